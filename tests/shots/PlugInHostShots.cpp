@@ -67,10 +67,47 @@ void ChainDialogShot(ShotFixture& f, ShotRun& run) {
   JxPumpMessages();
 }
 
+// A track's chain dialog in its two chains' form: "Pre" and "Post" rows,
+// two plug-ins before and one after, the post chain's selected.
+void PrePostChainDialogShot(ShotFixture& f, ShotRun& run) {
+  const dxp::PlugInErrorSink before = dxp::SetPlugInErrorSink([](const std::string&) {});
+  dxp::PlugInManager().initialised = true;
+  dxp::ScanDxPlugIns(dxp::ScanInstalledPlugIns());
+  InstallPlugInWindows();
+  dxp::WindowHooks().openProperties = [](dxp::PInNode*) {};
+  dxp::FilterGraph* pre = nullptr;
+  dxp::FilterGraph* post = nullptr;
+  dxp::CreateChain(&pre, nullptr, dxp::kChainRealtime, dxp::kSlotTrack, false);
+  dxp::CreateChain(&post, nullptr, dxp::kChainRealtime, dxp::kSlotTrack, false);
+  ASSERT_TRUE(pre && post);
+  ASSERT_EQ(pre->InsertPlugIn(-1, CatalogueIndex("Stereo Amplifier"), nullptr, true), 0);
+  ASSERT_EQ(pre->InsertPlugIn(0, CatalogueIndex("Stereo Amplifier"), nullptr, true), 0);
+  pre->ToggleBypass(1);
+  ASSERT_EQ(post->InsertPlugIn(-1, CatalogueIndex("Stereo Amplifier"), nullptr, true), 0);
+  CDirectEdDlg* dialog = OpenChainDialog(&f.owner, &pre, &post, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  dialog->SelectRow(4);
+  dialog->SelectInstalled(CatalogueIndex("Stereo Amplifier"));
+  ::SetFocus(::GetDlgItem(dialog->m_hWnd, CDirectEdDlg::kActive));
+  JxPumpMessages();
+  run.Grab(dialog->m_hWnd);
+  // The dialog frees itself.
+  ::SendMessage(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  dxp::CloseChain(&pre, true);
+  dxp::CloseChain(&post, true);
+  dxp::WindowHooks() = dxp::PlugInWindowHooks{};
+  dxp::SetPlugInErrorSink(before);
+  JxPumpMessages();
+}
+
 std::vector<Shot> PlugInHostShotTable() {
   return {
       {"plugin-chain", "Plug-in chain: three plug-ins of the offline chain, the second muted, the third selected",
        ChainDialogShot},
+      {"plugin-chain-pre-post",
+       "Plug-in chain of a track with a post chain: the Pre and Post rows, the second plug-in muted, the post chain's "
+       "plug-in selected",
+       PrePostChainDialogShot},
   };
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "audio/mixer/MixerProject.h"
 #include "audiofx/dialogs/PlugInProperties.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
@@ -13,15 +15,28 @@
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "model/records/ViewServices.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 
 namespace {
 
-CDirectEdDlg*& OpenDialog() {
-  static CDirectEdDlg* dialog = nullptr;
-  return dialog;
+// Every chain dialog that exists: the offline editor's and the real-time
+// chains' modeless ones.
+std::vector<CDirectEdDlg*>& OpenDialogs() {
+  static std::vector<CDirectEdDlg*> dialogs;
+  return dialogs;
+}
+
+CDirectEdDlg* DialogOf(const dxp::FilterGraph* chain) {
+  return chain && dxp::IsLiveChain(chain) ? static_cast<CDirectEdDlg*>(chain->Dialog()) : nullptr;
+}
+
+CDirectEdDlg* DialogOfWindow(HWND hwnd) {
+  for (CDirectEdDlg* dialog : OpenDialogs())
+    if (dialog->GetSafeHwnd() && dialog->GetSafeHwnd() == hwnd) return dialog;
+  return nullptr;
 }
 
 // The offline chain's last accepted or cancelled state.
@@ -40,24 +55,69 @@ WNDPROC& ListBoxProc() {
 }
 
 void RefreshOpenDialog(dxp::FilterGraph* chain) {
-  if (CDirectEdDlg* dialog = OpenDialog(); dialog && dialog->GetSafeHwnd() && chain) dialog->RefreshRows();
+  if (CDirectEdDlg* dialog = DialogOf(chain); dialog && dialog->GetSafeHwnd()) dialog->RefreshRows();
+}
+
+// Where the dialog is, kept in the chain it was opened on.
+void KeepPlacement(HWND hwnd, dxp::FilterGraph* chain) {
+  if (!hwnd || !chain) return;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  static_assert(sizeof placement == dxp::kPlacementBytes);
+  if (::GetWindowPlacement(hwnd, &placement)) chain->SetDialogPlacement(reinterpret_cast<const uint8_t*>(&placement));
 }
 
 }  // namespace
 
-CDirectEdDlg::CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt)
-    : CDialog(IDD, parent), m_pPreSlot(preSlot), m_pProjekt(projekt) {
-  if (Chain()) {
-    m_nKind = Chain()->Kind();
-    Chain()->SetEditFlag(dxp::kEditDialogOpen, true);
+CDirectEdDlg::CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt,
+                           dxp::FilterGraph** postSlot)
+    : CDialog(IDD, parent), m_pPreSlot(preSlot), m_pPostSlot(postSlot), m_pProjekt(projekt) {
+  if (Chain()) m_nKind = Chain()->Kind();
+  for (dxp::FilterGraph* chain : {Chain(), PostChain()}) {
+    if (!chain) continue;
+    chain->SetEditFlag(dxp::kEditDialogOpen, true);
+    chain->SetDialog(this);
   }
-  OpenDialog() = this;
-  if (!dxp::WindowHooks().refreshChainDialog) dxp::WindowHooks().refreshChainDialog = &RefreshOpenDialog;
+  OpenDialogs().push_back(this);
+  if (!dxp::WindowHooks().refreshChainDialog) InstallChainDialogHooks();
 }
 
 CDirectEdDlg::~CDirectEdDlg() {
-  if (OpenDialog() == this) OpenDialog() = nullptr;
-  if (dxp::FilterGraph* chain = Chain(); chain && dxp::IsLiveChain(chain)) chain->SetEditFlag(dxp::kEditDialogOpen, false);
+  auto& dialogs = OpenDialogs();
+  dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
+  // The chains forget the dialog, however it went.
+  for (dxp::FilterGraph* chain : {Chain(), PostChain()}) {
+    if (!chain || !dxp::IsLiveChain(chain) || chain->Dialog() != this) continue;
+    chain->SetDialog(nullptr);
+    chain->SetEditFlag(dxp::kEditDialogOpen, false);
+  }
+}
+
+void CDirectEdDlg::PostNcDestroy() {
+  // A real-time chain's dialog is modeless and frees itself.
+  if (m_nKind == dxp::kChainRealtime) delete this;
+}
+
+int32_t CDirectEdDlg::PostRow() const {
+  dxp::FilterGraph* chain = Chain();
+  return PreRow() + (chain ? chain->Count() : 0);
+}
+
+bool CDirectEdDlg::RowPlugIn(int32_t row, dxp::FilterGraph** chain, int32_t* position) const {
+  dxp::FilterGraph* pre = Chain();
+  dxp::FilterGraph* post = PostChain();
+  dxp::FilterGraph* found = nullptr;
+  int32_t at = -1;
+  if (pre && row >= PreRow() && row < PostRow()) {
+    found = pre;
+    at = row - PreRow();
+  } else if (m_pPostSlot && post && row > PostRow() && row <= PostRow() + post->Count()) {
+    found = post;
+    at = row - PostRow() - 1;
+  }
+  if (chain) *chain = found;
+  if (position) *position = at;
+  return found != nullptr;
 }
 
 BOOL CDirectEdDlg::OnInitDialog() {
@@ -66,6 +126,8 @@ BOOL CDirectEdDlg::OnInitDialog() {
   const bool offline = m_nKind != dxp::kChainRealtime;
   ::ShowWindow(::GetDlgItem(m_hWnd, offline ? kMono : kPreview), SW_HIDE);
   ::ShowWindow(::GetDlgItem(m_hWnd, offline ? 381 : kCreateCopy), SW_HIDE);
+  // A preview plays from the start of its range when it is started.
+  if (offline) dxp::EndOfflinePreview();
   HWND installed = ::GetDlgItem(m_hWnd, kInstalled);
   const int32_t count = dxp::GetDxPlugInCount();
   for (int32_t i = 0; i < count; ++i) {
@@ -95,6 +157,12 @@ BOOL CDirectEdDlg::OnInitDialog() {
   if (auto before = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(installed, GWLP_WNDPROC, own)); before != &ListProc)
     ListBoxProc() = before;
   RefreshRows();
+  if (Chain() && Chain()->HasDialogPlacement()) {
+    WINDOWPLACEMENT placement{};
+    std::memcpy(&placement, Chain()->DialogPlacement(), sizeof placement);
+    placement.length = sizeof placement;
+    ::SetWindowPlacement(m_hWnd, &placement);
+  }
   if (Chain() && Chain()->SlotKind() == dxp::kSlotObject) ReopenObjectPropertyWindows(Chain());
   if (count > 0) SelectInstalled(0);
   ::SetFocus(installed);
@@ -110,28 +178,41 @@ void CDirectEdDlg::RefreshRows() {
   // The rows' changes while they are filled are not the user's selection.
   m_bFilling = true;
   ::SendMessage(active, LVM_DELETEALLITEMS, 0, 0);
-  dxp::FilterGraph* chain = Chain();
-  const int32_t rows = chain ? chain->Count() : 0;
-  for (int32_t i = 0; i < rows; ++i) {
-    const dxp::PInNode* node = chain->Node(i);
+  int32_t rows = 0;
+  auto add = [&](const char* name, int32_t image) {
     LVITEM item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = i;
+    item.iItem = rows;
     char text[128];
-    std::strncpy(text, node->kept ? "?" : node->name, sizeof text - 1);
+    std::strncpy(text, name, sizeof text - 1);
     text[sizeof text - 1] = 0;
     item.pszText = text;
-    item.iImage = node->mode == dxp::kModeBypassed ? 0 : 1;
+    item.iImage = image;
     ::SendMessage(active, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    // A plug-in's box is checked while it sounds; a separator has none.
     LVITEM box{};
     box.stateMask = LVIS_STATEIMAGEMASK;
-    box.state = INDEXTOSTATEIMAGEMASK(item.iImage + 1);
-    ::SendMessage(active, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&box));
+    box.state = INDEXTOSTATEIMAGEMASK(image == 2 ? 0 : image + 1);
+    ::SendMessage(active, LVM_SETITEMSTATE, static_cast<WPARAM>(rows), reinterpret_cast<LPARAM>(&box));
+    ++rows;
+  };
+  auto addChain = [&](const dxp::FilterGraph* chain) {
+    for (int32_t i = 0; chain && i < chain->Count(); ++i) {
+      const dxp::PInNode* node = chain->Node(i);
+      add(node->kept ? "?" : node->name, node->mode == dxp::kModeBypassed ? 0 : 1);
+    }
+  };
+  if (m_pPostSlot) add(kPreRow, 2);
+  addChain(Chain());
+  if (m_pPostSlot) {
+    add(kPostRow, 2);
+    addChain(PostChain());
   }
   m_bFilling = false;
   if (m_nSelected >= rows) m_nSelected = -1;
   SelectRow(m_nSelected);
-  if (chain) ::CheckDlgButton(m_hWnd, kMono, (chain->GetFormatFlags() & dxp::kFormatMono) ? BST_CHECKED : BST_UNCHECKED);
+  if (dxp::FilterGraph* chain = Chain())
+    ::CheckDlgButton(m_hWnd, kMono, (chain->GetFormatFlags() & dxp::kFormatMono) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CDirectEdDlg::SelectRow(int32_t row) {
@@ -151,7 +232,9 @@ void CDirectEdDlg::Insert() {
   if (!chain) return;
   char name[128];
   if (dxp::GetDxPlugInNameAt(index, name) == S_OK) dxp::RegisterUsedPlugIn(name);
-  const int32_t after = m_nSelected < 0 ? -1 : std::min(m_nSelected, chain->Count() - 1);
+  // After the selected row of the pre chain, after its last plug-in for a
+  // row beyond it, at the front without a selection.
+  const int32_t after = m_nSelected < 0 ? -1 : std::min(m_nSelected - PreRow(), chain->Count() - 1);
   chain->StopChainForEdit();
   dxp::WritePlugInLog("\nBEGIN FILTER INSERT VIA DIALOG");
   dxp::WritePlugInLogResultCode(true, reinterpret_cast<uintptr_t>(chain));
@@ -162,25 +245,53 @@ void CDirectEdDlg::Insert() {
   if (result == S_OK) {
     OpenPlugInProperties(chain->Node(after + 1));
     dxp::RefreshChainSnapshot(chain);
-    m_nSelected = after + 1;
+    m_nSelected = after + 1 + PreRow();
   }
   chain->RestartChainAfterEdit();
   RefreshRows();
 }
 
 void CDirectEdDlg::Delete() {
-  dxp::FilterGraph* chain = Chain();
-  if (!chain || m_nSelected < 0 || chain->Count() == 0) return;
+  dxp::FilterGraph* chain = nullptr;
+  int32_t position = -1;
+  if (!RowPlugIn(m_nSelected, &chain, &position)) return;
   chain->StopChainForEdit();
   dxp::WritePlugInLog("\nBEGIN FILTER DELETION VIA DIALOG");
   dxp::WritePlugInLogResultCode(true, reinterpret_cast<uintptr_t>(chain));
-  if (chain->RemovePlugIn(m_nSelected, true) == S_OK) m_nSelected = std::max(0, m_nSelected - 1);
+  if (chain->RemovePlugIn(position, true) == S_OK) m_nSelected = std::max(0, m_nSelected - 1);
   dxp::WritePlugInLog("END FILTER DELETION VIA DIALOG");
   dxp::WritePlugInLogResultCode(true, reinterpret_cast<uintptr_t>(chain));
   dxp::WritePlugInLog("\n");
   dxp::RefreshChainSnapshot(chain);
   chain->RestartChainAfterEdit();
   RefreshRows();
+}
+
+void CDirectEdDlg::Move(int32_t step) {
+  dxp::FilterGraph* chain = nullptr;
+  int32_t position = -1;
+  // Plug-ins move within the pre chain; the last one goes on to the front
+  // of the post chain.
+  if (!RowPlugIn(m_nSelected, &chain, &position) || chain != Chain()) return;
+  if (chain->Node(position + step)) {
+    chain->MovePlugInWithinChain(position, step);
+    m_nSelected += step;
+    dxp::RefreshChainSnapshot(chain);
+  } else if (step > 0 && PostChain()) {
+    dxp::FilterGraph* post = PostChain();
+    dxp::MovePlugInToChain(chain, position, post);
+    m_nSelected = PostRow();
+    dxp::RefreshChainSnapshot(chain);
+    dxp::RefreshChainSnapshot(post);
+  } else {
+    return;
+  }
+  RefreshRows();
+}
+
+void CDirectEdDlg::TogglePreview() {
+  if (dxp::IsOfflinePreviewPlaying()) dxp::StopOfflinePreviewPlayback();
+  else dxp::StartOfflinePreviewPlayback(m_pProjekt);
 }
 
 BOOL CDirectEdDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -204,27 +315,26 @@ BOOL CDirectEdDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       ToggleRow(m_nSelected, id == kSolo);
       return TRUE;
     case kProperties:
-      ShowPlugInProperties(chain, m_nSelected, false);
+      OpenRow(m_nSelected);
       return TRUE;
     case kUp:
-    case kDown: {
-      const int32_t step = id == kUp ? -1 : 1;
-      if (chain && chain->Node(m_nSelected) && chain->Node(m_nSelected + step)) {
-        chain->MovePlugInWithinChain(m_nSelected, step);
-        m_nSelected += step;
-        dxp::RefreshChainSnapshot(chain);
-        RefreshRows();
+    case kDown:
+      Move(id == kUp ? -1 : 1);
+      return TRUE;
+    case kPreview:
+      if (m_nKind != dxp::kChainRealtime) TogglePreview();
+      return TRUE;
+    case kMono: {
+      const bool mono = ::IsDlgButtonChecked(m_hWnd, kMono) == BST_CHECKED;
+      for (dxp::FilterGraph* each : {chain, PostChain()}) {
+        if (!each) continue;
+        each->StopChainForEdit();
+        each->SetMonoProcessing(mono);
+        each->RestartChainAfterEdit();
       }
+      RefreshRows();
       return TRUE;
     }
-    case kMono:
-      if (chain) {
-        chain->StopChainForEdit();
-        chain->SetMonoProcessing(::IsDlgButtonChecked(m_hWnd, kMono) == BST_CHECKED);
-        chain->RestartChainAfterEdit();
-        RefreshRows();
-      }
-      return TRUE;
     case kCopy:
       if (chain) {
         chain->StopChainForEdit();
@@ -249,12 +359,19 @@ BOOL CDirectEdDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CDirectEdDlg::ToggleRow(int32_t row, bool solo) {
-  dxp::FilterGraph* chain = Chain();
-  if (!chain || !chain->Node(row)) return;
-  if (solo) chain->ToggleSolo(row);
-  else chain->ToggleBypass(row);
+  dxp::FilterGraph* chain = nullptr;
+  int32_t position = -1;
+  if (!RowPlugIn(row, &chain, &position)) return;
+  if (solo) chain->ToggleSolo(position);
+  else chain->ToggleBypass(position);
   RefreshRows();
   dxp::RefreshChainSnapshot(chain);
+}
+
+void CDirectEdDlg::OpenRow(int32_t row) {
+  dxp::FilterGraph* chain = nullptr;
+  int32_t position = -1;
+  if (RowPlugIn(row, &chain, &position)) ShowPlugInProperties(chain, position, false);
 }
 
 void CDirectEdDlg::OnRowClick(POINT at, bool doubleClick) {
@@ -262,12 +379,12 @@ void CDirectEdDlg::OnRowClick(POINT at, bool doubleClick) {
   hit.pt = at;
   const auto row =
       static_cast<int32_t>(::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  if (row < 0 || !Chain() || !Chain()->Node(row)) return;
+  if (!RowPlugIn(row, nullptr, nullptr)) return;
   if (hit.flags & LVHT_ONITEMSTATEICON) {
     // The list turned the box already; the plug-in's mode decides what it shows.
     ToggleRow(row, false);
   } else if (doubleClick) {
-    ShowPlugInProperties(Chain(), row, false);
+    OpenRow(row);
   }
 }
 
@@ -282,7 +399,7 @@ bool CDirectEdDlg::OnListKey(int id, WPARAM key) {
   switch (key) {
     case VK_LEFT: Insert(); return true;
     case VK_DELETE: Delete(); return true;
-    case 'E': ShowPlugInProperties(Chain(), m_nSelected, false); return true;
+    case 'E': OpenRow(m_nSelected); return true;
     case 'M': ToggleRow(m_nSelected, false); return true;
     case 'S': ToggleRow(m_nSelected, true); return true;
     default: return false;
@@ -302,17 +419,16 @@ void CDirectEdDlg::OnListRightClick(int id, POINT at) {
   info.pt = at;
   const auto row =
       static_cast<int32_t>(::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
-  if (row < 0 || !Chain() || !Chain()->Node(row)) return;
+  if (!RowPlugIn(row, nullptr, nullptr)) return;
   SelectRow(row);
-  ShowPlugInProperties(Chain(), row, false);
+  OpenRow(row);
 }
 
 LRESULT CDirectEdDlg::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const int id = ::GetDlgCtrlID(hwnd);
   // The lists' own procedures are those of their classes, the same for every dialog.
   WNDPROC proc = id == kActive ? ListViewProc() : ListBoxProc();
-  CDirectEdDlg* dialog = OpenDialog();
-  if (dialog && dialog->m_hWnd && dialog->m_hWnd == ::GetParent(hwnd)) {
+  if (CDirectEdDlg* dialog = DialogOfWindow(::GetParent(hwnd))) {
     if (message == WM_KEYDOWN && dialog->OnListKey(id, wParam)) return 0;
     if (message == WM_RBUTTONDOWN) {
       ::SetFocus(hwnd);
@@ -357,13 +473,22 @@ void CDirectEdDlg::HidePlugIn() {
 }
 
 void CDirectEdDlg::Finish(bool ok) {
-  dxp::FilterGraph* chain = Chain();
+  if (m_pProjekt) views::UpdateProjektWindows(m_pProjekt, 0);
   if (m_nKind == dxp::kChainRealtime) {
-    if (chain && chain->Count() == 0) dxp::CloseChain(m_pPreSlot, false);
+    // Empty chains close; the mixer shows it once none is left.
+    bool closedAll = true;
+    for (dxp::FilterGraph** slot : {m_pPreSlot, m_pPostSlot}) {
+      if (!slot || !*slot) continue;
+      if ((*slot)->Count() == 0) dxp::CloseChain(slot, false);
+      else closedAll = false;
+    }
+    if (closedAll && m_pProjekt) RefreshMixerFromProject(m_pProjekt);
+    KeepPlacement(m_hWnd, Chain());
     return;
   }
+  dxp::FilterGraph* chain = Chain();
   // A preview of the chain ends with the dialog.
-  dxp::EndOfflinePreview();
+  dxp::StopOfflinePreviewPlayback();
   dxp::FreeChainSnapshot(&SavedOfflineSnapshot());
   // The chain as the dialog leaves it comes back next time: an emptied chain
   // none of the plug-ins it held before.
@@ -380,16 +505,51 @@ void CDirectEdDlg::Finish(bool ok) {
   } else {
     dxp::CloseOfflineChain();
   }
+  KeepPlacement(m_hWnd, Chain());
 }
 
 void CDirectEdDlg::OnOK() {
   Finish(true);
-  CDialog::OnOK();
+  if (m_nKind == dxp::kChainRealtime) DestroyWindow();
+  else CDialog::OnOK();
 }
 
 void CDirectEdDlg::OnCancel() {
   Finish(false);
-  CDialog::OnCancel();
+  if (m_nKind == dxp::kChainRealtime) DestroyWindow();
+  else CDialog::OnCancel();
+}
+
+CDirectEdDlg* OpenChainDialog(CWnd* parent, dxp::FilterGraph** preSlot, dxp::FilterGraph** postSlot,
+                              ProjektInfo* projekt) {
+  if (!preSlot || !*preSlot || (*preSlot)->Kind() != dxp::kChainRealtime) return nullptr;
+  if (CDirectEdDlg* open = DialogOf(*preSlot); open && open->GetSafeHwnd()) {
+    open->ShowWindow(SW_SHOW);
+    ::BringWindowToTop(open->GetSafeHwnd());
+    return open;
+  }
+  auto* dialog = new CDirectEdDlg(parent, preSlot, projekt, postSlot);
+  if (!dialog->Create(CDirectEdDlg::IDD, parent)) {
+    delete dialog;
+    return nullptr;
+  }
+  dialog->ShowWindow(SW_SHOW);
+  return dialog;
+}
+
+void CloseChainDialogOf(dxp::FilterGraph* chain) {
+  CDirectEdDlg* dialog = nullptr;
+  for (CDirectEdDlg* each : OpenDialogs())
+    if (chain && chain->Dialog() == each) dialog = each;
+  if (!dialog || !dialog->GetSafeHwnd()) return;
+  KeepPlacement(dialog->GetSafeHwnd(), chain);
+  chain->SetDialog(nullptr);
+  dialog->DestroyWindow();
+}
+
+void InstallChainDialogHooks() {
+  dxp::WindowHooks().refreshChainDialog = &RefreshOpenDialog;
+  dxp::WindowHooks().closeChainDialog = &CloseChainDialogOf;
 }
 
 int32_t RunOfflineEditDialog(ProjektInfo* projekt) {

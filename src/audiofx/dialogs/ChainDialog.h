@@ -21,27 +21,44 @@ class CDirectEdDlg : public CDialog {
                        kMute = 585, kSolo = 584, kDown = 117, kUp = 857, kCopy = 586, kPaste = 587, kMono = 648,
                        kCreateCopy = 382, kPreview = 103;
 
-  CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt = nullptr);
+  // The separator rows of the two chains' form.
+  static constexpr const char* kPreRow = "-------------Pre--------------------------------";
+  static constexpr const char* kPostRow = "-------------Post-----------------------------";
+
+  // With a post chain slot the dialog shows both chains: a "Pre" row, the
+  // pre chain's plug-ins, a "Post" row and the post chain's.
+  CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt = nullptr,
+               dxp::FilterGraph** postSlot = nullptr);
   ~CDirectEdDlg() override;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
   void OnCancel() override;
+  void PostNcDestroy() override;
 
-  // Refills the chain's rows (image 0 bypassed, 1 active).
+  // Refills the chain's rows (image 0 bypassed, 1 active, 2 a separator).
   void RefreshRows();
   int32_t SelectedRow() const { return m_nSelected; }
   void SelectRow(int32_t row);
   void SelectInstalled(int32_t index);
+  // The chain and position of the plug-in a row shows; false for the
+  // separators and rows beyond the last.
+  bool RowPlugIn(int32_t row, dxp::FilterGraph** chain, int32_t* position) const;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   dxp::FilterGraph* Chain() const { return m_pPreSlot ? *m_pPreSlot : nullptr; }
+  dxp::FilterGraph* PostChain() const { return m_pPostSlot ? *m_pPostSlot : nullptr; }
+  // The first row of the pre chain's plug-ins, and the "Post" row.
+  int32_t PreRow() const { return m_pPostSlot ? 1 : 0; }
+  int32_t PostRow() const;
   void Insert();
   void Delete();
+  void Move(int32_t step);
+  void TogglePreview();
   // The user's keys and right clicks on the two lists (their window
   // procedures hand them here); true when taken.
   static LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,17 +67,29 @@ class CDirectEdDlg : public CDialog {
   // A click (or double click) on the chain's list at a point of its client.
   void OnRowClick(POINT at, bool doubleClick);
   void ToggleRow(int32_t row, bool solo);
+  // The property window of the row's plug-in.
+  void OpenRow(int32_t row);
   // Asks (string 9), then hides the selected installed plug-in and lists
   // the catalogue again.
   void HidePlugIn();
   void Finish(bool ok);
 
   dxp::FilterGraph** m_pPreSlot;
+  dxp::FilterGraph** m_pPostSlot;
   ProjektInfo* m_pProjekt;
   int32_t m_nKind = 1;
   int32_t m_nSelected = -1;
   bool m_bFilling = false;
 };
+
+// The chain dialog of a real-time chain (and its post chain), modeless; one
+// already open on the chain comes to the top. It frees itself when it closes.
+CDirectEdDlg* OpenChainDialog(CWnd* parent, dxp::FilterGraph** preSlot, dxp::FilterGraph** postSlot,
+                              ProjektInfo* projekt);
+// Keeps where the chain's open dialog is and destroys it.
+void CloseChainDialogOf(dxp::FilterGraph* chain);
+// Lets the host refill and close the chain dialogs.
+void InstallChainDialogHooks();
 
 // The offline editor: the chain dialog on a new offline chain of the
 // project; nonzero when it ended with OK and the chain holds plug-ins.

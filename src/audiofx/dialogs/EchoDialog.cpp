@@ -8,6 +8,7 @@
 
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "audiofx/dialogs/ChainDialog.h"
 #include "audiofx/dialogs/PlugInProperties.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -389,6 +390,7 @@ void InstallPlugInWindows() {
   dxp::WindowHooks().openProperties = &OpenPlugInProperties;
   dxp::WindowHooks().closeProperties = &ClosePropertyWindow;
   dxp::WindowHooks().savePlacement = &SavePropertyPlacement;
+  InstallChainDialogHooks();
   dxp::WindowHooks().openReverbDialog = [](ProjektInfo* projekt) {
     if (MixMaster* master = GetMixMaster(projekt)) OpenReverbDialog(nullptr, &MasterEchoRecord(), &master->mm_Reverb, projekt);
   };

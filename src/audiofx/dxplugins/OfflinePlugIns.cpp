@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/kernels/BlockTransfer.h"
 #include "core/samples/ProcessingFlag.h"
 #include "core/samples/Progress.h"
 #include "model/media/WaveformOverview.h"
+#include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -116,6 +120,47 @@ void EndOfflinePreview() {
   std::lock_guard<std::mutex> lock(PreviewLock());
   Preview() = OfflinePreview{};
   if (FilterGraph* chain = OfflineChain(); chain && chain->Kind() == kChainPreview) chain->SetKind(kChainOffline);
+}
+
+int32_t StartOfflinePreviewPlayback(ProjektInfo* projekt) {
+  if (!projekt || !OfflineChain()) return 0;
+  ProjektInfo* media = projekt;
+  SampleBlockTransfer t;
+  int64_t start = 0, end = 0;
+  if (PlayListEntry* object = GetFirstSelectedObject(projekt, nullptr); object && object->ple_SourceProjekt) {
+    media = object->ple_SourceProjekt;
+    if (!TrackTransfer(media, &t)) return 0;
+    start = std::max(0, object->ple_StartOffset);
+    end = std::min<int64_t>(t.length, object->ple_EndOffset);
+  } else {
+    if (!IsMediaOrSubProjekt(projekt) || !TrackTransfer(media, &t)) return 0;
+    end = t.length;
+  }
+  if (end <= start) return 0;
+  int32_t rate = t.left->si_SampleRate > 0 ? t.left->si_SampleRate : media->pi_Periods;
+  if (rate <= 0) rate = 44100;
+  StopPreviewPlayback();
+  BeginOfflinePreview(media, start, end);
+  // The main frame takes the device's returned buffers, as for every preview.
+  if (!StartPreviewPlayback(media, PlaybackMainFrame(), PLAY_MODE_EFFECT_PREVIEW, 2, 16, nullptr, 0, rate, 0,
+                            nullptr)) {
+    EndOfflinePreview();
+    return 0;
+  }
+  return 1;
+}
+
+void StopOfflinePreviewPlayback() {
+  if (IsOfflinePreviewPlaying()) StopPreviewPlayback();
+  EndOfflinePreview();
+}
+
+bool IsOfflinePreviewPlaying() {
+  {
+    std::lock_guard<std::mutex> lock(PreviewLock());
+    if (!Preview().projekt) return false;
+  }
+  return PlaybackIsPlaying && PlayUnits[0].pu_PlayMode == PLAY_MODE_EFFECT_PREVIEW;
 }
 
 int64_t OfflinePreviewPosition() {

@@ -37,6 +37,12 @@ void EndOfflinePreview();
 // Fills the play unit's next device buffer (16-bit or float frames); false
 // without a preview or an offline chain (the buffer is left to the engine).
 bool ProcessOfflinePreviewBlock(PlayUnit* unit);
+// The preview played on the device: the first selected object's media over
+// the object's range (or a media project itself, whole), looping until it
+// is stopped. 1 when it plays.
+int32_t StartOfflinePreviewPlayback(ProjektInfo* projekt);
+void StopOfflinePreviewPlayback();
+bool IsOfflinePreviewPlaying();
 // The next frame the preview plays.
 int64_t OfflinePreviewPosition();
 

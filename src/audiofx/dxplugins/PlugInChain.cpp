@@ -275,6 +275,48 @@ void FilterGraph::MovePlugInWithinChain(int32_t position, int32_t step) {
   RestartChainAfterEdit();
 }
 
+void FilterGraph::SetDialogPlacement(const uint8_t* placement) {
+  hasDialogPlacement_ = placement != nullptr;
+  if (placement) std::memcpy(dialogPlacement_, placement, kPlacementBytes);
+}
+
+PInNode* FilterGraph::TakeNode(int32_t position) {
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  PInNode* node = Node(position);
+  if (!node) return nullptr;
+  estimate_ -= kSnapshotPerPlugIn + static_cast<int64_t>(node->persistedSize);
+  if (node->mode == kModeSolo) {
+    for (PInNode* n : nodes_) n->mode = kModeActive;
+    soloState_ = 1;
+  }
+  nodes_.erase(nodes_.begin() + position);
+  Renumber();
+  ReconnectChain(false);
+  return node;
+}
+
+void FilterGraph::AdoptNode(PInNode* node, int32_t position) {
+  if (!node) return;
+  std::lock_guard<std::recursive_mutex> lock(lock_);
+  node->chain = this;
+  if (node->mode == kModeSolo || (soloState_ == 2 && node->mode == kModeActive)) node->mode = kModeBypassed;
+  estimate_ += kSnapshotPerPlugIn + static_cast<int64_t>(node->persistedSize);
+  const auto at = static_cast<size_t>(std::clamp(position + 1, 0, Count()));
+  nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(at), node);
+  Renumber();
+  ReconnectChain(false);
+}
+
+void MovePlugInToChain(FilterGraph* from, int32_t position, FilterGraph* to) {
+  if (!from || !to || from == to || !from->Node(position)) return;
+  from->StopChainForEdit();
+  to->StopChainForEdit();
+  to->AdoptNode(from->TakeNode(position), -1);
+  from->RestartChainAfterEdit();
+  to->RestartChainAfterEdit();
+  RefreshChainDialog(from);
+}
+
 void FilterGraph::SetMonoProcessing(bool on) {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   const bool mono = (formatFlags_ & kFormatMono) != 0;
@@ -497,7 +539,7 @@ void CloseChain(FilterGraph** slot, bool closeDialog) {
     while (chain->Count() > 0) chain->RemovePlugIn(0, false);
   }
   if (closeDialog && chain->Kind() == kChainRealtime) {
-    RefreshChainDialog(nullptr);
+    CloseChainDialog(chain);
     chain->SetEditFlag(kEditDialogOpen, false);
   }
   delete chain;

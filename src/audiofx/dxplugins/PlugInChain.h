@@ -129,6 +129,18 @@ class FilterGraph {
   PersistGraf*& CurrentSnapshot() { return snapshot_; }
   int32_t SyncState() const { return syncState_; }
   std::recursive_mutex& Lock() const { return lock_; }
+  // The chain dialog open on the chain, and where it was when it closed last.
+  void* Dialog() const { return dialog_; }
+  void SetDialog(void* dialog) { dialog_ = dialog; }
+  bool HasDialogPlacement() const { return hasDialogPlacement_; }
+  const uint8_t* DialogPlacement() const { return dialogPlacement_; }
+  // 44 bytes; null forgets it.
+  void SetDialogPlacement(const uint8_t* placement);
+  // Takes the plug-in out of the chain without closing it (null when there
+  // is none); Adopt puts one taken from another chain after `position` (-1:
+  // at the front), this chain its owner.
+  PInNode* TakeNode(int32_t position);
+  void AdoptNode(PInNode* node, int32_t position);
 
  private:
   bool SetupChainFormat();
@@ -153,6 +165,9 @@ class FilterGraph {
   uint32_t editFlags_ = 0;
   int64_t estimate_ = kSnapshotBase;
   bool running_ = false;
+  void* dialog_ = nullptr;
+  bool hasDialogPlacement_ = false;
+  uint8_t dialogPlacement_[kPlacementBytes] = {};
   std::vector<float> planes_[4];  // two input and two output channels
   mutable std::recursive_mutex lock_;
 };
@@ -168,6 +183,11 @@ void ProcessObjectChain(PlayListEntry* object, void* buffer, int32_t bytes, Filt
 // n 16-bit mono samples at the start of a buffer with room for 2n into n
 // stereo frames, from the end backwards.
 void ExpandMono16ToStereo(int16_t* samples, int32_t n);
+
+// The plug-in at `position` of one chain to the front of another, both
+// stopped for the move and started again; the target's snapshot estimate
+// grows by the plug-in's share.
+void MovePlugInToChain(FilterGraph* from, int32_t position, FilterGraph* to);
 
 // The block folds of the chain's own source and sink: the engine's stereo
 // frames into the chain's planes (mono: the left channel with

@@ -19,6 +19,8 @@ struct PlugInWindowHooks {
   void (*savePlacement)(PInNode* node) = nullptr;
   // Refills an open chain dialog of the chain.
   void (*refreshChainDialog)(FilterGraph* chain) = nullptr;
+  // Destroys the chain dialog open on the chain (a real-time chain's).
+  void (*closeChainDialog)(FilterGraph* chain) = nullptr;
   // The echo and reverb dialog on the movie's built-in reverb.
   void (*openReverbDialog)(ProjektInfo* projekt) = nullptr;
 };
@@ -35,6 +37,10 @@ inline void SaveNodePlacement(PInNode* node) {
 }
 inline void RefreshChainDialog(FilterGraph* chain) {
   if (WindowHooks().refreshChainDialog) WindowHooks().refreshChainDialog(chain);
+}
+
+inline void CloseChainDialog(FilterGraph* chain) {
+  if (WindowHooks().closeChainDialog) WindowHooks().closeChainDialog(chain);
 }
 
 }  // namespace dxp

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../dxplugins/PlugInTestSupport.h"
 #include "audiofx/dialogs/EchoDialog.h"
@@ -331,6 +332,138 @@ TEST_F(ChainDialogTest, CancelClosesTheOfflineChainButItsStateComesBackNextTime)
   ASSERT_NE(OfflineChain(), nullptr);
   EXPECT_EQ(OfflineChain()->Kind(), kChainOffline);
   EXPECT_FALSE(OfflineChain()->IsRunning());
+}
+
+// A real-time chain's dialog with a post chain: "Pre" and "Post" rows
+// around the pre chain's plug-ins, the post chain's below; the buttons work
+// on the row's own chain, and the pre chain's last plug-in moves down into
+// the post chain.
+TEST_F(ChainDialogTest, ThePreAndPostChainsShowTheirRowsAndAPlugInMovesDownIntoThePostChain) {
+  FilterGraph* pre = nullptr;
+  FilterGraph* post = nullptr;
+  CreateChain(&pre, nullptr, kChainRealtime, kSlotMaster, false);
+  CreateChain(&post, nullptr, kChainRealtime, kSlotMaster, false);
+  ASSERT_TRUE(pre && post);
+  ASSERT_EQ(pre->InsertPlugIn(-1, stereo_, nullptr, true), S_OK);
+  ASSERT_EQ(post->InsertPlugIn(-1, stereo_, nullptr, true), S_OK);
+  CDirectEdDlg* dialog = OpenChainDialog(nullptr, &pre, &post, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  HWND hwnd = dialog->GetSafeHwnd();
+  HWND active = ::GetDlgItem(hwnd, CDirectEdDlg::kActive);
+  auto press = [&](int id) { ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  auto rows = [&] {
+    std::vector<std::string> texts;
+    const auto count = static_cast<int>(::SendMessage(active, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[128] = {};
+      LVITEM item{};
+      item.mask = LVIF_TEXT | LVIF_IMAGE;
+      item.iItem = i;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      ::SendMessage(active, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+      const auto box = static_cast<UINT>(::SendMessage(active, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK)) >> 12;
+      texts.push_back(std::string(text) + " " + std::to_string(item.iImage) + std::to_string(box));
+    }
+    return texts;
+  };
+  const std::string plugIn = pre->Node(0)->name;
+  const std::string preRow = std::string(CDirectEdDlg::kPreRow) + " 20";
+  const std::string postRow = std::string(CDirectEdDlg::kPostRow) + " 20";
+  EXPECT_EQ(rows(), (std::vector<std::string>{preRow, plugIn + " 12", postRow, plugIn + " 12"}));
+  EXPECT_EQ(::GetWindowLongPtr(::GetDlgItem(hwnd, CDirectEdDlg::kPreview), GWL_STYLE) & WS_VISIBLE, 0);
+  // A separator is no plug-in: its row mutes and removes nothing.
+  dialog->SelectRow(2);
+  press(CDirectEdDlg::kMute);
+  press(CDirectEdDlg::kDelete);
+  EXPECT_EQ(pre->Count() + post->Count(), 2);
+  // The post chain's row mutes the post chain's plug-in.
+  dialog->SelectRow(3);
+  press(CDirectEdDlg::kMute);
+  EXPECT_EQ(post->GetNodeMode(0), kModeBypassed);
+  EXPECT_EQ(pre->GetNodeMode(0), kModeActive);
+  // With a post row selected the insert goes to the pre chain's end.
+  dialog->SelectInstalled(stereo_);
+  press(CDirectEdDlg::kInsert);
+  ASSERT_EQ(pre->Count(), 2);
+  EXPECT_EQ(post->Count(), 1);
+  EXPECT_EQ(dialog->SelectedRow(), 2);
+  PInNode* moved = pre->Node(1);
+  moved->instance->SetControl(0, 0.25f);
+  // Up at the first plug-in does nothing; Down on the last goes to the post
+  // chain's front, with its state, and the "Post" row is selected.
+  dialog->SelectRow(1);
+  press(CDirectEdDlg::kUp);
+  EXPECT_EQ(pre->Node(0)->index, 0);
+  dialog->SelectRow(2);
+  press(CDirectEdDlg::kDown);
+  ASSERT_EQ(pre->Count(), 1);
+  ASSERT_EQ(post->Count(), 2);
+  EXPECT_EQ(post->Node(0), moved);
+  EXPECT_EQ(moved->chain, post);
+  EXPECT_FLOAT_EQ(moved->instance->Control(0), 0.25f);
+  EXPECT_EQ(post->GetNodeMode(1), kModeBypassed);
+  EXPECT_EQ(dialog->SelectedRow(), 2);
+  EXPECT_EQ(rows(), (std::vector<std::string>{preRow, plugIn + " 12", postRow, plugIn + " 12", plugIn + " 01"}));
+  // Mono processing is set for both chains.
+  ::CheckDlgButton(hwnd, CDirectEdDlg::kMono, BST_CHECKED);
+  press(CDirectEdDlg::kMono);
+  EXPECT_TRUE(pre->GetFormatFlags() & kFormatMono);
+  EXPECT_TRUE(post->GetFormatFlags() & kFormatMono);
+  // Closing the pre chain with its dialog destroys the dialog; the post
+  // chain forgets it.
+  CloseChain(&pre, true);
+  JxPumpMessages();
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_EQ(post->Dialog(), nullptr);
+  EXPECT_EQ(post->EditFlags() & kEditDialogOpen, 0u);
+  CloseChain(&post, true);
+}
+
+// The modeless dialog of a real-time chain: one a chain, freed when it
+// closes, opened again where it was; OK closes the chains it left empty.
+TEST_F(ChainDialogTest, ARealTimeChainsDialogIsModelessOneAChainAndOpensWhereItWas) {
+  FilterGraph* pre = nullptr;
+  FilterGraph* post = nullptr;
+  CreateChain(&pre, nullptr, kChainRealtime, kSlotMaster, false);
+  CreateChain(&post, nullptr, kChainRealtime, kSlotMaster, false);
+  ASSERT_EQ(pre->InsertPlugIn(-1, stereo_, nullptr, true), S_OK);
+  CDirectEdDlg* dialog = OpenChainDialog(nullptr, &pre, &post, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(OpenChainDialog(nullptr, &pre, &post, nullptr), dialog);
+  EXPECT_EQ(pre->Dialog(), dialog);
+  EXPECT_NE(pre->EditFlags() & kEditDialogOpen, 0u);
+  EXPECT_EQ(::GetWindowLongPtr(::GetDlgItem(dialog->GetSafeHwnd(), CDirectEdDlg::kMono), GWL_STYLE) & WS_VISIBLE,
+            WS_VISIBLE);
+  ClosePropertyWindow(pre->Node(0));
+  RECT before{};
+  ::GetWindowRect(dialog->GetSafeHwnd(), &before);
+  ::MoveWindow(dialog->GetSafeHwnd(), 300, 220, before.right - before.left, before.bottom - before.top, TRUE);
+  HWND hwnd = dialog->GetSafeHwnd();
+  ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  JxPumpMessages();
+  // The dialog is gone (it freed itself), the empty post chain is closed,
+  // and the pre chain keeps the dialog's place.
+  EXPECT_FALSE(::IsWindow(hwnd));
+  EXPECT_EQ(post, nullptr);
+  ASSERT_NE(pre, nullptr);
+  EXPECT_EQ(pre->Dialog(), nullptr);
+  EXPECT_EQ(pre->EditFlags() & kEditDialogOpen, 0u);
+  EXPECT_TRUE(pre->HasDialogPlacement());
+  dialog = OpenChainDialog(nullptr, &pre, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  RECT again{};
+  ::GetWindowRect(dialog->GetSafeHwnd(), &again);
+  EXPECT_EQ(again.left, 300);
+  EXPECT_EQ(again.top, 220);
+  EXPECT_EQ(again.right - again.left, before.right - before.left);
+  // Without a post chain the rows are the plug-ins alone.
+  EXPECT_EQ(::SendMessage(::GetDlgItem(dialog->GetSafeHwnd(), CDirectEdDlg::kActive), LVM_GETITEMCOUNT, 0, 0), 1);
+  ::SendMessage(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  JxPumpMessages();
+  ASSERT_NE(pre, nullptr);
+  EXPECT_EQ(pre->Dialog(), nullptr);
+  CloseChain(&pre, true);
 }
 
 TEST_F(ChainDialogTest, DeleteInTheInstalledListHidesAPlugInAfterTheQuestion) {

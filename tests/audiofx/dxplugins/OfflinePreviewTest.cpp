@@ -12,12 +12,15 @@
 #include "audio/PlaybackFixture.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audiofx/dialogs/ChainDialog.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "platform/media/AudioDevice.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
 
 namespace audiotest {
 namespace {
@@ -94,6 +97,63 @@ TEST_F(OfflinePreviewTest, WithoutAPreviewOrAfterTheChainClosedTheEnginePlaysSil
   const std::vector<int16_t> closed = Play(100);
   ASSERT_FALSE(closed.empty());
   for (int16_t v : closed) ASSERT_EQ(v, 0);
+}
+
+// The offline editor's "Preview" plays the selected object's range of its
+// media through the chain, from its start and again at its end, until it is
+// pressed again; Cancel ends a preview that still plays.
+TEST_F(OfflinePreviewTest, ThePreviewButtonPlaysTheSelectedObjectThroughTheChainUntilPressedAgain) {
+  constexpr int32_t kStart = 1000, kLength = 700;
+  ASSERT_TRUE(NewMovie(1, 6000));
+  PlayListEntry* object =
+      AddObject(0, 0, kLength, reinterpret_cast<SampleInfo*>(media_.front()->pi_SampleInfoList.mlh_Head), kStart);
+  object->ple_SourceProjekt = media_.front();
+  object->ple_StartOffset = kStart;
+  object->ple_EndOffset = kStart + kLength;
+  object->ple_Flags |= PLE_SELECTED;
+  {
+    // The editor's state kept from an earlier run would come back in the dialog.
+    CDirectEdDlg forget(nullptr, &OfflineChain(), movie_);
+    ASSERT_TRUE(forget.Create(CDirectEdDlg::IDD, nullptr));
+    while (OfflineChain()->Count() > 0) OfflineChain()->RemovePlugIn(0, true);
+    forget.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    forget.DestroyWindow();
+  }
+  CreateChain(&OfflineChain(), movie_, kChainOffline, kSlotOffline, false);
+  ASSERT_EQ(OfflineChain()->InsertPlugIn(-1, stereo_, nullptr, true), S_OK);
+  OfflineChain()->Node(0)->instance->SetControl(0, 0.5f);
+  CDirectEdDlg dialog(nullptr, &OfflineChain(), movie_);
+  ASSERT_TRUE(dialog.Create(CDirectEdDlg::IDD, nullptr));
+  HWND preview = ::GetDlgItem(dialog.GetSafeHwnd(), CDirectEdDlg::kPreview);
+  ASSERT_TRUE(::GetWindowLongPtr(preview, GWL_STYLE) & WS_VISIBLE);  // offline chains only
+  JxVirtualAudio::StartRecording();
+  auto press = [&] {
+    ::SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CDirectEdDlg::kPreview, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(preview));
+  };
+  press();
+  ASSERT_TRUE(IsOfflinePreviewPlaying());
+  Run(300);
+  press();
+  EXPECT_FALSE(IsOfflinePreviewPlaying());
+  EXPECT_FALSE(PlaybackIsPlaying);
+  Pump();
+  const std::vector<uint8_t> bytes = JxVirtualAudio::Recording();
+  std::vector<int16_t> heard(bytes.size() / 2);
+  std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+  ASSERT_GE(heard.size(), 2u * 4 * kLength);
+  for (size_t i = 0; i < heard.size() / 2; ++i) {
+    const size_t from = static_cast<size_t>(kStart) + i % kLength;
+    for (size_t c = 0; c < 2; ++c)
+      ASSERT_NEAR(heard[2 * i + c], wave_[2 * from + c] * 0.5, 1.0) << i << " " << c;
+  }
+  // Started again, the preview ends with the dialog's Cancel.
+  press();
+  ASSERT_TRUE(IsOfflinePreviewPlaying());
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(OfflineChain(), nullptr);
+  dialog.DestroyWindow();
 }
 
 }  // namespace
