@@ -49,6 +49,31 @@ jxdba::JXDBResult UpdateUser(const std::string& from, const std::string& to) {
   return ctx.result < 0 ? ctx.result : jxdba::kJxdbFailed;
 }
 
+// The same pattern for a statement without values.
+jxdba::JXDBResult RunAsTheLayerDoes(const std::string& sql) {
+  jxdba::DBRetryContext ctx;
+  do {
+    try {
+      jxdba::client::Database& db = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+      jxdba::client::Transaction tr(db, Access::Write, Isolation::Concurrency, LockWait::NoWait);
+      tr.Start();
+      jxdba::client::Statement st(db, tr, sql);
+      st.Execute();
+      tr.Commit();
+      return jxdba::kJxdbOk;
+    } catch (const jxdba::client::Exception& e) {
+      if (!jxdba::HandleExceptionForCurrentThread(e, ctx)) return ctx.result;
+    }
+  } while (ctx.NextAttempt());
+  return ctx.result < 0 ? ctx.result : jxdba::kJxdbFailed;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 class UserName {
  public:
   explicit UserName(const char* name) {
@@ -184,6 +209,67 @@ TEST(FirstServerUseTest, AServerThatCannotStartEndsTheLoginWithItsReason) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, DefaultDeadline());
     EXPECT_FALSE(jxdba::PrivateServer::Running(root));
   }
+  jxdba::CDBAccessMap::Instance().Forget();
+}
+
+TEST(FirstServerUseTest, AServerThatCannotStartIsStartedAtMostElevenTimesForOneLogin) {
+  std::string blocker = (HomeDir() / "blocker").string();
+  WriteFileText(blocker, "not a folder");
+  std::string root = blocker + "/server/";
+  DatabaseServer::SetValue(jxdba::kDatabaseKey, "DefaultInstance", REG_SZ, root.c_str(),
+                           static_cast<DWORD>(root.size() + 1));
+  DWORD one = 1;
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "UseLocalhost", REG_DWORD, &one, sizeof one);
+  char password[jxdba::kPasswordBytes];
+  jxdba::GenerateRandomPassword(password);
+  DatabaseServer::SetValue(jxdba::kDatabaseConfigKey, "Password", REG_BINARY, password, sizeof password);
+  jxdba::CDBAccessMap::Instance().Forget();
+  std::string path = (HomeDir() / "jxDataBase.log").string();
+  jxdba::CloseTrace();
+  jxdba::JXDBResult result = jxdba::LoginDatabaseWithTrace(4, path.c_str(), 1);
+  jxdba::SetTraceLevel(0);
+  jxdba::CloseTrace();
+  // The login's attempts and those of the connection it asks for are one
+  // operation: the restarts stop at eleven and the login ends with their result.
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x8000000au);
+  EXPECT_EQ(CountOf(ReadFileText(path), "Going to restart server"), 11u);
+  jxdba::CDBAccessMap::Instance().Forget();
+}
+
+TEST(HandlerTest, FailuresTheHandlerCannotMendEndWithTheirResult) {
+  jxdba::CDBAccessMap::Instance().Forget();
+  struct Case {
+    int engineCode;
+    uint32_t result;
+  } cases[] = {
+      {336330797, 0x80000013u},
+      {335544430, 0x80000006u},  // the server ran out of memory
+      {335544321, 0x80000000u},  // an arithmetic error, as every code the handler does not know
+      {335544333, 0x80000000u},  // the server's internal error
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engineCode);
+    jxdba::DBRetryContext ctx;
+    jxdba::client::SQLException e("Statement::Execute", "engine said no", -902, c.engineCode);
+    EXPECT_EQ(jxdba::HandleExceptionForCurrentThread(e, ctx), 0);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.result), c.result);
+    EXPECT_EQ(ctx.retryCount, 0);
+    EXPECT_EQ(jxdba::CDBAccessMap::Instance().FindOrCreateAccess()->LastError(),
+              "Statement::Execute :\nengine said no");
+  }
+  // The layer's own exception ends with its code; a negative result the
+  // operation has already is kept.
+  jxdba::DBRetryContext own;
+  EXPECT_EQ(jxdba::HandleExceptionForCurrentThread(
+                jxdba::CIBPPExtensionException("CDBAccessMap::VerifyDBFolder", "Could not get user name!",
+                                               jxdba::kJxdbRegistryDenied),
+                own),
+            0);
+  EXPECT_EQ(own.result, jxdba::kJxdbRegistryDenied);
+  jxdba::DBRetryContext earlier;
+  earlier.result = jxdba::kJxdbServerUnavailable;
+  EXPECT_EQ(jxdba::HandleExceptionForCurrentThread(jxdba::client::SQLException("o", "m", -902, 335544321), earlier), 0);
+  EXPECT_EQ(earlier.result, jxdba::kJxdbServerUnavailable);
   jxdba::CDBAccessMap::Instance().Forget();
 }
 
@@ -424,6 +510,114 @@ TEST_P(ConnectionTest, AServerGoneUnderAnOpenConnectionIsStartedAgainForTheOpera
   ASSERT_TRUE(jxdba::PrivateServer::ReadState(root, &after));
   EXPECT_NE(after.pid, before.pid);
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_User WHERE C_User = 'after'"), "1");
+}
+
+TEST_P(ConnectionTest, AFileThatCannotBeMadeAgainIsTriedOnceAndTheOperationEnds) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  const std::filesystem::path file = DatabaseFile();
+  if (Server()) {
+    // A fresh server, which holds no file of an earlier attachment open.
+    ASSERT_EQ(Access().ShutdownServer(), jxdba::kJxdbOk);
+    ASSERT_EQ(jxdba::PrivateServer::Start(jxdba::PrivateServer::Root()), jxdba::kJxdbOk);
+  }
+  jxdba::ReleaseDatabaseAccess();
+  // The database and its folder are gone and a plain file takes the folder's
+  // place, so the database cannot be made again where the layer knows it.
+  std::filesystem::remove_all(file.parent_path());
+  WriteFileText(file.parent_path().string(), "not a folder");
+  std::string path = (HomeDir() / "jxDataBase.log").string();
+  jxdba::CloseTrace();
+  jxdba::OpenTrace(path.c_str(), true);
+  jxdba::SetTraceLevel(4);
+  auto start = std::chrono::steady_clock::now();
+  jxdba::JXDBResult result = UpdateUser("nobody", "somebody");
+  jxdba::SetTraceLevel(0);
+  jxdba::CloseTrace();
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x80000000u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, DefaultDeadline());
+  EXPECT_FALSE(jxdba::CDBAccessMap::Instance().FindOrCreateAccess()->HasDatabase());
+  EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path()));
+  // One operation tries to make the database once.
+  std::string trace = ReadFileText(path);
+  EXPECT_EQ(CountOf(trace, "CDBAccess::CreateDatabase"), 1u) << trace;
+  std::filesystem::remove(file.parent_path());
+}
+
+TEST_P(ConnectionTest, AMetadataChangeOnATableInUseWaitsASecondForIt) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Execute("CREATE TABLE T_Held (C_Value INT)");
+  Execute("INSERT INTO T_Held (C_Value) VALUES (1)");
+  std::mutex lock;
+  std::condition_variable changed;
+  bool holding = false, done = false;
+  std::thread holder([&] {
+    try {
+      jxdba::client::Database& db = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+      jxdba::client::Transaction tr(db, Access::Read, Isolation::Concurrency, LockWait::NoWait);
+      tr.Start();
+      jxdba::client::Statement st(db, tr, "SELECT C_Value FROM T_Held");
+      st.Execute();
+      st.Fetch();
+      std::unique_lock<std::mutex> hold(lock);
+      holding = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return done; });
+    } catch (const jxdba::client::Exception&) {
+      // The server went away under the reader.
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    holding = true;
+    changed.notify_all();
+    jxdba::ReleaseDatabaseAccess();
+  });
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    ASSERT_TRUE(changed.wait_for(hold, DefaultDeadline(), [&] { return holding; }));
+  }
+  auto start = std::chrono::steady_clock::now();
+  jxdba::JXDBResult result = RunAsTheLayerDoes("DROP TABLE T_Held");
+  auto waited = std::chrono::steady_clock::now() - start;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    done = true;
+    changed.notify_all();
+  }
+  holder.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(1000));
+  // This engine reports the table in use as a lock conflict: the operation
+  // waits for it like for a locked row and goes through once it is free.
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x80000011u) << Access().LastError();
+  EXPECT_NE(Access().LastError().find("T_HELD"), std::string::npos) << Access().LastError();
+  EXPECT_EQ(RunAsTheLayerDoes("DROP TABLE T_Held"), jxdba::kJxdbOk) << Access().LastError();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_HELD'"), "0");
+}
+
+TEST_P(ConnectionTest, AFailedMetadataUpdateWaitsASecondThenShutsTheServerDownOnce) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  ASSERT_EQ(RunAsTheLayerDoes("CREATE TABLE T_Twice (C_Value INT)"), jxdba::kJxdbOk) << Access().LastError();
+  jxdba::ServerState before{};
+  if (Server()) ASSERT_TRUE(jxdba::PrivateServer::ReadState(DatabaseServer::Instance().Root(), &before));
+  std::string path = (HomeDir() / "jxDataBase.log").string();
+  jxdba::CloseTrace();
+  jxdba::OpenTrace(path.c_str(), true);
+  jxdba::SetTraceLevel(4);
+  auto start = std::chrono::steady_clock::now();
+  // The engine refuses the second one as a failed metadata update.
+  jxdba::JXDBResult result = RunAsTheLayerDoes("CREATE TABLE T_Twice (C_Value INT)");
+  auto waited = std::chrono::steady_clock::now() - start;
+  jxdba::SetTraceLevel(0);
+  jxdba::CloseTrace();
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x80000011u) << Access().LastError();
+  EXPECT_NE(Access().LastError().find("unsuccessful metadata update"), std::string::npos) << Access().LastError();
+  EXPECT_GE(waited, std::chrono::milliseconds(1000));
+  EXPECT_EQ(CountOf(ReadFileText(path), "Going to shutdown server"), 1u);
+  if (Server()) {
+    // Shut down once, and started again for the attempt after it.
+    jxdba::ServerState after{};
+    ASSERT_TRUE(jxdba::PrivateServer::ReadState(DatabaseServer::Instance().Root(), &after));
+    EXPECT_NE(after.pid, before.pid);
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_TWICE'"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectionTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);

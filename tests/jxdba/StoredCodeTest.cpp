@@ -19,6 +19,18 @@ class StoredCodeTest : public DatabaseTest {
  public:
   std::string QueryValue(const std::string& sql) { return Query(sql); }
   void Run(const std::string& sql) { Execute(sql); }
+  // The volume table as it was before volumes had a unique name, with one
+  // stick entered twice (volumes 1 and 2) and a fixed disk (3).
+  void MakeOlderVolumeTable() {
+    Execute("DROP TRIGGER TR_BEFORE_INSERT_VOLUME_VOLUME");
+    Execute("DROP TRIGGER TR_BEFORE_UPDATE_VOLUME_VOLUME");
+    Execute("DROP PROCEDURE SP_FILL_UNIQUE_VOLUME_COLUMN");
+    Execute("ALTER TABLE T_Volume DROP CONSTRAINT UK_TVolume");
+    Execute("ALTER TABLE T_Volume DROP C_UniqueVolume");
+    Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (1, 77, 2)");
+    Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (2, 77, 2)");
+    Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (3, 99, 1)");
+  }
 };
 
 // Catalogue entries made the way the layer's statements make them.
@@ -158,16 +170,7 @@ TEST_P(StoredCodeTest, CategoryMembersAreFoundThroughTheTreeAndFaceRegionsGoWith
 
 TEST_P(StoredCodeTest, AnOlderVolumeTableGetsItsUniqueColumnAndTheRepairMergesItsDuplicates) {
   ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
-  // The volume table as it was before volumes had a unique name, with one
-  // stick entered twice.
-  Execute("DROP TRIGGER TR_BEFORE_INSERT_VOLUME_VOLUME");
-  Execute("DROP TRIGGER TR_BEFORE_UPDATE_VOLUME_VOLUME");
-  Execute("DROP PROCEDURE SP_FILL_UNIQUE_VOLUME_COLUMN");
-  Execute("ALTER TABLE T_Volume DROP CONSTRAINT UK_TVolume");
-  Execute("ALTER TABLE T_Volume DROP C_UniqueVolume");
-  Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (1, 77, 2)");
-  Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (2, 77, 2)");
-  Execute("INSERT INTO T_Volume (C_VolumeID, C_VolumeSerial, C_Location) VALUES (3, 99, 1)");
+  MakeOlderVolumeTable();
   struct Folder {
     int id, volume;
     const char* path;
@@ -207,6 +210,42 @@ TEST_P(StoredCodeTest, AnOlderVolumeTableGetsItsUniqueColumnAndTheRepairMergesIt
   } catch (const jxdba::client::Exception& e) {
     EXPECT_NE(std::string(e.ErrorMessage()).find("UK_TVOLUME"), std::string::npos) << e.ErrorMessage();
   }
+}
+
+TEST_P(StoredCodeTest, TheRepairHandsADuplicateFilesBackupRecordsToItsTwin) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  MakeOlderVolumeTable();
+  for (const char* row : {"10, '/m/', 1", "20, '/m/', 2", "30, '/d/', 3"}) {
+    Execute(std::string("INSERT INTO T_Directory (C_DirectoryID, C_Directory, C_RefVolumeID, C_DirectoryFlags) "
+                        "VALUES (") + row + ", 0)");
+  }
+  Catalogue cat(*this);
+  // Both stick entries hold the same copies; the originals lie on the disk.
+  std::map<std::string, std::string> id;
+  for (const char* name : {"a.bak", "b.bak", "c.txt"}) {
+    id[std::string("kept ") + name] = cat.File("10", name, std::string("kept ") + name);
+    id[std::string("dup ") + name] = cat.File("20", name, std::string("dup ") + name);
+  }
+  for (const char* name : {"a.txt", "b.txt", "b2.txt", "c.1"}) id[name] = cat.File("30", name, name);
+  auto backup = [&](const std::string& original, const std::string& copy, const std::string& name) {
+    Execute("INSERT INTO T_BackupInfo (C_RefFileID, C_BackupFile, C_FilenameID, C_DirectoryID, C_BackupTime) "
+            "VALUES (" + id[original] + ", " + id[copy] + ", " + cat.Name(name) + ", 30, 1)");
+  };
+  backup("a.txt", "dup a.bak", "a.txt");    // only the duplicate is a backup copy
+  backup("b.txt", "kept b.bak", "b.txt");   // both are, of two files
+  backup("b2.txt", "dup b.bak", "b2.txt");
+  backup("dup c.txt", "c.1", "c.txt");      // the duplicate has a backup
+  jxdba::CDBAccessMap::Instance().Forget();
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  ASSERT_EQ(Access().CallUniqueVolumeProc(), 1) << Access().LastError();
+  EXPECT_EQ(Query("SELECT LIST(C_Title, ' ') FROM (SELECT * FROM T_Files WHERE C_RefDirectoryID IN (10, 20) ORDER BY "
+                  "C_Title)"),
+            "kept a.bak kept b.bak kept c.txt");
+  EXPECT_EQ(Query("SELECT LIST(R, ' ') FROM (SELECT O.C_Title || '>' || C.C_Title AS R FROM T_BackupInfo B JOIN "
+                  "T_Files O ON O.C_FileID = B.C_RefFileID JOIN T_Files C ON C.C_FileID = B.C_BackupFile ORDER BY 1)"),
+            "a.txt>kept a.bak b.txt>kept b.bak kept c.txt>c.1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo"), "3");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Volume"), "2");
 }
 
 // Counts the posts of each event name it hears.

@@ -495,7 +495,12 @@ CDBAccess& CDBAccessMap::GetAccessForCurrentThread() {
     } catch (const client::Exception& e) {
       if (access->HandleException(e, ctx) && ctx.NextAttempt()) continue;
       access->DropDatabaseObject();
-      throw;
+      // The handler has acted on this failure already: the caller hears it
+      // as the layer's own, with its result, so that the caller's handler
+      // does not restart, create or verify again for each of its attempts
+      // (11 attempts of 11 each, a server that does not answer restarted
+      // over a hundred times for one login).
+      throw CIBPPExtensionException(e.Origin(), e.ErrorMessage(), ctx.result < 0 ? ctx.result : kJxdbFailed);
     }
   }
 }

@@ -107,7 +107,9 @@ class CDBAccessMap {
   static CDBAccessMap& Instance();
   ~CDBAccessMap();
 
-  // The calling thread's connected connection; raises when none could be made.
+  // The calling thread's connected connection. When none could be made it
+  // raises the layer's exception with the origin, message and result of the
+  // failure its own attempts gave up on.
   CDBAccess& GetAccessForCurrentThread();
   // The calling thread's connection, made (unconnected) when missing.
   CDBAccess* FindOrCreateAccess();

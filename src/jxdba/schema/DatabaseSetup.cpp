@@ -46,6 +46,7 @@ std::string QuotedName(const std::string& name) {
 }  // namespace
 
 int CDBAccess::CreateDatabase(DBRetryContext& ctx) {
+  Trace(kTraceDetails, "CDBAccess::CreateDatabase");
   try {
     const std::string& charset = Charset();
     std::string params = " PAGE_SIZE = " + std::to_string(DatabasePageSize(charset)) + " DEFAULT CHARACTER SET " +

@@ -288,10 +288,13 @@ CStoredProcedures::CStoredProcedures() : CNamedObjects("SELECT RDB$PROCEDURE_NAM
           "      SELECT :OutDstDirID, :vNew, :vVolume, C_DirectoryType, C_DirectoryFlags, C_FolderCreationTm, "
           ":InDstDirID FROM T_Directory WHERE C_DirectoryID = :InSubDirID;\n  END\nEND");
   // A volume merged into another is gone when the outer loop reaches it, and
-  // the folders below a merged folder hang below the one it merged with.
-  add(5, "SP_FILL_UNIQUE_VOLUME_COLUMN", "fill C_UNIQUEVOLUME on introduction",
+  // the folders below a merged folder hang below the one it merged with. A
+  // file entry dropped for its twin hands its backup records to the twin
+  // (a backup copy's record cannot lose its copy, so the deletion failed).
+  add(6, "SP_FILL_UNIQUE_VOLUME_COLUMN", "fill C_UNIQUEVOLUME on introduction",
       "\nAS\nDECLARE VARIABLE vKept INTEGER;\nDECLARE VARIABLE vLocation INTEGER;\nDECLARE VARIABLE vSerial INTEGER;\n"
-      "DECLARE VARIABLE vDup INTEGER;\nDECLARE VARIABLE vKeptDir INTEGER;\nDECLARE VARIABLE vDupDir INTEGER;\nBEGIN\n"
+      "DECLARE VARIABLE vDup INTEGER;\nDECLARE VARIABLE vKeptDir INTEGER;\nDECLARE VARIABLE vDupDir INTEGER;\n"
+      "DECLARE VARIABLE vKeptFile INTEGER;\nDECLARE VARIABLE vDupFile INTEGER;\nBEGIN\n"
       "  FOR SELECT C_VolumeID, C_Location, C_VolumeSerial FROM T_Volume WHERE C_UniqueVolume IS NULL INTO :vKept, "
       ":vLocation, :vSerial DO\n  BEGIN\n"
       "    IF (EXISTS(SELECT 1 FROM T_Volume WHERE C_VolumeID = :vKept AND C_UniqueVolume IS NULL)) THEN\n    BEGIN\n"
@@ -300,6 +303,18 @@ CStoredProcedures::CStoredProcedures() : CNamedObjects("SELECT RDB$PROCEDURE_NAM
       "      FOR SELECT K.C_DirectoryID, D.C_DirectoryID FROM T_Directory K JOIN T_Directory D ON D.C_Directory = "
       "K.C_Directory\n"
       "          WHERE K.C_RefVolumeID = :vKept AND D.C_RefVolumeID = :vDup INTO :vKeptDir, :vDupDir DO\n      BEGIN\n"
+      "        FOR SELECT K.C_FileID, F.C_FileID FROM T_Files F JOIN T_Files K ON K.C_RefFilenameID = F.C_RefFilenameID\n"
+      "            WHERE F.C_RefDirectoryID = :vDupDir AND K.C_RefDirectoryID = :vKeptDir INTO :vKeptFile, :vDupFile DO\n"
+      "        BEGIN\n"
+      "          DELETE FROM T_BackupInfo WHERE (C_RefFileID = :vDupFile AND C_BackupFile = :vKeptFile) OR "
+      "(C_RefFileID = :vKeptFile AND C_BackupFile = :vDupFile);\n"
+      "          IF (EXISTS(SELECT 1 FROM T_BackupInfo WHERE C_BackupFile = :vKeptFile)) THEN\n"
+      "            DELETE FROM T_BackupInfo WHERE C_BackupFile = :vDupFile;\n"
+      "          ELSE\n"
+      "            UPDATE T_BackupInfo SET C_BackupFile = :vKeptFile WHERE C_BackupFile = :vDupFile;\n"
+      "          IF (NOT EXISTS(SELECT 1 FROM T_BackupInfo WHERE C_RefFileID = :vKeptFile)) THEN\n"
+      "            UPDATE T_BackupInfo SET C_RefFileID = :vKeptFile WHERE C_RefFileID = :vDupFile;\n"
+      "        END\n"
       "        DELETE FROM T_Files F WHERE F.C_RefDirectoryID = :vDupDir AND EXISTS(SELECT 1 FROM T_Files K WHERE "
       "K.C_RefDirectoryID = :vKeptDir AND K.C_RefFilenameID = F.C_RefFilenameID);\n"
       "        UPDATE T_Files SET C_RefDirectoryID = :vKeptDir WHERE C_RefDirectoryID = :vDupDir;\n"
