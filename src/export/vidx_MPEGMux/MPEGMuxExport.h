@@ -99,6 +99,7 @@ class CMPEGMuxExport : public IJXVideoExport, public CExportFileSplitter, public
   HRESULT SetStatusRecord(void* record) override;
 
   HRESULT GetCurrentPartSize(ULONGLONG* size);
+  HRESULT GetWrittenSize(ULONGLONG* size) { return size ? (EnterCriticalSection(&writeLock_), *size = total_, LeaveCriticalSection(&writeLock_), S_OK) : E_FAIL; }
   // A new empty ring buffer in place of the current one (whose readers keep
   // theirs).
   HRESULT ResetRingBuffer();

@@ -17,6 +17,7 @@
 #include "video/bitmaps/dib/CDIB.h"
 #include "platform/win/Mmio.h"
 #include "tv/channels/ChannelListWindow.h"
+#include "tv/epg/EpgDataManager.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace {
@@ -713,15 +714,37 @@ HRESULT CChannelMap::ActivateDevice(CHANNEL_LIST_ENTRY* device) {
   if (device == GetCurrentDevice() || device->nDeviceId == 0 ||
       device->nDeviceId >= static_cast<int>(m_Settings.size()))
     return 0;
-  const CaptureTvServices tv = CaptureTvServiceSlot().Get();
-  if (!tv.recorderWindow || !tv.recorderWindow()) return 0;
-  // The recorder restarts with the device's settings row; until it does, the
-  // device's bound tuner becomes the one that tunes.
-  if (device->pBinding) m_pTuner = reinterpret_cast<IUnknown*>(device->pBinding);
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  if (!recorder) return 0;
+  // The recorder's device opens again with the device's settings row and
+  // binds itself to the device's entry.
+  if (IRecorderCapture* capture = recorder->Capture())
+    capture->SelectDeviceSettings(m_Settings[static_cast<size_t>(device->nDeviceId)]);
+  recorder->SetRecorderState(RECSTATE_OFF);
+  recorder->SetRecorderState(RECSTATE_ANALOG_LIVE);
   RefreshCurrentChannel();
   if (m_pCurrent) SelectChannel(m_pCurrent, false);
   SelectCurrentInWindow();
   return 0;
+}
+
+uint16_t CChannelMap::GetRecorderTunerKind() {
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  if (!recorder) return kTunerKindNone;
+  const IRecorderCapture* capture = recorder->Capture();
+  if (!capture) return kTunerKindNone;
+  switch (capture->GetDvbNetworkType()) {
+    // A cable receiver's channels carry their DVB names as the satellite and
+    // terrestrial ones do.
+    case 1:
+      return kTunerKindDvbC;
+    case 2:
+      return kTunerKindDvbS;
+    case 3:
+      return kTunerKindDvbT;
+    default:
+      return capture->HasTvTuner() ? kTunerKindAnalog : kTunerKindNone;
+  }
 }
 
 // ------------------------------------------------------------ the window

@@ -114,8 +114,13 @@ struct CChannelMap {
   // one after the end of its chain; E_FAIL without a current channel.
   HRESULT NextChannel();
   HRESULT PreviousChannel();
-  // Another device becomes the current one (with the recorder window only).
+  // Another device becomes the current one (with the recorder window only):
+  // the recorder's device opens again with the device's settings row.
   HRESULT ActivateDevice(CHANNEL_LIST_ENTRY* device);
+  // The kind of tuner the recorder's device has, as the guide keeps it as a
+  // device id (kTunerKind* of tv/epg/EpgDataManager.h): the three DVB kinds
+  // by network type, an analog tuner, or none (also without the window).
+  static uint16_t GetRecorderTunerKind();
 
   // The channel list window: shown (made when there is none), brought to the
   // top, or closed; the window hands itself over and withdraws.

@@ -965,7 +965,8 @@ void CBDACaptureCtrl::SelectAudioTrack(HWND combo) {
 int32_t CBDACaptureCtrl::HasRecordedData() {
   auto* writer = dynamic_cast<CMPEGMuxExport*>(m_pVideoExporteur.Get());
   ULONGLONG written = 0;
-  if (!writer || FAILED(writer->GetCurrentPartSize(&written))) return 0;
+  // Every part of a split recording counts.
+  if (!writer || FAILED(writer->GetWrittenSize(&written))) return 0;
   Log("nWrittenBytes = %X:%X\n", static_cast<unsigned>(written >> 32), static_cast<unsigned>(written));
   return (writer->State() & MPEGMUX_STATE_RUNNING) && written > kRecordedDataBytes ? 1 : 0;
 }

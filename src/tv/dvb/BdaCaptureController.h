@@ -130,6 +130,10 @@ class CBDACaptureCtrl : public CDVBCaptureController {
   // restores the preview) and the recorder's guide the stored events go to.
   void SetEpgDialogQuery(std::function<bool()> open) { m_epgDialogOpen = std::move(open); }
   void SetRecorderGuide(IDvbEventGuide* guide) { m_pRecorderGuide = guide; }
+  // Where stored events go for the recorder: the guide set above, else,
+  // while the recorder window is open, the event store of the recorder's
+  // programme guide; null without either.
+  IDvbEventGuide* RecorderGuideTarget() const;
 
   // The writer object a build makes (the MPEG multiplex writer unless set).
   void SetWriterFactory(std::function<IJXVideoExport*()> factory) { m_makeWriter = std::move(factory); }

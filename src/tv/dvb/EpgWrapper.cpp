@@ -18,6 +18,9 @@
 #include "tv/dvb/EitSectionCheck.h"
 #include "tv/dvb/EpgStore.h"
 #include "tv/dvb/EventWorkerThread.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/ExtRecCtrl.h"
+#include "tv/recorder/VideoRecorder.h"
 
 namespace {
 
@@ -108,12 +111,12 @@ BOOL CBDACaptureCtrl::RequestEPGInfo(time_t from, time_t until) {
   DVB_PROGRAM* program = nullptr;
   GetProgram(&program, m_nActiveTransponder, m_nActiveProgram);
   if (!IsEpgCollectionMode()) {
-    const CWnd* recorder = CaptureTvServiceSlot().Get().recorderWindow ? CaptureTvServiceSlot().Get().recorderWindow()
-                                                                       : nullptr;
-    if (program && CProgramAssociationTable::InformationAlwaysThere(program->nProgramNumber) &&
-        (recorder || m_pRecorderGuide)) {
+    // Without a store to hand them to, the stored events are no answer: the
+    // graph collects anew.
+    IDvbEventGuide* target = RecorderGuideTarget();
+    if (program && CProgramAssociationTable::InformationAlwaysThere(program->nProgramNumber) && target) {
       Log("GetEvents\n");
-      GetEvents(m_pRecorderGuide);
+      GetEvents(target);
       return 1;
     }
     // The graph collects in the foreground: the tuner part alone.
@@ -349,6 +352,13 @@ void CBDACaptureCtrl::SaveEpgTable() {
   m_pEpgTable.reset();
   releaseStream();
   restorePreview();
+}
+
+IDvbEventGuide* CBDACaptureCtrl::RecorderGuideTarget() const {
+  if (m_pRecorderGuide) return m_pRecorderGuide;
+  if (!vrec::GetRecorderWindow()) return nullptr;
+  CExtRecCtrl* guide = vrec::GetRecorderGuide();
+  return guide ? guide->GuideData() : nullptr;
 }
 
 void CBDACaptureCtrl::GetEvents(IDvbEventGuide* target) {

@@ -82,6 +82,7 @@ class CEPGDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   // programmes and no requests.
   void SetGuide(CJXEPG* guide) { m_pGuide = guide; }
   CJXEPG* Guide() const { return m_pGuide; }
+  CJXEPG* GuideData() const override { return m_pGuide; }
 
   // Opens or brings up the window beside the recorder; 0 without the
   // recorder window.

@@ -54,25 +54,6 @@ CTime Midnight(const CTime& time) {
   return CTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0);
 }
 
-// The kind of tuner the recorder runs, for the names of the guide's table.
-unsigned GetCurrentTunerKind() {
-  CRecorder* recorder = GetRecorderWindow();
-  IRecorderCapture* capture = recorder ? recorder->Capture() : nullptr;
-  if (!capture) return kTunerKindNone;
-  switch (capture->GetDvbNetworkType()) {
-    case 0:
-      return kTunerKindAnalog;
-    case 1:
-      return kTunerKindDvbC;
-    case 2:
-      return kTunerKindDvbS;
-    case 3:
-      return kTunerKindDvbT;
-    default:
-      return kTunerKindNone;
-  }
-}
-
 bool ShowPictures() { return (ProgramSettings.RepresentingFlags & kEpgShowPictures) != 0; }
 bool Synchronized() { return (ProgramSettings.RepresentingFlags & kEpgSynchronizedTimes) != 0; }
 
@@ -696,7 +677,7 @@ void CEPGProgrammDlg::UpdateHeader() {
         CHANNEL_LIST_ENTRY* entry = m_pChannelMap->FindChannelByKey(key, 0);
         if (!entry && (key & 0xFF000000) == kTableChannelKeyBase) {
           char name[256] = {};
-          if (m_pGuide->GetTableChannelNameOfKind(name, sizeof name, GetCurrentTunerKind(),
+          if (m_pGuide->GetTableChannelNameOfKind(name, sizeof name, CChannelMap::GetRecorderTunerKind(),
                                                    static_cast<int>(key & 0xFFFFFF))) {
             m_pChannelMap->ResetChannelCursor();
             while (CHANNEL_LIST_ENTRY* e = m_pChannelMap->GetNextChannel(0))

@@ -51,6 +51,7 @@ char* JxDupRecordString(const char* text);
 void JxSetRecordString(char*& field, const char* text);
 
 struct CChannelMap;
+class CJXEPG;
 
 // The words of a command line. On the program's own command line an empty
 // word (two blanks) stays empty; in a command message of the outside TV
@@ -124,6 +125,9 @@ class CExtRecCtrl {
   // The guide's "Online TV guide" window, modal over `parent`; the key of
   // the channel the user chose to watch there, or 0.
   virtual DWORD ShowGuideOverview(CWnd* /*parent*/) { return 0; }
+  // The guide's event store that a receiver hands its collected events to;
+  // null without one.
+  virtual CJXEPG* GuideData() const { return nullptr; }
   // The received command lines, one a line, when "ZentavioLog" is set; the
   // file is emptied past 5000000 bytes.
   std::string ParameterLogFile() const;

@@ -11,7 +11,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "capture/dscapturectrl/AnalogTuner.h"
 #include "core/log/Logger.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/epg/RecorderClock.h"
 
 namespace {
@@ -118,12 +120,43 @@ std::unique_ptr<IRecorderCapture> CreateRecorderCapture() {
   return factory ? factory() : nullptr;
 }
 
+struct CSimulatedRecorderCapture::MapTuner : IJXTuner {
+  explicit MapTuner(CSimulatedRecorderCapture& owner) : owner_(owner) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Tune(CHANNEL_LIST_ENTRY* entry) override {
+    if (!entry) return E_FAIL;
+    for (size_t i = 0; i < owner_.channels_.size(); ++i)
+      if (owner_.channels_[i] == entry->szName) {
+        if (!owner_.TuneChannel(static_cast<int>(i))) return E_FAIL;
+        owner_.tunedEntries_.push_back(entry->szName);
+        return S_OK;
+      }
+    return E_FAIL;
+  }
+  HRESULT SetScanState(JXScanState*, LONG) override { return E_NOTIMPL; }
+  HRESULT GetTuningState(JXScanState*, LONG) override { return E_NOTIMPL; }
+  HRESULT ShowChannelPage(JXChannelPageRequest*) override { return E_NOTIMPL; }
+
+ private:
+  CSimulatedRecorderCapture& owner_;
+};
+
 CSimulatedRecorderCapture::CSimulatedRecorderCapture(std::string sourceFile, int32_t networkType)
-    : source_(std::move(sourceFile)), networkType_(networkType) {
+    : source_(std::move(sourceFile)), networkType_(networkType), tuner_(std::make_unique<MapTuner>(*this)) {
   IndexSource();
 }
 
-CSimulatedRecorderCapture::~CSimulatedRecorderCapture() { Shutdown(); }
+CSimulatedRecorderCapture::~CSimulatedRecorderCapture() {
+  Shutdown();
+  if (map_) map_->DetachDevice(tuner_.get());
+}
+
+void CSimulatedRecorderCapture::SelectDeviceSettings(const TSettings& row) {
+  row_ = row;
+  rowChosen_ = true;
+}
 
 void CSimulatedRecorderCapture::IndexSource() {
   std::ifstream in(source_, std::ios::binary);
@@ -158,6 +191,10 @@ size_t CSimulatedRecorderCapture::PacketsFor(double seconds) const {
 
 bool CSimulatedRecorderCapture::ReinitializeDevices() {
   open_ = IsSourceValid() && !unplugged_;
+  // The engine binds the device it opened to its row of the channel map and
+  // tunes the device's channel of last time.
+  if (open_ && map_ && rowChosen_ && SUCCEEDED(map_->AttachDevice(tuner_.get(), &row_, row_.szDeviceDescription)))
+    if (CHANNEL_LIST_ENTRY* last = map_->FindActiveChannel()) tuner_->Tune(last);
   return open_;
 }
 

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "platform/win/WinTypes.h"
+#include "records/ChannelList.h"
+
+struct CChannelMap;
 
 // The capture start flags of the recorder.
 constexpr DWORD kCaptureShowPicture = 0x01;
@@ -79,6 +82,12 @@ class IRecorderCapture {
   virtual void SetMute(bool) {}
   // Handles the device's pending events; true when the device was removed.
   virtual bool HandleDeviceEvents() { return false; }
+  // Whether the device has a TV tuner (an analog card's, or a receiver).
+  virtual bool HasTvTuner() const { return false; }
+  // The channel map of the device's capture engine (not owned), or null.
+  virtual CChannelMap* ChannelMap() const { return nullptr; }
+  // The device settings row the device opens with from its next opening on.
+  virtual void SelectDeviceSettings(const TSettings& row) { (void)row; }
 };
 
 // The presentation time (90 kHz ticks) of a transport stream packet of 188
@@ -129,6 +138,18 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   bool IsMuted() const override { return muted_; }
   void SetMute(bool on) override { muted_ = on; }
   bool HandleDeviceEvents() override;
+  bool HasTvTuner() const override { return hasTuner_; }
+  CChannelMap* ChannelMap() const override { return map_; }
+  // A chosen row makes the receiver a device of the channel map from its
+  // next opening on: it attaches itself with that row, and the map's
+  // entries tune the receiver's channel of the entry's name.
+  void SelectDeviceSettings(const TSettings& row) override;
+  void SetChannelMap(CChannelMap* map) { map_ = map; }
+  void SetHasTvTuner(bool has) { hasTuner_ = has; }
+  // The row chosen last; null before one was chosen.
+  const TSettings* SelectedDeviceSettings() const { return rowChosen_ ? &row_ : nullptr; }
+  // The names of the channels the map's entries tuned, in order.
+  const std::vector<std::string>& TunedEntries() const { return tunedEntries_; }
   // The receiver's channel list (three channels unless set), and its
   // removal from the computer: the device closes and its next events say so.
   void SetChannels(std::vector<std::string> names);
@@ -168,4 +189,12 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   bool muted_ = false;
   bool removed_ = false;
   bool unplugged_ = false;
+  bool hasTuner_ = true;
+  CChannelMap* map_ = nullptr;
+  TSettings row_{};
+  bool rowChosen_ = false;
+  std::vector<std::string> tunedEntries_;
+  // The channel map's way to tune the receiver.
+  struct MapTuner;
+  std::unique_ptr<MapTuner> tuner_;
 };

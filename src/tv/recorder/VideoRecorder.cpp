@@ -56,6 +56,7 @@
 #include "capture/capturebase/RecordItem.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 
@@ -475,6 +476,30 @@ int CRecorder::ShowLivePicture(int32_t keepGraph) {
     }
   }
   return 0;
+}
+
+bool CRecorder::PrepareForStart(int channelKey) {
+  const int32_t state = GetRecorderState();
+  switch (state) {
+    case RECSTATE_ANALOG_LIVE:
+    case RECSTATE_DIGITAL_LIVE:
+    case RECSTATE_ANALOG_RECORD:
+    case RECSTATE_TIMESHIFT:
+    case RECSTATE_DIGITAL_RECORD:
+      break;
+    default:
+      SwitchPage(kPageVcr);
+  }
+  CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr;
+  if (!map || channelKey == 0 || channelKey == -1) return true;
+  CHANNEL_LIST_ENTRY* channel = map->FindChannelByKey(static_cast<uint32_t>(channelKey), 0);
+  if (!channel) {
+    TraceLog("%s: the planned channel %08X is not in the channel map\n", kFile, static_cast<unsigned>(channelKey));
+    return false;
+  }
+  map->ActivateDevice(map->GetDeviceOfEntry(channel));
+  if (channel != map->RefreshCurrentChannel()) map->SelectChannel(channel, false);
+  return true;
 }
 
 bool CRecorder::IsCurrentChannelAvailable() const { return m_pCapture && m_pCapture->IsDeviceReady(); }

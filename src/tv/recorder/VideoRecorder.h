@@ -180,6 +180,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   uint64_t RecordedBytes() override;
   std::string RecordingFolder() override;
   void SetPollTimer(bool running) override;
+  // The last minute before a planned recording: the window goes to the VCR
+  // page unless it is live or records, and the recording's channel (by its
+  // key in the device's channel map) is tuned on its own device; false when
+  // the map no longer holds the channel. A recording of no channel (key 0
+  // or -1) records what is tuned.
+  bool PrepareForStart(int channelKey) override;
   void ShowRecorderMessage(UINT stringId) override;
   void ShowRecordingProgress(uint64_t freeBytes, double seconds, bool fromClock, uint64_t writtenBytes) override;
   // The information bar: the free space of the recording folder's drive

@@ -1,5 +1,8 @@
 // The channel map and the open recorder window: a channel chosen through the
-// map shows its name in the recorder's bar, also when it is chosen again.
+// map shows its name in the recorder's bar, also when it is chosen again;
+// the kind of tuner the guide names channels by; another device made current
+// reopens the recorder's device with that device's row; a planned
+// recording's channel key tunes its channel on its own device.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +12,9 @@
 
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/ExtRecCtrl.h"
+#include "tv/recorder/RecorderCapture.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderFixture.h"
 
@@ -73,6 +79,163 @@ TEST_F(ChannelMapRecorder, AChosenChannelShowsItsNameInTheRecorder) {
   EXPECT_EQ(map.SelectChannel(first, false), E_FAIL);
   EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Phoenix");
   EXPECT_EQ(tuner.tuned, (std::vector<std::string>{"Arte", "Phoenix", "Arte"}));
+}
+
+// Two devices of the map: the test's receiver "Stick" (current, bound to the
+// test's tuner) and the recorder's receiver "Box", unbound, whose channels
+// carry the simulated receiver's names.
+class RecorderDevices : public recordertest::RecorderTest {
+ protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    map_ = std::make_unique<CChannelMap>(Path("devicemanager.dat"));
+    TSettings stick{}, box{};
+    std::strcpy(stick.szVideoDriver, "sim");
+    std::strcpy(stick.szDeviceDescription, "Stick");
+    std::strcpy(box.szVideoDriver, "sim");
+    std::strcpy(box.szDeviceDescription, "Box");
+    ASSERT_EQ(map_->AttachDevice(&other_, &box, "Box"), 0);
+    box_ = map_->GetCurrentDevice();
+    ASSERT_EQ(map_->AttachDevice(&tuner_, &stick, "Stick"), 0);
+    stick_ = map_->GetCurrentDevice();
+    ASSERT_NE(box_, stick_);
+    ASSERT_EQ(box_->pBinding, 0) << "one device is bound at a time";
+    stickChannel_ = Add(stick_, "Arte", 1);
+    ASSERT_EQ(map_->SelectChannel(stickChannel_, false), S_OK);
+    Add(box_, "Channel 1", 1);
+    boxChannel_ = Add(box_, "Channel 3", 3);
+    UseMappedReceiver(2, true);
+  }
+  void TearDown() override {
+    CloseVideoRecorderWindow();
+    RecorderTest::TearDown();
+    map_.reset();
+  }
+  CHANNEL_LIST_ENTRY* Add(CHANNEL_LIST_ENTRY* device, const char* name, int number) {
+    CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+    e->nType = ENTRY_KIND_CHANNEL;
+    e->nChannel = number;
+    std::strcpy(e->szName, name);
+    map_->AddEntry(e, device, 0);
+    e->pParent = device;
+    CHANNEL_LIST_ENTRY** link = &device->pFirstChild;
+    CHANNEL_LIST_ENTRY* before = nullptr;
+    while (*link) before = *link, link = &(*link)->pNext;
+    *link = e;
+    e->pPrev = before;
+    return e;
+  }
+  void UseMappedReceiver(int32_t networkType, bool hasTuner) {
+    const std::string source = source_;
+    CChannelMap* map = map_.get();
+    SetRecorderCaptureFactory([source, networkType, hasTuner, map] {
+      auto capture = std::make_unique<CSimulatedRecorderCapture>(source, networkType);
+      capture->SetChannelMap(map);
+      capture->SetHasTvTuner(hasTuner);
+      return capture;
+    });
+  }
+  static CSimulatedRecorderCapture* Receiver() {
+    CRecorder* recorder = GetRecorderWindow();
+    return recorder ? dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture()) : nullptr;
+  }
+  // A recording of `channelKey` planned `lead` seconds from now, a minute long.
+  void Plan(int32_t channelKey, int lead, const char* file) {
+    auto* entry = new struct_ExtendedRecordList;
+    entry->pStartTime = new CTime(now_ + lead);
+    entry->pEndTime = new CTime(now_ + lead + 60);
+    entry->nChannel = channelKey;
+    entry->pszFileName = JxDupRecordString((Path("tv") + "/" + file).c_str());
+    ASSERT_GE(guide_->InsertRecord(entry), 0);
+  }
+
+  std::unique_ptr<CChannelMap> map_;
+  NamingTuner tuner_, other_;
+  CHANNEL_LIST_ENTRY* stick_ = nullptr;
+  CHANNEL_LIST_ENTRY* box_ = nullptr;
+  CHANNEL_LIST_ENTRY* stickChannel_ = nullptr;
+  CHANNEL_LIST_ENTRY* boxChannel_ = nullptr;
+};
+
+TEST_F(RecorderDevices, TheTunerKindFollowsTheRecordersDevice) {
+  EXPECT_EQ(CChannelMap::GetRecorderTunerKind(), kTunerKindNone) << "no recorder window";
+  struct Case {
+    int32_t network;
+    bool tuner;
+    unsigned kind;
+  } cases[] = {{0, true, kTunerKindAnalog},  {0, false, kTunerKindNone}, {1, true, kTunerKindDvbC},
+               {2, true, kTunerKindDvbS},    {3, true, kTunerKindDvbT},  {3, false, kTunerKindDvbT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "network " << c.network << " tuner " << c.tuner);
+    UseMappedReceiver(c.network, c.tuner);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(CChannelMap::GetRecorderTunerKind(), c.kind);
+    CloseVideoRecorderWindow();
+  }
+  // The guide keeps the kinds as 16-bit device ids, -7 to -3.
+  EXPECT_EQ(static_cast<int16_t>(kTunerKindDvbC), -7);
+  EXPECT_EQ(static_cast<int16_t>(kTunerKindNone), -3);
+}
+
+TEST_F(RecorderDevices, AnotherDeviceReopensTheRecordersDeviceWithItsRow) {
+  // Without the recorder window nothing changes.
+  EXPECT_EQ(map_->ActivateDevice(box_), 0);
+  EXPECT_EQ(map_->GetCurrentDevice(), stick_);
+  EXPECT_EQ(map_->ActivateDevice(nullptr), E_FAIL);
+
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CSimulatedRecorderCapture* receiver = Receiver();
+  ASSERT_NE(receiver, nullptr);
+  EXPECT_EQ(map_->ActivateDevice(stick_), 0) << "already current";
+  EXPECT_EQ(receiver->SelectedDeviceSettings(), nullptr);
+
+  boxChannel_->dwFlags |= ENTRY_ACTIVE;  // the box's channel when it was used last
+  ASSERT_EQ(map_->ActivateDevice(box_), 0);
+  ASSERT_NE(receiver->SelectedDeviceSettings(), nullptr);
+  EXPECT_STREQ(receiver->SelectedDeviceSettings()->szDeviceDescription, "Box");
+  EXPECT_EQ(map_->GetCurrentDevice(), box_) << "the reopened device bound itself to its entry";
+  EXPECT_EQ(recorder->GetRecorderState(), RECSTATE_DIGITAL_LIVE);
+  EXPECT_TRUE(receiver->IsPreviewing());
+  EXPECT_EQ(map_->RefreshCurrentChannel(), boxChannel_);
+  EXPECT_EQ(receiver->CurrentChannel(), 2) << "\"Channel 3\" tuned";
+  EXPECT_TRUE(tuner_.tuned.size() == 1) << "the stick was not tuned again";
+}
+
+TEST_F(RecorderDevices, APlannedRecordingTunesItsChannelOnItsDevice) {
+  const uint32_t key = map_->GetChannelKey(boxChannel_);
+  ASSERT_EQ(key >> 24, static_cast<uint32_t>(box_->nDeviceId));
+  Plan(static_cast<int32_t>(key), 90, "Planned.MPG");
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(Receiver(), nullptr);
+  Advance(20);
+  EXPECT_TRUE(Receiver()->TunedEntries().empty()) << "more than a minute ahead";
+  Advance(11);
+  EXPECT_EQ(map_->GetCurrentDevice(), box_);
+  EXPECT_EQ(Receiver()->TunedEntries(), std::vector<std::string>{"Channel 3"});
+  EXPECT_EQ(Receiver()->CurrentChannel(), 2);
+  Advance(50);
+  EXPECT_FALSE(recorder->IsRecording()) << "9 s ahead";
+  Advance(1);
+  EXPECT_EQ(Receiver()->TunedEntries().size(), 1u) << "tuned once";
+  EXPECT_TRUE(recorder->IsRecording()) << "started 8 s ahead on the box";
+}
+
+TEST_F(RecorderDevices, APlannedChannelTheMapNoLongerHoldsIsNotRecorded) {
+  Plan(static_cast<int32_t>(0x05000009), 30, "Gone.MPG");
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Advance(40);
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_EQ(map_->GetCurrentDevice(), stick_);
+  // A recording of no particular channel records what is tuned.
+  guide_->RemoveRecord(guide_->GetFirstRecordEntry());
+  Plan(-1, 30, "Any.MPG");
+  recorder->ArmNextScheduledRecording();
+  Advance(25);
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_EQ(map_->GetCurrentDevice(), stick_);
 }
 
 }  // namespace

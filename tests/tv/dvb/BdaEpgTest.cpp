@@ -154,6 +154,19 @@ TEST_F(BdaEpgTest, ScheduleIsCollectedIntoTheStoreAndHandedToTheGuide) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, want);
   c.SetRecorderGuide(nullptr);
+
+  // With no store to hand them to (no recorder window, no guide), the stored
+  // events are no answer: the graph collects them anew.
+  ASSERT_TRUE(c.RequestEPGInfo(from, from + 86400));
+  EXPECT_TRUE(IsEpgCollectionMode());
+  EXPECT_TRUE(jxtest::WaitFor("the schedule collected again", [&] { return c.GetEPGRequestState(&percent) != 0; }));
+  Guide again;
+  c.GetEvents(&again);
+  got = again.titles[101];
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  c.SaveEpgTable();
+  SetEpgCollectionMode(false);
 }
 
 // Sections handed straight to the receiver's section streams, past the

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "capture/capturebase/RecordItem.h"
+#include "core/settings/ProgramProfile.h"
 #include "formats/support/FfmpegTool.h"
 #include "support/Deadline.h"
 #include "support/ToolLines.h"
@@ -53,26 +56,37 @@ Probe ProbeFile(const std::string& path, const std::string& scratch) {
   return p;
 }
 
-class BdaRecordingTest : public dvbfix::BdaTest {};
+class BdaRecordingTest : public dvbfix::BdaTest {
+ protected:
+  // A terrestrial receiver on the one transponder that plays `ts`, its
+  // three services found by a channel search.
+  void ScanReceiver(const std::string& ts, TsFileTuner** made) {
+    TsFileTuner* tuner = Receiver("3", {{3, 177500, ts}}, "Recorder", 8, false);
+    ASSERT_NE(tuner, nullptr);
+    CBDACaptureCtrl& c = *controller_;
+    c.m_eNetType = 3;
+    c.SetSettleTime(10);
+    AttachChannelMap("Recorder", {177500});
+    ASSERT_EQ(c.BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
+    c.StartScan();
+    ASSERT_EQ(c.StartChannelSearch(false), S_OK);
+    CBDACaptureCtrl::TuningState state;
+    int32_t found = 0;
+    state.newPrograms = &found;
+    ASSERT_EQ(c.GetTuningState(&state, 1), S_OK);
+    c.StopScan();
+    ASSERT_EQ(found, 3);
+    *made = tuner;
+  }
+};
 
 TEST_F(BdaRecordingTest, ScannedServicesAreRecordedLikeFfmpegsRemux) {
   const std::string ts = dvbfix::MuxFile(1, kSeconds);
   ASSERT_FALSE(ts.empty());
-  TsFileTuner* tuner = Receiver("3", {{3, 177500, ts}}, "Recorder", 8, false);
+  TsFileTuner* tuner = nullptr;
+  ScanReceiver(ts, &tuner);
   ASSERT_NE(tuner, nullptr);
   CBDACaptureCtrl& c = *controller_;
-  c.m_eNetType = 3;
-  c.SetSettleTime(10);
-  AttachChannelMap("Recorder", {177500});
-  ASSERT_EQ(c.BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
-  c.StartScan();
-  ASSERT_EQ(c.StartChannelSearch(false), S_OK);
-  CBDACaptureCtrl::TuningState state;
-  int32_t found = 0;
-  state.newPrograms = &found;
-  ASSERT_EQ(c.GetTuningState(&state, 1), S_OK);
-  c.StopScan();
-  ASSERT_EQ(found, 3);
 
   struct Case {
     int order;  // in the channel order: 0 "One", 2 "Radio Three"
@@ -125,6 +139,50 @@ TEST_F(BdaRecordingTest, ScannedServicesAreRecordedLikeFfmpegsRemux) {
       EXPECT_LE(got.largestVideoGap, want.largestVideoGap + 0.041);
     }
   }
+}
+
+// A recording split into parts has recorded data as soon as all its parts
+// together hold more than 1,024,000 bytes, also while the part being
+// written is still small.
+TEST_F(BdaRecordingTest, EveryPartOfASplitRecordingCounts) {
+  const std::string ts = dvbfix::MuxFile(1, 30);
+  ASSERT_FALSE(ts.empty());
+  TsFileTuner* tuner = nullptr;
+  ScanReceiver(ts, &tuner);
+  ASSERT_NE(tuner, nullptr);
+  CBDACaptureCtrl& c = *controller_;
+  // Parts of a megabyte: the writer keeps ten megabytes in reserve.
+  WriteProgramIniInt("Video", "MaxFileSizeInMegaByte", 11);
+  c.SwitchChannel(0, false);
+  auto* item = new RecordItem();
+  item->AddRef();
+  const std::string base = parent_ + "/split.mpg";
+  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", base.c_str());
+  ASSERT_EQ(c.BuildRecordGraph(item), S_OK);
+  ASSERT_EQ(c.Run(), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the transponder played out", [tuner] { return tuner->PlayedOut(); }));
+  const std::string first = c.RecordFileName();
+  std::vector<std::string> parts;
+  for (const auto& e : std::filesystem::directory_iterator(parent_))
+    if (e.path().string().rfind(parent_ + "/split", 0) == 0) parts.push_back(e.path().string());
+  std::sort(parts.begin(), parts.end());
+  ASSERT_EQ(parts.size(), 2u) << "30 s of the programme are more than a megabyte";
+  uintmax_t total = 0, smallest = UINTMAX_MAX;
+  for (const std::string& p : parts) {
+    total += std::filesystem::file_size(p);
+    smallest = std::min(smallest, std::filesystem::file_size(p));
+  }
+  EXPECT_LT(smallest, 1024000u) << "the part being written";
+  EXPECT_GT(total, 1024000u);
+  EXPECT_EQ(c.HasRecordedData(), 1);
+  unsigned high = 1, low = 0;
+  ASSERT_EQ(std::sscanf(c.LogLines().back().c_str(), "nWrittenBytes = %X:%X", &high, &low), 2);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(low, total);
+  c.StopRecordGraph();
+  EXPECT_EQ(c.HasRecordedData(), 0);
+  item->Release();
+  WriteProgramIniInt("Video", "MaxFileSizeInMegaByte", 0);
 }
 
 }  // namespace
