@@ -154,6 +154,7 @@ struct TempoFeed {
   ObjectFillOwner owner{};
   int32_t (*fill)(ObjectFillRequest* request) = nullptr;
   int32_t format = 0;
+  std::vector<float> floats;  // the chain's float output for a 16-bit engine
 };
 std::unordered_map<const CAudioEffect*, TempoFeed>& TempoFeeds() {
   static std::unordered_map<const CAudioEffect*, TempoFeed> feeds;
@@ -213,12 +214,30 @@ int32_t RunTempoChain(CAudioEffect* chain, void* destination, int32_t bytes, int
   AfxOwnerData data;
   data.kind = FILL_OWNER_OBJECT;
   data.data = &feed;
-  const int32_t result = chain->FillAudioBufferAsynchron(static_cast<uint8_t*>(destination), bytes, &data, position,
-                                                         format, format, &TempoFeedFill);
+  if (format & kAfxFormatFloat) {
+    const int32_t result = chain->FillAudioBufferAsynchron(static_cast<uint8_t*>(destination), bytes, &data,
+                                                           position, format, format, &TempoFeedFill);
+    if (result < 0) {
+      StopChain(chain);
+      return -1;
+    }
+    return 1;
+  }
+  // A 16-bit engine: the members after the chain's float converter give
+  // float, so the chain runs into a float block that is narrowed here.
+  const int32_t floatFormat = format | kAfxFormatFloat;
+  const int32_t values = bytes / 2;
+  std::vector<float>& block = feed.floats;
+  block.resize(static_cast<size_t>(values));
+  const int32_t result = chain->FillAudioBufferAsynchron(reinterpret_cast<uint8_t*>(block.data()), values * 4, &data,
+                                                         position, format, floatFormat, &TempoFeedFill);
   if (result < 0) {
     StopChain(chain);
     return -1;
   }
+  auto* out = static_cast<int16_t*>(destination);
+  for (int32_t i = 0; i < values; ++i)
+    out[i] = static_cast<int16_t>(std::clamp<long>(std::lrintf(block[static_cast<size_t>(i)] * 32768.0f), -32768, 32767));
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "audio/output/AudioEngine.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MasterChains.h"
@@ -75,6 +76,29 @@ TEST_F(ResamplePlaybackTest, FactorTwoInTheFirstChainPlaysTheSourceTwiceAsFast) 
   }
   for (int32_t k = heard + 1; k < kLength; ++k) ASSERT_EQ(mixed[2 * (kStart + k)], 0) << "frame " << k;
   EXPECT_FALSE(GetObjectChain(object_, 0)->HasStateFlag(EFFECT_GLOBAL_PLAYING)) << "stopped afterwards";
+}
+
+// The same with the engine in 16 bits: the chain's float members run into a
+// float block that is narrowed for the engine, so the object sounds and at
+// the same speed.
+TEST_F(ResamplePlaybackTest, FactorTwoPlaysTheSourceTwiceAsFastOnA16BitEngineToo) {
+  const int32_t saved = AudioEngineFormat;
+  AudioEngineFormat = AUDIO_FORMAT_INT16;
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto* resample = new CResampleEff;
+  resample->SetEffectOn(true, true, false);
+  resample->SetParameterValueById(0, 2.0f, true, true);
+  static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(resample);
+  const std::vector<int16_t> mixed = Render("fast16.WAV");
+  AudioEngineFormat = saved;
+  ASSERT_EQ(mixed.size(), 2u * kFrames);
+  const int32_t heard = (kLength - 2) / 2;
+  for (int32_t k = 0; k < heard; ++k) {
+    for (int32_t c = 0; c < 2; ++c) {
+      ASSERT_NEAR(mixed[2 * (kStart + k) + c], source_[2 * (kOffset + 2 * k + 2) + c], 1) << "frame " << k;
+    }
+  }
+  for (int32_t k = heard + 1; k < kLength; ++k) ASSERT_EQ(mixed[2 * (kStart + k)], 0) << "frame " << k;
 }
 
 // Block by block as the renderer runs the object's first chain: the
