@@ -9,9 +9,12 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audio/midi/StudioBuffer.h"
 #include "audio/mixer/MixerProject.h"
+#include "core/system/Requesters.h"
 #include "dsp/blockfun/DeclipEngine.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/SpectralDisplay.h"
+#include "dsp/view/SpectrumViewRecords.h"
+#include "platform/win/WinTypes.h"
 
 namespace {
 
@@ -201,6 +204,22 @@ CSpectralNoiseCompanion* CBlockFunDenoisDehiss::GetNoiseDialog() const {
   return engine ? engine->m_pNoiseDialog : nullptr;
 }
 
+void CBlockFunDenoisDehiss::ReleaseDialogProject() {
+  if (CSpectralNoiseCompanion* dialog = GetNoiseDialog()) dialog->ReleaseProject();
+}
+
+void CBlockFunDenoisDehiss::DrawAnalysis(HDC dc, const RECT& rect) {
+  if (!engine || !dc || !engine->m_pFrameSetup) return;
+  const int32_t N = engine->m_pFrameSetup->frameLength;
+  if (engine->m_pNoiseFrameSetup && engine->m_pNoiseFrameSetup->frameLength != N)
+    engine->m_pNoiseFrameSetup->frameLength = N;
+  // The classic view draws at its own resolution: the one given here.
+  if (SpectrumViewRecords* view = engine->ViewRecords(); view && N > 0) view->classic.Resolution = N;
+  const int32_t area[4] = {rect.left, rect.top, rect.right, rect.bottom};
+  engine->SetClassicViewRect(area);
+  engine->DrawClassicSpectra(rect.left, rect.right, dc, N, 5000.0f, 1);
+}
+
 int32_t CBlockFunDenoisDehiss::ProcessBlock(uint8_t* data, int32_t length, CAudioEffect* owner, int32_t,
                                             int32_t format, int32_t loopValue, float** channelTable,
                                             int32_t restart, int32_t mono, int32_t bufferCount,
@@ -321,6 +340,11 @@ void CBlockFunDynamics::RequestRestart() {
 
 void CBlockFunDynamics::Stop() {
   if (engine) engine->FreeDeclipBuffers();
+}
+
+int32_t CBlockFunDynamics::OpenDialog(void*, CAudioEffect*) {
+  ShowMessage("Sorry, there is no user interface available for this effect.");
+  return 2;
 }
 
 void CBlockFunDynamics::SetupPreview(int32_t mono) {

@@ -11,6 +11,8 @@ class CFFTMBFX;
 class CSpectralNoiseCompanion;
 struct AudioChannelList;
 struct ProjektInfo;
+struct RECT;
+typedef struct HDC__* HDC;
 
 // The frame length every wrapper and both compound clients use.
 int32_t GetBlockFunFrameLength(CAudioEffect* effect);
@@ -62,6 +64,13 @@ class CBlockFunDenoisDehiss {
   int32_t OpenFilterDialog(FilterDialogRequest* request, CAudioEffect* effect);
   // The engine's noise-reduction dialog object, or null.
   CSpectralNoiseCompanion* GetNoiseDialog() const;
+  // The noise-reduction dialog object gives up the sample project it holds
+  // (the noise print sample taken while a dialog ran).
+  void ReleaseDialogProject();
+  // One pass of the engine's classic view (its analysis and noise print)
+  // into `dc` within `rect`, at the engine's frame length, which the noise
+  // print's analysis takes over when it differs.
+  void DrawAnalysis(HDC dc, const RECT& rect);
 
   CFFTMBFX* Engine() const { return engine; }
   // Input bytes of the start-up silence not yet read by the engine.
@@ -124,6 +133,8 @@ class CBlockFunDynamics {
   void BindHostEffect(CAudioEffect* effect);
   void RequestRestart();
   void Stop();
+  // The declipper has no dialog: says so and answers 2.
+  int32_t OpenDialog(void* parent, CAudioEffect* effect);
   void SetupPreview(int32_t mono);
   // Whether the next block of this format and channel-buffer count starts
   // the declipper processing anew.

@@ -3,7 +3,6 @@
 #include "audiofx/audioeffect/AEDataBuffer.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/EffectFormats.h"
-#include "core/system/Requesters.h"
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/blockfun/DeclipEngine.h"
 #include "dsp/fftengine/FftEngine.h"
@@ -134,11 +133,11 @@ int32_t CAEDeclipper::UserCommand(int32_t command, void*) {
   return 0;
 }
 
-int32_t CAEDeclipper::OpenPropertyDialog(void*) {
+int32_t CAEDeclipper::OpenPropertyDialog(void* parent) {
   if (!EnsureBlockFun()) return -2;
   m_blockFun->BindHostEffect(this);
-  ShowMessage("Sorry, there is no user interface available for this effect.");
-  return 3;
+  const int32_t answer = m_blockFun->OpenDialog(parent, this);
+  return answer == -1 ? 1 : answer == 1 ? 2 : 3;
 }
 
 int32_t CAEDeclipper::UserSynchronCalc(uint8_t* data, int32_t length, AudioChannelList* channels) {

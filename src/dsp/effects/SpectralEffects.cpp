@@ -252,6 +252,22 @@ bool CVirtualDenoiser::LearnNoisePrint(int32_t position) {
   return n && n->TakeNoisePrintAtPosition(this, position);
 }
 
+bool CVirtualDenoiser::LearnNoisePrint(ProjektInfo* sample, PlayListEntry* object, int32_t position) {
+  if (!sample) return LearnNoisePrint(position);
+  EnsureNoiseDialog();
+  CDSP1* n = GetNoiseDialog();
+  return n && n->TakeNoisePrintFromSample(sample, object);
+}
+
+bool CVirtualDenoiser::SavePrivateNoisePrint() {
+  CDSP1* n = GetNoiseDialog();
+  return n && n->SaveNoisePrintSample();
+}
+
+void CVirtualDenoiser::PlayNoiseSample() {
+  if (CDSP1* n = GetNoiseDialog()) n->PlayNoiseSample();
+}
+
 bool CVirtualDenoiser::HasNoiseSample() {
   CDSP1* n = GetNoiseDialog();
   return n && n->m_pCurrentNoiseSample;
@@ -319,6 +335,41 @@ int32_t CVirtualDenoiser::ApplyPreset(int32_t index, int32_t mode) {
     ClearStateFlag(EFFECT_SETTINGS_CHANGED);
   }
   return 0;
+}
+
+// The built-in prints' texts are found by name (index -1).
+const char* CVirtualDenoiser::GetPresetDisplayName(int32_t index) {
+  return TranslatePresetName(-1, GetPresetName(index), nullptr);
+}
+
+const char* CVirtualDenoiser::GetFirstPresetDisplayName() {
+  return TranslatePresetName(-1, GetFirstPresetName(), nullptr);
+}
+
+const char* CVirtualDenoiser::GetNextPresetDisplayName(bool* internal) {
+  const char* name = GetNextPresetName(internal);
+  return name ? TranslatePresetName(-1, name, nullptr) : nullptr;
+}
+
+const char* CVirtualDenoiser::GetCurrentPresetDisplayName(int32_t* index) {
+  const char* name = GetCurrentPresetName(nullptr);
+  if (index) *index = GetCurrentNoisePrintIndex();
+  return TranslatePresetName(-1, name, nullptr);
+}
+
+int32_t CVirtualDenoiser::CopyEffectSettings(CAudioEffect* source, uint32_t flags) {
+  auto* from = dynamic_cast<CVirtualDenoiser*>(source);
+  if (!from) return -3;
+  if (from != this) {
+    if (!from->NoisePrintName().empty()) m_noisePrintName = from->NoisePrintName();
+    // The source's choice, when it has a noise dialog; a copy makes no
+    // engine for a source that has none.
+    if (CDSP1* n = from->GetNoiseDialog()) {
+      SelectNoisePrint(n->List().GetCurSel(kNoiseSampleListId), m_noisePrintName.c_str(), false);
+      SetDenoiserActive(true);
+    }
+  }
+  return CVirtualAudioEffect::CopyEffectSettings(source, flags);
 }
 
 void CVirtualDenoiser::SelectNoisePrint(int32_t index, const char* name, bool quiet) {
@@ -677,7 +728,10 @@ int32_t CCompoundDenoisDehiss::CreateFXObject() {
 
 int32_t CCompoundDenoisDehiss::OpenDenoiserDialog(void* parent) {
   if (!Denoiser() || !CreateFXObject() || !m_blockFun) return -2;
-  return m_blockFun->OpenDenoiserDialog(parent, nullptr) == 2 ? 3 : 2;
+  const int32_t answer = m_blockFun->OpenDenoiserDialog(parent, nullptr);
+  // The sample the noise dialog took for the dialog goes with it.
+  m_blockFun->ReleaseDialogProject();
+  return answer == 2 ? 3 : 2;
 }
 
 int32_t CCompoundDenoisDehiss::OpenDehisserDialog(void* parent) {

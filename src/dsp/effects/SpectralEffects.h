@@ -16,6 +16,8 @@ class CBlockFunDenoisDehiss;
 class CCompoundDenoisDehiss;
 class CDSP1;
 struct FilterDialogRequest;
+struct PlayListEntry;
+struct ProjektInfo;
 
 // The default noise print's name, when a denoiser has none.
 inline constexpr const char* kDefaultNoisePrintName = "Buzz_50Hz_Bright_1";
@@ -46,6 +48,17 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   // Selects the list's entry; the compound takes its print before the next
   // block.
   int32_t ApplyPreset(int32_t index, int32_t mode) override;
+  // Shown names: the texts of the built-in noise prints by their names (the
+  // list's order is no index of them), other names as they are.
+  const char* GetPresetDisplayName(int32_t index) override;
+  const char* GetFirstPresetDisplayName() override;
+  const char* GetNextPresetDisplayName(bool* internal) override;
+  // `index` gets the list's selection, -1 without a noise dialog.
+  const char* GetCurrentPresetDisplayName(int32_t* index) override;
+  // From another denoiser (-3 for any other effect): its noise-print name,
+  // the print chosen in its noise dialog (when it has one), active, then
+  // the parameters and buffers.
+  int32_t CopyEffectSettings(CAudioEffect* source, uint32_t flags) override;
   const std::string& NoisePrintName() const { return m_noisePrintName; }
 
   // The noise dialog of the owner's engine, or null.
@@ -66,6 +79,16 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   // this denoiser, at `position` (below 0: the range start), as long as the
   // denoiser's "Length" says; false when none was taken.
   bool LearnNoisePrint(int32_t position);
+  // With a sample (the noise sample finder's work sample, whose frames are
+  // the passage of `object`) the whole sample is taken as the print;
+  // without one, the print at `position` as above.
+  bool LearnNoisePrint(ProjektInfo* sample, PlayListEntry* object, int32_t position);
+  // The noise print's own sample saved into the noise sample store under
+  // the name the user gives; false when nothing was saved.
+  bool SavePrivateNoisePrint();
+  // Plays the noise print's sample or the chosen stored one, or stops a
+  // stored one that plays.
+  void PlayNoiseSample();
   // Whether the noise dialog holds a noise sample.
   bool HasNoiseSample();
   // The current noise sample stored as the default one, with this

@@ -49,6 +49,8 @@ constexpr int32_t kEngineDeclipper = 15;
 class CSpectralNoiseCompanion {
  public:
   virtual ~CSpectralNoiseCompanion() = default;
+  // Gives up the sample project it holds for a dialog, if any.
+  virtual void ReleaseProject() {}
   CFFTMBFX* engine = nullptr;
   void* link1 = nullptr;
   void* link2 = nullptr;

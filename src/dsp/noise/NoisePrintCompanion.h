@@ -114,6 +114,7 @@ class CDSP1 : public CSpectralNoiseCompanion {
 
   // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
   void ReleaseOwnNoisePrintSample();
+  void ReleaseProject() override { ReleaseOwnNoisePrintSample(); }
 
   int32_t m_savedListIndex = 0;
   ProjektInfo* m_pWorkProject = nullptr;

@@ -25,11 +25,14 @@
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/noise/NoisePrintCompanion.h"
+#include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "formats/services/FormatServices.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 #include "support/ByteWriter.h"
 #include "support/ModelServiceSets.h"
 #include "dsp/view/SpectrumViewRecords.h"
@@ -576,6 +579,114 @@ TEST_F(DenoiserNoisePrints, TheDenoiserLearnsItsNoisePrintFromTheObjectItIsOnInT
   EXPECT_FALSE(denoiser->LearnNoisePrint(length + 10));
   SetMixerProject(nullptr);
   FreeObjectAudioFX(object);
+}
+
+}  // namespace audiotest
+
+namespace audiotest {
+
+// The names a preset list shows: the built-in prints' texts, found by their
+// names wherever the list has them; other names as they are.
+TEST_F(DenoiserNoisePrints, ShownNamesAreTheBuiltInPrintsTextsByName) {
+  WriteNoiseWave(std::filesystem::path(NoiseSampleStoreFolder()) / "TapeNoise_Weak.wav", 48000, 24000);
+  std::vector<std::string> names, shown;
+  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
+    names.push_back(name);
+  for (const char* name = denoiser_->GetFirstPresetDisplayName(); name && *name;
+       name = denoiser_->GetNextPresetDisplayName(nullptr))
+    shown.push_back(name);
+  ASSERT_EQ(shown.size(), names.size());
+  const auto tape = std::find(names.begin(), names.end(), "TapeNoise_Weak");
+  ASSERT_NE(tape, names.end());
+  const int32_t index = static_cast<int32_t>(tape - names.begin());
+  EXPECT_EQ(shown[index], "Tape Noise Weak");
+  EXPECT_STREQ(denoiser_->GetPresetDisplayName(index), "Tape Noise Weak");
+  const auto hiss = std::find(names.begin(), names.end(), "Hiss");
+  ASSERT_NE(hiss, names.end());
+  EXPECT_EQ(shown[hiss - names.begin()], "Hiss");
+  // The chosen print, with the list's selection.
+  ASSERT_EQ(denoiser_->ApplyPreset(index, 0), 0);
+  ASSERT_EQ(compound_->ProcessPendingChanges(), 0);
+  int32_t current = -2;
+  EXPECT_STREQ(denoiser_->GetCurrentPresetDisplayName(&current), "Tape Noise Weak");
+  EXPECT_EQ(current, index);
+  // A denoiser of no compound: the default print's text, no selection.
+  CVirtualDenoiser alone(nullptr);
+  EXPECT_STREQ(alone.GetPresetDisplayName(0), "Buzz 50Hz Bright 1");
+  current = -2;
+  EXPECT_STREQ(alone.GetCurrentPresetDisplayName(&current), "Default");
+  EXPECT_EQ(current, -1);
+}
+
+// Another compound's denoiser takes the name, the chosen print (taken before
+// its next block), the parameters and the buffers; a source without a noise
+// dialog makes no engine for either.
+TEST_F(DenoiserNoisePrints, ACopiedDenoiserTakesTheChosenPrintAndItsSettings) {
+  int32_t hiss = -1;
+  int32_t i = 0;
+  for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr), ++i)
+    if (std::string(name) == "Hiss") hiss = i;
+  ASSERT_GE(hiss, 0);
+  ASSERT_EQ(denoiser_->ApplyPreset(hiss, 0), 0);
+  ASSERT_EQ(compound_->ProcessPendingChanges(), 0);
+  denoiser_->SetParameterValueById(1, 30.0f, false, false);  // "mix"
+  const float* print = denoiser_->GetParameterFloatBuffer(11, 2049);
+  ASSERT_GT(print[100], 1.0f);
+
+  auto* other = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  ASSERT_NE(other, nullptr);
+  auto* target = dynamic_cast<CVirtualDenoiser*>(other->Denoiser());
+  target->SetProperty(1, 48000);
+  EXPECT_EQ(target->CopyEffectSettings(compound_->Dehisser(), 0), -3);
+  ASSERT_EQ(target->CopyEffectSettings(denoiser_, 0), 0);
+  EXPECT_EQ(target->NoisePrintName(), denoiser_->NoisePrintName());
+  EXPECT_EQ(target->GetCurrentNoisePrintIndex(), hiss);
+  EXPECT_EQ(target->GetParameterValueById(1), 30.0f);
+  EXPECT_FALSE(target->IsEffectBypassed(false));
+  EXPECT_EQ(other->ProcessPendingChanges(), 0);
+  const float* copied = target->GetParameterFloatBuffer(11, 2049);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NEAR(copied[100], print[100], print[100] * 1e-4);
+  EXPECT_NEAR(copied[700], print[700], print[700] * 1e-4);
+  other->CloseEffect();
+
+  auto* fresh = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  auto* untouched = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  ASSERT_EQ(untouched->Denoiser()->CopyEffectSettings(fresh->Denoiser(), 0), 0);
+  EXPECT_EQ(fresh->BlockFun(), nullptr);
+  EXPECT_EQ(untouched->BlockFun(), nullptr);
+  untouched->CloseEffect();
+  fresh->CloseEffect();
+}
+
+// The finder's work sample learnt as the print, its own sample saved into the
+// store, and given up when the denoiser's dialog ends.
+TEST_F(DenoiserNoisePrints, APrintLearntFromTheFindersSampleIsSavedAndGoesWithTheDialog) {
+  ASSERT_TRUE(NewMovie(1, 48000));
+  SetMixerProject(movie_);
+  const std::filesystem::path folder = jxtest::ScratchDir("work");
+  WriteNoiseWave(folder / "passage.wav", 48000, 24000);
+  ProjektInfo* work = LoadSampleProject((folder / "passage.wav").string().c_str(), nullptr, false, 0, nullptr);
+  ASSERT_NE(work, nullptr);
+  PlayListEntry* object = AddObject(0, 0, 1000, reinterpret_cast<SampleInfo*>(work->pi_SampleInfoList.mlh_Head), 0);
+  object->ple_SourceProjekt = work;
+  EXPECT_FALSE(denoiser_->SavePrivateNoisePrint());  // nothing learnt yet
+  ASSERT_TRUE(denoiser_->LearnNoisePrint(work, object, -1));
+  CDSP1* companion = denoiser_->GetNoiseDialog();
+  ASSERT_NE(companion, nullptr);
+  EXPECT_TRUE(companion->HasOwnNoisePrintSample());
+  EXPECT_GT(denoiser_->GetParameterFloatBuffer(11, 2049)[100], 1.0f);
+
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  JxScriptFileDialogAnswers({{true, {(store / "Passage_User.hdp").string()}, 0}});
+  EXPECT_TRUE(denoiser_->SavePrivateNoisePrint());
+  EXPECT_TRUE(std::filesystem::exists(store / "Passage_User.wav"));
+  EXPECT_TRUE(companion->HasOwnNoisePrintSample());
+
+  EXPECT_EQ(denoiser_->OpenPropertyDialog(nullptr), 3);
+  EXPECT_FALSE(companion->HasOwnNoisePrintSample());
+  object->ple_SourceProjekt = nullptr;
+  SetMixerProject(nullptr);
 }
 
 }  // namespace audiotest

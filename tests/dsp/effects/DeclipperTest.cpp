@@ -14,6 +14,7 @@
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "core/system/Requesters.h"
 #include "dsp/blockfun/BlockFun.h"
 #include "dsp/blockfun/DeclipEngine.h"
 #include "dsp/effects/Declipper.h"
@@ -52,6 +53,18 @@ TEST_F(DeclipperEffect, SwitchedOffItLeavesBlocksAloneAndMakesNoEngine) {
   EXPECT_EQ(effect_->UserCommand(4, nullptr), -1);
   EXPECT_EQ(effect_->BlockFun(), nullptr);
   EXPECT_EQ(effect_->UserGetPreviewOffsetInSamples(), 600);
+}
+
+// The declipper has no dialog of its own: asked for one it makes its engine,
+// says so with an OK button, and answers 3.
+TEST_F(DeclipperEffect, ItsDialogOnlySaysThereIsNone) {
+  ScriptedRequesters requesters;
+  EXPECT_EQ(effect_->OpenPropertyDialog(nullptr), 3);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text, "Sorry, there is no user interface available for this effect.");
+  EXPECT_EQ(requesters.Shown()[0].type & 0xF, static_cast<UINT>(RequesterBox::kOk));
+  ASSERT_NE(effect_->BlockFun(), nullptr);
+  EXPECT_EQ(effect_->BlockFun()->OpenDialog(nullptr, effect_), 2);
 }
 
 TEST_F(DeclipperEffect, MetersFallBackAtLocalStopAndPeakHoldsStay) {

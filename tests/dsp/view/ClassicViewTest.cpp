@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "dsp/blockfun/BlockFun.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "dsp/fftengine/FftEngine.h"
+#include "dsp/view/SpectrumViewRecords.h"
 #include "dsp/view/SpectrumViewStage.h"
 #include "platform/gdi/GdiSurface.h"
 #include "platform/gdi/TextPaintObserver.h"
@@ -93,6 +97,43 @@ TEST(SpectrumClassicView, DrawsTheAnalysisAndTargetAndLiftsZeros) {
   EXPECT_EQ(GetPixel(picture.dc, 40, 248), RGB(255, 255, 0));
   EXPECT_EQ(GetPixel(picture.dc, 40, 262), RGB(0, 255, 255));
   EXPECT_EQ(v.classicSnapshot.Mode, 1);
+}
+
+// The compound's wrapper draws one pass of its engine's classic view into
+// the caller's rectangle, at the engine's frame length, which the noise
+// print's analysis takes over.
+TEST(SpectrumClassicView, TheCompoundsWrapperDrawsItsAnalysisAtTheFrameLength) {
+  InstallAudioEffectTypes();
+  InstallSpectralEffectTypes();
+  auto* compound = dynamic_cast<CCompoundDenoisDehiss*>(CreateAudioEffect(203, nullptr, 0));
+  ASSERT_NE(compound, nullptr);
+  ASSERT_EQ(compound->CreateFXObject(), 1);
+  CBlockFunDenoisDehiss* wrapper = compound->BlockFun();
+  CFFTMBFX* engine = wrapper->Engine();
+  ASSERT_NE(engine->ViewRecords(), nullptr);
+  engine->m_pNoiseFrameSetup->frameLength = 4096;
+  SpectrumViewRecords& v = *engine->ViewRecords();
+  v.classic.Resolution = 512;
+  v.classic.Freq_lin_vs_log = 2;
+  v.classic.dB_lin_vs_log = 2;
+  v.classic.Drawmode = 1;
+  v.classic.Number_Figures = 3;
+  v.classic.Edit_Mode = 1;
+  v.classic.Mode = 1;
+  float* analysis = engine->m_pParams->GetSpectralBuffer(13, 1024);
+  ASSERT_NE(analysis, nullptr);
+  std::fill(analysis, analysis + 1024, 2000.0f);
+  Picture picture;
+  wrapper->DrawAnalysis(picture.dc, RECT{30, 20, 370, 200});
+  EXPECT_EQ(engine->m_pNoiseFrameSetup->frameLength, 2048);
+  EXPECT_EQ(v.classic.Resolution, 2048);
+  const ViewRect16& r = v.classicLayout.main;
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right, 370);
+  EXPECT_EQ(r.bottom, 200);
+  EXPECT_GT(picture.Count(RGB(255, 255, 0), 20, 200), 100);  // the analysis in the reference colour
+  compound->CloseEffect();
 }
 
 // An amplification of 1 or more draws the references only, with their
