@@ -466,6 +466,17 @@ void StopProjectChains(ProjektInfo* projekt) {
   data->started = false;
 }
 
+int32_t ReleaseChainSlot(FilterGraph** slot) {
+  if (!slot || !*slot) return 0;
+  if ((*slot)->Count() == 0) {
+    CloseChain(slot, true);
+    return 1;
+  }
+  CloseChainDialog(*slot);
+  (*slot)->SetEditFlag(kEditDialogOpen, false);
+  return 1;
+}
+
 void CloseProjectChains(ProjektInfo* projekt, bool keepObjectChains) {
   if (!projekt || IsMediaProjekt(projekt)) return;
   for (SampleInfo* track : TracksOf(projekt)) CloseChain(TrackPlugInChainSlot(track), true);

@@ -66,6 +66,9 @@ void StopEarlierObjectChains(ProjektInfo* projekt, PlayListEntry* object);
 void StartProjectChains(ProjektInfo* projekt);
 void StopProjectChains(ProjektInfo* projekt);
 void CloseProjectChains(ProjektInfo* projekt, bool keepObjectChains);
+// A slot given up by its owner: an empty chain closes, an open chain dialog
+// keeps its place in the chain and goes. 0 without a slot or a chain.
+int32_t ReleaseChainSlot(FilterGraph** slot);
 
 // Fills the services this host provides; the uninstall empties them.
 void InstallPlugInHostServices();

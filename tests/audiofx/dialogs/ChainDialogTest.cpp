@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
+#include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/system/Requesters.h"
 #include "platform/ui/Input.h"
@@ -463,7 +465,27 @@ TEST_F(ChainDialogTest, ARealTimeChainsDialogIsModelessOneAChainAndOpensWhereItW
   JxPumpMessages();
   ASSERT_NE(pre, nullptr);
   EXPECT_EQ(pre->Dialog(), nullptr);
-  CloseChain(&pre, true);
+  // A released slot keeps its chain of plug-ins and where the open dialog
+  // was, and the dialog goes; an empty chain closes.
+  dialog = OpenChainDialog(nullptr, &pre, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  hwnd = dialog->GetSafeHwnd();
+  ::MoveWindow(hwnd, 120, 90, before.right - before.left, before.bottom - before.top, TRUE);
+  EXPECT_EQ(ReleaseChainSlot(&pre), 1);
+  JxPumpMessages();
+  EXPECT_FALSE(::IsWindow(hwnd));
+  ASSERT_NE(pre, nullptr);
+  EXPECT_EQ(pre->Dialog(), nullptr);
+  EXPECT_EQ(pre->EditFlags() & kEditDialogOpen, 0u);
+  WINDOWPLACEMENT kept{};
+  std::memcpy(&kept, pre->DialogPlacement(), sizeof kept);
+  EXPECT_EQ(kept.rcNormalPosition.left, 120);
+  EXPECT_EQ(kept.rcNormalPosition.top, 90);
+  pre->RemovePlugIn(0, true);
+  EXPECT_EQ(ReleaseChainSlot(&pre), 1);
+  EXPECT_EQ(pre, nullptr);
+  EXPECT_EQ(ReleaseChainSlot(&pre), 0);
+  EXPECT_EQ(ReleaseChainSlot(nullptr), 0);
 }
 
 TEST_F(ChainDialogTest, DeleteInTheInstalledListHidesAPlugInAfterTheQuestion) {
