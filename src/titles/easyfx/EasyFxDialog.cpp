@@ -138,11 +138,6 @@ void FollowBounds(CSelectSkinStatic& range, double left, double right) {
   if (range.GetHandlePos(1) != right) range.SetHandlePos(1, right, TRUE);
 }
 
-int32_t ProjectTimeOfObjectStart(ProjektInfo* movie, PlayListEntry* object) {
-  const int64_t v = jx::disc::GetObjectVisibleStart(movie, object);
-  return static_cast<int32_t>(v < 0 ? object->ple_StartZeit : v);
-}
-
 void MoveStartMarkerTo(ProjektInfo* movie, int32_t position, int32_t option) {
   if (MarkerListEntry* marker = FindCursorEntry(movie, 1, nullptr))
     MoveCursorEntry(movie, marker, position, option, 0, nullptr);
@@ -900,22 +895,9 @@ bool CEasyFxDialog::RemoveFunContent() {
   return true;
 }
 
-int32_t CEasyFxDialog::DefaultContentEnd() const {
-  // Up to the next object where the object runs into it, else short of the
-  // object's end offset.
-  if (m_pObject->ple_Flags & PLE_OVERLAP_END)
-    if (PlayListEntry* next = GetNextVisibleObject(m_pObject)) return next->ple_StartZeit;
-  return m_pObject->ple_EndZeit - m_pObject->ple_EndOffset;
-}
-
 void CEasyFxDialog::ApplyDecoration(const std::string& file) {
-  if (!ApplyTemplateFile(m_pMovie, m_pObject, m_pObject, file, {})) return;
-  MarkCfxTemplateAsDecoration(m_pObject);
   // The decoration's objects cover the object's visible part.
-  const double length = static_cast<double>(m_pObject->ple_EndZeit) - m_pObject->ple_StartZeit;
-  if (length > 0)
-    TrimDecorationTo(m_pMovie, m_pObject, (ProjectTimeOfObjectStart(m_pMovie, m_pObject) - m_pObject->ple_StartZeit) / length,
-                     (DefaultContentEnd() - m_pObject->ple_StartZeit) / length);
+  if (!LayDecoration(m_pMovie, m_pObject, file, -1, -1)) return;
   CreateUndoProjekt(m_pMovie);
   if (PlayListEntry* place = FindDecorationPosObject(CollectDecorationObjects(m_pMovie, m_pObject)))
     MoveStartMarkerTo(m_pMovie, place->ple_StartZeit + (place->ple_EndZeit - place->ple_StartZeit) / 2, 10);
@@ -924,7 +906,7 @@ void CEasyFxDialog::ApplyDecoration(const std::string& file) {
 void CEasyFxDialog::ApplyFunTitle(const std::string& file) {
   // A title from the standard title file over the object's visible part
   // takes the fun title's template, which brings its companions as a group.
-  const int32_t start = ProjectTimeOfObjectStart(m_pMovie, m_pObject), end = DefaultContentEnd();
+  const int32_t start = ProjectTimeOfObjectStart(m_pMovie, m_pObject), end = FunContentDefaultEnd(m_pObject);
   if (start >= end) return;
   const CString standard = ReadSkinFileString("stdtitlefile");
   PlayListEntry* made = InsertTitleFromTemplate(m_pMovie, start, standard.GetString(), true, -1);

@@ -179,8 +179,6 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   // Takes the object's fun title, else its decoration, off; false when it had none.
   bool RemoveFunContent();
   void ApplyDecoration(const std::string& file);
-  // Where laid content ends by default.
-  int32_t DefaultContentEnd() const;
   void ApplyFunTitle(const std::string& file);
   void UpdateTransitionPage();
   void ApplyTransition(const _TTransitionList& entry);

@@ -9,8 +9,15 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
+#include <string>
 
+#include "disc/discmaker/DiscObjects.h"
 #include "model/edit/SplitDelete.h"
+#include "model/records/Objects.h"
+#include "model/records/ViewServices.h"
+#include "project/load/TemplateFiles.h"
+#include "titles/ttl/TitleTemplates.h"
 #include "titles/easyfx/EasyFxTemplates.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Undo.h"
@@ -194,10 +201,14 @@ std::vector<PlayListEntry*> CollectFunTitleGroup(ProjektInfo* movie, PlayListEnt
   if (!movie || !object) return {};
   const int32_t rate = movie->pi_Periods > 0 ? movie->pi_Periods : 44100;
   const int64_t limit = static_cast<int64_t>(object->ple_EndZeit) + rate / 2;
+  // What the object's templates attached to it (a decoration's pictures and
+  // titles, which share a group) is no fun title.
+  const int32_t attached = object->ple_IsAttachmentOwner ? object->ple_AttachmentId : 0;
   std::map<int32_t, std::vector<PlayListEntry*>> groups;
   for (SampleInfo* track : TracksOf(movie))
     for (PlayListEntry* o : ObjectsOf(track))
-      if (o != object && o->ple_GroupId != 0 && o->ple_StartZeit >= object->ple_StartZeit && o->ple_EndZeit <= limit)
+      if (o != object && o->ple_GroupId != 0 && o->ple_StartZeit >= object->ple_StartZeit &&
+          o->ple_EndZeit <= limit && !(attached && o->ple_AttachmentId == attached && !o->ple_IsAttachmentOwner))
         groups[o->ple_GroupId].push_back(o);
   for (auto& [id, members] : groups)
     for (PlayListEntry* o : members)
@@ -241,12 +252,65 @@ bool ChangeFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double start
   return TrimToPart(movie, object, CollectFunTitleGroup(movie, object), start, end);
 }
 
-bool ChangeDecorationRange(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
-  return TrimToPart(movie, object, CollectDecorationObjects(movie, object), start, end);
+int32_t ProjectTimeOfObjectStart(ProjektInfo* movie, PlayListEntry* object) {
+  const int64_t v = jx::disc::GetObjectVisibleStart(movie, object);
+  return static_cast<int32_t>(v < 0 ? object->ple_StartZeit : v);
 }
 
-bool TrimDecorationTo(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
-  return TrimToPart(movie, object, CollectDecorationObjects(movie, object), start, end, false);
+int32_t FunContentDefaultEnd(PlayListEntry* object) {
+  if (object->ple_Flags & PLE_OVERLAP_END)
+    if (PlayListEntry* next = GetNextVisibleObject(object)) return next->ple_StartZeit;
+  return object->ple_EndZeit - object->ple_EndOffset;
+}
+
+bool LayDecoration(ProjektInfo* movie, PlayListEntry* object, const std::string& file, double start, double end) {
+  if (!movie || !object || !ApplyTemplateFile(movie, object, object, file, {})) return false;
+  MarkCfxTemplateAsDecoration(object);
+  const double length = static_cast<double>(object->ple_EndZeit) - object->ple_StartZeit;
+  if (length <= 0) return true;
+  const int32_t from = start >= 0 ? static_cast<int32_t>(std::lround(object->ple_StartZeit + start * length))
+                                  : ProjectTimeOfObjectStart(movie, object);
+  const int32_t to = end >= 0 ? static_cast<int32_t>(std::lround(object->ple_EndZeit - (1 - end) * length))
+                              : FunContentDefaultEnd(object);
+  // The template's objects play from the part's start.
+  const std::vector<PlayListEntry*> objects = CollectDecorationObjects(movie, object);
+  if (from != object->ple_StartZeit)
+    for (PlayListEntry* o : objects) MoveObjectBy(movie, from - object->ple_StartZeit, 0, o, kTrimEachAlone);
+  return TrimToPart(movie, object, objects, (from - object->ple_StartZeit) / length,
+                    (to - object->ple_StartZeit) / length, false);
+}
+
+bool ChangeDecorationRange(ProjektInfo* movie, PlayListEntry* object, double start, double end) {
+  const std::string file = GetDecorationFile(object);
+  if (!movie || file.empty()) return false;
+  TemplateFile readable;
+  if (!ReadTemplateFile(file.c_str(), &readable))
+    return TrimToPart(movie, object, CollectDecorationObjects(movie, object), start, end);
+  FreeTemplateFile(&readable);
+  // What was made of the objects since they came, by name, and of the object.
+  std::map<std::string, std::unique_ptr<PlayListEntry>> kept;
+  for (PlayListEntry* o : CollectDecorationObjects(movie, object)) {
+    auto copy = std::make_unique<PlayListEntry>();
+    CopyTemplateObjectEffects(copy.get(), o);
+    kept.emplace(std::string(o->ple_Name, strnlen(o->ple_Name, sizeof o->ple_Name)), std::move(copy));
+  }
+  auto own = std::make_unique<PlayListEntry>();
+  CopyTemplateObjectEffects(own.get(), object);
+  RemoveObjectCfxTemplate(movie, object);
+  bool all = LayDecoration(movie, object, file, start, end);
+  CopyTemplateObjectEffects(object, own.get());
+  if (all)
+    for (PlayListEntry* o : CollectDecorationObjects(movie, object)) {
+      const auto it = kept.find(std::string(o->ple_Name, strnlen(o->ple_Name, sizeof o->ple_Name)));
+      if (it == kept.end()) {
+        all = false;
+        break;
+      }
+      CopyTemplateObjectEffects(o, it->second.get());
+    }
+  CreateUndoProjekt(movie);
+  views::RedrawProjektViews(movie, 0);
+  return all;
 }
 
 PlayListEntry* FindDecorationPosObject(const std::vector<PlayListEntry*>& objects) {

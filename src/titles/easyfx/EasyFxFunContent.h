@@ -68,14 +68,26 @@ bool RemoveFunTitle(ProjektInfo* movie, PlayListEntry* object);
 // The object is shorter in whole seconds than the item asks for.
 bool IsObjectTooShortFor(const EasyFxFunContentItem& item, int64_t objectSamples, int32_t sampleRate);
 
+// Where content laid over the object begins and ends unless told: where the
+// object begins to show, and where the next object begins when the object
+// runs into it, else short of the object's end offset.
+int32_t ProjectTimeOfObjectStart(ProjektInfo* movie, PlayListEntry* object);
+int32_t FunContentDefaultEnd(PlayListEntry* object);
+
 // The decoration's objects: its place is the first named "...POS...", else
-// the first of them; the part of the object they cover (fractions 0..1);
-// trimming them to another part of the object with one undo step.
+// the first of them; the part of the object they cover (fractions 0..1).
 PlayListEntry* FindDecorationPosObject(const std::vector<PlayListEntry*>& objects);
 bool GetDecorationRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end);
+// Lays the ".CFX" file over a part of the object as its decoration (a
+// negative fraction: that side by default); the objects start with the
+// part and end with it. No undo step: the caller makes it.
+bool LayDecoration(ProjektInfo* movie, PlayListEntry* object, const std::string& file, double start, double end);
+// Lays the decoration again over another part of the object, with one undo
+// step: its objects get back the effects, size and place given them, found
+// by their names, and the object keeps its own effects. False when a new
+// object's name was not found (the later ones keep the template's). A
+// template that is gone since is only trimmed to the part.
 bool ChangeDecorationRange(ProjektInfo* movie, PlayListEntry* object, double start, double end);
-// The same without the undo step, for the laying of a decoration that makes its own.
-bool TrimDecorationTo(ProjektInfo* movie, PlayListEntry* object, double start, double end);
 
 // The file name ends with the extension (without regard to case).
 bool HasFileExtension(const std::string& file, const char* extension);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
@@ -17,7 +19,9 @@
 #include "gui/layout/BexFileDialog.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
+#include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"
+#include "model/insert/MediaFileOpen.h"
 #include "model/media/MediaProjekts.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/TrackObjectLists.h"
@@ -88,10 +92,9 @@ void ToRecord(const TemplateObject& from, TitleObjectRecord* record) {
 }
 void FreeScratchRecord(TitleObjectRecord* record) { SetTitleText(record, nullptr, 0); }
 
-// What of an object the template carries onto another: the video mix and
-// its keys, the picture settings, the effect switches and values (the
-// title's position among them) and the title's motion.
-void CopyObjectEffects(PlayListEntry* to, const PlayListEntry* from) {
+}  // namespace
+
+void CopyTemplateObjectEffects(PlayListEntry* to, const PlayListEntry* from) {
   to->ple_RFXActive = from->ple_RFXActive;
   to->ple_VideoMixFlags = from->ple_VideoMixFlags;
   to->ple_VideoMixFlags2 = from->ple_VideoMixFlags2;
@@ -107,6 +110,8 @@ void CopyObjectEffects(PlayListEntry* to, const PlayListEntry* from) {
   std::memcpy(to->ple_EffectValues, from->ple_EffectValues, sizeof to->ple_EffectValues);
   to->ple_Flags |= PLE_CHANGED;
 }
+
+namespace {
 
 std::string StringOf(UINT id) {
   std::string text;
@@ -147,8 +152,38 @@ std::string AskTemplatePath(const char* proposed, bool effect) {
 
 // The template's titles into the movie: each object's track is its offset
 // from `firstTrack`, its time from `position` on; `skip` stays in the file.
-// Objects whose track is not in the movie, and those that are no titles,
-// stay in the file too. The last one put in, or null.
+// The template's folder, with its slash.
+std::string TemplateFolder(const char* path) {
+  const std::string p = path ? path : "";
+  const size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
+// The name a template gives a picture's or a video's media file: below the
+// template's folder when the file lies there (a template and its pictures
+// go together), else the file's own path.
+std::string TemplateMediaName(const char* media, const char* templatePath) {
+  const std::string folder = TemplateFolder(templatePath), file = media ? media : "";
+  if (!folder.empty() && file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0)
+    return file.substr(folder.size());
+  return file;
+}
+
+// The media project of a template's picture or video: its file below the
+// template's folder (a name that climbs out with ".." is refused), or where
+// an absolute name says. Null when there is no such file or it does not open.
+ProjektInfo* OpenTemplateMedia(const PlayListEntry* object, const char* templatePath, ProjektInfo* movie) {
+  const char* name = object->ple_SourceFileName;
+  if (!name[0]) return nullptr;
+  const std::string file = name[0] == '/' ? std::string(name) : ResolveContentPath(TemplateFolder(templatePath), name);
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return nullptr;
+  return OpenMediaFileAsProjekt(file.c_str(), 0, movie, true, 0,
+                                MEDIA_OPEN_QUIET | MEDIA_OPEN_NO_PROGRESS | MEDIA_OPEN_NO_ADAPTION, -1);
+}
+
+// Objects whose track is not in the movie, and pictures and videos whose
+// media file is not there, stay in the file too. The last one put in, or null.
 PlayListEntry* PutTemplateObjects(TemplateFile* file, const char* path, ProjektInfo* movie, int32_t firstTrack,
                                   int64_t position, int32_t group, const TemplateObject* skip) {
   const int32_t rate = RateOf(movie);
@@ -162,10 +197,13 @@ PlayListEntry* PutTemplateObjects(TemplateFile* file, const char* path, ProjektI
     SampleInfo* target = trackIndex >= 0 ? GetTrackAtIndex(movie, trackIndex) : nullptr;
     const int64_t start = position + ToMovieRate(object->ple_StartZeit - file->start, file->rate, rate);
     if (start < 0) continue;
-    ProjektInfo* media = target && from.title ? CreateTitleMediaProject(path, movie) : nullptr;
+    // A title gets a title media project of its own; a picture or a video
+    // shares its file's with whoever uses it.
+    ProjektInfo* media = !target ? nullptr : from.title ? CreateTitleMediaProject(path, movie)
+                                                        : OpenTemplateMedia(object, path, movie);
     SampleInfo* source = media ? reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList)) : nullptr;
     if (!source) {
-      if (media) CloseAndDeleteMediaProjekt(media);
+      if (media && from.title) CloseAndDeleteMediaProjekt(media);
       continue;  // freed with the file
     }
     from.object = nullptr;
@@ -176,7 +214,9 @@ PlayListEntry* PutTemplateObjects(TemplateFile* file, const char* path, ProjektI
     object->ple_EndZeit = object->ple_TempEndZeit =
         static_cast<int32_t>(std::min<int64_t>(start + std::max<int64_t>(length, 1), kMaxPosition));
     object->ple_Flags = (object->ple_Flags & ~(PLE_SELECTED | PLE_SELECTED_2)) | PLE_CHANGED;
-    object->ple_Flags3 |= PLE3_TITLE;
+    if (from.title) object->ple_Flags3 |= PLE3_TITLE;
+    // The movie names a picture's file through its media project.
+    else object->ple_SourceFileName[0] = 0;
     // The template's own group and attachment numbers mean nothing here.
     if (object->ple_GroupId) {
       auto it = groups.find(object->ple_GroupId);
@@ -186,7 +226,7 @@ PlayListEntry* PutTemplateObjects(TemplateFile* file, const char* path, ProjektI
     object->ple_AttachmentId = 0;
     object->ple_IsAttachmentOwner = 0;
     object->ple_TitleScrollFlags = from.titleMotion;
-    if (CreateTitleRecord(object)) {
+    if (from.title && CreateTitleRecord(object)) {
       TitleObjectRecord* record = GetTitleRecord(object);
       ReadTitleChunk(from.titleRecord.data(), from.titleRecord.size(), record);
       SetTitleText(record, from.titleText.data(), from.titleText.size());
@@ -194,7 +234,7 @@ PlayListEntry* PutTemplateObjects(TemplateFile* file, const char* path, ProjektI
     }
     InsertObjectSorted(object, target, false);
     LockSample(source);
-    LocaliseTemplateTitle(movie, object, path);
+    if (from.title) LocaliseTemplateTitle(movie, object, path);
     if (object->ple_EndZeit > movie->pi_Size) beyondSize = true;
     last = object;
   }
@@ -329,7 +369,7 @@ int32_t ApplyTemplateFileToObject(PlayListEntry* object, const char* path, bool 
       if (o.title && (!lowest || o.trackOffset > lowest->trackOffset)) lowest = &o;
     if (lowest) from = lowest;
   }
-  CopyObjectEffects(object, from->object);
+  CopyTemplateObjectEffects(object, from->object);
   if (title && from->title) {
     object->ple_TitleScrollFlags = from->titleMotion;
     const TitleObjectRecord* own = GetTitleRecord(object);
@@ -415,7 +455,19 @@ bool WriteObjectsAsTemplate(ProjektInfo* movie, const std::vector<PlayListEntry*
     }
     file.objects.push_back(std::move(entry));
   }
+  // Pictures and videos name their media files in the file; the movie's
+  // objects keep their own names.
+  std::vector<std::pair<PlayListEntry*, std::string>> ownNames;
+  for (TemplateObject& o : file.objects) {
+    if (o.title || !o.object->ple_SourceProjekt) continue;
+    char media[kProjektPathSize] = {};
+    GetMediaProjektPath(o.object->ple_SourceProjekt, media, static_cast<int32_t>(sizeof media));
+    if (!media[0]) continue;
+    ownNames.emplace_back(o.object, o.object->ple_SourceFileName);
+    SafeStrCopy(o.object->ple_SourceFileName, TemplateMediaName(media, path).c_str(), kObjectPathSize);
+  }
   const bool ok = WriteTemplateFile(path, file);
+  for (auto& [object, name] : ownNames) SafeStrCopy(object->ple_SourceFileName, name.c_str(), kObjectPathSize);
   // The objects are the movie's: only the file's list lets go of them.
   for (TemplateObject& o : file.objects) o.object = nullptr;
   return ok;

@@ -40,6 +40,11 @@ void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const
 std::string GetObjectTemplatePath(const PlayListEntry* object);
 void SetObjectTemplatePath(PlayListEntry* object, const std::string& path);
 
+// What of an object a template carries onto another: the video mix and its
+// keys, the picture settings, the effect switches and values (size and
+// place, a title's position among them).
+void CopyTemplateObjectEffects(PlayListEntry* to, const PlayListEntry* from);
+
 // The template's effects onto the object, and onto a title its look, its
 // motion and (with withText, unless the title's text is the user's) its
 // text; a template of several objects puts its other titles above the

@@ -19,7 +19,9 @@
 #include "titles/easyfx/EasyFxTemplates.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "model/insert/AddFile.h"
+#include "model/insert/ImportMedia.h"
 #include "project/load/ProjectFiles.h"
+#include "project/load/TemplateFiles.h"
 
 #include <QImage>
 
@@ -257,16 +259,19 @@ TEST_F(EasyFxFunApplyTest, ADecorationHangsOnTheObjectUntilReset) {
   ASSERT_TRUE(GetDecorationRange(movie_, video_, &start, &end));
   EXPECT_DOUBLE_EQ(start, 0.0);
   EXPECT_DOUBLE_EQ(end, 1.0) << "the decoration covers the object";
-  // The duration selector trims it to another part.
+  // The duration selector lays it over another part.
   ASSERT_TRUE(ChangeDecorationRange(movie_, video_, 0.25, 0.5));
-  EXPECT_EQ(objects[0]->ple_StartZeit, video_->ple_StartZeit + Samples(0.75));
-  EXPECT_EQ(objects[0]->ple_EndZeit, video_->ple_StartZeit + Samples(1.5));
+  KeepMedia();
+  const std::vector<PlayListEntry*> moved = CollectDecorationObjects(movie_, video_);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0]->ple_StartZeit, video_->ple_StartZeit + Samples(0.75));
+  EXPECT_EQ(moved[0]->ple_EndZeit, video_->ple_StartZeit + Samples(1.5));
   // The play cursor comes back into the object at the decoration's middle.
   MarkerListEntry* cursor = FindCursorEntry(movie_, MARKER_START, nullptr);
   ASSERT_NE(cursor, nullptr);
   cursor->mle_StartSample = cursor->mle_SetPosition = Samples(10.0);
   editor->KeepCursorInObject();
-  EXPECT_EQ(GetStartMarkerPos(movie_), objects[0]->ple_StartZeit + (objects[0]->ple_EndZeit - objects[0]->ple_StartZeit) / 2);
+  EXPECT_EQ(GetStartMarkerPos(movie_), moved[0]->ple_StartZeit + (moved[0]->ple_EndZeit - moved[0]->ple_StartZeit) / 2);
 
   KeepMedia();
   Click(editor, 4588);
@@ -377,6 +382,150 @@ TEST_F(EasyFxFunApplyTest, AMovieSavedWithADecorationOpensWithItAndResetTakesItO
   EXPECT_FALSE(HasDecoration(plain));
   EXPECT_EQ(GetObjectCfxTemplateName(plain), "");
   EXPECT_EQ(GetEffectSliderValue(plain, RFX_CONTRAST), 70);
+}
+
+// A decoration brings its pictures as well as its titles: the template names
+// a picture beside it by the picture's name, so the two can be copied
+// anywhere together; Reset takes the picture off with the rest. A name that
+// climbs out of the template's folder is not followed.
+TEST_F(EasyFxFunApplyTest, ADecorationBringsThePictureBesideItsTemplate) {
+  const fs::path made = jxtest::ScratchDir("easyfx-frame");
+  QImage image(16, 12, QImage::Format_RGB32);
+  image.fill(QColor(200, 40, 40));
+  ASSERT_TRUE(image.save(QString::fromStdString((made / "frame.bmp").string()), "BMP"));
+  ProjektInfo* maker = NewMovie(3);
+  maker->pi_Periods = kRate;
+  PlayListEntry* base = AddVideo(Track(maker, 0), 0, Samples(3.0), media_);
+  SetEffectSliderValue(base, RFX_CONTRAST, 70);
+  PlayListEntry* frame = AddFileToArrangement((made / "frame.bmp").c_str(), nullptr, 1, 0, maker, 0, true, 0,
+                                              ADD_QUIET_LOAD | ADD_NO_ADAPT, -1);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(ObjectKind(frame) & SF_PICTURE);
+  const std::string ownName = frame->ple_SourceFileName;
+  PlayListEntry* star = AddVideo(Track(maker, 2), 0, Samples(1.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(star), 1);
+  ASSERT_TRUE(WriteObjectsAsTemplate(maker, {base, frame, star}, (made / "framed.cfx").c_str(), true));
+  KeepMedia(maker);
+  EXPECT_EQ(frame->ple_SourceFileName, ownName) << "the movie's picture keeps its own name";
+  {
+    TemplateFile file;
+    ASSERT_TRUE(ReadTemplateFile((made / "framed.cfx").c_str(), &file));
+    ASSERT_EQ(file.objects.size(), 3u);
+    EXPECT_STREQ(file.objects[1].object->ple_SourceFileName, "frame.bmp");
+    // The same template naming its picture out of a sibling folder.
+    std::snprintf(file.objects[1].object->ple_SourceFileName, kObjectPathSize, "../easyfx-frame/frame.bmp");
+    const fs::path shipped = jxtest::ScratchDir("easyfx-shipped");
+    ASSERT_TRUE(WriteTemplateFile((shipped / "climbing.cfx").c_str(), file));
+    FreeTemplateFile(&file);
+    fs::copy_file(made / "framed.cfx", shipped / "framed.cfx");
+    fs::copy_file(made / "frame.bmp", shipped / "frame.bmp");
+    folder_ = shipped;
+  }
+
+  CEasyFxDialog* editor = OpenWith((folder_ / "framed.cfx").string());
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4600);
+  KeepMedia();
+  ASSERT_TRUE(HasDecoration(video_));
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 70);
+  const std::vector<PlayListEntry*> objects = CollectDecorationObjects(movie_, video_);
+  ASSERT_EQ(objects.size(), 2u);
+  PlayListEntry* picture = ObjectKind(objects[0]) & SF_PICTURE ? objects[0] : objects[1];
+  ASSERT_TRUE(ObjectKind(picture) & SF_PICTURE);
+  char media[kProjektPathSize] = {};
+  GetMediaProjektPath(picture->ple_SourceProjekt, media, static_cast<int32_t>(sizeof media));
+  EXPECT_EQ(fs::path(media), folder_ / "frame.bmp");
+  EXPECT_EQ(FirstObject(Track(movie_, 1)), picture);
+  EXPECT_EQ(picture->ple_StartZeit, video_->ple_StartZeit);
+  EXPECT_EQ(picture->ple_EndZeit, video_->ple_EndZeit) << "the picture covers the object too";
+  EXPECT_STREQ(picture->ple_SourceFileName, "");
+
+  Click(editor, 4588);
+  EXPECT_FALSE(HasDecoration(video_));
+  EXPECT_EQ(FirstObject(Track(movie_, 1)), nullptr) << "the picture goes with Reset";
+
+  editor->m_fun.tabs[0][0].file = (folder_ / "climbing.cfx").string();
+  editor->UpdateControls();
+  Tick(20);
+  Click(editor, 4600);
+  KeepMedia();
+  ASSERT_TRUE(HasDecoration(video_));
+  const std::vector<PlayListEntry*> titleOnly = CollectDecorationObjects(movie_, video_);
+  ASSERT_EQ(titleOnly.size(), 1u);
+  EXPECT_TRUE(ObjectKind(titleOnly[0]) & MEDIA_KIND_TITLE);
+  EXPECT_EQ(FirstObject(Track(movie_, 1)), nullptr);
+}
+
+// Another part of the object for a decoration lays it there again: its
+// objects get back what was made of them (here a picture's saturation and
+// a title's place), found by name, and the object keeps what was made of it
+// since, all in one undo step. A renamed object is reported; a template gone
+// since leaves the decoration trimmed to the part.
+TEST_F(EasyFxFunApplyTest, AnotherPartLaysTheDecorationAgainWithWhatWasMadeOfItsObjects) {
+  const fs::path frame = folder_ / "frame.bmp";
+  QImage image(16, 12, QImage::Format_RGB32);
+  image.fill(QColor(40, 200, 40));
+  ASSERT_TRUE(image.save(QString::fromStdString(frame.string()), "BMP"));
+  ProjektInfo* maker = NewMovie(3);
+  maker->pi_Periods = kRate;
+  PlayListEntry* base = AddVideo(Track(maker, 0), 0, Samples(3.0), media_);
+  PlayListEntry* picture =
+      AddFileToArrangement(frame.c_str(), nullptr, 1, 0, maker, 0, true, 0, ADD_QUIET_LOAD | ADD_NO_ADAPT, -1);
+  ASSERT_NE(picture, nullptr);
+  std::snprintf(picture->ple_Name, sizeof picture->ple_Name, "frame");
+  PlayListEntry* star = AddVideo(Track(maker, 2), 0, Samples(1.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  std::snprintf(star->ple_Name, sizeof star->ple_Name, "POS star");
+  ASSERT_EQ(CreateTitleRecord(star), 1);
+  const std::string file = (folder_ / "framed.cfx").string();
+  ASSERT_TRUE(WriteObjectsAsTemplate(maker, {base, picture, star}, file.c_str(), true));
+  KeepMedia(maker);
+
+  CEasyFxDialog* editor = OpenWith(file);
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4600);
+  KeepMedia();
+  const auto named = [&](const char* name) -> PlayListEntry* {
+    for (PlayListEntry* o : CollectDecorationObjects(movie_, video_))
+      if (std::string(o->ple_Name) == name) return o;
+    return nullptr;
+  };
+  ASSERT_NE(named("frame"), nullptr);
+  ASSERT_NE(named("POS star"), nullptr);
+  SetEffectSliderValue(named("frame"), RFX_SATURATION, 90);
+  SetTitlePosX(named("POS star"), 0.25);
+  SetEffectSliderValue(video_, RFX_BRIGHTNESS, 30);
+  const double place = GetTitlePosX(named("POS star"));
+  const COLORREF colour = named("frame")->ple_Color;
+  named("frame")->ple_Color = colour ^ 0xFFFFFF;  // not carried over: tells a new object from the old
+  const int32_t steps = movie_->pi_UndoProjekts;
+
+  ASSERT_TRUE(ChangeDecorationRange(movie_, video_, 0.5, 1.0));
+  KeepMedia();
+  EXPECT_EQ(movie_->pi_UndoProjekts, steps + 1);
+  PlayListEntry* again = named("frame");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->ple_Color, colour) << "laid again, not trimmed";
+  EXPECT_EQ(again->ple_StartZeit, video_->ple_StartZeit + Samples(1.5));
+  EXPECT_EQ(again->ple_EndZeit, video_->ple_EndZeit);
+  EXPECT_EQ(GetEffectSliderValue(again, RFX_SATURATION), 90);
+  ASSERT_NE(named("POS star"), nullptr);
+  EXPECT_DOUBLE_EQ(GetTitlePosX(named("POS star")), place);
+  EXPECT_NEAR(place, 0.25, 1e-4);
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_BRIGHTNESS), 30) << "the object keeps what was made of it";
+  EXPECT_EQ(GetDecorationFile(video_), file);
+
+  std::snprintf(named("frame")->ple_Name, kObjectNameSize, "renamed");
+  EXPECT_FALSE(ChangeDecorationRange(movie_, video_, 0.0, 0.5)) << "a name the template does not give";
+  KeepMedia();
+  EXPECT_EQ(CollectDecorationObjects(movie_, video_).size(), 2u);
+
+  fs::remove(file);
+  ASSERT_TRUE(ChangeDecorationRange(movie_, video_, 0.25, 0.5));
+  for (PlayListEntry* o : CollectDecorationObjects(movie_, video_)) {
+    EXPECT_EQ(o->ple_StartZeit, video_->ple_StartZeit + Samples(0.75));
+    EXPECT_EQ(o->ple_EndZeit, video_->ple_StartZeit + Samples(1.5));
+  }
+  EXPECT_TRUE(HasDecoration(video_));
 }
 
 }  // namespace
