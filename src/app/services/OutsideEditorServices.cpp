@@ -6,6 +6,7 @@
 #include "online/statistics/UsageSession.h"
 #include "settings/dialogs/Promotions.h"
 #include "settings/outside/OutsideEditors.h"
+#include "settings/outside/PictureJpegExport.h"
 
 namespace {
 
@@ -28,16 +29,20 @@ constexpr int32_t kWizardsArea = static_cast<int32_t>(FeatureArea::Wizards);
 // "Edit in Dravik..." (Shift+Y, also 35096) and the photo editor alone, for
 // scanning.
 constexpr UINT kEditInPhotoEditor = 33213, kEditInPhotoEditorToo = 35096, kPhotoEditorForScanning = 33211;
+// The movie's sound to the music editor; the selected pictures as JPEG files.
+constexpr UINT kSoundToMusicEditor = 34169, kPicturesAsJpeg = 34505;
 
-bool IsPhotoEditorCommand(UINT id) {
-  return id == kEditInPhotoEditor || id == kEditInPhotoEditorToo || id == kPhotoEditorForScanning;
+bool IsOutsideEditorCommand(UINT id) {
+  return id == kEditInPhotoEditor || id == kEditInPhotoEditorToo || id == kPhotoEditorForScanning ||
+         id == kSoundToMusicEditor || id == kPicturesAsJpeg;
 }
 
 // The area's other commands go to whoever filled it before.
 using Chain = ChainedFeatureProvider<struct PhotoEditorCommands>;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
-  if (IsPhotoEditorCommand(id)) return movie != nullptr;
+  if (id == kPicturesAsJpeg) return !SelectedObjectsOf(movie).empty();
+  if (IsOutsideEditorCommand(id)) return movie != nullptr;
   return Chain::Pass(Chain::Before().canRun[kWizardsArea], id, movie);
 }
 
@@ -53,11 +58,19 @@ bool EditSelectedPicture(ProjektInfo* movie) {
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kEditInPhotoEditor || id == kEditInPhotoEditorToo) return EditSelectedPicture(movie);
   if (id == kPhotoEditorForScanning) return StartDraVikForScanning(movie, ProgramSettings.PhotoEditorPath);
+  if (id == kSoundToMusicEditor) {
+    ExportMovieAudioToMusicEditor(movie);
+    return true;
+  }
+  if (id == kPicturesAsJpeg) {
+    std::vector<PlayListEntry*> objects = SelectedObjectsOf(movie);
+    return ExportPictureObjectsAsJpeg(objects.data(), static_cast<int>(objects.size()), false);
+  }
   return Chain::Pass(Chain::Before().run[kWizardsArea], id, movie, argument);
 }
 
 bool IsChecked(UINT id, ProjektInfo* movie) {
-  if (IsPhotoEditorCommand(id)) return false;
+  if (IsOutsideEditorCommand(id)) return false;
   return Chain::Pass(Chain::Before().isChecked[kWizardsArea], id, movie);
 }
 

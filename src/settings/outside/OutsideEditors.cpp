@@ -1,6 +1,15 @@
 #include "settings/outside/OutsideEditors.h"
 
+#include "arranger/view/MovieServices.h"
+#include "audio/output/BlockRenderer.h"
+#include "core/files/NameRules.h"
+#include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "export/vidx_export/ExportOperations.h"
+#include "gui/layout/BexFileDialog.h"
+#include "model/records/PlaybackServices.h"
+#include "platform/mfc/FormatText.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "model/edit/BlockOperations.h"
@@ -236,6 +245,35 @@ bool StartDraVikForScanning(ProjektInfo* movie, const char* path) {
   (void)movie;
   if (!path || !*path) return false;
   return StartOutsideEditor(OutsideEditor::Photo, path, {});
+}
+
+void ExportMovieAudioToMusicEditor(ProjektInfo* movie) {
+  if (movie && playback::IsPlaying(movie)) {
+    playback::StopPlaybackAndSetCursor(nullptr, true);
+    return;
+  }
+  if (!CheckProjektIsMovie(movie)) return;
+  constexpr int kTitle = 402, kFilter = 1518, kExists = 1642, kOverwriteButton = 1643, kKeepFileButton = 1583;
+  char name[MAX_PATH] = {}, folder[MAX_PATH] = {}, path[MAX_PATH] = {};
+  std::snprintf(name, sizeof name, "%s", movie->pi_FileName);
+  SetExtensionWAV(name, true);
+  GetProgramFolder(kFolderExport, movie, folder, sizeof folder, 1);
+  for (;;) {
+    if (ShowFileDialog(path, kTitle, folder, name, kFilter, kFileDialogForceSave) != 1 || !path[0]) return;
+    SetProgramFolderPath(kFolderExport, movie, folder, nullptr);
+    SetExtensionWAV(path, true);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) break;
+    const std::string question = JxFormat(GetResStringOrDefault(kExists, ""), path);
+    if (AskTwoChoices(question.c_str(), kOverwriteButton, kKeepFileButton) == 1) break;
+    std::snprintf(name, sizeof name, "%s", std::filesystem::path(path).filename().c_str());
+  }
+  LONGLONG start = 0, length = 0;
+  GetExportRange(movie, &start, &length, 0, 0);
+  if (length <= 0) return;
+  if (ExportMovieToWave(movie, path, false, static_cast<int32_t>(start), static_cast<int32_t>(length)) != 1) return;
+  ExplorerRevealFile(path);
+  HandOffToMusicEditor(path);
 }
 
 bool HandOffToMusicEditor(const char* file) {

@@ -56,6 +56,10 @@ bool StartDraVikForScanning(ProjektInfo* movie, const char* path);
 // seconds for one, and sends it the file name; true when a companion took it.
 bool HandOffToMusicEditor(const char* file);
 
+// The movie's sound as a wave file the user names (a running playback is
+// only stopped), shown in the explorer and handed to the music editor.
+void ExportMovieAudioToMusicEditor(ProjektInfo* movie);
+
 // The idle check of the handed-out pictures: the first whose file is newer
 // than its objects have seen is loaded again (after a second for the editor
 // to finish writing) and every object of the open movies that showed the old

@@ -87,7 +87,6 @@ const ForwardCase kForwards[] = {
     {34727, FeatureArea::Export, 56},       {33343, FeatureArea::Export, 39},
     {35219, FeatureArea::Online, 0},        {33388, FeatureArea::Explorer, 0},
     {34979, FeatureArea::Arranger, 0},
-    {34505, FeatureArea::Wizards, 0},
 };
 
 TEST_F(DocCommands, EachForwardReachesItsFeatureAndShowsDisabledWithoutIt) {

@@ -1,0 +1,97 @@
+// The movie's sound written to a wave file the user names and handed to the
+// music editor's companion: the file dialog's proposal, the wave read back,
+// the companion hearing of it, and an existing file's question (overwrite,
+// or the dialog again).
+#include "settings/outside/OutsideEditors.h"
+
+#include "audio/ThreeObjectMovie.h"
+#include "core/files/ProgramFolders.h"
+#include "core/system/Requesters.h"
+#include "platform/ui/UiTest.h"
+#include "project/wave/WaveChunks.h"
+#include "records/Projekt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace audiotest;
+
+std::vector<std::string>* g_sent = nullptr;
+
+class MovieSoundHandOff : public ThreeObjectMovieTest {
+ protected:
+  void SetUp() override {
+    ThreeObjectMovieTest::SetUp();
+    BuildMovie();
+    std::snprintf(movie_->pi_FileName, sizeof movie_->pi_FileName, "%s", "Holiday.vip");
+    exports_ = jxtest::ScratchDir("exports");
+    SetProgramFolderPath(kFolderExport, movie_, (exports_.string() + "/").c_str(), nullptr);
+    g_sent = &sent_;
+    // One companion is there and takes every file.
+    saved_ = SetOutsideEditorServices({[]() -> size_t { return 1; },
+                                       [](const char* file) -> size_t {
+                                         g_sent->push_back(file);
+                                         return 1;
+                                       }});
+    JxClearFileDialogLog();
+  }
+  void TearDown() override {
+    SetOutsideEditorServices(saved_);
+    g_sent = nullptr;
+    ThreeObjectMovieTest::TearDown();
+  }
+
+  fs::path exports_;
+  std::vector<std::string> sent_;
+  OutsideEditorServices saved_;
+  ScriptedRequesters requesters_;
+};
+
+TEST_F(MovieSoundHandOff, TheWholeMoviesSoundGoesToTheFileNamedAndToTheCompanion) {
+  const fs::path chosen = exports_ / "for the editor";
+  JxScriptFileDialogAnswers({{true, {chosen.string()}}});
+  ExportMovieAudioToMusicEditor(movie_);
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  const JxFileDialogShown shown = JxFileDialogLog()[0];
+  EXPECT_TRUE(shown.save);
+  EXPECT_EQ("Export movie...", shown.title);
+  EXPECT_EQ("Holiday.WAV", shown.file);
+  EXPECT_EQ(0u, shown.initialDir.find(exports_.string())) << shown.initialDir;
+  const fs::path wave = exports_ / "for the editor.WAV";
+  ASSERT_TRUE(fs::exists(wave));
+  // From the start to the end of the last object, in stereo.
+  EXPECT_EQ(2u * 30000, ReadWaveSamples(wave).size());
+  EXPECT_EQ(std::vector<std::string>{wave.string()}, sent_);
+  EXPECT_TRUE(requesters_.Shown().empty());
+}
+
+TEST_F(MovieSoundHandOff, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
+  const fs::path wave = exports_ / "taken.WAV";
+  jxtest::WriteFileText(wave, "keep me");
+  // "Cancel" opens the dialog again, whose cancel ends it all.
+  JxScriptFileDialogAnswers({{true, {wave.string()}}, {false, {}}});
+  requesters_.QueueAnswer(2);
+  ExportMovieAudioToMusicEditor(movie_);
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_NE(std::string::npos, requesters_.Shown()[0].text.find(wave.string())) << requesters_.Shown()[0].text;
+  EXPECT_NE(std::string::npos, requesters_.Shown()[0].text.find("already exists! Overwrite?"));
+  EXPECT_EQ(2u, JxFileDialogLog().size());
+  EXPECT_EQ("taken.WAV", JxFileDialogLog()[1].file);
+  EXPECT_EQ("keep me", jxtest::ReadFileText(wave));
+  EXPECT_TRUE(sent_.empty());
+
+  JxScriptFileDialogAnswers({{true, {wave.string()}}});
+  requesters_.QueueAnswer(1);
+  ExportMovieAudioToMusicEditor(movie_);
+  EXPECT_EQ(2u * 30000, ReadWaveSamples(wave).size());
+  EXPECT_EQ(std::vector<std::string>{wave.string()}, sent_);
+}
+
+}  // namespace
