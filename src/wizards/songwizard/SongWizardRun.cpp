@@ -21,6 +21,7 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/Undo.h"
+#include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -87,8 +88,8 @@ void SwParse(const std::string& file, std::string* base, int32_t* number) {
 
 }  // namespace
 
-CSongWizard::CSongWizard(CSoundPoolInfo* pool, ProjektInfo* song)
-    : pool_(pool), song_(song), schedule_(kSongWizardMaxBars, -1) {}
+CSongWizard::CSongWizard(CSoundPoolInfo* pool, ProjektInfo* song, CWnd* parent)
+    : CDialog(IDD, parent), pool_(pool), song_(song), schedule_(kSongWizardMaxBars, -1), parent_(parent) {}
 
 int32_t CSongWizard::InstrumentTrackCount() const {
   int32_t index = 0, tracks = 0;
@@ -341,19 +342,34 @@ int32_t CSongWizard::LatestEnd() const {
   return end;
 }
 
+bool CSongWizard::HasGeneratedObjects() const {
+  for (MinNode* t = GetHead(&song_->pi_SampleInfoList); t; t = GetSucc(t))
+    for (PlayListEntry* o : SwObjects(reinterpret_cast<SampleInfo*>(t)))
+      if (o->ple_Flags2 & PLE2_SONG_WIZARD) return true;
+  return false;
+}
+
 void CSongWizard::OnUndo() {
   if (!song_) return;
+  const bool played = previewPlaying_;
+  StopPreview();
   UndoProjekt(song_);
   // The restored step holds copies of the objects.
   for (Instrument& in : instruments_) in.endObject = nullptr;
   SelectSongRange();
+  views::RedrawProjektViews(song_, 1);
+  if (played && HasGeneratedObjects()) StartPreview();
 }
 
 void CSongWizard::OnRedo() {
   if (!song_) return;
+  const bool played = previewPlaying_;
+  StopPreview();
   RedoProjekt(song_);
   for (Instrument& in : instruments_) in.endObject = nullptr;
   SelectSongRange();
+  views::RedrawProjektViews(song_, 1);
+  if (played) StartPreview();
 }
 
 void CSongWizard::SelectSongRange() {
@@ -368,8 +384,12 @@ void CSongWizard::SelectSongRange() {
 
 int32_t CSongWizard::StartGeneration(int32_t command) {
   if (!pool_ || !song_) return 0;
+  StopPreview();
+  TakeOverDialogData();
   style_ = pool_->GetCurrentStyle();
-  if (style_ < 0 || style_ >= pool_->GetStyleCount()) {
+  // A style index past the soundpool's styles is left to the soundpool's own
+  // check below: its disc may have been changed.
+  if (style_ < 0) {
     TraceLog("No Style selected\n");
     return 0;
   }
@@ -394,6 +414,15 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
     TraceLog("Song has negative or zero duration\n");
     ShowMessageById(682, 0);
     return 682;
+  }
+  if (!pool_->IsSoundpoolAvailable()) {
+    // The soundpool's disc went away or was changed.
+    ShowMessageById(1628, 0);
+    if (pool_->Refresh()) {
+      FillInstrumentList();
+      StopPreview();
+    }
+    return 1628;
   }
   if (!songExists_ && command == kSongWizardAppend) {
     TraceLog("No song to append to, creating new song\n");
@@ -470,12 +499,17 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
       in.endObject = nullptr;
     }
   }
+  BeginPanelRun();
   FillSong(startBar);
   if (command != kSongWizardMix) {
     std::vector<std::string> names;
     for (int32_t i = 0; i < kSongWizardInstruments; ++i)
       if (chosen_[static_cast<size_t>(i)]) names.push_back(pool_->GetInstrumentName(style_, i));
     SaveInstrumentChoice(pool_->Name(), pool_->GetStyleName(style_), names);
+  }
+  if (m_hWnd) {
+    FilterNumberEdit();
+    ::SetFocus(::GetDlgItem(m_hWnd, kLength));
   }
   return 0;
 }
@@ -500,7 +534,7 @@ void CSongWizard::FillSong(int32_t startBar) {
   }
   for (int32_t u = 0; u < middleBars_ && !cancelled_; ++u) {
     for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
-      if (cancelCheck_ && cancelCheck_()) {
+      if (CheckCancel()) {
         cancelled_ = true;
         break;
       }
@@ -586,9 +620,12 @@ void CSongWizard::FillSong(int32_t startBar) {
     const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
     totalSeconds_ = first < last ? static_cast<int32_t>(std::lround(static_cast<double>(last - first) / rate)) : 0;
   }
+  views::RedrawProjektViews(song_, 1);
   CreateUndoProjekt(song_);
   if (totalSeconds_ == 0 && !cancelled_) OnUndo();
   SelectSongRange();
+  EndPanelRun();
   runActive_ = false;
   if (cancelled_) OnUndo();
+  else if (m_hWnd) StartPreview();
 }

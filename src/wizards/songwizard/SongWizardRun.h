@@ -4,12 +4,22 @@
 // until the song has the length asked for; it starts a new song, appends a
 // part or regenerates the chosen instruments over the song, and ends every
 // run with an undo step.
+//
+// CSongWizard is also the wizard's panel: a modeless dialog with the style's
+// instruments to tick, the song's length in seconds, the run commands, the
+// song's preview (play and stop) and Undo and Redo over the runs. Nothing of
+// the program opens the panel; one slot holds it while it exists, and the
+// transport's play state reaches its two transport buttons through that slot.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/events/Publisher.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/DialogWnd.h"
 
 class CSoundPoolInfo;
 struct PlayListEntry;
@@ -26,9 +36,19 @@ constexpr int32_t kSongWizardMix = 755;
 
 constexpr int32_t kSongWizardInstruments = 32;
 
-class CSongWizard {
+class CSongWizard : public CDialog {
  public:
-  CSongWizard(CSoundPoolInfo* pool, ProjektInfo* song);
+  static constexpr UINT IDD = 831;
+  // The panel's controls.
+  static constexpr int kStyleName = 784, kChooseStyle = 785, kInstrumentList = 736, kLength = 737;
+  static constexpr int kTogglePreview = 400, kStartPreview = 407, kStopPreview = 406, kEndPreview = 399;
+  static constexpr int kUndo = 791, kRedo = 792;
+  // Its timers: the style chooser once the panel shows, the flashing length
+  // field, the mouse watch over the main window.
+  static constexpr UINT_PTR kOpenTimer = 1112, kFlashTimer = 1113, kMouseTimer = 1114;
+
+  CSongWizard(CSoundPoolInfo* pool, ProjektInfo* song, CWnd* parent = nullptr);
+  ~CSongWizard() override;
   CSongWizard(const CSongWizard&) = delete;
   CSongWizard& operator=(const CSongWizard&) = delete;
 
@@ -53,6 +73,25 @@ class CSongWizard {
   // run is undone.
   void SetCancelCheck(bool (*check)()) { cancelCheck_ = check; }
 
+  // The panel.
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PostNcDestroy() override;
+  // The style chooser, then the style's instruments listed and ticked.
+  void OnChooseStyle();
+  // The list's rows and the length field into the run's choice.
+  void TakeOverDialogData();
+  // The transport buttons: the first checked while playback runs, the
+  // second while it is stopped.
+  void ShowTransport(bool playing);
+  bool PreviewPlaying() const { return previewPlaying_; }
+  void StartPreview();
+  void StopPreview();
+  bool RunActive() const { return runActive_; }
+  CListCtrl& InstrumentList() { return list_; }
+
   bool SongExists() const { return songExists_; }
   // One entry per bar: -1 unplanned, otherwise the bar's sub-style.
   const std::vector<int32_t>& Schedule() const { return schedule_; }
@@ -68,6 +107,15 @@ class CSongWizard {
   SampleInfo* InstrumentTrack(int32_t instrument) const;
   int32_t BarSamples() const;
   int32_t InstrumentTrackCount() const;
+
+ protected:
+  void OnTimer(UINT_PTR id);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, CPoint point);
+  void OnDestroy();
+  DECLARE_MESSAGE_MAP()
 
  private:
   struct Instrument {
@@ -98,6 +146,15 @@ class CSongWizard {
   int32_t LatestEnd() const;
   // The song's range becomes the range of the objects the wizard placed.
   void SelectSongRange();
+  bool HasGeneratedObjects() const;
+  // The panel's parts of a run: controls disabled but Cancel while it runs,
+  // then enabled, the mouse watch started and the song played.
+  void BeginPanelRun();
+  void EndPanelRun();
+  void FilterNumberEdit();
+  void FillInstrumentList();
+  void WatchMouse();
+  bool CheckCancel();
 
   CSoundPoolInfo* pool_;
   ProjektInfo* song_;
@@ -112,4 +169,24 @@ class CSongWizard {
   bool songExists_ = false, tempoTaken_ = false, runActive_ = false, cancelled_ = false;
   int32_t totalSeconds_ = 0;
   bool (*cancelCheck_)() = nullptr;
+  // The panel's state.
+  CWnd* parent_ = nullptr;
+  CListCtrl list_;
+  bool previewPlaying_ = false;
+  bool flashing_ = false, flashOn_ = false;
+  bool mouseWatch_ = false, buttonHeld_ = false;
+  bool filtering_ = false;
+  HWND styleChooser_ = nullptr;
+  events::Subscription playbackWatch_;
+  friend class CSongWizStyleDlg;
 };
+
+// The panel's slot: the panel that exists (null when none). Opening makes a
+// panel on the soundpool and song (closing any other first); closing
+// destroys it.
+CSongWizard* OpenSongWizardPanel(CSoundPoolInfo* pool, ProjektInfo* song, CWnd* parent);
+void CloseSongWizardPanel();
+CSongWizard* CurrentSongWizardPanel();
+// The transport's play state on the panel's buttons (nothing without one).
+void ShowSongWizardPlaying();
+void ShowSongWizardStopped();

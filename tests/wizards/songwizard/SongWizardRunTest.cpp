@@ -1,7 +1,6 @@
-// The song wizard's runs over a soundpool made here: a style "Pop" with a
-// drum instrument (loop families, an intro piece, family end pieces) and a
-// bass with harmonies (sub-styles 1 to 3), every wave one value so that the
-// song's mixdown tells which wave sounds where. 120 BPM: a bar is 2 s.
+// The song wizard's runs over the soundpool of its tests (SongPoolFixture.h):
+// new songs, appended parts, mixes, the instrument choice, Undo and Redo and
+// the refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,101 +23,16 @@
 #include "records/Sample.h"
 #include "wizards/songwizard/SongWizard2.h"
 #include "wizards/songwizard/SongWizardRun.h"
+#include "wizards/support/SongPoolFixture.h"
 #include "wizards/support/SoundtrackFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using namespace soundtracktest;
+using namespace songpooltest;
 
-constexpr int32_t kBar = 2 * kStyleRate;  // 4 beats at 120 BPM
-
-struct PoolWave {
-  const char* instrument;
-  const char* file;
-  int32_t bars;
-  int16_t value;
-};
-
-// Drums: families "beat" (two files) and "fill", an intro, the family end
-// "beatend" and a plain end. Bass: sub-styles 1 to 3, two bars each. An
-// effects instrument and keys that the runs leave alone.
-const PoolWave kPool[] = {
-    {"Drums", "beat1.wav", 1, 100},     {"Drums", "beat2.wav", 1, 200},  {"Drums", "fill1.wav", 1, 300},
-    {"Drums", "drumintro.wav", 1, 50},  {"Drums", "beatend.wav", 1, 70}, {"Drums", "bigend.wav", 2, 80},
-    {"Bass", "bass1.wav", 2, 1000},     {"Bass", "bass2.wav", 2, 2000},  {"Bass", "bass3.wav", 2, 3000},
-    {"Bass", "walk1.wav", 2, 4000},     {"Bass", "walk2.wav", 2, 5000},  {"Bass", "walk3.wav", 2, 6000},
-    {"FXhits", "hit1.wav", 1, 10},      {"Keys", "keys1.wav", 1, 20},
-};
-
-class SongWizardRunTest : public SoundtrackMovieTest {
- protected:
-  void SetUp() override {
-    SoundtrackMovieTest::SetUp();
-    std::memcpy(savedLocal_, ProgramSettings.SoundPoolHDDirectory, sizeof savedLocal_);
-    const fs::path root = fs::path(folder_) / "pools" / "Pool";
-    for (const PoolWave& w : kPool) {
-      fs::create_directories(root / "Pop" / w.instrument);
-      WriteConstantWave((root / "Pop" / w.instrument / w.file).string(), w.bars * kBar, w.value);
-    }
-    jxtest::WriteFileText((root / "Pop" / "BPM.inf").string(),
-                          "[HarmonyTable]\nInstrumentsWithHarmonies=Bass\nInstrumentsWithoutHarmonies=Drum*\n");
-    std::snprintf(ProgramSettings.SoundPoolHDDirectory, sizeof ProgramSettings.SoundPoolHDDirectory, "%s",
-                  (fs::path(folder_) / "pools").c_str());
-    ASSERT_EQ(1, pool_.GetSourceCount());
-    ASSERT_EQ(1, pool_.GetStyleCount());
-    pool_.SetCurrentStyle(0);
-    for (int32_t i = 0; i < pool_.GetInstrumentCount(0); ++i) index_[pool_.GetInstrumentName(0, i)] = i;
-    ASSERT_EQ(4u, index_.size());
-    std::srand(77);
-  }
-  void TearDown() override {
-    delete wizard_;
-    std::memcpy(ProgramSettings.SoundPoolHDDirectory, savedLocal_, sizeof savedLocal_);
-    SoundtrackMovieTest::TearDown();
-  }
-  // A song of three tracks before its instrument tracks "Drums" and "Bass".
-  CSongWizard* Wizard(int32_t tracks = 5) {
-    song_ = Movie(tracks, 120);
-    song_->pi_BPM = 125;  // the first wave gives the song its tempo
-    const char* names[] = {"Video", "Sound", "Titles", "Drums", "Bass"};
-    int i = 0;
-    for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n && i < 5; n = GetSucc(n), ++i)
-      std::snprintf(reinterpret_cast<SampleInfo*>(n)->si_TrackName, kTrackNameSize, "%s", names[i]);
-    wizard_ = new CSongWizard(&pool_, song_);
-    return wizard_;
-  }
-  std::vector<PlayListEntry*> Objects(const char* instrument) {
-    std::vector<PlayListEntry*> out;
-    SampleInfo* track = wizard_->InstrumentTrack(index_[instrument]);
-    if (!track) return out;
-    for (MinNode* n = GetHead(&track->si_PlayListEntryList); n; n = GetSucc(n))
-      out.push_back(reinterpret_cast<PlayListEntry*>(n));
-    std::sort(out.begin(), out.end(),
-              [](const PlayListEntry* a, const PlayListEntry* b) { return a->ple_StartZeit < b->ple_StartZeit; });
-    return out;
-  }
-  // The song's mixdown, its left samples.
-  std::vector<int16_t> Mixdown(int32_t end) {
-    const std::string file = folder_ + "/song" + std::to_string(renders_++) + ".wav";
-    EXPECT_EQ(1, RenderMovieRangeToWave(song_, file.c_str(), 0, end, end, false, false, 0));
-    return ReadLeftSamples(file);
-  }
-  static int16_t ValueOf(const PlayListEntry* o) {
-    const std::string name = o->ple_SourceProjekt ? o->ple_SourceProjekt->pi_SourceFileName : "";
-    for (const PoolWave& w : kPool)
-      if (name.ends_with(std::string("/") + w.file)) return w.value;
-    return -1;
-  }
-
-  CGlobalCDSoundPoolInfo pool_;
-  std::map<std::string, int32_t> index_;
-  ProjektInfo* song_ = nullptr;
-  CSongWizard* wizard_ = nullptr;
-  int renders_ = 0;
-  char savedLocal_[sizeof ProgramSettings.SoundPoolHDDirectory] = {};
-};
+using SongWizardRunTest = SongPoolTest;
 
 TEST_F(SongWizardRunTest, ANewSongIsIntroLoopsAndEndBarByBar) {
   CSongWizard* w = Wizard();
