@@ -58,11 +58,11 @@ CCategory* CatCategoryFromRow(client::Statement& st, std::optional<int32_t> file
   std::optional<int64_t> id = st.GetInt(1);
   if (!id) Refuse("CCategory::CCategory", "Error: could not get ID", kJxdbFailed);
   if (st.IsNull(2)) Refuse("CCategory::CCategory", "Error: could not get Cat", kJxdbFailed);
-  std::optional<std::string> icon = st.GetBlob(5);
+  std::optional<std::string> bytes = st.GetBlob(5);
+  IJXDBBuffer* icon = bytes ? CBlobBuffer::FromBlob(*bytes, "Category", __LINE__) : nullptr;
   auto* category = new CCategory(static_cast<int32_t>(*id), st.GetString(2),
                                  static_cast<int32_t>(st.GetInt(3).value_or(0)),
-                                 static_cast<uint32_t>(st.GetInt(4).value_or(0)), icon.value_or(std::string()),
-                                 icon.has_value());
+                                 static_cast<uint32_t>(st.GetInt(4).value_or(0)), icon);
   if (fileId) {
     // The values are read in order and the first missing one ends the region.
     CatAssignROI region;
@@ -84,15 +84,17 @@ CCategory* CatCategoryFromRow(client::Statement& st, std::optional<int32_t> file
 
 }  // namespace
 
-CCategory::CCategory(int32_t id, std::string name, int32_t parentId, uint32_t flags, std::string icon, bool hasIcon)
-    : m_id(id), m_name(std::move(name)), m_parentId(parentId), m_flags(flags), m_icon(std::move(icon)),
-      m_hasIcon(hasIcon) {}
+CCategory::CCategory(int32_t id, std::string name, int32_t parentId, uint32_t flags, IJXDBBuffer* icon)
+    : m_id(id), m_name(std::move(name)), m_parentId(parentId), m_flags(flags), m_icon(icon) {
+  if (m_icon) m_icon->AddRef();
+}
 
 CCategory::~CCategory() {
   if (m_ownParent) m_ownParent->Release();
+  if (m_icon) m_icon->Release();
 }
 
-CCategory* CCategory::GetParent() {
+IJXDBCategory* CCategory::GetParent() {
   if (m_parent || m_parentId == 0) return m_parent;
   RunWithRetry([this] {
     client::Database& db = ThreadDb();
@@ -117,9 +119,11 @@ CCategory* CCategory::GetParent() {
   return m_parent;
 }
 
-JXDBResult CCategory::GetIcon(std::string& bytes) const {
-  if (!m_hasIcon) return kJxdbFailed;
-  bytes = m_icon;
+JXDBResult CCategory::GetIcon(IJXDBBuffer** icon) {
+  if (!icon) return kJxdbInvalidArgument;
+  *icon = m_icon;
+  if (!m_icon) return kJxdbFailed;
+  m_icon->AddRef();
   return kJxdbOk;
 }
 
@@ -151,7 +155,7 @@ JXDBResult CCategory::Rename(const char* name) {
   return kJxdbFailed;
 }
 
-JXDBResult CCategory::Relocate(const CCategory* parent) {
+JXDBResult CCategory::Relocate(IJXDBCategory* parent) {
   return Retried([&] {
     InWriteTransaction([&](client::Statement& st) {
       if (parent)
@@ -163,21 +167,24 @@ JXDBResult CCategory::Relocate(const CCategory* parent) {
   });
 }
 
-JXDBResult CCategory::SetIcon(const std::string* bytes) {
-  if (!bytes) return kJxdbInvalidArgument;
+JXDBResult CCategory::SetIcon(IJXDBBuffer* icon) {
+  if (!icon) return kJxdbInvalidArgument;
+  // The blob is written from the buffer's own bytes, zeros and all.
+  const std::string bytes(reinterpret_cast<const char*>(icon->GetData()), icon->GetData() ? icon->GetSize() : 0);
   JXDBResult result = Retried([&] {
     InWriteTransaction([&](client::Statement& st) {
       const std::string text = "UPDATE T_Category SET C_CategoryIcon=? WHERE C_CategoryID=?";
       if (TraceWanted(kTraceDetails)) Trace(kTraceDetails, "CCategory::CreateCategory: " + text);
       st.Prepare(text);
-      st.SetBlob(1, *bytes);
+      st.SetBlob(1, bytes);
       st.Set(2, int64_t{m_id});
       st.Execute();
     });
   });
   if (result == kJxdbOk) {
-    m_icon = *bytes;
-    m_hasIcon = true;
+    icon->AddRef();
+    if (m_icon) m_icon->Release();
+    m_icon = icon;
   }
   return result;
 }
@@ -360,7 +367,7 @@ void CCategoryList::Execute_intern() {
   tr.Commit();
 }
 
-JXDBResult CCategoryList::GetNext(CCategory** category) {
+JXDBResult CCategoryList::GetNext(IJXDBCategory** category) {
   if (!category || m_position == m_categories.end()) return kJxdbFailed;
   *category = m_position->second;
   (*category)->AddRef();
@@ -368,7 +375,7 @@ JXDBResult CCategoryList::GetNext(CCategory** category) {
   return kJxdbOk;
 }
 
-JXDBResult CCategoryList::GetCategory(int32_t id, CCategory** category) {
+JXDBResult CCategoryList::GetCategory(int32_t id, IJXDBCategory** category) {
   auto found = m_categories.find(id);
   if (!category || found == m_categories.end()) return kJxdbFailed;
   *category = found->second;
@@ -448,7 +455,7 @@ void CCategoryListForFile::Execute_intern() {
       {int64_t{m_fileId}});
 }
 
-JXDBResult CCategoryListForFile::GetNext(CCategory** category) {
+JXDBResult CCategoryListForFile::GetNext(IJXDBCategory** category) {
   if (!category || !m_statement) return kJxdbFailed;
   try {
     if (!m_statement->Fetch()) return kJxdbFailed;

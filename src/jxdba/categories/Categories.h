@@ -7,6 +7,7 @@
 // region of that file's assignment.
 #pragma once
 
+#include "jxdba/categories/BlobBuffer.h"
 #include "jxdba/client/Client.h"
 #include "jxdba/connection/DBAccess.h"
 #include "jxdba/events/DBEvent.h"
@@ -35,34 +36,62 @@ enum : uint32_t { kCatNothingAssigned = 0, kCatAssigned = 1, kCatSelected = 3 };
 constexpr size_t kMaxCategoryNameChars = 179;
 constexpr JXDBResult kJxdbNameCut = 4;
 
-class CCategory : public IJXDBA {
+// One category as the lists hand it out.
+class IJXDBCategory : public IJXDBA {
  public:
-  CCategory(int32_t id, std::string name, int32_t parentId, uint32_t flags, std::string icon, bool hasIcon);
-  ~CCategory() override;
-
-  const std::string& GetName() const { return m_name; }
-  int32_t GetID() const { return m_id; }
-  int32_t GetParentID() const { return m_parentId; }
-  uint32_t GetFlags() const { return m_flags; }
-  uint32_t GetAssignState() const { return m_state; }
-  // The icon's bytes; kJxdbFailed when the category has none.
-  JXDBResult GetIcon(std::string& bytes) const;
-
-  JXDBResult Delete();
-  JXDBResult Rename(const char* name);
-  JXDBResult Relocate(const CCategory* parent);
-  JXDBResult SetIcon(const std::string* bytes);
-  JXDBResult AssignFile(const std::string& path, const CatAssignROI* region);
-  JXDBResult UnassignFile(const std::string& path, bool recursive);
-  JXDBResult AssignFileID(int32_t fileId, const CatAssignROI* region);
-  JXDBResult UnassignFileID(int32_t fileId, bool recursive);
-  JXDBResult GetAssignROI(int32_t fileId, CatAssignROI& region);
-  // The region of the file at `path`; kJxdbFailed when it is not catalogued
-  // or its assignment has none.
-  JXDBResult GetAssignROIByPath(const std::string& path, CatAssignROI& region);
+  virtual const std::string& GetName() const = 0;
+  virtual int32_t GetID() const = 0;
+  // 0 for a top-level category.
+  virtual int32_t GetParentID() const = 0;
   // The parent category (kept by this one; no reference for the caller),
   // read once when no list gave it; none for a top-level category.
-  CCategory* GetParent();
+  virtual IJXDBCategory* GetParent() = 0;
+  // The icon with a new reference; kJxdbFailed when the category has none.
+  virtual JXDBResult GetIcon(IJXDBBuffer** icon) = 0;
+  virtual uint32_t GetFlags() const = 0;
+  virtual uint32_t GetAssignState() const = 0;
+  virtual JXDBResult Delete() = 0;
+  // kJxdbNameCut when the name was cut to its first 179 characters,
+  // kJxdbNameTaken when a category of the same parent has it.
+  virtual JXDBResult Rename(const char* name) = 0;
+  // None moves the category to the top level.
+  virtual JXDBResult Relocate(IJXDBCategory* parent) = 0;
+  // Stores the buffer's bytes as the icon; the category keeps the buffer.
+  virtual JXDBResult SetIcon(IJXDBBuffer* icon) = 0;
+  virtual JXDBResult AssignFile(const std::string& path, const CatAssignROI* region) = 0;
+  virtual JXDBResult UnassignFile(const std::string& path, bool recursive) = 0;
+  virtual JXDBResult AssignFileID(int32_t fileId, const CatAssignROI* region) = 0;
+  virtual JXDBResult UnassignFileID(int32_t fileId, bool recursive) = 0;
+  virtual JXDBResult GetAssignROI(int32_t fileId, CatAssignROI& region) = 0;
+  // The region of the file at `path`; kJxdbFailed when it is not catalogued
+  // or its assignment has none.
+  virtual JXDBResult GetAssignROIByPath(const std::string& path, CatAssignROI& region) = 0;
+};
+
+class CCategory : public IJXDBCategory {
+ public:
+  // `icon` (none, or a buffer without a reference yet) becomes the category's.
+  CCategory(int32_t id, std::string name, int32_t parentId, uint32_t flags, IJXDBBuffer* icon);
+  ~CCategory() override;
+
+  const std::string& GetName() const override { return m_name; }
+  int32_t GetID() const override { return m_id; }
+  int32_t GetParentID() const override { return m_parentId; }
+  uint32_t GetFlags() const override { return m_flags; }
+  uint32_t GetAssignState() const override { return m_state; }
+  JXDBResult GetIcon(IJXDBBuffer** icon) override;
+
+  JXDBResult Delete() override;
+  JXDBResult Rename(const char* name) override;
+  JXDBResult Relocate(IJXDBCategory* parent) override;
+  JXDBResult SetIcon(IJXDBBuffer* icon) override;
+  JXDBResult AssignFile(const std::string& path, const CatAssignROI* region) override;
+  JXDBResult UnassignFile(const std::string& path, bool recursive) override;
+  JXDBResult AssignFileID(int32_t fileId, const CatAssignROI* region) override;
+  JXDBResult UnassignFileID(int32_t fileId, bool recursive) override;
+  JXDBResult GetAssignROI(int32_t fileId, CatAssignROI& region) override;
+  JXDBResult GetAssignROIByPath(const std::string& path, CatAssignROI& region) override;
+  IJXDBCategory* GetParent() override;
 
   void SetAssignState(uint32_t state) { m_state = state; }
   // The region of the assignment of `region.fileId`, read with the category;
@@ -77,8 +106,7 @@ class CCategory : public IJXDBA {
   int32_t m_parentId;
   uint32_t m_flags;
   uint32_t m_state = kCatAssigned;
-  std::string m_icon;
-  bool m_hasIcon;
+  IJXDBBuffer* m_icon = nullptr;  // one reference
   CCategory* m_parent = nullptr;  // held by the list that read both, or by m_ownParent
   CCategory* m_ownParent = nullptr;
   std::optional<CatAssignROI> m_region;
@@ -89,8 +117,8 @@ class IJXDBCategoryList : public IJXDBA {
   // Reads the list (see each class for when); rewinds to the first category.
   virtual JXDBResult Execute(int refresh) = 0;
   // The next category (a new reference); kJxdbFailed at the end.
-  virtual JXDBResult GetNext(CCategory** category) = 0;
-  virtual JXDBResult GetCategory(int32_t id, CCategory** category) = 0;
+  virtual JXDBResult GetNext(IJXDBCategory** category) = 0;
+  virtual JXDBResult GetCategory(int32_t id, IJXDBCategory** category) = 0;
   // Posts `message` to `window` when a category or an assignment is
   // inserted (kind 1), changed (2) or deleted (4); wParam is the kind,
   // lParam the list.
@@ -104,8 +132,8 @@ class CCategoryList : public IJXDBCategoryList, public CWindowEvent {
   // Reads the list when it is empty or `refresh` is set; rewinds always.
   JXDBResult Execute(int refresh) override;
   // The next category in ascending id order.
-  JXDBResult GetNext(CCategory** category) override;
-  JXDBResult GetCategory(int32_t id, CCategory** category) override;
+  JXDBResult GetNext(IJXDBCategory** category) override;
+  JXDBResult GetCategory(int32_t id, IJXDBCategory** category) override;
   JXDBResult WatchEvent(uint32_t kinds, HWND window, UINT message) override;
 
  private:
@@ -128,8 +156,8 @@ class CCategoryListForFile : public IJXDBCategoryList {
   // Reads the file's assignments afresh (the argument is not used).
   JXDBResult Execute(int unused) override;
   // The next category of the file, in no particular order.
-  JXDBResult GetNext(CCategory** category) override;
-  JXDBResult GetCategory(int32_t, CCategory**) override { return kJxdbNotSupported; }
+  JXDBResult GetNext(IJXDBCategory** category) override;
+  JXDBResult GetCategory(int32_t, IJXDBCategory**) override { return kJxdbNotSupported; }
   JXDBResult WatchEvent(uint32_t, HWND, UINT) override { return kJxdbNotSupported; }
 
  private:

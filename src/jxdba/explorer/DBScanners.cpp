@@ -104,7 +104,7 @@ IScanner* CDBCategoryScanner::CreateParentScanner() {
   return new (std::nothrow) CDBCategoryScanner(m_element, m_element->ParentOf(m_categoryId));
 }
 
-CDBCategoryResult::CDBCategoryResult(CDBTSCategoryElement* element, const CCategory& category)
+CDBCategoryResult::CDBCategoryResult(CDBTSCategoryElement* element, const IJXDBCategory& category)
     : m_element(element),
       m_categoryId(category.GetID()),
       m_parentCategoryId(category.GetParentID()),

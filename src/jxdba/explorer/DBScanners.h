@@ -68,14 +68,14 @@ class CDBCategoryScanner : public IScanner {
   IScannerResult* ListCategoryFiles();
   CDBTSCategoryElement* m_element;
   int32_t m_categoryId;
-  const std::vector<CCategory*>* m_entry = nullptr;
+  const std::vector<IJXDBCategory*>* m_entry = nullptr;
   size_t m_position = 0;
   IJXDBRead* m_fileRead = nullptr;
 };
 
 class CDBCategoryResult : public IScannerResult {
  public:
-  CDBCategoryResult(CDBTSCategoryElement* element, const CCategory& category);
+  CDBCategoryResult(CDBTSCategoryElement* element, const IJXDBCategory& category);
   IScanner* CreateScanner() override;
   const char* GetName() override { return m_name.c_str(); }
   CJX_DIB* CreateImage() override { return nullptr; }

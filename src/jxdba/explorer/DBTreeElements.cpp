@@ -86,7 +86,7 @@ IScanner* CDBTSCategoryElement::CreateScanner() { return new (std::nothrow) CDBC
 
 void CDBTSCategoryElement::ClearCache() {
   for (auto& [parent, categories] : m_cache) {
-    for (CCategory* category : categories) category->Release();
+    for (IJXDBCategory* category : categories) category->Release();
   }
   m_cache.clear();
 }
@@ -107,7 +107,7 @@ bool CDBTSCategoryElement::LoadCategories() {
     return false;
   }
   ClearCache();
-  CCategory* category = nullptr;
+  IJXDBCategory* category = nullptr;
   while (list->GetNext(&category) >= 0 && category) {
     if (category->GetAssignState() == kCatSelected) {
       m_cache[static_cast<uint32_t>(category->GetParentID())].push_back(category);  // keeps the reference
@@ -122,14 +122,14 @@ bool CDBTSCategoryElement::LoadCategories() {
   return true;
 }
 
-const std::vector<CCategory*>* CDBTSCategoryElement::Subcategories(int32_t parentId) const {
+const std::vector<IJXDBCategory*>* CDBTSCategoryElement::Subcategories(int32_t parentId) const {
   auto found = m_cache.find(static_cast<uint32_t>(parentId));
   return found == m_cache.end() ? nullptr : &found->second;
 }
 
 int32_t CDBTSCategoryElement::ParentOf(int32_t categoryId) const {
   for (const auto& [parent, categories] : m_cache) {
-    for (const CCategory* category : categories) {
+    for (const IJXDBCategory* category : categories) {
       if (category->GetID() == categoryId) return static_cast<int32_t>(parent);
     }
   }

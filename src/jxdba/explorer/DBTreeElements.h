@@ -95,7 +95,7 @@ class CDBTSCategoryElement : public CDBTSElement {
   // below) once; answers whether they are read.
   bool LoadCategories();
   // The subcategories of `parentId` (0: the top level), null when it has none.
-  const std::vector<CCategory*>* Subcategories(int32_t parentId) const;
+  const std::vector<IJXDBCategory*>* Subcategories(int32_t parentId) const;
   // The parent id of a cached category, 0 when it is a top one or unknown.
   int32_t ParentOf(int32_t categoryId) const;
   // How often the categories were read from the database.
@@ -104,7 +104,7 @@ class CDBTSCategoryElement : public CDBTSElement {
  private:
   void ClearCache();
   int32_t m_loaded = 0;
-  std::map<uint32_t, std::vector<CCategory*>> m_cache;  // one reference per category
+  std::map<uint32_t, std::vector<IJXDBCategory*>> m_cache;  // one reference per category
   int m_loadCount = 0;
 };
 

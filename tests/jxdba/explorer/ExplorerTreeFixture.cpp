@@ -124,7 +124,7 @@ void ExplorerTreeTest::Assign(int32_t category, int32_t file) {
   CCategoryList* list = nullptr;
   ASSERT_EQ(CreateCategoryList(nullptr, &list), kJxdbOk);
   ASSERT_EQ(list->Execute(1), kJxdbOk);
-  CCategory* found = nullptr;
+  IJXDBCategory* found = nullptr;
   ASSERT_EQ(list->GetCategory(category, &found), kJxdbOk);
   EXPECT_EQ(found->AssignFileID(file, nullptr), kJxdbOk);
   found->Release();

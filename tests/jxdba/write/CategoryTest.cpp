@@ -60,9 +60,9 @@ class CategoryTest : public DatabaseTest {
     if (m_list) m_list->Release();
     DatabaseTest::TearDown();
   }
-  CCategory* Category(int32_t id) {
+  IJXDBCategory* Category(int32_t id) {
     EXPECT_EQ(m_list->Execute(1), kJxdbOk);
-    CCategory* c = nullptr;
+    IJXDBCategory* c = nullptr;
     EXPECT_EQ(m_list->GetCategory(id, &c), kJxdbOk);
     return c;
   }
@@ -71,7 +71,7 @@ class CategoryTest : public DatabaseTest {
     EXPECT_EQ(CreateCategoryList(condition, &list), kJxdbOk);
     EXPECT_EQ(list->Execute(1), kJxdbOk);
     std::map<int32_t, uint32_t> states;
-    CCategory* c = nullptr;
+    IJXDBCategory* c = nullptr;
     while (list->GetNext(&c) == kJxdbOk) {
       states[c->GetID()] = c->GetAssignState();
       c->Release();
@@ -86,8 +86,8 @@ class CategoryTest : public DatabaseTest {
 };
 
 TEST_P(CategoryTest, FilesAreAssignedCountedListedAndRemoved) {
-  CCategory* boats = Category(m_grandChild);
-  CCategory* work = Category(m_other);
+  IJXDBCategory* boats = Category(m_grandChild);
+  IJXDBCategory* work = Category(m_other);
   ASSERT_TRUE(boats && work);
   const CatAssignROI face{0.25f, 0.5f, 0.75f, 1.0f, 12.5f};
   ASSERT_EQ(boats->AssignFileID(m_files["a.mp3"], &face), kJxdbOk);
@@ -131,7 +131,7 @@ TEST_P(CategoryTest, FilesAreAssignedCountedListedAndRemoved) {
   boats->Release();
   work->Release();
   // Deleting the top category takes its tree and their assignments along.
-  CCategory* top = Category(m_top);
+  IJXDBCategory* top = Category(m_top);
   ASSERT_EQ(top->Delete(), kJxdbOk);
   top->Release();
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Category"), "1");
@@ -139,7 +139,7 @@ TEST_P(CategoryTest, FilesAreAssignedCountedListedAndRemoved) {
 }
 
 TEST_P(CategoryTest, NamesAreKeptLiterallyCutAndRefusedWhenTaken) {
-  CCategory* sea = Category(m_child);
+  IJXDBCategory* sea = Category(m_child);
   ASSERT_TRUE(sea);
   EXPECT_EQ(sea->Rename("It's -- ; sea"), kJxdbOk);
   EXPECT_EQ(Query("SELECT C_Category FROM T_Category WHERE C_CategoryID=" + std::to_string(m_child)), "It's -- ; sea");
@@ -155,14 +155,48 @@ TEST_P(CategoryTest, NamesAreKeptLiterallyCutAndRefusedWhenTaken) {
   EXPECT_EQ(sea->Rename("Work"), kJxdbNameTaken);
   EXPECT_EQ(Query("SELECT C_Category FROM T_Category WHERE C_CategoryID=" + std::to_string(m_child)),
             std::string(179, 'y'));
-  const std::string icon("\x89PNG\0\1\2", 7);
-  EXPECT_EQ(sea->SetIcon(&icon), kJxdbOk);
   sea->Release();
-  CCategory* again = Category(m_child);
-  std::string bytes;
-  ASSERT_EQ(again->GetIcon(bytes), kJxdbOk);
-  EXPECT_EQ(bytes, icon);
+}
+
+TEST_P(CategoryTest, AnIconGoesInAndComesOutAsItsBytes) {
+  IJXDBCategory* sea = Category(m_child);
+  ASSERT_TRUE(sea);
+  IJXDBBuffer* none = reinterpret_cast<IJXDBBuffer*>(1);
+  EXPECT_EQ(sea->GetIcon(&none), kJxdbFailed);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(sea->SetIcon(nullptr), kJxdbInvalidArgument);
+  const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0, 1, 2, 0xff, 0};
+  IJXDBBuffer* icon = new CBlobBuffer(bytes, sizeof bytes);
+  icon->AddRef();
+  EXPECT_EQ(sea->SetIcon(icon), kJxdbOk);
+  // The category keeps the buffer it was given.
+  EXPECT_EQ(icon->Release(), 1);
+  IJXDBBuffer* kept = nullptr;
+  ASSERT_EQ(sea->GetIcon(&kept), kJxdbOk);
+  EXPECT_EQ(kept, icon);
+  kept->Release();
+  sea->Release();
+  // The column holds the bytes themselves, zeros and all.
+  const std::string id = std::to_string(m_child);
+  EXPECT_EQ(Query("SELECT OCTET_LENGTH(C_CategoryIcon) FROM T_Category WHERE C_CategoryID=" + id), "9");
+  EXPECT_EQ(Query("WITH RECURSIVE P(N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM P WHERE N < 9) "
+                  "SELECT LIST(B, ',') FROM (SELECT ASCII_VAL(CAST(SUBSTRING(C.C_CategoryIcon FROM P.N FOR 1) AS "
+                  "CHAR(1) CHARACTER SET OCTETS)) AS B FROM P CROSS JOIN T_Category C WHERE C.C_CategoryID=" +
+                  id + " ORDER BY P.N)"),
+            "137,80,78,71,0,1,2,255,0");
+  // Read again, the icon comes out in a buffer of its own.
+  IJXDBCategory* again = Category(m_child);
+  IJXDBBuffer* read = nullptr;
+  ASSERT_EQ(again->GetIcon(&read), kJxdbOk);
+  ASSERT_EQ(read->GetSize(), sizeof bytes);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(read->GetData()), read->GetSize()),
+            std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  EXPECT_EQ(read->Release(), 1);  // the category's own reference is left
   again->Release();
+  // A category never given one has none.
+  IJXDBCategory* work = Category(m_other);
+  EXPECT_EQ(work->GetIcon(&read), kJxdbFailed);
+  work->Release();
 }
 
 TEST_P(CategoryTest, AFileAssignedByPathIsEnteredFirst) {
@@ -170,11 +204,11 @@ TEST_P(CategoryTest, AFileAssignedByPathIsEnteredFirst) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "new'one.wav").string();
   std::ofstream(path) << "abcd";
-  CCategory* work = Category(m_other);
+  IJXDBCategory* work = Category(m_other);
   ASSERT_EQ(work->AssignFile(path, nullptr), kJxdbOk) << Access().LastError();
   CatAssignROI region;
   EXPECT_EQ(work->GetAssignROIByPath(path, region), kJxdbFailed);  // assigned without one
-  CCategory* boats = Category(m_grandChild);
+  IJXDBCategory* boats = Category(m_grandChild);
   const CatAssignROI face{1, 2, 3, 4, 5};
   ASSERT_EQ(boats->AssignFile(path, &face), kJxdbOk);
   ASSERT_EQ(boats->GetAssignROIByPath(path, region), kJxdbOk);
@@ -193,9 +227,9 @@ TEST_P(CategoryTest, AFileAssignedByPathIsEnteredFirst) {
 }
 
 TEST_P(CategoryTest, ARecursiveUnassignReachesEveryLevelBelow) {
-  CCategory* top = Category(m_top);
-  CCategory* boats = Category(m_grandChild);
-  CCategory* work = Category(m_other);
+  IJXDBCategory* top = Category(m_top);
+  IJXDBCategory* boats = Category(m_grandChild);
+  IJXDBCategory* work = Category(m_other);
   ASSERT_TRUE(top && boats && work);
   const int32_t file = m_files["a.mp3"];
   ASSERT_EQ(top->AssignFileID(file, nullptr), kJxdbOk);
@@ -214,8 +248,8 @@ TEST_P(CategoryTest, ARecursiveUnassignReachesEveryLevelBelow) {
 }
 
 TEST_P(CategoryTest, AFilesDataSetListsItsCategoriesWithTheirRegions) {
-  CCategory* boats = Category(m_grandChild);
-  CCategory* work = Category(m_other);
+  IJXDBCategory* boats = Category(m_grandChild);
+  IJXDBCategory* work = Category(m_other);
   const int32_t file = m_files["a.mp3"];
   const CatAssignROI face{0.125f, 0.25f, 0.5f, 0.75f, -30.0f};
   ASSERT_EQ(boats->AssignFileID(file, &face), kJxdbOk);
@@ -235,11 +269,11 @@ TEST_P(CategoryTest, AFilesDataSetListsItsCategoriesWithTheirRegions) {
   ASSERT_EQ(row->GetCategories(&list), kJxdbOk);
   row->Release();
   read->Release();
-  CCategory* none = nullptr;
+  IJXDBCategory* none = nullptr;
   EXPECT_EQ(list->GetCategory(m_other, &none), kJxdbNotSupported);
   EXPECT_EQ(list->WatchEvent(7, nullptr, WM_USER), kJxdbNotSupported);
-  std::map<int32_t, CCategory*> found;
-  CCategory* c = nullptr;
+  std::map<int32_t, IJXDBCategory*> found;
+  IJXDBCategory* c = nullptr;
   while (list->GetNext(&c) == kJxdbOk) found[c->GetID()] = c;
   list->Release();
   ASSERT_EQ(found.size(), 2u);
@@ -255,7 +289,7 @@ TEST_P(CategoryTest, AFilesDataSetListsItsCategoriesWithTheirRegions) {
   EXPECT_FLOAT_EQ(region.angle, -30.0f);
   EXPECT_EQ(found[m_other]->GetAssignROI(file, region), kJxdbFailed);
   // The parents are read from the database, up to the top.
-  CCategory* sea = found[m_grandChild]->GetParent();
+  IJXDBCategory* sea = found[m_grandChild]->GetParent();
   ASSERT_TRUE(sea);
   EXPECT_EQ(sea->GetName(), "Sea");
   ASSERT_TRUE(sea->GetParent());
@@ -280,7 +314,7 @@ TEST_P(CategoryTest, AWatchingCategoryListHearsCategoriesAndAssignmentsChange) {
     return false;
   };
   auto heard = [&](WPARAM kind) { return PollUntil([&] { return take(kind); }); };
-  CCategory* work = nullptr;
+  IJXDBCategory* work = nullptr;
   ASSERT_EQ(m_list->GetCategory(m_other, &work), kJxdbOk);
   // The registration reaches the server a moment later: rename the category
   // back and forth until a change is heard.
