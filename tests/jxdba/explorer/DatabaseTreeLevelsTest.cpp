@@ -172,6 +172,77 @@ TEST_P(TempoLevelTest, ATempoLevelGroupsTheFilesByTheirWholeBeat) {
   }
 }
 
+// A style group level and an instrument group level: one group per group
+// name, files whose style or instrument has no group, and files with none at
+// all, in the group of missing values; each group opens exactly its files.
+TEST_P(TempoLevelTest, SoundPoolGroupLevelsListTheFilesOfEachGroupAndThoseWithoutOne) {
+  const struct {
+    const char* name;
+    const char* style;  // null: none
+    const char* styleGroup;
+    const char* instrument;
+    const char* instrumentGroup;
+  } loops[] = {
+      {"a.wav", "Swing", "Jazz", "Piano", "Keys"},    {"b.wav", "Bebop", "Jazz", "Organ", "Keys"},
+      {"c.wav", "Punk", "Rock", "Drums", nullptr},    {"d.wav", "Odd", nullptr, "Bass", "Strings"},
+      {"e.wav", nullptr, nullptr, nullptr, nullptr},
+  };
+  ASSERT_EQ(CreateWrite(&m_write), kJxdbOk);
+  for (const auto& loop : loops) {
+    const std::filesystem::path file = m_disk + "pool/" + loop.name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << loop.name;
+    m_write->SetPath(file.string().c_str());
+    if (loop.style) ASSERT_EQ(m_write->SetSPStyle(loop.style, loop.styleGroup), kJxdbOk);
+    if (loop.instrument) ASSERT_EQ(m_write->SetSPInstr(loop.instrument, loop.instrumentGroup), kJxdbOk);
+    ASSERT_EQ(m_write->Execute(), kJxdbOk) << loop.name << ": " << Access().LastError();
+  }
+  Commit();
+  Execute("UPDATE T_Extension SET C_MediatypeFlags=1 WHERE LOWER(C_Extension)='wav'");
+  const struct {
+    CJXDBCol mask;
+    const char* query;
+  } kinds[] = {
+      {COL_RefSPStyleGroupID,
+       "SELECT 'G|' || COALESCE(g.C_SPStyleGroup, '?') || '|' || n.C_Filename FROM T_Files f JOIN T_Filename n ON "
+       "n.C_FilenameID=f.C_RefFilenameID JOIN T_Directory d ON d.C_DirectoryID=f.C_RefDirectoryID LEFT JOIN T_SPStyle "
+       "s ON s.C_SPStyleID=f.C_RefSPStyleID LEFT JOIN T_SPStyleGroup g ON g.C_SPStyleGroupID=s.C_RefSPStyleGroupID "
+       "WHERE d.C_Directory LIKE '%/pool/';\n"},
+      {COL_RefSPInstrGroupID,
+       "SELECT 'G|' || COALESCE(g.C_SPInstrGroup, '?') || '|' || n.C_Filename FROM T_Files f JOIN T_Filename n ON "
+       "n.C_FilenameID=f.C_RefFilenameID JOIN T_Directory d ON d.C_DirectoryID=f.C_RefDirectoryID LEFT JOIN T_SPInstr "
+       "s ON s.C_SPInstrID=f.C_RefSPInstrID LEFT JOIN T_SPInstrGroup g ON g.C_SPInstrGroupID=s.C_RefSPInstrGroupID "
+       "WHERE d.C_Directory LIKE '%/pool/';\n"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.mask == COL_RefSPStyleGroupID ? "style groups" : "instrument groups");
+    // What the engine says each file's group is.
+    std::istringstream out(Isql(kind.query));
+    std::map<std::string, std::multiset<std::string>> expected;
+    std::string line;
+    while (std::getline(out, line)) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.rfind("G|", 0) != 0) continue;
+      const size_t bar = line.find('|', 2);
+      const std::string group = line.substr(2, bar - 2);
+      expected[group == "?" ? std::string(kUnknownGroupName) : group].insert(line.substr(bar + 1));
+    }
+    ASSERT_EQ(expected.size(), 3u) << ::testing::PrintToString(expected);
+    ASSERT_EQ(expected[kUnknownGroupName].size(), 2u) << ::testing::PrintToString(expected);
+    CDBTSWholeTree tree;
+    CDBTSDistinctElement groups(6279, &tree.m_audio, kind.mask);
+    std::unique_ptr<IScanner> level(groups.CreateScanner());
+    std::multiset<std::string> names;
+    for (const auto& [name, files] : expected) names.insert(name);
+    EXPECT_EQ(AsSet(Names(level.get())), names);
+    for (const auto& [name, files] : expected) {
+      std::unique_ptr<IScanner> opened(Open(level.get(), name));
+      ASSERT_TRUE(opened) << name;
+      EXPECT_EQ(AsSet(Names(opened.get())), files) << name;
+    }
+  }
+}
+
 // The drive kinds a file on a volume of each location answers, and the
 // locations the tree leaves out; another user's file is never shown.
 TEST_P(TreeLevelsTest, FilesOfVolumesOutsideTheShownLocationsOrOfAnotherUserAreNowhere) {

@@ -32,6 +32,9 @@
 #include "jxdba/connection/Trace.h"
 #include "jxdba/explorer/DatabaseExplorerServices.h"
 #include "jxdba/explorer/ExplorerTreeFixture.h"
+#include "jxdba/search/DBSearchDlg.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -213,6 +216,83 @@ TEST_P(ManyFilesViewsTest, AHundredFilesNeedNoNoticeAndASearchIsShownAsALocation
   ASSERT_TRUE(m_config->ShowDatabaseSearch(search("sea", 20)));
   EXPECT_EQ(Rows().size(), 20u);
   EXPECT_EQ(PathBoxText(), "Search for: \"sea\"");
+}
+
+// What the user does in the search dialog once it is up: a quick search
+// text typed and OK, or the text it shows read and Cancel.
+struct SearchDialogUser {
+  std::string type;     // empty: cancel
+  std::string shown;    // the quick search text the dialog opened with
+  bool met = false;
+};
+SearchDialogUser* g_searchUser = nullptr;
+
+BOOL FindSearchDialog(HWND hwnd, LPARAM found) {
+  if (!IsWindowVisible(hwnd) || !GetDlgItem(hwnd, jxdba::CDBSearchDlg::kQuickTextId)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+void ClickItem(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  RECT r{};
+  GetClientRect(item, &r);
+  JxClickClient(item, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+}
+
+void ActInSearchDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  EnumWindows(FindSearchDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog || !g_searchUser || g_searchUser->met) return;
+  KillTimer(nullptr, timer);
+  g_searchUser->met = true;
+  HWND text = GetDlgItem(dialog, jxdba::CDBSearchDlg::kQuickTextId);
+  char shown[256] = {};
+  GetWindowText(text, shown, sizeof shown);
+  g_searchUser->shown = shown;
+  if (g_searchUser->type.empty()) {
+    ClickItem(dialog, IDCANCEL);
+    return;
+  }
+  ClickItem(dialog, jxdba::CDBSearchDlg::kQuickTextId);
+  SendMessage(text, EM_SETSEL, 0, -1);
+  JxPressKey(VK_DELETE);
+  JxTypeText(g_searchUser->type);
+  ClickItem(dialog, IDOK);
+}
+
+TEST_P(ManyFilesViewsTest, TheSearchCommandOpensTheDialogAndShowsWhatItFinds) {
+  Make();
+  ASSERT_TRUE(m_config->LoginDatabase());
+  m_list->BrowseTo("fs::" + m_disk);
+  JxPumpMessages();
+  // The user types a text and presses OK: the photos of the sea folder.
+  SearchDialogUser user{"sea"};
+  g_searchUser = &user;
+  ASSERT_NE(SetTimer(nullptr, 0, 10, ActInSearchDialog), 0u);
+  const bool shown = m_config->SearchDatabase();
+  g_searchUser = nullptr;
+  ASSERT_TRUE(user.met);
+  EXPECT_EQ(user.shown, "");
+  ASSERT_TRUE(shown);
+  JxPumpMessages();
+  const std::vector<std::string> found = Rows();
+  EXPECT_EQ(found.size(), 50u);
+  for (const std::string& name : found) {
+    const int number = std::stoi(name.substr(1));
+    EXPECT_EQ(number % 2, 1) << name;  // odd photos lie in "sea"
+  }
+  EXPECT_EQ(PathBoxText(), "Search for: \"sea\"");
+  // Opened again, the dialog shows that search; cancelled, nothing changes.
+  SearchDialogUser again;
+  g_searchUser = &again;
+  ASSERT_NE(SetTimer(nullptr, 0, 10, ActInSearchDialog), 0u);
+  EXPECT_FALSE(m_config->SearchDatabase());
+  g_searchUser = nullptr;
+  ASSERT_TRUE(again.met);
+  EXPECT_EQ(again.shown, "sea");
+  JxPumpMessages();
+  EXPECT_EQ(Rows(), found);
 }
 
 TEST_P(ManyFilesViewsTest, TheTraceIsTheOwnersInTheHomeFolderWithoutBoundValues) {
