@@ -38,7 +38,7 @@ CAMProperties::CAMProperties(dxp::PInNode* node, dxp::FilterGraph* chain)
 
 int CAMProperties::PageHeight() const {
   const int rows = m_pNode && m_pNode->instance ? m_pNode->instance->ControlCount() : 0;
-  return std::max(1, rows) * kRowHeight + 8;
+  return std::clamp(rows, 1, static_cast<int>(kRowsPerPage)) * kRowHeight + 8;
 }
 
 void CAMProperties::SliderRange(const dxp::PInNode* node, int32_t port, float* low, float* high) {
@@ -63,19 +63,38 @@ BOOL CAMProperties::OnInitDialog() {
     }
     ::SendMessage(presets, CB_SETCURSEL, static_cast<WPARAM>(std::max(0, m_pNode->preset)), 0);
   }
-  // One page: nothing to step to.
+  const int32_t controls = m_pNode->instance ? m_pNode->instance->ControlCount() : 0;
+  m_pNode->pageCount = std::max(1, (controls + kRowsPerPage - 1) / kRowsPerPage);
+  m_pNode->currentPage = 1;
+  // The first page: nothing before it.
   ::EnableWindow(::GetDlgItem(m_hWnd, kBack), FALSE);
   ::EnableWindow(::GetDlgItem(m_hWnd, kContinue), m_pNode->pageCount > 1);
   BuildPage();
   return TRUE;
 }
 
+void CAMProperties::StepPage(int32_t step) {
+  const int32_t page = m_pNode->currentPage + step;
+  if (page < 1 || page > m_pNode->pageCount) return;
+  // The page before goes; the new one takes its place.
+  for (int32_t i = 0; m_pNode->instance && i < m_pNode->instance->ControlCount(); ++i)
+    for (int base : {kFirstLabel, kFirstSlider, kFirstValue})
+      if (HWND child = ::GetDlgItem(m_hWnd, base + i)) ::DestroyWindow(child);
+  m_pNode->currentPage = page;
+  BuildPage();
+  ::EnableWindow(::GetDlgItem(m_hWnd, kBack), page > 1);
+  ::EnableWindow(::GetDlgItem(m_hWnd, kContinue), page < m_pNode->pageCount);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 void CAMProperties::BuildPage() {
   if (!m_pNode->instance) return;
   const dxp::PlugInDescription& d = m_pNode->instance->Description();
   HFONT font = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
-  for (int32_t i = 0; i < m_pNode->instance->ControlCount(); ++i) {
-    const int y = 40 + 4 + i * kRowHeight;
+  const int32_t first = (m_pNode->currentPage - 1) * kRowsPerPage;
+  const int32_t end = std::min(m_pNode->instance->ControlCount(), first + kRowsPerPage);
+  for (int32_t i = first; i < end; ++i) {
+    const int y = 40 + 4 + (i - first) * kRowHeight;
     HWND label = ::CreateWindowEx(0, "Static", d.controls[static_cast<size_t>(i)].name.c_str(), WS_CHILD | WS_VISIBLE,
                                   8, y + 3, 130, 16, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstLabel + i)),
                                   nullptr, nullptr);
@@ -108,6 +127,10 @@ BOOL CAMProperties::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_pNode->preset = index;
       for (int32_t i = 0; i < m_pNode->instance->ControlCount(); ++i) ShowValue(i);
     }
+    return TRUE;
+  }
+  if ((LOWORD(wParam) == kBack || LOWORD(wParam) == kContinue) && HIWORD(wParam) == BN_CLICKED) {
+    StepPage(LOWORD(wParam) == kBack ? -1 : 1);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);

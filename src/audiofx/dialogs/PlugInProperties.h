@@ -3,7 +3,8 @@
 // (543), the page buttons (577 "Back", 198 "Continue") and, from 40 pixels
 // down, the plug-in's page: a generic panel of its control ports (the
 // plug-ins' own windows are not shown), each a name, a slider and its value.
-// Where it was is kept in the plug-in and used when it opens again.
+// Where it was is kept in the plug-in and used when it opens again. A plug-in
+// of many controls shows them on pages of twelve.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ class CAMProperties : public CDialog {
   // value at kFirstValue + i.
   static constexpr int kFirstLabel = 4000, kFirstSlider = 4200, kFirstValue = 4400;
   static constexpr int kRowHeight = 24, kPageWidth = 420, kSliderSteps = 1000;
+  // A plug-in's controls are shown a page at a time, "Back" and "Continue"
+  // stepping between the pages.
+  static constexpr int kRowsPerPage = 12;
 
   CAMProperties(dxp::PInNode* node, dxp::FilterGraph* chain);
 
@@ -41,6 +45,8 @@ class CAMProperties : public CDialog {
 
  private:
   void BuildPage();
+  // Steps to the page before (-1) or after (+1) and shows it in place.
+  void StepPage(int32_t step);
   void ShowValue(int32_t port);
 
   dxp::PInNode* m_pNode;

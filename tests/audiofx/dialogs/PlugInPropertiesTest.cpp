@@ -86,6 +86,72 @@ TEST_F(PlugInPropertiesTest, ThePagesSliderSetsTheControlAndThePageButtonsAreOff
 
 // The LV2 amplifier's presets ("Quiet" at -12 dB, "Loud" at +6 dB) are
 // those of the test's preset bundle.
+// A plug-in of 26 controls shows them on three pages of at most twelve:
+// "Back" is off on the first, "Continue" on the last, and each page's
+// sliders set their own controls.
+TEST_F(PlugInPropertiesTest, ThePageButtonsStepThroughThePagesOfAPlugInsManyControls) {
+  const int32_t many = plugintest::CatalogueIndex("Many Controls");
+  ASSERT_GE(many, 0);
+  ASSERT_EQ(chain_->InsertPlugIn(0, many, nullptr, false), S_OK);
+  node_ = chain_->Node(1);
+  ASSERT_EQ(node_->instance->ControlCount(), 26);
+  OpenPlugInProperties(node_);
+  HWND window = Window();
+  ASSERT_NE(window, nullptr);
+  HWND back = ::GetDlgItem(window, CAMProperties::kBack);
+  HWND next = ::GetDlgItem(window, CAMProperties::kContinue);
+  auto press = [&](HWND button) {
+    ::SendMessage(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  };
+  // The rows of a page: the controls whose sliders are there.
+  auto shown = [&] {
+    std::string ports;
+    for (int32_t i = 0; i < 26; ++i)
+      if (::GetDlgItem(window, CAMProperties::kFirstSlider + i)) ports += std::to_string(i + 1) + " ";
+    return ports;
+  };
+  const struct {
+    HWND press;
+    int32_t page;
+    bool back, next;
+    const char* ports;
+  } steps[] = {
+      {nullptr, 1, false, true, "1 2 3 4 5 6 7 8 9 10 11 12 "},
+      {back, 1, false, true, "1 2 3 4 5 6 7 8 9 10 11 12 "},
+      {next, 2, true, true, "13 14 15 16 17 18 19 20 21 22 23 24 "},
+      {next, 3, true, false, "25 26 "},
+      {next, 3, true, false, "25 26 "},
+      {back, 2, true, true, "13 14 15 16 17 18 19 20 21 22 23 24 "},
+  };
+  for (const auto& step : steps) {
+    if (step.press) press(step.press);
+    SCOPED_TRACE(step.page);
+    EXPECT_EQ(node_->currentPage, step.page);
+    EXPECT_EQ(node_->pageCount, 3);
+    EXPECT_EQ(::IsWindowEnabled(back) != FALSE, step.back);
+    EXPECT_EQ(::IsWindowEnabled(next) != FALSE, step.next);
+    EXPECT_EQ(shown(), step.ports);
+  }
+  // The window is as tall as a page of twelve, not of all 26.
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  EXPECT_EQ(r.bottom - r.top, CAMProperties::kRowsPerPage * CAMProperties::kRowHeight + 8 + 70);
+  // Page 2's first slider is the 13th control; its label names it.
+  HWND slider = ::GetDlgItem(window, CAMProperties::kFirstSlider + 12);
+  ::SendMessage(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 250), reinterpret_cast<LPARAM>(slider));
+  EXPECT_FLOAT_EQ(node_->instance->Control(12), 0.5f);
+  char label[64] = {};
+  ::GetDlgItemText(window, CAMProperties::kFirstLabel + 12, label, sizeof label);
+  EXPECT_STREQ(label, "Control 13");
+  // Closed and opened again it starts on the first page.
+  ClosePropertyWindow(node_);
+  JxPumpMessages();
+  EXPECT_EQ(node_->currentPage, 1);
+  OpenPlugInProperties(node_);
+  EXPECT_NE(::GetDlgItem(Window(), CAMProperties::kFirstSlider), nullptr);
+  EXPECT_EQ(::GetDlgItem(Window(), CAMProperties::kFirstSlider + 12), nullptr);
+}
+
 TEST_F(PlugInPropertiesTest, APresetChosenFromTheListSetsThePlugInsControls) {
   CloseChain(&chain_, true);
   CreateChain(&chain_, nullptr, kChainRealtime, kSlotMaster, false);

@@ -49,6 +49,24 @@ class PresetBundle : public ::testing::Environment {
            " rdfs:label \"Quiet\" ; lv2:port [ lv2:symbol \"gain\" ; pset:value -12.0 ] .\n"
            "<urn:jxstudio:test:amp-loud> a pset:Preset ; lv2:appliesTo <http://lv2plug.in/plugins/eg-amp> ;"
            " rdfs:label \"Loud\" ; lv2:port [ lv2:symbol \"gain\" ; pset:value 6.0 ] .\n";
+    // A plug-in of many control ports, from the test plug-ins' library.
+    const std::string many = folder_ + "/jx-test-many.lv2";
+    if (mkdir(many.c_str(), 0700) != 0) return;
+    std::ofstream ttl(many + "/manifest.ttl");
+    ttl << "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+           "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+           "<urn:jxstudio:test:many-controls> a lv2:Plugin ; doap:name \"Many Controls\" ;\n"
+           " lv2:binary <file://"
+        << JX_TEST_LV2_FOLDER << "/jx-stateful-gain.lv2/stateful-gain.so> ;\n lv2:port";
+    const char* audio[4] = {"InputPort", "InputPort", "OutputPort", "OutputPort"};
+    for (int i = 0; i < 4; ++i)
+      ttl << " [ a lv2:AudioPort , lv2:" << audio[i] << " ; lv2:index " << i << " ; lv2:symbol \"audio_" << i
+          << "\" ; lv2:name \"Audio " << i << "\" ] ,";
+    for (int i = 0; i < 26; ++i)
+      ttl << " [ a lv2:ControlPort , lv2:InputPort ; lv2:index " << 4 + i << " ; lv2:symbol \"control_" << i + 1
+          << "\" ; lv2:name \"Control " << i + 1 << "\" ; lv2:default 1.0 ; lv2:minimum 0.0 ; lv2:maximum 2.0 ]"
+          << (i == 25 ? " .\n" : " ,");
+    ttl.close();
     const char* before = std::getenv("LV2_PATH");
     const std::string path = folder_ + ":" + JX_TEST_LV2_FOLDER + ":" +
                              (before && *before ? before : "/usr/local/lib/lv2:/usr/lib/lv2");

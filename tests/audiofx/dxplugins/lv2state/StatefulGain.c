@@ -1,7 +1,9 @@
-/* A small LV2 plug-in for the plug-in host's tests: a stereo gain whose
- * level lives in the plug-in, outside its ports, and is kept only through the
- * LV2 state interface. A nonzero "Set level" takes over the level on the next
- * block; the output is the input times "Gain" times the level. */
+/* Small LV2 plug-ins for the plug-in host's tests. The first is a stereo
+ * gain whose level lives in the plug-in, outside its ports, and is kept only
+ * through the LV2 state interface. A nonzero "Set level" takes over the level
+ * on the next block; the output is the input times "Gain" times the level.
+ * The second has many control ports (its description is written by the
+ * tests): the output is the input times its first control. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,6 +13,8 @@
 #include <lv2/urid/urid.h>
 
 #define GAIN_URI "urn:jxstudio:test:stateful-gain"
+#define MANY_URI "urn:jxstudio:test:many-controls"
+#define MANY_CONTROLS 26
 
 typedef struct {
   const float* in[2];
@@ -91,4 +95,43 @@ static const void* extension_data(const char* uri) {
 static const LV2_Descriptor kDescriptor = {GAIN_URI, instantiate, connect_port, NULL, run, NULL, cleanup,
                                            extension_data};
 
-LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) { return index == 0 ? &kDescriptor : NULL; }
+typedef struct {
+  const float* in[2];
+  float* out[2];
+  const float* controls[MANY_CONTROLS];
+} Many;
+
+static LV2_Handle many_instantiate(const LV2_Descriptor* descriptor, double rate, const char* path,
+                                   const LV2_Feature* const* features) {
+  (void)descriptor;
+  (void)rate;
+  (void)path;
+  (void)features;
+  return calloc(1, sizeof(Many));
+}
+
+static void many_connect_port(LV2_Handle handle, uint32_t port, void* data) {
+  Many* m = (Many*)handle;
+  if (port < 2) m->in[port] = (const float*)data;
+  else if (port < 4) m->out[port - 2] = (float*)data;
+  else if (port < 4 + MANY_CONTROLS) m->controls[port - 4] = (const float*)data;
+}
+
+static void many_run(LV2_Handle handle, uint32_t frames) {
+  Many* m = (Many*)handle;
+  const float factor = m->controls[0] ? *m->controls[0] : 1.0f;
+  for (int c = 0; c < 2; ++c)
+    for (uint32_t i = 0; i < frames; ++i) m->out[c][i] = m->in[c][i] * factor;
+}
+
+static const void* many_extension_data(const char* uri) {
+  (void)uri;
+  return NULL;
+}
+
+static const LV2_Descriptor kManyDescriptor = {MANY_URI, many_instantiate, many_connect_port, NULL, many_run, NULL,
+                                               cleanup, many_extension_data};
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+  return index == 0 ? &kDescriptor : index == 1 ? &kManyDescriptor : NULL;
+}
