@@ -9,7 +9,9 @@
 #include "capture/common/ProgramPaths.h"
 #include "capture/capturebase/SnapShot.h"
 #include "capture/dvcontroller/DVFilters.h"
+#include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/filters/DvDecoders.h"
+#include "capture/filters/WaveWriters.h"
 #include "core/log/Logger.h"
 #include "core/settings/ConfigFiles.h"
 #include "export/vidx_export/ExportOperations.h"
@@ -64,6 +66,7 @@ CDVController::CDVController(const char* name, IUnknown* outer, HRESULT* result)
     : CJXUnknown(name, outer, result), m_sleep([](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }) {
   RegisterDVRecordFilters();
   JxRegisterDvFilterClasses();
+  JxRegisterWaveWriterClasses();
   JxRegisterFrameGrabClass();
   m_hCaptureEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   m_hNotifyEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -324,6 +327,21 @@ HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, voi
   if (!m_pAviWriter &&
       FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_JXDvAviWriter, &m_pAviWriter, u"DV AVI FileWriter")))
     return hr;
+  // The separate sound: its peaks go to the sound's ".H0" side file, the
+  // samples themselves to a wave file of their own with part files.
+  const bool separateSound = (info.rib_CaptureFlags & kDVFlagSeparateSound) && info.rib_SoundFileName[0];
+  m_subFileWriter.OpenSubFile(separateSound ? info.rib_SoundFileName : nullptr);
+  if (separateSound) {
+    if (!m_pAudioStats) {
+      ReleaseAndClear(m_pAudioStatsData);
+      if (FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DVStatisticsFilter, &m_pAudioStats, u"Audio Statistics",
+                                         reinterpret_cast<void**>(&m_pAudioStatsData), IID_IDVStreamStatistics)))
+        return hr;
+    }
+    if (!m_pDVSplitterCapture && FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_DVSplitter, &m_pDVSplitterCapture,
+                                                                 u"DVSplitter Capture")))
+      return hr;
+  }
   if (info.rib_CaptureFlags & 1) {
     m_capturePreviewFlags = (info.rib_CaptureFlags & 2) ? 11 : 10;
     StartPreview(m_capturePreviewFlags, 0);  // without a preview the capture goes on
@@ -331,7 +349,14 @@ HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, voi
   JxComPtr<IPin> limiterInput;
   if (FindInputPin(m_pAtnLimiter, limiterInput.Receive(), TRUE) == 0 && limiterInput)
     m_pGraphBuilder->ConnectDirect(m_pCapturePin, limiterInput.Get(), nullptr);
-  if (FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pAtnLimiter, m_pVideoStats, nullptr, TRUE))) return hr;
+  if (m_pDVSplitterCapture) {
+    // The splitter hands the whole frames on and takes their sound out.
+    if (FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pAtnLimiter, m_pDVSplitterCapture, nullptr, TRUE)) ||
+        FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pDVSplitterCapture, m_pVideoStats, nullptr, TRUE)))
+      return hr;
+  } else if (FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pAtnLimiter, m_pVideoStats, nullptr, TRUE))) {
+    return hr;
+  }
   // The capture format: NTSC frames are at most 120000 bytes.
   JxComPtr<IAMStreamConfig> config;
   if (SUCCEEDED(m_pCapturePin->QueryInterface(IID_IAMStreamConfig, config.ReceiveVoid())) && config) {
@@ -367,16 +392,33 @@ HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, voi
     JxComPtr<IDVPartFiles> parts;
     if (FAILED(m_pAviWriter->QueryInterface(IID_IDVPartFiles, parts.ReceiveVoid())) || !parts) return E_FAIL;
     if (FAILED(hr = parts->SetPartFiles(m_splitNames, m_maxFileSize))) return hr;
+    if (separateSound && FAILED(hr = BuildSoundFileWriter(info.rib_SoundFileName))) return hr;
   } else {
     RecordItemBaseInfo* own = nullptr;
     if (SUCCEEDED(item->GetBaseInfoPointer(&own)) && own) {
       own->rib_SecondFlags |= 0x80;
       own->rib_CaptureFlags |= 0x10000;
+      // The sound stays in the one DV file; only its peaks go apart.
+      own->rib_CaptureFlags &= ~kDVFlagSeparateSound;
     }
+    if (separateSound) ConnectFilters(m_pGraphBuilder, m_pDVSplitterCapture, m_pAudioStats, nullptr, TRUE);
     if (FAILED(hr = SetSinkFileName(m_pAviWriter, m_videoPath.c_str()))) return hr;
     item->AddPart(m_videoPath.c_str(), 0);
   }
   if (FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pVideoStats, m_pAviWriter, nullptr, TRUE))) return hr;
+  // The peaks of the sound branch, whichever method carries it.
+  if (m_pAudioStats) {
+    JxComPtr<IPin> soundInput;
+    AM_MEDIA_TYPE type{};
+    if (FindInputPin(m_pAudioStats, soundInput.Receive(), FALSE) == 0 && soundInput &&
+        soundInput->ConnectionMediaType(&type) == S_OK) {
+      JxComPtr<IRZStatisticsControl> control;
+      if (SUCCEEDED(m_subFileWriter.SetFormat(&type)) &&
+          SUCCEEDED(m_pAudioStats->QueryInterface(IID_IRZStatisticsControl, control.ReceiveVoid())) && control)
+        control->SetSink(&m_subFileWriter);
+      FreeMediaType(type);
+    }
+  }
   SetUpMediaEvents();
   JxComPtr<IDVAtnLimiterControl> control;
   if (SUCCEEDED(m_pAtnLimiter->QueryInterface(IID_IDVAtnLimiterControl, control.ReceiveVoid())) && control) {
@@ -425,15 +467,36 @@ HRESULT CDVController::StopCapture(DWORD* /*first*/, DWORD* /*last*/) {
   ReleaseRecordFilters();
   const HRESULT hr = ReleaseAllFilters();
   ReleaseAndClear(m_pMediaEvent);
+  // The side file's length follows the wave file's, when there is one.
+  m_subFileWriter.CloseSubFile(-1);
+  m_audioPath.clear();
   return hr;
 }
 
 HRESULT CDVController::ReleaseRecordFilters() {
-  for (IBaseFilter** filter : {&m_pAtnLimiter, &m_pVideoStats, &m_pAviWriter}) {
+  for (IBaseFilter** filter : {&m_pAtnLimiter, &m_pVideoStats, &m_pAviWriter, &m_pDVSplitterCapture, &m_pAudioStats,
+                               &m_pWavDest, &m_pWaveFileWriter}) {
     if (*filter && m_pGraphBuilder) RemoveFilterFromGraph(m_pGraphBuilder, *filter);
     ReleaseAndClear(*filter);
   }
   ReleaseAndClear(m_pVideoStatsData);
+  ReleaseAndClear(m_pAudioStatsData);
+  return S_OK;
+}
+
+HRESULT CDVController::BuildSoundFileWriter(const char* soundPath) {
+  HRESULT hr = S_OK;
+  if (!m_pWaveFileWriter &&
+      FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_FileWriter, &m_pWaveFileWriter, u"WaveFileWriter")))
+    return hr;
+  if (!m_pWavDest && FAILED(hr = CreateAndAddFilter(m_pGraphBuilder, CLSID_WavDest, &m_pWavDest, u"WavDest")))
+    return hr;
+  m_audioPath = soundPath;
+  DeleteFile(soundPath);
+  if (FAILED(hr = SetSinkFileName(m_pWaveFileWriter, soundPath))) return hr;
+  ConnectFilters(m_pGraphBuilder, m_pDVSplitterCapture, m_pAudioStats, nullptr, TRUE);
+  ConnectFilters(m_pGraphBuilder, m_pAudioStats, m_pWavDest, nullptr, TRUE);
+  ConnectFilters(m_pGraphBuilder, m_pWavDest, m_pWaveFileWriter, nullptr, TRUE);
   return S_OK;
 }
 

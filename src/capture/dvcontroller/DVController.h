@@ -16,6 +16,7 @@
 #include "capture/capturebase/JXUnknown.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/capturebase/SnapShot.h"
+#include "capture/capturebase/SubFileWriter.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "video/engine/RenderTypes.h"
 #include "platform/media/dshow/ExtDevice.h"
@@ -105,6 +106,8 @@ struct IDVStreamStatistics : IUnknown {
 constexpr ULONGLONG kDVSplitFileLimit = 0xFF000000ull;
 // Part files below this size hold no usable recording.
 constexpr ULONGLONG kDVShortestPartFile = 102400;
+// The recording's capture flag of a separate sound file.
+constexpr DWORD kDVFlagSeparateSound = 0x4;
 
 // The status callback record: 56 bytes, the callback pointer at byte 52
 // (the full pointer is kept at byte 48 on this machine).
@@ -254,6 +257,8 @@ class CDVController : public CCaptureControllerBase,
   HRESULT DisconnectAllFilters();
   HRESULT ReleaseAllFilters();
   HRESULT ReleaseRecordFilters();
+  // The wave file branch of the separate sound (part-file method).
+  HRESULT BuildSoundFileWriter(const char* soundPath);
   // Waits for the event while the thread's window messages run; false on
   // time-out or when the range is cancelled.
   bool WaitDispatching(HANDLE event, DWORD timeoutMs);
@@ -268,6 +273,11 @@ class CDVController : public CCaptureControllerBase,
   IBaseFilter* m_pAtnLimiter = nullptr;
   IBaseFilter* m_pVideoStats = nullptr;
   IBaseFilter* m_pAviWriter = nullptr;
+  IBaseFilter* m_pDVSplitterCapture = nullptr;
+  IBaseFilter* m_pAudioStats = nullptr;
+  IBaseFilter* m_pWavDest = nullptr;
+  IBaseFilter* m_pWaveFileWriter = nullptr;
+  CSubFileWriter m_subFileWriter;
   IDVStreamStatistics* m_pVideoStatsData = nullptr;
   IDVStreamStatistics* m_pAudioStatsData = nullptr;
   IDANotifyEvent* m_pSceneEventSink = nullptr;

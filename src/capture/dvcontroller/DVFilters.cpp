@@ -79,13 +79,14 @@ HRESULT CDVStatisticsFilter::QueryOther(REFIID riid, void** object) {
   if (riid == IID_IDVStreamStatistics) return Hand(static_cast<IDVStreamStatistics*>(this), object);
   if (riid == IID_IDVAtnLimiterControl) return Hand(static_cast<IDVAtnLimiterControl*>(this), object);
   if (riid == IID_IDVAtnRange) return Hand(static_cast<IDVAtnRange*>(this), object);
+  if (riid == IID_IRZStatisticsControl) return Hand(static_cast<IRZStatisticsControl*>(this), object);
   *object = nullptr;
   return E_NOINTERFACE;
 }
 
 bool CDVStatisticsFilter::CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) {
   if (pin == output_) return input_->IsConnected() && input_->ConnectionType().Matches(type);
-  return IsDvType(type);
+  return IsDvType(type) || (type.majortype == MEDIATYPE_Audio && type.subtype == MEDIASUBTYPE_PCM);
 }
 
 std::vector<JxMediaType> CDVStatisticsFilter::PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const {
@@ -100,6 +101,21 @@ HRESULT CDVStatisticsFilter::GetStreamStatistics(DVStreamStatisticsRecord* recor
   if (!record) return E_POINTER;
   std::lock_guard<std::mutex> guard(lock_);
   *record = counts_;
+  return S_OK;
+}
+
+HRESULT CDVStatisticsFilter::SetSink(IRZBufferCallback* sink) {
+  bufferSink_.store(sink);
+  return S_OK;
+}
+
+HRESULT CDVStatisticsFilter::GetStatistics(CaptureStatistics* record) {
+  if (!record) return E_POINTER;
+  std::lock_guard<std::mutex> guard(lock_);
+  *record = CaptureStatistics{};
+  record->streamTime = received_;
+  record->bytes = static_cast<int64_t>(counts_.countA);
+  record->frames = static_cast<int64_t>(counts_.countB);
   return S_OK;
 }
 
@@ -184,6 +200,7 @@ HRESULT CDVStatisticsFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
   }
   if (tell) return tell->Notify(0);
   if (scene.smi_TimeMs >= 0 && sink) sink->Notify(&scene);
+  if (IRZBufferCallback* peaks = bufferSink_.load()) peaks->OnBuffer(sample);
   if (output_->IsConnected()) output_->Deliver(sample);
   return S_OK;
 }

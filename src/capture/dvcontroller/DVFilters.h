@@ -19,6 +19,7 @@
 #include "capture/dvcontroller/DVController.h"
 #include "capture/capturebase/RecordItem.h"
 #include "capture/dvcontroller/DvAviWriter.h"
+#include "capture/dscapturectrl/StatisticsFilter.h"
 #include "platform/media/dshow/FilterBase.h"
 
 JX_DEFINE_GUID(CLSID_DVStatisticsFilter, 0xB6E33EB2, 0x8C6D, 0x49E6, 0xBB, 0xA9, 0x9C, 0xF3, 0x37, 0x59, 0xD3, 0x5F);
@@ -63,7 +64,8 @@ class CDVStatisticsFilter : public CJxBaseFilter,
                             public IDVFileSizeLimit,
                             public IDVStreamStatistics,
                             public IDVAtnLimiterControl,
-                            public IDVAtnRange {
+                            public IDVAtnRange,
+                            public IRZStatisticsControl {
  public:
   CDVStatisticsFilter();
   HRESULT QueryInterface(REFIID riid, void** object) override { return CJxBaseFilter::QueryInterface(riid, object); }
@@ -76,6 +78,9 @@ class CDVStatisticsFilter : public CJxBaseFilter,
   HRESULT Enable(BOOL enable) override;
   HRESULT SetRange(const DVAtnRangeBlock* block, DWORD reserved) override;
   HRESULT ClearRange() override;
+  // On the sound branch: the peak writer that sees every buffer.
+  HRESULT SetSink(IRZBufferCallback* sink) override;
+  HRESULT GetStatistics(CaptureStatistics* record) override;
 
   bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override;
   std::vector<JxMediaType> PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const override;
@@ -99,6 +104,7 @@ class CDVStatisticsFilter : public CJxBaseFilter,
   DWORD lastAtn_ = 0;
   IRZNotify* notify_ = nullptr;
   IDANotifyEvent* sceneSink_ = nullptr;
+  std::atomic<IRZBufferCallback*> bufferSink_{nullptr};
   bool haveStamp_ = false;
   int64_t lastStamp_ = 0;
   DVStreamStatisticsRecord counts_{};

@@ -11,7 +11,10 @@ extern "C" {
 #include <new>
 #include <vector>
 
+#include "capture/filters/DvSound.h"
+#include "core/log/Logger.h"
 #include "formats/video/VideoStream.h"
+#include "platform/media/WaveFormatEx.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/FilterBase.h"
@@ -58,21 +61,49 @@ JxMediaType VideoType(const GUID& subtype, LONG width, LONG height, WORD bits, D
   return type;
 }
 
-// Hands the DV frames on unchanged, as DV video of the frame's size.
+// The sound type of a DV stream: the rate its format block's sound source
+// pack names (48 kHz without one), 16-bit stereo.
+JxMediaType DvSoundType(const AM_MEDIA_TYPE& in) {
+  DWORD rate = 48000;
+  if (in.formattype == FORMAT_DvInfo && in.pbFormat && in.cbFormat >= 32) {
+    DWORD source = 0;
+    std::memcpy(&source, in.pbFormat, 4);
+    const DWORD sampling = (source >> 27) & 7;
+    rate = sampling == 1 ? 44100 : sampling == 2 ? 32000 : 48000;
+  }
+  JxMediaType type(MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
+  WAVEFORMATEX wave{};
+  wave.wFormatTag = 1;
+  wave.nChannels = 2;
+  wave.nSamplesPerSec = rate;
+  wave.wBitsPerSample = 16;
+  wave.nBlockAlign = 4;
+  wave.nAvgBytesPerSec = rate * 4;
+  type.SetFormat(&wave, sizeof wave);
+  type.Get().lSampleSize = 4;
+  return type;
+}
+
+// Hands the DV frames on unchanged, as DV video of the frame's size, and
+// their sound as 16-bit PCM, one sample per frame with the frame's times.
 class CDvSplitter : public CJxBaseFilter {
  public:
   CDvSplitter() : CJxBaseFilter(CLSID_DVSplitter) {
     input_ = AddPin(PINDIR_INPUT, u"Input");
     video_ = AddPin(PINDIR_OUTPUT, u"DVVidOut0");
+    audio_ = AddPin(PINDIR_OUTPUT, u"AudOut00");
   }
   bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override {
     if (pin == input_) return IsDvStream(type);
-    return input_->IsConnected() && type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_dvsd;
+    if (!input_->IsConnected()) return false;
+    if (pin == audio_) return DvSoundType(input_->ConnectionType().Get()).Matches(type);
+    return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_dvsd;
   }
   std::vector<JxMediaType> PinMediaTypes(const CJxPin* pin, const std::vector<JxMediaType>& own) const override {
     if (pin == input_) return own;
     if (!input_->IsConnected()) return {};
     const JxMediaType in = input_->ConnectionType();
+    if (pin == audio_) return {DvSoundType(in.Get())};
     LONG width = 0, height = 0;
     DvFrameSize(in.Get(), &width, &height);
     const LONG frame = height == 480 ? kDvFrameBytes525 : kDvFrameBytes625;
@@ -80,13 +111,57 @@ class CDvSplitter : public CJxBaseFilter {
   }
   HRESULT ReceiveSample(CJxPin* pin, IMediaSample* sample) override {
     if (pin != input_) return S_OK;
+    if (audio_->IsConnected()) DeliverSound(sample);
     return video_->IsConnected() ? video_->Deliver(sample) : S_OK;
   }
-  HRESULT ReceiveEndOfStream(CJxPin*) override { return video_->DeliverEndOfStream(); }
+  HRESULT ReceiveEndOfStream(CJxPin*) override {
+    audio_->DeliverEndOfStream();
+    return video_->DeliverEndOfStream();
+  }
+  void OnStateChange(FILTER_STATE, FILTER_STATE now) override {
+    if (now != State_Stopped) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    sound_.Reset();
+    warned_ = false;
+  }
 
  private:
+  void DeliverSound(IMediaSample* sample) {
+    BYTE* data = nullptr;
+    if (FAILED(sample->GetPointer(&data)) || !data) return;
+    const JxMediaType type = audio_->ConnectionType();
+    const auto* wave = reinterpret_cast<const WAVEFORMATEX*>(type.Get().pbFormat);
+    JxComPtr<IMediaSample> out;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!sound_.Read(data, static_cast<size_t>(sample->GetActualDataLength()))) return;
+      // Sound of another rate than the connection's would play at the wrong
+      // speed: it is left out, and said once.
+      if (!wave || static_cast<DWORD>(sound_.Rate()) != wave->nSamplesPerSec || sound_.Channels() != wave->nChannels) {
+        if (!warned_)
+          LogPrintf(1, "DV splitter: sound of %d Hz, %d channels on a connection of %u Hz, %u channels left out",
+                    sound_.Rate(), sound_.Channels(), wave ? wave->nSamplesPerSec : 0u, wave ? wave->nChannels : 0u);
+        warned_ = true;
+        return;
+      }
+      const LONG bytes = static_cast<LONG>(sound_.SampleBytes());
+      out.Attach(new (std::nothrow) CJxMediaSample(bytes));
+      BYTE* target = nullptr;
+      if (!out || FAILED(out->GetPointer(&target)) || !target) return;
+      std::memcpy(target, sound_.Samples(), static_cast<size_t>(bytes));
+      out->SetActualDataLength(bytes);
+    }
+    REFERENCE_TIME start = 0, end = 0;
+    if (sample->GetTime(&start, &end) == S_OK) out->SetTime(&start, &end);
+    audio_->Deliver(out.Get());
+  }
+
   CJxPin* input_ = nullptr;
   CJxPin* video_ = nullptr;
+  CJxPin* audio_ = nullptr;
+  std::mutex lock_;
+  CDvSoundReader sound_;
+  bool warned_ = false;
 };
 
 // libavcodec's DV decoder, one DV frame a sample; the pictures are scaled

@@ -4,6 +4,7 @@
 // byte for byte the tape's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -221,6 +222,97 @@ TEST_F(DVRangeRecording, ForcedPartFilesKeepOnlyWhatHoldsARecording) {
   ASSERT_EQ(item->Files().size(), 1u);
   EXPECT_EQ(item->Files().front()->Path(), folder_ + "/partsA.avi");
   status.Release();
+  item->Release();
+}
+
+// The peaks of 16-bit stereo samples as the ".H0" file holds them: per 128
+// sample frames and channel the largest magnitude, -32768 counted as 32767.
+std::vector<uint8_t> PeakFileOf(const int16_t* samples, size_t frames) {
+  std::vector<uint8_t> out;
+  for (size_t block = 0; block + 1 <= frames / 128; ++block) {
+    for (int channel = 0; channel < 2; ++channel) {
+      int peak = 0;
+      for (size_t f = block * 128; f < block * 128 + 128; ++f) {
+        const int v = samples[2 * f + channel];
+        peak = std::max(peak, std::min(32767, v < 0 ? -v : v));
+      }
+      out.push_back(static_cast<uint8_t>(peak & 0xFF));
+      out.push_back(static_cast<uint8_t>(peak >> 8));
+    }
+  }
+  return out;
+}
+
+constexpr size_t kPalSoundFrames = 1920;  // 48 kHz at 25 frames a second
+
+TEST_F(DVRangeRecording, ASeparateSoundOfPartFilesIsAWaveFileWithItsPeakFile) {
+  const std::vector<int16_t> tapeSound = dvfix::DemuxSound(folder_ + "/tape.dv");
+  ASSERT_EQ(tapeSound.size(), 50 * kPalSoundFrames * 2);
+  BYTE none = 0;
+  JxComPtr<IJXStatus> status;
+  ASSERT_EQ(controller_->QueryInterface(IID_IJXStatus, status.ReceiveVoid()), S_OK);
+  status->SetStatusData(&none, 0, 0, 8);
+  std::ofstream(folder_ + "/sound.wav") << "an older recording";
+  RecordItem* item = Range("parts.avi", 20, 60);
+  item->rib_CaptureFlags = kDVFlagSeparateSound;
+  std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/sound.wav").c_str());
+  ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
+  ExpectFrames(folder_ + "/partsA.avi", 10, 20);
+  EXPECT_EQ(item->rib_CaptureFlags & kDVFlagSeparateSound, kDVFlagSeparateSound);
+
+  // A PCM wave file of the range's sound, its lengths in the header.
+  const std::vector<uint8_t> wave = ReadAll(folder_ + "/sound.wav");
+  ASSERT_EQ(wave.size(), 44 + 20 * kPalSoundFrames * 4);
+  EXPECT_EQ(std::string(wave.begin(), wave.begin() + 4), "RIFF");
+  EXPECT_EQ(U32(wave, 4), wave.size() - 8);
+  EXPECT_EQ(std::string(wave.begin() + 8, wave.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(U32(wave, 16), 16u);
+  EXPECT_EQ(wave[20] | wave[21] << 8, 1);   // PCM
+  EXPECT_EQ(wave[22] | wave[23] << 8, 2);   // stereo
+  EXPECT_EQ(U32(wave, 24), 48000u);
+  EXPECT_EQ(U32(wave, 28), 192000u);
+  EXPECT_EQ(wave[32] | wave[33] << 8, 4);
+  EXPECT_EQ(wave[34] | wave[35] << 8, 16);
+  EXPECT_EQ(std::string(wave.begin() + 36, wave.begin() + 40), "data");
+  EXPECT_EQ(U32(wave, 40), wave.size() - 44);
+  const int16_t* range = tapeSound.data() + 10 * kPalSoundFrames * 2;
+  EXPECT_EQ(std::memcmp(&wave[44], range, wave.size() - 44), 0);
+
+  // Its peaks beside it, in blocks of 128 sample frames.
+  const std::vector<uint8_t> peaks = ReadAll(folder_ + "/sound.H0");
+  EXPECT_EQ(peaks, PeakFileOf(range, 20 * kPalSoundFrames));
+  EXPECT_EQ(peaks.size(), 20 * kPalSoundFrames / 128 * 4);
+  status.Release();
+  item->Release();
+}
+
+TEST_F(DVRangeRecording, ASeparateSoundOfOneFileStaysInTheVideoAndKeepsOnlyItsPeaks) {
+  RecordItem* item = Range("one.avi", 20, 60);
+  item->rib_CaptureFlags = kDVFlagSeparateSound;
+  std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/one.wav").c_str());
+  ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
+  ExpectFrames(folder_ + "/one.avi", 10, 20);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/one.wav"));
+  // The recording no longer asks for a sound file of its own.
+  EXPECT_EQ(item->rib_CaptureFlags & kDVFlagSeparateSound, 0u);
+  EXPECT_EQ(item->rib_CaptureFlags & 0x10000u, 0x10000u);
+  const std::vector<int16_t> tapeSound = dvfix::DemuxSound(folder_ + "/tape.dv");
+  ASSERT_EQ(tapeSound.size(), 50 * kPalSoundFrames * 2);
+  EXPECT_EQ(ReadAll(folder_ + "/one.H0"), PeakFileOf(tapeSound.data() + 10 * kPalSoundFrames * 2, 20 * kPalSoundFrames));
+  // The DV file itself carries the same sound.
+  const std::vector<int16_t> fileSound = dvfix::DemuxSound(folder_ + "/one.avi", nullptr);
+  EXPECT_EQ(fileSound, std::vector<int16_t>(tapeSound.begin() + 10 * kPalSoundFrames * 2,
+                                            tapeSound.begin() + 30 * kPalSoundFrames * 2));
+  item->Release();
+}
+
+TEST_F(DVRangeRecording, WithoutASeparateSoundNoSoundFilesAreWritten) {
+  RecordItem* item = Range("plain.avi", 20, 40);
+  std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/plain.wav").c_str());
+  ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
+  ExpectFrames(folder_ + "/plain.avi", 10, 10);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/plain.wav"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/plain.H0"));
   item->Release();
 }
 

@@ -70,11 +70,13 @@ inline std::vector<uint8_t> TemplateBlocks(bool pal) {
   return VideoBlocks(avi.data() + at + 8, pal ? 144000 : 120000);
 }
 
-// The sound in a DV file as libavformat's DV demuxer takes it out.
-inline std::vector<int16_t> DemuxSound(const std::string& path) {
+// The sound in a DV file as libavformat's DV demuxer takes it out (of a
+// DV AVI file: as its AVI demuxer does, with a null format).
+inline std::vector<int16_t> DemuxSound(const std::string& path, const char* container = "dv") {
   std::vector<int16_t> sound;
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), av_find_input_format("dv"), nullptr) < 0) return sound;
+  if (avformat_open_input(&format, path.c_str(), container ? av_find_input_format(container) : nullptr, nullptr) < 0)
+    return sound;
   AVPacket* packet = av_packet_alloc();
   while (av_read_frame(format, packet) >= 0) {
     if (format->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
