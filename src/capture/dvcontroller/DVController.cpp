@@ -15,6 +15,8 @@
 #include "core/log/Logger.h"
 #include "core/settings/ConfigFiles.h"
 #include "export/vidx_export/ExportOperations.h"
+#include "formats/audio/AudioReader.h"
+#include "formats/video/FfmpegVideoStream.h"
 #include "formats/video/FrameAccess.h"
 #include "monitor/videomode/VideoModeFactory.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -24,6 +26,7 @@
 #include "platform/win/Files.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Waitable.h"
+#include "project/names/SideFileNames.h"
 #include "video/engine/VideoModeGraph.h"
 
 namespace {
@@ -484,6 +487,34 @@ HRESULT CDVController::ReleaseRecordFilters() {
   return S_OK;
 }
 
+HRESULT CDVController::RepairIndexFileLength() {
+  JxComPtr<IJXVideoImportPlugIn> plugIn;
+  plugIn.Attach(CreateDllAviReader());
+  if (!plugIn) return E_FAIL;
+  JxComPtr<IJXVovorAudioReader> reader;
+  HRESULT hr = plugIn->QueryInterface(IID_IJXVovorAudioReader, reader.ReceiveVoid());
+  if (FAILED(hr) || !reader) return FAILED(hr) ? hr : E_FAIL;
+  if (FAILED(hr = reader->Open(m_videoPath.c_str(), 0, 0, nullptr))) return hr;
+  JXAudioInfo info{};
+  info.cbSize = JX_AUDIOINFO_SIZE;
+  if (FAILED(hr = reader->GetAudioInfo(&info))) {
+    reader->Close();
+    return hr;
+  }
+  char index[MAX_PATH] = {};
+  if (info.wfx.Format.nChannels != 0 && info.wfx.Format.wBitsPerSample != 0 && info.llLength > 0 &&
+      GetH0FileName(index, m_videoPath.c_str(), 0)) {
+    // The peak file holds one 16-bit peak per channel for each whole block
+    // of sample frames; one the drawing side began is never made here.
+    const uintmax_t expected =
+        static_cast<uintmax_t>(info.llLength / kPeakBlockFrames) * info.wfx.Format.nChannels * 2;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(index, ec);
+    if (!ec && size != expected) std::filesystem::resize_file(index, expected, ec);
+  }
+  return reader->Close();
+}
+
 HRESULT CDVController::BuildSoundFileWriter(const char* soundPath) {
   HRESULT hr = S_OK;
   if (!m_pWaveFileWriter &&
@@ -751,6 +782,7 @@ HRESULT CDVController::GetStatusData(void* data, DWORD* pair, DWORD type) {
 
 HRESULT CDVController::SetStatusData(const void*, DWORD, DWORD, DWORD code) {
   if (code == 1011) return ReconnectWriters();
+  if (code == 6) return RepairIndexFileLength();
   if (code == 8) m_forceSplitFiles = true;
   return E_FAIL;
 }

@@ -306,6 +306,28 @@ TEST_F(DVRangeRecording, ASeparateSoundOfOneFileStaysInTheVideoAndKeepsOnlyItsPe
   item->Release();
 }
 
+TEST_F(DVRangeRecording, AfterTheRangeTheVideosPeakFileGetsTheLengthOfItsSound) {
+  JxComPtr<IJXStatus> status;
+  ASSERT_EQ(controller_->QueryInterface(IID_IJXStatus, status.ReceiveVoid()), S_OK);
+  RecordItem* item = Range("scene.avi", 20, 60);
+  ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
+  // No peak file yet: none is made.
+  EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 6), S_OK);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/scene_avi.H0"));
+  // One begun with another length is cut (or filled) to 20 frames of stereo
+  // sound in blocks of 128 sample frames.
+  for (size_t wrong : {7u, 5000u}) {
+    std::ofstream(folder_ + "/scene_avi.H0", std::ios::binary | std::ios::trunc) << std::string(wrong, 'x');
+    EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 6), S_OK);
+    EXPECT_EQ(std::filesystem::file_size(folder_ + "/scene_avi.H0"), 20 * kPalSoundFrames / 128 * 4) << wrong;
+  }
+  // A video that cannot be read: the reader's failure.
+  std::filesystem::remove(folder_ + "/scene.avi");
+  EXPECT_TRUE(FAILED(status->SetStatusData(nullptr, 0, 0, 6)));
+  status.Release();
+  item->Release();
+}
+
 TEST_F(DVRangeRecording, WithoutASeparateSoundNoSoundFilesAreWritten) {
   RecordItem* item = Range("plain.avi", 20, 40);
   std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/plain.wav").c_str());
