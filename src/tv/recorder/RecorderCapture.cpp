@@ -1,5 +1,6 @@
 #include "tv/recorder/RecorderCapture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -283,6 +284,10 @@ bool CSimulatedRecorderCapture::TuneChannel(int index) {
   if (!open_ || index < 0 || index >= static_cast<int>(channels_.size())) return false;
   channel_ = index;
   return true;
+}
+
+bool CSimulatedRecorderCapture::IsRadioChannel(int index) const {
+  return std::find(radio_.begin(), radio_.end(), index) != radio_.end();
 }
 
 void CSimulatedRecorderCapture::SetChannels(std::vector<std::string> names) {

@@ -153,6 +153,9 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   // The receiver's channel list (three channels unless set), and its
   // removal from the computer: the device closes and its next events say so.
   void SetChannels(std::vector<std::string> names);
+  // Which channels of the list carry sound only (none unless set).
+  void SetRadioChannels(std::vector<int> indices) { radio_ = std::move(indices); }
+  bool IsRadioChannel(int index) const override;
   void SimulateRemoval();
 
  private:
@@ -190,6 +193,7 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   bool removed_ = false;
   bool unplugged_ = false;
   bool hasTuner_ = true;
+  std::vector<int> radio_;
   CChannelMap* map_ = nullptr;
   TSettings row_{};
   bool rowChosen_ = false;

@@ -57,6 +57,17 @@
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
 #include "tv/channels/ChannelMap.h"
+#include "capture/dvrecord/DVRecordServices.h"
+#include "capture/dvrecord/RecordingImport.h"
+#include "capture/options/CaptureOptions.h"
+#include "capture/options/RecordingPostProcess.h"
+#include "core/events/UiMailbox.h"
+#include "core/memory/MinList.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "model/edit/TempoVolume.h"
+#include "model/records/ObjectPosition.h"
+#include "model/records/ViewServices.h"
+#include "videofx/scenerecognition/SceneRecognition.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 
@@ -83,6 +94,10 @@ constexpr UINT kOkButton = 2719;
 constexpr UINT kNoCaptureDeviceMessage = 3330;
 constexpr char kRecorderSkin[] = "vcr/CVideoRecorder.ini";
 constexpr time_t kRecordSoonSeconds = 5 * 60;
+// A planned recording due within this keeps a direct-to-disc recording
+// from going to disc.
+constexpr time_t kNextRecordingDueSeconds = 60;
+constexpr UINT kRadioNotBurnedHint = 7329;
 constexpr time_t kCloseQuestionSeconds = 60;
 constexpr time_t kDigitalFinishDelaySeconds = 10;
 // The project flags of a recording.
@@ -598,6 +613,7 @@ int CRecorder::StopCapture(bool finishNow) {
       !files.empty()) {
     for (const std::string& file : files)
       if (!OpenRecordingFile(file.c_str(), false)) TraceLog("%s: the recording %s cannot be added\n", kFile, file.c_str());
+    if (IsDigitalSource()) ShiftVideoStart(m_pRecordingProject);
     if (m_pRecordingProject) AdjustProjektSize(m_pRecordingProject, 1, 0, 0);
   }
   m_bTimeshiftStopPending = false;
@@ -632,10 +648,46 @@ void CRecorder::FinishRecording() {
   m_Growth.Clear();
   m_pRecordingProject = nullptr;
   m_bBlackFrameFailure = false;
-  m_bStartFailed = false;
   SetStatusText("");
   ShowFreeSpace();
   ShowNextRecordingStatus();
+  if (m_bStartFailed) {
+    m_bStartFailed = false;
+    return;
+  }
+  // Straight to disc once no planned recording is due within the minute.
+  RecordItem* next = m_Poll.Item();
+  const bool due = next && next->rib_Start &&
+                   static_cast<time_t>(*next->rib_Start) <= JxRecorderNow().GetTime() + kNextRecordingDueSeconds;
+  if (!RecorderIsDirectToDisc() || due) return;
+  RecorderSetDirectToDisc(false);
+  if (IsCurrentChannelRadio()) {
+    const std::string channel = m_pCapture ? m_pCapture->ChannelName(m_pCapture->CurrentChannel()) : std::string();
+    char text[512];
+    std::snprintf(text, sizeof text, LoadText(kRadioNotBurnedHint).c_str(), channel.c_str());
+    Req::ShowHintOnceAt(text, kOkButton, true, kFile, __LINE__, this);
+    return;
+  }
+  ClosePlaybackProject();
+  // The window closes on the way: the work runs after this call returned.
+  if (!PostToUiThread([] { FinishDirectToDisc(); }))
+    TraceLog("%s: the recording cannot go to disc without the user interface's mailbox\n", kFile);
+}
+
+void CRecorder::ResetLinkedObjectVolumes(ProjektInfo* project) {
+  if (!project) return;
+  for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0)))
+    if (PlayListEntry* below = GetLinkedObjectBelow(project, object)) SetObjectVolume(below, 0xFFFF, false, false, false);
+}
+
+ProjektInfo* CRecorder::NewestFinishedRecording() const {
+  if (!SampleBase) return nullptr;
+  for (auto it = m_FinishedRecordings.rbegin(); it != m_FinishedRecordings.rend(); ++it) {
+    MinNode* node = GetHead(&SampleBase->sb_PLProjektList);
+    for (int32_t i = 0; node && i < SampleBase->sb_PLProjektCount; ++i, node = GetSucc(node))
+      if (reinterpret_cast<ProjektInfo*>(node) == *it) return *it;
+  }
+  return nullptr;
 }
 
 bool CRecorder::OpenRecordingFile(const char* path, bool isTimeshift) {
@@ -679,6 +731,7 @@ void CRecorder::SaveRecordingMovie(const char* fileName) {
   ProjektInfo* project = m_pRecordingProject;
   if (!project) return;
   if ((!m_bRecordingNamed || fileName) && !NameRecordingMovie(fileName)) return;
+  ResetLinkedObjectVolumes(project);
   if (!SaveVirtualProject(project, kSaveMovieProjectReferences))
     TraceLog("%s: the recording's movie %s%s cannot be saved\n", kFile, project->pi_DirName, project->pi_FileName);
   else
@@ -819,6 +872,7 @@ void CRecorder::ClosePlaybackProject() {
   m_pLastAddedObject = nullptr;
   if (playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, true);
   if (GetMixerProject() == project) SetMixerProject(nullptr);
+  ResetLinkedObjectVolumes(project);
   // A finished recording played back is no longer one of the window's.
   std::erase(m_FinishedRecordings, project);
   project->pi_ChangeCount = 0;
@@ -1328,10 +1382,19 @@ void CloseVideoRecorderWindow() {
   CRecorder* recorder = g_recorder;
   if (!recorder) return;
   if (!recorder->CloseRecorder()) return;
+  ProjektInfo* recording = recorder->NewestFinishedRecording();
   g_recorder = nullptr;
   if (recorder->m_hWnd) recorder->DestroyWindow();
   delete recorder;
   RestoreMonitor();
+  // The main program shows the newest recording (or what it showed before).
+  // Without the main program's windows there is nothing to show it in.
+  if (ShellServiceSlot().Get().activateProjektWindow) {
+    ProjektInfo* shown = recording ? recording : shell::GetActiveProjekt();
+    if (!shown) shown = CreateNewProjekt(nullptr, 0);
+    if (shown) shell::ActivateProjektWindow(shown);
+  }
+  ProcessRecordingsAfterClose(recording);
 }
 
 CExtRecCtrl* SetRecorderGuide(CExtRecCtrl* guide) {
@@ -1355,6 +1418,68 @@ void SetProjectAspect(ProjektInfo* project, double aspect) {
   project->pi_AspectRatio = aspect;
   for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0)))
     if (object->ple_SourceProjekt) object->ple_SourceProjekt->pi_AspectRatio = aspect;
+}
+
+void ShiftVideoStart(ProjektInfo* project) {
+  if (!project) return;
+  for (SampleInfo* track : TracksOf(project))
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (ObjectKind(object) & SF_VIDEO) {
+        ShiftObjectSampleStart(project, -2 * project->pi_Periods, object, 0, 0);
+        return;
+      }
+}
+
+void ProcessRecordingsAfterClose(ProjektInfo* project) {
+  if (!project) return;
+  std::vector<PlayListEntry*> objects;
+  for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0))) objects.push_back(object);
+  if (objects.empty()) return;
+  const auto flags = static_cast<uint32_t>(ProgramSettings.CaptureOptionFlags);
+  if (flags & kCaptureOptionCommercials) CutCommercialsInRecordings(project, &objects);
+  if ((flags & kCaptureOptionScenesAnalog) && !objects.empty()) {
+    const bool takes = (flags & kCaptureOptionTakes) != 0;
+    const bool import = (flags & kCaptureOptionImport) != 0;
+    // Without takes the scenes are nowhere else: the objects stay.
+    StoreRecordingTakes(project, objects, true, takes, import || !takes);
+    if (import) {
+      objects.clear();
+      for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0))) objects.push_back(object);
+      SplitObjectsAtScenes(objects.data(), static_cast<int32_t>(objects.size()));
+    }
+  }
+  if (flags & kCaptureOptionChapters) {
+    objects.clear();
+    for (PlayListEntry* object : ObjectsOf(GetTrackAtIndex(project, 0))) objects.push_back(object);
+    if (!objects.empty()) SetChapterMarkersForRange(project, objects.front()->ple_StartZeit, objects.back()->ple_EndZeit);
+  }
+  views::RedrawProjektViews(project, 1);
+}
+
+void FinishDirectToDisc() {
+  CRecorder* recorder = GetRecorderWindow();
+  ProjektInfo* project = recorder ? recorder->NewestFinishedRecording() : shell::GetActiveProjekt();
+  CloseVideoRecorderWindow();
+  if (!project) return;
+  if (!project->pi_DirName[0]) {
+    char folder[MAX_PATH] = {};
+    GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+    std::snprintf(project->pi_DirName, sizeof project->pi_DirName, "%s", folder);
+  }
+  if (!SaveVirtualProject(project, kSaveMovieProjectReferences))
+    TraceLog("%s: the movie %s%s cannot be saved for the disc\n", kFile, project->pi_DirName, project->pi_FileName);
+  else
+    project->pi_ChangeCount = 0;
+  if (ProjektInfo* disc = jx::disc::GetDiscProjekt()) {
+    if (!disc->pi_FileName[0]) {
+      const std::string name = fs::path(project->pi_FileName).stem().string() + ".DIP";
+      jx::disc::SetDiscProjektFileName(disc, name.c_str());
+    }
+    jx::disc::SetDiscProjektFolder(disc, (std::string(project->pi_DirName) + disc->pi_FileName).c_str());
+    if (!jx::disc::SaveDiscProjektToFile(disc, jx::disc::GetDiscProjektPath(disc).c_str()))
+      TraceLog("%s: the disc project %s cannot be saved\n", kFile, jx::disc::GetDiscProjektPath(disc).c_str());
+  }
+  dvrecord::BeginBurnAfterRecording();
 }
 
 void MarkGrowingProject(ProjektInfo* project) {

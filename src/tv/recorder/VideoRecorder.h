@@ -214,6 +214,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int AskRecordingName();
   void FinishRecording();
   void CloseRecordingProject();
+  // The sound object linked below each object of the project's first track
+  // goes back to full volume (the recorder's mute lowers it).
+  static void ResetLinkedObjectVolumes(ProjektInfo* project);
+  // The newest finished recording that is still open, else null.
+  ProjektInfo* NewestFinishedRecording() const;
   ProjektInfo* RecordingProject() const { return m_pRecordingProject; }
   const std::vector<ProjektInfo*>& FinishedRecordings() const { return m_FinishedRecordings; }
   // Playback in state 2: a movie already open becomes the playback project
@@ -480,13 +485,27 @@ CExtRecCtrl* GetRecorderGuide();
 // Movies and recordings.
 void SetProjectAspect(ProjektInfo* project, double aspect);
 void MarkGrowingProject(ProjektInfo* project);
+// The first video object of the project shows its source from 2 seconds
+// earlier (a digital recording starts ahead of its pictures' time stamps).
+void ShiftVideoStart(ProjektInfo* project);
+// What "CaptureOptionFlags" asks of a recording once the window closed, on
+// the objects of the project's first track: commercials cut, scenes found
+// (kept as takes and/or as objects), chapter markers set.
+void ProcessRecordingsAfterClose(ProjektInfo* project);
+// The newest recording (or, without the window, the active movie) goes to
+// disc: the window closes, the movie and the disc project are saved and the
+// main window goes on to burning.
+void FinishDirectToDisc();
 
 }  // namespace vrec
 
 using vrec::CloseVideoRecorderWindow;
 using vrec::GetRecorderGuide;
 using vrec::GetRecorderWindow;
+using vrec::FinishDirectToDisc;
 using vrec::MarkGrowingProject;
+using vrec::ProcessRecordingsAfterClose;
+using vrec::ShiftVideoStart;
 using vrec::OfferIntroductoryVideo;
 using vrec::RecentRecordings;
 using vrec::RecorderVolumeText;
