@@ -16,6 +16,7 @@
 #include "settings/dialogs/Promotions.h"
 #include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
+#include "settings/outside/DraVikStartDlg.h"
 
 namespace shots {
 namespace {
@@ -96,6 +97,8 @@ std::vector<Shot> SettingsShotTable() {
   return {
       {"photo-program-offer", "The photo program offer: start it, or more information and the free download",
        [](ShotFixture& f, ShotRun& run) { PromotionShot<CDraVikUpdateDlg>(f, run); }},
+      {"photo-editor-start", "Edit creatively: the task the photo editor starts with, no preselection ticked",
+       [](ShotFixture& f, ShotRun& run) { PromotionShot<CDraVikStartDlg>(f, run); }},
       {"online-promotion", "After a successful burn: the online album and the online print service",
        [](ShotFixture& f, ShotRun& run) { PromotionShot<CORNETpromotionDlg>(f, run); }},
       {"settings-play", "Settings, Play: the audio driver and buffer, video playback, hardware acceleration, the VCR output",

@@ -5,7 +5,9 @@
 #include "core/settings/ProgramSettings.h"
 #include "online/statistics/UsageSession.h"
 #include "settings/dialogs/Promotions.h"
+#include "settings/outside/DraVikStartDlg.h"
 #include "settings/outside/OutsideEditors.h"
+#include "settings/outside/OutsidePrograms.h"
 #include "settings/outside/PictureJpegExport.h"
 
 namespace {
@@ -47,10 +49,16 @@ bool CanRun(UINT id, ProjektInfo* movie) {
 }
 
 // The selected picture goes to the photo editor once the offer of the photo
-// program lets it; no task is chosen beforehand.
+// program lets it; a release that knows the editing tasks starts with the one
+// the user chooses.
 bool EditSelectedPicture(ProjektInfo* movie) {
   if (!movie || ShowPhotoProgramOffer() != 1) return false;
-  const int task = -1;
+  int task = -1;
+  if (GetInstalledDraVikVersion() >= 2) {
+    const int chosen = RunDraVikStartDialog();
+    if (chosen < 0) return false;
+    if (chosen > 0) task = chosen;
+  }
   RaiseUsageCounter("RunDraVik");
   return HandOffPictureToDraVik(movie, ProgramSettings.PhotoEditorPath, task);
 }

@@ -6,6 +6,7 @@
 #include "app/ipc/AppSync.h"
 #include "app/ipc/LocalChannel.h"
 #include "app/services/OutsideEditorServices.h"
+#include "core/DialogScript.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/objects/ArrangementFixture.h"
 #include "online/statistics/UsageSession.h"
@@ -13,6 +14,9 @@
 #include "settings/outside/OutsideEditors.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +154,56 @@ TEST_F(PhotoEditorCommands, EditInThePhotoEditorHandsTheSelectedPictureOverAndCo
     EXPECT_EQ(std::vector<std::string>{picture.string()}, outside_test::RecordedArguments(record));
     EXPECT_EQ(++uses, GetUsageCounter("RunDraVik"));
   }
+}
+
+// A release of the photo editor that knows the editing tasks is registered:
+// "Edit creatively" comes first, and the editor starts with the task chosen
+// there, without one for "No preselection", and not at all when it is closed.
+TEST_F(PhotoEditorCommands, ARegisteredReleaseStartsWithTheTaskTheUserChooses) {
+  JxUsePresenter(JxPresenterKind::Null);
+  const fs::path release = folder_ / "release";
+  const fs::path program = release / "dravik.bin";
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Korva\\dravik6", 0, nullptr, 0,
+                                          KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{"Version", "6.0"},
+                                    {"ProgramPath", release.string()},
+                                    {"ProgramExe", program.filename().string()}})
+    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                  static_cast<DWORD>(value.size() + 1));
+  RegCloseKey(key);
+  const fs::path picture = folder_ / "pic.jpg";
+  ProjektInfo* movie = MovieShowingPicture(picture, true);
+  struct Case {
+    int click;  // 0: close the dialog
+    std::vector<std::string> arguments;
+    bool started;
+  };
+  const Case cases[] = {{6234, {"-assi", "3", picture.string()}, true},
+                        {6231, {picture.string()}, true},
+                        {0, {}, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click);
+    const fs::path record = folder_ / ("record" + std::to_string(++n));
+    outside_test::InstallDummyProgram(program, record);
+    dialogtest::ModalScript script([&](HWND d) {
+      if (!c.click) {
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      dialogtest::Click(d, c.click);
+      dialogtest::Click(d, IDOK);
+    });
+    EXPECT_EQ(c.started, features::Run(FeatureArea::Wizards, 33213, movie));
+    EXPECT_TRUE(script.Ran());
+    if (c.started)
+      EXPECT_EQ(c.arguments, outside_test::RecordedArguments(record));
+    else
+      EXPECT_FALSE(fs::exists(record));
+  }
+  EXPECT_EQ(program.string(), ProgramSettings.PhotoEditorPath);
+  JxDestroyThreadWindows();
 }
 
 TEST_F(PhotoEditorCommands, WithoutASelectedPictureNothingStarts) {

@@ -1,0 +1,75 @@
+// "Edit creatively" driven by clicks: its skin ticks "No preselection", each
+// task's radio button chooses its task, and closing the dialog cancels.
+#include "settings/outside/DraVikStartDlg.h"
+
+#include "core/DialogScript.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "platform/mfc/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DraVikStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+  }
+  void TearDown() override {
+    CWnd::DeleteTempMap();
+    JxDestroyThreadWindows();
+  }
+  // Runs the dialog with the script; its answer.
+  static int Run(const std::function<void(HWND)>& script) {
+    dialogtest::ModalScript modal(script);
+    const int task = RunDraVikStartDialog();
+    EXPECT_TRUE(modal.Ran());
+    return task;
+  }
+};
+
+TEST_F(DraVikStart, NoPreselectionIsTickedAndOkStartsWithoutATask) {
+  bool ticked = false;
+  std::string caption;
+  EXPECT_EQ(0, Run([&](HWND d) {
+              ticked = IsDlgButtonChecked(d, CDraVikStartDlg::kNoPreselection) == BST_CHECKED;
+              caption = dialogtest::ItemText(d, 5831);
+              dialogtest::Click(d, IDOK);
+            }));
+  EXPECT_TRUE(ticked) << "the skin loaded";
+  EXPECT_EQ("Edit creatively", caption);
+}
+
+TEST_F(DraVikStart, EachTasksButtonChoosesItsTask) {
+  const struct {
+    int id;
+    int task;
+  } cases[] = {{6232, 1}, {6234, 3}, {6239, 8}, {6231, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<int> ticked;
+    EXPECT_EQ(c.task, Run([&](HWND d) {
+                dialogtest::Click(d, 6236);  // another one first
+                dialogtest::Click(d, c.id);
+                for (int id = 6231; id <= 6239; ++id)
+                  if (IsDlgButtonChecked(d, id) == BST_CHECKED) ticked.push_back(id);
+                dialogtest::Click(d, IDOK);
+              }));
+    EXPECT_EQ(std::vector<int>{c.id}, ticked) << "one task at a time";
+  }
+}
+
+TEST_F(DraVikStart, ClosingTheDialogCancels) {
+  EXPECT_EQ(-1, Run([](HWND d) {
+              dialogtest::Click(d, 6234);
+              SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+            }));
+}
+
+}  // namespace
