@@ -16,6 +16,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
+#include "titles/easyfx/EasyFxCatalogue.h"
 #include "titles/easyfx/EasyFxDialog.h"
 #include "titles/easyfx/EasyFxFunContent.h"
 #include "titles/easyfx/EasyFxOptimize.h"
@@ -110,6 +111,10 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     s.getCurrentObject = [] { return g_active ? GetCurrentFlaggedObject(g_active, nullptr) : nullptr; };
   });
   CEasyFxDialog::ForgetRememberedPage();
+  // The transitions and the content end with the online catalogue's entry.
+  const EasyFxCatalogueServices catalogue = EasyFxCatalogueServiceSlot().Update([](EasyFxCatalogueServices& s) {
+    s.openCatalogue = [](int32_t) {};
+  });
   ASSERT_TRUE(easyfx::OpenEasyFxDialog(nullptr, page));
   JxPumpMessages();
   CEasyFxDialog* editor = CEasyFxDialog::Current();
@@ -149,7 +154,7 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     jxtest::WriteFileText(root / "Content/translation.ini", "[Party]\nname=Party time\n");
     editor->m_fun = LoadFunContent(
         [](const std::string& key) { return key == "fun_content_dir_1" ? std::string("Content/Party") : std::string(); },
-        root.string());
+        root.string(), editor->CatalogueCaption());
     for (int n = 0; n < 8; ++n)
       if (!editor->m_fun.captions[n].empty()) ::SetWindowText(editor->m_funTab[n].m_hWnd, editor->m_fun.captions[n].c_str());
     editor->UpdateControls();
@@ -170,6 +175,7 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
   easyfx::CloseEasyFxDialog();
   JxPumpMessages();
   CEasyFxDialog::ForgetRememberedPage();
+  EasyFxCatalogueServiceSlot().Exchange(catalogue);
   ShellServiceSlot().Exchange(shell);
   g_active = nullptr;
   SetVideoFrameReader(saved);
@@ -181,7 +187,7 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 0); }},
       {"easyfx-rotation", "Easy effects, rotation: turning in by half a turn, the horizon tilted by 9 degrees",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 1); }},
-      {"easyfx-fades", "Easy effects, transitions: the default section's built-in transitions, a cut into the second clip",
+      {"easyfx-fades", "Easy effects, transitions: the default section's built-in transitions and the online catalogue's entry, a cut into the second clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2); }},
       {"easyfx-optimize", "Easy effects, optimisation: contrast raised, soften on",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
@@ -189,7 +195,7 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
       {"easyfx-oneclick", "Easy effects, optimisation: the one-click template \"Nostalgic\" applied",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},
-      {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three, the star frame laid over the clip",
+      {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Content); }},
   };
 }

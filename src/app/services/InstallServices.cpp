@@ -166,6 +166,7 @@
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/dialogs/TitleFileInfo.h"
 #include "titles/dynamicfx/DynamicFxDialog.h"
+#include "titles/easyfx/EasyFxCatalogue.h"
 #include "titles/easyfx/EasyFxDialog.h"
 #include "platform/ui/RichEditControl.h"
 #include "titles/ttl/TitleRecord.h"
@@ -553,6 +554,15 @@ void InstallServices(unsigned providers) {
     // The easy effects editor: its opener for the storyboard and the
     // arranger, and its two commands in the Titles area.
     InstallEasyFxServices();
+    // Its "More..." entries open the content library at their category.
+    EasyFxCatalogueServiceSlot().Update([](EasyFxCatalogueServices& s) {
+      s.openCatalogue = [](int32_t category) {
+        MediaPoolRequest request{};
+        request.size = kMediaPoolRequestSize;
+        request.kind = category;
+        ChooseFromMediaPool(AfxGetMainWnd(), 1, &request);
+      };
+    });
     // The dynamic effects dialog: closed with its object, following the
     // selection, opened by its two commands.
     InstallDynamicFxServices();

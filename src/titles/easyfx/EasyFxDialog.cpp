@@ -3,6 +3,7 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "records/Ranges.h"
 #include "titles/easyfx/EasyFxOptimize.h"
+#include "titles/easyfx/EasyFxCatalogue.h"
 #include "titles/easyfx/EasyFxTemplates.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "model/records/ObjectPosition.h"
@@ -324,16 +325,14 @@ BOOL CEasyFxDialog::OnInitDialog() {
     EasyFxSampleMovie sample;
     sample.open = [](const std::string& path) { return OpenProjekt(path.c_str(), nullptr, false); };
     sample.close = [](ProjektInfo* movie) { shell::CloseProjekt(movie); };
-    m_sections = BuildTransitionSections(skin, folder, [&](const _TTransitionList& entry) {
-      MakeTransitionThumbnail(entry, skin, folder, sample);
-    });
+    m_sections = BuildTransitionSections(
+        skin, folder, [&](const _TTransitionList& entry) { MakeTransitionThumbnail(entry, skin, folder, sample); },
+        CatalogueCaption());
     ::SetCursor(wait);
   }
-  m_fun = LoadFunContent([this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); },
-                         JxProgramDir());
-  for (int n = 0; n < 8; ++n)
-    if (TextOf(m_funTab[n].m_hWnd).IsEmpty() && !m_fun.captions[n].empty())
-      ::SetWindowText(m_funTab[n].m_hWnd, m_fun.captions[n].c_str());
+  m_contentSkin = [this](const std::string& key) { return std::string(ReadSkinFileString(key.c_str()).GetString()); };
+  m_contentRoot = JxProgramDir();
+  ReloadFunContent();
   ApplyToolTipSwitch();
   SetTarget(m_pMovie, m_pObject);
   m_pSyncedMovie = m_pMovie;
@@ -784,7 +783,10 @@ void CEasyFxDialog::UpdateTransitionPage() {
   current.Reset();
   if (previous) current.ReadFromObject(previous);
   for (int s = 0; s < 8; ++s) {
-    const bool exists = s < static_cast<int>(m_sections.size()) && !m_sections[static_cast<size_t>(s)].empty();
+    // A section of the catalogue's entry alone (its files all missing) offers nothing.
+    const bool exists = s < static_cast<int>(m_sections.size()) &&
+                        std::any_of(m_sections[static_cast<size_t>(s)].begin(), m_sections[static_cast<size_t>(s)].end(),
+                                    [](const _TTransitionList& e) { return e.file != kEasyFxCatalogueFile; });
     EnableIfDiffers(m_fadeSect[s], exists);
     CheckIfDiffers(m_fadeSect[s], s == m_nSection);
   }
@@ -827,6 +829,30 @@ void CEasyFxDialog::UpdateTransitionPage() {
   if (::GetFocus() != m_fadeLenEdit.m_hWnd) m_fadeLenEdit.ShowValue(true);
 }
 
+std::string CEasyFxDialog::CatalogueCaption() {
+  if (!HasEasyFxCatalogue()) return {};
+  CWnd* more = GetDlgItem(5853);
+  const CString text = more && more->m_hWnd ? TextOf(more->m_hWnd) : CString();
+  return text.IsEmpty() ? std::string("More...") : std::string(text.GetString());
+}
+
+void CEasyFxDialog::OpenOnlineCatalogue(int32_t category) {
+  if (auto open = EasyFxCatalogueServiceSlot().Get().openCatalogue) open(category);
+  ReloadFunContent();
+}
+
+void CEasyFxDialog::ReloadFunContent() {
+  m_fun = m_contentSkin ? LoadFunContent(m_contentSkin, m_contentRoot, CatalogueCaption()) : EasyFxFunContent{};
+  for (int n = 0; n < 8; ++n)
+    if (!m_fun.captions[n].empty() && TextOf(m_funTab[n].m_hWnd) != m_fun.captions[n].c_str())
+      ::SetWindowText(m_funTab[n].m_hWnd, m_fun.captions[n].c_str());
+  // The tab and the page stay where they were when they still exist.
+  const int tabs = static_cast<int>(m_fun.tabs.size());
+  if (m_nFunTab >= tabs) m_nFunTab = 0;
+  const int items = m_nFunTab < tabs ? static_cast<int>(m_fun.tabs[static_cast<size_t>(m_nFunTab)].size()) : 0;
+  if (m_nFunScroll >= items) m_nFunScroll = 0;
+}
+
 void CEasyFxDialog::ApplyTransition(const _TTransitionList& entry) {
   if (!m_pMovie || !m_pObject || (KindOf(m_pObject) & kTitleKind)) return;
   PlayListEntry* previous = GetPrevVisibleObject(m_pObject);
@@ -853,7 +879,14 @@ bool CEasyFxDialog::HandleTransitionCommand(UINT id, UINT code) {
   if (id >= 4558 && id <= 4569) {
     const std::vector<_TTransitionList>* section = CurrentSection();
     const size_t index = static_cast<size_t>(m_nScroll) + (id - 4558);
-    if (section && index < section->size()) ApplyTransition((*section)[index]);
+    if (!section || index >= section->size()) return true;
+    // The catalogue's entry opens it whatever the object is.
+    if ((*section)[index].file == kEasyFxCatalogueFile) {
+      OpenOnlineCatalogue(kEasyFxCatalogueTransitions);
+      UpdateControls();
+    } else {
+      ApplyTransition((*section)[index]);
+    }
     return true;
   }
   const std::vector<_TTransitionList>* section = CurrentSection();
@@ -886,8 +919,15 @@ namespace {
 constexpr UINT kFunTabIds[8] = {4584, 4585, 4586, 4587, 4596, 4597, 4598, 4599};
 }  // namespace
 
+void CEasyFxDialog::ForgetStyleTitleAmong(const std::vector<PlayListEntry*>& going) {
+  if (m_pStyleTitle && std::find(going.begin(), going.end(), m_pStyleTitle) != going.end()) m_pStyleTitle = nullptr;
+}
+
 bool CEasyFxDialog::RemoveFunContent() {
   if (!m_pMovie || !m_pObject) return false;
+  // A title of the content may have been the model of the title line.
+  ForgetStyleTitleAmong(CollectFunTitleGroup(m_pMovie, m_pObject));
+  ForgetStyleTitleAmong(CollectDecorationObjects(m_pMovie, m_pObject));
   if (RemoveFunTitle(m_pMovie, m_pObject)) return true;
   if (!HasDecoration(m_pObject)) return false;
   RemoveObjectCfxTemplate(m_pMovie, m_pObject);
@@ -955,8 +995,7 @@ void CEasyFxDialog::UpdateFunContentPage() {
   }
   EnableIfDiffers(m_funBack, m_nFunScroll != 0);
   EnableIfDiffers(m_funNext, m_nFunScroll + 12 < count);
-  // Fun content: a fun title's group over the object (decorations are known
-  // by the template records the project files do not keep yet).
+  // Fun content: the object's decoration, else a fun title's group over it.
   const bool decorated = e && HasDecoration(m_pObject);
   const bool content = decorated || (e && HasFunTitle(m_pMovie, m_pObject));
   for (CWnd* c : {static_cast<CWnd*>(&m_funDuration), static_cast<CWnd*>(&m_funReset),
@@ -991,6 +1030,13 @@ bool CEasyFxDialog::HandleFunContentCommand(UINT id, UINT code) {
     const int index = m_nFunScroll + static_cast<int>(id - 4600);
     if (index >= count) return true;
     m_currentFun = (*tab)[static_cast<size_t>(index)];
+    if (m_currentFun.file == kEasyFxCatalogueFile) {
+      // Nothing is chosen from the catalogue here: it fills the content folders.
+      m_currentFun = EasyFxFunContentItem{};
+      OpenOnlineCatalogue(kEasyFxCatalogueFunContent);
+      UpdateControls();
+      return true;
+    }
     if (!m_pMovie || !m_pObject || (KindOf(m_pObject) & kTitleKind)) return true;
     const int64_t samples = static_cast<int64_t>(m_pObject->ple_EndZeit) - m_pObject->ple_StartZeit;
     if (IsObjectTooShortFor(m_currentFun, samples, m_pMovie->pi_Periods)) {
@@ -1439,6 +1485,8 @@ void CEasyFxDialog::OnSelectNotify(HWND from, TSelectNotify* n) {
     if (m_funDuration.GetHandleCount() != 2 || !m_pMovie || !m_pObject) return;
     if (n->nEvent == SELECT_NOTIFY_DRAG_END) {
       const double left = m_funDuration.GetHandlePos(0), right = m_funDuration.GetHandlePos(1);
+      // The decoration is laid again: its old objects go.
+      if (HasDecoration(m_pObject)) ForgetStyleTitleAmong(CollectDecorationObjects(m_pMovie, m_pObject));
       if (HasDecoration(m_pObject) ? ChangeDecorationRange(m_pMovie, m_pObject, left, right)
                                    : ChangeFunTitleRange(m_pMovie, m_pObject, left, right)) {
         MarkChanged(false);

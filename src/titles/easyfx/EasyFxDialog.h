@@ -90,6 +90,9 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   // The decoration page: its tabs, the one shown, the item on its first
   // button and the item last chosen.
   EasyFxFunContent m_fun;
+  // Where the content comes from: the skin's values and the program folder.
+  EasyFxContentSkin m_contentSkin;
+  std::string m_contentRoot;
   int m_nFunTab = 0;
   int m_nFunScroll = 0;
   EasyFxFunContentItem m_currentFun;
@@ -178,10 +181,14 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   void UpdateFunContentPage();
   // Takes the object's fun title, else its decoration, off; false when it had none.
   bool RemoveFunContent();
+  // The title line's model is forgotten when it is among objects that go.
+  void ForgetStyleTitleAmong(const std::vector<PlayListEntry*>& going);
   void ApplyDecoration(const std::string& file);
   void ApplyFunTitle(const std::string& file);
   void UpdateTransitionPage();
   void ApplyTransition(const _TTransitionList& entry);
+  // The online catalogue at a category, then the content read again.
+  void OpenOnlineCatalogue(int32_t category);
   const std::vector<_TTransitionList>* CurrentSection() const;
   void UpdateObjectBar();
   void RefreshTitleLine();
@@ -191,6 +198,11 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   CString GetTitleText();
   void ApplyTitleText(const CString& text);
   PlayListEntry* FindStyleTitle();
+  // Drops every tab and item of the decoration page and reads the content
+  // again (after the online catalogue, which may have brought more).
+  void ReloadFunContent();
+  // The caption of the catalogue's entries; empty without a catalogue.
+  std::string CatalogueCaption();
   // Applies an effect template to the object (the edited one or one that
   // takes its settings) as one undo step, or takes it back whole with a
   // message when its extra objects would lie over others. False when it was

@@ -18,6 +18,7 @@
 #include "model/records/ViewServices.h"
 #include "project/load/TemplateFiles.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "titles/easyfx/EasyFxCatalogue.h"
 #include "titles/easyfx/EasyFxTemplates.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/Undo.h"
@@ -96,7 +97,8 @@ std::string TranslateFunContentName(const std::string& path, int32_t* minObjectS
   return translated;
 }
 
-EasyFxFunContent LoadFunContent(const EasyFxContentSkin& skin, const std::string& programFolder) {
+EasyFxFunContent LoadFunContent(const EasyFxContentSkin& skin, const std::string& programFolder,
+                                const std::string& catalogueCaption) {
   EasyFxFunContent content;
   char key[64];
   for (int n = 1; n <= 8; ++n) {
@@ -143,8 +145,14 @@ EasyFxFunContent LoadFunContent(const EasyFxContentSkin& skin, const std::string
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  // The online catalogue's item ("QDLLink") ends each tab once the online
-  // services register one; until then there is none.
+  if (!catalogueCaption.empty()) {
+    EasyFxFunContentItem catalogue;
+    catalogue.name = catalogueCaption;
+    catalogue.file = kEasyFxCatalogueFile;
+    for (std::vector<EasyFxFunContentItem>& tab : content.tabs) tab.push_back(catalogue);
+    const std::string icon = Trim(skin("fun_content.qdl_icon"));
+    if (!icon.empty()) content.catalogueIcon = ContentPathBelow(programFolder, icon);
+  }
   return content;
 }
 
@@ -173,6 +181,7 @@ void AddDecorationFolder(EasyFxFunContent& content, const std::string& folder) {
 
 std::string GetFunContentThumb(const EasyFxFunContent& content, int tab, const EasyFxFunContentItem& item) {
   if (item.file.empty()) return {};
+  if (item.file == kEasyFxCatalogueFile) return content.catalogueIcon;
   if (item.fromDecorationList) {
     if (tab < 0 || tab >= static_cast<int>(content.folders.size())) return {};
     return content.folders[static_cast<size_t>(tab)] + "/icons/" + BaseName(item.file) + ".jpg";

@@ -26,6 +26,8 @@ struct EasyFxFunContent {
   int buttonTab[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   // The captions the buttons get from their folders (empty: keep their own).
   std::string captions[8];
+  // The picture of the online catalogue's item ("fun_content.qdl_icon").
+  std::string catalogueIcon;
 };
 
 using EasyFxContentSkin = std::function<std::string(const std::string& key)>;
@@ -39,7 +41,10 @@ std::string TranslateFunContentName(const std::string& path, int32_t* minObjectS
 // absolute name or one that climbs out with "..".
 std::string ContentPathBelow(const std::string& folder, const std::string& relative);
 
-EasyFxFunContent LoadFunContent(const EasyFxContentSkin& skin, const std::string& programFolder);
+// With a caption for it, every tab ends with the online catalogue's item
+// (file "QDLLink").
+EasyFxFunContent LoadFunContent(const EasyFxContentSkin& skin, const std::string& programFolder,
+                                const std::string& catalogueCaption = {});
 void AddDecorationFolder(EasyFxFunContent& content, const std::string& folder);
 
 // The picture of an item's button; empty without one.

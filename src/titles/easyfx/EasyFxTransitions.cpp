@@ -13,6 +13,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "titles/easyfx/EasyFxCatalogue.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
@@ -123,7 +124,7 @@ int32_t EasyFxTransitionKind(const std::string& name) {
 }
 
 EasyFxTransitionSections BuildTransitionSections(const EasyFxSkinValue& skin, const std::string& folder,
-                                                 const EasyFxEntryAdded& added) {
+                                                 const EasyFxEntryAdded& added, const std::string& catalogueCaption) {
   EasyFxTransitionSections sections;
   const bool create = std::strtol(Trim(skin("fadethumbs.create")).c_str(), nullptr, 10) != 0;
   Builder builder(create ? added : EasyFxEntryAdded{});
@@ -170,13 +171,22 @@ EasyFxTransitionSections BuildTransitionSections(const EasyFxSkinValue& skin, co
       builder.Add(sections, s, Trim(f[0]), display, file.empty() ? std::string() : Beside(folder, file));
     }
   }
-  // The online catalogue's entry ("QDLLink") joins the sections once the
-  // online services register one; until then there is none.
+  // The online catalogue's entry ends every section, kept apart from the
+  // kinds so that no transition shows it chosen.
+  if (!catalogueCaption.empty())
+    for (std::vector<_TTransitionList>& section : sections) {
+      _TTransitionList entry;
+      entry.kind = -1;
+      entry.display = catalogueCaption;
+      entry.file = kEasyFxCatalogueFile;
+      section.push_back(entry);
+    }
   return sections;
 }
 
 std::string TransitionThumbnailFile(const _TTransitionList& entry, const EasyFxSkinValue& skin,
                                     const std::string& folder) {
+  if (entry.file == kEasyFxCatalogueFile) return Beside(folder, skin("fun_content.qdl_icon"));
   if (!entry.file.empty()) {
     const std::string ext = Extension(entry.file);
     return entry.file.substr(0, entry.file.size() - ext.size()) + ".efb";

@@ -37,12 +37,15 @@ using EasyFxEntryAdded = std::function<void(const _TTransitionList& entry)>;
 
 // The sections as the skin lists them, beside the program folder; when the
 // skin asks for it ("fadethumbs.create" a number other than 0), each entry
-// is passed to `added` to have its strip made.
+// is passed to `added` to have its strip made. With a caption for it, every
+// section ends with the online catalogue's entry (file "QDLLink", kind -1).
 EasyFxTransitionSections BuildTransitionSections(const EasyFxSkinValue& skin, const std::string& programFolder,
-                                                 const EasyFxEntryAdded& added = {});
+                                                 const EasyFxEntryAdded& added = {},
+                                                 const std::string& catalogueCaption = {});
 
 // The strip an entry's button shows: the transition file with ".efb", or
-// "thumb_<kind>.efb" in the folder "fadethumbs.target" names.
+// "thumb_<kind>.efb" in the folder "fadethumbs.target" names; the
+// catalogue's picture ("fun_content.qdl_icon") for its entry.
 std::string TransitionThumbnailFile(const _TTransitionList& entry, const EasyFxSkinValue& skin,
                                     const std::string& programFolder);
 

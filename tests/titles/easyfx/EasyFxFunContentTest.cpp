@@ -12,6 +12,7 @@
 #include "titles/easyfx/EasyFxOptimize.h"
 #include "titles/easyfx/EasyFxTemplates.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "titles/easyfx/EasyFxCatalogue.h"
 #include "titles/easyfx/EasyFxFunContent.h"
 
 namespace fs = std::filesystem;
@@ -212,6 +213,55 @@ TEST_F(EasyFxFunContentTest, MovingTheDurationOfAFunTitleTrimsItsGroupWithOneUnd
   Click(editor, 4588);
   EXPECT_FALSE(HasFunTitle(movie_, video_));
   EXPECT_FALSE(Enabled(editor, 4588));
+}
+
+// With the online content library there, every tab ends with the catalogue's
+// item and its picture; choosing it opens the catalogue at decorations and
+// fun titles, forgets the content chosen before and reads the folders again,
+// so that what was downloaded shows.
+TEST_F(EasyFxFunContentTest, TheCatalogueItemEndsEveryTabAndReadsTheContentAgain) {
+  static std::vector<int32_t> opened;
+  static fs::path downloads;
+  opened.clear();
+  downloads = root_ / "Content/Frames";
+  const EasyFxCatalogueServices saved = EasyFxCatalogueServiceSlot().Update([](EasyFxCatalogueServices& s) {
+    s.openCatalogue = [](int32_t category) {
+      opened.push_back(category);
+      jxtest::WriteFileText(downloads / "silver.cfx", "template");
+    };
+  });
+  const EasyFxContentSkin skin = SkinOf({{"fun_content_dir_1", "Content/Frames"},
+                                         {"fun_content_dir_2", "Content/Party"},
+                                         {"fun_content.qdl_icon", "Skin/catalogue.jpg"}});
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  editor->m_contentSkin = skin;
+  editor->m_contentRoot = root_.string();
+  editor->ReloadFunContent();
+  editor->UpdateControls();
+  ASSERT_EQ(editor->m_fun.tabs.size(), 2u);
+  for (const auto& tab : editor->m_fun.tabs) {
+    ASSERT_FALSE(tab.empty());
+    EXPECT_EQ(tab.back().file, kEasyFxCatalogueFile);
+    EXPECT_EQ(tab.back().name, editor->CatalogueCaption());
+  }
+  EXPECT_EQ(GetFunContentThumb(editor->m_fun, 0, editor->m_fun.tabs[0].back()),
+            (root_ / "Skin/catalogue.jpg").string());
+  EXPECT_EQ(TextOf(editor, 4600), "Golden frame");
+  EXPECT_EQ(TextOf(editor, 4601), "More...");
+  editor->m_currentFun = editor->m_fun.tabs[0][0];
+  Click(editor, 4601);
+  EXPECT_EQ(opened, std::vector<int32_t>{kEasyFxCatalogueFunContent});
+  EXPECT_EQ(editor->m_currentFun.name, "");
+  EXPECT_EQ(editor->m_currentFun.file, "");
+  EXPECT_EQ(editor->m_currentFun.minContentMs, 500);
+  EXPECT_EQ(editor->m_currentFun.minObjectSeconds, -1);
+  ASSERT_EQ(editor->m_fun.tabs[0].size(), 3u) << "the downloaded decoration came in";
+  EXPECT_FALSE(Checked(editor, 4600));
+  bool silver = false;
+  for (const EasyFxFunContentItem& item : editor->m_fun.tabs[0]) silver |= item.name == "silver";
+  EXPECT_TRUE(silver);
+  EasyFxCatalogueServiceSlot().Exchange(saved);
 }
 
 }  // namespace

@@ -210,10 +210,14 @@ TEST_F(EasyFxFunApplyTest, AFunTitleCoversTheObjectAsOneGroupAndResetTakesItOff)
   EXPECT_TRUE(Enabled(editor, 4612));
   EXPECT_TRUE(Checked(editor, 4600));
 
+  // The group's title as the title line's model (the title editor run on
+  // it makes it so) is forgotten with the group.
+  editor->m_pStyleTitle = title;
   KeepMedia();
   Click(editor, 4588);
   EXPECT_FALSE(HasFunTitle(movie_, video_));
   EXPECT_EQ(editor->GetTitleOverObject(), nullptr);
+  EXPECT_EQ(editor->m_pStyleTitle, nullptr);
   EXPECT_FALSE(Enabled(editor, 4588));
 }
 

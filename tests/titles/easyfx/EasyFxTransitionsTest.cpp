@@ -8,7 +8,10 @@
 
 #include "EasyFxFixture.h"
 #include "outside/jpeg/JpegCodec.h"
+#include "titles/easyfx/EasyFxCatalogue.h"
 #include "titles/easyfx/EasyFxTransitions.h"
+#include "titles/ttl/TitleRecord.h"
+#include "video/geometry/AspectRatio.h"
 #include "videofx/transitions/TransitionInfo.h"
 
 namespace fs = std::filesystem;
@@ -197,6 +200,65 @@ TEST_F(EasyFxTransitionsTest, TheSkinHasTheStripsMadeFromTheSampleMovie) {
   // Without a sample movie nothing is made.
   sample.open = [](const std::string&) -> ProjektInfo* { return nullptr; };
   EXPECT_FALSE(MakeTransitionThumbnail(sections[0][0], SkinOf(keys), folder.string(), sample));
+}
+
+// With the online content library there, every section ends with its
+// catalogue entry: a section whose files are all missing offers that alone
+// and stays disabled; the entry opens the catalogue at the transitions even
+// over a title, and the decoration page's content is read again afterwards.
+TEST_F(EasyFxTransitionsTest, TheCatalogueEntryEndsEverySectionAndOpensTheCatalogueOverATitleToo) {
+  static std::vector<int32_t> opened;
+  static fs::path downloads;
+  opened.clear();
+  const fs::path root = jxtest::ScratchDir("easyfx-catalogue");
+  downloads = root / "Content/Frames";
+  fs::create_directories(downloads);
+  const EasyFxCatalogueServices saved = EasyFxCatalogueServiceSlot().Update([](EasyFxCatalogueServices& s) {
+    s.openCatalogue = [](int32_t category) {
+      opened.push_back(category);
+      jxtest::WriteFileText(downloads / "silver.cfx", "template");
+    };
+  });
+  const auto skin = SkinOf({{"fade_1_1", "eTranAlpha,Gone,Transitions/none.jxv"},
+                            {"fade_2_1", "eTranCrossFade,Fade,"},
+                            {"fun_content.qdl_icon", "Skin/catalogue.jpg"},
+                            {"fun_content_dir_1", "Content/Frames"}});
+  const EasyFxTransitionSections sections = BuildTransitionSections(skin, root.string(), {}, "More...");
+  ASSERT_EQ(sections.size(), 2u);
+  ASSERT_EQ(sections[0].size(), 1u);
+  ASSERT_EQ(sections[1].size(), 2u);
+  EXPECT_EQ(sections[1][1].file, kEasyFxCatalogueFile);
+  EXPECT_EQ(sections[1][1].display, "More...");
+  EXPECT_EQ(TransitionThumbnailFile(sections[1][1], skin, root.string()), (root / "Skin/catalogue.jpg").string());
+
+  CEasyFxDialog* editor = Open(2);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->CatalogueCaption(), "More...") << "the text of the editor's own \"More...\"";
+  editor->m_sections = sections;
+  editor->m_contentSkin = skin;
+  editor->m_contentRoot = root.string();
+  editor->UpdateControls();
+  EXPECT_FALSE(Enabled(editor, 4550)) << "the catalogue entry alone";
+  EXPECT_TRUE(Enabled(editor, 4551));
+  Click(editor, 4551);
+  EXPECT_EQ(TextOf(editor, 4559), "More...");
+  EXPECT_FALSE(Checked(editor, 4559));
+  Click(editor, 4559);
+  EXPECT_EQ(opened, std::vector<int32_t>{kEasyFxCatalogueTransitions});
+  ASSERT_EQ(editor->m_fun.tabs.size(), 1u);
+  ASSERT_EQ(editor->m_fun.tabs[0].size(), 2u) << "the downloaded decoration and the catalogue's item";
+  EXPECT_EQ(editor->m_fun.tabs[0][0].file, (downloads / "silver.cfx").string());
+  EXPECT_EQ(editor->m_fun.tabs[0][1].file, kEasyFxCatalogueFile);
+
+  // A title's editor shows the decoration page; the entry still opens the catalogue.
+  PlayListEntry* title = AddVideo(Track(movie_, 1), 0, Samples(3.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(title), 1);
+  editor->SetTarget(movie_, title);
+  ASSERT_EQ(editor->m_pObject, title);
+  editor->m_nSection = 1;
+  editor->SendMessage(WM_COMMAND, MAKEWPARAM(4559, BN_CLICKED), 0);
+  EXPECT_EQ(opened, (std::vector<int32_t>{kEasyFxCatalogueTransitions, kEasyFxCatalogueTransitions}));
+  EasyFxCatalogueServiceSlot().Exchange(saved);
 }
 
 }  // namespace
