@@ -430,13 +430,20 @@ int32_t CFFTMBFX::WriteOutputFrames(SampleInfo* source, SampleInfo* target, int3
     const bool two = interleaved || target;
     // Float tracks carry the 16-bit scale inside the engine.
     const float outScale = source->si_BytesPerElement == 4 ? kGainScale / 32768.0f : kGainScale;
-    VPointer* p = CreateSampleVPointer(source, (w->PositionSchreib + (interleaved ? 0 : channelOffset)) *
-                                                   (interleaved ? 2 : 1) + (interleaved ? channelOffset : 0),
-                                       VP_WRITE, __FILE__, __LINE__);
+    // Frames behind the range's end are only drained from the rings: the
+    // pointers are made only while something is still written, as the
+    // tail of the long overlap modes reaches past the end of the track.
+    const bool writes = w->samplesWritten < w->endCopy;
+    VPointer* p = nullptr;
     VPointer* q = nullptr;
-    if (!interleaved && target)
-      q = CreateSampleVPointer(target, w->PositionSchreib + channelOffset, VP_WRITE, __FILE__, __LINE__);
-    if (!p || (!interleaved && target && !q)) {
+    if (writes) {
+      p = CreateSampleVPointer(source, (w->PositionSchreib + (interleaved ? 0 : channelOffset)) *
+                                           (interleaved ? 2 : 1) + (interleaved ? channelOffset : 0),
+                               VP_WRITE, __FILE__, __LINE__);
+      if (!interleaved && target)
+        q = CreateSampleVPointer(target, w->PositionSchreib + channelOffset, VP_WRITE, __FILE__, __LINE__);
+    }
+    if (writes && (!p || (!interleaved && target && !q))) {
       if (p) FreeVPointer(p, __FILE__, __LINE__);
       if (q) FreeVPointer(q, __FILE__, __LINE__);
       return 0;
@@ -466,7 +473,7 @@ int32_t CFFTMBFX::WriteOutputFrames(SampleInfo* source, SampleInfo* target, int3
       }
       ++w->samplesWritten;
     }
-    FreeVPointer(p, __FILE__, __LINE__);
+    if (p) FreeVPointer(p, __FILE__, __LINE__);
     if (q) FreeVPointer(q, __FILE__, __LINE__);
     w->PositionSchreib += count;
     if (w->PosIn > 0 && w->ReadCount < w->HopIn) w->firstFrame = 0;

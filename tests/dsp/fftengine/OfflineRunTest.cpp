@@ -61,6 +61,32 @@ TEST_F(SpectralOfflineRun, APreRollReachesBackAtMostSixteenWindowsAndElseFour) {
   }
 }
 
+// A run over a whole track writes its last frames up to the track's end and
+// never past it, in every overlap mode (the long modes have the longest tail
+// behind the range); nothing is reported as an internal error.
+TEST_F(SpectralOfflineRun, ARunOverAWholeTrackEndsAtTheTracksEndInEveryMode) {
+  constexpr int32_t N = 2048;
+  for (int32_t code : {3, 4, 6, 8, 9, 10, 11}) {
+    SCOPED_TRACE(code);
+    SampleInfo* track = NewTrack(8 * N, 16);
+    ASSERT_NE(track, nullptr);
+    std::vector<int16_t> ramp(8 * N);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i % 2000);
+    Put(track, ramp);
+    ScriptedRequesters requesters;
+    CFFTMBFX engine(kEngineCompound, 1, 1, N);
+    engine.m_pFrameSetup->frameLength = N;
+    engine.m_pFrameSetup->windowCode = code;
+    engine.m_pNoiseFrameSetup->frameLength = N;
+    engine.AllocateBuffers();
+    engine.m_pRunState->realTime = 0;
+    engine.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, 10, 0, static_cast<int32_t>(track->si_Length), 1,
+                                 1, 0, 0, 2, nullptr);
+    EXPECT_TRUE(requesters.Shown().empty()) << (requesters.Shown().empty() ? "" : requesters.Shown()[0].text);
+    EXPECT_EQ(track->si_Length, 8 * N);
+  }
+}
+
 TEST_F(SpectralOfflineRun, ARunFromZeroKeepsTheInputLevelFromTheFirstSample) {
   const int32_t frames = 30000;
   for (int32_t bits : {16, 32}) {
