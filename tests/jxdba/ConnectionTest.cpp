@@ -620,6 +620,60 @@ TEST_P(ConnectionTest, AFailedMetadataUpdateWaitsASecondThenShutsTheServerDownOn
   EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_TWICE'"), "1");
 }
 
+TEST_P(ConnectionTest, AConnectionEndedByTheEngineIsMadeAgainForTheNextAttempt) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Execute("INSERT INTO T_User (C_User) VALUES ('before')");
+  const std::string mine = Query("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+  // Another connection of the same user ends this thread's one, as the
+  // engine's own monitoring lets it.
+  std::thread other([&] {
+    jxdba::client::Database& db = jxdba::CDBAccessMap::Instance().GetAccessForCurrentThread().GetDatabase();
+    jxdba::client::Transaction tr(db, Access::Write, Isolation::Concurrency, LockWait::NoWait);
+    tr.Start();
+    jxdba::client::Statement st(db, tr, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?");
+    st.Set(1, int64_t{std::stoll(mine)});
+    st.Execute();
+    tr.Commit();
+    jxdba::ReleaseDatabaseAccess();
+  });
+  other.join();
+  // The next operation connects anew and goes through, and so do later ones
+  // (the ended connection was kept and every operation failed with it).
+  EXPECT_EQ(UpdateUser("before", "after"), jxdba::kJxdbOk) << Access().LastError();
+  EXPECT_NE(Query("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"), mine);
+  EXPECT_EQ(UpdateUser("after", "again"), jxdba::kJxdbOk) << Access().LastError();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_User WHERE C_User = 'again'"), "1");
+}
+
+TEST_P(ConnectionTest, AStatementMeetingAnUnknownNameHasTheSchemaVerifiedOnce) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Execute("ALTER TABLE T_Extension DROP C_MediatypeFlags");
+  struct Case {
+    const char* statement;
+    jxdba::JXDBResult result;
+  } cases[] = {
+      // The column the schema has is added again and the statement goes through.
+      {"UPDATE T_Extension SET C_MediatypeFlags = 1 WHERE C_MediatypeFlags IS NULL", jxdba::kJxdbOk},
+      // A name no schema has: verified once, then given up.
+      {"UPDATE T_Extension SET C_NoSuchColumn = 1", jxdba::kJxdbFailed},
+  };
+  std::string path = (HomeDir() / "jxDataBase.log").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    jxdba::CloseTrace();
+    jxdba::OpenTrace(path.c_str(), true);
+    jxdba::SetTraceLevel(4);
+    const jxdba::JXDBResult result = RunAsTheLayerDoes(c.statement);
+    jxdba::SetTraceLevel(0);
+    jxdba::CloseTrace();
+    EXPECT_EQ(result, c.result) << Access().LastError();
+    EXPECT_EQ(CountOf(ReadFileText(path), "CDBAccess::VerifyDBObjects"), 1u);
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T_EXTENSION' AND "
+                  "RDB$FIELD_NAME = 'C_MEDIATYPEFLAGS'"),
+            "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ConnectionTest, ::testing::Values(DbMode::Embedded, DbMode::Server), ModeName);
 
 }  // namespace

@@ -56,6 +56,10 @@ constexpr int kLogin = 335544472;
 constexpr int kDsqlError = 335544569;
 constexpr int kNoRelation = 335544580;
 constexpr int kConnectionLost = 335544741;
+// How this engine reports an attachment it ended itself ("connection
+// shutdown": ended through its monitoring tables or at a database shut-down).
+// Kept, the ended attachment failed every later operation of the thread.
+constexpr int kAttachmentShutdown = 335544856;
 constexpr int kEngine336330797 = 336330797;
 constexpr int kBugCheck = 335544333;
 
@@ -334,6 +338,7 @@ int CDBAccess::HandleException(const client::Exception& e, DBRetryContext& ctx) 
       }
       return 1;
     case kConnectionLost:
+    case kAttachmentShutdown:
       try {
         DropDatabaseObject();
       } catch (const client::Exception& inner) {
