@@ -136,6 +136,17 @@ BOOL CAMProperties::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CDialog::OnCommand(wParam, lParam);
 }
 
+BOOL CAMProperties::PreTranslateMessage(MSG* message) {
+  if (message && message->message == WM_KEYDOWN && message->wParam == VK_SPACE &&
+      (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd))) {
+    // A held key's repeats change nothing.
+    if (!(message->lParam & (1 << 30)))
+      if (ProjektInfo* current = GetCurrentProject()) TogglePlayback(current);
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(message);
+}
+
 LRESULT CAMProperties::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_HSCROLL && lParam) {
     HWND bar = reinterpret_cast<HWND>(lParam);

@@ -34,6 +34,9 @@ class CAMProperties : public CDialog {
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The space bar starts or stops playback of the current project, whichever
+  // control of the window has the focus.
+  BOOL PreTranslateMessage(MSG* message) override;
   void PostNcDestroy() override;
   dxp::PInNode* Node() const { return m_pNode; }
   int PageHeight() const;

@@ -13,6 +13,11 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audiofx/dialogs/ChainDialog.h"
+#include "audiofx/dialogs/EchoDialog.h"
+#include "audiofx/dialogs/PlugInProperties.h"
+#include "audiofx/dxplugins/PlugInWindowHooks.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "support/ProgramPump.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
@@ -154,6 +159,38 @@ TEST_F(OfflinePreviewTest, ThePreviewButtonPlaysTheSelectedObjectThroughTheChain
   EXPECT_FALSE(PlaybackIsPlaying);
   EXPECT_EQ(OfflineChain(), nullptr);
   dialog.DestroyWindow();
+}
+
+// Space in a plug-in's property window starts the current movie playing,
+// with the focus on one of the window's sliders.
+TEST_F(OfflinePreviewTest, SpaceInAPropertyWindowStartsTheCurrentMovie) {
+  ASSERT_TRUE(ToneMovie(48000));
+  ProjektInfo* before = SetCurrentProject(movie_);
+  InstallPlugInWindows();
+  PInNode* node = OfflineChain()->Node(0);
+  OpenPlugInProperties(node);
+  ASSERT_NE(node->window, nullptr);
+  HWND window = static_cast<CWnd*>(node->window)->GetSafeHwnd();
+  HWND slider = ::GetDlgItem(window, CAMProperties::kFirstSlider);
+  ASSERT_NE(slider, nullptr);
+  ::SetFocus(slider);
+  const int position = ::GetScrollPos(slider, SB_CTL);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  JxInputKey(VK_SPACE, true, ' ');
+  jxtest::PumpAsTheProgram();
+  EXPECT_TRUE(PlaybackIsPlaying);
+  // A held key's repeat does not stop it again.
+  JxInputKey(VK_SPACE, true, ' ');
+  jxtest::PumpAsTheProgram();
+  EXPECT_TRUE(PlaybackIsPlaying);
+  JxInputKey(VK_SPACE, false, ' ');
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ(::GetScrollPos(slider, SB_CTL), position);
+  StopPlayback(3);
+  Pump();
+  ClosePropertyWindow(node);
+  WindowHooks() = PlugInWindowHooks{};
+  SetCurrentProject(before);
 }
 
 }  // namespace
