@@ -447,6 +447,25 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           ::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       m_nSelected = row;
     }
+    if (header->idFrom == static_cast<UINT_PTR>(kActive) && header->code == NM_CUSTOMDRAW && m_pPostSlot) {
+      // The "Pre" and "Post" rows are no plug-ins: they have no box.
+      auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+      if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+      const auto row = static_cast<int32_t>(draw->nmcd.dwItemSpec);
+      if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT || RowPlugIn(row, nullptr, nullptr)) return CDRF_DODEFAULT;
+      const bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) != 0;
+      const bool focused = ::GetFocus() == header->hwndFrom;
+      RECT r = draw->nmcd.rc;
+      ::FillRect(draw->nmcd.hdc, &r,
+                 ::GetSysColorBrush(selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW));
+      ::SetTextColor(draw->nmcd.hdc, ::GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      ::SetBkMode(draw->nmcd.hdc, TRANSPARENT);
+      r.left += 2;
+      ::DrawText(draw->nmcd.hdc, row == 0 ? kPreRow : kPostRow, -1, &r,
+                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      if (draw->nmcd.uItemState & CDIS_FOCUS) ::DrawFocusRect(draw->nmcd.hdc, &draw->nmcd.rc);
+      return CDRF_SKIPDEFAULT;
+    }
     if (header->idFrom == static_cast<UINT_PTR>(kActive) && (header->code == NM_CLICK || header->code == NM_DBLCLK)) {
       OnRowClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->ptAction, header->code == NM_DBLCLK);
       return 0;
