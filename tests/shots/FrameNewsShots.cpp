@@ -2,6 +2,8 @@
 // help wizard opened from the "Wizard" button with a link's tip.
 #include "Shots.h"
 
+#include <QPainter>
+
 #include <filesystem>
 #include <fstream>
 
@@ -114,7 +116,20 @@ void HelpWizard(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
   JxMoveMouse(centre(*wizard->Items()[1]));
   JxPumpMessages();
-  run.Grab(f.frame->m_hWnd);
+  // The wizard is a pop-up of its own: the frame's picture with the wizard
+  // and its tip drawn over it where they show.
+  QImage picture = JxReadWindowPixels(f.frame->m_hWnd);
+  RECT frameRect{};
+  ::GetWindowRect(f.frame->m_hWnd, &frameRect);
+  QPainter painter(&picture);
+  for (HWND over : {wizard->m_hWnd, f.frame->GetToolTip() ? f.frame->GetToolTip()->m_hWnd : nullptr}) {
+    if (!over || !::IsWindowVisible(over)) continue;
+    RECT r{};
+    ::GetWindowRect(over, &r);
+    painter.drawImage(r.left - frameRect.left, r.top - frameRect.top, JxReadWindowPixels(over));
+  }
+  painter.end();
+  run.Keep(picture);
   if (CJXPirv_ToolTip* tip = f.frame->GetToolTip(); tip && ::IsWindowVisible(tip->m_hWnd)) run.Grab(tip->m_hWnd, "-tip");
 }
 

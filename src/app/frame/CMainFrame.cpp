@@ -192,7 +192,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
   // 23: tool tips with the display option.
   if (ProgramSettings.Flags2 & 0x8) EnableToolTips(TRUE);
-  // 24: the help wizard, a child of the frame that stays hidden until asked for.
+  // 24: the help wizard, a pop-up owned by the frame that stays hidden until asked for.
   MonitorStep("Initializing help wizard");
   m_pHelpWizardWnd = new CHelpWizardCtrl("Bitmaps/Default/helpwizard.ini", 1);
   if (!m_pHelpWizardWnd->Create(kHelpWizardTemplate, this)) {

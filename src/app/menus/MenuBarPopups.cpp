@@ -163,7 +163,8 @@ void MenuBarPopups::ShowHelpWizard() {
   RECT r{0, 0, 0, 0};
   if (HWND button = FindDescendant(m_hFrame, ID_HELPWIZARD_BUTTON)) ::GetWindowRect(button, &r);
   POINT p{r.left, r.bottom};
-  if (HWND parent = ::GetParent(m_hHelpWizard)) ::ScreenToClient(parent, &p);
+  const bool child = (::GetWindowLong(m_hHelpWizard, GWL_STYLE) & WS_CHILD) != 0;
+  if (HWND parent = child ? ::GetParent(m_hHelpWizard) : nullptr) ::ScreenToClient(parent, &p);
   // Under the button, as high as its open outline.
   if (auto* wizard = dynamic_cast<CHelpWizardCtrl*>(CWnd::FromHandlePermanent(m_hHelpWizard)))
     wizard->FitHeight(p.x, p.y, false);

@@ -246,6 +246,33 @@ TEST_F(HelpWizardCtrlTest, EscapeAndAReleasedSystemKeyHideIt) {
   EXPECT_EQ(0u, hidden[0].wParam);
 }
 
+// The main frame's form: a window of its own, owned by the frame, that goes
+// when the user clicks elsewhere (it loses activation) and tells the owner.
+TEST_F(HelpWizardCtrlTest, ThePopUpIsAnOwnedWindowThatHidesWhenTheOwnerIsClicked) {
+  CHelpWizardCtrl* w = Open();
+  EXPECT_TRUE(w->GetStyle() & WS_POPUP);
+  EXPECT_FALSE(w->GetStyle() & WS_CHILD);
+  EXPECT_EQ(owner_, ::GetParent(w->m_hWnd)) << "the owner";
+  RECT r{};
+  w->GetWindowRect(&r);
+  EXPECT_EQ(10, r.left) << "placed in screen coordinates";
+  EXPECT_EQ(10, r.top);
+  ::SetActiveWindow(w->m_hWnd);
+  JxPumpMessages();
+  ASSERT_EQ(w->m_hWnd, ::GetActiveWindow());
+  Log().clear();
+  JxClickAt(POINT{500, 400});
+  JxPumpMessages();
+  EXPECT_FALSE(w->IsWindowVisible());
+  EXPECT_FALSE(w->HiddenByUser()) << "hidden by the lost activation, not by a key";
+  const auto pointed = Taken(WM_HELPWIZARD_POINTED);
+  ASSERT_FALSE(pointed.empty());
+  EXPECT_EQ(0u, pointed.back().wParam) << "no item any more: the tip goes";
+  const auto hidden = Taken(WM_HELPWIZARD_HIDDEN);
+  ASSERT_EQ(1u, hidden.size());
+  EXPECT_EQ(1u, hidden[0].wParam);
+}
+
 TEST_F(HelpWizardCtrlTest, CategoriesAndTopicsAreDrawnWithTheirLinesColoursAndEllipsis) {
   CHelpWizardCtrl* w = Open();
   Click(Item(3));  // "Edit" open, "Record" closed
