@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
+#include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
 #include "core/system/Requesters.h"
@@ -20,6 +23,7 @@
 #include "model/insert/ImportMedia.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjectStoreServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
@@ -252,9 +256,7 @@ int32_t CSongWizard::PlaceWave(int32_t instrument, const std::string& path, int3
   const int32_t at = position >= 0 ? position : GetInstrumentEnd(instrument);
   int32_t index = 0;
   for (MinNode* n = GetHead(&song_->pi_SampleInfoList); n && n != &track->si_MinNode; n = GetSucc(n)) ++index;
-  PlayListEntry* object =
-      AddFileToArrangement(path.c_str(), path.c_str(), index, at, song_, 2, true, 0,
-                           ADD_NO_REDRAW | ADD_QUIET | ADD_NO_ADAPT | IMPORT_POSITION_GIVEN | IMPORT_TRACK_AS_GIVEN, -1);
+  PlayListEntry* object = LoadWave(path, index, at);
   if (!object) return 0;
   if (alignEnd) {
     const int32_t length = object->ple_EndZeit - object->ple_StartZeit;
@@ -273,6 +275,55 @@ int32_t CSongWizard::PlaceWave(int32_t instrument, const std::string& path, int3
   const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
   return static_cast<int32_t>(
       std::lround(static_cast<double>(object->ple_EndZeit - object->ple_StartZeit) / rate / 60.0 * song_->pi_BPM / 4.0));
+}
+
+std::string CSongWizard::HardDiskProjectPath(const std::string& wave) const {
+  char folder[MAX_PATH] = {};
+  if (FAILED(GetProgramFolder(kFolderSampleData, nullptr, folder, sizeof folder, 0)) || !folder[0]) return "";
+  // The wave's place in the soundpool names it apart from the other waves.
+  std::string relative = wave;
+  const std::string& base = pool_->Path();
+  if (!base.empty() && relative.compare(0, base.size(), base) == 0) relative.erase(0, base.size());
+  else relative = SwStem(wave);
+  const size_t dot = relative.rfind('.');
+  if (dot != std::string::npos && relative.find_first_of("/\\", dot) == std::string::npos) relative.resize(dot);
+  for (char& c : relative)
+    if (c == '/' || c == '\\') c = '_';
+  char name[MAX_PATH];
+  std::snprintf(name, sizeof name, "%s_%s.HDP", pool_->Name().c_str(), relative.c_str());
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  return path + name;
+}
+
+PlayListEntry* CSongWizard::LoadWave(const std::string& wave, int32_t track, int32_t position) {
+  constexpr uint32_t kAdd = ADD_NO_REDRAW | ADD_QUIET | ADD_NO_ADAPT | IMPORT_POSITION_GIVEN | IMPORT_TRACK_AS_GIVEN;
+  auto add = [&](const std::string& file) {
+    return AddFileToArrangement(file.c_str(), file.c_str(), track, position, song_, 2, true, 0, kAdd, -1);
+  };
+  // A soundpool on a disc: the wave's media project is kept on the hard disk,
+  // so that the song does not read the disc through a project file of its own.
+  const std::string kept = pool_->IsCurrentSourceOnCD() ? HardDiskProjectPath(wave) : "";
+  std::error_code error;
+  bool keep = !kept.empty();
+  if (keep && std::filesystem::exists(kept, error)) {
+    PlayListEntry* object = add(kept);
+    ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+    if (media && strcasecmp(media->pi_OriginalFileNameForHDP, wave.c_str()) == 0) return object;
+    // A project file of that name for another wave stays as it is.
+    TraceLog("oh oh\n");
+    if (object) DeleteObject(song_, object);
+    keep = false;
+  }
+  PlayListEntry* object = add(wave);
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!keep || !media || media->pi_Type != PROJEKT_MEDIA) return object;
+  const std::filesystem::path file(kept);
+  std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", file.filename().c_str());
+  std::snprintf(media->pi_DirName, sizeof media->pi_DirName, "%s/", file.parent_path().c_str());
+  std::snprintf(media->pi_OriginalFileNameForHDP, sizeof media->pi_OriginalFileNameForHDP, "%s", wave.c_str());
+  if (projectfiles::SaveProjekt(media) != 1) TraceLog("SongWizard: the wave's project %s was not written\n", kept.c_str());
+  return object;
 }
 
 bool CSongWizard::ChooseTonalWave(int32_t instrument, int32_t subStyle, std::string* wave) {

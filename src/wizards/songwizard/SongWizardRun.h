@@ -134,6 +134,10 @@ class CSongWizard : public CDialog {
   std::string WavePath(int32_t instrument, const std::string& file) const;
   int32_t WaveBars(const std::string& path) const;
   int32_t GetInstrumentEnd(int32_t instrument);
+  // The wave's object on the track at the position; from a soundpool on a
+  // disc through its media project kept in the HD project folder.
+  PlayListEntry* LoadWave(const std::string& wave, int32_t track, int32_t position);
+  std::string HardDiskProjectPath(const std::string& wave) const;
   int32_t PlaceWave(int32_t instrument, const std::string& path, int32_t position, int32_t cutBars, bool alignEnd,
                     PlayListEntry** placed = nullptr);
   void FillSong(int32_t startBar);

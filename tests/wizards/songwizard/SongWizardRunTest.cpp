@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "core/system/Requesters.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
 #include "platform/win/Folders.h"
+#include "platform/win/Volumes.h"
+#include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -236,6 +239,87 @@ TEST_F(SongWizardRunTest, ARunIsRefusedWithItsMessage) {
     delete wizard_;
     wizard_ = nullptr;
   }
+}
+
+// A soundpool on a disc: each wave's media project is kept in the HD project
+// folder, named after the soundpool and the wave's place in it, and used
+// again by the next run; a project file of that name that belongs to another
+// wave is left alone and the wave is read from the disc.
+TEST_F(SongWizardRunTest, ASoundpoolOnADiscKeepsItsWavesProjectsOnTheHardDisk) {
+  InstallProjectFileServices();  // the fixture puts the model's sets back
+  const fs::path disc = fs::path(folder_) / "disc";
+  fs::create_directories(disc);
+  fs::copy(root_, disc / "Pool", fs::copy_options::recursive);
+  JxSimulatedVolume volume;
+  volume.root = disc.string();
+  volume.label = "Vovor_6B";
+  JxAddSimulatedVolume(volume);
+  ProgramSettings.SoundPoolHDDirectory[0] = 0;
+  struct VolumeGone {
+    std::string root;
+    ~VolumeGone() { JxRemoveSimulatedVolume(root); }
+  } gone{volume.root};
+  CGlobalCDSoundPoolInfo pool;
+  ASSERT_EQ(1, pool.GetSourceCount());
+  ASSERT_TRUE(pool.IsCurrentSourceOnCD());
+  ASSERT_EQ("Vovor_6B", pool.Name());
+  pool.SetCurrentStyle(0);
+  int32_t drums = -1;
+  for (int32_t i = 0; i < pool.GetInstrumentCount(0); ++i)
+    if (pool.GetInstrumentName(0, i) == "Drums") drums = i;
+  ASSERT_GE(drums, 0);
+
+  auto run = [&] {
+    Song();
+    delete wizard_;
+    wizard_ = new CSongWizard(&pool, song_);
+    wizard_->ChooseInstrument(drums, true);
+    wizard_->SetSongSeconds(30);
+    EXPECT_EQ(0, wizard_->StartGeneration(kSongWizardNew));
+    return TrackObjects(wizard_->InstrumentTrack(drums));
+  };
+  const std::string pool_path = (disc / "Pool").string() + "/";
+  auto kept = [&](const std::string& file) {
+    return hd_ + "Vovor_6B_Pop_Drums_" + file.substr(0, file.rfind('.')) + ".HDP";
+  };
+  std::vector<PlayListEntry*> objects = run();
+  ASSERT_FALSE(objects.empty());
+  std::set<std::string> used;
+  for (PlayListEntry* o : objects) {
+    ProjektInfo* media = o->ple_SourceProjekt;
+    ASSERT_NE(nullptr, media);
+    const std::string wave = media->pi_OriginalFileNameForHDP;
+    ASSERT_EQ(0u, wave.find(pool_path + "Pop/Drums/")) << wave;
+    const std::string file = wave.substr(wave.rfind('/') + 1);
+    used.insert(file);
+    EXPECT_EQ(fs::path(kept(file)).filename().string(), media->pi_FileName);
+    EXPECT_EQ(hd_, media->pi_DirName);
+    // The project file, as the project files write it: a RIFF form whose
+    // first chunk is the media project's header.
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(kept(file));
+    ASSERT_GE(bytes.size(), 16u) << file;
+    EXPECT_EQ("RIFF", std::string(bytes.begin(), bytes.begin() + 4));
+    const std::string chunk(bytes.begin() + 12, bytes.begin() + 16);
+    EXPECT_TRUE(chunk == "SHDP" || chunk == "SRAP") << chunk;
+  }
+  ASSERT_TRUE(used.count("beat1.wav") && used.count("beat2.wav")) << "both waves of the family";
+
+  // The kept project of beat1 stands under beat2's name: beat2 comes from the
+  // disc, and that file stays as it was.
+  fs::copy_file(kept("beat1.wav"), kept("beat2.wav"), fs::copy_options::overwrite_existing);
+  const std::vector<uint8_t> foreign = jxtest::ReadFileBytes(kept("beat2.wav"));
+  std::srand(77);
+  objects = run();
+  ASSERT_FALSE(objects.empty());
+  int beat2 = 0;
+  for (PlayListEntry* o : objects) {
+    const std::string wave = o->ple_SourceProjekt->pi_OriginalFileNameForHDP;
+    EXPECT_EQ(0u, wave.find(pool_path)) << wave;
+    if (wave.ends_with("/beat2.wav")) ++beat2;
+    if (wave.ends_with("/beat1.wav")) EXPECT_EQ(hd_, o->ple_SourceProjekt->pi_DirName) << "kept and used again";
+  }
+  EXPECT_GT(beat2, 0);
+  EXPECT_EQ(foreign, jxtest::ReadFileBytes(kept("beat2.wav")));
 }
 
 // The program folder's demonstration soundpool, as the style generator
