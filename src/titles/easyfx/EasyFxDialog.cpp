@@ -394,6 +394,7 @@ void CEasyFxDialog::SetTarget(ProjektInfo* movie, PlayListEntry* object) {
     SetCurrentObject(m_pMovie, m_pObject, true);
     views::RedrawProjektViews(m_pMovie, 1);
   }
+  FindObjectFunContent();
   m_move = GetMoveParams(m_pMovie, m_pObject);
   m_moveSaved = m_move;
   m_rotation = m_pObject ? GetRotationParams(m_pMovie, m_pObject) : EasyFxRotationParams{};
@@ -918,6 +919,23 @@ bool CEasyFxDialog::HandleTransitionCommand(UINT id, UINT code) {
 namespace {
 constexpr UINT kFunTabIds[8] = {4584, 4585, 4586, 4587, 4596, 4597, 4598, 4599};
 }  // namespace
+
+void CEasyFxDialog::FindObjectFunContent() {
+  const std::string file = m_pMovie && m_pObject ? GetFunContentFile(m_pMovie, m_pObject) : std::string();
+  m_currentFun = EasyFxFunContentItem{};
+  m_currentFun.file = file;
+  if (file.empty()) return;
+  m_currentFun.name = TranslateFunContentName(file, nullptr, nullptr);
+  if (m_currentFun.name.empty()) return;
+  for (size_t t = 0; t < m_fun.tabs.size(); ++t)
+    for (size_t i = 0; i < m_fun.tabs[t].size(); ++i)
+      if (m_fun.tabs[t][i].file == file) {
+        m_currentFun = m_fun.tabs[t][i];
+        m_nFunTab = static_cast<int>(t);
+        m_nFunScroll = static_cast<int>(i / 12 * 12);
+        return;
+      }
+}
 
 void CEasyFxDialog::ForgetStyleTitleAmong(const std::vector<PlayListEntry*>& going) {
   if (m_pStyleTitle && std::find(going.begin(), going.end(), m_pStyleTitle) != going.end()) m_pStyleTitle = nullptr;

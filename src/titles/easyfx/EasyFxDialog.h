@@ -181,6 +181,8 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   void UpdateFunContentPage();
   // Takes the object's fun title, else its decoration, off; false when it had none.
   bool RemoveFunContent();
+  // The content found on the object: its item, with the item's tab and page.
+  void FindObjectFunContent();
   // The title line's model is forgotten when it is among objects that go.
   void ForgetStyleTitleAmong(const std::vector<PlayListEntry*>& going);
   void ApplyDecoration(const std::string& file);

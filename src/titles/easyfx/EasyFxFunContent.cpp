@@ -227,6 +227,20 @@ std::vector<PlayListEntry*> CollectFunTitleGroup(ProjektInfo* movie, PlayListEnt
 
 bool HasFunTitle(ProjektInfo* movie, PlayListEntry* object) { return CollectFunTitleGroup(movie, object).size() >= 2; }
 
+std::string GetFunTitleFile(ProjektInfo* movie, PlayListEntry* object) {
+  const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie, object);
+  if (group.size() < 2) return {};
+  const PlayListEntry* title = nullptr;
+  for (const PlayListEntry* o : group)
+    if (IsTitleObject(o)) title = o;
+  return title ? TitleTemplateFileOf(title) : std::string();
+}
+
+std::string GetFunContentFile(ProjektInfo* movie, PlayListEntry* object) {
+  const std::string decoration = GetDecorationFile(object);
+  return decoration.empty() ? GetFunTitleFile(movie, object) : decoration;
+}
+
 bool GetFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end) {
   const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie, object);
   if (group.size() < 2) return false;

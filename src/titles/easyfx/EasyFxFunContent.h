@@ -58,6 +58,10 @@ struct ProjektInfo;
 // the lowest id that holds a title. It counts with two objects or more.
 std::vector<PlayListEntry*> CollectFunTitleGroup(ProjektInfo* movie, PlayListEntry* object);
 bool HasFunTitle(ProjektInfo* movie, PlayListEntry* object);
+// The file of the fun title: that of the group's last title.
+std::string GetFunTitleFile(ProjektInfo* movie, PlayListEntry* object);
+// The file of the object's decoration, else of its fun title; empty without.
+std::string GetFunContentFile(ProjektInfo* movie, PlayListEntry* object);
 // The part of the object the group covers (fractions 0..1); false without
 // a fun title.
 bool GetFunTitleRange(ProjektInfo* movie, PlayListEntry* object, double* start, double* end);

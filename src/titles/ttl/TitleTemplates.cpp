@@ -507,6 +507,11 @@ std::string TitleSourcePath(const PlayListEntry* object) {
 }
 }  // namespace
 
+std::string TitleTemplateFileOf(const PlayListEntry* title) {
+  const std::string applied = GetObjectTemplatePath(title);
+  return applied.empty() ? TitleSourcePath(title) : applied;
+}
+
 struct TitleLengthAdjuster::Snapshot {
   TitleObjectRecord record;
 };

@@ -39,6 +39,9 @@ void MakeRoomForTemplateObjects(ProjektInfo* movie, PlayListEntry* object, const
 // copies), or an empty string.
 std::string GetObjectTemplatePath(const PlayListEntry* object);
 void SetObjectTemplatePath(PlayListEntry* object, const std::string& path);
+// The file a title comes from: the template last applied to it, else the
+// file its media project was made from (a template's companion titles).
+std::string TitleTemplateFileOf(const PlayListEntry* title);
 
 // What of an object a template carries onto another: the video mix and its
 // keys, the picture settings, the effect switches and values (size and

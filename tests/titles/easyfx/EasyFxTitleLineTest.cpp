@@ -209,6 +209,7 @@ TEST_F(EasyFxFunApplyTest, AFunTitleCoversTheObjectAsOneGroupAndResetTakesItOff)
   EXPECT_TRUE(Enabled(editor, 4588));
   EXPECT_TRUE(Enabled(editor, 4612));
   EXPECT_TRUE(Checked(editor, 4600));
+  EXPECT_EQ(GetFunContentFile(movie_, video_), FunTitle()) << "the file of the group's title";
 
   // The group's title as the title line's model (the title editor run on
   // it makes it so) is forgotten with the group.
@@ -530,6 +531,37 @@ TEST_F(EasyFxFunApplyTest, AnotherPartLaysTheDecorationAgainWithWhatWasMadeOfIts
     EXPECT_EQ(o->ple_EndZeit, video_->ple_StartZeit + Samples(1.5));
   }
   EXPECT_TRUE(HasDecoration(video_));
+}
+
+// The editor set to an object finds the content on it: the item of its file
+// becomes the chosen one, with its tab and the page of twelve it is on; an
+// object without content chooses nothing.
+TEST_F(EasyFxFunApplyTest, TheEditorFindsTheObjectsDecorationOnItsTabAndPage) {
+  CEasyFxDialog* editor = OpenWith(Decoration());
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4600);
+  KeepMedia();
+  ASSERT_TRUE(HasDecoration(video_));
+  EasyFxFunContentItem item = editor->m_fun.tabs[0][0];
+  item.name = "Star";
+  item.minContentMs = 1200;
+  EasyFxFunContentItem other;
+  other.name = "Other";
+  other.file = (folder_ / "other.cfx").string();
+  std::vector<EasyFxFunContentItem> second(13, other);
+  second.push_back(item);
+  editor->m_fun.tabs = {{other}, second};
+  PlayListEntry* plain = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
+  editor->SetTarget(movie_, plain);
+  EXPECT_EQ(editor->m_currentFun.file, "");
+  EXPECT_EQ(editor->m_currentFun.name, "");
+  editor->SetTarget(movie_, video_);
+  EXPECT_EQ(editor->m_nFunTab, 1);
+  EXPECT_EQ(editor->m_nFunScroll, 12);
+  EXPECT_EQ(editor->m_currentFun.name, "Star");
+  EXPECT_EQ(editor->m_currentFun.minContentMs, 1200);
+  EXPECT_FALSE(Checked(editor, 4600));
+  EXPECT_TRUE(Checked(editor, 4601));
 }
 
 }  // namespace
