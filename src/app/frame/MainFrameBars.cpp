@@ -23,6 +23,7 @@
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "gui/legacy/SkinImages.h"
 #include "gui/legacy/SkinTables.h"
+#include "settings/outside/OutsidePrograms.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
     return true;
   };
   hooks.onlineRequestAllowed = [](DWORD request) { return IsOnlineServicesRequestAllowed(request); };
+  hooks.startOutsideProgram = [](int which) { which == 1 ? LaunchMusicOrganizer() : LaunchPhotoOrganizer(); };
   m_pMenuBar = std::make_unique<MenuBarPopups>(m_hWnd, &m_MainMenuButtons, std::move(hooks));
   m_MainMenuButtons.SetMainFrame(m_hWnd, [this](UINT id) { OnMenuBarButton(id); });
   return TRUE;

@@ -7,6 +7,7 @@
 #include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/view/MovieLoading.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "gui/legacy/menu/LegacyMenuServices.h"
 #include "model/dialogs/ArrangementProperties.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/WinApp.h"
@@ -17,6 +18,7 @@
 #include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/disc/SystemProperties.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
+#include "settings/outside/OutsidePrograms.h"
 
 #include <cstring>
 #include <string>
@@ -60,6 +62,10 @@ constexpr UINT kMiniHdDvdChosen = 34613;
 // disc project page or its movie information page.
 constexpr UINT kDiscProjectSettings = 33310, kMovieInformation = 33087;
 
+// The tutorial videos 1 to 4 (from the install CD) and the commercial videos
+// 1 to 3 of the Help menu.
+constexpr UINT kFirstTutorial = 33338, kLastTutorial = 33341, kFirstCommercial = 34202, kLastCommercial = 34204;
+
 bool IsMovie(const ProjektInfo* projekt) { return projekt && projekt->pi_Type == PROJEKT_MOVIE; }
 
 // The area's other commands go to whoever filled it before.
@@ -74,6 +80,9 @@ FeatureCommandServices& Before() {
 thread_local bool g_passing = false;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
+  if (id >= kFirstTutorial && id <= kLastTutorial) return GetTutorialVideoPath(nullptr, id - kFirstTutorial + 1);
+  if (id >= kFirstCommercial && id <= kLastCommercial)
+    return GetCommercialVideoPath(nullptr, id - kFirstCommercial + 1);
   if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage || id == kCleaningWizard)
     return true;
   if (id == kDiscProjectSettings || id == kMovieInformation) return IsMovie(movie);
@@ -91,6 +100,14 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
     return true;
   }
   if (id == kMiniHdDvdChosen) return AskMiniHdDvdAspect(1) == 1;
+  if (id >= kFirstTutorial && id <= kLastTutorial) {
+    PlayTutorialVideo(id - kFirstTutorial + 1);
+    return true;
+  }
+  if (id >= kFirstCommercial && id <= kLastCommercial) {
+    PlayCommercialVideo(id - kFirstCommercial + 1);
+    return true;
+  }
   if (id == kEditingSettings) return RunProgramSettings(movie, 0x02000000);
   if (id == kSettingsFirstPage) return RunProgramSettings(movie, 0x04000000);
   if (id == kDiscProjectSettings || id == kMovieInformation) {
@@ -133,6 +150,12 @@ void InstallSettingsDialogServices() {
   MovieLoadServiceSlot().Update([](MovieLoadServices& load) {
     load.checkDiscAspect = [](ProjektInfo* movie) { return CheckLoadedMovieAspect(movie) == 1; };
   });
+  // The Help menu offers the videos that are configured (a commercial one
+  // only when its file is there).
+  LegacyMenuServices menus = GetLegacyMenuServices();
+  menus.tutorialVideoConfigured = [](int number) { return GetTutorialVideoPath(nullptr, number); };
+  menus.commercialVideoAvailable = [](int number) { return GetCommercialVideoPath(nullptr, number); };
+  SetLegacyMenuServices(menus);
   SetAppHook("ApplyDefaultVideoFormat", [](intptr_t) -> intptr_t {
     ApplyDefaultVideoFormat(shell::GetActiveProjekt());
     return 1;

@@ -1,13 +1,23 @@
 #include "settings/outside/OutsidePrograms.h"
 
+#include "core/log/Logger.h"
+#include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "core/text/ResString.h"
+#include "platform/ui/User.h"
+#include "platform/win/Folders.h"
 #include "platform/win/ProgramStart.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Shell.h"
+#include "platform/win/Volumes.h"
 
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,3 +228,96 @@ int FindOrganizerInRegistry(std::string* out) {
 
 bool LaunchMusicOrganizer() { return StartOrganizer(); }
 bool LaunchPhotoOrganizer() { return StartOrganizer(); }
+
+namespace {
+
+// The layers the videos and the logo are read from.
+constexpr DWORD kVideoConfig = 0x8000B;
+constexpr DWORD kLogoConfig = 0x3000B;
+constexpr int kInsertCdString = 2028, kOkButton = 2719, kCancelButton = 1583;
+
+void OpCopyOut(char* out, const std::string& text) {
+  if (out) std::snprintf(out, MAX_PATH, "%s", text.c_str());
+}
+
+std::string OpNumberedValue(const char* format, long n) {
+  char key[32];
+  std::snprintf(key, sizeof key, format, n);
+  return ReadConfigFileString(kVideoConfig, "WEB", key, "");
+}
+
+// The path below its drive part: "D:\Videos\a.avi" and "/Videos/a.avi" give
+// "Videos/a.avi".
+std::string OpPathOnDrive(const char* path) {
+  std::string rest = path;
+  if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') rest.erase(0, 2);
+  for (char& c : rest)
+    if (c == '\\') c = '/';
+  rest.erase(0, rest.find_first_not_of('/') == std::string::npos ? rest.size() : rest.find_first_not_of('/'));
+  return rest;
+}
+
+}  // namespace
+
+bool GetTutorialVideoPath(char* out, long n) {
+  const std::string value = OpNumberedValue("TutorialVideo_%ld", n);
+  OpCopyOut(out, value);
+  return !value.empty();
+}
+
+bool GetCommercialVideoPath(char* out, long n) {
+  const std::string value = OpNumberedValue("Commercial_%ld", n);
+  if (!value.empty()) {
+    std::string path = JxProgramDir();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += OpPathOnDrive(value.c_str());
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+      OpCopyOut(out, path);
+      return true;
+    }
+  }
+  OpCopyOut(out, "");
+  return false;
+}
+
+bool HasCreationLogo() { return !ReadConfigFileString(kLogoConfig, "Web", "CreationLogo", "").empty(); }
+
+bool FindFileOnCdDrive(char* path) {
+  if (!path || !*path) return false;
+  const std::string rest = OpPathOnDrive(path);
+  char roots[4096] = {};
+  const DWORD length = GetLogicalDriveStrings(sizeof roots, roots);
+  if (length == 0 || length >= sizeof roots) return false;
+  for (const char* root = roots; *root; root += std::strlen(root) + 1) {
+    if (GetDriveType(root) != DRIVE_CDROM) continue;
+    const std::string candidate = std::string(root) + rest;
+    std::error_code error;
+    if (candidate.size() < MAX_PATH && std::filesystem::exists(candidate, error)) {
+      OpCopyOut(path, candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PlayVideoWithSystemPlayer(char* path, bool onCd) {
+  if (!path) return false;
+  if (onCd && !FindFileOnCdDrive(path)) return false;
+  // The desktop's opener plays it; a failure to start it is only logged.
+  const auto started = reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOWMAXIMIZED));
+  if (started <= 32) LogPrintf(3, "The video %s could not be handed to the desktop (%ld)", path, static_cast<long>(started));
+  return true;
+}
+
+void PlayTutorialVideo(long n) {
+  char path[MAX_PATH] = {};
+  if (!GetTutorialVideoPath(path, n)) return;
+  while (!PlayVideoWithSystemPlayer(path, true))
+    if (AskTwoChoices(GetResStringOrDefault(kInsertCdString, ""), kOkButton, kCancelButton) != 1) return;
+}
+
+void PlayCommercialVideo(long n) {
+  char path[MAX_PATH] = {};
+  if (GetCommercialVideoPath(path, n)) PlayVideoWithSystemPlayer(path, false);
+}

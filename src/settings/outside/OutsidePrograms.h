@@ -30,3 +30,26 @@ bool LaunchPhotoOrganizer();
 
 // The registry keys of the media organizer's editions, in the order tried.
 extern const char* const kMediaOrganizerKeys[7];
+
+// The tutorial video n (1 to 4) the configuration names ("WEB"
+// "TutorialVideo_<n>"), copied into `out` (MAX_PATH, may be null); true when
+// one is named. The file is not looked for: it lies on the install CD.
+bool GetTutorialVideoPath(char* out, long n);
+// The commercial video n (1 to 3): the configuration's "Commercial_<n>" in
+// the program folder; true (and `out` filled) only when that file exists,
+// else `out` is emptied.
+bool GetCommercialVideoPath(char* out, long n);
+// Whether a creation logo is configured ("Web" "CreationLogo").
+bool HasCreationLogo();
+// The path looked for on each mounted CD-ROM in turn: its drive part (a
+// letter and colon, or nothing) gives way to the CD's root. True with `path`
+// (MAX_PATH) rewritten to the first found; false and `path` unchanged.
+bool FindFileOnCdDrive(char* path);
+// Plays the video with the desktop's own program for it (the file is its one
+// argument). A video to be found on a CD that is not there answers false;
+// every other case true.
+bool PlayVideoWithSystemPlayer(char* path, bool onCd);
+// The main window's commands: tutorial video n from the install CD, asking
+// for the CD until it is there or the user gives up; commercial video n.
+void PlayTutorialVideo(long n);
+void PlayCommercialVideo(long n);

@@ -77,7 +77,7 @@ struct FrameForward {
   intptr_t argument;
 };
 const FrameForward kFrameForwards[] = {
-    {33338, FeatureArea::Settings, 0},
+    {33342, FeatureArea::Settings, 0},
     {35001, FeatureArea::Recorder, 0},
     {33207, FeatureArea::Monitor, 0},
     {34268, FeatureArea::Settings, 0},
