@@ -14,6 +14,7 @@
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/effects/Resample.h"
 #include "audiofx/support/TestEffects.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -81,6 +82,33 @@ TEST_F(ChainDevicePlaybackTest, TheObjectsAndTheMastersGainsAreHeardAsTheMixdown
     }
   // A quarter of the tone: the object's half and the master's half.
   EXPECT_LE(worst, 1);
+}
+
+// An object's speed as the speakers hear it: the resample effect at 2.0 in
+// its first chain plays its source twice as fast, as the mixdown does, and
+// the rest of the object's length is silent.
+TEST_F(ChainDevicePlaybackTest, AnObjectsSpeedIsHeardAsTheMixdownHasIt) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto* resample = new CResampleEff;
+  resample->SetEffectOn(true, true, false);
+  resample->SetParameterValueById(0, 2.0f, true, true);
+  static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(resample);
+  const std::vector<int16_t> reference = Mixdown(0, kFrames);
+  ASSERT_EQ(reference.size(), 2u * kFrames);
+  const std::vector<int16_t> played = Played();
+  ASSERT_GE(played.size(), reference.size());
+  int32_t loud = 0;
+  for (int32_t f = 0; f < kFrames; ++f)
+    for (int32_t c = 0; c < 2; ++c) {
+      const size_t i = 2 * static_cast<size_t>(f) + c;
+      ASSERT_NEAR(played[i], reference[i], 1) << f << " " << c;
+      if (f < kFrames / 2 - 8) {
+        ASSERT_NEAR(played[i], Tone(2 * f + 2, c), 1) << f << " " << c;
+        if (std::abs(played[i]) > 1000) ++loud;
+      }
+    }
+  EXPECT_GT(loud, kFrames / 4);
+  for (int32_t f = kFrames / 2 + 8; f < kFrames; ++f) ASSERT_EQ(played[2 * static_cast<size_t>(f)], 0) << f;
 }
 
 }  // namespace
