@@ -251,6 +251,21 @@ void CChannelPropertyPage_Analog::FinishSearch() {
 
 BOOL CChannelPropertyPage_Analog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
+  // A skinned button tells of its press and release as well: only its click
+  // acts.
+  switch (id) {
+    case IDC_ANALOG_FINE_UP:
+    case IDC_ANALOG_FINE_DOWN:
+    case IDC_ANALOG_FINE_RESET:
+    case IDC_ANALOG_UP:
+    case IDC_ANALOG_DOWN:
+    case IDC_ANALOG_ADD:
+    case IDC_ANALOG_REMOVE:
+    case IDC_ANALOG_START_SEARCH:
+      if (code != BN_CLICKED) return TRUE;
+      break;
+    default: break;
+  }
   switch (id) {
     case IDC_ANALOG_CHANNEL:
       if (code == CBN_SELCHANGE) OnChannelChosen();

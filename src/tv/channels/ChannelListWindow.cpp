@@ -14,9 +14,12 @@
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/dialogs/layers/SkinBlitParams.h"
 #include "outside/jxtlc/JXTreeList.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win/Profile.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/DigitalTvController.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
 #include "video/bitmaps/dib/CDIB.h"
 
 namespace {
@@ -324,7 +327,10 @@ bool CVCRChannelList::IsChannelSearchRunning() {
   return state.state != 0;
 }
 
-bool CVCRChannelList::GuideIsLoading() const { return false; }
+bool CVCRChannelList::GuideIsLoading() const {
+  const CEPGDlg* guide = GetEPGDialog();
+  return guide && guide->Guide() && guide->Guide()->RequestRunning;
+}
 
 CDVBCaptureController* CVCRChannelList::DvbControllerOf(CHANNEL_LIST_ENTRY* device) const {
   if (!device || !device->pBinding) return nullptr;
@@ -671,9 +677,15 @@ void CVCRChannelList::OnDestroyWindow() {
 }
 
 BOOL CVCRChannelList::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // The skinned buttons tell of more than their click; only the click acts.
+  const bool button = LOWORD(wParam) == IDC_VCR_CHANNELLIST_CLOSE || LOWORD(wParam) == IDC_VCR_CHANNELLIST_HELP ||
+                      LOWORD(wParam) == IDC_VCR_CHANNELLIST_ADVANCED;
+  if (button && lParam && HIWORD(wParam) != BN_CLICKED) return TRUE;
   switch (LOWORD(wParam)) {
     case IDC_VCR_CHANNELLIST_CLOSE: OnOK(); return TRUE;
-    case IDC_VCR_CHANNELLIST_HELP: return TRUE;
+    case IDC_VCR_CHANNELLIST_HELP:
+      if (CWinApp* app = AfxGetApp()) app->WinHelp(kChannelListHelpTopic, kChannelListHelpContext);
+      return TRUE;
     case IDC_VCR_CHANNELLIST_ADVANCED: ToggleExtension(); return TRUE;
     case ID_CHANNEL_FAVOURITE: OnFavourite(); return TRUE;
     case ID_CHANNEL_REQUEST_EPG: OnRequestEpg(); return TRUE;

@@ -24,6 +24,8 @@ struct IJXTuner;
 constexpr UINT IDD_VCR_CHANNELLIST = 6781;
 constexpr int IDC_VCR_CHANNELLIST_CLOSE = 4214;
 constexpr int IDC_VCR_CHANNELLIST_HELP = 4221;
+// "Help" opens the application's help at this topic.
+constexpr UINT kChannelListHelpContext = 1;
 constexpr int IDC_VCR_CHANNELLIST_PLACE = 6773;
 constexpr int IDC_VCR_CHANNELLIST_TUNE = 6774;
 constexpr int IDC_VCR_CHANNELLIST_ADVANCED = 6775;

@@ -534,6 +534,21 @@ void CChannelPropertyPage_DVB::OnSingleTuning() {
 
 BOOL CChannelPropertyPage_DVB::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
+  // A skinned button tells of its press and release as well: only its click
+  // acts.
+  switch (id) {
+    case IDC_DVB_START_SEARCH:
+    case IDC_DVB_FAVOURITE:
+    case IDC_DVB_REQUEST_EPG:
+    case IDC_DVB_ALPHABETICAL:
+    case IDC_DVB_SINGLE_TUNING:
+    case IDC_DVB_UP:
+    case IDC_DVB_DOWN:
+    case IDC_DVB_MULTI_LNB:
+      if (code != BN_CLICKED) return TRUE;
+      break;
+    default: break;
+  }
   switch (id) {
     case IDC_DVB_START_SEARCH: OnStartStop(); return TRUE;
     case IDC_DVB_FAVOURITE: OnFavourite(); return TRUE;

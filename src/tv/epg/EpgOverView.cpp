@@ -433,6 +433,8 @@ void CEPGOverView::OnOK() {
 
 BOOL CEPGOverView::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
+  // Clicks and menu choices; the skinned buttons also tell of presses.
+  if (HIWORD(wParam) != BN_CLICKED) return CRemoteControlDialog<CJXPirv_BeautyDialog>::OnCommand(wParam, lParam);
   switch (id) {
     case IDC_EPG_OVERVIEW_PROGRAM:
       OpenUpdateMenu();

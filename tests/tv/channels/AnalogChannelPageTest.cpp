@@ -340,6 +340,21 @@ TEST_F(AnalogChannelPageTest, AddAndRemoveChangeTheCardsChannels) {
   EXPECT_EQ(Channels()[0].first, 2);
 }
 
+// The mouse on the skinned button: its press, release and click reach the
+// page, and only the click adds a channel.
+TEST_F(AnalogChannelPageTest, AClickOnAddAddsOneChannel) {
+  CChannelPropertyPage_Analog* page = Open();
+  ASSERT_NE(page, nullptr);
+  const HWND add = GetDlgItem(page->GetSafeHwnd(), IDC_ANALOG_ADD);
+  ASSERT_NE(add, nullptr);
+  const size_t before = Channels().size();
+  RECT r{};
+  GetClientRect(add, &r);
+  JxClickClient(add, POINT{r.right / 2, r.bottom / 2});
+  JxPumpMessages();
+  EXPECT_EQ(Channels().size(), before + 1);
+}
+
 TEST_F(AnalogChannelPageTest, UpAndDownMoveTheChosenChannelAndInputsKeepTheirTuning) {
   CChannelPropertyPage_Analog* page = Open();
   ASSERT_NE(page, nullptr);

@@ -14,12 +14,15 @@
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/TestSupport.h"
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/DigitalTvController.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
 
 namespace {
 
@@ -424,4 +427,69 @@ TEST_F(ChannelListWindowTest, DeleteEntryUnlinksOnlyWhatItMay) {
   EXPECT_EQ(map_->Current(), nullptr);
   EXPECT_EQ(Lines(w).find("Arte"), std::string::npos);
   EXPECT_NE(Lines(w).find("ZDF"), std::string::npos);
+}
+
+// While the programme guide loads programme data the list does not tune:
+// a click selects the current channel again, and "Advanced" does nothing.
+TEST_F(ChannelListWindowTest, NothingTunesWhileTheGuideLoads) {
+  CHANNEL_LIST_ENTRY* one = Add(device_, ENTRY_KIND_CHANNEL, "One", 1);
+  Add(device_, ENTRY_KIND_CHANNEL, "Two", 2);
+  Add(device_, ENTRY_KIND_CHANNEL, "Three", 3);
+  ASSERT_EQ(map_->SelectChannel(one, false), S_OK);
+  tuner_.tuned.clear();
+  CJXEPG store;
+  CEPGDlg guide((dir_ / "JX_RecEventList.log").string());
+  guide.SetGuide(&store);
+  CEPGDlg* before = GetEPGDialog();
+  SetEPGDialog(&guide);
+  store.RequestRunning = true;
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  CJX_JXTLCView* view = w->TreeList()->GetView();
+  Click(w, view->GetNextItem(view->GetFirstItem()));
+  EXPECT_TRUE(tuner_.tuned.empty());
+  CHANNEL_LIST_ENTRY* selected = nullptr;
+  ASSERT_TRUE(w->GetSelectedEntry(&selected));
+  EXPECT_EQ(selected, one) << "the current channel selected again";
+  RECT narrow{};
+  ::GetWindowRect(w->GetSafeHwnd(), &narrow);
+  ::SendMessage(w->GetSafeHwnd(), WM_COMMAND, 6775, 0);
+  JxPumpMessages();
+  RECT after{};
+  ::GetWindowRect(w->GetSafeHwnd(), &after);
+  EXPECT_EQ(after.right - after.left, narrow.right - narrow.left);
+  EXPECT_TRUE(tuner_.pages.empty());
+  // Once the data are in, a click tunes.
+  store.RequestRunning = false;
+  Click(w, view->GetNextItem(view->GetNextItem(view->GetFirstItem())));
+  EXPECT_EQ(tuner_.tuned, std::vector<std::string>{"Three"});
+  SetEPGDialog(before);
+}
+
+TEST_F(ChannelListWindowTest, HelpAndAdvancedActOncePerClick) {
+  struct HelpApp : CWinApp {
+    using CWinApp::CWinApp;
+    void WinHelp(DWORD_PTR helpId, UINT) override { asked.push_back(helpId); }
+    std::vector<DWORD_PTR> asked;
+  } app{"channelhelp"};
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  HWND help = ::GetDlgItem(w->GetSafeHwnd(), IDC_VCR_CHANNELLIST_HELP);
+  ASSERT_NE(help, nullptr);
+  RECT r{};
+  ::GetClientRect(help, &r);
+  JxClickClient(help, POINT{r.right / 2, r.bottom / 2});
+  JxPumpMessages();
+  EXPECT_EQ(app.asked, std::vector<DWORD_PTR>{137853}) << "once a click";
+  // "Advanced" clicked opens the page once, clicked again closes it.
+  HWND advanced = ::GetDlgItem(w->GetSafeHwnd(), 6775);
+  ASSERT_NE(advanced, nullptr);
+  for (size_t pages : {1u, 2u}) {
+    ::GetClientRect(advanced, &r);
+    JxClickClient(advanced, POINT{r.right / 2, r.bottom / 2});
+    JxPumpMessages();
+    EXPECT_EQ(tuner_.pages.size(), pages);
+  }
+  ASSERT_EQ(tuner_.pages.size(), 2u);
+  EXPECT_EQ(tuner_.pages[1].destroy, 1) << "the second click closes the page";
 }

@@ -90,6 +90,11 @@ class TestOverView : public CEPGOverView {
     return true;
   }
   void Message(const std::string& text) override { messages.push_back(text); }
+  bool RunSettings() override {
+    ++settingsRuns;
+    return false;
+  }
+  int settingsRuns = 0;
   std::string Status() const {
     char text[256] = {};
     ::GetDlgItemText(m_hWnd, IDC_EPG_OVERVIEW_STATUS, text, sizeof text);
@@ -502,4 +507,19 @@ TEST_F(OverView, ASingleChannelsUpdateTunesTheReceiverToIt) {
   view_->DestroyWindow();
   view_.reset();
   guide_.SetChannelMap(map_.get());
+}
+
+// The mouse on the skinned "Setup" button: its press, release and click
+// reach the window, and only the click opens the settings.
+TEST_F(OverView, AClickOnSetupOpensTheSettingsOnce) {
+  TestOverView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const HWND setup = ::GetDlgItem(view->GetSafeHwnd(), IDC_EPG_OVERVIEW_SETUP);
+  ASSERT_NE(setup, nullptr);
+  RECT r{};
+  ::GetClientRect(setup, &r);
+  JxClickClient(setup, POINT{r.right / 2, r.bottom / 2});
+  JxPumpMessages();
+  EXPECT_EQ(view->settingsRuns, 1);
+  view->DestroyWindow();
 }
