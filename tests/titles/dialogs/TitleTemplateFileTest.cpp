@@ -16,6 +16,7 @@
 #include "TitleDialogFixture.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/insert/AddFile.h"
 #include "model/insert/InsertServices.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
@@ -37,6 +38,8 @@
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/EngineServices.h"
+
+#include <QImage>
 
 namespace fs = std::filesystem;
 
@@ -589,6 +592,45 @@ TEST_F(TitleTemplateFileTest, ADuplicatedTitleMediaProjectIsOneOfItsOwn) {
   EXPECT_EQ(named->pi_Periods, kRate);
   EXPECT_TRUE(FirstTrack(named)->si_Kind & SF_TITLE);
   EXPECT_EQ(DuplicateTTLProject(movie_), nullptr);
+}
+
+// A template put into a movie brings its picture as well as its title, in
+// one group: the picture is named beside the template and opens from there.
+TEST_F(TitleTemplateFileTest, ATemplatePutIntoAMovieBringsThePictureBesideIt) {
+  QImage image(16, 12, QImage::Format_RGB32);
+  image.fill(QColor(20, 60, 220));
+  ASSERT_TRUE(image.save(QString::fromStdString((folder_ / "frame.bmp").string()), "BMP"));
+  ProjektInfo* maker = NewMovie(2);
+  maker->pi_Periods = kRate;
+  PlayListEntry* picture = AddFileToArrangement((folder_ / "frame.bmp").c_str(), nullptr, 0, 0, maker, 0, true, 0,
+                                                ADD_QUIET_LOAD | ADD_NO_ADAPT, -1);
+  ASSERT_NE(picture, nullptr);
+  projekts_.push_back(picture->ple_SourceProjekt);
+  PlayListEntry* caption = AddVideo(Track(maker, 1), 0, kRate, nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(caption), 1);
+  const fs::path path = folder_ / "framed.cfx";
+  ASSERT_TRUE(WriteObjectsAsTemplate(maker, {picture, caption}, path.c_str(), true));
+
+  ASSERT_NE(ReadTemplateIntoMovie(path.c_str(), movie_, Track(movie_, 1), 2 * kRate, 0), nullptr);
+  PlayListEntry* put = FirstObject(Track(movie_, 1));
+  PlayListEntry* title = FirstObject(Track(movie_, 2));
+  ASSERT_NE(put, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(ObjectKind(put) & SF_PICTURE);
+  EXPECT_EQ(put->ple_SourceProjekt, picture->ple_SourceProjekt) << "the file's media project, shared";
+  EXPECT_EQ(put->ple_StartZeit, 2 * kRate);
+  EXPECT_EQ(put->ple_EndZeit - put->ple_StartZeit, picture->ple_EndZeit - picture->ple_StartZeit);
+  EXPECT_TRUE(ObjectKind(title) & SF_TITLE);
+  EXPECT_NE(put->ple_GroupId, 0);
+  EXPECT_EQ(put->ple_GroupId, title->ple_GroupId);
+
+  // Without the picture beside it the template brings its title alone.
+  const fs::path elsewhere = jxtest::ScratchDir("template-alone");
+  fs::copy_file(path, elsewhere / "framed.cfx");
+  ASSERT_NE(ReadTemplateIntoMovie((elsewhere / "framed.cfx").c_str(), movie_, Track(movie_, 1), 10 * kRate, 0),
+            nullptr);
+  EXPECT_EQ(Track(movie_, 1)->si_PlayListEntries, 1);
+  EXPECT_EQ(Track(movie_, 2)->si_PlayListEntries, 2);
 }
 
 // The program folder's default title ("title.tfx", which a new title and
