@@ -18,6 +18,10 @@
 #include "platform/win/ProgramStart.h"
 #include "core/memory/ProgramBase.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/services/ObjectHelpers.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "videofx/video4/PictureSettings.h"
+#include "videofx/video4/VideoEffectCommands.h"
 #include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
@@ -152,6 +156,16 @@ void ReplaceMediaProjekt(ProjektInfo* old, ProjektInfo* replacement) {
             replaced = true;
             break;
           }
+        // A looped object keeps its loop over the new media's length.
+        if ((object->ple_Flags & PLE_LOOPED) && !IsObjectOfKind16000(object)) {
+          object->ple_OrigLoopEnd = replacement->pi_Size;
+          AdaptObjectToProjektTempo(movie, object, 0);
+        }
+        // A picture takes the effects stored beside the new one.
+        if (object->ple_SourceSample && (object->ple_SourceSample->si_Kind & SF_PICTURE)) {
+          vfx::ResetObjectVideoEffects(object, true);
+          vfx::ReadObjectVideoEffects(object, 0, nullptr);
+        }
         object->ple_Flags |= PLE_CHANGED;
       }
     if (replaced) views::RedrawProjektViews(movie, 0);

@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/system/Requesters.h"
 #include "model/objects/ArrangementFixture.h"
+#include "model/objects/StaticEffects.h"
 #include "model/records/ProjectStoreServices.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
@@ -55,6 +56,9 @@ void TypeSetting(HWND d, int id, const std::string& text) {
 
 // Answers the configuration question: "Configure" (Return) goes on to
 // `settings` in the program settings, Escape declines.
+// One of the picture effects the reload switches off.
+constexpr int32_t kBrightnessEffect = 6;
+
 class ConfigureAnswer {
  public:
   explicit ConfigureAnswer(std::function<void(HWND)> settings)
@@ -321,6 +325,9 @@ TEST_F(OutsideEditors, TheEditedPictureComesBackIntoEveryObjectThatShowedIt) {
     reloaded = PictureMedia(picture);
     return reloaded;
   };
+  // A brightness the object had goes with the old picture.
+  SFXSetActive(FirstObject(movie), kBrightnessEffect);
+  ASSERT_TRUE(SFXIsActive(FirstObject(movie), kBrightnessEffect));
   ASSERT_TRUE(HandOffPictureToDraVik(movie, ProgramSettings.PhotoEditorPath, 3));
   // Nothing changed yet: nothing is loaded.
   CheckExternallyEditedPictures();
@@ -341,9 +348,32 @@ TEST_F(OutsideEditors, TheEditedPictureComesBackIntoEveryObjectThatShowedIt) {
   }
   EXPECT_EQ(2, Track(reloaded, 0)->si_Users);
   EXPECT_EQ(0, Track(media, 0)->si_Users);
+  EXPECT_FALSE(SFXIsActive(FirstObject(movie), kBrightnessEffect));
   // The picture is loaded once.
   CheckExternallyEditedPictures();
   EXPECT_EQ(1u, loads_.size());
+}
+
+// A looped object on a media project that is replaced loops over the new
+// one's length.
+TEST_F(OutsideEditors, ALoopedObjectTakesTheLengthOfTheNewMedia) {
+  ProjektInfo* media = NewMovie(1);
+  media->pi_Size = 4000;
+  ProjektInfo* movie = NewMovie(1);
+  movies_.push_back(movie);
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 8000, Track(media, 0));
+  object->ple_SourceProjekt = media;
+  object->ple_Flags |= PLE_LOOPED;
+  object->ple_OrigLoopEnd = 4000;
+  PlayListEntry* plain = AddObject(Track(movie, 0), 9000, 10000, Track(media, 0));
+  plain->ple_SourceProjekt = media;
+  plain->ple_OrigLoopEnd = 4000;
+  ProjektInfo* replacement = NewMovie(1);
+  replacement->pi_Size = 6000;
+  ReplaceMediaProjekt(media, replacement);
+  EXPECT_EQ(replacement, object->ple_SourceProjekt);
+  EXPECT_EQ(6000, object->ple_OrigLoopEnd);
+  EXPECT_EQ(4000, plain->ple_OrigLoopEnd) << "not looped";
 }
 
 TEST_F(OutsideEditors, AFailedReloadIsNotTriedAgain) {
