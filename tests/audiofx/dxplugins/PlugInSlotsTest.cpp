@@ -17,6 +17,11 @@
 #include "model/records/Objects.h"
 #include "model/records/Undo.h"
 #include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/dialogs/ChainDialog.h"
+#include "model/edit/OfflineProcessing.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
 #include "audiofx/dxplugins/OfflinePlugIns.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
@@ -315,6 +320,52 @@ TEST_F(PlugInSlotsTest, AnOfflineRenderIntoTheMediaEqualsTheRealTimeMixdownOfThe
     if (std::abs(offline[i]) > 2000) ++loud;
   }
   EXPECT_GT(loud, 5000);
+}
+
+// The user's part in the offline editor: the kept chain emptied, the Stereo
+// Amplifier inserted at half gain, then OK.
+int32_t g_editorPlugIn = -1;
+void OfflineEditorAtHalfGain(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = ::FindWindow(nullptr, "Plug-in chain");
+  if (!dialog || !OfflineChain()) return;  // not open yet: the timer comes again
+  ::KillTimer(nullptr, id);
+  while (OfflineChain()->Count() > 0) OfflineChain()->RemovePlugIn(0, true);
+  ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInstalled), LB_SETCURSEL, static_cast<WPARAM>(g_editorPlugIn), 0);
+  ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(CDirectEdDlg::kInsert, BN_CLICKED), 0);
+  if (OfflineChain()->Node(0)) OfflineChain()->Node(0)->instance->SetControl(0, 0.5f);
+  ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+// The offline editor as its command runs it: the chain built in the dialog,
+// then OK renders it into the selected object's media, which the movie then
+// plays at half its level.
+TEST_F(PlugInSlotsTest, TheOfflineEditorRendersItsChainIntoTheSelectedObject) {
+  std::vector<int16_t> wave;
+  for (int32_t i = 0; i < 11000; ++i) {
+    const auto v = static_cast<int16_t>(9000.0 * std::sin(0.05 * i) + 3000.0 * std::sin(0.31 * i));
+    wave.insert(wave.end(), {v, static_cast<int16_t>(v / 3)});
+  }
+  PlayListEntry* object = AddObject(0, 0, 10000, NewSource("edited", wave, 2), 0);
+  object->ple_SourceProjekt = media_.back();
+  const std::vector<int16_t> plain = Render("plain.WAV");
+  ASSERT_EQ(plain.size(), 2u * 12000);
+  object->ple_Flags |= PLE_SELECTED;
+  g_editorPlugIn = stereo_;
+  ::SetTimer(nullptr, 0, 1, &OfflineEditorAtHalfGain);
+  ASSERT_EQ(RunOfflineEditDialog(movie_), 1);
+  ASSERT_NE(OfflineChain(), nullptr);
+  EXPECT_EQ(OfflineChain()->Count(), 1);
+  AudioProcessParams params{movie_, kProcessPluginChain, 1.0f, 0};
+  EXPECT_NE(ApplyAudioProcessToProjekt(&params, true), 0);
+  CloseOfflineChain();
+  const std::vector<int16_t> edited = Render("edited.WAV");
+  ASSERT_EQ(edited.size(), plain.size());
+  int32_t loud = 0;
+  for (size_t i = 0; i < edited.size(); ++i) {
+    ASSERT_NEAR(edited[i], plain[i] * 0.5, 1.0) << i;
+    if (std::abs(edited[i]) > 2000) ++loud;
+  }
+  EXPECT_GT(loud, 4000);
 }
 
 // The user stops a render while its progress shows the second block: with
