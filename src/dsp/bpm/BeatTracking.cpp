@@ -180,3 +180,108 @@ int32_t FindMusicStart(const BeatAnalysis& analysis) {
   }
   return kBeatNone;
 }
+
+namespace {
+
+float TrackerTempo(const BeatTracker& t) {
+  return t.bt_Stats.ts_LockedTempo != 0.0f ? t.bt_Stats.ts_LockedTempo : t.bt_Tempo;
+}
+
+float Confidence(const BeatTracker& t) { return t.bt_Stats.ts_Score; }
+
+// The most confident tracker strictly within `range` of `tempo`.
+int32_t MostConfidentNear(const TrackerBank& bank, float tempo, float range) {
+  int32_t best = kBeatNone;
+  if (tempo == 0.0f) return best;
+  for (int32_t i = 0; i < kTrackerCount; ++i) {
+    const BeatTracker& t = bank.tb_Trackers[i];
+    const float v = TrackerTempo(t);
+    if (v == 0.0f || v <= tempo - range || v >= tempo + range) continue;
+    if (best == kBeatNone || Confidence(t) > Confidence(bank.tb_Trackers[best])) best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+int32_t SelectLockedTracker(const TrackerBank& bank, const LockRequest& request, LockState* state) {
+  const int32_t nearEstimate = MostConfidentNear(bank, request.lr_Estimate, 1.5f);
+  const float s1 = nearEstimate == kBeatNone ? 0.0f : Confidence(bank.tb_Trackers[nearEstimate]);
+  const float reference = request.lr_ReferenceTempo;
+  auto confidence = [&](int32_t i) { return i == kBeatNone ? 0.0f : Confidence(bank.tb_Trackers[i]); };
+  int32_t choice = kBeatNone;
+  float taken = 0.0f;
+  if (reference == 0.0f) {
+    choice = nearEstimate;
+  } else if (request.lr_PhaseGroup != kBeatNone) {
+    int32_t members[4];
+    int32_t n = 0;
+    for (int32_t i = 0; i < kTrackerCount && n < 4; ++i) {
+      const int32_t g = TrackerGroup(i);
+      if (g != request.lr_PhaseGroup && g != request.lr_BarGroup) continue;
+      const float v = TrackerTempo(bank.tb_Trackers[i]);
+      if (v > reference - 2.1f && v < reference + 2.1f) members[n++] = i;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      choice = members[k];
+      if (confidence(choice) >= s1) break;
+    }
+    // A member of the chosen group counts even before it has proven itself.
+    if (choice != kBeatNone) taken = confidence(choice) != 0.0f ? confidence(choice) : 1.0f;
+  } else if (request.lr_AlternativeGroup != kBeatNone) {
+    for (int32_t i = 0; i < kTrackerCount; ++i) {
+      const float v = TrackerTempo(bank.tb_Trackers[i]);
+      if (TrackerGroup(i) == request.lr_AlternativeGroup && v > reference - 2.2f && v < reference + 2.2f) choice = i;
+    }
+    if (nearEstimate != kBeatNone && s1 > confidence(choice) + 0.1f && ++state->lk_Outscored > 8) choice = nearEstimate;
+    taken = confidence(choice);
+  }
+  if (reference != 0.0f && (choice == kBeatNone || taken <= 0.0f))
+    choice = MostConfidentNear(bank, reference, 1.5f);
+  // A lock that has held for a while is not given up for a passing choice.
+  int32_t& locked = state->lk_Locked;
+  if (choice != locked && locked != kBeatNone && state->lk_Chosen[locked] > 5) {
+    state->lk_Hold = 1;
+    state->lk_Chosen[locked] = 0;
+  }
+  if (state->lk_Hold && choice != locked && locked != kBeatNone) {
+    if (choice != kBeatNone && ++state->lk_Chosen[choice] >= 4)
+      state->lk_Hold = 0;
+    else
+      choice = locked;
+  }
+  if (choice == kBeatNone) {
+    locked = kBeatNone;
+    return locked;
+  }
+  const bool usable = reference != 0.0f && (request.lr_PhaseGroup != kBeatNone || request.lr_BarGroup != kBeatNone);
+  const BeatTracker& proof = bank.tb_Trackers[nearEstimate != kBeatNone ? nearEstimate : choice];
+  if (usable || (confidence(choice) > 2.0f && proof.bt_Stats.ts_BeatCount > 4)) {
+    locked = choice;
+    ++state->lk_Chosen[choice];
+  } else {
+    locked = kBeatNone;
+  }
+  return locked;
+}
+
+int32_t EstimateBarPhase(int32_t request, int32_t anchor, double period) {
+  if (period <= 0.0) return kBeatNone;
+  const double bar = 4.0 * period;
+  double d[4];
+  for (int32_t k = 0; k < 4; ++k) {
+    double m = std::fmod(request + k * period - anchor, bar);
+    if (m < 0.0) m += bar;
+    d[k] = std::min(m, bar - m);
+  }
+  for (int32_t k = 0; k < 4; ++k) {
+    const double against = k == 0 ? d[1] : d[0];
+    if (!(d[k] < 0.75 * against)) continue;
+    bool wins = true;
+    for (int32_t j = 1; j < 4; ++j)
+      if (j != k && !(d[k] < 0.9 * d[j])) wins = false;
+    // Position k lies on a bar start: the request is k beats before one.
+    if (wins) return (4 - k) % 4;
+  }
+  return kBeatNone;
+}

@@ -72,6 +72,33 @@ TapEvaluation EvaluateTapTempo(int32_t taps, double spanMs, const BPMCandidate* 
 // "Locked 120.0, Tapped 118.5" and its three other forms.
 std::string FormatBeatStatus(float lockedTempo, float tappedTempo);
 
+// What the lock of a preview follows: the histogram's estimate, the tempo
+// the dialogs gave (0 none), and the tracker groups of the chosen phase
+// entry, of the bar and of the alternative entry (kBeatNone none). A
+// tracker's group is its index / 10.
+struct LockRequest {
+  float lr_Estimate = 0.0f;
+  float lr_ReferenceTempo = 0.0f;
+  int32_t lr_PhaseGroup = kBeatNone;
+  int32_t lr_BarGroup = kBeatNone;
+  int32_t lr_AlternativeGroup = kBeatNone;
+};
+struct LockState {
+  int32_t lk_Locked = kBeatNone;
+  int32_t lk_Hold = 0;       // a lock held long keeps until a new choice proves itself
+  int32_t lk_Outscored = 0;  // evaluations the estimate's best outscored the alternative
+  int32_t lk_Chosen[kTrackerCount] = {};
+};
+inline int32_t TrackerGroup(int32_t tracker) { return tracker / 10; }
+// One evaluation of the lock; the locked tracker (kBeatNone unlocked).
+int32_t SelectLockedTracker(const TrackerBank& bank, const LockRequest& request, LockState* state);
+
+// The bar phase of a request at `request` (such as a tap on the first beat
+// of a bar) against a grid of 4-beat bars from `anchor`, a beat numbered 0:
+// the beat number (0 .. 3) the request falls on, kBeatNone when no place
+// stands out.
+int32_t EstimateBarPhase(int32_t request, int32_t anchor, double period);
+
 // 1000 Hz and 500 Hz sines of kClickLength samples at the sound's rate.
 void FillClickTables(float high[kClickLength], float low[kClickLength], int32_t sampleRate);
 

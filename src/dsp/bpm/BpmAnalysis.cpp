@@ -163,6 +163,11 @@ void OfflineBeatAnalysis::Finish(BpmAnalysisOutcome* outcome) {
       BuildTempoCandidates(r.ar_Tempo, weight, *bank_, tracker, choice.tc_Second, choice.tc_Third, out.bo_Candidates);
   for (int32_t i = 0; i < r.ar_CandidateCount; ++i)
     if (std::fabs(out.bo_Candidates[i].bc_Tempo - r.ar_Tempo) < 0.01f) r.ar_AutoCandidate = r.ar_Candidate = i;
+  // The trackers whose beats repeat best from bar to bar.
+  int32_t first = kBeatNone, second = kBeatNone;
+  SelectBestTracker(*bank_, &first, &second);
+  out.bo_SteadiestTrackers[0] = r.ar_TrackerWord1 = first;
+  out.bo_SteadiestTrackers[1] = r.ar_TrackerWord2 = second;
 }
 
 bool AnalyseBpm(const int16_t* samples, int32_t frames, int32_t channels, int32_t sampleRate,

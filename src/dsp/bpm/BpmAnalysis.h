@@ -67,6 +67,10 @@ struct BpmAnalysisOutcome {
   float bo_Third = 0.0f;
   // Where the music starts (a frame of the source), or kBeatNone.
   int32_t bo_MusicStart = kBeatNone;
+  // The trackers whose beats differ least from those a bar before them, by
+  // the onsets' frequency class and by their level (also in the result's
+  // first two tracker words); kBeatNone when no tracker compared a bar.
+  int32_t bo_SteadiestTrackers[2] = {kBeatNone, kBeatNone};
 };
 
 // The offline analysis, block by block: feed interleaved 16-bit stereo (or

@@ -57,6 +57,10 @@ void PlaybackBeatTracker::Start(ProjektInfo* media, int32_t origin, float tempo)
   locked_ = kBeatNone;
   lockedTempo_ = 0.0f;
   beatNumber_ = 0;
+  lock_ = LockState{};
+  barPhase_ = 0;
+  barRequest_ = anchor_ = kBeatNone;
+  barPending_ = false;
   nextBeat_ = -1;
   clickRead_ = kClickLength;
   beats_.clear();
@@ -87,23 +91,34 @@ void PlaybackBeatTracker::ReadAhead(int32_t frames) {
   }
 }
 
+void PlaybackBeatTracker::RequestBarStart(int32_t mediaPosition) {
+  barRequest_ = mediaPosition - origin_;
+  barPending_ = true;
+}
+
 void PlaybackBeatTracker::SelectLock() {
   const TrackerBank& bank = analysis_->Bank();
-  const float wanted = reference_ != 0.0f ? reference_ : analysis_->Analysis().ba_ReferenceTempo;
-  const float range = reference_ != 0.0f ? 2.1f : 1.5f;
-  int32_t choice = kBeatNone;
-  for (int32_t i = 0; i < kTrackerCount; ++i) {
-    const TrackerStats& s = bank.tb_Trackers[i].bt_Stats;
-    if (s.ts_LockedTempo <= wanted - range || s.ts_LockedTempo >= wanted + range || s.ts_Score <= 0.0f) continue;
-    if (choice == kBeatNone || s.ts_Score > bank.tb_Trackers[choice].bt_Stats.ts_Score) choice = i;
+  LockRequest request;
+  request.lr_Estimate = analysis_->Analysis().ba_ReferenceTempi[kReferenceTempi - 1];
+  if (request.lr_Estimate == 0.0f) request.lr_Estimate = analysis_->Analysis().ba_ReferenceTempo;
+  request.lr_ReferenceTempo = reference_;
+  const int32_t choice = SelectLockedTracker(bank, request, &lock_);
+  if (choice != locked_) {
+    beatNumber_ = 0;
+    anchor_ = kBeatNone;
+    // A new lock counts its beats afresh: a bar start given before is found
+    // on its grid again.
+    barPhase_ = 0;
+    if (barRequest_ != kBeatNone) barPending_ = true;
   }
-  // Without a tempo from the dialog a tracker must have proven itself.
-  if (choice != kBeatNone && reference_ == 0.0f &&
-      (bank.tb_Trackers[choice].bt_Stats.ts_Score <= 2.0f || bank.tb_Trackers[choice].bt_Stats.ts_BeatCount <= 4))
-    choice = kBeatNone;
-  if (choice != locked_) beatNumber_ = 0;
   locked_ = choice;
   lockedTempo_ = choice == kBeatNone ? 0.0f : bank.tb_Trackers[choice].bt_Stats.ts_LockedTempo;
+}
+
+void PlaybackBeatTracker::UpdateBarPhase() {
+  if (!barPending_ || locked_ == kBeatNone || lockedTempo_ <= 0.0f || anchor_ == kBeatNone) return;
+  barPhase_ = EstimateBarPhase(barRequest_, anchor_, BeatLength(rate_, lockedTempo_));
+  barPending_ = false;
 }
 
 void PlaybackBeatTracker::PlaceClicks(int16_t* stereo, int32_t frames) {
@@ -130,7 +145,9 @@ void PlaybackBeatTracker::PlaceClicks(int16_t* stereo, int32_t frames) {
     const int32_t beat = static_cast<int32_t>(std::lround(b));
     if (beat < from) continue;
     if (!beats_.empty() && beat - (beats_.back().tb_Position - origin_) < period / 2) continue;
-    const int32_t kind = beatNumber_ % 4 == 0 ? 3 : 2;
+    if (beatNumber_ % 4 == 0) anchor_ = beat;
+    UpdateBarPhase();
+    const int32_t kind = beatNumber_ % 4 == barPhase_ ? 3 : 2;
     beats_.push_back(TempoPreviewBeat{origin_ + beat, kind});
     ++beatNumber_;
     clickRead_ = 0;
@@ -144,6 +161,7 @@ bool PlaybackBeatTracker::FillBuffer(int16_t* stereo, int32_t frames) {
   ReadStereo(media_, origin_ + position_, frames, stereo);
   ReadAhead(frames);
   SelectLock();
+  UpdateBarPhase();
   if (previewGain != 1.0f)
     for (int64_t i = 0; i < 2 * static_cast<int64_t>(frames); ++i)
       stereo[i] = static_cast<int16_t>(std::clamp(stereo[i] * previewGain, -32768.0f, 32767.0f));

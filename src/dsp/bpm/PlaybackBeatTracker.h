@@ -34,6 +34,13 @@ class PlaybackBeatTracker {
   bool FillBuffer(int16_t* stereo, int32_t frames);
   // The tempo the lock follows (a tap or the tempo field changes it).
   void SetReferenceTempo(float tempo);
+  // A bar starts at `mediaPosition` (a frame of the media, such as a tap on
+  // the first beat of a bar): the bar phase is estimated again on the next
+  // buffer; the lock stays.
+  void RequestBarStart(int32_t mediaPosition);
+  // The beat number (0 .. 3 from the lock) that starts a bar; kBeatNone
+  // while no place stands out.
+  int32_t BarPhase() const { return barPhase_; }
 
   float LockedTempo() const { return lockedTempo_; }
   int32_t LockedTracker() const { return locked_; }
@@ -50,6 +57,7 @@ class PlaybackBeatTracker {
  private:
   void ReadAhead(int32_t frames);
   void SelectLock();
+  void UpdateBarPhase();
   void PlaceClicks(int16_t* stereo, int32_t frames);
 
   ProjektInfo* media_ = nullptr;
@@ -62,6 +70,11 @@ class PlaybackBeatTracker {
   int32_t locked_ = kBeatNone;
   float lockedTempo_ = 0.0f;
   int32_t beatNumber_ = 0;
+  LockState lock_;
+  int32_t barPhase_ = 0;
+  int32_t barRequest_ = kBeatNone;  // frames from the origin
+  bool barPending_ = false;
+  int32_t anchor_ = kBeatNone;  // a beat numbered 0 since the lock
   int32_t nextBeat_ = -1;
   int32_t clickRead_ = kClickLength;  // a click in progress across buffers
   bool clickHigh_ = false;

@@ -226,8 +226,13 @@ void AdvanceTracker(TrackerBank* bank, int32_t index, BeatAnalysis* analysis) {
       t->bt_Stats.ts_OnsetFlags[t->bt_StartIndex] = 1;
       t->bt_StartFlag = 0;
     }
+    t->bt_RestartBars = 1;
     t->bt_New = 0;
   }
+  auto barStats = [&](int32_t beat) {
+    UpdateBeatErrorStats(beat, *analysis, &t->bt_Stats, t->bt_RestartBars != 0);
+    t->bt_RestartBars = 0;
+  };
   int32_t positions[kBeatOnsetRing], indexes[kBeatOnsetRing];
   const int32_t count = LinearOnsets(*analysis, positions, indexes);
   const bool chosen = IsChosen(*bank, *t);
@@ -249,10 +254,12 @@ void AdvanceTracker(TrackerBank* bank, int32_t index, BeatAnalysis* analysis) {
     if (beat) {
       if (automatic) {
         RecordTrackerBeat(beat, 0, 1, t, *analysis, true);
+        barStats(beat);
         UpdatePhaseHistogram(beat, t, *analysis);
       } else if (chosen) {
         RecordTrackerBeat(beat, 0, 1, t, *analysis, false);
         SiblingUpdate(bank, *t, beat, *analysis, false);
+        barStats(beat);
       }
       FollowUpdate(t, beat, *analysis);
       found = true;
@@ -271,10 +278,12 @@ void AdvanceTracker(TrackerBank* bank, int32_t index, BeatAnalysis* analysis) {
         beat = static_cast<int32_t>(t->bt_LastBeat + static_cast<double>(o - t->bt_LastBeat) / k);
         if (automatic) {
           RecordTrackerBeat(beat, 1, 0, t, *analysis, true);
+          barStats(beat);
           UpdatePhaseHistogram(beat, t, *analysis);
         } else if (chosen) {
           RecordTrackerBeat(beat, 1, 0, t, *analysis, false);
           SiblingUpdate(bank, *t, beat, *analysis, true);
+          barStats(beat);
         }
         FollowUpdate(t, beat, *analysis);
         stepped = found = true;
@@ -285,10 +294,12 @@ void AdvanceTracker(TrackerBank* bank, int32_t index, BeatAnalysis* analysis) {
       const int32_t x = static_cast<int32_t>(t->bt_LastBeat + p);
       if (automatic) {
         RecordTrackerBeat(x, 1, 0, t, *analysis, true);
+        barStats(x);
         UpdatePhaseHistogram(x, t, *analysis);
       } else if (chosen) {
         RecordTrackerBeat(x, 1, 0, t, *analysis, false);
         int32_t siblings[3];
+        int32_t third = x;
         if (GetSiblingTrackers(t->bt_Id, siblings)) {
           const double quarter = p * 0.25;
           const double offsets[3] = {2.0 * quarter, quarter, 3.0 * quarter};
@@ -296,9 +307,11 @@ void AdvanceTracker(TrackerBank* bank, int32_t index, BeatAnalysis* analysis) {
             const int32_t predicted = static_cast<int32_t>(x - offsets[i]);
             if (predicted == 0) continue;
             const int32_t picked = PickOnsetNearPrediction(*analysis, predicted, p, true);
-            RecordTrackerBeat(picked ? picked : predicted, 1, 0, &bank->tb_Trackers[siblings[i]], *analysis, false);
+            third = picked ? picked : predicted;
+            RecordTrackerBeat(third, 1, 0, &bank->tb_Trackers[siblings[i]], *analysis, false);
           }
         }
+        barStats(third);
       }
       t->bt_LookAheadMark = k - 1;
       ended = true;
@@ -540,4 +553,149 @@ void RecordTrackerBeat(int32_t position, int32_t kind, int32_t value, BeatTracke
 
 int32_t RemainingSpan(const BeatAnalysis& analysis, int32_t position) {
   return std::max(0, analysis.ba_AnalysedEnd - position);
+}
+
+int32_t FindFlaggedOnsetBefore(int32_t index, const TrackerStats& stats, int32_t count) {
+  if (index < 0 || index >= kBeatOnsetRing || count <= 0) return kBeatNone;
+  int32_t seen = 0;
+  for (int32_t step = 1; step <= kBeatOnsetRing - 1; ++step) {
+    const int32_t k = (index - step + kBeatOnsetRing) % kBeatOnsetRing;
+    if ((stats.ts_OnsetFlags[k] == 1 || stats.ts_BeatRing[k] == 1) && ++seen == count) return k;
+  }
+  return kBeatNone;
+}
+
+void UpdateBeatErrorStats(int32_t beat, const BeatAnalysis& analysis, TrackerStats* s, bool restart) {
+  const int32_t i = FindOnsetIndex(analysis, beat);
+  if (i == kBeatNone) return;
+  const int32_t j = FindFlaggedOnsetBefore(i, *s, 4);
+  if (restart) {
+    for (BarRecord& r : s->ts_Bars) r.br_Start = 1;
+    s->ts_BarCounter = 1;
+    s->ts_BeatInBar = 0;
+  }
+  if (s->ts_BeatInBar >= 4) {
+    s->ts_BeatInBar = 0;
+    ++s->ts_BarCounter;
+  }
+  const int32_t r = s->ts_BeatInBar++;
+  BarRecord& record = s->ts_Bars[r];
+  if (record.br_Start) {
+    record = BarRecord{};
+    record.br_StartPosition = beat;
+    record.br_BeatNumber = r + 1;
+    return;
+  }
+  if (j == kBeatNone) return;
+  const float ai = analysis.ba_StrengthA[i], bi = analysis.ba_StrengthB[i];
+  const float aj = analysis.ba_StrengthA[j], bj = analysis.ba_StrengthB[j];
+  if (!Usable(ai) || !Usable(bi) || !Usable(aj) || !Usable(bj)) return;
+  ++record.br_Count;
+  record.br_SumA += std::fabs(aj - ai);
+  record.br_SumB += std::fabs(bj - bi);
+  record.br_SumDistance += beat - analysis.ba_Onsets[j];
+  record.br_AverageA = record.br_SumA / record.br_Count;
+  record.br_AverageB = record.br_SumB / record.br_Count;
+  record.br_AverageDistance = record.br_SumDistance / record.br_Count;
+}
+
+bool TrackerBarErrors(const BeatTracker& t, double* first, double* second) {
+  double a = 0.0, b = 0.0;
+  int32_t records = 0;
+  for (const BarRecord& r : t.bt_Stats.ts_Bars) {
+    if (r.br_Count <= 0) continue;
+    a += r.br_AverageA;
+    b += r.br_AverageB;
+    ++records;
+  }
+  if (records == 0) return false;
+  *first = a / records;
+  *second = b / records;
+  return true;
+}
+
+bool SelectBestTracker(const TrackerBank& bank, int32_t* first, int32_t* second) {
+  int32_t best = kBeatNone;
+  double smallest = 0.0;
+  for (int32_t i = 0; i < kTrackerCount; ++i) {
+    double a, b;
+    if (bank.tb_Trackers[i].bt_Tempo == 0.0f || !TrackerBarErrors(bank.tb_Trackers[i], &a, &b)) continue;
+    if (best == kBeatNone || a < smallest) best = i, smallest = a;
+  }
+  if (best == kBeatNone) return false;
+  int32_t other = best;
+  for (int32_t i = 0; i < kTrackerCount; ++i) {
+    double a, b;
+    if (bank.tb_Trackers[i].bt_Tempo == 0.0f || !TrackerBarErrors(bank.tb_Trackers[i], &a, &b)) continue;
+    if (b < smallest) other = i, smallest = b;
+  }
+  *first = best;
+  *second = other;
+  return true;
+}
+
+void UnrollBeatRing(const BeatAnalysis& analysis, const TrackerStats& stats, UnrolledBeats* out,
+                    int32_t* tempoChanged, float tempo, float* storedTempo, int32_t* beatLength) {
+  if (tempoChanged && *tempoChanged == 1) {
+    if (storedTempo) *storedTempo = tempo;
+    if (beatLength) *beatLength = tempo > 0.0f ? static_cast<int32_t>(MinuteOf(analysis) / tempo) : 20000;
+    *tempoChanged = 0;
+  }
+  const int32_t from = analysis.ba_Onsets[analysis.ba_RingStart] != 0 ? analysis.ba_RingStart : 0;
+  for (int32_t k = 0; k < kBeatOnsetRing; ++k) {
+    const int32_t i = (from + k) % kBeatOnsetRing;
+    out->ub_Positions[k] = analysis.ba_Onsets[i];
+    out->ub_Flags[k] = out->ub_FlagCopy[k] = stats.ts_OnsetFlags[i];
+  }
+}
+
+bool NoFlaggedBeatNear(const UnrolledBeats& beats, int32_t position, int32_t period) {
+  const int32_t quarter = period / 4;
+  for (int32_t k = 0; k < kBeatOnsetRing; ++k)
+    if (beats.ub_Flags[k] == 1 && beats.ub_Positions[k] > position - quarter && beats.ub_Positions[k] < position + quarter)
+      return false;
+  return true;
+}
+
+void InsertPredictedBeat(TrackerStats* s, int32_t a, UnrolledBeats* beats, double x, bool keep,
+                         const BeatAnalysis& analysis, int32_t* savedRingStart) {
+  const int32_t* p = beats->ub_Positions;
+  int32_t d = kBeatNone;
+  for (int32_t k = 0; k < kBeatOnsetRing && d == kBeatNone; ++k)
+    if (p[k] == a) d = k;
+  for (int32_t k = 0; k < kBeatOnsetRing && d == kBeatNone; ++k)
+    if (p[k] > a) d = k;
+  auto within = [](int32_t v, int32_t low, int32_t high) { return v > low && v < high; };
+  // The next beat a period on, unless one is there already.
+  const int32_t w1Low = static_cast<int32_t>(a + 0.9 * x), w1High = static_cast<int32_t>(a + 1.1 * x);
+  bool present = false;
+  if (d != kBeatNone)
+    for (int32_t k = d + 1; k <= d + 8 && k < kBeatOnsetRing; ++k)
+      present = present || (p[k] != 0 && p[k] >= w1Low && p[k] < w1High);
+  for (int32_t r : s->ts_BeatRing) present = present || (r != 0 && r >= w1Low && r < w1High);
+  if (!present) s->ts_BeatRing[s->ts_BeatWrite] = static_cast<int32_t>(w1Low + x / 11.0);
+  // Nothing stays between the two beats.
+  const int32_t w2Low = static_cast<int32_t>(a + 0.2 * x), w2High = static_cast<int32_t>(a + 0.8 * x);
+  if (!keep && d != kBeatNone)
+    for (int32_t k = d; k <= d + 7 && k < kBeatOnsetRing; ++k)
+      if (within(p[k], w2Low, w2High) && beats->ub_Flags[k]) {
+        beats->ub_Flags[k] = 0;
+        const int32_t i = FindOnsetIndex(analysis, p[k]);
+        if (i != kBeatNone) s->ts_OnsetFlags[i] = 0;
+      }
+  for (int32_t& r : s->ts_BeatRing)
+    if (within(r, w2Low, w2High)) r = 0;
+  // A flagged beat at a or a period on makes predictions near it redundant.
+  if (!keep) {
+    const int32_t windows[2][2] = {{static_cast<int32_t>(a - 0.2 * x), static_cast<int32_t>(a + 0.2 * x)},
+                                   {static_cast<int32_t>(a + 0.8 * x), static_cast<int32_t>(a + 1.2 * x)}};
+    for (const auto& w : windows) {
+      bool flagged = false;
+      for (int32_t k = 0; k < kBeatOnsetRing; ++k) flagged = flagged || (beats->ub_Flags[k] == 1 && within(p[k], w[0], w[1]));
+      if (!flagged) continue;
+      for (int32_t& r : s->ts_BeatRing)
+        if (within(r, w[0], w[1])) r = 0;
+    }
+  }
+  if (savedRingStart) *savedRingStart = analysis.ba_RingStart;
 }

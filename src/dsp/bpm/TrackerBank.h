@@ -18,7 +18,21 @@ constexpr int32_t kBeatNone = -999;
 // the media's rate; 44.1 kHz gives the familiar 2646000 / BPM).
 inline double BeatLength(int32_t rate, double bpm) { return bpm > 0.0 ? 60.0 * rate / bpm : 0.0; }
 
+// One beat position within a bar: how its onset's strengths and distance
+// compare with the onset one bar before it.
+struct BarRecord {
+  int32_t br_Start;  // 1: the next beat starts the record again
+  int32_t br_StartPosition;
+  int32_t br_BeatNumber;
+  double br_SumA, br_SumB, br_SumDistance;
+  int32_t br_Count;
+  double br_AverageA, br_AverageB, br_AverageDistance;
+};
+
 struct TrackerStats {
+  BarRecord ts_Bars[4];
+  int32_t ts_BeatInBar;
+  int32_t ts_BarCounter;
   int32_t ts_Misses[3];  // beats looked for one, two and three periods ahead
   int32_t ts_MissTotal;  // since the last beat
   int32_t ts_BeatCount;
@@ -62,6 +76,7 @@ struct BeatTracker {
   int32_t bt_LookAheadMark;
   int32_t bt_Ring2[kTrackerBeatRing];
   int32_t bt_Ring2Write;
+  int32_t bt_RestartBars;  // the next beat starts the bar records again
   int32_t bt_New, bt_Active, bt_Selected, bt_SelectionCount, bt_Confirmations, bt_Id, bt_ReferenceFlag, bt_StartFlag;
 };
 
@@ -133,3 +148,40 @@ int32_t FindOnsetIndex(const BeatAnalysis& analysis, int32_t position);
 void RecordTrackerBeat(int32_t position, int32_t kind, int32_t value, BeatTracker* tracker,
                        const BeatAnalysis& analysis, bool secondRing);
 int32_t RemainingSpan(const BeatAnalysis& analysis, int32_t position);
+
+// Going back from `index` - 1 over at most 99 ring entries, the index of the
+// `count`-th onset flagged as one of the tracker's beats; kBeatNone.
+int32_t FindFlaggedOnsetBefore(int32_t index, const TrackerStats& stats, int32_t count);
+// Compares the beat's onset with the one a bar (four flagged beats) before
+// it, in the bar record of the beat's place in the bar. `restart` starts
+// all four records again.
+void UpdateBeatErrorStats(int32_t beat, const BeatAnalysis& analysis, TrackerStats* stats, bool restart);
+// How much the tracker's beats differ from those a bar before them: the
+// mean change of strength A (first) and B (second) over the bar records
+// that compared any; false when none did.
+bool TrackerBarErrors(const BeatTracker& tracker, double* first, double* second);
+// The tracker with the smallest first bar error, then the one whose second
+// error undercuts the smallest value so far (the first when none does);
+// false when no tracker with a tempo compared a bar.
+bool SelectBestTracker(const TrackerBank& bank, int32_t* first, int32_t* second);
+
+// The onset ring in time order with the tracker's flags for it.
+struct UnrolledBeats {
+  int32_t ub_Positions[kBeatOnsetRing] = {};
+  int8_t ub_Flags[kBeatOnsetRing] = {};
+  int8_t ub_FlagCopy[kBeatOnsetRing] = {};
+};
+// From the ring's start index when the entry there is set (else in stored
+// order). A pending tempo change is taken first: the tempo and its beat
+// length (20000 without a tempo) go to `tempo` and `beatLength`.
+void UnrollBeatRing(const BeatAnalysis& analysis, const TrackerStats& stats, UnrolledBeats* out,
+                    int32_t* tempoChanged, float tempo, float* storedTempo, int32_t* beatLength);
+// False when a flagged beat lies strictly within a quarter period of the
+// position.
+bool NoFlaggedBeatNear(const UnrolledBeats& beats, int32_t position, int32_t period);
+// After the beat at `a`: predicts the next one a period `x` on unless a
+// beat or a ring entry already lies there, and clears what lies between
+// the beats (with `keep` false also the flags of beats there, and ring
+// entries near a flagged beat at a or a period on).
+void InsertPredictedBeat(TrackerStats* stats, int32_t a, UnrolledBeats* beats, double x, bool keep,
+                         const BeatAnalysis& analysis, int32_t* savedRingStart);

@@ -83,6 +83,11 @@ TEST(BpmAnalysisTest, DrumPatternGivesItsTempo) {
     int32_t onBeats = 0;
     for (int32_t b : outcome.bo_Beats) onBeats += Nearest(sound.beats, b) <= 441;
     EXPECT_GE(onBeats, static_cast<int32_t>(outcome.bo_Beats.size() * 9 / 10));
+    // A drum pattern repeats every bar: trackers on its beats compared bars.
+    const int32_t steadiest = outcome.bo_SteadiestTrackers[0];
+    ASSERT_NE(steadiest, kBeatNone);
+    EXPECT_EQ(outcome.bo_Result.ar_TrackerWord1, steadiest);
+    EXPECT_NE(outcome.bo_SteadiestTrackers[1], kBeatNone);
     WriteStereoWave(folder / "drums.wav", sound);
     std::printf("drums %.0f BPM: ours %.2f, aubio tempo %.2f\n", bpm, outcome.bo_Result.ar_Tempo,
                 AubioTempo(folder / "drums.wav"));
@@ -97,6 +102,7 @@ TEST(BpmAnalysisTest, SilenceGivesTheDefaultTempo) {
   EXPECT_FLOAT_EQ(outcome.bo_Result.ar_Tempo, 120.0f);
   EXPECT_EQ(outcome.bo_Result.ar_Tracker, kBeatNone);
   EXPECT_TRUE(outcome.bo_Beats.empty());
+  EXPECT_EQ(outcome.bo_SteadiestTrackers[0], kBeatNone);
 }
 
 class BpmProjectTest : public audiotest::MovieTest {

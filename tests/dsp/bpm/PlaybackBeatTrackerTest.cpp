@@ -89,6 +89,36 @@ TEST_F(PlaybackBeatTrackerTest, LocksAndClicksOnTheBeat) {
   }
 }
 
+TEST_F(PlaybackBeatTrackerTest, ABarStartMovesTheDownbeatsAndKeepsTheLock) {
+  const TestSound sound = ClickTrack(120, 44100, 24.0);
+  ProjektInfo* media = Media(sound);
+  ASSERT_NE(media, nullptr);
+  PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+  tracker.Start(media, 0, 120.0f);
+  std::vector<int16_t> buffer(2 * kBuffer);
+  int32_t at = 0;
+  for (; at < 10 * 44100; at += kBuffer) ASSERT_TRUE(tracker.FillBuffer(buffer.data(), kBuffer));
+  const int32_t locked = tracker.LockedTracker();
+  ASSERT_NE(locked, kBeatNone);
+  // The next downbeat as it stands, and a bar start one beat after it.
+  int32_t downbeat = -1;
+  for (const TempoPreviewBeat& b : tracker.Beats())
+    if (b.tb_Kind == 3) downbeat = b.tb_Position;
+  ASSERT_GE(downbeat, 0);
+  const int32_t request = downbeat + 22050;
+  tracker.RequestBarStart(request);
+  const size_t before = tracker.Beats().size();
+  for (; at + kBuffer <= sound.frames; at += kBuffer) ASSERT_TRUE(tracker.FillBuffer(buffer.data(), kBuffer));
+  EXPECT_EQ(tracker.LockedTracker(), locked);
+  EXPECT_NE(tracker.BarPhase(), kBeatNone);
+  ASSERT_GE(tracker.Beats().size(), before + 16);
+  for (size_t i = before; i < tracker.Beats().size(); ++i) {
+    const TempoPreviewBeat& b = tracker.Beats()[i];
+    const int32_t beats = static_cast<int32_t>(std::lround((b.tb_Position - request) / 22050.0));
+    EXPECT_EQ(b.tb_Kind == 3, ((beats % 4) + 4) % 4 == 0) << b.tb_Position;
+  }
+}
+
 TEST_F(PlaybackBeatTrackerTest, MutedPreviewPlaysTheMusicAtThePreviewGain) {
   const TestSound sound = ClickTrack(120, 44100, 10.0);
   ProjektInfo* media = Media(sound);

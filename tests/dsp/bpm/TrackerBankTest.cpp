@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dsp/bpm/BeatTracking.h"
@@ -209,6 +211,234 @@ TEST(BpmBeatTrackingTest, ClickTablesFollowTheRate) {
   FillClickTables(high, low, 48000);
   EXPECT_NEAR(high[12], 1.0, 1e-6);  // 1000 Hz: a quarter period in 12 samples
   EXPECT_NEAR(low[24], 1.0, 1e-6);
+}
+
+TEST(BpmTrackerBankTest, BarRecordsCompareEachBeatWithTheOneABarBefore) {
+  // Beats of 120 BPM on onsets whose strength A repeats every bar, but for
+  // the ninth beat.
+  BeatAnalysis a;
+  TrackerStats s{};
+  for (int32_t k = 0; k < 12; ++k) {
+    AddAnalysisOnset(&a, 10000 + k * 22050, k == 8 ? 9.0f : static_cast<float>(k % 4 + 1), 2.0f + (k == 5));
+    s.ts_OnsetFlags[k] = 1;  // the advance flags a beat before it counts it
+  }
+  for (int32_t k = 0; k < 12; ++k) UpdateBeatErrorStats(10000 + k * 22050, a, &s, k == 0);
+  for (int32_t r = 0; r < 4; ++r) {
+    EXPECT_EQ(s.ts_Bars[r].br_BeatNumber, r + 1);
+    EXPECT_EQ(s.ts_Bars[r].br_StartPosition, 10000 + r * 22050);
+    EXPECT_EQ(s.ts_Bars[r].br_Count, 2) << r;
+    EXPECT_DOUBLE_EQ(s.ts_Bars[r].br_AverageDistance, 4 * 22050.0);
+  }
+  EXPECT_DOUBLE_EQ(s.ts_Bars[0].br_SumA, 8.0);  // beat 4 against beat 0, beat 8 against beat 4
+  EXPECT_DOUBLE_EQ(s.ts_Bars[0].br_AverageA, 4.0);
+  EXPECT_DOUBLE_EQ(s.ts_Bars[1].br_AverageB, 1.0);  // beat 5 against beat 1, beat 9 against beat 5
+  EXPECT_DOUBLE_EQ(s.ts_Bars[2].br_SumA, 0.0);
+  EXPECT_EQ(s.ts_BarCounter, 3);
+  // A beat the onset ring does not hold, and a restart.
+  const TrackerStats before = s;
+  UpdateBeatErrorStats(5, a, &s, false);
+  EXPECT_EQ(s.ts_BeatInBar, before.ts_BeatInBar);
+  UpdateBeatErrorStats(10000 + 11 * 22050, a, &s, true);
+  EXPECT_EQ(s.ts_BarCounter, 1);
+  EXPECT_EQ(s.ts_Bars[0].br_Count, 0);
+  EXPECT_EQ(s.ts_Bars[1].br_Start, 1);
+  // The fourth flagged onset before an index, wrapping below the ring's start.
+  TrackerStats w{};
+  for (int32_t i : {0, 99, 98, 97, 50}) w.ts_OnsetFlags[i] = 1;
+  EXPECT_EQ(FindFlaggedOnsetBefore(1, w, 4), 97);
+  EXPECT_EQ(FindFlaggedOnsetBefore(1, w, 5), 50);
+  EXPECT_EQ(FindFlaggedOnsetBefore(1, w, 6), kBeatNone);
+}
+
+BeatTracker WithBarErrors(float tempo, double a, double b) {
+  BeatTracker t{};
+  t.bt_Tempo = tempo;
+  t.bt_Stats.ts_Bars[0].br_Count = 3;
+  t.bt_Stats.ts_Bars[0].br_AverageA = a;
+  t.bt_Stats.ts_Bars[0].br_AverageB = b;
+  return t;
+}
+
+TEST(BpmTrackerBankTest, BestTrackerHasTheSteadiestBars) {
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int32_t, float, double, double>> trackers;  // index, tempo, errors A and B
+    bool found;
+    int32_t first, second;
+  } cases[] = {
+      {"second error undercuts", {{3, 120.0f, 1.0, 5.0}, {7, 121.0f, 2.0, 0.5}, {9, 0.0f, 0.1, 0.1}}, true, 3, 7},
+      {"none undercuts", {{3, 120.0f, 1.0, 5.0}, {7, 121.0f, 2.0, 1.5}}, true, 3, 3},
+      {"no tempo", {{9, 0.0f, 0.1, 0.1}}, false, kBeatNone, kBeatNone},
+  };
+  for (const auto& c : cases) {
+    TrackerBank bank;
+    for (const auto& [i, tempo, a, b] : c.trackers) bank.tb_Trackers[i] = WithBarErrors(tempo, a, b);
+    int32_t first = kBeatNone, second = kBeatNone;
+    EXPECT_EQ(SelectBestTracker(bank, &first, &second), c.found) << c.what;
+    EXPECT_EQ(first, c.first) << c.what;
+    EXPECT_EQ(second, c.second) << c.what;
+  }
+}
+
+TEST(BpmTrackerBankTest, UnrolledRingIsInTimeOrderWithTheTrackersFlags) {
+  BeatAnalysis a;
+  TrackerStats s{};
+  for (int32_t k = 0; k < 105; ++k) AddAnalysisOnset(&a, 1000 + 100 * k, 1.0f, 1.0f);  // the oldest at index 5
+  s.ts_OnsetFlags[5] = 1;
+  s.ts_OnsetFlags[4] = 1;  // the newest
+  UnrolledBeats u;
+  int32_t changed = 1, length = 0;
+  float tempo = 0.0f;
+  UnrollBeatRing(a, s, &u, &changed, 120.0f, &tempo, &length);
+  EXPECT_EQ(u.ub_Positions[0], 1500);
+  EXPECT_EQ(u.ub_Positions[99], 1000 + 100 * 104);
+  EXPECT_EQ(u.ub_Flags[0], 1);
+  EXPECT_EQ(u.ub_FlagCopy[99], 1);
+  EXPECT_EQ(u.ub_Flags[50], 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_FLOAT_EQ(tempo, 120.0f);
+  EXPECT_EQ(length, 22050);
+  changed = 1;
+  UnrollBeatRing(a, s, &u, &changed, 0.0f, &tempo, &length);
+  EXPECT_EQ(length, 20000);
+  // A flagged beat within a quarter period (5512 at 22050), bounds excluded.
+  UnrolledBeats n;
+  n.ub_Positions[3] = 50000;
+  n.ub_Flags[3] = 1;
+  EXPECT_FALSE(NoFlaggedBeatNear(n, 55511, 22050));
+  EXPECT_TRUE(NoFlaggedBeatNear(n, 55512, 22050));
+  n.ub_Flags[3] = 0;
+  EXPECT_TRUE(NoFlaggedBeatNear(n, 50000, 22050));
+}
+
+TEST(BpmTrackerBankTest, PredictedBeatGoesWhereNoBeatIsAndClearsBetween) {
+  // After a beat at 100000 with a period of 22050: the prediction window is
+  // [119845, 124255), between the beats (104410, 117640).
+  const double x = 22050.0;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, bool>> onsets;  // position, flagged
+    std::vector<int32_t> ring;
+    bool keep;
+    int32_t predicted;                // at the write index, 0 none
+    std::vector<int32_t> ringAfter;   // the ring entries after the write index's
+    std::vector<bool> flagsAfter;
+  };
+  const Case cases[] = {
+      {"nothing there", {{100000, true}}, {}, false, 121849, {}, {true}},
+      {"an onset there", {{100000, true}, {122000, false}}, {}, false, 0, {}, {true, false}},
+      {"a ring entry there", {{100000, true}}, {123000}, false, 0, {123000}, {true}},
+      {"between the beats", {{100000, true}, {110000, true}}, {110500}, false, 121849, {0}, {true, false}},
+      {"kept between", {{100000, true}, {110000, true}}, {110500}, true, 121849, {0}, {true, true}},
+      {"near the flagged beat", {{100000, true}}, {99000}, false, 121849, {0}, {true}},
+      {"near it, kept", {{100000, true}}, {99000}, true, 121849, {99000}, {true}},
+  };
+  for (const Case& c : cases) {
+    BeatAnalysis a;
+    TrackerStats s{};
+    for (const auto& [p, flagged] : c.onsets) AddAnalysisOnset(&a, p, 1.0f, 1.0f);
+    for (size_t i = 0; i < c.onsets.size(); ++i) s.ts_OnsetFlags[i] = c.onsets[i].second;
+    s.ts_BeatWrite = 10;
+    for (size_t i = 0; i < c.ring.size(); ++i) s.ts_BeatRing[i] = c.ring[i];
+    UnrolledBeats u;
+    UnrollBeatRing(a, s, &u, nullptr, 0.0f, nullptr, nullptr);
+    int32_t saved = -1;
+    InsertPredictedBeat(&s, 100000, &u, x, c.keep, a, &saved);
+    EXPECT_EQ(s.ts_BeatRing[10], c.predicted) << c.what;
+    EXPECT_EQ(s.ts_BeatWrite, 10) << c.what;  // the next beat takes the slot
+    for (size_t i = 0; i < c.ringAfter.size(); ++i) EXPECT_EQ(s.ts_BeatRing[i], c.ringAfter[i]) << c.what;
+    for (size_t i = 0; i < c.flagsAfter.size(); ++i) EXPECT_EQ(s.ts_OnsetFlags[i] == 1, c.flagsAfter[i]) << c.what << i;
+    EXPECT_EQ(saved, a.ba_RingStart);
+  }
+}
+
+BeatTracker Scored(float tempo, float score, int32_t beats = 10) {
+  BeatTracker t{};
+  t.bt_Tempo = tempo;
+  t.bt_Stats.ts_LockedTempo = tempo;
+  t.bt_Stats.ts_Score = score;
+  t.bt_Stats.ts_BeatCount = beats;
+  return t;
+}
+
+TEST(BpmBeatTrackingTest, LockHeldLongGivesWayOnlyToAChoiceMadeFourTimes) {
+  for (int32_t before : {6, 3}) {
+    SCOPED_TRACE(before);
+    TrackerBank bank;
+    bank.tb_Trackers[5] = Scored(120.0f, 10.0f);
+    bank.tb_Trackers[6] = Scored(120.5f, 5.0f);
+    LockRequest request;
+    request.lr_Estimate = 120.0f;
+    LockState state;
+    for (int32_t k = 0; k < before; ++k) EXPECT_EQ(SelectLockedTracker(bank, request, &state), 5);
+    bank.tb_Trackers[6].bt_Stats.ts_Score = 20.0f;
+    std::vector<int32_t> locks;
+    for (int32_t k = 0; k < 5; ++k) locks.push_back(SelectLockedTracker(bank, request, &state));
+    if (before > 5)
+      EXPECT_EQ(locks, (std::vector<int32_t>{5, 5, 5, 6, 6}));
+    else
+      EXPECT_EQ(locks, (std::vector<int32_t>{6, 6, 6, 6, 6}));
+  }
+}
+
+TEST(BpmBeatTrackingTest, LockFollowsTheChosenGroups) {
+  TrackerBank bank;
+  bank.tb_Trackers[5] = Scored(120.0f, 12.0f);   // the estimate's best: S1 = 12
+  bank.tb_Trackers[81] = Scored(120.0f, 1.0f);
+  bank.tb_Trackers[83] = Scored(121.0f, 0.0f, 0);
+  bank.tb_Trackers[85] = Scored(118.2f, 13.0f);  // beyond 1.5 BPM of the estimate
+  bank.tb_Trackers[87] = Scored(125.0f, 30.0f);  // outside 2.1 BPM of the reference
+  bank.tb_Trackers[91] = Scored(120.0f, 2.5f);
+  bank.tb_Trackers[95] = Scored(121.0f, 3.0f);
+  LockRequest request;
+  request.lr_Estimate = 120.0f;
+  request.lr_ReferenceTempo = 120.0f;
+  {
+    // The phase group's members in bank order until one is as confident as
+    // the estimate's best; locked at once.
+    request.lr_PhaseGroup = 8;
+    LockState state;
+    EXPECT_EQ(SelectLockedTracker(bank, request, &state), 85);
+    bank.tb_Trackers[85].bt_Stats.ts_Score = 0.5f;  // none is: the last of them
+    LockState fresh;
+    EXPECT_EQ(SelectLockedTracker(bank, request, &fresh), 85);
+    bank.tb_Trackers[85].bt_Stats.ts_Score = 13.0f;
+  }
+  {
+    // The alternative group's last tracker near the reference, until the
+    // estimate's best has outscored it for more than 8 evaluations; the lock
+    // it held that long then gives way after four more.
+    request.lr_PhaseGroup = kBeatNone;
+    request.lr_AlternativeGroup = 9;
+    LockState state;
+    std::vector<int32_t> locks;
+    for (int32_t k = 0; k < 13; ++k) locks.push_back(SelectLockedTracker(bank, request, &state));
+    EXPECT_EQ(locks, (std::vector<int32_t>{95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 95, 5, 5}));
+  }
+  {
+    // A reference without groups: the most confident near it, locked once it
+    // has proven itself.
+    request.lr_AlternativeGroup = kBeatNone;
+    LockState state;
+    EXPECT_EQ(SelectLockedTracker(bank, request, &state), 5);
+    TrackerBank weak;
+    weak.tb_Trackers[5] = Scored(120.0f, 1.5f);
+    EXPECT_EQ(SelectLockedTracker(weak, request, &state), kBeatNone);
+    EXPECT_EQ(FormatBeatStatus(0.0f, 0.0f).rfind("Unlocked", 0), 0u);
+  }
+}
+
+TEST(BpmBeatTrackingTest, BarPhaseIsTheBeatARequestFallsOn) {
+  const double p = 22050.0;
+  const struct {
+    int32_t request;
+    int32_t phase;
+  } cases[] = {{0, 0}, {22050, 1}, {44100, 2}, {66150, 3}, {88200 + 22350, 1}, {5 * 88200 + 65900, 3},
+               {11025, kBeatNone}};
+  for (const auto& c : cases) EXPECT_EQ(EstimateBarPhase(c.request, 0, p), c.phase) << c.request;
+  EXPECT_EQ(EstimateBarPhase(100000 + 44100, 100000, p), 2);
+  EXPECT_EQ(EstimateBarPhase(100000, 100000 + 66150, p), 1);  // before the anchor
+  EXPECT_EQ(EstimateBarPhase(100000, 0, 0.0), kBeatNone);
 }
 
 }  // namespace
