@@ -1,5 +1,7 @@
 #include "settings/transport/TransportShuttle.h"
 
+#include "core/settings/ProgramSettings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +40,9 @@ constexpr int32_t kArrowAcceleration[46] = {5,  6,  7,  8,  9,  10, 12, 13, 14, 
 double RoundHalfAway(double value) { return value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5); }
 bool NearlyEqual(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
+// The view option that makes the views follow the cursor ("Factors" "Flags").
+constexpr uint32_t kFollowCursorOption = 0x1;
+
 TransportShuttleHost MakeDefaultHost() {
   TransportShuttleHost h{};
   h.now = [] { return static_cast<double>(timeGetTime()); };
@@ -47,8 +52,14 @@ TransportShuttleHost MakeDefaultHost() {
   h.activeProject = [] { return shell::GetActiveProjekt(); };
   h.previewProject = [] { return preview::GetPreviewProject(); };
   h.startMarker = [](ProjektInfo* p) { return GetStartMarkerPos(p); };
-  h.moveStartMarker = [](ProjektInfo* p, int32_t at, bool) {
-    if (MarkerListEntry* start = FindCursorEntry(p, MARKER_START, nullptr)) MoveCursorEntry(p, start, at, 10, 0, nullptr);
+  h.moveStartMarker = [](ProjektInfo* p, int32_t at, bool keepViews) {
+    MarkerListEntry* start = FindCursorEntry(p, MARKER_START, nullptr);
+    if (!start) return;
+    // The views' follow-the-cursor option is off while a wound marker moves.
+    const uint32_t follow = InitialSettings.flags & kFollowCursorOption;
+    if (keepViews) InitialSettings.flags &= ~kFollowCursorOption;
+    MoveCursorEntry(p, start, at, 10, 0, nullptr);
+    if (keepViews) InitialSettings.flags = (InitialSettings.flags & ~kFollowCursorOption) | follow;
   };
   h.playPosition = [](ProjektInfo* p) { return GetPlayPosition(p); };
   h.tempoFactor = [](ProjektInfo* p, double* tempo) {
