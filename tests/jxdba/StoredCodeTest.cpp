@@ -3,6 +3,8 @@
 // volume table lacks its unique column brought up to date.
 #include "jxdba/DatabaseFixture.h"
 #include "jxdba/connection/DBAccess.h"
+#include "jxdba/read/Conditions.h"
+#include "jxdba/read/Read.h"
 #include "support/Deadline.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,36 @@ TEST_P(StoredCodeTest, TheRepairHandsADuplicateFilesBackupRecordsToItsTwin) {
             "a.txt>kept a.bak b.txt>kept b.bak kept c.txt>c.1");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_BackupInfo"), "3");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Volume"), "2");
+}
+
+TEST_P(StoredCodeTest, AStatementMeetingAVolumeEnteredTwiceHasTheVolumesRepairedAndGoesThrough) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  MakeOlderVolumeTable();
+  Execute("INSERT INTO T_Directory (C_DirectoryID, C_Directory, C_RefVolumeID, C_DirectoryFlags) VALUES (10, '/m/', "
+          "1, 0)");
+  Execute("INSERT INTO T_Directory (C_DirectoryID, C_Directory, C_RefVolumeID, C_DirectoryFlags) VALUES (20, '/m/', "
+          "2, 0)");
+  Catalogue cat(*this);
+  cat.File("10", "x.mp3", "kept");
+  cat.File("20", "x.mp3", "twice");
+  cat.File("20", "y.mp3", "moved");
+  jxdba::CDBAccessMap::Instance().Forget();
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  // A file of the stick by its path: the stick's volume is looked up by a
+  // single value, which two rows answer until the repair merged them.
+  for (const char* name : {"x.mp3", "y.mp3"}) {
+    SCOPED_TRACE(name);
+    auto* condition = new jxdba::CFileCnd(std::string("/m/") + name, 77, 2);
+    condition->AddRef();
+    jxdba::IJXDBRead* read = nullptr;
+    ASSERT_EQ(jxdba::CreateRead(condition, &read), jxdba::kJxdbOk);
+    condition->Release();
+    int32_t count = -1;
+    EXPECT_EQ(read->GetCount(&count), jxdba::kJxdbOk) << Access().LastError();
+    EXPECT_EQ(count, 1);
+    read->Release();
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_Volume WHERE C_VolumeSerial = 77"), "1");
 }
 
 // Counts the posts of each event name it hears.

@@ -39,7 +39,7 @@ void PutServiceItem(std::vector<char>& buffer, char item, const std::string& val
 
 }  // namespace
 
-void CheckStatus(const ISC_STATUS* status, const char* origin) {
+void CheckStatus(const ISC_STATUS* status, const char* origin, const std::string& statement) {
   if (!(status[0] == 1 && status[1] > 0)) return;
   Gateway& g = G();
   std::string message;
@@ -53,7 +53,7 @@ void CheckStatus(const ISC_STATUS* status, const char* origin) {
   }
 #pragma GCC diagnostic pop
   int sqlCode = static_cast<int>(g.m_isc_sqlcode(status));
-  throw SQLException(origin, message, sqlCode, static_cast<int>(status[1]));
+  throw SQLException(origin, message, sqlCode, static_cast<int>(status[1]), statement);
 }
 
 // ---------------------------------------------------------------- Database
@@ -252,33 +252,33 @@ void Statement::Prepare(const std::string& sql) {
   m_sql = sql;
   ISC_STATUS_ARRAY status;
   g.m_isc_dsql_allocate_statement(status, m_db.Handle(), &m_handle);
-  CheckStatus(status, "Statement::Prepare");
+  CheckStatus(status, "Statement::Prepare", m_sql);
   m_out = std::make_unique<Area>();
   m_out->Allocate(20);
   g.m_isc_dsql_prepare(status, m_tr.Handle(), &m_handle, 0, sql.c_str(), SQL_DIALECT_V6, m_out->Da());
-  CheckStatus(status, "Statement::Prepare");
+  CheckStatus(status, "Statement::Prepare", m_sql);
   if (m_out->Da()->sqld > m_out->Da()->sqln) {
     int count = m_out->Da()->sqld;
     m_out->Allocate(count);
     g.m_isc_dsql_describe(status, &m_handle, 1, m_out->Da());
-    CheckStatus(status, "Statement::Prepare");
+    CheckStatus(status, "Statement::Prepare", m_sql);
   }
   m_out->Bind();
   m_in = std::make_unique<Area>();
   m_in->Allocate(20);
   g.m_isc_dsql_describe_bind(status, &m_handle, 1, m_in->Da());
-  CheckStatus(status, "Statement::Prepare");
+  CheckStatus(status, "Statement::Prepare", m_sql);
   if (m_in->Da()->sqld > m_in->Da()->sqln) {
     int count = m_in->Da()->sqld;
     m_in->Allocate(count);
     g.m_isc_dsql_describe_bind(status, &m_handle, 1, m_in->Da());
-    CheckStatus(status, "Statement::Prepare");
+    CheckStatus(status, "Statement::Prepare", m_sql);
   }
   m_in->Bind();
   char item = isc_info_sql_stmt_type;
   char answer[16] = {};
   g.m_isc_dsql_sql_info(status, &m_handle, 1, &item, sizeof answer, answer);
-  CheckStatus(status, "Statement::Prepare");
+  CheckStatus(status, "Statement::Prepare", m_sql);
   m_type = 0;
   if (answer[0] == isc_info_sql_stmt_type) {
     short length = static_cast<short>(g.m_isc_vax_integer(answer + 1, 2));
@@ -294,13 +294,13 @@ void Statement::Execute() {
   XSQLDA* in = m_in->Da()->sqld > 0 ? m_in->Da() : nullptr;
   if (m_type == isc_info_sql_stmt_exec_procedure && m_out->Da()->sqld > 0) {
     g.m_isc_dsql_execute2(status, m_tr.Handle(), &m_handle, SQL_DIALECT_V6, in, m_out->Da());
-    CheckStatus(status, "Statement::Execute");
+    CheckStatus(status, "Statement::Execute", m_sql);
     m_cursorOpen = false;
     m_type = -isc_info_sql_stmt_exec_procedure;  // one row is ready for Fetch
     return;
   }
   g.m_isc_dsql_execute(status, m_tr.Handle(), &m_handle, SQL_DIALECT_V6, in);
-  CheckStatus(status, "Statement::Execute");
+  CheckStatus(status, "Statement::Execute", m_sql);
   m_cursorOpen = m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd;
 }
 
@@ -308,7 +308,7 @@ void Statement::ExecuteImmediate(const std::string& sql) {
   m_sql = sql;
   ISC_STATUS_ARRAY status;
   G().m_isc_dsql_execute_immediate(status, m_db.Handle(), m_tr.Handle(), 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
-  CheckStatus(status, "Statement::ExecuteImmediate");
+  CheckStatus(status, "Statement::ExecuteImmediate", m_sql);
 }
 
 bool Statement::Fetch() {
@@ -323,7 +323,7 @@ bool Statement::Fetch() {
     Close();
     return false;
   }
-  CheckStatus(status, "Statement::Fetch");
+  CheckStatus(status, "Statement::Fetch", m_sql);
   return true;
 }
 

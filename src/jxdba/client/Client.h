@@ -23,6 +23,8 @@ class Exception : public std::exception {
   virtual const char* ErrorMessage() const = 0;
   virtual int SqlCode() const = 0;
   virtual int EngineCode() const = 0;
+  // The text of the statement that failed; empty when no statement did.
+  virtual const char* StatementText() const { return ""; }
   const char* what() const noexcept override { return ErrorMessage(); }
 };
 
@@ -45,22 +47,29 @@ class LogicException : public Exception {
 // the interpreted status, the engine code its first code.
 class SQLException : public Exception {
  public:
-  SQLException(std::string origin, std::string message, int sqlCode, int engineCode)
-      : m_origin(std::move(origin)), m_message(std::move(message)), m_sqlCode(sqlCode), m_engineCode(engineCode) {}
+  SQLException(std::string origin, std::string message, int sqlCode, int engineCode, std::string statement = {})
+      : m_origin(std::move(origin)),
+        m_message(std::move(message)),
+        m_sqlCode(sqlCode),
+        m_engineCode(engineCode),
+        m_statement(std::move(statement)) {}
   const char* Origin() const override { return m_origin.c_str(); }
   const char* ErrorMessage() const override { return m_message.c_str(); }
   int SqlCode() const override { return m_sqlCode; }
   int EngineCode() const override { return m_engineCode; }
+  const char* StatementText() const override { return m_statement.c_str(); }
 
  private:
   std::string m_origin;
   std::string m_message;
   int m_sqlCode;
   int m_engineCode;
+  std::string m_statement;  // its placeholders only: values are bound, never in the text
 };
 
-// Raises SQLException when the status vector holds an error.
-void CheckStatus(const ISC_STATUS* status, const char* origin);
+// Raises SQLException when the status vector holds an error, naming the
+// statement that failed when there is one.
+void CheckStatus(const ISC_STATUS* status, const char* origin, const std::string& statement = std::string());
 
 // Receives the database events it was registered for.
 class EventSink {

@@ -307,11 +307,16 @@ int CDBAccess::HandleException(const client::Exception& e, DBRetryContext& ctx) 
         return HandleException(inner, ctx);
       }
       return 1;
+    // The engine's message does not name the statement: the volume look-up
+    // is found in the failing statement's text.
     case kNotValid:
-      if (message.find("C_UNIQUEVOLUME") != std::string::npos && CallUniqueVolumeProc()) return 1;
+      if ((message + "\n" + e.StatementText()).find("C_UNIQUEVOLUME") != std::string::npos && CallUniqueVolumeProc())
+        return 1;
       return GiveUp(e, ctx);
     case kSingularSelect:
-      if (message.find("C_RefVolumeID=(SELECT") != std::string::npos && CallUniqueVolumeProc()) return 1;
+      if ((message + "\n" + e.StatementText()).find("C_RefVolumeID=(SELECT") != std::string::npos &&
+          CallUniqueVolumeProc())
+        return 1;
       return GiveUp(e, ctx);
     case kUnavailable:
     case kNetworkError:
