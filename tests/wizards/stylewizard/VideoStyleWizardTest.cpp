@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/playback/PlayUnit.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "platform/media/AudioDevice.h"
 
 #include <QImage>
 #include <filesystem>
@@ -497,6 +501,51 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
   VideoOutputTarget target;
   EXPECT_FALSE(GetVideoOutputServices().videoStyleWizardPreview(&target)) << "no wizard, no preview";
   EXPECT_EQ((std::vector<std::string>{"Holiday"}), GetUsageList("SHOW_MAKER"));
+}
+
+// The result plays at once after a run; Play plays it once from the start
+// marker and stops it when pressed again; Stop ends it and leaves the start
+// marker where playing began.
+TEST_F(VideoStyleWizardTest, PlayAndStopPlayTheResultOnceFromTheStartMarker) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  SetStartAndEndMarkers(movie, 0, 15 * kRate);
+  // The movie plays through its mixer on the virtual sound device.
+  InitProjectMixer(movie);
+  JxVirtualAudio::Enable(true);
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    Press(dialog, CVideoStyleWizard::kStop);
+    EXPECT_FALSE(PlaybackIsPlaying) << "Stop with nothing playing does nothing";
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    EXPECT_TRUE(PlaybackIsPlaying) << "the result plays at once";
+    Press(dialog, CVideoStyleWizard::kStop);
+    EXPECT_FALSE(PlaybackIsPlaying);
+    const int32_t from = GetStartMarkerPos(movie);
+    Press(dialog, CVideoStyleWizard::kPlay);
+    EXPECT_TRUE(PlaybackIsPlaying);
+    EXPECT_EQ(8u, movie->pi_PlaySwitches) << "played once, not looped";
+    EXPECT_EQ(from, w.Cursor()) << "from the start marker";
+    // Play again stops.
+    Press(dialog, CVideoStyleWizard::kPlay);
+    EXPECT_FALSE(PlaybackIsPlaying);
+    Press(dialog, CVideoStyleWizard::kPlay);
+    ASSERT_TRUE(PlaybackIsPlaying);
+    // The device plays on for a while.
+    for (int i = 0; i < 50; ++i) {
+      JxVirtualAudio::Advance(10);
+      JxPumpMessages();
+    }
+    Press(dialog, CVideoStyleWizard::kStop);
+    EXPECT_FALSE(PlaybackIsPlaying);
+    EXPECT_EQ(from, GetStartMarkerPos(movie)) << "where playing began";
+    EXPECT_EQ(from, w.Cursor());
+    Press(dialog, IDOK);
+  }));
+  StopPlayback(3);
+  JxPumpMessages();
+  CloseAllPlayUnits();
+  JxVirtualAudio::Enable(false);
+  FreeProjectMixer(movie);
 }
 
 TEST_F(VideoStyleWizardTest, TheChosenSongIsLaidAndApplyTakesTheBarAndBeatMarksOutOfItsMedia) {
