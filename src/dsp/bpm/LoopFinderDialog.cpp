@@ -38,6 +38,7 @@ namespace {
 
 constexpr UINT kStrStretched = 1745, kStr16BitOnly = 1942, kStrTapHint = 1685, kStrTapCount = 1686;
 constexpr float kLowestTempo = 20.0f, kHighestTempo = 300.0f;
+constexpr uint32_t kObjectTempoSet = 0x800;  // ple_Flags: the object's tempo is known
 
 CFindBPM*& OpenLoopFinderDialog() {
   static CFindBPM* open = nullptr;
@@ -140,6 +141,7 @@ BOOL CFindBPM::OnInitDialog() {
   m_Fader.SetThumbSize(10, 16);
   m_Display.m_pMedia = m_pMedia;
   m_Display.m_drawOver = [this](HDC dc, int w, int h) { DrawLoop(dc, w, h); };
+  m_Display.m_mouse = [this](UINT message, int x, int y) { return OnWaveMouse(message, x, y); };
   PlaceTempoWaveDisplay(this, &m_Display, kWave);
   RedrawWave();
   m_bShowing = true;
@@ -401,6 +403,76 @@ void CFindBPM::OnOK() {
   CMyBeautyDialog::OnOK();
 }
 
+void CFindBPM::AdaptSpeed(uint32_t flags) {
+  StopSound();
+  char text[32] = {};
+  GetDlgItemText(kTempo, text, sizeof text);
+  char* end = nullptr;
+  const double typed = std::strtod(text, &end);
+  const double tempo = end != text && typed > 0.0 ? typed : m_fTempo;
+  if (m_pObject && m_pMovie && tempo > 0.0) {
+    const double movieTempo = m_pMovie->pi_BPM > 1.0 ? m_pMovie->pi_BPM : 1.0;
+    if (SetPlayListEntryTSPSResParams(m_pObject, static_cast<float>(movieTempo / tempo), 0.0f, flags, m_pMovie)) {
+      AdaptObjectToProjektTempo(m_pMovie, m_pObject, 0);
+      m_pObject->ple_BPM = static_cast<float>(m_pMovie->pi_BPM);
+      m_pObject->ple_Flags |= kObjectTempoSet;
+      CreateUndoProjekt(m_pMovie);
+      views::RedrawVisibleTracks(m_pMovie);
+      IncProjektChangeCount(m_pMovie);
+      m_bSpeedAdapted = true;
+    }
+  }
+  CMyBeautyDialog::OnCancel();
+}
+
+bool CFindBPM::OnWaveMouse(UINT message, int x, int y) {
+  (void)y;
+  RECT client{};
+  ::GetClientRect(m_Display.m_hWnd, &client);
+  const int w = std::max<int>(1, client.right);
+  const int64_t span = std::max(1, m_nVisibleEnd - m_nVisibleStart);
+  auto xOf = [&](int64_t position) { return static_cast<int>((position - m_nVisibleStart) * w / span); };
+  const int32_t at = static_cast<int32_t>(
+      std::clamp<int64_t>(m_nVisibleStart + int64_t{std::clamp(x, 0, w)} * span / w, 0, std::max(0, MediaLength())));
+  switch (message) {
+    case WM_SETCURSOR:
+      if (!m_nDragging) return false;
+      ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+      return true;
+    case WM_LBUTTONDOWN:
+      // A press on a marker drags it; elsewhere it starts a new range there.
+      if (std::abs(x - xOf(m_nStart)) <= 3) {
+        m_nDragging = 1;
+      } else if (std::abs(x - xOf(m_nEnd)) <= 3) {
+        m_nDragging = 2;
+      } else {
+        m_nStart = m_nEnd = at;
+        m_nDragging = 2;
+      }
+      ::SetCapture(m_Display.m_hWnd);
+      break;
+    case WM_MOUSEMOVE:
+      if (!m_nDragging) return false;
+      (m_nDragging == 1 ? m_nStart : m_nEnd) = at;
+      if (m_nStart > m_nEnd) {
+        std::swap(m_nStart, m_nEnd);
+        m_nDragging = 3 - m_nDragging;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (!m_nDragging) return false;
+      m_nDragging = 0;
+      ::ReleaseCapture();
+      if (m_pMovie) views::RedrawVisibleTracks(m_pMovie);
+      break;
+    default: return false;
+  }
+  if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Left = m_nStart, m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
+  if (m_nEnd > m_nStart) ShowLoopFinderBPM(ReadBeats(), (m_nEnd - m_nStart) * 1000.0 / m_nRate);
+  RedrawWave();
+  return true;
+}
+
 void CFindBPM::OnCancel() {
   StopSound();
   CMyBeautyDialog::OnCancel();
@@ -434,6 +506,8 @@ BOOL CFindBPM::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case kSetBpm: OnOK(); return TRUE;
+    case kStretch: AdaptSpeed(533); return TRUE;
+    case kResample: AdaptSpeed(525); return TRUE;
     case kCancel: OnCancel(); return TRUE;
     case kCut: {
       const int32_t loop = static_cast<int32_t>(m_nBeats * static_cast<double>(m_nRate) * 60.0 / std::max(1.0f, m_fTempo));
@@ -546,10 +620,12 @@ bool OpenLoopFinder(ProjektInfo* movie) {
   }
   INT_PTR result = IDCANCEL;
   float tempo = 0.0f;
+  bool adapted = false;
   {
     CFindBPM dialog(movie, object);
     result = dialog.DoModal();
     tempo = dialog.Tempo();
+    adapted = dialog.SpeedAdapted();
   }
   StopPlayback(1);
   if (result == IDOK) {
@@ -564,8 +640,11 @@ bool OpenLoopFinder(ProjektInfo* movie) {
   } else {
     media->pi_RangeInfo = savedRange;
     if (stretched) {
-      SetPlayListEntryTSPSResParams(object, factor, 0.0f, 516, movie);
-      AdaptObjectToProjektTempo(movie, object, 0);
+      // A speed the dialog gave the object replaces the stretch it had.
+      if (!adapted) {
+        SetPlayListEntryTSPSResParams(object, factor, 0.0f, 516, movie);
+        AdaptObjectToProjektTempo(movie, object, 0);
+      }
       if (movieEnd) movieEnd->mle_StartSample = savedEnd;
       views::RedrawProjektViews(movie, 1);
     }

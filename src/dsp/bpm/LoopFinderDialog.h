@@ -49,6 +49,8 @@ class CFindBPM : public CMyBeautyDialog {
   int32_t VisibleLength() const { return m_nVisibleLength; }
 
   float Tempo() const { return m_fTempo; }
+  // The dialog gave the object a new speed (it ends as cancelled).
+  bool SpeedAdapted() const { return m_bSpeedAdapted; }
   int32_t Beats() const { return m_nBeats; }
   int32_t StartMarker() const { return m_nStart; }
   int32_t EndMarker() const { return m_nEnd; }
@@ -78,6 +80,10 @@ class CFindBPM : public CMyBeautyDialog {
   void ShowHints();
   void RedrawWave();
   void DrawLoop(HDC dc, int width, int height);
+  bool OnWaveMouse(UINT message, int x, int y);
+  // Stretch (flags 533) or resample (525) the object so that it plays at the
+  // movie's tempo.
+  void AdaptSpeed(uint32_t flags);
   int32_t ReadBeats();
   int32_t MediaLength() const;
   bool IsPlaying() const;
@@ -96,6 +102,9 @@ class CFindBPM : public CMyBeautyDialog {
   int64_t m_nTapStartTime = 0, m_nFirstTapTime = 0;
   int32_t m_nTapStartPosition = 0, m_nFirstTapPosition = 0;
   bool m_bShowing = false;
+  bool m_bSpeedAdapted = false;
+  // The marker the mouse drags in the wave (0 none, 1 start, 2 end).
+  int m_nDragging = 0;
   TW_Fader m_Fader;
   // The loop between the markers shown inverted, and both markers.
   CTempoWaveDisplay m_Display;

@@ -18,6 +18,16 @@ LRESULT CTempoWaveDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return 0;
   }
   if (message == WM_ERASEBKGND) return 1;
+  const bool mouse = message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP ||
+                     message == WM_RBUTTONDOWN || message == WM_SETCURSOR;
+  if (mouse && m_mouse) {
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (message == WM_SETCURSOR) {
+      ::GetCursorPos(&at);
+      ::ScreenToClient(m_hWnd, &at);
+    }
+    if (m_mouse(message, at.x, at.y)) return message == WM_SETCURSOR ? TRUE : 0;
+  }
   return CStatic::WindowProc(message, wParam, lParam);
 }
 

@@ -14,6 +14,9 @@ class CTempoWaveDisplay : public CStatic {
  public:
   // The dialog's drawing over the wave (markers, the loop, the raster).
   std::function<void(HDC dc, int width, int height)> m_drawOver;
+  // The dialog's handling of the mouse over the wave (presses, moves,
+  // releases and the cursor); true when it took the message.
+  std::function<bool(UINT message, int x, int y)> m_mouse;
   ProjektInfo* m_pMedia = nullptr;
   int64_t m_nFrom = 0, m_nSpan = 1;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,53 @@ TEST_F(LoopFinderDialogTest, BeatsBetweenTheMarkersGiveTheTempo) {
   EXPECT_EQ(Text(CFindBPM::kTempo), "240.0");
   Enter(CFindBPM::kBeats, "0");
   EXPECT_EQ(Text(CFindBPM::kBeats), "1.0");
+}
+
+TEST_F(LoopFinderDialogTest, TheMouseInTheWaveSetsAndDragsTheMarkers) {
+  Open();
+  CWnd* wave = dialog_->GetDlgItem(CFindBPM::kWave);
+  ASSERT_NE(wave, nullptr);
+  const int w = ClientWidth(wave);
+  ASSERT_GT(w, 100);
+  const int64_t from = dialog_->VisibleStart(), span = dialog_->VisibleEnd() - dialog_->VisibleStart();
+  auto xOf = [&](int64_t position) { return static_cast<int>((position - from) * w / span); };
+  auto sampleOf = [&](int x) { return static_cast<int32_t>(from + int64_t{x} * span / w); };
+  auto mouse = [&](UINT message, int x) {
+    ::SendMessage(wave->GetSafeHwnd(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, 10));
+    jxtest::PumpAsTheProgram();
+  };
+  // A press away from the markers starts a range; dragging opens it.
+  const int a = w / 4, b = w / 4 + static_cast<int>(88200 * w / span);
+  mouse(WM_LBUTTONDOWN, a);
+  EXPECT_EQ(::GetCapture(), wave->GetSafeHwnd());
+  mouse(WM_MOUSEMOVE, b);
+  mouse(WM_LBUTTONUP, b);
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(dialog_->StartMarker(), sampleOf(a));
+  EXPECT_EQ(dialog_->EndMarker(), sampleOf(b));
+  EXPECT_EQ(media_.back()->pi_RangeInfo.ri_Left, sampleOf(a));
+  EXPECT_EQ(media_.back()->pi_RangeInfo.ri_Right, sampleOf(b));
+  EXPECT_NEAR(dialog_->Tempo(), 120.0, 120.0 * 2 * span / w / 88200.0);  // within a pixel either side
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.2f", dialog_->Tempo());
+  EXPECT_EQ(Text(CFindBPM::kTempo), shown);
+  // The end marker is taken where it is and dragged; past the start the
+  // markers change places.
+  const int32_t start = dialog_->StartMarker();
+  mouse(WM_LBUTTONDOWN, xOf(dialog_->EndMarker()) + 1);
+  mouse(WM_MOUSEMOVE, b + 40);
+  EXPECT_EQ(dialog_->StartMarker(), start);
+  EXPECT_EQ(dialog_->EndMarker(), sampleOf(b + 40));
+  mouse(WM_MOUSEMOVE, a - 30);
+  mouse(WM_LBUTTONUP, a - 30);
+  EXPECT_EQ(dialog_->StartMarker(), sampleOf(a - 30));
+  EXPECT_EQ(dialog_->EndMarker(), start);
+  // The loop between them is drawn inverted.
+  const int middle = (a - 30 + xOf(start)) / 2;
+  EXPECT_LT(ColumnShare(wave, middle, GetBPMDialogState().bs_ColoursInEffect[1]), 0.5);
+  // A move without a press changes nothing.
+  mouse(WM_MOUSEMOVE, w - 5);
+  EXPECT_EQ(dialog_->EndMarker(), start);
 }
 
 TEST_F(LoopFinderDialogTest, FiveTapsSetTheLoopAndASixthIsIgnored) {
@@ -282,6 +330,42 @@ TEST_F(LoopFinderOpenTest, TheMoviesStartMarkerStartsTheLoopAndCancelGivesTheStr
   EXPECT_DOUBLE_EQ(during, 1.0);
   EXPECT_EQ(start, first + 2 * 44100);
   EXPECT_NEAR(Factor(), 0.8, 1e-6);
+}
+
+TEST_F(LoopFinderOpenTest, StretchAndResampleGiveTheObjectTheMoviesTempoAndTheNewSpeedStays) {
+  static int32_t flags;
+  const MixerServices fixture = MixerServiceSlot().Update([](MixerServices& mixer) {
+    mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t f) {
+      if (object == Stretched()) Factor() = factor, flags = f;
+    };
+  });
+  movie_->pi_BPM = 90.0;
+  const struct {
+    int button;
+    int32_t flags;
+  } cases[] = {{CFindBPM::kStretch, 533}, {CFindBPM::kResample, 525}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Factor() = 0.8;
+    flags = 0;
+    object_->ple_Flags &= ~0x800u;
+    object_->ple_BPM = 0.0f;
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(RequesterBox::kIdYes);
+    static int button;
+    button = c.button;
+    jxtest::ModalSteps::Arm({[](HWND window) {
+      if (CFindBPM* open = GetOpenFindBPMDialog()) open->Fader().SetPos(12000, true);  // "120.0"
+      ::PostMessage(window, WM_COMMAND, button, 0);
+    }});
+    EXPECT_TRUE(OpenLoopFinder(movie_));
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_NEAR(Factor(), 90.0 / 120.0, 1e-6);  // not the 0.8 it had
+    EXPECT_FLOAT_EQ(object_->ple_BPM, 90.0f);
+    EXPECT_NE(object_->ple_Flags & 0x800u, 0u);
+    EXPECT_NEAR(media_.back()->pi_BPM, 100.0, 1e-6);  // the media keeps its tempo
+  }
+  MixerServiceSlot().Exchange(fixture);
 }
 
 TEST_F(LoopFinderOpenTest, SetBpmGivesTheMediaTheLoopsTempoAndKeepsTheObjectAtItsOwnSpeed) {
