@@ -67,6 +67,7 @@
 #include "model/edit/TempoVolume.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/ViewServices.h"
+#include "videofx/cutcommercial/FrameAnalysis.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
@@ -582,6 +583,10 @@ void CRecorder::StartCapture(bool timeshift) {
     }
   }
   if (started) {
+    // A digital recording's pictures are searched for ads while they come,
+    // when the user asked for it.
+    if ((ProgramSettings.VidRecFlags & kVidRecAdAnalysis) && GetRecorderState() == RECSTATE_DIGITAL_RECORD)
+      RecorderFrameAnalysis().Start(1, true);
     if (!m_bPollTimer) SetPollTimer(true);
     SetStatusText(timeshift ? "Timeshift" : "Recording");
   } else {
@@ -603,6 +608,7 @@ int CRecorder::StopCapture(bool finishNow) {
   const int32_t state = GetRecorderState();
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   if (IsDigitalSource()) m_CaptureAspect = 4.0 / 3.0;
+  if (RecorderFrameAnalysis().active) RecorderFrameAnalysis().Finish();
   m_pCapture->StopCapture();
   m_TimeshiftRecEnd = JxRecorderNow();
   // The file no longer grows: what it gained since the last poll is taken.
@@ -644,6 +650,8 @@ void CRecorder::FinishRecording() {
   TraceLog("****************************** Capture Stop (%s)\n",
            JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
   if (planned) m_Poll.FinishScheduledRecording();
+  // What the analysis found goes with the recorded files.
+  if (m_pRecordingProject) RecorderFrameAnalysis().Distribute(m_pRecordingProject);
   if (m_pRecordingProject) m_FinishedRecordings.push_back(m_pRecordingProject);
   m_Growth.Clear();
   m_pRecordingProject = nullptr;

@@ -18,7 +18,13 @@
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
+#include "model/records/RecordAttachments.h"
+#include "model/records/VideoEngineServices.h"
+#include "project/avd/ProjektDescription.h"
+#include "project/avd/VideoDescription.h"
 #include "records/Ranges.h"
+#include "video/media/MediaFrameServices.h"
+#include "videofx/cutcommercial/FrameAnalysis.h"
 #include "tv/recorder/RecorderFixture.h"
 
 namespace {
@@ -170,6 +176,50 @@ TEST_F(RecorderAfterClose, TheLinkedSoundGoesBackToFullVolume) {
   EXPECT_EQ(picture->ple_Volume, 100) << "only the linked objects";
   CRecorder::ResetLinkedObjectVolumes(nullptr);
   DeleteProjekt(movie);
+}
+
+// A digital recording made with the ad search on: the pictures the video
+// path hands over while it records are analysed, and when the recording is
+// finished the result belongs to its recorded file.
+TEST_F(RecorderAfterClose, TheAdSearchOfADigitalRecordingStaysWithItsFile) {
+  if (FindAttachmentKind<ProjektInfo>(kFrameAnalysisAttachment) < 0)
+    RegisterAttachmentKind(
+        AttachmentKind<ProjektInfo>{kFrameAnalysisAttachment, nullptr, nullptr, FreeProjektFrameAnalysis});
+  UseReceiver(3);
+  ProgramSettings.VidRecFlags |= kVidRecAdAnalysis;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  ASSERT_TRUE(recorder->IsRecording());
+  ASSERT_TRUE(RecorderFrameAnalysis().active);
+  // Two seconds of black, then the programme, as 24-bit pictures.
+  constexpr int kW = 64, kH = 48;
+  std::vector<uint8_t> frame(sizeof(BITMAPINFOHEADER) + 3 * kW * kH);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(frame.data());
+  for (int n = 0; n < 100; ++n) {
+    std::memset(header, 0, sizeof *header);
+    header->biSize = sizeof *header;
+    header->biWidth = kW;
+    header->biHeight = kH;
+    header->biPlanes = 1;
+    header->biBitCount = 24;
+    header->biCompression = BI_RGB;
+    std::memset(frame.data() + sizeof *header, n < 50 ? 0 : 180, 3 * kW * kH);
+    FeedRecorderFrameAnalysis(header, n);
+  }
+  Advance(10);
+  Click(ID_RECORDER_RECORD);
+  EXPECT_FALSE(RecorderFrameAnalysis().active) << "stopped with the recording";
+  Advance(11);  // a digital recording is finished ten seconds after its stop
+  ASSERT_EQ(recorder->FinishedRecordings().size(), 1u);
+  PlayListEntry* object = FindFirstVideoObject(recorder->FinishedRecordings()[0]);
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->ple_SourceProjekt, nullptr);
+  EXPECT_TRUE(HasStoredAnalysis(object->ple_SourceProjekt));
+  const FrameAnalysisInfo* info = ProjektFrameAnalysis(object->ple_SourceProjekt);
+  ASSERT_EQ(info->BlackSegments.size(), 1u);
+  EXPECT_EQ(info->BlackSegments[0].Start, 0);
+  EXPECT_EQ(info->BlackSegments[0].End, 49);
 }
 
 }  // namespace
