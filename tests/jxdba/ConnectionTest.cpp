@@ -543,6 +543,38 @@ TEST_P(ConnectionTest, AFileThatCannotBeMadeAgainIsTriedOnceAndTheOperationEnds)
   std::filesystem::remove(file.parent_path());
 }
 
+TEST_P(ConnectionTest, ADatabaseThatCannotBeOpenedIsTriedAgainOnceAndNeverMadeAnew) {
+  ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
+  Execute("INSERT INTO T_User (C_User) VALUES ('kept')");
+  const std::filesystem::path file = DatabaseFile();
+  if (Server()) {
+    ASSERT_EQ(Access().ShutdownServer(), jxdba::kJxdbOk);
+    ASSERT_EQ(jxdba::PrivateServer::Start(jxdba::PrivateServer::Root()), jxdba::kJxdbOk);
+  }
+  jxdba::ReleaseDatabaseAccess();
+  // Something the engine cannot open stands where the database is.
+  const std::filesystem::path aside = file.string() + ".aside";
+  std::filesystem::rename(file, aside);
+  std::filesystem::create_directory(file);
+  std::string path = (HomeDir() / "jxDataBase.log").string();
+  jxdba::CloseTrace();
+  jxdba::OpenTrace(path.c_str(), true);
+  jxdba::SetTraceLevel(4);
+  jxdba::JXDBResult result = UpdateUser("kept", "changed");
+  jxdba::SetTraceLevel(0);
+  jxdba::CloseTrace();
+  EXPECT_EQ(static_cast<uint32_t>(result), 0x80000000u);
+  const std::string trace = ReadFileText(path);
+  EXPECT_EQ(CountOf(trace, "CDBAccess::HandleException:"), 3u) << trace;  // two attempts, then the caller's
+  EXPECT_EQ(CountOf(trace, "CDBAccess::CreateDatabase"), 0u) << trace;
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  // Back in its place, the database is found as it was.
+  std::filesystem::remove(file);
+  std::filesystem::rename(aside, file);
+  EXPECT_EQ(UpdateUser("kept", "changed"), jxdba::kJxdbOk) << Access().LastError();
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM T_User WHERE C_User = 'changed'"), "1");
+}
+
 TEST_P(ConnectionTest, AMetadataChangeOnATableInUseWaitsASecondForIt) {
   ASSERT_EQ(jxdba::LoginDatabaseWithTrace(0, nullptr, 1), jxdba::kJxdbOk) << Access().LastError();
   Execute("CREATE TABLE T_Held (C_Value INT)");
