@@ -10,6 +10,7 @@
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/ControllerSlots.h"
 #include "capture/filters/CaptureWriter.h"
+#include "capture/filters/SoundRenderer.h"
 #include "core/log/Logger.h"
 #include "outside/devices/v4l2/V4l2Devices.h"
 #include "platform/com/ComPtr.h"
@@ -52,6 +53,7 @@ CDirectShowController::CDirectShowController(const char* name, IUnknown* outer, 
   JxRegisterStatisticsClasses();
   JxRegisterFrameGrabClass();
   JxRegisterDvFilterClasses();
+  JxRegisterSoundRendererClass();
 }
 
 CDirectShowController::~CDirectShowController() {
@@ -195,7 +197,7 @@ HRESULT CDirectShowController::AddAudioRenderer() {
   if (!m_pGraphBuilder) return E_FAIL;
   // A renderer held from an earlier choice leaves the graph first.
   RemoveAndRelease(m_pGraphBuilder, AudioRendererSlot());
-  return CreateAndAddFilter(m_pGraphBuilder, CLSID_NullRenderer, &AudioRendererSlot(), u"AudioRender");
+  return CreateAndAddFilter(m_pGraphBuilder, CLSID_AudioRender, &AudioRendererSlot(), u"AudioRender");
 }
 
 HRESULT CDirectShowController::SetAudioDevice(IMoniker* device) {

@@ -11,6 +11,7 @@
 #include "capture/dvcontroller/DVFilters.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/filters/DvDecoders.h"
+#include "capture/filters/SoundRenderer.h"
 #include "capture/filters/WaveWriters.h"
 #include "core/log/Logger.h"
 #include "core/settings/ConfigFiles.h"
@@ -33,7 +34,6 @@ namespace {
 
 // The filters of the kit's class table the preview takes.
 JX_DEFINE_GUID(CLSID_SmartTeeFilter, 0xCC58E280, 0x8AA1, 0x11D1, 0xB3, 0xF1, 0x00, 0xAA, 0x00, 0x37, 0x61, 0xC5);
-JX_DEFINE_GUID(CLSID_DSoundRender, 0x79376820, 0x07D0, 0x11CF, 0xA2, 0x4D, 0x00, 0x20, 0xAF, 0xD7, 0x97, 0x67);
 
 template <typename T>
 void ReleaseAndClear(T*& pointer) {
@@ -70,6 +70,7 @@ CDVController::CDVController(const char* name, IUnknown* outer, HRESULT* result)
   RegisterDVRecordFilters();
   JxRegisterDvFilterClasses();
   JxRegisterWaveWriterClasses();
+  JxRegisterSoundRendererClass();
   JxRegisterFrameGrabClass();
   m_hCaptureEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   m_hNotifyEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);

@@ -19,6 +19,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "capture/filters/SoundRenderer.h"
 #include "support/Deadline.h"
 
 namespace {
@@ -142,6 +143,18 @@ TEST_F(AlsaCapture, ASimulatedLineInOnAlsaFeedsTheControllersPeakFile) {
     controller->GetAudioStatistics(&statistics);
     return statistics.bytes >= static_cast<int64_t>(fileBlocks * 128 * 4);
   }));
+  // And the line's sound is heard through the wave output meanwhile.
+  JxComPtr<IBaseFilter> renderer;
+  ASSERT_EQ(controller->Graph()->FindFilterByName(u"AudioRender", renderer.Receive()), S_OK);
+  JxComPtr<IJxSoundRendererCounts> counts;
+  ASSERT_EQ(renderer->QueryInterface(IID_IJxSoundRendererCounts, counts.ReceiveVoid()), S_OK);
+  LONGLONG played = 0, dropped = 0;
+  EXPECT_TRUE(jxtest::WaitFor("sound played", [&] {
+    counts->GetCounts(&played, &dropped);
+    return played > 0;
+  }));
+  counts.Release();
+  renderer.Release();
   controller->Stop();
   controller->SubFileWriter().CloseSubFile(static_cast<int64_t>(fileBlocks * 128));
   const std::vector<uint8_t> sound = ReadBytes(folder_ + "/sine.raw");

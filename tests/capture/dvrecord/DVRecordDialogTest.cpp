@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "capture/dvrecord/DVRecordList.h"
+#include "capture/filters/SoundRenderer.h"
 #include "core/system/Requesters.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "outside/jpeg/JpegCodec.h"
@@ -259,6 +260,46 @@ TEST_F(DVRecordDialog, ACamcorderLostInAPlannedRangeEndsTheBatchWithItsMessage) 
     told = told || shown.text.find("There is no capture device.") != std::string::npos;
   EXPECT_TRUE(told);
   EXPECT_EQ(controller_->IsIdle(), 1);
+}
+
+TEST_F(DVRecordDialog, WithTheSoundPreviewTheTapesSoundIsHeard) {
+  MakeTape(4);
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  if (SendMessage(GetDlgItem(w, dvrec::kAudioPreview), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(w, dvrec::kAudioPreview);
+  ASSERT_EQ(SendMessage(GetDlgItem(w, dvrec::kAudioPreview), BM_GETCHECK, 0, 0), BST_CHECKED);
+  JxComPtr<IBaseFilter> renderer;
+  ASSERT_EQ(controller_->Graph()->FindFilterByName(u"DSoundRender", renderer.Receive()), S_OK);
+  JxComPtr<IJxSoundRendererCounts> counts;
+  ASSERT_EQ(renderer->QueryInterface(IID_IJxSoundRendererCounts, counts.ReceiveVoid()), S_OK);
+  Click(w, dvrec::kTapePlay);
+  // Each frame's sound whole (1920 stereo samples at 48 kHz): played, or
+  // left out while the output is busy.
+  constexpr LONGLONG kFrameSound = 1920 * 4;
+  LONGLONG played = 0, dropped = 0;
+  EXPECT_TRUE(jxtest::WaitFor("ten frames of sound", [&] {
+    JxPumpMessages();
+    counts->GetCounts(&played, &dropped);
+    return played + dropped >= 10 * kFrameSound;
+  }));
+  EXPECT_GT(played, 0);
+  EXPECT_EQ((played + dropped) % kFrameSound, 0);
+  // The picture shows beside it.
+  ASSERT_NE(controller_->PreviewVideoMode(), nullptr);
+  JxComPtr<IJxDShowVideoMode> dshow;
+  ASSERT_EQ(controller_->PreviewVideoMode()->QueryInterface(IID_IJxDShowVideoMode, dshow.ReceiveVoid()), S_OK);
+  JxComPtr<IBaseFilter> pictures;
+  ASSERT_EQ(dshow->GetRendererFilter(pictures.Receive()), S_OK);
+  auto* shown = dynamic_cast<CJxVideoRendererFilter*>(pictures.Get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(jxtest::WaitFor("three pictures shown", [&] {
+    JxPumpMessages();
+    return shown->FramesShown() >= 3;
+  }));
+  // Without the sound preview there is no sound renderer.
+  Click(w, dvrec::kAudioPreview);
+  JxComPtr<IBaseFilter> none;
+  EXPECT_NE(controller_->Graph()->FindFilterByName(u"DSoundRender", none.Receive()), S_OK);
 }
 
 TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
