@@ -10,6 +10,7 @@
 #include "capture/filters/MuxWriterFilter.h"
 #include "outside/devices/alsa/AlsaMixer.h"
 #include "outside/devices/sim/SimulatedDevices.h"
+#include "outside/devices/alsa/AlsaCapture.h"
 #include "outside/devices/v4l2/V4l2EncoderDevice.h"
 #include "platform/media/dshow/DShow.h"
 
@@ -41,9 +42,11 @@ void InstallCaptureServices() {
   JxRegisterFrameGrabClass();
   // The hand-over of a tuned digital TV programme to the multiplex writer.
   JxRegisterMuxWriterClass();
-  // The sound cards' mixers and the MPEG encoders present at the start,
-  // then the simulated devices.
+  // The sound cards' mixers, their capture devices (the capture dialog's
+  // and the recorder's sound lists) and the MPEG encoders present at the
+  // start, then the simulated devices.
   InstallAlsaMixers();
+  InstallAlsaCaptureDevices();
   InstallV4l2EncoderDevices();
   InstallSimulatedDevices();
   // The stream settings records of the media readers.

@@ -4,6 +4,8 @@
 // its peaks written to the peak sub file.
 #include <gtest/gtest.h>
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "../capturebase/SimulatedCaptureFixture.h"
 #include "ControllerFixture.h"
+#include "capture/common/CaptureInstall.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "outside/devices/alsa/AlsaCapture.h"
@@ -119,6 +122,29 @@ TEST_F(AlsaCapture, ASoundDeviceThatCannotOpenIsLostToTheGraph) {
     return lost;
   }));
   control->Stop();
+}
+
+TEST_F(AlsaCapture, TheSystemsCapturePcmsAreSoundDevicesFromTheStart) {
+  // The system's sound configuration names one capture PCM.
+  const std::string configuration = folder_ + "/asound.conf";
+  std::ofstream(configuration) << "pcm.jxline {\n  type null\n  hint {\n    show on\n"
+                                  "    description \"Test Line In\"\n  }\n}\n";
+  setenv("ALSA_CONFIG_PATH", configuration.c_str(), 1);
+  snd_config_update_free_global();
+  InstallCaptureServices();
+  unsetenv("ALSA_CONFIG_PATH");
+  snd_config_update_free_global();
+  const std::string name = "@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\alsa:jxline";
+  const std::vector<JxCaptureDevice> devices = JxListCaptureDevices(CLSID_AudioInputDeviceCategory);
+  const auto found = std::find_if(devices.begin(), devices.end(),
+                                  [&](const JxCaptureDevice& d) { return d.displayName == name; });
+  ASSERT_NE(found, devices.end());
+  EXPECT_EQ(found->friendlyName, "Test Line In");
+  ASSERT_TRUE(found->createFilter);
+  JxComPtr<IBaseFilter> filter;
+  EXPECT_EQ(found->createFilter(filter.Receive()), S_OK);
+  EXPECT_NE(filter.Get(), nullptr);
+  JxRemoveCaptureDevice(CLSID_AudioInputDeviceCategory, name);
 }
 
 TEST_F(AlsaCapture, ASimulatedLineInOnAlsaFeedsTheControllersPeakFile) {
