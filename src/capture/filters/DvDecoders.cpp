@@ -2,6 +2,8 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -85,7 +87,8 @@ JxMediaType DvSoundType(const AM_MEDIA_TYPE& in) {
 }
 
 // Hands the DV frames on unchanged, as DV video of the frame's size, and
-// their sound as 16-bit PCM, one sample per frame with the frame's times.
+// their sound as 16-bit PCM, one sample per frame with the frame's times, at
+// the rate the connection announced (the format block's, else 48 kHz).
 class CDvSplitter : public CJxBaseFilter {
  public:
   CDvSplitter() : CJxBaseFilter(CLSID_DVSplitter) {
@@ -93,6 +96,7 @@ class CDvSplitter : public CJxBaseFilter {
     video_ = AddPin(PINDIR_OUTPUT, u"DVVidOut0");
     audio_ = AddPin(PINDIR_OUTPUT, u"AudOut00");
   }
+  ~CDvSplitter() override { swr_free(&resampler_); }
   bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override {
     if (pin == input_) return IsDvStream(type);
     if (!input_->IsConnected()) return false;
@@ -122,6 +126,7 @@ class CDvSplitter : public CJxBaseFilter {
     if (now != State_Stopped) return;
     std::lock_guard<std::mutex> guard(lock_);
     sound_.Reset();
+    swr_free(&resampler_);
     warned_ = false;
   }
 
@@ -131,29 +136,62 @@ class CDvSplitter : public CJxBaseFilter {
     if (FAILED(sample->GetPointer(&data)) || !data) return;
     const JxMediaType type = audio_->ConnectionType();
     const auto* wave = reinterpret_cast<const WAVEFORMATEX*>(type.Get().pbFormat);
+    if (!wave || wave->nChannels == 0) return;
     JxComPtr<IMediaSample> out;
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (!sound_.Read(data, static_cast<size_t>(sample->GetActualDataLength()))) return;
-      // Sound of another rate than the connection's would play at the wrong
-      // speed: it is left out, and said once.
-      if (!wave || static_cast<DWORD>(sound_.Rate()) != wave->nSamplesPerSec || sound_.Channels() != wave->nChannels) {
-        if (!warned_)
-          LogPrintf(1, "DV splitter: sound of %d Hz, %d channels on a connection of %u Hz, %u channels left out",
-                    sound_.Rate(), sound_.Channels(), wave ? wave->nSamplesPerSec : 0u, wave ? wave->nChannels : 0u);
-        warned_ = true;
-        return;
+      const BYTE* samples = reinterpret_cast<const BYTE*>(sound_.Samples());
+      LONG bytes = static_cast<LONG>(sound_.SampleBytes());
+      if (static_cast<DWORD>(sound_.Rate()) != wave->nSamplesPerSec || sound_.Channels() != wave->nChannels) {
+        // The frames' sound differs from what the connection announced (a
+        // 32 kHz tape without a format block that says so): converted, so
+        // that it keeps its length and stays in step with the pictures.
+        if (!Convert(*wave, &samples, &bytes)) return;
       }
-      const LONG bytes = static_cast<LONG>(sound_.SampleBytes());
+      if (bytes <= 0) return;
       out.Attach(new (std::nothrow) CJxMediaSample(bytes));
       BYTE* target = nullptr;
       if (!out || FAILED(out->GetPointer(&target)) || !target) return;
-      std::memcpy(target, sound_.Samples(), static_cast<size_t>(bytes));
+      std::memcpy(target, samples, static_cast<size_t>(bytes));
       out->SetActualDataLength(bytes);
     }
     REFERENCE_TIME start = 0, end = 0;
     if (sample->GetTime(&start, &end) == S_OK) out->SetTime(&start, &end);
     audio_->Deliver(out.Get());
+  }
+  // Converts the last frame's sound into the connection's rate and channels.
+  bool Convert(const WAVEFORMATEX& wave, const BYTE** samples, LONG* bytes) {
+    if (sound_.Rate() <= 0 || sound_.Channels() <= 0) return false;
+    if (!resampler_ || fromRate_ != sound_.Rate() || fromChannels_ != sound_.Channels()) {
+      swr_free(&resampler_);
+      AVChannelLayout in{}, to{};
+      av_channel_layout_default(&in, sound_.Channels());
+      av_channel_layout_default(&to, wave.nChannels);
+      const int made = swr_alloc_set_opts2(&resampler_, &to, AV_SAMPLE_FMT_S16, static_cast<int>(wave.nSamplesPerSec),
+                                           &in, AV_SAMPLE_FMT_S16, sound_.Rate(), 0, nullptr);
+      if (made < 0 || !resampler_ || swr_init(resampler_) < 0) {
+        swr_free(&resampler_);
+        if (!warned_)
+          LogPrintf(1, "DV splitter: sound of %d Hz, %d channels cannot become %u Hz, %u channels", sound_.Rate(),
+                    sound_.Channels(), wave.nSamplesPerSec, wave.nChannels);
+        warned_ = true;
+        return false;
+      }
+      fromRate_ = sound_.Rate();
+      fromChannels_ = sound_.Channels();
+    }
+    const int inFrames = static_cast<int>(sound_.SampleBytes() / (2 * static_cast<size_t>(sound_.Channels())));
+    const int room = swr_get_out_samples(resampler_, inFrames);
+    if (room <= 0) return false;
+    converted_.resize(static_cast<size_t>(room) * wave.nChannels);
+    uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(converted_.data())};
+    const uint8_t* inPlanes[1] = {reinterpret_cast<const uint8_t*>(sound_.Samples())};
+    const int made = swr_convert(resampler_, outPlanes, room, inPlanes, inFrames);
+    if (made < 0) return false;
+    *samples = reinterpret_cast<const BYTE*>(converted_.data());
+    *bytes = static_cast<LONG>(made) * wave.nChannels * 2;
+    return true;
   }
 
   CJxPin* input_ = nullptr;
@@ -162,6 +200,10 @@ class CDvSplitter : public CJxBaseFilter {
   std::mutex lock_;
   CDvSoundReader sound_;
   bool warned_ = false;
+  SwrContext* resampler_ = nullptr;
+  int fromRate_ = 0;
+  int fromChannels_ = 0;
+  std::vector<int16_t> converted_;
 };
 
 // libavcodec's DV decoder, one DV frame a sample; the pictures are scaled

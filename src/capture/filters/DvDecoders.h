@@ -1,7 +1,9 @@
-// The DV filters of the camcorder's preview: the splitter takes the
-// camcorder's DV stream and hands the whole DV frames on as DV video of the
-// frame's size (720 x 576 for the 144000-byte frames of the 625-line
-// standard, 720 x 480 for the 120000-byte ones); the video decoder decodes
+// The DV filters of the camcorder's preview and recording: the splitter
+// takes the camcorder's DV stream and hands the whole DV frames on as DV
+// video of the frame's size (720 x 576 for the 144000-byte frames of the
+// 625-line standard, 720 x 480 for the 120000-byte ones) and their sound as
+// 16-bit stereo PCM (converted when the frames carry another rate than the
+// one announced); the video decoder decodes
 // them into 24-bit RGB pictures, by default at half their size, at full size
 // once its display is set to DVRESOLUTION_FULL (IIPDVDec) before it is
 // connected.

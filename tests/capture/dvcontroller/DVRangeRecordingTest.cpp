@@ -338,6 +338,55 @@ TEST_F(DVRangeRecording, WithoutASeparateSoundNoSoundFilesAreWritten) {
   item->Release();
 }
 
+TEST_F(DVRangeRecording, ATapeWith32kHzSoundGivesAWaveFileOfItsLengthAtTheAnnouncedRate) {
+  controller_->Release();
+  controller_ = nullptr;
+  g_controller = nullptr;
+  Provide(readerfix::FfmpegFixture("tape-pal-32k.dv",
+                                   {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:sample_rate=32000", "-t", "2", "-c:v", "dvvideo", "-pix_fmt",
+                                    "yuv420p", "-c:a", "pcm_s16le", "-ac", "2", "-ar", "32000", "-f", "dv"}),
+          "tape.dv");
+  HRESULT result = E_FAIL;
+  controller_ = new CDVController("DV", nullptr, &result);
+  controller_->AddRef();
+  controller_->SetSleep([](DWORD) {});
+  int32_t count = 0;
+  ASSERT_EQ(controller_->EnumDevices(&count, kEnumFiltered | kEnumFiltered1394), S_OK);
+  JXVideoDeviceRequest request{};
+  request.size = kCaptureDeviceSelectionSize;
+  request.flags = 1;
+  ASSERT_EQ(controller_->Initialize(&request), S_OK);
+  DVVideoWindow window{kDVVideoWindowSize, owner_, {0, 0, 100, 100}, 0, &scenes_, 0};
+  controller_->SetVideoWindow(&window);
+  g_controller = controller_;
+  BYTE none = 0;
+  JxComPtr<IJXStatus> status;
+  ASSERT_EQ(controller_->QueryInterface(IID_IJXStatus, status.ReceiveVoid()), S_OK);
+  status->SetStatusData(&none, 0, 0, 8);
+  RecordItem* item = Range("t32.avi", 20, 60);
+  item->rib_CaptureFlags = kDVFlagSeparateSound;
+  std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/t32.wav").c_str());
+  ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
+  const std::vector<uint8_t> wave = ReadAll(folder_ + "/t32.wav");
+  ASSERT_GT(wave.size(), 44u);
+  EXPECT_EQ(U32(wave, 24), 48000u);
+  EXPECT_EQ(U32(wave, 40), wave.size() - 44);
+  // 20 frames of sound at 48 kHz, less the converter's few samples of delay.
+  const size_t frames = (wave.size() - 44) / 4;
+  EXPECT_LE(frames, 20 * kPalSoundFrames);
+  EXPECT_GE(frames, 20 * kPalSoundFrames - 64);
+  // Still a 440 Hz tone: it crosses zero twice a period on each channel.
+  const auto* samples = reinterpret_cast<const int16_t*>(&wave[44]);
+  int crossings = 0;
+  for (size_t f = 101; f < frames; ++f)
+    if ((samples[2 * f] >= 0) != (samples[2 * (f - 1)] >= 0)) ++crossings;
+  const double expected = 2.0 * 440.0 * static_cast<double>(frames - 101) / 48000.0;
+  EXPECT_NEAR(crossings, expected, 4.0);
+  status.Release();
+  item->Release();
+}
+
 TEST_F(DVRangeRecording, AnUnpluggedCamcorderIsFoundAndItsFramesAreKept) {
   controller_->Release();
   controller_ = nullptr;
