@@ -111,6 +111,25 @@ class DVRangeRecording : public capturefix::SimulatedCaptureTest {
     tape_.reset();
     capturefix::SimulatedCaptureTest::TearDown();
   }
+  // A new controller on the camcorder as the folder describes it now.
+  void Reopen() {
+    if (controller_) controller_->Release();
+    controller_ = nullptr;
+    g_controller = nullptr;
+    HRESULT result = E_FAIL;
+    controller_ = new CDVController("DV", nullptr, &result);
+    controller_->AddRef();
+    controller_->SetSleep([](DWORD) {});
+    int32_t count = 0;
+    ASSERT_EQ(controller_->EnumDevices(&count, kEnumFiltered | kEnumFiltered1394), S_OK);
+    JXVideoDeviceRequest request{};
+    request.size = kCaptureDeviceSelectionSize;
+    request.flags = 1;
+    ASSERT_EQ(controller_->Initialize(&request), S_OK);
+    DVVideoWindow window{kDVVideoWindowSize, owner_, {0, 0, 100, 100}, 0, &scenes_, 0};
+    controller_->SetVideoWindow(&window);
+    g_controller = controller_;
+  }
   RecordItem* Range(const std::string& file, DWORD first, DWORD last) {
     auto* item = new RecordItem;
     item->AddRef();
@@ -339,27 +358,12 @@ TEST_F(DVRangeRecording, WithoutASeparateSoundNoSoundFilesAreWritten) {
 }
 
 TEST_F(DVRangeRecording, ATapeWith32kHzSoundGivesAWaveFileOfItsLengthAtTheAnnouncedRate) {
-  controller_->Release();
-  controller_ = nullptr;
-  g_controller = nullptr;
   Provide(readerfix::FfmpegFixture("tape-pal-32k.dv",
                                    {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-f", "lavfi", "-i",
                                     "sine=frequency=440:sample_rate=32000", "-t", "2", "-c:v", "dvvideo", "-pix_fmt",
                                     "yuv420p", "-c:a", "pcm_s16le", "-ac", "2", "-ar", "32000", "-f", "dv"}),
           "tape.dv");
-  HRESULT result = E_FAIL;
-  controller_ = new CDVController("DV", nullptr, &result);
-  controller_->AddRef();
-  controller_->SetSleep([](DWORD) {});
-  int32_t count = 0;
-  ASSERT_EQ(controller_->EnumDevices(&count, kEnumFiltered | kEnumFiltered1394), S_OK);
-  JXVideoDeviceRequest request{};
-  request.size = kCaptureDeviceSelectionSize;
-  request.flags = 1;
-  ASSERT_EQ(controller_->Initialize(&request), S_OK);
-  DVVideoWindow window{kDVVideoWindowSize, owner_, {0, 0, 100, 100}, 0, &scenes_, 0};
-  controller_->SetVideoWindow(&window);
-  g_controller = controller_;
+  ASSERT_NO_FATAL_FAILURE(Reopen());
   BYTE none = 0;
   JxComPtr<IJXStatus> status;
   ASSERT_EQ(controller_->QueryInterface(IID_IJXStatus, status.ReceiveVoid()), S_OK);
@@ -388,22 +392,10 @@ TEST_F(DVRangeRecording, ATapeWith32kHzSoundGivesAWaveFileOfItsLengthAtTheAnnoun
 }
 
 TEST_F(DVRangeRecording, AnUnpluggedCamcorderIsFoundAndItsFramesAreKept) {
-  controller_->Release();
-  controller_ = nullptr;
-  g_controller = nullptr;
   Describe("camcorder",
            "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\nMedia=video/dvsd\nTape=1\n"
            "Source=tape.dv\nFrameRate=25\nLoseAfterFrames=6\n");
-  HRESULT result = E_FAIL;
-  controller_ = new CDVController("DV", nullptr, &result);
-  controller_->AddRef();
-  controller_->SetSleep([](DWORD) {});
-  int32_t count = 0;
-  ASSERT_EQ(controller_->EnumDevices(&count, kEnumFiltered | kEnumFiltered1394), S_OK);
-  JXVideoDeviceRequest request{};
-  request.size = kCaptureDeviceSelectionSize;
-  request.flags = 1;
-  ASSERT_EQ(controller_->Initialize(&request), S_OK);
+  ASSERT_NO_FATAL_FAILURE(Reopen());
   RecordItem* item = Range("lost.avi", 0, 0);
   ASSERT_EQ(controller_->StartCapture(item, 0, nullptr), S_OK);
   EXPECT_EQ(controller_->IsIdle(), 0);
