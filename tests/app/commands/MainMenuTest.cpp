@@ -126,7 +126,7 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {33065, kWorks},
       {32824, kDisabled}, {33438, kDisabled},    {33402, kDisabled}, {33169, kDisabled}, {34231, kWorks},
       // The title editor and audio cleaning: features the fixture does not build.
-      {33289, kDisabled}, {33472, kDisabled},
+      {33289, kDisabled}, {33371, kDisabled}, {33472, kDisabled},
       // The disc's menu picture and its burn to an image: there is no disc
       // project. Chapter markers go into the open movie; the burner's own jobs
       // (again, a movie disc, a copy, a backup) start it.

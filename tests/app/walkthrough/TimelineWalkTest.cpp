@@ -282,6 +282,32 @@ TEST_F(TimelineWalk, AMidiFileDroppedIntoTheShownMovieGivesTheMovieItsTempo) {
   EXPECT_NEAR(Movie()->pi_BPM, 100.0, 1e-9);
 }
 
+// Ctrl+Shift+E saves the title picked in the timeline as a title template,
+// where the save dialog is answered.
+TEST_F(TimelineWalk, CtrlShiftESavesThePickedTitleAsATitleTemplate) {
+  ClickButton(kTimelineButton);
+  Command(34742);  // the Title Editor command puts a title into a movie that has none
+  PlayListEntry* title = FindFirstTitleObject(Movie());
+  ASSERT_NE(nullptr, title);
+  int32_t row = -1;
+  for (int32_t i = 0; Track(i) && row < 0; ++i)
+    for (PlayListEntry* o : Objects(i))
+      if (o == title) row = i;
+  ASSERT_GE(row, 0);
+  ClickScreen(Screen(X(row, title->ple_StartZeit + kRate / 4), RowY(row)));
+  const std::filesystem::path target = media_ / "greeting.tfx";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  JxInputKey(VK_CONTROL, true);
+  JxInputKey(VK_SHIFT, true);
+  Pump();
+  Key('E');
+  JxInputKey(VK_SHIFT, false);
+  JxInputKey(VK_CONTROL, false);
+  Pump();
+  EXPECT_TRUE(std::filesystem::exists(target));
+  JxScriptFileDialogAnswers({});
+}
+
 // A click on the ruler moves the play cursor, and the monitor shows the
 // movie's frame there, without playing; a drag along the ruler takes the
 // picture along.
