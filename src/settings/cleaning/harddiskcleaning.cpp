@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -32,6 +33,10 @@ namespace {
 constexpr UINT kHdcEventMessage = WM_APP + 0x1C4;
 constexpr int kHdcFileListId = 5397;
 constexpr int kHdcProgressId = 5398;
+// The tip over a path that does not fit: the window class styles it is made
+// with, and the room the check box takes before the path.
+constexpr UINT kHdcToolTipClassStyle = 6147;
+constexpr int kHdcCheckImageRoom = 16;
 constexpr const char* kHdcSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kHdcListTemplateFile = "jxgui4_0_hdcleaning.ini";
 constexpr const char* kHdcListTemplate = "HDCleaningFileList";
@@ -224,7 +229,63 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   list->SetCheckAppliesToSelection(true);
   list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
   m_list = std::move(list);
+  if (!m_toolTip) {
+    auto tip = std::make_unique<CJXPirv_ToolTip>();
+    if (tip->Create(page, kHdcToolTipClassStyle, "TT_DEFAULT_STYLE")) m_toolTip = std::move(tip);
+  }
   return true;
+}
+
+void CHardDiskCleaningDlg::OnItemHover(CJX_Sender*, CJX_JXTLCViewItem* item) {
+  if (!m_toolTip || !m_list || !item) return;
+  CJX_JXTLCView* view = m_list->GetView();
+  IDelFile* record = RecordOfItem(item);
+  const HWND control = view ? view->GetControlWindow() : nullptr;
+  if (!record || !control) return;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  ::ScreenToClient(control, &cursor);
+  if (view->HitTestItem(cursor) != item) return;
+  RECT rect{};
+  if (!view->GetItemRect(item, &rect)) return;
+  // The path's column ends where the size column begins.
+  std::string ids, widths, names;
+  view->GetColumnStrings(&ids, &widths, &names);
+  int textRight = rect.left;
+  int column = 0;
+  for (size_t at = 0; at <= widths.size() && column <= kCleanupColumnPath; ++column) {
+    const size_t comma = widths.find(',', at);
+    textRight += std::atoi(widths.substr(at, comma == std::string::npos ? std::string::npos : comma - at).c_str());
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  const int indent = view->GetIndent();
+  const int textLeft = rect.left + indent + kHdcCheckImageRoom;
+  CHDCleaningJXTLCListBox::_tTextFormat format;
+  m_list->GetItemTextFormat(&format, item);
+  const std::string path = record->GetPath();
+  SIZE extent{};
+  HDC dc = ::GetDC(control);
+  HFONT font = ::CreateFontIndirect(&format.font);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  ::GetTextExtentPoint32(dc, path.c_str(), static_cast<int>(path.size()), &extent);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  ::ReleaseDC(control, dc);
+  if (extent.cx <= textRight - textLeft) return;
+  ::InflateRect(&rect, -indent, 0);
+  CWizardPage* page = GetPageWithControl(5322);
+  if (page) ::MapWindowPoints(control, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&rect), 2);
+  POINT at{rect.left, rect.top};
+  if (page) ::ClientToScreen(page->GetSafeHwnd(), &at);
+  m_toolTip->SetToolText(path.c_str(), 0, &rect);
+  m_toolTip->Show(0, &at, CJX_ToolTip::kShowPending);
+}
+
+void CHardDiskCleaningDlg::OnMouseMoved(CJX_Sender*, POINT screen) {
+  if (!m_toolTip || !m_list || !m_list->GetView()) return;
+  if (const HWND control = m_list->GetView()->GetControlWindow()) ::ScreenToClient(control, &screen);
+  m_toolTip->RelayEvent(screen.x, screen.y, 0);
 }
 
 void CHardDiskCleaningDlg::DoDataExchange(CDataExchange* pDX) {
@@ -535,6 +596,10 @@ void CHardDiskCleaningDlg::OnCancel() {
 void CHardDiskCleaningDlg::OnDestroy() {
   m_cleaner.Stop();
   m_cleaner.ClearResults();
+  if (m_toolTip) {
+    if (m_toolTip->GetSafeHwnd()) m_toolTip->DestroyWindow();
+    m_toolTip.reset();
+  }
   CWizardDlg::OnDestroy();
 }
 

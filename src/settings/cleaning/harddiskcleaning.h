@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxListener.h"
 #include "settings/cleaning/CleanupFileList.h"
 #include "settings/cleaning/HardDiskCleaner.h"
@@ -79,7 +80,11 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   void OnSelectionChanged(CJX_Sender*, int) override { OnListSelectionChanged(); }
   void OnItemSelectionChanged(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) override;
   void OnItemCheck(CJX_Sender*, CJX_JXTLCViewItem* item, bool, bool) override;
+  // A path that does not fit its column shows whole in a tip over its line.
+  void OnItemHover(CJX_Sender*, CJX_JXTLCViewItem* item) override;
+  void OnMouseMoved(CJX_Sender*, POINT screen) override;
   void OnListSelectionChanged();
+  CJXPirv_ToolTip* ToolTip() const { return m_toolTip.get(); }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -112,6 +117,7 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   HDCleaningSettings m_settings;
   std::unique_ptr<CHDCleaningJXTLCListBox> m_list;
   std::unique_ptr<CJX_ProgressCtrl> m_progress;
+  std::unique_ptr<CJXPirv_ToolTip> m_toolTip;
   std::vector<std::string> m_failed;
   HBITMAP m_checkImages = nullptr;
   DWORD m_uiThread = 0;

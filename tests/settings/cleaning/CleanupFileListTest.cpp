@@ -7,7 +7,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CleaningTree.h"
@@ -137,6 +139,43 @@ TEST_F(CleanupFileListTest, ABoxTickedInAChoiceTicksEveryChosenLineButOneInUse) 
   EXPECT_TRUE(view->IsItemChecked(bLine));
   EXPECT_FALSE(view->IsItemChecked(goneLine));
   EXPECT_FALSE(view->IsItemChecked(cLine)) << "not chosen";
+}
+
+// The pointer over a path too long for its column brings the whole path up
+// in a tip over the line; over a path that fits nothing shows.
+TEST_F(CleanupFileListTest, APathThatDoesNotFitShowsWholeInATip) {
+  const fs::path deep = folder / std::string(60, 'd') / std::string(60, 'e') / "a rather long file name.avi";
+  WriteBytes(deep, 10);
+  WriteBytes(folder / "s.avi", 10);
+  CDelFile longer(deep.string().c_str(), 0);
+  CDelFile shorter((folder / "s.avi").string().c_str(), 0);
+  CHDCleaningJXTLCItem* shortLine = Add(&shorter);
+  CHDCleaningJXTLCItem* longLine = Add(&longer);
+  JxPumpMessages();
+  CJX_JXTLCView* view = wizard->FileList()->GetView();
+  CJXPirv_ToolTip* tip = wizard->ToolTip();
+  ASSERT_NE(nullptr, tip);
+  auto hover = [&](CJX_JXTLCViewItem* line) {
+    RECT r{};
+    EXPECT_TRUE(view->GetItemRect(line, &r));
+    POINT at{r.left + 120, (r.top + r.bottom) / 2};
+    ::ClientToScreen(view->GetControlWindow(), &at);
+    JxMoveMouse(at);
+    JxPumpMessages();
+  };
+  auto tipText = [&] {
+    char text[1024] = {};
+    ::GetWindowText(tip->GetSafeHwnd(), text, sizeof text);
+    // The tip breaks a long text at a blank to fit its width.
+    std::string shown = text;
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    return shown;
+  };
+  hover(shortLine);
+  EXPECT_FALSE(::IsWindowVisible(tip->GetSafeHwnd())) << tipText();
+  hover(longLine);
+  EXPECT_TRUE(::IsWindowVisible(tip->GetSafeHwnd()));
+  EXPECT_EQ(longer.GetPath(), tipText());
 }
 
 TEST_F(CleanupFileListTest, SortingByGroupKeepsWhatWasFoundTogether) {
