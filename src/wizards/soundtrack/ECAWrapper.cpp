@@ -19,6 +19,7 @@
 #include "audio/preview/TransportCommands.h"
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
+#include "core/settings/UsageStatistics.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
@@ -224,11 +225,6 @@ std::vector<std::string>& EmotionNameTable() {
 EmotionColorTable& EmotionColors() {
   static EmotionColorTable table;
   return table;
-}
-
-std::vector<std::string>& SoundtrackUsageEntries() {
-  static std::vector<std::string> entries;
-  return entries;
 }
 
 std::vector<MarkerListEntry*> EmotionMarkers(ProjektInfo* project) {
@@ -945,8 +941,10 @@ void CECAWrapper::AddGeneratedEntry(const char* style, const char* emotion, int3
       times[i] = text;
     }
   }
-  SoundtrackUsageEntries().push_back(std::string(style ? style : "") + "." + (emotion ? emotion : "") + "." + times[0] +
-                                     "." + times[1]);
+  // Counted with the program's usage data when the session ends.
+  const std::string entry =
+      std::string(style ? style : "") + "." + (emotion ? emotion : "") + "." + times[0] + "." + times[1];
+  AddToUsageList(kSoundtrackUsageSection, entry.c_str());
 }
 
 void CECAWrapper::EndEdit(bool keep) {

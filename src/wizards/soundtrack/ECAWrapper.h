@@ -25,8 +25,8 @@ struct EmotionColorTable {
   int count = 0;
 };
 EmotionColorTable& EmotionColors();
-// The texts "style.emotion.start.end" of the ranges generated so far.
-std::vector<std::string>& SoundtrackUsageEntries();
+// The usage list of the ranges generated ("style.emotion.start.end" each).
+constexpr const char* kSoundtrackUsageSection = "MELORATH";
 
 // The clock (seconds) the emotion wave names are numbered from; null puts
 // the system clock back. Returns the one before.

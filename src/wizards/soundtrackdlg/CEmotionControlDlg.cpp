@@ -23,6 +23,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
+#include "online/statistics/UsageSession.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
@@ -489,6 +490,7 @@ void CEmotionControlDlg::OnOK() {
         for (PlayListEntry* o : EdObjectsOf(reinterpret_cast<SampleInfo*>(t)))
           if (o->ple_SourceSample && (o->ple_SourceSample->si_Kind & kPictureAndVideoKinds)) pictures = true;
     if (pictures) AdjustCutsToMusic(movie);
+    RaiseUsageCounter("MelorathOK");
   } else {
     ShowMessage(EdText(6029).c_str());
   }
@@ -663,6 +665,7 @@ bool OpenSoundtrackGenerator(ProjektInfo* movie) {
     delete wrapper;
     return false;
   }
+  RaiseUsageCounter("Melorath");
   engine->SetInterfaces(wrapper, wrapper);
   g_dialog = new CEmotionControlDlg(engine, wrapper, CWnd::FromHandle(::GetActiveWindow()));
   if (!g_dialog->Show()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/memory/MinList.h"
+#include "core/settings/UsageStatistics.h"
 #include "model/records/Lookups.h"
 #include "records/Sample.h"
 #include "wizards/soundtrack/ECAEngine.h"
@@ -105,7 +106,10 @@ TEST_F(EngineRunTest, ARangeIsRenderedPlacedAndReported) {
   CECAEngine* engine = Engine(movie, {"Calm"}, folder_ + "/calm.vip");
   SetEmotionWaveClock([]() -> int64_t { return 1234567; });
   Mark(0, 0, 10);
+  ClearUsageLists();
   ASSERT_TRUE(engine->Generate());
+  // The marked range counts in the usage data: style, emotion, start, end.
+  EXPECT_EQ((std::vector<std::string>{"Calm.Calm.00:00:00:00.00:00:10:00"}), GetUsageList(kSoundtrackUsageSection));
   EXPECT_EQ((std::vector<Progress>{{-3, -3, -3, -3},
                                    {-1, 1, -1, -1},
                                    {0, 1, -1, -1},

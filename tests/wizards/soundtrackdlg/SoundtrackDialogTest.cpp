@@ -18,6 +18,7 @@
 #include "records/Marker.h"
 #include "records/Sample.h"
 #include "online/contentlib/TWDBDialog.h"
+#include "online/statistics/UsageSession.h"
 #include "wizards/base/WizardMediaPool.h"
 #include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 #include "wizards/support/SoundtrackFixture.h"
@@ -110,6 +111,7 @@ class SoundtrackDialogTest : public SoundtrackMovieTest {
 };
 
 TEST_F(SoundtrackDialogTest, TheStylesAndTheirEmotionsAreListed) {
+  EXPECT_GE(GetUsageCounter("Melorath"), 1) << "the opening counts";
   auto styles = Items(CEmotionControlDlg::kStyleList, true);
   ASSERT_EQ(3u, styles.size());
   EXPECT_EQ("Purchase more styles online...", styles.back());
@@ -248,8 +250,10 @@ TEST_F(SoundtrackDialogTest, ApplyKeepsTheGeneratedMusic) {
   EXPECT_EQ("Create variation", dialog_->ButtonText(CEmotionControlDlg::kCreate));
   EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(hwnd_, CEmotionControlDlg::kVaryOnlySelected)));
   EXPECT_NEAR(0.0, dialog_->ShownProgress(), 1e-9) << "the run ended";
+  const long confirmed = GetUsageCounter("MelorathOK");
   Click(IDOK);
   EXPECT_FALSE(IsEmotionDialogOpen());
+  EXPECT_EQ(confirmed + 1, GetUsageCounter("MelorathOK")) << "a confirmed generation counts";
   EXPECT_EQ(6 + 2, ObjectCount()) << "the music stays in the movie beside the clips";
   EXPECT_EQ(0, GeneratedCount()) << "as ordinary objects";
   EXPECT_TRUE(Markers().empty());
