@@ -20,6 +20,7 @@
 #include "videofx/pointlist/ColorMask.h"
 #include "videofx/pointlist/EffectValues.h"
 #include "videofx/video4/EffectCommon.h"
+#include "videofx/video4/PictureZoomMode.h"
 
 namespace vfx {
 namespace {
@@ -119,6 +120,8 @@ void ResetAllEffectsOfObject(ProjektInfo* /*movie*/, PlayListEntry* object) {
   object->ple_StoryBoardObjectType = -1;
   for (int32_t id : {FX_CROP, RFX_WIDTH, RFX_HEIGHT, RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_POSITION})
     SFXSetPassive(object, id);
+  // The monitor no longer zooms into a picture whose placement is gone.
+  SetPictureZoomMode(kPictureZoomNone);
   ResetPLESizePosition(object);
   object->ple_Flags |= PLE_CHANGED;
 }

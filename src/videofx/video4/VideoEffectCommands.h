@@ -34,7 +34,8 @@ void ToggleColourShift(PlayListEntry* object, ProjektInfo* movie, uint32_t comma
 // value, full level, no colour mask, the tempo back to 1.
 void ResetObjectVideoEffects(PlayListEntry* object, bool keepMixMode);
 // Every effect off, key frames gone, the size and position back to the
-// default, for an object of any kind.
+// default and the monitor's picture zoom mode back to none, for an object of
+// any kind.
 void ResetAllEffectsOfObject(ProjektInfo* movie, PlayListEntry* object);
 
 // The quarter turns a rotation command asks for (0 for any other command).

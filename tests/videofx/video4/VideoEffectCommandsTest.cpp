@@ -17,6 +17,7 @@
 #include "video/engine/EngineFixture.h"
 #include "videofx/pointlist/ColorMask.h"
 #include "videofx/pointlist/EffectValues.h"
+#include "videofx/video4/PictureZoomMode.h"
 #include "videofx/video4/VideoEffectCommands.h"
 
 namespace {
@@ -185,6 +186,33 @@ TEST_F(VideoEffectCommandsTest, TheSelectionCommandsActOnTheirKindsAndUndo) {
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(RFXIsActive(sound, RFX_X_POSITION));
   EXPECT_TRUE(SFXIsActive(sound, RFX_BRIGHTNESS));
+}
+
+TEST_F(VideoEffectCommandsTest, EveryEffectOffPutsThePictureBackInPlaceAndEndsTheMonitorsZoom) {
+  for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION, RFX_X_POSITION, RFX_Y_POSITION}) {
+    picture_->ple_EffectValues[id] = 4000;
+    SFXSetActive(picture_, id);
+  }
+  const int32_t zooms[] = {vfx::kPictureZoomFree, vfx::kPictureZoomProportional, vfx::kPictureZoomAll};
+  for (int32_t zoom : zooms) {
+    vfx::SetPictureZoomMode(zoom);
+    ASSERT_TRUE(RunVideoEffectCommand(vfx::kCmdResetAllEffects, movie_));
+    EXPECT_EQ(vfx::GetPictureZoomMode(), vfx::kPictureZoomNone) << "after zoom mode " << zoom;
+  }
+  // Scale 1.0 for the sizes, the centre for the position, all switched off.
+  for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION}) {
+    EXPECT_FALSE(SFXIsActive(picture_, id)) << id;
+    EXPECT_EQ(picture_->ple_EffectValues[id], -26215) << id;
+  }
+  for (int32_t id : {RFX_X_POSITION, RFX_Y_POSITION}) {
+    EXPECT_FALSE(SFXIsActive(picture_, id)) << id;
+    EXPECT_EQ(picture_->ple_EffectValues[id], 0) << id;
+  }
+  // Switching only the video effects off leaves the zoom alone.
+  vfx::SetPictureZoomMode(vfx::kPictureZoomFree);
+  ASSERT_TRUE(RunVideoEffectCommand(vfx::kCmdResetVideoEffects, movie_));
+  EXPECT_EQ(vfx::GetPictureZoomMode(), vfx::kPictureZoomFree);
+  vfx::SetPictureZoomMode(vfx::kPictureZoomNone);
 }
 
 TEST_F(VideoEffectCommandsTest, VideoCleaningWithoutAVideoInTheSelectionSaysSo) {
