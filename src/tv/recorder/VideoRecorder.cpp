@@ -99,6 +99,9 @@ constexpr time_t kRecordSoonSeconds = 5 * 60;
 // from going to disc.
 constexpr time_t kNextRecordingDueSeconds = 60;
 constexpr UINT kRadioNotBurnedHint = 7329;
+constexpr UINT kNoDeviceForRecording = 4282;
+constexpr UINT kRetryButton = 137;
+constexpr UINT kCloseButton = 2718;
 constexpr time_t kCloseQuestionSeconds = 60;
 constexpr time_t kDigitalFinishDelaySeconds = 10;
 // The project flags of a recording.
@@ -507,15 +510,32 @@ bool CRecorder::PrepareForStart(int channelKey) {
       SwitchPage(kPageVcr);
   }
   CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr;
-  if (!map || channelKey == 0 || channelKey == -1) return true;
-  CHANNEL_LIST_ENTRY* channel = map->FindChannelByKey(static_cast<uint32_t>(channelKey), 0);
-  if (!channel) {
-    TraceLog("%s: the planned channel %08X is not in the channel map\n", kFile, static_cast<unsigned>(channelKey));
+  if (map && channelKey != 0 && channelKey != -1) {
+    CHANNEL_LIST_ENTRY* channel = map->FindChannelByKey(static_cast<uint32_t>(channelKey), 0);
+    if (!channel) {
+      TraceLog("%s: the planned channel %08X is not in the channel map\n", kFile, static_cast<unsigned>(channelKey));
+      return false;
+    }
+    map->ActivateDevice(map->GetDeviceOfEntry(channel));
+    if (channel != map->RefreshCurrentChannel()) map->SelectChannel(channel, false);
+  }
+  if (IsDeviceReady()) return true;
+  // The device is opened once more; without it the recording cannot be
+  // made: the user tries again, or the window closes and the plan goes.
+  const int32_t live = IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE;
+  if (GetRecorderState() == live)
+    ShowLivePicture(0);
+  else
+    SetRecorderState(live);
+  if (IsDeviceReady()) return true;
+  if (AskTwoChoices(LoadText(kNoDeviceForRecording).c_str(), kRetryButton, kCloseButton) == 1) {
+    SetPollTimer(true);
     return false;
   }
-  map->ActivateDevice(map->GetDeviceOfEntry(channel));
-  if (channel != map->RefreshCurrentChannel()) map->SelectChannel(channel, false);
-  return true;
+  m_Poll.FinishScheduledRecording();
+  if (!PostToUiThread([] { CloseVideoRecorderWindow(); }))
+    TraceLog("%s: the window cannot close without the user interface's mailbox\n", kFile);
+  return false;
 }
 
 bool CRecorder::IsCurrentChannelAvailable() const { return m_pCapture && m_pCapture->IsDeviceReady(); }

@@ -184,7 +184,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // page unless it is live or records, and the recording's channel (by its
   // key in the device's channel map) is tuned on its own device; false when
   // the map no longer holds the channel. A recording of no channel (key 0
-  // or -1) records what is tuned.
+  // or -1) records what is tuned. A device that does not open asks whether
+  // to try again; otherwise the plan goes and the window closes.
   bool PrepareForStart(int channelKey) override;
   void ShowRecorderMessage(UINT stringId) override;
   void ShowRecordingProgress(uint64_t freeBytes, double seconds, bool fromClock, uint64_t writtenBytes) override;

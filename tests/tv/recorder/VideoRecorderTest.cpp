@@ -13,6 +13,7 @@
 
 #include "app/document/commands/FeatureForwards.h"
 #include "app/services/InstallServices.h"
+#include "core/events/UiMailbox.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -634,6 +635,36 @@ TEST_F(RecorderTest, OneTouchDurationEndsTheRecording) {
   Advance(1);
   EXPECT_FALSE(recorder->IsRecording());
   EXPECT_EQ(1u, recorder->FinishedRecordings().size());
+}
+
+// A planned recording whose device does not open: the user is asked to try
+// again (the plan stays and the poll goes on) or to close (the plan goes and
+// the window closes).
+TEST_F(RecorderTest, APlannedRecordingWithoutItsDeviceAsksToRetryOrClose) {
+  SetRecorderCaptureFactory([this] { return std::make_unique<CSimulatedRecorderCapture>(Path("missing.ts"), 0); });
+  ASSERT_TRUE(CreateUiMailbox());
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 30);
+  entry->pEndTime = new CTime(now_ + 90);
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/Missing.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  ASSERT_NE(Open(), nullptr);
+  {
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(1);  // "Retry"
+    requesters.QueueAnswer(2);  // "Close"
+    Advance(1);
+    ASSERT_EQ(1u, requesters.Shown().size());
+    EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("could not be established"));
+    EXPECT_EQ((std::vector<std::string>{"Retry", "Close"}), requesters.Shown()[0].buttons);
+    EXPECT_NE(nullptr, guide_->GetFirstRecordEntry()) << "kept for the retry";
+    Advance(1);
+    EXPECT_EQ(2u, requesters.Shown().size());
+  }
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, GetRecorderWindow()) << "closed";
+  EXPECT_EQ(nullptr, guide_->GetFirstRecordEntry()) << "the plan went";
+  DestroyUiMailbox();
 }
 
 }  // namespace
