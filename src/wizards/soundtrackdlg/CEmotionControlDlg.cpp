@@ -19,6 +19,8 @@
 #include "core/system/ProgramVersion.h"
 #include "core/system/Requesters.h"
 #include "core/text/TimeFormat.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -578,8 +580,18 @@ int CEmotionControlDlg::SetProgress(int a, int b, int c, int d) {
 }
 
 void CEmotionControlDlg::PlaceBesideExplorer() {
-  // The dialog opens where its owner put it: the explorer's window is the
-  // application shell's, which this dialog does not reach.
+  // The dialog's bottom right corner goes to the explorer window's, when the
+  // explorer lies to the right of and below it.
+  CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+  const HWND window = explorer ? explorer->GetWindowHandle() : nullptr;
+  if (!window || !m_hWnd) return;
+  RECT own{}, beside{};
+  GetWindowRect(&own);
+  ::GetWindowRect(window, &beside);
+  const int dx = beside.right - own.right - 1;
+  const int dy = beside.bottom - own.bottom + 2;
+  if (dx > 0 && dy > 0)
+    SetWindowPos(nullptr, own.left + dx, own.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CEmotionControlDlg::PreTranslateMessage(MSG* msg) {

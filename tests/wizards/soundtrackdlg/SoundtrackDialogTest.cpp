@@ -10,6 +10,8 @@
 #include "app/services/StyleServices.h"
 #include "core/events/PositionShown.h"
 #include "core/memory/MinList.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Markers.h"
@@ -215,6 +217,56 @@ TEST_F(SoundtrackDialogTest, TheSliderFollowsTheShownPositionAndMovesTheStartMar
   // Another movie's position is not this dialog's.
   events::OnPositionShown().Publish(PositionShown{nullptr, 3 * kStyleRate, ""});
   EXPECT_EQ(15 * kStyleRate, dialog_->PositionFader().GetValue());
+}
+
+// The explorer's window as the main screen holds it: one window at a place
+// (hidden here, so that it does not become the dialog's owner).
+class PlacedExplorer : public CExplorerLayoutWindowInterface {
+ public:
+  explicit PlacedExplorer(RECT at) {
+    window_ = CreateWindowEx(0, "Static", "", WS_POPUP, at.left, at.top, at.right - at.left,
+                             at.bottom - at.top, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~PlacedExplorer() override { DestroyWindow(window_); }
+  bool CreateInParent(HWND) override { return true; }
+  CExplorerConfigEasy* GetConfig() override { return nullptr; }
+  HWND GetExplorerWindow() override { return nullptr; }
+  HWND GetWindowHandle() override { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+TEST_F(SoundtrackDialogTest, ItOpensInTheExplorersBottomRightCornerWhenTheExplorerLiesBeyondIt) {
+  RECT own{};
+  ::GetWindowRect(hwnd_, &own);
+  const struct {
+    RECT explorer;
+    bool moved;
+  } cases[] = {
+      {{own.left + 100, own.top + 50, own.right + 400, own.bottom + 300}, true},
+      {{0, 0, own.right - 10, own.bottom + 300}, false},  // not to the right of it
+      {{0, 0, own.right + 400, own.bottom - 10}, false},  // not below it
+  };
+  for (const auto& c : cases) {
+    CloseEmotionDialog();
+    SetExplorerLayoutWindow(new PlacedExplorer(c.explorer));
+    OpenSoundtrackGenerator(movie_);
+    JxPumpMessages();
+    ASSERT_NE(nullptr, CurrentEmotionDialog());
+    RECT now{};
+    ::GetWindowRect(CurrentEmotionDialog()->GetSafeHwnd(), &now);
+    if (c.moved) {
+      EXPECT_EQ(c.explorer.right - 1, now.right);
+      EXPECT_EQ(c.explorer.bottom + 2, now.bottom);
+    } else {
+      EXPECT_EQ(own.right, now.right);
+      EXPECT_EQ(own.bottom, now.bottom);
+    }
+    EXPECT_EQ(own.right - own.left, now.right - now.left) << "the size stays";
+    SetExplorerLayoutWindow(nullptr);
+  }
+  hwnd_ = CurrentEmotionDialog()->GetSafeHwnd();
 }
 
 TEST_F(SoundtrackDialogTest, DeletingTheMovieClosesTheDialogFirst) {
