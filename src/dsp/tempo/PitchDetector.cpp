@@ -76,7 +76,7 @@ void MakeMark(PitchDetector* d, double step, bool byCountdown) {
     voicing = ClassifyVoicedFrame(d, d->pd_History.data() + (from - d->pd_HistoryStart), static_cast<int32_t>(to - from),
                                   step, d->pd_PreviousStep, &amplitude);
   }
-  if (voicing <= 0.0f) d->pd_Fundamental = 0, d->pd_FundamentalPower = 0.0f;
+  if (voicing <= 0.0f) d->pd_Estimate.pem_Fundamental = 0, d->pd_Estimate.pem_Power = 0.0f;
   if (byCountdown) voicing = 0.0f;
   mark.pm_Voicing = voicing;
   mark.pm_Amplitude = amplitude;
@@ -115,8 +115,9 @@ void FindMarks(PitchDetector* d, int64_t complete) {
 void Analyse(PitchDetector* d) {
   const int32_t n = d->pd_Sizes.pds_Analysis, hop = std::max(d->pd_Sizes.pds_Hop, 1);
   std::vector<float>& a = d->pd_Work[1];
-  std::vector<float>& power = d->pd_Work[2];
+  std::vector<float>& b = d->pd_Work[2];
   a.resize(static_cast<size_t>(n) + 2);
+  b.resize(static_cast<size_t>(n) + 2);
   if (d->pd_NextAnalysis == 0) d->pd_NextAnalysis = d->pd_DecimatedStart + n + 1;
   while (d->pd_NextAnalysis <= d->pd_DecimatedDone) {
     const int64_t start = d->pd_NextAnalysis - n - 1;
@@ -124,23 +125,14 @@ void Analyse(PitchDetector* d) {
     for (int32_t i = 0; i < n; ++i) {
       const int64_t k = start + i - d->pd_DecimatedStart;
       const float x = k >= 0 ? d->pd_Decimated[static_cast<size_t>(k)] * d->pd_Window[static_cast<size_t>(i)] : 0.0f;
+      const float y = k + 1 >= 0 ? d->pd_Decimated[static_cast<size_t>(k + 1)] * d->pd_Window[static_cast<size_t>(i)] : 0.0f;
       a[static_cast<size_t>(i)] = x;
+      b[static_cast<size_t>(i)] = y;
       energy += static_cast<double>(x) * x;
     }
     const bool silent = !(energy > 0.0) || 20.0 * std::log10(energy / n) <= Gate(d);
     if (!silent) {
-      RealFftForward(a.data(), n);
-      power.assign(static_cast<size_t>(n / 2 + 1), 0.0f);
-      for (int32_t b = 0; b <= n / 2; ++b)
-        power[static_cast<size_t>(b)] = a[2 * b] * a[2 * b] + a[2 * b + 1] * a[2 * b + 1];
-      const int32_t f0 = EstimatePitchFromSpectrum(power, d->pd_Fundamental, &d->pd_Agreement);
-      d->pd_Fundamental = f0;
-      d->pd_FundamentalPower = f0 > 0 ? power[static_cast<size_t>(f0)] : 0.0f;
-      // Only a narrow band at the fundamental stays.
-      for (int32_t b = 0; b <= n / 2; ++b) {
-        if (f0 > 0 && b >= f0 - 1 && b <= f0 + 1) continue;
-        a[2 * b] = a[2 * b + 1] = 0.0f;
-      }
+      EstimatePitchFromSpectrum(a.data(), b.data(), n, d->pd_Flags, &d->pd_Estimate);
       RealFftInverse(a.data(), n);
       const int64_t end = start + n;
       const int64_t have = d->pd_OutputStart + static_cast<int64_t>(d->pd_Output.size());
@@ -172,33 +164,204 @@ void Analyse(PitchDetector* d) {
 
 }  // namespace
 
-int32_t EstimatePitchFromSpectrum(const std::vector<float>& power, int32_t previous, int32_t* agreement) {
-  const int32_t bins = static_cast<int32_t>(power.size());
-  if (bins < 4) return 0;
-  double sum = 0.0;
-  float strongest = 0.0f;
-  for (int32_t b = 1; b < bins; ++b) {
-    sum += power[static_cast<size_t>(b)];
-    strongest = std::max(strongest, power[static_cast<size_t>(b)]);
+namespace {
+
+struct SpectrumPeak {
+  int32_t sp_Bin;
+  double sp_Power;
+  double sp_Energy;
+};
+
+int64_t Gcd(int64_t a, int64_t b) {
+  while (b != 0) {
+    const int64_t r = a % b;
+    a = b;
+    b = r;
   }
-  if (!(sum > 0.0)) return 0;
-  // The peaks (local maxima above 0.2 % of the energy); the fundamental is
-  // the lowest one that is strong enough, unless the previous estimate still
-  // has a strong peak within 10 %.
-  const double floor = 0.002 * sum;
-  int32_t lowest = 0, keep = 0;
-  for (int32_t b = 2; b + 1 < bins; ++b) {
-    const float p = power[static_cast<size_t>(b)];
-    if (p < floor || p < power[static_cast<size_t>(b - 1)] || p < power[static_cast<size_t>(b + 1)]) continue;
-    if (!lowest && p >= 0.1f * strongest) lowest = b;
-    if (previous > 0 && std::abs(b - previous) <= std::max(1, previous / 10) && p >= 0.1f * strongest) keep = b;
+  return a < 0 ? -a : a;
+}
+
+int32_t EvenUp(int32_t v) { return (v % 2) ? v + 1 : v; }
+
+// The fundamental the peaks agree on: every pair of peaks, each bin moved by
+// up to two either side, votes for the common divisor of the two bins when
+// both are among its first ten harmonics, the more the less the bins were
+// moved; a lone peak votes for itself. The most voted divisor (the higher on
+// ties) wins, and the fundamental is the lowest peak on one of its
+// harmonics.
+int32_t VoteFundamental(const SpectrumPeak* peaks, int32_t count, std::vector<int32_t>* votes) {
+  constexpr int32_t kTable = 2000, kHarmonics = 10;
+  votes->assign(kTable, 0);
+  for (int32_t i = 0; i < count; ++i)
+    for (int32_t j = i; j < count; ++j)
+      for (int32_t di = -2; di <= 2; ++di)
+        for (int32_t dj = -2; dj <= 2; ++dj) {
+          if (i == j && (di != 0 || dj != 0)) continue;
+          const int64_t x = peaks[i].sp_Bin + di, y = peaks[j].sp_Bin + dj;
+          if (x <= 0 || y <= 0) continue;
+          const int64_t g = Gcd(x, y);
+          if (g <= 0 || g >= kTable || x / g > kHarmonics || y / g > kHarmonics) continue;
+          if (i == j && count > 1) continue;  // a lone peak only stands for itself
+          (*votes)[static_cast<size_t>(g)] += 5 - std::abs(di) - std::abs(dj);
+        }
+  int32_t best = 0;
+  for (int32_t g = 1; g < kTable; ++g)
+    if ((*votes)[static_cast<size_t>(g)] > 0 && (*votes)[static_cast<size_t>(g)] >= (*votes)[static_cast<size_t>(best)])
+      best = g;
+  if (best == 0) return 0;
+  int32_t v = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t bin = peaks[i].sp_Bin;
+    const int32_t harmonic = std::max(1, static_cast<int32_t>(std::lround(static_cast<double>(bin) / best)));
+    if (harmonic <= kHarmonics && std::abs(bin - harmonic * best) <= 2 * harmonic && (v == 0 || bin < v)) v = bin;
   }
-  if (keep) {
-    if (agreement) ++*agreement;
-    return keep;
+  return v;
+}
+
+}  // namespace
+
+int32_t RefinePeakIndex(const std::vector<double>& weighted, int32_t index, double spread, double decibels) {
+  const int32_t pairs = static_cast<int32_t>(weighted.size());
+  auto at = [&](int32_t value) { return value >= 0 && value / 2 < pairs ? weighted[static_cast<size_t>(value / 2)] : 0.0; };
+  const int32_t reach = static_cast<int32_t>(std::ceil(spread * index));
+  const int32_t from = std::max(0, EvenUp(index - reach)), to = EvenUp(index + reach);
+  int32_t best = -1;
+  for (int32_t i = from; i <= to; i += 2)
+    if (best < 0 || at(i) > at(best)) best = i;
+  const double here = at(index);
+  if (best >= 0 && at(best) > 0.0 && here > 0.0 && 20.0 * std::log(at(best) / here) > decibels) return best;
+  return index;
+}
+
+int32_t EstimatePitchFromSpectrum(float* a, float* b, int32_t n, int32_t flags, PitchEstimateMemory* memory) {
+  const int32_t half = n / 2;
+  RealFftForward(a, n);
+  RealFftForward(b, n);
+  auto re = [&](const float* s, int32_t k) { return static_cast<double>(s[2 * k]); };
+  auto im = [&](const float* s, int32_t k) { return static_cast<double>(s[2 * k + 1]); };
+  std::vector<double> p(static_cast<size_t>(half) + 1), w(static_cast<size_t>(half) + 1);
+  const int32_t last = memory->pem_Fundamental;
+  const bool expecting = last > 0 && memory->pem_Agreement > 1;
+  double total = 0.0;
+  for (int32_t k = 0; k <= half; ++k) {
+    p[static_cast<size_t>(k)] = re(a, k) * re(a, k) + im(a, k) * im(a, k);
+    double weight = 1.0;
+    if (expecting) {
+      if (k <= last + 1) {
+        weight = 0.5 + 0.5 * k / (last + 1.0);
+      } else {
+        const double q = 1.0 - static_cast<double>(k) / (n - 2.0 * last - 2.0);
+        weight = q > 0.0 ? std::pow(q, 5) : 0.0;
+      }
+    }
+    w[static_cast<size_t>(k)] = p[static_cast<size_t>(k)] * weight;
+    total += w[static_cast<size_t>(k)];
   }
-  if (agreement) *agreement = 0;
-  return lowest;
+  auto P = [&](int32_t k) { return k >= 1 && k <= half ? p[static_cast<size_t>(k)] : 0.0; };
+  auto W = [&](int32_t k) { return k >= 0 && k <= half ? w[static_cast<size_t>(k)] : 0.0; };
+  double level = 0.002 * total;
+  // Where the fundamental is expected from the frames before.
+  bool expectedMode = expecting;
+  int32_t expected = 0;
+  if (expectedMode) {
+    const int32_t b1 = EvenUp(static_cast<int32_t>(std::floor(0.9 * (2.0 * last - 2.0))));
+    const int32_t b2 = EvenUp(static_cast<int32_t>(std::floor(1.1 * (2.0 * last - 2.0))));
+    double strongest = -1.0;
+    for (int32_t k = 0; k <= half; ++k)
+      if (2 * k >= b1 && 2 * k < b2 && W(k) > strongest) strongest = W(k), expected = k;
+  }
+  // The peak walk: up to three peaks, each the bin after a maximum.
+  SpectrumPeak peaks[3];
+  int32_t found = 0;
+  double energy = 0.0;
+  int32_t state = 0;
+  bool opening = true;
+  for (int32_t k = 1; k <= half && found < 3; ++k) {
+    if (k >= 2) {
+      bool stop = k == half || (energy >= level && state == 2);
+      if (!stop && expectedMode && k >= expected && state == 2) stop = true, expectedMode = false;
+      if (k == half) break;
+      if (stop) {
+        const int32_t bin = k - 1;
+        const SpectrumPeak candidate{bin, W(k - 2), energy - W(k - 1)};
+        double d = std::atan2(im(b, bin), re(b, bin)) - std::atan2(im(a, bin), re(a, bin)) - 2.0 * M_PI * bin / n;
+        d = std::remainder(d, 2.0 * M_PI);
+        const bool phase = std::fabs(d) / M_PI < 1.5 / n;
+        if (found == 0 || phase || candidate.sp_Power > 0.4 * peaks[found - 1].sp_Power) {
+          peaks[found] = candidate;
+          level = total / (30.0 - 10.0 * found);
+          ++found;
+        }
+        state = 0;
+        if (found == 3) break;
+      }
+    }
+    state = P(k - 1) >= P(k - 2) ? 1 : 0;
+    if (k >= 3 && P(k - 1) > P(k - 2)) opening = false;
+    if (opening)
+      level -= W(k);
+    else
+      energy += W(k);
+    if (state == 1 && P(k) <= P(k - 1)) state = 2;
+  }
+  if (found == 0) {
+    memory->pem_Fundamental = 0;
+    memory->pem_Power = 0.0f;
+    std::fill(a, a + n + 2, 0.0f);
+    return 0;
+  }
+  // Keep to the last fundamental while the peaks agree with it.
+  int32_t keep = 0;
+  bool matched = false;
+  if (found >= 2 && last > 0)
+    for (int32_t i = 0; i < found && !matched; ++i)
+      if (0.9 * peaks[i].sp_Bin < last && last < 1.1 * peaks[i].sp_Bin) keep = i, matched = true;
+  if (matched)
+    ++memory->pem_Agreement;
+  else
+    memory->pem_Agreement = 0;
+  int32_t f = 0, top = 0;
+  double power = 0.0, c = 0.0;
+  if (last > 0 && (last == peaks[keep].sp_Bin || memory->pem_Agreement >= 10)) {
+    f = peaks[keep].sp_Bin;
+    power = peaks[keep].sp_Power;
+    c = peaks[keep].sp_Energy;
+    top = 2 * f;
+  } else {
+    std::vector<int32_t> votes;
+    const int32_t v = VoteFundamental(peaks, found, &votes);
+    const int32_t g = RefinePeakIndex(w, 2 * v, 0.6, 30.0) / 2;
+    f = g;
+    power = W(g + 1);
+    c = energy;
+    for (int32_t i = 0; i < found; ++i)
+      if (peaks[i].sp_Bin >= g - 1) {
+        c = peaks[i].sp_Energy;
+        break;
+      }
+    top = 2 * g + 2;
+  }
+  // Only a narrow band below the top index stays.
+  const int32_t values = n + 2;
+  for (int32_t i = top + 2; i < values; ++i) a[i] = 0.0f;
+  const int32_t first = top;
+  const double h = ((flags & PITCH_DETECTOR_SIZE_B) ? 0.98 : 0.9) * c;
+  bool rising = false;
+  for (int32_t step = 0; step < 5 && c > h && top > 0; ++step) {
+    c -= W(top / 2);
+    if (static_cast<double>(a[top - 1]) * a[top] > 0.0) rising = true;
+    top -= 2;
+  }
+  for (int32_t i = 1; i <= top && i < values; ++i) a[i] = 0.0f;
+  if (!memory->pem_Measures.empty()) {
+    const size_t at = static_cast<size_t>(memory->pem_MeasureIndex) % memory->pem_Measures.size();
+    memory->pem_Measures[at] = first + top > 0 ? static_cast<float>((first - top) / ((first + top) / 2.0)) : 0.0f;
+    ++memory->pem_MeasureIndex;
+  }
+  if (f < 0.9 * last || f > 1.1 * last || rising) memory->pem_Agreement = 0;
+  memory->pem_Fundamental = f;
+  memory->pem_Power = static_cast<float>(power);
+  return f;
 }
 
 float ClassifyVoicedFrame(PitchDetector* d, const float* samples, int32_t count, double step, double previousStep,

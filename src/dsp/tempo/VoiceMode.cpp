@@ -88,6 +88,8 @@ void InitPitchDetector(PitchDetector* detector, int32_t flags, int32_t sampleRat
     detector->pd_Window[static_cast<size_t>(i)] =
         static_cast<float>(0.5 * (1.0 - std::cos(2.0 * M_PI * i / (n - 1))));
   detector->pd_Marks.assign(kPitchMarkRing, PitchMark{});
+  detector->pd_Estimate = PitchEstimateMemory{};
+  detector->pd_Estimate.pem_Measures.assign(kPitchMeasures, 0.0f);
   detector->pd_MarkWrite = detector->pd_MarkRead = detector->pd_MarksAvailable = 0;
   if (detector->pd_Flags & PITCH_DETECTOR_NORMALISE) {
     const double gateDb = (flags & PITCH_DETECTOR_SIZE_B) ? -60.0 : -79.6079;
@@ -105,6 +107,7 @@ void FreePitchDetector(PitchDetector* detector) {
   if (!detector) return;
   detector->pd_Window.clear();
   detector->pd_Marks.clear();
+  detector->pd_Estimate.pem_Measures.clear();
   detector->pd_MarksAvailable = 0;
 }
 

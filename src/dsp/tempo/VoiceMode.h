@@ -9,6 +9,7 @@
 
 constexpr int32_t kVoiceCurves = 4;
 constexpr int32_t kPitchMarkRing = 4000;
+constexpr int32_t kPitchMeasures = 1024;  // the band measures of the latest analysis frames
 constexpr int32_t kMaxVoicePeriod = 3000;
 
 enum VoicePitchMode : int32_t {
@@ -65,6 +66,17 @@ struct PitchDetectorSizes {
 };
 PitchDetectorSizes PitchDetectorSizesFor(int32_t flags, int32_t sampleRate);
 
+// What the estimate keeps from frame to frame: the last fundamental (bin, 0
+// none) and its power, how many frames in a row agreed with it, and the
+// band measure of each frame.
+struct PitchEstimateMemory {
+  int32_t pem_Fundamental = 0;
+  float pem_Power = 0.0f;
+  int32_t pem_Agreement = 0;
+  std::vector<float> pem_Measures;
+  int32_t pem_MeasureIndex = 0;
+};
+
 struct PitchDetector {
   int32_t pd_Flags = 0;
   int32_t pd_Version = 0;
@@ -103,9 +115,7 @@ struct PitchDetector {
   int64_t pd_IntegerMarkTime = 0;
   double pd_PreviousStep = 0.0;
   int32_t pd_Countdown = 0;
-  int32_t pd_Fundamental = 0;       // bin of the last estimate, 0 none
-  float pd_FundamentalPower = 0.0f;
-  int32_t pd_Agreement = 0;
+  PitchEstimateMemory pd_Estimate;
   int32_t pd_Decisions[8] = {};
   int32_t pd_DecisionWrite = 0;
   int32_t pd_DecisionCount = 0;
@@ -130,9 +140,15 @@ void FreePitchDetector(PitchDetector* detector);
 // Analyses `frames` stereo float frames (full scale 1.0) that follow what it
 // was given before; new pitch marks go to the mark ring.
 void RunPitchDetector(PitchDetector* detector, const float* frames, int32_t count);
-// The bin of the fundamental of the analysis frame's power spectrum (N/2 + 1
-// values), 0 for none; keeps to the previous estimate where it can.
-int32_t EstimatePitchFromSpectrum(const std::vector<float>& power, int32_t previous, int32_t* agreement);
+// The fundamental of the windowed analysis frame `a` (N values, room for
+// N + 2), checked against `b`, the frame one sample later. Both are
+// transformed in place; the spectrum of `a` is left holding only a narrow
+// band at the fundamental. Returns its bin, 0 for none.
+int32_t EstimatePitchFromSpectrum(float* a, float* b, int32_t n, int32_t flags, PitchEstimateMemory* memory);
+// Of the even value indices within `spread` (a share of `index`) either
+// side, the one of the greatest weighted power, when it stands more than
+// `decibels` (20 ln of the ratio) above the power at `index`; else `index`.
+int32_t RefinePeakIndex(const std::vector<double>& weighted, int32_t index, double spread, double decibels);
 // The voicing of a mark from the period just ended (`samples`, 16-bit
 // scale) and its step against the previous one.
 float ClassifyVoicedFrame(PitchDetector* detector, const float* samples, int32_t count, double step,

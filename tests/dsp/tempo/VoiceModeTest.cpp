@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "dsp/tempo/PitchCurve.h"
@@ -157,6 +158,105 @@ TEST(StretchPitchDetectorTest, ClassifiesAToneVoicedAndNoiseNot) {
     d.pd_LastVoicing = voicing;
   }
   EXPECT_EQ(voicing, 0.0f);
+}
+
+// Hann-windowed analysis frames of N = 1024 values of partials at the given
+// bins (cycles per frame) and amplitudes; b starts one value later.
+void HarmonicFrames(const std::vector<std::pair<double, double>>& partials, std::vector<float>* a, std::vector<float>* b) {
+  constexpr int32_t n = 1024;
+  a->assign(n + 2, 0.0f);
+  b->assign(n + 2, 0.0f);
+  for (int32_t i = 0; i < n; ++i) {
+    const double w = 0.5 * (1.0 - std::cos(2.0 * M_PI * i / (n - 1)));
+    double x = 0.0, y = 0.0;
+    for (const auto& [bin, level] : partials) {
+      x += level * std::sin(2.0 * M_PI * bin * i / n + 0.3);
+      y += level * std::sin(2.0 * M_PI * bin * (i + 1) / n + 0.3);
+    }
+    (*a)[static_cast<size_t>(i)] = static_cast<float>(w * x);
+    (*b)[static_cast<size_t>(i)] = static_cast<float>(w * y);
+  }
+}
+
+TEST(StretchPitchDetectorTest, SpectrumEstimateFindsTheFundamentalOfHarmonicsAndKeepsANarrowBand) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, double>> partials;
+    int32_t fundamental;
+  } cases[] = {
+      {"a voice of four harmonics", {{20.6, 1.0}, {41.2, 0.8}, {61.8, 0.6}, {82.4, 0.5}}, 21},
+      {"a lone tone", {{30.3, 1.0}}, 31},
+      {"a weak fundamental under strong harmonics", {{15.4, 0.3}, {30.8, 1.0}, {46.2, 0.9}, {61.6, 0.7}}, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> a, b;
+    HarmonicFrames(c.partials, &a, &b);
+    PitchEstimateMemory memory;
+    memory.pem_Measures.assign(8, -1.0f);
+    const int32_t f = EstimatePitchFromSpectrum(a.data(), b.data(), 1024, 0, &memory);
+    EXPECT_NEAR(f, c.fundamental, 1);
+    EXPECT_EQ(memory.pem_Fundamental, f);
+    EXPECT_GT(memory.pem_Power, 0.0f);
+    // What stays of the spectrum lies at the fundamental, a few bins wide.
+    int32_t low = 1 << 30, high = -1;
+    for (int32_t k = 1; k <= 512; ++k)
+      if (a[2 * k] != 0.0f) low = std::min(low, k), high = std::max(high, k);
+    EXPECT_LE(high, f + 1);
+    EXPECT_GE(low, f - 5);
+    EXPECT_EQ(memory.pem_MeasureIndex, 1);
+    EXPECT_GT(memory.pem_Measures[0], 0.0f);
+    // The next frame keeps to it.
+    HarmonicFrames(c.partials, &a, &b);
+    EXPECT_EQ(EstimatePitchFromSpectrum(a.data(), b.data(), 1024, 0, &memory), f);
+  }
+}
+
+TEST(StretchPitchDetectorTest, RefinedPeakMustStandWellAboveTheVotedOne) {
+  std::vector<double> w(100, 1.0);
+  w[30] = 100.0;  // value index 60
+  const struct {
+    int32_t index;
+    double at;  // the weighted power at the index's bin
+    int32_t refined;
+  } cases[] = {{50, 1.0, 60}, {50, 30.0, 50}, {80, 1.0, 60}, {190, 1.0, 190}, {0, 1.0, 0}};
+  for (const auto& c : cases) {
+    std::vector<double> v = w;
+    v[static_cast<size_t>(c.index / 2)] = c.at;
+    EXPECT_EQ(RefinePeakIndex(v, c.index, 0.6, 30.0), c.refined) << c.index << " " << c.at;
+  }
+}
+
+TEST(StretchPitchDetectorTest, MarksOfAHarmonicVoiceLieOnePeriodApart) {
+  // 180 Hz with four harmonics falling in level, as a sung vowel has them.
+  PitchDetector d;
+  InitPitchDetector(&d, 0, 44100, 0);
+  std::vector<float> voice(2 * 44100);
+  for (int32_t f = 0; f < 44100; ++f) {
+    double x = 0.0;
+    for (int32_t h = 1; h <= 5; ++h) x += 0.3 / h * std::sin(2 * M_PI * 180.0 * h * f / 44100.0);
+    voice[2 * f] = voice[2 * f + 1] = static_cast<float>(x);
+  }
+  for (int32_t at = 0; at < 44100; at += 1000) RunPitchDetector(&d, voice.data() + 2 * at, std::min(1000, 44100 - at));
+  ASSERT_GT(d.pd_MarksMade, 100);
+  // Each step within 3 % of the period, and on average within 0.5 %.
+  const double period = 44100.0 / 180.0;
+  int32_t voiced = 0, checked = 0;
+  const int64_t first = d.pd_MarksMade / 2;
+  for (int64_t k = first; k + 1 < d.pd_MarksMade; ++k) {
+    const PitchMark* a = PitchMarkAt(&d, k);
+    const PitchMark* b = PitchMarkAt(&d, k + 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->pm_Position - a->pm_Position, period, 0.03 * period) << k;
+    voiced += a->pm_Voicing >= 1.0f;
+    ++checked;
+  }
+  const double mean = static_cast<double>(PitchMarkAt(&d, d.pd_MarksMade - 1)->pm_Position -
+                                          PitchMarkAt(&d, first)->pm_Position) / checked;
+  EXPECT_NEAR(mean, period, 0.005 * period);
+  EXPECT_GE(voiced, checked * 9 / 10);
+  FreePitchDetector(&d);
 }
 
 }  // namespace
