@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/preview/SmartPreviewObject.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
@@ -20,7 +22,13 @@
 #include "disc/discmaker/ExporterSettingsBackup.h"
 #include "export/vidx_export/ExportEngine.h"
 #include "export/vidx_export/ExportParams.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
+#include "model/insert/AddFile.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "records/Sample.h"
 #include "records/Ranges.h"
 
 namespace jx::disc {
@@ -353,15 +361,147 @@ int32_t CBConvertMovieBuffered(void* movie, int32_t kind, ConvertInfoBuf* reques
   return result;
 }
 
-int32_t CBConvertVideofile(const char*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, ConvertInfo* info, ContentFormat*, ProgressFunction, void*, MessageFunction) {
+double NearestDiscAspect(double aspect) {
+  constexpr double kNarrow = 4.0 / 3.0, kWide = 16.0 / 9.0;
+  const double narrow = (aspect - kNarrow) * (aspect - kNarrow), wide = (aspect - kWide) * (aspect - kWide);
+  return wide < narrow ? kWide : kNarrow;
+}
+
+namespace {
+
+// The movie a single video file is converted in.
+constexpr const char* kVideofileMovieName = "DVDIntro";
+constexpr int32_t kVideofileMovieLength = 1323000;
+// The add flags of the file: a quiet load of a file the explorer might add;
+// the program-wide option adds 0x8000.
+constexpr uint32_t kVideofileAddFlags = 0x1440;
+constexpr uint32_t kProgramOptionAddFlag = 0x10000000;
+
+ProjektInfo* CreateVideofileMovie() {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  const int32_t rate = params.npp_SampleRate;
+  if (rate < 1) return nullptr;
+  std::memset(&params, 0, sizeof params);
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+  params.npp_TrackCount = 6;
+  params.npp_DirName = folder;
+  params.npp_Type = 2;
+  params.npp_SampleRate = rate;
+  params.npp_BPM = 120.0;
+  params.npp_Sample.sp_Length = kVideofileMovieLength;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MOVIE;
+  params.npp_FileName = kVideofileMovieName;
+  ProjektInfo* movie = CreateProjekt(&params, 4);
+  if (movie) movie->pi_StateFlags |= PS_DISC_MAKER;
+  return movie;
+}
+
+// The exporter's encoder state, read to be written back however the call ends.
+HRESULT ReadEncoderStateOf(IJXStatus* status, std::vector<BYTE>* state) {
+  DWORD size[2] = {0, 0};
+  HRESULT hr = status->GetStatusData(nullptr, size, 0);
+  if (SUCCEEDED(hr) && (size[0] == 0 || size[1] != 0)) hr = E_FAIL;
+  if (SUCCEEDED(hr)) {
+    state->resize(size[0]);
+    hr = status->GetStatusData(state->data(), size, 0);
+  }
+  return hr;
+}
+
+// The module's automatic aspect is switched off and the disc aspect set.
+void SetExporterAspect(IJXExportSettings* settings, double aspect) {
+  ExportSettingsRecord record{};
+  record.esr_Size = kExportSettingsRecordSize;
+  if (settings->DoWithSettings(&record, ESC_READ_CAPABILITIES) == S_OK && (record.esr_SwitchableFlags & ESF_AUTO_ASPECT)) {
+    ExportSettingsRecord change{};
+    change.esr_Size = kExportSettingsRecordSize;
+    change.esr_FlagState = 0;
+    change.esr_SwitchableFlags = ESF_AUTO_ASPECT;
+    if (settings->DoWithSettings(&change, ESC_SWITCH_FLAGS) != S_OK)
+      DiscLog("CDiscMaker::CBConvertVideofile: pSettings->DoWithSettings: reset AutoAspectRatio failed!");
+  }
+  ExportSettingsRecord set{};
+  set.esr_Size = kExportSettingsRecordSize;
+  set.esr_AspectRatio = aspect;
+  set.esr_Answered = ESK_ASPECT;
+  if (settings->DoWithSettings(&set, ESC_SET_ASPECT) != S_OK)
+    DiscLog("CDiscMaker::CBConvertVideofile: pSettings->DoWithSettings: set AspectRatio failed!");
+}
+
+}  // namespace
+
+int32_t CBConvertVideofile(const char* target, int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           int32_t, int32_t, ConvertInfo* info, ContentFormat* format, ProgressFunction progress,
+                           void* userData, MessageFunction message) {
   if (!info) return kCbFailed;
   if (info->cbSize < kConvertInfoSize) {
     DiscLog("DiskMaker: Old VorIvedi.dll (sizeof(TConvertInfo) > pConvertInfo->cbSize!)");
     return kCbBadRecord;
   }
-  DiscLog("DiskMaker: CDiscMaker::CBConvertVideofile failed");
-  return kCbFailed;
+  const char* source = info->targetPath;
+  CloseProjektsMarkedForClose();
+  shell::CloseAllProjekts();
+
+  ProjektInfo* movie = nullptr;
+  IJXStatus* status = nullptr;
+  IJXExportSettings* settings = nullptr;
+  std::vector<BYTE> state;
+  int32_t converted = kCbDone;
+  HRESULT hr = source && *source ? S_OK : E_FAIL;
+  if (SUCCEEDED(hr)) {
+    movie = CreateVideofileMovie();
+    if (!movie) hr = E_FAIL;
+  }
+  PlayListEntry* object = nullptr;
+  if (SUCCEEDED(hr)) {
+    const auto options = GetArrangementServices().programOptions;
+    const uint32_t flags =
+        options && (options() & kProgramOptionAddFlag) ? kVideofileAddFlags | 0x8000 : kVideofileAddFlags;
+    object = AddFileToArrangement(source, nullptr, 0, 0, movie, 2, false, 0, flags, 0);
+    if (!object || !object->ple_SourceProjekt) hr = E_FAIL;
+  }
+  IJXVideoExport* exporter = SUCCEEDED(hr) ? GetDiscExporter() : nullptr;
+  if (SUCCEEDED(hr) && !exporter) hr = E_FAIL;
+  if (SUCCEEDED(hr)) {
+    status = Query<IJXStatus>(exporter, IID_IJXStatus);
+    settings = Query<IJXExportSettings>(exporter, IID_IJXExportSettings);
+    hr = !status ? E_POINTER : !settings ? E_FAIL : ReadEncoderStateOf(status, &state);
+  }
+  if (SUCCEEDED(hr)) {
+    const ProjektInfo* media = object->ple_SourceProjekt;
+    const double own = media->pi_AspectRatio > 0 ? media->pi_AspectRatio
+                       : media->pi_Res[1] > 0    ? static_cast<double>(media->pi_Res[0]) / media->pi_Res[1]
+                                                 : 4.0 / 3.0;
+    movie->pi_AspectRatio = NearestDiscAspect(own);
+    SetExporterAspect(settings, movie->pi_AspectRatio);
+
+    ConvertInfo local = *info;
+    local.cbSize = kConvertInfoSize;
+    local.targetPath = target ? target : "";
+    char second[260] = {};
+    local.secondPath = second;
+    converted = CBConvertMovie(movie, kind, 0, 0, 0, 0, 0, 0, 0, 0, &local, format, progress, userData, message);
+    if (converted != kCbDone) DiscLog("DiskMaker: CDiscMaker::CBConvertMovie failed");
+    info->sizeValid = local.sizeValid;
+    info->size = local.size;
+    std::memcpy(info->fileList, local.fileList, sizeof info->fileList);
+  }
+  if (movie && IsLoadedProjekt(movie)) DeleteProjekt(movie);
+  if (status && !state.empty()) {
+    const HRESULT restored = status->SetStatusData(state.data(), static_cast<DWORD>(state.size()), 0, 0);
+    if (SUCCEEDED(hr)) hr = restored;
+  }
+  if (status) status->Release();
+  if (settings) settings->Release();
+  if (converted != kCbDone) {
+    DiscLog("DiskMaker: CDiscMaker::CBConvertVideofile failed");
+    return converted;
+  }
+  if (FAILED(hr)) DiscLog("DiskMaker: CDiscMaker::CBConvertVideofile failed");
+  return DiscMakerResultFromHResult(hr);
 }
 
 int64_t StillImageFrameCount(int64_t duration, uint32_t unit, bool ntsc) {
@@ -386,13 +526,7 @@ bool ConvertBitmapsToMPEGForMenu(const char* path, const BITMAPINFOHEADER* heade
   IJXExportSettings* settings = Query<IJXExportSettings>(exporter, IID_IJXExportSettings);
   std::vector<BYTE> state;
   HRESULT hr = status && settings ? S_OK : E_POINTER;
-  DWORD size[2] = {0, 0};
-  if (SUCCEEDED(hr)) hr = status->GetStatusData(nullptr, size, 0);
-  if (SUCCEEDED(hr) && (size[0] == 0 || size[1] != 0)) hr = E_FAIL;
-  if (SUCCEEDED(hr)) {
-    state.resize(size[0]);
-    hr = status->GetStatusData(state.data(), size, 0);
-  }
+  if (SUCCEEDED(hr)) hr = ReadEncoderStateOf(status, &state);
   constexpr DWORD kReadAll = 0x1FF00 | ESO_READ;
   ExportSettingsRecord record{};
   record.esr_Size = kExportSettingsRecordSize;

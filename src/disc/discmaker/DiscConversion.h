@@ -27,12 +27,16 @@ int32_t CBConvertMovie(void* movie, int32_t kind, int32_t, int32_t, int32_t, int
 // is refused (the library takes files).
 int32_t CBConvertMovieBuffered(void* movie, int32_t kind, jx::discmaker::ConvertInfoBuf* request, ContentFormat* format,
                                jx::discmaker::ProgressParms* progress, void* push, void* pushUserData);
-// A single video file as disc content (slot 27): refused with 1 until the
-// intro conversion is built.
+// A single video file as disc content (slot 27): the request's path names the
+// source, the first argument the target. Every open movie is closed first;
+// the file is converted in a movie of its own at 4:3 or 16:9, whichever lies
+// nearer to the file's aspect, and that movie is deleted afterwards.
 int32_t CBConvertVideofile(const char* target, int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                            int32_t, int32_t, ConvertInfo* info, ContentFormat* format,
                            jx::discmaker::ProgressFunction progress, void* userData,
                            jx::discmaker::MessageFunction message);
+// The disc aspect nearest to a picture's: 4:3 or 16:9 (a tie gives 4:3).
+double NearestDiscAspect(double aspect);
 
 // A still image as an MPEG sequence of its duration (slot 17).
 int32_t CBEncodeStillImage(const void* bitmapHeader, int32_t kind, const jx::discmaker::StillImageRequest* request,

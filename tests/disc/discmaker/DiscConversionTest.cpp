@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/DiscBurn.h"
@@ -29,6 +30,8 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/support/TwoClipMovie.h"
 #include "model/records/ProjektFunctions.h"
+#include "support/ModelServiceSets.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -230,6 +233,87 @@ TEST_F(DiscConversionTest, AStillImageBecomesAnMpegSequenceOfItsDuration) {
   Progress movieProgress;
   ASSERT_EQ(Convert(movie_, 0, out_ / "after.mpg", &movieProgress), kCbDone);
   EXPECT_EQ(Probe(out_ / "after.mpg", "stream=codec_name,width,height", "v:0"), "mpeg2video,720,576");
+}
+
+TEST(DiscVideofileAspect, TheNearerOfFourToThreeAndSixteenToNineIsTaken) {
+  struct Case {
+    double aspect, disc;
+  };
+  for (const Case& c : {Case{1.5, 4.0 / 3.0}, Case{1.6, 16.0 / 9.0}, Case{1.0, 4.0 / 3.0}, Case{2.35, 16.0 / 9.0},
+                        Case{(4.0 / 3.0 + 16.0 / 9.0) / 2, 4.0 / 3.0}})
+    EXPECT_DOUBLE_EQ(NearestDiscAspect(c.aspect), c.disc) << c.aspect;
+}
+
+// A video file the library names (an intro): converted in a movie of its own
+// at the disc aspect nearer to the file's, which is gone afterwards.
+TEST_F(DiscConversionTest, AVideoFileBecomesDiscContentAtTheNearerDiscAspect) {
+  const ModelServiceSets saved = ExchangeModelServiceSets(ModelServiceSets{});
+  InstallServices(kSampleEngineServices | kFormatServices | kProjectFileReaders | kProjectFileServices |
+                  kPlaybackServices);
+  CallbackTable table{};
+  FillDiscCallbackTable(&table);
+  auto convert = reinterpret_cast<decltype(&CBConvertVideofile)>(table.slot[27]);
+  auto intros = [] {
+    int count = 0;
+    for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+      if (std::string(reinterpret_cast<ProjektInfo*>(node)->pi_FileName) == "DVDIntro") ++count;
+    return count;
+  };
+  struct Case {
+    const char* size;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"360x240", "4:3"}, Case{"320x200", "16:9"}}) {
+    SCOPED_TRACE(c.size);
+    const fs::path clip = out_ / (std::string("intro-") + c.size + ".mp4");
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                         std::string("testsrc=size=") + c.size + ":rate=25:duration=2", "-f", "lavfi", "-i",
+                         "sine=frequency=440:sample_rate=48000:duration=2", "-pix_fmt", "yuv420p", "-shortest",
+                         clip.string()}));
+    const fs::path target = out_ / (std::string("intro-") + c.size + ".mpg");
+    info_ = ConvertInfo{};
+    info_.cbSize = kConvertInfoSize;
+    info_.targetPath = clip.c_str();
+    info_.splitPoint = -1;
+    format_ = ContentFormat{};
+    format_.cbSize = kContentFormatSize;
+    Progress progress;
+    ASSERT_EQ(convert(target.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, 0, &info_, &format_, &OnProgress, &progress, nullptr),
+              kCbDone);
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(Probe(target, "stream=codec_name,width,height,display_aspect_ratio", "v:0"),
+              std::string("mpeg2video,720,576,") + c.shown);
+    EXPECT_EQ(Probe(target, "stream=codec_name,sample_rate", "a:0"), "mp2,48000");
+    EXPECT_NEAR(Duration(target), 2.0, 0.2);
+    EXPECT_EQ(std::string(info_.fileList), target.string());
+    EXPECT_FALSE(progress.percents.empty());
+    EXPECT_EQ(intros(), 0);
+  }
+  // A size question is answered from the file's movie without converting it.
+  const fs::path clip = out_ / "intro-360x240.mp4";
+  info_ = ConvertInfo{};
+  info_.cbSize = kConvertInfoSize + 8;  // a newer library's larger record is taken
+  info_.targetPath = clip.c_str();
+  info_.sizeQuery = 1;
+  ASSERT_EQ(convert((out_ / "sized.mpg").c_str(), 0, 0, 0, 0, 0, 0, 0, 0, 0, &info_, &format_, nullptr, nullptr,
+                    nullptr),
+            kCbDone);
+  EXPECT_EQ(info_.sizeValid, 1u);
+  EXPECT_GT(info_.size, 100000);
+  EXPECT_FALSE(fs::exists(out_ / "sized.mpg"));
+  // A file that cannot be read, and one that is not named, fail without a movie left over.
+  for (const char* source : {"/no/such/intro.mp4", ""}) {
+    info_ = ConvertInfo{};
+    info_.cbSize = kConvertInfoSize;
+    info_.targetPath = source;
+    EXPECT_EQ(convert((out_ / "never.mpg").c_str(), 0, 0, 0, 0, 0, 0, 0, 0, 0, &info_, &format_, nullptr, nullptr,
+                      nullptr),
+              kCbFailed)
+        << source;
+    EXPECT_FALSE(fs::exists(out_ / "never.mpg"));
+    EXPECT_EQ(intros(), 0);
+  }
+  ExchangeModelServiceSets(saved);
 }
 
 TEST_F(DiscConversionTest, SizeAnswersSumIntoTheDiscsMetrics) {
