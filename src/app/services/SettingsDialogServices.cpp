@@ -6,7 +6,9 @@
 #include "core/settings/ProgramSettings.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/view/MovieLoading.h"
+#include "capture/common/CaptureSettingsServices.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "export/vidx/UserInterfaceSinks.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "model/dialogs/ArrangementProperties.h"
 #include "model/records/ShellServices.h"
@@ -14,12 +16,15 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "settings/cleaning/harddiskcleaning.h"
+#include "settings/cpumeter/CpuUsageMeter.h"
+#include "settings/dialogs/FolderChooser.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/disc/SystemProperties.h"
 #include "settings/newdisc/NewDiscProjectDialog.h"
 #include "settings/outside/OutsidePrograms.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -122,6 +127,24 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   return done;
 }
 
+// No command of the area shows a check of its own.
+bool IsChecked(UINT id, ProjektInfo* movie) {
+  if (g_passing || !Before().isChecked[kSettingsArea]) return false;
+  g_passing = true;
+  const bool checked = Before().isChecked[kSettingsArea](id, movie);
+  g_passing = false;
+  return checked;
+}
+
+// What capture asks of the settings: the processor load beside its figures
+// (one meter for the program), the program's folder chooser and the global
+// user interface that streams report their status to.
+int32_t CpuUsagePercentOfProgram() {
+  static CCpuUsageMeter meter;
+  const double usage = meter.GetCpuUsage();
+  return usage < 0 ? -1 : static_cast<int32_t>(std::lround(usage));
+}
+
 }  // namespace
 
 void InstallSettingsDialogServices() {
@@ -129,6 +152,16 @@ void InstallSettingsDialogServices() {
     if (features.run[kSettingsArea] != Run) Before() = features;
     features.canRun[kSettingsArea] = CanRun;
     features.run[kSettingsArea] = Run;
+    features.isChecked[kSettingsArea] = IsChecked;
+  });
+  CaptureSettingsServiceSlot().Update([](CaptureSettingsServices& capture) {
+    capture.cpuUsagePercent = CpuUsagePercentOfProgram;
+    capture.chooseFolder = [](CWnd* parent, const char* title, char* folder) {
+      return SelectDirectoryWithTitle(title, folder, parent, MAX_PATH) == 1;
+    };
+    capture.globalUserInterface = []() -> void* {
+      return static_cast<IJXUserInterfaceCallback*>(GetGlobalUserInterface());
+    };
   });
   MoviePropertiesServiceSlot().Update([](MoviePropertiesServices& services) {
     services.showProgramSettings = [](ProjektInfo* movie, uint32_t selector) { RunProgramSettings(movie, selector); };

@@ -6,11 +6,18 @@
 #include "platform/mfc/WinApp.h"
 
 #include <cstdio>
+#include <string>
 
 int SelectDirectoryDialog(int titleId, char* path, int, CWnd* parent, int pathSize) {
+  // A copy: the string table's answer is overwritten by the next look-up.
+  const std::string title = GetResStringOrDefault(titleId, "");
+  return SelectDirectoryWithTitle(title.c_str(), path, parent, pathSize);
+}
+
+int SelectDirectoryWithTitle(const char* title, char* path, CWnd* parent, int pathSize) {
   if (!path || pathSize <= 0) return 0;
   CDirDialog dialog(path, nullptr, DIRDLG_FOLDER_EDIT, parent ? parent : AfxGetMainWnd());
-  dialog.m_strTitle = GetResStringOrDefault(titleId, "");
+  dialog.m_strTitle = title ? title : "";
   dialog.m_strLookIn = GetResStringOrDefault(200, "Path:");
   dialog.m_strOkText = GetResStringOrDefault(2719, "OK");
   if (dialog.DoModal() != IDOK) return 0;

@@ -9,6 +9,8 @@ class CWnd;
 // `path` holds the start folder and gets the chosen one (a full path; at
 // least 260 bytes). 1 when confirmed; 0 leaves the buffer as it was.
 int SelectDirectoryDialog(int titleId, char* path, int unused, CWnd* parent, int pathSize = 260);
+// The same with the title as text (null: none).
+int SelectDirectoryWithTitle(const char* title, char* path, CWnd* parent, int pathSize = 260);
 
 class CTakt : public CDialog {
   DECLARE_DYNAMIC(CTakt)
