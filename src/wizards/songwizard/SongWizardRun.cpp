@@ -44,34 +44,52 @@ std::vector<PlayListEntry*> SwObjects(SampleInfo* track) {
   return out;
 }
 
-// The frames and rate of a PCM wave: the "fmt " and "data" chunks read in
-// bounds; false for anything else.
-bool SwWaveFrames(const std::string& path, int64_t* frames, int32_t* rate) {
+// The frames, rate and own tempo of a PCM wave: the "fmt " and "data"
+// chunks, and the program's tempo record ("pirv", its first valid tempo at
+// offset 16 or 128) where the wave has one; read in bounds. The tempo is
+// kWaveTempo without a record. False for anything but a PCM wave.
+bool SwWaveFrames(const std::string& path, int64_t* frames, int32_t* rate, double* tempo = nullptr) {
   std::ifstream in(path, std::ios::binary);
   char head[12];
   if (!in.read(head, 12) || std::string(head, 4) != "RIFF" || std::string(head + 8, 4) != "WAVE") return false;
   uint32_t blockAlign = 0, sampleRate = 0;
+  int64_t dataSize = -1;
+  double own = 0;
   for (int chunks = 0; chunks < 64; ++chunks) {
     unsigned char c[8];
-    if (!in.read(reinterpret_cast<char*>(c), 8)) return false;
+    if (!in.read(reinterpret_cast<char*>(c), 8)) break;
     const uint32_t size = c[4] | (c[5] << 8) | (c[6] << 16) | (uint32_t(c[7]) << 24);
     const std::string id(reinterpret_cast<char*>(c), 4);
+    const std::streamoff next = in.tellg() + static_cast<std::streamoff>(size) + (size & 1);
     if (id == "fmt " && size >= 16) {
       unsigned char f[16];
       if (!in.read(reinterpret_cast<char*>(f), 16)) return false;
       sampleRate = f[4] | (f[5] << 8) | (f[6] << 16) | (uint32_t(f[7]) << 24);
       blockAlign = f[12] | (f[13] << 8);
-      in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
     } else if (id == "data") {
-      if (!blockAlign || !sampleRate) return false;
-      *frames = size / blockAlign;
-      *rate = static_cast<int32_t>(sampleRate);
-      return true;
-    } else {
-      in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+      dataSize = size;
+      // Without a tempo wanted nothing behind the sound matters.
+      if (!tempo) break;
+    } else if (id == "pirv" && own == 0) {
+      unsigned char record[176] = {};
+      in.read(reinterpret_cast<char*>(record), std::min<std::streamsize>(size, sizeof record));
+      for (size_t offset : {size_t{16}, size_t{128}}) {
+        double value = 0;
+        std::memcpy(&value, record + offset, sizeof value);  // little-endian, as the machine
+        if (value >= 2.0 && value <= 480.0) {
+          own = value;
+          break;
+        }
+      }
     }
+    in.clear();
+    in.seekg(next);
   }
-  return false;
+  if (dataSize < 0 || !blockAlign || !sampleRate) return false;
+  *frames = dataSize / blockAlign;
+  *rate = static_cast<int32_t>(sampleRate);
+  if (tempo) *tempo = own > 0 ? own : kWaveTempo;
+  return true;
 }
 
 std::string SwStem(const std::string& file) {
@@ -173,8 +191,10 @@ std::string CSongWizard::WavePath(int32_t instrument, const std::string& file) c
 int32_t CSongWizard::WaveBars(const std::string& path) const {
   int64_t frames = 0;
   int32_t rate = 0;
-  if (!SwWaveFrames(path, &frames, &rate) || rate <= 0) return 0;
-  return static_cast<int32_t>(std::lround(static_cast<double>(frames) / rate / 60.0 * kWaveTempo / 4.0));
+  double tempo = kWaveTempo;
+  if (!SwWaveFrames(path, &frames, &rate, &tempo) || rate <= 0) return 0;
+  // At the wave's own tempo.
+  return static_cast<int32_t>(std::lround(static_cast<double>(frames) / rate / 60.0 * tempo / 4.0));
 }
 
 bool CSongWizard::SetTempoFromRandomWave() {
@@ -189,9 +209,10 @@ bool CSongWizard::SetTempoFromRandomWave() {
   const std::string wave = WavePath(i, pool_->GetFile(style_, i, std::rand() % pool_->GetFileCount(style_, i)));
   int64_t frames = 0;
   int32_t rate = 0;
-  if (!SwWaveFrames(wave, &frames, &rate)) return false;
+  double tempo = kWaveTempo;
+  if (!SwWaveFrames(wave, &frames, &rate, &tempo)) return false;
   // The first wave gives the song its tempo.
-  song_->pi_BPM = kWaveTempo;
+  song_->pi_BPM = tempo;
   tempoTaken_ = true;
   return true;
 }

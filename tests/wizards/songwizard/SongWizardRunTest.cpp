@@ -241,6 +241,48 @@ TEST_F(SongWizardRunTest, ARunIsRefusedWithItsMessage) {
   }
 }
 
+// A soundpool whose waves carry their tempo (the program's "pirv" record,
+// the first tempo at offset 16): the song takes the waves' tempo, and their
+// length in bars is counted at it. 100 BPM: a bar is 2.4 s.
+TEST_F(SongWizardRunTest, TheWavesOwnTempoGivesTheSongItsTempoAndTheirBars) {
+  constexpr int32_t kSlowBar = 105840;  // 4 beats at 100 BPM, 44.1 kHz
+  const fs::path folder = fs::path(folder_) / "slowpools" / "Pool" / "Slow" / "Drums";
+  fs::create_directories(folder);
+  for (const char* name : {"groove1.wav", "groove2.wav"}) {
+    const std::string wave = (folder / name).string();
+    WriteConstantWave(wave, 4 * kSlowBar, 500);
+    std::vector<uint8_t> bytes = jxtest::ReadFileBytes(wave);
+    std::vector<uint8_t> record(176, 0);
+    const double tempo = 100;
+    std::memcpy(record.data() + 16, &tempo, sizeof tempo);
+    bytes.insert(bytes.end(), {'p', 'i', 'r', 'v', 176, 0, 0, 0});
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    jxtest::WriteFileBytes(wave, bytes);
+  }
+  std::snprintf(ProgramSettings.SoundPoolHDDirectory, sizeof ProgramSettings.SoundPoolHDDirectory, "%s",
+                (fs::path(folder_) / "slowpools").c_str());
+  CGlobalCDSoundPoolInfo slow;
+  ASSERT_EQ(1, slow.GetSourceCount());
+  slow.SetCurrentStyle(0);
+  Song();
+  wizard_ = new CSongWizard(&slow, song_);
+  wizard_->ChooseInstrument(0, true);
+  wizard_->SetSongSeconds(48);  // 20 bars at 100 BPM
+  ASSERT_EQ(0, wizard_->StartGeneration(kSongWizardNew));
+  EXPECT_DOUBLE_EQ(100.0, song_->pi_BPM);
+  EXPECT_EQ(kSlowBar, wizard_->BarSamples());
+  EXPECT_EQ(20, wizard_->MiddleBars());
+  const std::vector<PlayListEntry*> objects = TrackObjects(wizard_->InstrumentTrack(0));
+  ASSERT_EQ(5u, objects.size()) << "four bars each";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(static_cast<int32_t>(i) * 4 * kSlowBar, objects[i]->ple_StartZeit) << i;
+    EXPECT_EQ(4 * kSlowBar, objects[i]->ple_EndZeit - objects[i]->ple_StartZeit) << i;
+  }
+  EXPECT_EQ(48, wizard_->GeneratedSeconds());
+}
+
 // A soundpool on a disc: each wave's media project is kept in the HD project
 // folder, named after the soundpool and the wave's place in it, and used
 // again by the next run; a project file of that name that belongs to another
