@@ -1321,8 +1321,14 @@ class Scenario:
         def open_dialog(shot):
             self.p.focus()
             self.d.key("shift+a")
-            dialog = self.p.wait_windows("the audio cleaning dialog", lambda ws: next(
-                (w for w in self.p.pop_ups(ws) if w.kind == "CDlgAudioCleaning"), None), 60)
+            try:
+                dialog = self.p.wait_windows("the audio cleaning dialog", lambda ws: next(
+                    (w for w in self.p.pop_ups(ws) if w.kind == "CDlgAudioCleaning"), None), 60)
+            except Failed as e:
+                # What stands in its way (a question or a message shown while it opens) is named.
+                raise Failed("{}; shown instead: {} [{}]".format(e, ", ".join(
+                    "{} {!r}".format(w.kind, w.title) for w in self.p.pop_ups()) or "nothing",
+                    self.shot(shot + "-missing")))
             seen.append("dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot(shot)))
             return dialog
         dialog = open_dialog("08-clean-1-dialog")
@@ -1611,6 +1617,19 @@ class Scenario:
             names = wait_for("an auto-save backup in " + folder, backup, 150, 1.0)
         except Failed as e:
             raise Failed("{} [{}]".format(e, self.shot("10-no-backup")))
+
+        # The program notes the backup for its next start once the copy is written.
+        def noted():
+            ini = os.path.join(self.p.home, "jxstudio.ini")
+            try:
+                text = open(ini, errors="replace").read()
+            except OSError:
+                return False
+            return any(n in text for n in names)
+        try:
+            wait_for("the backup's note for the next start", noted, 30, 0.2)
+        except Failed as e:
+            raise Failed("{}: backup {} [{}]".format(e, names, self.shot("10-not-noted")))
         os.kill(self.p.proc.pid, signal.SIGKILL)
         self.p.proc.wait(30)
         self.p.start()
@@ -1889,12 +1908,10 @@ class Scenario:
         self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
         return " | ".join(seen)
 
-    # step_clean (the audio cleaning dialog opened with Shift+A and closed with Escape and Cancel) is left out of
-    # the walk: within the test command's run its dialog does not appear, while it passes in a walk of its own.
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
              ("title", step_title), ("settings", step_settings), ("save", step_save),
-             ("quit", step_quit), ("reopen", step_reopen), ("capture", step_capture),
+             ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean), ("capture", step_capture),
              ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
