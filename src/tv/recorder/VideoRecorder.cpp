@@ -66,10 +66,14 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/edit/TempoVolume.h"
 #include "model/records/ObjectPosition.h"
+#include "project/avd/ProjektDescription.h"
+#include "model/records/Objects.h"
 #include "model/records/ViewServices.h"
 #include "videofx/cutcommercial/FrameAnalysis.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
+#include "tv/epg/EpgDataManager.h"
 #include "tv/epg/ExtRecCtrl.h"
+#include "tv/epg/ProgrammeInfo.h"
 #include "tv/epg/RecorderClock.h"
 
 namespace {
@@ -669,6 +673,7 @@ void CRecorder::FinishRecording() {
   SaveRecordingMovie(nullptr);
   TraceLog("****************************** Capture Stop (%s)\n",
            JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
+  if (!IsCurrentChannelRadio()) StoreRecordingProgrammeInfo();
   if (planned) m_Poll.FinishScheduledRecording();
   // What the analysis found goes with the recorded files.
   if (m_pRecordingProject) RecorderFrameAnalysis().Distribute(m_pRecordingProject);
@@ -700,6 +705,27 @@ void CRecorder::FinishRecording() {
   // The window closes on the way: the work runs after this call returned.
   if (!PostToUiThread([] { FinishDirectToDisc(); }))
     TraceLog("%s: the recording cannot go to disc without the user interface's mailbox\n", kFile);
+}
+
+void CRecorder::StoreRecordingProgrammeInfo() {
+  RecordItem* item = m_Poll.Item();
+  if (!m_pRecordingProject || !item || !item->rib_Start) return;
+  const time_t from = static_cast<time_t>(*item->rib_Start);
+  const time_t to = item->rib_End ? static_cast<time_t>(*reinterpret_cast<double*>(item->rib_End))
+                                  : JxRecorderNow().GetTime();
+  CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr;
+  CHANNEL_LIST_ENTRY* channel = map && !map->HasNoChannels(true) ? map->RefreshCurrentChannel() : nullptr;
+  TJXEvent event;
+  const CExtRecCtrl* guide = GetRecorderGuide();
+  if (CJXEPG* data = guide ? guide->GuideData() : nullptr)
+    if (EventListEntry* found = data->FindEventForRange(channel ? map->GetChannelKey(channel) : 0, 0, from, to))
+      event = *found->Event;
+  const std::string name = channel ? channel->szName : "...";
+  for (PlayListEntry* object = FindFirstVideoObject(m_pRecordingProject); object; object = GetNextVisibleObject(object)) {
+    if (!object->ple_SourceProjekt) continue;
+    StoreProjectEpgInfo(object->ple_SourceProjekt, event, name.c_str());
+    SaveVideoDescriptionFile(object->ple_SourceProjekt);
+  }
 }
 
 void CRecorder::ResetLinkedObjectVolumes(ProjektInfo* project) {

@@ -218,6 +218,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The sound object linked below each object of the project's first track
   // goes back to full volume (the recorder's mute lowers it).
   static void ResetLinkedObjectVolumes(ProjektInfo* project);
+  // The programme a planned recording made (the guide's event that overlaps
+  // its time the most) and the channel go into the media of its objects and
+  // their description files.
+  void StoreRecordingProgrammeInfo();
   // The newest finished recording that is still open, else null.
   ProjektInfo* NewestFinishedRecording() const;
   ProjektInfo* RecordingProject() const { return m_pRecordingProject; }

@@ -8,11 +8,16 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "tv/channels/ChannelMap.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
 #include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
+#include "tv/epg/ProgrammeInfo.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecorderCapture.h"
 #include "tv/recorder/RecorderBottomBar.h"
@@ -236,6 +241,44 @@ TEST_F(RecorderDevices, APlannedChannelTheMapNoLongerHoldsIsNotRecorded) {
   Advance(25);
   EXPECT_TRUE(recorder->IsRecording());
   EXPECT_EQ(map_->GetCurrentDevice(), stick_);
+}
+
+// A planned recording keeps the programme it made: the guide's event that
+// overlaps its time the most, and the tuned channel's name, go with the
+// recorded file.
+TEST_F(RecorderDevices, APlannedRecordingKeepsTheProgrammeItMade) {
+  CJXEPG store;
+  CEPGDlg guide(Path("JX_RecEventList-guide.log"));
+  guide.SetGuide(&store);
+  const DWORD key = map_->GetChannelKey(stickChannel_);
+  for (auto [start, end, title] : {std::tuple{now_ + 20, now_ + 80, "Evening news"},
+                                   std::tuple{now_ + 80, now_ + 200, "Weather"}}) {
+    auto* entry = new EventListEntry;
+    entry->Event->start = start;
+    entry->Event->end = end;
+    entry->Event->text[EPG_TEXT_TITLE] = title;
+    ASSERT_TRUE(store.InsertEvent("Arte", key, entry, -1));
+  }
+  auto* plan = new struct_ExtendedRecordList;
+  plan->pStartTime = new CTime(now_ + 30);
+  plan->pEndTime = new CTime(now_ + 90);
+  plan->pszFileName = JxDupRecordString((Path("tv") + "/News.MPG").c_str());
+  ASSERT_GE(guide.InsertRecord(plan), 0);
+  SetRecorderGuide(&guide);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Advance(110);
+  ASSERT_EQ(recorder->FinishedRecordings().size(), 1u);
+  PlayListEntry* object = FindFirstVideoObject(recorder->FinishedRecordings()[0]);
+  ASSERT_NE(object, nullptr);
+  const EpgProgrammeInfo* info = GetProjectEpgInfo(object->ple_SourceProjekt);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Texts[PROGRAMME_TITLE], "Evening news");
+  EXPECT_EQ(info->Texts[PROGRAMME_CHANNEL], "Arte");
+  ProjektInfo* movie = recorder->FinishedRecordings()[0];
+  CloseVideoRecorderWindow();
+  DeleteProjekt(movie);
+  SetRecorderGuide(guide_.get());
 }
 
 }  // namespace
