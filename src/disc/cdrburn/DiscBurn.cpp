@@ -47,7 +47,8 @@ bool BurnDiscProjektToImage(const char* imagePath) {
     return false;
   }
   const uint32_t type = GetCurrentDiscType();
-  if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd)
+  // The library writes the image of a VCD, an SVCD and a WMV HD data disc itself.
+  if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd || type == discmaker::kDiscWmvHd)
     return author(GetDiscHandle(disc), image.c_str()) == 0;
 
   std::error_code ec;

@@ -1,6 +1,6 @@
 // The disc project burned: the library authors the disc into a DVD folder in
 // the program's temporary folder and the burner writes it as an image (or a
-// VCD and SVCD image is written by the library at once).
+// VCD, SVCD or WMV HD data image is written by the library at once).
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace jx::disc {
 // "Burn disc project (image) again" burns to a drive.
 std::string DefaultDiscImagePath();
 // True when the burner was started with the authored folder (DVD types) or
-// the image was written (VCD, SVCD).
+// the image was written (VCD, SVCD, WMV HD).
 bool BurnDiscProjektToImage(const char* imagePath);
 
 }  // namespace jx::disc

@@ -421,6 +421,57 @@ int32_t AuthorVcd(Disc& disc, const std::string& image, const std::string& work)
   return RunTool({vcdxbuild, "--cue-file=" + cue, "--bin-file=" + image, description}, work + "/author.log") ? 0 : 1;
 }
 
+// A name as a file or volume name of a data disc: letters, digits, space,
+// '-' and '_' kept, anything else '_'; `fallback` when nothing is left.
+std::string DataDiscName(const std::string& name, size_t most, const char* fallback) {
+  std::string out;
+  for (char c : name) {
+    if (out.size() >= most) break;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                       c == '-' || c == '_';
+    out += plain ? c : '_';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out.empty() || out.find_first_not_of(" _") == std::string::npos ? fallback : out;
+}
+
+// The movie's name as the program gives it; empty when it gives none.
+std::string MovieName(void* movie) {
+  auto info = Callback<GetMovieInfoCallback>(kSlotGetMovieInfo);
+  if (!info) return {};
+  MovieInfoRecord record{};
+  record.cbSize = kMovieInfoSize;
+  if (info(movie, &record) != kCbDone) return {};
+  return std::string(record.name, strnlen(record.name, sizeof record.name));
+}
+
+// A data disc (WMV HD): every movie converted by the program into a file of
+// its own, numbered in disc order, and the files written as an ISO 9660 image
+// with Joliet and Rock Ridge names at `image`.
+int32_t AuthorDataDisc(Disc& disc, const std::string& image, const std::string& work) {
+  const std::string& xorriso = S().xorriso;
+  if (xorriso.empty()) return 3;
+  const std::string content = work + "/data";
+  if (mkdir(content.c_str(), 0700) != 0) return 1;
+  const int32_t kind = ConvertKindOfType(disc.type);
+  int32_t result = 0;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < disc.movies.size() && result == 0; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02u ", static_cast<unsigned>(i + 1));
+    const std::string file = content + "/" + number + DataDiscName(MovieName(disc.movies[i]), 48, "Movie") + ".wmv";
+    files.push_back(file);
+    if (ConvertMovie(disc.movies[i], kind, file) != kCbDone) result = 1;
+  }
+  if (result == 0 &&
+      !RunTool({xorriso, "-as", "mkisofs", "-o", image, "-J", "-R", "-V", DataDiscName(disc.name, 32, "DISC"), content},
+               work + "/author.log"))
+    result = 1;
+  for (const std::string& file : files) std::remove(file.c_str());
+  rmdir(content.c_str());
+  return result;
+}
+
 }  // namespace
 
 JX_EXPORT int32_t InitDMDLL(const InitRecord* record) {
@@ -666,8 +717,9 @@ JX_EXPORT uint32_t DuplicateChapterData(uint32_t handle) {
 
 JX_EXPORT void DeleteChapterData(uint32_t handle) { S().chapterData.erase(handle); }
 
-// Authors the disc: a DVD folder (DVD, miniDVD), or a VCD or SVCD image
-// (BIN/CUE at target, target ending in ".bin"). 0 done, 1 failed, 2 the disc
+// Authors the disc: a DVD folder (DVD, miniDVD), a VCD or SVCD image
+// (BIN/CUE at target, target ending in ".bin"), or a WMV HD disc's data image
+// (ISO 9660 at target). 0 done, 1 failed, 2 the disc
 // type is not authored this way, 3 the tool is missing.
 JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   State& s = S();
@@ -675,8 +727,9 @@ JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   if (!disc || !target || !*target || disc->movies.empty()) return 1;
   const bool dvd = disc->type == kDiscDvd || disc->type == kDiscMiniDvd;
   const bool vcd = disc->type == kDiscVcd || disc->type == kDiscSvcd;
-  if (!dvd && !vcd) return 2;
-  if ((dvd ? s.dvdauthor : s.vcdxbuild).empty()) return 3;
+  const bool data = disc->type == kDiscWmvHd;
+  if (!dvd && !vcd && !data) return 2;
+  if ((dvd ? s.dvdauthor : vcd ? s.vcdxbuild : s.xorriso).empty()) return 3;
   struct stat folder {};
   const bool usable = !s.tempDir.empty() && stat(s.tempDir.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
   const char* tmp = std::getenv("TMPDIR");
@@ -686,7 +739,8 @@ JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   if (!mkdtemp(pattern.data())) return 1;
   work = pattern.data();
   ++s.busy;
-  const int32_t result = dvd ? AuthorDvd(*disc, target, work) : AuthorVcd(*disc, target, work);
+  const int32_t result =
+      dvd ? AuthorDvd(*disc, target, work) : vcd ? AuthorVcd(*disc, target, work) : AuthorDataDisc(*disc, target, work);
   --s.busy;
   // The conversions are removed; the log of a failure stays for the reader.
   for (size_t i = 1; i <= disc->movies.size(); ++i) {

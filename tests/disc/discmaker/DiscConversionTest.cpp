@@ -598,6 +598,33 @@ TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {
   EXPECT_NE(text.find(" entries: 2\n"), std::string::npos) << text;
 }
 
+// A WMV HD disc is a data disc: each movie a Windows Media file of its own,
+// named after the movie in disc order, in an ISO image xorriso reads.
+TEST_F(DiscConversionTest, TwoMoviesBecomeAWmvHdDataImageThatXorrisoReads) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  std::snprintf(first_->pi_FileName, sizeof first_->pi_FileName, "%s", "Summer: day/1.vip");
+  std::snprintf(second->pi_FileName, sizeof second->pi_FileName, "%s", "Evening.vip");
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  ASSERT_EQ(SwitchDiscType(8, true, 1), S_OK);
+  const fs::path image = out_ / "wmvhd.iso";
+  ASSERT_TRUE(BurnDiscProjektToImage(image.c_str()));
+  const std::string listing = (out_ / "xorriso.txt").string();
+  ASSERT_TRUE(RunTool({"xorriso", "-indev", image.string(), "-ls", "/"}, listing));
+  const std::string text = jxtest::ReadFileText(listing);
+  EXPECT_NE(text.find("'01 1.wmv'"), std::string::npos) << text;
+  EXPECT_NE(text.find("'02 Evening.wmv'"), std::string::npos) << text;
+  const fs::path extracted = out_ / "evening.wmv";
+  ASSERT_TRUE(RunTool({"xorriso", "-osirrox", "on", "-indev", image.string(), "-extract", "/02 Evening.wmv",
+                       extracted.string()},
+                      listing));
+  EXPECT_EQ(Probe(extracted, "stream=codec_name,width,height", "v:0"), "wmv2,1280,720");
+  EXPECT_EQ(Probe(extracted, "stream=codec_name", "a:0"), "wmav2");
+  EXPECT_NEAR(Duration(extracted), 2.0, 0.2);
+}
+
 TEST_F(DiscConversionTest, TwoMoviesBecomeAnSvcdImageThatVcdInfoReads) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   ProjektInfo* second = SecondMovie();
