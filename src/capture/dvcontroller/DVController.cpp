@@ -350,9 +350,16 @@ HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, voi
     m_capturePreviewFlags = (info.rib_CaptureFlags & 2) ? 11 : 10;
     StartPreview(m_capturePreviewFlags, 0);  // without a preview the capture goes on
   }
-  JxComPtr<IPin> limiterInput;
-  if (FindInputPin(m_pAtnLimiter, limiterInput.Receive(), TRUE) == 0 && limiterInput)
-    m_pGraphBuilder->ConnectDirect(m_pCapturePin, limiterInput.Get(), nullptr);
+  // With a preview the camcorder's pin feeds the smart tee, whose capture
+  // output then feeds the recording; without one the pin feeds it directly.
+  JxComPtr<IPin> fed;
+  if (m_pSmartTee && m_pCapturePin->ConnectedTo(fed.Receive()) == S_OK && fed) {
+    ConnectFilters(m_pGraphBuilder, m_pSmartTee, m_pAtnLimiter, nullptr, TRUE);
+  } else {
+    JxComPtr<IPin> limiterInput;
+    if (FindInputPin(m_pAtnLimiter, limiterInput.Receive(), TRUE) == 0 && limiterInput)
+      m_pGraphBuilder->ConnectDirect(m_pCapturePin, limiterInput.Get(), nullptr);
+  }
   if (m_pDVSplitterCapture) {
     // The splitter hands the whole frames on and takes their sound out.
     if (FAILED(hr = ConnectFilters(m_pGraphBuilder, m_pAtnLimiter, m_pDVSplitterCapture, nullptr, TRUE)) ||

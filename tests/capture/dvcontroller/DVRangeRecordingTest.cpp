@@ -347,6 +347,14 @@ TEST_F(DVRangeRecording, AfterTheRangeTheVideosPeakFileGetsTheLengthOfItsSound) 
   item->Release();
 }
 
+TEST_F(DVRangeRecording, APreviewWhileRecordingShowsTheTapeAndTheFileHoldsTheRange) {
+  RecordItem* item = Range("seen.avi", 20, 60);
+  item->rib_CaptureFlags = 0x1 | 0x2;  // picture and sound preview
+  ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
+  ExpectFrames(folder_ + "/seen.avi", 10, 20);
+  item->Release();
+}
+
 TEST_F(DVRangeRecording, WithoutASeparateSoundNoSoundFilesAreWritten) {
   RecordItem* item = Range("plain.avi", 20, 40);
   std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/plain.wav").c_str());

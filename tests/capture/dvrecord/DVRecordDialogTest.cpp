@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "capture/dvrecord/DVRecordList.h"
+#include "capture/dvrecord/StreamSettings.h"
 #include "capture/filters/SoundRenderer.h"
 #include "core/system/Requesters.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
@@ -157,6 +158,36 @@ TEST_F(DVRecordDialog, RecordsTheTapeUntilItEndsAndListsTheRecording) {
   EXPECT_EQ(list->ListBox().GetCount(), 0);
   EXPECT_EQ(dialog_->GetRecordItemCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(video));
+}
+
+TEST_F(DVRecordDialog, ARecordingWithItsPreviewAndASeparateSoundKeepsTheTapeAndTheSoundsPeaks) {
+  const std::vector<uint8_t> tape = MakeTape(8);
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  auto check = [&](int id) {
+    if (SendMessage(GetDlgItem(w, id), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(w, id);
+    ASSERT_EQ(SendMessage(GetDlgItem(w, id), BM_GETCHECK, 0, 0), BST_CHECKED) << id;
+  };
+  check(dvrec::kVideoPreview);
+  check(dvrec::kAudioPreview);
+  check(dvrec::kRecordAudio);
+  SetWindowText(GetDlgItem(w, dvrec::kNameEdit), "Seen");
+  Click(w, dvrec::kAutoStart);
+  Click(w, dvrec::kRecord);
+  ASSERT_TRUE(UpdateUntil(w, [&] { return dialog_->AutoStopped(); }));
+  ASSERT_EQ(dialog_->GetRecordItemCount(), 1);
+  RecordItem* recording = nullptr;
+  ASSERT_TRUE(dialog_->GetRecordItem(0, &recording));
+  const std::string video = recordings_ + "/Seen.AVI";
+  const std::string copy = Path("seen.dv");
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", video, "-map", "0:v", "-c", "copy", "-f", "rawvideo", copy}));
+  EXPECT_TRUE(ReadAll(copy) == tape);
+  // One DV file keeps the sound; its peaks lie beside it, 200 frames of
+  // 1920 stereo samples in blocks of 128.
+  EXPECT_EQ(recording->rib_CaptureFlags & DVREC_SEPARATE_SOUND, 0u);
+  EXPECT_FALSE(std::filesystem::exists(recordings_ + "/Seen.WAV"));
+  ASSERT_TRUE(std::filesystem::exists(recordings_ + "/Seen.H0"));
+  EXPECT_EQ(std::filesystem::file_size(recordings_ + "/Seen.H0"), 200u * 1920 / 128 * 4);
 }
 
 TEST_F(DVRecordDialog, StatusShowsTheStatisticsAndStopsAtTheTapeEndOnlyAfterEnoughFrames) {
