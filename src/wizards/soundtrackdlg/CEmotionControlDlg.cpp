@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "arranger/view/DrawModeTable.h"
 #include "core/log/Logger.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "core/memory/MinList.h"
@@ -46,6 +47,8 @@ constexpr const char* kSkinFile = "CEmotionControlDlg.ini";
 // The media kinds whose cuts follow the music: video, pictures, effects, titles.
 constexpr uint32_t kPictureAndVideoKinds = SF_VIDEO | SF_PICTURE | SF_VFX | SF_TITLE;
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+// The draw mode's flag that leaves the timeline's grid lines out.
+constexpr uint32_t kDrawModeNoGrid = 0x8;
 
 std::string EdText(UINT id) {
   std::string text;
@@ -96,6 +99,9 @@ CEmotionControlDlg::CEmotionControlDlg(CECAEngine* engine, CECAWrapper* wrapper,
     : CJXPirv_BeautyDialog(IDD, parent), m_pEngine(engine), m_pWrapper(wrapper), m_pParentWnd(parent) {}
 
 CEmotionControlDlg::~CEmotionControlDlg() {
+  // The draw mode's entry lives in the settings: it gets its grid back.
+  if (m_nGridMode >= 0 && !m_bGridWasHidden)
+    SetDrawModeEntry(m_nGridMode, GetDrawModeEntry(m_nGridMode) & ~uint64_t{kDrawModeNoGrid});
   FreeStyles();
   ClearStyle(&m_Style);
   // The adapter closes projects as it goes; the dialog no longer answers for
@@ -579,6 +585,13 @@ int CEmotionControlDlg::SetProgress(int a, int b, int c, int d) {
   return 1;
 }
 
+void CEmotionControlDlg::HideTimelineGrid(int32_t mode) {
+  if (mode < 0 || mode >= kDrawModeCount || m_nGridMode >= 0) return;
+  m_nGridMode = mode;
+  m_bGridWasHidden = (DrawModeLowFlags(mode) & kDrawModeNoGrid) != 0;
+  SetDrawModeEntry(mode, GetDrawModeEntry(mode) | kDrawModeNoGrid);
+}
+
 void CEmotionControlDlg::PlaceBesideExplorer() {
   // The dialog's bottom right corner goes to the explorer window's, when the
   // explorer lies to the right of and below it.
@@ -685,6 +698,9 @@ bool OpenSoundtrackGenerator(ProjektInfo* movie) {
     return false;
   }
   UpdateEmotionDialogPosition(movie, start);
+  // The movie's timeline leaves its grid lines out while the dialog is open,
+  // so that the emotion markers stand out.
+  g_dialog->HideTimelineGrid(movie->pi_DrawMode);
   views::RedrawProjektViews(movie, 1);
   return false;
 }

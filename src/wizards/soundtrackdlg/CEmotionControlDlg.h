@@ -67,6 +67,8 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   int SetProgress(int a, int b, int c, int d);
   void UpdatePosition(ProjektInfo* movie, int32_t position);
   void FreeStyles();
+  // Sets the grid-free flag of the draw mode's entry while the dialog lives.
+  void HideTimelineGrid(int32_t mode);
 
   // What the dialog shows and holds, for its callers and tests.
   const std::vector<SStyleInfo*>& Styles() const { return m_Styles; }
@@ -129,6 +131,8 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   double m_fShownProgress = 0;
   int m_nLanguage = 0;
   bool m_bSkinned = false;
+  int32_t m_nGridMode = -1;
+  bool m_bGridWasHidden = false;
   // The position the program shows for the movie: the slider and time follow it.
   events::Subscription m_PositionWatch;
 };

@@ -9,6 +9,7 @@
 
 #include "app/services/StyleServices.h"
 #include "core/events/PositionShown.h"
+#include "arranger/view/DrawModeTable.h"
 #include "core/memory/MinList.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
@@ -114,6 +115,7 @@ class SoundtrackDialogTest : public SoundtrackMovieTest {
 
 TEST_F(SoundtrackDialogTest, TheStylesAndTheirEmotionsAreListed) {
   EXPECT_GE(GetUsageCounter("Melorath"), 1) << "the opening counts";
+  EXPECT_TRUE(DrawModeLowFlags(movie_->pi_DrawMode) & 0x8) << "the timeline's grid lines left out";
   auto styles = Items(CEmotionControlDlg::kStyleList, true);
   ASSERT_EQ(3u, styles.size());
   EXPECT_EQ("Purchase more styles online...", styles.back());
@@ -306,6 +308,7 @@ TEST_F(SoundtrackDialogTest, ApplyKeepsTheGeneratedMusic) {
   Click(IDOK);
   EXPECT_FALSE(IsEmotionDialogOpen());
   EXPECT_EQ(confirmed + 1, GetUsageCounter("MelorathOK")) << "a confirmed generation counts";
+  EXPECT_FALSE(DrawModeLowFlags(movie_->pi_DrawMode) & 0x8) << "the grid lines are back";
   EXPECT_EQ(6 + 2, ObjectCount()) << "the music stays in the movie beside the clips";
   EXPECT_EQ(0, GeneratedCount()) << "as ordinary objects";
   EXPECT_TRUE(Markers().empty());
