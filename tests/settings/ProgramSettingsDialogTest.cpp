@@ -35,6 +35,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -157,6 +163,64 @@ class ProgramSettingsDialog : public testing::Test {
   LOGFONT fontWritten_{};
 };
 
+// The settings a fresh run of the program reads from the program INI a run
+// before wrote: this test binary started again for the test below, which
+// reads them from a copy of that INI in its own home and prints them.
+constexpr const char* kFreshIniVariable = "JX_FRESH_START_INI";
+
+std::string SettingsLine() {
+  char line[2048];
+  std::snprintf(line, sizeof line,
+                "values: buffer=%d scroll=%u cache=%d transitions=%d projects=%s imports=%s precision=%d "
+                "undo=%u cdtracks=%u background=%d precise=%u news=%d editor=%s",
+                InitialSettings.studioBuffer, InitialSettings.flags & 0x3, InitialSettings.dynamicFrameCacheSize,
+                InitialSettings.previewTransitions, InitialSettings.vipDirectory, ProgramSettings.AltHDDirectory,
+                ProgramSettings.RealtimePrecision, ProgramSettings.Flags2 & 0x100000, ProgramSettings.Flags2 & 0x10,
+                ProgramSettings.ThreadedArrangerHandlingFlags & 1, ProgramSettings.ExportVEFlags & 0x8,
+                ProgramSettings.NewsFeedSettings & 1, ProgramSettings.MusicEditorPath);
+  return line;
+}
+
+std::string FreshStartLine(const fs::path& ini) {
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "";
+  const fs::path output = jxtest::ScratchDir("fresh") / "out.txt";
+  std::string program(self, static_cast<size_t>(length));
+  std::string filter = "--gtest_filter=ProgramSettingsFreshStart.*";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  std::string iniVariable = std::string(kFreshIniVariable) + "=" + ini.string();
+  std::string locale = "LC_ALL=C.UTF-8", platform = "QT_QPA_PLATFORM=offscreen";
+  char* envp[] = {iniVariable.data(), locale.data(), platform.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return "";
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string text = jxtest::ReadFileText(output);
+  const size_t at = text.find("values: ");
+  return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+}
+
+TEST(ProgramSettingsFreshStart, PrintsWhatTheProgramReadsAtItsStart) {
+  const char* ini = std::getenv(kFreshIniVariable);
+  if (!ini) GTEST_SKIP() << "run by the settings test that wrote the INI";
+  fs::copy_file(ini, jxtest::HomeDir() / kProgramIniName, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(InitProgramBase(), 1);
+  CProgramSettingsStore store;
+  CProgramProfile* before = SetProgramProfile(&store);
+  LOGFONT font{};
+  store.ReadSettings("Font", &font);
+  std::printf("%s\n", SettingsLine().c_str());
+  SetProgramProfile(before);
+  FreeProgramBase();
+}
+
 TEST_F(ProgramSettingsDialog, TheSelectorChoosesThePageShownFirst) {
   struct Case {
     uint32_t selector;
@@ -232,6 +296,8 @@ TEST_F(ProgramSettingsDialog, EveryPagesValuesAreKeptThroughTheExitAndReadAtTheN
     dialogtest::Click(d, IDOK);
   }));
   ExitAndStartAgain();
+  // A program started afresh reads what this one reads again.
+  EXPECT_EQ(SettingsLine(), FreshStartLine(jxtest::HomeDir() / kProgramIniName));
   EXPECT_NE(IniText().find("DynamicFrameCacheSize=0"), std::string::npos) << IniText();
   EXPECT_EQ(262144, InitialSettings.studioBuffer);
   EXPECT_EQ(0x2u, InitialSettings.flags & 0x3);  // auto scroll off, its speed kept
