@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 uint8_t ClampByte(double v) {
@@ -205,7 +209,7 @@ void BuildColorCast(CColorLUT* lut, int32_t a, int32_t b) {
 
 // Every byte of a row through one table: eight bytes looked up one by one
 // and stored as one word.
-void MapBytes(uint8_t* p, size_t n, const uint8_t* t) {
+void MapBytesPlain(uint8_t* p, size_t n, const uint8_t* t) {
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const uint64_t r = static_cast<uint64_t>(t[p[i]]) | static_cast<uint64_t>(t[p[i + 1]]) << 8 |
@@ -216,6 +220,52 @@ void MapBytes(uint8_t* p, size_t n, const uint8_t* t) {
   }
   for (; i < n; ++i) p[i] = t[p[i]];
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four rows of sixteen table entries, looked up by the low half of each
+// byte; bits 4 and 5 choose among the four answers (a blend takes a byte's
+// top bit, so each bit is shifted up to it first).
+__attribute__((target("avx2"))) inline __m256i MapFourRows(const __m256i* rows, __m256i index, __m256i bit4,
+                                                           __m256i bit5) {
+  const __m256i a =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[0], index), _mm256_shuffle_epi8(rows[1], index), bit4);
+  const __m256i b =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(rows[2], index), _mm256_shuffle_epi8(rows[3], index), bit4);
+  return _mm256_blendv_epi8(a, b, bit5);
+}
+
+// 32 bytes at a time: the table's sixteen rows of sixteen entries each in a
+// register, bits 6 and 7 choosing among the four groups of rows. The groups
+// are worked out one after the other so that the answers fit the registers.
+__attribute__((target("avx2"))) void MapBytesAvx2(uint8_t* p, size_t n, const uint8_t* t) {
+  alignas(32) __m256i rows[16];
+  for (int k = 0; k < 16; ++k)
+    rows[k] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16 * k)));
+  const __m256i lowHalf = _mm256_set1_epi8(0x0F);
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i index = _mm256_and_si256(x, lowHalf);
+    const __m256i bit4 = _mm256_slli_epi16(x, 3), bit5 = _mm256_slli_epi16(x, 2), bit6 = _mm256_slli_epi16(x, 1);
+    const __m256i low = _mm256_blendv_epi8(MapFourRows(rows, index, bit4, bit5),
+                                           MapFourRows(rows + 4, index, bit4, bit5), bit6);
+    const __m256i high = _mm256_blendv_epi8(MapFourRows(rows + 8, index, bit4, bit5),
+                                            MapFourRows(rows + 12, index, bit4, bit5), bit6);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_blendv_epi8(low, high, x));
+  }
+  MapBytesPlain(p + i, n - i, t);
+}
+
+void MapBytes(uint8_t* p, size_t n, const uint8_t* t) {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide)
+    MapBytesAvx2(p, n, t);
+  else
+    MapBytesPlain(p, n, t);
+}
+#else
+void MapBytes(uint8_t* p, size_t n, const uint8_t* t) { MapBytesPlain(p, n, t); }
+#endif
 
 // Every byte of every row through one table.
 void MapFrame(uint8_t* pixels, int32_t width, int32_t height, const uint8_t* t) {

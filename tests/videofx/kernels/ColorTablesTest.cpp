@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -378,6 +380,29 @@ TEST(ColorTable, ApplyMapsTheChosenBytesAndLeavesThePadding) {
                                       (mode == 4 && channel == 0));
         ASSERT_EQ(mapped ? t[source[i]] : source[i], frame[i])
             << size.width << "x" << size.height << " mode " << mode << " byte " << i;
+      }
+    }
+  }
+}
+
+TEST(ColorTable, EveryByteValueFindsItsOwnEntryInAnyTable) {
+  // Scrambled tables, so that a byte taking a neighbour's entry shows.
+  std::mt19937 random(71);
+  for (int round = 0; round < 4; ++round) {
+    uint8_t scrambled[256];
+    for (int i = 0; i < 256; ++i) scrambled[i] = static_cast<uint8_t>(i);
+    std::shuffle(std::begin(scrambled), std::end(scrambled), random);
+    const uint8_t* chain[1] = {scrambled};
+    for (int width : {11, 86, 87, 720}) {
+      const int height = 3;
+      const int stride = ColorTableRowStride(width);
+      std::vector<uint8_t> frame(static_cast<size_t>(stride) * height);
+      for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + round);
+      const std::vector<uint8_t> source = frame;
+      ApplyColorTableChain(chain, 1, frame.data(), width, height);
+      for (size_t i = 0; i < frame.size(); ++i) {
+        const bool pixel = static_cast<int>(i % stride) < width * 3;
+        ASSERT_EQ(pixel ? scrambled[source[i]] : source[i], frame[i]) << "width " << width << " byte " << i;
       }
     }
   }
