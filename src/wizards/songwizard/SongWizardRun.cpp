@@ -60,7 +60,8 @@ bool SwWaveFrames(const std::string& path, int64_t* frames, int32_t* rate, doubl
     if (!in.read(reinterpret_cast<char*>(c), 8)) break;
     const uint32_t size = c[4] | (c[5] << 8) | (c[6] << 16) | (uint32_t(c[7]) << 24);
     const std::string id(reinterpret_cast<char*>(c), 4);
-    const std::streamoff next = in.tellg() + static_cast<std::streamoff>(size) + (size & 1);
+    const std::streamoff next = static_cast<std::streamoff>(in.tellg()) + static_cast<std::streamoff>(size) +
+                                static_cast<std::streamoff>(size & 1);
     if (id == "fmt " && size >= 16) {
       unsigned char f[16];
       if (!in.read(reinterpret_cast<char*>(f), 16)) return false;
