@@ -1,7 +1,7 @@
 // Stretching ten minutes of stereo 44.1 kHz sound to 1.1 times its length:
 // the time-stretch engine's grain splicing (input ring, grain scheduling and
-// mixing, block by block), and its segment copy and segment processes (by
-// splicing and by the phase vocoder) through the entry, beside soundstretch,
+// mixing, block by block), and its segment copy, segment processes (by
+// splicing and by the phase vocoder) and voice mode through the entry, beside soundstretch,
 // rubberband, sox tempo and ffmpeg atempo on the same file.
 #include "StretchBenchSound.h"
 #include <benchmark/benchmark.h>
@@ -87,6 +87,10 @@ BENCHMARK(BM_EntryGrainSplicingStretch10Min)->Unit(benchmark::kMillisecond)->Use
 // Segment processes whose segments run the phase vocoder.
 void BM_EntrySegmentVocoderStretch10Min(benchmark::State& state) { RunEntryStretch(state, TSPS_ALGO_SEGMENT_VOCODER); }
 BENCHMARK(BM_EntrySegmentVocoderStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The voice mode: pitch marks from the pitch detector, grains of two periods.
+void BM_EntryVoiceStretch10Min(benchmark::State& state) { RunEntryStretch(state, TSPS_ALGO_VOICE); }
+BENCHMARK(BM_EntryVoiceStretch10Min)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void RunAnchor(benchmark::State& state, std::vector<std::string> args) {
   stretchbench::RunStretchAnchor(state, "jx_dsp_bench_stretch.wav", std::move(args));

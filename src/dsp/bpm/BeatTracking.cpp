@@ -285,3 +285,33 @@ int32_t EstimateBarPhase(int32_t request, int32_t anchor, double period) {
   }
   return kBeatNone;
 }
+
+int32_t SeedTrackersFromCandidates(TrackerBank* bank, BPMCandidate* candidates, int32_t count) {
+  int32_t started = 0;
+  for (int32_t k = 0; k < std::min(count, kTempoCandidates); ++k) {
+    BPMCandidate& c = candidates[k];
+    for (int32_t m = 0; m < 4; ++m) {
+      const int32_t id = 81 + 10 * m + k;
+      const int32_t entry = c.bc_Alternatives[m];
+      if (entry == kBeatNone || entry < 0 || entry >= c.bc_EntryCount || id >= kTrackerCount) continue;
+      if (bank->tb_Trackers[id].bt_Active) continue;
+      if (k >= 9 && m > 0) return started;
+      PhaseEntry& e = c.bc_Entries[entry];
+      BeatTracker& t = bank->tb_Trackers[id];
+      t = BeatTracker{};
+      t.bt_Tempo = c.bc_Tempo;
+      t.bt_StartPosition = e.pe_Phase;
+      t.bt_StartIndex = kBeatNone;
+      t.bt_Phase[0] = e.pe_Raster[0];
+      t.bt_Phase[1] = e.pe_Raster[1];
+      t.bt_New = 1;
+      t.bt_Active = 1;
+      t.bt_Id = id;
+      e.pe_Tracker = id;
+      const int32_t current = std::clamp(c.bc_Current, 0, std::max(0, c.bc_EntryCount - 1));
+      t.bt_ChosenId = c.bc_Entries[current].pe_Tracker;
+      ++started;
+    }
+  }
+  return started;
+}

@@ -58,6 +58,14 @@ struct BPMCandidate {
 int32_t BuildTempoCandidates(float tempo, float weight, const TrackerBank& bank, int32_t currentTracker, float e,
                              float f, BPMCandidate candidates[kTempoCandidates]);
 
+// Starts trackers 81 + k, 91 + k, 101 + k and 111 + k from the first four
+// alternatives of candidate k, where those trackers are free: the
+// candidate's tempo from the entry's phase and raster. Each records its id
+// in its entry and follows the tracker of the candidate's current entry.
+// From candidate 9 on only the first of them fits the bank; seeding stops
+// at the first candidate that would need another. Returns the count started.
+int32_t SeedTrackersFromCandidates(TrackerBank* bank, BPMCandidate* candidates, int32_t count);
+
 // (taps - 1) x 60000 / |span|, at most 300; 0 without taps or span.
 float TappedTempo(int32_t taps, double spanMs);
 // The candidate within 3.3325 BPM of a tapped tempo, or -1.

@@ -219,10 +219,14 @@ void AdvanceTracker(TrackerBank* bank, int32_t index, BeatAnalysis* analysis) {
     t->bt_ReferenceFlag = std::fabs(t->bt_Tempo - analysis->ba_ReferenceTempo) < 1.5f &&
                           t->bt_StartPosition == analysis->ba_ReferencePosition;
     t->bt_LastBeat = t->bt_StartPosition;
-    t->bt_LastOnsetIndex = t->bt_StartIndex;
-    t->bt_LastA = analysis->ba_StrengthA[t->bt_StartIndex];
-    t->bt_LastB = analysis->ba_StrengthB[t->bt_StartIndex];
-    if (mark && !automatic && t->bt_Stats.ts_OnsetFlags[t->bt_StartIndex] == 0) {
+    // A tracker seeded from a position (a candidate's phase) finds its onset.
+    if (t->bt_StartIndex < 0 || t->bt_StartIndex >= kBeatOnsetRing)
+      t->bt_StartIndex = FindOnsetIndex(*analysis, t->bt_StartPosition);
+    const bool onset = t->bt_StartIndex != kBeatNone;
+    t->bt_LastOnsetIndex = onset ? t->bt_StartIndex : 0;
+    t->bt_LastA = onset ? analysis->ba_StrengthA[t->bt_StartIndex] : 0.0f;
+    t->bt_LastB = onset ? analysis->ba_StrengthB[t->bt_StartIndex] : 0.0f;
+    if (onset && mark && !automatic && t->bt_Stats.ts_OnsetFlags[t->bt_StartIndex] == 0) {
       t->bt_Stats.ts_OnsetFlags[t->bt_StartIndex] = 1;
       t->bt_StartFlag = 0;
     }

@@ -441,5 +441,52 @@ TEST(BpmBeatTrackingTest, BarPhaseIsTheBeatARequestFallsOn) {
   EXPECT_EQ(EstimateBarPhase(100000, 0, 0.0), kBeatNone);
 }
 
+TEST(BpmBeatTrackingTest, CandidatesSeedTheirTrackerGroupsWhereTheyAreFree) {
+  BPMCandidate candidates[kTempoCandidates];
+  auto entries = [](BPMCandidate* c, float tempo, std::vector<int32_t> phases, std::vector<int32_t> alternatives) {
+    c->bc_Tempo = tempo;
+    c->bc_EntryCount = static_cast<int32_t>(phases.size());
+    for (size_t i = 0; i < phases.size(); ++i) {
+      c->bc_Entries[i].pe_Phase = phases[i];
+      c->bc_Entries[i].pe_Raster[0] = 22050;
+      c->bc_Entries[i].pe_Raster[1] = phases[i] + 22050 * 8;
+      c->bc_Entries[i].pe_Tracker = 3;  // a tracker of the analysis
+    }
+    for (size_t m = 0; m < alternatives.size(); ++m) c->bc_Alternatives[m] = alternatives[m];
+  };
+  entries(&candidates[0], 120.0f, {10000, 21025}, {0, 1});
+  entries(&candidates[1], 60.0f, {10000}, {0});
+  for (int32_t k = 2; k < 9; ++k) entries(&candidates[k], 80.0f, {5000}, {});
+  entries(&candidates[9], 240.0f, {10000, 15512}, {0, 1});
+  entries(&candidates[10], 90.0f, {10000}, {0});
+  TrackerBank bank;
+  bank.tb_Trackers[82].bt_Active = 1;  // busy
+  EXPECT_EQ(SeedTrackersFromCandidates(&bank, candidates, 11), 3);
+  const BeatTracker& first = bank.tb_Trackers[81];
+  EXPECT_EQ(first.bt_Active, 1);
+  EXPECT_EQ(first.bt_New, 1);
+  EXPECT_FLOAT_EQ(first.bt_Tempo, 120.0f);
+  EXPECT_EQ(first.bt_StartPosition, 10000);
+  EXPECT_EQ(first.bt_Phase[0], 22050);
+  EXPECT_EQ(first.bt_ChosenId, 81);  // the current entry's tracker is the one started from it
+  EXPECT_EQ(bank.tb_Trackers[91].bt_StartPosition, 21025);
+  EXPECT_EQ(bank.tb_Trackers[91].bt_ChosenId, 81);
+  EXPECT_EQ(candidates[0].bc_Entries[0].pe_Tracker, 81);
+  EXPECT_EQ(candidates[0].bc_Entries[1].pe_Tracker, 91);
+  EXPECT_FLOAT_EQ(bank.tb_Trackers[82].bt_Tempo, 0.0f);  // left as it was
+  EXPECT_EQ(bank.tb_Trackers[90].bt_Active, 1);          // candidate 9's first
+  EXPECT_EQ(bank.tb_Trackers[100].bt_Active, 0);         // its second would not fit: seeding stops
+  EXPECT_FLOAT_EQ(bank.tb_Trackers[91].bt_Tempo, 120.0f);  // candidate 10 never reached it
+  // A seeded tracker finds its start onset in the ring and follows the beat.
+  BeatAnalysis a;
+  for (int32_t k = 0; k < 30; ++k) AddAnalysisOnset(&a, 10000 + 22050 * k, 1.0f, 2.0f);
+  a.ba_AnalysedEnd = 10000 + 22050 * 30;
+  AdvanceTracker(&bank, 81, &a);
+  EXPECT_EQ(first.bt_StartIndex, 0);
+  EXPECT_EQ(first.bt_Stats.ts_OnsetFlags[1], 1);  // the chosen tracker flags the beats it found
+  EXPECT_GT(first.bt_Stats.ts_BeatCount, 20);
+  EXPECT_NEAR(first.bt_Stats.ts_LockedTempo, 120.0f, 0.1f);
+}
+
 }  // namespace
 }  // namespace bpmtest
