@@ -440,7 +440,7 @@ bool ExportPictureObjects(ProjektInfo* movie, const std::string& folder) {
   return written;
 }
 
-bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies) {
+bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies, const std::string& image) {
   BurnFileList list;
   const std::string temp = ProgramTempFolder();
   for (ProjektInfo* movie : movies) {
@@ -455,7 +455,9 @@ bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies) {
     ShowMessage(GetResStringOrDefault(kNoPicturesString, ""));
     return false;
   }
-  return RunBurnerProgram(&list, {"/dirMode=4"}, 0);
+  std::vector<std::string> switches = {"/dirMode=4"};
+  if (!image.empty()) switches.push_back("/image=" + image);
+  return RunBurnerProgram(&list, switches, 0);
 }
 
 bool BurnPictureDisc() {

@@ -38,9 +38,10 @@ std::string ChooseAudioCdWaveName(const ProjektInfo* movie, const std::string& f
 // A picture disc: each movie's pictures as JPEG files (quality 75, at the
 // PC JPEG disc's picture size) in a folder of its own in the program's
 // temporary folder, the folders burned in folder mode; message 6570 when no
-// picture was written. The movies are those open in views.
+// picture was written. The movies are those open in views; with an image
+// path the burner writes the disc as that image.
 bool BurnPictureDisc();
-bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies);
+bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies, const std::string& image = {});
 // The folder of a movie's pictures: its name in the temporary folder, or with
 // "01" to "99" appended while that exists; empty when all are taken (the
 // picture disc then stops).

@@ -10,10 +10,12 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "disc/cdrburn/BurnContent.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "model/records/Lookups.h"
 #include "outside/discmaker/DiscMakerApi.h"
 
 namespace jx::disc {
@@ -50,6 +52,19 @@ bool BurnDiscProjektToImage(const char* imagePath) {
   // The library writes the image of a VCD, an SVCD and a WMV HD data disc itself.
   if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd || type == discmaker::kDiscWmvHd)
     return author(GetDiscHandle(disc), image.c_str()) == 0;
+
+  // The picture discs: the disc's movies' pictures as JPEG files, burned as a data image.
+  if (type == discmaker::kDiscTvJpeg || type == discmaker::kDiscPcJpeg) {
+    auto get = DiscExport<GetDiscMoviesFn>("GetDiscMovies");
+    const int32_t count = get ? get(GetDiscHandle(disc), nullptr, 0) : -1;
+    if (count <= 0) return false;
+    std::vector<void*> found(static_cast<size_t>(count));
+    get(GetDiscHandle(disc), found.data(), count);
+    std::vector<ProjektInfo*> movies;
+    for (void* movie : found)
+      if (IsLoadedProjekt(movie)) movies.push_back(static_cast<ProjektInfo*>(movie));
+    return !movies.empty() && BurnPictureDiscOf(movies, image);
+  }
 
   std::error_code ec;
   if (!LastVideoFolder().empty()) fs::remove_all(LastVideoFolder(), ec);

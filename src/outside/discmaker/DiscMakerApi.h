@@ -464,6 +464,8 @@ using ShowEditTabExtForModeFn = int32_t (*)(void* window, jx::discmaker::DiscHan
 // Authoring (the library's own addition for the program's burn step): writes
 // the disc of the handle into a folder (DVD types) or an image (the others).
 using AuthorVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target);
+// The disc's movies in their order: the count, and up to `capacity` of them.
+using GetDiscMoviesFn = int32_t (*)(jx::discmaker::DiscHandle disc, void** movies, int32_t capacity);
 // The disc's menu: a picture (any kind ffmpeg reads) that the library lays
 // one button per title over; null or empty: no menu.
 using SetDiscMenuFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* picture);

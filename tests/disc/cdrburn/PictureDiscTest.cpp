@@ -15,6 +15,10 @@
 #include "core/system/Requesters.h"
 #include "disc/cdrburn/BurnContent.h"
 #include "disc/cdrburn/Burner.h"
+#include "disc/cdrburn/DiscBurn.h"
+#include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
 #include "export/support/TwoClipMovie.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportFixture.h"
@@ -84,6 +88,41 @@ TEST_F(PictureDiscTest, TheMoviesPicturesBecomeJpegFilesInAFolderOfItsOwn) {
   EXPECT_FALSE(BurnPictureDiscOf({empty}));
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_NE(requesters.Shown()[0].text.find("no pictures"), std::string::npos);
+}
+
+// A disc project of a picture disc type: its movies' pictures burned as a
+// data image that xorriso reads.
+TEST_F(PictureDiscTest, APictureDiscProjectBurnsItsMoviesPicturesAsAnImage) {
+  InstallServices(kPictureServices | kVideoEngineServices);
+  SetDiscMakerLibraryName("");
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  ProjektInfo* movie = NewMovie(2);
+  ASSERT_NE(movie, nullptr);
+  std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "Garden.LRF");
+  for (int i = 0; i < 2; ++i) {
+    const std::string picture = WritePicture("leaf" + std::to_string(i) + ".bmp");
+    ASSERT_NE(AddFileToArrangement(picture.c_str(), picture.c_str(), 0, i * 96000, movie, 2, true, 0, 0x100000, -1),
+              nullptr);
+  }
+  const fs::path temp = fs::path(folder_) / "temp";
+  fs::create_directories(temp);
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", temp.c_str());
+  const fs::path image = fs::path(folder_) / "pictures.iso";
+  // No movie on the disc yet: nothing is burned.
+  ASSERT_EQ(SwitchDiscType(5, true, 1), S_OK);
+  EXPECT_FALSE(BurnDiscProjektToImage(image.c_str()));
+  UpdateMovieInDiscProjekt(movie);
+  ResetBurnerProgramPath();
+  ASSERT_TRUE(BurnDiscProjektToImage(image.c_str()));
+  ASSERT_EQ(WaitForLastBurner(), 0);
+  const std::string listing = (fs::path(folder_) / "xorriso.txt").string();
+  ASSERT_TRUE(exporttest::RunTool({"xorriso", "-indev", image.string(), "-find", "/", "-name", "*.jpg"}, listing));
+  const std::string text = jxtest::ReadFileText(listing);
+  EXPECT_NE(text.find("Garde000.jpg"), std::string::npos) << text;
+  EXPECT_NE(text.find("Garde001.jpg"), std::string::npos) << text;
+  ExitDiscMaker();
+  UnloadDiscMakerLibrary();
+  DiscState() = DiscMakerState{};
 }
 
 TEST_F(PictureDiscTest, ASlideShowBurnsItsSoundsPicturesAndShowList) {

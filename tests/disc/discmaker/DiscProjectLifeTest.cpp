@@ -38,7 +38,6 @@ namespace fs = std::filesystem;
 using namespace jx::disc;
 using namespace jx::discmaker;
 
-using GetDiscMoviesFn = int32_t (*)(DiscHandle, void**, int32_t);
 
 class DiscProjectLifeTest : public testing::Test {
  protected:
