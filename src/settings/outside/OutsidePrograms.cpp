@@ -186,7 +186,16 @@ int GetInstalledDraVikVersion() {
   int result = 1;
   // The installer's path, when the program setting names no executable.
   const std::string installed = ReadKeyText(kCompanyKey + std::string(ProgramSettings.RegKey), "PhotoEditorPath");
-  if (!PhotoEditorInstalled() && installed.size() > 4) SetPhotoEditorPath(installed);
+  if (!PhotoEditorInstalled()) {
+    if (installed.size() > 4) {
+      SetPhotoEditorPath(installed);
+    } else {
+      // The installation's own configuration (the program folder's, which
+      // the user's files do not override).
+      const std::string configured = ReadConfigFileString(kConfigInstallCfg, "Install", "PhotoEditorPath", "");
+      if (configured.size() > 4) SetPhotoEditorPath(configured);
+    }
+  }
   if (const int value = NewestRegisteredRelease()) return value;
   // Two releases that kept fixed keys.
   const std::pair<const char*, int> fixed[] = {{"dravik45", 45}, {"dravik5", 50}};

@@ -3,6 +3,7 @@
 // started by their paths with no shell in between.
 #include "settings/outside/OutsidePrograms.h"
 
+#include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/win/Registry.h"
 #include "settings/outside/DummyProgram.h"
@@ -88,6 +89,27 @@ TEST_F(OutsidePrograms, AConfiguredEditorWithoutReleaseAnswersOne) {
   SetPath(folder_ / "my editor");
   EXPECT_EQ(1, GetInstalledDraVikVersion());
   EXPECT_EQ((folder_ / "my editor").string(), Path());
+}
+
+// Without a path of its own or the installer's registry value, the editor
+// the installation's configuration names is taken; the user's configuration
+// file, which anyone's download may rewrite, names none.
+TEST_F(OutsidePrograms, TheInstallationsConfigurationNamesTheEditor) {
+  const fs::path defaults = folder_ / "defaults", user = folder_ / "user";
+  fs::create_directories(defaults);
+  fs::create_directories(user);
+  const fs::path editor = folder_ / "installed editor";
+  const fs::path planted = folder_ / "planted editor";
+  InstallDummyProgram(editor, folder_ / "args");
+  InstallDummyProgram(planted, folder_ / "planted args");
+  jxtest::WriteFileText(user / "installation.ini", "[Install]\nPhotoEditorPath=" + planted.string() + "\n");
+  const ConfigFolders saved = SetConfigFolders({defaults.string() + "/", user.string() + "/", "-"});
+  EXPECT_EQ(0, GetInstalledDraVikVersion()) << "the user's file counts for nothing";
+  EXPECT_EQ("", Path());
+  jxtest::WriteFileText(defaults / "install.cfg", "[Install]\nPhotoEditorPath=" + editor.string() + "\n");
+  EXPECT_EQ(1, GetInstalledDraVikVersion());
+  EXPECT_EQ(editor.string(), Path());
+  SetConfigFolders(saved);
 }
 
 TEST_F(OutsidePrograms, AFileThatCannotBeRunIsNotAnEditor) {
