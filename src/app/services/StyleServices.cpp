@@ -54,6 +54,7 @@ void InstallStyleServices() {
   insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;
   insert.hasStyleCompanionFile = [](const char* path) { return HasStyleCompanionFile(path, true); };
   insert.applyStyleTransitionFile = ApplyVideoTransitionFile;
+  insert.applyStyleEffectToObject = ApplyStyleEffectToObject;
   SetInsertServices(insert);
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.resetStyleTransition = ResetStyleTransitionOfObject;

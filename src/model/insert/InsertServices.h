@@ -71,6 +71,10 @@ struct InsertServices {
   // with a message, without an object that has one after it).
   bool (*hasStyleCompanionFile)(const char* path) = nullptr;
   bool (*applyStyleTransitionFile)(PlayListEntry* object, const char* path) = nullptr;
+  // Wizards: a style's effect file (while the style wizard is hidden) or a
+  // user effect file put on an object gives the object the length its style
+  // entry or its folder's "translation.ini" asks for.
+  void (*applyStyleEffectToObject)(ProjektInfo* movie, PlayListEntry* object, const char* path) = nullptr;
   // Offline processing: a new media project made from the source with one
   // of the commands 33150 resample, 33151 time stretch, 33152 pitch shift.
   ProjektInfo* (*processMediaProjekt)(ProjektInfo* movie, ProjektInfo* source, int32_t command, float factor,

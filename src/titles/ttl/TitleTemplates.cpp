@@ -411,6 +411,10 @@ int32_t ApplyEffectTemplateFile(PlayListEntry* object, const char* path) {
     ShowMessage(StringOf(kDropOnAnObject).c_str());
     return 1;
   }
+  // A style's or the user's effect file first gives the object the length
+  // its style asks for.
+  if (ProjektInfo* movie = styleFile ? shell::GetActiveProjekt() : nullptr)
+    if (insert.applyStyleEffectToObject) insert.applyStyleEffectToObject(movie, object, path);
   ApplyTemplateFileToObject(object, path, true);
   // A style's or the user's effect file leaves the object (or its group) the
   // active movie's only selection.

@@ -101,6 +101,19 @@ bool IsUserCfxEffectFile(const char* path) {
   return LiesIn(path, ProgramSettings.IFXDirectory) && !IsStyleFolderFile(path);
 }
 
+void ApplyStyleEffectToObject(ProjektInfo* movie, PlayListEntry* object, const char* path) {
+  if (!movie || !object || !path) return;
+  const bool styleFile = IsStyleEffectFile(path, 3) && !IsVideoStyleWizardVisible();
+  if (!styleFile && !IsUserCfxEffectFile(path)) return;
+  // A style first met here is loaded, so that its entries give the lengths.
+  if (styleFile) {
+    char folder[kStylePathSize];
+    SplitFolderAndFileName(path, folder, nullptr);
+    EnsureStyleLoaded(movie, folder);
+  }
+  AdaptObjectLengthToEffect(movie, object, path);
+}
+
 bool ApplyVideoTransitionFile(PlayListEntry* object, const char* path) {
   if (!path) return false;
   if (!object || !GetNextVisibleObject(object)) {

@@ -38,6 +38,10 @@ bool IsStyleWizardObject(const PlayListEntry* object);
 bool HasStyleCompanionFile(const char* path, bool effectKind);
 bool HasStyleCompanionFolder(const char* folder);
 bool IsUserCfxEffectFile(const char* path);
+// A style's effect file (while the wizard is hidden) or a user effect file put
+// on an object: the object takes the length the style's entry for the file,
+// or the "translation.ini" beside it, asks for. Other files change nothing.
+void ApplyStyleEffectToObject(ProjektInfo* movie, PlayListEntry* object, const char* path);
 // The ".jxv" beside a ".cfx" as the video transition after the object;
 // false (with a message) on an object without a next one.
 bool ApplyVideoTransitionFile(PlayListEntry* object, const char* path);

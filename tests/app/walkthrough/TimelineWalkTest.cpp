@@ -60,6 +60,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,52 @@ TEST_F(TimelineWalk, CtrlShiftESavesThePickedTitleAsATitleTemplate) {
   Pump();
   EXPECT_TRUE(std::filesystem::exists(target));
   JxScriptFileDialogAnswers({});
+}
+
+// An effect file of a video style dropped on a picture gives the picture the
+// length the style's entry for the file asks for; a user's effect file the
+// length the "translation.ini" beside it asks for.
+TEST_F(TimelineWalk, AStylesEffectFileDroppedOnAPictureGivesItTheLengthItsStyleAsks) {
+  PlayListEntry* picture = GreyPictureInTheTimeline(128);
+  ASSERT_NE(nullptr, picture);
+  const int32_t rate = Movie()->pi_Periods;
+  const int32_t seconds = (picture->ple_EndZeit - picture->ple_StartZeit) / rate;
+  // The style and effects folders are the test's own while it runs.
+  struct Folders {
+    std::string styles = ProgramSettings.StyleDirectory, effects = ProgramSettings.IFXDirectory;
+    ~Folders() {
+      SafeStrCopy(ProgramSettings.StyleDirectory, styles.c_str(), static_cast<int>(sizeof ProgramSettings.StyleDirectory));
+      SafeStrCopy(ProgramSettings.IFXDirectory, effects.c_str(), static_cast<int>(sizeof ProgramSettings.IFXDirectory));
+    }
+  } kept;
+  const std::filesystem::path styles = media_ / "styles", effects = media_ / "effects";
+  std::filesystem::create_directories(styles / "Long");
+  std::filesystem::create_directories(effects);
+  SafeStrCopy(ProgramSettings.StyleDirectory, (styles.string() + "/").c_str(),
+              static_cast<int>(sizeof ProgramSettings.StyleDirectory));
+  SafeStrCopy(ProgramSettings.IFXDirectory, (effects.string() + "/").c_str(),
+              static_cast<int>(sizeof ProgramSettings.IFXDirectory));
+  std::ofstream(styles / "Long" / "style.ini") << "[Style]\nname=Long\n[1]\nname=Glow\ntype=5\nminlength="
+                                                << seconds + 3 << "\nfile1=glow.cfx\n";
+  std::ofstream(effects / "translation.ini") << "[shine]\nname=Shine\nminlength=" << seconds + 5 << "\n";
+  struct Case {
+    const char* what;
+    std::filesystem::path file;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {"a style's effect file", styles / "Long" / "glow.cfx", (seconds + 3) * rate},
+      {"a user's effect file", effects / "shine.cfx", (seconds + 5) * rate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteObjectsAsTemplate(Movie(), {picture}, c.file.c_str(), true));
+    ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, picture->ple_StartZeit + kRate / 4), RowY(0)), {c.file.string()}));
+    Pump();
+    ASSERT_EQ(1u, Objects(0).size());
+    EXPECT_EQ(c.length, Objects(0)[0]->ple_EndZeit - Objects(0)[0]->ple_StartZeit);
+    picture = Objects(0)[0];
+  }
 }
 
 // A click on the ruler moves the play cursor, and the monitor shows the
