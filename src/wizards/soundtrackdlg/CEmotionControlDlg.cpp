@@ -27,6 +27,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
 #include "online/statistics/UsageSession.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
@@ -153,6 +154,7 @@ BOOL CEmotionControlDlg::OnInitDialog() {
   ScanStyles(folder);
   FillStyleList();
   ShowButtonString(kCreate, 6033);
+  EnableToolTips(TRUE);
   UpdatePositionSliderRange(-1);
   CheckDlgButton(kAutomatic, m_bAutoPreview ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kRangeOnly, m_bRangeOnly ? BST_CHECKED : BST_UNCHECKED);
@@ -590,6 +592,28 @@ void CEmotionControlDlg::HideTimelineGrid(int32_t mode) {
   m_nGridMode = mode;
   m_bGridWasHidden = (DrawModeLowFlags(mode) & kDrawModeNoGrid) != 0;
   SetDrawModeEntry(mode, GetDrawModeEntry(mode) | kDrawModeNoGrid);
+}
+
+BOOL CEmotionControlDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (!info || info->hdr.code != TTN_NEEDTEXTA || !(info->uFlags & TTF_IDISHWND))
+    return CJXPirv_BeautyDialog::OnNotify(wParam, lParam, result);
+  static constexpr std::pair<int, UINT> kTips[] = {
+      {kStyleList, 6026}, {kEmotionList, 6261},   {kCutAdjustment, 6262}, {kAddEmotion, 6263},
+      {kCreate, 6264},    {kDeleteEmotion, 6265}, {kRangeOnly, 6266},
+  };
+  const HWND control = reinterpret_cast<HWND>(info->hdr.idFrom);
+  const int id = control && ::IsWindow(control) ? ::GetDlgCtrlID(control) : 0;
+  UINT string = 0;
+  for (const auto& [control_id, text_id] : kTips)
+    if (control_id == id) string = text_id;
+  m_strTip = string ? EdText(string) : std::string();
+  // A missing string gives no tip.
+  if (m_strTip.empty()) return FALSE;
+  // The whole text: the request's own buffer holds only 80 characters.
+  info->lpszText = m_strTip.data();
+  if (result) *result = 0;
+  return TRUE;
 }
 
 void CEmotionControlDlg::PlaceBesideExplorer() {

@@ -95,6 +95,8 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   void OnCutAdjustment();
   void OnCreateSoundtrack();
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The tips of the controls (their texts by string id).
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -131,6 +133,7 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   double m_fShownProgress = 0;
   int m_nLanguage = 0;
   bool m_bSkinned = false;
+  std::string m_strTip;  // the text of the tip asked for last
   int32_t m_nGridMode = -1;
   bool m_bGridWasHidden = false;
   // The position the program shows for the movie: the slider and time follow it.

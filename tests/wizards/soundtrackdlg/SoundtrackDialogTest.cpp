@@ -17,6 +17,10 @@
 #include "model/insert/ImportMedia.h"
 #include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
+#include "support/Deadline.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/User.h"
 #include "records/Marker.h"
 #include "records/Sample.h"
@@ -269,6 +273,47 @@ TEST_F(SoundtrackDialogTest, ItOpensInTheExplorersBottomRightCornerWhenTheExplor
     SetExplorerLayoutWindow(nullptr);
   }
   hwnd_ = CurrentEmotionDialog()->GetSafeHwnd();
+}
+
+TEST_F(SoundtrackDialogTest, TheControlsShowTheirTipsWhereThePointerRests) {
+  auto tipText = [] {
+    char text[256] = {};
+    HWND tip = FindWindow(JX_TIP_CLASS, nullptr);
+    if (tip && IsWindowVisible(tip)) GetWindowText(tip, text, sizeof text);
+    return std::string(text);
+  };
+  RECT r{};
+  ::GetWindowRect(::GetDlgItem(hwnd_, CEmotionControlDlg::kCreate), &r);
+  JxInputMouseMove(POINT{2, 2});
+  JxPumpMessages();
+  JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the create button's tip", [&] { return tipText() == "This generates a soundtrack for all set emotions."; },
+      [&] { return "tip: " + tipText(); }, [] { JxPumpMessages(); }));
+  JxInputMouseMove(POINT{2, 2});
+  JxPumpMessages();
+  // Every control of the table asks for its string; one without a tip none.
+  const struct {
+    int control;
+    const char* text;
+  } cases[] = {
+      {CEmotionControlDlg::kStyleList, "Select a music style here."},
+      {CEmotionControlDlg::kEmotionList, "Please select the emotion which should be generated after the position of the start marker."},
+      {CEmotionControlDlg::kCutAdjustment, "Use this option to slightly move picture objects so that the transitions occur in time with the music."},
+      {CEmotionControlDlg::kAddEmotion, "Inserts the selected emotion at the current start marker position."},
+      {CEmotionControlDlg::kDeleteEmotion, "This deletes the emotion range which contains the start marker."},
+      {CEmotionControlDlg::kRangeOnly, "This option creates the soundtrack between the start and end markers."},
+      {CEmotionControlDlg::kPreview, ""},
+  };
+  for (const auto& c : cases) {
+    NMTTDISPINFOA info{};
+    HWND control = ::GetDlgItem(hwnd_, c.control);
+    ASSERT_NE(nullptr, control) << c.control;
+    info.hdr = NMHDR{control, reinterpret_cast<UINT_PTR>(control), TTN_NEEDTEXTA};
+    info.uFlags = TTF_IDISHWND;
+    ::SendMessage(hwnd_, WM_NOTIFY, static_cast<WPARAM>(c.control), reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(std::string(c.text), info.lpszText ? std::string(info.lpszText) : std::string()) << c.control;
+  }
 }
 
 TEST_F(SoundtrackDialogTest, DeletingTheMovieClosesTheDialogFirst) {
