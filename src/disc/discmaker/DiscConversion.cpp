@@ -1,5 +1,7 @@
 #include "disc/discmaker/DiscConversion.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -199,6 +201,47 @@ HRESULT GetDiscSpaceFigures(int64_t* used, int64_t* capacity, int64_t* fixed) {
   return S_OK;
 }
 
+namespace {
+
+// The size of a file, 0 when there is none; counted in 32 bits.
+int64_t FileSize32(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint32_t>(st.st_size);
+}
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+  const bool has = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has ? path.substr(0, dot) : path) + extension;
+}
+
+// The pictures' track and the sounds' track of a picture disc's movie.
+constexpr int32_t kPictureTrack = 0;
+constexpr int32_t kSlideSoundTrack = 4;
+
+}  // namespace
+
+int64_t EstimatePcJpegSize(ProjektInfo* movie) {
+  if (!movie) return -1;
+  int64_t size = 0;
+  int32_t index = 0;
+  for (SampleInfo* track : TracksOf(movie)) {
+    const int32_t at = index++;
+    if (at != kPictureTrack && at != kSlideSoundTrack) continue;
+    for (PlayListEntry* object : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+      if (!object->ple_SourceProjekt) continue;
+      char path[MAX_PATH] = {};
+      if (!GetProjektSourcePath(object->ple_SourceProjekt, path, sizeof path)) continue;
+      const uint32_t kind = ObjectKind(object);
+      if (at == kPictureTrack && (kind & kPictureObjectKind))
+        size += FileSize32(path) + FileSize32(WithExtension(path, ".jpx"));
+      if (at == kSlideSoundTrack && (kind & KIND_AUDIO)) size += FileSize32(WithExtension(path, ".wav"));
+    }
+  }
+  return size;
+}
+
 bool GetUsedDiscSize(int64_t* used) {
   if (used) *used = 0;
   const uint32_t type = GetCurrentDiscType();
@@ -211,6 +254,7 @@ bool GetUsedDiscSize(int64_t* used) {
         auto* movie = reinterpret_cast<ProjektInfo*>(node);
         if (!IsProjektOpenInView(movie)) continue;
         int64_t size = 0;
+        if (type == 5) size = EstimatePcJpegSize(movie);
         if (type == 6) size = EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd720BytesPerSecond);
         if (type == 7) size = EstimateHdSize(GetEndOfLastObject(movie, false), movie->pi_Periods, kHd1080BytesPerSecond);
         if (type == 4) {

@@ -68,6 +68,10 @@ HRESULT QueryVideoDiscMetrics(jx::discmaker::DiscMetrics* metrics, bool querySiz
 // Raises nothing: the HRESULT of the metrics query.
 HRESULT GetDiscSpaceFigures(int64_t* used, int64_t* capacity, int64_t* fixed);
 bool GetUsedDiscSize(int64_t* used);
+// A movie's bytes on a PC JPEG disc: the files of the first track's pictures,
+// each with its ".jpx" settings file when there is one, and the wave files
+// beside the sounds of the fifth track; -1 without a movie.
+int64_t EstimatePcJpegSize(ProjektInfo* movie);
 
 // Bit-rate adaption on the disc exporter: 0 a rate was chosen, 1 nothing
 // changed, a negative HRESULT on failure.

@@ -2,6 +2,11 @@
 // data sink that hands an export module's output to the library.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/memory/MinList.h"
@@ -11,11 +16,13 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscObjects.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "records/Ranges.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -129,6 +136,77 @@ TEST_F(DiscObjectsTest, PictureAndHdDiscsAreFilledAtTheirFixedRates) {
       o->ple_SourceSample = nullptr;
   DeleteSample(nullptr, pictures);
   DeleteSample(nullptr, clips);
+}
+
+// A PC JPEG disc holds the picture files themselves with their settings
+// files, and the slide show's sounds as wave files: only what lies on the
+// pictures' track and on the sounds' track counts.
+TEST_F(DiscObjectsTest, APcJpegDiscIsFilledByThePictureAndSoundFiles) {
+  const std::filesystem::path folder = jxtest::ScratchDir("pc-jpeg");
+  auto write = [&](const char* name, size_t bytes) {
+    std::ofstream(folder / name, std::ios::binary) << std::string(bytes, 'x');
+  };
+  write("a.jpg", 1000);
+  write("a.jpx", 50);
+  write("b.jpg", 2000);
+  write("clip.mp4", 40000);
+  write("other.jpg", 3000);
+  write("song.mp3", 900);
+  write("song.wav", 7000);
+  write("quiet.mp3", 300);  // no wave file beside it
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 5;
+  params.npp_FileName = "slides.vip";
+  params.npp_DirName = "";
+  params.npp_Sample.sp_Length = 48000;
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ASSERT_NE(movie, nullptr);
+  SampleParams sp;
+  InitSampleParams(&sp);
+  sp.sp_Flags = SF_MOVIE_TRACK;
+  sp.sp_Length = 10;
+  SampleInfo* picture = CreateSample(nullptr, &sp, nullptr, false);
+  SampleInfo* video = CreateSample(nullptr, &sp, nullptr, false);
+  SampleInfo* sound = CreateSample(nullptr, &sp, nullptr, false);
+  picture->si_Kind = 0x2000;
+  video->si_Kind = 0x10;
+  sound->si_Kind = 0x20;
+  struct Placed {
+    int32_t track;
+    const char* file;
+    SampleInfo* source;
+  } const placed[] = {{0, "a.jpg", picture}, {0, "b.jpg", picture},  {0, "clip.mp4", video},
+                      {1, "other.jpg", picture}, {4, "song.mp3", sound}, {4, "quiet.mp3", sound}};
+  std::vector<ProjektInfo> media(std::size(placed));
+  for (size_t i = 0; i < std::size(placed); ++i) {
+    NewList(&media[i].pi_SampleInfoList, &media[i].pi_SampleInfos);
+    std::snprintf(media[i].pi_DirName, sizeof media[i].pi_DirName, "%s", folder.c_str());
+    std::snprintf(media[i].pi_FileName, sizeof media[i].pi_FileName, "%s", placed[i].file);
+    PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
+    o->ple_SourceSample = placed[i].source;
+    o->ple_SourceProjekt = &media[i];
+    SampleInfo* track = GetTrackAtIndex(movie, placed[i].track);
+    AddTail(&track->si_PlayListEntryList, &o->ple_MinNode, &track->si_PlayListEntries);
+  }
+  EXPECT_EQ(EstimatePcJpegSize(movie), 1000 + 50 + 2000 + 7000);
+  EXPECT_EQ(EstimatePcJpegSize(nullptr), -1);
+  // The disc's fill level: the movies shown in views.
+  int dummyView = 0;
+  movie->pi_BexView = &dummyView;
+  DiscState().discType = 5;
+  int64_t used = -1;
+  ASSERT_TRUE(GetUsedDiscSize(&used));
+  EXPECT_EQ(used, 10050);
+  DiscState() = DiscMakerState{};
+  movie->pi_BexView = nullptr;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+      o->ple_SourceSample = nullptr;
+      o->ple_SourceProjekt = nullptr;
+    }
+  DeleteProjekt(movie);
+  for (SampleInfo* source : {picture, video, sound}) DeleteSample(nullptr, source);
 }
 
 struct Received {
