@@ -655,6 +655,7 @@ void InstallServices(unsigned providers) {
           s.isAlbumSessionOpen = IsAlbumSessionOpen;
           s.createAlbumFolder = CreateAlbumFolder;
           s.deleteAlbumFile = DeleteAlbumFile;
+          s.uploadAlbumFiles = UploadAlbumFiles;
           // A content package opened in the explorer is installed.
           s.isContentPackageFile = [](const char* path) { return IsContentPackageFile(path) != 0; };
           s.installContentPackage = [](const char* path) { return RunContentPackageTaskIni(path, nullptr) != 0; };

@@ -11,10 +11,13 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/history/PathHistory.h"
 #include "explorer/list/FileList.h"
+#include "explorer/locations/ExplorerLocation.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "explorer/locations/ScannerFactory.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
@@ -186,6 +189,46 @@ bool CExplorerConfigEasy::DeleteSelectedAlbumFiles() {
     last = remove && element && remove(element);
   }
   return last;
+}
+
+bool CExplorerConfigEasy::PasteFilesIntoAlbum(const std::vector<std::string>& files) {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerPathHistory* history = list ? list->GetPathHistory() : nullptr;
+  CJXExplorerFileEntry* current = history ? history->GetCurrentEntry() : nullptr;
+  if (!current || files.empty() || list->GetFirstSelectedItem()) return false;
+  const std::string path = NormalizeLocation(current->GetFullPath());
+  if (path == "/") return false;
+  const std::string parent = ParentLocation(path);
+  CJXExplorerScannerFactory* factory = GetScannerFactory();
+  IScanner* level = parent.empty() || !factory ? nullptr : factory->GetScanner(parent);
+  if (!level) return false;
+  // The album shown is the result of the level above that bears its name;
+  // the whole name counts, so that "Beach" never takes what belongs to
+  // "Beach 2020" beside it.
+  const std::string album = LastLevelName(path);
+  auto* upload = ExplorerLocationServiceSlot().Get().uploadAlbumFiles;
+  for (std::unique_ptr<IScannerResult> result(level->GetFirstResult()); result; result.reset(level->GetNextResult())) {
+    const char* name = result->GetName();
+    if (!name || album != name) continue;
+    return upload && upload(result.get(), files);
+  }
+  return false;
+}
+
+void CExplorerConfigEasy::ResolveItemPath(CJX_JXTLCViewItem* item, std::string* path) {
+  if (!path || !item || !IsOnlineAlbumLocation()) return;
+  CJXExplorerFileEntry* entry = GetCurrentFileList()->GetItemEntry(item);
+  auto* file = entry ? dynamic_cast<IFileResultBase*>(entry->GetScannerResult()) : nullptr;
+  // Asking whether it is available fetches the album's file when there is no local copy yet.
+  if (!file || !entry->IsFile() || !file->IsAvailable()) return;
+  // A bare remote name is no local path, even where a file of that name
+  // lies in the folder the program runs in.
+  const std::string own = entry->GetFullPath();
+  if (!own.empty() && own.front() == '/' && FileExists(own)) {
+    *path = own;
+    return;
+  }
+  file->GetFullPath(path);
 }
 
 void CExplorerConfigEasy::LeaveOnlineAlbum() {

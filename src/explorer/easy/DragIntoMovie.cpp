@@ -93,9 +93,14 @@ bool CExplorerConfigEasy::OnBeginDrag(void* item) {
   CJXExplorerFileEntry* entry = nullptr;
   if (!IsFileRow(static_cast<CJX_JXTLCViewItem*>(item), &entry)) return false;
   ReleaseDragHandler();
-  if (IsOnlineAlbumLocation() && !IsExplorerEntryAvailable(entry)) return false;
+  std::string path = Plain(entry->GetFullPath());
+  if (IsOnlineAlbumLocation()) {
+    // An album file is dragged as its local copy, fetched first when needed.
+    ResolveItemPath(static_cast<CJX_JXTLCViewItem*>(item), &path);
+    if (!IsExplorerEntryAvailable(entry)) return false;
+  }
   m_dragValue = 0;
-  m_dragData = CreateFileDragMouseHandler(Plain(entry->GetFullPath()).c_str());
+  m_dragData = CreateFileDragMouseHandler(path.c_str());
   if (m_dragData) m_dragData->OnButtonDown(nullptr, nullptr, nullptr, 0, 0, 0);
   ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(kExplorerDragCursor)));
   return true;
@@ -147,9 +152,12 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
   for (CJX_JXTLCViewItem* item : items) {
     CJXExplorerFileEntry* entry = nullptr;
     IsFileRow(item, &entry);
-    if (IsExplorerEntryAvailable(entry))
-      paths.push_back(Plain(entry->GetFullPath()));
-    else
+    if (IsExplorerEntryAvailable(entry)) {
+      // An album file goes in as its local copy.
+      std::string path = Plain(entry->GetFullPath());
+      ResolveItemPath(item, &path);
+      paths.push_back(path);
+    } else
       unavailable.push_back(entry);
   }
   if (!unavailable.empty()) ReportUnavailableExplorerEntries(unavailable);

@@ -553,9 +553,13 @@ void CExplorerConfigEasy::OnItemReleased(void* sender, POINT point, void* itemUn
   RECT client{};
   ::GetClientRect(list->GetView() ? list->GetView()->GetControlWindow() : nullptr, &client);
   if (!::PtInRect(&client, point)) return;
-  CJXExplorerFileEntry* entry = list->GetItemEntry(static_cast<CJX_JXTLCViewItem*>(itemUnderPointer));
-  if (!entry || !entry->IsFile() || !FileExists(entry->GetFullPath())) return;
-  const std::string path = MakePreviewPath(entry->GetFullPath());
+  auto* item = static_cast<CJX_JXTLCViewItem*>(itemUnderPointer);
+  CJXExplorerFileEntry* entry = list->GetItemEntry(item);
+  if (!entry || !entry->IsFile()) return;
+  std::string file = entry->GetFullPath();
+  ResolveItemPath(item, &file);
+  if (!FileExists(file)) return;
+  const std::string path = MakePreviewPath(file);
   if (!IsRecorderWindowActive()) {
     const uint32_t state = GetPreviewState();
     if (itemUnderPointer != m_pressedItem && (state == kPreviewFileStopped || state == kPreviewIdle))
@@ -571,6 +575,7 @@ void CExplorerConfigEasy::OnItemDoubleClicked(void* item, POINT) {
   if (!entry || !entry->IsFile()) return;
   std::string path = GetStartLocation(row);
   if (path.empty()) path = entry->GetFullPath();
+  ResolveItemPath(row, &path);
   // A content package is installed instead of going into the movie.
   if (IsExplorerContentPackage(path.c_str())) {
     InstallExplorerContentPackage(path.c_str());

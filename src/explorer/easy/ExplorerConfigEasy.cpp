@@ -440,6 +440,7 @@ bool CExplorerConfigEasy::GetSelectedFilePath(std::string* path) {
   CJXExplorerFileEntry* entry = list ? list->GetItemEntry(list->GetFocusItem()) : nullptr;
   if (!entry || !path) return false;
   *path = entry->GetFullPath();
+  ResolveItemPath(list->GetFocusItem(), path);
   return entry->IsFile();
 }
 

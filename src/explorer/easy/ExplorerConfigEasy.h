@@ -480,6 +480,14 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   std::string GetNewFolderName();
   // In the album: after the question, each selected file deleted; the outcome of the last.
   bool DeleteSelectedAlbumFiles();
+  // In the album with nothing selected: the files go into the album shown
+  // (found by its name among the results of the level above). Whether they
+  // were uploaded.
+  bool PasteFilesIntoAlbum(const std::vector<std::string>& files);
+  // In the album, for a file of the item that can be had (it is fetched
+  // when there is no local copy yet): the local file's path goes to the
+  // text. Left unchanged outside the album and for anything else.
+  void ResolveItemPath(CJX_JXTLCViewItem* item, std::string* path);
   int32_t ReleaseDatabaseConnection();
   // Whether the media database may still be tried in this run; the tests set it again.
   static bool IsDatabaseUsable();

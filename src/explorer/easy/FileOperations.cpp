@@ -171,7 +171,8 @@ void CExplorerConfigEasy::CopySelectionToClipboard() {
     for (CJX_JXTLCViewItem* item = list->GetFirstSelectedItem(); item; item = list->GetNextSelectedItem(item)) {
       CJXExplorerFileEntry* entry = list->GetItemEntry(item);
       if (!entry) return;
-      const std::string local = Plain(entry->GetFullPath());
+      std::string local = entry->GetFullPath();
+      ResolveItemPath(item, &local);
       if (Exists(local)) files.push_back(local);
     }
   } else {
@@ -186,13 +187,18 @@ void CExplorerConfigEasy::PasteFromClipboard() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   CJXExplorerFileEntry* folder = list ? GetCurrentLocation(list) : nullptr;
   if (!folder || !folder->IsContainer()) return;
-  if (IsOnlineAlbumLocation()) return;  // the album takes no uploads from here
-  std::string target = GetCurrentLocationText(list);
-  if (target.rfind("db::", 0) == 0 || target.rfind("oa::", 0) == 0) return;
-  target = Plain(target);
   std::vector<std::string> files;
   bool cut = false;
   if (!JxGetClipboardFiles(&files, &cut) || files.empty()) return;
+  if (IsOnlineAlbumLocation()) {
+    // Into the album the files are uploaded; the local ones stay where they
+    // are. The album shown is read again to list what it holds now.
+    if (PasteFilesIntoAlbum(files)) list->Refresh();
+    return;
+  }
+  std::string target = GetCurrentLocationText(list);
+  if (target.rfind("db::", 0) == 0 || target.rfind("oa::", 0) == 0) return;
+  target = Plain(target);
   ExplorerFileOperation operation;
   operation.files = files;
   // The files may come from several folders: the first one's counts.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/system/ServiceSlot.h"
 
@@ -28,6 +29,9 @@ struct ExplorerLocationServices {
   bool (*createAlbumFolder)(const char* name, IScannerResult* parent) = nullptr;
   // Deletes a file of an album (a result of an album's level).
   bool (*deleteAlbumFile)(IScannerResult* file) = nullptr;
+  // Uploads the local files into an album (a result of an album's level);
+  // whether they went. Kinds the album does not take are left out.
+  bool (*uploadAlbumFiles)(IScannerResult* album, const std::vector<std::string>& files) = nullptr;
   // A file or folder was copied (mode 0) or moved, renamed or deleted (mode
   // 1; no new path for a delete). Both are plain paths; a folder's ends with
   // "/". 0 when the database followed (or had nothing to do).

@@ -510,6 +510,11 @@ bool DeleteAlbumFile(IScannerResult* file) {
   return IsAlbumSessionOpen() && element && g_albumConnection->DeleteFile(element);
 }
 
+bool UploadAlbumFiles(IScannerResult* album, const std::vector<std::string>& files) {
+  auto* element = dynamic_cast<COAScannerElement*>(album);
+  return IsAlbumSessionOpen() && element && g_albumConnection->UploadFiles(element, files);
+}
+
 void CloseAlbumSession() {
   if (g_albumConnection) g_albumConnection->Logout();
   ForgetAlbumSessionUserName();

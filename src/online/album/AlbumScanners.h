@@ -193,6 +193,7 @@ IScanner* OpenAlbumRootScanner();
 bool IsAlbumSessionOpen();
 bool CreateAlbumFolder(const char* name, IScannerResult* parent);
 bool DeleteAlbumFile(IScannerResult* file);
+bool UploadAlbumFiles(IScannerResult* album, const std::vector<std::string>& files);
 // Logs out of the album (the explorer left it); the session's user name is forgotten.
 void CloseAlbumSession();
 // Logs out and drops the connection (program exit).

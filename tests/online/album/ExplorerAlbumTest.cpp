@@ -1,8 +1,9 @@
 // The online album as a location of the main screen's explorer, on the
 // engine's stand-in: the album button logs in through the login dialog, the
 // folders are listed, a new folder is made at the top and a new album in a
-// selected folder, a file is deleted after the question, and leaving the
-// album ends the session.
+// selected folder, a file is deleted after the question, files pasted into
+// an album are uploaded, an album file is copied as its local copy, and
+// leaving the album ends the session.
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/list/FileList.h"
 #include "explorer/locations/ExplorerLocationServices.h"
@@ -18,6 +19,7 @@
 #include "online/album/AlbumScanners.h"
 #include "online/album/ZirLoginDlg.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/ModalSteps.h"
@@ -85,6 +87,7 @@ class ExplorerAlbum : public jxtest::AlbumTest {
       s.isAlbumSessionOpen = IsAlbumSessionOpen;
       s.createAlbumFolder = CreateAlbumFolder;
       s.deleteAlbumFile = DeleteAlbumFile;
+      s.uploadAlbumFiles = UploadAlbumFiles;
     });
     settings_ = ProgramSettings;
     InitExplorerSettings();
@@ -140,6 +143,15 @@ class ExplorerAlbum : public jxtest::AlbumTest {
     JxPumpMessages();
   }
 
+  void LogIn() {
+    jxtest::ModalSteps::Arm({[](HWND w) { Type(w, CJxZIRSyncLoginDlg::kEmailId, "anna@example.org"); },
+                             [](HWND w) { Type(w, CJxZIRSyncLoginDlg::kPasswordId, "correct horse"); },
+                             [](HWND w) { Click(w, CJxZIRSyncLoginDlg::kLoginId); }});
+    config_->PressLinkButton("IDC_BUTTON_ONLINE_ALBUM", false);
+    JxPumpMessages();
+    ASSERT_TRUE(IsAlbumSessionOpen());
+  }
+
   std::unique_ptr<CWinApp> app_;
   fs::path program_;
   ConfigFolders oldFolders_;
@@ -192,6 +204,81 @@ TEST_F(ExplorerAlbum, TheAlbumIsBrowsedAndGetsAFolderAnAlbumAndLosesAFile) {
   EXPECT_FALSE(config_->IsOnlineAlbumLocation());
   EXPECT_EQ(config_->GetNewFolderName(), "");
   EXPECT_TRUE(AlbumSessionUserName().empty());
+}
+
+TEST_F(ExplorerAlbum, FilesPastedIntoAnAlbumAreUploadedIntoTheAlbumShownOnly) {
+  // "Beach" lists before "Beach 2020" at the level above: it must not take them.
+  fs::create_directories(album_ / "Holidays" / "Beach");
+  const fs::path local = jxtest::ScratchDir("local");
+  const fs::path picture = Picture(local / "sunset.jpg", 120, 90);
+  const fs::path song = Bytes(local / "song.mp3", 800);
+  LogIn();
+  list_->BrowseTo("oa::\nHolidays\nBeach 2020\n");
+  JxPumpMessages();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(JxSetClipboardFiles({picture.string()}, false));
+  config_->ExecuteExplorerCommand(kCmdPaste, nullptr);
+  JxPumpMessages();
+  EXPECT_TRUE(fs::exists(album_ / "Holidays" / "Beach 2020" / "sunset.jpg"));
+  EXPECT_FALSE(fs::exists(album_ / "Holidays" / "Beach" / "sunset.jpg"));
+  EXPECT_TRUE(fs::exists(picture)) << "the local file stays";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "b", "sunset"}));
+  // A cut from the file manager uploads as well and leaves the file alone.
+  ASSERT_TRUE(JxSetClipboardFiles({song.string()}, true));
+  config_->ExecuteExplorerCommand(kCmdPaste, nullptr);
+  JxPumpMessages();
+  EXPECT_TRUE(fs::exists(album_ / "Holidays" / "Beach 2020" / "song.mp3"));
+  EXPECT_TRUE(fs::exists(song));
+  // With a file of the album selected nothing goes up.
+  const fs::path other = Picture(local / "other.jpg", 64, 48);
+  list_->SelectItem(RowNamed("a"), true, false);
+  ASSERT_TRUE(JxSetClipboardFiles({other.string()}, false));
+  config_->ExecuteExplorerCommand(kCmdPaste, nullptr);
+  JxPumpMessages();
+  EXPECT_FALSE(fs::exists(album_ / "Holidays" / "Beach 2020" / "other.jpg"));
+  const std::string journal = Journal();
+  EXPECT_NE(journal.find("upload Beach 2020/sunset.jpg kind 1"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("upload Beach/"), std::string::npos) << journal;
+}
+
+TEST_F(ExplorerAlbum, AnAlbumFileIsUsedAsItsLocalCopyFetchedOnDemand) {
+  LogIn();
+  list_->BrowseTo("oa::\nHolidays\nBeach 2020\n");
+  JxPumpMessages();
+  CJX_JXTLCViewItem* row = RowNamed("a");
+  ASSERT_NE(row, nullptr);
+  // Listed by its remote name: no local path yet.
+  CJXExplorerFileEntry* entry = list_->GetItemEntry(row);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetFullPath(), "a.jpg");
+  // A file of that name where the program runs is not the album's file.
+  const fs::path cwd = jxtest::ScratchDir("cwd");
+  jxtest::WriteFileText(cwd / "a.jpg", "not the album's picture");
+  const fs::path before = fs::current_path();
+  fs::current_path(cwd);
+  std::string path = entry->GetFullPath();
+  config_->ResolveItemPath(row, &path);
+  fs::current_path(before);
+  ASSERT_TRUE(fs::path(path).is_absolute()) << path;
+  EXPECT_EQ(fs::path(path).filename(), "a.jpg");
+  EXPECT_NE(fs::path(path).parent_path(), album_ / "Holidays" / "Beach 2020") << "a fetched copy, not the album itself";
+  EXPECT_EQ(jxtest::ReadFileText(path), jxtest::ReadFileText(album_ / "Holidays" / "Beach 2020" / "a.jpg"));
+  // Copied to the clipboard as that local file; the recorder's selected path too.
+  list_->SelectItem(row, true, false);
+  config_->ExecuteExplorerCommand(kCmdCopy, nullptr);
+  std::vector<std::string> files;
+  bool cut = true;
+  ASSERT_TRUE(JxGetClipboardFiles(&files, &cut));
+  EXPECT_EQ(files, std::vector<std::string>{path});
+  EXPECT_FALSE(cut);
+  std::string selected;
+  EXPECT_TRUE(config_->GetSelectedFilePath(&selected));
+  EXPECT_EQ(selected, path);
+  // Outside the album a path is left as it is.
+  PressButton("IDC_BUTTON_OWN_PICTURES");
+  std::string plain = "/somewhere/else.jpg";
+  config_->ResolveItemPath(row, &plain);
+  EXPECT_EQ(plain, "/somewhere/else.jpg");
 }
 
 }  // namespace
