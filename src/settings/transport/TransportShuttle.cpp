@@ -14,6 +14,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "platform/win/Time.h"
@@ -75,7 +76,10 @@ TransportShuttleHost MakeDefaultHost() {
   };
   h.stopPlayback = [] { StopPlayback(193); };
   h.startPlayback = [](ProjektInfo* p, int32_t at) { StartPlaybackFrom(p, at); };
-  h.idle = [] {};
+  // One idle pass of the application, so that its displays follow the shuttle.
+  h.idle = [] {
+    if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+  };
   h.frameRate = [](ProjektInfo* p) { return GetProjectFrameRate(p); };
   h.shiftDown = [] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; };
   h.keyDown = [](int32_t key) { return GetAsyncKeyState(key) != 0; };

@@ -1,12 +1,14 @@
-// The program's own shuttle host moving the start marker: a wound marker
-// leaves the views where they are (their follow-the-cursor option is off for
-// the move and back afterwards), a repositioned one scrolls them after it.
+// The program's own shuttle host: a wound start marker leaves the views where
+// they are (their follow-the-cursor option is off for the move and back
+// afterwards), a repositioned one scrolls them after it; the idle pass after
+// a move is the application's.
 #include "settings/transport/TransportShuttle.h"
 
 #include "core/settings/ProgramSettings.h"
 #include "model/objects/ArrangementFixture.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
@@ -57,6 +59,27 @@ TEST_F(ShuttleHost, AWoundStartMarkerLeavesTheViewsWhereTheyAre) {
   host.moveStartMarker(movie, 47500, false);
   EXPECT_EQ(47500, host.startMarker(movie));
   EXPECT_EQ(1u, scrolls_.size()) << "a plain move scrolls the view after the marker";
+}
+
+// The idle pass after a move runs the application's idle handler once, with
+// the count 0; without an application it does nothing.
+class IdleCountingApp : public CWinApp {
+ public:
+  std::vector<LONG> counts;
+  BOOL OnIdle(LONG count) override {
+    counts.push_back(count);
+    return FALSE;
+  }
+};
+
+TEST_F(ShuttleHost, TheIdlePassRunsTheApplicationsIdleHandlerOnce) {
+  const TransportShuttleHost& host = DefaultTransportShuttleHost();
+  {
+    IdleCountingApp app;
+    host.idle();
+    EXPECT_EQ(std::vector<LONG>{0}, app.counts);
+  }
+  host.idle();  // no application
 }
 
 }  // namespace
