@@ -97,6 +97,31 @@ bool BuildTempoCandidate(float tempo, float least, const TrackerBank& bank, int3
   c->bc_Alternatives[0] = best;
   c->bc_AlternativeCount = 1;
   c->bc_Current = best;
+  // The second alternative: the strongest entry on another phase (more than
+  // a quarter beat from the chosen one's beats); without one, the chosen
+  // entry half a beat on, its off-beat.
+  const PhaseEntry chosen = c->bc_Entries[best];
+  const double beat = chosen.pe_Raster[0];
+  if (beat <= 0.0) return true;
+  int32_t other = -1;
+  for (int32_t i = 0; i < c->bc_EntryCount; ++i) {
+    if (i == best) continue;
+    double d = std::fmod(std::fabs(static_cast<double>(c->bc_Entries[i].pe_Phase) - chosen.pe_Phase), beat);
+    d = std::min(d, beat - d);
+    if (d > beat / 4.0 && (other < 0 || c->bc_Entries[i].pe_Weight > c->bc_Entries[other].pe_Weight)) other = i;
+  }
+  if (other < 0 && c->bc_EntryCount < kCandidateEntries) {
+    other = c->bc_EntryCount++;
+    PhaseEntry& offBeat = c->bc_Entries[other];
+    offBeat = chosen;
+    offBeat.pe_Chosen = 0;
+    offBeat.pe_Phase = chosen.pe_Phase + static_cast<int32_t>(beat / 2.0);
+    offBeat.pe_Raster[1] = chosen.pe_Raster[1] + static_cast<int32_t>(beat / 2.0);
+  }
+  if (other >= 0) {
+    c->bc_Alternatives[1] = other;
+    c->bc_AlternativeCount = 2;
+  }
   return true;
 }
 

@@ -158,6 +158,9 @@ void FillAlternativeCombo(HWND combo) {
   ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
   int32_t current = 0, count = 0;
   if (GetSelectedAlternative(&current, &count)) {
+    // The first alternative is the candidate's own phase ("None"); the rows
+    // after it name the others.
+    count = std::max(0, count - 1);
     const std::string none = Str(kStrNone, "None");
     ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
     for (int32_t i = 1; i <= count; ++i) {

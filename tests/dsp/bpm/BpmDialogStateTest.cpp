@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dsp/bpm/BeatTracking.h"
+#include "dsp/bpm/TrackerBank.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 
@@ -117,6 +119,46 @@ TEST_F(BpmDialogStateTest, DoubleAndHalfTempoCandidates) {
   EXPECT_EQ(GetBPMDialogState().bs_Result.ar_Candidate, 0);
   ASSERT_TRUE(SelectPreviousCandidate());
   EXPECT_EQ(GetBPMDialogState().bs_Result.ar_Candidate, 2);
+}
+
+TEST_F(BpmDialogStateTest, BuiltCandidatesOfferAnotherPhaseOrTheOffBeat) {
+  // Two trackers at 120 BPM (a beat of 22050); the second one's start lies
+  // half a beat after the first one's, or a whole beat after it.
+  for (int32_t second : {10000 + 11025, 10000 + 22050}) {
+    SCOPED_TRACE(second);
+    TrackerBank bank;
+    auto locked = [&](int32_t i, float tempo, float score, int32_t start) {
+      BeatTracker& t = bank.tb_Trackers[i];
+      t.bt_Tempo = t.bt_Stats.ts_LockedTempo = tempo;
+      t.bt_Stats.ts_Score = score;
+      t.bt_StartPosition = start;
+      t.bt_LockedPeriod = 22050;
+      t.bt_LastBeat = start + 10 * 22050;
+      t.bt_Active = 1;
+    };
+    locked(3, 120.0f, 10.0f, 10000);
+    locked(7, 120.5f, 5.0f, second);
+    BPMDialogState& s = GetBPMDialogState();
+    s.bs_Result.ar_CandidateCount = BuildTempoCandidates(120.0f, 10.0f, bank, 3, 0.0f, 0.0f, s.bs_Candidates);
+    int32_t own = -1;
+    for (int32_t i = 0; i < s.bs_Result.ar_CandidateCount; ++i)
+      if (s.bs_Candidates[i].bc_Tempo == 120.0f) own = i;
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(s.bs_Candidates[own].bc_AlternativeCount, 2);
+    ASSERT_TRUE(SelectCandidate(own));
+    EXPECT_EQ(s.bs_Result.ar_RefPosition, 10000);
+    int32_t count = 0;
+    ASSERT_TRUE(GetSelectedAlternative(nullptr, &count));
+    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(SelectAlternative(-1));
+    // The other tracker's entry, or one made half a beat after the chosen:
+    // either way the off-beat.
+    EXPECT_EQ(s.bs_Candidates[own].bc_EntryCount, second == 21025 ? 2 : 3);
+    EXPECT_EQ(s.bs_Result.ar_RefPosition, 21025);
+    EXPECT_EQ(s.bs_Result.ar_Raster2, 21025 + 10 * 22050);
+    ASSERT_TRUE(SelectAlternative(-1));
+    EXPECT_EQ(s.bs_Result.ar_RefPosition, 10000);
+  }
 }
 
 TEST_F(BpmDialogStateTest, AlternativesStepThroughTheUsedEntries) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -284,6 +285,31 @@ TEST_F(BpmWizardTest, TheTempoPageOffersTheCandidatesTheirHalfAndDoubleAndTheRes
   Click(page, CDBWPhase2::kRestore);
   EXPECT_EQ(s.bs_Result.ar_Tempo, 120.0f);
   EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTempo), "120.000 BPM");
+}
+
+TEST_F(BpmWizardTest, TheOffBeatComboStepsToTheOtherPhaseOfTheAnalysedTempo) {
+  LockAndGoTo(1);
+  BPMDialogState& s = GetBPMDialogState();
+  CWnd* page = Page();
+  ASSERT_NE(page, nullptr);
+  HWND combo = page->GetDlgItem(CDBWPhase2::kAlternativeCombo)->GetSafeHwnd();
+  // The analysed candidate's own phase and one other.
+  ASSERT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), 2);
+  char text[32] = {};
+  ::SendMessage(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Alternative 1");
+  EXPECT_TRUE(::IsWindowEnabled(combo));
+  const int32_t phase = s.bs_Result.ar_RefPosition;
+  const int32_t beat = s.bs_Result.ar_Raster1;
+  ASSERT_GT(beat, 0);
+  ::SendMessage(combo, CB_SETCURSEL, 1, 0);
+  ::SendMessage(page->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CDBWPhase2::kAlternativeCombo, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(combo));
+  jxtest::PumpAsTheProgram();
+  // Half a beat away from the analysed phase, modulo the beat.
+  const int32_t apart = ((s.bs_Result.ar_RefPosition - phase) % beat + beat) % beat;
+  EXPECT_NEAR(std::min(apart, beat - apart), beat / 2, beat / 4);
+  EXPECT_EQ(s.bs_Result.ar_Alternative, 1);
 }
 
 TEST_F(BpmWizardTest, TTapsOnTheTempoPageOnly) {
