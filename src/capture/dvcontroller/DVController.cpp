@@ -511,7 +511,7 @@ HRESULT CDVController::RepairIndexFileLength() {
   }
   char index[MAX_PATH] = {};
   if (info.wfx.Format.nChannels != 0 && info.wfx.Format.wBitsPerSample != 0 && info.llLength > 0 &&
-      GetH0FileName(index, m_videoPath.c_str(), 0)) {
+      GetH0FileName(index, m_videoPath.c_str(), 1)) {
     // The peak file holds one 16-bit peak per channel for each whole block
     // of sample frames; one the drawing side began is never made here.
     const uintmax_t expected =

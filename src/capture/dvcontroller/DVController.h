@@ -213,8 +213,9 @@ class CDVController : public CCaptureControllerBase,
   // Status command 1011: joins the writers once per capture; the event is
   // signalled also when joining fails, and the failure returned.
   HRESULT ReconnectWriters();
-  // Status command 6: the recorded video's peak file (".H0") gets the length
-  // its sound asks for, when it exists with another one.
+  // Status command 6: the recorded video's peak file (".H0": the one the
+  // capture wrote beside its sound, title + ".H0", else the side name) gets
+  // the length its sound asks for, when it exists with another one.
   HRESULT RepairIndexFileLength();
 
   HRESULT DetectTapeSignal();

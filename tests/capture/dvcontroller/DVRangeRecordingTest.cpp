@@ -329,17 +329,27 @@ TEST_F(DVRangeRecording, AfterTheRangeTheVideosPeakFileGetsTheLengthOfItsSound) 
   JxComPtr<IJXStatus> status;
   ASSERT_EQ(controller_->QueryInterface(IID_IJXStatus, status.ReceiveVoid()), S_OK);
   RecordItem* item = Range("scene.avi", 20, 60);
+  item->rib_CaptureFlags = kDVFlagSeparateSound;
+  std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/scene.WAV").c_str());
   ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
-  // No peak file yet: none is made.
-  EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 6), S_OK);
-  EXPECT_FALSE(std::filesystem::exists(folder_ + "/scene_avi.H0"));
-  // One begun with another length is cut (or filled) to 20 frames of stereo
-  // sound in blocks of 128 sample frames.
-  for (size_t wrong : {7u, 5000u}) {
-    std::ofstream(folder_ + "/scene_avi.H0", std::ios::binary | std::ios::trunc) << std::string(wrong, 'x');
-    EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 6), S_OK);
-    EXPECT_EQ(std::filesystem::file_size(folder_ + "/scene_avi.H0"), 20 * kPalSoundFrames / 128 * 4) << wrong;
+  // 20 frames of stereo sound in blocks of 128 sample frames: the peak file
+  // the capture wrote beside the sound, cut or filled to that, and without
+  // it the side name's file.
+  const uintmax_t expected = 20 * kPalSoundFrames / 128 * 4;
+  for (const char* name : {"/scene.H0", "/scene_avi.H0"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "/scene_avi.H0") std::filesystem::remove(folder_ + "/scene.H0");
+    for (size_t wrong : {7u, 5000u}) {
+      std::ofstream(folder_ + name, std::ios::binary | std::ios::trunc) << std::string(wrong, 'x');
+      EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 6), S_OK);
+      EXPECT_EQ(std::filesystem::file_size(folder_ + name), expected) << wrong;
+    }
   }
+  // No peak file at all: none is made.
+  std::filesystem::remove(folder_ + "/scene_avi.H0");
+  EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 6), S_OK);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/scene.H0"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/scene_avi.H0"));
   // A video that cannot be read: the reader's failure.
   std::filesystem::remove(folder_ + "/scene.avi");
   EXPECT_TRUE(FAILED(status->SetStatusData(nullptr, 0, 0, 6)));
