@@ -403,6 +403,9 @@ HRESULT CDVController::StartCapture(IJXRecordItem* item, DWORD /*reserved*/, voi
     JxComPtr<IDVPartFiles> parts;
     if (FAILED(m_pAviWriter->QueryInterface(IID_IDVPartFiles, parts.ReceiveVoid())) || !parts) return E_FAIL;
     if (FAILED(hr = parts->SetPartFiles(m_splitNames, m_maxFileSize))) return hr;
+    // With the sound in a wave file of its own the parts keep the pictures
+    // only, or the movie would get the sound twice.
+    parts->SetVideoOnly(separateSound ? TRUE : FALSE);
     if (separateSound && FAILED(hr = BuildSoundFileWriter(info.rib_SoundFileName))) return hr;
   } else {
     RecordItemBaseInfo* own = nullptr;

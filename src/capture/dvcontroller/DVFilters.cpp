@@ -242,6 +242,13 @@ HRESULT CDVAviWriterFilter::SetPartFiles(const std::vector<std::string>& names, 
   return names.empty() ? E_INVALIDARG : S_OK;
 }
 
+HRESULT CDVAviWriterFilter::SetVideoOnly(BOOL videoOnly) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (writer_.IsOpen()) return VFW_E_WRONG_STATE;
+  writer_.SetVideoOnly(videoOnly != FALSE);
+  return S_OK;
+}
+
 HRESULT CDVAviWriterFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return S_OK;

@@ -58,6 +58,8 @@ struct IDVAtnRange : IUnknown {
 // The part files of the split-file method, in order.
 struct IDVPartFiles : IUnknown {
   virtual HRESULT SetPartFiles(const std::vector<std::string>& names, ULONGLONG limit) = 0;
+  // The files hold the pictures only (their sound goes to a file of its own).
+  virtual HRESULT SetVideoOnly(BOOL videoOnly) = 0;
 };
 
 class CDVStatisticsFilter : public CJxBaseFilter,
@@ -122,6 +124,7 @@ class CDVAviWriterFilter : public CJxBaseFilter, public IFileSinkFilter, public 
   HRESULT SetFileName(LPCWSTR fileName, const AM_MEDIA_TYPE* type) override;
   HRESULT GetCurFile(LPWSTR* fileName, AM_MEDIA_TYPE* type) override;
   HRESULT SetPartFiles(const std::vector<std::string>& names, ULONGLONG limit) override;
+  HRESULT SetVideoOnly(BOOL videoOnly) override;
 
   bool CheckMediaType(CJxPin* pin, const AM_MEDIA_TYPE& type) override;
   HRESULT ReceiveSample(CJxPin* pin, IMediaSample* sample) override;

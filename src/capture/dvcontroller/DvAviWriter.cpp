@@ -7,6 +7,7 @@ namespace {
 constexpr uint64_t kAvihFrames = 48;
 constexpr uint64_t kStrhLength = 140;
 constexpr uint64_t kSuperIndex = 204;
+constexpr uint64_t kOdml = 4332;
 constexpr uint64_t kDmlhFrames = 4352;
 constexpr uint64_t kFirstMovi = 4600;
 constexpr uint32_t kKeyFrame = 0x10;
@@ -57,6 +58,11 @@ CDvAviWriter::~CDvAviWriter() {
   if (file_) Close();
 }
 
+void CDvAviWriter::SetVideoOnly(bool videoOnly) {
+  videoOnly_ = videoOnly;
+  chunk_ = videoOnly ? "00dc" : "00__";
+}
+
 bool CDvAviWriter::Open(const std::string& path) {
   if (file_) Close();
   file_ = std::fopen(path.c_str(), "wb");
@@ -103,13 +109,19 @@ bool CDvAviWriter::Patch(uint64_t offset, uint32_t value) {
 
 bool CDvAviWriter::WriteHead(const uint8_t* frame, size_t size) {
   const bool pal = size == kDvPalFrameBytes;
-  std::vector<uint8_t> head(kFirstMovi + 12, 0);
+  // A picture stream's format is a bitmap header, 8 bytes longer than the
+  // DV format record: everything after it moves on by that much.
+  const uint64_t shift = videoOnly_ ? 8 : 0;
+  const uint64_t firstMovi = kFirstMovi + shift;
+  const uint64_t superIndex = kSuperIndex + shift;
+  const uint64_t odml = kOdml + shift;
+  std::vector<uint8_t> head(firstMovi + 12, 0);
   auto fourcc = [&](size_t at, const char* f) { std::memcpy(&head[at], f, 4); };
   auto u32 = [&](size_t at, uint32_t v) { Le32(&head[at], v); };
   fourcc(0, "RIFF");
   fourcc(8, "AVI ");
   fourcc(12, "LIST");
-  u32(16, static_cast<uint32_t>(kFirstMovi - 20));
+  u32(16, static_cast<uint32_t>(firstMovi - 20));
   fourcc(20, "hdrl");
   fourcc(24, "avih");
   u32(28, 56);
@@ -121,11 +133,11 @@ bool CDvAviWriter::WriteHead(const uint8_t* frame, size_t size) {
   u32(64, 720);
   u32(68, pal ? 576 : 480);
   fourcc(88, "LIST");
-  u32(92, static_cast<uint32_t>(4332 - 96));
+  u32(92, static_cast<uint32_t>(odml - 96));
   fourcc(96, "strl");
   fourcc(100, "strh");
   u32(104, 56);
-  fourcc(108, "iavs");
+  fourcc(108, videoOnly_ ? "vids" : "iavs");
   fourcc(112, "dvsd");
   u32(128, pal ? 1 : 1001);
   u32(132, pal ? 25 : 30000);
@@ -136,27 +148,39 @@ bool CDvAviWriter::WriteHead(const uint8_t* frame, size_t size) {
   head[162] = static_cast<uint8_t>((pal ? 576 : 480) & 0xFF);
   head[163] = static_cast<uint8_t>((pal ? 576 : 480) >> 8);
   fourcc(164, "strf");
-  u32(168, 32);
-  uint32_t info[8];
-  ReadDvInfo(frame, size, info);
-  for (int i = 0; i < 8; ++i) u32(172 + 4 * i, info[i]);
-  fourcc(kSuperIndex, "indx");
-  u32(kSuperIndex + 4, 24 + 16 * kDvAviSuperIndexEntries);
-  head[kSuperIndex + 8] = 4;  // four 32-bit words an entry, an index of indices
-  fourcc(kSuperIndex + 16, "00__");
-  fourcc(4332, "LIST");
-  u32(4336, 4 + 8 + 248);
-  fourcc(4340, "odml");
-  fourcc(4344, "dmlh");
-  u32(4348, 248);
-  fourcc(kFirstMovi, "LIST");
-  fourcc(kFirstMovi + 8, "movi");
+  if (videoOnly_) {
+    // The bitmap header of DV pictures.
+    u32(168, 40);
+    u32(172, 40);
+    u32(176, 720);
+    u32(180, pal ? 576 : 480);
+    head[184] = 1;
+    head[186] = 24;
+    fourcc(188, "dvsd");
+    u32(192, static_cast<uint32_t>(size));
+  } else {
+    u32(168, 32);
+    uint32_t info[8];
+    ReadDvInfo(frame, size, info);
+    for (int i = 0; i < 8; ++i) u32(172 + 4 * i, info[i]);
+  }
+  fourcc(superIndex, "indx");
+  u32(superIndex + 4, 24 + 16 * kDvAviSuperIndexEntries);
+  head[superIndex + 8] = 4;  // four 32-bit words an entry, an index of indices
+  fourcc(superIndex + 16, chunk_);
+  fourcc(odml, "LIST");
+  u32(odml + 4, 4 + 8 + 248);
+  fourcc(odml + 8, "odml");
+  fourcc(odml + 12, "dmlh");
+  u32(odml + 16, 248);
+  fourcc(firstMovi, "LIST");
+  fourcc(firstMovi + 8, "movi");
   if (!Put(head.data(), head.size())) return false;
-  superIndex_ = kSuperIndex;
-  dmlh_ = kDmlhFrames;
+  superIndex_ = superIndex;
+  dmlh_ = kDmlhFrames + shift;
   Riff first;
   first.start = 0;
-  first.movi = kFirstMovi;
+  first.movi = firstMovi;
   riffs_.push_back(first);
   return true;
 }
@@ -182,7 +206,7 @@ bool CDvAviWriter::EndRiff(bool last) {
   index[8] = 2;   // two words an entry
   index[11] = 1;  // an index of chunks
   Le32(&index[12], count);
-  std::memcpy(&index[16], "00__", 4);
+  std::memcpy(&index[16], chunk_, 4);
   Le32(&index[20], static_cast<uint32_t>(riff.movi));
   Le32(&index[24], static_cast<uint32_t>(riff.movi >> 32));
   for (uint32_t i = 0; i < count; ++i) {
@@ -199,7 +223,7 @@ bool CDvAviWriter::EndRiff(bool last) {
     std::memcpy(&old[0], "idx1", 4);
     Le32(&old[4], 16 * count);
     for (uint32_t i = 0; i < count; ++i) {
-      std::memcpy(&old[8 + 16 * i], "00__", 4);
+      std::memcpy(&old[8 + 16 * i], chunk_, 4);
       Le32(&old[12 + 16 * i], kKeyFrame);
       Le32(&old[16 + 16 * i], riff.offsets[i]);
       Le32(&old[20 + 16 * i], frameSize_);
@@ -231,7 +255,7 @@ bool CDvAviWriter::WriteFrame(const uint8_t* frame, size_t size) {
     riff = &riffs_.back();
   }
   riff->offsets.push_back(static_cast<uint32_t>(position_ - (riff->movi + 8)));
-  if (!PutFourcc("00__") || !PutU32(static_cast<uint32_t>(size)) || !Put(frame, size)) return false;
+  if (!PutFourcc(chunk_) || !PutU32(static_cast<uint32_t>(size)) || !Put(frame, size)) return false;
   ++frames_;
   return true;
 }

@@ -32,6 +32,12 @@ class CDvAviWriter {
   CDvAviWriter(const CDvAviWriter&) = delete;
   CDvAviWriter& operator=(const CDvAviWriter&) = delete;
 
+  // Pictures only: a video stream ("vids", handler "dvsd", a bitmap header
+  // as its format, chunks "00dc"), for a recording whose sound goes into a
+  // file of its own; every offset after the format is 8 bytes later. Set
+  // before Open.
+  void SetVideoOnly(bool videoOnly);
+  bool VideoOnly() const { return videoOnly_; }
   // Creates (replaces) the file. The first frame decides PAL or NTSC and
   // the stream format; false when the file cannot be made.
   bool Open(const std::string& path);
@@ -64,6 +70,8 @@ class CDvAviWriter {
   bool Patch(uint64_t offset, uint32_t value);
 
   FILE* file_ = nullptr;
+  bool videoOnly_ = false;
+  const char* chunk_ = "00__";
   std::string path_;
   uint64_t position_ = 0;
   uint32_t frameSize_ = 0;

@@ -276,8 +276,30 @@ TEST_F(DVRangeRecording, ASeparateSoundOfPartFilesIsAWaveFileWithItsPeakFile) {
   item->rib_CaptureFlags = kDVFlagSeparateSound;
   std::snprintf(item->rib_SoundFileName, sizeof item->rib_SoundFileName, "%s", (folder_ + "/sound.wav").c_str());
   ASSERT_EQ(controller_->RecordRange(item, 0, 0), S_OK);
-  ExpectFrames(folder_ + "/partsA.avi", 10, 20);
   EXPECT_EQ(item->rib_CaptureFlags & kDVFlagSeparateSound, kDVFlagSeparateSound);
+  // The part holds the pictures only: a video stream of DV frames whose
+  // chunks ("00dc") lie 8 bytes later than a type-1 file's, behind the
+  // bitmap header.
+  const std::vector<uint8_t> part = ReadAll(folder_ + "/partsA.avi");
+  ASSERT_GT(part.size(), 4620u);
+  EXPECT_EQ(std::string(part.begin() + 108, part.begin() + 112), "vids");
+  EXPECT_EQ(std::string(part.begin() + 112, part.begin() + 116), "dvsd");
+  EXPECT_EQ(U32(part, 168), 40u);
+  EXPECT_EQ(U32(part, 176), 720u);
+  EXPECT_EQ(U32(part, 180), 576u);
+  EXPECT_EQ(std::string(part.begin() + 188, part.begin() + 192), "dvsd");
+  EXPECT_EQ(std::string(part.begin() + 212, part.begin() + 216), "indx");
+  EXPECT_EQ(std::string(part.begin() + 4616, part.begin() + 4620), "movi");
+  EXPECT_EQ(U32(part, 140), 20u);
+  for (size_t i = 0; i < 20; ++i) {
+    const size_t chunk = 4620 + i * (8 + kDvPalFrameBytes);
+    ASSERT_LE(chunk + 8 + kDvPalFrameBytes, part.size());
+    ASSERT_EQ(std::string(part.begin() + chunk, part.begin() + chunk + 4), "00dc") << i;
+    ASSERT_EQ(std::memcmp(&part[chunk + 8], &tapeBytes_[(10 + i) * kDvPalFrameBytes], kDvPalFrameBytes), 0) << i;
+  }
+  EXPECT_EQ(readerfix::FfprobeStream(folder_ + "/partsA.avi", "v:0", "stream=codec_name,nb_frames"),
+            (std::vector<std::string>{"dvvideo", "20"}));
+  EXPECT_TRUE(dvfix::DemuxSound(folder_ + "/partsA.avi", nullptr).empty());
 
   // A PCM wave file of the range's sound, its lengths in the header.
   const std::vector<uint8_t> wave = ReadAll(folder_ + "/sound.wav");

@@ -8,6 +8,7 @@
 
 #include "../capturedlg/CaptureDialogFixture.h"
 #include "capture/options/CaptureOptions.h"
+#include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
 
 #include "capture/dvrecord/CaptureCommand.h"
@@ -92,6 +93,42 @@ TEST_F(DVCaptureCommand, TwentySecondsInTwoScenesBecomeTwoObjectsOfTheMovie) {
   // A movie without a file is named after the recording.
   EXPECT_STREQ(movie->pi_FileName, "Record.LRF");
   EXPECT_STREQ(movie->pi_OriginalFileName, video.c_str());
+}
+
+TEST_F(DVCaptureCommand, APartFileRecordingWithASeparateSoundBringsItsWaveFileIntoTheMovie) {
+  const std::vector<uint8_t> tape = MakeTape(8);
+  // The part-file method, as on a drive with a small file size limit.
+  ASSERT_TRUE(WriteConfigFileInt(kConfigProgramIni, "Video", "ForceUsingOldDVCapturing", 1));
+  ProgramSettings.CaptureOptionFlags = static_cast<int32_t>(kCaptureOptionImport);
+  ProjektInfo* movie = NewMovie(4);
+  std::vector<jxtest::ModalSteps::Step> steps = RecordTheTape(IDOK);
+  steps.insert(steps.begin(), [](HWND w) {
+    if (SendMessage(GetDlgItem(w, dvrec::kRecordAudio), BM_GETCHECK, 0, 0) != BST_CHECKED) Click(w, dvrec::kRecordAudio);
+    EXPECT_EQ(SendMessage(GetDlgItem(w, dvrec::kRecordAudio), BM_GETCHECK, 0, 0), BST_CHECKED);
+  });
+  jxtest::ModalSteps::Arm(steps);
+  EXPECT_TRUE(RunCaptureCommandOf(kCommandDVRecording, movie, 0));
+  WriteConfigFileInt(kConfigProgramIni, "Video", "ForceUsingOldDVCapturing", 0);
+
+  const std::string part = recordings_ + "/RecordA.AVI";
+  const std::string copy = Path("copy.dv");
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", part, "-map", "0:v", "-c", "copy", "-f", "rawvideo", copy}));
+  EXPECT_TRUE(ReadAll(copy) == tape);
+  // The sound file of its own: eight seconds of the tape's 48 kHz stereo.
+  const std::string sound = recordings_ + "/Record.WAV";
+  EXPECT_EQ(readerfix::FfprobeStream(sound, "a:0", "stream=codec_name,sample_rate,channels,duration_ts"),
+            (std::vector<std::string>{"pcm_s16le", "48000", "2", "384000"}));
+  EXPECT_EQ(std::filesystem::file_size(recordings_ + "/Record.H0"), 200u * 1920 / 128 * 4);
+  // The movie has the picture on its first track and the sound file, whole,
+  // on the next: the part holds no sound of its own.
+  EXPECT_TRUE(readerfix::FfprobeStream(part, "a", "stream=codec_name").empty());
+  EXPECT_GE(ObjectCount(movie, 0), 1);
+  ASSERT_EQ(ObjectCount(movie, 1), 1);
+  const PlayListEntry* object = ObjectAt(movie, 1, 0);
+  ASSERT_NE(object->ple_SourceProjekt, nullptr);
+  // A wave file's project is its title with ".HDP".
+  EXPECT_EQ(std::filesystem::path(object->ple_SourceProjekt->pi_FileName).filename(), "Record.HDP");
+  EXPECT_EQ(object->ple_EndSample - object->ple_StartSample, 384000);
 }
 
 int32_t CountMovies() {
