@@ -2,7 +2,8 @@
 // movie's timeline they become its objects at the pointer, one after the
 // other on the track under it, in one undo step; released over another of
 // the program's windows they are dropped on it after the explorer's message;
-// a file the movie uses is not deleted from the list.
+// a file the movie uses is not deleted from the list; a file of the online
+// album goes in as the local copy it is fetched into.
 #include "../arranger/view/ViewFixture.h"
 
 #include "arranger/geometry/ViewGeometry.h"
@@ -15,6 +16,8 @@
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
+#include "explorer/locations/ExplorerLocationServices.h"
+#include "explorer/locations/Scanner.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "formats/services/FormatServices.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
@@ -40,6 +43,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -370,6 +374,98 @@ TEST_F(DragIntoMovieTest, AnObjectLetGoOverTheExplorersListIsOverTheExplorer) {
   EXPECT_FALSE(IsViewPointOverExplorerFileList(movie_, onList.x, onList.y));
   SetExplorerLayoutWindow(nullptr);
   EXPECT_FALSE(IsViewPointOverExplorerFileList(movie_, onList.x, onList.y));
+}
+
+// An album of one clip: listed by its remote name, fetched into a local
+// file when someone asks whether it can be had.
+struct FakeAlbum {
+  std::string remoteName = "holiday.wav";
+  std::string fetched;                      // where the fetch puts it
+  std::function<void(const std::string&)> fetch;
+  int fetches = 0;
+};
+FakeAlbum* g_album = nullptr;
+
+class FakeAlbumFile : public IScannerResult, public IFileResultBase {
+ public:
+  IScanner* CreateScanner() override { return nullptr; }
+  const char* GetName() override { return "holiday"; }
+  CJX_DIB* CreateImage() override { return nullptr; }
+  bool GetFileSize(uint64_t* size) override {
+    *size = 1000;
+    return true;
+  }
+  void GetFullPath(std::string* path) override { *path = local_ ? g_album->fetched : g_album->remoteName; }
+  void GetLastWriteTime(FILETIME* time) override { *time = FILETIME{}; }
+  bool IsCDROMDrive() override { return false; }
+  bool IsDirectory() override { return false; }
+  bool IsFile() override { return true; }
+  bool IsFixedDrive() override { return true; }
+  bool IsNetworkDrive() override { return true; }
+  bool IsRemovableDrive() override { return true; }
+  bool IsKind6() override { return true; }
+  bool IsAvailable() override {
+    if (!local_) {
+      ++g_album->fetches;
+      g_album->fetch(g_album->fetched);
+      local_ = true;
+    }
+    return true;
+  }
+  bool GetComment(std::string*) override { return false; }
+  bool GetTitle(std::string*) override { return false; }
+
+ private:
+  bool local_ = false;
+};
+
+class FakeAlbumRoot : public IScanner {
+ public:
+  IScannerResult* GetFirstResult() override {
+    given_ = true;
+    return new FakeAlbumFile;
+  }
+  IScannerResult* GetNextResult() override { return nullptr; }
+  IScanner* CreateParentScanner() override { return nullptr; }
+
+ private:
+  bool given_ = false;
+};
+
+TEST_F(DragIntoMovieTest, AnAlbumFileDraggedIntoTheMovieGoesInAsTheLocalCopyItIsFetchedInto) {
+  FakeAlbum album;
+  album.fetched = (media_ / "fetched" / "holiday.wav").string();
+  album.fetch = [this](const std::string&) { WriteWave("fetched/holiday.wav", 24000); };
+  g_album = &album;
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    s.createAlbumRootScanner = []() -> IScanner* { return new FakeAlbumRoot; };
+    s.isAlbumSessionOpen = [] { return true; };
+  });
+  // A file named like the remote one where the program runs is not taken for it.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(media_ / "clips");
+  WriteWave("clips/holiday.wav", 48000);
+  config_->SetLocationKind(kLocationKindAlbum);
+  list_->BrowseTo("oa::\n");
+  JxPumpMessages();
+  ASSERT_TRUE(config_->IsOnlineAlbumLocation());
+  CJX_JXTLCViewItem* row = list_->GetView()->GetFirstItem();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(std::string(row->GetText()), "holiday");
+  EXPECT_EQ(album.fetches, 0) << "listing fetches nothing";
+  RECT r{};
+  ASSERT_TRUE(list_->GetView()->GetItemRect(row, &r));
+  POINT at{r.left + 20, (r.top + r.bottom) / 2};
+  ::ClientToScreen(list_->GetView()->GetControlWindow(), &at);
+  Drag(at, {Screen(view_, X(200000), RowY(0)), Screen(view_, X(96000), RowY(0))});
+  std::filesystem::current_path(before);
+  ASSERT_EQ(1, Track(movie_, 0)->si_PlayListEntries);
+  PlayListEntry* object = ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList));
+  EXPECT_EQ(std::string(object->ple_SourceFileName), album.fetched);
+  EXPECT_EQ(24000, object->ple_EndZeit - object->ple_StartZeit) << "the fetched clip, not the one of the same name";
+  EXPECT_EQ(album.fetches, 1);
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
+  g_album = nullptr;
 }
 
 }  // namespace

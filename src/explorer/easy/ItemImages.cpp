@@ -90,7 +90,11 @@ int32_t CExplorerConfigEasy::GetItemImageIndex(CJX_JXTLCViewItem* item, bool lar
   int32_t index = -1;
   if (IScannerResult* result = entry->GetScannerResult()) {
     if (auto* file = dynamic_cast<IFileResultBase*>(result)) {
-      if (!file->IsAvailable() && !IsOnlineAlbumLocation()) index = GetFileKindIcon(kFileKindNotAvailable);
+      // An album's file is never shown as missing; asking it would fetch it
+      // from the album, and a listing must not fetch every file it shows.
+      // The level being shown is not the list's current one yet: the entry's own location tells.
+      const bool album = entry->GetLocation().rfind("oa::", 0) == 0 || IsOnlineAlbumLocation();
+      if (!album && !file->IsAvailable()) index = GetFileKindIcon(kFileKindNotAvailable);
       if (CJX_DIB* picture = result->CreateImage()) {
         if (HBITMAP bitmap = BitmapOfPicture(picture, size, window)) {
           images->AddImageBitmap(list, key, bitmap, false);
