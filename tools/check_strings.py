@@ -219,10 +219,14 @@ def main():
     args = parser.parse_args()
 
     table = set()
+    twice = []
     with open(os.path.join(args.root, "data", "strings", "strings.txt"), encoding="utf-8") as f:
-        for line in f:
+        for row, line in enumerate(f, 1):
             number = line.split("\t", 1)[0]
             if number.isdigit():
+                if int(number) in table:
+                    twice.append(f"data/strings/strings.txt:{row}: string {number} is given twice (the program "
+                                 "refuses the whole table)")
                 table.add(int(number))
     absent = {}
     for line in read_lines(os.path.join(args.root, "tools", "strings-absent.txt")):
@@ -332,7 +336,9 @@ def main():
             print(f"{number} {used[number][0]}")
         return 0
 
-    failed = False
+    failed = bool(twice)
+    for line in twice:
+        print(line)
     for number in sorted(used):
         if number not in table and number not in absent:
             for place in used[number]:

@@ -18,6 +18,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Threads.h"
+#include "project/avd/ProjektDescription.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/RecordNameDialog.h"
@@ -44,6 +45,8 @@ class RecorderTest : public importtest::ImportTest {
  protected:
   void SetUp() override {
     ImportTest::SetUp();
+    // Media projects free what a recording keeps of the guide with them, as in the program.
+    InstallVideoDescriptionServices();
     source_ = SourceStream();
     ASSERT_FALSE(source_.empty());
     now_ = CTime(2007, 3, 7, 20, 0, 0).GetTime();
