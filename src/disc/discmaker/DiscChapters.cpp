@@ -186,6 +186,15 @@ void SetObjectChapterMarker(ProjektInfo* movie, PlayListEntry* object) {
   if (old) DeleteCursorEntry(movie, old);
 }
 
+bool IsChapterMarkerKept(ProjektInfo* movie, const MarkerListEntry* marker) {
+  if (!movie || !marker) return false;
+  bool objects = false;
+  for (SampleInfo* track : TracksOf(movie))
+    if (track->si_PlayListEntries > 0) objects = true;
+  if (!objects) return true;
+  return (movie->pi_StateFlags & PS_DISC_MAKER) && (marker->mle_Flags & kChapterMarkerKeptFlag);
+}
+
 int32_t SyncChapterMarkers(ProjektInfo* movie) {
   if (!movie) return 1;
   if (SampleInfo* first = FirstTrack(movie)) {
@@ -203,7 +212,7 @@ int32_t SyncChapterMarkers(ProjektInfo* movie) {
     }
   }
   for (MarkerListEntry* m : ChapterMarkers(movie))
-    if (!FindChapterObject(movie, m)) DeleteCursorEntry(movie, m);
+    if (!FindChapterObject(movie, m) && !IsChapterMarkerKept(movie, m)) DeleteCursorEntry(movie, m);
   return 1;
 }
 

@@ -33,6 +33,10 @@ void RegisterChapterDataKind();
 
 PlayListEntry* FindChapterObject(ProjektInfo* movie, const MarkerListEntry* marker);
 void SetObjectChapterMarker(ProjektInfo* movie, PlayListEntry* object);
+// A chapter marker whose object is gone stays: in a movie without objects,
+// and in a movie restored from a disc when the marker carries the kept flag.
+bool IsChapterMarkerKept(ProjektInfo* movie, const MarkerListEntry* marker);
+inline constexpr uint32_t kChapterMarkerKeptFlag = 0x8000000;
 int32_t SyncChapterMarkers(ProjektInfo* movie);
 // automatic: the "AutoBurn" generator; else the markers follow the objects.
 int32_t PrepareDiscChapters(ProjektInfo* movie, bool automatic);

@@ -269,6 +269,35 @@ TEST_F(DiscChaptersTest, TheMarkersFollowTheObjectsOfTheFirstTrack) {
   EXPECT_EQ(chapters, (std::vector<std::pair<int32_t, int32_t>>{{0, beach->ple_ObjectId}, {21 * kSecond, 2}}));
 }
 
+// A marker whose object is gone goes, unless the movie has no objects at all,
+// or it was restored from a disc and the marker is one to keep.
+TEST_F(DiscChaptersTest, AChapterWithoutItsObjectStaysOnlyWhereItIsKept) {
+  auto names = [this] {
+    std::vector<std::string> kept;
+    for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie_->pi_CursorList, &movie_->pi_Cursors))
+      if (m->mle_Type == MARKER_CHAPTER) kept.emplace_back(m->mle_Name);
+    return kept;
+  };
+  MarkerListEntry* intro = Marker(MARKER_CHAPTER, 5 * kSecond, "Intro");
+  intro->mle_SourceObjectId = 7;
+  MarkerListEntry* finale = Marker(MARKER_CHAPTER, 40 * kSecond, "Finale");
+  finale->mle_SourceObjectId = 8;
+  finale->mle_Flags |= kChapterMarkerKeptFlag;
+  // No objects: every chapter stays.
+  EXPECT_EQ(SyncChapterMarkers(movie_), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Intro", "Finale"}));
+  // A movie restored from a disc keeps the flagged one.
+  Add(0, 20 * kSecond, "Beach.avi", 1);
+  movie_->pi_StateFlags |= PS_DISC_MAKER;
+  EXPECT_EQ(SyncChapterMarkers(movie_), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Beach.avi", "Finale"}));
+  // Any other movie keeps only chapters of its objects.
+  movie_->pi_StateFlags &= ~PS_DISC_MAKER;
+  EXPECT_EQ(SyncChapterMarkers(movie_), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Beach.avi"}));
+  EXPECT_FALSE(IsChapterMarkerKept(nullptr, finale));
+}
+
 // Before the burn screen shows the disc, every loaded movie's chapters are
 // made: after its objects, or by the generator when the mode asks for it.
 TEST_F(DiscChaptersTest, TheBurnScreenPreparesTheChaptersOfEveryLoadedMovie) {
