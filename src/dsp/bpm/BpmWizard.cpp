@@ -342,6 +342,24 @@ LRESULT CDBWPhase2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CDBWPhase4::TapsNow() const { return GetBPMDialogState().bs_TapList.empty(); }
 
+namespace {
+
+// The preview's high click moves to the beats that now start a bar: the
+// latest beat numbered like a bar start, as the wave display numbers them.
+void MovePreviewBarStart(int32_t barStart) {
+  std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+  PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+  if (!tracker.Running()) return;
+  const std::vector<TempoPreviewBeat>& beats = tracker.Beats();
+  for (int32_t i = static_cast<int32_t>(beats.size()) - 1; i >= 0; --i)
+    if (((i - barStart) % 4 + 4) % 4 == 0) {
+      tracker.RequestBarStart(beats[static_cast<size_t>(i)].tb_Position);
+      return;
+    }
+}
+
+}  // namespace
+
 void CDBWPhase4::RefreshPage(int) {
   const int beat = std::clamp(GetBarStartBeat(), 0, 3);
   CheckRadioButton(kFirstBeat, kFirstBeat + 3, kFirstBeat + beat);
@@ -353,6 +371,7 @@ BOOL CDBWPhase4::OnCommand(WPARAM wParam, LPARAM lParam) {
     CheckRadioButton(kFirstBeat, kFirstBeat + 3, id);
     const int32_t perBar = GetBPMDialogState().bs_BeatsPerBar;
     SetBarStartBeat(id - kFirstBeat, perBar > 0 ? perBar : 4);
+    MovePreviewBarStart(GetBPMDialogState().bs_Result.ar_BarStartBeat);
     m_pWizard->PostMessage(CDlgBPMWizzard::kMessage, CDlgBPMWizzard::kRedrawWave, 0);
     return TRUE;
   }

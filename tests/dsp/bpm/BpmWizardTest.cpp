@@ -353,6 +353,24 @@ TEST_F(BpmWizardTest, TheBarPageSetsTheBeatOnWhichBarsStart) {
   EXPECT_EQ(Page()->IsDlgButtonChecked(CDBWPhase4::kFirstBeat + 2), BST_CHECKED);
 }
 
+TEST_F(BpmWizardTest, TheBarStartMovesThePreviewsHighClick) {
+  LockAndGoTo(3);
+  ASSERT_TRUE(dialog_->Previewing());
+  Click(Page(), CDBWPhase4::kFirstBeat + 2);
+  size_t before = 0;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    before = GetPlaybackBeatTracker().Beats().size();
+  }
+  ASSERT_TRUE(FeedPreview(4.0));
+  std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+  const std::vector<TempoPreviewBeat>& beats = GetPlaybackBeatTracker().Beats();
+  ASSERT_GE(beats.size(), before + 6);
+  // The beats the wave display numbers as bar starts are the ones clicked high.
+  for (size_t i = before; i < beats.size(); ++i)
+    EXPECT_EQ(beats[i].tb_Kind == 3, (static_cast<int32_t>(i) - 2) % 4 == 0) << i;
+}
+
 TEST_F(BpmWizardTest, TheLastPageShowsTheSwitchesOfTheChosenAction) {
   LockAndGoTo(4);
   CWnd* page = Page();
