@@ -347,7 +347,9 @@ int32_t EstimatePitchFromSpectrum(float* a, float* b, int32_t n, int32_t flags, 
   const int32_t first = top;
   const double h = ((flags & PITCH_DETECTOR_SIZE_B) ? 0.98 : 0.9) * c;
   bool rising = false;
-  for (int32_t step = 0; step < 5 && c > h && top > 0; ++step) {
+  // The band's top stays inside the spectrum's values (a fundamental at the
+  // last bin puts it one pair beyond them).
+  for (int32_t step = 0; step < 5 && c > h && top > 0 && top < values; ++step) {
     c -= W(top / 2);
     if (static_cast<double>(a[top - 1]) * a[top] > 0.0) rising = true;
     top -= 2;
