@@ -432,40 +432,86 @@ class FakeAlbumRoot : public IScanner {
   bool given_ = false;
 };
 
-TEST_F(DragIntoMovieTest, AnAlbumFileDraggedIntoTheMovieGoesInAsTheLocalCopyItIsFetchedInto) {
-  FakeAlbum album;
-  album.fetched = (media_ / "fetched" / "holiday.wav").string();
-  album.fetch = [this](const std::string&) { WriteWave("fetched/holiday.wav", 24000); };
-  g_album = &album;
-  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
-    s.createAlbumRootScanner = []() -> IScanner* { return new FakeAlbumRoot; };
-    s.isAlbumSessionOpen = [] { return true; };
-  });
-  // A file named like the remote one where the program runs is not taken for it.
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(media_ / "clips");
-  WriteWave("clips/holiday.wav", 48000);
-  config_->SetLocationKind(kLocationKindAlbum);
-  list_->BrowseTo("oa::\n");
+// The list shows the album's one clip; in the folder the program runs in
+// lies a longer clip of the same name, which must never be taken for it.
+class AlbumDragTest : public DragIntoMovieTest {
+ protected:
+  void SetUp() override {
+    DragIntoMovieTest::SetUp();
+    album_.fetched = (media_ / "fetched" / "holiday.wav").string();
+    album_.fetch = [this](const std::string&) { WriteWave("fetched/holiday.wav", 24000); };
+    g_album = &album_;
+    saved_ = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+      s.createAlbumRootScanner = []() -> IScanner* { return new FakeAlbumRoot; };
+      s.isAlbumSessionOpen = [] { return true; };
+    });
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(media_ / "clips");
+    WriteWave("clips/holiday.wav", 48000);
+    config_->SetLocationKind(kLocationKindAlbum);
+    list_->BrowseTo("oa::\n");
+    JxPumpMessages();
+    ASSERT_TRUE(config_->IsOnlineAlbumLocation());
+    row_ = list_->GetView()->GetFirstItem();
+    ASSERT_NE(row_, nullptr);
+    RECT r{};
+    ASSERT_TRUE(list_->GetView()->GetItemRect(row_, &r));
+    at_ = POINT{r.left + 20, (r.top + r.bottom) / 2};
+    ::ClientToScreen(list_->GetView()->GetControlWindow(), &at_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(before_);
+    ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved_; });
+    g_album = nullptr;
+    DragIntoMovieTest::TearDown();
+  }
+  // Every object of the movie is the fetched clip; their number.
+  int32_t ExpectOnlyTheFetchedClipInTheMovie() {
+    int32_t count = 0;
+    for (SampleInfo* track : TracksOf(movie_))
+      for (PlayListEntry* object = ObjectOfNode(FirstNode(&track->si_PlayListEntryList)); object;
+           object = NextObject(object), ++count) {
+        EXPECT_EQ(std::string(object->ple_SourceFileName), album_.fetched);
+        EXPECT_EQ(24000, object->ple_EndZeit - object->ple_StartZeit) << "the fetched clip, not the one of the same name";
+      }
+    EXPECT_EQ(album_.fetches, 1);
+    return count;
+  }
+
+  FakeAlbum album_;
+  ExplorerLocationServices saved_;
+  std::filesystem::path before_;
+  CJX_JXTLCViewItem* row_ = nullptr;
+  POINT at_{};
+};
+
+TEST_F(AlbumDragTest, AnAlbumFileDraggedIntoTheMovieGoesInAsTheLocalCopyItIsFetchedInto) {
+  EXPECT_EQ(std::string(row_->GetText()), "holiday");
+  EXPECT_EQ(album_.fetches, 0) << "listing fetches nothing";
+  Drag(at_, {Screen(view_, X(200000), RowY(0)), Screen(view_, X(96000), RowY(0))});
+  EXPECT_EQ(1, Track(movie_, 0)->si_PlayListEntries) << "on the track it was let go over";
+  EXPECT_EQ(1, ExpectOnlyTheFetchedClipInTheMovie());
+}
+
+TEST_F(AlbumDragTest, AnAlbumFileOpenedByEnterOrADoubleClickGoesInAsItsLocalCopy) {
+  // Return on the selected row.
+  JxAdvanceClock(1000);
+  JxInputMouseMove(at_);
+  JxInputMouseButton(at_, VK_LBUTTON, true);
+  JxInputMouseButton(at_, VK_LBUTTON, false);
   JxPumpMessages();
-  ASSERT_TRUE(config_->IsOnlineAlbumLocation());
-  CJX_JXTLCViewItem* row = list_->GetView()->GetFirstItem();
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(std::string(row->GetText()), "holiday");
-  EXPECT_EQ(album.fetches, 0) << "listing fetches nothing";
-  RECT r{};
-  ASSERT_TRUE(list_->GetView()->GetItemRect(row, &r));
-  POINT at{r.left + 20, (r.top + r.bottom) / 2};
-  ::ClientToScreen(list_->GetView()->GetControlWindow(), &at);
-  Drag(at, {Screen(view_, X(200000), RowY(0)), Screen(view_, X(96000), RowY(0))});
-  std::filesystem::current_path(before);
-  ASSERT_EQ(1, Track(movie_, 0)->si_PlayListEntries);
-  PlayListEntry* object = ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList));
-  EXPECT_EQ(std::string(object->ple_SourceFileName), album.fetched);
-  EXPECT_EQ(24000, object->ple_EndZeit - object->ple_StartZeit) << "the fetched clip, not the one of the same name";
-  EXPECT_EQ(album.fetches, 1);
-  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
-  g_album = nullptr;
+  // This list stands in no explorer window: its key comes as that window hands it on.
+  config_->HandleExplorerKeyCommand(VK_RETURN, 1, 0);
+  JxPumpMessages();
+  EXPECT_EQ(1, ExpectOnlyTheFetchedClipInTheMovie());
+  // A double click adds it once more.
+  POINT client = at_;
+  ::ScreenToClient(list_->GetView()->GetControlWindow(), &client);
+  JxAdvanceClock(1000);
+  ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+  ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+  JxPumpMessages();
+  EXPECT_EQ(2, ExpectOnlyTheFetchedClipInTheMovie());
 }
 
 }  // namespace

@@ -514,8 +514,11 @@ void CExplorerConfigEasy::HandleListKey(UINT key, UINT, UINT) {
   if (arrow && entry == m_pendingItem) return;
   if (key == VK_RETURN) {
     if (!entry->IsFile()) return;
-    if (IsExplorerEntryAvailable(entry) && FileExists(entry->GetFullPath()))
-      AddExplorerFileToArrangement(entry->GetFullPath().c_str(), -1, 0);
+    // An album file goes in as its local copy.
+    std::string path = entry->GetFullPath();
+    ResolveItemPath(list->GetFirstSelectedItem(), &path);
+    if (IsExplorerEntryAvailable(entry) && FileExists(path))
+      AddExplorerFileToArrangement(path.c_str(), -1, 0);
     else
       ReportUnavailableExplorerEntries({entry});
     return;
