@@ -25,6 +25,7 @@
 #include "project/load/ProjectFiles.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "platform/gdi/Gdi.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -137,6 +138,15 @@ bool InitMonitorPlayState(const MonitorRecord& record, ProjektInfo* movie) {
 }  // namespace
 
 bool IsMonitorPlayCurrent() { return Monitor().current; }
+
+bool StartDiscMonitorPlay() {
+  auto start = DiscExport<StartMonitorPlayFn>("StartMonitorPlay");
+  ProjektInfo* movie = shell::GetActiveProjekt();
+  if (!start || !IsLoadedProjekt(movie)) return false;
+  MonitorRecord record{};
+  start(1, &record);
+  return InitMonitorPlayState(record, movie);
+}
 
 int32_t GetMonitorScanMode() { return g_scanMode; }
 

@@ -43,6 +43,10 @@ int32_t GetMonitorScanMode();
 int32_t NotifyMonitorPlayEvent(ProjektInfo* movie, int32_t event);
 void NotifyChapterCrossings(ProjektInfo* movie, int32_t newPosition, int32_t oldPosition);
 bool IsMonitorPlayCurrent();
+// The main frame's start of the library's preview: the library fills the
+// record, the active movie is the one played; false without the library's
+// export, without an active movie or when the state cannot be set up.
+bool StartDiscMonitorPlay();
 // Where the engine draws while the preview plays: the disc maker window's
 // rectangle with the preview's own buffers; false when none plays.
 bool DiscMakerPreviewTarget(RECT* rect, HWND* window, CGraphicBuffers** buffers);

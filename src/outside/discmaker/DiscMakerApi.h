@@ -464,6 +464,9 @@ using ShowEditTabExtForModeFn = int32_t (*)(void* window, jx::discmaker::DiscHan
 // Authoring (the library's own addition for the program's burn step): writes
 // the disc of the handle into a folder (DVD types) or an image (the others).
 using AuthorVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target);
+// The library's own preview for the program's monitor playback: it fills the
+// record (its picture rectangle, the whole movie, its notification function).
+using StartMonitorPlayFn = void (*)(int32_t one, jx::discmaker::MonitorRecord* record);
 // The disc's movies in their order: the count, and up to `capacity` of them.
 using GetDiscMoviesFn = int32_t (*)(jx::discmaker::DiscHandle disc, void** movies, int32_t capacity);
 // The disc's menu: a picture (any kind ffmpeg reads) that the library lays

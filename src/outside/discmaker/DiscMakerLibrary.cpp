@@ -55,6 +55,8 @@ struct State {
   std::map<uint32_t, std::vector<uint8_t>> chapterData;
   uint32_t nextChapterData = 1;
   int32_t busy = 0;
+  // The program's monitor playback for the library's preview: whether it plays.
+  bool previewPlaying = false;
 };
 
 State& S() {
@@ -680,6 +682,34 @@ JX_EXPORT void LoadVideoDisc(DiscHandle handle, const char* path, uint32_t mode,
       disc->movies.push_back(movie);
   }
 }
+
+namespace {
+
+// The program's notices of the preview: 1 it plays (or changed), 0 it stopped.
+int32_t OnPreviewNotice(int32_t, int32_t event, int32_t, void*) {
+  if (event == 1) S().previewPlaying = true;
+  if (event == 0) S().previewPlaying = false;
+  return 0;
+}
+
+}  // namespace
+
+// The record of the program's monitor playback for the library's preview: the
+// picture of the newest disc's norm, the whole movie (start and end 0), the
+// library's notification function.
+JX_EXPORT void StartMonitorPlay(int32_t, MonitorRecord* record) {
+  if (!record) return;
+  State& s = S();
+  const bool ntsc = !s.discs.empty() && s.discs.rbegin()->second.videoNorm == 1;
+  *record = MonitorRecord{};
+  record->cbSize = sizeof(MonitorRecord);
+  record->right = 720;
+  record->bottom = ntsc ? 480 : 576;
+  record->notify = &OnPreviewNotice;
+}
+
+// Whether the program's preview for the library plays (the library's own look-up).
+JX_EXPORT int32_t IsPreviewPlaying() { return S().previewPlaying ? 1 : 0; }
 
 JX_EXPORT int32_t GetWorkState() { return S().busy > 0 ? 1 : 0; }
 

@@ -13,12 +13,15 @@
 #include "core/events/PlaybackEvent.h"
 #include "app/services/InstallServices.h"
 #include "audio/PlaybackFixture.h"
+#include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMonitor.h"
+#include "disc/discmaker/DiscProjekt.h"
 #include "disc/discmaker/DiscTime.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "export/support/TwoClipMovie.h"
 #include "platform/gdi/Gdi.h"
 #include "support/ModelServiceSets.h"
@@ -254,6 +257,33 @@ TEST_F(DiscPreviewPlayTest, ThePreviewHearsThePlaybackAndTheChaptersItCrosses) {
 // A media file the library wants heard: it plays as a preview in a movie of
 // its own, on the third track, which goes before the next preview. (The
 // playback services give the new movie its mixer.)
+// The main frame starts the library's preview on the active movie: the
+// library's record sets it up and its function hears the stop.
+TEST_F(DiscPreviewPlayTest, TheMainFrameStartsTheLibrarysPreviewOnTheActiveMovie) {
+  EXPECT_FALSE(StartDiscMonitorPlay()) << "no library";
+  SetDiscMakerLibraryName("");
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  EXPECT_FALSE(StartDiscMonitorPlay()) << "no active movie";
+  ASSERT_NE(ToneMovie(48000), nullptr);
+  static ProjektInfo* active = nullptr;
+  active = movie_;
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active; }; });
+  const bool started = StartDiscMonitorPlay();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = nullptr; });
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(IsMonitorPlayCurrent());
+  auto playing = DiscExport<int32_t (*)()>("IsPreviewPlaying");
+  ASSERT_NE(playing, nullptr);
+  events::OnPlaybackEvent().Publish({movie_, 7});
+  EXPECT_EQ(playing(), 1);
+  EXPECT_EQ(CBMonitorPlayStop(), 0);
+  EXPECT_FALSE(IsMonitorPlayCurrent());
+  EXPECT_EQ(playing(), 0);
+  ExitDiscMaker();
+  UnloadDiscMakerLibrary();
+  DiscState() = DiscMakerState{};
+}
+
 TEST_F(DiscPreviewPlayTest, AMediaFilePlaysInAMovieOfItsOwnThatGoesBeforeTheNext) {
   const std::filesystem::path folder = jxtest::ScratchDir("media-play");
   const std::filesystem::path file = folder / "music.wav";
