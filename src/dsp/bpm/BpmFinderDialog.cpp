@@ -486,6 +486,11 @@ BOOL CFindBPMNew::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kBarBack:
     case kBarOn:
       m_nBarOffset += id == kBarOn ? 1 : -1;
+      {
+        // The high click follows the bar starts the finder now shows.
+        std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+        if (GetPlaybackBeatTracker().Running()) GetPlaybackBeatTracker().RequestBarStartAtBeatNumber(m_nBarOffset);
+      }
       RefreshCounters();
       if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
       return TRUE;

@@ -344,18 +344,12 @@ bool CDBWPhase4::TapsNow() const { return GetBPMDialogState().bs_TapList.empty()
 
 namespace {
 
-// The preview's high click moves to the beats that now start a bar: the
-// latest beat numbered like a bar start, as the wave display numbers them.
+// The preview's high click moves to the beats that now start a bar, as the
+// wave display numbers them.
 void MovePreviewBarStart(int32_t barStart) {
   std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
   PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
-  if (!tracker.Running()) return;
-  const std::vector<TempoPreviewBeat>& beats = tracker.Beats();
-  for (int32_t i = static_cast<int32_t>(beats.size()) - 1; i >= 0; --i)
-    if (((i - barStart) % 4 + 4) % 4 == 0) {
-      tracker.RequestBarStart(beats[static_cast<size_t>(i)].tb_Position);
-      return;
-    }
+  if (tracker.Running()) tracker.RequestBarStartAtBeatNumber(barStart);
 }
 
 }  // namespace

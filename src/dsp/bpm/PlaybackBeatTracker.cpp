@@ -96,6 +96,14 @@ void PlaybackBeatTracker::RequestBarStart(int32_t mediaPosition) {
   barPending_ = true;
 }
 
+void PlaybackBeatTracker::RequestBarStartAtBeatNumber(int32_t barStart) {
+  for (int32_t i = static_cast<int32_t>(beats_.size()) - 1; i >= 0; --i)
+    if (((i - barStart) % 4 + 4) % 4 == 0) {
+      RequestBarStart(beats_[static_cast<size_t>(i)].tb_Position);
+      return;
+    }
+}
+
 void PlaybackBeatTracker::SelectLock() {
   const TrackerBank& bank = analysis_->Bank();
   LockRequest request;

@@ -38,6 +38,9 @@ class PlaybackBeatTracker {
   // the first beat of a bar): the bar phase is estimated again on the next
   // buffer; the lock stays.
   void RequestBarStart(int32_t mediaPosition);
+  // The same at the latest beat placed whose number (counting the beats
+  // placed from 0) is `barStart` modulo 4, as the dialogs number them.
+  void RequestBarStartAtBeatNumber(int32_t barStart);
   // The beat number (0 .. 3 from the lock) that starts a bar; kBeatNone
   // while no place stands out.
   int32_t BarPhase() const { return barPhase_; }

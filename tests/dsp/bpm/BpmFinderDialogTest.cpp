@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -194,6 +195,27 @@ TEST_F(BpmFinderDialogTest, BarOffsetCounterWraps) {
   dialogtest::Click(*dialog_, CFindBPMNew::kBarOn);
   dialogtest::Click(*dialog_, CFindBPMNew::kBarOn);
   EXPECT_EQ(Text(CFindBPMNew::kBarCounter), "1");
+}
+
+TEST_F(BpmFinderDialogTest, BarButtonsMoveTheHighClickWithTheBarsShown) {
+  Open();
+  Play(10.0);
+  dialogtest::Click(*dialog_, CFindBPMNew::kBarOn);  // bars start one beat later
+  size_t before = 0;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    before = GetPlaybackBeatTracker().Beats().size();
+  }
+  Play(4.0);
+  std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+  const std::vector<TempoPreviewBeat>& beats = GetPlaybackBeatTracker().Beats();
+  ASSERT_GE(beats.size(), before + 6);
+  const std::vector<int32_t>& bars = GetBPMDialogState().bs_BarPositions;
+  for (size_t i = before; i < beats.size(); ++i) {
+    const bool shown = std::find(bars.begin(), bars.end(), beats[i].tb_Position) != bars.end();
+    EXPECT_EQ(shown, (static_cast<int32_t>(i) - 1) % 4 == 0) << i;
+    EXPECT_EQ(beats[i].tb_Kind == 3, shown) << i;
+  }
 }
 
 TEST_F(BpmFinderDialogTest, SplitNeedsALockAndBars) {
