@@ -5,11 +5,14 @@
 #include "tv/channels/AnalogChannelPage.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/DigitalTvInstall.h"
+#include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "tv/standards/CountryStandards.h"
 
 void InstallTvServices() {
   InstallRecorderServices();
+  // The recorder window opens the capture engine's device.
+  InstallEngineRecorderCapture();
   // The receiver's filters and those behind it in a digital TV graph, and
   // the DVB adapters of the system.
   InstallDigitalTvClasses();

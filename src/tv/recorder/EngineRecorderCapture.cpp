@@ -1,0 +1,310 @@
+#include "tv/recorder/EngineRecorderCapture.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "capture/capturebase/RecordItem.h"
+#include "capture/capturebase/SnapShot.h"
+#include "capture/captureengine/CaptureEngine.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/dscapturectrl/StatisticsFilter.h"
+#include "core/log/Logger.h"
+#include "core/system/Requesters.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
+#include "platform/ui/User.h"
+#include "tv/epg/RecorderClock.h"
+
+namespace {
+
+// "There is no capture device.\nPlease check the connection!"
+constexpr long kNoCaptureDeviceMessage = 3330;
+// The engine's MPEG-2 recording preset.
+constexpr int32_t kMpegPresetId = 46;
+// The preview flag that leaves the frame-grab branch out.
+constexpr DWORD kPreviewWithoutSnapshot = 0x40;
+
+time_t RecorderClockSeconds() { return JxRecorderNow().GetTime(); }
+
+}  // namespace
+
+// Keeps the newest frame the preview's frame-grab filter handed over, as
+// top-down B, G, R rows. The filter hands one frame per registration.
+struct CEngineRecorderCapture::FrameTap : ISnapShot {
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_ISnapShot) ? static_cast<ISnapShot*>(this)
+                                                                                 : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT SetFormat(const AM_MEDIA_TYPE*, const VIDEOINFOHEADER* format) override {
+    if (!format) return E_POINTER;
+    std::lock_guard<std::mutex> hold(lock);
+    header = format->bmiHeader;
+    return S_OK;
+  }
+  HRESULT OnSample(IMediaSample* sample) override {
+    BYTE* data = nullptr;
+    if (!sample || FAILED(sample->GetPointer(&data)) || !data) return E_FAIL;
+    const size_t length = static_cast<size_t>(sample->GetActualDataLength());
+    std::lock_guard<std::mutex> hold(lock);
+    const int width = header.biWidth;
+    const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    if (header.biBitCount != 24 || width <= 0 || height <= 0) return E_FAIL;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    if (length < stride * static_cast<size_t>(height)) return E_FAIL;
+    latest.width = width;
+    latest.height = height;
+    latest.bgr.resize(static_cast<size_t>(width) * height * 3);
+    // A positive height is a bottom-up picture.
+    for (int y = 0; y < height; ++y) {
+      const int from = header.biHeight > 0 ? height - 1 - y : y;
+      std::memcpy(latest.bgr.data() + static_cast<size_t>(y) * width * 3, data + from * stride,
+                  static_cast<size_t>(width) * 3);
+    }
+    fresh = true;
+    return S_OK;
+  }
+
+  std::mutex lock;
+  BITMAPINFOHEADER header{};
+  RecorderPicture latest;
+  bool fresh = false;
+};
+
+CEngineRecorderCapture::CEngineRecorderCapture() : engine_(new CCaptureEngine()), tap_(std::make_unique<FrameTap>()) {
+  engine_->AddRef();
+  engine_->SetClock(&RecorderClockSeconds);
+}
+
+CEngineRecorderCapture::~CEngineRecorderCapture() {
+  Shutdown();
+  engine_->Release();
+}
+
+void CEngineRecorderCapture::StopTap() {
+  CDirectShowController* controller = engine_->Controller();
+  if (!controller || !controller->Grabber()) return;
+  JxComPtr<IJXFrameGrab> grab;
+  if (SUCCEEDED(controller->Grabber()->QueryInterface(IID_IJXFrameGrab, grab.ReceiveVoid()))) grab->UnregisterSnapShot();
+}
+
+int32_t CEngineRecorderCapture::GetDvbNetworkType() const {
+  int32_t type = 0;
+  if (!engine_->IsDigitalTvSource() || FAILED(engine_->GetDvbNetworkType(&type))) return 0;
+  return type;
+}
+
+bool CEngineRecorderCapture::ReinitializeDevices() {
+  if (!HasRecorderCaptureDevice()) {
+    // Said once per window: the window's other ways to reopen the device
+    // would otherwise repeat it.
+    if (!warnedNoDevice_) ShowMessageById(kNoCaptureDeviceMessage, MB_OK);
+    warnedNoDevice_ = true;
+    return false;
+  }
+  StopTap();
+  // The engine tells the user itself why a device did not open.
+  const bool opened = engine_->OpenDevice(!warnedNoDevice_);
+  warnedNoDevice_ = warnedNoDevice_ || !opened;
+  if (opened) {
+    engine_->SetSoundMute(muted_ ? 1 : 0);
+    warnedNoDevice_ = false;
+  }
+  return opened;
+}
+
+bool CEngineRecorderCapture::StartPreview(DWORD flags) {
+  if (!engine_->Controller()) return false;
+  // The window draws the picture itself, from the preview's frame-grab
+  // branch, so the preview always has one.
+  engine_->StartPreview(flags & ~kPreviewWithoutSnapshot);
+  return engine_->IsPreviewing();
+}
+
+void CEngineRecorderCapture::Shutdown() {
+  StopTap();
+  if (engine_->IsCapturing()) StopCapture();
+  if (engine_->Controller()) engine_->CloseDevice();
+  std::lock_guard<std::mutex> hold(tap_->lock);
+  tap_->fresh = false;
+  tap_->latest = RecorderPicture{};
+}
+
+bool CEngineRecorderCapture::StartCapture(DWORD flags, const std::string& recordFile) {
+  if (engine_->IsCapturing()) return false;
+  if (!engine_->Controller() && !ReinitializeDevices()) return false;
+  StopTap();
+  // The recording goes into the file the recorder named: the engine takes
+  // a planned item's file as it stands.
+  auto* item = new RecordItem();
+  item->AddRef();
+  item->AddPart(recordFile.c_str(), 0);
+  engine_->SetPlannedItem(item);
+  std::string extension = std::filesystem::path(recordFile).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  int32_t mpeg = -1;
+  if (extension == ".MPG" && !engine_->IsDigitalTvSource() &&
+      SUCCEEDED(engine_->Controller()->FindPresetById(kMpegPresetId, &mpeg)) && mpeg >= 0)
+    engine_->SelectPresetByIndex(mpeg);
+  lastSeconds_ = 0.0;
+  const bool started = SUCCEEDED(engine_->StartCapture(flags));
+  engine_->SetPlannedItem(nullptr);
+  if (!started) {
+    TraceLog("The capture engine did not start the recording into %s\n", recordFile.c_str());
+    return false;
+  }
+  captureFlags_ = flags;
+  recorded_ = WriterFiles();
+  return true;
+}
+
+void CEngineRecorderCapture::StopCapture() {
+  if (!engine_->IsCapturing()) return;
+  lastSeconds_ = RecordedSeconds();
+  recorded_ = WriterFiles();
+  engine_->StopCapture();
+  // Only the files the writer really made.
+  std::error_code error;
+  std::vector<std::string> kept;
+  for (const std::string& file : recorded_)
+    if (std::filesystem::exists(file, error)) kept.push_back(file);
+  recorded_ = std::move(kept);
+}
+
+bool CEngineRecorderCapture::IsCapturing() const { return engine_->IsCapturing(); }
+
+bool CEngineRecorderCapture::IsPreviewing() const { return engine_->IsPreviewing(); }
+
+bool CEngineRecorderCapture::IsDeviceReady() const { return engine_->Controller() != nullptr; }
+
+void CEngineRecorderCapture::RouteTunerAudio(bool on) {
+  engine_->RouteTunerAudio(on);
+  audioRouted_ = on;
+}
+
+std::vector<std::string> CEngineRecorderCapture::WriterFiles() const {
+  std::vector<std::string> files;
+  CDirectShowController* controller = engine_->Controller();
+  if (!controller) return files;
+  // The writer gives the first file the extension of its format; the
+  // further parts of a split recording are named by the writer too.
+  const std::string first = controller->GetVideoFileName();
+  if (!first.empty()) files.push_back(first);
+  LONG count = 0;
+  controller->GetRecordFileCount(&count);
+  for (LONG i = 1; i < count; ++i) {
+    std::string file;
+    if (SUCCEEDED(controller->GetRecordFileName(i, &file)) && !file.empty()) files.push_back(file);
+  }
+  return files;
+}
+
+std::vector<std::string> CEngineRecorderCapture::RecordedFiles() const {
+  return engine_->IsCapturing() ? WriterFiles() : recorded_;
+}
+
+uint64_t CEngineRecorderCapture::RecordedBytes() const {
+  uint64_t bytes = 0;
+  std::error_code error;
+  for (const std::string& file : RecordedFiles()) {
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
+double CEngineRecorderCapture::RecordedSeconds() const {
+  CDirectShowController* controller = engine_->Controller();
+  if (!engine_->IsCapturing() || !controller) return lastSeconds_;
+  CaptureStatistics statistics{};
+  controller->GetVideoStatistics(&statistics);
+  return static_cast<double>(statistics.streamTime) / 1e7;
+}
+
+bool CEngineRecorderCapture::CurrentPicture(RecorderPicture* picture) {
+  CDirectShowController* controller = engine_->Controller();
+  if (!picture || !controller || !engine_->IsPreviewing() || !controller->Grabber()) return false;
+  bool have = false;
+  {
+    std::lock_guard<std::mutex> hold(tap_->lock);
+    if (tap_->latest.width > 0) {
+      *picture = tap_->latest;
+      have = true;
+    }
+  }
+  // Asks for the next frame; the one after this call's is drawn next time.
+  JxComPtr<IJXFrameGrab> grab;
+  if (SUCCEEDED(controller->Grabber()->QueryInterface(IID_IJXFrameGrab, grab.ReceiveVoid())))
+    grab->RegisterSnapShot(tap_.get());
+  return have;
+}
+
+int CEngineRecorderCapture::ChannelCount() const {
+  LONG minimum = 0, maximum = -1;
+  if (GetDvbNetworkType() != 0 || !engine_->HasTvTuner() ||
+      FAILED(engine_->GetChannelRange(&minimum, &maximum)) || maximum < minimum)
+    return 0;
+  return static_cast<int>(maximum - minimum + 1);
+}
+
+int CEngineRecorderCapture::CurrentChannel() const {
+  LONG minimum = 0, maximum = -1;
+  if (ChannelCount() == 0 || FAILED(engine_->GetChannelRange(&minimum, &maximum))) return -1;
+  const LONG channel = engine_->GetTunerChannelOrInput();
+  return channel >= minimum && channel <= maximum ? static_cast<int>(channel - minimum) : -1;
+}
+
+std::string CEngineRecorderCapture::ChannelName(int index) const {
+  LONG minimum = 0, maximum = -1;
+  if (index < 0 || index >= ChannelCount() || FAILED(engine_->GetChannelRange(&minimum, &maximum))) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "TV %ld", static_cast<long>(minimum + index));
+  return text;
+}
+
+bool CEngineRecorderCapture::TuneChannel(int index) {
+  LONG minimum = 0, maximum = -1;
+  if (index < 0 || index >= ChannelCount() || FAILED(engine_->GetChannelRange(&minimum, &maximum))) return false;
+  return SUCCEEDED(engine_->SetTunerChannel(minimum + index));
+}
+
+int CEngineRecorderCapture::Volume() const {
+  const int volume = engine_->PlayVolume();
+  return volume > 100 ? 100 : volume;
+}
+
+void CEngineRecorderCapture::SetVolume(int volume) { engine_->SetPlayVolume(volume); }
+
+void CEngineRecorderCapture::SetMute(bool on) {
+  muted_ = on;
+  engine_->SetSoundMute(on ? 1 : 0);
+}
+
+bool CEngineRecorderCapture::HasTvTuner() const { return engine_->Controller() && engine_->HasTvTuner(); }
+
+CChannelMap* CEngineRecorderCapture::ChannelMap() const { return engine_->ChannelMap(); }
+
+void CEngineRecorderCapture::SelectDeviceSettings(const TSettings& row) {
+  engine_->ApplyDeviceSettings(&row, kCaptureEngineSection);
+}
+
+bool HasRecorderCaptureDevice() {
+  return !JxListCaptureDevices(CLSID_VideoInputDeviceCategory).empty() ||
+         !JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER).empty();
+}
+
+std::unique_ptr<IRecorderCapture> CreateEngineRecorderCapture() {
+  if (!HasRecorderCaptureDevice()) {
+    ShowMessageById(kNoCaptureDeviceMessage, MB_OK);
+    return nullptr;
+  }
+  return std::make_unique<CEngineRecorderCapture>();
+}
+
+void InstallEngineRecorderCapture() { SetRecorderCaptureFactory(&CreateEngineRecorderCapture); }

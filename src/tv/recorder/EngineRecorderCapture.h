@@ -1,0 +1,76 @@
+// The recorder window's device on a real computer: the capture engine opens
+// the TV card or digital receiver named in the capture settings (the engine's
+// controller factory makes the digital TV controller for a receiver), and
+// this class answers the window's calls with it. The live picture is taken
+// from the preview's frame-grab branch, one frame per call of the window's
+// poll, so the window draws it as it draws any other picture.
+#pragma once
+
+#include <memory>
+
+#include "tv/recorder/RecorderCapture.h"
+
+class CCaptureEngine;
+
+class CEngineRecorderCapture : public IRecorderCapture {
+ public:
+  CEngineRecorderCapture();
+  ~CEngineRecorderCapture() override;
+  CEngineRecorderCapture(const CEngineRecorderCapture&) = delete;
+  CEngineRecorderCapture& operator=(const CEngineRecorderCapture&) = delete;
+
+  int32_t GetDvbNetworkType() const override;
+  bool ReinitializeDevices() override;
+  bool StartPreview(DWORD flags) override;
+  void Shutdown() override;
+  bool StartCapture(DWORD flags, const std::string& recordFile) override;
+  void StopCapture() override;
+  bool IsCapturing() const override;
+  bool IsPreviewing() const override;
+  DWORD CaptureFlags() const override { return captureFlags_; }
+  bool IsDeviceReady() const override;
+  void RouteTunerAudio(bool on) override;
+  bool IsTunerAudioRouted() const override { return audioRouted_; }
+  std::vector<std::string> RecordedFiles() const override;
+  uint64_t RecordedBytes() const override;
+  double RecordedSeconds() const override;
+  // The engine's graph delivers on its own threads; nothing to pump.
+  void Pump() override {}
+  bool CurrentPicture(RecorderPicture* picture) override;
+  int ChannelCount() const override;
+  int CurrentChannel() const override;
+  std::string ChannelName(int index) const override;
+  bool TuneChannel(int index) override;
+  int Volume() const override;
+  void SetVolume(int volume) override;
+  bool IsMuted() const override { return muted_; }
+  void SetMute(bool on) override;
+  bool HasTvTuner() const override;
+  CChannelMap* ChannelMap() const override;
+  void SelectDeviceSettings(const TSettings& row) override;
+
+  CCaptureEngine& Engine() const { return *engine_; }
+
+ private:
+  struct FrameTap;
+  void StopTap();
+  // The files the writer of the running recording writes.
+  std::vector<std::string> WriterFiles() const;
+
+  CCaptureEngine* engine_;
+  std::unique_ptr<FrameTap> tap_;
+  DWORD captureFlags_ = 0;
+  bool audioRouted_ = false;
+  bool muted_ = false;
+  bool warnedNoDevice_ = false;
+  double lastSeconds_ = 0.0;
+  std::vector<std::string> recorded_;
+};
+
+// Whether the system lists a video capture device or a digital TV tuner.
+bool HasRecorderCaptureDevice();
+// The recorder's device over the capture engine; null, after telling the
+// user, when the system has no capture device at all.
+std::unique_ptr<IRecorderCapture> CreateEngineRecorderCapture();
+// Makes the engine's device the one every recorder window opens.
+void InstallEngineRecorderCapture();
