@@ -416,10 +416,20 @@ void CExplorerConfigEasy::CreateNewFolder() {
 }
 
 void CExplorerConfigEasy::ShowSelectionProperties(CJXExplorerJxtlcFileList* list) {
-  CJXExplorerFileEntry* entry = GetSelectedEntry(list ? list : GetCurrentFileList());
-  if (!entry || GetLocationKind() != kLocationKindFileSystem) return;
+  if (!list) list = GetCurrentFileList();
+  CJXExplorerFileEntry* entry = GetSelectedEntry(list);
+  if (!entry) return;
+  std::string path = entry->GetFullPath();
+  if (IsOnlineAlbumLocation()) {
+    // Of the album only files, as their local copies.
+    if (!entry->IsFile()) return;
+    ResolveItemPath(list->GetFirstSelectedItem(), &path);
+    if (!FileExists(path) || path.front() != '/') return;
+  } else if (GetLocationKind() != kLocationKindFileSystem) {
+    return;
+  }
   CJXExplorerMainWindow* main = GetMainWindow();
-  ExplorerShowFileProperties(entry->GetFullPath(), main ? main->GetSafeHwnd() : nullptr);
+  ExplorerShowFileProperties(path, main ? main->GetSafeHwnd() : nullptr);
 }
 
 void CExplorerConfigEasy::BrowseToParentOfSelection(CJXExplorerJxtlcFileList* list) {

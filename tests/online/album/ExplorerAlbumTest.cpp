@@ -274,6 +274,14 @@ TEST_F(ExplorerAlbum, AnAlbumFileIsUsedAsItsLocalCopyFetchedOnDemand) {
   std::string selected;
   EXPECT_TRUE(config_->GetSelectedFilePath(&selected));
   EXPECT_EQ(selected, path);
+  // Its properties are asked of the desktop's file manager, which does not
+  // answer here: the message says so.
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (cwd / "no-bus").string()).c_str(), 1);
+  const size_t boxes = JxMessageBoxLog().size();
+  config_->ExecuteExplorerCommand(kCmdProperties, nullptr);
+  const std::vector<JxMessageBoxShown> shown = JxMessageBoxLog();
+  ASSERT_EQ(shown.size(), boxes + 1);
+  EXPECT_EQ(shown.back().caption, "Properties");
   // Outside the album a path is left as it is.
   PressButton("IDC_BUTTON_OWN_PICTURES");
   std::string plain = "/somewhere/else.jpg";
