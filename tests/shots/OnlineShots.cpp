@@ -19,6 +19,7 @@
 #include "online/album/ZirSync.h"
 #include "online/album/ZirUnsupportedAudioDialog.h"
 #include "platform/win/Library.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "support/albumengine/AlbumEngineStandIn.h"
 
@@ -251,6 +252,8 @@ void ContentLibraryShot(ShotFixture& f, ShotRun& run) {
     JxPumpMessages();
     dialog.SelectCategory("21");
     dialog.RefreshContent(true);
+    // The page comes in the background.
+    jxtest::PollUntil([&] { return !dialog.IsWaitingForPage(); }, [] { JxPumpMessages(); });
     CJXTreeListBaseV1_13* list = dialog.ResultList();
     HJXTLITEM second = list ? list->GetNextSiblingItem(list->GetChildItem(JXTLI_ROOT)) : 0;
     RECT r{};

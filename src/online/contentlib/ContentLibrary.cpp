@@ -253,16 +253,76 @@ COnlineContentLibToJxtlc::COnlineContentLibToJxtlc() {
 }
 
 COnlineContentLibToJxtlc::~COnlineContentLibToJxtlc() {
+  AbortLoad();
   for (auto& item : m_cache) item->DeleteTempFiles();
   m_cache.clear();
   DeleteOclTempFiles();
 }
 
-bool COnlineContentLibToJxtlc::Init(const std::string& baseAddress, const std::string& languageCode) {
+bool COnlineContentLibToJxtlc::Init(const std::string& baseAddress, const std::string& languageCode,
+                                    HWND readyWindow, UINT readyMessage) {
+  AbortLoad();
+  m_pending = false;
   m_base = baseAddress.substr(0, 259);
   m_language = languageCode.substr(0, 31);
+  m_readyWindow = readyWindow;
+  m_readyMessage = readyMessage;
   m_document.reset();
   return true;
+}
+
+bool COnlineContentLibToJxtlc::IsLoading() const {
+  const bool loading = m_load && !m_load->done.load(std::memory_order_acquire);
+  OCL_LOG("COnlineContentLibToJxtlc::IsLoading() hr=%08lx readyState=%ld", 0L, loading ? 1L : 4L);
+  return loading;
+}
+
+bool COnlineContentLibToJxtlc::AbortLoad() {
+  if (!m_load) return false;
+  const bool running = !m_load->done.load(std::memory_order_acquire);
+  m_load->stop.store(true);
+  if (m_loader.joinable()) m_loader.join();
+  m_load.reset();
+  return running;
+}
+
+bool COnlineContentLibToJxtlc::TakeLoadedAnswer() {
+  std::shared_ptr<BackgroundLoad> load = std::move(m_load);
+  if (m_loader.joinable()) m_loader.join();
+  m_document.reset();
+  if (!load) return false;
+  try {
+    if (load->fromFile) {
+      if (!load->fileText.empty()) XmlLoadFromMemory(&m_document, load->fileText.data(), load->fileText.size());
+    } else if (load->answered && load->answer.status >= 200 && load->answer.status <= 299) {
+      XmlGetResponseDocument(load->answer, &m_document);
+    }
+  } catch (CWinApiErrException* error) {
+    delete error;
+    m_document.reset();
+  }
+  return m_document != nullptr;
+}
+
+int COnlineContentLibToJxtlc::OnReadyStateChanged(std::vector<COclItem>* list, std::vector<OclCategory>* tree) {
+  if (IsLoading()) {
+    OCL_LOG("COnlineContentLibToJxtlc::OnReadyStateChanged() StillLoading()");
+    return -1;
+  }
+  if (!m_pending) {
+    OCL_LOG("COnlineContentLibToJxtlc::OnReadyStateChanged() No Entries Yet");
+    return -1;
+  }
+  // The answer is taken once; a failed one ends the request as well.
+  m_pending = false;
+  if (!TakeLoadedAnswer()) {
+    OCL_LOG("COnlineContentLibToJxtlc::OnReadyStateChanged() Exit #1");
+    return -1;
+  }
+  OCL_LOG("\tCOnlineContentLibToJxtlc::OnReadyStateChanged() Before InternalContentFill");
+  const int parsed = InternalContentFill(list, m_pendingQuery, m_pendingStart, tree);
+  OCL_LOG("\tAfter InternalContentFill nItemsParsed=%ld", static_cast<long>(parsed));
+  return parsed;
 }
 
 bool COnlineContentLibToJxtlc::SetSortOrder(int order) {
@@ -385,7 +445,7 @@ bool COnlineContentLibToJxtlc::JpgBufferToCBitmap(const BYTE* data, size_t lengt
   return true;
 }
 
-void COnlineContentLibToJxtlc::Diagnose(const std::string& address, bool loaded) {
+void COnlineContentLibToJxtlc::Diagnose(const std::string& address, bool loaded, bool async) {
   if (m_debugLevel <= 0 || IsOfflineCatalogue()) return;
   std::string text;
   char line[1400];
@@ -415,14 +475,50 @@ void COnlineContentLibToJxtlc::Diagnose(const std::string& address, bool loaded)
                 address.substr(0, 1000).c_str(), sent ? 0u : 0x80004005u, answer.status,
                 ("Content-Type: " + answer.contentType).c_str());
   report(line, answer.body);
-  std::snprintf(line, sizeof(line), "Trying to load %s:\n %s\n", address.substr(0, 1000).c_str(), " syncron");
+  std::snprintf(line, sizeof(line), "Trying to load %s:\n %s\n", address.substr(0, 1000).c_str(),
+                async ? "async" : " syncron");
   if (m_doMsgBox) ::MessageBox(nullptr, line, "", MB_OK);
 }
 
-bool COnlineContentLibToJxtlc::LoadXml(const std::string& address) {
-  OCL_LOG("COnlineContentLibToJxtlc::LoadXml(lpszInitialPath=%s, bAsync=%s)", address.c_str(), "FALSE");
+bool COnlineContentLibToJxtlc::LoadXml(const std::string& address, bool async) {
+  OCL_LOG("COnlineContentLibToJxtlc::LoadXml(lpszInitialPath=%s, bAsync=%s)", address.c_str(),
+          async ? "TRUE" : "FALSE");
+  AbortLoad();
+  if (!async) m_pending = false;
   bool loaded = false;
-  if (IsOfflineCatalogue() && !IsWebAddress(address)) {
+  const bool fromFile = IsOfflineCatalogue() && !IsWebAddress(address);
+  if (async) {
+    // One attempt; it has succeeded once it has started.
+    OCL_LOG("\tBeforeLoad");
+    auto load = std::make_shared<BackgroundLoad>();
+    load->address = address;
+    load->fromFile = fromFile;
+    // The handle is made here: it reads the program's settings.
+    CURL* curl = fromFile ? nullptr : CreateHttpHandle(address, "KorvaHttpClient");
+    if (fromFile || curl) {
+      m_load = load;
+      const HWND window = m_readyWindow;
+      const UINT message = m_readyMessage;
+      m_loader = std::thread([load, curl, window, message] {
+        if (load->fromFile) {
+          std::ifstream file(load->address, std::ios::binary);
+          load->fileText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        } else {
+          load->answered = HttpPerformGet(curl, &load->stop, &load->answer);
+        }
+        load->done.store(true, std::memory_order_release);
+        if (!load->stop.load() && window) ::PostMessage(window, message, 0, 0);
+      });
+      loaded = true;
+      OCL_LOG("COnlineContentLibToJxtlc::LoadXml() exit #1 bRet=%s", "TRUE");
+      if (m_debugLevel <= 1) return true;
+    }
+    OCL_LOG("\tAfterLoad");
+    if (!fromFile) Diagnose(address, loaded, true);
+    OCL_LOG("COnlineContentLibToJxtlc::LoadXml() exit bRet=%s", loaded ? "TRUE" : "FALSE");
+    return loaded;
+  }
+  if (fromFile) {
     std::ifstream file(address, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file && !text.empty()) {
@@ -456,7 +552,7 @@ bool COnlineContentLibToJxtlc::LoadXml(const std::string& address) {
       if (attempt < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
     OCL_LOG("\tAfterLoad");
-    Diagnose(address, loaded);
+    Diagnose(address, loaded, false);
   }
   if (!loaded) m_document.reset();
   OCL_LOG("COnlineContentLibToJxtlc::LoadXml() exit bRet=%s", loaded ? "TRUE" : "FALSE");
@@ -644,6 +740,9 @@ std::string COnlineContentLibToJxtlc::DownloadPreview(const COclItem& shown) {
 int COnlineContentLibToJxtlc::RequestContent(std::vector<COclItem>* list, const OclQuery& query, int start,
                                              int offset, std::vector<OclCategory>* tree, bool useCache) {
   if (!list || offset <= 0 || start < 0) return -1;
+  // A new request replaces one still on its way.
+  AbortLoad();
+  m_pending = false;
   if (useCache) {
     std::vector<COclItem> cached;
     int shown = FillFromCache(&cached, start, offset, query);
@@ -657,11 +756,26 @@ int COnlineContentLibToJxtlc::RequestContent(std::vector<COclItem>* list, const 
   std::string address = IsOfflineCatalogue() ? OfflinePageFile(query.category, start, offset)
                                              : ContentPageAddress(query, start, offset);
   if (address.empty()) return -1;
-  if (!LoadXml(address)) {
+  const bool async = m_readyWindow != nullptr;
+  if (async) {
+    m_pending = true;
+    m_pendingQuery = query;
+    m_pendingStart = start;
+    m_pendingOffset = offset;
+  }
+  if (!LoadXml(address, async)) {
+    m_pending = false;
     char text[1400];
     std::snprintf(text, sizeof(text), "Could not load XML: %s", address.substr(0, 1300).c_str());
     ::MessageBox(nullptr, text, "Error", MB_OK | MB_ICONERROR);
     return -1;
+  }
+  if (async) {
+    // What the cache holds of the page shows until the answer is there.
+    std::vector<COclItem> cached;
+    const int shown = useCache ? FillFromCache(&cached, start, offset, query) : 0;
+    if (shown > 0) *list = std::move(cached);
+    return shown;
   }
   return InternalContentFill(list, query, start, tree);
 }

@@ -3,13 +3,16 @@
 // the session's content library address and read from their XML.
 #pragma once
 
+#include "online/http/HttpSession.h"
 #include "online/xml/XmlHelpers.h"
 
 #include "platform/win/WinTypes.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The 19 content type names; index 0 is none.
@@ -107,17 +110,33 @@ class COnlineContentLibToJxtlc {
   COnlineContentLibToJxtlc(const COnlineContentLibToJxtlc&) = delete;
   COnlineContentLibToJxtlc& operator=(const COnlineContentLibToJxtlc&) = delete;
 
-  bool Init(const std::string& baseAddress, const std::string& languageCode);
-  // An address of the server, or in offline mode a file.
-  bool LoadXml(const std::string& address);
+  // With a window, pages load in the background: when an answer has
+  // arrived, `readyMessage` is posted to the window, whose handler then
+  // calls OnReadyStateChanged. Without one every load waits for its answer.
+  bool Init(const std::string& baseAddress, const std::string& languageCode, HWND readyWindow = nullptr,
+            UINT readyMessage = 0);
+  // An address of the server, or in offline mode a file. An asynchronous
+  // load only starts: its answer is taken up by OnReadyStateChanged.
+  bool LoadXml(const std::string& address, bool async = false);
   // Fills `tree` (replacing what it held); true when it has categories.
   bool BuildCategoryTree(std::vector<OclCategory>* tree);
   // One page of items into `list`: from the cache when it holds the whole
   // page, else from the server. Sub-categories the page names go below the
   // query's category in `tree` (may be null). The number of items, -1 on
-  // failure; 0 with `list` as it was for a page past the end.
+  // failure; 0 with `list` as it was for a page past the end. With a ready
+  // window a page not wholly cached is asked for in the background: 0, and
+  // its rows come with OnReadyStateChanged.
   int RequestContent(std::vector<COclItem>* list, const OclQuery& query, int start, int offset,
                      std::vector<OclCategory>* tree = nullptr, bool useCache = true);
+  // The page asked for in the background, once its answer is there: the
+  // number of items put into `list` (sub-categories into `tree`), or -1
+  // while it is loading, when nothing is pending or the answer is no page.
+  int OnReadyStateChanged(std::vector<COclItem>* list, std::vector<OclCategory>* tree);
+  // True while a background load has not received its answer.
+  bool IsLoading() const;
+  // Breaks off a background load; true when one was running.
+  bool AbortLoad();
+  bool HasPendingRequest() const { return m_pending; }
   // The cached items of the query from `start` into `list`, up to the first
   // index missing; their number.
   int FillFromCache(std::vector<COclItem>* list, int start, int offset, const OclQuery& query);
@@ -156,7 +175,28 @@ class COnlineContentLibToJxtlc {
   int AddImage(OclThumbnail&& image);
   int InternalContentFill(std::vector<COclItem>* list, const OclQuery& query, int start, std::vector<OclCategory>* tree);
   bool ParseItem(const xmlNode* node, COclItem* item);
-  void Diagnose(const std::string& address, bool loaded);
+  void Diagnose(const std::string& address, bool loaded, bool async);
+  // Takes the finished background answer into the document.
+  bool TakeLoadedAnswer();
+
+  // A background load: the worker fills the answer, then sets `done`.
+  struct BackgroundLoad {
+    std::string address;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    bool answered = false;
+    HttpAnswer answer;
+    std::string fileText;  // the offline catalogue's file
+    bool fromFile = false;
+  };
+  std::shared_ptr<BackgroundLoad> m_load;
+  std::thread m_loader;
+  HWND m_readyWindow = nullptr;
+  UINT m_readyMessage = 0;
+  bool m_pending = false;
+  OclQuery m_pendingQuery;
+  int m_pendingStart = 0;
+  int m_pendingOffset = 0;
 
   XmlDocument m_document;
   std::string m_base;

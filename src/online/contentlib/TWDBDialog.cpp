@@ -548,6 +548,7 @@ ON_WM_TIMER()
 ON_MESSAGE(CTWDBDialog::kResultListMessage, OnResultListMessage)
 ON_MESSAGE(CTWDBDialog::kCategoryTreeMessage, OnCategoryTreeMessage)
 ON_MESSAGE(CTWDBDialog::kContextMenuMessage, OnContextMenuMessage)
+ON_MESSAGE(CTWDBDialog::kOclReadyMessage, OnOclReadyMessage)
 ON_BN_CLICKED(2600, OnStartSearch)
 ON_BN_CLICKED(2605, OnAdvancedSearch)
 ON_BN_CLICKED(2676, OnContinue)
@@ -711,7 +712,7 @@ BOOL CTWDBDialog::OnInitDialog() {
     m_toolTip = nullptr;
   }
   const std::string address = m_catalogue->GetContentLibraryAddress();
-  if (address.empty() || !m_library.Init(address, GetProgramLanguageCode())) {
+  if (address.empty() || !m_library.Init(address, GetProgramLanguageCode(), GetSafeHwnd(), kOclReadyMessage)) {
     ShowMessageById(3392, 0);
     CDialog::EndDialog(IDCANCEL);
     return FALSE;
@@ -792,6 +793,7 @@ void CTWDBDialog::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CTWDBDialog::OnDestroy() {
+  m_library.AbortLoad();
   HandlePreviewRequest(5, nullptr);
   if (m_catalogue) m_catalogue->EndQDLSession();
   if (OpenDialogSlot() == this) OpenDialogSlot() = nullptr;
@@ -920,16 +922,18 @@ void CTWDBDialog::RefreshContent(bool /*flag*/) {
   ClearResultList();
   SetStatusText("");
   m_items.clear();
-  // Sub-categories a page names join the tree below its category.
-  const OclCategory* before = FindCategoryNode(m_search);
-  const size_t known = before ? before->children.size() : 0;
+  const size_t known = KnownSubCategories();
   int count = m_library.RequestContent(&m_items, m_search, m_pageStart, m_pageSize, &m_categories);
-  if (const OclCategory* parent = FindCategoryNode(m_search); parent && parent->children.size() > known) {
-    if (HJXTLITEM item = FindCategoryItem(m_search.category)) {
-      std::vector<OclCategory> added(parent->children.begin() + static_cast<ptrdiff_t>(known), parent->children.end());
-      FillCategoryTree(added, item);
-      ::InvalidateRect(m_tree->GetSafeHwnd(), nullptr, TRUE);
-    }
+  ShowNewSubCategories(known);
+  if (count < 1 && m_library.IsLoading()) {
+    // The answer comes with OnOclReadyStateChanged; the timer animates the
+    // wait picture and the status meanwhile.
+    LogPrintf(2, "CTWDBDialog::RefreshContent() start waiting");
+    m_waiting = 0;
+    if (HWND next = ::GetDlgItem(GetSafeHwnd(), 2676)) ::EnableWindow(next, FALSE);
+    m_subclass.SetWaitPicture(nullptr, 0, 0, 0);
+    if (m_list) ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
+    return;
   }
   if (count < 1) {
     m_items.clear();
@@ -944,6 +948,47 @@ void CTWDBDialog::RefreshContent(bool /*flag*/) {
   SetContentPath(ContentPathText(count >= 0));
   m_subclass.SetWaitPicture(nullptr, 0, 0, 0);
   if (m_list) ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
+}
+
+size_t CTWDBDialog::KnownSubCategories() const {
+  const OclCategory* node = FindCategoryNode(m_search);
+  return node ? node->children.size() : 0;
+}
+
+void CTWDBDialog::ShowNewSubCategories(size_t known) {
+  const OclCategory* parent = FindCategoryNode(m_search);
+  if (!parent || parent->children.size() <= known) return;
+  if (HJXTLITEM item = FindCategoryItem(m_search.category)) {
+    std::vector<OclCategory> added(parent->children.begin() + static_cast<ptrdiff_t>(known), parent->children.end());
+    FillCategoryTree(added, item);
+    ::InvalidateRect(m_tree->GetSafeHwnd(), nullptr, TRUE);
+  }
+}
+
+LRESULT CTWDBDialog::OnOclReadyMessage(WPARAM, LPARAM) {
+  OnOclReadyStateChanged();
+  return 0;
+}
+
+void CTWDBDialog::OnOclReadyStateChanged() {
+  LogPrintf(2, "CTWDBDialog::OnOclReadyStateChanged()");
+  if (!(m_mode & 2) || !m_tree || m_library.IsLoading() || !m_library.HasPendingRequest()) return;
+  SetStatusText("");
+  m_items.clear();
+  const size_t known = KnownSubCategories();
+  const int count = m_library.OnReadyStateChanged(&m_items, &m_categories);
+  ShowNewSubCategories(known);
+  ClearResultList();
+  if (count < 1) m_items.clear();
+  if (count == 0 && m_search.searchMethod != 0) ShowMessageId(5646);
+  if (count > 0) FillResultList();
+  // A failed answer ends the waiting too.
+  m_waiting = -1;
+  m_subclass.SetWaitPicture(nullptr, 0, 0, 0);
+  if (m_list) ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
+  SetStatusText("");
+  UpdatePagingButtons(std::max(count, 0));
+  SetContentPath(ContentPathText(true));
 }
 
 std::string CTWDBDialog::CategoryPath(const std::string& key) const {

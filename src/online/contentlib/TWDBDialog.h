@@ -165,6 +165,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   static constexpr UINT kResultListMessage = 1539;
   static constexpr UINT kCategoryTreeMessage = 1540;
   static constexpr UINT kContextMenuMessage = 1542;
+  // Posted by the catalogue when a page's answer has arrived.
+  static constexpr UINT kOclReadyMessage = 1543;
   static constexpr UINT_PTR kTimerId = 1;
   static constexpr UINT kResultListMenu = 6185;
 
@@ -188,6 +190,10 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   bool CreateViews();
   bool SwitchToOnline();
   void RefreshContent(bool flag);
+  // The page asked for has arrived: its rows, the buttons and the path.
+  void OnOclReadyStateChanged();
+  // True from a query's sending until its answer has been taken.
+  bool IsWaitingForPage() const { return m_waiting != -1; }
   void OnStartSearch();
   void OnAdvancedSearch();
   void OnContinue();
@@ -289,6 +295,10 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   LRESULT OnResultListMessage(WPARAM code, LPARAM data);
   LRESULT OnCategoryTreeMessage(WPARAM code, LPARAM data);
   LRESULT OnContextMenuMessage(WPARAM, LPARAM);
+  LRESULT OnOclReadyMessage(WPARAM, LPARAM);
+  // Sub-categories a page named join the tree below its category.
+  void ShowNewSubCategories(size_t known);
+  size_t KnownSubCategories() const;
   void OnSearchEditChange();
   void OnSearchEditFocus();
   void OnTakeFilesClicked();

@@ -133,19 +133,33 @@ bool HttpPost(const std::string& address, const std::string& body, const char* c
   return ok;
 }
 
-bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer) {
+namespace {
+int StopWhenAsked(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+}  // namespace
+
+bool HttpPerformGet(CURL* curl, const std::atomic<bool>* stop, HttpAnswer* answer) {
   HttpAnswer local;
   HttpAnswer& out = answer ? *answer : local;
   out = HttpAnswer{};
-  CURL* curl = CreateHttpHandle(address, agent);
   if (!curl) {
     out.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
     return false;
   }
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  if (stop) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   bool ok = Perform(curl, &out);
   curl_easy_cleanup(curl);
   return ok;
+}
+
+bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer) {
+  return HttpPerformGet(CreateHttpHandle(address, agent), nullptr, answer);
 }
 
 namespace {

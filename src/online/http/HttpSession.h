@@ -3,6 +3,7 @@
 // http and https only) and a plain POST that collects the whole answer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,11 @@ struct HttpAnswer {
 };
 // GET of the address; false when no complete answer arrived.
 bool HttpGet(const std::string& address, const char* agent, HttpAnswer* answer);
+// GET through a handle made by CreateHttpHandle (on the caller's thread, as
+// it reads the program settings), which it cleans up. It may run on another
+// thread; it breaks off soon after `*stop` turns true (curlCode then is
+// CURLE_ABORTED_BY_CALLBACK). False when no complete answer arrived.
+bool HttpPerformGet(CURL* curl, const std::atomic<bool>* stop, HttpAnswer* answer);
 // POST of `body` (may be empty) with the given content type (null: none);
 // false when no complete answer arrived.
 bool HttpPost(const std::string& address, const std::string& body, const char* contentType, const char* agent,

@@ -8,9 +8,13 @@
 #include "online/contentlib/ContentLibrary.h"
 #include "online/support/OnlineFixture.h"
 #include "outside/jpeg/JpegCodec.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/Deadline.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -380,3 +384,129 @@ TEST_F(ContentLibrary, TheDebugFileDumpsEachLoadIntoTheHomeFolder) {
 }
 
 }  // namespace
+
+// ---- pages loaded in the background ---------------------------------------
+
+namespace {
+
+constexpr UINT kReadyMessage = 1543;
+int g_readyMessages = 0;
+
+LRESULT CountReadyMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kReadyMessage) ++g_readyMessages;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+class ContentLibraryInTheBackground : public ContentLibrary {
+ protected:
+  void SetUp() override {
+    ContentLibrary::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CountReadyMessages;
+    wc.lpszClassName = "OclReadyReceiver";
+    RegisterClass(&wc);
+    window_ = CreateWindowEx(0, "OclReadyReceiver", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    g_readyMessages = 0;
+    library_->Init(server_->Url("/ocl.php"), "UK", window_, kReadyMessage);
+  }
+  void TearDown() override {
+    library_->AbortLoad();
+    DestroyWindow(window_);
+    ContentLibrary::TearDown();
+  }
+  // Pumps until `count` ready messages have come.
+  static bool AwaitReadyMessages(int count) {
+    return jxtest::PollUntil([&] { return g_readyMessages >= count; }, [] { JxPumpMessages(); });
+  }
+  static std::string Items(int count, const char* prefix) {
+    std::string text = "<NUM_ITEMS total=\"" + std::to_string(count) + "\" in_list=\"" + std::to_string(count) + "\"/>";
+    for (int i = 1; i <= count; ++i) text += "<ITEM name=\"" + std::string(prefix) + std::to_string(i) + "\"/>";
+    return "<qdl><OCL>" + text + "</OCL></qdl>";
+  }
+  HWND window_ = nullptr;
+};
+
+TEST_F(ContentLibraryInTheBackground, APageArrivesAsAMessageAndItsAnswerIsTakenOnce) {
+  server_->SetRoutes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Items(3, "Song")}});
+  std::vector<COclItem> items;
+  EXPECT_EQ(library_->OnReadyStateChanged(&items, nullptr), -1);  // nothing asked for yet
+  ASSERT_EQ(library_->RequestContent(&items, Category("11"), 1, 3), 0);
+  EXPECT_TRUE(library_->HasPendingRequest());
+  EXPECT_TRUE(items.empty());
+  ASSERT_TRUE(AwaitReadyMessages(1));
+  EXPECT_FALSE(library_->IsLoading());
+  ASSERT_EQ(library_->OnReadyStateChanged(&items, nullptr), 3);
+  EXPECT_EQ(items[0].name, "Song1");
+  EXPECT_EQ(items[2].name, "Song3");
+  EXPECT_EQ(items[2].index, 3);
+  EXPECT_EQ(library_->Total(), 3);
+  EXPECT_FALSE(library_->HasPendingRequest());
+  EXPECT_EQ(library_->OnReadyStateChanged(&items, nullptr), -1);  // already taken
+  EXPECT_EQ(items.size(), 3u);
+  // The page seen comes from the cache at once, without a request.
+  server_->ClearRequests();
+  std::vector<COclItem> again;
+  EXPECT_EQ(library_->RequestContent(&again, Category("11"), 1, 3), 3);
+  EXPECT_TRUE(server_->Requests().empty());
+  EXPECT_FALSE(library_->IsLoading());
+  EXPECT_EQ(g_readyMessages, 1);
+}
+
+TEST_F(ContentLibraryInTheBackground, ANewRequestBreaksOffAStalledLoadWhoseAnswerNeverComes) {
+  server_->SetRoutes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Items(2, "Slow"),
+                       .stallAfter = 5},
+                      {.method = "GET", .path = "/ocl.php", .query = "catID=12", .body = Items(2, "Quick")}});
+  std::vector<COclItem> items;
+  ASSERT_EQ(library_->RequestContent(&items, Category("11"), 1, 2), 0);
+  ASSERT_TRUE(jxtest::PollUntil([&] { return server_->Requests().size() == 1; }));
+  EXPECT_TRUE(library_->IsLoading());
+  EXPECT_EQ(library_->OnReadyStateChanged(&items, nullptr), -1);  // still loading
+  // The stalled answer would take half a minute; the new request does not wait for it.
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_EQ(library_->RequestContent(&items, Category("12"), 1, 2), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15));
+  ASSERT_TRUE(AwaitReadyMessages(1));
+  ASSERT_EQ(library_->OnReadyStateChanged(&items, nullptr), 2);
+  EXPECT_EQ(items[0].name, "Quick1");
+  JxPumpMessages();
+  EXPECT_EQ(g_readyMessages, 1);
+  // Breaking off with nothing running says so.
+  EXPECT_FALSE(library_->AbortLoad());
+}
+
+TEST_F(ContentLibraryInTheBackground, AFailedAnswerEndsTheRequestWithoutRows) {
+  const struct {
+    const char* what;
+    Route route;
+  } cases[] = {
+      {"not found", {.method = "GET", .path = "/ocl.php", .status = 404, .body = "<qdl><OCL/></qdl>"}},
+      {"no XML", {.method = "GET", .path = "/ocl.php", .body = "<html>broken"}},
+      {"no page", {.method = "GET", .path = "/ocl.php", .body = "<qdl><list/></qdl>"}},
+  };
+  for (const auto& c : cases) {
+    server_->SetRoutes({c.route});
+    g_readyMessages = 0;
+    std::vector<COclItem> items;
+    ASSERT_EQ(library_->RequestContent(&items, Category("11"), 1, 2, nullptr, false), 0) << c.what;
+    ASSERT_TRUE(AwaitReadyMessages(1)) << c.what;
+    EXPECT_EQ(library_->OnReadyStateChanged(&items, nullptr), -1) << c.what;
+    EXPECT_TRUE(items.empty()) << c.what;
+    EXPECT_FALSE(library_->HasPendingRequest()) << c.what;
+  }
+}
+
+TEST_F(ContentLibraryInTheBackground, TheOfflineCatalogueLoadsItsFileInTheBackgroundToo) {
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "[quorin]\nsimocl=1\n");
+  const fs::path folder = fs::path(COnlineContentLibToJxtlc::OfflinePageFile("12", 1, 20)).parent_path();
+  fs::create_directories(folder);
+  jxtest::WriteFileText(COnlineContentLibToJxtlc::OfflinePageFile("12", 1, 20), Items(1, "Local"));
+  std::vector<COclItem> items;
+  ASSERT_EQ(library_->RequestContent(&items, Category("12"), 1, 20), 0);
+  ASSERT_TRUE(AwaitReadyMessages(1));
+  ASSERT_EQ(library_->OnReadyStateChanged(&items, nullptr), 1);
+  EXPECT_EQ(items[0].name, "Local1");
+  EXPECT_TRUE(server_->Requests().empty());
+}

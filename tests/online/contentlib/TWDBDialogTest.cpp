@@ -20,6 +20,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/Deadline.h"
 #include "support/ModalSteps.h"
 #include "online/support/ZipFixture.h"
 #include "support/TestSupport.h"
@@ -256,6 +257,12 @@ TEST_F(PackagePreview, HostileEntriesWriteNothingOutside) {
 
 // ---- the dialog against the local server --------------------------------
 
+// Pages come in the background: the messages are pumped until the dialog
+// has taken the answer.
+void WaitForPage(CTWDBDialog* dialog) {
+  EXPECT_TRUE(jxtest::PollUntil([&] { return !dialog->IsWaitingForPage(); }, [] { JxPumpMessages(); }));
+}
+
 const char* const kCategories =
     "<qdl><list><CAT name=\"Music\" id=\"10\"><CAT name=\"Rock\" id=\"11\"/></CAT>"
     "<CAT name=\"Transitions\" id=\"transition\"/></list></qdl>";
@@ -329,6 +336,7 @@ TEST_F(ContentLibraryDialog, TheTreeAndTheTilesComeFromTheCatalogue) {
   const int pageSize = dialog->PageSize();
   ASSERT_GT(pageSize, 0);
   dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
   EXPECT_EQ(ItemCount(dialog->ResultList()), 6);
   EXPECT_EQ(dialog->ItemOf(dialog->ResultList()->GetChildItem(JXTLI_ROOT))->name, "Song 1");
   const std::string path = WindowText(GetDlgItem(dialog->GetSafeHwnd(), 2603));
@@ -336,16 +344,54 @@ TEST_F(ContentLibraryDialog, TheTreeAndTheTilesComeFromTheCatalogue) {
   dialog->DestroyWindow();
 }
 
+TEST_F(ContentLibraryDialog, WhileAPageLoadsTheDialogShowsItWaitsAndAnotherChoiceReplacesIt) {
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Page(2, 2, "Slow"),
+                              .stallAfter = 5},
+                             {.method = "GET", .path = "/ocl.php", .query = "catID=transition",
+                              .body = Page(3, 3, "Fade")},
+                             {.method = "GET", .path = "/ocl.php", .query = "catID=10", .status = 404}}));
+  auto dialog = Open();
+  HWND status = GetDlgItem(dialog->GetSafeHwnd(), 1518);
+  HWND next = GetDlgItem(dialog->GetSafeHwnd(), 2676);
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  ASSERT_TRUE(dialog->IsWaitingForPage());
+  EXPECT_FALSE(IsWindowEnabled(next));
+  // (The timer of the modal library pulses the wait picture meanwhile.)
+  JxPumpMessages();
+  EXPECT_TRUE(dialog->IsWaitingForPage());
+  EXPECT_EQ(ItemCount(dialog->ResultList()), 0);
+  // The user picks another category: the stalled page is given up.
+  ASSERT_TRUE(dialog->SelectCategory("transition"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  ASSERT_EQ(ItemCount(dialog->ResultList()), 3);
+  EXPECT_EQ(dialog->ItemOf(dialog->ResultList()->GetChildItem(JXTLI_ROOT))->name, "Fade 1");
+  EXPECT_EQ(WindowText(status), "");
+  EXPECT_FALSE(dialog->ListSubclass().HasWaitPicture());
+  EXPECT_NE(WindowText(GetDlgItem(dialog->GetSafeHwnd(), 2603)).find("1 - 3 of 3"), std::string::npos);
+  // A failed answer ends the waiting with an empty list.
+  ASSERT_TRUE(dialog->SelectCategory("10"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  EXPECT_EQ(ItemCount(dialog->ResultList()), 0);
+  EXPECT_EQ(WindowText(status), "");
+  EXPECT_FALSE(IsWindowEnabled(next));
+  dialog->DestroyWindow();
+}
+
 TEST_F(ContentLibraryDialog, AnEmptySearchIsRefusedAndATypedOneAsksTheCatalogue) {
   server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "search=beach", .body = Page(2, 2, "Beach")}}));
   auto dialog = Open();
   dialog->OnStartSearch();
+  WaitForPage(dialog.get());
   ASSERT_FALSE(dialog->Messages().empty());
   EXPECT_EQ(dialog->Messages().back(), "#2613");
   HWND edit = GetDlgItem(dialog->GetSafeHwnd(), 2601);
   SetWindowText(edit, "beach");
   SendMessage(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(2601, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
   dialog->OnStartSearch();
+  WaitForPage(dialog.get());
   EXPECT_EQ(ItemCount(dialog->ResultList()), 2);
   EXPECT_STREQ(ProgramSettings.OclLastSearchString, "beach");
   dialog->DestroyWindow();
@@ -356,6 +402,7 @@ TEST_F(ContentLibraryDialog, ClicksMarkTilesAndStartAPreview) {
   auto dialog = Open();
   ASSERT_TRUE(dialog->SelectCategory("11"));
   dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
   CJXTreeListBaseV1_13* list = dialog->ResultList();
   HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
   HJXTLITEM second = list->GetNextSiblingItem(first);
@@ -484,6 +531,7 @@ TEST_F(ContentLibraryDialog, ARequestStartsInItsKindsCategory) {
   EXPECT_EQ(dialog->SearchRecord().searchText, "*.*");
   EXPECT_EQ(dialog->SearchRecord().searchMethod, 1);
   EXPECT_EQ(dialog->Request().kind, 0);  // applied once
+  WaitForPage(dialog.get());
   EXPECT_EQ(ItemCount(dialog->ResultList()), 1);
   dialog->DestroyWindow();
 }
@@ -500,16 +548,19 @@ TEST_F(ContentLibraryDialog, AFullLastPageLeavesContinueOffAndBackGoesToTheStart
                               .body = Page(2 * size, size, "B")}}));
   ASSERT_TRUE(dialog->SelectCategory("11"));
   dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
   HWND next = GetDlgItem(dialog->GetSafeHwnd(), 2676);
   HWND back = GetDlgItem(dialog->GetSafeHwnd(), 2677);
   EXPECT_TRUE(IsWindowEnabled(next));
   EXPECT_FALSE(IsWindowEnabled(back));
   dialog->OnContinue();
+  WaitForPage(dialog.get());
   EXPECT_EQ(dialog->PageStart(), size + 1);
   EXPECT_EQ(dialog->ItemOf(dialog->ResultList()->GetChildItem(JXTLI_ROOT))->name, "B 1");
   EXPECT_FALSE(IsWindowEnabled(next));
   EXPECT_TRUE(IsWindowEnabled(back));
   dialog->OnBack();
+  WaitForPage(dialog.get());
   EXPECT_EQ(dialog->PageStart(), 1);
   EXPECT_FALSE(IsWindowEnabled(back));
   dialog->DestroyWindow();
@@ -702,6 +753,7 @@ TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack)
                              GetWindowText(GetDlgItem(dialog->GetSafeHwnd(), 1518), status, sizeof(status));
                              text = status;
                              dialog->RefreshContent(true);
+                             WaitForPage(dialog);
                              cleared = !dialog->ListSubclass().HasWaitPicture();
                              // The pointer rests on the tile: its tip after ten ticks, gone off it.
                              CJXTreeListBaseV1_13* list = dialog->ResultList();
@@ -750,6 +802,7 @@ TEST_F(ContentLibraryModal, MoreFadesOpensTheLibraryAtItsTransitions) {
                              CTWDBDialog* dialog = CTWDBDialog::OpenDialog();
                              ASSERT_NE(dialog, nullptr);
                              category = dialog->SearchRecord().category;
+                             WaitForPage(dialog);
                              items = ItemCount(dialog->ResultList());
                            },
                            [](HWND window) { PostMessage(window, WM_COMMAND, IDCANCEL, 0); }});
