@@ -27,6 +27,7 @@
 #include "platform/win/Time.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/EventWorkerThread.h"
+#include "tv/recorder/VideoRecorder.h"
 
 namespace {
 
@@ -687,7 +688,11 @@ HRESULT CBDACaptureCtrl::Run() {
   }
   m_bRunning = 1;
   if (m_pTIF) m_pTIF->Stop();
-  return UpdateDeviceSettings();
+  const HRESULT tuned = UpdateDeviceSettings();
+  // A graph that only collects the guide's sections shows nothing.
+  if (!(m_nPreviewFlags & GRAPH_EPG_ONLY) && (m_nMappedVideoPid >= 0 || m_nMappedAudioPid >= 0))
+    vrec::StartRecorderFilterGraph();
+  return tuned;
 }
 
 HRESULT CBDACaptureCtrl::Stop() {
@@ -695,6 +700,7 @@ HRESULT CBDACaptureCtrl::Stop() {
   m_pMediaControl->Pause();
   const HRESULT hr = m_pMediaControl->Stop();
   m_bRunning = FAILED(hr) ? 1 : 0;
+  vrec::StopRecorderFilterGraph();
   return hr;
 }
 
@@ -1018,6 +1024,7 @@ void CBDACaptureCtrl::SwitchChannel(int index, bool fromChannelMap) {
     return;
   }
   EndTempEventThread();
+  vrec::StopRecorderFilterGraph();
   Log("StopFiltergraph needs: %d ms\n", since(t0));
   if (m_pVideoExporteur) {
     const Clock::time_point t = Clock::now();
@@ -1042,6 +1049,7 @@ void CBDACaptureCtrl::SwitchChannel(int index, bool fromChannelMap) {
       m_pVideoExporteur = nullptr;
     } else {
       Log("m_pVideoExporteur->InitWriter needs: %d ms\n", since(t));
+      vrec::StartRecorderFilterGraph();
       Log("StartFilterGraph needs: %d ms\n", since(t));
     }
   }

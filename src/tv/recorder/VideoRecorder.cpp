@@ -325,6 +325,10 @@ bool CRecorder::IsDigitalSource() { return m_pCapture && m_pCapture->GetDvbNetwo
 
 bool CRecorder::IsRecording() { return m_pCapture && m_pCapture->IsCapturing(); }
 
+void CRecorder::SetFilterGraphRunning(bool running) {
+  if (m_bFilterGraphRunning.exchange(running) != running && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 bool CRecorder::IsDeviceReady() const { return m_pCapture && m_pCapture->IsDeviceReady(); }
 
 double CRecorder::RecordedSeconds() { return m_pCapture ? m_pCapture->RecordedSeconds() : 0.0; }
@@ -1360,6 +1364,14 @@ namespace vrec {
 CRecorder* GetRecorderWindow() { return g_recorder && g_recorder->m_hWnd ? g_recorder : nullptr; }
 
 bool IsRecorderWindowActive() { return GetRecorderWindow() != nullptr; }
+
+void StartRecorderFilterGraph() {
+  if (CRecorder* recorder = GetRecorderWindow()) recorder->SetFilterGraphRunning(true);
+}
+
+void StopRecorderFilterGraph() {
+  if (CRecorder* recorder = GetRecorderWindow()) recorder->SetFilterGraphRunning(false);
+}
 
 bool IsRecorderInTvOrVcrMode() {
   return IsRecorderWindowActive() && (ProgramSettings.VidRecMCStartMode == 1 || ProgramSettings.VidRecMCStartMode == 2);

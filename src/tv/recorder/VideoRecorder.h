@@ -9,6 +9,7 @@
 // from and whether the tuner's sound reaches the sound card.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -198,6 +199,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // started five steps, or "Off" while muted.
   void ShowVolume();
   bool IsDeviceReady() const;
+  // Whether the capture graph of the device runs, as its controller last
+  // said; a change redraws the picture.
+  bool IsFilterGraphRunning() const { return m_bFilterGraphRunning.load(); }
+  void SetFilterGraphRunning(bool running);
   // Closing: false keeps the window open.
   bool CloseRecorder();
   void OnCloseRequest();
@@ -441,6 +446,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool m_bInitialised = false;
   bool m_bDragging = false;
   bool m_bChannelListShown = false;
+  // Told by the device's controller, possibly from its own thread.
+  std::atomic<bool> m_bFilterGraphRunning{false};
   bool m_bChannelListHiddenByMinimise = false;
   bool m_bMenuOpen = false;
   POINT m_DragGrab{};
@@ -463,6 +470,10 @@ namespace vrec {
 
 // The open recorder window, else null.
 CRecorder* GetRecorderWindow();
+// The capture graph of the recorder's device started or stopped; nothing
+// without a recorder window.
+void StartRecorderFilterGraph();
+void StopRecorderFilterGraph();
 bool IsRecorderWindowActive();
 // Active and on the TV or VCR page.
 bool IsRecorderInTvOrVcrMode();
