@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -144,6 +146,50 @@ TEST_F(DriveMenuTest, TheDriveMenuOffersTheUsersFilesThenEachDriveByItsLetterAnd
   ASSERT_LT(card, roots.size());
   EXPECT_EQ(texts[dvd], std::string("[-") + static_cast<char>('C' + dvd - 1) + "-]  CD-ROM ");
   EXPECT_EQ(texts[card], std::string("[-") + static_cast<char>('C' + card - 1) + "-]  Removable Drive ");
+}
+
+TEST_F(DriveMenuTest, AFolderThatChangedIsClosedInTheFolderTreeAndShowsWhatItHoldsWhenOpenedAgain) {
+  CJXExplorerJxtlcFileList* tree = nullptr;
+  for (int32_t i = 0; CJXExplorerJxtlcFileList* list = config_->GetFileList(i); ++i)
+    if (list->GetExplorerViewMode() == kFileListTree) tree = list;
+  ASSERT_NE(tree, nullptr);
+  fs::create_directories(dir_ / "Documents" / "Letters");
+  tree->ShowLocation("fs::" + dir_.string() + "/", nullptr);
+  JxPumpMessages();
+  CJX_JXTLCView* view = tree->GetView();
+  CJX_JXTLCViewItem* documents = tree->FindItemByPath((dir_ / "Documents").string());
+  ASSERT_NE(documents, nullptr);
+  ASSERT_TRUE(view->ExpandItem(documents, true, false));
+  JxPumpMessages();
+  auto children = [&] {
+    std::vector<std::string> names;
+    for (CJX_JXTLCViewItem* i = view->GetFirstItem(documents); i; i = view->GetNextSiblingItem(i))
+      names.push_back(i->GetText());
+    return names;
+  };
+  ASSERT_TRUE(view->IsItemExpanded(documents));
+  EXPECT_EQ(children(), std::vector<std::string>{"Letters"});
+  fs::create_directories(dir_ / "Documents" / "Bills");
+  config_->RefreshListsShowing("fs::" + (dir_ / "Documents").string() + "/");
+  JxPumpMessages();
+  EXPECT_FALSE(view->IsItemExpanded(documents));
+  ASSERT_TRUE(view->ExpandItem(documents, true, false));
+  JxPumpMessages();
+  std::vector<std::string> now = children();
+  std::sort(now.begin(), now.end());
+  EXPECT_EQ(now, (std::vector<std::string>{"Bills", "Letters"}));
+  // A folder the tree does not show changes nothing.
+  config_->RefreshListsShowing("fs::" + (dir_ / "elsewhere").string() + "/");
+  EXPECT_TRUE(view->IsItemExpanded(documents));
+  // Nor does one on the way to the folder the tree shows: that way stays open.
+  tree->ShowLocation("fs::" + (dir_ / "Documents" / "Bills").string() + "/", nullptr);
+  JxPumpMessages();
+  documents = tree->FindItemByPath((dir_ / "Documents").string());
+  ASSERT_NE(documents, nullptr);
+  ASSERT_TRUE(view->IsItemExpanded(documents));
+  config_->RefreshListsShowing("fs::" + (dir_ / "Documents").string() + "/");
+  EXPECT_TRUE(view->IsItemExpanded(documents));
+  EXPECT_NE(tree->FindItemByPath((dir_ / "Documents" / "Bills").string()), nullptr);
 }
 
 TEST_F(DriveMenuTest, ADriveChosenInTheDriveBoxIsShownInTheFileList) {

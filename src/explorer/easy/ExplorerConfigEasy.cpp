@@ -473,6 +473,26 @@ void CExplorerConfigEasy::RefreshListsShowing(const std::string& folder) {
   for (int32_t i = 0;; ++i) {
     CJXExplorerJxtlcFileList* list = GetFileList(i);
     if (!list) break;
+    if (list->GetExplorerViewMode() == kFileListTree) {
+      // A folder of the tree is closed and its rows let go, so that opening
+      // it reads what it holds now.
+      std::string path = folder.rfind("fs::", 0) == 0 ? folder.substr(4) : folder;
+      CJX_JXTLCViewItem* item = list->FindItemByPath(path);
+      while (!item && path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+        item = list->FindItemByPath(path);
+      }
+      // The way to the location the tree shows stays open.
+      const std::string shown = FolderKey(list->GetCurrentLocation().rfind("fs::", 0) == 0
+                                              ? list->GetCurrentLocation().substr(4)
+                                              : list->GetCurrentLocation());
+      const bool onTheWay = shown.size() > wanted.size() && shown.compare(0, wanted.size(), wanted) == 0;
+      if (item && list->GetView() && !onTheWay) {
+        list->GetView()->ExpandItem(item, false, false);
+        list->GetView()->DeleteChildren(item);
+      }
+      continue;
+    }
     const std::string& shown = list->GetCurrentLocation();
     const std::string plain = FolderKey(shown.rfind("fs::", 0) == 0 ? shown.substr(4) : shown);
     if (plain == wanted) list->Refresh();
