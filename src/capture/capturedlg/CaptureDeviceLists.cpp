@@ -26,19 +26,6 @@ bool IsSoundDevice(IMoniker* moniker) {
   return IsPcmAudioCaptureDevice(moniker);
 }
 
-// A device that delivers DV: the SD or long-play DV subtype of whatever
-// major type, or high-definition DV interleaved.
-bool OffersDvFormat(IMoniker* moniker) {
-  AM_MEDIA_TYPE pattern{};
-  for (const GUID& subtype : {MEDIASUBTYPE_dvsd, MEDIASUBTYPE_dvsl}) {
-    pattern.subtype = subtype;
-    if (DeviceOffersMediaType(moniker, pattern)) return true;
-  }
-  pattern.majortype = MEDIATYPE_Interleaved;
-  pattern.subtype = MEDIASUBTYPE_dvhd;
-  return DeviceOffersMediaType(moniker, pattern);
-}
-
 }  // namespace
 
 std::string FormatDeviceKind(uint32_t kind, const GUID& category, bool dv) {
@@ -81,7 +68,7 @@ HRESULT FillVideoDeviceList(CComboBox* list, const GUID& category, CDirectShowCo
     const uint32_t kind = GetCaptureDeviceFlags(moniker.Get());
     const bool on1394 = ((kind >> 4) & 0xF) == 8;
     if (dvOnly && !on1394) continue;
-    if (!dvOnly && on1394 && ((kind & 0xF00) == 0x200 || OffersDvFormat(moniker.Get()))) continue;
+    if (!dvOnly && on1394 && ((kind & 0xF00) == 0x200 || IsDVDevice(moniker.Get()))) continue;
     std::string text = GetMonikerFriendlyName(moniker.Get()) + FormatDeviceKind(kind, category, dvOnly);
     if (!open.empty() && DeviceIdentity(moniker.Get()) == open) text += " *";
     AddDeviceEntry(list, text, reinterpret_cast<LONG_PTR>(moniker.Detach()));

@@ -192,13 +192,16 @@ bool DeviceOffersMediaType(IMoniker* moniker, AM_MEDIA_TYPE pattern) {
 }
 
 bool IsDVDevice(IMoniker* moniker) {
-  for (const GUID& subtype : {MEDIASUBTYPE_dvsd, MEDIASUBTYPE_dvsl, MEDIASUBTYPE_dvhd}) {
-    AM_MEDIA_TYPE pattern{};
-    pattern.majortype = MEDIATYPE_Interleaved;
+  // SD and long-play DV count under any major type (a camcorder may offer
+  // them as video or interleaved); high-definition DV only interleaved.
+  AM_MEDIA_TYPE pattern{};
+  for (const GUID& subtype : {MEDIASUBTYPE_dvsd, MEDIASUBTYPE_dvsl}) {
     pattern.subtype = subtype;
     if (DeviceOffersMediaType(moniker, pattern)) return true;
   }
-  return false;
+  pattern.majortype = MEDIATYPE_Interleaved;
+  pattern.subtype = MEDIASUBTYPE_dvhd;
+  return DeviceOffersMediaType(moniker, pattern);
 }
 
 bool IsPcmAudioCaptureDevice(IMoniker* moniker) {

@@ -21,6 +21,7 @@
 #include "../cmixer/TvCardMixer.h"
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
+#include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "audio/output/MixerStrips.h"
 #include "core/memory/ProgramBase.h"
@@ -213,6 +214,39 @@ TEST_F(CaptureEngineTest, TheListsShowTheDevicesAndTheCardsRecordingSources) {
   EXPECT_EQ(sources, (std::vector<std::pair<std::string, DWORD_PTR>>{{"Line In", 0x01}, {"TV Tuner", 0x11}, {"Microphone", 0x21}}));
   engine->CloseDevice();
   engine->Release();
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+// A DV camcorder on IEEE 1394 is the DV recording's device, never the
+// recorder's: neither listed nor taken as the first device, whether it offers
+// its DV as video or interleaved.
+TEST_F(CaptureEngineTest, ADvCamcorderIsNeitherListedNorTakenAsTheFirstDevice) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "recorder", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+  CComboBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | CBS_DROPDOWNLIST, RECT{0, 0, 100, 60}, &parent, 77));
+  for (const char* media : {"video/dvsd", "video/dvsl", "interleaved/dvsd"}) {
+    SCOPED_TRACE(media);
+    // Its file name sorts before the card's, so it would come first.
+    Describe("camcorder", std::string("[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\nMedia=") +
+                              media + "\nTape=1\nSource=card.yuv\nFrameRate=25\n");
+    auto* engine = new CCaptureEngine();
+    engine->AddRef();
+    engine->FillDeviceList(&list, nullptr, false);
+    std::vector<std::string> listed;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CString text;
+      list.GetLBText(i, text);
+      listed.emplace_back(static_cast<LPCTSTR>(text));
+    }
+    EXPECT_EQ(listed, std::vector<std::string>{"Simulated TV Card"});
+    IMoniker* first = engine->FindVideoDevice("");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetMonikerFriendlyName(first), "Simulated TV Card");
+    first->Release();
+    engine->Release();
+  }
   list.DestroyWindow();
   parent.DestroyWindow();
 }

@@ -10,6 +10,7 @@
 #include "outside/devices/UdevNames.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DShow.h"
 #include "platform/media/dshow/FilterBase.h"
 
 namespace {
@@ -182,6 +183,27 @@ TEST_F(DeviceIdentification, WhatADeviceDeliversIsReadFromItsCapturePins) {
   EXPECT_FALSE(IsPcmAudioCaptureDevice(MonikerOf(videoAudio).Get()));
   videoAudio.friendlyName = "tv video in";  // the test is case-sensitive
   EXPECT_TRUE(IsPcmAudioCaptureDevice(MonikerOf(videoAudio).Get()));
+}
+
+// SD and long-play DV make a DV device under any major type; high-definition
+// DV only when interleaved.
+TEST_F(DeviceIdentification, ADvDeviceOffersSdOrLongPlayDvOfAnyTypeOrInterleavedHdDv) {
+  struct Case {
+    GUID major;
+    GUID subtype;
+    bool dv;
+  };
+  const Case cases[] = {
+      {MEDIATYPE_Interleaved, MEDIASUBTYPE_dvsd, true}, {MEDIATYPE_Video, MEDIASUBTYPE_dvsd, true},
+      {MEDIATYPE_Video, MEDIASUBTYPE_dvsl, true},       {MEDIATYPE_Interleaved, MEDIASUBTYPE_dvhd, true},
+      {MEDIATYPE_Video, MEDIASUBTYPE_dvhd, false},      {MEDIATYPE_Interleaved, MEDIASUBTYPE_YUY2, false},
+  };
+  for (const Case& c : cases) {
+    const JxCaptureDevice camcorder =
+        Fixture(CLSID_VideoInputDeviceCategory, "DV Camcorder", FirewireCamcorder(), {JxMediaType(c.major, c.subtype)});
+    EXPECT_EQ(IsDVDevice(MonikerOf(camcorder).Get()), c.dv)
+        << (c.major == MEDIATYPE_Video ? "video " : "interleaved ") << &c - cases;
+  }
 }
 
 TEST_F(DeviceIdentification, DevicesAreMatchedAcrossCategories) {
