@@ -436,17 +436,23 @@ bool CVideoRecorderBottomBar::HandleKey(UINT message, WPARAM key) {
         case VK_UP:
         case VK_DOWN:
           return false;
+        // Outside the TV page the keys skip one step as << and >> do;
+        // without the step the position would stay where it is.
         case VK_PRIOR:
-          if (tvPage)
+          if (tvPage) {
             ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_DOWN, 0);
-          else
+          } else {
+            --m_nSkipCount;
             SkipOrShuttle(TIMER_SKIP_BACK);
+          }
           return true;
         case VK_NEXT:
-          if (tvPage)
+          if (tvPage) {
             ::PostMessage(m_hWnd, WM_COMMAND, IDC_BAR_CHANNEL_UP, 0);
-          else
+          } else {
+            ++m_nSkipCount;
             SkipOrShuttle(TIMER_SKIP_FORWARD);
+          }
           return true;
         case VK_HOME:
           if (ProjektInfo* project = m_pRecorder->ActiveProject();
@@ -485,24 +491,79 @@ bool CVideoRecorderBottomBar::OnRemoteCommand(int type, int phase) {
   auto release = [this](int id) {
     if (HWND button = ::GetDlgItem(m_hWnd, id)) ::PostMessage(button, WM_LBUTTONUP, 0, 0);
   };
+  // The buttons that Ok presses and releases when they have the focus.
+  auto focusedHoldButton = [this]() -> int {
+    const HWND focus = ::GetFocus();
+    for (int id : {IDC_BAR_FORWARD, IDC_BAR_REWIND, IDC_BAR_VOLUME_UP, IDC_BAR_VOLUME_DOWN})
+      if (HWND button = ::GetDlgItem(m_hWnd, id); button && button == focus) return id;
+    return 0;
+  };
+  // A skip from the remote moves one step, as the on-screen buttons do.
+  auto skip = [this](bool forward) {
+    m_nSkipCount += forward ? 1 : -1;
+    SkipOrShuttle(forward ? TIMER_SKIP_FORWARD : TIMER_SKIP_BACK);
+  };
+  // While the programme guide is open only the sound's commands reach the bar.
+  if (IsEPGDialogWindow() && type != kRemoteVolumeUp && type != kRemoteVolumeDown && type != kRemoteMute)
+    return false;
   const int32_t state = m_pRecorder->GetRecorderState();
-  // Only the held commands act on their release.
-  if (phase == kRemoteRelease && type != kRemoteVolumeUp && type != kRemoteVolumeDown)
-    return type == kRemoteChannelUp || type == kRemoteChannelDown || type == kRemoteMute || type == kRemoteExit ||
-           type == kRemoteStop || type == kRemoteRecord || (type >= kRemoteDigitOne && type <= kRemoteDigitNine);
+  if (phase == kRemoteRelease) {
+    switch (type) {
+      case kRemoteVolumeUp:
+        release(IDC_BAR_VOLUME_UP);
+        return true;
+      case kRemoteVolumeDown:
+        release(IDC_BAR_VOLUME_DOWN);
+        return true;
+      case kRemoteRewind:
+        release(IDC_BAR_REWIND);
+        return true;
+      case kRemoteForward:
+        release(IDC_BAR_FORWARD);
+        return true;
+      case kRemoteOk:
+        if (const int id = focusedHoldButton()) {
+          release(id);
+          return true;
+        }
+        return false;
+      default:
+        // Only the held commands act on their release.
+        return type == kRemoteChannelUp || type == kRemoteChannelDown || type == kRemoteMute ||
+               type == kRemoteExit || type == kRemoteStop || type == kRemoteRecord || type == kRemotePlay ||
+               type == kRemotePause || type == kRemoteSkipPrev || type == kRemoteSkipNext ||
+               (type >= kRemoteDigitOne && type <= kRemoteDigitNine);
+    }
+  }
   switch (type) {
     case kRemoteVolumeUp:
-    case kRemoteVolumeDown: {
-      const int id = type == kRemoteVolumeUp ? IDC_BAR_VOLUME_UP : IDC_BAR_VOLUME_DOWN;
-      if (phase == kRemoteRelease)
-        release(id);
-      else
-        press(id);
+      press(IDC_BAR_VOLUME_UP);
       return true;
-    }
+    case kRemoteVolumeDown:
+      press(IDC_BAR_VOLUME_DOWN);
+      return true;
+    case kRemoteRewind:
+      press(IDC_BAR_REWIND);
+      return true;
+    case kRemoteForward:
+      press(IDC_BAR_FORWARD);
+      return true;
+    case kRemoteOk:
+      if (const int id = focusedHoldButton()) {
+        press(id);
+        return true;
+      }
+      return false;
     case kRemoteChannelUp:
     case kRemoteChannelDown:
-      if (IsLiveState(state)) StepChannel(type == kRemoteChannelUp);
+      if (IsLiveState(state))
+        StepChannel(type == kRemoteChannelUp);
+      else if (IsTransportState(state))
+        skip(type == kRemoteChannelUp);
+      return true;
+    case kRemoteSkipPrev:
+    case kRemoteSkipNext:
+      skip(type == kRemoteSkipNext);
       return true;
     case kRemoteMute:
       ToggleMute();
@@ -510,8 +571,20 @@ bool CVideoRecorderBottomBar::OnRemoteCommand(int type, int phase) {
     case kRemoteExit:
       OnBack();
       return true;
+    case kRemotePlay:
+      OnPlayPause();
+      return true;
+    case kRemotePause:
+      if (IsLiveState(state))
+        OnTimeshift();
+      else
+        OnPlayPause();
+      return true;
     case kRemoteStop:
-      if (state == RECSTATE_ANALOG_RECORD || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD) OnRecord();
+      if (state == RECSTATE_ANALOG_RECORD || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD)
+        OnRecord();
+      else
+        OnStop();
       return true;
     case kRemoteRecord:
       OnRecord();

@@ -75,8 +75,14 @@ enum RecorderRemoteCommand {
   kRemoteMute = 18,
   kRemoteDigitOne = 20,
   kRemoteDigitNine = 28,
+  kRemotePlay = 39,
+  kRemoteRewind = 40,
+  kRemoteForward = 41,
+  kRemotePause = 42,
   kRemoteStop = 43,
   kRemoteRecord = 44,
+  kRemoteSkipPrev = 45,
+  kRemoteSkipNext = 46,
 };
 // The phase of a repeating command's release.
 constexpr int kRemoteRelease = -1;

@@ -924,7 +924,9 @@ namespace {
 
 // The VCR bar's transport on a running timeshift: each click on >> moves
 // the START marker 30 s on at once, a skip that would end less than 40 s
-// before the recorded end does nothing, << stops at the start, and the
+// before the recorded end does nothing, << stops at the start, PageDown and
+// PageUp and the remote's skip, channel, forward and rewind keys skip the
+// same way, and the
 // slider goes to its share of the recording, shown on the time display.
 TEST_F(RecorderWindowTest, VcrTransportSkipsAndSeeksInTheTimeshift) {
   CRecorder* recorder = OpenOn(2);
@@ -949,6 +951,35 @@ TEST_F(RecorderWindowTest, VcrTransportSkipsAndSeeksInTheTimeshift) {
   Tap(IDC_BAR_REWIND);
   Tap(IDC_BAR_REWIND);
   EXPECT_EQ(0, GetStartMarkerPos(project));
+  Wait(510);
+  EXPECT_EQ(0, bar->SkipPhase());
+  // PageDown and PageUp skip as >> and << do.
+  ::PostMessage(bar->m_hWnd, WM_KEYDOWN, VK_NEXT, 0);
+  Pump();
+  EXPECT_EQ(30 * rate, GetStartMarkerPos(project));
+  ::PostMessage(bar->m_hWnd, WM_KEYDOWN, VK_PRIOR, 0);
+  Pump();
+  EXPECT_EQ(0, GetStartMarkerPos(project));
+  // So do the remote's skip keys, its channel keys off the live picture, and
+  // a short press of its forward and rewind keys.
+  struct Step {
+    int type;
+    int32_t seconds;
+  } steps[] = {{kRemoteSkipNext, 30}, {kRemoteSkipPrev, 0}, {kRemoteChannelUp, 30}, {kRemoteChannelDown, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.type);
+    EXPECT_TRUE(bar->OnRemoteCommand(step.type, 0));
+    EXPECT_TRUE(bar->OnRemoteCommand(step.type, kRemoteRelease));
+    EXPECT_EQ(step.seconds * rate, GetStartMarkerPos(project));
+  }
+  for (const Step& step : {Step{kRemoteForward, 30}, Step{kRemoteRewind, 0}}) {
+    SCOPED_TRACE(step.type);
+    EXPECT_TRUE(bar->OnRemoteCommand(step.type, 0));
+    Pump();
+    EXPECT_TRUE(bar->OnRemoteCommand(step.type, kRemoteRelease));
+    Pump();
+    EXPECT_EQ(step.seconds * rate, GetStartMarkerPos(project));
+  }
   Wait(510);
   EXPECT_EQ(0, bar->SkipPhase());
 
