@@ -8,12 +8,16 @@
 
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/SCtrlPaint.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
 #include "model/records/Lookups.h"
 #include "platform/win/Time.h"
 #include "records/Sample.h"
 
 namespace {
+// The arranger flags of a track armed for recording.
+constexpr uint32_t kTrackArmedForRecording = 0x10000100u;
+
 
 bool Lit(int32_t threshold, int32_t level) { return level > 0 && threshold <= level; }
 
@@ -344,6 +348,10 @@ void ForgetMeterModels(const void* owner) {
   Models().erase(owner);
 }
 
+bool IsTrackMeterLeftToRecording(const SampleInfo* track) {
+  return track && (track->si_TrackFlags & kTrackArmedForRecording) && AudioRecordingMetersArmedTracks();
+}
+
 void SetMeterLevels(ProjektInfo* project, int32_t trackNumber, int32_t left, int32_t right, uint32_t time) {
   if (!project) return;
   if (time == 0) time = timeGetTime();
@@ -354,7 +362,7 @@ void SetMeterLevels(ProjektInfo* project, int32_t trackNumber, int32_t left, int
     return;
   }
   SampleInfo* track = GetTrackAtIndex(project, trackNumber);
-  if (!track) return;
+  if (!track || IsTrackMeterLeftToRecording(track)) return;
   if (track->si_Channels == 2) {
     FeedMeterLevel(GetTrackMeter(project, track, 0), left, time);
     FeedMeterLevel(GetTrackMeter(project, track, 1), right, time);

@@ -61,6 +61,10 @@ struct SampleInfo;
 // (selector 0; null without a mix master), made on first use and kept until
 // forgotten with their owner.
 MeterModel* GetTrackMeter(ProjektInfo* project, SampleInfo* track, int32_t channel);
+// While a recording runs whose window shows the armed tracks' levels, the
+// mixer's meters leave those tracks (arranger flags 0x10000100) out: they
+// are fed nothing, neither fall nor are drawn.
+bool IsTrackMeterLeftToRecording(const SampleInfo* track);
 MeterModel* GetMasterMeter(ProjektInfo* project, int32_t channel, int32_t selector);
 void ForgetMeterModels(const void* owner);
 // Levels for a track (by its number in the project's order) or, with -1,

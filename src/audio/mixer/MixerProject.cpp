@@ -715,7 +715,7 @@ constexpr uint32_t kTrackStatePending = 0x80000000u;
 bool AnyMeterLevel(MixerPanelBlock* b, ProjektInfo* project) {
   int32_t level = 0;
   for (StripEntry& e : b->strips) {
-    if (!e.track || !(e.strip->state & SCST_VISIBLE)) continue;
+    if (!e.track || !(e.strip->state & SCST_VISIBLE) || IsTrackMeterLeftToRecording(e.track)) continue;
     for (int32_t ch = 0; ch < 2; ++ch) {
       ReadMeterModel(GetTrackMeter(project, e.track, ch), &level, nullptr, nullptr);
       if (level > 0) return true;
@@ -737,7 +737,7 @@ bool RefreshProjectMeters(ProjektInfo* project, bool always) {
   if (!b || (!always && !arrived && !AnyMeterLevel(b, project))) return false;
   // Every level falls by its decay first, then the meters show it.
   for (StripEntry& e : b->strips) {
-    if (!e.track || !(e.strip->state & SCST_VISIBLE)) continue;
+    if (!e.track || !(e.strip->state & SCST_VISIBLE) || IsTrackMeterLeftToRecording(e.track)) continue;
     for (int32_t ch = 0; ch < 2; ++ch) DecayMeterLevel(GetTrackMeter(project, e.track, ch), -1);
   }
   for (int32_t ch = 0; ch < 2; ++ch) DecayMeterLevel(GetMasterMeter(project, ch, 0), -1);
@@ -750,7 +750,7 @@ void RedrawMixerMeters(ProjektInfo* project) {
   MixerPanelBlock* b = BlockOf(project);
   if (!b || !b->panel.drawDC) return;
   for (StripEntry& e : b->strips) {
-    if (!e.track || !(e.strip->state & SCST_VISIBLE)) continue;
+    if (!e.track || !(e.strip->state & SCST_VISIBLE) || IsTrackMeterLeftToRecording(e.track)) continue;
     // A track whose mute or solo state is still pending shows greyed meters.
     const bool greyed = (e.track->si_TrackFlags & kTrackStatePending) != 0;
     for (int32_t ch = 0; ch < 2; ++ch)

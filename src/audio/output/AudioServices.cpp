@@ -86,6 +86,11 @@ AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track) {
   return services.inputRingOfTrack ? services.inputRingOfTrack(projekt, track) : nullptr;
 }
 
+bool AudioRecordingMetersArmedTracks() {
+  const AudioServices& services = GetAudioServices();
+  return services.recordingMetersArmedTracks && services.recordingMetersArmedTracks();
+}
+
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path) {
   const AudioServices& services = GetAudioServices();
   if (!path || !services.showFileDialog) return false;

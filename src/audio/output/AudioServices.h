@@ -38,6 +38,9 @@ struct AudioServices {
   // The input ring of the recording device a track records from; null when
   // it has none.
   AudioInputRing* (*inputRingOfTrack)(ProjektInfo* projekt, SampleInfo* track) = nullptr;
+  // An audio recording runs whose window shows the levels of the tracks
+  // armed for it: the mixer's meters leave those tracks out.
+  bool (*recordingMetersArmedTracks)() = nullptr;
   // The movie's first master chain (MasterChains.h): whether it has one,
   // and one block through it into `bus` (`bytes` bytes in chain format
   // `format`), its input pulled through `fill`. Below 0: the chain failed
@@ -130,6 +133,7 @@ int32_t AudioRunMasterInputChain(ProjektInfo* projekt, int32_t format, void* bus
 bool AudioRunMasterOutputChain(ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes);  // false
 void AudioRelocateMidiOutput(ProjektInfo* projekt, int32_t from, int32_t to);  // nothing: no MIDI output
 AudioInputRing* AudioInputRingOfTrack(ProjektInfo* projekt, SampleInfo* track);  // none
+bool AudioRecordingMetersArmedTracks();  // false: no recording runs
 bool AudioShowFileDialog(const char* title, const char* filter, std::string* path);  // false: cancelled
 void AudioStartEffectChains(ProjektInfo* projekt, uint32_t flags);      // nothing: no effects
 void AudioStopEffectChains(ProjektInfo* projekt, uint32_t flags);       // nothing

@@ -1,12 +1,20 @@
 #include "capture/recordbex/RecordBexInstall.h"
 
 #include "arranger/dialogs/DialogTrackViews.h"
+#include "audio/output/AudioServices.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "capture/decisions/DecisionDialogs.h"
+#include "capture/recordbex/RecordBex.h"
 #include "capture/recordbex/RecordWindow.h"
+#include "core/memory/ProgramBase.h"
 
 void InstallRecordBexServices() {
+  // The recording window meters the armed tracks unless playback was
+  // engaged by the option word's bit 0x8.
+  AudioServices audio = GetAudioServices();
+  audio.recordingMetersArmedTracks = [] { return IsRecording && !(InitialSettings.flags & 0x8u); };
+  SetAudioServices(audio);
   PreviewServiceSlot().Update([](PreviewServices& services) {
     services.showRecordDecisionDialog = [] { ShowRecordDecisionDialog(); };
     // The project the preview plays for the recording is still loaded.

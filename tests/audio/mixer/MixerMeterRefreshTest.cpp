@@ -12,6 +12,7 @@
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindowFixture.h"
+#include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
 #include "records/Sample.h"
 
@@ -154,6 +155,52 @@ TEST_F(MixerMeterRefreshTest, APendingTrackShowsGreyedMeters) {
   Track(1)->si_TrackFlags &= ~0x80000000u;
   MixerMeterTick();
   EXPECT_FALSE(TrackMeterControl(1, 0)->meterFlags & METERCTRL_GREYED_LOOK);
+}
+
+// While a recording runs whose window shows the armed tracks' levels, the
+// mixer leaves those tracks' meters alone: fed nothing, not let fall, not
+// drawn; the other tracks and the master go on. A recording that leaves the
+// levels to the mixer, or none at all, meters every track.
+TEST_F(MixerMeterRefreshTest, ARecordingTakesTheMetersOfTheTracksArmedForIt) {
+  static bool recordingTakesMeters = false;
+  AudioServices audio = GetAudioServices();
+  audio.recordingMetersArmedTracks = [] { return recordingTakesMeters; };
+  const AudioServices before = SetAudioServices(audio);
+  struct Case {
+    uint32_t armed;
+    bool recording;
+    bool leftOut;
+  };
+  for (const Case& c : {Case{0x100u, true, true}, Case{0x10000000u, true, true}, Case{0x100u, false, false},
+                        Case{0u, true, false}}) {
+    ResetProjectPeaks(movie_);
+    SetMeterLevelsNow(movie_, 1, 15000, 15000);
+    NoteMixerLevelsArrived();
+    MixerMeterTick();
+    const double shownBefore = TrackMeterControl(1, 0)->level;
+    const int32_t levelBefore = Level(TrackMeter(1, 0));
+    ASSERT_GT(levelBefore, 0);
+    Track(1)->si_TrackFlags |= c.armed;
+    recordingTakesMeters = c.recording;
+    SetMeterLevelsNow(movie_, 1, 30000, 30000);
+    SetMeterLevelsNow(movie_, 0, 20000, 20000);
+    SetMeterLevelsNow(movie_, -1, 20000, 20000);
+    NoteMixerLevelsArrived();
+    MixerMeterTick();
+    EXPECT_EQ(Level(TrackMeter(0, 0)), 18000) << c.armed << c.recording;
+    EXPECT_EQ(Level(GetMasterMeter(movie_, 0, 0)), 18000) << c.armed << c.recording;
+    if (c.leftOut) {
+      EXPECT_EQ(Level(TrackMeter(1, 0)), levelBefore) << c.armed;
+      EXPECT_EQ(Level(TrackMeter(1, 1)), levelBefore) << c.armed;
+      EXPECT_EQ(TrackMeterControl(1, 0)->level, shownBefore) << c.armed;
+    } else {
+      EXPECT_EQ(Level(TrackMeter(1, 0)), 27000) << c.armed << c.recording;
+      EXPECT_GT(TrackMeterControl(1, 0)->level, shownBefore) << c.armed << c.recording;
+    }
+    Track(1)->si_TrackFlags &= ~c.armed;
+  }
+  recordingTakesMeters = false;
+  SetAudioServices(before);
 }
 
 // Playback hands levels over on a thread of its own while the window's
