@@ -142,6 +142,12 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
   config.root = root.c_str();
   config.user = "anna@example.org";
   config.password = "shot";
+  // The server first keeps the tree waiting.
+  const std::filesystem::path hold = jxtest::ScratchDir("album-shot-hold") / "folders";
+  std::filesystem::create_directories(hold.parent_path());
+  jxtest::WriteFileText(hold, "slow");
+  const std::string holdText = hold.string();
+  config.holdFoldersFile = holdText.c_str();
   setup(&config);
   WriteProgramIniString("ofva", "download_path", (jxtest::HomeDir() / "Album downloads").c_str());
   {
@@ -150,6 +156,13 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
     ASSERT_TRUE(dialog.Create(CJxZIRSyncDlg::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
     JxPumpMessages();
+    // While the server is asked the wait picture shows over the media.
+    for (int i = 0; i < 20; ++i) SendMessage(dialog.GetSafeHwnd(), WM_TIMER, CJxZIRSyncDlg::kBusyTimerId, 0);
+    run.Grab(dialog.GetSafeHwnd(), "-waiting");
+    std::error_code error;
+    std::filesystem::remove(hold, error);
+    // The tree is read in the background.
+    jxtest::PollUntil([&] { return !dialog.IsBuildingTree(); }, [] { JxPumpMessages(); });
     // The album Beach 2020 chosen in the tree, its media selected.
     CJXTreeListBaseV1_13* tree = dialog.TreeView();
     HJXTLITEM beach = 0;
@@ -283,7 +296,7 @@ std::vector<Shot> OnlineShotTable() {
       {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
       {"online-album-unsupported-audio", "The album's notice that selected sound which is no MP3 file stays out",
        UnsupportedAudioShot},
-      {"online-album-download", "The album download with an album chosen and all its media selected",
+      {"online-album-download", "The album download while the server is asked (-waiting), then with an album chosen and all its media selected",
        AlbumDownloadShot},
       {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",
        ContentLibraryShot},

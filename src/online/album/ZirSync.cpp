@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "core/files/NameRules.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramProfile.h"
@@ -380,6 +381,11 @@ CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd
 }
 
 CJxZIRSyncDlg::~CJxZIRSyncDlg() {
+  // The tree thread works on the session and the album service.
+  if (m_treeThread.joinable()) m_treeThread.join();
+  m_busy.Detach();
+  delete m_waitPicture;
+  m_waitPicture = nullptr;
   if (m_toolTip) {
     if (m_toolTip->GetSafeHwnd()) m_toolTip->DestroyWindow();
     delete m_toolTip;
@@ -450,9 +456,46 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
     m_toolTip = nullptr;
   }
   UpdateSelectAllLabel();
-  m_session->BuildRemoteTree();
-  FillTree();
+  // The album's tree is read on a thread of its own; the wait picture
+  // pulses over the media list meanwhile.
+  m_waitPicture = LoadWaitForServerPicture();
+  if (m_list) m_busy.Attach(m_list->GetSafeHwnd());
+  StartBusyAnimation();
+  m_buildingTree = true;
+  CJxZIRSyncSession* session = m_session.get();
+  const HWND window = GetSafeHwnd();
+  m_treeThread = std::thread([session, window] {
+    session->BuildRemoteTree();
+    ::PostMessage(window, kTreeBuiltMessage, 0, 0);
+  });
   return TRUE;
+}
+
+void CJxZIRSyncDlg::OnTreeBuilt() {
+  if (!m_buildingTree) return;
+  if (m_treeThread.joinable()) m_treeThread.join();
+  m_buildingTree = false;
+  FillTree();
+  StopBusyAnimation();
+}
+
+void CJxZIRSyncDlg::StartBusyAnimation() {
+  if (m_busyTicks < 0) SetTimer(kBusyTimerId, 50, nullptr);
+  m_busyTicks = 0;
+}
+
+void CJxZIRSyncDlg::StopBusyAnimation() {
+  m_busyTicks = -1;
+  KillTimer(kBusyTimerId);
+  m_busy.SetWaitPicture(nullptr, 0, 0, 1.0);
+  if (m_list) ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
+}
+
+void CJxZIRSyncDlg::OnBusyTick() {
+  if (m_busyTicks < 0) return;
+  ++m_busyTicks;
+  m_busy.SetWaitPicture(m_waitPicture, RGB(255, 0, 255), kSyListGround, WaitPictureOpacity(m_busyTicks));
+  m_busy.RedrawWaitPicture();
 }
 
 CJXTreeListBaseV1_13* CJxZIRSyncDlg::MakeView(UINT message, int placeholder) {
@@ -606,6 +649,14 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
 }
 
 LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kTreeBuiltMessage) {
+    OnTreeBuilt();
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kBusyTimerId) {
+    OnBusyTick();
+    return 0;
+  }
   if (message == WM_CLOSE) {
     // The close box closes, as Close does; Escape only stops.
     if (m_session) m_session->Stop();

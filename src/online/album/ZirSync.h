@@ -6,10 +6,12 @@
 // overwritten.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
@@ -17,6 +19,7 @@
 #include "online/album/AlbumEngine.h"
 #include "online/album/AlbumScanners.h"
 #include "online/contentlib/ContentLibrary.h"
+#include "online/contentlib/TWDBDialog.h"
 #include "outside/jxtlc/JXTreeList.h"
 
 // One item of the album's tree.
@@ -86,7 +89,7 @@ class CJxZIRSyncSession : public IJxOFACB_SyncInfo {
   IZirAlbumService* m_pService = nullptr;
   std::vector<std::unique_ptr<ZirSyncItem>> m_roots;
   std::string m_downloadFolder;
-  bool m_keepGoing = false;
+  std::atomic<bool> m_keepGoing{false};
   bool m_ask = true;
   int m_answer = 0;  // the overwrite question's answer for the run
   std::string m_fileName;
@@ -125,6 +128,10 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   // The two tree-lists' notifications.
   static constexpr UINT kTreeMessage = WM_APP + 74;
   static constexpr UINT kMediaMessage = WM_APP + 75;
+  // Posted by the tree thread once the album's tree has been read.
+  static constexpr UINT kTreeBuiltMessage = WM_APP + 76;
+  // The busy animation's 50 ms timer.
+  static constexpr UINT_PTR kBusyTimerId = 1;
   // A tile of the media list: a 70 by 52 picture with 12 pixels around it.
   static constexpr int kTileWidth = 94;
   static constexpr int kTileHeight = 76;
@@ -157,6 +164,11 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   bool HasThumbnail(const ZirSyncItem* item) const { return m_thumbnails.count(item) != 0; }
   // The tip shown for the item under the pointer (empty: none).
   const std::string& TipText() const { return m_tipText; }
+  // While the tree thread reads the album the tree stays empty.
+  bool IsBuildingTree() const { return m_buildingTree; }
+  // The pulsing wait picture over the media list (-1: stopped).
+  int BusyTicks() const { return m_busyTicks; }
+  CSubclRightControlWnd& BusyAnimation() { return m_busy; }
 
  private:
   bool CreateViews();
@@ -169,6 +181,10 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void DrawTile(const JXTLDrawRecord* record);
   void UpdateSelectAllLabel();
   void OnHover(CJXTreeListBaseV1_13* view, HJXTLITEM item);
+  void StartBusyAnimation();
+  void StopBusyAnimation();
+  void OnBusyTick();
+  void OnTreeBuilt();
 
   IZirInstance* m_pEngine = nullptr;
   IZirAlbumService* m_pService = nullptr;
@@ -184,6 +200,11 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   bool m_selectAll = false;
   CJXPirv_ToolTip* m_toolTip = nullptr;
   std::string m_tipText;
+  std::thread m_treeThread;
+  bool m_buildingTree = false;
+  int m_busyTicks = -1;
+  CSubclRightControlWnd m_busy;
+  CJX_DIB* m_waitPicture = nullptr;
 };
 
 // The tip of an album item: title and information, with the size of a

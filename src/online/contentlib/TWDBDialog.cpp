@@ -312,6 +312,15 @@ std::string EllipsizeMiddle(const std::string& text, const std::string& marker, 
   return text.substr(0, static_cast<size_t>(head)) + marker + text.substr(text.size() - static_cast<size_t>(tail));
 }
 
+CJX_DIB* LoadWaitForServerPicture() {
+  auto* picture = new CJX_DIB;
+  char path[260] = {};
+  GetPathInProgramFolder(path, "Bitmaps/wait_for_server.bmp", sizeof(path));
+  if (picture->LoadFile(path)) return picture;
+  delete picture;
+  return nullptr;
+}
+
 double WaitPictureOpacity(int counter) {
   if (counter < 0) return 0.0;
   if (counter <= 20) return counter * 0.05;
@@ -588,13 +597,7 @@ CTWDBDialog::CTWDBDialog(CWnd* parent) : CJXPirv_BeautyDialog(IDD, parent) {
   m_treeSkin[6] = {79, 105, 104, 119};
   m_treeSkin[7] = {0, 0, 105, 105};
   m_treeSkin[8] = {30, 32, 45, 46};
-  m_waitPicture = new CJX_DIB;
-  char wait[260] = {};
-  GetPathInProgramFolder(wait, "Bitmaps/wait_for_server.bmp", sizeof(wait));
-  if (!m_waitPicture->LoadFile(wait)) {
-    delete m_waitPicture;
-    m_waitPicture = nullptr;
-  }
+  m_waitPicture = LoadWaitForServerPicture();
   LOGFONT lf{};
   lf.lfHeight = -27;
   lf.lfWeight = FW_BOLD;

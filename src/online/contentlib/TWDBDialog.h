@@ -100,6 +100,9 @@ std::string WrapAtSpaces(const std::string& text, int width);
 std::string EllipsizeMiddle(const std::string& text, const std::string& marker, int maximum);
 // The wait picture's opacity at a tick of the waiting counter.
 double WaitPictureOpacity(int counter);
+// "Bitmaps/wait_for_server.bmp" of the program folder; null when it does not
+// load. The caller deletes it.
+CJX_DIB* LoadWaitForServerPicture();
 // The wait text's colour over `background` at an opacity.
 COLORREF BlendWaitTextColour(COLORREF background, COLORREF text, double opacity);
 // The status text of a waiting tick; false on every tenth tick (no change).

@@ -16,6 +16,7 @@
 #include "platform/ui/User.h"
 #include "gui/layout/CDirDialog.h"
 #include "platform/ui/Input.h"
+#include "support/Deadline.h"
 #include "support/ModalSteps.h"
 #include <memory>
 
@@ -186,6 +187,7 @@ TEST_F(ZirSyncDialog, TheUserLogsInChoosesAnAlbumAndDownloadsItsMedia) {
       [](HWND) {
         // The tree: the folder Holidays with its album Beach 2020, which holds
         // a.jpg and clip.wmv; a click on the album.
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
         CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
         ASSERT_NE(tree, nullptr);
         HJXTLITEM folder = tree->GetChildItem(JXTLI_ROOT);
@@ -318,6 +320,85 @@ TEST_F(ZirSyncDialog, EscapeStopsAndTheCloseBoxCloses) {
                        "correct horse");
   EXPECT_EQ(dialog.DoModal(), 0);
   EXPECT_TRUE(openAfterEscape);
+}
+
+TEST_F(ZirSyncDialog, WhileTheServerIsAskedTheWaitPicturePulsesAndTheDialogAnswers) {
+  static fs::path hold;
+  hold = jxtest::ScratchDir("hold") / "folders";
+  fs::create_directories(hold.parent_path());
+  jxtest::WriteFileText(hold, "slow");
+  static std::string holdText;
+  holdText = hold.string();
+  config_.holdFoldersFile = holdText.c_str();
+  Configure();
+  static bool building = false, pulsing = false, labelled = false, treeAfter = false, stopped = false;
+  static int ticks = 0;
+  jxtest::ModalSteps::Arm({
+      [](HWND window) {
+        // The server has not answered yet: the tree is empty, the picture
+        // fades in over the media list and the dialog still takes input.
+        building = g_dialog->IsBuildingTree() && !g_dialog->TreeView()->GetChildItem(JXTLI_ROOT);
+        for (int i = 0; i < 25; ++i) SendMessage(window, WM_TIMER, CJxZIRSyncDlg::kBusyTimerId, 0);
+        ticks = g_dialog->BusyTicks();
+        pulsing = g_dialog->BusyAnimation().HasWaitPicture();
+        SetFocus(GetDlgItem(window, CJxZIRSyncDlg::kSelectAllId));
+        JxInputKey(VK_SPACE, true);
+        JxInputKey(VK_SPACE, false);
+        JxPumpMessages();
+        char text[64] = {};
+        GetWindowText(GetDlgItem(window, CJxZIRSyncDlg::kSelectAllId), text, sizeof text);
+        labelled = std::string(text) == "Select all media";  // an empty list selects nothing
+        std::error_code error;
+        fs::remove(hold, error);
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+        treeAfter = g_dialog->TreeView()->GetChildItem(JXTLI_ROOT) != 0;
+        stopped = g_dialog->BusyTicks() == -1 && !g_dialog->BusyAnimation().HasWaitPicture();
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  config_.holdFoldersFile = nullptr;
+  EXPECT_TRUE(building);
+  EXPECT_EQ(ticks, 25);
+  EXPECT_TRUE(pulsing);
+  EXPECT_TRUE(labelled);
+  EXPECT_TRUE(treeAfter);
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(ZirSyncDialog, ClosedWhileTheServerIsAskedTheDialogEndsOnceTheAnswerIsIn) {
+  static fs::path hold;
+  hold = jxtest::ScratchDir("hold") / "folders";
+  fs::create_directories(hold.parent_path());
+  jxtest::WriteFileText(hold, "slow");
+  static std::string holdText;
+  holdText = hold.string();
+  config_.holdFoldersFile = holdText.c_str();
+  Configure();
+  static bool building = false;
+  jxtest::ModalSteps::Arm({
+      [](HWND) {
+        building = g_dialog->IsBuildingTree();
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+        std::error_code error;
+        fs::remove(hold, error);
+      },
+  });
+  {
+    CKorvaZir zir(kZirModeAlbum);
+    CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                         "correct horse");
+    g_dialog = &dialog;
+    EXPECT_EQ(dialog.DoModal(), 0);
+    g_dialog = nullptr;
+  }  // the dialog waits for its tree thread before the service goes
+  config_.holdFoldersFile = nullptr;
+  EXPECT_TRUE(building);
 }
 
 TEST_F(ZirSyncDialog, ACancelledLoginEndsTheDialogWithMinusOne) {

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -32,6 +34,7 @@ struct State {
   std::vector<int32_t> accepted;
   std::string user, password, newsText, memoryText;
   bool failInformation = false;
+  fs::path holdFoldersFile;
   bool loggedIn = false;
   std::map<std::string, int> ids;  // relative path → id
   int nextFolder = 1, nextAlbum = 100, nextFile = 1000;
@@ -172,6 +175,14 @@ class AlbumService : public IZirAlbumService {
     return S_OK;
   }
   HRESULT GetFolderCount(int* count) override {
+    fs::path hold;
+    {
+      std::lock_guard<std::mutex> guard(S().lock);
+      hold = S().holdFoldersFile;
+    }
+    std::error_code error;
+    for (int i = 0; !hold.empty() && fs::exists(hold, error) && i < 6000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::lock_guard<std::mutex> guard(S().lock);
     if (!count || !S().loggedIn) return kFail;
     *count = static_cast<int>(Folders().size());
@@ -543,6 +554,7 @@ extern "C" __attribute__((visibility("default"))) void ZirStandInSetup(const Zir
   s.newsText = config && config->newsText ? config->newsText : "";
   s.memoryText = config && config->memoryText ? config->memoryText : "";
   s.failInformation = config && config->failInformation;
+  s.holdFoldersFile = config && config->holdFoldersFile ? config->holdFoldersFile : "";
   s.loggedIn = false;
   s.ids.clear();
   s.nextFolder = 1;

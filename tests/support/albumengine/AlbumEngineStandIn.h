@@ -17,6 +17,9 @@ struct ZirStandInConfig {
   const char* newsText = "";        // what the news feed delivers
   const char* memoryText = "";      // what a download into memory delivers
   bool failInformation = false;     // no information interface
+  // While this file exists the folder count is not answered (a slow
+  // server); at most a minute.
+  const char* holdFoldersFile = nullptr;
 };
 
 // extern "C" entries of the stand-in (looked up by name).
