@@ -124,6 +124,44 @@ void BM_QtDrawImageNearest(benchmark::State& state) { RunQtDrawImage(state, fals
 BENCHMARK(BM_QtDrawImageSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtDrawImageNearest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A full HD frame shown on a monitor of a third of its size, as the preview
+// presents it: HALFTONE beside the painter's smooth drawing and beside
+// QImage::scaled, the area-weighted scaler whose pixels HALFTONE gives.
+constexpr int kSmallW = 640, kSmallH = 360;
+void BM_StretchBltHalftoneShrink(benchmark::State& state) {
+  Picture src(kW, kH);
+  Window win;
+  SetStretchBltMode(win.dc, HALFTONE);
+  for (auto _ : state) StretchBlt(win.dc, 0, 0, kSmallW, kSmallH, src.dc, 0, 0, kW, kH, SRCCOPY);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_StretchBltHalftoneShrink)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QtDrawImageSmoothShrink(benchmark::State& state) {
+  Picture src(kW, kH);
+  const QImage source(reinterpret_cast<const uchar*>(src.bits), kW, kH, kW * 4, QImage::Format_RGB32);
+  Window win;
+  for (auto _ : state) {
+    QPainter painter(&win.image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(0, 0, kSmallW, kSmallH), source, QRect(0, 0, kW, kH));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_QtDrawImageSmoothShrink)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QImageSmoothScaledShrink(benchmark::State& state) {
+  Picture src(kW, kH);
+  const QImage source(reinterpret_cast<const uchar*>(src.bits), kW, kH, kW * 4, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QImage small = source.scaled(kSmallW, kSmallH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    benchmark::DoNotOptimize(small.constBits());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_QImageSmoothScaledShrink)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_AlphaBlendPerPixel(benchmark::State& state) {
   Picture src(kW, kH, true);
   Window win;
