@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "../../capture/capturebase/SimulatedCaptureFixture.h"
 #include "capture/captureengine/CaptureEngine.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/settings/ProgramProfile.h"
@@ -25,15 +24,16 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "support/Deadline.h"
+#include "tv/recorder/SimulatedTvCard.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class EngineRecorderCaptureTest : public capturefix::SimulatedCaptureTest {
+class EngineRecorderCaptureTest : public testing::Test {
  protected:
   void SetUp() override {
-    SimulatedCaptureTest::SetUp();
+    card_.SetUp();
     // The preview draws through the monitors' renderer, as in the program.
     JxRegisterVideoRendererClasses();
     CDirectShowController::DeleteCaptureRegistryKey();
@@ -46,23 +46,11 @@ class EngineRecorderCaptureTest : public capturefix::SimulatedCaptureTest {
   void TearDown() override {
     CDirectShowController::DeleteCaptureRegistryKey();
     WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
-    SimulatedCaptureTest::TearDown();
+    card_.TearDown();
   }
-  void DescribeCard() {
-    const std::string card = readerfix::FfmpegFixture(
-        "card720.yuv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-frames:v", "10", "-f", "rawvideo",
-                        "-pix_fmt", "yuyv422"});
-    Provide(card, "card.yuv");
-    Provide(capturefix::SineSound(), "sine.raw");
-    Describe("card", "[Device]\nCategory=video\nFriendlyName=Simulated TV Card\nBus=pci\nMedia=video/yuy2\n"
-                     "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
-                     "Formats=720x576@25/yuy2\nStandards=0x11\nStandard=0x10\n"
-                     "Inputs=tuner,composite,svideo\nAudioInputs=tuner,line\nChannels=2-69\n"
-                     "ChannelPlan=48250000+7000000\nChannel5=signal\n");
-    Describe("sound", "[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\n"
-                      "Media=audio/pcm\nFrameRate=25\nLoop=1\nSource=sine.raw\n");
-  }
+  void DescribeCard() { card_.DescribeCard(); }
   std::string records_;
+  recordertest::SimulatedTvCard card_;
 };
 
 TEST_F(EngineRecorderCaptureTest, TheCardIsTunedShowsItsPictureAndRecordsIntoTheNamedFile) {
@@ -148,8 +136,8 @@ TEST_F(EngineRecorderCaptureTest, WithoutAnyCaptureDeviceTheUserIsToldAndTheWind
   CEngineRecorderCapture capture;
   ASSERT_TRUE(capture.ReinitializeDevices());
   capture.Shutdown();
-  fs::remove(folder_ + "/card.ini");
-  fs::remove(folder_ + "/sound.ini");
+  fs::remove(card_.Folder() + "/card.ini");
+  fs::remove(card_.Folder() + "/sound.ini");
   EXPECT_FALSE(capture.ReinitializeDevices());
   EXPECT_FALSE(capture.ReinitializeDevices());
   EXPECT_FALSE(capture.IsDeviceReady());

@@ -1,0 +1,91 @@
+// The TV & Media Center as the program opens it: its device is the capture
+// engine's, here on a simulated TV card. The window shows the card's
+// picture live, and a recording made at once becomes a movie of the file
+// the card's writer made.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RecorderFixture.h"
+#include "capture/captureengine/CaptureEngine.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/system/Requesters.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "project/load/ProjectFiles.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "support/Deadline.h"
+#include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/SimulatedTvCard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecorderOnTheCard : public recordertest::RecorderTest {
+ protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    card_.SetUp();
+    card_.DescribeCard();
+    JxRegisterVideoRendererClasses();
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    InstallEngineRecorderCapture();
+  }
+  void TearDown() override {
+    RecorderTest::TearDown();
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    card_.TearDown();
+  }
+  recordertest::SimulatedTvCard card_;
+};
+
+TEST_F(RecorderOnTheCard, TheWindowShowsTheCardLiveAndRecordsAMovieOfItsFile) {
+  ScriptedRequesters requesters;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Capture(), nullptr);
+  EXPECT_TRUE(recorder->IsDeviceReady());
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  EXPECT_TRUE(recorder->Capture()->IsPreviewing());
+  RecorderPicture picture;
+  EXPECT_TRUE(jxtest::PollUntil([&] { return recorder->Capture()->CurrentPicture(&picture); }));
+  EXPECT_EQ(720, picture.width);
+
+  Click(ID_RECORDER_RECORD);
+  ASSERT_TRUE(recorder->IsRecording());
+  EXPECT_TRUE(jxtest::PollUntil([&] { return recorder->RecordedSeconds() >= 2.0; }));
+  Click(ID_RECORDER_RECORD);
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_TRUE(recorder->Capture()->IsPreviewing()) << "live again";
+  const std::vector<std::string> files = recorder->Capture()->RecordedFiles();
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ(fs::path(Path("tv")), fs::path(files[0]).parent_path());
+  const std::vector<std::string> movies = MoviesIn(Path("tv"));
+  ASSERT_EQ(1u, movies.size());
+  CloseVideoRecorderWindow();
+
+  ProjektInfo* movie = LoadMovieFile(movies[0].c_str(), 1, 0, nullptr, 0);
+  ASSERT_NE(movie, nullptr);
+  SampleInfo* track = GetTrackAtIndex(movie, 0);
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(1, track->si_PlayListEntries);
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    ASSERT_NE(object->ple_SourceProjekt, nullptr);
+    EXPECT_EQ(fs::path(files[0]).filename(), fs::path(object->ple_SourceProjekt->pi_FileName).filename());
+    EXPECT_EQ(object->ple_SourceProjekt->pi_Size, object->ple_EndSample) << "the object spans the whole file";
+    EXPECT_GE(static_cast<double>(object->ple_EndSample) / object->ple_SourceProjekt->pi_Periods, 1.9);
+  }
+  DeleteProjekt(movie);
+  for (const RequesterRequest& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
+}
+
+}  // namespace
