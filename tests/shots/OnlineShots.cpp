@@ -174,6 +174,7 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
     if (beach && tree->GetItemRect(beach, &row, 0))
       JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
     JxPumpMessages();
+    jxtest::PollUntil([&] { return !dialog.IsFetchingThumbnails(); }, [] { JxPumpMessages(); });
     dialog.OnSelectAll();
     JxPumpMessages();
     run.Grab(dialog.GetSafeHwnd());

@@ -381,8 +381,11 @@ CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd
 }
 
 CJxZIRSyncDlg::~CJxZIRSyncDlg() {
-  // The tree thread works on the session and the album service.
+  // The worker threads use the session and the album service.
+  m_closing = true;
   if (m_treeThread.joinable()) m_treeThread.join();
+  for (std::thread& thread : m_thumbnailThreads)
+    if (thread.joinable()) thread.join();
   m_busy.Detach();
   delete m_waitPicture;
   m_waitPicture = nullptr;
@@ -476,7 +479,7 @@ void CJxZIRSyncDlg::OnTreeBuilt() {
   if (m_treeThread.joinable()) m_treeThread.join();
   m_buildingTree = false;
   FillTree();
-  StopBusyAnimation();
+  if (m_thumbnailRuns == 0) StopBusyAnimation();
 }
 
 void CJxZIRSyncDlg::StartBusyAnimation() {
@@ -565,16 +568,55 @@ void CJxZIRSyncDlg::FillTree() {
   for (const auto& root : m_session->Roots()) add(root.get(), JXTLI_ROOT);
 }
 
-void CJxZIRSyncDlg::LoadThumbnail(ZirSyncItem* media) {
-  if (!m_pService || !media->parent || media->parent->Kind() != kOAEntryAlbum) return;
-  char path[MAX_PATH] = {};
-  const int32_t file = AlbumGet32(media->record.Service(), kFileIdOffset);
-  if (m_pService->DownloadAlbumFile(media->parent->Id(), file, m_cacheFolder.c_str(), kAlbumDownloadThumbnail, path,
-                                    sizeof path) < 0 ||
-      !path[0])
-    return;
-  OclThumbnail thumbnail;
-  if (SyThumbnail(path, &thumbnail)) m_thumbnails[media] = std::move(thumbnail);
+void CJxZIRSyncDlg::FetchThumbnails(const std::vector<ZirSyncItem*>& media) {
+  // The ids are taken here; the thread touches no item.
+  struct Wanted {
+    const ZirSyncItem* item;
+    int32_t album;
+    int32_t file;
+  };
+  std::vector<Wanted> wanted;
+  for (ZirSyncItem* item : media)
+    if (item->parent && item->parent->Kind() == kOAEntryAlbum)
+      wanted.push_back({item, item->parent->Id(), AlbumGet32(item->record.Service(), kFileIdOffset)});
+  if (wanted.empty() || !m_pService) return;
+  ++m_thumbnailRuns;
+  StartBusyAnimation();
+  IZirAlbumService* service = m_pService;
+  const std::string cache = m_cacheFolder;
+  const HWND window = GetSafeHwnd();
+  m_thumbnailThreads.emplace_back([this, service, cache, window, wanted = std::move(wanted)] {
+    for (const Wanted& w : wanted) {
+      if (m_closing) break;
+      char path[MAX_PATH] = {};
+      if (service->DownloadAlbumFile(w.album, w.file, cache.c_str(), kAlbumDownloadThumbnail, path, sizeof path) < 0 ||
+          !path[0])
+        continue;
+      std::lock_guard<std::mutex> hold(m_fetchedLock);
+      m_fetched.emplace_back(w.item, path);
+    }
+    ::PostMessage(window, kThumbnailsMessage, 0, 0);
+  });
+}
+
+void CJxZIRSyncDlg::OnThumbnailsFetched() {
+  std::vector<std::pair<const ZirSyncItem*, std::string>> fetched;
+  {
+    std::lock_guard<std::mutex> hold(m_fetchedLock);
+    fetched.swap(m_fetched);
+  }
+  for (auto& [item, path] : fetched) {
+    OclThumbnail thumbnail;
+    if (SyThumbnail(path, &thumbnail)) m_thumbnails[item] = std::move(thumbnail);
+  }
+  if (m_thumbnailRuns > 0) --m_thumbnailRuns;
+  if (m_thumbnailRuns == 0) {
+    for (std::thread& thread : m_thumbnailThreads)
+      if (thread.joinable()) thread.join();
+    m_thumbnailThreads.clear();
+    if (!m_buildingTree) StopBusyAnimation();
+  }
+  if (m_list) ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
 }
 
 void CJxZIRSyncDlg::AddMediaItems(ZirSyncItem* item) {
@@ -583,7 +625,7 @@ void CJxZIRSyncDlg::AddMediaItems(ZirSyncItem* item) {
       AddMediaItems(child.get());
       continue;
     }
-    if (!m_thumbnails.count(child.get())) LoadThumbnail(child.get());
+    if (!m_thumbnails.count(child.get())) m_missingThumbnails.push_back(child.get());
     m_list->InsertItem(SyMediaText(child.get()).c_str(), reinterpret_cast<LPARAM>(child.get()), JXTLI_ROOT,
                        JXTLI_LAST);
   }
@@ -608,7 +650,10 @@ void CJxZIRSyncDlg::FillMedia() {
     for (auto& child : item->children)
       m_tree->InsertItem(SyMediaText(child.get()).c_str(), reinterpret_cast<LPARAM>(child.get()), at, JXTLI_LAST);
   }
+  m_missingThumbnails.clear();
   AddMediaItems(item);
+  FetchThumbnails(m_missingThumbnails);
+  m_missingThumbnails.clear();
   ::InvalidateRect(m_list->GetSafeHwnd(), nullptr, TRUE);
 }
 
@@ -651,6 +696,10 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
 LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTreeBuiltMessage) {
     OnTreeBuilt();
+    return 0;
+  }
+  if (message == kThumbnailsMessage) {
+    OnThumbnailsFetched();
     return 0;
   }
   if (message == WM_TIMER && wParam == kBusyTimerId) {

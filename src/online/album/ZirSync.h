@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr UINT kMediaMessage = WM_APP + 75;
   // Posted by the tree thread once the album's tree has been read.
   static constexpr UINT kTreeBuiltMessage = WM_APP + 76;
+  // Posted by a thumbnail thread when its pictures have been fetched.
+  static constexpr UINT kThumbnailsMessage = WM_APP + 77;
   // The busy animation's 50 ms timer.
   static constexpr UINT_PTR kBusyTimerId = 1;
   // A tile of the media list: a 70 by 52 picture with 12 pixels around it.
@@ -166,6 +169,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   const std::string& TipText() const { return m_tipText; }
   // While the tree thread reads the album the tree stays empty.
   bool IsBuildingTree() const { return m_buildingTree; }
+  // While thumbnails of the media shown are being fetched.
+  bool IsFetchingThumbnails() const { return m_thumbnailRuns > 0; }
   // The pulsing wait picture over the media list (-1: stopped).
   int BusyTicks() const { return m_busyTicks; }
   CSubclRightControlWnd& BusyAnimation() { return m_busy; }
@@ -177,7 +182,6 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void FillTree();
   void FillMedia();
   void AddMediaItems(ZirSyncItem* item);
-  void LoadThumbnail(ZirSyncItem* media);
   void DrawTile(const JXTLDrawRecord* record);
   void UpdateSelectAllLabel();
   void OnHover(CJXTreeListBaseV1_13* view, HJXTLITEM item);
@@ -185,6 +189,9 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void StopBusyAnimation();
   void OnBusyTick();
   void OnTreeBuilt();
+  // Fetches the thumbnails of the tiles on a thread; they show as they come.
+  void FetchThumbnails(const std::vector<ZirSyncItem*>& media);
+  void OnThumbnailsFetched();
 
   IZirInstance* m_pEngine = nullptr;
   IZirAlbumService* m_pService = nullptr;
@@ -205,6 +212,13 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   int m_busyTicks = -1;
   CSubclRightControlWnd m_busy;
   CJX_DIB* m_waitPicture = nullptr;
+  // The thumbnail threads and what they fetched (the item and its file).
+  std::vector<std::thread> m_thumbnailThreads;
+  int m_thumbnailRuns = 0;
+  std::atomic<bool> m_closing{false};
+  std::mutex m_fetchedLock;
+  std::vector<std::pair<const ZirSyncItem*, std::string>> m_fetched;
+  std::vector<ZirSyncItem*> m_missingThumbnails;
 };
 
 // The tip of an album item: title and information, with the size of a

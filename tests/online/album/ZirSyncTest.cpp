@@ -205,7 +205,9 @@ TEST_F(ZirSyncDialog, TheUserLogsInChoosesAnAlbumAndDownloadsItsMedia) {
         JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
       },
       [](HWND) {
-        // The album's media as tiles; the picture shows its thumbnail.
+        // The album's media as tiles; the picture shows its thumbnail once
+        // it has been fetched.
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
         CJXTreeListBaseV1_13* list = g_dialog->MediaView();
         std::vector<std::string> names;
         for (HJXTLITEM i = list->GetChildItem(JXTLI_ROOT); i; i = list->GetNextSiblingItem(i))
@@ -368,6 +370,55 @@ TEST_F(ZirSyncDialog, WhileTheServerIsAskedTheWaitPicturePulsesAndTheDialogAnswe
   EXPECT_TRUE(pulsing);
   EXPECT_TRUE(labelled);
   EXPECT_TRUE(treeAfter);
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(ZirSyncDialog, TheTilesShowAtOnceAndTheirThumbnailsAsTheyCome) {
+  static fs::path hold;
+  hold = jxtest::ScratchDir("hold") / "thumbnails";
+  fs::create_directories(hold.parent_path());
+  jxtest::WriteFileText(hold, "slow");
+  static std::string holdText;
+  holdText = hold.string();
+  config_.holdThumbnailsFile = holdText.c_str();
+  Configure();
+  static int tilesAtOnce = 0;
+  static bool fetching = false, thumbnailBefore = true, thumbnailAfter = false, stopped = false;
+  jxtest::ModalSteps::Arm({
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
+        ASSERT_TRUE(album);
+        RECT row{};
+        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+      },
+      [](HWND) {
+        CJXTreeListBaseV1_13* list = g_dialog->MediaView();
+        for (HJXTLITEM i = list->GetChildItem(JXTLI_ROOT); i; i = list->GetNextSiblingItem(i)) ++tilesAtOnce;
+        fetching = g_dialog->IsFetchingThumbnails() && g_dialog->BusyTicks() >= 0;
+        const ZirSyncItem* first = g_dialog->ItemOf(list, list->GetChildItem(JXTLI_ROOT));
+        thumbnailBefore = g_dialog->HasThumbnail(first);
+        std::error_code error;
+        fs::remove(hold, error);
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
+        thumbnailAfter = g_dialog->HasThumbnail(first);
+        stopped = g_dialog->BusyTicks() == -1;
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  config_.holdThumbnailsFile = nullptr;
+  EXPECT_EQ(tilesAtOnce, 2);
+  EXPECT_TRUE(fetching);
+  EXPECT_FALSE(thumbnailBefore);
+  EXPECT_TRUE(thumbnailAfter);
   EXPECT_TRUE(stopped);
 }
 

@@ -35,6 +35,7 @@ struct State {
   std::string user, password, newsText, memoryText;
   bool failInformation = false;
   fs::path holdFoldersFile;
+  fs::path holdThumbnailsFile;
   bool loggedIn = false;
   std::map<std::string, int> ids;  // relative path → id
   int nextFolder = 1, nextAlbum = 100, nextFile = 1000;
@@ -174,15 +175,19 @@ class AlbumService : public IZirAlbumService {
     S().loggedIn = false;
     return S_OK;
   }
-  HRESULT GetFolderCount(int* count) override {
-    fs::path hold;
+  // A slow server: no answer while the hold file exists, at most a minute.
+  static void WaitWhileHeld(fs::path State::*hold) {
+    fs::path file;
     {
       std::lock_guard<std::mutex> guard(S().lock);
-      hold = S().holdFoldersFile;
+      file = S().*hold;
     }
     std::error_code error;
-    for (int i = 0; !hold.empty() && fs::exists(hold, error) && i < 6000; ++i)
+    for (int i = 0; !file.empty() && fs::exists(file, error) && i < 6000; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  HRESULT GetFolderCount(int* count) override {
+    WaitWhileHeld(&State::holdFoldersFile);
     std::lock_guard<std::mutex> guard(S().lock);
     if (!count || !S().loggedIn) return kFail;
     *count = static_cast<int>(Folders().size());
@@ -242,6 +247,7 @@ class AlbumService : public IZirAlbumService {
   }
   HRESULT Reserved10() override { return E_NOTIMPL; }
   HRESULT DownloadAlbumFile(int album, int file, const char* nameOrFolder, int mode, char* path, int size) override {
+    if (mode == 1) WaitWhileHeld(&State::holdThumbnailsFile);
     std::lock_guard<std::mutex> guard(S().lock);
     fs::path a, f;
     if (!S().loggedIn || !nameOrFolder || !path || size < 1 || !FindAlbum(album, &a) || !FindFile(file, &f) ||
@@ -555,6 +561,7 @@ extern "C" __attribute__((visibility("default"))) void ZirStandInSetup(const Zir
   s.memoryText = config && config->memoryText ? config->memoryText : "";
   s.failInformation = config && config->failInformation;
   s.holdFoldersFile = config && config->holdFoldersFile ? config->holdFoldersFile : "";
+  s.holdThumbnailsFile = config && config->holdThumbnailsFile ? config->holdThumbnailsFile : "";
   s.loggedIn = false;
   s.ids.clear();
   s.nextFolder = 1;

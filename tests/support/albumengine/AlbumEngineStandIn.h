@@ -20,6 +20,8 @@ struct ZirStandInConfig {
   // While this file exists the folder count is not answered (a slow
   // server); at most a minute.
   const char* holdFoldersFile = nullptr;
+  // The same for the thumbnails (downloads of mode 1).
+  const char* holdThumbnailsFile = nullptr;
 };
 
 // extern "C" entries of the stand-in (looked up by name).
