@@ -479,7 +479,32 @@ void CJxZIRSyncDlg::OnTreeBuilt() {
   if (m_treeThread.joinable()) m_treeThread.join();
   m_buildingTree = false;
   FillTree();
+  RestoreLastSelection();
   if (m_thumbnailRuns == 0) StopBusyAnimation();
+}
+
+bool CJxZIRSyncDlg::RestoreLastSelection() {
+  if (!m_tree) return false;
+  const std::string type = ReadProgramIniString("ofva", "type", "").GetString();
+  const int32_t kind = type == "media" ? kOAEntryFile : type == "album" ? kOAEntryAlbum : type == "folder" ? kOAEntryFolder : 0;
+  if (kind == 0) return false;
+  const int32_t id = ReadProgramIniInt("ofva", "id", 0);
+  std::function<HJXTLITEM(HJXTLITEM)> find = [&](HJXTLITEM parent) -> HJXTLITEM {
+    for (HJXTLITEM i = m_tree->GetChildItem(parent); i; i = m_tree->GetNextSiblingItem(i)) {
+      const ZirSyncItem* item = ItemOf(m_tree, i);
+      if (item && item->Kind() == kind && item->Id() == id) return i;
+      if (HJXTLITEM below = find(i)) return below;
+    }
+    return 0;
+  };
+  const HJXTLITEM found = find(JXTLI_ROOT);
+  if (!found) return false;
+  for (HJXTLITEM parent = m_tree->GetParentItem(found); parent && parent != JXTLI_ROOT;
+       parent = m_tree->GetParentItem(parent))
+    m_tree->Expand(parent, 2, FALSE);
+  m_tree->SelectItem(found);
+  FillMedia();
+  return true;
 }
 
 void CJxZIRSyncDlg::StartBusyAnimation() {

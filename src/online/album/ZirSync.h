@@ -189,6 +189,9 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void StopBusyAnimation();
   void OnBusyTick();
   void OnTreeBuilt();
+  // The tree item saved by the last download run ("ofva" "id" and "type")
+  // is chosen again with its media; false when there is none.
+  bool RestoreLastSelection();
   // Fetches the thumbnails of the tiles on a thread; they show as they come.
   void FetchThumbnails(const std::vector<ZirSyncItem*>& media);
   void OnThumbnailsFetched();

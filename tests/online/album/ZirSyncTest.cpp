@@ -18,6 +18,7 @@
 #include "platform/ui/Input.h"
 #include "support/Deadline.h"
 #include "support/ModalSteps.h"
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -420,6 +421,49 @@ TEST_F(ZirSyncDialog, TheTilesShowAtOnceAndTheirThumbnailsAsTheyCome) {
   EXPECT_FALSE(thumbnailBefore);
   EXPECT_TRUE(thumbnailAfter);
   EXPECT_TRUE(stopped);
+}
+
+TEST_F(ZirSyncDialog, TheAlbumOfTheLastDownloadIsChosenAgainWithItsMedia) {
+  static int32_t albumId = 0;
+  static std::string selected;
+  static int tiles = -1;
+  auto run = [](std::vector<std::function<void(HWND)>> steps) {
+    jxtest::ModalSteps::Arm(std::move(steps));
+    CKorvaZir zir(kZirModeAlbum);
+    CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                         "correct horse");
+    g_dialog = &dialog;
+    EXPECT_EQ(dialog.DoModal(), 0);
+    g_dialog = nullptr;
+  };
+  auto look = [](HWND) {
+    ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+    CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+    const ZirSyncItem* item = g_dialog->ItemOf(tree, tree->GetFirstSelectedItem());
+    selected = item ? item->Name() : "";
+    albumId = g_dialog->ItemOf(tree, tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT)))->Id();
+    tiles = 0;
+    for (HJXTLITEM i = g_dialog->MediaView()->GetChildItem(JXTLI_ROOT); i;
+         i = g_dialog->MediaView()->GetNextSiblingItem(i))
+      ++tiles;
+    ClickItem(CJxZIRSyncDlg::kCloseId);
+  };
+  // Nothing saved: nothing chosen.
+  WriteProgramIniString("ofva", "type", nullptr);
+  run({look});
+  EXPECT_EQ(selected, "");
+  EXPECT_EQ(tiles, 0);
+  ASSERT_NE(albumId, 0);
+  // The album as a download run saves it.
+  WriteProgramIniInt("ofva", "id", albumId);
+  WriteProgramIniString("ofva", "type", "album");
+  run({look});
+  EXPECT_EQ(selected, "Beach 2020");
+  EXPECT_EQ(tiles, 2);
+  // The same id saved as a folder's chooses nothing.
+  WriteProgramIniString("ofva", "type", "folder");
+  run({look});
+  EXPECT_EQ(selected, "");
 }
 
 TEST_F(ZirSyncDialog, ClosedWhileTheServerIsAskedTheDialogEndsOnceTheAnswerIsIn) {
