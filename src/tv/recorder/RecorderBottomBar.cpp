@@ -604,6 +604,21 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
   if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
     OnButtonDown(::GetDlgCtrlID(pMsg->hwnd));
+  // The right button over the channel button opens the channel popup too.
+  if (pMsg->message == WM_RBUTTONDOWN && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+    HWND channel = ::GetDlgItem(m_hWnd, IDC_BAR_CHANNEL);
+    if (channel && ::IsWindowVisible(channel)) {
+      POINT at{GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam)};
+      ::MapWindowPoints(pMsg->hwnd, m_hWnd, &at, 1);
+      RECT area{};
+      ::GetWindowRect(channel, &area);
+      ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&area), 2);
+      if (::PtInRect(&area, at)) {
+        OnChannelList();
+        return TRUE;
+      }
+    }
+  }
   return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
 }
 

@@ -103,6 +103,41 @@ TEST_F(ChannelPopupTest, ListsTheChannelsAboveTheButtonAndTunesTheOneClicked) {
   EXPECT_EQ("Channel 3", recorder->BottomBar()->ShownChannelName());
 }
 
+// The right button over the channel button opens the popup as well; over
+// another button it does not.
+TEST_F(ChannelPopupTest, TheRightButtonOverTheChannelButtonOpensThePopup) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  // A press of the right button as the program's loop hands it to the
+  // bar's message filter; true when the filter took it.
+  auto rightPress = [](int id) -> bool {
+    HWND button = GetRecorderWindow()->FindControl(id);
+    if (!button) return false;
+    RECT r{};
+    ::GetClientRect(button, &r);
+    MSG m{};
+    m.hwnd = button;
+    m.message = WM_RBUTTONDOWN;
+    m.wParam = MK_RBUTTON;
+    m.lParam = MAKELPARAM(r.right / 2, r.bottom / 2);
+    return GetRecorderWindow()->BottomBar()->PreTranslateMessage(&m) != FALSE;
+  };
+  PopupSeen seen;
+  {
+    dialogtest::ModalScript run([&](HWND d) {
+      seen = LookAt(d);
+      ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_TRUE(rightPress(IDC_BAR_CHANNEL));
+    EXPECT_TRUE(run.Ran());
+  }
+  EXPECT_EQ((std::vector<std::string>{"Channel 1", "Channel 2", "Channel 3"}), seen.rows);
+  // Over another button no popup opens: no modal loop runs the script.
+  dialogtest::ModalScript none([](HWND) {});
+  rightPress(IDC_BAR_CHANNEL_UP);
+  EXPECT_FALSE(none.Ran());
+}
+
 // Choosing a channel while a recording plays back shows the live picture
 // first; "Channel list..." opens the channel list window.
 TEST_F(ChannelPopupTest, PlaybackGivesWayAndTheButtonOpensTheChannelListWindow) {
