@@ -21,6 +21,7 @@
 #include "capture/capturedlg/CaptureDeviceLists.h"
 #include "capture/common/CaptureSettingsServices.h"
 #include "capture/common/DeviceIdentification.h"
+#include "capture/common/DeviceWarning.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/options/CaptureOptions.h"
@@ -785,18 +786,9 @@ void CCaptureDlg::OnVideoDeviceSelected() {
     const bool facility = (static_cast<uint32_t>(hr) & 0xFFFF0000u) == 0x80070000u;
     if (facility && message == 5131) {
       ShowMessage(GetResStringOrDefault(5131, "This device is not supported!"));
-    } else if (facility && (message == 5144 || message == 3780 || message == 5142)) {
+    } else if (facility && IsDeviceFunctionWarning(message)) {
       if (!CaptureTvServiceSlot().Get().recorderHoldsRecording || !CaptureTvServiceSlot().Get().recorderHoldsRecording())
-        Req::AskWithDontShowAgain(
-            GetResStringOrDefault(2719, "OK"), nullptr,
-            message == 5144 ? GetResStringOrDefault(5144, "The TV reception function for the chosen device is not "
-                                                          "supported!\nPlease use the analog inputs for recording "
-                                                          "video.")
-            : message == 3780
-                ? GetResStringOrDefault(3780, "The MPEG encoding functionality of this device is not fully supported!")
-                : GetResStringOrDefault(5142, "The DVB-T Digital-TV function of the selected device is not yet "
-                                              "supported by the program!"),
-            "SHOW_CAPTURE_DVBT_WARNING", true);
+        ShowDeviceFunctionWarning(message);
     } else {
       ShowMessage(GetResStringOrDefault(3258, "Could not connect to selected device"));
     }

@@ -5,6 +5,7 @@
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/common/DeviceIdentification.h"
+#include "capture/common/DeviceWarning.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/log/Logger.h"
@@ -270,16 +271,7 @@ bool CCaptureEngine::OpenDevice(bool warn) {
       case 5144:
       case 3780:
       case 5142:
-        if (mayWarn)
-          Req::AskWithDontShowAgain("OK", nullptr,
-                               message == 5144
-                                   ? "The TV reception function for the chosen device is not supported!\nPlease use "
-                                     "the analog inputs for recording video."
-                                   : message == 3780
-                                         ? "The MPEG encoding functionality of this device is not fully supported!"
-                                         : "The DVB-T Digital-TV function of the selected device is not yet "
-                                           "supported by the program!",
-                               "SHOW_CAPTURE_DVBT_WARNING", true);
+        if (mayWarn) ShowDeviceFunctionWarning(message);
         if (!m_pController) return false;
         break;
       default:

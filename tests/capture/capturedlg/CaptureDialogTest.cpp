@@ -32,6 +32,8 @@
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "capture/common/DeviceWarning.h"
+#include "gui/legacy/requester/CReq.h"
 #include "formats/support/FfmpegTool.h"
 #include "model/insert/AddFile.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
@@ -819,6 +821,63 @@ TEST_F(CaptureDialogTest, WithoutASoundCardTheSoundListIsTheCamerasOwnAndNoRecor
     EXPECT_EQ(soundChecked, c.sound.size() > 1) << "the first entry is chosen";
     EXPECT_EQ(Shown(), std::vector<std::string>{});
   }
+}
+
+// A device that opens with a function missing (TV reception, MPEG
+// encoding, digital TV) is told in a requester with OK and the box to hide
+// it; once the box is ticked, none of the three texts is shown again.
+TEST_F(CaptureDialogTest, AMissingDeviceFunctionIsToldUntilTheUserHidesTheMessage) {
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+  CProgramProfile profile;
+  CProgramProfile* profileBefore = SetProgramProfile(&profile);
+  static std::vector<std::string> asked;
+  static std::vector<std::string> buttons;
+  static bool tick = false;
+  SetCReqOpenedHook([](CReq& req) {
+    char text[1024] = {};
+    ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    // The requester wraps its text into lines; the words are compared.
+    const std::string words = std::regex_replace(std::string(text), std::regex("[\r\n]+"), " ");
+    asked.push_back(words);
+    for (int id : {197, 399}) {
+      HWND button = ::GetDlgItem(req.GetSafeHwnd(), id);
+      if (button && ::IsWindowVisible(button)) {
+        ::GetWindowText(button, text, sizeof text);
+        buttons.push_back(text);
+      }
+    }
+    if (tick) ::SendMessage(::GetDlgItem(req.GetSafeHwnd(), 1026), BM_SETCHECK, BST_CHECKED, 0);
+    ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(197, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(req.GetSafeHwnd(), 197)));
+  });
+  struct Case {
+    int message;
+    bool tick;
+    const char* text;  // null: nothing is shown
+  };
+  const Case cases[] = {
+      {5144, false,
+       "The TV reception function for the chosen device is not supported! Please use the analog inputs for "
+       "recording video."},
+      {3780, false, "The MPEG encoding functionality of this device is not fully supported!"},
+      {5142, true, "The DVB-T Digital-TV function of the selected device is not yet supported by the program!"},
+      {5144, false, nullptr},
+      {3780, false, nullptr},
+      {3258, false, nullptr},  // not one of the three
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    asked.clear();
+    buttons.clear();
+    tick = c.tick;
+    ShowDeviceFunctionWarning(c.message);
+    EXPECT_EQ(asked, c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    EXPECT_EQ(buttons, c.text ? std::vector<std::string>{"OK"} : std::vector<std::string>{});
+  }
+  EXPECT_NE(jxtest::ReadFileText(jxtest::HomeDir() / kProgramIniName).find("SHOW_CAPTURE_DVBT_WARNING=9"),
+            std::string::npos);
+  SetCReqOpenedHook(nullptr);
+  SetProgramProfile(profileBefore);
 }
 
 }  // namespace
