@@ -24,6 +24,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Profile.h"
 #include "records/Projekt.h"
+#include "wizards/styles/VideoStyles.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ void CMainFrame::OnClose() {
   // 13: the frame goes only when every project closed.
   if (CloseEverything()) {
     KillTimer(kFrameTimerFast);
+    // The video styles loaded during the run go with the frame.
+    FreeAllVideoStyles();
     CMDIFrameWnd::OnClose();
   }
 }

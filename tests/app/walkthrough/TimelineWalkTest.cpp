@@ -49,6 +49,7 @@
 #include "records/Envelope.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "wizards/styles/StyleFileHelpers.h"
+#include "wizards/styles/VideoStyles.h"
 #include "support/Deadline.h"
 #include "RunningProgram.h"
 #include "support/ProgramPump.h"
@@ -353,6 +354,10 @@ TEST_F(TimelineWalk, AStylesEffectFileDroppedOnAPictureGivesItTheLengthItsStyleA
     EXPECT_EQ(c.length, Objects(0)[0]->ple_EndZeit - Objects(0)[0]->ple_StartZeit);
     picture = Objects(0)[0];
   }
+  // The style met on the way stays loaded until the main frame closes.
+  EXPECT_EQ(1, StyleCount());
+  EndProgram();
+  EXPECT_EQ(0, StyleCount());
 }
 
 // A click on the ruler moves the play cursor, and the monitor shows the
