@@ -151,7 +151,7 @@ TEST_F(BdaRecordingTest, EveryPartOfASplitRecordingCounts) {
   ScanReceiver(ts, &tuner);
   ASSERT_NE(tuner, nullptr);
   CBDACaptureCtrl& c = *controller_;
-  // Parts of a megabyte: the writer keeps ten megabytes in reserve.
+  // Files of about a megabyte each: the writer keeps ten megabytes in reserve.
   WriteProgramIniInt("Video", "MaxFileSizeInMegaByte", 11);
   c.SwitchChannel(0, false);
   auto* item = new RecordItem();
