@@ -412,13 +412,12 @@ int32_t ApplyEffectTemplateFile(PlayListEntry* object, const char* path) {
     return 1;
   }
   // A style's or the user's effect file first gives the object the length
-  // its style asks for.
-  if (ProjektInfo* movie = styleFile ? shell::GetActiveProjekt() : nullptr)
-    if (insert.applyStyleEffectToObject) insert.applyStyleEffectToObject(movie, object, path);
-  ApplyTemplateFileToObject(object, path, true);
-  // A style's or the user's effect file leaves the object (or its group) the
+  // its style asks for, and in the end leaves the object (or its group) the
   // active movie's only selection.
-  if (ProjektInfo* movie = styleFile ? shell::GetActiveProjekt() : nullptr) {
+  ProjektInfo* movie = styleFile ? shell::GetActiveProjekt() : nullptr;
+  if (movie && insert.applyStyleEffectToObject) insert.applyStyleEffectToObject(movie, object, path);
+  ApplyTemplateFileToObject(object, path, true);
+  if (movie) {
     for (SampleInfo* track : TracksOf(movie))
       for (PlayListEntry* o : ObjectsOf(track))
         if (o->ple_Flags & PLE_SELECTED) o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_CHANGED;
