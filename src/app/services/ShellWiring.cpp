@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/document/ProjektLife.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
 #include "app/progress/ShutDownComputer.h"
 #include "audio/output/AudioServices.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -17,6 +19,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/SystemFunctions.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/BexFileDialog.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "gui/legacy/LegacyControlServices.h"
@@ -134,4 +137,11 @@ void InstallShellWiring() {
     ending.clearPreviewProject = [] { preview::ClearPreviewProject(); };
     ending.closeAllProjekts = [] { CloseAllProjekts(); };
   });
+  // The dialogs' tips in the main window's own tip display.
+  ProductToolTipServices tips = GetProductToolTipServices();
+  tips.mainWindowToolTip = []() -> CJX_ToolTip* {
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetToolTip() : nullptr;
+  };
+  SetProductToolTipServices(tips);
 }

@@ -12,6 +12,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "gui/controls/tooltip/MainWindowTip.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -359,9 +360,16 @@ BOOL CCutCommercialDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) 
   const int id = control && ::IsWindow(control) ? ::GetDlgCtrlID(control) : 0;
   std::string text;
   if (id <= 0 || !JxLoadString(static_cast<UINT>(id), text) || text.empty()) return FALSE;
+  info->lpszText = info->szText;
+  // The main window's own tip display shows it beside the control, and the
+  // request then gets nothing to show.
+  if (ShowTipInMainWindow(text.c_str(), control)) {
+    info->szText[0] = '\0';
+    if (result) *result = 0;
+    return TRUE;
+  }
   // Texts longer than the request's buffer are cut.
   std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str());
-  info->lpszText = info->szText;
   if (result) *result = 0;
   return TRUE;
 }

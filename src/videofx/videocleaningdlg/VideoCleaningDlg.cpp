@@ -20,6 +20,7 @@
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/tooltip/MainWindowTip.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "model/insert/AddFile.h"
@@ -1461,9 +1462,16 @@ BOOL CVideoCleaningDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) 
     if ((info->uFlags & TTF_IDISHWND) && name && reinterpret_cast<HWND>(info->hdr.idFrom) == name->GetSafeHwnd()) {
       const std::string text = ObjectNameTip();
       if (text.empty()) return FALSE;
+      info->lpszText = info->szText;
+      // The main window's own tip display shows the name beside the field;
+      // without it, or when it shows nothing, the request carries the name.
+      if (ShowTipInMainWindow(text.c_str(), name->GetSafeHwnd())) {
+        info->szText[0] = '\0';
+        if (result) *result = 0;
+        return TRUE;
+      }
       // At most what the request's buffer holds.
       std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str());
-      info->lpszText = info->szText;
       if (result) *result = 0;
       return TRUE;
     }

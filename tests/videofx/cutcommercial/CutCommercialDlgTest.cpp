@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "formats/support/FfmpegTool.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
@@ -107,6 +109,22 @@ class AdDialog : public CommercialTest {
     return ::SendMessage(::GetDlgItem(dialog->GetSafeHwnd(), id), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
   static bool Enabled(CWnd* dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog->GetSafeHwnd(), id)); }
+  // The program's strings and a tip for the black bar check box, in a folder
+  // the string table reads from now on (the test removes it).
+  static std::filesystem::path UseTipStrings() {
+    namespace fs = std::filesystem;
+    const fs::path strings = fs::path(testing::TempDir()) / "ad-tips-strings";
+    fs::remove_all(strings);
+    fs::create_directories(strings);
+    for (const fs::directory_entry& e : fs::directory_iterator(JxProgramDir() + "/strings"))
+      if (e.path().extension() == ".txt") fs::copy_file(e.path(), strings / e.path().filename());
+    {
+      std::ofstream tips(strings / "zz-tips.txt");
+      tips << "2171\tAds are framed by black bars\n";
+    }
+    JxSetStringTableFolder(strings.string());
+    return strings;
+  }
 
   ProgramSettingsRecord saved_;
   RequesterPresenter savedPresenter_;
@@ -213,18 +231,8 @@ TEST_F(AdDialog, TheBlackValueStaysWithinItsRangeAsItIsTyped) {
 }
 
 TEST_F(AdDialog, AControlsTipIsTheStringWithItsIdAndAnEmptyOneGivesNone) {
-  // The program's strings and a tip for the black bar check box.
   namespace fs = std::filesystem;
-  const fs::path strings = fs::path(testing::TempDir()) / "ad-tips-strings";
-  fs::remove_all(strings);
-  fs::create_directories(strings);
-  for (const fs::directory_entry& e : fs::directory_iterator(JxProgramDir() + "/strings"))
-    if (e.path().extension() == ".txt") fs::copy_file(e.path(), strings / e.path().filename());
-  {
-    std::ofstream tips(strings / "zz-tips.txt");
-    tips << "2171\tAds are framed by black bars\n";
-  }
-  JxSetStringTableFolder(strings.string());
+  const fs::path strings = UseTipStrings();
   Place(ScriptedRecording("rec.avi", 60), 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
   AdProbe dialog(movie_);
   ASSERT_TRUE(dialog.Open());
@@ -253,6 +261,63 @@ TEST_F(AdDialog, AControlsTipIsTheStringWithItsIdAndAnEmptyOneGivesNone) {
   EXPECT_EQ(info.lpszText, nullptr);
   EXPECT_EQ(info.szText[0], '\0');
   dialog.DestroyWindow();
+  JxSetStringTableFolder("");
+  fs::remove_all(strings);
+}
+
+// The main window's own tip display, as the shell provides it.
+CJX_ToolTip* g_mainDisplay = nullptr;
+
+TEST_F(AdDialog, WithTheMainWindowsTipDisplayATipShowsThereBelowItsControlAndGoesWhenThePointerLeaves) {
+  namespace fs = std::filesystem;
+  const fs::path strings = UseTipStrings();
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 1000, 900, 200, 100, nullptr,
+                             nullptr));
+  auto display = std::make_unique<CJXPirv_ToolTip>();
+  ASSERT_TRUE(display->Create(&frame, CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT, "TT_DEFAULT_STYLE"));
+  g_mainDisplay = display.get();
+  ProductToolTipServices services = GetProductToolTipServices();
+  services.mainWindowToolTip = [] { return g_mainDisplay; };
+  const ProductToolTipServices before = SetProductToolTipServices(services);
+
+  Place(ScriptedRecording("rec.avi", 60), 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  HWND bars = ::GetDlgItem(dialog.GetSafeHwnd(), D::kBlackBarsId);
+  RECT control{};
+  ::GetWindowRect(bars, &control);
+  const HWND shown = display->GetSafeHwnd();
+  auto displayText = [shown] {
+    char text[256] = {};
+    if (::IsWindowVisible(shown)) ::GetWindowText(shown, text, sizeof text);
+    return std::string(text);
+  };
+  JxInputMouseMove(POINT{2, 2});
+  JxPumpMessages();
+  JxInputMouseMove(POINT{(control.left + control.right) / 2, (control.top + control.bottom) / 2});
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the check box's tip in the main window's display",
+      [&] { return displayText() == "Ads are framed by black bars"; }, [&] { return "shows: " + displayText(); },
+      [] { JxPumpMessages(); }));
+  RECT at{};
+  ::GetWindowRect(shown, &at);
+  EXPECT_GE(at.top, control.bottom) << "below the control";
+  EXPECT_NEAR(at.left, control.left, 8);
+  HWND platformTip = FindWindow(JX_TIP_CLASS, nullptr);
+  EXPECT_FALSE(platformTip && ::IsWindowVisible(platformTip)) << "the request was answered with nothing to show";
+
+  // The pointer leaves the control: the tip goes.
+  JxInputMouseMove(POINT{2, 2});
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the tip to go", [&] { return !::IsWindowVisible(shown); }, [&] { return "shows: " + displayText(); },
+      [] { JxPumpMessages(); }));
+
+  dialog.DestroyWindow();
+  SetProductToolTipServices(before);
+  g_mainDisplay = nullptr;
+  display.reset();
+  frame.DestroyWindow();
   JxSetStringTableFolder("");
   fs::remove_all(strings);
 }

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/services/VideoEffectServices.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "formats/video/VideoFrameConverter.h"
@@ -1071,6 +1073,58 @@ TEST_F(VideoCleaningDialog, TheObjectNameTipShowsTheNameAndMarksALongOne) {
     EXPECT_EQ(other.lpszText, nullptr);
     dialog.DestroyWindow();
   }
+}
+
+// The main window's own tip display, as the shell provides it, and whether
+// the user has tips switched on.
+CJX_ToolTip* g_mainDisplay = nullptr;
+bool g_tipsOn = true;
+
+TEST_F(VideoCleaningDialog, TheMainWindowsTipDisplayShowsTheNameAndTheRequestCarriesItOnlyWhenTheDisplayDoesNot) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                             nullptr));
+  auto display = std::make_unique<CJXPirv_ToolTip>();
+  ASSERT_TRUE(display->Create(&frame, CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT, "TT_DEFAULT_STYLE"));
+  g_mainDisplay = display.get();
+  ProductToolTipServices services = GetProductToolTipServices();
+  services.mainWindowToolTip = [] { return g_mainDisplay; };
+  services.displayToolTips = [] { return g_tipsOn; };
+  const ProductToolTipServices before = SetProductToolTipServices(services);
+  const std::string name(29, 'n');
+  std::snprintf(object_->ple_Name, sizeof object_->ple_Name, "%s", name.c_str());
+  struct Case {
+    bool tipsOn;
+    bool displayShows;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.tipsOn);
+    g_tipsOn = c.tipsOn;
+    CleaningProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    NMTTDISPINFOA info{};
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(dialog.GetDlgItem(CVideoCleaningDlg::kObjectName)->GetSafeHwnd());
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    dialog.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    char shown[256] = {};
+    if (::IsWindowVisible(display->GetSafeHwnd())) ::GetWindowText(display->GetSafeHwnd(), shown, sizeof shown);
+    ASSERT_NE(info.lpszText, nullptr);
+    if (c.displayShows) {
+      EXPECT_EQ(std::string(shown), name + "...");
+      EXPECT_EQ(std::string(info.lpszText), "");
+    } else {
+      EXPECT_EQ(std::string(shown), "");
+      EXPECT_EQ(std::string(info.lpszText), name + "...");
+    }
+    display->Hide();
+    dialog.DestroyWindow();
+  }
+  SetProductToolTipServices(before);
+  g_mainDisplay = nullptr;
+  g_tipsOn = true;
+  display.reset();
+  frame.DestroyWindow();
 }
 
 }  // namespace

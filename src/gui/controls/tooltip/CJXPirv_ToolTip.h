@@ -8,7 +8,7 @@
 // What the product tooltip asks of the application shell and the mixer. The
 // shell installs the set at start-up; tests install their own. Empty members
 // answer as the program does with no shell: tips on, antialiased text, no
-// mixer window.
+// mixer window, no tip display of the main window.
 struct ProductToolTipServices {
   // The "Display tool tips" option of the global display options.
   bool (*displayToolTips)() = nullptr;
@@ -18,6 +18,8 @@ struct ProductToolTipServices {
   int (*mixerContextOf)(HWND hWnd) = nullptr;
   // The mixer window of a context answers which tool lies at the point.
   int (*mixerToolAt)(int context, int x, int y, CJX_ToolTip* pToolTip) = nullptr;
+  // The main window's own styled tip display; none without the shell.
+  CJX_ToolTip* (*mainWindowToolTip)() = nullptr;
 };
 
 const ProductToolTipServices& GetProductToolTipServices();
