@@ -1,6 +1,7 @@
 #include "app/services/StyleServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "arranger/draw/Markers.h"
 
 #include "core/files/Paths.h"
 #include "model/insert/InsertServices.h"
@@ -50,6 +51,12 @@ bool IsChecked(UINT id, ProjektInfo* movie) {
 }  // namespace
 
 void InstallStyleServices() {
+  // The timeline's marker row draws the soundtrack generator's emotion ranges.
+  EmotionMarkerServiceSlot().Update([](EmotionMarkerServices& emotions) {
+    emotions.markerColour = GetEmotionMarkerColor;
+    emotions.emotionName = GetEmotionMarkerName;
+    emotions.inEmotionRange = IsInEmotionSpan;
+  });
   InsertServices insert = GetInsertServices();
   insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;
   insert.hasStyleCompanionFile = [](const char* path) { return HasStyleCompanionFile(path, true); };

@@ -34,6 +34,17 @@ bool IsStoryboardMode(const ProjektInfo* projekt) {
 
 int32_t TypeIndex(int32_t type) { return type >= 0 && type < kMarkerTypes ? type : 0; }
 
+// Markers that open a region up to the next marker of their type, drawn as a bar.
+bool IsRegionMarkerType(int32_t type) { return type == MARKER_EMOTION; }
+
+const MarkerListEntry* NextMarkerOfType(const MarkerListEntry* marker) {
+  for (const MinNode* node = marker->mle_MinNode.mln_Succ; node && node->mln_Succ; node = node->mln_Succ) {
+    const auto* next = reinterpret_cast<const MarkerListEntry*>(node);
+    if (next->mle_Type == marker->mle_Type) return next;
+  }
+  return nullptr;
+}
+
 void ReadEntry(int32_t type) {
   char key[48];
   MarkerSkinEntry& e = g_Skin[type];
@@ -57,6 +68,11 @@ void ReadEntry(int32_t type) {
 }
 
 }  // namespace
+
+ServiceSlot<EmotionMarkerServices>& EmotionMarkerServiceSlot() {
+  static ServiceSlot<EmotionMarkerServices> slot;
+  return slot;
+}
 
 long LoadMarkerSkin() {
   std::lock_guard<std::mutex> lock(g_Mutex);
@@ -135,13 +151,32 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
   struct Laid {
     const MarkerListEntry* marker;
     int32_t x;
+    int32_t regionWidth = -1;  // pixels of a region marker's bar; -1 none
+    bool fromLeft = false;     // a region that began before the view
   };
+  const EmotionMarkerServices& emotions = EmotionMarkerServiceSlot().Get();
   std::vector<Laid> laid, last;
   for (MinNode* node = GetHead(&projekt->pi_CursorList); node && node->mln_Succ; node = GetSucc(node)) {
     const auto* marker = reinterpret_cast<const MarkerListEntry*>(node);
-    if (marker->mle_StartSample < content.siv_StartSample || marker->mle_StartSample > content.siv_EndSample) continue;
     if (!IsMarkerTypeDrawn(projekt, marker->mle_Type, pass)) continue;
-    const Laid item{marker, ViewSampleToX(&content, marker->mle_StartSample)};
+    const bool region = IsRegionMarkerType(marker->mle_Type);
+    const MarkerListEntry* regionEnd = region ? NextMarkerOfType(marker) : nullptr;
+    const bool inSpan =
+        marker->mle_StartSample >= content.siv_StartSample && marker->mle_StartSample <= content.siv_EndSample;
+    // A region that began before the view still shows while its end lies after the view's start.
+    const bool fromLeft = !inSpan && regionEnd && marker->mle_StartSample < content.siv_StartSample &&
+                          regionEnd->mle_StartSample > content.siv_StartSample;
+    if (!inSpan && !fromLeft) continue;
+    // Chapters inside the emotion ranges being edited give way to them.
+    if (marker->mle_Type == MARKER_CHAPTER && emotions.inEmotionRange &&
+        emotions.inEmotionRange(projekt, marker->mle_StartSample))
+      continue;
+    Laid item{marker, fromLeft ? content.siv_Left : ViewSampleToX(&content, marker->mle_StartSample)};
+    item.fromLeft = fromLeft;
+    if (regionEnd) {
+      const int32_t right = ViewSampleToX(&content, std::min(regionEnd->mle_StartSample, content.siv_EndSample));
+      item.regionWidth = right - item.x;
+    }
     if (marker->mle_Type == MARKER_START || marker->mle_Type == MARKER_END)
       last.push_back(item);
     else
@@ -154,6 +189,18 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
   // The marker row lies over the ruler's labels when the view leaves room
   // above them, else in the band itself.
   const int32_t rowTop = band.top - kFlagHeight - 2 >= 0 ? band.top - kFlagHeight - 2 : band.top;
+  // Where the next marker of the item's row stands (30 pixels further for an
+  // END marker, less its hot spot), or the view's right edge.
+  auto nextInRow = [&](size_t i) {
+    const int32_t row = GetMarkerSkin(laid[i].marker->mle_Type).row;
+    for (size_t j = i + 1; j < laid.size(); ++j)
+      if (GetMarkerSkin(laid[j].marker->mle_Type).row == row && laid[j].x > laid[i].x) {
+        int32_t peak = 0;
+        GetMarkerPictureSize(laid[j].marker, nullptr, &peak);
+        return laid[j].x + (laid[j].marker->mle_Type == MARKER_END ? 30 : 0) - peak;
+      }
+    return content.siv_Left + content.siv_Width;
+  };
   HGDIOBJ oldFont = ::SelectObject(dc, GetArrangerFont(10));
   ::SetBkMode(dc, TRANSPARENT);
   for (size_t i = 0; i < laid.size(); ++i) {
@@ -162,8 +209,32 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
     SIZE size{};
     int32_t peak = 0;
     GetMarkerPictureSize(marker, &size, &peak);
-    const int32_t x = laid[i].x - peak;
+    const int32_t x = laid[i].fromLeft ? laid[i].x : laid[i].x - peak;
     const int32_t y = skin.offset.y < 0 ? band.bottom + skin.offset.y : rowTop + skin.offset.y;
+    const int32_t type = marker->mle_Type;
+    if (IsRegionMarkerType(type)) {
+      // A bar in the region's colour from the marker to its end marker; the
+      // last one, which only closes the region before it, shows nothing.
+      COLORREF fill = 0;
+      if (type == MARKER_EMOTION && emotions.markerColour) emotions.markerColour(marker, projekt, &fill);
+      if (laid[i].regionWidth > 0) {
+        HBRUSH brush = ::CreateSolidBrush(fill);
+        const RECT bar{laid[i].x, y, laid[i].x + laid[i].regionWidth, y + size.cy};
+        ::FillRect(dc, &bar, brush);
+        ::DeleteObject(brush);
+      }
+      char name[kMarkerNameSize] = {};
+      if (!emotions.emotionName ||
+          !emotions.emotionName(marker->mle_Name, static_cast<int>(sizeof marker->mle_Name), name, sizeof name) ||
+          !name[0])
+        continue;
+      int32_t limit = nextInRow(i) - (size.cx + 2 - peak) - laid[i].x;
+      if (limit < 0) limit = 100;
+      DrawClippedText(dc, projekt, laid[i].x + 2 + skin.textOffset.x, y + skin.textOffset.y, name, limit,
+                      std::max(12, static_cast<int>(size.cy)), skin.colour, nullptr,
+                      DT_LEFT | DT_TOP | DT_SINGLELINE, GetArrangerFont(10));
+      continue;
+    }
     if (skin.picture) {
       HDC source = ::CreateCompatibleDC(dc);
       HGDIOBJ old = ::SelectObject(source, skin.picture);
@@ -184,7 +255,6 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
       ::DeleteObject(pen);
       ::DeleteObject(brush);
     }
-    const int32_t type = marker->mle_Type;
     const bool label = type == MARKER_POSITION || type == MARKER_HARMONY ||
                        ((type == MARKER_SCRIPT || type == MARKER_CHAPTER) && pass < 2);
     if (!label || !marker->mle_Name[0]) continue;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/system/ServiceSlot.h"
 #include "platform/gdi/Gdi.h"
 
 struct MarkerListEntry;
@@ -13,6 +14,23 @@ struct ProjektInfo;
 struct SampleInfoView;
 
 constexpr int32_t kMarkerTypes = 21;
+
+// What the marker row asks of the soundtrack generator, which owns the emotion
+// markers: each one's colour and its emotion's name, and whether its ranges
+// are being edited over a position. Empty members draw emotion ranges black
+// and unnamed, and never hide a chapter.
+struct EmotionMarkerServices {
+  // The colour of an EMOTION marker of the movie; false without an out value.
+  bool (*markerColour)(const MarkerListEntry* marker, ProjektInfo* movie, COLORREF* out) = nullptr;
+  // The emotion a marker's name stands for; false (and nothing written) for
+  // a name that names none.
+  bool (*emotionName)(const char* markerName, int nameSize, char* out, int outSize) = nullptr;
+  // True while the emotion ranges are being edited and the position lies in
+  // their span.
+  bool (*inEmotionRange)(ProjektInfo* movie, int32_t position) = nullptr;
+};
+
+ServiceSlot<EmotionMarkerServices>& EmotionMarkerServiceSlot();
 
 // The skin of one marker type.
 struct MarkerSkinEntry {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -9,6 +10,7 @@
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/DrawFixture.h"
+#include "arranger/draw/Markers.h"
 #include "model/records/Markers.h"
 
 namespace {
@@ -313,6 +315,48 @@ TEST_F(DrawTest, MarkersInsideTheSpanAndTheCursorLine) {
   image = Pixels();
   EXPECT_EQ(under, At(image, XOf(movie, 110250), TopOf(1) + 30)) << "the old line is gone";
   EXPECT_EQ(red, At(image, XOf(movie, 330750), TopOf(1) + 30));
+}
+
+// The soundtrack generator's emotion ranges in the marker row: a bar in each
+// range's colour up to the next emotion marker, the closing marker showing
+// nothing, and a chapter under the ranges being edited giving way to them.
+TEST_F(DrawTest, EmotionRangesAreBarsInTheirColoursAndChaptersUnderThemGiveWay) {
+  ProjektInfo* movie = ShownMovie(2);
+  AddObject(Track(movie, 1), 0, 441000, NewSource(SF_TITLE, 441000));
+  const auto mark = [movie](int32_t type, int32_t position, const char* name) {
+    CursorPosition at{position, nullptr};
+    MarkerListEntry* marker = NewCursorEntry(movie, type, &at, nullptr);
+    if (marker && name) std::snprintf(marker->mle_Name, sizeof marker->mle_Name, "%s", name);
+  };
+  mark(MARKER_EMOTION, 50000, "0");
+  mark(MARKER_EMOTION, 150000, "1");
+  mark(MARKER_EMOTION, 250000, "-1");
+  mark(MARKER_CHAPTER, 200000, nullptr);
+  mark(MARKER_CHAPTER, 350000, nullptr);
+  static const COLORREF kColours[] = {RGB(0, 160, 0), RGB(0, 0, 200)};
+  const EmotionMarkerServices before = EmotionMarkerServiceSlot().Update([](EmotionMarkerServices& s) {
+    s.markerColour = [](const MarkerListEntry* marker, ProjektInfo* projekt, COLORREF* out) {
+      int ordinal = 0;
+      for (MinNode* n = GetHead(&projekt->pi_CursorList); n && n->mln_Succ && n != &marker->mle_MinNode; n = GetSucc(n))
+        if (reinterpret_cast<MarkerListEntry*>(n)->mle_Type == MARKER_EMOTION) ++ordinal;
+      *out = kColours[ordinal % 2];
+      return true;
+    };
+    s.inEmotionRange = [](ProjektInfo*, int32_t position) { return position >= 50000 && position <= 250000; };
+  });
+  RedrawProjektViews(movie, 0);
+  const QImage image = Pixels();
+  EmotionMarkerServiceSlot().Exchange(before);
+  const int row = TopOf(0) - 25;  // the chapter staff's row
+  EXPECT_EQ(kColours[0], At(image, XOf(movie, 60000), row)) << "the first range";
+  EXPECT_EQ(kColours[0], At(image, XOf(movie, 140000), row));
+  EXPECT_EQ(kColours[1], At(image, XOf(movie, 160000), row)) << "the second range";
+  EXPECT_EQ(kColours[1], At(image, XOf(movie, 240000), row));
+  EXPECT_NE(kColours[1], At(image, XOf(movie, 260000), row)) << "the closing marker opens no range";
+  EXPECT_NE(kColours[0], At(image, XOf(movie, 40000), row));
+  const COLORREF red = RGB(255, 0, 0);
+  EXPECT_NE(red, At(image, XOf(movie, 200000), row)) << "the chapter under the ranges";
+  EXPECT_EQ(red, At(image, XOf(movie, 350000), row)) << "the chapter after them";
 }
 
 TEST_F(DrawTest, TracksAreNamedAfterTheFolderOfTheirFirstObject) {
