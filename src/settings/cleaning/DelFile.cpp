@@ -207,8 +207,47 @@ bool ReadProgramIniValue(const char* programFile, const char* section, const cha
   return true;
 }
 
+namespace {
+thread_local CProgramFolderCache* tActiveFolderCache = nullptr;
+
+void ReadProgramFolders(std::vector<std::string>& list, const char* defaultSubfolder, const char* section,
+                        const char* key);
+}  // namespace
+
+CProgramFolderCache::CProgramFolderCache() : m_outer(tActiveFolderCache) { tActiveFolderCache = this; }
+
+CProgramFolderCache::~CProgramFolderCache() { tActiveFolderCache = m_outer; }
+
+std::vector<std::string>* CProgramFolderCache::Find(const std::string& question) {
+  for (auto& [q, answer] : m_answers)
+    if (q == question) return &answer;
+  return nullptr;
+}
+
+std::vector<std::string>& CProgramFolderCache::Add(const std::string& question) {
+  m_answers.emplace_back(question, std::vector<std::string>());
+  return m_answers.back().second;
+}
+
 void CollectProgramFolders(std::vector<std::string>& list, const char* defaultSubfolder, const char* section,
                            const char* key) {
+  CProgramFolderCache* cache = tActiveFolderCache;
+  if (!cache) return ReadProgramFolders(list, defaultSubfolder, section, key);
+  // A missing text and an empty one ask different questions.
+  std::string question;
+  for (const char* part : {defaultSubfolder, section, key}) question += part ? std::string("+") + part + '\n' : "-\n";
+  std::vector<std::string>* answer = cache->Find(question);
+  if (!answer) {
+    answer = &cache->Add(question);
+    ReadProgramFolders(*answer, defaultSubfolder, section, key);
+  }
+  list.insert(list.end(), answer->begin(), answer->end());
+}
+
+namespace {
+
+void ReadProgramFolders(std::vector<std::string>& list, const char* defaultSubfolder, const char* section,
+                        const char* key) {
   HKEY root = nullptr;
   if (::RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\KORVA", 0, KEY_ENUMERATE_SUB_KEYS, &root) != ERROR_SUCCESS) return;
   for (DWORD index = 0;; ++index) {
@@ -238,6 +277,8 @@ void CollectProgramFolders(std::vector<std::string>& list, const char* defaultSu
   }
   ::RegCloseKey(root);
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- warnings
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "project/names/ProjectFileName.h"
@@ -148,6 +149,22 @@ bool ReadProgramIniValue(const char* programFile, const char* section, const cha
 // default subfolder, else its folder.
 void CollectProgramFolders(std::vector<std::string>& list, const char* defaultSubfolder, const char* section,
                            const char* key);
+
+// While one lives, CollectProgramFolders on its thread answers each question
+// as it did the first time: a search reads the registry once, not once a file.
+class CProgramFolderCache {
+ public:
+  CProgramFolderCache();
+  ~CProgramFolderCache();
+  CProgramFolderCache(const CProgramFolderCache&) = delete;
+  CProgramFolderCache& operator=(const CProgramFolderCache&) = delete;
+  std::vector<std::string>* Find(const std::string& question);
+  std::vector<std::string>& Add(const std::string& question);
+
+ private:
+  CProgramFolderCache* m_outer = nullptr;
+  std::vector<std::pair<std::string, std::vector<std::string>>> m_answers;
+};
 
 uint32_t GetDeleteWarnings(const IDelFile* record);
 bool IsDeletableWithoutWarning(const IDelFile* record);

@@ -131,6 +131,9 @@ void CHardDiskCleaner::ClearResults() {
   m_explored.clear();
   m_folderNames.clear();
   m_realFolders.clear();
+  m_normalized.clear();
+  m_attributes.clear();
+  m_listed.clear();
   m_records.clear();
 }
 
@@ -195,6 +198,34 @@ bool CHardDiskCleaner::PrepareRun() {
   return true;
 }
 
+bool CHardDiskCleaner::ListFolder(const std::string& base, bool keep, std::vector<ListedEntry>& entries) {
+  entries.clear();
+  if (auto kept = m_listed.find(base); kept != m_listed.end()) {
+    entries = std::move(kept->second);
+    m_listed.erase(kept);
+    return true;
+  }
+  WIN32_FIND_DATA found;
+  HANDLE search = ::FindFirstFile((base + "*.*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    CheckStop();
+    ListedEntry e;
+    e.attributes = found.dwFileAttributes;
+    e.created = found.ftCreationTime;
+    e.accessed = found.ftLastAccessTime;
+    e.written = found.ftLastWriteTime;
+    e.sizeHigh = found.nFileSizeHigh;
+    e.sizeLow = found.nFileSizeLow;
+    e.reparseTag = found.dwReserved0;
+    e.name = found.cFileName;
+    entries.push_back(std::move(e));
+  } while (::FindNextFile(search, &found));
+  ::FindClose(search);
+  if (keep) m_listed[base] = entries;
+  return true;
+}
+
 int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DWORD options, int depth,
                                  int maximum) {
   if ((options & kScanStopAtMaximum) && depth >= maximum) return 0;
@@ -203,25 +234,30 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
   const std::string base = FolderWithSeparator(folder);
   int result = 0;
   std::vector<std::string> subfolders;
-  WIN32_FIND_DATA entry;
-  HANDLE search = ::FindFirstFile((base + "*.*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    struct Closer {
-      HANDLE h;
-      ~Closer() { ::FindClose(h); }
-    } closer{search};
-    do {
+  std::vector<ListedEntry> entries;
+  // The counting walk keeps what it lists for the collecting walk of the run.
+  const bool counting = (options & kScanCountFolders) && !(options & kScanCollect);
+  if (ListFolder(base, counting, entries)) {
+    // The folder's names answer the run's questions whether a file is there.
+    if ((options & kScanCollect) && !m_folderNames.count(base)) {
+      std::unordered_set<std::string>& names = m_folderNames[base];
+      for (const ListedEntry& e : entries)
+        if (e.name != "." && e.name != "..") names.insert(LowerCaseText(e.name));
+    }
+    WIN32_FIND_DATA entry;
+    for (const ListedEntry& e : entries) {
       CheckStop();
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) continue;
-      const std::string name = entry.cFileName;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (e.attributes & FILE_ATTRIBUTE_HIDDEN) continue;
+      const std::string& name = e.name;
+      if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         if (name == "." || name == "..") continue;
         // A linked folder may lead out of the search folder or back into it.
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         subfolders.push_back(base + name + "/");
         if (options & kScanCountFolders) ++result;
       } else if ((options & kScanCollect) && table) {
         const std::string extension = HdcExtension(name);
+        const size_t collected = static_cast<size_t>(result);
         for (_tSHDResult& row : *table) {
           if (!row.output) continue;
           if (!row.include) {
@@ -229,8 +265,8 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
             ++result;
             continue;
           }
-          for (const std::string& e : *row.include) {
-            if (SameTextNoCase(e, extension) || e == ".*") {
+          for (const std::string& ext : *row.include) {
+            if (SameTextNoCase(ext, extension) || ext == ".*") {
               if (!HdcListHas(row.exclude, extension)) {
                 row.output->push_back(base + name);
                 ++result;
@@ -239,9 +275,20 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
             }
           }
         }
+        // What discovery asks first of a candidate is known already.
+        if (static_cast<size_t>(result) != collected) m_attributes.emplace(base + name, e.attributes);
       }
+      std::memset(&entry, 0, sizeof entry);
+      entry.dwFileAttributes = e.attributes;
+      entry.ftCreationTime = e.created;
+      entry.ftLastAccessTime = e.accessed;
+      entry.ftLastWriteTime = e.written;
+      entry.nFileSizeHigh = e.sizeHigh;
+      entry.nFileSizeLow = e.sizeLow;
+      entry.dwReserved0 = e.reparseTag;
+      std::memcpy(entry.cFileName, name.c_str(), std::min(name.size(), static_cast<size_t>(MAX_PATH - 1)));
       Tell([&](CHDCleanerListener* l) { l->OnFileVisited(this, &entry); });
-    } while (::FindNextFile(search, &entry));
+    }
   }
   for (const std::string& sub : subfolders) {
     if ((options & kScanStepPerFolder) && (depth < maximum || !(options & kScanStepsAboveMaximum)))
@@ -262,6 +309,7 @@ DWORD CHardDiskCleaner::Run() {
       l->OnCurrentItem(this, item.c_str());
     });
   };
+  CProgramFolderCache programFolders;
   try {
     const DWORD s = m_searchSubfolders ? kScanRecurse : 0;
     phase(kCleanPhasePreparing);
@@ -321,6 +369,7 @@ DWORD CHardDiskCleaner::Run() {
       }
       OfferMovieChildren();
     }
+    m_listed.clear();
     m_running = false;
     Tell([this](CHDCleanerListener* l) { l->OnFinished(this); });
   } catch (const StopRequest&) {

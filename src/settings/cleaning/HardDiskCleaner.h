@@ -151,18 +151,35 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   std::string Key(const char* path) const;
   // NormalizePath with the real folders of the run kept: one status call a file.
   bool Normalize(const char* path, std::string& out) const;
+  bool NormalizeNow(const char* path, std::string& out) const;
   // Whether the folder holds an entry of that name, letter case ignored; each
   // folder is listed once a run.
   bool NameInFolder(const std::string& folder, const std::string& name);
   // Whether an HD project of the media file can exist where the project
   // finder looks for one, so that the finder is asked only then.
   bool MayHaveHDProject(const std::string& media);
+  // FileExists for the run: a name its folder's listing lacks is not there,
+  // and each path is asked of the file system once.
+  bool Exists(const std::string& path, bool foldersCount);
+  // One entry of a folder as the counting walk found it.
+  struct ListedEntry {
+    DWORD attributes = 0;
+    FILETIME created{}, accessed{}, written{};
+    DWORD sizeHigh = 0, sizeLow = 0, reparseTag = 0;
+    std::string name;
+  };
+  // The entries of a folder: those the counting walk kept (taken out, so that
+  // the collecting walk that follows lists no folder twice), else listed now.
+  bool ListFolder(const std::string& base, bool keep, std::vector<ListedEntry>& entries);
 
   std::vector<std::unique_ptr<CDelFile>> m_records;
   std::unordered_map<std::string, IDelFile*> m_byPath;  // normalized path -> record
   std::unordered_set<std::string> m_explored;           // movies and disc projects already explored this run
   std::unordered_map<std::string, std::unordered_set<std::string>> m_folderNames;  // folder -> lower-case names
   mutable std::unordered_map<std::string, std::string> m_realFolders;              // folder -> its real path
+  mutable std::unordered_map<std::string, std::string> m_normalized;  // path -> normalized, empty when it cannot be
+  mutable std::unordered_map<std::string, DWORD> m_attributes;            // path -> attributes (INVALID_FILE_ATTRIBUTES: none)
+  std::unordered_map<std::string, std::vector<ListedEntry>> m_listed;  // folder -> entries kept by the counting walk
   std::vector<std::string> m_searchFolders;
   std::vector<std::string> m_chosenFiles;
   std::vector<std::string> m_scopeFolders;   // normalized search folders

@@ -50,6 +50,19 @@ std::string HdcWithExtension(const std::string& path, const char* extension) {
 
 bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
   if (!path || !*path) return false;
+  // Nothing is deleted while the run searches: each path is worked out once.
+  auto known = m_normalized.find(path);
+  if (known == m_normalized.end()) {
+    std::string normalized;
+    if (!NormalizeNow(path, normalized)) normalized.clear();
+    known = m_normalized.emplace(path, std::move(normalized)).first;
+  }
+  if (known->second.empty()) return false;
+  out = known->second;
+  return true;
+}
+
+bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   std::error_code error;
   const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal();
   if (error || !p.has_filename()) {
@@ -58,9 +71,13 @@ bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
     out = normalized;
     return true;
   }
+  // A file the walk saw is known to be a plain one; others are asked.
+  bool plain = false;
+  if (auto known = m_attributes.find(path); known != m_attributes.end() && known->second != INVALID_FILE_ATTRIBUTES)
+    plain = !(known->second & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
   struct stat info;
-  if (::lstat(p.c_str(), &info) != 0) return false;
-  if (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode)) {
+  if (!plain && ::lstat(p.c_str(), &info) != 0) return false;
+  if (!plain && (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
     char normalized[MAX_PATH] = {};
     if (!NormalizePath(path, normalized, MAX_PATH)) return false;
     out = normalized;
@@ -103,6 +120,19 @@ bool CHardDiskCleaner::FileExists(const char* path, bool foldersCount) {
   const DWORD attributes = ::GetFileAttributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   return foldersCount || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CHardDiskCleaner::Exists(const std::string& path, bool foldersCount) {
+  if (path.empty()) return false;
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash + 1 < path.size()) {
+    auto listed = m_folderNames.find(path.substr(0, slash + 1));
+    if (listed != m_folderNames.end() && !listed->second.count(LowerCaseText(path.substr(slash + 1)))) return false;
+  }
+  auto known = m_attributes.find(path);
+  if (known == m_attributes.end()) known = m_attributes.emplace(path, ::GetFileAttributes(path.c_str())).first;
+  if (known->second == INVALID_FILE_ATTRIBUTES) return false;
+  return foldersCount || !(known->second & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CHardDiskCleaner::IsTakeable(const char* path) { return !CHDCFileName(path, 0).IsProtected(true); }
@@ -244,7 +274,7 @@ bool CHardDiskCleaner::DiscoverMovie(_t_projectFindInfo& info, IDelFile* parent,
   for (int i = 0; i <= 8; ++i)
     backups.push_back(name.GetFolderPart() + name.GetTitle() + "_BAK" + std::to_string(i) + three + "_");
   for (const std::string& b : backups)
-    if (FileExists(b.c_str(), false)) AddFile(b.c_str(), movie, flags | kDelFileViaMovie, GetGroupOf(m.c_str()), nullptr);
+    if (Exists(b.c_str(), false)) AddFile(b.c_str(), movie, flags | kDelFileViaMovie, GetGroupOf(m.c_str()), nullptr);
   int found = 0, counted = static_cast<int>(references.size());
   for (_t_projectFindInfo& ref : references) {
     if (DiscoverRelated(ref, movie, flags | kDelFileViaMovie))
@@ -270,7 +300,7 @@ bool CHardDiskCleaner::ReadDiscProjectMovies(const char* discProject, std::vecto
 
 bool CHardDiskCleaner::DiscoverDiscProject(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
   const std::string d = info.path[0];
-  if (!FileExists(d.c_str(), false)) return false;
+  if (!Exists(d.c_str(), false)) return false;
   const std::string key = Key(d.c_str());
   if (m_explored.count(key)) {
     AddFile(d.c_str(), parent, flags, -1, nullptr);
@@ -285,7 +315,7 @@ bool CHardDiskCleaner::DiscoverDiscProject(_t_projectFindInfo& info, IDelFile* p
     for (const char* prefix : {"DVD Image ", "AudioDVD Image "}) {
       if (!temp[0]) break;
       std::string folder = FolderWithSeparator(temp) + prefix + out;
-      if (!out[0] || !FileExists(folder.c_str(), true)) {
+      if (!out[0] || !Exists(folder.c_str(), true)) {
         char title[MAX_PATH] = {};
         ::GetPrivateProfileString("MAINMENU", "Title", "", title, sizeof title, d.c_str());
         for (char* c = title; *c; ++c)
@@ -293,7 +323,7 @@ bool CHardDiskCleaner::DiscoverDiscProject(_t_projectFindInfo& info, IDelFile* p
         folder = FolderWithSeparator(temp) + prefix + title;
         if (!title[0]) continue;
       }
-      if (!FileExists(folder.c_str(), true)) continue;
+      if (!Exists(folder.c_str(), true)) continue;
       std::vector<std::string> files;
       ScanTable table{{nullptr, &files, nullptr}};
       ScanFolder(folder, &table, kScanCollect, 0, 0);
@@ -306,13 +336,13 @@ bool CHardDiskCleaner::DiscoverDiscProject(_t_projectFindInfo& info, IDelFile* p
   for (const std::string& mv : movies) {
     _t_projectFindInfo ref{};
     HdcSetPath(ref, 0, mv);
-    if (!FileExists(mv.c_str(), false)) {
+    if (!Exists(mv.c_str(), false)) {
       HdcSetPath(ref, 1, d);
       char hit[MAX_PATH] = {};
       const DWORD direct = kFindMissingDirectOnly;
       if (!mv.empty() && CProjectFinder(ref).FindMissingFile(hit, &direct, nullptr) == 0) HdcSetPath(ref, 0, hit);
     }
-    if (FileExists(ref.path[0], false)) {
+    if (Exists(ref.path[0], false)) {
       DiscoverMovie(ref, disc, flags | kDelFileViaDiscProject);
       ++counted;
     }
@@ -323,23 +353,23 @@ bool CHardDiskCleaner::DiscoverDiscProject(_t_projectFindInfo& info, IDelFile* p
 
 bool CHardDiskCleaner::DiscoverHDProject(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
   std::string h = info.path[0];
-  if (!FileExists(h.c_str(), false)) {
+  if (!Exists(h.c_str(), false)) {
     char hit[MAX_PATH] = {};
     const DWORD direct = kFindMissingDirectOnly;
     if (CProjectFinder(h.c_str()).FindMissingFile(hit, &direct, nullptr) == 0) h = hit;
   }
   std::string media = info.path[2];
-  if (!FileExists(media.c_str(), false)) {
+  if (!Exists(media.c_str(), false)) {
     char named[MAX_PATH] = {};
     media = CProjectFinder(h.c_str()).GetMediaFileOfProject(named, 1, nullptr) == 0 ? named : "";
   }
   std::string q, a, b;
   {
     char named[MAX_PATH] = {};
-    if (CProjectFinder(h.c_str()).GetMediaFileOfProject(named, 0, nullptr) == 0 && FileExists(named, false)) {
+    if (CProjectFinder(h.c_str()).GetMediaFileOfProject(named, 0, nullptr) == 0 && Exists(named, false)) {
       q = named;
       char side[MAX_PATH] = {};
-      if (GetH0FileName(side, q.c_str(), 0) && FileExists(side, false))
+      if (GetH0FileName(side, q.c_str(), 0) && Exists(side, false))
         a = side;
       else if (GetH0FileName(side, q.c_str(), 1))
         a = side;
@@ -358,17 +388,17 @@ bool CHardDiskCleaner::DiscoverHDProject(_t_projectFindInfo& info, IDelFile* par
   int32_t g = -1;
   IDelFile* m = nullptr;
   bool result = false;
-  if (!media.empty() && FileExists(media.c_str(), false)) {
+  if (!media.empty() && Exists(media.c_str(), false)) {
     m = AddFile(media.c_str(), parent, flags, -1, nullptr);
     g = GetGroupOf(media.c_str());
   }
-  if (!h.empty() && FileExists(h.c_str(), false)) {
+  if (!h.empty() && Exists(h.c_str(), false)) {
     AddFile(h.c_str(), parent, flags, g, m);
     if (g == -1) g = GetGroupOf(h.c_str());
     result = true;
   }
   for (const std::string& f : {q, a, b})
-    if (!f.empty() && FileExists(f.c_str(), false)) AddFile(f.c_str(), parent, flags, g, m);
+    if (!f.empty() && Exists(f.c_str(), false)) AddFile(f.c_str(), parent, flags, g, m);
   if (!h.empty()) DiscoverPreviewFile(h.c_str(), flags);
   return result;
 }
@@ -378,7 +408,7 @@ bool CHardDiskCleaner::DiscoverVideoDescription(_t_projectFindInfo& info, IDelFi
   flags |= kDelFileViaHDProject;
   IDelFile* description = nullptr;
   bool result = false;
-  if (FileExists(v.c_str(), false)) {
+  if (Exists(v.c_str(), false)) {
     description = AddFile(v.c_str(), parent, flags, -1, nullptr);
     result = true;
   }
@@ -388,7 +418,7 @@ bool CHardDiskCleaner::DiscoverVideoDescription(_t_projectFindInfo& info, IDelFi
   const size_t underscore = title.find_last_of('_');
   if (underscore == std::string::npos) return result;
   const std::string media = name.GetFolderPart() + title.substr(0, underscore) + "." + title.substr(underscore + 1);
-  if (FileExists(media.c_str(), false)) {
+  if (Exists(media.c_str(), false)) {
     AddFile(media.c_str(), parent, flags, GetGroupOf(v.c_str()), description);
     DiscoverPreviewFile(v.c_str(), flags);
   }
@@ -400,7 +430,7 @@ bool CHardDiskCleaner::DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent
   _t_projectFindInfo project{};
   HdcSetPath(project, 0, HdcWithExtension(e, ".HDP"));
   DiscoverHDProject(project, parent, flags | kDelFileViaHDProject);
-  if (!FileExists(e.c_str(), false)) return false;
+  if (!Exists(e.c_str(), false)) return false;
   AddFile(e.c_str(), parent, flags | kDelFileViaHDProject, -1, nullptr);
   return true;
 }
@@ -444,18 +474,18 @@ bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* par
     HdcSetPath(hd, 2, info.path[2]);
     return DiscoverHDProject(hd, parent, flags);
   }
-  if (!f.empty() && !FileExists(f.c_str(), false)) {
+  if (!f.empty() && !Exists(f.c_str(), false)) {
     char hit[MAX_PATH] = {};
     const DWORD direct = kFindMissingDirectOnly;
     if (CProjectFinder(info).FindMissingFile(hit, &direct, nullptr) == 0) f = hit;
   }
-  if (f.empty() || !FileExists(f.c_str(), false)) return false;
+  if (f.empty() || !Exists(f.c_str(), false)) return false;
   IDelFile* media = AddFile(f.c_str(), parent, flags, -1, nullptr);
   char side[MAX_PATH] = {};
   std::string v;
-  if (GetAVDFileName(side, f.c_str(), 0) && FileExists(side, false))
+  if (GetAVDFileName(side, f.c_str(), 0) && Exists(side, false))
     v = side;
-  else if (GetAVDFileName(side, f.c_str(), 1) && FileExists(side, false))
+  else if (GetAVDFileName(side, f.c_str(), 1) && Exists(side, false))
     v = side;
   if (!v.empty()) AddFile(v.c_str(), parent, flags, GetGroupOf(f.c_str()), media);
   DiscoverPreviewFile(f.c_str(), flags);
@@ -464,7 +494,7 @@ bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* par
 
 bool CHardDiskCleaner::DiscoverPreviewFile(const char* path, uint32_t flags) {
   const std::string w = HdcWithExtension(path, ".PRV");
-  if (!FileExists(w.c_str(), false)) return false;
+  if (!Exists(w.c_str(), false)) return false;
   const uint32_t f = (flags & kDelFileFoundBySearch) ? (flags & ~kDelFileHeldBack) : flags;
   AddFile(w.c_str(), nullptr, f, GetGroupOf(path), nullptr);
   return true;
