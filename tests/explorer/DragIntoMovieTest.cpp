@@ -10,6 +10,7 @@
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/MouseHandlers.h"
 #include "core/system/Requesters.h"
+#include "explorer/easy/DesktopDrag.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/entry/ExplorerEntry.h"
@@ -34,7 +35,10 @@
 #include "records/Ranges.h"
 #include "support/TestSupport.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +316,65 @@ TEST_F(DragIntoMovieTest, FilesReleasedOverAnotherWindowOfTheProgramAreDroppedOn
   EXPECT_EQ(0, ObjectCount());
 }
 
+// What the desktop's drag was handed, and whether it "ran" (a window system
+// with drag and drop) or not (a headless run).
+struct DesktopDrags {
+  bool ran = false;
+  int count = 0;
+  std::vector<std::string> urls;
+  QByteArray fileName;
+};
+DesktopDrags* g_desktopDrags = nullptr;
+
+bool RecordDesktopDrag(QMimeData* data) {
+  std::unique_ptr<QMimeData> owned(data);
+  if (!g_desktopDrags) return false;
+  ++g_desktopDrags->count;
+  for (const QUrl& url : data->urls()) g_desktopDrags->urls.push_back(url.toString().toStdString());
+  g_desktopDrags->fileName = data->data(kDragFileNameType);
+  return g_desktopDrags->ran;
+}
+
+// Out of the main window the first dragged file goes on as the desktop's
+// drag, once however long the pointer stays out. Where that drag ran, it
+// took the file wherever it was let go, and the release that ends it adds
+// nothing; without one (no window system) the explorer's drag goes on.
+TEST_F(DragIntoMovieTest, AFileDraggedOutOfTheMainWindowGoesToOtherProgramsAsTheDesktopsDragOnce) {
+  const DesktopDragRunner before = SetDesktopDragRunner(RecordDesktopDrag);
+  const POINT outside{frame_.right + 5, frame_.bottom + 5};
+  const POINT further{frame_.right + 40, frame_.bottom + 30};
+  for (const bool ran : {true, false}) {
+    DesktopDrags drags;
+    drags.ran = ran;
+    g_desktopDrags = &drags;
+    const int32_t objects = ObjectCount();
+    SelectRows({paths_[1]});
+    Drag(RowPoint(paths_[1]), {outside, further, Screen(view_, X(48000), RowY(0))});
+    g_desktopDrags = nullptr;
+    EXPECT_EQ(drags.count, 1) << ran;
+    EXPECT_EQ(drags.urls, (std::vector<std::string>{"file://" + paths_[1]})) << ran;
+    ASSERT_EQ(drags.fileName.size(), 261) << ran;
+    EXPECT_EQ(std::string(drags.fileName.constData()), paths_[1]) << "the name and its zero";
+    EXPECT_EQ(ObjectCount(), objects + (ran ? 0 : 1)) << ran;
+    EXPECT_EQ(config_->GetDragState(), 0) << ran;
+    EXPECT_FALSE(IsFileDragOverArranger()) << ran;
+  }
+  SetDesktopDragRunner(before);
+}
+
+// The "FileName" block holds at most 260 characters of the name and a zero.
+TEST(DesktopDragData, ALongNameIsCutToTheBlocksSize) {
+  const std::string name = "/" + std::string(300, 'n');
+  QMimeData data;
+  CacheFileDragData(name, &data);
+  const QByteArray block = data.data(kDragFileNameType);
+  ASSERT_EQ(block.size(), 261);
+  EXPECT_EQ(std::string(block.constData(), 260), name.substr(0, 260));
+  EXPECT_EQ(block[260], '\0');
+  ASSERT_EQ(data.urls().size(), 1);
+  EXPECT_EQ(data.urls()[0].toLocalFile().toStdString(), name);
+}
+
 // A file an open movie uses stays where it is, after a message that names it;
 // the others of the selection are deleted.
 TEST_F(DragIntoMovieTest, AFileTheMovieUsesIsLeftOutOfADelete) {
@@ -491,6 +554,19 @@ TEST_F(AlbumDragTest, AnAlbumFileDraggedIntoTheMovieGoesInAsTheLocalCopyItIsFetc
   Drag(at_, {Screen(view_, X(200000), RowY(0)), Screen(view_, X(96000), RowY(0))});
   EXPECT_EQ(1, Track(movie_, 0)->si_PlayListEntries) << "on the track it was let go over";
   EXPECT_EQ(1, ExpectOnlyTheFetchedClipInTheMovie());
+}
+
+TEST_F(AlbumDragTest, AnAlbumFileDraggedToOtherProgramsGoesAsTheLocalCopyItIsFetchedInto) {
+  const DesktopDragRunner before = SetDesktopDragRunner(RecordDesktopDrag);
+  DesktopDrags drags;
+  drags.ran = true;
+  g_desktopDrags = &drags;
+  Drag(at_, {POINT{frame_.right + 5, frame_.bottom + 5}});
+  g_desktopDrags = nullptr;
+  SetDesktopDragRunner(before);
+  EXPECT_EQ(drags.urls, (std::vector<std::string>{"file://" + album_.fetched}));
+  EXPECT_EQ(album_.fetches, 1);
+  EXPECT_EQ(0, ObjectCount());
 }
 
 TEST_F(AlbumDragTest, AnAlbumFileOpenedByEnterOrADoubleClickGoesInAsItsLocalCopy) {

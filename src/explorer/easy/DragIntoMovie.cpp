@@ -1,7 +1,8 @@
 // Files dragged out of an explorer list: over the main window the arranger
 // shows where they would land; released over a movie they become its
 // objects at the pointer; released over another of the program's windows
-// they are dropped on it as the desktop drops files.
+// they are dropped on it as the desktop drops files. Out of the main window
+// the first of them goes on as the desktop's drag, to other programs.
 #include <vector>
 
 #include "arranger/geometry/ViewGeometry.h"
@@ -13,6 +14,7 @@
 #include "arranger/view/DrawModeTable.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/system/Requesters.h"
+#include "explorer/easy/DesktopDrag.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entries/ExplorerFileEntry.h"
@@ -26,6 +28,8 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
+
+#include <QMimeData>
 
 namespace {
 
@@ -100,6 +104,7 @@ bool CExplorerConfigEasy::OnBeginDrag(void* item) {
     if (!IsExplorerEntryAvailable(entry)) return false;
   }
   m_dragValue = 0;
+  m_desktopDragRan = false;
   m_dragData = CreateFileDragMouseHandler(path.c_str());
   if (m_dragData) m_dragData->OnButtonDown(nullptr, nullptr, nullptr, 0, 0, 0);
   ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(kExplorerDragCursor)));
@@ -127,9 +132,25 @@ bool CExplorerConfigEasy::jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) {
     return true;
   }
   if (m_dragValue == 2) return true;
-  // Out of the main window once: the arranger's feedback goes away.
+  // Out of the main window once: the arranger's feedback goes away, and the
+  // first dragged file is offered to other programs.
   m_dragValue = 2;
   if (m_dragData) m_dragData->OnMouseMove(nullptr, nullptr, nullptr, keys, screen.x, screen.y, true);
+  CJX_JXTLCViewItem* first = drag->GetFirstItem();
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(first);
+  if (!row || !row->GetEntry()) {
+    ShowMessageTyped("CExplorerConfigEasy::jxtlcflDoDragNDrop (). bad_cast exception occured, method exited.",
+                     MB_OK | MB_ICONERROR);
+    return false;
+  }
+  std::string path = Plain(row->GetEntry()->GetFullPath());
+  if (IsOnlineAlbumLocation()) {
+    ResolveItemPath(first, &path);
+    if (!IsExplorerEntryAvailable(row->GetEntry())) return false;
+  }
+  auto* data = new QMimeData;
+  CacheFileDragData(path, data);
+  m_desktopDragRan = RunDesktopDrag(data);
   return true;
 }
 
@@ -142,6 +163,14 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
   if (items.empty()) return false;
   for (CJX_JXTLCViewItem* item : items)
     if (!IsFileRow(item, nullptr)) return false;
+  if (m_desktopDragRan) {
+    // The desktop's drag took the file wherever it was let go; the release
+    // that follows it drops nothing more.
+    m_desktopDragRan = false;
+    if (m_dragData) m_dragData->OnButtonUp(nullptr, nullptr, nullptr, 0, 0, 0);
+    m_dragValue = 0;
+    return false;
+  }
   preview::EndFilePreview();
   ShowItemLocationInPathBox(items.front());
   const POINT screen = drop->GetDropPoint();

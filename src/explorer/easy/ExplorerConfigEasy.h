@@ -533,6 +533,9 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   std::vector<std::string> m_driveRoots;  // the folder of each drive menu entry
   IMouseHandler* m_dragData = nullptr;  // the arranger's feedback of a running drag (one reference)
   int32_t m_dragValue = 0;  // 0 over the main window, 1 the arranger took the pointer, 2 left the main window
+  // The desktop's drag of the dragged file ran: the release that ends the
+  // list's drag was the desktop's drop.
+  bool m_desktopDragRan = false;
   bool m_hasDatabaseTree = false;
   std::unique_ptr<IScanner> m_lastSearch;
 };

@@ -276,19 +276,22 @@ void CJXExplorerJxtlcFileList::OnMouseMove(POINT screen) {
 }
 
 LRESULT CJXExplorerJxtlcFileList::OnDragMoveNotify(const JXTLDragRecord* record) {
+  // The drag begins before its first move is told.
+  if (record) BeginDragIfMoved(POINT{record->x, record->y});
   const LRESULT result = CJX_JXTLCBaseListbox::OnDragMoveNotify(record);
   if (record) PointerMoved(POINT{record->x, record->y});
   return result;
 }
 
+void CJXExplorerJxtlcFileList::BeginDragIfMoved(POINT screen) {
+  if (!m_buttonDown || m_dragging || !dynamic_cast<CJXExplorerJxtlcFileEntry*>(m_pressedItem)) return;
+  if (std::abs(screen.x - m_pressPoint.x) <= 5 && std::abs(screen.y - m_pressPoint.y) <= 5) return;
+  if (m_configuration) m_configuration->OnBeginDrag(m_pressedItem);
+  m_dragging = true;
+}
+
 void CJXExplorerJxtlcFileList::PointerMoved(POINT screen) {
-  if (m_buttonDown) {
-    const bool moved = std::abs(screen.x - m_pressPoint.x) > 5 || std::abs(screen.y - m_pressPoint.y) > 5;
-    if (moved && !m_dragging && dynamic_cast<CJXExplorerJxtlcFileEntry*>(m_pressedItem)) {
-      if (m_configuration) m_configuration->OnBeginDrag(m_pressedItem);
-      m_dragging = true;
-    }
-  }
+  BeginDragIfMoved(screen);
   if (m_configuration) m_configuration->OnPointerMoved(this, screen, m_dragging);
 }
 

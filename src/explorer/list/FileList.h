@@ -142,6 +142,8 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
  private:
   int CompareByName(CJXExplorerJxtlcFileEntry* a, CJXExplorerJxtlcFileEntry* b);
   void PointerMoved(POINT screen);
+  // A press on a file row that moved more than five pixels begins its drag.
+  void BeginDragIfMoved(POINT screen);
   void RebuildTree();
   // Reads the folders of the item's location (the text) under it; the child
   // named as the level (null when none or no level).

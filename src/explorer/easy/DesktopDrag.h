@@ -1,0 +1,26 @@
+// A file dragged out of the program to other programs goes through the
+// desktop's drag and drop: the file is offered as the desktop's file list
+// ("text/uri-list") and as the explorer's own "FileName" block, and the
+// drag runs until the user lets it go over some window.
+#pragma once
+
+#include <string>
+
+class QMimeData;
+
+// The type under which the "FileName" block travels: 261 bytes, the name cut
+// to 260 characters, then zeros.
+inline constexpr const char* kDragFileNameType = "application/x-jxstudio-file-name";
+inline constexpr int kDragFileNameBytes = 261;
+
+// Puts the one file into the drag data in both forms.
+void CacheFileDragData(const std::string& fileName, QMimeData* data);
+
+// Runs the desktop drag of the data, which it takes over; true when a drag
+// ran (the release that ends it belongs to the drag then), false where the
+// window system has no drag and drop (a headless run), the data deleted.
+using DesktopDragRunner = bool (*)(QMimeData* data);
+bool RunDesktopDrag(QMimeData* data);
+// Tests watch the drags: the runner used from now on (null: the desktop's);
+// the one used before.
+DesktopDragRunner SetDesktopDragRunner(DesktopDragRunner runner);
