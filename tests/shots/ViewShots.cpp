@@ -9,6 +9,7 @@
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/dialogs/ObjectPropertiesDialog.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/Markers.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/ContextMenus.h"
@@ -27,6 +28,7 @@
 #include "video/pictures/PictureProjects.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/ViewInstall.h"
+#include "arranger/view/ViewShellServices.h"
 #include "app/frame/StoryboardSkin.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -37,11 +39,15 @@
 #include "core/memory/MinList.h"
 #include "model/records/Objects.h"
 #include "model/records/Samples.h"
+#include "model/records/Markers.h"
+#include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "videofx/transitions/TransitionMenus.h"
+#include "wizards/soundtrack/ECAWrapper.h"
+#include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 
 #include <QImage>
 #include <QPainter>
@@ -436,12 +442,48 @@ void FileDragShot(ShotFixture& fixture, ShotRun& run) {
   SetDibServices(saved);
 }
 
+// Two emotion ranges of the soundtrack generator over the timeline: bars in
+// their style's colours, named after their emotions, the closing marker at 18 s.
+void EmotionRangesShot(ShotFixture& fixture, ShotRun& run) {
+  const std::vector<std::string> savedNames = EmotionNameTable();
+  const EmotionColorTable savedColours = EmotionColors();
+  EmotionNameTable() = {"Calm", "Action"};
+  EmotionColors().colors[0] = RGB(96, 168, 224);
+  EmotionColors().colors[1] = RGB(232, 120, 64);
+  EmotionColors().count = 2;
+  const EmotionMarkerServices savedServices = EmotionMarkerServiceSlot().Update([](EmotionMarkerServices& s) {
+    s.markerColour = GetEmotionMarkerColor;
+    s.emotionName = GetEmotionMarkerName;
+    s.inEmotionRange = IsInEmotionSpan;
+  });
+  // The movie window's frame pictures leave the ruler and its marker row room.
+  const ViewShellServices savedShell = ViewShellServiceSlot().Update([](ViewShellServices& shell) {
+    shell.frameInsets = [](bool) { return ViewFrameInsets{0, 44, 0, 0}; };
+  });
+  ViewShot(fixture, run, 0, [&](CBex4View* view) {
+    for (const auto& [seconds, name] : {std::pair{7, "0"}, std::pair{12, "1"}, std::pair{18, "-1"}}) {
+      CursorPosition at{seconds * 48000, nullptr};
+      if (MarkerListEntry* marker = NewCursorEntry(fixture.movie, MARKER_EMOTION, &at, nullptr))
+        std::snprintf(marker->mle_Name, sizeof marker->mle_Name, "%s", name);
+    }
+    ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    JxPumpMessages();
+  });
+  ViewShellServiceSlot().Exchange(savedShell);
+  EmotionMarkerServiceSlot().Exchange(savedServices);
+  EmotionNameTable() = savedNames;
+  EmotionColors() = savedColours;
+}
+
 std::vector<Shot> ViewShotTable() {
   return {
       {"arranger-view-timeline", "Arranger view: a movie's timeline (four photos, one selected)",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 0); }},
       {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
+      {"arranger-view-emotion-ranges",
+       "Arranger view: two emotion ranges of the soundtrack generator, Calm and Action, as bars in the marker row",
+       EmotionRangesShot},
       {"arranger-view-file-drag", "Arranger view: a sound file of three seconds dragged over the second track",
        FileDragShot},
       {"audio-video-offset", "Audio/video offset of a clip (its sound three frames early)", OffsetShot},
