@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/log/Logger.h"
 #include "core/system/FastMemory.h"
@@ -58,6 +59,9 @@ bool CreateReader(IJXVideoImportPlugIn** reader, IJXVideoStream** stream, IJXAvi
 // positions add up frame times, so the last frame must not be lost to the
 // rounding of that sum.
 constexpr double kEndSlackMs = 0.01;
+
+// The format requesters this thread noted and has still to show.
+thread_local int32_t g_formatRequestersDue = 0;
 
 }  // namespace
 
@@ -211,6 +215,7 @@ int32_t CDVLivePlayer::ProduceFrame() {
     ReadNextSamples();
     PutFilledBuffer(buffer);
   }
+  ShowDueRequesters();
   return 1;
 }
 
@@ -544,9 +549,12 @@ void CDVLivePlayer::CloseEntryReader() {
   ReleaseAndClear(m_pEntryReader);
 }
 
-void CDVLivePlayer::ShowFormatRequester() {
-  ShowMessage(GetResStringOrDefault(
-      5983, "This DV file cannot be sent: its video or sound does not match the DV format of the output."));
+void CDVLivePlayer::NoteFormatRequester() { ++g_formatRequestersDue; }
+
+void CDVLivePlayer::ShowDueRequesters() {
+  for (int32_t due = std::exchange(g_formatRequestersDue, 0); due > 0; --due)
+    ShowMessage(GetResStringOrDefault(
+        5983, "This DV file cannot be sent: its video or sound does not match the DV format of the output."));
 }
 
 bool CDVLivePlayer::OpenEntry(AviEntry* entry, DWORD* value) {
@@ -564,7 +572,7 @@ bool CDVLivePlayer::OpenEntry(AviEntry* entry, DWORD* value) {
   size = JX_SAMPLE_FORMAT_MEDIA_TYPE;
   AM_MEDIA_TYPE type{};
   if (FAILED(allocator) || FAILED(m_pEntrySamples->GetStreamFormat(0, &size, &type, 0))) {
-    ShowFormatRequester();
+    NoteFormatRequester();
     return false;
   }
   videoType = JxMediaType(type);
@@ -575,7 +583,7 @@ bool CDVLivePlayer::OpenEntry(AviEntry* entry, DWORD* value) {
     const auto sampleSize = static_cast<int64_t>(info->bmiHeader.biSizeImage);
     const auto frameSize = static_cast<int64_t>(m_defaultFrame.size());
     if (frameSize < sampleSize - 8 || frameSize > sampleSize + 8) {
-      ShowFormatRequester();
+      NoteFormatRequester();
       return false;
     }
   }
@@ -595,7 +603,7 @@ bool CDVLivePlayer::OpenEntry(AviEntry* entry, DWORD* value) {
     const auto sampleSize = static_cast<int64_t>(s.lSampleSize);
     const auto length = static_cast<int64_t>(m_templateSoundLength);
     if (length < sampleSize - 16 || length > sampleSize + 16) {
-      ShowFormatRequester();
+      NoteFormatRequester();
       return false;
     }
   }
@@ -616,65 +624,73 @@ bool CDVLivePlayer::AddEntryFirst(AviEntry* entry) {
 
 bool CDVLivePlayer::AddFile(const char* path) {
   if (!path || !*path) return false;
-  std::lock_guard<std::recursive_mutex> guard(m_entryLock);
-  if (!m_entries.empty()) ClearEntries();
-  m_framesRead = 0;
-  auto* entry = new AviEntry;
-  entry->flags = kEntryOwnSound;
-  entry->path = path;
-  if (!AddEntryFirst(entry)) {
-    delete entry;
-    CloseEntryReader();
-    return false;
-  }
-  m_entries.push_back(entry);
-  m_nextEntry = m_entries.begin();
-  m_entriesReady = 1;
-  return true;
-}
-
-bool CDVLivePlayer::AddExportList(IJXVideoExportList* list) {
-  if (!list) return false;
-  std::lock_guard<std::recursive_mutex> guard(m_entryLock);
-  m_framesRead = 0;
-  if (!m_entries.empty()) ClearEntries();
-  DWORD listKind = 0;
-  DWORD count = 0;
-  if (SUCCEEDED(list->GetCount(1, &count))) {
-    listKind = 1;
-    SourceVideoStream track{};
-    if (SUCCEEDED(list->GetEntry(0, 0, &track)) && (track.svs_Flags & SVS_FLAG_SOUND) && track.svs_FileName[0]) {
-      track.svs_FileName[sizeof track.svs_FileName - 1] = 0;
-      m_pSoundTrack = CreateACMReader();
-      if (m_pSoundTrack && m_pSoundTrack->Open(track.svs_FileName, 0, 0, nullptr) != S_OK) {
-        // Without its sound track the movie goes out in silence.
-        ReleaseAndClear(m_pSoundTrack);
-      }
-      if (m_pSoundTrack) m_pSoundTrack->BeginAudioRead(0, 0);
-    }
-  }
-  count = 0;
-  list->GetCount(listKind, &count);
-  for (DWORD i = 0; i < count; ++i) {
-    SourceVideoStream piece{};
-    if (FAILED(list->GetEntry(listKind, i, &piece))) continue;
-    piece.svs_FileName[sizeof piece.svs_FileName - 1] = 0;
+  const bool added = [&] {
+    std::lock_guard<std::recursive_mutex> guard(m_entryLock);
+    if (!m_entries.empty()) ClearEntries();
+    m_framesRead = 0;
     auto* entry = new AviEntry;
-    entry->position = piece.svs_StartMs;
-    entry->end = piece.svs_EndMs;
-    entry->path = piece.svs_FileName;
-    entry->flags = listKind == 0 ? kEntryOwnSound : 0;
-    if (m_entries.empty() && !AddEntryFirst(entry)) {
+    entry->flags = kEntryOwnSound;
+    entry->path = path;
+    if (!AddEntryFirst(entry)) {
       delete entry;
-      ClearEntries();
       CloseEntryReader();
       return false;
     }
     m_entries.push_back(entry);
-  }
-  m_nextEntry = m_entries.begin();
-  m_entriesReady = 1;
-  return true;
+    m_nextEntry = m_entries.begin();
+    m_entriesReady = 1;
+    return true;
+  }();
+  ShowDueRequesters();
+  return added;
+}
+
+bool CDVLivePlayer::AddExportList(IJXVideoExportList* list) {
+  if (!list) return false;
+  const bool added = [&] {
+    std::lock_guard<std::recursive_mutex> guard(m_entryLock);
+    m_framesRead = 0;
+    if (!m_entries.empty()) ClearEntries();
+    DWORD listKind = 0;
+    DWORD count = 0;
+    if (SUCCEEDED(list->GetCount(1, &count))) {
+      listKind = 1;
+      SourceVideoStream track{};
+      if (SUCCEEDED(list->GetEntry(0, 0, &track)) && (track.svs_Flags & SVS_FLAG_SOUND) && track.svs_FileName[0]) {
+        track.svs_FileName[sizeof track.svs_FileName - 1] = 0;
+        m_pSoundTrack = CreateACMReader();
+        if (m_pSoundTrack && m_pSoundTrack->Open(track.svs_FileName, 0, 0, nullptr) != S_OK) {
+          // Without its sound track the movie goes out in silence.
+          ReleaseAndClear(m_pSoundTrack);
+        }
+        if (m_pSoundTrack) m_pSoundTrack->BeginAudioRead(0, 0);
+      }
+    }
+    count = 0;
+    list->GetCount(listKind, &count);
+    for (DWORD i = 0; i < count; ++i) {
+      SourceVideoStream piece{};
+      if (FAILED(list->GetEntry(listKind, i, &piece))) continue;
+      piece.svs_FileName[sizeof piece.svs_FileName - 1] = 0;
+      auto* entry = new AviEntry;
+      entry->position = piece.svs_StartMs;
+      entry->end = piece.svs_EndMs;
+      entry->path = piece.svs_FileName;
+      entry->flags = listKind == 0 ? kEntryOwnSound : 0;
+      if (m_entries.empty() && !AddEntryFirst(entry)) {
+        delete entry;
+        ClearEntries();
+        CloseEntryReader();
+        return false;
+      }
+      m_entries.push_back(entry);
+    }
+    m_nextEntry = m_entries.begin();
+    m_entriesReady = 1;
+    return true;
+  }();
+  ShowDueRequesters();
+  return added;
 }
 
 uint64_t CDVLivePlayer::GetTotalFrames() {

@@ -113,7 +113,13 @@ class CDVLivePlayer : public IRZBufferCallback, public CDVSendFIFO {
   void ReadNextSamples();
   bool OpenEntry(AviEntry* entry, DWORD* value);
   void CloseEntryReader();
-  void ShowFormatRequester();
+  // An entry that does not fit: the requester is noted under the entry lock
+  // and shown by the same thread once it has left the lock
+  // (ShowDueRequesters). Shown from the producer it waits for the user
+  // interface thread, whose timer asks the player for the frames left: a
+  // lock held over it would stop both threads.
+  void NoteFormatRequester();
+  void ShowDueRequesters();
   int32_t DeliverFrame();
   void EndPlayOut(bool ran);
   void EndProducer();

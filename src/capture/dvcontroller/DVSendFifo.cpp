@@ -1,9 +1,9 @@
 #include "capture/dvcontroller/DVSendFifo.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
+#include "core/log/Logger.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Waitable.h"
 
@@ -46,7 +46,7 @@ bool CDVSendFIFO::AllocateBuffers(IMediaSample* video, IMediaSample* sound, int3
 DVSampleBuffer* CDVSendFIFO::GetFreeBuffer() {
   const HANDLE events[] = {m_hFreeEvent, m_hStopProducerEvent};
   if (WaitForMultipleObjects(2, events, FALSE, kDVFreeBufferWaitMs) != WAIT_OBJECT_0) {
-    std::fputs("\nDV PLAYOUT HANGS FOR UNKNOWN REASON!!!", stderr);
+    TraceLog("\nDV PLAYOUT HANGS FOR UNKNOWN REASON!!!");
     return nullptr;
   }
   std::lock_guard<std::mutex> guard(m_lock);

@@ -474,6 +474,63 @@ TEST_F(DVTransmitterTest, APieceThatCannotBeOpenedIsPassedOverAndAMissingTrackLe
   EXPECT_FALSE(HoldsOpen(Piece(2)));
 }
 
+// The requester of a file that cannot be sent waits for the user. While it
+// is up the frames left can still be asked for (as the dialog's timer asks
+// every 100 ms), whether the caller shows it for a file of the user's own or
+// the producer for a later piece of a movie; and while the caller shows it
+// the idle frames go on to the camcorder.
+TEST_F(DVTransmitterTest, TheRequesterOfAFileThatCannotBeSentHoldsUpNothing) {
+  Bind(true);
+  StartThreads();
+  WaitForFrames(2);
+  struct Shown {
+    std::string text;
+    bool byCaller = false;
+    bool framesLeftAnswered = false;
+    bool framesFlowed = false;
+  };
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<Shown> shown;
+  std::vector<std::thread> askers;
+  std::atomic<int> answered{0};
+  const RequesterPresenter previous = SetRequesterPresenter([&](const RequesterRequest& request) {
+    Shown s;
+    s.text = request.text;
+    s.byCaller = std::this_thread::get_id() == caller;
+    const int before = answered.load();
+    askers.emplace_back([&] {
+      uint64_t left = 0;
+      DWORD size[2] = {};
+      status_->GetStatusData(&left, size, kDVInfoTotalFrames);
+      ++answered;
+    });
+    s.framesLeftAnswered = jxtest::PollUntil([&] { return answered.load() > before; });
+    if (s.byCaller) {
+      const size_t frames = tape_->ReceivedFrames().size();
+      s.framesFlowed = jxtest::PollUntil([&] { return tape_->ReceivedFrames().size() >= frames + 30; });
+    }
+    shown.push_back(s);
+    return RequesterBox::kIdOk;
+  });
+  const std::string gone = folder_ + "/gone.avi";
+  EXPECT_EQ(status_->SetStatusData(gone.c_str(), 4, 0, kDVCommandAddFile), S_OK);
+  ExportList list;
+  list.pieces = {Piece(0), gone, Piece(2)};
+  list.withTrack = false;
+  ASSERT_EQ(status_->SetStatusData(&list, 4, 0, kDVCommandAddList), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the pieces read", [&] { return Info64(kDVInfoFramesRead) == 16; }));
+  SetRequesterPresenter(previous);
+  for (std::thread& asker : askers) asker.join();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].byCaller);
+  EXPECT_TRUE(shown[0].framesFlowed);
+  EXPECT_FALSE(shown[1].byCaller);
+  for (const Shown& s : shown) {
+    EXPECT_NE(s.text.find("cannot be sent"), std::string::npos) << s.text;
+    EXPECT_TRUE(s.framesLeftAnswered) << s.byCaller;
+  }
+}
+
 TEST_F(DVTransmitterTest, APictureHandedToTheBufferCallbackBecomesTheIdleFrame) {
   Bind(true);
   StartThreads();
