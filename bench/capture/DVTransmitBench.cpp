@@ -103,7 +103,8 @@ void BM_DvPackPlayOutGraph(benchmark::State& state) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   JxRegisterGraphKitClasses();
   RegisterDVPlayOutFilters();
-  if (Frames().size() < kPalFrame) {
+  // The frames and the sound are made before the clock runs, for both sides.
+  if (Frames().size() < kPalFrame || Sound().empty()) {
     state.SkipWithError("no frames");
     return;
   }
@@ -180,7 +181,7 @@ int CountWritten(void* opaque, uint8_t*, int size) {
 }
 
 void BM_DvPackAvformatAlone(benchmark::State& state) {
-  if (Frames().size() < kPalFrame) {
+  if (Frames().size() < kPalFrame || Sound().empty()) {
     state.SkipWithError("no frames");
     return;
   }

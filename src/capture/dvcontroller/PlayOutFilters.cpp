@@ -127,15 +127,32 @@ HRESULT CRZWavSource::DeliverAudio(const BYTE* data, LONG frames) {
 // --- the DV multiplexer
 
 struct CDVMuxFilter::Muxer {
+  explicit Muxer(CDVMuxFilter* filter) : owner(filter) {}
+  CDVMuxFilter* owner;
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
+  // Whole frames the muxer wrote, each in the sample that carries it on;
+  // bytes of a frame it wrote in parts wait in `written` behind them.
+  std::vector<JxComPtr<IMediaSample>> ready;
   std::vector<uint8_t> written;
   bool pal = true;
   int64_t frames = 0;
   int64_t sampleCount = 0;
 
+  size_t FrameBytes() const { return pal ? kPalFrameBytes : kNtscFrameBytes; }
+  // Called under the filter's lock.
   static int Write(void* opaque, uint8_t* data, int size) {
     auto* self = static_cast<Muxer*>(opaque);
+    const size_t frameBytes = self->FrameBytes();
+    if (self->written.empty() && static_cast<size_t>(size) == frameBytes) {
+      JxComPtr<IMediaSample>& out = self->ready.emplace_back();
+      out.Attach(self->owner->TakeOutSample(frameBytes));
+      BYTE* buffer = nullptr;
+      out->GetPointer(&buffer);
+      std::memcpy(buffer, data, frameBytes);
+      out->SetActualDataLength(static_cast<LONG>(frameBytes));
+      return size;
+    }
     self->written.insert(self->written.end(), data, data + size);
     return size;
   }
@@ -209,7 +226,10 @@ CDVMuxFilter::CDVMuxFilter() : CJxBaseFilter(CLSID_DVMux) {
 }
 
 CDVMuxFilter::~CDVMuxFilter() {
+  // The muxer's last writes may still take a sample.
+  muxer_.reset();
   if (spare_) spare_->Release();
+  spare_ = nullptr;
 }
 
 IMediaSample* CDVMuxFilter::TakeOutSample(size_t size) {
@@ -280,7 +300,7 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
     if (pin == video_) {
       const bool pal = size == kPalFrameBytes;
       if (!muxer_ || muxer_->pal != pal) {
-        muxer_ = std::make_unique<Muxer>();
+        muxer_ = std::make_unique<Muxer>(this);
         pendingTimes_.clear();
         if (!muxer_->Open(pal)) {
           failed_ = true;
@@ -306,23 +326,32 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
       pendingTimes_.emplace_back(stamped ? in : -1, stamped ? out : -1);
     }
     if (failed_) return E_FAIL;
-    const size_t frameBytes = muxer_->pal ? kPalFrameBytes : kNtscFrameBytes;
+    const size_t frameBytes = muxer_->FrameBytes();
     size_t taken = 0;
-    while (muxer_->written.size() - taken >= frameBytes && !pendingTimes_.empty()) {
+    size_t whole = 0;
+    while (!pendingTimes_.empty()) {
+      JxComPtr<IMediaSample> out;
+      if (whole < muxer_->ready.size()) {
+        out = std::move(muxer_->ready[whole++]);
+      } else if (muxer_->written.size() - taken >= frameBytes) {
+        out.Attach(TakeOutSample(frameBytes));
+        BYTE* buffer = nullptr;
+        out->GetPointer(&buffer);
+        std::memcpy(buffer, muxer_->written.data() + taken, frameBytes);
+        out->SetActualDataLength(static_cast<LONG>(frameBytes));
+        taken += frameBytes;
+      } else {
+        break;
+      }
       auto [start, end] = pendingTimes_.front();
       pendingTimes_.pop_front();
-      JxComPtr<IMediaSample>& out = frames.emplace_back();
-      out.Attach(TakeOutSample(frameBytes));
-      BYTE* buffer = nullptr;
-      out->GetPointer(&buffer);
-      std::memcpy(buffer, muxer_->written.data() + taken, frameBytes);
-      out->SetActualDataLength(static_cast<LONG>(frameBytes));
       if (start >= 0)
         out->SetTime(&start, &end);
       else
         out->SetTime(nullptr, nullptr);
-      taken += frameBytes;
+      frames.push_back(std::move(out));
     }
+    muxer_->ready.erase(muxer_->ready.begin(), muxer_->ready.begin() + static_cast<std::ptrdiff_t>(whole));
     muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(taken));
   }
   HRESULT hr = S_OK;
