@@ -257,6 +257,37 @@ TEST_F(ProgramSettingsDialog, TheSelectorChoosesThePageShownFirst) {
   }
 }
 
+// An exchange ends with the keyboard in the dialog: on the control it was
+// opened at, or on its first control when it was opened at a page.
+TEST_F(ProgramSettingsDialog, EachExchangeGivesTheDialogTheKeyboardBack) {
+  struct Case {
+    uint32_t selector;
+    int focused;  // 0: any control of the dialog
+  };
+  for (const Case c : {Case{0x01000000, 0}, Case{0xFF000000 | 2409, 2409}}) {
+    HWND opened = nullptr, exchanged = nullptr, wanted = nullptr, dialog = nullptr;
+    Run(c.selector, [&](HWND d) {
+      dialog = d;
+      opened = GetFocus();
+      // The focus went away, as to a requester that has closed since.
+      SetFocus(nullptr);
+      Dialog(d)->UpdateData(FALSE);
+      exchanged = GetFocus();
+      wanted = c.focused ? Control(d, c.focused) : nullptr;
+      EXPECT_TRUE(opened && IsChild(d, opened)) << std::hex << c.selector;
+      EXPECT_TRUE(exchanged && IsChild(d, exchanged)) << std::hex << c.selector;
+      dialogtest::Click(d, IDCANCEL);
+    });
+    ASSERT_NE(nullptr, dialog);
+    if (wanted) {
+      EXPECT_EQ(wanted, opened) << std::hex << c.selector;
+      EXPECT_EQ(wanted, exchanged) << std::hex << c.selector;
+    } else {
+      EXPECT_EQ(opened, exchanged) << std::hex << c.selector;
+    }
+  }
+}
+
 TEST_F(ProgramSettingsDialog, AnIniWithoutKeysShowsTheDefaults) {
   std::vector<int> ticked, unticked;
   std::string buffer;

@@ -203,7 +203,9 @@ void CKorvaPropertyDialog::CreatePages() {
     for (int i = 0; i < PageCount() && !selected; ++i)
       if (m_pages[static_cast<size_t>(i)]->m_hWnd == parent) selected = SelectPage(i);
     if (!selected) SelectPage(0);
-    ::SetFocus(control->m_hWnd);
+    // Through the dialog, so that it gives the focus back to this control
+    // whenever it takes the focus itself.
+    GotoDlgCtrl(control);
     return;
   }
   // A key that names neither a page nor a control: the first page, noted so

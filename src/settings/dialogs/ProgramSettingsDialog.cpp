@@ -130,6 +130,9 @@ void CNewSystemPropertyDialog::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bFailed) return;
   ExchangeFolders(pDX);
   ExchangeOptions(pDX);
+  // The dialog has the keyboard again after each exchange: on the control it
+  // had last, or its first one. A failed one leaves it on the refused field.
+  if (!pDX->m_bFailed) SetFocus();
 }
 
 void CNewSystemPropertyDialog::FillAudioDevices(bool directSound) {
