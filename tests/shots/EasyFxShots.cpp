@@ -23,11 +23,13 @@
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "model/objects/EffectTable.h"
+#include "platform/win/Folders.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/FrameSources.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
+#include "videofx/transitions/TransitionFiles.h"
 
 namespace shots {
 namespace {
@@ -54,7 +56,7 @@ IJXVideoFrame* LandscapeFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
 ProjektInfo* g_active = nullptr;
 
 // What a shot shows beyond the page as the editor builds it.
-enum class Extra { None, OneClick, Content };
+enum class Extra { None, OneClick, Content, Wipes };
 
 // Effect templates made from objects of a movie of their own: a warm tint,
 // and a frame whose title lies over the first second.
@@ -111,6 +113,9 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     s.getCurrentObject = [] { return g_active ? GetCurrentFlaggedObject(g_active, nullptr) : nullptr; };
   });
   CEasyFxDialog::ForgetRememberedPage();
+  // The program folder's transitions, as the program's settings name them.
+  SetTransitionFoldersForTest(JxProgramDir() + "/Plugins/", JxProgramDir() + "/Plugins/3dSeries/");
+  FreeTransitionLists();
   // The transitions and the content end with the online catalogue's entry.
   const EasyFxCatalogueServices catalogue = EasyFxCatalogueServiceSlot().Update([](EasyFxCatalogueServices& s) {
     s.openCatalogue = [](int32_t) {};
@@ -152,8 +157,14 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     jxtest::WriteFileText(party / "translation.ini",
                           "[star]\nname=Star frame\n[balloons]\nname=Balloons\nmin_length=5\n[confetti]\nname=Confetti\n");
     jxtest::WriteFileText(root / "Content/translation.ini", "[Party]\nname=Party time\n");
+    // The catalogue's item with the program's picture of it.
+    std::filesystem::copy_file(JxProgramDir() + "/Bitmaps/easyfx/catalogue.jpg", root / "catalogue.jpg");
     editor->m_fun = LoadFunContent(
-        [](const std::string& key) { return key == "fun_content_dir_1" ? std::string("Content/Party") : std::string(); },
+        [](const std::string& key) {
+          return key == "fun_content_dir_1"      ? std::string("Content/Party")
+                 : key == "fun_content.qdl_icon" ? std::string("catalogue.jpg")
+                                                 : std::string();
+        },
         root.string(), editor->CatalogueCaption());
     for (int n = 0; n < 8; ++n)
       if (!editor->m_fun.captions[n].empty()) ::SetWindowText(editor->m_funTab[n].m_hWnd, editor->m_fun.captions[n].c_str());
@@ -161,6 +172,9 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     for (int k = 0; k < 3; ++k)
       if (CWnd* button = editor->GetDlgItem(4600 + k); button && editor->m_fun.tabs[0][k].name == "Star frame")
         editor->SendMessage(WM_COMMAND, MAKEWPARAM(4600 + k, BN_CLICKED), 0);
+  } else if (extra == Extra::Wipes) {
+    // The section of the program's own wipes, as the skin lists them.
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(4553, BN_CLICKED), 0);
   } else if (page == 3) {
     editor->SendMessage(WM_HSCROLL, MAKEWPARAM(3, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[1].m_hWnd));
     editor->SendMessage(WM_HSCROLL, MAKEWPARAM(2, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[2].m_hWnd));
@@ -176,6 +190,8 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
   JxPumpMessages();
   CEasyFxDialog::ForgetRememberedPage();
   EasyFxCatalogueServiceSlot().Exchange(catalogue);
+  SetTransitionFoldersForTest("", "");
+  FreeTransitionLists();
   ShellServiceSlot().Exchange(shell);
   g_active = nullptr;
   SetVideoFrameReader(saved);
@@ -187,8 +203,10 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 0); }},
       {"easyfx-rotation", "Easy effects, rotation: turning in by half a turn, the horizon tilted by 9 degrees",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 1); }},
-      {"easyfx-fades", "Easy effects, transitions: the default section's built-in transitions and the online catalogue's entry, a cut into the second clip",
+      {"easyfx-fades", "Easy effects, transitions: the default section's built-in transitions with their strips and the online catalogue's entry, a cut into the second clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2); }},
+      {"easyfx-fades-wipes", "Easy effects, transitions: the program's wipes with the standard picture, the 3D section enabled",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2, Extra::Wipes); }},
       {"easyfx-optimize", "Easy effects, optimisation: contrast raised, soften on",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
       {"easyfx-decorate", "Easy effects, decoration page without content folders",

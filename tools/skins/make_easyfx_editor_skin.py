@@ -43,6 +43,21 @@ HEIGHT = ART_TOP + 80
 STATES = ("back", "focus", "on", "on_focus", "disabled")
 FILES = {s: "easyfx_%s.jpg" % s for s in STATES}
 
+# The pictures of the thumbnail buttons, relative to the program folder: the
+# built-in transitions' strips ("thumb_<kind>.efb", one frame after the
+# other), the picture of a transition without a strip, and the online
+# catalogue's entry.  A frame is the size of a thumbnail button's picture.
+THUMB_FOLDER = "Bitmaps/easyfx/fadethumbs"
+STANDARD_THUMB = THUMB_FOLDER + "/standard.jpg"
+CATALOGUE_ICON = "Bitmaps/easyfx/catalogue.jpg"
+FRAME_W, FRAME_H = 100, 60
+STRIP_FRAMES = 20
+# The transitions the program brings (made into Plugins/ at build time), by
+# section: 2 "3D" by file pattern, 4 "Wipes" key by key.
+THREE_D_PATTERNS = "Plugins/3D/*.t3d,Plugins/3D/*.m3d"
+WIPES = ["Plugins/Wipes/wipe-left.avi", "Plugins/Wipes/wipe-down.avi", "Plugins/Wipes/wipe-up.jxv",
+         "Plugins/Wipes/circle.avi", "Plugins/Wipes/bars.jxv", "Plugins/Wipes/soft-diagonal.avi"]
+
 
 def offset(group):
     if group in GROUPS:
@@ -292,6 +307,83 @@ def picture(state):
     return pic
 
 
+def scene(first):
+    """One frame of the first or the second clip: a day meadow or a dusk sea."""
+    pic = Picture(FRAME_W, FRAME_H, BLACK)
+    if first:
+        pic.gradient(0, 0, FRAME_W, 38, (70, 130, 210), (170, 205, 240))
+        pic.gradient(0, 38, FRAME_W, FRAME_H, (90, 160, 60), (40, 100, 30))
+        disc(pic, 24, 16, 7, (250, 220, 90))
+        text(pic, 80, 46, "A", WHITE)
+    else:
+        pic.gradient(0, 0, FRAME_W, 34, (60, 40, 110), (230, 120, 60))
+        pic.gradient(0, 34, FRAME_W, FRAME_H, (40, 50, 90), (15, 20, 45))
+        disc(pic, 70, 34, 9, (250, 170, 70))
+        pic.fill(0, 34, FRAME_W, 35, (250, 190, 110))
+        text(pic, 80, 46, "B", WHITE)
+    return pic
+
+
+def mixed(a, b, wa, wb):
+    """Each pixel as wa parts of a and wb parts of b."""
+    out = Picture(FRAME_W, FRAME_H, BLACK)
+    for y in range(FRAME_H):
+        ra, rb, ro = a.rows[y], b.rows[y], out.rows[y]
+        for x in range(FRAME_W):
+            ro[x] = tuple(min(255, int(round(p * wa + q * wb))) for p, q in zip(ra[x], rb[x]))
+    return out
+
+
+def transition_strip(kind):
+    """The frames of a built-in transition from the first clip into the
+    second, held a little at both ends: 0 a cut, 3 a cross-fade, 4 through
+    black."""
+    a, b = scene(True), scene(False)
+    strip = Picture(FRAME_W * STRIP_FRAMES, FRAME_H, BLACK)
+    hold = 4
+    for i in range(STRIP_FRAMES):
+        t = min(max((i - hold) / (STRIP_FRAMES - 2 * hold - 1), 0.0), 1.0)
+        if kind == 0:
+            frame = a if i < STRIP_FRAMES // 2 else b
+        elif kind == 3:
+            frame = mixed(a, b, 1 - t, t)
+        else:
+            frame = mixed(a, b, max(0.0, 1 - 2 * t), 0.0) if t < 0.5 else mixed(a, b, 0.0, 2 * t - 1)
+        strip.blit(frame, i * FRAME_W, 0)
+    return strip
+
+
+def standard_thumb():
+    """A transition without a strip of its own: the first clip giving way to
+    the second along a diagonal."""
+    a, b = scene(True), scene(False)
+    pic = Picture(FRAME_W, FRAME_H, BLACK)
+    for y in range(FRAME_H):
+        for x in range(FRAME_W):
+            pic.rows[y][x] = (a if x * FRAME_H + y * FRAME_W < FRAME_W * FRAME_H else b).rows[y][x]
+    for y in range(FRAME_H):
+        x = FRAME_W - 1 - y * FRAME_W // FRAME_H
+        pic.fill(x - 1, y, x + 1, y + 1, WHITE)
+    return pic
+
+
+def catalogue_icon():
+    """The online catalogue's entry: a globe with an arrow coming down."""
+    pic = Picture(FRAME_W, FRAME_H, BLACK)
+    pic.gradient(0, 0, FRAME_W, FRAME_H, (28, 34, 48), (12, 14, 22))
+    disc(pic, 42, 28, 20, (40, 110, 190))
+    for dx, dy, r in ((-8, -6, 7), (6, 8, 6), (10, -10, 4)):
+        disc(pic, 42 + dx, 28 + dy, r, (70, 160, 90))
+    ring(pic, 42, 28, 20.5, 19, (170, 205, 240))
+    pic.fill(41, 6, 43, 50, (120, 170, 220))
+    pic.fill(22, 27, 62, 29, (120, 170, 220))
+    pic.fill(75, 10, 81, 34, ACCENT)
+    for i in range(10):
+        pic.fill(69 + i, 34 + i, 87 - i, 35 + i, ACCENT)
+    text(pic, 36, 52 - 1, "MORE", WHITE)
+    return pic
+
+
 def rv(rect):
     l, t, r, b = rect
     return "%d,%d,%d,%d" % (l, t, r - l - 1, b - t - 1)
@@ -378,6 +470,13 @@ def skin_file():
     # The default section of the transitions page: the built-in kinds.
     for i, v in enumerate(["eTranCut,Cut,", "eTranCrossFade,Cross-fade,", "eTranThruBlack,Through black,"]):
         lines.append("fade_1_%d=%s" % (i + 1, v))
+    # The program's own 3D transitions and wipes; a transition without a strip
+    # beside its file shows the standard picture.
+    lines.append("fade_2=" + THREE_D_PATTERNS)
+    for i, wipe in enumerate(WIPES):
+        lines.append("fade_4_%d=eTranAlpha,*,%s" % (i + 1, wipe))
+    lines += ["fadethumbs.target=" + THUMB_FOLDER, "fadethumbs.standardfile=" + STANDARD_THUMB,
+              "fun_content.qdl_icon=" + CATALOGUE_ICON]
     rotations = ["-0.2,-0.2,-0.25,0.25,Quarter turn in and out", "-0.3,-0.3,-1,1,Half turn in and out",
                  "1,1,-2,2,Full turn in one second", "-2,-2,0,0,Custom"]
     for i, v in enumerate(rotations):
@@ -427,6 +526,13 @@ def main():
         pic = picture(state)
         data = encode(pic.width, pic.height, lambda x, y, rows=pic.rows: rows[y][x], quality=85)
         write_file(out, "Bitmaps/easyfx/" + FILES[state], data)
+    def jpeg(pic, quality):
+        return encode(pic.width, pic.height, lambda x, y, rows=pic.rows: rows[y][x], quality=quality)
+    # Strips at the quality the editor makes its own strips with.
+    for kind in (0, 3, 4):
+        write_file(out, "%s/thumb_%d.efb" % (THUMB_FOLDER, kind), jpeg(transition_strip(kind), 75))
+    write_file(out, STANDARD_THUMB, jpeg(standard_thumb(), 85))
+    write_file(out, CATALOGUE_ICON, jpeg(catalogue_icon(), 85))
 
 
 if __name__ == "__main__":

@@ -10,8 +10,11 @@
 #include "outside/jpeg/JpegCodec.h"
 #include "titles/easyfx/EasyFxCatalogue.h"
 #include "titles/easyfx/EasyFxTransitions.h"
+#include "platform/win/Folders.h"
+#include "titles/easyfx/EasyFxFunContent.h"
 #include "titles/ttl/TitleRecord.h"
 #include "video/geometry/AspectRatio.h"
+#include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +29,14 @@ EasyFxSkinValue SkinOf(const std::map<std::string, std::string>& values) {
 }
 
 class EasyFxTransitionsTest : public EasyFxTest {};
+
+// The size of a JPEG picture file; false when it is missing or no picture.
+bool PictureSize(const std::string& path, int* width, int* height) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CJpegDecoder decoder;
+  return !bytes.empty() && decoder.ReadSize(bytes.data(), bytes.size(), width, height);
+}
 
 TEST_F(EasyFxTransitionsTest, SectionsAllowGapsOfTwentyKeysAndTheTwentyFirstEndsThem) {
   const EasyFxTransitionSections sections = BuildTransitionSections(
@@ -262,3 +273,80 @@ TEST_F(EasyFxTransitionsTest, TheCatalogueEntryEndsEverySectionAndOpensTheCatalo
 }
 
 }  // namespace
+
+// The editor as the program opens it, with the program folder's own skin and
+// transitions: the built-in transitions play their strips, the program's 3D
+// transitions and wipes fill their sections and show the standard picture,
+// a wipe's button holds the program's file, and the online catalogue's entry has its picture
+// on both pages.
+TEST_F(EasyFxTransitionsTest, TheProgramsOwnTransitionsFillTheirSectionsWithTheirPictures) {
+  const std::string program = JxProgramDir();
+  // The program's settings name its own transitions folder.
+  struct ProgramTransitions {
+    explicit ProgramTransitions(const std::string& folder) {
+      SetTransitionFoldersForTest(folder + "/Plugins/", folder + "/Plugins/3dSeries/");
+      FreeTransitionLists();
+    }
+    ~ProgramTransitions() {
+      SetTransitionFoldersForTest("", "");
+      FreeTransitionLists();
+    }
+  } transitions(program);
+  struct Catalogue {
+    Catalogue()
+        : saved(EasyFxCatalogueServiceSlot().Update([](EasyFxCatalogueServices& s) { s.openCatalogue = [](int32_t) {}; })) {}
+    ~Catalogue() { EasyFxCatalogueServiceSlot().Exchange(saved); }
+    EasyFxCatalogueServices saved;
+  } catalogue;
+  PlayListEntry* next = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
+  SetCurrentObject(movie_, next, false);
+  CEasyFxDialog* editor = Open(2);
+  ASSERT_NE(editor, nullptr);
+  const CRect area = editor->ReadSkinFileRect("fade_but1.thumbarea", CRect(0, 0, 0, 0));
+  ASSERT_GT(area.Width(), 0);
+
+  ASSERT_GE(editor->m_sections.size(), 4u);
+  const std::vector<_TTransitionList>& builtIn = editor->m_sections[0];
+  ASSERT_EQ(builtIn.size(), 4u) << "cut, cross-fade, through black and the catalogue";
+  for (int k = 0; k < 3; ++k) {
+    int width = 0, height = 0;
+    EXPECT_TRUE(PictureSize(editor->m_fadeBut[k].m_strThumbFile.GetString(), &width, &height)) << builtIn[k].display;
+    EXPECT_EQ(height, area.Height());
+    EXPECT_EQ(width % area.Width(), 0);
+    EXPECT_GT(width / area.Width(), 1) << "a strip of frames";
+  }
+  const std::string icon = editor->m_fadeBut[3].m_strThumbFile.GetString();
+  EXPECT_EQ(TextOf(editor, 4561), "More...");
+  int width = 0, height = 0;
+  EXPECT_TRUE(PictureSize(icon, &width, &height));
+  EXPECT_EQ(width, area.Width());
+  EXPECT_EQ(height, area.Height());
+  ASSERT_FALSE(editor->m_fun.tabs.empty() && editor->m_fun.catalogueIcon.empty());
+  EXPECT_EQ(editor->m_fun.catalogueIcon, icon) << "the same picture ends the decoration tabs";
+
+  // "3D": the program's two 3D transitions.
+  EXPECT_TRUE(Enabled(editor, 4551));
+  ASSERT_EQ(editor->m_sections[1].size(), 3u);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(editor->m_sections[1][k].kind, TRANS_3D);
+  // "Wipes": every wipe the program brings, by the names its folder gives them.
+  EXPECT_TRUE(Enabled(editor, 4553));
+  const std::vector<_TTransitionList>& wipes = editor->m_sections[3];
+  ASSERT_EQ(wipes.size(), 7u) << "six wipes and the catalogue";
+  EXPECT_EQ(wipes[3].file, program + "/Plugins/Wipes/circle.avi");
+  EXPECT_EQ(wipes[3].display, "Circle opening");
+  Click(editor, 4553);
+  const std::string standard = editor->m_fadeBut[0].m_strThumbFile.GetString();
+  EXPECT_TRUE(PictureSize(standard, &width, &height)) << "a wipe without a strip shows the standard picture";
+  EXPECT_EQ(width, area.Width());
+
+  // What a wipe's button puts on the cut is the program's own file.
+  for (size_t k = 0; k + 1 < wipes.size(); ++k) {
+    CTransitionInfo applied;
+    ASSERT_TRUE(applied.SetStandardType(wipes[k].listIndex));
+    EXPECT_EQ(applied.ti_Kind, TRANS_ALPHA);
+    EXPECT_STRCASEEQ(applied.ti_Path, wipes[k].file.c_str());
+  }
+
+  easyfx::CloseEasyFxDialog();
+  JxPumpMessages();
+}
