@@ -13,6 +13,7 @@
 
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "app/document/CBex4Doc.h"
+#include "audio/midi/MidiProjects.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -24,6 +25,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "core/system/WindowsVersion.h"
+#include "core/text/ResString.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/edit/ProjektCopy.h"
 #include "model/insert/InsertServices.h"
@@ -75,7 +77,11 @@ void StripTrailingSlash(std::string& path) {
 
 bool IsHD(const ProjektInfo* projekt) { return projekt->pi_CreateFlags & PCF_FILES; }
 constexpr uint32_t kMidiProjektFlag = 0x8;
-bool IsMidi(const ProjektInfo* projekt) { return projekt->pi_CreateFlags & kMidiProjektFlag; }
+// A MIDI file's project: by its media flag, or by the MIDI track the MIDI
+// engine's import gives it.
+bool IsMidi(const ProjektInfo* projekt) {
+  return (projekt->pi_CreateFlags & kMidiProjektFlag) || IsMidiProject(projekt);
+}
 
 // The projects of a program base list, copied first: closing changes the list.
 std::vector<ProjektInfo*> ProjektsOf(MinList* list, int32_t* count) {
@@ -184,7 +190,9 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   else
     return false;
   // The string table's filters separate with "|"; the dialog wants NULs.
-  std::string filter = Text(filterId);
+  // The MIDI filter has no text of its own: the MIDI export's stands in.
+  std::string filter = filterId == 440 ? GetResStringOrDefault(440, "MIDI files (*.mid)|*.mid|All files (*.*)|*.*||")
+                                       : Text(filterId);
   for (char& c : filter)
     if (c == '|') c = '\0';
   const std::string title = Text(1538);
@@ -226,9 +234,9 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   std::snprintf(name, sizeof(name), "%s", chosenName.c_str());
   if (projekt->pi_Type == PROJEKT_MEDIA) {
     if (IsMidi(projekt) && !IsHD(projekt)) {
-      // A MIDI project is exported, not saved as a project; the export
-      // lives with the MIDI engine, which is not part of this program yet.
-      return false;
+      // A MIDI project is not saved as a project: its events are written as a
+      // MIDI file at its tempo (the overwrite was asked above).
+      return ExportMidi(path, projekt, projekt->pi_BPM, false) == 1;
     }
     if (IsHD(projekt)) {
       SetExtensionHDP(path, true);

@@ -6,6 +6,7 @@
 
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/ProjektLife.h"
+#include "audio/midi/MidiProjects.h"
 #include "gui/legacy/menu/TW_Menu.h"
 #include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/Menus.h"
@@ -16,7 +17,10 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace doctest;
 
@@ -208,6 +212,41 @@ TEST_F(ProjektLife, SaveAsOntoAnExistingFileWritesNothingWhenTheOverwriteIsDecli
   Command(33119);
   EXPECT_NE(jxtest::ReadFileText(existing), "keep me");
   EXPECT_TRUE(HasProjektFile(movie));
+}
+
+// A MIDI project saved under a new name becomes a MIDI file of its events at
+// the project's tempo, not a project file.
+TEST_F(ProjektLife, SaveAsOfAMidiProjectWritesItsEventsAsAMidiFileAtItsTempo) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  // Format 0, one track, 96 ticks a quarter: a middle C struck and let go.
+  const std::vector<uint8_t> song = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                     'M', 'T', 'r', 'k', 0, 0, 0, 12, 0x00, 0x90, 60, 100,
+                                     0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+  const std::filesystem::path source = folder / "tune.mid";
+  jxtest::WriteFileText(source, std::string(song.begin(), song.end()));
+  ProjektInfo* created = nullptr;
+  int32_t options = 1;
+  ProjektInfo* midi = ImportMidiFile(source.string().c_str(), movie, nullptr, &created, &options);
+  ASSERT_NE(midi, nullptr);
+  midi->pi_BPM = 100.0;
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "Song").string()}, 0}});
+  bool cancelled = true;
+  EXPECT_TRUE(SaveProjektAs(midi, 0, nullptr, &cancelled));
+  EXPECT_FALSE(cancelled);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  const std::string bytes = jxtest::ReadFileText(folder / "Song.MID");
+  ASSERT_GE(bytes.size(), 29u);
+  auto at = [&bytes](size_t offset) { return static_cast<uint8_t>(bytes[offset]); };
+  EXPECT_EQ(bytes.substr(0, 4), "MThd");
+  EXPECT_EQ(at(8) << 8 | at(9), 0) << "format 0";
+  EXPECT_EQ(bytes.substr(14, 4), "MTrk");
+  // The first event: the tempo, 600,000 microseconds a quarter at 100 BPM.
+  const std::string tempo = bytes.substr(22, 7);
+  EXPECT_EQ(tempo, std::string("\x00\xFF\x51\x03\x09\x27\xC0", 7));
+  EXPECT_NE(bytes.find(std::string("\x90\x3C\x64", 3)), std::string::npos) << "the note";
+  EXPECT_STREQ(midi->pi_FileName, "Song.MID");
+  EXPECT_EQ(jxtest::ReadFileText(source), std::string(song.begin(), song.end())) << "the imported file as it was";
 }
 
 TEST_F(ProjektLife, AClosedMovieOpensAgainFromTheRecentList) {
