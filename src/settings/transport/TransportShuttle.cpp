@@ -22,6 +22,7 @@
 #include "settings/transport/ShuttleControls.h"
 #include "video/engine/RenderEntry.h"
 #include "video/media/MediaReaders.h"
+#include "wizards/styles/StyleFileHelpers.h"
 
 namespace {
 
@@ -208,6 +209,8 @@ void CTransportShuttleHandling::Update() {
     host.drawFrame(project, r);
     host.drawCursor(project, lastDrawnPosition, r);
     lastDrawnPosition = r;
+    // Playback is paused: the style wizard's display hears of the position from here.
+    UpdateStyleWizardPosition(r);
   } else if (shuttleMode == 8) {
     const double rate = project->pi_FrameRate > 0 ? project->pi_FrameRate : 25.0;
     const double samplesPerFrame = project->pi_Periods / rate;

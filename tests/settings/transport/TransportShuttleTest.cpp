@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ShuttleStandIn.h"
+#include "wizards/styles/StyleFileHelpers.h"
 
 namespace {
 
@@ -99,10 +101,20 @@ TEST_F(TransportShuttleTest, DuringPlaybackTheShuttleRepositionsAndPlaybackResum
   shuttle_.SetSpeed(2.5);
   EXPECT_EQ(shuttle_.Mode(), 2);
   program.drawn.clear();
+  // An open style wizard shows each position drawn in its display.
+  static std::vector<int32_t> shown;
+  shown.clear();
+  StyleWizardState wizard;
+  wizard.visible = wizard.previewReady = true;
+  wizard.movie = program.movie;
+  wizard.showPosition = [](StyleWizardState*, int32_t at) { shown.push_back(at); };
+  SetCurrentStyleWizard(&wizard);
   Tick(100);
   Tick(0);  // the same position is not drawn again
+  SetCurrentStyleWizard(nullptr);
   ASSERT_EQ(program.drawn.size(), 1u);
   EXPECT_EQ(program.drawn[0], 96000 + 12000);
+  EXPECT_EQ(shown, std::vector<int32_t>{96000 + 12000});
   shuttle_.EndShuttle();
   EXPECT_EQ(program.startMarker, 108000);
   EXPECT_EQ(program.state, PREVIEW_STATE_SMARTPREVIEW_RUNNING);
