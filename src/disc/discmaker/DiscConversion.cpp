@@ -58,6 +58,9 @@ VideoStreamInfo ExportInfo(IJXVideoExport* exporter, DWORD mask, HRESULT* result
   return info;
 }
 
+
+}  // namespace
+
 HRESULT SetDiscExportTargets(int64_t splitPoint) {
   IJXVideoExport* exporter = GetDiscExporter();
   if (!exporter) return E_FAIL;
@@ -76,8 +79,6 @@ HRESULT SetDiscExportTargets(int64_t splitPoint) {
   }
   return S_OK;
 }
-
-}  // namespace
 
 bool FillContentFormatFromMPEGEncoderSettings(ContentFormat* record, bool keep, ProjektInfo* movie) {
   IJXVideoExport* exporter = GetDiscExporter();
@@ -405,23 +406,10 @@ int32_t CBConvertMovieBuffered(void* movie, int32_t kind, ConvertInfoBuf* reques
   return result;
 }
 
-double NearestDiscAspect(double aspect) {
-  constexpr double kNarrow = 4.0 / 3.0, kWide = 16.0 / 9.0;
-  const double narrow = (aspect - kNarrow) * (aspect - kNarrow), wide = (aspect - kWide) * (aspect - kWide);
-  return wide < narrow ? kWide : kNarrow;
-}
+// The movies the program makes for the library are 30 s long at first.
+constexpr int32_t kDiscMakerMovieLength = 1323000;
 
-namespace {
-
-// The movie a single video file is converted in.
-constexpr const char* kVideofileMovieName = "DVDIntro";
-constexpr int32_t kVideofileMovieLength = 1323000;
-// The add flags of the file: a quiet load of a file the explorer might add;
-// the program-wide option adds 0x8000.
-constexpr uint32_t kVideofileAddFlags = 0x1440;
-constexpr uint32_t kProgramOptionAddFlag = 0x10000000;
-
-ProjektInfo* CreateVideofileMovie() {
+ProjektInfo* CreateDiscMakerMovie(const char* name) {
   NewProjektParams params;
   InitNewProjektParams(&params);
   const int32_t rate = params.npp_SampleRate;
@@ -434,14 +422,30 @@ ProjektInfo* CreateVideofileMovie() {
   params.npp_Type = 2;
   params.npp_SampleRate = rate;
   params.npp_BPM = 120.0;
-  params.npp_Sample.sp_Length = kVideofileMovieLength;
+  params.npp_Sample.sp_Length = kDiscMakerMovieLength;
   params.npp_Sample.sp_Bits = 16;
   params.npp_Sample.sp_Flags = SF_MOVIE;
-  params.npp_FileName = kVideofileMovieName;
+  params.npp_FileName = name;
   ProjektInfo* movie = CreateProjekt(&params, 4);
   if (movie) movie->pi_StateFlags |= PS_DISC_MAKER;
   return movie;
 }
+
+double NearestDiscAspect(double aspect) {
+  constexpr double kNarrow = 4.0 / 3.0, kWide = 16.0 / 9.0;
+  const double narrow = (aspect - kNarrow) * (aspect - kNarrow), wide = (aspect - kWide) * (aspect - kWide);
+  return wide < narrow ? kWide : kNarrow;
+}
+
+namespace {
+
+// The movie a single video file is converted in.
+constexpr const char* kVideofileMovieName = "DVDIntro";
+// The add flags of the file: a quiet load of a file the explorer might add;
+// the program-wide option adds 0x8000.
+constexpr uint32_t kVideofileAddFlags = 0x1440;
+constexpr uint32_t kProgramOptionAddFlag = 0x10000000;
+
 
 // The exporter's encoder state, read to be written back however the call ends.
 HRESULT ReadEncoderStateOf(IJXStatus* status, std::vector<BYTE>* state) {
@@ -496,7 +500,7 @@ int32_t CBConvertVideofile(const char* target, int32_t kind, int32_t, int32_t, i
   int32_t converted = kCbDone;
   HRESULT hr = source && *source ? S_OK : E_FAIL;
   if (SUCCEEDED(hr)) {
-    movie = CreateVideofileMovie();
+    movie = CreateDiscMakerMovie(kVideofileMovieName);
     if (!movie) hr = E_FAIL;
   }
   PlayListEntry* object = nullptr;

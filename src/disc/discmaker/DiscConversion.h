@@ -35,6 +35,9 @@ int32_t CBConvertVideofile(const char* target, int32_t kind, int32_t, int32_t, i
                            int32_t, int32_t, ConvertInfo* info, ContentFormat* format,
                            jx::discmaker::ProgressFunction progress, void* userData,
                            jx::discmaker::MessageFunction message);
+// A movie of the program's own for the library's work: six tracks in the
+// movie folder, marked as the disc maker's; null when it cannot be made.
+ProjektInfo* CreateDiscMakerMovie(const char* name);
 // The disc aspect nearest to a picture's: 4:3 or 16:9 (a tie gives 4:3).
 double NearestDiscAspect(double aspect);
 
@@ -52,6 +55,10 @@ bool ConvertBitmapToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header
 bool ConvertBitmapsToMPEGForMenu(const char* path, const BITMAPINFOHEADER* header, int64_t frames,
                                  const std::function<const BITMAPINFOHEADER*(int64_t frame)>& picture,
                                  jx::discmaker::ProgressFunction progress, void* userData);
+
+// The disc exporter's targets for the next export: the double layer split
+// point (-1: none) and the file size limit lifted from the module.
+HRESULT SetDiscExportTargets(int64_t splitPoint);
 
 // The common body; a small result code.
 int32_t ConvertMovieForDisc(ProjektInfo* movie, int32_t kind, ConvertInfo* info, ContentFormat* format,

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "disc/discmaker/DiscConversion.h"
+#include "audio/preview/SmartPreviewObject.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscMenuMovie.h"
 #include "disc/discmaker/DiscMonitor.h"
+#include "disc/discmaker/DiscProgress.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "platform/gdi/Gdi.h"
-#include "video/pictures/PictureLoaders.h"
+#include "formats/pictures/PictureFiles.h"
 
 namespace jx::disc {
 
@@ -40,11 +43,6 @@ int32_t AnswerMenuSize(ContentFormat* format, int64_t length, bool animated) {
   return kCbDone;
 }
 
-// The menu's length in whole frames of the disc's norm (at least 1).
-int64_t MenuFrames(int64_t length) {
-  const double rate = GetCurrentVideoNorm() == 1 ? 30000.0 / 1001.0 : 25.0;
-  return std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(length) * rate / kTicks + 0.5));
-}
 
 // Whether `path` lies inside `folder` (both made absolute and normal first).
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
@@ -60,10 +58,29 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
   return f != file.end();
 }
 
-struct PictureDeleter {
-  void operator()(BITMAPINFOHEADER* picture) const { FreePictureLpbi(picture); }
-};
-using Picture = std::unique_ptr<BITMAPINFOHEADER, PictureDeleter>;
+// A packed picture of the library (24 or 32 bits, or 8 bits with its
+// palette) written as a BMP file; false for a picture that is not one.
+bool WritePicture(const void* dib, const std::string& path) {
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
+  if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth <= 0 || header->biHeight == 0 ||
+      (header->biBitCount != 24 && header->biBitCount != 32 && header->biBitCount != 8))
+    return false;
+  const int32_t height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  const auto stride = static_cast<size_t>((header->biWidth * header->biBitCount / 8 + 3) / 4 * 4);
+  const size_t colours = header->biBitCount == 8 ? (header->biClrUsed ? header->biClrUsed : 256) * 4 : 0;
+  const size_t masks = header->biCompression == BI_BITFIELDS && header->biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
+  const auto* source = static_cast<const uint8_t*>(dib);
+  const uint8_t* rows = source + header->biSize + masks;
+  // The picture as one packed block with its image size set.
+  std::vector<uint8_t> packed(source, source + sizeof(BITMAPINFOHEADER));
+  packed.insert(packed.end(), rows, rows + colours + stride * height);
+  auto* fixed = reinterpret_cast<BITMAPINFOHEADER*>(packed.data());
+  fixed->biSize = sizeof(BITMAPINFOHEADER);
+  fixed->biCompression = BI_RGB;
+  fixed->biSizeImage = static_cast<DWORD>(stride * height);
+  std::remove(path.c_str());
+  return SaveDibAsBmpFile(path.c_str(), fixed) != FALSE;
+}
 
 }  // namespace
 
@@ -103,77 +120,72 @@ int64_t GetEncodeAnimLength(const EncodeAnimInfo& info) {
   return info.lengthMode == 2 ? audio : video;
 }
 
-int32_t CBEncodeMenu(const char* target, const MenuDescription* menu, const char*, const void* menuPicture,
-                     const void*, EncodeAnimInfo* given, ContentFormat* format, ProgressFunction progress,
-                     void* userData, MessageFunction) {
+int32_t CBEncodeMenu(const char* target, const MenuDescription* menu, const char* soundPath, const void* menuPicture,
+                     const void* alphaPicture, EncodeAnimInfo* given, ContentFormat* format, ProgressFunction progress,
+                     void* userData, MessageFunction message) {
   if (!format || format->cbSize != kContentFormatSize || !FillContentFormatFromMPEGEncoderSettings(format, true, nullptr))
     return kCbFailed;
   EncodeAnimInfo info;
-  if (FAILED(SetEncodeAnimInfo(&info, given))) return kCbFailed;
+  const HRESULT copied = SetEncodeAnimInfo(&info, given);
+  if (FAILED(copied)) return DiscMakerResultFromHResult(copied);
   const int64_t length = std::max<int64_t>(GetEncodeAnimLength(info), 0);
 
   if (!target || !*target) return AnswerMenuSize(format, length, false);
+  // Only the movies marked for closing go: the library encodes its menus
+  // while the disc's movies wait to be converted.
+  CloseProjektsMarkedForClose();
   CloseMediaPlayMovie();
-  if (!menu || !menuPicture) return kCbFailed;
-  const auto* header = static_cast<const BITMAPINFOHEADER*>(menuPicture);
-  if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth <= 0 || header->biHeight == 0 ||
-      (header->biBitCount != 24 && header->biBitCount != 32))
-    return kCbFailed;
-  // The picture as one packed block with its image size set.
-  const int32_t height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-  const auto stride = static_cast<size_t>((header->biWidth * header->biBitCount / 8 + 3) / 4 * 4);
-  const auto* source = static_cast<const uint8_t*>(menuPicture);
-  std::vector<uint8_t> packed(source, source + sizeof(BITMAPINFOHEADER));
-  packed.insert(packed.end(), source + header->biSize, source + header->biSize + stride * height);
-  auto* fixed = reinterpret_cast<BITMAPINFOHEADER*>(packed.data());
-  fixed->biSize = sizeof(BITMAPINFOHEADER);
-  fixed->biSizeImage = static_cast<DWORD>(stride * height);
-  // The still lasts the menu's length in whole frames of the disc's norm.
-  return ConvertBitmapToMPEGForMenu(target, fixed, MenuFrames(length), progress, userData) ? kCbDone : kCbFailed;
+  HRESULT hr = menu && menuPicture ? S_OK : E_FAIL;
+  MenuMovieParts parts;
+  parts.menu = menu;
+  parts.soundPath = soundPath;
+  if (SUCCEEDED(hr)) {
+    parts.menuPicture = MenuTempFile("_MenuPicture_.bmp");
+    if (!WritePicture(menuPicture, parts.menuPicture)) hr = E_FAIL;
+  }
+  if (SUCCEEDED(hr) && alphaPicture) {
+    parts.alphaPicture = MenuTempFile("_MenuAlpha_.bmp");
+    if (!WritePicture(alphaPicture, parts.alphaPicture)) hr = E_FAIL;
+  }
+  if (SUCCEEDED(hr))
+    hr = RenderMenuMovie(target, parts, info, format, ProgressParms{kProgressParmsSize, progress, message, userData});
+  if (FAILED(hr)) DiscLog("DiskMaker: CDiscMaker::CBEncodeMenu failed (0x%.8x)", static_cast<unsigned>(hr));
+  return DiscMakerResultFromHResult(hr);
 }
 
-int32_t CBEncodeAnimatedMenu(const char* target, const MenuDescription*, const char*, const char* firstPicturePath,
-                             const void*, EncodeAnimInfo* given, ContentFormat* format, ProgressFunction progress,
-                             void* userData, MessageFunction) {
+int32_t CBEncodeAnimatedMenu(const char* target, const MenuDescription* menu, const char* soundPath,
+                             const char* firstPicturePath, const void* alphaPicture, EncodeAnimInfo* given,
+                             ContentFormat* format, ProgressFunction progress, void* userData, MessageFunction message) {
   EncodeAnimInfo info;
   if (FAILED(SetEncodeAnimInfo(&info, given))) return kCbFailed;
   if (!format || format->cbSize != kContentFormatSize) return kCbBadRecord;
   FillContentFormatFromMPEGEncoderSettings(format, true, nullptr);
   const int64_t length = std::max<int64_t>(GetEncodeAnimLength(info), 0);
   if (!target || !*target) return AnswerMenuSize(format, length, true);
+  CloseProjektsMarkedForClose();
   CloseMediaPlayMovie();
-  if (!firstPicturePath) return kCbFailed;
+  if (!menu || !firstPicturePath) return kCbFailed;
 
-  const std::vector<std::string> files = AnimatedMenuPictures(firstPicturePath);
-  if (files.empty()) {
+  MenuMovieParts parts;
+  parts.menu = menu;
+  parts.soundPath = soundPath;
+  parts.animated = true;
+  parts.sequence = AnimatedMenuPictures(firstPicturePath);
+  if (parts.sequence.empty()) {
     DiscLog("%sCBEncodeAnimatedMenu: no picture sequence at %s", "DiskMaker: ", firstPicturePath);
     return kCbFailed;
   }
-  // Every picture as the first one is: a picture that cannot be taken ends the menu.
-  std::vector<Picture> pictures;
-  for (const std::string& file : files) {
-    BITMAPINFOHEADER* loaded = nullptr;
-    DWORD flags = PICTURE_LOAD_QUIET;
-    if (!LoadPictureFileToLpbi(&loaded, nullptr, file.c_str(), &flags) || !loaded) return kCbFailed;
-    Picture picture(loaded);
-    const BITMAPINFOHEADER& first = pictures.empty() ? *loaded : *pictures.front();
-    if (loaded->biWidth != first.biWidth || loaded->biHeight != first.biHeight ||
-        loaded->biBitCount != first.biBitCount || (loaded->biBitCount != 24 && loaded->biBitCount != 32))
-      return kCbFailed;
-    pictures.push_back(std::move(picture));
+  if (alphaPicture) {
+    parts.alphaPicture = MenuTempFile("_MenuAlpha_.bmp");
+    if (!WritePicture(alphaPicture, parts.alphaPicture)) return kCbFailed;
   }
-  const int64_t frames = MenuFrames(length);
-  const bool encoded = ConvertBitmapsToMPEGForMenu(
-      target, pictures.front().get(), frames,
-      [&pictures](int64_t frame) {
-        return pictures[static_cast<size_t>(std::min<int64_t>(frame, static_cast<int64_t>(pictures.size()) - 1))].get();
-      },
-      progress, userData);
-  pictures.clear();
+  HRESULT hr = RenderMenuMovie(target, parts, info, format, ProgressParms{kProgressParmsSize, progress, message, userData});
   // The library's own pictures go; the user's stay where they are.
-  if (IsInsideFolder(files.front(), DiscTempFolder()))
-    for (const std::string& file : files) std::remove(file.c_str());
-  return encoded ? kCbDone : kCbFailed;
+  if (IsInsideFolder(parts.sequence.front(), DiscTempFolder()))
+    for (const std::string& file : parts.sequence) std::remove(file.c_str());
+  if (SUCCEEDED(hr) && DiscBurnerUI().Status() == E_ABORT) hr = E_ABORT;
+  if (FAILED(hr)) DiscLog("DiskMaker: CDiscMaker::CBEncodeAnimatedMenu failed (0x%.8x)", static_cast<unsigned>(hr));
+  return DiscMakerResultFromHResult(hr);
 }
 
 }  // namespace jx::disc

@@ -1,7 +1,8 @@
-// The disc menus the library designs and the program encodes: a still menu
-// picture becomes an MPEG still loop of the menu's length through the disc
-// exporter's menu format (slot 21), or, without a target, only its expected
-// size is answered.
+// The disc menus the library designs and the program encodes: the menu
+// picture (or an animated menu's pictures) with its alpha picture over the
+// background video or movie and with the background sound, rendered through
+// the export engine in the disc exporter's menu format (slots 21 and 22), or,
+// without a target, only the expected size is answered.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,8 @@ int32_t CBEncodeMenu(const char* target, const jx::discmaker::MenuDescription* m
 
 // An animated menu: the numbered pictures "<name>0000", "<name>0001" ... of
 // the first picture's folder and extension, taken while they exist (at most
-// 10,000), become the menu's frames, the last one held to the menu's end.
+// 10,000), become the menu's frames, one each, the last one held to the
+// menu's end.
 // Without a target only the size is answered. The pictures are deleted
 // afterwards only when they lie in the disc's temporary folder, where the
 // library makes its own; pictures elsewhere are the user's and stay.

@@ -26,9 +26,11 @@
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscMenuMovie.h"
 #include "disc/discmaker/DiscMenus.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/support/TwoClipMovie.h"
+#include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
@@ -50,6 +52,13 @@ int32_t OnProgress(int32_t percent, void* user) {
   auto* p = static_cast<Progress*>(user);
   p->percents.push_back(percent);
   return p->answerFrom >= 0 && percent >= p->answerFrom ? p->answer : 0;
+}
+
+// What a menu movie is rendered with, as at start-up: media and picture
+// objects, the movies' mixers and the video engine.
+void InstallMenuRenderServices() {
+  InstallServices(kSampleEngineServices | kFormatServices | kProjectFileReaders | kProjectFileServices |
+                  kPlaybackServices | kPictureServices | kImportServices | kVideoEngineServices | kVideoEffectServices);
 }
 
 class DiscConversionTest : public exporttest::TwoClipMovieTest {
@@ -483,6 +492,7 @@ int MenuButtonCount(dvd_reader_t* dvd) {
 // the disc's temporary folder go afterwards, a user's pictures elsewhere stay,
 // and the number after a gap is neither used nor deleted.
 TEST_F(DiscConversionTest, AnAnimatedMenuEncodesItsNumberedPicturesAndRemovesOnlyTheLibrarysOwn) {
+  InstallMenuRenderServices();
   const fs::path library = fs::path(DiscTempFolder()) / "animated-menu";
   const fs::path own = out_ / "own-menu";
   for (const fs::path& folder : {library, own}) {
@@ -539,10 +549,143 @@ TEST_F(DiscConversionTest, AnAnimatedMenuEncodesItsNumberedPicturesAndRemovesOnl
             1);
 }
 
+// A packed 24-bit picture of one colour.
+std::vector<uint8_t> SolidPicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + stride * height, 0);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = width;
+  header->biHeight = height;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biSizeImage = static_cast<DWORD>(stride * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = dib.data() + sizeof(BITMAPINFOHEADER) + y * stride + x * 3;
+      p[0] = blue, p[1] = green, p[2] = red;
+    }
+  return dib;
+}
+
+TEST_F(DiscConversionTest, AMenuIsRenderedOverItsBackgroundWithItsSound) {
+  InstallMenuRenderServices();
+  const fs::path background = out_ / "waves.mp4", sound = out_ / "theme.wav", mute = out_ / "mute.mp4";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "3",
+                       "-pix_fmt", "yuv420p", background.string()}));
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                       "-t", "2", sound.string()}));
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "2",
+                       "-pix_fmt", "yuv420p", mute.string()}));
+  const std::vector<uint8_t> picture = SolidPicture(720, 576, 255, 0, 0);  // blue
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoLength.value = 48000 * 2;
+  info.audioLength.value = 48000 * 2;
+  info.lengthMode = 0;
+  info.loopVideo = 1;
+  info.aspect = 1.6f;  // nearer to 16:9
+  MenuDescription menu{};
+  menu.cbSize = sizeof menu;
+  menu.kind = 0;
+  menu.background = const_cast<char*>(background.c_str());
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+
+  // The peak of a file's decoded sound.
+  auto peak = [&](const fs::path& file) {
+    const fs::path pcm = out_ / "menu.pcm";
+    if (!RunTool({"ffmpeg", "-v", "error", "-y", "-i", file.string(), "-vn", "-ac", "1", "-f", "s16le", pcm.string()}))
+      return -1;
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(pcm.string());
+    int highest = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      highest = std::max(highest, std::abs(static_cast<int>(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8))));
+    return highest;
+  };
+
+  struct Case {
+    const char* name;
+    const fs::path* soundFile;
+    bool loud;
+  } cases[] = {{"with-sound", &sound, true}, {"video-only-sound", &mute, false}, {"no-sound", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = out_ / (std::string(c.name) + ".mpg");
+    ASSERT_EQ(CBEncodeMenu(target.c_str(), &menu, c.soundFile ? c.soundFile->c_str() : nullptr, picture.data(), nullptr,
+                           &info, &format, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(Probe(target, "stream=codec_name,width,height,display_aspect_ratio", "v:0"), "mpeg2video,720,576,16:9");
+    EXPECT_EQ(Probe(target, "stream=codec_name,sample_rate", "a:0"), "mp2,48000");
+    EXPECT_NEAR(Duration(target), 2.0, 0.2);
+    const int highest = peak(target);
+    if (c.loud) {
+      EXPECT_GT(highest, 3000);
+    } else {
+      EXPECT_LT(highest, 300);
+    }
+    // The menu picture covers the frame.
+    const fs::path frame = out_ / "frame.rgb";
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-ss", "1", "-i", target.string(), "-frames:v", "1", "-vf",
+                         "crop=2:2:360:288", "-pix_fmt", "rgb24", "-f", "rawvideo", frame.string()}));
+    const std::vector<uint8_t> rgb = jxtest::ReadFileBytes(frame.string());
+    ASSERT_GE(rgb.size(), 3u);
+    EXPECT_LT(rgb[0], 40);
+    EXPECT_GT(rgb[2], 200);
+  }
+  // No "DVDMENUE" movie stays behind.
+  for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
+    EXPECT_STRNE(reinterpret_cast<ProjektInfo*>(node)->pi_FileName, "DVDMENUE");
+}
+
+TEST_F(DiscConversionTest, AMovieBehindTheMenuIsRenderedFirstAndKeepsItsRange) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  InstallMenuRenderServices();
+  const RangeInfo range = movie_->pi_RangeInfo;
+  const std::vector<uint8_t> picture = SolidPicture(720, 576, 0, 255, 0);
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoStart.value = 48000;
+  info.videoLength.value = 48000 * 2;
+  info.lengthMode = 1;
+  info.aspect = 1.5f;  // nearer to 4:3
+  MenuDescription menu{};
+  menu.cbSize = sizeof menu;
+  menu.kind = 1;
+  menu.background = movie_;
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  std::remove(MenuTempFile("_MenuMovie_.mpg").c_str());
+  const fs::path target = out_ / "movie-menu.mpg";
+  ASSERT_EQ(CBEncodeMenu(target.c_str(), &menu, nullptr, picture.data(), nullptr, &info, &format, nullptr, nullptr,
+                         nullptr),
+            0);
+  EXPECT_EQ(Probe(target, "stream=codec_name,display_aspect_ratio", "v:0"), "mpeg2video,4:3");
+  EXPECT_NEAR(Duration(target), 2.0, 0.2);
+  // The movie's two seconds from its first became the menu's background.
+  const fs::path rendered = MenuTempFile("_MenuMovie_.mpg");
+  EXPECT_EQ(Probe(rendered, "stream=codec_name", "v:0"), "mpeg2video");
+  EXPECT_NEAR(Duration(rendered), 2.0, 0.2);
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, range.ri_Left);
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, range.ri_Right);
+  EXPECT_TRUE(IsLoadedProjekt(movie_)) << "the disc's movies stay open";
+}
+
+TEST_F(DiscConversionTest, AMenuFrameSizeTheDiscDoesNotKnowFails) {
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  format.dvdFrameSize = 4;
+  EXPECT_EQ(ConfigureExportForDvdMenu(GetDiscExporter(), format, 4.0 / 3.0), E_FAIL);
+  format.dvdFrameSize = 0;  // the DVD's own 720 x 576
+  EXPECT_EQ(ConfigureExportForDvdMenu(GetDiscExporter(), format, 4.0 / 3.0), S_OK);
+  EXPECT_EQ(ConfigureExportForDvdMenu(nullptr, format, 4.0 / 3.0), E_FAIL);
+}
+
 TEST_F(DiscConversionTest, ADiscWithAMenuPictureGetsAMainMenuWithAButtonPerTitle) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   ProjektInfo* second = SecondMovie();
   ASSERT_NE(second, nullptr);
+  InstallMenuRenderServices();
   UpdateMovieInDiscProjekt(first_);
   UpdateMovieInDiscProjekt(second);
   const fs::path picture = out_ / "beach.png";
