@@ -174,16 +174,19 @@ void CDVLivePlayer::CloseTemplate() {
 
 void CDVLivePlayer::RunProducer(const char* templatePath) {
   if (!m_pPlayOut) return;
+  // The stop events of an earlier run are cleared before the run is
+  // claimed, and the loop's flag is raised with the claim: a Stop that comes
+  // after it ends this run.
+  ResetEvent(m_hStopProducerEvent);
+  ResetEvent(m_hStopConsumerEvent);
   {
     std::lock_guard<std::mutex> guard(m_runLock);
     if (m_stopRequested || m_runState != RunState::Idle) return;
     m_runState = RunState::Opening;
     m_producerActive = true;
+    m_producing = 1;
+    m_running = 1;
   }
-  m_producing = 1;
-  m_running = 1;
-  ResetEvent(m_hStopProducerEvent);
-  ResetEvent(m_hStopConsumerEvent);
   if (FAILED(OpenTemplate(templatePath))) {
     TraceLog("DV live player: the template \"%s\" cannot be read\n", templatePath ? templatePath : "");
     m_running = 0;

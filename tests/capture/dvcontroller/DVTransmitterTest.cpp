@@ -598,6 +598,28 @@ TEST_F(DVTransmitterTest, AMissingTemplateEndsBothThreadBodiesAndTheDeviceCanBeB
   WaitForFrames(2);
 }
 
+// The dialog closed, or another device chosen, while its two threads are
+// only starting: Close ends both thread bodies whatever point they reached.
+TEST_F(DVTransmitterTest, ClosedAsItsThreadsStartTheTransmitterEndsThemBoth) {
+  Bind(true);
+  JXVideoDeviceRequest request{};
+  request.size = kCaptureDeviceSelectionSize;
+  request.flags = 1;
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    StartThreads();
+    for (int k = 0; k < i % 7; ++k) std::this_thread::yield();
+    ASSERT_EQ(transmitter_->Close(), S_OK);
+    producer_.join();
+    playOut_.join();
+    EXPECT_FALSE(transmitter_->Player()->IsProducing());
+    ASSERT_EQ(transmitter_->Initialize(&request), 1);
+  }
+  tape_ = CurrentVirtualTape();
+  StartThreads();
+  WaitForFrames(2);
+}
+
 TEST_F(DVTransmitterTest, LostDeviceEndsTheTransmissionWithItsFilesClosed) {
   Bind(true);
   StartThreads();
