@@ -323,7 +323,10 @@ TEST_F(DVTransmitDlgTest, APiecePassedOverLeavesTheProgressToEndWithTheLastFrame
     Click(w, CDVTransmitDlg::kRecordToTapeId);
     Click(w, CDVTransmitDlg::kOutputId);
     EXPECT_TRUE(dialog->ProgressActive());
-    EXPECT_EQ(dialog->TotalFrames(), 60u);
+    // The total counts the piece still to be passed over; the producer may
+    // have read the first frames before the dialog asked for it.
+    EXPECT_LE(dialog->TotalFrames(), 60u);
+    EXPECT_GT(dialog->TotalFrames(), 40u);
     EXPECT_TRUE(jxtest::WaitFor("both pieces read", [&] { return FramesRead() == 40; }));
     Tick();
     EXPECT_FALSE(dialog->ProgressActive());
