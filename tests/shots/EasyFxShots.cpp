@@ -134,15 +134,7 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     editor->m_move.rb = 0.25;
     editor->CommitMoveAndRotation();
   } else if (extra == Extra::OneClick) {
-    // Every button with a file; "Nostalgic" applied.
-    const std::filesystem::path folder = jxtest::ScratchDir("easyfx-oneclick-shot");
-    WriteTemplates(f, folder, media.get());
-    for (int j = 1; j < 9; ++j) {
-      const std::filesystem::path file = folder / ("oneclick" + std::to_string(j) + ".cfx");
-      std::filesystem::copy_file(folder / "warm.cfx", file);
-      editor->m_strOneClickFile[j] = file.c_str();
-    }
-    editor->UpdateControls();
+    // The program's own "Nostalgic" applied.
     editor->SendMessage(WM_COMMAND, MAKEWPARAM(4482, BN_CLICKED), 0);
   } else if (extra == Extra::Content) {
     // A content folder of fun titles and a decoration, named by its
@@ -207,11 +199,11 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2); }},
       {"easyfx-fades-wipes", "Easy effects, transitions: the program's wipes with the standard picture, the 3D section enabled",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2, Extra::Wipes); }},
-      {"easyfx-optimize", "Easy effects, optimisation: contrast raised, soften on",
+      {"easyfx-optimize", "Easy effects, optimisation: contrast raised, soften on; the program's one-click templates on their buttons, \"None\" checked",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
       {"easyfx-decorate", "Easy effects, decoration page without content folders",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
-      {"easyfx-oneclick", "Easy effects, optimisation: the one-click template \"Nostalgic\" applied",
+      {"easyfx-oneclick", "Easy effects, optimisation: the program's one-click template \"Nostalgic\" applied",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},
       {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Content); }},

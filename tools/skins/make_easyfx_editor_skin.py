@@ -52,6 +52,9 @@ STANDARD_THUMB = THUMB_FOLDER + "/standard.jpg"
 CATALOGUE_ICON = "Bitmaps/easyfx/catalogue.jpg"
 FRAME_W, FRAME_H = 100, 60
 STRIP_FRAMES = 20
+# The one-click buttons' templates in button order; "Lighten edges" has none.
+ONE_CLICK = ["none.cfx", "auto-exposure.cfx", "auto-colour.cfx", "sharper.cfx", "softer.cfx", None,
+             "black-and-white.cfx", "nostalgic.cfx", "feature-film.cfx"]
 # The transitions the program brings (made into Plugins/ at build time), by
 # section: 2 "3D" by file pattern, 4 "Wipes" key by key.
 THREE_D_PATTERNS = "Plugins/3D/*.t3d,Plugins/3D/*.m3d"
@@ -475,6 +478,11 @@ def skin_file():
     lines.append("fade_2=" + THREE_D_PATTERNS)
     for i, wipe in enumerate(WIPES):
         lines.append("fade_4_%d=eTranAlpha,*,%s" % (i + 1, wipe))
+    # The one-click buttons' templates (written by tools/easyfx, relative to
+    # the program folder); a button without one stays disabled.
+    for i, name in enumerate(ONE_CLICK):
+        if name:
+            lines.append("oneclick.%d=Bitmaps/easyfx/oneclick/%s" % (i + 1, name))
     lines += ["fadethumbs.target=" + THUMB_FOLDER, "fadethumbs.standardfile=" + STANDARD_THUMB,
               "fun_content.qdl_icon=" + CATALOGUE_ICON]
     rotations = ["-0.2,-0.2,-0.25,0.25,Quarter turn in and out", "-0.3,-0.3,-1,1,Half turn in and out",

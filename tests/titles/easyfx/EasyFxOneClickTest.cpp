@@ -21,6 +21,7 @@
 #include "video/engine/FrameSources.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "core/memory/TypedMemory.h"
+#include "platform/win/Folders.h"
 #include "model/objects/StaticEffects.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,8 @@ class EasyFxOneClickTest : public EasyFxTest {
   CEasyFxDialog* OpenWithFiles() {
     CEasyFxDialog* editor = Open(3);
     if (!editor) return nullptr;
+    // Only the test's templates, not the program's.
+    for (CString& file : editor->m_strOneClickFile) file.Empty();
     editor->m_strOneClickFile[1] = Vivid().c_str();
     editor->m_strOneClickFile[2] = Framed().c_str();
     editor->UpdateControls();
@@ -218,3 +221,49 @@ TEST_F(EasyFxOneClickTest, AutoDrawsTheObjectAloneWithoutAPictureOfItsOwn) {
 }
 
 }  // namespace
+
+// The program's own one-click templates, as its skin names them: each button
+// lays its template, the next one replaces it, and "None" gives the object
+// back the effects it had; automatic exposure and colour are measured on the
+// object's own picture.
+TEST_F(EasyFxOneClickTest, TheProgramsOwnTemplatesSitOnTheirButtons) {
+  SetEffectSliderValue(video_, RFX_CONTRAST, 60);
+  CEasyFxDialog* editor = Open(3);
+  ASSERT_NE(editor, nullptr);
+  for (int j = 0; j < 9; ++j) EXPECT_EQ(Enabled(editor, 4475 + j), j != 5) << "button " << j + 1;
+  EXPECT_TRUE(Checked(editor, 4475)) << "\"None\" while the object has no template";
+
+  struct Case {
+    unsigned button;
+    std::vector<std::pair<int32_t, int>> sliders;  // effect, slider value
+  } cases[] = {
+      {4481, {{RFX_SATURATION, 0}, {RFX_CONTRAST, 55}}},  // "Black and white"
+      {4478, {{RFX_SHARPEN, 75}, {RFX_SATURATION, 50}, {RFX_CONTRAST, 60}}},  // "Sharper" replaces it
+      {4479, {{RFX_SHARPEN, 25}}},                                            // "Softer"
+      {4482, {{RFX_SATURATION, 25}, {RFX_CONTRAST, 40}, {FX_BRIGHT_GAMMA, 56}, {RFX_SHARPEN, 50}}},  // "Nostalgic"
+      {4483, {{RFX_CONTRAST, 65}, {RFX_SATURATION, 40}, {FX_BRIGHT_GAMMA, 45}}},  // "Feature film"
+      {4475, {{RFX_CONTRAST, 60}, {RFX_SATURATION, 50}, {FX_BRIGHT_GAMMA, 50}}},  // "None": as before
+  };
+  for (const Case& c : cases) {
+    Click(editor, c.button);
+    for (const auto& [effect, value] : c.sliders)
+      EXPECT_EQ(GetEffectSliderValue(video_, effect), value) << "button " << c.button - 4474 << ", effect " << effect;
+    editor->UpdateControls();
+    for (unsigned id = 4475; id < 4484; ++id) EXPECT_EQ(Checked(editor, id), id == c.button) << c.button - 4474;
+  }
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), JxProgramDir() + "/Bitmaps/easyfx/oneclick/none.cfx");
+
+  // Automatic exposure, then colour: levels to be measured when first drawn.
+  Click(editor, 4476);
+  EXPECT_TRUE(SFXIsActive(video_, FX_COLOR_RED_AUTO_EXPOSURE));
+  EXPECT_FALSE(SFXIsActive(video_, FX_COLOR_GREEN_AUTO_COLOR));
+  const uint32_t levels = static_cast<uint32_t>(video_->ple_EffectValues[FX_COLOR_RED_AUTO_EXPOSURE]);
+  EXPECT_LT(levels >> 16, levels & 0xFFFF) << "an upper bound below the lower one asks for a measurement";
+  Click(editor, 4477);
+  EXPECT_TRUE(SFXIsActive(video_, FX_COLOR_RED_AUTO_EXPOSURE));
+  EXPECT_TRUE(SFXIsActive(video_, FX_COLOR_GREEN_AUTO_COLOR));
+  EXPECT_TRUE(SFXIsActive(video_, FX_COLOR_BLUE_AUTO_COLOR));
+  Click(editor, 4475);
+  EXPECT_FALSE(SFXIsActive(video_, FX_COLOR_RED_AUTO_EXPOSURE));
+  EXPECT_FALSE(SFXIsActive(video_, FX_COLOR_GREEN_AUTO_COLOR));
+}
