@@ -172,9 +172,27 @@ void ReplaceMediaProjekt(ProjektInfo* old, ProjektInfo* replacement) {
   }
 }
 
+namespace {
+
+// Whether the watched media project is still one of the program's, for the
+// same file: a closed one is freed, and its place may hold another by now.
+bool StillWatchable(const WatchedPicture& watch) {
+  if (!SampleBase) return false;
+  for (MinList* list : {&SampleBase->sb_ProjektList, &SampleBase->sb_PLProjektList})
+    for (ProjektInfo* p : ProjektsIn(list))
+      if (p == watch.media) return strcasecmp(MediaFile(p).c_str(), watch.file.c_str()) == 0;
+  return false;
+}
+
+}  // namespace
+
 void CheckExternallyEditedPictures() {
   for (size_t i = 0; i < Watched().size(); ++i) {
     WatchedPicture& watch = Watched()[i];
+    if (!StillWatchable(watch)) {
+      Watched().erase(Watched().begin() + static_cast<std::ptrdiff_t>(i--));
+      continue;
+    }
     int64_t time = 0;
     if (!LastWriteTime(watch.file, &time)) continue;
     if (watch.timeKnown && time <= watch.time) continue;

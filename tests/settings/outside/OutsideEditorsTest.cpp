@@ -393,6 +393,26 @@ TEST_F(OutsideEditors, AFailedReloadIsNotTriedAgain) {
   EXPECT_EQ(media, FirstObject(movie)->ple_SourceProjekt);
 }
 
+// A picture whose movie and media project were closed is not loaded again
+// when it changes afterwards.
+TEST_F(OutsideEditors, AClosedPictureIsNotWatchedAnyMore) {
+  const fs::path picture = folder_ / "pic.jpg";
+  jxtest::WriteFileText(picture, "before");
+  ProjektInfo* media = PictureMedia(picture);
+  ProjektInfo* movie = MovieShowing(media);
+  InstallDummyProgram(folder_ / "editor", folder_ / "record");
+  ASSERT_TRUE(HandOffPictureToDraVik(movie, (folder_ / "editor").c_str(), -1));
+  RecordedArguments(folder_ / "record");
+  for (ProjektInfo* p : {movie, media}) {
+    projekts_.erase(std::find(projekts_.begin(), projekts_.end(), p));
+    if (p == movie) movies_.erase(std::find(movies_.begin(), movies_.end(), p));
+    DeleteProjekt(p);
+  }
+  fs::last_write_time(picture, fs::last_write_time(picture) + std::chrono::seconds(5));
+  CheckExternallyEditedPictures();
+  EXPECT_TRUE(loads_.empty());
+}
+
 TEST_F(OutsideEditors, TheMusicEditorIsStartedAndHearsOfTheFile) {
   const fs::path editor = folder_ / "music editor";
   const fs::path record = folder_ / "music.args";
