@@ -13,6 +13,8 @@
 #include "monitor/services/MonitorCommands.h"
 #include "platform/ui/Input.h"
 #include "records/Sample.h"
+#include "videofx/video4/PictureZoomMode.h"
+#include "videofx/video4/VideoEffectCommands.h"
 
 namespace {
 
@@ -90,6 +92,10 @@ TEST_P(SectionPresets, SetTheObjectsSizeAndTheMonitorsSelectionMode) {
   }
   EXPECT_FALSE(IsMonitorCommandChecked(33506, movie));
   EXPECT_EQ(GetParam().selectionMode, GetMonitorSelectionMode());
+  EXPECT_EQ(GetParam().selectionMode, vfx::GetPictureZoomMode()) << "the program's zoom mode";
+  // Every effect of the object switched off ends the monitor's zoom too.
+  vfx::ResetAllEffectsOfObject(movie, object);
+  EXPECT_EQ(MONITOR_SELECT_NONE, GetMonitorSelectionMode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, SectionPresets,

@@ -1,7 +1,6 @@
 #include "monitor/graphics/ObjectSection.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,10 +20,10 @@
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
 #include "videofx/transitions/TransitionInfo.h"
+#include "videofx/video4/PictureZoomMode.h"
 
 namespace {
 
-std::atomic<int32_t> g_selectionMode{MONITOR_SELECT_NONE};
 
 constexpr int32_t kNeutral = -26215;  // round(6553.5 - 32768): factor 1
 constexpr int32_t kSizePositionIds[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_POSITION, RFX_WIDTH, RFX_HEIGHT};
@@ -190,8 +189,10 @@ void ZoomMovement(PlayListEntry* object, ProjektInfo* movie, bool zoomIn) {
 
 }  // namespace
 
-int32_t GetMonitorSelectionMode() { return g_selectionMode.load(); }
-void SetMonitorSelectionMode(int32_t mode) { g_selectionMode.store(mode); }
+// The selection mode is the program's picture zoom mode, which resetting an
+// object's effects also ends.
+int32_t GetMonitorSelectionMode() { return vfx::GetPictureZoomMode(); }
+void SetMonitorSelectionMode(int32_t mode) { vfx::SetPictureZoomMode(mode); }
 
 int32_t SectionZoomValue(double factor) { return static_cast<int32_t>(std::trunc(6553.5 * factor)) - 32768; }
 double SectionZoomFactor(int32_t value) { return (value + 32768.0) * 10.0 / 65535.0; }

@@ -1,6 +1,7 @@
 // The video monitor's picture zoom mode: one value for the whole program,
-// which the monitor's zoom commands set and which switching every effect of
-// an object off returns to 0. It sits here, below the monitor, so that the
+// which the monitor's zoom commands set (its selection mode: a section, a
+// colour or a point picked on the picture) and which switching every effect
+// of an object off returns to 0. It sits here, below the monitor, so that the
 // effect commands can reset it.
 #pragma once
 
