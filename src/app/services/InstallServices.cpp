@@ -1018,6 +1018,7 @@ void InstallWindowServices() {
     s.run[area] = ownRun;
   });
   InstallTvServices();
+  InstallProgrammeGuideServices();
   // The start-up's and the shut-down's steps of the TV & Media Center and
   // its tray server.
   SetAppHook("OpenVideoRecorderWindow", [](intptr_t) -> intptr_t { return OpenVideoRecorderWindow() ? 1 : 0; });

@@ -170,8 +170,13 @@ class CJXEPG : public IDvbEventGuide {
   void OnLoadThreadEnd();
   // Whether `path` names a file directly inside the pictures folder.
   bool IsInsidePicturesFolder(const std::string& path) const;
-  // The map whose names replace the channel names of loaded day files.
-  void SetChannelMap(CChannelMap* map) { channelMap_ = map; }
+  // The map whose names replace the channel names of loaded day files and
+  // whose channels the requests file their events under. Set on the
+  // user-interface thread; the load and request threads use the map only
+  // while holding its lock, so a map handed back (the recorder's capture
+  // engine deletes its own when the window closes) is no longer in use once
+  // this returns.
+  void SetChannelMap(CChannelMap* map);
   CChannelMap* ChannelMap() const { return channelMap_; }
 
   std::string StatusText() const;
@@ -208,10 +213,15 @@ class CJXEPG : public IDvbEventGuide {
 
   // The DVB request: the digital tuner's guide data for its current
   // channel, collected on the user-interface thread by a 50 ms timer
-  // (2049). The digital controller's EPG interface and its channels by
-  // service id come from the recorder; without them nothing starts.
+  // (2049). The guide data come from the digital TV controller of the
+  // recorder window's capture engine, asked for anew at every step, so that
+  // a window closed or a device changed during a request ends it; without
+  // them nothing starts. A source set here goes first (tests and tools),
+  // with its channels by service id.
   void SetDvbSource(CEPGInterface* epg, std::function<CHANNEL_LIST_ENTRY*(int serviceId)> channelOfService);
-  CEPGInterface* DvbSource() const { return dvbEpg_; }
+  CEPGInterface* DvbSource() const;
+  // The channel of a service id of the DVB source's device, or null.
+  CHANNEL_LIST_ENTRY* DvbChannelOfService(int serviceId) const;
   bool RequestDvbEPG(bool strict, int days);
   bool StartDvbEPGRequest(bool strict, int days);
   // One tick of the request's timer.
@@ -252,6 +262,9 @@ class CJXEPG : public IDvbEventGuide {
   std::vector<EPGTableChannel> tableChannels_;
 
   std::string epgFolder_;
+  // A leaf: held by the load and request threads while they look a channel
+  // up in the map, and while the map is replaced.
+  mutable std::mutex mapLock_;
   CChannelMap* channelMap_ = nullptr;
   mutable std::mutex statusLock_;
   std::string statusText_;
@@ -261,6 +274,8 @@ class CJXEPG : public IDvbEventGuide {
   void* library_ = nullptr;
   std::string libraryPath_;
   CEPGInterface* dvbEpg_ = nullptr;
+  // The source the running DVB request was started on; only compared.
+  CEPGInterface* dvbRequestSource_ = nullptr;
   std::function<CHANNEL_LIST_ENTRY*(int)> dvbChannelOfService_;
   UINT_PTR dvbTimer_ = 0;
   int stallSeconds_ = 30;

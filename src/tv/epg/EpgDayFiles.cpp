@@ -378,6 +378,7 @@ bool CJXEPG::ReadDayFile(const std::string& path, int dayIndex) {
     mmioAscend(file.handle, &head, 0);
     const DWORD key = GetU32(keyBytes);
     std::string channelName = name;
+    std::unique_lock<std::mutex> holdMap(mapLock_);
     if (channelMap_) {
       if (CChannelMap::GetDeviceIdOfKey(key) == kGuideDeviceIdOfKey253) {
         char tableName[260] = {};
@@ -387,6 +388,7 @@ bool CJXEPG::ReadDayFile(const std::string& path, int dayIndex) {
         channelName = known->szName;
       }
     }
+    holdMap.unlock();
     bool channelKnown = false;
     {
       std::lock_guard<std::mutex> hold(lock_);

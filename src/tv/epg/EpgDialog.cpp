@@ -7,6 +7,7 @@
 #include <functional>
 #include <system_error>
 
+#include "capture/common/CaptureTvServices.h"
 #include "core/files/NameRules.h"
 #include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
@@ -122,6 +123,14 @@ std::string RepetitionText(const struct_ExtendedRecordList* record) {
 CEPGDlg* GetEPGDialog() { return g_pEPGDialog; }
 void SetEPGDialog(CEPGDlg* dialog) { g_pEPGDialog = dialog; }
 bool IsEPGDialogWindow() { return g_pEPGDialog && g_pEPGDialog->GetSafeHwnd(); }
+
+void InstallProgrammeGuideServices() {
+  CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
+    s.setGuideChannelMap = [](CChannelMap* map) {
+      if (CEPGDlg* timer = GetEPGDialog()) timer->SetEngineChannelMap(map);
+    };
+  });
+}
 
 // ---------------------------------------------------------------- life
 
@@ -366,6 +375,16 @@ void CEPGDlg::OnChannelChanged() {
   if (!current) return;
   SetItemText(IDC_EPG_CHANNEL, current->szName);
   if (!m_bKeepProgrammes) StartGuideUpdate(false, false);
+}
+
+void CEPGDlg::SetEngineChannelMap(CChannelMap* map) {
+  if (map == m_pEngineChannelMap) return;
+  if (!m_pEngineChannelMap) m_pOwnChannelMap = ChannelMap();
+  m_pEngineChannelMap = map;
+  CChannelMap* used = map ? map : m_pOwnChannelMap;
+  SetChannelMap(used);
+  // The guide's load and request threads let go of the old map first.
+  if (m_pGuide) m_pGuide->SetChannelMap(used);
 }
 
 void CEPGDlg::OnDayButton(int id) {

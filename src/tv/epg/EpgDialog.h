@@ -93,6 +93,10 @@ class CEPGDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   bool IsWindowOpen() const { return m_hWnd != nullptr; }
   // The recorder tuned another channel.
   void OnChannelChanged();
+  // The channel map of the recorder's capture engine, which the dialog and
+  // its guide data use while the engine lives; null gives them back the map
+  // they had before.
+  void SetEngineChannelMap(CChannelMap* map);
   void RemoveRecordsWithTimes(const CTime& start, const CTime& end) override;
   void FillRecordList(struct_ExtendedRecordList* select) override;
   // Plans a programme of the guide: refused when it starts within ten
@@ -189,6 +193,8 @@ class CEPGDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   int m_nProgrammColumnWidth = 400;
   int m_nRecordColumnWidth = 400;
   CJXEPG* m_pGuide = nullptr;
+  CChannelMap* m_pEngineChannelMap = nullptr;
+  CChannelMap* m_pOwnChannelMap = nullptr;
   int m_nSelectedDay = 0;
   int m_nUpdateRunning = 0;
   int m_nProgressUpper = 1;
@@ -206,6 +212,9 @@ void SetControlText(HWND item, const char* text);
 CEPGDlg* GetEPGDialog();
 void SetEPGDialog(CEPGDlg* dialog);
 bool IsEPGDialogWindow();
+
+// Start-up: the capture engine hands its channel map to the timer dialog.
+void InstallProgrammeGuideServices();
 
 // Shows a programme's details for the grid and the search page and plans
 // its recording when asked to at once or when the details end with

@@ -2,20 +2,26 @@
 // channel it is on; a 50 ms timer on the user-interface thread follows its
 // progress, takes the events into the store and ends the request when the
 // tuner reports it complete, at 100 %, or when the progress has not moved
-// for 164 ticks.
+// for 164 ticks. The tuner is the digital TV receiver the recorder window's
+// capture engine has open; each step asks for it again.
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
+#include "capture/captureengine/CaptureEngine.h"
 #include "core/log/Logger.h"
 #include "platform/mfc/Time.h"
 #include "platform/ui/User.h"
 #include "records/ChannelList.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/dvb/DigitalTvController.h"
 #include "tv/dvb/EpgInterface.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/VideoRecorder.h"
 
 namespace {
 
@@ -27,11 +33,39 @@ void DvbRequestTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   if (CJXEPG* guide = g_pEPG) guide->OnDvbRequestTick();
 }
 
+// The receiver of the digital TV controller that the recorder window's
+// capture engine drives; null without the window, without a device or for
+// an analog one.
+CBDACaptureCtrl* RecorderDigitalReceiver() {
+  CRecorder* recorder = GetRecorderWindow();
+  auto* capture = recorder ? dynamic_cast<CEngineRecorderCapture*>(recorder->Capture()) : nullptr;
+  if (!capture) return nullptr;
+  auto* digital = dynamic_cast<CDigitalTvController*>(capture->Engine().Controller());
+  return digital ? &digital->Receiver() : nullptr;
+}
+
 }  // namespace
 
 void CJXEPG::SetDvbSource(CEPGInterface* epg, std::function<CHANNEL_LIST_ENTRY*(int)> channelOfService) {
   dvbEpg_ = epg;
   dvbChannelOfService_ = std::move(channelOfService);
+}
+
+CEPGInterface* CJXEPG::DvbSource() const {
+  if (dvbEpg_) return dvbEpg_;
+  CBDACaptureCtrl* receiver = RecorderDigitalReceiver();
+  return receiver ? receiver->GetEPGInterface() : nullptr;
+}
+
+CHANNEL_LIST_ENTRY* CJXEPG::DvbChannelOfService(int serviceId) const {
+  if (dvbEpg_) return dvbChannelOfService_ ? dvbChannelOfService_(serviceId) : nullptr;
+  CBDACaptureCtrl* receiver = RecorderDigitalReceiver();
+  return receiver ? receiver->FindChannelByServiceId(serviceId) : nullptr;
+}
+
+void CJXEPG::SetChannelMap(CChannelMap* map) {
+  std::lock_guard<std::mutex> hold(mapLock_);
+  channelMap_ = map;
 }
 
 DWORD CJXEPG::GetChannelKey(const CHANNEL_LIST_ENTRY* channel) const {
@@ -58,16 +92,18 @@ bool CJXEPG::StartDvbEPGRequest(bool strict, int days) {
   if (RequestRunning) return false;
   StopLoadThread();
   SetChannelFlags(kEpgChannelInRequest);
-  if (!dvbEpg_) return false;
+  CEPGInterface* epg = DvbSource();
+  if (!epg) return false;
   // Until the end of the last day asked for, from now.
   const time_t now = JxRecorderNow().GetTime();
   time_t until = now + static_cast<time_t>(days) * 86400;
   struct tm local {};
   localtime_r(&until, &local);
   until -= local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  const BOOL requested = dvbEpg_->RequestEPGInfo(now, until);
+  const BOOL requested = epg->RequestEPGInfo(now, until);
   if (strict && !requested) return false;
-  dvbEpg_->SetFirstEvent();
+  epg->SetFirstEvent();
+  dvbRequestSource_ = epg;
   g_pEPG = this;
   RequestRunning = true;
   SetStatusTextById(kReadingString);
@@ -83,21 +119,24 @@ void CJXEPG::OnDvbRequestTick() {
     SaveDayFiles();
     EndRequest();
   };
-  if (!dvbEpg_ || StopRequested) return finish();
+  // Another device than the one asked (the recorder reopened its device)
+  // knows nothing of the request.
+  CEPGInterface* epg = DvbSource();
+  if (!epg || epg != dvbRequestSource_ || StopRequested) return finish();
   if (!RequestRunning) return;
   int progress = 0;
   // The tuner answers whether its collection is complete.
-  const BOOL complete = dvbEpg_->GetEPGRequestState(&progress);
+  const BOOL complete = epg->GetEPGRequestState(&progress);
   Progress = progress;
   if (progress) CollectDvbEvents();
   if (complete || progress >= 100) {
     TraceLog("GetEPGRequestState: %d - %d\n", static_cast<int>(complete), progress);
-    dvbEpg_->GetEvents(this);
+    epg->GetEvents(this);
     return finish();
   }
   if (StallTicks >= kDvbStallTicks) {
-    dvbEpg_->SaveEpgTable();
-    dvbEpg_->GetEvents(this);
+    epg->SaveEpgTable();
+    epg->GetEvents(this);
     return finish();
   }
   StallTicks = progress == LastProgress ? StallTicks + 1 : 0;
@@ -106,7 +145,8 @@ void CJXEPG::OnDvbRequestTick() {
 }
 
 bool CJXEPG::CollectDvbEvents() {
-  if (!dvbEpg_ || !channelMap_) return false;
+  CEPGInterface* epg = DvbSource();
+  if (!epg || !channelMap_) return false;
   CHANNEL_LIST_ENTRY* current = channelMap_->RefreshCurrentChannel();
   const std::string name = current && current->szName[0] ? current->szName : "...";
   const DWORD key = GetChannelKey(current);
@@ -114,7 +154,7 @@ bool CJXEPG::CollectDvbEvents() {
   bool filed = false;
   for (;;) {
     auto entry = std::make_unique<EventListEntry>();
-    if (!dvbEpg_->GetNextEvent(entry->Event.get())) break;
+    if (!epg->GetNextEvent(entry->Event.get())) break;
     if (InsertEvent(name.c_str(), key, entry.get(), -1)) {
       entry.release();
       filed = true;
@@ -124,8 +164,9 @@ bool CJXEPG::CollectDvbEvents() {
 }
 
 bool CJXEPG::StopDvbEPGRequest() {
-  if (!dvbEpg_) return false;
-  dvbEpg_->SaveEpgTable();
+  CEPGInterface* epg = DvbSource();
+  if (!epg || epg != dvbRequestSource_) return false;
+  epg->SaveEpgTable();
   CollectDvbEvents();
   EndRequest();
   return true;
@@ -138,10 +179,11 @@ bool CJXEPG::StopDvbEPGRequestIfReady() {
 }
 
 void CJXEPG::LoadStoredDvbEvents() {
-  if (LoadRunning || RequestRunning || !dvbEpg_) return;
+  CEPGInterface* epg = DvbSource();
+  if (LoadRunning || RequestRunning || !epg) return;
   SetChannelFlags(kEpgChannelInRequest);
   RequestRunning = true;
-  dvbEpg_->GetEvents(this);
+  epg->GetEvents(this);
   EndRequest();
 }
 
@@ -150,7 +192,7 @@ void CJXEPG::AddDvbEvent(TJXEvent* event, int serviceId) {
   SetChannelFlags(kEpgChannelInRequest);
   auto entry = std::make_unique<EventListEntry>();
   entry->Event.reset(event);
-  CHANNEL_LIST_ENTRY* channel = dvbChannelOfService_ ? dvbChannelOfService_(serviceId) : nullptr;
+  CHANNEL_LIST_ENTRY* channel = DvbChannelOfService(serviceId);
   const std::string name = channel ? channel->szName : "";
   if (InsertEvent(name.c_str(), GetChannelKey(channel), entry.get(), -1)) entry.release();
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -235,7 +236,11 @@ bool CJXEPG::AddLibraryEvent(const char* channel, const char* longText, const ch
       FlagBits(flags0, 4, 0) | FlagBits(flags4, 4, 4) | FlagBits(flags8, 3, 8, 1) | kEpgEventFromLibrary;
 
   int number = -1;
-  const DWORD key = FindChannelKeyByName(channel, &number, ChannelMap());
+  DWORD key = 0;
+  {
+    std::lock_guard<std::mutex> holdMap(mapLock_);
+    key = FindChannelKeyByName(channel, &number, channelMap_);
+  }
   if (!InsertEvent(channel, key, entry.get(), number)) return false;
   EventListEntry* filed = entry.release();
 

@@ -27,6 +27,7 @@
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace fs = std::filesystem;
@@ -158,6 +159,7 @@ std::string JxRecordingFileForTitle(const std::string& folder, const std::string
 }
 
 int StartZentavio(int) {
+  CountRecorderUse("RunZentavio");
   char folder[MAX_PATH] = {};
   DWORD size = sizeof folder - 1;
   DWORD type = 0;

@@ -200,6 +200,25 @@ TEST_F(DvbRequest, StrictRequestsNeedTheTunersAnswerAndAStopEndsTheNextTick) {
   EXPECT_FALSE(store_.RequestRunning);
 }
 
+// The recorder reopened its device during a request: the next tick ends
+// the request and asks neither the new device nor the old one for anything.
+TEST_F(DvbRequest, ARequestEndsWhenItsDeviceIsReplaced) {
+  epg_.progressScript = {10, 20};
+  ASSERT_TRUE(store_.RequestDvbEPG(false, 1));
+  store_.OnDvbRequestTick();
+  ASSERT_TRUE(store_.RequestRunning);
+  FakeEpg other;
+  other.current = {Event(At(8, 20), "Elsewhere")};
+  store_.SetDvbSource(&other, {});
+  EXPECT_FALSE(store_.StopDvbEPGRequest()) << "not the request's device";
+  EXPECT_EQ(TickToEnd(), 1);
+  EXPECT_FALSE(store_.RequestRunning);
+  EXPECT_EQ(other.ticks + other.saved + other.delivered, 0);
+  EXPECT_EQ(other.current.size(), 1u);
+  EXPECT_EQ(epg_.saved, 0);
+  EXPECT_EQ(store_.StatusText(), "");
+}
+
 TEST_F(DvbRequest, StoredEventsAreLoadedOnRequest) {
   epg_.stored = {{Event(At(8, 20), "Stored"), 101}};
   store_.LoadStoredDvbEvents();

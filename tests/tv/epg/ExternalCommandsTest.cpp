@@ -20,6 +20,7 @@
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/RecorderUsageServices.h"
 
 namespace fs = std::filesystem;
 
@@ -307,7 +308,17 @@ TEST_F(OutsideCommands, AParameterLogPastItsLimitIsEmptiedFirst) {
   EXPECT_EQ(log.rfind("zentavio + a b c 07.03.2007 20:15 07.03.2007 21:00 T - 01.03.2007 - 12:00:00 - \n", 0), 0u);
 }
 
+std::vector<std::string> g_countedUses;
+
 TEST(OutsideApplication, StartsOnlyAnExecutableInsideItsFolder) {
+  // Every start counts one use of the application, also a refused one.
+  const RecorderUsageServices usageBefore = RecorderUsageServiceSlot().Get();
+  g_countedUses.clear();
+  RecorderUsageServiceSlot().Update([](RecorderUsageServices& usage) {
+    usage.countUse = [](const char* counter, int32_t amount) {
+      for (int32_t i = 0; i < amount; ++i) g_countedUses.emplace_back(counter);
+    };
+  });
   const fs::path install = jxtest::ScratchDir("zentavio");
   const fs::path marker = jxtest::ScratchDir("marker") / "started";
   const fs::path program = install / "Zentavio.exe";
@@ -342,6 +353,8 @@ TEST(OutsideApplication, StartsOnlyAnExecutableInsideItsFolder) {
   EXPECT_EQ(StartZentavio(SW_SHOWDEFAULT), ERROR_FILE_NOT_FOUND);
   RegCloseKey(key);
   RegDeleteKey(HKEY_CURRENT_USER, "Software\\Zentavio\\Zentavio");
+  EXPECT_EQ(g_countedUses, std::vector<std::string>(4, "RunZentavio"));
+  RecorderUsageServiceSlot().Update([&](RecorderUsageServices& usage) { usage = usageBefore; });
 }
 
 }  // namespace
