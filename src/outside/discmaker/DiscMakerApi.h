@@ -394,6 +394,7 @@ struct VideoFileAnswer {
 static_assert(offsetof(VideoFileAnswer, frameRate) == 12 && offsetof(VideoFileAnswer, length) == 16 &&
               sizeof(VideoFileAnswer) == 32);
 inline constexpr int kSlotGetVideofileInfo = 22;
+using GetVideofileInfoCallback = int32_t (*)(const char* path, VideoFileAnswer* answer);
 inline constexpr int kSlotGetVideofileFrame = 23;
 
 using ShowFrameCallback = int32_t (*)(void* movie, FrameRequest* request);
@@ -472,6 +473,10 @@ using GetDiscMoviesFn = int32_t (*)(jx::discmaker::DiscHandle disc, void** movie
 // The disc's menu: a picture (any kind ffmpeg reads) that the library lays
 // one button per title over; null or empty: no menu.
 using SetDiscMenuFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* picture);
+// What the menu lies over and plays: a video file (looped to the menu's
+// length) and a sound file; null or empty: none. The menu lasts as long as
+// the longer of both, at least a second.
+using SetDiscMenuMediaFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* background, const char* sound);
 // A chapter's data block, kept by the library under a handle (0: none).
 using CreateChapterDataFn = uint32_t (*)();
 using DuplicateChapterDataFn = uint32_t (*)(uint32_t handle);

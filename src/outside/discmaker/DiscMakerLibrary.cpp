@@ -39,6 +39,8 @@ struct Disc {
   uint32_t type = kDiscDvd;
   std::vector<void*> movies;
   std::string menuPicture;  // the main menu's picture; empty: no menu
+  std::string menuBackground;  // a video file the menu lies over; empty: none
+  std::string menuSound;       // the menu's sound file; empty: a silent menu
   std::vector<std::string> actions;  // what was done since it was made or loaded
 };
 
@@ -305,16 +307,35 @@ std::string AuthorMenu(const Disc& disc, const std::string& work) {
   if (dib.empty()) return {};
   MenuDescription menu{};
   menu.cbSize = sizeof menu;
+  menu.kind = 0;
+  menu.background = disc.menuBackground.empty() ? nullptr : const_cast<char*>(disc.menuBackground.c_str());
   EncodeAnimInfo info{};
   info.cbSize = kEncodeAnimInfoSize;
-  info.videoLength.value = 48000;  // one second, paused at its end
-  info.lengthMode = 1;
+  info.videoLength.value = 48000;  // one second at least, paused at its end
+  info.lengthMode = 0;
+  info.addBackground = 1;
+  info.loopVideo = 1;
   info.aspect = 4.0f / 3.0f;
+  // The menu lasts as long as its background video or its sound, whichever is longer.
+  if (!disc.menuBackground.empty()) {
+    auto video = Callback<GetVideofileInfoCallback>(kSlotGetVideofileInfo);
+    VideoFileAnswer answer{};
+    answer.cbSize = sizeof answer;
+    if (video && video(disc.menuBackground.c_str(), &answer) == kCbDone && answer.length.value > 0)
+      info.videoLength.value = std::max<int64_t>(info.videoLength.value, answer.length.value * 48);
+  }
+  if (!disc.menuSound.empty()) {
+    auto sound = Callback<GetAudiofileInfoCallback>(kSlotGetAudiofileInfo);
+    AudioInfoAnswer answer{};
+    answer.cbSize = sizeof answer;
+    if (!sound || sound(disc.menuSound.c_str(), &answer) != kCbDone) return {};
+    info.audioLength = answer.length;
+  }
   ContentFormat format{};
   format.cbSize = kContentFormatSize;
   const std::string still = work + "/menu.mpg";
-  if (encode(still.c_str(), &menu, nullptr, dib.data(), nullptr, &info, &format, &NoProgress, nullptr, nullptr) !=
-      kCbDone)
+  if (encode(still.c_str(), &menu, disc.menuSound.empty() ? nullptr : disc.menuSound.c_str(), dib.data(), nullptr,
+             &info, &format, &NoProgress, nullptr, nullptr) != kCbDone)
     return {};
   // The highlight: each button's frame, the rest transparent.
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
@@ -621,7 +642,12 @@ JX_EXPORT int32_t SaveVideoDisc(DiscHandle handle, const char* path) {
   xmlNewProp(root, BAD_CAST "type", BAD_CAST std::to_string(disc->type).c_str());
   xmlNewProp(root, BAD_CAST "norm", BAD_CAST(disc->videoNorm == 1 ? "ntsc" : "pal"));
   AddText(root, "name", disc->name);
-  if (!disc->menuPicture.empty()) xmlNewProp(AddText(root, "menu", ""), BAD_CAST "picture", BAD_CAST disc->menuPicture.c_str());
+  if (!disc->menuPicture.empty()) {
+    xmlNodePtr menu = AddText(root, "menu", "");
+    xmlNewProp(menu, BAD_CAST "picture", BAD_CAST disc->menuPicture.c_str());
+    if (!disc->menuBackground.empty()) xmlNewProp(menu, BAD_CAST "background", BAD_CAST disc->menuBackground.c_str());
+    if (!disc->menuSound.empty()) xmlNewProp(menu, BAD_CAST "sound", BAD_CAST disc->menuSound.c_str());
+  }
   xmlNodePtr movies = xmlNewChild(root, nullptr, BAD_CAST "movies", nullptr);
   for (const std::string& file : files) xmlNewProp(AddText(movies, "movie", ""), BAD_CAST "file", BAD_CAST file.c_str());
   int32_t result = WriteDocument(doc, path);
@@ -666,10 +692,16 @@ JX_EXPORT void LoadVideoDisc(DiscHandle handle, const char* path, uint32_t mode,
   disc->videoNorm = Attribute(root, "norm") == "ntsc" ? 1 : 0;
   disc->actions.clear();
   disc->menuPicture.clear();
+  disc->menuBackground.clear();
+  disc->menuSound.clear();
   std::vector<std::string> files;
   for (xmlNodePtr node = root->children; node; node = node->next) {
     if (IsElement(node, "name")) disc->name = Content(node).substr(0, 63);
-    if (IsElement(node, "menu")) disc->menuPicture = Attribute(node, "picture");
+    if (IsElement(node, "menu")) {
+      disc->menuPicture = Attribute(node, "picture");
+      disc->menuBackground = Attribute(node, "background");
+      disc->menuSound = Attribute(node, "sound");
+    }
     if (IsElement(node, "movies"))
       for (xmlNodePtr movie = node->children; movie; movie = movie->next)
         if (IsElement(movie, "movie")) files.push_back(Attribute(movie, "file"));
@@ -725,6 +757,15 @@ JX_EXPORT int32_t SetDiscMenu(DiscHandle handle, const char* picture) {
   if (!disc) return 1;
   disc->menuPicture = picture ? picture : "";
   Note(*disc, disc->menuPicture.empty() ? "MenuRemoved" : "MainMenuChanged");
+  return 0;
+}
+
+JX_EXPORT int32_t SetDiscMenuMedia(DiscHandle handle, const char* background, const char* sound) {
+  Disc* disc = Find(handle);
+  if (!disc) return 1;
+  disc->menuBackground = background ? background : "";
+  disc->menuSound = sound ? sound : "";
+  Note(*disc, "MainMenuChanged");
   return 0;
 }
 

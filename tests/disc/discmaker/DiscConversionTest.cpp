@@ -719,6 +719,44 @@ TEST_F(DiscConversionTest, ADiscWithAMenuPictureGetsAMainMenuWithAButtonPerTitle
   }
 }
 
+TEST_F(DiscConversionTest, AMainMenuOverAVideoPlaysItsSoundOnTheDisc) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  InstallMenuRenderServices();
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  const fs::path picture = out_ / "frame.png", video = out_ / "waves.mp4", sound = out_ / "theme.wav";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=1", "-frames:v",
+                       "1", picture.string()}));
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "1",
+                       "-pix_fmt", "yuv420p", video.string()}));
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                       "-t", "3", sound.string()}));
+  const DiscHandle disc = GetDiscHandle(GetDiscProjekt());
+  ASSERT_EQ(DiscExport<SetDiscMenuFn>("SetDiscMenu")(disc, picture.c_str()), 0);
+  ASSERT_EQ(DiscExport<SetDiscMenuMediaFn>("SetDiscMenuMedia")(disc, video.c_str(), sound.c_str()), 0);
+  const fs::path folder = out_ / "sound-menu-dvd";
+  ASSERT_EQ(DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc")(disc, folder.c_str()), 0);
+
+  dvd_reader_t* dvd = DVDOpen(folder.c_str());
+  ASSERT_NE(dvd, nullptr);
+  EXPECT_EQ(MenuButtonCount(dvd), 2);
+  DVDClose(dvd);
+  // The menu lasts as long as its sound (the video loops under it), and the sound is heard.
+  const fs::path vob = folder / "VIDEO_TS" / "VIDEO_TS.VOB";
+  EXPECT_EQ(Probe(vob, "stream=codec_name", "a:0"), "mp2");
+  EXPECT_EQ(Probe(vob, "stream=codec_name", "s:0"), "dvd_subtitle");
+  EXPECT_NEAR(Duration(vob), 3.0, 0.3);
+  const fs::path pcm = out_ / "menu.pcm";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-i", vob.string(), "-vn", "-ac", "1", "-f", "s16le", pcm.string()}));
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(pcm.string());
+  int highest = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    highest = std::max(highest, std::abs(static_cast<int>(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8))));
+  EXPECT_GT(highest, 3000);
+}
+
 TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   ProjektInfo* second = SecondMovie();

@@ -184,6 +184,32 @@ TEST_F(DiscProjectLifeTest, ALoadedDiscProjectBringsItsMoviesBackAndADeletedOneI
   EXPECT_FALSE(fs::exists(dir_ / "Holiday.dipaction"));
 }
 
+TEST_F(DiscProjectLifeTest, TheMainMenuWithItsBackgroundAndSoundIsKeptInTheDiscProjectFile) {
+  UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
+  auto setMenu = DiscExport<SetDiscMenuFn>("SetDiscMenu");
+  auto setMedia = DiscExport<SetDiscMenuMediaFn>("SetDiscMenuMedia");
+  ASSERT_NE(setMenu, nullptr);
+  ASSERT_NE(setMedia, nullptr);
+  const std::string picture = (dir_ / "beach.png").string(), video = (dir_ / "waves.mp4").string(),
+                    sound = (dir_ / "theme.wav").string();
+  ASSERT_EQ(setMenu(GetDiscHandle(disc_), picture.c_str()), 0);
+  ASSERT_EQ(setMedia(GetDiscHandle(disc_), video.c_str(), sound.c_str()), 0);
+  EXPECT_EQ(setMedia(0, video.c_str(), sound.c_str()), 1) << "no such disc";
+  const std::string menu = "<menu picture=\"" + picture + "\" background=\"" + video + "\" sound=\"" + sound + "\"></menu>";
+  const std::string path = (dir_ / "Holiday.DIP").string();
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, path.c_str()), 1);
+  EXPECT_NE(jxtest::ReadFileText(path).find(menu), std::string::npos) << jxtest::ReadFileText(path);
+  // Loaded and saved again, the menu is the same.
+  ASSERT_EQ(LoadDiscProjekt(false, path.c_str(), 0, nullptr, nullptr), disc_);
+  const std::string again = (dir_ / "Again.DIP").string();
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, again.c_str()), 1);
+  EXPECT_NE(jxtest::ReadFileText(again).find(menu), std::string::npos) << jxtest::ReadFileText(again);
+  // Without media the menu is the picture alone.
+  ASSERT_EQ(setMedia(GetDiscHandle(disc_), nullptr, ""), 0);
+  ASSERT_EQ(SaveDiscProjektToFile(disc_, again.c_str()), 1);
+  EXPECT_NE(jxtest::ReadFileText(again).find("<menu picture=\"" + picture + "\"></menu>"), std::string::npos);
+}
+
 TEST_F(DiscProjectLifeTest, ClosingAsksAboutEveryChangeEvenOfADiscNeverShown) {
   UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
   ASSERT_EQ(GetDiscEditCount(disc_), 0);  // never synchronised with the edit tab
