@@ -11,6 +11,7 @@
 #include "outside/devices/alsa/AlsaMixer.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "outside/devices/alsa/AlsaCapture.h"
+#include "outside/devices/v4l2/V4l2CaptureDevice.h"
 #include "outside/devices/v4l2/V4l2EncoderDevice.h"
 #include "platform/media/dshow/DShow.h"
 
@@ -43,11 +44,12 @@ void InstallCaptureServices() {
   // The hand-over of a tuned digital TV programme to the multiplex writer.
   JxRegisterMuxWriterClass();
   // The sound cards' mixers, their capture devices (the capture dialog's
-  // and the recorder's sound lists) and the MPEG encoders present at the
-  // start, then the simulated devices.
+  // and the recorder's sound lists) and the Video4Linux MPEG encoders and
+  // picture devices present at the start, then the simulated devices.
   InstallAlsaMixers();
   InstallAlsaCaptureDevices();
   InstallV4l2EncoderDevices();
+  InstallV4l2CaptureDevices();
   InstallSimulatedDevices();
   // The stream settings records of the media readers.
   InstallStreamSettingsServices();

@@ -280,9 +280,9 @@ class PreviewGraph : public capturefix::SimulatedCaptureTest {
     SimulatedCaptureTest::TearDown();
   }
   // A camera of ten moving pictures, bound, with a JXV preset current.
-  CPreviewController* Open(int64_t presetKind = 1024) {
+  CPreviewController* Open(int64_t presetKind = 1024, const std::string& extra = "") {
     if (!std::filesystem::exists(folder_ + "/camera.yuv")) Provide(capturefix::CameraFrames(10), "camera.yuv");
-    DescribeCamera("camera", "Simulated Camera");
+    DescribeCamera("camera", "Simulated Camera", extra);
     auto* controller = new CPreviewController();
     capturefix::BindFirstVideoDevice(controller);
     controller->SetCurrentPresetFormat({30, kWidth, kHeight});  // an index without a preset behind it
@@ -354,6 +354,36 @@ TEST_F(PreviewGraph, ACameraShowsItsPictureInTheRendererAndTheSnapshotIsAFrameIt
   EXPECT_EQ(controller->SnapshotTee(), nullptr);
   EXPECT_EQ(controller->Grabber(), nullptr);
   EXPECT_EQ(FiltersOf(controller->Graph()).size(), 1u);
+  Close(controller);
+}
+
+// A Video4Linux web camera (the real picture capture filter on a simulated
+// node) is previewed like any camera: its pictures reach the renderer and
+// the snapshot.
+TEST_F(PreviewGraph, AVideo4LinuxCameraShowsThePicturesItsNodeFillsAndItsSnapshotIsOneOfThem) {
+  CPreviewController* controller =
+      Open(1024, "V4l2=1\nFormats=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "@30/YUYV;" +
+                     std::to_string(kWidth) + "x" + std::to_string(kHeight) + "@30/MJPG\n");
+  ASSERT_GE(controller->CaptureFormatCount(), 1);
+  EXPECT_TRUE(controller->CaptureFormats()[0].mediaType.subtype == MEDIASUBTYPE_YUY2);
+  ASSERT_EQ(controller->BuildPreviewGraph(0), S_OK);
+  CScriptedMode* mode = controller->last;
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(controller->Run(), S_OK);
+  ASSERT_TRUE(jxtest::WaitFor("three frames in the renderer", [&] { return mode->Renderer()->frames.load() >= 3; }));
+  const std::vector<BYTE> shown = mode->Renderer()->LastFrame();
+  const std::vector<BYTE> sent = ReadAll(capturefix::CameraFrames(10));
+  const size_t frameSize = static_cast<size_t>(kWidth) * kHeight * 2;
+  ASSERT_EQ(shown.size(), frameSize);
+  bool isAFrameSent = false;
+  for (size_t at = 0; at + frameSize <= sent.size(); at += frameSize)
+    isAFrameSent = isAFrameSent || std::memcmp(shown.data(), sent.data() + at, frameSize) == 0;
+  EXPECT_TRUE(isAFrameSent);
+  const std::string still = folder_ + "/still.jpg";
+  EXPECT_EQ(controller->TakeSnapShot(still.c_str()), S_OK);
+  controller->Stop();
+  EXPECT_GT(BestMatchOfSnapshot(still), 25.0);
+  EXPECT_EQ(controller->TearDownPreviewGraph(), S_OK);
   Close(controller);
 }
 

@@ -19,8 +19,10 @@
 
 #include "outside/devices/UdevNames.h"
 #include "outside/devices/alsa/AlsaCapture.h"
+#include "outside/devices/v4l2/V4l2CaptureDevice.h"
 #include "outside/devices/sim/SimulatedMixer.h"
 #include "outside/devices/sim/SimulatedTvCard.h"
+#include "outside/devices/sim/SimulatedV4l2Node.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/WaveFormatEx.h"
@@ -743,6 +745,17 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       alsa.channels = static_cast<unsigned>(GetPrivateProfileInt("Device", "Channels", 2, file.c_str()));
       alsa.rate = static_cast<unsigned>(GetPrivateProfileInt("Device", "Rate", 48000, file.c_str()));
       device.createFilter = [alsa](IBaseFilter** filter) { return CreateAlsaCaptureFilter(alsa, filter); };
+    } else if (GetPrivateProfileInt("Device", "V4l2", 0, file.c_str()) != 0) {
+      // The real picture capture filter on a simulated Video4Linux node.
+      SimulatedV4l2Description node;
+      node.card = device.friendlyName;
+      node.formats = d.formats;
+      node.source = d.source;
+      node.analogStandards = d.standards;
+      node.loseAfterFrames = d.loseAfterFrames;
+      device.createFilter = [node](IBaseFilter** filter) {
+        return CreateV4l2CaptureFilter([node] { return OpenSimulatedV4l2Node(node); }, filter);
+      };
     } else {
       device.createFilter = [d](IBaseFilter** filter) {
         if (!filter) return E_POINTER;

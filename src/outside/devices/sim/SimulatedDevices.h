@@ -21,6 +21,9 @@
 // DriverProvider=, DriverDesc=, DriverVersion=, DriverDate=, DevName=   what
 //                         udev and the device node tell of its driver
 // AudioPin=1              a sound output pin beside the pictures
+// V4l2=1                 a Video4Linux camera: the real picture capture
+//                         filter on a simulated node whose Formats= are the
+//                         node's own (SimulatedV4l2Node.h)
 // Alsa=1, Channels=2, Rate=48000   a sound device: the real ALSA capture filter
 //                         on an ALSA file PCM whose infile is the source
 // ActualRate=48048        a sound device whose clock runs off its nominal 48000

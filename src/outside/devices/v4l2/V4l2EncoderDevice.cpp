@@ -18,6 +18,7 @@
 
 #include "outside/devices/v4l2/V4l2Devices.h"
 #include "outside/devices/v4l2/V4l2Encoder.h"
+#include "outside/devices/v4l2/V4l2VideoDecoder.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/FilterBase.h"
 
@@ -57,23 +58,13 @@ bool DeliversMpeg(int fd) {
   }
 }
 
-// The analog standards of the property set and the node's.
-struct StandardPair {
-  LONG analog;
-  v4l2_std_id v4l2;
-};
-constexpr StandardPair kStandards[] = {
-    {AnalogVideo_NTSC_M, V4L2_STD_NTSC_M},
-    {AnalogVideo_NTSC_M_J, V4L2_STD_NTSC_M_JP},
-    {AnalogVideo_PAL_B, V4L2_STD_PAL_B | V4L2_STD_PAL_G},
-    {AnalogVideo_PAL_60, V4L2_STD_PAL_60},
-    {AnalogVideo_SECAM_L, V4L2_STD_SECAM_L},
-};
-
 class CV4l2EncoderFilter : public CJxBaseFilter {
  public:
   CV4l2EncoderFilter(int fd, std::string node)
-      : CJxBaseFilter(CLSID_JxV4l2Encoder), fd_(fd), node_(std::move(node)), properties_(this), decoder_(this) {
+      : CJxBaseFilter(CLSID_JxV4l2Encoder), fd_(fd), node_(std::move(node)), properties_(this),
+        decoder_(static_cast<IBaseFilter*>(this), [this](unsigned long request, void* argument) {
+          return Ioctl(fd_, request, argument);
+        }) {
     output_ = AddPin(PINDIR_OUTPUT, u"Capture");
     output_->SetCategory(PIN_CATEGORY_CAPTURE);
     JxMediaType type(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_PROGRAM);
@@ -200,49 +191,6 @@ class CV4l2EncoderFilter : public CJxBaseFilter {
     CV4l2EncoderFilter* f_;
   };
 
-  class Decoder : public IAMAnalogVideoDecoder {
-   public:
-    explicit Decoder(CV4l2EncoderFilter* f) : f_(f) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->QueryInterface(riid, object); }
-    ULONG AddRef() override { return f_->AddRef(); }
-    ULONG Release() override { return f_->Release(); }
-    HRESULT get_AvailableTVFormats(LONG* standards) override {
-      if (!standards) return E_POINTER;
-      *standards = 0;
-      for (uint32_t i = 0;; ++i) {
-        v4l2_standard entry{};
-        entry.index = i;
-        if (Ioctl(f_->fd_, VIDIOC_ENUMSTD, &entry) != 0) break;
-        for (const StandardPair& pair : kStandards)
-          if (entry.id & pair.v4l2) *standards |= pair.analog;
-      }
-      return S_OK;
-    }
-    HRESULT put_TVFormat(LONG standard) override {
-      for (const StandardPair& pair : kStandards)
-        if (pair.analog == standard) {
-          v4l2_std_id id = pair.v4l2;
-          return Ioctl(f_->fd_, VIDIOC_S_STD, &id) == 0 ? S_OK : E_FAIL;
-        }
-      return E_INVALIDARG;
-    }
-    HRESULT get_TVFormat(LONG* standard) override {
-      if (!standard) return E_POINTER;
-      v4l2_std_id id = 0;
-      if (Ioctl(f_->fd_, VIDIOC_G_STD, &id) != 0) return E_FAIL;
-      *standard = 0;
-      for (const StandardPair& pair : kStandards)
-        if (id & pair.v4l2) {
-          *standard = pair.analog;
-          break;
-        }
-      return S_OK;
-    }
-
-   private:
-    CV4l2EncoderFilter* f_;
-  };
-
   static constexpr DWORD kKept = 12;
   const int fd_;
   const std::string node_;
@@ -251,7 +199,7 @@ class CV4l2EncoderFilter : public CJxBaseFilter {
   std::mutex lock_;
   std::vector<BYTE> kept_[kKept];
   Properties properties_;
-  Decoder decoder_;
+  CV4l2VideoDecoder decoder_;
   std::atomic<bool> stop_{true};
   std::thread worker_;
 };
@@ -304,8 +252,8 @@ HRESULT CreateV4l2EncoderFilter(const std::string& deviceNode, IBaseFilter** fil
   return S_OK;
 }
 
-JxCaptureDevice V4l2EncoderDeviceEntry(const std::string& deviceNode, const std::string& classEntry,
-                                       const std::string& card) {
+JxCaptureDevice V4l2NodeDeviceEntry(const std::string& deviceNode, const std::string& classEntry,
+                                    const std::string& card) {
   UdevRecord udev = V4l2NodeIdentity(classEntry);
   if (udev.sysPath.empty()) {
     // A node of no bus the tree tells: known by its class entry alone.
@@ -321,24 +269,39 @@ JxCaptureDevice V4l2EncoderDeviceEntry(const std::string& deviceNode, const std:
   device.properties.emplace_back("DevicePath", device.displayName.substr(std::min<size_t>(12, device.displayName.size())));
   device.properties.emplace_back("DeviceInstance", DeviceInstanceOf(udev));
   device.properties.emplace_back("DEVNAME", deviceNode);
+  return device;
+}
+
+JxCaptureDevice V4l2EncoderDeviceEntry(const std::string& deviceNode, const std::string& classEntry,
+                                       const std::string& card) {
+  JxCaptureDevice device = V4l2NodeDeviceEntry(deviceNode, classEntry, card);
   device.createFilter = [deviceNode](IBaseFilter** filter) { return CreateV4l2EncoderFilter(deviceNode, filter); };
   return device;
 }
 
-std::vector<JxCaptureDevice> ListV4l2EncoderDevices() {
+std::vector<JxCaptureDevice> ListV4l2NodeDevices(const std::function<bool(const std::string& node)>& accepts,
+                                                 V4l2DeviceEntryMaker entry) {
   std::vector<JxCaptureDevice> devices;
   for (const std::string& node : ListV4l2CaptureNodes()) {
-    const int fd = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    const bool encoder = DeliversMpeg(fd);
-    ::close(fd);
-    if (!encoder) continue;
+    if (!accepts(node)) continue;
     V4l2DriverInfo info;
     QueryV4l2Driver(node, &info);
     const std::string name = std::filesystem::path(node).filename().string();
-    devices.push_back(V4l2EncoderDeviceEntry(node, "/sys/class/video4linux/" + name, info.card));
+    devices.push_back(entry(node, "/sys/class/video4linux/" + name, info.card));
   }
   return devices;
+}
+
+std::vector<JxCaptureDevice> ListV4l2EncoderDevices() {
+  return ListV4l2NodeDevices(
+      [](const std::string& node) {
+        const int fd = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool encoder = DeliversMpeg(fd);
+        ::close(fd);
+        return encoder;
+      },
+      V4l2EncoderDeviceEntry);
 }
 
 void InstallV4l2EncoderDevices() {

@@ -7,6 +7,7 @@
 // node's video standard.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@
 // interface or PCI function it belongs to; an empty sysPath when there is
 // none.
 UdevRecord V4l2NodeIdentity(const std::string& classEntry);
+// The device entry of a capture node without its filter: its identity from
+// its class entry, the card's name (the node's name without one), the node
+// in "DEVNAME".
+JxCaptureDevice V4l2NodeDeviceEntry(const std::string& deviceNode, const std::string& classEntry,
+                                    const std::string& card);
 // The encoder's filter on its node; E_FAIL for a node that is no MPEG
 // encoder (or cannot be opened).
 HRESULT CreateV4l2EncoderFilter(const std::string& deviceNode, IBaseFilter** filter);
@@ -25,6 +31,12 @@ HRESULT CreateV4l2EncoderFilter(const std::string& deviceNode, IBaseFilter** fil
 // the card's name (the node's name without one), its filter on the node.
 JxCaptureDevice V4l2EncoderDeviceEntry(const std::string& deviceNode, const std::string& classEntry,
                                        const std::string& card);
+// The capture nodes present now that `accepts` takes, each entered by the
+// maker from its node, its class entry and its card's name.
+using V4l2DeviceEntryMaker = JxCaptureDevice (*)(const std::string& deviceNode, const std::string& classEntry,
+                                                 const std::string& card);
+std::vector<JxCaptureDevice> ListV4l2NodeDevices(const std::function<bool(const std::string& node)>& accepts,
+                                                 V4l2DeviceEntryMaker entry);
 // The MPEG encoder nodes present now, as devices of the video category.
 std::vector<JxCaptureDevice> ListV4l2EncoderDevices();
 void InstallV4l2EncoderDevices();

@@ -1,0 +1,32 @@
+// A simulated Video4Linux camera: a node that answers the calls of the
+// picture capture filter (outside/devices/v4l2/V4l2CaptureDevice.h) as a
+// driver does, from a scripted format list, and fills its buffers with the
+// pictures of a raw file (frame after frame, from the start again at its
+// end), one a frame interval of the machine's steady clock after the stream
+// was switched on. A simulated device whose INI says V4l2=1 is this node
+// under the real filter:
+//
+// Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY;1280x720@10/MJPG
+//   each entry a size (or a range of sizes in steps, 8x8 without "+"), its
+//   frame rates (a list, or a range) and the pixel format's four letters;
+//   the first entry's first size and rate are current at the start
+// Standards=0x10         the analog standards its decoder offers
+// LoseAfterFrames=n      the device goes away after n pictures (ENODEV)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "outside/devices/v4l2/V4l2Node.h"
+
+struct SimulatedV4l2Description {
+  std::string card;
+  std::string formats;
+  std::string source;
+  long analogStandards = 0;
+  int32_t loseAfterFrames = 0;
+};
+
+// Null when the format list holds no entry.
+std::unique_ptr<V4l2Node> OpenSimulatedV4l2Node(const SimulatedV4l2Description& description);

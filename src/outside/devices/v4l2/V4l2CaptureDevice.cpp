@@ -1,0 +1,595 @@
+#include "outside/devices/v4l2/V4l2CaptureDevice.h"
+
+#include <linux/videodev2.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <numeric>
+#include <thread>
+
+#include "outside/devices/v4l2/V4l2Devices.h"
+#include "outside/devices/v4l2/V4l2EncoderDevice.h"
+#include "outside/devices/v4l2/V4l2VideoDecoder.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/dshow/FilterBase.h"
+
+namespace {
+
+JX_DEFINE_GUID(CLSID_JxV4l2Capture, 0x4A2C61D3, 0x7B1E, 0x4F05, 0xA6, 0x3D, 0x51, 0xC8, 0x0E, 0x92, 0x7F, 0x24);
+
+constexpr DWORD Fourcc(char a, char b, char c, char d) {
+  return static_cast<DWORD>(a) | (static_cast<DWORD>(b) << 8) | (static_cast<DWORD>(c) << 16) |
+         (static_cast<DWORD>(d) << 24);
+}
+
+constexpr V4l2PictureFormat kPictureFormats[] = {
+    {V4L2_PIX_FMT_YUYV, &MEDIASUBTYPE_YUY2, 16, Fourcc('Y', 'U', 'Y', '2'), false},
+    {V4L2_PIX_FMT_UYVY, &MEDIASUBTYPE_UYVY, 16, Fourcc('U', 'Y', 'V', 'Y'), false},
+    {V4L2_PIX_FMT_YUV420, &MEDIASUBTYPE_I420, 12, Fourcc('I', '4', '2', '0'), false},
+    {V4L2_PIX_FMT_YVU420, &MEDIASUBTYPE_YV12, 12, Fourcc('Y', 'V', '1', '2'), false},
+    {V4L2_PIX_FMT_BGR24, &MEDIASUBTYPE_RGB24, 24, 0, false},
+    {V4L2_PIX_FMT_RGB24, &MEDIASUBTYPE_RGB24, 24, 0, true},
+    {V4L2_PIX_FMT_MJPEG, &MEDIASUBTYPE_MJPG, 24, Fourcc('M', 'J', 'P', 'G'), false},
+    {V4L2_PIX_FMT_JPEG, &MEDIASUBTYPE_MJPG, 24, Fourcc('M', 'J', 'P', 'G'), false},
+    {V4L2_PIX_FMT_DV, &MEDIASUBTYPE_dvsd, 24, Fourcc('d', 'v', 's', 'd'), false},
+};
+
+constexpr uint32_t kBufferCount = 4;
+constexpr int64_t kUnitsPerSecond = 10000000;
+// A node that tells no frame interval runs at its driver's own rate; the
+// type says 30 a second.
+constexpr int64_t kDefaultInterval = kUnitsPerSecond / 30;
+
+int64_t IntervalOf(const v4l2_fract& f) {
+  if (f.denominator == 0) return 0;
+  return static_cast<int64_t>(f.numerator) * kUnitsPerSecond / f.denominator;
+}
+
+bool RgbRows(const V4l2PictureFormat& format) { return *format.subtype == MEDIASUBTYPE_RGB24; }
+
+// The intervals the node gives for a format at a size: the shortest and the
+// longest.
+void ReadIntervals(V4l2Node& node, uint32_t fourcc, int32_t width, int32_t height, V4l2Capability* cap) {
+  cap->minInterval = cap->maxInterval = 0;
+  for (uint32_t i = 0;; ++i) {
+    v4l2_frmivalenum interval{};
+    interval.index = i;
+    interval.pixel_format = fourcc;
+    interval.width = static_cast<uint32_t>(width);
+    interval.height = static_cast<uint32_t>(height);
+    if (node.Ioctl(VIDIOC_ENUM_FRAMEINTERVALS, &interval) != 0) break;
+    if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
+      const int64_t t = IntervalOf(interval.discrete);
+      if (t <= 0) continue;
+      cap->minInterval = cap->minInterval ? std::min(cap->minInterval, t) : t;
+      cap->maxInterval = std::max(cap->maxInterval, t);
+      continue;
+    }
+    cap->minInterval = IntervalOf(interval.stepwise.min);
+    cap->maxInterval = IntervalOf(interval.stepwise.max);
+    break;
+  }
+  if (cap->minInterval > 0) return;
+  // Without a list: what the node streams at now.
+  v4l2_streamparm parm{};
+  parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  int64_t now = 0;
+  if (node.Ioctl(VIDIOC_G_PARM, &parm) == 0) now = IntervalOf(parm.parm.capture.timeperframe);
+  cap->minInterval = cap->maxInterval = now > 0 ? now : kDefaultInterval;
+}
+
+// The media type of a format at a size and interval.
+JxMediaType MediaTypeOf(const V4l2PictureFormat& format, int32_t width, int32_t height, int64_t interval) {
+  const bool dv = *format.subtype == MEDIASUBTYPE_dvsd;
+  JxMediaType type(MEDIATYPE_Video, *format.subtype, dv ? FORMAT_DvInfo : FORMAT_VideoInfo);
+  const DWORD bytes = V4l2PictureBytes(format, width, height);
+  type.Get().lSampleSize = bytes;
+  type.Get().bFixedSizeSamples = *format.subtype == MEDIASUBTYPE_MJPG ? FALSE : TRUE;
+  if (dv) return type;
+  VIDEOINFOHEADER info{};
+  info.AvgTimePerFrame = interval;
+  if (interval > 0) info.dwBitRate = static_cast<DWORD>(std::min<int64_t>(
+                          0xFFFFFFFFll, static_cast<int64_t>(bytes) * 8 * kUnitsPerSecond / interval));
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = format.bitCount;
+  info.bmiHeader.biCompression = format.compression;
+  info.bmiHeader.biSizeImage = bytes;
+  type.SetFormat(&info, sizeof info);
+  return type;
+}
+
+class CV4l2CaptureFilter : public CJxBaseFilter {
+ public:
+  CV4l2CaptureFilter(std::unique_ptr<V4l2Node> node, std::vector<V4l2Capability> caps)
+      : CJxBaseFilter(CLSID_JxV4l2Capture), node_(std::move(node)), caps_(std::move(caps)), config_(this),
+        decoder_(static_cast<IBaseFilter*>(this), [this](unsigned long request, void* argument) {
+          std::lock_guard<std::mutex> guard(nodeLock_);
+          return node_->Ioctl(request, argument);
+        }) {
+    output_ = AddPin(PINDIR_OUTPUT, u"Capture");
+    output_->SetCategory(PIN_CATEGORY_CAPTURE);
+    ReadCurrentFormat();
+    output_->AddMediaType(current_);
+    v4l2_std_id all = 0;
+    for (uint32_t i = 0;; ++i) {
+      v4l2_standard entry{};
+      entry.index = i;
+      if (node_->Ioctl(VIDIOC_ENUMSTD, &entry) != 0) break;
+      all |= entry.id;
+    }
+    standards_ = static_cast<LONG>(AnalogStandardsOfV4l2(all));
+  }
+  ~CV4l2CaptureFilter() override { StopStreaming(); }
+  HRESULT Run(REFERENCE_TIME start) override {
+    start_ = start;
+    return CJxBaseFilter::Run(start);
+  }
+  void OnStateChange(FILTER_STATE before, FILTER_STATE now) override {
+    if (now == State_Running) StartStreaming();
+    else if (before == State_Running) StopStreaming();
+  }
+  HRESULT QueryPinInterface(CJxPin* pin, REFIID riid, void** object) override {
+    if (pin == output_ && riid == IID_IAMStreamConfig) {
+      *object = static_cast<IAMStreamConfig*>(&config_);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+
+ protected:
+  HRESULT QueryOther(REFIID riid, void** object) override {
+    if (riid == IID_IAMAnalogVideoDecoder && standards_ != 0) {
+      *object = static_cast<IAMAnalogVideoDecoder*>(&decoder_);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+
+ private:
+  struct Mapped {
+    void* address = nullptr;
+    size_t length = 0;
+  };
+
+  // The node's format now, as the pin's type; the first capability when the
+  // node does not say or gives one no graph takes.
+  void ReadCurrentFormat() {
+    std::lock_guard<std::mutex> guard(nodeLock_);
+    v4l2_format f{};
+    f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    const V4l2PictureFormat* format = nullptr;
+    if (node_->Ioctl(VIDIOC_G_FMT, &f) == 0) format = FindV4l2PictureFormat(f.fmt.pix.pixelformat);
+    int64_t interval = 0;
+    v4l2_streamparm parm{};
+    parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (node_->Ioctl(VIDIOC_G_PARM, &parm) == 0) interval = IntervalOf(parm.parm.capture.timeperframe);
+    if (!format) {
+      const V4l2Capability& first = caps_.front();
+      format = FindV4l2PictureFormat(first.fourcc);
+      f.fmt.pix.width = static_cast<uint32_t>(first.maxWidth);
+      f.fmt.pix.height = static_cast<uint32_t>(first.maxHeight);
+      interval = first.minInterval;
+    }
+    if (interval <= 0) interval = kDefaultInterval;
+    currentFormat_ = format;
+    width_ = static_cast<int32_t>(f.fmt.pix.width);
+    height_ = static_cast<int32_t>(f.fmt.pix.height);
+    stride_ = f.fmt.pix.bytesperline;
+    current_ = MediaTypeOf(*format, width_, height_, interval);
+    interval_ = interval;
+  }
+
+  // Taken when a capability of the subtype covers the size and the rate;
+  // the node has the last word on both.
+  HRESULT SetCurrentFormat(const AM_MEDIA_TYPE* type) {
+    if (!type) return E_POINTER;
+    if (State() != State_Stopped) return VFW_E_NOT_STOPPED;
+    if (!(type->formattype == FORMAT_VideoInfo) || type->cbFormat < sizeof(VIDEOINFOHEADER) || !type->pbFormat)
+      return VFW_E_TYPE_NOT_ACCEPTED;
+    const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat);
+    const int32_t width = info->bmiHeader.biWidth;
+    const int32_t height = std::abs(info->bmiHeader.biHeight);
+    const int64_t interval = info->AvgTimePerFrame;
+    const V4l2Capability* chosen = nullptr;
+    for (const V4l2Capability& cap : caps_) {
+      const V4l2PictureFormat* format = FindV4l2PictureFormat(cap.fourcc);
+      if (!format || !(*format->subtype == type->subtype)) continue;
+      if (width < cap.minWidth || width > cap.maxWidth || height < cap.minHeight || height > cap.maxHeight) continue;
+      if (cap.stepWidth > 0 && (width - cap.minWidth) % cap.stepWidth != 0) continue;
+      if (cap.stepHeight > 0 && (height - cap.minHeight) % cap.stepHeight != 0) continue;
+      if (cap.stepWidth == 0 && (width != cap.maxWidth || height != cap.maxHeight)) continue;
+      if (interval != 0 && (interval < cap.minInterval || interval > cap.maxInterval)) continue;
+      chosen = &cap;
+      break;
+    }
+    if (!chosen) return VFW_E_TYPE_NOT_ACCEPTED;
+    {
+      std::lock_guard<std::mutex> guard(nodeLock_);
+      v4l2_format f{};
+      f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      f.fmt.pix.width = static_cast<uint32_t>(width);
+      f.fmt.pix.height = static_cast<uint32_t>(height);
+      f.fmt.pix.pixelformat = chosen->fourcc;
+      f.fmt.pix.field = V4L2_FIELD_ANY;
+      if (node_->Ioctl(VIDIOC_S_FMT, &f) != 0) return VFW_E_TYPE_NOT_ACCEPTED;
+      // A driver that gave another size or format has refused this one.
+      if (f.fmt.pix.pixelformat != chosen->fourcc || static_cast<int32_t>(f.fmt.pix.width) != width ||
+          static_cast<int32_t>(f.fmt.pix.height) != height)
+        return VFW_E_TYPE_NOT_ACCEPTED;
+      if (interval > 0) {
+        v4l2_streamparm parm{};
+        parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        const int64_t divisor = std::gcd(interval, kUnitsPerSecond);
+        parm.parm.capture.timeperframe.numerator = static_cast<uint32_t>(interval / divisor);
+        parm.parm.capture.timeperframe.denominator = static_cast<uint32_t>(kUnitsPerSecond / divisor);
+        // A node with one rate takes no rate; its own stands.
+        node_->Ioctl(VIDIOC_S_PARM, &parm);
+      }
+    }
+    ReadCurrentFormat();
+    output_->ClearMediaTypes();
+    output_->AddMediaType(current_);
+    return S_OK;
+  }
+
+  void StartStreaming() {
+    StopStreaming();
+    if (!MapBuffers()) {
+      ReportLost();
+      return;
+    }
+    stop_ = false;
+    worker_ = std::thread([this] { Stream(); });
+  }
+  void StopStreaming() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+    UnmapBuffers();
+  }
+  bool MapBuffers() {
+    std::lock_guard<std::mutex> guard(nodeLock_);
+    v4l2_requestbuffers request{};
+    request.count = kBufferCount;
+    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    request.memory = V4L2_MEMORY_MMAP;
+    if (node_->Ioctl(VIDIOC_REQBUFS, &request) != 0 || request.count == 0) return false;
+    requested_ = true;
+    for (uint32_t i = 0; i < request.count; ++i) {
+      v4l2_buffer buffer{};
+      buffer.index = i;
+      buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      buffer.memory = V4L2_MEMORY_MMAP;
+      if (node_->Ioctl(VIDIOC_QUERYBUF, &buffer) != 0) return false;
+      Mapped m;
+      m.length = buffer.length;
+      m.address = node_->Map(buffer.length, buffer.m.offset);
+      if (!m.address) return false;
+      buffers_.push_back(m);
+      if (node_->Ioctl(VIDIOC_QBUF, &buffer) != 0) return false;
+    }
+    v4l2_buf_type kind = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (node_->Ioctl(VIDIOC_STREAMON, &kind) != 0) return false;
+    streaming_ = true;
+    return true;
+  }
+  void UnmapBuffers() {
+    std::lock_guard<std::mutex> guard(nodeLock_);
+    if (streaming_) {
+      v4l2_buf_type kind = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      node_->Ioctl(VIDIOC_STREAMOFF, &kind);
+      streaming_ = false;
+    }
+    for (const Mapped& m : buffers_) node_->Unmap(m.address, m.length);
+    buffers_.clear();
+    if (requested_) {
+      v4l2_requestbuffers none{};
+      none.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      none.memory = V4L2_MEMORY_MMAP;
+      node_->Ioctl(VIDIOC_REQBUFS, &none);
+      requested_ = false;
+    }
+  }
+  void ReportLost() {
+    if (!lostReported_.exchange(true))
+      NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)), 0);
+  }
+  // Copies a filled buffer into the sample as a DIB holds it: RGB rows
+  // bottom-up in B, G, R order, other formats as the node packed them
+  // without the rows' padding.
+  LONG CopyPicture(const BYTE* from, size_t used, BYTE* to, LONG room) const {
+    const V4l2PictureFormat& format = *currentFormat_;
+    if (!RgbRows(format)) {
+      const size_t row = static_cast<size_t>(width_) * format.bitCount / 8;
+      if (format.compression == 0x47504A4D || *format.subtype == MEDIASUBTYPE_dvsd || format.bitCount != 16 ||
+          stride_ <= row) {
+        const size_t n = std::min<size_t>(used, static_cast<size_t>(room));
+        std::memcpy(to, from, n);
+        return static_cast<LONG>(n);
+      }
+      size_t n = 0;
+      for (int32_t y = 0; y < height_ && (y + 1) * stride_ <= used && n + row <= static_cast<size_t>(room); ++y) {
+        std::memcpy(to + n, from + static_cast<size_t>(y) * stride_, row);
+        n += row;
+      }
+      return static_cast<LONG>(n);
+    }
+    const size_t row = static_cast<size_t>(width_) * 3;
+    const size_t stride = std::max<size_t>(stride_, row);
+    const size_t dibRow = (row + 3) & ~size_t{3};
+    if (dibRow * static_cast<size_t>(height_) > static_cast<size_t>(room)) return 0;
+    for (int32_t y = 0; y < height_ && (static_cast<size_t>(y) + 1) * stride <= used; ++y) {
+      const BYTE* in = from + static_cast<size_t>(y) * stride;
+      BYTE* out = to + static_cast<size_t>(height_ - 1 - y) * dibRow;
+      if (!format.swapRedBlue) {
+        std::memcpy(out, in, row);
+      } else {
+        for (int32_t x = 0; x < width_; ++x) {
+          out[3 * x] = in[3 * x + 2];
+          out[3 * x + 1] = in[3 * x + 1];
+          out[3 * x + 2] = in[3 * x];
+        }
+      }
+      std::memset(out + row, 0, dibRow - row);
+    }
+    return static_cast<LONG>(dibRow * static_cast<size_t>(height_));
+  }
+  void Stream() {
+    JxComPtr<IReferenceClock> clock;
+    GetSyncSource(clock.Receive());
+    const LONG sampleSize = static_cast<LONG>(current_.Get().lSampleSize);
+    while (!stop_) {
+      const int ready = node_->WaitReady(100);
+      if (ready < 0) {
+        ReportLost();
+        return;
+      }
+      if (ready == 0) continue;
+      v4l2_buffer buffer{};
+      buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+      buffer.memory = V4L2_MEMORY_MMAP;
+      {
+        std::lock_guard<std::mutex> guard(nodeLock_);
+        if (node_->Ioctl(VIDIOC_DQBUF, &buffer) != 0) {
+          if (errno == EAGAIN || errno == EINTR) continue;
+          // The device went away (ENODEV), or the driver gave up on it.
+          ReportLost();
+          return;
+        }
+      }
+      if (buffer.index < buffers_.size() && !(buffer.flags & V4L2_BUF_FLAG_ERROR) && buffer.bytesused > 0) {
+        REFERENCE_TIME now = 0;
+        if (clock) clock->GetTime(&now);
+        REFERENCE_TIME at = std::max<REFERENCE_TIME>(0, now - start_.load());
+        REFERENCE_TIME end = at + interval_;
+        JxComPtr<IMediaSample> sample;
+        sample.Attach(new (std::nothrow) CJxMediaSample(sampleSize));
+        BYTE* data = nullptr;
+        if (sample && SUCCEEDED(sample->GetPointer(&data)) && data) {
+          const size_t used = std::min<size_t>(buffer.bytesused, buffers_[buffer.index].length);
+          const LONG length =
+              CopyPicture(static_cast<const BYTE*>(buffers_[buffer.index].address), used, data, sampleSize);
+          if (length > 0) {
+            sample->SetActualDataLength(length);
+            sample->SetTime(&at, &end);
+            output_->Deliver(sample.Get());
+          }
+        }
+      }
+      std::lock_guard<std::mutex> guard(nodeLock_);
+      if (node_->Ioctl(VIDIOC_QBUF, &buffer) != 0) {
+        ReportLost();
+        return;
+      }
+    }
+  }
+
+  class Config : public IAMStreamConfig {
+   public:
+    explicit Config(CV4l2CaptureFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+      if (riid == IID_IAMStreamConfig || riid == IID_IUnknown) {
+        *object = this;
+        AddRef();
+        return S_OK;
+      }
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT SetFormat(const AM_MEDIA_TYPE* type) override { return f_->SetCurrentFormat(type); }
+    HRESULT GetFormat(AM_MEDIA_TYPE** type) override {
+      if (!type) return E_POINTER;
+      *type = CreateMediaType(&f_->current_.Get());
+      return *type ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT GetNumberOfCapabilities(int* count, int* size) override {
+      if (!count || !size) return E_POINTER;
+      *count = static_cast<int>(f_->caps_.size());
+      *size = sizeof(VIDEO_STREAM_CONFIG_CAPS);
+      return S_OK;
+    }
+    // The type at the largest size and the shortest interval, and the
+    // ranges in the capability record.
+    HRESULT GetStreamCaps(int index, AM_MEDIA_TYPE** type, BYTE* caps) override {
+      if (!type || !caps) return E_POINTER;
+      if (index < 0 || index >= static_cast<int>(f_->caps_.size())) return S_FALSE;
+      const V4l2Capability& cap = f_->caps_[static_cast<size_t>(index)];
+      const V4l2PictureFormat* format = FindV4l2PictureFormat(cap.fourcc);
+      if (!format) return E_FAIL;
+      JxMediaType media = MediaTypeOf(*format, cap.maxWidth, cap.maxHeight, cap.minInterval);
+      *type = CreateMediaType(&media.Get());
+      if (!*type) return E_OUTOFMEMORY;
+      VIDEO_STREAM_CONFIG_CAPS record{};
+      record.guid = FORMAT_VideoInfo;
+      record.VideoStandard = static_cast<ULONG>(f_->standards_);
+      record.InputSize = {cap.maxWidth, cap.maxHeight};
+      record.MinCroppingSize = record.MaxCroppingSize = record.InputSize;
+      record.CropGranularityX = record.CropGranularityY = 1;
+      record.CropAlignX = record.CropAlignY = 1;
+      record.MinOutputSize = {cap.minWidth, cap.minHeight};
+      record.MaxOutputSize = {cap.maxWidth, cap.maxHeight};
+      record.OutputGranularityX = cap.stepWidth;
+      record.OutputGranularityY = cap.stepHeight;
+      record.MinFrameInterval = cap.minInterval;
+      record.MaxFrameInterval = cap.maxInterval;
+      const int64_t fastest = static_cast<int64_t>(V4l2PictureBytes(*format, cap.maxWidth, cap.maxHeight)) * 8;
+      const int64_t slowest = static_cast<int64_t>(V4l2PictureBytes(*format, cap.minWidth, cap.minHeight)) * 8;
+      if (cap.minInterval > 0)
+        record.MaxBitsPerSecond = static_cast<LONG>(std::min<int64_t>(0x7FFFFFFF, fastest * kUnitsPerSecond / cap.minInterval));
+      if (cap.maxInterval > 0)
+        record.MinBitsPerSecond = static_cast<LONG>(std::min<int64_t>(0x7FFFFFFF, slowest * kUnitsPerSecond / cap.maxInterval));
+      std::memcpy(caps, &record, sizeof record);
+      return S_OK;
+    }
+
+   private:
+    CV4l2CaptureFilter* f_;
+  };
+
+  const std::unique_ptr<V4l2Node> node_;
+  const std::vector<V4l2Capability> caps_;
+  // Every call of the node: the streaming thread's dequeues beside the
+  // user's format and standard calls.
+  std::mutex nodeLock_;
+  Config config_;
+  CV4l2VideoDecoder decoder_;
+  CJxPin* output_ = nullptr;
+  JxMediaType current_;
+  const V4l2PictureFormat* currentFormat_ = nullptr;
+  int32_t width_ = 0, height_ = 0;
+  uint32_t stride_ = 0;
+  int64_t interval_ = kDefaultInterval;
+  LONG standards_ = 0;
+  std::vector<Mapped> buffers_;
+  bool requested_ = false;
+  bool streaming_ = false;
+  std::atomic<REFERENCE_TIME> start_{0};
+  std::atomic<bool> stop_{true};
+  std::atomic<bool> lostReported_{false};
+  std::thread worker_;
+};
+
+// Whether the node captures pictures through streaming buffers and is no
+// MPEG encoder.
+bool IsPictureNode(V4l2Node& node) {
+  v4l2_capability caps{};
+  if (node.Ioctl(VIDIOC_QUERYCAP, &caps) != 0) return false;
+  const uint32_t have = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
+  if (!(have & V4L2_CAP_VIDEO_CAPTURE) || !(have & V4L2_CAP_STREAMING)) return false;
+  for (uint32_t i = 0;; ++i) {
+    v4l2_fmtdesc format{};
+    format.index = i;
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (node.Ioctl(VIDIOC_ENUM_FMT, &format) != 0) return true;
+    if (format.pixelformat == V4L2_PIX_FMT_MPEG || format.pixelformat == V4L2_PIX_FMT_MPEG2) return false;
+  }
+}
+
+}  // namespace
+
+const V4l2PictureFormat* FindV4l2PictureFormat(uint32_t fourcc) {
+  for (const V4l2PictureFormat& format : kPictureFormats)
+    if (format.fourcc == fourcc) return &format;
+  return nullptr;
+}
+
+DWORD V4l2PictureBytes(const V4l2PictureFormat& format, int32_t width, int32_t height) {
+  const DWORD w = static_cast<DWORD>(std::max(0, width)), h = static_cast<DWORD>(std::max(0, height));
+  if (*format.subtype == MEDIASUBTYPE_dvsd) return h > 480 ? 144000 : 120000;
+  if (RgbRows(format)) return ((w * 24 + 31) / 32) * 4 * h;
+  if (*format.subtype == MEDIASUBTYPE_MJPG) return w * h * 3;
+  return w * h * format.bitCount / 8;
+}
+
+std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
+  std::vector<V4l2Capability> caps;
+  for (uint32_t i = 0;; ++i) {
+    v4l2_fmtdesc desc{};
+    desc.index = i;
+    desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (node.Ioctl(VIDIOC_ENUM_FMT, &desc) != 0) break;
+    if (!FindV4l2PictureFormat(desc.pixelformat)) continue;
+    bool listed = false;
+    for (uint32_t j = 0;; ++j) {
+      v4l2_frmsizeenum size{};
+      size.index = j;
+      size.pixel_format = desc.pixelformat;
+      if (node.Ioctl(VIDIOC_ENUM_FRAMESIZES, &size) != 0) break;
+      V4l2Capability cap;
+      cap.fourcc = desc.pixelformat;
+      if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
+        cap.minWidth = cap.maxWidth = static_cast<int32_t>(size.discrete.width);
+        cap.minHeight = cap.maxHeight = static_cast<int32_t>(size.discrete.height);
+      } else {
+        cap.minWidth = static_cast<int32_t>(size.stepwise.min_width);
+        cap.maxWidth = static_cast<int32_t>(size.stepwise.max_width);
+        cap.minHeight = static_cast<int32_t>(size.stepwise.min_height);
+        cap.maxHeight = static_cast<int32_t>(size.stepwise.max_height);
+        cap.stepWidth = static_cast<int32_t>(std::max<uint32_t>(1, size.stepwise.step_width));
+        cap.stepHeight = static_cast<int32_t>(std::max<uint32_t>(1, size.stepwise.step_height));
+      }
+      ReadIntervals(node, cap.fourcc, cap.maxWidth, cap.maxHeight, &cap);
+      caps.push_back(cap);
+      listed = true;
+      if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) break;
+    }
+    if (listed) continue;
+    // A node that lists no sizes: the size it is set to now.
+    v4l2_format f{};
+    f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (node.Ioctl(VIDIOC_G_FMT, &f) != 0 || f.fmt.pix.width == 0) continue;
+    V4l2Capability cap;
+    cap.fourcc = desc.pixelformat;
+    cap.minWidth = cap.maxWidth = static_cast<int32_t>(f.fmt.pix.width);
+    cap.minHeight = cap.maxHeight = static_cast<int32_t>(f.fmt.pix.height);
+    ReadIntervals(node, cap.fourcc, cap.maxWidth, cap.maxHeight, &cap);
+    caps.push_back(cap);
+  }
+  return caps;
+}
+
+HRESULT CreateV4l2CaptureFilter(const V4l2NodeOpener& open, IBaseFilter** filter) {
+  if (!filter) return E_POINTER;
+  *filter = nullptr;
+  std::unique_ptr<V4l2Node> node = open ? open() : nullptr;
+  if (!node || !IsPictureNode(*node)) return E_FAIL;
+  std::vector<V4l2Capability> caps = ReadV4l2Capabilities(*node);
+  if (caps.empty()) return E_FAIL;
+  *filter = new (std::nothrow) CV4l2CaptureFilter(std::move(node), std::move(caps));
+  return *filter ? S_OK : E_OUTOFMEMORY;
+}
+
+JxCaptureDevice V4l2CaptureDeviceEntry(const std::string& deviceNode, const std::string& classEntry,
+                                       const std::string& card) {
+  JxCaptureDevice device = V4l2NodeDeviceEntry(deviceNode, classEntry, card);
+  device.createFilter = [deviceNode](IBaseFilter** filter) {
+    return CreateV4l2CaptureFilter([deviceNode] { return OpenV4l2Node(deviceNode); }, filter);
+  };
+  return device;
+}
+
+std::vector<JxCaptureDevice> ListV4l2CaptureDevices() {
+  return ListV4l2NodeDevices(
+      [](const std::string& path) {
+        std::unique_ptr<V4l2Node> node = OpenV4l2Node(path);
+        return node && IsPictureNode(*node) && !ReadV4l2Capabilities(*node).empty();
+      },
+      V4l2CaptureDeviceEntry);
+}
+
+void InstallV4l2CaptureDevices() {
+  for (const JxCaptureDevice& device : ListV4l2CaptureDevices()) JxAddCaptureDevice(device);
+}

@@ -1,0 +1,345 @@
+// The Video4Linux picture capture filter on a simulated node: the node's
+// formats, sizes and intervals as the capture pin's stream configuration,
+// the format set on the node, the pictures it fills delivered through a
+// graph as a DIB holds them, the video decoder's standards, and an
+// unplugged camera ending with the device-lost event.
+#include <gtest/gtest.h>
+
+#include <linux/videodev2.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "outside/devices/sim/SimulatedDevices.h"
+#include "outside/devices/v4l2/V4l2CaptureDevice.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
+#include "platform/media/dshow/FilterBase.h"
+#include "platform/media/dshow/GraphHelpers.h"
+#include "support/Deadline.h"
+
+namespace {
+
+// Keeps a copy of every picture and its start time.
+class KeepingCallback : public ISampleGrabberCB {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    *object = riid == IID_IUnknown || riid == IID_ISampleGrabberCB ? static_cast<ISampleGrabberCB*>(this) : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT SampleCB(double, IMediaSample* sample) override {
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    REFERENCE_TIME start = 0, end = 0;
+    sample->GetTime(&start, &end);
+    std::lock_guard<std::mutex> guard(lock);
+    pictures.emplace_back(data, data + sample->GetActualDataLength());
+    starts.push_back(start);
+    count = static_cast<int>(pictures.size());
+    return S_OK;
+  }
+  HRESULT BufferCB(double, BYTE*, LONG) override { return S_OK; }
+  std::mutex lock;
+  std::vector<std::vector<BYTE>> pictures;
+  std::vector<REFERENCE_TIME> starts;
+  std::atomic<int> count{0};
+};
+
+class V4l2Capture : public testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    JxRegisterGraphKitClasses();
+    folder_ = std::string(std::getenv("JXSTUDIO_HOME")) + "/v4l2";
+    std::filesystem::create_directories(folder_);
+    before_ = JxSetCaptureDeviceSource(nullptr);
+    InstallSimulatedDevices();
+  }
+  void TearDown() override {
+    camera_.Release();
+    JxSetCaptureDeviceSource(before_);
+    unsetenv(kDeviceSimulationVariable);
+    CoUninitialize();
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(folder_ + "/" + name) << text; }
+  // The camera the INI describes, through the enumerator as the capture
+  // controllers find it.
+  IBaseFilter* Camera(const std::string& ini) {
+    Write("camera.ini", "[Device]\nCategory=video\nFriendlyName=Simulated Web Camera\nV4l2=1\nSource=frames.raw\n" + ini);
+    setenv(kDeviceSimulationVariable, folder_.c_str(), 1);
+    const std::vector<JxCaptureDevice> devices = JxListCaptureDevices(CLSID_VideoInputDeviceCategory);
+    EXPECT_EQ(devices.size(), 1u);
+    if (devices.empty()) return nullptr;
+    EXPECT_EQ(devices[0].friendlyName, "Simulated Web Camera");
+    JxComPtr<IMoniker> moniker;
+    moniker.Attach(JxCreateDeviceMoniker(devices[0]));
+    EXPECT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, camera_.ReceiveVoid()), S_OK);
+    return camera_.Get();
+  }
+  JxComPtr<IAMStreamConfig> Config() {
+    JxComPtr<IPin> pin;
+    EXPECT_EQ(FindPinByName(camera_.Get(), pin.Receive(), u"Capture"), S_OK);
+    JxComPtr<IAMStreamConfig> config;
+    if (pin) pin->QueryInterface(IID_IAMStreamConfig, config.ReceiveVoid());
+    return config;
+  }
+  // Runs the camera into a sample grabber until `pictures` came.
+  void Record(KeepingCallback* callback, int pictures, std::vector<std::pair<LONG, LONG_PTR>>* events = nullptr) {
+    JxComPtr<ICaptureGraphBuilder2> builder;
+    ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                               builder.ReceiveVoid()),
+              S_OK);
+    JxComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(builder->GetFiltergraph(graph.Receive()), S_OK);
+    ASSERT_EQ(graph->AddFilter(camera_.Get(), u"Camera"), S_OK);
+    JxComPtr<IBaseFilter> grabber;
+    JxComPtr<ISampleGrabber> grab;
+    ASSERT_EQ(CreateAndAddFilter(graph.Get(), CLSID_SampleGrabber, grabber.Receive(), u"Grabber",
+                                 grab.ReceiveVoid(), IID_ISampleGrabber),
+              S_OK);
+    grab->SetCallback(callback, 0);
+    ASSERT_EQ(builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera_.Get(), nullptr, grabber.Get()),
+              S_OK);
+    JxComPtr<IMediaControl> control;
+    graph->QueryInterface(IID_IMediaControl, control.ReceiveVoid());
+    JxComPtr<IMediaEventEx> eventQueue;
+    graph->QueryInterface(IID_IMediaEventEx, eventQueue.ReceiveVoid());
+    ASSERT_EQ(control->Run(), S_OK);
+    if (events) {
+      EXPECT_TRUE(jxtest::WaitFor("the device-lost event", [&] {
+        LONG code = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        while (eventQueue->GetEvent(&code, &p1, &p2, 0) == S_OK) events->emplace_back(code, p1);
+        for (const auto& [c, p] : *events)
+          if (c == EC_DEVICE_LOST) return true;
+        return false;
+      }));
+    } else {
+      EXPECT_TRUE(jxtest::WaitFor("the pictures", [&] { return callback->count.load() >= pictures; }));
+    }
+    // The format stays while the graph runs.
+    JxComPtr<IAMStreamConfig> config = Config();
+    AM_MEDIA_TYPE* now = nullptr;
+    ASSERT_EQ(config->GetFormat(&now), S_OK);
+    EXPECT_EQ(config->SetFormat(now), VFW_E_NOT_STOPPED);
+    DeleteMediaType(now);
+    control->Stop();
+    grab->SetCallback(nullptr, 0);
+    graph->RemoveFilter(camera_.Get());
+  }
+  std::string folder_;
+  JxCaptureDeviceSource before_ = nullptr;
+  JxComPtr<IBaseFilter> camera_;
+};
+
+TEST_F(V4l2Capture, TheNodesFormatsSizesAndIntervalsAreTheCapturePinsConfiguration) {
+  Write("frames.raw", std::string(640 * 480 * 2, '\x10'));
+  // GREY is a format no capture graph takes: it is left out.
+  ASSERT_TRUE(Camera("Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY;320x240@30/GREY;"
+                     "1280x720@10/MJPG\nStandards=0x11\n"));
+  JxComPtr<IAMStreamConfig> config = Config();
+  ASSERT_TRUE(config);
+  int count = 0, size = 0;
+  ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(size, static_cast<int>(sizeof(VIDEO_STREAM_CONFIG_CAPS)));
+  struct Expected {
+    const GUID* subtype;
+    LONG minWidth, minHeight, maxWidth, maxHeight;
+    int granularityX, granularityY;
+    LONGLONG minInterval, maxInterval;
+    WORD bitCount;
+    DWORD sizeImage;
+  };
+  const Expected expected[] = {
+      {&MEDIASUBTYPE_YUY2, 640, 480, 640, 480, 0, 0, 333333, 666666, 16, 640 * 480 * 2},
+      {&MEDIASUBTYPE_UYVY, 160, 120, 640, 480, 16, 8, 333333, 2000000, 16, 640 * 480 * 2},
+      {&MEDIASUBTYPE_MJPG, 1280, 720, 1280, 720, 0, 0, 1000000, 1000000, 24, 1280 * 720 * 3},
+  };
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    AM_MEDIA_TYPE* type = nullptr;
+    VIDEO_STREAM_CONFIG_CAPS caps{};
+    ASSERT_EQ(config->GetStreamCaps(i, &type, reinterpret_cast<BYTE*>(&caps)), S_OK);
+    const Expected& e = expected[i];
+    EXPECT_TRUE(type->majortype == MEDIATYPE_Video);
+    EXPECT_TRUE(type->subtype == *e.subtype);
+    ASSERT_TRUE(type->formattype == FORMAT_VideoInfo);
+    const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat);
+    EXPECT_EQ(info->bmiHeader.biWidth, e.maxWidth);
+    EXPECT_EQ(info->bmiHeader.biHeight, e.maxHeight);
+    EXPECT_EQ(info->bmiHeader.biBitCount, e.bitCount);
+    EXPECT_EQ(info->bmiHeader.biSizeImage, e.sizeImage);
+    EXPECT_EQ(info->AvgTimePerFrame, e.minInterval);
+    EXPECT_EQ(caps.MinOutputSize.cx, e.minWidth);
+    EXPECT_EQ(caps.MinOutputSize.cy, e.minHeight);
+    EXPECT_EQ(caps.MaxOutputSize.cx, e.maxWidth);
+    EXPECT_EQ(caps.MaxOutputSize.cy, e.maxHeight);
+    EXPECT_EQ(caps.OutputGranularityX, e.granularityX);
+    EXPECT_EQ(caps.OutputGranularityY, e.granularityY);
+    EXPECT_EQ(caps.MinFrameInterval, e.minInterval);
+    EXPECT_EQ(caps.MaxFrameInterval, e.maxInterval);
+    EXPECT_EQ(caps.VideoStandard, 0x11u);
+    DeleteMediaType(type);
+  }
+  AM_MEDIA_TYPE* type = nullptr;
+  EXPECT_EQ(config->GetStreamCaps(3, &type, nullptr), E_POINTER);
+  VIDEO_STREAM_CONFIG_CAPS caps{};
+  EXPECT_EQ(config->GetStreamCaps(3, &type, reinterpret_cast<BYTE*>(&caps)), S_FALSE);
+  // The node's own format at the start: its first size and rate.
+  ASSERT_EQ(config->GetFormat(&type), S_OK);
+  EXPECT_TRUE(type->subtype == MEDIASUBTYPE_YUY2);
+  EXPECT_EQ(reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat)->bmiHeader.biWidth, 640);
+  EXPECT_EQ(reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat)->AvgTimePerFrame, 333333);
+  DeleteMediaType(type);
+}
+
+TEST_F(V4l2Capture, AFormatIsSetOnTheNodeWhenACapabilityCoversItsSizeAndRate) {
+  Write("frames.raw", std::string(640 * 480 * 2, '\x10'));
+  ASSERT_TRUE(Camera("Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY\n"));
+  JxComPtr<IAMStreamConfig> config = Config();
+  ASSERT_TRUE(config);
+  auto typeOf = [](const GUID& subtype, LONG width, LONG height, REFERENCE_TIME interval) {
+    JxMediaType type(MEDIATYPE_Video, subtype, FORMAT_VideoInfo);
+    VIDEOINFOHEADER info{};
+    info.AvgTimePerFrame = interval;
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biBitCount = 16;
+    type.SetFormat(&info, sizeof info);
+    return type;
+  };
+  struct Case {
+    const char* name;
+    const GUID* subtype;
+    LONG width, height;
+    REFERENCE_TIME asked;
+    HRESULT result;
+    REFERENCE_TIME got;  // what the node runs at then
+  };
+  const Case cases[] = {
+      {"a size in the range's steps at 10 a second", &MEDIASUBTYPE_UYVY, 320, 240, 1000000, S_OK, 1000000},
+      {"the range's smallest size at its slowest rate", &MEDIASUBTYPE_UYVY, 160, 120, 2000000, S_OK, 2000000},
+      {"between the steps", &MEDIASUBTYPE_UYVY, 330, 240, 1000000, VFW_E_TYPE_NOT_ACCEPTED, 0},
+      {"above the range's rates", &MEDIASUBTYPE_UYVY, 320, 240, 100000, VFW_E_TYPE_NOT_ACCEPTED, 0},
+      {"a subtype the node has not at that size", &MEDIASUBTYPE_YUY2, 320, 240, 333333, VFW_E_TYPE_NOT_ACCEPTED, 0},
+      {"20 a second between 30 and 15: the node takes its nearest", &MEDIASUBTYPE_YUY2, 640, 480, 500000, S_OK,
+       666666},
+      {"no rate: the node keeps its own", &MEDIASUBTYPE_YUY2, 640, 480, 0, S_OK, 666666},
+      {"a subtype no node has", &MEDIASUBTYPE_RGB32, 640, 480, 333333, VFW_E_TYPE_NOT_ACCEPTED, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JxMediaType asked = typeOf(*c.subtype, c.width, c.height, c.asked);
+    EXPECT_EQ(config->SetFormat(&asked.Get()), c.result);
+    if (c.result != S_OK) continue;
+    AM_MEDIA_TYPE* now = nullptr;
+    ASSERT_EQ(config->GetFormat(&now), S_OK);
+    EXPECT_TRUE(now->subtype == *c.subtype);
+    const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(now->pbFormat);
+    EXPECT_EQ(info->bmiHeader.biWidth, c.width);
+    EXPECT_EQ(info->bmiHeader.biHeight, c.height);
+    EXPECT_EQ(info->bmiHeader.biSizeImage, static_cast<DWORD>(c.width * c.height * 2));
+    EXPECT_EQ(info->AvgTimePerFrame, c.got);
+    DeleteMediaType(now);
+  }
+  JxMediaType wrongBlock(MEDIATYPE_Video, MEDIASUBTYPE_YUY2, FORMAT_DvInfo);
+  EXPECT_EQ(config->SetFormat(&wrongBlock.Get()), VFW_E_TYPE_NOT_ACCEPTED);
+  EXPECT_EQ(config->SetFormat(nullptr), E_POINTER);
+}
+
+TEST_F(V4l2Capture, ThePicturesTheNodeFillsComeThroughTheGraphInTheirOrderAndFromTheStartAgain) {
+  // Three pictures of 8 x 2 YUYV, each of its own bytes.
+  std::string frames;
+  for (char c : {'\x21', '\x42', '\x63'}) frames += std::string(8 * 2 * 2, c);
+  Write("frames.raw", frames);
+  ASSERT_TRUE(Camera("Formats=8x2@100/YUYV\n"));
+  KeepingCallback callback;
+  Record(&callback, 5);
+  std::lock_guard<std::mutex> guard(callback.lock);
+  ASSERT_GE(callback.pictures.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(callback.pictures[i], std::vector<BYTE>(32, static_cast<BYTE>(frames[(i % 3) * 32])));
+    if (i > 0) {
+      EXPECT_GT(callback.starts[i], callback.starts[i - 1]);
+    }
+  }
+}
+
+TEST_F(V4l2Capture, RgbPicturesComeBottomUpInTheOrderOfADibWithTheirRowsPadded) {
+  // 2 x 2 in the node's R, G, B order, top row first.
+  const std::string top = "\x01\x02\x03\x04\x05\x06", bottom = "\x11\x12\x13\x14\x15\x16";
+  Write("frames.raw", top + bottom);
+  ASSERT_TRUE(Camera("Formats=2x2@100/RGB3\n"));
+  KeepingCallback callback;
+  Record(&callback, 1);
+  std::lock_guard<std::mutex> guard(callback.lock);
+  ASSERT_FALSE(callback.pictures.empty());
+  // Rows of 6 bytes padded to 8, the bottom row first, B, G, R.
+  EXPECT_EQ(callback.pictures[0], (std::vector<BYTE>{0x13, 0x12, 0x11, 0x16, 0x15, 0x14, 0, 0,  //
+                                                     0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0, 0}));
+}
+
+TEST_F(V4l2Capture, AnUnpluggedCameraEndsItsGraphWithTheDeviceLostEvent) {
+  Write("frames.raw", std::string(8 * 2 * 2, '\x21'));
+  ASSERT_TRUE(Camera("Formats=8x2@100/YUYV\nLoseAfterFrames=3\n"));
+  KeepingCallback callback;
+  std::vector<std::pair<LONG, LONG_PTR>> events;
+  Record(&callback, 0, &events);
+  EXPECT_EQ(callback.count.load(), 3);
+  int lost = 0;
+  for (const auto& [code, param] : events) {
+    if (code != EC_DEVICE_LOST) continue;
+    ++lost;
+    EXPECT_EQ(param, reinterpret_cast<LONG_PTR>(camera_.Get()));
+  }
+  EXPECT_EQ(lost, 1);
+}
+
+TEST_F(V4l2Capture, TheVideoDecoderOffersTheNodesStandardsAndSetsThem) {
+  Write("frames.raw", std::string(720 * 576 * 2, '\x10'));
+  ASSERT_TRUE(Camera("Formats=720x576@25/YUYV\nStandards=0x11\n"));
+  JxComPtr<IAMAnalogVideoDecoder> decoder;
+  ASSERT_EQ(camera_->QueryInterface(IID_IAMAnalogVideoDecoder, decoder.ReceiveVoid()), S_OK);
+  LONG standards = 0, standard = 0;
+  EXPECT_EQ(decoder->get_AvailableTVFormats(&standards), S_OK);
+  EXPECT_EQ(standards, AnalogVideo_PAL_B | AnalogVideo_NTSC_M);
+  EXPECT_EQ(decoder->get_TVFormat(&standard), S_OK);
+  EXPECT_EQ(standard, AnalogVideo_PAL_B);
+  EXPECT_EQ(decoder->put_TVFormat(AnalogVideo_NTSC_M), S_OK);
+  EXPECT_EQ(decoder->get_TVFormat(&standard), S_OK);
+  EXPECT_EQ(standard, AnalogVideo_NTSC_M);
+  EXPECT_EQ(decoder->put_TVFormat(AnalogVideo_SECAM_L), E_INVALIDARG);
+  EXPECT_EQ(decoder->get_TVFormat(nullptr), E_POINTER);
+}
+
+TEST_F(V4l2Capture, AWebCameraHasNoVideoDecoder) {
+  Write("frames.raw", std::string(8 * 2 * 2, '\x10'));
+  ASSERT_TRUE(Camera("Formats=8x2@30/YUYV\n"));
+  JxComPtr<IAMAnalogVideoDecoder> decoder;
+  EXPECT_EQ(camera_->QueryInterface(IID_IAMAnalogVideoDecoder, decoder.ReceiveVoid()), E_NOINTERFACE);
+}
+
+TEST(V4l2CaptureNodes, ANodeThatIsNoPictureDeviceGivesNoFilter) {
+  IBaseFilter* filter = reinterpret_cast<IBaseFilter*>(1);
+  EXPECT_EQ(CreateV4l2CaptureFilter([] { return OpenV4l2Node("/dev/null"); }, &filter), E_FAIL);
+  EXPECT_EQ(filter, nullptr);
+  EXPECT_EQ(CreateV4l2CaptureFilter([] { return OpenV4l2Node("/dev/no-such-video"); }, &filter), E_FAIL);
+  EXPECT_EQ(CreateV4l2CaptureFilter(nullptr, &filter), E_FAIL);
+  EXPECT_EQ(CreateV4l2CaptureFilter([] { return OpenV4l2Node("/dev/null"); }, nullptr), E_POINTER);
+  EXPECT_EQ(FindV4l2PictureFormat(v4l2_fourcc('G', 'R', 'E', 'Y')), nullptr);
+  ASSERT_NE(FindV4l2PictureFormat(v4l2_fourcc('Y', 'U', 'Y', 'V')), nullptr);
+  EXPECT_TRUE(*FindV4l2PictureFormat(v4l2_fourcc('Y', 'U', 'Y', 'V'))->subtype == MEDIASUBTYPE_YUY2);
+}
+
+}  // namespace
