@@ -11,6 +11,7 @@
 #include "capture/capturedlg/CaptureDlg.h"
 #include "capture/common/ProgramPaths.h"
 #include "capture/dvcontroller/DVController.h"
+#include "capture/dvrecord/CaptureEngineHost.h"
 #include "capture/dvrecord/DVRecord.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "capture/dvrecord/RecordingImport.h"
@@ -160,7 +161,7 @@ bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT 
     }
     case kCommandDVAsMpeg:
     case kCommandHDVRecording: {
-      if (FAILED(CreateModuleObject("JXCaptureEngine.dll", CLSID_JXCaptureEngine, IID_IJXDVController,
+      if (FAILED(CreateModuleObject(kCaptureEngineLibrary, CLSID_JXCaptureEngine, IID_IJXDVController,
                                     reinterpret_cast<void**>(&controller), 0)) ||
           !controller) {
         LogPrintf(1, "Capture: the capture engine module is not there");
@@ -176,6 +177,11 @@ bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT 
       CountModuleUse(command == kCommandHDVRecording ? "CaptureHdMpeg" : "CaptureDV2MPEG");
       const DWORD mode = command == kCommandHDVRecording ? kEngineModeHDV : kEngineModeDVAsMpeg;
       status->SetStatusData(&mode, sizeof mode, 0, 5);
+      // The module reaches the camcorders through the program's host.
+      if (IJXCaptureEngineHost* host = CreateCaptureEngineHost()) {
+        status->SetStatusData(&host, sizeof host, 0, kEngineStatusHost);
+        host->Release();
+      }
       status->Release();
       title = command == kCommandHDVRecording ? GetResStringOrDefault(6073, "")
                                               : GetResStringOrDefault(6071, "Record DV as MPEG");

@@ -20,7 +20,8 @@ constexpr UINT kCommandHDVRecording = 35093;
 constexpr UINT kCommandVideoCapture = 33405;
 constexpr UINT kCommandTvRecording = 34175;
 
-// The capture engine module, asked for its DV controller.
+// The capture engine module of RegModule, asked for its DV controller.
+inline constexpr const char* kCaptureEngineLibrary = "JXCaptureEngine.so";
 JX_DEFINE_GUID(CLSID_JXCaptureEngine, 0x5F478FC4, 0xB956, 0x48DE, 0xBF, 0xDE, 0x7D, 0x8C, 0x13, 0x03, 0xA7, 0x50);
 
 // True when the dialog ended with OK and its recordings were taken.

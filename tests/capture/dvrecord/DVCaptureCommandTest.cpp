@@ -226,10 +226,11 @@ TEST_F(DVCaptureCommand, TwoRecordingsAreAppendedOrGoIntoAMovieEach) {
 }
 
 // The audio and video capture command opens the capture dialog for its
-// origin; without the capture engine module DV as MPEG and HDV end quietly.
+// origin; DV as MPEG and HDV open the capture engine module's dialog, which
+// without a camcorder says that it cannot connect to one.
 class VideoCaptureCommand : public capturedlgtest::CaptureDialogTest {};
 
-TEST_F(VideoCaptureCommand, OpensTheCaptureDialogAndWithoutTheEngineModuleDVAsMpegEndsQuietly) {
+TEST_F(VideoCaptureCommand, OpensTheCaptureDialogAndWithoutACamcorderDVAsMpegSaysItCannotConnect) {
   DescribeTvCard();
   int32_t origin = 0;
   jxtest::ModalSteps::Arm({[&](HWND w) {
@@ -243,7 +244,8 @@ TEST_F(VideoCaptureCommand, OpensTheCaptureDialogAndWithoutTheEngineModuleDVAsMp
   jxtest::ModalSteps::Disarm();
   EXPECT_EQ(origin, 34400);
   for (UINT command : {kCommandDVAsMpeg, kCommandHDVRecording}) EXPECT_FALSE(RunCaptureCommandOf(command, movie_, 0));
-  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Could not connect to selected device",
+                                               "Could not connect to selected device"}));
 }
 
 }  // namespace

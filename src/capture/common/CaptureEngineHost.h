@@ -1,0 +1,50 @@
+// What the capture engine module (a library of the program folder's
+// RegModule, which links nothing of the program) sees of the program's
+// camcorders: the host object the capture command hands it right after
+// making it, as status command kEngineStatusHost with the host's pointer as
+// its data. Through it the module lists the DV camcorders, opens one, moves
+// its tape and receives the DV frames it sends. Interfaces only; the
+// program's side is capture/dvrecord/CaptureEngineHost.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/com/Unknown.h"
+#include "platform/win/WinTypes.h"
+
+JX_DEFINE_GUID(IID_IJXCaptureEngineHost, 0x2E6B0F51, 0x93C4, 0x4D7A, 0xB1, 0x5E, 0x0C, 0x47, 0xA9, 0x36, 0x8D, 0x21);
+JX_DEFINE_GUID(IID_IJXCaptureEngineDevice, 0x7A1D4C83, 0x26F0, 0x4B9E, 0x8E, 0x52, 0xD3, 0x19, 0x6B, 0x07, 0xF4, 0xA8);
+JX_DEFINE_GUID(IID_IJXDVFrameSink, 0xC94E2B17, 0x5D68, 0x4F31, 0x9A, 0x0C, 0x71, 0xE8, 0x2F, 0x53, 0xB6, 0x4D);
+
+// The status command by which the module gets the host (data: the
+// IJXCaptureEngineHost pointer, size: its size); the module keeps a reference.
+constexpr DWORD kEngineStatusHost = 100;
+
+// Where the module hands each frame the camcorder sends.
+struct IJXDVFrameSink : IUnknown {
+  // One DV frame (144000 bytes PAL, 120000 NTSC) and its place on the tape
+  // in 100 ns; called on the device's streaming thread.
+  virtual HRESULT OnDVFrame(const BYTE* frame, DWORD size, LONGLONG tapeTime) = 0;
+};
+
+// One camcorder opened for the module.
+struct IJXCaptureEngineDevice : IUnknown {
+  // The transport commands of IJXDVController::SetTransportMode.
+  virtual HRESULT SetTransportMode(LONG command) = 0;
+  virtual HRESULT GetAtn(DWORD* atn) = 0;
+  virtual HRESULT GetTimecode(int32_t* hours, int32_t* minutes, int32_t* seconds, int32_t* frames) = 0;
+  // The frames go to the sink from now on until StopFrames (which returns
+  // once no call of the sink runs any more).
+  virtual HRESULT StartFrames(IJXDVFrameSink* sink) = 0;
+  virtual HRESULT StopFrames() = 0;
+  // 1 once the camcorder was unplugged.
+  virtual int32_t IsLost() = 0;
+};
+
+struct IJXCaptureEngineHost : IUnknown {
+  virtual HRESULT GetDeviceCount(int32_t* count) = 0;
+  // The device's name into the buffer (always ended); E_INVALIDARG for an
+  // index out of the list.
+  virtual HRESULT GetDeviceName(int32_t index, char* name, DWORD size) = 0;
+  virtual HRESULT OpenDevice(int32_t index, IJXCaptureEngineDevice** device) = 0;
+};

@@ -1,0 +1,239 @@
+#include "capture/dvrecord/CaptureEngineHost.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "capture/common/DeviceIdentification.h"
+#include "capture/dvcontroller/DVController.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
+#include "platform/media/dshow/ExtDevice.h"
+#include "platform/media/dshow/GraphHelpers.h"
+
+namespace {
+
+// The transport commands and the camcorder's modes.
+constexpr std::pair<LONG, LONG> kEngineTransportModes[] = {
+    {kDVStop, ED_MODE_STOP},           {kDVPlay, ED_MODE_PLAY},       {kDVPause, ED_MODE_FREEZE},
+    {kDVFastForward, ED_MODE_FF},      {kDVRewind, ED_MODE_REW},      {kDVRecord, ED_MODE_RECORD},
+    {kDVRecordPause, ED_MODE_RECORD_FREEZE}, {kDVStepForward, ED_MODE_STEP_FWD}, {kDVStepBack, ED_MODE_STEP_REV},
+};
+
+template <class Interface>
+class CRefCounted : public Interface {
+ public:
+  virtual ~CRefCounted() = default;
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  HRESULT Answer(REFIID riid, const IID& own, void** object) {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == own) {
+      *object = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
+ public:
+  explicit CEngineDevice(IBaseFilter* camera) : camera_(camera), frames_(this) {
+    camera_->AddRef();
+    camera_->QueryInterface(IID_IAMExtTransport, transport_.ReceiveVoid());
+    camera_->QueryInterface(IID_IAMTimecodeReader, timecode_.ReceiveVoid());
+  }
+  ~CEngineDevice() override {
+    StopFrames();
+    if (grab_) grab_->SetCallback(nullptr, 0);
+    if (graph_) graph_->RemoveFilter(camera_.Get());
+  }
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    return Answer(riid, IID_IJXCaptureEngineDevice, object);
+  }
+
+  HRESULT SetTransportMode(LONG command) override {
+    if (!transport_) return E_FAIL;
+    for (const auto& [dv, mode] : kEngineTransportModes)
+      if (dv == command) return transport_->put_Mode(mode);
+    return E_INVALIDARG;
+  }
+  HRESULT GetAtn(DWORD* atn) override {
+    if (!atn) return E_POINTER;
+    if (!timecode_) return E_FAIL;
+    TIMECODE_SAMPLE sample{};
+    sample.dwFlags = ED_DEVCAP_ATN_READ;
+    const HRESULT hr = timecode_->GetTimecode(&sample);
+    if (SUCCEEDED(hr)) *atn = sample.timecode.dwFrames * 2;
+    return hr;
+  }
+  HRESULT GetTimecode(int32_t* hours, int32_t* minutes, int32_t* seconds, int32_t* frames) override {
+    if (!timecode_) return E_FAIL;
+    TIMECODE_SAMPLE sample{};
+    sample.dwFlags = ED_DEVCAP_TIMECODE_READ;
+    const HRESULT hr = timecode_->GetTimecode(&sample);
+    if (FAILED(hr)) return hr;
+    const DWORD bcd = sample.timecode.dwFrames;
+    int32_t* parts[] = {hours, minutes, seconds, frames};
+    for (int i = 0; i < 4; ++i)
+      if (parts[i]) *parts[i] = DVTimecodeByteValue(static_cast<BYTE>(bcd >> (24 - 8 * i)));
+    return hr;
+  }
+  HRESULT StartFrames(IJXDVFrameSink* sink) override {
+    if (!sink) return E_POINTER;
+    StopFrames();
+    HRESULT hr = BuildGraph();
+    if (FAILED(hr)) return hr;
+    {
+      std::lock_guard<std::mutex> guard(sinkLock_);
+      sink->AddRef();
+      sink_ = sink;
+    }
+    hr = control_->Run();
+    if (FAILED(hr)) StopFrames();
+    return hr;
+  }
+  HRESULT StopFrames() override {
+    // Stopping the graph ends the device's streaming thread, the only
+    // caller of the sink.
+    if (control_) control_->Stop();
+    std::lock_guard<std::mutex> guard(sinkLock_);
+    if (sink_) sink_->Release();
+    sink_ = nullptr;
+    return S_OK;
+  }
+  int32_t IsLost() override {
+    if (events_) {
+      LONG code = 0;
+      LONG_PTR p1 = 0, p2 = 0;
+      while (events_->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+        if (code == EC_DEVICE_LOST) lost_ = true;
+        events_->FreeEventParams(code, p1, p2);
+      }
+    }
+    return lost_ ? 1 : 0;
+  }
+
+ private:
+  // The grabber's callback: it lives as long as the device, which takes
+  // it out of the grabber before it goes.
+  class Frames : public ISampleGrabberCB {
+   public:
+    explicit Frames(CEngineDevice* device) : device_(device) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+      *object = riid == IID_IUnknown || riid == IID_ISampleGrabberCB ? static_cast<ISampleGrabberCB*>(this) : nullptr;
+      return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT SampleCB(double, IMediaSample* sample) override {
+      BYTE* data = nullptr;
+      if (FAILED(sample->GetPointer(&data)) || !data) return S_OK;
+      REFERENCE_TIME start = 0, end = 0;
+      sample->GetTime(&start, &end);
+      std::lock_guard<std::mutex> guard(device_->sinkLock_);
+      if (device_->sink_) device_->sink_->OnDVFrame(data, static_cast<DWORD>(sample->GetActualDataLength()), start);
+      return S_OK;
+    }
+    HRESULT BufferCB(double, BYTE*, LONG) override { return S_OK; }
+
+   private:
+    CEngineDevice* device_;
+  };
+
+  // The camcorder's capture pin into the grabber, on the camcorder's clock.
+  HRESULT BuildGraph() {
+    if (graph_) return S_OK;
+    JxComPtr<ICaptureGraphBuilder2> builder;
+    HRESULT hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_ICaptureGraphBuilder2, builder.ReceiveVoid());
+    if (FAILED(hr)) return hr;
+    JxComPtr<IGraphBuilder> graph;
+    if (FAILED(hr = builder->GetFiltergraph(graph.Receive()))) return hr;
+    if (FAILED(hr = graph->AddFilter(camera_.Get(), u"DV Camcorder"))) return hr;
+    JxComPtr<IBaseFilter> grabber;
+    JxComPtr<ISampleGrabber> grab;
+    if (FAILED(hr = CreateAndAddFilter(graph.Get(), CLSID_SampleGrabber, grabber.Receive(), u"DV Frames",
+                                       grab.ReceiveVoid(), IID_ISampleGrabber)))
+      return hr;
+    grab->SetCallback(&frames_, 0);
+    if (FAILED(hr = builder->RenderStream(&PIN_CATEGORY_CAPTURE, nullptr, camera_.Get(), nullptr, grabber.Get())))
+      return hr;
+    SetGraphClockFromFilter(graph.Get(), camera_.Get());
+    graph->QueryInterface(IID_IMediaControl, control_.ReceiveVoid());
+    graph->QueryInterface(IID_IMediaEventEx, events_.ReceiveVoid());
+    if (!control_) return E_FAIL;
+    graph_ = graph;
+    grab_ = grab;
+    return S_OK;
+  }
+
+  JxComPtr<IBaseFilter> camera_;
+  JxComPtr<IAMExtTransport> transport_;
+  JxComPtr<IAMTimecodeReader> timecode_;
+  JxComPtr<IGraphBuilder> graph_;
+  JxComPtr<ISampleGrabber> grab_;
+  JxComPtr<IMediaControl> control_;
+  JxComPtr<IMediaEventEx> events_;
+  Frames frames_;
+  std::mutex sinkLock_;
+  IJXDVFrameSink* sink_ = nullptr;
+  bool lost_ = false;
+};
+
+class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
+ public:
+  CEngineHost() {
+    for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory)) {
+      JxComPtr<IMoniker> moniker;
+      moniker.Attach(JxCreateDeviceMoniker(device));
+      if (moniker && IsDVDevice(moniker.Get())) devices_.push_back(device);
+    }
+  }
+  HRESULT QueryInterface(REFIID riid, void** object) override { return Answer(riid, IID_IJXCaptureEngineHost, object); }
+  HRESULT GetDeviceCount(int32_t* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<int32_t>(devices_.size());
+    return S_OK;
+  }
+  HRESULT GetDeviceName(int32_t index, char* name, DWORD size) override {
+    if (!name || size == 0) return E_POINTER;
+    if (index < 0 || index >= static_cast<int32_t>(devices_.size())) return E_INVALIDARG;
+    std::snprintf(name, size, "%s", devices_[static_cast<size_t>(index)].friendlyName.c_str());
+    return S_OK;
+  }
+  HRESULT OpenDevice(int32_t index, IJXCaptureEngineDevice** device) override {
+    if (!device) return E_POINTER;
+    *device = nullptr;
+    if (index < 0 || index >= static_cast<int32_t>(devices_.size())) return E_INVALIDARG;
+    const JxCaptureDevice& entry = devices_[static_cast<size_t>(index)];
+    if (!entry.createFilter) return E_FAIL;
+    JxComPtr<IBaseFilter> camera;
+    const HRESULT hr = entry.createFilter(camera.Receive());
+    if (FAILED(hr) || !camera) return FAILED(hr) ? hr : E_FAIL;
+    *device = new (std::nothrow) CEngineDevice(camera.Get());
+    return *device ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  std::vector<JxCaptureDevice> devices_;
+};
+
+}  // namespace
+
+IJXCaptureEngineHost* CreateCaptureEngineHost() { return new (std::nothrow) CEngineHost(); }

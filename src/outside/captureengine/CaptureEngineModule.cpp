@@ -1,0 +1,540 @@
+// The capture engine module: a library of the program folder's RegModule
+// that records DV from a camcorder as MPEG-2. The program drives it as it
+// drives its own DV controller (IJXDVController, IJXStatus); the camcorders,
+// their tapes and their frames come from the host object the capture command
+// hands it (capture/common/CaptureEngineHost.h). While it records, each DV
+// frame is queued for a worker that reads the queue as a DV stream
+// (libavformat's dv demuxer gives the pictures and the sound), decodes the
+// pictures and writes both through the export module's MPEG-2 writer into a
+// DVD program stream. It shows no picture of its own while previewing.
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include "capture/common/CaptureEngineHost.h"
+#include "capture/dvcontroller/DVController.h"
+#include "outside/exportmodules/FfmpegExport.h"
+
+namespace jxexportmodules {
+
+namespace {
+
+JX_DEFINE_GUID(CLSID_CaptureEngine, 0x5F478FC4, 0xB956, 0x48DE, 0xBF, 0xDE, 0x7D, 0x8C, 0x13, 0x03, 0xA7, 0x50);
+
+// A DVD program stream: the picture size and rate of the tape's norm, the
+// sound at the tape's own rate.
+const ExportFormat kDvAsMpeg{"MPEG-2 (DV)", "mpg", 0x2000000, 0, "dvd", "mpeg2video", AV_PIX_FMT_YUV420P, 6000000, 0,
+                             15, 2, "mp2", 0, 224000, false, true, 720, 576, 720, 480, true};
+
+constexpr DWORD kModeDVAsMpeg = 4;
+constexpr DWORD kStatusSettings = 3;
+constexpr DWORD kStatusLargestFile = 4;
+constexpr DWORD kStatusMode = 5;
+constexpr DWORD kStatusEditOptions = 9;
+constexpr DWORD kSceneDetection = 0x8;
+constexpr DWORD kDeviceTypeEngine = 4;
+constexpr int64_t kFrameTime25 = 400000;
+
+// The settings block: its size, its version and the video bit rate.
+struct EngineSettings {
+  DWORD size = sizeof(EngineSettings);
+  DWORD version = 1;
+  DWORD videoBitrate = 6000000;
+  DWORD reserved = 0;
+};
+
+// What the writer asks the host for: the tape's norm and sound rate.
+class CTapeFormat : public IJXHostComm {
+ public:
+  CTapeFormat(bool ntsc, int sampleRate) : ntsc_(ntsc), sampleRate_(sampleRate) {}
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetHostObject(DWORD, void** object) override {
+    *object = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT GetVideoFormat(void*, HostVideoFormat* format) override {
+    if (!format) return E_POINTER;
+    format->hvf_Width = 720;
+    format->hvf_Height = ntsc_ ? 480 : 576;
+    format->hvf_AspectRatio = 4.0 / 3.0;
+    format->hvf_FrameRate = ntsc_ ? 30000.0 / 1001 : 25.0;
+    format->hvf_Norm = ntsc_ ? ESN_NTSC : 1;
+    format->hvf_SampleRate = sampleRate_;
+    format->hvf_Channels = 2;
+    return S_OK;
+  }
+
+ private:
+  bool ntsc_;
+  int sampleRate_;
+};
+
+std::mutex g_tapeFormatLock;
+IJXHostComm* g_tapeFormat = nullptr;
+
+class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFrameSink {
+ public:
+  ~CCaptureEngine() {
+    StopRecording();
+    if (device_) device_->Release();
+    if (host_) host_->Release();
+  }
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IJXDVController))
+      *object = static_cast<IJXDVController*>(this);
+    else if (IsEqualGUID(riid, IID_IJXStatus))
+      *object = static_cast<IJXStatus*>(this);
+    else if (IsEqualGUID(riid, IID_IJXDVFrameSink))
+      *object = static_cast<IJXDVFrameSink*>(this);
+    else
+      *object = nullptr;
+    if (!*object) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // IJXDVController
+  HRESULT Initialize(const JXVideoDeviceRequest* request) override {
+    if (!request) return E_POINTER;
+    if (request->size != kCaptureDeviceSelectionSize) return E_INVALIDARG;
+    if (!host_) return E_FAIL;
+    Uninitialize();
+    return host_->OpenDevice(static_cast<int32_t>(request->listIndex), &device_);
+  }
+  HRESULT GetDevice(int32_t index, JXVideoDevice* device) override {
+    if (!device) return E_POINTER;
+    if (device->size != kJXVideoDeviceSize) return E_INVALIDARG;
+    if (!host_) return E_FAIL;
+    char name[sizeof device->name] = {};
+    const HRESULT hr = host_->GetDeviceName(index, name, sizeof name);
+    if (FAILED(hr)) return hr;
+    std::memcpy(device->name, name, sizeof name);
+    device->kind = 0;
+    // The engine's own devices: the recording dialog keeps the DV-to-MPEG
+    // settings for these only.
+    device->reserved = kDeviceTypeEngine;
+    device->moniker = nullptr;
+    return S_OK;
+  }
+  HRESULT EnumDevices(int32_t* count, DWORD) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return host_ ? host_->GetDeviceCount(count) : S_OK;
+  }
+  HRESULT Uninitialize() override {
+    StopRecording();
+    if (device_) {
+      device_->SetTransportMode(kDVStop);
+      device_->Release();
+      device_ = nullptr;
+    }
+    return S_OK;
+  }
+  HRESULT StartPreview(DWORD, DWORD) override { return device_ ? S_OK : E_FAIL; }
+  HRESULT StopPreview() override { return S_OK; }
+  HRESULT SetVideoWindow(const DVVideoWindow* window) override {
+    if (!window) return E_POINTER;
+    return window->size == kDVVideoWindowSize ? S_OK : E_INVALIDARG;
+  }
+  HRESULT StartCapture(IJXRecordItem* item, DWORD, void*) override {
+    if (!item) return E_POINTER;
+    if (!device_ || worker_.joinable()) return E_FAIL;
+    RecordItemBaseInfo info{};
+    if (FAILED(item->GetBaseInfo(&info)) || !info.rib_FileName[0]) return E_INVALIDARG;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      queue_.clear();
+      offset_ = 0;
+      ending_ = false;
+      capturing_ = true;
+      frames_ = 0;
+      bytes_ = 0;
+      firstTime_ = lastTime_ = -1;
+    }
+    fileName_ = info.rib_FileName;
+    result_ = S_OK;
+    item->MarkStarted();
+    worker_ = std::thread([this] { Write(); });
+    const HRESULT hr = device_->StartFrames(this);
+    if (FAILED(hr)) StopRecording();
+    return hr;
+  }
+  HRESULT StopCapture(DWORD* first, DWORD* last) override {
+    if (!worker_.joinable()) return E_FAIL;
+    const HRESULT hr = StopRecording();
+    std::lock_guard<std::mutex> guard(lock_);
+    // Tape positions are twice the frame index.
+    if (first) *first = firstTime_ < 0 ? 0 : static_cast<DWORD>(firstTime_ / frameTime_ * 2);
+    if (last) *last = lastTime_ < 0 ? 0 : static_cast<DWORD>(lastTime_ / frameTime_ * 2);
+    return hr;
+  }
+  HRESULT SeekToAtn(DWORD) override { return E_NOTIMPL; }
+  HRESULT SetTransportMode(LONG command) override { return device_ ? device_->SetTransportMode(command) : E_FAIL; }
+  HRESULT GetAtn(DWORD* atn) override { return device_ ? device_->GetAtn(atn) : E_FAIL; }
+  HRESULT GetTimecode(int32_t* hours, int32_t* minutes, int32_t* seconds, int32_t* frames) override {
+    return device_ ? device_->GetTimecode(hours, minutes, seconds, frames) : E_FAIL;
+  }
+  HRESULT HandleGraphEvents(int32_t* deviceLost) override {
+    if (!deviceLost) return E_POINTER;
+    *deviceLost = device_ ? device_->IsLost() : 0;
+    return S_OK;
+  }
+  HRESULT ShowPropertyDialog(HWND, DWORD) override { return S_OK; }
+  HRESULT GetDeviceCaps(BYTE* caps) override {
+    if (!caps) return E_POINTER;
+    const DWORD flags = device_ ? kDVCapsHasTransport : 0;
+    std::memcpy(caps + kDVCapsFlagsOffset, &flags, sizeof flags);
+    return S_OK;
+  }
+  HRESULT GetStatistics(DVCaptureStatistics* statistics, LONG* dropped) override {
+    if (!statistics) return E_POINTER;
+    std::lock_guard<std::mutex> guard(lock_);
+    *statistics = DVCaptureStatistics{};
+    statistics->counter1 = static_cast<DWORD>(frames_);
+    statistics->totalBytes = bytes_;
+    statistics->videoBytes = bytes_;
+    statistics->blockCount = frames_;
+    if (dropped) *dropped = 0;
+    return S_OK;
+  }
+  int32_t IsCaptureFinished() override { return worker_.joinable() ? 0 : 1; }
+  int32_t IsIdle() override { return worker_.joinable() ? 0 : 1; }
+  HRESULT Reserved(LONG_PTR, LONG_PTR) override { return S_OK; }
+  HRESULT TakeSnapShot(const char*) override { return E_NOTIMPL; }
+
+  // IJXStatus: status data by type, commands by code.
+  HRESULT GetStatusData(void* data, DWORD* size, DWORD type) override {
+    switch (type) {
+      case kStatusSettings:
+        if (!size) return E_POINTER;
+        if (data) {
+          if (*size < sizeof settings_) return E_INVALIDARG;
+          std::memcpy(data, &settings_, sizeof settings_);
+        }
+        *size = sizeof settings_;
+        return S_OK;
+      case kStatusEditOptions:
+        // The dialog's option word: scenes are found while recording.
+        if (!data) return E_POINTER;
+        *static_cast<DWORD*>(data) |= kSceneDetection;
+        return S_OK;
+      case kStatusMode:
+        if (!data) return E_POINTER;
+        std::memcpy(data, &mode_, sizeof mode_);
+        return S_OK;
+      default:
+        return E_NOTIMPL;
+    }
+  }
+  HRESULT SetStatusData(const void* data, DWORD sizeLow, DWORD, DWORD code) override {
+    switch (code) {
+      case kEngineStatusHost: {
+        if (!data || sizeLow != sizeof(IJXCaptureEngineHost*)) return E_INVALIDARG;
+        IJXCaptureEngineHost* host = nullptr;
+        std::memcpy(&host, data, sizeof host);
+        if (host) host->AddRef();
+        if (host_) host_->Release();
+        host_ = host;
+        return S_OK;
+      }
+      case kStatusSettings: {
+        // A block of another size or version is not taken.
+        EngineSettings block;
+        if (!data || sizeLow != sizeof block) return E_INVALIDARG;
+        std::memcpy(&block, data, sizeof block);
+        if (block.size != sizeof block || block.version != 1) return E_INVALIDARG;
+        settings_ = block;
+        return S_OK;
+      }
+      case kStatusLargestFile:
+        if (!data || sizeLow != sizeof largestFile_) return E_INVALIDARG;
+        std::memcpy(&largestFile_, data, sizeof largestFile_);
+        return S_OK;
+      case kStatusMode:
+        if (!data || sizeLow != sizeof mode_) return E_INVALIDARG;
+        std::memcpy(&mode_, data, sizeof mode_);
+        return S_OK;
+      default:
+        return S_OK;
+    }
+  }
+  HRESULT SetStatusRecord(void*) override { return S_OK; }
+
+  // IJXDVFrameSink: on the camcorder's streaming thread.
+  HRESULT OnDVFrame(const BYTE* frame, DWORD size, LONGLONG tapeTime) override {
+    if (!frame || size == 0) return E_POINTER;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!capturing_ || ending_) return S_OK;
+    queue_.emplace_back(frame, frame + size);
+    ++frames_;
+    bytes_ += size;
+    if (firstTime_ < 0) firstTime_ = tapeTime;
+    lastTime_ = tapeTime;
+    frameTime_ = size == 120000 ? 333667 : kFrameTime25;
+    wake_.notify_all();
+    return S_OK;
+  }
+
+  DWORD Mode() const { return mode_; }
+
+ private:
+  // Ends the frames, lets the worker write what is queued and waits for it.
+  HRESULT StopRecording() {
+    if (device_) device_->StopFrames();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      ending_ = true;
+      capturing_ = false;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    return result_;
+  }
+  // The queue as a DV stream: blocks until a frame comes or the recording
+  // ends.
+  static int ReadQueue(void* opaque, uint8_t* buffer, int size) {
+    auto* self = static_cast<CCaptureEngine*>(opaque);
+    std::unique_lock<std::mutex> guard(self->lock_);
+    self->wake_.wait(guard, [self] { return !self->queue_.empty() || self->ending_; });
+    if (self->queue_.empty()) return AVERROR_EOF;
+    const std::vector<uint8_t>& front = self->queue_.front();
+    const size_t n = std::min(static_cast<size_t>(size), front.size() - self->offset_);
+    std::memcpy(buffer, front.data() + self->offset_, n);
+    self->offset_ += n;
+    if (self->offset_ == front.size()) {
+      self->queue_.pop_front();
+      self->offset_ = 0;
+    }
+    return static_cast<int>(n);
+  }
+  void Write() {
+    result_ = Transcode();
+    // Whatever the writer did not take is dropped.
+    std::lock_guard<std::mutex> guard(lock_);
+    queue_.clear();
+  }
+  HRESULT Transcode();
+
+  std::atomic<ULONG> references_{1};
+  IJXCaptureEngineHost* host_ = nullptr;
+  IJXCaptureEngineDevice* device_ = nullptr;
+  DWORD mode_ = kModeDVAsMpeg;
+  EngineSettings settings_;
+  uint64_t largestFile_ = 0;
+  std::string fileName_;
+  HRESULT result_ = S_OK;
+  std::thread worker_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::vector<uint8_t>> queue_;
+  size_t offset_ = 0;
+  bool capturing_ = false;
+  bool ending_ = false;
+  uint64_t frames_ = 0;
+  uint64_t bytes_ = 0;
+  int64_t firstTime_ = -1, lastTime_ = -1;
+  int64_t frameTime_ = kFrameTime25;
+};
+
+// The demuxer, the picture decoder, the scaler into the writer's DIB and
+// the writer, freed whichever way the transcode ends.
+struct TranscodeState {
+  AVIOContext* io = nullptr;
+  AVFormatContext* input = nullptr;
+  AVCodecContext* decoder = nullptr;
+  SwsContext* scaler = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  CFfmpegExport* writer = nullptr;
+  ~TranscodeState() {
+    if (writer) writer->Release();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    sws_freeContext(scaler);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&input);
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+
+HRESULT CCaptureEngine::Transcode() {
+  TranscodeState s;
+  constexpr int kReadSize = 144000;
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kReadSize));
+  if (!buffer) return E_OUTOFMEMORY;
+  s.io = avio_alloc_context(buffer, kReadSize, 0, this, ReadQueue, nullptr, nullptr);
+  if (!s.io) {
+    av_free(buffer);
+    return E_OUTOFMEMORY;
+  }
+  s.input = avformat_alloc_context();
+  if (!s.input) return E_OUTOFMEMORY;
+  s.input->pb = s.io;
+  s.input->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // No frame came before the recording ended: nothing is written.
+  if (avformat_open_input(&s.input, nullptr, av_find_input_format("dv"), nullptr) < 0) return S_FALSE;
+  if (avformat_find_stream_info(s.input, nullptr) < 0) return E_FAIL;
+  const int video = av_find_best_stream(s.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int audio = av_find_best_stream(s.input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (video < 0) return E_FAIL;
+  const AVCodec* codec = avcodec_find_decoder(s.input->streams[video]->codecpar->codec_id);
+  s.decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+  if (!s.decoder || avcodec_parameters_to_context(s.decoder, s.input->streams[video]->codecpar) < 0 ||
+      avcodec_open2(s.decoder, codec, nullptr) < 0)
+    return E_FAIL;
+  const AVCodecParameters* sound = audio >= 0 ? s.input->streams[audio]->codecpar : nullptr;
+  const bool withSound = sound && sound->codec_id == AV_CODEC_ID_PCM_S16LE && sound->ch_layout.nb_channels == 2;
+  const int width = s.decoder->width, height = s.decoder->height;
+  if (width != 720 || (height != 576 && height != 480)) return E_FAIL;
+  {
+    std::lock_guard<std::mutex> guard(g_tapeFormatLock);
+    CTapeFormat tape(height == 480, withSound ? sound->sample_rate : 48000);
+    g_tapeFormat = &tape;
+    s.writer = new (std::nothrow) CFfmpegExport(&kDvAsMpeg, nullptr);
+    g_tapeFormat = nullptr;
+  }
+  if (!s.writer) return E_OUTOFMEMORY;
+  DWORD rate = settings_.videoBitrate;
+  s.writer->SetBitrate(&rate, 2);
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * height);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biSizeImage = static_cast<DWORD>(stride) * height;
+  std::memcpy(dib.data(), &header, sizeof header);
+  WAVEFORMATEX wave{};
+  if (withSound) {
+    wave.wFormatTag = 1;
+    wave.nChannels = 2;
+    wave.nSamplesPerSec = static_cast<DWORD>(sound->sample_rate);
+    wave.wBitsPerSample = 16;
+    wave.nBlockAlign = 4;
+    wave.nAvgBytesPerSec = wave.nSamplesPerSec * 4;
+  }
+  if (FAILED(s.writer->InitWriter(fileName_.c_str(), &header, 0, withSound ? &wave : nullptr, 0))) return E_FAIL;
+  s.packet = av_packet_alloc();
+  s.frame = av_frame_alloc();
+  if (!s.packet || !s.frame) return E_OUTOFMEMORY;
+  LONGLONG pictures = 0, samples = 0;
+  bool ok = true;
+  auto writePictures = [&]() {
+    while (ok && avcodec_receive_frame(s.decoder, s.frame) == 0) {
+      s.scaler = sws_getCachedContext(s.scaler, width, height, static_cast<AVPixelFormat>(s.frame->format), width,
+                                      height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      if (!s.scaler) {
+        ok = false;
+        break;
+      }
+      // Bottom-up: the last row first.
+      uint8_t* bits = dib.data() + sizeof(BITMAPINFOHEADER);
+      uint8_t* planes[1] = {bits + static_cast<size_t>(stride) * (height - 1)};
+      const int strides[1] = {-stride};
+      sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, planes, strides);
+      DWORD written = 0;
+      ok = SUCCEEDED(s.writer->WriteVideoFrame(EXPORT_UNIT_FRAMES, pictures++,
+                                               reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()), &written, 0));
+      av_frame_unref(s.frame);
+    }
+  };
+  while (ok && av_read_frame(s.input, s.packet) >= 0) {
+    if (s.packet->stream_index == video) {
+      ok = avcodec_send_packet(s.decoder, s.packet) >= 0;
+      writePictures();
+    } else if (withSound && s.packet->stream_index == audio && s.packet->size >= 4) {
+      DWORD written = 0;
+      const DWORD count = static_cast<DWORD>(s.packet->size / 4);
+      ok = SUCCEEDED(s.writer->WriteAudioBuffer(EXPORT_UNIT_SAMPLES, samples, s.packet->data, count, &written, 0));
+      samples += count;
+    }
+    av_packet_unref(s.packet);
+  }
+  if (ok) {
+    avcodec_send_packet(s.decoder, nullptr);
+    writePictures();
+  }
+  const HRESULT ended = s.writer->EndWriting();
+  return ok ? ended : E_FAIL;
+}
+
+class CEngineFactory : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IClassFactory)) {
+      *object = static_cast<IClassFactory*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (outer) return E_NOINTERFACE;
+    auto* engine = new (std::nothrow) CCaptureEngine();
+    if (!engine) return E_OUTOFMEMORY;
+    const HRESULT hr = engine->QueryInterface(riid, object);
+    engine->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+}  // namespace
+
+// The export writer asks its host for the movie's format: here the tape's.
+IJXHostComm* ModuleHost() { return g_tapeFormat; }
+
+}  // namespace jxexportmodules
+
+JX_MODULE_EXPORT HRESULT DllGetClassObject(REFCLSID classId, REFIID interfaceId, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!IsEqualGUID(classId, jxexportmodules::CLSID_CaptureEngine)) return static_cast<HRESULT>(0x80040111u);
+  auto* factory = new (std::nothrow) jxexportmodules::CEngineFactory();
+  if (!factory) return E_OUTOFMEMORY;
+  const HRESULT hr = factory->QueryInterface(interfaceId, object);
+  factory->Release();
+  return hr;
+}

@@ -1,0 +1,199 @@
+// The capture engine module of RegModule: made only from there, answering
+// its two interfaces, listing the program's camcorders through the host the
+// capture command hands it, and recording the simulated camcorder's tape as
+// an MPEG-2 program stream whose pictures and sound ffmpeg reads back.
+#include "DVRecordFixture.h"
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+
+#include "capture/capturebase/RecordItem.h"
+#include "capture/common/CaptureEngineHost.h"
+#include "capture/dvcontroller/DVController.h"
+#include "capture/dvrecord/CaptureCommand.h"
+#include "capture/dvrecord/CaptureEngineHost.h"
+#include "export/vidx/ModulePool.h"
+#include "platform/win/Folders.h"
+#include "support/Deadline.h"
+
+namespace {
+
+using namespace dvrecfix;
+
+class CaptureEngineModule : public DVRecordTest {
+ protected:
+  void TearDown() override {
+    if (status_) status_->Release();
+    if (engine_) engine_->Release();
+    DVRecordTest::TearDown();
+  }
+  // The module's controller with its status interface, given the host.
+  void Open(bool withHost = true) {
+    ASSERT_EQ(CreateModuleObject(kCaptureEngineLibrary, CLSID_JXCaptureEngine, IID_IJXDVController,
+                                 reinterpret_cast<void**>(&engine_), 0),
+              S_OK);
+    ASSERT_NE(engine_, nullptr);
+    ASSERT_EQ(engine_->QueryInterface(IID_IJXStatus, reinterpret_cast<void**>(&status_)), S_OK);
+    if (!withHost) return;
+    IJXCaptureEngineHost* host = CreateCaptureEngineHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(status_->SetStatusData(&host, sizeof host, 0, kEngineStatusHost), S_OK);
+    host->Release();  // the module keeps its own reference
+  }
+  HRESULT Select(DWORD index) {
+    JXVideoDeviceRequest request{};
+    request.size = kCaptureDeviceSelectionSize;
+    request.flags = kSelectByIndex;
+    request.listIndex = index;
+    return engine_->Initialize(&request);
+  }
+  IJXDVController* engine_ = nullptr;
+  IJXStatus* status_ = nullptr;
+};
+
+TEST_F(CaptureEngineModule, IsMadeOnlyFromTheProgramsRegModuleAndAnswersBothInterfaces) {
+  Open(false);
+  JxComPtr<IUnknown> sink;
+  EXPECT_EQ(engine_->QueryInterface(IID_IJXDVFrameSink, sink.ReceiveVoid()), S_OK);
+  JxComPtr<IUnknown> none;
+  EXPECT_EQ(engine_->QueryInterface(IID_IJXRecordItem, none.ReceiveVoid()), E_NOINTERFACE);
+  // The same library anywhere else is refused, and so is a name with a folder.
+  const std::string elsewhere = Path("elsewhere");
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::copy_file(ModuleLibraryPath(kCaptureEngineLibrary), elsewhere + "/JXCaptureEngine.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  IJXDVController* other = nullptr;
+  EXPECT_TRUE(FAILED(CreatePooledModuleObject((elsewhere + "/JXCaptureEngine.so").c_str(), CLSID_JXCaptureEngine,
+                                              IID_IJXDVController, reinterpret_cast<void**>(&other), FALSE)));
+  EXPECT_EQ(other, nullptr);
+  EXPECT_EQ(CreateModuleObject("../RegModule/JXCaptureEngine.so", CLSID_JXCaptureEngine, IID_IJXDVController,
+                               reinterpret_cast<void**>(&other), 0),
+            E_INVALIDARG);
+  // Without the host there is no camcorder.
+  int32_t count = 5;
+  EXPECT_EQ(engine_->EnumDevices(&count, 0), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Select(0), E_FAIL);
+  // The mode the capture command sets is kept; the settings block goes in
+  // and out only whole and of its own version.
+  const DWORD hdv = 7;
+  EXPECT_EQ(status_->SetStatusData(&hdv, sizeof hdv, 0, 5), S_OK);
+  DWORD mode = 0;
+  EXPECT_EQ(status_->GetStatusData(&mode, nullptr, 5), S_OK);
+  EXPECT_EQ(mode, 7u);
+  DWORD size = 0;
+  ASSERT_EQ(status_->GetStatusData(nullptr, &size, 3), S_OK);
+  ASSERT_EQ(size, 16u);
+  DWORD block[4] = {};
+  ASSERT_EQ(status_->GetStatusData(block, &size, 3), S_OK);
+  EXPECT_EQ(block[0], 16u);
+  EXPECT_EQ(block[1], 1u);
+  block[2] = 8000000;
+  EXPECT_EQ(status_->SetStatusData(block, sizeof block, 0, 3), S_OK);
+  block[1] = 2;
+  EXPECT_EQ(status_->SetStatusData(block, sizeof block, 0, 3), E_INVALIDARG);
+  EXPECT_EQ(status_->SetStatusData(block, 12, 0, 3), E_INVALIDARG);
+  DWORD kept[4] = {};
+  ASSERT_EQ(status_->GetStatusData(kept, &size, 3), S_OK);
+  EXPECT_EQ(kept[2], 8000000u);
+  // With "Edit after recording" the dialog's options get scene detection.
+  DWORD options = 0x400;
+  EXPECT_EQ(status_->GetStatusData(&options, nullptr, 9), S_OK);
+  EXPECT_EQ(options, 0x408u);
+}
+
+TEST_F(CaptureEngineModule, ListsTheCamcordersOfTheHostAsDevicesOfTypeFour) {
+  MakeTape(1);
+  Open();
+  int32_t count = 0;
+  ASSERT_EQ(engine_->EnumDevices(&count, 0), S_OK);
+  ASSERT_EQ(count, 1);
+  JXVideoDevice device{};
+  device.size = kJXVideoDeviceSize;
+  ASSERT_EQ(engine_->GetDevice(0, &device), S_OK);
+  EXPECT_STREQ(device.name, "DV Camcorder");
+  // The type word at byte 1032 of the record.
+  DWORD type = 0;
+  std::memcpy(&type, reinterpret_cast<const BYTE*>(&device) + 1032, sizeof type);
+  EXPECT_EQ(type, 4u);
+  EXPECT_EQ(engine_->GetDevice(1, &device), E_INVALIDARG);
+  device.size = 1039;
+  EXPECT_EQ(engine_->GetDevice(0, &device), E_INVALIDARG);
+  JXVideoDeviceRequest wrong{};
+  wrong.size = 39;
+  EXPECT_EQ(engine_->Initialize(&wrong), E_INVALIDARG);
+  EXPECT_EQ(Select(1), E_INVALIDARG);
+  EXPECT_EQ(Select(0), S_OK);
+  BYTE caps[24] = {};
+  EXPECT_EQ(engine_->GetDeviceCaps(caps), S_OK);
+  EXPECT_EQ(caps[0], kDVCapsHasTransport);
+  EXPECT_EQ(engine_->IsIdle(), 1);
+  EXPECT_EQ(engine_->Uninitialize(), S_OK);
+}
+
+TEST_F(CaptureEngineModule, RecordsTheTapeAsAnMpeg2ProgramStreamWithItsSound) {
+  MakeTape(4);
+  // The camcorder's clock runs eight times as fast: four seconds of tape in half a second.
+  std::ofstream(devices_ + "/camcorder.ini") << "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\n"
+                                                "Media=video/dvsd\nTape=1\nSource=tape.dv\nFrameRate=25\nClockRate=8\n";
+  Open();
+  int32_t count = 0;
+  ASSERT_EQ(engine_->EnumDevices(&count, 0), S_OK);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(Select(0), S_OK);
+  auto* item = new RecordItem();
+  item->AddRef();
+  const std::string file = recordings_ + "/Tape.mpg";
+  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", file.c_str());
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  EXPECT_EQ(engine_->IsIdle(), 0);
+  EXPECT_EQ(item->rib_StateFlags & kRecordItemStarted, kRecordItemStarted);
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
+  DVCaptureStatistics statistics{};
+  EXPECT_TRUE(jxtest::WaitFor("the whole tape", [&] {
+    engine_->GetStatistics(&statistics, nullptr);
+    return statistics.counter1 >= 100;
+  }));
+  DWORD first = 1, last = 0;
+  ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  EXPECT_EQ(statistics.counter1, 100u);
+  EXPECT_EQ(statistics.totalBytes, 100u * kDvPalFrameBytes);
+  EXPECT_EQ(first, 0u);
+  EXPECT_EQ(last, 198u);  // twice the last frame's index
+  EXPECT_EQ(engine_->IsIdle(), 1);
+  item->Release();
+
+  EXPECT_EQ(readerfix::FfprobeStream(file, "v:0", "stream=codec_name,width,height,r_frame_rate"),
+            (std::vector<std::string>{"mpeg2video", "720", "576", "25/1"}));
+  EXPECT_EQ(readerfix::FfprobeStream(file, "a:0", "stream=codec_name,sample_rate,channels"),
+            (std::vector<std::string>{"mp2", "48000", "2"}));
+  // Every picture came, and pictures 0, 50 and 99 are the tape's.
+  const std::string frames = Path("frames.txt");
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", file, "-map", "0:v:0", "-f", "framecrc", frames}));
+  std::ifstream listed(frames);
+  int pictures = 0;
+  for (std::string line; std::getline(listed, line);) pictures += !line.empty() && line[0] != '#';
+  EXPECT_EQ(pictures, 100);
+  auto picked = [this](const std::string& from, const std::string& as) {
+    const std::string out = Path(as);
+    EXPECT_TRUE(readerfix::RunFfmpeg({"-i", from, "-vf", "select=eq(n\\,0)+eq(n\\,50)+eq(n\\,99)", "-fps_mode",
+                                      "passthrough", "-pix_fmt", "bgr24", "-f", "rawvideo", out}));
+    return ReadAll(out);
+  };
+  const std::vector<uint8_t> recorded = picked(file, "recorded.bgr"), taped = picked(devices_ + "/tape.dv", "tape.bgr");
+  const size_t picture = 720 * 576 * 3;
+  ASSERT_EQ(recorded.size(), 3 * picture);
+  ASSERT_EQ(taped.size(), 3 * picture);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(readerfix::Psnr(recorded.data() + i * picture, taped.data() + i * picture, picture), 30.0);
+  }
+  std::vector<int16_t> sound;
+  ASSERT_TRUE(readerfix::FfmpegDecodeSamples(file, 2, sound));
+  // Four seconds of stereo, give or take the encoder's last frame.
+  EXPECT_NEAR(static_cast<double>(sound.size()) / 2 / 48000, 4.0, 0.05);
+  EXPECT_EQ(engine_->StopCapture(&first, &last), E_FAIL);  // nothing is recording
+}
+
+}  // namespace
