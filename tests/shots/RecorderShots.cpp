@@ -20,6 +20,8 @@
 #include "tv/epg/ProgrammeInfo.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/MediaCenterSettingsDlg.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win/Threads.h"
 #include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/RecordNameDialog.h"
@@ -252,6 +254,22 @@ void RecordNameShot(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
 }
 
+// "VCR settings" from the TV bar's Setup, on the scene's receiver.
+void VcrSettingsShot(ShotFixture& f, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->BottomBar()) return;
+  CWinApp app("RecorderShots");
+  app.m_pMainWnd = &f.owner;
+  dialogtest::ModalScript script([&](HWND d) {
+    run.Grab(d);
+    ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  ::SendMessage(recorder->BottomBar()->m_hWnd, WM_RECORDER_BAR_SETUP, 0, 0);
+  JxPumpMessages();
+  app.m_pMainWnd = nullptr;
+}
+
 // The media pages' settings from the Photos page's Setup.
 void MediaSettingsShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(3);
@@ -284,6 +302,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
       {"recorder-channels", "TV & Media Center: the TV bar's channel popup", ChannelPopupShot},
       {"recorder-name", "TV & Media Center: the name of a recording made at once", RecordNameShot},
+      {"recorder-vcrsettings", "TV & Media Center: the VCR settings of a digital receiver", VcrSettingsShot},
       {"recorder-mediasettings", "TV & Media Center: the media pages' settings", MediaSettingsShot},
       {"recorder-archive", "TV & Media Center: the recording archive with three recordings", ArchiveShot},
   };

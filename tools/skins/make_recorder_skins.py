@@ -2,7 +2,7 @@
 """Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
 the window itself (CVideoRecorder.ini), its information bar, its controls
 container, the TV and VCR bars, the media pages' bars, the full-screen controls, the busy window
-the channel popup, the recording's name dialog, the media pages' settings and the recording
+the channel popup, the recording's name dialog, the VCR settings, the media pages' settings and the recording
 archive, whose recordings list is the skin's own control (type unknown) that
 the archive makes when the skin asks for it.
 The dialog templates place the controls; the skins give them the looks of
@@ -70,6 +70,14 @@ MEDIA_SETTINGS = [("IDC_STATIC_TITLE_CAPTION", TEXT), ("IDC_MCSET_PHOTO_LENGTH",
     (name, BUTTON) for name in ("IDC_MCSET_BROWSE_PHOTO", "IDC_MCSET_BROWSE_MUSIC", "IDC_MCSET_BROWSE_VIDEO",
                                 "IDC_MCSET_RESET", "IDC_MCSET_OK", "IDCANCEL")]
 
+COMBO = ("CJX_ComboBox", "JXGUIComboBox")
+METER = ("CJX_PeakMeterCtrl", "JXGUIPeakMeterVertical")
+
+VCR_SETTINGS = [("IDC_STATIC_TITLE_CAPTION", TEXT)] + [
+    (name, COMBO) for name in ("IDC_DV_REC_DEVICECOMBO", "IDC_DV_REC_DEVICECOMBO2", "IDC_COMBO_TVINPUTLINE",
+                               "IDC_COMBO_CAPTURE_PRESET", "IDC_CB_VIDREC_SETTINGS_COUNTRY")] + [
+    (name, METER) for name in ("IDC_STATIC_CAPTURE_PEAKLEFT", "IDC_STATIC_CAPTURE_PEAKRIGHT")]
+
 SKINS = [
     ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
     ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
@@ -89,6 +97,10 @@ SKINS = [
      RECORD_NAME),
     ("CVideoRecorderSettingsDlgMC.ini", "CVideoRecorderSettingsDlgMC", "media pages' settings", "JXGUIDialog",
      MEDIA_SETTINGS),
+    ("CVideoRecorderSettingsDlg.ini", "CVideoRecorderSettingsDlg", "VCR settings for a TV card", "JXGUIDialog",
+     VCR_SETTINGS),
+    ("CVideoRecorderSettingsDlgSmall.ini", "CVideoRecorderSettingsDlgSmall", "VCR settings for a digital receiver",
+     "JXGUIDialog", VCR_SETTINGS),
     ("CVideoRecorderRecordArchive.ini", "CVideoRecorderRecordArchive", "recording archive", "JXGUIDialog",
      ARCHIVE),
 ]

@@ -49,6 +49,7 @@ class CEngineRecorderCapture : public IRecorderCapture {
   CChannelMap* ChannelMap() const override;
   void SelectDeviceSettings(const TSettings& row) override;
 
+  CCaptureEngine* CaptureEngine() const override { return engine_; }
   CCaptureEngine& Engine() const { return *engine_; }
 
  private:

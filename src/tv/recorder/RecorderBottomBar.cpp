@@ -21,6 +21,7 @@
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorderChannelList.h"
 #include "tv/recorder/VideoRecorder.h"
+#include "tv/recorder/VideoRecorderSettingsDlg.h"
 
 namespace {
 constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
@@ -744,6 +745,9 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         case IDC_BAR_LOAD_VIDEO:
           LoadVideoFromFile(m_pRecorder);
           return 0;
+        case IDC_BAR_SETUP:
+          OnSetup();
+          return 0;
         case IDC_BAR_CHANNEL:
           OnChannelList();
           return 0;
@@ -762,6 +766,9 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
       }
       break;
     }
+    case WM_RECORDER_BAR_SETUP:
+      OnSetup();
+      return 0;
     case WM_DESTROY:
       KillTimers();
       break;
@@ -769,6 +776,44 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
       break;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+void CVideoRecorderBottomBar::OnSetup() {
+  if (!m_pRecorder || m_pSettingsDlg) return;
+  CRecorder* recorder = m_pRecorder;
+  if (recorder->m_hWnd) ::PostMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 1);
+  if (CEPGDlg* guide = GetEPGDialog(); guide && guide->IsWindowOpen()) guide->CloseDialog();
+  CVideoRecorderSettingsDlg dialog(recorder);
+  dialog.SetRecorder(recorder);
+  m_pSettingsDlg = &dialog;
+  m_bSettingsClosedForRecording = false;
+  // The bar may go while the dialog runs (the window closed); only what is
+  // still there is refreshed.
+  HWND bar = m_hWnd;
+  dialog.DoModal();
+  if (!::IsWindow(bar) || vrec::GetRecorderWindow() != recorder) return;
+  m_pSettingsDlg = nullptr;
+  if (m_bSettingsClosedForRecording) return;
+  if (recorder->m_hWnd) ::SetFocus(recorder->m_hWnd);
+  // The device opens again with what the dialog chose.
+  recorder->SetRecorderState(RECSTATE_OFF);
+  recorder->SetRecorderState(RECSTATE_ANALOG_LIVE);
+  recorder->ShowFreeSpace();
+  if (recorder->IsDigitalSource()) {
+    recorder->ScheduleChannelSwitch(true, 10000, 500);
+    if (CEPGDlg* guide = GetEPGDialog(); !guide || !guide->IsWindowOpen())
+      EnableControl(IDC_BAR_TIMESHIFT, !recorder->IsCurrentChannelRadio());
+  }
+  UpdateControls();
+}
+
+void CVideoRecorderBottomBar::CloseSettingsDialog() {
+  if (!m_pSettingsDlg) return;
+  m_bSettingsClosedForRecording = true;
+  m_pSettingsDlg->EndDialog(IDCANCEL);
+  m_pSettingsDlg = nullptr;
+  if (m_pRecorder && m_pRecorder->m_hWnd) ::SetFocus(m_pRecorder->m_hWnd);
+  if (m_pRecorder) m_pRecorder->ShowLivePicture(0);
 }
 
 // ---- the VCR bar

@@ -13,6 +13,7 @@
 #include "gui/layout/RemoteControlConsumer.h"
 
 class CRecorder;
+class CVideoRecorderSettingsDlg;
 
 constexpr UINT IDD_RECORDER_TV_BAR = 6964;
 constexpr UINT IDD_RECORDER_VCR_BAR = 6965;
@@ -65,6 +66,8 @@ constexpr int kVolumeStep = 5;
 // The bar's menus: the quick recordings and the bar's own.
 constexpr UINT kFastRecordMenu = 4161;
 constexpr UINT kBarMenu = 4977;
+// Opens the settings as the Setup button does.
+constexpr UINT WM_RECORDER_BAR_SETUP = 2066;
 
 // The remote control's command types the bar takes (besides kRemoteExit).
 enum RecorderRemoteCommand {
@@ -126,6 +129,12 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnClosePlayback();
   void OnBack();
   void OnSwitchToTv();
+  // "VCR settings", modal; afterwards the recorder opens its device again.
+  void OnSetup();
+  // Ends the settings dialog opened from this bar (a planned recording is
+  // about to start); the recorder shows its live picture.
+  void CloseSettingsDialog();
+  bool IsSettingsDialogOpen() const { return m_pSettingsDlg != nullptr; }
   // The VCR transport on the recorder's active project.
   void OnPlayPause();
   void OnStop();
@@ -149,6 +158,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
 
   UINT m_TemplateId;
   CRecorder* m_pRecorder = nullptr;
+  CVideoRecorderSettingsDlg* m_pSettingsDlg = nullptr;
+  bool m_bSettingsClosedForRecording = false;
   int m_nPressedId = 0;
   DWORD m_dwPressTime = 0;
   bool m_bHolding = false;

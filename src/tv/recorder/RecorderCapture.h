@@ -21,6 +21,7 @@
 #include "records/ChannelList.h"
 
 struct CChannelMap;
+class CCaptureEngine;
 
 // The capture start flags of the recorder.
 constexpr DWORD kCaptureShowPicture = 0x01;
@@ -88,6 +89,9 @@ class IRecorderCapture {
   virtual CChannelMap* ChannelMap() const { return nullptr; }
   // The device settings row the device opens with from its next opening on.
   virtual void SelectDeviceSettings(const TSettings& row) { (void)row; }
+  // The capture engine the device opens through (not owned); null for a
+  // device of its own. The settings dialog chooses devices and formats on it.
+  virtual CCaptureEngine* CaptureEngine() const { return nullptr; }
 };
 
 // The presentation time (90 kHz ticks) of a transport stream packet of 188

@@ -506,6 +506,8 @@ int CRecorder::ShowLivePicture(int32_t keepGraph) {
 }
 
 bool CRecorder::PrepareForStart(int channelKey) {
+  // The settings dialog does not stand in the recording's way.
+  if (m_pBar && m_pBar->IsSettingsDialogOpen()) m_pBar->CloseSettingsDialog();
   const int32_t state = GetRecorderState();
   switch (state) {
     case RECSTATE_ANALOG_LIVE:

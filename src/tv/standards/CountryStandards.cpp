@@ -1,4 +1,5 @@
 #include "tv/standards/CountryStandards.h"
+#include "tv/standards/CountryList.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -6,10 +7,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "core/settings/ProgramProfile.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/requester/CFlexReq.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
 
 namespace tvnorm {
 
@@ -391,6 +395,23 @@ bool GetCountryNameByCode(const int* code, char* name) {
   if (ownCode != *code || !own[0]) return false;
   CopyName(name, own);
   return true;
+}
+
+void FillCountryList(HWND combo, long selectedCode) {
+  if (!combo) return;
+  ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  int32_t rows = 0;
+  const CountryTvRow* table = CountryTvTable(&rows);
+  std::set<int> listed;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int code = table[i].code;
+    char name[128] = {};
+    if (!listed.insert(code).second || !GetCountryNameByCode(&code, name) || !name[0]) continue;
+    const LRESULT item = ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (item < 0) continue;
+    ::SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(item), static_cast<LPARAM>(code));
+    if (code == selectedCode) ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  }
 }
 
 }  // namespace tvnorm

@@ -32,6 +32,16 @@ class SimulatedTvCard : public capturefix::SimulatedCaptureTest {
     Describe("sound", "[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\n"
                       "Media=audio/pcm\nFrameRate=25\nLoop=1\nSource=sine.raw\n");
   }
+  // A second card of another size, without a tuner.
+  void DescribeSecondCard() {
+    const std::string card = readerfix::FfmpegFixture(
+        "card352.yuv", {"-f", "lavfi", "-i", "testsrc2=size=352x288:rate=25", "-frames:v", "10", "-f", "rawvideo",
+                        "-pix_fmt", "yuyv422"});
+    Provide(card, "card2.yuv");
+    Describe("card2", "[Device]\nCategory=video\nFriendlyName=Simulated Composite Card\nBus=pci\n"
+                      "Media=video/yuy2\nWidth=352\nHeight=288\nFrameRate=25\nLoop=1\nSource=card2.yuv\n"
+                      "Formats=352x288@25/yuy2\nStandards=0x11\nStandard=0x10\nInputs=composite\n");
+  }
 };
 
 }  // namespace recordertest

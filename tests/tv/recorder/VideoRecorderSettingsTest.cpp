@@ -1,0 +1,244 @@
+// "VCR settings" from the TV bar's Setup: the recording folder and the
+// options go to the settings on "Close" (a folder that is not there keeps the
+// dialog open), the receiver's options act at once and stay on Cancel, and
+// on a capture card the dialog lists the engine's devices and formats and a
+// device chosen is opened at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RecorderFixture.h"
+#include "capture/captureengine/CaptureEngine.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "core/DialogScript.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/User.h"
+#include "support/Deadline.h"
+#include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/SimulatedTvCard.h"
+#include "tv/recorder/VideoRecorderSettingsDlg.h"
+
+namespace recordertest {
+namespace {
+
+bool IsChecked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+bool IsShown(HWND dialog, int id) {
+  HWND item = ::GetDlgItem(dialog, id);
+  return item && ::IsWindowVisible(item);
+}
+
+std::vector<std::string> ComboItems(HWND dialog, int id) {
+  std::vector<std::string> items;
+  const auto count = ::SendDlgItemMessage(dialog, id, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[300] = {};
+    ::SendDlgItemMessage(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.push_back(text);
+  }
+  return items;
+}
+
+// Chooses an item of a list as the user does: the selection, then its notice.
+void Choose(HWND dialog, int id, const std::string& text) {
+  const std::vector<std::string> items = ComboItems(dialog, id);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i] != text) continue;
+    ::SendDlgItemMessage(dialog, id, CB_SETCURSEL, i, 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    return;
+  }
+  ADD_FAILURE() << text << " is not in list " << id;
+}
+
+class VideoRecorderSettingsTest : public RecorderTest {
+ protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    fs::create_directories(Path("tv"));
+    savedFolder_ = ProgramSettings.MyTVPath;
+    // The dialog sets itself up only in a program with its main window.
+    if (!AfxGetApp()) app_ = std::make_unique<CWinApp>("vcrsettings");
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    previousMain_ = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = &main_;
+  }
+  void TearDown() override {
+    CloseVideoRecorderWindow();
+    AfxGetApp()->m_pMainWnd = previousMain_;
+    main_.DestroyWindow();
+    app_.reset();
+    std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", savedFolder_.c_str());
+    RecorderTest::TearDown();
+  }
+  // The TV bar's Setup opens the dialog; `script` runs on it.
+  void Setup(const std::function<void(HWND)>& script) {
+    PostClick(IDC_BAR_SETUP);
+    dialogtest::ModalScript run(script);
+    JxPumpMessages();
+    EXPECT_TRUE(run.Ran());
+  }
+  std::string savedFolder_;
+  std::unique_ptr<CWinApp> app_;
+  CWnd main_;
+  CWnd* previousMain_ = nullptr;
+};
+
+// The folder and the card's options as stored; "Close" stores the preview
+// and ad analysis choices, and the recorder opens its device again.
+TEST_F(VideoRecorderSettingsTest, CloseStoresTheOptionsAndTheDeviceOpensAgain) {
+  ProgramSettings.VidRecFlags = 160;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->BottomBar(), nullptr);
+  ProgramSettings.VidRecFlags &= ~kVidRecAdAnalysis;
+  const int32_t flags = ProgramSettings.VidRecFlags;
+  std::string folder;
+  bool syncShown = true, previewChecked = false;
+  Setup([&](HWND d) {
+    folder = dialogtest::ItemText(d, IDC_VRSET_FOLDER);
+    syncShown = IsShown(d, IDC_VRSET_SYNC_TIME);
+    previewChecked = IsChecked(d, IDC_VRSET_PREVIEW_WINDOW);
+    dialogtest::Click(d, IDC_VRSET_AD_ANALYSIS);
+    dialogtest::Click(d, IDC_VRSET_PREVIEW_WINDOW);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_NE(std::string::npos, folder.find("tv"));
+  EXPECT_FALSE(syncShown) << "a TV card has no broadcast clock";
+  EXPECT_TRUE(previewChecked);
+  EXPECT_EQ(flags | kVidRecAdAnalysis | kVidRecNoPreviewWindow, ProgramSettings.VidRecFlags);
+  EXPECT_EQ(Path("tv"), ProgramSettings.MyTVPath);
+  EXPECT_FALSE(recorder->BottomBar()->IsSettingsDialogOpen());
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  EXPECT_TRUE(recorder->Capture()->IsPreviewing());
+}
+
+// A recording folder that is gone: "Close" says so and the dialog stays.
+TEST_F(VideoRecorderSettingsTest, AFolderThatIsGoneKeepsTheDialogOpen) {
+  std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", Path("gone").c_str());
+  ProgramSettings.VidRecFlags = 160;
+  ASSERT_NE(Open(), nullptr);
+  const int32_t flags = ProgramSettings.VidRecFlags;
+  ScriptedRequesters requesters;
+  bool stillOpen = false;
+  Setup([&](HWND d) {
+    dialogtest::Click(d, IDC_VRSET_AD_ANALYSIS);
+    dialogtest::Click(d, IDOK);
+    stillOpen = ::IsWindow(d) && ::IsWindowVisible(d);
+    dialogtest::Click(d, IDC_VRSET_CLOSE_X);
+  });
+  EXPECT_TRUE(stillOpen);
+  ASSERT_FALSE(requesters.Shown().empty());
+  EXPECT_EQ("Path not found", requesters.Shown()[0].text);
+  EXPECT_EQ(flags, ProgramSettings.VidRecFlags) << "nothing stored";
+}
+
+// On a receiver the broadcast options show; they act at once and stay
+// after Cancel, which leaves the stored-only choices as they were.
+TEST_F(VideoRecorderSettingsTest, TheReceiversOptionsActAtOnceAndStayOnCancel) {
+  UseReceiver(3);
+  ProgramSettings.VidRecFlags = 160;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsDigitalSource());
+  const int32_t flags = ProgramSettings.VidRecFlags;
+  bool syncShown = false, epgShown = false;
+  int32_t flagsWhileOpen = 0;
+  std::string pictureText;
+  Setup([&](HWND d) {
+    syncShown = IsShown(d, IDC_VRSET_SYNC_TIME);
+    epgShown = IsShown(d, IDC_VRSET_EPG_BACKGROUND);
+    pictureText = dialogtest::ItemText(d, IDC_VRSET_NO_PICTURE);
+    dialogtest::Click(d, IDC_VRSET_SYNC_TIME);
+    dialogtest::Click(d, IDC_VRSET_DOLBY);
+    dialogtest::Click(d, IDC_VRSET_AD_ANALYSIS);
+    flagsWhileOpen = ProgramSettings.VidRecFlags;
+    // Escape.
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_TRUE(syncShown);
+  EXPECT_TRUE(epgShown);
+  EXPECT_EQ("No picture while recording (low CPU load)", pictureText);
+  EXPECT_EQ(flags | kVidRecSynchronizeTime | kVidRecPreferDolby, flagsWhileOpen);
+  EXPECT_EQ(flags | kVidRecSynchronizeTime | kVidRecPreferDolby, ProgramSettings.VidRecFlags);
+  EXPECT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
+}
+
+// A planned recording about to start ends the dialog; the recorder is live.
+TEST_F(VideoRecorderSettingsTest, APlannedRecordingClosesTheDialog) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  bool openBefore = false;
+  Setup([&](HWND) {
+    openBefore = recorder->BottomBar()->IsSettingsDialogOpen();
+    recorder->PrepareForStart(0);
+  });
+  EXPECT_TRUE(openBefore);
+  EXPECT_FALSE(recorder->BottomBar()->IsSettingsDialogOpen());
+  EXPECT_TRUE(recorder->Capture()->IsPreviewing());
+}
+
+// The window's device on the simulated cards through the capture engine.
+class VideoRecorderSettingsOnTheCard : public VideoRecorderSettingsTest {
+ protected:
+  void SetUp() override {
+    VideoRecorderSettingsTest::SetUp();
+    card_.SetUp();
+    card_.DescribeCard();
+    card_.DescribeSecondCard();
+    JxRegisterVideoRendererClasses();
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    std::snprintf(CaptureEngineSettings().szVideoDriver, sizeof CaptureEngineSettings().szVideoDriver, "%s",
+                  "Simulated TV Card");
+    InstallEngineRecorderCapture();
+  }
+  void TearDown() override {
+    VideoRecorderSettingsTest::TearDown();
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    card_.TearDown();
+  }
+  SimulatedTvCard card_;
+};
+
+TEST_F(VideoRecorderSettingsOnTheCard, TheCardsAndFormatsAreListedAndAChosenCardOpens) {
+  ScriptedRequesters requesters;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsDeviceReady());
+  std::vector<std::string> videoDevices, presets;
+  std::string selected;
+  bool countryEnabled = false;
+  Setup([&](HWND d) {
+    videoDevices = ComboItems(d, IDC_VRSET_VIDEO_DEVICE);
+    presets = ComboItems(d, IDC_VRSET_PRESET);
+    selected = dialogtest::ItemText(d, IDC_VRSET_VIDEO_DEVICE);
+    countryEnabled = ::IsWindowEnabled(::GetDlgItem(d, IDC_VRSET_COUNTRY)) != FALSE;
+    Choose(d, IDC_VRSET_VIDEO_DEVICE, "Simulated Composite Card");
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_NE(std::find(videoDevices.begin(), videoDevices.end(), "Simulated TV Card"), videoDevices.end());
+  EXPECT_NE(std::find(videoDevices.begin(), videoDevices.end(), "Simulated Composite Card"), videoDevices.end());
+  EXPECT_EQ("Simulated TV Card", selected);
+  EXPECT_FALSE(presets.empty());
+  EXPECT_TRUE(countryEnabled) << "the card has a tuner";
+  EXPECT_STREQ("Simulated Composite Card", CaptureEngineSettings().szVideoDriver);
+  ASSERT_TRUE(recorder->IsDeviceReady());
+  RecorderPicture picture;
+  EXPECT_TRUE(jxtest::PollUntil([&] { return recorder->Capture()->CurrentPicture(&picture); }));
+  EXPECT_EQ(352, picture.width) << "the chosen card's picture";
+}
+
+}  // namespace
+}  // namespace recordertest
