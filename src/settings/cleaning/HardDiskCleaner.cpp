@@ -134,6 +134,7 @@ void CHardDiskCleaner::ClearResults() {
   m_normalized.clear();
   m_attributes.clear();
   m_listed.clear();
+  m_listedCount = 0;
   m_records.clear();
 }
 
@@ -222,7 +223,12 @@ bool CHardDiskCleaner::ListFolder(const std::string& base, bool keep, std::vecto
     entries.push_back(std::move(e));
   } while (::FindNextFile(search, &found));
   ::FindClose(search);
-  if (keep) m_listed[base] = entries;
+  // A whole disk is listed a second time rather than held in memory at once.
+  constexpr size_t kKeptEntriesAtMost = 250000;
+  if (keep && m_listedCount + entries.size() <= kKeptEntriesAtMost) {
+    m_listedCount += entries.size();
+    m_listed[base] = entries;
+  }
   return true;
 }
 
@@ -232,18 +238,12 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
   if (folder.empty()) return 0;
   if (!(options & kScanCountFolders)) Tell([&](CHDCleanerListener* l) { l->OnCurrentItem(this, folder.c_str()); });
   const std::string base = FolderWithSeparator(folder);
-  int result = 0;
+  int result = 0, subfolderCount = 0;
   std::vector<std::string> subfolders;
   std::vector<ListedEntry> entries;
   // The counting walk keeps what it lists for the collecting walk of the run.
   const bool counting = (options & kScanCountFolders) && !(options & kScanCollect);
   if (ListFolder(base, counting, entries)) {
-    // The folder's names answer the run's questions whether a file is there.
-    if ((options & kScanCollect) && !m_folderNames.count(base)) {
-      std::unordered_set<std::string>& names = m_folderNames[base];
-      for (const ListedEntry& e : entries)
-        if (e.name != "." && e.name != "..") names.insert(LowerCaseText(e.name));
-    }
     WIN32_FIND_DATA entry;
     for (const ListedEntry& e : entries) {
       CheckStop();
@@ -254,7 +254,10 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
         // A linked folder may lead out of the search folder or back into it.
         if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         subfolders.push_back(base + name + "/");
-        if (options & kScanCountFolders) ++result;
+        if (options & kScanCountFolders) {
+          ++result;
+          ++subfolderCount;
+        }
       } else if ((options & kScanCollect) && table) {
         const std::string extension = HdcExtension(name);
         const size_t collected = static_cast<size_t>(result);
@@ -288,6 +291,13 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
       entry.dwReserved0 = e.reparseTag;
       std::memcpy(entry.cFileName, name.c_str(), std::min(name.size(), static_cast<size_t>(MAX_PATH - 1)));
       Tell([&](CHDCleanerListener* l) { l->OnFileVisited(this, &entry); });
+    }
+    // Discovery asks about names beside the files collected here: the
+    // folder's names answer whether one is there.
+    if (result > subfolderCount && !m_folderNames.count(base)) {
+      std::unordered_set<std::string>& names = m_folderNames[base];
+      for (const ListedEntry& e : entries)
+        if (e.name != "." && e.name != "..") names.insert(LowerCaseText(e.name));
     }
   }
   for (const std::string& sub : subfolders) {
@@ -370,6 +380,7 @@ DWORD CHardDiskCleaner::Run() {
       OfferMovieChildren();
     }
     m_listed.clear();
+    m_listedCount = 0;
     m_running = false;
     Tell([this](CHDCleanerListener* l) { l->OnFinished(this); });
   } catch (const StopRequest&) {

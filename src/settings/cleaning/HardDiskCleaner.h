@@ -180,6 +180,7 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   mutable std::unordered_map<std::string, std::string> m_normalized;  // path -> normalized, empty when it cannot be
   mutable std::unordered_map<std::string, DWORD> m_attributes;            // path -> attributes (INVALID_FILE_ATTRIBUTES: none)
   std::unordered_map<std::string, std::vector<ListedEntry>> m_listed;  // folder -> entries kept by the counting walk
+  size_t m_listedCount = 0;                                            // entries kept in m_listed
   std::vector<std::string> m_searchFolders;
   std::vector<std::string> m_chosenFiles;
   std::vector<std::string> m_scopeFolders;   // normalized search folders
