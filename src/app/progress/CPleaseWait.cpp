@@ -1,5 +1,6 @@
 #include "app/progress/CPleaseWait.h"
 
+#include "core/system/WaitWindow.h"
 #include "platform/ui/User.h"
 
 #include <atomic>
@@ -55,4 +56,27 @@ void CPleaseWait::OnPaint() {
   ::BeginPaint(GetSafeHwnd(), &ps);
   ::EndPaint(GetSafeHwnd(), &ps);
   m_bPainted = true;
+}
+
+namespace {
+
+struct WaitShown {
+  CPleaseWait window;
+  HCURSOR cursorBefore;
+  explicit WaitShown(const char* text) : window(text), cursorBefore(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
+};
+
+}  // namespace
+
+void InstallWaitWindow() {
+  WaitWindowServiceSlot().Update([](WaitWindowServices& wait) {
+    wait.show = [](const char* text) -> void* { return new WaitShown(text); };
+    wait.close = [](void* shown) {
+      auto* wait = static_cast<WaitShown*>(shown);
+      if (!wait) return;
+      const HCURSOR before = wait->cursorBefore;
+      delete wait;
+      ::SetCursor(before);
+    };
+  });
 }

@@ -31,3 +31,7 @@ class CPleaseWait : public CDialog {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// The core's wait window for the lower libraries: a please-wait window with
+// the wait cursor.
+void InstallWaitWindow();

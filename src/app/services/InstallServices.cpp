@@ -111,6 +111,7 @@
 #include "audio/preview/PreviewFileFacts.h"
 #include "audio/preview/PreviewServices.h"
 #include "app/menus/KeyboardShortcuts.h"
+#include "app/progress/CPleaseWait.h"
 #include "app/progress/ProgressPump.h"
 #include "app/progress/StatusLine.h"
 #include "gui/controls/dib/CLayerDIB.h"
@@ -966,6 +967,8 @@ void InstallWindowServices() {
   SetGuiOptions(2);
   // Long work on this thread keeps the windows drawn between its steps.
   InstallProgressPump();
+  // Lengthy steps of the lower libraries show the please-wait window.
+  InstallWaitWindow();
   // New movies open in movie windows; the model closes projects through them.
   InstallDocumentServices();
   // The main frame's idle work runs from the application's idle handler.

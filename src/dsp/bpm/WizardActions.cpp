@@ -12,6 +12,8 @@
 
 #include "audio/output/BlockRenderer.h"
 #include "core/system/Requesters.h"
+#include "core/system/WaitWindow.h"
+#include "core/text/ResString.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -383,6 +385,7 @@ void ApplyWizardResult(PlayListEntry* object, ProjektInfo* movie) {
   const double tempo = ResultTempo();
   if (IsValidBPM(tempo)) SetProjectBPM(&media->pi_PiRv, tempo, false);
   if (s.bs_Flags & BPMS_ACTION_SPLIT) {
+    ScopedWaitWindow wait(GetResString(3389));
     if (HasQDspMarkers(media, 1)) {
       if (s.bs_Flags & BPMS_SPLIT_SETS_MOVIE_TEMPO)
         ApplyBPMToMovie(object, movie);
@@ -391,6 +394,7 @@ void ApplyWizardResult(PlayListEntry* object, ProjektInfo* movie) {
       if (SplitObjectAtBars(media, movie, object, tempo, true)) ClearBPMStateFlags(BPMS_RESTORE_TEMPO_FACTOR);
     }
   } else if (s.bs_Flags & BPMS_ACTION_ADAPT) {
+    ScopedWaitWindow wait(GetResString(3389));
     if (s.bs_Flags & BPMS_ADAPT_SETS_MOVIE_TEMPO)
       ApplyBPMToMovie(object, movie);
     else if (s.bs_Flags & BPMS_ADAPT_OBJECT)

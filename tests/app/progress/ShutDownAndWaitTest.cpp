@@ -2,6 +2,7 @@
 // records instead of switching anything off; the please-wait window, of
 // which only one shows.
 #include "app/progress/CPleaseWait.h"
+#include "core/system/WaitWindow.h"
 #include "app/progress/ShutDownComputer.h"
 
 #include "gui/legacy/requester/CReq.h"
@@ -168,6 +169,29 @@ TEST(PleaseWait, OnlyOneWindowShows) {
   EXPECT_EQ(CPleaseWait::Shown(), nullptr);
   CPleaseWait next("");
   EXPECT_TRUE(next.IsShown());
+  JxDestroyThreadWindows();
+}
+
+// A lower library's wait: the please-wait window with its text and the wait
+// cursor while the step runs, both gone after it.
+TEST(PleaseWait, ALowerLibrarysWaitShowsTheWindowAndTheWaitCursorForItsStep) {
+  JxUsePresenter(JxPresenterKind::Null);
+  const WaitWindowServices before = WaitWindowServiceSlot().Get();
+  InstallWaitWindow();
+  const HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);
+  ::SetCursor(arrow);
+  {
+    ScopedWaitWindow wait("Please wait ... Processing BPM- and bar wizard actions");
+    CPleaseWait* shown = CPleaseWait::Shown();
+    ASSERT_NE(shown, nullptr);
+    char text[96] = {};
+    GetDlgItemText(shown->GetSafeHwnd(), CPleaseWait::kTextId, text, sizeof text);
+    EXPECT_STREQ(text, "Please wait ... Processing BPM- and bar wizard actions");
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_WAIT));
+  }
+  EXPECT_EQ(CPleaseWait::Shown(), nullptr);
+  EXPECT_EQ(::GetCursor(), arrow);
+  WaitWindowServiceSlot().Exchange(before);
   JxDestroyThreadWindows();
 }
 

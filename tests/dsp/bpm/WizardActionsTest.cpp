@@ -14,6 +14,7 @@
 
 #include "audio/MovieFixture.h"
 #include "core/system/Requesters.h"
+#include "core/system/WaitWindow.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "model/edit/BeatMarkers.h"
@@ -109,6 +110,31 @@ TEST_F(WizardActionsTest, SplitAtBarsNamesThePieces) {
     EXPECT_EQ(pieces[i]->ple_StartZeit, 1000 + 88200 * i);
   }
   EXPECT_FALSE(pieces[3]->ple_Flags & PLE_SELECTED);
+}
+
+// The wizard's result split at bars shows the program's wait window while it
+// works and closes it after.
+std::vector<std::string> g_waitLog;
+
+TEST_F(WizardActionsTest, ApplyingASplitShowsTheWaitWindowWhileItWorks) {
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  Locked();
+  g_waitLog.clear();
+  const WaitWindowServices before = WaitWindowServiceSlot().Update([](WaitWindowServices& wait) {
+    wait.show = [](const char* text) -> void* {
+      g_waitLog.push_back(std::string("show ") + text);
+      return &g_waitLog;
+    };
+    wait.close = [](void* window) { g_waitLog.push_back(window == &g_waitLog ? "close" : "close of another"); };
+  });
+  GetBPMDialogState().bs_TempoTaken = 120.0;
+  SetBPMStateFlags(BPMS_ACTION_SPLIT);
+  ScriptedRequesters requesters;
+  ApplyWizardResult(object_, movie_);
+  WaitWindowServiceSlot().Exchange(before);
+  EXPECT_EQ(Pieces().size(), 4u) << "split at the three bars";
+  EXPECT_EQ(g_waitLog,
+            (std::vector<std::string>{"show Please wait ... Processing BPM- and bar wizard actions", "close"}));
 }
 
 TEST_F(WizardActionsTest, SplitPiecesFormAGroupTakeTheColoursAndTheFirstAloneStaysSelected) {
