@@ -13,12 +13,18 @@
 #include "core/settings/UsageStatistics.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscMakerEdit.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProgress.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscTypes.h"
 #include "platform/win/Folders.h"
 #include "platform/win/WinTypes.h"
 #include "disc/discmaker/ExporterSettingsBackup.h"
+#include "export/vidx_export/ExportHelpers.h"
+#include "export/vidx_export/ExportParams.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
 
 namespace jx::disc {
 
@@ -27,6 +33,10 @@ namespace {
 using namespace jx::discmaker;
 
 bool g_burning = false;
+// Bits of the disc export state: the conversions copy what they can, and
+// the library's edit tab shows its extension.
+constexpr uint64_t kDiscSmartCopyFlag = 0x1000;
+constexpr uint64_t kEditTabExtensionFlag = 0x40;
 
 CExporterSettingsBackup& Backup() {
   static CExporterSettingsBackup backup;
@@ -79,9 +89,58 @@ int32_t RecordUsage(const uint8_t* record) {
   return 0;
 }
 
+// The smart rendering bits of the disc export state for the burn's
+// conversions: while the edit tab shows its extension only the copy bit is
+// set; else the disc's movies are checked.
+HRESULT UpdateDiscSmartRenderFlags(IJXVideoExport* exporter) {
+  uint64_t& flags = DiscState().stateFlags;
+  flags &= ~(kDiscSmartCopyFlag | EXPORT_OPT_DISC_SMART_RENDER);
+  if (flags & kEditTabExtensionFlag) {
+    flags |= kDiscSmartCopyFlag;
+    return S_OK;
+  }
+  bool copyMode = false, userChoseCopy = false;
+  const HRESULT hr = CheckProjectSmartRenderMode(nullptr, exporter, &copyMode, &userChoseCopy, true);
+  if (FAILED(hr)) return hr;
+  if (copyMode) flags |= kDiscSmartCopyFlag;
+  if (userChoseCopy) flags |= EXPORT_OPT_DISC_SMART_RENDER;
+  return S_OK;
+}
+
+int32_t BurnResultOf(HRESULT hr) {
+  if (hr == VID_E_EXP_USER_CANCEL || hr == E_ABORT || hr == VID_E_EXP_DISK_FULL ||
+      hr == static_cast<HRESULT>(0x8004000Cu))
+    return kCbCancelled;
+  return kCbFailed;
+}
+
 }  // namespace
 
 bool IsDiscBurning() { return g_burning; }
+
+int32_t PrepareDiscBurn() {
+  g_burning = true;
+  // Off the burn screen nothing else is prepared.
+  if (!IsDiscMakerLayoutShown()) return 0;
+  IJXVideoExport* exporter = GetDiscExporter();
+  HRESULT hr = exporter ? S_OK : E_FAIL;
+  if (SUCCEEDED(hr)) {
+    void* out = nullptr;
+    if (SUCCEEDED(exporter->QueryInterface(IID_IJXExportSegmentList, &out)) && out) {
+      auto* list = static_cast<IJXExportSegmentList*>(out);
+      list->Close(EXPORT_SEGMENTS_RESET);
+      list->Release();
+    }
+    if (GetCurrentDiscType() != kDiscMultiDisc) hr = Backup().Store(exporter, DiscTypeFormatCode(GetCurrentDiscType()));
+  }
+  if (SUCCEEDED(hr)) hr = UpdateDiscSmartRenderFlags(exporter);
+  if (FAILED(hr)) {
+    LogPrintf(3, "%sPrepareDiscBurn failed (0x%.8x)", "DiskMaker: ", static_cast<unsigned>(hr));
+    return BurnResultOf(hr);
+  }
+  SendVideoDiscMode();
+  return 0;
+}
 
 int32_t AnswerPhotoEditorPath(const PathRequest* request) {
   if (!request || request->cbSize != kPathRequestSize) return kCbBadRecord;
@@ -98,14 +157,7 @@ int32_t CBCallFuncNr(int32_t request, void* argument) {
     case 8:
       if (argument) LoadDiscProjekt(false, static_cast<const char*>(argument), 0, nullptr, nullptr);
       return 0;
-    case 9: {
-      g_burning = true;
-      IJXVideoExport* exporter = GetDiscExporter();
-      if (!exporter) return kCbFailed;
-      if (GetCurrentDiscType() != kDiscMultiDisc) Backup().Store(exporter, DiscTypeFormatCode(GetCurrentDiscType()));
-      SendVideoDiscMode();
-      return 0;
-    }
+    case 9: return PrepareDiscBurn();
     case 10: {
       g_burning = false;
       IJXVideoExport* exporter = GetDiscExporter();

@@ -24,5 +24,11 @@ int32_t CBSaveDiscProjekt();
 int32_t AnswerPhotoEditorPath(const jx::discmaker::PathRequest* request);
 // Set between the burn's start (request 9) and end (request 10).
 bool IsDiscBurning();
+// Request 9, before a burn: the burning flag set; on the burn screen also the
+// disc exporter's segment list closed, its settings kept for request 10 and
+// the smart rendering bits of the disc export state set for the burn's
+// conversions, then the video norm sent to the library. 0 done, 4 cancelled,
+// 1 failed.
+int32_t PrepareDiscBurn();
 
 }  // namespace jx::disc

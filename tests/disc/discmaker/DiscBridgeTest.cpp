@@ -19,6 +19,7 @@
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "disc/discmaker/DiscRequests.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export_config/EncoderSettingsDialog.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
@@ -500,6 +501,39 @@ TEST_F(DiscBridgeTest, TheBurnScreensLayoutShowsTheEditTabForItsModeAndTheSyncNa
   EXPECT_NE(calls.find("SetVideoDiscProp 7 mask 49"), std::string::npos) << calls;
   EXPECT_NE(calls.find("ShowEditTabExtForMode window 7 -1 0 0\n"), std::string::npos) << calls;
   EXPECT_EQ(DiscState().stateFlags & 0x40, 0u);
+}
+
+TEST_F(DiscBridgeTest, ABurnIsPreparedOnlyOnTheBurnScreenWithTheSmartRenderBitsForItsConversions) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  auto request = Slot<int32_t (*)(int32_t, void*)>(kSlotCallFuncNr);
+  ASSERT_NE(request, nullptr);
+  constexpr uint64_t kCopy = 0x1000, kChoseCopy = 1ull << 37;
+  // Off the burn screen only the burning flag is set.
+  DiscState().stateFlags |= kCopy | kChoseCopy;
+  Fn<void (*)()>("ScriptReset")();
+  EXPECT_EQ(request(9, nullptr), 0);
+  EXPECT_TRUE(IsDiscBurning());
+  EXPECT_EQ(DiscState().stateFlags & (kCopy | kChoseCopy), kCopy | kChoseCopy);
+  EXPECT_EQ(Calls().find("SetVideoDiscProp"), std::string::npos) << Calls();
+  EXPECT_EQ(request(10, nullptr), 1) << "nothing was kept to give back";
+  EXPECT_FALSE(IsDiscBurning());
+
+  // On the burn screen with the edit tab's extension: only the copy bit.
+  ASSERT_EQ(ShowDiscMakerLayout(false, 0x88, 0), 1);
+  ASSERT_EQ(DiscState().stateFlags & 0x40, 0x40u);
+  DiscState().stateFlags |= kChoseCopy;
+  Fn<void (*)()>("ScriptReset")();
+  EXPECT_EQ(request(9, nullptr), 0);
+  EXPECT_EQ(DiscState().stateFlags & (kCopy | kChoseCopy), kCopy);
+  EXPECT_NE(Calls().find("SetVideoDiscProp"), std::string::npos) << "the video norm goes to the library";
+  EXPECT_EQ(request(10, nullptr), 0) << "the exporter's settings are given back";
+
+  // Without the extension the disc's movies decide: none, so nothing is copied.
+  DiscState().stateFlags &= ~uint64_t{0x40};
+  DiscState().stateFlags |= kCopy | kChoseCopy;
+  EXPECT_EQ(request(9, nullptr), 0);
+  EXPECT_EQ(DiscState().stateFlags & (kCopy | kChoseCopy), 0u);
+  EXPECT_EQ(request(10, nullptr), 0);
 }
 
 TEST_F(DiscBridgeTest, TheLastDiscTypeIsRememberedOnlyForTheTypesThatPersist) {
