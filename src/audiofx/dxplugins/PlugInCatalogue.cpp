@@ -13,6 +13,7 @@
 #include "audiofx/dxplugins/PlugInSnapshot.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/UsageStatistics.h"
+#include "core/system/WaitWindow.h"
 #include "core/text/ResString.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Folders.h"
@@ -135,6 +136,8 @@ void InitDxPlugIns() {
   DxPlugInManager& m = PlugInManager();
   if (m.initialised) return;
   if (ReadProgramIniInt("Setup", "NoDirectXInit", 0) != 0) return;
+  // The scan may take a while: the program's wait window shows meanwhile.
+  ScopedWaitWindow wait(nullptr);
   ReadFolders(m);
   m.logging = ReadProgramIniInt("DirectX", "Logging", 0) == 1;
   m.immObjectStart = ReadProgramIniInt("DirectX", "ImmObjectStart", 1) == 1;

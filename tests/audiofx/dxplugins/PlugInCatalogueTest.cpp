@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlugInTestSupport.h"
+#include "core/system/WaitWindow.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "platform/ui/Menus.h"
@@ -130,6 +131,28 @@ TEST_F(PlugInCatalogueTest, AFoldersFileReplacesTheTableAfterItsFirstEntry) {
   EXPECT_EQ(MenuTexts(menu),
             (std::vector<std::string>{"no effect", "Alpha", "Beta", "Gamma", "VST DX", "Waves C1"}));
   DestroyMenu(menu);
+}
+
+// The host's start shows the program's wait window while it reads its
+// folders and scans, and only the first start does.
+int g_waitsShown = 0, g_waitsClosed = 0;
+
+TEST_F(PlugInCatalogueTest, TheHostsStartShowsTheWaitWindowWhileItScans) {
+  g_waitsShown = g_waitsClosed = 0;
+  const WaitWindowServices before = WaitWindowServiceSlot().Update([](WaitWindowServices& wait) {
+    wait.show = [](const char*) -> void* {
+      ++g_waitsShown;
+      return &g_waitsShown;
+    };
+    wait.close = [](void*) { ++g_waitsClosed; };
+  });
+  PlugInManager().initialised = false;
+  InitDxPlugIns();
+  EXPECT_TRUE(PlugInManager().initialised);
+  InitDxPlugIns();
+  WaitWindowServiceSlot().Exchange(before);
+  EXPECT_EQ(g_waitsShown, 1);
+  EXPECT_EQ(g_waitsClosed, 1);
 }
 
 TEST_F(PlugInCatalogueTest, HiddenPlugInsStayOutOfTheCatalogue) {
