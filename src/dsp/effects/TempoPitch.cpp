@@ -21,6 +21,8 @@ constexpr int32_t kTempo = 0, kPitch = 1, kAlgorithm = 3, kAutoOrPatched = 6, kF
                   kAutomation = 17, kSlices = 18, kHqGrains = 22, kPdaVersion = 1011, kAutomaticAlgo = 1013;
 constexpr int32_t kResampleType = 149;
 constexpr uint32_t kControlAfterBlock = 0x1, kControlStarted = 0x4, kControlFlaggedSample = 0x8;
+// The bit of a source track's sample flags that the flagged-sample control bit reports.
+constexpr uint32_t kFlaggedSampleKind = 0x2000000;
 constexpr uint32_t kSpliceMode = TSPS_ALGO_SPLICE, kSegmentSpliceMode = TSPS_ALGO_SEGMENT_SPLICE;
 constexpr uint32_t kRatioMode = TSPS_ALGO_SEGMENT_VOCODER;
 constexpr uint32_t kRatioCheckBit = 0x400;
@@ -241,7 +243,14 @@ int32_t CTempoPitchEff::UserAsynchronCalc(uint8_t* destination, int32_t length, 
     if (Set(GetParameterValueById(kSlices))) options |= TSPS_OPTION_SLICES;
     if (Set(GetParameterValueById(kHqGrains))) options |= TSPS_OPTION_HQ_GRAINS;
   }
+  // The engine is told, block by block, whether the object's source track
+  // carries the flagged-sample bit.
   m_engine.tep_Status &= ~kControlFlaggedSample;
+  if (owner && owner->kind == 4) {
+    const PlayListEntry* object = ObjectOfOwnerRecord(owner);
+    if (object && object->ple_SourceSample && (object->ple_SourceSample->si_Kind & kFlaggedSampleKind))
+      m_engine.tep_Status |= kControlFlaggedSample;
+  }
   if (!keepPrevious) {
     info.factor = tempo;
     info.flag = automation ? 1 : 0;

@@ -136,6 +136,36 @@ TEST_F(TempoPitchPlaybackTest, TheWrapperOfAMidiObjectKeepsTempoAndPitchInTheObj
 // moves the ratio past the check's bounds after the first block asks the
 // object's chain to restart; the preview offset is the most input any tempo
 // effect held ahead, never lowered.
+// Each block tells the engine whether the object's source track carries the
+// flagged-sample bit; a change of the bit shows from the next block.
+TEST_F(TempoPitchPlaybackTest, EachBlockTellsTheEngineWhetherTheSourceTrackIsFlagged) {
+  ASSERT_TRUE(InitObjectAudioFX(object_, nullptr, -1));
+  auto* effect = new CTempoPitchEff;
+  effect->SetEffectOn(true, true, false);
+  effect->SetParameterValueById(3, 1.0f, true, true);
+  effect->SetParameterValueById(0, 1.1f, true, true);
+  static_cast<CAudioEffChain*>(GetObjectChain(object_, 0))->AddEffect(effect);
+  ASSERT_NE(object_->ple_SourceSample, nullptr);
+  ObjectFillOwner owner{nullptr, movie_, Track(0), object_, 1};
+  std::vector<float> block(2 * kBlock);
+  auto run = [&](int32_t b) {
+    ASSERT_GE(AudioRunObjectSourceChain(object_, block.data(), 8 * kBlock, kStart + b * kBlock,
+                                        CHAIN_FORMAT_INT16_STEREO, CHAIN_FORMAT_FLOAT_STEREO, &owner,
+                                        ObjectTempoFillEntry),
+              0);
+  };
+  constexpr uint32_t kFlaggedBit = 0x8, kAfterBlockBit = 0x1;
+  run(0);
+  EXPECT_EQ(effect->EngineParams().tep_Status & kFlaggedBit, 0u);
+  EXPECT_NE(effect->EngineParams().tep_Status & kAfterBlockBit, 0u);
+  object_->ple_SourceSample->si_Kind |= 0x2000000;
+  run(1);
+  EXPECT_NE(effect->EngineParams().tep_Status & kFlaggedBit, 0u);
+  object_->ple_SourceSample->si_Kind &= ~0x2000000u;
+  run(2);
+  EXPECT_EQ(effect->EngineParams().tep_Status & kFlaggedBit, 0u);
+}
+
 TEST_F(TempoPitchPlaybackTest, ARatioChangeInPlayAsksTheObjectsChainToRestart) {
   const uint32_t flags4 = ProgramSettings.Flags4;
   ProgramSettings.Flags4 |= 0x400;
