@@ -150,6 +150,51 @@ void ReleaseChapterData(MarkerListEntry* marker) {
   }
 }
 
+namespace {
+
+int32_t WriteToFile(void* file, const void* data, int32_t size) {
+  return mmioWrite(static_cast<HMMIO>(file), static_cast<const char*>(data), size);
+}
+int32_t ReadFromFile(void* file, void* data, int32_t size) {
+  return mmioRead(static_cast<HMMIO>(file), static_cast<HPSTR>(data), size);
+}
+
+}  // namespace
+
+int32_t WriteChapterData(HMMIO file, uint32_t handle) {
+  auto save = DiscExport<SaveChapterDataFn>("SaveChapterData");
+  if (!file || !save) return 0;
+  ChapterStream stream{};
+  stream.file = file;
+  stream.write = &WriteToFile;
+  return save(handle, &stream) == 0 ? 1 : 0;
+}
+
+int32_t ReadChapterData(HMMIO file, uint32_t handle, uint32_t chunkSize) {
+  auto load = DiscExport<LoadChapterDataFn>("LoadChapterData");
+  if (!file || !load) return 0;
+  ChapterStream stream{};
+  stream.file = file;
+  stream.chunkSize = chunkSize;
+  stream.read = &ReadFromFile;
+  return load(handle, &stream) == 0 ? 1 : 0;
+}
+
+bool WriteMarkerChapterChunk(HMMIO file, const MarkerListEntry* marker) {
+  if (!marker || marker->mle_Type != MARKER_CHAPTER || !marker->mle_ChapterData) return true;
+  MMCKINFO chunk{};
+  chunk.ckid = kChapterDataChunk;
+  if (!file || mmioCreateChunk(file, &chunk, 0) != MMSYSERR_NOERROR) return false;
+  const bool written = WriteChapterData(file, marker->mle_ChapterData) == 1;
+  return mmioAscend(file, &chunk, 0) == MMSYSERR_NOERROR && written;
+}
+
+bool ReadMarkerChapterChunk(HMMIO file, const MMCKINFO& chunk, MarkerListEntry* marker) {
+  if (!marker || marker->mle_Type != MARKER_CHAPTER || chunk.ckid != kChapterDataChunk) return true;
+  if (!EnsureChapterData(nullptr, marker) || !marker->mle_ChapterData) return false;
+  return ReadChapterData(file, marker->mle_ChapterData, chunk.cksize) == 1;
+}
+
 void RegisterChapterDataKind() {
   RegisterAttachmentKind<MarkerListEntry>(
       {"chapter data", nullptr,

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "outside/discmaker/DiscMakerApi.h"
+#include "platform/win/Mmio.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -27,6 +28,17 @@ uint32_t CBGetChapterData(void* movie, int32_t index);
 int32_t EnsureChapterData(ProjektInfo* movie, MarkerListEntry* marker);
 int32_t CopyChapterData(MarkerListEntry* target, const MarkerListEntry* source);
 void ReleaseChapterData(MarkerListEntry* marker);
+// A chapter's data saved into (loaded from) the "mcin" chunk the project
+// file's writer (reader) has opened for its marker: 1 when the library did
+// it, else 0 (also without the library or its export).
+int32_t WriteChapterData(HMMIO file, uint32_t handle);
+int32_t ReadChapterData(HMMIO file, uint32_t handle, uint32_t chunkSize);
+// The chunk of a marker: written whole (created, filled, closed) for a
+// CHAPTER marker with data; read into the marker, its data made first.
+// True when done or when the marker has nothing to keep.
+inline constexpr FOURCC kChapterDataChunk = mmioFOURCC('m', 'c', 'i', 'n');
+bool WriteMarkerChapterChunk(HMMIO file, const MarkerListEntry* marker);
+bool ReadMarkerChapterChunk(HMMIO file, const MMCKINFO& chunk, MarkerListEntry* marker);
 // The marker kind of the model's attachments: chapter data is released with
 // its marker and copied with it.
 void RegisterChapterDataKind();

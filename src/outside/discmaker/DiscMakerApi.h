@@ -481,4 +481,19 @@ using SetDiscMenuMediaFn = int32_t (*)(jx::discmaker::DiscHandle disc, const cha
 using CreateChapterDataFn = uint32_t (*)();
 using DuplicateChapterDataFn = uint32_t (*)(uint32_t handle);
 using DeleteChapterDataFn = void (*)(uint32_t handle);
+// The stream a chapter's data is saved into or loaded from (the "mcin" chunk
+// the program has opened in its project file): the open file and the
+// program's functions that write or read its bytes (the count done, or -1).
+struct ChapterStream {
+  uint32_t reserved0;
+  uint32_t reserved4;
+  void* file;
+  uint32_t chunkSize;  // 0 when saving; the chunk's size when loading
+  uint32_t reserved20;
+  int32_t (*write)(void* file, const void* data, int32_t size);
+  int32_t (*read)(void* file, void* data, int32_t size);
+};
+// 0 done; 1 no such data, a stream that failed or a chunk that is not the library's.
+using SaveChapterDataFn = int32_t (*)(uint32_t handle, ChapterStream* stream);
+using LoadChapterDataFn = int32_t (*)(uint32_t handle, ChapterStream* stream);
 }

@@ -788,6 +788,51 @@ JX_EXPORT uint32_t DuplicateChapterData(uint32_t handle) {
 
 JX_EXPORT void DeleteChapterData(uint32_t handle) { S().chapterData.erase(handle); }
 
+// A chapter's data in its chunk: the version (1) and the byte count, both
+// 32-bit little-endian, then the bytes.
+constexpr uint32_t kChapterDataVersion = 1;
+constexpr uint32_t kChapterDataHeader = 8;
+constexpr uint32_t kChapterDataLimit = 1u << 20;
+
+void PutLe32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+uint32_t GetLe32(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+         static_cast<uint32_t>(at[3]) << 24;
+}
+
+JX_EXPORT int32_t SaveChapterData(uint32_t handle, ChapterStream* stream) {
+  auto it = S().chapterData.find(handle);
+  if (it == S().chapterData.end() || !stream || !stream->write || it->second.size() > kChapterDataLimit) return 1;
+  const std::vector<uint8_t>& data = it->second;
+  uint8_t header[kChapterDataHeader];
+  PutLe32(header, kChapterDataVersion);
+  PutLe32(header + 4, static_cast<uint32_t>(data.size()));
+  if (stream->write(stream->file, header, sizeof header) != static_cast<int32_t>(sizeof header)) return 1;
+  if (!data.empty() && stream->write(stream->file, data.data(), static_cast<int32_t>(data.size())) !=
+                           static_cast<int32_t>(data.size()))
+    return 1;
+  return 0;
+}
+
+JX_EXPORT int32_t LoadChapterData(uint32_t handle, ChapterStream* stream) {
+  auto it = S().chapterData.find(handle);
+  if (it == S().chapterData.end() || !stream || !stream->read || stream->chunkSize < kChapterDataHeader) return 1;
+  uint8_t header[kChapterDataHeader];
+  if (stream->read(stream->file, header, sizeof header) != static_cast<int32_t>(sizeof header)) return 1;
+  const uint32_t size = GetLe32(header + 4);
+  // A later version or a count beyond the chunk is not read.
+  if (GetLe32(header) != kChapterDataVersion || size > stream->chunkSize - kChapterDataHeader ||
+      size > kChapterDataLimit)
+    return 1;
+  std::vector<uint8_t> data(size);
+  if (size && stream->read(stream->file, data.data(), static_cast<int32_t>(size)) != static_cast<int32_t>(size))
+    return 1;
+  it->second = std::move(data);
+  return 0;
+}
+
 // Authors the disc: a DVD folder (DVD, miniDVD), a VCD or SVCD image
 // (BIN/CUE at target, target ending in ".bin"), or a WMV HD disc's data image
 // (ISO 9660 at target). 0 done, 1 failed, 2 the disc

@@ -252,6 +252,88 @@ TEST_F(DiscChaptersTest, ChapterDataIsMadeCopiedWithItsMarkerAndReleasedWithIt) 
   UnregisterAttachmentKind<MarkerListEntry>("chapter data");
 }
 
+// A RIFF file "TEST" holding one chunk, written byte by byte.
+std::vector<uint8_t> RiffWithChunk(const char* id, const std::vector<uint8_t>& payload) {
+  auto le32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  std::vector<uint8_t> chunk(id, id + 4);
+  le32(chunk, static_cast<uint32_t>(payload.size()));
+  chunk.insert(chunk.end(), payload.begin(), payload.end());
+  if (payload.size() % 2) chunk.push_back(0);
+  std::vector<uint8_t> file{'R', 'I', 'F', 'F'};
+  le32(file, static_cast<uint32_t>(4 + chunk.size()));
+  file.insert(file.end(), {'T', 'E', 'S', 'T'});
+  file.insert(file.end(), chunk.begin(), chunk.end());
+  return file;
+}
+
+TEST_F(DiscChaptersTest, ChapterDataTravelsInTheMarkersMcinChunk) {
+  SetDiscMakerLibraryName("");
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  MarkerListEntry* marker = Marker(MARKER_CHAPTER, 0, "Beach");
+  ASSERT_EQ(EnsureChapterData(movie_, marker), 1);
+  const std::string folder = jxtest::ScratchDir("mcin").string();
+  const std::string in = folder + "/in.riff", out = folder + "/out.riff";
+
+  // Read from a chunk made by hand: the version 1, the count 3, the bytes.
+  const std::vector<uint8_t> payload{1, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'};
+  auto readInto = [&](const std::vector<uint8_t>& riff, MarkerListEntry* into) {
+    jxtest::WriteFileBytes(in, riff);
+    HMMIO file = mmioOpen(in.c_str(), nullptr, MMIO_READ);
+    if (!file) return false;
+    MMCKINFO parent{}, chunk{};
+    parent.fccType = mmioFOURCC('T', 'E', 'S', 'T');
+    chunk.ckid = kChapterDataChunk;
+    bool read = mmioDescend(file, &parent, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR &&
+                mmioDescend(file, &chunk, &parent, MMIO_FINDCHUNK) == MMSYSERR_NOERROR &&
+                ReadMarkerChapterChunk(file, chunk, into);
+    mmioClose(file, 0);
+    return read;
+  };
+  auto writeOut = [&](const MarkerListEntry* from) {
+    HMMIO file = mmioOpen(out.c_str(), nullptr, MMIO_CREATE | MMIO_WRITE);
+    if (!file) return std::vector<uint8_t>{};
+    MMCKINFO riff{};
+    riff.fccType = mmioFOURCC('T', 'E', 'S', 'T');
+    mmioCreateChunk(file, &riff, MMIO_CREATERIFF);
+    const bool written = WriteMarkerChapterChunk(file, from);
+    mmioAscend(file, &riff, 0);
+    mmioClose(file, 0);
+    return written ? jxtest::ReadFileBytes(out) : std::vector<uint8_t>{};
+  };
+  ASSERT_TRUE(readInto(RiffWithChunk("mcin", payload), marker));
+  // Written again: the same chunk at offset 12 of the file.
+  EXPECT_EQ(writeOut(marker), RiffWithChunk("mcin", payload));
+
+  // A marker loaded from a file gets its data made first.
+  MarkerListEntry* fresh = Marker(MARKER_CHAPTER, kSecond, "Harbour");
+  ASSERT_EQ(fresh->mle_ChapterData, 0u);
+  ASSERT_TRUE(readInto(RiffWithChunk("mcin", payload), fresh));
+  EXPECT_NE(fresh->mle_ChapterData, 0u);
+  EXPECT_NE(fresh->mle_ChapterData, marker->mle_ChapterData);
+
+  // A count beyond the chunk and a later version are refused; the data stays.
+  for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>{1, 0, 0, 0, 100, 0, 0, 0, 'x'},
+                                          std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 'x'},
+                                          std::vector<uint8_t>{1, 0, 0}}) {
+    EXPECT_FALSE(readInto(RiffWithChunk("mcin", bad), marker));
+    EXPECT_EQ(writeOut(marker), RiffWithChunk("mcin", payload));
+  }
+
+  // Markers without data, and other kinds, write no chunk.
+  MarkerListEntry* plain = Marker(MARKER_POSITION, 2 * kSecond);
+  const std::vector<uint8_t> empty{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'T', 'E', 'S', 'T'};
+  EXPECT_EQ(writeOut(plain), empty);
+  ExitDiscMaker();
+  UnloadDiscMakerLibrary();
+  EXPECT_EQ(WriteChapterData(nullptr, 1), 0);
+  HMMIO file = mmioOpen(out.c_str(), nullptr, MMIO_CREATE | MMIO_WRITE);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(WriteChapterData(file, fresh->mle_ChapterData), 0) << "without the library nothing is written";
+  mmioClose(file, 0);
+}
+
 TEST_F(DiscChaptersTest, TheMarkersFollowTheObjectsOfTheFirstTrack) {
   PlayListEntry* beach = Add(0, 20 * kSecond, "Beach.avi", 1);
   PlayListEntry* harbour = Add(20 * kSecond, 50 * kSecond, "Harbour.avi", 2);
