@@ -10,6 +10,7 @@
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/view/ImageListManager.h"
+#include "gui/legacy/requester/CReq.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,32 @@ TEST_F(RecorderExplorerTest, ALinkButtonMovesAlongItsToolBarButNotPastItsEnds) {
   EXPECT_EQ(top("IDC_BUTTON_MYOWN"), drives);
   EXPECT_FALSE(vcr_->MoveLinkButton("IDC_BUTTON_ONLINE_ALBUM", false)) << "the last button cannot go further down";
   EXPECT_FALSE(vcr_->MoveLinkButton("IDC_NO_SUCH_BUTTON", false));
+}
+
+// A small database (fewer than 100 files) gets its notice at the login in
+// the main explorer, never in the recorder's panel.
+TEST_F(RecorderExplorerTest, ThePanelLogsInToASmallDatabaseWithoutTheNotice) {
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    s.createDatabaseRootScanner = []() -> IScanner* { return nullptr; };
+    s.loginDatabase = [](int32_t, const char*) -> int32_t { return 0; };
+    s.createDatabaseTree = [] { return true; };
+    s.countDatabaseFiles = []() -> int32_t { return 5; };
+  });
+  static std::vector<std::string> notices;
+  notices.clear();
+  const CReqOpenedHook before = SetCReqOpenedHook([](CReq& req) {
+    notices.push_back(req.m_strMessage);
+    ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  CExplorerConfigEasy::SetDatabaseUsable(true);
+  EXPECT_TRUE(vcr_->LoginDatabase());
+  EXPECT_TRUE(notices.empty()) << notices.front();
+  CExplorerConfigEasyFotos main;
+  main.SetSaveSettingsOnClose(false);
+  EXPECT_TRUE(main.LoginDatabase());
+  EXPECT_EQ(notices.size(), 1u) << "the main explorer's notice";
+  SetCReqOpenedHook(before);
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
 }
 
 TEST_F(RecorderExplorerTest, TheRecorderGetsItsPanelThroughItsServiceSet) {

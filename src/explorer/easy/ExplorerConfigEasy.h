@@ -454,7 +454,7 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   bool LoginDatabase();
   // The notice for a database of fewer than 100 files (with its
   // don't-show-again box).
-  void ShowFewDatabaseEntriesNotice();
+  virtual void ShowFewDatabaseEntriesNotice();
   int32_t CountDatabaseFiles();
   // The database tree's root level, logging in first when there is no tree.
   IScanner* GetDatabaseRootScanner() override;

@@ -75,6 +75,8 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   int GetIconStripBitmapId(bool large) override { return large ? kRecorderLargeImagesId : kRecorderSmallImagesId; }
   bool GetImageSize(SIZE* size, bool large) override;
   bool ShowFolderTree(bool) override { return false; }
+  // The recorder's panel logs in without the notice of a small database.
+  void ShowFewDatabaseEntriesNotice() override {}
   bool InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) override;
   void RemoveLinkButton(const std::string& name) override;
   bool MoveLinkButton(const std::string& name, bool left) override;
