@@ -201,7 +201,7 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2, Extra::Wipes); }},
       {"easyfx-optimize", "Easy effects, optimisation: contrast raised, soften on; the program's one-click templates on their buttons, \"None\" checked",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
-      {"easyfx-decorate", "Easy effects, decoration page without content folders",
+      {"easyfx-decorate", "Easy effects, decoration: the program's fun titles on the first tab with their pictures",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
       {"easyfx-oneclick", "Easy effects, optimisation: the program's one-click template \"Nostalgic\" applied",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},

@@ -11,17 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "TemplateMaker.h"
 #include "app/services/InstallServices.h"
-#include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
-#include "model/records/Objects.h"
-#include "model/records/ProjektFunctions.h"
-#include "model/records/Samples.h"
 #include "records/PlayListEntry.h"
-#include "records/Projekt.h"
-#include "records/Sample.h"
 #include "titles/easyfx/EasyFxOptimize.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "video/geometry/AspectRatio.h"
@@ -30,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kRate = 48000;
+constexpr int32_t kRate = CTemplateMaker::kRate;
 
 struct Setting {
   int32_t effect;
@@ -60,39 +55,9 @@ std::vector<OneClick> Templates() {
 }
 
 bool Write(const OneClick& t, const fs::path& folder) {
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  const std::string dir = folder.string() + "/";
-  params.npp_TrackCount = 1;
-  params.npp_FileName = "oneclick.vip";
-  params.npp_DirName = dir.c_str();
-  params.npp_SampleRate = kRate;
-  params.npp_Sample.sp_Length = kRate;
-  ProjektInfo* movie = CreateProjekt(&params, 0);
-  if (!movie) return false;
-  movie->pi_Periods = kRate;
-  SampleParams sp;
-  InitSampleParams(&sp);
-  sp.sp_Flags = SF_MOVIE_TRACK;
-  sp.sp_Length = 10;
-  SampleInfo* source = CreateSample(nullptr, &sp, nullptr, false);
-  if (!source) {
-    DeleteProjekt(movie);
-    return false;
-  }
-  source->si_Kind = MEDIA_KIND_VIDEO;
-  source->si_Channels = 1;
-  source->si_Length = 100000000;
-  PlayListEntry* o = CreatePlayListEntry(__FILE__, __LINE__, false);
-  o->ple_StartZeit = 0;
-  o->ple_EndZeit = o->ple_TempEndZeit = 5 * kRate;
-  o->ple_StartSample = o->ple_OrigStartSample = 0;
-  o->ple_EndSample = o->ple_OrigEndSample = 5 * kRate;
-  o->ple_SourceSample = source;
-  LockSample(source);
-  std::snprintf(o->ple_Name, sizeof o->ple_Name, "%s", t.name);
-  SampleInfo* track = reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_SampleInfoList));
-  AddTail(&track->si_PlayListEntryList, &o->ple_MinNode, &track->si_PlayListEntries);
+  CTemplateMaker maker(folder.string(), 1, MEDIA_KIND_VIDEO);
+  PlayListEntry* o = maker.Movie() ? maker.Add(0, 0, 5 * kRate, t.name) : nullptr;
+  if (!o) return false;
   for (const Setting& s : t.sliders) SetEffectSliderValue(o, s.effect, s.value);
   if (t.autoExposure) {
     // An upper bound below the lower one: measured when first drawn.
@@ -104,10 +69,7 @@ bool Write(const OneClick& t, const fs::path& folder) {
     SFXSetActive(o, FX_COLOR_BLUE_AUTO_COLOR);
     o->ple_EffectValues[FX_COLOR_GREEN_AUTO_COLOR] = o->ple_EffectValues[FX_COLOR_BLUE_AUTO_COLOR] = 0;
   }
-  const bool ok = WriteObjectsAsTemplate(movie, {o}, (folder / t.file).c_str(), true);
-  DeleteProjekt(movie);
-  DeleteSample(nullptr, source);
-  return ok;
+  return WriteObjectsAsTemplate(maker.Movie(), {o}, (folder / t.file).c_str(), true);
 }
 
 }  // namespace

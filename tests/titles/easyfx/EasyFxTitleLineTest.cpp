@@ -4,6 +4,9 @@
 // neighbour buttons and the length edit by the object's kind.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "EasyFxFixture.h"
@@ -22,6 +25,8 @@
 #include "model/insert/ImportMedia.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/TemplateFiles.h"
+#include "outside/jpeg/JpegCodec.h"
+#include "platform/win/Folders.h"
 
 #include <QImage>
 
@@ -58,6 +63,21 @@ class EasyFxTitleLineTest : public EasyFxTest {
     SetInsertServices(savedInsert_);
     std::memcpy(ProgramSettings.TitleDirectory, savedFolder_, sizeof savedFolder_);
     EasyFxTest::TearDown();
+  }
+  // New titles as the program's standard title file gives them: a text of
+  // the template's, not the user's.
+  void UseStandardTitle() {
+    InsertServices insert = GetInsertServices();
+    insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo*, SampleInfo* track, int32_t position,
+                                          int32_t) -> PlayListEntry* {
+      PlayListEntry* title =
+          self_->AddVideo(track, position, position + self_->Samples(2.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+      CreateTitleRecord(title);
+      SetText(title, "Title");
+      GetTitleRecord(title)->tr_Flags &= ~kTitleUserText;
+      return title;
+    };
+    SetInsertServices(insert);
   }
   // Titles go to the first empty track after the pictures; the model title
   // lies on the third.
@@ -565,3 +585,61 @@ TEST_F(EasyFxFunApplyTest, TheEditorFindsTheObjectsDecorationOnItsTabAndPage) {
 }
 
 }  // namespace
+
+// The program's own fun titles, as its skin names their folder: the first tab
+// takes the folder's name and each title its own and its picture, and a
+// title's button lays its two lines over the object.
+TEST_F(EasyFxFunApplyTest, TheProgramsFunTitlesFillTheFirstTabAndCoverTheObject) {
+  UseStandardTitle();
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  const std::string folder = JxProgramDir() + "/Content/Fun titles";
+  ASSERT_FALSE(editor->m_fun.tabs.empty());
+  EXPECT_EQ(TextOf(editor, 4584), "Fun titles");
+  const std::vector<EasyFxFunContentItem>& tab = editor->m_fun.tabs[0];
+  ASSERT_EQ(tab.size(), 5u);
+  const std::set<std::string> names{"Happy birthday", "Holidays", "Just married", "Welcome", "The end"};
+  size_t birthday = tab.size();
+  for (size_t k = 0; k < tab.size(); ++k) {
+    EXPECT_TRUE(names.count(tab[k].name)) << tab[k].name;
+    if (tab[k].name == "Happy birthday") birthday = k;
+    // Each shows its picture, the size of a button's.
+    const std::string thumb = GetFunContentThumb(editor->m_fun, 0, tab[k]);
+    std::ifstream in(thumb, std::ios::binary);
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CJpegDecoder decoder;
+    int width = 0, height = 0;
+    EXPECT_TRUE(!bytes.empty() && decoder.ReadSize(bytes.data(), bytes.size(), &width, &height)) << thumb;
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 60);
+  }
+  ASSERT_LT(birthday, tab.size());
+  EXPECT_EQ(tab[birthday].file, folder + "/birthday.tfx");
+
+  Click(editor, static_cast<int>(4600 + birthday));
+  KeepMedia();
+  EXPECT_TRUE(HasFunTitle(movie_, video_));
+  EXPECT_EQ(GetFunContentFile(movie_, video_), folder + "/birthday.tfx");
+  // Its two lines lie over the object as one group: the main line keeps the
+  // text it was given and takes the template's outline and shadow, the
+  // second line comes with its own text half a second in.
+  const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie_, video_);
+  ASSERT_EQ(group.size(), 2u);
+  std::map<std::string, PlayListEntry*> byText;
+  for (PlayListEntry* title : group) {
+    TitleTextInfo info;
+    ASSERT_EQ(GetTitleTextInfo(title, &info), 1);
+    byText[info.text.substr(0, info.text.find_last_not_of("\r\n") + 1)] = title;
+    EXPECT_EQ(title->ple_EndZeit, video_->ple_EndZeit);
+  }
+  ASSERT_EQ(byText.size(), 2u);
+  ASSERT_TRUE(byText.count("Title") && byText.count("All the best"));
+  EXPECT_EQ(byText["Title"]->ple_StartZeit, video_->ple_StartZeit);
+  EXPECT_EQ(byText["All the best"]->ple_StartZeit, video_->ple_StartZeit + Samples(0.5));
+  const TitleObjectRecord* look = GetTitleRecord(byText["Title"]);
+  ASSERT_NE(look, nullptr);
+  EXPECT_TRUE(look->tr_Flags & kTitleOutline);
+  EXPECT_EQ(look->tr_OutlineColor, RGB(150, 20, 40));
+  EXPECT_TRUE(look->tr_Flags & kTitleShadow);
+  EXPECT_TRUE(Checked(editor, static_cast<int>(4600 + birthday)));
+}
