@@ -21,6 +21,7 @@
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/MediaCenterSettingsDlg.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/MixerVolumeDlg.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Threads.h"
 #include "tv/recorder/RecordArchive.h"
@@ -184,6 +185,24 @@ void VolumeShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->StatusBar()->m_hWnd);
 }
 
+// The TV bar's volume popup under its button, over the picture.
+void VolumePopupShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->BottomBar() || !recorder->Capture()) return;
+  recorder->Capture()->SetVolume(70);
+  recorder->BottomBar()->OnVolumePopup();
+  JxPumpMessages();
+  HWND popup = nullptr;
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        if (dynamic_cast<CMixerVolumeDlg*>(CWnd::FromHandlePermanent(hwnd))) *reinterpret_cast<HWND*>(param) = hwnd;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&popup));
+  if (popup) run.Grab(popup);
+}
+
 // Three recordings of the evening in the archive, two with the guide's
 // information.
 void ArchiveShot(ShotFixture&, ShotRun& run) {
@@ -300,6 +319,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
+      {"recorder-volumepopup", "TV & Media Center: the TV bar's volume popup", VolumePopupShot},
       {"recorder-channels", "TV & Media Center: the TV bar's channel popup", ChannelPopupShot},
       {"recorder-name", "TV & Media Center: the name of a recording made at once", RecordNameShot},
       {"recorder-vcrsettings", "TV & Media Center: the VCR settings of a digital receiver", VcrSettingsShot},

@@ -22,6 +22,7 @@
 #include "tv/recorder/VideoRecorderChannelList.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "tv/recorder/VideoRecorderSettingsDlg.h"
+#include "tv/recorder/MixerVolumeDlg.h"
 
 namespace {
 constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
@@ -47,7 +48,7 @@ const std::pair<const char*, int> kBarControls[] = {
     {"IDC_VCR_INFO", IDC_BAR_INFO},          {"IDC_VCR_BACK", IDC_BAR_BACK},
     {"IDC_VCR_TOVCR", IDC_BAR_TO_VCR},       {"IDC_VCR_TOTV", IDC_BAR_TO_TV},
     {"IDC_VCR_VOLUP", IDC_BAR_VOLUME_UP},    {"IDC_VCR_VOLDOWN", IDC_BAR_VOLUME_DOWN},
-    {"IDC_VCR_SLIDER", IDC_BAR_SLIDER},
+    {"IDC_VCR_SLIDER", IDC_BAR_SLIDER},      {"IDC_VCR_VOLUME", IDC_BAR_VOLUME},
 };
 
 bool IsLiveState(int32_t state) { return state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE; }
@@ -197,6 +198,16 @@ void CVideoRecorderBottomBar::ChangeVolume(int step) {
   if (!capture) return;
   capture->SetVolume(std::clamp(capture->Volume() + step, 0, 100));
   m_pRecorder->ShowVolume();
+}
+
+void CVideoRecorderBottomBar::OnVolumePopup() {
+  HWND button = ::GetDlgItem(m_hWnd, IDC_BAR_VOLUME);
+  if (!m_pRecorder || !m_pRecorder->m_hWnd || !button) return;
+  RECT area{};
+  ::GetWindowRect(button, &area);
+  POINT corner{area.left, area.bottom};
+  ::ScreenToClient(m_pRecorder->m_hWnd, &corner);
+  OpenRecorderVolumeDlg(m_pRecorder, corner.x, corner.y, 0, true);
 }
 
 void CVideoRecorderBottomBar::ToggleMute() {
@@ -747,6 +758,9 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           return 0;
         case IDC_BAR_SETUP:
           OnSetup();
+          return 0;
+        case IDC_BAR_VOLUME:
+          OnVolumePopup();
           return 0;
         case IDC_BAR_CHANNEL:
           OnChannelList();

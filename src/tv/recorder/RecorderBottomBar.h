@@ -41,6 +41,7 @@ constexpr int IDC_BAR_LEAVE_FULLSCREEN = 4199;
 constexpr int IDC_BAR_TIME = 4203;
 constexpr int IDC_BAR_FAST_RECORD = 4205;
 constexpr int IDC_BAR_MUTE = 4218;
+constexpr int IDC_BAR_VOLUME = 4219;
 constexpr int IDC_BAR_CHANNEL_VIEW = 4312;
 constexpr int IDC_BAR_CLOSE_PLAYBACK = 4693;
 constexpr int IDC_BAR_MENU = 4974;
@@ -123,6 +124,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnChannelList();
   void SelectChannelByNumber(int number);
   void ChangeVolume(int step);
+  // The volume popup at the bottom left of the volume button.
+  void OnVolumePopup();
   void ToggleMute();
   void OnRecord();
   void OnTimeshift();

@@ -24,6 +24,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+#include "tv/recorder/MixerVolumeDlg.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderUsageServices.h"
@@ -556,7 +557,15 @@ BOOL CVideoRecorderSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
       case IDC_VRSET_LEVEL:
+        // The recording level's fader below the button.
         ResetPeaks();
+        if (HWND button = Item(IDC_VRSET_LEVEL); button && m_pRecorder && m_pRecorder->m_hWnd) {
+          RECT area{};
+          ::GetWindowRect(button, &area);
+          POINT below{area.left, area.bottom};
+          ::ScreenToClient(m_pRecorder->m_hWnd, &below);
+          OpenRecorderVolumeDlg(m_pRecorder, below.x, below.y, 0, false);
+        }
         return TRUE;
       case IDC_VRSET_NO_PICTURE:
         OnNoPictureWhileRecording();

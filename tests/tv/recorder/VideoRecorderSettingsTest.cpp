@@ -24,6 +24,7 @@
 #include "platform/ui/User.h"
 #include "support/Deadline.h"
 #include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/MixerVolumeDlg.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/SimulatedTvCard.h"
 #include "tv/recorder/VideoRecorderSettingsDlg.h"
@@ -238,6 +239,28 @@ TEST_F(VideoRecorderSettingsOnTheCard, TheCardsAndFormatsAreListedAndAChosenCard
   RecorderPicture picture;
   EXPECT_TRUE(jxtest::PollUntil([&] { return recorder->Capture()->CurrentPicture(&picture); }));
   EXPECT_EQ(352, picture.width) << "the chosen card's picture";
+}
+
+// "Level..." opens the recording level's fader at six times the engine's level.
+TEST_F(VideoRecorderSettingsOnTheCard, LevelOpensTheRecordingLevelsFader) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Capture()->CaptureEngine(), nullptr);
+  const int level = recorder->Capture()->CaptureEngine()->RecVolume();
+  int fader = -1;
+  Setup([&](HWND d) {
+    dialogtest::Click(d, IDC_VRSET_LEVEL);
+    JxPumpMessages();
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          if (auto* popup = dynamic_cast<CMixerVolumeDlg*>(CWnd::FromHandlePermanent(hwnd)))
+            *reinterpret_cast<int*>(param) = popup->m_Fader.GetValue();
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&fader));
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(CMixerVolumeDlg::FaderOfVolume(level), fader);
 }
 
 }  // namespace
