@@ -114,8 +114,9 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {57600, kWorks},    {57601, kApplication}, {57603, kWorks},    {57604, kWorks},    {33405, kDisabled},
       // Send movie as email: the export, a feature the fixture does not build.
       {57612, kDisabled},
-      // Program settings (32980): the settings dialog on "Directory".
-      {33192, kDisabled}, {32980, kWorks},       {57665, kWorks},
+      // Program settings (32980): the settings dialog on "Directory"; the
+      // Cleaning Assistant (33499): the clean-up wizard.
+      {33192, kDisabled}, {32980, kWorks},       {57665, kWorks},    {33499, kWorks},
       // Undo and Redo: the fixture's movie has no step to go to.
       {57643, kDisabled}, {57644, kDisabled},
       // Cut, Copy and Paste: with nothing picked, the range's (no range clipboard yet).

@@ -1,10 +1,12 @@
 // What capture asks of the settings, with the program's services installed:
 // the processor load, the program's folder chooser with the caller's title
-// and the global progress object; the settings commands show no check.
+// and the global progress object; the settings commands show no check. The
+// clean-up wizard opens from the File menu's entry and its keys.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/document/commands/FeatureForwards.h"
 #include "app/services/InstallServices.h"
@@ -13,8 +15,11 @@
 #include "export/vidx/UserInterfaceSinks.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/layout/CDirDialog.h"
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "settings/cleaning/harddiskcleaning.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -64,6 +69,36 @@ TEST_F(SettingsWiring, CaptureChoosesAFolderThroughTheProgramsChooser) {
   JxUseFileDialogWindows(false);
   EXPECT_EQ("Recording folder", title);
   EXPECT_EQ(chosen.string() + "/", folder);
+}
+
+TEST_F(SettingsWiring, TheCleaningAssistantOpensTheCleanUpWizard) {
+  // "File > Cleaning Assistant..." and Ctrl+Alt+G give its command.
+  HMENU file = LoadMenu(nullptr, MAKEINTRESOURCE(979));
+  ASSERT_NE(nullptr, file);
+  HMENU popup = GetSubMenu(file, 0);
+  bool listed = false;
+  for (int i = 0; popup && i < GetMenuItemCount(popup); ++i) listed = listed || GetMenuItemID(popup, i) == 33499;
+  DestroyMenu(file);
+  EXPECT_TRUE(listed);
+  HACCEL keys = LoadAccelerators(nullptr, MAKEINTRESOURCE(101));
+  ASSERT_NE(nullptr, keys);
+  std::vector<ACCEL> entries(static_cast<size_t>(CopyAcceleratorTable(keys, nullptr, 0)));
+  CopyAcceleratorTable(keys, entries.data(), static_cast<int>(entries.size()));
+  DestroyAcceleratorTable(keys);
+  bool key = false;
+  for (const ACCEL& a : entries)
+    key = key || (a.cmd == 33499 && a.key == 'G' && a.fVirt == (FVIRTKEY | FCONTROL | FALT));
+  EXPECT_TRUE(key);
+  // The command opens the wizard on its first page; Cancel closes it.
+  std::string kind;
+  dialogtest::ModalScript script([&](HWND d) {
+    if (dynamic_cast<CHardDiskCleaningDlg*>(CWnd::FromHandlePermanent(d))) kind = "clean-up wizard";
+    PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_TRUE(features::CanRun(FeatureArea::Settings, 33499, nullptr));
+  EXPECT_TRUE(features::Run(FeatureArea::Settings, 33499, nullptr));
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ("clean-up wizard", kind);
 }
 
 }  // namespace
