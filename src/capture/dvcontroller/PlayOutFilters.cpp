@@ -276,10 +276,13 @@ int64_t SoundSamplesOfFrames(bool pal, int64_t frames) {
 
 // The muxer makes a frame of a picture once it holds the picture's share of
 // the sound: the frame goes out as soon as both arrived, whichever came
-// second, with the times its picture came in with. A picture that comes
-// while the one before still lacks part of its sound completes that one
-// with silence, so that a source whose sound falls a few samples short of
-// the frames never stalls the stream.
+// second, with the times its picture came in with. The muxer is given only
+// the sound that the pictures it holds ask for; the rest waits here (it
+// keeps no more than one picture, and sound for a frame to come would let
+// it take an NTSC frame's 1602 samples where it holds fewer). A picture
+// that comes while the one before still lacks part of its sound completes
+// that one with silence, so that a source whose sound falls a few samples
+// short of the frames never stalls the stream.
 HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
@@ -297,6 +300,16 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
       if (!muxer_) return S_OK;
     }
     if (failed_) return E_FAIL;
+    // The sound the pictures given so far still ask for, from what waits.
+    auto feed = [&] {
+      const int64_t due = SoundSamplesOfFrames(muxer_->pal, muxer_->frames) - muxer_->sampleCount;
+      const int64_t count = std::min<int64_t>(due, static_cast<int64_t>(pendingAudio_.size() / 4));
+      if (count <= 0) return due;
+      if (!muxer_->Put(1, pendingAudio_.data(), static_cast<size_t>(count) * 4, muxer_->sampleCount)) failed_ = true;
+      muxer_->sampleCount += count;
+      pendingAudio_.erase(pendingAudio_.begin(), pendingAudio_.begin() + static_cast<std::ptrdiff_t>(count * 4));
+      return due - count;
+    };
     if (pin == video_) {
       const bool pal = size == kPalFrameBytes;
       if (!muxer_ || muxer_->pal != pal) {
@@ -307,24 +320,18 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
           return E_FAIL;
         }
       }
-      if (!pendingTimes_.empty()) {
-        const int64_t missing = SoundSamplesOfFrames(muxer_->pal, muxer_->frames) - muxer_->sampleCount -
-                                static_cast<int64_t>(pendingAudio_.size() / 4);
-        if (missing > 0) pendingAudio_.resize(pendingAudio_.size() + static_cast<size_t>(missing) * 4, 0);
+      const int64_t missing = feed();
+      if (missing > 0 && !pendingTimes_.empty() && !failed_) {
+        const std::vector<uint8_t> silence(static_cast<size_t>(missing) * 4, 0);
+        if (!muxer_->Put(1, silence.data(), silence.size(), muxer_->sampleCount)) failed_ = true;
+        muxer_->sampleCount += missing;
       }
-    }
-    if (!pendingAudio_.empty()) {
-      const int64_t count = static_cast<int64_t>(pendingAudio_.size() / 4);
-      if (!muxer_->Put(1, pendingAudio_.data(), pendingAudio_.size(), muxer_->sampleCount)) failed_ = true;
-      muxer_->sampleCount += count;
-      pendingAudio_.clear();
-    }
-    if (pin == video_) {
       if (!failed_ && !muxer_->Put(0, data, size, muxer_->frames++)) failed_ = true;
       REFERENCE_TIME in = 0, out = 0;
       const bool stamped = sample->GetTime(&in, &out) == S_OK;
       pendingTimes_.emplace_back(stamped ? in : -1, stamped ? out : -1);
     }
+    if (!failed_) feed();
     if (failed_) return E_FAIL;
     const size_t frameBytes = muxer_->FrameBytes();
     size_t taken = 0;

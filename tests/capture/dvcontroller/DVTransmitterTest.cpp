@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -365,6 +366,67 @@ TEST_F(DVTransmitterTest, OwnFileGoesOutAndLandsOnTheTape) {
   for (size_t i = 0; i < 20; ++i)
     EXPECT_EQ(VideoBlocks(frames[first + i].bytes.data(), kPalFrame), VideoBlocks(file.data() + i * kPalFrame, kPalFrame));
   EXPECT_EQ(VideoBlocks(frames[first + 20].bytes.data(), kPalFrame), blocks);
+}
+
+// An NTSC file of the user's own, 30 frames whose sound the DV frames carry
+// 1600 and 1602 samples at a time, goes out picture for picture with its
+// sound unbroken.
+TEST_F(DVTransmitterTest, AnNtscFileGoesOutPictureForPictureWithItsSound) {
+  const std::string stream = readerfix::FfmpegFixture(
+      "own-ntsc.dv", {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001:duration=1.001", "-f", "lavfi", "-i",
+                      "sine=frequency=550:sample_rate=48000:duration=1.001", "-c:v", "dvvideo", "-pix_fmt",
+                      "yuv411p", "-c:a", "pcm_s16le", "-ac", "2", "-ar", "48000", "-f", "dv"});
+  const std::string own = readerfix::FfmpegFixture("own-ntsc.avi", {"-i", stream, "-c", "copy", "-f", "avi"});
+  const auto file = ReadAll(stream);
+  ASSERT_EQ(file.size(), 30 * kNtscFrame);
+  Bind(false);
+  StartThreads();
+  WaitForFrames(2);
+  ASSERT_EQ(status_->SetStatusData(own.c_str(), 4, 0, kDVCommandAddFile), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the file read", [&] { return Info64(kDVInfoFramesRead) == 30; }));
+  const auto blocks = DefaultBlocks();
+  std::vector<CVirtualTape::ReceivedFrame> frames;
+  size_t first = 0;
+  EXPECT_TRUE(jxtest::WaitFor("default frames after the file", [&] {
+    frames = tape_->ReceivedFrames();
+    first = 0;
+    while (first < frames.size() && VideoBlocks(frames[first].bytes.data(), kNtscFrame) == blocks) ++first;
+    return frames.size() > first + 30 && VideoBlocks(frames[first + 30].bytes.data(), kNtscFrame) == blocks;
+  }));
+  transmitter_->Close();
+  ASSERT_GT(frames.size(), first + 30);
+  const std::string sent = folder_ + "/sent-ntsc.dv";
+  {
+    std::ofstream out(sent, std::ios::binary);
+    for (size_t i = 0; i < 30; ++i) {
+      ASSERT_EQ(frames[first + i].bytes.size(), kNtscFrame);
+      EXPECT_EQ(VideoBlocks(frames[first + i].bytes.data(), kNtscFrame),
+                VideoBlocks(file.data() + i * kNtscFrame, kNtscFrame))
+          << i;
+      EXPECT_EQ(frames[first + i].stamp - frames[first].stamp, static_cast<int64_t>(i) * 333667) << i;
+      out.write(reinterpret_cast<const char*>(frames[first + i].bytes.data()), kNtscFrame);
+    }
+  }
+  // The frames share the sound out 1600 and 1602 samples at a time from
+  // the first frame the device was sent, not from the file's first: the
+  // file's sound may begin up to two samples before or after its first
+  // picture (the idle frames' silence takes up the difference), but it goes
+  // out whole and unbroken.
+  const auto sound = DemuxSound(sent);
+  const auto original = DemuxSound(stream);
+  ASSERT_EQ(original.size(), 48048u * 2);
+  ASSERT_EQ(sound.size(), original.size());
+  const auto n = static_cast<std::ptrdiff_t>(sound.size());
+  bool whole = false;
+  for (std::ptrdiff_t shift = -2; shift <= 2 && !whole; ++shift) {
+    const std::ptrdiff_t at = 2 * shift;  // where the file's sound begins in the frames
+    const auto from = std::max<std::ptrdiff_t>(0, at);
+    const auto to = std::min(n, n + at);
+    whole = std::equal(sound.begin() + from, sound.begin() + to, original.begin() + (from - at)) &&
+            std::all_of(sound.begin(), sound.begin() + from, [](int16_t v) { return v == 0; }) &&
+            std::all_of(sound.begin() + to, sound.end(), [](int16_t v) { return v == 0; });
+  }
+  EXPECT_TRUE(whole) << "the file's sound is not whole in the frames";
 }
 
 TEST_F(DVTransmitterTest, ExportListWithItsSoundTrackGoesOutAsOneStream) {
