@@ -370,7 +370,8 @@ TEST_F(DVTransmitterTest, OwnFileGoesOutAndLandsOnTheTape) {
 
 // An NTSC file of the user's own, 30 frames whose sound the DV frames carry
 // 1600 and 1602 samples at a time, goes out picture for picture with its
-// sound unbroken.
+// sound unbroken and is recorded on the tape from its first frame to its
+// last.
 TEST_F(DVTransmitterTest, AnNtscFileGoesOutPictureForPictureWithItsSound) {
   const std::string stream = readerfix::FfmpegFixture(
       "own-ntsc.dv", {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001:duration=1.001", "-f", "lavfi", "-i",
@@ -382,8 +383,12 @@ TEST_F(DVTransmitterTest, AnNtscFileGoesOutPictureForPictureWithItsSound) {
   Bind(false);
   StartThreads();
   WaitForFrames(2);
+  const BYTE record = 1;
+  ASSERT_EQ(status_->SetStatusData(&record, 1, 0, kDVCommandRecordToTape), S_OK);
   ASSERT_EQ(status_->SetStatusData(own.c_str(), 4, 0, kDVCommandAddFile), S_OK);
   EXPECT_TRUE(jxtest::WaitFor("the file read", [&] { return Info64(kDVInfoFramesRead) == 30; }));
+  EXPECT_TRUE(jxtest::WaitFor("the tape stopped", [&] { return tape_->Mode() == ED_MODE_STOP && tape_->Position() > 0; },
+                              [&] { return std::to_string(tape_->Position()); }));
   const auto blocks = DefaultBlocks();
   std::vector<CVirtualTape::ReceivedFrame> frames;
   size_t first = 0;
@@ -394,6 +399,14 @@ TEST_F(DVTransmitterTest, AnNtscFileGoesOutPictureForPictureWithItsSound) {
     return frames.size() > first + 30 && VideoBlocks(frames[first + 30].bytes.data(), kNtscFrame) == blocks;
   }));
   transmitter_->Close();
+  // The tape holds the file from its first frame to its last, nothing of
+  // the idle frames around it.
+  EXPECT_EQ(tape_->Position(), 30);
+  const auto tape = ReadAll(folder_ + "/tape.dv");
+  ASSERT_GE(tape.size(), 30 * kNtscFrame);
+  for (size_t i = 0; i < 30; ++i)
+    EXPECT_EQ(VideoBlocks(tape.data() + i * kNtscFrame, kNtscFrame), VideoBlocks(file.data() + i * kNtscFrame, kNtscFrame))
+        << "tape frame " << i;
   ASSERT_GT(frames.size(), first + 30);
   const std::string sent = folder_ + "/sent-ntsc.dv";
   {
