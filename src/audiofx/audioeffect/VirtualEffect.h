@@ -34,6 +34,10 @@ class CVirtualAudioEffect : public CAudioEffect {
   int32_t DiscardAudioEffectBackup() override;
   CAudioEffect* RestoreAudioEffectBackup(CAudioEffect** location) override;
   bool HasAudioEffectBackup() override;
+  // A front end's pending change is its compound's.
+  void RequestLocalReconfigure(uint32_t flags) override {
+    if (m_compound) m_compound->RequestLocalReconfigure(flags);
+  }
   bool LockEffect(int32_t reason, bool wait) override;
   bool UnlockEffect(int32_t reason) override;
 

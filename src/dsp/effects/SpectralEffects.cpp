@@ -747,18 +747,13 @@ int32_t CCompoundDenoisDehiss::OpenFilterDialog(FilterDialogRequest* request) {
   return answer == -1 ? 1 : answer == 1 ? 2 : 3;
 }
 
-int32_t CCompoundDenoisDehiss::ProcessPendingChanges() {
-  if (!m_analysisSpectrumChanged && !m_noisePrintChanged) return 0;
+int32_t CCompoundDenoisDehiss::UserReconfigure(uint32_t /*globalFlags*/, uint32_t localFlags) {
+  if (!(localFlags & (kAnalysisSpectrumChanged | kNoisePrintChanged))) return 0;
   CFFTMBFX* e = m_blockFun ? m_blockFun->Engine() : nullptr;
   if (!e) return -2;
-  if (m_analysisSpectrumChanged) {
-    m_analysisSpectrumChanged = false;
-    e->ComputeAnalysisSpectrum(false);
-  }
-  if (m_noisePrintChanged) {
-    m_noisePrintChanged = false;
+  if (localFlags & kAnalysisSpectrumChanged) e->ComputeAnalysisSpectrum(false);
+  if (localFlags & kNoisePrintChanged)
     if (auto* denoiser = dynamic_cast<CVirtualDenoiser*>(e->m_pDenoiserEffect)) denoiser->ReloadNoisePrint();
-  }
   return 0;
 }
 
@@ -777,7 +772,7 @@ int32_t CCompoundDenoisDehiss::UserAsynchronCalc(uint8_t* destination, int32_t l
   const int32_t format = BlockFormat();
   if (format < 0) return -2;
   if (!m_blockFun) return -4;
-  ProcessPendingChanges();
+  ApplyReconfigure();
   m_blockFun->ProcessBlock(destination, length, this, format & 1 ? 2 : 1, format, 0, nullptr, 0,
                            format != 6 && format != 7, -999, channels);
   return 0;
@@ -793,7 +788,7 @@ int32_t CCompoundDenoisDehiss::UserSynchronCalc(uint8_t* buffer, int32_t length,
     m_staged.Clear();
     m_stagedFormat = format;
   }
-  ProcessPendingChanges();
+  ApplyReconfigure();
   m_staged.Append(buffer, static_cast<size_t>(length));
   engine->m_stagedInput = [this](uint8_t* b, int32_t n) { return m_staged.Take(b, n); };
   m_blockFun->ProcessBlock(buffer, length, this, format & 1 ? 2 : 1, format, 0, nullptr, 0,

@@ -193,13 +193,16 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   // 2 when the dialog ended with OK, else 3; -2 without the filter or the
   // wrapper.
   int32_t OpenFilterDialog(FilterDialogRequest* request);
-  // A change of the filter's level figure or mix: the engine's analysis
-  // spectrum is recomputed before the next block.
-  void MarkAnalysisSpectrumChanged() { m_analysisSpectrumChanged = true; }
-  // A noise print chosen for the denoiser: reloaded before the next block.
-  void MarkNoisePrintChanged() { m_noisePrintChanged = true; }
+  // The pending changes the members ask for: the engine's analysis spectrum
+  // recomputed (a change of the filter's level figure or mix), the noise
+  // print reloaded (one chosen for the denoiser). Applied at once, or while
+  // the compound plays locally before its next block.
+  static constexpr uint32_t kAnalysisSpectrumChanged = 0x1;
+  static constexpr uint32_t kNoisePrintChanged = 0x10;
+  void MarkAnalysisSpectrumChanged() { RequestLocalReconfigure(kAnalysisSpectrumChanged); }
+  void MarkNoisePrintChanged() { RequestLocalReconfigure(kNoisePrintChanged); }
   // Applies what members marked: -2 when the engine is needed and missing.
-  int32_t ProcessPendingChanges();
+  int32_t UserReconfigure(uint32_t globalFlags, uint32_t localFlags) override;
   CBlockFunDenoisDehiss* BlockFun() const { return m_blockFun; }
   CAudioEffect* Denoiser() { return Member(DenoiserTypeOf(GetTypeId())); }
   CAudioEffect* Dehisser() { return Member(DehisserTypeOf(GetTypeId())); }
@@ -212,8 +215,6 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   CBlockFunDenoisDehiss* m_blockFun = nullptr;
   CStagedBlockInput m_staged;
   int32_t m_stagedFormat = 0;
-  bool m_analysisSpectrumChanged = false;
-  bool m_noisePrintChanged = false;
 };
 
 // The rows of the audio cleaning effects in the effect factory: the

@@ -199,7 +199,9 @@ TEST(TempoPitchEffect, PitchFiveSemitonesUpReads587Hz) {
 // sounds otherwise.
 TEST(TempoPitchEffect, AWideRatioRunsTheStandardAlgorithmAsTheVocoderEveryBlock) {
   const uint32_t flags4 = ProgramSettings.Flags4;
-  constexpr int32_t kBlocks = 12, kObject = 4;
+  // The ratio check runs for any owner; an object's own record (kind 4)
+  // leads to its play list entry, which this tone has none of.
+  constexpr int32_t kBlocks = 12, kOwned = 1;
   auto play = [&](float algorithm, bool check, std::vector<uint32_t>* modes) {
     if (check) {
       ProgramSettings.Flags4 |= 0x400;
@@ -209,7 +211,7 @@ TEST(TempoPitchEffect, AWideRatioRunsTheStandardAlgorithmAsTheVocoderEveryBlock)
     TempoPtr t = Made(1.0f, 5.0f, algorithm);
     Tone tone;
     std::vector<int64_t> used;
-    return Play(t.get(), &tone, kBlocks, &used, kObject, modes);
+    return Play(t.get(), &tone, kBlocks, &used, kOwned, modes);
   };
   std::vector<uint32_t> modes;
   const std::vector<float> checked = play(1.0f, true, &modes);
