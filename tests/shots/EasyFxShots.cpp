@@ -56,7 +56,7 @@ IJXVideoFrame* LandscapeFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
 ProjektInfo* g_active = nullptr;
 
 // What a shot shows beyond the page as the editor builds it.
-enum class Extra { None, OneClick, Content, Wipes };
+enum class Extra { None, OneClick, Content, Wipes, Decorations };
 
 // Effect templates made from objects of a movie of their own: a warm tint,
 // and a frame whose title lies over the first second.
@@ -164,6 +164,13 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     for (int k = 0; k < 3; ++k)
       if (CWnd* button = editor->GetDlgItem(4600 + k); button && editor->m_fun.tabs[0][k].name == "Star frame")
         editor->SendMessage(WM_COMMAND, MAKEWPARAM(4600 + k, BN_CLICKED), 0);
+  } else if (extra == Extra::Decorations) {
+    // The program's decorations on their tab, the gold frame laid over the object.
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(4585, BN_CLICKED), 0);
+    if (editor->m_fun.tabs.size() > 1)
+      for (size_t k = 0; k < editor->m_fun.tabs[1].size() && k < 12; ++k)
+        if (editor->m_fun.tabs[1][k].name == "Gold frame")
+          editor->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(4600 + k), BN_CLICKED), 0);
   } else if (extra == Extra::Wipes) {
     // The section of the program's own wipes, as the skin lists them.
     editor->SendMessage(WM_COMMAND, MAKEWPARAM(4553, BN_CLICKED), 0);
@@ -203,6 +210,8 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
       {"easyfx-decorate", "Easy effects, decoration: the program's fun titles on the first tab with their pictures",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
+      {"easyfx-decorations", "Easy effects, decoration: the program's decorations on the second tab, the gold frame laid over the clip",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Decorations); }},
       {"easyfx-oneclick", "Easy effects, optimisation: the program's one-click template \"Nostalgic\" applied",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},
       {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip",

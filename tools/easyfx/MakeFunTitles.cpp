@@ -3,7 +3,7 @@
 // is a group: its main line lies over the object, the second line on the
 // track above it), made with the
 // program's own title and template code, their names ("translation.ini"),
-// the tab's name (Content/translation.ini) and each template's thumbnail
+// the tabs' names (Content/translation.ini) and each template's thumbnail
 // (icons/<name>.jpg, a thumbnail button's 100 x 60, drawn by the title
 // renderer over a plain backdrop).
 //   jx_make_fun_titles <folder>
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
              "\r\n";
   }
   if (!WriteText(folder / "translation.ini", names) ||
-      !WriteText(content / "translation.ini", "[Fun titles]\r\nname=Fun titles\r\n"))
+      !WriteContentTabNames(content.string()))
     ++failed;
   DestroyWindow(GetMainTitleRichEdit());
   FreeProgramBase();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "core/memory/MinList.h"
@@ -72,3 +73,10 @@ class CTemplateMaker {
   ProjektInfo* m_movie = nullptr;
   SampleInfo* m_source = nullptr;
 };
+
+// The names of the content tabs' folders, in <content>/translation.ini.
+inline bool WriteContentTabNames(const std::string& content) {
+  std::ofstream out(content + "/translation.ini", std::ios::binary);
+  out << "[Fun titles]\r\nname=Fun titles\r\n[Decorations]\r\nname=Decorations\r\n";
+  return static_cast<bool>(out);
+}

@@ -483,8 +483,9 @@ def skin_file():
     for i, name in enumerate(ONE_CLICK):
         if name:
             lines.append("oneclick.%d=Bitmaps/easyfx/oneclick/%s" % (i + 1, name))
-    # The decoration page's tabs: the program's fun titles (tools/easyfx).
-    lines.append("fun_content_dir_1=Content/Fun titles")
+    # The decoration page's tabs: the program's fun titles and decorations
+    # (tools/easyfx).
+    lines += ["fun_content_dir_1=Content/Fun titles", "fun_content_dir_2=Content/Decorations"]
     lines += ["fadethumbs.target=" + THUMB_FOLDER, "fadethumbs.standardfile=" + STANDARD_THUMB,
               "fun_content.qdl_icon=" + CATALOGUE_ICON]
     rotations = ["-0.2,-0.2,-0.25,0.25,Quarter turn in and out", "-0.3,-0.3,-1,1,Half turn in and out",

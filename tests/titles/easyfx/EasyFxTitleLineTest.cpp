@@ -643,3 +643,45 @@ TEST_F(EasyFxFunApplyTest, TheProgramsFunTitlesFillTheFirstTabAndCoverTheObject)
   EXPECT_TRUE(look->tr_Flags & kTitleShadow);
   EXPECT_TRUE(Checked(editor, static_cast<int>(4600 + birthday)));
 }
+
+// The program's own decorations on the second tab: each lays its picture
+// beside its template over the object, its black keyed out, and Reset takes
+// it off again.
+TEST_F(EasyFxFunApplyTest, TheProgramsDecorationsFillTheSecondTabAndLayTheirPicture) {
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  const std::string folder = JxProgramDir() + "/Content/Decorations";
+  ASSERT_GE(editor->m_fun.tabs.size(), 2u);
+  EXPECT_EQ(TextOf(editor, 4585), "Decorations");
+  Click(editor, 4585);
+  ASSERT_EQ(editor->m_nFunTab, 1);
+  const std::vector<EasyFxFunContentItem>& tab = editor->m_fun.tabs[1];
+  ASSERT_EQ(tab.size(), 3u);
+  size_t gold = tab.size();
+  for (size_t k = 0; k < tab.size(); ++k) {
+    EXPECT_TRUE(tab[k].name == "Gold frame" || tab[k].name == "Film strip" || tab[k].name == "Stars") << tab[k].name;
+    if (tab[k].name == "Gold frame") gold = k;
+    EXPECT_TRUE(fs::exists(GetFunContentThumb(editor->m_fun, 1, tab[k]))) << tab[k].name;
+  }
+  ASSERT_LT(gold, tab.size());
+
+  Click(editor, static_cast<int>(4600 + gold));
+  KeepMedia();
+  ASSERT_TRUE(HasDecoration(video_));
+  EXPECT_EQ(GetFunContentFile(movie_, video_), folder + "/gold-frame.cfx");
+  const std::vector<PlayListEntry*> objects = CollectDecorationObjects(movie_, video_);
+  ASSERT_EQ(objects.size(), 1u);
+  PlayListEntry* picture = objects[0];
+  EXPECT_TRUE(ObjectKind(picture) & SF_PICTURE);
+  char media[kProjektPathSize] = {};
+  GetMediaProjektPath(picture->ple_SourceProjekt, media, static_cast<int32_t>(sizeof media));
+  EXPECT_EQ(std::string(media), folder + "/gold-frame.png");
+  EXPECT_TRUE(picture->ple_VideoMixFlags & VMF_BLACK_BOX);
+  EXPECT_EQ(picture->ple_StartZeit, video_->ple_StartZeit);
+  EXPECT_EQ(picture->ple_EndZeit, video_->ple_EndZeit);
+  EXPECT_TRUE(Checked(editor, static_cast<int>(4600 + gold)));
+
+  Click(editor, 4588);  // "Reset"
+  EXPECT_FALSE(HasDecoration(video_));
+  EXPECT_TRUE(CollectDecorationObjects(movie_, video_).empty());
+}
