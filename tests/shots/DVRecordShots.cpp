@@ -8,11 +8,15 @@
 #include <fstream>
 #include <memory>
 
+#include "capture/common/CaptureEngineHost.h"
 #include "capture/dvcontroller/DVController.h"
+#include "capture/dvrecord/CaptureCommand.h"
+#include "capture/dvrecord/CaptureEngineHost.h"
 #include "capture/dvrecord/DVPostProcessDlg.h"
 #include "capture/dvrecord/DVRecord.h"
 #include "capture/dvrecord/DVRecordList.h"
 #include "core/files/ProgramFolders.h"
+#include "export/vidx/ModulePool.h"
 #include "formats/support/FfmpegTool.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/JxVideoSourceFilter.h"
@@ -101,6 +105,41 @@ void DialogShot(ShotFixture&, ShotRun& run) {
   controller->Release();
 }
 
+// "Record DV as MPEG": the dialog on the capture engine module, which lists
+// the camcorder through the program's host and shows no picture of its own.
+void MpegDialogShot(ShotFixture&, ShotRun& run) {
+  Camcorder camcorder;
+  IJXDVController* engine = nullptr;
+  if (FAILED(CreateModuleObject(kCaptureEngineLibrary, CLSID_JXCaptureEngine, IID_IJXDVController,
+                                reinterpret_cast<void**>(&engine), 0)) ||
+      !engine)
+    return;
+  JxComPtr<IJXStatus> status;
+  engine->QueryInterface(IID_IJXStatus, status.ReceiveVoid());
+  const DWORD mode = 4;
+  status->SetStatusData(&mode, sizeof mode, 0, 5);
+  if (IJXCaptureEngineHost* host = CreateCaptureEngineHost()) {
+    status->SetStatusData(&host, sizeof host, 0, kEngineStatusHost);
+    host->Release();
+  }
+  {
+    CaptureDialogSetup setup;
+    setup.title = "Record DV as MPEG";
+    setup.skinFile = "CDVRecord_DV2MPEG.ini";
+    setup.origin = 33419;
+    CDVRecord dialog(kCaptureDialogKindDV, engine, 0x1, &setup, nullptr);
+    if (dialog.Create(kCaptureDialogKindDV, nullptr)) {
+      dialog.ShowWindow(SW_SHOW);
+      SendMessage(dialog.GetSafeHwnd(), dvrec::kStatusMessage, 0, 0);
+      JxPumpMessages();
+      run.Grab(dialog.GetSafeHwnd());
+      dialog.DestroyWindow();
+    }
+  }
+  status = JxComPtr<IJXStatus>();
+  engine->Release();
+}
+
 void RecordListShot(ShotFixture&, ShotRun& run) {
   const std::string tape = ShotTape();
   CDVRecordList list(nullptr, nullptr);
@@ -156,6 +195,8 @@ void PostProcessShot(ShotFixture&, ShotRun& run) {
 std::vector<Shot> DVRecordShotTable() {
   return {
       {"dvrecord", "DV recording: the simulated camcorder's tape playing in the preview, ready to record", DialogShot},
+      {"dvrecord-mpeg", "Record DV as MPEG: the capture engine module's dialog with the simulated camcorder",
+       MpegDialogShot},
       {"dvrecord-list", "DV recording: the record list with a recording and a planned range", RecordListShot},
       {"dvrecord-postprocess", "DV recording: the capture engine's post-editing progress", PostProcessShot},
   };

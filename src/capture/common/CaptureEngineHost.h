@@ -39,6 +39,9 @@ struct IJXCaptureEngineDevice : IUnknown {
   virtual HRESULT StopFrames() = 0;
   // 1 once the camcorder was unplugged.
   virtual int32_t IsLost() = 0;
+  // 1 while the tape plays (or pauses in recording); 0 once it stopped or
+  // winds, as at the tape's end.
+  virtual int32_t IsTapePlaying() = 0;
 };
 
 struct IJXCaptureEngineHost : IUnknown {

@@ -94,6 +94,11 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
       if (parts[i]) *parts[i] = DVTimecodeByteValue(static_cast<BYTE>(bcd >> (24 - 8 * i)));
     return hr;
   }
+  int32_t IsTapePlaying() override {
+    LONG mode = 0;
+    if (!transport_ || FAILED(transport_->get_Mode(&mode))) return 0;
+    return mode == ED_MODE_PLAY || mode == ED_MODE_RECORD_FREEZE ? 1 : 0;
+  }
   HRESULT StartFrames(IJXDVFrameSink* sink) override {
     if (!sink) return E_POINTER;
     StopFrames();

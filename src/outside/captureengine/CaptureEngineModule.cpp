@@ -47,6 +47,7 @@ constexpr DWORD kStatusMode = 5;
 constexpr DWORD kStatusEditOptions = 9;
 constexpr DWORD kSceneDetection = 0x8;
 constexpr DWORD kDeviceTypeEngine = 4;
+constexpr DWORD kCaptureKindDV = 4;
 constexpr int64_t kFrameTime25 = 400000;
 
 // The settings block: its size, its version and the video bit rate.
@@ -162,6 +163,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (!window) return E_POINTER;
     return window->size == kDVVideoWindowSize ? S_OK : E_INVALIDARG;
   }
+  // The recording goes to the item's file as an MPEG file (".MPG"); once it
+  // is written, the file is the item's part.
   HRESULT StartCapture(IJXRecordItem* item, DWORD, void*) override {
     if (!item) return E_POINTER;
     if (!device_ || worker_.joinable()) return E_FAIL;
@@ -177,8 +180,10 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
       bytes_ = 0;
       firstTime_ = lastTime_ = -1;
     }
-    fileName_ = info.rib_FileName;
+    fileName_ = MpegFileName(info.rib_FileName);
     result_ = S_OK;
+    item->AddRef();
+    item_ = item;
     item->MarkStarted();
     worker_ = std::thread([this] { Write(); });
     const HRESULT hr = device_->StartFrames(this);
@@ -190,8 +195,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     const HRESULT hr = StopRecording();
     std::lock_guard<std::mutex> guard(lock_);
     // Tape positions are twice the frame index.
-    if (first) *first = firstTime_ < 0 ? 0 : static_cast<DWORD>(firstTime_ / frameTime_ * 2);
-    if (last) *last = lastTime_ < 0 ? 0 : static_cast<DWORD>(lastTime_ / frameTime_ * 2);
+    if (first) *first = firstTime_ < 0 ? 0 : static_cast<DWORD>(firstTime_ / frameTime_.load() * 2);
+    if (last) *last = lastTime_ < 0 ? 0 : static_cast<DWORD>(lastTime_ / frameTime_.load() * 2);
     return hr;
   }
   HRESULT SeekToAtn(DWORD) override { return E_NOTIMPL; }
@@ -206,24 +211,43 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     return S_OK;
   }
   HRESULT ShowPropertyDialog(HWND, DWORD) override { return S_OK; }
+  // The flags, the frame rate and the capture kind (4, DV) of the caps block.
+  // Without an opened camcorder there are none.
   HRESULT GetDeviceCaps(BYTE* caps) override {
     if (!caps) return E_POINTER;
-    const DWORD flags = device_ ? kDVCapsHasTransport : 0;
+    if (!device_) return E_FAIL;
+    const DWORD flags = kDVCapsHasTransport;
+    const double rate = 10000000.0 / static_cast<double>(frameTime_.load());
+    const DWORD kind = kCaptureKindDV;
     std::memcpy(caps + kDVCapsFlagsOffset, &flags, sizeof flags);
+    std::memcpy(caps + kDVCapsFrameRateOffset, &rate, sizeof rate);
+    std::memcpy(caps + kDVCapsKindOffset, &kind, sizeof kind);
     return S_OK;
   }
   HRESULT GetStatistics(DVCaptureStatistics* statistics, LONG* dropped) override {
     if (!statistics) return E_POINTER;
     std::lock_guard<std::mutex> guard(lock_);
     *statistics = DVCaptureStatistics{};
-    statistics->counter1 = static_cast<DWORD>(frames_);
+    // The recorded time in 100 ns, low word first.
+    const uint64_t time = frames_ * static_cast<uint64_t>(frameTime_.load());
+    statistics->counter1 = static_cast<DWORD>(time);
+    statistics->counter2 = static_cast<DWORD>(time >> 32);
     statistics->totalBytes = bytes_;
     statistics->videoBytes = bytes_;
     statistics->blockCount = frames_;
     if (dropped) *dropped = 0;
     return S_OK;
   }
-  int32_t IsCaptureFinished() override { return worker_.joinable() ? 0 : 1; }
+  // 1 once a recording's tape stopped coming (its end, or a stop on the
+  // camcorder), or when nothing records.
+  int32_t IsCaptureFinished() override {
+    if (!worker_.joinable()) return 1;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (frames_ == 0) return 0;
+    }
+    return device_ && device_->IsTapePlaying() ? 0 : 1;
+  }
   int32_t IsIdle() override { return worker_.joinable() ? 0 : 1; }
   HRESULT Reserved(LONG_PTR, LONG_PTR) override { return S_OK; }
   HRESULT TakeSnapShot(const char*) override { return E_NOTIMPL; }
@@ -314,7 +338,19 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    if (item_) {
+      if (result_ == S_OK) item_->AddPart(fileName_.c_str(), 0);
+      item_->MarkFinished();
+      item_->Release();
+      item_ = nullptr;
+    }
     return result_;
+  }
+  static std::string MpegFileName(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? name.substr(0, dot) : name) + ".MPG";
   }
   // The queue as a DV stream: blocks until a frame comes or the recording
   // ends.
@@ -344,6 +380,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   std::atomic<ULONG> references_{1};
   IJXCaptureEngineHost* host_ = nullptr;
   IJXCaptureEngineDevice* device_ = nullptr;
+  IJXRecordItem* item_ = nullptr;
   DWORD mode_ = kModeDVAsMpeg;
   EngineSettings settings_;
   uint64_t largestFile_ = 0;
@@ -359,7 +396,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   uint64_t frames_ = 0;
   uint64_t bytes_ = 0;
   int64_t firstTime_ = -1, lastTime_ = -1;
-  int64_t frameTime_ = kFrameTime25;
+  std::atomic<int64_t> frameTime_{kFrameTime25};
 };
 
 // The demuxer, the picture decoder, the scaler into the writer's DIB and

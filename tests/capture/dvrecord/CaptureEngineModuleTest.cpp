@@ -125,9 +125,16 @@ TEST_F(CaptureEngineModule, ListsTheCamcordersOfTheHostAsDevicesOfTypeFour) {
   EXPECT_EQ(engine_->Initialize(&wrong), E_INVALIDARG);
   EXPECT_EQ(Select(1), E_INVALIDARG);
   EXPECT_EQ(Select(0), S_OK);
-  BYTE caps[24] = {};
+  BYTE caps[64] = {};
   EXPECT_EQ(engine_->GetDeviceCaps(caps), S_OK);
-  EXPECT_EQ(caps[0], kDVCapsHasTransport);
+  DWORD flags = 0, kind = 0;
+  double rate = 0;
+  std::memcpy(&flags, caps + kDVCapsFlagsOffset, sizeof flags);
+  std::memcpy(&rate, caps + kDVCapsFrameRateOffset, sizeof rate);
+  std::memcpy(&kind, caps + kDVCapsKindOffset, sizeof kind);
+  EXPECT_EQ(flags, kDVCapsHasTransport);
+  EXPECT_EQ(rate, 25.0);
+  EXPECT_EQ(kind, 4u);  // DV: the recording dialog takes the device
   EXPECT_EQ(engine_->IsIdle(), 1);
   EXPECT_EQ(engine_->Uninitialize(), S_OK);
 }
@@ -144,8 +151,9 @@ TEST_F(CaptureEngineModule, RecordsTheTapeAsAnMpeg2ProgramStreamWithItsSound) {
   ASSERT_EQ(Select(0), S_OK);
   auto* item = new RecordItem();
   item->AddRef();
-  const std::string file = recordings_ + "/Tape.mpg";
-  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", file.c_str());
+  // The dialog names a DV file; the recording is an MPEG file beside it.
+  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", (recordings_ + "/Tape.AVI").c_str());
+  const std::string file = recordings_ + "/Tape.MPG";
   ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
   EXPECT_EQ(engine_->IsIdle(), 0);
   EXPECT_EQ(item->rib_StateFlags & kRecordItemStarted, kRecordItemStarted);
@@ -153,15 +161,21 @@ TEST_F(CaptureEngineModule, RecordsTheTapeAsAnMpeg2ProgramStreamWithItsSound) {
   DVCaptureStatistics statistics{};
   EXPECT_TRUE(jxtest::WaitFor("the whole tape", [&] {
     engine_->GetStatistics(&statistics, nullptr);
-    return statistics.counter1 >= 100;
+    return statistics.blockCount >= 100;
   }));
+  // The tape played to its end.
+  EXPECT_TRUE(jxtest::WaitFor("the tape's end", [&] { return engine_->IsCaptureFinished() == 1; }));
   DWORD first = 1, last = 0;
   ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
-  EXPECT_EQ(statistics.counter1, 100u);
+  EXPECT_EQ(statistics.blockCount, 100u);
+  EXPECT_EQ(statistics.counter1, 100u * 400000);  // four seconds in 100 ns
   EXPECT_EQ(statistics.totalBytes, 100u * kDvPalFrameBytes);
   EXPECT_EQ(first, 0u);
   EXPECT_EQ(last, 198u);  // twice the last frame's index
   EXPECT_EQ(engine_->IsIdle(), 1);
+  EXPECT_EQ(item->rib_StateFlags & kRecordItemFinished, kRecordItemFinished);
+  ASSERT_EQ(item->Files().size(), 1u);
+  EXPECT_EQ(item->Files().front()->Path(), file);
   item->Release();
 
   EXPECT_EQ(readerfix::FfprobeStream(file, "v:0", "stream=codec_name,width,height,r_frame_rate"),

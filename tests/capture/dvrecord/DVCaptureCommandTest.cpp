@@ -95,6 +95,43 @@ TEST_F(DVCaptureCommand, TwentySecondsInTwoScenesBecomeTwoObjectsOfTheMovie) {
   EXPECT_STREQ(movie->pi_OriginalFileName, video.c_str());
 }
 
+// "Record DV as MPEG" from the main window: the capture engine module's
+// dialog records the tape until its end as an MPEG file, which after OK is
+// the movie's object.
+TEST_F(DVCaptureCommand, DVAsMpegRecordsTheTapeThroughTheEngineModuleIntoTheMovie) {
+  MakeTape(8);
+  // The camcorder's own clock runs eight times as fast.
+  std::ofstream(devices_ + "/camcorder.ini") << "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\n"
+                                                "Media=video/dvsd\nTape=1\nSource=tape.dv\nFrameRate=25\nClockRate=8\n";
+  ProjektInfo* movie = NewMovie(4);
+  jxtest::ModalSteps::Arm({[](HWND w) {
+                             ASSERT_NE(DialogOf(w), nullptr);
+                             JxAdvanceClock(1000);
+                             Click(w, dvrec::kAutoStart);
+                             Click(w, dvrec::kRecord);
+                           },
+                           [](HWND w) {
+                             CDVRecord* dialog = DialogOf(w);
+                             ASSERT_NE(dialog, nullptr);
+                             EXPECT_TRUE(UpdateUntil(w, [&] { return dialog->AutoStopped(); }));
+                             Click(w, IDOK);
+                           }});
+  EXPECT_TRUE(RunCaptureCommandOf(kCommandDVAsMpeg, movie, 0));
+  const std::string video = recordings_ + "/Record.MPG";
+  EXPECT_EQ(readerfix::FfprobeStream(video, "v:0", "stream=codec_name,width,height"),
+            (std::vector<std::string>{"mpeg2video", "720", "576"}));
+  EXPECT_EQ(readerfix::FfprobeStream(video, "a:0", "stream=codec_name,sample_rate,channels"),
+            (std::vector<std::string>{"mp2", "48000", "2"}));
+  EXPECT_FALSE(std::filesystem::exists(recordings_ + "/Record.AVI"));
+  ASSERT_GE(ObjectCount(movie, 0), 1);
+  const PlayListEntry* object = ObjectAt(movie, 0, 0);
+  ASSERT_NE(object->ple_SourceProjekt, nullptr);
+  // The MPEG file, all eight seconds of it.
+  EXPECT_STREQ(object->ple_SourceProjekt->pi_FileName, "Record.MPG");
+  EXPECT_EQ(object->ple_EndSample - object->ple_StartSample, 384000);
+  EXPECT_STREQ(movie->pi_FileName, "Record.LRF");
+}
+
 TEST_F(DVCaptureCommand, APartFileRecordingWithASeparateSoundBringsItsWaveFileIntoTheMovie) {
   const std::vector<uint8_t> tape = MakeTape(8);
   // The part-file method, as on a drive with a small file size limit.
