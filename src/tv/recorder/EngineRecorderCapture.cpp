@@ -16,6 +16,8 @@
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/ui/User.h"
+#include "tv/dvb/DigitalTvController.h"
+#include "tv/dvb/EpgInterface.h"
 #include "tv/epg/RecorderClock.h"
 
 namespace {
@@ -308,3 +310,8 @@ std::unique_ptr<IRecorderCapture> CreateEngineRecorderCapture() {
 }
 
 void InstallEngineRecorderCapture() { SetRecorderCaptureFactory(&CreateEngineRecorderCapture); }
+
+CEPGInterface* CEngineRecorderCapture::ProgrammeData() const {
+  auto* digital = dynamic_cast<CDigitalTvController*>(engine_->Controller());
+  return digital ? digital->Receiver().GetEPGInterface() : nullptr;
+}

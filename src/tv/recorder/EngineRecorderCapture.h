@@ -50,6 +50,7 @@ class CEngineRecorderCapture : public IRecorderCapture {
   void SelectDeviceSettings(const TSettings& row) override;
 
   CCaptureEngine* CaptureEngine() const override { return engine_; }
+  CEPGInterface* ProgrammeData() const override;
   CCaptureEngine& Engine() const { return *engine_; }
 
  private:

@@ -471,6 +471,9 @@ bool CVideoRecorderBottomBar::HandleKey(UINT message, WPARAM key) {
               project && IsTransportState(m_pRecorder->GetRecorderState()))
             TransportGoToStart(project);
           return true;
+        case 'I':
+          vrec::ShowRecorderProgrammeInfo();
+          return true;
         case 'M':
           ToggleMute();
           return true;
@@ -616,8 +619,10 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
   if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
     OnButtonDown(::GetDlgCtrlID(pMsg->hwnd));
-  // The right button over the channel button opens the channel popup too.
-  if (pMsg->message == WM_RBUTTONDOWN && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+  // The right button over the channel button opens the channel popup too;
+  // a double click there shows the running programme of a digital channel.
+  const bool overBar = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+  if ((pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK) && overBar) {
     HWND channel = ::GetDlgItem(m_hWnd, IDC_BAR_CHANNEL);
     if (channel && ::IsWindowVisible(channel)) {
       POINT at{GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam)};
@@ -626,7 +631,10 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
       ::GetWindowRect(channel, &area);
       ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&area), 2);
       if (::PtInRect(&area, at)) {
-        OnChannelList();
+        if (pMsg->message == WM_RBUTTONDOWN)
+          OnChannelList();
+        else if (m_pRecorder && m_pRecorder->IsDigitalSource())
+          vrec::ShowRecorderProgrammeInfo();
         return TRUE;
       }
     }
@@ -761,6 +769,9 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           return 0;
         case IDC_BAR_VOLUME:
           OnVolumePopup();
+          return 0;
+        case IDC_BAR_CHANNEL_VIEW:
+          if (m_pRecorder->IsDigitalSource()) vrec::ShowRecorderProgrammeInfo();
           return 0;
         case IDC_BAR_CHANNEL:
           OnChannelList();

@@ -22,6 +22,7 @@
 
 struct CChannelMap;
 class CCaptureEngine;
+class CEPGInterface;
 
 // The capture start flags of the recorder.
 constexpr DWORD kCaptureShowPicture = 0x01;
@@ -92,6 +93,9 @@ class IRecorderCapture {
   // The capture engine the device opens through (not owned); null for a
   // device of its own. The settings dialog chooses devices and formats on it.
   virtual CCaptureEngine* CaptureEngine() const { return nullptr; }
+  // The digital receiver's programme data (the running programme, the
+  // broadcast clock; not owned); null for an analog device.
+  virtual CEPGInterface* ProgrammeData() const { return nullptr; }
 };
 
 // The presentation time (90 kHz ticks) of a transport stream packet of 188

@@ -49,6 +49,8 @@
 #include "records/Ranges.h"
 #include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/dvb/EpgInterface.h"
+#include "tv/dvb/EventWorkerThread.h"
 #include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
@@ -356,6 +358,14 @@ void CRecorder::ShowRecorderMessage(UINT stringId) { ShowMessageById(static_cast
 namespace {
 
 constexpr UINT kFreeSpaceString = 4780;
+constexpr UINT kNoProgrammeInfoString = 5481;
+constexpr UINT kTimeSynchronizedString = 5682;
+constexpr UINT kGettingTimeString = 5679;
+constexpr UINT kProgrammeInfoFirstMillis = 3000;
+constexpr UINT kProgrammeInfoAgainMillis = 2000;
+constexpr UINT kTimeSyncMillis = 500;
+// The title among an event's texts.
+constexpr int kProgrammeTitleText = 2;
 constexpr UINT kRecordedString = 4779;
 constexpr UINT kTimeshiftDoneString = 215;
 constexpr UINT kNextRecordingString = 4778;
@@ -1217,9 +1227,65 @@ bool CRecorder::OnRecorderCommand(UINT id) {
   }
 }
 
+void CRecorder::ShowProgrammeInfo(bool timerOnly) {
+  if (!timerOnly) {
+    const std::string text = m_ProgrammeText.empty() ? LoadText(kNoProgrammeInfoString) : m_ProgrammeText;
+    SetStatus(text, STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+    return;
+  }
+  if (!m_hWnd) return;
+  ::KillTimer(m_hWnd, TIMER_PROGRAMME_INFO);
+  ::KillTimer(m_hWnd, TIMER_TIME_SYNC);
+  if (GetRecorderState() != RECSTATE_DIGITAL_LIVE) return;
+  m_ProgrammeText.clear();
+  CEPGInterface* programmes = m_pCapture ? m_pCapture->ProgrammeData() : nullptr;
+  if (programmes && programmes->StartBackgroundEpg()) {
+    ::SetTimer(m_hWnd, TIMER_PROGRAMME_INFO, kProgrammeInfoFirstMillis, nullptr);
+    TraceLog("Timer gesetzt !\n");
+  }
+  if (ProgramSettings.VidRecFlags & kVidRecSynchronizeTime) ::SetTimer(m_hWnd, TIMER_TIME_SYNC, kTimeSyncMillis, nullptr);
+}
+
+void CRecorder::OnProgrammeInfoTimer() {
+  ::KillTimer(m_hWnd, TIMER_PROGRAMME_INFO);
+  CEPGInterface* programmes = m_pCapture ? m_pCapture->ProgrammeData() : nullptr;
+  if (!programmes) return;
+  if (!programmes->IsCurrentEventInfoReady()) {
+    TraceLog("Current Program Info not Complete !\n");
+    ::SetTimer(m_hWnd, TIMER_PROGRAMME_INFO, kProgrammeInfoAgainMillis, nullptr);
+    return;
+  }
+  TJXEvent event;
+  if (!programmes->GetNextCurrentEvent(&event)) return;
+  char start[16] = {};
+  struct tm local{};
+  const time_t when = event.start;
+  if (localtime_r(&when, &local)) std::strftime(start, sizeof start, "%H:%M", &local);
+  char text[512] = {};
+  std::snprintf(text, sizeof text, "%s - %s ... ", start, event.text[kProgrammeTitleText].c_str());
+  m_ProgrammeText = text;
+  if (!m_ProgrammeText.empty()) SetStatus(m_ProgrammeText, STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+}
+
+void CRecorder::OnTimeSyncTimer() {
+  CEPGInterface* programmes = m_pCapture ? m_pCapture->ProgrammeData() : nullptr;
+  if (!programmes || IsRecording() || !m_pStatusBar) return;
+  time_t broadcast = 0;
+  if (programmes->GetBroadcastTime(&broadcast)) {
+    SetStatus("", STATUS_CLEAR_ALL, 0);
+    SetStatus(LoadText(kTimeSynchronizedString), STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+    ::KillTimer(m_hWnd, TIMER_TIME_SYNC);
+  } else {
+    SetStatus(LoadText(kGettingTimeString), STATUS_PANE_RIGHT, 0);
+  }
+}
+
 void CRecorder::ScheduleChannelSwitch(bool on, int waitMs, int periodMs) {
   if (m_hWnd) ::KillTimer(m_hWnd, TIMER_CHANNEL_SWITCH);
+  const bool wasPending = m_bBusy;
   m_bBusy = on;
+  // The switch is done: the new channel's programme is asked for.
+  if (wasPending && !on && IsProgrammeInfoEnabled()) ShowProgrammeInfo(true);
   if (!on) return;
   m_ChannelSwitchTick = timeGetTime();
   m_ChannelSwitchDelay = static_cast<DWORD>(waitMs > 0 ? waitMs : 0);
@@ -1249,6 +1315,14 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == TIMER_CHANNEL_SWITCH) {
         if (timeGetTime() - m_ChannelSwitchTick > m_ChannelSwitchDelay) ScheduleChannelSwitch(false, 10000, 500);
+        return 0;
+      }
+      if (wParam == TIMER_PROGRAMME_INFO) {
+        OnProgrammeInfoTimer();
+        return 0;
+      }
+      if (wParam == TIMER_TIME_SYNC) {
+        OnTimeSyncTimer();
         return 0;
       }
       if (wParam == TIMER_HIDE_CONTROLS) {
@@ -1373,6 +1447,11 @@ void StartRecorderFilterGraph() {
 
 void StopRecorderFilterGraph() {
   if (CRecorder* recorder = GetRecorderWindow()) recorder->SetFilterGraphRunning(false);
+}
+
+void ShowRecorderProgrammeInfo() {
+  CRecorder* recorder = GetRecorderWindow();
+  if (recorder && recorder->IsProgrammeInfoEnabled()) recorder->ShowProgrammeInfo(false);
 }
 
 bool IsRecorderInTvOrVcrMode() {

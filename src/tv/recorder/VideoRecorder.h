@@ -107,6 +107,9 @@ constexpr UINT ID_RECORDER_RECORD = 4185;
 constexpr UINT TIMER_TIMESHIFT_STOP = 2063;
 // Ends the busy state of a channel switch once its time is over.
 constexpr UINT TIMER_CHANNEL_SWITCH = 2050;
+// The running programme of a digital channel, and the broadcast clock.
+constexpr UINT TIMER_PROGRAMME_INFO = 2052;
+constexpr UINT TIMER_TIME_SYNC = 2054;
 // The recorder's option bits: the introductory video was offered, and
 // commercial analysis while recording.
 constexpr int32_t kVidRecIntroOffered = 0x08;
@@ -198,6 +201,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The volume as a timed text of the main pane: a bar of one stroke per
   // started five steps, or "Off" while muted.
   void ShowVolume();
+  // The running programme: timerOnly asks the receiver for it anew (after a
+  // channel switch; the programme timer shows it once known), else the
+  // known one is shown in the information bar.
+  void ShowProgrammeInfo(bool timerOnly);
+  const std::string& ProgrammeText() const { return m_ProgrammeText; }
   bool IsDeviceReady() const;
   // Whether the capture graph of the device runs, as its controller last
   // said; a change redraws the picture.
@@ -394,6 +402,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // the margins and the frame; false without the window or its bottom area.
   bool GetFrameInsets(RECT* insets) const;
   bool OnRecorderCommand(UINT id);
+  void OnProgrammeInfoTimer();
+  void OnTimeSyncTimer();
   bool IsCurrentChannelAvailable() const;
   // The timeshift's file as the recording project; three tries, then the
   // timeshift ends.
@@ -418,6 +428,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The recorder's time of a digital stop whose finishing waits, 0 none.
   DWORD m_StopTick = 0;
   ProjektInfo* m_pPlaybackProject = nullptr;
+  std::string m_ProgrammeText;
   // The object a file opened for playback became.
   PlayListEntry* m_pLastAddedObject = nullptr;
   int m_nMediaKind = 0;
@@ -474,6 +485,9 @@ CRecorder* GetRecorderWindow();
 // without a recorder window.
 void StartRecorderFilterGraph();
 void StopRecorderFilterGraph();
+// The running programme in the recorder's information bar, when the window
+// is open and shows its information bar.
+void ShowRecorderProgrammeInfo();
 bool IsRecorderWindowActive();
 // Active and on the TV or VCR page.
 bool IsRecorderInTvOrVcrMode();
