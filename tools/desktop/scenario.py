@@ -1268,6 +1268,59 @@ class Scenario:
         seen.append("opened again they show it [{}]".format(path))
         return " | ".join(seen)
 
+    def step_cleanup(self):
+        """The clean-up wizard from the keyboard (Ctrl+Alt+G, "File > Cleaning Assistant..."): "Search and
+        delete superfluous files" and Continue search the export folder, and the wizard shows the files it
+        offers or that it found none; Cancel closes it and nothing is asked or deleted."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        self.p.focus()
+        self.d.key("ctrl+alt+g")
+        is_wizard = lambda w: w.kind == "CHardDiskCleaningDlg"  # noqa: E731
+        try:
+            wizard = self.p.wait_windows("the clean-up wizard", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if is_wizard(w)), None), 60)
+        except Failed as e:
+            raise Failed("{}; shown instead: {} [{}]".format(e, ", ".join(
+                "{} {!r}".format(w.kind, w.title) for w in self.p.pop_ups()) or "nothing",
+                self.shot("09-cleanup-missing")))
+        seen.append("wizard {!r} at {} [{}]".format(wizard.title, wizard.rect, self.shot("09-cleanup-1-opened")))
+        search = self.p.find(self.p.windows(), id=5305)
+        if not search:
+            raise Failed("the wizard shows no \"Search and delete superfluous files\" | " + " | ".join(seen))
+        self.p.focus(wizard.rect)
+        self.d.click(*search.centre())
+        onward = self.p.find(self.p.windows(), id=5302)
+        if not onward:
+            raise Failed("the wizard shows no Continue | " + " | ".join(seen))
+        self.d.click(*onward.centre())
+        # Page 3 shows the files offered, page 4 that nothing was found.
+        pages = ("CHardDiskCleaningPage3", "CHardDiskCleaningPage4")
+        try:
+            result = self.p.wait_windows("the search's result", lambda ws: next(
+                (w for w in ws if w.kind in pages), None), 120)
+        except Failed:
+            raise Failed("the search shows no result [{}] | {}".format(
+                self.shot("09-cleanup-no-result"), " | ".join(seen)))
+        seen.append("{} [{}]".format("files offered" if result.kind == pages[0] else "nothing found",
+                                     self.shot("09-cleanup-2-result")))
+        cancel = next((w for w in self.p.windows() if w.parent == wizard.handle and w.id == CANCEL_BUTTON), None)
+        if not cancel:
+            raise Failed("the wizard shows no Cancel | " + " | ".join(seen))
+        self.d.click(*cancel.centre())
+        try:
+            wait_for("the wizard to close", lambda: not any(is_wizard(w) for w in self.p.pop_ups()), 20)
+        except Failed:
+            raise Failed("the wizard stays open after Cancel [{}] | {}".format(
+                self.shot("09-cleanup-stays"), " | ".join(seen)))
+        left = self.p.pop_ups()
+        if left:
+            raise Failed("after Cancel the program shows {} [{}] | {}".format(
+                ", ".join("{} {!r}".format(w.kind, w.title) for w in left), self.shot("09-cleanup-3-asked"),
+                " | ".join(seen)))
+        seen.append("closed by Cancel")
+        return " | ".join(seen)
+
     def play_page_control(self, dialog, id, seen):
         """Turns the settings to the Play page (the first tab) and answers its control."""
         tab = self.settings_control(dialog, 1169)
@@ -1910,7 +1963,7 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("title", step_title), ("settings", step_settings), ("save", step_save),
+             ("title", step_title), ("settings", step_settings), ("cleanup", step_cleanup), ("save", step_save),
              ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean), ("capture", step_capture),
              ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
