@@ -32,6 +32,8 @@ struct IJXCaptureEngineDevice : IUnknown {
   // The transport commands of IJXDVController::SetTransportMode.
   virtual HRESULT SetTransportMode(LONG command) = 0;
   virtual HRESULT GetAtn(DWORD* atn) = 0;
+  // Winds the tape to the absolute track number (twice the frame index).
+  virtual HRESULT SeekToAtn(DWORD atn) = 0;
   virtual HRESULT GetTimecode(int32_t* hours, int32_t* minutes, int32_t* seconds, int32_t* frames) = 0;
   // The frames go to the sink from now on until StopFrames (which returns
   // once no call of the sink runs any more).

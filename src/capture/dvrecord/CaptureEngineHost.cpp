@@ -82,6 +82,15 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     if (SUCCEEDED(hr)) *atn = sample.timecode.dwFrames * 2;
     return hr;
   }
+  HRESULT SeekToAtn(DWORD atn) override {
+    if (!transport_) return E_FAIL;
+    // The raw AV/C search: control, tape subunit, absolute track number,
+    // search, the ATN's three low bytes least significant first.
+    BYTE command[8] = {0x00, 0x20, 0x52, 0x20, static_cast<BYTE>(atn & 0xFF), static_cast<BYTE>(atn >> 8 & 0xFF),
+                       static_cast<BYTE>(atn >> 16 & 0xFF), 0xFF};
+    LONG length = sizeof command;
+    return transport_->GetTransportVovorParameters(ED_RAW_EXT_DEV_CMD, &length, command);
+  }
   HRESULT GetTimecode(int32_t* hours, int32_t* minutes, int32_t* seconds, int32_t* frames) override {
     if (!timecode_) return E_FAIL;
     TIMECODE_SAMPLE sample{};

@@ -199,7 +199,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (last) *last = lastTime_ < 0 ? 0 : static_cast<DWORD>(lastTime_ / frameTime_.load() * 2);
     return hr;
   }
-  HRESULT SeekToAtn(DWORD) override { return E_NOTIMPL; }
+  HRESULT SeekToAtn(DWORD atn) override { return device_ ? device_->SeekToAtn(atn) : E_FAIL; }
   HRESULT SetTransportMode(LONG command) override { return device_ ? device_->SetTransportMode(command) : E_FAIL; }
   HRESULT GetAtn(DWORD* atn) override { return device_ ? device_->GetAtn(atn) : E_FAIL; }
   HRESULT GetTimecode(int32_t* hours, int32_t* minutes, int32_t* seconds, int32_t* frames) override {

@@ -136,7 +136,12 @@ TEST_F(CaptureEngineModule, ListsTheCamcordersOfTheHostAsDevicesOfTypeFour) {
   EXPECT_EQ(rate, 25.0);
   EXPECT_EQ(kind, 4u);  // DV: the recording dialog takes the device
   EXPECT_EQ(engine_->IsIdle(), 1);
+  // The tape is wound by its track number and read back by it.
+  EXPECT_EQ(engine_->SeekToAtn(20), S_OK);
+  DWORD atn = 0;
+  EXPECT_TRUE(jxtest::WaitFor("the tape at ATN 20", [&] { return engine_->GetAtn(&atn) == S_OK && atn == 20; }));
   EXPECT_EQ(engine_->Uninitialize(), S_OK);
+  EXPECT_EQ(engine_->SeekToAtn(20), E_FAIL);
 }
 
 TEST_F(CaptureEngineModule, RecordsTheTapeAsAnMpeg2ProgramStreamWithItsSound) {
