@@ -306,7 +306,10 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   virtual const char* GetPresetName(int32_t index);
   virtual const char* GetFirstPresetName();
   virtual const char* GetNextPresetName(bool* internal);
+  // The preset the current values match (its name, empty for none), through
+  // the Find form with the parameter count.
   virtual const char* GetCurrentPresetName(int32_t* index);
+  virtual const char* FindCurrentPresetName(int32_t parameterCount, int32_t* index);
   virtual int32_t ApplyPreset(int32_t index, int32_t ignored);
   virtual AudioEffectPreset* FindCurrentPreset(int32_t* index);
   // Translated preset names: the string table's text for the type id and
@@ -316,6 +319,7 @@ class CAudioEffect : public CAFXGraphicContextInterface, public CAudioEffectStat
   virtual const char* GetFirstPresetDisplayName();
   virtual const char* GetNextPresetDisplayName(bool* internal);
   virtual const char* GetCurrentPresetDisplayName(int32_t* index);
+  virtual const char* FindCurrentPresetDisplayName(int32_t parameterCount, int32_t* index);
   virtual AudioEffectPreset* CreatePresetRecord(const char* name, const float* values, const int32_t* ids,
                                                 int32_t count);
   virtual void DeleteAllPresets();

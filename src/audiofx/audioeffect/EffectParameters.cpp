@@ -411,6 +411,10 @@ AudioEffectPreset* CAudioEffect::FindCurrentPreset(int32_t* index) {
 }
 
 const char* CAudioEffect::GetCurrentPresetName(int32_t* index) {
+  return FindCurrentPresetName(GetParameterCount(), index);
+}
+
+const char* CAudioEffect::FindCurrentPresetName(int32_t /*parameterCount*/, int32_t* index) {
   AudioEffectPreset* preset = FindCurrentPreset(index);
   return preset ? preset->name : "";
 }
@@ -579,8 +583,12 @@ const char* CAudioEffect::GetNextPresetDisplayName(bool* internal) {
 }
 
 const char* CAudioEffect::GetCurrentPresetDisplayName(int32_t* index) {
+  return FindCurrentPresetDisplayName(GetParameterCount(), index);
+}
+
+const char* CAudioEffect::FindCurrentPresetDisplayName(int32_t parameterCount, int32_t* index) {
   int32_t found = -1;
-  const char* name = GetCurrentPresetName(&found);
+  const char* name = FindCurrentPresetName(parameterCount, &found);
   if (index) *index = found;
   return TranslatePresetName(found, name, nullptr);
 }

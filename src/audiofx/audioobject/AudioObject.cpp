@@ -301,8 +301,9 @@ const char* CMultipleEffectChainAudioObject::GetSlotPresetName(int32_t slot, int
   return effect ? effect->GetPresetDisplayName(preset) : "";
 }
 
-const char* CMultipleEffectChainAudioObject::FindSlotCurrentPresetName(int32_t slot, int32_t, int32_t* preset) {
-  return GetSlotCurrentPresetName(slot, preset);
+const char* CMultipleEffectChainAudioObject::FindSlotCurrentPresetName(int32_t slot, int32_t count, int32_t* preset) {
+  CAudioEffect* effect = Slot(slot);
+  return effect ? effect->FindCurrentPresetDisplayName(count, preset) : "";
 }
 
 const char* CMultipleEffectChainAudioObject::GetSlotCurrentPresetName(int32_t slot, int32_t* preset) {

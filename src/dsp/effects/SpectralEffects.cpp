@@ -319,7 +319,7 @@ const char* CVirtualDenoiser::GetNextPresetName(bool* internal) {
   return name;
 }
 
-const char* CVirtualDenoiser::GetCurrentPresetName(int32_t* index) {
+const char* CVirtualDenoiser::FindCurrentPresetName(int32_t /*parameterCount*/, int32_t* index) {
   const int32_t current = GetCurrentNoisePrintIndex();
   if (index && GetNoiseDialog()) *index = current;
   m_presetName = m_noisePrintName.empty() ? kDefaultNoisePrintName : m_noisePrintName;
@@ -351,8 +351,8 @@ const char* CVirtualDenoiser::GetNextPresetDisplayName(bool* internal) {
   return name ? TranslatePresetName(-1, name, nullptr) : nullptr;
 }
 
-const char* CVirtualDenoiser::GetCurrentPresetDisplayName(int32_t* index) {
-  const char* name = GetCurrentPresetName(nullptr);
+const char* CVirtualDenoiser::FindCurrentPresetDisplayName(int32_t parameterCount, int32_t* index) {
+  const char* name = FindCurrentPresetName(parameterCount, nullptr);
   if (index) *index = GetCurrentNoisePrintIndex();
   return TranslatePresetName(-1, name, nullptr);
 }

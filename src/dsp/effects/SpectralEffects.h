@@ -44,7 +44,7 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   const char* GetFirstPresetName() override;
   const char* GetNextPresetName(bool* internal) override;
   // The denoiser's noise-print name; `index` gets the list's selection.
-  const char* GetCurrentPresetName(int32_t* index) override;
+  const char* FindCurrentPresetName(int32_t parameterCount, int32_t* index) override;
   // Selects the list's entry; the compound takes its print before the next
   // block.
   int32_t ApplyPreset(int32_t index, int32_t mode) override;
@@ -54,7 +54,7 @@ class CVirtualDenoiser : public CVirtualAudioEffect {
   const char* GetFirstPresetDisplayName() override;
   const char* GetNextPresetDisplayName(bool* internal) override;
   // `index` gets the list's selection, -1 without a noise dialog.
-  const char* GetCurrentPresetDisplayName(int32_t* index) override;
+  const char* FindCurrentPresetDisplayName(int32_t parameterCount, int32_t* index) override;
   // From another denoiser (-3 for any other effect): its noise-print name,
   // the print chosen in its noise dialog (when it has one), active, then
   // the parameters and buffers.

@@ -220,6 +220,10 @@ TEST_F(AudioObjectTest, KaraokeIsActiveOnlyWithThePresetOfThatNameInAnyCase) {
   const int32_t ids[] = {0};
   ASSERT_EQ(enhancer->AddPreset("kArAoKe", width, ids, 1), 0);
   EXPECT_TRUE(audio->IsSlotActive(KaraokePseudoSlot));
+  // The slot names the preset its values match.
+  int32_t preset = -1;
+  EXPECT_STREQ(audio->FindSlotCurrentPresetName(kEnhancerSlot, enhancer->GetParameterCount(), &preset), "kArAoKe");
+  EXPECT_EQ(preset, enhancer->GetPresetCount() - 1);
   audio->SetSlotOn(KaraokePseudoSlot, 0);
   EXPECT_FALSE(enhancer->IsEffectOn(false));
   EXPECT_EQ(audio->GetSlotEffect(kEnhancerSlot), nullptr) << "the slot gave its use back";
