@@ -4,6 +4,7 @@
 #include "arranger/draw/Markers.h"
 
 #include "core/files/Paths.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ShellServices.h"
@@ -56,6 +57,10 @@ void InstallStyleServices() {
     emotions.markerColour = GetEmotionMarkerColor;
     emotions.emotionName = GetEmotionMarkerName;
     emotions.inEmotionRange = IsInEmotionSpan;
+  });
+  // The explorer shows a style's folder by the style's name.
+  ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& locations) {
+    locations.styleDisplayName = FindFolderStyleName;
   });
   InsertServices insert = GetInsertServices();
   insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;

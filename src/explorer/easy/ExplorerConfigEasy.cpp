@@ -1,6 +1,8 @@
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/locations/ExplorerLocationServices.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -433,6 +435,17 @@ bool CExplorerConfigEasy::IsCurrentFolderOnNetwork() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   CJXExplorerFileEntry* shown = list ? GetCurrentLocation(list) : nullptr;
   return shown && shown->IsOnNetworkDrive();
+}
+
+bool CExplorerConfigEasy::TranslateLocationName(const std::string& drive, const std::string& folder,
+                                                const std::string& name, const std::string& path,
+                                                std::string* displayName) {
+  (void)drive;  // no drive part on this system
+  if (folder.empty() || name.empty() || path.empty() || !displayName) return false;
+  // Only the things directly in the styles folder are styles.
+  const std::string styles = FolderKey(ProgramSettings.StyleDirectory);
+  if (styles.size() <= 1 || strcasecmp(FolderKey(folder).c_str(), styles.c_str()) != 0) return false;
+  return GetExplorerStyleDisplayName(styles.c_str(), name.c_str(), displayName);
 }
 
 bool CExplorerConfigEasy::GetSelectedFilePath(std::string* path) {

@@ -175,6 +175,9 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // without list or buffer.
   int32_t GetSelectedFilesQuoted(char* buffer, int32_t size);
   bool IsCurrentFolderOnNetwork();
+  // The video styles in the styles folder show their styles' names.
+  bool TranslateLocationName(const std::string& drive, const std::string& folder, const std::string& name,
+                             const std::string& path, std::string* displayName) override;
   // The focused row's full path; whether it is a file (false without one).
   bool GetSelectedFilePath(std::string* path);
   // A volume that came or went: the current list is read again and the

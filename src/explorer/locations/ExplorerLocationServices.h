@@ -3,7 +3,8 @@
 // a new scanner of its root level, which the caller owns. An empty member
 // answers null: such a location has no scanner and lists nothing. The media
 // database also hears of the files the explorer copies, moves and deletes,
-// and runs the explorer's searches.
+// and runs the explorer's searches. The video styles name their folders in
+// the styles folder.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,9 @@ struct ExplorerLocationServices {
   // A volume came or went (its root, "/media/stick/"): the database reads
   // what it knows of the drive afresh.
   void (*invalidateDatabaseDrive)(const char* root) = nullptr;
+  // The display name of the video style in the subfolder of the name (its
+  // extension aside) of the styles folder; false when none is there.
+  bool (*styleDisplayName)(const char* stylesFolder, const char* name, char* displayName, int32_t size) = nullptr;
 };
 ServiceSlot<ExplorerLocationServices>& ExplorerLocationServiceSlot();
 
@@ -94,4 +98,11 @@ inline void InvalidateExplorerDatabaseDrive(const char* root) {
 inline int32_t NotifyDatabaseOfFileOperation(const char* oldPath, const char* newPath, int32_t mode) {
   auto* call = ExplorerLocationServiceSlot().Get().notifyDatabaseOfFileOperation;
   return call ? call(oldPath, newPath, mode) : 0;
+}
+inline bool GetExplorerStyleDisplayName(const char* stylesFolder, const char* name, std::string* displayName) {
+  auto* call = ExplorerLocationServiceSlot().Get().styleDisplayName;
+  char text[256] = {};
+  if (!call || !stylesFolder || !name || !call(stylesFolder, name, text, sizeof text)) return false;
+  if (displayName) *displayName = text;
+  return true;
 }

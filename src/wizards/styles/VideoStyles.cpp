@@ -217,6 +217,26 @@ void LoadStyleEntries(ProjektInfo* project, VideoStyle* style) {
   }
 }
 
+bool FindFolderStyleName(const char* folder, const char* name, char* displayName, int32_t size) {
+  if (!folder || !*folder || !name || !*name || !displayName || size < 1) return false;
+  *displayName = '\0';
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return false;
+  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    if (!it->is_directory(error)) continue;
+    if (strcasecmp(it->path().stem().c_str(), name) != 0) continue;
+    const std::string file = StyleIniOf(it->path().c_str());
+    if (!FileExists(file)) continue;
+    char text[kStyleTextSize];
+    if (!ReadText("Style", "name", text, sizeof text, file) || !*text) continue;
+    SafeStrCopy(displayName, text, size);
+    return true;
+  }
+  return false;
+}
+
 bool IsStyleFolderFile(const char* path) {
   if (!path) return false;
   if (ContainsNoCase(path, ProgramSettings.StyleDirectory)) return true;

@@ -111,6 +111,12 @@ int32_t EnsureStyleLoaded(ProjektInfo* project, const char* folder);
 VideoStyle* LoadStyle(ProjektInfo* project, const char* folder);
 void LoadStyleEntries(ProjektInfo* project, VideoStyle* style);
 
+// The display name of the style that lives in the folder's subfolder of the
+// name (both names without their extension, in any case), read from its
+// "style.ini" without loading the style; false when no style folder there
+// has that name or its style has no name.
+bool FindFolderStyleName(const char* folder, const char* name, char* displayName, int32_t size);
+
 bool IsStyleFolderFile(const char* path);
 // kinds: bit 1 ".cfx", bit 2 ".tfx".
 bool IsStyleEffectFile(const char* path, uint32_t kinds);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/services/StyleServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "model/insert/InsertServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "records/PlayListEntry.h"
@@ -254,6 +256,38 @@ TEST_F(StyleFileTest, InsertServicesTellStyleAndUserEffectFiles) {
   EXPECT_TRUE(ask((slides + "star.cfx").c_str()));
   EXPECT_FALSE(ask((root_ + "/elsewhere/mine.cfx").c_str()));
   SetInsertServices(kept);
+}
+
+// The explorer names a style's folder by its style, read without loading it.
+TEST_F(StyleFileTest, TheExplorerNamesAStylesFolderByItsStyle) {
+  const ExplorerLocationServices kept = ExplorerLocationServiceSlot().Get();
+  InstallStyleServices();
+  Style("holiday", "[Style]\nname=Summer holiday\n");
+  Style("Autumn.v2", "[Style]\nname=Golden autumn\n");
+  Style("nameless", "[Style]\nmute=1\n");
+  Style("emptyname", "[Style]\nname=\n");
+  std::filesystem::create_directories(std::string(ProgramSettings.StyleDirectory) + "plain");
+  jxtest::WriteFileText(std::string(ProgramSettings.StyleDirectory) + "notes.txt", "x");
+  const std::string styles = ProgramSettings.StyleDirectory;
+  const struct {
+    const char* name;
+    const char* shown;  // null: no name
+  } cases[] = {
+      {"holiday", "Summer holiday"}, {"HOLIDAY", "Summer holiday"}, {"Autumn", "Golden autumn"},
+      {"nameless", nullptr},         {"emptyname", nullptr},        {"plain", nullptr},
+      {"notes", nullptr},            {"missing", nullptr},          {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string shown = "before";
+    EXPECT_EQ(c.shown != nullptr, GetExplorerStyleDisplayName(styles.c_str(), c.name, &shown)) << c.name;
+    if (c.shown) EXPECT_EQ(c.shown, shown) << c.name;
+  }
+  EXPECT_EQ(0, StyleCount()) << "naming loads no style";
+  char small[8];
+  EXPECT_TRUE(FindFolderStyleName(styles.c_str(), "holiday", small, sizeof small));
+  EXPECT_STREQ("Summer ", small) << "held to the caller's buffer";
+  EXPECT_FALSE(FindFolderStyleName((root_ + "/none").c_str(), "holiday", small, sizeof small));
+  ExplorerLocationServiceSlot().Exchange(kept);
 }
 
 TEST_F(StyleFileTest, TransitionNamesGiveKinds) {
