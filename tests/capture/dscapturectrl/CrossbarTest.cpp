@@ -101,6 +101,21 @@ TEST_F(CrossbarTest, InputsAreCountedAndRoutedByTheirConnectorType) {
   EXPECT_EQ(0, c->SelectAudioInput(PhysConn_Video_Composite));
 }
 
+// A Video4Linux card: its node's inputs are the crossbar the controller
+// counts and routes.
+TEST_F(CrossbarTest, AVideo4LinuxCardsInputsAreCountedAndRoutedOnItsNode) {
+  CDirectShowController* c =
+      OpenCard("V4l2=1\nFormats=160x120@30/YUYV\nInputs=tuner,composite,svideo\nAudioInputs=tuner,line\n");
+  EXPECT_EQ(1, c->CountCrossbarInputs(PhysConn_Video_Tuner));
+  EXPECT_EQ(1, c->CountCrossbarInputs(PhysConn_Video_Composite));
+  EXPECT_EQ(1, c->CountCrossbarInputs(PhysConn_Audio_Line));
+  EXPECT_EQ(PhysConn_Video_Tuner, c->GetCurrentVideoInputType());
+  EXPECT_EQ(1, c->SelectVideoInput(PhysConn_Video_SVideo, 0));
+  EXPECT_EQ(PhysConn_Video_SVideo, c->GetCurrentVideoInputType());
+  EXPECT_EQ(1, c->SelectAudioInput(PhysConn_Audio_Line));
+  EXPECT_EQ(PhysConn_Audio_Line, c->GetCurrentAudioInputType(77));
+}
+
 TEST_F(CrossbarTest, TunerSoundIsStereoWhereTheCardOffersIt) {
   CDirectShowController* c = OpenCard(std::string(kTvCard) + "TvAudio=3\n");
   ASSERT_EQ(1, c->SelectAudioInput(PhysConn_Audio_Tuner));

@@ -323,11 +323,56 @@ TEST_F(V4l2Capture, TheVideoDecoderOffersTheNodesStandardsAndSetsThem) {
   EXPECT_EQ(decoder->get_TVFormat(nullptr), E_POINTER);
 }
 
-TEST_F(V4l2Capture, AWebCameraHasNoVideoDecoder) {
+TEST_F(V4l2Capture, AWebCameraHasNoVideoDecoderAndNoCrossbar) {
   Write("frames.raw", std::string(8 * 2 * 2, '\x10'));
   ASSERT_TRUE(Camera("Formats=8x2@30/YUYV\n"));
   JxComPtr<IAMAnalogVideoDecoder> decoder;
   EXPECT_EQ(camera_->QueryInterface(IID_IAMAnalogVideoDecoder, decoder.ReceiveVoid()), E_NOINTERFACE);
+  JxComPtr<IJxUpstreamFilters> upstream;
+  EXPECT_EQ(camera_->QueryInterface(IID_IJxUpstreamFilters, upstream.ReceiveVoid()), E_NOINTERFACE);
+}
+
+// A TV card's picture node: its inputs are the crossbar before it, which
+// routes them on the node itself.
+TEST_F(V4l2Capture, ATvCardsInputsAreItsCrossbarRoutedOnItsNode) {
+  Write("frames.raw", std::string(720 * 576 * 2, '\x10'));
+  ASSERT_TRUE(Camera("Formats=720x576@25/YUYV\nStandards=0x10\nInputs=tuner,composite,svideo\n"
+                     "AudioInputs=tuner,line\n"));
+  JxComPtr<IJxUpstreamFilters> upstream;
+  ASSERT_EQ(camera_->QueryInterface(IID_IJxUpstreamFilters, upstream.ReceiveVoid()), S_OK);
+  JxComPtr<IBaseFilter> filter, again, none;
+  ASSERT_EQ(upstream->GetUpstreamFilter(0, filter.Receive()), S_OK);
+  ASSERT_EQ(upstream->GetUpstreamFilter(0, again.Receive()), S_OK);
+  EXPECT_EQ(filter.Get(), again.Get());  // one crossbar
+  EXPECT_EQ(upstream->GetUpstreamFilter(1, none.Receive()), S_FALSE);
+  JxComPtr<IAMCrossbar> crossbar;
+  ASSERT_EQ(filter->QueryInterface(IID_IAMCrossbar, crossbar.ReceiveVoid()), S_OK);
+  LONG outputs = 0, inputs = 0;
+  ASSERT_EQ(crossbar->get_PinCounts(&outputs, &inputs), S_OK);
+  EXPECT_EQ(outputs, 2);
+  ASSERT_EQ(inputs, 5);
+  const LONG types[] = {PhysConn_Video_Tuner, PhysConn_Video_Composite, PhysConn_Video_SVideo, PhysConn_Audio_Tuner,
+                        PhysConn_Audio_Line};
+  for (LONG i = 0; i < inputs; ++i) {
+    LONG related = 0, type = 0;
+    EXPECT_EQ(crossbar->get_CrossbarPinInfo(TRUE, i, &related, &type), S_OK);
+    EXPECT_EQ(type, types[i]) << i;
+  }
+  EXPECT_EQ(crossbar->CanRoute(0, 3), S_FALSE);  // a sound input to the video decoder
+  EXPECT_EQ(crossbar->Route(0, 2), S_OK);
+  EXPECT_EQ(crossbar->Route(1, 4), S_OK);
+  LONG routed = -1;
+  EXPECT_EQ(crossbar->get_IsRoutedTo(0, &routed), S_OK);
+  EXPECT_EQ(routed, 2);
+  EXPECT_EQ(crossbar->get_IsRoutedTo(1, &routed), S_OK);
+  EXPECT_EQ(routed, 4);
+  // The capture filter's own node has the input: its decoder reads the
+  // standard on it as before.
+  JxComPtr<IAMAnalogVideoDecoder> decoder;
+  ASSERT_EQ(camera_->QueryInterface(IID_IAMAnalogVideoDecoder, decoder.ReceiveVoid()), S_OK);
+  LONG standard = 0;
+  EXPECT_EQ(decoder->get_TVFormat(&standard), S_OK);
+  EXPECT_EQ(standard, AnalogVideo_PAL_B);
 }
 
 TEST(V4l2CaptureNodes, ANodeThatIsNoPictureDeviceGivesNoFilter) {

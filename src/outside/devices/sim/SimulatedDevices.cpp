@@ -753,6 +753,8 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       node.source = d.source;
       node.analogStandards = d.standards;
       node.loseAfterFrames = d.loseAfterFrames;
+      node.inputs = ReadText(file, "Inputs");
+      node.audioInputs = ReadText(file, "AudioInputs");
       device.createFilter = [node](IBaseFilter** filter) {
         return CreateV4l2CaptureFilter([node] { return OpenSimulatedV4l2Node(node); }, filter);
       };

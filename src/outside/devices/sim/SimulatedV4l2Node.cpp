@@ -89,6 +89,18 @@ std::vector<SimEntry> ParseFormats(const std::string& list) {
   return entries;
 }
 
+std::vector<std::string> SplitList(const std::string& list) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) items.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
 // The standard groups a decoder lists, one entry each.
 constexpr v4l2_std_id kStandardGroups[] = {V4L2_STD_PAL_B | V4L2_STD_PAL_G, V4L2_STD_NTSC_M, V4L2_STD_NTSC_M_JP,
                                            V4L2_STD_PAL_60, V4L2_STD_SECAM_L};
@@ -96,7 +108,9 @@ constexpr v4l2_std_id kStandardGroups[] = {V4L2_STD_PAL_B | V4L2_STD_PAL_G, V4L2
 class CSimulatedV4l2Node : public V4l2Node {
  public:
   CSimulatedV4l2Node(const SimulatedV4l2Description& d, std::vector<SimEntry> entries)
-      : d_(d), entries_(std::move(entries)), in_(d.source, std::ios::binary) {
+      : d_(d), entries_(std::move(entries)), in_(d.source, std::ios::binary), inputs_(SplitList(d.inputs)),
+        audioInputs_(SplitList(d.audioInputs)) {
+    if (inputs_.empty()) inputs_.push_back("camera");
     for (long bit = 1; bit != 0 && bit <= d.analogStandards; bit <<= 1)
       if (d.analogStandards & bit) standards_ |= V4l2StandardOfAnalog(bit);
     for (v4l2_std_id group : kStandardGroups)
@@ -229,6 +243,39 @@ class CSimulatedV4l2Node : public V4l2Node {
         const v4l2_std_id id = *static_cast<v4l2_std_id*>(argument);
         if (!(id & standards_)) return Fail(EINVAL);
         standard_ = id;
+        return 0;
+      }
+      case VIDIOC_ENUMINPUT: {
+        auto* input = static_cast<v4l2_input*>(argument);
+        if (input->index >= inputs_.size()) return Fail(EINVAL);
+        const std::string& kind = inputs_[input->index];
+        input->type = kind == "tuner" ? V4L2_INPUT_TYPE_TUNER : V4L2_INPUT_TYPE_CAMERA;
+        // The names drivers give their inputs.
+        const char* name = kind == "tuner" ? "Television" : kind == "svideo" ? "S-Video" : kind == "camera" ? "Camera 1"
+                                                                                                          : "Composite1";
+        std::snprintf(reinterpret_cast<char*>(input->name), sizeof input->name, "%s", name);
+        input->std = standards_;
+        return 0;
+      }
+      case VIDIOC_G_INPUT:
+        *static_cast<int*>(argument) = static_cast<int>(input_);
+        return 0;
+      case VIDIOC_S_INPUT: {
+        const int index = *static_cast<int*>(argument);
+        if (index < 0 || static_cast<size_t>(index) >= inputs_.size()) return Fail(EINVAL);
+        input_ = static_cast<uint32_t>(index);
+        return 0;
+      }
+      case VIDIOC_ENUMAUDIO:
+      case VIDIOC_G_AUDIO:
+      case VIDIOC_S_AUDIO: {
+        auto* audio = static_cast<v4l2_audio*>(argument);
+        if (audioInputs_.empty()) return Fail(EINVAL);
+        if (request == VIDIOC_G_AUDIO) audio->index = audioInput_;
+        if (audio->index >= audioInputs_.size()) return Fail(EINVAL);
+        if (request == VIDIOC_S_AUDIO) audioInput_ = audio->index;
+        std::snprintf(reinterpret_cast<char*>(audio->name), sizeof audio->name, "%s",
+                      audioInputs_[audio->index] == "tuner" ? "Tuner" : "Line In");
         return 0;
       }
       case VIDIOC_REQBUFS: {
@@ -384,6 +431,8 @@ class CSimulatedV4l2Node : public V4l2Node {
   uint32_t fourcc_ = 0, width_ = 0, height_ = 0;
   double rate_ = 30;
   v4l2_std_id standards_ = 0, standard_ = 0;
+  std::vector<std::string> inputs_, audioInputs_;
+  uint32_t input_ = 0, audioInput_ = 0;
   std::vector<std::vector<uint8_t>> buffers_;
   std::deque<uint32_t> queue_;
   bool streaming_ = false;

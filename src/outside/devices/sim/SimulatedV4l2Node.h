@@ -11,6 +11,8 @@
 //   frame rates (a list, or a range) and the pixel format's four letters;
 //   the first entry's first size and rate are current at the start
 // Standards=0x10         the analog standards its decoder offers
+// Inputs=tuner,composite,svideo  a TV card's video inputs (a camera has one)
+// AudioInputs=tuner,line its sound inputs
 // LoseAfterFrames=n      the device goes away after n pictures (ENODEV)
 #pragma once
 
@@ -25,6 +27,8 @@ struct SimulatedV4l2Description {
   std::string formats;
   std::string source;
   long analogStandards = 0;
+  std::string inputs;       // "tuner,composite,svideo"; empty: one camera input
+  std::string audioInputs;  // "tuner,line"
   int32_t loseAfterFrames = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <thread>
 
+#include "outside/devices/v4l2/V4l2Crossbar.h"
 #include "outside/devices/v4l2/V4l2Devices.h"
 #include "outside/devices/v4l2/V4l2EncoderDevice.h"
 #include "outside/devices/v4l2/V4l2VideoDecoder.h"
@@ -113,7 +114,8 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
         decoder_(static_cast<IBaseFilter*>(this), [this](unsigned long request, void* argument) {
           std::lock_guard<std::mutex> guard(nodeLock_);
           return node_->Ioctl(request, argument);
-        }) {
+        }),
+        upstream_(this) {
     output_ = AddPin(PINDIR_OUTPUT, u"Capture");
     output_->SetCategory(PIN_CATEGORY_CAPTURE);
     ReadCurrentFormat();
@@ -126,6 +128,14 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
       all |= entry.id;
     }
     standards_ = static_cast<LONG>(AnalogStandardsOfV4l2(all));
+    // A TV card's inputs (a tuner, or more than the one a camera has) are
+    // its crossbar.
+    for (uint32_t i = 0;; ++i) {
+      v4l2_input input{};
+      input.index = i;
+      if (node_->Ioctl(VIDIOC_ENUMINPUT, &input) != 0) break;
+      hasCrossbar_ = hasCrossbar_ || input.type == V4L2_INPUT_TYPE_TUNER || i > 0;
+    }
   }
   ~CV4l2CaptureFilter() override { StopStreaming(); }
   HRESULT Run(REFERENCE_TIME start) override {
@@ -150,6 +160,11 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   HRESULT QueryOther(REFIID riid, void** object) override {
     if (riid == IID_IAMAnalogVideoDecoder && standards_ != 0) {
       *object = static_cast<IAMAnalogVideoDecoder*>(&decoder_);
+      AddRef();
+      return S_OK;
+    }
+    if (riid == IID_IJxUpstreamFilters && hasCrossbar_) {
+      *object = static_cast<IJxUpstreamFilters*>(&upstream_);
       AddRef();
       return S_OK;
     }
@@ -459,13 +474,42 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     CV4l2CaptureFilter* f_;
   };
 
-  const std::unique_ptr<V4l2Node> node_;
+  // The crossbar routes the inputs of the same node.
+  class Upstream : public IJxUpstreamFilters {
+   public:
+    explicit Upstream(CV4l2CaptureFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->QueryInterface(riid, object); }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT GetUpstreamFilter(LONG index, IBaseFilter** filter) override {
+      if (!filter) return E_POINTER;
+      *filter = nullptr;
+      if (index != 0) return S_FALSE;
+      std::lock_guard<std::mutex> guard(f_->crossbarLock_);
+      if (!f_->crossbar_) {
+        const HRESULT hr = CreateV4l2CrossbarOnNode(f_->node_, f_->crossbar_.Receive());
+        if (FAILED(hr)) return hr;
+      }
+      *filter = f_->crossbar_.Get();
+      (*filter)->AddRef();
+      return S_OK;
+    }
+
+   private:
+    CV4l2CaptureFilter* f_;
+  };
+
+  const std::shared_ptr<V4l2Node> node_;
   const std::vector<V4l2Capability> caps_;
   // Every call of the node: the streaming thread's dequeues beside the
   // user's format and standard calls.
   std::mutex nodeLock_;
   Config config_;
   CV4l2VideoDecoder decoder_;
+  Upstream upstream_;
+  bool hasCrossbar_ = false;
+  std::mutex crossbarLock_;
+  JxComPtr<IBaseFilter> crossbar_;
   CJxPin* output_ = nullptr;
   JxMediaType current_;
   const V4l2PictureFormat* currentFormat_ = nullptr;

@@ -1,12 +1,8 @@
 #include "outside/devices/v4l2/V4l2Crossbar.h"
 
-#include <fcntl.h>
 #include <linux/videodev2.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -24,18 +20,11 @@ std::string Upper(std::string text) {
 
 bool HasWord(const std::string& upper, const char* word) { return upper.find(word) != std::string::npos; }
 
-int Ioctl(int fd, unsigned long request, void* argument) {
-  int result;
-  do result = ::ioctl(fd, request, argument);
-  while (result < 0 && errno == EINTR);
-  return result;
-}
-
 class CV4l2Crossbar : public CJxBaseFilter {
  public:
-  CV4l2Crossbar(int fd, std::vector<LONG> video, std::vector<LONG> audio)
-      : CJxBaseFilter(CLSID_JxV4l2Crossbar), fd_(fd), video_(std::move(video)), audio_(std::move(audio)), crossbar_(this) {}
-  ~CV4l2Crossbar() override { ::close(fd_); }
+  CV4l2Crossbar(std::shared_ptr<V4l2Node> node, std::vector<LONG> video, std::vector<LONG> audio)
+      : CJxBaseFilter(CLSID_JxV4l2Crossbar), node_(std::move(node)), video_(std::move(video)), audio_(std::move(audio)),
+        crossbar_(this) {}
 
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override {
@@ -75,11 +64,11 @@ class CV4l2Crossbar : public CJxBaseFilter {
       std::lock_guard<std::mutex> guard(f_->lock_);
       if (output == 0) {
         int index = static_cast<int>(input);
-        return Ioctl(f_->fd_, VIDIOC_S_INPUT, &index) == 0 ? S_OK : E_FAIL;
+        return f_->node_->Ioctl(VIDIOC_S_INPUT, &index) == 0 ? S_OK : E_FAIL;
       }
       v4l2_audio audio{};
       audio.index = static_cast<__u32>(input - static_cast<LONG>(f_->video_.size()));
-      return Ioctl(f_->fd_, VIDIOC_S_AUDIO, &audio) == 0 ? S_OK : E_FAIL;
+      return f_->node_->Ioctl(VIDIOC_S_AUDIO, &audio) == 0 ? S_OK : E_FAIL;
     }
     HRESULT get_IsRoutedTo(LONG output, LONG* input) override {
       if (!input) return E_POINTER;
@@ -88,12 +77,12 @@ class CV4l2Crossbar : public CJxBaseFilter {
       std::lock_guard<std::mutex> guard(f_->lock_);
       if (output == 0) {
         int index = -1;
-        if (Ioctl(f_->fd_, VIDIOC_G_INPUT, &index) != 0 || index < 0) return S_FALSE;
+        if (f_->node_->Ioctl(VIDIOC_G_INPUT, &index) != 0 || index < 0) return S_FALSE;
         *input = index;
         return S_OK;
       }
       v4l2_audio audio{};
-      if (Ioctl(f_->fd_, VIDIOC_G_AUDIO, &audio) != 0) return S_FALSE;
+      if (f_->node_->Ioctl(VIDIOC_G_AUDIO, &audio) != 0) return S_FALSE;
       *input = static_cast<LONG>(f_->video_.size() + audio.index);
       return S_OK;
     }
@@ -115,7 +104,7 @@ class CV4l2Crossbar : public CJxBaseFilter {
     CV4l2Crossbar* f_;
   };
 
-  int fd_;
+  const std::shared_ptr<V4l2Node> node_;
   std::vector<LONG> video_;
   std::vector<LONG> audio_;
   std::mutex lock_;
@@ -139,32 +128,33 @@ LONG ConnectorTypeOfV4l2Audio(const std::string& name) {
   return PhysConn_Audio_Line;
 }
 
-HRESULT CreateV4l2Crossbar(const std::string& deviceNode, IBaseFilter** filter) {
+HRESULT CreateV4l2CrossbarOnNode(const std::shared_ptr<V4l2Node>& node, IBaseFilter** filter) {
   if (!filter) return E_POINTER;
   *filter = nullptr;
-  const int fd = ::open(deviceNode.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return E_FAIL;
+  if (!node) return E_FAIL;
+  auto text = [](const __u8* bytes, size_t size) {
+    return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), size));
+  };
   std::vector<LONG> video, audio;
   for (__u32 i = 0;; ++i) {
     v4l2_input input{};
     input.index = i;
-    if (Ioctl(fd, VIDIOC_ENUMINPUT, &input) != 0) break;
-    video.push_back(ConnectorTypeOfV4l2Input(input.type, std::string(reinterpret_cast<const char*>(input.name),
-                                                                      strnlen(reinterpret_cast<const char*>(input.name),
-                                                                              sizeof input.name))));
+    if (node->Ioctl(VIDIOC_ENUMINPUT, &input) != 0) break;
+    video.push_back(ConnectorTypeOfV4l2Input(input.type, text(input.name, sizeof input.name)));
   }
   for (__u32 i = 0;; ++i) {
     v4l2_audio input{};
     input.index = i;
-    if (Ioctl(fd, VIDIOC_ENUMAUDIO, &input) != 0) break;
-    audio.push_back(ConnectorTypeOfV4l2Audio(
-        std::string(reinterpret_cast<const char*>(input.name), strnlen(reinterpret_cast<const char*>(input.name),
-                                                                       sizeof input.name))));
+    if (node->Ioctl(VIDIOC_ENUMAUDIO, &input) != 0) break;
+    audio.push_back(ConnectorTypeOfV4l2Audio(text(input.name, sizeof input.name)));
   }
-  if (video.empty()) {
-    ::close(fd);
-    return E_FAIL;
-  }
-  *filter = new CV4l2Crossbar(fd, std::move(video), std::move(audio));
+  if (video.empty()) return E_FAIL;
+  *filter = new CV4l2Crossbar(node, std::move(video), std::move(audio));
   return S_OK;
+}
+
+HRESULT CreateV4l2Crossbar(const std::string& deviceNode, IBaseFilter** filter) {
+  if (!filter) return E_POINTER;
+  *filter = nullptr;
+  return CreateV4l2CrossbarOnNode(std::shared_ptr<V4l2Node>(OpenV4l2Node(deviceNode)), filter);
 }

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "outside/devices/v4l2/V4l2Node.h"
 
 #include "platform/media/dshow/DShow.h"
 
@@ -21,3 +24,6 @@ LONG ConnectorTypeOfV4l2Audio(const std::string& name);
 // A crossbar filter over the device node (one reference); E_FAIL when the
 // node cannot be opened or lists no inputs.
 HRESULT CreateV4l2Crossbar(const std::string& deviceNode, IBaseFilter** filter);
+// The same over a node the caller shares with it (the picture capture
+// filter's own, so that the inputs it routes are the ones it captures).
+HRESULT CreateV4l2CrossbarOnNode(const std::shared_ptr<V4l2Node>& node, IBaseFilter** filter);
