@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "explorer/thumbs/FileKinds.h"
 #include "platform/ui/User.h"
 #include "settings/cleaning/DelFile.h"
 
@@ -23,6 +24,23 @@ CHDCleaningJXTLCItem::CHDCleaningJXTLCItem(IDelFile* record)
 }
 
 UINT CHDCleaningJXTLCItem::GetItemStyle() const { return DT_PATH_ELLIPSIS; }
+
+int GetFileIconIndex(const char* path) { return path ? GetFileKindIcon(GetFileKindCode(path)) : -1; }
+
+BOOL CHDCleaningJXTLCItem::DrawIcon(HDC dc, const RECT& area, int, RECT* drawn) {
+  if (!m_images || m_image < 0 || !dc) return FALSE;
+  HDC strip = ::CreateCompatibleDC(dc);
+  if (!strip) return FALSE;
+  HGDIOBJ old = ::SelectObject(strip, m_images);
+  const int top = (area.top + area.bottom - kCleanupIconSize) / 2;
+  const BOOL done = ::TransparentBlt(dc, area.left, top, kCleanupIconSize, kCleanupIconSize, strip,
+                                     m_image * kCleanupIconSize, 0, kCleanupIconSize, kCleanupIconSize,
+                                     RGB(255, 0, 255));
+  ::SelectObject(strip, old);
+  ::DeleteDC(strip);
+  if (done && drawn) *drawn = RECT{area.left, top, area.left + kCleanupIconSize, top + kCleanupIconSize};
+  return done;
+}
 
 bool CHDCleaningJXTLCItem::GetColumnText(LPARAM column, char* buffer, int size) {
   if (!buffer || size <= 0 || !m_record || column != kCleanupColumnSize) return false;

@@ -25,6 +25,13 @@ constexpr int kCleanupSortByGroup = 3;
 // Text format cases.
 constexpr long kCleanupFormatNeededByKept = 0;
 constexpr long kCleanupFormatInUse = 1;
+// The lines' file icons: cells of this size side by side in one strip, on
+// magenta, which stays transparent.
+constexpr int kCleanupIconSize = 16;
+
+// The cell of the file's kind in the program's icon strip; -1 for a kind the
+// program does not know.
+int GetFileIconIndex(const char* path);
 
 class CHDCleaningJXTLCItem : public CJX_JXTLCViewItem {
  public:
@@ -35,10 +42,19 @@ class CHDCleaningJXTLCItem : public CJX_JXTLCViewItem {
   UINT GetColumnFormat(LPARAM column) override;
   bool CanHaveChildren() const override { return m_related > 0; }
   void AddRelated() { ++m_related; }
+  // The icon: cell `index` of the strip (not owned); none without a strip or
+  // with a negative index.
+  void SetImage(HBITMAP strip, int index) {
+    m_images = strip;
+    m_image = index;
+  }
+  BOOL DrawIcon(HDC dc, const RECT& area, int mode, RECT* drawn) override;
 
  private:
   IDelFile* m_record;  // not owned
   int32_t m_related = 0;
+  HBITMAP m_images = nullptr;
+  int m_image = -1;
 };
 
 class CHDCleaningJXTLCListBox : public CJX_JXTLCBaseListbox {

@@ -11,6 +11,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "explorer/thumbs/IconStrip.h"
 #include "formats/import/ImportDialogs.h"
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -114,6 +115,7 @@ CHardDiskCleaningDlg::~CHardDiskCleaningDlg() {
   m_cleaner.Stop();
   m_cleaner.RemoveListener(this);
   if (m_checkImages) ::DeleteObject(m_checkImages);
+  if (m_fileIcons) ::DeleteObject(m_fileIcons);
 }
 
 BOOL CHardDiskCleaningDlg::OnInitDialog() {
@@ -212,6 +214,8 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   view->SetFont(&font);
   constexpr int kCheckSize = 13;
   m_checkImages = HdcCheckImages(kCheckSize);
+  // Without the icon strip the lines show no icons.
+  if (!m_fileIcons) m_fileIcons = MakeExplorerIconStrip(page->GetSafeHwnd(), SIZE{kCleanupIconSize, kCleanupIconSize});
   JXTLCImageList images{};
   images.hBitmap = m_checkImages;
   images.nCount = 3;
@@ -260,7 +264,8 @@ void CHardDiskCleaningDlg::OnItemHover(CJX_Sender*, CJX_JXTLCViewItem* item) {
     at = comma + 1;
   }
   const int indent = view->GetIndent();
-  const int textLeft = rect.left + indent + kHdcCheckImageRoom;
+  // Where the line's text began when it was drawn (after its check box and icon).
+  const int textLeft = item->m_nTextX > 0 ? item->m_nTextX : rect.left + indent + kHdcCheckImageRoom;
   CHDCleaningJXTLCListBox::_tTextFormat format;
   m_list->GetItemTextFormat(&format, item);
   const std::string path = record->GetPath();
@@ -398,6 +403,8 @@ void CHardDiskCleaningDlg::Handle(const EventData& e) {
     case Event::Offered:
       if (haveList) {
         auto* line = new CHDCleaningJXTLCItem(e.record);
+        if (m_fileIcons)
+          if (const int icon = GetFileIconIndex(e.record->GetPath().c_str()); icon != 0) line->SetImage(m_fileIcons, icon);
         if (CHDCleaningJXTLCItem* partner = LineOf(e.record->GetPartner())) partner->AddRelated();
         if (!m_list->AddItem(line)) delete line;
       }

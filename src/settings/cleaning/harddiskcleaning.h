@@ -120,6 +120,7 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   std::unique_ptr<CJXPirv_ToolTip> m_toolTip;
   std::vector<std::string> m_failed;
   HBITMAP m_checkImages = nullptr;
+  HBITMAP m_fileIcons = nullptr;  // the 16 x 16 icon strip of the lines
   DWORD m_uiThread = 0;
 };
 

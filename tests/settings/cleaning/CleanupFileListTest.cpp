@@ -1,6 +1,7 @@
 // The clean-up file list as the wizard sets it up: sizes with dots, a file in
 // use that no click checks, the files a kept file needs and the files in use
-// drawn in their own colours, and the sort that keeps a group together.
+// drawn in their own colours, the icons of the files' kinds, and the sort
+// that keeps a group together.
 #include "settings/cleaning/CleanupFileList.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,13 @@
 #include <QImage>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CleaningTree.h"
+#include "explorer/thumbs/IconStrip.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "settings/cleaning/DelFile.h"
@@ -176,6 +179,31 @@ TEST_F(CleanupFileListTest, APathThatDoesNotFitShowsWholeInATip) {
   hover(longLine);
   EXPECT_TRUE(::IsWindowVisible(tip->GetSafeHwnd()));
   EXPECT_EQ(longer.GetPath(), tipText());
+}
+
+// An offered file of a kind the program knows shows that kind's icon before
+// its path; a file of a kind it does not know shows none.
+TEST_F(CleanupFileListTest, AnOfferedFileShowsTheIconOfItsKind) {
+  WriteBytes(folder / "clip.avi", 10);
+  WriteBytes(folder / "clip.PRV", 10);
+  CDelFile known((folder / "clip.avi").string().c_str(), 0);
+  CDelFile unknown((folder / "clip.PRV").string().c_str(), 0);
+  const int icon = GetFileIconIndex(known.GetPath().c_str());
+  ASSERT_GT(icon, 0);
+  EXPECT_EQ(-1, GetFileIconIndex(unknown.GetPath().c_str()));
+  const COLORREF band = ExplorerIconColour(icon);
+  ASSERT_NE(CLR_INVALID, band);
+  wizard->OnFileOffered(nullptr, &known);
+  wizard->OnFileOffered(nullptr, &unknown);
+  JxPumpMessages();
+  CJX_JXTLCView* view = wizard->FileList()->GetView();
+  std::map<std::string, CJX_JXTLCViewItem*> lines;
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) lines[i->GetText()] = i;
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_TRUE(RowColours(lines[known.GetPath()]).count(band));
+  EXPECT_FALSE(RowColours(lines[unknown.GetPath()]).count(band));
+  // The path begins after the icon.
+  EXPECT_GE(lines[known.GetPath()]->m_nTextX, lines[unknown.GetPath()]->m_nTextX + kCleanupIconSize);
 }
 
 TEST_F(CleanupFileListTest, SortingByGroupKeepsWhatWasFoundTogether) {
