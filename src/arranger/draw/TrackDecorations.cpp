@@ -8,6 +8,7 @@
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "audio/mixer/MixerProject.h"
 #include "core/log/Logger.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
@@ -97,6 +98,16 @@ void SetTrackMute(ProjektInfo* projekt, int32_t trackIndex, bool single, int32_t
     // The whole group takes the state the track gets.
     const int32_t target = state == -1 ? !(track->si_TrackFlags & TRACK_MUTE) : state != 0;
     ForLinkGroup(track, single, [&](SampleInfo* t) { SetButton(t, MIXER_MUTE_DOWN, TRACK_MUTE, target); });
+    // So do the tracks whose mixer mute buttons share the link group of this
+    // one's, an inverted one the other way.
+    bool inverted = false;
+    const int32_t group = single ? 0 : GetControlLinkGroup(projekt, track, MIXID_MUTE, false, &inverted);
+    if (group != 0)
+      for (SampleInfo* other : TracksOf(projekt)) {
+        bool otherInverted = false;
+        if (other == track || GetControlLinkGroup(projekt, other, MIXID_MUTE, false, &otherInverted) != group) continue;
+        SetButton(other, MIXER_MUTE_DOWN, TRACK_MUTE, (target != 0) != (inverted != otherInverted));
+      }
   } else {
     return;
   }
