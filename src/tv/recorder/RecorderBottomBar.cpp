@@ -23,9 +23,24 @@
 #include "tv/recorder/VideoRecorder.h"
 #include "tv/recorder/VideoRecorderSettingsDlg.h"
 #include "tv/recorder/MixerVolumeDlg.h"
+#include "tv/recorder/RecordPoll.h"
+#include "disc/discmaker/DiscProjekt.h"
+#include "gui/legacy/requester/Requesters.h"
 
 namespace {
 constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
+// The one-time hint when direct-to-disc is switched on, its button and the
+// line its don't-show-again key is made with.
+constexpr UINT kDirectToDiscHint = 2142;
+constexpr UINT kHintOkButton = 2719;
+constexpr long kDirectToDiscHintLine = 5789;
+
+std::string LoadString(UINT id) {
+  std::string text;
+  JxLoadString(id, text);
+  return text;
+}
+
 constexpr char kTvSkin[] = "vcr/CVCRContainerBottomBar_Base.ini";
 constexpr char kVcrSkin[] = "vcr/CVCRContainerBottomBar_VCR.ini";
 
@@ -208,6 +223,21 @@ void CVideoRecorderBottomBar::OnVolumePopup() {
   POINT corner{area.left, area.bottom};
   ::ScreenToClient(m_pRecorder->m_hWnd, &corner);
   OpenRecorderVolumeDlg(m_pRecorder, corner.x, corner.y, 0, true);
+}
+
+void CVideoRecorderBottomBar::OnDirectToDisc() {
+  if (!m_pRecorder) return;
+  if (RecorderIsDirectToDisc()) {
+    RecorderSetDirectToDisc(false);
+  } else {
+    Req::ShowHintOnceAt(LoadString(kDirectToDiscHint).c_str(), kHintOkButton, true, "VideoRecorder", kDirectToDiscHintLine,
+                        this);
+    RecorderSetDirectToDisc(true);
+    // The disc is burnt from the saved disc project.
+    if (ProjektInfo* disc = jx::disc::GetDiscProjekt()) jx::disc::SaveDiscProjekt(disc, false, nullptr);
+    if (CExtRecCtrl* guide = vrec::GetRecorderGuide()) guide->WarnIfRecordingsTooClose();
+  }
+  CheckControl(IDC_BAR_DIRECT_TO_DISC, RecorderIsDirectToDisc());
 }
 
 void CVideoRecorderBottomBar::ToggleMute() {
@@ -769,6 +799,9 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           return 0;
         case IDC_BAR_VOLUME:
           OnVolumePopup();
+          return 0;
+        case IDC_BAR_DIRECT_TO_DISC:
+          OnDirectToDisc();
           return 0;
         case IDC_BAR_CHANNEL_VIEW:
           if (m_pRecorder->IsDigitalSource()) vrec::ShowRecorderProgrammeInfo();

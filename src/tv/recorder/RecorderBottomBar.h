@@ -126,6 +126,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void ChangeVolume(int step);
   // The volume popup at the bottom left of the volume button.
   void OnVolumePopup();
+  // Burning the disc project right after a timer recording, on or off; on
+  // saves the disc project and warns of planned recordings too close.
+  void OnDirectToDisc();
   void ToggleMute();
   void OnRecord();
   void OnTimeshift();

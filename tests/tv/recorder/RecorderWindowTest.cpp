@@ -29,6 +29,7 @@
 #include "app/application/RemoteControl.h"
 #include "app/services/InstallServices.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
@@ -1095,6 +1096,24 @@ TEST_F(RecorderWindowTest, MinimiseKeepsTheChannelListAndResetForgetsThePlace) {
   EXPECT_EQ((RECT{0, 0, 1920, 1040}), r);
   EXPECT_EQ(1920, ProgramSettings.VidRecVideoMonitor[1]);
   EXPECT_TRUE(recorder->IsInfoBarShown());  // it follows "VidRecFlags" 0x80
+}
+
+// "D2D" on the VCR page switches the burning after a timer recording on (the
+// button shows it), a second click off again.
+TEST_F(RecorderWindowTest, DirectToDiscIsSwitchedOnAndOff) {
+  ProgramSettings.VidRecMCStartMode = 2;
+  ProgramSettings.VidRecFlags &= ~kVidRecDirectToDisc;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(kPageVcr, recorder->CurrentPage());
+  HWND button = recorder->FindControl(IDC_BAR_DIRECT_TO_DISC);
+  ASSERT_NE(button, nullptr);
+  Click(IDC_BAR_DIRECT_TO_DISC);
+  EXPECT_NE(0, ProgramSettings.VidRecFlags & kVidRecDirectToDisc);
+  EXPECT_EQ(BST_CHECKED, ::SendMessage(button, BM_GETCHECK, 0, 0));
+  Click(IDC_BAR_DIRECT_TO_DISC);
+  EXPECT_EQ(0, ProgramSettings.VidRecFlags & kVidRecDirectToDisc);
+  EXPECT_EQ(BST_UNCHECKED, ::SendMessage(button, BM_GETCHECK, 0, 0));
 }
 
 }  // namespace
