@@ -316,6 +316,8 @@ HRESULT RenderMenuMovie(const char* target, const MenuMovieParts& parts, const E
   if (!parts.alphaPicture.empty()) {
     alpha = addPicture(parts.alphaPicture, alphaTrack, 0);
     if (!alpha) return E_FAIL;
+    // The matte between the background and the menu picture: white shows
+    // the menu, black the background.
     alpha->ple_VideoMixFlags |= VMF_ALPHA;
     vfx::SetObjectReverse(alpha, 2);
   }

@@ -474,8 +474,8 @@ using GetDiscMoviesFn = int32_t (*)(jx::discmaker::DiscHandle disc, void** movie
 // one button per title over; null or empty: no menu.
 using SetDiscMenuFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* picture);
 // What the menu lies over and plays: a video file (looped to the menu's
-// length) and a sound file; null or empty: none. The menu lasts as long as
-// the longer of both, at least a second.
+// length, seen where the menu picture is black) and a sound file; null or
+// empty: none. The menu lasts as long as the longer of both, at least a second.
 using SetDiscMenuMediaFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* background, const char* sound);
 // A chapter's data block, kept by the library under a handle (0: none).
 using CreateChapterDataFn = uint32_t (*)();

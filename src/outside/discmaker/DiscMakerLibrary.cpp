@@ -289,6 +289,30 @@ std::vector<uint8_t> ReadBmp(const std::string& path) {
   return dib;
 }
 
+// The alpha picture of a packed 24-bit picture: white where it has colour,
+// black where it is black (each channel 16 or less).
+std::vector<uint8_t> BlackAsTransparent(const std::vector<uint8_t>& dib) {
+  constexpr size_t kHeader = 40;
+  if (dib.size() < kHeader) return {};
+  int32_t width = 0, height = 0;
+  uint16_t bits = 0;
+  std::memcpy(&width, dib.data() + 4, 4);
+  std::memcpy(&height, dib.data() + 8, 4);
+  std::memcpy(&bits, dib.data() + 14, 2);
+  if (bits != 24 || width <= 0 || height == 0) return {};
+  const size_t rows = static_cast<size_t>(height < 0 ? -height : height);
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  if (dib.size() < kHeader + stride * rows) return {};
+  std::vector<uint8_t> alpha(dib.begin(), dib.begin() + kHeader + stride * rows);
+  for (size_t y = 0; y < rows; ++y)
+    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+      uint8_t* p = alpha.data() + kHeader + y * stride + x * 3;
+      const uint8_t level = p[0] > 16 || p[1] > 16 || p[2] > 16 ? 255 : 0;
+      p[0] = p[1] = p[2] = level;
+    }
+  return alpha;
+}
+
 // The main menu: the picture scaled to the disc's frame, encoded by the
 // program as a still loop, with a button per title whose highlight spumux
 // lays on it as a subpicture. The menu stream's path, or empty on failure.
@@ -333,9 +357,12 @@ std::string AuthorMenu(const Disc& disc, const std::string& work) {
   }
   ContentFormat format{};
   format.cbSize = kContentFormatSize;
+  // Over a background video the picture's black lets the video through.
+  std::vector<uint8_t> alpha;
+  if (!disc.menuBackground.empty()) alpha = BlackAsTransparent(dib);
   const std::string still = work + "/menu.mpg";
-  if (encode(still.c_str(), &menu, disc.menuSound.empty() ? nullptr : disc.menuSound.c_str(), dib.data(), nullptr,
-             &info, &format, &NoProgress, nullptr, nullptr) != kCbDone)
+  if (encode(still.c_str(), &menu, disc.menuSound.empty() ? nullptr : disc.menuSound.c_str(), dib.data(),
+             alpha.empty() ? nullptr : alpha.data(), &info, &format, &NoProgress, nullptr, nullptr) != kCbDone)
     return {};
   // The highlight: each button's frame, the rest transparent.
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);

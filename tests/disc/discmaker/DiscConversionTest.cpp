@@ -30,6 +30,7 @@
 #include "disc/discmaker/DiscMenus.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/support/TwoClipMovie.h"
+#include "video/media/ObjectFrames.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "support/ModelServiceSets.h"
@@ -54,12 +55,6 @@ int32_t OnProgress(int32_t percent, void* user) {
   return p->answerFrom >= 0 && percent >= p->answerFrom ? p->answer : 0;
 }
 
-// What a menu movie is rendered with, as at start-up: media and picture
-// objects, the movies' mixers and the video engine.
-void InstallMenuRenderServices() {
-  InstallServices(kSampleEngineServices | kFormatServices | kProjectFileReaders | kProjectFileServices |
-                  kPlaybackServices | kPictureServices | kImportServices | kVideoEngineServices | kVideoEffectServices);
-}
 
 class DiscConversionTest : public exporttest::TwoClipMovieTest {
  protected:
@@ -123,6 +118,20 @@ class DiscConversionTest : public exporttest::TwoClipMovieTest {
     o->ple_VideoMixFlags = VMF_STAMP;
     ResetPLESizePosition(o);
     return movie_;
+  }
+
+  // What a menu movie is rendered with, as at start-up: media and picture
+  // objects, the movies' mixers and the video engine, and the media files'
+  // own frames beside the fixture's clips.
+  void InstallMenuRenderServices() {
+    InstallServices(kSampleEngineServices | kFormatServices | kProjectFileReaders | kProjectFileServices |
+                    kPlaybackServices | kPictureServices | kImportServices | kVideoEngineServices |
+                    kVideoEffectServices);
+    SetVideoFrameReader(&ReadClipOrFile);
+  }
+  static IJXVideoFrame* ReadClipOrFile(ProjektInfo* media, int32_t local, int32_t position, PlayListEntry* object) {
+    if (exporttest::g_streams.count(media)) return exporttest::ReadClip(media, local, position, object);
+    return GetVideoFrameFromPhysicalPI(media, local, position, object);
   }
 
   static constexpr int32_t kSecondSamples = exporttest::kSecond;
@@ -585,10 +594,11 @@ TEST_F(DiscConversionTest, AMenuIsRenderedOverItsBackgroundWithItsSound) {
   info.lengthMode = 0;
   info.loopVideo = 1;
   info.aspect = 1.6f;  // nearer to 16:9
+  // First a menu without a background: the picture and the sound.
   MenuDescription menu{};
   menu.cbSize = sizeof menu;
   menu.kind = 0;
-  menu.background = const_cast<char*>(background.c_str());
+  menu.background = nullptr;
   ContentFormat format{};
   format.cbSize = kContentFormatSize;
 
@@ -633,6 +643,32 @@ TEST_F(DiscConversionTest, AMenuIsRenderedOverItsBackgroundWithItsSound) {
     EXPECT_LT(rgb[0], 40);
     EXPECT_GT(rgb[2], 200);
   }
+  // Over the background video with an alpha picture, left half white and
+  // right half black: the menu on the left, the background on the right.
+  menu.background = const_cast<char*>(background.c_str());
+  std::vector<uint8_t> alpha = SolidPicture(720, 576, 255, 255, 255);
+  for (int y = 0; y < 576; ++y)
+    std::memset(alpha.data() + sizeof(BITMAPINFOHEADER) + y * 720 * 3 + 360 * 3, 0, 360 * 3);
+  const fs::path masked = out_ / "masked.mpg";
+  ASSERT_EQ(CBEncodeMenu(masked.c_str(), &menu, sound.c_str(), picture.data(), alpha.data(), &info, &format, nullptr,
+                         nullptr, nullptr),
+            0);
+  EXPECT_EQ(Probe(masked, "stream=codec_name,width,height", "v:0"), "mpeg2video,720,576");
+  auto pixel = [&](const fs::path& file, int x, int y) {
+    const fs::path raw = out_ / "pixel.rgb";
+    RunTool({"ffmpeg", "-v", "error", "-y", "-ss", "1", "-i", file.string(), "-frames:v", "1", "-vf",
+             "crop=2:2:" + std::to_string(x) + ":" + std::to_string(y), "-pix_fmt", "rgb24", "-f", "rawvideo",
+             raw.string()});
+    std::vector<uint8_t> rgb = jxtest::ReadFileBytes(raw.string());
+    rgb.resize(3);
+    return rgb;
+  };
+  const std::vector<uint8_t> left = pixel(masked, 180, 288), right = pixel(masked, 540, 288);
+  EXPECT_LT(left[0], 40);
+  EXPECT_LT(left[1], 40);
+  EXPECT_GT(left[2], 200);
+  EXPECT_FALSE(right[0] < 40 && right[1] < 40 && right[2] > 200) << "the background shows through";
+  EXPECT_GT(right[0] + right[1] + right[2], 100) << "the background shows through";
   // No "DVDMENUE" movie stays behind.
   for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
     EXPECT_STRNE(reinterpret_cast<ProjektInfo*>(node)->pi_FileName, "DVDMENUE");
@@ -727,8 +763,9 @@ TEST_F(DiscConversionTest, AMainMenuOverAVideoPlaysItsSoundOnTheDisc) {
   UpdateMovieInDiscProjekt(first_);
   UpdateMovieInDiscProjekt(second);
   const fs::path picture = out_ / "frame.png", video = out_ / "waves.mp4", sound = out_ / "theme.wav";
-  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=1", "-frames:v",
-                       "1", picture.string()}));
+  // The picture's left half blue, its right half black, where the video shows.
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:size=320x480", "-frames:v",
+                       "1", "-vf", "pad=640:480:0:0:black", picture.string()}));
   ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "1",
                        "-pix_fmt", "yuv420p", video.string()}));
   ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
@@ -743,7 +780,7 @@ TEST_F(DiscConversionTest, AMainMenuOverAVideoPlaysItsSoundOnTheDisc) {
   ASSERT_NE(dvd, nullptr);
   EXPECT_EQ(MenuButtonCount(dvd), 2);
   DVDClose(dvd);
-  // The menu lasts as long as its sound (the video loops under it), and the sound is heard.
+  // The menu lasts as long as its sound, and the sound is heard.
   const fs::path vob = folder / "VIDEO_TS" / "VIDEO_TS.VOB";
   EXPECT_EQ(Probe(vob, "stream=codec_name", "a:0"), "mp2");
   EXPECT_EQ(Probe(vob, "stream=codec_name", "s:0"), "dvd_subtitle");
@@ -755,6 +792,19 @@ TEST_F(DiscConversionTest, AMainMenuOverAVideoPlaysItsSoundOnTheDisc) {
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
     highest = std::max(highest, std::abs(static_cast<int>(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8))));
   EXPECT_GT(highest, 3000);
+  auto pixel = [&](int x, int y, const char* at) {
+    const fs::path raw = out_ / "pixel.rgb";
+    RunTool({"ffmpeg", "-v", "error", "-y", "-ss", at, "-i", vob.string(), "-frames:v", "1", "-vf",
+             "crop=2:2:" + std::to_string(x) + ":" + std::to_string(y), "-pix_fmt", "rgb24", "-f", "rawvideo",
+             raw.string()});
+    std::vector<uint8_t> rgb = jxtest::ReadFileBytes(raw.string());
+    rgb.resize(3);
+    return rgb;
+  };
+  const std::vector<uint8_t> left = pixel(180, 300, "0.5"), right = pixel(540, 300, "0.5");
+  EXPECT_GT(left[2], 200);
+  EXPECT_LT(left[0] + left[1], 80);
+  EXPECT_GT(right[0] + right[1] + right[2], 100) << "the video shows where the picture is black";
 }
 
 TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {
