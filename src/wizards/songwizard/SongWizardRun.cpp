@@ -24,8 +24,10 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/WinApp.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -426,7 +428,7 @@ void CSongWizard::OnUndo() {
   if (!song_) return;
   const bool played = previewPlaying_;
   StopPreview();
-  UndoProjekt(song_);
+  StepSongHistory(true);
   // The restored step holds copies of the objects.
   for (Instrument& in : instruments_) in.endObject = nullptr;
   SelectSongRange();
@@ -438,11 +440,26 @@ void CSongWizard::OnRedo() {
   if (!song_) return;
   const bool played = previewPlaying_;
   StopPreview();
-  RedoProjekt(song_);
+  StepSongHistory(false);
   for (Instrument& in : instruments_) in.endObject = nullptr;
   SelectSongRange();
   views::RedrawProjektViews(song_, 1);
   if (played) StartPreview();
+}
+
+void CSongWizard::StepSongHistory(bool back) {
+  // The main frame's Undo and Redo act on the active movie and bring its
+  // windows, monitor and disc fill level along; a song that is not the
+  // active movie is stepped here.
+  CWnd* frame = AfxGetMainWnd();
+  if (frame && frame->GetSafeHwnd() && shell::GetActiveProjekt() == song_) {
+    frame->SendMessage(WM_COMMAND, back ? kFrameUndo : kFrameRedo, 0);
+    return;
+  }
+  if (back)
+    UndoProjekt(song_);
+  else
+    RedoProjekt(song_);
 }
 
 void CSongWizard::SelectSongRange() {

@@ -43,6 +43,8 @@ class CSongWizard : public CDialog {
   static constexpr int kStyleName = 784, kChooseStyle = 785, kInstrumentList = 736, kLength = 737;
   static constexpr int kTogglePreview = 400, kStartPreview = 407, kStopPreview = 406, kEndPreview = 399;
   static constexpr int kUndo = 791, kRedo = 792;
+  // The main frame's Undo and Redo.
+  static constexpr UINT kFrameUndo = 33070, kFrameRedo = 33071;
   // Its timers: the style chooser once the panel shows, the flashing length
   // field, the mouse watch over the main window.
   static constexpr UINT_PTR kOpenTimer = 1112, kFlashTimer = 1113, kMouseTimer = 1114;
@@ -150,6 +152,8 @@ class CSongWizard : public CDialog {
   int32_t LatestEnd() const;
   // The song's range becomes the range of the objects the wizard placed.
   void SelectSongRange();
+  // One step back or forward in the song's undo history.
+  void StepSongHistory(bool back);
   bool HasGeneratedObjects() const;
   // The panel's parts of a run: controls disabled but Cancel while it runs,
   // then enabled, the mouse watch started and the song played.

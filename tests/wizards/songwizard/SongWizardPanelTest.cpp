@@ -13,6 +13,8 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/system/Requesters.h"
+#include "model/records/ShellServices.h"
+#include "model/records/Undo.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
@@ -26,6 +28,22 @@
 namespace {
 
 using namespace songpooltest;
+
+// The main window: its Undo and Redo step the active movie, as the main
+// frame's commands do, and are counted.
+struct MainWindow : CWnd {
+  int undos = 0, redos = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && (LOWORD(wParam) == CSongWizard::kFrameUndo || LOWORD(wParam) == CSongWizard::kFrameRedo)) {
+      const bool undo = LOWORD(wParam) == CSongWizard::kFrameUndo;
+      ++(undo ? undos : redos);
+      if (ProjektInfo* active = shell::GetActiveProjekt()) undo ? UndoProjekt(active) : RedoProjekt(active);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+ProjektInfo* g_activeMovie = nullptr;
 
 class SongWizardPanelTest : public SongPoolTest {
  protected:
@@ -141,7 +159,7 @@ class SongWizardPanelTest : public SongPoolTest {
   }
 
   CWinApp app_{"songwizardpanel"};
-  CWnd main_;
+  MainWindow main_;
   HWND hwnd_ = nullptr;
   HWND chooser_ = nullptr;
   std::vector<std::string> chooserStyles_;
@@ -275,6 +293,33 @@ TEST_F(SongWizardPanelTest, NewSongPlaysAtOnceTheTransportButtonsFollowAndUndoRe
   EXPECT_EQ(nullptr, CurrentSongWizardPanel());
   EXPECT_FALSE(PlaybackIsPlaying);
   ShowSongWizardPlaying();  // without a panel nothing happens
+}
+
+// When the song is the active movie, the panel's Undo and Redo are the main
+// frame's; another movie being active, the panel steps the song itself.
+TEST_F(SongWizardPanelTest, UndoAndRedoAreTheMainFramesWhileTheSongIsTheActiveMovie) {
+  const ShellServices kept = ShellServiceSlot().Update(
+      [](ShellServices& s) { s.getActiveProjekt = [] { return g_activeMovie; }; });
+  g_activeMovie = song_;
+  ASSERT_NE(nullptr, Open("Pop"));
+  TypeLength("30");
+  Click(kSongWizardNew);
+  const int made = GeneratedObjects();
+  ASSERT_GT(made, 0);
+  Click(CSongWizard::kUndo);
+  EXPECT_EQ(1, main_.undos);
+  EXPECT_EQ(0, GeneratedObjects());
+  Click(CSongWizard::kRedo);
+  EXPECT_EQ(1, main_.redos);
+  EXPECT_EQ(made, GeneratedObjects());
+  g_activeMovie = nullptr;
+  Click(CSongWizard::kUndo);
+  EXPECT_EQ(1, main_.undos) << "the frame would step another movie";
+  EXPECT_EQ(0, GeneratedObjects());
+  Click(CSongWizard::kRedo);
+  EXPECT_EQ(1, main_.redos);
+  EXPECT_EQ(made, GeneratedObjects());
+  ShellServiceSlot().Exchange(kept);
 }
 
 TEST_F(SongWizardPanelTest, TheTicksAreTheRunsChoiceAndEscapeCancelsARun) {
