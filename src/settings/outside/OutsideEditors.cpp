@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -109,20 +110,37 @@ bool LastWriteTime(const std::string& file, int64_t* time) {
   return true;
 }
 
-WatchedPicture* WatchOf(const ProjektInfo* media) {
+// Whether the watched media project is still one of the program's, for the
+// same file: a closed one is freed, and its place may hold another by now.
+bool StillWatchable(const WatchedPicture& watch) {
+  if (!SampleBase) return false;
+  for (MinList* list : {&SampleBase->sb_ProjektList, &SampleBase->sb_PLProjektList})
+    for (ProjektInfo* p : ProjektsIn(list))
+      if (p == watch.media) return strcasecmp(MediaFile(p).c_str(), watch.file.c_str()) == 0;
+  return false;
+}
+
+void DropClosedPictures() {
+  auto& watched = Watched();
+  watched.erase(std::remove_if(watched.begin(), watched.end(), [](const WatchedPicture& w) { return !StillWatchable(w); }),
+                watched.end());
+}
+
+WatchedPicture* WatchOf(const ProjektInfo* media, const std::string& file) {
   for (WatchedPicture& watch : Watched())
-    if (watch.media == media) return &watch;
+    if (watch.media == media && strcasecmp(watch.file.c_str(), file.c_str()) == 0) return &watch;
   return nullptr;
 }
 
 void WatchHandedOutPicture(ProjektInfo* movie, const std::string& picture) {
+  DropClosedPictures();
   int64_t time = 0;
   const bool found = LastWriteTime(picture, &time);
   for (SampleInfo* track : TracksOf(movie))
     for (PlayListEntry* object : ObjectsOf(track)) {
       if (!PictureObject(object) || strcasecmp(MediaFile(object->ple_SourceProjekt).c_str(), picture.c_str()) != 0)
         continue;
-      WatchedPicture* watch = WatchOf(object->ple_SourceProjekt);
+      WatchedPicture* watch = WatchOf(object->ple_SourceProjekt, picture);
       if (!watch) {
         Watched().push_back({object->ple_SourceProjekt, picture});
         watch = &Watched().back();
@@ -172,27 +190,10 @@ void ReplaceMediaProjekt(ProjektInfo* old, ProjektInfo* replacement) {
   }
 }
 
-namespace {
-
-// Whether the watched media project is still one of the program's, for the
-// same file: a closed one is freed, and its place may hold another by now.
-bool StillWatchable(const WatchedPicture& watch) {
-  if (!SampleBase) return false;
-  for (MinList* list : {&SampleBase->sb_ProjektList, &SampleBase->sb_PLProjektList})
-    for (ProjektInfo* p : ProjektsIn(list))
-      if (p == watch.media) return strcasecmp(MediaFile(p).c_str(), watch.file.c_str()) == 0;
-  return false;
-}
-
-}  // namespace
-
 void CheckExternallyEditedPictures() {
+  DropClosedPictures();
   for (size_t i = 0; i < Watched().size(); ++i) {
     WatchedPicture& watch = Watched()[i];
-    if (!StillWatchable(watch)) {
-      Watched().erase(Watched().begin() + static_cast<std::ptrdiff_t>(i--));
-      continue;
-    }
     int64_t time = 0;
     if (!LastWriteTime(watch.file, &time)) continue;
     if (watch.timeKnown && time <= watch.time) continue;

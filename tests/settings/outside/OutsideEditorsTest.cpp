@@ -413,6 +413,28 @@ TEST_F(OutsideEditors, AClosedPictureIsNotWatchedAnyMore) {
   EXPECT_TRUE(loads_.empty());
 }
 
+// A media project that stands for another picture by the time that one is
+// handed out (its memory reused for another, or the same one pointed
+// elsewhere) is watched for the picture handed out, not the one before.
+TEST_F(OutsideEditors, TheWatchFollowsThePictureHandedOutNotTheOneBefore) {
+  const fs::path first = folder_ / "first.jpg", second = folder_ / "second.jpg";
+  jxtest::WriteFileText(first, "first");
+  jxtest::WriteFileText(second, "second");
+  ProjektInfo* media = PictureMedia(first);
+  ProjektInfo* movie = MovieShowing(media);
+  InstallDummyProgram(folder_ / "editor", folder_ / "record");
+  ASSERT_TRUE(HandOffPictureToDraVik(movie, (folder_ / "editor").c_str(), -1));
+  RecordedArguments(folder_ / "record");
+  fs::remove(folder_ / "record");
+  std::strcpy(media->pi_FileName, second.filename().c_str());
+  loader_ = [&](const char*) { return PictureMedia(second); };
+  ASSERT_TRUE(HandOffPictureToDraVik(movie, (folder_ / "editor").c_str(), -1));
+  RecordedArguments(folder_ / "record");
+  fs::last_write_time(second, fs::last_write_time(second) + std::chrono::seconds(5));
+  CheckExternallyEditedPictures();
+  EXPECT_EQ(std::vector<std::string>{second.string()}, loads_);
+}
+
 TEST_F(OutsideEditors, TheMusicEditorIsStartedAndHearsOfTheFile) {
   const fs::path editor = folder_ / "music editor";
   const fs::path record = folder_ / "music.args";
