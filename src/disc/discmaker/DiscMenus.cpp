@@ -16,6 +16,7 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "platform/gdi/Gdi.h"
 #include "formats/pictures/PictureFiles.h"
+#include "model/records/Lookups.h"
 
 namespace jx::disc {
 
@@ -23,26 +24,30 @@ namespace {
 
 using namespace jx::discmaker;
 
-constexpr int64_t kTicks = 48000;  // time records count 1/48000 s
 constexpr int kMaxMenuPictures = 10000;
 
 namespace fs = std::filesystem;
 
-// The expected size of a menu of `length` ticks, into the record; the
+// The expected size of a menu, into the record: its length counted in the
+// samples of the background movie (44,100 a second without one); the
 // used-size pass counts it among the still or the animated menus.
-int32_t AnswerMenuSize(ContentFormat* format, int64_t length, bool animated) {
+int32_t AnswerMenuSize(ContentFormat* format, const EncodeAnimInfo& info, const MenuDescription* menu, bool animated) {
+  const auto* movie = menu && menu->kind == 1 && IsLoadedProjekt(menu->background)
+                          ? static_cast<const ProjektInfo*>(menu->background)
+                          : nullptr;
+  const int64_t rate = movie && movie->pi_Periods > 0 ? movie->pi_Periods : 44100;
+  const int64_t length = std::max<int64_t>(GetEncodeAnimLength(info, movie), 0);
   int64_t bytesPerSecond = -1;
   if (!GetDiscBytesPerSecond(&bytesPerSecond) || bytesPerSecond < 0) return kCbFailed;
-  const int64_t size = bytesPerSecond * length / kTicks;
+  const int64_t size = bytesPerSecond * length / rate;
   UsedSizePass& pass = DiscState().pass;
   if (pass.active) {
     (animated ? pass.animatedMenuBytes : pass.stillMenuBytes) += size;
-    (animated ? pass.animatedMenuSeconds : pass.stillMenuSeconds) += static_cast<double>(length / kTicks) + 0.3;
+    (animated ? pass.animatedMenuSeconds : pass.stillMenuSeconds) += static_cast<double>(length / rate) + 0.3;
   }
   std::memcpy(format->reserved32, &size, sizeof size);
   return kCbDone;
 }
-
 
 // Whether `path` lies inside `folder` (both made absolute and normal first).
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
@@ -114,12 +119,6 @@ HRESULT SetEncodeAnimInfo(EncodeAnimInfo* copy, const EncodeAnimInfo* given) {
   return S_OK;
 }
 
-int64_t GetEncodeAnimLength(const EncodeAnimInfo& info) {
-  const int64_t video = info.videoLength.value, audio = info.audioLength.value;
-  if (info.lengthMode == 0) return video > audio ? video : audio;
-  return info.lengthMode == 2 ? audio : video;
-}
-
 int32_t CBEncodeMenu(const char* target, const MenuDescription* menu, const char* soundPath, const void* menuPicture,
                      const void* alphaPicture, EncodeAnimInfo* given, ContentFormat* format, ProgressFunction progress,
                      void* userData, MessageFunction message) {
@@ -128,9 +127,7 @@ int32_t CBEncodeMenu(const char* target, const MenuDescription* menu, const char
   EncodeAnimInfo info;
   const HRESULT copied = SetEncodeAnimInfo(&info, given);
   if (FAILED(copied)) return DiscMakerResultFromHResult(copied);
-  const int64_t length = std::max<int64_t>(GetEncodeAnimLength(info), 0);
-
-  if (!target || !*target) return AnswerMenuSize(format, length, false);
+  if (!target || !*target) return AnswerMenuSize(format, info, menu, false);
   // Only the movies marked for closing go: the library encodes its menus
   // while the disc's movies wait to be converted.
   CloseProjektsMarkedForClose();
@@ -160,8 +157,7 @@ int32_t CBEncodeAnimatedMenu(const char* target, const MenuDescription* menu, co
   if (FAILED(SetEncodeAnimInfo(&info, given))) return kCbFailed;
   if (!format || format->cbSize != kContentFormatSize) return kCbBadRecord;
   FillContentFormatFromMPEGEncoderSettings(format, true, nullptr);
-  const int64_t length = std::max<int64_t>(GetEncodeAnimLength(info), 0);
-  if (!target || !*target) return AnswerMenuSize(format, length, true);
+  if (!target || !*target) return AnswerMenuSize(format, info, menu, true);
   CloseProjektsMarkedForClose();
   CloseMediaPlayMovie();
   if (!menu || !firstPicturePath) return kCbFailed;

@@ -17,9 +17,6 @@ namespace jx::disc {
 // The library's record copied: E_FAIL when either is missing or the given
 // one is smaller than 112 bytes (logged); defaults 4:3 and no loops.
 HRESULT SetEncodeAnimInfo(jx::discmaker::EncodeAnimInfo* copy, const jx::discmaker::EncodeAnimInfo* given);
-// The menu's length in 1/48000 s by the length mode: 0 the longer of video
-// and audio (equal: the audio one), 2 the audio one, otherwise the video one.
-int64_t GetEncodeAnimLength(const jx::discmaker::EncodeAnimInfo& info);
 
 int32_t CBEncodeMenu(const char* target, const jx::discmaker::MenuDescription* menu, const char* soundPath,
                      const void* menuPicture, const void* alphaPicture, jx::discmaker::EncodeAnimInfo* info,

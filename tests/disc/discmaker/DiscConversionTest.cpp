@@ -707,6 +707,28 @@ TEST_F(DiscConversionTest, AMovieBehindTheMenuIsRenderedFirstAndKeepsItsRange) {
   EXPECT_TRUE(IsLoadedProjekt(movie_)) << "the disc's movies stay open";
 }
 
+TEST(DiscMenuLength, TheLengthModeChoosesVideoOrSoundInTheMoviesSamples) {
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoStart.value = 48000;   // 1 s
+  info.videoLength.value = 96000;  // 2 s
+  info.audioStart.value = 24000;   // 0.5 s
+  info.audioLength.value = 144000; // 3 s
+  struct Case {
+    uint32_t mode;
+    int64_t start, length;  // at 44,100 a second, without a movie
+  } cases[] = {{0, 44100, 132300}, {1, 44100, 88200}, {2, 22050, 132300}, {7, 44100, 88200}};
+  for (const Case& c : cases) {
+    info.lengthMode = c.mode;
+    EXPECT_EQ(GetEncodeAnimStart(info, nullptr), c.start) << c.mode;
+    EXPECT_EQ(GetEncodeAnimLength(info, nullptr), c.length) << c.mode;
+  }
+  // Equal lengths in mode 0: the sound's; a record of another format is taken as it is.
+  info.lengthMode = 0;
+  info.audioLength = DiscTimeRecord{1, 0, 88200};
+  EXPECT_EQ(GetEncodeAnimLength(info, nullptr), 88200);
+}
+
 TEST_F(DiscConversionTest, AMenuFrameSizeTheDiscDoesNotKnowFails) {
   ContentFormat format{};
   format.cbSize = kContentFormatSize;
