@@ -26,6 +26,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "online/statistics/UsageSession.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
@@ -698,10 +699,29 @@ bool CEmotionControlDlg::Checked(int id) const {
 
 CEmotionControlDlg* CurrentEmotionDialog() { return g_dialog; }
 
+namespace {
+
+// The movie shown afresh and at least a minute long, so that emotions can be
+// marked beyond a short movie's end: its least size is its minimum length in
+// bars, and for this one adjustment a beat lasts as long as makes those bars
+// a minute. The beat length is given back exactly.
+void ShowMovieAtLeastAMinute(ProjektInfo* movie) {
+  const double beat = movie->pi_RasterLength;
+  const int32_t bars = movie->pi_RasterDivision > 0 ? movie->pi_RasterDivision : 4;
+  movie->pi_RasterLength = movie->pi_Periods * 60.0 / (4.0 * bars);
+  AdjustProjektSize(movie, 1, 1, 1);
+  movie->pi_RasterLength = beat;
+  views::ZoomToWholeProjekt(movie, 1);
+  views::UpdateProjektWindows(movie, 0);
+}
+
+}  // namespace
+
 bool OpenSoundtrackGenerator(ProjektInfo* movie) {
   if (!movie) return false;
   const int32_t rangeStart = movie->pi_RangeInfo.ri_Left;
   const int32_t endMarker = GetEndMarkerPos(movie);
+  ShowMovieAtLeastAMinute(movie);
   const int32_t start = movie->pi_Size < rangeStart ? 0 : rangeStart;
   if (MarkerListEntry* s = FindCursorEntry(movie, MARKER_START, nullptr)) MoveCursorEntry(movie, s, start, 0, 10, nullptr);
   if (MarkerListEntry* e = FindCursorEntry(movie, MARKER_END, nullptr))

@@ -4,6 +4,7 @@
 // Cancel; its progress display and the marker tables the arranger draws from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,33 @@ TEST_F(SoundtrackDialogTest, DeletingTheMovieClosesTheDialogFirst) {
   mixers_.clear();
   DeleteProjekt(movie_);
   EXPECT_FALSE(IsEmotionDialogOpen());
+}
+
+// A short movie opens a minute long, so that emotions can be marked beyond
+// its end; a longer one keeps to its material. The beat length is left as it was.
+TEST_F(SoundtrackDialogTest, ItShowsTheMovieAtLeastAMinuteLong) {
+  const struct {
+    int contentSeconds, sizeSeconds, shownSeconds;
+  } cases[] = {{10, 20, 60}, {90, 120, 90}};
+  for (const auto& c : cases) {
+    CloseEmotionDialog();
+    ProjektInfo* movie = Movie(6, c.sizeSeconds);
+    const std::string clip = Path("take" + std::to_string(c.contentSeconds) + ".wav");
+    WriteConstantWave(clip, c.contentSeconds * kStyleRate, 50);
+    ASSERT_NE(nullptr, PlaceWaveKeepingMarkers(clip, movie, 0, 0));
+    movie->pi_Size = c.sizeSeconds * kStyleRate;
+    movie->pi_RasterLength = 12345.678;
+    movie->pi_RangeInfo.ri_Left = 5 * kStyleRate;
+    const int32_t endBefore = GetEndMarkerPos(movie);
+    OpenSoundtrackGenerator(movie);
+    JxPumpMessages();
+    ASSERT_NE(nullptr, CurrentEmotionDialog()) << c.contentSeconds;
+    EXPECT_EQ(c.shownSeconds * kStyleRate, movie->pi_Size) << c.contentSeconds;
+    EXPECT_EQ(12345.678, movie->pi_RasterLength) << c.contentSeconds;
+    EXPECT_EQ(5 * kStyleRate, FindCursorEntry(movie, MARKER_START, nullptr)->mle_StartSample);
+    EXPECT_EQ(std::min(endBefore, movie->pi_Size), FindCursorEntry(movie, MARKER_END, nullptr)->mle_StartSample);
+  }
+  hwnd_ = CurrentEmotionDialog()->GetSafeHwnd();
 }
 
 TEST_F(SoundtrackDialogTest, TheProgressShowsTheRunsShare) {
