@@ -24,6 +24,7 @@
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "dsp/bpm/WizardActions.h"
 #include "dsp/tempo/TempoCore.h"
+#include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -444,11 +445,25 @@ int32_t CFindBPMNew::SplitAtBars() {
   const int32_t offset = m_pObject->ple_StartZeit - m_pObject->ple_StartSample;
   const int32_t end = std::min(m_pObject->ple_EndZeit, m_pMedia ? m_pMedia->pi_Size + offset : m_pObject->ple_EndZeit);
   int32_t cuts = 0, previous = m_pObject->ple_StartZeit;
+  const int32_t group = GetFreeGroupId(), first = m_pObject->ple_StartZeit, last = m_pObject->ple_EndZeit;
   for (int32_t bar : s.bs_BarPositions) {
     const int32_t at = bar + offset;
     if (at <= m_pObject->ple_StartZeit || at >= end || at <= previous || at >= m_pMovie->pi_Size) continue;
     if (SplitSelectedObjectsAt(m_pMovie, at) > 0) ++cuts, previous = at;
   }
+  if (cuts > 0) {
+    // The pieces stay together as one group, the old group kept beside it.
+    SampleInfo* track = GetTrackOfObject(m_pMovie, m_pObject);
+    for (MinNode* o = track ? track->si_PlayListEntryList.mlh_Head : nullptr; o && o->mln_Succ; o = o->mln_Succ) {
+      auto* piece = reinterpret_cast<PlayListEntry*>(o);
+      if (piece->ple_StartZeit < first || piece->ple_StartZeit >= last) continue;
+      piece->ple_SavedGroupId = piece->ple_GroupId;
+      piece->ple_GroupId = group;
+      piece->ple_Flags &= ~PLE_LOOPED;
+    }
+  }
+  views::RedrawProjektViews(m_pMovie, 1);
+  SwitchMovieToBarRaster(m_pMovie);
   return cuts;
 }
 
@@ -463,6 +478,7 @@ void CFindBPMNew::OnOK() {
     m_pObject->ple_EndZeit += shift;
     m_pObject->ple_BPM = static_cast<float>(m_dTempo);
   }
+  SwitchMovieToBarRaster(m_pMovie);
   CMyBeautyDialog::OnOK();
 }
 
@@ -508,7 +524,14 @@ BOOL CFindBPMNew::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     case kSplit: {
       const int32_t cuts = SplitAtBars();
-      if (cuts > 0) CMyBeautyDialog::OnCancel();
+      if (cuts > 0) {
+        // The split is the user's change to the movie, undone in one step;
+        // the finder ends without taking its tempo into the movie.
+        CreateUndoProjekt(m_pMovie);
+        views::RedrawProjektViews(m_pMovie, 1);
+        IncProjektChangeCount(m_pMovie);
+        CMyBeautyDialog::OnCancel();
+      }
       return TRUE;
     }
     case kCancel: OnCancel(); return TRUE;

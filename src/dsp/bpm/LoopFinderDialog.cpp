@@ -17,6 +17,7 @@
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmAnalysis.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/WizardActions.h"
 #include "model/edit/TempoVolume.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -399,6 +400,7 @@ void CFindBPM::OnOK() {
     m_pObject->ple_BPM = tempo;
   }
   m_fTempo = tempo;
+  SwitchMovieToBarRaster(m_pMovie);
   StopSound();
   CMyBeautyDialog::OnOK();
 }
@@ -521,12 +523,18 @@ BOOL CFindBPM::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_pObject->ple_EndSample = m_nEnd;
         m_pObject->ple_StartZeit = at;
         m_pObject->ple_EndZeit = at + length;
+        m_pObject->ple_StartOffset = m_pObject->ple_EndOffset = 100;
         if (IsDlgButtonChecked(kLooped) == BST_CHECKED) {
           m_pObject->ple_LoopStart = m_nStart;
           m_pObject->ple_LoopEnd = m_nEnd;
           m_pObject->ple_Flags |= PLE_LOOPED;
+          m_pObject->ple_OrigLoopStart = m_pObject->ple_OrigStartSample;
+          m_pObject->ple_OrigLoopEnd = m_pObject->ple_OrigEndSample;
         }
+        m_pObject->ple_Flags |= kObjectTempoSet;
       }
+      if (m_pMovie) views::RedrawVisibleTracks(m_pMovie);
+      SwitchMovieToBarRaster(m_pMovie);
       StopSound();
       CMyBeautyDialog::OnOK();
       return TRUE;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/system/Requesters.h"
 #include "core/system/WaitWindow.h"
 #include "core/text/ResString.h"
+#include "core/text/TimeFormat.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -151,6 +153,18 @@ PlayListEntry* PieceBefore(PlayListEntry* right) {
 
 }  // namespace
 
+void SwitchMovieToBarRaster(ProjektInfo* movie) {
+  if (!movie || movie->pi_RasterKind != 1) return;
+  movie->pi_BarMeasures[1] = 4;
+  movie->pi_GridSwitch = 1;
+  movie->pi_RasterOn = 1;
+  movie->pi_TimeFormat = TIMEFORMAT_BARS;
+  movie->pi_RasterKind = 2;
+  // The raster steps now follow the movie's beat.
+  if (const std::optional<double> length = views::RasterLengthInSamples(movie, -1)) movie->pi_RasterLength = *length;
+  UpdateBpmAndRasterTexts(movie);
+}
+
 bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo, bool colours) {
   BPMDialogState& s = GetBPMDialogState();
   s.bs_SampleRate = media ? std::max(1, media->pi_Periods) : 44100;
@@ -229,6 +243,7 @@ bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* ob
     DeselectAll(movie);
     firstPiece->ple_Flags |= PLE_SELECTED;
   }
+  SwitchMovieToBarRaster(movie);
   views::RedrawProjektViews(movie, 1);
   return cuts > 0;
 }

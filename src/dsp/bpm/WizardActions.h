@@ -29,6 +29,11 @@ int32_t GetFirstBarPosition(ProjektInfo* media);
 // stays selected.
 bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* object, double tempo,
                        bool colours = false);
+// After the dialogs cut an object at bars: a movie still on its plain raster
+// (raster kind 1) goes over to the tempo raster shown in bars and beats, in
+// 4/4 with the grid drawn, so the pieces line up with the ruler's bars. A
+// movie already on a tempo raster keeps its own.
+void SwitchMovieToBarRaster(ProjektInfo* movie);
 
 // The raster written into the media for good (the file then carries its
 // tempo) or, with the temporary-raster flag, only for the action; false.

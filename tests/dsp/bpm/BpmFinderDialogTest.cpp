@@ -261,6 +261,37 @@ TEST_F(BpmFinderDialogTest, SplitCutsTheObjectAtTheBars) {
   }
 }
 
+// The Split button: the pieces form one new group beside the object's old
+// one, the split is one undo step and a change of the movie, the movie
+// shows bars, and the finder closes.
+TEST_F(BpmFinderDialogTest, TheSplitButtonGroupsThePiecesAndCountsTheChange) {
+  Open();
+  Play(12.0);
+  ScriptedRequesters requesters;
+  movie_->pi_BPM = 120.0;
+  object_->ple_GroupId = 5;
+  object_->ple_Flags |= PLE_LOOPED;
+  const int32_t changes = movie_->pi_ChangeCount, undo = movie_->pi_UndoProjekts;
+  ASSERT_EQ(movie_->pi_RasterKind, 1);
+  dialog_->SendMessage(WM_COMMAND, MAKEWPARAM(CFindBPMNew::kSplit, BN_CLICKED), 0);
+  jxtest::PumpAsTheProgram();
+  ASSERT_GE(Objects(), 8);
+  int32_t group = 0;
+  for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) {
+    const auto* piece = reinterpret_cast<PlayListEntry*>(o);
+    if (!group) group = piece->ple_GroupId;
+    EXPECT_EQ(piece->ple_GroupId, group) << piece->ple_StartZeit;
+    EXPECT_EQ(piece->ple_SavedGroupId, 5);
+    EXPECT_FALSE(piece->ple_Flags & PLE_LOOPED);
+  }
+  EXPECT_NE(group, 5);
+  EXPECT_GT(movie_->pi_ChangeCount, changes);
+  EXPECT_EQ(movie_->pi_UndoProjekts, undo + 1);
+  EXPECT_EQ(movie_->pi_RasterKind, 2);
+  EXPECT_EQ(movie_->pi_TimeFormat, 6);
+  EXPECT_FALSE(dialog_->m_hWnd && ::IsWindowVisible(dialog_->m_hWnd));
+}
+
 TEST_F(BpmFinderDialogTest, RatioQuestionCancelledSplitsNothing) {
   Open();
   Play(12.0);

@@ -230,6 +230,33 @@ TEST_F(LoopFinderDialogTest, SetBpmMovesTheObjectOntoTheLoopRaster) {
   EXPECT_FLOAT_EQ(object_->ple_BPM, 120.0f);
 }
 
+// Cut: the object plays the loop from the next multiple of its length on,
+// looped when asked, with its tempo known; the movie shows bars.
+TEST_F(LoopFinderDialogTest, CutMakesTheObjectTheLoopAndTheMovieShowsBars) {
+  object_->ple_OrigStartSample = 0;
+  object_->ple_OrigEndSample = 441000;
+  Open();
+  Enter(CFindBPM::kBeats, "4");
+  Enter(CFindBPM::kTempo, "120");
+  dialog_->CheckDlgButton(CFindBPM::kLooped, BST_CHECKED);
+  ASSERT_EQ(movie_->pi_RasterKind, 1);
+  Click(CFindBPM::kCut);  // 4 beats of 120 BPM: a loop of 88200 from the start marker
+  const int32_t length = object_->ple_EndSample - object_->ple_StartSample;
+  EXPECT_EQ(length, 88200);
+  EXPECT_EQ(object_->ple_StartZeit % length, 0);
+  EXPECT_EQ(object_->ple_EndZeit, object_->ple_StartZeit + length);
+  EXPECT_EQ(object_->ple_StartOffset, 100);
+  EXPECT_EQ(object_->ple_EndOffset, 100);
+  EXPECT_TRUE(object_->ple_Flags & PLE_LOOPED);
+  EXPECT_EQ(object_->ple_LoopStart, object_->ple_StartSample);
+  EXPECT_EQ(object_->ple_OrigLoopEnd, 441000);
+  EXPECT_TRUE(object_->ple_Flags & 0x800u);
+  EXPECT_EQ(movie_->pi_RasterKind, 2);
+  EXPECT_EQ(movie_->pi_TimeFormat, 6);
+  EXPECT_EQ(movie_->pi_RasterOn, 1);
+  EXPECT_EQ(movie_->pi_GridSwitch, 1);
+}
+
 TEST_F(LoopFinderDialogTest, ThePlayCursorScrollsTheWaveToItAndIsDrawnThere) {
   Open();
   ProjektInfo* media = dialog_->Media();

@@ -15,6 +15,7 @@
 #include "audio/MovieFixture.h"
 #include "core/system/Requesters.h"
 #include "core/system/WaitWindow.h"
+#include "core/text/TimeFormat.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "model/edit/BeatMarkers.h"
@@ -181,6 +182,39 @@ TEST_F(WizardActionsTest, MixdownAtBarsGivesOneObjectOfANewFileAtTheMoviesTempo)
   EXPECT_TRUE(std::filesystem::exists(folder_ / "wizard0.WAV"));
   EXPECT_EQ(mixed->ple_SourceProjekt->pi_BPM, movie_->pi_BPM);
   EXPECT_TRUE(GetBPMDialogState().bs_MixdownTarget.empty());
+}
+
+// After the split a movie still on its plain raster shows bars and beats
+// with the grid and the tempo raster on, in 4/4; a movie already on a tempo
+// raster keeps its own display.
+TEST_F(WizardActionsTest, SplitSwitchesAMovieOnThePlainRasterToBars) {
+  for (int32_t bar : {88200, 176400}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  ASSERT_EQ(movie_->pi_RasterKind, 1);  // a new movie's
+  movie_->pi_TimeFormat = TIMEFORMAT_SMPTE;
+  movie_->pi_GridSwitch = 0;
+  movie_->pi_RasterOn = 0;
+  movie_->pi_BarMeasures[1] = 8;
+  ScriptedRequesters requesters;
+  ASSERT_TRUE(SplitObjectAtBars(Media(), movie_, object_, 120.0));
+  EXPECT_EQ(movie_->pi_RasterKind, 2);
+  EXPECT_EQ(movie_->pi_TimeFormat, TIMEFORMAT_BARS);
+  EXPECT_EQ(movie_->pi_GridSwitch, 1);
+  EXPECT_EQ(movie_->pi_RasterOn, 1);
+  EXPECT_EQ(movie_->pi_BarMeasures[1], 4);
+}
+
+TEST_F(WizardActionsTest, SplitLeavesAMovieOnATempoRasterAsItIs) {
+  for (int32_t bar : {88200, 176400}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  movie_->pi_RasterKind = 2;
+  movie_->pi_TimeFormat = TIMEFORMAT_SMPTE;
+  movie_->pi_GridSwitch = 0;
+  movie_->pi_RasterOn = 0;
+  ScriptedRequesters requesters;
+  ASSERT_TRUE(SplitObjectAtBars(Media(), movie_, object_, 120.0));
+  EXPECT_EQ(Pieces().size(), 3u);
+  EXPECT_EQ(movie_->pi_TimeFormat, TIMEFORMAT_SMPTE);
+  EXPECT_EQ(movie_->pi_GridSwitch, 0);
+  EXPECT_EQ(movie_->pi_RasterOn, 0);
 }
 
 TEST_F(WizardActionsTest, SplitWithoutARasterFails) {
