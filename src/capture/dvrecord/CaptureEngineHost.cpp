@@ -53,8 +53,8 @@ class CRefCounted : public Interface {
 
 class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
  public:
+  // The pointer takes its own reference to the camcorder.
   explicit CEngineDevice(IBaseFilter* camera) : camera_(camera), frames_(this) {
-    camera_->AddRef();
     camera_->QueryInterface(IID_IAMExtTransport, transport_.ReceiveVoid());
     camera_->QueryInterface(IID_IAMTimecodeReader, timecode_.ReceiveVoid());
   }
