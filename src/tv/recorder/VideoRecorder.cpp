@@ -693,6 +693,9 @@ void CRecorder::FinishRecording() {
   if (planned) m_Poll.FinishScheduledRecording();
   // What the analysis found goes with the recorded files.
   if (m_pRecordingProject) RecorderFrameAnalysis().Distribute(m_pRecordingProject);
+  // The program's recording folder is where the last recording went.
+  if (m_pRecordingProject && m_pRecordingProject->pi_DirName[0])
+    SetProgramFolder(kFolderMyTV, nullptr, m_pRecordingProject->pi_DirName);
   if (m_pRecordingProject) m_FinishedRecordings.push_back(m_pRecordingProject);
   m_Growth.Clear();
   m_pRecordingProject = nullptr;

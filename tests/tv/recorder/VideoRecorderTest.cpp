@@ -43,6 +43,7 @@
 #include "tv/recorder/VideoRecorder.h"
 
 #include "RecorderFixture.h"
+#include "core/files/ProgramFolders.h"
 
 namespace {
 
@@ -138,11 +139,16 @@ TEST(RecorderPictures, EveryStateHasItsSource) {
 TEST_F(RecorderTest, RecordingAtOnceBecomesAMovieThatSpansItsFile) {
   CRecorder* recorder = Open();
   ASSERT_NE(recorder, nullptr);
+  SetProgramFolder(kFolderMyTV, nullptr, Path("elsewhere").c_str());
   Click(ID_RECORDER_RECORD);
   Advance(10);
   Click(ID_RECORDER_RECORD);
   const std::vector<std::string> movies = MoviesIn(Path("tv"));
   ASSERT_EQ(1u, movies.size());
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMyTV, nullptr, folder, sizeof folder, 0);
+  EXPECT_EQ(fs::path(Path("tv")).lexically_normal(), (fs::path(folder) / "").parent_path().lexically_normal())
+      << "the recording folder follows the recording";
   const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(movies[0]);
   ASSERT_GT(bytes.size(), 48u);
   EXPECT_EQ(0, std::memcmp(bytes.data(), "RIFF", 4));
