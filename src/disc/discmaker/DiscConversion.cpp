@@ -163,8 +163,28 @@ int64_t EstimateMovieSizeEx(ProjektInfo* movie) {
   it->second.smartSeconds = 0.0;
   it->second.smartBytes = 0;
   if (FAILED(hr) || !(info.vsi_Flags & EXPORT_FLAG_DV_SMART_COPY))
-    DiscLog("CDiscMaker: SR size estimation aborted: no smart rendering activated");
+    DiscLog("%s: no smart rendering activated", "CDiscMaker: SR size estimation aborted");
+  else if (IsSmartRenderBitrateBound() == 1)
+    DiscLog("%s: no special size calculation, because export is rendering normal or in special SR mode to contain "
+            "the bitrate",
+            "CDiscMaker: SR size estimation aborted");
   return EstimateMovieSize(movie);
+}
+
+int32_t IsSmartRenderBitrateBound() {
+  IJXVideoExport* exporter = GetDiscExporter();
+  if (!exporter) return -1;
+  HRESULT hr = S_OK;
+  const VideoStreamInfo info = ExportInfo(exporter, 0x27F, &hr);
+  if (FAILED(hr)) return -1;
+  if (!(info.vsi_Flags & EXPORT_FLAG_DV_SMART_COPY)) return 0;
+  IJXParameter* parameter = Query<IJXParameter>(exporter, IID_IJXParameter);
+  if (!parameter) return 0;
+  constexpr DWORD kBitrateBoundParameter = 34, kNumberType = 5;
+  DWORD type = kNumberType, size = 4, value = 0;
+  const bool bound = parameter->GetParameter(kBitrateBoundParameter, &type, &value, &size, 0) == S_OK && value != 0;
+  parameter->Release();
+  return bound ? 1 : 0;
 }
 
 HRESULT QueryVideoDiscMetrics(DiscMetrics* metrics, bool querySize) {

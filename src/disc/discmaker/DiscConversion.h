@@ -71,6 +71,10 @@ bool FillContentFormatFromMPEGEncoderSettings(ContentFormat* record, bool keep, 
 bool GetDiscBytesPerSecond(int64_t* bytesPerSecond);
 int64_t EstimateMovieSize(ProjektInfo* movie);
 int64_t EstimateMovieSizeEx(ProjektInfo* movie);
+// Whether the disc exporter smart renders in a mode that holds its bit rate
+// (its parameter 34): 1 yes, 0 no (also without smart rendering or the
+// parameter interface), -1 without the exporter or its information.
+int32_t IsSmartRenderBitrateBound();
 HRESULT QueryVideoDiscMetrics(jx::discmaker::DiscMetrics* metrics, bool querySize);
 // Raises nothing: the HRESULT of the metrics query.
 HRESULT GetDiscSpaceFigures(int64_t* used, int64_t* capacity, int64_t* fixed);

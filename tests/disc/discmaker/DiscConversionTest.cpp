@@ -29,6 +29,7 @@
 #include "disc/discmaker/DiscMenuMovie.h"
 #include "disc/discmaker/DiscMenus.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "export/support/FakeModules.h"
 #include "export/support/TwoClipMovie.h"
 #include "video/media/ObjectFrames.h"
 #include "model/records/Lookups.h"
@@ -727,6 +728,51 @@ TEST(DiscMenuLength, TheLengthModeChoosesVideoOrSoundInTheMoviesSamples) {
   info.lengthMode = 0;
   info.audioLength = DiscTimeRecord{1, 0, 88200};
   EXPECT_EQ(GetEncodeAnimLength(info, nullptr), 88200);
+}
+
+// A module that smart renders, with the bit-rate parameter 34.
+class SmartModule : public exporttest::FakeModule, public IJXParameter {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualGUID(iid, IID_IJXParameter) && parameters) {
+      *out = static_cast<IJXParameter*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return FakeModule::QueryInterface(iid, out);
+  }
+  ULONG AddRef() override { return FakeModule::AddRef(); }
+  ULONG Release() override { return FakeModule::Release(); }
+  HRESULT GetParameter(DWORD id, DWORD* type, void* value, DWORD* size, DWORD) override {
+    if (id != 34 || !type || *type != 5 || !size || *size != 4 || !value) return E_INVALIDARG;
+    std::memcpy(value, &bound, 4);
+    return S_OK;
+  }
+  HRESULT SetParameter(DWORD, DWORD, const void*, DWORD, DWORD) override { return E_NOTIMPL; }
+  uint32_t bound = 0;
+  bool parameters = true;
+};
+
+TEST(DiscSmartRender, TheBitRateBoundModeIsTheModulesParameter34) {
+  SmartModule module;
+  IJXVideoExport* saved = DiscState().exporter;
+  DiscState().exporter = nullptr;
+  EXPECT_EQ(IsSmartRenderBitrateBound(), -1) << "without the disc exporter";
+  DiscState().exporter = &module;
+  struct Case {
+    DWORD flags;
+    bool parameters;
+    uint32_t bound;
+    int32_t answer;
+  } cases[] = {{0, true, 1, 0}, {EXPORT_FLAG_DV_SMART_COPY, false, 1, 0}, {EXPORT_FLAG_DV_SMART_COPY, true, 0, 0},
+               {EXPORT_FLAG_DV_SMART_COPY, true, 1, 1}};
+  for (const Case& c : cases) {
+    module.info.vsi_Flags = c.flags;
+    module.parameters = c.parameters;
+    module.bound = c.bound;
+    EXPECT_EQ(IsSmartRenderBitrateBound(), c.answer) << c.flags << " " << c.parameters << " " << c.bound;
+  }
+  DiscState().exporter = saved;
 }
 
 TEST_F(DiscConversionTest, AMenuFrameSizeTheDiscDoesNotKnowFails) {
