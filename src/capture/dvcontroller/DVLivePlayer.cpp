@@ -423,26 +423,19 @@ int32_t CDVLivePlayer::DeliverFrame() {
   DVSampleBuffer* buffer = GetFilledBuffer();
   if (!buffer) return 0;
   bool delivered = false;
-  // The frame's sound goes ahead of its picture. An NTSC frame carries 1600
-  // or 1602 samples of sound, counted from the first frame the device was
-  // sent, while a file's frames bring their sound to the multiplexer in
-  // spans of their own: the frame before may still lack a sample or two,
-  // which this sound completes. Sent behind the picture, the multiplexer
-  // would fill that gap with silence and break the file's sound, and the
-  // frame before would reach the tape only after a record start or stop
-  // that this frame brings. The multiplexer may send a frame on with its
-  // sound: either delivery can be the one that finds the device gone.
   HRESULT hr = S_OK;
-  if (buffer->soundLength > 0 && !buffer->sound.empty())
-    hr = m_pPlayOut->DeliverAudio(buffer->sound.data(), static_cast<LONG>(buffer->soundLength / 4));
   {
     std::lock_guard<std::mutex> guard(m_deliveryLock);
     if (m_pTemplateVideoSample) {
       if (m_recordToTape) {
+        // The frames before this one reach the device first: the tape starts
+        // with the list's first frame and ends with its last.
         if (buffer->kind == kDVFrameFirst) {
+          m_pPlayOut->FlushMultiplexer();
           m_pPlayOut->StartRecordToTape(static_cast<DWORD>(m_recordDelay.load()));
           m_tapeRecording = 1;
         } else if (buffer->kind == kDVFrameDefault && m_tapeRecording) {
+          m_pPlayOut->FlushMultiplexer();
           m_pPlayOut->SetTransportMode(kDVStop);
           m_recordToTape = 0;
           m_tapeRecording = 0;
@@ -452,14 +445,19 @@ int32_t CDVLivePlayer::DeliverFrame() {
       FillSample(sample, buffer->video.data(), std::min<LONG>(sample->GetActualDataLength(),
                                                                static_cast<LONG>(buffer->video.size())));
       sample->SetTime(&m_sampleStart, &m_sampleStop);
-      const HRESULT video = m_pPlayOut->DeliverVideoSample(0, sample);
-      if (SUCCEEDED(hr)) hr = video;
+      hr = m_pPlayOut->DeliverVideoSample(0, sample);
       delivered = true;
     }
   }
   if (!m_running) {
     ReleaseBuffer(buffer);
     return 0;
+  }
+  // The multiplexer may send the frame on with its sound: either delivery
+  // can be the one that finds the device gone.
+  if (buffer->soundLength > 0 && !buffer->sound.empty()) {
+    const HRESULT sound = m_pPlayOut->DeliverAudio(buffer->sound.data(), static_cast<LONG>(buffer->soundLength / 4));
+    if (SUCCEEDED(hr)) hr = sound;
   }
   if (delivered) {
     m_sampleStart = static_cast<REFERENCE_TIME>(m_frameMs * 10000.0 + static_cast<double>(m_sampleStart));

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "capture/dvcontroller/PlayOutFilters.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/GraphHelpers.h"
 
@@ -117,6 +118,11 @@ HRESULT CDVPlayOut::DisconnectPlayOut() {
   if (m_pWavSource) DisconnectFilterPins(m_pGraphBuilder, m_pWavSource);
   if (m_pDVMux) DisconnectFilterPins(m_pGraphBuilder, m_pDVMux);
   return S_OK;
+}
+
+HRESULT CDVPlayOut::FlushMultiplexer() {
+  auto* mux = dynamic_cast<CDVMuxFilter*>(m_pDVMux);
+  return mux ? mux->Flush() : S_OK;
 }
 
 HRESULT CDVPlayOut::StartRecordToTape(DWORD milliseconds) {

@@ -35,6 +35,10 @@ class CDVPlayOut : public CDVController {
   HRESULT DisconnectPlayOut();
   // Pauses the graph, starts the tape's recording, waits the time and runs
   // the graph.
+  // Sends on at once every frame the multiplexer still holds for want of
+  // a few samples of sound (completed with silence); before the tape starts
+  // or stops recording.
+  HRESULT FlushMultiplexer();
   HRESULT StartRecordToTape(DWORD milliseconds);
   // Whether the graph told that the camcorder went away (looks at the
   // graph's events without waiting; once told, stays true until the next

@@ -257,6 +257,7 @@ void CDVMuxFilter::OnStateChange(FILTER_STATE, FILTER_STATE now) {
   muxer_.reset();
   pendingAudio_.clear();
   pendingTimes_.clear();
+  holding_ = false;
   failed_ = false;
 }
 
@@ -279,10 +280,89 @@ int64_t SoundSamplesOfFrames(bool pal, int64_t frames) {
 // second, with the times its picture came in with. The muxer is given only
 // the sound that the pictures it holds ask for; the rest waits here (it
 // keeps no more than one picture, and sound for a frame to come would let
-// it take an NTSC frame's 1602 samples where it holds fewer). A picture
-// that comes while the one before still lacks part of its sound completes
-// that one with silence, so that a source whose sound falls a few samples
-// short of the frames never stalls the stream.
+// it take an NTSC frame's 1602 samples where it holds fewer).
+//
+// NTSC frames carry 1600 or 1602 samples, counted from the first frame,
+// while a source brings each picture's sound in spans of its own: the frame
+// before a picture may lack a sample or two that the sound after the picture
+// brings. Such a picture is held back until that sound has come, so the
+// sound goes on unbroken. A frame that lacks more (a source whose sound
+// falls short of the frames), or a second picture with no sound between,
+// is completed with silence, so that the stream never stalls and the sound
+// never runs ahead of its pictures by more than a few samples.
+namespace {
+constexpr int64_t kBorrowedSamples = 4;
+}  // namespace
+
+int64_t CDVMuxFilter::Feed() {
+  if (!muxer_ || failed_) return 0;
+  const int64_t due = SoundSamplesOfFrames(muxer_->pal, muxer_->frames) - muxer_->sampleCount;
+  const int64_t count = std::min<int64_t>(due, static_cast<int64_t>(pendingAudio_.size() / 4));
+  if (count <= 0) return due;
+  if (!muxer_->Put(1, pendingAudio_.data(), static_cast<size_t>(count) * 4, muxer_->sampleCount)) failed_ = true;
+  muxer_->sampleCount += count;
+  pendingAudio_.erase(pendingAudio_.begin(), pendingAudio_.begin() + static_cast<std::ptrdiff_t>(count * 4));
+  return due - count;
+}
+
+void CDVMuxFilter::Silence(int64_t samples) {
+  if (samples <= 0 || !muxer_ || failed_) return;
+  const std::vector<uint8_t> zeros(static_cast<size_t>(samples) * 4, 0);
+  if (!muxer_->Put(1, zeros.data(), zeros.size(), muxer_->sampleCount)) failed_ = true;
+  muxer_->sampleCount += samples;
+}
+
+void CDVMuxFilter::PutPicture(const uint8_t* picture, size_t bytes, std::pair<REFERENCE_TIME, REFERENCE_TIME> times) {
+  if (!failed_ && !muxer_->Put(0, picture, bytes, muxer_->frames++)) failed_ = true;
+  pendingTimes_.push_back(times);
+  Feed();
+}
+
+void CDVMuxFilter::TakeFrames(std::vector<JxComPtr<IMediaSample>>& frames) {
+  if (!muxer_) return;
+  const size_t frameBytes = muxer_->FrameBytes();
+  size_t taken = 0;
+  size_t whole = 0;
+  while (!pendingTimes_.empty()) {
+    JxComPtr<IMediaSample> out;
+    if (whole < muxer_->ready.size()) {
+      out = std::move(muxer_->ready[whole++]);
+    } else if (muxer_->written.size() - taken >= frameBytes) {
+      out.Attach(TakeOutSample(frameBytes));
+      BYTE* buffer = nullptr;
+      out->GetPointer(&buffer);
+      std::memcpy(buffer, muxer_->written.data() + taken, frameBytes);
+      out->SetActualDataLength(static_cast<LONG>(frameBytes));
+      taken += frameBytes;
+    } else {
+      break;
+    }
+    auto [start, end] = pendingTimes_.front();
+    pendingTimes_.pop_front();
+    if (start >= 0)
+      out->SetTime(&start, &end);
+    else
+      out->SetTime(nullptr, nullptr);
+    frames.push_back(std::move(out));
+  }
+  muxer_->ready.erase(muxer_->ready.begin(), muxer_->ready.begin() + static_cast<std::ptrdiff_t>(whole));
+  muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+HRESULT CDVMuxFilter::SendFrames(std::vector<JxComPtr<IMediaSample>>& frames) {
+  HRESULT hr = S_OK;
+  for (JxComPtr<IMediaSample>& out : frames) {
+    hr = output_->Deliver(out.Get());
+    if (FAILED(hr)) break;
+  }
+  if (!frames.empty()) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (spare_) spare_->Release();
+    spare_ = frames.back().Detach();
+  }
+  return hr;
+}
+
 HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
@@ -300,78 +380,62 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
       if (!muxer_) return S_OK;
     }
     if (failed_) return E_FAIL;
-    // The sound the pictures given so far still ask for, from what waits.
-    auto feed = [&] {
-      const int64_t due = SoundSamplesOfFrames(muxer_->pal, muxer_->frames) - muxer_->sampleCount;
-      const int64_t count = std::min<int64_t>(due, static_cast<int64_t>(pendingAudio_.size() / 4));
-      if (count <= 0) return due;
-      if (!muxer_->Put(1, pendingAudio_.data(), static_cast<size_t>(count) * 4, muxer_->sampleCount)) failed_ = true;
-      muxer_->sampleCount += count;
-      pendingAudio_.erase(pendingAudio_.begin(), pendingAudio_.begin() + static_cast<std::ptrdiff_t>(count * 4));
-      return due - count;
-    };
     if (pin == video_) {
       const bool pal = size == kPalFrameBytes;
       if (!muxer_ || muxer_->pal != pal) {
         muxer_ = std::make_unique<Muxer>(this);
         pendingTimes_.clear();
+        holding_ = false;
         if (!muxer_->Open(pal)) {
           failed_ = true;
           return E_FAIL;
         }
       }
-      const int64_t missing = feed();
-      if (missing > 0 && !pendingTimes_.empty() && !failed_) {
-        const std::vector<uint8_t> silence(static_cast<size_t>(missing) * 4, 0);
-        if (!muxer_->Put(1, silence.data(), silence.size(), muxer_->sampleCount)) failed_ = true;
-        muxer_->sampleCount += missing;
+      if (holding_) {
+        // No sound came after the held picture: the frame before it gets silence.
+        Silence(Feed());
+        holding_ = false;
+        PutPicture(heldVideo_.data(), heldVideo_.size(), heldTimes_);
       }
-      if (!failed_ && !muxer_->Put(0, data, size, muxer_->frames++)) failed_ = true;
       REFERENCE_TIME in = 0, out = 0;
       const bool stamped = sample->GetTime(&in, &out) == S_OK;
-      pendingTimes_.emplace_back(stamped ? in : -1, stamped ? out : -1);
-    }
-    if (!failed_) feed();
-    if (failed_) return E_FAIL;
-    const size_t frameBytes = muxer_->FrameBytes();
-    size_t taken = 0;
-    size_t whole = 0;
-    while (!pendingTimes_.empty()) {
-      JxComPtr<IMediaSample> out;
-      if (whole < muxer_->ready.size()) {
-        out = std::move(muxer_->ready[whole++]);
-      } else if (muxer_->written.size() - taken >= frameBytes) {
-        out.Attach(TakeOutSample(frameBytes));
-        BYTE* buffer = nullptr;
-        out->GetPointer(&buffer);
-        std::memcpy(buffer, muxer_->written.data() + taken, frameBytes);
-        out->SetActualDataLength(static_cast<LONG>(frameBytes));
-        taken += frameBytes;
+      const std::pair<REFERENCE_TIME, REFERENCE_TIME> times{stamped ? in : -1, stamped ? out : -1};
+      const int64_t missing = Feed();
+      if (missing > 0 && missing <= kBorrowedSamples && !pendingTimes_.empty()) {
+        heldVideo_.assign(data, data + size);
+        heldTimes_ = times;
+        holding_ = true;
       } else {
-        break;
+        if (!pendingTimes_.empty()) Silence(missing);
+        PutPicture(data, size, times);
       }
-      auto [start, end] = pendingTimes_.front();
-      pendingTimes_.pop_front();
-      if (start >= 0)
-        out->SetTime(&start, &end);
-      else
-        out->SetTime(nullptr, nullptr);
-      frames.push_back(std::move(out));
+    } else if (holding_ && Feed() <= 0) {
+      holding_ = false;
+      PutPicture(heldVideo_.data(), heldVideo_.size(), heldTimes_);
+    } else {
+      Feed();
     }
-    muxer_->ready.erase(muxer_->ready.begin(), muxer_->ready.begin() + static_cast<std::ptrdiff_t>(whole));
-    muxer_->written.erase(muxer_->written.begin(), muxer_->written.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (failed_) return E_FAIL;
+    TakeFrames(frames);
   }
-  HRESULT hr = S_OK;
-  for (JxComPtr<IMediaSample>& out : frames) {
-    hr = output_->Deliver(out.Get());
-    if (FAILED(hr)) break;
-  }
-  if (!frames.empty()) {
+  return SendFrames(frames);
+}
+
+HRESULT CDVMuxFilter::Flush() {
+  std::vector<JxComPtr<IMediaSample>> frames;
+  {
     std::lock_guard<std::mutex> guard(lock_);
-    if (spare_) spare_->Release();
-    spare_ = frames.back().Detach();
+    if (!muxer_ || failed_) return S_OK;
+    if (holding_) {
+      Silence(Feed());
+      holding_ = false;
+      PutPicture(heldVideo_.data(), heldVideo_.size(), heldTimes_);
+    }
+    if (!pendingTimes_.empty()) Silence(Feed());
+    if (failed_) return E_FAIL;
+    TakeFrames(frames);
   }
-  return hr;
+  return SendFrames(frames);
 }
 
 HRESULT CDVMuxFilter::ReceiveEndOfStream(CJxPin* pin) {

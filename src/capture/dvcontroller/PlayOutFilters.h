@@ -86,6 +86,10 @@ class CDVMuxFilter : public CJxBaseFilter {
   HRESULT ReceiveSample(CJxPin* pin, IMediaSample* sample) override;
   HRESULT ReceiveEndOfStream(CJxPin* pin) override;
   void OnStateChange(FILTER_STATE before, FILTER_STATE now) override;
+  // Sends every picture it holds at once, a frame short of sound completed
+  // with silence: what was given so far reaches the device before the tape
+  // starts or stops recording.
+  HRESULT Flush();
   struct Muxer;
 
  private:
@@ -97,11 +101,25 @@ class CDVMuxFilter : public CJxBaseFilter {
   std::vector<uint8_t> pendingAudio_;
   // The times of the frames in the muxer that have not come out yet.
   std::deque<std::pair<REFERENCE_TIME, REFERENCE_TIME>> pendingTimes_;
+  // A picture held back until the sound that completes the frame before it
+  // comes (see ReceiveSample).
+  std::vector<uint8_t> heldVideo_;
+  std::pair<REFERENCE_TIME, REFERENCE_TIME> heldTimes_{-1, -1};
+  bool holding_ = false;
   bool failed_ = false;
   // The last frame sent, taken again for the next one once the device let
   // go of it: a frame costs no allocation.
   IMediaSample* spare_ = nullptr;
   IMediaSample* TakeOutSample(size_t size);
+  // Under lock_: the sound still due for the pictures given (given from
+  // what waits, the rest answered), silence in its place, one picture, and
+  // the frames the muxer finished.
+  int64_t Feed();
+  void Silence(int64_t samples);
+  void PutPicture(const uint8_t* picture, size_t bytes, std::pair<REFERENCE_TIME, REFERENCE_TIME> times);
+  void TakeFrames(std::vector<JxComPtr<IMediaSample>>& frames);
+  // Outside lock_.
+  HRESULT SendFrames(std::vector<JxComPtr<IMediaSample>>& frames);
 };
 
 // Enters the three play-out filter classes in the class table.

@@ -46,11 +46,12 @@ constexpr size_t kPalFrame = 144000;
 constexpr size_t kNtscFrame = 120000;
 
 // A piece of an export list: 8 frames of one picture, no sound.
-std::string Piece(int index) {
+std::string Piece(int index, bool pal = true) {
   static const char* const kSources[] = {"smptebars", "testsrc", "rgbtestsrc"};
-  return readerfix::FfmpegFixture("piece" + std::to_string(index) + ".dv",
-                                  {"-f", "lavfi", "-i", std::string(kSources[index]) + "=size=720x576:rate=25",
-                                   "-frames:v", "8", "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-an", "-f", "dv"});
+  return readerfix::FfmpegFixture(
+      std::string(pal ? "piece" : "piece-ntsc") + std::to_string(index) + ".dv",
+      {"-f", "lavfi", "-i", std::string(kSources[index]) + (pal ? "=size=720x576:rate=25" : "=size=720x480:rate=30000/1001"),
+       "-frames:v", "8", "-c:v", "dvvideo", "-pix_fmt", pal ? "yuv420p" : "yuv411p", "-an", "-f", "dv"});
 }
 
 // The movie's sound track: 24 frames' worth of a rising tone.
@@ -70,6 +71,22 @@ std::vector<int16_t> WaveSamples(const std::string& path) {
   samples.resize((bytes.size() - at - 8) / 2);
   std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
   return samples;
+}
+
+// Whether `sound` (interleaved stereo) is `original` unbroken, begun up to
+// `shift` sample frames early or late, with silence where it is not.
+bool WholeWithin(const std::vector<int16_t>& sound, const std::vector<int16_t>& original, std::ptrdiff_t shift) {
+  const auto n = static_cast<std::ptrdiff_t>(std::min(sound.size(), original.size()));
+  for (std::ptrdiff_t s = -shift; s <= shift; ++s) {
+    const std::ptrdiff_t at = 2 * s;  // where the original begins in the sound
+    const auto from = std::max<std::ptrdiff_t>(0, at);
+    const auto to = std::min(n, n + at);
+    if (std::equal(sound.begin() + from, sound.begin() + to, original.begin() + (from - at)) &&
+        std::all_of(sound.begin(), sound.begin() + from, [](int16_t v) { return v == 0; }) &&
+        std::all_of(sound.begin() + to, sound.begin() + n, [](int16_t v) { return v == 0; }))
+      return true;
+  }
+  return false;
 }
 
 // A list as the smart copier answers it: kind 1 the pieces, kind 0 the sound.
@@ -93,13 +110,14 @@ class ExportList : public IJXVideoExportList {
     if (index >= pieces.size()) return S_OK;
     std::snprintf(record->svs_FileName, sizeof record->svs_FileName, "%s", pieces[index].c_str());
     record->svs_StartMs = 0;
-    record->svs_EndMs = 8 * 40.0;
+    record->svs_EndMs = pieceMs;
     record->svs_Kind = SVS_KIND_DV;
     return S_OK;
   }
   std::vector<std::string> pieces;
   std::string track;
   bool withTrack = true;
+  double pieceMs = 8 * 40.0;
 };
 
 // Whether the process holds the file open.
@@ -422,24 +440,14 @@ TEST_F(DVTransmitterTest, AnNtscFileGoesOutPictureForPictureWithItsSound) {
   }
   // The frames share the sound out 1600 and 1602 samples at a time from
   // the first frame the device was sent, not from the file's first: the
-  // file's sound may begin up to two samples before or after its first
-  // picture (the idle frames' silence takes up the difference), but it goes
-  // out whole and unbroken.
+  // file's sound may begin a few samples before or after its first picture
+  // (the idle frames' silence takes up the difference), but it goes out
+  // whole and unbroken.
   const auto sound = DemuxSound(sent);
   const auto original = DemuxSound(stream);
   ASSERT_EQ(original.size(), 48048u * 2);
   ASSERT_EQ(sound.size(), original.size());
-  const auto n = static_cast<std::ptrdiff_t>(sound.size());
-  bool whole = false;
-  for (std::ptrdiff_t shift = -2; shift <= 2 && !whole; ++shift) {
-    const std::ptrdiff_t at = 2 * shift;  // where the file's sound begins in the frames
-    const auto from = std::max<std::ptrdiff_t>(0, at);
-    const auto to = std::min(n, n + at);
-    whole = std::equal(sound.begin() + from, sound.begin() + to, original.begin() + (from - at)) &&
-            std::all_of(sound.begin(), sound.begin() + from, [](int16_t v) { return v == 0; }) &&
-            std::all_of(sound.begin() + to, sound.end(), [](int16_t v) { return v == 0; });
-  }
-  EXPECT_TRUE(whole) << "the file's sound is not whole in the frames";
+  EXPECT_TRUE(WholeWithin(sound, original, 4)) << "the file's sound is not whole in the frames";
 }
 
 TEST_F(DVTransmitterTest, ExportListWithItsSoundTrackGoesOutAsOneStream) {
@@ -489,6 +497,54 @@ TEST_F(DVTransmitterTest, ExportListWithItsSoundTrackGoesOutAsOneStream) {
   for (size_t i = 0; i < sound.size(); ++i)
     if (std::abs(sound[i] - track[i]) > 1) ++off;
   EXPECT_EQ(off, 0u);
+}
+
+// The same for an NTSC movie: its pieces' pictures in order, and its sound
+// track whole and unbroken in frames of 1600 and 1602 samples.
+TEST_F(DVTransmitterTest, AnNtscExportListWithItsSoundTrackGoesOutAsOneStream) {
+  Bind(false);
+  StartThreads();
+  WaitForFrames(2);
+  ExportList list;
+  for (int i = 0; i < 3; ++i) list.pieces.push_back(Piece(i, false));
+  list.pieceMs = 8 * 1000.0 / 29.97;
+  list.track = readerfix::FfmpegFixture(
+      "track-ntsc.wav", {"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*(200+400*t)*t)|0.3*sin(2*PI*330*t):s=48000", "-t",
+                         "0.8008", "-c:a", "pcm_s16le", "-f", "wav"});
+  ASSERT_EQ(status_->SetStatusData(&list, 4, 0, kDVCommandAddList), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the list read", [&] { return Info64(kDVInfoFramesRead) == 24; }));
+  const auto blocks = DefaultBlocks();
+  std::vector<CVirtualTape::ReceivedFrame> frames;
+  size_t first = 0;
+  EXPECT_TRUE(jxtest::WaitFor("default frames after the list", [&] {
+    frames = tape_->ReceivedFrames();
+    first = 0;
+    while (first < frames.size() && VideoBlocks(frames[first].bytes.data(), kNtscFrame) == blocks) ++first;
+    return frames.size() > first + 24 && VideoBlocks(frames[first + 24].bytes.data(), kNtscFrame) == blocks;
+  }));
+  transmitter_->Close();
+  ASSERT_GT(frames.size(), first + 24);
+  std::vector<uint8_t> pieces;
+  for (const auto& piece : list.pieces) {
+    const auto bytes = ReadAll(piece);
+    pieces.insert(pieces.end(), bytes.begin(), bytes.end());
+  }
+  ASSERT_EQ(pieces.size(), 24 * kNtscFrame);
+  const std::string sent = folder_ + "/sent-ntsc.dv";
+  {
+    std::ofstream out(sent, std::ios::binary);
+    for (size_t i = 0; i < 24; ++i) {
+      EXPECT_EQ(VideoBlocks(frames[first + i].bytes.data(), kNtscFrame),
+                VideoBlocks(pieces.data() + i * kNtscFrame, kNtscFrame))
+          << i;
+      out.write(reinterpret_cast<const char*>(frames[first + i].bytes.data()), kNtscFrame);
+    }
+  }
+  const auto track = WaveSamples(list.track);
+  const auto sound = DemuxSound(sent);
+  ASSERT_GE(sound.size(), 2u * 38436);
+  ASSERT_GE(track.size(), 2u * 38436);
+  EXPECT_TRUE(WholeWithin(sound, track, 4)) << "the track is not whole in the frames";
 }
 
 TEST_F(DVTransmitterTest, APieceThatCannotBeOpenedIsPassedOverAndAMissingTrackLeavesTheMovieSilent) {
