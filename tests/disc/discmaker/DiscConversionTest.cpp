@@ -670,6 +670,15 @@ TEST_F(DiscConversionTest, AMenuIsRenderedOverItsBackgroundWithItsSound) {
   EXPECT_GT(left[2], 200);
   EXPECT_FALSE(right[0] < 40 && right[1] < 40 && right[2] > 200) << "the background shows through";
   EXPECT_GT(right[0] + right[1] + right[2], 100) << "the background shows through";
+  // The next menu shows its own picture, not the last one's.
+  menu.background = nullptr;
+  const std::vector<uint8_t> red = SolidPicture(720, 576, 0, 0, 255);
+  const fs::path next = out_ / "next.mpg";
+  ASSERT_EQ(CBEncodeMenu(next.c_str(), &menu, nullptr, red.data(), nullptr, &info, &format, nullptr, nullptr, nullptr),
+            0);
+  const std::vector<uint8_t> shown = pixel(next, 360, 288);
+  EXPECT_GT(shown[0], 200);
+  EXPECT_LT(shown[2], 40);
   // No "DVDMENUE" movie stays behind.
   for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
     EXPECT_STRNE(reinterpret_cast<ProjektInfo*>(node)->pi_FileName, "DVDMENUE");
