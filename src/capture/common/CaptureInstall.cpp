@@ -12,7 +12,6 @@
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "outside/devices/alsa/AlsaCapture.h"
 #include "outside/devices/v4l2/V4l2CaptureDevice.h"
-#include "outside/devices/v4l2/V4l2EncoderDevice.h"
 #include "platform/media/dshow/DShow.h"
 
 namespace {
@@ -43,14 +42,14 @@ void InstallCaptureServices() {
   JxRegisterFrameGrabClass();
   // The hand-over of a tuned digital TV programme to the multiplex writer.
   JxRegisterMuxWriterClass();
-  // The sound cards' mixers, their capture devices (the capture dialog's
-  // and the recorder's sound lists) and the Video4Linux MPEG encoders and
-  // picture devices present at the start, then the simulated devices.
+  // The sound cards' mixers and their capture devices (the capture dialog's
+  // and the recorder's sound lists), the simulated devices, and the
+  // Video4Linux MPEG encoders and picture devices as they are present at
+  // each listing.
   InstallAlsaMixers();
   InstallAlsaCaptureDevices();
-  InstallV4l2EncoderDevices();
-  InstallV4l2CaptureDevices();
   InstallSimulatedDevices();
+  InstallV4l2Devices();
   // The stream settings records of the media readers.
   InstallStreamSettingsServices();
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.keepDisplayAwake = KeepDisplayAwake; });

@@ -17,6 +17,7 @@
 
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "outside/devices/v4l2/V4l2CaptureDevice.h"
+#include "outside/devices/v4l2/V4l2EncoderDevice.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
@@ -385,6 +386,30 @@ TEST(V4l2CaptureNodes, ANodeThatIsNoPictureDeviceGivesNoFilter) {
   EXPECT_EQ(FindV4l2PictureFormat(v4l2_fourcc('G', 'R', 'E', 'Y')), nullptr);
   ASSERT_NE(FindV4l2PictureFormat(v4l2_fourcc('Y', 'U', 'Y', 'V')), nullptr);
   EXPECT_TRUE(*FindV4l2PictureFormat(v4l2_fourcc('Y', 'U', 'Y', 'V'))->subtype == MEDIASUBTYPE_YUY2);
+}
+
+// The nodes are looked for at each listing, after the devices of the source
+// installed before; installed twice, the source does not list itself again.
+void AddOneTestDevice(std::vector<JxCaptureDevice>* devices) {
+  JxCaptureDevice device;
+  device.category = CLSID_VideoInputDeviceCategory;
+  device.friendlyName = "From The Source Before";
+  device.displayName = "@device:sw:before";
+  devices->push_back(device);
+}
+
+TEST(V4l2CaptureNodes, EachListingLooksForTheNodesAfterTheSourceBefore) {
+  const JxCaptureDeviceSource saved = JxSetCaptureDeviceSource(AddOneTestDevice);
+  InstallV4l2Devices();
+  InstallV4l2Devices();
+  std::vector<std::string> names;
+  for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory))
+    names.push_back(device.friendlyName);
+  // This machine has no Video4Linux node: the other source's device alone.
+  const size_t nodes = ListV4l2CaptureDevices().size() + ListV4l2EncoderDevices().size();
+  ASSERT_EQ(names.size(), 1 + nodes);
+  EXPECT_EQ(names[0], "From The Source Before");
+  JxSetCaptureDeviceSource(saved);
 }
 
 }  // namespace

@@ -634,6 +634,21 @@ std::vector<JxCaptureDevice> ListV4l2CaptureDevices() {
       V4l2CaptureDeviceEntry);
 }
 
-void InstallV4l2CaptureDevices() {
-  for (const JxCaptureDevice& device : ListV4l2CaptureDevices()) JxAddCaptureDevice(device);
+namespace {
+
+std::atomic<JxCaptureDeviceSource> g_sourceBefore{nullptr};
+
+// At each listing: the other source's devices, then the nodes present now.
+void AddPresentV4l2Devices(std::vector<JxCaptureDevice>* devices) {
+  if (JxCaptureDeviceSource before = g_sourceBefore.load()) before(devices);
+  for (JxCaptureDevice& device : ListV4l2EncoderDevices()) devices->push_back(std::move(device));
+  for (JxCaptureDevice& device : ListV4l2CaptureDevices()) devices->push_back(std::move(device));
+}
+
+}  // namespace
+
+void InstallV4l2Devices() {
+  const JxCaptureDeviceSource before = JxSetCaptureDeviceSource(AddPresentV4l2Devices);
+  // Installed again: the source before the first installation stays.
+  if (before != AddPresentV4l2Devices) g_sourceBefore = before;
 }

@@ -53,4 +53,9 @@ JxCaptureDevice V4l2CaptureDeviceEntry(const std::string& deviceNode, const std:
 // The picture capture nodes present now (MPEG encoders are the encoder
 // devices' own: V4l2EncoderDevice.h).
 std::vector<JxCaptureDevice> ListV4l2CaptureDevices();
-void InstallV4l2CaptureDevices();
+// Every listing of the system device enumerator finds the Video4Linux nodes
+// present then (MPEG encoders and picture devices), so that a camera
+// plugged in while the program runs is listed and one pulled out is not;
+// the devices of the source installed before (the simulated ones) are
+// listed first.
+void InstallV4l2Devices();

@@ -303,7 +303,3 @@ std::vector<JxCaptureDevice> ListV4l2EncoderDevices() {
       },
       V4l2EncoderDeviceEntry);
 }
-
-void InstallV4l2EncoderDevices() {
-  for (const JxCaptureDevice& device : ListV4l2EncoderDevices()) JxAddCaptureDevice(device);
-}

@@ -39,4 +39,3 @@ std::vector<JxCaptureDevice> ListV4l2NodeDevices(const std::function<bool(const 
                                                  V4l2DeviceEntryMaker entry);
 // The MPEG encoder nodes present now, as devices of the video category.
 std::vector<JxCaptureDevice> ListV4l2EncoderDevices();
-void InstallV4l2EncoderDevices();
