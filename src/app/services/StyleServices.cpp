@@ -1,6 +1,7 @@
 #include "app/services/StyleServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/draw/Markers.h"
 
 #include "core/files/Paths.h"
@@ -35,7 +36,11 @@ bool CanRun(UINT id, ProjektInfo* movie) {
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
-  if (id == kVideoStyleWizard) return movie && OpenVideoStyleWizard(movie) == 1;
+  if (id == kVideoStyleWizard) {
+    if (!movie || OpenVideoStyleWizard(movie) != 1) return false;
+    UpdateMainFrameDiscFillLevel();  // the run may have changed what the disc holds
+    return true;
+  }
   if (id == kSoundtrackGenerator) {
     if (movie) OpenSoundtrackGenerator(movie);
     return movie && IsEmotionDialogOpen();

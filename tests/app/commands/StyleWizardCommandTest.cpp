@@ -1,0 +1,60 @@
+// The video style wizard through its command in the main frame's program:
+// when it closes, the information bar shows what the disc maker measures now.
+#include "CommandShell.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/document/commands/FeatureForwards.h"
+#include "app/frame/CMainFrame.h"
+#include "app/services/StyleServices.h"
+#include "core/DialogScript.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "support/TestSupport.h"
+#include "wizards/styles/VideoStyles.h"
+#include "wizards/stylewizard/CVideoStyleWizard.h"
+
+namespace cmdtest {
+namespace {
+
+int64_t g_discBytes = 0;
+
+class StyleWizardCommand : public CommandShell {};
+
+TEST_F(StyleWizardCommand, TheDiscFillLevelIsShownAfreshWhenTheStyleWizardCloses) {
+  VQ_Static* size = frame->GetInfoText(ID_DISCSIZE_STATIC);
+  if (!size) GTEST_SKIP() << "the shipped skin gives the frame no information bar here";
+  // The disc maker measures the open movies; the wizard comes next.
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& f) {
+    f.run[static_cast<int>(FeatureArea::Disc)] = [](UINT id, ProjektInfo*, intptr_t argument) {
+      if (id != ID_FILLLEVEL_PEAK) return false;
+      *reinterpret_cast<int64_t*>(argument) = g_discBytes;
+      return true;
+    };
+  });
+  InstallStyleServices();
+  const std::string styles = jxtest::ScratchDir("styles").string() + "/";
+  std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s", styles.c_str());
+  jxtest::WriteFileText(styles + "plain/style.ini", "[Style]\nname=Plain\n");
+  AddObject(0, 0, 48000 * 10, Source(0x10));
+  g_discBytes = 1073741825;  // what the disc holds after the run
+  ASSERT_STRNE("1024 MB", size->GetText());
+
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(5);  // a movie of few tracks: go on
+  bool shown = false;
+  dialogtest::ModalScript close([&](HWND dialog) {
+    shown = CVideoStyleWizard::Current() && CVideoStyleWizard::Current()->GetSafeHwnd() == dialog;
+    dialogtest::Click(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(features::Run(FeatureArea::Wizards, 34178, movie));
+  app->Pump();
+  EXPECT_TRUE(shown);
+  EXPECT_STREQ("1024 MB", size->GetText());
+  FreeAllVideoStyles();
+}
+
+}  // namespace
+}  // namespace cmdtest
