@@ -5,6 +5,8 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+#include "records/ChannelList.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/recorder/RecorderCapture.h"
 #include "tv/recorder/VideoRecorder.h"
 
@@ -50,6 +52,11 @@ void CVideoRecorderChannelList::FillChannels() {
   IRecorderCapture* capture = recorder ? recorder->Capture() : nullptr;
   HWND list = ::GetDlgItem(m_hWnd, IDC_CHANNEL_POPUP_LIST);
   if (!capture || !list) return;
+  CChannelMap* map = capture->ChannelMap();
+  if (map && !map->HasNoChannels(true)) {
+    FillFromMap(map, capture->GetDvbNetworkType() != 0);
+    return;
+  }
   const int current = capture->CurrentChannel();
   for (int channel = 0; channel < capture->ChannelCount(); ++channel) {
     const LRESULT row =
@@ -58,6 +65,29 @@ void CVideoRecorderChannelList::FillChannels() {
     ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(row), channel);
     if (channel == current) ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   }
+}
+
+void CVideoRecorderChannelList::FillFromMap(CChannelMap* map, bool digital) {
+  HWND list = ::GetDlgItem(m_hWnd, IDC_CHANNEL_POPUP_LIST);
+  m_bMapEntries = true;
+  CHANNEL_LIST_ENTRY* current = map->RefreshCurrentChannel();
+  auto add = [&](CHANNEL_LIST_ENTRY* entry) {
+    const LRESULT row = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->szName));
+    if (row < 0) return;
+    ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(entry));
+    if (entry == current) ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  };
+  // The device's first favourites group is the list; else its channels,
+  // on a receiver those of the active group.
+  CHANNEL_LIST_ENTRY* device = map->GetCurrentDevice();
+  CHANNEL_LIST_ENTRY* group = device ? device->pFirstChild : nullptr;
+  while (group && !(group->nType == ENTRY_KIND_FAVOURITES && (group->dwFlags & ENTRY_FAVOURITE))) group = group->pNext;
+  if (group) {
+    for (CHANNEL_LIST_ENTRY* entry = group->pFirstChild; entry; entry = entry->pNext) add(entry);
+    return;
+  }
+  map->ResetChannelCursor();
+  while (CHANNEL_LIST_ENTRY* entry = map->GetNextChannel(digital ? ENTRY_FAVOURITE : 0)) add(entry);
 }
 
 void CVideoRecorderChannelList::PlaceAtAnchor() {
@@ -99,7 +129,12 @@ void CVideoRecorderChannelList::ChooseSelected() {
     recorder->SetRecorderState(recorder->IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
   HWND list = ::GetDlgItem(m_hWnd, IDC_CHANNEL_POPUP_LIST);
   const LRESULT row = list ? ::SendMessage(list, LB_GETCURSEL, 0, 0) : LB_ERR;
-  if (IRecorderCapture* capture = recorder->Capture(); capture && row >= 0) {
+  IRecorderCapture* capture = recorder->Capture();
+  if (m_bMapEntries && capture && capture->ChannelMap() && row >= 0) {
+    auto* entry = reinterpret_cast<CHANNEL_LIST_ENTRY*>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    // The map names the tuned channel in the bar.
+    if (entry) capture->ChannelMap()->SelectChannel(entry, false);
+  } else if (capture && row >= 0) {
     const int channel = static_cast<int>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
     if (channel != capture->CurrentChannel() && capture->TuneChannel(channel))
       recorder->ShowChannelName(capture->ChannelName(channel));

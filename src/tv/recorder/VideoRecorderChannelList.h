@@ -10,6 +10,7 @@
 #include "gui/layout/CRemoteControlDialog.h"
 
 class CRecorder;
+struct CChannelMap;
 
 constexpr UINT IDD_RECORDER_CHANNEL_LIST = 4174;
 constexpr int IDC_CHANNEL_POPUP_LIST = 4231;
@@ -42,6 +43,7 @@ class CVideoRecorderChannelList : public CRemoteControlDialog<CJXPirv_BeautyDial
   CRecorder* Recorder() const;
   void FillChannels();
   void PlaceAtAnchor();
+  void FillFromMap(CChannelMap* map, bool digital);
   void ChooseSelected();
   void OpenChannelListWindow();
   void Close();
@@ -49,4 +51,7 @@ class CVideoRecorderChannelList : public CRemoteControlDialog<CJXPirv_BeautyDial
   CJX_ListBox m_List;
   RECT m_rcAnchor{};
   bool m_bClosing = false;
+  // The items are the channel map's entries, else the device's channel
+  // numbers.
+  bool m_bMapEntries = false;
 };

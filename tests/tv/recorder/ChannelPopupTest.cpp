@@ -5,15 +5,20 @@
 // the activation closes it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "capture/dscapturectrl/AnalogTuner.h"
 #include "core/DialogScript.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "records/ChannelList.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VideoRecorderChannelList.h"
 
@@ -101,6 +106,84 @@ TEST_F(ChannelPopupTest, ListsTheChannelsAboveTheButtonAndTunesTheOneClicked) {
   EXPECT_FALSE(::IsWindow(popup));
   EXPECT_EQ(2, capture->CurrentChannel());
   EXPECT_EQ("Channel 3", recorder->BottomBar()->ShownChannelName());
+}
+
+// A tuner of the channel map that tells what it was asked to tune.
+struct MapTuner : IJXTuner {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Tune(CHANNEL_LIST_ENTRY* entry) override {
+    tuned.push_back(entry->szName);
+    return S_OK;
+  }
+  HRESULT SetScanState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT GetTuningState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT ShowChannelPage(JXChannelPageRequest*) override { return S_OK; }
+  std::vector<std::string> tuned;
+};
+
+// An entry below `parent`, after the ones already there.
+CHANNEL_LIST_ENTRY* AddBelow(CChannelMap& map, CHANNEL_LIST_ENTRY* device, CHANNEL_LIST_ENTRY* parent,
+                             int32_t kind, const char* name, uint32_t flags, int32_t number) {
+  CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+  e->nType = kind;
+  e->dwFlags = flags;
+  e->nChannel = number;
+  std::snprintf(e->szName, sizeof e->szName, "%s", name);
+  map.AddEntry(e, device, 0);
+  e->pParent = parent;
+  e->pNext = nullptr;
+  CHANNEL_LIST_ENTRY** link = &parent->pFirstChild;
+  CHANNEL_LIST_ENTRY* before = nullptr;
+  while (*link) {
+    before = *link;
+    link = &(*link)->pNext;
+  }
+  *link = e;
+  e->pPrev = before;
+  return e;
+}
+
+// On a receiver with its channel map the popup lists the active group's
+// channels (those marked as favourites), or the device's first favourites
+// group when it has one; a click tunes the entry through the map.
+TEST_F(ChannelPopupTest, AReceiversMapGivesTheActiveGroupOrItsFavouritesGroup) {
+  UseReceiver(3);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  auto* receiver = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture());
+  ASSERT_NE(receiver, nullptr);
+  CChannelMap map(Path("devicemanager.dat"));
+  MapTuner tuner;
+  TSettings row{};
+  std::strcpy(row.szVideoDriver, "sim");
+  ASSERT_EQ(map.AttachDevice(&tuner, &row, "Receiver"), 0);
+  CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
+  ASSERT_NE(device, nullptr);
+  AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Arte", ENTRY_FAVOURITE, 1);
+  AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Radio X", 0, 2);
+  CHANNEL_LIST_ENTRY* phoenix = AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Phoenix", ENTRY_FAVOURITE, 3);
+  receiver->SetChannelMap(&map);
+
+  PopupSeen seen;
+  OpenPopup([&](HWND d) {
+    seen = LookAt(d);
+    ClickRow(d, 1);
+    JxPumpMessages();
+  });
+  EXPECT_EQ((std::vector<std::string>{"Arte", "Phoenix"}), seen.rows);
+  EXPECT_EQ((std::vector<std::string>{"Phoenix"}), tuner.tuned);
+  EXPECT_EQ(phoenix, map.RefreshCurrentChannel());
+
+  CHANNEL_LIST_ENTRY* group = AddBelow(map, device, device, ENTRY_KIND_FAVOURITES, "Evening", ENTRY_FAVOURITE, 0);
+  AddBelow(map, device, group, ENTRY_KIND_CHANNEL, "Radio X", 0, 2);
+  OpenPopup([&](HWND d) {
+    seen = LookAt(d);
+    ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ((std::vector<std::string>{"Radio X"}), seen.rows);
+  receiver->SetChannelMap(nullptr);
 }
 
 // The right button over the channel button opens the popup as well; over
