@@ -90,7 +90,7 @@ class CTapeFormat : public IJXHostComm {
 };
 
 std::mutex g_tapeFormatLock;
-IJXHostComm* g_tapeFormat = nullptr;
+std::atomic<IJXHostComm*> g_tapeFormat{nullptr};
 
 class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFrameSink {
  public:
@@ -181,6 +181,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
       firstTime_ = lastTime_ = -1;
     }
     fileName_ = MpegFileName(info.rib_FileName);
+    // The worker takes the rate the settings have when the recording starts.
+    videoBitrate_ = settings_.videoBitrate;
     result_ = S_OK;
     item->AddRef();
     item_ = item;
@@ -385,6 +387,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   EngineSettings settings_;
   uint64_t largestFile_ = 0;
   std::string fileName_;
+  DWORD videoBitrate_ = 0;
   HRESULT result_ = S_OK;
   std::thread worker_;
   std::mutex lock_;
@@ -458,7 +461,7 @@ HRESULT CCaptureEngine::Transcode() {
     g_tapeFormat = nullptr;
   }
   if (!s.writer) return E_OUTOFMEMORY;
-  DWORD rate = settings_.videoBitrate;
+  DWORD rate = videoBitrate_;
   s.writer->SetBitrate(&rate, 2);
   const int stride = (width * 3 + 3) & ~3;
   std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * height);
@@ -561,7 +564,7 @@ class CEngineFactory : public IClassFactory {
 }  // namespace
 
 // The export writer asks its host for the movie's format: here the tape's.
-IJXHostComm* ModuleHost() { return g_tapeFormat; }
+IJXHostComm* ModuleHost() { return g_tapeFormat.load(); }
 
 }  // namespace jxexportmodules
 
