@@ -262,6 +262,7 @@ bool RunBpmAnalysisOfSpan(ProjektInfo* project, int32_t from, int32_t to, BpmAna
   if (cancelled) return false;
   analysis.Finish(outcome);
   outcome->bo_MusicStart = start == kBeatNone ? kBeatNone : start + from;
+  outcome->bo_Origin = from;
   // Positions of the result are the source's.
   BPMAnalysisResult& r = outcome->bo_Result;
   if (from != 0) {

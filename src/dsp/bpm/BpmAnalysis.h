@@ -71,6 +71,8 @@ struct BpmAnalysisOutcome {
   // the onsets' frequency class and by their level (also in the result's
   // first two tracker words); kBeatNone when no tracker compared a bar.
   int32_t bo_SteadiestTrackers[2] = {kBeatNone, kBeatNone};
+  // The first frame analysed: the candidates' phases count from it.
+  int32_t bo_Origin = 0;
 };
 
 // The offline analysis, block by block: feed interleaved 16-bit stereo (or

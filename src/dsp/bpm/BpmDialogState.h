@@ -73,6 +73,8 @@ struct BPMDialogState {
   BPMAnalysisResult bs_Result;
   BPMAnalysisResult bs_Saved;
   BPMCandidate bs_Candidates[kTempoCandidates];
+  // The frame of the media the candidates' phases count from.
+  int32_t bs_CandidateOrigin = 0;
   std::string bs_StatusText;
   double bs_TempoTaken = 0.0;
   ProjektInfo* bs_Arrangement = nullptr;

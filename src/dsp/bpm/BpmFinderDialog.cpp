@@ -190,6 +190,7 @@ bool CFindBPMNew::Analyse() {
   BPMDialogState& s = GetBPMDialogState();
   s.bs_Result = outcome.bo_Result;
   std::copy(std::begin(outcome.bo_Candidates), std::end(outcome.bo_Candidates), std::begin(s.bs_Candidates));
+  s.bs_CandidateOrigin = outcome.bo_Origin;
   s.bs_Saved = s.bs_Result;
   s.bs_AnalysisDone = true;
   s.bs_SampleRate = m_nRate;
@@ -512,7 +513,10 @@ BOOL CFindBPMNew::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kOffBeatBack:
     case kOffBeatOn:
-      if (SelectAlternative(-1)) RefreshCounters();
+      if (SelectAlternative(-1)) {
+        FollowChosenPhase();
+        RefreshCounters();
+      }
       return TRUE;
     case kUseDetected: UseDetectedTempo(); return TRUE;
     case kZoomIn:

@@ -306,7 +306,7 @@ BOOL CDBWPhase2::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kAlternativeCombo && code == CBN_SELCHANGE) {
     const int row = static_cast<int>(::SendMessage(alternative, CB_GETCURSEL, 0, 0));
-    if (row >= 0) SelectAlternative(row);
+    if (row >= 0 && SelectAlternative(row)) FollowChosenPhase();
     redraw();
     return TRUE;
   }
@@ -735,6 +735,7 @@ bool CDlgBPMWizzard::RunAutomaticAnalysis() {
   r = outcome.bo_Result;
   if (end > start) r.ar_AnalysisStart = start, r.ar_AnalysisEnd = end;
   std::copy(std::begin(outcome.bo_Candidates), std::end(outcome.bo_Candidates), std::begin(s.bs_Candidates));
+  s.bs_CandidateOrigin = outcome.bo_Origin;
   s.bs_AnalysisDone = true;
   s.bs_Saved = r;
   return true;

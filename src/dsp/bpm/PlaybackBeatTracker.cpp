@@ -10,6 +10,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/samples/SamplePages.h"
+#include "dsp/bpm/BpmDialogState.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
@@ -58,6 +59,7 @@ void PlaybackBeatTracker::Start(ProjektInfo* media, int32_t origin, float tempo)
   lockedTempo_ = 0.0f;
   beatNumber_ = 0;
   lock_ = LockState{};
+  phaseGroup_ = kBeatNone;
   barPhase_ = 0;
   barRequest_ = anchor_ = kBeatNone;
   barPending_ = false;
@@ -104,12 +106,40 @@ void PlaybackBeatTracker::RequestBarStartAtBeatNumber(int32_t barStart) {
     }
 }
 
+void PlaybackBeatTracker::FollowPhase(const BPMCandidate* candidate, int32_t analysisStart, int32_t slot) {
+  phaseGroup_ = kBeatNone;
+  if (!analysis_) return;
+  TrackerBank& bank = analysis_->MutableBank();
+  for (int32_t i = kSeededTrackers; i < kTrackerCount; ++i) bank.tb_Trackers[i] = BeatTracker{};
+  if (!candidate || slot < 0 || slot > 3) return;
+  // The analysis's phases in the preview's frames, each moved on by whole
+  // beats to the onsets the preview holds now, where a tracker can follow it.
+  const BeatAnalysis& onsets = analysis_->Analysis();
+  int32_t oldest = 0;
+  for (int32_t k = 0; k < kBeatOnsetRing && !oldest; ++k) oldest = onsets.ba_Onsets[OnsetRingIndex(onsets, k)];
+  BPMCandidate seed = *candidate;
+  const double period = BeatLength(rate_, seed.bc_Tempo);
+  for (int32_t e = 0; e < std::min(seed.bc_EntryCount, kCandidateEntries); ++e) {
+    PhaseEntry& entry = seed.bc_Entries[e];
+    double phase = entry.pe_Phase + analysisStart - origin_;
+    if (period > 0.0 && phase < oldest) phase += std::ceil((oldest - phase) / period) * period;
+    entry.pe_Phase = static_cast<int32_t>(std::lround(phase));
+    // Onto the onset there, when one is within a tenth of a beat.
+    for (int32_t at : onsets.ba_Onsets)
+      if (at && std::abs(at - entry.pe_Phase) < period / 10) entry.pe_Phase = at;
+    if (entry.pe_Raster[1]) entry.pe_Raster[1] += analysisStart - origin_;
+  }
+  SeedTrackersFromCandidates(&bank, &seed, 1);
+  phaseGroup_ = TrackerGroup(kSeededTrackers) + slot;
+}
+
 void PlaybackBeatTracker::SelectLock() {
   const TrackerBank& bank = analysis_->Bank();
   LockRequest request;
   request.lr_Estimate = analysis_->Analysis().ba_ReferenceTempi[kReferenceTempi - 1];
   if (request.lr_Estimate == 0.0f) request.lr_Estimate = analysis_->Analysis().ba_ReferenceTempo;
   request.lr_ReferenceTempo = reference_;
+  request.lr_PhaseGroup = phaseGroup_;
   const int32_t choice = SelectLockedTracker(bank, request, &lock_);
   if (choice != locked_) {
     beatNumber_ = 0;
@@ -221,6 +251,19 @@ void InstallTempoPreviewFeeder() {
     if (peers.feedEffectPreview != &FeedTempoPreview) FeederBefore() = peers.feedEffectPreview;
     peers.feedEffectPreview = &FeedTempoPreview;
   });
+}
+
+void FollowChosenPhase() {
+  const BPMDialogState& s = GetBPMDialogState();
+  const int32_t k = s.bs_Result.ar_Candidate;
+  const bool chosen = k >= 0 && k < std::min(s.bs_Result.ar_CandidateCount, kTempoCandidates);
+  const BPMCandidate* candidate = chosen ? &s.bs_Candidates[k] : nullptr;
+  int32_t slot = kBeatNone;
+  for (int32_t m = 0; candidate && m < 4; ++m)
+    if (candidate->bc_Alternatives[m] == candidate->bc_Current) slot = m;
+  std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+  PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+  if (tracker.Running()) tracker.FollowPhase(candidate, s.bs_CandidateOrigin, slot);
 }
 
 void UninstallTempoPreviewFeeder() {

@@ -41,6 +41,12 @@ class PlaybackBeatTracker {
   // The same at the latest beat placed whose number (counting the beats
   // placed from 0) is `barStart` modulo 4, as the dialogs number them.
   void RequestBarStartAtBeatNumber(int32_t barStart);
+  // The phase the dialog chose: the alternatives of the analysis's
+  // candidate (phases of the frames from `analysisStart` on) start the
+  // trackers of the groups 8 to 11, and the lock follows the group of its
+  // alternative `slot` (0 .. 3); without a candidate or slot the lock
+  // chooses by tempo alone again.
+  void FollowPhase(const BPMCandidate* candidate, int32_t analysisStart, int32_t slot);
   // The beat number (0 .. 3 from the lock) that starts a bar; kBeatNone
   // while no place stands out.
   int32_t BarPhase() const { return barPhase_; }
@@ -74,6 +80,7 @@ class PlaybackBeatTracker {
   float lockedTempo_ = 0.0f;
   int32_t beatNumber_ = 0;
   LockState lock_;
+  int32_t phaseGroup_ = kBeatNone;
   int32_t barPhase_ = 0;
   int32_t barRequest_ = kBeatNone;  // frames from the origin
   bool barPending_ = false;
@@ -96,4 +103,7 @@ std::mutex& PlaybackBeatTrackerLock();
 // mode: the unit's next buffer through the tracker; other modes go on to the
 // feeder before it.
 void InstallTempoPreviewFeeder();
+// The running preview follows the phase alternative chosen in the dialog
+// state (the selected candidate's current entry).
+void FollowChosenPhase();
 void UninstallTempoPreviewFeeder();

@@ -14,6 +14,7 @@
 
 #include "../dialogs/DialogInput.h"
 #include "audio/MovieFixture.h"
+#include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
@@ -216,6 +217,53 @@ TEST_F(BpmFinderDialogTest, BarButtonsMoveTheHighClickWithTheBarsShown) {
     EXPECT_EQ(shown, (static_cast<int32_t>(i) - 1) % 4 == 0) << i;
     EXPECT_EQ(beats[i].tb_Kind == 3, shown) << i;
   }
+}
+
+// The off-beat button steps to the candidate's other phase, and the
+// preview's metronome goes with it: onto the softer clicks half a beat
+// after the beats, and back.
+TEST_F(BpmFinderDialogTest, TheOffBeatButtonMovesThePreviewsClicks) {
+  const TestSound soft = ClickTrack(120, 44100, 20.0, 4410 + 11025);
+  VPointer* p = CreateVPointer(source_, 0, VP_WRITE, 2, __FILE__, __LINE__);
+  for (size_t i = 0; i < sound_.samples.size(); ++i) {
+    *VPointerData<int16_t>(p) = static_cast<int16_t>(sound_.samples[i] + soft.samples[i] / 2);
+    VPointerAdvance(p);
+  }
+  FreeVPointer(p, __FILE__, __LINE__);
+  Open();
+  Play(8.0);
+  // The largest distance of the beats placed since `from` from the clicks.
+  auto distance = [&](size_t from) {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    const std::vector<TempoPreviewBeat>& beats = GetPlaybackBeatTracker().Beats();
+    EXPECT_GE(beats.size(), from + 4);
+    int32_t most = 0;
+    for (size_t i = from; i < beats.size(); ++i) {
+      int32_t nearest = INT32_MAX;
+      for (int32_t c : sound_.beats) nearest = std::min(nearest, std::abs(c - beats[i].tb_Position));
+      most = std::max(most, nearest);
+    }
+    return most;
+  };
+  auto placed = [] {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    return GetPlaybackBeatTracker().Beats().size();
+  };
+  EXPECT_LE(distance(placed() - 4), 441);
+  int32_t current = -1, count = 0;
+  ASSERT_TRUE(GetSelectedAlternative(&current, &count));
+  ASSERT_GE(count, 2);
+  dialogtest::Click(*dialog_, CFindBPMNew::kOffBeatOn);
+  Play(1.0);  // the lock moves over
+  size_t from = placed();
+  Play(3.0);
+  const int32_t off = distance(from);
+  EXPECT_GE(off, 22050 / 4) << "off the clicks";
+  for (int32_t n = 1; n < count; ++n) dialogtest::Click(*dialog_, CFindBPMNew::kOffBeatOn);  // round to the first
+  Play(1.0);
+  from = placed();
+  Play(3.0);
+  EXPECT_LE(distance(from), 441) << "back on the clicks";
 }
 
 TEST_F(BpmFinderDialogTest, SplitNeedsALockAndBars) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -117,6 +118,58 @@ TEST_F(PlaybackBeatTrackerTest, ABarStartMovesTheDownbeatsAndKeepsTheLock) {
     const int32_t beats = static_cast<int32_t>(std::lround((b.tb_Position - request) / 22050.0));
     EXPECT_EQ(b.tb_Kind == 3, ((beats % 4) + 4) % 4 == 0) << b.tb_Position;
   }
+}
+
+// Beats on the clicks and softer ones half a beat later: the phase the
+// dialog chooses among its candidate's alternatives is the one the
+// metronome follows, and choosing the other moves it back.
+TEST_F(PlaybackBeatTrackerTest, TheChosenPhaseAlternativeMovesTheClicks) {
+  TestSound sound = ClickTrack(120, 44100, 30.0);
+  const TestSound off = ClickTrack(120, 44100, 30.0, 4410 + 11025);
+  for (size_t i = 0; i < sound.samples.size(); ++i)
+    sound.samples[i] = static_cast<int16_t>(sound.samples[i] + off.samples[i] / 2);
+  ProjektInfo* media = Media(sound);
+  ASSERT_NE(media, nullptr);
+  // The analysis's candidate: its own phase on the clicks, the other on the
+  // softer ones.
+  BPMCandidate candidate;
+  candidate.bc_Tempo = 120.0f;
+  candidate.bc_EntryCount = 2;
+  candidate.bc_Entries[0].pe_Phase = sound.beats[0];
+  candidate.bc_Entries[1].pe_Phase = off.beats[0];
+  for (PhaseEntry& e : candidate.bc_Entries) e.pe_Raster[0] = 22050, e.pe_Tempo = 120.0f;
+  candidate.bc_Alternatives[0] = 0;
+  candidate.bc_Alternatives[1] = 1;
+  candidate.bc_AlternativeCount = 2;
+  PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+  tracker.Start(media, 0, 120.0f);
+  std::vector<int16_t> buffer(2 * kBuffer);
+  int32_t at = 0;
+  auto play = [&](int32_t seconds) {
+    const size_t before = tracker.Beats().size();
+    for (const int32_t end = at + seconds * 44100; at < end && at + kBuffer <= sound.frames; at += kBuffer)
+      EXPECT_TRUE(tracker.FillBuffer(buffer.data(), kBuffer));
+    return before;
+  };
+  // How far the last eight beats placed lie from the nearest beat of `grid`.
+  auto worst = [&](const TestSound& grid) {
+    int32_t most = 0;
+    const std::vector<TempoPreviewBeat>& beats = tracker.Beats();
+    for (size_t i = beats.size() >= 8 ? beats.size() - 8 : 0; i < beats.size(); ++i) {
+      int32_t nearest = INT_MAX;
+      for (int32_t c : grid.beats) nearest = std::min(nearest, std::abs(c - beats[i].tb_Position));
+      most = std::max(most, nearest);
+    }
+    return most;
+  };
+  play(4);
+  tracker.FollowPhase(&candidate, 0, 1);
+  play(6);
+  EXPECT_NE(tracker.LockedTracker(), kBeatNone);
+  EXPECT_LE(worst(off), 441) << "on the softer beats";
+  tracker.FollowPhase(&candidate, 0, 0);
+  play(6);
+  EXPECT_LE(worst(sound), 441) << "back on the clicks";
 }
 
 TEST_F(PlaybackBeatTrackerTest, MutedPreviewPlaysTheMusicAtThePreviewGain) {
