@@ -17,6 +17,7 @@
 #include "export/vidx_export/ExportEngine.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/AddFile.h"
+#include "model/media/MediaProjekts.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -88,6 +89,21 @@ void EndAt(PlayListEntry* object, int32_t end, ProjektInfo* movie) {
 }
 
 // Everything one render changes and gives back, however it ends.
+// The media projects open now.
+std::vector<ProjektInfo*> OpenMediaProjekts() {
+  std::vector<ProjektInfo*> open;
+  if (SampleBase)
+    for (ProjektInfo* media : ProjektsIn(&SampleBase->sb_ProjektList)) open.push_back(media);
+  return open;
+}
+
+bool UsedByAnyMovie(const ProjektInfo* media) {
+  if (!SampleBase) return false;
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList))
+    if (IsMediaProjektUsedInProjekt(movie, media)) return true;
+  return false;
+}
+
 struct MenuRenderScope {
   ProjektInfo* menuMovie = nullptr;
   ProjektInfo* backgroundMovie = nullptr;
@@ -95,8 +111,14 @@ struct MenuRenderScope {
   bool rangeChanged = false;
   int32_t stretch = InitialSettings.videoRenderStretchThreshold;
   std::vector<std::string> sequence;  // deleted afterwards (an animated menu's own pictures)
+  std::vector<ProjektInfo*> mediaBefore = OpenMediaProjekts();
   ~MenuRenderScope() {
     if (menuMovie && IsLoadedProjekt(menuMovie)) DeleteProjekt(menuMovie);
+    // The media projects opened for the menu alone (its pictures, its
+    // rendered background) go with it; those open before stay.
+    for (ProjektInfo* media : OpenMediaProjekts())
+      if (std::find(mediaBefore.begin(), mediaBefore.end(), media) == mediaBefore.end() && !UsedByAnyMovie(media))
+        DeleteProjekt(media);
     if (rangeChanged && IsLoadedProjekt(backgroundMovie)) backgroundMovie->pi_RangeInfo = backgroundRange;
     InitialSettings.videoRenderStretchThreshold = stretch;
   }
