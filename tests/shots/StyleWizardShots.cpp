@@ -13,6 +13,12 @@
 #include "app/services/InstallServices.h"
 #include "core/memory/MinList.h"
 #include "core/settings/ProgramSettings.h"
+#include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/list/FileList.h"
+#include "explorer/locations/ExplorerLocationServices.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "platform/win/Folders.h"
 #include "model/insert/AddFile.h"
 #include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
@@ -138,6 +144,43 @@ void WizardShot(ShotFixture& f, ShotRun& run) {
   ProgramSettings = kept;
 }
 
+// The main screen's explorer on the styles folder: each style's folder shows
+// its style's name; a folder without a style keeps its own.
+void StylesFolderShot(ShotFixture& f, ShotRun& run) {
+  const ProgramSettingsRecord kept = ProgramSettings;
+  // Styles live below the program folder, where the explorer names things.
+  const std::filesystem::path styles = std::filesystem::path(JxProgramDir()) / "jx_shot_styles";
+  std::filesystem::remove_all(styles);
+  const struct {
+    const char* folder;
+    const char* name;
+  } shown[] = {{"holiday", "Summer holiday"}, {"wedding", "Wedding day"}, {"oldfilm", "Old film"}};
+  for (const auto& s : shown)
+    jxtest::WriteFileText(styles / s.folder / "style.ini", std::string("[Style]\nname=") + s.name + "\n");
+  std::filesystem::create_directories(styles / "Music");
+  std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/", styles.c_str());
+  const ExplorerLocationServices before = ExplorerLocationServiceSlot().Update(
+      [](ExplorerLocationServices& s) { s.styleDisplayName = FindFolderStyleName; });
+  Stage stage(&f.owner, 800, 420);
+  {
+    CExplorerConfigEasyFotos config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 420, SWP_NOZORDER);
+    CJXExplorerJxtlcFileList* files = config.GetCurrentFileList();
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + styles.string() + "/");
+    JxPumpMessages();
+    CJX_JXTLCViewItem* holiday = files->FindItemByPath((styles / "holiday").string());
+    ASSERT_NE(holiday, nullptr);
+    EXPECT_EQ(std::string("Summer holiday"), holiday->GetText());
+    run.Grab(stage.m_hWnd);
+  }
+  ExplorerLocationServiceSlot().Exchange(before);
+  std::filesystem::remove_all(styles);
+  ProgramSettings = kept;
+}
+
 std::vector<Shot> StyleWizardShotTable() {
   return {
       {"stylewizard", "Video style wizard: the style list with its preview animation, the music, sliders and options, "
@@ -148,6 +191,8 @@ std::vector<Shot> StyleWizardShotTable() {
        TuningShot},
       {"stylewizard-intro-text", "Video style wizard, Edit intro text: the intro text, Delete text, Apply and Cancel",
        IntroTextShot},
+      {"explorer-styles-folder", "Media explorer: the styles folder, each style's folder shown by its style's name",
+       StylesFolderShot},
   };
 }
 
