@@ -220,6 +220,14 @@ void LoadStyleEntries(ProjektInfo* project, VideoStyle* style) {
 bool FindFolderStyleName(const char* folder, const char* name, char* displayName, int32_t size) {
   if (!folder || !*folder || !name || !*name || !displayName || size < 1) return false;
   *displayName = '\0';
+  char text[kStyleTextSize];
+  // Lists ask for every row they draw: the folder of just that name first.
+  char direct[kStylePathSize];
+  JoinStylePath(direct, sizeof direct, folder, name);
+  if (ReadText("Style", "name", text, sizeof text, StyleIniOf(direct)) && *text) {
+    SafeStrCopy(displayName, text, size);
+    return true;
+  }
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
   if (error) return false;
@@ -229,7 +237,6 @@ bool FindFolderStyleName(const char* folder, const char* name, char* displayName
     if (strcasecmp(it->path().stem().c_str(), name) != 0) continue;
     const std::string file = StyleIniOf(it->path().c_str());
     if (!FileExists(file)) continue;
-    char text[kStyleTextSize];
     if (!ReadText("Style", "name", text, sizeof text, file) || !*text) continue;
     SafeStrCopy(displayName, text, size);
     return true;
