@@ -47,7 +47,8 @@ VCR_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR
                                        "IDC_VCR_D2D", "IDC_VCR_TOSTART", "IDC_VCR_REW", "IDC_VCR_STOP",
                                        "IDC_VCR_PLAY", "IDC_VCR_FF", "IDC_VCR_TIMESHIFT", "IDC_VCR_RECORD",
                                        "IDC_VCR_FASTREC", "IDC_VCR_MUTE", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP",
-                                       "IDC_VCR_INFO", "IDC_VCR_TOTV", "IDC_VCR_VOLUME")] + [("IDC_VCR_SMPTE", TEXT)]
+                                       "IDC_VCR_INFO", "IDC_VCR_TOTV", "IDC_VCR_VOLUME")] + [
+    ("IDC_VCR_SMPTE", TEXT), ("IDC_VCR_LEVELMETER", ("CJX_PeakMeterCtrl", "JXGUIProgressBar"))]
 
 MEDIA_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_REW", "IDC_VCR_STOP", "IDC_VCR_PLAY", "IDC_VCR_FF",
                                          "IDC_VCR_ZOOMOUT", "IDC_VCR_ZOOMIN", "IDC_VCR_INFO", "IDC_VCR_MUTE",

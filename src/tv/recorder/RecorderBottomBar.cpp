@@ -1,7 +1,9 @@
 #include "tv/recorder/RecorderBottomBar.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "capture/captureengine/CaptureEngine.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -34,6 +36,8 @@ constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
 constexpr UINT kDirectToDiscHint = 2142;
 constexpr UINT kHintOkButton = 2719;
 constexpr long kDirectToDiscHintLine = 5789;
+// The level meter shows 0 to 40 dB.
+constexpr float kLevelMeterScale = 40.0f;
 
 std::string LoadString(UINT id) {
   std::string text;
@@ -80,6 +84,7 @@ CVideoRecorderBottomBar::~CVideoRecorderBottomBar() = default;
 
 bool CVideoRecorderBottomBar::LoadSkin() {
   for (const auto& [name, id] : kBarControls) AddControlEntry(name, id, nullptr, nullptr);
+  AddControlEntry("IDC_VCR_LEVELMETER", IDC_BAR_LEVEL_METER, &m_LevelMeter, nullptr);
   if (!LoadDialogSkin(IsVcrBar() ? kVcrSkin : kTvSkin, false, kSkinFolder, true)) return false;
   return ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
 }
@@ -238,6 +243,30 @@ void CVideoRecorderBottomBar::OnDirectToDisc() {
     if (CExtRecCtrl* guide = vrec::GetRecorderGuide()) guide->WarnIfRecordingsTooClose();
   }
   CheckControl(IDC_BAR_DIRECT_TO_DISC, RecorderIsDirectToDisc());
+}
+
+int CVideoRecorderBottomBar::LevelMeterValue(int32_t left, int32_t right) {
+  const double sum = static_cast<double>(left) + static_cast<double>(right);
+  const double db = sum != 0.0 ? 20.0 * std::log10(sum / 65535.0) : -32768.0;
+  return static_cast<int>(std::fabs(db + 10.0));
+}
+
+void CVideoRecorderBottomBar::UpdateLevelMeter() {
+  IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
+  CCaptureEngine* engine = capture ? capture->CaptureEngine() : nullptr;
+  if (!engine || !m_LevelMeter.GetSafeHwnd()) return;
+  m_LevelMeter.SetChannelLevel(static_cast<float>(LevelMeterValue(engine->LevelLeft(), engine->LevelRight())), FALSE, 0,
+                               TRUE);
+}
+
+void CVideoRecorderBottomBar::ResetLevelMeter() {
+  if (m_LevelMeter.GetSafeHwnd()) m_LevelMeter.SetChannelLevel(0.0f, FALSE, 0, TRUE);
+  IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
+  if (CCaptureEngine* engine = capture ? capture->CaptureEngine() : nullptr) engine->SetLevels(0, 0);
+}
+
+float CVideoRecorderBottomBar::LevelMeterLevel() const {
+  return m_LevelMeter.GetSafeHwnd() ? m_LevelMeter.GetChannelLevel(0) : 0.0f;
 }
 
 void CVideoRecorderBottomBar::ToggleMute() {
@@ -895,6 +924,7 @@ BOOL CVCRContainerBottomBar_VCR::OnInitDialog() {
     ::SendMessage(slider, TBM_SETPOS, TRUE, 0);
   }
   SetTimeText("00:00:00:00");
+  if (m_LevelMeter.GetSafeHwnd()) m_LevelMeter.SetScale(kLevelMeterScale);
   UpdateControls();
   return result;
 }

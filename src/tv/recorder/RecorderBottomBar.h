@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/layout/RemoteControlConsumer.h"
 
@@ -42,6 +43,7 @@ constexpr int IDC_BAR_TIME = 4203;
 constexpr int IDC_BAR_FAST_RECORD = 4205;
 constexpr int IDC_BAR_MUTE = 4218;
 constexpr int IDC_BAR_VOLUME = 4219;
+constexpr int IDC_BAR_LEVEL_METER = 5030;
 constexpr int IDC_BAR_CHANNEL_VIEW = 4312;
 constexpr int IDC_BAR_CLOSE_PLAYBACK = 4693;
 constexpr int IDC_BAR_MENU = 4974;
@@ -126,6 +128,13 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void ChangeVolume(int step);
   // The volume popup at the bottom left of the volume button.
   void OnVolumePopup();
+  // The sound level of the device's input on the level meter (the sum of
+  // both channels in dB, 10 dB up); the reset also clears the engine's.
+  void UpdateLevelMeter();
+  void ResetLevelMeter();
+  // The meter's level for the sum of both channels' levels.
+  static int LevelMeterValue(int32_t left, int32_t right);
+  float LevelMeterLevel() const;
   // Burning the disc project right after a timer recording, on or off; on
   // saves the disc project and warns of planned recordings too close.
   void OnDirectToDisc();
@@ -174,6 +183,7 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   int32_t m_nSkipPos = 0;
   int32_t m_nSkipPrevPos = 0;
   std::string m_strChannelName;
+  CJX_PeakMeterCtrl m_LevelMeter;
 };
 
 class CVCRContainerBottomBar_VCR : public CVideoRecorderBottomBar {

@@ -584,6 +584,7 @@ void CRecorder::StartCapture(bool timeshift) {
   // A digital recording still waiting to be finished is finished first, so
   // that the new one does not take its movie.
   if (m_StopTick) FinishRecording();
+  if (m_pBar) m_pBar->ResetLevelMeter();
   m_CaptureAspect = 0.0;
   m_bStartFailed = false;
   m_bTimeshiftStopPending = false;
@@ -650,6 +651,7 @@ int CRecorder::StopCapture(bool finishNow) {
   if (IsDigitalSource()) m_CaptureAspect = 4.0 / 3.0;
   if (RecorderFrameAnalysis().active) RecorderFrameAnalysis().Finish();
   m_pCapture->StopCapture();
+  if (m_pBar) m_pBar->ResetLevelMeter();
   m_TimeshiftRecEnd = JxRecorderNow();
   // The file no longer grows: what it gained since the last poll is taken.
   if (m_pRecordingProject) m_Growth.GrowRecordingObjects({m_pRecordingProject}, nullptr);
@@ -1034,6 +1036,7 @@ void CRecorder::OnRecordPoll() {
   if (m_StopTick && JxRecorderNow().GetTime() - static_cast<time_t>(m_StopTick) >= kDigitalFinishDelaySeconds)
     FinishRecording();
   m_Poll.Poll();
+  if (IsRecording() && m_pBar) m_pBar->UpdateLevelMeter();
   if (m_hWnd && IsRecording()) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

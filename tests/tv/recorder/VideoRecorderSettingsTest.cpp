@@ -263,5 +263,37 @@ TEST_F(VideoRecorderSettingsOnTheCard, LevelOpensTheRecordingLevelsFader) {
   EXPECT_EQ(CMixerVolumeDlg::FaderOfVolume(level), fader);
 }
 
+TEST(RecorderLevelMeter, TheSumOfBothChannelsInDecibelsTenUp) {
+  const struct {
+    int32_t left, right;
+    int level;
+  } cases[] = {{32767, 32768, 10}, {6553, 0, 10}, {65535, 65535, 16}, {0, 0, 32758}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.level, CVideoRecorderBottomBar::LevelMeterValue(c.left, c.right)) << c.left << " " << c.right;
+}
+
+// While the card records, the VCR bar's meter shows the engine's level; a
+// stop clears it.
+TEST_F(VideoRecorderSettingsOnTheCard, TheVcrBarsMeterFollowsTheRecordingsLevel) {
+  ProgramSettings.VidRecMCStartMode = 2;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsVcrBar());
+  CCaptureEngine* engine = recorder->Capture()->CaptureEngine();
+  ASSERT_NE(engine, nullptr);
+  Click(ID_RECORDER_RECORD);
+  ASSERT_TRUE(recorder->IsRecording());
+  engine->SetLevels(32767, 32768);
+  ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+  // The writer may report the card's own peaks meanwhile: a level is shown.
+  EXPECT_GT(bar->LevelMeterLevel(), 0.0f);
+  Click(ID_RECORDER_RECORD);
+  EXPECT_FALSE(recorder->IsRecording());
+  EXPECT_FLOAT_EQ(0.0f, bar->LevelMeterLevel());
+  EXPECT_EQ(0, engine->LevelLeft());
+}
+
 }  // namespace
 }  // namespace recordertest
