@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/output/BlockRenderer.h"
+#include "audiofx/audioeffect/TempoParameters.h"
 #include "core/system/Requesters.h"
 #include "core/system/WaitWindow.h"
 #include "core/text/ResString.h"
@@ -261,6 +262,9 @@ void StopWizardPreview() {
 
 // Stretch (flags 277) or resample (269) the object from its tempo to the
 // movie's; the object then starts on the nearest bar line.
+constexpr uint32_t kStretchFlags = 277, kResampleFlags = 269;
+// The tempo effect's algorithm 8, by its flag.
+constexpr int32_t kLongStretchAlgorithm = 0x800;
 bool ChangeObjectTempo(PlayListEntry* object, ProjektInfo* movie, uint32_t flags) {
   BPMDialogState& s = GetBPMDialogState();
   ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
@@ -275,6 +279,11 @@ bool ChangeObjectTempo(PlayListEntry* object, ProjektInfo* movie, uint32_t flags
   StretchObjectToTempo(movie, object, f, 0);
   object->ple_BPM = static_cast<float>(movie->pi_BPM);
   object->ple_Flags |= kTempoSet;
+  // A long stretched object without an algorithm of its own gets the one
+  // made for whole songs.
+  if (flags == kStretchFlags && afx::GetPlayListEntryTSPSResAlgorithm(object, 512) == 0 &&
+      media->pi_Size / std::max(1, media->pi_Periods) > 15)
+    afx::SetPlayListEntryTSPSResAlgorithm(object, kLongStretchAlgorithm, 0);
   s.bs_SampleRate = std::max(1, media->pi_Periods);
   const double at = (f > 0.0f ? a / f : a) + object->ple_StartZeit - object->ple_StartSample;
   const int32_t d = FindNearestBarOffset(media, movie, static_cast<int32_t>(at), movie->pi_BPM, nullptr, nullptr);
@@ -326,11 +335,11 @@ bool ApplyBPMToMovie(PlayListEntry* object, ProjektInfo* movie) {
 }
 
 bool StretchObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie) {
-  return ChangeObjectTempo(object, movie, 277);
+  return ChangeObjectTempo(object, movie, kStretchFlags);
 }
 
 bool ResampleObjectToMovieTempo(PlayListEntry* object, ProjektInfo* movie) {
-  return ChangeObjectTempo(object, movie, 269);
+  return ChangeObjectTempo(object, movie, kResampleFlags);
 }
 
 bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie) {

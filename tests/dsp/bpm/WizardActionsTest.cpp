@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "audio/MovieFixture.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
+#include "audiofx/audioeffect/TempoParameters.h"
+#include "dsp/effects/TempoPitch.h"
 #include "core/system/Requesters.h"
 #include "core/system/WaitWindow.h"
 #include "core/text/TimeFormat.h"
@@ -215,6 +220,57 @@ TEST_F(WizardActionsTest, SplitLeavesAMovieOnATempoRasterAsItIs) {
   EXPECT_EQ(movie_->pi_TimeFormat, TIMEFORMAT_SMPTE);
   EXPECT_EQ(movie_->pi_GridSwitch, 0);
   EXPECT_EQ(movie_->pi_RasterOn, 0);
+}
+
+// Fitting the object to the movie's tempo: a stretched sound longer than
+// 15 seconds gets the algorithm for whole songs, a resampled one or a short
+// one does not.
+class WizardActionsChainTest : public WizardActionsTest {
+ protected:
+  void SetUp() override {
+    InstallAudioEffectTypes();
+    InstallTempoPitchTypes();
+    InstallAudioEffectChainServices();
+    WizardActionsTest::SetUp();
+  }
+  void TearDown() override {
+    for (PlayListEntry* o : Pieces()) FreeObjectAudioFX(o);
+    WizardActionsTest::TearDown();
+    UninstallAudioEffectChainServices();
+  }
+};
+
+TEST_F(WizardActionsChainTest, ALongStretchedObjectGetsTheAlgorithmForSongs) {
+  const TestSound shortSound = ClickTrack(120, 44100, 15.0);
+  SampleInfo* shortSource = NewSource("short", shortSound.samples, 2);
+  ASSERT_NE(shortSource, nullptr);
+  media_.back()->pi_Periods = 44100;
+  PlayListEntry* shortObject = AddObject(0, 1000 + sound_.frames + 44100, shortSound.frames, shortSource, 0);
+  shortObject->ple_SourceProjekt = media_.back();
+  ASSERT_NE(shortObject->ple_SourceProjekt, object_->ple_SourceProjekt);
+  struct Case {
+    PlayListEntry* object;
+    uint32_t mode;
+    uint32_t algorithm;
+  };
+  for (const Case c : {Case{object_, BPMS_ADAPT_STRETCH, 0x800u}, Case{shortObject, BPMS_ADAPT_STRETCH, 0u}}) {
+    SCOPED_TRACE(c.object == object_ ? "20 s" : "15 s");
+    GetBPMDialogState().bs_TempoTaken = 100.0;  // the movie is at 120
+    ClearBPMStateFlags(BPMS_ADAPT_STRETCH | BPMS_ADAPT_RESAMPLE);
+    SetBPMStateFlags(c.mode);
+    ScriptedRequesters requesters;
+    EXPECT_TRUE(AdaptObjectToMovieTempo(c.object, movie_));
+    EXPECT_NEAR(afx::GetPlayListEntryTempoFactor(c.object, 256, movie_), 120.0 / 100.0, 1e-4);
+    EXPECT_EQ(afx::GetPlayListEntryTSPSResAlgorithm(c.object, 512), c.algorithm);
+  }
+  // Resampled, another object of the long sound keeps the resampler.
+  PlayListEntry* resampled = AddObject(0, 1000 + 3 * sound_.frames, sound_.frames, source_, 0);
+  resampled->ple_SourceProjekt = object_->ple_SourceProjekt;
+  ClearBPMStateFlags(BPMS_ADAPT_STRETCH);
+  SetBPMStateFlags(BPMS_ADAPT_RESAMPLE);
+  ScriptedRequesters requesters;
+  EXPECT_TRUE(AdaptObjectToMovieTempo(resampled, movie_));
+  EXPECT_EQ(afx::GetPlayListEntryTSPSResAlgorithm(resampled, 512), 0x1u);
 }
 
 TEST_F(WizardActionsTest, SplitWithoutARasterFails) {
