@@ -155,6 +155,7 @@ NOISE = [
     ("IDC_B_RESET_DENOISER", 1203, BUTTON, "Reset", (264, 190, 332, 212)),
     ("IDC_HSEPERATOR2", 4790, FRAME, "", (8, 220, 332, 221)),
     ("IDC_CHK_ON_DEHISSER", 1095, CHECKBOX, "DeHisser:", (8, 228, 200, 248)),
+    ("IDC_B_DEHISSER_FILTER", 1139, BUTTON, "FFT filter...", (220, 226, 332, 248)),
     ("IDC_FADE_DEHISS_NR", 1097, HFADER, "DeHisser noise reduction slider", (8, 252, 260, 280)),
     ("IDC_ED_DEHISSER", 1205, NUMBERBOX, "", (268, 256, 332, 276)),
     ("IDC_STATIC_DEHISSER_TEXT", 4897, TEXT, "Noise level:", (8, 292, 100, 308)),

@@ -9,6 +9,7 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleLoad.h"
@@ -147,7 +148,7 @@ BOOL CACDenoiserDehisser::OnInitDialog() {
       {"IDC_B_RESET_DENOISER", kDenoiserReset},   {"IDC_HSEPERATOR2", 4790},
       {"IDC_CHK_ON_DEHISSER", kDehisserOn},       {"IDC_ED_DEHISSER", kDehisserEdit},
       {"IDC_STATIC_DEHISSER_TEXT", kDehisserLabel}, {"IDC_CB_PRESET_DEHISSER", kDehisserPreset},
-      {"IDC_B_RESET_DEHISSER", kDehisserReset}};
+      {"IDC_B_RESET_DEHISSER", kDehisserReset},   {"IDC_B_DEHISSER_FILTER", kFilterDialog}};
   AddNamedControls(kNamed);
   if (!LoadPageSkin("CACDenoiserDehisser.ini")) return FALSE;
   // The separators have no skin entry: they take their places here.
@@ -225,6 +226,7 @@ void CACDenoiserDehisser::AttachEffects(CAudioEffect* denoiser, CAudioEffect* de
   UpdateControls();
   SetCheck(kDenoiserOn, audioclean::IsEffectActive(m_pDenoiser));
   SetCheck(kDehisserOn, audioclean::IsEffectActive(m_pDehisser));
+  if (CWnd* filterButton = GetDlgItem(kFilterDialog)) filterButton->EnableWindow(CompoundFilter() != nullptr);
   FillNoiseSampleCombo(Combo(kNoiseSample), m_pDenoiser);
   audioclean::FillEffectPresetCombo(Combo(kDehisserPreset), m_pDehisser);
   if (m_pDenoiser) OnNoiseSample();
@@ -398,6 +400,24 @@ void CACDenoiserDehisser::OnAdvanced() {
   FillNoiseSampleCombo(Combo(kNoiseSample), m_pDenoiser);
 }
 
+// The compound of the dehisser holds the FFT filter as well; its dialog
+// works on the compound's engine, in the FFT filter's mode while it is open.
+CVirtualFFT_Filter* CACDenoiserDehisser::CompoundFilter() const {
+  auto* front = dynamic_cast<CVirtualAudioEffect*>(m_pDehisser);
+  auto* compound = front ? dynamic_cast<CCompoundDenoisDehiss*>(front->GetCompoundEffect()) : nullptr;
+  return compound ? dynamic_cast<CVirtualFFT_Filter*>(compound->Filter()) : nullptr;
+}
+
+void CACDenoiserDehisser::OnFilterDialog() {
+  CVirtualFFT_Filter* filter = CompoundFilter();
+  if (!filter) return;
+  TraceLog("FFT FILTER DIALOG BEGIN -->\n");
+  filter->UserCommand(3, nullptr);
+  filter->OpenPropertyDialog(nullptr);
+  filter->UserCommand(4, nullptr);
+  TraceLog("<-- FFT FILTER DIALOG END\n");
+}
+
 BOOL CACDenoiserDehisser::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   if (code == BN_CLICKED) {
@@ -450,6 +470,9 @@ BOOL CACDenoiserDehisser::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kAdvanced:
         OnAdvanced();
+        return TRUE;
+      case kFilterDialog:
+        OnFilterDialog();
         return TRUE;
       default: break;
     }

@@ -14,6 +14,7 @@
 
 class CAudioEffect;
 class CDlgAudioCleaning;
+class CVirtualFFT_Filter;
 
 class CACPage : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CACPage)
@@ -71,6 +72,9 @@ class CACDenoiserDehisser : public CACPage {
   static constexpr int kNoiseSample = 1206, kAdvanced = 1137, kDenoiserReset = 1203;
   static constexpr int kDehisserOn = 1095, kDehisserFader = 1097, kDehisserEdit = 1205, kDehisserLabel = 4897;
   static constexpr int kDehisserPreset = 1207, kDehisserReset = 1202;
+  // Opens the spectral effect dialog of the object's cleaning compound on
+  // its FFT filter.
+  static constexpr int kFilterDialog = 1139;
   static constexpr UINT_PTR kClipTimer = 1;
   static constexpr UINT kClipTimerMs = 50;
   // The declipper's parameters: level, adjust to 0 dB, level found, clipping.
@@ -113,6 +117,9 @@ class CACDenoiserDehisser : public CACPage {
   void SelectMatchingDehisserPreset();
   void GetClipLevel();
   void OnAdvanced();
+  void OnFilterDialog();
+  // The FFT filter of the dehisser's compound, or null.
+  CVirtualFFT_Filter* CompoundFilter() const;
   void ShowDeclipper();
 
   CAudioEffect* m_pDenoiser = nullptr;

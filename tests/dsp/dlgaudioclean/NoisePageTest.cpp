@@ -21,6 +21,8 @@
 #include "core/system/Requesters.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "dsp/dialogs/SpectralEffectDialog.h"
+#include "dsp/blockfun/BlockFun.h"
 #include "dsp/dlgaudioclean/DlgDenoisAdv.h"
 #include "dsp/dlgaudioclean/PageServices.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
@@ -705,6 +707,73 @@ TEST_F(NoisePageTest, PlayStartsTheChosenSampleStopsItWhenPressedAgainAndAlwaysS
   Pump();
   NoiseSampleStartPosition = savedStart;
   advanced.DestroyWindow();
+}
+
+// The dehisser's "FFT filter..." opens the spectral effect dialog on the
+// compound's engine in the FFT filter's mode; Cancel closes it, the mode
+// ends and the dialog stays kept in the engine for the next opening.
+TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheCompoundsEngine) {
+  ASSERT_NE(page_, nullptr);
+  InstallSpectralDialogMaker();
+  CWnd* button = page_->GetDlgItem(CACDenoiserDehisser::kFilterDialog);
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->IsWindowEnabled());
+  EXPECT_EQ(Text(*page_, CACDenoiserDehisser::kFilterDialog), "FFT filter...");
+  CAudioEffect* compound = EffectOf(first_, audioclean::kTypeNoiseCompound);
+  ASSERT_NE(compound, nullptr);
+  CAudioEffect* filter = compound->FindFirstEff(202, 0);
+  ASSERT_NE(filter, nullptr);
+  struct Seen {
+    HWND window = nullptr;
+    bool view = false;
+    int32_t filterMode = -1;
+    CFFTMBFX* engine = nullptr;
+  };
+  static Seen seen;
+  seen = {};
+  static CAudioEffect* watched;
+  watched = filter;
+  auto openAndCancel = [&] {
+    JxUseManualClock(true);
+    CRect r;
+    button->GetWindowRect(&r);
+    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    JxInputMouseButton(p, VK_LBUTTON, true);
+    jxtest::PumpAsTheProgram();
+    SetTimer(nullptr, 7, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      seen.window = GetActiveWindow();
+      seen.view = seen.window && GetDlgItem(seen.window, CDSP9::kView) != nullptr;
+      CBlockFunDenoisDehiss* blockFun = nullptr;
+      if (watched->UserCommand(1, &blockFun) == 0 && blockFun) seen.engine = blockFun->Engine();
+      if (seen.engine && seen.engine->m_pOptions) seen.filterMode = seen.engine->m_pOptions->filterSelector;
+      PostMessage(seen.window, WM_COMMAND, IDCANCEL, 0);
+    });
+    JxAdvanceClock(10);
+    JxInputMouseButton(p, VK_LBUTTON, false);
+    jxtest::PumpAsTheProgram();
+    JxUseManualClock(false);
+  };
+  openAndCancel();
+  ASSERT_NE(seen.window, nullptr);
+  EXPECT_NE(seen.window, dialog_->GetSafeHwnd());
+  EXPECT_TRUE(seen.view);
+  EXPECT_EQ(seen.filterMode, 1);
+  ASSERT_NE(seen.engine, nullptr);
+  EXPECT_EQ(seen.engine->m_pOptions->filterSelector, 0);
+  CSpectralDialogObject* kept = seen.engine->m_pSpectralDialog;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Variant(), static_cast<int32_t>(CDSP9::kFilterLayout));
+  EXPECT_FALSE(IsWindow(seen.window) && IsWindowVisible(seen.window));
+  // Again: the same dialog object opens.
+  seen = {};
+  openAndCancel();
+  EXPECT_TRUE(seen.view);
+  ASSERT_NE(seen.engine, nullptr);
+  EXPECT_EQ(seen.engine->m_pSpectralDialog, kept);
+  // The audio cleaning dialog goes on working.
+  EXPECT_TRUE(IsWindowVisible(dialog_->GetSafeHwnd()));
+  SetSpectralDialogMaker(nullptr);
 }
 
 }  // namespace audiocleantest
