@@ -22,12 +22,15 @@ bool ValidSelection(const BPMDialogState& s) {
 
 void ClearTapData(BPMAnalysisResult* r) { r->ar_FirstTap = r->ar_TapSpan = r->ar_TapCount = 0; }
 
+// The entry's phase and raster as the result holds them, in frames of the
+// media: the candidates count from the first frame analysed.
 void TakeEntry(BPMAnalysisResult* r, const BPMCandidate& c) {
   if (c.bc_Current < 0 || c.bc_Current >= kCandidateEntries) return;
   const PhaseEntry& e = c.bc_Entries[c.bc_Current];
-  r->ar_RefPosition = e.pe_Phase;
+  const int32_t origin = GetBPMDialogState().bs_CandidateOrigin;
+  r->ar_RefPosition = e.pe_Phase + origin;
   r->ar_Raster1 = e.pe_Raster[0];
-  r->ar_Raster2 = e.pe_Raster[1];
+  r->ar_Raster2 = e.pe_Raster[1] ? e.pe_Raster[1] + origin : 0;
 }
 
 }  // namespace

@@ -253,17 +253,24 @@ void InstallTempoPreviewFeeder() {
   });
 }
 
-void FollowChosenPhase() {
+int32_t ChosenPhaseSlot(const BPMCandidate** chosen) {
   const BPMDialogState& s = GetBPMDialogState();
   const int32_t k = s.bs_Result.ar_Candidate;
-  const bool chosen = k >= 0 && k < std::min(s.bs_Result.ar_CandidateCount, kTempoCandidates);
-  const BPMCandidate* candidate = chosen ? &s.bs_Candidates[k] : nullptr;
+  const BPMCandidate* candidate =
+      k >= 0 && k < std::min(s.bs_Result.ar_CandidateCount, kTempoCandidates) ? &s.bs_Candidates[k] : nullptr;
   int32_t slot = kBeatNone;
-  for (int32_t m = 0; candidate && m < 4; ++m)
+  for (int32_t m = 0; candidate && m < 4 && slot == kBeatNone; ++m)
     if (candidate->bc_Alternatives[m] == candidate->bc_Current) slot = m;
+  if (chosen) *chosen = slot == kBeatNone ? nullptr : candidate;
+  return slot;
+}
+
+void FollowChosenPhase() {
+  const BPMCandidate* candidate = nullptr;
+  const int32_t slot = ChosenPhaseSlot(&candidate);
   std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
   PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
-  if (tracker.Running()) tracker.FollowPhase(candidate, s.bs_CandidateOrigin, slot);
+  if (tracker.Running()) tracker.FollowPhase(candidate, GetBPMDialogState().bs_CandidateOrigin, slot);
 }
 
 void UninstallTempoPreviewFeeder() {

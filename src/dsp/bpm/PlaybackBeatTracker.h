@@ -106,4 +106,7 @@ void InstallTempoPreviewFeeder();
 // The running preview follows the phase alternative chosen in the dialog
 // state (the selected candidate's current entry).
 void FollowChosenPhase();
+// The selected candidate of the dialog state and the slot (0 .. 3) of its
+// current entry among its alternatives; kBeatNone without either.
+int32_t ChosenPhaseSlot(const BPMCandidate** candidate);
 void UninstallTempoPreviewFeeder();

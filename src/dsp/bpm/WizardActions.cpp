@@ -67,6 +67,11 @@ int32_t ComputeBarPositions(ProjektInfo* media, bool withKinds) {
   tracker.mute = true;
   tracker.previewGain = 1.0f;
   tracker.Start(media, start, r.ar_Tempo);
+  // On the phase the user chose instead of the candidate's own, as the
+  // preview played it.
+  const BPMCandidate* candidate = nullptr;
+  const int32_t slot = ChosenPhaseSlot(&candidate);
+  if (slot > 0) tracker.FollowPhase(candidate, s.bs_CandidateOrigin, slot);
   std::vector<int16_t> buffer(2 * kBpmAnalysisBlock);
   for (int32_t at = start; at < end; at += kBpmAnalysisBlock)
     tracker.FillBuffer(buffer.data(), std::min(kBpmAnalysisBlock, end - at));

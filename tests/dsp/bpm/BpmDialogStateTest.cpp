@@ -177,6 +177,12 @@ TEST_F(BpmDialogStateTest, AlternativesStepThroughTheUsedEntries) {
   EXPECT_EQ(GetBPMDialogState().bs_Result.ar_RefPosition, 5000);
   ASSERT_TRUE(SelectAlternative(-1));  // wraps to the first
   EXPECT_EQ(GetBPMDialogState().bs_Result.ar_RefPosition, 1000);
+  // An analysis from a later frame on: the result's phase is the media's
+  // frame, as the analysis gives it.
+  GetBPMDialogState().bs_CandidateOrigin = 44100;
+  ASSERT_TRUE(SelectAlternative(-1));
+  EXPECT_EQ(GetBPMDialogState().bs_Result.ar_RefPosition, 44100 + 7000);
+  GetBPMDialogState().bs_CandidateOrigin = 0;
   Candidates({100.0f});
   ASSERT_TRUE(SelectCandidate(0));
   for (int32_t& a : GetBPMDialogState().bs_Candidates[0].bc_Alternatives) a = kBeatNone;

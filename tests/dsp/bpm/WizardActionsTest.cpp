@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "audiofx/audioeffect/ModelChains.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "dsp/effects/TempoPitch.h"
+#include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "core/system/WaitWindow.h"
 #include "core/text/TimeFormat.h"
@@ -88,6 +90,45 @@ TEST_F(WizardActionsTest, BarPositionsComeFromTheTrackerAtTheResultsTempo) {
     EXPECT_LE(NearestClick(s.bs_BarPositions[i]), 441) << i;
     EXPECT_EQ(s.bs_BarKinds[i], i % 4 == 0 ? 3 : 2) << i;
   }
+}
+
+// With softer clicks half a beat after the beats and the candidate's other
+// phase chosen, the bars lie on the softer clicks, as the preview played.
+TEST_F(WizardActionsTest, BarPositionsFollowThePhaseTheUserChose) {
+  const TestSound soft = ClickTrack(120, 44100, 20.0, 4410 + 11025);
+  VPointer* p = CreateVPointer(source_, 0, VP_WRITE, 2, __FILE__, __LINE__);
+  for (size_t i = 0; i < sound_.samples.size(); ++i) {
+    *VPointerData<int16_t>(p) = static_cast<int16_t>(sound_.samples[i] + soft.samples[i] / 2);
+    VPointerAdvance(p);
+  }
+  FreeVPointer(p, __FILE__, __LINE__);
+  Locked();
+  BPMDialogState& s = GetBPMDialogState();
+  BPMCandidate& c = s.bs_Candidates[0];
+  c.bc_Tempo = 120.0f;
+  c.bc_EntryCount = 2;
+  c.bc_Entries[0].pe_Phase = sound_.beats[0];
+  c.bc_Entries[1].pe_Phase = soft.beats[0];
+  c.bc_Alternatives[0] = 0;
+  c.bc_Alternatives[1] = 1;
+  s.bs_Result.ar_Candidate = 0;
+  s.bs_Result.ar_CandidateCount = 1;
+  auto worst = [&](const TestSound& grid) {
+    int32_t most = 0;
+    const std::vector<int32_t>& bars = s.bs_BarPositions;
+    for (size_t i = bars.size() / 2; i < bars.size(); ++i) {
+      int32_t nearest = INT32_MAX;
+      for (int32_t b : grid.beats) nearest = std::min(nearest, std::abs(b - bars[i]));
+      most = std::max(most, nearest);
+    }
+    return most;
+  };
+  c.bc_Current = 0;  // the candidate's own phase
+  ASSERT_GE(ComputeBarPositions(Media(), true), 20);
+  EXPECT_LE(worst(sound_), 441);
+  c.bc_Current = 1;  // the other one
+  ASSERT_GE(ComputeBarPositions(Media(), true), 20);
+  EXPECT_LE(worst(soft), 441);
 }
 
 TEST_F(WizardActionsTest, RasterGoesIntoTheDspMarkers) {
