@@ -194,10 +194,10 @@ void PaintMeterSegments(MeterModel* m, HDC dc, int32_t from, int32_t to, bool li
   }
 }
 
-void PaintAllMeterSegments(MeterModel* m, HDC dc) {
+void PaintAllMeterSegments(MeterModel* m, HDC dc, bool always) {
   if (!m || !dc) return;
   std::lock_guard<std::mutex> hold(m->lock);
-  if (!(m->flags & METER_REPAINT_ALL)) return;
+  if (!always && !(m->flags & METER_REPAINT_ALL)) return;
   for (int k = 0; k < m->count; ++k) {
     MeterSegment& s = m->segments[k];
     bool held = s.threshold == m->peakHold && m->peakHold > 0;

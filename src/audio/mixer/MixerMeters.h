@@ -91,7 +91,9 @@ float MeterPeakDb(MeterModel* model);
 void ReadMeterModel(MeterModel* model, int32_t* level, int32_t* peakHold, uint32_t* flags);
 
 void PaintMeterSegments(MeterModel* model, HDC dc, int32_t from, int32_t to, bool lit);
-void PaintAllMeterSegments(MeterModel* model, HDC dc);
+// Every segment anew when the model asks for it (or with `always`): the
+// held one lit, the others unlit; the lit part follows with the next refresh.
+void PaintAllMeterSegments(MeterModel* model, HDC dc, bool always = false);
 // The control's level and peak from the model, and its drawing when they
 // changed (or completely on the first overload and on a change of greying).
 void UpdateMeterControl(MeterModel* model, HDC dc, SCtrl* ctrl, bool greyed);

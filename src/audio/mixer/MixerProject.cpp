@@ -684,16 +684,27 @@ void ClearPeakDisplays(ProjektInfo* project) {
   MixerMasterPeakDb(0) = MixerMasterPeakDb(1) = -100.0f;
 }
 
+namespace {
+// A panel zoomed out this far shows its meters as painted segments.
+bool MetersZoomedOut(const MixerPanelBlock* b) { return b && b->panel.scaleY <= 0.99; }
+}  // namespace
+
 void ResetAllProjectMeters(ProjektInfo* project, bool full) {
   if (!project) return;
+  MixerPanelBlock* block = BlockOf(project);
+  HDC repaint = MetersZoomedOut(block) ? block->panel.drawDC : nullptr;
   for (SampleInfo* t : TracksOf(project))
     for (int32_t ch = 0; ch < 2; ++ch) {
-      ResetMeterModel(GetTrackMeter(project, t, ch), full);
+      MeterModel* model = GetTrackMeter(project, t, ch);
+      ResetMeterModel(model, full);
       ResetMeterHold(FindStripSCtrl(project, t, MIXID_TRACK_PEAKMETER, ch), true, full);
+      if (repaint) PaintAllMeterSegments(model, repaint, true);
     }
   for (int32_t ch = 0; ch < 2; ++ch) {
-    ResetMeterModel(GetMasterMeter(project, ch, 0), full);
+    MeterModel* model = GetMasterMeter(project, ch, 0);
+    ResetMeterModel(model, full);
     ResetMeterHold(FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch), true, full);
+    if (repaint) PaintAllMeterSegments(model, repaint, true);
   }
   // The peak texts show the highest peak since the last full reset.
   if (full) ClearPeakDisplays(project);
@@ -746,20 +757,56 @@ bool RefreshProjectMeters(ProjektInfo* project, bool always) {
   return true;
 }
 
+void PaintProjectMeterRange(ProjektInfo* project, HDC dc, int32_t from, int32_t to, COLORREF colour, bool lit) {
+  if (!project || !dc) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  HGDIOBJ old = SelectObject(dc, brush);
+  for (SampleInfo* t : TracksOf(project)) {
+    if (!IsTrackStripShown(project, t) || IsTrackMeterLeftToRecording(t)) continue;
+    for (int32_t ch = 0; ch < 2; ++ch) PaintMeterSegments(GetTrackMeter(project, t, ch), dc, from, to, lit);
+  }
+  if (IsMixerModeOne(project))
+    for (int32_t ch = 0; ch < 2; ++ch) PaintMeterSegments(GetMasterMeter(project, ch, 0), dc, from, to, lit);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+}
+
+namespace {
+// The zoomed-out meters: what went out first, then what lit up, band by band.
+void PaintZoomedOutMeters(ProjektInfo* project, HDC dc) {
+  struct Pass {
+    int32_t from, to;
+    COLORREF colour;
+    bool lit;
+  };
+  static constexpr Pass kPasses[] = {
+      {0, 20, 0x404040, false},  {38, 39, 0x404040, false}, {21, 37, 0x808080, false}, {0, 20, 0x00FF00, true},
+      {21, 37, 0x00FFFF, true},  {38, 38, 0x0080FF, true},  {39, 39, 0x0000FF, true},
+  };
+  for (const Pass& pass : kPasses) PaintProjectMeterRange(project, dc, pass.from, pass.to, pass.colour, pass.lit);
+}
+}  // namespace
+
 void RedrawMixerMeters(ProjektInfo* project) {
   MixerPanelBlock* b = BlockOf(project);
   if (!b || !b->panel.drawDC) return;
-  for (StripEntry& e : b->strips) {
-    if (!e.track || !(e.strip->state & SCST_VISIBLE) || IsTrackMeterLeftToRecording(e.track)) continue;
-    // A track whose mute or solo state is still pending shows greyed meters.
-    const bool greyed = (e.track->si_TrackFlags & kTrackStatePending) != 0;
-    for (int32_t ch = 0; ch < 2; ++ch)
-      if (SCtrl* c = FindSCtrl(e.strip, MIXID_TRACK_PEAKMETER, -1, ch))
-        UpdateMeterControl(GetTrackMeter(project, e.track, ch), b->panel.drawDC, c, greyed);
+  const bool zoomedOut = MetersZoomedOut(b);
+  if (zoomedOut) {
+    PaintZoomedOutMeters(project, b->panel.drawDC);
+  } else {
+    for (StripEntry& e : b->strips) {
+      if (!e.track || !(e.strip->state & SCST_VISIBLE) || IsTrackMeterLeftToRecording(e.track)) continue;
+      // A track whose mute or solo state is still pending shows greyed meters.
+      const bool greyed = (e.track->si_TrackFlags & kTrackStatePending) != 0;
+      for (int32_t ch = 0; ch < 2; ++ch)
+        if (SCtrl* c = FindSCtrl(e.strip, MIXID_TRACK_PEAKMETER, -1, ch))
+          UpdateMeterControl(GetTrackMeter(project, e.track, ch), b->panel.drawDC, c, greyed);
+    }
   }
   for (int32_t ch = 0; ch < 2; ++ch) {
     MeterModel* model = GetMasterMeter(project, ch, 0);
-    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch)) UpdateMeterControl(model, b->panel.drawDC, c, false);
+    if (SCtrl* c = FindMasterSCtrl(project, MIXID_MASTER_PEAKMETER, ch); c && !zoomedOut)
+      UpdateMeterControl(model, b->panel.drawDC, c, false);
     if (!model) continue;
     // The highest master peak since the last full reset, written again
     // only when its text changes (a panel built anew shows it at once).

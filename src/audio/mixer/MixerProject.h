@@ -156,8 +156,13 @@ void ResetAllProjectMeters(ProjektInfo* project, bool full);
 // The peaks of the movie's meters, the transport's and the master peak texts.
 void ResetProjectPeaks(ProjektInfo* project);
 void ClearPeakDisplays(ProjektInfo* project);
-// The meter controls from the models.
+// The meter controls from the models; a panel zoomed out (scale y 0.99 or
+// less) paints the models' segments instead of the meter pictures.
 void RedrawMixerMeters(ProjektInfo* project);
+// One pass over the segments from..to of every shown track's meters (and
+// the master's) in one colour: the lit pass paints what became lit, the
+// unlit pass what went out.
+void PaintProjectMeterRange(ProjektInfo* project, HDC dc, int32_t from, int32_t to, COLORREF colour, bool lit);
 // One refresh of the window's meter tick: every shown level falls by its
 // decay, then the mixer's and the transport's meters show it. Without
 // `always` nothing is done while no level arrived and every level is down;

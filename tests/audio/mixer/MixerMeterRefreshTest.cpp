@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerTestSupport.h"
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindowFixture.h"
 #include "audio/output/AudioServices.h"
@@ -199,6 +200,82 @@ TEST_F(MixerMeterRefreshTest, ARecordingTakesTheMetersOfTheTracksArmedForIt) {
     }
     Track(1)->si_TrackFlags &= ~c.armed;
   }
+  recordingTakesMeters = false;
+  SetAudioServices(before);
+}
+
+// A mixer zoomed out paints its meters as segments, band by band in the
+// meter's colours: what the level (or the held peak) reaches lit, the rest
+// unlit. A track whose levels a recording shows is left as it was, a reset
+// paints every segment out, and at full size the segments are not painted.
+TEST_F(MixerMeterRefreshTest, AZoomedOutMixerPaintsItsMetersAsSegments) {
+  static bool recordingTakesMeters = false;
+  AudioServices audio = GetAudioServices();
+  audio.recordingMetersArmedTracks = [] { return recordingTakesMeters; };
+  const AudioServices before = SetAudioServices(audio);
+  HDC dc = Panel()->drawDC;
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(Client().cy, 215);
+  // Each meter gets a column of its own: 40 segments of 5 pixels.
+  MeterModel* shown = TrackMeter(0, 0);
+  MeterModel* recorded = TrackMeter(1, 0);
+  MeterModel* master = GetMasterMeter(movie_, 0, 0);
+  ASSERT_NE(master, nullptr);
+  const COLORREF untouched = RGB(255, 0, 255);
+  auto column = [&](MeterModel* m, int32_t x) {
+    InitMeterModel(m, x, 10, 6, 200, 0x12, nullptr);
+    HBRUSH brush = CreateSolidBrush(untouched);
+    RECT r{x, 0, x + 6, 215};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  };
+  auto pixel = [&](MeterModel* m, int k) {
+    const MeterSegment& s = m->segments[k];
+    return mixertest::FromRef(GetPixel(dc, (s.left + s.right) / 2, (s.top + s.bottom) / 2));
+  };
+  auto expected = [](MeterModel* m, int k) -> uint32_t {
+    const MeterSegment& s = m->segments[k];
+    const bool lit = s.threshold <= m->level || (m->peakHold > 0 && s.threshold == m->peakHold);
+    if (k <= 20) return lit ? 0x00FF00 : 0x404040;
+    if (k <= 37) return lit ? 0xFFFF00 : 0x808080;
+    if (k == 38) return lit ? 0xFF8000 : 0x404040;
+    return lit ? 0xFF0000 : 0x404040;
+  };
+  column(shown, 20);
+  column(recorded, 40);
+  column(master, 60);
+  Track(1)->si_TrackFlags |= 0x100u;
+  recordingTakesMeters = true;
+
+  // Full size: the meter pictures are drawn, the segments not.
+  SetMeterLevelsNow(movie_, 0, 20000, 20000);
+  SetMeterLevelsNow(movie_, -1, 30000, 30000);
+  NoteMixerLevelsArrived();
+  MixerMeterTick();
+  EXPECT_EQ(pixel(shown, 0), mixertest::FromRef(untouched));
+
+  Panel()->scaleY = 0.5;
+  for (int tick = 0; tick < 3; ++tick) {
+    SetMeterLevelsNow(movie_, 0, tick == 0 ? 20000 : 0, 0);
+    NoteMixerLevelsArrived();
+    MixerMeterTick();
+    int lit = 0;
+    for (int k = 0; k < kMeterSegments; ++k) {
+      EXPECT_EQ(pixel(shown, k), expected(shown, k)) << "tick " << tick << " segment " << k;
+      EXPECT_EQ(pixel(master, k), expected(master, k)) << "tick " << tick << " segment " << k;
+      EXPECT_EQ(pixel(recorded, k), mixertest::FromRef(untouched)) << k;
+      lit += pixel(shown, k) == 0x00FF00 || pixel(shown, k) == 0xFFFF00;
+    }
+    EXPECT_GT(lit, 20) << tick;
+  }
+  // A reset puts every segment out.
+  ResetAllProjectMeters(movie_, true);
+  for (int k = 0; k < kMeterSegments; ++k) {
+    EXPECT_EQ(pixel(shown, k), k >= 21 && k <= 37 ? 0x808080u : 0x404040u) << k;
+    EXPECT_EQ(pixel(master, k), k >= 21 && k <= 37 ? 0x808080u : 0x404040u) << k;
+  }
+  Panel()->scaleY = 1.0;
+  Track(1)->si_TrackFlags &= ~0x100u;
   recordingTakesMeters = false;
   SetAudioServices(before);
 }
