@@ -34,6 +34,7 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 #include "dsp/tempo/TempoCore.h"
+#include "gui/layout/BexFileDialog.h"
 #include "records/Marker.h"
 #include "records/MinNode.h"
 #include "records/PlayListEntry.h"
@@ -268,6 +269,8 @@ void StopWizardPreview() {
 // Stretch (flags 277) or resample (269) the object from its tempo to the
 // movie's; the object then starts on the nearest bar line.
 constexpr uint32_t kStretchFlags = 277, kResampleFlags = 269;
+// "File name for MIX file..." and its HD project filter.
+constexpr int kStrMixFileTitle = 1524, kStrMixFileFilter = 1515;
 // The tempo effect's algorithm 8, by its flag.
 constexpr int32_t kLongStretchAlgorithm = 0x800;
 bool ChangeObjectTempo(PlayListEntry* object, ProjektInfo* movie, uint32_t flags) {
@@ -368,6 +371,18 @@ bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie) {
     if (!std::filesystem::exists(candidate, error) &&
         !std::filesystem::exists(candidate.substr(0, candidate.size() - 4) + ".WAV", error))
       target = candidate;
+  }
+  if (track && target.empty()) {
+    // Every number taken: the user names the file.
+    char path[MAX_PATH] = {}, where[MAX_PATH] = {}, name[MAX_PATH] = {};
+    std::snprintf(where, sizeof where, "%s", folder.c_str());
+    std::snprintf(name, sizeof name, "%s.HDP", base.c_str());
+    if (ShowFileDialog(path, kStrMixFileTitle, where, name, kStrMixFileFilter, kFileDialogForceSave) == 1 && path[0]) {
+      target = path;
+      const size_t slash = target.find_last_of('/'), dot = target.rfind('.');
+      if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) target.erase(dot);
+      target += ".HDP";
+    }
   }
   if (track && !target.empty()) {
     StopWizardPreview();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "model/edit/BeatMarkers.h"
+#include "platform/ui/UiTest.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -312,6 +314,41 @@ TEST_F(WizardActionsChainTest, ALongStretchedObjectGetsTheAlgorithmForSongs) {
   ScriptedRequesters requesters;
   EXPECT_TRUE(AdaptObjectToMovieTempo(resampled, movie_));
   EXPECT_EQ(afx::GetPlayListEntryTSPSResAlgorithm(resampled, 512), 0x1u);
+}
+
+// With the numbers 0 to 99 taken the user names the mix file; cancelled,
+// nothing is mixed and the split stays.
+TEST_F(WizardActionsTest, MixdownAsksForTheFileWhenEveryNumberIsTaken) {
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", folder_.string().c_str());
+  std::filesystem::create_directories(folder_);
+  for (int32_t n = 0; n <= 99; ++n) std::ofstream(folder_ / ("wizard" + std::to_string(n) + ".HDP")) << "taken";
+  GetBPMDialogState().bs_TempoTaken = 120.0;
+  SetBPMStateFlags(BPMS_ADAPT_MIXDOWN);
+  ScriptedRequesters requesters;
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  EXPECT_FALSE(AdaptObjectToMovieTempo(object_, movie_));
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  EXPECT_EQ(JxFileDialogLog()[0].title, "File name for MIX file...");
+  EXPECT_EQ(Pieces().size(), 4u) << "the split stays";
+  EXPECT_EQ(GetBPMDialogState().bs_MixdownObject, nullptr);
+}
+
+TEST_F(WizardActionsTest, MixdownGoesToTheFileTheUserNames) {
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", folder_.string().c_str());
+  std::filesystem::create_directories(folder_);
+  for (int32_t n = 0; n <= 99; ++n) std::ofstream(folder_ / ("wizard" + std::to_string(n) + ".HDP")) << "taken";
+  GetBPMDialogState().bs_TempoTaken = 120.0;
+  SetBPMStateFlags(BPMS_ADAPT_MIXDOWN);
+  ScriptedRequesters requesters;
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder_ / "chosen.mix").string()}, 0}});
+  EXPECT_FALSE(AdaptObjectToMovieTempo(object_, movie_));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "chosen.WAV"));
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(GetBPMDialogState().bs_MixdownObject, Pieces()[0]);
 }
 
 TEST_F(WizardActionsTest, SplitWithoutARasterFails) {
