@@ -70,6 +70,8 @@ constexpr UINT kDiscProjectSettings = 33310, kMovieInformation = 33087;
 // The tutorial videos 1 to 4 (from the install CD) and the commercial videos
 // 1 to 3 of the Help menu.
 constexpr UINT kFirstTutorial = 33338, kLastTutorial = 33341, kFirstCommercial = 34202, kLastCommercial = 34204;
+// The music and the photo organizer (also the recorder archive's media program button).
+constexpr UINT kMusicOrganizer = 34633, kPhotoOrganizer = 34634;
 
 bool IsMovie(const ProjektInfo* projekt) { return projekt && projekt->pi_Type == PROJEKT_MOVIE; }
 
@@ -88,7 +90,8 @@ bool CanRun(UINT id, ProjektInfo* movie) {
   if (id >= kFirstTutorial && id <= kLastTutorial) return GetTutorialVideoPath(nullptr, id - kFirstTutorial + 1);
   if (id >= kFirstCommercial && id <= kLastCommercial)
     return GetCommercialVideoPath(nullptr, id - kFirstCommercial + 1);
-  if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage || id == kCleaningWizard)
+  if (id == kProgramSettings || id == kEditingSettings || id == kSettingsFirstPage || id == kCleaningWizard ||
+      id == kMusicOrganizer || id == kPhotoOrganizer)
     return true;
   if (id == kDiscProjectSettings || id == kMovieInformation) return IsMovie(movie);
   if (g_passing || !Before().canRun[kSettingsArea]) return false;
@@ -105,6 +108,8 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
     return true;
   }
   if (id == kMiniHdDvdChosen) return AskMiniHdDvdAspect(1) == 1;
+  if (id == kMusicOrganizer) return LaunchMusicOrganizer();
+  if (id == kPhotoOrganizer) return LaunchPhotoOrganizer();
   if (id >= kFirstTutorial && id <= kLastTutorial) {
     PlayTutorialVideo(id - kFirstTutorial + 1);
     return true;

@@ -23,6 +23,7 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "model/records/Lookups.h"
 #include "outside/jxtlc/JXTreeList.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "platform/win/FindFiles.h"
 #include "platform/win/Time.h"
@@ -436,7 +437,10 @@ BOOL CVideoRecorderRecordArchive::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       case IDC_RECARC_MEDIA_PROGRAM:
-        // No media management program ships with the program.
+        // The main window starts the outside media management program; the
+        // archive stays open.
+        if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+          ::PostMessage(main->GetSafeHwnd(), WM_COMMAND, kStartMediaManagementCommand, 0);
         return TRUE;
       default:
         break;

@@ -26,6 +26,8 @@ constexpr int IDC_RECARC_MORE_INFO = 6346;
 constexpr int IDC_RECARC_FOLDER = 6347;
 constexpr int IDC_RECARC_SPACE = 6348;
 constexpr int IDC_RECARC_MEDIA_PROGRAM = 6349;
+// The main window's command that starts the outside media management program.
+constexpr UINT kStartMediaManagementCommand = 34633;
 constexpr int IDC_RECARC_SEARCH = 4175;
 constexpr int IDC_RECARC_CAPTION = 5831;
 

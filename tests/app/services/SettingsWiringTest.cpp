@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,15 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "settings/cleaning/harddiskcleaning.h"
+#include "core/settings/ProgramSettings.h"
+#include "settings/outside/DummyProgram.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using outside_test::InstallDummyProgram;
+using outside_test::RecordedArguments;
 
 class SettingsWiring : public testing::Test {
  protected:
@@ -99,6 +107,25 @@ TEST_F(SettingsWiring, TheCleaningAssistantOpensTheCleanUpWizard) {
   EXPECT_TRUE(features::Run(FeatureArea::Settings, 33499, nullptr));
   EXPECT_TRUE(script.Ran());
   EXPECT_EQ("clean-up wizard", kind);
+}
+
+// The music organizer's command, also the recorder archive's media program
+// button, starts the outside program the settings name.
+TEST_F(SettingsWiring, TheOrganizerCommandsStartTheOutsideProgram) {
+  const fs::path folder = jxtest::ScratchDir("organizer");
+  InstallDummyProgram(folder / "player", folder / "player.args");
+  char saved[sizeof ProgramSettings.JukeboxPath];
+  std::memcpy(saved, ProgramSettings.JukeboxPath, sizeof saved);
+  std::snprintf(ProgramSettings.JukeboxPath, sizeof ProgramSettings.JukeboxPath, "%s", (folder / "player").c_str());
+  for (UINT id : {34633u, 34634u}) {
+    SCOPED_TRACE(id);
+    fs::remove(folder / "player.args");
+    EXPECT_TRUE(features::CanRun(FeatureArea::Settings, id, nullptr));
+    EXPECT_TRUE(features::Run(FeatureArea::Settings, id, nullptr));
+    RecordedArguments(folder / "player.args");
+    EXPECT_TRUE(fs::exists(folder / "player.args"));
+  }
+  std::memcpy(ProgramSettings.JukeboxPath, saved, sizeof saved);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -213,6 +215,45 @@ TEST_F(RecordArchiveTest, ListsTheRecordingsAndPlaysTheChosenOne) {
   EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
   ASSERT_NE(nullptr, recorder->PlaybackProject());
   EXPECT_STREQ(fs::path(second).filename().string().c_str(), recorder->PlaybackProject()->pi_FileName);
+}
+
+// The main window of the test: it keeps the commands posted to it.
+class CommandsKept : public CWnd {
+ public:
+  std::vector<UINT> commands;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The media program button asks the main window to start the outside media
+// management program; the archive stays open.
+TEST_F(RecordArchiveTest, TheMediaProgramButtonAsksTheMainWindowAndTheArchiveStaysOpen) {
+  fs::create_directories(Path("tv"));
+  std::unique_ptr<CWinApp> app;
+  if (!AfxGetApp()) app = std::make_unique<CWinApp>("archive");
+  CommandsKept main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  CWnd* previous = AfxGetApp()->m_pMainWnd;
+  AfxGetApp()->m_pMainWnd = &main;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  bool stayed = false;
+  OpenFromBar(recorder, [&](HWND d) {
+    dialogtest::Click(d, IDC_RECARC_MEDIA_PROGRAM);
+    JxPumpMessages();
+    stayed = ::IsWindow(d) && ::IsWindowVisible(d);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  JxPumpMessages();
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(main.commands, std::vector<UINT>{34633});
+  CloseVideoRecorderWindow();
+  AfxGetApp()->m_pMainWnd = previous;
+  main.DestroyWindow();
 }
 
 // An empty folder: nothing listed and the three buttons disabled; Cancel

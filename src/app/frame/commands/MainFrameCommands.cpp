@@ -274,6 +274,7 @@ const FrameCommand kRows[] = {
     {33499, 33499, nullptr, kSettings, kSettingsUpdate},
     {33338, 33342, nullptr, kSettings, kSettingsUpdate},
     {34202, 34204, nullptr, kSettings, kSettingsUpdate},
+    {34633, 34634, nullptr, kSettings, kSettingsUpdate},
     {35156, 35156, nullptr, OnDemoProject, nullptr},
     {52000, 52000, nullptr, OnServicesOverview, kOnlineUpdate},
     {52001, 52039, nullptr, OnServiceLinkRange, UpdateServiceLinkRange},
