@@ -12,7 +12,10 @@
 #include "audiofx/audioeffect/EffectFactory.h"
 #include "audiofx/audioeffect/ModelChains.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
+#include "dsp/dialogs/SpectralEffectDialog.h"
+#include "dsp/dlgaudioclean/CleaningPages.h"
 #include "dsp/dlgaudioclean/DlgDenoisAdv.h"
+#include "dsp/fftengine/FftEngine.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "dsp/effects/SpectralEffects.h"
@@ -22,6 +25,7 @@
 #include "project/load/ProjectFiles.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/TabControl.h"
+#include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 
 namespace shots {
@@ -33,7 +37,10 @@ class CleaningShotDialog : public CDlgAudioCleaning {
   void PostNcDestroy() override {}
 };
 
-void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false, bool folded = false) {
+ShotRun* g_filterRun = nullptr;
+
+void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false, bool folded = false,
+                  bool filter = false) {
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
   InstallChainRowPlaceholders();
@@ -107,6 +114,21 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
       JxPumpMessages();
       run.Grab(denoiser.m_hWnd);
       denoiser.DestroyWindow();
+    } else if (filter) {
+      // The spectral effect dialog, as "FFT filter..." opens it: pictured
+      // once it shows, then cancelled.
+      InstallSpectralDialogMaker();
+      g_filterRun = &run;
+      SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        HWND shown = GetActiveWindow();
+        g_filterRun->Grab(shown);
+        PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
+      });
+      if (CWnd* noise = dialog.GetPage(0))
+        noise->SendMessage(WM_COMMAND, MAKEWPARAM(CACDenoiserDehisser::kFilterDialog, BN_CLICKED), 0);
+      g_filterRun = nullptr;
+      SetSpectralDialogMaker(nullptr);
     } else {
       run.Grab(dialog.m_hWnd);
     }
@@ -127,6 +149,8 @@ std::vector<Shot> AudioCleaningShotTable() {
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0); }},
       {"audio-cleaning-advanced-denoiser", "Audio cleaning: the advanced denoiser over the noise reduction page",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, true); }},
+      {"audio-cleaning-fft-filter", "Audio cleaning: the spectral effect dialog that the dehisser's \"FFT filter...\" opens",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, false, false, true); }},
       {"audio-cleaning-equalizer", "Audio cleaning: the equalizer page with a voice curve",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
       {"audio-cleaning-compressor", "Audio cleaning: the compressor page at ratio 2",

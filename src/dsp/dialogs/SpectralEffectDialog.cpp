@@ -628,6 +628,47 @@ bool PrepareFilterView(CFFTMBFX* engine) {
   return true;
 }
 
+// The effect view set up for drawing before the dialog shows it: the
+// settings the effect's parameters give, the view's usual ones where they
+// leave a field open, the project's sample rate for the frequency axis and
+// the engine's pens. Only then does the view draw and take strokes.
+void SetUpViewForDrawing(CFFTMBFX* engine, ProjektInfo* project) {
+  SpectrumViewRecords* v = engine->ViewRecords();
+  if (!v) return;
+  if (v->draw.ViewActive != 1) {
+    engine->ReadBackViewSettings(&v->effect);
+    SpectrumViewSettings& s = v->effect;
+    struct Usual {
+      int16_t SpectrumViewSettings::*field;
+      int16_t value;
+    };
+    static constexpr Usual kUsual[] = {
+        {&SpectrumViewSettings::Drawmode, 1},       {&SpectrumViewSettings::Freq_lin_vs_log, 1},
+        {&SpectrumViewSettings::dB_lin_vs_log, 2},  {&SpectrumViewSettings::Zoomy, 490},
+        {&SpectrumViewSettings::ShowNotes, 1},      {&SpectrumViewSettings::Gitter, 2},
+        {&SpectrumViewSettings::Edit_Mode, 2},      {&SpectrumViewSettings::Number_Figures, 3},
+        {&SpectrumViewSettings::Mode, 1},           {&SpectrumViewSettings::Max_Range, 12},
+        {&SpectrumViewSettings::Min_Range, -24},    {&SpectrumViewSettings::Threshold, -120}};
+    for (const Usual& u : kUsual)
+      if (s.*u.field == 0) s.*u.field = u.value;
+    v->draw.ViewActive = 1;
+  }
+  // The frequency axis at the rate of the project played; a noise print's
+  // analysis may have left its own (or none) there.
+  if (project && project->pi_Periods > 1)
+    v->scale.SampleRate = project->pi_Periods;
+  else if (v->scale.SampleRate <= 1)
+    v->scale.SampleRate = 44100;
+  // A level axis needs a range above zero: the cleaning effect's own one
+  // where none was analysed.
+  if (CSpectralParamAccess* a = engine->m_pParams) {
+    if (a->GetViewRange("SpektrMin") <= 0.0f) a->SetViewRange("SpektrMin", 8.0f);
+    if (a->GetViewRange("SpektrMax") <= a->GetViewRange("SpektrMin")) a->SetViewRange("SpektrMax", 1600.0f);
+  }
+  // Closing the dialog frees the pens; each opening makes the missing ones.
+  engine->CreateViewPens();
+}
+
 class CSpectralDialogRun : public CSpectralDialogObject {
  public:
   CSpectralDialogRun(int32_t variant, ProjektInfo* project, CFFTMBFX* engine)
@@ -647,6 +688,7 @@ class CSpectralDialogRun : public CSpectralDialogObject {
   ProjektInfo* Project() const override { return m_dialog.project; }
   bool RunModal() override {
     if (!PrepareFilterView(m_dialog.engine)) return false;
+    SetUpViewForDrawing(m_dialog.engine, m_dialog.project);
     m_dialog.effect = m_effect ? m_effect : m_dialog.engine->m_pFFTFilterEffect;
     m_dialog.modeless = false;
     return m_dialog.DoModal() == IDOK;

@@ -31,6 +31,7 @@
 #include "dsp/effects/ToneAndNoiseFixture.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/fftengine/MemoryTrack.h"
+#include "dsp/view/SpectrumViewRecords.h"
 #include "audiofx/kernels/FftAccess.h"
 #include <cmath>
 #include "formats/services/FormatServices.h"
@@ -710,8 +711,9 @@ TEST_F(NoisePageTest, PlayStartsTheChosenSampleStopsItWhenPressedAgainAndAlwaysS
 }
 
 // The dehisser's "FFT filter..." opens the spectral effect dialog on the
-// compound's engine in the FFT filter's mode; Cancel closes it, the mode
-// ends and the dialog stays kept in the engine for the next opening.
+// compound's engine in the FFT filter's mode, where a stroke shapes the
+// object's filter curve; Cancel closes it, the mode ends and the dialog
+// stays kept in the engine for the next opening.
 TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheCompoundsEngine) {
   ASSERT_NE(page_, nullptr);
   InstallSpectralDialogMaker();
@@ -733,6 +735,16 @@ TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheC
   seen = {};
   static CAudioEffect* watched;
   watched = filter;
+  static bool stroke;
+  stroke = true;
+  auto shaped = [&] {
+    const float* curve = filter->GetParameterFloatBuffer(10, 0);
+    const int32_t n = filter->GetParameterBufferSize(10) / static_cast<int32_t>(sizeof(float));
+    int changed = 0;
+    for (int32_t i = 0; curve && i < n; ++i) changed += curve[i] != 1.0f;
+    return changed;
+  };
+  EXPECT_EQ(shaped(), 0);
   auto openAndCancel = [&] {
     JxUseManualClock(true);
     CRect r;
@@ -747,6 +759,15 @@ TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheC
       CBlockFunDenoisDehiss* blockFun = nullptr;
       if (watched->UserCommand(1, &blockFun) == 0 && blockFun) seen.engine = blockFun->Engine();
       if (seen.engine && seen.engine->m_pOptions) seen.filterMode = seen.engine->m_pOptions->filterSelector;
+      // A stroke across the view, above 0 dB.
+      if (SpectrumViewRecords* v = seen.engine ? seen.engine->ViewRecords() : nullptr; v && stroke) {
+        const ViewRect16& r = v->layout.main;
+        const int y = r.top + (r.bottom - r.top) / 6;
+        SendMessage(seen.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 40, y));
+        for (int x = r.left + 52; x <= r.right - 40; x += 12)
+          SendMessage(seen.window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessage(seen.window, WM_LBUTTONUP, 0, MAKELPARAM(r.right - 40, y));
+      }
       PostMessage(seen.window, WM_COMMAND, IDCANCEL, 0);
     });
     JxAdvanceClock(10);
@@ -765,8 +786,11 @@ TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheC
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->Variant(), static_cast<int32_t>(CDSP9::kFilterLayout));
   EXPECT_FALSE(IsWindow(seen.window) && IsWindowVisible(seen.window));
+  // The stroke shaped the object's FFT filter curve.
+  EXPECT_GT(shaped(), 100);
   // Again: the same dialog object opens.
   seen = {};
+  stroke = false;
   openAndCancel();
   EXPECT_TRUE(seen.view);
   ASSERT_NE(seen.engine, nullptr);
