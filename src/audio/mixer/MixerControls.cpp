@@ -17,6 +17,7 @@
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnit.h"
 #include "core/memory/MinList.h"
+#include "core/text/ResString.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/records/MixerServices.h"
 #include "model/records/ViewServices.h"
@@ -631,6 +632,28 @@ void BuildBackground(SCtrlPanel* p) {
 
 // --- Tooltips ---------------------------------------------------------------
 
+namespace {
+// A tip text of the string table with its track number: "%d" takes the
+// number, "%s" the second value, "%%" a percent sign; nothing else in the
+// table's text is read as a format.
+std::string TipWithNumber(int id, const char* fallback, int32_t number, const char* second = "") {
+  const std::string pattern = GetResStringOrDefault(id, fallback);
+  std::string text;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size()) {
+      const char next = pattern[i + 1];
+      if (next == 'd' || next == 's' || next == '%') {
+        text += next == 'd' ? std::to_string(number) : next == 's' ? std::string(second) : std::string("%");
+        ++i;
+        continue;
+      }
+    }
+    text += pattern[i];
+  }
+  return text;
+}
+}  // namespace
+
 bool MixerToolTipText(SCtrlPanel* p, char* out, int32_t size, bool dragging) {
   return p && MixerControlToolTipText(p->hovered, out, size, dragging);
 }
@@ -658,11 +681,10 @@ bool MixerControlToolTipText(SCtrl* c, char* out, int32_t size, bool dragging) {
   if (!row) return true;
   std::string text;
   char part[96];
-  if (track) {
-    std::snprintf(part, sizeof part, "Track %d ", c->index + 1);
-    text += part;
-  }
-  text += row->displayName;
+  if (track) text += TipWithNumber(747, "Track %d", c->index + 1) + " ";
+  if (c->id == MIXID_MUTE) text += TipWithNumber(750, "Mute", c->index + 1);
+  else if (c->id == MIXID_SOLO) text += TipWithNumber(751, "Solo", c->index + 1, "???");
+  else text += row->displayName;
   if (slider && c->toDisplay) {
     // Rounded first, so that a hair below zero does not read "-0.000".
     const double shown = std::round(c->toDisplay(c, SCtrlOwner(c), c->index, c->subIndex, static_cast<float>(c->value)) *

@@ -86,7 +86,10 @@ TEST_F(MixerToolContextTest, TheTooltipFindsTheMixerWindowsAndTheTipOfTheControl
     const char* tip;  // null: no tool there
   } cases[] = {
       {"a track's fader", 1, FindStripSCtrl(movie_, Track(2), MIXID_VOLUME_FADER, 0), "Track 3 Volume: 0.000 dB"},
-      {"a track's mute button", 1, FindStripSCtrl(movie_, Track(0), MIXID_MUTE, 0), "Track 1 Mute"},
+      {"a track's mute button", 1, FindStripSCtrl(movie_, Track(0), MIXID_MUTE, 0),
+       "Track 1 Mute (Shift+click: mute track 1 alone)"},
+      {"a track's solo button", 1, FindStripSCtrl(movie_, Track(2), MIXID_SOLO, 0),
+       "Track 3 Solo (Shift+click or double click: solo track 3 alone)"},
       {"a track's peak meter", 1, FindStripSCtrl(movie_, Track(1), MIXID_TRACK_PEAKMETER, 0), nullptr},
       {"the transport's play button", 2, FindSCtrl(transportPanel, TRID_PLAY, -1, 0), "Play Button"},
       {"the transport's meters", 2, FindSCtrl(transportPanel, TRID_PEAKMETERS, -1, 0), nullptr},

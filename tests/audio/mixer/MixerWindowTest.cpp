@@ -385,7 +385,7 @@ TEST_F(MixerWindowTest, TheControlUnderTheMouseShowsItsTipAndAPressPutsItAway) {
   SCtrl* mute = FindStripSCtrl(movie_, Track(0), 301, 0);
   JxInputMouseMove(ScreenOf(mute));
   JxPumpMessages();
-  EXPECT_EQ(text(), "Track 1 Mute");
+  EXPECT_EQ(text(), "Track 1 Mute (Shift+click: mute track 1 alone)");
   Click(mute);
   EXPECT_FALSE(::IsWindowVisible(tip->GetSafeHwnd()));
   movie_->pi_ToolTip = nullptr;
