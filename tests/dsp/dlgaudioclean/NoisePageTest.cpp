@@ -737,7 +737,7 @@ TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheC
   watched = filter;
   static bool stroke;
   stroke = true;
-  auto shaped = [&] {
+  auto shaped = [&filter] {
     const float* curve = filter->GetParameterFloatBuffer(10, 0);
     const int32_t n = filter->GetParameterBufferSize(10) / static_cast<int32_t>(sizeof(float));
     int changed = 0;
@@ -797,6 +797,13 @@ TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheC
   EXPECT_EQ(seen.engine->m_pSpectralDialog, kept);
   // The audio cleaning dialog goes on working.
   EXPECT_TRUE(IsWindowVisible(dialog_->GetSafeHwnd()));
+  // Its Cancel takes the drawn curve back with the other settings.
+  Click(*dialog_, IDCANCEL);
+  CAudioEffect* restored = EffectOf(first_, audioclean::kTypeNoiseCompound);
+  ASSERT_NE(restored, nullptr);
+  filter = restored->FindFirstEff(202, 0);
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(shaped(), 0);
   SetSpectralDialogMaker(nullptr);
 }
 
