@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/TrackMixing.h"
 #include "audiofx/audioeffect/TempoParameters.h"
 #include "core/system/Requesters.h"
 #include "core/system/WaitWindow.h"
@@ -388,7 +390,19 @@ bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie) {
     StopWizardPreview();
     const int32_t index = GetTrackIndex(movie, track);
     s.bs_MixdownTarget = target;
-    if (MixdownToFile(movie, target.c_str(), MIXDOWN_REPLACE, s.bs_SplitStart, s.bs_SplitEnd, index) == 1) {
+    // Only the object's track is heard in the mix, so only its pieces give
+    // way to the mixed object; every track's switches come back after.
+    constexpr uint32_t kSwitches = TRACKFLAG_SOLO_EXCLUDED | TRACKFLAG_SOLO | TRACKFLAG_MUTED;
+    std::vector<std::pair<SampleInfo*, uint32_t>> switches;
+    for (MinNode* t = movie->pi_SampleInfoList.mlh_Head; t && t->mln_Succ; t = t->mln_Succ) {
+      auto* other = reinterpret_cast<SampleInfo*>(t);
+      switches.emplace_back(other, other->si_TrackFlags & kSwitches);
+      other->si_TrackFlags = (other->si_TrackFlags | TRACKFLAG_SOLO_EXCLUDED) & ~TRACKFLAG_SOLO;
+    }
+    track->si_TrackFlags = (track->si_TrackFlags & ~(TRACKFLAG_SOLO_EXCLUDED | TRACKFLAG_MUTED)) | TRACKFLAG_SOLO;
+    const int32_t mixed = MixdownToFile(movie, target.c_str(), MIXDOWN_REPLACE, s.bs_SplitStart, s.bs_SplitEnd, index);
+    for (const auto& [other, kept] : switches) other->si_TrackFlags = (other->si_TrackFlags & ~kSwitches) | kept;
+    if (mixed == 1) {
       for (MinNode* o = track->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) {
         auto* mixed = reinterpret_cast<PlayListEntry*>(o);
         if (mixed->ple_StartZeit == s.bs_SplitStart && mixed->ple_SourceProjekt != media) s.bs_MixdownObject = mixed;

@@ -41,7 +41,7 @@ class WizardActionsTest : public audiotest::MovieTest {
     MovieTest::SetUp();
     GetBPMDialogState() = BPMDialogState{};
     ResetBPMDialogState();
-    ASSERT_TRUE(NewMovie(1, 44100 * 40));
+    ASSERT_TRUE(NewMovie(2, 44100 * 40));  // the object's track and one more
     movie_->pi_BPM = 120.0;
     sound_ = ClickTrack(120, 44100, 20.0);
     source_ = NewSource("wizard", sound_.samples, 2);
@@ -318,6 +318,29 @@ TEST_F(WizardActionsChainTest, ALongStretchedObjectGetsTheAlgorithmForSongs) {
 
 // With the numbers 0 to 99 taken the user names the mix file; cancelled,
 // nothing is mixed and the split stays.
+// Only the object's track is mixed: an object of another track in the range
+// stays where it is, and every track's switches come back.
+TEST_F(WizardActionsTest, MixdownAtBarsMixesOnlyTheObjectsTrack) {
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", folder_.string().c_str());
+  std::filesystem::create_directories(folder_);
+  PlayListEntry* other = AddObject(1, 44100, 44100 * 5, source_, 0);
+  other->ple_SourceProjekt = Media();
+  const uint32_t flags0 = Track(0)->si_TrackFlags, flags1 = Track(1)->si_TrackFlags;
+  GetBPMDialogState().bs_TempoTaken = 120.0;
+  SetBPMStateFlags(BPMS_ADAPT_MIXDOWN);
+  ScriptedRequesters requesters;
+  EXPECT_FALSE(AdaptObjectToMovieTempo(object_, movie_));
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(GetBPMDialogState().bs_MixdownObject, Pieces()[0]);
+  MinNode* first = Track(1)->si_PlayListEntryList.mlh_Head;
+  ASSERT_TRUE(first && first->mln_Succ) << "the other track keeps its object";
+  EXPECT_EQ(reinterpret_cast<PlayListEntry*>(first), other);
+  EXPECT_EQ(other->ple_StartZeit, 44100);
+  EXPECT_EQ(Track(0)->si_TrackFlags, flags0);
+  EXPECT_EQ(Track(1)->si_TrackFlags, flags1);
+}
+
 TEST_F(WizardActionsTest, MixdownAsksForTheFileWhenEveryNumberIsTaken) {
   for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
   std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", folder_.string().c_str());
