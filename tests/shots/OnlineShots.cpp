@@ -148,6 +148,11 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
   jxtest::WriteFileText(hold, "slow");
   const std::string holdText = hold.string();
   config.holdFoldersFile = holdText.c_str();
+  // A download stays after its first quarter while this file exists.
+  const std::filesystem::path holdDownload = hold.parent_path() / "download";
+  jxtest::WriteFileText(holdDownload, "slow");
+  const std::string holdDownloadText = holdDownload.string();
+  config.holdDownloadFile = holdDownloadText.c_str();
   setup(&config);
   WriteProgramIniString("ofva", "download_path", (jxtest::HomeDir() / "Album downloads").c_str());
   {
@@ -178,6 +183,14 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
     dialog.OnSelectAll();
     JxPumpMessages();
     run.Grab(dialog.GetSafeHwnd());
+    // The selected media on their way, the bar at the first quarter.
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CJxZIRSyncDlg::kDownloadId, BN_CLICKED), 0);
+    jxtest::PollUntil([&] { return dialog.ProgressBar().GetPos() > 0; }, [] { JxPumpMessages(); });
+    JxPumpMessages();
+    run.Grab(dialog.GetSafeHwnd(), "-downloading");
+    std::filesystem::remove(holdDownload, error);
+    jxtest::PollUntil([&] { return !dialog.IsDownloading(); }, [] { JxPumpMessages(); });
+    JxPumpMessages();
     dialog.DestroyWindow();
   }
   ReleaseStaticAlbumEngine();
@@ -297,7 +310,7 @@ std::vector<Shot> OnlineShotTable() {
       {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
       {"online-album-unsupported-audio", "The album's notice that selected sound which is no MP3 file stays out",
        UnsupportedAudioShot},
-      {"online-album-download", "The album download while the server is asked (-waiting), then with an album chosen and all its media selected",
+      {"online-album-download", "The album download while the server is asked (-waiting), then with an album chosen and all its media selected, then with their download on its way (-downloading)",
        AlbumDownloadShot},
       {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",
        ContentLibraryShot},

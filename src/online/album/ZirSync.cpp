@@ -117,9 +117,25 @@ HRESULT CJxZIRSyncSession::GetUserInterface(void** ui) {
 
 HRESULT CJxZIRSyncSession::OnProgress(int position, int maximum) {
   if (maximum < position) return E_FAIL;
-  m_status = FormatTransferStatus(m_fileName, position, maximum, m_totalSize,
-                                  static_cast<int64_t>(time(nullptr)) - m_startTime);
+  {
+    std::lock_guard<std::mutex> hold(m_statusLock);
+    m_status = FormatTransferStatus(m_fileName, position, maximum, m_totalSize,
+                                    static_cast<int64_t>(time(nullptr)) - m_startTime);
+  }
+  if (m_progressSink) m_progressSink(position, maximum);
   return m_keepGoing ? S_OK : E_FAIL;
+}
+
+std::string CJxZIRSyncSession::StatusText() const {
+  std::lock_guard<std::mutex> hold(m_statusLock);
+  return m_status;
+}
+
+void CJxZIRSyncSession::OnUi(const std::function<void()>& work) {
+  if (m_uiCall)
+    m_uiCall(work);
+  else
+    work();
 }
 
 void CJxZIRSyncSession::BuildRemoteTree() {
@@ -224,7 +240,13 @@ std::string CJxZIRSyncSession::BuildTargetPath(const std::string& folderName, co
   std::string path = folder + file;
   if (!fs::exists(path, error)) return path;
   if (m_ask) {
-    m_answer = AskThreeChoices(GetResString(kIdsSyncExisting), kIdsSyncOnlyNew, kIdsSyncOverwrite, kIdsSyncCancel, 0);
+    // A stopped run asks nothing and takes no existing file.
+    if (!m_keepGoing) return {};
+    int answer = 0;
+    OnUi([&answer] {
+      answer = AskThreeChoices(GetResString(kIdsSyncExisting), kIdsSyncOnlyNew, kIdsSyncOverwrite, kIdsSyncCancel, 0);
+    });
+    m_answer = answer;
     m_ask = false;
   }
   if (m_answer != 2) return {};
@@ -234,26 +256,43 @@ std::string CJxZIRSyncSession::BuildTargetPath(const std::string& folderName, co
 
 HRESULT CJxZIRSyncSession::DownloadOneMedia(int32_t album, int32_t file, const std::string& path) {
   if (path.empty() || !m_pService) return E_FAIL;
-  m_startTime = static_cast<int64_t>(time(nullptr));
-  m_fileName = fs::path(path).filename().string();
+  {
+    std::lock_guard<std::mutex> hold(m_statusLock);
+    m_startTime = static_cast<int64_t>(time(nullptr));
+    m_fileName = fs::path(path).filename().string();
+  }
   char buffer[260] = {};
   std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
   const std::string folder = fs::path(path).parent_path().string();
   HRESULT r = m_pService->DownloadAlbumFile(album, file, folder.c_str(), kAlbumDownloadWhole, buffer, sizeof buffer);
   if (r < 0) {
-    if (m_keepGoing) ShowMessageById(kIdsSyncServiceError, 0);
+    // A run the user stopped ends without the message.
+    if (m_keepGoing) OnUi([this] {
+        if (m_keepGoing) ShowMessageById(kIdsSyncServiceError, 0);
+      });
   } else {
     RaiseUsageCounter("ZIRFileDownloads");
   }
-  m_fileName.clear();
-  m_totalSize = 0;
-  m_startTime = 0;
-  m_status.clear();
+  {
+    std::lock_guard<std::mutex> hold(m_statusLock);
+    m_fileName.clear();
+    m_totalSize = 0;
+    m_startTime = 0;
+    m_status.clear();
+  }
+  if (m_progressSink) m_progressSink(0, 0);
   return r;
 }
 
 bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& selected,
                                               const ZirSyncItem* treeSelection) {
+  const bool ok = RunDownload(selected);
+  OnUi([treeSelection] { SaveLastSelection(treeSelection); });
+  return ok;
+}
+
+bool CJxZIRSyncSession::RunDownload(const std::vector<ZirSyncItem*>& selected) {
+  std::lock_guard<std::mutex> run(m_runLock);
   m_keepGoing = true;
   m_ask = true;
   bool ok = true;
@@ -268,15 +307,23 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
     }
     if (item->Kind() != kOAEntryFile) continue;
     const int32_t fileId = item->Id();
-    if (!m_pService || m_pService->RefreshFileRecord(fileId, item->record.Service()) < 0) {
+    // The item's record is the dialog's; the refresh goes into a copy that
+    // is handed back.
+    OAEntryRecord refreshed = item->record;
+    if (!m_pService || m_pService->RefreshFileRecord(fileId, refreshed.Service()) < 0) {
       ok = false;
       break;
     }
-    m_totalSize = AlbumGet64(item->record.Service(), kFileSizeOffset);
-    if (m_totalSize != 0) {
+    OnUi([item, &refreshed] { item->record = refreshed; });
+    const int64_t size = AlbumGet64(refreshed.Service(), kFileSizeOffset);
+    {
+      std::lock_guard<std::mutex> hold(m_statusLock);
+      m_totalSize = size;
+    }
+    if (size != 0) {
       const int64_t free = SyFreeSpace(m_downloadFolder);
-      if (free < m_totalSize) {
-        ShowMessageById(kIdsSyncNoSpace, 0);
+      if (free < size) {
+        OnUi([] { ShowMessageById(kIdsSyncNoSpace, 0); });
         ok = false;
         break;
       }
@@ -284,7 +331,7 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
     ZirSyncItem* album = item->parent;
     if (!album || album->Kind() != kOAEntryAlbum) continue;
     const std::string folderName = album->parent && album->parent->Kind() == kOAEntryFolder ? album->parent->Name() : "";
-    const int32_t kind = AlbumGet32(item->record.Service(), kFileKindOffset);
+    const int32_t kind = AlbumGet32(refreshed.Service(), kFileKindOffset);
     const std::string path = BuildTargetPath(folderName, album->Name(), item->Name(), AlbumKindExtension(kind));
     if (path.empty()) continue;
     if (DownloadOneMedia(album->Id(), fileId, path) < 0) {
@@ -294,14 +341,16 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
   }
   if (!ok) LogPrintf(3, "ERROR...OnDownload()\n");
   m_keepGoing = false;
-  if (treeSelection) {
-    const char* type = treeSelection->Kind() == kOAEntryFile    ? "media"
-                       : treeSelection->Kind() == kOAEntryAlbum ? "album"
-                                                                : "folder";
-    WriteProgramIniInt("ofva", "id", treeSelection->Id());
-    WriteProgramIniString("ofva", "type", type);
-  }
   return ok;
+}
+
+void CJxZIRSyncSession::SaveLastSelection(const ZirSyncItem* treeSelection) {
+  if (!treeSelection) return;
+  const char* type = treeSelection->Kind() == kOAEntryFile    ? "media"
+                     : treeSelection->Kind() == kOAEntryAlbum ? "album"
+                                                              : "folder";
+  WriteProgramIniInt("ofva", "id", treeSelection->Id());
+  WriteProgramIniString("ofva", "type", type);
 }
 
 std::string ZirSyncTipText(const ZirSyncItem* item, bool mediaList) {
@@ -378,11 +427,14 @@ CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd
   AddControlEntry("IDC_DOWNLOAD", kDownloadId, nullptr, nullptr);
   AddControlEntry("IDC_SELECT_ALL", kSelectAllId, nullptr, nullptr);
   AddControlEntry("IDC_CLOSE", kCloseId, nullptr, nullptr);
+  AddControlEntry("IDC_OFVA_UPDATE_PROGRESS", kProgressId, &m_progress, nullptr);
 }
 
 CJxZIRSyncDlg::~CJxZIRSyncDlg() {
   // The worker threads use the session and the album service.
   m_closing = true;
+  if (m_session) m_session->Stop();
+  WaitForDownloads();
   if (m_treeThread.joinable()) m_treeThread.join();
   for (std::thread& thread : m_thumbnailThreads)
     if (thread.joinable()) thread.join();
@@ -459,6 +511,21 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
     m_toolTip = nullptr;
   }
   UpdateSelectAllLabel();
+  if (m_progress.GetSafeHwnd()) {
+    m_progress.SetRange32(0, 100);
+    m_progress.SetPos(0);
+  }
+  // A download run goes on a thread of its own: what it asks and shows is
+  // done here, its progress comes as messages.
+  {
+    const HWND dialog = GetSafeHwnd();
+    m_session->SetUiCall([dialog](const std::function<void()>& work) {
+      ::SendMessage(dialog, kUiCallMessage, 0, reinterpret_cast<LPARAM>(&work));
+    });
+    m_session->SetProgressSink([dialog](int position, int maximum) {
+      ::PostMessage(dialog, kProgressMessage, static_cast<WPARAM>(position), static_cast<LPARAM>(maximum));
+    });
+  }
   // The album's tree is read on a thread of its own; the wait picture
   // pulses over the media list meanwhile.
   m_waitPicture = LoadWaitForServerPicture();
@@ -658,6 +725,8 @@ void CJxZIRSyncDlg::AddMediaItems(ZirSyncItem* item) {
 
 void CJxZIRSyncDlg::FillMedia() {
   if (!m_tree || !m_list) return;
+  // Clearing the media list stops a download run.
+  if (m_session) m_session->Stop();
   m_list->DeleteAllItems();
   m_selectAll = false;
   UpdateSelectAllLabel();
@@ -727,14 +796,25 @@ LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     OnThumbnailsFetched();
     return 0;
   }
+  if (message == kUiCallMessage) {
+    if (lParam) (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 1;
+  }
+  if (message == kProgressMessage) {
+    OnProgress(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 0;
+  }
+  if (message == kDownloadDoneMessage) {
+    OnDownloadDone();
+    return 0;
+  }
   if (message == WM_TIMER && wParam == kBusyTimerId) {
     OnBusyTick();
     return 0;
   }
   if (message == WM_CLOSE) {
     // The close box closes, as Close does; Escape only stops.
-    if (m_session) m_session->Stop();
-    EndDialog(0);
+    Close();
     return 0;
   }
   if ((message == kTreeMessage || message == kMediaMessage) && wParam == JXTLCN_HOVER) {
@@ -784,6 +864,12 @@ void CJxZIRSyncDlg::UpdateSelectAllLabel() {
 }
 
 void CJxZIRSyncDlg::OnSelectAll() {
+  // While a download runs the button stops it.
+  if (IsDownloading() && m_session && m_session->KeepsGoing()) {
+    m_session->Stop();
+    UpdateSelectAllLabel();
+    return;
+  }
   if (!m_list || !m_list->GetChildItem(JXTLI_ROOT)) return;
   m_selectAll = !m_selectAll;
   for (HJXTLITEM i = m_list->GetChildItem(JXTLI_ROOT); i; i = m_list->GetNextSiblingItem(i))
@@ -798,9 +884,65 @@ void CJxZIRSyncDlg::OnDownload() {
   std::vector<ZirSyncItem*> selected;
   for (HJXTLITEM i = m_list->GetChildItem(JXTLI_ROOT); i; i = m_list->GetNextSiblingItem(i))
     if (m_list->GetItemState(i) & JXTLIS_SELECTED) selected.push_back(ItemOf(m_list, i));
-  const ZirSyncItem* treeSelection = m_tree ? ItemOf(m_tree, m_tree->GetFirstSelectedItem()) : nullptr;
-  m_session->DownloadSelectedMedia(selected, treeSelection);
-  if (HWND status = ::GetDlgItem(GetSafeHwnd(), kStatusId)) ::SetWindowText(status, m_session->StatusText().c_str());
+  // Each press starts a run of its own; the session takes them in turn.
+  ++m_downloadRuns;
+  CJxZIRSyncSession* session = m_session.get();
+  const HWND dialog = GetSafeHwnd();
+  m_downloadThreads.emplace_back([this, session, dialog, selected = std::move(selected)] {
+    session->RunDownload(selected);
+    // The tree's choice at the run's end is kept, read where the tree lives.
+    const std::function<void()> keep = [this] {
+      CJxZIRSyncSession::SaveLastSelection(m_tree ? ItemOf(m_tree, m_tree->GetFirstSelectedItem()) : nullptr);
+    };
+    ::SendMessage(dialog, kUiCallMessage, 0, reinterpret_cast<LPARAM>(&keep));
+    --m_downloadRuns;
+    ::PostMessage(dialog, kDownloadDoneMessage, 0, 0);
+  });
+}
+
+void CJxZIRSyncDlg::OnProgress(int position, int maximum) {
+  if (m_progress.GetSafeHwnd()) {
+    if (maximum <= 0) {
+      m_progress.SetPos(0);
+    } else {
+      int lower = 0, upper = 0;
+      m_progress.GetRange(lower, upper);
+      if (upper < maximum) m_progress.SetRange32(lower, maximum);
+      m_progress.SetPos(position);
+    }
+  }
+  if (HWND status = ::GetDlgItem(GetSafeHwnd(), kStatusId)) {
+    ::SetWindowText(status, m_session ? m_session->StatusText().c_str() : "");
+    ::UpdateWindow(status);
+  }
+}
+
+void CJxZIRSyncDlg::OnDownloadDone() {
+  if (m_downloadRuns > 0) return;
+  for (std::thread& thread : m_downloadThreads)
+    if (thread.joinable()) thread.join();
+  m_downloadThreads.clear();
+  OnProgress(0, 0);
+  UpdateSelectAllLabel();
+}
+
+void CJxZIRSyncDlg::WaitForDownloads() {
+  while (m_downloadRuns > 0) {
+    // A peek does the work the runs send; posted messages stay queued.
+    MSG message;
+    ::PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+  }
+  for (std::thread& thread : m_downloadThreads)
+    if (thread.joinable()) thread.join();
+  m_downloadThreads.clear();
+}
+
+void CJxZIRSyncDlg::Close() {
+  // A running download stops first and is waited for.
+  if (m_session) m_session->Stop();
+  WaitForDownloads();
+  EndDialog(0);
 }
 
 void CJxZIRSyncDlg::ShowDownloadFolder() {
@@ -855,7 +997,7 @@ BOOL CJxZIRSyncDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnSelectAll();
         return TRUE;
       case kCloseId:
-        EndDialog(0);
+        Close();
         return TRUE;
       case kChooseFolderId:
         OnChooseDownloadFolder();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/controls/progress/CJX_ProgressCtrl.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "online/album/AlbumEngine.h"
@@ -75,17 +77,32 @@ class CJxZIRSyncSession : public IJxOFACB_SyncInfo {
   // Every media item below the item, in order.
   static void CollectMedia(ZirSyncItem* item, std::vector<ZirSyncItem*>* media);
   // Downloads the selected media items; false on an error or a stop. The
-  // last selected item is kept as "ofva" "id" and "type".
+  // last selected item is kept as "ofva" "id" and "type". Runs are taken
+  // one after the other; a run may go on any thread.
   bool DownloadSelectedMedia(const std::vector<ZirSyncItem*>& selected, const ZirSyncItem* treeSelection);
+  // The run alone, without keeping the selection.
+  bool RunDownload(const std::vector<ZirSyncItem*>& selected);
+  static void SaveLastSelection(const ZirSyncItem* treeSelection);
+  // What a run off the user interface thread hands back to it and waits
+  // for: its questions and messages, the settings and the records it
+  // refreshed. Without one the work is done where the run is.
+  using UiCall = std::function<void(const std::function<void()>& work)>;
+  void SetUiCall(UiCall call) { m_uiCall = std::move(call); }
+  // Told of each progress of the engine (position and maximum) and with
+  // 0, 0 once a file is done; called on the run's thread.
+  using ProgressSink = std::function<void(int position, int maximum)>;
+  void SetProgressSink(ProgressSink sink) { m_progressSink = std::move(sink); }
   // Empty when no path can be made or an existing file is not to be
   // overwritten.
   std::string BuildTargetPath(const std::string& folderName, const std::string& albumName,
                               const std::string& mediaName, const char* kindExtension);
   void Stop() { m_keepGoing = false; }
-  const std::string& StatusText() const { return m_status; }
+  bool KeepsGoing() const { return m_keepGoing; }
+  std::string StatusText() const;
 
  private:
   HRESULT DownloadOneMedia(int32_t album, int32_t file, const std::string& path);
+  void OnUi(const std::function<void()>& work);
 
   IZirAlbumService* m_pService = nullptr;
   std::vector<std::unique_ptr<ZirSyncItem>> m_roots;
@@ -96,7 +113,11 @@ class CJxZIRSyncSession : public IJxOFACB_SyncInfo {
   std::string m_fileName;
   int64_t m_totalSize = 0;
   int64_t m_startTime = 0;
+  mutable std::mutex m_statusLock;
   std::string m_status;
+  std::mutex m_runLock;  // one download run at a time
+  UiCall m_uiCall;
+  ProgressSink m_progressSink;
 };
 
 // "%.2f KB" … "%.2f TB" after as many divisions by 1024 as leave at least 1;
@@ -126,6 +147,7 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr int kFolderLabelId = 6088;
   static constexpr int kChooseFolderId = 6083;
   static constexpr int kStatusId = 6561;
+  static constexpr int kProgressId = 6087;
   // The two tree-lists' notifications.
   static constexpr UINT kTreeMessage = WM_APP + 74;
   static constexpr UINT kMediaMessage = WM_APP + 75;
@@ -133,6 +155,12 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr UINT kTreeBuiltMessage = WM_APP + 76;
   // Posted by a thumbnail thread when its pictures have been fetched.
   static constexpr UINT kThumbnailsMessage = WM_APP + 77;
+  // Posted by a download thread at the end of its run.
+  static constexpr UINT kDownloadDoneMessage = WM_APP + 78;
+  // Posted by a download thread with the engine's progress.
+  static constexpr UINT kProgressMessage = WM_APP + 79;
+  // Sent by a download thread with work for the dialog's thread.
+  static constexpr UINT kUiCallMessage = WM_APP + 80;
   // The busy animation's 50 ms timer.
   static constexpr UINT_PTR kBusyTimerId = 1;
   // A tile of the media list: a 70 by 52 picture with 12 pixels around it.
@@ -174,6 +202,9 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   // The pulsing wait picture over the media list (-1: stopped).
   int BusyTicks() const { return m_busyTicks; }
   CSubclRightControlWnd& BusyAnimation() { return m_busy; }
+  // While a download run goes on its thread.
+  bool IsDownloading() const { return m_downloadRuns > 0; }
+  CJX_ProgressCtrl& ProgressBar() { return m_progress; }
 
  private:
   bool CreateViews();
@@ -195,6 +226,11 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   // Fetches the thumbnails of the tiles on a thread; they show as they come.
   void FetchThumbnails(const std::vector<ZirSyncItem*>& media);
   void OnThumbnailsFetched();
+  void OnProgress(int position, int maximum);
+  void OnDownloadDone();
+  // Waits for the download threads, doing the work they send meanwhile.
+  void WaitForDownloads();
+  void Close();
 
   IZirInstance* m_pEngine = nullptr;
   IZirAlbumService* m_pService = nullptr;
@@ -222,6 +258,9 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   std::mutex m_fetchedLock;
   std::vector<std::pair<const ZirSyncItem*, std::string>> m_fetched;
   std::vector<ZirSyncItem*> m_missingThumbnails;
+  CJX_ProgressCtrl m_progress;
+  std::vector<std::thread> m_downloadThreads;
+  std::atomic<int> m_downloadRuns{0};
 };
 
 // The tip of an album item: title and information, with the size of a

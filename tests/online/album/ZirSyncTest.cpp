@@ -20,6 +20,7 @@
 #include "support/ModalSteps.h"
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,11 @@ TEST_F(ZirSyncDialog, TheUserLogsInChoosesAnAlbumAndDownloadsItsMedia) {
         EXPECT_STREQ(button->GetText(), "Highlight selection");
       },
       [](HWND) { ClickItem(CJxZIRSyncDlg::kDownloadId); },
-      [](HWND) { ClickItem(CJxZIRSyncDlg::kCloseId); },
+      [](HWND) {
+        // The run goes on its own thread; Close would stop it.
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsDownloading(); }, [] { JxPumpMessages(); }));
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
   });
   CKorvaZir zir(kZirModeAlbum);
   CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr);
@@ -494,6 +499,187 @@ TEST_F(ZirSyncDialog, ClosedWhileTheServerIsAskedTheDialogEndsOnceTheAnswerIsIn)
   }  // the dialog waits for its tree thread before the service goes
   config_.holdFoldersFile = nullptr;
   EXPECT_TRUE(building);
+}
+
+// The album chosen in the tree and its media selected, through the views.
+void ChooseAlbumAndSelectAll() {
+  ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+  CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+  HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
+  ASSERT_TRUE(album);
+  RECT row{};
+  ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+  JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+  ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
+  ClickItem(CJxZIRSyncDlg::kSelectAllId);
+}
+
+// "Download selected media" once the click on "Select all media" has been
+// taken.
+void ClickDownloadOnceAllAreSelected() {
+  ASSERT_TRUE(jxtest::PollUntil(
+      [] {
+        CJXTreeListBaseV1_13* list = g_dialog->MediaView();
+        HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
+        if (!first) return false;
+        for (HJXTLITEM i = first; i; i = list->GetNextSiblingItem(i))
+          if (!(list->GetItemState(i) & JXTLIS_SELECTED)) return false;
+        return true;
+      },
+      [] { JxPumpMessages(); }));
+  ClickItem(CJxZIRSyncDlg::kDownloadId);
+}
+
+bool ZirSyncDownloadHeldAtTheFirstQuarter() {
+  return jxtest::PollUntil([] { return g_dialog->ProgressBar().GetPos() == 255 / 4; }, [] { JxPumpMessages(); });
+}
+
+// A download held by the stand-in after its first quarter.
+class ZirSyncDownload : public ZirSyncDialog {
+ protected:
+  void SetUp() override {
+    ZirSyncDialog::SetUp();
+    hold_ = jxtest::ScratchDir("hold") / "download";
+    fs::create_directories(hold_.parent_path());
+    jxtest::WriteFileText(hold_, "slow");
+    holdText_ = hold_.string();
+    config_.holdDownloadFile = holdText_.c_str();
+    Configure();
+    asked_.clear();
+    before_ = SetRequesterPresenter([this](const RequesterRequest& request) {
+      asked_.push_back({request.text, std::this_thread::get_id()});
+      return 2;  // "Overwrite"
+    });
+  }
+  void TearDown() override {
+    SetRequesterPresenter(before_);
+    config_.holdDownloadFile = nullptr;
+    ZirSyncDialog::TearDown();
+  }
+  int RunDialog() {
+    CKorvaZir zir(kZirModeAlbum);
+    CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                         "correct horse");
+    g_dialog = &dialog;
+    const int result = static_cast<int>(dialog.DoModal());
+    g_dialog = nullptr;
+    return result;
+  }
+  fs::path hold_;
+  std::string holdText_;
+  RequesterPresenter before_;
+  struct Asked {
+    std::string text;
+    std::thread::id thread;
+  };
+  std::vector<Asked> asked_;
+};
+
+TEST_F(ZirSyncDownload, ARunGoesOnItsThreadWithItsProgressBarAndAsksItsQuestionOnTheDialogsThread) {
+  static bool running = false, answers = false;
+  static int upper = 0, afterPos = -1;
+  static std::string statusAfter = "x";
+  static fs::path hold;
+  hold = hold_;
+  jxtest::ModalSteps::Arm({
+      [](HWND) { ChooseAlbumAndSelectAll(); },
+      [](HWND) { ClickDownloadOnceAllAreSelected(); },
+      [](HWND window) {
+        // The engine's first quarter is on the bar, whose range grew to
+        // the engine's maximum; the dialog keeps answering meanwhile.
+        ASSERT_TRUE(ZirSyncDownloadHeldAtTheFirstQuarter());
+        running = g_dialog->IsDownloading();
+        int lower = 0;
+        g_dialog->ProgressBar().GetRange(lower, upper);
+        CJXTreeListBaseV1_13* list = g_dialog->MediaView();
+        RECT tile{};
+        ASSERT_TRUE(list->GetItemRect(list->GetChildItem(JXTLI_ROOT), &tile, 0));
+        SendMessage(list->GetSafeHwnd(), WM_MOUSEMOVE, 0,
+                    MAKELPARAM((tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2));
+        answers = g_dialog->TipText().rfind("a\n", 0) == 0;
+        std::error_code error;
+        fs::remove(hold, error);
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsDownloading(); }, [] { JxPumpMessages(); }));
+        JxPumpMessages();
+        afterPos = g_dialog->ProgressBar().GetPos();
+        char text[256] = {};
+        GetWindowText(GetDlgItem(window, CJxZIRSyncDlg::kStatusId), text, sizeof text);
+        statusAfter = text;
+        // Again: the files are there now, so the run asks, on this thread.
+        ClickItem(CJxZIRSyncDlg::kDownloadId);
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsDownloading(); }, [] { JxPumpMessages(); }));
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  const std::thread::id dialogThread = std::this_thread::get_id();
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_TRUE(running);
+  EXPECT_TRUE(answers);
+  EXPECT_EQ(upper, 255);
+  EXPECT_EQ(afterPos, 0);
+  EXPECT_EQ(statusAfter, "");
+  EXPECT_EQ(jxtest::CompareFiles(download_ / "Holidays" / "Beach 2020" / "a.jpg", a_), "");
+  EXPECT_TRUE(fs::exists(download_ / "Holidays" / "Beach 2020" / "clip.wmv"));
+  EXPECT_EQ(GetUsageCounter("ZIRFileDownloads"), 4);
+  EXPECT_EQ(ReadProgramIniString("ofva", "type", "").GetString(), std::string("album"));
+  ASSERT_EQ(asked_.size(), 1u) << "one question for the second run, none for the first";
+  EXPECT_EQ(asked_[0].text.rfind("Files to be downloaded already exist.", 0), 0u) << asked_[0].text;
+  EXPECT_EQ(asked_[0].thread, dialogThread);
+}
+
+// A run held at its first quarter, then stopped by Escape (the dialog stays
+// open) or by Close (the dialog ends).
+void StopARunWith(bool close) {
+  static bool stopMeansClose = false, openAfter = false, stoppedAfter = false;
+  stopMeansClose = close;
+  openAfter = stoppedAfter = false;
+  jxtest::ModalSteps::Arm({
+      [](HWND) { ChooseAlbumAndSelectAll(); },
+      [](HWND) { ClickDownloadOnceAllAreSelected(); },
+      [](HWND window) {
+        ASSERT_TRUE(ZirSyncDownloadHeldAtTheFirstQuarter());
+        if (stopMeansClose) {
+          ClickItem(CJxZIRSyncDlg::kCloseId);
+          return;
+        }
+        // The dialog's own loop takes the key.
+        SetFocus(GetDlgItem(window, CJxZIRSyncDlg::kDownloadId));
+        JxInputKey(VK_ESCAPE, true);
+        JxInputKey(VK_ESCAPE, false);
+      },
+      [](HWND window) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsDownloading(); }, [] { JxPumpMessages(); }));
+        openAfter = IsWindow(window) && IsWindowVisible(window);
+        stoppedAfter = true;
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  EXPECT_EQ(stoppedAfter, !close);
+  EXPECT_EQ(openAfter, !close);
+}
+
+TEST_F(ZirSyncDownload, EscapeDuringARunStopsItWithoutTheErrorAndTheDialogStaysOpen) {
+  StopARunWith(false);
+  EXPECT_TRUE(asked_.empty()) << asked_.front().text;
+  EXPECT_FALSE(fs::exists(download_ / "Holidays" / "Beach 2020" / "a.jpg"));
+  EXPECT_FALSE(fs::exists(download_ / "Holidays" / "Beach 2020" / "clip.wmv"));
+  EXPECT_NE(Journal().find(" stopped"), std::string::npos) << Journal();
+  EXPECT_EQ(GetUsageCounter("ZIRFileDownloads"), 0);
+}
+
+TEST_F(ZirSyncDownload, CloseDuringARunStopsItAndEndsTheDialogOnceTheRunHasEnded) {
+  StopARunWith(true);
+  EXPECT_TRUE(asked_.empty()) << asked_.front().text;
+  EXPECT_FALSE(fs::exists(download_ / "Holidays" / "Beach 2020" / "a.jpg"));
+  EXPECT_NE(Journal().find(" stopped"), std::string::npos) << Journal();
+  EXPECT_EQ(Journal().find("logout"), Journal().rfind("logout")) << Journal();
+  EXPECT_GT(Journal().find("logout"), Journal().find(" stopped")) << "the run ends before the service goes";
 }
 
 TEST_F(ZirSyncDialog, ACancelledLoginEndsTheDialogWithMinusOne) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <chrono>
 #include <mutex>
@@ -36,6 +37,8 @@ struct State {
   bool failInformation = false;
   fs::path holdFoldersFile;
   fs::path holdThumbnailsFile;
+  fs::path holdDownloadFile;
+  IJxOFACB_SyncInfo* info = nullptr;  // the last login's callback
   bool loggedIn = false;
   std::map<std::string, int> ids;  // relative path → id
   int nextFolder = 1, nextAlbum = 100, nextFile = 1000;
@@ -167,12 +170,14 @@ class AlbumService : public IZirAlbumService {
     Note(std::string("login ") + (address ? address : "") + " " + (user ? user : "") + " " + mandantText + " " +
          (ok ? "ok" : "refused"));
     S().loggedIn = ok;
+    S().info = ok ? info : nullptr;
     return ok ? S_OK : kFail;
   }
   HRESULT Logout() override {
     std::lock_guard<std::mutex> guard(S().lock);
     Note("logout");
     S().loggedIn = false;
+    S().info = nullptr;
     return S_OK;
   }
   // A slow server: no answer while the hold file exists, at most a minute.
@@ -248,7 +253,7 @@ class AlbumService : public IZirAlbumService {
   HRESULT Reserved10() override { return E_NOTIMPL; }
   HRESULT DownloadAlbumFile(int album, int file, const char* nameOrFolder, int mode, char* path, int size) override {
     if (mode == 1) WaitWhileHeld(&State::holdThumbnailsFile);
-    std::lock_guard<std::mutex> guard(S().lock);
+    std::unique_lock<std::mutex> guard(S().lock);
     fs::path a, f;
     if (!S().loggedIn || !nameOrFolder || !path || size < 1 || !FindAlbum(album, &a) || !FindFile(file, &f) ||
         f.parent_path() != a)
@@ -263,10 +268,54 @@ class AlbumService : public IZirAlbumService {
     } else {
       return E_INVALIDARG;
     }
-    if (!CopyInto(f, target) || static_cast<int>(target.string().size()) >= size) return kFail;
+    if (static_cast<int>(target.string().size()) >= size) return kFail;
+    if (mode == kAlbumDownloadWhole) {
+      guard.unlock();
+      if (!CopyTelling(f, target)) {
+        std::lock_guard<std::mutex> again(S().lock);
+        Note("download " + std::to_string(file) + " stopped");
+        return kFail;
+      }
+      guard.lock();
+    } else if (!CopyInto(f, target)) {
+      return kFail;
+    }
     std::strcpy(path, target.c_str());
     Note("download " + std::to_string(file) + " mode " + std::to_string(mode));
     return S_OK;
+  }
+  // The whole file in four parts, the progress told after each as 0..255;
+  // the callback is called without the lock, as the engine calls out.
+  static bool CopyTelling(const fs::path& from, const fs::path& to) {
+    IJxOFACB_SyncInfo* info = nullptr;
+    fs::path hold;
+    {
+      std::lock_guard<std::mutex> guard(S().lock);
+      info = S().info;
+      hold = S().holdDownloadFile;
+    }
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code error;
+    fs::create_directories(to.parent_path(), error);
+    bool ok = static_cast<bool>(in) || in.eof();
+    {
+      std::ofstream out(to, std::ios::binary | std::ios::trunc);
+      const size_t part = (bytes.size() + 3) / 4;
+      for (int quarter = 1; ok && quarter <= 4; ++quarter) {
+        const size_t begin = std::min(bytes.size(), part * (quarter - 1)), end = std::min(bytes.size(), part * quarter);
+        out.write(bytes.data() + begin, static_cast<std::streamsize>(end - begin));
+        out.flush();
+        if (info && info->OnProgress(quarter * 255 / 4, 255) != S_OK) ok = false;
+        for (int i = 0; ok && quarter == 1 && !hold.empty() && fs::exists(hold, error) && i < 6000; ++i) {
+          if (info && info->ContinueCheck(0, 0) != S_OK) ok = false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      }
+      ok = ok && static_cast<bool>(out);
+    }
+    if (!ok) fs::remove(to, error);
+    return ok;
   }
   HRESULT UploadAlbumFile(int album, const char* path, BYTE* record) override {
     std::lock_guard<std::mutex> guard(S().lock);
@@ -562,6 +611,8 @@ extern "C" __attribute__((visibility("default"))) void ZirStandInSetup(const Zir
   s.failInformation = config && config->failInformation;
   s.holdFoldersFile = config && config->holdFoldersFile ? config->holdFoldersFile : "";
   s.holdThumbnailsFile = config && config->holdThumbnailsFile ? config->holdThumbnailsFile : "";
+  s.holdDownloadFile = config && config->holdDownloadFile ? config->holdDownloadFile : "";
+  s.info = nullptr;
   s.loggedIn = false;
   s.ids.clear();
   s.nextFolder = 1;

@@ -22,6 +22,11 @@ struct ZirStandInConfig {
   const char* holdFoldersFile = nullptr;
   // The same for the thumbnails (downloads of mode 1).
   const char* holdThumbnailsFile = nullptr;
+  // A whole file's download tells its progress in quarters; while this file
+  // exists it stays after the first quarter (at most a minute) and asks
+  // whether it may go on. A refused progress or continue check ends it
+  // without a file.
+  const char* holdDownloadFile = nullptr;
 };
 
 // extern "C" entries of the stand-in (looked up by name).
