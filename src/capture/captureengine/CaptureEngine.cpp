@@ -330,11 +330,11 @@ bool CCaptureEngine::OpenDevice(bool warn) {
   const CaptureTvServices& tv = CaptureTvServiceSlot().Get();
   if (m_pChannelMap) {
     m_pController->SetChannelMap(m_pChannelMap);
-    if (tv.attachDevice) {
-      JxComPtr<IAMTVTuner> tuner;
-      tuner.Attach(m_pController->GetTVTuner());
-      tv.attachDevice(m_pChannelMap, tuner.Get(), &settings);
-    }
+    // The map keeps the controller's own tuner interface, which analog and
+    // digital controllers both have (a receiver has no analog tuner in its
+    // graph); the map's scan, tuning and device look-ups go through it.
+    if (tv.attachDevice)
+      tv.attachDevice(m_pChannelMap, static_cast<IUnknown*>(m_pController->Tuner()), &settings);
   }
   return true;
 }

@@ -422,6 +422,68 @@ TEST_F(CaptureEngineTest, TheRecordingsExtensionFollowsThePresetAndARadioChannel
   CaptureTvServiceSlot().Exchange(before);
 }
 
+// A digital TV controller as digital TV makes it: no analog tuner upstream
+// of its capture filter.
+class CDigitalTvStandIn : public CDirectShowController {
+ public:
+  CDigitalTvStandIn() : CDirectShowController(nullptr, nullptr, nullptr) {}
+  int32_t IsDigitalTvController() override { return 1; }
+};
+
+TEST_F(CaptureEngineTest, TheChannelMapGetsTheControllersOwnTunerForAnAnalogCardAndADigitalReceiver) {
+  static int map = 0;
+  static IUnknown* attached = nullptr;
+  static int attachments = 0;
+  const CaptureTvServices before = CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
+    s.createChannelMap = [] { return reinterpret_cast<CChannelMap*>(&map); };
+    s.deleteChannelMap = [](CChannelMap*) {};
+    s.attachDevice = [](CChannelMap*, IUnknown* tuner, TSettings*) -> HRESULT {
+      attached = tuner;
+      ++attachments;
+      return tuner ? S_OK : E_FAIL;
+    };
+    s.createDigitalTvController = []() -> IUnknown* {
+      auto* controller = new CDigitalTvStandIn();
+      controller->AddRef();
+      return static_cast<CJXUnknown*>(controller);
+    };
+  });
+  // A known USB receiver stick, whose controller is the digital one.
+  Describe("stick", "[Device]\nCategory=video\nFriendlyName=Receiver Stick\nBus=usb\nVendor=1822\nProduct=3202\n"
+                    "Media=video/yuy2\nWidth=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
+                    "Formats=720x576@25/yuy2\n");
+  ScriptedRequesters requesters;
+  struct Case {
+    const char* device;
+    int32_t digital;
+  };
+  for (const Case c : {Case{"Simulated TV Card", 0}, Case{"Receiver Stick", 1}}) {
+    SCOPED_TRACE(c.device);
+    for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory))
+      if (device.friendlyName == c.device)
+        WriteProgramIniString(kCaptureEngineSection, "DeviceDescription", device.displayName.c_str());
+    WriteProgramIniString(kCaptureEngineSection, "VideoDriver", c.device);
+    attached = nullptr;
+    attachments = 0;
+    auto* engine = new CCaptureEngine();
+    engine->AddRef();
+    ASSERT_TRUE(engine->OpenDevice(false));
+    ASSERT_NE(engine->Controller(), nullptr);
+    EXPECT_EQ(std::string(CaptureEngineSettings().szVideoDriver), c.device);
+    EXPECT_EQ(engine->Controller()->IsDigitalTvController(), c.digital);
+    EXPECT_EQ(attachments, 1);
+    ASSERT_EQ(attached, static_cast<IUnknown*>(engine->Controller()->Tuner()));
+    // What the channel list does with the device's binding: ask the tuner
+    // whether a scan runs.
+    JXScanState state{};
+    EXPECT_EQ(static_cast<IJXTuner*>(attached)->GetTuningState(&state, 0), S_OK);
+    EXPECT_EQ(state.state, 0);
+    engine->CloseDevice();
+    engine->Release();
+  }
+  CaptureTvServiceSlot().Exchange(before);
+}
+
 TEST_F(CaptureEngineTest, AStillImageWithoutAPictureIsReportedAndLeavesNoRecordItem) {
   ScriptedRequesters requesters;
   auto* engine = new CCaptureEngine();
