@@ -680,7 +680,9 @@ TEST_F(BpmWizardRunTest, TheMoviesStartMarkerInsideTheObjectIsOffered) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, "Do you want to use the start marker as start for analysing?");
     EXPECT_EQ(opened, c.opens);
-    if (c.opens) EXPECT_EQ(start, c.start);
+    if (c.opens) {
+      EXPECT_EQ(start, c.start);
+    }
     // The media's range is its own again.
     EXPECT_EQ(Media()->pi_RangeInfo.ri_Left, before.ri_Left);
     EXPECT_EQ(Media()->pi_RangeInfo.ri_Right, before.ri_Right);
