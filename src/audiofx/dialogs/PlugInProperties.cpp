@@ -11,6 +11,7 @@
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/text/ResString.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
@@ -137,8 +138,15 @@ BOOL CAMProperties::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CAMProperties::PreTranslateMessage(MSG* message) {
-  if (message && message->message == WM_KEYDOWN && message->wParam == VK_SPACE &&
-      (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd))) {
+  const bool mine = message && (message->hwnd == m_hWnd || ::IsChild(m_hWnd, message->hwnd));
+  if (mine && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
+      m_Name.compare(0, 2, "TC") == 0) {
+    // These plug-ins' windows take the main window's keys as well: it sees
+    // every key press first.
+    CWnd* main = AfxGetMainWnd();
+    if (main && main != this && main->GetSafeHwnd() && main->PreTranslateMessage(message)) return TRUE;
+  }
+  if (mine && message->message == WM_KEYDOWN && message->wParam == VK_SPACE) {
     // A held key's repeats change nothing.
     if (!(message->lParam & (1 << 30)))
       if (ProjektInfo* current = GetCurrentProject()) TogglePlayback(current);

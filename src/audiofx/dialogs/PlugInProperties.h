@@ -35,7 +35,8 @@ class CAMProperties : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The space bar starts or stops playback of the current project, whichever
-  // control of the window has the focus.
+  // control of the window has the focus. A plug-in whose name begins with
+  // "TC" offers every key press to the main window first.
   BOOL PreTranslateMessage(MSG* message) override;
   void PostNcDestroy() override;
   dxp::PInNode* Node() const { return m_pNode; }

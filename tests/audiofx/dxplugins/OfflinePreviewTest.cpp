@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "platform/media/AudioDevice.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 
@@ -191,6 +195,54 @@ TEST_F(OfflinePreviewTest, SpaceInAPropertyWindowStartsTheCurrentMovie) {
   ClosePropertyWindow(node);
   WindowHooks() = PlugInWindowHooks{};
   SetCurrentProject(before);
+}
+
+// The main window of the "TC" case: it sees the keys offered to it and takes
+// the arrow keys.
+class KeyTakingMainWindow : public CWnd {
+ public:
+  BOOL PreTranslateMessage(MSG* message) override {
+    if (message->message != WM_KEYDOWN) return FALSE;
+    seen.push_back(message->wParam);
+    return message->wParam == VK_RIGHT;
+  }
+  std::vector<WPARAM> seen;
+};
+
+TEST_F(OfflinePreviewTest, APlugInNamedTcOffersEveryKeyToTheMainWindowFirst) {
+  std::unique_ptr<CWinApp> app;
+  if (!AfxGetApp()) app = std::make_unique<CWinApp>("tckeys");
+  KeyTakingMainWindow main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+  CWnd* mainBefore = AfxGetApp()->m_pMainWnd;
+  AfxGetApp()->m_pMainWnd = &main;
+  InstallPlugInWindows();
+  struct Case {
+    const char* name;
+    bool offered;
+  };
+  for (const Case& c : {Case{"TC Stereo Amplifier", true}, Case{"Stereo Amplifier", false}, Case{"Tc Amp", false}}) {
+    SCOPED_TRACE(c.name);
+    main.seen.clear();
+    PInNode* node = OfflineChain()->Node(0);
+    std::snprintf(node->name, sizeof node->name, "%s", c.name);
+    OpenPlugInProperties(node);
+    ASSERT_NE(node->window, nullptr);
+    HWND slider = ::GetDlgItem(static_cast<CWnd*>(node->window)->GetSafeHwnd(), CAMProperties::kFirstSlider);
+    ASSERT_NE(slider, nullptr);
+    ::SetFocus(slider);
+    const int position = ::GetScrollPos(slider, SB_CTL);
+    JxInputKey(VK_RIGHT, true, 0);
+    JxInputKey(VK_RIGHT, false, 0);
+    jxtest::PumpAsTheProgram();
+    // Taken by the main window, the key never reaches the slider.
+    EXPECT_EQ(main.seen, c.offered ? std::vector<WPARAM>{VK_RIGHT} : std::vector<WPARAM>{});
+    EXPECT_EQ(::GetScrollPos(slider, SB_CTL), c.offered ? position : position + 1);
+    ClosePropertyWindow(node);
+  }
+  WindowHooks() = PlugInWindowHooks{};
+  AfxGetApp()->m_pMainWnd = mainBefore;
+  main.DestroyWindow();
 }
 
 }  // namespace
