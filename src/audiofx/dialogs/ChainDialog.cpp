@@ -15,6 +15,8 @@
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "gui/dialogs/beauty/CMyBeautyDialog.h"
+#include "gui/legacy/SkinTables.h"
 #include "model/records/ViewServices.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
@@ -67,6 +69,12 @@ void KeepPlacement(HWND hwnd, dxp::FilterGraph* chain) {
   if (::GetWindowPlacement(hwnd, &placement)) chain->SetDialogPlacement(reinterpret_cast<const uint8_t*>(&placement));
 }
 
+// The labels' colour: the skin's normal text, black where the skin has none.
+COLORREF LabelColour() {
+  const COLORREF skin = GetSkinColor(0);
+  return skin == kSkinNoColor ? RGB(0, 0, 0) : skin;
+}
+
 }  // namespace
 
 CDirectEdDlg::CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt,
@@ -83,6 +91,7 @@ CDirectEdDlg::CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo
 }
 
 CDirectEdDlg::~CDirectEdDlg() {
+  if (m_hBackground) ::DeleteObject(m_hBackground);
   auto& dialogs = OpenDialogs();
   dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
   // The chains forget the dialog, however it went.
@@ -157,6 +166,7 @@ BOOL CDirectEdDlg::OnInitDialog() {
   if (auto before = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(installed, GWLP_WNDPROC, own)); before != &ListProc)
     ListBoxProc() = before;
   RefreshRows();
+  SetUpSkinnedControls();
   if (Chain() && Chain()->HasDialogPlacement()) {
     WINDOWPLACEMENT placement{};
     std::memcpy(&placement, Chain()->DialogPlacement(), sizeof placement);
@@ -167,6 +177,46 @@ BOOL CDirectEdDlg::OnInitDialog() {
   if (count > 0) SelectInstalled(0);
   ::SetFocus(installed);
   return FALSE;
+}
+
+void CDirectEdDlg::SetUpSkinnedControls() {
+  if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon))) {
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    ::SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  }
+  const int edge = ::GetSystemMetrics(SM_CXEDGE);
+  for (size_t i = 0; i < kSkinnedButtons.size(); ++i)
+    if (::GetDlgItem(m_hWnd, kSkinnedButtons[i]))
+      m_Buttons[i].Attach(static_cast<UINT>(kSkinnedButtons[i]), this, RGB(192, 192, 192), RGB(0, 0, 0),
+                          RGB(160, 160, 160), edge);
+  // Frame 5 parts the buttons at the bottom from the rest; the others are
+  // etched group frames.
+  for (size_t i = 0; i < kFrames.size(); ++i)
+    if (::GetDlgItem(m_hWnd, kFrames[i]))
+      m_Frames[i].Attach(static_cast<UINT>(kFrames[i]), this,
+                         kFrames[i] == 5 ? CColoredFrame::kSeparator : CColoredFrame::kEtched);
+  if (!m_hBackground) m_hBackground = ::CreateSolidBrush(GetGlobalDialogBackgroundColor());
+}
+
+void CDirectEdDlg::DrawRowImage(HDC dc, const RECT& rowRect, int32_t row, COLORREF back) {
+  // The row's image lies in the square at its left, where the list keeps
+  // the mark that a click turns: icon 9 while the plug-in is muted, icon 4
+  // while it sounds.
+  dxp::FilterGraph* chain = nullptr;
+  int32_t position = -1;
+  if (!RowPlugIn(row, &chain, &position)) return;
+  const int side = rowRect.bottom - rowRect.top;
+  RECT square{rowRect.left, rowRect.top, rowRect.left + side, rowRect.bottom};
+  // The row's focus frame around it stays.
+  RECT inside{square.left + 1, square.top + 1, square.right, square.bottom - 1};
+  HBRUSH ground = back == CLR_DEFAULT || back == CLR_NONE ? ::GetSysColorBrush(COLOR_WINDOW) : ::CreateSolidBrush(back);
+  ::FillRect(dc, &inside, ground);
+  if (back != CLR_DEFAULT && back != CLR_NONE) ::DeleteObject(ground);
+  const bool muted = chain->Node(position)->mode == dxp::kModeBypassed;
+  const int size = std::min(16, side);
+  if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(muted ? kMutedIcon : kSoundingIcon)))
+    ::DrawIconEx(dc, square.left + (side - size) / 2, square.top + (side - size) / 2, icon, size, size, 0, nullptr,
+                 DI_NORMAL);
 }
 
 void CDirectEdDlg::SelectInstalled(int32_t index) {
@@ -447,12 +497,17 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           ::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       m_nSelected = row;
     }
-    if (header->idFrom == static_cast<UINT_PTR>(kActive) && header->code == NM_CUSTOMDRAW && m_pPostSlot) {
-      // The "Pre" and "Post" rows are no plug-ins: they have no box.
+    if (header->idFrom == static_cast<UINT_PTR>(kActive) && header->code == NM_CUSTOMDRAW) {
       auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
       if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
       const auto row = static_cast<int32_t>(draw->nmcd.dwItemSpec);
-      if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT || RowPlugIn(row, nullptr, nullptr)) return CDRF_DODEFAULT;
+      if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && RowPlugIn(row, nullptr, nullptr)) return CDRF_NOTIFYPOSTPAINT;
+      if (draw->nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
+        DrawRowImage(draw->nmcd.hdc, draw->nmcd.rc, row, draw->clrTextBk);
+        return CDRF_DODEFAULT;
+      }
+      // The "Pre" and "Post" rows are no plug-ins: they have no image.
+      if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
       const bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) != 0;
       const bool focused = ::GetFocus() == header->hwndFrom;
       RECT r = draw->nmcd.rc;
@@ -470,6 +525,22 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnRowClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->ptAction, header->code == NM_DBLCLK);
       return 0;
     }
+  }
+  if (m_hBackground && message == WM_ERASEBKGND && wParam) {
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_hBackground);
+    return 1;
+  }
+  if (m_hBackground && (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG)) {
+    // The dialog's ground and its labels' text come from the skin.
+    auto dc = reinterpret_cast<HDC>(wParam);
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+    const bool label = std::find(kLabels.begin(), kLabels.end(), id) != kLabels.end();
+    ::SetTextColor(dc, label ? LabelColour() : RGB(0, 0, 0));
+    ::SetBkColor(dc, GetGlobalDialogBackgroundColor());
+    ::SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(m_hBackground);
   }
   if (message == WM_KEYDOWN) {
     // Keys sent to the dialog count for the list that has the focus.

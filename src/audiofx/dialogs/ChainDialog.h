@@ -4,8 +4,12 @@
 // a real-time chain it runs modeless.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
+#include "gui/dialogs/ownerdrawn/CColorButton.h"
+#include "gui/dialogs/ownerdrawn/CColoredFrame.h"
 #include "platform/mfc/DialogWnd.h"
 
 struct ProjektInfo;
@@ -20,6 +24,16 @@ class CDirectEdDlg : public CDialog {
   static constexpr int kInstalled = 1020, kActive = 1018, kInsert = 856, kDelete = 1019, kProperties = 858,
                        kMute = 585, kSolo = 584, kDown = 117, kUp = 857, kCopy = 586, kPaste = 587, kMono = 648,
                        kCreateCopy = 382, kPreview = 103;
+
+  // The push buttons drawn as the program's coloured buttons (those of the
+  // template), the frames, and the labels drawn in the skin's text colour.
+  static constexpr std::array<int, 16> kSkinnedButtons{272, 271, 275, 588, 855, 585, 856, 584,
+                                                       1019, 858, 199, 103, 1, 2, 57670, 4122};
+  static constexpr std::array<int, 5> kFrames{871, 866, 5, 863, 4127};
+  static constexpr std::array<int, 4> kLabels{865, 867, 872, 706};
+  static constexpr int kIcon = 101;
+  // The rows' images: a muted plug-in and one that sounds.
+  static constexpr int kMutedIcon = 9, kSoundingIcon = 4;
 
   // The separator rows of the two chains' form.
   static constexpr const char* kPreRow = "-------------Pre--------------------------------";
@@ -73,6 +87,9 @@ class CDirectEdDlg : public CDialog {
   // the catalogue again.
   void HidePlugIn();
   void Finish(bool ok);
+  // The coloured buttons and frames over the template's items, the icon.
+  void SetUpSkinnedControls();
+  void DrawRowImage(HDC dc, const RECT& rowRect, int32_t row, COLORREF back);
 
   dxp::FilterGraph** m_pPreSlot;
   dxp::FilterGraph** m_pPostSlot;
@@ -80,6 +97,9 @@ class CDirectEdDlg : public CDialog {
   int32_t m_nKind = 1;
   int32_t m_nSelected = -1;
   bool m_bFilling = false;
+  std::array<CColorButton, kSkinnedButtons.size()> m_Buttons;
+  std::array<CColoredFrame, kFrames.size()> m_Frames;
+  HBRUSH m_hBackground = nullptr;
 };
 
 // The chain dialog of a real-time chain (and its post chain), modeless; one

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "audiofx/dxplugins/PlugInSlots.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/system/Requesters.h"
+#include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Profile.h"
 #include "platform/mfc/Wnd.h"
@@ -511,6 +513,75 @@ TEST_F(ChainDialogTest, DeleteInTheInstalledListHidesAPlugInAfterTheQuestion) {
   EXPECT_EQ(::SendMessage(installed, LB_GETCOUNT, 0, 0), before - 1);
   EXPECT_EQ(plugintest::CatalogueIndex("Stereo Amplifier"), -1);
   EXPECT_EQ(GetPrivateProfileInt("DirectX_Hide", "Stereo Amplifier", 0, DxPlugInsIniPath().c_str()), 1u);
+}
+
+// The dialog's push buttons are the program's coloured buttons with the
+// system's edge width, its groups etched frames, its ground the dialog
+// colour, and it carries its own icon.
+TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialogColour) {
+  OpenOn(1);
+  HWND dialog = dialog_->GetSafeHwnd();
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog, true);
+  ASSERT_FALSE(image.isNull());
+  auto at = [&](HWND control, int x, int y) {
+    RECT r;
+    ::GetWindowRect(control, &r);
+    POINT p{r.left + (x < 0 ? r.right - r.left + x : x), r.top + (y < 0 ? r.bottom - r.top + y : y)};
+    ::ScreenToClient(dialog, &p);
+    return image.pixel(p.x, p.y) & 0xFFFFFFu;
+  };
+  ASSERT_EQ(::GetSystemMetrics(SM_CXEDGE), 2);
+  for (int id : {CDirectEdDlg::kDelete, CDirectEdDlg::kMute, CDirectEdDlg::kInsert, CDirectEdDlg::kProperties,
+                 IDOK, IDCANCEL, 57670}) {
+    SCOPED_TRACE(id);
+    HWND button = ::GetDlgItem(dialog, id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(::GetWindowLong(button, GWL_STYLE) & 0xF, BS_OWNERDRAW);
+    // Two rings: white then (223, 223, 223) on the top left, (127, 127, 127)
+    // then (85, 85, 85) on the bottom right, the grey face inside.
+    EXPECT_EQ(at(button, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(at(button, 1, 1), 0xDFDFDFu);
+    EXPECT_EQ(at(button, -1, -1), 0x7F7F7Fu);
+    EXPECT_EQ(at(button, -2, -2), 0x555555u);
+    EXPECT_EQ(at(button, 3, 3), 0xC0C0C0u);
+  }
+  // Buttons the template has not are left out; the plain ones keep their look.
+  EXPECT_NE(::GetWindowLong(::GetDlgItem(dialog, CDirectEdDlg::kUp), GWL_STYLE) & 0xF, BS_OWNERDRAW);
+  // An etched frame: its dark line 6 pixels down, the white one under it,
+  // the dialog's ground above.
+  HWND frame = ::GetDlgItem(dialog, 871);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(at(frame, 20, 6), 0x010101u);
+  EXPECT_EQ(at(frame, 20, 7), 0xFFFFFFu);
+  const COLORREF ground = GetGlobalDialogBackgroundColor();
+  EXPECT_EQ(at(frame, 20, 2), static_cast<unsigned>((GetRValue(ground) << 16) | (GetGValue(ground) << 8) | GetBValue(ground)));
+  EXPECT_NE(::SendMessage(dialog, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(::SendMessage(dialog, WM_GETICON, ICON_SMALL, 0), 0);
+  // A skinned button still does its work.
+  const int32_t rows = Rows();
+  ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInsert), BM_CLICK, 0, 0);
+  JxPumpMessages();
+  EXPECT_EQ(Rows(), rows + 1);
+  // The row's image: icon 4 while the plug-in sounds, icon 9 once muted.
+  HWND active = ::GetDlgItem(dialog, CDirectEdDlg::kActive);
+  auto imagePixel = [&] {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    ::SendMessage(active, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    const int side = r.bottom - r.top, size = std::min(16, side);
+    POINT p{r.left + (side - size) / 2 + 8 * size / 16, r.top + (side - size) / 2 + 11 * size / 16};
+    ::ClientToScreen(active, &p);
+    ::ScreenToClient(dialog, &p);
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    return JxReadWindowPixels(dialog, true).pixel(p.x, p.y) & 0xFFFFFFu;
+  };
+  EXPECT_EQ(imagePixel(), 0x40C848u);
+  dialog_->SelectRow(0);
+  Press(CDirectEdDlg::kMute);
+  EXPECT_EQ(imagePixel(), 0x76767Cu);
 }
 
 }  // namespace
