@@ -2,7 +2,14 @@
 // smooth), monochrome conversions through the DCs' colours, DIB transfers,
 // colour-keyed and alpha-blended copies, single pixels.
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 
 #include "platform/gdi/GdiDib.h"
 #include "platform/gdi/GdiInternal.h"
@@ -550,6 +557,304 @@ void UpScaleInto(const PixelView& t, uint32_t alphaOr, const QRect& c, QPoint or
   }
 }
 
+
+// ---------------------------------------------------------------- smooth shrinking
+// The pixels QImage::scaled gives with Qt::SmoothTransformation when a side
+// shrinks, made straight into the destination. Along a shrinking direction a
+// destination pixel sums the source pixels it covers in 14-bit weights: the
+// first by the part of it inside, then `each` (the scale, rounded up) while
+// more than that is left, and the rest on the last. Along the other direction
+// two neighbours are mixed by 8-bit weights as in the enlargement. Both
+// shrinking: the sums across each row, less 4 bits, are summed down the rows.
+
+struct DownScaleAxis {
+  int s = -1, d = -1, each = 0;
+  std::vector<int> pos, first, more, last;  // per destination pixel: first source pixel, its weight,
+                                            // how many of weight `each` follow, the last one's weight
+  void Make(int sourceLength, int destLength) {
+    if (sourceLength == s && destLength == d) return;
+    s = sourceLength, d = destLength;
+    pairs.clear();
+    const size_t n = static_cast<size_t>(d);
+    pos.assign(n, 0), first.assign(n, 0), more.assign(n, 0), last.assign(n, 0);
+    each = static_cast<int>(((int64_t{d} << 14) + s - 1) / s);
+    const int64_t inc = (int64_t{s} << 16) / d;
+    int64_t val = 0;
+    for (size_t i = 0; i < n; ++i, val += inc) {
+      const int w0 = static_cast<int>(((0x10000 - (val & 0xFFFF)) * each) >> 16);
+      int left = (1 << 14) - w0, k = 0;
+      for (; left > each; left -= each) ++k;
+      // The pixels summed stay within the source (the sums' arithmetic keeps them there).
+      const int p = static_cast<int>(std::min<int64_t>(val >> 16, s - 1));
+      pos[i] = p, first[i] = w0, more[i] = std::min(k, std::max(0, s - 2 - p)), last[i] = left;
+    }
+  }
+  // For the vector sums across: the weights of each destination pixel's
+  // source pixels in groups of four from its first, as 16-bit pairs laid out
+  // for a multiply-add of (b0 b1 g0 g1 r0 r1 a0 a1) and of the next two.
+  int groups = 0;
+  std::vector<int16_t> pairs;
+  void MakePairs() {
+    if (!pairs.empty() || d <= 0) return;
+    int taps = 0;
+    for (int m : more) taps = std::max(taps, m + 2);
+    groups = (taps + 3) / 4;
+    pairs.assign(static_cast<size_t>(d) * static_cast<size_t>(groups) * 16, 0);
+    for (size_t i = 0; i < pos.size(); ++i) {
+      int16_t* w = pairs.data() + i * static_cast<size_t>(groups) * 16;
+      for (int j = 0; j <= more[i] + 1; ++j) {
+        const int slot = At(i, j) - pos[i];
+        const int weight = j == 0 ? first[i] : j <= more[i] ? each : last[i];
+        int16_t* g = w + (slot / 4) * 16 + (slot % 4 / 2) * 8;
+        for (int k = slot % 2; k < 8; k += 2) g[k] = static_cast<int16_t>(g[k] + weight);
+      }
+    }
+  }
+  // Source pixel j (0 first) of destination pixel i, kept within the source.
+  int At(size_t i, int j) const { return std::min(pos[i] + j, s - 1); }
+};
+
+// b, g, r of one pixel times w, added to h.
+inline void AddWeighted(uint32_t* h, uint32_t p, uint32_t w) {
+  h[0] += (p & 0xFF) * w;
+  h[1] += ((p >> 8) & 0xFF) * w;
+  h[2] += ((p >> 16) & 0xFF) * w;
+}
+
+// The 14-bit sums of destination pixels [i0, i1) of `ax` across a row
+// (step 1) or down a column (step = row step in pixels), four per pixel (b, g, r, 0).
+void DownSums(uint32_t* h, const uint32_t* row, ptrdiff_t step, const DownScaleAxis& ax, int i0, int i1) {
+  for (int i = i0; i < i1; ++i, h += 4) {
+    const size_t k = static_cast<size_t>(i);
+    const uint32_t* p = row + ax.pos[k] * step;
+    h[0] = h[1] = h[2] = h[3] = 0;
+    AddWeighted(h, p[0], static_cast<uint32_t>(ax.first[k]));
+    const int more = ax.more[k];
+    for (int j = 1; j <= more; ++j) AddWeighted(h, p[j * step], static_cast<uint32_t>(ax.each));
+    AddWeighted(h, row[ax.At(k, more + 1) * step], static_cast<uint32_t>(ax.last[k]));
+  }
+}
+
+#if defined(JX_GDI_AVX2_ROWS)
+// DownSums across a row for destination pixels [i0, i1), two a step: each
+// pixel's source pixels four at a time, channels paired by a shuffle and
+// weighted by 16-bit multiply-adds. `readable` is how many pixels the row has
+// from `row` on. Returns the first destination pixel not done.
+__attribute__((target("avx2"))) int DownSumsAcrossAvx2(uint32_t* h, const uint32_t* row, int readable,
+                                                       const DownScaleAxis& ax, int i0, int i1) {
+  const int groups = ax.groups;
+  const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                          7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m256i zero = _mm256_setzero_si256();
+  int i = i0;
+  for (; i + 2 <= i1 && ax.pos[static_cast<size_t>(i) + 1] + groups * 4 <= readable; i += 2, h += 8) {
+    const uint32_t* p0 = row + ax.pos[static_cast<size_t>(i)];
+    const uint32_t* p1 = row + ax.pos[static_cast<size_t>(i) + 1];
+    const int16_t* w0 = ax.pairs.data() + static_cast<size_t>(i) * static_cast<size_t>(groups) * 16;
+    const int16_t* w1 = w0 + groups * 16;
+    __m256i sum = zero;
+    for (int g = 0; g < groups; ++g) {
+      const __m256i px = _mm256_shuffle_epi8(
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + g * 4))),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + g * 4)), 1),
+          pairUp);
+      const __m256i wlo = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w0 + g * 16))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(w1 + g * 16)), 1);
+      const __m256i whi = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w0 + g * 16 + 8))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(w1 + g * 16 + 8)), 1);
+      sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpacklo_epi8(px, zero), wlo));
+      sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_unpackhi_epi8(px, zero), whi));
+    }
+    // The fourth lane holds the fourth bytes' sum; it is cleared.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h),
+                        _mm256_blend_epi32(sum, zero, 0x88));
+  }
+  return i;
+}
+
+// acc += (h >> 4) × w over n values.
+__attribute__((target("avx2"))) int AccumulateAvx2(uint32_t* acc, const uint32_t* h, int n, uint32_t w) {
+  const __m256i wv = _mm256_set1_epi32(static_cast<int>(w));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i)), 4);
+    __m256i* a = reinterpret_cast<__m256i*>(acc + i);
+    _mm256_storeu_si256(a, _mm256_add_epi32(_mm256_loadu_si256(a), _mm256_mullo_epi32(v, wv)));
+  }
+  return i;
+}
+#endif
+
+// DownSums across a row, with the vector path where there is one.
+void DownSumsAcross(uint32_t* h, const uint32_t* row, int readable, const DownScaleAxis& ax, int i0, int i1) {
+  int i = i0;
+#if defined(JX_GDI_AVX2_ROWS)
+  if (!ax.pairs.empty()) i = DownSumsAcrossAvx2(h, row, readable, ax, i0, i1);
+#endif
+  DownSums(h + static_cast<size_t>(i - i0) * 4, row, 1, ax, i, i1);
+}
+
+inline uint32_t Rgb(uint32_t b, uint32_t g, uint32_t r) {
+  return 0xFF000000u | (r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF);
+}
+
+// A few threads of the blits' own that take bands of a large picture's rows.
+// All hand-over goes through one standard mutex, so each band sees what was
+// made before it and the caller sees every band's pixels when Run returns.
+class BandThreads {
+ public:
+  static BandThreads& Get() {
+    static BandThreads* threads = new BandThreads;  // they live as long as the process
+    return *threads;
+  }
+  int Count() const { return static_cast<int>(threads_.size()); }
+  // Runs f(k) for k in [1, n) on the threads and f(0) on the caller's thread,
+  // and returns when all n have run; one caller's bands at a time.
+  void Run(int n, const std::function<void(int)>& f) {
+    std::unique_lock<std::mutex> lock(m_);
+    idle_.wait(lock, [&] { return job_ == nullptr; });
+    job_ = &f, next_ = 1, count_ = n, pending_ = n - 1;
+    work_.notify_all();
+    lock.unlock();
+    f(0);
+    lock.lock();
+    done_.wait(lock, [&] { return pending_ == 0; });
+    job_ = nullptr;
+    idle_.notify_all();
+  }
+
+ private:
+  BandThreads() {
+    // As many as the processors this process may run on, less the caller's.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                         ? CPU_COUNT(&allowed)
+                         : static_cast<int>(std::thread::hardware_concurrency());
+    const int n = std::clamp(cpus - 1, 0, 7);
+    for (int i = 0; i < n; ++i) std::thread([this] { Loop(); }).detach();
+    threads_.resize(static_cast<size_t>(n));
+  }
+  void Loop() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      work_.wait(lock, [&] { return job_ && next_ < count_; });
+      const int k = next_++;
+      const std::function<void(int)>* f = job_;
+      lock.unlock();
+      (*f)(k);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_all();
+    }
+  }
+  std::vector<char> threads_;  // one entry a thread
+  std::mutex m_;
+  std::condition_variable work_, done_, idle_;
+  const std::function<void(int)>* job_ = nullptr;
+  int next_ = 0, count_ = 0, pending_ = 0;
+};
+
+// Runs work(begin, end) over the rows [begin, end), in bands on the blits'
+// threads when the rows read many source pixels (`perRow` a row).
+template <class Work>
+void InBands(int begin, int end, int64_t perRow, const Work& work) {
+  constexpr int64_t kBand = 256 * 1024;  // source pixels a band reads at least
+  const int64_t rows = end - begin;
+  if (rows * perRow < 2 * kBand) return work(begin, end);
+  BandThreads& threads = BandThreads::Get();
+  const int bands =
+      static_cast<int>(std::min<int64_t>({int64_t{threads.Count()} + 1, rows / 8, rows * perRow / kBand}));
+  if (bands <= 1) return work(begin, end);
+  threads.Run(bands, [&](int k) {
+    work(begin + static_cast<int>(rows * k / bands), begin + static_cast<int>(rows * (k + 1) / bands));
+  });
+}
+
+// Destination rows and columns `c` (destination view coordinates; the
+// scaled picture's origin at `origin`) of the source rectangle `sr` of `sv`
+// shrunk to `size` in at least one direction, written as a source copy.
+void DownScaleInto(const PixelView& t, uint32_t alphaOr, const QRect& c, QPoint origin, const PixelView& sv, QRect sr,
+                   QSize size) {
+  const bool downX = size.width() < sr.width(), downY = size.height() < sr.height();
+  // The tables are the caller's; the bands on other threads read them.
+  thread_local DownScaleAxis downAcross, downDown;
+  thread_local UpScaleAxis upAcross, upDown;
+  DownScaleAxis &dx = downAcross, &dy = downDown;
+  UpScaleAxis &ux = upAcross, &uy = upDown;
+  if (downX) dx.Make(sr.width(), size.width()); else ux.Make(sr.width(), size.width());
+  if (downY) dy.Make(sr.height(), size.height()); else uy.Make(sr.height(), size.height());
+#if defined(JX_GDI_AVX2_ROWS)
+  if (downX && HasAvx2()) dx.MakePairs();
+#endif
+  const int x0 = c.left() - origin.x(), x1 = c.right() + 1 - origin.x(), n = x1 - x0;
+  auto source = [&](int row) { return sv.Row(sr.top() + row) + sr.left(); };
+  const ptrdiff_t down = sv.stride / 4;
+  const int readable = sv.width - sr.left();
+  auto rows = [&](int yBegin, int yEnd) {
+    thread_local std::vector<uint32_t> sums, acc;
+    for (int y = yBegin; y < yEnd; ++y) {
+      const size_t row = static_cast<size_t>(y - origin.y());
+      uint32_t* d = t.Row(y) + c.left();
+      if (downX && downY) {
+        // Each source row's sums across, less 4 bits, weighted down.
+        sums.resize(static_cast<size_t>(n) * 4);
+        acc.assign(static_cast<size_t>(n) * 4, 0);
+        const int more = dy.more[row];
+        for (int j = 0; j <= more + 1; ++j) {
+          const uint32_t w = static_cast<uint32_t>(j == 0 ? dy.first[row] : j <= more ? dy.each : dy.last[row]);
+          DownSumsAcross(sums.data(), source(dy.At(row, j)), readable, dx, x0, x1);
+          size_t i = 0;
+#if defined(JX_GDI_AVX2_ROWS)
+          if (HasAvx2())
+            i = static_cast<size_t>(AccumulateAvx2(acc.data(), sums.data(), static_cast<int>(sums.size()), w));
+#endif
+          for (; i < sums.size(); ++i) acc[i] += (sums[i] >> 4) * w;
+        }
+        for (int i = 0; i < n; ++i)
+          d[i] = Rgb(acc[i * 4] >> 24, acc[i * 4 + 1] >> 24, acc[i * 4 + 2] >> 24) | alphaOr;
+      } else if (downX) {
+        // Sums across two neighbouring rows, mixed down.
+        const int sy = uy.pos[row];
+        const uint32_t w = static_cast<uint32_t>(uy.weight[row]);
+        sums.resize(static_cast<size_t>(n) * 4);
+        DownSumsAcross(sums.data(), source(sy), readable, dx, x0, x1);
+        if (w > 0) {
+          acc.resize(sums.size());
+          DownSumsAcross(acc.data(), source(sy + 1), readable, dx, x0, x1);
+          for (size_t i = 0; i < sums.size(); ++i) sums[i] = (sums[i] * (256 - w) + acc[i] * w) >> 8;
+        }
+        for (int i = 0; i < n; ++i)
+          d[i] = Rgb(sums[i * 4] >> 14, sums[i * 4 + 1] >> 14, sums[i * 4 + 2] >> 14) | alphaOr;
+      } else {
+        // Sums down each source column the row needs, mixed across.
+        const int first = ux.pos[static_cast<size_t>(x0)];
+        const int last = std::min(sr.width() - 1, ux.pos[static_cast<size_t>(x1 - 1)] + 1);
+        const int span = last - first + 1;
+        sums.resize(static_cast<size_t>(span) * 4);
+        // DownSums walks destination pixels of one axis; here that axis is the
+        // column, so each source column is one call of a single pixel.
+        const uint32_t* top = source(0);
+        for (int col = 0; col < span; ++col)
+          DownSums(sums.data() + col * 4, top + first + col, down, dy, static_cast<int>(row),
+                   static_cast<int>(row) + 1);
+        for (int x = x0; x < x1; ++x) {
+          const size_t k = static_cast<size_t>(x);
+          const uint32_t* p = sums.data() + (ux.pos[k] - first) * 4;
+          const uint32_t w = static_cast<uint32_t>(ux.weight[k]);
+          uint32_t v[3] = {p[0], p[1], p[2]};
+          if (w > 0)
+            for (int ch = 0; ch < 3; ++ch) v[ch] = (p[ch] * (256 - w) + p[ch + 4] * w) >> 8;
+          d[x - x0] = Rgb(v[0] >> 14, v[1] >> 14, v[2] >> 14) | alphaOr;
+        }
+      }
+    }
+  };
+  const int64_t perRow = int64_t{n} * sr.width() * sr.height() / (int64_t{size.width()} * size.height());
+  InBands(c.top(), c.bottom() + 1, perRow, rows);
+}
+
 }  // namespace blitdetail
 
 bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const BlitSource* src, QRect srcRect, DWORD rop,
@@ -589,11 +894,13 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
     bool same = dstRect.size() == srcRect.size() && !mirrorX && !mirrorY;
     const QRect within = srcRect & QRect(0, 0, sv.width, sv.height);
     if (!same && stretchMode == HALFTONE && !src->mono && !t.mono && ri == 0xCC && !mirrorX && !mirrorY &&
-        conv.kind == Converter::None && !within.isEmpty() && dstRect.width() >= within.width() &&
-        dstRect.height() >= within.height() && (sv.row0 != t.view.row0 || sv.stride != t.view.stride)) {
-      // An enlarging source copy: made straight into the destination.
+        conv.kind == Converter::None && !within.isEmpty() &&
+        (sv.row0 != t.view.row0 || sv.stride != t.view.stride)) {
+      // A smooth source copy: made straight into the destination.
       t.MarkWritten();
-      for (const QRect& c : area) UpScaleInto(t.view, t.alphaOr, c, dv.topLeft(), sv, within, dstRect.size());
+      const bool up = dstRect.width() >= within.width() && dstRect.height() >= within.height();
+      for (const QRect& c : area)
+        (up ? UpScaleInto : DownScaleInto)(t.view, t.alphaOr, c, dv.topLeft(), sv, within, dstRect.size());
       return true;
     }
     if (!same && stretchMode == HALFTONE && !src->mono && !t.mono) {

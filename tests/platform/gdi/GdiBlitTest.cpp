@@ -689,4 +689,91 @@ TEST_F(GdiTest, HalftoneEnlargementGivesTheSmoothScaledPixels) {
   }
 }
 
+// A smooth shrink gives the pixels of QImage::scaled with smooth
+// transformation, byte for byte: smaller in both directions, in one only,
+// smaller in one and larger in the other, from parts of the source, under a
+// clip, at a destination offset, and from a bottom-up source.
+TEST_F(GdiTest, HalftoneShrinkGivesTheSmoothScaledPixels) {
+  using gdi_blit_rows_test::Dib32;
+  struct Case {
+    int sw, sh, dw, dh, sx, sy, dx, dy;
+    bool clip;
+  };
+  const Case cases[] = {{96, 54, 32, 18, 0, 0, 0, 0, false},  {90, 60, 31, 23, 3, 2, 4, 1, false},
+                        {100, 60, 7, 5, 0, 0, 2, 3, false},   {80, 50, 80, 17, 5, 1, 0, 0, false},
+                        {61, 40, 20, 40, 2, 3, 1, 2, false},  {70, 20, 33, 47, 1, 0, 3, 3, true},
+                        {30, 64, 77, 25, 4, 0, 0, 1, true},   {120, 70, 1, 1, 0, 0, 5, 5, false},
+                        {99, 66, 40, 29, 1, 1, 2, 0, true}};
+  constexpr int kSrcW = 128, kSrcH = 72, kDstW = 90, kDstH = 60;
+  uint32_t seed = 4242;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int target : {0, 1, 2}) {  // the window, a DIB section, a DIB section from a bottom-up source
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "target " << target << ": " << c.sw << "x" << c.sh << " -> " << c.dw
+                                        << "x" << c.dh << (c.clip ? " clipped" : ""));
+      Dib32 top(kSrcW, kSrcH), dib(kDstW, kDstH);
+      for (int i = 0; i < kSrcW * kSrcH; ++i) top.bits[i] = next();
+      for (int i = 0; i < kDstW * kDstH; ++i) dib.bits[i] = next();
+      // The same pixels in a bottom-up DIB section.
+      BITMAPINFO bi{};
+      bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSrcW, kSrcH, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      void* up = nullptr;
+      HBITMAP upBmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &up, nullptr, 0);
+      ASSERT_NE(nullptr, upBmp);
+      for (int y = 0; y < kSrcH; ++y)
+        std::memcpy(static_cast<uint32_t*>(up) + (kSrcH - 1 - y) * kSrcW, top.bits + y * kSrcW, kSrcW * 4);
+      HDC upDc = CreateCompatibleDC(nullptr);
+      HGDIOBJ upOld = SelectObject(upDc, upBmp);
+      QImage image(kDstW, kDstH, QImage::Format_RGB32);
+      image.fill(Qt::black);
+      HDC dc = target == 0 ? GdiCreateSurfaceDC(&image, POINT{0, 0}, nullptr) : dib.dc;
+      uint32_t* out = target == 0 ? reinterpret_cast<uint32_t*>(image.bits()) : dib.bits;
+      const QRect clipRect(c.dx + c.dw / 4, c.dy + c.dh / 3, std::max(1, c.dw / 2), std::max(1, c.dh / 2));
+      if (c.clip) IntersectClipRect(dc, clipRect.left(), clipRect.top(), clipRect.right() + 1, clipRect.bottom() + 1);
+      const std::vector<uint32_t> before(out, out + kDstW * kDstH);
+      SetStretchBltMode(dc, HALFTONE);
+      ASSERT_TRUE(StretchBlt(dc, c.dx, c.dy, c.dw, c.dh, target == 2 ? upDc : top.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+      const QImage part(reinterpret_cast<const uchar*>(top.bits + c.sy * kSrcW + c.sx), c.sw, c.sh, kSrcW * 4,
+                        QImage::Format_RGB32);
+      const QImage want = part.scaled(c.dw, c.dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      int wrong = 0;
+      for (int y = 0; y < kDstH; ++y)
+        for (int x = 0; x < kDstW; ++x) {
+          const bool inside = QRect(c.dx, c.dy, c.dw, c.dh).contains(x, y) && (!c.clip || clipRect.contains(x, y));
+          const uint32_t expected = inside ? reinterpret_cast<const uint32_t*>(want.constScanLine(y - c.dy))[x - c.dx]
+                                           : before[size_t(y * kDstW + x)];
+          if (out[y * kDstW + x] != expected && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << out[y * kDstW + x] << " not " << expected;
+        }
+      EXPECT_EQ(0, wrong);
+      if (target == 0) GdiDeleteSurfaceDC(dc);
+      SelectObject(upDc, upOld);
+      DeleteObject(upBmp);
+      DeleteDC(upDc);
+    }
+  }
+  // A full HD frame onto a monitor of a third of its size and onto an odd
+  // size, large enough to be shrunk in bands on several threads.
+  using gdi_blit_rows_test::Dib32;
+  Dib32 frame(1920, 1080);
+  for (int i = 0; i < 1920 * 1080; ++i) frame.bits[i] = next();
+  const QImage whole(reinterpret_cast<const uchar*>(frame.bits), 1920, 1080, 1920 * 4, QImage::Format_RGB32);
+  for (QSize size : {QSize(640, 360), QSize(853, 479)}) {
+    SCOPED_TRACE(::testing::Message() << "full HD -> " << size.width() << "x" << size.height());
+    Dib32 small(size.width(), size.height());
+    SetStretchBltMode(small.dc, HALFTONE);
+    ASSERT_TRUE(StretchBlt(small.dc, 0, 0, size.width(), size.height(), frame.dc, 0, 0, 1920, 1080, SRCCOPY));
+    const QImage want = whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        const uint32_t expected = reinterpret_cast<const uint32_t*>(want.constScanLine(y))[x];
+        if (small.bits[y * size.width() + x] != expected && ++wrong <= 3)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << small.bits[y * size.width() + x]
+                        << " not " << expected;
+      }
+    EXPECT_EQ(0, wrong);
+  }
+}
+
 }  // namespace
