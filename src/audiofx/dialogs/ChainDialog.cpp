@@ -131,6 +131,8 @@ bool CDirectEdDlg::RowPlugIn(int32_t row, dxp::FilterGraph** chain, int32_t* pos
 
 BOOL CDirectEdDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_Copy.Attach(kCopy, this);
+  m_Paste.Attach(kPaste, this);
   ::EnableWindow(::GetDlgItem(m_hWnd, kPaste), !dxp::IsCopyBufferEmpty(1));
   const bool offline = m_nKind != dxp::kChainRealtime;
   ::ShowWindow(::GetDlgItem(m_hWnd, offline ? kMono : kPreview), SW_HIDE);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audiofx/dialogs/IconBitmapButton.h"
 #include "gui/dialogs/ownerdrawn/CColorButton.h"
 #include "gui/dialogs/ownerdrawn/CColoredFrame.h"
 #include "platform/mfc/DialogWnd.h"
@@ -99,6 +100,7 @@ class CDirectEdDlg : public CDialog {
   bool m_bFilling = false;
   std::array<CColorButton, kSkinnedButtons.size()> m_Buttons;
   std::array<CColoredFrame, kFrames.size()> m_Frames;
+  CIconBitmapButton m_Copy, m_Paste;
   HBRUSH m_hBackground = nullptr;
 };
 

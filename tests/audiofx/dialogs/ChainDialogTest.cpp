@@ -17,6 +17,7 @@
 #include "audiofx/dxplugins/PlugInChain.h"
 #include "audiofx/dxplugins/PlugInLog.h"
 #include "audiofx/dxplugins/PlugInSlots.h"
+#include "audiofx/dxplugins/PlugInSnapshot.h"
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/system/Requesters.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
@@ -523,7 +524,7 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   HWND dialog = dialog_->GetSafeHwnd();
   ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   JxPumpMessages();
-  const QImage image = JxReadWindowPixels(dialog, true);
+  QImage image = JxReadWindowPixels(dialog, true);
   ASSERT_FALSE(image.isNull());
   auto at = [&](HWND control, int x, int y) {
     RECT r;
@@ -582,6 +583,23 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   dialog_->SelectRow(0);
   Press(CDirectEdDlg::kMute);
   EXPECT_EQ(imagePixel(), 0x76767Cu);
+  // Paste shows its disabled picture while the copy buffer is empty, its up
+  // picture once the chain was copied: the clipboard's board is grey, then brown.
+  auto boardPixel = [&] {
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    image = JxReadWindowPixels(dialog, true);
+    HWND paste = ::GetDlgItem(dialog, CDirectEdDlg::kPaste);
+    RECT r;
+    ::GetClientRect(paste, &r);
+    return at(paste, 17 * r.right / 48, 12 * r.bottom / 22);
+  };
+  HWND paste = ::GetDlgItem(dialog, CDirectEdDlg::kPaste);
+  EXPECT_EQ(::GetWindowLong(paste, GWL_STYLE) & 0xF, BS_OWNERDRAW);
+  EXPECT_EQ(boardPixel(), IsCopyBufferEmpty(1) ? 0xAAA096u : 0x966E3Cu);
+  Press(CDirectEdDlg::kCopy);
+  EXPECT_TRUE(::IsWindowEnabled(paste));
+  EXPECT_EQ(boardPixel(), 0x966E3Cu);
 }
 
 }  // namespace
