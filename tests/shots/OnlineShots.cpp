@@ -17,6 +17,7 @@
 #include "online/album/ZirLoginDlg.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirSync.h"
+#include "gui/legacy/requester/CReq.h"
 #include "online/album/ZirUnsupportedAudioDialog.h"
 #include "platform/win/Library.h"
 #include "support/Deadline.h"
@@ -103,6 +104,15 @@ void UnsupportedAudioShot(ShotFixture& f, ShotRun& run) {
   JxPumpMessages();
   run.Grab(dialog.GetSafeHwnd());
   dialog.DestroyWindow();
+}
+
+void UnsupportedMediaShot(ShotFixture&, ShotRun& run) {
+  CReqOpenedHook before = SetCReqOpenedHook([&run](CReq& req) {
+    run.Grab(req.GetSafeHwnd());
+    PostMessage(req.GetSafeHwnd(), WM_CLOSE, 0, 0);
+  });
+  ShowUnsupportedMediaNotice();
+  SetCReqOpenedHook(before);
 }
 
 void DialUpShot(ShotFixture& f, ShotRun& run) {
@@ -310,6 +320,8 @@ std::vector<Shot> OnlineShotTable() {
       {"online-album-website", "The user's own album website with its stored address", AlbumWebsiteShot},
       {"online-album-unsupported-audio", "The album's notice that selected sound which is no MP3 file stays out",
        UnsupportedAudioShot},
+      {"online-album-unsupported-media", "The album's notice that none of the files given to it is of a kind it takes",
+       UnsupportedMediaShot},
       {"online-album-download", "The album download while the server is asked (-waiting), then with an album chosen and all its media selected, then with their download on its way (-downloading)",
        AlbumDownloadShot},
       {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",

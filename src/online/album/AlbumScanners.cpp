@@ -17,6 +17,7 @@
 #include "gui/controls/dib/CJX_AlphaDIB.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
+#include "online/album/ZirUnsupportedAudioDialog.h"
 #include "online/http/Redirect.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -512,7 +513,20 @@ bool DeleteAlbumFile(IScannerResult* file) {
 
 bool UploadAlbumFiles(IScannerResult* album, const std::vector<std::string>& files) {
   auto* element = dynamic_cast<COAScannerElement*>(album);
-  return IsAlbumSessionOpen() && element && g_albumConnection->UploadFiles(element, files);
+  if (!IsAlbumSessionOpen() || !element) return false;
+  // Only the files of a kind the album service takes go up; when none is
+  // left the user is told.
+  std::vector<std::string> accepted;
+  {
+    CKorvaZir zir(kZirModeAlbum);
+    for (const std::string& file : files)
+      if (zir.IsAvailable() && zir.IsFileAccepted(file.c_str(), nullptr)) accepted.push_back(file);
+  }
+  if (accepted.empty()) {
+    if (!files.empty()) ShowUnsupportedMediaNotice();
+    return false;
+  }
+  return g_albumConnection->UploadFiles(element, accepted);
 }
 
 void CloseAlbumSession() {

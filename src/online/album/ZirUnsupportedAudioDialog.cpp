@@ -1,5 +1,7 @@
 #include "online/album/ZirUnsupportedAudioDialog.h"
 
+#include "gui/legacy/requester/CFlexReq.h"
+
 #include <cstdio>
 
 #include "core/settings/ProgramProfile.h"
@@ -57,4 +59,12 @@ void CZirUnsupportedAudioDialog::OnCancel() { StoreAndClose(IDCANCEL); }
 void ShowUnsupportedAudioNotice() {
   CZirUnsupportedAudioDialog dialog(AfxGetMainWnd());
   dialog.DoModal();
+}
+
+void ShowUnsupportedMediaNotice() {
+  CFlexReq notice(AfxGetMainWnd(), 1);
+  notice.SetTextById(kIdsUnsupportedMedia);
+  notice.SetButtonTextById(0, 2719);
+  notice.SetDontShowAgainMode(2, "ShowUnsupportedMediaType");
+  notice.Run();
 }

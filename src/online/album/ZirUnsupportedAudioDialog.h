@@ -30,3 +30,9 @@ class CZirUnsupportedAudioDialog : public CJXPirv_BeautyDialog {
 
 // Shows the notice unless the user asked not to see it again.
 void ShowUnsupportedAudioNotice();
+
+// The notice that none of the files given to the album is of a kind it
+// takes (string 5846), with its "Don't show this message again" box kept
+// under "ShowUnsupportedMediaType".
+constexpr int kIdsUnsupportedMedia = 5846;
+void ShowUnsupportedMediaNotice();

@@ -15,6 +15,8 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/legacy/requester/CReq.h"
+#include "core/settings/ProgramProfile.h"
 #include "online/album/AlbumFixture.h"
 #include "online/album/AlbumScanners.h"
 #include "online/album/ZirLoginDlg.h"
@@ -239,6 +241,50 @@ TEST_F(ExplorerAlbum, FilesPastedIntoAnAlbumAreUploadedIntoTheAlbumShownOnly) {
   const std::string journal = Journal();
   EXPECT_NE(journal.find("upload Beach 2020/sunset.jpg kind 1"), std::string::npos) << journal;
   EXPECT_EQ(journal.find("upload Beach/"), std::string::npos) << journal;
+}
+
+TEST_F(ExplorerAlbum, FilesOfNoKindTheAlbumTakesStayAndTheNoticeSaysSoUntilItIsHidden) {
+  const fs::path local = jxtest::ScratchDir("local");
+  const fs::path notes = Bytes(local / "notes.txt", 300);
+  LogIn();
+  list_->BrowseTo("oa::\nHolidays\nBeach 2020\n");
+  JxPumpMessages();
+  // The program's profile keeps the hidden notice.
+  CProgramProfile profile;
+  CProgramProfile* before = SetProgramProfile(&profile);
+  static std::vector<std::string> asked;
+  asked.clear();
+  // The notice read, its "Don't show this message again" box ticked, OK.
+  SetCReqOpenedHook([](CReq& req) {
+    char text[1024] = {};
+    ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    asked.push_back(text);
+    for (int id : {1026, 197}) {
+      HWND item = ::GetDlgItem(req.GetSafeHwnd(), id);
+      RECT r{};
+      ::GetClientRect(item, &r);
+      const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+      ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      ::PostMessage(item, WM_LBUTTONUP, 0, at);
+    }
+  });
+  for (int paste = 0; paste < 2; ++paste) {
+    ASSERT_TRUE(JxSetClipboardFiles({notes.string()}, false));
+    config_->ExecuteExplorerCommand(kCmdPaste, nullptr);
+    JxPumpMessages();
+  }
+  SetCReqOpenedHook(nullptr);
+  const int hidden = profile.ReadIniInt("Hidden Dialogs", "ShowUnsupportedMediaType", -1);
+  SetProgramProfile(before);
+  EXPECT_GT(hidden, 0);
+  ASSERT_EQ(asked.size(), 1u) << "hidden after the first time";
+  // The requester breaks its lines where they fill its width.
+  std::string text = asked[0];
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_EQ(text.rfind("None of the chosen files is of a kind that the KORVA Online Album takes.", 0), 0u) << text;
+  EXPECT_FALSE(fs::exists(album_ / "Holidays" / "Beach 2020" / "notes.txt"));
+  EXPECT_EQ(Journal().find("upload "), std::string::npos) << Journal();
 }
 
 TEST_F(ExplorerAlbum, AnAlbumFileIsUsedAsItsLocalCopyFetchedOnDemand) {
