@@ -710,16 +710,15 @@ class BandThreads {
     return *threads;
   }
   int Count() const { return static_cast<int>(threads_.size()); }
-  // Runs f(k) for k in [1, n) on the threads and f(0) on the caller's thread,
-  // and returns when all n have run; one caller's bands at a time.
+  // Runs f(k) for every k in [0, n), the caller's thread and the blits'
+  // threads each taking the next band left, and returns when all n have run;
+  // one caller's bands at a time.
   void Run(int n, const std::function<void(int)>& f) {
     std::unique_lock<std::mutex> lock(m_);
     idle_.wait(lock, [&] { return job_ == nullptr; });
-    job_ = &f, next_ = 1, count_ = n, pending_ = n - 1;
+    job_ = &f, next_ = 0, count_ = n, pending_ = n;
     work_.notify_all();
-    lock.unlock();
-    f(0);
-    lock.lock();
+    TakeBands(lock);
     done_.wait(lock, [&] { return pending_ == 0; });
     job_ = nullptr;
     idle_.notify_all();
@@ -741,6 +740,12 @@ class BandThreads {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
       work_.wait(lock, [&] { return job_ && next_ < count_; });
+      TakeBands(lock);
+    }
+  }
+  // Runs bands of the current job while there are any left (`lock` held on entry and return).
+  void TakeBands(std::unique_lock<std::mutex>& lock) {
+    while (job_ && next_ < count_) {
       const int k = next_++;
       const std::function<void(int)>* f = job_;
       lock.unlock();
@@ -760,12 +765,13 @@ class BandThreads {
 // threads when the rows read many source pixels (`perRow` a row).
 template <class Work>
 void InBands(int begin, int end, int64_t perRow, const Work& work) {
-  constexpr int64_t kBand = 256 * 1024;  // source pixels a band reads at least
+  constexpr int64_t kBand = 64 * 1024;  // source pixels a band reads at least
   const int64_t rows = end - begin;
-  if (rows * perRow < 2 * kBand) return work(begin, end);
+  if (rows * perRow < 4 * kBand) return work(begin, end);
   BandThreads& threads = BandThreads::Get();
+  // Several bands a thread, so that a thread that starts late leaves its share to the others.
   const int bands =
-      static_cast<int>(std::min<int64_t>({int64_t{threads.Count()} + 1, rows / 8, rows * perRow / kBand}));
+      static_cast<int>(std::min<int64_t>({4 * (int64_t{threads.Count()} + 1), rows / 8, rows * perRow / kBand}));
   if (bands <= 1) return work(begin, end);
   threads.Run(bands, [&](int k) {
     work(begin + static_cast<int>(rows * k / bands), begin + static_cast<int>(rows * (k + 1) / bands));
