@@ -18,6 +18,7 @@
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/legacy/SkinTables.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -375,6 +376,11 @@ BOOL CDirectEdDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kPreview:
       if (m_nKind != dxp::kChainRealtime) TogglePreview();
+      return TRUE;
+    case kHelp:
+      // The help topic of a dialog is its template's: the resource help base
+      // plus the template id.
+      if (CWinApp* app = AfxGetApp()) app->WinHelp(kHelpResourceBase + IDD, kHelpContext);
       return TRUE;
     case kMono: {
       const bool mono = ::IsDlgButtonChecked(m_hWnd, kMono) == BST_CHECKED;

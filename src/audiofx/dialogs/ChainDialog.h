@@ -24,7 +24,9 @@ class CDirectEdDlg : public CDialog {
   static constexpr UINT IDD = 2879;
   static constexpr int kInstalled = 1020, kActive = 1018, kInsert = 856, kDelete = 1019, kProperties = 858,
                        kMute = 585, kSolo = 584, kDown = 117, kUp = 857, kCopy = 586, kPaste = 587, kMono = 648,
-                       kCreateCopy = 382, kPreview = 103;
+                       kCreateCopy = 382, kPreview = 103, kHelp = 57670;
+  static constexpr DWORD kHelpResourceBase = 0x20000;
+  static constexpr UINT kHelpContext = 1;
 
   // The push buttons drawn as the program's coloured buttons (those of the
   // template), the frames, and the labels drawn in the skin's text colour.

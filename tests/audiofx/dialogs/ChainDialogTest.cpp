@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../dxplugins/PlugInTestSupport.h"
@@ -23,6 +24,7 @@
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Profile.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
@@ -600,6 +602,27 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   Press(CDirectEdDlg::kCopy);
   EXPECT_TRUE(::IsWindowEnabled(paste));
   EXPECT_EQ(boardPixel(), 0x966E3Cu);
+}
+
+// Help asks the application for the dialog's own help topic.
+class HelpRecordingApp : public CWinApp {
+ public:
+  HelpRecordingApp() : CWinApp("chainhelp") {}
+  void WinHelp(DWORD_PTR helpId, UINT command) override { asked.emplace_back(helpId, command); }
+  std::vector<std::pair<DWORD_PTR, UINT>> asked;
+};
+
+TEST_F(ChainDialogTest, HelpAsksForTheDialogsHelpTopic) {
+  if (AfxGetApp()) GTEST_SKIP() << "an application object exists already";
+  HelpRecordingApp app;
+  OpenOn(1);
+  ::SendMessage(::GetDlgItem(dialog_->GetSafeHwnd(), CDirectEdDlg::kHelp), BM_CLICK, 0, 0);
+  JxPumpMessages();
+  ASSERT_EQ(app.asked.size(), 1u);
+  EXPECT_EQ(app.asked[0].first, static_cast<DWORD_PTR>(0x20000 + 2879));
+  EXPECT_EQ(app.asked[0].second, 1u);
+  delete dialog_;
+  dialog_ = nullptr;
 }
 
 }  // namespace
