@@ -534,6 +534,7 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
   }
+  if (message == WM_QUERYDRAGICON) return reinterpret_cast<LRESULT>(::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon)));
   if (m_hBackground && message == WM_ERASEBKGND && wParam) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);

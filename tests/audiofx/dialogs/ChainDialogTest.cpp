@@ -562,6 +562,8 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   EXPECT_EQ(at(frame, 20, 2), static_cast<unsigned>((GetRValue(ground) << 16) | (GetGValue(ground) << 8) | GetBValue(ground)));
   EXPECT_NE(::SendMessage(dialog, WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(::SendMessage(dialog, WM_GETICON, ICON_SMALL, 0), 0);
+  // Dragged, it shows the same icon.
+  EXPECT_EQ(::SendMessage(dialog, WM_QUERYDRAGICON, 0, 0), ::SendMessage(dialog, WM_GETICON, ICON_BIG, 0));
   // A skinned button still does its work.
   const int32_t rows = Rows();
   ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInsert), BM_CLICK, 0, 0);
