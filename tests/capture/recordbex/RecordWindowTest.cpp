@@ -9,8 +9,18 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "arranger/dialogs/DialogTrackViews.h"
+#include "audio/mixer/MixerMeters.h"
+#include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerWindow.h"
+#include "audio/output/AudioServices.h"
+#include "audio/output/MixerStrips.h"
+#include "audio/playback/PlaybackPeerServices.h"
+#include "audio/preview/PreviewServices.h"
+#include "capture/recordbex/RecordBexInstall.h"
 #include "capture/recordbex/RecordTakes.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
@@ -308,6 +318,57 @@ TEST_F(RecordWindowTest, RetryTakeDiscardsAndRecordsAgain) {
   ASSERT_TRUE(Key('S'));
   ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
   EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
+}
+
+}  // namespace
+
+namespace {
+
+// The mixer open on the movie while the window records: the meters of the
+// track armed for the recording are the window's and get no levels in the
+// mixer, the other track's go on. Before and after the recording, and with
+// the option that leaves the levels to the mixer, every track is metered.
+TEST_F(RecordWindowTest, TheMixerLeavesTheArmedTracksMetersToTheRecording) {
+  const AudioServices audio = GetAudioServices();
+  const PreviewServices preview = PreviewServiceSlot().Get();
+  const DialogTrackViewServices views = DialogTrackViewServiceSlot().Get();
+  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Get();
+  InstallRecordBexServices();
+  ASSERT_EQ(MixerInit(), 1);
+  ASSERT_NE(MixerToggleWindow(movie_), 0);
+  JxPumpMessages();
+  SampleInfo* first = TrackOfNode(FirstNode(&movie_->pi_SampleInfoList));
+  SampleInfo* armed = SecondTrack();
+  armed->si_TrackFlags |= 0x100u;
+  auto levels = [&] {
+    ResetProjectPeaks(movie_);
+    SetMeterLevelsNow(movie_, 0, 20000, 20000);
+    SetMeterLevelsNow(movie_, 1, 20000, 20000);
+    std::pair<int32_t, int32_t> shown{-1, -1};
+    ReadMeterModel(GetTrackMeter(movie_, first, 0), &shown.first, nullptr, nullptr);
+    ReadMeterModel(GetTrackMeter(movie_, armed, 0), &shown.second, nullptr, nullptr);
+    return shown;
+  };
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  EXPECT_EQ(levels(), std::make_pair(20000, 20000)) << "not recording yet";
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_EQ(levels(), std::make_pair(20000, 0)) << "recording";
+  InitialSettings.flags |= 0x8u;
+  EXPECT_EQ(levels(), std::make_pair(20000, 20000)) << "recording, the levels left to the mixer";
+  InitialSettings.flags &= ~0x8u;
+  requesters_.QueueAnswer(2);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_EQ(levels(), std::make_pair(20000, 20000)) << "after the recording";
+  armed->si_TrackFlags &= ~0x100u;
+  MixerShutdown();
+  FreeProjectMixer(movie_);
+  SetAudioServices(audio);
+  PreviewServiceSlot().Exchange(preview);
+  DialogTrackViewServiceSlot().Exchange(views);
+  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 }  // namespace
