@@ -211,7 +211,13 @@ void CJxZIRSyncSession::CollectMedia(ZirSyncItem* item, std::vector<ZirSyncItem*
 
 std::string CJxZIRSyncSession::BuildTargetPath(const std::string& folderName, const std::string& albumName,
                                                const std::string& mediaName, const char* kindExtension) {
-  if (m_downloadFolder.empty() || albumName.empty() || mediaName.empty()) return {};
+  return BuildTargetPathIn(DownloadFolder(), folderName, albumName, mediaName, kindExtension);
+}
+
+std::string CJxZIRSyncSession::BuildTargetPathIn(const std::string& downloadFolder, const std::string& folderName,
+                                                 const std::string& albumName, const std::string& mediaName,
+                                                 const char* kindExtension) {
+  if (downloadFolder.empty() || albumName.empty() || mediaName.empty()) return {};
   const fs::path media(mediaName);
   std::string name = media.stem().string(), extension = media.extension().string();
   static const char* const kMedia[] = {".jpg", ".mp3", ".wmv", ".flv"};
@@ -224,13 +230,13 @@ std::string CJxZIRSyncSession::BuildTargetPath(const std::string& folderName, co
   if (extension.empty()) return {};
   // Below download folder/folder/album/, each level only when named; a level
   // that cannot be made leaves the file in the download folder itself.
-  std::string folder = m_downloadFolder;
+  std::string folder = downloadFolder;
   std::error_code error;
   for (const std::string& level : {SyFilter(folderName), SyFilter(albumName)}) {
     if (level.empty()) continue;
     std::string next = folder + level + "/";
     if (!fs::create_directories(next, error) && !fs::is_directory(next, error)) {
-      folder = m_downloadFolder;
+      folder = downloadFolder;
       break;
     }
     folder = next;
@@ -293,6 +299,7 @@ bool CJxZIRSyncSession::DownloadSelectedMedia(const std::vector<ZirSyncItem*>& s
 
 bool CJxZIRSyncSession::RunDownload(const std::vector<ZirSyncItem*>& selected) {
   std::lock_guard<std::mutex> run(m_runLock);
+  m_runFolder = DownloadFolder();
   m_keepGoing = true;
   m_ask = true;
   bool ok = true;
@@ -321,7 +328,7 @@ bool CJxZIRSyncSession::RunDownload(const std::vector<ZirSyncItem*>& selected) {
       m_totalSize = size;
     }
     if (size != 0) {
-      const int64_t free = SyFreeSpace(m_downloadFolder);
+      const int64_t free = SyFreeSpace(m_runFolder);
       if (free < size) {
         OnUi([] { ShowMessageById(kIdsSyncNoSpace, 0); });
         ok = false;
@@ -332,7 +339,9 @@ bool CJxZIRSyncSession::RunDownload(const std::vector<ZirSyncItem*>& selected) {
     if (!album || album->Kind() != kOAEntryAlbum) continue;
     const std::string folderName = album->parent && album->parent->Kind() == kOAEntryFolder ? album->parent->Name() : "";
     const int32_t kind = AlbumGet32(refreshed.Service(), kFileKindOffset);
-    const std::string path = BuildTargetPath(folderName, album->Name(), item->Name(), AlbumKindExtension(kind));
+    // A run keeps the folder it started with.
+    const std::string path =
+        BuildTargetPathIn(m_runFolder, folderName, album->Name(), item->Name(), AlbumKindExtension(kind));
     if (path.empty()) continue;
     if (DownloadOneMedia(album->Id(), fileId, path) < 0) {
       ok = false;

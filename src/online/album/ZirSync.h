@@ -66,8 +66,15 @@ class CJxZIRSyncSession : public IJxOFACB_SyncInfo {
 
   // The folders of the download folder's setting ("ofva" "download_path"),
   // else "My Online Album"; ends in "/".
-  void SetDownloadFolder(const std::string& folder) { m_downloadFolder = folder; }
-  const std::string& DownloadFolder() const { return m_downloadFolder; }
+  // A folder chosen while a run goes on takes the files from the next run on.
+  void SetDownloadFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> hold(m_statusLock);
+    m_downloadFolder = folder;
+  }
+  std::string DownloadFolder() const {
+    std::lock_guard<std::mutex> hold(m_statusLock);
+    return m_downloadFolder;
+  }
   // Folders with their albums and the albums' media; what was read stays on
   // a failure.
   void BuildRemoteTree();
@@ -102,11 +109,14 @@ class CJxZIRSyncSession : public IJxOFACB_SyncInfo {
 
  private:
   HRESULT DownloadOneMedia(int32_t album, int32_t file, const std::string& path);
+  std::string BuildTargetPathIn(const std::string& downloadFolder, const std::string& folderName,
+                                const std::string& albumName, const std::string& mediaName, const char* kindExtension);
   void OnUi(const std::function<void()>& work);
 
   IZirAlbumService* m_pService = nullptr;
   std::vector<std::unique_ptr<ZirSyncItem>> m_roots;
   std::string m_downloadFolder;
+  std::string m_runFolder;  // the download folder of the run going on
   std::atomic<bool> m_keepGoing{false};
   bool m_ask = true;
   int m_answer = 0;  // the overwrite question's answer for the run

@@ -627,6 +627,29 @@ TEST_F(ZirSyncDownload, ARunGoesOnItsThreadWithItsProgressBarAndAsksItsQuestionO
   EXPECT_EQ(asked_[0].thread, dialogThread);
 }
 
+TEST_F(ZirSyncDownload, AFolderChosenDuringARunTakesTheFilesOfTheNextRun) {
+  static fs::path hold, other;
+  hold = hold_;
+  other = jxtest::ScratchDir("other downloads");
+  fs::create_directories(other);
+  jxtest::ModalSteps::Arm({
+      [](HWND) { ChooseAlbumAndSelectAll(); },
+      [](HWND) { ClickDownloadOnceAllAreSelected(); },
+      [](HWND) {
+        ASSERT_TRUE(ZirSyncDownloadHeldAtTheFirstQuarter());
+        g_dialog->Session()->SetDownloadFolder(other.string() + "/");
+        std::error_code error;
+        fs::remove(hold, error);
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsDownloading(); }, [] { JxPumpMessages(); }));
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  EXPECT_EQ(RunDialog(), 0);
+  EXPECT_EQ(jxtest::CompareFiles(download_ / "Holidays" / "Beach 2020" / "a.jpg", a_), "");
+  EXPECT_TRUE(fs::exists(download_ / "Holidays" / "Beach 2020" / "clip.wmv"));
+  EXPECT_FALSE(fs::exists(other / "Holidays"));
+}
+
 // A run held at its first quarter, then stopped by Escape (the dialog stays
 // open) or by Close (the dialog ends).
 void StopARunWith(bool close) {
