@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the plug-in chain dialog's icons: data/icons/101.png, the dialog's
-own (three plug-in blocks joined by a signal line, the middle one in the
-skin's accent colour, 32 x 32), and the rows' pictures, 16 x 16: 4.png for a
+"""Writes the plug-in chain dialog's icons: data/icons/101.png, the icon of
+the program's dialogs (the program's own picture, which the spectral effect
+dialogs show as well), and the rows' pictures, 16 x 16: 4.png for a
 plug-in that sounds (a lit lamp) and 9.png for a muted one (a dark lamp,
 struck through). Transparent grounds. And the pictures of the bitmap buttons
 "AMCOPY" and "AMPASTE", 48 x 22, each in its four states: up (U), down (D),
@@ -15,34 +15,7 @@ The output is committed; it is the same on every run (standard library only).
 import os
 import sys
 
-from make_icon import png_bytes
-from make_skins import ACCENT, FACE_BOTTOM, FACE_TOP, FRAME_DARK, TEXT
-
-SIZE = 32
-
-
-def icon():
-    clear = (0, 0, 0, 0)
-    rows = [[clear] * SIZE for _ in range(SIZE)]
-
-    def fill(left, top, right, bottom, colour):
-        for y in range(top, bottom):
-            for x in range(left, right):
-                rows[y][x] = colour + (255,)
-
-    # The signal line through the chain.
-    fill(1, 15, 31, 17, FRAME_DARK)
-    # Three blocks, each a dark rim around its face; the one in the middle lit.
-    for left, lit in ((2, False), (12, True), (22, False)):
-        fill(left, 8, left + 8, 24, FRAME_DARK)
-        for y in range(9, 23):
-            t = (y - 9) / 13.0
-            face = ACCENT if lit else tuple(int(round(a + (b - a) * t)) for a, b in zip(FACE_TOP, FACE_BOTTOM))
-            fill(left + 1, y, left + 7, y + 1, face)
-        # Its two sockets.
-        fill(left + 2, 11, left + 3, 13, TEXT)
-        fill(left + 5, 11, left + 6, 13, TEXT)
-    return rows
+from make_icon import icon, png_bytes
 
 
 def lamp(lit):
