@@ -16,8 +16,9 @@
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
-#include "formats/video/DvSampleReader.h"
 #include "export/dv/SourceVideoStream.h"
+#include "export/vidx_export/ExportObjectChecks.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
 #include "gui/layout/BexFileDialog.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/mfc/WinApp.h"
@@ -392,18 +393,8 @@ HRESULT CDVTransmitDlg::SetMode(DWORD flags, void* value, DWORD) {
 
 namespace {
 
-// The standard of an export list: that of its first piece's frames.
-DWORD StandardOfList(IJXVideoExportList* list) {
-  DWORD count = 0;
-  const DWORD kind = SUCCEEDED(list->GetCount(1, &count)) ? 1 : 0;
-  SourceVideoStream piece{};
-  if (FAILED(list->GetEntry(kind, 0, &piece))) return kDVTransmitPal;
-  piece.svs_FileName[sizeof piece.svs_FileName - 1] = 0;
-  CDvSampleReader reader;
-  bool sound = false;
-  if (reader.Open(piece.svs_FileName, &sound) != S_OK) return kDVTransmitPal;
-  return reader.FrameBytes() == 120000 ? kDVTransmitNtsc : kDVTransmitPal;
-}
+// The module flag of an NTSC export.
+constexpr DWORD kExportInfoNtsc = 0x40;
 
 }  // namespace
 
@@ -421,15 +412,24 @@ void RunDVTransmit(ProjektInfo* project, IJXVideoExportList* list) {
   DVTransmitTitle title;
   title.text = titleText.c_str();
   CWnd* parent = AfxGetMainWnd();
-  if (list) {
-    const std::string app = AfxGetApp() && AfxGetApp()->m_pszAppName ? AfxGetApp()->m_pszAppName : "";
-    if (AskUserChoice(app,
-                      GetResStringOrDefault(126, "Please connect your DV camcorder to the PC now and switch it on."),
-                      GetResStringOrDefault(2719, "OK"), GetResStringOrDefault(1506, "Abort"))) {
-      CDVTransmitDlg dialog(device, list, StandardOfList(list), &title, parent);
-      dialog.DoModal();
+  if (project) {
+    // The module the movie is being exported through (after a DV export the
+    // DV module) tells the standard; without one there is nothing to send.
+    if (IJXVideoExport* module = GetMovieExportModule(project)) {
+      const std::string app = AfxGetApp() && AfxGetApp()->m_pszAppName ? AfxGetApp()->m_pszAppName : "";
+      if (AskUserChoice(app,
+                        GetResStringOrDefault(126, "Please connect your DV camcorder to the PC now and switch it on."),
+                        GetResStringOrDefault(2719, "OK"), GetResStringOrDefault(1506, "Abort"))) {
+        VideoStreamInfo info{};
+        info.vsi_Size = kVideoStreamInfoSize;
+        module->GetExportInfo(&info, 0);
+        const DWORD standard = (info.vsi_Flags & kExportInfoNtsc) ? kDVTransmitNtsc : kDVTransmitPal;
+        IJXVideoExportList* pieces = list ? list : dynamic_cast<IJXVideoExportList*>(module);
+        CDVTransmitDlg dialog(device, pieces, standard, &title, parent);
+        dialog.DoModal();
+      }
     }
-  } else if (!project) {
+  } else if (!list) {
     const DWORD standard = IsNtscCountry() ? kDVTransmitNtsc : kDVTransmitPal;
     char folder[MAX_PATH] = {};
     GetProgramFolder(kFolderExport, nullptr, folder, sizeof folder, 0);

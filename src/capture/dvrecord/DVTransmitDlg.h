@@ -72,6 +72,7 @@ class CDVTransmitDlg : public CJXPirv_BeautyDialog, public CJXUnknown, public IJ
   HRESULT SetMode(DWORD flags, void* value, DWORD size) override;
 
   uint64_t TotalFrames() const { return m_totalFrames; }
+  DWORD Standard() const { return m_standard; }
   bool ProgressActive() const { return m_progressActive != 0; }
 
  private:
@@ -104,6 +105,9 @@ class CDVTransmitDlg : public CJXPirv_BeautyDialog, public CJXUnknown, public IJ
   std::thread m_playOut;
 };
 
-// Opens "Output DV": with a list, the movie it holds (after the question
-// whether the camcorder is connected); without, a DV file the user picks.
+// Opens "Output DV". With a movie that is being exported: after the question
+// whether the camcorder is connected, the pieces of `list` (or else of the
+// movie's export module) in the module's standard; nothing when the movie
+// has no export module. Without a movie and a list: a DV file the user
+// picks. A list without a movie opens nothing.
 void RunDVTransmit(ProjektInfo* project, IJXVideoExportList* list);

@@ -19,9 +19,12 @@
 #include "core/memory/AskUserChoice.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
+#include "export/dv/DvExport.h"
 #include "export/dv/DvTransfer.h"
+#include "export/vidx_export/ExportObjectChecks.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "platform/mfc/FrameWnd.h"
+#include "records/Projekt.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
@@ -48,7 +51,11 @@ class CommandFrame : public CFrameWnd {
 };
 
 int g_askAnswer = 1;
-int AskOnce(const char*, const char*, const char*, const char*, int) { return g_askAnswer; }
+int g_asked = 0;
+int AskOnce(const char*, const char*, const char*, const char*, int) {
+  ++g_asked;
+  return g_askAnswer;
+}
 
 class DVTransmitDlgTest : public capturefix::SimulatedCaptureTest {
  protected:
@@ -372,7 +379,7 @@ TEST_F(DVTransmitDlgTest, WhenNoDeviceWasThereRescanListsAndBindsTheCamcorder) {
   }});
 }
 
-TEST_F(DVTransmitDlgTest, TheCommandsOpenTheChoiceAndTheFileDialogAndTheExportGoesToTheDialogAfterTheQuestion) {
+TEST_F(DVTransmitDlgTest, TheCommandsOpenTheChoiceAndTheFileDialogAndAMoviesExportGoesToTheDialogInItsModulesStandard) {
   DescribeCamcorder();
   InstallDVTransmitServices();
   ASSERT_TRUE(CanRunDVTransmitCommand(34170));
@@ -396,8 +403,10 @@ TEST_F(DVTransmitDlgTest, TheCommandsOpenTheChoiceAndTheFileDialogAndTheExportGo
   JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
   EXPECT_TRUE(RunDVTransmitCommand(34170));
 
-  // The DV export's transmission: after the question, the dialog with the
-  // export's pieces; "Abort" opens nothing.
+  // The DV export's transmission: for a movie being exported, after the
+  // question, the dialog with the export's pieces in the standard of the
+  // movie's export module (not of the pieces' frames, PAL here); "Abort",
+  // a movie without an export module or a list without a movie open nothing.
   struct List : IJXVideoExportList {
     HRESULT GetCount(DWORD kind, DWORD* count) override {
       if (kind != 0) return E_FAIL;
@@ -413,16 +422,53 @@ TEST_F(DVTransmitDlgTest, TheCommandsOpenTheChoiceAndTheFileDialogAndTheExportGo
     std::string path;
   } list;
   list.path = OwnFile();
+  auto module = [](DWORD flags) {
+    IJXVideoExport* made = Create1394Export();
+    DvEncoderFormat format{0, 0, 0, 0, flags};
+    DvConfigureExtra extra{&format, sizeof format};
+    made->Configure(nullptr, 0, 1, 0, &extra);
+    return made;
+  };
+  IJXVideoExport* ntsc = module(DVF_NTSC);
+  IJXVideoExport* pal = module(0);
+  auto movie = std::make_unique<ProjektInfo>();
   const AskOnceSkinnedFunction before = SetAskOnceSkinnedFunction(AskOnce);
-  g_askAnswer = 2;
-  bool opened = false;
-  jxtest::ModalSteps::Arm({[&](HWND) { opened = true; }});
-  EXPECT_EQ(DvTransmitServiceSlot().Get().transmit(nullptr, &list, false), S_OK);
-  jxtest::ModalSteps::Disarm();
-  EXPECT_FALSE(opened);
+  struct Case {
+    const char* name;
+    ProjektInfo* movie;
+    IJXVideoExport* module;
+    int answer;
+    int asked;
+    std::vector<DWORD> opened;  // the standards of the dialogs opened
+  } cases[] = {
+      {"a list without a movie", nullptr, nullptr, 1, 0, {}},
+      {"a movie without an export module", movie.get(), nullptr, 1, 0, {}},
+      {"the user aborts", movie.get(), ntsc, 2, 1, {}},
+      {"an NTSC export", movie.get(), ntsc, 1, 1, {kDVTransmitNtsc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMovieExportModule(movie.get(), c.module);
+    g_askAnswer = c.answer;
+    g_asked = 0;
+    std::vector<DWORD> opened;
+    jxtest::ModalSteps::Arm({[&](HWND w) {
+      auto* dialog = dynamic_cast<CDVTransmitDlg*>(CWnd::FromHandlePermanent(w));
+      opened.push_back(dialog ? dialog->Standard() : 0);
+      Click(w, CDVTransmitDlg::kCloseId);
+    }});
+    EXPECT_EQ(DvTransmitServiceSlot().Get().transmit(c.movie, &list, false), S_OK);
+    jxtest::ModalSteps::Disarm();
+    EXPECT_EQ(g_asked, c.asked);
+    EXPECT_EQ(opened, c.opened);
+  }
+  // A PAL export's pieces reach the camcorder.
+  SetMovieExportModule(movie.get(), pal);
   g_askAnswer = 1;
   uint64_t sent = 0;
+  DWORD standard = 0;
   jxtest::ModalSteps::Arm({[&](HWND w) {
+    if (auto* dialog = dynamic_cast<CDVTransmitDlg*>(CWnd::FromHandlePermanent(w))) standard = dialog->Standard();
     WaitForFrames(1);
     Click(w, CDVTransmitDlg::kRecordToTapeId);
     Click(w, CDVTransmitDlg::kOutputId);
@@ -435,9 +481,13 @@ TEST_F(DVTransmitDlgTest, TheCommandsOpenTheChoiceAndTheFileDialogAndTheExportGo
     }));
     Click(w, CDVTransmitDlg::kCloseId);
   }});
-  EXPECT_EQ(DvTransmitServiceSlot().Get().transmit(nullptr, &list, false), S_OK);
+  EXPECT_EQ(DvTransmitServiceSlot().Get().transmit(movie.get(), &list, false), S_OK);
   jxtest::ModalSteps::Disarm();
+  EXPECT_EQ(standard, kDVTransmitPal);
   EXPECT_GT(sent, 0u);
+  SetMovieExportModule(movie.get(), nullptr);
+  ntsc->Release();
+  pal->Release();
   SetAskOnceSkinnedFunction(before);
   DvTransmitServiceSlot().Exchange(DvTransmitServices{});
 }
