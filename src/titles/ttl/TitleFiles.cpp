@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "core/files/ProgramFolders.h"
@@ -278,7 +279,8 @@ int ApplyTickerDescription(ProjektInfo* movie, PlayListEntry* title, const char*
   SelectAll(edit);
   SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
   // The bounding box of every character position.
-  LONG left = LONG_MAX, top = LONG_MAX, right = LONG_MIN, bottom = LONG_MIN;
+  constexpr LONG kFar = std::numeric_limits<LONG>::max();
+  LONG left = kFar, top = kFar, right = -kFar, bottom = -kFar;
   const LONG n = static_cast<LONG>(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0));
   for (LONG i = 0; i <= n; ++i) {
     POINTL p{};

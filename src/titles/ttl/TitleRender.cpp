@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/log/Logger.h"
@@ -55,6 +56,15 @@ POINTL PosOf(HWND edit, LONG at) {
   POINTL p{0, 0};
   SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
   return p;
+}
+
+// The x behind a blank put in at `at` (with a second blank after it when
+// asked); the text is put back afterwards.
+LONG EdgeBehindBlank(HWND edit, LONG at, bool second) {
+  Replace(edit, at, at, second ? "  " : " ");
+  const LONG x = PosOf(edit, at + 1).x;
+  Replace(edit, at, at + (second ? 2 : 1), "");
+  return x;
 }
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
@@ -263,7 +273,8 @@ SIZE MeasureTitleText(HWND edit, HDC screen, const RECT& layout, PlayListEntry* 
   Replace(edit, n, n + 1, "");
   const std::string text = ControlText(edit);
   const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
-  LONG left = LONG_MAX, right = LONG_MIN;
+  constexpr LONG kNone = std::numeric_limits<LONG>::max();
+  LONG left = kNone, right = -kNone;
   for (int i = 0; i < lines; ++i) {
     const LONG start = static_cast<LONG>(SendMessage(edit, EM_LINEINDEX, static_cast<WPARAM>(i), 0));
     if (start < 0) break;
@@ -271,28 +282,34 @@ SIZE MeasureTitleText(HWND edit, HDC screen, const RECT& layout, PlayListEntry* 
     left = std::min(left, PosOf(edit, start).x);
     if (length <= 0) continue;
     const LONG end = start + length;
-    LONG edge = 0;
+    // The right edge: the x behind a blank put in after the line's last
+    // character for the time of reading.
+    LONG at = end;
+    bool second = false;
     if (end >= static_cast<LONG>(text.size())) {
       TraceLog("End Of Text\n");
-      edge = PosOf(edit, end).x;
     } else if (text[static_cast<size_t>(end)] == '\n') {
       TraceLog("String ends in new line\n");
-      edge = PosOf(edit, end).x;
     } else {
-      // A wrapped line: measured before its last blank.
+      // A wrapped line. Its closing blank hangs over the edge and is left
+      // out; a word broken inside takes a second blank, as the position
+      // behind a single one would open the next line.
       const char last = text[static_cast<size_t>(end - 1)];
       if (last == ' ') {
         TraceLog("String ends in space\n");
-        edge = PosOf(edit, end - 1).x;
+        at = end - 1;
+      } else if (last == '\0') {
+        TraceLog("ERROR: no last char\n");
       } else {
         TraceLog("String ends in '%c'\n", last);
-        edge = layout.left + w;
+        second = true;
       }
     }
+    const LONG edge = EdgeBehindBlank(edit, at, second);
     right = std::max(right, edge);
   }
   SIZE size{0, std::max<LONG>(0, height)};
-  if (left != LONG_MAX && right != LONG_MIN) {
+  if (left != kNone && right != -kNone) {
     const LONG textWidth = right - left;
     size.cx = textWidth < w || horizontal ? textWidth : w;
   }

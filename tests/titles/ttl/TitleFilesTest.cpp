@@ -3,6 +3,9 @@
 // titles, template folder INI files, tickers and older font sizes.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -218,6 +221,14 @@ TEST_F(TitleFilesTest, ATickersPositionIsHeldAtItsLimits) {
   EXPECT_LT(far.first, 0.5);
   EXPECT_LE(far.second, 0.9);
   EXPECT_GT(far.second, 0.5);
+  // The limits leave the text's own size: " Short " one line high at 12
+  // pixels in a frame of 240 by 180, to a pixel.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);  // 180 twips
+  const QFontMetricsF metrics(font);
+  const double right = 0.9 - 0.5 * metrics.horizontalAdvance(QStringLiteral(" Short ")) / 240;
+  EXPECT_NEAR(far.first, 0.5 - (right - 0.5) * 0.5, 0.5 * 0.5 / 240);
+  EXPECT_NEAR(far.second, 0.9 - metrics.height() / 180, 1.0 / 180);
   const auto inside = place("0.6", "0.5");
   EXPECT_NEAR(inside.first, 0.5 - (0.6 - 0.5) * 0.5, 1e-4);
   EXPECT_NEAR(inside.second, 0.5, 1e-4);

@@ -256,6 +256,58 @@ TEST_F(TitleRender, BlankLinesAroundTheTextAreTrimmed) {
   }
 }
 
+// The title's lines from the left edge.
+static void SetLeftAligned(PlayListEntry* title) {
+  HWND edit = GetMainTitleRichEdit();
+  CHARRANGE all{0, -1};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  PARAFORMAT2 pf{};
+  pf.cbSize = kParaFormat2Size;
+  pf.dwMask = PFM_ALIGNMENT;
+  pf.wAlignment = PFA_LEFT;
+  SendMessage(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  SaveRichEditToTitle(title, edit);
+}
+
+// The measured width is the widest line up to one blank behind its last
+// character: a line closed by a break, the text's last line, a wrapped line
+// without the blank it wrapped at, a word broken inside at the edge. The
+// layouts are only as wide as the wrapping needs, so the width is the text's.
+TEST_F(TitleRender, EachLineIsMeasuredUpToOneBlankBehindIt) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(32);  // 480 twips
+  const QFontMetricsF metrics(font);
+  const auto advance = [&](const char* text) { return metrics.horizontalAdvance(QString::fromLatin1(text)); };
+  const double W = advance("W"), blank = advance(" ");
+  struct Case {
+    const char* text;
+    double layout;  // pixels
+    const char* widest;
+    const char* kept;  // the control's text afterwards
+  };
+  for (const Case& c : {Case{"Summer\nHi", 400, "Summer ", "Summer\r\nHi"},
+                        Case{"Hi\nSummer", 400, "Summer ", "Hi\r\nSummer"},
+                        Case{"Summer Hi", advance("Summer Hi") - 2, "Summer ", "Summer Hi"},
+                        Case{"WWWWWWWW", 5 * W + (W + blank) / 2, "WWWWW ", "WWWWWWWW"}}) {
+    SCOPED_TRACE(c.text);
+    ProjektInfo* movie = NewMovie(1);
+    PlayListEntry* title = NewTitle(movie);
+    SetText(title, c.text);
+    SetLeftAligned(title);
+    HWND edit = LoadTitleIntoMainRichEdit(title);
+    HDC screen = GetDC(edit);
+    const int layout = static_cast<int>(c.layout);
+    ASSERT_GT(layout, advance(c.widest) + 1);
+    const SIZE size = MeasureTitleText(edit, screen, RECT{0, 0, layout, TitleLayoutUnitHeight()}, title);
+    EXPECT_NEAR(size.cx, advance(c.widest), 1.0);
+    EXPECT_GE(size.cy, 2 * metrics.height() - 2);  // two lines
+    char text[64] = {};
+    GetWindowText(edit, text, sizeof text);
+    EXPECT_STREQ(text, c.kept) << "the blanks went again";
+    ReleaseDC(edit, screen);
+  }
+}
+
 // Whole-number reductions are truncated box averages per channel; other
 // sizes go through the resampler and only the size is the plane's.
 TEST_F(TitleRender, WholeNumberReductionsAverageTheirBlocks) {
