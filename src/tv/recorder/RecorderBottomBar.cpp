@@ -17,6 +17,8 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "records/ChannelList.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecordArchive.h"
@@ -99,8 +101,13 @@ BOOL CVideoRecorderBottomBar::OnInitDialog() {
   ShowControl(IDC_BAR_CHANNEL_VIEW, false);
   if (m_pRecorder && m_pRecorder->Capture()) {
     IRecorderCapture* capture = m_pRecorder->Capture();
-    const int current = capture->CurrentChannel();
-    SetChannelName(current >= 0 ? capture->ChannelName(current) : "...");
+    if (CChannelMap* map = capture->ChannelMap(); map && !map->HasNoChannels(true)) {
+      const CHANNEL_LIST_ENTRY* current = map->RefreshCurrentChannel();
+      SetChannelName(current ? current->szName : "...");
+    } else {
+      const int current = capture->CurrentChannel();
+      SetChannelName(current >= 0 ? capture->ChannelName(current) : "...");
+    }
   }
   UpdateControls();
   return result;
@@ -119,6 +126,8 @@ void CVideoRecorderBottomBar::ShowControl(int id, bool on) {
 void CVideoRecorderBottomBar::SetChannelName(const std::string& name) {
   m_strChannelName = name;
   if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_BAR_CHANNEL)) ::SetDlgItemText(m_hWnd, IDC_BAR_CHANNEL, name.c_str());
+  // The guide follows every channel the bar names.
+  if (CEPGDlg* guide = GetEPGDialog()) guide->OnChannelChanged();
 }
 
 void CVideoRecorderBottomBar::SetSliderPos(int position) {
@@ -182,6 +191,17 @@ void CVideoRecorderBottomBar::StepChannel(bool next) {
   if (!m_pRecorder || !IsLiveState(m_pRecorder->GetRecorderState())) return;
   IRecorderCapture* capture = m_pRecorder->Capture();
   if (!capture) return;
+  // With the device's channels in the channel map the map tunes: its current
+  // channel moves with the switch and it names the channel on the bar.
+  if (CChannelMap* map = capture->ChannelMap(); map && !map->HasNoChannels(true)) {
+    map->RefreshCurrentChannel();
+    if (next)
+      map->NextChannel();
+    else
+      map->PreviousChannel();
+    map->RefreshChannelListWindow();
+    return;
+  }
   const int count = capture->ChannelCount();
   if (count <= 0) {
     // Without channels the channel list opens instead.
@@ -209,7 +229,21 @@ void CVideoRecorderBottomBar::OnChannelList() {
 void CVideoRecorderBottomBar::SelectChannelByNumber(int number) {
   if (!m_pRecorder || m_pRecorder->IsRecording()) return;
   IRecorderCapture* capture = m_pRecorder->Capture();
-  if (!capture || number < 1 || number > capture->ChannelCount()) return;
+  if (!capture || number < 1) return;
+  if (CChannelMap* map = capture->ChannelMap(); map && !map->HasNoChannels(true)) {
+    // The n-th channel of the device; on a receiver of its active group.
+    const uint32_t mask = m_pRecorder->IsDigitalSource() ? ENTRY_FAVOURITE : 0;
+    map->ResetChannelCursor();
+    CHANNEL_LIST_ENTRY* channel = nullptr;
+    for (int n = 0; n < number; ++n)
+      if (!(channel = map->GetNextChannel(mask))) return;
+    // The map's idea of the tuned channel first, so that the one it leaves
+    // is no longer marked active.
+    map->RefreshCurrentChannel();
+    map->SelectChannel(channel, false);
+    return;
+  }
+  if (number > capture->ChannelCount()) return;
   if (capture->TuneChannel(number - 1)) m_pRecorder->ShowChannelName(capture->ChannelName(number - 1));
 }
 
