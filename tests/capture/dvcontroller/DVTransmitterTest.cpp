@@ -500,11 +500,15 @@ TEST_F(DVTransmitterTest, ExportListWithItsSoundTrackGoesOutAsOneStream) {
 }
 
 // The same for an NTSC movie: its pieces' pictures in order, and its sound
-// track whole and unbroken in frames of 1600 and 1602 samples.
-TEST_F(DVTransmitterTest, AnNtscExportListWithItsSoundTrackGoesOutAsOneStream) {
+// track whole and unbroken in frames of 1600 and 1602 samples, however many
+// idle frames (whose silence falls a little short of their share) went out
+// before it.
+class NtscListAfterIdleFrames : public DVTransmitterTest, public testing::WithParamInterface<size_t> {};
+
+TEST_P(NtscListAfterIdleFrames, TheMoviesPicturesAndItsWholeSoundTrackGoOutAsOneStream) {
   Bind(false);
   StartThreads();
-  WaitForFrames(2);
+  WaitForFrames(GetParam());
   ExportList list;
   for (int i = 0; i < 3; ++i) list.pieces.push_back(Piece(i, false));
   list.pieceMs = 8 * 1000.0 / 29.97;
@@ -546,6 +550,8 @@ TEST_F(DVTransmitterTest, AnNtscExportListWithItsSoundTrackGoesOutAsOneStream) {
   ASSERT_GE(track.size(), 2u * 38436);
   EXPECT_TRUE(WholeWithin(sound, track, 4)) << "the track is not whole in the frames";
 }
+
+INSTANTIATE_TEST_SUITE_P(IdleFrames, NtscListAfterIdleFrames, testing::Values(2, 21, 39, 46));
 
 TEST_F(DVTransmitterTest, APieceThatCannotBeOpenedIsPassedOverAndAMissingTrackLeavesTheMovieSilent) {
   // Made before the threads start: the producer raises the requester.
