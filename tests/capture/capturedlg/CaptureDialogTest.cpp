@@ -32,6 +32,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "capture/common/CaptureTvServices.h"
 #include "capture/common/DeviceWarning.h"
 #include "gui/legacy/requester/CReq.h"
 #include "formats/support/FfmpegTool.h"
@@ -878,6 +879,66 @@ TEST_F(CaptureDialogTest, AMissingDeviceFunctionIsToldUntilTheUserHidesTheMessag
             std::string::npos);
   SetCReqOpenedHook(nullptr);
   SetProgramProfile(profileBefore);
+}
+
+// A receiver whose controller cannot start its TV reception.
+class CReceptionlessController : public CDirectShowController {
+ public:
+  CReceptionlessController() : CDirectShowController(nullptr, nullptr, nullptr) {}
+  int32_t IsDigitalTvController() override { return 1; }
+  HRESULT Initialize(const JXVideoDevice*) override { return HRESULT_FROM_WIN32(5144); }
+};
+
+TEST_F(CaptureDialogTest, ADeviceThatCannotStartItsReceptionIsToldAndLeftClosedUntilTheMessageIsHidden) {
+  DescribeTvCard();
+  Describe("stick", "[Device]\nCategory=video\nFriendlyName=Receiver Stick\nBus=usb\nVendor=1822\nProduct=3202\n"
+                    "Media=video/yuy2\nWidth=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n");
+  const CaptureTvServices tvBefore = CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
+    s.createDigitalTvController = []() -> IUnknown* {
+      auto* controller = new CReceptionlessController();
+      controller->AddRef();
+      return static_cast<CJXUnknown*>(controller);
+    };
+  });
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "");
+  CProgramProfile profile;
+  CProgramProfile* profileBefore = SetProgramProfile(&profile);
+  static std::vector<std::string> asked;
+  static bool tick = false;
+  SetCReqOpenedHook([](CReq& req) {
+    char text[1024] = {};
+    ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    asked.push_back(std::regex_replace(std::string(text), std::regex("[\r\n]+"), " "));
+    if (tick) ::SendMessage(::GetDlgItem(req.GetSafeHwnd(), 1026), BM_SETCHECK, BST_CHECKED, 0);
+    ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(197, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(req.GetSafeHwnd(), 197)));
+  });
+  const std::string told =
+      "The TV reception function for the chosen device is not supported! Please use the analog inputs for "
+      "recording video.";
+  // Told with "don't show again" ticked, then silent; the device stays
+  // closed both times.
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "shown");
+    asked.clear();
+    tick = !hidden;
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    bool open = true;
+    Run(&dialog, {[&](HWND w) {
+      const std::vector<std::string> devices = Entries(w, CCaptureDlg::kVideoDeviceId);
+      const auto it = std::find_if(devices.begin(), devices.end(),
+                                   [](const std::string& e) { return e.rfind("Receiver Stick", 0) == 0; });
+      ASSERT_NE(it, devices.end());
+      Choose(w, CCaptureDlg::kVideoDeviceId, static_cast<int>(it - devices.begin()));
+      open = dialog.Controller() != nullptr;
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(asked, hidden ? std::vector<std::string>{} : std::vector<std::string>{told});
+    EXPECT_FALSE(open);
+  }
+  SetCReqOpenedHook(nullptr);
+  SetProgramProfile(profileBefore);
+  CaptureTvServiceSlot().Exchange(tvBefore);
 }
 
 }  // namespace
