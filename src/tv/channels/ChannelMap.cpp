@@ -681,7 +681,12 @@ HRESULT CChannelMap::SelectChannel(CHANNEL_LIST_ENTRY* entry, bool force) {
   auto* tuner = static_cast<IJXTuner*>(m_pTuner);
   const HRESULT hr = tuner->Tune(entry);
   if (FAILED(hr)) return hr;
-  if (m_pCurrent && GetDeviceOfEntry(m_pCurrent) == GetDeviceOfEntry(entry)) m_pCurrent->dwFlags &= ~ENTRY_ACTIVE;
+  // One channel of a device is its active one, whatever marked another
+  // before without this map knowing.
+  const CHANNEL_LIST_ENTRY* device = GetDeviceOfEntry(entry);
+  for (CHANNEL_LIST_ENTRY* other : m_Entries)
+    if (other != entry && other->nType == ENTRY_KIND_CHANNEL && GetDeviceOfEntry(other) == device)
+      other->dwFlags &= ~ENTRY_ACTIVE;
   m_pPrevious = m_pCurrent;
   m_pCurrent = entry;
   entry->dwFlags |= ENTRY_ACTIVE;

@@ -392,6 +392,21 @@ TEST_F(ChannelListWindowTest, NextAndPreviousChannelGoRoundTheirChain) {
   EXPECT_EQ(map_->Current(), alone);
 }
 
+// A channel tuned through the map is its device's one active channel, also
+// when another was marked active behind the map's back.
+TEST_F(ChannelListWindowTest, ATunedChannelIsItsDevicesOnlyActiveOne) {
+  CHANNEL_LIST_ENTRY* bouquet = Add(device_, ENTRY_KIND_BOUQUET, "Public", 0);
+  CHANNEL_LIST_ENTRY* a = Add(bouquet, ENTRY_KIND_CHANNEL, "A", 1);
+  CHANNEL_LIST_ENTRY* b = Add(bouquet, ENTRY_KIND_CHANNEL, "B", 2);
+  CHANNEL_LIST_ENTRY* c = Add(bouquet, ENTRY_KIND_CHANNEL, "C", 3);
+  ASSERT_EQ(map_->SelectChannel(a, false), S_OK);
+  b->dwFlags |= ENTRY_ACTIVE;  // marked elsewhere; the map still holds A
+  ASSERT_EQ(map_->SelectChannel(c, false), S_OK);
+  for (CHANNEL_LIST_ENTRY* e : {a, b}) EXPECT_FALSE(e->dwFlags & ENTRY_ACTIVE) << e->szName;
+  EXPECT_TRUE(c->dwFlags & ENTRY_ACTIVE);
+  EXPECT_EQ(map_->RefreshCurrentChannel(), c);
+}
+
 // DeleteEntry acts only while the channel list window is open and leaves the
 // analog inputs, entries with entries below them and foreign entries alone; a
 // removed entry leaves its chain, and a favourites copy that was current
