@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,13 +126,16 @@ struct MapTuner : IJXTuner {
 
 // An entry below `parent`, after the ones already there.
 CHANNEL_LIST_ENTRY* AddBelow(CChannelMap& map, CHANNEL_LIST_ENTRY* device, CHANNEL_LIST_ENTRY* parent,
-                             int32_t kind, const char* name, uint32_t flags, int32_t number) {
+                             int32_t kind, const char* name, uint32_t flags, int32_t number,
+                             std::unique_ptr<CHANNEL_LIST_ENTRY>* stray = nullptr) {
   CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
   e->nType = kind;
   e->dwFlags = flags;
   e->nChannel = number;
   std::snprintf(e->szName, sizeof e->szName, "%s", name);
-  map.AddEntry(e, device, 0);
+  // The map keeps (and frees) the entries it takes; a copy of one it has
+  // already is the caller's.
+  if (map.AddEntry(e, device, 0) != e && stray) stray->reset(e);
   e->pParent = parent;
   e->pNext = nullptr;
   CHANNEL_LIST_ENTRY** link = &parent->pFirstChild;
@@ -154,6 +158,8 @@ TEST_F(ChannelPopupTest, AReceiversMapGivesTheActiveGroupOrItsFavouritesGroup) {
   ASSERT_NE(recorder, nullptr);
   auto* receiver = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture());
   ASSERT_NE(receiver, nullptr);
+  // Goes after the map, which its group's entry points to.
+  std::unique_ptr<CHANNEL_LIST_ENTRY> copy;
   CChannelMap map(Path("devicemanager.dat"));
   MapTuner tuner;
   TSettings row{};
@@ -177,7 +183,7 @@ TEST_F(ChannelPopupTest, AReceiversMapGivesTheActiveGroupOrItsFavouritesGroup) {
   EXPECT_EQ(phoenix, map.RefreshCurrentChannel());
 
   CHANNEL_LIST_ENTRY* group = AddBelow(map, device, device, ENTRY_KIND_FAVOURITES, "Evening", ENTRY_FAVOURITE, 0);
-  AddBelow(map, device, group, ENTRY_KIND_CHANNEL, "Radio X", 0, 2);
+  AddBelow(map, device, group, ENTRY_KIND_CHANNEL, "Radio X", 0, 2, &copy);
   OpenPopup([&](HWND d) {
     seen = LookAt(d);
     ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
