@@ -404,7 +404,8 @@ void CACDenoiserDehisser::OnAdvanced() {
 // works on the compound's engine, in the FFT filter's mode while it is open.
 CVirtualFFT_Filter* CACDenoiserDehisser::CompoundFilter() const {
   auto* front = dynamic_cast<CVirtualAudioEffect*>(m_pDehisser);
-  auto* compound = front ? dynamic_cast<CCompoundDenoisDehiss*>(front->GetCompoundEffect()) : nullptr;
+  // The compound itself, without a reference of the page's.
+  auto* compound = front ? dynamic_cast<CCompoundDenoisDehiss*>(front->GetRealEffect(false)) : nullptr;
   return compound ? dynamic_cast<CVirtualFFT_Filter*>(compound->Filter()) : nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "dsp/effects/SpectralEffects.h"
 
 #include <algorithm>
-#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -746,11 +745,6 @@ int32_t CCompoundDenoisDehiss::OpenFilterDialog(FilterDialogRequest* request) {
   if (!dynamic_cast<CVirtualFFT_Filter*>(filter) || !CreateFXObject() || !m_blockFun) return -2;
   const int32_t answer = m_blockFun->OpenFilterDialog(request, filter);
   return answer == -1 ? 1 : answer == 1 ? 2 : 3;
-}
-
-void CCompoundDenoisDehiss::RequestLocalReconfigure(uint32_t flags) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
-  m_pendingLocal |= flags;
 }
 
 int32_t CCompoundDenoisDehiss::UserReconfigure(uint32_t /*globalFlags*/, uint32_t localFlags) {

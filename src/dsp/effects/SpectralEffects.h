@@ -195,17 +195,14 @@ class CCompoundDenoisDehiss : public CCompoundEffChain {
   int32_t OpenFilterDialog(FilterDialogRequest* request);
   // The pending changes the members ask for: the engine's analysis spectrum
   // recomputed (a change of the filter's level figure or mix), the noise
-  // print reloaded (one chosen for the denoiser). They wait for the
-  // compound's next block, also while it does not play: applied at once, a
-  // backup copy of the compound, which never plays, would load its noise
-  // print into an engine that then keeps the copy alive.
+  // print reloaded (one chosen for the denoiser). Applied at once, or while
+  // the compound plays locally before its next block.
   static constexpr uint32_t kAnalysisSpectrumChanged = 0x1;
   static constexpr uint32_t kNoisePrintChanged = 0x10;
   void MarkAnalysisSpectrumChanged() { RequestLocalReconfigure(kAnalysisSpectrumChanged); }
   void MarkNoisePrintChanged() { RequestLocalReconfigure(kNoisePrintChanged); }
   // Applies what members marked: -2 when the engine is needed and missing.
   int32_t UserReconfigure(uint32_t globalFlags, uint32_t localFlags) override;
-  void RequestLocalReconfigure(uint32_t flags) override;
   CBlockFunDenoisDehiss* BlockFun() const { return m_blockFun; }
   CAudioEffect* Denoiser() { return Member(DenoiserTypeOf(GetTypeId())); }
   CAudioEffect* Dehisser() { return Member(DehisserTypeOf(GetTypeId())); }

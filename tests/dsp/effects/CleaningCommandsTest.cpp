@@ -215,7 +215,7 @@ TEST_F(CleaningCommands, TheFilterDialogShowsModallyOnTheEnginesSpectrumViewAndS
   EXPECT_FALSE(e->m_pSpectralDialog->HasWindow());
 }
 
-TEST_F(CleaningCommands, ALevelOrMixChangeOfTheFilterIsAppliedToTheEngineBeforeTheNextBlock) {
+TEST_F(CleaningCommands, ALevelOrMixChangeOfTheFilterReachesTheEngineAtOnceOrWhilePlayingBeforeTheNextBlock) {
   ASSERT_EQ(compound_->CreateFXObject(), 1);
   CFFTMBFX* e = Engine();
   EXPECT_EQ(compound_->ApplyReconfigure(), 0);
@@ -228,11 +228,17 @@ TEST_F(CleaningCommands, ALevelOrMixChangeOfTheFilterIsAppliedToTheEngineBeforeT
   e->ViewRecords()->draw.FftSize = 2048;
   filter_->SetParameterValueById(17, 300.0f, true, false);  // "scrolly" changes nothing
   EXPECT_EQ(filter_->GetParameterFloatBuffer(10, 2048)[100], 1.0f);
+  // While the compound plays, the change waits for its next block.
+  compound_->SetStateFlag(EFFECT_LOCAL_PLAYING);
   filter_->SetParameterValueById(7, -6.0f, true, false);  // "vol2"
   EXPECT_EQ(filter_->GetParameterFloatBuffer(10, 2048)[100], 1.0f);  // not before the block
   EXPECT_EQ(compound_->ApplyReconfigure(), 0);
+  compound_->ClearStateFlag(EFFECT_LOCAL_PLAYING);
   // The display's level law: a figure below 0 dB counts one dB lower.
   EXPECT_NEAR(filter_->GetParameterFloatBuffer(10, 2048)[100], std::pow(10.0, -7.0 / 20.0), 1e-4);
+  // Not playing, it is applied at once.
+  filter_->SetParameterValueById(7, -12.0f, true, false);
+  EXPECT_NEAR(filter_->GetParameterFloatBuffer(10, 2048)[100], std::pow(10.0, -13.0 / 20.0), 1e-4);
   EXPECT_EQ(filter_->UserCommand(4, nullptr), -1);
   EXPECT_EQ(e->m_pOptions->busy[2], 0);
 }
@@ -468,7 +474,7 @@ class DenoiserNoisePrints : public MovieTest {
 
 }  // namespace
 
-TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosenOneIsTakenBeforeTheNextBlock) {
+TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosenOneIsTakenAtOnceOrWhilePlayingBeforeTheNextBlock) {
   std::vector<std::string> names;
   for (const char* name = denoiser_->GetFirstPresetName(); name && *name; name = denoiser_->GetNextPresetName(nullptr))
     names.push_back(name);
@@ -482,9 +488,7 @@ TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosen
   const float* print = denoiser_->GetParameterFloatBuffer(11, 2049);
   ASSERT_NE(print, nullptr);
   EXPECT_EQ(print[100], 0.0f);
-  EXPECT_EQ(denoiser_->ApplyPreset(index, 0), 0);
-  EXPECT_EQ(print[100], 0.0f);  // not before the block
-  EXPECT_EQ(compound_->ApplyReconfigure(), 0);
+  EXPECT_EQ(denoiser_->ApplyPreset(index, 0), 0);  // taken at once: nothing plays
   // White noise at -40 dBFS analysed through a window: a flat print well
   // above the empty one.
   EXPECT_GT(print[100], 1.0f);
@@ -496,11 +500,20 @@ TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosen
   char shown[260] = {};
   denoiser_->GetParameterString(shown, 35, sizeof(shown));
   EXPECT_STREQ(shown, "Hiss");
-  // Chosen by name, quietly: the list follows, the print waits for no block.
+  // Chosen by name, quietly: the list follows, the print stays.
   denoiser_->SelectNoisePrint(-1, "Hum_User", true);
   EXPECT_EQ(denoiser_->GetPresetName(denoiser_->GetCurrentNoisePrintIndex()), std::string("Hum_User"));
   EXPECT_EQ(compound_->ApplyReconfigure(), 0);
   EXPECT_STREQ(denoiser_->GetCurrentPresetName(nullptr), "Hiss");
+  // Chosen while the compound plays: taken before its next block.
+  compound_->SetStateFlag(EFFECT_LOCAL_PLAYING);
+  denoiser_->SelectNoisePrint(-1, "Hum_User", false);
+  denoiser_->GetParameterString(shown, 35, sizeof(shown));
+  EXPECT_STREQ(shown, "Hiss") << "not before the block";
+  EXPECT_EQ(compound_->ApplyReconfigure(), 0);
+  compound_->ClearStateFlag(EFFECT_LOCAL_PLAYING);
+  denoiser_->GetParameterString(shown, 35, sizeof(shown));
+  EXPECT_STREQ(shown, "Hum_User");
 
   // The noise dialog's switches: the denoiser's bypass and the removed noise
   // heard instead of the cleaned sound.
@@ -618,8 +631,8 @@ TEST_F(DenoiserNoisePrints, ShownNamesAreTheBuiltInPrintsTextsByName) {
   EXPECT_EQ(current, -1);
 }
 
-// Another compound's denoiser takes the name, the chosen print (taken before
-// its next block), the parameters and the buffers; a source without a noise
+// Another compound's denoiser takes the name, the chosen print, the
+// parameters and the buffers; a source without a noise
 // dialog makes no engine for either.
 TEST_F(DenoiserNoisePrints, ACopiedDenoiserTakesTheChosenPrintAndItsSettings) {
   int32_t hiss = -1;
