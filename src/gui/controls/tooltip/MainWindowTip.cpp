@@ -81,7 +81,3 @@ bool ShowTipInMainWindow(const char* text, HWND control) {
   ::SetTimer(g_followed.tipWindow, kFollowTimer, kFollowInterval, FollowPointer);
   return true;
 }
-
-void HideMainWindowTipOf(HWND control) {
-  if (control && control == g_followed.control) TakeDown();
-}

@@ -10,5 +10,3 @@
 // there is no such display or it refused the text (tips switched off), and the
 // caller answers the request itself.
 bool ShowTipInMainWindow(const char* text, HWND control);
-// Takes the tip of `control` down at once (nothing when another one stands).
-void HideMainWindowTipOf(HWND control);
