@@ -6,12 +6,16 @@
 // frame is queued for a worker that reads the queue as a DV stream
 // (libavformat's dv demuxer gives the pictures and the sound), decodes the
 // pictures and writes both through the export module's MPEG-2 writer into a
-// DVD program stream. It shows no picture of its own while previewing.
+// DVD program stream. The queue holds a few seconds of frames in buffers
+// made when the recording starts: when the encoder falls that far behind,
+// the frames that find no room are dropped and counted, so memory stays
+// bounded and the dialog shows the loss. It shows no picture of its own
+// while previewing.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <new>
 #include <string>
@@ -49,6 +53,10 @@ constexpr DWORD kSceneDetection = 0x8;
 constexpr DWORD kDeviceTypeEngine = 4;
 constexpr DWORD kCaptureKindDV = 4;
 constexpr int64_t kFrameTime25 = 400000;
+// The largest DV frame (PAL) and the frames the queue holds: four seconds
+// of PAL, about 14 MB.
+constexpr size_t kDVFrameBytesMost = 144000;
+constexpr size_t kQueuedFramesMost = 100;
 
 // The settings block: its size, its version and the video bit rate.
 struct EngineSettings {
@@ -172,7 +180,20 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (FAILED(item->GetBaseInfo(&info)) || !info.rib_FileName[0]) return E_INVALIDARG;
     {
       std::lock_guard<std::mutex> guard(lock_);
-      queue_.clear();
+      // The queue's buffers are made here, so the camcorder's thread never
+      // allocates.
+      if (ring_.size() != kQueuedFramesMost) {
+        try {
+          ring_.assign(kQueuedFramesMost, std::vector<uint8_t>(kDVFrameBytesMost));
+          ringBytes_.assign(kQueuedFramesMost, 0);
+        } catch (const std::bad_alloc&) {
+          ring_.clear();
+          ringBytes_.clear();
+          return E_OUTOFMEMORY;
+        }
+      }
+      head_ = queued_ = 0;
+      dropped_ = 0;
       offset_ = 0;
       ending_ = false;
       capturing_ = true;
@@ -237,7 +258,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     statistics->totalBytes = bytes_;
     statistics->videoBytes = bytes_;
     statistics->blockCount = frames_;
-    if (dropped) *dropped = 0;
+    if (dropped) *dropped = static_cast<LONG>(std::min<uint64_t>(dropped_, 0x7FFFFFFF));
     return S_OK;
   }
   // 1 once a recording's tape stopped coming (its end, or a stop on the
@@ -312,12 +333,21 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   }
   HRESULT SetStatusRecord(void*) override { return S_OK; }
 
-  // IJXDVFrameSink: on the camcorder's streaming thread.
+  // IJXDVFrameSink: on the camcorder's streaming thread. A frame the full
+  // queue has no room for is dropped (and so is one larger than a DV
+  // frame); the recording goes on with the next.
   HRESULT OnDVFrame(const BYTE* frame, DWORD size, LONGLONG tapeTime) override {
     if (!frame || size == 0) return E_POINTER;
     std::lock_guard<std::mutex> guard(lock_);
     if (!capturing_ || ending_) return S_OK;
-    queue_.emplace_back(frame, frame + size);
+    if (queued_ == ring_.size() || size > kDVFrameBytesMost) {
+      ++dropped_;
+      return S_OK;
+    }
+    const size_t slot = (head_ + queued_) % ring_.size();
+    std::memcpy(ring_[slot].data(), frame, size);
+    ringBytes_[slot] = size;
+    ++queued_;
     ++frames_;
     bytes_ += size;
     if (firstTime_ < 0) firstTime_ = tapeTime;
@@ -359,14 +389,16 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   static int ReadQueue(void* opaque, uint8_t* buffer, int size) {
     auto* self = static_cast<CCaptureEngine*>(opaque);
     std::unique_lock<std::mutex> guard(self->lock_);
-    self->wake_.wait(guard, [self] { return !self->queue_.empty() || self->ending_; });
-    if (self->queue_.empty()) return AVERROR_EOF;
-    const std::vector<uint8_t>& front = self->queue_.front();
-    const size_t n = std::min(static_cast<size_t>(size), front.size() - self->offset_);
-    std::memcpy(buffer, front.data() + self->offset_, n);
+    self->wake_.wait(guard, [self] { return self->queued_ > 0 || self->ending_; });
+    if (self->queued_ == 0) return AVERROR_EOF;
+    const uint8_t* front = self->ring_[self->head_].data();
+    const size_t bytes = self->ringBytes_[self->head_];
+    const size_t n = std::min(static_cast<size_t>(size), bytes - self->offset_);
+    std::memcpy(buffer, front + self->offset_, n);
     self->offset_ += n;
-    if (self->offset_ == front.size()) {
-      self->queue_.pop_front();
+    if (self->offset_ == bytes) {
+      self->head_ = (self->head_ + 1) % self->ring_.size();
+      --self->queued_;
       self->offset_ = 0;
     }
     return static_cast<int>(n);
@@ -375,7 +407,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     result_ = Transcode();
     // Whatever the writer did not take is dropped.
     std::lock_guard<std::mutex> guard(lock_);
-    queue_.clear();
+    head_ = queued_ = 0;
+    offset_ = 0;
   }
   HRESULT Transcode();
 
@@ -392,8 +425,12 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   std::thread worker_;
   std::mutex lock_;
   std::condition_variable wake_;
-  std::deque<std::vector<uint8_t>> queue_;
+  // The queue: a ring of frame buffers, the frame at head_ first.
+  std::vector<std::vector<uint8_t>> ring_;
+  std::vector<size_t> ringBytes_;
+  size_t head_ = 0, queued_ = 0;
   size_t offset_ = 0;
+  uint64_t dropped_ = 0;
   bool capturing_ = false;
   bool ending_ = false;
   uint64_t frames_ = 0;

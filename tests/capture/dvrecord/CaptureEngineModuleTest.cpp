@@ -215,4 +215,58 @@ TEST_F(CaptureEngineModule, RecordsTheTapeAsAnMpeg2ProgramStreamWithItsSound) {
   EXPECT_EQ(engine_->StopCapture(&first, &last), E_FAIL);  // nothing is recording
 }
 
+// Frames that come faster than the encoder takes them: the queue holds its
+// few seconds, the rest are dropped and counted (the dialog shows the count),
+// and the file holds every frame that was kept.
+TEST_F(CaptureEngineModule, FramesTheEncoderCannotKeepUpWithAreDroppedAndCounted) {
+  const std::vector<uint8_t> tape = MakeTape(4);
+  ASSERT_EQ(tape.size(), 100u * kDvPalFrameBytes);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  auto* item = new RecordItem();
+  item->AddRef();
+  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", (recordings_ + "/Burst.AVI").c_str());
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  JxComPtr<IJXDVFrameSink> sink;
+  ASSERT_EQ(engine_->QueryInterface(IID_IJXDVFrameSink, sink.ReceiveVoid()), S_OK);
+  // Sixteen seconds of tape handed over at once: far more than the encoder
+  // takes in the time.
+  constexpr uint64_t kSent = 400;
+  for (uint64_t i = 0; i < kSent; ++i)
+    ASSERT_EQ(sink->OnDVFrame(tape.data() + (i % 100) * kDvPalFrameBytes, kDvPalFrameBytes,
+                              static_cast<LONGLONG>(i) * 400000),
+              S_OK);
+  // A frame larger than any DV frame is no frame of the recording.
+  const std::vector<uint8_t> oversized(kDvPalFrameBytes + 1, 0);
+  EXPECT_EQ(sink->OnDVFrame(oversized.data(), static_cast<DWORD>(oversized.size()), 0), S_OK);
+  DVCaptureStatistics statistics{};
+  LONG dropped = -1;
+  ASSERT_EQ(engine_->GetStatistics(&statistics, &dropped), S_OK);
+  EXPECT_GT(dropped, 0);
+  EXPECT_GE(statistics.blockCount, 100u);  // the queue was full before any was dropped
+  EXPECT_EQ(statistics.blockCount + static_cast<uint64_t>(dropped), kSent + 1);
+  EXPECT_EQ(statistics.totalBytes, statistics.blockCount * kDvPalFrameBytes);
+  DWORD first = 1, last = 0;
+  ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  ASSERT_EQ(item->Files().size(), 1u);
+  const std::string file = item->Files().front()->Path();
+  item->Release();
+  const std::string frames = Path("burst.txt");
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", file, "-map", "0:v:0", "-f", "framecrc", frames}));
+  std::ifstream listed(frames);
+  uint64_t pictures = 0;
+  for (std::string line; std::getline(listed, line);) pictures += !line.empty() && line[0] != '#';
+  EXPECT_EQ(pictures, statistics.blockCount);
+  // The next recording starts with nothing dropped.
+  auto* next = new RecordItem();
+  next->AddRef();
+  std::snprintf(next->rib_FileName, sizeof next->rib_FileName, "%s", (recordings_ + "/Next.AVI").c_str());
+  ASSERT_EQ(engine_->StartCapture(next, 0, nullptr), S_OK);
+  ASSERT_EQ(engine_->GetStatistics(&statistics, &dropped), S_OK);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(statistics.blockCount, 0u);
+  EXPECT_EQ(engine_->StopCapture(&first, &last), S_FALSE);  // no frame came: nothing written
+  next->Release();
+}
+
 }  // namespace
