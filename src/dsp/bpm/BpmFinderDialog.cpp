@@ -304,11 +304,14 @@ void CFindBPMNew::ApplyTempoText() {
   char text[32] = {};
   GetDlgItemText(kTempo, text, sizeof text);
   std::string shown;
+  const int32_t candidate = GetBPMDialogState().bs_Result.ar_Candidate;
   m_dTempo = ApplyFinderTempoText(text, &shown);
   m_bShowing = true;
   SetDlgItemText(kTempo, shown.c_str());
   m_bShowing = false;
   TempoChanged();
+  // A tempo near another candidate takes that candidate's phases.
+  if (GetBPMDialogState().bs_Result.ar_Candidate != candidate) FollowChosenPhase();
 }
 
 void CFindBPMNew::TempoChanged() {
@@ -344,6 +347,7 @@ void CFindBPMNew::StepCandidate(bool up) {
   m_dTempo = GetBPMDialogState().bs_Result.ar_Tempo;
   ShowTempo("%.2f");
   TempoChanged();
+  FollowChosenPhase();
 }
 
 void CFindBPMNew::RefreshCounters() {
@@ -389,6 +393,7 @@ void CFindBPMNew::Tap() {
     m_dTempo = s.bs_Candidates[e.te_Candidate].bc_Tempo;
     ShowTempo("%.2f");
     TempoChanged();
+    FollowChosenPhase();
   }
 }
 

@@ -149,7 +149,7 @@ void OnTempoComboChange(HWND combo) {
   const int32_t count = std::min(s.bs_Result.ar_CandidateCount, kTempoCandidates);
   for (int32_t i = 0; i < count; ++i)
     if (std::fabs(s.bs_Candidates[i].bc_Tempo - tempo) <= 0.001) {
-      SelectCandidate(i);
+      if (SelectCandidate(i)) FollowChosenCandidate();
       return;
     }
 }
@@ -315,6 +315,7 @@ BOOL CDBWPhase2::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kDouble:
       case kHalf:
         if (id == kDouble ? HasDoubleTempoCandidate(true) : HasHalfTempoCandidate(true)) {
+          FollowChosenCandidate();
           FillAlternativeCombo(alternative);
           RefreshPage(0);
           m_pWizard->RefreshTempoDisplay();
@@ -323,6 +324,7 @@ BOOL CDBWPhase2::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kRestore:
         RestoreSavedAnalysisResult();
+        FollowChosenCandidate();
         RefreshPage(0);
         m_pWizard->RefreshTempoDisplay();
         redraw();
@@ -861,10 +863,7 @@ void CDlgBPMWizzard::Tap() {
     std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
     GetPlaybackBeatTracker().mute = s.bs_Mute;
   }
-  if (e.te_Candidate >= 0 && SelectCandidate(e.te_Candidate)) {
-    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
-    GetPlaybackBeatTracker().SetReferenceTempo(s.bs_Candidates[e.te_Candidate].bc_Tempo);
-  }
+  if (e.te_Candidate >= 0 && SelectCandidate(e.te_Candidate)) FollowChosenCandidate();
   RefreshTempoDisplay();
   RedrawWave();
 }

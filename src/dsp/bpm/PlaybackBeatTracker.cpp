@@ -273,6 +273,16 @@ void FollowChosenPhase() {
   if (tracker.Running()) tracker.FollowPhase(candidate, GetBPMDialogState().bs_CandidateOrigin, slot);
 }
 
+void FollowChosenCandidate() {
+  const float tempo = GetBPMDialogState().bs_Result.ar_Tempo;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+    if (tracker.Running() && tempo > 0.0f) tracker.SetReferenceTempo(tempo);
+  }
+  FollowChosenPhase();
+}
+
 void UninstallTempoPreviewFeeder() {
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
     if (peers.feedEffectPreview == &FeedTempoPreview) peers.feedEffectPreview = FeederBefore();

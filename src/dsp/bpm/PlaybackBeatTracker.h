@@ -106,6 +106,9 @@ void InstallTempoPreviewFeeder();
 // The running preview follows the phase alternative chosen in the dialog
 // state (the selected candidate's current entry).
 void FollowChosenPhase();
+// After another candidate was chosen: the running preview's lock follows the
+// result's tempo, and its trackers start on the new candidate's phases.
+void FollowChosenCandidate();
 // The selected candidate of the dialog state and the slot (0 .. 3) of its
 // current entry among its alternatives; kBeatNone without either.
 int32_t ChosenPhaseSlot(const BPMCandidate** candidate);

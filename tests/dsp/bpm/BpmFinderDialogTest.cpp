@@ -266,6 +266,26 @@ TEST_F(BpmFinderDialogTest, TheOffBeatButtonMovesThePreviewsClicks) {
   EXPECT_LE(distance(from), 441) << "back on the clicks";
 }
 
+// Stepping to another candidate starts the preview's trackers on that
+// candidate's phases, and the lock goes over to one of them.
+TEST_F(BpmFinderDialogTest, TheTempoButtonsMoveThePreviewOntoTheChosenCandidate) {
+  Open();
+  Play(6.0);
+  const BPMDialogState& s = GetBPMDialogState();
+  ASSERT_GE(s.bs_Result.ar_CandidateCount, 2);
+  for (int button : {CFindBPMNew::kTempoDown, CFindBPMNew::kTempoUp}) {
+    const int32_t before = s.bs_Result.ar_Candidate;
+    dialogtest::Click(*dialog_, button);
+    const float tempo = s.bs_Result.ar_Tempo;
+    ASSERT_NE(s.bs_Result.ar_Candidate, before);
+    Play(3.0);
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    const PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+    EXPECT_GE(tracker.LockedTracker(), kSeededTrackers) << tempo;
+    EXPECT_NEAR(tracker.LockedTempo(), tempo, 2.1f);
+  }
+}
+
 TEST_F(BpmFinderDialogTest, SplitNeedsALockAndBars) {
   Open();
   Play(12.0);  // the preview's tick keeps the lock in the result

@@ -287,6 +287,30 @@ TEST_F(BpmWizardTest, TheTempoPageOffersTheCandidatesTheirHalfAndDoubleAndTheRes
   EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kTempo), "120.000 BPM");
 }
 
+// Another tempo chosen in the list: the preview's trackers start on that
+// candidate's phases and the lock goes over to one of them at its tempo.
+TEST_F(BpmWizardTest, AnotherTempoInTheListMovesThePreviewOntoIt) {
+  LockAndGoTo(1);
+  const BPMDialogState& s = GetBPMDialogState();
+  CWnd* page = Page();
+  ASSERT_NE(page, nullptr);
+  HWND combo = page->GetDlgItem(CDBWPhase2::kTempoCombo)->GetSafeHwnd();
+  ASSERT_GE(::SendMessage(combo, CB_GETCOUNT, 0, 0), 2);
+  const int row = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+  const int other = row > 0 ? row - 1 : row + 1;
+  const int32_t before = s.bs_Result.ar_Candidate;
+  ::SendMessage(combo, CB_SETCURSEL, other, 0);
+  ::SendMessage(page->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CDBWPhase2::kTempoCombo, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(combo));
+  ASSERT_NE(s.bs_Result.ar_Candidate, before);
+  const float tempo = s.bs_Result.ar_Tempo;
+  Play(3.0);
+  std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+  const PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
+  EXPECT_GE(tracker.LockedTracker(), kSeededTrackers) << tempo;
+  EXPECT_NEAR(tracker.LockedTempo(), tempo, 2.1f);
+}
+
 TEST_F(BpmWizardTest, TheOffBeatComboStepsToTheOtherPhaseOfTheAnalysedTempo) {
   LockAndGoTo(1);
   BPMDialogState& s = GetBPMDialogState();
