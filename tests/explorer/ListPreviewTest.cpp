@@ -126,6 +126,39 @@ TEST_F(ListPreviewTest, AnArrowPreviewsTheNewlySelectedFileOnceAndNotAgainAtTheE
   EXPECT_TRUE(previews_.empty()) << "a folder row is no preview";
 }
 
+std::vector<bool>* g_shuttles = nullptr;  // true: wound back (Left)
+
+TEST_F(ListPreviewTest, WhileAPreviewPlaysTheArrowKeysWindItInsteadOfPreviewingTheRow) {
+  std::vector<bool> shuttles;
+  g_shuttles = &shuttles;
+  PreviewServiceSlot().Update([](PreviewServices& s) {
+    s.beginKeyShuttle = [](bool left) {
+      if (g_shuttles) g_shuttles->push_back(left);
+      return true;
+    };
+  });
+  Browse("Holiday");
+  ClickRow("Holiday/beach.tak");
+  previews_.clear();
+  // Each key finds the preview playing (the transport pauses it as it winds).
+  for (int key : {VK_RIGHT, VK_LEFT}) {
+    g_monitorPreviews = true;
+    Key(key);
+  }
+  EXPECT_EQ(shuttles, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(previews_.empty()) << "the transport took the keys";
+  // Nothing plays: the arrow is the list's again and previews the row it
+  // moves to.
+  g_monitorPreviews = false;
+  ResetPreviewGlobals();
+  shuttles.clear();
+  Key(VK_RIGHT);
+  EXPECT_TRUE(shuttles.empty());
+  ASSERT_FALSE(previews_.empty());
+  EXPECT_EQ(previews_.back(), Plain("Holiday/sea.tak"));
+  g_shuttles = nullptr;
+}
+
 TEST_F(ListPreviewTest, SpaceEndsTheFilePreviewThatPlays) {
   Browse("Holiday");
   ClickRow("Holiday/beach.tak");

@@ -13,6 +13,8 @@
 #include "audio/preview/PreviewStates.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/SmartPreviewObject.h"
+#include "audio/preview/TransportCommands.h"
+#include "core/memory/ProgramBase.h"
 #include "core/files/Paths.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
@@ -50,6 +52,10 @@
 #include "platform/ui/ToolTips.h"
 
 namespace {
+
+// Bit of the program's options word ("Factors" "Flags"): files added to a
+// movie carry the add flag 0x8000 as well.
+constexpr uint32_t kProgramFlagAlternativeAdd = 0x10000000u;
 
 // The keys the options menu hints at, for the commands behind them.
 struct MenuKey {
@@ -509,6 +515,14 @@ bool CExplorerConfigEasy::RunMenuKey(const MSG* message) {
 }
 
 void CExplorerConfigEasy::HandleExplorerKey(UINT key, UINT repeat, UINT flags) {
+  // While a preview plays, the arrow keys wind it on the transport instead
+  // of moving on to the next row's file.
+  MSG transportKey{};
+  transportKey.hwnd = ::GetFocus();
+  transportKey.message = WM_KEYDOWN;
+  transportKey.wParam = key;
+  transportKey.lParam = static_cast<LPARAM>(MAKELONG(repeat, flags));
+  if (PreTranslateTransportKeys(&transportKey)) return;
   if (key == VK_SPACE) {
     const bool previewing = IsPreviewClassActive(GetPreviewState());
     if (!previewing || !StopPreview(false)) TogglePlayback(shell::GetActiveProjekt());
@@ -600,7 +614,9 @@ void CExplorerConfigEasy::OnItemDoubleClicked(void* item, POINT) {
     return;
   }
   ShowItemLocationInPathBox(row);
-  AddExplorerFileToArrangement(path.c_str(), -1, 0x1008);
+  // The program's option of the alternative add goes with the file.
+  const uint32_t alternative = (InitialSettings.flags & kProgramFlagAlternativeAdd) ? 0x8000u : 0u;
+  AddExplorerFileToArrangement(path.c_str(), -1, 0x1008u | alternative);
 }
 
 void CExplorerConfigEasy::OnPointerMoved(CJXExplorerJxtlcFileList* list, POINT point, bool dragging) {
