@@ -400,7 +400,22 @@ bool MixdownObjectAtBars(PlayListEntry* object, ProjektInfo* movie) {
       other->si_TrackFlags = (other->si_TrackFlags | TRACKFLAG_SOLO_EXCLUDED) & ~TRACKFLAG_SOLO;
     }
     track->si_TrackFlags = (track->si_TrackFlags & ~(TRACKFLAG_SOLO_EXCLUDED | TRACKFLAG_MUTED)) | TRACKFLAG_SOLO;
+    // The movie's range and its start and end markers show the mixed span
+    // while it renders, and come back after.
+    const RangeInfo range = movie->pi_RangeInfo;
+    movie->pi_RangeInfo.ri_Left = s.bs_SplitStart;
+    movie->pi_RangeInfo.ri_Right = s.bs_SplitEnd;
+    std::vector<std::pair<const char*, int32_t>> markers;
+    for (const auto& [name, at] : {std::pair{"S", s.bs_SplitStart}, std::pair{"E", s.bs_SplitEnd}})
+      if (MarkerListEntry* marker = FindCursorEntryByName(movie, name)) {
+        markers.emplace_back(name, marker->mle_StartSample);
+        marker->mle_StartSample = at;
+      }
+    movie->pi_PlaySwitches &= ~0x40u;
     const int32_t mixed = MixdownToFile(movie, target.c_str(), MIXDOWN_REPLACE, s.bs_SplitStart, s.bs_SplitEnd, index);
+    for (const auto& [name, at] : markers)
+      if (MarkerListEntry* marker = FindCursorEntryByName(movie, name)) marker->mle_StartSample = at;
+    movie->pi_RangeInfo = range;
     for (const auto& [other, kept] : switches) other->si_TrackFlags = (other->si_TrackFlags & ~kSwitches) | kept;
     if (mixed == 1) {
       for (MinNode* o = track->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) {

@@ -27,6 +27,7 @@
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "model/edit/BeatMarkers.h"
+#include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -320,18 +321,33 @@ TEST_F(WizardActionsChainTest, ALongStretchedObjectGetsTheAlgorithmForSongs) {
 // nothing is mixed and the split stays.
 // Only the object's track is mixed: an object of another track in the range
 // stays where it is, and every track's switches come back.
-TEST_F(WizardActionsTest, MixdownAtBarsMixesOnlyTheObjectsTrack) {
+TEST_F(WizardActionsTest, MixdownAtBarsMixesOnlyTheObjectsTrackAndGivesTheRangeBack) {
   for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
   std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", folder_.string().c_str());
   std::filesystem::create_directories(folder_);
   PlayListEntry* other = AddObject(1, 44100, 44100 * 5, source_, 0);
   other->ple_SourceProjekt = Media();
   const uint32_t flags0 = Track(0)->si_TrackFlags, flags1 = Track(1)->si_TrackFlags;
+  // The range and its markers stand elsewhere; the play switches ask for a
+  // fresh range.
+  movie_->pi_RangeInfo.ri_Left = 1000;
+  movie_->pi_RangeInfo.ri_Right = 2000;
+  const CursorPosition start{1000, "S"}, end{2000, "E"};
+  NewCursorEntry(movie_, MARKER_START, &start, nullptr);
+  NewCursorEntry(movie_, MARKER_END, &end, nullptr);
+  movie_->pi_PlaySwitches |= 0x40u;
   GetBPMDialogState().bs_TempoTaken = 120.0;
   SetBPMStateFlags(BPMS_ADAPT_MIXDOWN);
   ScriptedRequesters requesters;
   EXPECT_FALSE(AdaptObjectToMovieTempo(object_, movie_));
   ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 1000);
+  EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 2000);
+  ASSERT_NE(FindCursorEntryByName(movie_, "S"), nullptr);
+  ASSERT_NE(FindCursorEntryByName(movie_, "E"), nullptr);
+  EXPECT_EQ(FindCursorEntryByName(movie_, "S")->mle_StartSample, 1000);
+  EXPECT_EQ(FindCursorEntryByName(movie_, "E")->mle_StartSample, 2000);
+  EXPECT_EQ(movie_->pi_PlaySwitches & 0x40u, 0u);
   EXPECT_EQ(GetBPMDialogState().bs_MixdownObject, Pieces()[0]);
   MinNode* first = Track(1)->si_PlayListEntryList.mlh_Head;
   ASSERT_TRUE(first && first->mln_Succ) << "the other track keeps its object";
