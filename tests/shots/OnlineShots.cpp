@@ -201,6 +201,10 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
     std::filesystem::remove(holdDownload, error);
     jxtest::PollUntil([&] { return !dialog.IsDownloading(); }, [] { JxPumpMessages(); });
     JxPumpMessages();
+    // Maximised over the work area: the lists grow, the rows below go down.
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CJxZIRSyncDlg::kMaximizeId, BN_CLICKED), 0);
+    JxPumpMessages();
+    run.Grab(dialog.GetSafeHwnd(), "-maximised");
     dialog.DestroyWindow();
   }
   ReleaseStaticAlbumEngine();
@@ -322,7 +326,7 @@ std::vector<Shot> OnlineShotTable() {
        UnsupportedAudioShot},
       {"online-album-unsupported-media", "The album's notice that none of the files given to it is of a kind it takes",
        UnsupportedMediaShot},
-      {"online-album-download", "The album download while the server is asked (-waiting), then with an album chosen and all its media selected, then with their download on its way (-downloading)",
+      {"online-album-download", "The album download while the server is asked (-waiting), then with an album chosen and all its media selected, then with their download on its way (-downloading), and maximised (-maximised)",
        AlbumDownloadShot},
       {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",
        ContentLibraryShot},

@@ -437,6 +437,8 @@ CJxZIRSyncDlg::CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd
   AddControlEntry("IDC_SELECT_ALL", kSelectAllId, nullptr, nullptr);
   AddControlEntry("IDC_CLOSE", kCloseId, nullptr, nullptr);
   AddControlEntry("IDC_OFVA_UPDATE_PROGRESS", kProgressId, &m_progress, nullptr);
+  AddControlEntry("IDC_TITLE_MAXIMIZE", kMaximizeId, nullptr, nullptr);
+  AddControlEntry("IDC_TITLE_RESTORE", kRestoreId, nullptr, nullptr);
 }
 
 CJxZIRSyncDlg::~CJxZIRSyncDlg() {
@@ -512,6 +514,17 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
     EndDialog(-1);
     return TRUE;
   }
+  RecordLayout();
+  {
+    // A template smaller than the least size grows to it.
+    RECT frame{};
+    ::GetWindowRect(GetSafeHwnd(), &frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    if (width < kMinWidth || height < kMinHeight)
+      ::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, std::max(width, kMinWidth), std::max(height, kMinHeight),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (HWND restore = ::GetDlgItem(GetSafeHwnd(), kRestoreId)) ::ShowWindow(restore, SW_HIDE);
   m_toolTip = new CJXPirv_ToolTip;
   if (m_toolTip->Create(this, 0x1803, "TT_DEFAULT_STYLE")) {
     m_toolTip->SetDelay(1000);
@@ -605,21 +618,81 @@ void CJxZIRSyncDlg::OnBusyTick() {
 CJXTreeListBaseV1_13* CJxZIRSyncDlg::MakeView(UINT message, int placeholder) {
   HWND place = ::GetDlgItem(GetSafeHwnd(), placeholder);
   if (!place) return nullptr;
+  ::ShowWindow(place, SW_HIDE);
+  CJXTreeListBaseV1_13* view = CreateTreeListView(m_libraryModule, GetSafeHwnd(), message);
+  if (!view) return nullptr;
+  PlaceView(view, placeholder);
+  ::ShowWindow(view->GetSafeHwnd(), SW_SHOW);
+  return view;
+}
+
+void CJxZIRSyncDlg::PlaceView(CJXTreeListBaseV1_13* view, int placeholder) {
+  HWND place = ::GetDlgItem(GetSafeHwnd(), placeholder);
+  if (!view || !place) return;
   RECT r{};
   ::GetWindowRect(place, &r);
   ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
   ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
-  ::ShowWindow(place, SW_HIDE);
-  CJXTreeListBaseV1_13* view = CreateTreeListView(m_libraryModule, GetSafeHwnd(), message);
-  if (!view) return nullptr;
   // The items fill the control but for the scroll bar on the right.
   const RECT vscroll{r.right - 16, r.top, r.right, r.bottom};
   const RECT items{r.left, r.top, r.right - 16, r.bottom};
   view->SetPartRect(JXTLP_WHOLE, &r);
   view->SetPartRect(JXTLP_VSCROLL, &vscroll);
   view->SetPartRect(JXTLP_LISTAREA, &items);
-  ::ShowWindow(view->GetSafeHwnd(), SW_SHOW);
-  return view;
+}
+
+void CJxZIRSyncDlg::RecordLayout() {
+  RECT client{};
+  ::GetClientRect(GetSafeHwnd(), &client);
+  m_width0 = client.right;
+  m_height0 = client.bottom;
+  m_layout.clear();
+  static const int kIds[] = {6092, kTreeId,   6093,          kMediaId,   kFolderLabelId, kChooseFolderId, kStatusId,
+                             kProgressId, kSelectAllId, kDownloadId, kCloseId, kMaximizeId, kRestoreId};
+  for (int id : kIds) {
+    HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+    if (!control) continue;
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
+    ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
+    m_layout.push_back({id, r});
+  }
+}
+
+void CJxZIRSyncDlg::Relayout(int width, int height) {
+  const int dx = width - m_width0, dy = height - m_height0;
+  for (const Placed& placed : m_layout) {
+    RECT r = placed.rect;
+    switch (placed.id) {
+      case 6092:
+      case kTreeId:  // the tree grows downwards
+        r.bottom += dy;
+        break;
+      case 6093:
+      case kMediaId:  // the tiles take the rest
+        r.right += dx;
+        r.bottom += dy;
+        break;
+      case kFolderLabelId:
+      case kStatusId:
+        r.right += dx;
+        OffsetRect(&r, 0, dy);
+        break;
+      case kMaximizeId:
+      case kRestoreId:
+        OffsetRect(&r, dx, 0);
+        break;
+      default:  // the progress bar and the buttons keep to the lower right corner
+        OffsetRect(&r, dx, dy);
+        break;
+    }
+    if (HWND control = ::GetDlgItem(GetSafeHwnd(), placed.id))
+      ::MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+  PlaceView(m_tree, kTreeId);
+  PlaceView(m_list, kMediaId);
+  ::InvalidateRect(GetSafeHwnd(), nullptr, TRUE);
 }
 
 bool CJxZIRSyncDlg::CreateViews() {
@@ -821,6 +894,31 @@ LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     OnBusyTick();
     return 0;
   }
+  if (message == WM_GETMINMAXINFO && lParam) {
+    auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+    limits->ptMinTrackSize = POINT{kMinWidth, kMinHeight};
+    // Maximised the dialog fills the work area, its frame too.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (::GetMonitorInfo(::MonitorFromWindow(GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &monitor)) {
+      limits->ptMaxPosition = POINT{0, 0};
+      limits->ptMaxSize = POINT{monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
+    }
+    return 0;
+  }
+  if (message == WM_SIZE) {
+    const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+    if (wParam != SIZE_MINIMIZED && !m_layout.empty()) {
+      Relayout(LOWORD(lParam), HIWORD(lParam));
+      ShowDownloadFolder();
+    }
+    return result;
+  }
+  if (message == WM_SHOWWINDOW) {
+    const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+    if (wParam) ShowDownloadFolder();
+    return result;
+  }
   if (message == WM_CLOSE) {
     // The close box closes, as Close does; Escape only stops.
     Close();
@@ -990,6 +1088,20 @@ void CJxZIRSyncDlg::OnChooseDownloadFolder() {
   ShowDownloadFolder();
 }
 
+void CJxZIRSyncDlg::OnMaximize() {
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), kMaximizeId)) ::ShowWindow(button, SW_HIDE);
+  ::ShowWindow(GetSafeHwnd(), SW_MAXIMIZE);
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), kRestoreId)) ::ShowWindow(button, SW_SHOW);
+  ShowDownloadFolder();
+}
+
+void CJxZIRSyncDlg::OnRestore() {
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), kRestoreId)) ::ShowWindow(button, SW_HIDE);
+  ::ShowWindow(GetSafeHwnd(), SW_RESTORE);
+  if (HWND button = ::GetDlgItem(GetSafeHwnd(), kMaximizeId)) ::ShowWindow(button, SW_SHOW);
+  ShowDownloadFolder();
+}
+
 void CJxZIRSyncDlg::OnCancel() {
   // Escape stops a running operation; it does not close the dialog.
   if (m_session) m_session->Stop();
@@ -1010,6 +1122,12 @@ BOOL CJxZIRSyncDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kChooseFolderId:
         OnChooseDownloadFolder();
+        return TRUE;
+      case kMaximizeId:
+        OnMaximize();
+        return TRUE;
+      case kRestoreId:
+        OnRestore();
         return TRUE;
       default:
         break;

@@ -158,6 +158,12 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr int kChooseFolderId = 6083;
   static constexpr int kStatusId = 6561;
   static constexpr int kProgressId = 6087;
+  // The title line's buttons: one maximises, the other restores.
+  static constexpr int kMaximizeId = 4856;
+  static constexpr int kRestoreId = 4857;
+  // The dialog is never made smaller than this.
+  static constexpr int kMinWidth = 600;
+  static constexpr int kMinHeight = 550;
   // The two tree-lists' notifications.
   static constexpr UINT kTreeMessage = WM_APP + 74;
   static constexpr UINT kMediaMessage = WM_APP + 75;
@@ -196,6 +202,10 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void OnChooseDownloadFolder();
   // The download folder in its label, shortened to the label's width.
   void ShowDownloadFolder();
+  // The title line's buttons: each hides itself, maximises or restores
+  // the dialog, shows the other one and shows the download folder again.
+  void OnMaximize();
+  void OnRestore();
   CJxZIRSyncSession* Session() { return m_session.get(); }
   CJXTreeListBaseV1_13* TreeView() const { return m_tree; }
   CJXTreeListBaseV1_13* MediaView() const { return m_list; }
@@ -220,6 +230,13 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   bool CreateViews();
   void DestroyViews();
   CJXTreeListBaseV1_13* MakeView(UINT message, int placeholder);
+  // Lays a view over its placeholder's rectangle.
+  void PlaceView(CJXTreeListBaseV1_13* view, int placeholder);
+  // The controls' places at the first size, then moved with each new size:
+  // the lists grow with the dialog, the rows below them go down and the
+  // buttons on the right go with the right edge.
+  void RecordLayout();
+  void Relayout(int width, int height);
   void FillTree();
   void FillMedia();
   void AddMediaItems(ZirSyncItem* item);
@@ -271,6 +288,13 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   CJX_ProgressCtrl m_progress;
   std::vector<std::thread> m_downloadThreads;
   std::atomic<int> m_downloadRuns{0};
+  struct Placed {
+    int id;
+    RECT rect;
+  };
+  std::vector<Placed> m_layout;
+  int m_width0 = 0;
+  int m_height0 = 0;
 };
 
 // The tip of an album item: title and information, with the size of a

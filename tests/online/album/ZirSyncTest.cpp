@@ -712,4 +712,108 @@ TEST_F(ZirSyncDialog, ACancelledLoginEndsTheDialogWithMinusOne) {
   EXPECT_EQ(dialog.DoModal(), -1);
 }
 
+TEST_F(ZirSyncDialog, TheTitleButtonsMaximiseAndRestoreAndTheDialogKeepsItsLeastSize) {
+  // A work area short of the screen by a panel; a download folder too long
+  // for the label of the first size.
+  JxSetScreens({RECT{0, 0, 1920, 1080}}, {RECT{0, 0, 1920, 1040}});
+  const fs::path deep = download_ / std::string(60, 'a') / std::string(60, 'b');
+  fs::create_directories(deep);
+  WriteProgramIniString("ofva", "download_path", deep.c_str());
+  struct Seen {
+    RECT first, maximised, restored, squeezed, mediaFirst, mediaMaximised, closeFirst, closeMaximised;
+    bool maximiseShown[3], restoreShown[3];
+    std::string labelFirst, labelMaximised;
+  };
+  static Seen seen;
+  seen = {};
+  auto look = [](HWND window, int at) {
+    seen.maximiseShown[at] = IsWindowVisible(GetDlgItem(window, CJxZIRSyncDlg::kMaximizeId));
+    seen.restoreShown[at] = IsWindowVisible(GetDlgItem(window, CJxZIRSyncDlg::kRestoreId));
+  };
+  auto label = [](HWND window) {
+    char text[512] = {};
+    GetWindowText(GetDlgItem(window, CJxZIRSyncDlg::kFolderLabelId), text, sizeof text);
+    return std::string(text);
+  };
+  auto within = [](HWND window, HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  static std::function<void(HWND, int)> lookAt;
+  static std::function<std::string(HWND)> labelOf;
+  static std::function<RECT(HWND, HWND)> placeOf;
+  lookAt = look, labelOf = label, placeOf = within;
+  jxtest::ModalSteps::Arm({
+      [](HWND window) {
+        GetWindowRect(window, &seen.first);
+        seen.mediaFirst = placeOf(window, g_dialog->MediaView()->GetSafeHwnd());
+        seen.closeFirst = placeOf(window, GetDlgItem(window, CJxZIRSyncDlg::kCloseId));
+        seen.labelFirst = labelOf(window);
+        lookAt(window, 0);
+        ClickItem(CJxZIRSyncDlg::kMaximizeId);
+      },
+      [](HWND window) {
+        GetWindowRect(window, &seen.maximised);
+        seen.mediaMaximised = placeOf(window, g_dialog->MediaView()->GetSafeHwnd());
+        seen.closeMaximised = placeOf(window, GetDlgItem(window, CJxZIRSyncDlg::kCloseId));
+        seen.labelMaximised = labelOf(window);
+        lookAt(window, 1);
+        ClickItem(CJxZIRSyncDlg::kRestoreId);
+      },
+      [](HWND window) {
+        GetWindowRect(window, &seen.restored);
+        lookAt(window, 2);
+        // The frame's lower right corner dragged far up and left.
+        const POINT corner{seen.restored.right - 2, seen.restored.bottom - 2};
+        const POINT to{corner.x - 400, corner.y - 400};
+        JxInputMouseMove(corner);
+        JxInputMouseButton(corner, VK_LBUTTON, true);
+        JxInputMouseMove(to);
+        JxInputMouseButton(to, VK_LBUTTON, false);
+      },
+      [](HWND window) {
+        GetWindowRect(window, &seen.squeezed);
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  auto width = [](const RECT& r) { return r.right - r.left; };
+  auto height = [](const RECT& r) { return r.bottom - r.top; };
+  EXPECT_GE(width(seen.first), CJxZIRSyncDlg::kMinWidth);
+  EXPECT_GE(height(seen.first), CJxZIRSyncDlg::kMinHeight);
+  EXPECT_TRUE(seen.maximiseShown[0]);
+  EXPECT_FALSE(seen.restoreShown[0]);
+  // Maximised: the work area, the other button, the tiles grown, Close at
+  // the new corner and the whole folder in its label.
+  EXPECT_EQ(seen.maximised.left, 0);
+  EXPECT_EQ(seen.maximised.top, 0);
+  EXPECT_EQ(seen.maximised.right, 1920);
+  EXPECT_EQ(seen.maximised.bottom, 1040);
+  EXPECT_FALSE(seen.maximiseShown[1]);
+  EXPECT_TRUE(seen.restoreShown[1]);
+  EXPECT_EQ(width(seen.mediaMaximised) - width(seen.mediaFirst), 1920 - width(seen.first));
+  EXPECT_EQ(height(seen.mediaMaximised) - height(seen.mediaFirst), 1040 - height(seen.first));
+  EXPECT_EQ(seen.closeMaximised.left - seen.closeFirst.left, 1920 - width(seen.first));
+  EXPECT_EQ(seen.closeMaximised.top - seen.closeFirst.top, 1040 - height(seen.first));
+  EXPECT_NE(seen.labelFirst.find("..."), std::string::npos) << seen.labelFirst;
+  EXPECT_EQ(seen.labelMaximised.rfind(deep.string(), 0), 0u) << seen.labelMaximised;
+  // Restored: the first place and size, the maximise button back.
+  EXPECT_EQ(seen.restored.left, seen.first.left);
+  EXPECT_EQ(seen.restored.top, seen.first.top);
+  EXPECT_EQ(width(seen.restored), width(seen.first));
+  EXPECT_EQ(height(seen.restored), height(seen.first));
+  EXPECT_TRUE(seen.maximiseShown[2]);
+  EXPECT_FALSE(seen.restoreShown[2]);
+  // Never smaller than 600 by 550.
+  EXPECT_EQ(width(seen.squeezed), CJxZIRSyncDlg::kMinWidth);
+  EXPECT_EQ(height(seen.squeezed), CJxZIRSyncDlg::kMinHeight);
+}
+
 }  // namespace
