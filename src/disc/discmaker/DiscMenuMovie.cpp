@@ -83,6 +83,26 @@ void LoopOverSource(PlayListEntry* object) {
   object->ple_Flags |= PLE_LOOPED;
 }
 
+// The video engine shows a video object's source once, so that a looping
+// background would go black after its source's end: the object is laid as
+// one object per pass of its loop instead, each pass from the loop's start
+// and shown up to its own end.
+void LayLoopPasses(PlayListEntry* object, ProjektInfo* movie) {
+  if (!object || !(object->ple_Flags & PLE_LOOPED) || IsObjectReversed(object)) return;
+  for (;;) {
+    object->ple_TempEndZeit = object->ple_EndZeit;
+    const int32_t loop = object->ple_LoopEnd - object->ple_LoopStart;
+    const int32_t once = object->ple_LoopEnd - object->ple_StartSample;
+    if (loop <= 0 || once <= 0 || LengthOf(object) <= once) return;
+    PlayListEntry* next = SplitObject(object, object->ple_StartZeit + once);
+    if (!next) return;
+    next->ple_StartSample = next->ple_LoopStart;
+    next->ple_EndSample = next->ple_StartSample + LengthOf(next);
+    SyncOriginalPositions(movie, next, GetPlayListEntryTempoFactor(next, TSPS_RES_FLAG_TOTAL_FACTORS, movie));
+    object = next;
+  }
+}
+
 // An object that starts before `end` is made to end there.
 void EndAt(PlayListEntry* object, int32_t end, ProjektInfo* movie) {
   if (object && object->ple_StartZeit < end) MoveObjectEnd(object, end - object->ple_EndZeit, movie);
@@ -362,6 +382,7 @@ HRESULT RenderMenuMovie(const char* target, const MenuMovieParts& parts, const E
   }
   const auto w = static_cast<int32_t>(end);
   for (PlayListEntry* object : {back, linked, picture, sound, alpha}) EndAt(object, w, movie);
+  LayLoopPasses(back, movie);
 
   ui.SetOutputRange(low, 100);
   DiscLog("EstimateMovieSize %" PRId64 " Bytes\n", EstimateMovieSize(movie));

@@ -10,9 +10,11 @@
 #include <dvdread/nav_types.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -682,6 +684,65 @@ TEST_F(DiscConversionTest, AMenuIsRenderedOverItsBackgroundWithItsSound) {
   // No "DVDMENUE" movie stays behind.
   for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
     EXPECT_STRNE(reinterpret_cast<ProjektInfo*>(node)->pi_FileName, "DVDMENUE");
+}
+
+TEST_F(DiscConversionTest, ABackgroundVideoShorterThanTheMenuPlaysAgainFromItsStart) {
+  InstallMenuRenderServices();
+  // One second: half a second red, then half a second green.
+  const fs::path background = out_ / "red-green.mp4";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x240:r=25:d=0.5", "-f",
+                       "lavfi", "-i", "color=c=green:s=320x240:r=25:d=0.5", "-filter_complex", "concat=n=2:v=1:a=0",
+                       "-pix_fmt", "yuv420p", background.string()}));
+  const std::vector<uint8_t> picture = SolidPicture(720, 576, 255, 0, 0);
+  std::vector<uint8_t> alpha = SolidPicture(720, 576, 255, 255, 255);  // the right half shows the background
+  for (int y = 0; y < 576; ++y)
+    std::memset(alpha.data() + sizeof(BITMAPINFOHEADER) + y * 720 * 3 + 360 * 3, 0, 360 * 3);
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoLength.value = 48000 * 3;
+  info.lengthMode = 1;
+  info.loopVideo = 1;
+  info.aspect = 4.0f / 3.0f;
+  MenuDescription menu{};
+  menu.cbSize = sizeof menu;
+  menu.kind = 0;
+  menu.background = const_cast<char*>(background.c_str());
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  const fs::path target = out_ / "looped.mpg";
+  ASSERT_EQ(CBEncodeMenu(target.c_str(), &menu, nullptr, picture.data(), alpha.data(), &info, &format, nullptr,
+                         nullptr, nullptr),
+            0);
+  EXPECT_NEAR(Duration(target), 3.0, 0.2);
+  // One pixel of each of the menu's frames, at x on the middle line.
+  auto column = [&](const fs::path& file, int x) {
+    const fs::path raw = out_ / "column.rgb";
+    RunTool({"ffmpeg", "-v", "error", "-y", "-i", file.string(), "-vf", "crop=2:2:" + std::to_string(x) + ":288",
+             "-pix_fmt", "rgb24", "-f", "rawvideo", raw.string()});
+    std::vector<std::array<uint8_t, 3>> frames;
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(raw.string());
+    for (size_t i = 0; i + 12 <= bytes.size(); i += 12) frames.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    return frames;
+  };
+  const int pass = std::atoi(Probe(background, "stream=nb_frames", "v:0").c_str());
+  ASSERT_GT(pass, 20);
+  const auto shown = column(target, 540), menuSide = column(target, 180);
+  ASSERT_GE(shown.size(), 75u);
+  ASSERT_EQ(menuSide.size(), shown.size());
+  // Each pass of the background starts red again, as its first did.
+  for (int k = 0; k < 75; ++k) {
+    const int in = k % pass;
+    if (in < 3 || (in > pass / 2 - 3 && in < pass / 2 + 3) || in > pass - 3) continue;  // near a change
+    SCOPED_TRACE(k);
+    if (in < pass / 2) {
+      EXPECT_GT(shown[k][0], 150);
+      EXPECT_LT(shown[k][1], 90);
+    } else {
+      EXPECT_LT(shown[k][0], 90);
+      EXPECT_GT(shown[k][1], 80);
+    }
+    EXPECT_GT(menuSide[k][2], 200) << "the menu picture stays on the left";
+  }
 }
 
 TEST_F(DiscConversionTest, AMovieBehindTheMenuIsRenderedFirstAndKeepsItsRange) {
