@@ -269,6 +269,66 @@ TEST_F(RecorderExplorerTest, ThePanelLogsInToASmallDatabaseWithoutTheNotice) {
   ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
 }
 
+int g_logins = 0;
+
+// The import tool bar's database button logs in as it goes down, so that
+// the database's tree is there when the button opens it.
+TEST_F(RecorderExplorerTest, TheDatabaseButtonLogsInAsItIsPressed) {
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    s.createDatabaseRootScanner = []() -> IScanner* { return nullptr; };
+    s.loginDatabase = [](int32_t, const char*) -> int32_t {
+      ++g_logins;
+      return 0;
+    };
+    s.createDatabaseTree = [] { return true; };
+    s.countDatabaseFiles = []() -> int32_t { return 500; };
+  });
+  g_logins = 0;
+  // The panel hears its tool bars' buttons once it is shown.
+  HWND panel = vcr_->GetMainWindow()->GetSafeHwnd();
+  ::ShowWindow(panel, SW_HIDE);
+  ::ShowWindow(panel, SW_SHOW);
+  JxPumpMessages();
+  CJX_ToolBar* import = vcr_->GetRecorderToolBar(kImportToolBarId);
+  ASSERT_NE(import, nullptr);
+  CWnd* database = import->FindControlByName("IDC_BUTTON_DATABASE");
+  ASSERT_NE(database, nullptr);
+  RECT r{};
+  ::GetWindowRect(database->GetSafeHwnd(), &r);
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  auto press = [&] {
+    JxAdvanceClock(1000);
+    JxInputMouseMove(at);
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    JxPumpMessages();
+  };
+  auto release = [&] {
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    JxPumpMessages();
+  };
+  // The database cannot be reached: its tab opens without a login.
+  CExplorerConfigEasy::SetDatabaseUsable(false);
+  press();
+  release();
+  EXPECT_EQ(g_logins, 0);
+  EXPECT_EQ(vcr_->GetActiveButton(), "IDC_BUTTON_DATABASE");
+  // Reachable now: the press of the tab that is open already logs in.
+  CExplorerConfigEasy::SetDatabaseUsable(true);
+  press();
+  EXPECT_EQ(g_logins, 1) << "logged in at the press";
+  release();
+  EXPECT_EQ(g_logins, 1) << "once";
+  // Shown again, the button is not heard twice.
+  ::ShowWindow(panel, SW_HIDE);
+  ::ShowWindow(panel, SW_SHOW);
+  JxPumpMessages();
+  press();
+  release();
+  EXPECT_EQ(g_logins, 1) << "the tree is there";
+  CExplorerConfigEasy::SetDatabaseUsable(false);
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
+}
+
 TEST_F(RecorderExplorerTest, TheRecorderGetsItsPanelThroughItsServiceSet) {
   const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
   RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) { s.createExplorerPanel = nullptr; });

@@ -153,6 +153,7 @@ void CExplorerConfigEasyVCR::OnReleaseUnknownControl(CJX_Sender* sender, std::st
     return;
   }
   // The tool bars go with the window they stand in.
+  if (id == kImportToolBarId) m_databaseButton = nullptr;
   if (CJX_ToolBar* bar = GetRecorderToolBar(id)) {
     if (m_currentToolBar == bar) m_currentToolBar = nullptr;
     delete bar;
@@ -179,7 +180,26 @@ bool CExplorerConfigEasyVCR::InitAfterCreate() {
   return result;
 }
 
+void CExplorerConfigEasyVCR::AttachToolBarButtons() {
+  for (const auto& [id, bar] : m_toolBars) bar->RecalcLayout();
+  CJX_ToolBar* import = GetRecorderToolBar(kImportToolBarId);
+  if (!import || !import->GetSafeHwnd()) return;
+  auto* database = dynamic_cast<CJX_UniButton*>(import->FindControlByName("IDC_BUTTON_DATABASE"));
+  if (!database || database == m_databaseButton) return;
+  database->AddListener(static_cast<CJX_UniButtonListener*>(this), 0);
+  m_databaseButton = database;
+}
+
+void CExplorerConfigEasyVCR::OnButtonDown(CJX_Sender* sender, UINT flags, CPoint point) {
+  if (m_databaseButton && sender && sender->IsFrom(m_databaseButton)) {
+    LoginDatabase();
+    return;
+  }
+  CExplorerConfigEasy::OnButtonDown(sender, flags, point);
+}
+
 void CExplorerConfigEasyVCR::OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) {
+  if (m_databaseButton && sender && sender->IsFrom(m_databaseButton)) return;
   CWnd* directories = SkinControl(GetMainWindow(), kDirectoriesButton);
   if (directories && sender && sender->IsFrom(directories)) {
     ToggleFileListView();

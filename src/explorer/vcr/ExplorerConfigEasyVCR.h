@@ -87,6 +87,11 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
                               CWnd** control, int* id, CJXControlTemplateCacheEntry* owner) override;
   void OnReleaseUnknownControl(CJX_Sender* sender, std::string name, RECT rect, bool create) override;
   void OnExplorerButtonReleased(CJX_Sender* sender, UINT flags, POINT point) override;
+  // The import tool bar's database button logs in to the media database as
+  // it is pressed, before its location opens.
+  void AttachToolBarButtons() override;
+  using CExplorerConfigEasy::OnButtonDown;
+  void OnButtonDown(CJX_Sender* sender, UINT flags, CPoint point) override;
   // "IDC_BTN_EXPDIRECTORIES" switches between the file list and the tool bar.
   bool ToggleFileListView();
   void ShowFileListOrToolBar(int toolBarId);
@@ -108,6 +113,7 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   std::map<int, CJX_ToolBar*> m_toolBars;  // owned
   CJX_ToolBar* m_currentToolBar = nullptr;
   bool m_showFileList = false;
+  CJX_UniButton* m_databaseButton = nullptr;  // of the import tool bar, heard once shown
   int32_t m_browseControlsDistance = 5;
   std::pair<int32_t, int32_t> m_lastHover{-1, -1};
 };
