@@ -58,8 +58,6 @@ struct BPMCandidate {
 int32_t BuildTempoCandidates(float tempo, float weight, const TrackerBank& bank, int32_t currentTracker, float e,
                              float f, BPMCandidate candidates[kTempoCandidates]);
 
-// The trackers from 80 on are those the candidates seed.
-constexpr int32_t kSeededTrackers = 80;
 // Starts trackers 81 + k, 91 + k, 101 + k and 111 + k from the first four
 // alternatives of candidate k, where those trackers are free: the
 // candidate's tempo from the entry's phase and raster. Each records its id

@@ -198,6 +198,7 @@ bool PlaybackBeatTracker::FillBuffer(int16_t* stereo, int32_t frames) {
   if (!media_ || !analysis_ || frames <= 0) return false;
   ReadStereo(media_, origin_ + position_, frames, stereo);
   ReadAhead(frames);
+  UpdateTrackerPhases(&analysis_->MutableBank(), &analysis_->MutableAnalysis());
   SelectLock();
   UpdateBarPhase();
   if (previewGain != 1.0f)

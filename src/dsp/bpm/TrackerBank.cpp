@@ -147,6 +147,7 @@ void AddAnalysisOnset(BeatAnalysis* a, int32_t position, float strengthA, float 
   a->ba_StrengthB[a->ba_RingStart] = strengthB;
   a->ba_RingStart = (a->ba_RingStart + 1) % kBeatOnsetRing;
   a->ba_RingCount = std::min(a->ba_RingCount + 1, kBeatOnsetRing);
+  ++a->ba_OnsetTotal;
 }
 
 int32_t OnsetRingIndex(const BeatAnalysis& a, int32_t k) {
@@ -702,4 +703,61 @@ void InsertPredictedBeat(TrackerStats* s, int32_t a, UnrolledBeats* beats, doubl
     }
   }
   if (savedRingStart) *savedRingStart = analysis.ba_RingStart;
+}
+
+bool AddTrackerBeat(TrackerStats* s, int32_t position) {
+  const int32_t last = s->ts_LastBeat;
+  if (!(position > last || (position == 0 && last == 0))) return false;
+  s->ts_BeatRing[s->ts_BeatWrite] = position;
+  s->ts_BeatWrite = (s->ts_BeatWrite + 1) % kTrackerBeatRing;
+  s->ts_LastBeat = position;
+  return true;
+}
+
+void UpdateTrackerPhases(TrackerBank* bank, BeatAnalysis* analysis) {
+  // The ring slots written since the last step hold new onsets: the marks
+  // the trackers kept there belonged to the onsets they replaced.
+  const int32_t fresh = std::min(analysis->ba_OnsetTotal - analysis->ba_SavedOnsetTotal, kBeatOnsetRing);
+  analysis->ba_SavedOnsetTotal = analysis->ba_OnsetTotal;
+  for (int32_t i = kSeededTrackers; i < kTrackerCount; ++i) {
+    BeatTracker& t = bank->tb_Trackers[i];
+    for (int32_t j = 1; j <= fresh; ++j)
+      t.bt_Stats.ts_OnsetFlags[(analysis->ba_RingStart - j + kBeatOnsetRing) % kBeatOnsetRing] = 0;
+  }
+  const int32_t end = analysis->ba_AnalysedEnd;
+  for (int32_t i = kSeededTrackers; i < kTrackerCount; ++i) {
+    BeatTracker& t = bank->tb_Trackers[i];
+    TrackerStats& s = t.bt_Stats;
+    if (!t.bt_Active || t.bt_Tempo <= 0.0f) continue;
+    const double x = t.bt_Period > 0 ? t.bt_Period : BeatLength(analysis->ba_SampleRate, t.bt_Tempo);
+    if (x <= 0.0) continue;
+    int32_t last = s.ts_LastBeat;
+    if (last == 0) {
+      // The start onset is the first beat.
+      if (t.bt_StartPosition <= 0 || FindOnsetIndex(*analysis, t.bt_StartPosition) == kBeatNone) continue;
+      AddTrackerBeat(&s, t.bt_StartPosition);
+      RecordTrackerBeat(t.bt_StartPosition, 0, 1, &t, *analysis, false);
+      last = t.bt_StartPosition;
+    }
+    // Predicted beats up to what has been analysed, each taken onto the
+    // onset found near it; a beat without one stays as predicted.
+    for (double predicted = last + x; predicted + 0.1 * x < end; predicted += x) {
+      const int32_t onset = PickOnsetNearPrediction(*analysis, static_cast<int32_t>(predicted), x, true);
+      if (onset == 0) {
+        if (AddTrackerBeat(&s, static_cast<int32_t>(predicted))) last = static_cast<int32_t>(predicted);
+        continue;
+      }
+      if (onset - last <= x / 3.0 || !AddTrackerBeat(&s, onset)) continue;
+      RecordTrackerBeat(onset, 0, 1, &t, *analysis, false);
+      last = onset;
+      predicted = onset;
+    }
+    // The next beat after each beat, and nothing marked between them.
+    UnrolledBeats beats;
+    UnrollBeatRing(*analysis, s, &beats, nullptr, 0.0f, nullptr, nullptr);
+    for (int32_t k = 0; k < kBeatOnsetRing; ++k)
+      if (beats.ub_Flags[k] == 1 && beats.ub_Positions[k] != 0)
+        InsertPredictedBeat(&s, beats.ub_Positions[k], &beats, x, false, *analysis, &analysis->ba_SavedRingStart);
+    InsertPredictedBeat(&s, last, &beats, x, true, *analysis, &analysis->ba_SavedRingStart);
+  }
 }

@@ -13,6 +13,8 @@ constexpr int32_t kBeatOnsetRing = 100;
 constexpr int32_t kTrackerBeatRing = 100;
 constexpr int32_t kReferenceTempi = 7;
 constexpr int32_t kBeatNone = -999;
+// The trackers from 80 on are those the candidates seed.
+constexpr int32_t kSeededTrackers = 80;
 
 // Samples of one beat at `bpm` for a sound at `rate` (the analysis follows
 // the media's rate; 44.1 kHz gives the familiar 2646000 / BPM).
@@ -47,6 +49,7 @@ struct TrackerStats {
   int32_t ts_Stalls;
   int32_t ts_BeatRing[kTrackerBeatRing];
   int32_t ts_BeatWrite;
+  int32_t ts_LastBeat;  // the latest beat added to the ring
   int8_t ts_OnsetFlags[kBeatOnsetRing];  // indexed like the onset ring: 1 a confirmed beat
   // Phase histogram of the beats against the analysis start.
   int32_t ts_BinBeat, ts_BinQuarter, ts_BinHalf, ts_BinThreeQuarter;
@@ -100,6 +103,11 @@ struct BeatAnalysis {
   float ba_ChosenTempo = 0.0f;
   float ba_Confidence = 0.0f;
   float ba_ResultTempo = 0.0f;
+  // Onsets added so far, and the count and ring start the per-block update
+  // of a preview saw last.
+  int32_t ba_OnsetTotal = 0;
+  int32_t ba_SavedOnsetTotal = 0;
+  int32_t ba_SavedRingStart = 0;
 };
 
 struct TrackerBank {
@@ -185,3 +193,17 @@ bool NoFlaggedBeatNear(const UnrolledBeats& beats, int32_t position, int32_t per
 // entries near a flagged beat at a or a period on).
 void InsertPredictedBeat(TrackerStats* stats, int32_t a, UnrolledBeats* beats, double x, bool keep,
                          const BeatAnalysis& analysis, int32_t* savedRingStart);
+
+// Appends a beat to the tracker's beat ring when it lies after the latest
+// one added (or when both are 0), which it becomes; false when it does not.
+bool AddTrackerBeat(TrackerStats* stats, int32_t position);
+// The per-buffer step of a preview for the trackers the candidates seed
+// (80 to 119): the onsets that arrived since the last step no longer carry
+// the marks of the onsets their ring slots held before; each tracker's beats
+// are predicted a period apart from its latest beat (its start at first)
+// and matched with the onsets near them, an onset more than a third of a
+// beat after the latest beat becoming its latest beat and a marked onset;
+// then the next beat is predicted after each marked beat, and marks between
+// the beats and predictions near marked beats are cleared, so that the
+// ring keeps the beats no onset confirmed and the prediction of the next.
+void UpdateTrackerPhases(TrackerBank* bank, BeatAnalysis* analysis);

@@ -352,6 +352,70 @@ TEST(BpmTrackerBankTest, PredictedBeatGoesWhereNoBeatIsAndClearsBetween) {
   }
 }
 
+TEST(BpmTrackerBankTest, ABeatJoinsTheRingOnlyAfterTheLatest) {
+  const struct {
+    int32_t last, position;
+    bool added;
+  } cases[] = {{0, 0, true}, {0, 500, true}, {200, 100, false}, {200, 200, false}, {200, 300, true}};
+  for (const auto& c : cases) {
+    TrackerStats s{};
+    s.ts_BeatWrite = 99;
+    if (c.last) AddTrackerBeat(&s, c.last);
+    const int32_t write = s.ts_BeatWrite;
+    EXPECT_EQ(AddTrackerBeat(&s, c.position), c.added) << c.last << " " << c.position;
+    EXPECT_EQ(s.ts_BeatWrite, c.added ? (write + 1) % kTrackerBeatRing : write);
+    EXPECT_EQ(s.ts_LastBeat, c.added ? c.position : c.last);
+  }
+}
+
+// A seeded tracker at 120 BPM over beats with softer onsets half a beat
+// after each, one beat a little late and one missing, arriving in two
+// buffers' worth: its latest beat is the last beat's onset, only the beats'
+// onsets are marked (also where a ring slot held a marked beat before), the
+// ring keeps the missing beat and the prediction of the next, and nothing
+// near a marked beat.
+TEST(BpmTrackerBankTest, SeededTrackersKeepTheirBeatsOnTheOnsets) {
+  constexpr int32_t kPeriod = 22050;
+  auto beat = [](int32_t k) { return 10000 + kPeriod * k + (k == 3 ? 500 : 0); };
+  BeatAnalysis a;
+  TrackerBank bank;
+  BeatTracker& seeded = bank.tb_Trackers[81];
+  seeded.bt_Active = 1;
+  seeded.bt_Tempo = 120.0f;
+  seeded.bt_Period = kPeriod;
+  seeded.bt_StartPosition = beat(0);
+  BeatTracker& other = bank.tb_Trackers[5];
+  other = seeded;
+  auto arrive = [&](int32_t from, int32_t to) {
+    for (int32_t k = from; k < to; ++k) {
+      if (k != 50) AddAnalysisOnset(&a, beat(k), 1.0f, 4.0f);
+      AddAnalysisOnset(&a, 10000 + kPeriod * k + kPeriod / 2, 1.0f, 2.0f);
+    }
+    a.ba_AnalysedEnd = 10000 + kPeriod * to;
+    UpdateTrackerPhases(&bank, &a);
+  };
+  arrive(0, 48);
+  arrive(48, 60);
+  const TrackerStats& s = seeded.bt_Stats;
+  EXPECT_EQ(s.ts_LastBeat, beat(59));
+  for (int32_t i = 0; i < kBeatOnsetRing; ++i) {
+    const int32_t at = a.ba_Onsets[i];
+    const bool onBeat = (at - 10000) % kPeriod == 0 || at == beat(3);
+    EXPECT_EQ(s.ts_OnsetFlags[i] == 1, onBeat) << at;
+  }
+  const int32_t next = static_cast<int32_t>(static_cast<int32_t>(beat(59) + 0.9 * kPeriod) + kPeriod / 11.0);
+  EXPECT_EQ(s.ts_BeatRing[s.ts_BeatWrite], next);
+  int32_t missing = 0;
+  for (int32_t r : s.ts_BeatRing) {
+    if (r == 0 || r == next || r < a.ba_Onsets[a.ba_RingStart]) continue;
+    EXPECT_NEAR(r, beat(50), kPeriod / 10) << "only the missing beat";
+    ++missing;
+  }
+  EXPECT_EQ(missing, 1);
+  EXPECT_EQ(other.bt_Stats.ts_BeatWrite, 0) << "only the seeded trackers";
+  EXPECT_EQ(other.bt_Stats.ts_LastBeat, 0);
+}
+
 BeatTracker Scored(float tempo, float score, int32_t beats = 10) {
   BeatTracker t{};
   t.bt_Tempo = tempo;
