@@ -147,6 +147,7 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
                            "Holidays/Mountains/summit.jpg"})
     picture.save(QString::fromStdString((album / name).string()), "JPEG");
   jxtest::WriteFileText(album / "Holidays/Beach 2020/surfing.wmv", std::string(4000, 'x'));
+  jxtest::WriteFileText(album / "Holidays/Beach 2020/seagulls.mp3", std::string(3000, 'x'));
   const std::string root = album.string();
   ZirStandInConfig config;
   config.root = root.c_str();

@@ -477,6 +477,7 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
     return TRUE;
   }
   m_session = std::make_unique<CJxZIRSyncSession>(m_pService);
+  m_icons = std::make_unique<CJxZIRSyncIcons>();
   // The thumbnails of a run live in a folder of the user's own, emptied at
   // each start.
   m_cacheFolder = JxHomeDir() + "/AlbumCache/";
@@ -712,7 +713,7 @@ bool CJxZIRSyncDlg::CreateViews() {
   // Dark text on the lists' light ground, whatever the skin's colours.
   m_tree->SetBkColor(kSyListGround);
   m_tree->SetTextColor(kSyListText);
-  m_tree->SetIndent(16);
+  m_tree->SetIndent(kTreeIndent);
   lf.lfWeight = 700;
   m_list->SetStyle(JXTLS_MULTISELECT | JXTLS_VSCROLL);
   m_list->SetFont(&lf);
@@ -856,17 +857,44 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
     info.bmiHeader.biCompression = BI_RGB;
     StretchDIBits(dc, thumb.left, thumb.top, kThumbWidth, kThumbHeight, 0, 0, picture.width, picture.height,
                   picture.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-  } else {
-    // No picture of the album: a field of the file kind's shade.
-    HBRUSH field = CreateSolidBrush(RGB(0xB4, 0xB9, 0xC3));
-    FillRect(dc, &thumb, field);
-    DeleteObject(field);
+  } else if (m_icons && item->Kind() == kOAEntryFile) {
+    // No picture of the album: the file kind's icon, centred in the
+    // picture's place and a little lower.
+    const int kind = AlbumGet32(item->record.Service(), kFileKindOffset);
+    m_icons->DrawKindIcon(dc, ZirSyncKindIcon(kind), thumb.left + (kThumbWidth - kZirKindIconWidth) / 2,
+                          thumb.top + (kThumbHeight - kZirKindIconHeight) / 2 + 6);
   }
   RECT text{f.left + 2, thumb.bottom + 1, f.right - 2, f.bottom};
   const std::string name = SyMediaText(item);
   ::SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : kSyListText);
   SetBkMode(dc, TRANSPARENT);
   DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+}
+
+void CJxZIRSyncDlg::DrawTreeRow(const JXTLDrawRecord* d) {
+  const ZirSyncItem* item = ItemOf(m_tree, d->item);
+  if (!d->hdc || !item) return;
+  HDC dc = d->hdc;
+  const bool selected = (d->flags & JXTLDF_SELECTED) != 0;
+  if (selected) {
+    HBRUSH mark = CreateSolidBrush(kSyListText);
+    FillRect(dc, &d->rc, mark);
+    DeleteObject(mark);
+  }
+  int level = 0;
+  for (HJXTLITEM parent = m_tree->GetParentItem(d->item); parent && parent != JXTLI_ROOT;
+       parent = m_tree->GetParentItem(parent))
+    ++level;
+  const int left = d->rc.left + level * kTreeIndent + 2;
+  if (m_icons)
+    m_icons->DrawTreeIcon(dc, ZirSyncTreeIconOf(item), left,
+                          d->rc.top + (d->rc.bottom - d->rc.top - kZirTreeIconSize) / 2);
+  RECT text = d->rc;
+  text.left = left + kZirTreeIconSize + 3;
+  const std::string name = SyMediaText(item);
+  ::SetTextColor(dc, selected ? kSyListGround : kSyListText);
+  SetBkMode(dc, TRANSPARENT);
+  DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -929,6 +957,10 @@ LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == kTreeMessage) {
+    if (wParam == JXTLCN_DRAWITEM && lParam) {
+      DrawTreeRow(reinterpret_cast<const JXTLDrawRecord*>(lParam));
+      return 0;
+    }
     if (wParam == JXTLCN_SELCHANGE) OnTreeSelection();
     return wParam == JXTLCN_DRAWITEM || wParam == JXTLCN_DRAWBACKGROUND ? static_cast<LRESULT>(-1) : 0;
   }

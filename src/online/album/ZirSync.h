@@ -21,6 +21,7 @@
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "online/album/AlbumEngine.h"
 #include "online/album/AlbumScanners.h"
+#include "online/album/ZirSyncIcons.h"
 #include "online/contentlib/ContentLibrary.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "outside/jxtlc/JXTreeList.h"
@@ -184,6 +185,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr int kTileHeight = 76;
   static constexpr int kThumbWidth = 70;
   static constexpr int kThumbHeight = 52;
+  // The tree's step per level.
+  static constexpr int kTreeIndent = 16;
 
   // With an e-mail address and a password the first login needs no dialog.
   CJxZIRSyncDlg(IZirInstance* engine, std::string syncAddress, CWnd* parent, std::string user = {},
@@ -225,6 +228,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   // While a download run goes on its thread.
   bool IsDownloading() const { return m_downloadRuns > 0; }
   CJX_ProgressCtrl& ProgressBar() { return m_progress; }
+  // The tree's icons and the file kinds' large icons.
+  const CJxZIRSyncIcons* Icons() const { return m_icons.get(); }
 
  private:
   bool CreateViews();
@@ -241,6 +246,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void FillMedia();
   void AddMediaItems(ZirSyncItem* item);
   void DrawTile(const JXTLDrawRecord* record);
+  // A row of the tree: its icon at the left, the name after it.
+  void DrawTreeRow(const JXTLDrawRecord* record);
   void UpdateSelectAllLabel();
   void OnHover(CJXTreeListBaseV1_13* view, HJXTLITEM item);
   void StartBusyAnimation();
@@ -270,6 +277,7 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   CJXTreeListBaseV1_13* m_tree = nullptr;
   CJXTreeListBaseV1_13* m_list = nullptr;
   std::map<const ZirSyncItem*, OclThumbnail> m_thumbnails;
+  std::unique_ptr<CJxZIRSyncIcons> m_icons;
   bool m_selectAll = false;
   CJXPirv_ToolTip* m_toolTip = nullptr;
   std::string m_tipText;

@@ -9,6 +9,7 @@
 #include "online/album/AlbumFixture.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
+#include "online/album/ZirSyncIcons.h"
 #include "core/settings/ProgramProfile.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/Input.h"
 #include "support/Deadline.h"
 #include "support/ModalSteps.h"
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -814,6 +817,82 @@ TEST_F(ZirSyncDialog, TheTitleButtonsMaximiseAndRestoreAndTheDialogKeepsItsLeast
   // Never smaller than 600 by 550.
   EXPECT_EQ(width(seen.squeezed), CJxZIRSyncDlg::kMinWidth);
   EXPECT_EQ(height(seen.squeezed), CJxZIRSyncDlg::kMinHeight);
+}
+
+TEST(ZirSyncIcons, EachFileKindHasItsLargeIcon) {
+  const struct {
+    int32_t kind;
+    int icon;
+  } kinds[] = {{1, 31}, {2, 29}, {3, 29}, {4, 30}, {6, 30}, {0, 30}, {5, 30}, {99, 30}};
+  for (const auto& k : kinds) EXPECT_EQ(ZirSyncKindIcon(k.kind), k.icon) << k.kind;
+}
+
+// Pixels of a colour within a rectangle of a window's picture.
+int CountColour(const QImage& image, const RECT& r, QRgb colour) {
+  int count = 0;
+  for (int y = std::max<int>(0, r.top); y < std::min<int>(image.height(), r.bottom); ++y)
+    for (int x = std::max<int>(0, r.left); x < std::min<int>(image.width(), r.right); ++x)
+      count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return count;
+}
+
+TEST_F(ZirSyncDialog, TheTreeShowsEachItemsIconAndATileWithoutAPictureItsKindsIcon) {
+  Bytes(album_ / "Holidays" / "Beach 2020" / "song.mp3", 3000);
+  Configure();
+  static const QRgb kFolder = qRgb(236, 190, 80), kAlbum = qRgb(176, 54, 60), kFilm = qRgb(38, 42, 50),
+                    kNote = qRgb(44, 84, 160);
+  static int folderIcon = 0, albumIcon = 0, albumWrong = 0;
+  static std::map<std::string, std::pair<int, int>> tiles;  // film and note pixels of each tile
+  folderIcon = albumIcon = albumWrong = 0;
+  tiles.clear();
+  jxtest::ModalSteps::Arm({
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+        HJXTLITEM folder = tree->GetChildItem(JXTLI_ROOT);
+        HJXTLITEM album = tree->GetChildItem(folder);
+        ASSERT_TRUE(album);
+        const QImage picture = JxReadWindowPixels(tree->GetSafeHwnd(), true);
+        // The icons stand at the rows' left, one step further in a level down.
+        RECT row{};
+        ASSERT_TRUE(tree->GetItemRect(folder, &row, 0));
+        folderIcon = CountColour(picture, RECT{row.left + 2, row.top, row.left + 18, row.bottom}, kFolder);
+        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+        const int in = CJxZIRSyncDlg::kTreeIndent;
+        albumIcon = CountColour(picture, RECT{row.left + in + 2, row.top, row.left + in + 18, row.bottom}, kAlbum);
+        albumWrong = CountColour(picture, RECT{row.left + in + 2, row.top, row.left + in + 18, row.bottom}, kFolder);
+        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+      },
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
+        CJXTreeListBaseV1_13* list = g_dialog->MediaView();
+        const QImage picture = JxReadWindowPixels(list->GetSafeHwnd(), true);
+        for (HJXTLITEM i = list->GetChildItem(JXTLI_ROOT); i; i = list->GetNextSiblingItem(i)) {
+          RECT tile{};
+          ASSERT_TRUE(list->GetItemRect(i, &tile, 0));
+          tiles[g_dialog->ItemOf(list, i)->Name()] = {CountColour(picture, tile, kFilm), CountColour(picture, tile, kNote)};
+        }
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  EXPECT_GT(folderIcon, 40) << "the folder's icon";
+  EXPECT_GT(albumIcon, 40) << "the album's icon";
+  EXPECT_EQ(albumWrong, 0);
+  ASSERT_EQ(tiles.size(), 3u);
+  // The picture shows its thumbnail; the video and the sound, which have
+  // none, the large icons of their kinds.
+  // (A few pixels of the names' smoothed letters may match a colour.)
+  EXPECT_LT(tiles["a"].first, 20);
+  EXPECT_GT(tiles["clip"].first, 300) << "the film of a video";
+  EXPECT_LT(tiles["clip"].second, 20);
+  EXPECT_GT(tiles["song"].second, 50) << "the notes of a sound";
+  EXPECT_LT(tiles["song"].first, 20);
 }
 
 }  // namespace
