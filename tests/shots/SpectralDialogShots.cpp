@@ -65,6 +65,13 @@ void DialogShot(ShotFixture& f, ShotRun& run, UINT layout) {
     }
     JxInputMouseButton(screen(points.back()), VK_LBUTTON, false);
     JxPumpMessages();
+    // The meter while something plays: the bars and the peaks held above them.
+    const float peaks[2] = {-6.0f, -9.0f}, levels[2] = {-14.0f, -18.0f};
+    for (int c = 0; c < 2; ++c) {
+      dialog.Meter().SetChannelLevel(peaks[c], TRUE, c, FALSE);
+      dialog.Meter().SetChannelLevel(levels[c], FALSE, c, TRUE);
+    }
+    JxPumpMessages();
   }
   run.Grab(dialog.m_hWnd);
   dialog.DestroyWindow();

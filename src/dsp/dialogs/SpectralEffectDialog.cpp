@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "audio/mixer/MixerProject.h"
+#include "audio/output/PeakMeters.h"
+#include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/WaveOutFeed.h"
@@ -18,6 +22,8 @@
 #include "core/files/ProgramFolders.h"
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/meter/PeakMeterFlags.h"
 #include "model/edit/BlockOperations.h"
 #include "model/records/ShellServices.h"
 #include "platform/media/WaveOut.h"
@@ -44,7 +50,58 @@ int TextToInt(CWnd* dialog, int id, int maxChars) {
   return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
+// The Play route of a dialog with a preview of its own (UI thread only).
+std::function<void()>& PlayRoute() {
+  static std::function<void()> route;
+  return route;
+}
+
+float PeakToDb(int32_t peak) {
+  if (peak <= 0) return CDSP9::kSilenceDb;
+  const double ratio = std::min(peak, 32767) / 32767.0;
+  return static_cast<float>(std::max(20.0 * std::log10(ratio), static_cast<double>(CDSP9::kSilenceDb)));
+}
+
 }  // namespace
+
+ScopedSpectralPlayRoute::ScopedSpectralPlayRoute(std::function<void()> toggle)
+    : m_previous(std::exchange(PlayRoute(), std::move(toggle))) {}
+
+ScopedSpectralPlayRoute::~ScopedSpectralPlayRoute() { PlayRoute() = std::move(m_previous); }
+
+bool HeardMasterLevels(float* leftDb, float* rightDb) {
+  *leftDb = *rightDb = CDSP9::kSilenceDb;
+  if (!PlaybackIsPlaying) return false;
+  const int64_t now = GetPlayTimeSamples();
+  bool found = false;
+  int32_t left = 0, right = 0;
+  {
+    // The queue runs ahead of what is heard by the device's buffers; the
+    // program's timer takes the due entries out, so the master entry nearest
+    // to the play time, due or not, is what sounds now.
+    PlaybackEventQueues& queues = PlaybackEvents();
+    std::lock_guard hold(queues.lock);
+    int64_t distance = 0;
+    for (const MeterEvent& event : queues.meters) {
+      if (event.me_TrackIndex != -1) continue;
+      const int64_t d = event.me_Time > now ? event.me_Time - now : now - event.me_Time;
+      if (found && d >= distance) continue;
+      found = true;
+      distance = d;
+      left = event.me_Left;
+      right = event.me_Right;
+    }
+  }
+  if (!found) {
+    const DeliveredMeter last = LastDeliveredMeter();
+    if (last.track != -1) return false;
+    left = last.left;
+    right = last.right;
+  }
+  *leftDb = PeakToDb(left);
+  *rightDb = PeakToDb(right);
+  return true;
+}
 
 CDSP9::CDSP9(UINT layout) : CJX_BeautyDialog(layout, nullptr, JXBDLG_DLGFLAG_RESCALE), m_layout(layout) {}
 
@@ -59,8 +116,88 @@ BOOL CDSP9::OnInitDialog() {
   SendDlgItemMessage(kScrollFader, TBM_SETRANGE, TRUE, MAKELPARAM(0, 1000));
   SendDlgItemMessage(kStrengthFader, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
   for (const char* entry : {"Normal", "High"}) SendDlgItemMessage(kPrecisionCombo, CB_ADDSTRING, 0, (LPARAM)entry);
-  if (engine && engine->ViewRecords()) engine->ViewRecords()->dialog.DialogOpen = 1;
+  if (engine && engine->ViewRecords()) {
+    engine->ViewRecords()->dialog.DialogOpen = 1;
+    engine->ViewRecords()->dialog.LiveMetering = 1;
+  }
+  CreateMeter();
+  ShowSettings();
   return TRUE;
+}
+
+// Two vertical bars over a dark ground, green to a red held-peak marker
+// near the top; fed by the meter timer while the dialog is open.
+void CDSP9::CreateMeter() {
+  if (m_meter.GetSafeHwnd() || !GetDlgItem(kMeter) || !m_meter.SubclassDlgItem(kMeter, this)) return;
+  RECT client{};
+  m_meter.GetClientRect(&client);
+  const int w = client.right - client.left, h = client.bottom - client.top;
+  // The meter keeps a copy of its ground.
+  CJX_DIB ground;
+  if (w < 3 || h < 2 || !ground.Create(w, h, 24, 0)) return;
+  for (int y = 0; y < h; ++y)
+    if (BYTE* line = ground.GetLine(y)) std::fill(line, line + 3 * w, static_cast<BYTE>(0x20));
+  const RECT placement{0, 0, w, h};
+  m_meter.InitMeter(kMeter, -kMeterFloorDb, &ground, nullptr, JXP_NEGATIVE | JXP_DRAWPEAKMAX, &placement, nullptr);
+  const int gap = 2, bar = (w - gap) / 2;
+  m_meter.SetChannels(2, bar, gap, 0, static_cast<COLORREF>(-1));
+  m_meter.SetPeakMarker(RGB(255, 48, 48), 2, 0);
+  // Below the top tenth the held peak shows yellow.
+  const JXPeakColor below{RGB(255, 220, 0), h - h / 10};
+  m_meter.SetPeakColors(&below, 1);
+  for (int channel = 0; channel < 2; ++channel) {
+    m_meter.SetChannelColor(channel, RGB(40, 200, 60));
+    m_meter.SetChannelLevel(kSilenceDb, TRUE, channel, TRUE);
+  }
+  SetTimer(kMeterTimer, kMeterIntervalMs, nullptr);
+}
+
+void CDSP9::OnMeterTimer() {
+  if (!m_meter.GetSafeHwnd()) return;
+  float levels[2];
+  HeardMasterLevels(&levels[0], &levels[1]);
+  SpectralDialogState* d = engine && engine->ViewRecords() ? &engine->ViewRecords()->dialog : nullptr;
+  for (int channel = 0; channel < 2; ++channel) {
+    if (d && d->LiveMetering) d->MeterPeaks[channel] = std::max(d->MeterPeaks[channel], levels[channel]);
+    m_meter.SetChannelLevel(levels[channel], FALSE, channel, TRUE);
+  }
+}
+
+void CDSP9::ShowSettings() {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (!v) return;
+  const SpectrumViewSettings& s = v->effect;
+  m_showing = true;
+  struct Pair {
+    int first, second;
+    int16_t value;  // 1 the first, 2 the second, else neither
+  };
+  const Pair pairs[] = {{kLevelLinear, kLevelDb, s.dB_lin_vs_log},
+                        {kFreqLinear, kFreqLog, s.Freq_lin_vs_log},
+                        {kDrawLine, kDrawBars, s.Drawmode},
+                        {kLabels1, kLabels2, s.ShowNotes}};
+  for (const Pair& p : pairs) {
+    CheckDlgButton(p.first, p.value == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(p.second, p.value == 2 ? BST_CHECKED : BST_UNCHECKED);
+  }
+  // Note names are offered on the logarithmic axis, or while chosen.
+  if (CWnd* notes = GetDlgItem(kLabels2)) notes->EnableWindow(s.Freq_lin_vs_log == 2 || s.ShowNotes == 2);
+  if (s.ShowNotes == 2) v->dialog.NotesForced = 1;
+  // The precision codes of kinds 1 and 2; any other code is the third box.
+  const int32_t code = s.Filter_Precision;
+  const int precision = code == 8 ? kPrecision1 : code == 3 ? kPrecision2 : code != 0 ? kPrecision3 : 0;
+  for (int id : {kPrecision1, kPrecision2, kPrecision3}) CheckDlgButton(id, id == precision ? BST_CHECKED : BST_UNCHECKED);
+  SendDlgItemMessage(kPrecisionCombo, CB_SETCURSEL,
+                     static_cast<WPARAM>(precision == kPrecision1 ? 0 : precision == kPrecision2 ? 1 : -1), 0);
+  const int strength = static_cast<int>(GetParam(0));
+  const int figure = std::clamp(static_cast<int>(GetParam(7)), -40, 20);
+  SetDlgItemText(kStrength, std::to_string(strength).c_str());
+  SetFader(kStrengthFader, strength);
+  SetDlgItemText(kLevelFigure, std::to_string(figure).c_str());
+  SetFader(kLevelFader, figure + 20);
+  SetFader(kScrollFader, static_cast<int>(s.ScrollX));
+  m_showing = false;
+  OnBypassTimer();
 }
 
 // The view is drawn into the dialog over the place of the view area, which
@@ -362,7 +499,19 @@ void CDSP9::OnApply() {
 }
 
 void CDSP9::OnPlay() {
-  if (project) {
+  // The meter starts from silence and holds the peaks heard so far.
+  if (m_meter.GetSafeHwnd() && engine && engine->ViewRecords()) {
+    const float* peaks = engine->ViewRecords()->dialog.MeterPeaks;
+    for (int channel = 0; channel < 2; ++channel) {
+      m_meter.SetChannelLevel(peaks[channel], TRUE, channel, FALSE);
+      m_meter.SetChannelLevel(kSilenceDb, FALSE, channel, TRUE);
+    }
+  }
+  if (PlayRoute()) {
+    // Copied: the route may end while its preview starts.
+    const std::function<void()> toggle = PlayRoute();
+    toggle();
+  } else if (project) {
     shell::ActivateProjektWindow(project);
     TogglePlayback(project);
   }
@@ -403,6 +552,7 @@ bool CDSP9::OnControlKey(int controlId) {
 void CDSP9::OnCancel() {
   KillTimer(kBypassTimer);
   KillTimer(kOneShotTimer);
+  KillTimer(kMeterTimer);
   if (engine) {
     if (SpectrumViewRecords* v = engine->ViewRecords()) {
       v->dialog.LiveMetering = 0;
@@ -429,7 +579,7 @@ BOOL CDSP9::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CJX_BeautyDialog::OnCommand(wParam, lParam);
   SpectrumViewRecords* v = engine->ViewRecords();
   if (id == kStrength || id == kLevelFigure) {
-    if (code != EN_CHANGE) return TRUE;
+    if (code != EN_CHANGE || m_showing) return TRUE;
     id == kStrength ? OnStrengthChanged() : OnLevelFigureChanged();
     return TRUE;
   }
@@ -448,8 +598,9 @@ BOOL CDSP9::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kApply: OnApply(); break;
     case kPlay: OnPlay(); break;
     case kResetPeaks:
-      v->dialog.MeterPeaks[0] = v->dialog.MeterPeaks[1] = -100.0f;
-      for (int meter : {kMeterLeft, kMeterRight}) SetFader(meter, 0);
+      v->dialog.MeterPeaks[0] = v->dialog.MeterPeaks[1] = kSilenceDb;
+      if (m_meter.GetSafeHwnd())
+        for (int channel = 0; channel < 2; ++channel) m_meter.SetChannelLevel(kSilenceDb, TRUE, channel, TRUE);
       break;
     case kLevelDb:
     case kLevelLinear:
@@ -557,6 +708,7 @@ LRESULT CDSP9::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kBypassTimer) OnBypassTimer();
       if (wParam == kOneShotTimer) KillTimer(kOneShotTimer);
+      if (wParam == kMeterTimer) OnMeterTimer();
       break;
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -651,6 +803,9 @@ void SetUpViewForDrawing(CFFTMBFX* engine, ProjektInfo* project) {
         {&SpectrumViewSettings::Min_Range, -24},    {&SpectrumViewSettings::Threshold, -120}};
     for (const Usual& u : kUsual)
       if (s.*u.field == 0) s.*u.field = u.value;
+    // The precision the effect names, else the normal one.
+    if (s.Filter_Precision == 0 && engine->m_pParams)
+      engine->SetFilterPrecision(engine->m_pParams->GetSpectralParameterValue(15, nullptr, nullptr, nullptr) == 2.0f ? 2 : 1);
     v->draw.ViewActive = 1;
   }
   // The frequency axis at the rate of the project played; a noise print's

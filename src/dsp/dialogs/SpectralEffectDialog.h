@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 
 class CAudioEffect;
@@ -29,10 +31,12 @@ class CDSP9 : public CJX_BeautyDialog {
   static constexpr int kBypassDehiss = 571, kBypass = 572, kZoomPreset1 = 575, kZoomPreset3 = 577;
   static constexpr int kView = 580, kPrecisionCombo = 946, kPresets = 992, kScrollLeft = 1147;
   static constexpr int kScrollRight = 1148, kHelp = 57670, kIconId = 101;
-  // The faders and the meter of the layouts.
-  static constexpr int kStrengthFader = 541, kLevelFader = 542, kScrollFader = 543, kMeterLeft = 544;
-  static constexpr int kMeterRight = 545;
-  static constexpr UINT_PTR kBypassTimer = 2, kOneShotTimer = 3;
+  // The faders and the two-channel level meter of the layouts.
+  static constexpr int kStrengthFader = 541, kLevelFader = 542, kScrollFader = 543, kMeter = 544;
+  static constexpr UINT_PTR kBypassTimer = 2, kOneShotTimer = 3, kMeterTimer = 4;
+  static constexpr UINT kMeterIntervalMs = 50;
+  // The meter shows the heard level from kMeterFloorDb up to 0 dB.
+  static constexpr float kMeterFloorDb = -60.0f, kSilenceDb = -100.0f;
 
   explicit CDSP9(UINT layout = kFilterLayout);
   ~CDSP9() override;
@@ -55,6 +59,11 @@ class CDSP9 : public CJX_BeautyDialog {
   // engine's mode; false when no mode is set or the name is empty.
   static bool PresetPaths(const char* folder, const char* name, bool filter, bool dehisser, bool vocoder,
                           std::string* preset, std::string* companion);
+
+  CJX_PeakMeterCtrl& Meter() { return m_meter; }
+  // One meter tick: the level heard now on both channels, the held peaks
+  // raised to it.
+  void OnMeterTimer();
 
  private:
   void SetParam(int32_t id, float value);
@@ -82,10 +91,35 @@ class CDSP9 : public CJX_BeautyDialog {
   void StrokeRedraw();
   void SetFader(int id, int position);
   void BindViewArea();
+  void CreateMeter();
+  // The controls show the engine's current settings.
+  void ShowSettings();
 
   UINT m_layout;
   CCurvePointControl* m_curveControl = nullptr;
+  CJX_PeakMeterCtrl m_meter;
+  // Set while the controls are filled, whose edit changes are then no input.
+  bool m_showing = false;
 };
+
+// While a dialog that plays a preview of its own opens the spectral effect
+// dialog, the spectral dialog's Play (and Space) starts and stops that
+// preview instead of the project's playback. The route holds for the
+// object's life; the previous route comes back after it.
+class ScopedSpectralPlayRoute {
+ public:
+  explicit ScopedSpectralPlayRoute(std::function<void()> toggle);
+  ~ScopedSpectralPlayRoute();
+  ScopedSpectralPlayRoute(const ScopedSpectralPlayRoute&) = delete;
+  ScopedSpectralPlayRoute& operator=(const ScopedSpectralPlayRoute&) = delete;
+
+ private:
+  std::function<void()> m_previous;
+};
+
+// The heard level of the master output in dB (kSilenceDb when nothing
+// plays): the playback's master peaks queued nearest to the play time.
+bool HeardMasterLevels(float* leftDb, float* rightDb);
 
 // Opens the spectral effect dialog on the engine of a compound effect for
 // its FFT filter (kept in the engine and reused): 1 after OK, 2 otherwise or

@@ -9,6 +9,7 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "dsp/dialogs/SpectralEffectDialog.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
 #include "dsp/noise/NoisePrintCompanion.h"
@@ -413,6 +414,12 @@ void CACDenoiserDehisser::OnFilterDialog() {
   CVirtualFFT_Filter* filter = CompoundFilter();
   if (!filter) return;
   TraceLog("FFT FILTER DIALOG BEGIN -->\n");
+  // The filter dialog's Play is this dialog's preview of the object, which
+  // plays the curve being drawn.
+  CDlgAudioCleaning* owner = m_pDialog;
+  const ScopedSpectralPlayRoute route([owner] {
+    if (owner && owner->GetSafeHwnd()) owner->OnPlay();
+  });
   filter->UserCommand(3, nullptr);
   filter->OpenPropertyDialog(nullptr);
   filter->UserCommand(4, nullptr);

@@ -3,6 +3,7 @@
 // engine whose view is set up with a fixed spectrum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -235,6 +236,77 @@ TEST_F(SpectralEffectDialog, PrecisionButtonsAndTheirComboSetTheCode) {
                        reinterpret_cast<LPARAM>(dialog_->GetDlgItem(CDSP9::kPrecisionCombo)->m_hWnd));
   EXPECT_EQ(v.effect.Filter_Precision, 8);
   EXPECT_TRUE(Checked(CDSP9::kPrecision1));
+}
+
+// Opened, the dialog's boxes, fields and faders show the settings the engine
+// holds.
+TEST_F(SpectralEffectDialog, ItsBoxesAndFieldsShowTheEnginesSettingsWhenItOpens) {
+  struct Case {
+    int16_t level, frequency, drawing, labels;
+    int32_t precision;
+    std::vector<int> checked;
+    bool notesOffered;
+  };
+  const Case cases[] = {
+      {2, 1, 1, 1, 8, {CDSP9::kLevelDb, CDSP9::kFreqLinear, CDSP9::kDrawLine, CDSP9::kLabels1, CDSP9::kPrecision1},
+       false},
+      {1, 2, 2, 2, 3, {CDSP9::kLevelLinear, CDSP9::kFreqLog, CDSP9::kDrawBars, CDSP9::kLabels2, CDSP9::kPrecision2},
+       true},
+      {2, 2, 1, 1, 7, {CDSP9::kLevelDb, CDSP9::kFreqLog, CDSP9::kDrawLine, CDSP9::kLabels1, CDSP9::kPrecision3}, true},
+  };
+  const int boxes[] = {CDSP9::kLevelDb,  CDSP9::kLevelLinear, CDSP9::kFreqLinear, CDSP9::kFreqLog,
+                       CDSP9::kDrawLine, CDSP9::kDrawBars,    CDSP9::kLabels1,    CDSP9::kLabels2,
+                       CDSP9::kPrecision1, CDSP9::kPrecision2, CDSP9::kPrecision3};
+  CSpectralParamAccess& a = *view_.engine.m_pParams;
+  for (const Case& c : cases) {
+    Close();
+    SpectrumViewSettings& s = view_.View().effect;
+    s.dB_lin_vs_log = c.level;
+    s.Freq_lin_vs_log = c.frequency;
+    s.Drawmode = c.drawing;
+    s.ShowNotes = c.labels;
+    s.Filter_Precision = c.precision;
+    s.ScrollX = 250.0f;
+    a.SetSpectralParameterValue(7, -12.0f, false);
+    Open(CDSP9::kFilterLayout);
+    for (int box : boxes) {
+      const bool want = std::find(c.checked.begin(), c.checked.end(), box) != c.checked.end();
+      EXPECT_EQ(Checked(box), want) << box << " of precision " << c.precision;
+    }
+    EXPECT_EQ(dialog_->GetDlgItem(CDSP9::kLabels2)->IsWindowEnabled(), c.notesOffered) << c.precision;
+    char text[16] = {};
+    dialog_->GetDlgItemText(CDSP9::kLevelFigure, text, sizeof text);
+    EXPECT_STREQ(text, "-12");
+    EXPECT_EQ(Fader(CDSP9::kLevelFader), 8);
+    EXPECT_EQ(Fader(CDSP9::kScrollFader), 250);
+    EXPECT_EQ(s.Filter_Precision, c.precision);
+  }
+}
+
+// Play starts the meter from silence holding the peaks heard so far, and
+// "Reset peaks" forgets them.
+TEST_F(SpectralEffectDialog, PlayStartsTheMeterFromTheHeldPeaksAndResetForgetsThem) {
+  CJX_PeakMeterCtrl& meter = dialog_->Meter();
+  ASSERT_NE(meter.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(meter.GetChannelCount(), 2);
+  SpectralDialogState& d = view_.View().dialog;
+  d.MeterPeaks[0] = -12.0f;
+  d.MeterPeaks[1] = -20.0f;
+  Click(CDSP9::kPlay);
+  EXPECT_FLOAT_EQ(meter.GetChannelPeak(0), -12.0f);
+  EXPECT_FLOAT_EQ(meter.GetChannelPeak(1), -20.0f);
+  EXPECT_LE(meter.GetChannelLevel(0), CDSP9::kMeterFloorDb);
+  // Nothing plays: a meter tick keeps the bars at silence and the peaks held.
+  dialog_->SendMessage(WM_TIMER, CDSP9::kMeterTimer, 0);
+  EXPECT_FLOAT_EQ(meter.GetChannelPeak(0), -12.0f);
+  EXPECT_FLOAT_EQ(d.MeterPeaks[0], -12.0f);
+  Click(CDSP9::kResetPeaks);
+  EXPECT_FLOAT_EQ(d.MeterPeaks[0], CDSP9::kSilenceDb);
+  EXPECT_FLOAT_EQ(d.MeterPeaks[1], CDSP9::kSilenceDb);
+  for (short c = 0; c < 2; ++c) EXPECT_LE(meter.GetChannelPeak(c), CDSP9::kMeterFloorDb);
+  // Cancel ends the live metering.
+  Click(IDCANCEL);
+  EXPECT_EQ(d.LiveMetering, 0);
 }
 
 // A main window that counts the help commands it gets.

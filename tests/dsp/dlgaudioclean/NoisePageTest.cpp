@@ -19,6 +19,7 @@
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "audio/output/BlockRenderer.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "dsp/dialogs/SpectralEffectDialog.h"
@@ -804,6 +805,114 @@ TEST_F(NoisePageTest, TheDehissersFilterButtonOpensTheSpectralEffectDialogOnTheC
   filter = restored->FindFirstEff(202, 0);
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(shaped(), 0);
+  SetSpectralDialogMaker(nullptr);
+}
+
+// The spectral effect dialog that "FFT filter..." opens starts with its boxes
+// showing the engine's settings; its Play (and Space) starts and stops the
+// audio cleaning dialog's preview of the object, and its meter shows the
+// level of what plays, holding the peak after the preview stops.
+TEST_F(NoisePageTest, TheFilterDialogsPlayIsTheCleaningPreviewWhoseLevelItsMeterShows) {
+  ASSERT_NE(page_, nullptr);
+  InstallSpectralDialogMaker();
+  // The level the object plays at: the peak of its mixdown.
+  const auto file = folder_ / "meter.WAV";
+  ASSERT_EQ(MixdownToFile(movie_, file.c_str(), MIXDOWN_RENDER_ONLY, 0, kLength, -1), 1);
+  const std::vector<int16_t> mixed = audiotest::ReadWaveSamples(file);
+  int32_t peak[2] = {0, 0};
+  for (size_t i = 0; i < mixed.size(); ++i) peak[i % 2] = std::max<int32_t>(peak[i % 2], std::abs(mixed[i]));
+  ASSERT_GT(peak[0], 1000);
+  struct Seen {
+    HWND window = nullptr;
+    int radiosShown = 0, radiosWrong = 0;
+    bool precisionShown = false;
+    bool started = false, animated = false, stopped = false, spaceStarted = false;
+    float levels[2] = {0, 0}, held[2] = {0, 0}, afterStop[2] = {0, 0};
+    int lit = 0, litAfterStop = 0;
+  };
+  static Seen seen;
+  seen = {};
+  static CleaningProbe* cleaning;
+  cleaning = dialog_.get();
+  SmallBuffers(4800, 4);
+  EnableWaveOutOutput();
+  SetTimer(nullptr, 7, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    seen.window = GetActiveWindow();
+    auto* dsp = dynamic_cast<CDSP9*>(CWnd::FromHandlePermanent(seen.window));
+    if (dsp && dsp->engine && dsp->engine->ViewRecords()) {
+      const SpectrumViewSettings& s = dsp->engine->ViewRecords()->effect;
+      const struct {
+        int first, second;
+        int16_t value;
+      } pairs[] = {{CDSP9::kLevelLinear, CDSP9::kLevelDb, s.dB_lin_vs_log},
+                   {CDSP9::kFreqLinear, CDSP9::kFreqLog, s.Freq_lin_vs_log},
+                   {CDSP9::kDrawLine, CDSP9::kDrawBars, s.Drawmode},
+                   {CDSP9::kLabels1, CDSP9::kLabels2, s.ShowNotes}};
+      for (const auto& p : pairs) {
+        const bool first = dsp->IsDlgButtonChecked(p.first) == BST_CHECKED;
+        const bool second = dsp->IsDlgButtonChecked(p.second) == BST_CHECKED;
+        seen.radiosShown += first != second;
+        seen.radiosWrong += first != (p.value == 1) || second != (p.value == 2);
+      }
+      int precision = 0;
+      for (int b : {CDSP9::kPrecision1, CDSP9::kPrecision2, CDSP9::kPrecision3})
+        precision += dsp->IsDlgButtonChecked(b) == BST_CHECKED;
+      seen.precisionShown = precision == 1;
+      auto litPixels = [&] {
+        const QImage picture = JxReadWindowPixels(dsp->Meter().GetSafeHwnd(), true);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+          for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            count += qGreen(c) > 150 && qRed(c) < 100;
+          }
+        return count;
+      };
+      Click(*dsp, CDSP9::kPlay);
+      seen.started = cleaning->IsPreviewPlaying();
+      seen.animated = cleaning->PlayButton() != nullptr;
+      Run(600);
+      SendMessage(seen.window, WM_TIMER, CDSP9::kMeterTimer, 0);
+      jxtest::PumpAsTheProgram();
+      for (int c = 0; c < 2; ++c) seen.levels[c] = dsp->Meter().GetChannelLevel(static_cast<short>(c));
+      seen.lit = litPixels();
+      Click(*dsp, CDSP9::kPlay);
+      seen.stopped = !cleaning->IsPreviewPlaying() && !PlaybackIsPlaying;
+      SendMessage(seen.window, WM_TIMER, CDSP9::kMeterTimer, 0);
+      jxtest::PumpAsTheProgram();
+      for (int c = 0; c < 2; ++c) {
+        seen.afterStop[c] = dsp->Meter().GetChannelLevel(static_cast<short>(c));
+        seen.held[c] = dsp->Meter().GetChannelPeak(static_cast<short>(c));
+      }
+      seen.litAfterStop = litPixels();
+      // Space in the dialog starts the preview as well.
+      Key(VK_SPACE);
+      seen.spaceStarted = cleaning->IsPreviewPlaying();
+      if (seen.spaceStarted) Key(VK_SPACE);
+    }
+    PostMessage(seen.window, WM_COMMAND, IDCANCEL, 0);
+  });
+  Click(*page_, CACDenoiserDehisser::kFilterDialog);
+  ASSERT_NE(seen.window, nullptr);
+  EXPECT_NE(seen.window, dialog_->GetSafeHwnd());
+  EXPECT_EQ(seen.radiosShown, 4);
+  EXPECT_EQ(seen.radiosWrong, 0);
+  EXPECT_TRUE(seen.precisionShown);
+  EXPECT_TRUE(seen.started);
+  EXPECT_TRUE(seen.stopped);
+  EXPECT_TRUE(seen.spaceStarted);
+  for (int c = 0; c < 2; ++c) {
+    const float expected = static_cast<float>(20.0 * std::log10(peak[c] / 32767.0));
+    EXPECT_NEAR(seen.levels[c], expected, 0.5f) << c;
+    EXPECT_NEAR(seen.held[c], expected, 0.5f) << c;
+    EXPECT_LE(seen.afterStop[c], CDSP9::kMeterFloorDb) << c;
+  }
+  // The bars lit while the preview played, and went dark after it.
+  EXPECT_GT(seen.lit, 50);
+  EXPECT_EQ(seen.litAfterStop, 0);
+  EXPECT_FALSE(dialog_->IsPreviewPlaying());
+  EXPECT_TRUE(IsWindowVisible(dialog_->GetSafeHwnd()));
   SetSpectralDialogMaker(nullptr);
 }
 
