@@ -3,6 +3,7 @@
 #include "formats/audio/AudioReaders.h"
 #include "formats/audio/MediaInput.h"
 #include "formats/video/DvSampleReader.h"
+#include "formats/video/Yuy2Packing.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "platform/win/Files.h"
 
@@ -40,6 +41,10 @@ struct VideoLockScope {
 }  // namespace
 
 namespace {
+
+// Pictures of this many pixels and more are packed into YUY2 in bands on the
+// band threads; a smaller one takes less time than handing its bands over.
+constexpr int64_t kPackInBandsPixels = 1280 * 720;
 
 // Worker threads that convert the horizontal bands of one picture at once,
 // as many as the machine has (up to 8). One picture at a time; the caller
@@ -780,6 +785,34 @@ HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFra
     return yuy2 ? bits + static_cast<size_t>(stride) * y : bits + static_cast<size_t>(stride) * (h - 1 - y);
   };
   const int destinationStep = yuy2 ? stride : -stride;
+
+  // 8-bit planar YUV of the studio range into YUY2 at its own size is a
+  // packing, not a scaling: luma as it stands, chroma brought to every row.
+  // The general scaler takes ten times as long for it (a bicubic pass over
+  // every sample).
+  if (yuy2 && w == f->width && (src == AV_PIX_FMT_YUV420P || src == AV_PIX_FMT_YUV422P)) {
+    PlanarYuvPicture picture;
+    for (int p = 0; p < 3; ++p) {
+      picture.planes[p] = f->data[p];
+      picture.strides[p] = f->linesize[p];
+    }
+    picture.width = w;
+    picture.height = h;
+    picture.halfHeightChroma = src == AV_PIX_FMT_YUV420P;
+    if (static_cast<int64_t>(w) * h >= kPackInBandsPixels && VideoBandPool::Instance().Size() > 1) {
+      const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
+      const int bandRows = (h + bands - 1) / bands;
+      VideoBandPool::Instance().Run(bands, [&](int b) {
+        const int y0 = b * bandRows;
+        const int rows = std::min(bandRows, h - y0);
+        if (rows > 0) PackPlanarYuvToYuy2(picture, y0, rows, destinationRow(y0), destinationStep);
+      });
+    } else {
+      PackPlanarYuvToYuy2(picture, 0, h, destinationRow(0), destinationStep);
+    }
+    *out = frame;
+    return S_OK;
+  }
 
   // Large pictures converted as is (no scaling) go in bands on several cores;
   // each row of the result depends only on its own source rows there.

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,6 +178,68 @@ TEST(VideoFramesAgainstFfmpegOgg, FramesNearTheEndAreTheSameAfterAnySeeks) {
         auto seen = first.emplace(n, got);
         EXPECT_TRUE(seen.first->second == got) << "frame " << n << " after frame " << from << ", round " << round;
       }
+    }
+    stream->Release();
+  }
+}
+
+// YUY2 frames of planar 4:2:0 and 4:2:2 clips carry ffmpeg's decoded luma
+// byte for byte (what the black frame search reads); 4:2:2 chroma is the
+// decoded chroma, and a row's 4:2:0 chroma lies between the values of the
+// two chroma rows nearest to it.
+TEST(VideoFramesAgainstFfmpegYuy2, PlanarPicturesArePackedWithTheirOwnLuma) {
+  struct PlanarCase {
+    const char* name;
+    const char* codec;
+    const char* pixels;
+    bool halfHeightChroma;
+  } cases[] = {{"planar420.avi", "mpeg4", "yuv420p", true}, {"planar422.avi", "ffv1", "yuv422p", false}};
+  constexpr int frames = 6;
+  for (const PlanarCase& c : cases) {
+    const std::string path = readerfix::FfmpegFixture(
+        c.name, With(Pattern(25, 1), {"-frames:v", std::to_string(frames), "-pix_fmt", c.pixels, "-c:v", c.codec}));
+    ASSERT_FALSE(path.empty()) << c.name;
+    const std::string raw =
+        readerfix::FfmpegFixture(std::string(c.name) + ".yuv", {"-i", path, "-f", "rawvideo", "-pix_fmt", c.pixels});
+    ASSERT_FALSE(raw.empty()) << c.name;
+    std::ifstream file(raw, std::ios::binary);
+    const std::vector<uint8_t> decoded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const int chromaRows = c.halfHeightChroma ? kHeight / 2 : kHeight, chromaWidth = kWidth / 2;
+    const size_t pictureBytes = static_cast<size_t>(kWidth) * kHeight + 2 * size_t{chromaWidth} * chromaRows;
+    ASSERT_EQ(decoded.size(), pictureBytes * frames) << c.name;
+
+    IJXVideoImportPlugIn* module = CreateDllAviReader();
+    ASSERT_NE(module, nullptr);
+    IJXVideoStream* stream = nullptr;
+    ASSERT_EQ(module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream)), S_OK);
+    module->Release();
+    ASSERT_EQ(stream->Open(path.c_str(), &MEDIASUBTYPE_YUY2, 0), S_OK);
+    for (int n : {0, 1, 2, 5, 3}) {
+      IJXVideoFrame* frame = nullptr;
+      ASSERT_EQ(stream->GetFrame(JX_SEEK_FRAME, n, &MEDIASUBTYPE_YUY2, 0, &frame), S_OK);
+      LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
+      ASSERT_EQ(dib->biCompression, JX_FOURCC_YUY2);
+      ASSERT_EQ(dib->biWidth, kWidth);
+      const uint8_t* bits = reinterpret_cast<const uint8_t*>(dib + 1);
+      const uint8_t* luma = decoded.data() + pictureBytes * static_cast<size_t>(n);
+      const uint8_t* chroma[2] = {luma + kWidth * kHeight, luma + kWidth * kHeight + chromaWidth * chromaRows};
+      int wrongLuma = 0, wrongChroma = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        const uint8_t* row = bits + static_cast<size_t>(y) * kWidth * 2;
+        for (int x = 0; x < kWidth; ++x) wrongLuma += row[2 * x] != luma[y * kWidth + x];
+        const int own = c.halfHeightChroma ? y / 2 : y;
+        const int nearer = !c.halfHeightChroma ? y : std::clamp(y % 2 ? own + 1 : own - 1, 0, chromaRows - 1);
+        for (int x = 0; x < chromaWidth; ++x) {
+          for (int plane = 0; plane < 2; ++plane) {
+            const int got = row[4 * x + 1 + 2 * plane];
+            const int a = chroma[plane][own * chromaWidth + x], b = chroma[plane][nearer * chromaWidth + x];
+            wrongChroma += got < std::min(a, b) || got > std::max(a, b);
+          }
+        }
+      }
+      EXPECT_EQ(wrongLuma, 0) << c.name << " frame " << n;
+      EXPECT_EQ(wrongChroma, 0) << c.name << " frame " << n;
+      frame->Release();
     }
     stream->Release();
   }
