@@ -35,6 +35,7 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
+#include "project/load/MarkerChunks.h"
 #include "video/engine/EngineServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
@@ -237,6 +238,10 @@ void InstallDiscServices() {
   });
 
   RegisterChapterDataKind();
+  MarkerChunkServiceSlot().Update([](MarkerChunkServices& chunks) {
+    chunks.saveMarkerChunks = &WriteMarkerChapterChunk;
+    chunks.loadMarkerChunk = &ReadMarkerChapterChunk;
+  });
   ShellServiceSlot().Update([](ShellServices& s) { s.askMarkerName = &AskCursorName; });
 
   // The burner's temporary folders of an earlier run go at start-up, the

@@ -182,6 +182,8 @@ int32_t ReadChapterData(HMMIO file, uint32_t handle, uint32_t chunkSize) {
 
 bool WriteMarkerChapterChunk(HMMIO file, const MarkerListEntry* marker) {
   if (!marker || marker->mle_Type != MARKER_CHAPTER || !marker->mle_ChapterData) return true;
+  // Without the library its data cannot be had: the marker goes without it.
+  if (!DiscExport<SaveChapterDataFn>("SaveChapterData")) return true;
   MMCKINFO chunk{};
   chunk.ckid = kChapterDataChunk;
   if (!file || mmioCreateChunk(file, &chunk, 0) != MMSYSERR_NOERROR) return false;

@@ -34,8 +34,8 @@ void ReleaseChapterData(MarkerListEntry* marker);
 int32_t WriteChapterData(HMMIO file, uint32_t handle);
 int32_t ReadChapterData(HMMIO file, uint32_t handle, uint32_t chunkSize);
 // The chunk of a marker: written whole (created, filled, closed) for a
-// CHAPTER marker with data; read into the marker, its data made first.
-// True when done or when the marker has nothing to keep.
+// CHAPTER marker with data while the library is there; read into the marker,
+// its data made first. True when done or when the marker has nothing to keep.
 inline constexpr FOURCC kChapterDataChunk = mmioFOURCC('m', 'c', 'i', 'n');
 bool WriteMarkerChapterChunk(HMMIO file, const MarkerListEntry* marker);
 bool ReadMarkerChapterChunk(HMMIO file, const MMCKINFO& chunk, MarkerListEntry* marker);

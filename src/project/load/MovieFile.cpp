@@ -27,6 +27,7 @@
 #include "model/records/Samples.h"
 #include "model/services/ObjectHelpers.h"
 #include "project/load/EffectChunks.h"
+#include "project/load/MarkerChunks.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/load/ProjectRecords.h"
@@ -280,6 +281,12 @@ StageResult StageMovie(CRiffReader& reader, const MMCKINFO& form, StagedMovie* m
       if (ck.fccType == kListMarkers)
         return WalkChunkChildren(reader, ck, [&](MMCKINFO& part) {
           std::vector<uint8_t> payload;
+          if (part.ckid != kChunkMarker && part.ckid != FOURCC_LIST) {
+            // A chunk of the marker before it (a chapter's data).
+            auto load = MarkerChunkServiceSlot().Get().loadMarkerChunk;
+            if (load && !movie->markers.empty()) load(reader.Handle(), part, movie->markers.back());
+            return true;
+          }
           if (part.ckid != kChunkMarker || !ReadWholeChunk(reader, part, kMovieChunkLimit, &payload)) return false;
           MarkerListEntry* marker = ReadMarkerRecord(payload);
           if (!marker) return false;
@@ -883,6 +890,8 @@ bool WriteMovieFile(ProjektInfo* movie, const char* path, int32_t mode) {
     CChunkWriter marker;
     WriteMarkerRecord(marker, NodeAs<MarkerListEntry>(node));
     writer.WriteChunk(kChunkMarker, marker);
+    if (auto save = MarkerChunkServiceSlot().Get().saveMarkerChunks)
+      ok = save(writer.Handle(), NodeAs<MarkerListEntry>(node)) && ok;
   }
   writer.End();
   if (auto save = EffectChunkServiceSlot().Get().saveMasterEffects) ok = save(writer.Handle(), movie) && ok;

@@ -5,7 +5,11 @@
 // shut-down's steps leave and free the library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,11 +22,16 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "disc/cdrburn/Burner.h"
+#include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "project/load/MarkerChunks.h"
+#include "project/load/ProjectFiles.h"
+#include "records/Ranges.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
 #include "support/ModelServiceSets.h"
@@ -137,6 +146,121 @@ TEST_F(DiscWiringTest, FromTheStartUpToTheShutDownTheMainWindowsCommandsReachThe
   EXPECT_EQ(CallAppHook("ExitDiscMaker", 0, 5), 0);
   EXPECT_EQ(CallAppHook("FreeDiscMakerLibrary", 0, 5), 1);
   EXPECT_FALSE(IsDiscMakerLoaded());
+}
+
+// The chapter data the library keeps, as bytes through its own stream.
+struct ChapterBytes {
+  std::vector<uint8_t> bytes;
+  size_t at = 0;
+  static int32_t Write(void* self, const void* data, int32_t size) {
+    auto* b = static_cast<ChapterBytes*>(self);
+    b->bytes.insert(b->bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    return size;
+  }
+  static int32_t Read(void* self, void* data, int32_t size) {
+    auto* b = static_cast<ChapterBytes*>(self);
+    const size_t n = std::min<size_t>(size, b->bytes.size() - b->at);
+    std::memcpy(data, b->bytes.data() + b->at, n);
+    b->at += n;
+    return static_cast<int32_t>(n);
+  }
+};
+
+std::vector<uint8_t> SavedChapterData(uint32_t handle) {
+  ChapterBytes out;
+  ChapterStream stream{};
+  stream.file = &out;
+  stream.write = &ChapterBytes::Write;
+  auto save = DiscExport<SaveChapterDataFn>("SaveChapterData");
+  return save && save(handle, &stream) == 0 ? out.bytes : std::vector<uint8_t>{};
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// The ids and payloads of the chunks of the movie file's markers' list "curl".
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MarkerListChunks(const std::vector<uint8_t>& file) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks;
+  for (size_t at = 12; at + 12 <= file.size();) {
+    const uint32_t size = Le32(file, at + 4);
+    if (std::string(file.begin() + at, file.begin() + at + 4) == "LIST" &&
+        std::string(file.begin() + at + 8, file.begin() + at + 12) == "curl") {
+      for (size_t in = at + 12; in + 8 <= at + 8 + size;) {
+        const uint32_t part = Le32(file, in + 4);
+        chunks.emplace_back(std::string(file.begin() + in, file.begin() + in + 4),
+                            std::vector<uint8_t>(file.begin() + in + 8, file.begin() + in + 8 + part));
+        in += 8 + part + (part & 1);
+      }
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return chunks;
+}
+
+TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  ProjektInfo* movie = NewMovie("Chapters.LRF");
+  const std::string path = dir_.string() + "/Chapters.LRF";
+  CursorPosition first{0, "Beach"}, second{48000, "Pier"};
+  MarkerListEntry* chapter = NewCursorEntry(movie, MARKER_CHAPTER, &first, nullptr);
+  ASSERT_NE(NewCursorEntry(movie, MARKER_POSITION, &second, nullptr), nullptr);
+  ASSERT_EQ(EnsureChapterData(movie, chapter), 1);
+  // The library's data for the chapter: its version 1, the count 3, the bytes.
+  const std::vector<uint8_t> data{1, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c'};
+  ChapterBytes in{data};
+  ChapterStream stream{};
+  stream.file = &in;
+  stream.chunkSize = static_cast<uint32_t>(data.size());
+  stream.read = &ChapterBytes::Read;
+  ASSERT_EQ(DiscExport<LoadChapterDataFn>("LoadChapterData")(chapter->mle_ChapterData, &stream), 0);
+
+  // Saved: the chapter's "mark" chunk is followed by its "mcin" chunk, the
+  // position marker's by nothing.
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  const auto chunks = MarkerListChunks(jxtest::ReadFileBytes(path));
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(chunks[0].first, "mark");
+  EXPECT_EQ(chunks[1].first, "mcin");
+  EXPECT_EQ(chunks[1].second, data);
+  EXPECT_EQ(chunks[2].first, "mark");
+
+  // Loaded back: the chapter has data of its own with the same bytes.
+  DeleteProjekt(movie);
+  auto load = [&] {
+    ProjektInfo* loaded = LoadMovieFile(path.c_str(), 1, 0, nullptr, 0);
+    MarkerListEntry* marker = nullptr;
+    if (loaded)
+      for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&loaded->pi_CursorList, &loaded->pi_Cursors))
+        if (m->mle_Type == MARKER_CHAPTER) marker = m;
+    return std::make_pair(loaded, marker);
+  };
+  auto [loaded, marker] = load();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_STREQ(marker->mle_Name, "Beach");
+  ASSERT_NE(marker->mle_ChapterData, 0u);
+  EXPECT_EQ(SavedChapterData(marker->mle_ChapterData), data);
+  DeleteProjekt(loaded);
+
+  // Without the disc bridge's chunk members the movie loads without the data.
+  const MarkerChunkServices saved = MarkerChunkServiceSlot().Exchange(MarkerChunkServices{});
+  std::tie(loaded, marker) = load();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->mle_ChapterData, 0u);
+  DeleteProjekt(loaded);
+  MarkerChunkServiceSlot().Exchange(saved);
+
+  // Without the library a chapter is saved without its data.
+  ProjektInfo* again = NewMovie("Chapters.LRF");
+  MarkerListEntry* kept = NewCursorEntry(again, MARKER_CHAPTER, &first, nullptr);
+  ASSERT_EQ(EnsureChapterData(again, kept), 1);
+  EXPECT_EQ(CallAppHook("ExitDiscMaker", 0, 5), 0);
+  EXPECT_EQ(CallAppHook("FreeDiscMakerLibrary", 0, 5), 1);
+  ASSERT_TRUE(SaveVirtualProject(again, kSaveMovieProjectReferences));
+  const auto plain = MarkerListChunks(jxtest::ReadFileBytes(path));
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].first, "mark");
 }
 
 TEST_F(DiscWiringTest, TheBurnCommandsAndTheTemporaryFolderStepsReachTheBurner) {
