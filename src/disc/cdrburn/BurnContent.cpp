@@ -447,6 +447,9 @@ bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies, const std::strin
     const std::string folder = PictureDiscFolder(movie, temp);
     if (folder.empty()) {
       DiscLog("Picture disc: every folder name for %s is taken in %s", movie ? movie->pi_FileName : "", temp.c_str());
+      const std::string text = std::string("Every folder name for the pictures of \"") +
+                               (movie ? movie->pi_FileName : "") + "\" is taken in \"" + temp + "\".";
+      ShowMessage(text.c_str());
       return false;
     }
     if (ExportPictureObjects(movie, folder)) list.AddBack(folder.c_str());

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -32,6 +35,33 @@ std::string& LastVideoFolder() {
   return folder;
 }
 
+// A burn that did not come about says why; false.
+bool ImageNotWritten(const std::string& text) {
+  DiscLog("DiscMaker: no disc image: %s", text.c_str());
+  ShowMessage(text.c_str());
+  return false;
+}
+
+// What the library's authoring answered, for the user.
+bool AuthoringFailed(int32_t code, uint32_t type, const std::string& target) {
+  if (code == 2) return ImageNotWritten("Discs of this type cannot be written as an image.");
+  if (code == 3) {
+    using MissingPackageFn = const char* (*)(uint32_t);
+    auto missing = DiscExport<MissingPackageFn>("GetMissingAuthoringPackage");
+    const char* package = missing ? missing(type) : nullptr;
+    return ImageNotWritten(package ? std::string("This disc type needs the package \"") + package +
+                                         "\", which is not installed."
+                                   : std::string("A program this disc type needs is not installed."));
+  }
+  return ImageNotWritten("The disc could not be authored into \"" + target + "\". No image was written.");
+}
+
+// The disc's movies as the library holds them, in disc order; -1 without the export.
+int32_t DiscMovieCount(ProjektInfo* disc) {
+  auto get = DiscExport<GetDiscMoviesFn>("GetDiscMovies");
+  return get ? get(GetDiscHandle(disc), nullptr, 0) : -1;
+}
+
 }  // namespace
 
 std::string DefaultDiscImagePath() { return ProgramTempFolder() + "/DiscImage.iso"; }
@@ -39,7 +69,8 @@ std::string DefaultDiscImagePath() { return ProgramTempFolder() + "/DiscImage.is
 bool BurnDiscProjektToImage(const char* imagePath) {
   ProjektInfo* disc = GetDiscProjekt();
   auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
-  if (!disc || !author || !GetDiscHandle(disc)) return false;
+  if (!disc || !GetDiscHandle(disc)) return false;
+  if (!author) return ImageNotWritten("The disc maker library cannot author discs.");
   const std::string image = imagePath && *imagePath ? std::string(imagePath) : DefaultDiscImagePath();
   if (!IsBurnerText(image) || image[0] != '/') {
     std::string message = GetResStringOrDefault(kRefusedBurnTextString, "%s");
@@ -49,21 +80,27 @@ bool BurnDiscProjektToImage(const char* imagePath) {
     return false;
   }
   const uint32_t type = GetCurrentDiscType();
+  if (DiscMovieCount(disc) == 0)
+    return ImageNotWritten("The disc project holds no movies, so there is nothing to write as an image.");
   // The library writes the image of a VCD, an SVCD and a WMV HD data disc itself.
-  if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd || type == discmaker::kDiscWmvHd)
-    return author(GetDiscHandle(disc), image.c_str()) == 0;
+  if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd || type == discmaker::kDiscWmvHd) {
+    const int32_t code = author(GetDiscHandle(disc), image.c_str());
+    return code == 0 || AuthoringFailed(code, type, image);
+  }
 
   // The picture discs: the disc's movies' pictures as JPEG files, burned as a data image.
   if (type == discmaker::kDiscTvJpeg || type == discmaker::kDiscPcJpeg) {
     auto get = DiscExport<GetDiscMoviesFn>("GetDiscMovies");
-    const int32_t count = get ? get(GetDiscHandle(disc), nullptr, 0) : -1;
-    if (count <= 0) return false;
+    const int32_t count = DiscMovieCount(disc);
+    if (count < 0) return ImageNotWritten("The disc maker library cannot list the disc's movies.");
     std::vector<void*> found(static_cast<size_t>(count));
     get(GetDiscHandle(disc), found.data(), count);
     std::vector<ProjektInfo*> movies;
     for (void* movie : found)
       if (IsLoadedProjekt(movie)) movies.push_back(static_cast<ProjektInfo*>(movie));
-    return !movies.empty() && BurnPictureDiscOf(movies, image);
+    if (movies.empty())
+      return ImageNotWritten("The disc project holds no movies, so there is nothing to write as an image.");
+    return BurnPictureDiscOf(movies, image);
   }
 
   std::error_code ec;
@@ -72,10 +109,13 @@ bool BurnDiscProjektToImage(const char* imagePath) {
   std::string pattern = ProgramTempFolder() + "/jx-disc-XXXXXX";
   std::vector<char> made(pattern.begin(), pattern.end());
   made.push_back(0);
-  if (!mkdtemp(made.data())) return false;
+  if (!mkdtemp(made.data()))
+    return ImageNotWritten("No folder for the disc could be made in \"" + ProgramTempFolder() + "\": " +
+                           std::strerror(errno) + ".");
   LastVideoFolder() = made.data();
   const std::string folder = LastVideoFolder() + "/DVD";
-  if (author(GetDiscHandle(disc), folder.c_str()) != 0) return false;
+  if (const int32_t code = author(GetDiscHandle(disc), folder.c_str()); code != 0)
+    return AuthoringFailed(code, type, folder);
   BurnFileList list;
   list.AddBack(folder.c_str());
   std::vector<std::string> switches;

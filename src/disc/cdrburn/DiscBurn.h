@@ -11,7 +11,9 @@ namespace jx::disc {
 // "Burn disc project (image) again" burns to a drive.
 std::string DefaultDiscImagePath();
 // True when the burner was started with the authored folder (DVD types) or
-// the image was written (VCD, SVCD, WMV HD).
+// the image was written (VCD, SVCD, WMV HD); otherwise the user has been told
+// why not (no movies, a type that is not authored so, a missing program, a
+// failed authoring).
 bool BurnDiscProjektToImage(const char* imagePath);
 
 }  // namespace jx::disc

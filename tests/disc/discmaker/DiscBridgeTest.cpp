@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
+#include "disc/cdrburn/DiscBurn.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerEdit.h"
@@ -541,6 +543,46 @@ TEST_F(DiscBridgeTest, TheLastDiscTypeIsRememberedOnlyForTheTypesThatPersist) {
   for (const auto& c : cases) {
     WriteLastDiscSetting(c[0]);
     EXPECT_EQ(ReadLastDiscSetting(), c[1]) << c[0];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A burn to an image that does not come about says why, whatever stopped it.
+TEST_F(DiscBridgeTest, ABurnToAnImageThatFailsSaysWhy) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  const std::filesystem::path temp = jxtest::ScratchDir("image-burn");
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", temp.c_str());
+  const std::string image = (temp / "Disc.iso").string();
+  struct Case {
+    const char* what;
+    uint32_t type;
+    int32_t movies, answer;
+    const char* said;  // a part of the message; null: none, and the burn is done
+  } cases[] = {
+      {"no movies", kDiscDvd, 0, 0, "holds no movies"},
+      {"a type not authored so", kDiscDvd, 2, 2, "cannot be written as an image"},
+      {"the tool missing", kDiscVcd, 2, 3, "\"vcdimager\""},
+      {"the authoring failed", kDiscDvd, 2, 1, "could not be authored"},
+      {"the library wrote the image", kDiscSvcd, 2, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fn<void (*)()>("ScriptReset")();
+    Fn<void (*)(int32_t)>("ScriptSetMovieCount")(c.movies);
+    Fn<void (*)(int32_t)>("ScriptSetAuthorAnswer")(c.answer);
+    DiscState().discType = c.type;
+    ScriptedRequesters requesters;
+    EXPECT_EQ(BurnDiscProjektToImage(image.c_str()), c.said == nullptr);
+    if (c.said) {
+      ASSERT_EQ(requesters.Shown().size(), 1u);
+      EXPECT_NE(requesters.Shown()[0].text.find(c.said), std::string::npos) << requesters.Shown()[0].text;
+    } else {
+      EXPECT_TRUE(requesters.Shown().empty());
+    }
+    EXPECT_EQ(Calls().find("AuthorVideoDisc 7 target") != std::string::npos, c.movies > 0);
   }
 }
 

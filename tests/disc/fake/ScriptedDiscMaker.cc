@@ -23,6 +23,8 @@ struct Script {
   std::string makerText, displayName;
   CallbackTable table{};
   uint8_t editTabChanged = 0;
+  int32_t authorAnswer = 0;  // what AuthorVideoDisc answers
+  int32_t movieCount = 1;    // how many movies GetDiscMovies counts (none given back)
 };
 
 Script& S() {
@@ -95,6 +97,16 @@ JX_EXPORT void DeleteVideoDisc(DiscHandle handle, DiscDescription* d) {
 }
 
 JX_EXPORT void ExitDMDLL() { Call("ExitDMDLL"); }
+
+JX_EXPORT void ScriptSetAuthorAnswer(int32_t answer) { S().authorAnswer = answer; }
+JX_EXPORT void ScriptSetMovieCount(int32_t count) { S().movieCount = count; }
+
+JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
+  Call("AuthorVideoDisc " + std::to_string(handle) + " " + (target && *target ? "target" : "none"));
+  return S().authorAnswer;
+}
+
+JX_EXPORT int32_t GetDiscMovies(DiscHandle, void**, int32_t) { return S().movieCount; }
 
 // The scripted library misses the VCD authoring program.
 JX_EXPORT const char* GetMissingAuthoringPackage(uint32_t type) {
