@@ -82,8 +82,26 @@ ProjektInfo* TrackMedia() {
   return media;
 }
 
+// A candidate at 120 BPM with four phases a quarter beat apart, as the
+// dialogs hand one to the preview when the user chooses a phase.
+BPMCandidate FourPhases() {
+  BPMCandidate c;
+  c.bc_Tempo = 120.0f;
+  c.bc_EntryCount = 4;
+  for (int32_t e = 0; e < 4; ++e) {
+    c.bc_Entries[e].pe_Phase = 22050 / 4 * e;
+    c.bc_Entries[e].pe_Tempo = 120.0f;
+    c.bc_Entries[e].pe_Raster[0] = 22050;
+    c.bc_Alternatives[e] = e;
+  }
+  c.bc_AlternativeCount = 4;
+  return c;
+}
+
 // The preview tracker's work for one refill buffer: reading the media, the
-// onsets ahead, the bank, the lock and the metronome.
+// onsets ahead, the bank, the lock and the metronome; with the argument 1 it
+// also follows a chosen phase, so the four trackers of the candidate's
+// phases keep their beats buffer by buffer.
 void BM_PreviewTrackerPerRefillBuffer(benchmark::State& state) {
   ProjektInfo* media = TrackMedia();
   if (!media) {
@@ -91,13 +109,18 @@ void BM_PreviewTrackerPerRefillBuffer(benchmark::State& state) {
     return;
   }
   PlaybackBeatTracker tracker;
-  tracker.Start(media, 0, 120.0f);
+  const BPMCandidate phases = FourPhases();
+  auto start = [&] {
+    tracker.Start(media, 0, 120.0f);
+    if (state.range(0)) tracker.FollowPhase(&phases, 0, 1);
+  };
+  start();
   std::vector<int16_t> buffer(2 * kRefill);
   int32_t at = 0;
   for (auto _ : state) {
     if (at + kRefill + 240000 > kFrames) {
       state.PauseTiming();
-      tracker.Start(media, 0, 120.0f);
+      start();
       at = 0;
       state.ResumeTiming();
     }
@@ -108,6 +131,6 @@ void BM_PreviewTrackerPerRefillBuffer(benchmark::State& state) {
   state.counters["buffer_ms"] = 1000.0 * kRefill / kRate;
   state.counters["locked_bpm"] = tracker.LockedTempo();
 }
-BENCHMARK(BM_PreviewTrackerPerRefillBuffer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PreviewTrackerPerRefillBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
