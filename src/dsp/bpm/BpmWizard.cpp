@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "audio/playback/PlayUnit.h"
@@ -21,6 +22,7 @@
 #include "dsp/bpm/WizardActions.h"
 #include "dsp/tempo/TempoCore.h"
 #include "gui/controls/button/ChooseColorDialog.h"
+#include "model/dialogs/ModelUiHelpers.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -46,6 +48,7 @@ constexpr UINT kStrNone = 3624, kStrCutInfo = 3972, kStrCutHints = 3184;
 constexpr int32_t kShortestSeconds = 15, kLongestMinutes = 10;
 constexpr uint32_t kHintsCollapsedBit = 0x1, kFirstPartSetting = 0x200;
 constexpr uint32_t kMarkerWizardBit = 0x200;
+constexpr UINT kPlayIcon = 999, kStopIcon = 994;
 constexpr int kPositionStage[] = {0, 0, 1, 3, 4};
 constexpr int kModeBoxes[][2] = {{2261, 0x100},     {2263, 0x200},     {2264, 0x400},    {2265, 0x800},
                                  {2273, 0x1000000}, {2274, 0x4000000}, {2266, 0x1000},   {2267, 0x2000},
@@ -501,6 +504,9 @@ void CDlgBPMWizzard::OnPageActivated(int, int active) {
 }
 
 BOOL CDlgBPMWizzard::OnInitDialog() {
+  // Play and stop are the small owner-drawn buttons with their signs.
+  for (auto [button, id, icon] : {std::tuple{&m_PlayButton, kPlay, kPlayIcon}, std::tuple{&m_StopButton, kStop, kStopIcon}})
+    if (CreateTransportButton(this, button, id, icon)) button->SetOptions(button->GetOptions() | ODB_RELIEF);
   TStackedDialogBeauty::OnInitDialog();
   if (CWnd* info = GetDlgItem(kInfo)) {
     m_InfoRect = DialogChildRect(this, kInfo);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "dsp/bpm/TempoWaveDisplay.h"
+#include "gui/legacy/COwnerDrawnButton.h"
 #include "gui/legacy/TStackedDialogBeauty.h"
 #include "gui/legacy/TW_Fader.h"
 
@@ -130,6 +131,8 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   void Tap();
   void TogglePreview();
   TW_Fader& VolumeFader() { return m_VolumeFader; }
+  COwnerDrawnButton& PlayButton() { return m_PlayButton; }
+  COwnerDrawnButton& StopButton() { return m_StopButton; }
   bool HintsCollapsed() const { return m_bHintsHidden; }
 
   std::function<int64_t()> m_clock;
@@ -159,6 +162,7 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   int32_t m_nTicks = 0;
   int64_t m_nFirstTickTime = 0;
   TW_Fader m_VolumeFader;
+  COwnerDrawnButton m_PlayButton, m_StopButton;
   CTempoWaveDisplay m_Display;
   HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "dsp/bpm/WizardActions.h"
+#include "gui/legacy/COwnerDrawnButton.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
@@ -446,6 +448,42 @@ TEST_F(BpmWizardTest, ApplyWaitsForAnActionAndTheLock) {
   EXPECT_FALSE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));  // no action chosen
   Click(dialog_.get(), CDlgBPMWizzard::kModeSplit);
   EXPECT_TRUE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));
+}
+
+// Play and stop are small owner-drawn buttons that show their signs (a
+// triangle, a square) and play and stop the preview when clicked.
+TEST_F(BpmWizardTest, ThePlayAndStopButtonsShowTheirSignsAndPlayAndStop) {
+  Open();
+  struct Sign {
+    COwnerDrawnButton* button;
+    int id;
+    bool cornerCovered;  // a pixel up right of the middle: the square covers it, the triangle not
+    bool previewing;     // after a click
+  };
+  const Sign signs[] = {{&dialog_->StopButton(), CDlgBPMWizzard::kStop, true, false},
+                        {&dialog_->PlayButton(), CDlgBPMWizzard::kPlay, false, true}};
+  for (const Sign& sign : signs) {
+    SCOPED_TRACE(sign.id);
+    HWND button = sign.button->GetSafeHwnd();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(dialog_->GetDlgItem(sign.id)->GetSafeHwnd(), button);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(button, GWL_STYLE)) & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
+    ASSERT_NE(sign.button->GetOwnIcon(), nullptr);
+    RECT r{};
+    ::GetClientRect(button, &r);
+    const QImage pixels = JxReadWindowPixels(button, true);
+    const int x = (r.right - 16 + 1) / 2, y = (r.bottom - 16 + 1) / 2;
+    auto accent = [&](int ix, int iy) {
+      const QRgb p = pixels.pixel(x + ix, y + iy);
+      return qRed(p) > 0xC0 && qBlue(p) < 0x60;
+    };
+    EXPECT_TRUE(accent(7, 7)) << "the sign in the middle";
+    EXPECT_EQ(accent(11, 4), sign.cornerCovered);
+    EXPECT_FALSE(accent(0, 0));
+    JxClickClient(button, POINT{r.right / 2, r.bottom / 2});
+    jxtest::PumpAsTheProgram();
+    EXPECT_EQ(dialog_->Previewing(), sign.previewing);
+  }
 }
 
 TEST_F(BpmWizardTest, EscapeIsIgnoredWhileGuardedAndCancelCloses) {
