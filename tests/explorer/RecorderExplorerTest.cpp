@@ -10,10 +10,15 @@
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/view/ImageListManager.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/toolbar/CJX_ToolBar.h"
+#include "gui/layout/CJXLayoutManager.h"
 #include "gui/legacy/requester/CReq.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +246,64 @@ TEST_F(RecorderExplorerTest, ALinkButtonMovesAlongItsToolBarButNotPastItsEnds) {
   EXPECT_EQ(top("IDC_BUTTON_MYOWN"), drives);
   EXPECT_FALSE(vcr_->MoveLinkButton("IDC_BUTTON_ONLINE_ALBUM", false)) << "the last button cannot go further down";
   EXPECT_FALSE(vcr_->MoveLinkButton("IDC_NO_SUCH_BUTTON", false));
+}
+
+// The buttons' order of both tool bars, as the user moved them, comes back
+// when the recorder opens its panel again in a later run.
+TEST_F(RecorderExplorerTest, BothToolBarsShowTheirButtonsInTheOrderLeftAfterARestart) {
+  auto order = [&](int id) {
+    CJX_ToolBar* bar = vcr_->GetRecorderToolBar(id);
+    std::vector<std::pair<LONG, std::string>> tops;
+    for (CJX_UniButton* button : bar->GetButtons()) {
+      RECT r{};
+      ::GetWindowRect(button->GetSafeHwnd(), &r);
+      tops.emplace_back(r.top, bar->FindControlName(button));
+    }
+    std::sort(tops.begin(), tops.end());
+    std::vector<std::string> names;
+    for (const auto& [top, name] : tops) names.push_back(name);
+    return names;
+  };
+  std::vector<std::string> import = order(kImportToolBarId), effects = order(kEffectsToolBarId);
+  ASSERT_GE(import.size(), 3u);
+  ASSERT_GE(effects.size(), 3u);
+  EXPECT_EQ(import.front(), "IDC_BUTTON_DRIVES");
+  // Drives goes down two places on the import bar, Titles one on the effects bar.
+  EXPECT_TRUE(vcr_->MoveLinkButton("IDC_BUTTON_DRIVES", false));
+  EXPECT_TRUE(vcr_->MoveLinkButton("IDC_BUTTON_DRIVES", false));
+  std::rotate(import.begin(), import.begin() + 1, import.begin() + 3);
+  EXPECT_EQ(order(kImportToolBarId), import);
+  vcr_->ShowFileListOrToolBar(kEffectsToolBarId);
+  EXPECT_TRUE(vcr_->MoveLinkButton("IDC_TITLE", false));
+  std::swap(effects[0], effects[1]);
+  EXPECT_EQ(order(kEffectsToolBarId), effects);
+  // Closed, written, read by the next run and opened again.
+  vcr_->SetSaveSettingsOnClose(true);
+  vcr_.reset();
+  EXPECT_EQ(GetExplorerSettings().secondAlignEntries.count("secondalign000"), 1u);
+  // The main explorer keeps its own tool bar's layout in the same record; it
+  // is opened and closed in between, and lays out its own buttons only.
+  const auto saved = GetExplorerSettings().secondAlignEntries;
+  Make();
+  ASSERT_NE(config_->GetToolBar()->GetLayoutManager(), nullptr);
+  EXPECT_EQ(config_->GetToolBar()->GetLayoutManager()->GetEntryCount(), 0u) << "none of the panel's rules";
+  config_->SetSaveSettingsOnClose(true);
+  config_.reset();
+  EXPECT_EQ(GetExplorerSettings().secondAlignEntries, saved);
+  WriteExplorerSettings(&GetExplorerSettings(), "ExplorerV3");
+  InitExplorerSettings();
+  ReadExplorerSettings(&GetExplorerSettings(), "ExplorerV3");
+  vcr_ = std::make_unique<CExplorerConfigEasyVCR>(&recorder_);
+  vcr_->SetSaveSettingsOnClose(false);
+  ASSERT_TRUE(vcr_->CreateMainWindow(CWnd::FromHandle(parent), 101, true));
+  JxPumpMessages();
+  EXPECT_EQ(order(kImportToolBarId), import);
+  EXPECT_EQ(order(kEffectsToolBarId), effects);
+  // The moved buttons still move on from where they are.
+  vcr_->ShowFileListOrToolBar(kImportToolBarId);
+  EXPECT_TRUE(vcr_->MoveLinkButton("IDC_BUTTON_DRIVES", true));
+  std::swap(import[1], import[2]);
+  EXPECT_EQ(order(kImportToolBarId), import);
 }
 
 // A small database (fewer than 100 files) gets its notice at the login in

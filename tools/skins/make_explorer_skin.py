@@ -172,7 +172,7 @@ dialogIniFlags = JXBDD_FLAG_NONE
     return text + bars_and_list_window(FOTOS_WIDTH, FOTOS_HEIGHT, 182, "", ("IDC_TOOLBAR_RIDER",), "the tool bar")
 
 
-def tool_bar(buttons=LOCATION_BUTTONS, name="ToolBar"):
+def tool_bar(buttons=LOCATION_BUTTONS, name="ToolBar", chained=False):
     height = BUTTON_STEP * len(buttons)
     width = TOOLBAR_WIDTH
     text = """\
@@ -197,6 +197,23 @@ dialogIniFlags = JXBDD_FLAG_NONE
                         BUTTON_STYLE, caption)
     text += control("IDC_SCROLLBAR_BACK_FORWARD", "CJX_ScrollBar", "JXGUIScrollBarVertical",
                     (width - SCROLLBAR_WIDTH, 0, width, height), "WS_CHILD | WS_VISIBLE | SBS_VERT")
+    if chained:
+        # The buttons hang one below the other from the first, which keeps to
+        # the top of the sheet they scroll on: the order is the layout's, and
+        # a moved button keeps its place when the layout is saved.  The rules
+        # are laid out in the order of their keys, so the keys count down
+        # the chain.
+        text += "[ALIGNMENT1]\n"
+        gap = BUTTON_STEP - BUTTON_HEIGHT
+        previous = "0"
+        for index, (button, _caption) in enumerate(buttons):
+            if index == 0:
+                text += "button%02d = %s, 0, JXGUI_LEFT, JXGUI_TOP, 0, 0, 0, 0, 0, 0, 0\n" % (index, button)
+            else:
+                text += "button%02d = %s, %s, JXGUI_LEFT, JXGUI_BOTTOM, 0, 0, 0, 0, %d, 0, 0\n" % (
+                    index, button, previous, gap)
+            previous = button
+        text += "\n"
     return text.rstrip("\n") + "\n"
 
 
@@ -279,8 +296,8 @@ def main():
     write_file("jxgui4_0_controls.ini", control_templates(), VCR_OUT)
     write_file("CExplorerV3MainWin_VCR.ini", vcr_window(), VCR_OUT)
     write_file("ToolBar.ini", tool_bar(), VCR_OUT)
-    write_file("ToolBarImport.ini", tool_bar(IMPORT_BUTTONS, "ToolBarImport"), VCR_OUT)
-    write_file("ToolBarEffects.ini", tool_bar(EFFECTS_BUTTONS, "ToolBarEffects"), VCR_OUT)
+    write_file("ToolBarImport.ini", tool_bar(IMPORT_BUTTONS, "ToolBarImport", chained=True), VCR_OUT)
+    write_file("ToolBarEffects.ini", tool_bar(EFFECTS_BUTTONS, "ToolBarEffects", chained=True), VCR_OUT)
     return 0
 
 

@@ -21,6 +21,8 @@
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
+#include "gui/layout/CJXLayoutManager.h"
+#include "gui/dialogs/regions/WindowAlignment.h"
 #include "model/records/ShellServices.h"
 
 namespace {
@@ -64,6 +66,7 @@ CExplorerConfigEasyVCR::~CExplorerConfigEasyVCR() {
   m_currentToolBar = nullptr;
   if (m_saveSettingsOnClose && m_settings) {
     SaveExplorerState(true);
+    SaveToolBarLayouts();
     if (current) m_settings->lastScrollPos = current->GetScrollOffset(true);
     m_saveSettingsOnClose = false;
   }
@@ -245,37 +248,114 @@ void CExplorerConfigEasyVCR::RemoveLinkButton(const std::string& name) {
   m_linkButtons.erase(name);
 }
 
+std::vector<CWnd*> CExplorerConfigEasyVCR::ButtonChain(CJX_ToolBar* bar) {
+  std::vector<CWnd*> chain;
+  CJXLayoutManager* layout = bar ? bar->GetLayoutManager() : nullptr;
+  if (!layout) return chain;
+  CJXAnchorEntry entry;
+  // The first button is the one laid out against the sheet itself.
+  for (unsigned i = 0; i < layout->GetEntryCount() && chain.empty(); ++i)
+    if (layout->GetEntry(layout->GetActiveSet(), i, &entry) && entry.pControl && !entry.pReference)
+      chain.push_back(entry.pControl);
+  while (!chain.empty()) {
+    CWnd* next = layout->FindControlAlignedTo(chain.back(), JXGUI_BOTTOM);
+    if (!next || std::find(chain.begin(), chain.end(), next) != chain.end()) break;
+    chain.push_back(next);
+  }
+  return chain;
+}
+
 bool CExplorerConfigEasyVCR::MoveLinkButton(const std::string& name, bool left) {
   CJX_ToolBar* bar = m_currentToolBar;
   CWnd* button = bar ? bar->FindControlByName(name) : nullptr;
-  if (!button || !button->GetSafeHwnd()) return false;
-  // The buttons in their order along the bar.
-  std::vector<CWnd*> order;
-  for (CJX_UniButton* each : bar->GetButtons())
-    if (each->GetSafeHwnd() && !bar->IsFixedControl(each)) order.push_back(each);
-  auto place = [](CWnd* w) {
-    RECT r{};
-    ::GetWindowRect(w->GetSafeHwnd(), &r);
-    return r;
-  };
-  std::sort(order.begin(), order.end(), [&](CWnd* a, CWnd* b) {
-    const RECT ra = place(a), rb = place(b);
-    return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
-  });
-  const auto at = std::find(order.begin(), order.end(), button);
-  if (at == order.end()) return false;
-  if (left ? at == order.begin() : at + 1 == order.end()) return false;
+  CJXLayoutManager* layout = bar ? bar->GetLayoutManager() : nullptr;
+  if (!button || !layout) return false;
+  const std::vector<CWnd*> chain = ButtonChain(bar);
+  const auto at = std::find(chain.begin(), chain.end(), button);
+  if (at == chain.end()) return false;
+  if (left ? at == chain.begin() : at + 1 == chain.end()) return false;
   CWnd* other = left ? *(at - 1) : *(at + 1);
-  const RECT a = place(button), b = place(other);
-  POINT pa{a.left, a.top}, pb{b.left, b.top};
-  HWND parent = ::GetParent(button->GetSafeHwnd());
-  ::ScreenToClient(parent, &pa);
-  ::ScreenToClient(parent, &pb);
-  ::SetWindowPos(button->GetSafeHwnd(), nullptr, pb.x, pb.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  ::SetWindowPos(other->GetSafeHwnd(), nullptr, pa.x, pa.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  // The two trade their places in the layout, which is what is saved.
+  if (!layout->SwapControls(button, other)) return false;
+  layout->RecalcLayout();
+  bar->RecalcLayout();
   ::InvalidateRect(button->GetSafeHwnd(), nullptr, TRUE);
   ::InvalidateRect(other->GetSafeHwnd(), nullptr, TRUE);
   return true;
+}
+
+void CExplorerConfigEasyVCR::RestoreLastState() {
+  if (!m_settings) return;
+  m_activeButton = m_settings->lastActiveTab;
+  m_currentPath = m_settings->lastActiveDirectory;
+  if (m_currentPath.empty() || !ExplorerLocationExists(m_currentPath)) m_activeButton = GetDefaultTabName();
+  m_showFolderTree = m_settings->lastViewTree;
+  // The tab's button may stand on either tool bar; that one is shown.
+  CJX_ToolBar* holder = nullptr;
+  for (const auto& [id, bar] : m_toolBars)
+    if (!holder && bar->FindControlByName(m_activeButton)) holder = bar;
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (holder && m_linkButtons.count(m_activeButton)) {
+    m_currentToolBar = holder;
+    if (auto* button = dynamic_cast<CJX_UniButton*>(holder->FindControlByName(m_activeButton))) button->SetCheck(1);
+    OnTabButtonPressed(m_activeButton);
+  } else {
+    m_currentToolBar = GetRecorderToolBar(kImportToolBarId);
+    if (list && !m_currentPath.empty() && ExplorerLocationExists(m_currentPath)) list->BrowseTo(m_currentPath);
+  }
+  for (const auto& [id, bar] : m_toolBars) {
+    RestoreAlignmentEntries(bar, EntriesOfToolBar(bar, m_settings->secondAlignEntries), m_settings->lastScrollPos);
+    if (CJXLayoutManager* layout = bar->GetLayoutManager()) {
+      layout->RecalcLayout();
+      bar->RecalcLayout();
+    }
+  }
+}
+
+// The main explorer keeps its tool bar's layout in the "align" entries of
+// the same record; the panel's two tool bars share the "secondalign" ones,
+// each rule told to its bar by the buttons it names, so that neither
+// explorer lays its buttons out by the other's rules.
+void CExplorerConfigEasyVCR::SaveToolBarLayouts() {
+  std::map<std::string, std::string>& entries = m_settings->secondAlignEntries;
+  std::vector<std::string> rules;
+  for (const auto& [id, bar] : m_toolBars) {
+    std::map<std::string, std::string> own;
+    SaveAlignmentEntries(bar, &own, "secondalign");
+    for (const auto& [key, rule] : own) rules.push_back(rule);
+  }
+  entries.clear();
+  for (size_t i = 0; i < rules.size() && i < 1000; ++i) {
+    char key[32] = {};
+    std::snprintf(key, sizeof key, "secondalign%03d", static_cast<int>(i));
+    entries[key] = rules[i];
+  }
+}
+
+std::map<std::string, std::string> CExplorerConfigEasyVCR::EntriesOfToolBar(
+    CJX_ToolBar* bar, const std::map<std::string, std::string>& entries) {
+  std::map<std::string, std::string> own;
+  if (!bar) return own;
+  for (const auto& [key, rule] : entries) {
+    // The first two fields name the control and the one it keeps to ("0": none).
+    std::vector<std::string> names(1);
+    for (char c : rule) {
+      if (c == ',') {
+        if (names.size() == 2) break;
+        names.emplace_back();
+      } else if (c != ' ' && c != '\t') {
+        names.back() += c;
+      }
+    }
+    if (names.size() < 2) continue;
+    bool mine = false, foreign = false;
+    for (const std::string& name : names) {
+      if (name == "0") continue;
+      (bar->FindControlByName(name) ? mine : foreign) = true;
+    }
+    if (mine && !foreign) own[key] = rule;
+  }
+  return own;
 }
 
 // ---- the recorder's keys, pointer and views -----------------------------------------------------

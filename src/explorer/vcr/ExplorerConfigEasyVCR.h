@@ -80,6 +80,9 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   bool InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) override;
   void RemoveLinkButton(const std::string& name) override;
   bool MoveLinkButton(const std::string& name, bool left) override;
+  // The last tab and folder, looked for on both tool bars, and the buttons'
+  // order of each tool bar as it was left.
+  void RestoreLastState() override;
   // The designer's custom controls: the import and effects tool bars.
   void OnCreateUnknownControlObject(CJX_Sender* sender, std::string name, RECT rect, bool create,
                                     CWnd** control) override;
@@ -107,6 +110,12 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   int32_t Step(bool forward, UINT key);
   // The row after (before) the focused one becomes the selection; 1 when there is none.
   int32_t SelectNeighbour(bool forward);
+  // The buttons of a tool bar hang one below the other in its layout: the
+  // first keeps to the top, each other below the one before it.
+  static std::vector<CWnd*> ButtonChain(CJX_ToolBar* bar);
+  void SaveToolBarLayouts();
+  static std::map<std::string, std::string> EntriesOfToolBar(CJX_ToolBar* bar,
+                                                             const std::map<std::string, std::string>& entries);
 
   CRecorderExplorerHost* m_host;  // not owned
   bool m_thumbnailMode = false;
