@@ -91,6 +91,12 @@ class AnalogTunerTest : public SimulatedCaptureTest {
     if (tuner) tuner->Release();
     return tuner;
   }
+  IJXTuner* JxTuner() {
+    IJXTuner* tuner = nullptr;
+    EXPECT_EQ(S_OK, controller_->QueryInterface(IID_IJXTuner, reinterpret_cast<void**>(&tuner)));
+    if (tuner) tuner->Release();
+    return tuner;
+  }
   static HRESULT Mode(IJXTuner* tuner, int32_t mode, LONG flags) {
     JXScanState record;
     record.state = mode;
@@ -161,6 +167,53 @@ TEST_F(AnalogTunerTest, AScanFindsTheStationsAndFineTunesTheOneOffItsChannel) {
     ASSERT_EQ(S_OK, tuner->GetTuningState(&record, 1));
     EXPECT_EQ(kScanIdle, record.state);
   }
+}
+
+// A Video4Linux TV card: the scan walks the channel plan of the country
+// set, tunes each channel's frequency on the node and keeps the channels
+// whose signal the node reports, fine tuned where the station stands off
+// its channel.
+TEST_F(AnalogTunerTest, AVideo4LinuxCardsScanFindsTheStationsItsNodeReceives) {
+  struct Case {
+    const char* what;
+    std::string card;
+    LONG country;
+    LONG flags;
+    std::vector<std::pair<int32_t, LONG>> found;
+  };
+  const std::string europe =
+      "V4l2=1\nFormats=160x120@25/YUYV\nStandards=0x10\nStations=175250000,471250000,487500000\n";
+  const Case cases[] = {
+      {"western Europe", europe, 49, 0, {{5, 175250000}, {21, 471250000}}},
+      {"western Europe, fine tuned", europe, 49, kScanFineTune, {{5, 175250000}, {21, 471250000}, {23, 487500000}}},
+      {"America's cable plan", "V4l2=1\nFormats=160x120@30/YUYV\nStandards=0x1\nStations=73250000,91250000\n", 1,
+       0, {{1, 73250000}, {95, 91250000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    map_.entries.clear();
+    map_.device = CHANNEL_LIST_ENTRY{};
+    if (controller_) {
+      controller_->Shutdown();
+      controller_->Release();
+    }
+    IJXTuner* tuner = OpenCard(c.card);
+    ASSERT_EQ(S_OK, controller_->SetCountryCode(c.country));
+    LONG minimum = 0, maximum = 0;
+    ASSERT_EQ(S_OK, controller_->GetChannelRange(&minimum, &maximum));
+    ASSERT_EQ(S_OK, Mode(tuner, kScanModeStart, c.flags));
+    const std::vector<float> progress = Scan(tuner, static_cast<int>(maximum - minimum + 1));
+    EXPECT_EQ(100.0f, progress.back());
+    EXPECT_EQ(c.found, Found());
+    ASSERT_EQ(S_OK, Mode(tuner, kScanModeStop, 0));
+  }
+  // A channel found is tuned again at its frequency.
+  CHANNEL_LIST_ENTRY entry{};
+  entry.nType = ENTRY_KIND_CHANNEL;
+  entry.nChannel = 95;
+  ASSERT_EQ(S_OK, JxTuner()->Tune(&entry));
+  EXPECT_EQ(91250000, entry.pBinding);
+  EXPECT_EQ(1, controller_->CheckSignal(FALSE));
 }
 
 TEST_F(AnalogTunerTest, TheProgressIsTheShareOfTheRangeDoneAndEndsAtAHundred) {

@@ -755,6 +755,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       node.loseAfterFrames = d.loseAfterFrames;
       node.inputs = ReadText(file, "Inputs");
       node.audioInputs = ReadText(file, "AudioInputs");
+      node.stations = ReadText(file, "Stations");
       device.createFilter = [node](IBaseFilter** filter) {
         return CreateV4l2CaptureFilter([node] { return OpenSimulatedV4l2Node(node); }, filter);
       };

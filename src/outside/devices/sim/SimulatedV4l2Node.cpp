@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -22,6 +23,8 @@ namespace {
 // distinct offsets for its buffers.
 constexpr uint32_t kOffsetStep = 1u << 24;
 constexpr uint32_t kMostBuffers = 8;
+// The tuner's range in its units of 62.5 kHz: 44 to 860 MHz.
+constexpr uint32_t kTunerLow = 704, kTunerHigh = 13760;
 
 struct SimEntry {
   uint32_t fourcc = 0;
@@ -111,6 +114,10 @@ class CSimulatedV4l2Node : public V4l2Node {
       : d_(d), entries_(std::move(entries)), in_(d.source, std::ios::binary), inputs_(SplitList(d.inputs)),
         audioInputs_(SplitList(d.audioInputs)) {
     if (inputs_.empty()) inputs_.push_back("camera");
+    hasTuner_ = std::find(inputs_.begin(), inputs_.end(), "tuner") != inputs_.end();
+    for (const std::string& station : SplitList(d.stations))
+      stations_.push_back(static_cast<uint32_t>((std::atoll(station.c_str()) + 31250) / 62500));
+    frequency_ = kTunerLow;
     for (long bit = 1; bit != 0 && bit <= d.analogStandards; bit <<= 1)
       if (d.analogStandards & bit) standards_ |= V4l2StandardOfAnalog(bit);
     for (v4l2_std_id group : kStandardGroups)
@@ -278,6 +285,35 @@ class CSimulatedV4l2Node : public V4l2Node {
                       audioInputs_[audio->index] == "tuner" ? "Tuner" : "Line In");
         return 0;
       }
+      case VIDIOC_G_TUNER: {
+        auto* tuner = static_cast<v4l2_tuner*>(argument);
+        if (!hasTuner_ || tuner->index != 0) return Fail(EINVAL);
+        std::memset(tuner, 0, sizeof *tuner);
+        std::snprintf(reinterpret_cast<char*>(tuner->name), sizeof tuner->name, "Television");
+        tuner->type = V4L2_TUNER_ANALOG_TV;
+        tuner->capability = V4L2_TUNER_CAP_NORM | V4L2_TUNER_CAP_STEREO;
+        tuner->rangelow = kTunerLow;
+        tuner->rangehigh = kTunerHigh;
+        const bool received = std::find(stations_.begin(), stations_.end(), frequency_) != stations_.end();
+        tuner->signal = received ? 0xFFFF : 0;
+        tuner->rxsubchans = received ? V4L2_TUNER_SUB_STEREO : V4L2_TUNER_SUB_MONO;
+        tuner->audmode = V4L2_TUNER_MODE_STEREO;
+        return 0;
+      }
+      case VIDIOC_G_FREQUENCY: {
+        auto* f = static_cast<v4l2_frequency*>(argument);
+        if (!hasTuner_ || f->tuner != 0) return Fail(EINVAL);
+        f->type = V4L2_TUNER_ANALOG_TV;
+        f->frequency = frequency_;
+        return 0;
+      }
+      case VIDIOC_S_FREQUENCY: {
+        const auto* f = static_cast<const v4l2_frequency*>(argument);
+        if (!hasTuner_ || f->tuner != 0 || f->type != V4L2_TUNER_ANALOG_TV) return Fail(EINVAL);
+        // As drivers do: clamped into the tuner's range.
+        frequency_ = std::clamp(f->frequency, kTunerLow, kTunerHigh);
+        return 0;
+      }
       case VIDIOC_REQBUFS: {
         auto* request = static_cast<v4l2_requestbuffers*>(argument);
         if (request->memory != V4L2_MEMORY_MMAP) return Fail(EINVAL);
@@ -433,6 +469,9 @@ class CSimulatedV4l2Node : public V4l2Node {
   v4l2_std_id standards_ = 0, standard_ = 0;
   std::vector<std::string> inputs_, audioInputs_;
   uint32_t input_ = 0, audioInput_ = 0;
+  bool hasTuner_ = false;
+  std::vector<uint32_t> stations_;  // in the tuner's units
+  uint32_t frequency_ = 0;
   std::vector<std::vector<uint8_t>> buffers_;
   std::deque<uint32_t> queue_;
   bool streaming_ = false;

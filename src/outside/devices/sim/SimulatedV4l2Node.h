@@ -13,6 +13,8 @@
 // Standards=0x10         the analog standards its decoder offers
 // Inputs=tuner,composite,svideo  a TV card's video inputs (a camera has one)
 // AudioInputs=tuner,line its sound inputs
+// Stations=471250000,487500000  with a tuner input: the frequencies (Hz) its
+//   tuner receives a station on (44 to 860 MHz in steps of 62.5 kHz)
 // LoseAfterFrames=n      the device goes away after n pictures (ENODEV)
 #pragma once
 
@@ -29,6 +31,7 @@ struct SimulatedV4l2Description {
   long analogStandards = 0;
   std::string inputs;       // "tuner,composite,svideo"; empty: one camera input
   std::string audioInputs;  // "tuner,line"
+  std::string stations;     // "471250000,487500000"
   int32_t loseAfterFrames = 0;
 };
 

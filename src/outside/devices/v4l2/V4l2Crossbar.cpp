@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "outside/devices/v4l2/V4l2Tuner.h"
+#include "platform/com/ComPtr.h"
 #include "platform/media/dshow/FilterBase.h"
 
 JX_DEFINE_GUID(CLSID_JxV4l2Crossbar, 0x2A6C9E51, 0x7D3B, 0x4C0F, 0xA2, 0x48, 0x63, 0xD9, 0x1B, 0x8E, 0x47, 0xF2);
@@ -24,15 +26,18 @@ class CV4l2Crossbar : public CJxBaseFilter {
  public:
   CV4l2Crossbar(std::shared_ptr<V4l2Node> node, std::vector<LONG> video, std::vector<LONG> audio)
       : CJxBaseFilter(CLSID_JxV4l2Crossbar), node_(std::move(node)), video_(std::move(video)), audio_(std::move(audio)),
-        crossbar_(this) {}
+        crossbar_(this), upstream_(this) {}
 
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override {
-    if (!(riid == IID_IAMCrossbar)) {
+    if (riid == IID_IAMCrossbar) {
+      *object = static_cast<IAMCrossbar*>(&crossbar_);
+    } else if (riid == IID_IJxUpstreamFilters && HasTunerInput()) {
+      *object = static_cast<IJxUpstreamFilters*>(&upstream_);
+    } else {
       *object = nullptr;
       return E_NOINTERFACE;
     }
-    *object = static_cast<IAMCrossbar*>(&crossbar_);
     AddRef();
     return S_OK;
   }
@@ -42,6 +47,33 @@ class CV4l2Crossbar : public CJxBaseFilter {
   LONG Inputs() const { return static_cast<LONG>(video_.size() + audio_.size()); }
   // Input indices: the video inputs, then the audio inputs.
   bool IsAudioInput(LONG input) const { return input >= static_cast<LONG>(video_.size()); }
+  bool HasTunerInput() const {
+    for (LONG type : video_)
+      if (type == PhysConn_Video_Tuner) return true;
+    return false;
+  }
+
+  // The tuner stands before the crossbar's tuner input, on the same node.
+  class Upstream : public IJxUpstreamFilters {
+   public:
+    explicit Upstream(CV4l2Crossbar* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->QueryInterface(riid, object); }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT GetUpstreamFilter(LONG index, IBaseFilter** filter) override {
+      if (!filter) return E_POINTER;
+      *filter = nullptr;
+      if (index != 0) return S_FALSE;
+      std::lock_guard<std::mutex> guard(f_->tunerLock_);
+      if (!f_->tuner_ && FAILED(CreateV4l2TunerOnNode(f_->node_, f_->tuner_.Receive()))) return S_FALSE;
+      *filter = f_->tuner_.Get();
+      (*filter)->AddRef();
+      return S_OK;
+    }
+
+   private:
+    CV4l2Crossbar* f_;
+  };
 
   class Crossbar : public IAMCrossbar {
    public:
@@ -109,6 +141,9 @@ class CV4l2Crossbar : public CJxBaseFilter {
   std::vector<LONG> audio_;
   std::mutex lock_;
   Crossbar crossbar_;
+  Upstream upstream_;
+  std::mutex tunerLock_;
+  JxComPtr<IBaseFilter> tuner_;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 // its outputs are the video decoder and, when the device has audio inputs,
 // the audio decoder. The tuner input is the input of type tuner; composite
 // and S-Video are told apart by the input's name as the drivers name them.
+// A crossbar with a tuner input has the node's tuner (V4l2Tuner.h) before
+// it.
 #pragma once
 
 #include <cstdint>
