@@ -7,7 +7,9 @@
 
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "outside/devices/v4l2/V4l2CaptureDevice.h"
 #include "outside/devices/v4l2/V4l2EncoderDevice.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
@@ -150,7 +153,7 @@ TEST_F(V4l2Capture, TheNodesFormatsSizesAndIntervalsAreTheCapturePinsConfigurati
   ASSERT_TRUE(config);
   int count = 0, size = 0;
   ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
-  ASSERT_EQ(count, 3);
+  ASSERT_EQ(count, 4);
   EXPECT_EQ(size, static_cast<int>(sizeof(VIDEO_STREAM_CONFIG_CAPS)));
   struct Expected {
     const GUID* subtype;
@@ -164,6 +167,8 @@ TEST_F(V4l2Capture, TheNodesFormatsSizesAndIntervalsAreTheCapturePinsConfigurati
       {&MEDIASUBTYPE_YUY2, 640, 480, 640, 480, 0, 0, 333333, 666666, 16, 640 * 480 * 2},
       {&MEDIASUBTYPE_UYVY, 160, 120, 640, 480, 16, 8, 333333, 2000000, 16, 640 * 480 * 2},
       {&MEDIASUBTYPE_MJPG, 1280, 720, 1280, 720, 0, 0, 1000000, 1000000, 24, 1280 * 720 * 3},
+      // The Motion-JPEG pictures decoded.
+      {&MEDIASUBTYPE_RGB24, 1280, 720, 1280, 720, 0, 0, 1000000, 1000000, 24, 1280 * 720 * 3},
   };
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE(i);
@@ -194,7 +199,7 @@ TEST_F(V4l2Capture, TheNodesFormatsSizesAndIntervalsAreTheCapturePinsConfigurati
   AM_MEDIA_TYPE* type = nullptr;
   EXPECT_EQ(config->GetStreamCaps(3, &type, nullptr), E_POINTER);
   VIDEO_STREAM_CONFIG_CAPS caps{};
-  EXPECT_EQ(config->GetStreamCaps(3, &type, reinterpret_cast<BYTE*>(&caps)), S_FALSE);
+  EXPECT_EQ(config->GetStreamCaps(4, &type, reinterpret_cast<BYTE*>(&caps)), S_FALSE);
   // The node's own format at the start: its first size and rate.
   ASSERT_EQ(config->GetFormat(&type), S_OK);
   EXPECT_TRUE(type->subtype == MEDIASUBTYPE_YUY2);
@@ -289,6 +294,85 @@ TEST_F(V4l2Capture, RgbPicturesComeBottomUpInTheOrderOfADibWithTheirRowsPadded) 
   // Rows of 6 bytes padded to 8, the bottom row first, B, G, R.
   EXPECT_EQ(callback.pictures[0], (std::vector<BYTE>{0x13, 0x12, 0x11, 0x16, 0x15, 0x14, 0, 0,  //
                                                      0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0, 0}));
+}
+
+// A camera that gives Motion-JPEG: its pictures come decoded as a DIB (also
+// pictures without their Huffman tables, as cameras send them), or as they
+// come when the graph asks for Motion-JPEG.
+TEST_F(V4l2Capture, MotionJpegPicturesComeDecodedAsADibUnlessTheGraphAsksForThemAsTheyCome) {
+  constexpr int kWidth = 64, kHeight = 48;
+  std::vector<std::vector<BYTE>> pictures;  // top-down B, G, R rows
+  std::vector<std::vector<BYTE>> jpegs;
+  std::string frames;
+  for (int n = 0; n < 3; ++n) {
+    std::vector<BYTE> bgr(static_cast<size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        BYTE* p = &bgr[(static_cast<size_t>(y) * kWidth + x) * 3];
+        p[0] = static_cast<BYTE>(x * 4);
+        p[1] = static_cast<BYTE>(y * 5);
+        p[2] = static_cast<BYTE>(60 + n * 80);
+      }
+    std::vector<BYTE> jpeg;
+    CJpegEncoder encoder;
+    ASSERT_TRUE(encoder.Encode(bgr.data(), kWidth * 3, kWidth, kHeight, JpegPixelLayout::Bgr24, 95, jpeg));
+    if (n == 1) {
+      // Without its Huffman tables: the standard ones hold.
+      for (size_t at = 2; at + 4 <= jpeg.size();) {
+        ASSERT_EQ(jpeg[at], 0xFF);
+        const size_t length = static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (jpeg[at + 1] == 0xDA) break;
+        if (jpeg[at + 1] == 0xC4) jpeg.erase(jpeg.begin() + static_cast<std::ptrdiff_t>(at),
+                                             jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+        else at += 2 + length;
+      }
+    }
+    frames.append(jpeg.begin(), jpeg.end());
+    jpegs.push_back(std::move(jpeg));
+    pictures.push_back(std::move(bgr));
+  }
+  Write("frames.raw", frames);
+  ASSERT_TRUE(Camera("Formats=64x48@100/MJPG\n"));
+  JxComPtr<IAMStreamConfig> config = Config();
+  ASSERT_TRUE(config);
+  AM_MEDIA_TYPE* now = nullptr;
+  ASSERT_EQ(config->GetFormat(&now), S_OK);
+  EXPECT_TRUE(now->subtype == MEDIASUBTYPE_RGB24);  // decoded from the start
+  DeleteMediaType(now);
+  KeepingCallback callback;
+  Record(&callback, 3);
+  {
+    std::lock_guard<std::mutex> guard(callback.lock);
+    ASSERT_GE(callback.pictures.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const std::vector<BYTE>& dib = callback.pictures[i];
+      ASSERT_EQ(dib.size(), pictures[i].size());
+      // Bottom-up: the DIB's last row is the picture's first.
+      double error = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (size_t b = 0; b < static_cast<size_t>(kWidth) * 3; ++b) {
+          const double d = static_cast<double>(dib[static_cast<size_t>(kHeight - 1 - y) * kWidth * 3 + b]) -
+                           pictures[i][static_cast<size_t>(y) * kWidth * 3 + b];
+          error += d * d;
+        }
+      const double psnr = 10.0 * std::log10(255.0 * 255.0 / std::max(1e-9, error / static_cast<double>(dib.size())));
+      EXPECT_GT(psnr, 35.0);
+    }
+  }
+  // Asked for as they come, the node's JPEG pictures are handed on.
+  JxMediaType asked(MEDIATYPE_Video, MEDIASUBTYPE_MJPG, FORMAT_VideoInfo);
+  VIDEOINFOHEADER info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = kHeight;
+  asked.SetFormat(&info, sizeof info);
+  ASSERT_EQ(config->SetFormat(&asked.Get()), S_OK);
+  KeepingCallback raw;
+  Record(&raw, 1);
+  std::lock_guard<std::mutex> guard(raw.lock);
+  ASSERT_FALSE(raw.pictures.empty());
+  EXPECT_NE(std::find(jpegs.begin(), jpegs.end(), raw.pictures[0]), jpegs.end());
 }
 
 TEST_F(V4l2Capture, AnUnpluggedCameraEndsItsGraphWithTheDeviceLostEvent) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -346,9 +347,9 @@ class CSimulatedV4l2Node : public V4l2Node {
         }
         const uint32_t index = queue_.front();
         queue_.pop_front();
-        Fill(&buffers_[index]);
+        const size_t used = IsJpeg() ? FillJpeg(&buffers_[index]) : Fill(&buffers_[index]);
         buffer->index = index;
-        buffer->bytesused = static_cast<uint32_t>(buffers_[index].size());
+        buffer->bytesused = static_cast<uint32_t>(used);
         buffer->sequence = sequence_++;
         buffer->flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE;
         return 0;
@@ -431,6 +432,8 @@ class CSimulatedV4l2Node : public V4l2Node {
   }
   uint32_t SizeImage() const {
     if (fourcc_ == V4L2_PIX_FMT_YUV420 || fourcc_ == V4L2_PIX_FMT_YVU420) return width_ * height_ * 3 / 2;
+    // Room for a JPEG picture of that size at any quality.
+    if (IsJpeg()) return width_ * height_ * 2 + 4096;
     return BytesPerLine() * height_;
   }
   void FillFormat(v4l2_format* f) const {
@@ -447,8 +450,31 @@ class CSimulatedV4l2Node : public V4l2Node {
     return started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                           std::chrono::duration<double>(seconds));
   }
+  bool IsJpeg() const { return fourcc_ == V4L2_PIX_FMT_MJPEG || fourcc_ == V4L2_PIX_FMT_JPEG; }
+  // The next JPEG picture of a file of pictures one after the other (from
+  // its start again at its end): from its start marker to its end marker,
+  // cut at the buffer's length as a driver cuts an overlong frame.
+  size_t FillJpeg(std::vector<uint8_t>* buffer) {
+    if (jpegs_.empty()) {
+      const std::vector<uint8_t> all((std::istreambuf_iterator<char>(in_)), std::istreambuf_iterator<char>());
+      for (size_t at = 0; at + 1 < all.size(); ++at) {
+        if (all[at] != 0xFF || all[at + 1] != 0xD8) continue;
+        size_t end = at + 2;
+        while (end + 1 < all.size() && !(all[end] == 0xFF && all[end + 1] == 0xD9)) ++end;
+        end = std::min(all.size(), end + 2);
+        jpegs_.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at),
+                            all.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end - 1;
+      }
+      if (jpegs_.empty()) return 0;
+    }
+    const std::vector<uint8_t>& picture = jpegs_[nextJpeg_++ % jpegs_.size()];
+    const size_t n = std::min(picture.size(), buffer->size());
+    std::copy(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(n), buffer->begin());
+    return n;
+  }
   // The next picture of the file, from its start again at its end.
-  void Fill(std::vector<uint8_t>* buffer) {
+  size_t Fill(std::vector<uint8_t>* buffer) {
     const std::streamsize size = static_cast<std::streamsize>(buffer->size());
     in_.read(reinterpret_cast<char*>(buffer->data()), size);
     if (in_.gcount() < size) {
@@ -458,6 +484,7 @@ class CSimulatedV4l2Node : public V4l2Node {
       if (in_.gcount() < size)
         std::fill(buffer->begin() + std::max<std::streamsize>(0, in_.gcount()), buffer->end(), uint8_t{0});
     }
+    return buffer->size();
   }
 
   const SimulatedV4l2Description d_;
@@ -472,6 +499,8 @@ class CSimulatedV4l2Node : public V4l2Node {
   bool hasTuner_ = false;
   std::vector<uint32_t> stations_;  // in the tuner's units
   uint32_t frequency_ = 0;
+  std::vector<std::vector<uint8_t>> jpegs_;  // the file's JPEG pictures, read at the first
+  size_t nextJpeg_ = 0;
   std::vector<std::vector<uint8_t>> buffers_;
   std::deque<uint32_t> queue_;
   bool streaming_ = false;

@@ -3,8 +3,9 @@
 // driver does, from a scripted format list, and fills its buffers with the
 // pictures of a raw file (frame after frame, from the start again at its
 // end), one a frame interval of the machine's steady clock after the stream
-// was switched on. A simulated device whose INI says V4l2=1 is this node
-// under the real filter:
+// was switched on; set to Motion-JPEG, the file holds JPEG pictures one
+// after the other and each buffer gets the next of them. A simulated device
+// whose INI says V4l2=1 is this node under the real filter:
 //
 // Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY;1280x720@10/MJPG
 //   each entry a size (or a range of sizes in steps, 8x8 without "+"), its

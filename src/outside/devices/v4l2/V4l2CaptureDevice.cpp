@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "outside/devices/v4l2/V4l2Crossbar.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "outside/devices/v4l2/V4l2Devices.h"
 #include "outside/devices/v4l2/V4l2EncoderDevice.h"
 #include "outside/devices/v4l2/V4l2VideoDecoder.h"
@@ -52,6 +53,9 @@ int64_t IntervalOf(const v4l2_fract& f) {
 }
 
 bool RgbRows(const V4l2PictureFormat& format) { return *format.subtype == MEDIASUBTYPE_RGB24; }
+
+bool IsJpeg(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG; }
+bool IsRgb(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_BGR24 || fourcc == V4L2_PIX_FMT_RGB24; }
 
 // The intervals the node gives for a format at a size: the shortest and the
 // longest.
@@ -186,6 +190,10 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     const V4l2PictureFormat* format = nullptr;
     if (node_->Ioctl(VIDIOC_G_FMT, &f) == 0) format = FindV4l2PictureFormat(f.fmt.pix.pixelformat);
+    // Motion-JPEG pictures are decoded unless the graph asked for them as
+    // they come.
+    decode_ = format && IsJpeg(format->fourcc) && !keepJpeg_;
+    if (decode_) format = FindV4l2PictureFormat(V4L2_PIX_FMT_BGR24);
     int64_t interval = 0;
     v4l2_streamparm parm{};
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -193,6 +201,7 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     if (!format) {
       const V4l2Capability& first = caps_.front();
       format = FindV4l2PictureFormat(first.fourcc);
+      decode_ = first.nodeFourcc != 0;
       f.fmt.pix.width = static_cast<uint32_t>(first.maxWidth);
       f.fmt.pix.height = static_cast<uint32_t>(first.maxHeight);
       interval = first.minInterval;
@@ -201,7 +210,7 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     currentFormat_ = format;
     width_ = static_cast<int32_t>(f.fmt.pix.width);
     height_ = static_cast<int32_t>(f.fmt.pix.height);
-    stride_ = f.fmt.pix.bytesperline;
+    stride_ = decode_ ? 0 : f.fmt.pix.bytesperline;
     current_ = MediaTypeOf(*format, width_, height_, interval);
     interval_ = interval;
   }
@@ -236,11 +245,12 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
       f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
       f.fmt.pix.width = static_cast<uint32_t>(width);
       f.fmt.pix.height = static_cast<uint32_t>(height);
-      f.fmt.pix.pixelformat = chosen->fourcc;
+      const uint32_t nodeFourcc = chosen->nodeFourcc ? chosen->nodeFourcc : chosen->fourcc;
+      f.fmt.pix.pixelformat = nodeFourcc;
       f.fmt.pix.field = V4L2_FIELD_ANY;
       if (node_->Ioctl(VIDIOC_S_FMT, &f) != 0) return VFW_E_TYPE_NOT_ACCEPTED;
       // A driver that gave another size or format has refused this one.
-      if (f.fmt.pix.pixelformat != chosen->fourcc || static_cast<int32_t>(f.fmt.pix.width) != width ||
+      if (f.fmt.pix.pixelformat != nodeFourcc || static_cast<int32_t>(f.fmt.pix.width) != width ||
           static_cast<int32_t>(f.fmt.pix.height) != height)
         return VFW_E_TYPE_NOT_ACCEPTED;
       if (interval > 0) {
@@ -252,6 +262,7 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
         // A node with one rate takes no rate; its own stands.
         node_->Ioctl(VIDIOC_S_PARM, &parm);
       }
+      keepJpeg_ = IsJpeg(nodeFourcc) && chosen->nodeFourcc == 0;
     }
     ReadCurrentFormat();
     output_->ClearMediaTypes();
@@ -323,8 +334,19 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   // Copies a filled buffer into the sample as a DIB holds it: RGB rows
   // bottom-up in B, G, R order, other formats as the node packed them
   // without the rows' padding.
-  LONG CopyPicture(const BYTE* from, size_t used, BYTE* to, LONG room) const {
+  LONG CopyPicture(const BYTE* from, size_t used, BYTE* to, LONG room) {
     const V4l2PictureFormat& format = *currentFormat_;
+    if (decode_) {
+      // A picture that cannot be decoded at all is left out.
+      const size_t dibRow = (static_cast<size_t>(width_) * 3 + 3) & ~size_t{3};
+      if (dibRow * static_cast<size_t>(height_) > static_cast<size_t>(room)) return 0;
+      BYTE* bottom = to + (static_cast<size_t>(height_) - 1) * dibRow;
+      if (!jpeg_.DecodeBgr24(from, used, bottom, -static_cast<ptrdiff_t>(dibRow), width_, height_)) return 0;
+      for (int32_t y = 0; y < height_ && dibRow > static_cast<size_t>(width_) * 3; ++y)
+        std::memset(to + static_cast<size_t>(y) * dibRow + static_cast<size_t>(width_) * 3, 0,
+                    dibRow - static_cast<size_t>(width_) * 3);
+      return static_cast<LONG>(dibRow * static_cast<size_t>(height_));
+    }
     if (!RgbRows(format)) {
       const size_t row = static_cast<size_t>(width_) * format.bitCount / 8;
       if (format.compression == 0x47504A4D || *format.subtype == MEDIASUBTYPE_dvsd || format.bitCount != 16 ||
@@ -513,6 +535,11 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   CJxPin* output_ = nullptr;
   JxMediaType current_;
   const V4l2PictureFormat* currentFormat_ = nullptr;
+  // The node gives Motion-JPEG and the pin RGB24: each picture is decoded
+  // on the streaming thread. keepJpeg_: the graph asked for Motion-JPEG.
+  bool decode_ = false;
+  bool keepJpeg_ = false;
+  CJpegDecoder jpeg_;
   int32_t width_ = 0, height_ = 0;
   uint32_t stride_ = 0;
   int64_t interval_ = kDefaultInterval;
@@ -601,6 +628,19 @@ std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
     cap.minHeight = cap.maxHeight = static_cast<int32_t>(f.fmt.pix.height);
     ReadIntervals(node, cap.fourcc, cap.maxWidth, cap.maxHeight, &cap);
     caps.push_back(cap);
+  }
+  // Decoded Motion-JPEG, where the node has no RGB of that size.
+  const size_t own = caps.size();
+  for (size_t i = 0; i < own; ++i) {
+    if (!IsJpeg(caps[i].fourcc)) continue;
+    V4l2Capability decoded = caps[i];
+    decoded.nodeFourcc = decoded.fourcc;
+    decoded.fourcc = V4L2_PIX_FMT_BGR24;
+    const bool covered = std::any_of(caps.begin(), caps.end(), [&](const V4l2Capability& c) {
+      return IsRgb(c.fourcc) && c.minWidth == decoded.minWidth && c.minHeight == decoded.minHeight &&
+             c.maxWidth == decoded.maxWidth && c.maxHeight == decoded.maxHeight;
+    });
+    if (!covered) caps.push_back(decoded);
   }
   return caps;
 }
