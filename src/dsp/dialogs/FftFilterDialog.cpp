@@ -22,6 +22,7 @@
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "model/edit/BlockOperations.h"
 #include "model/media/MediaProjekts.h"
+#include "model/records/ShellServices.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "platform/media/WaveOut.h"
 #include "dsp/oldoffline/FilterCurveView.h"
@@ -276,8 +277,11 @@ bool CDSP6_TW::ReadCarrierSelection() {
     const std::string folder = CarrierFolder();
     const std::string wave = std::string(text) + ".wav";
     carrier = FindMediaProjektByPath(wave.c_str(), folder.c_str());
-    if (!carrier) carrier = LoadSampleProject((std::filesystem::path(folder) / wave).string().c_str(), nullptr,
-                                              false, 0, nullptr);
+    if (!carrier) {
+      carrier = LoadSampleProject((std::filesystem::path(folder) / wave).string().c_str(), nullptr, false, 0,
+                                  nullptr);
+      if (carrier) m_loadedCarriers.push_back(carrier);
+    }
   }
   if (!HoldsSound(carrier)) return false;
   m_carrier = carrier;
@@ -625,9 +629,26 @@ void CDSP6_TW::Close(int result) {
   DeleteFilterViewPens();
   m_closedWithOk = result == IDOK;
   if (m_closedWithOk && m_kind == kVocoderKind) ReadCarrierSelection();
+  // OK keeps the carrier the object is vocoded with; every other wave
+  // loaded here goes.
+  ReleaseLoadedCarriers(m_closedWithOk ? m_carrier : nullptr);
   // Only OK leaves the curves for the processing.
   if (!m_closedWithOk) OfflineFilterCurves() = FilterCurveStore{};
   EndDialog(result);
+}
+
+void CDSP6_TW::ReleaseLoadedCarriers(ProjektInfo* keep) {
+  for (ProjektInfo* loaded : std::exchange(m_loadedCarriers, {})) {
+    if (loaded == keep) {
+      m_loadedCarriers.push_back(loaded);
+      continue;
+    }
+    if (loaded == m_carrier) {
+      m_carrier = nullptr;
+      OfflineVocoderCarrier().carrier = OfflineVocoderCarrier().carrierSecondTrack = nullptr;
+    }
+    shell::CloseOrDeleteProjekt(loaded);
+  }
 }
 
 void CDSP6_TW::OnOK() { Close(IDOK); }

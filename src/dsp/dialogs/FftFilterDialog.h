@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dsp/dialogs/FftFilterSubDialog.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
@@ -77,10 +78,14 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   void ShowScrollBars();
   void OnFrequencyAxis(bool logarithmic);
   void EnableAnalyse(bool enable);
+  // Closes the carrier waves this dialog loaded, but `keep`.
+  void ReleaseLoadedCarriers(ProjektInfo* keep);
 
   int32_t m_kind;
   ProjektInfo* m_project;
   ProjektInfo* m_carrier = nullptr;
+  // The carrier waves no media project held when chosen, loaded here.
+  std::vector<ProjektInfo*> m_loadedCarriers;
   std::unique_ptr<CFFTFILTERSUBCLASS_TW> m_sub;
   bool m_sweep = false;
   bool m_closedWithOk = false;

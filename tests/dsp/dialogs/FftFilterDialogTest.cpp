@@ -37,6 +37,7 @@
 #include "formats/services/FormatServices.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "model/insert/InsertServices.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
 #include "records/Projekt.h"
@@ -483,6 +484,59 @@ TEST_F(VocoderCarrierDialog, ThePlayButtonPlaysTheChosenCarrierAndOkStopsThePrev
   jxtest::PumpAsTheProgram();
   CloseAllPlayUnits();
   SetSpectralPreviewSource({});
+}
+
+// The carrier waves the dialog loaded go with Cancel; OK keeps only the one
+// the object is vocoded with. A carrier loaded before stays either way.
+TEST_F(VocoderCarrierDialog, CancelClosesTheCarrierWavesItLoadedAndOkKeepsOnlyTheChosenOne) {
+  StopPreviewPlayback();
+  jxtest::PumpAsTheProgram();
+  PlaybackToggleState = 0;
+  ASSERT_FALSE(PlaybackIsPlaying);
+  fs::create_directories(dir_ / "vocoder");
+  WriteToneWave(dir_ / "vocoder" / "Hum.wav", 48000, 4800);
+  WriteToneWave(dir_ / "vocoder" / "Tone.wav", 48000, 4800);
+  const std::string folder = (dir_ / "vocoder").string();
+  auto loaded = [&](const char* wave) { return FindMediaProjektByPath(wave, folder.c_str()); };
+  // Each carrier chosen and played once, then stopped.
+  auto playEach = [&](std::initializer_list<int> entries) {
+    for (int entry : entries) {
+      dialog_->SendDlgItemMessage(CDSP6_TW::kCarrierList, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+      Click(CDSP6_TW::kPlayCarrier);
+      EXPECT_TRUE(PlaybackIsPlaying) << entry;
+      Click(CDSP6_TW::kPlayCarrier);
+      EXPECT_FALSE(PlaybackIsPlaying) << entry;
+    }
+    CloseAllPlayUnits();
+  };
+  Open(CDSP6_TW::kVocoderKind);
+  ASSERT_EQ(ListedCarriers(), (std::vector<std::string>{"Hum", "Tone"}));
+  playEach({0, 1});
+  ASSERT_NE(loaded("Hum.wav"), nullptr);
+  ASSERT_NE(loaded("Tone.wav"), nullptr);
+  Click(IDCANCEL);
+  EXPECT_EQ(loaded("Hum.wav"), nullptr);
+  EXPECT_EQ(loaded("Tone.wav"), nullptr);
+  EXPECT_EQ(dialog_->Carrier(), nullptr);
+  EXPECT_EQ(OfflineVocoderCarrier().carrier, nullptr);
+  dialog_->DestroyWindow();
+  // OK with Hum after both played: Hum stays for the processing.
+  Open(CDSP6_TW::kVocoderKind);
+  playEach({1, 0});
+  Click(IDOK);
+  ASSERT_TRUE(dialog_->ClosedWithOk());
+  ProjektInfo* hum = loaded("Hum.wav");
+  ASSERT_NE(hum, nullptr);
+  EXPECT_EQ(dialog_->Carrier(), hum);
+  EXPECT_EQ(loaded("Tone.wav"), nullptr);
+  ASSERT_NE(OfflineVocoderCarrier().carrier, nullptr);
+  dialog_->DestroyWindow();
+  // Opened again, Hum is the carrier used last; Cancel leaves it loaded.
+  Open(CDSP6_TW::kVocoderKind);
+  playEach({0});
+  Click(IDCANCEL);
+  EXPECT_EQ(loaded("Hum.wav"), hum);
+  EXPECT_EQ(dialog_->Carrier(), hum);
 }
 
 }  // namespace
