@@ -335,11 +335,11 @@ bool RecordDesktopDrag(QMimeData* data) {
   return g_desktopDrags->ran;
 }
 
-// Out of the main window the first dragged file goes on as the desktop's
-// drag, once however long the pointer stays out. Where that drag ran, it
-// took the file wherever it was let go, and the release that ends it adds
-// nothing; without one (no window system) the explorer's drag goes on.
-TEST_F(DragIntoMovieTest, AFileDraggedOutOfTheMainWindowGoesToOtherProgramsAsTheDesktopsDragOnce) {
+// Out of the main window the dragged files go on as the desktop's drag, once
+// however long the pointer stays out. Where that drag ran, it took the files
+// wherever they were let go, and the release that ends it adds nothing;
+// without one (no window system) the explorer's drag goes on.
+TEST_F(DragIntoMovieTest, TheFilesDraggedOutOfTheMainWindowGoToOtherProgramsAsTheDesktopsDragOnce) {
   const DesktopDragRunner before = SetDesktopDragRunner(RecordDesktopDrag);
   const POINT outside{frame_.right + 5, frame_.bottom + 5};
   const POINT further{frame_.right + 40, frame_.bottom + 30};
@@ -348,31 +348,38 @@ TEST_F(DragIntoMovieTest, AFileDraggedOutOfTheMainWindowGoesToOtherProgramsAsThe
     drags.ran = ran;
     g_desktopDrags = &drags;
     const int32_t objects = ObjectCount();
-    SelectRows({paths_[1]});
+    // Two rows dragged by the second: both go, in the list's order.
+    SelectRows({paths_[0], paths_[1]});
+    std::vector<std::string> selected;
+    ASSERT_EQ(list_->GetSelectedPaths(&selected), 2);
     Drag(RowPoint(paths_[1]), {outside, further, Screen(view_, X(48000), RowY(0))});
     g_desktopDrags = nullptr;
     EXPECT_EQ(drags.count, 1) << ran;
-    EXPECT_EQ(drags.urls, (std::vector<std::string>{"file://" + paths_[1]})) << ran;
+    std::vector<std::string> urls;
+    for (const std::string& path : selected) urls.push_back("file://" + path);
+    EXPECT_EQ(drags.urls, urls) << ran;
     ASSERT_EQ(drags.fileName.size(), 261) << ran;
-    EXPECT_EQ(std::string(drags.fileName.constData()), paths_[1]) << "the name and its zero";
-    EXPECT_EQ(ObjectCount(), objects + (ran ? 0 : 1)) << ran;
+    EXPECT_EQ(std::string(drags.fileName.constData()), selected.front()) << "the first name and its zero";
+    EXPECT_EQ(ObjectCount(), objects + (ran ? 0 : 2)) << ran;
     EXPECT_EQ(config_->GetDragState(), 0) << ran;
     EXPECT_FALSE(IsFileDragOverArranger()) << ran;
   }
   SetDesktopDragRunner(before);
 }
 
-// The "FileName" block holds at most 260 characters of the name and a zero.
+// The "FileName" block holds at most 260 characters of the first name and a
+// zero; the file list holds every name.
 TEST(DesktopDragData, ALongNameIsCutToTheBlocksSize) {
   const std::string name = "/" + std::string(300, 'n');
   QMimeData data;
-  CacheFileDragData(name, &data);
+  CacheFileDragData({name, "/second"}, &data);
   const QByteArray block = data.data(kDragFileNameType);
   ASSERT_EQ(block.size(), 261);
   EXPECT_EQ(std::string(block.constData(), 260), name.substr(0, 260));
   EXPECT_EQ(block[260], '\0');
-  ASSERT_EQ(data.urls().size(), 1);
+  ASSERT_EQ(data.urls().size(), 2);
   EXPECT_EQ(data.urls()[0].toLocalFile().toStdString(), name);
+  EXPECT_EQ(data.urls()[1].toLocalFile().toStdString(), "/second");
 }
 
 // A file an open movie uses stays where it is, after a message that names it;

@@ -42,12 +42,16 @@ bool RunOnDesktop(QMimeData* data) {
 
 }  // namespace
 
-void CacheFileDragData(const std::string& fileName, QMimeData* data) {
-  if (!data || fileName.empty()) return;
+void CacheFileDragData(const std::vector<std::string>& fileNames, QMimeData* data) {
+  if (!data || fileNames.empty() || fileNames.front().empty()) return;
+  const std::string& first = fileNames.front();
   QByteArray block(kDragFileNameBytes, '\0');
-  std::memcpy(block.data(), fileName.data(), std::min<size_t>(fileName.size(), kDragFileNameBytes - 1));
+  std::memcpy(block.data(), first.data(), std::min<size_t>(first.size(), kDragFileNameBytes - 1));
   data->setData(QString::fromLatin1(kDragFileNameType), block);
-  data->setUrls(QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(fileName))});
+  QList<QUrl> urls;
+  for (const std::string& name : fileNames)
+    if (!name.empty()) urls.append(QUrl::fromLocalFile(QString::fromStdString(name)));
+  data->setUrls(urls);
 }
 
 bool RunDesktopDrag(QMimeData* data) {

@@ -1,10 +1,11 @@
-// A file dragged out of the program to other programs goes through the
-// desktop's drag and drop: the file is offered as the desktop's file list
-// ("text/uri-list") and as the explorer's own "FileName" block, and the
-// drag runs until the user lets it go over some window.
+// Files dragged out of the program to other programs go through the
+// desktop's drag and drop: they are offered as the desktop's file list
+// ("text/uri-list"), the first also as the explorer's own "FileName" block,
+// and the drag runs until the user lets it go over some window.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QMimeData;
 
@@ -13,8 +14,9 @@ class QMimeData;
 inline constexpr const char* kDragFileNameType = "application/x-jxstudio-file-name";
 inline constexpr int kDragFileNameBytes = 261;
 
-// Puts the one file into the drag data in both forms.
-void CacheFileDragData(const std::string& fileName, QMimeData* data);
+// Puts the files into the drag data: all of them as the file list, the first
+// as the "FileName" block.
+void CacheFileDragData(const std::vector<std::string>& fileNames, QMimeData* data);
 
 // Runs the desktop drag of the data, which it takes over; true when a drag
 // ran (the release that ends it belongs to the drag then), false where the

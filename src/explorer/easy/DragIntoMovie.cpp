@@ -2,7 +2,7 @@
 // shows where they would land; released over a movie they become its
 // objects at the pointer; released over another of the program's windows
 // they are dropped on it as the desktop drops files. Out of the main window
-// the first of them goes on as the desktop's drag, to other programs.
+// they go on as the desktop's drag, to other programs.
 #include <vector>
 
 #include "arranger/geometry/ViewGeometry.h"
@@ -133,7 +133,7 @@ bool CExplorerConfigEasy::jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) {
   }
   if (m_dragValue == 2) return true;
   // Out of the main window once: the arranger's feedback goes away, and the
-  // first dragged file is offered to other programs.
+  // dragged files are offered to other programs.
   m_dragValue = 2;
   if (m_dragData) m_dragData->OnMouseMove(nullptr, nullptr, nullptr, keys, screen.x, screen.y, true);
   CJX_JXTLCViewItem* first = drag->GetFirstItem();
@@ -143,13 +143,24 @@ bool CExplorerConfigEasy::jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) {
                      MB_OK | MB_ICONERROR);
     return false;
   }
-  std::string path = Plain(row->GetEntry()->GetFullPath());
-  if (IsOnlineAlbumLocation()) {
-    ResolveItemPath(first, &path);
-    if (!IsExplorerEntryAvailable(row->GetEntry())) return false;
+  // Every dragged row goes, in its order; an album file as its local copy.
+  // Without the first there is no drag; a later one that cannot be had is left out.
+  std::vector<std::string> paths;
+  for (CJX_JXTLCViewItem* item = first; item; item = drag->GetNextItem(item)) {
+    auto* each = dynamic_cast<CJXExplorerJxtlcFileEntry*>(item);
+    if (!each || !each->GetEntry()) continue;
+    std::string path = Plain(each->GetEntry()->GetFullPath());
+    if (IsOnlineAlbumLocation()) {
+      ResolveItemPath(item, &path);
+      if (!IsExplorerEntryAvailable(each->GetEntry())) {
+        if (item == first) return false;
+        continue;
+      }
+    }
+    paths.push_back(path);
   }
   auto* data = new QMimeData;
-  CacheFileDragData(path, data);
+  CacheFileDragData(paths, data);
   m_desktopDragRan = RunDesktopDrag(data);
   return true;
 }
