@@ -162,6 +162,67 @@ void BM_QImageSmoothScaledShrink(benchmark::State& state) {
 }
 BENCHMARK(BM_QImageSmoothScaledShrink)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 24-bit pictures drawn through StretchDIBits, unstretched, beside the
+// painter drawing the same 24-bit pixels (a BGR888 image over the caller's
+// bytes) into the same window image: a whole full HD frame, and one button
+// of 96 × 32 out of a skin's strip of 1024 × 768.
+struct Picture24 {
+  int width, height;
+  size_t stride;
+  std::vector<uint8_t> bits;
+  BITMAPINFO info{};
+  Picture24(int w, int h) : width(w), height(h), stride((static_cast<size_t>(w) * 3 + 3) & ~size_t{3}) {
+    bits.resize(stride * h);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 7 + (i >> 10));
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  }
+  QImage Image() const {
+    return QImage(bits.data(), width, height, static_cast<qsizetype>(stride), QImage::Format_BGR888);
+  }
+};
+constexpr int kButtonW = 96, kButtonH = 32, kStripW = 1024, kStripH = 768;
+
+void BM_StretchDIBits24Frame(benchmark::State& state) {
+  Picture24 frame(kW, kH);
+  Window win;
+  for (auto _ : state)
+    StretchDIBits(win.dc, 0, 0, kW, kH, 0, 0, kW, kH, frame.bits.data(), &frame.info, DIB_RGB_COLORS, SRCCOPY);
+}
+BENCHMARK(BM_StretchDIBits24Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QtDrawImage24Frame(benchmark::State& state) {
+  Picture24 frame(kW, kH);
+  const QImage source = frame.Image();
+  Window win;
+  for (auto _ : state) {
+    QPainter painter(&win.image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), source);
+  }
+}
+BENCHMARK(BM_QtDrawImage24Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StretchDIBits24Button(benchmark::State& state) {
+  Picture24 strip(kStripW, kStripH);
+  Window win;
+  for (auto _ : state)
+    StretchDIBits(win.dc, 100, 100, kButtonW, kButtonH, 512, 384, kButtonW, kButtonH, strip.bits.data(), &strip.info,
+                  DIB_RGB_COLORS, SRCCOPY);
+}
+BENCHMARK(BM_StretchDIBits24Button)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_QtDrawImage24Button(benchmark::State& state) {
+  Picture24 strip(kStripW, kStripH);
+  const QImage source = strip.Image();
+  Window win;
+  for (auto _ : state) {
+    QPainter painter(&win.image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(100, 100), source, QRect(512, 384, kButtonW, kButtonH));
+  }
+}
+BENCHMARK(BM_QtDrawImage24Button)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_AlphaBlendPerPixel(benchmark::State& state) {
   Picture src(kW, kH, true);
   Window win;

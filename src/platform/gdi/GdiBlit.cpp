@@ -1091,6 +1091,23 @@ PixelView DibView(const DibFormat& f, const uint8_t* bits, int rows, std::vector
   return v;
 }
 
+// The part `part` (visual rows and columns, within the picture) of a DIB
+// that is not plain 32-bit, converted into a 32-bit view of that part's
+// size: a blit reads only its source rectangle, so the rest of a large
+// picture (a skin's strip of many buttons) is not converted for it.
+PixelView DibPartView(const DibFormat& f, const uint8_t* bits, const QRect& part, std::vector<uint32_t>& tmp) {
+  const size_t need = static_cast<size_t>(part.width()) * part.height();
+  if (tmp.size() < need) tmp.resize(need);
+  PixelView v{reinterpret_cast<uint8_t*>(tmp.data()), static_cast<ptrdiff_t>(part.width()) * 4, part.width(),
+              part.height()};
+  for (int y = 0; y < part.height(); ++y) {
+    const int shown = part.top() + y;
+    const int mem = f.bottomUp ? f.height - 1 - shown : shown;
+    f.RowTo32(bits + f.stride * static_cast<size_t>(mem), v.Row(y), part.left(), part.width());
+  }
+  return v;
+}
+
 }  // namespace blitdetail
 
 }  // namespace jxgdi
@@ -1146,10 +1163,21 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   constexpr size_t kKeptPixels = size_t(1) << 23;
   std::vector<uint32_t>& tmp = static_cast<size_t>(f.width) * f.height <= kKeptPixels ? frames : once;
   jxgdi::BlitSource s;
-  s.view = jxgdi::blitdetail::DibView(f, static_cast<const uint8_t*>(bits), f.height, tmp);
   QRect sr = jxgdi::blitdetail::Norm(xSrc, ySrc, srcWidth, srcHeight);
   // A bottom-up DIB counts its source rows from the bottom.
   if (f.bottomUp) sr.moveTop(f.height - sr.top() - sr.height());
+  const QRect picture(0, 0, f.width, f.height);
+  if (f.plain32 || picture.isEmpty()) {
+    s.view = jxgdi::blitdetail::DibView(f, static_cast<const uint8_t*>(bits), f.height, tmp);
+  } else {
+    // Only the source rectangle's pixels are converted; the rectangle then
+    // counts from the converted part's corner. A rectangle wholly outside
+    // the picture draws nothing, from a part of one pixel.
+    QRect part = sr & picture;
+    if (part.isEmpty()) part = QRect(0, 0, 1, 1);
+    s.view = jxgdi::blitdetail::DibPartView(f, static_cast<const uint8_t*>(bits), part, tmp);
+    sr.translate(-part.topLeft());
+  }
   QRect dr = d->ToDevice(jxgdi::blitdetail::Norm(xDest, yDest, destWidth, destHeight));
   bool mx = (destWidth < 0) != (srcWidth < 0), my = (destHeight < 0) != (srcHeight < 0);
   if (!jxgdi::BlitCore(*d, dr, mx, my, &s, sr, rop, d->st.stretchMode)) return 0;

@@ -166,6 +166,61 @@ TEST_F(GdiTest, StretchDIBitsShows24BitPicturesPixelForPixel) {
   }
 }
 
+// A part of a 24-bit picture (a skin's strip) lands on the same pixels as
+// the same part of the picture in 32 bits: copied, stretched, smoothed,
+// mirrored, in both row orders, reaching past the picture's edges or lying
+// wholly outside it.
+TEST_F(GdiTest, StretchDIBitsOfA24BitPartMatchesThe32BitPicture) {
+  constexpr int kW = 40, kH = 24;
+  struct Case {
+    int xd, yd, wd, hd, xs, ys, ws, hs, mode;
+  };
+  const Case cases[] = {
+      {2, 3, 10, 6, 5, 4, 10, 6, COLORONCOLOR},   {0, 0, 20, 12, 30, 8, 10, 6, COLORONCOLOR},
+      {1, 1, 7, 5, 3, 2, 14, 10, COLORONCOLOR},   {0, 0, 16, 12, 20, 12, 8, 6, HALFTONE},
+      {0, 0, 6, 4, 12, 6, 18, 12, HALFTONE},      {0, 0, 9, 7, 0, 0, 27, 20, HALFTONE},
+      {10, 0, -8, 6, 4, 3, 8, 6, COLORONCOLOR},   {0, 9, 8, -6, 4, 3, 8, 6, HALFTONE},
+      {0, 0, 12, 10, 34, 20, 12, 10, COLORONCOLOR}, {0, 0, 12, 10, -4, -3, 12, 10, HALFTONE},
+      {0, 0, 10, 10, 60, 40, 10, 10, COLORONCOLOR}, {0, 0, 6, 5, 36, 21, 12, 10, BLACKONWHITE},
+  };
+  for (bool topDown : {false, true}) {
+    const size_t stride24 = (kW * 3 + 3) & ~size_t{3};
+    std::vector<uint8_t> bits24(stride24 * kH);
+    std::vector<uint32_t> bits32(static_cast<size_t>(kW) * kH);
+    for (int row = 0; row < kH; ++row)
+      for (int x = 0; x < kW; ++x) {
+        uint8_t* px = bits24.data() + stride24 * row + 3 * static_cast<size_t>(x);
+        px[0] = static_cast<uint8_t>(x * 6 + row);
+        px[1] = static_cast<uint8_t>(row * 10 + (x & 3) * 7);
+        px[2] = static_cast<uint8_t>((x * row * 13) ^ 0x5A);
+        bits32[static_cast<size_t>(row) * kW + x] = px[0] | px[1] << 8 | px[2] << 16;
+      }
+    BITMAPINFO info24{}, info32{};
+    info24.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, topDown ? -kH : kH, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info32.bmiHeader = info24.bmiHeader;
+    info32.bmiHeader.biBitCount = 32;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (topDown ? "top-down" : "bottom-up") << " from " << c.xs << "," << c.ys << " "
+                                      << c.ws << "x" << c.hs << " to " << c.wd << "x" << c.hd << " mode " << c.mode);
+      Surface want(24, 14, RGB(9, 8, 7)), got(24, 14, RGB(9, 8, 7));
+      SetStretchBltMode(want.dc, c.mode);
+      SetStretchBltMode(got.dc, c.mode);
+      EXPECT_EQ(StretchDIBits(want.dc, c.xd, c.yd, c.wd, c.hd, c.xs, c.ys, c.ws, c.hs, bits32.data(), &info32,
+                              DIB_RGB_COLORS, SRCCOPY),
+                c.hs);
+      EXPECT_EQ(StretchDIBits(got.dc, c.xd, c.yd, c.wd, c.hd, c.xs, c.ys, c.ws, c.hs, bits24.data(), &info24,
+                              DIB_RGB_COLORS, SRCCOPY),
+                c.hs);
+      int wrong = 0;
+      for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 24; ++x)
+          if (got(x, y) != want(x, y) && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got(x, y) << " for " << want(x, y);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST_F(GdiTest, HalftoneAveragesWhenShrinking) {
   MemDc src(2, 2);
   SetPixel(src.dc, 0, 0, RGB(0, 0, 0));
