@@ -25,6 +25,12 @@
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ExportParams.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "gui/legacy/requester/CFlexReq.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Ranges.h"
+#include "videofx/vfx/VFX.h"
+#include "videofx/vfx/Vfx3D.h"
 
 namespace jx::disc {
 
@@ -118,6 +124,36 @@ int32_t BurnResultOf(HRESULT hr) {
 
 bool IsDiscBurning() { return g_burning; }
 
+HRESULT Check3DTransitionsForBurn() {
+  if (DiscState().stateFlags & kEditTabExtensionFlag) return S_OK;
+  IJXVideoExport* exporter = GetDiscExporter();
+  if (!exporter || !SampleBase) return E_FAIL;
+  VideoStreamInfo info{};
+  info.vsi_Size = kVideoStreamInfoSize;
+  info.vsi_Mask = VSI_KIND | VSI_FRAME;
+  if (FAILED(exporter->GetExportInfo(&info, 0))) info = VideoStreamInfo{};
+  const LONG width = info.vsi_Frame.right - info.vsi_Frame.left, height = info.vsi_Frame.bottom - info.vsi_Frame.top;
+  for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) {
+    if (!IsDiscMovieInView(movie) || !vfx::ProjektHas3DTransitions(movie)) continue;
+    Vfx3dVideoMemoryChecker checker;
+    if (Check3DVideoMemory(&checker, width, height) == 0) continue;
+    // The first such movie decides: on, its 3D transitions become cross-fades.
+    CFlexReq req(nullptr, 2);
+    req.SetTextById(5271);
+    req.SetButtonTextById(0, 1089);
+    req.SetButtonTextById(1, 1583);
+    const int answer = req.Run();
+    const HRESULT hr = answer == 0 ? S_OK : answer == 1 ? VID_E_EXP_USER_CANCEL : E_FAIL;
+    if (FAILED(hr)) DiscLog("DiscMaker: error checking 3DVFX-replacment (0x%.8x)", static_cast<unsigned>(hr));
+    return hr;
+  }
+  return S_OK;
+}
+
+bool IsDiscMovieInView(ProjektInfo* movie) {
+  return IsLoadedProjekt(movie) && !(movie->pi_StateFlags & PS_BACKUP_RESTORE) && IsProjektOpenInView(movie);
+}
+
 int32_t PrepareDiscBurn() {
   g_burning = true;
   // Off the burn screen nothing else is prepared.
@@ -138,8 +174,10 @@ int32_t PrepareDiscBurn() {
     LogPrintf(3, "%sPrepareDiscBurn failed (0x%.8x)", "DiskMaker: ", static_cast<unsigned>(hr));
     return BurnResultOf(hr);
   }
+  const HRESULT checked = Check3DTransitionsForBurn();
   SendVideoDiscMode();
-  return 0;
+  if (checked == E_ABORT || checked == VID_E_EXP_USER_CANCEL) return kCbCancelled;
+  return checked == S_OK ? 0 : kCbFailed;
 }
 
 int32_t AnswerPhotoEditorPath(const PathRequest* request) {

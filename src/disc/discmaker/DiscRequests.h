@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "outside/discmaker/DiscMakerApi.h"
+#include "platform/win/WinTypes.h"
+#include "records/Projekt.h"
 
 namespace jx::disc {
 
@@ -28,7 +30,16 @@ bool IsDiscBurning();
 // disc exporter's segment list closed, its settings kept for request 10 and
 // the smart rendering bits of the disc export state set for the burn's
 // conversions, then the video norm sent to the library. 0 done, 4 cancelled,
-// 1 failed.
+// 1 failed; a 3D transition question cancelled (see below) gives 4.
 int32_t PrepareDiscBurn();
+// Before a burn's conversions: the first movie of the disc shown in a view
+// that uses 3D transitions while the graphics memory does not suffice at the
+// disc exporter's picture size asks (message 5271) whether to go on, its 3D
+// transitions becoming cross-fades ("Ignore": S_OK), or to cancel
+// (VID_E_EXP_USER_CANCEL); E_FAIL for any other answer or no disc exporter.
+// While the library's edit tab shows its extension nothing is asked.
+HRESULT Check3DTransitionsForBurn();
+// A loaded movie shown in a view of its own that is not a restored copy.
+bool IsDiscMovieInView(ProjektInfo* movie);
 
 }  // namespace jx::disc

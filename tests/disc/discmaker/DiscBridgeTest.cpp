@@ -25,6 +25,11 @@
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export_config/EncoderSettingsDialog.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/Objects.h"
+#include "videofx/transitions/TransitionFiles.h"
+#include "videofx/vfx/VFX.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -584,6 +589,101 @@ TEST_F(DiscBridgeTest, ABurnToAnImageThatFailsSaysWhy) {
     }
     EXPECT_EQ(Calls().find("AuthorVideoDisc 7 target") != std::string::npos, c.movies > 0);
   }
+}
+
+// A burn of a disc whose movie has a 3D transition while the graphics memory
+// is short asks first: "Ignore" goes on (the transitions become cross-fades),
+// "Cancel" cancels the burn (4); with enough memory, for a movie in no view
+// and while the edit tab shows its extension nothing is asked.
+TEST_F(DiscBridgeTest, ABurnAsksFirstWhenAMoviesThreeDTransitionLacksGraphicsMemory) {
+  constexpr int kIgnore = 197, kCancel = 399;  // the requester's two buttons
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  ASSERT_EQ(ShowDiscMakerLayout(false, 0x88, 0), 1);
+  vfx::RegisterVfxAttachments();
+  const std::filesystem::path transitions = jxtest::HomeDir() / "Transitions";
+  std::filesystem::create_directories(transitions / "3D");
+  SetTransitionFoldersForTest(transitions.string() + "/", (jxtest::HomeDir() / "Series").string() + "/");
+  void* manager = dlopen((JxProgramDir() + "/Plugins/JX3dVfx_Manager.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(manager, nullptr);
+  auto setMemory = reinterpret_cast<void (*)(int64_t, int32_t)>(dlsym(manager, "jxSetManagerState"));
+  ASSERT_NE(setMemory, nullptr);
+  std::vector<std::string> shown;
+  int button = kIgnore;
+  SetCReqOpenedHook([&](CReq& req) {
+    char text[4096] = {};
+    GetWindowText(GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    shown.emplace_back(text);
+    HWND item = GetDlgItem(req.GetSafeHwnd(), button);
+    RECT r{};
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
+  });
+
+  // A movie with a 3D transition on its first track, shown in a view.
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "Cube.LRF";
+  params.npp_DirName = "/films/";
+  params.npp_Sample.sp_Length = 48000;
+  params.npp_SampleRate = 48000;
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ASSERT_NE(movie, nullptr);
+  ProjektInfo* media = vfx::CreatePluginMediaProject((transitions / "3D" / "cube.t3d").string().c_str(), movie);
+  ASSERT_NE(media, nullptr);
+  PlayListEntry* fx = CreatePlayListEntry(__FILE__, __LINE__, false);
+  fx->ple_StartZeit = 0;
+  fx->ple_EndZeit = fx->ple_TempEndZeit = 24000;
+  fx->ple_SourceProjekt = media;
+  fx->ple_SourceSample = reinterpret_cast<SampleInfo*>(GetHead(&media->pi_SampleInfoList));
+  fx->ple_Flags2 |= PLE2_TRANSITION;
+  InsertObjectSorted(fx, reinterpret_cast<SampleInfo*>(GetHead(&movie->pi_SampleInfoList)), true);
+  ASSERT_TRUE(vfx::ProjektHas3DTransitions(movie));
+  int view = 0;
+
+  auto request = Slot<int32_t (*)(int32_t, void*)>(kSlotCallFuncNr);
+  struct Case {
+    const char* what;
+    int64_t memory;
+    bool inView, extension;
+    int button;
+    int32_t answer;
+    size_t questions;
+  };
+  const int64_t enough = int64_t{4096} * 4096 * 12, short_ = 1000;
+  const Case cases[] = {
+      {"short: Ignore burns", short_, true, false, kIgnore, 0, 1},
+      {"short: Cancel cancels", short_, true, false, kCancel, 4, 1},
+      {"enough memory", enough, true, false, kCancel, 0, 0},
+      {"a movie in no view", short_, false, false, kCancel, 0, 0},
+      {"the edit tab's extension shown", short_, true, true, kCancel, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    button = c.button;
+    setMemory(c.memory, 1);
+    movie->pi_BexView = c.inView ? &view : nullptr;
+    if (c.extension)
+      DiscState().stateFlags |= 0x40;
+    else
+      DiscState().stateFlags &= ~uint64_t{0x40};
+    Fn<void (*)()>("ScriptReset")();
+    EXPECT_EQ(request(9, nullptr), c.answer);
+    ASSERT_EQ(shown.size(), c.questions);
+    if (c.questions) EXPECT_EQ(shown[0].rfind("There is not enough graphics card memory", 0), 0u) << shown[0];
+    EXPECT_NE(Calls().find("SetVideoDiscProp"), std::string::npos) << "the video norm goes to the library";
+    EXPECT_EQ(request(10, nullptr), 0);
+  }
+  movie->pi_BexView = nullptr;
+  setMemory(enough, 1);
+  dlclose(manager);
+  SetCReqOpenedHook(nullptr);
+  JxDestroyThreadWindows();
+  SetTransitionFoldersForTest("", "");
+  DeleteProjekt(movie);
 }
 
 }  // namespace
