@@ -15,6 +15,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "titles/ttl/VideoEffectPresets.h"
 #include "video/engine/RenderEntry.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
@@ -28,6 +29,8 @@ constexpr UINT kCmdVideoCleaning = 33370;
 constexpr UINT kCmdMovieEffects = 33591;
 constexpr UINT kCmdMovieTvScreenSize = 34289;
 constexpr UINT kCmdSizePosition = 34306;
+constexpr UINT kCmdLoadVideoEffects = 33387;
+constexpr UINT kCmdSaveVideoEffects = 33351;
 constexpr UINT kWordVideo = 1899;
 constexpr long kNoVideoSelected = 2023;
 // Video, still pictures and sources with their own alpha.
@@ -80,7 +83,8 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
 bool IsVideoEffectCommand(UINT id) {
   return (id >= vfx::kCmdRotateRight && id <= vfx::kCmdRotate180) || id == vfx::kCmdResetVideoEffects ||
          id == vfx::kCmdResetAllEffects || id == kCmdVideoCleaning || id == kCmdMovieEffects ||
-         id == kCmdMovieTvScreenSize || id == kCmdSizePosition;
+         id == kCmdMovieTvScreenSize || id == kCmdSizePosition || id == kCmdLoadVideoEffects ||
+         id == kCmdSaveVideoEffects;
 }
 
 void ResetVideoEffectsOfSelection(ProjektInfo* movie, bool keepMixMode) {
@@ -107,6 +111,14 @@ bool RunVideoEffectCommand(UINT id, ProjektInfo* movie) {
       return true;
     }
     ShowSizePositionDialog(movie, current, CDlgVideoSizePosition::kWithSelection | CDlgVideoSizePosition::kWithUndo);
+    return true;
+  }
+  if (id == kCmdLoadVideoEffects) {
+    LoadObjectVideoEffects(movie, shell::GetCurrentObject());
+    return true;
+  }
+  if (id == kCmdSaveVideoEffects) {
+    SaveObjectVideoEffects(movie, shell::GetCurrentObject());
     return true;
   }
   if (id == kCmdMovieEffects || id == kCmdMovieTvScreenSize) {

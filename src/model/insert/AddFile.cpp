@@ -174,7 +174,10 @@ PlayListEntry* AddFilePresetBranch(const char* path, int32_t type, ProjektInfo* 
   }
   PlayListEntry* target = GetObjectAtDropPosition(projekt, effective, track, nullptr, flags | DROP_FOR_EFFECT);
   if (target && AddFileIsVisualTarget(target)) {
-    if (services.loadObjectEffects && services.loadObjectEffects(path, target)) IncProjektChangeCount(projekt);
+    if (services.loadVideoEffectPreset && services.loadVideoEffectPreset(path, target)) {
+      target->ple_Flags |= PLE_CHANGED;
+      IncProjektChangeCount(projekt);
+    }
   } else {
     ShowMessageById(32787, RequesterBox::kOk);
   }

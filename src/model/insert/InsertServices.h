@@ -54,6 +54,8 @@ struct InsertServices {
   // object; the objects of an object file at a position (the last one read).
   bool (*applyTransitionFileToObject)(ProjektInfo* movie, PlayListEntry* object, const char* path) = nullptr;
   bool (*loadObjectEffects)(const char* path, PlayListEntry* object) = nullptr;
+  // A video effect preset (".ifx") onto a video, picture or title object.
+  bool (*loadVideoEffectPreset)(const char* path, PlayListEntry* object) = nullptr;
   PlayListEntry* (*readObjectFileIntoProjekt)(const char* path, ProjektInfo* movie, SampleInfo* track,
                                               int32_t position, int32_t insertOptions) = nullptr;
   // Titles: 1 applied (or no target shown), 0 treat as media, 2 insert as a new title.

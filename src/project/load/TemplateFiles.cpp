@@ -23,6 +23,12 @@ constexpr size_t kTitleRecordLimit = 136;
 // Tracks a template may reach beyond its first one.
 constexpr int32_t kTrackOffsetLimit = 64;
 
+bool IsTemplateKind(FOURCC id) {
+  return id == kChunkTitleTemplate || id == kChunkEffectTemplate || id == kChunkVideoEffectPreset;
+}
+// A video effect preset holds the settings of one object.
+uint32_t ObjectLimitOf(FOURCC kind) { return kind == kChunkVideoEffectPreset ? 1 : kTemplateObjectLimit; }
+
 bool ReadTemplateObject(CRiffReader& reader, const MMCKINFO& list, TemplateObject* into) {
   bool placed = false;
   bool haveText = false;
@@ -72,8 +78,9 @@ void FreeObjects(std::vector<TemplateObject>* objects) {
 }  // namespace
 
 bool WriteTemplateFile(const char* path, const TemplateFile& file) {
-  if (!path || !*path || file.objects.empty() || file.objects.size() > kTemplateObjectLimit) return false;
-  if (file.kind != kChunkTitleTemplate && file.kind != kChunkEffectTemplate) return false;
+  if (!path || !*path || !IsTemplateKind(file.kind) || file.objects.empty() ||
+      file.objects.size() > ObjectLimitOf(file.kind))
+    return false;
   CRiffWriter writer;
   bool ok = writer.Begin(path, kForm);
   CChunkWriter header;
@@ -126,8 +133,7 @@ bool ReadTemplateFile(const char* path, TemplateFile* out) {
     if (!haveHeader) {
       // The first chunk says what the file is.
       std::vector<uint8_t> head;
-      if ((ck.ckid != kChunkTitleTemplate && ck.ckid != kChunkEffectTemplate) ||
-          !ReadWholeChunk(reader, ck, 4096, &head) || head.size() < kHeaderSize)
+      if (!IsTemplateKind(ck.ckid) || !ReadWholeChunk(reader, ck, 4096, &head) || head.size() < kHeaderSize)
         return false;
       CChunkReader in(head);
       if (in.GetU32() != kTemplateVersion) return false;
@@ -138,7 +144,7 @@ bool ReadTemplateFile(const char* path, TemplateFile* out) {
       declared = in.GetU32();
       haveHeader = true;
       return out->start >= 0 && out->end > out->start && out->rate > 0 && declared > 0 &&
-             declared <= kTemplateObjectLimit;
+             declared <= ObjectLimitOf(out->kind);
     }
     if (ck.ckid == FOURCC_LIST && ck.fccType == kListTemplateObject) {
       if (out->objects.size() >= declared) return false;
@@ -156,7 +162,7 @@ bool ReadTemplateFile(const char* path, TemplateFile* out) {
       combined = in.GetU32();
       return true;
     }
-    return ck.ckid != kChunkTitleTemplate && ck.ckid != kChunkEffectTemplate;
+    return !IsTemplateKind(ck.ckid);
   });
   ok = ok && haveHeader && out->objects.size() == declared;
   // "SCOI" is there exactly when several objects are, and counts them.

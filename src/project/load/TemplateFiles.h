@@ -1,8 +1,9 @@
-// Title and effect templates (".tfx", ".cfx"): objects kept as a file of
-// their own, to be put into any movie or onto any object later. A RIFF form
-// "ZYLO" whose first chunk ("STFX" for a title template, "SCFX" for an
-// effect template) says what the file is and which span of time the objects
-// took; a template of several objects says so with "SCOI", and the name a
+// Title and effect templates (".tfx", ".cfx") and video effect presets
+// (".ifx"): objects kept as a file of their own, to be put into any movie or
+// onto any object later. A RIFF form "ZYLO" whose first chunk ("STFX" for a
+// title template, "SCFX" for an effect template, "SIFX" for a video effect
+// preset, which holds one object) says what the file is and which span of
+// time the objects took; a template of several objects says so with "SCOI", and the name a
 // browser shows is the subject "ISBJ". Each object is a
 // LIST "tobj": its place ("tobh"), the object as a movie keeps it (LIST
 // "plen", without a media reference: a template carries no media), and for
@@ -22,6 +23,7 @@ struct PlayListEntry;
 inline constexpr FOURCC kChunkTitleTemplate = mmioFOURCC('S', 'T', 'F', 'X');
 inline constexpr FOURCC kChunkEffectTemplate = mmioFOURCC('S', 'C', 'F', 'X');
 inline constexpr FOURCC kChunkCombinedObjects = mmioFOURCC('S', 'C', 'O', 'I');
+inline constexpr FOURCC kChunkVideoEffectPreset = mmioFOURCC('S', 'I', 'F', 'X');
 
 // The most objects one template holds.
 inline constexpr uint32_t kTemplateObjectLimit = 256;

@@ -44,6 +44,7 @@
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleRecordServices.h"
+#include "titles/ttl/VideoEffectPresets.h"
 
 namespace {
 
@@ -569,6 +570,7 @@ void InstallTitleTemplateServices() {
   insert.readObjectFileIntoProjekt = ReadTemplateIntoMovie;
   insert.applyTitleTemplateToObject = ApplyEffectTemplateFile;
   SetInsertServices(insert);
+  InstallVideoEffectPresetServices();
   // Movie files keep each title's record and text with its object.
   TitleChunkServiceSlot().Update([](TitleChunkServices& chunks) {
     chunks.getObjectTitle = [](const PlayListEntry* object, std::string* record, std::string* text) {

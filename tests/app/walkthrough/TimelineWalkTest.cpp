@@ -1087,6 +1087,33 @@ TEST_F(TimelineWalk, SizeAndPositionMovesTheSelectedPictureOnTheMonitor) {
   EXPECT_NEAR(150, MonitorGreen(0.75, 0.5), 8) << "the picture in the right half";
 }
 
+// The selected picture's video effects saved with the main window's command
+// into a preset, switched off, and loaded back with the other command.
+TEST_F(TimelineWalk, APicturesVideoEffectsSavedAsAPresetComeBackAfterTheyWereSwitchedOff) {
+  constexpr UINT kSaveVideoEffects = 33351, kVideoEffectsOff = 33267, kLoadVideoEffects = 33387;
+  PlayListEntry* object = GreyPictureInTheTimeline(150);
+  ASSERT_NE(nullptr, object);
+  ClickScreen(Screen(X(0, object->ple_StartZeit + kRate / 4), RowY(0)));
+  ASSERT_TRUE(object->ple_Flags & PLE_SELECTED);
+  object->ple_GraphicFlags3.Set(15);
+  object->ple_EffectValues[15] = 4321;
+  const std::filesystem::path target = media_ / "look.ifx";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  SendMessage(main_, WM_COMMAND, kSaveVideoEffects, 0);
+  Pump();
+  ASSERT_TRUE(std::filesystem::exists(target));
+
+  SendMessage(main_, WM_COMMAND, kVideoEffectsOff, 0);
+  Pump();
+  ASSERT_FALSE(object->ple_GraphicFlags3.Test(15));
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  SendMessage(main_, WM_COMMAND, kLoadVideoEffects, 0);
+  Pump();
+  EXPECT_TRUE(object->ple_GraphicFlags3.Test(15));
+  EXPECT_EQ(object->ple_EffectValues[15], 4321);
+  JxScriptFileDialogAnswers({});
+}
+
 // The video cleaning dialog, answered while it runs modally: the brightness
 // box of its first page gets the number typed, then OK.
 struct CleaningAnswer {

@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "TitleDialogFixture.h"
+#include "core/files/NameRules.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/insert/AddFile.h"
@@ -35,6 +36,7 @@
 #include "titles/dialogs/TitleEditorDialog.h"
 #include "titles/ttl/TitleFiles.h"
 #include "titles/ttl/TitleRender.h"
+#include "titles/ttl/VideoEffectPresets.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/EngineServices.h"
@@ -49,6 +51,7 @@ constexpr int32_t kRate = 48000;
 // The object record "plhd" with its two reference words, and the offsets in it.
 constexpr size_t kObjectRecord = 1024;
 constexpr size_t kName = 8, kStartZeit = 322, kEndZeit = 326, kGroupId = 386, kEffectValues = 552;
+constexpr size_t kMixFlags = 452, kPictureSettings = 520, kGraphicFlags3 = 536;
 constexpr size_t kTitleRecord = 136;
 constexpr size_t kTitleFlags = 40, kShadowColour = 100;
 
@@ -767,6 +770,171 @@ TEST_F(TitleTemplateFileTest, InAStoryboardATemplateTakesTheTitleToItsTrack) {
 }  // namespace
 
 namespace {
+
+// Video effect presets (".ifx"): the current video's effects saved into the
+// video effect folder, pinned at their offsets, loaded onto another video
+// and dropped onto a picture; a title or a sound takes nothing it should not.
+class VideoEffectPresetTest : public TitleTemplateFileTest {
+ protected:
+  void SetUp() override {
+    TitleTemplateFileTest::SetUp();
+    std::memcpy(savedIfx_, ProgramSettings.IFXDirectory, sizeof savedIfx_);
+    ifx_ = jxtest::HomeDir() / "VideoEffects";
+    fs::create_directories(ifx_);
+    std::snprintf(ProgramSettings.IFXDirectory, sizeof ProgramSettings.IFXDirectory, "%s/", ifx_.c_str());
+  }
+  void TearDown() override {
+    std::memcpy(ProgramSettings.IFXDirectory, savedIfx_, sizeof savedIfx_);
+    TitleTemplateFileTest::TearDown();
+  }
+  // Contrast 15 and sharpen 26 on, a picture setting, black keying.
+  static void GiveEffects(PlayListEntry* o) {
+    o->ple_GraphicFlags3.Set(15);
+    o->ple_GraphicFlags3.Set(26);
+    o->ple_EffectValues[15] = 1234;
+    o->ple_EffectValues[26] = -777;
+    o->ple_PictureSettings[2] = 55;
+    o->ple_VideoMixFlags = GRAPHIC_BLACK_KEYING;
+  }
+  static void ExpectEffects(const PlayListEntry* o, const char* what) {
+    EXPECT_TRUE(o->ple_GraphicFlags3.Test(15)) << what;
+    EXPECT_TRUE(o->ple_GraphicFlags3.Test(26)) << what;
+    EXPECT_EQ(o->ple_EffectValues[15], 1234) << what;
+    EXPECT_EQ(o->ple_EffectValues[26], -777) << what;
+    EXPECT_EQ(o->ple_PictureSettings[2], 55) << what;
+    EXPECT_EQ(o->ple_VideoMixFlags, static_cast<uint32_t>(GRAPHIC_BLACK_KEYING)) << what;
+  }
+  fs::path ifx_;
+  char savedIfx_[sizeof ProgramSettings.IFXDirectory] = {};
+};
+
+TEST_F(VideoEffectPresetTest, SavedEffectsSitAtTheirOffsetsAndLoadOntoAnotherVideo) {
+  PlayListEntry* source = AddVideo(Track(movie_, 0), kRate, 3 * kRate, nullptr, VMF_STAMP);
+  std::snprintf(source->ple_Name, sizeof source->ple_Name, "Beach");
+  GiveEffects(source);
+  const fs::path target = ifx_ / "beach";  // the dialog's name without its extension
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {target.string()}, 0}});
+  ASSERT_TRUE(SaveObjectVideoEffects(movie_, source));
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_TRUE(JxFileDialogLog()[0].save);
+  const fs::path written = ifx_ / "beach.ifx";
+  ASSERT_TRUE(fs::exists(written));
+
+  const std::vector<uint8_t> b = ReadBytes(written);
+  // No "ISBJ": the object's record begins right after its list headers.
+  const size_t record = 88;
+  ASSERT_EQ(b.size(), record + kObjectRecord);
+  EXPECT_EQ(Id(b, 0), "RIFF");
+  EXPECT_EQ(U32(b, 4), b.size() - 8);
+  EXPECT_EQ(Id(b, 8), "ZYLO");
+  EXPECT_EQ(Id(b, 12), "SIFX");
+  EXPECT_EQ(U32(b, 16), 20u);
+  EXPECT_EQ(U32(b, 20), 1u);                                // version
+  EXPECT_EQ(U32(b, 24), static_cast<uint32_t>(kRate));       // the object's span
+  EXPECT_EQ(U32(b, 28), static_cast<uint32_t>(3 * kRate));
+  EXPECT_EQ(U32(b, 36), 1u);                                 // one object
+  EXPECT_EQ(Id(b, 40), "LIST");
+  EXPECT_EQ(Id(b, 48), "tobj");
+  EXPECT_EQ(Id(b, 52), "tobh");
+  EXPECT_EQ(Id(b, 68), "LIST");
+  EXPECT_EQ(Id(b, 76), "plen");
+  EXPECT_EQ(Id(b, 80), "plhd");
+  EXPECT_EQ(U32(b, record), 0xFFFFFFFFu);  // no media
+  EXPECT_EQ(U32(b, record + kMixFlags), static_cast<uint32_t>(GRAPHIC_BLACK_KEYING));
+  EXPECT_EQ(U32(b, record + kGraphicFlags3), (1u << 15) | (1u << 26));
+  EXPECT_EQ(U32(b, record + kEffectValues + 4 * 15), 1234u);
+  EXPECT_EQ(static_cast<int32_t>(U32(b, record + kEffectValues + 4 * 26)), -777);
+  EXPECT_EQ(U32(b, record + kPictureSettings + 4 * 2), 55u);
+
+  PlayListEntry* other = AddVideo(Track(movie_, 1), 5 * kRate, 6 * kRate, nullptr, VMF_STAMP);
+  const int32_t start = other->ple_StartZeit, end = other->ple_EndZeit;
+  const int32_t changes = movie_->pi_ChangeCount;
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {written.string()}, 0}});
+  ASSERT_TRUE(LoadObjectVideoEffects(movie_, other));
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_FALSE(JxFileDialogLog()[0].save);
+  ExpectEffects(other, "loaded");
+  // Only its effects: the object keeps its place.
+  EXPECT_EQ(other->ple_StartZeit, start);
+  EXPECT_EQ(other->ple_EndZeit, end);
+  EXPECT_GT(movie_->pi_ChangeCount, changes);
+
+  // Cancelled, the dialog loads nothing.
+  PlayListEntry* third = AddVideo(Track(movie_, 2), 0, kRate, nullptr, VMF_STAMP);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  EXPECT_FALSE(LoadObjectVideoEffects(movie_, third));
+  EXPECT_FALSE(third->ple_GraphicFlags3.Test(15));
+}
+
+TEST_F(VideoEffectPresetTest, APresetDroppedOntoAPictureGivesItTheEffectsAndOntoNothingSaysWhereItGoes) {
+  PlayListEntry* source = AddVideo(Track(movie_, 0), 0, kRate, nullptr, VMF_STAMP);
+  GiveEffects(source);
+  const fs::path preset = ifx_ / "look.ifx";
+  ASSERT_TRUE(WriteVideoEffectPreset(movie_, source, preset.c_str()));
+  PlayListEntry* picture = AddVideo(Track(movie_, 1), 2 * kRate, 4 * kRate, nullptr, VMF_STAMP, MEDIA_KIND_PICTURE);
+  const int32_t changes = movie_->pi_ChangeCount;
+  ScriptedRequesters requesters;
+  EXPECT_EQ(AddFileToArrangement(preset.c_str(), preset.c_str(), 1, 3 * kRate, movie_, 0, true, 0, 0, -1), nullptr);
+  ExpectEffects(picture, "dropped");
+  EXPECT_GT(movie_->pi_ChangeCount, changes);
+  EXPECT_TRUE(requesters.Shown().empty());
+  // Where no picture lies the user is told what the preset is for.
+  EXPECT_EQ(AddFileToArrangement(preset.c_str(), preset.c_str(), 2, 3 * kRate, movie_, 0, true, 0, 0, -1), nullptr);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text.rfind("Drop a video effect onto a video, bitmap or title object.", 0), 0u)
+      << requesters.Shown()[0].text;
+  EXPECT_EQ(ObjectCount(), 2);
+}
+
+TEST_F(VideoEffectPresetTest, SavingWithoutAVideoOrPictureSaysSoAndAsksForNoFile) {
+  PlayListEntry* title = NewTitle(movie_, 0, kRate);
+  for (PlayListEntry* object : {static_cast<PlayListEntry*>(nullptr), title}) {
+    ScriptedRequesters requesters;
+    EXPECT_FALSE(SaveObjectVideoEffects(movie_, object));
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_EQ(requesters.Shown()[0].text, "Select the video or picture object whose video effects are to be saved.");
+  }
+  EXPECT_TRUE(JxFileDialogLog().empty());
+}
+
+TEST_F(VideoEffectPresetTest, DamagedOrForeignPresetsLeaveTheObjectAsItWas) {
+  auto with = [](auto change) {
+    HandTemplate t;
+    t.kind = "SIFX";
+    t.objects[0].title = false;
+    t.objects[0].name = "Look";
+    change(t);
+    return t;
+  };
+  const HandTemplate cases[] = {
+      with([](HandTemplate& t) { t.name = "an effect template", t.kind = "SCFX"; }),
+      with([](HandTemplate& t) { t.name = "a title template", t.kind = "STFX"; }),
+      with([](HandTemplate& t) { t.name = "two objects", t.objects.resize(2); }),
+      with([](HandTemplate& t) { t.name = "a later version", t.version = 2; }),
+      with([](HandTemplate& t) { t.name = "a media reference", t.objects[0].mediaIndex = 0; }),
+      with([](HandTemplate& t) { t.name = "cut short", t.cutBy = 40; }),
+  };
+  PlayListEntry* video = AddVideo(Track(movie_, 0), 0, kRate, nullptr, VMF_STAMP);
+  video->ple_EffectValues[15] = 42;
+  const int32_t changes = movie_->pi_ChangeCount;
+  for (const HandTemplate& c : cases) {
+    const fs::path path = ifx_ / "damaged.ifx";
+    WriteBytes(path, TemplateBytes(c));
+    EXPECT_FALSE(LoadVideoEffectPreset(path.c_str(), video)) << c.name;
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {path.string()}, 0}});
+    EXPECT_FALSE(LoadObjectVideoEffects(movie_, video)) << c.name;
+    EXPECT_EQ(video->ple_EffectValues[15], 42) << c.name;
+    EXPECT_EQ(video->ple_EffectValues[6], 0) << c.name;
+  }
+  EXPECT_EQ(movie_->pi_ChangeCount, changes);
+  // The table's own preset, undamaged, loads.
+  const fs::path sound = ifx_ / "sound.ifx";
+  WriteBytes(sound, TemplateBytes(with([](HandTemplate&) {})));
+  EXPECT_TRUE(LoadVideoEffectPreset(sound.c_str(), video));
+  EXPECT_EQ(video->ple_EffectValues[6], 9000);
+}
+
 
 // A movie with a title saved and opened again: the title keeps its record,
 // text and motion in the movie file, in chunks of its object list at their
