@@ -16,12 +16,14 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "core/samples/SamplePages.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
+#include "dsp/bpm/TempoWaveDisplay.h"
 #include "dsp/bpm/WizardActions.h"
 #include "dsp/tempo/TempoCore.h"
 #include "model/edit/BlockOperations.h"
@@ -44,6 +46,9 @@
 namespace {
 
 constexpr UINT kStrHintEstimated = 1693, kStrHintTracker = 2749, kStrHintNone = 2750, kStrNotLocked = 1733;
+constexpr UINT kStrExtendedHints[] = {2084, 2041, 2042, 2074};
+// Flags2 (the user interface's flags): the finder's extended hints are off.
+constexpr uint32_t kExtendedHintsOffBit = 0x4000000;
 constexpr UINT kStrStretched = 1745, kStrLimitedByCursor = 1744;
 constexpr UINT kStrRatio = 1737, kStr16BitOnly = 1942, kStrNoMono = 1955, kStrTooShort = 1498, kStrPlaying = 1750;
 constexpr int32_t kShortestSeconds = 15;
@@ -168,11 +173,39 @@ BOOL CFindBPMNew::OnInitDialog() {
     }
   ShowTempo("%.2f");
   SetDlgItemText(kStatus, "");
+  ShowFinderHints(!(ProgramSettings.Flags2 & kExtendedHintsOffBit));
   GetBPMDialogState().bs_AnalysisDone = false;
   GetBPMDialogState().bs_DetectedTempoUsed = false;
   RefreshCounters();
   PostMessage(WM_COMMAND, MAKEWPARAM(kPlay, BN_CLICKED), 0);
   return TRUE;
+}
+
+void CFindBPMNew::ShowFinderHints(bool show) {
+  RECT window;
+  GetWindowRect(&window);
+  if (m_nFullHeight < 0) {
+    m_nFullHeight = window.bottom - window.top;
+    RECT client;
+    GetClientRect(&client);
+    m_nReducedHeight = m_nFullHeight - (client.bottom - DialogChildRect(this, kHintsArea).top);
+  }
+  m_bExtendedHints = show;
+  if (show) {
+    ProgramSettings.Flags2 &= ~kExtendedHintsOffBit;
+    std::string text;
+    for (UINT id : kStrExtendedHints) {
+      if (!text.empty()) text += "\n\n";
+      text += GetResString(id);
+    }
+    SetDlgItemText(kExtendedHints, text.c_str());
+  } else {
+    ProgramSettings.Flags2 |= kExtendedHintsOffBit;
+  }
+  CheckDlgButton(kHintsOff, BST_UNCHECKED);
+  SetWindowPos(nullptr, 0, 0, window.right - window.left, show ? m_nFullHeight : m_nReducedHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CenterWindow();
 }
 
 void CFindBPMNew::ShowTempo(const char* format) {
@@ -501,6 +534,8 @@ BOOL CFindBPMNew::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code != BN_CLICKED) return CMyBeautyDialog::OnCommand(wParam, lParam);
   switch (id) {
+    case kHint: ShowFinderHints(!m_bExtendedHints); return TRUE;
+    case kHintsOff: ShowFinderHints(false); return TRUE;
     case kPlay: TogglePlay(); return TRUE;
     case kTapArea: Tap(); return TRUE;
     case kTempoDown: StepCandidate(false); return TRUE;
@@ -585,6 +620,16 @@ LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(0, 0, 0));
     return reinterpret_cast<LRESULT>(locked ? m_hLockedBrush : m_hUnlockedBrush);
+  }
+  if (message == WM_CTLCOLORSTATIC && lParam) {
+    // The extended hints in black on white; their switch on the white too.
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+    if (id == kExtendedHints || id == kHintsArea || id == kHintsOff) {
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetBkMode(dc, TRANSPARENT);
+      ::SetTextColor(dc, RGB(0, 0, 0));
+      return reinterpret_cast<LRESULT>(::GetStockObject(id == kHintsOff ? NULL_BRUSH : WHITE_BRUSH));
+    }
   }
   if (message == WM_TIMER) {
     if (wParam == kPlayTimer) {

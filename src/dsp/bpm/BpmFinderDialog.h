@@ -25,7 +25,7 @@ class CFindBPMNew : public CMyBeautyDialog {
   static constexpr int kTrackerState = 1042, kMute = 1043, kTempoDown = 1049, kTempoUp = 1050;
   static constexpr int kBarBack = 1051, kBarOn = 1052, kOffBeatBack = 1054, kOffBeatOn = 1055;
   static constexpr int kHint = 1056, kCandidateCounter = 1063, kBarCounter = 1062, kOffBeatCounter = 1064;
-  static constexpr int kTempo = 187;
+  static constexpr int kTempo = 187, kExtendedHints = 1067, kHintsArea = 1068, kHintsOff = 1069;
   static constexpr UINT kPlayTimer = 102;
 
   CFindBPMNew(ProjektInfo* movie, PlayListEntry* object, CWnd* parent = nullptr);
@@ -60,6 +60,10 @@ class CFindBPMNew : public CMyBeautyDialog {
   ProjektInfo* Media() const { return m_pMedia; }
   TW_Fader& TempoFader() { return m_TempoFader; }
   TW_Fader& VolumeFader() { return m_VolumeFader; }
+  // The extended hints below the hint line: shown at the dialog's full
+  // height, or cut away (kept in the program settings).
+  void ShowFinderHints(bool show);
+  bool ExtendedHints() const { return m_bExtendedHints; }
 
   std::function<int64_t()> m_clock;
   // Starting and stopping the preview in the tempo preview play mode; tests
@@ -94,6 +98,8 @@ class CFindBPMNew : public CMyBeautyDialog {
   bool m_bPreviewing = false;
   bool m_bShowing = false;
   bool m_bDetectedApplied = false;
+  bool m_bExtendedHints = true;
+  int m_nFullHeight = -1, m_nReducedHeight = -1;
   TW_Fader m_TempoFader, m_VolumeFader;
   HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;
   // The beat raster of the result over the wave: bar starts red, beats green.

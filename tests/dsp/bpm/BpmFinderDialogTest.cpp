@@ -15,6 +15,7 @@
 #include "../dialogs/DialogInput.h"
 #include "audio/MovieFixture.h"
 #include "core/samples/SamplePages.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
@@ -25,6 +26,7 @@
 #include "model/records/MixerServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
@@ -59,8 +61,11 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
     object_->ple_Flags |= PLE_SELECTED;
     media_.back()->pi_RangeInfo.ri_Left = 0;
     media_.back()->pi_RangeInfo.ri_Right = sound_.frames;
+    savedFlags2_ = ProgramSettings.Flags2;
+    ProgramSettings.Flags2 &= ~kHintsOffBit;
   }
   void TearDown() override {
+    ProgramSettings.Flags2 = savedFlags2_;
     if (dialog_ && dialog_->m_hWnd) dialog_->DestroyWindow();
     jxtest::PumpAsTheProgram();
     dialog_.reset();
@@ -98,10 +103,12 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
     return n;
   }
 
+  static constexpr uint32_t kHintsOffBit = 0x4000000;
   TestSound sound_;
   SampleInfo* source_ = nullptr;
   PlayListEntry* object_ = nullptr;
   std::unique_ptr<FinderProbe> dialog_;
+  uint32_t savedFlags2_ = 0;
 };
 
 TEST_F(BpmFinderDialogTest, AnalysesAtOnceAndLocksWhilePlaying) {
@@ -122,6 +129,58 @@ TEST_F(BpmFinderDialogTest, AnalysesAtOnceAndLocksWhilePlaying) {
   EXPECT_TRUE(TestBPMStateFlags(BPMS_LOCKED));
   EXPECT_GT(Share(CFindBPMNew::kTrackerState, 0x00FF00), 0.5);  // green once locked
   EXPECT_FALSE(GetBPMDialogState().bs_BarPositions.empty());
+}
+
+// The extended hints below the hint line: a click on the hint line cuts
+// them away and brings them back, their own box switches them off, and the
+// next finder opens as the last one was left.
+TEST_F(BpmFinderDialogTest, TheExtendedHintsFoldAwayAndTheSettingKeepsThem) {
+  Open();
+  EXPECT_TRUE(dialog_->ExtendedHints());
+  HWND hints = dialog_->GetDlgItem(CFindBPMNew::kExtendedHints)->GetSafeHwnd();
+  std::string text(static_cast<size_t>(::GetWindowTextLength(hints)) + 1, '\0');
+  text.resize(static_cast<size_t>(::GetWindowText(hints, text.data(), static_cast<int>(text.size()))));
+  EXPECT_EQ(text.rfind("Hints for using the BPM Finder\n\nThe object is analysed", 0), 0u) << text;
+  EXPECT_NE(text.find("\n\nWhen the metronome sounds right"), std::string::npos) << text;
+  CRect full;
+  dialog_->GetWindowRect(&full);
+  // Where the hints' area starts in the client area: the client ends there
+  // once they are cut away.
+  CRect area;
+  dialog_->GetDlgItem(CFindBPMNew::kHintsArea)->GetWindowRect(&area);
+  dialog_->ScreenToClient(&area);
+  auto click = [&](int id) {
+    CWnd* control = dialog_->GetDlgItem(id);
+    CRect r;
+    control->GetClientRect(&r);
+    JxClickClient(control->GetSafeHwnd(), POINT{r.Width() / 2, r.Height() / 2});
+    jxtest::PumpAsTheProgram();
+  };
+  auto height = [&] {
+    CRect now;
+    dialog_->GetWindowRect(&now);
+    return now.Height();
+  };
+  auto clientHeight = [&] {
+    CRect now;
+    dialog_->GetClientRect(&now);
+    return now.Height();
+  };
+  click(CFindBPMNew::kHint);
+  EXPECT_FALSE(dialog_->ExtendedHints());
+  EXPECT_EQ(clientHeight(), area.top) << "cut at the top of the hints' area";
+  EXPECT_EQ(ProgramSettings.Flags2 & kHintsOffBit, kHintsOffBit);
+  click(CFindBPMNew::kHint);
+  EXPECT_TRUE(dialog_->ExtendedHints());
+  EXPECT_EQ(height(), full.Height());
+  EXPECT_EQ(ProgramSettings.Flags2 & kHintsOffBit, 0u);
+  click(CFindBPMNew::kHintsOff);
+  EXPECT_FALSE(dialog_->ExtendedHints());
+  EXPECT_EQ(clientHeight(), area.top);
+  dialog_->DestroyWindow();
+  Open();
+  EXPECT_FALSE(dialog_->ExtendedHints());
+  EXPECT_EQ(clientHeight(), area.top);
 }
 
 TEST_F(BpmFinderDialogTest, TheZoomButtonsHalveAndDoubleTheWaveWithinTheObject) {
