@@ -16,10 +16,14 @@
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
+#include "model/records/PictureSettingsServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
 #include "video/bitmaps/LpbiLayout.h"
+#include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
+#include "video/engine/ThreadedRender.h"
+#include "video/pictures/PictureProjects.h"
 #include "videofx/scenerecognition/ImageInfo.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirUnsupportedAudioDialog.h"
@@ -33,6 +37,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -598,6 +603,15 @@ class AuFrameRender {
   std::vector<BYTE> picture_, work1_, work2_, alpha1_, alpha2_;
 };
 
+// The frames drawn for the album are stills of their own: none of them goes
+// into the frame caches, nor is taken from them, while this lives.
+struct AuCacheBypass {
+  AuCacheBypass() { EnterFrameCacheBypass(true); }
+  ~AuCacheBypass() { EnterFrameCacheBypass(false); }
+  AuCacheBypass(const AuCacheBypass&) = delete;
+  AuCacheBypass& operator=(const AuCacheBypass&) = delete;
+};
+
 // A rendered 24-bit frame as a picture.
 QImage AuFramePicture(const BITMAPINFOHEADER* frame) {
   const int fw = frame->biWidth, fh = std::abs(frame->biHeight);
@@ -637,6 +651,7 @@ bool RenderStillPicture(ProjektInfo* project, PlayListEntry* object, bool jpeg, 
   const double step = std::max(1.0, views::SamplesPerFrame(project).value_or(project->pi_Periods / 25.0));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(49999);
   AuFrameRender render(width, height);
+  const AuCacheBypass bypass;
   for (double at = object ? object->ple_StartZeit : 0; at < end; at += step) {
     if (std::chrono::steady_clock::now() > deadline) break;
     BITMAPINFOHEADER* frame = render.Render(project, static_cast<int32_t>(at));
@@ -692,4 +707,60 @@ HRESULT PrepareStillPicture(_TExtPicInfo* file, const ZirConversionSettings* set
   result->width = picture.width();
   result->height = picture.height();
   return S_OK;
+}
+
+CZirPictureRender::CZirPictureRender(_TExtPicInfo* file) {
+  if (!file) return;
+  if (file->object) {
+    m_object = file->object;
+    return;
+  }
+  if (file->movie) return;
+  // A picture without a movie is drawn as the one object of a project of
+  // its own.
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  const std::string folder = AuFolder(kFolderMovie);
+  params.npp_DirName = folder.c_str();
+  params.npp_FileName = kZirRenderPictureName;
+  m_temporary = CreateProjekt(&params, 0);
+  if (!m_temporary) return;
+  m_object = AddFileToArrangement(file->uploadFile.c_str(), nullptr, 0, 0, m_temporary, 2, false, 0, 0, 0);
+  if (!m_object) return;
+  if (m_object->ple_SourceProjekt) m_object->ple_SourceProjekt->pi_Flags |= PF_FILES_NOT_OWN;
+  if (file->render && !file->sideFile.empty()) picturesettings::ReadObjectVideoEffects(m_object, 0);
+}
+
+CZirPictureRender::~CZirPictureRender() {
+  if (m_temporary) DeleteProjekt(m_temporary);
+}
+
+SIZE CZirPictureRender::SourceSize() const {
+  if (!m_object || !m_object->ple_SourceProjekt) return SIZE{0, 0};
+  return GetPictureProjectResolution(m_object->ple_SourceProjekt);
+}
+
+int32_t CZirPictureRender::ShownPosition() const {
+  // The picture as it stands between its fades, not a frame faded to black.
+  const int64_t start = m_object->ple_StartZeit, end = m_object->ple_EndZeit;
+  const int64_t in = start + std::max<int32_t>(0, m_object->ple_StartOffset);
+  const int64_t out = end - std::max<int32_t>(0, m_object->ple_TempEndOffset);
+  const int64_t at = in < out ? in + (out - in) / 2 : start + (end - start) / 2;
+  return static_cast<int32_t>(std::clamp<int64_t>(at, start, std::max(start, end - 1)));
+}
+
+QImage CZirPictureRender::Render(int width, int height) const {
+  if (!m_object || width <= 0 || height <= 0) return {};
+  const SIZE size{width, height};
+  CGraphicBuffers buffers;
+  if (!buffers.CheckBuffers(size, size, __FILE__, __LINE__)) return {};
+  const RECT rect{0, 0, width, height};
+  BITMAPINFOHEADER* frame = nullptr;
+  {
+    const AuCacheBypass bypass;
+    frame = DrawObjectFrame(m_object, ShownPosition(), nullptr, &rect, size, static_cast<double>(width) / height,
+                            &buffers, 9, 496);
+  }
+  if (!frame || frame->biBitCount != 24 || frame->biWidth <= 0 || frame->biHeight == 0) return {};
+  return AuFramePicture(frame);
 }

@@ -5,6 +5,8 @@
 #include "online/album/AlbumEngine.h"
 
 #include <cstdint>
+
+#include <QImage>
 #include <vector>
 
 struct _TExtPicInfo;
@@ -95,5 +97,29 @@ bool RenderStillPicture(ProjektInfo* project, PlayListEntry* object, bool jpeg, 
                         const ZirConversionSettings* settings);
 // A still picture of a queued movie or Windows Media file, as JPEG bytes.
 HRESULT PrepareStillPicture(_TExtPicInfo* file, const ZirConversionSettings* settings, ZirFileDataResult* result);
+
+// The temporary project of a picture that is rendered without a movie.
+constexpr const char* kZirRenderPictureName = "ZIRRenderPI";
+
+// A queued picture drawn through the video engine with its effects: its
+// object in its movie, or else a picture object of a temporary
+// "ZIRRenderPI" project (with the effects of the picture's ".jpx" settings
+// file), which is deleted again with this.
+class CZirPictureRender {
+ public:
+  explicit CZirPictureRender(_TExtPicInfo* file);
+  ~CZirPictureRender();
+  CZirPictureRender(const CZirPictureRender&) = delete;
+  CZirPictureRender& operator=(const CZirPictureRender&) = delete;
+  // The size the picture shows at (0 by 0 without a picture object).
+  SIZE SourceSize() const;
+  // The picture drawn at the size; a null picture when it cannot be drawn.
+  QImage Render(int width, int height) const;
+
+ private:
+  int32_t ShownPosition() const;
+  PlayListEntry* m_object = nullptr;
+  ProjektInfo* m_temporary = nullptr;
+};
 // Queues the pictures and sends them; false when nothing was sent.
 bool UploadPictures(ProjektInfo* movie, int mode, bool wholeMovie);

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -28,7 +29,9 @@
 #include "core/system/ProgramVersion.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "core/memory/ProgramBase.h"
 #include "export/vidx/UserInterfaceSinks.h"
+#include "export/vidx_segmenter/ExportSegmenter.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
 #include "online/http/Redirect.h"
@@ -244,8 +247,14 @@ void CKorvaZir::AddObject(ProjektInfo* movie, PlayListEntry* object) {
   record.movie = movie;
   record.object = object;
   record.sourceFile = path;
+  // A picture with effects goes as the movie shows it.
+  if (GetRenderOption() && (ObjectKind(object) & kZirPictureObjectKind) &&
+      CheckPictureObjectEffects(movie, object, object->ple_StartZeit, object->ple_EndZeit, true) != EFFECT_KIND_NONE)
+    record.render = 1;
   AddFile(record, true);
 }
+
+bool CKorvaZir::GetRenderOption() { return (InitialSettings.flags & kZirRenderOptionFlag) != 0; }
 
 void CKorvaZir::AddFile(const _TExtPicInfo& record, bool movieAsVideo) {
   _TExtPicInfo file;
@@ -288,6 +297,7 @@ void CKorvaZir::AddFile(const _TExtPicInfo& record, bool movieAsVideo) {
 void CKorvaZir::AddFileByPath(const char* path) {
   _TExtPicInfo record;
   record.sourceFile = path ? path : "";
+  record.render = GetRenderOption() ? 1 : 0;
   AddFile(record, true);
 }
 
@@ -566,12 +576,27 @@ HRESULT CKorvaZir::PreparePicture(int album, int file, const ZirConversionSettin
   if ((m->mediaType == kZirTypeWmv || m->mediaType == kZirTypeMovieVideo) && settings->kind == 1)
     return PrepareStillPicture(m, settings, result);
   if (m->mediaType != kZirTypePicture || settings->kind != 1) return DeliverUnchanged(m, result);
-  QImageReader reader(QString::fromStdString(m->uploadFile));
-  const QByteArray format = reader.format();
-  QImage picture = reader.read();
-  if (picture.isNull()) return E_FAIL;
-  const int sourceWidth = picture.width(), sourceHeight = picture.height();
+  // A picture to be rendered is drawn through the video engine as it shows;
+  // the others are read from their files.
+  std::unique_ptr<CZirPictureRender> render;
+  QByteArray format;
+  QImage picture;
+  int sourceWidth = 0, sourceHeight = 0;
+  if (m->render) {
+    render = std::make_unique<CZirPictureRender>(m);
+    const SIZE shown = render->SourceSize();
+    sourceWidth = shown.cx, sourceHeight = shown.cy;
+  } else {
+    QImageReader reader(QString::fromStdString(m->uploadFile));
+    format = reader.format();
+    picture = reader.read();
+    if (picture.isNull()) return E_FAIL;
+    sourceWidth = picture.width(), sourceHeight = picture.height();
+  }
+  if (sourceWidth <= 0 || sourceHeight <= 0) return E_FAIL;
   if (settings->jpegQuality > 99 && !m->render && settings->sizeClass < 1) return DeliverUnchanged(m, result);
+  if (settings->jpegQuality < 1 && !m->render && settings->sizeClass == 3 && KzExtension(m->uploadFile) == ".jpg")
+    return DeliverUnchanged(m, result);
   int limitWidth = sourceWidth, limitHeight = sourceHeight;
   if (settings->sizeClass == 1) {
     if (settings->maxWidth <= 0) limitWidth = 120;
@@ -594,8 +619,10 @@ HRESULT CKorvaZir::PreparePicture(int album, int file, const ZirConversionSettin
   if (s < m0) s = (s + m0) / 2;
   const int newHeight = std::max(1, static_cast<int>(std::lround(sourceHeight * s)));
   const int newWidth = std::max(4, static_cast<int>(std::lround(sourceWidth * s / 4.0)) * 4);
-  QImage scaled = picture.convertToFormat(QImage::Format_RGB888)
-                      .scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage scaled = render ? render->Render(newWidth, newHeight)
+                               : picture.convertToFormat(QImage::Format_RGB888)
+                                     .scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (scaled.isNull()) return E_OUTOFMEMORY;
   BYTE* data = nullptr;
   int64_t size = 0;
   HRESULT r = EncodeJpegToMemory(scaled, quality, settings->minJpegBytes, settings->maxJpegBytes, &data, &size);

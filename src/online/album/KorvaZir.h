@@ -54,6 +54,11 @@ struct ZirMediaInfo {
   double aspectRatio = 0;
 };
 
+// The program option that draws uploaded pictures with their effects, and
+// the kind bit of picture objects.
+constexpr uint32_t kZirRenderOptionFlag = 0x800000;
+constexpr uint32_t kZirPictureObjectKind = 0x2000;
+
 // One queued file.
 struct _TExtPicInfo {
   ProjektInfo* movie = nullptr;
@@ -107,6 +112,9 @@ class CKorvaZir : public IJxOFACB_Album,
   // The record's movie, object, source file and render flag.
   void AddFile(const _TExtPicInfo& record, bool movieAsVideo);
   void AddFileByPath(const char* path);
+  // Bit 23 of the program's option word: uploaded pictures are drawn
+  // through the video engine with their effects.
+  static bool GetRenderOption();
   // An arrangement object's file, when it is uploadable: a picture's or an
   // MP3 file's.
   void AddObject(ProjektInfo* movie, PlayListEntry* object);

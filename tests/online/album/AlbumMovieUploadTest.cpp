@@ -6,6 +6,8 @@
 #include "online/album/AlbumUpload.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/OnlineCommands.h"
+#include "model/objects/EffectTable.h"
+#include "video/pictures/PictureProjects.h"
 
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
@@ -20,6 +22,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -353,6 +356,84 @@ TEST(AlbumExportRecords, TheExportersRecordsHoldTheConversionAtTheirOffsets) {
   EXPECT_EQ(At<uint16_t>(format, 12), 1u);
   EXPECT_EQ(At<uint16_t>(format, 14), 0u);
   EXPECT_EQ(At<uint16_t>(format, 16), 0u);
+}
+
+TEST_F(AlbumMovieUploadTest, WithTheRenderOptionAPictureWithEffectsGoesAsTheMovieShowsIt) {
+  InstallServices(kVideoEffectServices);
+  const uint32_t options = InitialSettings.flags;
+  const std::string file = folder_ + "/red.jpg";
+  QImage red(400, 300, QImage::Format_RGB888);
+  red.fill(QColor(220, 40, 40));
+  ASSERT_TRUE(red.save(QString::fromStdString(file), "JPEG", 95));
+  ProjektInfo* movie = NewMovie(2);
+  ASSERT_NE(movie, nullptr);
+  PlayListEntry* object = AddFileToArrangement(file.c_str(), file.c_str(), 0, 0, movie, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(object, nullptr);
+  const int32_t length = object->ple_EndZeit - object->ple_StartZeit;
+  ASSERT_GT(length, 4);
+  // The picture's colours turned over, and it fades in.
+  const struct {
+    bool option, inverse;
+    int32_t fadeIn;
+    int32_t render;  // the flag the queued picture gets
+    bool inverted;   // what the album receives
+  } cases[] = {
+      {false, false, 0, 0, false}, {false, true, 0, 0, false}, {true, false, 0, 0, false},
+      {true, true, 0, 1, true},    {true, false, length / 4, 1, false}, {true, true, length / 4, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.option << c.inverse << c.fadeIn);
+    InitialSettings.flags = c.option ? (options | kZirRenderOptionFlag) : (options & ~kZirRenderOptionFlag);
+    if (c.inverse) object->ple_GraphicFlags3.Set(FX_INVERSE);
+    else object->ple_GraphicFlags3.Clear(FX_INVERSE);
+    object->ple_StartOffset = c.fadeIn;
+    // As an effect's change does, the picture's drawn frames go.
+    FlushPictureObjectCache(object, 1);
+    CKorvaZir zir(kZirModeAlbum);
+    zir.AddObject(movie, object);
+    ASSERT_EQ(zir.QueuedFileCount(), 1);
+    EXPECT_EQ(zir.GetQueuedFile(0, 0)->render, c.render);
+    ZirConversionSettings settings;
+    settings.kind = 1;
+    settings.sizeClass = 1;
+    ZirFileDataResult result;
+    ASSERT_EQ(zir.PreparePicture(0, 0, &settings, &result), S_OK);
+    // Size class 1: into 120 by 120.
+    EXPECT_EQ(result.width, 120);
+    EXPECT_EQ(result.height, 90);
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(result.data, static_cast<int>(result.dataSize), "JPEG"));
+    zir.FreeFileData(result.data, 0);
+    const QRgb middle = picture.pixel(picture.width() / 2, picture.height() / 2);
+    if (c.inverted) {
+      EXPECT_LT(qRed(middle), 80);
+      EXPECT_GT(qGreen(middle), 170);
+    } else {
+      EXPECT_GT(qRed(middle), 170);
+      EXPECT_LT(qGreen(middle), 80);
+    }
+  }
+  // A file given without a movie is drawn in a project of its own, which
+  // goes again.
+  InitialSettings.flags = options | kZirRenderOptionFlag;
+  const int32_t projects = SampleBase->sb_PLProjektCount;
+  CKorvaZir zir(kZirModeAlbum);
+  zir.AddFileByPath(file.c_str());
+  ASSERT_EQ(zir.QueuedFileCount(), 1);
+  EXPECT_EQ(zir.GetQueuedFile(0, 0)->render, 1);
+  ZirConversionSettings settings;
+  settings.kind = 1;
+  settings.sizeClass = 2;
+  ZirFileDataResult result;
+  ASSERT_EQ(zir.PreparePicture(0, 0, &settings, &result), S_OK);
+  EXPECT_EQ(result.width, 800);
+  EXPECT_EQ(result.height, 600);
+  QImage picture;
+  ASSERT_TRUE(picture.loadFromData(result.data, static_cast<int>(result.dataSize), "JPEG"));
+  zir.FreeFileData(result.data, 0);
+  EXPECT_GT(qRed(picture.pixel(400, 300)), 170);
+  EXPECT_EQ(SampleBase->sb_PLProjektCount, projects);
+  InitialSettings.flags = options;
 }
 
 }  // namespace

@@ -361,6 +361,30 @@ TEST_F(KorvaZirTest, ThePictureIsScaledIntoTheBoxTheEngineAsksFor) {
   EXPECT_EQ(zir.PreparePicture(0, 1, &settings, &result), E_INVALIDARG);
 }
 
+TEST_F(KorvaZirTest, AJpegFileAskedForWithoutQualityInSizeClassThreeGoesAsItIs) {
+  const fs::path files = jxtest::ScratchDir("files");
+  const auto jpeg = Picture(files / "Big" / "photo.JPG", 400, 300);
+  const auto png = Picture(files / "Big" / "photo.png", 400, 300);
+  CKorvaZir zir(kZirModeAlbum);
+  zir.AddFileByPath(jpeg.c_str());
+  zir.AddFileByPath(png.c_str());
+  ASSERT_EQ(zir.QueuedFileCount(), 2);
+  ZirConversionSettings settings;
+  settings.kind = 1;
+  settings.sizeClass = 3;
+  settings.jpegQuality = 0;
+  settings.maxWidth = 200;
+  ZirFileDataResult result;
+  ASSERT_EQ(zir.PreparePicture(0, 0, &settings, &result), S_OK);
+  EXPECT_EQ(result.dataSize, static_cast<int64_t>(fs::file_size(jpeg))) << "the file itself";
+  EXPECT_EQ(result.width, 400);
+  zir.FreeFileData(result.data, 0);
+  // Another kind of file is scaled.
+  ASSERT_EQ(zir.PreparePicture(0, 1, &settings, &result), S_OK);
+  EXPECT_EQ(result.width, 200);
+  zir.FreeFileData(result.data, 0);
+}
+
 TEST_F(KorvaZirTest, TheServicesUpdateWaitsItsTimeAfterASuccessAndAFailure) {
   const long now = static_cast<long>(time(nullptr));
   const struct {
