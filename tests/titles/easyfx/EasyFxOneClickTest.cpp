@@ -17,6 +17,7 @@
 #include "titles/easyfx/EasyFxTemplates.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "titles/ttl/VideoEffectPresets.h"
 #include "videofx/kernels/ColorTables.h"
 #include "video/engine/FrameSources.h"
 #include "video/bitmaps/VideoFrame.h"
@@ -114,6 +115,34 @@ TEST_F(EasyFxOneClickTest, AButtonLoadsItsTemplateAndResetTakesItOffWithItsObjec
   EXPECT_EQ(Count(Track(movie_, 1)), 0) << "the template's title goes with it";
   for (const EasyFxOptimizeRow& row : kEasyFxOptimizeRows) EXPECT_EQ(GetEffectSliderValue(video_, row.effect), 50);
   EXPECT_FALSE(Enabled(editor, 4470));
+}
+
+// A one-click button may carry a video effect preset (".IFX"): it gives the
+// object the preset's effects and is recorded as its ".IFX" template, which
+// "Reset" takes off again.
+TEST_F(EasyFxOneClickTest, AVideoEffectPresetOnAButtonIsTheObjectsIfxTemplateUntilReset) {
+  ProjektInfo* maker = NewMovie(1);
+  maker->pi_Periods = kRate;
+  PlayListEntry* sharp = AddVideo(Track(maker, 0), 0, Samples(2.0), media_);
+  SetEffectSliderValue(sharp, RFX_CONTRAST, 65);
+  const std::string preset = (folder_ / "sharp.IFX").string();
+  ASSERT_TRUE(WriteVideoEffectPreset(maker, sharp, preset.c_str()));
+  CEasyFxDialog* editor = OpenWithFiles();
+  ASSERT_NE(editor, nullptr);
+  editor->m_strOneClickFile[3] = preset.c_str();
+  editor->UpdateControls();
+  ASSERT_TRUE(Enabled(editor, 4478));
+
+  Click(editor, 4478);
+  EXPECT_EQ(GetObjectIfxTemplateName(video_), preset);
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), "");
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 65);
+  EXPECT_TRUE(Checked(editor, 4478));
+
+  Click(editor, 4470);
+  EXPECT_EQ(GetObjectIfxTemplateName(video_), "");
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 50);
+  EXPECT_FALSE(Checked(editor, 4478));
 }
 
 TEST_F(EasyFxOneClickTest, ATemplateWhoseObjectsFindNoRoomIsTakenBackWithAMessage) {
