@@ -22,6 +22,7 @@
 #include "platform/win/Folders.h"
 #include "platform/win/WinTypes.h"
 #include "disc/discmaker/ExporterSettingsBackup.h"
+#include "export/vidx_export/ExportEngineServices.h"
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ExportParams.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
@@ -192,6 +193,10 @@ int32_t AnswerPhotoEditorPath(const PathRequest* request) {
 
 int32_t CBCallFuncNr(int32_t request, void* argument) {
   switch (request) {
+    case 7:
+      // The library's "shut down when done": the open work is saved first.
+      if (auto shutDown = ExportEngineServiceSlot().Get().shutDownComputer) shutDown();
+      return 0;
     case 8:
       if (argument) LoadDiscProjekt(false, static_cast<const char*>(argument), 0, nullptr, nullptr);
       return 0;

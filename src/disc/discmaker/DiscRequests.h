@@ -1,4 +1,5 @@
-// The library's numbered requests (slot 16): opening another disc project,
+// The library's numbered requests (slot 16): shutting the computer down
+// (the work saved first), opening another disc project,
 // the burn's start and end, usage records, the media pool (not built: nothing
 // chosen), the photo editor's path, the capture mode reset and the bit-rate
 // adaption. An unknown number is logged and answered 2.

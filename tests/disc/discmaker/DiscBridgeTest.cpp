@@ -22,6 +22,7 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/discmaker/DiscRequests.h"
+#include "export/vidx_export/ExportEngineServices.h"
 #include "export/vidx_export/ExportLog.h"
 #include "export/vidx_export_config/EncoderSettingsDialog.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
@@ -684,6 +685,22 @@ TEST_F(DiscBridgeTest, ABurnAsksFirstWhenAMoviesThreeDTransitionLacksGraphicsMem
   JxDestroyThreadWindows();
   SetTransitionFoldersForTest("", "");
   DeleteProjekt(movie);
+}
+
+// The library's "shut down when done" reaches the program's shut-down, which
+// asks and saves the work itself; without it the computer stays on.
+int g_shutDowns = 0;
+
+TEST_F(DiscBridgeTest, TheLibrarysShutDownRequestReachesTheProgramsShutDown) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  auto request = Slot<int32_t (*)(int32_t, void*)>(kSlotCallFuncNr);
+  const ExportEngineServices before = ExportEngineServiceSlot().Exchange(ExportEngineServices{});
+  g_shutDowns = 0;
+  EXPECT_EQ(request(7, nullptr), 0);
+  ExportEngineServiceSlot().Update([](ExportEngineServices& s) { s.shutDownComputer = [] { ++g_shutDowns; }; });
+  EXPECT_EQ(request(7, nullptr), 0);
+  EXPECT_EQ(g_shutDowns, 1);
+  ExportEngineServiceSlot().Exchange(before);
 }
 
 }  // namespace
