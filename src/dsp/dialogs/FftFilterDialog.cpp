@@ -19,6 +19,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "dsp/dialogs/EscapeHold.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "model/edit/BlockOperations.h"
 #include "model/media/MediaProjekts.h"
@@ -635,6 +636,8 @@ void CDSP6_TW::Close(int result) {
   // Only OK leaves the curves for the processing.
   if (!m_closedWithOk) OfflineFilterCurves() = FilterCurveStore{};
   EndDialog(result);
+  // Escape still held would go on to the window below.
+  if (!m_closedWithOk) WaitWhileEscapeHeld();
 }
 
 void CDSP6_TW::ReleaseLoadedCarriers(ProjektInfo* keep) {

@@ -9,6 +9,7 @@
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "dsp/dialogs/EscapeHold.h"
 #include "dsp/dialogs/SpectralEffectDialog.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/DenoiserNoiseSamples.h"
@@ -397,6 +398,7 @@ void CACDenoiserDehisser::OnDestroy() {
 void CACDenoiserDehisser::OnAdvanced() {
   TraceLog("DENOISER ADVANCED BEGIN -->\n");
   if (m_pDialog && m_pDenoiser) RunAdvancedDenoiserFromPage(this, m_pDialog);
+  WaitWhileEscapeHeld();
   TraceLog("<-- DENOISER ADVANCED END\n");
   FillNoiseSampleCombo(Combo(kNoiseSample), m_pDenoiser);
 }
@@ -422,6 +424,7 @@ void CACDenoiserDehisser::OnFilterDialog() {
   });
   filter->UserCommand(3, nullptr);
   filter->OpenPropertyDialog(nullptr);
+  WaitWhileEscapeHeld();
   filter->UserCommand(4, nullptr);
   TraceLog("<-- FFT FILTER DIALOG END\n");
 }

@@ -7,12 +7,15 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
 #include <filesystem>
 #include <iostream>
 #include <utility>
+#include <chrono>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -42,6 +45,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "project/load/ProjectFiles.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 namespace audiocleantest {
@@ -913,6 +917,39 @@ TEST_F(NoisePageTest, TheFilterDialogsPlayIsTheCleaningPreviewWhoseLevelItsMeter
   EXPECT_EQ(seen.litAfterStop, 0);
   EXPECT_FALSE(dialog_->IsPreviewPlaying());
   EXPECT_TRUE(IsWindowVisible(dialog_->GetSafeHwnd()));
+  SetSpectralDialogMaker(nullptr);
+}
+
+// Escape held down closes the spectral effect dialog that "FFT filter..."
+// opened, and the keyboard's repeats of it do not reach the audio cleaning
+// dialog, which would take every change back.
+TEST_F(NoisePageTest, EscapeHeldToCloseTheFilterDialogLeavesTheCleaningDialogOpen) {
+  ASSERT_NE(page_, nullptr);
+  InstallSpectralDialogMaker();
+  static HWND shown;
+  static std::atomic<bool> released;
+  shown = nullptr;
+  released = false;
+  SetTimer(nullptr, 7, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    shown = GetActiveWindow();
+    JxInputKey(VK_ESCAPE, true);
+    // The keyboard repeats the key once the dialog has gone, then it is let go.
+    std::thread([] {
+      jxtest::PollUntil([] { return !IsWindowVisible(shown); });
+      JxInputKey(VK_ESCAPE, true);
+      JxInputKey(VK_ESCAPE, false);
+      released = true;
+    }).detach();
+  });
+  Click(*page_, CACDenoiserDehisser::kFilterDialog);
+  EXPECT_TRUE(jxtest::WaitFor("the key let go", [] { return released.load(); }, {},
+                              [] { jxtest::PumpAsTheProgram(); }));
+  jxtest::PumpAsTheProgram();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, dialog_->GetSafeHwnd());
+  EXPECT_FALSE(IsWindow(shown) && IsWindowVisible(shown));
+  EXPECT_TRUE(dialog_->GetSafeHwnd() && IsWindowVisible(dialog_->GetSafeHwnd()));
   SetSpectralDialogMaker(nullptr);
 }
 
