@@ -167,8 +167,10 @@ void BM_Decode576iYuy2(benchmark::State& state) { BenchDecode(state, kBench576i,
 // for the same pictures: libavformat's demuxer, libavcodec's decoder with
 // the reader's thread settings (as many threads as the machine has, frame
 // and slice threads), every picture converted by libswscale with the
-// reader's filter into a bottom-up 24-bit picture (or YUYV422), the clip
-// opened and closed in each round as the reader does.
+// reader's filter into a bottom-up 24-bit picture (or, for YUYV422,
+// libswscale's own packing of planar YUV, the same work as the reader's:
+// no filter, chroma rows repeated), the clip opened and closed in each round
+// as the reader does.
 void BenchLibavDecode(benchmark::State& state, const BenchClip& clip, AVPixelFormat target) {
   const std::string path = BenchClipPath(clip);
   if (path.empty()) {
@@ -200,7 +202,8 @@ void BenchLibavDecode(benchmark::State& state, const BenchClip& clip, AVPixelFor
         const int stride = (frame->width * bpp + 3) & ~3;
         picture.resize(static_cast<size_t>(stride) * frame->height);
         sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   frame->width, frame->height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                                   frame->width, frame->height, target,
+                                   target == AV_PIX_FMT_YUYV422 ? SWS_POINT : SWS_BICUBIC, nullptr, nullptr, nullptr);
         // 24-bit pictures bottom-up, as the reader gives them; YUY2 top-down.
         uint8_t* dst[4] = {target == AV_PIX_FMT_BGR24 ? picture.data() + static_cast<size_t>(stride) * (frame->height - 1)
                                                       : picture.data(),

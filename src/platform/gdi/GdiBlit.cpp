@@ -1199,9 +1199,18 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, 
   if (bottom <= top) return static_cast<int>(band);
   std::vector<uint32_t> tmp;
   jxgdi::DibFormat bf = f;
+  bf.height = band;  // the band's rows are the picture the transfer reads
   jxgdi::BlitSource s;
-  s.view = jxgdi::blitdetail::DibView(bf, static_cast<const uint8_t*>(bits), band, tmp);
   QRect sr(xSrc, top - bandTop, static_cast<int>(w), bottom - top);
+  if (bf.plain32) {
+    s.view = jxgdi::blitdetail::DibView(bf, static_cast<const uint8_t*>(bits), band, tmp);
+  } else {
+    // Only the pixels the transfer reads are converted, as for StretchDIBits.
+    QRect part = sr & QRect(0, 0, bf.width, band);
+    if (part.isEmpty()) part = QRect(0, 0, 1, 1);
+    s.view = jxgdi::blitdetail::DibPartView(bf, static_cast<const uint8_t*>(bits), part, tmp);
+    sr.translate(-part.topLeft());
+  }
   QPoint at = d->ToDevice(xDest, yDest);
   QRect dr(at.x(), at.y() + (top - srcTop), static_cast<int>(w), bottom - top);
   if (!jxgdi::BlitCore(*d, dr, false, false, &s, sr, SRCCOPY, COLORONCOLOR)) return 0;

@@ -221,6 +221,52 @@ TEST_F(GdiTest, StretchDIBitsOfA24BitPartMatchesThe32BitPicture) {
   }
 }
 
+// A band of a 24-bit picture handed to SetDIBitsToDevice lands on the same
+// pixels as the band in 32 bits: parts inside the band, reaching past its
+// rows or the picture's columns, and outside it, in both row orders.
+TEST_F(GdiTest, SetDIBitsToDeviceOfA24BitBandMatchesThe32BitBand) {
+  constexpr int kW = 30, kH = 20;
+  struct Case {
+    int xd, yd, w, h, xs, ys, start, lines;
+  };
+  const Case cases[] = {{0, 0, 30, 20, 0, 0, 0, 20}, {2, 1, 10, 8, 5, 3, 2, 12}, {0, 0, 12, 20, 24, 0, 5, 6},
+                        {1, 2, 8, 6, 3, 14, 10, 10}, {0, 0, 8, 8, 40, 2, 0, 20}, {0, 0, 6, 4, 2, 18, 0, 5}};
+  for (bool topDown : {false, true}) {
+    const size_t stride24 = (kW * 3 + 3) & ~size_t{3};
+    std::vector<uint8_t> bits24(stride24 * kH);
+    std::vector<uint32_t> bits32(static_cast<size_t>(kW) * kH);
+    for (int row = 0; row < kH; ++row)
+      for (int x = 0; x < kW; ++x) {
+        uint8_t* px = bits24.data() + stride24 * row + 3 * static_cast<size_t>(x);
+        px[0] = static_cast<uint8_t>(x * 8 + row);
+        px[1] = static_cast<uint8_t>(row * 12 + x);
+        px[2] = static_cast<uint8_t>((x + 3) * (row + 5));
+        bits32[static_cast<size_t>(row) * kW + x] = px[0] | px[1] << 8 | px[2] << 16;
+      }
+    BITMAPINFO info24{}, info32{};
+    info24.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, topDown ? -kH : kH, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info32.bmiHeader = info24.bmiHeader;
+    info32.bmiHeader.biBitCount = 32;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (topDown ? "top-down" : "bottom-up") << " lines " << c.start << "+"
+                                      << c.lines << " from " << c.xs << "," << c.ys);
+      Surface want(24, 22, RGB(9, 8, 7)), got(24, 22, RGB(9, 8, 7));
+      const uint8_t* band24 = bits24.data() + stride24 * static_cast<size_t>(c.start);
+      const uint32_t* band32 = bits32.data() + static_cast<size_t>(kW) * c.start;
+      EXPECT_EQ(SetDIBitsToDevice(want.dc, c.xd, c.yd, c.w, c.h, c.xs, c.ys, c.start, c.lines, band32, &info32,
+                                  DIB_RGB_COLORS),
+                SetDIBitsToDevice(got.dc, c.xd, c.yd, c.w, c.h, c.xs, c.ys, c.start, c.lines, band24, &info24,
+                                  DIB_RGB_COLORS));
+      int wrong = 0;
+      for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 24; ++x)
+          if (got(x, y) != want(x, y) && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got(x, y) << " for " << want(x, y);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST_F(GdiTest, HalftoneAveragesWhenShrinking) {
   MemDc src(2, 2);
   SetPixel(src.dc, 0, 0, RGB(0, 0, 0));
