@@ -92,11 +92,21 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
   state->es_Segments = SegmentCursor{};
 }
 
+void ReserveEngineBlocks(TSPSEngineState* state, int32_t capacityFrames) {
+  if (!state) return;
+  state->es_BlockCapacity = std::max(capacityFrames, 0);
+  // The grains of one block: the block's frames over the resample ratio
+  // (down to a quarter for two octaves down), stereo.
+  state->es_GrainOutput.reserve(2 * (static_cast<size_t>(state->es_BlockCapacity) * 4 + 10));
+}
+
 namespace {
 
 // Sets the output resampler up for the block size and the current ratio.
 void PrepareResampler(TSPSEngineState* state, int32_t frames, bool first) {
   const double ratio = state->es_Ratios.gr_Resample;
+  // Sized for the block capacity, so a larger block later needs nothing new.
+  frames = std::max(frames, state->es_BlockCapacity);
   const int32_t work = frames * 4 + 10;
   if (first) {
     state->es_LatencyCorrection = 5;

@@ -53,6 +53,10 @@ struct TSPSEngineState {
   int32_t es_Smoothing = 0;
   int32_t es_PdaVersion = 0;
   int32_t es_BlockMultiplier = 1;
+  // The largest block the engine is made for, in frames: the studio buffer
+  // times the block multiplier. Its working buffers are made for it at once,
+  // so that blocks up to it are processed without allocating.
+  int32_t es_BlockCapacity = 0;
   // How far the entry has fed the input ring ahead of the grains, and what
   // it feeds this block (elements: two a frame).
   int32_t es_RingLevel = 0;
@@ -85,6 +89,8 @@ void ApplyEngineRatio(TSPSEngineState* state);
 // The ring pulls from `source` (owned by the caller); multiplier and base
 // size as for the ring.
 void ConstructTSPSEngineState(TSPSEngineState* state, StretchChainSource* source, int32_t ringBase);
+// The block capacity in frames and the working buffers for it.
+void ReserveEngineBlocks(TSPSEngineState* state, int32_t capacityFrames);
 void DestructTSPSEngineState(TSPSEngineState* state);
 // A new run at `timeRatio` over `sourceFrames` frames (kStretchPositionUnset: open-ended).
 void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int32_t sourceFrames);

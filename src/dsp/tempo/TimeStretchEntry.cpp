@@ -289,6 +289,11 @@ void CreateTSPSEngine(TSPSEngineParams* params, int32_t blockMultiplier, int32_t
   ConstructTSPSEngineState(state, params->tep_Chain, params->tep_RingCapacity);
   state->es_BlockMultiplier = blockMultiplier;
   state->es_Settings.eri_SampleRate = sampleRate > 0 ? sampleRate : 44100;
+  // The block capacity: the studio buffer times the multiplier, so wide
+  // tempo factors get larger buffers rather than allocations per block.
+  const int32_t capacity = std::max(1, blockMultiplier) * (GetStudioBufferSize() / 2);
+  ReserveEngineBlocks(state, capacity);
+  params->tep_Work.reserve(2 * static_cast<size_t>(capacity));
   params->tep_State = state;
   params->tep_EngineExists = 1;
   ++params->tep_Creations;

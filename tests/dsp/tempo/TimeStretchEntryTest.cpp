@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/midi/StudioBuffer.h"
 #include "dsp/tempo/EngineState.h"
 #include "dsp/tempo/StretchTestWaves.h"
 
@@ -163,6 +164,40 @@ TEST_F(StretchEntryTest, TempoRangesRecreateTheEngineWithTheirMultipliers) {
   // The same settings again: nothing is made anew.
   Run(p, 1);
   EXPECT_EQ(p->tep_Creations, creations);
+}
+
+// The engine is made for the studio buffer times its multiplier: blocks of
+// any size up to that are stretched and pitched without its working
+// buffers being made again, and a wide tempo's engine has room for five.
+TEST_F(StretchEntryTest, BuffersAreMadeOnceForTheBlockCapacity) {
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 5.0f);
+  const int32_t capacity = GetStudioBufferSize() / 2;
+  ASSERT_GE(capacity, 256);
+  std::vector<float> block(2 * static_cast<size_t>(capacity));
+  auto run = [&](int32_t frames) {
+    p->tep_Buffer = block.data();
+    p->tep_ByteLength = frames * 2 * static_cast<int32_t>(sizeof(float));
+    EXPECT_EQ(RunTimeStretchEngine(p, &access_), 2 * frames);
+  };
+  run(64);
+  const TSPSEngineState* s = p->tep_State;
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->es_BlockCapacity, capacity);
+  const float* grains = s->es_GrainOutput.data();
+  const float* work = s->es_ResamplerBuffers.rb_WorkFloat.data();
+  const float* ring = s->es_OutputRing.ror_Float.data();
+  for (int32_t frames : {256, capacity / 2, capacity, 100, capacity}) {
+    run(frames);
+    EXPECT_EQ(s->es_GrainOutput.data(), grains) << frames;
+    EXPECT_EQ(s->es_ResamplerBuffers.rb_WorkFloat.data(), work) << frames;
+    EXPECT_EQ(s->es_OutputRing.ror_Float.data(), ring) << frames;
+  }
+  for (float x : block) ASSERT_TRUE(std::isfinite(x));
+  p->tep_TempoFactor = 5.0f;
+  run(capacity);
+  ASSERT_EQ(p->tep_BlockMultiplier, 5);
+  EXPECT_EQ(p->tep_State->es_BlockCapacity, 5 * capacity);
+  EXPECT_GE(p->tep_State->es_GrainOutput.capacity(), 2 * (static_cast<size_t>(5 * capacity) * 4 + 10));
 }
 
 // The ends of the tempo and pitch ranges (engines re-created with
