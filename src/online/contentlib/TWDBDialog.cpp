@@ -35,6 +35,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "platform/win/Time.h"
+#include "monitor/graphics/CGraphics.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
@@ -1303,6 +1304,19 @@ void CTWDBDialog::StartShowPreview() {
   HJXTLITEM selected = m_list->GetFirstSelectedItem();
   const COclItem* item = ItemOf(selected);
   if (!item) return;
+  // The item's picture from the catalogue shows at once, small in the
+  // middle of the monitor, while its own preview is fetched.
+  if (item->HasTempIconFile()) {
+    if (CGraphics* display = GetVideoMonitor()) display->RefreshMonitor();
+    if (HWND monitor = m_monitor.GetSafeHwnd()) {
+      ::InvalidateRect(monitor, nullptr, TRUE);
+      ::UpdateWindow(monitor);
+    }
+    const std::string picture = OclTempFolder() + "/" + item->tempIconFile;
+    SetPreviewOverride(kPicturePreviewWidth, kPicturePreviewHeight);
+    HandlePreviewRequest(6, picture.c_str());
+    SetPreviewOverride(0, 0);
+  }
   auto setText = [this](int id, const std::string& text) {
     if (HWND w = ::GetDlgItem(GetSafeHwnd(), id)) ::SetWindowText(w, text.c_str());
   };

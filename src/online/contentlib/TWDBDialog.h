@@ -280,6 +280,9 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   const CFavourites& Favourites() const { return m_favourites; }
   const std::vector<std::string>& Messages() const { return m_messages; }
   void SetPreviewOverride(int width, int height) { m_previewOverride = {width, height}; }
+  // The size a catalogue picture shows at in the monitor.
+  static constexpr int kPicturePreviewWidth = 128;
+  static constexpr int kPicturePreviewHeight = 80;
   CTWDBPreviewMonitor& Monitor() { return m_monitor; }
 
   int m_bTakeFiles = 0;

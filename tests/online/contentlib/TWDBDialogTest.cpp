@@ -11,6 +11,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "online/contentlib/ContentLibrary.h"
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "video/engine/RenderTypes.h"
@@ -24,6 +25,12 @@
 #include "support/ModalSteps.h"
 #include "online/support/ZipFixture.h"
 #include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -430,6 +437,57 @@ TEST_F(ContentLibraryDialog, ClicksMarkTilesAndStartAPreview) {
   JxPumpMessages();
   EXPECT_FALSE(dialog->IsMarked(first));
   EXPECT_TRUE(dialog->IsMarked(second));
+  dialog->DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, ATileWithACataloguePictureShowsItInTheMonitorAtOnce) {
+  // A page whose first item comes with its picture, the second without.
+  QImage picture(64, 48, QImage::Format_RGB888);
+  picture.fill(QColor(30, 160, 90));
+  QByteArray jpeg;
+  QBuffer out(&jpeg);
+  out.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&out, "JPEG", 90));
+  const std::string coded = jpeg.toBase64().toStdString();
+  const std::string page =
+      "<qdl><OCL><NUM_ITEMS total=\"2\" in_list=\"2\"/>"
+      "<ITEM name=\"Meadow\" description=\"d\"><ICON type=\"video\" encode=\"base64\">" + coded +
+      "</ICON><DOWNLOAD href=\"http://x/m.avi\" filesize=\"52000\" id=\"D1\">Avi</DOWNLOAD><PRICE>1,00</PRICE></ITEM>"
+      "<ITEM name=\"Plain\" description=\"d\"><ICON type=\"video\"/><DOWNLOAD href=\"http://x/p.avi\" "
+      "filesize=\"52000\" id=\"D2\">Avi</DOWNLOAD><PRICE>1,00</PRICE></ITEM></OCL></qdl>";
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = page}}));
+  auto dialog = Open();
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  CJXTreeListBaseV1_13* list = dialog->ResultList();
+  HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
+  ASSERT_TRUE(first);
+  HJXTLITEM second = list->GetNextSiblingItem(first);
+  ASSERT_TRUE(second);
+  auto choose = [&](HJXTLITEM item) {
+    RECT r{};
+    ASSERT_TRUE(dialog->ItemRect(item, &r));
+    JxClickClient(list->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+    dialog->StartShowPreview();
+  };
+  choose(first);
+  const std::string shown = GetCurrentPreviewFile();
+  EXPECT_EQ(shown.rfind(OclTempFolder() + "/", 0), 0u) << shown;
+  QImage kept(QString::fromStdString(shown));
+  EXPECT_EQ(kept.size(), QSize(64, 48)) << "the catalogue's own picture";
+  // The picture's place in the monitor is only taken while it is asked for.
+  HWND monitor = GetDlgItem(dialog->GetSafeHwnd(), 4365);
+  SetWindowPos(monitor, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
+  VideoOutputDeviceData* record = dialog->CreatePreviewOutput();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->paintRect.right - record->paintRect.left, 320);
+  ReleaseDC(record->window, record->dc);
+  delete record;
+  // A tile without a picture shows none: the preview was stopped.
+  choose(second);
+  EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
   dialog->DestroyWindow();
 }
 
