@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ConfigFiles.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscMakerState.h"
@@ -23,6 +24,8 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "project/load/ProjectFiles.h"
+#include "project/names/SideFileNames.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
@@ -186,6 +189,22 @@ HRESULT RenderBackgroundMovie(ProjektInfo* background, const EncodeAnimInfo& inf
   return hr;
 }
 
+// With the setting "DebugMenuVipPath" the menu movie is kept as a movie file
+// there (beside an earlier one, under a numbered name) to be looked at.
+void SaveMenuMovieForDebugging(ProjektInfo* movie) {
+  const std::string path = ReadConfigFileString(kConfigProgramIni, "DiscMaker", "DebugMenuVipPath", "");
+  if (path.empty() || !IsLoadedProjekt(movie)) return;
+  char name[MAX_PATH] = {};
+  if (!MakeNumberedFileName(name, path.c_str(), nullptr, false)) return;
+  const std::filesystem::path chosen(name);
+  std::string folder = chosen.parent_path().string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", folder.c_str());
+  SetProjektFileName(movie, chosen.filename().string().c_str());
+  SetHasProjektFile(movie, true);
+  if (!SaveVirtualProject(movie, 0)) DiscLog("DiscMaker: the menu movie was not saved as %s", name);
+}
+
 }  // namespace
 
 std::string MenuTempFile(const char* name) {
@@ -254,6 +273,7 @@ HRESULT ConfigureExportForDvdMenu(IJXVideoExport* exporter, const ContentFormat&
 HRESULT EncodeMenuMovie(ExportParams* params, ContentFormat* format, double aspect) {
   IJXVideoExport* exporter = GetDiscExporter();
   if (!params || !format || !exporter) return E_FAIL;
+  SaveMenuMovieForDebugging(params->ep_Project);
   CExporterSettingsBackup backup;
   HRESULT hr = backup.Store(exporter, GetDiscContentFormatCode());
   const bool stored = SUCCEEDED(hr);

@@ -22,6 +22,7 @@
 
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ConfigFiles.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/DiscBurn.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
@@ -36,6 +37,7 @@
 #include "video/media/ObjectFrames.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
+#include "project/load/ProjectFiles.h"
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
 
@@ -684,6 +686,42 @@ TEST_F(DiscConversionTest, AMenuIsRenderedOverItsBackgroundWithItsSound) {
   // No "DVDMENUE" movie stays behind.
   for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
     EXPECT_STRNE(reinterpret_cast<ProjektInfo*>(node)->pi_FileName, "DVDMENUE");
+}
+
+// With the setting "DebugMenuVipPath" each menu's movie is kept as a movie
+// file there, the next one beside it under a numbered name; without it none.
+TEST_F(DiscConversionTest, TheDebugSettingKeepsEachMenusMovieAsAMovieFile) {
+  InstallMenuRenderServices();
+  const std::vector<uint8_t> picture = SolidPicture(720, 576, 0, 255, 0);
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoLength.value = 48000;
+  info.lengthMode = 1;
+  info.aspect = 4.0f / 3.0f;
+  MenuDescription menu{};
+  menu.cbSize = sizeof menu;
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  const fs::path kept = out_ / "menus" / "Menu.LRF";
+  fs::create_directories(kept.parent_path());
+  auto encode = [&](const char* name) {
+    return CBEncodeMenu((out_ / name).c_str(), &menu, nullptr, picture.data(), nullptr, &info, &format, nullptr,
+                        nullptr, nullptr);
+  };
+  ASSERT_EQ(encode("plain.mpg"), 0);
+  EXPECT_TRUE(fs::is_empty(kept.parent_path()));
+  ASSERT_TRUE(WriteConfigFileString(kConfigProgramIni, "DiscMaker", "DebugMenuVipPath", kept.c_str()));
+  ASSERT_EQ(encode("first.mpg"), 0);
+  ASSERT_EQ(encode("second.mpg"), 0);
+  WriteConfigFileString(kConfigProgramIni, "DiscMaker", "DebugMenuVipPath", "");
+  ASSERT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(IsMovieFileContent(kept.c_str()));
+  const fs::path next = kept.parent_path() / "Menu000.LRF";
+  ASSERT_TRUE(fs::exists(next));
+  EXPECT_TRUE(IsMovieFileContent(next.c_str()));
+  EXPECT_EQ(Probe(out_ / "second.mpg", "stream=codec_name", "v:0"), "mpeg2video") << "the menu is encoded all the same";
+  for (MinNode* node = SampleBase->sb_PLProjektList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
+    EXPECT_STRNE(reinterpret_cast<ProjektInfo*>(node)->pi_FileName, "Menu.LRF");
 }
 
 TEST_F(DiscConversionTest, ABackgroundVideoShorterThanTheMenuPlaysAgainFromItsStart) {
