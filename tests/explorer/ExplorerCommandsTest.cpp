@@ -3,6 +3,7 @@
 // kind with the recent folders, the command table, the explorer's keys
 // through the program's message loop, and the status line under the pointer.
 #include "EasyExplorerFixture.h"
+#include "explorer/locations/ExplorerLocationServices.h"
 #include "core/files/Paths.h"
 #include "disc/cdrburn/Burner.h"
 #include "explorer/entries/ExplorerFileEntry.h"
@@ -274,6 +275,47 @@ TEST_F(ExplorerCommandsTest, BurnHandsTheSelectedFilesToTheDiscBurnerAsOneList) 
   launched.clear();
   config_->RunListCommand(33391);
   EXPECT_TRUE(launched.empty());
+}
+
+// What the online services were asked: the service (0 album, 1 prints), the
+// files, and whether it was to send them.
+struct AlbumServiceCall {
+  int32_t mode;
+  std::vector<std::string> files;
+  bool send;
+  bool operator==(const AlbumServiceCall&) const = default;
+};
+std::vector<AlbumServiceCall>* g_albumCalls = nullptr;
+
+TEST_F(ExplorerCommandsTest, TheSelectedFilesGoToTheOnlineAlbumOrItsPrintServiceWhenTheServiceTakesThem) {
+  std::vector<AlbumServiceCall> calls;
+  g_albumCalls = &calls;
+  const ExplorerLocationServices saved = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+    // The print service takes nothing of these; the album takes them.
+    s.canSendFilesToAlbumService = [](int32_t mode, const std::vector<std::string>& files) {
+      g_albumCalls->push_back({mode, files, false});
+      return mode == 0;
+    };
+    s.sendFilesToAlbumService = [](int32_t mode, const std::vector<std::string>& files) {
+      g_albumCalls->push_back({mode, files, true});
+      return true;
+    };
+  });
+  Browse("Holiday");
+  Select(Row("Holiday/beach.tak"));
+  EXPECT_EQ(config_->GetCommandState(34280), 3u) << "the album takes the file";
+  EXPECT_EQ(config_->GetCommandState(34283), 1u) << "the print service does not";
+  const std::vector<std::string> files{Plain("Holiday/beach.tak")};
+  EXPECT_EQ(calls, (std::vector<AlbumServiceCall>{{0, files, false}, {1, files, false}}));
+  calls.clear();
+  EXPECT_TRUE(config_->ExecuteExplorerCommand(34280, nullptr));
+  EXPECT_TRUE(config_->ExecuteExplorerCommand(34283, nullptr));
+  EXPECT_EQ(calls, (std::vector<AlbumServiceCall>{{0, files, true}, {1, files, true}}));
+  // Without the online services both stay disabled.
+  ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = saved; });
+  EXPECT_EQ(config_->GetCommandState(34280), 1u);
+  EXPECT_EQ(config_->GetCommandState(34283), 1u);
+  g_albumCalls = nullptr;
 }
 
 TEST_F(ExplorerCommandsTest, ASelectedFolderIsCollectedAsTheFilesItHoldsInNameOrder) {

@@ -72,6 +72,7 @@
 #include "online/http/HttpSession.h"
 #include "online/statistics/UsageSession.h"
 #include "online/album/AlbumScanners.h"
+#include "online/album/ExplorerSelectionUpload.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/OnlineCommands.h"
 #include "online/contentlib/ContentPackages.h"
@@ -657,6 +658,8 @@ void InstallServices(unsigned providers) {
           s.createAlbumFolder = CreateAlbumFolder;
           s.deleteAlbumFile = DeleteAlbumFile;
           s.uploadAlbumFiles = UploadAlbumFiles;
+          s.canSendFilesToAlbumService = CanUploadExplorerFiles;
+          s.sendFilesToAlbumService = UploadExplorerFiles;
           // A content package opened in the explorer is installed.
           s.isContentPackageFile = [](const char* path) { return IsContentPackageFile(path) != 0; };
           s.installContentPackage = [](const char* path) { return RunContentPackageTaskIni(path, nullptr) != 0; };

@@ -160,8 +160,10 @@ uint32_t CExplorerConfigEasy::GetCommandState(UINT command) {
       return Decided(jx::disc::GetBurnerProgramPath() != nullptr);
     case kCmdUploadToAlbum:
     case kCmdOrderPrints:
-      // The album and print services are not in this program.
-      return Decided(false);
+      // Files shown from the album are there already.
+      if (album) return Decided(false);
+      return Decided(CanSendFilesToAlbumService(command == kCmdUploadToAlbum ? kAlbumServiceUpload : kAlbumServicePrints,
+                                                SelectedFilesForAlbumService()));
     case kCmdExportToolA:
     case kCmdExportToolB:
       if (!selected) return 0;
@@ -330,13 +332,16 @@ bool CExplorerConfigEasy::ExecuteExplorerCommand(UINT command, CJXExplorerJxtlcF
       BurnSelectedFiles();
       return true;
     case kCmdUploadToAlbum:
+      UploadSelectionToAlbum();
+      return true;
     case kCmdOrderPrints:
+      OrderPrintsOfSelection();
+      return true;
     case kCmdExportToolA:
     case kCmdExportToolB:
     case kCmdHookA:
     case kCmdHookB:
-      // No album service or export tools here: the items of these commands
-      // are disabled.
+      // No export tools here: the items of these commands are disabled.
       return true;
     default:
       return false;
@@ -394,6 +399,24 @@ void CExplorerConfigEasy::BurnSelectedFiles() {
   jx::disc::BurnFileList files;
   for (const std::string& path : paths) files.AddBack(path.c_str());
   if (!files.Empty()) jx::disc::BurnFileListWithSwitches(&files, 0);
+}
+
+std::vector<std::string> CExplorerConfigEasy::SelectedFilesForAlbumService() {
+  std::vector<std::string> files;
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return files;
+  list->GetSelectedPaths(&files);
+  for (std::string& file : files)
+    if (file.rfind("fs::", 0) == 0) file.erase(0, 4);
+  return files;
+}
+
+void CExplorerConfigEasy::UploadSelectionToAlbum() {
+  if (!IsOnlineAlbumLocation()) SendFilesToAlbumService(kAlbumServiceUpload, SelectedFilesForAlbumService());
+}
+
+void CExplorerConfigEasy::OrderPrintsOfSelection() {
+  if (!IsOnlineAlbumLocation()) SendFilesToAlbumService(kAlbumServicePrints, SelectedFilesForAlbumService());
 }
 
 void CExplorerConfigEasy::SelectAllListItems() {

@@ -66,6 +66,9 @@ inline constexpr UINT kCmdRename = 33622;
 inline constexpr UINT kCmdProperties = 33623;
 inline constexpr UINT kCmdUploadToAlbum = 34280;
 inline constexpr UINT kCmdOrderPrints = 34283;
+// The services the selected files go to.
+inline constexpr int32_t kAlbumServiceUpload = 0;
+inline constexpr int32_t kAlbumServicePrints = 1;
 inline constexpr UINT kCmdLinkProperties = 34375;
 inline constexpr UINT kCmdMoveLinkLeft = 34232;   // towards the tool bar's start
 inline constexpr UINT kCmdMoveLinkRight = 34233;  // towards its end
@@ -309,6 +312,10 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The selected files handed to the disc burner as a data disc, in their
   // order; nothing without a selection.
   void BurnSelectedFiles();
+  // The selected files go to the online album or its print service.
+  void UploadSelectionToAlbum();
+  void OrderPrintsOfSelection();
+  std::vector<std::string> SelectedFilesForAlbumService();
   // A file list command without a menu (the main frame's list commands).
   void RunListCommand(UINT command);
   // ---- file operations on the current list

@@ -4,7 +4,8 @@
 // answers null: such a location has no scanner and lists nothing. The media
 // database also hears of the files the explorer copies, moves and deletes,
 // and runs the explorer's searches. The video styles name their folders in
-// the styles folder.
+// the styles folder. The online services take selected files to the album
+// or the print service.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +70,11 @@ struct ExplorerLocationServices {
   // The display name of the video style in the subfolder of the name (its
   // extension aside) of the styles folder; false when none is there.
   bool (*styleDisplayName)(const char* stylesFolder, const char* name, char* displayName, int32_t size) = nullptr;
+  // The selected files (plain paths) for the online album (mode 0) or the
+  // print service (mode 1): whether there is something to send, and the
+  // sending; whether it went.
+  bool (*canSendFilesToAlbumService)(int32_t mode, const std::vector<std::string>& files) = nullptr;
+  bool (*sendFilesToAlbumService)(int32_t mode, const std::vector<std::string>& files) = nullptr;
 };
 ServiceSlot<ExplorerLocationServices>& ExplorerLocationServiceSlot();
 
@@ -105,4 +111,12 @@ inline bool GetExplorerStyleDisplayName(const char* stylesFolder, const char* na
   if (!call || !stylesFolder || !name || !call(stylesFolder, name, text, sizeof text)) return false;
   if (displayName) *displayName = text;
   return true;
+}
+inline bool CanSendFilesToAlbumService(int32_t mode, const std::vector<std::string>& files) {
+  auto* call = ExplorerLocationServiceSlot().Get().canSendFilesToAlbumService;
+  return call && call(mode, files);
+}
+inline bool SendFilesToAlbumService(int32_t mode, const std::vector<std::string>& files) {
+  auto* call = ExplorerLocationServiceSlot().Get().sendFilesToAlbumService;
+  return call && call(mode, files);
 }
