@@ -736,6 +736,20 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
 }
 
 LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // While the device is busy the bar's buttons, holds and slider do nothing.
+  if (m_pRecorder && m_pRecorder->IsDeviceStepRunning()) {
+    switch (message) {
+      case WM_COMMAND:
+      case WM_PARENTNOTIFY:
+      case WM_HSCROLL:
+        return 0;
+      case WM_TIMER:
+        if (wParam == TIMER_BUTTON_HOLD) return 0;
+        break;
+      default:
+        break;
+    }
+  }
   switch (message) {
     case WM_PARENTNOTIFY:
       // The press of a hold button also reaches the bar this way when the

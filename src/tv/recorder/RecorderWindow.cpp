@@ -156,9 +156,10 @@ bool CRecorder::GetControlsContainerRect(RECT* r) const {
 }
 
 bool CRecorder::IsCurrentChannelRadio() const {
-  if (!m_pCapture) return false;
-  const int channel = m_pCapture->CurrentChannel();
-  return channel >= 0 && m_pCapture->IsRadioChannel(channel);
+  IRecorderCapture* capture = Capture();
+  if (!capture) return false;
+  const int channel = capture->CurrentChannel();
+  return channel >= 0 && capture->IsRadioChannel(channel);
 }
 
 bool CRecorder::ForwardKeyToBar(UINT message, WPARAM key) {
@@ -997,7 +998,7 @@ void TidySeparators(HMENU menu) {
 
 bool CRecorder::GetCaptureSize(SIZE* size) {
   RecorderPicture picture;
-  if (!size || !m_pCapture || !m_pCapture->CurrentPicture(&picture) || picture.width <= 0 || picture.height <= 0)
+  if (!size || !Capture() || !Capture()->CurrentPicture(&picture) || picture.width <= 0 || picture.height <= 0)
     return false;
   *size = SIZE{picture.width, picture.height};
   return true;

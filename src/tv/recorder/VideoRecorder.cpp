@@ -1,10 +1,12 @@
 #include "tv/recorder/VideoRecorder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
@@ -41,7 +43,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "platform/win/Handles.h"
+#include "platform/win/Sync.h"
+#include "platform/win/Threads.h"
 #include "platform/win/Time.h"
+#include "platform/win/Waitable.h"
 #include "platform/win/Folders.h"
 #include "platform/win/StringTable.h"
 #include "project/load/ProjectFiles.h"
@@ -244,6 +250,7 @@ bool CRecorder::LoadSkin() {
 BOOL CRecorder::OnInitDialog() {
   std::unique_lock<std::recursive_mutex> hold(m_Lock);
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  m_WindowThread = ::GetCurrentThreadId();
   LoadSkin();
   ModifyStyle(0, WS_CLIPCHILDREN);
   ModifyStyleEx(0, WS_EX_APPWINDOW);
@@ -264,6 +271,7 @@ BOOL CRecorder::OnInitDialog() {
   ShowWindow(SW_SHOW);
   {
     CVideoRecorderWorkerWindow busy(this);
+    m_pWorkerWindow = &busy;
     SetRecorderState(RECSTATE_PLAYBACK, 0, true, true);
     for (int id : {static_cast<int>(ID_RECORDER_TOPMOST), static_cast<int>(ID_RECORDER_WINDOW_MODE),
                    static_cast<int>(ID_RECORDER_ENLARGE), 7042, 7108, 7109, 7104, 7105, 7107, 7110, 7106})
@@ -276,6 +284,7 @@ BOOL CRecorder::OnInitDialog() {
       ShowMonitor(false);
       ShowMediaCenterStartPage(true);
     }
+    m_pWorkerWindow = nullptr;
   }
   if (ProgramSettings.VidRecFlags & kVidRecFullscreen) {
     ProgramSettings.VidRecFlags &= ~kVidRecFullscreen;
@@ -312,10 +321,10 @@ RecorderPictureSource CRecorder::PictureSource() const {
   switch (source) {
     case RecorderPictureSource::PreviewGraph:
     case RecorderPictureSource::DigitalGraph:
-      return m_pCapture && m_pCapture->IsPreviewing() ? source : RecorderPictureSource::None;
+      return Capture() && Capture()->IsPreviewing() ? source : RecorderPictureSource::None;
     case RecorderPictureSource::RecordGraph:
     case RecorderPictureSource::DigitalRecord:
-      return m_pCapture && m_pCapture->IsCapturing() ? source : RecorderPictureSource::None;
+      return Capture() && Capture()->IsCapturing() ? source : RecorderPictureSource::None;
     case RecorderPictureSource::DelayedEngine:
       return m_pRecordingProject ? source : RecorderPictureSource::None;
     default:
@@ -323,19 +332,23 @@ RecorderPictureSource CRecorder::PictureSource() const {
   }
 }
 
-bool CRecorder::IsDigitalSource() { return m_pCapture && m_pCapture->GetDvbNetworkType() != 0; }
+bool CRecorder::IsDigitalSource() {
+  // Asked during a device step, the device's kind is the one it had.
+  if (m_bDeviceStep) return m_nNetworkType != 0;
+  return m_pCapture && m_pCapture->GetDvbNetworkType() != 0;
+}
 
-bool CRecorder::IsRecording() { return m_pCapture && m_pCapture->IsCapturing(); }
+bool CRecorder::IsRecording() { return Capture() && Capture()->IsCapturing(); }
 
 void CRecorder::SetFilterGraphRunning(bool running) {
   if (m_bFilterGraphRunning.exchange(running) != running && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-bool CRecorder::IsDeviceReady() const { return m_pCapture && m_pCapture->IsDeviceReady(); }
+bool CRecorder::IsDeviceReady() const { return Capture() && Capture()->IsDeviceReady(); }
 
-double CRecorder::RecordedSeconds() { return m_pCapture ? m_pCapture->RecordedSeconds() : 0.0; }
+double CRecorder::RecordedSeconds() { return Capture() ? Capture()->RecordedSeconds() : 0.0; }
 
-uint64_t CRecorder::RecordedBytes() { return m_pCapture ? m_pCapture->RecordedBytes() : 0; }
+uint64_t CRecorder::RecordedBytes() { return Capture() ? Capture()->RecordedBytes() : 0; }
 
 std::string CRecorder::RecordingFolder() {
   char folder[MAX_PATH] = {};
@@ -432,8 +445,8 @@ std::string vrec::RecorderVolumeText(int volume, bool muted) {
 }
 
 void CRecorder::ShowVolume() {
-  if (!m_pCapture) return;
-  SetStatus(RecorderVolumeText(m_pCapture->Volume(), m_pCapture->IsMuted()), STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
+  if (!Capture()) return;
+  SetStatus(RecorderVolumeText(Capture()->Volume(), Capture()->IsMuted()), STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
 }
 
 void CRecorder::ShowNextRecordingStatus() {
@@ -455,6 +468,10 @@ void CRecorder::SetStatusText(const std::string& text) {
 void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuildNavigation, bool restartPlayback) {
   (void)rebuildNavigation;
   (void)restartPlayback;
+  if (m_bDeviceStep) {
+    TraceLog("%s: state %d refused while the device is busy\n", kFile, static_cast<int>(state));
+    return;
+  }
   const int32_t old = GetRecorderState();
   if (state != old) {
     CountStateMinutes(old, state);
@@ -463,20 +480,20 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
       case RECSTATE_OFF:
         break;
       case RECSTATE_PLAYBACK:
-        if (m_pCapture) m_pCapture->RouteTunerAudio(false);
+        if (Capture()) Capture()->RouteTunerAudio(false);
         ShowLivePicture(previewArg);
         break;
       case RECSTATE_ANALOG_RECORD:
       case RECSTATE_DIGITAL_RECORD:
         // The digital receiver records in its own state whatever the caller asked.
         StateWord() = IsDigitalSource() ? RECSTATE_DIGITAL_RECORD : RECSTATE_ANALOG_RECORD;
-        if (m_pCapture) m_pCapture->RouteTunerAudio(true);
+        if (Capture()) Capture()->RouteTunerAudio(true);
         break;
       case RECSTATE_TIMESHIFT:
         ShowLivePicture(previewArg);
-        if (m_pCapture) {
-          m_pCapture->RouteTunerAudio(false);
-          const std::vector<std::string> files = m_pCapture->RecordedFiles();
+        if (Capture()) {
+          Capture()->RouteTunerAudio(false);
+          const std::vector<std::string> files = Capture()->RecordedFiles();
           // A file that holds no picture yet is tried again at the next two
           // polls.
           m_TimeshiftOpenTries = 0;
@@ -487,7 +504,7 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
         break;
       default:
         ShowLivePicture(previewArg);
-        if (m_pCapture) m_pCapture->RouteTunerAudio(true);
+        if (Capture()) Capture()->RouteTunerAudio(true);
         break;
     }
   }
@@ -499,21 +516,90 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
 int CRecorder::ShowLivePicture(int32_t keepGraph) {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   const int32_t state = GetRecorderState();
-  if (!m_pCapture) return 0;
+  if (!Capture()) return 0;
   if (state == RECSTATE_PLAYBACK) {
-    m_pCapture->Shutdown();
+    RunDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
   } else if ((state == RECSTATE_ANALOG_LIVE || state == RECSTATE_ANALOG_RECORD || state == RECSTATE_DIGITAL_LIVE) &&
              !keepGraph) {
-    m_pCapture->Shutdown();
-    if (m_pCapture->ReinitializeDevices()) {
-      if (m_pCapture->GetDvbNetworkType() != 0 && state == RECSTATE_ANALOG_LIVE) StateWord() = RECSTATE_DIGITAL_LIVE;
-      m_pCapture->StartPreview(kPreviewFlags);
-    } else {
+    bool opened = false;
+    RunDeviceStep([&opened](IRecorderCapture& device) {
+      device.Shutdown();
+      opened = device.ReinitializeDevices();
+      if (opened) device.StartPreview(kPreviewFlags);
+    });
+    if (!opened) {
       TraceLog("%s: the capture device cannot be opened\n", kFile);
+    } else if (IsDigitalSource() && state == RECSTATE_ANALOG_LIVE && GetRecorderState() == RECSTATE_ANALOG_LIVE) {
+      StateWord() = RECSTATE_DIGITAL_LIVE;
     }
   }
   return 0;
 }
+
+bool CRecorder::RunDeviceStep(const std::function<void(IRecorderCapture&)>& step) {
+  if (!m_pCapture) return false;
+  if (m_bDeviceStep) {
+    TraceLog("%s: a device step is refused while another runs\n", kFile);
+    return false;
+  }
+  // Without the window, or off its thread, nothing waits for answers.
+  if (!m_hWnd || m_WindowThread != ::GetCurrentThreadId()) {
+    step(*m_pCapture);
+    m_nNetworkType = m_pCapture->GetDvbNetworkType();
+    return true;
+  }
+  HANDLE done = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  if (!done) {
+    step(*m_pCapture);
+    m_nNetworkType = m_pCapture->GetDvbNetworkType();
+    return true;
+  }
+  m_bDeviceStep = true;
+  std::unique_ptr<CVideoRecorderWorkerWindow> busy;
+  if (!m_pWorkerWindow) {
+    busy = std::make_unique<CVideoRecorderWorkerWindow>(this);
+    m_pWorkerWindow = busy.get();
+  }
+  IRecorderCapture* device = m_pCapture.get();
+  std::atomic<int32_t> networkType{0};
+  std::thread worker([device, &step, &networkType, done] {
+    step(*device);
+    networkType.store(device->GetDvbNetworkType());
+    ::SetEvent(done);
+  });
+  // The window (with its controls) and the busy window answer meanwhile;
+  // what other windows of the thread have waiting stays in the queue for
+  // their own loops, and messages sent from other threads (a question the
+  // device asks on its thread) are delivered as always.
+  const HWND answering[] = {m_hWnd, m_pWorkerWindow ? m_pWorkerWindow->m_hWnd : nullptr};
+  for (;;) {
+    MSG msg;
+    for (HWND window : answering) {
+      while (window && ::IsWindow(window) && ::PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+      }
+    }
+    if (::WaitForSingleObject(done, 0) == WAIT_OBJECT_0) break;
+    // Woken by a message or the end of the step; the slice bounds a message
+    // that came between the look and the wait.
+    ::MsgWaitForMultipleObjects(1, &done, FALSE, 50, QS_ALLINPUT);
+  }
+  worker.join();
+  ::CloseHandle(done);
+  m_nNetworkType = networkType.load();
+  if (busy) m_pWorkerWindow = nullptr;
+  busy.reset();
+  m_bDeviceStep = false;
+  // What waited for the step comes now, in its order.
+  std::vector<MSG> deferred;
+  deferred.swap(m_DeferredMessages);
+  for (const MSG& msg : deferred) ::PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  return true;
+}
+
+HWND CRecorder::BusyWindow() const { return m_pWorkerWindow ? m_pWorkerWindow->m_hWnd : nullptr; }
 
 bool CRecorder::PrepareForStart(int channelKey) {
   // The settings dialog does not stand in the recording's way.
@@ -529,7 +615,7 @@ bool CRecorder::PrepareForStart(int channelKey) {
     default:
       SwitchPage(kPageVcr);
   }
-  CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr;
+  CChannelMap* map = Capture() ? Capture()->ChannelMap() : nullptr;
   if (map && channelKey != 0 && channelKey != -1) {
     CHANNEL_LIST_ENTRY* channel = map->FindChannelByKey(static_cast<uint32_t>(channelKey), 0);
     if (!channel) {
@@ -558,7 +644,7 @@ bool CRecorder::PrepareForStart(int channelKey) {
   return false;
 }
 
-bool CRecorder::IsCurrentChannelAvailable() const { return m_pCapture && m_pCapture->IsDeviceReady(); }
+bool CRecorder::IsCurrentChannelAvailable() const { return Capture() && Capture()->IsDeviceReady(); }
 
 void CRecorder::StartRecording(bool timeshift) {
   if (IsRecording()) {
@@ -599,7 +685,7 @@ void CRecorder::StartCapture(bool timeshift) {
       flags = kCaptureAlways;
       if (!RecorderHidesPreviewWhileRecording()) flags |= kCaptureShowPicture;
     }
-    if (m_pCapture && m_pCapture->DeviceKind() == kSpecialAudioDeviceKind) flags |= kCaptureSpecialAudio;
+    if (Capture() && Capture()->DeviceKind() == kSpecialAudioDeviceKind) flags |= kCaptureSpecialAudio;
     // The recording's file: a planned recording's own name, else a name of
     // its start in the recording folder.
     std::string file;
@@ -608,10 +694,10 @@ void CRecorder::StartCapture(bool timeshift) {
       file = (std::filesystem::path(RecordingFolder()) /
               ("Recording" + JxRecorderNow().Format("%d-%m-%Y_%H%M-%S") + ".MPG"))
                  .string();
-    if (m_pCapture) {
+    if (Capture()) {
       std::error_code ignored;
       std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
-      started = m_pCapture->StartCapture(flags, file);
+      RunDeviceStep([&](IRecorderCapture& device) { started = device.StartCapture(flags, file); });
     }
     if (started) {
       m_Poll.SetStartFreeBytes(MeasureFreeBytes(RecordingFolder()));
@@ -650,13 +736,13 @@ int CRecorder::StopCapture(bool finishNow) {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   if (IsDigitalSource()) m_CaptureAspect = 4.0 / 3.0;
   if (RecorderFrameAnalysis().active) RecorderFrameAnalysis().Finish();
-  m_pCapture->StopCapture();
+  if (!RunDeviceStep([](IRecorderCapture& device) { device.StopCapture(); })) return 0;
   if (m_pBar) m_pBar->ResetLevelMeter();
   m_TimeshiftRecEnd = JxRecorderNow();
   // The file no longer grows: what it gained since the last poll is taken.
   if (m_pRecordingProject) m_Growth.GrowRecordingObjects({m_pRecordingProject}, nullptr);
   if (state == RECSTATE_TIMESHIFT) CloseRecordingProject();
-  const std::vector<std::string> files = m_pCapture->RecordedFiles();
+  const std::vector<std::string> files = Capture()->RecordedFiles();
   if ((state == RECSTATE_ANALOG_RECORD || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD) &&
       !files.empty()) {
     for (const std::string& file : files)
@@ -716,7 +802,7 @@ void CRecorder::FinishRecording() {
   if (!RecorderIsDirectToDisc() || due) return;
   RecorderSetDirectToDisc(false);
   if (IsCurrentChannelRadio()) {
-    const std::string channel = m_pCapture ? m_pCapture->ChannelName(m_pCapture->CurrentChannel()) : std::string();
+    const std::string channel = Capture() ? Capture()->ChannelName(Capture()->CurrentChannel()) : std::string();
     char text[512];
     std::snprintf(text, sizeof text, LoadText(kRadioNotBurnedHint).c_str(), channel.c_str());
     Req::ShowHintOnceAt(text, kOkButton, true, kFile, __LINE__, this);
@@ -734,7 +820,7 @@ void CRecorder::StoreRecordingProgrammeInfo() {
   const time_t from = static_cast<time_t>(*item->rib_Start);
   const time_t to = item->rib_End ? static_cast<time_t>(*reinterpret_cast<double*>(item->rib_End))
                                   : JxRecorderNow().GetTime();
-  CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr;
+  CChannelMap* map = Capture() ? Capture()->ChannelMap() : nullptr;
   CHANNEL_LIST_ENTRY* channel = map && !map->HasNoChannels(true) ? map->RefreshCurrentChannel() : nullptr;
   TJXEvent event;
   const CExtRecCtrl* guide = GetRecorderGuide();
@@ -1004,7 +1090,7 @@ void CRecorder::ArmNextScheduledRecording() {
 
 void CRecorder::OpenTimeshiftFile() {
   static const char* const kRetries[] = {"", "Blackframeproblem second run\n", "Blackframeproblem third run\n"};
-  const std::vector<std::string> files = m_pCapture ? m_pCapture->RecordedFiles() : std::vector<std::string>{};
+  const std::vector<std::string> files = Capture() ? Capture()->RecordedFiles() : std::vector<std::string>{};
   if (files.empty() || m_TimeshiftOpenTries >= 3) return;
   if (m_TimeshiftOpenTries > 0) TraceLog("%s", kRetries[m_TimeshiftOpenTries]);
   ++m_TimeshiftOpenTries;
@@ -1022,10 +1108,12 @@ void CRecorder::OpenTimeshiftFile() {
 }
 
 void CRecorder::OnRecordPoll() {
-  if (m_pCapture) m_pCapture->Pump();
+  // The poll comes again after the device step.
+  if (m_bDeviceStep) return;
+  if (Capture()) Capture()->Pump();
   if (GetRecorderState() == RECSTATE_TIMESHIFT && !m_pRecordingProject && IsRecording()) OpenTimeshiftFile();
   if (IsRecording() && !m_bTimeshiftStopPending && m_pRecordingProject) {
-    IRecorderCapture* capture = m_pCapture.get();
+    IRecorderCapture* capture = Capture();
     m_Growth.GrowRecordingObjects({m_pRecordingProject}, [capture](const std::string& file) {
       if (!capture || !capture->IsCapturing()) return false;
       for (const std::string& written : capture->RecordedFiles())
@@ -1041,6 +1129,12 @@ void CRecorder::OnRecordPoll() {
 }
 
 bool CRecorder::CloseRecorder() {
+  if (m_bDeviceStep) {
+    // The window closes once the device is through its step.
+    MSG close{m_hWnd, WM_CLOSE, 0, 0, 0, {}};
+    m_DeferredMessages.push_back(close);
+    return false;
+  }
   if (IsRecording()) StopCapture(true);
   if (m_StopTick) FinishRecording();
   if (RecordItem* item = m_Poll.Item()) {
@@ -1066,7 +1160,7 @@ bool CRecorder::CloseRecorder() {
   // program.
   if (const int page = CurrentPage(); page != kPageTv && page != kPageVcr) ClosePlaybackProject();
   SetRecorderState(RECSTATE_OFF);
-  if (m_pCapture) m_pCapture->Shutdown();
+  if (m_pCapture) RunDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
   return true;
 }
 
@@ -1118,7 +1212,7 @@ void CRecorder::Paint(HDC dc) {
                     source == RecorderPictureSource::RecordGraph || source == RecorderPictureSource::DigitalRecord ||
                     source == RecorderPictureSource::DelayedEngine;
   ::SetBkMode(dc, TRANSPARENT);
-  if (live && m_pCapture && m_pCapture->CurrentPicture(&frame) && frame.width > 0) {
+  if (live && Capture() && Capture()->CurrentPicture(&frame) && frame.width > 0) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = frame.width;
@@ -1244,7 +1338,7 @@ void CRecorder::ShowProgrammeInfo(bool timerOnly) {
   ::KillTimer(m_hWnd, TIMER_TIME_SYNC);
   if (GetRecorderState() != RECSTATE_DIGITAL_LIVE) return;
   m_ProgrammeText.clear();
-  CEPGInterface* programmes = m_pCapture ? m_pCapture->ProgrammeData() : nullptr;
+  CEPGInterface* programmes = Capture() ? Capture()->ProgrammeData() : nullptr;
   if (programmes && programmes->StartBackgroundEpg()) {
     ::SetTimer(m_hWnd, TIMER_PROGRAMME_INFO, kProgrammeInfoFirstMillis, nullptr);
     TraceLog("Timer gesetzt !\n");
@@ -1254,7 +1348,7 @@ void CRecorder::ShowProgrammeInfo(bool timerOnly) {
 
 void CRecorder::OnProgrammeInfoTimer() {
   ::KillTimer(m_hWnd, TIMER_PROGRAMME_INFO);
-  CEPGInterface* programmes = m_pCapture ? m_pCapture->ProgrammeData() : nullptr;
+  CEPGInterface* programmes = Capture() ? Capture()->ProgrammeData() : nullptr;
   if (!programmes) return;
   if (!programmes->IsCurrentEventInfoReady()) {
     TraceLog("Current Program Info not Complete !\n");
@@ -1274,7 +1368,7 @@ void CRecorder::OnProgrammeInfoTimer() {
 }
 
 void CRecorder::OnTimeSyncTimer() {
-  CEPGInterface* programmes = m_pCapture ? m_pCapture->ProgrammeData() : nullptr;
+  CEPGInterface* programmes = Capture() ? Capture()->ProgrammeData() : nullptr;
   if (!programmes || IsRecording() || !m_pStatusBar) return;
   time_t broadcast = 0;
   if (programmes->GetBroadcastTime(&broadcast)) {
@@ -1299,9 +1393,27 @@ void CRecorder::ScheduleChannelSwitch(bool on, int waitMs, int periodMs) {
 }
 
 LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_bDeviceStep) {
+    switch (message) {
+      case WM_RECORDER_SWITCH_PAGE:
+      case WM_RECORDER_CHANNEL_LIST:
+      case WM_CAPTURE_DEVICE_FAILED:
+      case WM_APPCOMMAND:
+      case WM_CLOSE:
+        m_DeferredMessages.push_back(MSG{m_hWnd, message, wParam, lParam, 0, {}});
+        return 0;
+      case WM_TIMER:
+        // The hiding of the controls and the status texts go on; what asks
+        // the device comes at its next tick.
+        if (wParam != TIMER_HIDE_CONTROLS) return 0;
+        break;
+      default:
+        break;
+    }
+  }
   switch (message) {
     case WM_COMMAND:
-      if (m_bBusy) return m_bBusy;
+      if (IsBusy()) return 1;
       // Clicks, menus and keys; the skinned buttons' other notices pass.
       if (HIWORD(wParam) > 1) break;
       {
@@ -1357,7 +1469,7 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_bMenuOpen = message == WM_RECORDER_MENU_OPENED;
       return 0;
     case WM_CAPTURE_DEVICE_FAILED:
-      if (m_pCapture && m_pCapture->HandleDeviceEvents()) {
+      if (Capture() && Capture()->HandleDeviceEvents()) {
         ShowMessageById(kNoCaptureDeviceMessage, MB_OK);
         StopCapture(true);
         ShowLivePicture(0);

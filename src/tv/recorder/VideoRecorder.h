@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,7 @@ struct ProjektInfo;
 struct PlayListEntry;
 class CVCRControlsContainer;
 class CVCRControlsFullscreen;
+class CVideoRecorderWorkerWindow;
 class CVCRMediaCenterStartDialog;
 class CVCRStatusBarCtrl;
 class CVideoRecorderBottomBar;
@@ -262,9 +264,23 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void OnRecordPoll();
   void ArmNextScheduledRecording();
 
-  IRecorderCapture* Capture() const { return m_pCapture.get(); }
+  // The capture device; null while a device step runs on its own thread,
+  // so that nothing else reaches the device meanwhile.
+  IRecorderCapture* Capture() const { return m_bDeviceStep ? nullptr : m_pCapture.get(); }
   CRecordPoll& Poll() { return m_Poll; }
-  bool IsBusy() const { return m_bBusy; }
+  // A channel switch or a device step in progress: the window refuses its
+  // commands.
+  bool IsBusy() const { return m_bBusy || m_bDeviceStep; }
+  // Opening, starting or closing the device takes long on a real card: the
+  // step runs on a thread of its own while this thread goes on answering
+  // the window's messages and the busy window shows; the call returns when
+  // the step is done. Meanwhile the window's commands are refused, and its
+  // page switches, closing and the device's events come after the step. A
+  // step asked for while one runs is refused (false).
+  bool RunDeviceStep(const std::function<void(IRecorderCapture&)>& step);
+  bool IsDeviceStepRunning() const { return m_bDeviceStep; }
+  // The busy window while it shows, else null.
+  HWND BusyWindow() const;
   // A channel switch or search in progress: while on, the window refuses
   // its commands; the window's timer (every periodMs) ends it once waitMs
   // have passed.
@@ -416,6 +432,15 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int m_TimeshiftOpenTries = 0;
   std::recursive_mutex m_Lock;
   bool m_bBusy = false;
+  bool m_bDeviceStep = false;
+  // The thread the window belongs to.
+  DWORD m_WindowThread = 0;
+  // The network type of the device as the last step left it.
+  int32_t m_nNetworkType = 0;
+  // The busy window shown now (the start's own or a device step's).
+  CVideoRecorderWorkerWindow* m_pWorkerWindow = nullptr;
+  // What reached the window during a device step and comes after it.
+  std::vector<MSG> m_DeferredMessages;
   DWORD m_ChannelSwitchTick = 0;
   DWORD m_ChannelSwitchDelay = 0;
   bool m_bStartFailed = false;
