@@ -29,6 +29,7 @@
 #include "online/http/KorvaHttpTransfer.h"
 #include "online/http/Redirect.h"
 #include "core/settings/ConfigFiles.h"
+#include "online/statistics/UsageSession.h"
 #include "online/xml/QDLAgreements.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/MessageMap.h"
@@ -1332,13 +1333,17 @@ void CTWDBDialog::StartShowPreview() {
   // Preview pictures are kept with the catalogue's icons; other media in the
   // download folder's preview place.
   std::string picture = m_library.DownloadPreview(*item);
+  // Sound, video and picture previews are counted as they start.
+  const bool counted = item->kind >= 1 && item->kind <= 3;
   if (!picture.empty()) {
+    if (counted) RaiseUsageCounter("QDLSelectedFilesForPreview");
     HandlePreviewRequest(2, picture.c_str());
     return;
   }
   char local[260] = {};
   std::string address = item->previewAddress;
   if (!::DownloadPreviewFile(address, local, sizeof(local))) return;
+  if (counted) RaiseUsageCounter("QDLSelectedFilesForPreview");
   HandlePreviewRequest(2, local);
 }
 

@@ -14,6 +14,7 @@
 #include "online/contentlib/ContentLibrary.h"
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
+#include "online/statistics/UsageSession.h"
 #include "video/engine/RenderTypes.h"
 #include "online/album/AlbumFixture.h"
 #include "online/support/OnlineFixture.h"
@@ -440,8 +441,9 @@ TEST_F(ContentLibraryDialog, ClicksMarkTilesAndStartAPreview) {
   dialog->DestroyWindow();
 }
 
-TEST_F(ContentLibraryDialog, ATileWithACataloguePictureShowsItInTheMonitorAtOnce) {
-  // A page whose first item comes with its picture, the second without.
+TEST_F(ContentLibraryDialog, ATilesCataloguePictureShowsInTheMonitorAtOnceAndItsPreviewIsCounted) {
+  // The first item comes with its picture, the second with a preview to
+  // fetch, the third with neither.
   QImage picture(64, 48, QImage::Format_RGB888);
   picture.fill(QColor(30, 160, 90));
   QByteArray jpeg;
@@ -449,35 +451,39 @@ TEST_F(ContentLibraryDialog, ATileWithACataloguePictureShowsItInTheMonitorAtOnce
   out.open(QIODevice::WriteOnly);
   ASSERT_TRUE(picture.save(&out, "JPEG", 90));
   const std::string coded = jpeg.toBase64().toStdString();
+  auto item = [](const std::string& name, const std::string& inner) {
+    return "<ITEM name=\"" + name + "\" description=\"d\">" + inner + "<DOWNLOAD href=\"http://x/" + name +
+           ".avi\" filesize=\"52000\" id=\"" + name + "\">Avi</DOWNLOAD><PRICE>1,00</PRICE></ITEM>";
+  };
   const std::string page =
-      "<qdl><OCL><NUM_ITEMS total=\"2\" in_list=\"2\"/>"
-      "<ITEM name=\"Meadow\" description=\"d\"><ICON type=\"video\" encode=\"base64\">" + coded +
-      "</ICON><DOWNLOAD href=\"http://x/m.avi\" filesize=\"52000\" id=\"D1\">Avi</DOWNLOAD><PRICE>1,00</PRICE></ITEM>"
-      "<ITEM name=\"Plain\" description=\"d\"><ICON type=\"video\"/><DOWNLOAD href=\"http://x/p.avi\" "
-      "filesize=\"52000\" id=\"D2\">Avi</DOWNLOAD><PRICE>1,00</PRICE></ITEM></OCL></qdl>";
-  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = page}}));
+      "<qdl><OCL><NUM_ITEMS total=\"3\" in_list=\"3\"/>" +
+      item("Meadow", "<ICON type=\"video\" encode=\"base64\">" + coded + "</ICON>") +
+      item("Forest", "<ICON type=\"video\"/><PREVIEW href=\"" + server_->Url("/previews/forest.jpg") + "\"/>") +
+      item("Plain", "<ICON type=\"video\"/>") + "</OCL></qdl>";
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = page},
+                             {.path = "/previews/forest.jpg", .body = jpeg.toStdString()}}));
   auto dialog = Open();
   ASSERT_TRUE(dialog->SelectCategory("11"));
   dialog->RefreshContent(true);
   WaitForPage(dialog.get());
   CJXTreeListBaseV1_13* list = dialog->ResultList();
-  HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
-  ASSERT_TRUE(first);
-  HJXTLITEM second = list->GetNextSiblingItem(first);
-  ASSERT_TRUE(second);
-  auto choose = [&](HJXTLITEM item) {
+  std::vector<HJXTLITEM> tiles;
+  for (HJXTLITEM i = list->GetChildItem(JXTLI_ROOT); i; i = list->GetNextSiblingItem(i)) tiles.push_back(i);
+  ASSERT_EQ(tiles.size(), 3u);
+  auto choose = [&](HJXTLITEM tile) {
     RECT r{};
-    ASSERT_TRUE(dialog->ItemRect(item, &r));
+    ASSERT_TRUE(dialog->ItemRect(tile, &r));
     JxClickClient(list->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     JxPumpMessages();
     dialog->StartShowPreview();
   };
-  choose(first);
+  // The catalogue's own picture goes to the monitor.
+  choose(tiles[0]);
   const std::string shown = GetCurrentPreviewFile();
   EXPECT_EQ(shown.rfind(OclTempFolder() + "/", 0), 0u) << shown;
-  QImage kept(QString::fromStdString(shown));
-  EXPECT_EQ(kept.size(), QSize(64, 48)) << "the catalogue's own picture";
-  // The picture's place in the monitor is only taken while it is asked for.
+  EXPECT_EQ(QImage(QString::fromStdString(shown)).size(), QSize(64, 48));
+  EXPECT_EQ(GetUsageCounter("QDLSelectedFilesForPreview"), 0);
+  // The picture's small place in the monitor is only taken while it is asked for.
   HWND monitor = GetDlgItem(dialog->GetSafeHwnd(), 4365);
   SetWindowPos(monitor, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER);
   VideoOutputDeviceData* record = dialog->CreatePreviewOutput();
@@ -485,9 +491,14 @@ TEST_F(ContentLibraryDialog, ATileWithACataloguePictureShowsItInTheMonitorAtOnce
   EXPECT_EQ(record->paintRect.right - record->paintRect.left, 320);
   ReleaseDC(record->window, record->dc);
   delete record;
-  // A tile without a picture shows none: the preview was stopped.
-  choose(second);
+  // A video's preview is fetched, started and counted.
+  choose(tiles[1]);
+  EXPECT_EQ(GetUsageCounter("QDLSelectedFilesForPreview"), 1);
+  EXPECT_NE(GetCurrentPreviewFile(), shown);
+  // Neither: the preview was stopped.
+  choose(tiles[2]);
   EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
+  EXPECT_EQ(GetUsageCounter("QDLSelectedFilesForPreview"), 1);
   dialog->DestroyWindow();
 }
 
