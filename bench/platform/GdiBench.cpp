@@ -162,6 +162,29 @@ void BM_QImageSmoothScaledShrink(benchmark::State& state) {
 }
 BENCHMARK(BM_QImageSmoothScaledShrink)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same frame mirrored across on its way to the monitor, beside
+// QImage::scaled and QImage::mirrored.
+void BM_StretchBltHalftoneShrinkMirrored(benchmark::State& state) {
+  Picture src(kW, kH);
+  Window win;
+  SetStretchBltMode(win.dc, HALFTONE);
+  for (auto _ : state) StretchBlt(win.dc, kSmallW - 1, 0, -kSmallW, kSmallH, src.dc, 0, 0, kW, kH, SRCCOPY);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_StretchBltHalftoneShrinkMirrored)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QImageSmoothScaledShrinkMirrored(benchmark::State& state) {
+  Picture src(kW, kH);
+  const QImage source(reinterpret_cast<const uchar*>(src.bits), kW, kH, kW * 4, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QImage small =
+        source.scaled(kSmallW, kSmallH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).mirrored(true, false);
+    benchmark::DoNotOptimize(small.constBits());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+BENCHMARK(BM_QImageSmoothScaledShrinkMirrored)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // 24-bit pictures drawn through StretchDIBits, unstretched, beside the
 // painter drawing the same 24-bit pixels (a BGR888 image over the caller's
 // bytes) into the same window image: a whole full HD frame, and one button

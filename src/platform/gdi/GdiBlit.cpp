@@ -909,6 +909,42 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
         (up ? UpScaleInto : DownScaleInto)(t.view, t.alphaOr, c, dv.topLeft(), sv, within, dstRect.size());
       return true;
     }
+    if (!same && stretchMode == HALFTONE && !src->mono && !t.mono && ri == 0xCC && conv.kind == Converter::None &&
+        !within.isEmpty()) {
+      // A mirrored smooth copy, or one within one surface: the scaled
+      // picture is made in a buffer of its own (the part the clip shows),
+      // then copied in, mirrored where asked.
+      const QSize size = dstRect.size();
+      auto scaled = [&](const QRect& c) {  // c in destination view coordinates, as a rectangle of the scaled picture
+        QRect r = c.translated(-dv.topLeft());
+        if (mirrorX) r.moveLeft(size.width() - 1 - r.right());
+        if (mirrorY) r.moveTop(size.height() - 1 - r.bottom());
+        return r;
+      };
+      QRect need;
+      for (const QRect& c : area) need |= scaled(c);
+      AlignedBytes buffer = AllocPixels(static_cast<size_t>(need.width()) * 4 * need.height());
+      if (!buffer) return false;
+      // The buffer's pixel (0, 0) is the scaled picture's pixel need.topLeft().
+      const PixelView bv{buffer.get(), static_cast<ptrdiff_t>(need.width()) * 4, need.width(), need.height()};
+      const bool up = dstRect.width() >= within.width() && dstRect.height() >= within.height();
+      (up ? UpScaleInto : DownScaleInto)(bv, t.alphaOr, QRect(QPoint(0, 0), need.size()), -need.topLeft(), sv, within,
+                                         size);
+      t.MarkWritten();
+      for (const QRect& c : area) {
+        const QRect r = scaled(c);
+        for (int y = c.top(); y <= c.bottom(); ++y) {
+          const int row = mirrorY ? r.bottom() - (y - c.top()) : r.top() + (y - c.top());
+          const uint32_t* from = bv.Row(row - need.top()) + (r.left() - need.left());
+          uint32_t* to = t.view.Row(y) + c.left();
+          if (mirrorX)
+            std::reverse_copy(from, from + c.width(), to);
+          else
+            std::memcpy(to, from, static_cast<size_t>(c.width()) * 4);
+        }
+      }
+      return true;
+    }
     if (!same && stretchMode == HALFTONE && !src->mono && !t.mono) {
       // Smooth resampling: the source rectangle scaled to the destination size.
       QRect sr = srcRect & QRect(0, 0, sv.width, sv.height);

@@ -853,6 +853,53 @@ TEST_F(GdiTest, HalftoneShrinkGivesTheSmoothScaledPixels) {
       DeleteDC(upDc);
     }
   }
+  // Mirrored, across and down, shrunk and enlarged, clipped; and a shrink
+  // within one surface: the scaled pixels, mirrored where asked.
+  struct Mirrored {
+    int sw, sh, dw, dh, sx, sy, dx, dy;
+    bool mirrorX, mirrorY, clip;
+  };
+  const Mirrored mirrored[] = {{96, 54, 32, 18, 0, 0, 0, 0, true, false, false},
+                               {90, 60, 31, 23, 3, 2, 4, 1, false, true, false},
+                               {99, 66, 40, 29, 1, 1, 2, 0, true, true, true},
+                               {30, 24, 77, 45, 4, 0, 0, 1, true, false, true},
+                               {20, 16, 50, 40, 2, 3, 3, 2, true, true, false}};
+  for (bool sameSurface : {false, true}) {
+    for (const Mirrored& c : mirrored) {
+      SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh
+                                        << (c.mirrorX ? " mirrored across" : "") << (c.mirrorY ? " mirrored down" : "")
+                                        << (c.clip ? " clipped" : "") << (sameSurface ? " within one surface" : ""));
+      constexpr int kW = 128, kH = 72;
+      Dib32 source(kW, kH), target(kW, kH);
+      for (int i = 0; i < kW * kH; ++i) source.bits[i] = next();
+      for (int i = 0; i < kW * kH; ++i) target.bits[i] = sameSurface ? source.bits[i] : next();
+      Dib32& dst = sameSurface ? source : target;
+      const std::vector<uint32_t> before(dst.bits, dst.bits + kW * kH);
+      const QImage part = QImage(reinterpret_cast<const uchar*>(source.bits + c.sy * kW + c.sx), c.sw, c.sh, kW * 4,
+                                 QImage::Format_RGB32)
+                              .copy();
+      const QImage want =
+          part.scaled(c.dw, c.dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).mirrored(c.mirrorX, c.mirrorY);
+      // Within one surface the picture lands on the right of its source.
+      const int dx = sameSurface ? kW - c.dw - c.dx : c.dx;
+      const QRect clipRect(dx + c.dw / 4, c.dy + c.dh / 3, std::max(1, c.dw / 2), std::max(1, c.dh / 2));
+      if (c.clip) IntersectClipRect(dst.dc, clipRect.left(), clipRect.top(), clipRect.right() + 1, clipRect.bottom() + 1);
+      SetStretchBltMode(dst.dc, HALFTONE);
+      const int x0 = c.mirrorX ? dx + c.dw - 1 : dx, y0 = c.mirrorY ? c.dy + c.dh - 1 : c.dy;
+      ASSERT_TRUE(StretchBlt(dst.dc, x0, y0, c.mirrorX ? -c.dw : c.dw, c.mirrorY ? -c.dh : c.dh, source.dc, c.sx, c.sy,
+                             c.sw, c.sh, SRCCOPY));
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const bool inside = QRect(dx, c.dy, c.dw, c.dh).contains(x, y) && (!c.clip || clipRect.contains(x, y));
+          const uint32_t expected = inside ? reinterpret_cast<const uint32_t*>(want.constScanLine(y - c.dy))[x - dx]
+                                           : before[size_t(y * kW + x)];
+          if (dst.bits[y * kW + x] != expected && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << dst.bits[y * kW + x] << " not " << expected;
+        }
+      EXPECT_EQ(0, wrong);
+    }
+  }
   // A full HD frame onto a monitor of a third of its size and onto an odd
   // size, large enough to be shrunk in bands on several threads.
   using gdi_blit_rows_test::Dib32;
