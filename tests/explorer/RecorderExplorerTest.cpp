@@ -306,6 +306,63 @@ TEST_F(RecorderExplorerTest, BothToolBarsShowTheirButtonsInTheOrderLeftAfterARes
   EXPECT_EQ(order(kImportToolBarId), import);
 }
 
+// A folder made a link button goes to the end of the tool bar it is made
+// on, moves like the others, keeps its place after a restart, and the one
+// below it closes up when it goes.
+TEST_F(RecorderExplorerTest, AFolderLinkHangsAtTheEndOfItsToolBarMovesAndKeepsItsPlace) {
+  CJX_ToolBar* import = vcr_->GetRecorderToolBar(kImportToolBarId);
+  auto order = [&] {
+    CJX_ToolBar* bar = vcr_->GetRecorderToolBar(kImportToolBarId);
+    std::vector<std::pair<LONG, std::string>> tops;
+    for (CJX_UniButton* button : bar->GetButtons()) {
+      RECT r{};
+      ::GetWindowRect(button->GetSafeHwnd(), &r);
+      tops.emplace_back(r.top, bar->FindControlName(button));
+    }
+    std::sort(tops.begin(), tops.end());
+    std::vector<std::string> names;
+    for (const auto& [top, name] : tops) names.push_back(name);
+    return names;
+  };
+  std::vector<std::string> before = order();
+  Show("Holiday");
+  vcr_->AddFolderLink(nullptr, nullptr);
+  JxPumpMessages();
+  std::vector<std::string> now = order();
+  ASSERT_EQ(now.size(), before.size() + 1);
+  const std::string link = now.back();
+  EXPECT_EQ(link.rfind("IDC_USER_BUTTON_", 0), 0u) << link;
+  EXPECT_EQ(std::vector<std::string>(now.begin(), now.end() - 1), before);
+  // Every button as tall as the others and as far below the one before as the skin has them.
+  std::vector<RECT> places;
+  for (const std::string& name : now) {
+    RECT r{};
+    ::GetWindowRect(vcr_->GetRecorderToolBar(kImportToolBarId)->FindControlByName(name)->GetSafeHwnd(), &r);
+    places.push_back(r);
+  }
+  for (size_t i = 1; i < places.size(); ++i) {
+    EXPECT_EQ(places[i].top - places[i - 1].top, 24) << now[i];
+    EXPECT_EQ(places[i].bottom - places[i].top, places[0].bottom - places[0].top) << now[i];
+  }
+  EXPECT_TRUE(vcr_->MoveLinkButton(link, true));
+  std::swap(now[now.size() - 1], now[now.size() - 2]);
+  EXPECT_EQ(order(), now);
+  // Closed and opened again: the link and the order are back.
+  vcr_->SetSaveSettingsOnClose(true);
+  vcr_.reset();
+  vcr_ = std::make_unique<CExplorerConfigEasyVCR>(&recorder_);
+  vcr_->SetSaveSettingsOnClose(false);
+  ASSERT_TRUE(vcr_->CreateMainWindow(CWnd::FromHandle(parent), 101, true));
+  JxPumpMessages();
+  EXPECT_EQ(order(), now);
+  // Removed: the last button takes its place.
+  vcr_->RemoveLinkButton(link);
+  JxAdvanceClock(1000);
+  JxPumpMessages();
+  EXPECT_EQ(order(), before);
+  (void)import;
+}
+
 // A small database (fewer than 100 files) gets its notice at the login in
 // the main explorer, never in the recorder's panel.
 TEST_F(RecorderExplorerTest, ThePanelLogsInToASmallDatabaseWithoutTheNotice) {

@@ -204,7 +204,8 @@ dialogIniFlags = JXBDD_FLAG_NONE
         # are laid out in the order of their keys, so the keys count down
         # the chain.
         text += "[ALIGNMENT1]\n"
-        gap = BUTTON_STEP - BUTTON_HEIGHT
+        # A rule's margin is taken off the edge it keeps to: below it by the gap.
+        gap = BUTTON_HEIGHT - BUTTON_STEP
         previous = "0"
         for index, (button, _caption) in enumerate(buttons):
             if index == 0:

@@ -233,9 +233,31 @@ void CExplorerConfigEasyVCR::ShowFileListOrToolBar(int toolBarId) {
 bool CExplorerConfigEasyVCR::InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) {
   CJXExplorerMainWindow* main = GetMainWindow();
   auto* bar = dynamic_cast<CJX_ToolBar*>(SkinControl(main, entry.toolBar.c_str()));
-  if (!bar) return false;
+  CJXLayoutManager* layout = bar ? bar->GetLayoutManager() : nullptr;
+  if (!layout) return false;
   bar->ScrollBy(0, -bar->GetScrollOffset(false));
-  if (!bar->AddButton(entry.text.c_str(), name.c_str(), nullptr)) return false;
+  // The new button has the size of the last one and hangs below it, as far
+  // from it as that one is from the one before.
+  const std::vector<CWnd*> chain = ButtonChain(bar);
+  RECT size{0, 0, 1, 1};
+  if (!chain.empty() && chain.back()->GetSafeHwnd()) {
+    RECT last{};
+    ::GetWindowRect(chain.back()->GetSafeHwnd(), &last);
+    size = RECT{0, 0, last.right - last.left, last.bottom - last.top};
+  }
+  CJX_UniButton* button = bar->AddButton(entry.text.c_str(), name.c_str(), &size);
+  if (!button) return false;
+  const unsigned set = layout->GetActiveSet();
+  if (chain.empty()) {
+    layout->InsertControl(set, nullptr, button, JXGUI_LEFT, JXGUI_TOP, 0, 0, 0, 0, 0, 0, 0);
+  } else {
+    int gap = -2;
+    CJXAnchorEntry last;
+    for (unsigned i = 0; i < layout->GetEntryCount(); ++i)
+      if (layout->GetEntry(set, i, &last) && last.pControl == chain.back() && last.pReference) gap = last.nTop;
+    layout->InsertControl(set, chain.back(), button, JXGUI_LEFT, JXGUI_BOTTOM, 0, 0, 0, 0, gap, 0, 0);
+  }
+  layout->RecalcLayout();
   bar->RecalcLayout();
   m_linkButtons[name] = entry;
   return true;
@@ -244,8 +266,37 @@ bool CExplorerConfigEasyVCR::InsertLinkButton(const std::string& name, const Lin
 void CExplorerConfigEasyVCR::RemoveLinkButton(const std::string& name) {
   CJX_ToolBar* bar = m_currentToolBar;
   if (!bar || name.rfind(kUserButtonPrefix, 0) != 0) return;
+  CWnd* button = bar->FindControlByName(name);
+  if (CJXLayoutManager* layout = button ? bar->GetLayoutManager() : nullptr) {
+    // The button below takes the removed one's place in the chain.
+    const unsigned set = layout->GetActiveSet();
+    CWnd* next = layout->FindControlAlignedTo(button, JXGUI_BOTTOM);
+    int own = -1, below = -1;
+    CJXAnchorEntry each, ownEntry;
+    for (unsigned i = 0; i < layout->GetEntryCount(); ++i) {
+      if (!layout->GetEntry(set, i, &each)) continue;
+      int l, t, r, b;
+      CJXLayoutManager::UnpackAnchors(each.dwAnchors, &l, &t, &r, &b);
+      const bool chained = t == static_cast<int>(JXGUI_BOTTOM) || (!each.pReference && t == static_cast<int>(JXGUI_TOP));
+      if (own < 0 && each.pControl == button && chained) {
+        own = static_cast<int>(i);
+        ownEntry = each;
+      }
+      if (below < 0 && next && each.pControl == next && each.pReference == button) below = static_cast<int>(i);
+    }
+    if (own >= 0) {
+      if (below >= 0) {
+        CJXAnchorEntry moved = ownEntry;
+        moved.pControl = next;
+        layout->ReplaceEntry(static_cast<unsigned>(below), moved);
+      }
+      layout->RemoveEntry(static_cast<unsigned>(own));
+    }
+  }
   bar->RemoveButton(name, true);
   m_linkButtons.erase(name);
+  if (CJXLayoutManager* layout = bar->GetLayoutManager()) layout->RecalcLayout();
+  bar->RecalcLayout();
 }
 
 std::vector<CWnd*> CExplorerConfigEasyVCR::ButtonChain(CJX_ToolBar* bar) {
