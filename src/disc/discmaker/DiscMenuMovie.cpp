@@ -86,10 +86,10 @@ void LoopOverSource(PlayListEntry* object) {
   object->ple_Flags |= PLE_LOOPED;
 }
 
-// The video engine shows a video object's source once, so that a looping
-// background would go black after its source's end: the object is laid as
-// one object per pass of its loop instead, each pass from the loop's start
-// and shown up to its own end.
+// The engines play an object's source once, so that a looping background
+// would go black (and its sound silent) after the source's end: the object is
+// laid as one object per pass of its loop instead, each pass from the loop's
+// start and played up to its own end.
 void LayLoopPasses(PlayListEntry* object, ProjektInfo* movie) {
   if (!object || !(object->ple_Flags & PLE_LOOPED) || IsObjectReversed(object)) return;
   for (;;) {
@@ -402,7 +402,7 @@ HRESULT RenderMenuMovie(const char* target, const MenuMovieParts& parts, const E
   }
   const auto w = static_cast<int32_t>(end);
   for (PlayListEntry* object : {back, linked, picture, sound, alpha}) EndAt(object, w, movie);
-  LayLoopPasses(back, movie);
+  for (PlayListEntry* object : {back, sound}) LayLoopPasses(object, movie);
 
   ui.SetOutputRange(low, 100);
   DiscLog("EstimateMovieSize %" PRId64 " Bytes\n", EstimateMovieSize(movie));

@@ -783,6 +783,45 @@ TEST_F(DiscConversionTest, ABackgroundVideoShorterThanTheMenuPlaysAgainFromItsSt
   }
 }
 
+// A background sound shorter than the menu that is set to loop is heard
+// again in the menu's last second.
+TEST_F(DiscConversionTest, ALoopingBackgroundSoundShorterThanTheMenuIsHeardToItsEnd) {
+  InstallMenuRenderServices();
+  const fs::path sound = out_ / "short.wav";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                       "-t", "1", sound.string()}));
+  const std::vector<uint8_t> picture = SolidPicture(720, 576, 255, 0, 0);
+  EncodeAnimInfo info{};
+  info.cbSize = kEncodeAnimInfoSize;
+  info.videoLength.value = 48000 * 3;
+  info.audioLength.value = 48000;
+  info.lengthMode = 1;
+  info.loopAudio = 1;
+  info.aspect = 4.0f / 3.0f;
+  MenuDescription menu{};
+  menu.cbSize = sizeof menu;
+  ContentFormat format{};
+  format.cbSize = kContentFormatSize;
+  const fs::path target = out_ / "looped-sound.mpg";
+  ASSERT_EQ(CBEncodeMenu(target.c_str(), &menu, sound.c_str(), picture.data(), nullptr, &info, &format, nullptr,
+                         nullptr, nullptr),
+            0);
+  const fs::path pcm = out_ / "looped-sound.pcm";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-i", target.string(), "-vn", "-ac", "1", "-ar", "48000", "-f",
+                       "s16le", pcm.string()}));
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(pcm.string());
+  // The peak of each half second of the menu's sound.
+  std::vector<int> peaks;
+  for (size_t from = 0; from + 48000 <= bytes.size(); from += 48000) {
+    int highest = 0;
+    for (size_t i = from; i + 1 < from + 48000; i += 2)
+      highest = std::max(highest, std::abs(static_cast<int>(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8))));
+    peaks.push_back(highest);
+  }
+  ASSERT_GE(peaks.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_GT(peaks[i], 3000) << "half second " << i;
+}
+
 TEST_F(DiscConversionTest, AMovieBehindTheMenuIsRenderedFirstAndKeepsItsRange) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   InstallMenuRenderServices();
