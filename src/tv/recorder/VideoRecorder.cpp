@@ -33,6 +33,7 @@
 #include "model/media/ImportFileInfo.h"
 #include "formats/import/ImportDialogs.h"
 #include "model/records/PlaybackServices.h"
+#include "capture/common/CaptureSettingsServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
 #include "video/engine/EngineServices.h"
@@ -372,6 +373,7 @@ namespace {
 
 constexpr UINT kFreeSpaceString = 4780;
 constexpr UINT kNoProgrammeInfoString = 5481;
+constexpr UINT kCpuString = 3557;
 constexpr UINT kTimeSynchronizedString = 5682;
 constexpr UINT kGettingTimeString = 5679;
 constexpr UINT kProgrammeInfoFirstMillis = 3000;
@@ -402,7 +404,16 @@ std::string FreeSpaceText(uint64_t freeBytes) {
 
 }  // namespace
 
+void CRecorder::ShowCpuShare() {
+  const int32_t load = capturesettings::CpuUsagePercent();
+  if (load < 0) return;
+  char text[64] = {};
+  std::snprintf(text, sizeof text, "%s: %3.1lf%% ", LoadText(kCpuString).c_str(), static_cast<double>(load));
+  SetStatus(text, STATUS_PANE_LEFT, 0);
+}
+
 void CRecorder::ShowRecordingProgress(uint64_t freeBytes, double seconds, bool fromClock, uint64_t writtenBytes) {
+  if (!m_bTimeshiftStopPending) ShowCpuShare();
   SetStatus(FreeSpaceText(freeBytes), STATUS_PANE_RIGHT, 0);
   if (m_bTimeshiftStopPending) {
     SetStatus(LoadText(kTimeshiftDoneString), STATUS_PANE_MAIN, 0);
@@ -737,6 +748,8 @@ int CRecorder::StopCapture(bool finishNow) {
   if (IsDigitalSource()) m_CaptureAspect = 4.0 / 3.0;
   if (RecorderFrameAnalysis().active) RecorderFrameAnalysis().Finish();
   if (!RunDeviceStep([](IRecorderCapture& device) { device.StopCapture(); })) return 0;
+  // The processor's load was a figure of the recording.
+  SetStatus("", STATUS_PANE_LEFT, 0);
   if (m_pBar) m_pBar->ResetLevelMeter();
   m_TimeshiftRecEnd = JxRecorderNow();
   // The file no longer grows: what it gained since the last poll is taken.

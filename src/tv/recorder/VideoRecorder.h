@@ -199,6 +199,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // (measured again) in the right pane, and the next planned recording in
   // the main pane when it is free.
   void ShowFreeSpace();
+  // While a recording runs: the processor's load in the left pane ("CPU:
+  // 12.5% "), when it is known.
+  void ShowCpuShare();
   void ShowNextRecordingStatus();
   // The volume as a timed text of the main pane: a bar of one stroke per
   // started five steps, or "Off" while muted.

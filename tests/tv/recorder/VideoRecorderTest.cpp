@@ -13,6 +13,7 @@
 
 #include "app/document/commands/FeatureForwards.h"
 #include "app/services/InstallServices.h"
+#include "capture/common/CaptureSettingsServices.h"
 #include "core/events/UiMailbox.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
@@ -130,6 +131,33 @@ TEST(RecorderPictures, EveryStateHasItsSource) {
       RecorderPictureSource::DelayedEngine, RecorderPictureSource::DigitalGraph,
       RecorderPictureSource::DigitalRecord, RecorderPictureSource::VideoEngine};
   for (int32_t state = 0; state < 8; ++state) EXPECT_EQ(expected[state], PictureSourceOfState(state)) << state;
+}
+
+// While a recording runs the information bar's left pane shows the
+// processor's load, when the program knows it; the pane is cleared when
+// the recording stops.
+TEST_F(RecorderTest, ARecordingShowsTheProcessorsLoadWhileItRuns) {
+  static int32_t load = -1;
+  const CaptureSettingsServices before = CaptureSettingsServiceSlot().Update(
+      [](CaptureSettingsServices& set) { set.cpuUsagePercent = [] { return load; }; });
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->StatusBar(), nullptr);
+  auto left = [recorder] { return recorder->StatusBar()->PaneText(IDC_STATUS_LEFT); };
+  const struct {
+    int32_t load;
+    const char* shown;
+  } cases[] = {{37, "CPU: 37.0% "}, {-1, " "}};
+  for (const auto& c : cases) {
+    load = c.load;
+    recorder->SetStatus("", STATUS_PANE_LEFT, 0);
+    Click(ID_RECORDER_RECORD);
+    Advance(3);
+    EXPECT_EQ(c.shown, left()) << c.load;
+    Click(ID_RECORDER_RECORD);
+    EXPECT_EQ(" ", left()) << c.load << ": a blank pane";
+  }
+  CaptureSettingsServiceSlot().Exchange(before);
 }
 
 // A recording made at once is a movie beside its file: "RIFF" form "ZYLO",
