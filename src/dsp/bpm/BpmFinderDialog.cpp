@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
+#include "dsp/bpm/TempoDialogTips.h"
 #include "dsp/bpm/TempoWaveDisplay.h"
 #include "dsp/bpm/WizardActions.h"
 #include "dsp/tempo/TempoCore.h"
@@ -46,9 +48,21 @@
 namespace {
 
 constexpr UINT kStrHintEstimated = 1693, kStrHintTracker = 2749, kStrHintNone = 2750, kStrNotLocked = 1733;
-constexpr UINT kStrExtendedHints[] = {2084, 2041, 2042, 2074};
-// Flags2 (the user interface's flags): the finder's extended hints are off.
-constexpr uint32_t kExtendedHintsOffBit = 0x4000000;
+constexpr unsigned kStrExtendedHints[] = {2084, 2041, 2042, 2074};
+// Flags2 (the user interface's flags): tool tips on; the finder's extended
+// hints are off.
+constexpr uint32_t kToolTipsBit = 0x8, kExtendedHintsOffBit = 0x4000000;
+constexpr TempoDialogHints kFinderHints = {CFindBPMNew::kExtendedHints, CFindBPMNew::kHintsArea,
+                                           CFindBPMNew::kHintsOff,      kExtendedHintsOffBit,
+                                           kStrExtendedHints,           std::size(kStrExtendedHints),
+                                           false};
+constexpr TempoDialogTip kFinderTips[] = {
+    {403, 1747},  {699, 1734},  {700, 1689},  {701, 1694},  {702, 1695},  {704, 1700},  {705, 1692},
+    {706, 1741},  {707, 1742},  {728, 2752},  {734, 1731},  {757, 1732},  {618, 2039},  {685, 1799},
+    {1041, 2030}, {1042, 2751}, {1043, 1743}, {1049, 2031}, {1050, 2032}, {1051, 2033}, {1052, 2034},
+    {1054, 2037}, {1055, 2038}, {1056, 1748}, {1057, 1735}, {1058, 1736}, {1067, 2753}, {1069, 1746},
+    {57670, 1701},
+};
 constexpr UINT kStrStretched = 1745, kStrLimitedByCursor = 1744;
 constexpr UINT kStrRatio = 1737, kStr16BitOnly = 1942, kStrNoMono = 1955, kStrTooShort = 1498, kStrPlaying = 1750;
 constexpr int32_t kShortestSeconds = 15;
@@ -174,6 +188,7 @@ BOOL CFindBPMNew::OnInitDialog() {
   ShowTempo("%.2f");
   SetDlgItemText(kStatus, "");
   ShowFinderHints(!(ProgramSettings.Flags2 & kExtendedHintsOffBit));
+  if (ProgramSettings.Flags2 & kToolTipsBit) EnableToolTips(TRUE);
   GetBPMDialogState().bs_AnalysisDone = false;
   GetBPMDialogState().bs_DetectedTempoUsed = false;
   RefreshCounters();
@@ -182,30 +197,8 @@ BOOL CFindBPMNew::OnInitDialog() {
 }
 
 void CFindBPMNew::ShowFinderHints(bool show) {
-  RECT window;
-  GetWindowRect(&window);
-  if (m_nFullHeight < 0) {
-    m_nFullHeight = window.bottom - window.top;
-    RECT client;
-    GetClientRect(&client);
-    m_nReducedHeight = m_nFullHeight - (client.bottom - DialogChildRect(this, kHintsArea).top);
-  }
   m_bExtendedHints = show;
-  if (show) {
-    ProgramSettings.Flags2 &= ~kExtendedHintsOffBit;
-    std::string text;
-    for (UINT id : kStrExtendedHints) {
-      if (!text.empty()) text += "\n\n";
-      text += GetResString(id);
-    }
-    SetDlgItemText(kExtendedHints, text.c_str());
-  } else {
-    ProgramSettings.Flags2 |= kExtendedHintsOffBit;
-  }
-  CheckDlgButton(kHintsOff, BST_UNCHECKED);
-  SetWindowPos(nullptr, 0, 0, window.right - window.left, show ? m_nFullHeight : m_nReducedHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  CenterWindow();
+  ShowTempoDialogHints(this, kFinderHints, show, &m_nFullHeight, &m_nReducedHeight);
 }
 
 void CFindBPMNew::ShowTempo(const char* format) {
@@ -526,6 +519,11 @@ void CFindBPMNew::OnCancel() {
   CMyBeautyDialog::OnCancel();
 }
 
+BOOL CFindBPMNew::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (AnswerTempoDialogTip(lParam, kFinderTips, std::size(kFinderTips), &m_sTip, result)) return TRUE;
+  return CMyBeautyDialog::OnNotify(wParam, lParam, result);
+}
+
 BOOL CFindBPMNew::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   if (code == EN_KILLFOCUS && id == kTempo && !m_bShowing) {
@@ -621,16 +619,8 @@ LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     ::SetTextColor(dc, RGB(0, 0, 0));
     return reinterpret_cast<LRESULT>(locked ? m_hLockedBrush : m_hUnlockedBrush);
   }
-  if (message == WM_CTLCOLORSTATIC && lParam) {
-    // The extended hints in black on white; their switch on the white too.
-    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-    if (id == kExtendedHints || id == kHintsArea || id == kHintsOff) {
-      const HDC dc = reinterpret_cast<HDC>(wParam);
-      ::SetBkMode(dc, TRANSPARENT);
-      ::SetTextColor(dc, RGB(0, 0, 0));
-      return reinterpret_cast<LRESULT>(::GetStockObject(id == kHintsOff ? NULL_BRUSH : WHITE_BRUSH));
-    }
-  }
+  if (LRESULT brush = 0; message == WM_CTLCOLORSTATIC && TempoDialogHintsColour(kFinderHints, wParam, lParam, &brush))
+    return brush;
   if (message == WM_TIMER) {
     if (wParam == kPlayTimer) {
       OnPlayTick();

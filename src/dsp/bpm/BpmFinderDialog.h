@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "dsp/bpm/BpmAnalysis.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
@@ -33,6 +34,7 @@ class CFindBPMNew : public CMyBeautyDialog {
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL PreTranslateMessage(MSG* message) override;
   void OnOK() override;
   void OnCancel() override;
@@ -99,6 +101,7 @@ class CFindBPMNew : public CMyBeautyDialog {
   bool m_bShowing = false;
   bool m_bDetectedApplied = false;
   bool m_bExtendedHints = true;
+  std::string m_sTip;  // the text of the tip shown
   int m_nFullHeight = -1, m_nReducedHeight = -1;
   TW_Fader m_TempoFader, m_VolumeFader;
   HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmAnalysis.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/TempoDialogTips.h"
 #include "dsp/bpm/WizardActions.h"
 #include "model/edit/TempoVolume.h"
 #include "model/records/Lookups.h"
@@ -37,6 +40,17 @@
 
 namespace {
 
+constexpr unsigned kStrLoopHints[] = {2044, 2045, 2046, 2047};
+// Flags2: tool tips on; the Loop Finder's hints cut away.
+constexpr uint32_t kLoopToolTipsBit = 0x8, kLoopHintsOffBit = 0x8000000;
+constexpr TempoDialogHints kLoopHints = {CFindBPM::kHints,    CFindBPM::kHintsBack,      CFindBPM::kHintsOff,
+                                         kLoopHintsOffBit,     kStrLoopHints,             std::size(kStrLoopHints),
+                                         true};
+constexpr TempoDialogTip kLoopTips[] = {
+    {700, 1689}, {699, 1734}, {612, 1696}, {613, 1697}, {615, 1698},  {614, 1699}, {727, 1722}, {729, 1723},
+    {697, 1690}, {698, 1691}, {701, 1694}, {702, 1695}, {706, 1741},  {399, 1687}, {705, 1692}, {704, 1700},
+    {734, 1731}, {757, 1732}, {685, 1749}, {680, 1748}, {1067, 2753}, {1069, 1746}, {57670, 1701},
+};
 constexpr UINT kStrStretched = 1745, kStr16BitOnly = 1942, kStrTapHint = 1685, kStrTapCount = 1686;
 constexpr float kLowestTempo = 20.0f, kHighestTempo = 300.0f;
 constexpr uint32_t kObjectTempoSet = 0x800;  // ple_Flags: the object's tempo is known
@@ -153,19 +167,21 @@ BOOL CFindBPM::OnInitDialog() {
   SetDlgItemText(kBeats, text);
   m_bShowing = false;
   SetHint(GetResString(kStrTapHint));
-  ShowHints();
-  if (CWnd* off = GetDlgItem(kHintsOff)) off->ShowWindow(SW_HIDE);
+  SetLoopFinderHints(!(ProgramSettings.Flags2 & kLoopHintsOffBit), true);
+  if (ProgramSettings.Flags2 & kLoopToolTipsBit) EnableToolTips(TRUE);
   if (m_pMedia) m_pMedia->pi_RangeInfo.ri_Left = m_nStart, m_pMedia->pi_RangeInfo.ri_Right = m_nEnd;
   return TRUE;
 }
 
-void CFindBPM::ShowHints() {
-  std::string hints;
-  for (int id : {2044, 2045, 2046, 2047}) {
-    hints += GetResString(id);
-    hints += "\n\n";
-  }
-  SetDlgItemText(kHints, hints.c_str());
+void CFindBPM::SetLoopFinderHints(bool expand, bool force) {
+  if (!force && expand != m_bHintsHidden) return;
+  m_bHintsHidden = !expand;
+  ShowTempoDialogHints(this, kLoopHints, expand, &m_nFullHeight, &m_nReducedHeight);
+}
+
+BOOL CFindBPM::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (AnswerTempoDialogTip(lParam, kLoopTips, std::size(kLoopTips), &m_sTip, result)) return TRUE;
+  return CMyBeautyDialog::OnNotify(wParam, lParam, result);
 }
 
 void CFindBPM::SetHint(const char* text) { SetDlgItemText(kHint, text ? text : ""); }
@@ -489,6 +505,8 @@ BOOL CFindBPM::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code != BN_CLICKED) return CMyBeautyDialog::OnCommand(wParam, lParam);
   switch (id) {
+    case kHint: SetLoopFinderHints(m_bHintsHidden, false); return TRUE;
+    case kHintsOff: SetLoopFinderHints(false, false); return TRUE;
     case kPlay: TogglePlay(); return TRUE;
     case kTap: Tap(); return TRUE;
     case kStartBack: MoveLoopMarker(true, false, false); return TRUE;
@@ -579,6 +597,8 @@ LRESULT CFindBPM::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     EndTapSequence();
     return 0;
   }
+  if (LRESULT brush = 0; message == WM_CTLCOLORSTATIC && TempoDialogHintsColour(kLoopHints, wParam, lParam, &brush))
+    return brush;
   return CMyBeautyDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/legacy/TW_Fader.h"
@@ -33,6 +34,7 @@ class CFindBPM : public CMyBeautyDialog {
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL PreTranslateMessage(MSG* message) override;
   void OnOK() override;
   void OnCancel() override;
@@ -60,6 +62,11 @@ class CFindBPM : public CMyBeautyDialog {
   int32_t Rate() const { return m_nRate; }
   ProjektInfo* Media() const { return m_pMedia; }
   TW_Fader& Fader() { return m_Fader; }
+  // The extended hints below the hint line, shown at the dialog's full
+  // height or cut away (kept in the program settings); unless forced nothing
+  // happens when they already are as asked.
+  void SetLoopFinderHints(bool expand, bool force);
+  bool HintsExpanded() const { return !m_bHintsHidden; }
   // Milliseconds of the system clock; tests put their own clock here.
   std::function<int64_t()> m_clock;
   // Whether the sound plays; tests without a device answer for it.
@@ -77,7 +84,6 @@ class CFindBPM : public CMyBeautyDialog {
   void OnFader(int position);
   void EndTapSequence();
   void SetHint(const char* text);
-  void ShowHints();
   void RedrawWave();
   void DrawLoop(HDC dc, int width, int height);
   bool OnWaveMouse(UINT message, int x, int y);
@@ -103,6 +109,9 @@ class CFindBPM : public CMyBeautyDialog {
   int32_t m_nTapStartPosition = 0, m_nFirstTapPosition = 0;
   bool m_bShowing = false;
   bool m_bSpeedAdapted = false;
+  bool m_bHintsHidden = false;
+  int m_nFullHeight = -1, m_nReducedHeight = -1;
+  std::string m_sTip;  // the text of the tip shown
   // The marker the mouse drags in the wave (0 none, 1 start, 2 end).
   int m_nDragging = 0;
   TW_Fader m_Fader;

@@ -1,18 +1,26 @@
-// What the BPM dialogs' tests give and read as the audio output and the
-// screen would: seconds of the tempo preview played through the tracker,
-// and the share of a control's pixels in a colour.
+// What the BPM dialogs' tests give and read as the audio output, the mouse
+// and the screen would: seconds of the tempo preview played through the
+// tracker, the share of a control's pixels in a colour, clicks and rests of
+// the pointer on a control and the tip shown.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "support/Deadline.h"
 
 namespace bpmtest {
 
@@ -63,6 +71,36 @@ inline int ClientWidth(CWnd* control) {
   RECT r{};
   ::GetClientRect(control->GetSafeHwnd(), &r);
   return r.right - r.left;
+}
+
+// A click in the middle of the dialog's control, as the mouse gives it.
+inline void ClickControl(CWnd& dialog, int id) {
+  CWnd* control = dialog.GetDlgItem(id);
+  RECT r{};
+  ::GetClientRect(control->GetSafeHwnd(), &r);
+  JxClickClient(control->GetSafeHwnd(), POINT{r.right / 2, r.bottom / 2});
+  JxPumpMessages();
+}
+
+// The text of the tip window shown now ("" none).
+inline std::string ShownTip() {
+  char text[256] = {};
+  HWND tip = ::FindWindow(JX_TIP_CLASS, nullptr);
+  if (tip && ::IsWindowVisible(tip)) ::GetWindowText(tip, text, sizeof text);
+  return text;
+}
+
+// The pointer rests on the dialog's control (coming from off it) until the
+// tip `text` shows.
+inline ::testing::AssertionResult TipShownOn(CWnd& dialog, int id, const std::string& text) {
+  JxInputMouseMove(POINT{2, 2});
+  JxPumpMessages();
+  RECT r{};
+  dialog.GetDlgItem(id)->GetWindowRect(&r);
+  JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  return jxtest::WaitFor(
+      "the tip \"" + text + "\"", [&] { return ShownTip() == text; }, [] { return "tip: " + ShownTip(); },
+      [] { JxPumpMessages(); });
 }
 
 }  // namespace bpmtest

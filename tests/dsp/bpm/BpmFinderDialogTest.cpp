@@ -26,7 +26,7 @@
 #include "model/records/MixerServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Wnd.h"
-#include "platform/ui/Input.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
@@ -149,13 +149,7 @@ TEST_F(BpmFinderDialogTest, TheExtendedHintsFoldAwayAndTheSettingKeepsThem) {
   CRect area;
   dialog_->GetDlgItem(CFindBPMNew::kHintsArea)->GetWindowRect(&area);
   dialog_->ScreenToClient(&area);
-  auto click = [&](int id) {
-    CWnd* control = dialog_->GetDlgItem(id);
-    CRect r;
-    control->GetClientRect(&r);
-    JxClickClient(control->GetSafeHwnd(), POINT{r.Width() / 2, r.Height() / 2});
-    jxtest::PumpAsTheProgram();
-  };
+  auto click = [&](int id) { ClickControl(*dialog_, id); };
   auto height = [&] {
     CRect now;
     dialog_->GetWindowRect(&now);
@@ -181,6 +175,26 @@ TEST_F(BpmFinderDialogTest, TheExtendedHintsFoldAwayAndTheSettingKeepsThem) {
   Open();
   EXPECT_FALSE(dialog_->ExtendedHints());
   EXPECT_EQ(clientHeight(), area.top);
+}
+
+// With the program's tool tips on, resting the pointer on a control shows
+// its tip, whole also where it is longer than a tip's own buffer; with them
+// off the finder asks for none.
+TEST_F(BpmFinderDialogTest, TheControlsShowTheirTipsWhenTipsAreOn) {
+  ProgramSettings.Flags2 |= 0x8u;
+  Open();
+  const struct {
+    int control;
+    const char* tip;
+  } cases[] = {{CFindBPMNew::kPlay, "Starts or stops playback."},
+               {CFindBPMNew::kSplit, "Splits the track at detected beat marker positions of the first beats of the bars"},
+               {CFindBPMNew::kTempoUp, "Increase BPM"}};
+  for (const auto& c : cases) EXPECT_TRUE(TipShownOn(*dialog_, c.control, c.tip)) << c.control;
+  EXPECT_TRUE(JxChildTipsEnabled(dialog_->GetSafeHwnd()));
+  dialog_->DestroyWindow();
+  ProgramSettings.Flags2 &= ~0x8u;
+  Open();
+  EXPECT_FALSE(JxChildTipsEnabled(dialog_->GetSafeHwnd()));
 }
 
 TEST_F(BpmFinderDialogTest, TheZoomButtonsHalveAndDoubleTheWaveWithinTheObject) {

@@ -12,6 +12,7 @@
 
 #include "../dialogs/DialogInput.h"
 #include "audio/MovieFixture.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
@@ -53,8 +54,11 @@ class LoopFinderDialogTest : public audiotest::MovieTest {
     object_ = AddObject(0, 100000, 44100 * 10, source_, 0);
     object_->ple_SourceProjekt = media_.back();
     object_->ple_Flags |= PLE_SELECTED;
+    savedFlags2_ = ProgramSettings.Flags2;
+    ProgramSettings.Flags2 &= ~(kTipsBit | kHintsOffBit);
   }
   void TearDown() override {
+    ProgramSettings.Flags2 = savedFlags2_;
     if (dialog_ && dialog_->m_hWnd) dialog_->DestroyWindow();
     jxtest::PumpAsTheProgram();
     dialog_.reset();
@@ -82,9 +86,11 @@ class LoopFinderDialogTest : public audiotest::MovieTest {
   }
   void Click(int id) { dialogtest::Click(*dialog_, id); }
 
+  static constexpr uint32_t kTipsBit = 0x8, kHintsOffBit = 0x8000000;
   SampleInfo* source_ = nullptr;
   PlayListEntry* object_ = nullptr;
   std::unique_ptr<LoopFinderProbe> dialog_;
+  uint32_t savedFlags2_ = 0;
   int64_t now_ = 0;
   bool playing_ = false;
 };
@@ -97,6 +103,53 @@ TEST_F(LoopFinderDialogTest, OpensWithTheMediaTempoAndTheObjectsRange) {
   EXPECT_EQ(dialog_->EndMarker(), 441000);
   EXPECT_EQ(dialog_->Fader().GetPos(), 10000);
   EXPECT_EQ(FindFirstTempoObject(movie_), object_);
+}
+
+// The extended hints below the hint line: their box cuts them away, a click
+// on the hint line brings them back, and the next Loop Finder opens as the
+// last was left.
+TEST_F(LoopFinderDialogTest, TheHintsFoldAwayAndTheSettingKeepsThem) {
+  Open();
+  EXPECT_TRUE(dialog_->HintsExpanded());
+  EXPECT_EQ(Text(CFindBPM::kHints).rfind("Hints for using Loop Finder\n\n", 0), 0u);
+  CRect full;
+  dialog_->GetWindowRect(&full);
+  CRect area;
+  dialog_->GetDlgItem(CFindBPM::kHintsBack)->GetWindowRect(&area);
+  dialog_->ScreenToClient(&area);
+  auto clientHeight = [&] {
+    CRect now;
+    dialog_->GetClientRect(&now);
+    return now.Height();
+  };
+  ClickControl(*dialog_, CFindBPM::kHintsOff);
+  EXPECT_FALSE(dialog_->HintsExpanded());
+  EXPECT_EQ(clientHeight(), area.top);
+  EXPECT_EQ(ProgramSettings.Flags2 & kHintsOffBit, kHintsOffBit);
+  ClickControl(*dialog_, CFindBPM::kHint);
+  EXPECT_TRUE(dialog_->HintsExpanded());
+  CRect now;
+  dialog_->GetWindowRect(&now);
+  EXPECT_EQ(now.Height(), full.Height());
+  EXPECT_EQ(ProgramSettings.Flags2 & kHintsOffBit, 0u);
+  ClickControl(*dialog_, CFindBPM::kHint);
+  dialog_->DestroyWindow();
+  Open();
+  EXPECT_FALSE(dialog_->HintsExpanded());
+  EXPECT_EQ(clientHeight(), area.top);
+}
+
+// With the program's tool tips on, resting the pointer on a control shows
+// its tip; with them off the Loop Finder asks for none.
+TEST_F(LoopFinderDialogTest, TheControlsShowTheirTipsWhenTipsAreOn) {
+  ProgramSettings.Flags2 |= kTipsBit;
+  Open();
+  EXPECT_TRUE(TipShownOn(*dialog_, CFindBPM::kStartBack, "Move start marker to previous beat"));
+  EXPECT_TRUE(TipShownOn(*dialog_, CFindBPM::kCut, "Cut selected range"));
+  dialog_->DestroyWindow();
+  ProgramSettings.Flags2 &= ~kTipsBit;
+  Open();
+  EXPECT_FALSE(JxChildTipsEnabled(dialog_->GetSafeHwnd()));
 }
 
 TEST_F(LoopFinderDialogTest, BeatsOverASpanGiveTheTempo) {
