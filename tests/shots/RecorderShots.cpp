@@ -166,6 +166,17 @@ void FullScreenShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
+// The busy window that stands over the picture while the device opens,
+// starts or stops.
+void BusyShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  CVideoRecorderWorkerWindow busy(recorder);
+  JxPumpMessages();
+  if (busy.m_hWnd) run.Grab(busy.m_hWnd);
+}
+
 void StatusBarShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(1);
   CRecorder* recorder = GetRecorderWindow();
@@ -317,6 +328,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
+      {"recorder-busy", "TV & Media Center: the busy window while the device opens", BusyShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
       {"recorder-volumepopup", "TV & Media Center: the TV bar's volume popup", VolumePopupShot},
