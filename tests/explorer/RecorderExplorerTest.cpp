@@ -12,6 +12,7 @@
 #include "explorer/view/ImageListManager.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/layout/CJXLayoutManager.h"
 #include "gui/legacy/requester/CReq.h"
@@ -361,6 +362,37 @@ TEST_F(RecorderExplorerTest, AFolderLinkHangsAtTheEndOfItsToolBarMovesAndKeepsIt
   JxPumpMessages();
   EXPECT_EQ(order(), before);
   (void)import;
+}
+
+// The tool bar's buttons keep the skin's margins; taller than the bar they
+// get its scroll bar, whose arrows move them a button and its gap at a time.
+TEST_F(RecorderExplorerTest, AToolBarTooShortForItsButtonsScrollsThemAButtonAtATime) {
+  EXPECT_EQ(vcr_->GetToolBarMargins().top, 5) << "the skin's toolbarMargins";
+  CJX_ToolBar* bar = vcr_->GetRecorderToolBar(kImportToolBarId);
+  ASSERT_NE(bar, nullptr);
+  CJX_ScrollBar* scroll = bar->GetScrollBar();
+  ASSERT_NE(scroll, nullptr);
+  CWnd* down = scroll->GetPart(CJX_ScrollBar::kSecondButton, FALSE);
+  ASSERT_NE(down, nullptr);
+  CWnd* first = bar->FindControlByName("IDC_BUTTON_DRIVES");
+  auto topInBar = [&] {
+    RECT r{}, b{};
+    ::GetWindowRect(first->GetSafeHwnd(), &r);
+    ::GetWindowRect(bar->GetSafeHwnd(), &b);
+    return r.top - b.top;
+  };
+  EXPECT_EQ(topInBar(), 5);
+  EXPECT_FALSE(::IsWindowVisible(down->GetSafeHwnd())) << "all buttons fit";
+  // The panel as low as half its buttons.
+  ::SetWindowPos(vcr_->GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 900, 190, SWP_NOZORDER);
+  JxPumpMessages();
+  ASSERT_TRUE(::IsWindowVisible(down->GetSafeHwnd()));
+  RECT d{};
+  ::GetClientRect(down->GetSafeHwnd(), &d);
+  JxAdvanceClock(1000);
+  JxClickClient(down->GetSafeHwnd(), POINT{(d.right - d.left) / 2, (d.bottom - d.top) / 2});
+  JxPumpMessages();
+  EXPECT_EQ(topInBar(), 5 - 25) << "one button of 22 and 3";
 }
 
 // A small database (fewer than 100 files) gets its notice at the login in

@@ -1,6 +1,7 @@
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,7 +19,11 @@
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
+#include "gui/dialogs/base/GuiIniValues.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "core/log/Logger.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
 #include "gui/layout/CJXLayoutManager.h"
@@ -84,7 +89,102 @@ CJX_ToolBar* CExplorerConfigEasyVCR::GetRecorderToolBar(int id) const {
   return it == m_toolBars.end() ? nullptr : it->second;
 }
 
+CJX_ToolBar* CExplorerConfigEasyVCR::ToolBarOfSender(CJX_Sender* sender) const {
+  if (!sender) return nullptr;
+  for (const auto& [id, bar] : m_toolBars)
+    if (sender->IsFrom(bar)) return bar;
+  return nullptr;
+}
+
 // ---- the window and its tool bars -------------------------------------------------------------
+
+void CExplorerConfigEasyVCR::OnTemplatesLoaded(CJX_Sender* sender, CJXIniFileReader* reader,
+                                               CJXControlTemplateCacheEntry* controls,
+                                               CJXControlTemplateCacheEntry* dialogControls) {
+  CExplorerConfigEasy::OnTemplatesLoaded(sender, reader, controls, dialogControls);
+  if (!sender || !controls) return;
+  // The control templates may say it; the window's own skin says it last.
+  for (CJXIniFileReader* from : {controls->GetIniReader(), reader}) {
+    if (!from) continue;
+    m_browseControlsDistance = ReadIntFromIni(from, "initialization", "browseControlsDistance", m_browseControlsDistance);
+    ReadRectFromIni(from, "initialization", "toolbarMargins", m_toolBarMargins, m_toolBarMargins);
+    ReadPairFromIni(from, "initialization", "iconExpansion", m_iconExpansion, m_iconExpansion);
+  }
+}
+
+bool CExplorerConfigEasyVCR::UpdateToolBarScrollBar(CJX_ToolBar* bar, bool reset) {
+  CJX_ScrollBar* scroll = bar ? bar->GetScrollBar() : nullptr;
+  if (!scroll || !scroll->GetSafeHwnd()) return false;
+  const RECT sheet = bar->GetSheetClientRect();
+  RECT window{};
+  ::GetWindowRect(bar->GetSafeHwnd(), &window);
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = std::max(0, static_cast<int>(sheet.bottom - sheet.top) + 10);
+  info.nPage = static_cast<UINT>(std::max(0, static_cast<int>(window.bottom - window.top)));
+  info.nPos = reset ? 0 : -bar->GetScrollOffset(false);
+  scroll->SetScrollInfo(&info, TRUE);
+  // An arrow moves the buttons by the height of one and the gap after it.
+  int step = 25;
+  if (CJX_UniButton* first = bar->FindFirstVisibleButton(false); first && first->GetSafeHwnd()) {
+    RECT r{};
+    ::GetWindowRect(first->GetSafeHwnd(), &r);
+    step = r.bottom - r.top + 3;
+  }
+  scroll->SetLineSteps(0, step);
+  return true;
+}
+
+bool CExplorerConfigEasyVCR::OnPlaceButtonWindow(CJX_Sender* sender, RECT* rect) {
+  CJX_ToolBar* bar = ToolBarOfSender(sender);
+  if (!bar || !rect) return false;
+  CJX_ScrollBar* scroll = bar->GetScrollBar();
+  rect->left += m_toolBarMargins.left;
+  rect->top += m_toolBarMargins.top;
+  rect->right -= m_toolBarMargins.right;
+  rect->bottom -= m_toolBarMargins.bottom;
+  int width = 3;
+  if (scroll && scroll->GetSafeHwnd()) {
+    RECT place{};
+    ::GetWindowRect(scroll->GetSafeHwnd(), &place);
+    ::MapWindowPoints(nullptr, bar->GetSafeHwnd(), reinterpret_cast<POINT*>(&place), 2);
+    width = place.right - place.left;
+    // The buttons' own extent: the sheet they stand on is at least as tall as the bar.
+    LONG top = LONG_MAX, bottom = LONG_MIN;
+    for (CJX_UniButton* button : bar->GetButtons()) {
+      if (!button->GetSafeHwnd() || bar->IsFixedControl(button)) continue;
+      RECT r{};
+      ::GetWindowRect(button->GetSafeHwnd(), &r);
+      top = std::min(top, r.top);
+      bottom = std::max(bottom, r.bottom);
+    }
+    const int area = rect->bottom - rect->top;
+    if (bottom > top && bottom - top > area) {
+      ::MoveWindow(scroll->GetSafeHwnd(), place.left, rect->top, width, area, TRUE);
+      scroll->ShowCtrl(SW_SHOW);
+    } else {
+      scroll->ShowCtrl(SW_HIDE);
+    }
+  }
+  rect->right -= width;
+  UpdateToolBarScrollBar(bar, false);
+  return true;
+}
+
+void CExplorerConfigEasyVCR::OnScrollPosChanged(CJX_Sender* sender, SCROLLINFO info) {
+  CJX_ToolBar* bar = ToolBarOfSender(sender);
+  if (!bar) return;
+  const int offset = -bar->GetScrollOffset(false);
+  if (info.nPos != offset) bar->ScrollBy(0, offset - info.nPos);
+}
+
+void CExplorerConfigEasyVCR::jxtbScrollBarButtonPressed(CJX_Sender* sender, bool firstArrow) {
+  if (!ToolBarOfSender(sender)) return;
+  TraceLog("CExplorerConfigEasyPiRvFileManager::jxtbScrollBarButtonPressed button %s was pressed.\n",
+           firstArrow ? "less" : "more");
+}
 
 void CExplorerConfigEasyVCR::PrepareCreate() { FillButtonTable(); }
 

@@ -95,10 +95,23 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   void AttachToolBarButtons() override;
   using CExplorerConfigEasy::OnButtonDown;
   void OnButtonDown(CJX_Sender* sender, UINT flags, CPoint point) override;
+  // The skin's "initialization" values: the distance of the browse area,
+  // the margins of a tool bar's buttons, the icons' expansion.
+  void OnTemplatesLoaded(CJX_Sender* sender, CJXIniFileReader* reader, CJXControlTemplateCacheEntry* controls,
+                         CJXControlTemplateCacheEntry* dialogControls) override;
+  // Each tool bar's buttons inside its margins, beside its scroll bar, which
+  // shows while they are taller than the bar and moves them a button at a time.
+  bool OnPlaceButtonWindow(CJX_Sender* sender, RECT* rect) override;
+  void OnScrollPosChanged(CJX_Sender* sender, SCROLLINFO info) override;
+  void jxtbScrollBarButtonPressed(CJX_Sender* sender, bool firstArrow) override;
+  bool UpdateToolBarScrollBar(CJX_ToolBar* bar, bool reset);
+  RECT GetToolBarMargins() const { return m_toolBarMargins; }
   // "IDC_BTN_EXPDIRECTORIES" switches between the file list and the tool bar.
   bool ToggleFileListView();
   void ShowFileListOrToolBar(int toolBarId);
   CJX_ToolBar* GetRecorderToolBar(int id) const;
+  // The tool bar of the panel that sent an event; null for any other sender.
+  CJX_ToolBar* ToolBarOfSender(CJX_Sender* sender) const;
   // Plays the file of the row in the recorder.
   void ActivateItem(CJX_JXTLCViewItem* item);
 
@@ -124,5 +137,7 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   bool m_showFileList = false;
   CJX_UniButton* m_databaseButton = nullptr;  // of the import tool bar, heard once shown
   int32_t m_browseControlsDistance = 5;
+  RECT m_toolBarMargins{0, 5, 0, 5};
+  POINT m_iconExpansion{0, 0};  // kept for the skin, read by nothing here
   std::pair<int32_t, int32_t> m_lastHover{-1, -1};
 };
