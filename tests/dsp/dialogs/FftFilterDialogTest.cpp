@@ -533,6 +533,8 @@ TEST_F(VocoderCarrierDialog, CancelClosesTheCarrierWavesItLoadedAndOkKeepsOnlyTh
   Click(IDCANCEL);
   EXPECT_EQ(loaded("Hum.wav"), nullptr);
   EXPECT_EQ(loaded("Tone.wav"), nullptr);
+  // The play unit no longer names the wave it played last.
+  EXPECT_EQ(PlayUnits[0].pu_Project, nullptr);
   EXPECT_EQ(dialog_->Carrier(), nullptr);
   EXPECT_EQ(OfflineVocoderCarrier().carrier, nullptr);
   dialog_->DestroyWindow();
