@@ -1,12 +1,13 @@
 // Thirty seconds of PAL DV with its sound (750 frames) recorded as MPEG-2
 // by the capture engine module, the frames handed to it from memory as fast
-// as a host can, beside ffmpeg transcoding the same DV stream into a DVD
+// as it takes them (a frame its full queue dropped is handed again), beside ffmpeg transcoding the same DV stream into a DVD
 // program stream at the module's rates (ffmpeg -f dv -i in.dv -c:v
 // mpeg2video -b:v 6M -g 15 -bf 2 -c:a mp2 -b:a 224k -f dvd out.mpg), what a
 // user would run instead.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,10 +44,12 @@ const std::filesystem::path& Tape() {
   return path;
 }
 
-// A camcorder whose frames come from memory, all of them at once.
+// A camcorder whose frames come from memory as fast as the module takes
+// them: one the module dropped (its queue was full) is sent again.
 class MemoryCamcorder : public IJXCaptureEngineDevice, public IJXCaptureEngineHost {
  public:
   explicit MemoryCamcorder(const std::vector<uint8_t>& tape) : tape_(tape) {}
+  void SetEngine(IJXDVController* engine) { engine_ = engine; }
   ~MemoryCamcorder() { StopFrames(); }
   HRESULT QueryInterface(REFIID, void** object) override {
     *object = nullptr;
@@ -77,8 +80,18 @@ class MemoryCamcorder : public IJXCaptureEngineDevice, public IJXCaptureEngineHo
     done_ = false;
     pusher_ = std::thread([this, sink] {
       LONGLONG time = 0;
-      for (size_t at = 0; at + kDvPalFrameBytes <= tape_.size(); at += kDvPalFrameBytes, time += 400000)
-        sink->OnDVFrame(&tape_[at], kDvPalFrameBytes, time);
+      LONG dropped = 0;
+      for (size_t at = 0; at + kDvPalFrameBytes <= tape_.size(); at += kDvPalFrameBytes, time += 400000) {
+        for (;;) {
+          sink->OnDVFrame(&tape_[at], kDvPalFrameBytes, time);
+          DVCaptureStatistics statistics{};
+          LONG now = dropped;
+          if (engine_) engine_->GetStatistics(&statistics, &now);
+          if (now == dropped) break;
+          dropped = now;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
       done_ = true;
     });
     return S_OK;
@@ -87,12 +100,15 @@ class MemoryCamcorder : public IJXCaptureEngineDevice, public IJXCaptureEngineHo
     if (pusher_.joinable()) pusher_.join();
     return S_OK;
   }
+  HRESULT StartPreview(HWND, const RECT*, BOOL) override { return E_NOTIMPL; }
+  HRESULT StopPreview() override { return S_OK; }
   int32_t IsLost() override { return 0; }
   int32_t IsTapePlaying() override { return done_ ? 0 : 1; }
   bool Done() const { return done_; }
 
  private:
   const std::vector<uint8_t>& tape_;
+  IJXDVController* engine_ = nullptr;
   std::thread pusher_;
   std::atomic<bool> done_{false};
 };
@@ -111,6 +127,7 @@ void BM_DvAsMpegEngine(benchmark::State& state) {
   IJXStatus* status = nullptr;
   engine->QueryInterface(IID_IJXStatus, reinterpret_cast<void**>(&status));
   MemoryCamcorder camcorder(tape);
+  camcorder.SetEngine(engine);
   IJXCaptureEngineHost* host = &camcorder;
   status->SetStatusData(&host, sizeof host, 0, kEngineStatusHost);
   JXVideoDeviceRequest request{};

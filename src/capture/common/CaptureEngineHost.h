@@ -39,6 +39,11 @@ struct IJXCaptureEngineDevice : IUnknown {
   // once no call of the sink runs any more).
   virtual HRESULT StartFrames(IJXDVFrameSink* sink) = 0;
   virtual HRESULT StopFrames() = 0;
+  // Shows the camcorder's pictures in the window at the rectangle (its
+  // client coordinates), at half the tape's size unless fullSize, until
+  // StopPreview; frames go on to the sink beside it.
+  virtual HRESULT StartPreview(HWND owner, const RECT* rect, BOOL fullSize) = 0;
+  virtual HRESULT StopPreview() = 0;
   // 1 once the camcorder was unplugged.
   virtual int32_t IsLost() = 0;
   // 1 while the tape plays (or pauses in recording); 0 once it stopped or

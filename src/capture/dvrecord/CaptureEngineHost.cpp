@@ -9,11 +9,16 @@
 
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dvcontroller/DVController.h"
+#include "capture/filters/DvDecoders.h"
+#include "formats/video/FrameAccess.h"
+#include "monitor/videomode/VideoModeFactory.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/media/dshow/ExtDevice.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "video/engine/VideoModeGraph.h"
 
 namespace {
 
@@ -59,6 +64,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     camera_->QueryInterface(IID_IAMTimecodeReader, timecode_.ReceiveVoid());
   }
   ~CEngineDevice() override {
+    StopPreview();
     StopFrames();
     if (grab_) grab_->SetCallback(nullptr, 0);
     if (graph_) graph_->RemoveFilter(camera_.Get());
@@ -123,12 +129,39 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     return hr;
   }
   HRESULT StopFrames() override {
-    // Stopping the graph ends the device's streaming thread, the only
-    // caller of the sink.
-    if (control_) control_->Stop();
+    // The grabber's callback calls the sink holding sinkLock_: once it is
+    // cleared no call runs any more. Without the preview nothing else needs
+    // the graph.
+    if (control_ && !preview_) control_->Stop();
     std::lock_guard<std::mutex> guard(sinkLock_);
     if (sink_) sink_->Release();
     sink_ = nullptr;
+    return S_OK;
+  }
+  // The preview branch: the tee's preview output through the DV splitter
+  // and decoder into the default renderer, placed in the window.
+  HRESULT StartPreview(HWND owner, const RECT* rect, BOOL fullSize) override {
+    if (!owner || !rect) return E_POINTER;
+    StopPreview();
+    HRESULT hr = BuildGraph();
+    if (FAILED(hr)) return hr;
+    control_->Stop();
+    hr = BuildPreview(owner, *rect, fullSize);
+    if (FAILED(hr)) RemovePreview();
+    else preview_ = true;
+    // The frames of a recording go on either way.
+    if (preview_ || Sink()) {
+      const HRESULT run = control_->Run();
+      if (SUCCEEDED(hr)) hr = run;
+    }
+    return hr;
+  }
+  HRESULT StopPreview() override {
+    if (!preview_) return S_OK;
+    control_->Stop();
+    RemovePreview();
+    preview_ = false;
+    if (Sink()) control_->Run();
     return S_OK;
   }
   int32_t IsLost() override {
@@ -170,7 +203,57 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     CEngineDevice* device_;
   };
 
-  // The camcorder's capture pin into the grabber, on the camcorder's clock.
+  bool Sink() {
+    std::lock_guard<std::mutex> guard(sinkLock_);
+    return sink_ != nullptr;
+  }
+  HRESULT BuildPreview(HWND owner, const RECT& rect, BOOL fullSize) {
+    HRESULT hr = S_OK;
+    if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVSplitter, splitter_.Receive(), u"DVSplitter Preview")))
+      return hr;
+    if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVVideoCodec, decoder_.Receive(), u"DVVideoCodec")))
+      return hr;
+    SetDVDecoderResolution(decoder_.Get(), fullSize ? 1 : 2);
+    VideoModeParams params{};
+    params.cbSize = VIDEOMODE_PARAMS_SIZE;
+    params.dwMask = VMP_KIND | VMP_USAGE | VMP_SETTINGS_USAGE;
+    params.nKind = VIDEOMODE_KIND_DEFAULT_RENDERER;
+    params.nUsage = 1;
+    params.nSettingsUsage = 1;
+    VideoModeCreationData creation;
+    creation.hasGraph = 1;
+    creation.graph = graph_.Get();
+    if (FAILED(hr = CreateDShowVideoMode(&params, &creation, mode_.Receive(), nullptr, 0)) || !mode_)
+      return FAILED(hr) ? hr : E_FAIL;
+    // The place first: the mode takes its window when the renderer is
+    // connected.
+    VideoModeParams place{};
+    place.cbSize = VIDEOMODE_PARAMS_SIZE;
+    place.dwMask = VMP_WINDOW | VMP_DEST;
+    place.hWnd = owner;
+    place.rcDest = rect;
+    if (FAILED(hr = mode_->SetParams(&place))) return hr;
+    // The helpers answer 1 for a pin they do not find.
+    if ((hr = ConnectPinIdToFilter(graph_.Get(), tee_.Get(), u"Preview", splitter_.Get(), FALSE, nullptr)) != S_OK ||
+        (hr = ConnectFilters(graph_.Get(), splitter_.Get(), decoder_.Get(), nullptr, TRUE)) != S_OK ||
+        (hr = ConnectFilterToRendererInput(graph_.Get(), decoder_.Get(), mode_.Get(), nullptr, TRUE)) != S_OK)
+      return FAILED(hr) ? hr : E_FAIL;
+    return S_OK;
+  }
+  void RemovePreview() {
+    if (mode_) {
+      DisconnectVideoMode(graph_.Get(), mode_.Get());
+      RemoveVideoModeFromGraph(graph_.Get(), mode_.Get());
+      mode_.Release();
+    }
+    for (JxComPtr<IBaseFilter>* filter : {&decoder_, &splitter_}) {
+      if (*filter) RemoveFilterFromGraph(graph_.Get(), filter->Get());
+      filter->Release();
+    }
+  }
+
+  // The camcorder's capture pin into the smart tee, whose capture output
+  // feeds the grabber, on the camcorder's clock.
   HRESULT BuildGraph() {
     if (graph_) return S_OK;
     JxComPtr<ICaptureGraphBuilder2> builder;
@@ -186,14 +269,19 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
                                        grab.ReceiveVoid(), IID_ISampleGrabber)))
       return hr;
     grab->SetCallback(&frames_, 0);
-    if (FAILED(hr = builder->RenderStream(&PIN_CATEGORY_CAPTURE, nullptr, camera_.Get(), nullptr, grabber.Get())))
+    JxComPtr<IBaseFilter> tee;
+    if (FAILED(hr = CreateAndAddFilter(graph.Get(), CLSID_SmartTee, tee.Receive(), u"DV Smart Tee"))) return hr;
+    if (FAILED(hr = builder->RenderStream(&PIN_CATEGORY_CAPTURE, nullptr, camera_.Get(), nullptr, tee.Get())))
       return hr;
+    if ((hr = ConnectPinIdToFilter(graph.Get(), tee.Get(), u"Capture", grabber.Get(), TRUE, nullptr)) != S_OK)
+      return FAILED(hr) ? hr : E_FAIL;
     SetGraphClockFromFilter(graph.Get(), camera_.Get());
     graph->QueryInterface(IID_IMediaControl, control_.ReceiveVoid());
     graph->QueryInterface(IID_IMediaEventEx, events_.ReceiveVoid());
     if (!control_) return E_FAIL;
     graph_ = graph;
     grab_ = grab;
+    tee_ = tee;
     return S_OK;
   }
 
@@ -204,6 +292,11 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
   JxComPtr<ISampleGrabber> grab_;
   JxComPtr<IMediaControl> control_;
   JxComPtr<IMediaEventEx> events_;
+  JxComPtr<IBaseFilter> tee_;
+  // The preview branch while it shows.
+  JxComPtr<IBaseFilter> splitter_, decoder_;
+  JxComPtr<IJxVideoMode> mode_;
+  bool preview_ = false;
   Frames frames_;
   std::mutex sinkLock_;
   IJXDVFrameSink* sink_ = nullptr;
@@ -213,6 +306,8 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
 class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
  public:
   CEngineHost() {
+    // The preview's DV splitter and decoder, as the DV controller has them.
+    JxRegisterDvFilterClasses();
     for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory)) {
       JxComPtr<IMoniker> moniker;
       moniker.Attach(JxCreateDeviceMoniker(device));

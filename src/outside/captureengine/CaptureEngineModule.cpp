@@ -9,8 +9,8 @@
 // DVD program stream. The queue holds a few seconds of frames in buffers
 // made when the recording starts: when the encoder falls that far behind,
 // the frames that find no room are dropped and counted, so memory stays
-// bounded and the dialog shows the loss. It shows no picture of its own
-// while previewing.
+// bounded and the dialog shows the loss. While it previews, the host shows
+// the camcorder's pictures in the dialog's window at the place it names.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -159,17 +159,27 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   HRESULT Uninitialize() override {
     StopRecording();
     if (device_) {
+      device_->StopPreview();
       device_->SetTransportMode(kDVStop);
       device_->Release();
       device_ = nullptr;
     }
     return S_OK;
   }
-  HRESULT StartPreview(DWORD, DWORD) override { return device_ ? S_OK : E_FAIL; }
-  HRESULT StopPreview() override { return S_OK; }
+  // In the dialog's window at its preview place; without a window the
+  // camcorder is only opened.
+  HRESULT StartPreview(DWORD flags, DWORD) override {
+    if (!device_) return E_FAIL;
+    if (!owner_) return S_OK;
+    return device_->StartPreview(owner_, &place_, (flags & kDVPreviewFullResolution) ? TRUE : FALSE);
+  }
+  HRESULT StopPreview() override { return device_ ? device_->StopPreview() : S_OK; }
   HRESULT SetVideoWindow(const DVVideoWindow* window) override {
     if (!window) return E_POINTER;
-    return window->size == kDVVideoWindowSize ? S_OK : E_INVALIDARG;
+    if (window->size != kDVVideoWindowSize) return E_INVALIDARG;
+    owner_ = window->owner;
+    place_ = window->rect;
+    return S_OK;
   }
   // The recording goes to the item's file as an MPEG file (".MPG"); once it
   // is written, the file is the item's part.
@@ -416,6 +426,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   IJXCaptureEngineHost* host_ = nullptr;
   IJXCaptureEngineDevice* device_ = nullptr;
   IJXRecordItem* item_ = nullptr;
+  HWND owner_ = nullptr;
+  RECT place_{};
   DWORD mode_ = kModeDVAsMpeg;
   EngineSettings settings_;
   uint64_t largestFile_ = 0;

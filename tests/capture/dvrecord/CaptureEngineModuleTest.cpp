@@ -8,12 +8,16 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QImage>
+
 #include "capture/capturebase/RecordItem.h"
 #include "capture/common/CaptureEngineHost.h"
 #include "capture/dvcontroller/DVController.h"
 #include "capture/dvrecord/CaptureCommand.h"
 #include "capture/dvrecord/CaptureEngineHost.h"
 #include "export/vidx/ModulePool.h"
+#include "monitor/ddraw/VideoWindowPresenter.h"
+#include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "support/Deadline.h"
 
@@ -267,6 +271,79 @@ TEST_F(CaptureEngineModule, FramesTheEncoderCannotKeepUpWithAreDroppedAndCounted
   EXPECT_EQ(statistics.blockCount, 0u);
   EXPECT_EQ(engine_->StopCapture(&first, &last), S_FALSE);  // no frame came: nothing written
   next->Release();
+}
+
+// The dialog's window shows the camcorder's pictures at the place it gave,
+// at half the tape's size, while the module previews; a recording runs
+// beside it, and the preview ends with the camcorder.
+TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtItsPlace) {
+  MakeTape(8);
+  const std::string half = Path("half.bgr");
+  ASSERT_TRUE(readerfix::RunFfmpeg(
+      {"-i", devices_ + "/tape.dv", "-vf", "scale=360:288", "-pix_fmt", "bgr24", "-f", "rawvideo", half}));
+  const std::vector<uint8_t> frames = ReadAll(half);
+  constexpr int kWidth = 360, kHeight = 288, kLeft = 12, kTop = 8;
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  // The recording dialog's window paints the video windows in it.
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    PresentVideoWindow(hwnd, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+  };
+  wc.lpszClassName = "JxTestEngineOwner";
+  RegisterClassEx(&wc);
+  const HWND window = CreateWindowEx(0, "JxTestEngineOwner", "DV as MPEG", WS_POPUP | WS_VISIBLE, 0, 0, 400, 320,
+                                     nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  DVVideoWindow place{kDVVideoWindowSize, window, {kLeft, kTop, kLeft + kWidth, kTop + kHeight}, 0, nullptr, 0};
+  ASSERT_EQ(engine_->SetVideoWindow(&place), S_OK);
+  ASSERT_EQ(engine_->StartPreview(kDVPreviewInOwner, 0), S_OK);
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
+  double best = 0;
+  EXPECT_TRUE(jxtest::WaitFor("a tape picture in the window", [&] {
+    JxPumpMessages();
+    const QImage pixels = JxReadWindowPixels(window, true);
+    std::vector<uint8_t> shown(static_cast<size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const QRgb q = pixels.pixel(kLeft + x, kTop + y);
+        uint8_t* p = &shown[(static_cast<size_t>(y) * kWidth + x) * 3];
+        p[0] = static_cast<uint8_t>(qBlue(q));
+        p[1] = static_cast<uint8_t>(qGreen(q));
+        p[2] = static_cast<uint8_t>(qRed(q));
+      }
+    for (size_t at = 0; at + shown.size() <= frames.size(); at += shown.size())
+      best = std::max(best, readerfix::Psnr(shown.data(), frames.data() + at, shown.size()));
+    return best > 25.0;
+  })) << best;
+  // Recorded while it shows.
+  auto* item = new RecordItem();
+  item->AddRef();
+  std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", (recordings_ + "/Shown.AVI").c_str());
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  DVCaptureStatistics statistics{};
+  EXPECT_TRUE(jxtest::WaitFor("frames recorded", [&] {
+    JxPumpMessages();
+    engine_->GetStatistics(&statistics, nullptr);
+    return statistics.blockCount >= 5;
+  }));
+  DWORD first = 0, last = 0;
+  EXPECT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  EXPECT_EQ(item->Files().size(), 1u);
+  item->Release();
+  EXPECT_EQ(engine_->StopPreview(), S_OK);
+  EXPECT_EQ(engine_->StopPreview(), S_OK);  // again: nothing to stop
+  // A window record of another size is not taken.
+  place.size = 35;
+  EXPECT_EQ(engine_->SetVideoWindow(&place), E_INVALIDARG);
+  EXPECT_EQ(engine_->Uninitialize(), S_OK);
+  DestroyWindow(window);
 }
 
 }  // namespace
