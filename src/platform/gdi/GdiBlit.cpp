@@ -880,6 +880,7 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
 
   const BrushObject* brush = dst.st.brush.get();
   std::vector<uint32_t> prow, srow;
+  thread_local std::vector<uint32_t> dibRow;
 
   // Prepare the source as a same-size, unmirrored view where possible.
   PixelView sv;
@@ -1028,7 +1029,17 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
       }
       const uint32_t* s = nullptr;
       if (useS) {
-        if (direct) {
+        if (!xmap && src->dib) {
+          // The DIB's row converted as it is needed, into a row of its own.
+          const DibFormat& f = *src->dib;
+          const int shown = y + sOff.y();
+          const int mem = f.bottomUp ? f.height - 1 - shown : shown;
+          dibRow.resize(static_cast<size_t>(n));
+          f.RowTo32(src->dibBits + f.stride * static_cast<size_t>(mem), dibRow.data(), c.left() + sOff.x(), n);
+          if (!direct)
+            for (uint32_t& v : dibRow) v = conv(v);
+          s = dibRow.data();
+        } else if (direct) {
           s = sv.Row(y + sOff.y()) + c.left() + sOff.x();
         } else if (!xmap) {
           const uint32_t* r = sv.Row(y + sOff.y()) + c.left() + sOff.x();
@@ -1203,8 +1214,17 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   // A bottom-up DIB counts its source rows from the bottom.
   if (f.bottomUp) sr.moveTop(f.height - sr.top() - sr.height());
   const QRect picture(0, 0, f.width, f.height);
+  QRect dr = d->ToDevice(jxgdi::blitdetail::Norm(xDest, yDest, destWidth, destHeight));
+  bool mx = (destWidth < 0) != (srcWidth < 0), my = (destHeight < 0) != (srcHeight < 0);
   if (f.plain32 || picture.isEmpty()) {
     s.view = jxgdi::blitdetail::DibView(f, static_cast<const uint8_t*>(bits), f.height, tmp);
+  } else if (dr.size() == sr.size() && !mx && !my) {
+    // Unstretched: each row is converted as the blit reaches it, straight
+    // from the caller's memory, with no copy of the picture first. The view
+    // only gives the picture's size; its pixels are never read.
+    s.view = jxgdi::PixelView{const_cast<uint8_t*>(static_cast<const uint8_t*>(bits)), 0, f.width, f.height};
+    s.dib = &f;
+    s.dibBits = static_cast<const uint8_t*>(bits);
   } else {
     // Only the source rectangle's pixels are converted; the rectangle then
     // counts from the converted part's corner. A rectangle wholly outside
@@ -1214,8 +1234,6 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     s.view = jxgdi::blitdetail::DibPartView(f, static_cast<const uint8_t*>(bits), part, tmp);
     sr.translate(-part.topLeft());
   }
-  QRect dr = d->ToDevice(jxgdi::blitdetail::Norm(xDest, yDest, destWidth, destHeight));
-  bool mx = (destWidth < 0) != (srcWidth < 0), my = (destHeight < 0) != (srcHeight < 0);
   if (!jxgdi::BlitCore(*d, dr, mx, my, &s, sr, rop, d->st.stretchMode)) return 0;
   return srcHeight < 0 ? -srcHeight : srcHeight;
 }
@@ -1241,11 +1259,11 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, 
   if (bf.plain32) {
     s.view = jxgdi::blitdetail::DibView(bf, static_cast<const uint8_t*>(bits), band, tmp);
   } else {
-    // Only the pixels the transfer reads are converted, as for StretchDIBits.
-    QRect part = sr & QRect(0, 0, bf.width, band);
-    if (part.isEmpty()) part = QRect(0, 0, 1, 1);
-    s.view = jxgdi::blitdetail::DibPartView(bf, static_cast<const uint8_t*>(bits), part, tmp);
-    sr.translate(-part.topLeft());
+    // Rows converted as the transfer reaches them, as for an unstretched
+    // StretchDIBits.
+    s.view = jxgdi::PixelView{const_cast<uint8_t*>(static_cast<const uint8_t*>(bits)), 0, bf.width, band};
+    s.dib = &bf;
+    s.dibBits = static_cast<const uint8_t*>(bits);
   }
   QPoint at = d->ToDevice(xDest, yDest);
   QRect dr(at.x(), at.y() + (top - srcTop), static_cast<int>(w), bottom - top);

@@ -275,10 +275,15 @@ inline bool RopUsesSource(uint8_t r) { return ((r >> 2) & 0x33) != (r & 0x33); }
 inline bool RopUsesPattern(uint8_t r) { return ((r >> 4) & 0x0F) != (r & 0x0F); }
 
 // A 32-bit source for the blit engine (a DC's pixels or a converted DIB).
+struct DibFormat;
 struct BlitSource {
   PixelView view;
   bool mono = false;     // 1-bpp source: 0 → dest text colour, 1 → dest background colour
   COLORREF bkColor = 0;  // for colour → mono: pixels of this colour become white
+  // A DIB read row by row as the blit goes (an unstretched, unmirrored
+  // transfer only): the view gives its size, its rows come from `dibBits`.
+  const DibFormat* dib = nullptr;
+  const uint8_t* dibBits = nullptr;
 };
 
 // The blit engine: normalized rects (logical = device coordinates), mirrored

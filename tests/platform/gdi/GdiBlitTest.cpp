@@ -199,17 +199,29 @@ TEST_F(GdiTest, StretchDIBitsOfA24BitPartMatchesThe32BitPicture) {
     info24.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, topDown ? -kH : kH, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     info32.bmiHeader = info24.bmiHeader;
     info32.bmiHeader.biBitCount = 32;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    for (DWORD rop : {SRCCOPY, SRCINVERT}) {
       SCOPED_TRACE(testing::Message() << (topDown ? "top-down" : "bottom-up") << " from " << c.xs << "," << c.ys << " "
-                                      << c.ws << "x" << c.hs << " to " << c.wd << "x" << c.hd << " mode " << c.mode);
+                                      << c.ws << "x" << c.hs << " to " << c.wd << "x" << c.hd << " mode " << c.mode
+                                      << " rop " << std::hex << rop);
       Surface want(24, 14, RGB(9, 8, 7)), got(24, 14, RGB(9, 8, 7));
       SetStretchBltMode(want.dc, c.mode);
       SetStretchBltMode(got.dc, c.mode);
+      // A clip of two rectangles on every other case.
+      if (c.xd % 2 == 0) {
+        for (HDC dc : {want.dc, got.dc}) {
+          HRGN a = CreateRectRgn(0, 0, 9, 14), b = CreateRectRgn(13, 2, 24, 10);
+          CombineRgn(a, a, b, RGN_OR);
+          SelectClipRgn(dc, a);
+          DeleteObject(a);
+          DeleteObject(b);
+        }
+      }
       EXPECT_EQ(StretchDIBits(want.dc, c.xd, c.yd, c.wd, c.hd, c.xs, c.ys, c.ws, c.hs, bits32.data(), &info32,
-                              DIB_RGB_COLORS, SRCCOPY),
+                              DIB_RGB_COLORS, rop),
                 c.hs);
       EXPECT_EQ(StretchDIBits(got.dc, c.xd, c.yd, c.wd, c.hd, c.xs, c.ys, c.ws, c.hs, bits24.data(), &info24,
-                              DIB_RGB_COLORS, SRCCOPY),
+                              DIB_RGB_COLORS, rop),
                 c.hs);
       int wrong = 0;
       for (int y = 0; y < 14; ++y)
