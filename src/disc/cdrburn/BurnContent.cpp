@@ -459,8 +459,9 @@ bool BurnPictureDiscOf(const std::vector<ProjektInfo*>& movies, const std::strin
     return false;
   }
   std::vector<std::string> switches = {"/dirMode=4"};
-  if (!image.empty()) switches.push_back("/image=" + image);
-  return RunBurnerProgram(&list, switches, 0);
+  if (image.empty()) return RunBurnerProgram(&list, switches, 0);
+  switches.push_back("/image=" + image);
+  return RunBurnerProgramForImage(&list, switches, image);
 }
 
 bool BurnPictureDisc() {

@@ -24,6 +24,7 @@
 #include "disc/cdrburn/BurnerPeerServices.h"
 #include "platform/win/Files.h"
 #include "platform/win/Folders.h"
+#include "platform/ui/User.h"
 
 extern char** environ;
 
@@ -55,6 +56,15 @@ struct BurnerState {
   std::string lastExchange;
   pid_t lastPid = -1;
   std::vector<pid_t> running;
+  bool lastSpawned = false;  // the last launch started a burner of ours
+  // Where the next burner started writes what it says (empty: nowhere new).
+  std::string captureLog;
+  // The burner writing an image, watched until it ends.
+  struct ImageWatch {
+    pid_t pid = -1;
+    std::string image, log;
+    UINT_PTR timer = 0;
+  } watch;
 };
 
 BurnerState& State() {
@@ -91,6 +101,10 @@ void ReapEndedBurners() {
   auto& running = State().running;
   for (auto it = running.begin(); it != running.end();) {
     int status = 0;
+    if (*it == State().watch.pid) {
+      ++it;
+      continue;
+    }
     if (::waitpid(*it, &status, WNOHANG) != 0) {
       it = running.erase(it);
     } else {
@@ -112,6 +126,11 @@ bool SpawnBurner(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const std::string& log = State().captureLog;
+  if (!log.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
@@ -119,14 +138,66 @@ bool SpawnBurner(const std::vector<std::string>& args) {
   if (rc != 0) return false;
   State().lastPid = pid;
   State().running.push_back(pid);
+  State().lastSpawned = true;
   return true;
 }
 
 bool Launch(const std::vector<std::string>& args) {
   ReapEndedBurners();
   State().lastArguments = args;
+  State().lastSpawned = false;
   if (State().launcher) return State().launcher(args);
   return SpawnBurner(args);
+}
+
+// Why the burner gave up, for the user: the last thing it said itself
+// ("burner: ..."), else the first failure its tool reported, else the last
+// line it wrote.
+std::string LastBurnerWords(const std::string& log) {
+  std::ifstream in(log);
+  std::string line, said, failure, last;
+  while (std::getline(in, line)) {
+    if (line.rfind("burner: ", 0) == 0) said = line.substr(8);
+    if (failure.empty() && line.find("FAILURE") != std::string::npos) failure = line;
+    if (!line.empty()) last = line;
+  }
+  return !said.empty() ? said : !failure.empty() ? failure : last;
+}
+
+void StopImageWatch() {
+  BurnerState::ImageWatch& watch = State().watch;
+  if (watch.timer) KillTimer(nullptr, watch.timer);
+  if (!watch.log.empty()) std::remove(watch.log.c_str());
+  watch = BurnerState::ImageWatch{};
+}
+
+// The watched burner ended with `status`: a failure is told.
+void EndImageWatch(int status) {
+  BurnerState& s = State();
+  for (auto it = s.running.begin(); it != s.running.end(); ++it)
+    if (*it == s.watch.pid) {
+      s.running.erase(it);
+      break;
+    }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string text = "The disc image \"" + s.watch.image + "\" was not written.";
+    const std::string words = LastBurnerWords(s.watch.log);
+    if (!words.empty()) text += "\n" + words;
+    StopImageWatch();
+    ShowMessage(text.c_str());
+    return;
+  }
+  StopImageWatch();
+}
+
+void ImageWatchTick(HWND, UINT, UINT_PTR, DWORD) {
+  const pid_t pid = State().watch.pid;
+  if (pid <= 0) return StopImageWatch();
+  int status = 0;
+  const pid_t got = ::waitpid(pid, &status, WNOHANG);
+  if (got == 0 || (got < 0 && errno == EINTR)) return;
+  if (got < 0) return StopImageWatch();  // reaped elsewhere: its end is not known here
+  EndImageWatch(status);
 }
 
 void CountStart() {
@@ -528,9 +599,39 @@ int WaitForLastBurner() {
       s.running.erase(it);
       break;
     }
+  const bool watched = got > 0 && got == s.watch.pid;
   s.lastPid = -1;
   if (got < 0) return -1;
+  if (watched) EndImageWatch(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RunBurnerProgramForImage(BurnFileList* list, const std::vector<std::string>& switches,
+                              const std::string& image) {
+  BurnerState& s = State();
+  // One image burn is watched at a time; an earlier one is let go.
+  if (s.watch.pid > 0) StopImageWatch();
+  std::string pattern = ProgramTempFolder() + "/burner-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  const int fd = ::mkstemp(name.data());
+  if (fd >= 0) {
+    ::close(fd);
+    s.captureLog = name.data();
+  }
+  const bool started = RunBurnerProgram(list, switches, 0);
+  const std::string log = s.captureLog;
+  s.captureLog.clear();
+  if (!started || !s.lastSpawned) {
+    // Handed to a running burner (which tells of its own end), or not started.
+    if (!log.empty()) std::remove(log.c_str());
+    return started;
+  }
+  s.watch.pid = s.lastPid;
+  s.watch.image = image;
+  s.watch.log = log;
+  s.watch.timer = SetTimer(nullptr, 0, 500, &ImageWatchTick);
+  return true;
 }
 
 }  // namespace jx::disc

@@ -76,8 +76,14 @@ BurnerLauncher SetBurnerLauncher(BurnerLauncher launcher);
 const std::vector<std::string>& LastBurnerArguments();
 const std::string& LastExchangeFile();
 // Waits for the last burner process the default launcher started; its exit
-// code, or -1.
+// code, or -1. A watched image burn that failed is told as it ends.
 int WaitForLastBurner();
+// A burn job that writes the image `image`: started as RunBurnerProgram
+// starts it; a burner of ours is watched from the UI thread until it ends,
+// and when it ends without success the user is told so, with the last thing
+// the burner said. True when the job was started or handed over.
+bool RunBurnerProgramForImage(BurnFileList* list, const std::vector<std::string>& switches,
+                              const std::string& image);
 int BurnerStartCount();
 
 }  // namespace jx::disc

@@ -121,7 +121,7 @@ bool BurnDiscProjektToImage(const char* imagePath) {
   std::vector<std::string> switches;
   AppendBurnerSwitches(switches, kBurnVip);
   switches.push_back("/image=" + image);
-  return RunBurnerProgram(&list, switches, 0);
+  return RunBurnerProgramForImage(&list, switches, image);
 }
 
 }  // namespace jx::disc

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,8 @@
 #include "records/Ranges.h"
 #include "export/support/TwoClipMovie.h"
 #include "platform/win/Folders.h"
+#include "platform/ui/UiTest.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -361,6 +364,43 @@ TEST_F(RealBurnerTest, AListBurnsAsADataDiscToTheImageAndTheExchangeFileGoes) {
   const std::string listing = Listing(image, "/");
   EXPECT_NE(listing.find("'Trip.LRF'"), std::string::npos) << listing;
   EXPECT_NE(listing.find("'Trip.avd'"), std::string::npos) << listing;
+}
+
+// An image burn is watched until the burner ends: one that fails tells the
+// user so with what the burner said, as the program's message loop runs; one
+// that succeeds tells nothing.
+TEST_F(RealBurnerTest, AnImageBurnThatFailsIsToldWithTheBurnersWordsWhenItEnds) {
+  jxtest::WriteFileText(dir_ / "Trip.LRF", "movie");
+  BurnFileList list;
+  list.AddBack((dir_ / "Trip.LRF").c_str());
+  struct Case {
+    const char* what;
+    fs::path image;
+    bool fails;
+  } cases[] = {{"into a folder that is not there", dir_ / "gone" / "Trip.iso", true},
+               {"into the scratch folder", dir_ / "Trip.iso", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedRequesters requesters;
+    Args switches{"/image=" + c.image.string()};
+    ASSERT_TRUE(RunBurnerProgramForImage(&list, switches, c.image.string()));
+    const bool told = jxtest::PollUntil([&] { return !requesters.Shown().empty(); }, [] { JxPumpMessages(); },
+                                        c.fails ? jxtest::DefaultDeadline() : std::chrono::milliseconds(0));
+    if (c.fails) {
+      ASSERT_TRUE(told);
+      const std::string& text = requesters.Shown()[0].text;
+      EXPECT_EQ(text.rfind("The disc image \"" + c.image.string() + "\" was not written.\n", 0), 0u) << text;
+      EXPECT_GT(text.size(), text.find('\n') + 1) << "the burner's words follow";
+    } else {
+      EXPECT_EQ(WaitForLastBurner(), 0);
+      EXPECT_TRUE(fs::exists(c.image));
+      JxPumpMessages();
+      EXPECT_TRUE(requesters.Shown().empty());
+    }
+  }
+  // No log of the burner stays behind.
+  for (const auto& entry : fs::directory_iterator(ProgTemp()))
+    EXPECT_EQ(entry.path().filename().string().rfind("burner-", 0), std::string::npos) << entry.path();
 }
 
 TEST_F(RealBurnerTest, TheDiscImageInTheTemporaryFolderIsBurnedToTheSimulatedDrive) {
