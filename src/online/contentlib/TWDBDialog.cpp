@@ -866,6 +866,7 @@ void CTWDBDialog::DestroyViews() {
 void CTWDBDialog::FillCategoryTree(const std::vector<OclCategory>& categories, HJXTLITEM parent) {
   for (const OclCategory& c : categories) {
     m_categoryKeys.push_back(c.id);
+    m_categoryNames.push_back(c.name);
     HJXTLITEM item = m_tree->InsertItem(c.name.c_str(), static_cast<LPARAM>(m_categoryKeys.size()), parent,
                                         JXTLI_LAST);
     if (item) FillCategoryTree(c.children, item);
@@ -886,6 +887,7 @@ bool CTWDBDialog::SwitchToOnline() {
   SetStatusText(GetResString(1554));
   m_categories.clear();
   m_categoryKeys.clear();
+  m_categoryNames.clear();
   bool loaded = m_library.BuildCategoryTree(&m_categories);
   if (loaded) FillCategoryTree(m_categories, JXTLI_ROOT);
   SetStatusText("");
@@ -1265,7 +1267,37 @@ LRESULT CTWDBDialog::OnCategoryTreeEvent(WPARAM code, LPARAM data) {
     DeleteObject(brush);
     return 0;
   }
+  if (code == JXTLCN_DRAWITEM && data) {
+    DrawCategoryRow(reinterpret_cast<const JXTLDrawRecord*>(data));
+    return 0;
+  }
   return static_cast<LRESULT>(-1);
+}
+
+void CTWDBDialog::DrawCategoryRow(const JXTLDrawRecord* d) {
+  if (!d->hdc || !m_tree) return;
+  HDC dc = d->hdc;
+  const bool selected = (d->flags & JXTLDF_SELECTED) != 0;
+  if (selected) {
+    HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+    FillRect(dc, &d->rc, mark);
+    DeleteObject(mark);
+  }
+  int level = 0;
+  for (HJXTLITEM parent = m_tree->GetParentItem(d->item); parent && parent != JXTLI_ROOT;
+       parent = m_tree->GetParentItem(parent))
+    ++level;
+  const int left = d->rc.left + level * m_tree->GetIndent() + 2;
+  if (!m_categoryIcons) m_categoryIcons = std::make_unique<CJxZIRSyncIcons>();
+  m_categoryIcons->DrawTreeIcon(dc, kZirTreeIconFolder, left,
+                                d->rc.top + (d->rc.bottom - d->rc.top - kZirTreeIconSize) / 2);
+  const size_t index = static_cast<size_t>(m_tree->GetItemData(d->item));
+  const char* text = index >= 1 && index <= m_categoryNames.size() ? m_categoryNames[index - 1].c_str() : "";
+  RECT r = d->rc;
+  r.left = left + kZirTreeIconSize + 3;
+  ::SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  DrawText(dc, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 // ---- preview --------------------------------------------------------------

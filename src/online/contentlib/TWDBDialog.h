@@ -7,6 +7,7 @@
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "monitor/graphics/CPreviewMonitor.h"
+#include "online/album/ZirSyncIcons.h"
 #include "online/contentlib/CatalogueSession.h"
 #include "online/contentlib/ContentLibrary.h"
 #include "online/http/KorvaHttpTransfer.h"
@@ -233,6 +234,9 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   // Result list events, marking and the timer.
   LRESULT OnResultListEvent(WPARAM code, LPARAM data);
   LRESULT OnCategoryTreeEvent(WPARAM code, LPARAM data);
+  // A row of the category tree: the category picture of bitmap 5132 before
+  // its name.
+  void DrawCategoryRow(const JXTLDrawRecord* record);
   void MarkItems(HJXTLITEM item, bool onTheBox, bool shift, bool ctrl);
   void UnmarkItem(HJXTLITEM item);
   bool IsMarked(HJXTLITEM item) const { return m_marked.count(item) != 0; }
@@ -350,9 +354,11 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   int m_pageSize = 6;
   int m_waiting = -1;
   std::unique_ptr<CTWDBCatalogue> m_catalogue;
+  std::unique_ptr<CJxZIRSyncIcons> m_categoryIcons;
   COnlineContentLibToJxtlc m_library;
   std::vector<OclCategory> m_categories;
   std::vector<std::string> m_categoryKeys;  // item data - 1
+  std::vector<std::string> m_categoryNames;  // the same rows' names
   std::vector<COclItem> m_items;            // item data - 1
   void* m_libraryModule = nullptr;
   CJXTreeListBaseV1_13* m_tree = nullptr;

@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -349,6 +350,43 @@ TEST_F(ContentLibraryDialog, TheTreeAndTheTilesComeFromTheCatalogue) {
   EXPECT_EQ(dialog->ItemOf(dialog->ResultList()->GetChildItem(JXTLI_ROOT))->name, "Song 1");
   const std::string path = WindowText(GetDlgItem(dialog->GetSafeHwnd(), 2603));
   EXPECT_NE(path.find("1 - 6 of 9"), std::string::npos) << path;
+  dialog->DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, EachCategoryShowsItsPictureAndTheChosenOneStandsOut) {
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Page(1, 1, "Song")}}));
+  auto dialog = Open();
+  CJXTreeListBaseV1_13* tree = dialog->CategoryTree();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  const QRgb folder = qRgb(236, 190, 80);
+  const QRgb highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const QRgb mark = qRgb(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight));
+  const QImage picture = JxReadWindowPixels(tree->GetSafeHwnd(), true);
+  int rows = 0, chosen = 0;
+  for (HJXTLITEM i = tree->GetFirstVisibleItem(); i; i = tree->GetNextVisibleItem(i)) {
+    RECT row{};
+    ASSERT_TRUE(tree->GetItemRect(i, &row, 0));
+    // A row one level down has its picture one step further in.
+    const int in = tree->GetParentItem(i) && tree->GetParentItem(i) != JXTLI_ROOT ? tree->GetIndent() : 0;
+    int icon = 0, marked = 0;
+    for (int y = std::max<int>(0, row.top); y < std::min<int>(picture.height(), row.bottom); ++y)
+      for (int x = std::max<int>(0, row.left); x < std::min<int>(picture.width(), row.right); ++x) {
+        const QRgb p = picture.pixel(x, y) & 0xFFFFFF;
+        if (x >= row.left + in && x < row.left + in + 20 && p == (folder & 0xFFFFFF)) ++icon;
+        if (p == (mark & 0xFFFFFF)) ++marked;
+      }
+    EXPECT_GT(icon, 40) << "row " << rows;
+    if (tree->GetItemState(i) & JXTLIS_SELECTED) {
+      ++chosen;
+      EXPECT_GT(marked, 200);
+    } else {
+      EXPECT_EQ(marked, 0);
+    }
+    ++rows;
+  }
+  EXPECT_GE(rows, 2);
+  EXPECT_EQ(chosen, 1);
   dialog->DestroyWindow();
 }
 
