@@ -873,28 +873,9 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
 
 void CJxZIRSyncDlg::DrawTreeRow(const JXTLDrawRecord* d) {
   const ZirSyncItem* item = ItemOf(m_tree, d->item);
-  if (!d->hdc || !item) return;
-  HDC dc = d->hdc;
-  const bool selected = (d->flags & JXTLDF_SELECTED) != 0;
-  if (selected) {
-    HBRUSH mark = CreateSolidBrush(kSyListText);
-    FillRect(dc, &d->rc, mark);
-    DeleteObject(mark);
-  }
-  int level = 0;
-  for (HJXTLITEM parent = m_tree->GetParentItem(d->item); parent && parent != JXTLI_ROOT;
-       parent = m_tree->GetParentItem(parent))
-    ++level;
-  const int left = d->rc.left + level * kTreeIndent + 2;
-  if (m_icons)
-    m_icons->DrawTreeIcon(dc, ZirSyncTreeIconOf(item), left,
-                          d->rc.top + (d->rc.bottom - d->rc.top - kZirTreeIconSize) / 2);
-  RECT text = d->rc;
-  text.left = left + kZirTreeIconSize + 3;
-  const std::string name = SyMediaText(item);
-  ::SetTextColor(dc, selected ? kSyListGround : kSyListText);
-  SetBkMode(dc, TRANSPARENT);
-  DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (!item || !m_icons) return;
+  DrawTreeIconRow(m_tree, d, *m_icons, ZirSyncTreeIconOf(item), SyMediaText(item).c_str(),
+                  {kSyListText, kSyListText, kSyListGround});
 }
 
 LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1275,29 +1275,11 @@ LRESULT CTWDBDialog::OnCategoryTreeEvent(WPARAM code, LPARAM data) {
 }
 
 void CTWDBDialog::DrawCategoryRow(const JXTLDrawRecord* d) {
-  if (!d->hdc || !m_tree) return;
-  HDC dc = d->hdc;
-  const bool selected = (d->flags & JXTLDF_SELECTED) != 0;
-  if (selected) {
-    HBRUSH mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-    FillRect(dc, &d->rc, mark);
-    DeleteObject(mark);
-  }
-  int level = 0;
-  for (HJXTLITEM parent = m_tree->GetParentItem(d->item); parent && parent != JXTLI_ROOT;
-       parent = m_tree->GetParentItem(parent))
-    ++level;
-  const int left = d->rc.left + level * m_tree->GetIndent() + 2;
   if (!m_categoryIcons) m_categoryIcons = std::make_unique<CJxZIRSyncIcons>();
-  m_categoryIcons->DrawTreeIcon(dc, kZirTreeIconFolder, left,
-                                d->rc.top + (d->rc.bottom - d->rc.top - kZirTreeIconSize) / 2);
-  const size_t index = static_cast<size_t>(m_tree->GetItemData(d->item));
+  const size_t index = m_tree ? static_cast<size_t>(m_tree->GetItemData(d->item)) : 0;
   const char* text = index >= 1 && index <= m_categoryNames.size() ? m_categoryNames[index - 1].c_str() : "";
-  RECT r = d->rc;
-  r.left = left + kZirTreeIconSize + 3;
-  ::SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  SetBkMode(dc, TRANSPARENT);
-  DrawText(dc, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  DrawTreeIconRow(m_tree, d, *m_categoryIcons, kZirTreeIconFolder, text,
+                  {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_HIGHLIGHTTEXT)});
 }
 
 // ---- preview --------------------------------------------------------------

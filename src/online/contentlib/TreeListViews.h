@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "online/album/ZirSyncIcons.h"
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/win/WinTypes.h"
 
@@ -14,3 +15,13 @@ CJXTreeListBaseV1_13* CreateTreeListView(void* library, HWND parent, UINT messag
 // Empties and destroys the controls (each set to null), then lets the
 // library go (`library` set to null).
 void DestroyTreeListViews(void** library, std::initializer_list<CJXTreeListBaseV1_13**> views);
+
+// A row of a control drawn by its dialog: on the mark colour when selected,
+// the tree icon after the row's indent (one step a level), the text after it.
+struct TreeIconRowColours {
+  COLORREF mark;
+  COLORREF text;
+  COLORREF markedText;
+};
+void DrawTreeIconRow(CJXTreeListBaseV1_13* view, const JXTLDrawRecord* row, const CJxZIRSyncIcons& icons, int icon,
+                     const char* text, const TreeIconRowColours& colours);
