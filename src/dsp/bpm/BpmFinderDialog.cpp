@@ -21,6 +21,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmRaster.h"
 #include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -91,42 +92,7 @@ void PlaceFader(CWnd* dialog, TW_Fader* fader, int id, int maximum, int value) {
 }  // namespace
 
 void CFindBPMNew::DrawRaster(HDC dc, int w, int h) {
-  const BPMDialogState& state = GetBPMDialogState();
-  const int64_t from = m_nVisibleStart, span = std::max(1, m_nVisibleEnd - m_nVisibleStart);
-  // The play position while the preview plays: a line under a triangle.
-  const int32_t played = state.bs_PlayPosition;
-  if (m_bPreviewing && played >= from && played <= from + span && m_pMedia) {
-    const int64_t at = std::max(played, m_pMedia->pi_RangeInfo.ri_Left) - from;
-    const int d = std::clamp(static_cast<int>(at * w / span), 0, std::max(0, w - 1));
-    HBRUSH blue = ::CreateSolidBrush(RGB(0, 0, 255));
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-    HGDIOBJ oldPen = ::SelectObject(dc, pen), oldBrush = ::SelectObject(dc, blue);
-    const POINT corners[] = {{d, 6}, {std::max(0, d - 4), 0}, {std::min(w, d + 4), 0}};
-    ::Polygon(dc, corners, 3);
-    ::MoveToEx(dc, d, 0, nullptr);
-    ::LineTo(dc, d, h);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
-    ::DeleteObject(pen);
-    ::DeleteObject(blue);
-  }
-  // The raster of the result from its reference beat.
-  if (!m_bAnalysed || m_dTempo <= 0.0) return;
-  const double period = BeatLength(m_nRate, m_dTempo);
-  const int32_t phase = state.bs_Result.ar_RefPosition;
-  HPEN bar = ::CreatePen(PS_SOLID, 2, RGB(255, 0, 0)), beat = ::CreatePen(PS_SOLID, 1, RGB(0, 160, 0));
-  HGDIOBJ old = ::SelectObject(dc, beat);
-  const double first = std::ceil((from - phase) / period);
-  for (double k = first; phase + k * period < from + span; k += 1.0) {
-    const int x = static_cast<int>((phase + k * period - from) * w / span);
-    const int64_t number = static_cast<int64_t>(k) - m_nBarOffset;
-    ::SelectObject(dc, ((number % 4) + 4) % 4 == 0 ? bar : beat);
-    ::MoveToEx(dc, x, 0, nullptr);
-    ::LineTo(dc, x, h);
-  }
-  ::SelectObject(dc, old);
-  ::DeleteObject(bar);
-  ::DeleteObject(beat);
+  DrawBPMRaster(dc, w, h, m_nVisibleStart, m_nVisibleEnd - m_nVisibleStart, m_pMedia, m_nBarOffset);
 }
 
 CFindBPMNew::CFindBPMNew(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)

@@ -242,6 +242,39 @@ TEST_F(BpmFinderDialogTest, TheWaveFollowsThePreviewAndShowsWhereItPlays) {
   EXPECT_EQ(dialog_->VisibleStart(), later + 88200 - shown);
 }
 
+// The wave shows the preview's beats as the wizard does: a red line on the
+// first beat of each bar (after the bar buttons moved it), green lines on
+// the others, each numbered bar:beat.
+TEST_F(BpmFinderDialogTest, TheWaveShowsThePreviewsBeatsAndBars) {
+  Open();
+  dialogtest::Click(*dialog_, CFindBPMNew::kBarOn);
+  Play(5.0);
+  jxtest::PumpAsTheProgram();
+  CWnd* wave = dialog_->GetDlgItem(CFindBPMNew::kWave);
+  wave->UpdateWindow();
+  const int w = ClientWidth(wave);
+  const int64_t from = dialog_->VisibleStart(), span = dialog_->VisibleSpan();
+  std::vector<TempoPreviewBeat> beats;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    beats = GetPlaybackBeatTracker().Beats();
+  }
+  int32_t bars = 0, others = 0;
+  for (size_t i = 0; i < beats.size(); ++i) {
+    const int64_t at = beats[i].tb_Position;
+    if (at < from || at >= from + span) continue;
+    const int x = static_cast<int>((at - from) * w / span);
+    if (x < 2 || x > w - 3) continue;
+    const bool bar = (static_cast<int32_t>(i) - 1) % 4 == 0;
+    // Below the labels the line's own colour takes most of the column.
+    EXPECT_GT(BoxShare(wave, RECT{x, 60, x + 1, 120}, bar ? 0x0000FF : 0x00A000), 0.8) << at;
+    ++(bar ? bars : others);
+  }
+  EXPECT_GE(bars, 2);
+  EXPECT_GE(others, 6);
+  EXPECT_GT(BoxShare(wave, RECT{0, 0, w, 80}, 0x00FF00), 0.005) << "the green labels";
+}
+
 TEST_F(BpmFinderDialogTest, TypedTempoAndFader) {
   Open();
   const struct {
