@@ -106,7 +106,8 @@ void DialogShot(ShotFixture&, ShotRun& run) {
 }
 
 // "Record DV as MPEG": the dialog on the capture engine module, which lists
-// the camcorder through the program's host and shows no picture of its own.
+// the camcorder through the program's host and shows its pictures through
+// it.
 void MpegDialogShot(ShotFixture&, ShotRun& run) {
   Camcorder camcorder;
   IJXDVController* engine = nullptr;
@@ -130,9 +131,18 @@ void MpegDialogShot(ShotFixture&, ShotRun& run) {
     CDVRecord dialog(kCaptureDialogKindDV, engine, 0x1, &setup, nullptr);
     if (dialog.Create(kCaptureDialogKindDV, nullptr)) {
       dialog.ShowWindow(SW_SHOW);
+      // The tape plays: the host shows its bars in the preview place.
+      SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapePlay, BN_CLICKED), 0);
+      jxtest::PollUntil(
+          [&] {
+            DWORD atn = 0;
+            return SUCCEEDED(engine->GetAtn(&atn)) && atn >= 10;
+          },
+          [] { JxPumpMessages(); });
       SendMessage(dialog.GetSafeHwnd(), dvrec::kStatusMessage, 0, 0);
       JxPumpMessages();
       run.Grab(dialog.GetSafeHwnd());
+      SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapeStop, BN_CLICKED), 0);
       dialog.DestroyWindow();
     }
   }
