@@ -296,18 +296,14 @@ bool CDSP6_TW::ReadCarrierSelection() {
   return true;
 }
 
-// The modulator is the movie's current object, or the media the dialog was
-// opened on (the document opens it on the selected object's media).
+// The modulator is the movie's current object; a media project of its own
+// has none to play.
 void CDSP6_TW::PlayObject() {
   if (PlaybackIsPlaying) {
     StopPlayback(1);
     return;
   }
-  if (!m_project) return;
-  if (m_project->pi_Type != PROJEKT_MOVIE) {
-    PlayNoiseSampleProject(m_project, 1);
-    return;
-  }
+  if (!m_project || m_project->pi_Type != PROJEKT_MOVIE) return;
   PlayListEntry* object = FindFirstSelectedObject(m_project);
   if (object && object->ple_SourceProjekt) PlayNoiseSampleProject(object->ple_SourceProjekt, 1);
 }

@@ -486,22 +486,6 @@ TEST_F(VocoderCarrierDialog, ThePlayButtonPlaysTheChosenCarrierAndOkStopsThePrev
   SetSpectralPreviewSource({});
 }
 
-// Opened on the object's media, as the document opens it, "Play object"
-// plays that media and stops it again.
-TEST_F(VocoderCarrierDialog, PlayObjectPlaysTheMediaTheDialogIsOn) {
-  StopPreviewPlayback();
-  jxtest::PumpAsTheProgram();
-  PlaybackToggleState = 0;
-  ASSERT_FALSE(PlaybackIsPlaying);
-  Open(CDSP6_TW::kVocoderKind);
-  Click(CDSP6_TW::kPlayObject);
-  EXPECT_TRUE(PlaybackIsPlaying);
-  EXPECT_EQ(PlayUnits[0].pu_Project, object_);
-  Click(CDSP6_TW::kPlayObject);
-  EXPECT_FALSE(PlaybackIsPlaying);
-  CloseAllPlayUnits();
-}
-
 // The carrier waves the dialog loaded go with Cancel; OK keeps only the one
 // the object is vocoded with. A carrier loaded before stays either way.
 TEST_F(VocoderCarrierDialog, CancelClosesTheCarrierWavesItLoadedAndOkKeepsOnlyTheChosenOne) {
