@@ -685,6 +685,7 @@ TEST_F(DiscBridgeTest, ABurnAsksFirstWhenAMoviesThreeDTransitionLacksGraphicsMem
   JxDestroyThreadWindows();
   SetTransitionFoldersForTest("", "");
   DeleteProjekt(movie);
+  DeleteProjekt(media);  // with its plug-in data
 }
 
 // The library's "shut down when done" reaches the program's shut-down, which
