@@ -31,11 +31,14 @@
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
@@ -365,6 +368,43 @@ TEST_F(DragIntoMovieTest, TheFilesDraggedOutOfTheMainWindowGoToOtherProgramsAsTh
     EXPECT_FALSE(IsFileDragOverArranger()) << ran;
   }
   SetDesktopDragRunner(before);
+}
+
+// While the window system runs the desktop's drag in its own loop, the
+// program's windows still get the messages that wait for them.
+HWND g_dragWindow = nullptr;
+bool g_dragWindowHeard = false;
+
+LRESULT DragWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 7) g_dragWindowHeard = true;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(DesktopDragMessages, TheProgramsWindowsGetTheirMessagesWhileTheDesktopsDragRuns) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Qt);
+  ASSERT_NE(QCoreApplication::instance(), nullptr);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DragWindowProc;
+  wc.lpszClassName = "DesktopDragMessages";
+  RegisterClass(&wc);
+  g_dragWindow = CreateWindowEx(0, "DesktopDragMessages", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_NE(g_dragWindow, nullptr);
+  g_dragWindowHeard = false;
+  // The drag: a message for the window, then the window system's loop until it is heard.
+  const DesktopDragRunner before = SetDesktopDragRunner([](QMimeData* data) {
+    delete data;
+    PostMessage(g_dragWindow, WM_USER + 7, 0, 0);
+    return jxtest::PollUntil([] { return g_dragWindowHeard; },
+                             [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+  });
+  EXPECT_TRUE(RunDesktopDrag(new QMimeData));
+  EXPECT_TRUE(g_dragWindowHeard);
+  SetDesktopDragRunner(before);
+  DestroyWindow(g_dragWindow);
+  g_dragWindow = nullptr;
+  JxUsePresenter(JxPresenterKind::Null);
 }
 
 // The "FileName" block holds at most 260 characters of the first name and a

@@ -6,12 +6,15 @@
 #include <QList>
 #include <QMimeData>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include "platform/ui/User.h"
 
 namespace {
 
@@ -40,6 +43,39 @@ bool RunOnDesktop(QMimeData* data) {
   return true;
 }
 
+// The window system runs the drag in a loop of its own, in which the
+// program's own windows would get no message: a timer of that loop hands on
+// what waits for them, so that they go on painting and counting time.
+void DdDispatchWaitingMessages() {
+  static bool running = false;
+  if (running) return;
+  running = true;
+  MSG message{};
+  while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The program's own loop ends on it once the drag is over.
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessage(&message);
+  }
+  running = false;
+}
+
+class DdMessagePump {
+ public:
+  DdMessagePump() {
+    if (!QCoreApplication::instance()) return;
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [] { DdDispatchWaitingMessages(); });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+};
+
 }  // namespace
 
 void CacheFileDragData(const std::vector<std::string>& fileNames, QMimeData* data) {
@@ -56,6 +92,7 @@ void CacheFileDragData(const std::vector<std::string>& fileNames, QMimeData* dat
 
 bool RunDesktopDrag(QMimeData* data) {
   const DesktopDragRunner runner = g_runner.load();
+  DdMessagePump pump;
   return runner ? runner(data) : RunOnDesktop(data);
 }
 

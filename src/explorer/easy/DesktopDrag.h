@@ -18,7 +18,8 @@ inline constexpr int kDragFileNameBytes = 261;
 // as the "FileName" block.
 void CacheFileDragData(const std::vector<std::string>& fileNames, QMimeData* data);
 
-// Runs the desktop drag of the data, which it takes over; true when a drag
+// Runs the desktop drag of the data, which it takes over (the program's
+// windows get their messages meanwhile); true when a drag
 // ran (the release that ends it belongs to the drag then), false where the
 // window system has no drag and drop (a headless run), the data deleted.
 using DesktopDragRunner = bool (*)(QMimeData* data);
