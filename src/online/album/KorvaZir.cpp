@@ -248,7 +248,7 @@ void CKorvaZir::AddObject(ProjektInfo* movie, PlayListEntry* object) {
   record.object = object;
   record.sourceFile = path;
   // A picture with effects goes as the movie shows it.
-  if (GetRenderOption() && (ObjectKind(object) & kZirPictureObjectKind) &&
+  if (movie && GetRenderOption() && (ObjectKind(object) & kZirPictureObjectKind) &&
       CheckPictureObjectEffects(movie, object, object->ple_StartZeit, object->ple_EndZeit, true) != EFFECT_KIND_NONE)
     record.render = 1;
   AddFile(record, true);
