@@ -29,12 +29,15 @@
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
+#include "online/contentlib/TWDBDialog.h"
+#include "platform/mfc/WinApp.h"
 #include "project/load/MarkerChunks.h"
 #include "video/engine/EngineServices.h"
 #include "model/records/Lookups.h"
@@ -238,6 +241,11 @@ void InstallDiscServices() {
   });
 
   RegisterChapterDataKind();
+  DiscHostServiceSlot().Update([](DiscHostServices& host) {
+    host.chooseFromMediaPool = [](void* request) {
+      return ChooseFromMediaPool(AfxGetMainWnd(), 1, static_cast<MediaPoolRequest*>(request));
+    };
+  });
   MarkerChunkServiceSlot().Update([](MarkerChunkServices& chunks) {
     chunks.saveMarkerChunks = &WriteMarkerChapterChunk;
     chunks.loadMarkerChunk = &ReadMarkerChapterChunk;

@@ -13,6 +13,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProgress.h"
@@ -33,6 +34,11 @@
 #include "videofx/vfx/VFX.h"
 #include "videofx/vfx/Vfx3D.h"
 
+ServiceSlot<DiscHostServices>& DiscHostServiceSlot() {
+  static ServiceSlot<DiscHostServices> slot;
+  return slot;
+}
+
 namespace jx::disc {
 
 namespace {
@@ -40,6 +46,8 @@ namespace {
 using namespace jx::discmaker;
 
 bool g_burning = false;
+// The library's media pool request record.
+constexpr uint32_t kMediaPoolRecordSize = 308;
 // Bits of the disc export state: the conversions copy what they can, and
 // the library's edit tab shows its extension.
 constexpr uint64_t kDiscSmartCopyFlag = 0x1000;
@@ -210,8 +218,9 @@ int32_t CBCallFuncNr(int32_t request, void* argument) {
     case 12: {
       uint32_t size = 0;
       if (argument) std::memcpy(&size, argument, 4);
-      // The media pool dialog is not built: nothing is chosen.
-      return size == 308 ? kCbFailed : kCbBadRecord;
+      if (size != kMediaPoolRecordSize) return kCbBadRecord;
+      auto choose = DiscHostServiceSlot().Get().chooseFromMediaPool;
+      return choose && choose(argument) != 0 ? 0 : kCbFailed;
     }
     case 13: return AnswerPhotoEditorPath(static_cast<const PathRequest*>(argument));
     case 14: return 0;

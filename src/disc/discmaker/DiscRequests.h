@@ -1,7 +1,7 @@
 // The library's numbered requests (slot 16): shutting the computer down
 // (the work saved first), opening another disc project,
-// the burn's start and end, usage records, the media pool (not built: nothing
-// chosen), the photo editor's path, the capture mode reset and the bit-rate
+// the burn's start and end, usage records, the media pool (its dialog over
+// the main window: 0 chosen, 1 not, 3 a wrong record), the photo editor's path, the capture mode reset and the bit-rate
 // adaption. An unknown number is logged and answered 2.
 #pragma once
 

@@ -18,6 +18,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "disc/discmaker/DiscChapters.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
@@ -171,10 +172,30 @@ TEST_F(DiscChaptersTest, NumberedRequestsAnswerTheirCodesAndAnUnknownOneTwo) {
   auto call = Slot<CallFuncNrCallback>(kSlotCallFuncNr);
   EXPECT_EQ(call(17, nullptr), 2);
   EXPECT_EQ(call(14, nullptr), 0);
+  // The media pool: the record handed on as it is; 0 when something was chosen.
   uint32_t pool[77] = {308, 7};
-  EXPECT_EQ(call(12, pool), 1);
+  const DiscHostServices host = DiscHostServiceSlot().Exchange(DiscHostServices{});
+  EXPECT_EQ(call(12, pool), 1) << "without the dialog nothing is chosen";
+  static uint32_t* handed = nullptr;
+  static int answer = 0;
+  DiscHostServiceSlot().Update([](DiscHostServices& s) {
+    s.chooseFromMediaPool = [](void* request) {
+      handed = static_cast<uint32_t*>(request);
+      return answer;
+    };
+  });
+  for (int chosen : {0, 1}) {
+    answer = chosen;
+    handed = nullptr;
+    EXPECT_EQ(call(12, pool), chosen ? 0 : 1);
+    EXPECT_EQ(handed, pool);
+  }
   pool[0] = 300;
+  handed = nullptr;
   EXPECT_EQ(call(12, pool), 3);
+  EXPECT_EQ(call(12, nullptr), 3);
+  EXPECT_EQ(handed, nullptr);
+  DiscHostServiceSlot().Exchange(host);
   // Usage: a disc and menu event with all three flags.
   uint8_t usage[256] = {};
   const int32_t event = 1, kind = 4, one = 1;

@@ -1,0 +1,13 @@
+// What the disc bridge asks of the program above it for the disc maker
+// library's requests.
+#pragma once
+
+#include "core/system/ServiceSlot.h"
+
+struct DiscHostServices {
+  // The media pool dialog over the main window for the library's request
+  // record (308 bytes, handed on as it is, filled by the dialog); non-zero
+  // when the user chose something.
+  int (*chooseFromMediaPool)(void* request) = nullptr;
+};
+ServiceSlot<DiscHostServices>& DiscHostServiceSlot();
