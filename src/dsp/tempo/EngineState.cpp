@@ -95,9 +95,9 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
 void ReserveEngineBlocks(TSPSEngineState* state, int32_t capacityFrames) {
   if (!state) return;
   state->es_BlockCapacity = std::max(capacityFrames, 0);
-  // The grains of one block: the block's frames over the resample ratio
-  // (down to a quarter for two octaves down), stereo.
-  state->es_GrainOutput.reserve(2 * (static_cast<size_t>(state->es_BlockCapacity) * 4 + 10));
+  // The grains of one block: the block's frames over the resample ratio,
+  // stereo; room for an octave down (further down the buffer still grows).
+  state->es_GrainOutput.reserve(static_cast<size_t>(state->es_BlockCapacity) * 4 + 1000);
 }
 
 namespace {
@@ -106,13 +106,14 @@ namespace {
 void PrepareResampler(TSPSEngineState* state, int32_t frames, bool first) {
   const double ratio = state->es_Ratios.gr_Resample;
   // Sized for the block capacity, so a larger block later needs nothing new.
-  frames = std::max(frames, state->es_BlockCapacity);
-  const int32_t work = frames * 4 + 10;
+  const int32_t capacity = std::max(frames, state->es_BlockCapacity);
+  const int32_t work = capacity * 4 + 10;
   if (first) {
     state->es_LatencyCorrection = 5;
     ClearLinearResampler(&state->es_Linear);
     ResetLinearResamplerPhase(&state->es_Linear);
-    ResetOutputRing(&state->es_OutputRing, 2 * frames * 8, 0);
+    // Four blocks of the capacity (stereo) and a little more.
+    ResetOutputRing(&state->es_OutputRing, (2 * capacity + 250) * 4, 0);
     state->es_Sinc = SincResamplerState{};
     if (state->es_Quality == 24) {
       state->es_Ratios.gr_Resample = SetupSincResampler(work, ratio, kSincTapsPerPhase, &state->es_Sinc,

@@ -197,7 +197,7 @@ TEST_F(StretchEntryTest, BuffersAreMadeOnceForTheBlockCapacity) {
   run(capacity);
   ASSERT_EQ(p->tep_BlockMultiplier, 5);
   EXPECT_EQ(p->tep_State->es_BlockCapacity, 5 * capacity);
-  EXPECT_GE(p->tep_State->es_GrainOutput.capacity(), 2 * (static_cast<size_t>(5 * capacity) * 4 + 10));
+  EXPECT_GE(p->tep_State->es_GrainOutput.capacity(), static_cast<size_t>(5 * capacity) * 4);
 }
 
 // The ends of the tempo and pitch ranges (engines re-created with
