@@ -100,9 +100,11 @@ TEST_F(DVCaptureCommand, TwentySecondsInTwoScenesBecomeTwoObjectsOfTheMovie) {
 // the movie's object.
 TEST_F(DVCaptureCommand, DVAsMpegRecordsTheTapeThroughTheEngineModuleIntoTheMovie) {
   MakeTape(8);
-  // The camcorder's own clock runs eight times as fast.
+  // The camcorder's own clock runs twice as fast: the encoder keeps pace with
+  // it even in a checked build, so no picture finds the module's four seconds
+  // of buffers full and the whole tape is recorded.
   std::ofstream(devices_ + "/camcorder.ini") << "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\n"
-                                                "Media=video/dvsd\nTape=1\nSource=tape.dv\nFrameRate=25\nClockRate=8\n";
+                                                "Media=video/dvsd\nTape=1\nSource=tape.dv\nFrameRate=25\nClockRate=2\n";
   ProjektInfo* movie = NewMovie(4);
   jxtest::ModalSteps::Arm({[](HWND w) {
                              ASSERT_NE(DialogOf(w), nullptr);
