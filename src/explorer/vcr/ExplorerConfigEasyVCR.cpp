@@ -21,6 +21,7 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/base/GuiIniValues.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "core/log/Logger.h"
@@ -279,8 +280,18 @@ bool CExplorerConfigEasyVCR::AttachMainWindow(CWnd* window) {
 bool CExplorerConfigEasyVCR::InitAfterCreate() {
   m_currentToolBar = GetRecorderToolBar(kImportToolBarId);
   const bool result = CExplorerConfigEasy::InitAfterCreate();
+  UpdateToolBars();
   m_flags |= kExplorerScaledImages;
   return result;
+}
+
+void CExplorerConfigEasyVCR::UpdateToolBars() {
+  // The buttons' tips follow the program's option of showing tips.
+  const auto display = GetProductToolTipServices().displayToolTips;
+  for (const auto& [id, bar] : m_toolBars) {
+    UpdateToolBarScrollBar(bar, false);
+    bar->EnableSheetToolTips(!display || display());
+  }
 }
 
 void CExplorerConfigEasyVCR::AttachToolBarButtons() {

@@ -105,6 +105,8 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   void OnScrollPosChanged(CJX_Sender* sender, SCROLLINFO info) override;
   void jxtbScrollBarButtonPressed(CJX_Sender* sender, bool firstArrow) override;
   bool UpdateToolBarScrollBar(CJX_ToolBar* bar, bool reset);
+  // Every tool bar's scroll bar as its buttons stand, and their tips by the program's option.
+  void UpdateToolBars();
   RECT GetToolBarMargins() const { return m_toolBarMargins; }
   // "IDC_BTN_EXPDIRECTORIES" switches between the file list and the tool bar.
   bool ToggleFileListView();
