@@ -526,6 +526,9 @@ BOOL CJxZIRSyncDlg::OnInitDialog() {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (HWND restore = ::GetDlgItem(GetSafeHwnd(), kRestoreId)) ::ShowWindow(restore, SW_HIDE);
+  // The folder button carries the program's folder icon.
+  if (HICON folder = ::LoadIcon(nullptr, MAKEINTRESOURCE(kFolderIconId)))
+    ::SendDlgItemMessage(GetSafeHwnd(), kChooseFolderId, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folder));
   m_toolTip = new CJXPirv_ToolTip;
   if (m_toolTip->Create(this, 0x1803, "TT_DEFAULT_STYLE")) {
     m_toolTip->SetDelay(1000);

@@ -157,6 +157,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   static constexpr int kSelectAllId = 6080;
   static constexpr int kFolderLabelId = 6088;
   static constexpr int kChooseFolderId = 6083;
+  // The program's icon of folder buttons.
+  static constexpr UINT kFolderIconId = 874;
   static constexpr int kStatusId = 6561;
   static constexpr int kProgressId = 6087;
   // The title line's buttons: one maximises, the other restores.

@@ -270,6 +270,7 @@ TEST_F(ZirSyncDialog, TheDownloadFolderIsChosenWithTheFolderChooserAndKept) {
   static std::string typed;
   typed = chosen.string();
   static std::string label;
+  static bool folderIcon = false;
   JxUseFileDialogWindows(true);
   JxUseManualClock(true);
   jxtest::ModalSteps::Arm({
@@ -297,6 +298,9 @@ TEST_F(ZirSyncDialog, TheDownloadFolderIsChosenWithTheFolderChooserAndKept) {
         char text[512] = {};
         GetWindowText(GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kFolderLabelId), text, sizeof text);
         label = text;
+        // The chooser's button shows the program's folder icon.
+        folderIcon = SendMessage(GetDlgItem(GetActiveWindow(), CJxZIRSyncDlg::kChooseFolderId), BM_GETIMAGE,
+                                 IMAGE_ICON, 0) != 0;
         ClickItem(CJxZIRSyncDlg::kCloseId);
       },
   });
@@ -311,6 +315,7 @@ TEST_F(ZirSyncDialog, TheDownloadFolderIsChosenWithTheFolderChooserAndKept) {
   EXPECT_EQ(dialog.Session()->DownloadFolder(), chosen.string() + "/");
   // The label shows the folder, its "&" doubled so that it shows as itself.
   EXPECT_NE(label.find("Album && more"), std::string::npos) << label;
+  EXPECT_TRUE(folderIcon);
 }
 
 TEST_F(ZirSyncDialog, EscapeStopsAndTheCloseBoxCloses) {
