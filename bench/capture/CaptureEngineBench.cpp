@@ -102,6 +102,7 @@ class MemoryCamcorder : public IJXCaptureEngineDevice, public IJXCaptureEngineHo
   }
   HRESULT StartPreview(HWND, const RECT*, BOOL) override { return E_NOTIMPL; }
   HRESULT StopPreview() override { return S_OK; }
+  HRESULT TakeSnapShot(const char*) override { return E_NOTIMPL; }
   int32_t IsLost() override { return 0; }
   int32_t IsTapePlaying() override { return done_ ? 0 : 1; }
   bool Done() const { return done_; }

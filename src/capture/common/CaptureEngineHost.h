@@ -44,6 +44,9 @@ struct IJXCaptureEngineDevice : IUnknown {
   // StopPreview; frames go on to the sink beside it.
   virtual HRESULT StartPreview(HWND owner, const RECT* rect, BOOL fullSize) = 0;
   virtual HRESULT StopPreview() = 0;
+  // The next picture the preview shows, as a JPEG file; E_FAIL without a
+  // preview or when none comes within five seconds.
+  virtual HRESULT TakeSnapShot(const char* fileName) = 0;
   // 1 once the camcorder was unplugged.
   virtual int32_t IsLost() = 0;
   // 1 while the tape plays (or pauses in recording); 0 once it stopped or

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/capturebase/SnapShot.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dvcontroller/DVController.h"
 #include "capture/filters/DvDecoders.h"
@@ -156,6 +157,11 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     }
     return hr;
   }
+  HRESULT TakeSnapShot(const char* fileName) override {
+    if (!fileName) return E_POINTER;
+    if (!preview_ || !snapshot_.HasGrabber()) return E_FAIL;
+    return snapshot_.TakeSnapShot(fileName);
+  }
   HRESULT StopPreview() override {
     if (!preview_) return S_OK;
     control_->Stop();
@@ -213,6 +219,11 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
       return hr;
     if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVVideoCodec, decoder_.Receive(), u"DVVideoCodec")))
       return hr;
+    // The snapshot takes the picture the preview shows.
+    if (FAILED(hr = CreateAndAddRegModuleFilter(graph_.Get(), "FrameGrab", CLSID_JXFrameGrab, frameGrab_.Receive(),
+                                                u"FrameGrab Filter")))
+      return hr;
+    snapshot_.SetGrabber(frameGrab_.Get(), nullptr);
     SetDVDecoderResolution(decoder_.Get(), fullSize ? 1 : 2);
     VideoModeParams params{};
     params.cbSize = VIDEOMODE_PARAMS_SIZE;
@@ -236,7 +247,8 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     // The helpers answer 1 for a pin they do not find.
     if ((hr = ConnectPinIdToFilter(graph_.Get(), tee_.Get(), u"Preview", splitter_.Get(), FALSE, nullptr)) != S_OK ||
         (hr = ConnectFilters(graph_.Get(), splitter_.Get(), decoder_.Get(), nullptr, TRUE)) != S_OK ||
-        (hr = ConnectFilterToRendererInput(graph_.Get(), decoder_.Get(), mode_.Get(), nullptr, TRUE)) != S_OK)
+        (hr = ConnectFilters(graph_.Get(), decoder_.Get(), frameGrab_.Get(), nullptr, FALSE)) != S_OK ||
+        (hr = ConnectFilterToRendererInput(graph_.Get(), frameGrab_.Get(), mode_.Get(), nullptr, FALSE)) != S_OK)
       return FAILED(hr) ? hr : E_FAIL;
     return S_OK;
   }
@@ -246,7 +258,8 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
       RemoveVideoModeFromGraph(graph_.Get(), mode_.Get());
       mode_.Release();
     }
-    for (JxComPtr<IBaseFilter>* filter : {&decoder_, &splitter_}) {
+    snapshot_.SetGrabber(nullptr, nullptr);
+    for (JxComPtr<IBaseFilter>* filter : {&frameGrab_, &decoder_, &splitter_}) {
       if (*filter) RemoveFilterFromGraph(graph_.Get(), filter->Get());
       filter->Release();
     }
@@ -294,7 +307,8 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
   JxComPtr<IMediaEventEx> events_;
   JxComPtr<IBaseFilter> tee_;
   // The preview branch while it shows.
-  JxComPtr<IBaseFilter> splitter_, decoder_;
+  JxComPtr<IBaseFilter> splitter_, decoder_, frameGrab_;
+  CSnapShot snapshot_;
   JxComPtr<IJxVideoMode> mode_;
   bool preview_ = false;
   Frames frames_;
@@ -306,8 +320,10 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
 class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
  public:
   CEngineHost() {
-    // The preview's DV splitter and decoder, as the DV controller has them.
+    // The preview's DV splitter, decoder and frame grabber, as the DV
+    // controller has them.
     JxRegisterDvFilterClasses();
+    JxRegisterFrameGrabClass();
     for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory)) {
       JxComPtr<IMoniker> moniker;
       moniker.Attach(JxCreateDeviceMoniker(device));

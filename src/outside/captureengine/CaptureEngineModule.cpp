@@ -283,7 +283,11 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   }
   int32_t IsIdle() override { return worker_.joinable() ? 0 : 1; }
   HRESULT Reserved(LONG_PTR, LONG_PTR) override { return S_OK; }
-  HRESULT TakeSnapShot(const char*) override { return E_NOTIMPL; }
+  // The picture the preview shows next, through the host.
+  HRESULT TakeSnapShot(const char* fileName) override {
+    if (!fileName) return E_POINTER;
+    return device_ ? device_->TakeSnapShot(fileName) : E_FAIL;
+  }
 
   // IJXStatus: status data by type, commands by code.
   HRESULT GetStatusData(void* data, DWORD* size, DWORD type) override {

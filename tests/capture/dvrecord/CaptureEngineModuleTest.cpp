@@ -17,6 +17,7 @@
 #include "capture/dvrecord/CaptureEngineHost.h"
 #include "export/vidx/ModulePool.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
+#include "outside/jpeg/JpegCodec.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "support/Deadline.h"
@@ -274,8 +275,9 @@ TEST_F(CaptureEngineModule, FramesTheEncoderCannotKeepUpWithAreDroppedAndCounted
 }
 
 // The dialog's window shows the camcorder's pictures at the place it gave,
-// at half the tape's size, while the module previews; a recording runs
-// beside it, and the preview ends with the camcorder.
+// at half the tape's size, while the module previews, and the snapshot is
+// the picture shown; a recording runs beside it, and the preview ends with
+// the camcorder.
 TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtItsPlace) {
   MakeTape(8);
   const std::string half = Path("half.bgr");
@@ -322,6 +324,23 @@ TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtIts
       best = std::max(best, readerfix::Psnr(shown.data(), frames.data() + at, shown.size()));
     return best > 25.0;
   })) << best;
+  // The snapshot is the picture the preview shows: one of the tape's.
+  const std::string still = Path("still.jpg");
+  ASSERT_EQ(engine_->TakeSnapShot(still.c_str()), S_OK);
+  {
+    const std::vector<uint8_t> jpeg = ReadAll(still);
+    CJpegDecoder decoder;
+    int width = 0, height = 0;
+    ASSERT_TRUE(decoder.ReadSize(jpeg.data(), jpeg.size(), &width, &height));
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    std::vector<uint8_t> decoded(static_cast<size_t>(kWidth) * kHeight * 3);
+    ASSERT_TRUE(decoder.DecodeBgr24(jpeg.data(), jpeg.size(), decoded.data(), kWidth * 3, kWidth, kHeight));
+    double match = 0;
+    for (size_t at = 0; at + decoded.size() <= frames.size(); at += decoded.size())
+      match = std::max(match, readerfix::Psnr(decoded.data(), frames.data() + at, decoded.size()));
+    EXPECT_GT(match, 25.0);
+  }
   // Recorded while it shows.
   auto* item = new RecordItem();
   item->AddRef();
@@ -339,6 +358,7 @@ TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtIts
   item->Release();
   EXPECT_EQ(engine_->StopPreview(), S_OK);
   EXPECT_EQ(engine_->StopPreview(), S_OK);  // again: nothing to stop
+  EXPECT_EQ(engine_->TakeSnapShot(still.c_str()), E_FAIL);  // no preview, no picture
   // A window record of another size is not taken.
   place.size = 35;
   EXPECT_EQ(engine_->SetVideoWindow(&place), E_INVALIDARG);
