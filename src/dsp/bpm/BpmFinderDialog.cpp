@@ -210,6 +210,8 @@ void CFindBPMNew::StartPreview() {
     tracker.previewGain = 0.5f;
   }
   GetBPMDialogState().bs_DetectedTempoUsed = false;
+  m_nTicks = 0;
+  m_bFirstTick = true;
   if (!SetTimer(kPlayTimer, kBpmPlayTimerMs, nullptr)) return;
   m_bPreviewing = m_startPreview(m_pMedia);
   if (!m_bPreviewing) {
@@ -253,10 +255,12 @@ void CFindBPMNew::OnPlayTick() {
   float tapped = 0.0f;
   if (s.bs_Result.ar_TapCount > 0) tapped = TappedTempo(s.bs_Result.ar_TapCount, s.bs_Result.ar_TapSpan * 4.0);
   std::string status;
+  bool muted = false;
   {
     std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
     PlaybackBeatTracker& tracker = GetPlaybackBeatTracker();
     status = tracker.Status(tapped);
+    muted = tracker.mute;
     s.bs_PlayPosition = s.bs_Result.ar_AnalysisStart + tracker.PlayPosition();
     s.bs_Result.ar_Tracker = tracker.LockedTracker();
     const std::vector<TempoPreviewBeat>& beats = tracker.Beats();
@@ -268,11 +272,31 @@ void CFindBPMNew::OnPlayTick() {
       ++number;
     }
   }
+  // The preview ends where the range does, a second after it began at the
+  // earliest: it stops as the play button stops it, back at the range's start.
+  const int64_t now = m_clock();
+  const int32_t end = m_pMedia && m_pMedia->pi_RangeInfo.ri_Right > m_pMedia->pi_RangeInfo.ri_Left
+                          ? m_pMedia->pi_RangeInfo.ri_Right
+                          : (m_pMedia ? m_pMedia->pi_Size : 0);
+  if (m_bFirstTick) {
+    m_nFirstTickTime = now;
+    m_bFirstTick = false;
+  } else if (m_bPreviewing && s.bs_PlayPosition >= end && now - m_nFirstTickTime > 1000) {
+    StopPreview();
+    s.bs_PlayPosition = s.bs_Result.ar_AnalysisStart;
+    s.bs_TapList.clear();
+    if (m_Display.GetSafeHwnd()) m_Display.Invalidate(FALSE);
+    return;
+  }
   if (status != s.bs_StatusText) {
     SetBPMStatusText(status);
     SetDlgItemText(kTrackerState, status.c_str());
     if (CWnd* line = GetDlgItem(kTrackerState)) line->Invalidate(TRUE);
   }
+  // The mute button shows the metronome off, also while a tap sequence
+  // keeps it quiet.
+  if (m_nTicks++ % 20 == 0)
+    CheckDlgButton(kMute, muted || s.bs_Tap.tp_Counter >= 0 ? BST_CHECKED : BST_UNCHECKED);
   FollowPlayPosition();
 }
 

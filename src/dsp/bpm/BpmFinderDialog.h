@@ -101,6 +101,10 @@ class CFindBPMNew : public CMyBeautyDialog {
   bool m_bShowing = false;
   bool m_bDetectedApplied = false;
   bool m_bExtendedHints = true;
+  // The preview's timer ticks since it started, and the time of the first.
+  int32_t m_nTicks = 0;
+  bool m_bFirstTick = true;
+  int64_t m_nFirstTickTime = 0;
   std::string m_sTip;  // the text of the tip shown
   int m_nFullHeight = -1, m_nReducedHeight = -1;
   TW_Fader m_TempoFader, m_VolumeFader;

@@ -275,6 +275,38 @@ TEST_F(BpmFinderDialogTest, TheWaveShowsThePreviewsBeatsAndBars) {
   EXPECT_GT(BoxShare(wave, RECT{0, 0, w, 80}, 0x00FF00), 0.005) << "the green labels";
 }
 
+// At the end of the range, a second or more after it started, the preview
+// stops as the play button stops it: the status is cleared, the play
+// position goes back to the range's start and the locked tempo is taken.
+TEST_F(BpmFinderDialogTest, ThePreviewStopsAtTheEndOfTheRange) {
+  Open();
+  int64_t now = 0;
+  dialog_->m_clock = [&] { return now; };
+  Play(0.5);  // the first tick
+  now += 500;
+  Play(0.5);
+  EXPECT_TRUE(dialog_->Previewing()) << "not yet a second";
+  now += 25000;
+  Play(20.0);
+  EXPECT_FALSE(dialog_->Previewing());
+  EXPECT_EQ(Text(CFindBPMNew::kStatus), "");
+  EXPECT_EQ(Text(CFindBPMNew::kPlay), "Play");
+  EXPECT_EQ(GetBPMDialogState().bs_PlayPosition, GetBPMDialogState().bs_Result.ar_AnalysisStart);
+  EXPECT_TRUE(GetBPMDialogState().bs_DetectedTempoUsed);
+  EXPECT_EQ(Text(CFindBPMNew::kTempo), "120.0");
+}
+
+// While a tap sequence runs the metronome is quiet, and the mute button
+// shows it.
+TEST_F(BpmFinderDialogTest, TheMuteButtonShowsTheQuietMetronome) {
+  Open();
+  Play(1.0);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(CFindBPMNew::kMute), static_cast<UINT>(BST_UNCHECKED));
+  GetBPMDialogState().bs_Tap.tp_Counter = 1;
+  for (int i = 0; i < 20; ++i) dialog_->SendMessage(WM_TIMER, CFindBPMNew::kPlayTimer, 0);
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(CFindBPMNew::kMute), static_cast<UINT>(BST_CHECKED));
+}
+
 TEST_F(BpmFinderDialogTest, TypedTempoAndFader) {
   Open();
   const struct {
