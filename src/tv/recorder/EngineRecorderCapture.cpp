@@ -296,6 +296,13 @@ void CEngineRecorderCapture::SelectDeviceSettings(const TSettings& row) {
   engine_->ApplyDeviceSettings(&row, kCaptureEngineSection);
 }
 
+std::string CaptureDeviceDescription(const std::string& friendlyName) {
+  for (const GUID& category : {CLSID_VideoInputDeviceCategory, KSCATEGORY_BDA_NETWORK_TUNER})
+    for (const JxCaptureDevice& device : JxListCaptureDevices(category))
+      if (device.friendlyName == friendlyName) return device.displayName;
+  return {};
+}
+
 bool HasRecorderCaptureDevice() {
   return !JxListCaptureDevices(CLSID_VideoInputDeviceCategory).empty() ||
          !JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER).empty();

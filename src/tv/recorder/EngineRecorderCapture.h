@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "tv/recorder/RecorderCapture.h"
 
@@ -71,6 +72,10 @@ class CEngineRecorderCapture : public IRecorderCapture {
 
 // Whether the system lists a video capture device or a digital TV tuner.
 bool HasRecorderCaptureDevice();
+// The description the capture engine finds a video capture device or
+// digital TV tuner by (two cards may share a name); empty when none has the
+// name.
+std::string CaptureDeviceDescription(const std::string& friendlyName);
 // The recorder's device over the capture engine; null, after telling the
 // user, when the system has no capture device at all.
 std::unique_ptr<IRecorderCapture> CreateEngineRecorderCapture();

@@ -182,7 +182,10 @@ void CRecordPoll::Poll() {
       // A guide dialog still open does not cost the recording: it is made
       // all the same.
       DWORD flags = 0;
-      if (guide_ && guide_->GetFirstRecordEntry()) flags = guide_->GetFirstRecordEntry()->nFlags;
+      if (const struct_ExtendedRecordList* first = guide_ ? guide_->GetFirstRecordEntry() : nullptr) {
+        flags = first->nFlags;
+        host_.UsePlannedDevices(first->pszCaptureDeviceVideo, first->pszCaptureDeviceAudio);
+      }
       host_.StartCapture((flags & RECFLAG_TIMESHIFT) != 0);
     }
     StartPollTimer(true);

@@ -56,6 +56,12 @@ class RecordPollHost {
     (void)channelKey;
     return true;
   }
+  // At the start of a planned recording that names its capture devices:
+  // they become the device the window records from.
+  virtual void UsePlannedDevices(const char* video, const char* audio) {
+    (void)video;
+    (void)audio;
+  }
   virtual void StartCapture(bool timeshift) = 0;
   // Ends the recording; the window finishes it (and the planned recording
   // through FinishScheduledRecording) as recordings always end.

@@ -33,6 +33,7 @@
 #include "model/media/ImportFileInfo.h"
 #include "formats/import/ImportDialogs.h"
 #include "model/records/PlaybackServices.h"
+#include "capture/captureengine/CaptureEngine.h"
 #include "capture/common/CaptureSettingsServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
@@ -54,6 +55,7 @@
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
 #include "records/Ranges.h"
+#include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/dvb/EpgInterface.h"
@@ -653,6 +655,30 @@ bool CRecorder::PrepareForStart(int channelKey) {
   if (!PostToUiThread([] { CloseVideoRecorderWindow(); }))
     TraceLog("%s: the window cannot close without the user interface's mailbox\n", kFile);
   return false;
+}
+
+void CRecorder::UsePlannedDevices(const char* video, const char* audio) {
+  IRecorderCapture* capture = Capture();
+  CCaptureEngine* engine = capture ? capture->CaptureEngine() : nullptr;
+  if (!engine) return;
+  TSettings& settings = CaptureEngineSettings();
+  const bool otherVideo = video && *video && std::strcmp(video, settings.szVideoDriver) != 0;
+  const bool otherAudio = audio && *audio && std::strcmp(audio, settings.szAudioDriver) != 0;
+  if (!otherVideo && !otherAudio) return;
+  TraceLog("%s: the planned recording uses %s / %s\n", kFile, video ? video : "", audio ? audio : "");
+  // The engine stores its settings when the device closes: they name the
+  // recording's devices from now on.
+  engine->SaveSettings(kCaptureEngineSection);
+  if (otherVideo) {
+    std::snprintf(settings.szVideoDriver, sizeof settings.szVideoDriver, "%s", video);
+    std::snprintf(settings.szDeviceDescription, sizeof settings.szDeviceDescription, "%s",
+                  CaptureDeviceDescription(video).c_str());
+  }
+  if (audio) std::snprintf(settings.szAudioDriver, sizeof settings.szAudioDriver, "%s", audio);
+  engine->SaveSettings(kCaptureEngineSection);
+  SetRecorderState(RECSTATE_OFF);
+  SetRecorderState(RECSTATE_ANALOG_LIVE);
+  LayoutAfterSize();
 }
 
 bool CRecorder::IsCurrentChannelAvailable() const { return Capture() && Capture()->IsDeviceReady(); }

@@ -193,6 +193,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // or -1) records what is tuned. A device that does not open asks whether
   // to try again; otherwise the plan goes and the window closes.
   bool PrepareForStart(int channelKey) override;
+  // A planned recording's devices that differ from the capture engine's
+  // are stored as the engine's and the device opens again with them.
+  void UsePlannedDevices(const char* video, const char* audio) override;
   void ShowRecorderMessage(UINT stringId) override;
   void ShowRecordingProgress(uint64_t freeBytes, double seconds, bool fromClock, uint64_t writtenBytes) override;
   // The information bar: the free space of the recording folder's drive

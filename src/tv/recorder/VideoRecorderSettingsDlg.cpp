@@ -24,6 +24,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+#include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/MixerVolumeDlg.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderBottomBar.h"
@@ -307,11 +308,7 @@ void CVideoRecorderSettingsDlg::OnVideoDeviceChosen() {
   if (!chosen.empty()) {
     CopyText(settings.szVideoDriver, chosen);
     // The engine finds the device by its description (two cards may share a name).
-    settings.szDeviceDescription[0] = 0;
-    for (const GUID& category : {CLSID_VideoInputDeviceCategory, KSCATEGORY_BDA_NETWORK_TUNER})
-      for (const JxCaptureDevice& device : JxListCaptureDevices(category))
-        if (device.friendlyName == chosen && !settings.szDeviceDescription[0])
-          CopyText(settings.szDeviceDescription, device.displayName);
+    CopyText(settings.szDeviceDescription, CaptureDeviceDescription(chosen));
     m_nVideoDevice = video->GetCurSel();
   }
   const bool wasDigital = engine->IsDigitalTvSource();

@@ -21,6 +21,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "support/Deadline.h"
+#include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/SimulatedTvCard.h"
 
@@ -86,6 +87,37 @@ TEST_F(RecorderOnTheCard, TheWindowShowsTheCardLiveAndRecordsAMovieOfItsFile) {
   }
   DeleteProjekt(movie);
   for (const RequesterRequest& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
+}
+
+// A planned recording that names another card records from that card: at
+// its start the card becomes the engine's device and opens.
+TEST_F(RecorderOnTheCard, APlannedRecordingOnAnotherCardRecordsFromIt) {
+  card_.DescribeSecondCard();
+  ScriptedRequesters requesters;
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 100);
+  entry->pEndTime = new CTime(now_ + 130);
+  entry->pszTitle = JxDupRecordString("Composite");
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/Composite.JXV").c_str());
+  entry->pszCaptureDeviceVideo = JxDupRecordString("Simulated Composite Card");
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_STREQ("Simulated TV Card", CaptureEngineSettings().szVideoDriver);
+  const time_t start = guide_->GetFirstRecordEntry()->pStartTime->GetTime();
+  while (now_ < start - 2 && !recorder->IsRecording()) Advance(1);
+  ASSERT_TRUE(recorder->IsRecording());
+  EXPECT_STREQ("Simulated Composite Card", CaptureEngineSettings().szVideoDriver);
+  EXPECT_STREQ("Simulated Composite Card", ReadProgramIniString(kCaptureEngineSection, "VideoDriver", ""));
+  // Once the recording is over the window stays live on that card.
+  while (now_ < start + 40 && (recorder->IsRecording() || recorder->IsFinishPending())) Advance(1);
+  ASSERT_FALSE(recorder->IsRecording());
+  RecorderPicture picture;
+  EXPECT_TRUE(jxtest::PollUntil([&] { return recorder->Capture()->CurrentPicture(&picture) && picture.width == 352; }))
+      << picture.width;
+  // The card's first recording tells how its sound rate is measured.
+  for (const RequesterRequest& shown : requesters.Shown())
+    if (shown.text.find("first analog video recording") == std::string::npos) ADD_FAILURE() << shown.text;
 }
 
 }  // namespace
