@@ -688,6 +688,11 @@ BOOL CTWDBDialog::OnInitDialog() {
   for (int i = 0; i < 3; ++i) m_savedPreview[i] = ProgramSettings.PreviewParameter[i];
   ProgramSettings.PreviewParameter[0] = 3;
   ProgramSettings.PreviewParameter[1] = 1;
+  // The program's icon on the library's window, large and small.
+  if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kWindowIconId))) {
+    ::SendMessage(GetSafeHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    ::SendMessage(GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  }
   if (!CreateViews()) {
     CDialog::EndDialog(IDCANCEL);
     return FALSE;

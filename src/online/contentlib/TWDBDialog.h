@@ -287,6 +287,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   // The size a catalogue picture shows at in the monitor.
   static constexpr int kPicturePreviewWidth = 128;
   static constexpr int kPicturePreviewHeight = 80;
+  // The icon of the library's window.
+  static constexpr UINT kWindowIconId = 101;
   CTWDBPreviewMonitor& Monitor() { return m_monitor; }
 
   int m_bTakeFiles = 0;

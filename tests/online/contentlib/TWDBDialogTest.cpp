@@ -339,6 +339,9 @@ class ContentLibraryDialog : public jxtest::OnlineTest {
 TEST_F(ContentLibraryDialog, TheTreeAndTheTilesComeFromTheCatalogue) {
   server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Page(9, 6, "Song")}}));
   auto dialog = Open();
+  // The window carries the program's icon.
+  EXPECT_NE(SendMessage(dialog->GetSafeHwnd(), WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(SendMessage(dialog->GetSafeHwnd(), WM_GETICON, ICON_SMALL, 0), 0);
   ASSERT_NE(dialog->CategoryTree(), nullptr);
   EXPECT_EQ(ItemCount(dialog->CategoryTree()), 2);
   ASSERT_TRUE(dialog->SelectCategory("11"));
