@@ -152,7 +152,8 @@ BOOL CFindBPMNew::OnInitDialog() {
       hidden->EnableWindow(FALSE);
     }
   ShowTempo("%.2f");
-  SetDlgItemText(kStatus, "");
+  m_Status.SubclassDlgItem(kStatus, this);
+  m_Status.SetText("");
   ShowFinderHints(!(ProgramSettings.Flags2 & kExtendedHintsOffBit));
   if (ProgramSettings.Flags2 & kToolTipsBit) EnableToolTips(TRUE);
   GetBPMDialogState().bs_AnalysisDone = false;
@@ -221,7 +222,9 @@ void CFindBPMNew::StartPreview() {
   const int32_t seconds = (m_pMedia->pi_RangeInfo.ri_Right - m_pMedia->pi_RangeInfo.ri_Left) / m_nRate;
   char text[96];
   std::snprintf(text, sizeof text, "%s - %02d:%02d", GetResString(kStrPlaying), seconds / 60, seconds % 60);
-  SetDlgItemText(kStatus, text);
+  m_Status.SetRange(m_pMedia->pi_RangeInfo.ri_Left, m_pMedia->pi_RangeInfo.ri_Right);
+  m_Status.SetPos(m_pMedia->pi_RangeInfo.ri_Left);
+  m_Status.SetText(text);
   SetDlgItemText(kPlay, "Stop");
 }
 
@@ -229,7 +232,8 @@ void CFindBPMNew::StopPreview() {
   KillTimer(kPlayTimer);
   if (m_bPreviewing) m_stopPreview();
   m_bPreviewing = false;
-  SetDlgItemText(kStatus, "");
+  m_Status.Reset();
+  m_Status.Invalidate(TRUE);
   SetDlgItemText(kPlay, "Play");
   // The tempo the tracker locked onto is taken once the preview stops.
   if (!m_bDetectedApplied) {
@@ -293,6 +297,7 @@ void CFindBPMNew::OnPlayTick() {
     SetDlgItemText(kTrackerState, status.c_str());
     if (CWnd* line = GetDlgItem(kTrackerState)) line->Invalidate(TRUE);
   }
+  if (m_nTicks % 10 == 0) m_Status.SetPos(s.bs_PlayPosition);
   // The mute button shows the metronome off, also while a tap sequence
   // keeps it quiet.
   if (m_nTicks++ % 20 == 0)

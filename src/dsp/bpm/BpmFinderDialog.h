@@ -12,6 +12,7 @@
 #include "dsp/bpm/BpmAnalysis.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/legacy/TW_Fader.h"
+#include "gui/legacy/WR_Status.h"
 #include "dsp/bpm/TempoWaveDisplay.h"
 #include "platform/mfc/Controls.h"
 
@@ -62,6 +63,8 @@ class CFindBPMNew : public CMyBeautyDialog {
   ProjektInfo* Media() const { return m_pMedia; }
   TW_Fader& TempoFader() { return m_TempoFader; }
   TW_Fader& VolumeFader() { return m_VolumeFader; }
+  // The status line with the preview's place in the range as a bar over it.
+  WR_Status& StatusLine() { return m_Status; }
   // The extended hints below the hint line: shown at the dialog's full
   // height, or cut away (kept in the program settings).
   void ShowFinderHints(bool show);
@@ -108,6 +111,7 @@ class CFindBPMNew : public CMyBeautyDialog {
   std::string m_sTip;  // the text of the tip shown
   int m_nFullHeight = -1, m_nReducedHeight = -1;
   TW_Fader m_TempoFader, m_VolumeFader;
+  WR_Status m_Status;
   HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;
   // The beat raster of the result over the wave: bar starts red, beats green.
   CTempoWaveDisplay m_Display;

@@ -520,7 +520,8 @@ BOOL CDlgBPMWizzard::OnInitDialog() {
   s.bs_AnalysisDone = false;
   s.bs_DetectedTempoUsed = false;
   m_bEditMode = (s.bs_Flags & BPMS_EDIT_EXISTING) && m_pMedia && CountQDspMarkers(m_pMedia) > 0;
-  SetDlgItemText(kStatus, "");
+  m_Status.SubclassDlgItem(kStatus, this);
+  m_Status.SetText("");
   PlaceVolumeFader(this, &m_VolumeFader, kVolumeFader);
   m_Display.m_pMedia = m_pMedia;
   m_Display.m_drawOver = [this](HDC dc, int w, int h) { DrawRaster(dc, w, h); };
@@ -678,7 +679,7 @@ void CDlgBPMWizzard::TogglePreview() {
     s.bs_PlayTimer = 0;
     ToggleBPMPreview(m_pMedia, gain);
     s.bs_PlayPosition = s.bs_Result.ar_AnalysisStart;
-    SetDlgItemText(kStatus, "");
+    StopStatusLine();
     s.bs_TapList.clear();
   } else if (m_pMedia) {
     if (!s.bs_AnalysisDone) RunAutomaticAnalysis();
@@ -703,7 +704,9 @@ void CDlgBPMWizzard::TogglePreview() {
         char text[96];
         std::snprintf(text, sizeof text, "%s - %02d:%02d", Str(kStrPlaying, "Playing").c_str(), seconds / 60,
                       seconds % 60);
-        SetDlgItemText(kStatus, text);
+        m_Status.SetRange(m_pMedia->pi_RangeInfo.ri_Left, m_pMedia->pi_RangeInfo.ri_Right);
+        m_Status.SetPos(m_pMedia->pi_RangeInfo.ri_Left);
+        m_Status.SetText(text);
         s.bs_TapList.clear();
       }
     }
@@ -739,7 +742,7 @@ void CDlgBPMWizzard::OnPlayTimer() {
     KillTimer(BPM_TIMER_PLAY);
     s.bs_PlayTimer = 0;
     ToggleBPMPreview(m_pMedia, -1000.0f);
-    SetDlgItemText(kStatus, "");
+    StopStatusLine();
     s.bs_PlayPosition = s.bs_Result.ar_AnalysisStart;
     s.bs_TapList.clear();
     RefreshDialog();
@@ -752,9 +755,15 @@ void CDlgBPMWizzard::OnPlayTimer() {
     if (StackedPageRecord* page = GetActivePage(); page && Stage() == 1) RefreshPage(page, 0);
   }
   FollowPlayPosition();
+  if (m_nTicks % 10 == 0) m_Status.SetPos(s.bs_PlayPosition);
   if (m_nTicks % 20 == 0) CheckDlgButton(kMute, s.bs_Mute || s.bs_Tap.tp_Counter >= 0 ? BST_CHECKED : BST_UNCHECKED);
   if (m_nTicks % 40 == 0) RefreshTempoDisplay();
   ++m_nTicks;
+}
+
+void CDlgBPMWizzard::StopStatusLine() {
+  m_Status.Reset();
+  if (m_Status.GetSafeHwnd()) m_Status.Invalidate(TRUE);
 }
 
 void CDlgBPMWizzard::FollowPlayPosition() {
@@ -809,7 +818,7 @@ void CDlgBPMWizzard::StopPreviewUnderLock() {
     s.bs_PlayTimer = 0;
     ToggleBPMPreview(m_pMedia, -1000.0f);
     s.bs_PlayPosition = s.bs_Result.ar_AnalysisStart;
-    SetDlgItemText(kStatus, "");
+    StopStatusLine();
   }
 }
 
@@ -948,7 +957,7 @@ LRESULT CDlgBPMWizzard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             KillTimer(BPM_TIMER_PLAY);
             s.bs_PlayTimer = 0;
             MoveAnalysisStart(s.bs_PlayPosition, false);
-            SetDlgItemText(kStatus, "");
+            StopStatusLine();
             s.bs_TapList.clear();
             RefreshDialog();
           } else {

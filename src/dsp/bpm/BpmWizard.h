@@ -13,6 +13,7 @@
 #include "gui/legacy/COwnerDrawnButton.h"
 #include "gui/legacy/TStackedDialogBeauty.h"
 #include "gui/legacy/TW_Fader.h"
+#include "gui/legacy/WR_Status.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -131,6 +132,8 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   void Tap();
   void TogglePreview();
   TW_Fader& VolumeFader() { return m_VolumeFader; }
+  // The status line with the preview's place in the range as a bar over it.
+  WR_Status& StatusLine() { return m_Status; }
   COwnerDrawnButton& PlayButton() { return m_PlayButton; }
   COwnerDrawnButton& StopButton() { return m_StopButton; }
   bool HintsCollapsed() const { return m_bHintsHidden; }
@@ -149,6 +152,8 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   void ApplyHints(bool force);
   void DrawRaster(HDC dc, int width, int height);
   void StopPreviewUnderLock();
+  // The status line empty, its bar back at the start.
+  void StopStatusLine();
 
   ProjektInfo* m_pMedia;
   SampleInfo* m_pTrack;
@@ -163,6 +168,7 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   int64_t m_nFirstTickTime = 0;
   TW_Fader m_VolumeFader;
   COwnerDrawnButton m_PlayButton, m_StopButton;
+  WR_Status m_Status;
   CTempoWaveDisplay m_Display;
   HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;
 };

@@ -307,6 +307,21 @@ TEST_F(BpmFinderDialogTest, TheMuteButtonShowsTheQuietMetronome) {
   EXPECT_EQ(dialog_->IsDlgButtonChecked(CFindBPMNew::kMute), static_cast<UINT>(BST_CHECKED));
 }
 
+// The status line's bar shows where the preview plays in the range, and
+// goes back with the text when the preview stops.
+TEST_F(BpmFinderDialogTest, TheStatusLineShowsWhereThePreviewPlays) {
+  Open();
+  WR_Status& line = dialog_->StatusLine();
+  EXPECT_EQ(line.GetMin(), 0);
+  EXPECT_EQ(line.GetMax(), sound_.frames);
+  for (int tick = 0; tick <= 10; ++tick) Play(0.5);
+  EXPECT_GT(line.GetPos(), 44100 * 4);
+  EXPECT_EQ(line.GetPos(), GetBPMDialogState().bs_PlayPosition);
+  dialogtest::Click(*dialog_, CFindBPMNew::kPlay);
+  EXPECT_EQ(line.GetPos(), line.GetMin());
+  EXPECT_EQ(Text(CFindBPMNew::kStatus), "");
+}
+
 TEST_F(BpmFinderDialogTest, TypedTempoAndFader) {
   Open();
   const struct {
