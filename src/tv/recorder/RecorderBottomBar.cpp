@@ -416,17 +416,24 @@ void CVideoRecorderBottomBar::SkipOrShuttle(UINT timer) {
   ::SetTimer(m_hWnd, timer, 500, nullptr);
 }
 
-void CVideoRecorderBottomBar::OnSlider(int value) {
+void CVideoRecorderBottomBar::OnSlider(int value, bool dragging, bool released) {
   ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
   const int32_t end = m_pRecorder ? m_pRecorder->ActiveProjectEnd() : 0;
+  const bool wasDragged = m_bSliderDragged;
+  if (released) m_bSliderDragged = false;
   if (!project || end <= 0 || !IsTransportState(m_pRecorder->GetRecorderState())) return;
   const bool playing = playback::IsPlaying(project);
+  if (dragging && !wasDragged) {
+    m_bSliderDragged = true;
+    m_bResumeAfterDrag = playing;
+  }
   if (playing) StopPlaybackAndSetCursor(project, true);
   const int32_t position = static_cast<int32_t>(static_cast<int64_t>(std::clamp(value, 0, 1000)) * end / 1000);
   if (project->pi_Size < end) project->pi_Size = end;
   SetStartMarkerPos(project, position, false);
   m_pRecorder->ShowPlayPosition(position);
-  if (playing) TogglePlaybackOnce(project);
+  const bool resume = m_bSliderDragged ? false : (wasDragged ? m_bResumeAfterDrag : playing);
+  if (resume) TogglePlaybackOnce(project);
 }
 
 // ---- menus
@@ -792,7 +799,14 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
       break;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) {
-        OnSlider(static_cast<int>(::SendMessage(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0)));
+        const int code = LOWORD(wParam);
+        const int value = static_cast<int>(::SendMessage(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));
+        // The end of every move; it lets a drag go whose release was lost.
+        if (code == TB_ENDTRACK) {
+          if (m_bSliderDragged) OnSlider(value, false, true);
+          return 0;
+        }
+        OnSlider(value, code == TB_THUMBTRACK, code == TB_THUMBPOSITION);
         return 0;
       }
       break;

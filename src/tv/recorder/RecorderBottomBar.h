@@ -157,7 +157,12 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   // A skip back or forward (TIMER_SKIP_BACK, TIMER_SKIP_FORWARD): the START
   // marker moves at once, a running playback resumes 500 ms after the last.
   void SkipOrShuttle(UINT timer);
-  void OnSlider(int value);
+  // The position slider moved to value (0..1000): the active project's
+  // START marker goes there. While the thumb is dragged (dragging) a
+  // playback stops at the first move and resumes when the thumb is let go
+  // (released); a step beside the thumb restarts a playback at once.
+  void OnSlider(int value, bool dragging = false, bool released = false);
+  bool IsSliderDragged() const { return m_bSliderDragged; }
   int SkipPhase() const { return m_nSkipPhase; }
   // A menu under a control, right-aligned at its right edge or at its left.
   void ShowPopupMenu(UINT menuId, int controlId, bool rightAligned);
@@ -183,6 +188,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   int32_t m_nSkipPos = 0;
   int32_t m_nSkipPrevPos = 0;
   std::string m_strChannelName;
+  bool m_bSliderDragged = false;
+  bool m_bResumeAfterDrag = false;
   CJX_PeakMeterCtrl m_LevelMeter;
 };
 

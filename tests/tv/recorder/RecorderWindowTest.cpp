@@ -12,6 +12,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/Markers.h"
+#include "core/events/PlaybackEvent.h"
+#include "model/records/PlaybackServices.h"
 #include "platform/mfc/Wnd.h"
 #include "records/Projekt.h"
 #include "records/PlayListEntry.h"
@@ -1001,6 +1003,49 @@ TEST_F(RecorderWindowTest, VcrTransportSkipsAndSeeksInTheTimeshift) {
 }  // namespace
 
 namespace {
+
+// Dragging the slider's thumb holds the transport while the position
+// follows the thumb; letting it go ends the drag there, and so does the
+// slider losing the mouse before the release comes.
+TEST_F(RecorderWindowTest, DraggingTheSliderMovesThePositionUntilTheThumbIsLetGo) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  const int32_t end = recorder->ActiveProjectEnd();
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  HWND slider = recorder->FindControl(IDC_BAR_SLIDER);
+  ASSERT_NE(slider, nullptr);
+  RECT area{};
+  ::GetClientRect(slider, &area);
+  const int y = area.bottom / 2;
+  auto positionOf = [end](int value) { return static_cast<int32_t>(static_cast<int64_t>(value) * end / 1000); };
+  for (bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "release lost" : "released");
+    SetStartMarkerPos(project, 0, false);
+    ::SendMessage(slider, TBM_SETPOS, TRUE, 0);
+    ::PostMessage(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, y));
+    Pump();
+    for (int x : {area.right / 4, area.right / 2}) {
+      ::PostMessage(slider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+      Pump();
+      const int value = static_cast<int>(::SendMessage(slider, TBM_GETPOS, 0, 0));
+      EXPECT_GT(value, 0) << x;
+      EXPECT_TRUE(bar->IsSliderDragged()) << x;
+      EXPECT_EQ(positionOf(value), GetStartMarkerPos(project)) << x;
+    }
+    if (lost)
+      ::ReleaseCapture();
+    else
+      ::PostMessage(slider, WM_LBUTTONUP, 0, MAKELPARAM(area.right / 2, y));
+    Pump();
+    EXPECT_FALSE(bar->IsSliderDragged());
+    EXPECT_EQ(positionOf(static_cast<int>(::SendMessage(slider, TBM_GETPOS, 0, 0))), GetStartMarkerPos(project));
+  }
+  Tap(IDC_BAR_TIMESHIFT);
+}
 
 // Playback's stop refreshes the VCR bar: its play button no longer shows
 // playing.
