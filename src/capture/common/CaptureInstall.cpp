@@ -42,13 +42,14 @@ void InstallCaptureServices() {
   JxRegisterFrameGrabClass();
   // The hand-over of a tuned digital TV programme to the multiplex writer.
   JxRegisterMuxWriterClass();
-  // The sound cards' mixers and their capture devices (the capture dialog's
-  // and the recorder's sound lists), the simulated devices, and the
-  // Video4Linux MPEG encoders and picture devices as they are present at
-  // each listing.
+  // The sound cards' mixers, the simulated devices, and the sound cards'
+  // capture devices (the capture dialog's and the recorder's sound lists)
+  // and the Video4Linux MPEG encoders and picture devices as they are
+  // present at each listing. The simulated devices' source goes first: the
+  // two after it list its devices before their own.
   InstallAlsaMixers();
-  InstallAlsaCaptureDevices();
   InstallSimulatedDevices();
+  InstallAlsaCaptureDevices();
   InstallV4l2Devices();
   // The stream settings records of the media readers.
   InstallStreamSettingsServices();

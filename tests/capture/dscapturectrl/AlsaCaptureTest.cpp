@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "../capturebase/SimulatedCaptureFixture.h"
@@ -124,27 +126,47 @@ TEST_F(AlsaCapture, ASoundDeviceThatCannotOpenIsLostToTheGraph) {
   control->Stop();
 }
 
-TEST_F(AlsaCapture, TheSystemsCapturePcmsAreSoundDevicesFromTheStart) {
-  // The system's sound configuration names one capture PCM.
+// The system's capture PCMs are sound devices while the system has them: a
+// sound device plugged in while the program runs is listed, one pulled out
+// is not, and the simulated devices stay listed beside them.
+TEST_F(AlsaCapture, TheSystemsCapturePcmsAreSoundDevicesWhileTheSystemHasThem) {
+  Provide(capturefix::SineSound(), "sine.raw");
+  Describe("line-in", "[Device]\nCategory=audio\nFriendlyName=ALSA Line In\nAlsa=1\nSource=sine.raw\n");
+  const JxCaptureDeviceSource before = JxSetCaptureDeviceSource(nullptr);
+  InstallCaptureServices();
+  const std::string name = "@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\alsa:jxline";
+  auto listed = [&](const std::string& displayName) {
+    const std::vector<JxCaptureDevice> devices = JxListCaptureDevices(CLSID_AudioInputDeviceCategory);
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&](const JxCaptureDevice& d) { return d.displayName == displayName; });
+    return found == devices.end() ? std::optional<JxCaptureDevice>{} : std::optional<JxCaptureDevice>{*found};
+  };
+  auto simulated = [&] {
+    for (const JxCaptureDevice& d : JxListCaptureDevices(CLSID_AudioInputDeviceCategory))
+      if (d.friendlyName == "ALSA Line In") return true;
+    return false;
+  };
+  EXPECT_FALSE(listed(name));
+  // The system's sound configuration comes to name one capture PCM.
   const std::string configuration = folder_ + "/asound.conf";
   std::ofstream(configuration) << "pcm.jxline {\n  type null\n  hint {\n    show on\n"
                                   "    description \"Test Line In\"\n  }\n}\n";
   setenv("ALSA_CONFIG_PATH", configuration.c_str(), 1);
   snd_config_update_free_global();
-  InstallCaptureServices();
-  unsetenv("ALSA_CONFIG_PATH");
-  snd_config_update_free_global();
-  const std::string name = "@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\alsa:jxline";
-  const std::vector<JxCaptureDevice> devices = JxListCaptureDevices(CLSID_AudioInputDeviceCategory);
-  const auto found = std::find_if(devices.begin(), devices.end(),
-                                  [&](const JxCaptureDevice& d) { return d.displayName == name; });
-  ASSERT_NE(found, devices.end());
+  const std::optional<JxCaptureDevice> found = listed(name);
+  ASSERT_TRUE(found);
   EXPECT_EQ(found->friendlyName, "Test Line In");
   ASSERT_TRUE(found->createFilter);
   JxComPtr<IBaseFilter> filter;
   EXPECT_EQ(found->createFilter(filter.Receive()), S_OK);
   EXPECT_NE(filter.Get(), nullptr);
-  JxRemoveCaptureDevice(CLSID_AudioInputDeviceCategory, name);
+  EXPECT_TRUE(simulated());
+  // And no more.
+  unsetenv("ALSA_CONFIG_PATH");
+  snd_config_update_free_global();
+  EXPECT_FALSE(listed(name));
+  EXPECT_TRUE(simulated());
+  JxSetCaptureDeviceSource(before);
 }
 
 TEST_F(AlsaCapture, ASimulatedLineInOnAlsaFeedsTheControllersPeakFile) {

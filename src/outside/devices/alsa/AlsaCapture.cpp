@@ -154,6 +154,20 @@ std::vector<JxCaptureDevice> ListAlsaCaptureDevices() {
   return devices;
 }
 
+namespace {
+
+std::atomic<JxCaptureDeviceSource> g_alsaSourceBefore{nullptr};
+
+// At each listing: the other source's devices, then the PCMs present now.
+void AddPresentAlsaDevices(std::vector<JxCaptureDevice>* devices) {
+  if (JxCaptureDeviceSource before = g_alsaSourceBefore.load()) before(devices);
+  for (JxCaptureDevice& device : ListAlsaCaptureDevices()) devices->push_back(std::move(device));
+}
+
+}  // namespace
+
 void InstallAlsaCaptureDevices() {
-  for (const JxCaptureDevice& device : ListAlsaCaptureDevices()) JxAddCaptureDevice(device);
+  const JxCaptureDeviceSource before = JxSetCaptureDeviceSource(AddPresentAlsaDevices);
+  // Installed again: the source before the first installation stays.
+  if (before != AddPresentAlsaDevices) g_alsaSourceBefore = before;
 }

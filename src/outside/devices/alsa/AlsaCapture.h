@@ -1,7 +1,7 @@
 // The sound capture filter of the system's sound cards: an ALSA PCM opened
 // for capture while the graph runs, delivering 16-bit interleaved samples
 // on its capture pin. The sound input devices are listed from ALSA's device
-// hints (none on a machine without a sound card).
+// hints at each listing (none on a machine without a sound card).
 #pragma once
 
 #include <string>
@@ -24,5 +24,8 @@ HRESULT CreateAlsaCaptureFilter(const AlsaCaptureSettings& settings, IBaseFilter
 
 // The PCM capture devices of the system as the enumerator lists them.
 std::vector<JxCaptureDevice> ListAlsaCaptureDevices();
-// Enters them in the sound input category.
+// Every listing of the system device enumerator finds the PCMs present then
+// (in the sound input category), so that a sound device plugged in while
+// the program runs is listed and one pulled out is not; the devices of the
+// source installed before are listed first.
 void InstallAlsaCaptureDevices();
