@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,10 +16,16 @@ namespace {
 namespace jxfind {
 
 // One running search: the names taken when it began, handed out in order.
+// A listed folder stays open for the search, so that each entry is looked up
+// in it by its name rather than by walking its whole path again.
 class FindSearch : public KernelObject {
  public:
+  ~FindSearch() override {
+    if (dir >= 0) ::close(dir);
+  }
   std::mutex lock;
   std::string folder;  // ends with "/"
+  int dir = -1;        // the folder, when it was listed
   std::vector<std::string> names;
   size_t next = 0;
 };
@@ -56,6 +63,30 @@ std::u32string Folded(const char* text) {
   return out;
 }
 
+// The folded code points again as UTF-8: its byte order is their order, and
+// a short name's key needs no allocation.
+std::string FoldedKey(const char* text) {
+  std::string key;
+  for (char32_t c : Folded(text)) {
+    if (c < 0x80) {
+      key.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      key.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      key.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      key.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      key.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      key.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      key.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      key.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      key.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      key.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return key;
+}
+
 // "*" and "?" over folded text; linear backtracking to the last star, so no
 // pattern can make it slow.
 bool Glob(const std::u32string& p, const std::u32string& n) {
@@ -80,9 +111,9 @@ bool Glob(const std::u32string& p, const std::u32string& n) {
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-FILETIME BirthTime(const std::string& path, const struct stat& st) {
+FILETIME BirthTime(int at, const char* path, const struct stat& st) {
   struct statx sx;
-  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+  if (::statx(at, path, 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
     struct timespec ts;
     ts.tv_sec = sx.stx_btime.tv_sec;
     ts.tv_nsec = sx.stx_btime.tv_nsec;
@@ -92,17 +123,24 @@ FILETIME BirthTime(const std::string& path, const struct stat& st) {
 }
 
 // Fills the record for one entry; false when it is gone.
-bool Describe(const std::string& folder, const std::string& name, WIN32_FIND_DATA* data) {
-  std::string path = folder + name;
+bool Describe(const FindSearch& search, const std::string& name, WIN32_FIND_DATA* data) {
+  std::string whole;
+  int at = search.dir;
+  const char* path = name.c_str();
+  if (at < 0) {
+    whole = search.folder + name;
+    at = AT_FDCWD;
+    path = whole.c_str();
+  }
   // The entry itself and its birth time in one call; a link's target then
   // gives what the record describes.
   struct statx own;
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &own) != 0) return false;
+  if (::statx(at, path, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &own) != 0) return false;
   bool isLink = S_ISLNK(own.stx_mode);
   struct stat st;
   FILETIME created{};
-  if (isLink && ::stat(path.c_str(), &st) == 0) {
-    created = BirthTime(path, st);
+  if (isLink && ::fstatat(at, path, &st, 0) == 0) {
+    created = BirthTime(at, path, st);
   } else {
     std::memset(&st, 0, sizeof st);
     st.st_mode = own.stx_mode;
@@ -139,7 +177,7 @@ bool NextEntry(FindSearch& search, WIN32_FIND_DATA* data) {
   std::lock_guard<std::mutex> guard(search.lock);
   while (search.next < search.names.size()) {
     const std::string& name = search.names[search.next++];
-    if (Describe(search.folder, name, data)) return true;
+    if (Describe(search, name, data)) return true;
   }
   return false;
 }
@@ -190,9 +228,12 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     search->names.push_back(pattern);
   } else {
     std::string listed = folder.empty() ? std::string(".") : folder;
-    DIR* dir = ::opendir(listed.c_str());
+    search->dir = ::open(listed.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int reading = search->dir < 0 ? -1 : ::dup(search->dir);
+    DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
     if (dir == nullptr) {
       int err = errno;
+      if (reading >= 0) ::close(reading);
       SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : JxWin32ErrorFromErrno(err, listed));
       return INVALID_HANDLE_VALUE;
     }
@@ -203,20 +244,19 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     }
     ::closedir(dir);
     // Each name folded once, not at every comparison.
-    std::vector<std::pair<std::u32string, std::string>> keyed;
+    std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());
-    for (std::string& name : names) keyed.emplace_back(jxfind::Folded(name.c_str()), std::move(name));
+    for (std::string& name : names) keyed.emplace_back(jxfind::FoldedKey(name.c_str()), std::move(name));
     std::sort(keyed.begin(), keyed.end());
-    names.clear();
-    for (auto& [key, name] : keyed) names.push_back(std::move(name));
     struct stat here, root;
-    bool isRoot = ::stat(listed.c_str(), &here) == 0 && ::stat("/", &root) == 0 && here.st_dev == root.st_dev &&
+    bool isRoot = ::fstat(search->dir, &here) == 0 && ::stat("/", &root) == 0 && here.st_dev == root.st_dev &&
                   here.st_ino == root.st_ino;
+    search->names.reserve(keyed.size() + 2);
     if (!isRoot) {
       for (const char* dots : {".", ".."})
         if (JxWildcardMatch(pattern.c_str(), dots)) search->names.emplace_back(dots);
     }
-    search->names.insert(search->names.end(), names.begin(), names.end());
+    for (auto& [key, name] : keyed) search->names.push_back(std::move(name));
   }
   if (!jxfind::NextEntry(*search, lpFindFileData)) {
     SetLastError(ERROR_FILE_NOT_FOUND);

@@ -1,7 +1,10 @@
 #include "settings/cleaning/DelFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "core/files/ProgramFolders.h"
@@ -38,15 +41,24 @@ std::string DfExecutableFolder() { return FolderWithSeparator(GetPathInProgramFo
 
 }  // namespace
 
+namespace {
+
+// Paths and names are UTF-8: only ASCII letters have another case byte by byte.
+char DfLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Compares the way paths are compared here: either separator, any case.
+char DfPathChar(char c) { return c == '\\' ? '/' : DfLower(c); }
+
+}  // namespace
+
 std::string LowerCaseText(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) c = DfLower(c);
   return text;
 }
 
 bool SameTextNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return DfLower(x) == DfLower(y); });
 }
 
 std::string FolderWithSeparator(const std::string& folder) {
@@ -59,9 +71,15 @@ std::string FolderWithSeparator(const std::string& folder) {
 
 bool PathLiesInFolder(const std::string& path, const std::string& folder) {
   if (folder.empty() || path.empty()) return false;
-  const std::string f = LowerCaseText(FolderWithSeparator(folder));
-  const std::string p = LowerCaseText(DfSlashes(path));
-  return p.size() >= f.size() && p.compare(0, f.size(), f) == 0;
+  // Asked for every file a search takes, against every program folder: the
+  // folder is only made whole when it lacks its separator.
+  const bool whole = folder.size() > 1 && DfPathChar(folder.back()) == '/' &&
+                     DfPathChar(folder[folder.size() - 2]) != '/';
+  const std::string made = whole ? std::string() : FolderWithSeparator(folder);
+  const std::string& f = whole ? folder : made;
+  return path.size() >= f.size() && std::equal(f.begin(), f.end(), path.begin(), [](char x, char y) {
+           return DfPathChar(x) == DfPathChar(y);
+         });
 }
 
 // ---------------------------------------------------------------- the name
@@ -171,15 +189,19 @@ CDelFile::CDelFile(const char* path, uint32_t options) : CDelFileBase(path, opti
 
 void CDelFile::ReadSize() {
   m_size = 0;
-  HANDLE file = ::CreateFile(GetPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  // A file that cannot be opened for reading is in use; nobody here can deny
+  // a second opener, so the size of such a file cannot be read either. One
+  // open and its status answer both, for every record a search makes.
+  const std::string path = JxToNativePath(GetPath().c_str());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat info;
+  const bool plain = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (fd >= 0) ::close(fd);
+  if (!plain) {
     SetFlags(GetFlags() | kDelFileInUse);
-    file = ::CreateFile(GetPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    return;
   }
-  LARGE_INTEGER size{};
-  if (::GetFileSizeEx(file, &size)) m_size = size.QuadPart;
-  ::CloseHandle(file);
+  m_size = static_cast<int64_t>(info.st_size);
 }
 
 // ---------------------------------------------------------------- program folders

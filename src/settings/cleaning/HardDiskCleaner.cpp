@@ -199,19 +199,22 @@ bool CHardDiskCleaner::PrepareRun() {
   return true;
 }
 
-bool CHardDiskCleaner::ListFolder(const std::string& base, bool keep, std::vector<ListedEntry>& entries) {
-  entries.clear();
+const std::vector<CHardDiskCleaner::ListedEntry>* CHardDiskCleaner::ListFolder(const std::string& base, bool keep,
+                                                                              std::vector<ListedEntry>& buffer) {
+  buffer.clear();
   if (auto kept = m_listed.find(base); kept != m_listed.end()) {
-    entries = std::move(kept->second);
+    buffer = std::move(kept->second);
     m_listed.erase(kept);
-    return true;
+    return &buffer;
   }
   WIN32_FIND_DATA found;
   HANDLE search = ::FindFirstFile((base + "*.*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
+  if (search == INVALID_HANDLE_VALUE) return nullptr;
   do {
+    // A stop leaves the search closed behind it.
+    if (m_running && m_stopRequested) ::FindClose(search);
     CheckStop();
-    ListedEntry e;
+    ListedEntry& e = buffer.emplace_back();
     e.attributes = found.dwFileAttributes;
     e.created = found.ftCreationTime;
     e.accessed = found.ftLastAccessTime;
@@ -220,16 +223,17 @@ bool CHardDiskCleaner::ListFolder(const std::string& base, bool keep, std::vecto
     e.sizeLow = found.nFileSizeLow;
     e.reparseTag = found.dwReserved0;
     e.name = found.cFileName;
-    entries.push_back(std::move(e));
   } while (::FindNextFile(search, &found));
   ::FindClose(search);
   // A whole disk is listed a second time rather than held in memory at once.
   constexpr size_t kKeptEntriesAtMost = 250000;
-  if (keep && m_listedCount + entries.size() <= kKeptEntriesAtMost) {
-    m_listedCount += entries.size();
-    m_listed[base] = entries;
+  if (keep && m_listedCount + buffer.size() <= kKeptEntriesAtMost) {
+    m_listedCount += buffer.size();
+    std::vector<ListedEntry>& stored = m_listed[base];
+    stored = std::move(buffer);
+    return &stored;
   }
-  return true;
+  return &buffer;
 }
 
 int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DWORD options, int depth,
@@ -240,10 +244,11 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
   const std::string base = FolderWithSeparator(folder);
   int result = 0, subfolderCount = 0;
   std::vector<std::string> subfolders;
-  std::vector<ListedEntry> entries;
+  std::vector<ListedEntry> buffer;
   // The counting walk keeps what it lists for the collecting walk of the run.
   const bool counting = (options & kScanCountFolders) && !(options & kScanCollect);
-  if (ListFolder(base, counting, entries)) {
+  if (const std::vector<ListedEntry>* listed = ListFolder(base, counting, buffer)) {
+    const std::vector<ListedEntry>& entries = *listed;
     WIN32_FIND_DATA entry;
     for (const ListedEntry& e : entries) {
       CheckStop();
@@ -295,9 +300,11 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
     // Discovery asks about names beside the files collected here: the
     // folder's names answer whether one is there.
     if (result > subfolderCount && !m_folderNames.count(base)) {
-      std::unordered_set<std::string>& names = m_folderNames[base];
+      FolderNames& names = m_folderNames[base];
+      names.sorted.reserve(entries.size());
       for (const ListedEntry& e : entries)
-        if (e.name != "." && e.name != "..") names.insert(LowerCaseText(e.name));
+        if (e.name != "." && e.name != "..") names.Add(e.name);
+      names.Seal();
     }
   }
   for (const std::string& sub : subfolders) {

@@ -12,6 +12,7 @@
 // while the calling thread keeps answering the messages sent to it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -168,14 +169,27 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     DWORD sizeHigh = 0, sizeLow = 0, reparseTag = 0;
     std::string name;
   };
-  // The entries of a folder: those the counting walk kept (taken out, so that
-  // the collecting walk that follows lists no folder twice), else listed now.
-  bool ListFolder(const std::string& base, bool keep, std::vector<ListedEntry>& entries);
+  // The entries of a folder: those the counting walk kept (taken out into
+  // `buffer`, so that the collecting walk that follows lists no folder twice),
+  // else listed now into `buffer`, and kept when `keep` asks and room is left.
+  // Null when the folder cannot be listed; the entries stay valid until the
+  // folder's listing is taken out.
+  const std::vector<ListedEntry>* ListFolder(const std::string& base, bool keep, std::vector<ListedEntry>& buffer);
 
   std::vector<std::unique_ptr<CDelFile>> m_records;
   std::unordered_map<std::string, IDelFile*> m_byPath;  // normalized path -> record
   std::unordered_set<std::string> m_explored;           // movies and disc projects already explored this run
-  std::unordered_map<std::string, std::unordered_set<std::string>> m_folderNames;  // folder -> lower-case names
+  // The lower-case names of one folder, sorted: made for every folder a search
+  // takes files from, so made cheaply, and asked by binary search.
+  struct FolderNames {
+    std::vector<std::string> sorted;
+    void Add(const std::string& name) { sorted.push_back(LowerCaseText(name)); }
+    void Seal() { std::sort(sorted.begin(), sorted.end()); }
+    bool Has(const std::string& name) const {
+      return std::binary_search(sorted.begin(), sorted.end(), LowerCaseText(name));
+    }
+  };
+  std::unordered_map<std::string, FolderNames> m_folderNames;  // folder -> its names
   mutable std::unordered_map<std::string, std::string> m_realFolders;              // folder -> its real path
   mutable std::unordered_map<std::string, std::string> m_normalized;  // path -> normalized, empty when it cannot be
   mutable std::unordered_map<std::string, DWORD> m_attributes;            // path -> attributes (INVALID_FILE_ATTRIBUTES: none)

@@ -62,10 +62,34 @@ bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
   return true;
 }
 
+namespace {
+
+// An absolute path with no empty, "." or ".." component and no separator at
+// its end: what normalizing it would give back unchanged.
+bool HdcIsPlainAbsolute(const char* path) {
+  if (path[0] != '/') return false;
+  const char* component = path + 1;
+  for (const char* c = component;; ++c) {
+    if (*c != '/' && *c != 0) continue;
+    const size_t length = static_cast<size_t>(c - component);
+    if (length == 0 || (length == 1 && component[0] == '.') ||
+        (length == 2 && component[0] == '.' && component[1] == '.'))
+      return false;
+    if (*c == 0) return true;
+    component = c + 1;
+  }
+}
+
+}  // namespace
+
 bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   std::error_code error;
-  const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal();
-  if (error || !p.has_filename()) {
+  // The walk's own paths are plain already; only others are worked out.
+  const std::string whole =
+      HdcIsPlainAbsolute(path)
+          ? std::string(path)
+          : std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal().string();
+  if (error || whole.empty() || whole.back() == '/') {
     char normalized[MAX_PATH] = {};
     if (!NormalizePath(path, normalized, MAX_PATH)) return false;
     out = normalized;
@@ -76,21 +100,23 @@ bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   if (auto known = m_attributes.find(path); known != m_attributes.end() && known->second != INVALID_FILE_ATTRIBUTES)
     plain = !(known->second & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
   struct stat info;
-  if (!plain && ::lstat(p.c_str(), &info) != 0) return false;
+  if (!plain && ::lstat(whole.c_str(), &info) != 0) return false;
   if (!plain && (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
     char normalized[MAX_PATH] = {};
     if (!NormalizePath(path, normalized, MAX_PATH)) return false;
     out = normalized;
     return true;
   }
-  const std::string parent = p.parent_path().string();
+  // Absolute and normal: its last separator parts folder and name.
+  const size_t slash = whole.find_last_of('/');
+  const std::string parent = slash == 0 ? std::string("/") : whole.substr(0, slash);
   auto it = m_realFolders.find(parent);
   if (it == m_realFolders.end()) {
-    const std::filesystem::path real = std::filesystem::canonical(p.parent_path(), error);
+    const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(parent), error);
     if (error) return false;
     it = m_realFolders.emplace(parent, real.string()).first;
   }
-  out = it->second + (it->second.size() > 1 ? "/" : "") + p.filename().string();
+  out = it->second + (it->second.size() > 1 ? "/" : "") + whole.substr(slash + 1);
   if (out.size() >= MAX_PATH) return false;
   return true;
 }
@@ -127,7 +153,7 @@ bool CHardDiskCleaner::Exists(const std::string& path, bool foldersCount) {
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash + 1 < path.size()) {
     auto listed = m_folderNames.find(path.substr(0, slash + 1));
-    if (listed != m_folderNames.end() && !listed->second.count(LowerCaseText(path.substr(slash + 1)))) return false;
+    if (listed != m_folderNames.end() && !listed->second.Has(path.substr(slash + 1))) return false;
   }
   auto known = m_attributes.find(path);
   if (known == m_attributes.end()) known = m_attributes.emplace(path, ::GetFileAttributes(path.c_str())).first;
@@ -439,13 +465,14 @@ bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string
   const std::string key = FolderWithSeparator(folder.empty() ? "." : folder);
   auto it = m_folderNames.find(key);
   if (it == m_folderNames.end()) {
-    std::unordered_set<std::string> names;
+    FolderNames names;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(key, error), end; !error && entry != end; entry.increment(error))
-      names.insert(LowerCaseText(entry->path().filename().string()));
+      names.Add(entry->path().filename().string());
+    names.Seal();
     it = m_folderNames.emplace(key, std::move(names)).first;
   }
-  return it->second.count(LowerCaseText(name)) != 0;
+  return it->second.Has(name);
 }
 
 bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {

@@ -118,3 +118,35 @@ TEST(FindFiles, EntriesRemovedDuringTheSearchAreSkipped) {
   EXPECT_STREQ(data.cFileName, "c.x");
   FindClose(h);
 }
+
+namespace {
+
+size_t OpenDescriptorCount() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST(FindFiles, NamesComeInOrderOfTheirFoldedLettersAndLinksDescribeTheirTarget) {
+  auto dir = jxtest::ScratchDir();
+  // Folded: "A" 0x41, "Z" 0x5A, "_" 0x5F, "É" 0xC9, a lone byte 0xFF, "Б" 0x411, "Я" 0x42F.
+  const std::vector<std::string> expected{"a.x", "Z.x", "_.x", "\xC3\xA9.x", "\xFF.x", "\xD0\xB1.x", "\xD0\xAF.x"};
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it) jxtest::WriteFileText(dir / *it, "");
+  jxtest::WriteFileText(dir / "target.y", "1234567");
+  std::filesystem::create_symlink(dir / "target.y", dir / "link.y");
+  const size_t descriptors = OpenDescriptorCount();
+
+  EXPECT_EQ(FindListing(dir.string() + "/*.x"), expected);
+  WIN32_FIND_DATA data;
+  HANDLE h = FindFirstFile((dir.string() + "/link.*").c_str(), &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(data.cFileName, "link.y");
+  EXPECT_EQ(data.nFileSizeLow, 7u);
+  EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(data.dwReserved0, IO_REPARSE_TAG_SYMLINK);
+  EXPECT_TRUE(FindClose(h));
+  // A search holds its folder open only while it runs.
+  EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}

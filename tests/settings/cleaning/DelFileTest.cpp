@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -84,6 +87,36 @@ TEST(DelFileTest, AncestorsFollowParentsAndStopAtACycle) {
   EXPECT_EQ((DelFileSet{&a}), b.GetParents());
   EXPECT_EQ((DelFileSet{&b, &a}), c.GetParents());
   EXPECT_EQ(0u, GetDeleteWarnings(nullptr));
+}
+
+// What cannot be opened for reading is in use and has no size.
+TEST(DelFileTest, OnlyAReadablePlainFileHasASizeAndIsNotInUse) {
+  const fs::path folder = jxtest::ScratchDir("sizes");
+  jxtest::WriteFileText(folder / "plain.avi", "1234");
+  fs::create_directory(folder / "folder.avi");
+  ASSERT_EQ(0, ::mkfifo((folder / "pipe.avi").c_str(), 0600));
+  fs::create_symlink(folder / "plain.avi", folder / "link.avi");
+  struct Case {
+    const char* name;
+    int64_t size;
+    bool inUse;
+  };
+  const Case cases[] = {
+      {"plain.avi", 4, false}, {"link.avi", 4, false}, {"folder.avi", 0, true},
+      {"pipe.avi", 0, true},   {"gone.avi", 0, true},
+  };
+  for (const Case& c : cases) {
+    CDelFile record((folder / c.name).string().c_str(), 0);
+    EXPECT_EQ(c.size, record.GetSize()) << c.name;
+    EXPECT_EQ(c.inUse, (record.GetFlags() & kDelFileInUse) != 0) << c.name;
+  }
+  // Without the right to read it (a superuser reads everything).
+  if (::geteuid() != 0) {
+    fs::permissions(folder / "plain.avi", fs::perms::none);
+    CDelFile locked((folder / "plain.avi").string().c_str(), 0);
+    EXPECT_TRUE(locked.GetFlags() & kDelFileInUse);
+    fs::permissions(folder / "plain.avi", fs::perms::owner_all);
+  }
 }
 
 }  // namespace
