@@ -324,6 +324,16 @@ TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtIts
       best = std::max(best, readerfix::Psnr(shown.data(), frames.data() + at, shown.size()));
     return best > 25.0;
   })) << best;
+  // From the tape's start again, so that pictures come however long the
+  // look above took.
+  ASSERT_EQ(engine_->SetTransportMode(kDVStop), S_OK);
+  ASSERT_EQ(engine_->SeekToAtn(0), S_OK);
+  DWORD atn = 1;
+  EXPECT_TRUE(jxtest::WaitFor("the tape at its start", [&] {
+    JxPumpMessages();
+    return engine_->GetAtn(&atn) == S_OK && atn == 0;
+  }));
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
   // The snapshot is the picture the preview shows: one of the tape's.
   const std::string still = Path("still.jpg");
   ASSERT_EQ(engine_->TakeSnapShot(still.c_str()), S_OK);
