@@ -3,6 +3,8 @@
 // files as candidates and looks up what belongs to each of them. Run at
 // 10,000 and 100,000 files: the search should stay within twice the time of
 // find, and ten times the files should cost at most twelve times the time.
+// find with the files' sizes and times shows what the status look-ups alone
+// cost.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -75,5 +77,16 @@ void BM_FindAnchor(benchmark::State& state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
 }
 BENCHMARK(BM_FindAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// find printing each file's size and times, as a folder search's record
+// holds them: the same walk with one status look-up an entry, which the
+// search cannot do without.
+void BM_FindWithStatusAnchor(benchmark::State& state) {
+  const fs::path& tree = Tree(static_cast<int>(state.range(0)));
+  const std::string command = "find '" + tree.string() + "' -type f -printf '%s %A@ %T@\\n' > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
+}
+BENCHMARK(BM_FindWithStatusAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -41,9 +41,10 @@ char32_t FoldCase(char32_t c) {
   return c;
 }
 
-// UTF-8 to folded code points; a byte that is not valid UTF-8 stands for itself.
-std::u32string Folded(const char* text) {
-  std::u32string out;
+// Calls `take` with each folded code point of UTF-8 text; a byte that is
+// not valid UTF-8 stands for itself.
+template <class Take>
+void ForEachFolded(const char* text, Take take) {
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   while (*s) {
     char32_t c = *s;
@@ -58,8 +59,13 @@ std::u32string Folded(const char* text) {
     } else {
       ++s;
     }
-    out.push_back(FoldCase(c));
+    take(FoldCase(c));
   }
+}
+
+std::u32string Folded(const char* text) {
+  std::u32string out;
+  ForEachFolded(text, [&out](char32_t c) { out.push_back(c); });
   return out;
 }
 
@@ -67,7 +73,7 @@ std::u32string Folded(const char* text) {
 // a short name's key needs no allocation.
 std::string FoldedKey(const char* text) {
   std::string key;
-  for (char32_t c : Folded(text)) {
+  ForEachFolded(text, [&key](char32_t c) {
     if (c < 0x80) {
       key.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -83,7 +89,7 @@ std::string FoldedKey(const char* text) {
       key.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
       key.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
-  }
+  });
   return key;
 }
 
