@@ -191,6 +191,15 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
     MixerMeterTick();
     JxPumpMessages();
     run.Grab(GetTransportWindow(), "-transport");
+    // The transport's window made smaller: the panel is drawn at its zoom.
+    HWND transport = GetTransportWindow();
+    SCtrlPanel* panel = GetTransportPanel();
+    RECT r{0, 0, panel->baseWidth * 3 / 4, panel->baseHeight * 3 / 4};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLong(transport, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLong(transport, GWL_EXSTYLE)));
+    SetWindowPos(transport, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    JxPumpMessages();
+    run.Grab(transport, "-transport-small");
   }
   MixerShutdown();
   JxPumpMessages();
@@ -211,7 +220,8 @@ std::vector<Shot> MixerShotTable() {
       {"mixer-zoomed", "Mixer panel with four strips at a zoom of 1.25", ZoomedShot},
       {"mixer-window", "Mixer window of a movie of ten tracks: eight strips, faders and pans set through the "
                        "controls, the first track muted and sending to aux 1 (its reverb switched on, the other plug-in buttons "
-                       "showing \"no effect\"), levels on the meters; transport: the transport panel beside it",
+                       "showing \"no effect\"), levels on the meters; transport: the transport panel beside it; transport-small: the transport's "
+                       "window made smaller by its frame, the panel drawn at a zoom of 0.75",
        WindowNarrowShot},
       {"mixer-window-wide", "Mixer window showing ten strips after the scroll button's 'more strips'",
        WindowWideShot},

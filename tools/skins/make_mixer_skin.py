@@ -358,7 +358,8 @@ def master_sections():
 
 
 def transport_ini():
-    lines = ["; The transport panel.", "[dialog]", "bbox=0,0,+360,80", "caption=0", "globaldrag=1", "frames=1",
+    lines = ["; The transport panel; its window's size sets its zoom.", "[dialog]", "bbox=0,0,+360,80", "caption=0",
+             "resize=1", "globaldrag=1", "frames=1",
              "backgroundmode=single", "textcolorRGBglobal=224,228,236", "textcolorRGBglobalinactive=128,130,136"]
 
     def section(name, *more):

@@ -35,6 +35,9 @@ namespace {
 constexpr char kTransportClass[] = "New Style Mixer Transport Class";
 constexpr DWORD kStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
+// A panel whose skin lets it be resized gets a sizing frame, and its window's
+// size sets its zoom.
+constexpr char kTransportZoomClass[] = "New Style Mixer Transport Class Zoom";
 constexpr int32_t kBaseWidth = 91, kBaseHeight = 262, kVolumeBand = 38;
 
 SCtrlPanel* gPanel = nullptr;
@@ -212,9 +215,12 @@ void OnVolumeSection(SCtrl*, ProjektInfo*, int32_t, int32_t, float value) {
   gPanel->width += dx;
   gPanel->right += dx;
   if (gWindow) {
+    // A zoomed panel's band is as wide as the zoom draws it, so the zoom stays.
+    const LONG step = std::lround(dx * SCtrlPanelZoomX(gPanel));
     RECT r;
     GetWindowRect(gWindow, &r);
-    SetWindowPos(gWindow, nullptr, 0, 0, r.right - r.left + dx, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(gWindow, nullptr, 0, 0, r.right - r.left + step, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ApplyTransportRegion();
 }
@@ -379,6 +385,20 @@ void UpdateTransportToolTip(HWND hwnd, UINT message) {
   tip->ShowText(text, &at, 4);
 }
 
+// A scaled panel takes its zoom from the window's client size against its
+// base size, and is drawn anew at it.
+void OnTransportSize(int32_t width, int32_t height) {
+  if (!gPanel || gPanel->scaleMode != 3 || width <= 0 || height <= 0) return;
+  if (gPanel->baseWidth <= 0 || gPanel->baseHeight <= 0) return;
+  gPanel->scaleX = static_cast<double>(width) / gPanel->baseWidth;
+  gPanel->scaleY = static_cast<double>(height) / gPanel->baseHeight;
+  EnsureSCtrlPanelBuffer(&gHost, gPanel);
+  gPanel->dirtyUpper = 1;
+  gHost.painted = false;
+  ApplyTransportRegion();
+  Redraw();
+}
+
 LRESULT TransportWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
   if (!gPanel || hwnd != gWindow) {
     if (message == WM_CLOSE) {
@@ -390,11 +410,7 @@ LRESULT TransportWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   switch (message) {
     case WM_PAINT:
-      if (!gPanel->drawDC || gPanel->bufferWidth != gPanel->width || gPanel->bufferHeight != gPanel->height) {
-        FreeSCtrlPanelBuffer(gPanel);
-        CreateSCtrlPanelBuffer(gPanel, gPanel->width, gPanel->height);
-        gHost.painted = false;
-      }
+      EnsureSCtrlPanelBuffer(&gHost, gPanel);
       SCtrlHostMessage(&gHost, hwnd, message, wp, lp, &result);
       return 0;
     case WM_KEYDOWN:
@@ -412,6 +428,9 @@ LRESULT TransportWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_SIZE:
+      OnTransportSize(LOWORD(lp), HIWORD(lp));
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -462,9 +481,15 @@ void CreateTransportPanel() {
   ReadMixerSkinFile(gPanel, "transport.ini", 0, TransportSectionTable, 0);
   // The panel's own background, which changed texts are drawn over.
   if (!gPanel->bitmaps[0]) LoadSCtrlBitmap(gPanel, 0, "transport_back.bmp");
-  // The skin's size is the size the window's zoom is measured against.
+  // The skin's size is the size the window's zoom is measured against; a
+  // panel with a caption of its own measures the caption and frame too.
   gPanel->baseWidth = gPanel->width;
   gPanel->baseHeight = gPanel->height;
+  if (gPanel->panelOptions & SCO_CAPTION) {
+    gPanel->baseHeight += 21;
+    gPanel->baseWidth += 4;
+  }
+  if (gPanel->panelOptions & SCO_RESIZE) gPanel->scaleMode = 3;
   if (gPanel->panelOptions & SCO_GLOBAL_DRAG) {
     SCtrl* mover = CreateChildSCtrl(gPanel, SCTRL_MOVER, 0, 0, gPanel->width, gPanel->height);
     SetSCtrlIds(mover, 0, kSCtrlNoIndex, 0);
@@ -516,20 +541,25 @@ bool ShowTransportWindow(bool show) {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = kTransportClass;
     RegisterClass(&wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpszClassName = kTransportZoomClass;
+    RegisterClass(&wc);
     gClassDone = true;
   }
-  RECT r{0, 0, gPanel->width, gPanel->height};
-  AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+  const bool zoomed = gPanel->scaleMode == 3;
+  const DWORD style = zoomed ? kStyle | WS_THICKFRAME : kStyle;
+  // The window shows the panel at its zoom (1.0 until the window is resized).
+  const SIZE pixels = SCtrlPanelPixels(gPanel);
+  RECT r{0, 0, pixels.cx, pixels.cy};
+  AdjustWindowRectEx(&r, style, FALSE, kExStyle);
   const int32_t* place = ProgramSettings.TransportWindow;
   const int32_t x = place[0] >= 0 ? place[0] : 0, y = place[1] >= 0 ? place[1] : 0;
-  gWindow = CreateWindowEx(kExStyle, kTransportClass, "Transport", kStyle, x, y, r.right - r.left, r.bottom - r.top,
-                           MainWindow(), nullptr, nullptr, nullptr);
+  gWindow = CreateWindowEx(kExStyle, zoomed ? kTransportZoomClass : kTransportClass, "Transport", style, x, y,
+                           r.right - r.left, r.bottom - r.top, MainWindow(), nullptr, nullptr, nullptr);
   if (!gWindow) return false;
   gPanel->window = gWindow;
   FreeSCtrlPanelBuffer(gPanel);
-  CreateSCtrlPanelBuffer(gPanel, gPanel->width, gPanel->height);
-  gPanel->dirtyUpper = 1;
-  gHost.painted = false;
+  EnsureSCtrlPanelBuffer(&gHost, gPanel);
   ShowWindow(gWindow, SW_SHOWNOACTIVATE);
   ApplyTransportRegion();
   OnTransportFocus(Current());
@@ -686,8 +716,13 @@ void ApplyTransportRegion() {
   if (!section || section->stateWord == 0) return;
   // The body and the band beside it (for the panel of 129 x 262: the body
   // to x 90, the band to 127 from y 12 to 248).
-  const LONG body = gPanel->width - kVolumeBand - 1, band = gPanel->width - 2, h = gPanel->height;
-  const POINT polygon[] = {{0, 0}, {body, 0}, {body, 12}, {band, 12}, {band, h - 14}, {body, h - 14}, {body, h - 1}, {0, h - 1}};
+  // A zoomed panel's region is zoomed with it.
+  const double sx = SCtrlPanelZoomX(gPanel), sy = SCtrlPanelZoomY(gPanel);
+  auto px = [sx](double v) { return static_cast<LONG>(v * sx); };
+  auto py = [sy](double v) { return static_cast<LONG>(v * sy); };
+  const LONG body = px(gPanel->width - kVolumeBand - 1), band = px(gPanel->width - 2);
+  const LONG top = py(12), bandBottom = py(gPanel->height - 14), h = py(gPanel->height - 1);
+  const POINT polygon[] = {{0, 0}, {body, 0}, {body, top}, {band, top}, {band, bandBottom}, {body, bandBottom}, {body, h}, {0, h}};
   gRegion = CreatePolygonRgn(polygon, 8, ALTERNATE);
   // The window keeps its own copy: ours is deleted with the next change.
   HRGN copy = CreatePolygonRgn(polygon, 8, ALTERNATE);

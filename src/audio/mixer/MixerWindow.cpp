@@ -70,14 +70,7 @@ RECT VirtualScreen() {
 }
 
 // The panel's offscreen buffer follows the panel's size.
-void EnsureBuffer(SCtrlPanel* p) {
-  if (!p) return;
-  if (p->drawDC && p->bufferWidth == p->width && p->bufferHeight == p->height) return;
-  FreeSCtrlPanelBuffer(p);
-  CreateSCtrlPanelBuffer(p, std::max(p->width, 1), std::max(p->height, 1));
-  p->dirtyUpper = 1;
-  gHost.painted = false;
-}
+void EnsureBuffer(SCtrlPanel* p) { EnsureSCtrlPanelBuffer(&gHost, p); }
 
 void ForgetWindow(SCtrlPanel* p) {
   if (p) p->window = nullptr;

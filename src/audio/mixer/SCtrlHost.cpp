@@ -1,6 +1,11 @@
 #include "audio/mixer/SCtrlHost.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "audio/mixer/MixerBitmap.h"
 #include "audio/mixer/SCtrlPaint.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
 namespace {
@@ -12,8 +17,7 @@ void StartRepeat(SCtrlWindowHost* h, HWND hwnd, int32_t x, int32_t y) {
   if (message < SCM_REPEAT_DOWN || message > SCM_REPEAT_BUTTON) return;
   SCtrlPanel* p = h->panel;
   h->repeatCtrl = p->hovered;
-  double sx = p->scaleMode == 3 && p->scaleX > 0 ? p->scaleX : 1.0;
-  double sy = p->scaleMode == 3 && p->scaleY > 0 ? p->scaleY : 1.0;
+  const double sx = SCtrlPanelZoomX(p), sy = SCtrlPanelZoomY(p);
   h->repeatAt = POINT{static_cast<LONG>(x / sx), static_cast<LONG>(y / sy)};
   UINT delay = 400;
   if (message == SCM_REPEAT_DOWN && IsSCtrlSlider(h->repeatCtrl) && (p->panelFlags & SCP_DISPLAY_UNITS)) delay = 800;
@@ -43,16 +47,50 @@ void Paint(SCtrlWindowHost* h, HWND hwnd) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hwnd, &ps);
   SCtrlPanel* p = h->panel;
-  if (p->drawDC) {
+  // The kit draws at the panel's zoom for this paint and at the caller's
+  // afterwards; the font table follows the zoom when it changed.
+  const double savedX = MixerZoomX(), savedY = MixerZoomY();
+  const double zx = SCtrlPanelZoomX(p), zy = SCtrlPanelZoomY(p);
+  SetMixerZoom(zx, zy);
+  if (std::lround(zy * 1000) != MixerFontZoom()) RebuildMixerFonts(zy);
+  if (p->drawDC && p->scaleMode != 1) {
+    const int oldMode = SetStretchBltMode(p->drawDC, p->scaleMode == 3 ? HALFTONE : COLORONCOLOR);
     if (!h->painted) p->dirtyUpper = 1;
     h->painted = true;
     DrawSCtrl(p);
-    BitBlt(dc, 0, 0, p->bufferWidth, p->bufferHeight, p->drawDC, 0, 0, SRCCOPY);
+    if (p->scaleMode == 2) p->scaleMode = 1;
+    SetStretchBltMode(p->drawDC, oldMode);
   }
+  if (p->drawDC) BitBlt(dc, 0, 0, p->bufferWidth, p->bufferHeight, p->drawDC, 0, 0, SRCCOPY);
+  SetMixerZoom(savedX, savedY);
   EndPaint(hwnd, &ps);
 }
 
 }  // namespace
+
+double SCtrlPanelZoomX(const SCtrlPanel* p) {
+  return p && p->scaleMode == 3 && p->scaleX >= 0.01 ? p->scaleX : 1.0;
+}
+double SCtrlPanelZoomY(const SCtrlPanel* p) {
+  return p && p->scaleMode == 3 && p->scaleY >= 0.01 ? p->scaleY : 1.0;
+}
+
+SIZE SCtrlPanelPixels(const SCtrlPanel* p) {
+  if (!p) return SIZE{1, 1};
+  const LONG w = std::lround(p->width * SCtrlPanelZoomX(p)), h = std::lround(p->height * SCtrlPanelZoomY(p));
+  return SIZE{std::max<LONG>(w, 1), std::max<LONG>(h, 1)};
+}
+
+bool EnsureSCtrlPanelBuffer(SCtrlWindowHost* host, SCtrlPanel* p) {
+  if (!p) return false;
+  const SIZE want = SCtrlPanelPixels(p);
+  if (p->drawDC && p->bufferWidth == want.cx && p->bufferHeight == want.cy) return false;
+  FreeSCtrlPanelBuffer(p);
+  CreateSCtrlPanelBuffer(p, want.cx, want.cy);
+  p->dirtyUpper = 1;
+  if (host) host->painted = false;
+  return true;
+}
 
 void StopSCtrlRepeat(SCtrlWindowHost* h, HWND hwnd) {
   if (!h || !h->repeatTimer) return;

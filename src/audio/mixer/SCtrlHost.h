@@ -29,3 +29,13 @@ struct SCtrlWindowHost {
 bool SCtrlHostMessage(SCtrlWindowHost* host, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                       LRESULT* result);
 void StopSCtrlRepeat(SCtrlWindowHost* host, HWND hwnd);
+
+// The zoom a panel is drawn at: its factors while it is scaled (mode 3;
+// factors below 0.01 count as 1.0), else 1.0.
+double SCtrlPanelZoomX(const SCtrlPanel* p);
+double SCtrlPanelZoomY(const SCtrlPanel* p);
+// The window pixels the panel covers at that zoom.
+SIZE SCtrlPanelPixels(const SCtrlPanel* p);
+// Makes the panel's offscreen buffer that size; true when it was made anew
+// (the next paint draws everything).
+bool EnsureSCtrlPanelBuffer(SCtrlWindowHost* host, SCtrlPanel* p);

@@ -5,15 +5,21 @@
 // and sets the master volume.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <QImage>
+
 #include "audio/PlaybackFixture.h"
+#include "audio/mixer/MixerBitmap.h"
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerProject.h"
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "core/text/TimeFormat.h"
@@ -23,6 +29,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "records/Projekt.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -307,6 +314,110 @@ TEST_F(MixerTransportTest, TheDisplaysOfferTheirMenusAndTheChoiceReachesTheDocum
   FitTransportTime(text, TIMEFORMAT_MILLISECONDS);
   EXPECT_STREQ(Control(TRID_POSITION_DISPLAY)->text, text);
   EXPECT_NE(samples, text);
+}
+
+// The mean difference per colour channel of two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
+}
+
+// A drag of the window's sizing frame, as a user's hand makes it: the frame's
+// size loop holds the mouse until the button comes up.
+void DragFrame(POINT from, POINT to) {
+  JxInputMouseButton(from, VK_LBUTTON, true);
+  std::thread hand([to] {
+    jxtest::PollUntil([] { return GetCapture() != nullptr; });
+    JxInputMouseMove(to);
+    JxInputMouseButton(to, VK_LBUTTON, false);
+  });
+  JxPumpMessages();
+  hand.join();
+  JxPumpMessages();
+}
+
+// The shipped skin lets the transport be resized: a drag of its frame sets
+// the panel's zoom from the window's size against the skin's, the panel is
+// drawn at that zoom with its fonts made for it, and presses find their
+// controls where the zoom drew them.
+TEST_F(MixerTransportTest, ResizingTheWindowZoomsThePanelAndPressesFindTheirControlsThere) {
+  ASSERT_TRUE(ToneMovie(48000 * 4));
+  SmallBuffers(4800, 4);
+  EnableWaveOutOutput();
+  SetMixerProject(movie_);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  SCtrlPanel* p = GetTransportPanel();
+  HWND w = GetTransportWindow();
+  ASSERT_EQ(p->scaleMode, 3);
+  EXPECT_TRUE(GetWindowLong(w, GWL_STYLE) & WS_THICKFRAME);
+  RECT client;
+  GetClientRect(w, &client);
+  ASSERT_EQ(client.right, p->baseWidth);
+  ASSERT_EQ(client.bottom, p->baseHeight);
+  const QImage full = JxReadWindowPixels(w, true);
+  ASSERT_EQ(full.width(), p->baseWidth);
+
+  // The bottom right corner dragged in by half the panel's size.
+  RECT frame;
+  GetWindowRect(w, &frame);
+  const LONG halfW = p->baseWidth / 2, halfH = p->baseHeight / 2;
+  DragFrame(POINT{frame.right - 1, frame.bottom - 1}, POINT{frame.right - 1 - halfW, frame.bottom - 1 - halfH});
+  GetClientRect(w, &client);
+  ASSERT_EQ(client.right, p->baseWidth - halfW);
+  ASSERT_EQ(client.bottom, p->baseHeight - halfH);
+  EXPECT_DOUBLE_EQ(p->scaleX, static_cast<double>(client.right) / p->baseWidth);
+  EXPECT_DOUBLE_EQ(p->scaleY, static_cast<double>(client.bottom) / p->baseHeight);
+  JxPumpMessages();
+  EXPECT_EQ(MixerFontZoom(), std::lround(p->scaleY * 1000));
+  // The panel fills the smaller window as the whole picture shrunk to it, not
+  // as the picture's top left corner.
+  const QImage half = JxReadWindowPixels(w, true);
+  ASSERT_EQ(half.width(), client.right);
+  ASSERT_EQ(half.height(), client.bottom);
+  const double shrunk = MeanDifference(half, full.scaled(half.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  const double corner = MeanDifference(half, full.copy(0, 0, half.width(), half.height()));
+  EXPECT_LT(shrunk, 14.0) << corner;
+  EXPECT_LT(shrunk * 2, corner);
+
+  // A press where the zoom drew the play button starts playback; the button's
+  // place in skin pixels lies outside the smaller window.
+  SCtrl* play = Control(TRID_PLAY);
+  POINT at{static_cast<LONG>((play->left + play->width / 2) * p->scaleX),
+           static_cast<LONG>((play->top + play->height / 2) * p->scaleY)};
+  ASSERT_GE(play->top + play->height / 2, client.bottom);
+  ClientToScreen(w, &at);
+  JxInputMouseMove(at);
+  JxPumpMessages();
+  EXPECT_EQ(p->hovered, play);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_TRUE(PlaybackIsPlaying.load());
+  EXPECT_EQ(play->stateWord, 1);
+  StopPlaybackAndSetCursor(movie_, false);
+  Pump();
+
+  // Unfolding the volume band widens the window by the band at the zoom, so
+  // the zoom stays.
+  const double zoomX = p->scaleX;
+  SCtrl* band = Control(TRID_VOLUMESECTION);
+  JxAdvanceClock(GetDoubleClickTime() + 100);
+  POINT bandAt{static_cast<LONG>((band->left + band->width / 2) * p->scaleX),
+               static_cast<LONG>((band->top + band->height / 2) * p->scaleY)};
+  ClientToScreen(w, &bandAt);
+  JxInputMouseMove(bandAt);
+  JxInputMouseButton(bandAt, VK_LBUTTON, true);
+  JxInputMouseButton(bandAt, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_EQ(band->stateWord, 1);
+  EXPECT_NEAR(p->scaleX, zoomX, 0.01);
 }
 
 }  // namespace
