@@ -15,6 +15,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/list/FileList.h"
+#include "explorer/settings/ExplorerSettings.h"
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
@@ -162,6 +163,8 @@ void StylesFolderShot(ShotFixture& f, ShotRun& run) {
   const ExplorerLocationServices before = ExplorerLocationServiceSlot().Update(
       [](ExplorerLocationServices& s) { s.styleDisplayName = FindFolderStyleName; });
   Stage stage(&f.owner, 800, 420);
+  // The explorer as a fresh program shows it, whatever the shots before left.
+  InitExplorerSettings();
   {
     CExplorerConfigEasyFotos config;
     config.SetSaveSettingsOnClose(false);
@@ -176,6 +179,7 @@ void StylesFolderShot(ShotFixture& f, ShotRun& run) {
     EXPECT_EQ(std::string("Summer holiday"), holiday->GetText());
     run.Grab(stage.m_hWnd);
   }
+  InitExplorerSettings();
   ExplorerLocationServiceSlot().Exchange(before);
   std::filesystem::remove_all(styles);
   ProgramSettings = kept;
