@@ -1,13 +1,16 @@
 // The mixer's skinned panel of 32 strips and the master (faders, knobs,
 // buttons, meters from the shipped skin): a full offscreen redraw beside a
 // plain blit of a picture of the same size in the same run, and one fader's
-// value change with its redraw.
+// value change with its redraw; the same redraw at a zoom of 0.75 and the
+// font table made again for another zoom, which a paint of a zoomed panel
+// after one at 1.0 costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "../../tests/audio/mixer/SkinnedMixerPanel.h"
+#include "audio/mixer/MixerBitmap.h"
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerProject.h"
@@ -54,6 +57,39 @@ void BM_MixerPanelFullRedraw(benchmark::State& state) {
                  " strips");
 }
 BENCHMARK(BM_MixerPanelFullRedraw)->Unit(benchmark::kMillisecond);
+
+// The same panel drawn zoomed out to 0.75 into a buffer of that size.
+void BM_MixerPanelFullRedrawZoomed(benchmark::State& state) {
+  auto& m = Panel();
+  SCtrlPanel& p = m.panel;
+  p.scaleMode = 3;
+  p.scaleX = p.scaleY = 0.75;
+  FreeSCtrlPanelBuffer(&p);
+  CreateSCtrlPanelBuffer(&p, m.width * 3 / 4, m.height * 3 / 4);
+  for (auto _ : state) {
+    p.dirtyUpper = 1;
+    DrawSCtrl(&p);
+  }
+  p.scaleMode = 0;
+  p.scaleX = p.scaleY = 1.0;
+  FreeSCtrlPanelBuffer(&p);
+  CreateSCtrlPanelBuffer(&p, m.width, m.height);
+  state.SetLabel(std::to_string(m.width * 3 / 4) + " x " + std::to_string(m.height * 3 / 4));
+}
+BENCHMARK(BM_MixerPanelFullRedrawZoomed)->Unit(benchmark::kMillisecond);
+
+// The font table made for 0.75 and for 1.0 in turn, as the mixer at 1.0 and
+// a zoomed transport panel paint one after the other.
+void BM_MixerFontsForAnotherZoom(benchmark::State& state) {
+  Panel();
+  bool zoomed = false;
+  for (auto _ : state) {
+    zoomed = !zoomed;
+    benchmark::DoNotOptimize(RebuildMixerFonts(zoomed ? 0.75 : 1.0));
+  }
+  RebuildMixerFonts(1.0);
+}
+BENCHMARK(BM_MixerFontsForAnotherZoom)->Unit(benchmark::kMicrosecond);
 
 // The anchor: the same number of pixels copied once from one picture to another.
 void BM_MixerPanelPlainBlit(benchmark::State& state) {
