@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/win/Files.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
 
@@ -38,6 +40,36 @@ std::string DfDownloadFolder() {
 }
 
 std::string DfExecutableFolder() { return FolderWithSeparator(GetPathInProgramFolderString("", MAX_PATH)); }
+
+// The program's own data folder, as it is named and with its links resolved
+// (the cleaner compares resolved paths); worked out again only when its name
+// changes.
+const std::string* DfHomeFolders() {
+  thread_local std::string named, folders[2];
+  const std::string home = JxHomeDir();
+  if (home != named) {
+    named = home;
+    folders[0] = FolderWithSeparator(home);
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(home), error);
+    folders[1] = error ? folders[0] : FolderWithSeparator(real.string());
+  }
+  return folders;
+}
+
+// Directly in the program's data folder: its settings file, log and
+// registry, which no search may offer, even when the export folder is that
+// folder.
+bool DfIsProgramDataFile(const std::string& path) {
+  const std::string* folders = DfHomeFolders();
+  for (int i = 0; i < 2; ++i) {
+    const std::string& f = folders[i];
+    if (!f.empty() && path.size() > f.size() && path.compare(0, f.size(), f) == 0 &&
+        path.find('/', f.size()) == std::string::npos)
+      return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -108,6 +140,7 @@ bool CHDCFileName::IsInProgramFolder(bool useRegistry) const {
 
 bool CHDCFileName::IsProtected(bool useRegistry) const {
   if (DfExtensionIn(*this, {".VIS", ".TFX", ".TPT", ".VFX", ".M3D", ".T3D"})) return true;
+  if (DfIsProgramDataFile(DfSlashes(GetPath()))) return true;
   if (!IsInProgramFolder(useRegistry)) return false;
   if (PathLiesInFolder(GetPath(), ProgramSettings.AudioDirectoryForStyles)) return true;
   if (PathLiesInFolder(GetPath(), DfProgramFolder(kFolderExport))) return false;

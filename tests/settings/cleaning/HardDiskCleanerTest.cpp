@@ -18,6 +18,7 @@
 
 #include "CleaningTree.h"
 #include "core/files/ProgramFolders.h"
+#include "platform/win/Folders.h"
 #include "support/Deadline.h"
 
 namespace cleaning_test {
@@ -169,6 +170,22 @@ TEST_F(HardDiskCleanerTest, TheSearchForSuperfluousFilesOffersPreviewsBrokenMovi
   EXPECT_TRUE(Record(exportFolder / "clip.avi")->GetFlags() & kDelFileHeldBack);
   EXPECT_TRUE(GetDeleteWarnings(Record(exportFolder / "notes.txt")) & kWarnOutsideProgram);
   EXPECT_EQ(nullptr, Record(root / "Other" / "notes.txt"));
+}
+
+// With the export folder set to the program's own data folder, its settings
+// file and log are still never offered; a folder inside it is searched as any.
+TEST_F(HardDiskCleanerTest, TheProgramsOwnDataFilesAreNeverOffered) {
+  const fs::path home = JxHomeDir();
+  SetProgramFolder(kFolderExport, nullptr, (home.string() + "/").c_str());
+  // Made only when the run has not made them yet: the program keeps using them.
+  for (const char* own : {"jxstudio.ini", "jxstudio.log"})
+    if (!fs::exists(home / own)) WriteBytes(home / own, 5);
+  WriteBytes(home / "Clips" / "old.txt", 5);
+  const auto offered = Run(kCleanSuperfluousFiles, {}, {home.string(), (home / "Clips").string()}, false);
+  EXPECT_EQ(0u, offered.count(Real(home / "jxstudio.ini")));
+  EXPECT_EQ(0u, offered.count(Real(home / "jxstudio.log")));
+  EXPECT_EQ(1u, offered.count(Real(home / "Clips" / "old.txt")));
+  fs::remove_all(home / "Clips");
 }
 
 struct ScopeCase {
