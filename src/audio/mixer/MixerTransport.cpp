@@ -33,7 +33,6 @@
 namespace {
 
 constexpr char kTransportClass[] = "New Style Mixer Transport Class";
-constexpr DWORD kStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 // A panel whose skin lets it be resized gets a sizing frame, and its window's
 // size sets its zoom.
@@ -512,6 +511,11 @@ void FreeTransportPanel() {
   gHost = SCtrlWindowHost{};
 }
 
+DWORD TransportWindowStyle(uint32_t panelOptions, bool zoomed) {
+  if (panelOptions & SCO_CAPTION) return WS_CAPTION | WS_SYSMENU | (zoomed ? WS_THICKFRAME : 0);
+  return zoomed ? WS_POPUP | WS_BORDER | WS_THICKFRAME : WS_POPUP;
+}
+
 SCtrlPanel* GetTransportPanel() { return gPanel; }
 HWND GetTransportWindow() { return gWindow; }
 bool IsTransportOpen() { return gWindow != nullptr; }
@@ -547,7 +551,7 @@ bool ShowTransportWindow(bool show) {
     gClassDone = true;
   }
   const bool zoomed = gPanel->scaleMode == 3;
-  const DWORD style = zoomed ? kStyle | WS_THICKFRAME : kStyle;
+  const DWORD style = TransportWindowStyle(gPanel->panelOptions, zoomed);
   // The window shows the panel at its zoom (1.0 until the window is resized).
   const SIZE pixels = SCtrlPanelPixels(gPanel);
   RECT r{0, 0, pixels.cx, pixels.cy};

@@ -54,6 +54,10 @@ bool IsTransportOpen();
 bool TransportWasOpen();
 // Opens (or with false closes) the transport window.
 bool ShowTransportWindow(bool show);
+// The window's style for the panel's switches: a caption with the system
+// menu or a bare popup, and a sizing frame when the window's size sets the
+// panel's zoom.
+DWORD TransportWindowStyle(uint32_t panelOptions, bool zoomed);
 int32_t SaveTransportPlacement();
 
 // The play state and the loop from the current movie.

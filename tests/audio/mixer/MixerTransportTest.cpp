@@ -81,6 +81,22 @@ TEST(TransportTexts, TimesAreFittedToTheDisplayAndTheTempoControlMapsTheFactor) 
   EXPECT_DOUBLE_EQ(TempoControlFromFactor(1.0), 0.5);
 }
 
+// The window follows the skin's caption switch and, with a sizing frame, the
+// resize switch that makes the panel zoom with the window.
+TEST(TransportWindowStyle, TheSkinsCaptionAndResizeSwitchesChooseTheFrame) {
+  struct Case {
+    uint32_t options;
+    bool zoomed;
+    DWORD style;
+  } cases[] = {
+      {0, false, WS_POPUP},
+      {0, true, WS_POPUP | WS_BORDER | WS_THICKFRAME},
+      {SCO_CAPTION, false, WS_CAPTION | WS_SYSMENU},
+      {SCO_CAPTION | SCO_GLOBAL_DRAG, true, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TransportWindowStyle(c.options, c.zoomed), c.style) << c.options << c.zoomed;
+}
+
 class MixerTransportTest : public audiotest::PlaybackTest {
  protected:
   void SetUp() override {
