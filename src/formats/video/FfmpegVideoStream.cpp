@@ -535,7 +535,26 @@ bool CFfmpegVideoStream::EnsureTimeline() {
                                                                                  s.timeBase)
                                                     : AV_NOPTS_VALUE);
   if (end != AV_NOPTS_VALUE && end - back > s.firstPts) {
-    if (SeekBefore(end - back)) {
+    // Containers that index every key picture stamp each packet with its
+    // picture's display time: the last picture's time is the latest stamp of
+    // the last seconds' packets, read without decoding them. A packet without
+    // a stamp, or a damaged one, leaves it to the decoder.
+    bool stamped = false;
+    if (s.fullIndex && SeekBefore(end - back)) {
+      int64_t latest = AV_NOPTS_VALUE;
+      stamped = true;
+      while (av_read_frame(s.format, s.packet) >= 0) {
+        if (s.packet->stream_index == s.stream) {
+          if (s.packet->pts == AV_NOPTS_VALUE || (s.packet->flags & AV_PKT_FLAG_CORRUPT)) stamped = false;
+          else if (!(s.packet->flags & AV_PKT_FLAG_DISCARD)) latest = std::max(latest, s.packet->pts);
+        }
+        av_packet_unref(s.packet);
+        if (!stamped) break;
+      }
+      if (stamped && latest != AV_NOPTS_VALUE) last = std::max(last, latest);
+      stamped = stamped && latest != AV_NOPTS_VALUE;
+    }
+    if (!stamped && SeekBefore(end - back)) {
       while (DecodeNext()) {
         last = std::max(last, s.next->pts);
         av_frame_unref(s.next);

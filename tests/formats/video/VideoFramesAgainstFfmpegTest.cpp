@@ -57,6 +57,10 @@ const VideoCase kCases[] = {
     {"clip.ogv", With(Pattern(25, 2), {"-c:v", "libtheora", "-q:v", "8"})},
     {"clip.webm", With(Pattern(24, 2), {"-c:v", "libvpx", "-b:v", "1M", "-g", "10"})},
     {"clip.mpv", With(Pattern(25, 2), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpeg2video"})},
+    // Reordered pictures in MP4, whose index holds decoding times: the last
+    // picture shown is not the last one stored.
+    {"reordered.mp4", With(Pattern(25, 6), {"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "24",
+                                            "-pix_fmt", "yuv420p"})},
 };
 
 class VideoFramesAgainstFfmpeg : public ::testing::TestWithParam<VideoCase> {};
