@@ -29,6 +29,8 @@
 #include "core/samples/SamplePages.h"
 #include "core/system/Requesters.h"
 #include "model/records/Markers.h"
+#include "model/records/Objects.h"
+#include "model/records/Samples.h"
 #include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "core/memory/TypedMemory.h"
@@ -37,7 +39,12 @@
 #include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/diag/PerfTimers.h"
+#include "video/bitmaps/VideoFrame.h"
 #include "video/engine/EngineServices.h"
+#include "video/engine/FrameSources.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/geometry/Placement.h"
 #include "video/media/FrameReaderThread.h"
 
 namespace audiotest {
@@ -834,13 +841,43 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
   cache.useDynamicFrameCache = 1;
   cache.maxFrameCaches = 30;
   cache.numberOfReLoadFrames = 7;
+  // The look-ahead renders through the render core into an output surface of
+  // the test; a rendered frame is one whose source frame the render reads.
   static std::vector<int32_t> renderedFrames;
-  const FrameCacheServices savedServices = FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
-    s.renderFrame = [](ProjektInfo*, int32_t position, uint32_t) {
-      renderedFrames.push_back(position / 1920);
-      return 1;
-    };
-  });
+  const VideoFrameReader savedReader =
+      SetVideoFrameReader([](ProjektInfo*, int32_t local, int32_t, PlayListEntry*) -> IJXVideoFrame* {
+        renderedFrames.push_back(local / 1920);
+        return CreateVideoFrame(16, 16, 24, false, MEMTYPE_GRAPHICS);
+      });
+  static HDC surfaceDc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateCompatibleBitmap(surfaceDc, 16, 16);
+  HGDIOBJ oldSurface = SelectObject(surfaceDc, surface);
+  static CGraphicBuffers buffers;
+  VideoOutputServices output = GetVideoOutputServices();
+  output.discMakerPreview = [](VideoOutputTarget* target) {
+    target->dc = surfaceDc;
+    target->rect = RECT{0, 0, 16, 16};
+    target->buffers = &buffers;
+    return true;
+  };
+  const VideoOutputServices savedOutput = SetVideoOutputServices(output);
+  ProjektInfo media{};
+  media.pi_Type = PROJEKT_MEDIA;
+  media.pi_Res[0] = media.pi_Res[1] = 16;
+  media.pi_AspectRatio = 1.0;
+  SampleParams params;
+  InitSampleParams(&params);
+  params.sp_Flags = SF_MOVIE_TRACK;
+  params.sp_Length = 10;
+  SampleInfo* video = CreateSample(nullptr, &params, nullptr, false);
+  ASSERT_NE(nullptr, video);
+  video->si_Kind = MEDIA_KIND_VIDEO;
+  video->si_Channels = 1;
+  video->si_Length = 96000;
+  PlayListEntry* object = AddObject(0, 0, 96000, video, 0);
+  object->ple_SourceProjekt = &media;
+  object->ple_VideoMixFlags = VMF_STAMP;
+  ResetPLESizePosition(object);
   struct Case {
     const char* name;
     uint32_t once;
@@ -865,7 +902,14 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
     CloseAllPlayUnits();
     Pump();
   }
-  FrameCacheServiceSlot().Exchange(savedServices);
+  ClearOutFrameCache();
+  RemoveNode(&object->ple_MinNode, &Track(0)->si_PlayListEntries);
+  FreePlayListEntry(object);
+  DeleteSample(nullptr, video);
+  SetVideoOutputServices(savedOutput);
+  SelectObject(surfaceDc, oldSurface);
+  DeleteObject(surface);
+  SetVideoFrameReader(savedReader);
   FreeAllPerformanceTimers();
   cache = savedCache;
   InitialSettings.flags = savedFlags;

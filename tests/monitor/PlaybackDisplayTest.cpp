@@ -19,6 +19,8 @@
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/VideoClock.h"
 #include "core/memory/ProgramBase.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/LockRank.h"
 #include "platform/win/Threads.h"
 #include "support/Deadline.h"
 #include "video/cache/FrameCache.h"
@@ -241,73 +243,121 @@ TEST_P(PlaybackDisplayKinds, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWit
 // frames ahead into the out-frame cache from its timer, and the video clock,
 // a multimedia timer, shows the cached frame of the position being heard.
 // Both threads work at the same time: neither may wait for the other's lock
-// while holding its own, and the picture must keep up with the sound.
+// while holding its own, and the picture must keep up with the sound. The
+// engine draws the clock's pictures into a surface of the test instead of
+// the monitor, where the test reads which frame each showed.
 struct CachePaint {
   int32_t frame;   // the frame number the painted picture shows
   int64_t heard;   // the play clock at that moment, in samples
   DWORD thread;
 };
+constexpr LONG kSurfaceWidth = 64, kSurfaceHeight = 48;
+struct PaintSurface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  const uint32_t* pixels = nullptr;
+};
 std::mutex g_paintLock;
 std::vector<CachePaint> g_paints;
-void (*g_enginePaint)(ProjektInfo*, BITMAPINFOHEADER*) = nullptr;
+PaintSurface g_surface;
+// The paint whose picture is in the surface and not read yet.
+bool g_paintPending = false;
+CachePaint g_pending{};
+bool (*g_monitorTarget)(VideoOutputTarget*) = nullptr;
+HRESULT (*g_monitorMode)(IJxVideoMode**) = nullptr;
+DWORD g_interfaceThread = 0;
+
+// A paint of a cached frame is made holding the out-frame cache's lock.
+bool PaintsCachedFrame() { return LockOrderHighestHeld() == LockRank::OutFrameCache; }
 
 // One meeting of the two threads as it happens while the movie plays: the
 // interface thread is inside a render (it holds the engine lock) when the
 // clock's thread begins to paint a cached frame (it holds the out-frame
-// cache's lock); then the render stores its frame in the cache.
+// cache's lock); then the render goes on and stores its frame in the cache.
 struct Meeting {
   std::mutex lock;
   std::condition_variable changed;
   bool armed = false;
   bool painterInside = false;
   bool met = false;
+  std::chrono::steady_clock::time_point metAt;
   std::chrono::milliseconds storeTook{-1};
 };
 Meeting g_meeting;
 
-void RecordCachePaint(ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
-  const int64_t heard = GetPlayTimeSamples();
-  {
-    std::lock_guard<std::mutex> hold(g_meeting.lock);
-    if (g_meeting.armed && !g_meeting.painterInside) {
-      g_meeting.painterInside = true;
-      g_meeting.changed.notify_all();
-    }
-  }
-  if (bitmap && bitmap->biBitCount == 24 && bitmap->biCompression == BI_RGB) {
-    const BYTE* pixels = GetLpbiPixels(bitmap);
-    const size_t stride = LpbiStride(bitmap->biWidth, 24);
-    const BYTE* middle = pixels + (std::abs(bitmap->biHeight) / 2) * stride + 3 * (bitmap->biWidth / 2);
-    const int32_t frame = (middle[1] - 40) * 250 + middle[2];
-    std::lock_guard<std::mutex> hold(g_paintLock);
-    g_paints.push_back({frame, heard, GetCurrentThreadId()});
-  }
-  g_enginePaint(project, bitmap);
+// The frame the surface shows (red n % 250, green 40 + n / 250), or -1.
+int32_t SurfaceFrame() {
+  const uint32_t c = g_surface.pixels[(kSurfaceHeight / 2) * kSurfaceWidth + kSurfaceWidth / 2];
+  const int green = static_cast<int>((c >> 8) & 0xFF), red = static_cast<int>((c >> 16) & 0xFF);
+  return green < 40 ? -1 : (green - 40) * 250 + red;
 }
 
-bool StoreAfterMeeting(ProjektInfo* project, BITMAPINFOHEADER* frame, int32_t position) {
-  bool meet = false;
-  {
+// The picture of the last paint is complete: it is read into the list.
+void TakePendingPaint() {
+  if (!g_paintPending) return;
+  g_paintPending = false;
+  g_pending.frame = SurfaceFrame();
+  if (g_pending.frame >= 0) g_paints.push_back(g_pending);
+}
+
+// The render that met the painter has stored its frame once the interface
+// thread renders the next one or is back in its timer.
+void NoteStoreAfterMeeting() {
+  std::lock_guard<std::mutex> hold(g_meeting.lock);
+  if (g_meeting.met && g_meeting.storeTook.count() < 0)
+    g_meeting.storeTook =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_meeting.metAt);
+}
+
+// Where the engine draws: the paint of a cached frame (made holding the
+// out-frame cache's lock) into the test's surface; a render into the monitor.
+bool CacheTestTarget(VideoOutputTarget* target) {
+  if (PaintsCachedFrame()) {
+    const int64_t heard = GetPlayTimeSamples();
+    {
+      std::lock_guard<std::mutex> hold(g_paintLock);
+      TakePendingPaint();
+      g_pending = {-1, heard, GetCurrentThreadId()};
+      g_paintPending = true;
+    }
+    {
+      std::lock_guard<std::mutex> hold(g_meeting.lock);
+      if (g_meeting.armed && !g_meeting.painterInside) {
+        g_meeting.painterInside = true;
+        g_meeting.changed.notify_all();
+      }
+    }
+    target->dc = g_surface.dc;
+    target->rect = RECT{0, 0, kSurfaceWidth, kSurfaceHeight};
+    return true;
+  }
+  if (LockOrderHighestHeld() == LockRank::Engine && GetCurrentThreadId() == g_interfaceThread) {
+    NoteStoreAfterMeeting();
     std::unique_lock<std::mutex> hold(g_meeting.lock);
     if (g_meeting.armed && !g_meeting.met) {
       g_meeting.met = true;
-      meet = g_meeting.changed.wait_for(hold, jxtest::DefaultDeadline(), [] { return g_meeting.painterInside; });
+      g_meeting.changed.wait_for(hold, jxtest::DefaultDeadline(), [] { return g_meeting.painterInside; });
+      g_meeting.metAt = std::chrono::steady_clock::now();
     }
   }
-  const auto start = std::chrono::steady_clock::now();
-  const bool stored = PutOutFrameIntoCache(project, frame, position);
-  if (meet) {
-    std::lock_guard<std::mutex> hold(g_meeting.lock);
-    g_meeting.storeTook =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return g_monitorTarget && g_monitorTarget(target);
+}
+
+// The surface is drawn into through its DC, not through the monitor's mode.
+HRESULT CacheTestVideoMode(IJxVideoMode** mode) {
+  if (PaintsCachedFrame() || !g_monitorMode) {
+    *mode = nullptr;
+    return E_FAIL;
   }
-  return stored;
+  return g_monitorMode(mode);
 }
 
 class PlaybackThroughTheFrameCache : public PlaybackDisplay {
  protected:
   void SetUp() override {
     PlaybackDisplay::SetUp();
+    if (!LockOrderCheckBuilt()) GTEST_SKIP() << "the paints are told apart by the locks their thread holds";
     savedCache_ = GetFrameCacheSettings();
     savedFlags_ = InitialSettings.flags;
     savedServices_ = FrameCacheServiceSlot().Get();
@@ -318,8 +368,6 @@ class PlaybackThroughTheFrameCache : public PlaybackDisplay {
     InitialSettings.flags |= kFlagsVideoFollowsAudio;
     InstallVideoEngineServices();
     FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
-      g_enginePaint = s.paintFrame;
-      s.paintFrame = RecordCachePaint;
       s.playUnitState = [](ProjektInfo* project) {
         return project && PlayUnits[0].pu_Project == project ? PlayUnits[0].pu_State.load() : -1;
       };
@@ -328,7 +376,15 @@ class PlaybackThroughTheFrameCache : public PlaybackDisplay {
       s.playPosition = [] { return PlayUnits[0].pu_PlayPosition.load(); };
       s.resetDisplayedFrame = [] { SetLastFrameNumber(-1, true); };
     });
-    savedPut_ = SetOutFrameCachePut(StoreAfterMeeting);
+    g_surface.dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSurfaceWidth, -kSurfaceHeight, 1, 32, BI_RGB, 0, 0, 0,
+                                      0, 0};
+    void* bits = nullptr;
+    g_surface.bitmap = CreateDIBSection(g_surface.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    g_surface.pixels = static_cast<const uint32_t*>(bits);
+    g_surface.old = SelectObject(g_surface.dc, g_surface.bitmap);
+    g_interfaceThread = GetCurrentThreadId();
     {
       std::lock_guard<std::mutex> hold(g_meeting.lock);
       g_meeting.armed = g_meeting.painterInside = g_meeting.met = false;
@@ -336,18 +392,36 @@ class PlaybackThroughTheFrameCache : public PlaybackDisplay {
     }
     std::lock_guard<std::mutex> hold(g_paintLock);
     g_paints.clear();
+    g_paintPending = false;
+    surfaceMade_ = true;
+  }
+  // The monitor's services are installed by the test; the engine's paints
+  // of cached frames are turned to the surface from then on.
+  void DrawCachePaintsIntoTheSurface() {
+    VideoOutputServices output = GetVideoOutputServices();
+    g_monitorTarget = output.mainMonitor;
+    g_monitorMode = output.getCurrentVideoMode;
+    output.mainMonitor = CacheTestTarget;
+    output.getCurrentVideoMode = CacheTestVideoMode;
+    SetVideoOutputServices(output);
   }
   void TearDown() override {
     StopPlayback(3);
-    SetOutFrameCachePut(savedPut_);
-    FrameCacheServiceSlot().Exchange(savedServices_);
-    GetFrameCacheSettings() = savedCache_;
-    InitialSettings.flags = savedFlags_;
+    if (surfaceMade_) {
+      FrameCacheServiceSlot().Exchange(savedServices_);
+      GetFrameCacheSettings() = savedCache_;
+      InitialSettings.flags = savedFlags_;
+      SelectObject(g_surface.dc, g_surface.old);
+      DeleteObject(g_surface.bitmap);
+      DeleteDC(g_surface.dc);
+      g_surface = PaintSurface{};
+    }
     PlaybackDisplay::TearDown();
   }
 
   std::vector<CachePaint> Paints() {
     std::lock_guard<std::mutex> hold(g_paintLock);
+    if (!PlaybackIsPlaying) TakePendingPaint();
     return g_paints;
   }
 
@@ -355,7 +429,7 @@ class PlaybackThroughTheFrameCache : public PlaybackDisplay {
   FrameCacheSettings savedCache_;
   uint32_t savedFlags_ = 0;
   FrameCacheServices savedServices_;
-  OutFrameCachePut savedPut_ = nullptr;
+  bool surfaceMade_ = false;
 };
 
 TEST_F(PlaybackThroughTheFrameCache, TheVideoClockShowsTheFramesTheInterfaceRendersAheadInStepWithTheSound) {
@@ -374,6 +448,7 @@ TEST_F(PlaybackThroughTheFrameCache, TheVideoClockShowsTheFramesTheInterfaceRend
   ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
   GetVideoMonitor()->SetWindowPos(nullptr, 0, 0, 360, 330, SWP_NOZORDER);
   JxPumpMessages();
+  DrawCachePaintsIntoTheSurface();
 
   ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
   // The first frames were rendered into the cache before the sound started.
@@ -396,6 +471,7 @@ TEST_F(PlaybackThroughTheFrameCache, TheVideoClockShowsTheFramesTheInterfaceRend
     }
     Pump();
     PrepCacheFrame(&PlayUnits[0]);
+    NoteStoreAfterMeeting();
   };
   // Two seconds of the movie shown by the clock's thread: with the threads
   // waiting for each other the picture would stand still for the engine

@@ -18,6 +18,7 @@
 #include "video/cache/FrameCacheSettings.h"
 #include "video/cache/FrameCacheMonitor.h"
 #include "video/diag/PerfTimers.h"
+#include "video/engine/RenderEntry.h"
 
 ServiceSlot<FrameCacheServices>& FrameCacheServiceSlot() {
   static ServiceSlot<FrameCacheServices> slot;
@@ -283,7 +284,7 @@ void ClearOutFrameCache() {
 
 int32_t RenderFrameIntoCache(ProjektInfo* project, int32_t position) {
   ++FrameCaches().sb_RenderCount;
-  frame_cache::RenderFrame(project, position, 0);
+  DrawRealTimeBMPandAVI(project, position, 0);
   if (frame_cache::IsPlaybackRunning())
     PurgeInFrameCache(frame_cache::CurrentPlaybackProject(), frame_cache::PlayPosition());
   return 0;
@@ -316,13 +317,13 @@ void PreloadOutFrameCache(ProjektInfo* project, int32_t position) {
 }
 
 void PaintCachedFrame(ProjektInfo* project, int32_t position) {
-  if (BITMAPINFOHEADER* bitmap = GetOutFrameFromCache(project, position)) frame_cache::PaintFrame(project, bitmap);
+  if (BITMAPINFOHEADER* bitmap = GetOutFrameFromCache(project, position)) PaintFrameToOutputDevice(project, bitmap);
 }
 
 int32_t ShowPlaybackFrame(ProjektInfo* project, int32_t position) {
   FrameCacheBase& base = FrameCaches();
   if (!GetFrameCacheSettings().useDynamicFrameCache) {
-    frame_cache::RenderFrame(project, position, 0);
+    DrawRealTimeBMPandAVI(project, position, 0);
   } else {
     OutFrameAccess access("AviCache", __LINE__);
     if (FrameCacheNode* node = FindOutFrameCacheNode(project, position)) {

@@ -1,13 +1,10 @@
-// What the frame caches and their diagnostics ask of the render entry, the
-// play units and the sound output, which the engine's render core and the
-// audio playback fill at start-up. Empty members: nothing is rendered or
-// painted, no play unit exists (the out-frame cache is inactive outside its
-// benchmark), playback does not run, the shared audio lock is not taken,
-// the beep is a logged no-op and the monitor has no clocks to plot.
-// The render and the paint are this library's own render core: they stay
-// members only while the caches' tests and the playback-through-the-cache
-// test put stand-ins in their place; everything else of this library the
-// caches call directly (the video objects at a moment, for one).
+// What the frame caches and their diagnostics ask of the play units, the
+// sound output and the main frame, which the audio playback and the
+// application shell fill at start-up. Empty members: no play unit exists (the
+// out-frame cache is inactive outside its benchmark), playback does not run,
+// the shared audio lock is not taken, the beep is a logged no-op and the
+// monitor has no clocks to plot. The render and the paint of a frame are this
+// library's own render core, which the caches call directly.
 #pragma once
 
 #include <cstdint>
@@ -37,11 +34,6 @@ struct CachePlaybackStatus {
 };
 
 struct FrameCacheServices {
-  // The render entry: renders the arrangement frame at the position; the
-  // engine stores it with PutOutFrameIntoCache while the cache is active.
-  int32_t (*renderFrame)(ProjektInfo* project, int32_t position, uint32_t flags) = nullptr;
-  // Paints a frame into the project's output device at its render size.
-  void (*paintFrame)(ProjektInfo* project, BITMAPINFOHEADER* bitmap) = nullptr;
   // The state of the project's play unit; -1 when it has none.
   int32_t (*playUnitState)(ProjektInfo* project) = nullptr;
   bool (*isPlaybackRunning)() = nullptr;
@@ -66,15 +58,6 @@ struct FrameCacheServices {
 ServiceSlot<FrameCacheServices>& FrameCacheServiceSlot();
 
 namespace frame_cache {
-
-inline int32_t RenderFrame(ProjektInfo* project, int32_t position, uint32_t flags) {
-  auto* call = FrameCacheServiceSlot().Get().renderFrame;
-  return call ? call(project, position, flags) : 0;
-}
-
-inline void PaintFrame(ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
-  if (auto* call = FrameCacheServiceSlot().Get().paintFrame) call(project, bitmap);
-}
 
 inline int32_t PlayUnitState(ProjektInfo* project) {
   auto* call = FrameCacheServiceSlot().Get().playUnitState;

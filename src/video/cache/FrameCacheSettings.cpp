@@ -20,6 +20,7 @@
 #include "video/cache/FrameCacheMonitor.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/diag/PerfTimers.h"
+#include "video/engine/RenderEntry.h"
 
 namespace frame_cache_settings_detail {
 
@@ -207,7 +208,7 @@ int RunFrameCacheBenchmark(ProjektInfo* project, int32_t round, int quiet) {
   for (int32_t offset = 0; offset < kBenchmarkLength && !(GetAsyncKeyState(VK_ESCAPE) & 0x8000);
        offset += kBenchmarkStep) {
     SetProgress(offset + round * kBenchmarkLength, 0);
-    frame_cache::RenderFrame(project, offset, 0);
+    DrawRealTimeBMPandAVI(project, offset, 0);
     DrawFrameCacheWindow(-1);
     PurgeInFrameCache(project, offset);
     PurgeOutFrameCache(project);

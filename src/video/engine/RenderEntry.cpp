@@ -25,7 +25,6 @@
 #include "video/bitmaps/dib/GlyphText.h"
 #include "video/cache/FrameCache.h"
 #include "video/cache/FrameCacheMonitor.h"
-#include "video/cache/FrameCacheServices.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineLock.h"
 #include "video/media/FrameReaderThread.h"
@@ -44,7 +43,6 @@ std::atomic<int32_t> g_reentry{0};
 std::atomic<int32_t> g_bypass{0};
 std::atomic<int32_t> g_frameDrawn{0};
 std::atomic<FrameReaderJobRemover> g_removeJobs{nullptr};
-std::atomic<OutFrameCachePut> g_putOutFrame{nullptr};
 
 // Clears the re-entry flag on every way out of a render.
 struct ReentryGuard {
@@ -194,7 +192,6 @@ void SetVideoFrameDrawn(int32_t drawn) { g_frameDrawn.store(drawn); }
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover) {
   return g_removeJobs.exchange(remover);
 }
-OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put) { return g_putOutFrame.exchange(put); }
 
 void InstallVideoEngineServices() {
   // A decoded sample's reads are plotted in the frame cache monitor's time
@@ -213,23 +210,18 @@ void InstallVideoEngineServices() {
   // The model's edits, undo steps and freed media frames leave no frame of a
   // movie as it was in the out-frame cache.
   VideoEngineServiceSlot().Update([](VideoEngineServices& s) { s.clearOutFrameCache = ClearOutFrameCache; });
-  FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
-    s.renderFrame = [](ProjektInfo* project, int32_t position, uint32_t flags) -> int32_t {
-      return DrawRealTimeBMPandAVI(project, position, flags) ? 1 : 0;
-    };
-    // The playback tick paints a cached frame while it holds the out-frame
-    // cache's lock, and a render holds the engine mutex when it stores its
-    // frame in that cache: the paint must not wait for the engine mutex. It
-    // touches no graphic buffers (the device record is made without fitting
-    // them), and the paint targets guard themselves (video mode lock,
-    // drawing lock).
-    s.paintFrame = [](ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
-      VideoOutputDeviceData* record = VideoEngineGetOutputDeviceData(project, false, false);
-      if (record && record->device)
-        CVideoEngine::PaintVideoDirect(project, record->device, &record->paintRect, bitmap, record->aspectRatio);
-      VideoEngineReleaseOutputDevice(record);
-    };
-  });
+}
+
+// The playback tick paints a cached frame while it holds the out-frame
+// cache's lock, and a render holds the engine mutex when it stores its frame
+// in that cache: the paint must not wait for the engine mutex. It touches no
+// graphic buffers (the device record is made without fitting them), and the
+// paint targets guard themselves (video mode lock, drawing lock).
+void PaintFrameToOutputDevice(ProjektInfo* project, BITMAPINFOHEADER* bitmap) {
+  VideoOutputDeviceData* record = VideoEngineGetOutputDeviceData(project, false, false);
+  if (record && record->device)
+    CVideoEngine::PaintVideoDirect(project, record->device, &record->paintRect, bitmap, record->aspectRatio);
+  VideoEngineReleaseOutputDevice(record);
 }
 
 int32_t EnterFrameCacheBypass(bool enter) {
@@ -364,8 +356,7 @@ BITMAPINFOHEADER* DrawRealTimeBMPandAVI_(ProjektInfo* vip, int32_t position, Vid
     bool cached = false;
     if (bitmap && GetFrameCacheSettings().useDynamicFrameCache) {
       PerfStage outCache(&PT_OutCache);
-      OutFrameCachePut put = g_putOutFrame.load();
-      cached = put ? put(vip, bitmap, position) : PutOutFrameIntoCache(vip, bitmap, position);
+      cached = PutOutFrameIntoCache(vip, bitmap, position);
     }
     if (device && bitmap && !cached) CVideoEngine::PaintVideoDirect(vip, device, paintRect, bitmap, aspectRatio);
     if (temporary) FreeLpbiBlock(temporary, MEMTYPE_VIDEO);

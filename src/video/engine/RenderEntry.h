@@ -51,13 +51,12 @@ bool IsMonitorFilePreviewActive();
 // it through a remover of its own; null: the reader thread's).
 using FrameReaderJobRemover = int32_t (*)(int32_t which);
 FrameReaderJobRemover SetFrameReaderJobRemover(FrameReaderJobRemover remover);
-// Lends the frame caches the render and the painting of a frame, and the
-// model the clearing of the out-frame cache.
+// Lends the model the clearing of the out-frame cache and the core's sample
+// decoder the cache monitor's time strip.
 void InstallVideoEngineServices();
-// Where a painted frame goes while the dynamic frame cache is on (true:
-// taken, not painted here); null: the out-frame cache's own put.
-using OutFrameCachePut = bool (*)(ProjektInfo* vip, BITMAPINFOHEADER* frame, int32_t position);
-OutFrameCachePut SetOutFrameCachePut(OutFrameCachePut put);
+// Paints a frame (the frame caches' stored picture) into the project's output
+// device at its paint rectangle, without the engine mutex.
+void PaintFrameToOutputDevice(ProjektInfo* project, BITMAPINFOHEADER* bitmap);
 
 // Whether a frame was drawn by the last render (program base).
 int32_t GetVideoFrameDrawn();

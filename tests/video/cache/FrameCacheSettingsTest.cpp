@@ -165,12 +165,15 @@ TEST_F(CacheTest, TheBenchmarkRendersAThousandFramesAndReportsTheirTime) {
   EXPECT_EQ("Duration: 40000 ms\nAverage per Frame 40 ms\nPercent Realtime 100", FormatFrameCacheBenchmark(40000));
   EXPECT_EQ("Duration: 999 ms\nAverage per Frame 0 ms\nPercent Realtime 2", FormatFrameCacheBenchmark(999));
   stage_.playUnitState = -1;  // the benchmark makes the cache active itself
+  // Every render reads its source frame (none comes from the in-frame cache).
+  GetFrameCacheSettings().useDynamicInFrameCache = 0;
   Movie()->pi_RangeInfo.ri_Left = 5;
   Movie()->pi_RangeInfo.ri_Right = 9;
   ScriptedRequesters requesters;
   EXPECT_EQ(7, RunFrameCacheBenchmark(Movie(), 0, 7));
-  EXPECT_EQ(1000u, stage_.rendered.size());
-  EXPECT_EQ(1764 * 999, stage_.rendered.back());
+  const std::vector<int32_t> rendered = Rendered();
+  EXPECT_EQ(1000u, rendered.size());
+  EXPECT_EQ(1764 * 999, rendered.back());
   EXPECT_EQ(1000, GetLastFrameCacheBenchmarkFrames());
   EXPECT_FALSE(IsFrameCacheBenchmarkRunning());
   EXPECT_EQ(5, Movie()->pi_RangeInfo.ri_Left);
@@ -178,7 +181,6 @@ TEST_F(CacheTest, TheBenchmarkRendersAThousandFramesAndReportsTheirTime) {
   // Purged as it went: five frames stay.
   EXPECT_EQ(5, FrameCaches().sb_OutFrameCount);
   EXPECT_TRUE(requesters.Shown().empty());
-  stage_.rendered.clear();
   requesters.QueueAnswer(IDOK);
   EXPECT_EQ(IDOK, RunFrameCacheBenchmark(Movie(), 0, 0));
   ASSERT_EQ(1u, requesters.Shown().size());
@@ -191,8 +193,9 @@ TEST_F(CacheTest, TheCopyMethodBenchmarkRunsEveryMethodAndRestoresTheChoice) {
   GetFrameCacheSettings().memCpyIndex = 2;
   RegisterStaticPerformanceTimers();
   JxClearMessageBoxLog();
+  GetFrameCacheSettings().useDynamicInFrameCache = 0;
   std::string text = RunCopyMethodBenchmark(Movie());
-  EXPECT_EQ(6000u, stage_.rendered.size());
+  EXPECT_EQ(6000u, Rendered().size());
   EXPECT_EQ(2, GetFrameCacheSettings().memCpyIndex);
   EXPECT_EQ(0u, text.find("memcpy\t\t\treader\t\tin cache\t\tengine\t\tout cache\t\tframe\t\t\n\nKORVA Intel:\t\t "));
   for (const char* label : {"\nAMD: \t\t\t ", "\nmemcpy(): \t\t ", "\nMMX NoCache 16: \t\t ", "\nMMX NoCache 16 Pre: \t ",

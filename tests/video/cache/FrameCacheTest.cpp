@@ -9,7 +9,8 @@
 #include "core/memory/MinList.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
-#include "video/cache/FrameCacheInstall.h"
+#include "support/Deadline.h"
+#include "video/engine/EngineLock.h"
 #include "video/engine/RenderEntry.h"
 
 namespace {
@@ -24,8 +25,8 @@ FrameCacheNode* NodeAt(MinList* list, int index) {
   return reinterpret_cast<FrameCacheNode*>(GetNthNode(list, 1 << 30, index));
 }
 
-// Stores frames first .. first + count - 1 as the engine does.
-void Render(ProjektInfo* movie, int first, int count) {
+// Renders frames first .. first + count - 1 into the cache.
+void RenderFrames(ProjektInfo* movie, int first, int count) {
   for (int f = first; f < first + count; ++f) RenderFrameIntoCache(movie, f * kFrame);
 }
 
@@ -36,10 +37,11 @@ TEST_F(CacheTest, WithTheOutCacheOffNothingIsStoredAndTheDisplayTickRendersDirec
   FreeFrame(frame);
   EXPECT_EQ(nullptr, GetOutFrameFromCache(Movie(), 0));
   EXPECT_EQ(0, FrameCaches().sb_OutFrameCount);
-  stage_.rendered.clear();
+  Rendered();
   ShowPlaybackFrame(Movie(), 3 * kFrame);
-  EXPECT_EQ(std::vector<int32_t>{3 * kFrame}, stage_.rendered);
-  EXPECT_TRUE(stage_.painted.empty());
+  EXPECT_EQ(std::vector<int32_t>{3 * kFrame}, Rendered());
+  EXPECT_EQ(3, Painted());
+  EXPECT_EQ(0, CountOutFrames());
 }
 
 TEST_F(CacheTest, TheOutCacheWorksWhileThePlayUnitIsPreparedOrRunningOrTheBenchmarkRuns) {
@@ -61,7 +63,7 @@ TEST_F(CacheTest, TheOutCacheWorksWhileThePlayUnitIsPreparedOrRunningOrTheBenchm
 }
 
 TEST_F(CacheTest, HitsReturnTheStoredPictureAndLockOnlyTheFrameShown) {
-  Render(Movie(), 0, 4);
+  RenderFrames(Movie(), 0, 4);
   ASSERT_EQ(4, FrameCaches().sb_OutFrameCount);
   EXPECT_EQ(2, FirstByte(GetOutFrameFromCache(Movie(), 2 * kFrame + 100)));
   EXPECT_EQ(3, FirstByte(GetOutFrameFromCache(Movie(), 3 * kFrame)));
@@ -90,7 +92,7 @@ TEST_F(CacheTest, PurgingKeepsFiveFramesAndStopsAtTheLockedOne) {
   } cases[] = {{5, -1, 5}, {8, -1, 5}, {8, 2, 6}, {8, 0, 8}, {9, 7, 5}};
   for (const Case& c : cases) {
     ClearOutFrameCache();
-    Render(Movie(), 0, c.stored);
+    RenderFrames(Movie(), 0, c.stored);
     if (c.lockedFrame >= 0) GetOutFrameFromCache(Movie(), c.lockedFrame * kFrame);
     EXPECT_EQ(c.remaining != c.stored, PurgeOutFrameCache(Movie()));
     EXPECT_EQ(c.remaining, FrameCaches().sb_OutFrameCount) << c.stored << " " << c.lockedFrame;
@@ -100,13 +102,13 @@ TEST_F(CacheTest, PurgingKeepsFiveFramesAndStopsAtTheLockedOne) {
 
 TEST_F(CacheTest, WithMemoryManagementPurgedFramesAreRecycledWithoutNewAllocations) {
   GetFrameCacheSettings().noUseDynamicFrameCacheMemoryManagement = 0;
-  Render(Movie(), 0, 8);
+  RenderFrames(Movie(), 0, 8);
   PurgeOutFrameCache(Movie());
   EXPECT_EQ(3, FrameCaches().sb_FreeOutCount);
   FrameCacheNode* recycled = NodeAt(&FrameCaches().sb_FreeOutFrames, 0);
   BITMAPINFOHEADER* keptBitmap = recycled->fcn_Bitmap;
   const int64_t before = MemoryBlockCount.load();
-  Render(Movie(), 8, 1);
+  RenderFrames(Movie(), 8, 1);
   EXPECT_EQ(before, MemoryBlockCount.load());
   EXPECT_EQ(2, FrameCaches().sb_FreeOutCount);
   FrameCacheNode* eight = FindOutFrameCacheNode(Movie(), 8 * kFrame);
@@ -120,10 +122,10 @@ TEST_F(CacheTest, WithMemoryManagementPurgedFramesAreRecycledWithoutNewAllocatio
 }
 
 TEST_F(CacheTest, AfterClearingTheNextRenderedFrameCarriesStampZero) {
-  Render(Movie(), 0, 3);
+  RenderFrames(Movie(), 0, 3);
   ClearOutFrameCache();
   EXPECT_EQ(-1, FrameCaches().sb_RenderCount);
-  Render(Movie(), 5, 2);
+  RenderFrames(Movie(), 5, 2);
   EXPECT_EQ(0, FindOutFrameCacheNode(Movie(), 5 * kFrame)->fcn_OutRenderStamp);
   EXPECT_EQ(1, FindOutFrameCacheNode(Movie(), 6 * kFrame)->fcn_OutRenderStamp);
 }
@@ -137,16 +139,11 @@ TEST_F(CacheTest, ARecycledOutFrameOfAnotherSizeOrFormatIsRemade) {
   for (const Case& c : cases) {
     ClearOutFrameCache();
     GetFrameCacheSettings().noUseDynamicFrameCacheMemoryManagement = 0;
-    stage_.width = stage_.height = 16;
-    stage_.bitCount = 24;
-    Render(Movie(), 0, 6);
+    RenderFrames(Movie(), 0, 6);
     GetOutFrameFromCache(Movie(), 5 * kFrame);
     PurgeOutFrameCache(Movie());
     ASSERT_EQ(1, FrameCaches().sb_FreeOutCount);
-    stage_.width = c.width;
-    stage_.height = c.height;
-    stage_.bitCount = c.bitCount;
-    Render(Movie(), 40, 1);
+    Store(40, c.width, c.height, c.bitCount);
     FrameCacheNode* node = FindOutFrameCacheNode(Movie(), 40 * kFrame);
     ASSERT_NE(nullptr, node);
     EXPECT_EQ(c.width, node->fcn_Width);
@@ -189,9 +186,9 @@ TEST_F(CacheTest, AnOutFrameThatLeavesExpiresTheInFramesStoredBeforeItWasRendere
   FrameCaches().sb_RenderCount = 0;
   BITMAPINFOHEADER* source = MakeFrame(8, 8, 24, 5);
   PutInFrameIntoCache(Movie(), &owner, source, 0, 0, 0);  // in render stamp 0
-  Render(Movie(), 0, 1);                                  // out render stamp 1
+  RenderFrames(Movie(), 0, 1);                                  // out render stamp 1
   PutInFrameIntoCache(Movie(), &owner, source, kFrame, 0, 0);  // in render stamp 1
-  Render(Movie(), 1, 6);
+  RenderFrames(Movie(), 1, 6);
   FreeFrame(source);
   ASSERT_TRUE(PurgeOutFrameCache(Movie()));
   EXPECT_EQ(1, FindInFrameCacheNode(Movie(), &owner, 0)->fcn_Consumed);
@@ -252,17 +249,23 @@ TEST_F(CacheTest, TheDisplayTickPaintsEachFrameOnceAndReportsAnOverloadWithOneBe
   stage_.mainFrame = CreateWindowEx(0, "CacheTestMainFrame", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                     nullptr);
   GetFrameCacheSettings().beepOnCacheFaults = 1;
-  Render(Movie(), 0, 3);
-  ShowPlaybackFrame(Movie(), 0);
-  ShowPlaybackFrame(Movie(), 100);  // the same frame again
-  ShowPlaybackFrame(Movie(), kFrame);
-  EXPECT_EQ((std::vector<uint8_t>{0, 1}), stage_.painted);
+  RenderFrames(Movie(), 0, 3);
+  EXPECT_EQ(-1, Painted()) << "a frame rendered into the cache is not painted yet";
+  std::vector<int> painted;
+  const auto show = [&](int32_t position) {
+    ShowPlaybackFrame(Movie(), position);
+    painted.push_back(Painted());
+  };
+  show(0);
+  show(100);  // the same frame again
+  show(kFrame);
+  EXPECT_EQ((std::vector<int>{0, -1, 1}), painted);
   EXPECT_FALSE(IsFrameCacheOverloaded());
   // Frame 7 is missing twice: the newest frame stands in, shown once.
-  ShowPlaybackFrame(Movie(), 7 * kFrame);
-  ShowPlaybackFrame(Movie(), 7 * kFrame);
+  show(7 * kFrame);
+  show(7 * kFrame);
   EXPECT_TRUE(IsFrameCacheOverloaded());
-  EXPECT_EQ((std::vector<uint8_t>{0, 1, 2}), stage_.painted);
+  EXPECT_EQ((std::vector<int>{0, -1, 1, 2, -1}), painted);
   int beeps = 0;
   MSG m;
   while (PeekMessage(&m, stage_.mainFrame, kCacheFaultBeepMessage, kCacheFaultBeepMessage, PM_REMOVE)) {
@@ -280,7 +283,7 @@ TEST_F(CacheTest, TheDisplayTickPaintsEachFrameOnceAndReportsAnOverloadWithOneBe
   GetFrameCacheSettings().numberOfPreLoadFrames = 3;
   UpdateFrameCacheOverload(Movie(), 0);
   EXPECT_TRUE(IsFrameCacheOverloaded());
-  Render(Movie(), 3, 2);
+  RenderFrames(Movie(), 3, 2);
   UpdateFrameCacheOverload(Movie(), 0);
   EXPECT_FALSE(IsFrameCacheOverloaded());
   JxDestroyThreadWindows();
@@ -289,20 +292,19 @@ TEST_F(CacheTest, TheDisplayTickPaintsEachFrameOnceAndReportsAnOverloadWithOneBe
 TEST_F(CacheTest, PreloadRendersTheFirstFramesOnceWithStampsFromZero) {
   stage_.playUnitState = PLAYUNIT_STATE_PREPARED;
   GetFrameCacheSettings().numberOfPreLoadFrames = 4;
-  Render(Movie(), 12, 1);  // already there: not rendered again
+  RenderFrames(Movie(), 12, 1);  // already there: not rendered again
   ClearOutFrameCache();
-  Render(Movie(), 12, 1);
-  stage_.rendered.clear();
+  RenderFrames(Movie(), 12, 1);
+  Rendered();
   PreloadOutFrameCache(Movie(), 10 * kFrame);
-  EXPECT_EQ((std::vector<int32_t>{10 * kFrame, 11 * kFrame, 13 * kFrame}), stage_.rendered);
+  EXPECT_EQ((std::vector<int32_t>{10 * kFrame, 11 * kFrame, 13 * kFrame}), Rendered());
   EXPECT_EQ(CACHEFLAG_PRELOAD_BEGUN, FrameCaches().sb_CacheFlags.load());
   EXPECT_EQ(0, FindOutFrameCacheNode(Movie(), 10 * kFrame)->fcn_OutRenderStamp);
   EXPECT_EQ(2, FindOutFrameCacheNode(Movie(), 13 * kFrame)->fcn_OutRenderStamp);
   // Without a play unit nothing is preloaded.
   stage_.playUnitState = -1;
-  stage_.rendered.clear();
   PreloadOutFrameCache(Movie(), 0);
-  EXPECT_TRUE(stage_.rendered.empty());
+  EXPECT_TRUE(Rendered().empty());
 }
 
 TEST_F(CacheTest, StoringAndShowingOnTwoThreadsKeepsTheListsWhole) {
@@ -335,12 +337,25 @@ TEST_F(CacheTest, StoringAndShowingOnTwoThreadsKeepsTheListsWhole) {
   EXPECT_EQ(FrameCaches().sb_OutFrameCount, counted);
 }
 
-TEST_F(CacheTest, InstallingJoinsTheCachesToTheRenderEntry) {
-  OutFrameCachePut before = SetOutFrameCachePut(nullptr);
-  InstallFrameCaches();
-  EXPECT_EQ(&PutOutFrameIntoCache, SetOutFrameCachePut(before));
-  EXPECT_NE(nullptr, FrameCacheServiceSlot().Get().renderFrame);
-  EXPECT_NE(&cachetest::StageRender, FrameCacheServiceSlot().Get().renderFrame);
+// The display tick paints a cached frame holding the out-frame cache's lock,
+// while a render on another thread holds the engine mutex and is about to
+// store its frame in that cache: the paint must not need the engine mutex.
+TEST_F(CacheTest, TheDisplayTickPaintsWhileARenderHoldsTheEngineMutex) {
+  RenderFrames(Movie(), 0, 3);
+  ASSERT_TRUE(LockMsgCriticalSection(GetEngineMutex(), __FILE__, __LINE__));
+  std::atomic<bool> shown{false};
+  std::thread tick([&] {
+    ShowPlaybackFrame(Movie(), kFrame);
+    shown = true;
+  });
+  const bool paintedMeanwhile = jxtest::WaitFor("the display tick to paint", [&] { return shown.load(); });
+  // The render goes on and stores its frame.
+  RenderFrameIntoCache(Movie(), 5 * kFrame);
+  UnlockMsgCriticalSection(GetEngineMutex());
+  tick.join();
+  EXPECT_TRUE(paintedMeanwhile) << "the paint waited for the render";
+  EXPECT_EQ(1, Painted());
+  EXPECT_EQ(5, FirstByte(GetOutFrameFromCache(Movie(), 5 * kFrame)));
 }
 
 }  // namespace
