@@ -315,11 +315,10 @@ void BuildTransportControls() {
   Display(TRID_POSITION_DISPLAY, 12, 29, 70, 17, "");
   Button(TRID_PLAY, 47, 165, 43, 44, kToggle, OnPlay);
   Button(TRID_STOP, 2, 165, 44, 44, kMomentary, OnStop);
-  SCtrl* ffwd = Button(TRID_FFWD, 211, 31, 43, 29, kStep, nullptr);
-  ffwd->onPress = ffwd->onRepeat = OnForward;
-  ffwd->onChange = nullptr;
-  SCtrl* fbwd = Button(TRID_FBWD, 69, 31, 43, 29, kStep, nullptr);
-  fbwd->onPress = fbwd->onRepeat = OnBackward;
+  // The winding buttons change on the press (which steps once) and step
+  // again at every repeat while they are held.
+  Button(TRID_FFWD, 211, 31, 43, 29, kStep, OnForward)->onRepeat = OnForward;
+  Button(TRID_FBWD, 69, 31, 43, 29, kStep, OnBackward)->onRepeat = OnBackward;
   Button(TRID_REWIND, 50, 223, 17, 17, kMomentary, OnRewind);
   Button(TRID_RECORD, 70, 223, 17, 19, kToggle, OnRecord);
   Button(TRID_LOOP, 6, 223, 21, 21, kToggle, OnLoop);

@@ -24,6 +24,7 @@
 #include "platform/mfc/Wnd.h"
 #include "core/text/TimeFormat.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
@@ -166,6 +167,41 @@ TEST_F(MixerTransportTest, ItOpensWithTheMixerAndStartsAndStopsPlayback) {
   MixerToggleWindow(movie_);
   JxPumpMessages();
   EXPECT_FALSE(IsTransportOpen());
+}
+
+// Held down, fast forward steps the movie's start marker at the press and
+// again every 40 ms after the first 40 ms, until the button comes up.
+TEST_F(MixerTransportTest, HoldingFastForwardStepsEveryFortyMilliseconds) {
+  ASSERT_TRUE(ToneMovie(48000 * 60));
+  SetMixerProject(movie_);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  SCtrl* ffwd = Control(TRID_FFWD);
+  ASSERT_NE(ffwd, nullptr);
+  POINT at{ffwd->left + ffwd->width / 2, ffwd->top + ffwd->height / 2};
+  ClientToScreen(GetTransportWindow(), &at);
+  // The movie's start marker at its beginning.
+  CursorPosition begin{0, nullptr};
+  ASSERT_NE(NewCursorEntry(movie_, MARKER_START, &begin, nullptr), nullptr);
+  const int32_t start = GetStartMarkerPos(movie_);
+  JxInputMouseMove(at);
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  const int32_t step = GetStartMarkerPos(movie_) - start;
+  ASSERT_GT(step, 0);
+  JxAdvanceClock(39);
+  JxPumpMessages();
+  EXPECT_EQ(GetStartMarkerPos(movie_), start + step);
+  for (int32_t repeat = 1; repeat <= 5; ++repeat) {
+    JxAdvanceClock(repeat == 1 ? 1 : 40);
+    JxPumpMessages();
+    EXPECT_EQ(GetStartMarkerPos(movie_), start + (repeat + 1) * step) << repeat;
+  }
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+  JxAdvanceClock(200);
+  JxPumpMessages();
+  EXPECT_EQ(GetStartMarkerPos(movie_), start + 6 * step);
 }
 
 TEST_F(MixerTransportTest, PlayWithoutAMovieLeavesTheButtonOff) {
