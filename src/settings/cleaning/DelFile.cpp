@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -46,9 +47,17 @@ std::string DfExecutableFolder() { return FolderWithSeparator(GetPathInProgramFo
 // changes.
 const std::string* DfHomeFolders() {
   thread_local std::string named, folders[2];
-  const std::string home = JxHomeDir();
-  if (home != named) {
-    named = home;
+  // The folder follows from these variables; asking for it makes sure it is
+  // there, which is too dear for every file a search takes.
+  std::string from;
+  for (const char* variable : {"JXSTUDIO_HOME", "XDG_CONFIG_HOME", "HOME"}) {
+    const char* value = std::getenv(variable);
+    from += value ? value : "";
+    from += '\n';
+  }
+  if (from != named) {
+    named = from;
+    const std::string home = JxHomeDir();
     folders[0] = FolderWithSeparator(home);
     std::error_code error;
     const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(home), error);
