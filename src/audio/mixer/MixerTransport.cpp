@@ -723,8 +723,18 @@ void ApplyTransportRegion() {
   const double sx = SCtrlPanelZoomX(gPanel), sy = SCtrlPanelZoomY(gPanel);
   auto px = [sx](double v) { return static_cast<LONG>(v * sx); };
   auto py = [sy](double v) { return static_cast<LONG>(v * sy); };
-  const LONG body = px(gPanel->width - kVolumeBand - 1), band = px(gPanel->width - 2);
-  const LONG top = py(12), bandBottom = py(gPanel->height - 14), h = py(gPanel->height - 1);
+  // The region is in window coordinates: the panel's shape moved to where
+  // the frame puts the client area, the frame kept around the body.
+  RECT window, client;
+  GetWindowRect(gWindow, &window);
+  GetClientRect(gWindow, &client);
+  POINT origin{0, 0};
+  ClientToScreen(gWindow, &origin);
+  const LONG ox = origin.x - window.left, oy = origin.y - window.top;
+  const LONG bottom = window.bottom - window.top;
+  const LONG body = ox + px(gPanel->width - kVolumeBand - 1), band = ox + px(gPanel->width - 2);
+  const LONG top = oy + py(12), bandBottom = oy + py(gPanel->height - 14);
+  const LONG h = client.bottom > 0 && bottom > oy + client.bottom ? bottom : oy + py(gPanel->height - 1);
   const POINT polygon[] = {{0, 0}, {body, 0}, {body, top}, {band, top}, {band, bandBottom}, {body, bandBottom}, {body, h}, {0, h}};
   gRegion = CreatePolygonRgn(polygon, 8, ALTERNATE);
   // The window keeps its own copy: ours is deleted with the next change.

@@ -470,6 +470,26 @@ TEST_F(MixerTransportTest, ResizingTheWindowZoomsThePanelAndPressesFindTheirCont
   JxPumpMessages();
   ASSERT_EQ(band->stateWord, 1);
   EXPECT_NEAR(p->scaleX, zoomX, 0.01);
+  // The window's shape keeps the body and the band at the zoom and cuts away
+  // the corner beside the band; the frame stays around the body.
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(w, shape), ERROR);
+  RECT outer;
+  GetWindowRect(w, &outer);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  auto inShape = [&](double skinX, double skinY) {
+    const int x = origin.x - outer.left + static_cast<int>(skinX * p->scaleX);
+    const int y = origin.y - outer.top + static_cast<int>(skinY * p->scaleY);
+    return PtInRegion(shape, x, y) != FALSE;
+  };
+  const double bandX = p->width - 38 / 2.0;
+  EXPECT_TRUE(inShape(bandX, p->height / 2.0));
+  EXPECT_FALSE(inShape(bandX, 4));
+  EXPECT_FALSE(inShape(bandX, p->height - 4));
+  EXPECT_TRUE(inShape(4, p->height - 2));
+  EXPECT_TRUE(PtInRegion(shape, 1, outer.bottom - outer.top - 1));
+  DeleteObject(shape);
 }
 
 }  // namespace
