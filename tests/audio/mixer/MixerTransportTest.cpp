@@ -288,6 +288,41 @@ TEST_F(MixerTransportTest, TheVolumeBandFoldsOutAndSetsTheMasterVolume) {
   EXPECT_FLOAT_EQ(GetMixMaster(movie_)->mm_VolumeRight, GetMixMaster(movie_)->mm_VolumeLeft);
 }
 
+// The position display shows the current movie's range start and leaves
+// another movie's times alone; the volume control changes nothing of a
+// project that is no movie.
+TEST_F(MixerTransportTest, TheTimesFollowOnlyTheCurrentMovieAndTheVolumeOnlyAMovie) {
+  ProjektInfo* other = NewMovie(1, 48000 * 10);
+  ASSERT_NE(other, nullptr);
+  ProjektInfo* movie = NewMovie(2, 48000 * 10);
+  ASSERT_NE(movie, nullptr);
+  SetMixerProject(movie);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  movie->pi_RangeInfo.ri_Left = 48000;
+  movie->pi_RangeInfo.ri_Right = 96000;
+  UpdateTransportTimes(movie);
+  const ProjectTimeInfo info = GetProjektTimeInfo(movie);
+  char expected[kTimeTextSize] = {};
+  FormatPositionByTimeFormat(&info, 48000, expected, 0, false);
+  FitTransportTime(expected, movie->pi_TimeFormat);
+  EXPECT_STREQ(Control(TRID_POSITION_DISPLAY)->text, expected);
+  EXPECT_DOUBLE_EQ(Control(TRID_POSITION)->value, 0.1);
+  other->pi_RangeInfo.ri_Left = other->pi_RangeInfo.ri_Right = 240000;
+  UpdateTransportTimes(other);
+  EXPECT_STREQ(Control(TRID_POSITION_DISPLAY)->text, expected);
+  EXPECT_DOUBLE_EQ(Control(TRID_POSITION)->value, 0.1);
+
+  const float before = GetMixMaster(movie)->mm_VolumeLeft;
+  const int32_t type = movie->pi_Type;
+  movie->pi_Type = PROJEKT_MOVIE + 1;
+  SetSCtrlValue(Control(TRID_VOLUME), DbToFader(-12), SCV_NOTIFY);
+  movie->pi_Type = type;
+  EXPECT_FLOAT_EQ(GetMixMaster(movie)->mm_VolumeLeft, before);
+  FreeProjectMixer(other);
+  audiotest::DeleteProjektAndTexts(other);
+}
+
 TEST_F(MixerTransportTest, TheDisplaysOfferTheirMenusAndTheChoiceReachesTheDocument) {
   ASSERT_NE(NewMovie(2, 48000), nullptr);
   movie_->pi_TimeFormat = TIMEFORMAT_SAMPLES;
