@@ -727,7 +727,11 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   bool underlines = prefix && !(format & DT_HIDEPREFIX);
   bool textToo = !(format & DT_PREFIXONLY);
   int y = top;
+  // In edit-control manner a later line the box shows only in part is left
+  // out, as a multiline edit control leaves it out.
+  const bool wholeLinesOnly = (format & DT_EDITCONTROL) && !single;
   for (const Line& l : lines) {
+    if (wholeLinesOnly && y > top && y + lineH > rect->bottom) break;
     int x = rect->left;
     if (format & DT_CENTER)
       x = rect->left + (maxW - l.width) / 2;

@@ -271,6 +271,35 @@ TEST_F(GdiTest, DrawTextWordBreakWrapsBetweenWords) {
   EXPECT_LE(edit.right, 20);
 }
 
+// In edit-control manner a box one and a half lines high shows its first
+// line whole and none of the second; without it the second shows cut.
+TEST_F(GdiTest, DrawTextInEditControlMannerLeavesOutALineShownInPart) {
+  for (const bool edit : {true, false}) {
+    Surface s(200, 60);
+    Font f(s.dc, -16, "Arial");
+    TEXTMETRIC tm{};
+    GetTextMetrics(s.dc, &tm);
+    const int words = Extent(s.dc, "beach.jpg").cx + 4;
+    RECT r{0, 0, words, tm.tmHeight + tm.tmHeight / 2};
+    const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | (edit ? DT_EDITCONTROL : 0u);
+    DrawText(s.dc, "beach.jpg holiday.jpg", -1, &r, format);
+    const QRect ink = Ink(s.image, kBlack);
+    ASSERT_FALSE(ink.isEmpty()) << edit;
+    EXPECT_LT(ink.top(), tm.tmHeight) << edit;
+    if (edit)
+      EXPECT_LT(ink.bottom(), tm.tmHeight) << "the second line is left out";
+    else
+      EXPECT_GE(ink.bottom(), tm.tmHeight) << "the second line shows, cut";
+    EXPECT_LT(ink.bottom(), r.bottom) << edit;
+  }
+  // A box lower than one line still shows its first line.
+  Surface s(200, 60);
+  Font f(s.dc, -16, "Arial");
+  RECT low{0, 0, 200, 8};
+  DrawText(s.dc, "beach.jpg", -1, &low, DT_WORDBREAK | DT_EDITCONTROL);
+  EXPECT_FALSE(Ink(s.image, kBlack).isEmpty());
+}
+
 TEST_F(GdiTest, DrawTextEllipsesShortenToFit) {
   Surface s(200, 20);
   Font f(s.dc, -13, "Arial");
