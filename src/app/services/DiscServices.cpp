@@ -39,6 +39,7 @@
 #include "online/contentlib/TWDBDialog.h"
 #include "platform/mfc/WinApp.h"
 #include "project/load/MarkerChunks.h"
+#include "settings/outside/OutsidePrograms.h"
 #include "video/engine/EngineServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
@@ -245,6 +246,7 @@ void InstallDiscServices() {
     host.chooseFromMediaPool = [](void* request) {
       return ChooseFromMediaPool(AfxGetMainWnd(), 1, static_cast<MediaPoolRequest*>(request));
     };
+    host.installedPhotoEditorVersion = &GetInstalledDraVikVersion;
   });
   MarkerChunkServiceSlot().Update([](MarkerChunkServices& chunks) {
     chunks.saveMarkerChunks = &WriteMarkerChapterChunk;

@@ -9,5 +9,9 @@ struct DiscHostServices {
   // record (308 bytes, handed on as it is, filled by the dialog); non-zero
   // when the user chose something.
   int (*chooseFromMediaPool)(void* request) = nullptr;
+  // The installed photo editor's version value (0 when there is none); it may
+  // fill or replace the photo editor path of the program settings with the
+  // one the installation names.
+  int (*installedPhotoEditorVersion)() = nullptr;
 };
 ServiceSlot<DiscHostServices>& DiscHostServiceSlot();

@@ -191,9 +191,18 @@ int32_t PrepareDiscBurn() {
 
 int32_t AnswerPhotoEditorPath(const PathRequest* request) {
   if (!request || request->cbSize != kPathRequestSize) return kCbBadRecord;
-  std::string path = ProgramSettings.PhotoEditorPath;
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) path = JxProgramDir() + "/Default/qvdummy.exe";
+  // The program above knows where the installation put the editor; without
+  // it only the path the settings name counts, while its file is there.
+  bool installed = false;
+  if (auto version = DiscHostServiceSlot().Get().installedPhotoEditorVersion) {
+    installed = version() != 0;
+  } else {
+    std::error_code error;
+    installed = ProgramSettings.PhotoEditorPath[0] &&
+                std::filesystem::is_regular_file(ProgramSettings.PhotoEditorPath, error);
+  }
+  const std::string path = installed ? std::string(ProgramSettings.PhotoEditorPath)
+                                     : JxProgramDir() + "/Default/qvdummy.exe";
   if (!request->buffer || path.size() >= request->bufferSize) return kCbBadRecord;
   std::memcpy(request->buffer, path.c_str(), path.size() + 1);
   return 0;

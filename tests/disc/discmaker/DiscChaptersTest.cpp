@@ -204,9 +204,10 @@ TEST_F(DiscChaptersTest, NumberedRequestsAnswerTheirCodesAndAnUnknownOneTwo) {
   for (size_t at : {16, 20, 24, 28}) std::memcpy(usage + at, &one, 4);
   EXPECT_EQ(call(11, usage), 0);
 
-  // The photo editor's path: the one the settings name while its file is
-  // there, else the program folder's stand-in; a wrong record or a buffer too
-  // small is refused.
+  // The photo editor's path: without the program's own search, the one the
+  // settings name while its file is there, else the program folder's
+  // stand-in; a wrong record or a buffer too small is refused.
+  const DiscHostServices beforeEditor = DiscHostServiceSlot().Exchange(DiscHostServices{});
   const std::string editor = (jxtest::ScratchDir("photoeditor") / "editor").string();
   std::ofstream(editor) << "#!/bin/sh\n";
   const std::string standIn = JxProgramDir() + "/Default/qvdummy.exe";
@@ -232,6 +233,47 @@ TEST_F(DiscChaptersTest, NumberedRequestsAnswerTheirCodesAndAnUnknownOneTwo) {
     EXPECT_EQ(std::string(buffer), c.path) << c.settings;
   }
   EXPECT_EQ(call(13, nullptr), 3);
+
+  // With the program's search the editor is asked for first: its answer
+  // decides, and the path it found (the installation's) is the one handed on.
+  static int version = 0;
+  static std::string found;
+  static int asked = 0;
+  DiscHostServiceSlot().Update([](DiscHostServices& s) {
+    s.installedPhotoEditorVersion = [] {
+      ++asked;
+      if (!found.empty())
+        std::snprintf(ProgramSettings.PhotoEditorPath, sizeof ProgramSettings.PhotoEditorPath, "%s", found.c_str());
+      return version;
+    };
+  });
+  const std::string installed = (jxtest::ScratchDir("photoeditor") / "installed").string();
+  struct SearchCase {
+    const char* settings;
+    int version;
+    std::string found, path;
+  };
+  const SearchCase searches[] = {
+      {editor.c_str(), 0, "", standIn},      // the settings' file is no editor the program knows
+      {"", 50, installed, installed},        // the installation's editor fills the empty setting
+      {editor.c_str(), 1, "", editor},       // an editor without a known release
+      {"/nowhere/editor", 60, installed, installed},
+  };
+  for (const SearchCase& c : searches) {
+    std::snprintf(ProgramSettings.PhotoEditorPath, sizeof ProgramSettings.PhotoEditorPath, "%s", c.settings);
+    version = c.version;
+    found = c.found;
+    asked = 0;
+    char buffer[260] = {};
+    jx::discmaker::PathRequest request{12, buffer, 260};
+    EXPECT_EQ(call(13, &request), 0) << c.settings << " " << c.version;
+    EXPECT_EQ(std::string(buffer), c.path) << c.settings << " " << c.version;
+    EXPECT_EQ(asked, 1);
+  }
+  asked = 0;
+  EXPECT_EQ(call(13, nullptr), 3);
+  EXPECT_EQ(asked, 0) << "a wrong record is refused before the search";
+  DiscHostServiceSlot().Exchange(beforeEditor);
   std::snprintf(ProgramSettings.PhotoEditorPath, sizeof ProgramSettings.PhotoEditorPath, "%s", savedEditor.c_str());
 }
 

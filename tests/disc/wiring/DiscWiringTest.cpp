@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <tuple>
@@ -21,9 +22,12 @@
 #include "core/files/CopyNames.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscHostServices.h"
+#include "disc/discmaker/DiscRequests.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/insert/InsertServices.h"
@@ -34,6 +38,8 @@
 #include "records/Ranges.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
+#include "platform/win/Folders.h"
+#include "platform/win/Registry.h"
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
 
@@ -53,6 +59,7 @@ class DiscWiringTest : public testing::Test {
     savedShutDown_ = ShutDownServiceSlot().Get();
     savedNames_ = GetCopyNameServices();
     savedInsert_ = GetInsertServices();
+    savedHost_ = DiscHostServiceSlot().Get();
     InstallDiscServices();
     dir_ = jxtest::ScratchDir("wiring");
     JxClearFileDialogLog();
@@ -66,6 +73,7 @@ class DiscWiringTest : public testing::Test {
     ShutDownServiceSlot().Update([this](ShutDownServices& s) { s = savedShutDown_; });
     SetCopyNameServices(savedNames_);
     SetInsertServices(savedInsert_);
+    DiscHostServiceSlot().Exchange(savedHost_);
     while (SampleBase && SampleBase->sb_PLProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
     // The loads' master placeholder picture too.
@@ -92,6 +100,7 @@ class DiscWiringTest : public testing::Test {
   ShutDownServices savedShutDown_;
   CopyNameServices savedNames_;
   InsertServices savedInsert_;
+  DiscHostServices savedHost_;
   fs::path dir_;
 };
 
@@ -296,6 +305,44 @@ TEST_F(DiscWiringTest, TheBurnCommandsAndTheTemporaryFolderStepsReachTheBurner) 
   EXPECT_EQ(CallAppHook("DeleteTempFiles"), 1);
   EXPECT_FALSE(fs::exists(left));
   EXPECT_FALSE(fs::exists(TempFolderLogPath()));
+}
+
+}  // namespace
+
+namespace {
+
+// The disc maker's request for the photo editor finds the editor the
+// installer registered, though the program settings name none, and hands on
+// the stand-in once that editor is gone.
+TEST_F(DiscWiringTest, ThePhotoEditorRequestFindsTheEditorTheInstallerRegistered) {
+  const ProgramSettingsRecord saved = ProgramSettings;
+  std::snprintf(ProgramSettings.RegKey, sizeof ProgramSettings.RegKey, "%s", "reelcraft");
+  ProgramSettings.PhotoEditorPath[0] = 0;
+  const fs::path editor = dir_ / "photo editor";
+  jxtest::WriteFileText(editor, "#!/bin/sh\n");
+  fs::permissions(editor, fs::perms::owner_all);
+  const std::string keyName = "Software\\Korva\\reelcraft";
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  const std::string text = editor.string();
+  RegSetValueEx(key, "PhotoEditorPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                static_cast<DWORD>(text.size() + 1));
+  RegCloseKey(key);
+
+  char buffer[260] = {};
+  jx::discmaker::PathRequest request{12, buffer, sizeof buffer};
+  EXPECT_EQ(jx::disc::CBCallFuncNr(13, &request), 0);
+  EXPECT_EQ(std::string(buffer), text);
+  EXPECT_EQ(std::string(ProgramSettings.PhotoEditorPath), text) << "the program keeps the editor it found";
+
+  fs::remove(editor);
+  std::memset(buffer, 0, sizeof buffer);
+  EXPECT_EQ(jx::disc::CBCallFuncNr(13, &request), 0);
+  EXPECT_EQ(std::string(buffer), JxProgramDir() + "/Default/qvdummy.exe");
+
+  RegDeleteKey(HKEY_LOCAL_MACHINE, keyName.c_str());
+  ProgramSettings = saved;
 }
 
 }  // namespace
