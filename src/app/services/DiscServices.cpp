@@ -286,18 +286,18 @@ void InstallDiscServices() {
       [](PlaybackPeerServices& peers) { peers.isDiscMakerLayoutVisible = [] { return IsDiscMakerLayoutShown(); }; });
 
   // While the library's preview plays, the engine draws into its rectangle.
-  VideoOutputServices output = GetVideoOutputServices();
-  output.discMakerPreview = [](VideoOutputTarget* target) {
-    RECT rect{};
-    HWND window = nullptr;
-    CGraphicBuffers* buffers = nullptr;
-    if (!target || !DiscMakerPreviewTarget(&rect, &window, &buffers)) return false;
-    target->window = window;
-    target->rect = rect;
-    target->buffers = buffers;
-    return true;
-  };
-  SetVideoOutputServices(output);
+  VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
+    output.discMakerPreview = [](VideoOutputTarget* target) {
+      RECT rect{};
+      HWND window = nullptr;
+      CGraphicBuffers* buffers = nullptr;
+      if (!target || !DiscMakerPreviewTarget(&rect, &window, &buffers)) return false;
+      target->window = window;
+      target->rect = rect;
+      target->buffers = buffers;
+      return true;
+    };
+  });
 
   // The monitor's disc copy button hands the copy to the burner.
   MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& launch) {

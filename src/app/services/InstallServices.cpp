@@ -275,9 +275,9 @@ void InstallShellSettingsServices() {
   SetDibServices(dib);
   // The renders' free space is the shell's answer: a folder not made yet
   // has the free space of its volume.
-  AudioServices audio = GetAudioServices();
-  audio.freeDiskBytes = [](const char* path) -> int64_t { return GetFreeDiskSpaceOfPath(path); };
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.freeDiskBytes = [](const char* path) -> int64_t { return GetFreeDiskSpaceOfPath(path); };
+  });
 }
 
 // What the main frame lends: the movie commands act on (model), the frame's
@@ -314,9 +314,8 @@ void InstallMainFrameServices() {
     };
   });
   // Playback posts its events and the sound devices' returned buffers to the frame.
-  PlaybackOutputServices playback = GetPlaybackOutputServices();
-  playback.mainFrame = dib.mainFrameWindow;
-  SetPlaybackOutputServices(playback);
+  PlaybackOutputServiceSlot().Update(
+      [&dib](PlaybackOutputServices& playback) { playback.mainFrame = dib.mainFrameWindow; });
   LegacyControlServices controls = GetLegacyControlServices();
   controls.loadMainFrameDib = [](const char* path, CDIB** out) {
     if (!GetMainFrame()) return 0;
@@ -611,9 +610,9 @@ void InstallServices(unsigned providers) {
       lookups.physicalMediaFlags = GetPhysicalProjectMediaFlags;
     });
     // The preview sizes of "no movie given" are those of playback's current project.
-    VideoPreviewServices videoPreview = GetVideoPreviewServices();
-    videoPreview.getCurrentProject = [] { return GetCurrentProject(); };
-    SetVideoPreviewServices(videoPreview);
+    VideoPreviewServiceSlot().Update([](VideoPreviewServices& videoPreview) {
+      videoPreview.getCurrentProject = [] { return GetCurrentProject(); };
+    });
     // The soundpool catalogue of the previews, the loops' harmony tables and
     // the soundpool variations.
     InstallSoundPoolServices();
@@ -669,9 +668,9 @@ void InstallServices(unsigned providers) {
     // The content library's preview monitor, and the explorer's downloads of
     // files it previews.
     {
-      VideoOutputServices output = GetVideoOutputServices();
-      output.mediaDatabaseMonitorRecord = [](ProjektInfo*) { return ContentLibraryMonitorRecord(); };
-      SetVideoOutputServices(output);
+      VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
+        output.mediaDatabaseMonitorRecord = [](ProjektInfo*) { return ContentLibraryMonitorRecord(); };
+      });
     }
     PreviewServiceSlot().Update([](PreviewServices& s) {
       s.downloadExplorerFile = [](const char* url, char* local, int32_t size) {
@@ -865,15 +864,15 @@ void InstallServices(unsigned providers) {
   if (providers & kMonitorServices) {
     InstallMonitorServices();
     // The frame marks name the video mode by its kind's display name.
-    VideoOutputServices output = GetVideoOutputServices();
-    output.videoModeName = [](LONG kind, char* text, int size) {
-      const VideoModeKindInfo* info = FindVideoModeKind(kind);
-      std::string name;
-      if (!info || !text || size <= 0 || !LoadResString(static_cast<int>(info->nameId), name)) return false;
-      std::snprintf(text, static_cast<size_t>(size), "%s", name.c_str());
-      return true;
-    };
-    SetVideoOutputServices(output);
+    VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
+      output.videoModeName = [](LONG kind, char* text, int size) {
+        const VideoModeKindInfo* info = FindVideoModeKind(kind);
+        std::string name;
+        if (!info || !text || size <= 0 || !LoadResString(static_cast<int>(info->nameId), name)) return false;
+        std::snprintf(text, static_cast<size_t>(size), "%s", name.c_str());
+        return true;
+      };
+    });
     // The export's single-frame commands save the monitor's still picture.
     PlayOutServiceSlot().Update([](PlayOutServices& s) { s.saveMonitorFrame = ExportStillPicture; });
     // The section and movement presets and the monitor's own size.
@@ -955,15 +954,15 @@ void InstallWindowServices() {
     crashGuard.saveEmergencyCopy = SaveEmergencyMovieCopy;
   });
   // The sound renders ask before a file is written over, and stop on Escape.
-  AudioServices audio = GetAudioServices();
-  audio.confirmOverwrite = [](const char* path) {
-    char question[kProjektPathSize + 96];
-    std::snprintf(question, sizeof question,
-                  GetResStringOrDefault(1642, "The file \n'%s' \nalready exists! Overwrite?"), path ? path : "");
-    return AskTwoChoices(question, 1643, 1583) == 1;
-  };
-  audio.abortRequested = [] { return GetAsyncKeyState(VK_ESCAPE) < 0; };
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.confirmOverwrite = [](const char* path) {
+      char question[kProjektPathSize + 96];
+      std::snprintf(question, sizeof question,
+                    GetResStringOrDefault(1642, "The file \n'%s' \nalready exists! Overwrite?"), path ? path : "");
+      return AskTwoChoices(question, 1643, 1583) == 1;
+    };
+    audio.abortRequested = [] { return GetAsyncKeyState(VK_ESCAPE) < 0; };
+  });
   // The skinned GUI library: questions and requesters of other threads go
   // through its requester; the start-up option word is set before any window.
   InstallSkinnedRequesters();

@@ -106,9 +106,9 @@ bool LocaleUsesNtsc(const char* locale) {
 
 void InstallShellWiring() {
   ShutDownServiceSlot().Update([](ShutDownServices& s) { s.saveChangedMovies = SaveChangedMovies; });
-  AudioServices audio = GetAudioServices();
-  audio.showFileDialog = AskSoundFileName;
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.showFileDialog = AskSoundFileName;
+  });
   CopyNameServices names = GetCopyNameServices();
   names.showFileDialog = AskCopyFileName;
   SetCopyNameServices(names);

@@ -78,42 +78,42 @@ void InstallVideoEffectServices() {
   // An object's red-eye areas travel with its copies and go with it.
   vfx::RegisterRedEyeAttachment();
 
-  VideoEffectHostServices host = GetVideoEffectHostServices();
-  host.hasActiveVideoEffects = [](const PlayListEntry* o, SampleInfo*) { return HasPixelEffect(o); };
-  host.hasFullFrameEffects = [](const PlayListEntry* o, SampleInfo*) {
-    return TakesVideoEffects(o) && HasDistortionEffects(o);
-  };
-  host.hasAnimatedSize = [](const PlayListEntry* o, SampleInfo*) { return HasKeyedSize(o); };
-  host.hasAnimatedPlacement = [](const PlayListEntry* o, SampleInfo*) { return HasKeyedPlacement(o); };
-  host.needsPictureEffects = [](const PlayListEntry* o, SampleInfo* track, int32_t position, uint32_t mode) {
-    return NeedsObjectVideoEffects(o, track, position, mode);
-  };
-  host.hasAnimatedEffects = [](const PlayListEntry* o, SampleInfo*, int32_t position, uint32_t mode) {
-    return NeedsPixelWork(o, position, position, mode);
-  };
-  host.isBlendedAt = [](const PlayListEntry* o, SampleInfo*, int32_t position, uint32_t) {
-    return TakesVideoEffects(o) && vfx::BlendAmount(o, position) < 32768;
-  };
-  host.applyObjectFrameEffects = FrameEffects;
-  host.applyObjectVideoEffects = ApplyEffects;
-  // The colour mask is one step of the object's effects, in its place
-  // around the colour corrections (a copy before them, drawn back outside
-  // the masked colours after them), so the effect pass that follows this one
-  // runs it; a second run here would lay the mask over the frame twice.
-  host.applyColorMaskPass = [](BITMAPINFOHEADER*, void*, PlayListEntry*, ProjektInfo*, int32_t, uint32_t) {};
-  // A movie's master object carries the corrections the user switched on
-  // for the whole movie; a new one has them all off.
-  host.hasMasterVideoEffects = [](const PlayListEntry* o) { return TakesVideoEffects(o) && HasMasterEffectFlags(o); };
-  // The engine's pure moves of a picture at scale 1.
-  host.smoothMoveX = [](BITMAPINFOHEADER* d, BITMAPINFOHEADER* da, double x, int32_t y, const BITMAPINFOHEADER* s,
-                        const BITMAPINFOHEADER* sa, bool compose) {
-    return compose ? vfx::SmoothMoveXCompose(d, da, x, y, s, sa) : vfx::SmoothMoveX(d, da, x, y, s, sa);
-  };
-  host.smoothMoveY = [](BITMAPINFOHEADER* d, BITMAPINFOHEADER* da, int32_t x, double y, const BITMAPINFOHEADER* s,
-                        const BITMAPINFOHEADER* sa, bool compose) {
-    return compose ? vfx::SmoothMoveYCompose(d, da, x, y, s, sa) : vfx::SmoothMoveY(d, da, x, y, s, sa);
-  };
-  SetVideoEffectHostServices(host);
+  VideoEffectHostServiceSlot().Update([](VideoEffectHostServices& host) {
+    host.hasActiveVideoEffects = [](const PlayListEntry* o, SampleInfo*) { return HasPixelEffect(o); };
+    host.hasFullFrameEffects = [](const PlayListEntry* o, SampleInfo*) {
+      return TakesVideoEffects(o) && HasDistortionEffects(o);
+    };
+    host.hasAnimatedSize = [](const PlayListEntry* o, SampleInfo*) { return HasKeyedSize(o); };
+    host.hasAnimatedPlacement = [](const PlayListEntry* o, SampleInfo*) { return HasKeyedPlacement(o); };
+    host.needsPictureEffects = [](const PlayListEntry* o, SampleInfo* track, int32_t position, uint32_t mode) {
+      return NeedsObjectVideoEffects(o, track, position, mode);
+    };
+    host.hasAnimatedEffects = [](const PlayListEntry* o, SampleInfo*, int32_t position, uint32_t mode) {
+      return NeedsPixelWork(o, position, position, mode);
+    };
+    host.isBlendedAt = [](const PlayListEntry* o, SampleInfo*, int32_t position, uint32_t) {
+      return TakesVideoEffects(o) && vfx::BlendAmount(o, position) < 32768;
+    };
+    host.applyObjectFrameEffects = FrameEffects;
+    host.applyObjectVideoEffects = ApplyEffects;
+    // The colour mask is one step of the object's effects, in its place
+    // around the colour corrections (a copy before them, drawn back outside
+    // the masked colours after them), so the effect pass that follows this one
+    // runs it; a second run here would lay the mask over the frame twice.
+    host.applyColorMaskPass = [](BITMAPINFOHEADER*, void*, PlayListEntry*, ProjektInfo*, int32_t, uint32_t) {};
+    // A movie's master object carries the corrections the user switched on
+    // for the whole movie; a new one has them all off.
+    host.hasMasterVideoEffects = [](const PlayListEntry* o) { return TakesVideoEffects(o) && HasMasterEffectFlags(o); };
+    // The engine's pure moves of a picture at scale 1.
+    host.smoothMoveX = [](BITMAPINFOHEADER* d, BITMAPINFOHEADER* da, double x, int32_t y, const BITMAPINFOHEADER* s,
+                          const BITMAPINFOHEADER* sa, bool compose) {
+      return compose ? vfx::SmoothMoveXCompose(d, da, x, y, s, sa) : vfx::SmoothMoveX(d, da, x, y, s, sa);
+    };
+    host.smoothMoveY = [](BITMAPINFOHEADER* d, BITMAPINFOHEADER* da, int32_t x, double y, const BITMAPINFOHEADER* s,
+                          const BITMAPINFOHEADER* sa, bool compose) {
+      return compose ? vfx::SmoothMoveYCompose(d, da, x, y, s, sa) : vfx::SmoothMoveY(d, da, x, y, s, sa);
+    };
+  });
 
   MediaFrameServiceSlot().Update(
       [](MediaFrameServices& frames) { frames.deinterlaceFrame = videofx::DeinterlaceObjectFrame; });

@@ -65,9 +65,9 @@ void InstallArrangerDrawServices() {
   static events::Subscription cursor;
   cursor = events::OnPlayPosition().Subscribe(
       [](const PlayPosition& moved) { DrawPlaybackCursor(moved.project, moved.drawn, moved.position); });
-  PlaybackOutputServices playback = GetPlaybackOutputServices();
-  playback.moveRangeInfo = MoveRangeInfo;
-  SetPlaybackOutputServices(playback);
+  PlaybackOutputServiceSlot().Update([](PlaybackOutputServices& playback) {
+    playback.moveRangeInfo = MoveRangeInfo;
+  });
   ViewServiceSlot().Update([](ViewServices& views) {
     views.updateObjectOverlapRanges = UpdateObjectOverlapRanges;
     views.deleteBitmap = [](void* bitmap) { DeleteBitmap(static_cast<HBITMAP>(bitmap)); };

@@ -1078,10 +1078,10 @@ void InstallMidiPlaybackServices() {
     s.stopMidiPlayback = [] { StopMidiPlayback(nullptr); };
     s.isMidiPlaying = [] { return Midi().playing; };
   });
-  AudioServices audio = GetAudioServices();
-  audio.relocateMidiOutput = [](ProjektInfo* project, int32_t from, int32_t to) {
-    SendNotesOffAllTracks(project, from, 0xFFFF, -1);
-    Midi().playPosition = to;
-  };
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.relocateMidiOutput = [](ProjektInfo* project, int32_t from, int32_t to) {
+      SendNotesOffAllTracks(project, from, 0xFFFF, -1);
+      Midi().playPosition = to;
+    };
+  });
 }

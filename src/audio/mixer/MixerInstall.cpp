@@ -28,12 +28,12 @@ void InstallMixerServices() {
     s.redrawMixerMeters = [](ProjektInfo*) { NoteMixerLevelsArrived(); };
     s.setMixerStripsPlaying = SetMixerStripsPlaying;
   });
-  AudioServices audio = GetAudioServices();
-  audio.isMixerShowingTrack = [](ProjektInfo* project, SampleInfo* track) {
-    if (!MixerIsWindowOpen() || !project || project != GetMixerProject()) return false;
-    return !track || IsTrackStripShown(project, track);
-  };
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.isMixerShowingTrack = [](ProjektInfo* project, SampleInfo* track) {
+      if (!MixerIsWindowOpen() || !project || project != GetMixerProject()) return false;
+      return !track || IsTrackStripShown(project, track);
+    };
+  });
   PreviewServiceSlot().Update([](PreviewServices& s) { s.getMixerProject = GetMixerProject; });
   // The transport panel's tempo and raster texts, and its open state for the settings.
   MixerServiceSlot().Update([](MixerServices& s) {

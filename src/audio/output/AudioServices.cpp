@@ -8,15 +8,13 @@
 #include "audio/output/MixerStrips.h"
 #include "core/system/ServiceSlot.h"
 
-namespace {
-ServiceSlot<AudioServices>& AudioServicesSlot() {
+ServiceSlot<AudioServices>& AudioServiceSlot() {
   static ServiceSlot<AudioServices> slot;
   return slot;
 }
-}  // namespace
 
-AudioServices SetAudioServices(const AudioServices& services) { return AudioServicesSlot().Exchange(services); }
-const AudioServices& GetAudioServices() { return AudioServicesSlot().Get(); }
+AudioServices SetAudioServices(const AudioServices& services) { return AudioServiceSlot().Exchange(services); }
+const AudioServices& GetAudioServices() { return AudioServiceSlot().Get(); }
 
 int64_t AudioFreeDiskBytes(const char* path) {
   if (!path || !*path) return -1;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/system/ServiceSlot.h"
+
 struct ProjektInfo;
 struct SampleInfo;
 struct AudioInputRing;
@@ -115,7 +117,9 @@ struct AudioServices {
   void (*stopObjectChainsLocally)(PlayListEntry* object) = nullptr;
 };
 
-// Installs the set and returns the one before.
+// A provider fills its members in one step: AudioServiceSlot().Update(…).
+ServiceSlot<AudioServices>& AudioServiceSlot();
+// Installs the set and returns the one before (tests that stub the set).
 AudioServices SetAudioServices(const AudioServices& services);
 const AudioServices& GetAudioServices();
 

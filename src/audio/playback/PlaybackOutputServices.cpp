@@ -1,7 +1,5 @@
 #include "audio/playback/PlaybackOutputServices.h"
 
-#include <mutex>
-
 #include "audio/playback/FreezeWarning.h"
 #include "audio/preview/TransportCommands.h"
 #include "model/records/Lookups.h"
@@ -11,26 +9,20 @@
 #include "records/Projekt.h"
 #include "core/samples/Progress.h"
 
+ServiceSlot<PlaybackOutputServices>& PlaybackOutputServiceSlot() {
+  static ServiceSlot<PlaybackOutputServices> slot;
+  return slot;
+}
+
 namespace {
-std::mutex hooksLock;
-PlaybackOutputServices& Hooks() {
-  static PlaybackOutputServices hooks;
-  return hooks;
-}
-PlaybackOutputServices Current() {
-  std::lock_guard<std::mutex> hold(hooksLock);
-  return Hooks();
-}
+const PlaybackOutputServices& Current() { return PlaybackOutputServiceSlot().Get(); }
 }  // namespace
 
 PlaybackOutputServices SetPlaybackOutputServices(const PlaybackOutputServices& hooks) {
-  std::lock_guard<std::mutex> hold(hooksLock);
-  PlaybackOutputServices before = Hooks();
-  Hooks() = hooks;
-  return before;
+  return PlaybackOutputServiceSlot().Exchange(hooks);
 }
 
-const PlaybackOutputServices& GetPlaybackOutputServices() { return Hooks(); }
+const PlaybackOutputServices& GetPlaybackOutputServices() { return PlaybackOutputServiceSlot().Get(); }
 
 HWND PlaybackMainFrame() {
   const PlaybackOutputServices hooks = Current();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
@@ -38,6 +39,9 @@ constexpr UINT WM_PLAYBACK_ONCE_END = 2062;  // wParam 0, lParam the project
 constexpr UINT WM_IDLE_UPDATE_COMMANDS = 1171;
 constexpr UINT ID_TRANSPORT_STOP = 33191;
 
+// A provider fills its members in one step: PlaybackOutputServiceSlot().Update(…).
+ServiceSlot<PlaybackOutputServices>& PlaybackOutputServiceSlot();
+// Installs the set and returns the one before (tests that stub the set).
 PlaybackOutputServices SetPlaybackOutputServices(const PlaybackOutputServices& hooks);
 const PlaybackOutputServices& GetPlaybackOutputServices();
 

@@ -349,129 +349,130 @@ void InstallAudioEffectChainServices() {
   RegisterAttachmentKind<ProjektInfo>({kMasterAudioEffectsAttachment, &CreateMaster, nullptr, &FreeMaster});
   RegisterAttachmentKind<PlayListEntry>({kObjectAudioEffectsAttachment, nullptr, &CopyObject, &FreeObject});
 
-  AudioServices audio = GetAudioServices();
-  audio.projectTempoFactor = [](ProjektInfo* projekt) { return afx::GetProjectTempoFactor(projekt, 0); };
-  audio.setProjectTempoFactor = [](ProjektInfo* projekt, double factor) {
-    afx::SetProjectTSPSResParams(projekt, factor, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x4 | 0x1);
-  };
-  audio.hasMasterInputChain = [](ProjektInfo* projekt) {
-    PlaybackLockScope lock;
-    return Sounds(GetMasterChain(projekt, 0));
-  };
-  audio.runMasterInputChain = [](ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes,
-                                 MasterFillRequest* fill) -> int32_t {
-    PlaybackLockScope lock;
-    CAudioEffect* chain = GetMasterChain(projekt, 0);
-    RestartChainIfRequested(chain);
-    if (!fill) return -1;
-    fill->mfr_Destination = bus;
-    fill->mfr_Bytes = bytes;
-    if (MasterChainFill(fill) != 1) return -1;
-    if (!Sounds(chain)) return 1;
-    return RunInPlace(chain, format, bus, bytes, RateOf(projekt)) < 0 ? -1 : 1;
-  };
-  audio.runMasterOutputChain = [](ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes) {
-    PlaybackLockScope lock;
-    CAudioEffect* chain = GetMasterChain(projekt, 1);
-    RestartChainIfRequested(chain);
-    if (!Sounds(chain)) return false;
-    return RunInPlace(chain, format, bus, bytes, RateOf(projekt)) >= 0;
-  };
-  audio.startEffectChains = [](ProjektInfo* projekt, uint32_t) {
-    PlaybackLockScope lock;
-    const int32_t rate = RateOf(projekt);
-    ForEachChainOf(projekt, nullptr, true, true, [rate](CAudioEffect* chain) { StartGlobal(chain, rate); });
-  };
-  audio.stopEffectChains = [](ProjektInfo* projekt, uint32_t) {
-    PlaybackLockScope lock;
-    ForEachChainOf(projekt, nullptr, true, true, [](CAudioEffect* chain) {
-      StopChain(chain);
-      ChainLeads().erase(chain);
-      TempoFeeds().erase(chain);
-    });
-  };
-  audio.stopRunningEffects = [](ProjektInfo* projekt, SampleInfo* track, uint32_t flags) {
-    PlaybackLockScope lock;
-    int32_t running = 0;
-    const bool objects = !(flags & 0x8) || track;
-    ForEachChainOf(projekt, track, true, objects, [&running](CAudioEffect* chain) {
-      if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) {
-        chain->LocalPlayStop();
-        ++running;
-      }
-    });
-    return running;
-  };
-  audio.objectChainInfo = [](PlayListEntry* object, int32_t index, int32_t* sampleRate, bool* takesInt16) {
-    PlaybackLockScope lock;
-    CAudioEffect* chain = GetObjectChain(object, index);
-    if (!Sounds(chain)) return false;
-    if (sampleRate) *sampleRate = 0;
-    if (takesInt16) *takesInt16 = !chain->HasPropertyFlags(AFX_PROPERTY_FORCE_FLOAT_CALC);
-    return true;
-  };
-  audio.runObjectSourceChain = [](PlayListEntry* object, void* destination, int32_t bytes, int32_t position,
-                                  int32_t, int32_t outputFormat, ObjectFillOwner* owner,
-                                  int32_t (*fill)(ObjectFillRequest* request)) -> int32_t {
-    PlaybackLockScope lock;
-    CAudioEffect* chain = GetObjectChain(object, 0);
-    // A chain whose format or algorithm changed starts again with this block.
-    RestartChainIfRequested(chain);
-    const int32_t frameBytes = AfxFrameBytes(outputFormat);
-    if (!chain || !fill || frameBytes <= 0 || bytes < frameBytes) return -1;
-    const int32_t rate = RateOf(owner ? owner->ofo_Projekt : nullptr);
-    // The source from `at` into `into` through the chain in place.
-    auto run = [&](void* into, int32_t length, int64_t at) {
-      ObjectFillRequest request{};
-      request.ofr_OwnerKind = FILL_OWNER_OBJECT;
-      request.ofr_Owner = owner;
-      request.ofr_Format = outputFormat;
-      request.ofr_Destination = into;
-      request.ofr_Bytes = length;
-      request.ofr_FillPosition = static_cast<int32_t>(at);
-      request.ofr_Pitch = 1.0;
-      request.ofr_LookAhead = 0;
-      if (fill(&request) != 1) return -1;
-      return RunInPlace(chain, outputFormat, into, length, rate);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.projectTempoFactor = [](ProjektInfo* projekt) { return afx::GetProjectTempoFactor(projekt, 0); };
+    audio.setProjectTempoFactor = [](ProjektInfo* projekt, double factor) {
+      afx::SetProjectTSPSResParams(projekt, factor, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x4 | 0x1);
     };
-    ChainLead& lead = ChainLeads()[chain];
-    if (PullsTempo(chain)) return RunTempoChain(chain, destination, bytes, position, outputFormat, owner, fill, rate, lead);
-    if (PlaysAsynchron(chain)) StopChain(chain);
-    // A block that does not follow the one before (a jump, another pass)
-    // starts the chain afresh, its look-ahead with it.
-    if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && lead.next != position) chain->LocalPlayStop();
-    if (!chain->HasStateFlag(EFFECT_LOCAL_PLAYING) || chain->GetInputFormat() != outputFormat) {
-      if (!EnsureLocalPlay(chain, outputFormat, rate)) return -1;
-      lead.frames = ChainLatencyFrames(chain, frameBytes, rate);
-      // What comes out while the chain takes in its look-ahead is the
-      // latency's silence: it is not heard.
-      std::vector<uint8_t> scratch(static_cast<size_t>(bytes));
-      for (int32_t done = 0; done < lead.frames;) {
-        const int32_t frames = std::min(lead.frames - done, bytes / frameBytes);
-        if (run(scratch.data(), frames * frameBytes, int64_t{position} + done) < 0) return -1;
-        done += frames;
+    audio.hasMasterInputChain = [](ProjektInfo* projekt) {
+      PlaybackLockScope lock;
+      return Sounds(GetMasterChain(projekt, 0));
+    };
+    audio.runMasterInputChain = [](ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes,
+                                   MasterFillRequest* fill) -> int32_t {
+      PlaybackLockScope lock;
+      CAudioEffect* chain = GetMasterChain(projekt, 0);
+      RestartChainIfRequested(chain);
+      if (!fill) return -1;
+      fill->mfr_Destination = bus;
+      fill->mfr_Bytes = bytes;
+      if (MasterChainFill(fill) != 1) return -1;
+      if (!Sounds(chain)) return 1;
+      return RunInPlace(chain, format, bus, bytes, RateOf(projekt)) < 0 ? -1 : 1;
+    };
+    audio.runMasterOutputChain = [](ProjektInfo* projekt, int32_t format, void* bus, int32_t bytes) {
+      PlaybackLockScope lock;
+      CAudioEffect* chain = GetMasterChain(projekt, 1);
+      RestartChainIfRequested(chain);
+      if (!Sounds(chain)) return false;
+      return RunInPlace(chain, format, bus, bytes, RateOf(projekt)) >= 0;
+    };
+    audio.startEffectChains = [](ProjektInfo* projekt, uint32_t) {
+      PlaybackLockScope lock;
+      const int32_t rate = RateOf(projekt);
+      ForEachChainOf(projekt, nullptr, true, true, [rate](CAudioEffect* chain) { StartGlobal(chain, rate); });
+    };
+    audio.stopEffectChains = [](ProjektInfo* projekt, uint32_t) {
+      PlaybackLockScope lock;
+      ForEachChainOf(projekt, nullptr, true, true, [](CAudioEffect* chain) {
+        StopChain(chain);
+        ChainLeads().erase(chain);
+        TempoFeeds().erase(chain);
+      });
+    };
+    audio.stopRunningEffects = [](ProjektInfo* projekt, SampleInfo* track, uint32_t flags) {
+      PlaybackLockScope lock;
+      int32_t running = 0;
+      const bool objects = !(flags & 0x8) || track;
+      ForEachChainOf(projekt, track, true, objects, [&running](CAudioEffect* chain) {
+        if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) {
+          chain->LocalPlayStop();
+          ++running;
+        }
+      });
+      return running;
+    };
+    audio.objectChainInfo = [](PlayListEntry* object, int32_t index, int32_t* sampleRate, bool* takesInt16) {
+      PlaybackLockScope lock;
+      CAudioEffect* chain = GetObjectChain(object, index);
+      if (!Sounds(chain)) return false;
+      if (sampleRate) *sampleRate = 0;
+      if (takesInt16) *takesInt16 = !chain->HasPropertyFlags(AFX_PROPERTY_FORCE_FLOAT_CALC);
+      return true;
+    };
+    audio.runObjectSourceChain = [](PlayListEntry* object, void* destination, int32_t bytes, int32_t position,
+                                    int32_t, int32_t outputFormat, ObjectFillOwner* owner,
+                                    int32_t (*fill)(ObjectFillRequest* request)) -> int32_t {
+      PlaybackLockScope lock;
+      CAudioEffect* chain = GetObjectChain(object, 0);
+      // A chain whose format or algorithm changed starts again with this block.
+      RestartChainIfRequested(chain);
+      const int32_t frameBytes = AfxFrameBytes(outputFormat);
+      if (!chain || !fill || frameBytes <= 0 || bytes < frameBytes) return -1;
+      const int32_t rate = RateOf(owner ? owner->ofo_Projekt : nullptr);
+      // The source from `at` into `into` through the chain in place.
+      auto run = [&](void* into, int32_t length, int64_t at) {
+        ObjectFillRequest request{};
+        request.ofr_OwnerKind = FILL_OWNER_OBJECT;
+        request.ofr_Owner = owner;
+        request.ofr_Format = outputFormat;
+        request.ofr_Destination = into;
+        request.ofr_Bytes = length;
+        request.ofr_FillPosition = static_cast<int32_t>(at);
+        request.ofr_Pitch = 1.0;
+        request.ofr_LookAhead = 0;
+        if (fill(&request) != 1) return -1;
+        return RunInPlace(chain, outputFormat, into, length, rate);
+      };
+      ChainLead& lead = ChainLeads()[chain];
+      if (PullsTempo(chain))
+        return RunTempoChain(chain, destination, bytes, position, outputFormat, owner, fill, rate, lead);
+      if (PlaysAsynchron(chain)) StopChain(chain);
+      // A block that does not follow the one before (a jump, another pass)
+      // starts the chain afresh, its look-ahead with it.
+      if (chain->HasStateFlag(EFFECT_LOCAL_PLAYING) && lead.next != position) chain->LocalPlayStop();
+      if (!chain->HasStateFlag(EFFECT_LOCAL_PLAYING) || chain->GetInputFormat() != outputFormat) {
+        if (!EnsureLocalPlay(chain, outputFormat, rate)) return -1;
+        lead.frames = ChainLatencyFrames(chain, frameBytes, rate);
+        // What comes out while the chain takes in its look-ahead is the
+        // latency's silence: it is not heard.
+        std::vector<uint8_t> scratch(static_cast<size_t>(bytes));
+        for (int32_t done = 0; done < lead.frames;) {
+          const int32_t frames = std::min(lead.frames - done, bytes / frameBytes);
+          if (run(scratch.data(), frames * frameBytes, int64_t{position} + done) < 0) return -1;
+          done += frames;
+        }
       }
-    }
-    lead.next = int64_t{position} + bytes / frameBytes;
-    return run(destination, bytes, int64_t{position} + lead.frames);
-  };
-  audio.runObjectPostChain = [](PlayListEntry* object, int32_t format, void* frames, int32_t bytes) {
-    PlaybackLockScope lock;
-    CAudioEffect* chain = GetObjectChain(object, 1);
-    RestartChainIfRequested(chain);
-    if (Sounds(chain)) RunInPlace(chain, format, frames, bytes, NewMovieSampleRate());
-  };
-  audio.objectChainRingsOn = [](PlayListEntry*) { return false; };
-  audio.stopObjectChainsLocally = [](PlayListEntry* object) {
-    PlaybackLockScope lock;
-    for (int32_t i = 0; i < 2; ++i) {
-      CAudioEffect* chain = GetObjectChain(object, i);
-      if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) chain->LocalPlayStop();
-      ChainLeads().erase(chain);
-      TempoFeeds().erase(chain);
-    }
-  };
-  SetAudioServices(audio);
+      lead.next = int64_t{position} + bytes / frameBytes;
+      return run(destination, bytes, int64_t{position} + lead.frames);
+    };
+    audio.runObjectPostChain = [](PlayListEntry* object, int32_t format, void* frames, int32_t bytes) {
+      PlaybackLockScope lock;
+      CAudioEffect* chain = GetObjectChain(object, 1);
+      RestartChainIfRequested(chain);
+      if (Sounds(chain)) RunInPlace(chain, format, frames, bytes, NewMovieSampleRate());
+    };
+    audio.objectChainRingsOn = [](PlayListEntry*) { return false; };
+    audio.stopObjectChainsLocally = [](PlayListEntry* object) {
+      PlaybackLockScope lock;
+      for (int32_t i = 0; i < 2; ++i) {
+        CAudioEffect* chain = GetObjectChain(object, i);
+        if (chain && chain->HasStateFlag(EFFECT_LOCAL_PLAYING)) chain->LocalPlayStop();
+        ChainLeads().erase(chain);
+        TempoFeeds().erase(chain);
+      }
+    };
+  });
 
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) {
@@ -537,21 +538,21 @@ void UninstallAudioEffectChainServices() {
   });
   UnregisterAttachmentKind<ProjektInfo>(kMasterAudioEffectsAttachment);
   UnregisterAttachmentKind<PlayListEntry>(kObjectAudioEffectsAttachment);
-  AudioServices audio = GetAudioServices();
-  audio.projectTempoFactor = nullptr;
-  audio.setProjectTempoFactor = nullptr;
-  audio.hasMasterInputChain = nullptr;
-  audio.runMasterInputChain = nullptr;
-  audio.runMasterOutputChain = nullptr;
-  audio.startEffectChains = nullptr;
-  audio.stopEffectChains = nullptr;
-  audio.stopRunningEffects = nullptr;
-  audio.objectChainInfo = nullptr;
-  audio.runObjectSourceChain = nullptr;
-  audio.runObjectPostChain = nullptr;
-  audio.objectChainRingsOn = nullptr;
-  audio.stopObjectChainsLocally = nullptr;
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.projectTempoFactor = nullptr;
+    audio.setProjectTempoFactor = nullptr;
+    audio.hasMasterInputChain = nullptr;
+    audio.runMasterInputChain = nullptr;
+    audio.runMasterOutputChain = nullptr;
+    audio.startEffectChains = nullptr;
+    audio.stopEffectChains = nullptr;
+    audio.stopRunningEffects = nullptr;
+    audio.objectChainInfo = nullptr;
+    audio.runObjectSourceChain = nullptr;
+    audio.runObjectPostChain = nullptr;
+    audio.objectChainRingsOn = nullptr;
+    audio.stopObjectChainsLocally = nullptr;
+  });
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.getTempoFactor = nullptr;
   arrangement.prepareObjectEffectChain = nullptr;

@@ -538,98 +538,100 @@ void InstallPlugInHostServices() {
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.settleTrackPlugInChains = &SettleTrackChains;
   SetArrangementServices(arrangement);
-  AudioServices audio = GetAudioServices();
-  if (audio.startEffectChains != &StartAll) StartBefore() = audio.startEffectChains;
-  if (audio.stopEffectChains != &StopAll) StopBefore() = audio.stopEffectChains;
-  audio.startEffectChains = &StartAll;
-  audio.stopEffectChains = &StopAll;
-  audio.hasObjectPlugInChain = [](PlayListEntry* object) {
-    const FilterGraph* chain = ObjectPlugInChain(object);
-    return chain && chain->Count() > 0;
-  };
-  audio.runObjectPlugInChain = [](PlayListEntry* object, void* buffer, int32_t bytes) {
-    ProcessObjectChain(object, buffer, bytes, ObjectPlugInChain(object));
-  };
-  audio.runTrackPlugInChain = [](ProjektInfo*, SampleInfo* track, void* buffer, int32_t bytes) {
-    ProcessTrackChain(buffer, bytes, static_cast<FilterGraph*>(track->si_MixChannel.mc_PlugInChain));
-  };
-  audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
-    ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
-  };
-  audio.chainEffectName = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index, char* name,
-                             int32_t size) {
-    const PInNode* node = MixerSlotNode(projekt, track, kind, index);
-    if (!node) return false;
-    // A track's button is narrow: it shows the short name.
-    std::snprintf(name, static_cast<size_t>(size), "%s", track && node->shortName[0] ? node->shortName : node->name);
-    return true;
-  };
-  audio.isChainEffectActive = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
-    const PInNode* node = MixerSlotNode(projekt, track, kind, index);
-    return node && node->mode != kModeBypassed;
-  };
-  audio.toggleChainEffect = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
-    if (MixerSlotNode(projekt, track, kind, index))
-      SlotCommand(projekt, MixerChainSlot(projekt, track, kind), track ? kSlotTrack : kSlotMaster, index,
-                  kSlotToggleMute);
-  };
-  audio.openChainEffectEditor = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
-    const MixMaster* master = GetMixMaster(projekt);
-    const uint32_t routed = kind == 3 ? MIX_AUX1_REVERB : kind == 6 ? MIX_AUX2_REVERB : 0;
-    if (!track && routed && master && (master->mm_Flags & routed)) {
-      if (WindowHooks().openReverbDialog) WindowHooks().openReverbDialog(projekt);
-      return;
-    }
-    if (MixerSlotNode(projekt, track, kind, index))
-      SlotCommand(projekt, MixerChainSlot(projekt, track, kind), track ? kSlotTrack : kSlotMaster, index, kSlotEdit);
-  };
-  audio.showPluginMenu = [](ProjektInfo* projekt, SampleInfo* track, int32_t mode, int32_t index, void* owner,
-                            int32_t x, int32_t y) {
-    const bool masterSlot = !track && mode == kMixerMasterSlotMenu;
-    const int32_t kind = track || masterSlot ? 0 : mode;
-    FilterGraph** slot = MixerChainSlot(projekt, track, kind);
-    const PInNode* node = MixerSlotNode(projekt, track, kind, masterSlot ? index : 0);
-    const uint32_t target = track ? kSlotTrack : (kind == 3 || kind == 6) ? static_cast<uint32_t>(kind) : kSlotMaster;
-    // The master's plug-in slots are taken by their place in the chain.
-    MasterSlotMenuPosition() = masterSlot ? std::max(index, 0) : -1;
-    ShowPlugInMenu(projekt, static_cast<HWND>(owner), x, y, slot, target, node ? node->name : nullptr, 0);
-  };
-  audio.resetMasterPlugIns = [](ProjektInfo* projekt) {
-    FilterGraph* chain = MasterPlugInChain(projekt, 0);
-    for (int32_t i = 0; chain && i < chain->Count(); ++i) {
-      PInNode* node = chain->Node(i);
-      if (node->kept || !node->instance) continue;
-      const auto& controls = node->instance->Description().controls;
-      for (size_t c = 0; c < controls.size(); ++c)
-        node->instance->SetControl(static_cast<int32_t>(c), controls[c].defaultValue);
-    }
-    if (chain) RefreshChainDialog(chain);
-  };
-  audio.runPlugInMenuCommand = [](ProjektInfo* projekt, uint32_t id) {
-    // A master slot's choice only while that menu's target is still the
-    // master chain (another menu may have been shown since).
-    FilterGraph** target = nullptr;
-    GetPlugInMenuTarget(&target, nullptr, nullptr);
-    const int32_t masterPosition = projekt && target == MasterPlugInChainSlot(projekt, 0) ? MasterSlotMenuPosition() : -1;
-    MasterSlotMenuPosition() = -1;
-    const bool done = masterPosition >= 0 ? ChooseMasterSlotPlugIn(projekt, masterPosition, id) != 0
-                                          : HandlePlugInMenuCommand(projekt, id) != 0;
-    // A track's or the master's chain that came or went changes the mixer's flags.
-    FilterGraph** slot = nullptr;
-    GetPlugInMenuTarget(&slot, nullptr, nullptr);
-    if (projekt)
-      for (SampleInfo* track : TracksOf(projekt))
-        if (slot == TrackPlugInChainSlot(track)) {
-          if (*slot) track->si_MixChannel.mc_State |= MIXCHANNEL_CHAIN;
-          else track->si_MixChannel.mc_State &= ~MIXCHANNEL_CHAIN;
-        }
-    if (MixMaster* master = projekt ? GetMixMaster(projekt) : nullptr; master && slot == MasterPlugInChainSlot(projekt, 0)) {
-      if (*slot) master->mm_Flags |= MIX_MASTER_CHAIN;
-      else master->mm_Flags &= ~MIX_MASTER_CHAIN;
-    }
-    return done;
-  };
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    if (audio.startEffectChains != &StartAll) StartBefore() = audio.startEffectChains;
+    if (audio.stopEffectChains != &StopAll) StopBefore() = audio.stopEffectChains;
+    audio.startEffectChains = &StartAll;
+    audio.stopEffectChains = &StopAll;
+    audio.hasObjectPlugInChain = [](PlayListEntry* object) {
+      const FilterGraph* chain = ObjectPlugInChain(object);
+      return chain && chain->Count() > 0;
+    };
+    audio.runObjectPlugInChain = [](PlayListEntry* object, void* buffer, int32_t bytes) {
+      ProcessObjectChain(object, buffer, bytes, ObjectPlugInChain(object));
+    };
+    audio.runTrackPlugInChain = [](ProjektInfo*, SampleInfo* track, void* buffer, int32_t bytes) {
+      ProcessTrackChain(buffer, bytes, static_cast<FilterGraph*>(track->si_MixChannel.mc_PlugInChain));
+    };
+    audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
+      ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
+    };
+    audio.chainEffectName = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index, char* name,
+                               int32_t size) {
+      const PInNode* node = MixerSlotNode(projekt, track, kind, index);
+      if (!node) return false;
+      // A track's button is narrow: it shows the short name.
+      std::snprintf(name, static_cast<size_t>(size), "%s", track && node->shortName[0] ? node->shortName : node->name);
+      return true;
+    };
+    audio.isChainEffectActive = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+      const PInNode* node = MixerSlotNode(projekt, track, kind, index);
+      return node && node->mode != kModeBypassed;
+    };
+    audio.toggleChainEffect = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+      if (MixerSlotNode(projekt, track, kind, index))
+        SlotCommand(projekt, MixerChainSlot(projekt, track, kind), track ? kSlotTrack : kSlotMaster, index,
+                    kSlotToggleMute);
+    };
+    audio.openChainEffectEditor = [](ProjektInfo* projekt, SampleInfo* track, int32_t kind, int32_t index) {
+      const MixMaster* master = GetMixMaster(projekt);
+      const uint32_t routed = kind == 3 ? MIX_AUX1_REVERB : kind == 6 ? MIX_AUX2_REVERB : 0;
+      if (!track && routed && master && (master->mm_Flags & routed)) {
+        if (WindowHooks().openReverbDialog) WindowHooks().openReverbDialog(projekt);
+        return;
+      }
+      if (MixerSlotNode(projekt, track, kind, index))
+        SlotCommand(projekt, MixerChainSlot(projekt, track, kind), track ? kSlotTrack : kSlotMaster, index, kSlotEdit);
+    };
+    audio.showPluginMenu = [](ProjektInfo* projekt, SampleInfo* track, int32_t mode, int32_t index, void* owner,
+                              int32_t x, int32_t y) {
+      const bool masterSlot = !track && mode == kMixerMasterSlotMenu;
+      const int32_t kind = track || masterSlot ? 0 : mode;
+      FilterGraph** slot = MixerChainSlot(projekt, track, kind);
+      const PInNode* node = MixerSlotNode(projekt, track, kind, masterSlot ? index : 0);
+      const uint32_t target = track ? kSlotTrack : (kind == 3 || kind == 6) ? static_cast<uint32_t>(kind) : kSlotMaster;
+      // The master's plug-in slots are taken by their place in the chain.
+      MasterSlotMenuPosition() = masterSlot ? std::max(index, 0) : -1;
+      ShowPlugInMenu(projekt, static_cast<HWND>(owner), x, y, slot, target, node ? node->name : nullptr, 0);
+    };
+    audio.resetMasterPlugIns = [](ProjektInfo* projekt) {
+      FilterGraph* chain = MasterPlugInChain(projekt, 0);
+      for (int32_t i = 0; chain && i < chain->Count(); ++i) {
+        PInNode* node = chain->Node(i);
+        if (node->kept || !node->instance) continue;
+        const auto& controls = node->instance->Description().controls;
+        for (size_t c = 0; c < controls.size(); ++c)
+          node->instance->SetControl(static_cast<int32_t>(c), controls[c].defaultValue);
+      }
+      if (chain) RefreshChainDialog(chain);
+    };
+    audio.runPlugInMenuCommand = [](ProjektInfo* projekt, uint32_t id) {
+      // A master slot's choice only while that menu's target is still the
+      // master chain (another menu may have been shown since).
+      FilterGraph** target = nullptr;
+      GetPlugInMenuTarget(&target, nullptr, nullptr);
+      const int32_t masterPosition =
+          projekt && target == MasterPlugInChainSlot(projekt, 0) ? MasterSlotMenuPosition() : -1;
+      MasterSlotMenuPosition() = -1;
+      const bool done = masterPosition >= 0 ? ChooseMasterSlotPlugIn(projekt, masterPosition, id) != 0
+                                            : HandlePlugInMenuCommand(projekt, id) != 0;
+      // A track's or the master's chain that came or went changes the mixer's flags.
+      FilterGraph** slot = nullptr;
+      GetPlugInMenuTarget(&slot, nullptr, nullptr);
+      if (projekt)
+        for (SampleInfo* track : TracksOf(projekt))
+          if (slot == TrackPlugInChainSlot(track)) {
+            if (*slot) track->si_MixChannel.mc_State |= MIXCHANNEL_CHAIN;
+            else track->si_MixChannel.mc_State &= ~MIXCHANNEL_CHAIN;
+          }
+      if (MixMaster* master = projekt ? GetMixMaster(projekt) : nullptr;
+          master && slot == MasterPlugInChainSlot(projekt, 0)) {
+        if (*slot) master->mm_Flags |= MIX_MASTER_CHAIN;
+        else master->mm_Flags &= ~MIX_MASTER_CHAIN;
+      }
+      return done;
+    };
+  });
   OfflineProcessServices offline = GetOfflineProcessServices();
   offline.applyPluginChain = &ApplyPlugInChainToMedia;
   SetOfflineProcessServices(offline);
@@ -671,20 +673,20 @@ void UninstallPlugInHostServices() {
   ArrangementServices arrangement = GetArrangementServices();
   arrangement.settleTrackPlugInChains = nullptr;
   SetArrangementServices(arrangement);
-  AudioServices audio = GetAudioServices();
-  if (audio.startEffectChains == &StartAll) audio.startEffectChains = StartBefore();
-  if (audio.stopEffectChains == &StopAll) audio.stopEffectChains = StopBefore();
-  StartBefore() = nullptr;
-  StopBefore() = nullptr;
-  audio.hasObjectPlugInChain = nullptr;
-  audio.runObjectPlugInChain = nullptr;
-  audio.runTrackPlugInChain = [](ProjektInfo*, SampleInfo* track, void* buffer, int32_t bytes) {
-    ProcessTrackChain(buffer, bytes, static_cast<FilterGraph*>(track->si_MixChannel.mc_PlugInChain));
-  };
-  audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
-    ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
-  };
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    if (audio.startEffectChains == &StartAll) audio.startEffectChains = StartBefore();
+    if (audio.stopEffectChains == &StopAll) audio.stopEffectChains = StopBefore();
+    StartBefore() = nullptr;
+    StopBefore() = nullptr;
+    audio.hasObjectPlugInChain = nullptr;
+    audio.runObjectPlugInChain = nullptr;
+    audio.runTrackPlugInChain = [](ProjektInfo*, SampleInfo* track, void* buffer, int32_t bytes) {
+      ProcessTrackChain(buffer, bytes, static_cast<FilterGraph*>(track->si_MixChannel.mc_PlugInChain));
+    };
+    audio.runMasterPlugInChain = [](ProjektInfo* projekt, int32_t which, void* buffer, int32_t bytes) {
+      ProcessTrackChain(buffer, bytes, MasterPlugInChain(projekt, which));
+    };
+  });
   EffectChunkServiceSlot().Update([](EffectChunkServices& chunks) {
     chunks.objectPlugInChunk = nullptr;
     chunks.loadObjectPlugInChunk = nullptr;

@@ -12,9 +12,9 @@
 void InstallRecordBexServices() {
   // The recording window meters the armed tracks unless playback was
   // engaged by the option word's bit 0x8.
-  AudioServices audio = GetAudioServices();
-  audio.recordingMetersArmedTracks = [] { return IsRecording && !(InitialSettings.flags & 0x8u); };
-  SetAudioServices(audio);
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    audio.recordingMetersArmedTracks = [] { return IsRecording && !(InitialSettings.flags & 0x8u); };
+  });
   PreviewServiceSlot().Update([](PreviewServices& services) {
     services.showRecordDecisionDialog = [] { ShowRecordDecisionDialog(); };
     // The project the preview plays for the recording is still loaded.

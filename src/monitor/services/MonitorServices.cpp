@@ -101,55 +101,55 @@ void InstallMonitorServices() {
   renderFormat = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
     if (change.what == ProjectChange::RenderFormat) RenderFormatChanged(change.project);
   });
-  VideoOutputServices output = GetVideoOutputServices();
-  output.mainMonitor = MainMonitorTarget;
-  output.getCurrentVideoMode = [](IJxVideoMode** mode) { return GetActiveVideoMode(mode); };
-  output.getVideoOutputType = [] { return static_cast<uint32_t>(GetVideoOutputType()); };
-  output.isDrawSurfaceReady = [] { return CDirectDrawWindow::IsDrawSurfaceReady(); };
-  output.directDrawPaintsRect = [](const RECT* rect) {
-    CGraphics* monitor = GetVideoMonitor();
-    return monitor && rect ? monitor->GetDirectDrawWindow()->IsOutputSize(*rect) : 0;
-  };
-  output.isPlaying = [] { return PlaybackIsPlaying.load(); };
-  output.refreshMonitor = [] {
-    if (CGraphics* monitor = GetVideoMonitor()) monitor->RefreshMonitor();
-  };
-  output.acquireMonitorDC = []() -> HDC {
-    CGraphics* monitor = GetVideoMonitor();
-    return monitor ? monitor->AcquireMonitorDC(false) : nullptr;
-  };
-  output.releaseMonitorDC = [](HDC dc) {
-    if (CGraphics* monitor = GetVideoMonitor()) monitor->ReleaseMonitorDC(dc);
-  };
-  output.getActiveProjekt = [] { return shell::GetActiveProjekt(); };
-  output.drawTimeWindow = DrawTimeDisplay;
-  output.isFilePreviewActive = IsFilePreviewActive;
-  SetVideoOutputServices(output);
+  VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
+    output.mainMonitor = MainMonitorTarget;
+    output.getCurrentVideoMode = [](IJxVideoMode** mode) { return GetActiveVideoMode(mode); };
+    output.getVideoOutputType = [] { return static_cast<uint32_t>(GetVideoOutputType()); };
+    output.isDrawSurfaceReady = [] { return CDirectDrawWindow::IsDrawSurfaceReady(); };
+    output.directDrawPaintsRect = [](const RECT* rect) {
+      CGraphics* monitor = GetVideoMonitor();
+      return monitor && rect ? monitor->GetDirectDrawWindow()->IsOutputSize(*rect) : 0;
+    };
+    output.isPlaying = [] { return PlaybackIsPlaying.load(); };
+    output.refreshMonitor = [] {
+      if (CGraphics* monitor = GetVideoMonitor()) monitor->RefreshMonitor();
+    };
+    output.acquireMonitorDC = []() -> HDC {
+      CGraphics* monitor = GetVideoMonitor();
+      return monitor ? monitor->AcquireMonitorDC(false) : nullptr;
+    };
+    output.releaseMonitorDC = [](HDC dc) {
+      if (CGraphics* monitor = GetVideoMonitor()) monitor->ReleaseMonitorDC(dc);
+    };
+    output.getActiveProjekt = [] { return shell::GetActiveProjekt(); };
+    output.drawTimeWindow = DrawTimeDisplay;
+    output.isFilePreviewActive = IsFilePreviewActive;
+  });
 
-  VideoPreviewServices preview = GetVideoPreviewServices();
-  preview.getVideoMonitorRect = [](RECT* rect) {
-    HWND window = MonitorWindow();
-    if (!rect || !window) return false;
-    ::GetClientRect(window, rect);
-    return true;
-  };
-  preview.getVideoModeCapabilities = [](void*, uint32_t* caps) {
-    IJxVideoMode* mode = nullptr;
-    if (!caps || GetActiveVideoMode(&mode) < 0) return false;
-    VideoModeCapabilities answer{VIDEOMODE_CAPS_SIZE, 0x2, 0, nullptr, 0};
-    const bool ok = mode->GetCapabilities(&answer) >= 0;
-    mode->Release();
-    if (ok) *caps = answer.dwCaps;
-    return ok;
-  };
-  SetVideoPreviewServices(preview);
+  VideoPreviewServiceSlot().Update([](VideoPreviewServices& preview) {
+    preview.getVideoMonitorRect = [](RECT* rect) {
+      HWND window = MonitorWindow();
+      if (!rect || !window) return false;
+      ::GetClientRect(window, rect);
+      return true;
+    };
+    preview.getVideoModeCapabilities = [](void*, uint32_t* caps) {
+      IJxVideoMode* mode = nullptr;
+      if (!caps || GetActiveVideoMode(&mode) < 0) return false;
+      VideoModeCapabilities answer{VIDEOMODE_CAPS_SIZE, 0x2, 0, nullptr, 0};
+      const bool ok = mode->GetCapabilities(&answer) >= 0;
+      mode->Release();
+      if (ok) *caps = answer.dwCaps;
+      return ok;
+    };
+  });
 
-  PlaybackOutputServices playback = GetPlaybackOutputServices();
-  if (playback.showPlaybackFrame != ShowPlaybackFrame) {
-    g_frameBefore = playback.showPlaybackFrame;
-    playback.showPlaybackFrame = ShowPlaybackFrame;
-  }
-  SetPlaybackOutputServices(playback);
+  PlaybackOutputServiceSlot().Update([](PlaybackOutputServices& playback) {
+    if (playback.showPlaybackFrame != ShowPlaybackFrame) {
+      g_frameBefore = playback.showPlaybackFrame;
+      playback.showPlaybackFrame = ShowPlaybackFrame;
+    }
+  });
   static events::Subscription playbackEvents;
   playbackEvents = events::OnPlaybackEvent().Subscribe(
       [](const PlaybackEvent& e) { FollowPlaybackEvent(e.project, e.event); });

@@ -90,10 +90,10 @@ void InstallTitleServices() {
   pictures.name = "title pictures";
   pictures.free = [](PlayListEntry* object) { Forget(object); };
   RegisterAttachmentKind(pictures);
-  VideoTitleServices titles;
-  titles.prepareTitleVariant = PrepareTitleVariant;
-  titles.titleFrame = TitleFrame;
-  SetVideoTitleServices(titles);
+  VideoTitleServiceSlot().Update([](VideoTitleServices& titles) {
+    titles.prepareTitleVariant = PrepareTitleVariant;
+    titles.titleFrame = TitleFrame;
+  });
   InsertServices insert = GetInsertServices();
   insert.setTitleHighResolution = SetTitleHighResolution;
   SetInsertServices(insert);

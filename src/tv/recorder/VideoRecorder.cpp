@@ -1823,9 +1823,9 @@ void InstallRecorderServices() {
     frames.isRecorderWindowActive = vrec::IsRecorderWindowActive;
     frames.isRecorderInTvOrVcrMode = vrec::IsRecorderInTvOrVcrMode;
   });
-  VideoOutputServices output = GetVideoOutputServices();
-  output.isRecorderWindowActive = vrec::IsRecorderWindowActive;
-  SetVideoOutputServices(output);
+  VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
+    output.isRecorderWindowActive = vrec::IsRecorderWindowActive;
+  });
   CaptureTvServiceSlot().Update([](CaptureTvServices& capture) {
     capture.isRecorderWindowActive = vrec::IsRecorderWindowActive;
     capture.recorderWindow = []() -> CWnd* { return vrec::GetRecorderWindow(); };

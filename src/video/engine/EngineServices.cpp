@@ -12,31 +12,36 @@
 #include "video/mix/MixImages.h"
 
 namespace {
-ServiceSlot<VideoEffectHostServices>& EffectSlot() {
-  static ServiceSlot<VideoEffectHostServices> slot;
-  return slot;
-}
-ServiceSlot<VideoTitleServices>& TitleSlot() {
-  static ServiceSlot<VideoTitleServices> slot;
-  return slot;
-}
-ServiceSlot<VideoOutputServices>& OutputSlot() {
-  static ServiceSlot<VideoOutputServices> slot;
-  return slot;
-}
 // The effect that deinterlaces selectively, for frames above 480 lines.
 constexpr int32_t FX_SELECTIVE_DEINTERLACE = 77;
 }  // namespace
 
-const VideoEffectHostServices& GetVideoEffectHostServices() { return EffectSlot().Get(); }
-VideoEffectHostServices SetVideoEffectHostServices(const VideoEffectHostServices& services) {
-  return EffectSlot().Exchange(services);
+ServiceSlot<VideoEffectHostServices>& VideoEffectHostServiceSlot() {
+  static ServiceSlot<VideoEffectHostServices> slot;
+  return slot;
 }
-const VideoTitleServices& GetVideoTitleServices() { return TitleSlot().Get(); }
-VideoTitleServices SetVideoTitleServices(const VideoTitleServices& services) { return TitleSlot().Exchange(services); }
-const VideoOutputServices& GetVideoOutputServices() { return OutputSlot().Get(); }
+
+ServiceSlot<VideoTitleServices>& VideoTitleServiceSlot() {
+  static ServiceSlot<VideoTitleServices> slot;
+  return slot;
+}
+
+ServiceSlot<VideoOutputServices>& VideoOutputServiceSlot() {
+  static ServiceSlot<VideoOutputServices> slot;
+  return slot;
+}
+
+const VideoEffectHostServices& GetVideoEffectHostServices() { return VideoEffectHostServiceSlot().Get(); }
+VideoEffectHostServices SetVideoEffectHostServices(const VideoEffectHostServices& services) {
+  return VideoEffectHostServiceSlot().Exchange(services);
+}
+const VideoTitleServices& GetVideoTitleServices() { return VideoTitleServiceSlot().Get(); }
+VideoTitleServices SetVideoTitleServices(const VideoTitleServices& services) {
+  return VideoTitleServiceSlot().Exchange(services);
+}
+const VideoOutputServices& GetVideoOutputServices() { return VideoOutputServiceSlot().Get(); }
 VideoOutputServices SetVideoOutputServices(const VideoOutputServices& services) {
-  return OutputSlot().Exchange(services);
+  return VideoOutputServiceSlot().Exchange(services);
 }
 
 bool HasActiveVideoEffects(const PlayListEntry* object, SampleInfo* track) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/system/ServiceSlot.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 #include "records/GraphicFlagSet.h"
@@ -126,6 +127,12 @@ struct VideoOutputServices {
   bool (*videoModeName)(LONG kind, char* text, int size) = nullptr;
 };
 
+// A provider fills its members in one step (VideoOutputServiceSlot().Update(…));
+// the Set… functions install a whole set and return the one before (tests
+// that stub a set).
+ServiceSlot<VideoEffectHostServices>& VideoEffectHostServiceSlot();
+ServiceSlot<VideoTitleServices>& VideoTitleServiceSlot();
+ServiceSlot<VideoOutputServices>& VideoOutputServiceSlot();
 const VideoEffectHostServices& GetVideoEffectHostServices();
 VideoEffectHostServices SetVideoEffectHostServices(const VideoEffectHostServices& services);
 const VideoTitleServices& GetVideoTitleServices();

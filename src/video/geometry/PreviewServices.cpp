@@ -2,15 +2,13 @@
 
 #include "core/system/ServiceSlot.h"
 
-namespace {
-ServiceSlot<VideoPreviewServices>& VideoPreviewServicesSlot() {
+ServiceSlot<VideoPreviewServices>& VideoPreviewServiceSlot() {
   static ServiceSlot<VideoPreviewServices> slot;
   return slot;
 }
-}  // namespace
 
-const VideoPreviewServices& GetVideoPreviewServices() { return VideoPreviewServicesSlot().Get(); }
+const VideoPreviewServices& GetVideoPreviewServices() { return VideoPreviewServiceSlot().Get(); }
 
 VideoPreviewServices SetVideoPreviewServices(const VideoPreviewServices& services) {
-  return VideoPreviewServicesSlot().Exchange(services);
+  return VideoPreviewServiceSlot().Exchange(services);
 }

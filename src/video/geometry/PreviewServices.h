@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 struct ProjektInfo;
@@ -20,6 +21,8 @@ struct VideoPreviewServices {
   ProjektInfo* (*getCurrentProject)() = nullptr;
 };
 
+// A provider fills its members in one step: VideoPreviewServiceSlot().Update(…).
+ServiceSlot<VideoPreviewServices>& VideoPreviewServiceSlot();
 const VideoPreviewServices& GetVideoPreviewServices();
-// Installs the set; returns the one before.
+// Installs the set; returns the one before (tests that stub the set).
 VideoPreviewServices SetVideoPreviewServices(const VideoPreviewServices& services);

@@ -1007,17 +1007,17 @@ int OpenVideoStyleWizard(ProjektInfo* movie) {
 // --------------------------------------------------------------- the output
 
 void InstallStyleWizardPreviewOutput() {
-  VideoOutputServices output = GetVideoOutputServices();
-  output.videoStyleWizardPreview = [](VideoOutputTarget* target) {
-    CVideoStyleWizard* wizard = CVideoStyleWizard::Current();
-    if (!target || !wizard || !wizard->GetSafeHwnd() || !wizard->Preview().GetSafeHwnd() ||
-        !wizard->PreviewOutput().buffers)
-      return false;
-    const WizardPreviewBuffers& b = wizard->PreviewOutput();
-    target->window = wizard->Preview().GetSafeHwnd();
-    target->rect = RECT{b.left, b.top, b.right, b.bottom};
-    target->buffers = b.buffers;
-    return true;
-  };
-  SetVideoOutputServices(output);
+  VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
+    output.videoStyleWizardPreview = [](VideoOutputTarget* target) {
+      CVideoStyleWizard* wizard = CVideoStyleWizard::Current();
+      if (!target || !wizard || !wizard->GetSafeHwnd() || !wizard->Preview().GetSafeHwnd() ||
+          !wizard->PreviewOutput().buffers)
+        return false;
+      const WizardPreviewBuffers& b = wizard->PreviewOutput();
+      target->window = wizard->Preview().GetSafeHwnd();
+      target->rect = RECT{b.left, b.top, b.right, b.bottom};
+      target->buffers = b.buffers;
+      return true;
+    };
+  });
 }
