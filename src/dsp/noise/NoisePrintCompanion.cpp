@@ -19,6 +19,8 @@
 #include "audio/mixer/MixerProject.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/ModelChains.h"
+#include "core/files/Drives.h"
+#include "core/files/Paths.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "model/media/SampleData.h"
@@ -32,6 +34,7 @@
 #include "dsp/noise/NoiseSampleStore.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "model/edit/OfflineProcessing.h"
+#include "model/edit/ProjektCopy.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
@@ -48,6 +51,38 @@ bool IsNoisePrintEntry(const char* text) {
 bool IsUserName(const char* text) { return text && std::strstr(text, "_User") != nullptr; }
 
 CSpectralNoiseCompanion* MakeCompanion() { return new CDSP1(); }
+
+// A noise sample file on a CD-ROM cannot be written: the user is told so
+// (1645) and nothing is written.
+bool RefusedOnCdrom(const std::string& path) {
+  if (!IsCDROMPath(path.c_str())) return false;
+  char text[kProjektPathSize + 128];
+  std::snprintf(text, sizeof(text),
+                GetResStringOrDefault(1645, "The path\n%s\nrefers to a CD ROM drive and cannot be used for writing! "),
+                path.c_str());
+  ShowMessage(text);
+  return true;
+}
+
+// Room for the sample's wave file at `wave`, or the user's leave to go on
+// where the volume has too little (1611, Continue or Cancel).
+bool RoomForNoiseSample(ProjektInfo* sample, const std::string& wave) {
+  auto* first = reinterpret_cast<SampleInfo*>(sample->pi_SampleInfoList.mlh_Head);
+  char folder[kProjektPathSize] = {};
+  char name[kProjektPathSize] = {};
+  SplitFolderAndFileName(wave.c_str(), folder, name);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Sample.sp_Length = sample->pi_Size;
+  params.npp_Sample.sp_Bits = first && sample->pi_SampleInfos > 0 ? first->si_Bits : 16;
+  params.npp_Sample.sp_Flags = first && sample->pi_SampleInfos > 0 ? first->si_Kind & ~SF_DECODED : 0;
+  params.npp_TrackCount = sample->pi_SampleInfos > 0 ? sample->pi_SampleInfos : 1;
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_SampleRate = sample->pi_Periods;
+  params.npp_FileName = name;
+  params.npp_DirName = folder;
+  return CheckDiskSpaceForNewProjekt(sample, &params) != 0;
+}
 
 }  // namespace
 
@@ -573,6 +608,7 @@ bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {
   const std::string project = NoiseSampleStorePath(kDefaultNoiseSample, ".HDP");
   const std::string wave = NoiseSampleStorePath(kDefaultNoiseSample, ".wav");
   bool done = false;
+  if (RefusedOnCdrom(project)) return false;
   // The default there is replaced only when the user agrees; declined,
   // nothing is written and nothing reported.
   if (ProjektInfo* open = FindProjektByPath(wave.c_str()); open != current && std::filesystem::exists(wave)) {
@@ -586,8 +622,8 @@ bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {
   if (openWave != current) {
     if (openWave) shell::CloseOrDeleteProjekt(openWave);
     // Written from any current sample, stored or taken: the copy and its
-    // additions together.
-    done = SaveMediaProjektFile(wave.c_str(), current) != 0;
+    // additions together. Stopped for want of room, it counts as not written.
+    done = RoomForNoiseSample(current, wave) && SaveMediaProjektFile(wave.c_str(), current) != 0;
   }
   if (done && dynamic_cast<CVirtualDenoiser*>(denoiser)) {
     float values[kAdditionKeys];
@@ -647,13 +683,14 @@ bool CDSP1::SaveNoisePrintSample() {
       } else {
         const std::string wave = NoiseSampleStorePath(name, ".wav");
         ProjektInfo* open = FindProjektByPath(wave.c_str());
-        bool write = open != sample;
+        bool write = open != sample && !RefusedOnCdrom(wave);
         if (write && std::filesystem::exists(wave)) {
           char text[kProjektPathSize + 128];
           std::snprintf(text, sizeof(text), GetResStringOrDefault(1642, "The file \n'%s' \nalready exists! Overwrite?"),
                         wave.c_str());
           write = AskTwoChoices(text, 1643, 1583) == 1;
         }
+        if (write) write = RoomForNoiseSample(sample, wave);
         if (write) {
           if (open) shell::CloseOrDeleteProjekt(open);
           saved = SaveMediaProjektFile(wave.c_str(), sample) != 0;

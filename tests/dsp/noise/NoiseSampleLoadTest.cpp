@@ -23,6 +23,8 @@
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Volumes.h"
 #include "model/media/MediaProjekts.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -197,6 +199,52 @@ TEST_F(NoiseSampleLoad, SavingAStoredSampleAsDefaultWritesTheCopyAndItsAdditions
   companion_->m_pCurrentNoiseSample = nullptr;
   EXPECT_FALSE(companion_->SaveAsDefaultNoiseSample(denoiser_));
   EXPECT_EQ(companion_->m_savedListIndex, 0);
+}
+
+TEST_F(NoiseSampleLoad, AStoreOnACdromTakesNoSampleAndSaysWhy) {
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  WriteNoiseWave(store / "Hum_User.wav", 48000, 24000);
+  denoiser_->SetProperty(1, 48000);
+  companion_->FillNoisePrintList();
+  int32_t saved = 0;
+  ASSERT_GE(companion_->SelectNoisePrintEntry("Hum_User", kNoiseSampleListId, &saved), 0);
+  companion_->ApplySelectedNoisePrint();
+  ProjektInfo* current = companion_->m_pCurrentNoiseSample;
+  ASSERT_NE(current, nullptr);
+  ASSERT_NE(companion_->TakeNoisePrintFromStretch(current, 0, 4800), nullptr);
+  JxSimulatedVolume cd;
+  cd.root = store.string();
+  JxAddSimulatedVolume(cd);
+  struct Case {
+    const char* what;
+    bool (*save)(CDSP1*, CAudioEffect*);
+  };
+  for (const Case& c : {Case{"default", [](CDSP1* d, CAudioEffect* e) { return d->SaveAsDefaultNoiseSample(e); }},
+                        Case{"named", [](CDSP1* d, CAudioEffect*) {
+                               JxScriptFileDialogAnswers({{true, {"Hiss_User.hdp"}, 0}});
+                               return d->SaveNoisePrintSample();
+                             }}}) {
+    SCOPED_TRACE(c.what);
+    ScriptedRequesters requesters;
+    EXPECT_FALSE(c.save(companion_, denoiser_));
+    // Told once why, not that the write failed.
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_NE(requesters.Shown()[0].text.find("refers to a CD ROM drive"), std::string::npos);
+    EXPECT_NE(requesters.Shown()[0].text.find(store.string()), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(store / "Default.wav"));
+  EXPECT_FALSE(std::filesystem::exists(store / "Default.nsa"));
+  EXPECT_FALSE(std::filesystem::exists(store / "Hiss_User.wav"));
+  // Off the CD the same saves go through without a question: the volume has room.
+  JxRemoveSimulatedVolume(cd.root);
+  ScriptedRequesters requesters;
+  EXPECT_TRUE(companion_->SaveAsDefaultNoiseSample(denoiser_));
+  JxScriptFileDialogAnswers({{true, {"Hiss_User.hdp"}, 0}});
+  EXPECT_TRUE(companion_->SaveNoisePrintSample());
+  EXPECT_TRUE(requesters.Shown().empty());
+  EXPECT_TRUE(std::filesystem::exists(store / "Default.wav"));
+  EXPECT_TRUE(std::filesystem::exists(store / "Hiss_User.wav"));
+  companion_->ReleaseOwnNoisePrintSample();
 }
 
 TEST_F(NoiseSampleLoad, ASampleProjectIsBroughtToARateOnlyWhenAskedAndWhenItDiffers) {
