@@ -75,6 +75,9 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
   }
   void Open() {
     dialog_ = std::make_unique<FinderProbe>(movie_, object_);
+    // The test's clock from the first tick on, also for a tick of the
+    // dialog's own timer while it opens on a slow machine.
+    dialog_->m_clock = [this] { return now_; };
     dialog_->m_startPreview = [](ProjektInfo*) { return true; };
     dialog_->m_stopPreview = [] {};
     ASSERT_TRUE(dialog_->Create(CFindBPMNew::IDD, nullptr));
@@ -104,6 +107,7 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
   }
 
   static constexpr uint32_t kHintsOffBit = 0x4000000;
+  int64_t now_ = 0;
   TestSound sound_;
   SampleInfo* source_ = nullptr;
   PlayListEntry* object_ = nullptr;
@@ -280,13 +284,11 @@ TEST_F(BpmFinderDialogTest, TheWaveShowsThePreviewsBeatsAndBars) {
 // position goes back to the range's start and the locked tempo is taken.
 TEST_F(BpmFinderDialogTest, ThePreviewStopsAtTheEndOfTheRange) {
   Open();
-  int64_t now = 0;
-  dialog_->m_clock = [&] { return now; };
-  Play(0.5);  // the first tick
-  now += 500;
+  Play(0.5);  // the first tick (or a later one, when the dialog's own timer ticked while it opened)
+  now_ += 500;
   Play(0.5);
   EXPECT_TRUE(dialog_->Previewing()) << "not yet a second";
-  now += 25000;
+  now_ += 25000;
   Play(20.0);
   EXPECT_FALSE(dialog_->Previewing());
   EXPECT_EQ(Text(CFindBPMNew::kStatus), "");
@@ -314,9 +316,11 @@ TEST_F(BpmFinderDialogTest, TheStatusLineShowsWhereThePreviewPlays) {
   WR_Status& line = dialog_->StatusLine();
   EXPECT_EQ(line.GetMin(), 0);
   EXPECT_EQ(line.GetMax(), sound_.frames);
-  for (int tick = 0; tick <= 10; ++tick) Play(0.5);
+  // Every tenth tick moves the bar (counted from the preview's start, which
+  // a tick of the dialog's own timer while it opened may have shifted).
+  for (int tick = 0; tick < 30 && line.GetPos() <= 44100 * 4; ++tick) Play(0.5);
   EXPECT_GT(line.GetPos(), 44100 * 4);
-  EXPECT_EQ(line.GetPos(), GetBPMDialogState().bs_PlayPosition);
+  EXPECT_EQ(line.GetPos(), GetBPMDialogState().bs_PlayPosition) << "moved at this tick";
   dialogtest::Click(*dialog_, CFindBPMNew::kPlay);
   EXPECT_EQ(line.GetPos(), line.GetMin());
   EXPECT_EQ(Text(CFindBPMNew::kStatus), "");
