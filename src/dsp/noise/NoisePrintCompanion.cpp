@@ -231,6 +231,10 @@ bool CDSP1::AnalyseNoisePrintSample(ProjektInfo* sample) {
   if (N < 4 || N / 2 > kNoisePrintValues) return false;
   const int32_t channels = track->si_Channels > 0 ? track->si_Channels : 1;
   const int32_t frames = NoiseAnalysisLength(static_cast<int32_t>(track->si_Length / channels), sample->pi_Periods, 2.0f);
+  // Shorter than one analysis frame, the sample makes no print worth having:
+  // the user is told how to get a better one (at the smallest size only a
+  // longer sample helps).
+  if (frames < N) ShowMessageById(N == 2048 ? 282 : 281, MB_OK | MB_ICONEXCLAMATION);
   int32_t h = 0;
   const std::vector<float> window = AnalysisWindow(engine, N, &h);
   std::vector<std::vector<int16_t>> audio(static_cast<size_t>(channels));

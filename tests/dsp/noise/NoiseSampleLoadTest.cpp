@@ -247,6 +247,39 @@ TEST_F(NoiseSampleLoad, AStoreOnACdromTakesNoSampleAndSaysWhy) {
   companion_->ReleaseOwnNoisePrintSample();
 }
 
+TEST_F(NoiseSampleLoad, ASampleShorterThanOneAnalysisFrameTellsTheUserHowToGetABetterOne) {
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  denoiser_->SetProperty(1, 48000);
+  struct Case {
+    int32_t N;
+    int32_t frames;
+    const char* told;  // the end of the message, or null: none
+  };
+  for (const Case& c : {Case{2048, 1500, "Please increase \nthe length of the noise sample!"},
+                        Case{2048, 2048, nullptr},
+                        Case{4096, 3000, "Please choose lower \nresolution or increase the length of the noise sample!"},
+                        Case{4096, 4800, nullptr}}) {
+    SCOPED_TRACE(testing::Message() << c.N << " " << c.frames);
+    engine_->m_pFrameSetup->frameLength = c.N;
+    const std::string name = "Short" + std::to_string(c.N) + "x" + std::to_string(c.frames) + "_User";
+    WriteNoiseWave(store / (name + ".wav"), 48000, c.frames);
+    companion_->FillNoisePrintList();
+    int32_t saved = 0;
+    ASSERT_GE(companion_->SelectNoisePrintEntry(name.c_str(), kNoiseSampleListId, &saved), 0);
+    ScriptedRequesters requesters;
+    companion_->ApplySelectedNoisePrint();
+    ASSERT_NE(companion_->m_pCurrentNoiseSample, nullptr);
+    if (!c.told) {
+      EXPECT_TRUE(requesters.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    const std::string& text = requesters.Shown()[0].text;
+    EXPECT_EQ(text.rfind("The noise sample is not long enough!", 0), 0u) << text;
+    EXPECT_NE(text.find(c.told), std::string::npos) << text;
+  }
+}
+
 TEST_F(NoiseSampleLoad, ASampleProjectIsBroughtToARateOnlyWhenAskedAndWhenItDiffers) {
   const std::filesystem::path folder = jxtest::ScratchDir("samples");
   const std::string wave = (folder / "carrier.wav").string();
