@@ -280,7 +280,22 @@ bool CDSP1::AnalyseNoisePrintSample(ProjektInfo* sample) {
   }
   engine->m_pParams->SetViewRange("SpektrMax", top);
   engine->m_pParams->SetViewRange("SpektrMin", bottom);
+  UpdateNoisePrintTarget(1);
   return true;
+}
+
+int32_t CDSP1::UpdateNoisePrintTarget(int32_t /*flag*/) {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (!v || !engine->m_pParams) return 0;
+  const int32_t N = v->classic.Resolution;
+  if (N < 2) return 0;
+  const float* analysis = engine->m_pParams->GetSpectralBuffer(13, N / 2);
+  SpectrumDrawState& d = v->draw;
+  // Curves are never written beyond the values the draw state holds.
+  if (!analysis || !d.TargetCurve1 || d.FftSize < N) return 0;
+  const float a = engine->m_pParams->GetSpectralParameter("ampfaktor");
+  for (int32_t i = 0; i < N / 2; ++i) d.TargetCurve1[i] = a * analysis[i];
+  return 1;
 }
 
 void CDSP1::BackupNoisePrint(ProjektInfo* sample) {

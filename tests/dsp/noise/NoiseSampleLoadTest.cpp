@@ -20,6 +20,7 @@
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
+#include "dsp/view/SpectrumViewRecords.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
@@ -278,6 +279,34 @@ TEST_F(NoiseSampleLoad, ASampleShorterThanOneAnalysisFrameTellsTheUserHowToGetAB
     EXPECT_EQ(text.rfind("The noise sample is not long enough!", 0), 0u) << text;
     EXPECT_NE(text.find(c.told), std::string::npos) << text;
   }
+}
+
+TEST_F(NoiseSampleLoad, AnAnalysedPrintBecomesTheClassicViewsTargetCurveAtTheStrength) {
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  WriteNoiseWave(store / "Hum_User.wav", 48000, 24000);
+  denoiser_->SetProperty(1, 48000);
+  SpectrumViewRecords* view = engine_->ViewRecords();
+  ASSERT_NE(view, nullptr);
+  engine_->SetViewResolution(2048);
+  view->classic.Resolution = 2048;
+  denoiser_->SetParameterValueById(0, 0.5f, false, false);
+  const float strength = engine_->m_pParams->GetSpectralParameter("ampfaktor");
+  ASSERT_GT(strength, 0.0f);
+  companion_->FillNoisePrintList();
+  int32_t saved = 0;
+  ASSERT_GE(companion_->SelectNoisePrintEntry("Hum_User", kNoiseSampleListId, &saved), 0);
+  companion_->ApplySelectedNoisePrint();
+  const float* analysis = engine_->m_pParams->GetSpectralBuffer(13, 1024);
+  ASSERT_NE(analysis, nullptr);
+  const float* target = view->draw.TargetCurve1;
+  ASSERT_NE(target, nullptr);
+  for (int32_t k = 0; k < 1024; ++k) ASSERT_FLOAT_EQ(target[k], strength * analysis[k]) << k;
+  EXPECT_GT(target[100], 0.0f);
+  // A classic resolution the draw state has no room for leaves the curve alone.
+  view->classic.Resolution = 4096;
+  const std::vector<float> before(target, target + 1025);
+  EXPECT_EQ(companion_->UpdateNoisePrintTarget(1), 0);
+  EXPECT_EQ(std::vector<float>(target, target + 1025), before);
 }
 
 TEST_F(NoiseSampleLoad, ASampleProjectIsBroughtToARateOnlyWhenAskedAndWhenItDiffers) {
