@@ -250,8 +250,9 @@ def scroll_track():
 
 
 def scroll_thumb():
-    """The scroll thumb, drawn from its two ends at any length: vertical
-    (SCROLL - 2 x 40) at the left, horizontal (40 x SCROLL - 2) beside it."""
+    """The scroll thumb, a nine-part picture (borders 1) whose grip the track
+    keeps unscaled: vertical (SCROLL - 2 x 40) at the left, horizontal
+    (40 x SCROLL - 2) beside it."""
     t = SCROLL - 2
     pic = Picture(t + 40, 40, MAGENTA)
     pic.fill(0, 0, t, 40, FACE_TOP)
@@ -715,27 +716,47 @@ thumbMargins = 0, 5, 0, 5
 
 ; A scroll bar stands hidden; its arrow buttons (sized to their pictures), the
 ; track between them and a dark cap beyond each button draw it. The owner
-; hears of every move from the bar alone.
+; hears of every move from the bar alone. The track's groove stretches along
+; it; the thumb keeps its bevel's ends and its grip unscaled and stretches
+; the rest, so that it shows as one piece at any length.
 %(scroll_buttons)s
 [JXGUIScrollTrackVertical]
 controlClass = CJX_Fader
 backgroundFaderDib = dib26
 thumbFaderDib = dib27
-options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBMARGINS
-flags = JXF_GADGETFADER | JXF_TRANSPARENT_THUMB
+options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBMARGINS | JXF_OPT_PREGENERICSTRUCT | JXF_OPT_PREGENERICSTRUCT_THUMB
+flags = JXF_GADGETFADER | JXF_TRANSPARENT_THUMB | JXF_GENERIC_DRAWING
 backgroundDIB.placement = 0, 0, 14, 32
 thumbDIB.placement = 0, 0, 12, 40
 thumbMargins = 1, 0, 1, 0
+genericBackground.borders = 0, 0, 0, 0
+genericBackground.center = JXDIB_IMG_STRETCH
+genericThumb.borders = 1, 1, 1, 1
+genericThumb.inner = 3, 16, 9, 24
+genericThumb.center = JXDIB_IMG_STRETCH
+genericThumb.left = JXDIB_IMG_STRETCH
+genericThumb.right = JXDIB_IMG_STRETCH
+genericThumb.top = JXDIB_IMG_STRETCH
+genericThumb.bottom = JXDIB_IMG_STRETCH
 
 [JXGUIScrollTrackHorizontal]
 controlClass = CJX_Fader
 backgroundFaderDib = dib26
 thumbFaderDib = dib27
-options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBMARGINS
-flags = JXF_HORIZONTAL | JXF_GADGETFADER | JXF_TRANSPARENT_THUMB
+options = JXF_OPT_INIT | JXF_OPT_BKGDIB | JXF_OPT_THUMBDIB | JXF_OPT_THUMBMARGINS | JXF_OPT_PREGENERICSTRUCT | JXF_OPT_PREGENERICSTRUCT_THUMB
+flags = JXF_HORIZONTAL | JXF_GADGETFADER | JXF_TRANSPARENT_THUMB | JXF_GENERIC_DRAWING
 backgroundDIB.placement = 14, 0, 46, 14
 thumbDIB.placement = 12, 0, 52, 12
 thumbMargins = 0, 1, 0, 1
+genericBackground.borders = 0, 0, 0, 0
+genericBackground.center = JXDIB_IMG_STRETCH
+genericThumb.borders = 1, 1, 1, 1
+genericThumb.inner = 16, 3, 24, 9
+genericThumb.center = JXDIB_IMG_STRETCH
+genericThumb.left = JXDIB_IMG_STRETCH
+genericThumb.right = JXDIB_IMG_STRETCH
+genericThumb.top = JXDIB_IMG_STRETCH
+genericThumb.bottom = JXDIB_IMG_STRETCH
 
 [JXGUIScrollEndVertical]
 controlClass = CJX_Static

@@ -4,7 +4,10 @@
 // and the owner hears each fresh picture.
 #include "gui/controls/list/CJX_ListCtrl.h"
 
+#include "core/files/ProgramFolders.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Presenter.h"
@@ -13,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/scrollbar/ShippedThumbCheck.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace list_ctrl_test {
@@ -63,9 +68,10 @@ class ListCtrlTest : public ::testing::Test {
   }
   // A skinned list on (10, 10)-(210, 110) with two columns, filled with rows.
   CJX_ListCtrl& Make(int rows, DWORD style = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, int flags = 1,
-                     CJX_ScrollBar* vBar = nullptr, CJX_ScrollBar* hBar = nullptr) {
+                     CJX_ScrollBar* vBar = nullptr, CJX_ScrollBar* hBar = nullptr,
+                     RECT place = RECT{10, 10, 210, 110}) {
     list = std::make_unique<CJX_ListCtrl>();
-    EXPECT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | style, RECT{10, 10, 210, 110}, &owner, kListId));
+    EXPECT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | style, place, &owner, kListId));
     list->InitSkin(flags, vBar, hBar);
     RECT all{0, 0, 32, 32}, margins{4, 4, 4, 4}, head{0, 0, 32, 20};
     EXPECT_EQ(list->SetSkinBackground(1, headerSkin.get(), &head, &margins), !(style & LVS_NOCOLUMNHEADER));
@@ -385,6 +391,35 @@ TEST_F(ListCtrlTest, CustomDrawColoursSelectedItemsAndKeepsThemSelected) {
   }
   // The post-paint put the selection back.
   EXPECT_EQ(list->GetItemState(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+}
+
+// The shipped skin's vertical bar on a list: the thumb is one piece at every
+// length the rows give it, also longer than the thumb's picture.
+TEST_F(ListCtrlTest, TheShippedBarDrawsAWholeThumbAtEveryLength) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  const auto* vertical = entry->FindTemplateRecord<CJXScrollBarTemplate>("JXGUIScrollBarVertical");
+  const auto* horizontal = entry->FindTemplateRecord<CJXScrollBarTemplate>("JXGUIScrollBarHorizontal");
+  ASSERT_TRUE(vertical && horizontal);
+  std::set<int> lengths;
+  for (int rows : {22, 40, 90, 400}) {
+    SCOPED_TRACE(rows);
+    Make(rows, LVS_REPORT | LVS_SINGLESEL, 1, nullptr, nullptr, RECT{10, 10, 410, 360});
+    CJX_ScrollBar* v = list->GetScrollBar(false);
+    CJX_ScrollBar* h = list->GetScrollBar(true);
+    ASSERT_TRUE(v && h);
+    ASSERT_TRUE(v->ApplyTemplate(&owner, static_cast<UINT>(v->GetDlgCtrlID()), vertical));
+    ASSERT_TRUE(h->ApplyTemplate(&owner, static_cast<UINT>(h->GetDlgCtrlID()), horizontal));
+    list->UpdateScrollBars();
+    JxPumpMessages();
+    lengths.insert(gui_test::ExpectWholeShippedThumb(v->GetTrack(), false));
+    list.reset();
+  }
+  ASSERT_EQ(lengths.size(), 4u);
+  EXPECT_LT(*lengths.begin(), 40);
+  EXPECT_GT(*lengths.rbegin(), 150);
 }
 
 }  // namespace list_ctrl_test

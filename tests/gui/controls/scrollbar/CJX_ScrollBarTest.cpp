@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/scrollbar/ShippedThumbCheck.h"
 
 #include <memory>
 #include <vector>
@@ -367,6 +368,42 @@ TEST_F(ScrollBarTest, TheShippedTemplatesMakeWholeBars) {
     EXPECT_NE(bar->GetFirstButton()->GetDlgCtrlID(), 0);
     EXPECT_NE(bar->GetFirstButton()->GetDlgCtrlID(), bar->GetSecondButton()->GetDlgCtrlID());
     EXPECT_TRUE(bar->GetTrack()->GetFlags() & JXF_DISABLE_MESSAGES);
+    bar.reset();
+  }
+}
+
+// The shipped bars draw their thumb as one piece at every length the page
+// gives it, in both directions.
+TEST_F(ScrollBarTest, TheShippedBarsDrawAWholeThumbAtEveryLength) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  struct Case {
+    const char* name;
+    RECT bar;
+    bool horizontal;
+  };
+  for (const Case& c : {Case{"JXGUIScrollBarVertical", {20, 10, 34, 290}, false},
+                        Case{"JXGUIScrollBarHorizontal", {40, 20, 390, 34}, true}}) {
+    SCOPED_TRACE(c.name);
+    const auto* record = entry->FindTemplateRecord<CJXScrollBarTemplate>(c.name);
+    ASSERT_NE(record, nullptr);
+    CJXScrollBarTemplate t = *record;
+    t.dwOptions |= JXSB_OPT_CREATE;
+    t.dwStyle = WS_CHILD | WS_VISIBLE | (c.horizontal ? SBS_HORZ : SBS_VERT);
+    t.rcWindow = c.bar;
+    bar = std::make_unique<CJX_ScrollBar>();
+    ASSERT_TRUE(bar->ApplyTemplate(&parent, 60, &t));
+    std::vector<int> lengths;
+    for (int page : {95, 60, 25, 5}) {
+      SCOPED_TRACE(page);
+      SetInfo(0, 100, page, 100 - page);
+      JxPumpMessages();
+      lengths.push_back(gui_test::ExpectWholeShippedThumb(bar->GetTrack(), c.horizontal));
+    }
+    EXPECT_GT(lengths.front(), 150);
+    EXPECT_LT(lengths.back(), 40);
     bar.reset();
   }
 }
