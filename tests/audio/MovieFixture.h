@@ -32,6 +32,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "support/TestSupport.h"
+#include "video/paint/VideoPaint.h"
 
 namespace audiotest {
 
@@ -101,6 +102,10 @@ class MovieTest : public AudioEngineState {
     // device's buffers come back through the messages handled after it.
     CloseAllPlayUnits();
     for (MSG msg; PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&msg);
+    // The drawing handles a painted frame opened on a project go with it,
+    // as the program's media frames give them back when a project goes.
+    if (movie_) ReleaseProjectDrawDib(movie_);
+    for (ProjektInfo* media : media_) ReleaseProjectDrawDib(media);
     if (movie_) {
       FreeProjectMixer(movie_);
       DeleteProjektAndTexts(movie_);

@@ -21,6 +21,7 @@
 #include "video/engine/FrameSources.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
+#include "video/paint/VideoPaint.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
 
@@ -73,6 +74,10 @@ class EngineTest : public ArrangementTest {
   }
   void TearDown() override {
     SetVideoFrameReader(savedReader_);
+    // The drawing handles a painted frame opened on a project go with it,
+    // as the program's media frames give them back when a project goes.
+    for (ProjektInfo* p : projekts_) ReleaseProjectDrawDib(p);
+    for (const auto& media : media_) ReleaseProjectDrawDib(media.get());
     media_.clear();
     ArrangementTest::TearDown();
   }
