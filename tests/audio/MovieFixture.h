@@ -96,6 +96,9 @@ class MovieTest : public AudioEngineState {
     SetProgramFolder(kFolderSampleData, nullptr, (folder_.string() + "/").c_str());
     AudioEngineFormat = AUDIO_FORMAT_FLOAT;
     ResetPlaybackEvents();
+    // No movie of an earlier test is playback's current project: a new
+    // movie made at its address would be taken for it.
+    ClearCurrentProject();
   }
   void TearDown() override {
     // A test that played leaves its play units open: closed here, the
@@ -117,6 +120,7 @@ class MovieTest : public AudioEngineState {
       for (ProjektInfo* p : ProjektsIn(&base->sb_ProjektList)) FreeRiffSampleInfo(p);
       for (ProjektInfo* p : ProjektsIn(&base->sb_PLProjektList)) FreeRiffSampleInfo(p);
     }
+    ClearCurrentProject();
     FreeProgramBase();
     FreeAudioBlockBuffers();
     ResetPlaybackEvents();
