@@ -153,6 +153,9 @@ class CDVController : public CCaptureControllerBase,
                       public IRZNotify,
                       public CSnapShot {
  public:
+  // A camcorder preview's video mode: the default renderer, in the graph
+  // (also the capture engine host's).
+  static HRESULT CreateGraphVideoMode(IGraphBuilder* graph, IJxVideoMode** mode);
   CDVController(const char* name, IUnknown* outer, HRESULT* result);
   ~CDVController() override;
 
@@ -254,8 +257,6 @@ class CDVController : public CCaptureControllerBase,
   void ReleaseDevice();
 
  private:
-  // The preview's video mode: the default renderer, in the graph.
-  static HRESULT CreateGraphVideoMode(IGraphBuilder* graph, IJxVideoMode** mode);
   void InsertFrameGrabber();
   HRESULT SetFreeVideoWindow();
   HRESULT DisconnectAllFilters();

@@ -225,16 +225,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
       return hr;
     snapshot_.SetGrabber(frameGrab_.Get(), nullptr);
     SetDVDecoderResolution(decoder_.Get(), fullSize ? 1 : 2);
-    VideoModeParams params{};
-    params.cbSize = VIDEOMODE_PARAMS_SIZE;
-    params.dwMask = VMP_KIND | VMP_USAGE | VMP_SETTINGS_USAGE;
-    params.nKind = VIDEOMODE_KIND_DEFAULT_RENDERER;
-    params.nUsage = 1;
-    params.nSettingsUsage = 1;
-    VideoModeCreationData creation;
-    creation.hasGraph = 1;
-    creation.graph = graph_.Get();
-    if (FAILED(hr = CreateDShowVideoMode(&params, &creation, mode_.Receive(), nullptr, 0)) || !mode_)
+    if (FAILED(hr = CDVController::CreateGraphVideoMode(graph_.Get(), mode_.Receive())) || !mode_)
       return FAILED(hr) ? hr : E_FAIL;
     // The place first: the mode takes its window when the renderer is
     // connected.
