@@ -72,7 +72,7 @@ def write_skin(file_name, title, name, text, template, size, controls, extra=Non
 
 # The dialog: preview and transport on the left, the pages on the right, the
 # object row and the buttons below, the tips panel under them.
-DIALOG_SIZE = (704, 584)
+DIALOG_SIZE = (704, 612)
 DIALOG = [
     ("IDC_TITLE_CAPTION", 4284, TEXT, "Audio cleaning", (8, 2, 400, 18)),
     ("IDC_TITLE_X", 4283, BUTTON, "x", (676, 2, 698, 18)),
@@ -80,10 +80,10 @@ DIALOG = [
     ("IDC_FRAME_UPPER", 1227, FRAME, "", (8, 26, 696, 392)),
     ("IDC_FRAME_SUBLINE", 4223, FRAME, "", (8, 392, 696, 428)),
     ("IDC_PREVIEW_FRAME", 4518, FRAME, "", (10, 34, 342, 286)),
-    ("IDC_FRAME_CLIENT", 4285, FRAME, "", (0, 22, 704, 584)),
-    ("IDC_RECT_HINTS_FRAME", 1068, FRAME, "", (8, 432, 696, 576)),
-    ("IDC_HINTS_TEXT", 1067, TEXT, "Tips...", (17, 441, 687, 543)),
-    ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (567, 545, 687, 567)),
+    ("IDC_FRAME_CLIENT", 4285, FRAME, "", (0, 22, 704, 612)),
+    ("IDC_RECT_HINTS_FRAME", 1068, FRAME, "", (8, 432, 696, 604)),
+    ("IDC_HINTS_TEXT", 1067, TEXT, "Tips...", (17, 441, 687, 571)),
+    ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (567, 573, 687, 595)),
     ("IDC_SHOW_HINTS", 1093, BUTTON, ">>", (428, 396, 468, 418)),
     (None, 1130, TABS, "Tab1", (352, 34, 696, 386)),
     (None, 4845, PLAIN, "Dummy", (0, 0, 1, 1)),
@@ -102,11 +102,11 @@ DIALOG = [
     ("IDC_OBJECT_NAME", 4806, TEXT, "Object name", (108, 400, 262, 416)),
     ("IDC_BUTTON_PREV_OBJECT", 4546, BUTTON, "<<", (16, 396, 56, 418)),
     ("IDC_BUTTON_NEXT_OBJECT", 4224, BUTTON, ">>", (60, 396, 100, 418)),
-    ("IDC_BUTTON_COPY_FROM_LAST_OBJECT", 4256, BUTTON, "Apply from previous", (266, 396, 424, 418)),
+    ("IDC_BUTTON_COPY_FROM_LAST_OBJECT", 4256, BUTTON, "Apply from previous", (266, 396, 380, 418)),
     ("IDC_B_FOR_ALL_OBJECTS", 197, BUTTON, "Apply to all", (472, 396, 560, 418)),
     ("IDOK", 1, BUTTON, "OK", (564, 396, 626, 418)),
     ("IDCANCEL", 2, BUTTON, "Cancel", (630, 396, 692, 418)),
-    ("ID_HELP", 57670, BUTTON, "Help", (0, 0, 1, 1)),
+    ("ID_HELP", 57670, BUTTON, "Help", (384, 396, 424, 418)),
 ]
 
 PAGE_SIZE = (340, 320)

@@ -109,6 +109,8 @@ constexpr int kTabTexts[4] = {2085, 2086, 2087, 2088};
 constexpr const char* kTabDefaults[4] = {"Noise reduction", "Equalizer", "Compressor", "Stereo FX"};
 constexpr int kTipStrings[5] = {2064, 2065, 2066, 2067, 2068};
 constexpr uint32_t kTipsHiddenBit = 0x10000000;
+constexpr DWORD kHelpTopicBase = 0x20000;
+constexpr UINT kHelpContext = 1;
 // The kinds in the order each operation takes them.
 constexpr int32_t kBypassKinds[] = {193, 200, 201, 101, 80, 171};
 constexpr int32_t kCopyKinds[] = {193, 203, 101, 80, 171};
@@ -124,7 +126,7 @@ struct FramePlace {
   RECT rect;
 };
 constexpr FramePlace kFrames[] = {{4282, {0, 20, 704, 21}},   {1227, {8, 26, 696, 392}}, {4223, {8, 392, 696, 428}},
-                                  {4518, {10, 34, 342, 286}}, {4285, {0, 22, 704, 584}}, {1068, {8, 432, 696, 576}}};
+                                  {4518, {10, 34, 342, 286}}, {4285, {0, 22, 704, 612}}, {1068, {8, 432, 696, 604}}};
 
 template <class Fn>
 void ForEachObject(ProjektInfo* movie, Fn fn) {
@@ -217,7 +219,6 @@ bool CDlgAudioCleaning::CreateSkinnedControls() {
   if (CWnd* monitor = GetDlgItem(kMonitor)) monitor->MoveWindow(&kMonitorRect);
   for (const FramePlace& frame : kFrames)
     if (CWnd* item = GetDlgItem(frame.id)) item->MoveWindow(&frame.rect);
-  if (CWnd* item = GetDlgItem(kHelp)) item->ShowWindow(SW_HIDE);
   for (int i = 0; i < 4; ++i)
     if (CWnd* item = GetDlgItem(kFirstTabButton + i)) item->ShowWindow(SW_HIDE);
   const bool preview = m_pCurrent != nullptr;
@@ -756,6 +757,10 @@ BOOL CDlgAudioCleaning::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case kTitleClose:
         OnCancel();
+        return TRUE;
+      case kHelp:
+        // The dialog's help topic is its template's.
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(kHelpTopicBase + IDD, kHelpContext);
         return TRUE;
       default:
         break;

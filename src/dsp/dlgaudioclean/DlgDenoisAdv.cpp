@@ -25,6 +25,7 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/MessageMap.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
@@ -40,6 +41,8 @@ constexpr int32_t kCamcorderParameter = 26, kVoiceParameter = 27;
 constexpr uint32_t kDeepCopy = 0x4 | 0x1;
 // "Flags2": the advanced denoiser's tips are collapsed.
 constexpr uint32_t kTipsHiddenBit = 0x20000000;
+constexpr DWORD kHelpTopicBase = 0x20000;
+constexpr UINT kHelpContext = 1;
 
 }  // namespace
 
@@ -110,7 +113,7 @@ BOOL CDlgDenoisAdv::OnInitDialog() {
                 {"IDC_B_CREATE", kCreate},         {"IDC_B_SAVE_SAMPLE", kSave},
                 {"IDC_STATIC_STEP2", 1170},        {"IDC_STATIC_LEVEL", 4800},       {"IDC_STATIC_REDUCE", 4801},
                 {"IDC_CHK_CAMCORDER", kCamcorder}, {"IDC_CHK_VOICE", kVoice},        {"IDC_CHK_REMOVED", kRemovedOnly},
-                {"IDC_B_RESET", kReset},           {"IDC_SHOW_HINTS", kTipsToggle},  {"ID_HELP", 57670},
+                {"IDC_B_RESET", kReset},           {"IDC_SHOW_HINTS", kTipsToggle},  {"ID_HELP", kHelp},
                 {"IDOK", IDOK},                    {"IDCANCEL", IDCANCEL},           {"IDC_RECT_HINTS_FRAME", 1068},
                 {"IDC_HINTS_TEXT", kTipsText},     {"IDC_HIDE_HINTS", kHideTips},    {"IDC_FRAME_SUBLINE", 4223}};
   for (const auto& c : kNamed) AddControlEntry(c.name, c.id, nullptr, nullptr);
@@ -125,8 +128,6 @@ BOOL CDlgDenoisAdv::OnInitDialog() {
   for (const auto& p : kPlain)
     if (CWnd* item = GetDlgItem(p.id)) item->MoveWindow(&p.rect);
   m_Picture.SubclassDlgItem(kPicture, this);
-  // No help file belongs to the dialog.
-  if (CWnd* help = GetDlgItem(57670)) help->ShowWindow(SW_HIDE);
   if (!m_pDenoiser) ShowMessage("No effect...");
   ShowTips(!(ProgramSettings.Flags2 & kTipsHiddenBit));
   m_nSearchMode = RememberedSearchMode();
@@ -315,6 +316,10 @@ BOOL CDlgDenoisAdv::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_nSearchMode = id == kSearch ? 1 : 0;
       CheckRadioButton(kAtCursor, kSearch, id);
       UpdateControls();
+      return TRUE;
+    case kHelp:
+      // The dialog's help topic is its template's.
+      if (CWinApp* app = AfxGetApp()) app->WinHelp(kHelpTopicBase + IDD, kHelpContext);
       return TRUE;
     case kNext:
       OnNext(shift);

@@ -39,7 +39,7 @@ class CDlgDenoisAdv : public CJXPirv_BeautyDialog {
   static constexpr int kCreate = 938, kSave = 1107, kLevelEdit = 1175, kLevelFader = 1102;
   static constexpr int kReductionEdit = 1176, kReductionFader = 1101, kCamcorder = 1112, kVoice = 1113;
   static constexpr int kRemovedOnly = 1111, kReset = 198, kStop = 1127, kPlay = 1128, kTipsToggle = 1093;
-  static constexpr int kHideTips = 1069, kTipsText = 1067;
+  static constexpr int kHideTips = 1069, kTipsText = 1067, kHelp = 57670;
   static constexpr int32_t kPassageMs = 500, kLevelStep = 5, kStartLevel = -50;
 
   CDlgDenoisAdv(CAudioEffect* denoiser, PlayListEntry* object, CDlgAudioCleaning* dialog);

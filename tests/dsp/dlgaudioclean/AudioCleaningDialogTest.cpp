@@ -379,6 +379,10 @@ TEST_F(AudioCleaningTest, TheTipsPanelCollapsesAndTheProgramRemembersIt) {
   dialog.GetWindowRect(&open);
   EXPECT_EQ(dialog.ButtonText(CDlgAudioCleaning::kTipsToggle), "<<");
   EXPECT_NE(Text(dialog, CDlgAudioCleaning::kTipsText).find("Usage tips"), std::string::npos);
+  // The last tip is about moving between the objects.
+  char tips[2048] = {};
+  dialog.GetDlgItemText(CDlgAudioCleaning::kTipsText, tips, sizeof tips);
+  EXPECT_NE(std::string(tips).find("\"Apply to all\" gives"), std::string::npos);
   auto height = [&](int id) {
     CRect r;
     dialog.GetDlgItem(id)->GetWindowRect(&r);

@@ -42,6 +42,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ProjectStoreServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "project/load/ProjectFiles.h"
@@ -184,6 +185,32 @@ TEST_F(NoisePageTest, TheClipLedStaysLitSevenTicksAfterAClipAndGoesDarkWhenTheDe
   audioclean::SetEffectActive(declipper, false);
   page_->UpdateClipLed();
   EXPECT_EQ(page_->ClipLedLevel(), 0);
+}
+
+// Help asks the program for the help topic of the dialog it is pressed in.
+class HelpRecordingApp : public CWinApp {
+ public:
+  HelpRecordingApp() : CWinApp("cleaninghelp") {}
+  void WinHelp(DWORD_PTR helpId, UINT command) override { asked.emplace_back(helpId, command); }
+  std::vector<std::pair<DWORD_PTR, UINT>> asked;
+};
+
+TEST_F(NoisePageTest, HelpAsksForTheTopicOfTheDialogItIsPressedIn) {
+  if (AfxGetApp()) GTEST_SKIP() << "an application object exists already";
+  ASSERT_NE(page_, nullptr);
+  HelpRecordingApp app;
+  ASSERT_TRUE(dialog_->GetDlgItem(CDlgAudioCleaning::kHelp)->IsWindowVisible());
+  Click(*dialog_, CDlgAudioCleaning::kHelp);
+  CDlgDenoisAdv advanced(page_->Denoiser(), first_, dialog_.get());
+  ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+  advanced.ShowWindow(SW_SHOW);
+  jxtest::PumpAsTheProgram();
+  ASSERT_TRUE(advanced.GetDlgItem(CDlgDenoisAdv::kHelp)->IsWindowVisible());
+  Click(advanced, CDlgDenoisAdv::kHelp);
+  const std::vector<std::pair<DWORD_PTR, UINT>> expected{{0x20000 + 2661, 1}, {0x20000 + 988, 1}};
+  EXPECT_EQ(app.asked, expected);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  advanced.DestroyWindow();
 }
 
 TEST_F(NoisePageTest, TheAdvancedDenoiserEnablesItsStepsByModePassagesAndSample) {
