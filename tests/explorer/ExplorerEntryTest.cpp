@@ -90,6 +90,11 @@ TEST(ExplorerEntry, WithoutAnExplorerEveryFunctionAnswersItsNeutralValue) {
   ExplorerDeviceChange(0x8000, 0);
   EXPECT_FALSE(IsPointOverExplorerFileList(POINT{10, 10}));
   EXPECT_EQ(ExplorerEnableToolTips(true), 0);
+  EXPECT_EQ(ExplorerOpenStandardFolder("/tmp", 1), 0);
+  ExplorerUpdateAllTabs();
+  ExplorerRefreshAllTabViews();
+  EXPECT_EQ(ExplorerSetMouseMode(484), 0);
+  PostVideoServiceCommand();
 }
 
 // A window that holds the main explorer configuration with its one list.

@@ -8,8 +8,10 @@
 #include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
+#include "core/memory/EditModes.h"
 #include "core/settings/ProgramProfile.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +167,90 @@ TEST(ExplorerStartup, TheExplorerOpensWhereTheLastRunLeftItAndRemembersWhereItEn
   const std::string text = IniText();
   EXPECT_NE(text.find("lastActiveDirectory=fs::" + Folder() + "Later/"), std::string::npos) << text;
   EXPECT_NE(text.find("Default View=3"), std::string::npos);
+}
+
+// The names of the current list's rows, top to bottom.
+std::vector<std::string> RowNames() {
+  std::vector<std::string> names;
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  if (!list) return names;
+  CJX_JXTLCView* view = list->GetView();
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(nullptr); i; i = view->GetNextSiblingItem(i))
+    if (CJXExplorerFileEntry* entry = list->GetItemEntry(i)) names.push_back(entry->GetFileName());
+  return names;
+}
+
+void TheEntryFunctionsReachTheExplorerAndTheMainFrame() {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  InstallServices();
+  InstallDocumentServices();
+  {
+    CBex4App app;
+    app.SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CExplorerConfigEasy* config = GetExplorerConfig();
+    ASSERT_NE(config, nullptr);
+    CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+    ASSERT_NE(list, nullptr);
+
+    // The recordings' button takes the folder and opens it; a kind that
+    // names no button does nothing.
+    EXPECT_EQ(ExplorerOpenStandardFolder(Folder() + "Records/", 1), 1);
+    EXPECT_EQ(ExplorerGetCurrentFolderPath(), Folder() + "Records/");
+    EXPECT_EQ(config->GetLinkButtons().at("IDC_RECORDS").path, Folder() + "Records");
+    EXPECT_EQ(ExplorerOpenStandardFolder(Folder(), 3), 0);
+    EXPECT_EQ(ExplorerGetCurrentFolderPath(), Folder() + "Records/");
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.wav", "b.wav"}));
+
+    // After a download the lists show as lists in the order of their files'
+    // dates, the oldest first, and keep their own order for the next sorting.
+    ASSERT_EQ(list->GetExplorerViewMode(), kFileListThumbnails);
+    ExplorerUpdateAllTabs();
+    EXPECT_EQ(list->GetExplorerViewMode(), kFileListIcons);
+    const int key = list->GetSortKey(), direction = list->GetSortDirection();
+    ExplorerRefreshAllTabViews();
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"b.wav", "a.wav"}));
+    EXPECT_EQ(list->GetSortKey(), key);
+    EXPECT_EQ(list->GetSortDirection(), direction);
+    list->SortChildItems(nullptr);
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"a.wav", "b.wav"}));
+
+    // The arranger's mouse mode goes through the main frame's command; the
+    // answer is the mode before.
+    const int32_t before = CommandFromEditMode(CurrentMouseMode);
+    EXPECT_EQ(ExplorerSetMouseMode(484), before);
+    EXPECT_EQ(CurrentMouseMode, static_cast<uint32_t>(EditModeFromCommand(484)));
+    EXPECT_EQ(ExplorerSetMouseMode(483), 484);
+    EXPECT_EQ(CurrentMouseMode, static_cast<uint32_t>(EditModeFromCommand(483)));
+
+    // The video service's command waits in the main frame's queue.
+    PostVideoServiceCommand();
+    MSG message{};
+    ASSERT_TRUE(PeekMessage(&message, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 52003u);
+
+    PostMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Run(), 0);
+  }
+  JxDestroyThreadWindows();
+  // Without the explorer the main frame is not reached.
+  EXPECT_EQ(ExplorerOpenStandardFolder(Folder(), 1), 0);
+  EXPECT_EQ(ExplorerSetMouseMode(484), 0);
+}
+
+TEST(ExplorerStartup, TheEntryFunctionsOpenAStandardFolderRefreshTheListsAndReachTheMainFrame) {
+  fs::create_directories(Folder() + "Records");
+  jxtest::WriteFileText(Folder() + "Records/a.wav", "a");
+  jxtest::WriteFileText(Folder() + "Records/b.wav", "b");
+  fs::last_write_time(Folder() + "Records/b.wav", fs::file_time_type::clock::now() - std::chrono::hours(48));
+  const std::string ini = JxProfilePath(kProgramIniName);
+  WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + Folder()).c_str(), ini.c_str());
+  WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
+  WritePrivateProfileString("ExplorerV3", "showAllFiles", "1", ini.c_str());
+  InFreshProcess(TheEntryFunctionsReachTheExplorerAndTheMainFrame);
 }
 
 }  // namespace

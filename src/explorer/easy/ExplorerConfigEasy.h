@@ -78,6 +78,8 @@ inline constexpr UINT kCmdHookA = 34974;
 inline constexpr UINT kCmdHookB = 34975;
 inline constexpr UINT kCmdOpenItemFolder = 34996;
 inline constexpr UINT kCmdOnlineAlbumEnabled = 35111;
+// The main frame's command that opens the online video service's home page.
+inline constexpr UINT kCmdVideoServicePortal = 52003;
 inline constexpr UINT kCmdSelectAll = 35192;
 inline constexpr UINT kCmdSearchDatabase = 6372;
 inline constexpr UINT kCmdStartImageScanner = 6373;

@@ -329,7 +329,7 @@ void CExplorerConfigEasy::CreateLinkFromDialog() {
 }
 
 void CExplorerConfigEasy::OnInternetButton() {
-  if (CWnd* frame = AfxGetMainWnd()) ::PostMessage(frame->GetSafeHwnd(), WM_COMMAND, 52003, 0);
+  if (CWnd* frame = AfxGetMainWnd()) ::PostMessage(frame->GetSafeHwnd(), WM_COMMAND, kCmdVideoServicePortal, 0);
 }
 
 void CExplorerConfigEasy::OnOnlineButton() {

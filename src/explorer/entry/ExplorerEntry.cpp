@@ -9,6 +9,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "core/files/Paths.h"
+#include "core/memory/EditModes.h"
 #include "core/settings/SettingsServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/ShellHelpers.h"
@@ -30,6 +31,7 @@
 #include "model/insert/ExplorerAdd.h"
 #include "model/dialogs/SoundpoolLoops.h"
 #include "model/objects/ArrangementServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/ToolTips.h"
 
 namespace {
@@ -249,6 +251,44 @@ void ExplorerGetExtraImageSize(int32_t* width, int32_t* height) {
   const SIZE size = config->GetExtraImageSize();
   if (width) *width = size.cx;
   if (height) *height = size.cy;
+}
+
+int32_t ExplorerOpenStandardFolder(const std::string& path, int32_t kind) {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  if (!config) return 0;
+  const char* button = kind == 1 ? "IDC_RECORDS" : kind == 2 ? "IDC_BUTTON_MYOWN" : kind == 15 ? "IDC_BUTTON_TAKES" : nullptr;
+  if (!button) return 0;
+  config->SetStandardButtonPath(path, button);
+  return 1;
+}
+
+void ExplorerUpdateAllTabs() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  if (!config) return;
+  for (int32_t i = 0; CJXExplorerJxtlcFileList* list = config->GetFileList(i); ++i)
+    if (list->GetExplorerViewMode() != kFileListTree) config->SetListViewMode(list, kFileListIcons);
+}
+
+void ExplorerRefreshAllTabViews() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  if (!config) return;
+  // Newly fetched files come last; the list's own order comes back with its
+  // next sorting.
+  for (int32_t i = 0; CJXExplorerJxtlcFileList* list = config->GetFileList(i); ++i)
+    if (list->GetExplorerViewMode() != kFileListTree) list->SetSortOrder(kDetailDate, 1, true);
+}
+
+int32_t ExplorerSetMouseMode(int32_t mode) {
+  CWnd* frame = GetExplorerLayoutWindow() ? AfxGetMainWnd() : nullptr;
+  if (!frame || !frame->GetSafeHwnd()) return 0;
+  const int32_t previous = CommandFromEditMode(CurrentMouseMode);
+  ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, static_cast<WPARAM>(mode), 0);
+  return previous;
+}
+
+void PostVideoServiceCommand() {
+  CWnd* frame = GetExplorerLayoutWindow() ? AfxGetMainWnd() : nullptr;
+  if (frame && frame->GetSafeHwnd()) ::PostMessage(frame->GetSafeHwnd(), WM_COMMAND, kCmdVideoServicePortal, 0);
 }
 
 void ExplorerRevealFile(const std::string& path) {

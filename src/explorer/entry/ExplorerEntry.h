@@ -73,6 +73,20 @@ bool ExplorerShowsFileSystem();
 bool ExplorerIsSpecialLocation();
 bool ExplorerIsSpecialLocation2();
 void ExplorerGetExtraImageSize(int32_t* width, int32_t* height);
+// A standard folder's button of the link tool bar takes the path and opens
+// it: kind 1 the recordings, 2 the user's own folder, 15 the takes; 1 when
+// the kind names a button, else 0 (other kinds do nothing).
+int32_t ExplorerOpenStandardFolder(const std::string& path, int32_t kind);
+// Every file list but the folder tree shows its items as a list.
+void ExplorerUpdateAllTabs();
+// Every file list but the folder tree orders its items once by date, the
+// oldest first, and keeps its own order for the next sorting.
+void ExplorerRefreshAllTabViews();
+// The arranger's mouse mode by its command (482 ...); the mode before, as
+// its command; 0 without explorer or main frame.
+int32_t ExplorerSetMouseMode(int32_t mode);
+// The main frame opens the online video service's home page (52003).
+void PostVideoServiceCommand();
 // The file's folder shown with the file's row selected, and the file on the
 // clipboard; nothing while the program's option 0x800 is set.
 void ExplorerRevealFile(const std::string& path);

@@ -149,7 +149,8 @@ int RunDialog(CWnd* parent, int browse, MediaPoolRequest* request, bool browseAl
     std::string chosen = dialog.GetChosenPath();
     if (chosen.empty()) chosen = folder;
     ExplorerBrowseTo(0, "fs::" + chosen);
-    ExplorerResyncLists();
+    ExplorerUpdateAllTabs();
+    ExplorerRefreshAllTabViews();
   }
   return dialog.Result();
 }
