@@ -49,6 +49,17 @@ bool RunBurnerProgram(BurnFileList* list, const std::vector<std::string>& switch
 bool BurnFileListWithSwitches(BurnFileList* list, uint32_t flags);
 void SetBurnPeerReadyFlag();
 
+// The program's own files that belong to the media files of the list (the
+// HD project and index file of a sound file; the description file, the HD
+// project with its sound and index file of a video), so that the burned media
+// open again as the program left them. They go to the front of the list and
+// are not visited again; only files that exist are added. With `ask` the
+// user is asked once, at the first one found, whether they go with the
+// files, and the answer holds for the rest of the list.
+void AddCompanionFiles(BurnFileList* list, bool ask);
+// That question, which the user may silence; true for "Yes".
+bool AskIncludeProjectFiles();
+
 // The document commands.
 bool StartBurnerProgram();
 bool BurnDiscImageAgain();

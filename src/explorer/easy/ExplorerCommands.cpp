@@ -398,6 +398,7 @@ void CExplorerConfigEasy::BurnSelectedFiles() {
   list->GetSelectedPaths(&paths);
   jx::disc::BurnFileList files;
   for (const std::string& path : paths) files.AddBack(path.c_str());
+  jx::disc::AddCompanionFiles(&files, true);
   if (!files.Empty()) jx::disc::BurnFileListWithSwitches(&files, 0);
 }
 
