@@ -72,27 +72,22 @@ constexpr int kYes = 197, kOnlySelected = 399, kDontShowAgainBox = 1026;
 
 class BurnCompanionsTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new fs::path(jxtest::ScratchDir("burn-companions"));
-    const std::string d = dir_->string();
+  void SetUp() override {
+    // The media are made in the test's own home folder, which goes with the test.
+    dir_ = jxtest::ScratchDir("burn-companions");
+    const std::string d = dir_.string();
     auto ffmpeg = [](std::vector<std::string> args) {
       Args all{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
       all.insert(all.end(), args.begin(), args.end());
       return RunTool(all);
     };
-    made_ = ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.3", d + "/Trip.wav"}) &&
-            ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.3", d + "/Song.mp3"}) &&
-            ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.4", "-f", "lavfi", "-i",
-                    "sine=duration=0.4", "-shortest", "-c:v", "mpeg4", d + "/Clip.avi"}) &&
-            ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.4", "-c:v", "mpeg4",
-                    d + "/Bare.avi"});
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  void SetUp() override {
-    if (!made_) GTEST_SKIP() << "ffmpeg could not make the media files";
+    const bool made =
+        ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.3", d + "/Trip.wav"}) &&
+        ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.3", d + "/Song.mp3"}) &&
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.4", "-f", "lavfi", "-i",
+                "sine=duration=0.4", "-shortest", "-c:v", "mpeg4", d + "/Clip.avi"}) &&
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.4", "-c:v", "mpeg4", d + "/Bare.avi"});
+    ASSERT_TRUE(made) << "ffmpeg could not make the media files";
     ASSERT_EQ(1, InitProgramBase());
     JxUsePresenter(JxPresenterKind::Null);
     InstallServices(kFormatServices | kProjectFileReaders);
@@ -106,12 +101,11 @@ class BurnCompanionsTest : public testing::Test {
     FreeProgramBase();
   }
 
-  static std::string P(const std::string& name) { return (*dir_ / name).string(); }
-  static void Write(const std::string& name) { jxtest::WriteFileText(*dir_ / name, "x"); }
-  static void Remove(const std::string& name) { fs::remove(*dir_ / name); }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name) const { jxtest::WriteFileText(dir_ / name, "x"); }
+  void Remove(const std::string& name) const { fs::remove(dir_ / name); }
 
-  static inline fs::path* dir_ = nullptr;
-  static inline bool made_ = false;
+  fs::path dir_;
   CProgramProfile profile_;
   CProgramProfile* previousProfile_ = nullptr;
 };
@@ -126,7 +120,7 @@ TEST_F(BurnCompanionsTest, MediaFilesTakeTheirProjectFilesThatExistAndTheQuestio
   Write("Clip.AVD");
   Write("Clip sound.WAV");
   Write("Clip sound.H0");
-  WriteHDProject(*dir_ / "Clip.HDP", {P("Clip sound.WAV"), P("Clip.avi"), ""});
+  WriteHDProject(dir_ / "Clip.HDP", {P("Clip sound.WAV"), P("Clip.avi"), ""});
   Write("Notes.txt");
   ASSERT_EQ(GetFileType(P("Trip.wav").c_str()), 40);
   ASSERT_EQ(GetFileType(P("Song.mp3").c_str()), 53);
@@ -198,7 +192,7 @@ TEST_F(BurnCompanionsTest, TheSilencedAnswerHoldsAndTheBurnerReceivesTheCompanio
 
   // The explorer's burn: the selection with its companions, one line each in
   // the burner's exchange file.
-  fs::create_directories(*dir_ / "usertmp");
+  fs::create_directories(dir_ / "usertmp");
   const std::string savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
   setenv("TMPDIR", P("usertmp").c_str(), 1);
   std::vector<Args> launched;
@@ -217,7 +211,7 @@ TEST_F(BurnCompanionsTest, TheSilencedAnswerHoldsAndTheBurnerReceivesTheCompanio
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(jxtest::ReadFileText(LastExchangeFile()),
             P("Trip.H0") + "\r\n" + P("Trip.HDP") + "\r\n" + P("Trip.wav") + "\r\n");
-  fs::remove_all(*dir_ / "usertmp");
+  fs::remove_all(dir_ / "usertmp");
 }
 
 }  // namespace
