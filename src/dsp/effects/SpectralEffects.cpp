@@ -279,18 +279,16 @@ bool CVirtualDenoiser::StoreDefaultNoiseSample() {
 }
 
 void CVirtualDenoiser::SetDenoiserActive(bool active) {
-  CDSP1* n = GetNoiseDialog();
-  if (n && n->engine && n->engine->m_pParams) n->engine->m_pParams->SetSpectralParameter("bypflag", active ? 0.0f : 1.0f);
+  if (CDSP1* n = GetNoiseDialog()) n->SetEngineActive(active);
 }
 
 bool CVirtualDenoiser::IsInverseMode() {
   CDSP1* n = GetNoiseDialog();
-  return n && n->engine && n->engine->m_pParams && n->engine->m_pParams->GetSpectralParameter("inversflag") != 0.0f;
+  return n && n->IsInverse();
 }
 
 void CVirtualDenoiser::SetInverseMode(bool on) {
-  CDSP1* n = GetNoiseDialog();
-  if (n && n->engine && n->engine->m_pParams) n->engine->m_pParams->SetSpectralParameter("inversflag", on ? 1.0f : 0.0f);
+  if (CDSP1* n = GetNoiseDialog()) n->SetInverse(on);
 }
 
 // Without a noise dialog the denoiser answers with the presets it holds.

@@ -364,6 +364,7 @@ ProjektInfo* CDSP1::TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start
   SetNoisePrintName(nullptr);
   m_pOwnNoisePrintSample = m_pCurrentNoiseSample = sample;
   if (sample) BackupNoisePrint(sample);
+  if (sample) shell::ActivateProjektWindow(m_pWorkProject);
   return sample;
 }
 
@@ -436,6 +437,7 @@ void CDSP1::ApplySelectedNoisePrint() {
       m_list.SetCurSel(kNoiseSampleListId, m_list.FindStringExact(kNoiseSampleListId, -1, name.c_str()));
     }
     (void)index;
+    shell::ActivateProjektWindow(m_pWorkProject);
     return;
   }
   if (ProjektInfo* open = FindOpenNoiseSampleProject()) {
@@ -453,6 +455,7 @@ void CDSP1::ApplySelectedNoisePrint() {
     engine->m_pParams->SetSpectralStringParameter("NoisePrintName", kNoisePrintEntry, 0);
   }
   m_pCurrentNoiseSample = m_pOwnNoisePrintSample;
+  shell::ActivateProjektWindow(m_pWorkProject);
 }
 
 bool CDSP1::SelectDefaultNoiseSample() {
@@ -554,6 +557,7 @@ void CDSP1::RefreshNoisePrintChoice() {
 ProjektInfo* CDSP1::TakeNoisePrintAtPosition(CAudioEffect* denoiser, int32_t position) {
   if (PlaybackIsPlaying.load()) StopPlayback(1);
   ProjektInfo* work = m_pWorkProject;
+  shell::ActivateProjektWindow(work);
   if (!work || !denoiser) return nullptr;
   if (position < 0) position = work->pi_RangeInfo.ri_Left;
   else position = std::clamp(position, work->pi_RangeInfo.ri_Left, std::max(work->pi_RangeInfo.ri_Left, work->pi_RangeInfo.ri_Right));
@@ -653,8 +657,9 @@ bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {
   if (!done) {
     const char* text = GetResStringOrDefault(2072, "Default noise sample couldn't written.");
     ShowMessage(text);
-    return false;
   }
+  shell::ActivateProjektWindow(m_pWorkProject);
+  if (!done) return false;
   FillNoisePrintList(kDefaultNoiseSample);
   SelectDefaultNoiseSample();
   return true;
@@ -717,10 +722,24 @@ bool CDSP1::SaveNoisePrintSample() {
         }
       }
     }
+    shell::ActivateProjektWindow(m_pWorkProject);
   }
   m_savedListIndex = 0;
   FillNoisePrintList();
   return saved;
+}
+
+void CDSP1::SetEngineActive(bool on) {
+  if (engine && engine->m_pParams) engine->m_pParams->SetSpectralParameter("bypflag", on ? 0.0f : 1.0f);
+}
+
+bool CDSP1::IsInverse() const {
+  return engine && engine->m_pParams && engine->m_pParams->GetSpectralParameter("inversflag") != 0.0f;
+}
+
+void CDSP1::SetInverse(bool on) {
+  shell::ActivateProjektWindow(m_pWorkProject);
+  if (engine && engine->m_pParams) engine->m_pParams->SetSpectralParameter("inversflag", on ? 1.0f : 0.0f);
 }
 
 void CDSP1::PlayNoiseSample() {

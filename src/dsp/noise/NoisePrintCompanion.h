@@ -116,6 +116,14 @@ class CDSP1 : public CSpectralNoiseCompanion {
   void PlayNoiseSample();
   bool HasOwnNoisePrintSample() const { return m_pOwnNoisePrintSample != nullptr; }
 
+  // The denoiser's switches on the engine: on clears "bypflag"; the inverse
+  // ("inversflag") lets only what is removed be heard. A change of the
+  // inverse brings the work project's window to the front first, as the
+  // other noise print steps do, so that what is heard is the movie's.
+  void SetEngineActive(bool on);
+  bool IsInverse() const;
+  void SetInverse(bool on);
+
   // Gives up the own noise print sample (ReleaseNoiseSampleProjekt).
   void ReleaseOwnNoisePrintSample();
   void ReleaseProject() override { ReleaseOwnNoisePrintSample(); }

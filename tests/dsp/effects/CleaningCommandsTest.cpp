@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/MovieFixture.h"
@@ -519,11 +520,27 @@ TEST_F(DenoiserNoisePrints, TheDenoisersPresetsAreTheStoredNoisePrintsAndAChosen
   // heard instead of the cleaned sound.
   EXPECT_TRUE(denoiser_->HasNoiseSample());
   EXPECT_FALSE(denoiser_->IsInverseMode());
+  // A change of the inverse brings the work project's window forward first.
+  static std::vector<std::pair<ProjektInfo*, bool>> activated;
+  static CDSP1* noise;
+  activated.clear();
+  noise = denoiser_->GetNoiseDialog();
+  ASSERT_NE(noise, nullptr);
+  ProjektInfo work{};
+  ProjektInfo* const workBefore = std::exchange(noise->m_pWorkProject, &work);
+  const ShellServices shellBefore = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) {
+    s.activateProjektWindow = [](ProjektInfo* p) { activated.emplace_back(p, noise->IsInverse()); };
+  });
   denoiser_->SetInverseMode(true);
   EXPECT_TRUE(denoiser_->IsInverseMode());
   EXPECT_EQ(denoiser_->GetParameterValueById(12), 1.0f);  // "RemovedNoiseFlag"
   denoiser_->SetInverseMode(false);
   EXPECT_EQ(denoiser_->GetParameterValueById(12), 0.0f);
+  const std::vector<std::pair<ProjektInfo*, bool>> expected{{&work, false}, {&work, true}};
+  EXPECT_EQ(activated, expected);
+  ShellServiceSlot().Exchange(shellBefore);
+  noise->m_pWorkProject = workBefore;
   denoiser_->SetDenoiserActive(false);
   EXPECT_TRUE(denoiser_->IsEffectBypassed(false));
   denoiser_->SetDenoiserActive(true);

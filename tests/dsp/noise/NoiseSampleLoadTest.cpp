@@ -23,6 +23,7 @@
 #include "dsp/view/SpectrumViewRecords.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/ShellServices.h"
 #include "project/load/ProjectFiles.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
@@ -200,6 +201,34 @@ TEST_F(NoiseSampleLoad, SavingAStoredSampleAsDefaultWritesTheCopyAndItsAdditions
   companion_->m_pCurrentNoiseSample = nullptr;
   EXPECT_FALSE(companion_->SaveAsDefaultNoiseSample(denoiser_));
   EXPECT_EQ(companion_->m_savedListIndex, 0);
+}
+
+// Choosing a print, taking one and saving the default each end with the
+// work project's window in front again.
+TEST_F(NoiseSampleLoad, ChoosingTakingAndSavingBringTheWorkProjectsWindowForward) {
+  static std::vector<ProjektInfo*> activated;
+  activated.clear();
+  const ShellServices shellBefore = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) {
+    s.activateProjektWindow = [](ProjektInfo* p) { activated.push_back(p); };
+  });
+  ASSERT_TRUE(NewMovie(1, 48000));
+  companion_->m_pWorkProject = movie_;
+  WriteNoiseWave(std::filesystem::path(NoiseSampleStoreFolder()) / "Hum_User.wav", 48000, 24000);
+  companion_->FillNoisePrintList();
+  int32_t saved = 0;
+  ASSERT_GE(companion_->SelectNoisePrintEntry("Hum_User", kNoiseSampleListId, &saved), 0);
+  companion_->ApplySelectedNoisePrint();
+  EXPECT_EQ(activated, std::vector<ProjektInfo*>{movie_});
+  ASSERT_NE(companion_->TakeNoisePrintFromStretch(companion_->m_pCurrentNoiseSample, 0, 4800), nullptr);
+  EXPECT_EQ(activated.size(), 2u);
+  ScriptedRequesters requesters;
+  EXPECT_TRUE(companion_->SaveAsDefaultNoiseSample(denoiser_));
+  // The default chosen after the save is applied as well.
+  EXPECT_EQ(activated, std::vector<ProjektInfo*>(4, movie_));
+  companion_->ReleaseOwnNoisePrintSample();
+  companion_->m_pWorkProject = nullptr;
+  ShellServiceSlot().Exchange(shellBefore);
 }
 
 TEST_F(NoiseSampleLoad, AStoreOnACdromTakesNoSampleAndSaysWhy) {
