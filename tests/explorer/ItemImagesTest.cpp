@@ -9,6 +9,7 @@
 #include "explorer/thumbs/IconStrip.h"
 #include "explorer/thumbs/ThumbnailCacheService.h"
 #include "explorer/view/ImageListManager.h"
+#include "explorer/view/ViewHandler.h"
 #include "formats/import/ImportController.h"
 #include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
@@ -110,6 +111,18 @@ TEST_F(ItemImagesTest, APicturesRowDrawsItsThumbnailInTheThumbnailViewOnly) {
   config_->ForgetItemImages(row);
   EXPECT_FALSE(row->m_marks & (kRowLargeImageDone | kRowSmallImageDone));
   EXPECT_EQ(images->GetImageIndex(kExplorerThumbnailImages, Plain("Photos/green.png")), -1);
+}
+
+// A folder remembered in the thumbnail view opens in it with tiles for the
+// large images, as the command lays them out.
+TEST_F(ItemImagesTest, AFolderOpenedInItsRememberedThumbnailViewShowsWholeThumbnails) {
+  config_->GetViewHandler()->SetViewMode(Location("Photos"), kFileListThumbnails);
+  Browse("Photos");
+  ASSERT_EQ(list_->GetExplorerViewMode(), kFileListThumbnails);
+  const RECT picture = list_->GetView()->GetTilePictureRect();
+  EXPECT_EQ(picture.right - picture.left, 48);
+  EXPECT_EQ(picture.bottom - picture.top, 36);
+  EXPECT_GE(PicturePixelsIn("Photos/green.png"), 48 * 36 * 9 / 10);
 }
 
 // Rows without a thumbnail show the icon of their kind or entry: a page with

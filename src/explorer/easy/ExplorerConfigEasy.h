@@ -423,6 +423,9 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // they are drawn at the lists' image sizes (explorer/thumbs/IconStrip.h).
   virtual int GetIconStripBitmapId(bool large) { return large ? 5960 : 5949; }
   virtual bool GetImageSize(SIZE* size, bool large);
+  // The size a list's thumbnail view lays its tiles out for, as the image
+  // size; false (the base sizes filled) where the lists keep their tiles.
+  virtual bool GetThumbnailSize(SIZE* size, bool large) { return CExplorerConfigEasy::GetImageSize(size, large); }
   bool AttachMainWindow(CWnd* window) override;
   void InitToolTipIds();
   // The drive box gets the drive menu, the options box the explorer's

@@ -155,7 +155,11 @@ void CExplorerConfigEasy::OnLocationShown(CJXExplorerJxtlcFileList* list, const 
 
 void CExplorerConfigEasy::OnViewModeChanging(CJXExplorerJxtlcFileList* list, int32_t mode) {
   CJXExplorerConfig::OnViewModeChanging(list, mode);
-  if (mode == kFileListThumbnails) LoadItemImages(list, true, true);
+  if (mode != kFileListThumbnails) return;
+  LoadItemImages(list, true, true);
+  // However the list came to its thumbnails, its tiles fit the large images.
+  SIZE large{};
+  if (GetThumbnailSize(&large, true) && list && list->GetView()) list->GetView()->SetTileSize(large.cx, large.cy);
 }
 
 void CExplorerConfigEasy::ForgetItemImages(void* item) {

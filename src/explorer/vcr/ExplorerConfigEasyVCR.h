@@ -74,6 +74,11 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   void SyncBrowseControls(CJXExplorerPathHistory* history, const std::string* location, bool add) override;
   int GetIconStripBitmapId(bool large) override { return large ? kRecorderLargeImagesId : kRecorderSmallImagesId; }
   bool GetImageSize(SIZE* size, bool large) override;
+  // The recorder's lists keep the tiles of their image size.
+  bool GetThumbnailSize(SIZE* size, bool large) override {
+    CExplorerConfigEasy::GetImageSize(size, large);
+    return false;
+  }
   bool ShowFolderTree(bool) override { return false; }
   // The recorder's panel logs in without the notice of a small database.
   void ShowFewDatabaseEntriesNotice() override {}
