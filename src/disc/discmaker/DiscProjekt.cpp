@@ -192,6 +192,8 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(kSlotEncodeAnimatedMenu, &CBEncodeAnimatedMenu);
   put(kSlotGetVideofileInfo, &CBGetVideofileInfo);
   put(kSlotGetVideofileFrame, &CBGetVideofileFrame);
+  put(24, &CBSplitMultiDisc);
+  put(26, &CBMakeOnDiscBackup);
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
   put(30, &CBSaveDiscProjekt);

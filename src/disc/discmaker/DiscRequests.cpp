@@ -20,6 +20,9 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscTypes.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/HandedPointers.h"
+#include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "platform/win/WinTypes.h"
 #include "disc/discmaker/ExporterSettingsBackup.h"
@@ -255,6 +258,70 @@ int32_t CBChooseTempDir() {
 int32_t CBSaveDiscProjekt() {
   ProjektInfo* disc = GetDiscProjekt();
   return disc && SaveDiscProjekt(disc, false, nullptr) == 1 ? 0 : kCbFailed;
+}
+
+namespace {
+
+// The main window's messages that split the disc project and back it up.
+constexpr UINT kSplitDiscMessage = 1041, kOnDiscBackupMessage = 1043;
+// The multi-disc record: its size word, the parts' count at 4, the base name
+// at 8 (1024 bytes), the folder buffer's size at 1032, the folder at 1036.
+constexpr uint32_t kMultiDiscRecordSize = 1296;
+constexpr size_t kMdCountAt = 4, kMdBaseAt = 8, kMdBaseSize = 1024, kMdFolderSizeAt = 1032, kMdFolderAt = 1036;
+constexpr uint32_t kMdFolderSize = 256;
+
+HWND MainWindowHandle() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->GetSafeHwnd() : nullptr;
+}
+
+void PutWord(uint8_t* record, size_t at, uint32_t value) { std::memcpy(record + at, &value, 4); }
+
+}  // namespace
+
+int32_t CBSplitMultiDisc(void* record, int32_t discKind, int64_t capacity) {
+  auto* bytes = static_cast<uint8_t*>(record);
+  uint32_t size = 0;
+  if (bytes) std::memcpy(&size, bytes, 4);
+  if (size != kMultiDiscRecordSize) return kCbFailed;
+  const int32_t code = discKind == 0 ? 27 : discKind == 1 ? 28 : discKind == 2 ? 29 : 0;
+  if (HWND main = MainWindowHandle())
+    ::SendMessage(main, kSplitDiscMessage, static_cast<WPARAM>(code),
+                  static_cast<LPARAM>(capacity / (1024 * 1024)));
+  std::memset(bytes, 0, kMultiDiscRecordSize);
+  PutWord(bytes, 0, kMultiDiscRecordSize);
+  ProjektInfo* disc = GetDiscProjekt();
+  std::string base = disc ? std::filesystem::path(disc->pi_FileName).stem().string() : std::string();
+  base += "_disc";
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+  std::string dir = folder;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (base.size() >= kMdBaseSize || dir.size() >= kMdFolderSize) return kCbFailed;
+  std::memcpy(bytes + kMdBaseAt, base.c_str(), base.size());
+  PutWord(bytes, kMdFolderSizeAt, kMdFolderSize);
+  std::memcpy(bytes + kMdFolderAt, dir.c_str(), dir.size());
+  uint32_t parts = 0;
+  std::error_code error;
+  while (std::filesystem::is_regular_file(dir + base + std::to_string(parts + 1) + ".DIP", error)) ++parts;
+  PutWord(bytes, kMdCountAt, parts);
+  return parts > 0 ? 0 : kCbFailed;
+}
+
+int32_t CBMakeOnDiscBackup(const char* path, int32_t mode) {
+  TraceLog("vor Message\n");
+  char buffer[MAX_PATH] = {};
+  // A path cut short would name another folder.
+  const bool fits = path && std::strlen(path) < sizeof buffer;
+  if (fits) std::memcpy(buffer, path, std::strlen(path) + 1);
+  LRESULT answer = 1;
+  HWND main = MainWindowHandle();
+  if (fits && main) {
+    const JxHandedPointer handed(buffer);
+    answer = ::SendMessage(main, kOnDiscBackupMessage, reinterpret_cast<WPARAM>(buffer), static_cast<LPARAM>(mode));
+  }
+  TraceLog("nach Message\n");
+  return answer == 0 ? 0 : kCbFailed;
 }
 
 }  // namespace jx::disc

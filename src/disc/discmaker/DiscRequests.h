@@ -21,6 +21,19 @@ int32_t CBChooseTempDir();
 // The library asks for the disc project to be saved (slot 30): 0 saved
 // (a never-saved one through the dialog), else 1.
 int32_t CBSaveDiscProjekt();
+// The library splits the disc over several discs (slot 24; disc kind 0 DVD,
+// 1 VCD, 2 SVCD; the capacity of one disc in bytes): the main window is sent
+// message 1041 with the kind's content format code and the capacity in whole
+// MiB, whose handler splits the disc project into numbered ones; then the
+// 1296-byte record (its size word must be 1296) receives the base name of
+// the parts ("<disc project>_disc"), the project folder, and how many parts
+// "<base name><n>.DIP" lie there. 0 when there is at least one, else 1.
+int32_t CBSplitMultiDisc(void* record, int32_t discKind, int64_t capacity);
+// The library asks for the disc project with its movies to be backed up for
+// editing it from the disc (slot 26; the path names the backup's folder,
+// at most 259 characters): the main window is sent message 1043 with the
+// path and the mode and does it; 0 when it answered 0, else 1.
+int32_t CBMakeOnDiscBackup(const char* path, int32_t mode);
 // The photo editor's path (request 13): the editor the settings name when its
 // file is there, else the program folder's stand-in "Default/qvdummy.exe";
 // 3 for a wrong record or a buffer too small, else 0.

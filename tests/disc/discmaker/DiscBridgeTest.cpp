@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
@@ -31,6 +32,8 @@
 #include "model/records/Objects.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/vfx/VFX.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/HandedPointers.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -44,6 +47,8 @@ namespace {
 
 using namespace jx::disc;
 using namespace jx::discmaker;
+
+constexpr uint32_t kMultiDiscSize = 1296;
 
 class DiscBridgeTest : public testing::Test {
  protected:
@@ -702,6 +707,123 @@ TEST_F(DiscBridgeTest, TheLibrarysShutDownRequestReachesTheProgramsShutDown) {
   EXPECT_EQ(request(7, nullptr), 0);
   EXPECT_EQ(g_shutDowns, 1);
   ExportEngineServiceSlot().Exchange(before);
+}
+
+// The main window of these tests: it records the library's split and backup
+// messages and answers them as their handlers would, the split by leaving
+// its numbered disc projects in the project folder.
+class DiscMainWindow : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 1041) {
+      splits.push_back({static_cast<int64_t>(wParam), static_cast<int64_t>(lParam)});
+      for (int part : parts) jxtest::WriteFileText(folder + "Holiday_disc" + std::to_string(part) + ".DIP", "x");
+      return 0;
+    }
+    if (message == 1043) {
+      handed = JxIsHandedPointer(wParam);
+      path = handed ? reinterpret_cast<const char*>(wParam) : "";
+      mode = static_cast<int>(lParam);
+      ++backups;
+      return backupAnswer;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::pair<int64_t, int64_t>> splits;
+  std::vector<int> parts;
+  std::string folder;
+  bool handed = false;
+  std::string path;
+  int mode = -1;
+  int backups = 0;
+  LRESULT backupAnswer = 0;
+};
+
+TEST_F(DiscBridgeTest, TheLibrarysSplitAndBackupGoToTheMainWindowAndTheSplitsPartsAreCounted) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  JxUsePresenter(JxPresenterKind::Null);
+  CWinApp app("jxstudio");
+  DiscMainWindow main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+  const std::filesystem::path dir = jxtest::ScratchDir("split");
+  main.folder = dir.string() + "/";
+  char savedFolder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, savedFolder, sizeof savedFolder, 0);
+  SetProgramFolder(kFolderMovie, nullptr, dir.c_str());
+  SetDiscProjektFileName(GetDiscProjekt(), "Holiday.DIP");
+
+  auto split = Slot<int32_t (*)(void*, int32_t, int64_t)>(24);
+  struct Case {
+    int32_t kind;
+    int64_t capacity;
+    std::vector<int> parts;  // what the split leaves
+    int64_t code, mib;
+    uint32_t counted;
+    int32_t result;
+  } const cases[] = {
+      {1, 734003200, {1, 2}, 28, 700, 2, 0},
+      {0, 4700000000, {1}, 27, 4482, 1, 0},
+      {2, 800 * 1048576ll, {}, 29, 800, 0, 1},
+      {7, 1048575, {1, 3}, 0, 0, 1, 0},  // the count stops at the first missing number
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
+    main.splits.clear();
+    main.parts = c.parts;
+    std::vector<uint8_t> record(1296, 0xEE);
+    std::memcpy(record.data(), &kMultiDiscSize, 4);
+    EXPECT_EQ(split(record.data(), c.kind, c.capacity), c.result) << c.kind;
+    ASSERT_EQ(main.splits.size(), 1u) << c.kind;
+    EXPECT_EQ(main.splits[0], (std::pair<int64_t, int64_t>{c.code, c.mib})) << c.kind;
+    auto word = [&record](size_t at) {
+      uint32_t v = 0;
+      std::memcpy(&v, record.data() + at, 4);
+      return v;
+    };
+    EXPECT_EQ(word(0), 1296u);
+    EXPECT_EQ(word(4), c.counted) << c.kind;
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.data() + 8), "Holiday_disc");
+    EXPECT_EQ(record[1031], 0);
+    EXPECT_EQ(word(1032), 256u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 1036)), main.folder);
+    EXPECT_EQ(record[1295], 0);
+  }
+  // A record of another size is refused untouched, and nothing is split.
+  main.splits.clear();
+  std::vector<uint8_t> shortRecord(1296, 0xEE);
+  const uint32_t wrong = 1295;
+  std::memcpy(shortRecord.data(), &wrong, 4);
+  EXPECT_EQ(split(shortRecord.data(), 1, 734003200), 1);
+  EXPECT_EQ(split(nullptr, 1, 734003200), 1);
+  EXPECT_TRUE(main.splits.empty());
+  EXPECT_EQ(shortRecord[8], 0xEE);
+
+  // The backup: the path and the mode reach the main window, whose answer
+  // decides; a path too long for its buffer is never cut short.
+  auto backup = Slot<int32_t (*)(const char*, int32_t)>(26);
+  EXPECT_EQ(backup("/media/disc/Backup07", 2), 0);
+  EXPECT_TRUE(main.handed);
+  EXPECT_EQ(main.path, "/media/disc/Backup07");
+  EXPECT_EQ(main.mode, 2);
+  main.backupAnswer = 1;
+  EXPECT_EQ(backup("/media/disc/Backup07", 0), 1);
+  EXPECT_EQ(main.backups, 2);
+  main.backupAnswer = 0;
+  EXPECT_EQ(backup(std::string(260, 'a').c_str(), 0), 1);
+  EXPECT_EQ(backup(nullptr, 0), 1);
+  EXPECT_EQ(main.backups, 2);
+  // Without a main window nothing is split or backed up.
+  app.m_pMainWnd = nullptr;
+  EXPECT_EQ(backup("/media/disc/Backup07", 0), 1);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
+  std::vector<uint8_t> record(1296, 0);
+  std::memcpy(record.data(), &kMultiDiscSize, 4);
+  EXPECT_EQ(split(record.data(), 0, 4700000000), 1);
+  EXPECT_TRUE(main.splits.empty());
+  main.DestroyWindow();
+  SetProgramFolder(kFolderMovie, nullptr, savedFolder);
+  JxDestroyThreadWindows();
 }
 
 }  // namespace
