@@ -277,8 +277,46 @@ struct IZirAlbumService : IUnknown {
 
 using CreateZIRInstanceProc = IZirInstance* (*)();
 
-// The news feed service: the feed text of the address, copied out (a null
-// buffer asks for the size, the terminator included).
+// One news message as the news feed service delivers it: 3372 bytes, texts
+// single-byte and zero-terminated.
+constexpr int kNewsRecordSize = 3372;
+constexpr int kNewsKindOffset = 4;         // 1 offers, 2 tips, 3 support
+constexpr int kNewsActionOffset = 8;       // 1 open the address, 2 start the program's update
+constexpr int kNewsStartRuleOffset = 12;   // 2 absolute, 1 relative
+constexpr int kNewsStartOffset = 16;       // FILETIME, or base and days (32 bits each)
+constexpr int kNewsEndRuleOffset = 24;
+constexpr int kNewsEndOffset = 28;
+constexpr int kNewsTitleOffset = 36;
+constexpr int kNewsTitleSize = 256;
+constexpr int kNewsTextOffset = 292;
+constexpr int kNewsTextSize = 1024;
+constexpr int kNewsAddressOffset = 1316;
+constexpr int kNewsAddressSize = 2048;
+constexpr int kNewsIdOffset = 3364;
+constexpr int kNewsUnreadOffset = 3368;
+// The short texts of the service (slots 5 and 9).
+constexpr int kNewsServiceTextSize = 16;
+
+// {745543A0-C96C-4DE6-86FE-DF54ADBF2EA4}
+JX_DEFINE_GUID(IID_IJxOFACB_NewsFeedListener, 0x745543A0, 0xC96C, 0x4DE6, 0x86, 0xFE, 0xDF, 0x54, 0xAD, 0xBF, 0x2E, 0xA4);
+
+// What the news feed service calls when a delivery is there: the number of
+// messages and the delivery's flags (bit 0: count them).
+struct IJxOFACB_NewsFeedListener : IUnknown {
+  virtual HRESULT OnNewsFeed(int count, int flags) = 0;
+};
+
+// The news feed service. A start (2 asked for by the user, 3 otherwise)
+// delivers through the connected listener; the messages are then read one
+// record at a time. ReadNewsText hands out the feed text of the address (a
+// null buffer asks for the size, the terminator included).
 struct IZirNewsFeed : IUnknown {
+  virtual HRESULT ConnectNewsFeed(IUnknown* listener, const char* address, int reserved) = 0;  // 3
+  virtual HRESULT StartNewsFeed(int mode) = 0;                                                   // 4
+  virtual HRESULT GetServiceText(char* buffer, int size) = 0;                                    // 5
+  virtual HRESULT Reserved6() = 0;                                                               // 6
+  virtual HRESULT GetFirstMessage(BYTE* record) = 0;                                             // 7
+  virtual HRESULT GetNextMessage(BYTE* record) = 0;                                              // 8
+  virtual HRESULT GetServiceText2(char* buffer, int size) = 0;                                   // 9
   virtual HRESULT ReadNewsText(const char* address, char* buffer, int* size) = 0;
 };

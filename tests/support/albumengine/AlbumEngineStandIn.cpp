@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -34,6 +35,8 @@ struct State {
   int32_t version[4] = {2, 1, 0, 0};
   std::vector<int32_t> accepted;
   std::string user, password, newsText, memoryText;
+  std::vector<std::vector<std::string>> newsMessages;
+  int32_t newsFlags = 1;
   bool failInformation = false;
   fs::path holdFoldersFile;
   fs::path holdThumbnailsFile;
@@ -386,7 +389,130 @@ class AlbumService : public IZirAlbumService {
   std::atomic<ULONG> refs_{1};
 };
 
-class Engine : public IZirInstance, public IZirInformation, public IZirNewsFeed {
+std::vector<std::string> SplitText(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// The news feed service: a start hands the configured messages to the
+// connected listener at once, which then reads them record by record.
+class NewsService : public IZirNewsFeed {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IZirNewsFeed) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
+    *object = static_cast<IZirNewsFeed*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT ConnectNewsFeed(IUnknown* listener, const char* address, int) override {
+    if (!listener) return kFail;
+    IJxOFACB_NewsFeedListener* news = nullptr;
+    if (listener->QueryInterface(IID_IJxOFACB_NewsFeedListener, reinterpret_cast<void**>(&news)) < 0 || !news)
+      return kFail;
+    // The listener owns this service and outlives it: no counted reference,
+    // which would keep both alive.
+    news->Release();
+    listener_ = news;
+    {
+      std::lock_guard<std::mutex> guard(S().lock);
+      Note(std::string("newsfeed connect ") + (address ? address : ""));
+    }
+    return S_OK;
+  }
+  HRESULT StartNewsFeed(int mode) override {
+    int count = 0, flags = 0;
+    {
+      std::lock_guard<std::mutex> guard(S().lock);
+      Note("newsfeed start " + std::to_string(mode));
+      messages_ = S().newsMessages;
+      count = static_cast<int>(messages_.size());
+      flags = S().newsFlags;
+    }
+    if (!listener_) return kFail;
+    next_ = 0;
+    listener_->OnNewsFeed(count, flags);
+    return S_OK;
+  }
+  HRESULT GetServiceText(char* buffer, int size) override { return CopyShort("zir-news", buffer, size); }
+  HRESULT Reserved6() override { return E_NOTIMPL; }
+  HRESULT GetFirstMessage(BYTE* record) override {
+    next_ = 0;
+    return GetNextMessage(record);
+  }
+  HRESULT GetNextMessage(BYTE* record) override {
+    if (!record || AlbumGet32(record, 0) != kNewsRecordSize) return E_INVALIDARG;
+    if (next_ >= messages_.size()) return kFail;
+    std::vector<std::string> f = messages_[next_++];
+    f.resize(12);
+    auto number = [](const std::string& text) { return static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10)); };
+    AlbumPut32(record, kNewsKindOffset, static_cast<int32_t>(number(f[0])));
+    AlbumPut32(record, kNewsActionOffset, static_cast<int32_t>(number(f[1])));
+    AlbumPut32(record, kNewsStartRuleOffset, static_cast<int32_t>(number(f[2])));
+    if (number(f[2]) == 2) {
+      AlbumPut64(record, kNewsStartOffset, number(f[3]));
+    } else {
+      AlbumPut32(record, kNewsStartOffset, static_cast<int32_t>(number(f[3])));
+      AlbumPut32(record, kNewsStartOffset + 4, static_cast<int32_t>(number(f[4])));
+    }
+    AlbumPut32(record, kNewsEndRuleOffset, static_cast<int32_t>(number(f[5])));
+    if (number(f[5]) == 2) {
+      AlbumPut64(record, kNewsEndOffset, number(f[6]));
+    } else {
+      AlbumPut32(record, kNewsEndOffset, static_cast<int32_t>(number(f[6])));
+      AlbumPut32(record, kNewsEndOffset + 4, static_cast<int32_t>(number(f[7])));
+    }
+    AlbumPut32(record, kNewsIdOffset, static_cast<int32_t>(number(f[8])));
+    AlbumPut32(record, kNewsUnreadOffset, 1);
+    AlbumPutText(record, kNewsTitleOffset, f[9], kNewsTitleSize - 1);
+    AlbumPutText(record, kNewsTextOffset, f[10], kNewsTextSize - 1);
+    AlbumPutText(record, kNewsAddressOffset, f[11], kNewsAddressSize - 1);
+    return S_OK;
+  }
+  HRESULT GetServiceText2(char* buffer, int size) override { return CopyShort("2.1", buffer, size); }
+  HRESULT ReadNewsText(const char* address, char* buffer, int* size) override {
+    if (!size) return E_POINTER;
+    std::lock_guard<std::mutex> guard(S().lock);
+    if (buffer) Note(std::string("news ") + (address ? address : ""));
+    const std::string& text = S().newsText;
+    if (text.empty()) return kFail;
+    const int needed = static_cast<int>(text.size()) + 1;
+    if (!buffer) {
+      *size = needed;
+      return S_OK;
+    }
+    if (*size < needed) {
+      *size = needed;
+      return kZirBufferTooSmall;
+    }
+    std::memcpy(buffer, text.c_str(), static_cast<size_t>(needed));
+    return S_OK;
+  }
+
+ private:
+  static HRESULT CopyShort(const char* text, char* buffer, int size) {
+    if (!buffer || size <= static_cast<int>(std::strlen(text))) return kFail;
+    std::strcpy(buffer, text);
+    return S_OK;
+  }
+  std::atomic<ULONG> refs_{1};
+  IJxOFACB_NewsFeedListener* listener_ = nullptr;
+  std::vector<std::vector<std::string>> messages_;
+  size_t next_ = 0;
+};
+
+class Engine : public IZirInstance, public IZirInformation {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
@@ -397,7 +523,8 @@ class Engine : public IZirInstance, public IZirInformation, public IZirNewsFeed 
       *object = static_cast<IZirAlbumService*>(new AlbumService);
       return S_OK;
     } else if (IsEqualIID(iid, IID_IZirNewsFeed)) {
-      *object = static_cast<IZirNewsFeed*>(this);
+      *object = static_cast<IZirNewsFeed*>(new NewsService);
+      return S_OK;
     } else {
       return E_NOINTERFACE;
     }
@@ -441,24 +568,6 @@ class Engine : public IZirInstance, public IZirInformation, public IZirNewsFeed 
     AlbumPut32(block, 0, kZirMenuBlockSize);
     AlbumPutText(block, 4, "Online album services", 255);
     AlbumPutText(block, 260, "Print service", 255);
-    return S_OK;
-  }
-  HRESULT ReadNewsText(const char* address, char* buffer, int* size) override {
-    if (!size) return E_POINTER;
-    std::lock_guard<std::mutex> guard(S().lock);
-    if (buffer) Note(std::string("news ") + (address ? address : ""));
-    const std::string& text = S().newsText;
-    if (text.empty()) return kFail;
-    const int needed = static_cast<int>(text.size()) + 1;
-    if (!buffer) {
-      *size = needed;
-      return S_OK;
-    }
-    if (*size < needed) {
-      *size = needed;
-      return kZirBufferTooSmall;
-    }
-    std::memcpy(buffer, text.c_str(), static_cast<size_t>(needed));
     return S_OK;
   }
 
@@ -607,6 +716,10 @@ extern "C" __attribute__((visibility("default"))) void ZirStandInSetup(const Zir
   s.user = config && config->user ? config->user : "";
   s.password = config && config->password ? config->password : "";
   s.newsText = config && config->newsText ? config->newsText : "";
+  s.newsMessages.clear();
+  for (const std::string& line : SplitText(config && config->newsMessages ? config->newsMessages : "", '\n'))
+    if (!line.empty()) s.newsMessages.push_back(SplitText(line, '\t'));
+  s.newsFlags = config ? config->newsFlags : 1;
   s.memoryText = config && config->memoryText ? config->memoryText : "";
   s.failInformation = config && config->failInformation;
   s.holdFoldersFile = config && config->holdFoldersFile ? config->holdFoldersFile : "";

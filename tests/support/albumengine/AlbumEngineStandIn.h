@@ -15,6 +15,12 @@ struct ZirStandInConfig {
   const char* user = "";            // the account the login accepts
   const char* password = "";
   const char* newsText = "";        // what the news feed delivers
+  // The news feed's messages, one a line, fields split by tabs: kind, action,
+  // start rule, start (a FILETIME for rule 2, else the base), start days,
+  // end rule, end, end days, id, title, text, address. A start delivers them
+  // all with the flags below.
+  const char* newsMessages = "";
+  int32_t newsFlags = 1;
   const char* memoryText = "";      // what a download into memory delivers
   bool failInformation = false;     // no information interface
   // While this file exists the folder count is not answered (a slow
