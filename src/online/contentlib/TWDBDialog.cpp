@@ -21,6 +21,8 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/BexFileDialog.h"
 #include "gui/layout/CDirDialog.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "model/insert/ExplorerAdd.h"
 #include "online/album/KorvaZir.h"
@@ -708,6 +710,15 @@ BOOL CTWDBDialog::OnInitDialog() {
     ::SetWindowPos(GetSafeHwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                    SWP_NOACTIVATE | SWP_NOZORDER);
   }
+  // The status bar stays hidden: the dialog's own status line (1518) tells
+  // what goes on.
+  RECT none{0, 0, 0, 0};
+  if (m_statusBar.Create(WS_CHILD | CCS_BOTTOM, none, this, kStatusBarId)) {
+    int stretch = -1;
+    m_statusBar.SetParts(1, &stretch);
+    m_statusBar.SetText(GetResString(34413), 0, 0);
+  }
+  RepositionBars(0xE800, 0xE8FF, 0, reposNoPosLeftOver);
   FillDownloadFolders();
   m_catalogue = std::make_unique<CTWDBCatalogue>(this, GetTickCount64());
   if (!m_catalogue->OpenQDLSession()) {
@@ -1940,9 +1951,36 @@ void CTWDBDialog::OnTimer(UINT_PTR id) {
     m_subclass.SetWaitPicture(m_waitPicture, RGB(255, 0, 255), m_listBackground, WaitPictureOpacity(m_waiting));
     m_subclass.RedrawWaitPicture();
   }
+  // A preview that has started ends the waiting's last status text.
+  if (m_waiting < 0) {
+    const int state = GetPreviewState();
+    if (state == 1 || state == 0x120001 || state == 0x130001)
+      if (HWND status = ::GetDlgItem(GetSafeHwnd(), 1518); status && ::GetWindowTextLength(status) > 0)
+        SetStatusText("");
+  }
   if (m_editFocus) {
     m_editFocus = false;
-    if (HWND edit = ::GetDlgItem(GetSafeHwnd(), 2601)) ::SendMessage(edit, EM_SETSEL, 0, -1);
+    if (HWND edit = ::GetDlgItem(GetSafeHwnd(), 2601)) {
+      ::SendMessage(edit, EM_SETSEL, 0, -1);
+      ::SendMessage(edit, EM_SCROLLCARET, 0, 0);
+    }
+  }
+  KeepToolWindowsBelow();
+}
+
+void CTWDBDialog::KeepToolWindowsBelow() {
+  // Only a layout that embeds the tool windows keeps them under the library.
+  if (!(GetCurrentLayoutFlags() & LAYOUT_OPT_EMBEDDED)) return;
+  HWND self = GetSafeHwnd();
+  HWND tools[2] = {nullptr, nullptr};
+  if (CGraphics* monitor = GetVideoMonitor()) tools[0] = monitor->GetSafeHwnd();
+  if (CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow()) tools[1] = explorer->GetWindowHandle();
+  for (HWND tool : tools) {
+    if (!tool || tool == self || !::IsWindow(tool) || !::IsWindowVisible(tool)) continue;
+    if ((::GetWindowLong(tool, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) continue;
+    bool above = false;
+    for (HWND w = ::GetWindow(self, GW_HWNDPREV); w && !above; w = ::GetWindow(w, GW_HWNDPREV)) above = w == tool;
+    if (above) ::SetWindowPos(tool, self, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "online/contentlib/ContentLibrary.h"
 #include "online/http/KorvaHttpTransfer.h"
 #include "outside/jxtlc/JXTreeList.h"
+#include "platform/mfc/StatusBarCtrl.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
@@ -172,6 +173,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   // Posted by the catalogue when a page's answer has arrived.
   static constexpr UINT kOclReadyMessage = 1543;
   static constexpr UINT_PTR kTimerId = 1;
+  static constexpr UINT kStatusBarId = 59393;
   static constexpr UINT kResultListMenu = 6185;
 
   explicit CTWDBDialog(CWnd* parent);
@@ -298,6 +300,9 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   // (nobody answering: disabled, unchecked); PLAY is off while the preview
   // state is 1.
   void UpdateTransportButtons();
+  // With a layout that embeds them, the video monitor and the explorer, when
+  // shown without caption above the dialog, go directly below it.
+  void KeepToolWindowsBelow();
  protected:
   BOOL OnEraseBkgnd(CDC* dc);
   void OnSize(UINT type, int cx, int cy);
@@ -372,6 +377,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   POINT m_hoverPoint{0, 0};
   HJXTLITEM m_tipItem = 0;
   class CJXPirv_ToolTip* m_toolTip = nullptr;
+  CStatusBarCtrl m_statusBar;  // hidden; its one pane says "ready"
   std::recursive_mutex m_section;  // the drop of result items, shared with the catalogue's calls
   int m_highlight = 0;
   CSubclRightControlWnd m_subclass;

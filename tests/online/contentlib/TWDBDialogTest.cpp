@@ -10,6 +10,10 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsStore.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutTypes.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "online/contentlib/ContentLibrary.h"
 #include "online/contentlib/ContentPackages.h"
@@ -795,6 +799,46 @@ TEST_F(ContentLibraryDialog, PlayGoesToTheMainFramesTransportAndTheButtonsFollow
   frame.DestroyWindow();
 }
 
+TEST_F(ContentLibraryDialog, WithAPreviewLoadedPlayIsTheFramesToAnswerAndGoesToIt) {
+  server_->SetRoutes(Routes());
+  TransportFrame frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+  app_->m_pMainWnd = &frame;
+  auto dialog = Open();
+  HWND play = GetDlgItem(dialog->GetSafeHwnd(), 1128);
+  ASSERT_NE(play, nullptr);
+  // A preview that waits for PLAY.
+  const std::string sound = (jxtest::ScratchDir("preview") / "loop.ogg").string();
+  jxtest::WriteFileText(sound, "OggS");
+  SetPendingPreviewFile(sound.c_str());
+  ASSERT_EQ(GetPreviewState(), PREVIEW_STATE_PREVIEW_PENDING);
+  dialog->UpdateTransportButtons();
+  EXPECT_TRUE(IsWindowEnabled(play)) << "the frame's transport answers for PLAY";
+  SendMessage(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1128, BN_CLICKED), reinterpret_cast<LPARAM>(play));
+  JxPumpMessages();
+  EXPECT_EQ(frame.plays, 1);
+  // A frame that does not answer leaves PLAY off, preview or not.
+  app_->m_pMainWnd = nullptr;
+  dialog->UpdateTransportButtons();
+  EXPECT_FALSE(IsWindowEnabled(play));
+  SetPendingPreviewFile("");
+  dialog->DestroyWindow();
+  frame.DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, AHiddenStatusBarSaysReady) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  HWND bar = GetDlgItem(dialog->GetSafeHwnd(), CTWDBDialog::kStatusBarId);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  char text[64] = {};
+  SendMessage(bar, SB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "ready");
+  EXPECT_EQ(SendMessage(bar, SB_GETPARTS, 0, 0), 1);
+  dialog->DestroyWindow();
+}
+
 TEST_F(ContentLibraryDialog, ThePreviewOutputIsTheMonitorOrASizeCentredInIt) {
   server_->SetRoutes(Routes());
   auto dialog = Open();
@@ -902,6 +946,109 @@ TEST_F(ContentLibraryModal, ARequestOpensTheLibraryAndGetsTheDownloadFolderBack)
   EXPECT_EQ(ProgramSettings.TakeFiles, takeFiles ? 0 : 1);  // the check box is the setting
   ProgramSettings.TakeFiles = takeFiles;
   EXPECT_EQ(CTWDBDialog::OpenDialog(), nullptr);
+}
+
+// An explorer window of a test: a top-level window, shown, with or without caption.
+class ToolExplorerWindow : public CExplorerLayoutWindowInterface {
+ public:
+  explicit ToolExplorerWindow(HWND window) : window_(window) {}
+  bool CreateInParent(HWND) override { return true; }
+  CExplorerConfigEasy* GetConfig() override { return nullptr; }
+  HWND GetExplorerWindow() override { return window_; }
+  HWND GetWindowHandle() override { return window_; }
+
+ private:
+  HWND window_;
+};
+
+TEST_F(ContentLibraryModal, WithEmbeddedToolWindowsTheExplorerAboveTheDialogGoesBelowIt) {
+  server_->SetRoutes(Routes());
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "ContentLibraryToolWindow";
+  RegisterClass(&wc);
+  _tLayoutDefinition embedded;
+  embedded.name = "Edit";
+  embedded.number = LAYOUT_NUM_EDIT;
+  embedded.visibleMask = LAYOUT_WINDOW_VISIBLE_MAINFRAME;
+  embedded.options = LAYOUT_OPT_EMBEDDED;
+  _tLayoutDefinition free = embedded;
+  free.name = "EditFree";
+  free.number = LAYOUT_NUM_EDIT + 1;
+  free.options = LAYOUT_OPT_FREE;
+  const std::vector<_tLayoutDefinition> layouts{embedded, free};
+  struct Case {
+    const char* what;
+    int32_t layout;
+    DWORD style;
+    bool below;
+  } cases[] = {
+      {"embedded, no caption", LAYOUT_NUM_EDIT, 0, true},
+      {"embedded, with a caption", LAYOUT_NUM_EDIT, WS_CAPTION, false},
+      {"a free layout", LAYOUT_NUM_EDIT + 1, 0, false},
+  };
+  std::vector<int> below, above;
+  MediaPoolRequest request{};
+  request.size = kMediaPoolRequestSize;
+  jxtest::ModalSteps::Arm({[&](HWND self) {
+                             auto isAbove = [&](HWND w) {
+                               for (HWND p = GetWindow(self, GW_HWNDPREV); p; p = GetWindow(p, GW_HWNDPREV))
+                                 if (p == w) return true;
+                               return false;
+                             };
+                             CTWDBDialog* dialog = CTWDBDialog::OpenDialog();
+                             ASSERT_NE(dialog, nullptr);
+                             for (const Case& c : cases) {
+                               CLayoutWndManager manager;
+                               manager.Init(&layouts, c.layout);
+                               SetLayoutWndManager(&manager);
+                               HWND explorer = CreateWindowEx(0, "ContentLibraryToolWindow", "Explorer",
+                                                              WS_POPUP | WS_VISIBLE | c.style, 0, 0, 300, 200,
+                                                              nullptr, nullptr, nullptr, nullptr);
+                               SetWindowPos(explorer, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                               SetExplorerLayoutWindow(new ToolExplorerWindow(explorer));
+                               above.push_back(isAbove(explorer));
+                               dialog->OnTimer(CTWDBDialog::kTimerId);
+                               below.push_back(GetWindow(self, GW_HWNDNEXT) == explorer && !isAbove(explorer));
+                               SetExplorerLayoutWindow(nullptr);
+                               SetLayoutWndManager(nullptr);
+                               DestroyWindow(explorer);
+                             }
+                           },
+                           [](HWND window) { PostMessage(window, WM_COMMAND, IDCANCEL, 0); }});
+  ChooseFromMediaPool(nullptr, 0, &request);
+  ASSERT_EQ(below.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_TRUE(above[i]) << "a new window starts on top";
+    EXPECT_EQ(below[i] != 0, cases[i].below);
+  }
+}
+
+TEST_F(ContentLibraryModal, WhenNothingWaitsAndNoPreviewPlaysTheLastStatusTextGoes) {
+  server_->SetRoutes(Routes());
+  std::string waiting, after;
+  MediaPoolRequest request{};
+  request.size = kMediaPoolRequestSize;
+  jxtest::ModalSteps::Arm({[&](HWND self) {
+                             CTWDBDialog* dialog = CTWDBDialog::OpenDialog();
+                             ASSERT_NE(dialog, nullptr);
+                             HWND status = GetDlgItem(self, 1518);
+                             char text[64] = {};
+                             // While a page is awaited the text stays.
+                             dialog->SetWaitingCounter(0);
+                             dialog->OnTimer(CTWDBDialog::kTimerId);
+                             GetWindowText(status, text, sizeof(text));
+                             waiting = text;
+                             dialog->SetWaitingCounter(-1);
+                             dialog->OnTimer(CTWDBDialog::kTimerId);
+                             GetWindowText(status, text, sizeof(text));
+                             after = text;
+                           },
+                           [](HWND window) { PostMessage(window, WM_COMMAND, IDCANCEL, 0); }});
+  ChooseFromMediaPool(nullptr, 0, &request);
+  EXPECT_EQ(waiting, "Loading...");
+  EXPECT_EQ(after, "");
 }
 
 TEST_F(ContentLibraryModal, MoreFadesOpensTheLibraryAtItsTransitions) {
