@@ -5,6 +5,8 @@
 #include "EasyExplorerFixture.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
+#include "formats/import/ImportController.h"
+#include "formats/services/FormatServices.h"
 #include "video/engine/EngineServices.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,51 @@ TEST_F(ListPreviewTest, AnArrowPreviewsTheNewlySelectedFileOnceAndNotAgainAtTheE
   previews_.clear();
   Key(VK_UP);
   EXPECT_TRUE(previews_.empty()) << "a folder row is no preview";
+}
+
+// A sound of a tenth of a second, 16-bit mono at 48000 Hz.
+void WriteSound(const std::filesystem::path& path) {
+  const uint32_t frames = 4800, data = frames * 2;
+  std::string bytes;
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i))); };
+  auto put16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<char>(v >> (8 * i))); };
+  bytes += "RIFF";
+  put32(36 + data);
+  bytes += "WAVEfmt ";
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(48000);
+  put32(96000);
+  put16(2);
+  put16(16);
+  bytes += "data";
+  put32(data);
+  bytes.append(data, '\0');
+  jxtest::WriteFileText(path, bytes);
+}
+
+// A click on the row whose file the arrow keys left waiting in the preview
+// asks once: that request starts it, a second would make it wait again.
+TEST_F(ListPreviewTest, AClickOnTheFileWaitingInThePreviewStartsIt) {
+  std::filesystem::create_directories(dir_ / "Sounds");
+  WriteSound(dir_ / "Sounds" / "a.wav");
+  WriteSound(dir_ / "Sounds" / "b.wav");
+  // Sounds play as smart previews: a file's first request makes it wait.
+  InstallFormatServices();
+  CreateImportController();
+  ProgramSettings.PreviewParameter[0] |= 0x2;
+  GetExplorerSettings().showAllFiles = true;
+  config_.reset();
+  Make();
+  Browse("Sounds");
+  ClickRow("Sounds/a.wav");
+  Key(VK_DOWN);
+  ASSERT_EQ(GetPreviewState(), PREVIEW_STATE_PREVIEW_PENDING);
+  ASSERT_EQ(GetCurrentPreviewFile(), Plain("Sounds/b.wav"));
+  ClickRow("Sounds/b.wav");
+  EXPECT_NE(GetPreviewState(), PREVIEW_STATE_PREVIEW_PENDING) << "the click started the waiting preview";
+  EXPECT_EQ(GetCurrentPreviewFile(), Plain("Sounds/b.wav"));
 }
 
 std::vector<bool>* g_shuttles = nullptr;  // true: wound back (Left)
