@@ -17,6 +17,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
+#include "platform/win/Time.h"
 #include "records/ChannelList.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDialog.h"
@@ -416,6 +417,116 @@ void CVideoRecorderBottomBar::SkipOrShuttle(UINT timer) {
   ::SetTimer(m_hWnd, timer, 500, nullptr);
 }
 
+// ---- the timeshift guard
+
+void CVideoRecorderBottomBar::OnTimeshiftGuard() {
+  ::KillTimer(m_hWnd, TIMER_TIMESHIFT_GUARD);
+  ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+  const int32_t state = m_pRecorder ? m_pRecorder->GetRecorderState() : 0;
+  if (project && state == RECSTATE_TIMESHIFT && !m_pRecorder->IsTimeshiftStopPending() &&
+      playback::IsPlaying(project)) {
+    const int64_t rate = project->pi_Periods > 0 ? project->pi_Periods : 44100;
+    const int64_t position = playback::GetPlayPosition().value_or(GetStartMarkerPos(project));
+    const int64_t end = m_pRecorder->ActiveProjectEnd();
+    // Playback that catches up with the recording would run out of picture.
+    if (position >= 6 * rate && position > end - 3 * rate) {
+      TraceLog("WM_DVB_PLAYPOS - StepBack\n");
+      SetStartMarkerPos(project, static_cast<int32_t>(position), false);
+      StopPlaybackAndSetCursor(project, false);
+      ::Sleep(50);
+      const auto back = static_cast<int32_t>(position - 6 * rate);
+      SetStartMarkerPos(project, back, false);
+      m_pRecorder->ShowPlayPosition(back);
+      // The guard stopped the playback, so it starts it again on any source.
+      if (OnResumeTimeshift() != 0) TogglePlaybackOnce(project);
+    }
+  }
+  CheckControl(IDC_BAR_PLAY, project && IsTransportState(state) && playback::IsPlaying(project));
+  if (state == RECSTATE_TIMESHIFT) ::SetTimer(m_hWnd, TIMER_TIMESHIFT_GUARD, 500, nullptr);
+}
+
+LRESULT CVideoRecorderBottomBar::OnResumeTimeshift() {
+  ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+  if (!project || !m_pRecorder->IsDigitalSource() || m_pRecorder->GetRecorderState() != RECSTATE_TIMESHIFT) return 1;
+  TogglePlaybackOnce(project);
+  return 0;
+}
+
+// ---- the shuttle
+
+void CVideoRecorderBottomBar::StartShuttle(bool forward) {
+  if (m_bShuttleActive || !m_pRecorder || !IsTransportState(m_pRecorder->GetRecorderState())) return;
+  ProjektInfo* project = m_pRecorder->ActiveProject();
+  if (!project) return;
+  m_bShuttleActive = true;
+  m_bShuttlePlayed = playback::IsPlaying(project);
+  int32_t from = GetStartMarkerPos(project);
+  if (m_bShuttlePlayed) {
+    from = playback::GetPlayPosition().value_or(from);
+    SetStartMarkerPos(project, from, false);
+    StopPlaybackAndSetCursor(project, false);
+  }
+  m_fShuttlePos = from;
+  m_fShuttleSpeed = forward ? kShuttleStartSpeed : -kShuttleStartSpeed;
+  m_dwSpeedClock = m_dwShuttleTick = RecorderBarTime();
+  m_nSpeedStep = kShuttleFirstStepMillis;
+  m_pRecorder->ShowPlaybackSpeed(static_cast<float>(kShuttleStartSpeed));
+  ::SetTimer(m_hWnd, forward ? TIMER_SHUTTLE_FORWARD : TIMER_SHUTTLE_BACK, kRecorderShuttleTickMillis, nullptr);
+}
+
+void CVideoRecorderBottomBar::OnShuttleTick(UINT timer) {
+  ::KillTimer(m_hWnd, timer);
+  ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+  // A hold whose release went elsewhere (the button lost the mouse) ends
+  // the shuttle as the release would; a key or the remote holds no mouse.
+  const int button = timer == TIMER_SHUTTLE_FORWARD ? IDC_BAR_FORWARD : IDC_BAR_REWIND;
+  const bool released = m_nPressedId != button || ::GetCapture() != ::GetDlgItem(m_hWnd, button);
+  if (!m_bShuttleActive || !project || released) {
+    EndShuttle(timer);
+    return;
+  }
+  const DWORD now = RecorderBarTime();
+  const double rate = project->pi_Periods > 0 ? project->pi_Periods : 44100;
+  const double end = m_pRecorder->ActiveProjectEnd();
+  m_fShuttlePos = std::clamp(m_fShuttlePos + m_fShuttleSpeed * (now - m_dwShuttleTick) * rate / 1000.0, 0.0,
+                             std::max(0.0, end));
+  m_dwShuttleTick = now;
+  const auto position = static_cast<int32_t>(std::lround(m_fShuttlePos));
+  if (project->pi_Size < end) project->pi_Size = static_cast<int32_t>(end);
+  SetStartMarkerPos(project, position, false);
+  m_pRecorder->ShowPlayPosition(position);
+  if (std::fabs(m_fShuttleSpeed) < kShuttleTopSpeed && now - m_dwSpeedClock > m_nSpeedStep) {
+    m_nSpeedStep *= 2;
+    m_dwSpeedClock = now;
+    m_fShuttleSpeed *= 2.0;
+    m_pRecorder->ShowPlaybackSpeed(static_cast<float>(std::fabs(m_fShuttleSpeed)));
+  }
+  ::SetTimer(m_hWnd, timer, kRecorderShuttleTickMillis, nullptr);
+}
+
+void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
+  if (!m_pRecorder) return;
+  const int32_t state = m_pRecorder->GetRecorderState();
+  if (state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE) return;
+  const bool wasActive = m_bShuttleActive;
+  m_bShuttleActive = false;
+  if (timer != TIMER_SHUTTLE_FORWARD && timer != TIMER_SHUTTLE_BACK) return;
+  ::KillTimer(m_hWnd, timer);
+  ProjektInfo* project = m_pRecorder->ActiveProject();
+  if (wasActive && project) {
+    const auto position = static_cast<int32_t>(std::lround(m_fShuttlePos));
+    SetStartMarkerPos(project, position, false);
+    m_pRecorder->ShowPlayPosition(position);
+  }
+  m_pRecorder->ShowPlaybackSpeed(0.0f);
+  m_fShuttleSpeed = 0.0;
+  m_dwSpeedClock = 0;
+  m_nSpeedStep = kShuttleFirstStepMillis;
+  // A playback the shuttle stopped plays on from where it ended.
+  if (wasActive && project && m_bShuttlePlayed && IsTransportState(state)) TogglePlaybackOnce(project);
+  m_bShuttlePlayed = false;
+}
+
 void CVideoRecorderBottomBar::OnSlider(int value, bool dragging, bool released) {
   ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
   const int32_t end = m_pRecorder ? m_pRecorder->ActiveProjectEnd() : 0;
@@ -506,6 +617,8 @@ void CVideoRecorderBottomBar::OnButtonClick(int id) {
       default:
         break;
     }
+  } else if (m_bShuttleActive && (id == IDC_BAR_REWIND || id == IDC_BAR_FORWARD)) {
+    EndShuttle(id == IDC_BAR_FORWARD ? TIMER_SHUTTLE_FORWARD : TIMER_SHUTTLE_BACK);
   }
   m_nPressedId = 0;
   m_dwPressTime = 0;
@@ -529,6 +642,8 @@ void CVideoRecorderBottomBar::OnHoldTimer() {
   if (id == IDC_BAR_VOLUME_UP || id == IDC_BAR_VOLUME_DOWN) {
     ChangeVolume(id == IDC_BAR_VOLUME_UP ? kVolumeStep : -kVolumeStep);
     ::SetTimer(m_hWnd, TIMER_BUTTON_HOLD, kButtonRepeatMillis, nullptr);
+  } else if (id == IDC_BAR_REWIND || id == IDC_BAR_FORWARD) {
+    StartShuttle(id == IDC_BAR_FORWARD);
   }
 }
 
@@ -589,6 +704,9 @@ bool CVideoRecorderBottomBar::HandleKey(UINT message, WPARAM key) {
       }
     }
     case WM_KEYUP:
+      if (key == VK_LEFT && m_bShuttleActive) EndShuttle(TIMER_SHUTTLE_BACK);
+      if (key == VK_RIGHT && m_bShuttleActive) EndShuttle(TIMER_SHUTTLE_FORWARD);
+      return true;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       return true;
@@ -789,14 +907,16 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         return 0;
       }
       if (wParam == TIMER_TIMESHIFT_GUARD) {
-        ::KillTimer(m_hWnd, wParam);
-        ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
-        const int32_t state = m_pRecorder ? m_pRecorder->GetRecorderState() : 0;
-        CheckControl(IDC_BAR_PLAY, project && IsTransportState(state) && playback::IsPlaying(project));
-        if (state == RECSTATE_TIMESHIFT) ::SetTimer(m_hWnd, TIMER_TIMESHIFT_GUARD, 500, nullptr);
+        OnTimeshiftGuard();
+        return 0;
+      }
+      if (wParam == TIMER_SHUTTLE_FORWARD || wParam == TIMER_SHUTTLE_BACK) {
+        OnShuttleTick(static_cast<UINT>(wParam));
         return 0;
       }
       break;
+    case WM_RECORDER_RESUME_TIMESHIFT:
+      return OnResumeTimeshift();
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) {
         const int code = LOWORD(wParam);

@@ -71,6 +71,14 @@ constexpr UINT kFastRecordMenu = 4161;
 constexpr UINT kBarMenu = 4977;
 // Opens the settings as the Setup button does.
 constexpr UINT WM_RECORDER_BAR_SETUP = 2066;
+// Resumes a timeshift's playback after its step back; 0 when it did.
+constexpr UINT WM_RECORDER_RESUME_TIMESHIFT = 1193;
+// The shuttle of a held << or >>: it starts at 8 times the normal speed
+// and doubles up to 256, each step held twice as long as the one before.
+constexpr double kShuttleStartSpeed = 8.0;
+constexpr double kShuttleTopSpeed = 256.0;
+constexpr UINT kRecorderShuttleTickMillis = 600;
+constexpr DWORD kShuttleFirstStepMillis = 1000;
 
 // The remote control's command types the bar takes (besides kRemoteExit).
 enum RecorderRemoteCommand {
@@ -164,11 +172,23 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnSlider(int value, bool dragging = false, bool released = false);
   bool IsSliderDragged() const { return m_bSliderDragged; }
   int SkipPhase() const { return m_nSkipPhase; }
+  // The shuttle of a held << (backward) or >>: the START marker winds
+  // through the recording until the button is let go, where it stays.
+  void StartShuttle(bool forward);
+  void EndShuttle(UINT timer);
+  bool IsShuttleActive() const { return m_bShuttleActive; }
+  double ShuttleSpeed() const { return m_fShuttleSpeed; }
+  // The guard of a playing timeshift: a playback that comes within 3 s of
+  // what has been recorded steps 6 s back and plays on.
+  void OnTimeshiftGuard();
+  // 0 when a digital timeshift's playback was started, else 1.
+  LRESULT OnResumeTimeshift();
   // A menu under a control, right-aligned at its right edge or at its left.
   void ShowPopupMenu(UINT menuId, int controlId, bool rightAligned);
 
  protected:
   void OnHoldTimer();
+  void OnShuttleTick(UINT timer);
   void KillTimers();
   void EnableControl(int id, bool on);
   void CheckControl(int id, bool on);
@@ -190,6 +210,13 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   std::string m_strChannelName;
   bool m_bSliderDragged = false;
   bool m_bResumeAfterDrag = false;
+  bool m_bShuttleActive = false;
+  bool m_bShuttlePlayed = false;
+  double m_fShuttleSpeed = 0.0;
+  double m_fShuttlePos = 0.0;
+  DWORD m_dwSpeedClock = 0;
+  DWORD m_dwShuttleTick = 0;
+  DWORD m_nSpeedStep = kShuttleFirstStepMillis;
   CJX_PeakMeterCtrl m_LevelMeter;
 };
 

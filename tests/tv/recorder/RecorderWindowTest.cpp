@@ -1162,3 +1162,141 @@ TEST_F(RecorderWindowTest, DirectToDiscIsSwitchedOnAndOff) {
 }
 
 }  // namespace
+
+namespace {
+
+double SecondsAt(ProjektInfo* project) {
+  return static_cast<double>(GetStartMarkerPos(project)) / project->pi_Periods;
+}
+
+// Holding >> winds the recording forward from 8 times the normal speed,
+// doubling after a second; letting go leaves the START marker where the
+// wind got to. Holding << winds back and stops at the start; a hold whose
+// release is lost (the button loses the mouse) ends at the next step.
+TEST_F(RecorderWindowTest, HoldingTheWindButtonsShuttlesThroughTheRecording) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  ASSERT_GT(project->pi_Periods, 0);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  SetStartMarkerPos(project, 0, false);
+
+  Press(IDC_BAR_FORWARD);
+  Wait(510);
+  ASSERT_TRUE(bar->IsShuttleActive());
+  EXPECT_EQ(kShuttleStartSpeed, bar->ShuttleSpeed());
+  EXPECT_EQ(" 8 X", recorder->StatusBar()->PaneText(IDC_STATUS_RIGHT));
+  EXPECT_EQ(0, GetStartMarkerPos(project));
+  Wait(600);  // one step at 8 X: 4.8 s
+  EXPECT_NEAR(4.8, SecondsAt(project), 0.25);
+  Wait(600);  // another, then the speed doubles
+  EXPECT_NEAR(9.6, SecondsAt(project), 0.35);
+  EXPECT_EQ(2 * kShuttleStartSpeed, bar->ShuttleSpeed());
+  Wait(600);
+  EXPECT_NEAR(19.2, SecondsAt(project), 0.5);
+  const int32_t reached = GetStartMarkerPos(project);
+  Release(IDC_BAR_FORWARD);
+  EXPECT_FALSE(bar->IsShuttleActive());
+  Wait(1300);
+  EXPECT_EQ(reached, GetStartMarkerPos(project));
+  EXPECT_EQ(0, bar->SkipPhase());  // the hold was no click
+
+  Press(IDC_BAR_REWIND);
+  Wait(510 + 4 * 600);
+  EXPECT_TRUE(bar->IsShuttleActive());
+  EXPECT_EQ(0, GetStartMarkerPos(project));  // not before the start
+  Release(IDC_BAR_REWIND);
+  EXPECT_FALSE(bar->IsShuttleActive());
+
+  Press(IDC_BAR_FORWARD);
+  Wait(510);
+  ASSERT_TRUE(bar->IsShuttleActive());
+  ::ReleaseCapture();
+  Pump();
+  Wait(610);
+  EXPECT_FALSE(bar->IsShuttleActive());
+  const int32_t left = GetStartMarkerPos(project);
+  Wait(1300);
+  EXPECT_EQ(left, GetStartMarkerPos(project));
+  EXPECT_EQ(0.0, bar->ShuttleSpeed());
+  Tap(IDC_BAR_TIMESHIFT);
+}
+
+// Playback that it stands in for: playing or not, at a position of the
+// test's choosing.
+struct FakePlayback {
+  static inline bool playing = false;
+  static inline int32_t position = 0;
+  static PlaybackServices Set() {
+    PlaybackServices services;
+    services.isPlaying = [](ProjektInfo*) { return playing; };
+    services.getPlayPosition = [] { return position; };
+    return services;
+  }
+};
+
+// A timeshift playing within 3 s of what has been recorded steps 6 s back
+// and plays on, from an analog card as from a receiver; further away it is
+// left alone. Message 1193 resumes a receiver's timeshift and answers 0;
+// from an analog card, or without a timeshift, it answers 1.
+class TimeshiftGuard : public RecorderWindowTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(TimeshiftGuard, APlaybackThatCatchesUpWithTheRecordingStepsBack) {
+  const int32_t networkType = GetParam();
+  UseReceiver(networkType);
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(networkType != 0, recorder->IsDigitalSource());
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  const int32_t rate = project->pi_Periods;
+  ASSERT_GT(rate, 0);
+  const int32_t end = recorder->ActiveProjectEnd();
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  FakePlayback::playing = false;
+  const PlaybackServices before = PlaybackServiceSlot().Exchange(FakePlayback::Set());
+  Tap(IDC_BAR_PLAY);  // starts the guard
+  FakePlayback::playing = true;
+  struct Case {
+    int32_t behindEnd;  // the play position this far before the recorded end
+    bool stepsBack;
+  } cases[] = {{4 * rate, false}, {3 * rate, false}, {3 * rate - 1, true}, {rate / 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.behindEnd);
+    SetStartMarkerPos(project, 1000, false);
+    recorder->ShowPlayPosition(0);
+    FakePlayback::position = end - c.behindEnd;
+    Wait(510);
+    if (c.stepsBack) {
+      // Where it plays on from, shown on the time display (the test's
+      // playback moves the START marker again when it cannot start).
+      const int32_t back = (end - c.behindEnd - 6 * rate) / rate;
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "00:%02d:%02d", back / 60, back % 60);
+      EXPECT_EQ(expected, TextOf(recorder->FindControl(IDC_BAR_TIME)));
+    } else {
+      EXPECT_EQ(1000, GetStartMarkerPos(project));
+    }
+    EXPECT_EQ(BST_CHECKED, ::SendMessage(recorder->FindControl(IDC_BAR_PLAY), BM_GETCHECK, 0, 0));
+  }
+  EXPECT_EQ(networkType != 0 ? 0 : 1, ::SendMessage(bar->m_hWnd, WM_RECORDER_RESUME_TIMESHIFT, 0, 0));
+  FakePlayback::playing = false;
+  PlaybackServiceSlot().Exchange(before);
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_NE(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  EXPECT_EQ(1, ::SendMessage(bar->m_hWnd, WM_RECORDER_RESUME_TIMESHIFT, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TimeshiftGuard, testing::Values(0, 3),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return info.param ? "Receiver" : "AnalogCard";
+                         });
+
+}  // namespace
