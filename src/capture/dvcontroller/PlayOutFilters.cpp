@@ -289,7 +289,11 @@ int64_t SoundSamplesOfFrames(bool pal, int64_t frames) {
 // sound goes on unbroken. A frame that lacks more (a source whose sound
 // falls short of the frames), or a second picture with no sound between,
 // is completed with silence, so that the stream never stalls and the sound
-// never runs ahead of its pictures by more than a few samples.
+// never runs ahead of its pictures by more than a few samples. After sound
+// that was silence throughout, the frame is completed with silence at once:
+// borrowing would give the same zeros, while the shortfall that silence
+// leaves over many frames would pass to the sound that follows it, which
+// then begins early and has to be broken by silence later.
 namespace {
 constexpr int64_t kBorrowedSamples = 4;
 }  // namespace
@@ -376,6 +380,7 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
     std::lock_guard<std::mutex> guard(lock_);
     if (pin == audio_) {
       pendingAudio_.insert(pendingAudio_.end(), data, data + size - size % 4);
+      lastSoundSilent_ = std::all_of(data, data + size, [](BYTE b) { return b == 0; });
       // Before the first picture the muxer does not know the standard yet.
       if (!muxer_) return S_OK;
     }
@@ -401,7 +406,7 @@ HRESULT CDVMuxFilter::ReceiveSample(CJxPin* pin, IMediaSample* sample) {
       const bool stamped = sample->GetTime(&in, &out) == S_OK;
       const std::pair<REFERENCE_TIME, REFERENCE_TIME> times{stamped ? in : -1, stamped ? out : -1};
       const int64_t missing = Feed();
-      if (missing > 0 && missing <= kBorrowedSamples && !pendingTimes_.empty()) {
+      if (missing > 0 && missing <= kBorrowedSamples && !pendingTimes_.empty() && !lastSoundSilent_) {
         heldVideo_.assign(data, data + size);
         heldTimes_ = times;
         holding_ = true;

@@ -106,6 +106,8 @@ class CDVMuxFilter : public CJxBaseFilter {
   std::vector<uint8_t> heldVideo_;
   std::pair<REFERENCE_TIME, REFERENCE_TIME> heldTimes_{-1, -1};
   bool holding_ = false;
+  // Whether the last sound that came was silence throughout.
+  bool lastSoundSilent_ = false;
   bool failed_ = false;
   // The last frame sent, taken again for the next one once the device let
   // go of it: a frame costs no allocation.

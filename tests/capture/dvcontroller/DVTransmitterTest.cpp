@@ -74,17 +74,21 @@ std::vector<int16_t> WaveSamples(const std::string& path) {
 }
 
 // Whether `sound` (interleaved stereo) is `original` unbroken, begun up to
-// `shift` sample frames early or late, with silence where it is not.
+// `shift` sample frames early or late, with silence where it is not. What of
+// the original lies outside the sound (taken by the frame before, or left to
+// the frame after) is at most `shift` sample frames at either end.
 bool WholeWithin(const std::vector<int16_t>& sound, const std::vector<int16_t>& original, std::ptrdiff_t shift) {
-  const auto n = static_cast<std::ptrdiff_t>(std::min(sound.size(), original.size()));
+  const auto heard = static_cast<std::ptrdiff_t>(sound.size());
+  const auto length = static_cast<std::ptrdiff_t>(original.size());
   for (std::ptrdiff_t s = -shift; s <= shift; ++s) {
     const std::ptrdiff_t at = 2 * s;  // where the original begins in the sound
-    const auto from = std::max<std::ptrdiff_t>(0, at);
-    const auto to = std::min(n, n + at);
-    if (std::equal(sound.begin() + from, sound.begin() + to, original.begin() + (from - at)) &&
-        std::all_of(sound.begin(), sound.begin() + from, [](int16_t v) { return v == 0; }) &&
-        std::all_of(sound.begin() + to, sound.begin() + n, [](int16_t v) { return v == 0; }))
-      return true;
+    if (length + at - heard > 2 * shift) continue;
+    bool whole = true;
+    for (std::ptrdiff_t k = 0; k < heard && whole; ++k) {
+      const std::ptrdiff_t i = k - at;
+      whole = sound[static_cast<size_t>(k)] == (i >= 0 && i < length ? original[static_cast<size_t>(i)] : 0);
+    }
+    if (whole) return true;
   }
   return false;
 }
