@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "audio/preview/SmartPreviewObject.h"
+#include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
+#include "core/log/Exceptions.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
@@ -24,7 +27,9 @@
 #include "disc/discmaker/ExporterSettingsBackup.h"
 #include "export/vidx_export/ExportEngine.h"
 #include "export/vidx_export/ExportParams.h"
+#include "export/vidx_segmenter/ExportSegmenter.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "formats/video/VideoStream.h"
 #include "model/insert/AddFile.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
@@ -56,6 +61,94 @@ VideoStreamInfo ExportInfo(IJXVideoExport* exporter, DWORD mask, HRESULT* result
   info.vsi_Mask = mask;
   *result = exporter ? exporter->GetExportInfo(&info, 0) : E_FAIL;
   return info;
+}
+
+
+// The source files the smart segments of a size estimate copy from, by path.
+struct SmartSource {
+  int64_t length = 0;  // samples
+  IJXVideoStream* reader = nullptr;
+};
+
+// The estimate of a movie whose longest copied source file is written at
+// that file's own rate, the rest at the exporter's; 0 when it cannot be made
+// (the plain estimate is taken then).
+int64_t EstimateSmartRenderedSize(ProjektInfo* movie, int32_t last, EstimateRecord* record) {
+  IJXVideoExport* exporter = GetDiscExporter();
+  IJXCompressedVideoExport* compressed = Query<IJXCompressedVideoExport>(exporter, IID_IJXCompressedVideoExport);
+  if (!compressed) {
+    DiscLog("%s: the exporter copies nothing (0x%.8x)", "CDiscMaker: SR size estimation aborted",
+            static_cast<unsigned>(E_FAIL));
+    return 0;
+  }
+  constexpr uint32_t kAnalysingDiscCopy = SEGMENTER_ANALYZING | SEGMENTER_DISC_SMART_COPY | 0x4;
+  CExportSegmenter segmenter;
+  std::map<std::string, SmartSource> sources;
+  try {
+    ExportSegmenterRun run;
+    run.rangeStart = 0;
+    run.rangeEnd = last;
+    run.movie = movie;
+    run.exporter = exporter;
+    run.compressed = compressed;
+    run.options = kAnalysingDiscCopy;
+    segmenter.Segment(run);
+  } catch (const CInfoException& failure) {
+    compressed->Release();
+    DiscLog("%s: segmenting failed (0x%.8x)", "CDiscMaker: SR size estimation aborted",
+            static_cast<unsigned>(failure.GetResult()));
+    return 0;
+  }
+  compressed->Release();
+  for (int32_t i = 0; i < segmenter.GetSegmentCount(); ++i) {
+    CExportSegment segment;
+    if (!segmenter.GetSegment(i, segment) || !segment.IsSmartSegment()) continue;
+    const PlayListEntry* object = segment.GetSourceObject();
+    ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+    if (!media || !media->pi_MediaReader) continue;
+    char path[MAX_PATH] = {};
+    BuildPath(path, media->pi_DirName, media->pi_FileName);
+    SmartSource& source = sources[path];
+    source.length += segment.end - segment.start;
+    source.reader = static_cast<IJXVideoStream*>(media->pi_MediaReader);
+  }
+  // The longest; of equal ones the first by path.
+  auto chosen = sources.end();
+  for (auto at = sources.begin(); at != sources.end(); ++at)
+    if (chosen == sources.end() || at->second.length > chosen->second.length) chosen = at;
+  if (chosen == sources.end()) {
+    DiscLog("%s: no appropriate file found", "CDiscMaker: SR size estimation aborted");
+    return 0;
+  }
+  HRESULT failure = S_OK;
+  LONGLONG duration = 0;
+  struct stat file {};
+  int64_t bytesPerSecond = -1;
+  const double rate = static_cast<double>(movie->pi_Periods);
+  const int64_t length = chosen->second.length;
+  const HRESULT timed = chosen->second.reader->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &duration);
+  if (FAILED(timed)) failure = timed;
+  else if (duration < 1 || stat(chosen->first.c_str(), &file) != 0) failure = E_FAIL;
+  else if (!GetDiscBytesPerSecond(&bytesPerSecond) || last < length) failure = E_FAIL;
+  if (failure != S_OK) {
+    DiscLog("%s: \"%s\" (0x%.8x)", "CDiscMaker: SR size estimation aborted", chosen->first.c_str(),
+            static_cast<unsigned>(failure));
+    return 0;
+  }
+  const auto fileBytesPerSecond =
+      static_cast<uint32_t>(static_cast<uint64_t>(file.st_size) / static_cast<uint64_t>(duration) * 1000);
+  const double smartSeconds = static_cast<int32_t>(length) / rate;
+  // The longer the copy runs against the file, the less the file's own
+  // overhead counts; a copy as long as the file or longer keeps the full one.
+  const double factor = 1.08 - smartSeconds / (duration * 0.001 + 0.5) * 0.08;
+  const int64_t smartBytes = ApplyOverheadFactor(fileBytesPerSecond, static_cast<int64_t>(smartSeconds), factor);
+  const double renderedSeconds = (last - length) / rate;
+  const int64_t result =
+      smartBytes + ApplyOverheadFactor(bytesPerSecond, static_cast<int64_t>(renderedSeconds), -1);
+  record->smartSeconds = smartSeconds;
+  record->smartBytes = smartBytes;
+  DiscLog("DiskMaker: EstimateMovieSizeEx: \"%s\"==%lld", movie->pi_FileName, static_cast<long long>(result));
+  return result;
 }
 
 
@@ -162,13 +255,16 @@ int64_t EstimateMovieSizeEx(ProjektInfo* movie) {
     it = cache.emplace(movie, EstimateRecord{movie, static_cast<double>(last / movie->pi_Periods), 0.0, 0}).first;
   it->second.smartSeconds = 0.0;
   it->second.smartBytes = 0;
+  int64_t result = 0;
   if (FAILED(hr) || !(info.vsi_Flags & EXPORT_FLAG_DV_SMART_COPY))
     DiscLog("%s: no smart rendering activated", "CDiscMaker: SR size estimation aborted");
   else if (IsSmartRenderBitrateBound() == 1)
     DiscLog("%s: no special size calculation, because export is rendering normal or in special SR mode to contain "
             "the bitrate",
             "CDiscMaker: SR size estimation aborted");
-  return EstimateMovieSize(movie);
+  else
+    result = EstimateSmartRenderedSize(movie, last, &it->second);
+  return result > 0 ? result : EstimateMovieSize(movie);
 }
 
 int32_t IsSmartRenderBitrateBound() {
