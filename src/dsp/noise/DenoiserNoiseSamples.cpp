@@ -7,6 +7,7 @@
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "platform/ui/Controls.h"
+#include "titles/dialogs/TitleAdvancedDialog.h"
 #include "platform/ui/User.h"
 
 CDSP1* NoisePrintCompanionOf(CAudioEffect* denoiser) {
@@ -37,6 +38,8 @@ int32_t FillNoiseSampleCombo(HWND combo, CAudioEffect* denoiser) {
   for (int i = 0; i < list.GetCount(); ++i) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(list.GetString(i)));
   const int selected = list.GetCurSel(kNoiseSampleListId);
   if (selected >= 0 && selected < list.GetCount()) SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  // A long sample name is seen whole in the dropped list.
+  FitComboDropWidth(combo, false);
   return list.GetCount();
 }
 

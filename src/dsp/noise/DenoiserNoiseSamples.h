@@ -14,7 +14,7 @@ class CDSP1;
 // effect or when the engine cannot be made.
 CDSP1* NoisePrintCompanionOf(CAudioEffect* denoiser);
 // Fills the combo with the noise sample list and selects the denoiser's
-// current entry; the entry count.
+// current entry; the list drops as wide as its widest name. The entry count.
 int32_t FillNoiseSampleCombo(HWND combo, CAudioEffect* denoiser);
 // Selects list entry `index` and applies its noise print; false without it.
 bool SelectNoiseSample(CAudioEffect* denoiser, int32_t index);

@@ -187,6 +187,44 @@ TEST_F(NoisePageTest, TheClipLedStaysLitSevenTicksAfterAClipAndGoesDarkWhenTheDe
   EXPECT_EQ(page_->ClipLedLevel(), 0);
 }
 
+// The two noise sample boxes drop as wide as the longest sample name.
+TEST_F(NoisePageTest, ANoiseSampleBoxDropsWideEnoughForItsLongestName) {
+  const std::string wide = "Hum of the old fridge in the kitchen at night_User";
+  audiotest::WriteWave(std::filesystem::path(NoiseSampleStoreFolder()) / (wide + ".wav"), std::vector<int16_t>(9600, 40),
+                       1);
+  auto widthOf = [&](HWND combo) {
+    HDC dc = ::GetDC(combo);
+    HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(combo, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    ::SelectObject(dc, before);
+    ::ReleaseDC(combo, dc);
+    return static_cast<int>(extent.cx);
+  };
+  auto check = [&](CWnd& window, int id) {
+    HWND combo = window.GetDlgItem(id)->GetSafeHwnd();
+    ASSERT_NE(::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wide.c_str())),
+              CB_ERR);
+    CRect box;
+    ::GetWindowRect(combo, &box);
+    const int text = widthOf(combo);
+    ASSERT_GT(text, box.Width());
+    EXPECT_GE(static_cast<int>(::SendMessage(combo, CB_GETDROPPEDWIDTH, 0, 0)), text);
+  };
+  // The page fills its box when it shows an object.
+  Click(*dialog_, IDCANCEL);
+  Open(first_);
+  ChooseTab(0);
+  page_ = dynamic_cast<CACDenoiserDehisser*>(dialog_->GetPage(0));
+  ASSERT_NE(page_, nullptr);
+  check(*page_, CACDenoiserDehisser::kNoiseSample);
+  CDlgDenoisAdv advanced(page_->Denoiser(), first_, dialog_.get());
+  ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+  check(advanced, CDlgDenoisAdv::kSampleCombo);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  advanced.DestroyWindow();
+}
+
 // Help asks the program for the help topic of the dialog it is pressed in.
 class HelpRecordingApp : public CWinApp {
  public:
