@@ -29,6 +29,7 @@
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/OclSearchDlg.h"
 #include "online/http/KorvaHttpTransfer.h"
+#include "online/http/OnlineProgress.h"
 #include "online/http/Redirect.h"
 #include "core/settings/ConfigFiles.h"
 #include "online/statistics/UsageSession.h"
@@ -1580,7 +1581,13 @@ bool CTWDBDialog::DownloadCatalogueFileTo(const std::string& url, std::string* p
   TraceLog("I would download %s to %s if I could.\n", url.c_str(), path->c_str());
   ::EnableWindow(GetSafeHwnd(), FALSE);
   CExtendedFileRequester<CQuorinDownload> download;
+  // The download shows its progress, and may be cancelled, in the program's
+  // progress window.
+  CUserInterfaceCallback* progress = OpenOnlineProgressWindow(0, GetSafeHwnd());
+  download.SetCallback(progress);
   const bool done = RunCatalogueDownload(&download, url, path, size, protect);
+  download.SetCallback(nullptr);
+  CloseOnlineProgressWindow(progress);
   ::EnableWindow(GetSafeHwnd(), TRUE);
   if (!done) {
     if (download.m_bCancelAll)

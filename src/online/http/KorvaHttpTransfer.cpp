@@ -274,7 +274,9 @@ BOOL CKorvaHttpTransfer::ReceiveBody() {
   // The body arrived with the request (SendRequest); here it is closed.
   if (!m_hSession || m_bTargetFailed || m_hTarget == INVALID_HANDLE_VALUE) return FALSE;
   bool reachedEnd = !m_bStopped && !m_bBrokenOff;
-  bool sizeFault = m_bLengthGiven && m_bStatusOk && !m_bCancelled &&
+  // A cancelled download is the user's to keep or remove when asked; one
+  // that nobody is asked about is short and goes like any other.
+  bool sizeFault = m_bLengthGiven && m_bStatusOk && (!m_bCancelled || !m_bInteractive) &&
                    (m_bOverLong || m_bBrokenOff || m_dwBytesWritten != m_dwExpectedLength);
   if (sizeFault) {
     // The size the catalogue gave was not met: the file is not kept.

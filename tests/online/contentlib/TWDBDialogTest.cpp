@@ -18,6 +18,8 @@
 #include "online/contentlib/ContentLibrary.h"
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
+#include "online/http/OnlineProgress.h"
+#include "core/text/ResString.h"
 #include "online/statistics/UsageSession.h"
 #include "video/engine/RenderTypes.h"
 #include "online/album/AlbumFixture.h"
@@ -42,6 +44,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -576,6 +579,72 @@ TEST_F(ContentLibraryDialog, DownloadsLandInTheFolderOrNowhere) {
     EXPECT_FALSE(fs::exists(c.target)) << c.target;
     EXPECT_EQ(dialog->Result(), 0);
   }
+  dialog->DestroyWindow();
+}
+
+// The program's progress window as a test sees it: what it was told, and a
+// Cancel pressed at the given block.
+struct RecordedProgress : CUserInterfaceCallback {
+  void SetStatusText(const char*) override {}
+  void StartProgress(const char* text, int64_t from, int64_t to) override {
+    started = text;
+    range = {from, to};
+  }
+  void SetProgress(int64_t position) override { positions.push_back(position); }
+  int ContinueCheck() override { return ++checks < cancelAtCheck ? 1 : 0; }
+  void ShowError(const char*) override {}
+  std::string started;
+  std::pair<int64_t, int64_t> range{0, 0};
+  std::vector<int64_t> positions;
+  int checks = 0;
+  int cancelAtCheck = 1000000;
+  HWND parent = nullptr;
+  bool parentEnabled = true;
+  bool closed = false;
+};
+RecordedProgress* g_progress = nullptr;
+
+TEST_F(ContentLibraryDialog, ADownloadShowsItsProgressInTheProgramsProgressWindowWhichCancelsIt) {
+  const std::string file(5000, 'a');
+  server_->SetRoutes(Routes({{.path = "/files/song.ogg", .body = file}}));
+  OnlineProgressServices services;
+  services.openProgressWindow = [](UINT, HWND parent) -> CUserInterfaceCallback* {
+    g_progress->parent = parent;
+    g_progress->parentEnabled = IsWindowEnabled(parent);
+    return g_progress;
+  };
+  services.closeProgressWindow = [](CUserInterfaceCallback* window) {
+    static_cast<RecordedProgress*>(window)->closed = true;
+  };
+  const OnlineProgressServices old = OnlineProgressServiceSlot().Exchange(services);
+  auto dialog = Open();
+  SetDownloadFolder((downloads_.string() + "/").c_str());
+  dialog->m_strDownloadFolder = downloads_.string();
+  RecordedProgress shown;
+  g_progress = &shown;
+  int failure = 0;
+  std::string path = (downloads_ / "song.ogg").string();
+  EXPECT_TRUE(dialog->DownloadCatalogueFileTo(server_->Url("/files/song.ogg"), &path, 5000, false, &failure));
+  EXPECT_EQ(shown.parent, dialog->GetSafeHwnd());
+  EXPECT_FALSE(shown.parentEnabled) << "the library waits for the download";
+  EXPECT_TRUE(IsWindowEnabled(dialog->GetSafeHwnd()));
+  EXPECT_EQ(shown.started, GetResString(1677));
+  EXPECT_EQ(shown.range, (std::pair<int64_t, int64_t>{0, 5000}));
+  ASSERT_FALSE(shown.positions.empty());
+  EXPECT_EQ(shown.positions.back(), 5000);
+  EXPECT_TRUE(std::is_sorted(shown.positions.begin(), shown.positions.end()));
+  EXPECT_TRUE(shown.closed);
+  // Cancel after the first block: nothing is kept.
+  RecordedProgress cancelled;
+  cancelled.cancelAtCheck = 2;
+  g_progress = &cancelled;
+  path = (downloads_ / "again.ogg").string();
+  EXPECT_FALSE(dialog->DownloadCatalogueFileTo(server_->Url("/files/song.ogg"), &path, 5000, false, &failure));
+  EXPECT_FALSE(fs::exists(downloads_ / "again.ogg"));
+  EXPECT_TRUE(cancelled.closed);
+  EXPECT_EQ(dialog->Result(), 0);
+  g_progress = nullptr;
+  OnlineProgressServiceSlot().Exchange(old);
   dialog->DestroyWindow();
 }
 
