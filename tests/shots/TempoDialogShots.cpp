@@ -9,8 +9,10 @@
 
 #include "app/frame/MainFrameAccess.h"
 #include "core/samples/SamplePages.h"
-#include "dsp/bpm/BpmFinderDialog.h"
+#include "dsp/bpm/BpmAnalysis.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmDialogStatus.h"
+#include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -186,7 +188,8 @@ class WizardShotDialog : public CDlgBPMWizzard {
 
 // The BPM and bar wizard on a click track after twelve seconds of its
 // preview, locked, on the page of `stage` (0 analysis, 1 tempo, 3 bars, 4
-// actions with "Split object" chosen).
+// actions with "Split object" chosen; -1: the first page while the analysis
+// is half way through, its progress on the status line).
 void BpmWizardShot(ShotFixture& f, ShotRun& run, int stage) {
   constexpr int32_t kRate = 44100, kFrames = kRate * 20;
   ProjektInfo* media = ClickMedia(kFrames, true, kRate / 4);
@@ -216,24 +219,36 @@ void BpmWizardShot(ShotFixture& f, ShotRun& run, int stage) {
     WizardShotDialog dialog(media, track, &f.owner, 0);
     ASSERT_TRUE(dialog.Create(CDlgBPMWizzard::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
-    JxPumpMessages();
-    std::vector<int16_t> buffer(2 * 4096);
-    for (int32_t i = 0; i < 6 * kRate / 4096; ++i) {
-      std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
-      GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096);
-    }
-    dialog.SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
-    JxPumpMessages();
-    while (dialog.Stage() < stage) {
-      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgBPMWizzard::kNext, BN_CLICKED), 0);
+    if (stage < 0) {
+      // The status line as the analysis of the 20 s range leaves it after 28
+      // of its 55 blocks (the first page's own start of it left out).
+      MSG start;
+      while (::PeekMessage(&start, dialog.m_hWnd, CDlgBPMWizzard::kMessage, CDlgBPMWizzard::kMessage, PM_REMOVE)) {
+      }
+      JxPumpMessages();
+      SetBPMDialogStatusRange(0, kFrames / kBpmAnalysisBlock + 3, 0);
+      SetBPMDialogStatusText("Analysing");
+      SetBPMDialogStatusPosition(28);
+    } else {
+      JxPumpMessages();
+      std::vector<int16_t> buffer(2 * 4096);
+      for (int32_t i = 0; i < 6 * kRate / 4096; ++i) {
+        std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+        GetPlaybackBeatTracker().FillBuffer(buffer.data(), 4096);
+      }
+      dialog.SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
+      JxPumpMessages();
+      while (dialog.Stage() < stage) {
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgBPMWizzard::kNext, BN_CLICKED), 0);
+        JxPumpMessages();
+      }
+      if (stage == 4) {
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgBPMWizzard::kModeSplit, BN_CLICKED), 0);
+        JxPumpMessages();
+      }
+      dialog.RedrawWave();
       JxPumpMessages();
     }
-    if (stage == 4) {
-      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgBPMWizzard::kModeSplit, BN_CLICKED), 0);
-      JxPumpMessages();
-    }
-    dialog.RedrawWave();
-    JxPumpMessages();
     run.Grab(dialog.m_hWnd);
     dialog.SendMessage(WM_CLOSE, 0, 0);
     dialog.DestroyWindow();
@@ -256,6 +271,8 @@ std::vector<Shot> TempoDialogShotTable() {
        [](ShotFixture& f, ShotRun& run) { LoopFinderPlayingShot(f, run); }},
       {"bpm-finder", "BPM finder locked on a click track at 120 BPM, its bar raster over the wave, the play position at its end",
        [](ShotFixture& f, ShotRun& run) { BpmFinderShot(f, run); }},
+      {"bpm-wizard-analysing", "BPM and bar wizard, first page while the analysis runs: its progress half way on the status line",
+       [](ShotFixture& f, ShotRun& run) { BpmWizardShot(f, run, -1); }},
       {"bpm-wizard-analysis", "BPM and bar wizard, first page: a click track analysed and locked at 120 BPM",
        [](ShotFixture& f, ShotRun& run) { BpmWizardShot(f, run, 0); }},
       {"bpm-wizard-tempo", "BPM and bar wizard, tempo page: the candidates, double and half, the tap area",

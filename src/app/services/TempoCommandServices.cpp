@@ -6,6 +6,7 @@
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmFinderDialog.h"
+#include "dsp/bpm/BpmRaster.h"
 #include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -78,4 +79,5 @@ void InstallTempoCommandServices() {
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) { peers.drawTempoDialogCursor = DrawTempoDialogCursor; });
   ShellServiceSlot().Update([](ShellServices& shell) { shell.openTempoWizard = OpenTempoWizard; });
   InstallTempoPreviewFeeder();
+  InstallBPMDialogTrackViews();
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/samples/SamplePages.h"
+#include "core/text/ResString.h"
+#include "dsp/bpm/BpmDialogStatus.h"
 #include "dsp/tempo/TempoCore.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr int32_t kLeadIn = 210000;
 constexpr int32_t kEvaluationStep = 60000;
 constexpr float kOnsetSensitivity = 48.0f;
+constexpr int kStrAnalysing = 3495;
 
 }  // namespace
 
@@ -224,7 +227,11 @@ bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t s
     }
     to = static_cast<int32_t>(std::min<int64_t>(to, from + int64_t{50} * rate));
   }
-  return RunBpmAnalysisOfSpan(project, from, to, outcome);
+  // Busy while it runs, so that Escape on the dialog's status line reaches it.
+  TempoCoreBusyFlag().store(1);
+  const bool done = RunBpmAnalysisOfSpan(project, from, to, outcome);
+  TempoCoreBusyFlag().store(0);
+  return done;
 }
 
 bool RunBpmAnalysisOfSpan(ProjektInfo* project, int32_t from, int32_t to, BpmAnalysisOutcome* outcome) {
@@ -240,7 +247,13 @@ bool RunBpmAnalysisOfSpan(ProjektInfo* project, int32_t from, int32_t to, BpmAna
   std::vector<int16_t> block, pair;
   bool cancelled = false;
   int32_t start = kBeatNone;
+  // The open BPM dialog shows the run block by block on its status line,
+  // where Escape cancels it.
+  SetBPMDialogStatusRange(0, (to - from) / kBpmAnalysisBlock + 3, 0);
+  SetBPMDialogStatusText(GetResStringOrDefault(kStrAnalysing, "Analysing..."));
+  int32_t step = 0;
   for (int32_t at = from; at < to; at += kBpmAnalysisBlock) {
+    SetBPMDialogStatusPosition(++step);
     if (TempoCoreContinueFlag().load() == 0) {
       cancelled = true;
       break;
@@ -259,6 +272,7 @@ bool RunBpmAnalysisOfSpan(ProjektInfo* project, int32_t from, int32_t to, BpmAna
     if (start == kBeatNone) start = FindMusicStart(analysis.Analysis());
   }
   FreeVPointer(p, __FILE__, __LINE__);
+  StopBPMDialogStatus();
   if (cancelled) return false;
   analysis.Finish(outcome);
   outcome->bo_MusicStart = start == kBeatNone ? kBeatNone : start + from;

@@ -723,6 +723,8 @@ bool OpenBpmFinder(ProjektInfo* movie) {
   return true;
 }
 
+CFindBPMNew* GetOpenBPMFinder() { return OpenFinder(); }
+
 bool IsTempoDialogOpen() {
   return OpenFinder() != nullptr || GetOpenFindBPMDialog() != nullptr || GetOpenBPMWizard() != nullptr;
 }

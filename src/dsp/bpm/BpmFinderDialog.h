@@ -122,6 +122,8 @@ class CFindBPMNew : public CMyBeautyDialog {
 bool OpenBpmFinder(ProjektInfo* movie);
 // The open BPM finder or Loop Finder, for the playback's questions.
 bool IsTempoDialogOpen();
+// The open BPM finder, or null.
+CFindBPMNew* GetOpenBPMFinder();
 // The audio output's play cursor of `project` for the open tempo dialog: the
 // Loop Finder scrolls to `position` and draws it, the BPM finder and the
 // wizard follow their preview's play position. False when no tempo dialog

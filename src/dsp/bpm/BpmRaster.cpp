@@ -7,11 +7,14 @@
 #include <mutex>
 #include <vector>
 
+#include "arranger/dialogs/DialogTrackViews.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmDialogStatus.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "records/Marker.h"
 #include "records/MinNode.h"
 #include "records/Projekt.h"
+#include "records/Sample.h"
 
 void DrawBPMRaster(HDC dc, int w, int h, int64_t from, int64_t span, ProjektInfo* media, int32_t barStart) {
   const BPMDialogState& s = GetBPMDialogState();
@@ -101,3 +104,31 @@ void DrawBPMRaster(HDC dc, int w, int h, int64_t from, int64_t span, ProjektInfo
   for (HBRUSH brush : {red, green, blue}) ::DeleteObject(brush);
 }
 
+
+void DrawBPMRasterInView(HDC dc, ProjektInfo* media, const SampleInfoView* view) {
+  if (!dc || !view || view->siv_Width <= 0 || view->siv_Height <= 0) return;
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, view->siv_Left, view->siv_Top, view->siv_Left + view->siv_Width,
+                      view->siv_Top + view->siv_Height);
+  ::OffsetViewportOrgEx(dc, view->siv_Left, view->siv_Top, nullptr);
+  DrawBPMRaster(dc, view->siv_Width, view->siv_Height, view->siv_StartSample,
+                std::max(1, view->siv_EndSample - view->siv_StartSample), media,
+                GetBPMDialogState().bs_Result.ar_BarStartBeat);
+  ::RestoreDC(dc, saved);
+}
+
+void InstallBPMDialogTrackViews() {
+  DialogTrackViewServiceSlot().Update([](DialogTrackViewServices& views) {
+    views.openTempoFinder = [] { return GetOpenBPMDialog(); };
+    views.tempoFinderDisplay = [](COLORREF* background, COLORREF* wave, bool* beatRuler) {
+      const BPMDialogState& s = GetBPMDialogState();
+      if (wave) *wave = s.bs_ColoursInEffect[0];
+      if (background) *background = s.bs_ColoursInEffect[1];
+      // The dialogs show no beat ruler over their tracks.
+      if (beatRuler) *beatRuler = false;
+    };
+    views.drawBeatGrid = [](HDC dc, ProjektInfo* projekt, const SampleInfoView* view) {
+      DrawBPMRasterInView(dc, projekt, view);
+    };
+  });
+}

@@ -15,3 +15,13 @@ struct ProjektInfo;
 // span); bars start at the tracker's beats whose number (counting the beats
 // placed from 0) is `barStart` modulo 4.
 void DrawBPMRaster(HDC dc, int width, int height, int64_t from, int64_t span, ProjektInfo* media, int32_t barStart);
+
+struct SampleInfoView;
+
+// The same raster over one track record of a dialog's arranger view: the
+// record's rectangle and visible span, the media's markers.
+void DrawBPMRasterInView(HDC dc, ProjektInfo* media, const SampleInfoView* view);
+
+// Lends the arranger's dialog track views the open BPM dialog: the dialog,
+// its wave and background colours, and this raster over each track.
+void InstallBPMDialogTrackViews();

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "arranger/draw/DrawSurfaces.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/settings/ProgramSettings.h"
@@ -23,6 +24,7 @@
 #include "dsp/bpm/WizardActions.h"
 #include "dsp/tempo/TempoCore.h"
 #include "gui/controls/button/ChooseColorDialog.h"
+#include "gui/legacy/SkinTables.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/records/Markers.h"
@@ -50,6 +52,7 @@ constexpr int32_t kShortestSeconds = 15, kLongestMinutes = 10;
 constexpr uint32_t kHintsCollapsedBit = 0x1, kFirstPartSetting = 0x200;
 constexpr uint32_t kMarkerWizardBit = 0x200;
 constexpr UINT kPlayIcon = 999, kStopIcon = 994;
+constexpr int32_t kStatusFontSize = 11;
 constexpr int kPositionStage[] = {0, 0, 1, 3, 4};
 constexpr int kModeBoxes[][2] = {{2261, 0x100},     {2263, 0x200},     {2264, 0x400},    {2265, 0x800},
                                  {2273, 0x1000000}, {2274, 0x4000000}, {2266, 0x1000},   {2267, 0x2000},
@@ -465,6 +468,12 @@ CDlgBPMWizzard::CDlgBPMWizzard(ProjektInfo* media, SampleInfo* track, CWnd* pare
     m_Display.m_nSpan = std::max(1, s.bs_ViewWindow);
   }
   s.bs_Media = media;
+  // The status line writes in the program's display font, smoothed.
+  LOGFONT font;
+  FillLogFont(&font, GetDisplayFontName(0), kStatusFontSize, 0);
+  font.lfQuality = ANTIALIASED_QUALITY;
+  m_hStatusFont = ::CreateFontIndirect(&font);
+  m_Status.SetFont(m_hStatusFont);
   OpenWizard() = this;
 }
 
@@ -473,6 +482,7 @@ CDlgBPMWizzard::~CDlgBPMWizzard() {
   if (GetBPMDialogState().bs_Media == m_pMedia) GetBPMDialogState().bs_Media = nullptr;
   if (m_hLockedBrush) ::DeleteObject(m_hLockedBrush);
   if (m_hUnlockedBrush) ::DeleteObject(m_hUnlockedBrush);
+  if (m_hStatusFont) ::DeleteObject(m_hStatusFont);
 }
 
 TStackedPageBeauty* CDlgBPMWizzard::CreatePage(int pageId) {
@@ -657,7 +667,10 @@ bool CDlgBPMWizzard::RunAutomaticAnalysis() {
   s.bs_DetectedTempoUsed = false;
   BpmAnalysisOutcome outcome;
   TempoCoreContinueFlag().store(1);
-  if (!m_pMedia || !RunBpmAnalysis(m_pMedia, &outcome, 1)) {
+  HCURSOR before = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  const bool analysed = m_pMedia && RunBpmAnalysis(m_pMedia, &outcome, 1);
+  ::SetCursor(before);
+  if (!analysed) {
     RefreshDialog();
     return false;
   }

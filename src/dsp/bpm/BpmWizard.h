@@ -171,6 +171,7 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   WR_Status m_Status;
   CTempoWaveDisplay m_Display;
   HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;
+  HFONT m_hStatusFont = nullptr;
 };
 
 // Opens the wizard for a media project (and, when a movie is given, the

@@ -17,21 +17,26 @@
 #include <vector>
 
 #include "../dialogs/DialogInput.h"
+#include "arranger/dialogs/DialogTrackViews.h"
 #include "audio/MovieFixture.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
 #include "dsp/bpm/BpmDialogState.h"
 #include "dsp/bpm/BpmFinderDialog.h"
+#include "dsp/bpm/BpmRaster.h"
 #include "dsp/bpm/BpmTestSounds.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "dsp/bpm/WizardActions.h"
 #include "gui/legacy/COwnerDrawnButton.h"
+#include "gui/legacy/SkinTables.h"
+#include "gui/legacy/WR_Status.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
 #include "model/records/MixerServices.h"
 #include "model/records/ShellServices.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
@@ -116,12 +121,16 @@ class BpmWizardTest : public audiotest::MovieTest {
     s.bs_Result.ar_AnalysisEnd = sound_.frames;
     s.bs_ViewWindow = 7 * 44100;
   }
-  void Open(uint32_t callerFlags = 0, uint32_t flags = 0) {
+  // The wizard made and shown; its first page has asked for the analysis.
+  void Make(uint32_t callerFlags = 0, uint32_t flags = 0) {
     Prepare(flags);
     dialog_ = std::make_unique<WizardProbe>(Media(), source_, nullptr, callerFlags);
     dialog_->m_clock = [this] { return now_; };
     ASSERT_TRUE(dialog_->Create(CDlgBPMWizzard::IDD, nullptr));
     dialog_->ShowWindow(SW_SHOW);
+  }
+  void Open(uint32_t callerFlags = 0, uint32_t flags = 0) {
+    Make(callerFlags, flags);
     jxtest::PumpAsTheProgram();  // the first page analyses and plays at once
   }
   // Seconds of the preview as the audio output plays them, then a tick.
@@ -494,6 +503,168 @@ TEST_F(BpmWizardTest, EscapeIsIgnoredWhileGuardedAndCancelCloses) {
   EXPECT_TRUE(dialog_->IsWindowVisible());
   Click(dialog_.get(), CDlgBPMWizzard::kCancel);
   EXPECT_FALSE(dialog_->m_hWnd && dialog_->IsWindowVisible());
+}
+
+// What the status line showed each time it painted.
+struct StatusPaint {
+  std::string text;
+  int position, maximum;
+};
+std::vector<StatusPaint>& StatusPaints() {
+  static std::vector<StatusPaint> paints;
+  return paints;
+}
+WR_Status*& WatchedStatus() {
+  static WR_Status* line = nullptr;
+  return line;
+}
+WNDPROC& StatusProcBefore() {
+  static WNDPROC before = nullptr;
+  return before;
+}
+// Escape goes down at the first paint of the analysis.
+bool& EscapeAtAnalysis() {
+  static bool escape = false;
+  return escape;
+}
+LRESULT RecordStatusPaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT && WatchedStatus()) {
+    char text[256] = {};
+    ::GetWindowText(hwnd, text, sizeof text);
+    StatusPaints().push_back({text, WatchedStatus()->GetPos(), WatchedStatus()->GetMax()});
+    if (EscapeAtAnalysis() && std::string(text) == "Analysing") {
+      EscapeAtAnalysis() = false;
+      JxInputKey(VK_ESCAPE, true);
+    }
+  }
+  return ::CallWindowProc(StatusProcBefore(), hwnd, message, wParam, lParam);
+}
+
+class BpmWizardStatusTest : public BpmWizardTest {
+ protected:
+  void SetUp() override {
+    BpmWizardTest::SetUp();
+    StatusPaints().clear();
+    EscapeAtAnalysis() = false;
+  }
+  void TearDown() override {
+    WatchedStatus() = nullptr;
+    BpmWizardTest::TearDown();
+  }
+  // Made, with its status line's paints recorded from here on.
+  void MakeWatched() {
+    Make();
+    WR_Status& line = dialog_->StatusLine();
+    WatchedStatus() = &line;
+    StatusProcBefore() = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(line.GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordStatusPaint)));
+  }
+  std::vector<StatusPaint> AnalysisPaints() {
+    std::vector<StatusPaint> analysing;
+    for (const StatusPaint& p : StatusPaints())
+      if (p.text == "Analysing") analysing.push_back(p);
+    return analysing;
+  }
+};
+
+// The analysis of the 20 s range, block by block of 16000 frames, moves the
+// status line's bar over its 55 blocks and 3 more steps, in the program's
+// display font, smoothed; the preview's line follows.
+TEST_F(BpmWizardStatusTest, TheAnalysisShowsItsProgressOnTheStatusLineInTheDisplayFont) {
+  MakeWatched();
+  LOGFONT font{};
+  ASSERT_GT(::GetObject(dialog_->StatusLine().m_hFont, sizeof font, &font), 0);
+  EXPECT_STREQ(font.lfFaceName, GetDisplayFontName(0));
+  EXPECT_EQ(font.lfQuality, ANTIALIASED_QUALITY);
+  jxtest::PumpAsTheProgram();
+  ASSERT_TRUE(GetBPMDialogState().bs_AnalysisDone);
+  const std::vector<StatusPaint> analysing = AnalysisPaints();
+  ASSERT_GE(analysing.size(), 50u);
+  const int32_t blocks = (sound_.frames + 15999) / 16000;
+  for (size_t i = 0; i < analysing.size(); ++i) {
+    EXPECT_EQ(analysing[i].maximum, sound_.frames / 16000 + 3) << i;
+    if (i > 0) EXPECT_GE(analysing[i].position, analysing[i - 1].position) << i;
+  }
+  EXPECT_EQ(analysing.back().position, blocks);
+  EXPECT_EQ(Text(dialog_.get(), CDlgBPMWizzard::kStatus).rfind("Playing - 00:20", 0), 0u);
+}
+
+// Escape held down while the analysis runs ends it at its next block: the
+// wizard has no tempo and Next waits; the next start analyses the whole
+// range again.
+TEST_F(BpmWizardStatusTest, EscapeDuringTheAnalysisCancelsIt) {
+  MakeWatched();
+  EscapeAtAnalysis() = true;
+  jxtest::PumpAsTheProgram();
+  JxInputKey(VK_ESCAPE, false);
+  jxtest::PumpAsTheProgram();
+  const std::vector<StatusPaint> analysing = AnalysisPaints();
+  ASSERT_FALSE(analysing.empty());
+  EXPECT_LE(analysing.back().position, 2);
+  EXPECT_FALSE(GetBPMDialogState().bs_AnalysisDone);
+  EXPECT_FALSE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));
+  EXPECT_TRUE(dialog_->IsWindowVisible());
+  if (dialog_->Previewing()) Click(dialog_.get(), CDlgBPMWizzard::kStop);
+  StatusPaints().clear();
+  Key(VK_SPACE);
+  EXPECT_TRUE(GetBPMDialogState().bs_AnalysisDone);
+  EXPECT_EQ(AnalysisPaints().back().position, (sound_.frames + 15999) / 16000);
+  EXPECT_TRUE(Enabled(dialog_.get(), CDlgBPMWizzard::kNext));
+}
+
+// The arranger's tracks in a BPM dialog's view take the open wizard's
+// raster: the preview's beats over the record, and nothing beyond it.
+TEST_F(BpmWizardTest, DialogTrackViewsDrawTheOpenWizardsRaster) {
+  const DialogTrackViewServices saved = DialogTrackViewServiceSlot().Get();
+  InstallBPMDialogTrackViews();
+  constexpr int kWidth = 480, kHeight = 120;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = -kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  auto pixel = [&](int x, int y) { return static_cast<const uint32_t*>(bits)[y * kWidth + x] & 0xFFFFFFu; };
+  // A record of 400 x 80 at (40, 20) over seconds 10 to 12 of the media.
+  auto draw = [&] {
+    ::PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    SampleInfoView view = source_->si_View[0];
+    view.siv_Left = 40, view.siv_Top = 20, view.siv_Width = 400, view.siv_Height = 80;
+    view.siv_StartSample = 10 * 44100, view.siv_EndSample = 12 * 44100;
+    DrawBPMTrackView(dc, Media(), source_, &view, true);
+  };
+  auto greenColumns = [&](int top, int bottom) {
+    std::vector<int> columns;
+    for (int x = 0; x < kWidth; ++x)
+      for (int y = top; y < bottom; ++y)
+        if (pixel(x, y) == 0x00A000u) {  // the beat pen, RGB(0, 160, 0) as 0x00RRGGBB
+          columns.push_back(x);
+          break;
+        }
+    return columns;
+  };
+  draw();
+  EXPECT_TRUE(greenColumns(0, kHeight).empty()) << "no BPM dialog is open: the arranger's grid";
+  Open();
+  Play(12.5);
+  draw();
+  // 120 BPM: four beats in two seconds, 100 pixels apart.
+  const std::vector<int> beats = greenColumns(60, 100);
+  ASSERT_GE(beats.size(), 4u);
+  for (int x : beats) {
+    EXPECT_GE(x, 40);
+    EXPECT_LT(x, 440);
+  }
+  EXPECT_TRUE(greenColumns(0, 20).empty() && greenColumns(100, kHeight).empty()) << "the raster keeps to its record";
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  DialogTrackViewServiceSlot().Exchange(saved);
 }
 
 TEST_F(BpmWizardTest, TheHintsFoldAwayAndTheSettingKeepsIt) {
