@@ -4,6 +4,7 @@
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/locations/FolderScanner.h"
+#include "explorer/thumbs/TakeThumbnail.h"
 #include "model/insert/InsertServices.h"
 #include "outside/jpeg/JpegCodec.h"
 #include "platform/ui/User.h"
@@ -243,10 +244,17 @@ BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int w
       outcome = kThumbnailFailed;
       return nullptr;
     }
-  } else if (code == 0 || code == 279) {
-    // sound files have no picture; takes paint theirs elsewhere
+  } else if (code == 0) {
+    // sound files have no picture
     outcome = kThumbnailFailed;
     return nullptr;
+  } else if (code == 279) {
+    // a take shows its scene's first frame
+    BITMAPINFOHEADER* scene = LoadTakeThumbnail(path);
+    BITMAPINFOHEADER* fitted = scene ? FitPictureOnMagenta(scene, width, height) : nullptr;
+    FreePictureLpbi(scene);
+    if (!fitted) outcome = kThumbnailFailed;
+    return fitted;
   } else {
     return nullptr;
   }
