@@ -50,6 +50,7 @@ constexpr uint32_t kPieceMark = 0x2000000;  // ple_Flags2: a piece of a split at
 constexpr uint32_t kTempoSet = 0x800;       // ple_Flags: the object's tempo is known
 constexpr uint32_t kTempoFileFlag = 0x1000;  // pi_Flags: the file carries tempo information
 constexpr uint32_t kColoured = 0x1000;       // ple_Flags: the piece carries the split's colours
+constexpr int32_t kEditingSnap = 6;          // the views' snap kind of edits
 
 }  // namespace
 
@@ -204,7 +205,10 @@ bool SplitObjectAtBars(ProjektInfo* media, ProjektInfo* movie, PlayListEntry* ob
     const int32_t p = s.bs_BarPositions[i] + m;
     ended = i;
     if (p <= object->ple_StartZeit || p >= objectEnd || p <= last || p >= movie->pi_Size) continue;
-    if (SplitSelectedObjectsAt(movie, p) <= 0) continue;
+    // The cut lands on the movie's editing grid nearest the bar, as the
+    // user's own cuts do; the pieces still join without a gap.
+    const auto cut = static_cast<int32_t>(std::lround(views::SnapPositionInActiveView(movie, p, 0.5, kEditingSnap)));
+    if (SplitSelectedObjectsAt(movie, cut) <= 0) continue;
     ++cuts;
     // The right piece keeps the selection; the left one is the piece before it.
     right = FindFirstTempoObject(movie);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "dsp/bpm/BpmTestSounds.h"
 #include "model/edit/BeatMarkers.h"
 #include "model/records/Markers.h"
+#include "model/records/ViewServices.h"
 #include "platform/ui/UiTest.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -160,6 +162,32 @@ TEST_F(WizardActionsTest, SplitAtBarsNamesThePieces) {
     EXPECT_EQ(pieces[i]->ple_StartZeit, 1000 + 88200 * i);
   }
   EXPECT_FALSE(pieces[3]->ple_Flags & PLE_SELECTED);
+}
+
+// With the views' editing snap on a grid of video frames (1764 samples at
+// 25 frames a second), each cut lands on the frame nearest its bar, and the
+// pieces still join.
+TEST_F(WizardActionsTest, SplitAtBarsCutsOnTheFramesNearestTheBars) {
+  for (int32_t bar : {88200, 176400, 264600}) AddDspMarker(Media(), bar, DME_BAR | DME_QUARTER);
+  ViewServices views = ViewServiceSlot().Get();
+  views.snapPositionInActiveView = [](ProjektInfo*, double position, double rounding, int32_t mode) {
+    EXPECT_EQ(mode, 6);
+    EXPECT_EQ(rounding, 0.5);
+    return std::floor(position / 1764 + rounding) * 1764;
+  };
+  const ViewServices saved = ViewServiceSlot().Exchange(views);
+  ScriptedRequesters requesters;
+  const bool split = SplitObjectAtBars(Media(), movie_, object_, 120.0);
+  ViewServiceSlot().Exchange(saved);
+  ASSERT_TRUE(split);
+  const std::vector<PlayListEntry*> pieces = Pieces();
+  ASSERT_EQ(pieces.size(), 4u);
+  for (int32_t i = 1; i <= 3; ++i) {
+    const int32_t frame = (1000 + 88200 * i + 882) / 1764 * 1764;
+    EXPECT_EQ(pieces[i]->ple_StartZeit, frame) << i;
+    EXPECT_EQ(pieces[i - 1]->ple_EndZeit, frame) << i;
+    EXPECT_EQ(pieces[i]->ple_StartSample - pieces[i - 1]->ple_EndSample, 0) << i;
+  }
 }
 
 // The wizard's result split at bars shows the program's wait window while it
