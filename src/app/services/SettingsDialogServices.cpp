@@ -15,9 +15,11 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
+#include "tv/recorder/RecorderSettingsServices.h"
 #include "settings/cleaning/harddiskcleaning.h"
 #include "settings/cpumeter/CpuUsageMeter.h"
 #include "settings/dialogs/FolderChooser.h"
+#include "settings/dialogs/KorvaPropertyDialog.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/disc/SystemProperties.h"
@@ -168,6 +170,7 @@ void InstallSettingsDialogServices() {
       return static_cast<IJXUserInterfaceCallback*>(GetGlobalUserInterface());
     };
   });
+  RecorderSettingsServiceSlot().Update([](RecorderSettingsServices& s) { s.isFolderValidForSaving = IsFixedDrivePath; });
   MoviePropertiesServiceSlot().Update([](MoviePropertiesServices& services) {
     services.showProgramSettings = [](ProjektInfo* movie, uint32_t selector) { RunProgramSettings(movie, selector); };
   });

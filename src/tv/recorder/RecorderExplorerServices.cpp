@@ -1,4 +1,5 @@
 #include "tv/recorder/RecorderExplorerServices.h"
+#include "tv/recorder/RecorderSettingsServices.h"
 #include "tv/recorder/RecorderUsageServices.h"
 
 ServiceSlot<RecorderExplorerServices>& RecorderExplorerServiceSlot() {
@@ -8,5 +9,10 @@ ServiceSlot<RecorderExplorerServices>& RecorderExplorerServiceSlot() {
 
 ServiceSlot<RecorderUsageServices>& RecorderUsageServiceSlot() {
   static ServiceSlot<RecorderUsageServices> slot;
+  return slot;
+}
+
+ServiceSlot<RecorderSettingsServices>& RecorderSettingsServiceSlot() {
+  static ServiceSlot<RecorderSettingsServices> slot;
   return slot;
 }

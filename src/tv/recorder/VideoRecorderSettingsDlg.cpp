@@ -28,6 +28,7 @@
 #include "tv/recorder/MixerVolumeDlg.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderSettingsServices.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "tv/standards/CountryList.h"
@@ -418,6 +419,8 @@ void CVideoRecorderSettingsDlg::OnBrowseFolder() {
                                      chosen) ||
       !chosen[0])
     return;
+  // A refused folder leaves the one before.
+  if (!IsFolderValidForSaving(chosen)) return;
   std::snprintf(m_szRecordFolder, sizeof m_szRecordFolder, "%s", chosen);
   ShowRecordFolder();
 }

@@ -25,7 +25,10 @@
 #include "support/Deadline.h"
 #include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/MixerVolumeDlg.h"
+#include "settings/dialogs/KorvaPropertyDialog.h"
+#include "capture/common/CaptureSettingsServices.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderSettingsServices.h"
 #include "tv/recorder/SimulatedTvCard.h"
 #include "tv/recorder/VideoRecorderSettingsDlg.h"
 
@@ -142,6 +145,43 @@ TEST_F(VideoRecorderSettingsTest, AFolderThatIsGoneKeepsTheDialogOpen) {
   ASSERT_FALSE(requesters.Shown().empty());
   EXPECT_EQ("Path not found", requesters.Shown()[0].text);
   EXPECT_EQ(flags, ProgramSettings.VidRecFlags) << "nothing stored";
+}
+
+// The folder chooser's folder is taken only when the program's rule for
+// folders to save to accepts it: a refused one says why and leaves the
+// folder shown before.
+TEST_F(VideoRecorderSettingsTest, ARefusedRecordingFolderLeavesTheOneBefore) {
+  static std::string offered;
+  const CaptureSettingsServices chooser = CaptureSettingsServiceSlot().Update([](CaptureSettingsServices& set) {
+    set.chooseFolder = [](CWnd*, const char*, char* folder) {
+      std::snprintf(folder, MAX_PATH, "%s", offered.c_str());
+      return true;
+    };
+  });
+  const RecorderSettingsServices rule = RecorderSettingsServiceSlot().Update(
+      [](RecorderSettingsServices& set) { set.isFolderValidForSaving = IsFixedDrivePath; });
+  const std::string other = Path("other");
+  fs::create_directories(other);
+  ASSERT_NE(Open(), nullptr);
+  ScriptedRequesters requesters;
+  std::string before, refused, taken;
+  Setup([&](HWND d) {
+    before = dialogtest::ItemText(d, IDC_VRSET_FOLDER);
+    offered = "recordings";  // names no place
+    dialogtest::Click(d, IDC_VRSET_BROWSE);
+    refused = dialogtest::ItemText(d, IDC_VRSET_FOLDER);
+    offered = other;
+    dialogtest::Click(d, IDC_VRSET_BROWSE);
+    taken = dialogtest::ItemText(d, IDC_VRSET_FOLDER);
+    dialogtest::Click(d, IDC_VRSET_CLOSE_X);
+  });
+  EXPECT_EQ(before, refused);
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("recordings\nis not valid for saving files"))
+      << requesters.Shown()[0].text;
+  EXPECT_NE(std::string::npos, taken.find("other")) << taken;
+  RecorderSettingsServiceSlot().Exchange(rule);
+  CaptureSettingsServiceSlot().Exchange(chooser);
 }
 
 // On a receiver the broadcast options show; they act at once and stay
