@@ -1,7 +1,8 @@
 // What the BPM dialogs' tests give and read as the audio output, the mouse
 // and the screen would: seconds of the tempo preview played through the
 // tracker, the share of a control's pixels in a colour, clicks and rests of
-// the pointer on a control and the tip shown.
+// the pointer on a control and the tip shown, and what a dialog's status
+// line painted.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "dsp/bpm/PlaybackBeatTracker.h"
+#include "gui/legacy/WR_Status.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ToolTips.h"
@@ -23,6 +25,55 @@
 #include "support/Deadline.h"
 
 namespace bpmtest {
+
+// What the status line showed each time it painted.
+struct StatusPaint {
+  std::string text;
+  int position, maximum;
+};
+inline std::vector<StatusPaint>& StatusPaints() {
+  static std::vector<StatusPaint> paints;
+  return paints;
+}
+inline WR_Status*& WatchedStatus() {
+  static WR_Status* line = nullptr;
+  return line;
+}
+inline WNDPROC& StatusProcBefore() {
+  static WNDPROC before = nullptr;
+  return before;
+}
+// Escape goes down at the first paint of the analysis.
+inline bool& EscapeAtAnalysis() {
+  static bool escape = false;
+  return escape;
+}
+inline LRESULT RecordStatusPaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT && WatchedStatus()) {
+    char text[256] = {};
+    ::GetWindowText(hwnd, text, sizeof text);
+    StatusPaints().push_back({text, WatchedStatus()->GetPos(), WatchedStatus()->GetMax()});
+    if (EscapeAtAnalysis() && std::string(text) == "Analysing") {
+      EscapeAtAnalysis() = false;
+      JxInputKey(VK_ESCAPE, true);
+    }
+  }
+  return ::CallWindowProc(StatusProcBefore(), hwnd, message, wParam, lParam);
+}
+
+// Records the line's paints from here on.
+inline void WatchStatusLine(WR_Status* line) {
+  WatchedStatus() = line;
+  StatusProcBefore() = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(line->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordStatusPaint)));
+}
+// The paints while the analysis ran.
+inline std::vector<StatusPaint> AnalysisPaints() {
+  std::vector<StatusPaint> analysing;
+  for (const StatusPaint& p : StatusPaints())
+    if (p.text == "Analysing") analysing.push_back(p);
+  return analysing;
+}
 
 // False when the tracker had no preview to play.
 inline bool FeedPreview(double seconds) {

@@ -73,7 +73,8 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
     GetBPMDialogState() = BPMDialogState{};
     MovieTest::TearDown();
   }
-  void Open() {
+  // Made and shown; it has asked itself to play.
+  void Make() {
     dialog_ = std::make_unique<FinderProbe>(movie_, object_);
     // The test's clock from the first tick on, also for a tick of the
     // dialog's own timer while it opens on a slow machine.
@@ -82,6 +83,9 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
     dialog_->m_stopPreview = [] {};
     ASSERT_TRUE(dialog_->Create(CFindBPMNew::IDD, nullptr));
     dialog_->ShowWindow(SW_SHOW);
+  }
+  void Open() {
+    Make();
     jxtest::PumpAsTheProgram();  // the analysis and the preview start at once
   }
   // Seconds of the preview as the audio output plays them.
@@ -114,6 +118,22 @@ class BpmFinderDialogTest : public audiotest::MovieTest {
   std::unique_ptr<FinderProbe> dialog_;
   uint32_t savedFlags2_ = 0;
 };
+
+// The finder's analysis of its 20 s range moves the status line's bar
+// block by block before the preview's line takes it over.
+TEST_F(BpmFinderDialogTest, TheAnalysisShowsItsProgressOnTheStatusLine) {
+  StatusPaints().clear();
+  Make();
+  WatchStatusLine(&dialog_->StatusLine());
+  jxtest::PumpAsTheProgram();
+  WatchedStatus() = nullptr;
+  ASSERT_TRUE(dialog_->Analysed());
+  const std::vector<StatusPaint> analysing = AnalysisPaints();
+  ASSERT_GE(analysing.size(), 50u);
+  EXPECT_EQ(analysing.front().maximum, sound_.frames / 16000 + 3);
+  EXPECT_EQ(analysing.back().position, (sound_.frames + 15999) / 16000);
+  EXPECT_EQ(Text(CFindBPMNew::kStatus).rfind("Playing - 00:20", 0), 0u);
+}
 
 TEST_F(BpmFinderDialogTest, AnalysesAtOnceAndLocksWhilePlaying) {
   Open();

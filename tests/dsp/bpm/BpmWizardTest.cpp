@@ -505,41 +505,6 @@ TEST_F(BpmWizardTest, EscapeIsIgnoredWhileGuardedAndCancelCloses) {
   EXPECT_FALSE(dialog_->m_hWnd && dialog_->IsWindowVisible());
 }
 
-// What the status line showed each time it painted.
-struct StatusPaint {
-  std::string text;
-  int position, maximum;
-};
-std::vector<StatusPaint>& StatusPaints() {
-  static std::vector<StatusPaint> paints;
-  return paints;
-}
-WR_Status*& WatchedStatus() {
-  static WR_Status* line = nullptr;
-  return line;
-}
-WNDPROC& StatusProcBefore() {
-  static WNDPROC before = nullptr;
-  return before;
-}
-// Escape goes down at the first paint of the analysis.
-bool& EscapeAtAnalysis() {
-  static bool escape = false;
-  return escape;
-}
-LRESULT RecordStatusPaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT && WatchedStatus()) {
-    char text[256] = {};
-    ::GetWindowText(hwnd, text, sizeof text);
-    StatusPaints().push_back({text, WatchedStatus()->GetPos(), WatchedStatus()->GetMax()});
-    if (EscapeAtAnalysis() && std::string(text) == "Analysing") {
-      EscapeAtAnalysis() = false;
-      JxInputKey(VK_ESCAPE, true);
-    }
-  }
-  return ::CallWindowProc(StatusProcBefore(), hwnd, message, wParam, lParam);
-}
-
 class BpmWizardStatusTest : public BpmWizardTest {
  protected:
   void SetUp() override {
@@ -554,16 +519,7 @@ class BpmWizardStatusTest : public BpmWizardTest {
   // Made, with its status line's paints recorded from here on.
   void MakeWatched() {
     Make();
-    WR_Status& line = dialog_->StatusLine();
-    WatchedStatus() = &line;
-    StatusProcBefore() = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(line.GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordStatusPaint)));
-  }
-  std::vector<StatusPaint> AnalysisPaints() {
-    std::vector<StatusPaint> analysing;
-    for (const StatusPaint& p : StatusPaints())
-      if (p.text == "Analysing") analysing.push_back(p);
-    return analysing;
+    WatchStatusLine(&dialog_->StatusLine());
   }
 };
 
