@@ -1,6 +1,7 @@
 // The progress window of the online services' long work (a catalogue file's
-// download): the program's general progress window, which the application
-// provides. Without it the work goes on without a window.
+// download, a content package's unpacking): the program's general progress
+// window, which the application provides. Without it the work goes on
+// without a window.
 #pragma once
 
 #include "core/system/ServiceSlot.h"

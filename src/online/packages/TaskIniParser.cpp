@@ -1,4 +1,5 @@
 #include "online/packages/TaskIniParser.h"
+#include "online/packages/TaskIniInfoZip.h"
 
 #include "core/files/InfoZip.h"
 #include "core/files/ProgramFolders.h"
@@ -401,7 +402,7 @@ bool CTaskIniParser::TaskDeflate(const std::string& task) {
   const bool createDirs = std::atol(GetExpandedEntry(task, "createdirs", "1").c_str()) != 0;
   std::error_code error;
   fs::create_directories(confined, error);
-  CInfoZip unzip;
+  CTaskIniInfoZip unzip(true);
   if (!unzip.LoadUnzipDll()) return false;
   // Without the archive's folders the files are unpacked into a folder of
   // their own inside the target first and then moved up, flat.

@@ -8,6 +8,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/insert/InsertServices.h"
 #include "online/contentlib/CatalogueSession.h"
+#include "online/http/OnlineProgress.h"
 #include "online/packages/TaskIniParser.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
@@ -243,6 +244,67 @@ TEST_F(TaskIni, AnUnpackWithoutFoldersPutsEveryFileIntoTheTarget) {
   EXPECT_EQ(FilesBelow(content_ / "flat"), (std::vector<std::string>{"a.txt", "b.jpg", "task.ini"}));
   EXPECT_EQ(jxtest::ReadFileText(content_ / "flat" / "b.jpg"), "JPG");
   EXPECT_EQ(FilesBelow(content_ / "deep"), std::vector<std::string>{"media/a.txt"});
+}
+
+// The program's progress window as the unpacking sees it.
+struct UnpackProgress : CUserInterfaceCallback {
+  void SetStatusText(const char*) override {}
+  void StartProgress(const char* text, int64_t from, int64_t to) override {
+    started = text;
+    range = {from, to};
+  }
+  void SetProgress(int64_t position) override { steps.push_back(position); }
+  int ContinueCheck() override { return 1; }
+  void ShowError(const char*) override {}
+  UINT title = 0;
+  bool withParent = true;
+  bool closed = false;
+  std::string started;
+  std::pair<int64_t, int64_t> range{0, 0};
+  std::vector<int64_t> steps;
+};
+UnpackProgress* g_unpack = nullptr;
+
+TEST_F(TaskIni, UnpackingShowsUnzippingFilesAndStepsItsBarOncePerFileRoundTo99) {
+  OnlineProgressServices services;
+  services.openProgressWindow = [](UINT title, HWND parent) -> CUserInterfaceCallback* {
+    g_unpack->title = title;
+    g_unpack->withParent = parent != nullptr;
+    return g_unpack;
+  };
+  services.closeProgressWindow = [](CUserInterfaceCallback* window) {
+    static_cast<UnpackProgress*>(window)->closed = true;
+  };
+  const OnlineProgressServices old = OnlineProgressServiceSlot().Exchange(services);
+  UnpackProgress shown;
+  g_unpack = &shown;
+  const std::string taskIni =
+      "[start]\ncount=1\nitem1=p\n[p]\ncount=1\ntask1=unpack\n"
+      "[unpack]\ntask=Deflate\nzipfile=#mtpname#\ntarget=#contentdir#\\many\n";
+  std::vector<Entry> files;
+  for (int i = 0; i < 101; ++i) files.push_back({"media/f" + std::to_string(i) + ".txt", "x"});
+  const std::string package = MakePackage(taskIni, files);
+  COCLTaskIniParser parser;
+  parser.SetContentFolder(content_.string());
+  parser.SetValue("contentdir", content_.string());
+  parser.SetValue("mtpname", package);
+  jxtest::WriteFileText(content_ / "task.ini", taskIni);
+  parser.LoadTaskIni((content_ / "task.ini").string());
+  ASSERT_TRUE(parser.Parse());
+  EXPECT_EQ(FilesBelow(content_ / "many").size(), 102u);
+  EXPECT_EQ(shown.title, 7297u);
+  EXPECT_FALSE(shown.withParent);
+  EXPECT_EQ(shown.started, "Unzipping files...");
+  EXPECT_EQ(shown.range, (std::pair<int64_t, int64_t>{0, 99}));
+  // 102 files: 1 to 99, then 0, 1, 2.
+  ASSERT_EQ(shown.steps.size(), 102u);
+  EXPECT_EQ(shown.steps[0], 1);
+  EXPECT_EQ(shown.steps[98], 99);
+  EXPECT_EQ(shown.steps[99], 0);
+  EXPECT_EQ(shown.steps.back(), 2);
+  EXPECT_TRUE(shown.closed);
+  g_unpack = nullptr;
+  OnlineProgressServiceSlot().Exchange(old);
 }
 
 TEST_F(TaskIni, ArchivesWithEntriesPointingOutsideExtractNothingOutside) {
