@@ -3,13 +3,19 @@
 // camera's memory card.
 #include "Shots.h"
 
+#include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
 #include "explorer/config/ExplorerConfig.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 #include "tv/recorder/RecorderExplorerServices.h"
+#include "formats/import/ImportController.h"
 #include "formats/import/ImportFilters.h"
+#include "formats/support/FfmpegTool.h"
+#include "model/insert/AddFile.h"
+#include "model/records/Lookups.h"
+#include "project/load/TakeFiles.h"
 #include "platform/ui/Menus.h"
 #include "explorer/list/FileList.h"
 #include "explorer/locations/ExplorerLocationServices.h"
@@ -20,6 +26,7 @@
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
+#include "support/ModelServiceSets.h"
 
 
 #include <QColor>
@@ -255,6 +262,22 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
     preview.save(QString::fromStdString((extracted / "Sea pack.jpg").string()), "JPG", 95);
   }
   PackagePreviewFile() = (extracted / "Sea pack.jpg").string();
+  // Two takes of a recording of two scenes, each shown by its own scene.
+  const ModelServiceSets savedSets = CurrentModelServiceSets();
+  InstallServices(kFormatServices | kArrangementServices | kImportServices);
+  const bool madeController = !JxGetImportController() && CreateImportController();
+  const std::string recording = readerfix::FfmpegFixture(
+      "explorer-two-scenes.avi", {"-f", "lavfi", "-i", "color=c=0xD04030:size=320x180:rate=25:duration=1", "-f",
+                                  "lavfi", "-i", "color=c=0x30A060:size=320x180:rate=25:duration=1", "-filter_complex",
+                                  "[0:v][1:v]concat=n=2:v=1[out]", "-map", "[out]", "-c:v", "mpeg4", "-q:v", "2"});
+  if (PlayListEntry* scene = recording.empty() ? nullptr
+                                               : AddFileToArrangement(recording.c_str(), recording.c_str(), 0, 0, f.movie,
+                                                                      2, true, 0, ADD_FROM_EXPLORER, -1)) {
+    const int32_t second = f.movie->pi_Periods;
+    SampleInfo* track = GetTrackOfObject(f.movie, scene);
+    SaveObjectPartToFile(f.movie, track, scene, (folder / "Scene 1.tak").c_str(), 0, 0, second, second);
+    SaveObjectPartToFile(f.movie, track, scene, (folder / "Scene 2.tak").c_str(), second, 0, 2 * second, second);
+  }
   const ExplorerLocationServices savedLocations = ExplorerLocationServiceSlot().Update(
       [](ExplorerLocationServices& s) { s.extractPackagePreview = [](const char*) { return PackagePreviewFile(); }; });
   InstallThumbnailCacheServices();
@@ -278,6 +301,8 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
   }
   ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = savedLocations; });
   InitExplorerSettings();
+  if (madeController) DestroyImportController();
+  ExchangeModelServiceSets(savedSets);
   fs::remove_all(folder);
   fs::remove_all(extracted);
 }
@@ -359,7 +384,7 @@ std::vector<Shot> ExplorerShotTable() {
   return {
       {"explorer-window", "Media explorer: the folder tree and the files of a memory card's folder", ExplorerWindowShot},
       {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
-      {"explorer-thumbnails", "Media explorer: a folder of photos and a content package as thumbnails, one marked as used by the movie",
+      {"explorer-thumbnails", "Media explorer: a folder of photos, two takes and a content package as thumbnails, one marked as used by the movie",
        ThumbnailViewShot},
       {"explorer-details-icons", "Media explorer: the details view with the icon of each file's kind",
        DetailsIconsShot},
