@@ -178,30 +178,23 @@ void CJX_ComboBox::InitButtonDisplay(CWnd* pOwner, const CJX_DIB* pNormal, const
   const int partHeight = Height(*pComboPart);
   m_nArrowWidth = Width(*pArrowPart);
 
-  delete m_pNormalBitmap;
-  delete m_pPressedBitmap;
-  m_pNormalBitmap = new CJX_DIB();
-  m_pPressedBitmap = new CJX_DIB();
   const CJX_DIB* sources[2] = {pNormal, pPressed};
-  CJX_DIB* targets[2] = {m_pNormalBitmap, m_pPressedBitmap};
   for (int k = 0; k < 2; ++k) {
-    CJX_DIB* target = targets[k];
-    target->Create(std::max(1, buttonWidth), std::max(1, partHeight), 24, 0);
+    DisplayPieces& pieces = m_DisplayPieces[k];
+    pieces.left.Free();
+    pieces.column.Free();
+    pieces.arrow.Free();
     const CJX_DIB* source = sources[k];
     if (!source || source->IsEmpty()) continue;
-    CJX_DIB piece;
     RECT left{pComboPart->left, pComboPart->top, pComboPart->left + m_nLeftWidth, pComboPart->bottom};
-    if (piece.CreateFromRect(source, &left)) piece.CopyInto(target, 0, 0);
+    pieces.left.CreateFromRect(source, &left);
     // One column of the part, tiled across the middle.
     RECT column{pComboPart->left + m_nLeftWidth, pComboPart->top, pComboPart->left + m_nLeftWidth + 1,
                 pComboPart->bottom};
-    const int middle = buttonWidth - m_nArrowWidth - m_nLeftWidth;
-    CJX_DIB tiled;
-    if (middle > 0 && tiled.CreateScaled(source, &column, middle, partHeight, JXDIB_IMG_TILEX, 1))
-      tiled.CopyInto(target, m_nLeftWidth, 0);
-    CJX_DIB arrow;
-    if (arrow.CreateFromRect(source, pArrowPart)) arrow.CopyInto(target, buttonWidth - m_nArrowWidth, 0);
+    pieces.column.CreateFromRect(source, &column);
+    pieces.arrow.CreateFromRect(source, pArrowPart);
   }
+  ComposeDisplayBitmaps(buttonWidth, partHeight);
 
   if (!m_pDisplayButton) m_pDisplayButton = new CJX_UniButton();
   if (!m_pDisplayButton->m_hWnd) {
@@ -227,6 +220,38 @@ void CJX_ComboBox::InitButtonDisplay(CWnd* pOwner, const CJX_DIB* pNormal, const
   }
   m_pDisplayButton->AddListener(static_cast<CJX_UniButtonListener*>(this), 0);
   m_pDisplayButton->SetIdentName(GetIdentName());
+}
+
+void CJX_ComboBox::ComposeDisplayBitmaps(int width, int height) {
+  delete m_pNormalBitmap;
+  delete m_pPressedBitmap;
+  m_pNormalBitmap = new CJX_DIB();
+  m_pPressedBitmap = new CJX_DIB();
+  CJX_DIB* targets[2] = {m_pNormalBitmap, m_pPressedBitmap};
+  for (int k = 0; k < 2; ++k) {
+    CJX_DIB* target = targets[k];
+    target->Create(std::max(1, width), std::max(1, height), 24, 0);
+    const DisplayPieces& pieces = m_DisplayPieces[k];
+    if (!pieces.left.IsEmpty()) pieces.left.CopyInto(target, 0, 0);
+    const int middle = width - m_nArrowWidth - m_nLeftWidth;
+    RECT column{0, 0, 1, pieces.column.GetHeight()};
+    CJX_DIB tiled;
+    if (middle > 0 && !pieces.column.IsEmpty() &&
+        tiled.CreateScaled(&pieces.column, &column, middle, height, JXDIB_IMG_TILEX, 1))
+      tiled.CopyInto(target, m_nLeftWidth, 0);
+    if (!pieces.arrow.IsEmpty()) pieces.arrow.CopyInto(target, width - m_nArrowWidth, 0);
+  }
+}
+
+// A box that the dialog's layout widens or narrows keeps its face whole: the
+// display pictures are made again at the new width, the arrow at its right end.
+void CJX_ComboBox::FollowDisplayWidth(int width) {
+  if (!HasDisplayButton() || !m_pNormalBitmap || width <= 0 || width == m_pNormalBitmap->GetWidth()) return;
+  ComposeDisplayBitmaps(width, m_pNormalBitmap->GetHeight());
+  const RECT whole{0, 0, m_pNormalBitmap->GetWidth(), m_pNormalBitmap->GetHeight()};
+  m_pDisplayButton->SetStateBitmap(JXB_DIB_STANDARD, m_pNormalBitmap, &whole);
+  m_pDisplayButton->SetStateBitmap(JXB_DIB_PRESSED, m_pPressedBitmap, &whole);
+  m_pDisplayButton->Invalidate(FALSE);
 }
 
 void CJX_ComboBox::ShowCombo(int nCmdShow) {
@@ -672,6 +697,7 @@ LRESULT CJX_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         RECT me = RectInParentOf(m_hWnd, ::GetParent(m_pDisplayButton->m_hWnd));
         ::SetWindowPos(m_pDisplayButton->m_hWnd, nullptr, me.left, me.top, Width(me), Height(me),
                        SWP_NOZORDER | SWP_NOACTIVATE);
+        if (message == WM_SIZE) FollowDisplayWidth(Width(me));
       }
       return r;
     }

@@ -120,6 +120,8 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   void DrawBitmapContent(LPDRAWITEMSTRUCT di);
   void PaintCustomFrame();
   void GrowBitmapSizes(const CJX_DIB* bitmap);
+  void ComposeDisplayBitmaps(int width, int height);
+  void FollowDisplayWidth(int width);
 
   DWORD m_dwStyleFlags = 0;
   int m_nControlId = 0;
@@ -142,6 +144,12 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   CJX_DIB* m_pNormalBitmap = nullptr;
   CJX_DIB* m_pPressedBitmap = nullptr;
   int m_nArrowWidth = 0;
+  // The pieces the display pictures are made of (normal, pressed), kept so
+  // that the pictures are made again when the box changes its width.
+  struct DisplayPieces {
+    CJX_DIB left, column, arrow;
+  };
+  DisplayPieces m_DisplayPieces[2];
   UINT m_nButtonId = 0;
   int m_nLeftWidth = 6;
   CJX_Menu* m_pPopupMenu = nullptr;

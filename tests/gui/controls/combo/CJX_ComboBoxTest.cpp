@@ -206,6 +206,38 @@ TEST_F(ComboBoxTest, ButtonDisplayModeHidesTheComboBoxBehindAComposedButton) {
   EXPECT_EQ(br.top, cb.top);
 }
 
+// A layout that widens or narrows the box (a path box growing with its
+// window) keeps its face whole: the arrow stays at the right end and the
+// middle fills the rest, in the shown button and in both pictures.
+TEST_F(ComboBoxTest, AResizedBoxDrawsItsWholeFaceAtTheNewWidth) {
+  Make(JXCB_STYLE_OTHER, {});
+  CJX_UniButton* b = combo->GetDisplayButton();
+  ASSERT_TRUE(b && b->m_hWnd);
+  RECT before;
+  combo->GetWindowRect(&before);
+  const int oldArrow = before.right - before.left - 8;
+  for (int width : {360, 120}) {
+    combo->SetWindowPos(nullptr, 0, 0, width, before.bottom - before.top, SWP_NOMOVE | SWP_NOZORDER);
+    RECT br;
+    b->GetWindowRect(&br);
+    ASSERT_EQ(br.right - br.left, width);
+    const QImage p = JxReadWindowPixels(b->m_hWnd, true);
+    ASSERT_EQ(p.width(), width);
+    struct Case {
+      int x;
+      COLORREF shown;
+    };
+    std::vector<Case> cases{{2, kLeft}, {8, kMiddle}, {width - 17, kMiddle}, {width - 16, kArrow}, {width - 1, kArrow}};
+    if (width > oldArrow + 16) cases.push_back({oldArrow, kMiddle});
+    for (Case c : cases) {
+      EXPECT_EQ(gui_test::PixelAt(p, c.x, 10), c.shown) << width << " at " << c.x;
+      const bool middle = c.shown == kMiddle;
+      EXPECT_EQ(combo->GetDisplayBitmap(true)->GetPixelColor(c.x, 10), middle ? kPressedMiddle : c.shown)
+          << width << " at " << c.x;
+    }
+  }
+}
+
 TEST_F(ComboBoxTest, TheTemplateGivesTheFocusFrameAndWhereTheItemImageSits) {
   CJX_DIB red, blue;
   gui_test::Make24(red, 12, 10, [](int, int) { return RGB(255, 0, 0); });
