@@ -57,6 +57,8 @@ constexpr UINT kNewDiscProject = 33478, kLoadDiscProject = 33470, kLoadDiscProje
 // The fill level meter (argument: an int64 for the bytes used), the media
 // type commands and the message that loads a disc project file by path.
 constexpr UINT kFillLevel = 33126, kFirstMediaType = 34603, kLastMediaType = 34613, kLoadDiscProjectFile = 1042;
+// The main window's "Load movie", which comes here on the burn screen.
+constexpr UINT kLoadMovie = 33115;
 // The burn commands: the burner started, the disc image burned again, a disc
 // copied, the program backed up, the disc shrunk (no shrinker here), and the
 // disc project authored and written as an image (argument: the image's path,
@@ -109,6 +111,7 @@ bool IsOwnCommand(UINT id) {
     case kSaveDiscProjectAs:
     case kDeleteDiscProject:
     case kFillLevel:
+    case kLoadMovie:
     case kLoadDiscProjectFile: return true;
     default: return id >= kFirstMediaType && id <= kLastMediaType;
   }
@@ -183,6 +186,7 @@ bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
     case kSaveDiscProject: return SaveDiscProjekt(disc, false, nullptr) == 1;
     case kSaveDiscProjectAs: return SaveDiscProjekt(disc, true, nullptr) == 1;
     case kDeleteDiscProject: return DeleteDiscProjektFile(nullptr) != 0;
+    case kLoadMovie: return LoadMovieInDiscMode(0) != nullptr;
     case kLoadDiscProjectFile:
       return argument && LoadDiscProjekt(false, reinterpret_cast<const char*>(argument), 0, nullptr, nullptr);
     case kFillLevel: {
@@ -247,6 +251,7 @@ void InstallDiscServices() {
       return ChooseFromMediaPool(AfxGetMainWnd(), 1, static_cast<MediaPoolRequest*>(request));
     };
     host.installedPhotoEditorVersion = &GetInstalledDraVikVersion;
+    host.loadMovieInteractive = [](uint32_t flags) { return LoadProjektInteractive(flags, nullptr); };
   });
   MarkerChunkServiceSlot().Update([](MarkerChunkServices& chunks) {
     chunks.saveMarkerChunks = &WriteMarkerChapterChunk;

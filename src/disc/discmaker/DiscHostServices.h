@@ -2,7 +2,11 @@
 // library's requests.
 #pragma once
 
+#include <cstdint>
+
 #include "core/system/ServiceSlot.h"
+
+struct ProjektInfo;
 
 struct DiscHostServices {
   // The media pool dialog over the main window for the library's request
@@ -13,5 +17,8 @@ struct DiscHostServices {
   // fill or replace the photo editor path of the program settings with the
   // one the installation names.
   int (*installedPhotoEditorVersion)() = nullptr;
+  // The program's loading of a movie through its file dialog (the flags of
+  // the arranger's movie loading); the movie loaded, or null.
+  ProjektInfo* (*loadMovieInteractive)(uint32_t flags) = nullptr;
 };
 ServiceSlot<DiscHostServices>& DiscHostServiceSlot();

@@ -29,6 +29,7 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMenus.h"
 #include "disc/discmaker/DiscMonitor.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscRequests.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
@@ -539,6 +540,15 @@ ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const c
     ShowDiscMakerWindow(false);
   }
   return disc;
+}
+
+ProjektInfo* LoadMovieInDiscMode(uint32_t flags) {
+  const bool burnScreen = IsDiscMakerLayoutVisible();
+  if (burnScreen) HideDiscMakerEditTab();
+  auto load = DiscHostServiceSlot().Get().loadMovieInteractive;
+  ProjektInfo* movie = load ? load(flags) : nullptr;
+  if (burnScreen) SyncVideoDiscProperties();
+  return movie;
 }
 
 int32_t AskEndOnDiscEditing() {

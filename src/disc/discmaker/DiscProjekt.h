@@ -81,6 +81,11 @@ void CleanUpOnDiscEditing();
 // session are open: asks whether the session ends (string 5031); 1 when the
 // user cancels, 0 when no session is open or it has ended.
 int32_t AskEndOnDiscEditing();
+// A movie loaded through the program's file dialog while the disc maker
+// shows the burn screen: the library's edit tab goes first and the disc's
+// properties are sent again after, so that the library takes the movie in.
+// The movie loaded, or null (cancelled, failed, or no loading there).
+ProjektInfo* LoadMovieInDiscMode(uint32_t flags);
 // The library's end of an OnDisc editing session (slot 32): the session's
 // movies and own backup folder go, "The OnDisc editing session has ended." is
 // shown, and the disc project open before the session comes back (else a new

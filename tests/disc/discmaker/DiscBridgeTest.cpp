@@ -19,6 +19,7 @@
 #include "disc/cdrburn/DiscBurn.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
@@ -514,6 +515,51 @@ TEST_F(DiscBridgeTest, TheBurnScreensLayoutShowsTheEditTabForItsModeAndTheSyncNa
   EXPECT_NE(calls.find("SetVideoDiscProp 7 mask 49"), std::string::npos) << calls;
   EXPECT_NE(calls.find("ShowEditTabExtForMode window 7 -1 0 0\n"), std::string::npos) << calls;
   EXPECT_EQ(DiscState().stateFlags & 0x40, 0u);
+}
+
+// "Load movie" on the burn screen: the library's edit tab goes before the
+// file dialog and the disc's properties follow the load, so that the library
+// shows the new movie; off the burn screen the movie is only loaded.
+ProjektInfo* g_loadedMovie = nullptr;
+std::vector<std::string> g_loadCalls;
+
+TEST_F(DiscBridgeTest, AMovieLoadedOnTheBurnScreenHidesTheEditTabFirstAndSyncsTheDiscAfter) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  const DiscHostServices before = DiscHostServiceSlot().Get();
+  int stand = 0;
+  g_loadedMovie = reinterpret_cast<ProjektInfo*>(&stand);
+  DiscHostServiceSlot().Update([](DiscHostServices& host) {
+    host.loadMovieInteractive = [](uint32_t flags) {
+      g_loadCalls.push_back("load " + std::to_string(flags));
+      return g_loadedMovie;
+    };
+  });
+  // Off the burn screen.
+  Fn<void (*)()>("ScriptReset")();
+  g_loadCalls.clear();
+  EXPECT_EQ(LoadMovieInDiscMode(0), g_loadedMovie);
+  EXPECT_EQ(g_loadCalls, (std::vector<std::string>{"load 0"}));
+  EXPECT_EQ(Calls(), "");
+  // On the burn screen.
+  ASSERT_EQ(ShowDiscMakerLayout(false, 0x88, 5), 1);
+  Fn<void (*)()>("ScriptReset")();
+  g_loadCalls.clear();
+  EXPECT_EQ(LoadMovieInDiscMode(4), g_loadedMovie);
+  EXPECT_EQ(g_loadCalls, (std::vector<std::string>{"load 4"}));
+  const std::string calls = Calls();
+  EXPECT_EQ(calls.rfind("HideEditTab ", 0), 0u) << calls;
+  EXPECT_NE(calls.find("SetVideoDiscProp 7 mask 49"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("ShowEditTabExtForMode window 7 -1 0 0\n"), std::string::npos) << calls;
+  // A cancelled dialog loads nothing and still gives the tab back.
+  g_loadedMovie = nullptr;
+  Fn<void (*)()>("ScriptReset")();
+  EXPECT_EQ(LoadMovieInDiscMode(0), nullptr);
+  EXPECT_NE(Calls().find("ShowEditTabExtForMode window 7 -1 0 0\n"), std::string::npos) << Calls();
+  // Without the program's loading nothing is loaded.
+  DiscHostServiceSlot().Exchange(DiscHostServices{});
+  EXPECT_EQ(LoadMovieInDiscMode(0), nullptr);
+  DiscHostServiceSlot().Exchange(before);
+  HideDiscMakerEditWindow(true);
 }
 
 TEST_F(DiscBridgeTest, ABurnIsPreparedOnlyOnTheBurnScreenWithTheSmartRenderBitsForItsConversions) {

@@ -208,6 +208,30 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MarkerListChunks(const
   return chunks;
 }
 
+// The main window's "Load movie" reaches the disc area on the burn screen
+// (which did nothing with it): the movie chosen in the file dialog is loaded;
+// the burn screen's sync then hands it to the library.
+TEST_F(DiscWiringTest, TheBurnScreensLoadMovieLoadsTheChosenMovie) {
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  ProjektInfo* movie = NewMovie("Harbour.LRF");
+  const std::string path = dir_.string() + "/Harbour.LRF";
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  DeleteProjekt(movie);
+  EXPECT_TRUE(features::CanRun(FeatureArea::Disc, 33115, nullptr));
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {path}}});
+  ASSERT_TRUE(features::Run(FeatureArea::Disc, 33115, nullptr));
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_EQ(JxFileDialogLog()[0].title, "Load movie...");
+  ProjektInfo* loaded = nullptr;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+    if (std::string(reinterpret_cast<ProjektInfo*>(node)->pi_FileName) == "Harbour.LRF")
+      loaded = reinterpret_cast<ProjektInfo*>(node);
+  ASSERT_NE(loaded, nullptr);
+  // Cancelled: nothing more is loaded.
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_FALSE(features::Run(FeatureArea::Disc, 33115, nullptr));
+}
+
 TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {
   ASSERT_EQ(CallAppHook("InitBurning"), 1);
   ProjektInfo* movie = NewMovie("Chapters.LRF");
