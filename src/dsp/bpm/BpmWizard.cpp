@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arranger/draw/DrawSurfaces.h"
+#include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/settings/ProgramSettings.h"
@@ -27,6 +28,7 @@
 #include "gui/legacy/SkinTables.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/edit/BeatMarkers.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
@@ -53,6 +55,7 @@ constexpr uint32_t kHintsCollapsedBit = 0x1, kFirstPartSetting = 0x200;
 constexpr uint32_t kMarkerWizardBit = 0x200;
 constexpr UINT kPlayIcon = 999, kStopIcon = 994;
 constexpr int32_t kStatusFontSize = 11;
+constexpr int32_t kUnityTrackVolume = 0x7FFF;
 constexpr int kPositionStage[] = {0, 0, 1, 3, 4};
 constexpr int kModeBoxes[][2] = {{2261, 0x100},     {2263, 0x200},     {2264, 0x400},    {2265, 0x800},
                                  {2273, 0x1000000}, {2274, 0x4000000}, {2266, 0x1000},   {2267, 0x2000},
@@ -106,12 +109,18 @@ SampleInfo* FirstTrack(ProjektInfo* media) {
 
 float GainOfFader(int position) { return static_cast<float>(std::pow(10.0, (position * 0.2 - 20.0) * 0.05)); }
 
-// The music under the metronome: half without a movie, else the object's
-// volume.
+// The music under the metronome: half without a movie, else as loud as the
+// object sounds in the movie: the louder of the movie's master volumes, its
+// track's volume and its own.
 float PreviewGain() {
   const BPMDialogState& s = GetBPMDialogState();
   if (s.bs_Flags & BPMS_NO_ARRANGEMENT) return 0.5f;
   float gain = 1.0f;
+  ProjektInfo* movie = s.bs_Arrangement;
+  if (const MixMaster* master = GetMixMaster(movie)) gain = std::max(master->mm_VolumeLeft, master->mm_VolumeRight);
+  if (movie && s.bs_Object)
+    if (const SampleInfo* track = GetTrackOfObject(movie, s.bs_Object); track && track->si_Volume != kUnityTrackVolume)
+      gain *= static_cast<float>(track->si_Volume + 0x8000) / 65535.0f;
   if (s.bs_Object && s.bs_Object->ple_Volume != 0xFFFF)
     gain *= static_cast<float>(s.bs_Object->ple_Volume) / 65535.0f;
   return gain;

@@ -19,6 +19,7 @@
 #include "../dialogs/DialogInput.h"
 #include "arranger/dialogs/DialogTrackViews.h"
 #include "audio/MovieFixture.h"
+#include "audio/output/MixerStrips.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
@@ -621,6 +622,25 @@ TEST_F(BpmWizardTest, DialogTrackViewsDrawTheOpenWizardsRaster) {
   ::DeleteObject(bitmap);
   ::DeleteDC(dc);
   DialogTrackViewServiceSlot().Exchange(saved);
+}
+
+// The music plays under the metronome as loud as the object sounds in the
+// movie: the louder master volume, the track's and the object's volume.
+TEST_F(BpmWizardTest, ThePreviewPlaysTheMusicAsLoudAsTheObjectSoundsInTheMovie) {
+  MixMaster* master = GetMixMaster(movie_);
+  ASSERT_NE(master, nullptr);
+  master->mm_VolumeLeft = 0.5f;
+  master->mm_VolumeRight = 0.8f;
+  Track(0)->si_Volume = 0x3FFF;  // 0.75
+  object_->ple_Volume = 0x8000;  // 0.5
+  Open();
+  ASSERT_TRUE(dialog_->Previewing());
+  float gain = 0.0f;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    gain = GetPlaybackBeatTracker().previewGain;
+  }
+  EXPECT_NEAR(gain, 0.8 * 0.75 * 0.5, 1e-4);
 }
 
 TEST_F(BpmWizardTest, TheHintsFoldAwayAndTheSettingKeepsIt) {
