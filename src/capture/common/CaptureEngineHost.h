@@ -20,6 +20,23 @@ JX_DEFINE_GUID(IID_IJXDVFrameSink, 0xC94E2B17, 0x5D68, 0x4F31, 0x9A, 0x0C, 0x71,
 // IJXCaptureEngineHost pointer, size: its size); the module keeps a reference.
 constexpr DWORD kEngineStatusHost = 100;
 
+// The engine's progress record (status query and command 2 of its
+// IJXStatus), 20 bytes: the frames received (first) and those written
+// (second) while it writes after a recording's stop; a command with cancel 1
+// drops what is not written yet.
+struct DVEngineProgress {
+  DWORD size = 20;
+  int32_t first = 0;
+  DWORD reserved = 0;
+  int32_t second = 0;
+  DWORD cancel = 0;
+};
+static_assert(sizeof(DVEngineProgress) == 20);
+
+// The options of IJXCaptureEngineDevice::StartPreview.
+constexpr DWORD kEnginePreviewFullSize = 1;
+constexpr DWORD kEnginePreviewSound = 2;
+
 // Where the module hands each frame the camcorder sends.
 struct IJXDVFrameSink : IUnknown {
   // One DV frame (144000 bytes PAL, 120000 NTSC) and its place on the tape
@@ -40,9 +57,11 @@ struct IJXCaptureEngineDevice : IUnknown {
   virtual HRESULT StartFrames(IJXDVFrameSink* sink) = 0;
   virtual HRESULT StopFrames() = 0;
   // Shows the camcorder's pictures in the window at the rectangle (its
-  // client coordinates), at half the tape's size unless fullSize, until
-  // StopPreview; frames go on to the sink beside it.
-  virtual HRESULT StartPreview(HWND owner, const RECT* rect, BOOL fullSize) = 0;
+  // client coordinates), at half the tape's size unless the options say
+  // kEnginePreviewFullSize, with the tape's sound heard when they say
+  // kEnginePreviewSound, until StopPreview; frames go on to the sink
+  // beside it.
+  virtual HRESULT StartPreview(HWND owner, const RECT* rect, DWORD options) = 0;
   virtual HRESULT StopPreview() = 0;
   // The next picture the preview shows, as a JPEG file; E_FAIL without a
   // preview or when none comes within five seconds.
@@ -60,4 +79,7 @@ struct IJXCaptureEngineHost : IUnknown {
   // index out of the list.
   virtual HRESULT GetDeviceName(int32_t index, char* name, DWORD size) = 0;
   virtual HRESULT OpenDevice(int32_t index, IJXCaptureEngineDevice** device) = 0;
+  // The recording date and time a DV frame carries, in seconds (a day
+  // number times 86400 plus the time of day); S_FALSE when it carries none.
+  virtual HRESULT ReadRecordingStamp(const BYTE* frame, DWORD size, LONGLONG* seconds) = 0;
 };

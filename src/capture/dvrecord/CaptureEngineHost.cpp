@@ -10,7 +10,9 @@
 #include "capture/capturebase/SnapShot.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dvcontroller/DVController.h"
+#include "capture/dvcontroller/DVFilters.h"
 #include "capture/filters/DvDecoders.h"
+#include "capture/filters/SoundRenderer.h"
 #include "formats/video/FrameAccess.h"
 #include "monitor/videomode/VideoModeFactory.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -140,14 +142,15 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     return S_OK;
   }
   // The preview branch: the tee's preview output through the DV splitter
-  // and decoder into the default renderer, placed in the window.
-  HRESULT StartPreview(HWND owner, const RECT* rect, BOOL fullSize) override {
+  // and decoder into the default renderer, placed in the window, and the
+  // splitter's sound into the sound renderer when it is to be heard.
+  HRESULT StartPreview(HWND owner, const RECT* rect, DWORD options) override {
     if (!owner || !rect) return E_POINTER;
     StopPreview();
     HRESULT hr = BuildGraph();
     if (FAILED(hr)) return hr;
     control_->Stop();
-    hr = BuildPreview(owner, *rect, fullSize);
+    hr = BuildPreview(owner, *rect, options);
     if (FAILED(hr)) RemovePreview();
     else preview_ = true;
     // The frames of a recording go on either way.
@@ -213,7 +216,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     std::lock_guard<std::mutex> guard(sinkLock_);
     return sink_ != nullptr;
   }
-  HRESULT BuildPreview(HWND owner, const RECT& rect, BOOL fullSize) {
+  HRESULT BuildPreview(HWND owner, const RECT& rect, DWORD options) {
     HRESULT hr = S_OK;
     if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVSplitter, splitter_.Receive(), u"DVSplitter Preview")))
       return hr;
@@ -224,7 +227,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
                                                 u"FrameGrab Filter")))
       return hr;
     snapshot_.SetGrabber(frameGrab_.Get(), nullptr);
-    SetDVDecoderResolution(decoder_.Get(), fullSize ? 1 : 2);
+    SetDVDecoderResolution(decoder_.Get(), (options & kEnginePreviewFullSize) ? 1 : 2);
     if (FAILED(hr = CDVController::CreateGraphVideoMode(graph_.Get(), mode_.Receive())) || !mode_)
       return FAILED(hr) ? hr : E_FAIL;
     // The place first: the mode takes its window when the renderer is
@@ -241,6 +244,11 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
         (hr = ConnectFilters(graph_.Get(), decoder_.Get(), frameGrab_.Get(), nullptr, FALSE)) != S_OK ||
         (hr = ConnectFilterToRendererInput(graph_.Get(), frameGrab_.Get(), mode_.Get(), nullptr, FALSE)) != S_OK)
       return FAILED(hr) ? hr : E_FAIL;
+    if (!(options & kEnginePreviewSound)) return S_OK;
+    if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DSoundRender, sound_.Receive(), u"DSoundRender")))
+      return hr;
+    // A tape without sound still shows its pictures.
+    ConnectFilters(graph_.Get(), splitter_.Get(), sound_.Get(), nullptr, TRUE);
     return S_OK;
   }
   void RemovePreview() {
@@ -250,7 +258,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
       mode_.Release();
     }
     snapshot_.SetGrabber(nullptr, nullptr);
-    for (JxComPtr<IBaseFilter>* filter : {&frameGrab_, &decoder_, &splitter_}) {
+    for (JxComPtr<IBaseFilter>* filter : {&sound_, &frameGrab_, &decoder_, &splitter_}) {
       if (*filter) RemoveFilterFromGraph(graph_.Get(), filter->Get());
       filter->Release();
     }
@@ -298,7 +306,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
   JxComPtr<IMediaEventEx> events_;
   JxComPtr<IBaseFilter> tee_;
   // The preview branch while it shows.
-  JxComPtr<IBaseFilter> splitter_, decoder_, frameGrab_;
+  JxComPtr<IBaseFilter> splitter_, decoder_, frameGrab_, sound_;
   CSnapShot snapshot_;
   JxComPtr<IJxVideoMode> mode_;
   bool preview_ = false;
@@ -315,6 +323,7 @@ class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
     // controller has them.
     JxRegisterDvFilterClasses();
     JxRegisterFrameGrabClass();
+    JxRegisterSoundRendererClass();
     for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory)) {
       JxComPtr<IMoniker> moniker;
       moniker.Attach(JxCreateDeviceMoniker(device));
@@ -344,6 +353,13 @@ class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
     if (FAILED(hr) || !camera) return FAILED(hr) ? hr : E_FAIL;
     *device = new (std::nothrow) CEngineDevice(camera.Get());
     return *device ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT ReadRecordingStamp(const BYTE* frame, DWORD size, LONGLONG* seconds) override {
+    if (!frame || !seconds) return E_POINTER;
+    int64_t stamp = 0;
+    if (!ReadDvRecordingStamp(frame, size, &stamp)) return S_FALSE;
+    *seconds = stamp;
+    return S_OK;
   }
 
  private:

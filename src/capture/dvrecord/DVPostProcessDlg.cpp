@@ -15,7 +15,11 @@ CDVPostProcessDlg::~CDVPostProcessDlg() {
 
 bool CDVPostProcessDlg::ReadProgress() {
   m_progress = DVEngineProgress{};
-  return m_pEngine && SUCCEEDED(m_pEngine->GetStatusData(&m_progress, nullptr, 2));
+  if (!m_pEngine) return false;
+  const HRESULT hr = m_pEngine->GetStatusData(&m_progress, nullptr, 2);
+  // The engine finished before it could tell the window (S_FALSE).
+  if (hr == S_FALSE && GetSafeHwnd()) ::PostMessage(GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+  return SUCCEEDED(hr);
 }
 
 void CDVPostProcessDlg::SetNumber(int id, int32_t value) {

@@ -1,22 +1,16 @@
 // The progress of the capture engine's work after a recording ("Post-
 // editing", template 218): the frames received and those processed so far,
-// read four times a second; "Abort" tells the engine to stop.
+// read four times a second; "Abort" tells the engine to stop. The window
+// closes when the engine tells its end, or at its next look at the progress
+// once the engine answers that nothing is left (S_FALSE).
 #pragma once
 
 #include <cstdint>
 
+#include "capture/common/CaptureEngineHost.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "platform/mfc/DialogWnd.h"
 
-// The engine's progress record (status query and command 2), 20 bytes.
-struct DVEngineProgress {
-  DWORD size = 20;
-  int32_t first = 0;
-  DWORD reserved = 0;
-  int32_t second = 0;
-  DWORD cancel = 0;
-};
-static_assert(sizeof(DVEngineProgress) == 20);
 
 class CDVPostProcessDlg : public CDialog {
  public:

@@ -248,6 +248,8 @@ HRESULT CDVRecord::SetMode(DWORD code, void* data, DWORD size) {
       if (window) ::PostMessage(window, kInternalMessage, kCodeEngineStopped, 0);
       return S_OK;
     case 1016:
+      // The engine's work after the recording is done.
+      m_engineBusy = false;
       if (m_pPostProcessDlg && m_pPostProcessDlg->GetSafeHwnd())
         ::PostMessage(m_pPostProcessDlg->GetSafeHwnd(), WM_CLOSE, 0, 0);
       return S_OK;
@@ -870,10 +872,18 @@ void CDVRecord::StopRecording() {
   DWORD first = static_cast<DWORD>(-1), last = static_cast<DWORD>(-1);
   m_pController->StopCapture(&first, &last);
   if (m_engineBusy && m_pEngineStatus) {
+    // The engine tells its end from its own thread.
     CDVPostProcessDlg progress(m_pEngineStatus, this);
-    m_pPostProcessDlg = &progress;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      m_pPostProcessDlg = &progress;
+    }
     progress.DoModal();
-    m_pPostProcessDlg = nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      m_pPostProcessDlg = nullptr;
+    }
+    m_engineBusy = false;
     m_pEngineStatus->SetStatusData(nullptr, 0, 0, 1016);
   }
   if (Checked(kVideoPreview)) StartPreviewInDialog();
@@ -909,6 +919,13 @@ void CDVRecord::AbortRecording() {
   StopAll();
   DWORD first = static_cast<DWORD>(-1), last = static_cast<DWORD>(-1);
   m_pController->StopCapture(&first, &last);
+  if (m_engineBusy && m_pEngineStatus) {
+    // The files go: what the engine still writes is not wanted.
+    DVEngineProgress abort{};
+    abort.cancel = 1;
+    m_pEngineStatus->SetStatusData(&abort, sizeof abort, 0, 2);
+    m_engineBusy = false;
+  }
   StartPreviewInDialog();
   AfterCapture(first, last, position, false);
   if (!Recordings().IsEmpty()) {

@@ -10,12 +10,25 @@
 // made when the recording starts: when the encoder falls that far behind,
 // the frames that find no room are dropped and counted, so memory stays
 // bounded and the dialog shows the loss. While it previews, the host shows
-// the camcorder's pictures in the dialog's window at the place it names.
+// the camcorder's pictures in the dialog's window at the place it names,
+// and plays the tape's sound when the dialog asks for it.
+//
+// What the module tells the recording dialog's callback: 1014 when the
+// recording cannot be written (the dialog stops it and says so), 1015 when
+// the module ended it because the file neared the largest size the target
+// drive takes; when frames are still queued at the stop, they are written
+// after it while the dialog shows the progress: 1017 (wait for the module),
+// 1018 its tick while it writes, 1016 once the recording is done. With
+// scene detection in the recording's options, each jump of the DV
+// recording date is a scene notice to the dialog's scene sink.
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <string>
@@ -29,8 +42,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "capture/capturebase/RecordItem.h"
 #include "capture/common/CaptureEngineHost.h"
 #include "capture/dvcontroller/DVController.h"
+#include "capture/dvrecord/SceneFinderProxy.h"
+#include "capture/dvrecord/StreamSettings.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
 #include "outside/exportmodules/FfmpegExport.h"
 
 namespace jxexportmodules {
@@ -45,11 +62,15 @@ const ExportFormat kDvAsMpeg{"MPEG-2 (DV)", "mpg", 0x2000000, 0, "dvd", "mpeg2vi
                              15, 2, "mp2", 0, 224000, false, true, 720, 576, 720, 480, true};
 
 constexpr DWORD kModeDVAsMpeg = 4;
+constexpr DWORD kStatusProgress = 2;
 constexpr DWORD kStatusSettings = 3;
 constexpr DWORD kStatusLargestFile = 4;
 constexpr DWORD kStatusMode = 5;
 constexpr DWORD kStatusEditOptions = 9;
-constexpr DWORD kSceneDetection = 0x8;
+constexpr DWORD kStatusWatchdog = 1011;
+// To the dialog's callback.
+constexpr DWORD kTellCannotWrite = 1014, kTellEnded = 1015, kTellDone = 1016, kTellWait = 1017, kTellTick = 1018;
+constexpr auto kTickInterval = std::chrono::milliseconds(250);
 constexpr DWORD kDeviceTypeEngine = 4;
 constexpr DWORD kCaptureKindDV = 4;
 constexpr int64_t kFrameTime25 = 400000;
@@ -57,6 +78,12 @@ constexpr int64_t kFrameTime25 = 400000;
 // of PAL, about 14 MB.
 constexpr size_t kDVFrameBytesMost = 144000;
 constexpr size_t kQueuedFramesMost = 100;
+// Room kept below the largest file size: the frames the queue may still
+// hold when the module ends the recording, a second more, and the
+// multiplexer's last packs.
+constexpr uint64_t kFileEndFrames = kQueuedFramesMost + 25;
+constexpr uint64_t kFileEndBytes = 1 << 20;
+constexpr DWORD kSoundBitrate = 224000;
 
 // The settings block: its size, its version and the video bit rate.
 struct EngineSettings {
@@ -103,6 +130,8 @@ std::atomic<IJXHostComm*> g_tapeFormat{nullptr};
 class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFrameSink {
  public:
   ~CCaptureEngine() {
+    // The dialog goes before its controller: nothing more is told to it.
+    SetUserInterface(nullptr);
     StopRecording();
     if (device_) device_->Release();
     if (host_) host_->Release();
@@ -166,12 +195,14 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     }
     return S_OK;
   }
-  // In the dialog's window at its preview place; without a window the
-  // camcorder is only opened.
+  // In the dialog's window at its preview place, with the tape's sound when
+  // it is asked for; without a window the camcorder is only opened.
   HRESULT StartPreview(DWORD flags, DWORD) override {
     if (!device_) return E_FAIL;
     if (!owner_) return S_OK;
-    return device_->StartPreview(owner_, &place_, (flags & kDVPreviewFullResolution) ? TRUE : FALSE);
+    const DWORD options = ((flags & kDVPreviewFullResolution) ? kEnginePreviewFullSize : 0) |
+                          ((flags & kDVPreviewSound) ? kEnginePreviewSound : 0);
+    return device_->StartPreview(owner_, &place_, options);
   }
   HRESULT StopPreview() override { return device_ ? device_->StopPreview() : S_OK; }
   HRESULT SetVideoWindow(const DVVideoWindow* window) override {
@@ -179,13 +210,20 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (window->size != kDVVideoWindowSize) return E_INVALIDARG;
     owner_ = window->owner;
     place_ = window->rect;
+    std::lock_guard<std::mutex> guard(lock_);
+    sceneSink_ = window->sceneSink;
     return S_OK;
   }
   // The recording goes to the item's file as an MPEG file (".MPG"); once it
   // is written, the file is the item's part.
   HRESULT StartCapture(IJXRecordItem* item, DWORD, void*) override {
     if (!item) return E_POINTER;
-    if (!device_ || worker_.joinable()) return E_FAIL;
+    if (!device_) return E_FAIL;
+    // The last recording may still be written after its stop.
+    if (worker_.joinable()) {
+      if (!stopAsked_ || !workerDone_) return E_FAIL;
+      worker_.join();
+    }
     RecordItemBaseInfo info{};
     if (FAILED(item->GetBaseInfo(&info)) || !info.rib_FileName[0]) return E_INVALIDARG;
     {
@@ -206,11 +244,20 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
       dropped_ = 0;
       offset_ = 0;
       ending_ = false;
+      abort_ = false;
       capturing_ = true;
       frames_ = 0;
       bytes_ = 0;
       firstTime_ = lastTime_ = -1;
+      haveStamp_ = false;
+      findScenes_ = (info.rib_CaptureFlags & DVREC_SCENE_DETECTION) != 0;
     }
+    finishing_ = false;
+    stopAsked_ = false;
+    workerDone_ = false;
+    endedByModule_ = false;
+    written_ = 0;
+    watchedWritten_ = -1;
     fileName_ = MpegFileName(info.rib_FileName);
     // The worker takes the rate the settings have when the recording starts.
     videoBitrate_ = settings_.videoBitrate;
@@ -223,14 +270,36 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (FAILED(hr)) StopRecording();
     return hr;
   }
+  // The frames still queued are written before the recording is done: with
+  // the dialog's callback in the background while the dialog shows the
+  // progress (the file is the item's part when the module tells 1016),
+  // else before the stop returns.
   HRESULT StopCapture(DWORD* first, DWORD* last) override {
-    if (!worker_.joinable()) return E_FAIL;
-    const HRESULT hr = StopRecording();
-    std::lock_guard<std::mutex> guard(lock_);
-    // Tape positions are twice the frame index.
-    if (first) *first = firstTime_ < 0 ? 0 : static_cast<DWORD>(firstTime_ / frameTime_.load() * 2);
-    if (last) *last = lastTime_ < 0 ? 0 : static_cast<DWORD>(lastTime_ / frameTime_.load() * 2);
-    return hr;
+    if (!worker_.joinable() || stopAsked_) return E_FAIL;
+    stopAsked_ = true;
+    if (device_) device_->StopFrames();
+    LONG waiting = 0;
+    // Before the worker can see that it finishes in the background.
+    lastTick_ = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      ending_ = true;
+      capturing_ = false;
+      waiting = static_cast<LONG>(queued_);
+      finishing_ = waiting > 0 && !workerDone_ && HasUserInterface();
+      // Tape positions are twice the frame index.
+      if (first) *first = firstTime_ < 0 ? 0 : static_cast<DWORD>(firstTime_ / frameTime_.load() * 2);
+      if (last) *last = lastTime_ < 0 ? 0 : static_cast<DWORD>(lastTime_ / frameTime_.load() * 2);
+    }
+    wake_.notify_all();
+    if (!finishing_) return StopRecording();
+    {
+      std::lock_guard<std::mutex> guard(uiLock_);
+      if (ui_) ui_->OpenProgress(nullptr, 0, waiting);
+    }
+    Tell(kTellWait);
+    Tell(kTellTick);
+    return S_OK;
   }
   HRESULT SeekToAtn(DWORD atn) override { return device_ ? device_->SeekToAtn(atn) : E_FAIL; }
   HRESULT SetTransportMode(LONG command) override { return device_ ? device_->SetTransportMode(command) : E_FAIL; }
@@ -274,14 +343,15 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   // 1 once a recording's tape stopped coming (its end, or a stop on the
   // camcorder), or when nothing records.
   int32_t IsCaptureFinished() override {
-    if (!worker_.joinable()) return 1;
+    if (!worker_.joinable() || stopAsked_) return 1;
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (frames_ == 0) return 0;
     }
     return device_ && device_->IsTapePlaying() ? 0 : 1;
   }
-  int32_t IsIdle() override { return worker_.joinable() ? 0 : 1; }
+  // A recording counts until it is stopped and written.
+  int32_t IsIdle() override { return !worker_.joinable() || (stopAsked_ && workerDone_) ? 1 : 0; }
   HRESULT Reserved(LONG_PTR, LONG_PTR) override { return S_OK; }
   // The picture the preview shows next, through the host.
   HRESULT TakeSnapShot(const char* fileName) override {
@@ -292,6 +362,18 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   // IJXStatus: status data by type, commands by code.
   HRESULT GetStatusData(void* data, DWORD* size, DWORD type) override {
     switch (type) {
+      case kStatusProgress: {
+        // S_FALSE once nothing is left to write after a stop.
+        if (!data) return E_POINTER;
+        DVEngineProgress progress;
+        {
+          std::lock_guard<std::mutex> guard(lock_);
+          progress.first = static_cast<int32_t>(std::min<uint64_t>(frames_, 0x7FFFFFFF));
+        }
+        progress.second = static_cast<int32_t>(std::min<int64_t>(written_.load(), 0x7FFFFFFF));
+        std::memcpy(data, &progress, sizeof progress);
+        return finishing_ && !workerDone_ ? S_OK : S_FALSE;
+      }
       case kStatusSettings:
         if (!size) return E_POINTER;
         if (data) {
@@ -303,7 +385,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
       case kStatusEditOptions:
         // The dialog's option word: scenes are found while recording.
         if (!data) return E_POINTER;
-        *static_cast<DWORD*>(data) |= kSceneDetection;
+        *static_cast<DWORD*>(data) |= DVREC_SCENE_DETECTION;
         return S_OK;
       case kStatusMode:
         if (!data) return E_POINTER;
@@ -324,6 +406,17 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
         host_ = host;
         return S_OK;
       }
+      case kStatusProgress: {
+        // "Abort" of the dialog's progress: what is not written yet is
+        // dropped, the file ends with what is.
+        DVEngineProgress command;
+        if (!data || sizeLow != sizeof command) return E_INVALIDARG;
+        std::memcpy(&command, data, sizeof command);
+        if (command.cancel != 1) return S_OK;
+        Abort();
+        if (stopAsked_) StopRecording();
+        return S_OK;
+      }
       case kStatusSettings: {
         // A block of another size or version is not taken.
         EngineSettings block;
@@ -333,47 +426,109 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
         settings_ = block;
         return S_OK;
       }
-      case kStatusLargestFile:
-        if (!data || sizeLow != sizeof largestFile_) return E_INVALIDARG;
-        std::memcpy(&largestFile_, data, sizeof largestFile_);
+      case kStatusLargestFile: {
+        uint64_t largest = 0;
+        if (!data || sizeLow != sizeof largest) return E_INVALIDARG;
+        std::memcpy(&largest, data, sizeof largest);
+        largestFile_ = largest;
         return S_OK;
+      }
       case kStatusMode:
         if (!data || sizeLow != sizeof mode_) return E_INVALIDARG;
         std::memcpy(&mode_, data, sizeof mode_);
         return S_OK;
+      case kStatusWatchdog: {
+        // The dialog heard no tick for a second: a writer that still moves
+        // is waited for again, one that wrote nothing since the last time is
+        // given up, keeping what it wrote.
+        if (!finishing_ || workerDone_) return S_OK;
+        const int64_t written = written_;
+        if (written == watchedWritten_.exchange(written)) {
+          Abort();
+        } else {
+          Tell(kTellWait);
+          Tell(kTellTick);
+        }
+        return S_OK;
+      }
       default:
         return S_OK;
     }
   }
-  HRESULT SetStatusRecord(void*) override { return S_OK; }
+  // The dialog's callback, in the record's user interface field.
+  HRESULT SetStatusRecord(void* record) override {
+    IJXUserInterfaceCallback* ui = nullptr;
+    if (record) std::memcpy(&ui, static_cast<const BYTE*>(record) + offsetof(ExportStatusRecord, esr_UserInterface),
+                            sizeof ui);
+    SetUserInterface(ui);
+    return S_OK;
+  }
 
   // IJXDVFrameSink: on the camcorder's streaming thread. A frame the full
   // queue has no room for is dropped (and so is one larger than a DV
   // frame); the recording goes on with the next.
   HRESULT OnDVFrame(const BYTE* frame, DWORD size, LONGLONG tapeTime) override {
     if (!frame || size == 0) return E_POINTER;
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!capturing_ || ending_) return S_OK;
-    if (queued_ == ring_.size() || size > kDVFrameBytesMost) {
-      ++dropped_;
-      return S_OK;
+    LONGLONG stamp = 0;
+    const bool dated = findScenes_ && host_ && host_->ReadRecordingStamp(frame, size, &stamp) == S_OK;
+    SceneMarkerInfo scene{};
+    IDANotifyEvent* tell = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!capturing_ || ending_) return S_OK;
+      if (queued_ == ring_.size() || size > kDVFrameBytesMost) {
+        ++dropped_;
+        return S_OK;
+      }
+      const size_t slot = (head_ + queued_) % ring_.size();
+      std::memcpy(ring_[slot].data(), frame, size);
+      ringBytes_[slot] = size;
+      ++queued_;
+      frameTime_ = size == 120000 ? 333667 : kFrameTime25;
+      // A recording date that jumps (not the same or the next second)
+      // starts a scene; the recording's first frame is none.
+      if (dated) {
+        if (haveStamp_ && (stamp < lastStamp_ || stamp > lastStamp_ + 1) && sceneSink_) {
+          scene = RecordingDateScene(static_cast<int64_t>(frames_) * frameTime_.load() / 10000);
+          tell = sceneSink_;
+        }
+        haveStamp_ = true;
+        lastStamp_ = stamp;
+      }
+      ++frames_;
+      bytes_ += size;
+      if (firstTime_ < 0) firstTime_ = tapeTime;
+      lastTime_ = tapeTime;
     }
-    const size_t slot = (head_ + queued_) % ring_.size();
-    std::memcpy(ring_[slot].data(), frame, size);
-    ringBytes_[slot] = size;
-    ++queued_;
-    ++frames_;
-    bytes_ += size;
-    if (firstTime_ < 0) firstTime_ = tapeTime;
-    lastTime_ = tapeTime;
-    frameTime_ = size == 120000 ? 333667 : kFrameTime25;
     wake_.notify_all();
+    if (tell) tell->Notify(&scene);
     return S_OK;
   }
 
   DWORD Mode() const { return mode_; }
 
  private:
+  void SetUserInterface(IJXUserInterfaceCallback* ui) {
+    std::lock_guard<std::mutex> guard(uiLock_);
+    if (ui) ui->AddRef();
+    if (ui_) ui_->Release();
+    ui_ = ui;
+  }
+  bool HasUserInterface() {
+    std::lock_guard<std::mutex> guard(uiLock_);
+    return ui_ != nullptr;
+  }
+  void Tell(DWORD code) {
+    std::lock_guard<std::mutex> guard(uiLock_);
+    if (ui_) ui_->SetMode(code, nullptr, 0);
+  }
+  void Abort() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      abort_ = true;
+    }
+    wake_.notify_all();
+  }
   // Ends the frames, lets the worker write what is queued and waits for it.
   HRESULT StopRecording() {
     if (device_) device_->StopFrames();
@@ -384,12 +539,6 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    if (item_) {
-      if (result_ == S_OK) item_->AddPart(fileName_.c_str(), 0);
-      item_->MarkFinished();
-      item_->Release();
-      item_ = nullptr;
-    }
     return result_;
   }
   static std::string MpegFileName(const std::string& name) {
@@ -403,8 +552,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   static int ReadQueue(void* opaque, uint8_t* buffer, int size) {
     auto* self = static_cast<CCaptureEngine*>(opaque);
     std::unique_lock<std::mutex> guard(self->lock_);
-    self->wake_.wait(guard, [self] { return self->queued_ > 0 || self->ending_; });
-    if (self->queued_ == 0) return AVERROR_EOF;
+    self->wake_.wait(guard, [self] { return self->queued_ > 0 || self->ending_ || self->abort_; });
+    if (self->queued_ == 0 || self->abort_) return AVERROR_EOF;
     const uint8_t* front = self->ring_[self->head_].data();
     const size_t bytes = self->ringBytes_[self->head_];
     const size_t n = std::min(static_cast<size_t>(size), bytes - self->offset_);
@@ -417,12 +566,53 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     }
     return static_cast<int>(n);
   }
+  // After each picture written: the tick while the dialog waits, and the
+  // end of the recording when the file nears the largest size the target
+  // drive takes.
+  void OnPictureWritten() {
+    ++written_;
+    if (finishing_) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastTick_ >= kTickInterval) {
+        lastTick_ = now;
+        Tell(kTellTick);
+      }
+    }
+    if (largestFile_ == 0 || endedByModule_ || written_ % 25 != 0) return;
+    std::error_code error;
+    const uint64_t bytes = std::filesystem::file_size(fileName_, error);
+    if (error) return;
+    const uint64_t frameBytes = (static_cast<uint64_t>(videoBitrate_) + kSoundBitrate) / 8 / 25;
+    if (bytes + kFileEndFrames * frameBytes + kFileEndBytes < largestFile_.load()) return;
+    endedByModule_ = true;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      capturing_ = false;
+    }
+    Tell(kTellEnded);
+  }
   void Write() {
     result_ = Transcode();
-    // Whatever the writer did not take is dropped.
-    std::lock_guard<std::mutex> guard(lock_);
-    head_ = queued_ = 0;
-    offset_ = 0;
+    bool stopped = false;
+    {
+      // Whatever the writer did not take is dropped.
+      std::lock_guard<std::mutex> guard(lock_);
+      head_ = queued_ = 0;
+      offset_ = 0;
+      stopped = ending_;
+      capturing_ = false;
+    }
+    if (item_) {
+      if (result_ == S_OK) item_->AddPart(fileName_.c_str(), 0);
+      item_->MarkFinished();
+      item_->Release();
+      item_ = nullptr;
+    }
+    workerDone_ = true;
+    // A writer that gave up while the camcorder still sends: the dialog
+    // stops the recording and says so.
+    if (!stopped && FAILED(result_)) Tell(kTellCannotWrite);
+    if (finishing_) Tell(kTellDone);
   }
   HRESULT Transcode();
 
@@ -434,11 +624,20 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   RECT place_{};
   DWORD mode_ = kModeDVAsMpeg;
   EngineSettings settings_;
-  uint64_t largestFile_ = 0;
+  // Set by the dialog before a recording; the worker of the last one may
+  // still read it.
+  std::atomic<uint64_t> largestFile_{0};
   std::string fileName_;
   DWORD videoBitrate_ = 0;
   HRESULT result_ = S_OK;
   std::thread worker_;
+  // The recording's course: stopped by the dialog, written in the
+  // background after the stop, the worker done, ended by the module.
+  std::atomic<bool> stopAsked_{false}, finishing_{false}, workerDone_{false}, endedByModule_{false};
+  std::atomic<int64_t> written_{0}, watchedWritten_{-1};
+  std::chrono::steady_clock::time_point lastTick_{};
+  std::mutex uiLock_;
+  IJXUserInterfaceCallback* ui_ = nullptr;
   std::mutex lock_;
   std::condition_variable wake_;
   // The queue: a ring of frame buffers, the frame at head_ first.
@@ -449,10 +648,16 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   uint64_t dropped_ = 0;
   bool capturing_ = false;
   bool ending_ = false;
+  bool abort_ = false;
   uint64_t frames_ = 0;
   uint64_t bytes_ = 0;
   int64_t firstTime_ = -1, lastTime_ = -1;
   std::atomic<int64_t> frameTime_{kFrameTime25};
+  // Scene detection by the DV recording date.
+  IDANotifyEvent* sceneSink_ = nullptr;
+  std::atomic<bool> findScenes_{false};
+  bool haveStamp_ = false;
+  LONGLONG lastStamp_ = 0;
 };
 
 // The demuxer, the picture decoder, the scaler into the writer's DIB and
@@ -558,6 +763,7 @@ HRESULT CCaptureEngine::Transcode() {
       ok = SUCCEEDED(s.writer->WriteVideoFrame(EXPORT_UNIT_FRAMES, pictures++,
                                                reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()), &written, 0));
       av_frame_unref(s.frame);
+      if (ok) OnPictureWritten();
     }
   };
   while (ok && av_read_frame(s.input, s.packet) >= 0) {

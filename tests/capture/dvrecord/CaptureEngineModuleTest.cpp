@@ -4,9 +4,12 @@
 // an MPEG-2 program stream whose pictures and sound ffmpeg reads back.
 #include "DVRecordFixture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include <QImage>
 
@@ -15,9 +18,15 @@
 #include "capture/dvcontroller/DVController.h"
 #include "capture/dvrecord/CaptureCommand.h"
 #include "capture/dvrecord/CaptureEngineHost.h"
+#include "capture/dvrecord/DVPostProcessDlg.h"
+#include "capture/dvrecord/SceneFinderProxy.h"
+#include "capture/dvrecord/StreamSettings.h"
+#include "capture/filters/SoundRenderer.h"
 #include "export/vidx/ModulePool.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
 #include "outside/jpeg/JpegCodec.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "support/Deadline.h"
@@ -26,9 +35,109 @@ namespace {
 
 using namespace dvrecfix;
 
+// The recording dialog's callback as the module sees it: what it was told,
+// in order (OpenProgress as 0 with the frames waiting kept).
+class ToldCodes : public IJXUserInterfaceCallback {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT SetStatusText(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT OpenProgress(LPCSTR, LONG, LONG end) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    codes_.push_back(0);
+    waiting_ = end;
+    return S_OK;
+  }
+  HRESULT SetProgressPos(LONG) override { return S_OK; }
+  HRESULT CloseProgress() override { return S_OK; }
+  HRESULT CloseUI() override { return S_OK; }
+  HRESULT CheckContinue() override { return 0; }
+  HRESULT ReportMessage(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT SetMode(DWORD code, void*, DWORD) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    codes_.push_back(code);
+    return S_OK;
+  }
+  std::vector<DWORD> Codes() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return codes_;
+  }
+  bool Told(DWORD code) {
+    const std::vector<DWORD> codes = Codes();
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+  }
+  LONG Waiting() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return waiting_;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    codes_.clear();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<DWORD> codes_;
+  LONG waiting_ = 0;
+};
+
+// The scene notices the module hands the dialog's sink.
+class SceneNotices : public IDANotifyEvent {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT Notify(const SceneMarkerInfo* notice) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    times_.push_back(notice->smi_TimeMs);
+    return S_OK;
+  }
+  std::vector<int64_t> Times() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return times_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<int64_t> times_;
+};
+
+// The sound renderers the graphs make, kept for the test to read their
+// counts: the class table makes the real renderer and hands it on.
+std::vector<JxComPtr<IBaseFilter>>& MadeSoundRenderers() {
+  static std::vector<JxComPtr<IBaseFilter>> made;
+  return made;
+}
+HRESULT MakeWatchedSoundRenderer(REFIID riid, void** object) {
+  JxRegisterSoundRendererClass();
+  JxComPtr<IBaseFilter> renderer;
+  const HRESULT hr = CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                      renderer.ReceiveVoid());
+  JxRegisterComClass(CLSID_DSoundRender, MakeWatchedSoundRenderer);
+  if (FAILED(hr)) return hr;
+  MadeSoundRenderers().push_back(renderer);
+  return renderer->QueryInterface(riid, object);
+}
+
+int CountPictures(const std::string& file, const std::string& list) {
+  if (!readerfix::RunFfmpeg({"-i", file, "-map", "0:v:0", "-f", "framecrc", list})) return -1;
+  std::ifstream listed(list);
+  int pictures = 0;
+  for (std::string line; std::getline(listed, line);) pictures += !line.empty() && line[0] != '#';
+  return pictures;
+}
+
 class CaptureEngineModule : public DVRecordTest {
  protected:
   void TearDown() override {
+    sink_.Release();
     if (status_) status_->Release();
     if (engine_) engine_->Release();
     DVRecordTest::TearDown();
@@ -53,6 +162,43 @@ class CaptureEngineModule : public DVRecordTest {
     request.listIndex = index;
     return engine_->Initialize(&request);
   }
+  // The dialog's callback, as the recording dialog hands it.
+  void Tell(IJXUserInterfaceCallback* ui) {
+    ExportStatusRecord record{};
+    record.esr_UserInterface = ui;
+    EXPECT_EQ(status_->SetStatusRecord(&record), S_OK);
+  }
+  RecordItem* Item(const std::string& name, DWORD flags = 0) {
+    auto* item = new RecordItem();
+    item->AddRef();
+    std::snprintf(item->rib_FileName, sizeof item->rib_FileName, "%s", name.c_str());
+    item->rib_CaptureFlags = flags;
+    return item;
+  }
+  IJXDVFrameSink* Sink() {
+    if (!sink_) engine_->QueryInterface(IID_IJXDVFrameSink, sink_.ReceiveVoid());
+    return sink_.Get();
+  }
+  // Frames first to first + count of the tape, straight into the module.
+  void Send(const std::vector<uint8_t>& tape, size_t first, size_t count) {
+    const size_t frames = tape.size() / kDvPalFrameBytes;
+    for (size_t i = first; i < first + count; ++i)
+      ASSERT_EQ(Sink()->OnDVFrame(tape.data() + (i % frames) * kDvPalFrameBytes, kDvPalFrameBytes,
+                                  static_cast<LONGLONG>(i) * 400000),
+                S_OK);
+  }
+  struct EngineProgressRead {
+    HRESULT hr = E_FAIL;
+    DVEngineProgress progress;
+  };
+  EngineProgressRead Progress() {
+    EngineProgressRead read;
+    read.hr = status_->GetStatusData(&read.progress, nullptr, 2);
+    return read;
+  }
+  // Outlives the module, which keeps the callback it was given.
+  ToldCodes told_;
+  JxComPtr<IJXDVFrameSink> sink_;
   IJXDVController* engine_ = nullptr;
   IJXStatus* status_ = nullptr;
 };
@@ -372,6 +518,183 @@ TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtIts
   // A window record of another size is not taken.
   place.size = 35;
   EXPECT_EQ(engine_->SetVideoWindow(&place), E_INVALIDARG);
+  EXPECT_EQ(engine_->Uninitialize(), S_OK);
+  DestroyWindow(window);
+}
+
+// Frames still queued when the dialog stops are written after the stop:
+// the module opens the dialog's progress, asks it to wait and ticks, and
+// tells the end once the file holds every frame and is the item's part.
+TEST_F(CaptureEngineModule, FramesQueuedAtTheStopAreWrittenWhileTheDialogWaitsAndTheEndIsTold) {
+  const std::vector<uint8_t> tape = MakeTape(4);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  ToldCodes& told = told_;
+  Tell(&told);
+  RecordItem* item = Item(recordings_ + "/Queued.AVI");
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  Send(tape, 0, 100);  // the queue's whole room at once: the encoder is far behind
+  DWORD first = 1, last = 0;
+  ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  EXPECT_EQ(first, 0u);
+  EXPECT_EQ(last, 198u);
+  const std::vector<DWORD> atStop = told.Codes();
+  ASSERT_GE(atStop.size(), 3u);
+  EXPECT_EQ(std::vector<DWORD>(atStop.begin(), atStop.begin() + 3), (std::vector<DWORD>{0, 1017, 1018}));
+  EXPECT_GT(told.Waiting(), 0);
+  EXPECT_TRUE(jxtest::WaitFor("the module's end", [&] { return told.Told(1016); }));
+  const EngineProgressRead done = Progress();
+  EXPECT_EQ(done.hr, S_FALSE);  // nothing left to write
+  EXPECT_EQ(done.progress.first, 100);
+  EXPECT_EQ(done.progress.second, 100);
+  EXPECT_EQ(engine_->IsIdle(), 1);
+  EXPECT_FALSE(told.Told(1014));
+  EXPECT_FALSE(told.Told(1015));
+  EXPECT_EQ(item->rib_StateFlags & kRecordItemFinished, kRecordItemFinished);
+  ASSERT_EQ(item->Files().size(), 1u);
+  EXPECT_EQ(CountPictures(item->Files().front()->Path(), Path("queued.txt")), 100);
+  item->Release();
+  EXPECT_EQ(engine_->StopCapture(&first, &last), E_FAIL);  // stopped already
+  // The next recording starts once the last is written.
+  RecordItem* next = Item(recordings_ + "/Next.AVI");
+  EXPECT_EQ(engine_->StartCapture(next, 0, nullptr), S_OK);
+  EXPECT_EQ(engine_->StopCapture(&first, &last), S_FALSE);  // no frame: nothing written, nothing to wait for
+  next->Release();
+}
+
+// "Abort" in the dialog's progress: what is not written yet is dropped, the
+// file ends with the pictures written and stays the recording.
+TEST_F(CaptureEngineModule, AbortInTheProgressDropsTheFramesNotWrittenYet) {
+  const std::vector<uint8_t> tape = MakeTape(4);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  ToldCodes& told = told_;
+  Tell(&told);
+  RecordItem* item = Item(recordings_ + "/Aborted.AVI");
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  Send(tape, 0, 100);
+  DWORD first = 0, last = 0;
+  ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("ten pictures written", [&] { return Progress().progress.second >= 10; }));
+  DVEngineProgress abort{};
+  abort.cancel = 1;
+  ASSERT_EQ(status_->SetStatusData(&abort, sizeof abort, 0, 2), S_OK);
+  EXPECT_EQ(engine_->IsIdle(), 1);  // done when the command returns
+  const EngineProgressRead done = Progress();
+  EXPECT_EQ(done.hr, S_FALSE);
+  EXPECT_LT(done.progress.second, 100);
+  ASSERT_EQ(item->Files().size(), 1u);
+  EXPECT_EQ(CountPictures(item->Files().front()->Path(), Path("aborted.txt")), done.progress.second);
+  EXPECT_TRUE(told.Told(1016));
+  item->Release();
+}
+
+// A recording the module cannot write is told (1014: the dialog stops it
+// and says so); one that nears the largest file size of the target drive
+// is ended by the module (1015) below that size.
+TEST_F(CaptureEngineModule, ARecordingThatCannotBeWrittenOrFillsTheLargestFileIsEndedAndTold) {
+  const std::vector<uint8_t> tape = MakeTape(4);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  {
+    ToldCodes& told = told_;
+    Tell(&told);
+    RecordItem* item = Item(recordings_ + "/missing/Lost.AVI");
+    ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+    Send(tape, 0, 100);  // enough for the stream's format to be known
+    EXPECT_TRUE(jxtest::WaitFor("the write failure told", [&] { return told.Told(1014); }));
+    DWORD first = 0, last = 0;
+    EXPECT_TRUE(FAILED(engine_->StopCapture(&first, &last)));
+    EXPECT_EQ(engine_->IsIdle(), 1);
+    EXPECT_TRUE(item->Files().empty());
+    EXPECT_FALSE(told.Told(1016));
+    item->Release();
+  }
+  ToldCodes& told = told_;
+  told.Clear();
+  // Below what the queue and the multiplexer may still need at 6 Mbit/s:
+  // the module ends the recording at its first look at the file.
+  const uint64_t largest = 5000000;
+  ASSERT_EQ(status_->SetStatusData(&largest, sizeof largest, 0, 4), S_OK);
+  RecordItem* item = Item(recordings_ + "/Full.AVI");
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  Send(tape, 0, 100);
+  EXPECT_TRUE(jxtest::WaitFor("the end told", [&] { return told.Told(1015); }));
+  Send(tape, 0, 20);  // taken no more
+  DVCaptureStatistics statistics{};
+  ASSERT_EQ(engine_->GetStatistics(&statistics, nullptr), S_OK);
+  EXPECT_EQ(statistics.blockCount, 100u);
+  EXPECT_EQ(engine_->IsCaptureFinished(), 1);
+  DWORD first = 0, last = 0;
+  EXPECT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the recording written", [&] { return engine_->IsIdle() == 1; }));
+  ASSERT_EQ(item->Files().size(), 1u);
+  EXPECT_LT(std::filesystem::file_size(item->Files().front()->Path()), largest);
+  EXPECT_FALSE(told.Told(1014)) << ::testing::PrintToString(told.Codes());
+  item->Release();
+}
+
+// With scene detection in the recording's options, each jump of the tape's
+// recording date is a scene notice at its time; without it there is none.
+TEST_F(CaptureEngineModule, SceneDetectionTellsTheJumpsOfTheRecordingDate) {
+  const std::vector<uint8_t> tape = MakeTape(4, 50);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  SceneNotices notices;
+  DVVideoWindow window{kDVVideoWindowSize, nullptr, {0, 0, 0, 0}, 0, &notices, 0};
+  ASSERT_EQ(engine_->SetVideoWindow(&window), S_OK);
+  for (const DWORD flags : {DVREC_SCENE_DETECTION, 0u}) {
+    SCOPED_TRACE(flags);
+    const size_t before = notices.Times().size();
+    RecordItem* item = Item(recordings_ + "/Scenes" + std::to_string(flags) + ".AVI", flags);
+    ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+    Send(tape, 0, 100);
+    DWORD first = 0, last = 0;
+    EXPECT_EQ(engine_->StopCapture(&first, &last), S_OK);
+    item->Release();
+    const std::vector<int64_t> times = notices.Times();
+    const std::vector<int64_t> added(times.begin() + static_cast<std::ptrdiff_t>(before), times.end());
+    // Frame 50 of PAL: two seconds in.
+    EXPECT_EQ(added, flags ? std::vector<int64_t>{2000} : std::vector<int64_t>{});
+  }
+}
+
+// With the sound preview asked for, the tape's sound is heard beside its
+// pictures: the camcorder's graph plays it through the sound renderer, each
+// frame's sound whole; without it the graph has none.
+TEST_F(CaptureEngineModule, ThePreviewPlaysTheTapesSoundWhenItIsAskedFor) {
+  MakeTape(8);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  JxRegisterComClass(CLSID_DSoundRender, MakeWatchedSoundRenderer);
+  MadeSoundRenderers().clear();
+  const HWND window = CreateWindowEx(0, "STATIC", "DV as MPEG", WS_POPUP | WS_VISIBLE, 0, 0, 400, 320, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  DVVideoWindow place{kDVVideoWindowSize, window, {0, 0, 360, 288}, 0, nullptr, 0};
+  ASSERT_EQ(engine_->SetVideoWindow(&place), S_OK);
+  ASSERT_EQ(engine_->StartPreview(kDVPreviewInOwner, 0), S_OK);
+  EXPECT_TRUE(MadeSoundRenderers().empty());
+  ASSERT_EQ(engine_->StartPreview(kDVPreviewInOwner | kDVPreviewSound, 0), S_OK);
+  ASSERT_EQ(MadeSoundRenderers().size(), 1u);
+  JxComPtr<IJxSoundRendererCounts> counts;
+  ASSERT_EQ(MadeSoundRenderers().front()->QueryInterface(IID_IJxSoundRendererCounts, counts.ReceiveVoid()), S_OK);
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
+  // 1920 stereo samples at 48 kHz a frame: played, or left out while the
+  // output is busy.
+  constexpr LONGLONG kFrameSound = 1920 * 4;
+  LONGLONG played = 0, dropped = 0;
+  EXPECT_TRUE(jxtest::WaitFor("ten frames of sound", [&] {
+    JxPumpMessages();
+    counts->GetCounts(&played, &dropped);
+    return played + dropped >= 10 * kFrameSound;
+  }));
+  EXPECT_GT(played, 0);
+  EXPECT_EQ((played + dropped) % kFrameSound, 0);
+  EXPECT_EQ(engine_->StopPreview(), S_OK);
+  counts.Release();
+  MadeSoundRenderers().clear();
+  JxRegisterSoundRendererClass();
   EXPECT_EQ(engine_->Uninitialize(), S_OK);
   DestroyWindow(window);
 }

@@ -134,6 +134,38 @@ TEST_F(DVCaptureCommand, DVAsMpegRecordsTheTapeThroughTheEngineModuleIntoTheMovi
   EXPECT_STREQ(movie->pi_FileName, "Record.LRF");
 }
 
+// "Edit after recording" with DV as MPEG: the module finds the tape's scene
+// while it records, and the MPEG file comes into the movie as one object a
+// scene.
+TEST_F(DVCaptureCommand, DVAsMpegWithScenesFoundWhileRecordingBringsAnObjectAScene) {
+  MakeTape(8, 100);
+  std::ofstream(devices_ + "/camcorder.ini") << "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\n"
+                                                "Media=video/dvsd\nTape=1\nSource=tape.dv\nFrameRate=25\nClockRate=2\n";
+  ProgramSettings.CaptureOptionFlags = static_cast<int32_t>(kCaptureOptionScenes | kCaptureOptionImport);
+  ProjektInfo* movie = NewMovie(4);
+  jxtest::ModalSteps::Arm({[](HWND w) {
+                             ASSERT_NE(DialogOf(w), nullptr);
+                             JxAdvanceClock(1000);
+                             Click(w, dvrec::kAutoStart);
+                             Click(w, dvrec::kRecord);
+                           },
+                           [](HWND w) {
+                             CDVRecord* dialog = DialogOf(w);
+                             ASSERT_NE(dialog, nullptr);
+                             EXPECT_TRUE(UpdateUntil(w, [&] { return dialog->AutoStopped(); }));
+                             Click(w, IDOK);
+                           }});
+  EXPECT_TRUE(RunCaptureCommandOf(kCommandDVAsMpeg, movie, 0));
+  ASSERT_EQ(ObjectCount(movie, 0), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_STREQ(ObjectAt(movie, 0, i)->ple_SourceProjekt->pi_FileName, "Record.MPG");
+  // The date jumps at frame 100: four seconds in.
+  EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_StartSample, 0);
+  EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_EndSample, 192000);
+  EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_StartSample, 192000);
+  EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_EndSample, 384000);
+}
+
 TEST_F(DVCaptureCommand, APartFileRecordingWithASeparateSoundBringsItsWaveFileIntoTheMovie) {
   const std::vector<uint8_t> tape = MakeTape(8);
   // The part-file method, as on a drive with a small file size limit.

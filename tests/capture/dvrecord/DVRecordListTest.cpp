@@ -15,6 +15,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
+#include "support/ModalSteps.h"
 #include "platform/ui/User.h"
 
 namespace {
@@ -185,7 +186,7 @@ class FakeEngine : public IJXStatus {
     auto* progress = static_cast<DVEngineProgress*>(data);
     progress->first = first;
     progress->second = second;
-    return S_OK;
+    return done ? S_FALSE : S_OK;
   }
   HRESULT SetStatusData(const void* data, DWORD size, DWORD, DWORD code) override {
     if (code == 2 && data && size == 20) cancelled = static_cast<const DVEngineProgress*>(data)->cancel;
@@ -194,6 +195,7 @@ class FakeEngine : public IJXStatus {
   HRESULT SetStatusRecord(void*) override { return S_OK; }
   int32_t first = 1000, second = 200;
   DWORD cancelled = 0;
+  bool done = false;  // the engine's work ended
 };
 
 TEST(DVPostProcess, ShowsTheFramesStillToProcessAndAbortsTheEngine) {
@@ -219,6 +221,26 @@ TEST(DVPostProcess, ShowsTheFramesStillToProcessAndAbortsTheEngine) {
   SendMessage(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, IDCANCEL)));
   EXPECT_EQ(engine.cancelled, 1u);
   if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
+  JxDestroyThreadWindows();
+}
+
+// The engine ended its work before it could close the window (its end came
+// while the window was being made): the window's next look at the progress
+// closes it, without aborting the engine.
+TEST(DVPostProcess, ClosesByItselfWhenTheEngineSaysItsWorkIsDone) {
+  CWinApp app("DVPostProcessTest");
+  FakeEngine engine;
+  CDVPostProcessDlg dialog(&engine, nullptr);
+  jxtest::ModalSteps::Arm({[&](HWND w) {
+    char text[32] = {};
+    GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kReceived), text, sizeof text);
+    EXPECT_STREQ(text, "800");
+    engine.second = 1000;
+    engine.done = true;
+  }});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(engine.cancelled, 0u);
+  jxtest::ModalSteps::Disarm();
   JxDestroyThreadWindows();
 }
 
