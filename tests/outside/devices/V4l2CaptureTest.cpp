@@ -146,8 +146,8 @@ class V4l2Capture : public testing::Test {
 
 TEST_F(V4l2Capture, TheNodesFormatsSizesAndIntervalsAreTheCapturePinsConfiguration) {
   Write("frames.raw", std::string(640 * 480 * 2, '\x10'));
-  // GREY is a format no capture graph takes: it is left out.
-  ASSERT_TRUE(Camera("Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY;320x240@30/GREY;"
+  // Bayer pictures are a format no capture graph takes: they are left out.
+  ASSERT_TRUE(Camera("Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY;320x240@30/BA81;"
                      "1280x720@10/MJPG\nStandards=0x11\n"));
   JxComPtr<IAMStreamConfig> config = Config();
   ASSERT_TRUE(config);
@@ -373,6 +373,59 @@ TEST_F(V4l2Capture, MotionJpegPicturesComeDecodedAsADibUnlessTheGraphAsksForThem
   std::lock_guard<std::mutex> guard(raw.lock);
   ASSERT_FALSE(raw.pictures.empty());
   EXPECT_NE(std::find(jpegs.begin(), jpegs.end(), raw.pictures[0]), jpegs.end());
+}
+
+// NV12 and grey pictures, which no capture graph takes, come as I420: the
+// luma rows as the node gives them, NV12's interleaved chroma taken apart
+// into the U and the V plane, grey with neutral chroma. Where the node gives
+// I420 of that size itself, only its own is offered.
+TEST_F(V4l2Capture, Nv12AndGreyPicturesComeAsI420) {
+  constexpr size_t kWidth = 8, kHeight = 4;
+  struct Case {
+    const char* format;
+    bool nv12;
+  };
+  for (const Case& c : {Case{"NV12", true}, Case{"GREY", false}}) {
+    SCOPED_TRACE(c.format);
+    camera_.Release();
+    std::string node;
+    std::vector<BYTE> luma, u, v;
+    for (size_t i = 0; i < kWidth * kHeight; ++i) luma.push_back(static_cast<BYTE>(16 + 7 * i));
+    node.append(luma.begin(), luma.end());
+    for (size_t i = 0; i < kWidth / 2 * kHeight / 2; ++i) {
+      u.push_back(c.nv12 ? static_cast<BYTE>(40 + 3 * i) : 128);
+      v.push_back(c.nv12 ? static_cast<BYTE>(220 - 5 * i) : 128);
+      if (c.nv12) node.append({static_cast<char>(u.back()), static_cast<char>(v.back())});
+    }
+    Write("frames.raw", node);
+    ASSERT_TRUE(Camera(std::string("Formats=8x4@100/") + c.format + "\n"));
+    JxComPtr<IAMStreamConfig> config = Config();
+    ASSERT_TRUE(config);
+    int count = 0, size = 0;
+    ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
+    EXPECT_EQ(count, 1);
+    AM_MEDIA_TYPE* now = nullptr;
+    ASSERT_EQ(config->GetFormat(&now), S_OK);
+    EXPECT_TRUE(now->subtype == MEDIASUBTYPE_I420);
+    EXPECT_EQ(now->lSampleSize, kWidth * kHeight * 3 / 2);
+    DeleteMediaType(now);
+    KeepingCallback callback;
+    Record(&callback, 1);
+    std::lock_guard<std::mutex> guard(callback.lock);
+    ASSERT_FALSE(callback.pictures.empty());
+    std::vector<BYTE> expected = luma;
+    expected.insert(expected.end(), u.begin(), u.end());
+    expected.insert(expected.end(), v.begin(), v.end());
+    EXPECT_EQ(callback.pictures[0], expected);
+  }
+  camera_.Release();
+  Write("frames.raw", std::string(kWidth * kHeight * 3 / 2, '\x40'));
+  ASSERT_TRUE(Camera("Formats=8x4@100/NV12;8x4@100/YU12;16x8@100/GREY\n"));
+  JxComPtr<IAMStreamConfig> config = Config();
+  ASSERT_TRUE(config);
+  int count = 0, size = 0;
+  ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
+  EXPECT_EQ(count, 2);  // the node's own I420 at 8x4, grey's at 16x8
 }
 
 TEST_F(V4l2Capture, AnUnpluggedCameraEndsItsGraphWithTheDeviceLostEvent) {

@@ -423,6 +423,8 @@ class CSimulatedV4l2Node : public V4l2Node {
     switch (fourcc_) {
       case V4L2_PIX_FMT_YUV420:
       case V4L2_PIX_FMT_YVU420:
+      case V4L2_PIX_FMT_NV12:
+      case V4L2_PIX_FMT_GREY:
       case V4L2_PIX_FMT_MJPEG:
       case V4L2_PIX_FMT_JPEG: return width_;
       case V4L2_PIX_FMT_BGR24:
@@ -431,7 +433,8 @@ class CSimulatedV4l2Node : public V4l2Node {
     }
   }
   uint32_t SizeImage() const {
-    if (fourcc_ == V4L2_PIX_FMT_YUV420 || fourcc_ == V4L2_PIX_FMT_YVU420) return width_ * height_ * 3 / 2;
+    if (fourcc_ == V4L2_PIX_FMT_YUV420 || fourcc_ == V4L2_PIX_FMT_YVU420 || fourcc_ == V4L2_PIX_FMT_NV12)
+      return width_ * height_ * 3 / 2;
     // Room for a JPEG picture of that size at any quality.
     if (IsJpeg()) return width_ * height_ * 2 + 4096;
     return BytesPerLine() * height_;

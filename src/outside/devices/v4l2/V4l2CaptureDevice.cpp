@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -55,6 +56,12 @@ int64_t IntervalOf(const v4l2_fract& f) {
 bool RgbRows(const V4l2PictureFormat& format) { return *format.subtype == MEDIASUBTYPE_RGB24; }
 
 bool IsJpeg(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG; }
+// Formats that only cameras give and no capture graph takes: offered as
+// planar 4:2:0 (I420), the chroma planes of NV12 taken apart, a grey
+// picture with neutral chroma. 0 for any other format.
+uint32_t ConvertedFourcc(uint32_t fourcc) {
+  return fourcc == V4L2_PIX_FMT_NV12 || fourcc == V4L2_PIX_FMT_GREY ? V4L2_PIX_FMT_YUV420 : 0;
+}
 bool IsRgb(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_BGR24 || fourcc == V4L2_PIX_FMT_RGB24; }
 
 // The intervals the node gives for a format at a size: the shortest and the
@@ -189,7 +196,14 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     v4l2_format f{};
     f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     const V4l2PictureFormat* format = nullptr;
-    if (node_->Ioctl(VIDIOC_G_FMT, &f) == 0) format = FindV4l2PictureFormat(f.fmt.pix.pixelformat);
+    convertFrom_ = 0;
+    if (node_->Ioctl(VIDIOC_G_FMT, &f) == 0) {
+      format = FindV4l2PictureFormat(f.fmt.pix.pixelformat);
+      if (const uint32_t converted = ConvertedFourcc(f.fmt.pix.pixelformat)) {
+        convertFrom_ = f.fmt.pix.pixelformat;
+        format = FindV4l2PictureFormat(converted);
+      }
+    }
     // Motion-JPEG pictures are decoded unless the graph asked for them as
     // they come.
     decode_ = format && IsJpeg(format->fourcc) && !keepJpeg_;
@@ -201,7 +215,8 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     if (!format) {
       const V4l2Capability& first = caps_.front();
       format = FindV4l2PictureFormat(first.fourcc);
-      decode_ = first.nodeFourcc != 0;
+      decode_ = IsJpeg(first.nodeFourcc);
+      convertFrom_ = ConvertedFourcc(first.nodeFourcc) ? first.nodeFourcc : 0;
       f.fmt.pix.width = static_cast<uint32_t>(first.maxWidth);
       f.fmt.pix.height = static_cast<uint32_t>(first.maxHeight);
       interval = first.minInterval;
@@ -331,11 +346,40 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     if (!lostReported_.exchange(true))
       NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)), 0);
   }
+  // A picture of the node's NV12 or grey format as I420: the luma rows
+  // without their padding, then the U and the V plane (each a quarter of
+  // the picture), taken apart from NV12's interleaved chroma rows, or
+  // neutral for grey. A buffer shorter than its picture is left out.
+  LONG ConvertToI420(const BYTE* from, size_t used, BYTE* to, LONG room) {
+    const size_t w = static_cast<size_t>(width_), h = static_cast<size_t>(height_);
+    const size_t cw = w / 2, ch = h / 2;
+    const size_t stride = std::max<size_t>(stride_, w);
+    const size_t bytes = w * h + 2 * cw * ch;
+    const bool nv12 = convertFrom_ == V4L2_PIX_FMT_NV12;
+    if (bytes > static_cast<size_t>(room) || used < stride * h + (nv12 ? stride * ch : 0)) return 0;
+    for (size_t y = 0; y < h; ++y) std::memcpy(to + y * w, from + y * stride, w);
+    BYTE* u = to + w * h;
+    BYTE* v = u + cw * ch;
+    if (!nv12) {
+      std::memset(u, 128, 2 * cw * ch);
+      return static_cast<LONG>(bytes);
+    }
+    const BYTE* chroma = from + stride * h;
+    for (size_t y = 0; y < ch; ++y) {
+      const BYTE* in = chroma + y * stride;
+      for (size_t x = 0; x < cw; ++x) {
+        u[y * cw + x] = in[2 * x];
+        v[y * cw + x] = in[2 * x + 1];
+      }
+    }
+    return static_cast<LONG>(bytes);
+  }
   // Copies a filled buffer into the sample as a DIB holds it: RGB rows
   // bottom-up in B, G, R order, other formats as the node packed them
   // without the rows' padding.
   LONG CopyPicture(const BYTE* from, size_t used, BYTE* to, LONG room) {
     const V4l2PictureFormat& format = *currentFormat_;
+    if (convertFrom_) return ConvertToI420(from, used, to, room);
     if (decode_) {
       // A picture that cannot be decoded at all is left out.
       const size_t dibRow = (static_cast<size_t>(width_) * 3 + 3) & ~size_t{3};
@@ -537,7 +581,10 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   const V4l2PictureFormat* currentFormat_ = nullptr;
   // The node gives Motion-JPEG and the pin RGB24: each picture is decoded
   // on the streaming thread. keepJpeg_: the graph asked for Motion-JPEG.
+  // convertFrom_: the node's format that the pictures are turned into I420
+  // from (0: none).
   bool decode_ = false;
+  uint32_t convertFrom_ = 0;
   bool keepJpeg_ = false;
   CJpegDecoder jpeg_;
   int32_t width_ = 0, height_ = 0;
@@ -592,7 +639,10 @@ std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
     desc.index = i;
     desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (node.Ioctl(VIDIOC_ENUM_FMT, &desc) != 0) break;
-    if (!FindV4l2PictureFormat(desc.pixelformat)) continue;
+    const uint32_t converted = ConvertedFourcc(desc.pixelformat);
+    if (!converted && !FindV4l2PictureFormat(desc.pixelformat)) continue;
+    const uint32_t offered = converted ? converted : desc.pixelformat;
+    const uint32_t from = converted ? desc.pixelformat : 0;
     bool listed = false;
     for (uint32_t j = 0;; ++j) {
       v4l2_frmsizeenum size{};
@@ -600,7 +650,8 @@ std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
       size.pixel_format = desc.pixelformat;
       if (node.Ioctl(VIDIOC_ENUM_FRAMESIZES, &size) != 0) break;
       V4l2Capability cap;
-      cap.fourcc = desc.pixelformat;
+      cap.fourcc = offered;
+      cap.nodeFourcc = from;
       if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
         cap.minWidth = cap.maxWidth = static_cast<int32_t>(size.discrete.width);
         cap.minHeight = cap.maxHeight = static_cast<int32_t>(size.discrete.height);
@@ -612,7 +663,7 @@ std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
         cap.stepWidth = static_cast<int32_t>(std::max<uint32_t>(1, size.stepwise.step_width));
         cap.stepHeight = static_cast<int32_t>(std::max<uint32_t>(1, size.stepwise.step_height));
       }
-      ReadIntervals(node, cap.fourcc, cap.maxWidth, cap.maxHeight, &cap);
+      ReadIntervals(node, desc.pixelformat, cap.maxWidth, cap.maxHeight, &cap);
       caps.push_back(cap);
       listed = true;
       if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE) break;
@@ -623,11 +674,28 @@ std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
     f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (node.Ioctl(VIDIOC_G_FMT, &f) != 0 || f.fmt.pix.width == 0) continue;
     V4l2Capability cap;
-    cap.fourcc = desc.pixelformat;
+    cap.fourcc = offered;
+    cap.nodeFourcc = from;
     cap.minWidth = cap.maxWidth = static_cast<int32_t>(f.fmt.pix.width);
     cap.minHeight = cap.maxHeight = static_cast<int32_t>(f.fmt.pix.height);
-    ReadIntervals(node, cap.fourcc, cap.maxWidth, cap.maxHeight, &cap);
+    ReadIntervals(node, desc.pixelformat, cap.maxWidth, cap.maxHeight, &cap);
     caps.push_back(cap);
+  }
+  // A converted size where the node gives I420 itself, or an earlier
+  // format already gives it converted, is the node's own or the earlier one.
+  auto sameSizes = [](const V4l2Capability& a, const V4l2Capability& b) {
+    return a.minWidth == b.minWidth && a.minHeight == b.minHeight && a.maxWidth == b.maxWidth &&
+           a.maxHeight == b.maxHeight && a.stepWidth == b.stepWidth && a.stepHeight == b.stepHeight;
+  };
+  for (size_t i = 0; i < caps.size();) {
+    const bool covered =
+        ConvertedFourcc(caps[i].nodeFourcc) &&
+        std::any_of(caps.begin(), caps.end(), [&](const V4l2Capability& c) {
+          return &c != &caps[i] && c.fourcc == caps[i].fourcc && sameSizes(c, caps[i]) &&
+                 (c.nodeFourcc == 0 || &c < &caps[i]);
+        });
+    if (covered) caps.erase(caps.begin() + static_cast<std::ptrdiff_t>(i));
+    else ++i;
   }
   // Decoded Motion-JPEG, where the node has no RGB of that size.
   const size_t own = caps.size();

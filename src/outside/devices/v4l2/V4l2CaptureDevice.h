@@ -6,7 +6,9 @@
 // node fills, stamped with the graph's time it arrived at. Motion-JPEG
 // pictures, which only cameras give and no picture graph shows as they are,
 // are offered decoded as well: RGB24 at each Motion-JPEG size the node has
-// no RGB format of its own at. A node with
+// no RGB format of its own at. NV12 and grey pictures, which cameras give
+// and no capture graph takes, are offered as I420 instead (where the node has
+// no I420 of that size). A node with
 // video standards has the video decoder as well. A node that fails while
 // streaming (the device was unplugged) ends with the device-lost event.
 #pragma once
@@ -34,15 +36,15 @@ const V4l2PictureFormat* FindV4l2PictureFormat(uint32_t fourcc);
 // range of frame intervals, in 100 ns.
 struct V4l2Capability {
   uint32_t fourcc = 0;
-  // The node's format the pictures come in when the filter decodes them
-  // into `fourcc`; 0 when they come as the node gives them.
+  // The node's format the pictures come in when the filter decodes or
+  // converts them into `fourcc`; 0 when they come as the node gives them.
   uint32_t nodeFourcc = 0;
   int32_t minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
   int32_t stepWidth = 0, stepHeight = 0;  // 0: one size
   int64_t minInterval = 0, maxInterval = 0;
 };
 // What the node enumerates, in its order, the formats no graph takes left
-// out; then the decoded Motion-JPEG sizes.
+// out and NV12 and grey as I420; then the decoded Motion-JPEG sizes.
 std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node);
 // The bytes of one picture of the format at that size (the largest for
 // compressed pictures).
