@@ -219,6 +219,18 @@ TEST_F(NewsFeedSynchronizer, AnEmptyDeliveryIsRefusedAndKeepsTheItems) {
   other->Release();
 }
 
+TEST_F(NewsFeedSynchronizer, WithoutTheNewsServiceNothingRefreshesAndDeliveriesAreRefused) {
+  config_.failNewsFeed = true;
+  Deliver(Message(1, 1, kNoBound, kNoBound, 51, "Sale"));
+  Make();
+  EXPECT_FALSE(sync_->HasService());
+  EXPECT_FALSE(sync_->Refresh(&items_, true));
+  EXPECT_EQ(sync_->OnNewsFeed(1, 1), static_cast<HRESULT>(0x80004005u));
+  EXPECT_EQ(items_.GetCount(), 0u);
+  EXPECT_TRUE(heard_.calls.empty());
+  EXPECT_EQ(Journal(), "");
+}
+
 TEST_F(NewsFeedSynchronizer, ItAnswersAsTheNewsListenerAndTheProductInformation) {
   Make();
   void* object = reinterpret_cast<void*>(1);

@@ -38,6 +38,7 @@ struct State {
   std::vector<std::vector<std::string>> newsMessages;
   int32_t newsFlags = 1;
   bool failInformation = false;
+  bool failNewsFeed = false;
   fs::path holdFoldersFile;
   fs::path holdThumbnailsFile;
   fs::path holdDownloadFile;
@@ -522,7 +523,7 @@ class Engine : public IZirInstance, public IZirInformation {
     } else if (IsEqualIID(iid, IID_IZirAlbumService)) {
       *object = static_cast<IZirAlbumService*>(new AlbumService);
       return S_OK;
-    } else if (IsEqualIID(iid, IID_IZirNewsFeed)) {
+    } else if (IsEqualIID(iid, IID_IZirNewsFeed) && !S().failNewsFeed) {
       *object = static_cast<IZirNewsFeed*>(new NewsService);
       return S_OK;
     } else {
@@ -722,6 +723,7 @@ extern "C" __attribute__((visibility("default"))) void ZirStandInSetup(const Zir
   s.newsFlags = config ? config->newsFlags : 1;
   s.memoryText = config && config->memoryText ? config->memoryText : "";
   s.failInformation = config && config->failInformation;
+  s.failNewsFeed = config && config->failNewsFeed;
   s.holdFoldersFile = config && config->holdFoldersFile ? config->holdFoldersFile : "";
   s.holdThumbnailsFile = config && config->holdThumbnailsFile ? config->holdThumbnailsFile : "";
   s.holdDownloadFile = config && config->holdDownloadFile ? config->holdDownloadFile : "";

@@ -23,6 +23,7 @@ struct ZirStandInConfig {
   int32_t newsFlags = 1;
   const char* memoryText = "";      // what a download into memory delivers
   bool failInformation = false;     // no information interface
+  bool failNewsFeed = false;        // no news feed service
   // While this file exists the folder count is not answered (a slow
   // server); at most a minute.
   const char* holdFoldersFile = nullptr;
