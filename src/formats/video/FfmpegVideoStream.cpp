@@ -20,7 +20,9 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -106,6 +108,345 @@ class VideoBandPool {
 
 }  // namespace
 
+namespace {
+
+// A decoded picture as a reader frame in RGB 24 or YUY2. `scaler` and
+// `bandScalers` are the caller's cached conversions; `inBands` lets large
+// pictures go in bands on the band threads.
+HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, LONGLONG ms, SwsContext** scaler,
+                       std::vector<SwsContext*>* bandScalers, bool inBands, CVideoFrame** out) {
+  *out = nullptr;
+  const bool yuy2 = subtype == MEDIASUBTYPE_YUY2;
+  if (!yuy2 && subtype != MEDIASUBTYPE_RGB24) return E_INVALIDARG;
+  int w = f->width, h = f->height;
+  if (yuy2 && w > 1) w &= ~1;
+  CVideoFrame* frame = CreateReaderVideoFrame(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, ms);
+  if (!frame) return pitch ? E_INVALIDARG : E_OUTOFMEMORY;
+  BYTE* const bits = frame->GetColorBits();
+  const LONG stride = static_cast<LONG>(frame->GetColorLpbi()->biSizeImage / static_cast<DWORD>(h));
+  const AVPixelFormat dst = yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24;
+  const AVPixelFormat src = static_cast<AVPixelFormat>(f->format);
+  // Destination row `y` (shown order) and the step to the next one: DIB rows
+  // of RGB run bottom-up, YUY2 rows top-down.
+  auto destinationRow = [&](int y) {
+    return yuy2 ? bits + static_cast<size_t>(stride) * y : bits + static_cast<size_t>(stride) * (h - 1 - y);
+  };
+  const int destinationStep = yuy2 ? stride : -stride;
+
+  // 8-bit planar YUV of the studio range into YUY2 at its own size is a
+  // packing, not a scaling: luma as it stands, chroma brought to every row.
+  // The general scaler takes ten times as long for it (a bicubic pass over
+  // every sample).
+  if (yuy2 && w == f->width && (src == AV_PIX_FMT_YUV420P || src == AV_PIX_FMT_YUV422P)) {
+    PlanarYuvPicture picture;
+    for (int p = 0; p < 3; ++p) {
+      picture.planes[p] = f->data[p];
+      picture.strides[p] = f->linesize[p];
+    }
+    picture.width = w;
+    picture.height = h;
+    picture.halfHeightChroma = src == AV_PIX_FMT_YUV420P;
+    if (inBands && static_cast<int64_t>(w) * h >= kPackInBandsPixels && VideoBandPool::Instance().Size() > 1) {
+      const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
+      const int bandRows = (h + bands - 1) / bands;
+      VideoBandPool::Instance().Run(bands, [&](int b) {
+        const int y0 = b * bandRows;
+        const int rows = std::min(bandRows, h - y0);
+        if (rows > 0) PackPlanarYuvToYuy2(picture, y0, rows, destinationRow(y0), destinationStep);
+      });
+    } else {
+      PackPlanarYuvToYuy2(picture, 0, h, destinationRow(0), destinationStep);
+    }
+    *out = frame;
+    return S_OK;
+  }
+
+  // Large pictures converted as is (no scaling) go in bands on several cores;
+  // each row of the result depends only on its own source rows there.
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(src);
+  const int bandAlign = desc ? 1 << desc->log2_chroma_h : 1;
+  const bool banded = inBands && desc && w == f->width && h >= 256 && VideoBandPool::Instance().Size() > 1 &&
+                      !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM));
+  if (banded) {
+    const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
+    const int bandRows = ((h + bands - 1) / bands + bandAlign - 1) / bandAlign * bandAlign;
+    if (static_cast<int>((*bandScalers).size()) < bands) (*bandScalers).resize(bands, nullptr);
+    bool ok = true;
+    for (int b = 0; b < bands && ok; ++b) {
+      const int rows = std::min(bandRows, h - b * bandRows);
+      if (rows <= 0) break;
+      (*bandScalers)[b] = sws_getCachedContext((*bandScalers)[b], w, rows, src, w, rows, dst, SWS_BICUBIC, nullptr,
+                                              nullptr, nullptr);
+      ok = (*bandScalers)[b] != nullptr;
+    }
+    if (ok) {
+      VideoBandPool::Instance().Run(bands, [&](int b) {
+        const int y0 = b * bandRows;
+        const int rows = std::min(bandRows, h - y0);
+        if (rows <= 0) return;
+        const uint8_t* in[4] = {};
+        for (int p = 0; p < 4 && f->data[p]; ++p) {
+          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
+          in[p] = f->data[p] + static_cast<ptrdiff_t>(y0 >> shift) * f->linesize[p];
+        }
+        uint8_t* outPlanes[4] = {destinationRow(y0), nullptr, nullptr, nullptr};
+        int outStrides[4] = {destinationStep, 0, 0, 0};
+        sws_scale((*bandScalers)[b], in, f->linesize, 0, rows, outPlanes, outStrides);
+      });
+      *out = frame;
+      return S_OK;
+    }
+  }
+
+  *scaler = sws_getCachedContext(*scaler, f->width, f->height, src, w, h, dst, SWS_BICUBIC, nullptr, nullptr,
+                                  nullptr);
+  if (!*scaler) {
+    frame->Release();
+    return E_FAIL;
+  }
+  uint8_t* planes[4] = {destinationRow(0), nullptr, nullptr, nullptr};
+  int strides[4] = {destinationStep, 0, 0, 0};
+  sws_scale(*scaler, f->data, f->linesize, 0, f->height, planes, strides);
+  *out = frame;
+  return S_OK;
+}
+
+}  // namespace
+
+// A picture decoded ahead and its conversion, which a conversion thread
+// makes from its own reference to the picture.
+struct AheadPicture {
+  enum class State { Waiting, Converting, Done, Unwanted };
+  AVFrame* source = nullptr;
+  CVideoFrame* converted = nullptr;
+  GUID subtype = MEDIASUBTYPE_RGB24;
+  LONG pitch = 0;
+  State state = State::Waiting;
+  AheadPicture() = default;
+  AheadPicture(const AheadPicture&) = delete;
+  AheadPicture& operator=(const AheadPicture&) = delete;
+  ~AheadPicture() {
+    av_frame_free(&source);
+    if (converted) converted->Release();
+  }
+};
+
+// Decodes the pictures after the last one asked for on a thread of its own,
+// and converts them on a few more, several pictures at once, while the
+// reader's caller works on the one before: as long as the reader is asked
+// for picture after picture. The decoding thread owns the demuxer, the
+// decoder and the packet while it runs; everything else that touches them
+// stops it first. The pictures come out in the decoder's order, exactly as
+// the reader's own decoding would give them.
+class VideoDecodeAhead {
+ public:
+  ~VideoDecodeAhead() {
+    Stop();
+    Drop();
+  }
+
+  bool Running() const { return m_thread.joinable(); }
+  bool HasPictures() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return !m_pictures.empty();
+  }
+
+  // Starts decoding on from where the decoder stands, converting each
+  // picture to `subtype` rows of `pitch` bytes (0: packed).
+  void Start(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream, const GUID& subtype,
+             LONG pitch) {
+    if (Running()) return;
+    m_stop = false;
+    m_finished = false;
+    m_ended = false;
+    m_subtype = subtype;
+    m_pitch = pitch;
+    m_thread = std::thread([=, this] { Run(format, codec, packet, stream); });
+    for (int i = 0; i < Converters(); ++i) m_converters.emplace_back([this] { ConvertAll(); });
+  }
+
+  // Ends the threads after their current step; the pictures decoded stay,
+  // to be taken in order (those not converted yet are converted by the
+  // reader when they are asked for).
+  void Stop() {
+    if (!Running() && m_converters.empty()) return;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    m_work.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+    for (std::thread& t : m_converters) t.join();
+    m_converters.clear();
+  }
+
+  // Gives back the pictures decoded ahead and what the thread found at the
+  // end, for a seek or a new decoder.
+  void Drop() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (Decoded& d : m_pictures) av_frame_free(&d.picture);
+    m_pictures.clear();
+    m_pending.clear();
+    m_ended = m_drained = false;
+  }
+
+  enum class Next { Picture, End, Stopped };
+  // The next picture, moved into `out` with its conversion's record, once
+  // the thread has it. End: the stream has ended (drained: the decoder was
+  // sent its end). Stopped: no picture is waiting and no thread decodes.
+  Next Take(AVFrame* out, std::shared_ptr<AheadPicture>* converted, bool* drained) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_ready.wait(hold, [&] { return !m_pictures.empty() || m_ended || m_finished || !Running(); });
+    if (m_pictures.empty()) {
+      if (!m_ended) return Next::Stopped;
+      *drained = m_drained;
+      return Next::End;
+    }
+    Decoded d = std::move(m_pictures.front());
+    m_pictures.pop_front();
+    hold.unlock();
+    m_wake.notify_all();
+    av_frame_move_ref(out, d.picture);
+    av_frame_free(&d.picture);
+    *converted = std::move(d.converted);
+    return Next::Picture;
+  }
+
+  // The conversion of a picture taken, waiting for one under way; null when
+  // none was begun, which then is never begun.
+  CVideoFrame* Claim(AheadPicture* picture) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    if (picture->state == AheadPicture::State::Waiting) {
+      picture->state = AheadPicture::State::Unwanted;
+      return nullptr;
+    }
+    m_ready.wait(hold, [&] { return picture->state != AheadPicture::State::Converting; });
+    CVideoFrame* frame = picture->converted;
+    picture->converted = nullptr;
+    return frame;
+  }
+
+  // Once the decoding thread has ended by itself (idle or at the stream's end).
+  void Reap() {
+    bool finished;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      finished = m_finished;
+    }
+    if (finished) Stop();
+  }
+
+ private:
+  struct Decoded {
+    AVFrame* picture = nullptr;
+    std::shared_ptr<AheadPicture> converted;
+  };
+
+  static int Converters() {
+    static const int count = std::clamp(av_cpu_count() / 4, 1, 3);
+    return count;
+  }
+
+  void Run(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream) {
+    // A few pictures: one for each conversion thread and the one in use.
+    const size_t depth = static_cast<size_t>(Converters()) + 2;
+    bool draining = false;
+    bool ended = false;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> hold(m_lock);
+        // A reader nobody reads from lets its threads go after a while.
+        if (!m_wake.wait_for(hold, std::chrono::seconds(1), [&] { return m_stop || m_pictures.size() < depth; }) ||
+            m_stop)
+          break;
+      }
+      AVFrame* picture = av_frame_alloc();
+      if (!picture) break;
+      int rc = avcodec_receive_frame(codec, picture);
+      if (rc == 0) {
+        auto converted = std::make_shared<AheadPicture>();
+        converted->subtype = m_subtype;
+        converted->pitch = m_pitch;
+        converted->source = av_frame_clone(picture);
+        if (!converted->source) converted->state = AheadPicture::State::Unwanted;
+        {
+          std::lock_guard<std::mutex> hold(m_lock);
+          if (converted->source) m_pending.push_back(converted);
+          m_pictures.push_back(Decoded{picture, std::move(converted)});
+        }
+        m_ready.notify_all();
+        m_work.notify_one();
+        continue;
+      }
+      av_frame_free(&picture);
+      if (rc != AVERROR(EAGAIN) || draining) {
+        ended = true;
+        break;
+      }
+      rc = av_read_frame(format, packet);
+      if (rc < 0) {
+        avcodec_send_packet(codec, nullptr);
+        draining = true;
+        continue;
+      }
+      if (packet->stream_index == stream) {
+        if (codec->skip_frame != AVDISCARD_DEFAULT) codec->skip_frame = AVDISCARD_DEFAULT;
+        avcodec_send_packet(codec, packet);  // damaged packets are skipped
+      }
+      av_packet_unref(packet);
+    }
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_ended = ended;
+      m_drained = draining;
+      m_finished = true;
+    }
+    m_ready.notify_all();
+    m_work.notify_all();
+  }
+
+  void ConvertAll() {
+    SwsContext* scaler = nullptr;
+    std::vector<SwsContext*> unused;
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+      // Idle once the decoding has ended and nothing waits.
+      if (!m_work.wait_for(hold, std::chrono::seconds(1), [&] { return m_stop || !m_pending.empty() || m_finished; }))
+        continue;
+      if (m_stop || (m_pending.empty() && m_finished)) break;
+      if (m_pending.empty()) continue;
+      std::shared_ptr<AheadPicture> next = std::move(m_pending.front());
+      m_pending.pop_front();
+      if (next->state != AheadPicture::State::Waiting) continue;
+      next->state = AheadPicture::State::Converting;
+      hold.unlock();
+      CVideoFrame* frame = nullptr;
+      ConvertPicture(next->source, next->subtype, next->pitch, 0, &scaler, &unused, false, &frame);
+      av_frame_free(&next->source);
+      hold.lock();
+      next->converted = frame;
+      next->state = AheadPicture::State::Done;
+      m_ready.notify_all();
+    }
+    hold.unlock();
+    sws_freeContext(scaler);
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_wake, m_ready, m_work;
+  std::deque<Decoded> m_pictures;
+  std::deque<std::shared_ptr<AheadPicture>> m_pending;  // in the order decoded
+  GUID m_subtype = MEDIASUBTYPE_RGB24;
+  LONG m_pitch = 0;
+  bool m_stop = false;
+  bool m_finished = false;  // the decoding thread has left its loop
+  bool m_ended = false;     // ... at the stream's end
+  bool m_drained = false;   // ... after sending the decoder its end
+  std::thread m_thread;
+  std::vector<std::thread> m_converters;
+};
+
 struct JxVideoDecodeState {
   std::string path;
   AVFormatContext* format = nullptr;
@@ -143,6 +484,7 @@ struct JxVideoDecodeState {
   bool lastWasJump = false;  // the request before the last one also sought
   bool fullIndex = false;  // the container indexes every key picture (MP4, MOV, Matroska)
   bool dtsIndex = false;   // its index holds decoding times, not display times (MP4, MOV)
+  int videoDelay = 0;      // reordered pictures the decoder holds back
   // The packets carry the display times of their pictures (MP4, MOV,
   // Matroska, MPEG programme and transport streams; not AVI, nor bare
   // elementary streams whose times are made up while reading).
@@ -157,6 +499,9 @@ struct JxVideoDecodeState {
   int64_t firstPts = 0;
   int64_t frames = 0;
   std::vector<int64_t> pictureTimes;
+  VideoDecodeAhead ahead;
+  // The conversions made ahead of the look-ahead and the current picture.
+  std::shared_ptr<AheadPicture> nextAhead, currentAhead;
 };
 
 struct CFfmpegVideoStream::AudioPart : IJXVovorAudioReader {
@@ -292,6 +637,10 @@ ULONG CFfmpegVideoStream::Release() {
 
 void CFfmpegVideoStream::CloseAll() {
   JxVideoDecodeState& s = *m_state;
+  s.ahead.Stop();
+  s.ahead.Drop();
+  s.nextAhead.reset();
+  s.currentAhead.reset();
   av_frame_free(&s.current);
   av_frame_free(&s.next);
   av_packet_free(&s.packet);
@@ -342,6 +691,10 @@ HRESULT CFfmpegVideoStream::OpenDecoder() {
   AVStream* st = s.format->streams[s.stream];
   const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
   if (!decoder) return VFW_E_UNSUPPORTED_VIDEO;
+  s.ahead.Stop();
+  s.ahead.Drop();
+  s.nextAhead.reset();
+  s.currentAhead.reset();
   avcodec_free_context(&s.codec);
   s.codec = avcodec_alloc_context3(decoder);
   if (!s.codec || avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return E_OUTOFMEMORY;
@@ -363,6 +716,7 @@ HRESULT CFfmpegVideoStream::OpenDecoder() {
   s.frameRate = av_q2d(rate);
   s.frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), s.timeBase));
   s.dtsIndex = av_match_name(s.format->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") != 0;
+  s.videoDelay = st->codecpar->video_delay;
   s.fullIndex = s.dtsIndex || av_match_name(s.format->iformat->name, "matroska,webm") != 0;
   s.displayTimes = s.fullIndex || av_match_name(s.format->iformat->name, "mpeg,mpegts") != 0;
   s.shortestStep = 0;
@@ -402,6 +756,7 @@ HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
   if (info->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
   JxVideoDecodeState& s = *m_state;
   if (!s.codec) return VFW_E_WRONG_STATE;
+  s.ahead.Stop();  // the decoder's and the streams' fields are read here
   AVStream* st = s.format->streams[s.stream];
   const AVCodecParameters* par = st->codecpar;
   std::memset(reinterpret_cast<BYTE*>(info) + 4, 0, sizeof *info - 4);
@@ -499,6 +854,10 @@ int64_t CFfmpegVideoStream::FrameOfPts(int64_t pts) const {
 bool CFfmpegVideoStream::EnsureTimeline() {
   JxVideoDecodeState& s = *m_state;
   if (s.timeline) return true;
+  s.ahead.Stop();
+  s.ahead.Drop();
+  s.nextAhead.reset();
+  s.currentAhead.reset();
   AVStream* st = s.format->streams[s.stream];
   s.pictureTimes.clear();
   // AVI lists its chunks with their frame numbers in the index it keeps in
@@ -535,24 +894,35 @@ bool CFfmpegVideoStream::EnsureTimeline() {
                                                                                  s.timeBase)
                                                     : AV_NOPTS_VALUE);
   if (end != AV_NOPTS_VALUE && end - back > s.firstPts) {
-    // Containers that index every key picture stamp each packet with its
-    // picture's display time: the last picture's time is the latest stamp of
-    // the last seconds' packets, read without decoding them. A packet without
-    // a stamp, or a damaged one, leaves it to the decoder.
+    // Where packets carry their pictures' display times (the containers
+    // that index every key picture, MPEG programme and transport streams),
+    // the last picture's time is the latest stamp of the last seconds'
+    // packets, read without decoding them. A packet without a stamp, or a
+    // damaged one, leaves it to the decoder.
     bool stamped = false;
-    if (s.fullIndex && SeekBefore(end - back)) {
-      int64_t latest = AV_NOPTS_VALUE;
+    if (s.displayTimes && SeekBefore(end - back)) {
+      std::vector<int64_t> stamps;
       stamped = true;
       while (av_read_frame(s.format, s.packet) >= 0) {
         if (s.packet->stream_index == s.stream) {
           if (s.packet->pts == AV_NOPTS_VALUE || (s.packet->flags & AV_PKT_FLAG_CORRUPT)) stamped = false;
-          else if (!(s.packet->flags & AV_PKT_FLAG_DISCARD)) latest = std::max(latest, s.packet->pts);
+          else if (!(s.packet->flags & AV_PKT_FLAG_DISCARD)) stamps.push_back(s.packet->pts);
         }
         av_packet_unref(s.packet);
         if (!stamped) break;
       }
-      if (stamped && latest != AV_NOPTS_VALUE) last = std::max(last, latest);
-      stamped = stamped && latest != AV_NOPTS_VALUE;
+      stamped = stamped && !stamps.empty();
+      if (stamped) {
+        std::sort(stamps.begin(), stamps.end());
+        last = std::max(last, stamps.back());
+        // Every picture of those seconds is there: the shortest step between
+        // two of them is the shortest step between pictures, which decoding
+        // with skipped pictures cannot tell.
+        for (size_t i = 1; i < stamps.size(); ++i) {
+          const int64_t step = stamps[i] - stamps[i - 1];
+          if (step > 0 && (s.shortestStep == 0 || step < s.shortestStep)) s.shortestStep = step;
+        }
+      }
     }
     if (!stamped && SeekBefore(end - back)) {
       while (DecodeNext()) {
@@ -582,6 +952,10 @@ bool CFfmpegVideoStream::EnsureTimeline() {
 
 bool CFfmpegVideoStream::SeekToFileStart() {
   JxVideoDecodeState& s = *m_state;
+  s.ahead.Stop();
+  s.ahead.Drop();
+  s.nextAhead.reset();
+  s.currentAhead.reset();
   avcodec_flush_buffers(s.codec);
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.lastPts = AV_NOPTS_VALUE;
@@ -598,22 +972,43 @@ bool CFfmpegVideoStream::SeekToFileStart() {
          avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
+namespace {
+
+// The picture just decoded into the look-ahead slot, with its time.
+bool TakeDecodedPicture(JxVideoDecodeState& s) {
+  int64_t pts = s.next->best_effort_timestamp;
+  // Pictures without time stamps follow the one before.
+  if (pts == AV_NOPTS_VALUE) pts = s.lastPts == AV_NOPTS_VALUE ? s.start : s.lastPts + s.frameTicks;
+  // Only pictures decoded one after the other with none skipped between
+  // tell the shortest step.
+  if (!s.discarded && s.lastPts != AV_NOPTS_VALUE && pts > s.lastPts &&
+      (s.shortestStep == 0 || pts - s.lastPts < s.shortestStep))
+    s.shortestStep = pts - s.lastPts;
+  s.next->pts = pts;
+  s.lastPts = pts;
+  s.haveNext = true;
+  return true;
+}
+
+}  // namespace
+
 bool CFfmpegVideoStream::DecodeNext() {
   JxVideoDecodeState& s = *m_state;
+  if (s.ahead.Running() || s.ahead.HasPictures()) {
+    bool drained = false;
+    const VideoDecodeAhead::Next next = s.ahead.Take(s.next, &s.nextAhead, &drained);
+    if (next == VideoDecodeAhead::Next::Picture) return TakeDecodedPicture(s);
+    s.ahead.Reap();
+    if (next == VideoDecodeAhead::Next::End) {
+      s.draining = s.draining || drained;
+      s.ended = true;
+      return false;
+    }
+  }
+  s.nextAhead.reset();
   for (;;) {
     int rc = avcodec_receive_frame(s.codec, s.next);
-    if (rc == 0) {
-      int64_t pts = s.next->best_effort_timestamp;
-      // Pictures without time stamps follow the one before.
-      if (pts == AV_NOPTS_VALUE) pts = s.lastPts == AV_NOPTS_VALUE ? s.start : s.lastPts + s.frameTicks;
-      if (s.lastPts != AV_NOPTS_VALUE && pts > s.lastPts &&
-          (s.shortestStep == 0 || pts - s.lastPts < s.shortestStep))
-        s.shortestStep = pts - s.lastPts;
-      s.next->pts = pts;
-      s.lastPts = pts;
-      s.haveNext = true;
-      return true;
-    }
+    if (rc == 0) return TakeDecodedPicture(s);
     if (rc != AVERROR(EAGAIN) || s.draining) {
       s.ended = true;
       return false;
@@ -648,6 +1043,10 @@ bool CFfmpegVideoStream::DecodeNext() {
 
 bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
   JxVideoDecodeState& s = *m_state;
+  s.ahead.Stop();
+  s.ahead.Drop();
+  s.nextAhead.reset();
+  s.currentAhead.reset();
   if (ts <= s.firstPts && s.timeline) return SeekToFileStart();
   // A bare elementary stream has no times of its own: those made up while
   // reading count from wherever the reading began, so a seek into the middle
@@ -690,10 +1089,7 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
   // delay of reordered pictures after its index time: seek that much earlier
   // so as not to land past the picture.
   int64_t seekTime = time;
-  if (s.dtsIndex) {
-    const int delay = s.format->streams[s.stream]->codecpar->video_delay;
-    if (delay > 0) seekTime -= av_rescale_q(delay, av_inv_q(s.rate), s.timeBase);
-  }
+  if (s.dtsIndex && s.videoDelay > 0) seekTime -= av_rescale_q(s.videoDelay, av_inv_q(s.rate), s.timeBase);
   // The current picture is frame n's once no later one can be stamped at or
   // before the limit: the look-ahead picture lies past it, the stream has
   // ended, or the shortest step between pictures reaches past it. Then no
@@ -710,6 +1106,9 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
   bool seek = !s.haveCurrent || limit < s.current->pts;
   if (!seek && !(settled() && s.current->pts >= own)) {
     AVStream* st = s.format->streams[s.stream];
+    // Reading on may add to the index (Matroska without cues): the decoding
+    // ahead stops while it is searched.
+    if (s.fullIndex) s.ahead.Stop();
     const int key = s.fullIndex ? av_index_search_timestamp(st, seekTime, AVSEEK_FLAG_BACKWARD) : -1;
     const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(st, key) : nullptr;
     if (entry) {
@@ -753,6 +1152,7 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
       // Take the look-ahead picture as the current one.
       std::swap(s.current, s.next);
       av_frame_unref(s.next);
+      s.currentAhead = std::move(s.nextAhead);
       s.haveCurrent = true;
       s.haveNext = false;
       if (s.current->pts > limit) break;  // the stream's first picture: nothing lies before it
@@ -780,107 +1180,35 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
     }
   }
   s.discardBefore = s.cutFrom = s.cutTo = AV_NOPTS_VALUE;
+  // Asked for the picture after the last one: the next ones are likely asked
+  // for too, so they decode while this one is converted and used.
+  if (!seek && !redone && !s.ended && !s.draining && !s.cutShort) {
+    s.ahead.Reap();
+    s.ahead.Start(s.format, s.codec, s.packet, s.stream, subtype ? *subtype : s.subtype, pitch);
+  }
   return Convert(subtype ? *subtype : s.subtype, pitch, frame);
 }
 
 HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFrame** out) {
   JxVideoDecodeState& s = *m_state;
   AVFrame* f = s.current;
-  const bool yuy2 = subtype == MEDIASUBTYPE_YUY2;
-  if (!yuy2 && subtype != MEDIASUBTYPE_RGB24) return E_INVALIDARG;
-  int w = f->width, h = f->height;
-  if (yuy2 && w > 1) w &= ~1;
   // The frame's own time: its number of frame periods.
-  const LONGLONG ms = av_rescale_q(FrameOfPts(f->pts), av_inv_q(s.rate), {1, 1000});
-  CVideoFrame* frame = CreateReaderVideoFrame(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, std::max<LONGLONG>(0, ms));
-  if (!frame) return pitch ? E_INVALIDARG : E_OUTOFMEMORY;
-  BYTE* const bits = frame->GetColorBits();
-  const LONG stride = static_cast<LONG>(frame->GetColorLpbi()->biSizeImage / static_cast<DWORD>(h));
-  const AVPixelFormat dst = yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGR24;
-  const AVPixelFormat src = static_cast<AVPixelFormat>(f->format);
-  // Destination row `y` (shown order) and the step to the next one: DIB rows
-  // of RGB run bottom-up, YUY2 rows top-down.
-  auto destinationRow = [&](int y) {
-    return yuy2 ? bits + static_cast<size_t>(stride) * y : bits + static_cast<size_t>(stride) * (h - 1 - y);
-  };
-  const int destinationStep = yuy2 ? stride : -stride;
-
-  // 8-bit planar YUV of the studio range into YUY2 at its own size is a
-  // packing, not a scaling: luma as it stands, chroma brought to every row.
-  // The general scaler takes ten times as long for it (a bicubic pass over
-  // every sample).
-  if (yuy2 && w == f->width && (src == AV_PIX_FMT_YUV420P || src == AV_PIX_FMT_YUV422P)) {
-    PlanarYuvPicture picture;
-    for (int p = 0; p < 3; ++p) {
-      picture.planes[p] = f->data[p];
-      picture.strides[p] = f->linesize[p];
-    }
-    picture.width = w;
-    picture.height = h;
-    picture.halfHeightChroma = src == AV_PIX_FMT_YUV420P;
-    if (static_cast<int64_t>(w) * h >= kPackInBandsPixels && VideoBandPool::Instance().Size() > 1) {
-      const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
-      const int bandRows = (h + bands - 1) / bands;
-      VideoBandPool::Instance().Run(bands, [&](int b) {
-        const int y0 = b * bandRows;
-        const int rows = std::min(bandRows, h - y0);
-        if (rows > 0) PackPlanarYuvToYuy2(picture, y0, rows, destinationRow(y0), destinationStep);
-      });
-    } else {
-      PackPlanarYuvToYuy2(picture, 0, h, destinationRow(0), destinationStep);
-    }
-    *out = frame;
-    return S_OK;
-  }
-
-  // Large pictures converted as is (no scaling) go in bands on several cores;
-  // each row of the result depends only on its own source rows there.
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(src);
-  const int bandAlign = desc ? 1 << desc->log2_chroma_h : 1;
-  const bool banded = desc && w == f->width && h >= 256 && VideoBandPool::Instance().Size() > 1 &&
-                      !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM));
-  if (banded) {
-    const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
-    const int bandRows = ((h + bands - 1) / bands + bandAlign - 1) / bandAlign * bandAlign;
-    if (static_cast<int>(s.bandScalers.size()) < bands) s.bandScalers.resize(bands, nullptr);
-    bool ok = true;
-    for (int b = 0; b < bands && ok; ++b) {
-      const int rows = std::min(bandRows, h - b * bandRows);
-      if (rows <= 0) break;
-      s.bandScalers[b] = sws_getCachedContext(s.bandScalers[b], w, rows, src, w, rows, dst, SWS_BICUBIC, nullptr,
-                                              nullptr, nullptr);
-      ok = s.bandScalers[b] != nullptr;
-    }
-    if (ok) {
-      VideoBandPool::Instance().Run(bands, [&](int b) {
-        const int y0 = b * bandRows;
-        const int rows = std::min(bandRows, h - y0);
-        if (rows <= 0) return;
-        const uint8_t* in[4] = {};
-        for (int p = 0; p < 4 && f->data[p]; ++p) {
-          const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
-          in[p] = f->data[p] + static_cast<ptrdiff_t>(y0 >> shift) * f->linesize[p];
-        }
-        uint8_t* outPlanes[4] = {destinationRow(y0), nullptr, nullptr, nullptr};
-        int outStrides[4] = {destinationStep, 0, 0, 0};
-        sws_scale(s.bandScalers[b], in, f->linesize, 0, rows, outPlanes, outStrides);
-      });
-      *out = frame;
+  const LONGLONG ms = std::max<LONGLONG>(0, av_rescale_q(FrameOfPts(f->pts), av_inv_q(s.rate), {1, 1000}));
+  // Converted already while it was decoded ahead.
+  const std::shared_ptr<AheadPicture> ahead = std::move(s.currentAhead);
+  if (ahead) {
+    CVideoFrame* ready = s.ahead.Claim(ahead.get());
+    if (ready && ahead->subtype == subtype && ahead->pitch == pitch) {
+      ready->SetFrameTime(ms);
+      *out = ready;
       return S_OK;
     }
+    if (ready) ready->Release();
   }
-
-  s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, src, w, h, dst, SWS_BICUBIC, nullptr, nullptr,
-                                  nullptr);
-  if (!s.scaler) {
-    frame->Release();
-    return E_FAIL;
-  }
-  uint8_t* planes[4] = {destinationRow(0), nullptr, nullptr, nullptr};
-  int strides[4] = {destinationStep, 0, 0, 0};
-  sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+  CVideoFrame* frame = nullptr;
+  const HRESULT hr = ConvertPicture(f, subtype, pitch, ms, &s.scaler, &s.bandScalers, true, &frame);
   *out = frame;
-  return S_OK;
+  return hr;
 }
 
 HRESULT CFfmpegVideoStream::SetColorFormat(REFGUID subtype) {

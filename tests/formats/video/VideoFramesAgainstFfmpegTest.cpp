@@ -57,6 +57,11 @@ const VideoCase kCases[] = {
     {"clip.ogv", With(Pattern(25, 2), {"-c:v", "libtheora", "-q:v", "8"})},
     {"clip.webm", With(Pattern(24, 2), {"-c:v", "libvpx", "-b:v", "1M", "-g", "10"})},
     {"clip.mpv", With(Pattern(25, 2), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpeg2video"})},
+    // Transport streams of MPEG-2 and of H.264 with B pictures, long enough
+    // that the last picture's time comes from the stamps of the last seconds.
+    {"clip.ts", With(Pattern(25, 6), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpegts"})},
+    {"h264.ts", With(Pattern(25, 6), {"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "24", "-pix_fmt",
+                                      "yuv420p", "-f", "mpegts"})},
     // Reordered pictures in MP4, whose index holds decoding times: the last
     // picture shown is not the last one stored.
     {"reordered.mp4", With(Pattern(25, 6), {"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "24",
@@ -182,6 +187,75 @@ TEST(VideoFramesAgainstFfmpegOgg, FramesNearTheEndAreTheSameAfterAnySeeks) {
         auto seen = first.emplace(n, got);
         EXPECT_TRUE(seen.first->second == got) << "frame " << n << " after frame " << from << ", round " << round;
       }
+    }
+    stream->Release();
+  }
+}
+
+// Frame after frame the reader decodes and converts the next pictures ahead
+// while its caller works on the one it has. Whatever comes between two
+// frames (a question about the stream, a jump back or ahead, another colour
+// format, the same frame again after its caller drew into it), each frame is
+// ffmpeg's picture, and one frame's pixels are never another's.
+TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetween) {
+  enum class Between { Nothing, StreamInfo, JumpBack, JumpAhead, Yuy2Frame, SameFrameDrawnInto };
+  struct Step {
+    int64_t frame;
+    Between before;
+  };
+  const VideoCase files[] = {
+      {"reading.avi", With(Pattern(25, 8), {"-c:v", "mpeg4", "-q:v", "3", "-g", "12"})},
+      {"reading.mpg", With(Pattern(25, 8), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "vob"})},
+  };
+  for (const VideoCase& c : files) {
+    const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
+    ASSERT_FALSE(path.empty()) << "ffmpeg could not write " << c.name;
+    readerfix::DecodedPictures reference;
+    ASSERT_TRUE(readerfix::FfmpegDecodePictures(path, kWidth, kHeight, reference));
+    const int64_t count = static_cast<int64_t>(reference.pictures.size());
+    ASSERT_EQ(count, 200) << c.name;
+    std::vector<Step> steps;
+    for (int64_t n = 0; n < 60; ++n) steps.push_back({n, Between::Nothing});
+    steps.push_back({60, Between::StreamInfo});
+    for (int64_t n = 61; n < 70; ++n) steps.push_back({n, Between::Nothing});
+    steps.push_back({70, Between::Yuy2Frame});
+    steps.push_back({71, Between::SameFrameDrawnInto});
+    steps.push_back({20, Between::JumpBack});
+    for (int64_t n = 21; n < 40; ++n) steps.push_back({n, Between::Nothing});
+    steps.push_back({150, Between::JumpAhead});
+    for (int64_t n = 151; n < count; ++n) steps.push_back({n, Between::Nothing});
+
+    IJXVideoImportPlugIn* module = CreateDllAviReader();
+    ASSERT_NE(module, nullptr);
+    IJXVideoStream* stream = nullptr;
+    ASSERT_EQ(module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream)), S_OK);
+    module->Release();
+    ASSERT_EQ(stream->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0), S_OK);
+    for (const Step& step : steps) {
+      if (step.before == Between::StreamInfo) {
+        VideoStreamInfo info{};
+        info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+        ASSERT_EQ(stream->GetStreamInfo(&info), S_OK);
+        EXPECT_EQ(info.vsi_Frame.right, kWidth);
+      } else if (step.before == Between::Yuy2Frame) {
+        IJXVideoFrame* frame = nullptr;
+        ASSERT_EQ(stream->GetFrame(JX_SEEK_FRAME, step.frame, &MEDIASUBTYPE_YUY2, 0, &frame), S_OK);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetColorLpbi()->biCompression, static_cast<DWORD>(JX_FOURCC_YUY2));
+        frame->Release();
+      } else if (step.before == Between::SameFrameDrawnInto) {
+        IJXVideoFrame* frame = nullptr;
+        ASSERT_EQ(stream->GetFrame(JX_SEEK_FRAME, step.frame, &MEDIASUBTYPE_RGB24, 0, &frame), S_OK);
+        ASSERT_NE(frame, nullptr);
+        LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
+        std::fill_n(reinterpret_cast<uint8_t*>(dib + 1), dib->biSizeImage, uint8_t{0x5A});
+        frame->Release();
+      }
+      const std::vector<uint8_t> got = ReaderPicture(stream, JX_SEEK_FRAME, step.frame);
+      const std::vector<uint8_t>& want = reference.pictures[static_cast<size_t>(step.frame)];
+      ASSERT_EQ(got.size(), want.size()) << c.name << " frame " << step.frame;
+      EXPECT_GE(readerfix::Psnr(got.data(), want.data(), got.size()), 35.0)
+          << c.name << " frame " << step.frame << " after " << static_cast<int>(step.before);
     }
     stream->Release();
   }
