@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "capture/capturedlg/CaptureDlg.h"
 #include "capture/capturedlg/SoundMixer.h"
@@ -20,6 +21,9 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/videomode/CJxVideoModeSettings.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
@@ -190,7 +194,7 @@ BOOL CVideoRecorderSettingsDlg::OnInitDialog() {
     Enable(id, device);
   UpdateTunerControls();
   ShowMixerMode();
-  Enable(IDC_VRSET_DEINTERLACE, false);
+  UpdateDeinterlaceCheck();
   SetChecked(IDC_VRSET_NO_PICTURE, (CaptureEngineSettings().dwFlags & kCaptureShowsPictureWhileRecording) == 0);
   SetChecked(IDC_VRSET_EPG_BACKGROUND, (flags & kVidRecEpgBackground) != 0);
   m_nVideoDevice = m_VideoDevices.GetSafeHwnd() ? m_VideoDevices.GetCurSel() : -1;
@@ -344,6 +348,70 @@ void CVideoRecorderSettingsDlg::OnVideoDeviceChosen() {
   OnAutomaticMixer();
   FillCapturePresets();
   CountRecorderUse(digital ? "UseVCR_record_TVTuner" : "UseVCR_Analog");
+  UpdateDeinterlaceCheck();
+}
+
+namespace {
+
+// The active video output, when its settings can be read, and whether it
+// can deinterlace; null when there is none.
+IJxVideoMode* ActiveModeThatCanDeinterlace(CJxVideoModeSettings* settings, bool* can) {
+  *can = false;
+  if (ReadActiveVideoModeSettings(settings) < 0) return nullptr;
+  IJxVideoMode* mode = nullptr;
+  if (GetActiveVideoMode(&mode) < 0) return nullptr;
+  VideoModeCapabilities caps{VIDEOMODE_CAPS_SIZE, 0x2, 0, nullptr, 0};
+  *can = mode->GetCapabilities(&caps) >= 0 && (caps.dwCaps & VMCAPS_DEINTERLACE) != 0;
+  return mode;
+}
+
+GUID DeinterlaceChoiceOf(IJxVideoMode* mode) {
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_DEINTERLACE_MODE;
+  return mode->GetParams(&params) >= 0 ? params.guidDeinterlaceMode : GUID_NULL;
+}
+
+// The first of the deinterlacings the mode offers, in its own order.
+GUID FirstDeinterlaceChoice(IJxVideoMode* mode) {
+  VideoModeCapabilities caps{VIDEOMODE_CAPS_SIZE, 0x4, 0, nullptr, 0};
+  if (mode->GetCapabilities(&caps) < 0 || caps.nCount == 0) return GUID_NULL;
+  std::vector<GUID> choices(caps.nCount);
+  caps.pGuids = choices.data();
+  return mode->GetCapabilities(&caps) >= 0 ? choices[0] : GUID_NULL;
+}
+
+}  // namespace
+
+void CVideoRecorderSettingsDlg::UpdateDeinterlaceCheck() {
+  CJxVideoModeSettings settings;
+  bool can = false;
+  IJxVideoMode* mode = ActiveModeThatCanDeinterlace(&settings, &can);
+  Enable(IDC_VRSET_DEINTERLACE, can);
+  SetChecked(IDC_VRSET_DEINTERLACE, mode && !IsEqualGUID(DeinterlaceChoiceOf(mode), GUID_NULL));
+  if (mode) mode->Release();
+}
+
+void CVideoRecorderSettingsDlg::OnDeinterlace() {
+  const bool on = Checked(IDC_VRSET_DEINTERLACE);
+  CaptureEngineSettings().nAntiInterlace = on ? 1 : 0;
+  CJxVideoModeSettings settings;
+  bool can = false;
+  IJxVideoMode* mode = ActiveModeThatCanDeinterlace(&settings, &can);
+  if (!mode) return;
+  if (can) {
+    VideoModeParams params{};
+    params.cbSize = VIDEOMODE_PARAMS_SIZE;
+    params.dwMask = VMP_DEINTERLACE_MODE | VMP_DEINTERLACE_FLAGS;
+    params.guidDeinterlaceMode = on ? FirstDeinterlaceChoice(mode) : GUID_NULL;
+    params.dwDeinterlaceFlags = settings.GetDeinterlaceFlags();
+    mode->SetParams(&params);
+    // What the output took is what is kept.
+    const bool taken = !IsEqualGUID(DeinterlaceChoiceOf(mode), GUID_NULL);
+    CaptureEngineSettings().nAntiInterlace = taken ? 1 : 0;
+    SetChecked(IDC_VRSET_DEINTERLACE, taken);
+  }
+  mode->Release();
 }
 
 void CVideoRecorderSettingsDlg::OnAudioDeviceChosen() {
@@ -529,6 +597,9 @@ BOOL CVideoRecorderSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case IDC_VRSET_BROWSE:
         OnBrowseFolder();
+        return TRUE;
+      case IDC_VRSET_DEINTERLACE:
+        OnDeinterlace();
         return TRUE;
       case IDC_VRSET_EDIT_AFTER:
         OnEditAfterRecording();

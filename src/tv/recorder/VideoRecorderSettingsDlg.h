@@ -105,6 +105,11 @@ class CVideoRecorderSettingsDlg : public CRemoteControlDialog<CJXPirv_BeautyDial
   void OnBrowseFolder();
   void OnEditAfterRecording();
   void OnNoPictureWhileRecording();
+  // "Optimize picture for PC": offered when the active video output can
+  // deinterlace, checked while it does; a click switches it on (its first
+  // deinterlacing) or off and keeps the choice as "AntiInterLace".
+  void UpdateDeinterlaceCheck();
+  void OnDeinterlace();
   void ToggleFlag(int id, int32_t bit);
   // Device objects are not kept by the lists; ending only stops the timer.
   void EndSettings(int result);

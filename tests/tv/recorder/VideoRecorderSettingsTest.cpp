@@ -14,19 +14,21 @@
 
 #include "RecorderFixture.h"
 #include "capture/captureengine/CaptureEngine.h"
+#include "capture/common/CaptureSettingsServices.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/DialogScript.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "settings/dialogs/KorvaPropertyDialog.h"
 #include "support/Deadline.h"
 #include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/MixerVolumeDlg.h"
-#include "settings/dialogs/KorvaPropertyDialog.h"
-#include "capture/common/CaptureSettingsServices.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderSettingsServices.h"
 #include "tv/recorder/SimulatedTvCard.h"
@@ -182,6 +184,134 @@ TEST_F(VideoRecorderSettingsTest, ARefusedRecordingFolderLeavesTheOneBefore) {
   EXPECT_NE(std::string::npos, taken.find("other")) << taken;
   RecorderSettingsServiceSlot().Exchange(rule);
   CaptureSettingsServiceSlot().Exchange(chooser);
+}
+
+// A video output of the test's own: it offers two deinterlacings (or
+// none) and keeps the one it is given.
+class DeinterlacingOutput : public IJxVideoMode {
+ public:
+  explicit DeinterlacingOutput(bool can) : can_(can) {}
+  HRESULT QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT Initialize(const VideoModeParams*, DWORD, IJxVideoModeLock*) override { return S_OK; }
+  HRESULT Close(DWORD) override { return S_OK; }
+  HRESULT Command(DWORD) override { return S_OK; }
+  HRESULT GetCapabilities(VideoModeCapabilities* caps) override {
+    if (caps->dwMask & 0x2) caps->dwCaps = VMCAPS_PLAYBACK | (can_ ? VMCAPS_DEINTERLACE : 0);
+    if (caps->dwMask & 0x4) {
+      if (caps->pGuids)
+        for (DWORD i = 0; i < caps->nCount && i < 2; ++i) caps->pGuids[i] = kChoices[i];
+      caps->nCount = can_ ? 2 : 0;
+    }
+    return S_OK;
+  }
+  HRESULT GetParams(VideoModeParams* p) override {
+    if (p->dwMask & VMP_KIND) p->nKind = VIDEOMODE_KIND_VMR9;
+    if (p->dwMask & VMP_USAGE) p->nUsage = 0;
+    if (p->dwMask & VMP_DEINTERLACE_MODE) p->guidDeinterlaceMode = current_;
+    return S_OK;
+  }
+  HRESULT SetParams(const VideoModeParams* p) override {
+    if (p->dwMask & VMP_DEINTERLACE_MODE) current_ = p->guidDeinterlaceMode;
+    ++sets_;
+    return S_OK;
+  }
+  HRESULT GetDeinterlaceModeName(REFGUID, char*, DWORD) override { return E_NOTIMPL; }
+
+  static constexpr GUID kChoices[2] = {{0x11, 0x1, 0x1, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                       {0x22, 0x1, 0x1, {1, 2, 3, 4, 5, 6, 7, 8}}};
+  GUID current_ = GUID_NULL;
+  int sets_ = 0;
+
+ private:
+  bool can_;
+};
+
+// The window that holds the output on top of the owners' stack.
+class OutputOwner : public CJxVideoModeOwner {
+ public:
+  explicit OutputOwner(IJxVideoMode* mode) : mode_(mode) {}
+  HRESULT CreateVideoMode(LONG) override { return S_OK; }
+  HRESULT ReleaseVideoMode() override { return S_OK; }
+  HRESULT GetVideoModeParams(VideoModeParams*, VideoModeCreationData*, LONG) override { return E_NOTIMPL; }
+  IJxVideoMode** GetVideoModeSlot() override { return &mode_; }
+  int GetOwnerKind() override { return 2; }
+
+ private:
+  IJxVideoMode* mode_;
+};
+
+// "Optimize picture for PC" follows the active video output: disabled
+// without one or when it cannot deinterlace; on one that can, a click gives
+// it its first deinterlacing and another takes it away, and "AntiInterLace"
+// keeps what the output took.
+TEST_F(VideoRecorderSettingsTest, OptimizePictureSwitchesTheOutputsDeinterlacing) {
+  ASSERT_NE(Open(), nullptr);
+  const int32_t savedAnti = CaptureEngineSettings().nAntiInterlace;
+  struct Look {
+    bool enabled, checked;
+  };
+  auto look = [](HWND d) {
+    return Look{::IsWindowEnabled(::GetDlgItem(d, IDC_VRSET_DEINTERLACE)) != FALSE,
+                IsChecked(d, IDC_VRSET_DEINTERLACE)};
+  };
+  Look none{}, plain{};
+  Setup([&](HWND d) {
+    none = look(d);
+    dialogtest::Click(d, IDC_VRSET_CLOSE_X);
+  });
+  EXPECT_FALSE(none.enabled) << "no video output";
+  {
+    DeinterlacingOutput output(false);
+    OutputOwner owner(&output);
+    owner.Activate();
+    Setup([&](HWND d) {
+      plain = look(d);
+      dialogtest::Click(d, IDC_VRSET_DEINTERLACE);
+      dialogtest::Click(d, IDC_VRSET_CLOSE_X);
+    });
+    owner.Deactivate();
+    EXPECT_FALSE(plain.enabled);
+    EXPECT_EQ(0, output.sets_) << "an output that cannot is left alone";
+  }
+  DeinterlacingOutput output(true);
+  OutputOwner owner(&output);
+  owner.Activate();
+  Look opened{}, on{}, off{}, again{};
+  GUID taken = GUID_NULL;
+  int32_t antiOn = -1, antiOff = -1;
+  Setup([&](HWND d) {
+    opened = look(d);
+    dialogtest::Click(d, IDC_VRSET_DEINTERLACE);
+    on = look(d);
+    taken = output.current_;
+    antiOn = CaptureEngineSettings().nAntiInterlace;
+    dialogtest::Click(d, IDC_VRSET_DEINTERLACE);
+    off = look(d);
+    antiOff = CaptureEngineSettings().nAntiInterlace;
+    dialogtest::Click(d, IDC_VRSET_DEINTERLACE);
+    dialogtest::Click(d, IDC_VRSET_CLOSE_X);
+  });
+  // Opened again, the box shows what the output does.
+  Setup([&](HWND d) {
+    again = look(d);
+    dialogtest::Click(d, IDC_VRSET_CLOSE_X);
+  });
+  owner.Deactivate();
+  EXPECT_TRUE(opened.enabled);
+  EXPECT_FALSE(opened.checked);
+  EXPECT_TRUE(on.checked);
+  EXPECT_TRUE(IsEqualGUID(DeinterlacingOutput::kChoices[0], taken));
+  EXPECT_EQ(1, antiOn);
+  EXPECT_FALSE(off.checked);
+  EXPECT_EQ(0, antiOff);
+  EXPECT_TRUE(again.enabled);
+  EXPECT_TRUE(again.checked);
+  CaptureEngineSettings().nAntiInterlace = savedAnti;
 }
 
 // On a receiver the broadcast options show; they act at once and stay
