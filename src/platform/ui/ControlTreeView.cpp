@@ -1,7 +1,8 @@
 // The tree view ("SysTreeView32"): items in a tree with texts and values,
 // expanded and collapsed, one selected item (the caret), drawn as indented
-// rows with plus/minus buttons. Item handles are checked: a deleted or
-// made-up handle is refused.
+// rows with plus/minus buttons, scrolled by the window's own bars: rows
+// vertically, pixels horizontally where a label runs past the right edge.
+// Item handles are checked: a deleted or made-up handle is refused.
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/ControlCore.h"
 
@@ -23,6 +24,7 @@ struct Node {
   int image = 0;
   int selectedImage = 0;
   int cChildren = 0;
+  int textWidth = -1;  // measured in the control's font; -1 until measured
   Node* parent = nullptr;
   std::vector<Node*> children;
 };
@@ -32,6 +34,8 @@ struct TreeState : ControlCore {
   std::unordered_set<Node*> live;
   Node* caret = nullptr;
   Node* top = nullptr;
+  int originX = 0;  // horizontal scroll, pixels
+  bool inScrollUpdate = false;
   ~TreeState() {
     for (Node* n : live) delete n;
   }
@@ -83,7 +87,80 @@ int TopIndex(TreeState* st, const std::vector<Node*>& v) {
   return it == v.end() ? 0 : static_cast<int>(it - v.begin());
 }
 
-void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
+int TextLeft(HWND h, const Node* n);
+
+int TextWidth(HWND h, TreeState* st, Node* n) {
+  if (n->textWidth < 0) {
+    ControlDC dc(h, *st);
+    SIZE sz{};
+    GetTextExtentPoint32(dc.get(), n->text.c_str(), static_cast<int>(n->text.size()), &sz);
+    n->textWidth = sz.cx;
+  }
+  return n->textWidth;
+}
+
+void ForgetTextWidths(TreeState* st) {
+  for (Node* n : st->live) n->textWidth = -1;
+}
+
+// The width of the widest shown row: its indent and its label.
+int TotalWidth(HWND h, TreeState* st, const std::vector<Node*>& v) {
+  int widest = 0;
+  for (Node* n : v) widest = std::max(widest, TextLeft(h, n) + TextWidth(h, st, n) + 4);
+  return widest;
+}
+
+// The standard bars' information. Showing or hiding one bar changes the
+// room left for the other, so the sizes are taken again until they hold.
+void UpdateScrollInfo(HWND h, TreeState* st) {
+  if (st->inScrollUpdate) return;
+  st->inScrollUpdate = true;
+  auto v = VisibleList(st);
+  const int total = TotalWidth(h, st, v);
+  for (int pass = 0; pass < 3; ++pass) {
+    RECT before;
+    GetClientRect(h, &before);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    si.nMax = std::max(0, static_cast<int>(v.size()) - 1);
+    si.nPage = static_cast<UINT>(PerPage(h, st));
+    si.nPos = TopIndex(st, v);
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    RECT client;
+    GetClientRect(h, &client);
+    st->originX = std::clamp(st->originX, 0, std::max<int>(0, total - client.right));
+    si.nMax = std::max(0, total - 1);
+    si.nPage = static_cast<UINT>(std::max<LONG>(0, client.right));
+    si.nPos = st->originX;
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    RECT after;
+    GetClientRect(h, &after);
+    if (after.right == before.right && after.bottom == before.bottom) break;
+  }
+  st->inScrollUpdate = false;
+}
+
+void Redraw(HWND h) {
+  if (TreeState* st = StateOf<TreeState>(h)) UpdateScrollInfo(h, st);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// The first shown row, kept so that the last page is full.
+void SetTopIndex(HWND h, TreeState* st, int index) {
+  auto v = VisibleList(st);
+  if (v.empty()) return;
+  index = std::clamp(index, 0, std::max(0, static_cast<int>(v.size()) - PerPage(h, st)));
+  st->top = v[static_cast<size_t>(index)];
+  Redraw(h);
+}
+
+void SetOriginX(HWND h, TreeState* st, int x) {
+  RECT client;
+  GetClientRect(h, &client);
+  st->originX = std::clamp(x, 0, std::max<int>(0, TotalWidth(h, st, VisibleList(st)) - client.right));
+  Redraw(h);
+}
 
 void FillItem(TVITEM* it, Node* n, UINT mask) {
   it->mask = mask;
@@ -204,7 +281,7 @@ void Paint(HWND h, TreeState* st) {
     int y = row * rh;
     if (y >= client.bottom) break;
     Node* n = v[static_cast<size_t>(i)];
-    int x = TextLeft(h, n);
+    int x = TextLeft(h, n) - st->originX;
     bool hasKids = !n->children.empty() || n->cChildren > 0;
     if (buttons && hasKids && (rootButtons || Depth(n) > 0)) {
       int bx = x - kTreeIndent + (kTreeIndent - 9) / 2, by = y + (rh - 9) / 2;
@@ -222,9 +299,7 @@ void Paint(HWND h, TreeState* st) {
       SelectObject(dc, old);
       DeleteObject(pen);
     }
-    SIZE sz{};
-    GetTextExtentPoint32(dc, n->text.c_str(), static_cast<int>(n->text.size()), &sz);
-    RECT label{x, y, x + sz.cx + 4, y + rh};
+    RECT label{x, y, x + TextWidth(h, st, n) + 4, y + rh};
     bool sel = (n->state & TVIS_SELECTED) && (st->focused || (StyleOf(h) & TVS_SHOWSELALWAYS));
     if (sel) FillRect(dc, &label, GetSysColorBrush(st->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(sel && st->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -238,7 +313,7 @@ Node* RowNode(HWND h, TreeState* st, POINT p, bool* onButton) {
   int i = TopIndex(st, v) + p.y / RowHeight(h, st);
   if (p.y < 0 || i >= static_cast<int>(v.size())) return nullptr;
   Node* n = v[static_cast<size_t>(i)];
-  int x = TextLeft(h, n);
+  int x = TextLeft(h, n) - st->originX;
   if (onButton) *onButton = p.x < x && p.x >= x - kTreeIndent;
   return n;
 }
@@ -249,11 +324,45 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace tvw;
   TreeState* st = StateOf<TreeState>(h);
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
-  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
+  if (msg == WM_SETFONT) ForgetTextWidths(st);
+  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) {
+    if (msg == WM_SETFONT) UpdateScrollInfo(h, st);
+    return r;
+  }
   switch (msg) {
     case WM_DESTROY:
       DeleteTree(h, st, &st->root);
       return 0;
+    case WM_SIZE:
+      UpdateScrollInfo(h, st);
+      return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      // Only the window's own bars move the view.
+      if (lParam) return 0;
+      const bool vert = msg == WM_VSCROLL;
+      RECT client;
+      GetClientRect(h, &client);
+      auto v = VisibleList(st);
+      int pos = vert ? TopIndex(st, v) : st->originX;
+      const int line = vert ? 1 : 10;
+      const int page = vert ? PerPage(h, st) : std::max<int>(1, client.right);
+      const int last = vert ? static_cast<int>(v.size()) : TotalWidth(h, st, v);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: pos -= line; break;
+        case SB_LINEDOWN: pos += line; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = last; break;
+        default: return 0;
+      }
+      if (vert) SetTopIndex(h, st, pos);
+      else SetOriginX(h, st, pos);
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:
@@ -416,6 +525,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto* it = reinterpret_cast<TVITEM*>(lParam);
       Node* n = it ? Lookup(st, it->hItem) : nullptr;
       if (!n) return FALSE;
+      if (msg == TVM_SETITEM && (it->mask & TVIF_TEXT) && it->pszText) n->textWidth = -1;
       if (msg == TVM_GETITEM) {
         if (it->mask & TVIF_TEXT) CopyTextOut(n->text, it->pszText, it->cchTextMax);
         if (it->mask & TVIF_PARAM) it->lParam = n->param;
@@ -466,11 +576,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT client;
       GetClientRect(h, &client);
       if (wParam) {
-        ControlDC dc(h, *st);
-        SIZE sz{};
-        GetTextExtentPoint32(dc.get(), n->text.c_str(), static_cast<int>(n->text.size()), &sz);
-        int x = TextLeft(h, n);
-        *r = RECT{x, row * rh, x + sz.cx + 4, (row + 1) * rh};
+        int x = TextLeft(h, n) - st->originX;
+        *r = RECT{x, row * rh, x + TextWidth(h, st, n) + 4, (row + 1) * rh};
       } else {
         *r = RECT{0, row * rh, client.right, (row + 1) * rh};
       }

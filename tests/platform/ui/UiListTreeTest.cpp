@@ -365,5 +365,87 @@ TEST_F(UiListTree, TreeViewExpandSelectAndInput) {
   EXPECT_EQ(qRgb(qRed(p), qGreen(p), qBlue(p)), qRgb(GetRValue(hi), GetGValue(hi), GetBValue(hi)));
 }
 
+RECT ItemRect(HWND tv, HTREEITEM item) {
+  RECT r{};
+  std::memcpy(&r, &item, sizeof item);  // the item goes in, its rectangle comes out
+  EXPECT_TRUE(SendMessage(tv, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+  return r;
+}
+
+SCROLLINFO BarInfo(HWND tv, int bar) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(tv, bar, &si);
+  return si;
+}
+
+// A tree whose rows do not fit shows the standard bars: rows vertically,
+// pixels horizontally; the bars move the rows, the labels, their
+// rectangles and what a click hits. Rows that fit show no bar.
+TEST_F(UiListTree, TreeViewScrollsRowsAndLabelsThatDoNotFit) {
+  HWND tv = Make(WC_TREEVIEW, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, RECT{10, 10, 170, 170}, 340);
+  HTREEITEM top = AddNode(tv, TVI_ROOT, "Timers", 1);
+  EXPECT_FALSE(GetWindowLongPtr(tv, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+
+  // A deep label wider than the tree: the horizontal bar, its range the widest row.
+  HTREEITEM mid = AddNode(tv, top, "Render", 2);
+  HTREEITEM wide = AddNode(tv, mid, "Source deinterlace and its long name", 3);
+  SendMessage(tv, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(wide));
+  EXPECT_TRUE(GetWindowLongPtr(tv, GWL_STYLE) & WS_HSCROLL);
+  EXPECT_FALSE(GetWindowLongPtr(tv, GWL_STYLE) & WS_VSCROLL);
+  RECT client;
+  GetClientRect(tv, &client);
+  const RECT label = ItemRect(tv, wide);
+  SCROLLINFO h = BarInfo(tv, SB_HORZ);
+  EXPECT_EQ(h.nMax + 1, label.right);
+  EXPECT_EQ(static_cast<int>(h.nPage), client.right);
+  EXPECT_EQ(h.nPos, 0);
+
+  // Scrolled to its end: the label's end shows, its rectangle and hits move with it.
+  SendMessage(tv, WM_HSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(BarInfo(tv, SB_HORZ).nPos, label.right - client.right);
+  const RECT moved = ItemRect(tv, wide);
+  EXPECT_EQ(moved.right, client.right);
+  EXPECT_EQ(moved.left, label.left - (label.right - client.right));
+  TVHITTESTINFO hit{};
+  hit.pt = POINT{moved.left + 4, (moved.top + moved.bottom) / 2};
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tv, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), wide);
+  EXPECT_EQ(hit.flags, TVHT_ONITEMLABEL);
+  // The selected label is drawn where it now is.
+  SetFocus(tv);
+  SendMessage(tv, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(wide));
+  QImage img = JxReadWindowPixels(tv, true);
+  COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
+  QRgb p = img.pixel(client.right - 2, (moved.top + moved.bottom) / 2);
+  EXPECT_EQ(qRgb(qRed(p), qGreen(p), qBlue(p)), qRgb(GetRValue(hi), GetGValue(hi), GetBValue(hi)));
+  // A click on the bar's left arrow scrolls back a step.
+  RECT window;
+  GetWindowRect(tv, &window);
+  const int before = BarInfo(tv, SB_HORZ).nPos;
+  JxAdvanceClock(1000);
+  JxClickAt(POINT{window.left + GetSystemMetrics(SM_CXHSCROLL) / 2 + 1, window.bottom - GetSystemMetrics(SM_CYHSCROLL) / 2 - 1});
+  EXPECT_LT(BarInfo(tv, SB_HORZ).nPos, before);
+  SendMessage(tv, WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(ItemRect(tv, wide).left, label.left);
+
+  // Rows below the bottom: the vertical bar, a row a step, the last page kept full.
+  for (int i = 0; i < 20; ++i) AddNode(tv, TVI_ROOT, "Stage", 10 + i);
+  EXPECT_TRUE(GetWindowLongPtr(tv, GWL_STYLE) & WS_VSCROLL);
+  const int per = static_cast<int>(SendMessage(tv, TVM_GETVISIBLECOUNT, 0, 0));
+  SCROLLINFO v = BarInfo(tv, SB_VERT);
+  EXPECT_EQ(v.nMax, 23 - 1);
+  EXPECT_EQ(static_cast<int>(v.nPage), per);
+  SendMessage(tv, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(Next(tv, TVGN_FIRSTVISIBLE, nullptr), mid);
+  EXPECT_EQ(BarInfo(tv, SB_VERT).nPos, 1);
+  SendMessage(tv, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(BarInfo(tv, SB_VERT).nPos, 23 - per);
+
+  // Emptied, the tree needs neither bar.
+  SendMessage(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  EXPECT_FALSE(GetWindowLongPtr(tv, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+}
+
 }  // namespace
 }  // namespace uitest
