@@ -228,9 +228,9 @@ bool RunBpmAnalysis(ProjektInfo* project, BpmAnalysisOutcome* outcome, int32_t s
     to = static_cast<int32_t>(std::min<int64_t>(to, from + int64_t{50} * rate));
   }
   // Busy while it runs, so that Escape on the dialog's status line reaches it.
-  TempoCoreBusyFlag().store(1);
+  const int32_t wasBusy = TempoCoreBusyFlag().exchange(1);
   const bool done = RunBpmAnalysisOfSpan(project, from, to, outcome);
-  TempoCoreBusyFlag().store(0);
+  TempoCoreBusyFlag().store(wasBusy);
   return done;
 }
 
