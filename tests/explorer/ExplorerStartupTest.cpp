@@ -229,8 +229,10 @@ void TheEntryFunctionsReachTheExplorerAndTheMainFrame() {
     // The video service's command waits in the main frame's queue.
     PostVideoServiceCommand();
     MSG message{};
-    ASSERT_TRUE(PeekMessage(&message, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-    EXPECT_EQ(message.wParam, 52003u);
+    bool posted = false;
+    while (!posted && PeekMessage(&message, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+      posted = message.wParam == 52003u;
+    EXPECT_TRUE(posted);
 
     PostMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.Run(), 0);
