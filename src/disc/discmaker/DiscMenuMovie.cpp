@@ -346,8 +346,10 @@ HRESULT RenderMenuMovie(const char* target, const MenuMovieParts& parts, const E
     const uint32_t flags = (info.addBackground ? kBackgroundAddFlags : kBackgroundAddFlags | 0x8000) | plus;
     back = AddFileToArrangement(background.c_str(), nullptr, 0, 0, movie, 0, false, 0, flags, 0);
     if (!back) return E_FAIL;
-    if (info.loopVideo) LoopOverSource(back);
     linked = GetLinkedObjectBelow(movie, back);
+    // The video's own sound goes with its pictures, pass by pass.
+    if (info.loopVideo)
+      for (PlayListEntry* object : {back, linked}) LoopOverSource(object);
   }
   const int32_t alphaTrack = linked ? 2 : 1, pictureTrack = alphaTrack + 1;
   const float aspect = info.aspect;
@@ -396,13 +398,16 @@ HRESULT RenderMenuMovie(const char* target, const MenuMovieParts& parts, const E
     end = SnapToFrameGridRounded(movie, static_cast<int32_t>(end), 1.0);
   }
   if (back && parts.menu->kind != 1) {
-    MoveObjectStart(back, static_cast<int32_t>(start), movie);
-    MoveObject(back, -static_cast<int32_t>(start), movie);
-    LoopOverSource(back);
+    for (PlayListEntry* object : {back, linked}) {
+      if (!object) continue;
+      MoveObjectStart(object, static_cast<int32_t>(start), movie);
+      MoveObject(object, -static_cast<int32_t>(start), movie);
+      LoopOverSource(object);
+    }
   }
   const auto w = static_cast<int32_t>(end);
   for (PlayListEntry* object : {back, linked, picture, sound, alpha}) EndAt(object, w, movie);
-  for (PlayListEntry* object : {back, sound}) LayLoopPasses(object, movie);
+  for (PlayListEntry* object : {back, linked, sound}) LayLoopPasses(object, movie);
 
   ui.SetOutputRange(low, 100);
   DiscLog("EstimateMovieSize %" PRId64 " Bytes\n", EstimateMovieSize(movie));

@@ -822,6 +822,64 @@ TEST_F(DiscConversionTest, ALoopingBackgroundSoundShorterThanTheMenuIsHeardToIts
   for (size_t i = 0; i < 5; ++i) EXPECT_GT(peaks[i], 3000) << "half second " << i;
 }
 
+// A background video's own sound goes with its pictures: when the video
+// plays again from its start, so does its sound, and when the menu starts
+// into the video, its sound starts there too.
+TEST_F(DiscConversionTest, ABackgroundVideosOwnSoundPlaysAgainWithItsPictures) {
+  InstallMenuRenderServices();
+  // One second: a tone for the first half, silence for the second.
+  const fs::path background = out_ / "tone-video.mp4";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=320x240:r=25:d=1", "-f",
+                       "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=0.5", "-af", "apad", "-t", "1",
+                       "-pix_fmt", "yuv420p", "-c:a", "aac", background.string()}));
+  const std::vector<uint8_t> picture = SolidPicture(720, 576, 255, 0, 0);
+  struct Case {
+    const char* what;
+    int64_t start;  // samples into the video where the menu begins
+  } const cases[] = {{"from the video's start", 0}, {"a quarter second into the video", 12000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EncodeAnimInfo info{};
+    info.cbSize = kEncodeAnimInfoSize;
+    info.videoStart.value = c.start;
+    info.videoLength.value = 48000 * 3;
+    info.lengthMode = 1;
+    info.loopVideo = 1;
+    info.addBackground = 1;  // with its sound
+    info.aspect = 4.0f / 3.0f;
+    MenuDescription menu{};
+    menu.cbSize = sizeof menu;
+    menu.kind = 0;
+    menu.background = const_cast<char*>(background.c_str());
+    ContentFormat format{};
+    format.cbSize = kContentFormatSize;
+    const fs::path target = out_ / "tone-menu.mpg";
+    ASSERT_EQ(CBEncodeMenu(target.c_str(), &menu, nullptr, picture.data(), nullptr, &info, &format, nullptr,
+                           nullptr, nullptr),
+              0);
+    const fs::path pcm = out_ / "tone-menu.pcm";
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-i", target.string(), "-vn", "-ac", "1", "-ar", "48000",
+                         "-f", "s16le", pcm.string()}));
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(pcm.string());
+    // The peak of each tenth of a second of the menu's sound, against the
+    // video's own time: a tone in the first half of each of its seconds.
+    auto peak = [&](int64_t from) {
+      int highest = 0;
+      for (int64_t i = from * 2; i + 1 < (from + 4800) * 2 && i + 1 < static_cast<int64_t>(bytes.size()); i += 2)
+        highest = std::max(highest, std::abs(static_cast<int>(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8))));
+      return highest;
+    };
+    ASSERT_GE(bytes.size(), static_cast<size_t>(2 * 48000 * 2.8));
+    for (int tenth = 0; tenth < 28; ++tenth) {
+      const int64_t at = tenth * 4800;
+      const int64_t inVideo = (at + c.start) % 48000;
+      if (inVideo < 4800 || (inVideo > 16800 && inVideo < 33600) || inVideo > 43200) continue;  // near a change
+      if (inVideo < 24000) EXPECT_GT(peak(at), 3000) << "tenth " << tenth;
+      else EXPECT_LT(peak(at), 300) << "tenth " << tenth;
+    }
+  }
+}
+
 TEST_F(DiscConversionTest, AMovieBehindTheMenuIsRenderedFirstAndKeepsItsRange) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   InstallMenuRenderServices();
