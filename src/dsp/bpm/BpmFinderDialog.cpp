@@ -67,6 +67,7 @@ constexpr TempoDialogTip kFinderTips[] = {
 constexpr UINT kStrStretched = 1745, kStrLimitedByCursor = 1744;
 constexpr UINT kStrRatio = 1737, kStr16BitOnly = 1942, kStrNoMono = 1955, kStrTooShort = 1498, kStrPlaying = 1750;
 constexpr int32_t kShortestSeconds = 15;
+constexpr int32_t kEditingSnap = 6;  // the views' snap kind of edits
 
 CFindBPMNew*& OpenFinder() {
   static CFindBPMNew* open = nullptr;
@@ -476,7 +477,9 @@ int32_t CFindBPMNew::SplitAtBars() {
   for (int32_t bar : s.bs_BarPositions) {
     const int32_t at = bar + offset;
     if (at <= m_pObject->ple_StartZeit || at >= end || at <= previous || at >= m_pMovie->pi_Size) continue;
-    if (SplitSelectedObjectsAt(m_pMovie, at) > 0) ++cuts, previous = at;
+    // Cut where the movie's editing snap puts the bar, as the user's own cuts land.
+    const auto cut = static_cast<int32_t>(std::lround(views::SnapPositionInActiveView(m_pMovie, at, 0.5, kEditingSnap)));
+    if (SplitSelectedObjectsAt(m_pMovie, cut) > 0) ++cuts, previous = at;
   }
   if (cuts > 0) {
     // The pieces stay together as one group, the old group kept beside it.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Markers.h"
 #include "model/records/MixerServices.h"
+#include "model/records/ViewServices.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/ToolTips.h"
@@ -535,6 +537,34 @@ TEST_F(BpmFinderDialogTest, TheSplitButtonGroupsThePiecesAndCountsTheChange) {
   EXPECT_EQ(movie_->pi_RasterKind, 2);
   EXPECT_EQ(movie_->pi_TimeFormat, 6);
   EXPECT_FALSE(dialog_->m_hWnd && ::IsWindowVisible(dialog_->m_hWnd));
+}
+
+// With the views' editing snap on a grid of video frames (1764 samples),
+// every cut of Split lands on a frame and the pieces join without a gap.
+TEST_F(BpmFinderDialogTest, TheSplitCutsOnTheFramesNearestTheBars) {
+  Open();
+  Play(12.0);
+  ScriptedRequesters requesters;
+  movie_->pi_BPM = 120.0;
+  ViewServices views = ViewServiceSlot().Get();
+  views.snapPositionInActiveView = [](ProjektInfo*, double position, double rounding, int32_t mode) {
+    return mode == 6 && rounding == 0.5 ? std::floor(position / 1764 + 0.5) * 1764 : position;
+  };
+  const ViewServices saved = ViewServiceSlot().Exchange(views);
+  dialog_->SendMessage(WM_COMMAND, MAKEWPARAM(CFindBPMNew::kSplit, BN_CLICKED), 0);
+  jxtest::PumpAsTheProgram();
+  ViewServiceSlot().Exchange(saved);
+  ASSERT_GE(Objects(), 8);
+  const PlayListEntry* before = nullptr;
+  for (MinNode* o = Track(0)->si_PlayListEntryList.mlh_Head; o && o->mln_Succ; o = o->mln_Succ) {
+    const auto* piece = reinterpret_cast<PlayListEntry*>(o);
+    if (before) {
+      EXPECT_EQ(piece->ple_StartZeit % 1764, 0) << piece->ple_StartZeit;
+      EXPECT_EQ(piece->ple_StartZeit, before->ple_EndZeit);
+      EXPECT_EQ(piece->ple_StartSample, before->ple_EndSample);
+    }
+    before = piece;
+  }
 }
 
 TEST_F(BpmFinderDialogTest, RatioQuestionCancelledSplitsNothing) {
