@@ -255,6 +255,9 @@ LRESULT CVCRControlsFullscreen::WindowProc(UINT message, WPARAM wParam, LPARAM l
       case ID_RECORDER_CLOSE_MC:
         if (!m_pRecorder->IsBusy()) ::PostMessage(m_pRecorder->m_hWnd, WM_CLOSE, 0, 0);
         return 0;
+      case IDC_RECORDER_HELP:
+        CRecorder::ShowHelp();
+        return 0;
       default:
         break;
     }

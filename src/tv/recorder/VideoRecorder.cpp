@@ -1289,8 +1289,16 @@ void CRecorder::Paint(HDC dc) {
   }
 }
 
+void CRecorder::ShowHelp() {
+  // The help's topics of windows are their dialog templates above 0x20000.
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(0x20000 + IDD_VIDEO_RECORDER, 1);
+}
+
 bool CRecorder::OnRecorderCommand(UINT id) {
   switch (id) {
+    case ID_RECORDER_HELP:
+      ShowHelp();
+      return true;
     case ID_RECORDER_CLOSE:
     case ID_RECORDER_CLOSE_MC:
       OnCloseRequest();

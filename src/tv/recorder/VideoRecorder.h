@@ -222,6 +222,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // Closing: false keeps the window open.
   bool CloseRecorder();
   void OnCloseRequest();
+  // The program's help on the TV & Media Center.
+  static void ShowHelp();
 
   // The recording projects.
   bool OpenRecordingFile(const char* path, bool isTimeshift);

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/Markers.h"
 #include "core/events/PlaybackEvent.h"
 #include "model/records/PlaybackServices.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "records/Projekt.h"
 #include "records/PlayListEntry.h"
@@ -1298,5 +1301,37 @@ INSTANTIATE_TEST_SUITE_P(Sources, TimeshiftGuard, testing::Values(0, 3),
                          [](const testing::TestParamInfo<int32_t>& info) {
                            return info.param ? "Receiver" : "AnalogCard";
                          });
+
+}  // namespace
+
+namespace {
+
+// The program, as far as its help goes: the topics asked for.
+class HelpApp : public CWinApp {
+ public:
+  HelpApp() : CWinApp("recorderhelp") {}
+  void WinHelp(DWORD_PTR helpId, UINT command) override { asked.emplace_back(helpId, command); }
+  std::vector<std::pair<DWORD_PTR, UINT>> asked;
+};
+
+// "?" opens the program's help on the TV & Media Center (the window's
+// topic, 0x20000 + 4154, as context help), framed and in full screen.
+TEST_F(RecorderWindowTest, TheHelpButtonOpensTheRecordersHelp) {
+  ASSERT_EQ(AfxGetApp(), nullptr);
+  HelpApp app;
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  Tap(ID_RECORDER_HELP);
+  recorder->SetMaximized(true);
+  ASSERT_TRUE(Visible(recorder->FullscreenControls()));
+  HWND help = ::GetDlgItem(recorder->FullscreenControls()->m_hWnd, IDC_RECORDER_HELP);
+  ASSERT_NE(help, nullptr);
+  ::PostMessage(help, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  ::PostMessage(help, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  Pump();
+  const std::pair<DWORD_PTR, UINT> topic{135226, 1};
+  EXPECT_EQ((std::vector<std::pair<DWORD_PTR, UINT>>{topic, topic}), app.asked);
+  CloseVideoRecorderWindow();
+}
 
 }  // namespace
