@@ -71,8 +71,8 @@ std::string ResolveTypedPath(const std::string& folder, const std::string& typed
 
 namespace {
 
-constexpr int kNameColumnWidth = 330;
 constexpr int kSizeColumnWidth = 90;
+constexpr int kLeastNameColumnWidth = 100;
 
 struct Entry {
   std::string name;
@@ -437,9 +437,14 @@ INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtr(dlg, DWLP_USER, lParam);
       HWND list = GetDlgItem(dlg, kFileDlgList);
       char name[] = "Name", size[] = "Size";
+      // The name takes what the size column and a vertical bar leave, so
+      // that both headers show whole without a sideways bar.
+      RECT room{};
+      GetClientRect(list, &room);
       LVCOLUMN c{};
       c.mask = LVCF_TEXT | LVCF_WIDTH;
-      c.cx = kNameColumnWidth;
+      c.cx = std::max<int>(kLeastNameColumnWidth,
+                           room.right - kSizeColumnWidth - GetSystemMetrics(SM_CXVSCROLL));
       c.pszText = name;
       SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&c));
       c.mask |= LVCF_FMT;

@@ -160,6 +160,28 @@ TEST_F(UiFileDialog, TheListShowsFoldersThenTheFilesOfTheType) {
   EXPECT_EQ(lookIn, root.string());
 }
 
+// Both columns fit beside the list's vertical bar: the headers show whole
+// and short names need no sideways bar.
+TEST_F(UiFileDialog, TheColumnsFitTheListBesideItsBar) {
+  folder = root.string();
+  int name = 0, size = 0;
+  RECT client{};
+  bool sideways = true;
+  Run(false, 0, {[&](HWND d) {
+                   HWND list = GetDlgItem(d, kFileDlgList);
+                   name = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 0, 0));
+                   size = static_cast<int>(SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0));
+                   GetClientRect(list, &client);
+                   if (GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL) client.right += GetSystemMetrics(SM_CXVSCROLL);
+                   sideways = (GetWindowLongPtr(list, GWL_STYLE) & WS_HSCROLL) != 0;
+                 },
+                 [](HWND) { Key(VK_ESCAPE); }});
+  EXPECT_GT(name, 200);
+  EXPECT_GT(size, 0);
+  EXPECT_LE(name + size, client.right - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_FALSE(sideways);
+}
+
 TEST_F(UiFileDialog, ATypedNameOpensItAndTheRecordTellsWhere) {
   folder = root.string();
   BOOL ok = Run(false, OFN_FILEMUSTEXIST, {[](HWND) { Type("holiday.mov"); }, [](HWND) { Key(VK_RETURN); }});
