@@ -3,6 +3,7 @@
 // decoded, not requests. The clips are made once with
 // FFmpeg's encoders into a temporary folder (kept for comparison runs; the
 // folder is printed).
+#include "../BenchProgram.h"
 #include "formats/video/FfmpegVideoStream.h"
 #include "formats/video/FrameAccess.h"
 
@@ -233,6 +234,61 @@ void BM_LibavDecode1080pRgb24(benchmark::State& state) { BenchLibavDecode(state,
 void BM_LibavDecode576iRgb24(benchmark::State& state) { BenchLibavDecode(state, kBench576i, AV_PIX_FMT_BGR24); }
 void BM_LibavDecode576iYuy2(benchmark::State& state) { BenchLibavDecode(state, kBench576i, AV_PIX_FMT_YUYV422); }
 
+// Opening a minute of 576-line MPEG-2 (GOPs of 12 with B pictures) in a
+// programme stream (Arg 0) and a transport stream (Arg 1): the reader opens
+// the file and finds its frame count, which needs the last picture's time.
+// Anchor: libavformat opening the same file and estimating its duration,
+// which for these containers reads the time stamps near the file's end too.
+const std::string& BenchMpegMinute(int transport) {
+  static std::string paths[2];
+  std::string& path = paths[transport ? 1 : 0];
+  if (!path.empty()) return path;
+  const auto dir = std::filesystem::temp_directory_path() / "jxstudio-decode-bench";
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / (transport ? "minute576.ts" : "minute576.mpg")).string();
+  if (!std::filesystem::exists(file) &&
+      RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       "testsrc2=size=720x576:rate=25:duration=60", "-c:v", "mpeg2video", "-b:v", "6M", "-g", "12",
+                       "-bf", "2", "-f", transport ? "mpegts" : "vob", file}) != 0)
+    return path;
+  path = file;
+  return path;
+}
+
+void BM_OpenMpeg576(benchmark::State& state) {
+  const std::string& path = BenchMpegMinute(static_cast<int>(state.range(0)));
+  if (path.empty()) return state.SkipWithError("ffmpeg could not make the clip");
+  LONGLONG frames = 0;
+  for (auto _ : state) {
+    IJXVideoImportPlugIn* module = CreateDllAviReader();
+    IJXVideoStream* stream = nullptr;
+    module->QueryInterface(IID_IJXVideoStream, reinterpret_cast<void**>(&stream));
+    module->Release();
+    if (stream->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0) != S_OK ||
+        stream->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_FRAMES, &frames) != S_OK) {
+      stream->Release();
+      return state.SkipWithError("the clip does not open");
+    }
+    stream->Close();
+    stream->Release();
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
+void BM_LibavOpenMpeg576(benchmark::State& state) {
+  const std::string& path = BenchMpegMinute(static_cast<int>(state.range(0)));
+  if (path.empty()) return state.SkipWithError("ffmpeg could not make the clip");
+  double seconds = 0;
+  for (auto _ : state) {
+    AVFormatContext* fc = nullptr;
+    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fc, nullptr) < 0)
+      return state.SkipWithError("the clip does not open");
+    seconds = fc->duration > 0 ? fc->duration / static_cast<double>(AV_TIME_BASE) : 0;
+    avformat_close_input(&fc);
+  }
+  state.counters["seconds"] = seconds;
+}
+
 void BM_Yuy2ToRgb24(benchmark::State& state) {
   const int pairs = 360, rows = 576;
   std::vector<BYTE> src(static_cast<size_t>(pairs) * 4 * rows, 90), dst(static_cast<size_t>(pairs) * 6 * rows);
@@ -253,4 +309,6 @@ BENCHMARK(BM_Decode576iYuy2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibavDecode1080pRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibavDecode576iRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibavDecode576iYuy2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenMpeg576)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibavOpenMpeg576)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Yuy2ToRgb24)->Arg(0)->Arg(1);

@@ -232,7 +232,7 @@ struct AheadPicture {
 };
 
 // Decodes the pictures after the last one asked for on a thread of its own,
-// and converts them on a few more, several pictures at once, while the
+// and converts those smaller than HD on a few more, several at once, while the
 // reader's caller works on the one before: as long as the reader is asked
 // for picture after picture. The decoding thread owns the demuxer, the
 // decoder and the packet while it runs; everything else that touches them
@@ -368,7 +368,10 @@ class VideoDecodeAhead {
         auto converted = std::make_shared<AheadPicture>();
         converted->subtype = m_subtype;
         converted->pitch = m_pitch;
-        converted->source = av_frame_clone(picture);
+        // Large pictures convert sooner in bands on the band threads when
+        // they are asked for than whole on a conversion thread.
+        if (static_cast<int64_t>(picture->width) * picture->height < kPackInBandsPixels)
+          converted->source = av_frame_clone(picture);
         if (!converted->source) converted->state = AheadPicture::State::Unwanted;
         {
           std::lock_guard<std::mutex> hold(m_lock);
