@@ -41,6 +41,22 @@ TEST(V4l2Tuner, ChannelPlansGiveEachChannelItsPictureCarrier) {
       {"Japan, 1", 81, TunerInputAntenna, true, true, 1, 91250000},
       {"Japan, 4", 81, TunerInputAntenna, true, true, 4, 171250000},
       {"Japan, 13", 81, TunerInputAntenna, true, true, 13, 471250000},
+      {"eastern Europe, R1", 7, TunerInputAntenna, false, false, 1, 49750000},
+      {"eastern Europe, R2", 380, TunerInputCable, false, false, 2, 59250000},
+      {"eastern Europe, R5", 48, TunerInputAntenna, false, false, 5, 93250000},
+      {"eastern Europe, R6", 7, TunerInputAntenna, false, false, 6, 175250000},
+      {"eastern Europe, R12", 420, TunerInputAntenna, false, false, 12, 223250000},
+      {"eastern Europe leaves 13 to 20 out", 7, TunerInputAntenna, false, false, 13, 0},
+      {"eastern Europe, UHF", 375, TunerInputAntenna, false, false, 21, 471250000},
+      {"China, 1", 86, TunerInputAntenna, false, false, 1, 49750000},
+      {"China, 4", 86, TunerInputAntenna, false, false, 4, 77250000},
+      {"China, 6", 86, TunerInputAntenna, false, false, 6, 168250000},
+      {"China, 12", 86, TunerInputAntenna, false, false, 12, 216250000},
+      {"China, 13", 86, TunerInputAntenna, false, false, 13, 471250000},
+      {"China, 24", 86, TunerInputAntenna, false, false, 24, 559250000},
+      {"China, 25 above the gap", 86, TunerInputAntenna, false, false, 25, 607250000},
+      {"China, 57", 86, TunerInputAntenna, false, false, 57, 863250000},
+      {"China has no 58", 86, TunerInputAntenna, false, false, 58, 0},
       {"no country: the standard's plan", 0, TunerInputAntenna, true, false, 14, 471250000},
       {"no country, Japanese standard", 0, TunerInputAntenna, true, true, 8, 193250000},
       {"no country, PAL", 0, TunerInputAntenna, false, false, 21, 471250000},
@@ -57,6 +73,12 @@ TEST(V4l2Tuner, ChannelPlansGiveEachChannelItsPictureCarrier) {
   V4l2ChannelRange(81, TunerInputAntenna, true, true, &minimum, &maximum);
   EXPECT_EQ(1, minimum);
   EXPECT_EQ(62, maximum);
+  V4l2ChannelRange(7, TunerInputAntenna, false, false, &minimum, &maximum);
+  EXPECT_EQ(1, minimum);
+  EXPECT_EQ(69, maximum);
+  V4l2ChannelRange(86, TunerInputCable, false, false, &minimum, &maximum);
+  EXPECT_EQ(1, minimum);
+  EXPECT_EQ(57, maximum);
 }
 
 class V4l2TunerNode : public testing::Test {

@@ -33,11 +33,23 @@ constexpr ChannelBand kJapan[] = {
     {1, 3, 91250000, 6000000}, {4, 7, 171250000, 6000000}, {8, 12, 193250000, 6000000}, {13, 62, 471250000, 6000000}};
 constexpr ChannelBand kWesternEurope[] = {
     {2, 4, 48250000, 7000000}, {5, 12, 175250000, 7000000}, {21, 69, 471250000, 8000000}};
+// Eastern Europe's plan (R1 to R12 on VHF at 8 MHz, UHF as in the west).
+constexpr ChannelBand kEasternEurope[] = {{1, 1, 49750000, 0},         {2, 2, 59250000, 0},
+                                          {3, 5, 77250000, 8000000},   {6, 12, 175250000, 8000000},
+                                          {21, 69, 471250000, 8000000}};
+// China's: VHF 1 to 12, UHF 13 to 24 and, above the gap, 25 to 57.
+constexpr ChannelBand kChina[] = {{1, 3, 49750000, 8000000},    {4, 5, 77250000, 8000000},
+                                  {6, 12, 168250000, 8000000},  {13, 24, 471250000, 8000000},
+                                  {25, 57, 607250000, 8000000}};
 
 // The countries (by their telephone code) that use America's plan.
 constexpr LONG kAmericanPlanCountries[] = {1,   51,  52,  54,  55,  56,  57,  58,  63,  82,  502,
                                            503, 504, 505, 506, 507, 591, 593, 595, 598, 886};
 constexpr LONG kJapanCountry = 81;
+constexpr LONG kChinaCountry = 86;
+// And those that use eastern Europe's.
+constexpr LONG kEasternPlanCountries[] = {7,   36,  40,  48,  359, 370, 371, 372, 373, 374, 375,
+                                          380, 420, 421, 976, 992, 993, 994, 995, 996, 998};
 
 struct Plan {
   const ChannelBand* bands;
@@ -61,6 +73,10 @@ Plan ChoosePlan(LONG country, LONG inputType, bool ntsc, bool japan) {
   }
   if (japanese) return PlanOf(kJapan);
   if (american) return inputType == TunerInputAntenna ? PlanOf(kAmericaBroadcast) : PlanOf(kAmericaCable);
+  if (country == kChinaCountry) return PlanOf(kChina);
+  if (std::find(std::begin(kEasternPlanCountries), std::end(kEasternPlanCountries), country) !=
+      std::end(kEasternPlanCountries))
+    return PlanOf(kEasternEurope);
   return PlanOf(kWesternEurope);
 }
 

@@ -18,7 +18,8 @@
 // plan leaves out. Country 0 is the plan of the standard the node is set to
 // (`ntsc`: America's, `japan`: Japan's, else western Europe's). America's
 // plan (cable and broadcast) holds for the countries that use it, Japan's
-// for Japan, western Europe's for every other country.
+// for Japan, China's for China, eastern Europe's (R1 to R12) for the
+// countries that use it, western Europe's for every other country.
 LONG V4l2ChannelFrequency(LONG country, LONG inputType, bool ntsc, bool japan, LONG channel);
 // The lowest and highest channel of that plan.
 void V4l2ChannelRange(LONG country, LONG inputType, bool ntsc, bool japan, LONG* minimum, LONG* maximum);
