@@ -16,6 +16,7 @@
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
+#include "capture/dvrecord/DVRecordServices.h"
 #include "capture/dvrecord/StreamSettings.h"
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
@@ -252,6 +253,8 @@ void CCaptureDlg::StartRecording() {
     if (SUCCEEDED(hr)) {
       item->AddRef();
       AddRecordItem(item);
+      // The media explorer leaves the disk to the recording.
+      dvrecord::SetExplorerRecordingState(1);
       SetRecordingUi(true);
       RECT preview{};
       if (PreviewRect(&preview)) m_pController->SetVideoWindow(GetSafeHwnd(), &preview);
@@ -292,6 +295,7 @@ void CCaptureDlg::StopRecording(bool failed) {
   m_pController->GetVideoStatistics(&video);
   const LONGLONG inserted = m_pController->GetSyncInsertedFrames();
   m_pController->Stop();
+  dvrecord::SetExplorerRecordingState(0);
   m_bRecording = false;
   m_pController->CalculateCorrectAudioSampleRateAndVideoFrameRate();
   m_pController->StoreJxvStatistics();

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "capture/captureengine/CaptureEngine.h"
+#include "capture/dvrecord/DVRecordServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/common/ProgramPaths.h"
 #include "capture/dscapturectrl/DirectShowController.h"
@@ -242,6 +243,7 @@ void CCaptureEngine::StopCapture() {
   m_pController->GetVideoStatistics(&statistics);
   const LONGLONG inserted = m_pController->GetSyncInsertedFrames();
   m_pController->Stop();
+  dvrecord::SetExplorerRecordingState(0);
   m_pController->CalculateCorrectAudioSampleRateAndVideoFrameRate();
   m_pController->StoreJxvStatistics();
   m_bCapturing = false;
@@ -302,6 +304,7 @@ void CCaptureEngine::DeleteRecordFiles(const std::string& recordFile) {
 void CCaptureEngine::AbortCapture() {
   if (!m_pController) return;
   m_pController->Stop();
+  dvrecord::SetExplorerRecordingState(0);
   m_bCapturing = false;
   const std::string recordFile = m_pController->GetVideoFileName();
   m_pController->CalculateCorrectAudioSampleRateAndVideoFrameRate();

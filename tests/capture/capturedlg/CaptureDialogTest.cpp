@@ -161,6 +161,33 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   EXPECT_NEAR(object->ple_EndZeit - object->ple_StartZeit, seconds[0] * movie_->pi_Periods, movie_->pi_Periods / 25);
 }
 
+// The media explorer hears when a recording starts (it leaves the disk to
+// the recording) and when it ends (it shows the new file).
+TEST_F(CaptureDialogTest, TheMediaExplorerHearsWhenARecordingStartsAndWhenItEnds) {
+  DescribeTvCard();
+  static std::vector<int32_t> told;
+  told.clear();
+  DVRecordServices explorer;
+  explorer.setExplorerRecordingState = [](int32_t state) { told.push_back(state); };
+  const DVRecordServices before = DVRecordServiceSlot().Exchange(explorer);
+  capturefix::SteppedClock clock;
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  dialog.SetTargetProject(movie_);
+  std::vector<int32_t> atStart;
+  Run(&dialog, {[&](HWND w) {
+    EXPECT_TRUE(told.empty()) << "nothing while the preview runs";
+    Click(w, CCaptureDlg::kRecordId);
+    ASSERT_TRUE(dialog.IsRecording());
+    atStart = told;
+    Click(w, CCaptureDlg::kStopId);
+    EXPECT_FALSE(dialog.IsRecording());
+    Click(w, IDOK);
+  }});
+  DVRecordServiceSlot().Exchange(before);
+  EXPECT_EQ(atStart, std::vector<int32_t>{1});
+  EXPECT_EQ(told, (std::vector<int32_t>{1, 0}));
+}
+
 TEST_F(CaptureDialogTest, TheDialogsNamesCountUpFromRecord) {
   struct Case {
     std::vector<std::string> files;

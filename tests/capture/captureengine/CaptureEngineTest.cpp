@@ -21,6 +21,7 @@
 #include "../cmixer/TvCardMixer.h"
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
+#include "capture/dvrecord/DVRecordServices.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "audio/output/MixerStrips.h"
@@ -144,6 +145,12 @@ TEST_F(CaptureEngineTest, ATunedChannelIsRecordedIntoATimeStampedMpegFileAndTheM
     EXPECT_EQ(engine->GetTunerChannelOrInput(), 5);
     EXPECT_EQ(engine->GetInputDescription(), "TV 5");
 
+    // What the media explorer hears of the recording.
+    static std::vector<int32_t> explorerStates;
+    explorerStates.clear();
+    DVRecordServices explorer;
+    explorer.setExplorerRecordingState = [](int32_t state) { explorerStates.push_back(state); };
+    const DVRecordServices servicesBefore = DVRecordServiceSlot().Exchange(explorer);
     SteppedClock clock;
     JxComPtr<IMediaFilter> timing;
     ASSERT_EQ(engine->Controller()->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
@@ -161,6 +168,9 @@ TEST_F(CaptureEngineTest, ATunedChannelIsRecordedIntoATimeStampedMpegFileAndTheM
     engine->StopCapture();
     timing->SetSyncSource(nullptr);
     EXPECT_FALSE(engine->IsCapturing());
+    // The end: the explorer takes the disk back and shows the new file.
+    EXPECT_EQ(explorerStates, std::vector<int32_t>{0});
+    DVRecordServiceSlot().Exchange(servicesBefore);
     ASSERT_NE(engine->RunItem(), nullptr);
     ASSERT_FALSE(engine->RecordItems().empty());
     EXPECT_EQ(engine->RecordItems().front(), engine->RunItem());
