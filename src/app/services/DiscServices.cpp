@@ -7,6 +7,8 @@
 #include "app/application/AppHooks.h"
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/WorkScreens.h"
+#include "app/frame/MainFrameAccess.h"
+#include "app/frame/CMainFrame.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/ipc/AppSync.h"
 #include "app/progress/ShutDownComputer.h"
@@ -252,6 +254,12 @@ void InstallDiscServices() {
     };
     host.installedPhotoEditorVersion = &GetInstalledDraVikVersion;
     host.loadMovieInteractive = [](uint32_t flags) { return LoadProjektInteractive(flags, nullptr); };
+    host.ignoreDeviceChanges = [] {
+      if (CMainFrame* frame = GetMainFrame()) frame->SuspendDeviceEvents();
+    };
+    host.resumeDeviceChanges = [] {
+      if (CMainFrame* frame = GetMainFrame()) frame->ResumeDeviceEvents();
+    };
   });
   MarkerChunkServiceSlot().Update([](MarkerChunkServices& chunks) {
     chunks.saveMarkerChunks = &WriteMarkerChapterChunk;

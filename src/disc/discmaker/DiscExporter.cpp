@@ -8,6 +8,7 @@
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
 #include "core/system/ProgramVersion.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
@@ -377,9 +378,13 @@ HRESULT ShowDiscEncoderSettingsDialog() {
 
 int32_t CBShowEncoderSettings() {
   if (!DiscState().exporter) return 3;
+  const DiscHostServices host = DiscHostServiceSlot().Get();
+  // A disc or drive that comes meanwhile does not start its own action over the dialog.
+  if (host.ignoreDeviceChanges) host.ignoreDeviceChanges();
   const HRESULT shown = ShowDiscEncoderSettingsDialog();
   if (FAILED(shown)) DiscLog("DiskMaker: the encoder settings of disc type %u cannot be shown", GetCurrentDiscType());
   SendVideoDiscMode();
+  if (host.resumeDeviceChanges) host.resumeDeviceChanges();
   return 0;
 }
 

@@ -20,5 +20,10 @@ struct DiscHostServices {
   // The program's loading of a movie through its file dialog (the flags of
   // the arranger's movie loading); the movie loaded, or null.
   ProjektInfo* (*loadMovieInteractive)(uint32_t flags) = nullptr;
+  // The main window leaves device changes (discs, drives coming and going)
+  // alone while the disc's encoder settings dialog is open, and takes them
+  // again after.
+  void (*ignoreDeviceChanges)() = nullptr;
+  void (*resumeDeviceChanges)() = nullptr;
 };
 ServiceSlot<DiscHostServices>& DiscHostServiceSlot();

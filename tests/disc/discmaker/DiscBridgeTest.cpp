@@ -517,6 +517,46 @@ TEST_F(DiscBridgeTest, TheBurnScreensLayoutShowsTheEditTabForItsModeAndTheSyncNa
   EXPECT_EQ(DiscState().stateFlags & 0x40, 0u);
 }
 
+// While the disc's encoder settings dialog is open the main window leaves
+// device changes alone, and takes them again once the norm is sent.
+std::vector<std::string> g_deviceSteps;
+
+TEST_F(DiscBridgeTest, DeviceChangesWaitWhileTheEncoderSettingsDialogIsOpen) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  struct HookReset {
+    ~HookReset() {
+      SetEncoderDialogOpenedHook(nullptr);
+      JxDestroyThreadWindows();
+      CWnd::DeleteTempMap();
+    }
+  } reset;
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  const DiscHostServices before = DiscHostServiceSlot().Get();
+  g_deviceSteps.clear();
+  DiscHostServiceSlot().Update([](DiscHostServices& host) {
+    host.ignoreDeviceChanges = [] { g_deviceSteps.push_back("ignore"); };
+    host.resumeDeviceChanges = [] { g_deviceSteps.push_back("resume"); };
+  });
+  SetEncoderDialogOpenedHook([this](CRavuRoreBase& dialog) {
+    g_deviceSteps.push_back("dialog");
+    Fn<void (*)()>("ScriptReset")();
+    SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  });
+  auto show = Slot<int32_t (*)()>(5);
+  EXPECT_EQ(show(), 0);
+  EXPECT_EQ(g_deviceSteps, (std::vector<std::string>{"ignore", "dialog", "resume"}));
+  EXPECT_NE(Calls().find("SetVideoDiscProp 7 mask 4 norm 0\n"), std::string::npos) << Calls();
+  // Without the disc exporter nothing is shown and nothing held back.
+  g_deviceSteps.clear();
+  IJXVideoExport* exporter = DiscState().exporter;
+  DiscState().exporter = nullptr;
+  EXPECT_EQ(show(), 3);
+  EXPECT_TRUE(g_deviceSteps.empty());
+  DiscState().exporter = exporter;
+  DiscHostServiceSlot().Exchange(before);
+}
+
 // "Load movie" on the burn screen: the library's edit tab goes before the
 // file dialog and the disc's properties follow the load, so that the library
 // shows the new movie; off the burn screen the movie is only loaded.
