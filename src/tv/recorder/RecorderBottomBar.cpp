@@ -143,6 +143,9 @@ void CVideoRecorderBottomBar::KillTimers() {
                      TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD})
     ::KillTimer(m_hWnd, timer);
   m_nSkipPhase = 0;
+  m_bShuttleActive = false;
+  m_bShuttlePlayed = false;
+  m_fShuttleSpeed = 0.0;
 }
 
 void CVideoRecorderBottomBar::UpdateControls() {
@@ -507,11 +510,17 @@ void CVideoRecorderBottomBar::OnShuttleTick(UINT timer) {
 void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
   if (!m_pRecorder) return;
   const int32_t state = m_pRecorder->GetRecorderState();
-  if (state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE) return;
   const bool wasActive = m_bShuttleActive;
   m_bShuttleActive = false;
   if (timer != TIMER_SHUTTLE_FORWARD && timer != TIMER_SHUTTLE_BACK) return;
   ::KillTimer(m_hWnd, timer);
+  // Back on live television there is no recording left to wind; the
+  // shuttle still ends, so that the next hold starts one again.
+  if (state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE) {
+    m_fShuttleSpeed = 0.0;
+    m_bShuttlePlayed = false;
+    return;
+  }
   ProjektInfo* project = m_pRecorder->ActiveProject();
   if (wasActive && project) {
     const auto position = static_cast<int32_t>(std::lround(m_fShuttlePos));

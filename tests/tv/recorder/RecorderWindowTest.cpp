@@ -1229,6 +1229,35 @@ TEST_F(RecorderWindowTest, HoldingTheWindButtonsShuttlesThroughTheRecording) {
   Tap(IDC_BAR_TIMESHIFT);
 }
 
+// A shuttle that the end of the timeshift cuts off ends with it: the next
+// timeshift winds again at the next hold.
+TEST_F(RecorderWindowTest, AShuttleCutOffByTheEndOfTheTimeshiftLetsTheNextOneRun) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  Tap(IDC_BAR_TIMESHIFT);
+  Advance(70);
+  Press(IDC_BAR_FORWARD);
+  Wait(510);
+  ASSERT_TRUE(bar->IsShuttleActive());
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_NE(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Wait(610);
+  EXPECT_FALSE(bar->IsShuttleActive());
+
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  SetStartMarkerPos(project, 0, false);
+  Press(IDC_BAR_FORWARD);
+  Wait(510 + 600);
+  EXPECT_NEAR(4.8, SecondsAt(project), 0.25);
+  Release(IDC_BAR_FORWARD);
+  Tap(IDC_BAR_TIMESHIFT);
+}
+
 // Playback that it stands in for: playing or not, at a position of the
 // test's choosing.
 struct FakePlayback {
