@@ -200,6 +200,28 @@ def check(sets, doc_path):
     return faults, report
 
 
+COPY_AND_SET = re.compile(r"^[ \t]*(\w+Services) (\w+) = Get\1\(\);$", re.M)
+
+
+def copied_and_set(src):
+    """Installers that copy a set and put the copy back instead of changing it
+    through its slot: two of them on two threads lose each other's members."""
+    faults = []
+    for folder, _, files in sorted(os.walk(src)):
+        for name in sorted(files):
+            if not name.endswith(".cpp"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for m in COPY_AND_SET.finditer(text):
+                if re.search(r"\bSet" + m.group(1) + r"\(" + m.group(2) + r"\)", text[m.end():]):
+                    line = text.count("\n", 0, m.start()) + 1
+                    faults.append(f"{os.path.relpath(path, os.path.dirname(src))}:{line}: {m.group(1)} is copied and "
+                                  f"set back; change it through its slot")
+    return faults
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
@@ -216,6 +238,10 @@ def main():
         print("\n".join(report))
         for fault in faults:
             print(f"docs/services.md: {fault}")
+        installers = copied_and_set(os.path.join(args.root, "src"))
+        for fault in installers:
+            print(fault)
+        faults += installers
         total = sum(len(s[2]) for s in sets)
         if faults:
             print(f"{len(faults)} difference(s); the headers declare {len(sets)} sets and {total} members")

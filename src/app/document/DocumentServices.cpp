@@ -26,12 +26,12 @@ void InstallMoviePropertiesServices() {
 }  // namespace
 
 void InstallDocumentServices() {
-  InsertServices insert = GetInsertServices();
-  insert.createProjektInNewWindow = CreateProjektInNewWindow;
-  // Movie files chosen in the explorer or the recent list open in a window
-  // (the arranger's opener takes over where it installs one).
-  if (!insert.openProjekt) insert.openProjekt = OpenMovieFile;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.createProjektInNewWindow = CreateProjektInNewWindow;
+    // Movie files chosen in the explorer or the recent list open in a window
+    // (the arranger's opener takes over where it installs one).
+    if (!insert.openProjekt) insert.openProjekt = OpenMovieFile;
+  });
   ShellServiceSlot().Update([](ShellServices& shellServices) {
     shellServices.getCurrentObject = [] { return GetCurrentObject(shell::GetActiveProjekt()); };
     shellServices.closeAllProjekts = [] { CloseAllProjekts(); };

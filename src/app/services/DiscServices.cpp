@@ -334,15 +334,15 @@ void InstallDiscServices() {
     s.saveDiscProject = [] { return SaveDiscProjekt(GetDiscProjekt(), false, nullptr) == 1; };
   });
 
-  CopyNameServices names = GetCopyNameServices();
-  names.saveDiscProjekt = [] { return SaveDiscProjekt(GetDiscProjekt(), false, nullptr) == 1; };
-  names.discProjektPath = []() -> const char* {
-    static std::string path;
-    ProjektInfo* disc = GetDiscProjekt();
-    path = disc && HasProjektFile(disc) ? GetDiscProjektPath(disc) : std::string();
-    return path.empty() ? nullptr : path.c_str();
-  };
-  SetCopyNameServices(names);
+  CopyNameServiceSlot().Update([](CopyNameServices& names) {
+    names.saveDiscProjekt = [] { return SaveDiscProjekt(GetDiscProjekt(), false, nullptr) == 1; };
+    names.discProjektPath = []() -> const char* {
+      static std::string path;
+      ProjektInfo* disc = GetDiscProjekt();
+      path = disc && HasProjektFile(disc) ? GetDiscProjektPath(disc) : std::string();
+      return path.empty() ? nullptr : path.c_str();
+    };
+  });
 
   MovieLoadServiceSlot().Update([](MovieLoadServices& load) { load.askAddSecondMovieToDisc = AskAddSecondMovieToDisc; });
 
@@ -355,7 +355,7 @@ void InstallDiscServices() {
   bridge.moved = [] { NotifyDiscMakerWindowMoved(); };
   SetDiscMakerBridge(bridge);
 
-  InsertServices insert = GetInsertServices();
-  insert.updateMovieInDiscProjekt = UpdateMovieInDiscProjekt;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.updateMovieInDiscProjekt = UpdateMovieInDiscProjekt;
+  });
 }

@@ -220,22 +220,22 @@ bool SaveEmergencyMovieCopy(const char* folder, const char* fileName) {
 // the actions it counts, the older skinned controls find their layout file
 // through the layered configuration files, and menus their shortcut texts.
 void InstallShellSettingsServices() {
-  InsertServices insert = GetInsertServices();
-  insert.addToProgramFileLists = [](const char* name, const char* extension) {
-    AddToProgramFileLists((std::string(name ? name : "") + (extension ? extension : "")).c_str(), false);
-  };
-  SetInsertServices(insert);
-  LegacySkinServices skin = GetLegacySkinServices();
-  skin.defaultConfigFilePath = [](DWORD selector) { return GetDefaultConfigFilePath(selector, nullptr); };
-  // The older controls and the skin's font table start from the program font.
-  skin.programLogFont = FillProgramFont;
-  SetLegacySkinServices(skin);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.addToProgramFileLists = [](const char* name, const char* extension) {
+      AddToProgramFileLists((std::string(name ? name : "") + (extension ? extension : "")).c_str(), false);
+    };
+  });
+  LegacySkinServiceSlot().Update([](LegacySkinServices& skin) {
+    skin.defaultConfigFilePath = [](DWORD selector) { return GetDefaultConfigFilePath(selector, nullptr); };
+    // The older controls and the skin's font table start from the program font.
+    skin.programLogFont = FillProgramFont;
+  });
   // The owner-drawn menus show the shortcuts of the shell's index, and the
   // prompt of the highlighted command in the main window's status line.
-  LegacyMenuServices menus = GetLegacyMenuServices();
-  menus.setMenuTextShortcuts = SetMenuTextShortcuts;
-  menus.setStatusText = SetMainFrameStatusText;
-  SetLegacyMenuServices(menus);
+  LegacyMenuServiceSlot().Update([](LegacyMenuServices& menus) {
+    menus.setMenuTextShortcuts = SetMenuTextShortcuts;
+    menus.setStatusText = SetMainFrameStatusText;
+  });
   // The quadrangle tracker keeps an aspect ratio with the engine's fitting:
   // grown to the ratio, left and top kept.
   QuadrangleTrackerServices tracker;
@@ -256,23 +256,23 @@ void InstallShellSettingsServices() {
   });
   SettingsServiceSlot().Update([](SettingsServices& s) { s.loadArrangementObjectColors = LoadObjectColours; });
   // The menus hold back the commands the active movie's draw mode locks.
-  menus = GetLegacyMenuServices();
-  menus.activeDrawMode = [](int* drawMode, uint64_t* options) {
-    const ProjektInfo* movie = shell::GetActiveProjekt();
-    if (!movie || movie->pi_Type != PROJEKT_MOVIE) return false;
-    *drawMode = movie->pi_DrawMode;
-    *options = movie->pi_DrawMode >= 0 && movie->pi_DrawMode <= 3 ? views::ViewModeFlags(movie->pi_DrawMode) : 0;
-    return true;
-  };
-  SetLegacyMenuServices(menus);
+  LegacyMenuServiceSlot().Update([](LegacyMenuServices& menus) {
+    menus.activeDrawMode = [](int* drawMode, uint64_t* options) {
+      const ProjektInfo* movie = shell::GetActiveProjekt();
+      if (!movie || movie->pi_Type != PROJEKT_MOVIE) return false;
+      *drawMode = movie->pi_DrawMode;
+      *options = movie->pi_DrawMode >= 0 && movie->pi_DrawMode <= 3 ? views::ViewModeFlags(movie->pi_DrawMode) : 0;
+      return true;
+    };
+  });
   // The program font: the font library's display face, else Arial; the
   // bitmaps' texts use the same face.
   ProgramBaseServiceSlot().Update([](ProgramBaseServices& base) {
     base.initProgramFontName = InitDisplayFont;
   });
-  DibServices dib = GetDibServices();
-  dib.displayFontName = [] { return GetDisplayFontName(0); };
-  SetDibServices(dib);
+  DibServiceSlot().Update([](DibServices& dib) {
+    dib.displayFontName = [] { return GetDisplayFontName(0); };
+  });
   // The renders' free space is the shell's answer: a folder not made yet
   // has the free space of its volume.
   AudioServiceSlot().Update([](AudioServices& audio) {
@@ -284,22 +284,22 @@ void InstallShellSettingsServices() {
 // window (bitmaps) and its picture loader (older controls).
 void InstallMainFrameServices() {
   ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = GetActiveProjekt; });
-  DibServices dib = GetDibServices();
-  dib.mainFrameWindow = [] {
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->m_hWnd : nullptr;
-  };
-  // The big drag cursor over the tracks: the skin's frame picture, read once.
-  dib.bigCursorSkin = []() -> const CDIB* {
-    static CDIB picture;
-    static const bool loaded = [] {
-      CFile file;
-      if (!file.Open((JxProgramDir() + "/Bitmaps/BigCursor.bmp").c_str(), CFile::modeRead)) return false;
-      return picture.ReadFromFile(&file) != 0;
-    }();
-    return loaded ? &picture : nullptr;
-  };
-  SetDibServices(dib);
+  DibServiceSlot().Update([](DibServices& dib) {
+    dib.mainFrameWindow = [] {
+      CMainFrame* frame = GetMainFrame();
+      return frame ? frame->m_hWnd : nullptr;
+    };
+    // The big drag cursor over the tracks: the skin's frame picture, read once.
+    dib.bigCursorSkin = []() -> const CDIB* {
+      static CDIB picture;
+      static const bool loaded = [] {
+        CFile file;
+        if (!file.Open((JxProgramDir() + "/Bitmaps/BigCursor.bmp").c_str(), CFile::modeRead)) return false;
+        return picture.ReadFromFile(&file) != 0;
+      }();
+      return loaded ? &picture : nullptr;
+    };
+  });
   // The engine's diagnostic windows pass Space on to the active movie
   // window; the caches' fault beep goes to the frame, which sounds it.
   FrameCacheServiceSlot().Update([](FrameCacheServices& cache) {
@@ -315,19 +315,19 @@ void InstallMainFrameServices() {
   });
   // Playback posts its events and the sound devices' returned buffers to the frame.
   PlaybackOutputServiceSlot().Update(
-      [&dib](PlaybackOutputServices& playback) { playback.mainFrame = dib.mainFrameWindow; });
-  LegacyControlServices controls = GetLegacyControlServices();
-  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
-    if (!GetMainFrame()) return 0;
-    const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
-    if (!loaded) {
-      delete *out;
-      *out = nullptr;
-    }
-    return loaded;
-  };
-  controls.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
-  SetLegacyControlServices(controls);
+      [](PlaybackOutputServices& playback) { playback.mainFrame = GetDibServices().mainFrameWindow; });
+  LegacyControlServiceSlot().Update([](LegacyControlServices& controls) {
+    controls.loadMainFrameDib = [](const char* path, CDIB** out) {
+      if (!GetMainFrame()) return 0;
+      const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
+      if (!loaded) {
+        delete *out;
+        *out = nullptr;
+      }
+      return loaded;
+    };
+    controls.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
+  });
   PreviewServiceSlot().Update([](PreviewServices& preview) {
     preview.playFilePreview = [](const char* path) { mainframe::PlayFilePreview(path); };
     preview.clearFilePreviewEndTime = mainframe::EndTimedFilePreview;
@@ -530,13 +530,13 @@ void InstallServices(unsigned providers) {
     InstallPictureServices();
     InstallMediaFrameServices();
     // A stretched video object's loop points keep to its media's frames.
-    ArrangementServices arrangement = GetArrangementServices();
-    arrangement.mediaFrameRate = [](ProjektInfo* media, double* frameRate) {
-      const double rate = GetProjectFrameRate(media);
-      if (frameRate) *frameRate = rate;
-      return rate > 0.0;
-    };
-    SetArrangementServices(arrangement);
+    ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+      arrangement.mediaFrameRate = [](ProjektInfo* media, double* frameRate) {
+        const double rate = GetProjectFrameRate(media);
+        if (frameRate) *frameRate = rate;
+        return rate > 0.0;
+      };
+    });
     // The media explorer's thumbnail cache, shared by every program instance.
     InstallThumbnailCacheServices();
   }
@@ -697,16 +697,16 @@ void InstallServices(unsigned providers) {
       PackUsageFile(true);
       return 1;
     });
-    CopyNameServices names = GetCopyNameServices();
-    names.countModuleUse = [](const char* name) { RaiseUsageCounter(name); };
-    // The open movies are those shown in views of their own, in the order
-    // of the program's list.
-    names.openMovieCount = [] { return static_cast<int32_t>(MoviesOpenInViews().size()); };
-    names.openMovieAt = [](int32_t index) -> ProjektInfo* {
-      const std::vector<ProjektInfo*> movies = MoviesOpenInViews();
-      return index >= 0 && index < static_cast<int32_t>(movies.size()) ? movies[static_cast<size_t>(index)] : nullptr;
-    };
-    SetCopyNameServices(names);
+    CopyNameServiceSlot().Update([](CopyNameServices& names) {
+      names.countModuleUse = [](const char* name) { RaiseUsageCounter(name); };
+      // The open movies are those shown in views of their own, in the order
+      // of the program's list.
+      names.openMovieCount = [] { return static_cast<int32_t>(MoviesOpenInViews().size()); };
+      names.openMovieAt = [](int32_t index) -> ProjektInfo* {
+        const std::vector<ProjektInfo*> movies = MoviesOpenInViews();
+        return index >= 0 && index < static_cast<int32_t>(movies.size()) ? movies[static_cast<size_t>(index)] : nullptr;
+      };
+    });
     ShellHelperServiceSlot().Update([](ShellHelperServices& s) {
       s.runOnlineUpdateCheck = [] { RunOnlineUpdate(); };
       s.requestProgramRestart = [](const std::vector<std::string>& files) {

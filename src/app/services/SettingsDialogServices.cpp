@@ -193,10 +193,10 @@ void InstallSettingsDialogServices() {
   });
   // The Help menu offers the videos that are configured (a commercial one
   // only when its file is there).
-  LegacyMenuServices menus = GetLegacyMenuServices();
-  menus.tutorialVideoConfigured = [](int number) { return GetTutorialVideoPath(nullptr, number); };
-  menus.commercialVideoAvailable = [](int number) { return GetCommercialVideoPath(nullptr, number); };
-  SetLegacyMenuServices(menus);
+  LegacyMenuServiceSlot().Update([](LegacyMenuServices& menus) {
+    menus.tutorialVideoConfigured = [](int number) { return GetTutorialVideoPath(nullptr, number); };
+    menus.commercialVideoAvailable = [](int number) { return GetCommercialVideoPath(nullptr, number); };
+  });
   SetAppHook("ApplyDefaultVideoFormat", [](intptr_t) -> intptr_t {
     ApplyDefaultVideoFormat(shell::GetActiveProjekt());
     return 1;

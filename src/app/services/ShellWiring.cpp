@@ -109,9 +109,9 @@ void InstallShellWiring() {
   AudioServiceSlot().Update([](AudioServices& audio) {
     audio.showFileDialog = AskSoundFileName;
   });
-  CopyNameServices names = GetCopyNameServices();
-  names.showFileDialog = AskCopyFileName;
-  SetCopyNameServices(names);
+  CopyNameServiceSlot().Update([](CopyNameServices& names) {
+    names.showFileDialog = AskCopyFileName;
+  });
   // The look-ups' last resort for a wave file's name, when every lettered
   // name is taken.
   LookupServiceSlot().Update([](LookupServices& lookups) {
@@ -120,16 +120,16 @@ void InstallShellWiring() {
     };
   });
   // Space on an older skinned control plays or stops the current project.
-  LegacyControlServices controls = GetLegacyControlServices();
-  controls.hasCurrentProject = [] { return GetCurrentProject() != nullptr; };
-  controls.togglePlayback = [] { TogglePlayback(GetCurrentProject()); };
-  SetLegacyControlServices(controls);
+  LegacyControlServiceSlot().Update([](LegacyControlServices& controls) {
+    controls.hasCurrentProject = [] { return GetCurrentProject() != nullptr; };
+    controls.togglePlayback = [] { TogglePlayback(GetCurrentProject()); };
+  });
   ShellHelperServiceSlot().Update([](ShellHelperServices& s) { s.askWithDontShowAgain = AskOnceAndForAll; });
   // The program's options word ("Flags"): the lock switches of the drags,
   // the tempo adaptation switched off.
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.programOptions = [] { return InitialSettings.flags; };
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.programOptions = [] { return InitialSettings.flags; };
+  });
   // Before a disc is burned: the file preview ends, its project is let go,
   // and the media projects no longer used close.
   PreviewAndProjectServiceSlot().Update([](PreviewAndProjectServices& ending) {
@@ -138,10 +138,10 @@ void InstallShellWiring() {
     ending.closeAllProjekts = [] { CloseAllProjekts(); };
   });
   // The dialogs' tips in the main window's own tip display.
-  ProductToolTipServices tips = GetProductToolTipServices();
-  tips.mainWindowToolTip = []() -> CJX_ToolTip* {
-    CMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetToolTip() : nullptr;
-  };
-  SetProductToolTipServices(tips);
+  ProductToolTipServiceSlot().Update([](ProductToolTipServices& tips) {
+    tips.mainWindowToolTip = []() -> CJX_ToolTip* {
+      CMainFrame* frame = GetMainFrame();
+      return frame ? frame->GetToolTip() : nullptr;
+    };
+  });
 }

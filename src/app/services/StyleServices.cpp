@@ -67,24 +67,24 @@ void InstallStyleServices() {
   ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& locations) {
     locations.styleDisplayName = FindFolderStyleName;
   });
-  InsertServices insert = GetInsertServices();
-  insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;
-  insert.hasStyleCompanionFile = [](const char* path) { return HasStyleCompanionFile(path, true); };
-  insert.applyStyleTransitionFile = ApplyVideoTransitionFile;
-  insert.applyStyleEffectToObject = ApplyStyleEffectToObject;
-  SetInsertServices(insert);
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.resetStyleTransition = ResetStyleTransitionOfObject;
-  arrangement.isTransitionTarget = IsStyleWizardObject;
-  arrangement.companionTransitionLength = GetCompanionTransitionLength;
-  arrangement.loadCompanionEffect = LoadCompanionEffect;
-  arrangement.refreshCompanionTransition = [](ProjektInfo* movie, PlayListEntry* object, const char* path,
-                                              bool backwards) {
-    CTransitionInfo transition;
-    SafeStrCopy(transition.ti_Path, path ? path : "", static_cast<int>(sizeof transition.ti_Path));
-    RefreshCompanionTransition(movie, object, &transition, backwards);
-  };
-  SetArrangementServices(arrangement);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;
+    insert.hasStyleCompanionFile = [](const char* path) { return HasStyleCompanionFile(path, true); };
+    insert.applyStyleTransitionFile = ApplyVideoTransitionFile;
+    insert.applyStyleEffectToObject = ApplyStyleEffectToObject;
+  });
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.resetStyleTransition = ResetStyleTransitionOfObject;
+    arrangement.isTransitionTarget = IsStyleWizardObject;
+    arrangement.companionTransitionLength = GetCompanionTransitionLength;
+    arrangement.loadCompanionEffect = LoadCompanionEffect;
+    arrangement.refreshCompanionTransition = [](ProjektInfo* movie, PlayListEntry* object, const char* path,
+                                                bool backwards) {
+      CTransitionInfo transition;
+      SafeStrCopy(transition.ti_Path, path ? path : "", static_cast<int>(sizeof transition.ti_Path));
+      RefreshCompanionTransition(movie, object, &transition, backwards);
+    };
+  });
   // A movie deleted while the soundtrack generator works on it is given back first.
   ShellServiceSlot().Update([](ShellServices& shell) { shell.projektDeleting = CloseEmotionDialogForProject; });
   // The video style wizard and the soundtrack generator: their commands, and

@@ -29,11 +29,11 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
 }  // namespace
 
 void InstallTransitionServices() {
-  InsertServices insert = GetInsertServices();
-  insert.applyTransitionFileToObject = ApplyTransitionFileToObject;
-  insert.readTransitionDefaultLength = ReadTransitionDefaultLength;
-  insert.readTransitionStaticLength = ReadTransitionStaticLength;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.applyTransitionFileToObject = ApplyTransitionFileToObject;
+    insert.readTransitionDefaultLength = ReadTransitionDefaultLength;
+    insert.readTransitionStaticLength = ReadTransitionStaticLength;
+  });
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
     // What the area held when the program first installed these.
     static bool kept = false;

@@ -61,11 +61,11 @@ void InstallVfxHostServices() {
     };
   });
 
-  InsertServices insert = GetInsertServices();
-  insert.createPluginMediaProjekt = vfx::CreatePluginMediaProject;
-  insert.get3DSeriesName = Get3DSeriesName;
-  insert.apply3DSeriesToObject = Apply3DSeriesToObject;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.createPluginMediaProjekt = vfx::CreatePluginMediaProject;
+    insert.get3DSeriesName = Get3DSeriesName;
+    insert.apply3DSeriesToObject = Apply3DSeriesToObject;
+  });
 
   SetAppHook("FreeVfxGlobals", [](intptr_t) -> intptr_t {
     vfx::FreeVfxGlobals();

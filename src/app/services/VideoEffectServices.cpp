@@ -134,13 +134,13 @@ void InstallVideoEffectServices() {
     converter.stopStageTimer = [](FrameConverterStage s) { StopPerformanceTimer(ConverterStopWatch(s), false); };
   });
 
-  InsertServices insert = GetInsertServices();
-  insert.renderObjectEffects = [](PlayListEntry* o, const void* header, void* pixels, int32_t option) {
-    auto* frame = static_cast<BITMAPINFOHEADER*>(const_cast<void*>(header));
-    vfx::ApplyObjectVideoEffects(frame, pixels, nullptr, nullptr, nullptr, o, nullptr, o ? o->ple_StartZeit : 0,
-                                 true, static_cast<uint32_t>(option));
-  };
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.renderObjectEffects = [](PlayListEntry* o, const void* header, void* pixels, int32_t option) {
+      auto* frame = static_cast<BITMAPINFOHEADER*>(const_cast<void*>(header));
+      vfx::ApplyObjectVideoEffects(frame, pixels, nullptr, nullptr, nullptr, o, nullptr, o ? o->ple_StartZeit : 0,
+                                   true, static_cast<uint32_t>(option));
+    };
+  });
 
   // A still picture's settings file, read on import and written when the
   // picture leaves the program.
@@ -154,7 +154,7 @@ void InstallVideoEffectServices() {
   // Rotation and the resets of the selected objects.
   InstallVideoEffectCommandServices();
 
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.isStaticEffectActive = [](PlayListEntry* o, int32_t id) { return vfx::IsStaticOn(o, id); };
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.isStaticEffectActive = [](PlayListEntry* o, int32_t id) { return vfx::IsStaticOn(o, id); };
+  });
 }

@@ -35,9 +35,9 @@ void InstallStoryboardServices() {
   ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
     arrangement.removeSelectedStoryboardObjects = RemoveSelectedCells;
   });
-  InsertServices insert = GetInsertServices();
-  insert.moveObjectsToStoryboardIndex = MoveObjectsToStoryboardIndex;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.moveObjectsToStoryboardIndex = MoveObjectsToStoryboardIndex;
+  });
   ViewServiceSlot().Update([](ViewServices& views) { views.changeObjectLength = ChangeObjectCellLength; });
   // The movie selectors follow the movies the model opens, activates and closes.
   static events::Subscription selectors;

@@ -18,20 +18,20 @@ void InstallMidiServices() {
       return DuplicateMidiProject(into, midi, -1, -1, 1);
     };
   });
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.setMidiObjectTempo = SetMidiProjectTempo;
-  SetArrangementServices(arrangement);
-  OfflineProcessServices offline = GetOfflineProcessServices();
-  offline.processMidiObject = [](PlayListEntry* object, AudioProcessParams* params) {
-    if (!params) return;
-    HandleMidiObjectCommand(params->app_Projekt, object,
-                            MidiObjectCommand{params->app_Command, params->app_Projekt, params->app_Factor});
-  };
-  SetOfflineProcessServices(offline);
-  InsertServices insert = GetInsertServices();
-  insert.readMidiEvents = [](const char* path, ProjektInfo* media, ProjektInfo* movie) {
-    return ImportMidiFile(path, movie, media, nullptr, nullptr) != nullptr;
-  };
-  SetInsertServices(insert);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.setMidiObjectTempo = SetMidiProjectTempo;
+  });
+  OfflineProcessServiceSlot().Update([](OfflineProcessServices& offline) {
+    offline.processMidiObject = [](PlayListEntry* object, AudioProcessParams* params) {
+      if (!params) return;
+      HandleMidiObjectCommand(params->app_Projekt, object,
+                              MidiObjectCommand{params->app_Command, params->app_Projekt, params->app_Factor});
+    };
+  });
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.readMidiEvents = [](const char* path, ProjektInfo* media, ProjektInfo* movie) {
+      return ImportMidiFile(path, movie, media, nullptr, nullptr) != nullptr;
+    };
+  });
   InstallMidiPlaybackServices();
 }

@@ -60,10 +60,10 @@ int32_t QueryMixerTool(int32_t x, int32_t y, CJX_ToolTip* tip, int32_t key, int3
 }
 
 void InstallMixerToolContexts() {
-  ProductToolTipServices s = GetProductToolTipServices();
-  s.mixerContextOf = [](HWND window) { return static_cast<int>(GetMixerToolContext(window)); };
-  s.mixerToolAt = [](int context, int x, int y, CJX_ToolTip* tip) {
-    return static_cast<int>(QueryMixerTool(x, y, tip, context, 0));
-  };
-  SetProductToolTipServices(s);
+  ProductToolTipServiceSlot().Update([](ProductToolTipServices& s) {
+    s.mixerContextOf = [](HWND window) { return static_cast<int>(GetMixerToolContext(window)); };
+    s.mixerToolAt = [](int context, int x, int y, CJX_ToolTip* tip) {
+      return static_cast<int>(QueryMixerTool(x, y, tip, context, 0));
+    };
+  });
 }

@@ -142,35 +142,35 @@ void InstallPlaybackServices() {
   });
   // Scrubbing and the object preview of the gestures: the range the scrub
   // set plays over and over until the release stops it.
-  ObjectEditServices edits = GetObjectEditServices();
-  edits.isPlaying = [](ProjektInfo* projekt) {
-    return PlaybackIsPlaying.load() && (!projekt || PlayUnits[0].pu_Project == projekt);
-  };
-  edits.startPlayback = [](ProjektInfo* projekt, int32_t from, int32_t to) {
-    if (!projekt || PlaybackIsPlaying.load()) return;
-    projekt->pi_RangeInfo.ri_Left = from;
-    projekt->pi_RangeInfo.ri_Right = to;
-    projekt->pi_PlaySwitches &= ~0x40u;
-    StartPlayback(projekt, 0, 0);
-  };
-  edits.stopPlayback = [](ProjektInfo*) { StopPlayback(65); };
-  SetObjectEditServices(edits);
-  JxSoundOutputServices sound = GetSoundOutputServices();
-  sound.describeUnit = PlaybackDescribeUnit;
-  sound.startPreview = PlaybackStartFeedPreview;
-  sound.stopPreview = [](PlayUnit*) { StopPreviewPlayback(); };
-  sound.isPlaying = [](PlayUnit* unit) { return PlaybackIsPlaying.load() && unit == &PlayUnits[0]; };
-  sound.mainFrameWindow = PlaybackMainFrame;
-  SetSoundOutputServices(sound);
-  InsertServices insert = GetInsertServices();
-  insert.stopPreview = [] { StopPreview(false); };
-  insert.stopPlayback = [] { StopPlayback(1); };
-  insert.offerToSmartPreview = [](const char* path) {
-    if (!IsSmartPreviewModeActive()) return false;
-    return GetOrCreateSmartPreviewObject()->PreviewFile(path, false) != nullptr;
-  };
-  insert.removeSmartPreviewObjects = RemoveSmartPreviewObjects;
-  SetInsertServices(insert);
+  ObjectEditServiceSlot().Update([](ObjectEditServices& edits) {
+    edits.isPlaying = [](ProjektInfo* projekt) {
+      return PlaybackIsPlaying.load() && (!projekt || PlayUnits[0].pu_Project == projekt);
+    };
+    edits.startPlayback = [](ProjektInfo* projekt, int32_t from, int32_t to) {
+      if (!projekt || PlaybackIsPlaying.load()) return;
+      projekt->pi_RangeInfo.ri_Left = from;
+      projekt->pi_RangeInfo.ri_Right = to;
+      projekt->pi_PlaySwitches &= ~0x40u;
+      StartPlayback(projekt, 0, 0);
+    };
+    edits.stopPlayback = [](ProjektInfo*) { StopPlayback(65); };
+  });
+  SoundOutputServiceSlot().Update([](JxSoundOutputServices& sound) {
+    sound.describeUnit = PlaybackDescribeUnit;
+    sound.startPreview = PlaybackStartFeedPreview;
+    sound.stopPreview = [](PlayUnit*) { StopPreviewPlayback(); };
+    sound.isPlaying = [](PlayUnit* unit) { return PlaybackIsPlaying.load() && unit == &PlayUnits[0]; };
+    sound.mainFrameWindow = PlaybackMainFrame;
+  });
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.stopPreview = [] { StopPreview(false); };
+    insert.stopPlayback = [] { StopPlayback(1); };
+    insert.offerToSmartPreview = [](const char* path) {
+      if (!IsSmartPreviewModeActive()) return false;
+      return GetOrCreateSmartPreviewObject()->PreviewFile(path, false) != nullptr;
+    };
+    insert.removeSmartPreviewObjects = RemoveSmartPreviewObjects;
+  });
   PreviewAndProjectServiceSlot().Update([](PreviewAndProjectServices& previews) {
     previews.stopPreviewPlayback = [] { StopPreviewPlayback(); };
   });

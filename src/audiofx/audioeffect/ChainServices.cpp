@@ -474,19 +474,19 @@ void InstallAudioEffectChainServices() {
     };
   });
 
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) {
-    return static_cast<float>(afx::GetPlayListEntryTempoFactor(object, flags, projekt));
-  };
-  arrangement.prepareObjectEffectChain = [](PlayListEntry* object) { return ValidateObjectAudioFX(object); };
-  arrangement.appendAudioEffectLabel = [](PlayListEntry* object, std::string* text) {
-    BuildObjectEffectLabel(object, text);
-    if (text && dxp::ObjectPlugInChain(object)) *text += "  DirectX";
-  };
-  arrangement.setupTempoPitchBeatMode = [](PlayListEntry* object) {
-    afx::SetupTempoPitchBeatMode(GetObjectChain(object, 0), object, 0);
-  };
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t flags, ProjektInfo* projekt) {
+      return static_cast<float>(afx::GetPlayListEntryTempoFactor(object, flags, projekt));
+    };
+    arrangement.prepareObjectEffectChain = [](PlayListEntry* object) { return ValidateObjectAudioFX(object); };
+    arrangement.appendAudioEffectLabel = [](PlayListEntry* object, std::string* text) {
+      BuildObjectEffectLabel(object, text);
+      if (text && dxp::ObjectPlugInChain(object)) *text += "  DirectX";
+    };
+    arrangement.setupTempoPitchBeatMode = [](PlayListEntry* object) {
+      afx::SetupTempoPitchBeatMode(GetObjectChain(object, 0), object, 0);
+    };
+  });
 
   MixerServiceSlot().Update([](MixerServices& mixer) {
     mixer.getProjectTempoFactor = [](ProjektInfo* projekt, int32_t) { return afx::GetProjectTempoFactor(projekt, 0); };
@@ -495,24 +495,24 @@ void InstallAudioEffectChainServices() {
     };
   });
 
-  OfflineProcessServices offline = GetOfflineProcessServices();
-  offline.renderObjectEffectChain = [](PlayListEntry* object, ProjektInfo* media, AudioProcessParams*) {
-    return ApplyObjectAudioFXToMedia(media, object);
-  };
-  offline.getTempoAndPitch = [](PlayListEntry* object, float* factor, float* pitch) {
-    double tempo = 1.0, shift = 0.0;
-    const bool active = afx::GetPlayListEntryTSPSResParams(object, &tempo, &shift, 0, nullptr);
-    if (factor) *factor = static_cast<float>(tempo);
-    if (pitch) *pitch = static_cast<float>(shift);
-    return active;
-  };
-  offline.applyGaterPattern = [](ProjektInfo* media, PlayListEntry* object) { return ApplyGaterToProjekt(media, object); };
-  SetOfflineProcessServices(offline);
+  OfflineProcessServiceSlot().Update([](OfflineProcessServices& offline) {
+    offline.renderObjectEffectChain = [](PlayListEntry* object, ProjektInfo* media, AudioProcessParams*) {
+      return ApplyObjectAudioFXToMedia(media, object);
+    };
+    offline.getTempoAndPitch = [](PlayListEntry* object, float* factor, float* pitch) {
+      double tempo = 1.0, shift = 0.0;
+      const bool active = afx::GetPlayListEntryTSPSResParams(object, &tempo, &shift, 0, nullptr);
+      if (factor) *factor = static_cast<float>(tempo);
+      if (pitch) *pitch = static_cast<float>(shift);
+      return active;
+    };
+    offline.applyGaterPattern = [](ProjektInfo* media, PlayListEntry* object) { return ApplyGaterToProjekt(media, object); };
+  });
   InstallOfflineAudioServices();
 
-  InsertServices insert = GetInsertServices();
-  insert.loadObjectEffects = [](const char* path, PlayListEntry* object) { return LoadObjectEffectsFile(path, object); };
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.loadObjectEffects = [](const char* path, PlayListEntry* object) { return LoadObjectEffectsFile(path, object); };
+  });
 
   EffectChunkServiceSlot().Update([](EffectChunkServices& chunks) {
     chunks.saveObjectEffects = [](HMMIO file, PlayListEntry* object) { return SaveObjectAudioFX(file, object, 0); };
@@ -553,26 +553,26 @@ void UninstallAudioEffectChainServices() {
     audio.objectChainRingsOn = nullptr;
     audio.stopObjectChainsLocally = nullptr;
   });
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.getTempoFactor = nullptr;
-  arrangement.prepareObjectEffectChain = nullptr;
-  arrangement.appendAudioEffectLabel = nullptr;
-  arrangement.setupTempoPitchBeatMode = nullptr;
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.getTempoFactor = nullptr;
+    arrangement.prepareObjectEffectChain = nullptr;
+    arrangement.appendAudioEffectLabel = nullptr;
+    arrangement.setupTempoPitchBeatMode = nullptr;
+  });
   MixerServiceSlot().Update([](MixerServices& mixer) {
     mixer.getProjectTempoFactor = nullptr;
     mixer.setTSPSResParams = nullptr;
   });
-  OfflineProcessServices offline = GetOfflineProcessServices();
-  offline.renderObjectEffectChain = nullptr;
-  offline.getTempoAndPitch = nullptr;
-  offline.reverseProjektRange = nullptr;
-  offline.normalizeAllTracks = nullptr;
-  offline.applyTempoChange = nullptr;
-  offline.applyGaterPattern = nullptr;
-  SetOfflineProcessServices(offline);
+  OfflineProcessServiceSlot().Update([](OfflineProcessServices& offline) {
+    offline.renderObjectEffectChain = nullptr;
+    offline.getTempoAndPitch = nullptr;
+    offline.reverseProjektRange = nullptr;
+    offline.normalizeAllTracks = nullptr;
+    offline.applyTempoChange = nullptr;
+    offline.applyGaterPattern = nullptr;
+  });
   EffectChunkServiceSlot().Exchange(EffectChunkServices{});
-  InsertServices insert = GetInsertServices();
-  insert.loadObjectEffects = nullptr;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.loadObjectEffects = nullptr;
+  });
 }

@@ -535,9 +535,9 @@ void InstallPlugInHostServices() {
   RegisterAttachmentKind<PlayListEntry>({kObjectPlugInsAttachment, nullptr, &CopyObjectSlot, &FreeObjectSlot});
   RegisterAttachmentKind<ProjektInfo>({kMoviePlugInsAttachment, nullptr, nullptr, &FreeMovieSlots});
   RegisterAttachmentKind<SampleInfo>({kTrackPlugInsAttachment, nullptr, nullptr, &FreeTrackSlot});
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.settleTrackPlugInChains = &SettleTrackChains;
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.settleTrackPlugInChains = &SettleTrackChains;
+  });
   AudioServiceSlot().Update([](AudioServices& audio) {
     if (audio.startEffectChains != &StartAll) StartBefore() = audio.startEffectChains;
     if (audio.stopEffectChains != &StopAll) StopBefore() = audio.stopEffectChains;
@@ -632,9 +632,9 @@ void InstallPlugInHostServices() {
       return done;
     };
   });
-  OfflineProcessServices offline = GetOfflineProcessServices();
-  offline.applyPluginChain = &ApplyPlugInChainToMedia;
-  SetOfflineProcessServices(offline);
+  OfflineProcessServiceSlot().Update([](OfflineProcessServices& offline) {
+    offline.applyPluginChain = &ApplyPlugInChainToMedia;
+  });
   EffectChunkServiceSlot().Update([](EffectChunkServices& chunks) {
     chunks.objectPlugInChunk = [](PlayListEntry* object) {
       FilterGraph* chain = ObjectPlugInChain(object);
@@ -670,9 +670,9 @@ void UninstallPlugInHostServices() {
     if (peers.feedEffectPreview == &FeedOfflinePreview) peers.feedEffectPreview = PreviewFeederBefore();
   });
   PreviewFeederBefore() = nullptr;
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.settleTrackPlugInChains = nullptr;
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.settleTrackPlugInChains = nullptr;
+  });
   AudioServiceSlot().Update([](AudioServices& audio) {
     if (audio.startEffectChains == &StartAll) audio.startEffectChains = StartBefore();
     if (audio.stopEffectChains == &StopAll) audio.stopEffectChains = StopBefore();

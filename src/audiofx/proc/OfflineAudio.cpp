@@ -449,12 +449,12 @@ double ResonatorStep(ResonatorState* state, double x, int32_t channel) {
 }
 
 void InstallOfflineAudioServices() {
-  OfflineProcessServices offline = GetOfflineProcessServices();
-  offline.reverseProjektRange = [](ProjektInfo* media) { return ReverseProjectRange(media); };
-  offline.normalizeAllTracks = [](ProjektInfo* media) { return FindMaxLevelOfAllTracks(media); };
-  offline.applyTempoChange = [](ProjektInfo* media, PlayListEntry* object, AudioProcessParams* params) {
-    ProjektInfo* source = object ? object->ple_SourceProjekt : nullptr;
-    return ApplyTempoChangeToObject(source, media, params, true);
-  };
-  SetOfflineProcessServices(offline);
+  OfflineProcessServiceSlot().Update([](OfflineProcessServices& offline) {
+    offline.reverseProjektRange = [](ProjektInfo* media) { return ReverseProjectRange(media); };
+    offline.normalizeAllTracks = [](ProjektInfo* media) { return FindMaxLevelOfAllTracks(media); };
+    offline.applyTempoChange = [](ProjektInfo* media, PlayListEntry* object, AudioProcessParams* params) {
+      ProjektInfo* source = object ? object->ple_SourceProjekt : nullptr;
+      return ApplyTempoChangeToObject(source, media, params, true);
+    };
+  });
 }

@@ -18,11 +18,6 @@
 
 namespace {
 
-ServiceSlot<CopyNameServices>& CopyNameServicesSlot() {
-  static ServiceSlot<CopyNameServices> slot;
-  return slot;
-}
-
 constexpr int kAnswerFirst = 1;
 constexpr int kAnswerSecond = 2;
 constexpr int kAnswerThird = 5;
@@ -51,7 +46,7 @@ bool CnTakeExisting(int questionId, const char* chosen) {
 }  // namespace
 
 bool ChooseCopyFolder(int titleId, int labelId, char* chosen) {
-  auto chooseFolder = CopyNameServicesSlot().Get().chooseFolder;
+  auto chooseFolder = CopyNameServiceSlot().Get().chooseFolder;
   if (!chooseFolder) return false;
   char start[MAX_PATH] = {};
   GetProgramFolder(kFolderExport, nullptr, start, MAX_PATH, 0);
@@ -59,13 +54,18 @@ bool ChooseCopyFolder(int titleId, int labelId, char* chosen) {
 }
 
 void CountModuleUse(const char* name) {
-  if (auto countModuleUse = CopyNameServicesSlot().Get().countModuleUse) countModuleUse(name);
+  if (auto countModuleUse = CopyNameServiceSlot().Get().countModuleUse) countModuleUse(name);
 }
 
-const CopyNameServices& GetCopyNameServices() { return CopyNameServicesSlot().Get(); }
+ServiceSlot<CopyNameServices>& CopyNameServiceSlot() {
+  static ServiceSlot<CopyNameServices> slot;
+  return slot;
+}
+
+const CopyNameServices& GetCopyNameServices() { return CopyNameServiceSlot().Get(); }
 
 CopyNameServices SetCopyNameServices(const CopyNameServices& services) {
-  return CopyNameServicesSlot().Exchange(services);
+  return CopyNameServiceSlot().Exchange(services);
 }
 
 int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool ask, int32_t forceStamp) {
@@ -86,7 +86,7 @@ int32_t ChooseOriginalAudioFileName(char* path, const char* sourceVideo, bool as
   BuildPath(path, folder, name);
   if (!ask) return 0;
   if (AskTwoChoices(CnFormat(3921, sourceVideo).c_str(), 3923, 3922) == kAnswerFirst) return 0;
-  auto showFileDialog = CopyNameServicesSlot().Get().showFileDialog;
+  auto showFileDialog = CopyNameServiceSlot().Get().showFileDialog;
   if (!showFileDialog) return 0;
   char chosen[MAX_PATH] = {};
   while (true) {
@@ -130,7 +130,7 @@ int32_t ChooseVobCopyFileName(char* vobPath, const char* source) {
     std::snprintf(proposal, sizeof(proposal), "%s%s", name, stamp);
   }
   if (char* dot = std::strrchr(proposal, '.')) *dot = 0;
-  auto showFileDialog = CopyNameServicesSlot().Get().showFileDialog;
+  auto showFileDialog = CopyNameServiceSlot().Get().showFileDialog;
   if (!showFileDialog) return 0;
   char chosen[MAX_PATH] = {};
   while (true) {

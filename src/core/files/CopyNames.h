@@ -3,6 +3,7 @@
 // of a title-set file, the separately saved original audio of a video).
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
@@ -30,6 +31,8 @@ struct CopyNameServices {
 };
 const CopyNameServices& GetCopyNameServices();
 CopyNameServices SetCopyNameServices(const CopyNameServices& services);
+// Installers change the set in one step: CopyNameServiceSlot().Update(…).
+ServiceSlot<CopyNameServices>& CopyNameServiceSlot();
 
 // The folder chooser, starting in the export folder; false when there is
 // none or the user cancels, else the folder in `chosen` (MAX_PATH bytes).

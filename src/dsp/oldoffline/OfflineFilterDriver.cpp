@@ -233,7 +233,7 @@ bool ApplyOfflineSpectralFilter(ProjektInfo* media) {
 }
 
 void InstallOfflineSpectralFilterServices() {
-  OfflineProcessServices offline = GetOfflineProcessServices();
-  offline.applySpectralFilter = [](ProjektInfo* media) { return ApplyOfflineSpectralFilter(media); };
-  SetOfflineProcessServices(offline);
+  OfflineProcessServiceSlot().Update([](OfflineProcessServices& offline) {
+    offline.applySpectralFilter = [](ProjektInfo* media) { return ApplyOfflineSpectralFilter(media); };
+  });
 }

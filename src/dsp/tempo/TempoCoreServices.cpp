@@ -32,12 +32,12 @@ constexpr uint32_t kBeatMarkerAlgorithms =
 }  // namespace
 
 void InstallTempoCoreServices() {
-  OfflineProcessServices offline = GetOfflineProcessServices();
-  if (offline.applyTempoChange != &ApplyTempoChangeThroughCore) PreviousApplyTempoChange() = offline.applyTempoChange;
-  offline.applyTempoChange = &ApplyTempoChangeThroughCore;
-  offline.scaleBeatMarkersForTempo = [](ProjektInfo* media, double factor) { RescaleBeatMarkers(media, factor, 0); };
-  offline.hasBeatMarkerTempoEffect = [](PlayListEntry* object) {
-    return (afx::GetPlayListEntryTSPSResAlgorithm(object, 0) & kBeatMarkerAlgorithms) != 0;
-  };
-  SetOfflineProcessServices(offline);
+  OfflineProcessServiceSlot().Update([](OfflineProcessServices& offline) {
+    if (offline.applyTempoChange != &ApplyTempoChangeThroughCore) PreviousApplyTempoChange() = offline.applyTempoChange;
+    offline.applyTempoChange = &ApplyTempoChangeThroughCore;
+    offline.scaleBeatMarkersForTempo = [](ProjektInfo* media, double factor) { RescaleBeatMarkers(media, factor, 0); };
+    offline.hasBeatMarkerTempoEffect = [](PlayListEntry* object) {
+      return (afx::GetPlayListEntryTSPSResAlgorithm(object, 0) & kBeatMarkerAlgorithms) != 0;
+    };
+  });
 }

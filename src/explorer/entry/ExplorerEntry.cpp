@@ -475,16 +475,16 @@ void InstallExplorerServices() {
     s.writeExplorerConfiguration = WriteExplorerConfiguration;
   });
   ShellHelperServiceSlot().Update([](ShellHelperServices& s) { s.explorerCurrentPath = ExplorerGetCurrentFolderPath; });
-  LegacySkinServices skin = GetLegacySkinServices();
-  skin.explorerLayoutWindow = [] {
-    CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
-    return explorer ? explorer->GetWindowHandle() : HWND{nullptr};
-  };
-  SetLegacySkinServices(skin);
+  LegacySkinServiceSlot().Update([](LegacySkinServices& skin) {
+    skin.explorerLayoutWindow = [] {
+      CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+      return explorer ? explorer->GetWindowHandle() : HWND{nullptr};
+    };
+  });
   GestureServiceSlot().Update([](GestureServices& s) { s.showExplorerFolder = [](int32_t f) { ShowExplorerFolder(f); }; });
-  ArrangementServices arrangement = GetArrangementServices();
-  arrangement.explorerMarkFilesUsedInProject = [](ProjektInfo*) { ExplorerMarkFilesUsedInProject(); };
-  SetArrangementServices(arrangement);
+  ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {
+    arrangement.explorerMarkFilesUsedInProject = [](ProjektInfo*) { ExplorerMarkFilesUsedInProject(); };
+  });
   // The transport's preview of the explorer's file: the focused row, when it is a file.
   PreviewServiceSlot().Update([](PreviewServices& s) {
     s.explorerSelectedFile = [](char* path, int32_t size) {

@@ -1,17 +1,14 @@
 #include "formats/preview/SoundOutput.h"
 
-#include <mutex>
+#include "core/system/ServiceSlot.h"
 
-namespace {
-std::mutex g_soundOutputLock;
-JxSoundOutputServices g_soundOutput;
-}  // namespace
+ServiceSlot<JxSoundOutputServices>& SoundOutputServiceSlot() {
+  static ServiceSlot<JxSoundOutputServices> slot;
+  return slot;
+}
 
-const JxSoundOutputServices& GetSoundOutputServices() { return g_soundOutput; }
+const JxSoundOutputServices& GetSoundOutputServices() { return SoundOutputServiceSlot().Get(); }
 
 JxSoundOutputServices SetSoundOutputServices(const JxSoundOutputServices& services) {
-  std::lock_guard<std::mutex> lock(g_soundOutputLock);
-  JxSoundOutputServices before = g_soundOutput;
-  g_soundOutput = services;
-  return before;
+  return SoundOutputServiceSlot().Exchange(services);
 }

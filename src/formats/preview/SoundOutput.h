@@ -4,6 +4,7 @@
 // output registers, previews do not start and feeders fill nothing.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
@@ -48,3 +49,5 @@ struct JxSoundOutputServices {
 const JxSoundOutputServices& GetSoundOutputServices();
 // Registers the services and returns the ones before.
 JxSoundOutputServices SetSoundOutputServices(const JxSoundOutputServices& services);
+// Installers change the set in one step: SoundOutputServiceSlot().Update(…).
+ServiceSlot<JxSoundOutputServices>& SoundOutputServiceSlot();

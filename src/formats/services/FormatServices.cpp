@@ -251,14 +251,14 @@ void InstallFormatServices() {
   if (FindAttachmentKind<ProjektInfo>(kMediaReaderAttachment) < 0)
     RegisterAttachmentKind(AttachmentKind<ProjektInfo>{kMediaReaderAttachment, nullptr, nullptr, FormatsFreeProjektReader});
 
-  InsertServices insert = GetInsertServices();
-  insert.openMediaStream = FormatsOpenMediaStream;
-  insert.openDecodingReader = FormatsOpenDecodingReader;
-  insert.importVideoSoundToHDP = [](const char* videoPath, ProjektInfo* movie, ProjektInfo* videoProjekt,
-                                    ProjektInfo** soundProjekt, const char* folder) {
-    return ImportVideoSoundToHDP(videoPath, 0, 0, movie, videoProjekt, soundProjekt, 0, folder, nullptr);
-  };
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.openMediaStream = FormatsOpenMediaStream;
+    insert.openDecodingReader = FormatsOpenDecodingReader;
+    insert.importVideoSoundToHDP = [](const char* videoPath, ProjektInfo* movie, ProjektInfo* videoProjekt,
+                                      ProjektInfo** soundProjekt, const char* folder) {
+      return ImportVideoSoundToHDP(videoPath, 0, 0, movie, videoProjekt, soundProjekt, 0, folder, nullptr);
+    };
+  });
 }
 
 int MatchesSelectedFormat(const ProjektInfo* projekt) {

@@ -2,15 +2,13 @@
 
 #include "core/system/ServiceSlot.h"
 
-namespace {
-ServiceSlot<LegacyControlServices>& LegacyControlServicesSlot() {
+ServiceSlot<LegacyControlServices>& LegacyControlServiceSlot() {
   static ServiceSlot<LegacyControlServices> slot;
   return slot;
 }
-}  // namespace
 
-const LegacyControlServices& GetLegacyControlServices() { return LegacyControlServicesSlot().Get(); }
+const LegacyControlServices& GetLegacyControlServices() { return LegacyControlServiceSlot().Get(); }
 
 LegacyControlServices SetLegacyControlServices(const LegacyControlServices& services) {
-  return LegacyControlServicesSlot().Exchange(services);
+  return LegacyControlServiceSlot().Exchange(services);
 }

@@ -6,6 +6,8 @@
 // preview plays and no picture is loaded by name.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
+
 class CDIB;
 
 struct LegacyControlServices {
@@ -22,6 +24,8 @@ struct LegacyControlServices {
 const LegacyControlServices& GetLegacyControlServices();
 // Installs the set; returns the one before (tests put it back).
 LegacyControlServices SetLegacyControlServices(const LegacyControlServices& services);
+// Installers change the set in one step: LegacyControlServiceSlot().Update(…).
+ServiceSlot<LegacyControlServices>& LegacyControlServiceSlot();
 
 // The space bar's toggle: only while a project is current.
 inline bool ToggleCurrentPlayback() {

@@ -6,16 +6,14 @@
 #include "gui/legacy/SkinTables.h"
 #include "platform/win/Folders.h"
 
-namespace {
-ServiceSlot<LegacySkinServices>& LegacySkinServicesSlot() {
+ServiceSlot<LegacySkinServices>& LegacySkinServiceSlot() {
   static ServiceSlot<LegacySkinServices> slot;
   return slot;
 }
-}  // namespace
 
-const LegacySkinServices& GetLegacySkinServices() { return LegacySkinServicesSlot().Get(); }
+const LegacySkinServices& GetLegacySkinServices() { return LegacySkinServiceSlot().Get(); }
 
-LegacySkinServices SetLegacySkinServices(const LegacySkinServices& services) { return LegacySkinServicesSlot().Exchange(services); }
+LegacySkinServices SetLegacySkinServices(const LegacySkinServices& services) { return LegacySkinServiceSlot().Exchange(services); }
 
 std::string GetDefaultConfigFilePath(DWORD selector) {
   const LegacySkinServices& s = GetLegacySkinServices();

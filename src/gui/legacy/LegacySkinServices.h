@@ -5,6 +5,7 @@
 // shell fills the set at start-up; tests fill it with their own files.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -29,6 +30,8 @@ struct LegacySkinServices {
 const LegacySkinServices& GetLegacySkinServices();
 // Installs the set; returns the one before (tests put it back).
 LegacySkinServices SetLegacySkinServices(const LegacySkinServices& services);
+// Installers change the set in one step: LegacySkinServiceSlot().Update(…).
+ServiceSlot<LegacySkinServices>& LegacySkinServiceSlot();
 
 // The file of the selector; without a provider the layout file is
 // "Bitmaps/Default/surface.ini" of the program folder and other selectors

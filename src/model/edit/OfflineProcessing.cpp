@@ -35,10 +35,6 @@
 
 namespace {
 
-ServiceSlot<OfflineProcessServices>& OfflineServicesSlot() {
-  static ServiceSlot<OfflineProcessServices> slot;
-  return slot;
-}
 
 constexpr double kBarSamplesAt44k = 10584000.0;  // four beats at 44100 samples per second
 constexpr uint32_t kProcessedMark = PLE_WAS_SELECTED;
@@ -106,7 +102,7 @@ void OpCopyDspMarkers(ProjektInfo* source, ProjektInfo* target) {
 // Runs the process of the command on G; false when the object is to be
 // skipped. A process nobody registered leaves the copy as it is.
 bool OpRunProcess(ProjektInfo* g, PlayListEntry* object, AudioProcessParams* params, int32_t* firstResultTracks) {
-  const OfflineProcessServices& s = OfflineServicesSlot().Get();
+  const OfflineProcessServices& s = OfflineProcessServiceSlot().Get();
   switch (params->app_Command) {
     case kProcessRenderEffects:
       if (s.renderObjectEffectChain) s.renderObjectEffectChain(object, g, params);
@@ -156,7 +152,12 @@ bool OpRunProcess(ProjektInfo* g, PlayListEntry* object, AudioProcessParams* par
 
 }  // namespace
 
-const OfflineProcessServices& GetOfflineProcessServices() { return OfflineServicesSlot().Get(); }
+ServiceSlot<OfflineProcessServices>& OfflineProcessServiceSlot() {
+  static ServiceSlot<OfflineProcessServices> slot;
+  return slot;
+}
+
+const OfflineProcessServices& GetOfflineProcessServices() { return OfflineProcessServiceSlot().Get(); }
 
 namespace {
 std::atomic<bool> g_OfflineProcessing{false};
@@ -166,7 +167,7 @@ bool IsOfflineProcessing() { return g_OfflineProcessing; }
 void SetOfflineProcessing(bool running) { g_OfflineProcessing = running; }
 
 OfflineProcessServices SetOfflineProcessServices(const OfflineProcessServices& services) {
-  return OfflineServicesSlot().Exchange(services);
+  return OfflineProcessServiceSlot().Exchange(services);
 }
 
 int32_t FindFreeProcessedFileName(uint32_t sampleFlags, const char* sourcePath, const char* folder, char* outName) {
@@ -235,7 +236,7 @@ ProjektInfo* CreateProcessedMediaProjekt(ProjektInfo* source, AudioProcessParams
     return nullptr;
   }
   std::memcpy(g->pi_SourceFileName, source->pi_SourceFileName, sizeof(g->pi_SourceFileName));
-  if (auto copyProjektInfoChunks = OfflineServicesSlot().Get().copyProjektInfoChunks) copyProjektInfoChunks(source, g);
+  if (auto copyProjektInfoChunks = OfflineProcessServiceSlot().Get().copyProjektInfoChunks) copyProjektInfoChunks(source, g);
   std::memcpy(g->pi_OriginalFileName, source->pi_OriginalFileName, sizeof(g->pi_OriginalFileName));
   if (copyData) {
     MinNode* from = GetHead(&source->pi_SampleInfoList);
@@ -278,7 +279,7 @@ int32_t RetargetObjectToProcessedMedia(PlayListEntry* object, ProjektInfo* newMe
   if (params && command == kProcessRenderEffects) {
     float f = 1.0f;
     float p = 0.0f;
-    if (auto getTempoAndPitch = OfflineServicesSlot().Get().getTempoAndPitch) getTempoAndPitch(object, &f, &p);
+    if (auto getTempoAndPitch = OfflineProcessServiceSlot().Get().getTempoAndPitch) getTempoAndPitch(object, &f, &p);
     if ((beatFlags & kBeatFlagExtraBar) && f != 0) {
       double t = GetProjectBPM(&newMedia->pi_PiRv, 0);
       if (!(t > 0)) t = newMedia->pi_BPM;
@@ -291,11 +292,11 @@ int32_t RetargetObjectToProcessedMedia(PlayListEntry* object, ProjektInfo* newMe
       o.ple_OrigLoopStart = o.ple_LoopStart;
       o.ple_OrigLoopEnd = o.ple_LoopEnd;
     }
-    auto recordPitchForMaterial = OfflineServicesSlot().Get().recordPitchForMaterial;
+    auto recordPitchForMaterial = OfflineProcessServiceSlot().Get().recordPitchForMaterial;
     if (p >= -kPitchRange && p <= kPitchRange && f != 0 && recordPitchForMaterial)
       recordPitchForMaterial(newMedia, p);
     if (f != 1.0f && f != 0.0f) {
-      if (auto scaleBeatMarkersForTempo = OfflineServicesSlot().Get().scaleBeatMarkersForTempo)
+      if (auto scaleBeatMarkersForTempo = OfflineProcessServiceSlot().Get().scaleBeatMarkersForTempo)
         scaleBeatMarkersForTempo(newMedia, 1.0 / f);
       SetProjectBPM(&newMedia->pi_PiRv, GetProjectBPM(&newMedia->pi_PiRv, 0) * f, false);
       o.ple_OrigStartSample = static_cast<int32_t>(o.ple_OrigStartSample / f);
@@ -366,7 +367,7 @@ int32_t ApplyAudioProcessToProjekt(AudioProcessParams* params, bool refresh) {
       if (outer) SetOfflineProcessing(false);
     }
   } mark;
-  const OfflineProcessServices& s = OfflineServicesSlot().Get();
+  const OfflineProcessServices& s = OfflineProcessServiceSlot().Get();
   if (s.resetTrackTempData) s.resetTrackTempData(movie);
   const int32_t command = params->app_Command;
   int32_t processed = 0;

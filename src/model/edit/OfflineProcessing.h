@@ -5,6 +5,7 @@
 // their source positions adapted to what the process did to the time axis.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 
 struct ProjektInfo;
@@ -61,6 +62,8 @@ const OfflineProcessServices& GetOfflineProcessServices();
 bool IsOfflineProcessing();
 void SetOfflineProcessing(bool running);
 OfflineProcessServices SetOfflineProcessServices(const OfflineProcessServices& services);
+// Installers change the set in one step: OfflineProcessServiceSlot().Update(…).
+ServiceSlot<OfflineProcessServices>& OfflineProcessServiceSlot();
 
 // Bit of the second program options word ("Factors" "Flags2"): samples on
 // disk are processed in place.

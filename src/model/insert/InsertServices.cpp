@@ -5,17 +5,15 @@
 #include "model/services/NewMovies.h"
 #include "model/records/ViewServices.h"
 
-namespace {
-ServiceSlot<InsertServices>& InsertServicesSlot() {
+ServiceSlot<InsertServices>& InsertServiceSlot() {
   static ServiceSlot<InsertServices> slot;
   return slot;
 }
-}  // namespace
 
-const InsertServices& GetInsertServices() { return InsertServicesSlot().Get(); }
+const InsertServices& GetInsertServices() { return InsertServiceSlot().Get(); }
 
 InsertServices SetInsertServices(const InsertServices& services) {
-  return InsertServicesSlot().Exchange(services);
+  return InsertServiceSlot().Exchange(services);
 }
 
 void InstallModelImportServices() {

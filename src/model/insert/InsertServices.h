@@ -7,6 +7,7 @@
 // for pictures in motion (the file is then read for its sound only).
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 
 struct ProjektInfo;
@@ -142,6 +143,8 @@ struct InsertServices {
 const InsertServices& GetInsertServices();
 // Registers the services and returns the ones before.
 InsertServices SetInsertServices(const InsertServices& services);
+// Installers change the set in one step: InsertServiceSlot().Update(…).
+ServiceSlot<InsertServices>& InsertServiceSlot();
 
 // Start-up: the model's default view mode into the view services (when no
 // view gave one) and the layout track counts into the program base's services.

@@ -178,11 +178,11 @@ void InstallMonitorServices() {
     };
   });
   // A movie adjusted to a clip's format on insertion takes it here.
-  InsertServices insert = GetInsertServices();
-  insert.setRenderResolution = [](ProjektInfo* movie, int32_t width, int32_t height, double aspect, uint32_t flags) {
-    SetProjectRenderResolution(movie, SIZE{width, height}, aspect, 0.0, flags);
-  };
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.setRenderResolution = [](ProjektInfo* movie, int32_t width, int32_t height, double aspect, uint32_t flags) {
+      SetProjectRenderResolution(movie, SIZE{width, height}, aspect, 0.0, flags);
+    };
+  });
   ViewShellServiceSlot().Update([](ViewShellServices& s) {
     s.measureVideoDrawingThroughput = [] { MeasureVideoDrawingThroughput(true, 100); };
   });
@@ -197,11 +197,11 @@ void InstallMonitorServices() {
     };
   });
   // A scrub shows the frame under the pointer.
-  ObjectEditServices edits = GetObjectEditServices();
-  edits.showVideoFrameAt = [](ProjektInfo* project, int32_t position) {
-    if (project && GetVideoMonitor()) DrawRealTimeBMPandAVI(project, position, 0);
-  };
-  SetObjectEditServices(edits);
+  ObjectEditServiceSlot().Update([](ObjectEditServices& edits) {
+    edits.showVideoFrameAt = [](ProjektInfo* project, int32_t position) {
+      if (project && GetVideoMonitor()) DrawRealTimeBMPandAVI(project, position, 0);
+    };
+  });
   SettingsServiceSlot().Update([](SettingsServices& s) {
     s.videoMonitorExists = [] { return GetVideoMonitor() != nullptr; };
     s.readVideoModeSettings = [](std::map<std::string, std::string>* table) {

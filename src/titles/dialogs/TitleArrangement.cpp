@@ -404,8 +404,8 @@ bool RunTitleCommand(unsigned int id, ProjektInfo* movie, intptr_t) {
 
 void InstallTitleDialogServices() {
   InstallSongInfoAttachment();
-  InsertServices insert = GetInsertServices();
-  insert.editNewTitle = EditNewTitle;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.editNewTitle = EditNewTitle;
+  });
   PreviewServiceSlot().Update([](PreviewServices& preview) { preview.closeTitleEditor = CloseTitleEditor; });
 }

@@ -94,8 +94,8 @@ void InstallTitleServices() {
     titles.prepareTitleVariant = PrepareTitleVariant;
     titles.titleFrame = TitleFrame;
   });
-  InsertServices insert = GetInsertServices();
-  insert.setTitleHighResolution = SetTitleHighResolution;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.setTitleHighResolution = SetTitleHighResolution;
+  });
   InstallTitleTemplateServices();
 }

@@ -566,10 +566,10 @@ void TitleLengthAdjuster::Apply(int32_t length) {
 }
 
 void InstallTitleTemplateServices() {
-  InsertServices insert = GetInsertServices();
-  insert.readObjectFileIntoProjekt = ReadTemplateIntoMovie;
-  insert.applyTitleTemplateToObject = ApplyEffectTemplateFile;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.readObjectFileIntoProjekt = ReadTemplateIntoMovie;
+    insert.applyTitleTemplateToObject = ApplyEffectTemplateFile;
+  });
   InstallVideoEffectPresetServices();
   // Movie files keep each title's record and text with its object.
   TitleChunkServiceSlot().Update([](TitleChunkServices& chunks) {

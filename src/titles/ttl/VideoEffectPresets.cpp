@@ -130,7 +130,7 @@ bool LoadObjectVideoEffects(ProjektInfo* movie, PlayListEntry* object) {
 }
 
 void InstallVideoEffectPresetServices() {
-  InsertServices insert = GetInsertServices();
-  insert.loadVideoEffectPreset = LoadVideoEffectPreset;
-  SetInsertServices(insert);
+  InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.loadVideoEffectPreset = LoadVideoEffectPreset;
+  });
 }

@@ -3,25 +3,16 @@
 #include "video/bitmaps/dib/DibServices.h"
 
 #include <cstdio>
-#include <mutex>
 
-namespace pirv_tooltip_impl {
-
-std::mutex g_lock;
-ProductToolTipServices g_services;
-
-}  // namespace pirv_tooltip_impl
-
-const ProductToolTipServices& GetProductToolTipServices() {
-  std::lock_guard<std::mutex> lock(pirv_tooltip_impl::g_lock);
-  return pirv_tooltip_impl::g_services;
+ServiceSlot<ProductToolTipServices>& ProductToolTipServiceSlot() {
+  static ServiceSlot<ProductToolTipServices> slot;
+  return slot;
 }
 
+const ProductToolTipServices& GetProductToolTipServices() { return ProductToolTipServiceSlot().Get(); }
+
 ProductToolTipServices SetProductToolTipServices(const ProductToolTipServices& services) {
-  std::lock_guard<std::mutex> lock(pirv_tooltip_impl::g_lock);
-  ProductToolTipServices before = pirv_tooltip_impl::g_services;
-  pirv_tooltip_impl::g_services = services;
-  return before;
+  return ProductToolTipServiceSlot().Exchange(services);
 }
 
 CJXPirv_ToolTip::CJXPirv_ToolTip() {

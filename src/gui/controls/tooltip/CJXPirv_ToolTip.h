@@ -3,6 +3,7 @@
 // window that registered them, its own fallback colours and link message.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "gui/controls/tooltip/CJX_ToolTip.h"
 
 // What the product tooltip asks of the application shell and the mixer. The
@@ -25,6 +26,8 @@ struct ProductToolTipServices {
 const ProductToolTipServices& GetProductToolTipServices();
 // Installs the set; returns the one before (tests put it back).
 ProductToolTipServices SetProductToolTipServices(const ProductToolTipServices& services);
+// Installers change the set in one step: ProductToolTipServiceSlot().Update(…).
+ServiceSlot<ProductToolTipServices>& ProductToolTipServiceSlot();
 
 class CJXPirv_ToolTip : public CJX_ToolTip {
  public:

@@ -2,13 +2,11 @@
 
 #include "core/system/ServiceSlot.h"
 
-namespace {
-ServiceSlot<LegacyMenuServices>& LegacyMenuServicesSlot() {
+ServiceSlot<LegacyMenuServices>& LegacyMenuServiceSlot() {
   static ServiceSlot<LegacyMenuServices> slot;
   return slot;
 }
-}  // namespace
 
-const LegacyMenuServices& GetLegacyMenuServices() { return LegacyMenuServicesSlot().Get(); }
+const LegacyMenuServices& GetLegacyMenuServices() { return LegacyMenuServiceSlot().Get(); }
 
-LegacyMenuServices SetLegacyMenuServices(const LegacyMenuServices& services) { return LegacyMenuServicesSlot().Exchange(services); }
+LegacyMenuServices SetLegacyMenuServices(const LegacyMenuServices& services) { return LegacyMenuServiceSlot().Exchange(services); }

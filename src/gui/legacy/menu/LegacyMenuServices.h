@@ -7,6 +7,7 @@
 // open, no videos configured and the monitor not maximised.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,8 @@ struct LegacyMenuServices {
 const LegacyMenuServices& GetLegacyMenuServices();
 // Installs the set; returns the one before (tests put it back).
 LegacyMenuServices SetLegacyMenuServices(const LegacyMenuServices& services);
+// Installers change the set in one step: LegacyMenuServiceSlot().Update(…).
+ServiceSlot<LegacyMenuServices>& LegacyMenuServiceSlot();
 
 // The text with the command's shortcuts after a tab; without the shortcut
 // index the text up to its first tab.

@@ -2,13 +2,11 @@
 
 #include "core/system/ServiceSlot.h"
 
-namespace {
-ServiceSlot<DibServices>& DibServicesSlot() {
+ServiceSlot<DibServices>& DibServiceSlot() {
   static ServiceSlot<DibServices> slot;
   return slot;
 }
-}  // namespace
 
-const DibServices& GetDibServices() { return DibServicesSlot().Get(); }
+const DibServices& GetDibServices() { return DibServiceSlot().Get(); }
 
-DibServices SetDibServices(const DibServices& services) { return DibServicesSlot().Exchange(services); }
+DibServices SetDibServices(const DibServices& services) { return DibServiceSlot().Exchange(services); }

@@ -4,6 +4,7 @@
 // The shell fills the set at start-up; tests fill it with their own window.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 class CDIB;
@@ -17,6 +18,8 @@ struct DibServices {
 const DibServices& GetDibServices();
 // Installs the set; returns the one before (tests put it back).
 DibServices SetDibServices(const DibServices& services);
+// Installers change the set in one step: DibServiceSlot().Update(…).
+ServiceSlot<DibServices>& DibServiceSlot();
 
 // Null before the main frame exists.
 inline HWND GetMainFrameHwnd() {

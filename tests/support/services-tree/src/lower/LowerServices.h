@@ -12,3 +12,17 @@ struct LowerServices {
 struct OtherServices {
   int (*count)() = nullptr;
 };
+
+// Where the sets are held: the first in a slot, the second behind a getter
+// and a setter.
+template <class Set>
+struct Slot {
+  Set set;
+  template <class Change>
+  void Update(Change change) {
+    change(set);
+  }
+};
+Slot<LowerServices>& LowerServiceSlot();
+const OtherServices& GetOtherServices();
+OtherServices SetOtherServices(const OtherServices& services);
