@@ -265,6 +265,37 @@ int TextLeft(HWND h, const Node* n) {
   return (Depth(n) + (rootLines ? 1 : 0)) * kTreeIndent + 2;
 }
 
+bool HasNextSibling(const Node* n) {
+  return n->parent && !n->parent->children.empty() && n->parent->children.back() != n;
+}
+
+// Dotted, every other pixel, as the tree's lines are.
+void DottedLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
+  if (x0 == x1) {
+    for (int y = y0 + ((y0 & 1) ? 1 : 0); y < y1; y += 2) SetPixelV(dc, x0, y, colour);
+  } else {
+    for (int x = x0 + ((x0 & 1) ? 1 : 0); x < x1; x += 2) SetPixelV(dc, x, y0, colour);
+  }
+}
+
+// The lines of a row (with TVS_HASLINES): from its button's column to its
+// label, up to the item above it, down to its next sibling, and through the
+// row for every ancestor that has a sibling further down.
+void PaintRowLines(HWND h, HDC dc, TreeState* st, const Node* n, int y, int rh, bool rootLines) {
+  const COLORREF colour = GetSysColor(COLOR_GRAYTEXT);
+  auto column = [&](const Node* m) { return TextLeft(h, m) - kTreeIndent + (kTreeIndent - 9) / 2 + 4 - st->originX; };
+  auto lined = [&](const Node* m) { return rootLines || Depth(m) > 0; };
+  const int middle = y + rh / 2;
+  if (lined(n)) {
+    const int cx = column(n);
+    DottedLine(dc, cx, middle, TextLeft(h, n) - st->originX, middle, colour);
+    const bool first = n->parent->children.front() == n;
+    DottedLine(dc, cx, first && !n->parent->parent ? middle : y, cx, HasNextSibling(n) ? y + rh : middle + 1, colour);
+  }
+  for (const Node* a = n->parent; a && a->parent; a = a->parent)
+    if (lined(a) && HasNextSibling(a)) DottedLine(dc, column(a), y, column(a), y + rh, colour);
+}
+
 void Paint(HWND h, TreeState* st) {
   ControlPaint paint(h, *st);
   if (!paint) return;
@@ -277,17 +308,19 @@ void Paint(HWND h, TreeState* st) {
   int rh = RowHeight(h, st);
   bool buttons = (StyleOf(h) & TVS_HASBUTTONS) != 0;
   bool rootButtons = (StyleOf(h) & TVS_LINESATROOT) != 0;
+  const bool lines = (StyleOf(h) & TVS_HASLINES) != 0;
   for (int i = TopIndex(st, v), row = 0; i < static_cast<int>(v.size()); ++i, ++row) {
     int y = row * rh;
     if (y >= client.bottom) break;
     Node* n = v[static_cast<size_t>(i)];
     int x = TextLeft(h, n) - st->originX;
     bool hasKids = !n->children.empty() || n->cChildren > 0;
+    if (lines) PaintRowLines(h, dc, st, n, y, rh, rootButtons);
     if (buttons && hasKids && (rootButtons || Depth(n) > 0)) {
       int bx = x - kTreeIndent + (kTreeIndent - 9) / 2, by = y + (rh - 9) / 2;
       RECT box{bx, by, bx + 9, by + 9};
       FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
-      FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+      FrameRect(dc, &box, GetSysColorBrush(COLOR_GRAYTEXT));
       HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
       HGDIOBJ old = SelectObject(dc, pen);
       MoveToEx(dc, bx + 2, by + 4, nullptr);

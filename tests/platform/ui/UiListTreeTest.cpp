@@ -447,5 +447,37 @@ TEST_F(UiListTree, TreeViewScrollsRowsAndLabelsThatDoNotFit) {
   EXPECT_FALSE(GetWindowLongPtr(tv, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
 }
 
+// With TVS_HASLINES the rows are joined by dotted lines in the grey text
+// colour: a leaf's connector to its label, and an ancestor's line through the
+// rows below it down to its next sibling. The button boxes are framed in the
+// same grey. Without the style no line is drawn.
+TEST_F(UiListTree, TreeViewLinesJoinTheRows) {
+  for (bool lines : {true, false}) {
+    HWND tv = Make(WC_TREEVIEW, TVS_HASBUTTONS | TVS_LINESATROOT | (lines ? TVS_HASLINES : 0), RECT{10, 10, 210, 210},
+                   350);
+    HTREEITEM audio = AddNode(tv, TVI_ROOT, "Audio", 1);
+    HTREEITEM mp3 = AddNode(tv, audio, "mp3", 11);
+    AddNode(tv, TVI_ROOT, "Video", 2);
+    SendMessage(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(audio));
+    const RECT parent = ItemRect(tv, audio), leaf = ItemRect(tv, mp3);
+    const QImage img = JxReadWindowPixels(tv, true);
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    auto greyAt = [&](int x, int y) {
+      QRgb p = img.pixel(x, y);
+      return RGB(qRed(p), qGreen(p), qBlue(p)) == grey;
+    };
+    int connector = 0, through = 0;
+    const int middle = (leaf.top + leaf.bottom) / 2;
+    for (int x = leaf.left - 10; x < leaf.left; ++x) connector += greyAt(x, middle);
+    for (int y = leaf.top; y < leaf.bottom; ++y) through += greyAt(parent.left - 10, y);
+    EXPECT_EQ(connector >= 3, lines) << connector;
+    EXPECT_EQ(through >= 3, lines) << through;
+    // The parent's button box: its frame's corner.
+    const int boxTop = parent.top + (parent.bottom - parent.top - 9) / 2;
+    EXPECT_TRUE(greyAt(parent.left - 14, boxTop));
+    DestroyWindow(tv);
+  }
+}
+
 }  // namespace
 }  // namespace uitest
