@@ -746,7 +746,7 @@ class RecorderRemote : public CRemoteControlConsumer {
 void CRecorder::OnRemoteCommand(int type, int phase) {
   if (IsStartPageVisible()) return;
   if (m_pBar && m_pBar->m_hWnd) {
-    m_pBar->OnRemoteCommand(type, phase);
+    if (!m_pBar->OnRemoteCommand(type, phase) && phase == 0) NavigateBar(type);
     return;
   }
   const int page = CurrentPage();

@@ -1364,3 +1364,90 @@ TEST_F(RecorderWindowTest, TheHelpButtonOpensTheRecordersHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NavigationStep {
+  int type;     // 33 left, 34 right, 35 up, 36 down
+  int focused;  // the control that has the focus afterwards
+  const char* owner;
+};
+
+int FocusedId() { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; }
+
+// Where the focused control lives: the bar, the window or its full-screen
+// controls.
+std::string FocusOwner(CRecorder* recorder) {
+  const HWND parent = ::GetParent(::GetFocus());
+  if (recorder->BottomBar() && parent == recorder->BottomBar()->m_hWnd) return "bar";
+  if (parent == recorder->m_hWnd) return "window";
+  if (recorder->FullscreenControls() && parent == recorder->FullscreenControls()->m_hWnd) return "full screen";
+  return "elsewhere";
+}
+
+void Walk(CRecorder* recorder, std::initializer_list<NavigationStep> steps) {
+  for (const NavigationStep& step : steps) {
+    recorder->OnRemoteCommand(step.type, 0);
+    recorder->OnRemoteCommand(step.type, kRemoteRelease);
+    EXPECT_EQ(step.focused, FocusedId()) << "after " << step.type << " towards " << step.focused;
+    EXPECT_EQ(step.owner, FocusOwner(recorder)) << step.focused;
+  }
+}
+
+// The remote's arrows walk the TV bar and the window's buttons as the
+// page's map links them, past controls that are disabled; in full screen
+// the window's buttons are those of the full-screen controls.
+TEST_F(RecorderWindowTest, TheRemotesArrowsWalkTheTvBar) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_FALSE(recorder->BottomBar()->IsVcrBar());
+  ::SetFocus(nullptr);
+  Walk(recorder, {{34, IDC_BAR_BACK, "bar"},  // nothing focused yet: the bar's first control
+                  {34, IDC_BAR_RECORD, "bar"},
+                  {36, IDC_BAR_GUIDE, "bar"},
+                  {34, IDC_BAR_SETUP, "bar"},
+                  {34, IDC_BAR_INFO, "bar"},
+                  {34, 7221, "window"},
+                  {34, 4951, "window"},
+                  {36, IDC_BAR_VOLUME_UP, "bar"},
+                  {33, IDC_BAR_VOLUME_DOWN, "bar"},
+                  {35, 7221, "window"},
+                  {33, 7221, "window"},  // nothing to its left
+                  {36, IDC_BAR_VOLUME_UP, "bar"}});
+  // A control that cannot take the focus is passed over, on to the next
+  // one of the way; where the way ends the focus stays.
+  ::EnableWindow(recorder->FindControl(IDC_BAR_GUIDE), FALSE);
+  Walk(recorder, {{33, IDC_BAR_VOLUME_DOWN, "bar"},
+                  {33, IDC_BAR_MUTE, "bar"},
+                  {36, IDC_BAR_SETUP, "bar"},
+                  {33, IDC_BAR_TO_VCR, "bar"},  // past the programme guide
+                  {35, IDC_BAR_BACK, "bar"},
+                  {34, IDC_BAR_RECORD, "bar"},
+                  {36, IDC_BAR_RECORD, "bar"}});  // below it only the guide
+  ::EnableWindow(recorder->FindControl(IDC_BAR_GUIDE), TRUE);
+  recorder->SetMaximized(true);
+  ASSERT_TRUE(Visible(recorder->FullscreenControls()));
+  ::SetFocus(recorder->FindControl(IDC_BAR_VOLUME_UP));
+  Walk(recorder, {{34, 7221, "full screen"}, {34, 6959, "full screen"}, {36, IDC_BAR_VOLUME_UP, "bar"}});
+}
+
+// On the VCR page the transport's controls are passed over while nothing
+// plays back.
+TEST_F(RecorderWindowTest, TheRemotesArrowsWalkTheVcrBar) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->BottomBar()->IsVcrBar());
+  ASSERT_FALSE(::IsWindowEnabled(recorder->FindControl(IDC_BAR_PLAY)));
+  ::SetFocus(nullptr);
+  Walk(recorder, {{34, IDC_BAR_BACK, "bar"},
+                  {36, IDC_BAR_TO_TV, "bar"},
+                  {34, IDC_BAR_TIMER, "bar"},
+                  {34, IDC_BAR_LOAD, "bar"},
+                  {35, IDC_BAR_RECORD, "bar"},
+                  {34, IDC_BAR_FAST_RECORD, "bar"},
+                  {34, IDC_BAR_TIMESHIFT, "bar"},
+                  {34, IDC_BAR_DIRECT_TO_DISC, "bar"},
+                  {34, IDC_BAR_MUTE, "bar"}});
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "tv/recorder/RecorderNavigation.h"
+
+#include "gui/layout/CRemoteControlDialog.h"
+#include "platform/ui/User.h"
+#include "tv/epg/EpgDialog.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/VCRControls.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace {
+
+constexpr int kNone = -1;
+constexpr int kHelp = 7221;
+constexpr int kFull = 4951;
+constexpr int kMin = 4855;
+constexpr int kClose = 6618;
+constexpr int kBack = 6947;
+constexpr int kToVcr = 6948;
+constexpr int kToTv = 6958;
+constexpr int kRecord = 4185;
+constexpr int kProgram = 4168;
+constexpr int kFastRec = 4205;
+constexpr int kTimeShift = 4184;
+constexpr int kChList = 4165;
+constexpr int kChDown = 4198;
+constexpr int kChUp = 4197;
+constexpr int kMute = 4218;
+constexpr int kVolDown = 6975;
+constexpr int kVolUp = 6973;
+constexpr int kSetup = 4164;
+constexpr int kInfo = 6945;
+constexpr int kTimer = 4173;
+constexpr int kLoad = 4177;
+constexpr int kD2D = 4178;
+constexpr int kToStart = 4179;
+constexpr int kStop = 4181;
+constexpr int kPlay = 4182;
+constexpr int kRewind = 4180;
+constexpr int kForward = 4183;
+
+constexpr NavigationRow kTvBar[] = {
+    {kBack, kNone, kRecord, kHelp, kToVcr},
+    {kToVcr, kNone, kProgram, kBack, kNone},
+    {kRecord, kBack, kFastRec, kHelp, kProgram},
+    {kProgram, kToVcr, kSetup, kRecord, kNone},
+    {kFastRec, kRecord, kTimeShift, kHelp, kProgram},
+    {kTimeShift, kFastRec, kChList, kHelp, kProgram},
+    {kChList, kTimeShift, kChDown, kHelp, kProgram},
+    {kChDown, kChList, kChUp, kHelp, kSetup},
+    {kChUp, kChDown, kMute, kHelp, kSetup},
+    {kMute, kChUp, kVolDown, kHelp, kSetup},
+    {kVolDown, kMute, kVolUp, kHelp, kSetup},
+    {kVolUp, kVolDown, kHelp, kHelp, kInfo},
+    {kSetup, kProgram, kInfo, kMute, kNone},
+    {kInfo, kSetup, kHelp, kVolUp, kNone},
+    {kHelp, kNone, kFull, kNone, kVolUp},
+    {kFull, kHelp, kMin, kNone, kVolUp},
+    {kMin, kFull, kClose, kNone, kVolUp},
+    {kClose, kMin, kNone, kNone, kVolUp},
+};
+
+constexpr NavigationRow kVcrBar[] = {
+    {kBack, kNone, kRecord, kHelp, kToTv},
+    {kToTv, kNone, kTimer, kBack, kNone},
+    {kRecord, kBack, kFastRec, kHelp, kTimer},
+    {kTimer, kToTv, kLoad, kRecord, kNone},
+    {kLoad, kTimer, kSetup, kRecord, kNone},
+    {kFastRec, kRecord, kTimeShift, kHelp, kLoad},
+    {kTimeShift, kFastRec, kD2D, kHelp, kLoad},
+    {kD2D, kTimeShift, kToStart, kHelp, kLoad},
+    {kToStart, kD2D, kStop, kHelp, kLoad},
+    {kStop, kToStart, kPlay, kHelp, kSetup},
+    {kPlay, kStop, kRewind, kHelp, kSetup},
+    {kRewind, kPlay, kForward, kHelp, kSetup},
+    {kForward, kRewind, kMute, kHelp, kSetup},
+    {kMute, kForward, kVolDown, kHelp, kSetup},
+    {kVolDown, kMute, kVolUp, kHelp, kSetup},
+    {kVolUp, kVolDown, kHelp, kHelp, kInfo},
+    {kSetup, kLoad, kInfo, kMute, kNone},
+    {kInfo, kSetup, kHelp, kVolUp, kNone},
+    {kHelp, kNone, kFull, kNone, kVolUp},
+    {kFull, kHelp, kMin, kNone, kVolUp},
+    {kMin, kFull, kClose, kNone, kVolUp},
+    {kClose, kMin, kNone, kNone, kVolUp},
+};
+
+const NavigationRow* RowOf(std::span<const NavigationRow> map, int id) {
+  for (const NavigationRow& row : map)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+int NeighbourOf(const NavigationRow& row, int type) {
+  switch (type) {
+    case kRemoteNavigateLeft: return row.left;
+    case kRemoteNavigateRight: return row.right;
+    case kRemoteNavigateUp: return row.up;
+    case kRemoteNavigateDown: return row.down;
+    default: return kNone;
+  }
+}
+
+bool CanTakeFocus(HWND control) { return control && ::IsWindowVisible(control) && ::IsWindowEnabled(control); }
+
+}  // namespace
+
+std::span<const NavigationRow> TvBarNavigationMap() { return kTvBar; }
+std::span<const NavigationRow> VcrBarNavigationMap() { return kVcrBar; }
+
+bool IsRecorderWindowButton(int id) { return id == kHelp || id == kFull || id == kMin || id == kClose; }
+
+HWND CRecorder::NavigationControl(int id) const {
+  if (IsRecorderWindowButton(id)) {
+    if (m_bFullscreen && m_pFullscreen && m_pFullscreen->m_hWnd)
+      return ::GetDlgItem(m_pFullscreen->m_hWnd, id == kFull ? IDC_FULLSCREEN_LEAVE : id);
+    return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
+  }
+  return m_pBar && m_pBar->m_hWnd ? ::GetDlgItem(m_pBar->m_hWnd, id) : nullptr;
+}
+
+bool CRecorder::NavigateBar(int type) {
+  if (type < kRemoteNavigateLeft || type > kRemoteNavigateDown || !m_pBar || !m_pBar->m_hWnd) return false;
+  // The guide, when open, takes the arrows itself.
+  if (IsEPGDialogWindow()) return false;
+  const std::span<const NavigationRow> map = m_pBar->IsVcrBar() ? VcrBarNavigationMap() : TvBarNavigationMap();
+  const HWND focus = ::GetFocus();
+  const NavigationRow* from = nullptr;
+  for (const NavigationRow& row : map)
+    if (focus && NavigationControl(row.id) == focus) from = &row;
+  auto take = [this](int id) {
+    const HWND control = NavigationControl(id);
+    if (!CanTakeFocus(control)) return false;
+    ::SetFocus(control);
+    ::PostMessage(::GetParent(control), WM_REMOTE_FOCUSED, static_cast<WPARAM>(id), 0);
+    return true;
+  };
+  // Nothing of the map has the focus yet: the bar's first control gets it.
+  if (!from) {
+    take(m_pBar->GetDefaultControlId());
+    return true;
+  }
+  // On along the direction past what cannot take the focus now.
+  for (size_t step = 0; step < map.size(); ++step) {
+    const int next = NeighbourOf(*from, type);
+    if (next == kNone || take(next)) break;
+    from = RowOf(map, next);
+    if (!from) break;
+  }
+  return true;
+}

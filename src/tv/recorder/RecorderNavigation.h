@@ -1,0 +1,25 @@
+// The remote control's arrows on the TV and VCR pages: each control of the
+// page's bar and of the window's title buttons knows its neighbour in the
+// four directions, and an arrow moves the focus to the first neighbour on
+// its way that can take it.
+#pragma once
+
+#include <span>
+
+// The remote's commands that move the focus.
+constexpr int kRemoteNavigateLeft = 33;
+constexpr int kRemoteNavigateRight = 34;
+constexpr int kRemoteNavigateUp = 35;
+constexpr int kRemoteNavigateDown = 36;
+
+// A control and its neighbours (-1: none).
+struct NavigationRow {
+  int id;
+  int left, right, up, down;
+};
+
+std::span<const NavigationRow> TvBarNavigationMap();
+std::span<const NavigationRow> VcrBarNavigationMap();
+// The window's own buttons among the rows: in full screen the full-screen
+// controls hold them.
+bool IsRecorderWindowButton(int id);
