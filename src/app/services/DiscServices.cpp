@@ -274,6 +274,7 @@ void InstallDiscServices() {
     return 1;
   });
   SetAppHook("DeleteTempFiles", [](intptr_t) -> intptr_t {
+    ForgetImageBurnWatch();
     CleanTempFolders();
     return 1;
   });

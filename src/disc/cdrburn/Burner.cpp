@@ -606,6 +606,10 @@ int WaitForLastBurner() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void ForgetImageBurnWatch() {
+  if (State().watch.pid > 0 || !State().watch.log.empty()) StopImageWatch();
+}
+
 bool RunBurnerProgramForImage(BurnFileList* list, const std::vector<std::string>& switches,
                               const std::string& image) {
   BurnerState& s = State();

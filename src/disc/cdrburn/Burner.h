@@ -96,5 +96,8 @@ int WaitForLastBurner();
 bool RunBurnerProgramForImage(BurnFileList* list, const std::vector<std::string>& switches,
                               const std::string& image);
 int BurnerStartCount();
+// At the program's end a burner still watched is let go: its log goes (the
+// burner writes on into it unseen) and its end is not told.
+void ForgetImageBurnWatch();
 
 }  // namespace jx::disc

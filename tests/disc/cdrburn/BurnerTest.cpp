@@ -403,6 +403,30 @@ TEST_F(RealBurnerTest, AnImageBurnThatFailsIsToldWithTheBurnersWordsWhenItEnds) 
     EXPECT_EQ(entry.path().filename().string().rfind("burner-", 0), std::string::npos) << entry.path();
 }
 
+// The program ends while an image burn is watched: the burner's log goes
+// with the program, and the burner's end is not told to anyone.
+TEST_F(RealBurnerTest, AWatchedImageBurnIsLetGoWithItsLogAtTheProgramsEnd) {
+  jxtest::WriteFileText(dir_ / "Trip.LRF", "movie");
+  BurnFileList list;
+  list.AddBack((dir_ / "Trip.LRF").c_str());
+  auto logs = [this] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(ProgTemp()))
+      if (entry.path().filename().string().rfind("burner-", 0) == 0) ++count;
+    return count;
+  };
+  ScriptedRequesters requesters;
+  const fs::path image = dir_ / "gone" / "Trip.iso";  // a burn that fails
+  ASSERT_TRUE(RunBurnerProgramForImage(&list, {"/image=" + image.string()}, image.string()));
+  EXPECT_EQ(logs(), 1);
+  ForgetImageBurnWatch();
+  EXPECT_EQ(logs(), 0);
+  EXPECT_NE(WaitForLastBurner(), 0);
+  JxPumpMessages();
+  EXPECT_TRUE(requesters.Shown().empty());
+  ForgetImageBurnWatch();  // nothing left to let go
+}
+
 TEST_F(RealBurnerTest, TheDiscImageInTheTemporaryFolderIsBurnedToTheSimulatedDrive) {
   fs::create_directories(dir_ / "content");
   jxtest::WriteFileText(dir_ / "content" / "README.TXT", "disc");
