@@ -110,6 +110,14 @@ class VideoBandPool {
 
 namespace {
 
+// 8-bit planar YUV of the studio range into YUY2 at its own size is a
+// packing, not a scaling: luma as it stands, chroma brought to every row.
+// The general scaler takes ten times as long for it (a bicubic pass over
+// every sample).
+bool IsPackedFromPlanes(const AVFrame* f) {
+  return (f->width < 2 || f->width % 2 == 0) && (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUV422P);
+}
+
 // A decoded picture as a reader frame in RGB 24 or YUY2. `scaler` and
 // `bandScalers` are the caller's cached conversions; `inBands` lets large
 // pictures go in bands on the band threads.
@@ -133,11 +141,7 @@ HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, LONGLO
   };
   const int destinationStep = yuy2 ? stride : -stride;
 
-  // 8-bit planar YUV of the studio range into YUY2 at its own size is a
-  // packing, not a scaling: luma as it stands, chroma brought to every row.
-  // The general scaler takes ten times as long for it (a bicubic pass over
-  // every sample).
-  if (yuy2 && w == f->width && (src == AV_PIX_FMT_YUV420P || src == AV_PIX_FMT_YUV422P)) {
+  if (yuy2 && IsPackedFromPlanes(f)) {
     PlanarYuvPicture picture;
     for (int p = 0; p < 3; ++p) {
       picture.planes[p] = f->data[p];
@@ -369,8 +373,11 @@ class VideoDecodeAhead {
         converted->subtype = m_subtype;
         converted->pitch = m_pitch;
         // Large pictures convert sooner in bands on the band threads when
-        // they are asked for than whole on a conversion thread.
-        if (static_cast<int64_t>(picture->width) * picture->height < kPackInBandsPixels)
+        // they are asked for than whole on a conversion thread. Packing
+        // planes into YUY2 costs less than handing the frame from one core
+        // to another: the thread that asks for it does that itself.
+        const bool packing = m_subtype == MEDIASUBTYPE_YUY2 && IsPackedFromPlanes(picture);
+        if (!packing && static_cast<int64_t>(picture->width) * picture->height < kPackInBandsPixels)
           converted->source = av_frame_clone(picture);
         if (!converted->source) converted->state = AheadPicture::State::Unwanted;
         {
@@ -503,6 +510,8 @@ struct JxVideoDecodeState {
   int64_t frames = 0;
   std::vector<int64_t> pictureTimes;
   VideoDecodeAhead ahead;
+  VideoStreamInfo info{};  // the last answer about the stream
+  bool infoCached = false;
   // The conversions made ahead of the look-ahead and the current picture.
   std::shared_ptr<AheadPicture> nextAhead, currentAhead;
 };
@@ -642,6 +651,7 @@ void CFfmpegVideoStream::CloseAll() {
   JxVideoDecodeState& s = *m_state;
   s.ahead.Stop();
   s.ahead.Drop();
+  s.infoCached = false;
   s.nextAhead.reset();
   s.currentAhead.reset();
   av_frame_free(&s.current);
@@ -698,6 +708,7 @@ HRESULT CFfmpegVideoStream::OpenDecoder() {
   s.ahead.Drop();
   s.nextAhead.reset();
   s.currentAhead.reset();
+  s.infoCached = false;
   avcodec_free_context(&s.codec);
   s.codec = avcodec_alloc_context3(decoder);
   if (!s.codec || avcodec_parameters_to_context(s.codec, st->codecpar) < 0) return E_OUTOFMEMORY;
@@ -759,7 +770,14 @@ HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
   if (info->vsi_Size != JX_VIDEOSTREAMINFO_SIZE) return E_INVALIDARG;
   JxVideoDecodeState& s = *m_state;
   if (!s.codec) return VFW_E_WRONG_STATE;
-  s.ahead.Stop();  // the decoder's and the streams' fields are read here
+  // The decoder's and the streams' fields change while pictures are decoded
+  // ahead: meanwhile the answer is the one given before (asked for with
+  // every frame by some callers, it must not stop the decoding each time).
+  if (s.infoCached && s.ahead.Running()) {
+    std::memcpy(reinterpret_cast<BYTE*>(info) + 4, reinterpret_cast<const BYTE*>(&s.info) + 4, sizeof *info - 4);
+    return S_OK;
+  }
+  s.ahead.Stop();
   AVStream* st = s.format->streams[s.stream];
   const AVCodecParameters* par = st->codecpar;
   std::memset(reinterpret_cast<BYTE*>(info) + 4, 0, sizeof *info - 4);
@@ -813,6 +831,8 @@ HRESULT CFfmpegVideoStream::GetStreamInfo(VideoStreamInfo* info) {
   if (dot != std::string::npos && (sep == std::string::npos || dot > sep))
     std::snprintf(info->vsi_Extension, sizeof info->vsi_Extension, "%s", s.path.c_str() + dot + 1);
   info->vsi_Mask = mask;
+  std::memcpy(reinterpret_cast<BYTE*>(&s.info) + 4, reinterpret_cast<const BYTE*>(info) + 4, sizeof *info - 4);
+  s.infoCached = true;
   return S_OK;
 }
 

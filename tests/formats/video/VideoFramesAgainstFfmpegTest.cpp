@@ -216,8 +216,8 @@ TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetwe
     ASSERT_EQ(count, 200) << c.name;
     std::vector<Step> steps;
     for (int64_t n = 0; n < 60; ++n) steps.push_back({n, Between::Nothing});
-    steps.push_back({60, Between::StreamInfo});
-    for (int64_t n = 61; n < 70; ++n) steps.push_back({n, Between::Nothing});
+    // Some callers ask about the stream before every frame.
+    for (int64_t n = 60; n < 70; ++n) steps.push_back({n, Between::StreamInfo});
     steps.push_back({70, Between::Yuy2Frame});
     steps.push_back({71, Between::SameFrameDrawnInto});
     steps.push_back({20, Between::JumpBack});
@@ -237,6 +237,8 @@ TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetwe
         info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
         ASSERT_EQ(stream->GetStreamInfo(&info), S_OK);
         EXPECT_EQ(info.vsi_Frame.right, kWidth);
+        EXPECT_EQ(info.vsi_Frame.bottom, kHeight);
+        EXPECT_DOUBLE_EQ(info.vsi_FrameRate, 25.0);
       } else if (step.before == Between::Yuy2Frame) {
         IJXVideoFrame* frame = nullptr;
         ASSERT_EQ(stream->GetFrame(JX_SEEK_FRAME, step.frame, &MEDIASUBTYPE_YUY2, 0, &frame), S_OK);
