@@ -3,7 +3,8 @@
 // camcorders: the host object the capture command hands it right after
 // making it, as status command kEngineStatusHost with the host's pointer as
 // its data. Through it the module lists the DV camcorders, opens one, moves
-// its tape and receives the DV frames it sends. Interfaces only; the
+// its tape and receives the frames it sends: DV frames from a DV camcorder,
+// pieces of its MPEG-2 transport stream from an HDV one. Interfaces only; the
 // program's side is capture/dvrecord/CaptureEngineHost.
 #pragma once
 
@@ -33,14 +34,21 @@ struct DVEngineProgress {
 };
 static_assert(sizeof(DVEngineProgress) == 20);
 
+// The kinds of camcorder the host lists (GetDeviceKind): the numbers of the
+// module's modes that record them.
+constexpr DWORD kEngineDeviceDV = 4;
+constexpr DWORD kEngineDeviceHDV = 7;
+
 // The options of IJXCaptureEngineDevice::StartPreview.
 constexpr DWORD kEnginePreviewFullSize = 1;
 constexpr DWORD kEnginePreviewSound = 2;
 
 // Where the module hands each frame the camcorder sends.
 struct IJXDVFrameSink : IUnknown {
-  // One DV frame (144000 bytes PAL, 120000 NTSC) and its place on the tape
-  // in 100 ns; called on the device's streaming thread.
+  // One DV frame (144000 bytes PAL, 120000 NTSC), or from an HDV camcorder
+  // a piece of its transport stream in whole 188-byte packets (at most a DV
+  // frame's size), and its place on the tape in 100 ns; called on the
+  // device's streaming thread.
   virtual HRESULT OnDVFrame(const BYTE* frame, DWORD size, LONGLONG tapeTime) = 0;
 };
 
@@ -79,6 +87,9 @@ struct IJXCaptureEngineHost : IUnknown {
   // index out of the list.
   virtual HRESULT GetDeviceName(int32_t index, char* name, DWORD size) = 0;
   virtual HRESULT OpenDevice(int32_t index, IJXCaptureEngineDevice** device) = 0;
+  // kEngineDeviceDV or kEngineDeviceHDV; E_INVALIDARG for an index out of
+  // the list.
+  virtual HRESULT GetDeviceKind(int32_t index, DWORD* kind) = 0;
   // The recording date and time a DV frame carries, in seconds (a day
   // number times 86400 plus the time of day); S_FALSE when it carries none.
   virtual HRESULT ReadRecordingStamp(const BYTE* frame, DWORD size, LONGLONG* seconds) = 0;

@@ -316,6 +316,14 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
   bool lost_ = false;
 };
 
+// An HDV camcorder: its capture pin gives an MPEG-2 transport stream.
+bool IsHDVCamcorder(IMoniker* moniker) {
+  AM_MEDIA_TYPE pattern{};
+  pattern.majortype = MEDIATYPE_Stream;
+  pattern.subtype = MEDIASUBTYPE_MPEG2_TRANSPORT;
+  return DeviceOffersMediaType(moniker, pattern);
+}
+
 class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
  public:
   CEngineHost() {
@@ -327,7 +335,11 @@ class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
     for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory)) {
       JxComPtr<IMoniker> moniker;
       moniker.Attach(JxCreateDeviceMoniker(device));
-      if (moniker && IsDVDevice(moniker.Get())) devices_.push_back(device);
+      if (!moniker) continue;
+      if (IsDVDevice(moniker.Get())) kinds_.push_back(kEngineDeviceDV);
+      else if (IsHDVCamcorder(moniker.Get())) kinds_.push_back(kEngineDeviceHDV);
+      else continue;
+      devices_.push_back(device);
     }
   }
   HRESULT QueryInterface(REFIID riid, void** object) override { return Answer(riid, IID_IJXCaptureEngineHost, object); }
@@ -354,6 +366,12 @@ class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
     *device = new (std::nothrow) CEngineDevice(camera.Get());
     return *device ? S_OK : E_OUTOFMEMORY;
   }
+  HRESULT GetDeviceKind(int32_t index, DWORD* kind) override {
+    if (!kind) return E_POINTER;
+    if (index < 0 || index >= static_cast<int32_t>(kinds_.size())) return E_INVALIDARG;
+    *kind = kinds_[static_cast<size_t>(index)];
+    return S_OK;
+  }
   HRESULT ReadRecordingStamp(const BYTE* frame, DWORD size, LONGLONG* seconds) override {
     if (!frame || !seconds) return E_POINTER;
     int64_t stamp = 0;
@@ -364,6 +382,7 @@ class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
 
  private:
   std::vector<JxCaptureDevice> devices_;
+  std::vector<DWORD> kinds_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The capture engine module: a library of the program folder's RegModule
-// that records DV from a camcorder as MPEG-2. The program drives it as it
+// that records DV from a camcorder as MPEG-2 (mode 4) and records HDV
+// camcorders (mode 7). The program drives it as it
 // drives its own DV controller (IJXDVController, IJXStatus); the camcorders,
 // their tapes and their frames come from the host object the capture command
 // hands it (capture/common/CaptureEngineHost.h). While it records, each DV
@@ -9,7 +10,9 @@
 // DVD program stream. The queue holds a few seconds of frames in buffers
 // made when the recording starts: when the encoder falls that far behind,
 // the frames that find no room are dropped and counted, so memory stays
-// bounded and the dialog shows the loss. While it previews, the host shows
+// bounded and the dialog shows the loss. An HDV camcorder sends its tape
+// as an MPEG-2 transport stream: its pieces go into the recording's file
+// (".M2T") as they come, through the same queue. While it previews, the host shows
 // the camcorder's pictures in the dialog's window at the place it names,
 // and plays the tape's sound when the dialog asks for it.
 //
@@ -62,6 +65,7 @@ const ExportFormat kDvAsMpeg{"MPEG-2 (DV)", "mpg", 0x2000000, 0, "dvd", "mpeg2vi
                              15, 2, "mp2", 0, 224000, false, true, 720, 576, 720, 480, true};
 
 constexpr DWORD kModeDVAsMpeg = 4;
+constexpr DWORD kModeHDV = 7;
 constexpr DWORD kStatusProgress = 2;
 constexpr DWORD kStatusSettings = 3;
 constexpr DWORD kStatusLargestFile = 4;
@@ -163,14 +167,19 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (request->size != kCaptureDeviceSelectionSize) return E_INVALIDARG;
     if (!host_) return E_FAIL;
     Uninitialize();
-    return host_->OpenDevice(static_cast<int32_t>(request->listIndex), &device_);
+    int32_t index = 0;
+    const HRESULT hr = HostIndex(static_cast<int32_t>(request->listIndex), &index);
+    return FAILED(hr) ? hr : host_->OpenDevice(index, &device_);
   }
   HRESULT GetDevice(int32_t index, JXVideoDevice* device) override {
     if (!device) return E_POINTER;
     if (device->size != kJXVideoDeviceSize) return E_INVALIDARG;
     if (!host_) return E_FAIL;
+    int32_t at = 0;
+    HRESULT hr = HostIndex(index, &at);
+    if (FAILED(hr)) return hr;
     char name[sizeof device->name] = {};
-    const HRESULT hr = host_->GetDeviceName(index, name, sizeof name);
+    hr = host_->GetDeviceName(at, name, sizeof name);
     if (FAILED(hr)) return hr;
     std::memcpy(device->name, name, sizeof name);
     device->kind = 0;
@@ -180,10 +189,20 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     device->moniker = nullptr;
     return S_OK;
   }
+  // The host's camcorders of the mode's kind: DV ones to record as MPEG,
+  // HDV ones to record as they come.
   HRESULT EnumDevices(int32_t* count, DWORD) override {
     if (!count) return E_POINTER;
     *count = 0;
-    return host_ ? host_->GetDeviceCount(count) : S_OK;
+    if (!host_) return S_OK;
+    int32_t all = 0;
+    const HRESULT hr = host_->GetDeviceCount(&all);
+    if (FAILED(hr)) return hr;
+    for (int32_t i = 0; i < all; ++i) {
+      DWORD kind = 0;
+      if (SUCCEEDED(host_->GetDeviceKind(i, &kind)) && kind == DeviceKindOfMode()) ++*count;
+    }
+    return S_OK;
   }
   HRESULT Uninitialize() override {
     StopRecording();
@@ -199,6 +218,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   // it is asked for; without a window the camcorder is only opened.
   HRESULT StartPreview(DWORD flags, DWORD) override {
     if (!device_) return E_FAIL;
+    // An HDV camcorder's stream is recorded without a picture to show.
+    if (mode_ == kModeHDV) return E_NOTIMPL;
     if (!owner_) return S_OK;
     const DWORD options = ((flags & kDVPreviewFullResolution) ? kEnginePreviewFullSize : 0) |
                           ((flags & kDVPreviewSound) ? kEnginePreviewSound : 0);
@@ -258,7 +279,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     endedByModule_ = false;
     written_ = 0;
     watchedWritten_ = -1;
-    fileName_ = MpegFileName(info.rib_FileName);
+    hdv_ = mode_ == kModeHDV;
+    fileName_ = RecordingFileName(info.rib_FileName, hdv_ ? ".M2T" : ".MPG");
     // The worker takes the rate the settings have when the recording starts.
     videoBitrate_ = settings_.videoBitrate;
     result_ = S_OK;
@@ -541,11 +563,26 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (worker_.joinable()) worker_.join();
     return result_;
   }
-  static std::string MpegFileName(const std::string& name) {
+  static std::string RecordingFileName(const std::string& name, const char* extension) {
     const size_t slash = name.find_last_of('/');
     const size_t dot = name.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? name.substr(0, dot) : name) + ".MPG";
+    return (hasExtension ? name.substr(0, dot) : name) + extension;
+  }
+  DWORD DeviceKindOfMode() const { return mode_ == kModeHDV ? kEngineDeviceHDV : kEngineDeviceDV; }
+  // The host's index of the mode's device at `index` of the module's list.
+  HRESULT HostIndex(int32_t index, int32_t* host) {
+    int32_t all = 0;
+    if (FAILED(host_->GetDeviceCount(&all))) return E_FAIL;
+    for (int32_t i = 0, seen = 0; i < all; ++i) {
+      DWORD kind = 0;
+      if (FAILED(host_->GetDeviceKind(i, &kind)) || kind != DeviceKindOfMode()) continue;
+      if (seen++ == index) {
+        *host = i;
+        return S_OK;
+      }
+    }
+    return E_INVALIDARG;
   }
   // The queue as a DV stream: blocks until a frame comes or the recording
   // ends.
@@ -582,7 +619,13 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     std::error_code error;
     const uint64_t bytes = std::filesystem::file_size(fileName_, error);
     if (error) return;
-    const uint64_t frameBytes = (static_cast<uint64_t>(videoBitrate_) + kSoundBitrate) / 8 / 25;
+    // What a frame of the recording takes in the file: at the encoder's
+    // rate, or as the camcorder's stream pieces come.
+    uint64_t frameBytes = (static_cast<uint64_t>(videoBitrate_) + kSoundBitrate) / 8 / 25;
+    if (hdv_) {
+      std::lock_guard<std::mutex> guard(lock_);
+      frameBytes = frames_ ? bytes_ / frames_ : kDVFrameBytesMost;
+    }
     if (bytes + kFileEndFrames * frameBytes + kFileEndBytes < largestFile_.load()) return;
     endedByModule_ = true;
     {
@@ -592,7 +635,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     Tell(kTellEnded);
   }
   void Write() {
-    result_ = Transcode();
+    result_ = hdv_ ? CopyStream() : Transcode();
     bool stopped = false;
     {
       // Whatever the writer did not take is dropped.
@@ -615,6 +658,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
     if (finishing_) Tell(kTellDone);
   }
   HRESULT Transcode();
+  HRESULT CopyStream();
 
   std::atomic<ULONG> references_{1};
   IJXCaptureEngineHost* host_ = nullptr;
@@ -628,6 +672,7 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   // still read it.
   std::atomic<uint64_t> largestFile_{0};
   std::string fileName_;
+  bool hdv_ = false;  // the recording is an HDV camcorder's stream
   DWORD videoBitrate_ = 0;
   HRESULT result_ = S_OK;
   std::thread worker_;
@@ -784,6 +829,43 @@ HRESULT CCaptureEngine::Transcode() {
   }
   const HRESULT ended = s.writer->EndWriting();
   return ok ? ended : E_FAIL;
+}
+
+// The HDV camcorder's stream into the file piece by piece as it comes; a
+// recording that got nothing leaves no file.
+HRESULT CCaptureEngine::CopyStream() {
+  std::FILE* file = std::fopen(fileName_.c_str(), "wb");
+  if (!file) return E_FAIL;
+  bool ok = true, any = false;
+  while (ok) {
+    const uint8_t* piece = nullptr;
+    size_t bytes = 0;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      wake_.wait(guard, [this] { return queued_ > 0 || ending_ || abort_; });
+      if (queued_ == 0 || abort_) break;
+      // The camcorder's thread fills only the slots behind the queue's
+      // head, so the head is written without the lock.
+      piece = ring_[head_].data();
+      bytes = ringBytes_[head_];
+    }
+    ok = std::fwrite(piece, 1, bytes, file) == bytes;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      head_ = (head_ + 1) % ring_.size();
+      --queued_;
+    }
+    if (!ok) break;
+    any = true;
+    OnPictureWritten();
+  }
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) return E_FAIL;
+  if (!any) {
+    std::remove(fileName_.c_str());
+    return S_FALSE;
+  }
+  return S_OK;
 }
 
 class CEngineFactory : public IClassFactory {

@@ -699,4 +699,64 @@ TEST_F(CaptureEngineModule, ThePreviewPlaysTheTapesSoundWhenItIsAskedFor) {
   DestroyWindow(window);
 }
 
+// In HDV mode the module lists the host's HDV camcorders only (in DV mode
+// their DV ones only), and records the tape's MPEG-2 transport stream as it
+// comes into an ".M2T" file beside the name the dialog gives: byte for byte
+// what the camcorder sent, until the tape's end. There is no picture to
+// show while it records.
+TEST_F(CaptureEngineModule, HdvRecordsTheCamcordersTransportStreamAsItComes) {
+  MakeTape(1);
+  const std::string stream = devices_ + "/tape.m2t";
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-t", "3", "-c:v",
+                                    "mpeg2video", "-b:v", "2M", "-f", "mpegts", stream}));
+  // Its pieces are 64 packets a frame time; its clock runs four times as fast.
+  std::ofstream(devices_ + "/hdv.ini") << "[Device]\nCategory=video\nFriendlyName=HDV Camcorder\nBus=firewire\n"
+                                          "Media=stream/mpeg2ts\nTape=1\nSource=tape.m2t\nFrameRate=25\nClockRate=4\n";
+  Open();
+  auto names = [this] {
+    std::vector<std::string> listed;
+    int32_t count = 0;
+    EXPECT_EQ(engine_->EnumDevices(&count, 0), S_OK);
+    for (int32_t i = 0; i < count; ++i) {
+      JXVideoDevice device{};
+      device.size = kJXVideoDeviceSize;
+      EXPECT_EQ(engine_->GetDevice(i, &device), S_OK);
+      listed.push_back(device.name);
+    }
+    return listed;
+  };
+  EXPECT_EQ(names(), std::vector<std::string>{"DV Camcorder"});
+  const DWORD hdv = 7;
+  ASSERT_EQ(status_->SetStatusData(&hdv, sizeof hdv, 0, 5), S_OK);
+  EXPECT_EQ(names(), std::vector<std::string>{"HDV Camcorder"});
+  EXPECT_EQ(Select(1), E_INVALIDARG);
+  ASSERT_EQ(Select(0), S_OK);
+  EXPECT_EQ(engine_->StartPreview(kDVPreviewInOwner, 0), E_NOTIMPL);
+  RecordItem* item = Item(recordings_ + "/Tape.AVI");
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the tape's end", [&] {
+    DVCaptureStatistics statistics{};
+    engine_->GetStatistics(&statistics, nullptr);
+    return statistics.blockCount > 0 && engine_->IsCaptureFinished() == 1;
+  }));
+  DWORD first = 1, last = 0;
+  ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  EXPECT_EQ(first, 0u);
+  ASSERT_EQ(item->Files().size(), 1u);
+  const std::string file = item->Files().front()->Path();
+  EXPECT_EQ(file, recordings_ + "/Tape.M2T");
+  item->Release();
+  const std::vector<uint8_t> sent = ReadAll(stream), recorded = ReadAll(file);
+  constexpr size_t kPiece = 188 * 64;
+  ASSERT_EQ(recorded.size(), sent.size() / kPiece * kPiece);  // every whole piece of the tape
+  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), sent.begin()));
+  // A transport stream lists its stream under its programme as well.
+  const std::vector<std::string> probed = readerfix::FfprobeStream(file, "v:0", "stream=codec_name,width,height");
+  ASSERT_GE(probed.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(probed.begin(), probed.begin() + 3),
+            (std::vector<std::string>{"mpeg2video", "1280", "720"}));
+  EXPECT_EQ(engine_->Uninitialize(), S_OK);
+}
+
 }  // namespace

@@ -38,6 +38,22 @@ class DVCaptureCommand : public DVRecordTest {
     DVRecordTest::TearDown();
   }
   static CDVRecord* DialogOf(HWND window) { return dynamic_cast<CDVRecord*>(CWnd::FromHandlePermanent(window)); }
+  // The engine module's dialog: Auto start and Record, then OK once the
+  // tape's end has stopped the recording.
+  static std::vector<jxtest::ModalSteps::Step> EngineRecordsTheTape() {
+    return {[](HWND w) {
+              ASSERT_NE(DialogOf(w), nullptr);
+              JxAdvanceClock(1000);
+              Click(w, dvrec::kAutoStart);
+              Click(w, dvrec::kRecord);
+            },
+            [](HWND w) {
+              CDVRecord* dialog = DialogOf(w);
+              ASSERT_NE(dialog, nullptr);
+              EXPECT_TRUE(UpdateUntil(w, [&] { return dialog->AutoStopped(); }));
+              Click(w, IDOK);
+            }};
+  }
   // Inside the dialog: the tape runs fast, the recording starts with the
   // tape and ends with it.
   std::vector<jxtest::ModalSteps::Step> RecordSteps(int endButton) {
@@ -106,18 +122,7 @@ TEST_F(DVCaptureCommand, DVAsMpegRecordsTheTapeThroughTheEngineModuleIntoTheMovi
   std::ofstream(devices_ + "/camcorder.ini") << "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\n"
                                                 "Media=video/dvsd\nTape=1\nSource=tape.dv\nFrameRate=25\nClockRate=2\n";
   ProjektInfo* movie = NewMovie(4);
-  jxtest::ModalSteps::Arm({[](HWND w) {
-                             ASSERT_NE(DialogOf(w), nullptr);
-                             JxAdvanceClock(1000);
-                             Click(w, dvrec::kAutoStart);
-                             Click(w, dvrec::kRecord);
-                           },
-                           [](HWND w) {
-                             CDVRecord* dialog = DialogOf(w);
-                             ASSERT_NE(dialog, nullptr);
-                             EXPECT_TRUE(UpdateUntil(w, [&] { return dialog->AutoStopped(); }));
-                             Click(w, IDOK);
-                           }});
+  jxtest::ModalSteps::Arm(EngineRecordsTheTape());
   EXPECT_TRUE(RunCaptureCommandOf(kCommandDVAsMpeg, movie, 0));
   const std::string video = recordings_ + "/Record.MPG";
   EXPECT_EQ(readerfix::FfprobeStream(video, "v:0", "stream=codec_name,width,height"),
@@ -143,18 +148,7 @@ TEST_F(DVCaptureCommand, DVAsMpegWithScenesFoundWhileRecordingBringsAnObjectASce
                                                 "Media=video/dvsd\nTape=1\nSource=tape.dv\nFrameRate=25\nClockRate=2\n";
   ProgramSettings.CaptureOptionFlags = static_cast<int32_t>(kCaptureOptionScenes | kCaptureOptionImport);
   ProjektInfo* movie = NewMovie(4);
-  jxtest::ModalSteps::Arm({[](HWND w) {
-                             ASSERT_NE(DialogOf(w), nullptr);
-                             JxAdvanceClock(1000);
-                             Click(w, dvrec::kAutoStart);
-                             Click(w, dvrec::kRecord);
-                           },
-                           [](HWND w) {
-                             CDVRecord* dialog = DialogOf(w);
-                             ASSERT_NE(dialog, nullptr);
-                             EXPECT_TRUE(UpdateUntil(w, [&] { return dialog->AutoStopped(); }));
-                             Click(w, IDOK);
-                           }});
+  jxtest::ModalSteps::Arm(EngineRecordsTheTape());
   EXPECT_TRUE(RunCaptureCommandOf(kCommandDVAsMpeg, movie, 0));
   ASSERT_EQ(ObjectCount(movie, 0), 2);
   for (int i = 0; i < 2; ++i)
@@ -164,6 +158,31 @@ TEST_F(DVCaptureCommand, DVAsMpegWithScenesFoundWhileRecordingBringsAnObjectASce
   EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_EndSample, 192000);
   EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_StartSample, 192000);
   EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_EndSample, 384000);
+}
+
+// "HDV recording" from the main window: the engine module's dialog records
+// the HDV camcorder's tape until its end as its transport stream, which after
+// OK is the movie's object.
+TEST_F(DVCaptureCommand, HdvRecordsTheTapesTransportStreamThroughTheEngineModuleIntoTheMovie) {
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-t", "8", "-c:v",
+                                    "mpeg2video", "-b:v", "2M", "-f", "mpegts", devices_ + "/tape.m2t"}));
+  std::ofstream(devices_ + "/hdv.ini") << "[Device]\nCategory=video\nFriendlyName=HDV Camcorder\nBus=firewire\n"
+                                          "Media=stream/mpeg2ts\nTape=1\nSource=tape.m2t\nFrameRate=25\nClockRate=4\n";
+  ProjektInfo* movie = NewMovie(4);
+  jxtest::ModalSteps::Arm(EngineRecordsTheTape());
+  EXPECT_TRUE(RunCaptureCommandOf(kCommandHDVRecording, movie, 0));
+  const std::string video = recordings_ + "/Record.M2T";
+  const std::vector<std::string> probed = readerfix::FfprobeStream(video, "v:0", "stream=codec_name,width,height");
+  ASSERT_GE(probed.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(probed.begin(), probed.begin() + 3),
+            (std::vector<std::string>{"mpeg2video", "1280", "720"}));
+  ASSERT_GE(ObjectCount(movie, 0), 1);
+  const PlayListEntry* object = ObjectAt(movie, 0, 0);
+  ASSERT_NE(object->ple_SourceProjekt, nullptr);
+  EXPECT_STREQ(object->ple_SourceProjekt->pi_FileName, "Record.M2T");
+  // Every whole piece of the tape (64 packets each) reached the file.
+  const auto taped = std::filesystem::file_size(devices_ + "/tape.m2t");
+  EXPECT_EQ(std::filesystem::file_size(video), taped / (188 * 64) * (188 * 64));
 }
 
 TEST_F(DVCaptureCommand, APartFileRecordingWithASeparateSoundBringsItsWaveFileIntoTheMovie) {
