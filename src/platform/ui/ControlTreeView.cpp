@@ -396,6 +396,12 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       else SetOriginX(h, st, pos);
       return 0;
     }
+    case WM_MOUSEWHEEL: {
+      // Three rows a notch, as the lists scroll.
+      const int rows = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+      SetTopIndex(h, st, TopIndex(st, VisibleList(st)) + rows);
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:

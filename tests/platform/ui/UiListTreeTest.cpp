@@ -2,6 +2,7 @@
 // by input, checked by the WM_NOTIFY notifications their parent gets.
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "UiTestWindows.h"
 
@@ -441,6 +442,11 @@ TEST_F(UiListTree, TreeViewScrollsRowsAndLabelsThatDoNotFit) {
   EXPECT_EQ(BarInfo(tv, SB_VERT).nPos, 1);
   SendMessage(tv, WM_VSCROLL, SB_BOTTOM, 0);
   EXPECT_EQ(BarInfo(tv, SB_VERT).nPos, 23 - per);
+  // The wheel turned a notch away from the user: three rows back up.
+  GetWindowRect(tv, &window);
+  JxInputMouseWheel(POINT{(window.left + window.right) / 2, (window.top + window.bottom) / 2}, WHEEL_DELTA);
+  JxPumpMessages();
+  EXPECT_EQ(BarInfo(tv, SB_VERT).nPos, 23 - per - 3);
 
   // Emptied, the tree needs neither bar.
   SendMessage(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
