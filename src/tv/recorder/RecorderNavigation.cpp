@@ -84,6 +84,28 @@ constexpr NavigationRow kVcrBar[] = {
     {kClose, kMin, kNone, kNone, kVolUp},
 };
 
+constexpr int kStartTv = 6950;
+constexpr int kStartRecorder = 6951;
+constexpr int kStartVideo = 6952;
+constexpr int kStartPhoto = 6953;
+constexpr int kStartAudio = 6954;
+constexpr int kStartExit = 6955;
+constexpr int kStartBack = 6949;
+
+constexpr NavigationRow kStartPage[] = {
+    {kStartTv, kStartBack, kStartRecorder, kHelp, kStartVideo},
+    {kStartRecorder, kStartTv, kHelp, kHelp, kStartPhoto},
+    {kStartVideo, kStartBack, kStartPhoto, kStartTv, kStartAudio},
+    {kStartPhoto, kStartVideo, kHelp, kStartRecorder, kStartExit},
+    {kStartAudio, kStartBack, kStartExit, kStartVideo, kStartBack},
+    {kStartExit, kStartAudio, kHelp, kStartPhoto, kStartBack},
+    {kStartBack, kNone, kStartAudio, kStartAudio, kNone},
+    {kHelp, kStartRecorder, kFull, kNone, kStartRecorder},
+    {kFull, kHelp, kMin, kNone, kStartRecorder},
+    {kMin, kFull, kClose, kNone, kStartRecorder},
+    {kClose, kMin, kNone, kNone, kStartRecorder},
+};
+
 const NavigationRow* RowOf(std::span<const NavigationRow> map, int id) {
   for (const NavigationRow& row : map)
     if (row.id == id) return &row;
@@ -106,6 +128,7 @@ bool CanTakeFocus(HWND control) { return control && ::IsWindowVisible(control) &
 
 std::span<const NavigationRow> TvBarNavigationMap() { return kTvBar; }
 std::span<const NavigationRow> VcrBarNavigationMap() { return kVcrBar; }
+std::span<const NavigationRow> StartPageNavigationMap() { return kStartPage; }
 
 bool IsRecorderWindowButton(int id) { return id == kHelp || id == kFull || id == kMin || id == kClose; }
 
@@ -115,14 +138,25 @@ HWND CRecorder::NavigationControl(int id) const {
       return ::GetDlgItem(m_pFullscreen->m_hWnd, id == kFull ? IDC_FULLSCREEN_LEAVE : id);
     return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
   }
+  if (IsStartPageVisible()) return ::GetDlgItem(m_pStartDialog->m_hWnd, id);
   return m_pBar && m_pBar->m_hWnd ? ::GetDlgItem(m_pBar->m_hWnd, id) : nullptr;
 }
 
 bool CRecorder::NavigateBar(int type) {
-  if (type < kRemoteNavigateLeft || type > kRemoteNavigateDown || !m_pBar || !m_pBar->m_hWnd) return false;
+  if (type < kRemoteNavigateLeft || type > kRemoteNavigateDown) return false;
   // The guide, when open, takes the arrows itself.
   if (IsEPGDialogWindow()) return false;
-  const std::span<const NavigationRow> map = m_pBar->IsVcrBar() ? VcrBarNavigationMap() : TvBarNavigationMap();
+  std::span<const NavigationRow> map;
+  int first = 0;
+  if (IsStartPageVisible()) {
+    map = StartPageNavigationMap();
+    first = kStartTv;
+  } else if (m_pBar && m_pBar->m_hWnd) {
+    map = m_pBar->IsVcrBar() ? VcrBarNavigationMap() : TvBarNavigationMap();
+    first = m_pBar->GetDefaultControlId();
+  } else {
+    return false;
+  }
   const HWND focus = ::GetFocus();
   const NavigationRow* from = nullptr;
   for (const NavigationRow& row : map)
@@ -134,9 +168,9 @@ bool CRecorder::NavigateBar(int type) {
     ::PostMessage(::GetParent(control), WM_REMOTE_FOCUSED, static_cast<WPARAM>(id), 0);
     return true;
   };
-  // Nothing of the map has the focus yet: the bar's first control gets it.
+  // Nothing of the map has the focus yet: the page's first control gets it.
   if (!from) {
-    take(m_pBar->GetDefaultControlId());
+    take(first);
     return true;
   }
   // On along the direction past what cannot take the focus now.
@@ -147,4 +181,15 @@ bool CRecorder::NavigateBar(int type) {
     if (!from) break;
   }
   return true;
+}
+
+bool CRecorder::PressFocusedStartControl() {
+  const HWND focus = ::GetFocus();
+  if (!focus || !IsStartPageVisible()) return false;
+  for (const NavigationRow& row : StartPageNavigationMap())
+    if (NavigationControl(row.id) == focus) {
+      ::SendMessage(focus, BM_CLICK, 0, 0);
+      return true;
+    }
+  return false;
 }

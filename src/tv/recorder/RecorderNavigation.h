@@ -1,5 +1,6 @@
-// The remote control's arrows on the TV and VCR pages: each control of the
-// page's bar and of the window's title buttons knows its neighbour in the
+// The remote control's arrows on the start page and the TV and VCR pages:
+// each control of the start page or the page's bar and of the window's
+// buttons knows its neighbour in the
 // four directions, and an arrow moves the focus to the first neighbour on
 // its way that can take it.
 #pragma once
@@ -11,6 +12,7 @@ constexpr int kRemoteNavigateLeft = 33;
 constexpr int kRemoteNavigateRight = 34;
 constexpr int kRemoteNavigateUp = 35;
 constexpr int kRemoteNavigateDown = 36;
+constexpr int kRemoteNavigateOk = 29;
 
 // A control and its neighbours (-1: none).
 struct NavigationRow {
@@ -20,6 +22,7 @@ struct NavigationRow {
 
 std::span<const NavigationRow> TvBarNavigationMap();
 std::span<const NavigationRow> VcrBarNavigationMap();
+std::span<const NavigationRow> StartPageNavigationMap();
 // The window's own buttons among the rows: in full screen the full-screen
 // controls hold them.
 bool IsRecorderWindowButton(int id);

@@ -26,6 +26,7 @@
 #include "platform/win/StringTable.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderNavigation.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
@@ -744,7 +745,14 @@ class RecorderRemote : public CRemoteControlConsumer {
 }  // namespace
 
 void CRecorder::OnRemoteCommand(int type, int phase) {
-  if (IsStartPageVisible()) return;
+  if (IsStartPageVisible()) {
+    if (phase != 0) return;
+    if (type == kRemoteNavigateOk)
+      PressFocusedStartControl();
+    else
+      NavigateBar(type);
+    return;
+  }
   if (m_pBar && m_pBar->m_hWnd) {
     if (!m_pBar->OnRemoteCommand(type, phase) && phase == 0) NavigateBar(type);
     return;

@@ -409,9 +409,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // A remote control command (the consumer list's phase: 0 a press, -1 the
   // release of a held key) goes to the page's bar.
   void OnRemoteCommand(int type, int phase);
-  // The remote's arrows (33 to 36) on the TV and VCR pages: the focus goes
-  // to the next control the page's map names that can take it.
+  // The remote's arrows (33 to 36) on the start page and the TV and VCR
+  // pages: the focus goes to the next control the page's map names that can
+  // take it.
   bool NavigateBar(int type);
+  // Ok on a control of the start page presses it.
+  bool PressFocusedStartControl();
   // A control the maps name: the bar's, or the window's own buttons (those
   // of the full-screen controls in full screen).
   HWND NavigationControl(int id) const;

@@ -1382,6 +1382,7 @@ std::string FocusOwner(CRecorder* recorder) {
   if (recorder->BottomBar() && parent == recorder->BottomBar()->m_hWnd) return "bar";
   if (parent == recorder->m_hWnd) return "window";
   if (recorder->FullscreenControls() && parent == recorder->FullscreenControls()->m_hWnd) return "full screen";
+  if (recorder->StartDialog() && parent == recorder->StartDialog()->m_hWnd) return "start page";
   return "elsewhere";
 }
 
@@ -1429,6 +1430,27 @@ TEST_F(RecorderWindowTest, TheRemotesArrowsWalkTheTvBar) {
   ASSERT_TRUE(Visible(recorder->FullscreenControls()));
   ::SetFocus(recorder->FindControl(IDC_BAR_VOLUME_UP));
   Walk(recorder, {{34, 7221, "full screen"}, {34, 6959, "full screen"}, {36, IDC_BAR_VOLUME_UP, "bar"}});
+}
+
+// On the start page the arrows walk its buttons and the window's, and Ok
+// presses the one that has the focus.
+TEST_F(RecorderWindowTest, TheRemoteWalksTheStartPageAndOkOpensAPage) {
+  CRecorder* recorder = OpenOn(0);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsStartPageVisible());
+  ::SetFocus(nullptr);
+  Walk(recorder, {{36, IDC_START_TV, "start page"},
+                  {36, IDC_START_VIDEO, "start page"},
+                  {34, IDC_START_PHOTO, "start page"},
+                  {35, IDC_START_RECORDER, "start page"},
+                  {34, 7221, "window"},
+                  {36, IDC_START_RECORDER, "start page"},
+                  {33, IDC_START_TV, "start page"}});
+  recorder->OnRemoteCommand(29, 0);
+  recorder->OnRemoteCommand(29, kRemoteRelease);
+  Pump();
+  EXPECT_FALSE(recorder->IsStartPageVisible());
+  EXPECT_EQ(kPageTv, recorder->CurrentPage());
 }
 
 // On the VCR page the transport's controls are passed over while nothing
