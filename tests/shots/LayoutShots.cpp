@@ -149,6 +149,9 @@ void GrabStartedProgram(ShotRun& run, int width, int height, const std::function
 
 void MainWindowShot(ShotFixture&, ShotRun& run) { GrabStartedProgram(run, 1280, 800, nullptr); }
 
+// The small laptop screen most people have.
+void MainWindowSmallScreenShot(ShotFixture&, ShotRun& run) { GrabStartedProgram(run, 1366, 768, nullptr); }
+
 // The program started on a 1920 × 1080 screen with the explorer left in a
 // folder of clips and pictures the last time, in large symbols.
 void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
@@ -182,6 +185,10 @@ std::vector<Shot> LayoutShotTable() {
        "The main window as the program starts on a 1280 × 800 screen: the video monitor in the frame below the tool "
        "bar, the new movie's window below it",
        MainWindowShot},
+      {"main-window-1366x768",
+       "The main window as the program starts on a 1366 × 768 screen: the tool bar, the video monitor, the explorer "
+       "and the new movie's window all on the screen",
+       MainWindowSmallScreenShot},
       {"main-window-explorer",
        "The main window as the program starts on a 1920 × 1080 screen with the explorer beside the video monitor, "
        "opened in the folder the last run left, in large symbols",
