@@ -183,10 +183,15 @@ bool CRecorder::NavigateBar(int type) {
   return true;
 }
 
-bool CRecorder::PressFocusedStartControl() {
+bool CRecorder::PressFocusedMapControl() {
   const HWND focus = ::GetFocus();
-  if (!focus || !IsStartPageVisible()) return false;
-  for (const NavigationRow& row : StartPageNavigationMap())
+  if (!focus || IsEPGDialogWindow()) return false;
+  std::span<const NavigationRow> map;
+  if (IsStartPageVisible())
+    map = StartPageNavigationMap();
+  else if (m_pBar && m_pBar->m_hWnd)
+    map = m_pBar->IsVcrBar() ? VcrBarNavigationMap() : TvBarNavigationMap();
+  for (const NavigationRow& row : map)
     if (NavigationControl(row.id) == focus) {
       ::SendMessage(focus, BM_CLICK, 0, 0);
       return true;

@@ -748,13 +748,28 @@ void CRecorder::OnRemoteCommand(int type, int phase) {
   if (IsStartPageVisible()) {
     if (phase != 0) return;
     if (type == kRemoteNavigateOk)
-      PressFocusedStartControl();
+      PressFocusedMapControl();
     else
       NavigateBar(type);
     return;
   }
+  // In full screen Ok and the arrows bring the hidden controls back for a
+  // while; the first of them only wakes them.
+  const bool navigation = type == kRemoteNavigateOk || (type >= kRemoteNavigateLeft && type <= kRemoteNavigateDown);
+  if (m_bFullscreen && navigation && phase == 0) {
+    const bool hidden = !m_pContainer || !m_pContainer->m_hWnd || !::IsWindowVisible(m_pContainer->m_hWnd);
+    ::SetTimer(m_hWnd, TIMER_HIDE_CONTROLS, static_cast<UINT>(std::max(ProgramSettings.HideControlsTimeOut, 1)) * 1000,
+               nullptr);
+    m_bHideArmed = true;
+    ShowFullScreenControls(true);
+    if (hidden) return;
+  }
   if (m_pBar && m_pBar->m_hWnd) {
-    if (!m_pBar->OnRemoteCommand(type, phase) && phase == 0) NavigateBar(type);
+    if (m_pBar->OnRemoteCommand(type, phase) || phase != 0) return;
+    if (type == kRemoteNavigateOk)
+      PressFocusedMapControl();
+    else
+      NavigateBar(type);
     return;
   }
   const int page = CurrentPage();

@@ -413,8 +413,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // pages: the focus goes to the next control the page's map names that can
   // take it.
   bool NavigateBar(int type);
-  // Ok on a control of the start page presses it.
-  bool PressFocusedStartControl();
+  // Ok on a control of the start page's or the bar's map presses it.
+  bool PressFocusedMapControl();
   // A control the maps name: the bar's, or the window's own buttons (those
   // of the full-screen controls in full screen).
   HWND NavigationControl(int id) const;

@@ -1432,6 +1432,35 @@ TEST_F(RecorderWindowTest, TheRemotesArrowsWalkTheTvBar) {
   Walk(recorder, {{34, 7221, "full screen"}, {34, 6959, "full screen"}, {36, IDC_BAR_VOLUME_UP, "bar"}});
 }
 
+// Ok presses the bar's button that has the focus; in full screen with the
+// controls hidden the first arrow only brings them back, for the time-out.
+TEST_F(RecorderWindowTest, OkPressesTheFocusedButtonAndInFullScreenTheFirstArrowWakes) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  ProgramSettings.HideControlsTimeOut = 3;
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  const bool infoShown = recorder->IsInfoBarShown();
+  ::SetFocus(recorder->FindControl(IDC_BAR_INFO));
+  recorder->OnRemoteCommand(29, 0);
+  recorder->OnRemoteCommand(29, kRemoteRelease);
+  Pump();
+  EXPECT_NE(infoShown, recorder->IsInfoBarShown());
+
+  recorder->SetMaximized(true);
+  ::SendMessage(recorder->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(640, 500));
+  Wait(3010);
+  ASSERT_FALSE(Visible(recorder->Container()));
+  ::SetFocus(recorder->FindControl(IDC_BAR_RECORD));
+  recorder->OnRemoteCommand(34, 0);
+  EXPECT_TRUE(Visible(recorder->Container()));
+  EXPECT_TRUE(Visible(recorder->FullscreenControls()));
+  EXPECT_EQ(IDC_BAR_RECORD, FocusedId()) << "the first arrow only wakes";
+  recorder->OnRemoteCommand(34, 0);
+  EXPECT_EQ(IDC_BAR_FAST_RECORD, FocusedId());
+  Wait(3010);
+  EXPECT_FALSE(Visible(recorder->Container()));
+}
+
 // On the start page the arrows walk its buttons and the window's, and Ok
 // presses the one that has the focus.
 TEST_F(RecorderWindowTest, TheRemoteWalksTheStartPageAndOkOpensAPage) {
