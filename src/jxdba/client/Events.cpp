@@ -3,7 +3,6 @@
 #include "jxdba/client/ClientLibrary.h"
 
 #include <algorithm>
-#include <set>
 
 namespace jxdba::client {
 
@@ -50,39 +49,40 @@ void Database::Events::Define(const std::string& name, EventSink* sink) {
   }
   bool newName = range.first == range.second;
   m_sinks.emplace(name, sink);
-  if (newName) Rebuild();
+  if (newName) AddName(name);
 }
 
 void Database::Events::Clear(EventSink* sink) {
   std::lock_guard<std::mutex> hold(m_lock);
-  std::set<std::string> before, after;
-  for (auto& [name, s] : m_sinks) before.insert(name);
   for (auto it = m_sinks.begin(); it != m_sinks.end();) it = it->second == sink ? m_sinks.erase(it) : std::next(it);
-  for (auto& [name, s] : m_sinks) after.insert(name);
-  if (before.size() != after.size()) Rebuild();
+  // A block none of whose names is wanted is not queued again; one never
+  // queued is dropped at once.
+  for (auto it = m_blocks.begin(); it != m_blocks.end();) {
+    Block& block = **it;
+    const bool wanted = std::any_of(block.names.begin(), block.names.end(),
+                                    [this](const std::string& name) { return m_sinks.count(name) > 0; });
+    if (wanted) {
+      ++it;
+      continue;
+    }
+    block.retired = true;
+    m_retired.push_back(std::move(*it));
+    it = m_blocks.erase(it);
+  }
 }
 
-// Called with the lock held: the blocks of the names now defined replace the
-// ones before, which the thread cancels.
-void Database::Events::Rebuild() {
-  for (auto& block : m_blocks) {
-    block->retired = true;
-    m_retired.push_back(std::move(block));
-  }
-  m_blocks.clear();
-  std::vector<std::string> names;
-  for (auto& [name, sink] : m_sinks) {
-    if (names.empty() || names.back() != name) names.push_back(name);
-  }
-  for (size_t at = 0; at < names.size(); at += kNamesPerBlock) {
+void Database::Events::AddName(const std::string& name) {
+  // A block the thread has not queued yet takes the name as well.
+  Block* open = m_blocks.empty() ? nullptr : m_blocks.back().get();
+  if (!open || open->queued || !open->first || open->names.size() >= kNamesPerBlock) {
     auto block = std::make_unique<Block>();
     block->owner = this;
-    block->names.assign(names.begin() + static_cast<std::ptrdiff_t>(at),
-                        names.begin() + static_cast<std::ptrdiff_t>(std::min(names.size(), at + kNamesPerBlock)));
-    block->eventBuffer = EventBlock(block->names);
-    block->resultBuffer = block->eventBuffer;
+    open = block.get();
     m_blocks.push_back(std::move(block));
   }
+  open->names.push_back(name);
+  open->eventBuffer = EventBlock(open->names);
+  open->resultBuffer = open->eventBuffer;
   m_wake.notify_all();
 }
 
@@ -110,6 +110,7 @@ void Database::Events::CallBack(void* arg, ISC_USHORT length, const ISC_UCHAR* u
 }
 
 Database::Events::Block* Database::Events::NextToCancel() {
+  if (!m_stopping) return nullptr;
   for (auto* list : {&m_retired, &m_blocks})
     for (auto& block : *list)
       if (block->retired && block->queued && !block->cancelled) return block.get();

@@ -4,8 +4,12 @@
 // queues each block again after its call (the client must not be called from
 // inside its own call-back). That thread is the only one that queues and
 // cancels: the client's event calls are never made from two threads at once,
-// and a block is cancelled by the id its queuing gave it. Blocks live until
-// the connection ends, so that a late call-back for a cancelled block finds it.
+// and a block is cancelled by the id its queuing gave it. A new name goes in
+// a block of its own (or one not queued yet); a block whose names nobody
+// wants any more is not queued again after its next call, and is cancelled
+// only when the connection ends: a cancel that meets the client's own call
+// of the same registration can bring the client down. Blocks live until the
+// connection ends, so that a late call-back for a cancelled block finds it.
 #pragma once
 
 #include "jxdba/client/Client.h"
@@ -43,9 +47,10 @@ struct Database::Events {
   static void CallBack(void* block, ISC_USHORT length, const ISC_UCHAR* updated);
 
  private:
-  void Rebuild();
+  // Registers a name nobody listened to before (lock held).
+  void AddName(const std::string& name);
   void Run();
-  // A retired block still registered with the client, or null (lock held).
+  // While stopping, a block still registered with the client, or null (lock held).
   Block* NextToCancel();
 
   Database& m_db;
