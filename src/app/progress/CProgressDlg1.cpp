@@ -249,6 +249,9 @@ HRESULT CProgressDlg1::OpenProgress(const char* text, int lower, int upper) {
     result = E_FAIL;
   } else {
     if (text) SetWindowText(text);
+    // A range opened again counts afresh: an earlier long range's divisor
+    // would shrink the new positions.
+    m_nDivisor = 1;
     if (static_cast<long long>(upper) - lower > 0x8000) {
       m_nDivisor = static_cast<int>((static_cast<long long>(upper) - lower) / 1000);
       lower /= m_nDivisor;

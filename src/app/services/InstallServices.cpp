@@ -1,4 +1,5 @@
 #include "app/services/InstallServices.h"
+#include "app/services/OnlineProgressWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -639,6 +640,8 @@ void InstallServices(unsigned providers) {
       LoadRasHelper();
       return 1;
     });
+    // Catalogue downloads and package unpacking show the program's progress window.
+    InstallOnlineProgressServices();
     SetAppHook("FreeInternetLibraries", [](intptr_t) -> intptr_t {
       CloseAlbumConnection();
       ReleaseStaticAlbumEngine();

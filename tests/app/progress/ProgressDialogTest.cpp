@@ -137,6 +137,12 @@ TEST_F(ProgressDialog, CallbackScalesLargeRangesAndCloses) {
   callback.SetProgressPosition(500000);
   EXPECT_EQ(dlg.Bar().GetPos(), 500);
   EXPECT_EQ(dlg.GetLastPercent(), 50);
+  // A short range opened after it counts its positions unscaled.
+  callback.OpenProgress("Next file", 0, 200);
+  EXPECT_EQ(dlg.GetDivisor(), 1);
+  callback.SetProgressPosition(150);
+  EXPECT_EQ(dlg.Bar().GetPos(), 150);
+  EXPECT_EQ(dlg.GetLastPercent(), 75);
   callback.SetTitle("Still loading");
   EXPECT_EQ(Title(dlg), "Still loading");
   ScriptedRequesters requesters;
