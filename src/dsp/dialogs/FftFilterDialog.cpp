@@ -635,6 +635,7 @@ void CDSP6_TW::Close(int result) {
   ReleaseLoadedCarriers(m_closedWithOk ? m_carrier : nullptr);
   // Only OK leaves the curves for the processing.
   if (!m_closedWithOk) OfflineFilterCurves() = FilterCurveStore{};
+  ReleaseOfflineWolaBuffers();
   EndDialog(result);
   // Escape still held would go on to the window below.
   if (!m_closedWithOk) WaitWhileEscapeHeld();

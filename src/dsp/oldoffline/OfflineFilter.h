@@ -93,6 +93,13 @@ int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t pro
 int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t processType, int32_t rangeStart,
                               int32_t rangeLength, int32_t stride, int32_t filterOffset);
 
+// Frees the engine's rings, windows and the preview's stream (about 5 MB at
+// N = 8192) once no pass uses them: at once when none runs, else when the
+// last running pass (the preview filling a block on the audio thread, or a
+// run whose progress let this be called) ends. The next pass builds them
+// again. True when they were freed at once.
+bool ReleaseOfflineWolaBuffers();
+
 // Filters the media's range (its whole length when no range is set) with
 // the current curves, channel by channel; true when it ran.
 bool ApplyOfflineSpectralFilter(ProjektInfo* media);

@@ -222,12 +222,14 @@ bool ApplyOfflineSpectralFilter(ProjektInfo* media) {
   // The engine takes both channels at once; the quick path one at a time.
   const bool twoChannels = stride == 2 || second;
   const int32_t passes = OfflineFilterSettings().Filter_Precision >= 3 || !twoChannels ? 1 : 2;
-  for (int32_t channel = 0; channel < passes; ++channel) {
-    if (RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, first, stride == 2 ? nullptr : second,
-                                 static_cast<int32_t>(start), static_cast<int32_t>(end - start), 0,
-                                 static_cast<int32_t>(frames), stride, 0, channel) == 0)
-      return false;
-  }
+  bool done = true;
+  for (int32_t channel = 0; done && channel < passes; ++channel)
+    done = RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, first, stride == 2 ? nullptr : second,
+                                    static_cast<int32_t>(start), static_cast<int32_t>(end - start), 0,
+                                    static_cast<int32_t>(frames), stride, 0, channel) != 0;
+  // The run's rings are not needed until the next one.
+  ReleaseOfflineWolaBuffers();
+  if (!done) return false;
   media->pi_StateFlags |= PS_MODIFIED;
   return true;
 }

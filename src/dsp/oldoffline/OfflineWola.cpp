@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "audiofx/kernels/FftAccess.h"
@@ -24,6 +25,32 @@ constexpr int32_t kFilteringText = 1550;  // "Filtering..."
 
 OfflineWolaState g_signal;
 OfflineWolaState g_carrier;
+
+// Passes over the rings above (and the preview's stream) that are running,
+// and a release asked for while one ran; a release never frees what a pass
+// holds, it leaves the freeing to the last pass that ends.
+std::mutex g_passLock;
+int32_t g_passesRunning = 0;
+bool g_releaseAsked = false;
+
+void FreeWolaBuffers();
+
+class WolaPass {
+ public:
+  WolaPass() {
+    std::lock_guard<std::mutex> hold(g_passLock);
+    ++g_passesRunning;
+  }
+  ~WolaPass() {
+    std::lock_guard<std::mutex> hold(g_passLock);
+    if (--g_passesRunning == 0 && g_releaseAsked) {
+      g_releaseAsked = false;
+      FreeWolaBuffers();
+    }
+  }
+  WolaPass(const WolaPass&) = delete;
+  WolaPass& operator=(const WolaPass&) = delete;
+};
 
 int64_t Mod(int64_t i, int64_t r) {
   const int64_t m = i % r;
@@ -318,6 +345,7 @@ int32_t RunOfflineWolaFilter(SampleInfo* sample, SampleInfo* second, int32_t pro
   if (vocoder && (st.Mode != 1 || !OfflineVocoderCarrier().carrier)) return 1;
   ChannelSource src[2];
   const int32_t channels = ChannelsOf(sample, second, stride, filterOffset, src);
+  const WolaPass pass;
   OfflineWolaState& w = g_signal;
   EngineRun e;
   StartEngine(&e, method, N, channels, vocoder);
@@ -395,6 +423,12 @@ struct WolaPreview {
 };
 WolaPreview g_preview;
 
+void FreeWolaBuffers() {
+  g_signal = OfflineWolaState{};
+  g_carrier = OfflineWolaState{};
+  g_preview = WolaPreview{};
+}
+
 // The c of the frames per block.
 float BlockFrameExtra(int32_t method, int32_t N) {
   switch (method) {
@@ -435,6 +469,7 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
   if (mode == 0 && second && filterOffset == 1) src[0] = src[1];
   const int32_t sourceChannels = channels;
   if (mode != 2) channels = 1;
+  const WolaPass pass;
   if (run.RunState == 1 || run.RunState == 2 || pv.N != N || pv.method != method || pv.inputMode != mode ||
       pv.engine.channels != channels || pv.engine.vocoder != vocoder) {
     StartEngine(&pv.engine, method, N, channels, vocoder);
@@ -545,4 +580,15 @@ int32_t RunOfflineWolaPreview(SampleInfo* sample, SampleInfo* second, int32_t pr
     run.RunState = 1;
   }
   return result;
+}
+
+bool ReleaseOfflineWolaBuffers() {
+  std::lock_guard<std::mutex> hold(g_passLock);
+  if (g_passesRunning > 0) {
+    g_releaseAsked = true;
+    return false;
+  }
+  g_releaseAsked = false;
+  FreeWolaBuffers();
+  return true;
 }

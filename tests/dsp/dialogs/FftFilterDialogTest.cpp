@@ -24,6 +24,7 @@
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
+#include "dsp/oldoffline/OfflineWola.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "support/Deadline.h"
 #include "platform/mfc/Wnd.h"
@@ -192,6 +193,33 @@ TEST_F(FftFilterDialog, ThePreviewPlaysTheObjectThroughTheCurvesAndStopsOnTheSec
   jxtest::PumpAsTheProgram();
   CloseAllPlayUnits();
   SetSpectralPreviewSource({});
+}
+
+// The preview's rings (megabytes at the large sizes) go with Cancel, with
+// the preview still playing, and the next preview builds them again.
+TEST_F(FftFilterDialog, CancelWhileThePreviewPlaysFreesTheEnginesRings) {
+  InstallSpectralPreviewFeeder();
+  const OfflineWolaState& w = OfflineWolaSignalState();
+  auto held = [&w] { return w.in[0].capacity() + w.out[0].capacity() + w.fft[0].capacity() + w.norm.capacity(); };
+  for (int32_t opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    Open(CDSP6_TW::kFilterKind);
+    Click(CDSP6_TW::kPreview);
+    ASSERT_TRUE(dialog_->PreviewPlaying());
+    EXPECT_TRUE(jxtest::WaitFor("the feeder filling buffers", [] { return SpectralPreviewSourceNow().position > 0; },
+                                {}, [] { jxtest::PumpAsTheProgram(); }));
+    EXPECT_GT(held(), 0u);
+    Click(IDCANCEL);
+    EXPECT_FALSE(dialog_->ClosedWithOk());
+    EXPECT_FALSE(dialog_->PreviewPlaying());
+    EXPECT_EQ(held(), 0u);
+    jxtest::PumpAsTheProgram();
+    CloseAllPlayUnits();
+    SetSpectralPreviewSource({});
+    if (dialog_->m_hWnd) dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+  }
 }
 
 // Note names are offered on the logarithmic axis only, and the user's

@@ -12,6 +12,7 @@
 #include "../oldoffline/OfflineFilterFixture.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
+#include "dsp/oldoffline/OfflineWola.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "support/Deadline.h"
 
@@ -125,6 +126,45 @@ TEST_F(SpectralPreviewFeedTest, TheFftSizeChangesWhileAnotherThreadFillsBlocks) 
   stop = true;
   filler.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// The dialog releases the engine's rings (Cancel, closing) while another
+// thread may be filling a block with them: that block keeps them, and each
+// block after a release starts the stream again with the sound.
+TEST_F(SpectralPreviewFeedTest, ReleasingTheRingsWhileAnotherThreadFillsBlocksKeepsTheSound) {
+  OfflineFilterSettings().Resolution = 8192;
+  PrepareFilterCurves();
+  feed_.Publish();
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
+  std::atomic<int32_t> failures{0};
+  std::atomic<int32_t> quiet{0};
+  std::thread filler([&] {
+    std::vector<int16_t> out(4096);
+    int32_t position = 0;
+    while (!stop.load()) {
+      if (!feed_.FillBlock(sample_, nullptr, 0, kFrames, 1, position, 4096, out.data())) failures.fetch_add(1);
+      double sum = 0;
+      for (int16_t v : out) sum += static_cast<double>(v) * v;
+      if (std::sqrt(sum / out.size()) < 3000.0) quiet.fetch_add(1);
+      position = (position + 4096) % kFrames;
+      blocks.fetch_add(1);
+    }
+  });
+  int32_t freedAtOnce = 0;
+  for (int32_t round = 0; round < 40; ++round) {
+    const int32_t before = blocks.load();
+    if (ReleaseOfflineWolaBuffers()) ++freedAtOnce;
+    EXPECT_TRUE(jxtest::WaitFor("a block after the release", [&] { return blocks.load() > before + 1; }));
+  }
+  stop = true;
+  filler.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(quiet.load(), 0);
+  EXPECT_TRUE(ReleaseOfflineWolaBuffers());
+  const OfflineWolaState& w = OfflineWolaSignalState();
+  EXPECT_EQ(w.in[0].capacity() + w.out[0].capacity() + w.fft[0].capacity() + w.norm.capacity(), 0u);
+  RecordProperty("freed at once", freedAtOnce);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
+#include "core/samples/Progress.h"
 #include "dsp/oldoffline/OfflineFilterFixture.h"
 #include "model/edit/OfflineProcessing.h"
 
@@ -73,6 +74,72 @@ TEST_F(OfflineWolaTest, ThePreRollIsTheRangeStartUpToFourWindows) {
   EXPECT_EQ(OfflineWolaSignalState().nVorBereich, 100);
   ASSERT_EQ(RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, s, nullptr, 4000, 1000, 0, 6000, 1, 0, 0), 1);
   EXPECT_EQ(OfflineWolaSignalState().nVorBereich, 1024);
+}
+
+bool RingsHeld() {
+  const OfflineWolaState& w = OfflineWolaSignalState();
+  return w.in[0].capacity() > 0 || w.out[0].capacity() > 0 || w.fft[0].capacity() > 0 || w.norm.capacity() > 0;
+}
+
+// The rings stay after a run until they are released; a release asked for
+// while a run holds them (here from its progress display, as the message
+// pump of a cancel would) waits for the run, which ends as it would have.
+TEST_F(OfflineWolaTest, ReleasingTheRingsWaitsForARunThatHoldsThem) {
+  const int32_t frames = 30000, length = 20000;
+  const std::vector<int16_t> pcm = Pcm(Wave(frames, 4));
+  OfflineFilterSettings().Filter_Precision = 7;
+  for (const bool duringTheRun : {false, true}) {
+    SCOPED_TRACE(duringTheRun ? "asked during the run" : "asked after the run");
+    OfflineFilterCurves() = FilterCurveStore{};
+    PrepareAt(8192);
+    SampleInfo* s = NewSample(frames, 16);
+    ASSERT_NE(s, nullptr);
+    Put(s, pcm);
+    static int asked;
+    static bool freedAtOnce;
+    asked = 0;
+    freedAtOnce = true;
+    ProgressDisplayServices during;
+    during.showProgressText = [](const char*, int32_t, int32_t, int32_t) {
+      ++asked;
+      freedAtOnce = ReleaseOfflineWolaBuffers();
+    };
+    const ProgressDisplayServices before = SetProgressDisplayServices(duringTheRun ? during : ProgressDisplayServices{});
+    const int32_t result = RunOfflineSpectralFilter(OFFLINE_FILTER_PROCESS, s, nullptr, 5000, length, 0, frames, 1, 0, 0);
+    SetProgressDisplayServices(before);
+    ASSERT_EQ(result, 1);
+    const std::vector<int16_t> out = Get<int16_t>(s);
+    int32_t worst = 0;
+    for (int32_t t = 5000; t < 5000 + length; ++t) worst = std::max(worst, std::abs(out[t] - pcm[t]));
+    EXPECT_LE(worst, 1);
+    if (duringTheRun) {
+      EXPECT_EQ(asked, 1);
+      EXPECT_FALSE(freedAtOnce);
+      EXPECT_FALSE(RingsHeld());
+    } else {
+      EXPECT_TRUE(RingsHeld());
+      EXPECT_TRUE(ReleaseOfflineWolaBuffers());
+      EXPECT_FALSE(RingsHeld());
+    }
+  }
+}
+
+// A run applied to a media object leaves no rings behind.
+TEST_F(OfflineWolaTest, AnAppliedRunFreesItsRings) {
+  const int32_t frames = 20000;
+  const std::vector<int16_t> pcm = Pcm(Wave(frames, 5));
+  PrepareAt(8192);
+  OfflineFilterSettings().Filter_Precision = 5;
+  SampleInfo* s = NewSample(frames, 16);
+  ASSERT_NE(s, nullptr);
+  Put(s, pcm);
+  ASSERT_FALSE(media_.empty());
+  ASSERT_TRUE(ApplyOfflineSpectralFilter(media_.back()));
+  EXPECT_FALSE(RingsHeld());
+  const std::vector<int16_t> out = Get<int16_t>(s);
+  int32_t worst = 0;
+  for (int32_t t = 0; t < frames; ++t) worst = std::max(worst, std::abs(out[t] - pcm[t]));
+  EXPECT_LE(worst, 1);
 }
 
 TEST_F(OfflineWolaTest, UnitCurvesReproduceTheRangeWithEveryMethod) {
