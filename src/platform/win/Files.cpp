@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/Volumes.h"
+
 namespace {
 namespace jxfiles {
 
@@ -1026,6 +1028,13 @@ BOOL GetDiskFreeSpaceEx(LPCSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvail
   if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = unit * vfs.f_bavail;
   if (lpTotalNumberOfBytes) lpTotalNumberOfBytes->QuadPart = unit * vfs.f_blocks;
   if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = unit * vfs.f_bfree;
+  int64_t simulated = 0;
+  if (JxSimulatedFreeBytes(path.c_str(), &simulated)) {
+    if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = static_cast<uint64_t>(simulated);
+    if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = static_cast<uint64_t>(simulated);
+    if (lpTotalNumberOfBytes && lpTotalNumberOfBytes->QuadPart < static_cast<uint64_t>(simulated))
+      lpTotalNumberOfBytes->QuadPart = static_cast<uint64_t>(simulated);
+  }
   return TRUE;
 }
 

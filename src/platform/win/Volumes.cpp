@@ -314,6 +314,18 @@ void JxAddSimulatedVolume(const JxSimulatedVolume& volume) {
   all.push_back(std::move(v));
 }
 
+bool JxSimulatedFreeBytes(LPCSTR path, int64_t* bytes) {
+  const std::string canonical = jxvolumes::Canonical(path ? JxToNativePath(path) : std::string("."));
+  if (canonical.empty()) return false;
+  std::lock_guard<std::mutex> guard(jxvolumes::gSimulatedLock);
+  const JxSimulatedVolume* best = nullptr;
+  for (const JxSimulatedVolume& v : jxvolumes::Simulated())
+    if (jxvolumes::IsUnder(canonical, v.root) && (!best || v.root.size() > best->root.size())) best = &v;
+  if (!best || best->freeBytes < 0) return false;
+  if (bytes) *bytes = best->freeBytes;
+  return true;
+}
+
 void JxRemoveSimulatedVolume(const std::string& root) {
   std::string canonical = jxvolumes::Canonical(JxToNativePath(root.c_str()));
   std::string key = canonical.empty() ? root : canonical;

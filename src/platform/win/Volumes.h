@@ -11,6 +11,7 @@
 // mount table for their folder and everything below it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/win/Files.h"
@@ -62,8 +63,14 @@ struct JxSimulatedVolume {
   DWORD serial = 0;
   std::string fileSystem = "CDFS";
   std::string universalName;  // a network volume's share ("//server/videos")
+  // The free bytes GetDiskFreeSpaceEx reports for paths on the volume, as
+  // available and as free (a nearly full disk); -1: the file system's own.
+  int64_t freeBytes = -1;
 };
 void JxAddSimulatedVolume(const JxSimulatedVolume& volume);
+// The free bytes set for the innermost simulated volume that holds the
+// existing `path`; false when none holds it or it has none set.
+bool JxSimulatedFreeBytes(LPCSTR path, int64_t* bytes);
 
 // The share a path on a network volume lies on, as the network names it (the
 // mount's source, "server:/export" or "//server/share"); false for a path on

@@ -75,6 +75,19 @@ class NoiseSampleLoad : public audiotest::MovieTest {
     ExchangeModelServiceSets(savedModel_);
     MovieTest::TearDown();
   }
+  // A stored sample "Hum_User" chosen at the denoiser's rate and a print
+  // taken from its first 4800 frames: something to save.
+  void TakeAPrintFromAStoredSample() {
+    WriteNoiseWave(std::filesystem::path(NoiseSampleStoreFolder()) / "Hum_User.wav", 48000, 24000);
+    denoiser_->SetProperty(1, 48000);
+    companion_->FillNoisePrintList();
+    int32_t saved = 0;
+    ASSERT_GE(companion_->SelectNoisePrintEntry("Hum_User", kNoiseSampleListId, &saved), 0);
+    companion_->ApplySelectedNoisePrint();
+    ProjektInfo* current = companion_->m_pCurrentNoiseSample;
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(companion_->TakeNoisePrintFromStretch(current, 0, 4800), nullptr);
+  }
   ProjectStoreServices saved_;
   InsertServices savedInsert_;
   ModelServiceSets savedModel_;
@@ -233,15 +246,7 @@ TEST_F(NoiseSampleLoad, ChoosingTakingAndSavingBringTheWorkProjectsWindowForward
 
 TEST_F(NoiseSampleLoad, AStoreOnACdromTakesNoSampleAndSaysWhy) {
   const std::filesystem::path store = NoiseSampleStoreFolder();
-  WriteNoiseWave(store / "Hum_User.wav", 48000, 24000);
-  denoiser_->SetProperty(1, 48000);
-  companion_->FillNoisePrintList();
-  int32_t saved = 0;
-  ASSERT_GE(companion_->SelectNoisePrintEntry("Hum_User", kNoiseSampleListId, &saved), 0);
-  companion_->ApplySelectedNoisePrint();
-  ProjektInfo* current = companion_->m_pCurrentNoiseSample;
-  ASSERT_NE(current, nullptr);
-  ASSERT_NE(companion_->TakeNoisePrintFromStretch(current, 0, 4800), nullptr);
+  ASSERT_NO_FATAL_FAILURE(TakeAPrintFromAStoredSample());
   JxSimulatedVolume cd;
   cd.root = store.string();
   JxAddSimulatedVolume(cd);
@@ -274,6 +279,62 @@ TEST_F(NoiseSampleLoad, AStoreOnACdromTakesNoSampleAndSaysWhy) {
   EXPECT_TRUE(requesters.Shown().empty());
   EXPECT_TRUE(std::filesystem::exists(store / "Default.wav"));
   EXPECT_TRUE(std::filesystem::exists(store / "Hiss_User.wav"));
+  companion_->ReleaseOwnNoisePrintSample();
+}
+
+// On a volume with too little room the save asks whether to go on: Cancel
+// writes nothing (the default's save then says it was not written),
+// Continue writes the sample.
+TEST_F(NoiseSampleLoad, AStoreWithTooLittleRoomAsksWhetherToGoOnAndWritesOnlyOnContinue) {
+  const std::filesystem::path store = NoiseSampleStoreFolder();
+  ASSERT_NO_FATAL_FAILURE(TakeAPrintFromAStoredSample());
+  JxSimulatedVolume full;
+  full.root = store.string();
+  full.driveType = DRIVE_FIXED;
+  full.fileSystem = "EXT4";
+  full.freeBytes = 1500;
+  JxAddSimulatedVolume(full);
+  struct Case {
+    const char* what;
+    const char* file;
+    bool (*save)(CDSP1*, CAudioEffect*);
+    bool goOn;
+    size_t messages;
+  };
+  auto saveDefault = [](CDSP1* d, CAudioEffect* e) { return d->SaveAsDefaultNoiseSample(e); };
+  auto saveNamed = [](CDSP1* d, CAudioEffect*) {
+    JxScriptFileDialogAnswers({{true, {"Hiss_User.hdp"}, 0}});
+    return d->SaveNoisePrintSample();
+  };
+  for (const Case& c : {Case{"default cancelled", "Default.wav", saveDefault, false, 2},
+                        Case{"default continued", "Default.wav", saveDefault, true, 1},
+                        Case{"named cancelled", "Hiss_User.wav", saveNamed, false, 1},
+                        Case{"named continued", "Hiss_User.wav", saveNamed, true, 1}}) {
+    SCOPED_TRACE(c.what);
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(c.goOn ? 1 : 2);
+    EXPECT_EQ(c.save(companion_, denoiser_), c.goOn);
+    EXPECT_EQ(std::filesystem::exists(store / c.file), c.goOn);
+    ASSERT_EQ(requesters.Shown().size(), c.messages);
+    const RequesterRequest& asked = requesters.Shown()[0];
+    EXPECT_EQ(asked.kind, RequesterKind::TwoChoices);
+    EXPECT_NE(asked.text.find("The free disk space on drive"), std::string::npos);
+    EXPECT_NE(asked.text.find("1.500 bytes, but this project requires"), std::string::npos) << asked.text;
+    EXPECT_EQ(asked.buttons, (std::vector<std::string>{"Continue", "Cancel"}));
+    if (c.messages > 1) {
+      EXPECT_EQ(requesters.Shown()[1].text, "The default noise sample couldn't be written.");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(store / "Default.nsa"));
+  // With room enough the disk is not mentioned.
+  full.freeBytes = int64_t{1} << 30;
+  JxAddSimulatedVolume(full);
+  ScriptedRequesters requesters;
+  JxScriptFileDialogAnswers({{true, {"Buzz_User.hdp"}, 0}});
+  EXPECT_TRUE(companion_->SaveNoisePrintSample());
+  EXPECT_TRUE(requesters.Shown().empty());
+  EXPECT_TRUE(std::filesystem::exists(store / "Buzz_User.wav"));
+  JxRemoveSimulatedVolume(full.root);
   companion_->ReleaseOwnNoisePrintSample();
 }
 

@@ -38,6 +38,38 @@ TEST(Volumes, LettersNameNothingAndRealFoldersHaveAKind) {
   EXPECT_EQ(LogicalDriveStringList().front(), "/");
 }
 
+// A simulated volume may stand for a nearly full disk: its folder and
+// everything below report its free bytes, other folders their own.
+TEST(Volumes, ASimulatedVolumesFreeBytesAnswerForItsFolderAndBelow) {
+  auto disk = jxtest::ScratchDir("fulldisk");
+  std::filesystem::create_directories(disk / "inner");
+  ULARGE_INTEGER homeFree{}, homeTotal{};
+  ASSERT_TRUE(GetDiskFreeSpaceEx(jxtest::HomeDir().string().c_str(), &homeFree, &homeTotal, nullptr));
+  JxSimulatedVolume full;
+  full.root = disk.string();
+  full.driveType = DRIVE_FIXED;
+  full.freeBytes = 4096;
+  JxAddSimulatedVolume(full);
+  for (const std::filesystem::path& p : {disk, disk / "inner"}) {
+    SCOPED_TRACE(p.string());
+    ULARGE_INTEGER available{}, total{}, free{};
+    ASSERT_TRUE(GetDiskFreeSpaceEx(p.string().c_str(), &available, &total, &free));
+    EXPECT_EQ(available.QuadPart, 4096u);
+    EXPECT_EQ(free.QuadPart, 4096u);
+    EXPECT_GE(total.QuadPart, 4096u);
+  }
+  ULARGE_INTEGER elsewhere{};
+  ASSERT_TRUE(GetDiskFreeSpaceEx(jxtest::HomeDir().string().c_str(), &elsewhere, nullptr, nullptr));
+  EXPECT_GT(elsewhere.QuadPart, 4096u);
+  // Without a figure of its own the volume reports its file system's.
+  full.freeBytes = -1;
+  JxAddSimulatedVolume(full);
+  ULARGE_INTEGER own{};
+  ASSERT_TRUE(GetDiskFreeSpaceEx(disk.string().c_str(), &own, nullptr, nullptr));
+  EXPECT_GT(own.QuadPart, 4096u);
+  JxRemoveSimulatedVolume(disk.string());
+}
+
 TEST(Volumes, ASimulatedDiscAnswersForItsFolderAndBelow) {
   auto disc = jxtest::ScratchDir("disc");
   std::filesystem::create_directories(disc / "VIDEO_TS");
