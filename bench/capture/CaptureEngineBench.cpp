@@ -69,6 +69,11 @@ class MemoryCamcorder : public IJXCaptureEngineDevice, public IJXCaptureEngineHo
     *device = this;
     return S_OK;
   }
+  HRESULT GetDeviceKind(int32_t, DWORD* kind) override {
+    *kind = kEngineDeviceDV;
+    return S_OK;
+  }
+  HRESULT ReadRecordingStamp(const BYTE*, DWORD, LONGLONG*) override { return S_FALSE; }
   HRESULT SetTransportMode(LONG) override { return S_OK; }
   HRESULT GetAtn(DWORD* atn) override {
     *atn = 0;
@@ -100,7 +105,7 @@ class MemoryCamcorder : public IJXCaptureEngineDevice, public IJXCaptureEngineHo
     if (pusher_.joinable()) pusher_.join();
     return S_OK;
   }
-  HRESULT StartPreview(HWND, const RECT*, BOOL) override { return E_NOTIMPL; }
+  HRESULT StartPreview(HWND, const RECT*, DWORD) override { return E_NOTIMPL; }
   HRESULT StopPreview() override { return S_OK; }
   HRESULT TakeSnapShot(const char*) override { return E_NOTIMPL; }
   int32_t IsLost() override { return 0; }
