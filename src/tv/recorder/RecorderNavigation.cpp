@@ -3,7 +3,9 @@
 #include "gui/layout/CRemoteControlDialog.h"
 #include "platform/ui/User.h"
 #include "tv/epg/EpgDialog.h"
+#include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderExplorerServices.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VideoRecorder.h"
 
@@ -106,6 +108,42 @@ constexpr NavigationRow kStartPage[] = {
     {kClose, kMin, kNone, kNone, kStartRecorder},
 };
 
+// The media pages: the explorer's list and the page's root button stand for
+// the controls they are on each page.
+constexpr int kZoomOut = 6943;
+constexpr int kZoomIn = 6944;
+constexpr int kMediaMute = 6946;
+constexpr int kMediaSetup = 6974;
+constexpr int kPrev = 7108;
+constexpr int kNext = 7109;
+constexpr int kUp = 7042;
+constexpr int kRoot = kNavigationRootButton;
+constexpr int kList = kNavigationExplorerList;
+
+constexpr NavigationRow kMediaBar[] = {
+    {kBack, kNone, kZoomOut, kList, kNone},
+    {kZoomOut, kBack, kZoomIn, kList, kMediaSetup},
+    {kZoomIn, kZoomOut, kStop, kList, kMediaSetup},
+    {kStop, kZoomIn, kPlay, kList, kMediaSetup},
+    {kPlay, kStop, kRewind, kList, kMediaSetup},
+    {kRewind, kPlay, kForward, kList, kMediaSetup},
+    {kForward, kRewind, kMediaMute, kList, kMediaSetup},
+    {kMediaMute, kForward, kVolDown, kList, kMediaSetup},
+    {kVolDown, kMediaMute, kVolUp, kList, kMediaSetup},
+    {kVolUp, kVolDown, kNone, kList, kInfo},
+    {kMediaSetup, kBack, kInfo, kMediaMute, kNone},
+    {kInfo, kMediaSetup, kNone, kVolUp, kNone},
+    {kPrev, kNone, kNext, kHelp, kList},
+    {kNext, kPrev, kUp, kHelp, kList},
+    {kUp, kNext, kRoot, kHelp, kList},
+    {kRoot, kUp, kNone, kHelp, kList},
+    {kHelp, kNone, kFull, kNone, kRoot},
+    {kFull, kHelp, kMin, kNone, kRoot},
+    {kMin, kFull, kClose, kNone, kRoot},
+    {kClose, kMin, kNone, kNone, kRoot},
+    {kList, kNone, kHelp, kUp, kBack},
+};
+
 const NavigationRow* RowOf(std::span<const NavigationRow> map, int id) {
   for (const NavigationRow& row : map)
     if (row.id == id) return &row;
@@ -129,6 +167,7 @@ bool CanTakeFocus(HWND control) { return control && ::IsWindowVisible(control) &
 std::span<const NavigationRow> TvBarNavigationMap() { return kTvBar; }
 std::span<const NavigationRow> VcrBarNavigationMap() { return kVcrBar; }
 std::span<const NavigationRow> StartPageNavigationMap() { return kStartPage; }
+std::span<const NavigationRow> MediaBarNavigationMap() { return kMediaBar; }
 
 bool IsRecorderWindowButton(int id) { return id == kHelp || id == kFull || id == kMin || id == kClose; }
 
@@ -139,28 +178,45 @@ HWND CRecorder::NavigationControl(int id) const {
     return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
   }
   if (IsStartPageVisible()) return ::GetDlgItem(m_pStartDialog->m_hWnd, id);
-  return m_pBar && m_pBar->m_hWnd ? ::GetDlgItem(m_pBar->m_hWnd, id) : nullptr;
+  if (id == kList) return IsExplorerPanelShown() && m_pExplorer ? m_pExplorer->GetPanelWindow() : nullptr;
+  if (id == kRoot) {
+    const int page = CurrentPage();
+    id = page == kPagePhotos ? 7105 : page == kPageVideos ? 7107 : 7106;
+  }
+  if (id == kPrev || id == kNext || id == kUp || (id >= 7105 && id <= 7107)) return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
+  if (m_pBar && m_pBar->m_hWnd) return ::GetDlgItem(m_pBar->m_hWnd, id);
+  CVCRContainerBottomBar* media = MediaBar();
+  return media ? ::GetDlgItem(media->m_hWnd, id) : nullptr;
+}
+
+std::span<const NavigationRow> CRecorder::CurrentNavigationMap(int* first) const {
+  *first = kBack;
+  if (IsStartPageVisible()) {
+    *first = kStartTv;
+    return StartPageNavigationMap();
+  }
+  if (m_pBar && m_pBar->m_hWnd) {
+    *first = m_pBar->GetDefaultControlId();
+    return m_pBar->IsVcrBar() ? VcrBarNavigationMap() : TvBarNavigationMap();
+  }
+  const int page = CurrentPage();
+  if (page >= kPageVideos && page <= kPageAudio && MediaBar()) return MediaBarNavigationMap();
+  return {};
 }
 
 bool CRecorder::NavigateBar(int type) {
   if (type < kRemoteNavigateLeft || type > kRemoteNavigateDown) return false;
   // The guide, when open, takes the arrows itself.
   if (IsEPGDialogWindow()) return false;
-  std::span<const NavigationRow> map;
   int first = 0;
-  if (IsStartPageVisible()) {
-    map = StartPageNavigationMap();
-    first = kStartTv;
-  } else if (m_pBar && m_pBar->m_hWnd) {
-    map = m_pBar->IsVcrBar() ? VcrBarNavigationMap() : TvBarNavigationMap();
-    first = m_pBar->GetDefaultControlId();
-  } else {
-    return false;
-  }
+  const std::span<const NavigationRow> map = CurrentNavigationMap(&first);
+  if (map.empty()) return false;
   const HWND focus = ::GetFocus();
   const NavigationRow* from = nullptr;
-  for (const NavigationRow& row : map)
-    if (focus && NavigationControl(row.id) == focus) from = &row;
+  for (const NavigationRow& row : map) {
+    const HWND control = NavigationControl(row.id);
+    if (focus && control && (control == focus || (row.id == kList && ::IsChild(control, focus)))) from = &row;
+  }
   auto take = [this](int id) {
     const HWND control = NavigationControl(id);
     if (!CanTakeFocus(control)) return false;
@@ -169,8 +225,9 @@ bool CRecorder::NavigateBar(int type) {
     return true;
   };
   // Nothing of the map has the focus yet: the page's first control gets it.
+  // On a media page without its bar the explorer's list takes it.
   if (!from) {
-    take(first);
+    if (!take(first) && map.data() == MediaBarNavigationMap().data()) take(kList);
     return true;
   }
   // On along the direction past what cannot take the focus now.
@@ -186,12 +243,8 @@ bool CRecorder::NavigateBar(int type) {
 bool CRecorder::PressFocusedMapControl() {
   const HWND focus = ::GetFocus();
   if (!focus || IsEPGDialogWindow()) return false;
-  std::span<const NavigationRow> map;
-  if (IsStartPageVisible())
-    map = StartPageNavigationMap();
-  else if (m_pBar && m_pBar->m_hWnd)
-    map = m_pBar->IsVcrBar() ? VcrBarNavigationMap() : TvBarNavigationMap();
-  for (const NavigationRow& row : map)
+  int first = 0;
+  for (const NavigationRow& row : CurrentNavigationMap(&first))
     if (NavigationControl(row.id) == focus) {
       ::SendMessage(focus, BM_CLICK, 0, 0);
       return true;

@@ -14,6 +14,11 @@ constexpr int kRemoteNavigateUp = 35;
 constexpr int kRemoteNavigateDown = 36;
 constexpr int kRemoteNavigateOk = 29;
 
+// What the media pages' rows name instead of a control id: the explorer's
+// list and the page's root folder button.
+constexpr int kNavigationExplorerList = 1;
+constexpr int kNavigationRootButton = 2;
+
 // A control and its neighbours (-1: none).
 struct NavigationRow {
   int id;
@@ -23,6 +28,8 @@ struct NavigationRow {
 std::span<const NavigationRow> TvBarNavigationMap();
 std::span<const NavigationRow> VcrBarNavigationMap();
 std::span<const NavigationRow> StartPageNavigationMap();
+// The Photos, Videos and Audio pages.
+std::span<const NavigationRow> MediaBarNavigationMap();
 // The window's own buttons among the rows: in full screen the full-screen
 // controls hold them.
 bool IsRecorderWindowButton(int id);

@@ -774,7 +774,12 @@ void CRecorder::OnRemoteCommand(int type, int phase) {
   }
   const int page = CurrentPage();
   if (page < kPageVideos || page > kPageAudio) return;
-  if (CVCRContainerBottomBar* media = MediaBar()) media->OnRemoteCommand(type, phase);
+  CVCRContainerBottomBar* media = MediaBar();
+  if (!media || media->OnRemoteCommand(type, phase) || phase != 0) return;
+  if (type == kRemoteNavigateOk)
+    PressFocusedMapControl();
+  else
+    NavigateBar(type);
 }
 
 void CRecorder::JoinRemoteControl(bool join) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class CVCRStatusBarCtrl;
 class CVideoRecorderBottomBar;
 class CVCRContainerBottomBar;
 class CRemoteControlConsumer;
+struct NavigationRow;
 
 constexpr UINT IDD_VIDEO_RECORDER = 4154;
 // The video area, and the area at the bottom that takes the controls
@@ -418,6 +420,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // A control the maps name: the bar's, or the window's own buttons (those
   // of the full-screen controls in full screen).
   HWND NavigationControl(int id) const;
+  // The map of what shows (the start page, the TV, VCR or a media page's
+  // bar) and the control that takes the focus when none of it has it.
+  std::span<const NavigationRow> CurrentNavigationMap(int* first) const;
   void JoinRemoteControl(bool join);
   bool IsChannelListShown() const { return m_bChannelListShown; }
   // The keys pressed and the clicks made while the window is open (the

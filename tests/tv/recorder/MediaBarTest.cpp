@@ -249,4 +249,31 @@ TEST_F(MediaBarTest, PlaybackEndLeadsToTheNextItemOrBack) {
   EXPECT_EQ(kMediaNone, recorder_->MediaItemKind());
 }
 
+
+// The remote's arrows walk a media page's bar, the folder buttons and the
+// window's buttons along the page's map, past what cannot take the focus
+// (here the folder buttons and the list, without an explorer).
+TEST_F(MediaBarTest, TheRemotesArrowsWalkTheMediaPage) {
+  ASSERT_NE(OpenOn(3), nullptr);
+  recorder_->ShowControlsContainer(SW_SHOW);
+  ::SetFocus(nullptr);
+  struct Step {
+    int type, focused;
+    bool inBar;
+  } steps[] = {{34, IDC_BAR_BACK, true},        {34, IDC_BAR_STOP, true},        {34, IDC_BAR_PLAY, true},
+               {34, IDC_BAR_REWIND, true},      {34, IDC_BAR_FORWARD, true},     {34, IDC_MEDIA_MUTE, true},
+               {34, IDC_BAR_VOLUME_DOWN, true}, {34, IDC_BAR_VOLUME_UP, true},   {34, IDC_BAR_VOLUME_UP, true},
+               {36, IDC_BAR_INFO, true},        {33, IDC_MEDIA_SETUP, true},     {35, IDC_MEDIA_MUTE, true},
+               {35, 7221, false},               {34, 4951, false},               {34, 4855, false},
+               {34, 6618, false},               {34, 6618, false},               {33, 4855, false},
+               {36, IDC_BAR_BACK, true}};
+  for (const Step& step : steps) {
+    recorder_->OnRemoteCommand(step.type, 0);
+    recorder_->OnRemoteCommand(step.type, -1);
+    const HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(step.focused, ::GetDlgCtrlID(focus)) << step.type << " towards " << step.focused;
+    EXPECT_EQ(step.inBar ? recorder_->MediaBar()->m_hWnd : recorder_->m_hWnd, ::GetParent(focus)) << step.focused;
+  }
+}
 }  // namespace
