@@ -784,23 +784,27 @@ void CGraphics::ShowButtonTip(int id) {
                {IDC_GRAPHICS_PLAY, 1998},       {IDC_GRAPHICS_FRAME_FORWARD, 2008}, {IDC_GRAPHICS_RECORD, 2009}};
   VQ_UniButton* button = id == ID_FULLSCREEN_MONITOR ? m_pToolButton : GetTransportButton(id);
   HWND place = button ? button->m_hWnd : nullptr;
-  // The transport bar's controls name the command whose prompt they show.
-  const UINT barText = button ? 0 : TransportTipText(id);
+  // The transport bar's controls give their status text and tip themselves.
+  std::string status, text;
+  const bool barText = !button && TransportTipText(id, &status, &text);
   if (barText) place = ::GetDlgItem(m_hWnd, id);
   if (!m_pToolTip || !m_bToolTips || !place || (id == m_nTipButton && m_pToolTip->IsWindowVisible())) return;
   m_nTipButton = id;
-  std::string text;
-  UINT textId = barText ? barText : static_cast<UINT>(id);
-  for (const auto& tip : kTips)
-    if (!barText && tip.control == id) textId = tip.text;
-  if (!JxLoadString(textId, text)) return;
-  // Other buttons take their command's prompt: the status line shows what
-  // comes before its line break, the tip what follows it.
-  if (barText || textId == static_cast<UINT>(id)) {
-    const size_t cut = text.find('\n');
-    view_shell::SetStatusText(text.substr(0, cut).c_str());
-    if (cut == std::string::npos) return;
-    text.erase(0, cut + 1);
+  if (barText) {
+    view_shell::SetStatusText(status.c_str());
+  } else {
+    UINT textId = static_cast<UINT>(id);
+    for (const auto& tip : kTips)
+      if (tip.control == id) textId = tip.text;
+    if (!JxLoadString(textId, text)) return;
+    // Other buttons take their command's prompt: the status line shows what
+    // comes before its line break, the tip what follows it.
+    if (textId == static_cast<UINT>(id)) {
+      const size_t cut = text.find('\n');
+      view_shell::SetStatusText(text.substr(0, cut).c_str());
+      if (cut == std::string::npos) return;
+      text.erase(0, cut + 1);
+    }
   }
   RECT r;
   ::GetWindowRect(place, &r);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
@@ -162,9 +163,9 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   // Paints the transport part's own background before the monitor's frame
   // and keeps the frame off it.
   virtual void PaintTransportPart(HDC /*dc*/) {}
-  // The string whose text the tip of a transport part's control shows; 0
+  // The status line text and the tip of a transport part's control; false
   // when the id is no control of a transport part.
-  virtual UINT TransportTipText(int /*id*/) { return 0; }
+  virtual bool TransportTipText(int /*id*/, std::string* /*status*/, std::string* /*tip*/) { return false; }
   // The transport part is shown or hidden (a maximised monitor without its
   // controls hides it).
   virtual void OnTransportPartShown(bool /*show*/) {}

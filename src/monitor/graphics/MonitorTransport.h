@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/system/ServiceSlot.h"
 #include "monitor/graphics/CGraphics.h"
@@ -45,9 +46,10 @@ class MonitorTransportBar {
   virtual bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // True when the keys belong to a running shuttle, not to the monitor.
   virtual bool KeysBelongToShuttle() = 0;
-  // The string whose text a control's tip shows (status text, line break,
-  // tip); 0 for an id that is none of the bar's.
-  virtual UINT TipText(int id) = 0;
+  // A control's status line text and tip, the tip with the keyboard
+  // shortcut of the control's command; false for an id that is none of the
+  // bar's or a control without text.
+  virtual bool TipText(int id, std::string* status, std::string* tip) = 0;
   // Shows or hides the whole bar.
   virtual void ShowBar(bool show) = 0;
 };
@@ -103,7 +105,9 @@ class CNewDururGraphicsWithPositionHelper : public CGraphicsLayoutWnd, public CM
   LONG TransportPartHeight() const override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void PaintTransportPart(HDC dc) override;
-  UINT TransportTipText(int id) override { return m_pBar ? m_pBar->TipText(id) : 0; }
+  bool TransportTipText(int id, std::string* status, std::string* tip) override {
+    return m_pBar && m_pBar->TipText(id, status, tip);
+  }
   void OnTransportPartShown(bool show) override {
     if (m_pBar) m_pBar->ShowBar(show);
   }

@@ -1065,11 +1065,21 @@ void CNewDururWindowCGraph::HideTip() {
 
 bool CNewDururWindowCGraph::KeysBelongToShuttle() { return shuttle->IsActive(); }
 
-UINT CNewDururWindowCGraph::TipText(int id) {
+bool CNewDururWindowCGraph::TipText(int id, std::string* status, std::string* tip) {
   const DururControlEntry* entry = EntryOf(id);
-  if (!entry || !GetControl(id)) return 0;
-  if (entry->command != 0) return static_cast<UINT>(entry->command);
-  return id == ID_DURUR_TAKE ? static_cast<UINT>(DururLastTakeCommand()) : static_cast<UINT>(id);
+  if (!entry || !GetControl(id)) return false;
+  UINT command = static_cast<UINT>(entry->command);
+  if (command == 0) command = id == ID_DURUR_TAKE ? static_cast<UINT>(DururLastTakeCommand()) : static_cast<UINT>(id);
+  // The command's prompt with its keyboard shortcut; the bare prompt while
+  // the shell gives none.
+  std::string text = view_shell::CommandText(command);
+  if (text.empty() && !JxLoadString(command, text)) return false;
+  const size_t cut = text.find('\n');
+  *status = text.substr(0, cut);
+  *tip = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+  tip->erase(std::min(tip->size(), tip->find('\n')));
+  if (tip->empty()) *tip = *status;
+  return !tip->empty();
 }
 
 void CNewDururWindowCGraph::OnFullScreen() {

@@ -216,7 +216,7 @@ class CNewDururWindowCGraph : public CNewDururWindowBase, public MonitorTranspor
   bool OnCmdMsg(UINT id, int code, void* extra) override { return CNewDururWindowBase::OnCmdMsg(id, code, extra); }
   bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool KeysBelongToShuttle() override;
-  UINT TipText(int id) override;
+  bool TipText(int id, std::string* status, std::string* tip) override;
   void ShowBar(bool show) override { SetShown(show); }
 
   // The skin file used instead of the default surface file (tests).

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "../../gui/legacy/LegacyTestSupport.h"
+#include "arranger/view/ViewShellServices.h"
 #include "ShuttleStandIn.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -434,6 +435,54 @@ TEST_F(TransportWindow, TheTakeButtonRepeatsTheLastCommandOfTheMonitorMenu) {
   // Other ids are left to the host.
   EXPECT_FALSE(bar.OnCmdMsg(40000, 0, nullptr));
 }
+
+// The shell's prompts with shortcuts, for the commands it knows a key of.
+bool ShellCommandText(UINT command, std::string* text) {
+  if (command == 33221) *text = "Stops playback\nStop (Space)";
+  if (command == 33401) *text = "Saves the range as a file of its own\nSave take (Ctrl+T)\nSave take";
+  if (command == 34767) *text = "Rewind (Left)";
+  return !text->empty();
+}
+
+struct TipCase {
+  int control;
+  bool shell;
+  const char* status;  // null: the control shows no tip
+  const char* tip;
+};
+
+class BarTips : public TransportWindow, public testing::WithParamInterface<TipCase> {};
+
+TEST_P(BarTips, AControlShowsItsCommandsPromptWithTheShortcut) {
+  const ViewShellServices saved = ViewShellServiceSlot().Get();
+  if (GetParam().shell) ViewShellServiceSlot().Update([](ViewShellServices& s) { s.commandText = ShellCommandText; });
+  TestBar& bar = Open(480);
+  ProgramSettings.GetLastTrakoId = 33401;
+  std::string status = "old", tip = "old";
+  const bool shown = bar.TipText(GetParam().control, &status, &tip);
+  ViewShellServiceSlot().Exchange(saved);
+  ASSERT_EQ(GetParam().status != nullptr, shown);
+  if (!shown) return;
+  EXPECT_EQ(GetParam().status, status);
+  EXPECT_EQ(GetParam().tip, tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BarTips,
+    testing::Values(
+        // The stop button names command 33221, whose tip the shell gives with its key.
+        TipCase{ID_DURUR_STOP, true, "Stops playback", "Stop (Space)"},
+        // The take button shows the last command of the monitor menu; its
+        // third part is the button's label, not its tip.
+        TipCase{ID_DURUR_TAKE, true, "Saves the range as a file of its own", "Save take (Ctrl+T)"},
+        // Without the shell the prompt of the string table, without shortcut.
+        TipCase{ID_DURUR_STOP, false, "Stops playback", "Stop (Spacebar)"},
+        // A control without a command of its own takes its id's text.
+        TipCase{ID_DURUR_JUMP_TO_START, false, "Jump to movie start", "Jump to movie start"},
+        // A prompt of one part is the status text and the tip.
+        TipCase{ID_DURUR_REWIND, true, "Rewind (Left)", "Rewind (Left)"},
+        // No text, or no control of the bar: no tip.
+        TipCase{ID_DURUR_JOG, true, nullptr, nullptr}, TipCase{40000, true, nullptr, nullptr}));
 
 TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
   TestBar& bar = Open(480);
