@@ -39,7 +39,14 @@ std::string ShotTape() {
                            "yuv420p", "-c:a", "pcm_s16le", "-ac", "2", "-ar", "48000", "-f", "dv"});
 }
 
-// The camcorder in a device folder of its own while the shot runs.
+// Two seconds of an HDV camcorder's transport stream.
+std::string ShotHdvTape() {
+  return readerfix::FfmpegFixture("shot-tape-hdv.m2t", {"-f", "lavfi", "-i", "smptebars=size=1280x720:rate=25", "-t",
+                                                        "2", "-c:v", "mpeg2video", "-b:v", "2M", "-f", "mpegts"});
+}
+
+// The camcorders (DV and HDV) in a device folder of their own while the
+// shot runs.
 class Camcorder {
  public:
   Camcorder() {
@@ -54,6 +61,9 @@ class Camcorder {
     std::ofstream(folder_ + "/camcorder.ini") << "[Device]\nCategory=video\nFriendlyName=DV Camcorder\n"
                                                  "Bus=firewire\nMedia=video/dvsd\nTape=1\nSource=tape.dv\n"
                                                  "FrameRate=25\n";
+    fs::copy_file(ShotHdvTape(), folder_ + "/tape.m2t", fs::copy_options::overwrite_existing, error);
+    std::ofstream(folder_ + "/hdv.ini") << "[Device]\nCategory=video\nFriendlyName=HDV Camcorder\nBus=firewire\n"
+                                           "Media=stream/mpeg2ts\nTape=1\nSource=tape.m2t\nFrameRate=25\n";
     SetProgramFolder(2, nullptr, recordings_.c_str());
     before_ = JxSetCaptureDeviceSource(nullptr);
     InstallSimulatedDevices();
@@ -108,7 +118,9 @@ void DialogShot(ShotFixture&, ShotRun& run) {
 // "Record DV as MPEG": the dialog on the capture engine module, which lists
 // the camcorder through the program's host and shows its pictures through
 // it.
-void MpegDialogShot(ShotFixture&, ShotRun& run) {
+// The capture engine module's dialog in its mode, as the capture command
+// opens it.
+void EngineDialogShot(ShotRun& run, DWORD mode, const char* title, const char* skin, UINT origin) {
   Camcorder camcorder;
   IJXDVController* engine = nullptr;
   if (FAILED(CreateModuleObject(kCaptureEngineLibrary, CLSID_JXCaptureEngine, IID_IJXDVController,
@@ -117,7 +129,6 @@ void MpegDialogShot(ShotFixture&, ShotRun& run) {
     return;
   JxComPtr<IJXStatus> status;
   engine->QueryInterface(IID_IJXStatus, status.ReceiveVoid());
-  const DWORD mode = 4;
   status->SetStatusData(&mode, sizeof mode, 0, 5);
   if (IJXCaptureEngineHost* host = CreateCaptureEngineHost()) {
     status->SetStatusData(&host, sizeof host, 0, kEngineStatusHost);
@@ -125,20 +136,24 @@ void MpegDialogShot(ShotFixture&, ShotRun& run) {
   }
   {
     CaptureDialogSetup setup;
-    setup.title = "Record DV as MPEG";
-    setup.skinFile = "CDVRecord_DV2MPEG.ini";
-    setup.origin = 33419;
+    setup.title = title;
+    setup.skinFile = skin;
+    setup.origin = origin;
     CDVRecord dialog(kCaptureDialogKindDV, engine, 0x1, &setup, nullptr);
     if (dialog.Create(kCaptureDialogKindDV, nullptr)) {
       dialog.ShowWindow(SW_SHOW);
-      // The tape plays: the host shows its bars in the preview place.
-      SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapePlay, BN_CLICKED), 0);
-      jxtest::PollUntil(
-          [&] {
-            DWORD atn = 0;
-            return SUCCEEDED(engine->GetAtn(&atn)) && atn >= 10;
-          },
-          [] { JxPumpMessages(); });
+      // The tape plays: the host shows its bars in the preview place. An
+      // HDV camcorder's stream shows no picture, and its simulated tape
+      // moves only while it is recorded.
+      if (mode != 7) {
+        SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapePlay, BN_CLICKED), 0);
+        jxtest::PollUntil(
+            [&] {
+              DWORD atn = 0;
+              return SUCCEEDED(engine->GetAtn(&atn)) && atn >= 10;
+            },
+            [] { JxPumpMessages(); });
+      }
       SendMessage(dialog.GetSafeHwnd(), dvrec::kStatusMessage, 0, 0);
       JxPumpMessages();
       run.Grab(dialog.GetSafeHwnd());
@@ -148,6 +163,15 @@ void MpegDialogShot(ShotFixture&, ShotRun& run) {
   }
   status = JxComPtr<IJXStatus>();
   engine->Release();
+}
+
+void MpegDialogShot(ShotFixture&, ShotRun& run) {
+  EngineDialogShot(run, 4, "Record DV as MPEG", "CDVRecord_DV2MPEG.ini", 33419);
+}
+
+void HdvDialogShot(ShotFixture&, ShotRun& run) {
+  // The HDV title has no text of its own: the program shows none.
+  EngineDialogShot(run, 7, "", "CDVRecord_HDV.ini", 35093);
 }
 
 void RecordListShot(ShotFixture&, ShotRun& run) {
@@ -207,6 +231,8 @@ std::vector<Shot> DVRecordShotTable() {
       {"dvrecord", "DV recording: the simulated camcorder's tape playing in the preview, ready to record", DialogShot},
       {"dvrecord-mpeg", "Record DV as MPEG: the capture engine module's dialog with the simulated camcorder",
        MpegDialogShot},
+      {"dvrecord-hdv", "HDV recording: the capture engine module's dialog with the simulated HDV camcorder, "
+       "whose stream shows no picture", HdvDialogShot},
       {"dvrecord-list", "DV recording: the record list with a recording and a planned range", RecordListShot},
       {"dvrecord-postprocess", "DV recording: the capture engine's post-editing progress", PostProcessShot},
   };
