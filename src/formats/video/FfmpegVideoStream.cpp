@@ -926,22 +926,37 @@ bool CFfmpegVideoStream::EnsureTimeline() {
     if (s.displayTimes && SeekBefore(end - back)) {
       std::vector<int64_t> stamps;
       stamped = true;
+      // In MPEG-1 and MPEG-2 video every picture decoded before a key
+      // picture is shown before it: an unstamped picture (programme streams
+      // stamp only the first picture that begins in a pack) followed by a
+      // stamped key picture is not the last one shown.
+      const AVCodecID codec = s.format->streams[s.stream]->codecpar->codec_id;
+      const bool shownBeforeKeys = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
+      bool unstamped = false;       // a picture without a stamp was read
+      bool unstampedLast = false;   // ... and no stamped key picture since
       while (av_read_frame(s.format, s.packet) >= 0) {
         if (s.packet->stream_index == s.stream) {
-          if (s.packet->pts == AV_NOPTS_VALUE || (s.packet->flags & AV_PKT_FLAG_CORRUPT)) stamped = false;
-          else if (!(s.packet->flags & AV_PKT_FLAG_DISCARD)) stamps.push_back(s.packet->pts);
+          if (s.packet->flags & AV_PKT_FLAG_CORRUPT) {
+            stamped = false;
+          } else if (s.packet->pts == AV_NOPTS_VALUE) {
+            unstamped = unstampedLast = true;
+            stamped = shownBeforeKeys;
+          } else {
+            if (!(s.packet->flags & AV_PKT_FLAG_DISCARD)) stamps.push_back(s.packet->pts);
+            if (s.packet->flags & AV_PKT_FLAG_KEY) unstampedLast = false;
+          }
         }
         av_packet_unref(s.packet);
         if (!stamped) break;
       }
-      stamped = stamped && !stamps.empty();
+      stamped = stamped && !unstampedLast && !stamps.empty();
       if (stamped) {
         std::sort(stamps.begin(), stamps.end());
         last = std::max(last, stamps.back());
         // Every picture of those seconds is there: the shortest step between
         // two of them is the shortest step between pictures, which decoding
         // with skipped pictures cannot tell.
-        for (size_t i = 1; i < stamps.size(); ++i) {
+        for (size_t i = 1; i < stamps.size() && !unstamped; ++i) {
           const int64_t step = stamps[i] - stamps[i - 1];
           if (step > 0 && (s.shortestStep == 0 || step < s.shortestStep)) s.shortestStep = step;
         }

@@ -57,6 +57,10 @@ const VideoCase kCases[] = {
     {"clip.ogv", With(Pattern(25, 2), {"-c:v", "libtheora", "-q:v", "8"})},
     {"clip.webm", With(Pattern(24, 2), {"-c:v", "libvpx", "-b:v", "1M", "-g", "10"})},
     {"clip.mpv", With(Pattern(25, 2), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpeg2video"})},
+    // A programme stream that leaves pictures of its last seconds unstamped
+    // (two begin in one pack), a key picture among them, each followed by a
+    // stamped key picture.
+    {"unstamped.mpg", With(Pattern(25, 8), {"-c:v", "mpeg2video", "-q:v", "1", "-g", "12", "-bf", "2", "-f", "vob"})},
     // Transport streams of MPEG-2 and of H.264 with B pictures, long enough
     // that the last picture's time comes from the stamps of the last seconds.
     {"clip.ts", With(Pattern(25, 6), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpegts"})},
