@@ -136,14 +136,24 @@ int NewestRegisteredRelease() {
   return 0;
 }
 
-// The organizers keep no path of their own in the settings: the player
-// program comes first, then the registry's edition.
-bool StartOrganizer() {
-  std::string path;
-  if (JxIsExecutableFile(ProgramSettings.JukeboxPath))
-    path = ProgramSettings.JukeboxPath;
-  else
-    FindOrganizerInRegistry(&path);
+// An organizer's own path: the installer's value under the program's key,
+// the installation's configuration over it (never the user's file).
+std::string OrganizerPath(const char* name) {
+  const std::string installed = ReadKeyText(kCompanyKey + std::string(ProgramSettings.RegKey), name);
+  return ReadConfigFileString(kConfigInstallCfg, "Install", name, installed.c_str());
+}
+
+// The organizer's own path first, then the player program, then the
+// registry's edition.
+bool StartOrganizer(const char* own) {
+  std::string path = OrganizerPath(own);
+  if (!JxIsExecutableFile(path)) {
+    path.clear();
+    if (JxIsExecutableFile(ProgramSettings.JukeboxPath))
+      path = ProgramSettings.JukeboxPath;
+    else
+      FindOrganizerInRegistry(&path);
+  }
   if (path.empty()) return false;
   return JxStartProgram(path, {});
 }
@@ -235,8 +245,8 @@ int FindOrganizerInRegistry(std::string* out) {
   return 0;
 }
 
-bool LaunchMusicOrganizer() { return StartOrganizer(); }
-bool LaunchPhotoOrganizer() { return StartOrganizer(); }
+bool LaunchMusicOrganizer() { return StartOrganizer(kMusicOrganizerKey); }
+bool LaunchPhotoOrganizer() { return StartOrganizer(kPhotoOrganizerKey); }
 
 namespace {
 

@@ -22,11 +22,15 @@ int GetInstalledDraVikVersion();
 // 0 with `out` set to its full path, else the registry error (1 for a null
 // `out`).
 int FindOrganizerInRegistry(std::string* out);
-// Start the music or the photo organizer: the player program, else the
-// registry's organizer edition; false when none was found or
-// it could not be started.
+// Start the music or the photo organizer: its own path (the key below in
+// the program's registry key and in "Install" of the installation's
+// configuration) when that is an executable, else the player program, else
+// the registry's organizer edition; false when none was found or it could
+// not be started.
 bool LaunchMusicOrganizer();
 bool LaunchPhotoOrganizer();
+constexpr char kMusicOrganizerKey[] = "MusicOrganizerPath";
+constexpr char kPhotoOrganizerKey[] = "PhotoOrganizerPath";
 
 // The registry keys of the media organizer's editions, in the order tried.
 extern const char* const kMediaOrganizerKeys[7];

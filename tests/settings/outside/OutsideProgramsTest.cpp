@@ -192,4 +192,43 @@ TEST_F(OutsidePrograms, ThePlayerProgramComesBeforeTheRegistry) {
   EXPECT_FALSE(fs::exists(folder_ / "organizer.args"));
 }
 
+// Each organizer's own path comes first: the installer's value under the
+// program's key, the installation's configuration over it; a path that names
+// no executable gives way to the player program.
+TEST_F(OutsidePrograms, EachOrganizerStartsFromItsOwnPathFirst) {
+  const fs::path defaults = folder_ / "defaults", user = folder_ / "user";
+  fs::create_directories(defaults);
+  fs::create_directories(user);
+  const ConfigFolders saved = SetConfigFolders({defaults.string() + "/", user.string() + "/", "-"});
+  InstallDummyProgram(folder_ / "player", folder_ / "player.args");
+  std::strcpy(ProgramSettings.JukeboxPath, (folder_ / "player").c_str());
+  InstallDummyProgram(folder_ / "music organizer", folder_ / "music.args");
+  InstallDummyProgram(folder_ / "photo organizer", folder_ / "photo.args");
+  InstallDummyProgram(folder_ / "planted", folder_ / "planted.args");
+  SetText("Software\\Korva\\reelcraft", kPhotoOrganizerKey, (folder_ / "photo organizer").string());
+  jxtest::WriteFileText(defaults / "install.cfg",
+                        "[Install]\nMusicOrganizerPath=" + (folder_ / "music organizer").string() + "\n");
+  // The user's file, which anyone's download may rewrite, counts for nothing.
+  jxtest::WriteFileText(user / "installation.ini",
+                        "[Install]\nPhotoOrganizerPath=" + (folder_ / "planted").string() + "\n");
+
+  EXPECT_TRUE(LaunchMusicOrganizer());
+  RecordedArguments(folder_ / "music.args");
+  EXPECT_TRUE(fs::exists(folder_ / "music.args"));
+  EXPECT_TRUE(LaunchPhotoOrganizer());
+  RecordedArguments(folder_ / "photo.args");
+  EXPECT_TRUE(fs::exists(folder_ / "photo.args"));
+  EXPECT_FALSE(fs::exists(folder_ / "player.args"));
+  EXPECT_FALSE(fs::exists(folder_ / "planted.args"));
+
+  // The configuration names a file that cannot be run: the player starts.
+  jxtest::WriteFileText(folder_ / "not a program", "text");
+  jxtest::WriteFileText(defaults / "install.cfg",
+                        "[Install]\nMusicOrganizerPath=" + (folder_ / "not a program").string() + "\n");
+  EXPECT_TRUE(LaunchMusicOrganizer());
+  RecordedArguments(folder_ / "player.args");
+  EXPECT_TRUE(fs::exists(folder_ / "player.args"));
+  SetConfigFolders(saved);
+}
+
 }  // namespace outside_programs_test
