@@ -146,8 +146,8 @@ class V4l2Capture : public testing::Test {
 
 TEST_F(V4l2Capture, TheNodesFormatsSizesAndIntervalsAreTheCapturePinsConfiguration) {
   Write("frames.raw", std::string(640 * 480 * 2, '\x10'));
-  // Bayer pictures are a format no capture graph takes: they are left out.
-  ASSERT_TRUE(Camera("Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY;320x240@30/BA81;"
+  // RGB565 is a format no capture graph takes: it is left out.
+  ASSERT_TRUE(Camera("Formats=640x480@30,15/YUYV;160x120-640x480+16x8@5-30/UYVY;320x240@30/RGBP;"
                      "1280x720@10/MJPG\nStandards=0x11\n"));
   JxComPtr<IAMStreamConfig> config = Config();
   ASSERT_TRUE(config);
@@ -426,6 +426,81 @@ TEST_F(V4l2Capture, Nv12AndGreyPicturesComeAsI420) {
   int count = 0, size = 0;
   ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
   EXPECT_EQ(count, 2);  // the node's own I420 at 8x4, grey's at 16x8
+}
+
+// Raw Bayer pictures come as RGB24 rows of a DIB, each pixel's missing
+// colours taken from its neighbours: a picture of one colour in each of the
+// four cell orders comes out as that colour everywhere, edges and all; the
+// node's own RGB at that size is offered instead.
+TEST_F(V4l2Capture, BayerPicturesComeAsRgbRows) {
+  constexpr size_t kWidth = 6, kHeight = 4;
+  constexpr BYTE kRed = 200, kGreen = 100, kBlue = 30;
+  struct Case {
+    const char* format;
+    BYTE cell[4];  // the values of the 2x2 cell's sites, top row first
+  };
+  const Case cases[] = {{"BA81", {kBlue, kGreen, kGreen, kRed}},
+                        {"GBRG", {kGreen, kBlue, kRed, kGreen}},
+                        {"GRBG", {kGreen, kRed, kBlue, kGreen}},
+                        {"RGGB", {kRed, kGreen, kGreen, kBlue}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    camera_.Release();
+    std::string node;
+    for (size_t y = 0; y < kHeight; ++y)
+      for (size_t x = 0; x < kWidth; ++x) node.push_back(static_cast<char>(c.cell[(y & 1) * 2 + (x & 1)]));
+    Write("frames.raw", node);
+    ASSERT_TRUE(Camera(std::string("Formats=6x4@100/") + c.format + "\n"));
+    JxComPtr<IAMStreamConfig> config = Config();
+    ASSERT_TRUE(config);
+    AM_MEDIA_TYPE* now = nullptr;
+    ASSERT_EQ(config->GetFormat(&now), S_OK);
+    EXPECT_TRUE(now->subtype == MEDIASUBTYPE_RGB24);
+    DeleteMediaType(now);
+    KeepingCallback callback;
+    Record(&callback, 1);
+    std::lock_guard<std::mutex> guard(callback.lock);
+    ASSERT_FALSE(callback.pictures.empty());
+    const std::vector<BYTE>& dib = callback.pictures[0];
+    const size_t row = (kWidth * 3 + 3) & ~size_t{3};
+    ASSERT_EQ(dib.size(), row * kHeight);
+    for (size_t y = 0; y < kHeight; ++y)
+      for (size_t x = 0; x < kWidth; ++x) {
+        const BYTE* p = &dib[y * row + 3 * x];
+        EXPECT_EQ((std::vector<BYTE>{p[0], p[1], p[2]}), (std::vector<BYTE>{kBlue, kGreen, kRed})) << x << "," << y;
+      }
+  }
+  // Bottom-up: a picture red above and blue below (RGGB) has its blue rows
+  // first; the rows at the seam mix the two.
+  {
+    camera_.Release();
+    std::string node;
+    for (size_t y = 0; y < kHeight; ++y)
+      for (size_t x = 0; x < kWidth; ++x) {
+        const bool top = y < kHeight / 2;
+        const int site = static_cast<int>((y & 1) * 2 + (x & 1));
+        node.push_back(static_cast<char>(site == 0 ? (top ? 250 : 0) : site == 3 ? (top ? 0 : 250) : 0));
+      }
+    Write("frames.raw", node);
+    ASSERT_TRUE(Camera("Formats=6x4@100/RGGB\n"));
+    KeepingCallback callback;
+    Record(&callback, 1);
+    std::lock_guard<std::mutex> guard(callback.lock);
+    ASSERT_FALSE(callback.pictures.empty());
+    const std::vector<BYTE>& dib = callback.pictures[0];
+    const size_t row = (kWidth * 3 + 3) & ~size_t{3};
+    EXPECT_EQ((std::vector<BYTE>{dib[0], dib[1], dib[2]}), (std::vector<BYTE>{250, 0, 0}));  // the bottom row: blue
+    const BYTE* top = &dib[(kHeight - 1) * row];
+    EXPECT_EQ((std::vector<BYTE>{top[0], top[1], top[2]}), (std::vector<BYTE>{0, 0, 250}));  // the top row: red
+  }
+  camera_.Release();
+  Write("frames.raw", std::string(kWidth * kHeight * 3, '\x40'));
+  ASSERT_TRUE(Camera("Formats=6x4@100/RGGB;6x4@100/BGR3\n"));
+  JxComPtr<IAMStreamConfig> config = Config();
+  ASSERT_TRUE(config);
+  int count = 0, size = 0;
+  ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
+  EXPECT_EQ(count, 1);
 }
 
 TEST_F(V4l2Capture, AnUnpluggedCameraEndsItsGraphWithTheDeviceLostEvent) {

@@ -425,6 +425,10 @@ class CSimulatedV4l2Node : public V4l2Node {
       case V4L2_PIX_FMT_YVU420:
       case V4L2_PIX_FMT_NV12:
       case V4L2_PIX_FMT_GREY:
+      case V4L2_PIX_FMT_SBGGR8:
+      case V4L2_PIX_FMT_SGBRG8:
+      case V4L2_PIX_FMT_SGRBG8:
+      case V4L2_PIX_FMT_SRGGB8:
       case V4L2_PIX_FMT_MJPEG:
       case V4L2_PIX_FMT_JPEG: return width_;
       case V4L2_PIX_FMT_BGR24:

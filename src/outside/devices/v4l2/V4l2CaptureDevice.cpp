@@ -56,11 +56,27 @@ int64_t IntervalOf(const v4l2_fract& f) {
 bool RgbRows(const V4l2PictureFormat& format) { return *format.subtype == MEDIASUBTYPE_RGB24; }
 
 bool IsJpeg(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG; }
-// Formats that only cameras give and no capture graph takes: offered as
-// planar 4:2:0 (I420), the chroma planes of NV12 taken apart, a grey
-// picture with neutral chroma. 0 for any other format.
+// The colour (0 red, 1 green, 2 blue) of each site of a raw 8-bit Bayer
+// format's 2x2 cell, top row first; null for any other format.
+const uint8_t* BayerCell(uint32_t fourcc) {
+  static constexpr uint8_t kBggr[4] = {2, 1, 1, 0}, kGbrg[4] = {1, 2, 0, 1}, kGrbg[4] = {1, 0, 2, 1},
+                           kRggb[4] = {0, 1, 1, 2};
+  switch (fourcc) {
+    case V4L2_PIX_FMT_SBGGR8: return kBggr;
+    case V4L2_PIX_FMT_SGBRG8: return kGbrg;
+    case V4L2_PIX_FMT_SGRBG8: return kGrbg;
+    case V4L2_PIX_FMT_SRGGB8: return kRggb;
+    default: return nullptr;
+  }
+}
+// Formats that only cameras give and no capture graph takes: NV12 and grey
+// offered as planar 4:2:0 (I420), the chroma planes of NV12 taken apart, a
+// grey picture with neutral chroma; raw Bayer pictures as RGB24, each
+// colour a site lacks the mean of its neighbours of that colour. 0 for any
+// other format.
 uint32_t ConvertedFourcc(uint32_t fourcc) {
-  return fourcc == V4L2_PIX_FMT_NV12 || fourcc == V4L2_PIX_FMT_GREY ? V4L2_PIX_FMT_YUV420 : 0;
+  if (fourcc == V4L2_PIX_FMT_NV12 || fourcc == V4L2_PIX_FMT_GREY) return V4L2_PIX_FMT_YUV420;
+  return BayerCell(fourcc) ? V4L2_PIX_FMT_BGR24 : 0;
 }
 bool IsRgb(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_BGR24 || fourcc == V4L2_PIX_FMT_RGB24; }
 
@@ -374,11 +390,44 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
     }
     return static_cast<LONG>(bytes);
   }
+  // A raw Bayer picture as a DIB's RGB rows (bottom-up, B, G, R): each
+  // pixel keeps its own colour and takes the other two as the mean of the
+  // sites of that colour around it (within one pixel, inside the picture).
+  LONG Demosaic(const uint8_t* cell, const BYTE* from, size_t used, BYTE* to, LONG room) const {
+    const int32_t w = width_, h = height_;
+    const size_t stride = std::max<size_t>(stride_, static_cast<size_t>(w));
+    const size_t dibRow = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    if (dibRow * static_cast<size_t>(h) > static_cast<size_t>(room) || used < stride * static_cast<size_t>(h))
+      return 0;
+    for (int32_t y = 0; y < h; ++y) {
+      BYTE* out = to + static_cast<size_t>(h - 1 - y) * dibRow;
+      for (int32_t x = 0; x < w; ++x) {
+        int sum[3] = {0, 0, 0}, count[3] = {0, 0, 0};
+        for (int32_t dy = -1; dy <= 1; ++dy)
+          for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t sx = x + dx, sy = y + dy;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+            const int colour = cell[(sy & 1) * 2 + (sx & 1)];
+            sum[colour] += from[static_cast<size_t>(sy) * stride + static_cast<size_t>(sx)];
+            ++count[colour];
+          }
+        const int own = cell[(y & 1) * 2 + (x & 1)];
+        for (int colour = 0; colour < 3; ++colour) {
+          const int value = colour == own ? from[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]
+                                          : (sum[colour] + count[colour] / 2) / std::max(1, count[colour]);
+          out[3 * x + 2 - colour] = static_cast<BYTE>(value);
+        }
+      }
+      std::memset(out + static_cast<size_t>(w) * 3, 0, dibRow - static_cast<size_t>(w) * 3);
+    }
+    return static_cast<LONG>(dibRow * static_cast<size_t>(h));
+  }
   // Copies a filled buffer into the sample as a DIB holds it: RGB rows
   // bottom-up in B, G, R order, other formats as the node packed them
   // without the rows' padding.
   LONG CopyPicture(const BYTE* from, size_t used, BYTE* to, LONG room) {
     const V4l2PictureFormat& format = *currentFormat_;
+    if (const uint8_t* cell = BayerCell(convertFrom_)) return Demosaic(cell, from, used, to, room);
     if (convertFrom_) return ConvertToI420(from, used, to, room);
     if (decode_) {
       // A picture that cannot be decoded at all is left out.
@@ -582,7 +631,7 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   // The node gives Motion-JPEG and the pin RGB24: each picture is decoded
   // on the streaming thread. keepJpeg_: the graph asked for Motion-JPEG.
   // convertFrom_: the node's format that the pictures are turned into I420
-  // from (0: none).
+  // or RGB24 from (0: none).
   bool decode_ = false;
   uint32_t convertFrom_ = 0;
   bool keepJpeg_ = false;
@@ -681,8 +730,9 @@ std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
     ReadIntervals(node, desc.pixelformat, cap.maxWidth, cap.maxHeight, &cap);
     caps.push_back(cap);
   }
-  // A converted size where the node gives I420 itself, or an earlier
-  // format already gives it converted, is the node's own or the earlier one.
+  // A converted size where the node gives that subtype itself, or an
+  // earlier format already gives it converted, is the node's own or the
+  // earlier one.
   auto sameSizes = [](const V4l2Capability& a, const V4l2Capability& b) {
     return a.minWidth == b.minWidth && a.minHeight == b.minHeight && a.maxWidth == b.maxWidth &&
            a.maxHeight == b.maxHeight && a.stepWidth == b.stepWidth && a.stepHeight == b.stepHeight;
@@ -691,8 +741,9 @@ std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node) {
     const bool covered =
         ConvertedFourcc(caps[i].nodeFourcc) &&
         std::any_of(caps.begin(), caps.end(), [&](const V4l2Capability& c) {
-          return &c != &caps[i] && c.fourcc == caps[i].fourcc && sameSizes(c, caps[i]) &&
-                 (c.nodeFourcc == 0 || &c < &caps[i]);
+          const V4l2PictureFormat* own = FindV4l2PictureFormat(c.fourcc);
+          return &c != &caps[i] && own && *own->subtype == *FindV4l2PictureFormat(caps[i].fourcc)->subtype &&
+                 sameSizes(c, caps[i]) && (c.nodeFourcc == 0 || &c < &caps[i]);
         });
     if (covered) caps.erase(caps.begin() + static_cast<std::ptrdiff_t>(i));
     else ++i;

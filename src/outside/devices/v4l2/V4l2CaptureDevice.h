@@ -8,7 +8,8 @@
 // are offered decoded as well: RGB24 at each Motion-JPEG size the node has
 // no RGB format of its own at. NV12 and grey pictures, which cameras give
 // and no capture graph takes, are offered as I420 instead (where the node has
-// no I420 of that size). A node with
+// no I420 of that size), raw Bayer pictures as RGB24 (where it has no RGB of
+// that size). A node with
 // video standards has the video decoder as well. A node that fails while
 // streaming (the device was unplugged) ends with the device-lost event.
 #pragma once
@@ -44,7 +45,8 @@ struct V4l2Capability {
   int64_t minInterval = 0, maxInterval = 0;
 };
 // What the node enumerates, in its order, the formats no graph takes left
-// out and NV12 and grey as I420; then the decoded Motion-JPEG sizes.
+// out, NV12 and grey as I420, Bayer as RGB24; then the decoded Motion-JPEG
+// sizes.
 std::vector<V4l2Capability> ReadV4l2Capabilities(V4l2Node& node);
 // The bytes of one picture of the format at that size (the largest for
 // compressed pictures).
