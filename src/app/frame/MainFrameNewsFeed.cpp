@@ -14,6 +14,9 @@
 #include "core/text/ResString.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
+#include "core/files/CopyNames.h"
+#include "core/settings/ShellHelpers.h"
+#include "online/album/KorvaZir.h"
 #include "platform/win/Folders.h"
 
 namespace {
@@ -62,6 +65,7 @@ BOOL CMainFrame::CreateNewsFeed() {
   params.seenItems = &ProgramSettings.NewsItems;
   params.installDate = installDate;
   params.sourceAddress = address;
+  params.product = BuildOnlineProductPath();
   if (!params.button || !m_pNewsFeed->Create(params)) return FALSE;
   m_pNewsFeed->Synchronize(0);
   // The bar makes the button visible; the setting may hide it.
@@ -99,19 +103,28 @@ bool CMainFrame::HandleNewsFeedMessage(UINT message, WPARAM wParam, LPARAM lPara
   if (!m_pNewsFeed) return false;
   const bool refresh = message == kMsgNewsFeedRefresh || (message == kMsgOnlineServicesNotify && wParam == 4);
   if (refresh) {
-    // The online services have a new text of the feed.
-    m_pNewsFeed->Synchronize(0);
+    // The online services were updated, or the user asked for the news.
+    m_pNewsFeed->Synchronize(1);
     return true;
   }
-  if (message != kMsgOnlineServicesNotify || wParam != 5 || !(lParam & 0x4)) return false;
+  if (message == kMsgOnlineServicesNotify && wParam == 1 && m_pNewsFeed->IsLastOpened(lParam)) {
+    // A message of the feed was clicked: counted by its kind, then its action.
+    const NewsFeedOpenedMessage& opened = m_pNewsFeed->LastOpened();
+    static const char* const kClicked[] = {"NFCSaleClicked", "NFCWorkshopClicked", "NFCUpdateClicked"};
+    if (opened.kind >= 1 && opened.kind <= 3) CountModuleUse(kClicked[opened.kind - 1]);
+    if (opened.action == 1 && !opened.address.empty()) OpenWebLink(opened.address.c_str());
+    if (opened.action == 2)
+      if (auto* update = ShellHelperServiceSlot().Get().runOnlineUpdateCheck) update();
+    return true;
+  }
+  if (message != kMsgOnlineServicesNotify || wParam != 5) return false;
+  // A delivery the user did not ask for is answered by the button alone.
+  if (!(lParam & 0x4)) return true;
   if ((lParam & 0x3) == 0x3 && m_pNewsFeed->NewCount() > 0) {
     ShowMessageById(7320, RequesterBox::kOk);
-    static const struct {
-      int category;
-      const char* counter;
-    } kTotals[] = {{kNewsOffers, "NewsOffers"}, {kNewsTips, "NewsTips"}, {kNewsSupport, "NewsSupport"}};
-    for (const auto& total : kTotals)
-      for (int n = m_pNewsFeed->NewCountOf(total.category); n > 0; --n) framecmds::CountUse(total.counter);
+    static const char* const kReceived[] = {"NFCSaleReceived", "NFCWorkshopReceived", "NFCUpdateReceived"};
+    for (int kind = 1; kind <= 3; ++kind)
+      for (int n = m_pNewsFeed->GetReceivedCount(kind); n > 0; --n) CountModuleUse(kReceived[kind - 1]);
   } else {
     ShowMessageById(7321, RequesterBox::kOk);
   }

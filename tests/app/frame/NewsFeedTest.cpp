@@ -215,6 +215,110 @@ TEST_F(NewsFeedTest, TheEnginesNewsAreShownAndCountedByKindWithTheirSeenMarks) {
   FreeLibrary(engine);
 }
 
+// The news service's messages (fields as the stand-in reads them): an offer
+// that opens its page, an update tip, a support note whose address is no
+// web address, and an offer that ended in 2000.
+const char* const kMessages =
+    "1\t1\t1\t1\t0\t1\t2\t10\t101\tSpring sale\tAll effects\thttps://news.example/sale\n"
+    "2\t2\t1\t1\t0\t1\t2\t10\t202\tUpdate ready\tA new version\t\n"
+    "3\t1\t1\t1\t0\t1\t2\t10\t303\tSupport note\tRead this\tfile:///etc/passwd\n"
+    "1\t1\t1\t1\t0\t2\t125911584000000000\t0\t404\tOld offer\tGone\thttps://news.example/old\n";
+int g_updateChecks = 0;
+
+TEST_F(NewsFeedTest, TheNewsServicesMessagesFillTheListAClickMarksItReadAndTheUpdateSaysWhatCame) {
+  HMODULE engine = LoadLibrary(kAlbumEngineLibrary);
+  ASSERT_NE(engine, nullptr);
+  auto setup = reinterpret_cast<ZirStandInSetupProc>(GetProcAddress(engine, kZirStandInSetup));
+  ASSERT_NE(setup, nullptr);
+  const std::string root = jxtest::ScratchDir("album").string();
+  ZirStandInConfig config;
+  config.root = root.c_str();
+  config.newsText = kFeed;  // not read while the service delivers messages
+  config.newsMessages = kMessages;
+  setup(&config);
+  CopyNameServices names = GetCopyNameServices();
+  CopyNameServices counting = names;
+  counting.countModuleUse = [](const char* name) { RaiseUsageCounter(name); };
+  SetCopyNameServices(counting);
+  ResetUsageCounters();
+  g_updateChecks = 0;
+  ShellHelperServiceSlot().Update([](ShellHelperServices& s) { s.runOnlineUpdateCheck = [] { ++g_updateChecks; }; });
+  ProgramSettings.NewsItems = {"202", "999"};
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CJX_NewsFeedControl* feed = frame->GetNewsFeed();
+  ASSERT_NE(feed, nullptr);
+  ASSERT_NE(feed->Collection(), nullptr);
+  EXPECT_EQ(feed->Collection()->GetCount(), 3u) << "the ended offer is not shown";
+  ASSERT_EQ(feed->Items().size(), 3u);
+  EXPECT_EQ(feed->Items()[0].title, "Spring sale");
+  EXPECT_EQ(feed->Items()[2].address, "") << "only web addresses open";
+  EXPECT_EQ(ButtonText(), "News (2)") << "the update tip was read before";
+  // The start-up's delivery was not asked for: no counts, no message.
+  EXPECT_EQ(GetUsageCounter("NFCSaleReceived"), 0);
+
+  // Rows: title 28, "Offers" 22, the sale 40, "Support" 22, the note 40,
+  // "Tips" 22, the update 40.
+  const struct {
+    int y;
+    const char* opened;
+    int updates;
+    const char* counter;
+    std::vector<std::string> read;
+    const char* button;
+  } clicks[] = {
+      {28 + 22 + 20, "https://news.example/sale", 0, "NFCSaleClicked", {"101", "202"}, "News (1)"},
+      {28 + 22 + 40 + 22 + 20, nullptr, 0, "NFCUpdateClicked", {"101", "202", "303"}, "News"},
+      {28 + 22 + 40 + 22 + 40 + 22 + 20, nullptr, 1, "NFCWorkshopClicked", {"101", "202", "303"}, "News"},
+  };
+  for (const auto& click : clicks) {
+    Opened().clear();
+    ClickButton();
+    ASSERT_NE(feed->GetItemWindow(), nullptr);
+    Click(feed->GetItemWindow(), POINT{60, click.y});
+    EXPECT_EQ(Opened(), click.opened ? std::vector<std::string>{click.opened} : std::vector<std::string>{})
+        << click.counter;
+    EXPECT_EQ(g_updateChecks, click.updates) << click.counter;
+    EXPECT_EQ(GetUsageCounter(click.counter), 1) << click.counter;
+    EXPECT_EQ(ProgramSettings.NewsItems, click.read) << click.counter;
+    EXPECT_EQ(ButtonText(), click.button) << click.counter;
+  }
+
+  // The services ask again: the same messages are no news; the read marks
+  // come back from the settings.
+  ScriptedRequesters requesters;
+  PostMessage(FrameWindow(), kMsgNewsFeedRefresh, 0, 0);
+  JxPumpMessages();
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text.rfind("No new messages.", 0), 0u) << requesters.Shown()[0].text;
+  EXPECT_EQ(ButtonText(), "News");
+  // A new support note, asked for with the panel's update: told, and the
+  // delivery's messages counted by kind, the ended offer among them.
+  const std::string more = std::string(kMessages) +
+                           "3\t1\t1\t1\t0\t1\t2\t10\t505\tNew support\tFresh\thttps://news.example/support\n";
+  config.newsMessages = more.c_str();
+  setup(&config);
+  requesters.Clear();
+  PostMessage(FrameWindow(), kMsgOnlineServicesNotify, 4, 0);
+  JxPumpMessages();
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text.rfind("Your News Center has been updated.", 0), 0u)
+      << requesters.Shown()[0].text;
+  EXPECT_EQ(ButtonText(), "News (1)");
+  EXPECT_EQ(GetUsageCounter("NFCSaleReceived"), 2);
+  EXPECT_EQ(GetUsageCounter("NFCWorkshopReceived"), 1);
+  EXPECT_EQ(GetUsageCounter("NFCUpdateReceived"), 2);
+
+  CloseFrame();
+  JxPumpMessages();
+  SetCopyNameServices(names);
+  ResetUsageCounters();
+  ZirStandInConfig empty;
+  setup(&empty);
+  FreeLibrary(engine);
+}
+
 TEST_F(NewsFeedTest, FeedTextsAreReadSafely) {
   const std::vector<std::pair<std::string, int>> categories = {{"Offers", 7052}, {"Support", 7053}, {"Tips", 7054}};
   struct Case {

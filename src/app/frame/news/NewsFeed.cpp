@@ -1,7 +1,9 @@
 #include "app/frame/news/NewsFeed.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "core/files/CopyNames.h"
@@ -228,13 +230,27 @@ class CNewsFeedItemsWnd : public CWnd {
 
 CJX_NewsFeedControl::CJX_NewsFeedControl() = default;
 
-CJX_NewsFeedControl::~CJX_NewsFeedControl() = default;
+CJX_NewsFeedControl::~CJX_NewsFeedControl() {
+  m_pList.reset();
+  if (m_pSynchronizer) {
+    m_pSynchronizer->RemoveListener(this);
+    m_pSynchronizer->Release();
+  }
+}
 
 bool CJX_NewsFeedControl::Create(const NewsFeedParams& params) {
   if (!params.button || !params.owner) return false;
   m_Params = params;
   m_hButton = params.button;
   m_bCreated = true;
+  m_pCollection = std::make_unique<CJX_NewsFeedItemsCollection>();
+  if (!m_pSynchronizer) m_pSynchronizer = new CJX_NewsFeedCollectionSynchronizer();
+  NewsFeedSynchronizerSettings settings;
+  settings.address = params.sourceAddress;
+  settings.product = params.product;
+  settings.installDate = params.installDate;
+  settings.readIds = params.seenItems;
+  if (m_pSynchronizer->Setup(settings, m_pCollection.get())) m_pSynchronizer->AddListener(this);
   return true;
 }
 
@@ -247,34 +263,83 @@ void CountNewsItem(int category, const char* suffix) {
   if (kind) CountModuleUse((std::string(kind) + suffix).c_str());
 }
 
+// The list's category of a delivered message's kind.
+int CategoryOfKind(int32_t kind) {
+  return kind == kNewsKindOffers ? 7052 : kind == kNewsKindSupport ? 7053 : kind == kNewsKindTips ? 7054 : 0;
+}
+
+// A delivered message opens only a plain web address: "http://" or
+// "https://" with a host, no blanks or control characters.
+bool IsNewsMessageAddress(const std::string& address) {
+  if (IsNewsFeedAddress(address)) return true;
+  if (address.size() <= 7 || strncasecmp(address.c_str(), "http://", 7) != 0 || address[7] == '/') return false;
+  return std::none_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
 }  // namespace
 
-bool CJX_NewsFeedControl::Synchronize(int) {
-  if (!m_bCreated) return false;
+bool CJX_NewsFeedControl::Synchronize(int userAsked) {
+  if (!m_bCreated || !m_bEnabled) return false;
   std::string text;
   auto* read = NewsFeedServiceSlot().Get().readFeed;
   const std::string& address = m_Params.sourceAddress;
   if (!address.empty() && !IsNewsFeedAddress(address)) {
     LogPrintf(3, "News feed: the address \"%s\" is not an https address and is not read", address.c_str());
-  } else if (read && !address.empty() && read(address.c_str(), &text)) {
-    std::vector<std::pair<std::string, int>> categories;
-    for (const NewsFeedParams::Category& c : m_Params.categories) categories.emplace_back(c.label, c.id);
-    m_Items = ParseNewsFeed(text, categories);
-    for (const NewsItem& item : m_Items) CountNewsItem(item.category, "Received");
-    // The seen list keeps the items the feed still has, so that it does not grow for ever.
-    if (std::vector<std::string>* seen = m_Params.seenItems) {
-      seen->erase(std::remove_if(seen->begin(), seen->end(),
-                                 [this](const std::string& id) {
-                                   return std::none_of(m_Items.begin(), m_Items.end(),
-                                                       [&id](const NewsItem& item) { return item.id == id; });
-                                 }),
-                  seen->end());
-      if (seen->size() > kMaxSeenItems) seen->erase(seen->begin(), seen->end() - kMaxSeenItems);
+  } else if (!address.empty()) {
+    // The news service's messages first; it answers through OnSynchronized.
+    m_bDelivered = false;
+    if (userAsked) m_nPendingFlags |= 4;
+    // A delivery that may still come keeps the request's flag.
+    if (!m_pSynchronizer || !m_pSynchronizer->Refresh(m_pCollection.get(), userAsked != 0)) m_nPendingFlags = 0;
+    if (!m_bDelivered && read && read(address.c_str(), &text)) {
+      std::vector<std::pair<std::string, int>> categories;
+      for (const NewsFeedParams::Category& c : m_Params.categories) categories.emplace_back(c.label, c.id);
+      m_Items = ParseNewsFeed(text, categories);
+      for (const NewsItem& item : m_Items) CountNewsItem(item.category, "Received");
+      // The seen list keeps the items the feed still has, so that it does not grow for ever.
+      if (std::vector<std::string>* seen = m_Params.seenItems) {
+        seen->erase(std::remove_if(seen->begin(), seen->end(),
+                                   [this](const std::string& id) {
+                                     return std::none_of(m_Items.begin(), m_Items.end(),
+                                                         [&id](const NewsItem& item) { return item.id == id; });
+                                   }),
+                    seen->end());
+        if (seen->size() > kMaxSeenItems) seen->erase(seen->begin(), seen->end() - kMaxSeenItems);
+      }
     }
   }
   if (m_pList && m_pList->m_hWnd) m_pList->Rebuild();
   Refresh(m_hButton);
   return true;
+}
+
+void CJX_NewsFeedControl::OnSynchronized(CJX_Sender*, int, bool counted, bool newMessages) {
+  if (!m_pCollection) return;
+  if ((m_Params.style & 0x8) && m_Params.seenItems) ApplyReadIds(m_pCollection.get(), *m_Params.seenItems);
+  std::vector<NewsItem> items;
+  for (size_t i = 0; i < m_pCollection->GetCount(); ++i) {
+    const INewsFeedItem* message = m_pCollection->GetAt(i);
+    NewsItem item;
+    item.id = std::to_string(message->GetId());
+    item.title = message->GetTitle();
+    item.text = message->GetText();
+    if (IsNewsMessageAddress(message->GetAddressCopy())) item.address = message->GetAddressCopy();
+    item.category = CategoryOfKind(message->GetKind());
+    item.kind = message->GetKind();
+    item.action = message->GetAction();
+    items.push_back(std::move(item));
+  }
+  m_Items = std::move(items);
+  m_bDelivered = true;
+  const int flags = (counted ? 1 : 0) | (newMessages ? 2 : 0) | m_nPendingFlags;
+  m_nPendingFlags = 0;
+  if (m_pList && m_pList->m_hWnd) m_pList->Rebuild();
+  Refresh(m_hButton);
+  if ((m_Params.style & 0x20) && m_Params.owner) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 5, flags);
+}
+
+int CJX_NewsFeedControl::GetReceivedCount(int kind) const {
+  return m_pSynchronizer ? m_pSynchronizer->GetReceivedCount(kind) : 0;
 }
 
 void CJX_NewsFeedControl::SetEnabled(bool enabled) {
@@ -348,7 +413,23 @@ void CJX_NewsFeedControl::CloseList() {
 
 void CJX_NewsFeedControl::OpenItem(size_t index) {
   if (index >= m_Items.size()) return;
-  const NewsItem& item = m_Items[index];
+  const NewsItem item = m_Items[index];
+  if (item.kind != 0) {
+    // A delivered message: marked read in the collection, whose read ids
+    // become the seen list; the owner counts the click and does the action.
+    if (INewsFeedItem* message = m_pCollection ? m_pCollection->FindById(std::atoi(item.id.c_str())) : nullptr)
+      message->SetRead(true);
+    if (std::vector<std::string>* seen = m_Params.seenItems) {
+      *seen = CollectReadIds(m_pCollection.get());
+      if (!IsSeen(item)) seen->push_back(item.id);
+    }
+    m_LastOpened = NewsFeedOpenedMessage{item.kind, item.action, item.address};
+    CloseList();
+    Refresh(m_hButton);
+    if ((m_Params.style & 0x20) && m_Params.owner)
+      ::PostMessage(m_Params.owner, m_Params.notifyMessage, 1, reinterpret_cast<LPARAM>(&m_LastOpened));
+    return;
+  }
   CountNewsItem(item.category, "Clicked");
   if (std::vector<std::string>* seen = m_Params.seenItems; seen && !IsSeen(item)) seen->push_back(item.id);
   CloseList();

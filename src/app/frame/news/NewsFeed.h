@@ -1,9 +1,11 @@
 // The news feed of the main screen: a button in the frame's bars (control id
 // 7055) opens a drop-down list of news items (offers, support notes, tips)
-// that the online services download. The control reads the feed's text
-// through the news source below, merges it with the items the user has seen
-// (kept in the settings), shows the count of new items on its button and
-// lists the items; a click on one marks it seen and opens its address.
+// that the online services deliver. The control owns the feed's collection
+// and the synchronizer that fills it from the album engine's news service;
+// when the service delivers no message it reads the feed's text through the
+// news source below instead. It merges the items with those the user has
+// read (kept in the settings), shows the count of new items on its button
+// and lists the items; a click on one marks it read and opens its address.
 #pragma once
 
 #include <memory>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "core/system/ServiceSlot.h"
+#include "online/news/NewsFeedCollectionSynchronizer.h"
+#include "online/news/NewsFeedItemsCollection.h"
 #include "platform/mfc/Wnd.h"
 
 // The news button's control id and the feed's dialog template.
@@ -26,6 +30,15 @@ struct NewsItem {
   std::string text;      // the description, plain text
   std::string address;   // an https address, or empty
   int category = 0;      // the category's id (7052 offers, 7053 support, 7054 tips), 0 none
+  int kind = 0;          // a delivered message's kind (1 offers, 2 tips, 3 support), 0 for a text item
+  int action = 0;        // a delivered message's action (1 open the address, 2 the update)
+};
+
+// The message a click opened, which the owner is told of (host message 1).
+struct NewsFeedOpenedMessage {
+  int32_t kind = 0;
+  int32_t action = 0;
+  std::string address;
 };
 
 // Reads the items of a feed text: an RSS 2.0 document (<item> elements with
@@ -68,23 +81,29 @@ struct NewsFeedParams {
   std::vector<std::string>* seenItems = nullptr;  // ids of the items the user has seen
   std::string installDate;
   std::string sourceAddress;
+  std::string product;  // the online product path the news service is told
+  // Bit 3: read marks from the seen list after each delivery; bit 5: the
+  // owner hears of clicks and deliveries by the notify message.
   int style = kNewsFeedStyle;
 };
 
 class CNewsFeedItemsWnd;
 
-class CJX_NewsFeedControl {
+class CJX_NewsFeedControl : public CJX_NewsFeedCollectionSynchronizerListener {
  public:
   CJX_NewsFeedControl();
-  virtual ~CJX_NewsFeedControl();
+  ~CJX_NewsFeedControl() override;
   CJX_NewsFeedControl(const CJX_NewsFeedControl&) = delete;
   CJX_NewsFeedControl& operator=(const CJX_NewsFeedControl&) = delete;
 
   // False without button window or owner.
   bool Create(const NewsFeedParams& params);
-  // Reads the feed and merges it with the seen items; false before Create.
-  // An address that is not https is not read (the feed stays empty).
-  bool Synchronize(int argument);
+  // Asks the news service for a delivery (`userAsked` non-zero: the user or
+  // the services asked, and the owner's answer says whether news came),
+  // else reads the feed's text; merges it with the seen items. False before
+  // Create and while disabled. An address that is not https is not read
+  // (the feed stays empty).
+  bool Synchronize(int userAsked);
   void SetEnabled(bool enabled);
   bool IsEnabled() const { return m_bEnabled; }
   void SetButton(HWND button);
@@ -109,6 +128,15 @@ class CJX_NewsFeedControl {
   const NewsFeedParams& Params() const { return m_Params; }
   // The counts of new items by category (offers, support, tips).
   int NewCountOf(int category) const;
+  // The last delivery's count of messages of a kind (1 to 3), when it was counted.
+  int GetReceivedCount(int kind) const;
+  // Whether `value` is the message a click opened last, as the owner was told.
+  bool IsLastOpened(LPARAM value) const { return value == reinterpret_cast<LPARAM>(&m_LastOpened); }
+  const NewsFeedOpenedMessage& LastOpened() const { return m_LastOpened; }
+  const INewsFeedItemsCollection* Collection() const { return m_pCollection.get(); }
+
+  // A delivery of the news service was read into the collection.
+  void OnSynchronized(CJX_Sender* sender, int count, bool counted, bool newMessages) override;
 
  private:
   NewsFeedParams m_Params;
@@ -117,4 +145,9 @@ class CJX_NewsFeedControl {
   bool m_bEnabled = true;
   std::vector<NewsItem> m_Items;
   std::unique_ptr<CNewsFeedItemsWnd> m_pList;
+  std::unique_ptr<CJX_NewsFeedItemsCollection> m_pCollection;
+  CJX_NewsFeedCollectionSynchronizer* m_pSynchronizer = nullptr;  // released, never deleted
+  int m_nPendingFlags = 0;  // 4: the user asked for the delivery under way
+  bool m_bDelivered = false;
+  NewsFeedOpenedMessage m_LastOpened;
 };
