@@ -727,7 +727,8 @@ bool CNewDururWindowBase::OnCmdMsg(UINT id, int code, void* extra) {
 }
 
 void CNewDururWindowBase::ShowWindingTooltip(bool show, const DururControlEntry*, CWnd*) {
-  if (show) {
+  // The storyboard interface shows no speed tip.
+  if (show && !(ProgramSettings.Flags2 & FLAGS2_STORYBOARD)) {
     std::string text;
     const int32_t control = shuttle->IsActive() ? shuttle->activeControl : SHUTTLE_CONTROL_NONE;
     ProjektInfo* project = shuttle->GetShuttleProject();

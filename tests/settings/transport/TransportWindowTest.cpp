@@ -21,6 +21,7 @@
 #include "core/text/TimeFormat.h"
 #include "../../gui/GuiTestSupport.h"
 #include "model/insert/AddFileStrategies.h"
+#include "model/records/ProjektFunctions.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
@@ -519,6 +520,21 @@ TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
   engine_.ReleaseWindButton(false);
   UpdateStates();
   EXPECT_FALSE(static_cast<VQ_UniButton*>(forward)->IsPressed());
+}
+
+TEST_F(TransportWindow, TheStoryboardInterfaceShowsNoSpeedTip) {
+  const uint32_t saved = ProgramSettings.Flags2;
+  ProgramSettings.Flags2 |= FLAGS2_STORYBOARD;
+  TestBar& bar = Open(480);
+  CWnd* forward = bar.GetControl(ID_DURUR_FORWARD);
+  ASSERT_NE(nullptr, forward);
+  Press(*forward, 5, 5);
+  EXPECT_EQ(SHUTTLE_CONTROL_FAST_FORWARD, engine_.activeControl);
+  for (int i = 0; i < 3; ++i) UpdateStates();
+  EXPECT_FALSE(bar.IsTooltipShown());
+  EXPECT_TRUE(bar.tips.empty());
+  Release(*forward, 5, 5);
+  ProgramSettings.Flags2 = saved;
 }
 
 TEST_F(TransportWindow, WithoutAProjectTheShuttleControlsAreDisabled) {
