@@ -292,7 +292,7 @@ class VideoDecodeAhead {
     for (Decoded& d : m_pictures) av_frame_free(&d.picture);
     m_pictures.clear();
     m_pending.clear();
-    m_ended = m_drained = false;
+    m_ended = m_drained = m_lost = false;
   }
 
   enum class Next { Picture, End, Stopped };
@@ -331,6 +331,22 @@ class VideoDecodeAhead {
     return frame;
   }
 
+  // Around each request for a frame, so that the threads do not go idle
+  // meanwhile. BeginCall tells whether they did go idle since the last
+  // request, giving back what they had decoded.
+  bool BeginCall() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_inCall = true;
+    const bool lost = m_lost;
+    m_lost = false;
+    return lost;
+  }
+  void EndCall() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_inCall = false;
+    m_lastCall = std::chrono::steady_clock::now();
+  }
+
   // Once the decoding thread has ended by itself (idle or at the stream's end).
   void Reap() {
     bool finished;
@@ -347,6 +363,8 @@ class VideoDecodeAhead {
     std::shared_ptr<AheadPicture> converted;
   };
 
+  static constexpr std::chrono::seconds kIdle{1};
+
   static int Converters() {
     static const int count = std::clamp(av_cpu_count() / 4, 1, 3);
     return count;
@@ -360,10 +378,18 @@ class VideoDecodeAhead {
     for (;;) {
       {
         std::unique_lock<std::mutex> hold(m_lock);
-        // A reader nobody reads from lets its threads go after a while.
-        if (!m_wake.wait_for(hold, std::chrono::seconds(1), [&] { return m_stop || m_pictures.size() < depth; }) ||
-            m_stop)
+        if (!m_wake.wait_for(hold, kIdle, [&] { return m_stop || m_pictures.size() < depth; })) {
+          if (m_inCall || std::chrono::steady_clock::now() - m_lastCall < kIdle) continue;
+          // A reader nobody reads from lets its threads go after a while,
+          // and gives back what they decoded: the decoder stands past it, so
+          // the next picture is sought afresh.
+          for (Decoded& d : m_pictures) av_frame_free(&d.picture);
+          m_pictures.clear();
+          m_pending.clear();
+          m_lost = true;
           break;
+        }
+        if (m_stop) break;
       }
       AVFrame* picture = av_frame_alloc();
       if (!picture) break;
@@ -453,6 +479,9 @@ class VideoDecodeAhead {
   bool m_finished = false;  // the decoding thread has left its loop
   bool m_ended = false;     // ... at the stream's end
   bool m_drained = false;   // ... after sending the decoder its end
+  bool m_lost = false;      // ... idle, giving back what it had decoded
+  bool m_inCall = false;    // a frame is being asked for
+  std::chrono::steady_clock::time_point m_lastCall = std::chrono::steady_clock::now();
   std::thread m_thread;
   std::vector<std::thread> m_converters;
 };
@@ -1110,6 +1139,23 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
   if (position < 0) return E_INVALIDARG;
   if (seekMode != JX_SEEK_MS && seekMode != JX_SEEK_FRAME) return E_INVALIDARG;
   if (!EnsureTimeline()) return VFW_E_NOT_FOUND;
+  struct AheadCall {
+    VideoDecodeAhead& ahead;
+    ~AheadCall() { ahead.EndCall(); }
+  };
+  const bool lost = s.ahead.BeginCall();
+  const AheadCall call{s.ahead};
+  if (lost) {
+    // The pictures decoded ahead went while the reader was idle: the
+    // decoder stands past them, so anything but the current picture is
+    // sought, as after a drain.
+    s.ahead.Reap();
+    av_frame_unref(s.next);
+    s.haveNext = false;
+    s.nextAhead.reset();
+    s.ended = true;
+    s.cutShort = true;
+  }
   int64_t n = position;
   // A time means the frame shown then; a request a millisecond short of a
   // frame's time still means that frame (times in whole milliseconds fall

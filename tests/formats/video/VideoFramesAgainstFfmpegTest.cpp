@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,7 +204,7 @@ TEST(VideoFramesAgainstFfmpegOgg, FramesNearTheEndAreTheSameAfterAnySeeks) {
 // format, the same frame again after its caller drew into it), each frame is
 // ffmpeg's picture, and one frame's pixels are never another's.
 TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetween) {
-  enum class Between { Nothing, StreamInfo, JumpBack, JumpAhead, Yuy2Frame, SameFrameDrawnInto };
+  enum class Between { Nothing, StreamInfo, JumpBack, JumpAhead, Yuy2Frame, SameFrameDrawnInto, Idle };
   struct Step {
     int64_t frame;
     Between before;
@@ -227,7 +229,11 @@ TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetwe
     steps.push_back({20, Between::JumpBack});
     for (int64_t n = 21; n < 40; ++n) steps.push_back({n, Between::Nothing});
     steps.push_back({150, Between::JumpAhead});
-    for (int64_t n = 151; n < count; ++n) steps.push_back({n, Between::Nothing});
+    for (int64_t n = 151; n < 170; ++n) steps.push_back({n, Between::Nothing});
+    // Left alone for a while, the reader lets its threads go and gives back
+    // what they decoded ahead.
+    steps.push_back({170, Between::Idle});
+    for (int64_t n = 171; n < count; ++n) steps.push_back({n, Between::Nothing});
 
     IJXVideoImportPlugIn* module = CreateDllAviReader();
     ASSERT_NE(module, nullptr);
@@ -249,6 +255,10 @@ TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetwe
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->GetColorLpbi()->biCompression, static_cast<DWORD>(JX_FOURCC_YUY2));
         frame->Release();
+      } else if (step.before == Between::Idle) {
+        // Longer than the reader waits for the next request: what is tested
+        // is what a reader left alone does, which takes this long.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
       } else if (step.before == Between::SameFrameDrawnInto) {
         IJXVideoFrame* frame = nullptr;
         ASSERT_EQ(stream->GetFrame(JX_SEEK_FRAME, step.frame, &MEDIASUBTYPE_RGB24, 0, &frame), S_OK);
