@@ -3,6 +3,8 @@
 // forwards to the feature's registration point; the commands without effect
 // show disabled, or as their own update rule says.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/commands/CommandHelpers.h"
@@ -11,9 +13,12 @@
 #include "app/frame/MainFrameAccess.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/memory/MinList.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ViewServices.h"
+#include "online/album/ExplorerSelectionUpload.h"
+#include "online/album/KorvaZir.h"
 #include "records/Marker.h"
 #include "video/cache/FrameCacheMonitor.h"
 #include "video/cache/FrameCacheSettings.h"
@@ -82,6 +87,27 @@ void OnExplorerBrowseOrMark(CBex4Doc& doc, UINT id) {
   features::Run(FeatureArea::Explorer, id, p);
 }
 
+// 34280 and 34283: the explorer's selected files go to the online album
+// (upload) or to its print service (order); the connector takes the files
+// of the first kind it accepts and tells the user when it takes none. The
+// menu holds the focus while it is open, so the command serves the
+// explorer's selection wherever the focus was.
+int MediaPoolServiceMode(UINT id) { return id == 34283 ? kZirModePrint : kZirModeAlbum; }
+
+std::vector<std::string> MediaPoolSelection() {
+  std::vector<std::string> files;
+  ExplorerGetSelectedFiles(&files);
+  return files;
+}
+
+void UploadMediaPoolSelection(CBex4Doc&, UINT id) { UploadExplorerFiles(MediaPoolServiceMode(id), MediaPoolSelection()); }
+
+// Enabled when the service is there and takes a selected file; the album's
+// also for a selection of no kind it takes, to say so. 35109 asks as 34280.
+void CanUploadMediaPoolSelection(CBex4Doc&, CCmdUI* ui) {
+  ui->Enable(CanUploadExplorerFiles(MediaPoolServiceMode(ui->m_nID), MediaPoolSelection()));
+}
+
 void UpdateAlwaysChecked(CBex4Doc&, CCmdUI* ui) { ui->SetCheck(1); }
 void UpdateUnchecked(CBex4Doc&, CCmdUI* ui) { ui->SetCheck(0); }
 
@@ -143,7 +169,10 @@ const DocCommandRow kRows[] = {
     JX_FORWARD(34746, 34749, DG_NONE, kOnline),
     {34829, 0, DG_NONE, nullptr, U::Custom, A, nullptr, FU<kOnline>},
     JX_FORWARD(5818, 0, DG_NONE, kOnline),
-    JX_FORWARD(34280, 34285, DG_NONE, kOnline),
+    {34280, 0, DG_NONE, UploadMediaPoolSelection, U::Custom, A, nullptr, CanUploadMediaPoolSelection},
+    JX_FORWARD(34281, 34282, DG_NONE, kOnline),
+    {34283, 0, DG_NONE, UploadMediaPoolSelection, U::Custom, A, nullptr, CanUploadMediaPoolSelection},
+    JX_FORWARD(34284, 34285, DG_NONE, kOnline),
     JX_FORWARD(34960, 0, DG_NONE, kOnline),
     JX_FORWARD(34972, 0, DG_NONE, kOnline),
     JX_FORWARD(35097, 0, DG_NONE, kOnline),
@@ -151,7 +180,7 @@ const DocCommandRow kRows[] = {
     JX_FORWARD(34408, 0, DG_NONE, kExplorer),
     JX_FORWARD(33328, 0, DG_NONE, kOnline),
     JX_FORWARD(35219, 0, DG_NONE, kOnline),
-    {35109, 0, DG_NONE, NoEffect, U::Custom, A, nullptr, FU<kOnline>},
+    {35109, 0, DG_NONE, NoEffect, U::Custom, A, nullptr, CanUploadMediaPoolSelection},
     // Explorer and media pool.
     JX_FORWARD(33388, 33389, DG_NONE, kExplorer),
     JX_FORWARD(33434, 33435, DG_NONE, kExplorer),
