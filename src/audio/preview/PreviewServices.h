@@ -75,6 +75,10 @@ struct PreviewServices {
   bool (*beginKeyShuttle)(bool left) = nullptr;
   bool (*isKeyShuttleRunning)() = nullptr;
   void (*endShuttleControl)() = nullptr;
+  // A rewind or fast-forward button of a dialog pressed (false: the shuttle
+  // could not begin) and let go: the shuttle winds while it is held.
+  bool (*pressWindButton)(bool rewind) = nullptr;
+  void (*releaseWindButton)(bool rewind) = nullptr;
 
   // Displays of a new play position.
   bool (*isRecorderWindowActive)() = nullptr;
@@ -199,6 +203,14 @@ inline bool IsKeyShuttleRunning() {
 }
 inline void EndShuttleControl() {
   if (auto* call = PreviewServiceSlot().Get().endShuttleControl) call();
+}
+// False without the shuttle engine: the button steps the frames itself.
+inline bool PressWindButton(bool rewind) {
+  auto* call = PreviewServiceSlot().Get().pressWindButton;
+  return call ? call(rewind) : false;
+}
+inline void ReleaseWindButton(bool rewind) {
+  if (auto* call = PreviewServiceSlot().Get().releaseWindButton) call(rewind);
 }
 inline bool IsRecorderWindowActive() {
   auto* call = PreviewServiceSlot().Get().isRecorderWindowActive;

@@ -203,6 +203,10 @@ void CTransportShuttleHandling::Update() {
   if (shuttleMode == 1) {
     // The views do not scroll after the marker while it is wound.
     MoveStartMarkerTo(p, true);
+    // An open style wizard's display follows the wound marker.
+    const int32_t r = static_cast<int32_t>(RoundHalfAway(p));
+    if (r != lastDrawnPosition) UpdateStyleWizardPosition(r);
+    lastDrawnPosition = r;
   } else if (shuttleMode == 2) {
     const int32_t r = static_cast<int32_t>(RoundHalfAway(p));
     if (r == lastDrawnPosition) return;
@@ -277,6 +281,7 @@ bool CTransportShuttleHandling::SwitchMode(int32_t from, int32_t to) {
     case 1:
       if (to != 0) return false;
       if (project) MoveStartMarkerTo(ComputeShuttlePosition(), false);
+      lastDrawnPosition = -1;
       break;
     case 2: {
       if (to == 1) return false;
@@ -461,6 +466,13 @@ void InstallTransportShuttleServices() {
                                     shuttle.activeControl == SHUTTLE_CONTROL_KEY_RIGHT);
     };
     set.endShuttleControl = [] { TheTransportShuttle().EndActiveControl(); };
+    set.pressWindButton = [](bool rewind) {
+      CTransportShuttleButtons& shuttle = TheTransportShuttle();
+      shuttle.PressWindButton(rewind);
+      return shuttle.IsActive() &&
+             shuttle.activeControl == (rewind ? SHUTTLE_CONTROL_REWIND : SHUTTLE_CONTROL_FAST_FORWARD);
+    };
+    set.releaseWindButton = [](bool rewind) { TheTransportShuttle().ReleaseWindButton(rewind); };
   });
   // The wheel turns the band control under the mouse, focused or not.
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& set) { set.isShuttleControl = IsShuttleControlWindow; });

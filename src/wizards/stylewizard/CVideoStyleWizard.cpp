@@ -890,6 +890,12 @@ void CVideoStyleWizard::OnShuttleButton(int id, bool down) {
   const int32_t mode = id == kRewind ? 3 : 4;
   if (down) {
     if (m_bRunning || !m_pMovie) return;
+    // The program's shuttle winds while the button is held, as under the
+    // monitor.
+    if (preview::PressWindButton(id == kRewind)) {
+      m_nShuttleButton = id;
+      return;
+    }
     // Whichever control drives the shuttle lets go; this button takes it.
     EndCurrentTransportShuttleMode();
     shuttle.project = m_pMovie;
@@ -904,6 +910,11 @@ void CVideoStyleWizard::OnShuttleButton(int id, bool down) {
     m_nCursor = std::max(0, GetStartMarkerPos(m_pMovie));
     if (!IsPlaying()) DrawFrame(m_nCursor);
     ShowTime(m_nCursor);
+    return;
+  }
+  if (m_nShuttleButton == id && !shuttle.active) {
+    preview::ReleaseWindButton(id == kRewind);
+    m_nShuttleButton = 0;
     return;
   }
   if (shuttle.active && shuttle.mode == mode && m_nShuttleButton == id) {

@@ -26,12 +26,14 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "core/DialogScript.h"
 #include "app/services/InstallServices.h"
+#include "audio/preview/PreviewServices.h"
 #include "audio/preview/TransportCommands.h"
 #include "core/files/Paths.h"
 #include "core/settings/ProgramProfile.h"
 #include "gui/controls/base/CBaseCtrl.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "wizards/base/WizardMediaPool.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/UsageStatistics.h"
@@ -49,6 +51,7 @@
 #include "wizards/stylewizard/CIntroEditDlg.h"
 #include "wizards/styles/StyleRandom.h"
 #include "wizards/support/StyleFixture.h"
+#include "settings/transport/TransportShuttle.h"
 
 namespace styletest {
 namespace {
@@ -501,6 +504,58 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
   VideoOutputTarget target;
   EXPECT_FALSE(GetVideoOutputServices().videoStyleWizardPreview(&target)) << "no wizard, no preview";
   EXPECT_EQ((std::vector<std::string>{"Holiday"}), GetUsageList("SHOW_MAKER"));
+}
+
+// With the program's shuttle the wind buttons wind as those under the
+// monitor do: at twice the speed of playing while held, from where the
+// position stood, and letting go ends it.
+TEST_F(VideoStyleWizardTest, HoldingAWindButtonWindsTheProgramsShuttle) {
+  const PreviewServices saved = PreviewServiceSlot().Get();
+  InstallTransportShuttleServices();
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  SetStartAndEndMarkers(movie, 0, 15 * kRate);
+  CTransportShuttleButtons& shuttle = TheTransportShuttle();
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    w.PositionFader().SetValueEx(7 * kRate, true, true);
+    JxPumpMessages();
+    ASSERT_EQ(7 * kRate, GetStartMarkerPos(movie));
+    HWND rewind = GetDlgItem(dialog, CVideoStyleWizard::kRewind);
+    PostMessage(rewind, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    JxPumpMessages();
+    EXPECT_TRUE(shuttle.IsActive());
+    EXPECT_EQ(SHUTTLE_CONTROL_REWIND, shuttle.activeControl);
+    EXPECT_DOUBLE_EQ(-2.0, shuttle.GetSpeed());
+    EXPECT_FALSE(GetTransportShuttle().active) << "the old stepping stays out";
+    // Held, it winds back on the shuttle's ticks (the main window's timer
+    // gives them in the program).
+    EXPECT_TRUE(jxtest::PollUntil([&] {
+      shuttle.Update();
+      return GetStartMarkerPos(movie) < 6 * kRate;
+    }));
+    JxPumpMessages();
+    EXPECT_EQ(GetStartMarkerPos(movie), w.Cursor()) << "the wizard shows where it stands";
+    PostMessage(rewind, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    JxPumpMessages();
+    EXPECT_FALSE(shuttle.IsActive());
+    EXPECT_EQ(SHUTTLE_CONTROL_NONE, shuttle.activeControl);
+    const int32_t stopped = GetStartMarkerPos(movie);
+    shuttle.Update();
+    EXPECT_EQ(stopped, GetStartMarkerPos(movie)) << "let go, it stays";
+    // Fast forward the same way the other way.
+    HWND forward = GetDlgItem(dialog, CVideoStyleWizard::kForward);
+    PostMessage(forward, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    JxPumpMessages();
+    EXPECT_EQ(SHUTTLE_CONTROL_FAST_FORWARD, shuttle.activeControl);
+    EXPECT_TRUE(jxtest::PollUntil([&] {
+      shuttle.Update();
+      return GetStartMarkerPos(movie) > stopped + kRate;
+    }));
+    // Closing the wizard with the button held lets the shuttle go.
+    Press(dialog, IDCANCEL);
+  }));
+  EXPECT_FALSE(shuttle.IsActive());
+  PreviewServiceSlot().Exchange(saved);
 }
 
 // The result plays at once after a run; Play plays it once from the start
