@@ -53,8 +53,8 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   bool IsAtDatabaseCategoryRoot();
   int32_t NavigateNext(bool keys) override;
   int32_t NavigatePrevious(bool keys) override;
-  int32_t NavigateUp();
-  int32_t NavigateDown();
+  int32_t NavigateUp() override;
+  int32_t NavigateDown() override;
   int32_t OpenFocusedItem();
   // A remote control code while the panel is shown: 29 open, 32 up one
   // level, 33 previous, 34 next, 35 up, 36 down; whether it was one.

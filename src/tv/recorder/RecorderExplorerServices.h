@@ -66,8 +66,11 @@ class IRecorderExplorerPanel {
   virtual void BrowseForward() = 0;
   // A remote control code while the panel is shown; whether it was one.
   virtual bool OnRemoteCode(int code) = 0;
+  // The selection one item on (or back, above, below); whether it moved.
   virtual int32_t NavigateNext(bool keys) = 0;
   virtual int32_t NavigatePrevious(bool keys) = 0;
+  virtual int32_t NavigateUp() { return 0; }
+  virtual int32_t NavigateDown() { return 0; }
   // One folder up ("Up"); the panel at its top stays.
   virtual bool IsAtTop() { return true; }
   virtual void GoToParentFolder() {}

@@ -774,12 +774,31 @@ void CRecorder::OnRemoteCommand(int type, int phase) {
   }
   const int page = CurrentPage();
   if (page < kPageVideos || page > kPageAudio) return;
+  if (HandleExplorerListCommand(type, phase)) return;
   CVCRContainerBottomBar* media = MediaBar();
   if (!media || media->OnRemoteCommand(type, phase) || phase != 0) return;
   if (type == kRemoteNavigateOk)
     PressFocusedMapControl();
   else
     NavigateBar(type);
+}
+
+bool CRecorder::HandleExplorerListCommand(int type, int phase) {
+  if (phase != 0 || !m_pExplorer || !IsExplorerPanelShown()) return false;
+  const HWND panel = m_pExplorer->GetPanelWindow();
+  const HWND focus = ::GetFocus();
+  if (!focus || (focus != panel && !::IsChild(panel, focus))) return false;
+  switch (type) {
+    case kRemoteOk:
+    case kRemoteExit:
+      m_pExplorer->OnRemoteCode(type);
+      return true;
+    case kRemoteLeft: return m_pExplorer->NavigatePrevious(true) != 0;
+    case kRemoteRight: return m_pExplorer->NavigateNext(true) != 0;
+    case kRemoteUp: return m_pExplorer->NavigateUp() != 0;
+    case kRemoteDown: return m_pExplorer->NavigateDown() != 0;
+    default: return false;
+  }
 }
 
 void CRecorder::JoinRemoteControl(bool join) {

@@ -415,6 +415,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // pages: the focus goes to the next control the page's map names that can
   // take it.
   bool NavigateBar(int type);
+  // The remote on a media page while the explorer's list has the focus: Ok
+  // opens the focused folder or plays the focused file, exit goes one folder
+  // up, the arrows move the selection. An arrow at the list's edge is not
+  // taken, so the focus goes on to the list's neighbour.
+  bool HandleExplorerListCommand(int type, int phase);
   // Ok on a control of the start page's or the bar's map presses it.
   bool PressFocusedMapControl();
   // A control the maps name: the bar's, or the window's own buttons (those

@@ -33,7 +33,10 @@
 #include "app/application/AppHooks.h"
 #include "app/application/RemoteControl.h"
 #include "app/services/InstallServices.h"
+#include "gui/layout/RemoteControlConsumer.h"
+#include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderExplorerServices.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
@@ -775,9 +778,23 @@ struct FakePanel : IRecorderExplorerPanel {
   bool CanBrowseForward() override { return false; }
   void BrowseBack() override { browsed.push_back("back"); }
   void BrowseForward() override {}
-  bool OnRemoteCode(int) override { return false; }
-  int32_t NavigateNext(bool) override { return 0; }
-  int32_t NavigatePrevious(bool) override { return 0; }
+  // A list of `items` in one row; the remote's codes it was sent.
+  static inline int items = 0;
+  static inline int selected = 0;
+  static inline std::vector<int> codes;
+  bool OnRemoteCode(int code) override {
+    codes.push_back(code);
+    return true;
+  }
+  static int32_t Move(int by) {
+    if (selected + by < 0 || selected + by >= items) return 0;
+    selected += by;
+    return 1;
+  }
+  int32_t NavigateNext(bool) override { return Move(1); }
+  int32_t NavigatePrevious(bool) override { return Move(-1); }
+  int32_t NavigateUp() override { return Move(-1); }
+  int32_t NavigateDown() override { return Move(1); }
 };
 
 // The media pages borrow the explorer's list: it opens at the page's last
@@ -853,6 +870,61 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
   ProgramSettings.VidRecMCLastMusicPath[0] = 0;
   ProgramSettings.VidRecMCDefaultMusicPath[0] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// With the explorer's list focused the remote works in the list: the arrows
+// move its selection and, at its edge, the focus on to the list's neighbour;
+// Ok and exit go to the list (open, one folder up) instead of the bar, and
+// the release of a key does nothing there.
+TEST_F(RecorderWindowTest, TheRemoteMovesInTheExplorersListAndLeavesItAtItsEdge) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  FakePanel::items = 3;
+  FakePanel::selected = 0;
+  FakePanel::codes.clear();
+  CRecorder* recorder = OpenOn(3);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->MediaBar(), nullptr);
+  recorder->ShowControlsContainer(SW_SHOW);
+  const HWND list = recorder->ExplorerPanel()->GetPanelWindow();
+  const HWND back = ::GetDlgItem(recorder->MediaBar()->m_hWnd, IDC_BAR_BACK);
+  ::SetFocus(back);
+  auto remote = [&](int type) {
+    recorder->OnRemoteCommand(type, 0);
+    recorder->OnRemoteCommand(type, -1);
+  };
+  remote(kRemoteUp);
+  ASSERT_EQ(list, ::GetFocus()) << "up from Back enters the list";
+  struct Step {
+    int type, selected;
+    HWND focus;
+  } steps[] = {{kRemoteRight, 1, list}, {kRemoteRight, 2, list}, {kRemoteDown, 2, back},
+               {kRemoteUp, 2, list},    {kRemoteUp, 1, list},    {kRemoteLeft, 0, list},
+               {kRemoteLeft, 0, list}};
+  for (const Step& step : steps) {
+    remote(step.type);
+    EXPECT_EQ(step.selected, FakePanel::selected) << step.type;
+    EXPECT_EQ(step.focus, ::GetFocus()) << step.type;
+  }
+  remote(kRemoteOk);
+  recorder->SetMediaList(kMediaAudio, false);
+  remote(kRemoteExit);
+  EXPECT_EQ((std::vector<int>{kRemoteOk, kRemoteExit}), FakePanel::codes);
+  EXPECT_EQ(kMediaAudio, recorder->MediaItemKind()) << "exit in the list is not the bar's Back";
+  // Out of the list the bar takes them again.
+  ::SetFocus(back);
+  remote(kRemoteExit);
+  EXPECT_EQ(2u, FakePanel::codes.size());
+  EXPECT_EQ(kMediaNone, recorder->MediaItemKind());
+  CloseVideoRecorderWindow();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+  FakePanel::items = 0;
 }
 
 }  // namespace
