@@ -46,13 +46,15 @@ class FeedFrame {
     ConfigFolders folders;
     folders.programFolder = folder.string() + "/";
     savedFolders_ = SetConfigFolders(folders);
+    // The frame's services first: they would put the engine's news source
+    // in place of the shot's.
+    InstallServices(kMainFrameServices);
     savedSource_ = NewsFeedServiceSlot().Exchange(NewsFeedServices{[](const char*, std::string* text) {
       *text = kShotFeed;
       return true;
     }});
     savedSeen_ = ProgramSettings.NewsItems;
     ProgramSettings.NewsItems = {"t2"};
-    InstallServices(kMainFrameServices);
     frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
       frame = nullptr;
