@@ -22,6 +22,11 @@ COMBO = CHILD + " | CBS_DROPDOWNLIST"
 BUTTON = ("Button", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
 CHECKBOX = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX", "CJX_UniButton", "JXGUICheckBox", CHECK)
 TEXT = ("Static", "WS_VISIBLE|SS_LEFT", "CJX_Static", "JXGUIRequesterText", None)
+# The title static only carries the title: the dialog draws it with its
+# bitmap caption font, 8 pixels in and centred in the caption band. So the
+# static stays hidden and empty at the corner, and the skin leaves it out
+# (a skinned or sized one would paint the body colour over the band).
+CAPTION = ("Static", "SS_LEFT", None, None, None)
 FRAME = ("Static", "WS_VISIBLE", None, None, None)
 HFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderHorizontal", CHILD)
 VFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderVertical", CHILD)
@@ -47,7 +52,8 @@ def write_template(number, comment, size, style, caption, controls):
         lines.append('caption "%s"' % caption)
     lines.append('font 8 "MS Sans Serif"')
     for name, cid, kind, text, rect in controls:
-        lines.append('item "%s" %d %s %s "%s"' % (kind[0], cid, dlg_rect(rect), kind[1], text))
+        place = "0 0 0 0" if kind is CAPTION else dlg_rect(rect)
+        lines.append('item "%s" %d %s %s "%s"' % (kind[0], cid, place, kind[1], text))
     with open(os.path.join(DIALOGS, "%d.dlg" % number), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -74,7 +80,7 @@ def write_skin(file_name, title, name, text, template, size, controls, extra=Non
 # object row and the buttons below, the tips panel under them.
 DIALOG_SIZE = (704, 612)
 DIALOG = [
-    ("IDC_TITLE_CAPTION", 4284, TEXT, "Audio cleaning", (8, 2, 400, 18)),
+    ("IDC_TITLE_CAPTION", 4284, CAPTION, "Audio cleaning", (8, 2, 400, 18)),
     ("IDC_TITLE_X", 4283, BUTTON, "x", (676, 2, 698, 18)),
     ("IDC_STATIC_TITLE_LINE", 4282, FRAME, "", (0, 20, 704, 21)),
     ("IDC_FRAME_UPPER", 1227, FRAME, "", (8, 26, 696, 392)),
@@ -167,7 +173,7 @@ NOISE = [
 # 2 (the strengths) on the right, the buttons and the tips panel below.
 ADVANCED_SIZE = (700, 560)
 ADVANCED = [
-    ("IDC_TITLE_CAPTION", 5831, TEXT, "Denoiser - Advanced settings", (8, 2, 400, 18)),
+    ("IDC_TITLE_CAPTION", 5831, CAPTION, "Denoiser - Advanced settings", (8, 2, 400, 18)),
     ("IDC_FRAME_CLIENT", 4285, FRAME, "", (0, 22, 700, 560)),
     ("IDC_STATIC_EXPLANATION", 4797, TEXT,
      "The denoiser requires a sample of the noise to be removed (noise sample). The noise sample can be "

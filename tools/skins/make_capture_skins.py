@@ -17,6 +17,10 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data
 
 BUTTON = ("CJX_UniButton", "JXGUIButton")
 TEXT = ("CJX_Static", "JXGUIRequesterText")
+# The title static only gives the caption its place: the dialog draws the
+# title with its bitmap caption font over the caption band, so the static
+# itself stays hidden (shown, it would paint the body colour over the band).
+CAPTION = ("CJX_Static", "JXGUIRequesterText", "WS_CHILD | SS_LEFT")
 COMBO = ("CJX_ComboBox", "JXGUIComboBox")
 METER = ("CJX_PeakMeterCtrl", "JXGUIPeakMeterVertical")
 
@@ -25,8 +29,9 @@ def skin(name, title, controls):
     parts = ["; Skin of %s.  Written by tools/skins/make_capture_skins.py.\n" % title,
              "[dialog]\nname = %s\ntext = %s\ntemplate = JXGUIRequesterDialog\n"
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % (name, title)]
-    for control, (kind, look) in controls:
-        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (control, kind, look))
+    for control, (kind, look, *style) in controls:
+        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n%s" %
+                     (control, kind, look, "style = %s\n" % style[0] if style else ""))
     return "\n".join(parts)
 
 
@@ -34,21 +39,21 @@ CAPTURE_BUTTONS = [(name, BUTTON) for name in (
     "IDC_CAPTURE_RECORD", "IDC_CAPTURE_STOP", "IDC_CAPTURE_SNAPSHOT", "IDC_CAPTURE_VOLUMEMIX",
     "IDC_CAPTURE_CONFIGURATION", "IDC_CAPTURE_ADVANCED", "IDC_CAPTURE_EDITAFTER", "IDC_CAPTURE_BROWSE",
     "IDC_CAPTURE_CLOSE", "IDC_OK", "IDC_CANCEL")]
-CAPTURE = ([("IDC_STATIC_TITLE_CAPTION", TEXT), ("IDC_DV_REC_DEVICECOMBO", COMBO),
+CAPTURE = ([("IDC_STATIC_TITLE_CAPTION", CAPTION), ("IDC_DV_REC_DEVICECOMBO", COMBO),
             ("IDC_COMBO_CAPTURE_PRESET", COMBO), ("IDC_STATIC_CAPTURE_PEAKLEFT", METER),
             ("IDC_STATIC_CAPTURE_PEAKRIGHT", METER)] + CAPTURE_BUTTONS)
 STOP_MOTION = CAPTURE + [("IDC_COMBO_CAPTURE_FRAMELENGTH", COMBO), ("IDC_CAPTURE_SINGLESTART", BUTTON),
                          ("IDC_CAPTURE_SINGLESTOP", BUTTON)]
-OPTIONS = [("IDC_TITLE_CAPTION", TEXT), ("IDC_OK", BUTTON), ("IDC_CANCEL", BUTTON), ("IDC_HELP", BUTTON),
+OPTIONS = [("IDC_TITLE_CAPTION", CAPTION), ("IDC_OK", BUTTON), ("IDC_CANCEL", BUTTON), ("IDC_HELP", BUTTON),
            ("IDC_CAPTUREOPTIONS_CHAPTERSETTINGS", BUTTON), ("IDC_CAPTUREOPTIONS_BURNSETTINGS", BUTTON)]
-ADVANCED = [("IDC_TITLE_CAPTION", TEXT)] + [(name, BUTTON) for name in (
+ADVANCED = [("IDC_TITLE_CAPTION", CAPTION)] + [(name, BUTTON) for name in (
     "IDC_DV_REC_FILPROPS", "IDC_DV_REC_PINPROPS", "IDC_DV_REC_VIDEOCROSSB", "IDC_DV_REC_AUDIOCROSSB",
     "IDC_DV_REC_TVTUNER", "IDC_DV_REC_ENCODER", "IDC_OK")]
-AUDIO = [("IDC_STATIC_TITLE_CAPTION", TEXT), ("IDC_DV_REC_DEVICECOMBO2", COMBO), ("IDC_COMBO_CAPTURE_PRESET", COMBO),
+AUDIO = [("IDC_STATIC_TITLE_CAPTION", CAPTION), ("IDC_DV_REC_DEVICECOMBO2", COMBO), ("IDC_COMBO_CAPTURE_PRESET", COMBO),
          ("IDC_STATIC_CAPTURE_PEAKLEFT", METER), ("IDC_STATIC_CAPTURE_PEAKRIGHT", METER)] + [(name, BUTTON) for name in (
     "IDC_BUTTON_SNDMIX32", "IDC_CAPTURE_RECORD", "IDC_STOP", "IDC_CAPTURE_RESET", "IDC_CAPTURE_ADVANCED",
     "IDC_CAPTURE_BROWSE", "IDC_OK")]
-AUDIO_ADVANCED = [("IDC_TITLE_CAPTION", TEXT), ("IDC_OK", BUTTON), ("IDC_CANCEL", BUTTON)]
+AUDIO_ADVANCED = [("IDC_TITLE_CAPTION", CAPTION), ("IDC_OK", BUTTON), ("IDC_CANCEL", BUTTON)]
 
 SKINS = [
     ("CCaptureDlg.ini", "CCaptureDlg", "Video recording", CAPTURE),
