@@ -456,9 +456,21 @@ def helpwizard_ini():
              "; [Layout] gives the look; every ID= line starts an item (ID 0: a category",
              "; that only opens and closes), Level 1 items are the topics of the category",
              "; above them.",
-             "[Layout]", "Margins=0 4 0 4", "Background=228 227 232", "Foreground=150 148 162",
-             "Shades=0 0 255", "Line=2", "CIndexing=1", "CHeight=28", "CIndent=10", "TIndexing=0",
-             "THeight=20", "TIndent=24", ""]
+             "[Layout]", "Margins=0 4 0 4"]
+    # The skin's colours: the body as the ground, light text, the accent
+    # under the pointer and on the chosen item, the frame's edges as rules.
+    rgb = lambda c: "%d %d %d" % c
+    lines += ["Background=" + rgb(DIALOG_BACK), "Foreground=" + rgb(FRAME_LIGHT), "Shades=" + rgb(FRAME_DARK)]
+    for kind in "CT":
+        lines += ["%sDefault=%s" % (kind, rgb(DIALOG_BACK)), "%sHighlite=%s" % (kind, rgb(DIALOG_BACK)),
+                  "%sSelected=%s" % (kind, rgb(DIALOG_BACK)), "%sDTextcolor=%s" % (kind, rgb(TEXT)),
+                  "%sHTextcolor=%s" % (kind, rgb(ACCENT)), "%sSTextcolor=%s" % (kind, rgb(ACCENT))]
+        # As large as the menus' texts; categories bold, a pointed or chosen
+        # topic underlined like a link.
+        weight, link = ("700", "0") if kind == "C" else ("400", "1")
+        lines += ["%sDFontstyle=11 %s 0 0" % (kind, weight), "%sHFontstyle=11 %s 0 %s" % (kind, weight, link),
+                  "%sSFontstyle=11 %s 0 %s" % (kind, weight, link)]
+    lines += ["Line=2", "CIndexing=1", "CHeight=28", "CIndent=10", "TIndexing=0", "THeight=20", "TIndent=24", ""]
     lines.append("[Items]")
     for title, topics in HELPWIZARD:
         lines += ["ID=0", "Level=0", "Title=%s" % title]

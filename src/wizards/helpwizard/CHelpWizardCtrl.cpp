@@ -18,7 +18,6 @@
 namespace {
 
 constexpr size_t kMaxText = 4096;
-constexpr COLORREF kEraseColour = RGB(227, 232, 238);
 constexpr DWORD kPopupStyle = 0x19046;
 constexpr DWORD kWindowStyle = 0x1914E;
 
@@ -530,7 +529,8 @@ LRESULT CHelpWizardCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ERASEBKGND: {
       RECT r{};
       GetClientRect(&r);
-      HBRUSH brush = ::CreateSolidBrush(kEraseColour);
+      // The outline's own ground, so no other colour shows before it is drawn.
+      HBRUSH brush = ::CreateSolidBrush(m_layout.background);
       ::FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
       ::DeleteObject(brush);
       return 1;

@@ -319,6 +319,39 @@ TEST_F(HelpWizardCtrlTest, CategoriesAndTopicsAreDrawnWithTheirLinesColoursAndEl
   EXPECT_GT(red, 10);
 }
 
+// The shipped outline is drawn in the program's dark skin: the body colour
+// as the ground of the margins, the items and the rules' surroundings, light
+// item texts, the accent under the pointer; nothing of a light ground or of
+// bright blue is left.
+TEST_F(HelpWizardCtrlTest, TheShippedOutlineIsDrawnInTheSkinColours) {
+  CHelpWizardCtrl* w = Open(kHelpWizardPopup, "Bitmaps/Default/helpwizard.ini");
+  ASSERT_GE(w->Items().size(), 2u);
+  Click(Item(0));
+  JxMoveMouse(ScreenOf(Item(1)));
+  JxPumpMessages();
+  const QImage pixels = JxReadWindowPixels(w->m_hWnd, true);
+  ASSERT_FALSE(pixels.isNull());
+  constexpr QRgb kBody = 0x282C36;  // 40, 44, 54
+  EXPECT_EQ(kBody, pixels.pixel(2, 1) & 0xFFFFFF) << "the margin";
+  const RECT record = w->ItemRect(Item(0)), topic = w->ItemRect(Item(1));
+  EXPECT_EQ(kBody, pixels.pixel(2, (record.top + record.bottom) / 2) & 0xFFFFFF) << "a category's ground";
+  int light = 0, accent = 0, pale = 0, blue = 0;
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) {
+      const QColor c = pixels.pixelColor(x, y);
+      const bool inTopic = y >= topic.top && y < topic.bottom;
+      if (!inTopic && y >= record.top && y < record.bottom) light += c.lightness() > 180;
+      if (inTopic) accent += c.red() > 200 && c.green() > 120 && c.green() < 180 && c.blue() < 80;
+      const QRgb rgb = c.rgb() & 0xFFFFFF;
+      pale += rgb == 0xE4E3E8 || rgb == 0xE3E8EE;  // the light grounds of the built-in look
+      blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+    }
+  EXPECT_GT(light, 12) << "the category's light text";
+  EXPECT_GT(accent, 10) << "the topic under the pointer in the accent";
+  EXPECT_EQ(0, pale) << "no light grey ground";
+  EXPECT_EQ(0, blue) << "no bright blue rule or text";
+}
+
 TEST_F(HelpWizardCtrlTest, TheIconFollowsTheStateAndTheDefaults) {
   CHelpWizardCtrl* w = Open();
   const HelpWizardItem& trim = Item(4);  // only a highlighted icon, 5
