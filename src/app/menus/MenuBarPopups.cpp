@@ -64,6 +64,10 @@ void MenuBarPopups::OnMenuBarButton(UINT id) {
   if (m_pButtons) m_pButtons->OpenButtonMenu(id);
   if (m_hHelpWizard && ::IsWindowVisible(m_hHelpWizard)) ::ShowWindow(m_hHelpWizard, SW_HIDE);
   if (id == ID_HELPWIZARD_BUTTON) {
+    // The press on the button took the activation from the open pop-up and closed it: it stays closed.
+    if (auto* w = dynamic_cast<CHelpWizardCtrl*>(CWnd::FromHandlePermanent(m_hHelpWizard));
+        w && w->ClosedByAPressOn(FindDescendant(m_hFrame, id)))
+      return;
     ShowHelpWizard();
     return;
   }

@@ -14,6 +14,8 @@
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Rect.h"
+#include "platform/win/Time.h"
 
 namespace {
 
@@ -108,8 +110,11 @@ void CHelpWizardCtrl::FreeTreeListLibrary() {
 void CHelpWizardCtrl::ReadLayout() {
   const std::string& f = m_path;
   Layout& l = m_layout;
-  std::sscanf(Text(f, "Margins", "0 10 0 10").c_str(), "%ld %ld %ld %ld", &l.margins.left, &l.margins.top,
-              &l.margins.right, &l.margins.bottom);
+  // Read as ints: a rectangle's fields are narrower than a long here.
+  int margins[4] = {0, 10, 0, 10};
+  std::sscanf(Text(f, "Margins", "0 10 0 10").c_str(), "%d %d %d %d", &margins[0], &margins[1], &margins[2],
+              &margins[3]);
+  l.margins = RECT{margins[0], margins[1], margins[2], margins[3]};
   l.background = Colour(f, "Background", "228 227 232");
   l.foreground = Colour(f, "Foreground", "150 148 162");
   l.shades = Colour(f, "Shades", "0 0 255");
@@ -325,6 +330,16 @@ void CHelpWizardCtrl::HideByUser(WPARAM reason, bool setFlag) {
   Post(WM_HELPWIZARD_HIDDEN, reason, 0);
 }
 
+bool CHelpWizardCtrl::ClosedByAPressOn(HWND window) {
+  const bool closed = m_closedByDeactivation;
+  m_closedByDeactivation = false;
+  if (!closed || !window || IsWindowVisible()) return false;
+  // A press and its release are one click only within the double-click time.
+  if (::GetTickCount() - m_closedTick > ::GetDoubleClickTime()) return false;
+  RECT r{};
+  return ::GetWindowRect(window, &r) && ::PtInRect(&r, m_closedAt);
+}
+
 void CHelpWizardCtrl::OnItemActivated(HJXTLITEM handle) {
   HelpWizardItem* item = ItemOf(handle);
   if (!item) return;
@@ -522,7 +537,11 @@ LRESULT CHelpWizardCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       if ((m_flags & kHelpWizardPopup) && LOWORD(wParam) == WA_INACTIVE) {
         m_hiddenByUser = false;
         Post(WM_HELPWIZARD_POINTED, 0, 0);
-        if (IsWindowVisible()) Post(WM_HELPWIZARD_HIDDEN, 1, 0);
+        if (IsWindowVisible()) {
+          Post(WM_HELPWIZARD_HIDDEN, 1, 0);
+          m_closedByDeactivation = ::GetCursorPos(&m_closedAt) != FALSE;
+          m_closedTick = ::GetTickCount();
+        }
         ShowWindow(SW_HIDE);
       }
       break;

@@ -87,6 +87,10 @@ class CHelpWizardCtrl : public CDialog {
   RECT ItemRect(const HelpWizardItem& item) const;
   RECT ListArea() const { return m_list; }
   bool HiddenByUser() const { return m_hiddenByUser; }
+  // True once when the pop-up went because a press on that window (its
+  // owner's button) took the activation away a moment ago: the command the
+  // press ends in then finds it just closed and leaves it closed.
+  bool ClosedByAPressOn(HWND window);
   int GetIconIndex(const HelpWizardItem& item, int iconState, bool expanded) const;
 
   // Backslash pairs to their characters, blanks at the end removed.
@@ -139,6 +143,10 @@ class CHelpWizardCtrl : public CDialog {
   POINT m_lastMouse{0, 0};
   int m_hoveredPart = -1;
   bool m_hiddenByUser = false;
+  // Where the pointer was and when, as the lost activation hid the pop-up.
+  bool m_closedByDeactivation = false;
+  POINT m_closedAt{0, 0};
+  DWORD m_closedTick = 0;
   HJXTLITEM m_hot = 0;
   RECT m_list{0, 0, 0, 0};
 };

@@ -187,3 +187,32 @@ TEST_F(HelpWizardTest, WithoutItsSkinFileTheWizardIsEmptyButTheFrameOpens) {
 }
 
 }  // namespace
+
+// The Wizard button opens and closes the pop-up by turns, and a click
+// elsewhere that closed it does not keep the next click from opening it.
+TEST_F(HelpWizardTest, TheWizardButtonClosesTheOpenWizardOnTheNextClick) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CHelpWizardCtrl* wizard = frame->GetHelpWizard();
+  ASSERT_NE(wizard, nullptr);
+  HWND button = FindDescendantWindow(frame->m_hWnd, ID_HELPWIZARD_BUTTON);
+  ASSERT_NE(button, nullptr);
+  RECT b{};
+  GetWindowRect(button, &b);
+  const POINT onButton{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  const bool expected[] = {true, false, true, false};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    ClickScreen(onButton);
+    JxPumpMessages();
+    EXPECT_EQ(expected[i], IsWindowVisible(wizard->m_hWnd) != FALSE);
+  }
+  ClickScreen(onButton);
+  ASSERT_TRUE(IsWindowVisible(wizard->m_hWnd));
+  RECT f{};
+  GetWindowRect(frame->m_hWnd, &f);
+  ClickScreen(POINT{(f.left + f.right) / 2, (f.top + f.bottom) / 2});
+  EXPECT_FALSE(IsWindowVisible(wizard->m_hWnd)) << "a click on the frame closes it";
+  ClickScreen(onButton);
+  EXPECT_TRUE(IsWindowVisible(wizard->m_hWnd)) << "and the button opens it again at once";
+}

@@ -273,6 +273,38 @@ TEST_F(HelpWizardCtrlTest, ThePopUpIsAnOwnedWindowThatHidesWhenTheOwnerIsClicked
   EXPECT_EQ(1u, hidden[0].wParam);
 }
 
+// A press on the owner's button that takes the activation away is told
+// once, for that button only and only right after it; a lost activation
+// that no press on the button caused is not.
+TEST_F(HelpWizardCtrlTest, ThePressThatClosedThePopUpIsToldOnceForItsButton) {
+  HWND button = CreateWindowEx(0, "STATIC", "Wizard", WS_CHILD | WS_VISIBLE, 300, 20, 80, 24, owner_,
+                               nullptr, nullptr, nullptr);
+  HWND other = CreateWindowEx(0, "STATIC", "News", WS_CHILD | WS_VISIBLE, 400, 20, 80, 24, owner_,
+                              nullptr, nullptr, nullptr);
+  CHelpWizardCtrl* w = Open();
+  auto closeBy = [&](POINT p) {
+    w->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(w->m_hWnd);
+    JxPumpMessages();
+    ASSERT_EQ(w->m_hWnd, ::GetActiveWindow());
+    JxClickAt(p);
+    JxPumpMessages();
+    ASSERT_FALSE(w->IsWindowVisible());
+  };
+  RECT b{};
+  ::GetWindowRect(button, &b);
+  closeBy(POINT{b.left + 10, b.top + 10});
+  EXPECT_FALSE(w->ClosedByAPressOn(other));
+  closeBy(POINT{b.left + 10, b.top + 10});
+  EXPECT_TRUE(w->ClosedByAPressOn(button));
+  EXPECT_FALSE(w->ClosedByAPressOn(button)) << "told once";
+  closeBy(POINT{500, 400});
+  EXPECT_FALSE(w->ClosedByAPressOn(button)) << "closed by a click elsewhere";
+  EXPECT_FALSE(w->ClosedByAPressOn(nullptr));
+  DestroyWindow(button);
+  DestroyWindow(other);
+}
+
 TEST_F(HelpWizardCtrlTest, CategoriesAndTopicsAreDrawnWithTheirLinesColoursAndEllipsis) {
   CHelpWizardCtrl* w = Open();
   Click(Item(3));  // "Edit" open, "Record" closed
