@@ -133,6 +133,9 @@ CDVRecord::CDVRecord(UINT kind, IJXDVController* controller, uint32_t options, c
 CDVRecord::~CDVRecord() {
   StopAll();
   JoinBatchThread();
+  // The engine may outlive the dialog (its command holds it): it forgets the
+  // dialog's callback before the dialog goes.
+  if (m_pEngineStatus) m_pEngineStatus->SetStatusRecord(nullptr);
   if (m_pController) m_pController->Uninitialize();
   if (m_pEngineStatus) m_pEngineStatus->Release();
   m_pEngineStatus = nullptr;
