@@ -427,7 +427,9 @@ def toolbar_ground():
 DIALOGS = {
     1468: "# The main tool bar (its size is the skin's).\ndialog 0 0 400 26 WS_CHILD\n",
     1470: "# The bottom tool bar with the information bar and the status line.\ndialog 0 0 400 18 WS_CHILD\n",
-    3750: "# The help wizard (the program fits its height to the open outline).\ndialog 0 0 222 94 WS_CHILD\n",
+    3750: "# The help wizard: a pop-up of the main frame, owned by it (the program fits\n"
+          "# its height to the open outline and places it below the Wizard button).\n"
+          "dialog 0 0 222 94 WS_POPUP\n",
 }
 
 # The help wizard's outline: categories (number 0 or less than 10: they only
