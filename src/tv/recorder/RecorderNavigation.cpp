@@ -221,6 +221,7 @@ bool CRecorder::NavigateBar(int type) {
     const HWND control = NavigationControl(id);
     if (!CanTakeFocus(control)) return false;
     ::SetFocus(control);
+    RememberFocusedControl(control);
     ::PostMessage(::GetParent(control), WM_REMOTE_FOCUSED, static_cast<WPARAM>(id), 0);
     return true;
   };
@@ -246,8 +247,63 @@ bool CRecorder::PressFocusedMapControl() {
   int first = 0;
   for (const NavigationRow& row : CurrentNavigationMap(&first))
     if (NavigationControl(row.id) == focus) {
+      RememberFocusedControl(focus);
       ::SendMessage(focus, BM_CLICK, 0, 0);
       return true;
     }
   return false;
+}
+
+namespace {
+
+// The controls that stand for each other when the focus comes back: the
+// start page's Back and the bars' Back, the bars' "-> TV" and "-> VCR".
+constexpr int kPartners[][2] = {{kStartBack, kBack}, {kToTv, kToVcr}};
+
+bool FocusItem(HWND dialog, int id) {
+  const HWND control = dialog && id > 0 ? ::GetDlgItem(dialog, id) : nullptr;
+  if (!CanTakeFocus(control)) return false;
+  ::SetFocus(control);
+  return true;
+}
+
+bool FocusControlOrPartner(HWND dialog, int id) {
+  if (id < 1) return false;
+  for (const auto& pair : kPartners)
+    if (pair[0] == id || pair[1] == id) return FocusItem(dialog, pair[0]) || FocusItem(dialog, pair[1]);
+  return FocusItem(dialog, id);
+}
+
+}  // namespace
+
+void CRecorder::RememberFocusedControl(HWND control) {
+  const int id = control ? ::GetDlgCtrlID(control) : 0;
+  if (id < 1) return;
+  m_nLastFocusedId = id;
+  const HWND owner = ::GetParent(control);
+  if (IsStartPageVisible() && owner == m_pStartDialog->m_hWnd)
+    m_nRememberedControl[0] = id;
+  else if (m_pBar && m_pBar->m_hWnd && owner == m_pBar->m_hWnd)
+    m_nRememberedControl[m_pBar->IsVcrBar() ? 2 : 1] = id;
+}
+
+bool CRecorder::FocusDefaultControl() {
+  if (IsStartPageVisible()) {
+    const HWND start = m_pStartDialog->m_hWnd;
+    return FocusItem(start, m_nRememberedControl[0]) || FocusControlOrPartner(start, m_nLastFocusedId) ||
+           FocusItem(start, kStartTv);
+  }
+  if (FocusItem(m_hWnd, m_nLastFocusedId)) return true;
+  if (m_pBar && m_pBar->m_hWnd) {
+    const HWND bar = m_pBar->m_hWnd;
+    if (FocusControlOrPartner(bar, m_nLastFocusedId) || FocusItem(bar, m_nRememberedControl[m_pBar->IsVcrBar() ? 2 : 1]) ||
+        FocusItem(bar, m_pBar->GetDefaultControlId()))
+      return true;
+  } else if (CVCRContainerBottomBar* media = MediaBar()) {
+    if (FocusControlOrPartner(media->m_hWnd, m_nLastFocusedId)) return true;
+  }
+  if (!IsExplorerPanelShown()) return false;
+  const HWND list = m_pExplorer->GetPanelWindow();
+  ::SetFocus(list);
+  return ::GetFocus() == list;
 }

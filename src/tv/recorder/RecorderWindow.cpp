@@ -273,6 +273,7 @@ void CRecorder::SwitchPage(int command) {
   if (m_hWnd) ::SetDlgItemText(m_hWnd, IDC_RECORDER_TITLE, title.c_str());
   if (m_pFullscreen) m_pFullscreen->SetTitle(title);
   LayoutAfterSize();
+  FocusDefaultControl();
 }
 
 void CRecorder::ShowMediaCenterStartPage(bool show) {
@@ -296,6 +297,7 @@ void CRecorder::ShowMediaCenterStartPage(bool show) {
     if (m_pFullscreen) m_pFullscreen->SetTitle(text);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
   }
+  if (show) FocusDefaultControl();
 }
 
 void CRecorder::ShowExplorerStartPage(int templateId) {

@@ -422,6 +422,15 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool HandleExplorerListCommand(int type, int phase);
   // Ok on a control of the start page's or the bar's map presses it.
   bool PressFocusedMapControl();
+  // After a page switch the focus goes to the control the remote used last
+  // where the new page has it (or its partner: the start page's and the
+  // bars' Back, the bars' "-> TV" and "-> VCR"), else to the control used
+  // last on that page, else to the page's default one; on a media page
+  // without either the explorer's list takes it. Whether a control took it.
+  bool FocusDefaultControl();
+  // The control the remote focused or pressed: the window's last one and
+  // the one of the start page or bar it lies in.
+  void RememberFocusedControl(HWND control);
   // A control the maps name: the bar's, or the window's own buttons (those
   // of the full-screen controls in full screen).
   HWND NavigationControl(int id) const;
@@ -506,6 +515,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool m_bFullscreenBusy = false;
   bool m_bRememberPlacement = false;
   bool m_bHideArmed = false;
+  // The control the remote used last, and the one of the start page, the TV
+  // bar and the VCR bar.
+  int m_nLastFocusedId = 0;
+  int m_nRememberedControl[3] = {0, 0, 0};
   bool m_bInitialised = false;
   bool m_bDragging = false;
   bool m_bChannelListShown = false;

@@ -1554,6 +1554,47 @@ TEST_F(RecorderWindowTest, TheRemoteWalksTheStartPageAndOkOpensAPage) {
   EXPECT_EQ(kPageTv, recorder->CurrentPage());
 }
 
+// After a page switch the focus is where the remote can go on: on the start
+// page the button used there last (TV at first), on a bar the control used
+// last when the bar has it or its partner ("-> TV" and "-> VCR", the Backs),
+// else the one used last on that bar, else Back.
+TEST_F(RecorderWindowTest, APageSwitchFocusesTheControlUsedLastOrItsPartner) {
+  CRecorder* recorder = OpenOn(0);
+  ASSERT_NE(recorder, nullptr);
+  ::SetFocus(nullptr);
+  auto ok = [&] {
+    recorder->OnRemoteCommand(29, 0);
+    recorder->OnRemoteCommand(29, kRemoteRelease);
+    Pump();
+  };
+  Walk(recorder, {{36, IDC_START_TV, "start page"}});
+  ok();
+  ASSERT_EQ(kPageTv, recorder->CurrentPage());
+  EXPECT_EQ(IDC_BAR_BACK, FocusedId()) << "the TV bar's default";
+  EXPECT_EQ("bar", FocusOwner(recorder));
+  ok();
+  ASSERT_TRUE(recorder->IsStartPageVisible());
+  EXPECT_EQ(IDC_START_TV, FocusedId()) << "the start page's control used last, not its Back";
+  Walk(recorder, {{34, IDC_START_RECORDER, "start page"}});
+  ok();
+  ASSERT_EQ(kPageVcr, recorder->CurrentPage());
+  EXPECT_EQ(IDC_BAR_BACK, FocusedId());
+  Walk(recorder, {{36, IDC_BAR_TO_TV, "bar"}});
+  ok();
+  ASSERT_EQ(kPageTv, recorder->CurrentPage());
+  EXPECT_EQ(IDC_BAR_TO_VCR, FocusedId()) << "the partner of \"-> TV\"";
+  EXPECT_EQ("bar", FocusOwner(recorder));
+  ok();
+  ASSERT_EQ(kPageVcr, recorder->CurrentPage());
+  EXPECT_EQ(IDC_BAR_TO_TV, FocusedId());
+  // Back from the VCR bar: on the start page its Back would be the partner,
+  // but the page's own control used last comes first.
+  Walk(recorder, {{35, IDC_BAR_BACK, "bar"}});
+  ok();
+  ASSERT_TRUE(recorder->IsStartPageVisible());
+  EXPECT_EQ(IDC_START_RECORDER, FocusedId());
+}
+
 // On the VCR page the transport's controls are passed over while nothing
 // plays back.
 TEST_F(RecorderWindowTest, TheRemotesArrowsWalkTheVcrBar) {
