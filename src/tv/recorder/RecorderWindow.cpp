@@ -1005,6 +1005,7 @@ bool CRecorder::OnExplorerCommand(UINT id) {
       break;
   }
   ShowExplorerTitle(m_pExplorer->GetCurrentPath());
+  FocusDefaultControl();
   return true;
 }
 

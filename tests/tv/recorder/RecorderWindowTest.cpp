@@ -922,6 +922,22 @@ TEST_F(RecorderWindowTest, TheRemoteMovesInTheExplorersListAndLeavesItAtItsEdge)
   remote(kRemoteExit);
   EXPECT_EQ(2u, FakePanel::codes.size());
   EXPECT_EQ(kMediaNone, recorder->MediaItemKind());
+  // A folder button pressed with the remote keeps the focus, so Ok goes on
+  // pressing it; clicked, it leaves the focus to the list.
+  const HWND prev = recorder->FindControl(7108);
+  FakePanel::canBack = true;
+  ::EnableWindow(prev, TRUE);
+  ::SetFocus(prev);
+  remote(kRemoteOk);
+  EXPECT_EQ("back", FakePanel::browsed.back());
+  EXPECT_EQ(prev, ::GetFocus());
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 7042, 0);
+  EXPECT_EQ(prev, ::GetFocus()) << "the control the remote used last";
+  recorder->ShowControlsContainer(SW_HIDE);
+  ::ShowWindow(prev, SW_HIDE);
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 7109, 0);
+  EXPECT_EQ(list, ::GetFocus());
+  FakePanel::canBack = false;
   CloseVideoRecorderWindow();
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
   FakePanel::items = 0;
