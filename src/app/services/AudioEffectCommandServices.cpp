@@ -5,6 +5,7 @@
 #include "audiofx/gater/GaterDialog.h"
 #include "dsp/dialogs/FftFilterDialog.h"
 #include "dsp/dlgaudioclean/DlgAudioCleaning.h"
+#include "dsp/oldoffline/SpectralDialogAudio.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
@@ -16,13 +17,6 @@ constexpr int32_t kArea = static_cast<int32_t>(FeatureArea::AudioEffects);
 constexpr int32_t kToolsArea = static_cast<int32_t>(FeatureArea::AudioTools);
 constexpr UINT kAudioCleaning = 33472;
 constexpr UINT kFreehandFilter = 33268, kVocoder = 33269;
-
-// The media the spectral filter dialogs analyse: the first selected object's.
-ProjektInfo* SelectedObjectMedia(ProjektInfo* movie) {
-  SampleInfo* track = nullptr;
-  PlayListEntry* object = movie ? GetFirstSelectedObject(movie, &track) : nullptr;
-  return object ? object->ple_SourceProjekt : nullptr;
-}
 
 // The area's other commands go to whoever filled it before.
 FeatureCommandServices& Before() {
@@ -57,15 +51,18 @@ FeatureCommandServices& ToolsBefore() {
 
 bool CanRunTools(UINT id, ProjektInfo* movie) {
   if (id == kAudioCleaning) return movie != nullptr;
-  if (id == kFreehandFilter || id == kVocoder) return SelectedObjectMedia(movie) != nullptr;
+  if (id == kFreehandFilter || id == kVocoder) {
+    SpectralDialogAudio audio;
+    return SpectralDialogAudioOf(movie, &audio);
+  }
   return ToolsBefore().canRun[kToolsArea] && ToolsBefore().canRun[kToolsArea](id, movie);
 }
 
 bool RunTools(UINT id, ProjektInfo* movie, intptr_t argument) {
-  // The document processes the object with the curves once the dialog
-  // closed with OK.
-  if (id == kFreehandFilter) return RunFftFilterDialog(SelectedObjectMedia(movie)) == 1;
-  if (id == kVocoder) return RunVocoderDialog(SelectedObjectMedia(movie)) == 1;
+  // The dialogs work on the movie's current object; the document processes
+  // the objects with the curves once the dialog closed with OK.
+  if (id == kFreehandFilter) return RunFftFilterDialog(movie) == 1;
+  if (id == kVocoder) return RunVocoderDialog(movie) == 1;
   if (id != kAudioCleaning)
     return ToolsBefore().run[kToolsArea] && ToolsBefore().run[kToolsArea](id, movie, argument);
   ShowAudioCleaningDialog(movie);

@@ -23,6 +23,7 @@
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "model/edit/BlockOperations.h"
 #include "model/media/MediaProjekts.h"
+#include "model/objects/TrackObjectLists.h"
 #include "model/records/ShellServices.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "platform/media/WaveOut.h"
@@ -30,6 +31,7 @@
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "dsp/oldoffline/OfflineSamples.h"
+#include "dsp/oldoffline/SpectralDialogAudio.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "dsp/oldoffline/SpectralFilterPresets.h"
 #include "dsp/oldoffline/SpectralFilterRuns.h"
@@ -304,8 +306,17 @@ void CDSP6_TW::PlayObject() {
     return;
   }
   if (!m_project || m_project->pi_Type != PROJEKT_MOVIE) return;
-  PlayListEntry* object = FindFirstSelectedObject(m_project);
-  if (object && object->ple_SourceProjekt) PlayNoiseSampleProject(object->ple_SourceProjekt, 1);
+  SpectralDialogAudio audio;
+  if (!SpectralDialogAudioOf(m_project, &audio)) return;
+  // The source plays alone, as the object and its partner would in the
+  // movie, at the movie's tempo, from its start to its end.
+  ProjektInfo* source = audio.media;
+  source->pi_PlayPLE[0] = audio.object;
+  source->pi_PlayPLE[1] = FindLinkedPartnerObject(m_project, audio.object);
+  source->pi_BPM = m_project->pi_BPM;
+  source->pi_RangeInfo.ri_Left = 0;
+  source->pi_RangeInfo.ri_Right = source->pi_Size;
+  PlayNoiseSampleProject(source, 1);
 }
 
 void CDSP6_TW::PlayCarrier() {
@@ -376,14 +387,8 @@ void CDSP6_TW::ReanalyseCurves() {
 }
 
 bool CDSP6_TW::MonoSingleTrack() {
-  if (!m_project) return true;
-  int tracks = 0;
-  SampleInfo* first = nullptr;
-  for (SampleInfo* t : TracksOf(m_project)) {
-    if (!first) first = t;
-    ++tracks;
-  }
-  return !first || (first->si_Channels != 2 && tracks == 1);
+  SpectralDialogAudio audio;
+  return !SpectralDialogAudioOf(m_project, &audio) || audio.Channels() == 1;
 }
 
 void CDSP6_TW::ResetPreview() { OfflinePreviewFeed().Restart(); }
@@ -396,21 +401,23 @@ void CDSP6_TW::TogglePreview() {
     m_previewing = false;
     return;
   }
+  // A movie previews its current object's range of the source, looping.
+  SpectralDialogAudio audio;
+  if (!SpectralDialogAudioOf(m_project, &audio)) return;
   SpectralPreviewSource source;
-  for (SampleInfo* t : TracksOf(m_project)) {
-    if (!source.first) source.first = t;
-    else if (!source.second) source.second = t;
-  }
-  if (!source.first) return;
-  source.stride = source.first->si_Channels == 2 ? 2 : 1;
-  source.channels = source.stride == 2 || source.second ? 2 : 1;
-  source.frames = static_cast<int32_t>(ChannelFrames(source.first, source.stride));
+  source.first = audio.first;
+  source.second = audio.second;
+  source.stride = audio.stride;
+  source.channels = audio.Channels();
+  source.start = static_cast<int32_t>(audio.start);
+  source.position = source.start;
+  source.frames = static_cast<int32_t>(audio.length);
   SetSpectralPreviewSource(source);
   OfflinePreviewFeed().Publish();
   OfflinePreviewFeed().Restart();
   const int32_t rate = source.first->si_SampleRate > 0 ? source.first->si_SampleRate : 48000;
   const int64_t bytes = static_cast<int64_t>(source.frames) * source.channels * 2;
-  m_previewing = StartPreviewPlayback(m_project, m_hWnd, PLAY_MODE_SPECTRAL_PREVIEW2, source.channels, 16, nullptr,
+  m_previewing = StartPreviewPlayback(audio.media, m_hWnd, PLAY_MODE_SPECTRAL_PREVIEW2, source.channels, 16, nullptr,
                                       0, rate, bytes, nullptr) != 0;
 }
 

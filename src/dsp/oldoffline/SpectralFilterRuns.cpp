@@ -6,33 +6,32 @@
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "dsp/oldoffline/OfflineSamples.h"
+#include "dsp/oldoffline/SpectralDialogAudio.h"
 #include "records/Ranges.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
 
 int32_t AnalyseCurveSet(ProjektInfo* object, float seconds) {
-  if (!object) return 0;
-  SampleInfo* first = nullptr;
-  SampleInfo* second = nullptr;
-  for (SampleInfo* track : TracksOf(object)) {
-    if (!first) first = track;
-    else if (!second) second = track;
-  }
-  if (!first) return 0;
+  SpectralDialogAudio audio;
+  if (!SpectralDialogAudioOf(object, &audio)) return 0;
+  SampleInfo* first = audio.first;
+  SampleInfo* second = audio.second;
   SpectralFilterParams& p = OfflineFilterSettings();
-  const int32_t stride = first->si_Channels == 2 ? 2 : 1;
-  const int64_t length = ChannelFrames(first, stride);
+  const int32_t stride = audio.stride;
+  const int64_t length = audio.length;
   const int64_t rate = first->si_SampleRate > 0 ? first->si_SampleRate : 48000;
   const int64_t wanted = static_cast<int64_t>(seconds * static_cast<float>(rate));
-  int64_t start = 0, L = length;
+  // A movie's object is analysed within its range of the source; the sweep
+  // end set from the end of that range.
+  int64_t start = audio.start, L = length;
   switch (p.Mode) {
     case 1: L = seconds == 0.0f ? length : std::min(length, wanted); break;
     case 2: L = seconds == 0.0f ? length : std::min(length / 2, wanted); break;
     case 3:
       L = seconds == 0.0f ? 0 : std::min(length / 2, wanted);
-      start = length - L;
+      start = audio.start + length - L;
       break;
-    default: break;
+    default: L = audio.total - audio.start; break;
   }
   PrepareFilterCurves();
   if (!OfflineFilterCurves().CurvesReady) return 1;
@@ -40,7 +39,7 @@ int32_t AnalyseCurveSet(ProjektInfo* object, float seconds) {
   const bool two = stride == 2 || second;
   if (!two) {
     result = RunOfflineSpectralFilter(OFFLINE_FILTER_ANALYSE, first, nullptr, static_cast<int32_t>(start),
-                                      static_cast<int32_t>(L), static_cast<int32_t>(L), static_cast<int32_t>(length),
+                                      static_cast<int32_t>(L), static_cast<int32_t>(L), static_cast<int32_t>(audio.total),
                                       1, 0, 0);
   } else {
     // Both channels: the first pass leaves its sums for the second to add to.
@@ -48,13 +47,13 @@ int32_t AnalyseCurveSet(ProjektInfo* object, float seconds) {
       OfflineFilterCurves().AnalysisFirstPass = p.Channels == 3 ? 1 : 0;
       result = RunOfflineSpectralFilter(OFFLINE_FILTER_ANALYSE, first, nullptr, static_cast<int32_t>(start),
                                         static_cast<int32_t>(L), static_cast<int32_t>(L),
-                                        static_cast<int32_t>(length), stride, 0, 0);
+                                        static_cast<int32_t>(audio.total), stride, 0, 0);
       OfflineFilterCurves().AnalysisFirstPass = 0;
     }
     if ((p.Channels == 2 || p.Channels == 3) && result == 1)
       result = RunOfflineSpectralFilter(OFFLINE_FILTER_ANALYSE, second ? second : first, nullptr,
                                         static_cast<int32_t>(start), static_cast<int32_t>(L),
-                                        static_cast<int32_t>(L), static_cast<int32_t>(length),
+                                        static_cast<int32_t>(L), static_cast<int32_t>(audio.total),
                                         second ? 1 : stride, second ? 0 : 1, 0);
   }
   RecomputeFilterCurves();

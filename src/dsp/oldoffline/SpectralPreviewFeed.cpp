@@ -131,12 +131,14 @@ bool FeedSpectralPreview(PlayUnit* unit, int32_t playMode) {
   }
   if (!source.first || source.frames <= 0) return false;
   const int32_t values = unit->pu_BufferLength / 2;
-  OfflinePreviewFeed().FillBlock(source.first, source.second, 0, source.frames, source.stride, source.position,
+  OfflinePreviewFeed().FillBlock(source.first, source.second, source.start, source.frames, source.stride, source.position,
                                  values, reinterpret_cast<int16_t*>(buffer));
   {
     std::lock_guard<std::mutex> hold(SourceLock());
     const int32_t frames = values / std::max(1, source.channels);
-    Source().position = (Source().position + frames) % std::max(1, Source().frames);
+    SpectralPreviewSource& now = Source();
+    const int64_t played = static_cast<int64_t>(now.position) - now.start + frames;
+    now.position = now.start + static_cast<int32_t>(std::max<int64_t>(played, 0) % std::max(1, now.frames));
   }
   return true;
 }

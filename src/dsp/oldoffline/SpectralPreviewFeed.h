@@ -56,8 +56,9 @@ struct SpectralPreviewSource {
   SampleInfo* first = nullptr;
   SampleInfo* second = nullptr;
   int32_t stride = 1;
-  int32_t frames = 0;
-  int32_t position = 0;
+  int32_t start = 0;     // the first frame of the looped range
+  int32_t frames = 0;    // its length
+  int32_t position = 0;  // the next frame to play, from start on
   int32_t channels = 1;
 };
 void SetSpectralPreviewSource(const SpectralPreviewSource& source);

@@ -25,6 +25,7 @@
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
 #include "dsp/oldoffline/OfflineWola.h"
+#include "dsp/oldoffline/SpectralFilterRuns.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "support/Deadline.h"
 #include "platform/mfc/Wnd.h"
@@ -41,6 +42,8 @@
 #include "model/media/MediaProjekts.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
+#include "model/records/ShellServices.h"
+#include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "support/ByteWriter.h"
 #include "support/ModelServiceSets.h"
@@ -567,6 +570,104 @@ TEST_F(VocoderCarrierDialog, CancelClosesTheCarrierWavesItLoadedAndOkKeepsOnlyTh
   Click(IDCANCEL);
   EXPECT_EQ(loaded("Hum.wav"), hum);
   EXPECT_EQ(dialog_->Carrier(), hum);
+}
+
+}  // namespace
+
+namespace {
+
+PlayListEntry* g_movieCurrent = nullptr;
+
+// The dialog opened on a movie: the current object plays the second half of
+// a wave whose first half is silence.
+class FftFilterMovieDialog : public FftFilterDialog {
+ protected:
+  void SetUp() override {
+    FftFilterDialog::SetUp();
+    savedSets_ = CurrentModelServiceSets();
+    ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return g_movieCurrent; }; });
+    std::vector<int16_t> wave(96000, 0);
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> u(-6000, 6000);
+    for (size_t i = 48000; i < wave.size(); ++i) wave[i] = static_cast<int16_t>(u(random));
+    ASSERT_NE(NewMovie(1, 60000), nullptr);
+    SampleInfo* source = NewSource("HalfQuiet", wave, 1);
+    ASSERT_NE(source, nullptr);
+    sourceMedia_ = media_.back();
+    movieObject_ = AddObject(0, 1000, 48000, source, 48000);
+    movieObject_->ple_SourceProjekt = sourceMedia_;
+    g_movieCurrent = movieObject_;
+    object_ = movie_;
+    StopPreviewPlayback();
+    jxtest::PumpAsTheProgram();
+    PlaybackToggleState = 0;
+  }
+  void TearDown() override {
+    StopPreviewPlayback();
+    jxtest::PumpAsTheProgram();
+    CloseAllPlayUnits();
+    SetSpectralPreviewSource({});
+    g_movieCurrent = nullptr;
+    ExchangeModelServiceSets(savedSets_);
+    FftFilterDialog::TearDown();
+  }
+  ModelServiceSets savedSets_;
+  ProjektInfo* sourceMedia_ = nullptr;
+  PlayListEntry* movieObject_ = nullptr;
+};
+
+// Opening analyses the object's part of its source, and the preview loops
+// over that part.
+TEST_F(FftFilterMovieDialog, TheDialogWorksOnTheCurrentObjectsRangeOfItsSource) {
+  InstallSpectralPreviewFeeder();
+  Open(CDSP6_TW::kFilterKind);
+  const FilterCurveStore& c = OfflineFilterCurves();
+  ASSERT_EQ(c.CurvesReady, 1);
+  // The silent first half of the source would leave the spectrum empty.
+  EXPECT_GT(c.sets[0].Base[100], 0.0f);
+
+  Click(CDSP6_TW::kPreview);
+  ASSERT_TRUE(dialog_->PreviewPlaying());
+  EXPECT_EQ(PlayUnits[0].pu_Project, sourceMedia_);
+  SpectralPreviewSource s = SpectralPreviewSourceNow();
+  EXPECT_EQ(s.start, 48000);
+  EXPECT_EQ(s.frames, 48000);
+  EXPECT_TRUE(jxtest::WaitFor("the feeder filling buffers",
+                              [] { return SpectralPreviewSourceNow().position > 48000; }, {},
+                              [] { jxtest::PumpAsTheProgram(); }));
+  s = SpectralPreviewSourceNow();
+  EXPECT_GE(s.position, 48000);
+  EXPECT_LT(s.position, 96000);
+  Click(CDSP6_TW::kPreview);
+  EXPECT_FALSE(dialog_->PreviewPlaying());
+}
+
+// "Play modulator" plays the object's source alone as the object, at the
+// movie's tempo, over its whole length.
+TEST_F(FftFilterMovieDialog, PlayModulatorPlaysTheSourceAsTheCurrentObject) {
+  movie_->pi_BPM = 96.0;
+  Open(CDSP6_TW::kVocoderKind);
+  Click(CDSP6_TW::kPlayObject);
+  EXPECT_TRUE(PlaybackIsPlaying);
+  EXPECT_EQ(PlayUnits[0].pu_Project, sourceMedia_);
+  EXPECT_EQ(sourceMedia_->pi_PlayPLE[0], movieObject_);
+  EXPECT_EQ(sourceMedia_->pi_RangeInfo.ri_Left, 0);
+  EXPECT_EQ(sourceMedia_->pi_RangeInfo.ri_Right, sourceMedia_->pi_Size);
+  EXPECT_DOUBLE_EQ(sourceMedia_->pi_BPM, 96.0);
+  Click(CDSP6_TW::kPlayObject);
+  EXPECT_FALSE(PlaybackIsPlaying);
+}
+
+// Without a current object there is nothing to analyse, hear or play.
+TEST_F(FftFilterMovieDialog, WithoutACurrentObjectNothingRuns) {
+  g_movieCurrent = nullptr;
+  InstallSpectralPreviewFeeder();
+  Open(CDSP6_TW::kVocoderKind);
+  EXPECT_EQ(AnalyseCurveSet(movie_, 0.0f), 0);
+  Click(CDSP6_TW::kPreview);
+  EXPECT_FALSE(dialog_->PreviewPlaying());
+  Click(CDSP6_TW::kPlayObject);
+  EXPECT_FALSE(PlaybackIsPlaying);
 }
 
 }  // namespace
