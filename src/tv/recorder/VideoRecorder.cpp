@@ -1507,6 +1507,14 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RECORDER_SWITCH_PAGE:
       SwitchPage(static_cast<int>(wParam));
       return 0;
+    case WM_SETFOCUS:
+    case WM_ACTIVATE: {
+      // The window that gets the keys gives them on to the control the
+      // remote goes on from.
+      const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      if (message == WM_SETFOCUS || (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0)) FocusDefaultControl();
+      return result;
+    }
     case WM_RECORDER_CHANNEL_LIST:
       // The channel list window comes with the digital receiver's channels.
       m_bChannelListShown = lParam != 1;

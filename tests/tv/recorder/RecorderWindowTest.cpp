@@ -1609,6 +1609,15 @@ TEST_F(RecorderWindowTest, APageSwitchFocusesTheControlUsedLastOrItsPartner) {
   ok();
   ASSERT_TRUE(recorder->IsStartPageVisible());
   EXPECT_EQ(IDC_START_RECORDER, FocusedId());
+  // The window given the focus or activated hands it on the same way.
+  ::SetFocus(recorder->m_hWnd);
+  EXPECT_EQ(IDC_START_RECORDER, FocusedId());
+  ::SetFocus(nullptr);
+  ::SendMessage(recorder->m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(IDC_START_RECORDER, FocusedId());
+  ::SetFocus(nullptr);
+  ::SendMessage(recorder->m_hWnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
+  EXPECT_EQ(0, FocusedId()) << "not while minimised";
 }
 
 // On the VCR page the transport's controls are passed over while nothing
