@@ -764,7 +764,13 @@ void CRecorder::OnRemoteCommand(int type, int phase) {
                nullptr);
     m_bHideArmed = true;
     ShowFullScreenControls(true);
-    if (hidden) return;
+    if (hidden) {
+      // A focus outside the bar goes back to where the remote goes on from.
+      const HWND focus = ::GetFocus();
+      const HWND bar = m_pBar && m_pBar->m_hWnd ? m_pBar->m_hWnd : MediaBar() ? MediaBar()->m_hWnd : nullptr;
+      if (focus && ::GetParent(focus) != bar) FocusDefaultControl();
+      return;
+    }
   }
   if (m_pBar && m_pBar->m_hWnd) {
     if (m_pBar->OnRemoteCommand(type, phase) || phase != 0) return;

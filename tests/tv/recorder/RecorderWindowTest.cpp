@@ -1547,6 +1547,13 @@ TEST_F(RecorderWindowTest, OkPressesTheFocusedButtonAndInFullScreenTheFirstArrow
   EXPECT_EQ(IDC_BAR_FAST_RECORD, FocusedId());
   Wait(3010);
   EXPECT_FALSE(Visible(recorder->Container()));
+  // Woken with the focus outside the bar, it goes back to the control used last.
+  ::SetFocus(::GetDlgItem(recorder->FullscreenControls()->m_hWnd, 7221));
+  ASSERT_EQ(7221, FocusedId());
+  recorder->OnRemoteCommand(35, 0);
+  EXPECT_TRUE(Visible(recorder->Container()));
+  EXPECT_EQ(IDC_BAR_FAST_RECORD, FocusedId());
+  EXPECT_EQ("bar", FocusOwner(recorder));
 }
 
 // On the start page the arrows walk its buttons and the window's, and Ok
