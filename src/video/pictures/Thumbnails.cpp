@@ -138,10 +138,7 @@ BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowV
   return picture;
 }
 
-BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLONG positionMs) {
-  std::lock_guard<std::recursive_mutex> hold(ThumbnailLock());
-  if (BITMAPINFOHEADER* cached = GetCachedThumbnail(file, size)) return cached;
-  if (size) *size = 0;
+BITMAPINFOHEADER* ReadVideoFrameAt(const char* file, LONGLONG positionMs) {
   iFileImportController* controller = JxGetImportController();
   IJXVideoStream* reader = nullptr;
   if (!file || !*file || !controller ||
@@ -157,6 +154,14 @@ BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLO
     reader->Close();
   }
   reader->Release();
+  return picture;
+}
+
+BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLONG positionMs) {
+  std::lock_guard<std::recursive_mutex> hold(ThumbnailLock());
+  if (BITMAPINFOHEADER* cached = GetCachedThumbnail(file, size)) return cached;
+  if (size) *size = 0;
+  BITMAPINFOHEADER* picture = ReadVideoFrameAt(file, positionMs);
   if (!picture) return nullptr;
   if (CacheEnabled(ThumbnailCacheServiceSlot().Get())) StoreStretchedThumbnail(file, picture);
   if (size) *size = PictureBytes(picture);

@@ -39,6 +39,9 @@ bool StoreStretchedThumbnail(const char* file, const BITMAPINFOHEADER* picture);
 BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowVideo);
 // The same for the frame of a video file shown at the time (milliseconds).
 BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLONG positionMs);
+// That frame read afresh, past the cache, as a new RGB24 picture (memory type
+// 17); null when the file cannot be read there.
+BITMAPINFOHEADER* ReadVideoFrameAt(const char* file, LONGLONG positionMs);
 // Only what the cache holds.
 BITMAPINFOHEADER* GetCachedThumbnail(const char* file, DWORD* size);
 
