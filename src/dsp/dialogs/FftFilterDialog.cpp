@@ -316,6 +316,7 @@ void CDSP6_TW::PlayObject() {
   source->pi_BPM = m_project->pi_BPM;
   source->pi_RangeInfo.ri_Left = 0;
   source->pi_RangeInfo.ri_Right = source->pi_Size;
+  m_modulatorSource = source;
   PlayNoiseSampleProject(source, 1);
 }
 
@@ -325,8 +326,11 @@ void CDSP6_TW::PlayCarrier() {
     return;
   }
   if (m_kind == kVocoderKind) ReadCarrierSelection();
+  if (!m_carrier) return;
+  // The carrier plays whole, never as an object it was a modulator's source of.
+  m_carrier->pi_PlayPLE[0] = m_carrier->pi_PlayPLE[1] = nullptr;
   // A loaded wave has no mixer of its own, without which it cannot play.
-  if (m_carrier) PlayNoiseSampleProject(m_carrier, 1);
+  PlayNoiseSampleProject(m_carrier, 1);
 }
 
 // Every opening ends with neutral curves and no volume correction.
@@ -635,6 +639,9 @@ void CDSP6_TW::Close(int result) {
   SaveSpectralFilterPreset(presetFolder);
   BackupFilterParams();
   DeleteFilterViewPens();
+  // The source keeps no object of the movie, which may be deleted later.
+  if (m_modulatorSource) m_modulatorSource->pi_PlayPLE[0] = m_modulatorSource->pi_PlayPLE[1] = nullptr;
+  m_modulatorSource = nullptr;
   m_closedWithOk = result == IDOK;
   if (m_closedWithOk && m_kind == kVocoderKind) ReadCarrierSelection();
   // OK keeps the carrier the object is vocoded with; every other wave

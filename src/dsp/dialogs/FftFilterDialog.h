@@ -84,6 +84,8 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   int32_t m_kind;
   ProjektInfo* m_project;
   ProjektInfo* m_carrier = nullptr;
+  // The source "Play modulator" gave the object as its play object.
+  ProjektInfo* m_modulatorSource = nullptr;
   // The carrier waves no media project held when chosen, loaded here.
   std::vector<ProjektInfo*> m_loadedCarriers;
   std::unique_ptr<CFFTFILTERSUBCLASS_TW> m_sub;

@@ -656,6 +656,9 @@ TEST_F(FftFilterMovieDialog, PlayModulatorPlaysTheSourceAsTheCurrentObject) {
   EXPECT_DOUBLE_EQ(sourceMedia_->pi_BPM, 96.0);
   Click(CDSP6_TW::kPlayObject);
   EXPECT_FALSE(PlaybackIsPlaying);
+  // Closed, the source keeps no object of the movie.
+  Click(IDCANCEL);
+  EXPECT_EQ(sourceMedia_->pi_PlayPLE[0], nullptr);
 }
 
 // Without a current object there is nothing to analyse, hear or play.
