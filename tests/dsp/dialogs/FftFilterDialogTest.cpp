@@ -17,6 +17,7 @@
 
 #include "../oldoffline/OfflineFilterFixture.h"
 #include "DialogInput.h"
+#include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -606,6 +607,8 @@ class FftFilterMovieDialog : public FftFilterDialog {
     StopPreviewPlayback();
     jxtest::PumpAsTheProgram();
     CloseAllPlayUnits();
+    // "Play modulator" gave the source a mixer of its own.
+    if (sourceMedia_ && GetMixMaster(sourceMedia_)) FreeProjectMixer(sourceMedia_);
     SetSpectralPreviewSource({});
     g_movieCurrent = nullptr;
     ExchangeModelServiceSets(savedSets_);
