@@ -180,6 +180,17 @@ TEST_F(RecorderExplorerTest, TheRemoteControlsCodesMoveInTheListOpenFoldersAndPl
   EXPECT_TRUE(vcr_->CanBrowseBack());
 }
 
+TEST_F(RecorderExplorerTest, TheMediaPagesUpButtonGoesOneFolderUpButNotAboveACategory) {
+  Show("Holiday");
+  vcr_->BrowseToPath(Location("Holiday/Empty"));
+  IRecorderExplorerPanel* panel = vcr_.get();
+  EXPECT_FALSE(panel->IsAtTop());
+  panel->GoToParentFolder();
+  EXPECT_EQ(vcr_->GetCurrentPath(), "fs::" + Plain("Holiday"));
+  vcr_->BrowseToPath("db::\nAudio\nArtists\n");
+  EXPECT_TRUE(panel->IsAtTop());
+}
+
 std::vector<std::string>* g_installed = nullptr;
 
 TEST_F(RecorderExplorerTest, TheRemoteControlsOkOnAContentPackageInstallsItInsteadOfPlayingIt) {

@@ -51,6 +51,9 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   // At a category of the database's Photos, Videos or Audio (where the
   // recorder's one-level-up stops).
   bool IsAtDatabaseCategoryRoot();
+  // The media pages' Up button: one level up, but not above a category.
+  bool IsAtTop() override { return IsAtDatabaseCategoryRoot(); }
+  void GoToParentFolder() override { BrowseUpOneLevel(); }
   int32_t NavigateNext(bool keys) override;
   int32_t NavigatePrevious(bool keys) override;
   int32_t NavigateUp() override;
