@@ -180,6 +180,8 @@ TEST_F(DVCaptureCommand, HdvRecordsTheTapesTransportStreamThroughTheEngineModule
   const PlayListEntry* object = ObjectAt(movie, 0, 0);
   ASSERT_NE(object->ple_SourceProjekt, nullptr);
   EXPECT_STREQ(object->ple_SourceProjekt->pi_FileName, "Record.M2T");
+  // The objects the scenes cut it into cover all eight seconds.
+  EXPECT_EQ(ObjectAt(movie, 0, ObjectCount(movie, 0) - 1)->ple_EndSample, 384000);
   // Every whole piece of the tape (64 packets each) reached the file.
   const auto taped = std::filesystem::file_size(devices_ + "/tape.m2t");
   EXPECT_EQ(std::filesystem::file_size(video), taped / (188 * 64) * (188 * 64));

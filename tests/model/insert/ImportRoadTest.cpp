@@ -18,6 +18,7 @@
 #include "core/memory/ProgramBase.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
+#include "formats/support/ReaderFixtures.h"
 #include "model/insert/ImportMedia.h"
 #include "model/insert/MasterPlaceholder.h"
 #include "model/insert/InsertServices.h"
@@ -621,6 +622,36 @@ TEST_F(VideoSoundProjectTest, ASplitPartTakesItsPartOfTheParentsSound) {
   EXPECT_EQ(12000, sound->ple_StartSample);
   EXPECT_LE(sound->ple_EndSample, 36000);
   EXPECT_EQ(film->ple_GroupId, sound->ple_GroupId);
+}
+
+
+// An 8 s 1280x720 MPEG-2 transport stream (as an HDV tape is recorded), with
+// and without MPEG audio (at 44.1 kHz, the movie's rate), comes in as one
+// object of its 8 s; its sound beside it as long.
+TEST_F(ImportTest, HdTransportStreamComesInWithItsWholeLength) {
+  for (const char* sound : {"", "mp2"}) {
+    SCOPED_TRACE(*sound ? "with sound" : "without sound");
+    ProjektInfo* movie = NewMovie(4, 44100);
+    readerfix::VideoRecipe recipe;
+    recipe.container = "mpegts";
+    recipe.codec = "mpeg2video";
+    recipe.width = 1280;
+    recipe.height = 720;
+    recipe.frames = 200;
+    recipe.audioCodec = sound;
+    const std::string video = Path(std::string("tape") + sound + ".m2t");
+    ASSERT_TRUE(readerfix::WriteVideo(video, recipe));
+    PlayListEntry* picture = AddFile(video, 0, movie, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(SF_VIDEO, KindOf(picture));
+    ASSERT_EQ(1, ObjectCount(movie, 0));
+    EXPECT_EQ(0, picture->ple_StartSample);
+    // MPEG audio comes in whole frames of 1152 samples: a few ms past the pictures.
+    EXPECT_NEAR(352800, picture->ple_EndZeit - picture->ple_StartZeit, *sound ? 1152 : 0);
+    EXPECT_EQ(picture->ple_EndSample - picture->ple_StartSample, picture->ple_EndZeit - picture->ple_StartZeit);
+    ASSERT_EQ(*sound ? 1 : 0, ObjectCount(movie, 1));
+    if (*sound) EXPECT_EQ(picture->ple_EndZeit, ObjectAt(movie, 1, 0)->ple_EndZeit);
+  }
 }
 
 }  // namespace
