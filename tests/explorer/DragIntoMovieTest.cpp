@@ -20,6 +20,7 @@
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/locations/Scanner.h"
 #include "explorer/settings/ExplorerSettings.h"
+#include "explorer/shortcut/Shortcut.h"
 #include "formats/services/FormatServices.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "model/insert/AddFileStrategies.h"
@@ -317,6 +318,63 @@ TEST_F(DragIntoMovieTest, FilesReleasedOverAnotherWindowOfTheProgramAreDroppedOn
   EXPECT_EQ(received.point.y, 50);
   EXPECT_EQ(0, JxPendingDropCount());
   EXPECT_EQ(0, ObjectCount());
+}
+
+// Released where none of the program's windows lies, over the desktop: the
+// row the drag began on gets a link in the desktop folder; without a desktop
+// folder a message says so and nothing is written.
+TEST_F(DragIntoMovieTest, AFileOrFolderReleasedOverTheDesktopGetsADesktopShortcut) {
+  const std::filesystem::path holiday = media_ / "clips" / "Holiday";
+  std::filesystem::create_directories(holiday);
+  list_->Refresh();
+  JxPumpMessages();
+  const std::filesystem::path desktop = jxtest::ScratchDir("Desktop");
+  const char* old = std::getenv("XDG_DESKTOP_DIR");
+  const std::string saved = old ? old : "";
+  const POINT bare{frame_.left + 40, frame_.bottom + 600};
+  ASSERT_EQ(::WindowFromPoint(bare), nullptr) << "the point lies over no window of the program";
+  struct Case {
+    std::string row;
+    bool withDesktop;
+    std::string link;  // the file expected in the desktop folder, or none
+  };
+  const Case cases[] = {
+      {paths_[1], true, "two.wav.desktop"},
+      {holiday.string(), true, "Holiday.desktop"},
+      {paths_[0], false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    setenv("XDG_DESKTOP_DIR", c.withDesktop ? desktop.c_str() : (jxtest::HomeDir() / "no desktop").c_str(), 1);
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(desktop, error)) std::filesystem::remove(file.path());
+    ScriptedRequesters requesters;
+    SelectRows({c.row});
+    Drag(RowPoint(c.row), {bare});
+    std::vector<std::string> written;
+    for (const auto& file : std::filesystem::directory_iterator(desktop)) written.push_back(file.path().filename());
+    // (The click's preview may report the missing sound device.)
+    const auto noDesktopBoxes = std::count_if(requesters.Shown().begin(), requesters.Shown().end(),
+                                              [](const RequesterRequest& box) {
+                                                return box.text == "Unable to find desktop folder information" &&
+                                                       (box.type & MB_ICONMASK) == MB_ICONERROR;
+                                              });
+    if (c.withDesktop) {
+      ASSERT_EQ(written, std::vector<std::string>{c.link});
+      CShortcut link((desktop / c.link).string(), true);
+      EXPECT_EQ(link.GetTargetPath(), c.row);
+      EXPECT_EQ(link.GetWorkingDirectory(), (media_ / "clips").string());
+      EXPECT_EQ(link.GetDescription(), "Shortcut");
+      EXPECT_EQ(noDesktopBoxes, 0);
+    } else {
+      EXPECT_TRUE(written.empty());
+      EXPECT_EQ(noDesktopBoxes, 1);
+    }
+    EXPECT_EQ(0, ObjectCount());
+    EXPECT_EQ(0, JxPendingDropCount());
+  }
+  if (old) setenv("XDG_DESKTOP_DIR", saved.c_str(), 1);
+  else unsetenv("XDG_DESKTOP_DIR");
 }
 
 // What the desktop's drag was handed, and whether it "ran" (a window system

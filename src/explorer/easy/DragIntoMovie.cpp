@@ -20,6 +20,7 @@
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
+#include "explorer/shortcut/Shortcut.h"
 #include "explorer/thumbs/FileKinds.h"
 #include "gui/controls/treelist/CDropContainer.h"
 #include "model/insert/AddFileStrategies.h"
@@ -231,12 +232,19 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
     POINT client = screen;
     ::ScreenToClient(target, &client);
     DropFilesOnWindow(target, client, target);
+  } else if (!::WindowFromPoint(screen)) {
+    // Under the pointer lies none of the program's windows, only the desktop.
+    DropFilesOnWindow(::GetDesktopWindow(), screen, nullptr);
   }
   return true;
 }
 
 void CExplorerConfigEasy::DropFilesOnWindow(HWND window, POINT point, HWND pointWindow) {
   if (!window) return;
+  if (window == ::GetDesktopWindow()) {
+    CreateDesktopShortcut(m_dropMode == 2);
+    return;
+  }
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   if (!list) return;
   std::vector<std::string> paths;
@@ -247,4 +255,19 @@ void CExplorerConfigEasy::DropFilesOnWindow(HWND window, POINT point, HWND point
   const int32_t kind = GetEntryKind(GetCurrentLocation(list));
   ::PostMessage(window, kExplorerDropKindMessage, static_cast<WPARAM>(kind), static_cast<LPARAM>(m_dropMode));
   if (!::PostMessage(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) DragFinish(drop);
+}
+
+void CExplorerConfigEasy::CreateDesktopShortcut(bool keepName) {
+  // A link file keeps the target's own name either way: "<name>.desktop"
+  // makes it a link for the desktop and never replaces a file of that name.
+  (void)keepName;
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  CJXExplorerFileEntry* entry = list ? list->GetItemEntry(list->GetFocusItem()) : nullptr;
+  if (!entry || !(entry->IsFile() || entry->IsDirectory())) return;
+  const std::string target = Plain(entry->GetFullPath());
+  std::string parent;
+  entry->GetParentLocation(&parent);
+  bool noDesktop = false;
+  if (!CreateDesktopShortcutTo(target, Plain(parent), nullptr, &noDesktop) && noDesktop)
+    ShowMessageTyped("Unable to find desktop folder information", MB_OK | MB_ICONERROR);
 }

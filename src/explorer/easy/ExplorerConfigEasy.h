@@ -367,12 +367,17 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // Released over a movie's window: the dragged files (folders for what
   // they hold) become objects at the pointer, by the insert mode when it is
   // not the plain one; over another of the program's windows: they are
-  // dropped on it (DropFilesOnWindow).
+  // dropped on it (DropFilesOnWindow); over none of them, on the desktop.
   bool OnDropOnList(void* dropData) override;
   // The selected files posted to the window that takes dropped files there
   // (its client point): first the message kExplorerDropKindMessage with the
   // kind of the shown folder entry and the drop mode, then WM_DROPFILES.
+  // On the desktop window: a desktop shortcut to the current item instead.
   void DropFilesOnWindow(HWND window, POINT point, HWND pointWindow);
+  // A link to the current list's current file or folder in the desktop
+  // folder; a message box when there is no desktop folder. Drives and the
+  // root get none.
+  void CreateDesktopShortcut(bool keepName);
   int32_t GetDragState() const { return m_dragValue; }
   void ReleaseDragHandler();
   // The arranger's feedback of the drag ends (when the drop did not end it) and is let go.
