@@ -1,10 +1,12 @@
 #include "app/services/DiscServices.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/application/AppHooks.h"
+#include "app/document/MovieSplit.h"
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/WorkScreens.h"
 #include "app/frame/MainFrameAccess.h"
@@ -36,6 +38,7 @@
 #include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "disc/discmaker/MultiDisc.h"
 #include "model/insert/InsertServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
 #include "online/contentlib/TWDBDialog.h"
@@ -167,16 +170,92 @@ bool RunDiscMenuPicture(intptr_t argument) {
   return true;
 }
 
+// What the menu lies over or plays (argument: the file's path; without one
+// the file dialog asks, an empty path takes both away): a video file becomes
+// the background, a sound file the menu's sound, each keeping the other. It
+// needs a menu picture to lie under.
+constexpr UINT kDiscMenuBackground = 34295;
+constexpr UINT kMenuBackgroundTitle = 7449, kMenuBackgroundFilter = 7450, kMenuBackgroundRefused = 7451;
+
+bool HasDiscMenuPicture() {
+  ProjektInfo* disc = GetDiscProjekt();
+  auto getMenu = DiscExport<GetDiscMenuFn>("GetDiscMenu");
+  char picture[MAX_PATH] = {};
+  return disc && getMenu && DiscExport<SetDiscMenuMediaFn>("SetDiscMenuMedia") &&
+         getMenu(GetDiscHandle(disc), 0, picture, sizeof picture) == 0 && picture[0];
+}
+
+bool RunDiscMenuBackground(intptr_t argument) {
+  if (!HasDiscMenuPicture()) return false;
+  ProjektInfo* disc = GetDiscProjekt();
+  const jx::discmaker::DiscHandle handle = GetDiscHandle(disc);
+  std::string chosen;
+  if (argument) {
+    chosen = reinterpret_cast<const char*>(argument);
+  } else {
+    char path[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    if (ShowFileDialog(path, kMenuBackgroundTitle, folder, nullptr, kMenuBackgroundFilter, kFileDialogForceOpen) != 1)
+      return false;
+    chosen = path;
+  }
+  char background[MAX_PATH] = {}, sound[MAX_PATH] = {};
+  auto getMenu = DiscExport<GetDiscMenuFn>("GetDiscMenu");
+  getMenu(handle, 1, background, sizeof background);
+  getMenu(handle, 2, sound, sizeof sound);
+  std::string newBackground = background, newSound = sound;
+  if (chosen.empty()) {
+    newBackground.clear();
+    newSound.clear();
+  } else {
+    jx::discmaker::VideoFileAnswer video{};
+    video.cbSize = sizeof video;
+    jx::discmaker::AudioInfoAnswer audio{};
+    audio.cbSize = sizeof audio;
+    if (CBGetVideofileInfo(chosen.c_str(), &video) == 0 && video.width > 0 && video.height > 0) {
+      newBackground = chosen;
+    } else if (CBGetAudiofileInfo(chosen.c_str(), &audio) == 0) {
+      newSound = chosen;
+    } else {
+      char text[2 * MAX_PATH];
+      std::snprintf(text, sizeof text, GetResStringOrDefault(kMenuBackgroundRefused, "%s"), chosen.c_str());
+      ShowMessage(text);
+      return false;
+    }
+  }
+  if (DiscExport<SetDiscMenuMediaFn>("SetDiscMenuMedia")(handle, newBackground.c_str(), newSound.c_str()) != 0)
+    return false;
+  IncDiscEditCount(disc);
+  SetProjektChangeCount(disc, 1);
+  return true;
+}
+
 bool CanRun(UINT id, ProjektInfo* projekt) {
   if (id == kDiscMenuPicture) return GetDiscProjekt() != nullptr && DiscExport<SetDiscMenuFn>("SetDiscMenu") != nullptr;
+  if (id == kDiscMenuBackground) return HasDiscMenuPicture();
   if (id == kChapterMarkers) return projekt != nullptr;
   if (IsBurnCommand(id)) return CanRunBurnCommand(id);
   if (IsOwn(id)) return true;
   return Before().canRun[kArea] && Before().canRun[kArea](id, projekt);
 }
 
+// The library's split over several discs reaches the main window as this
+// message (argument: the content format code in the high word, one disc's
+// capacity in MiB in the low one).
+constexpr UINT kSplitDiscMessage = 1041;
+
+ProjektInfo* CutForDisc(ProjektInfo* movie, int32_t from, int32_t to) {
+  return CopyRangeToNewMovie(movie, from, to, false);
+}
+
 bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
+  if (id == kSplitDiscMessage) {
+    const auto word = static_cast<uint64_t>(argument);
+    return SplitDiscProjektForMultiDisc(static_cast<int32_t>(word >> 32), static_cast<int32_t>(word & 0xFFFFFFFFu),
+                                        &CutForDisc) > 0;
+  }
   if (id == kDiscMenuPicture) return RunDiscMenuPicture(argument);
+  if (id == kDiscMenuBackground) return RunDiscMenuBackground(argument);
   if (id == kChapterMarkers) return RunChapterMarkers(projekt);
   if (IsBurnCommand(id)) return RunBurnCommand(id, projekt, argument);
   if (!IsOwn(id)) return Before().run[kArea] && Before().run[kArea](id, projekt, argument);

@@ -26,6 +26,7 @@
 #include "platform/win/Folders.h"
 #include "platform/win/WinTypes.h"
 #include "disc/discmaker/ExporterSettingsBackup.h"
+#include "disc/discmaker/MultiDisc.h"
 #include "export/vidx_export/ExportEngineServices.h"
 #include "export/vidx_export/ExportHelpers.h"
 #include "export/vidx_export/ExportParams.h"
@@ -290,13 +291,8 @@ int32_t CBSplitMultiDisc(void* record, int32_t discKind, int64_t capacity) {
                   static_cast<LPARAM>(capacity / (1024 * 1024)));
   std::memset(bytes, 0, kMultiDiscRecordSize);
   PutWord(bytes, 0, kMultiDiscRecordSize);
-  ProjektInfo* disc = GetDiscProjekt();
-  std::string base = disc ? std::filesystem::path(disc->pi_FileName).stem().string() : std::string();
-  base += "_disc";
-  char folder[MAX_PATH] = {};
-  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
-  std::string dir = folder;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::string base, dir;
+  MultiDiscNames(&base, &dir);
   if (base.size() >= kMdBaseSize || dir.size() >= kMdFolderSize) return kCbFailed;
   std::memcpy(bytes + kMdBaseAt, base.c_str(), base.size());
   PutWord(bytes, kMdFolderSizeAt, kMdFolderSize);

@@ -477,6 +477,10 @@ using SetDiscMenuFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* pi
 // length, seen where the menu picture is black) and a sound file; null or
 // empty: none. The menu lasts as long as the longer of both, at least a second.
 using SetDiscMenuMediaFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* background, const char* sound);
+// What the disc's menu holds: 0 its picture, 1 its background video, 2 its
+// sound, copied with its terminator into the buffer (empty when none); 0 done,
+// 1 no such disc or part, or a buffer too small.
+using GetDiscMenuFn = int32_t (*)(jx::discmaker::DiscHandle disc, int32_t part, char* buffer, uint32_t size);
 // A chapter's data block, kept by the library under a handle (0: none).
 using CreateChapterDataFn = uint32_t (*)();
 using DuplicateChapterDataFn = uint32_t (*)(uint32_t handle);

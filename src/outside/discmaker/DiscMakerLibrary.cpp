@@ -796,6 +796,15 @@ JX_EXPORT int32_t SetDiscMenuMedia(DiscHandle handle, const char* background, co
   return 0;
 }
 
+JX_EXPORT int32_t GetDiscMenu(DiscHandle handle, int32_t part, char* buffer, uint32_t size) {
+  Disc* disc = Find(handle);
+  if (!disc || !buffer || part < 0 || part > 2) return 1;
+  const std::string& text = part == 0 ? disc->menuPicture : part == 1 ? disc->menuBackground : disc->menuSound;
+  if (text.size() >= size) return 1;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return 0;
+}
+
 // The chapters' data blocks: made empty, copied, freed; 0 is no block.
 JX_EXPORT uint32_t CreateChapterData() {
   State& s = S();

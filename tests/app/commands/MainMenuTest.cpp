@@ -128,11 +128,11 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       {32824, kDisabled}, {33438, kDisabled},    {33402, kDisabled}, {33169, kDisabled}, {34231, kWorks},
       // The title editor and audio cleaning: features the fixture does not build.
       {33289, kDisabled}, {33371, kDisabled}, {33472, kDisabled},
-      // The disc's menu picture and its burn to an image: there is no disc
-      // project. Chapter markers go into the open movie; the burner's own jobs
+      // The disc's menu picture, its background and its burn to an image:
+      // there is no disc project. Chapter markers go into the open movie; the burner's own jobs
       // (again, a movie disc, a copy, a backup) start it.
-      {34294, kDisabled}, {34288, kDisabled}, {33513, kWorks},    {34286, kWorks},    {33390, kWorks},
-      {34179, kWorks},    {33551, kWorks},
+      {34294, kDisabled}, {34295, kDisabled}, {34288, kDisabled}, {33513, kWorks},    {34286, kWorks},
+      {33390, kWorks},    {34179, kWorks},    {33551, kWorks},
       {33338, kDisabled}, {33339, kDisabled},    {33340, kDisabled}, {33341, kDisabled}, {57664, kApplication},
       // The online services overview (without the services it says so).
       {52000, kWorks},    {52001, kDisabled},    {52002, kDisabled}, {52003, kDisabled}, {52004, kDisabled},

@@ -20,18 +20,25 @@
 #include "app/services/DiscServices.h"
 #include "app/services/InstallServices.h"
 #include "core/files/CopyNames.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscChapters.h"
+#include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscRequests.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "formats/support/FfmpegTool.h"
 #include "model/insert/InsertServices.h"
+#include "model/media/MediaProjekts.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/MarkerChunks.h"
 #include "project/load/ProjectFiles.h"
@@ -230,6 +237,150 @@ TEST_F(DiscWiringTest, TheBurnScreensLoadMovieLoadsTheChosenMovie) {
   // Cancelled: nothing more is loaded.
   JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
   EXPECT_FALSE(features::Run(FeatureArea::Disc, 33115, nullptr));
+}
+
+// The File menu's "Disc menu background...": once the disc has a menu
+// picture, a video chosen lies under the menu and a sound plays with it, each
+// keeping the other; a file of neither is refused with a message and changes
+// nothing; an empty choice takes both away.
+TEST_F(DiscWiringTest, TheMenuBackgroundCommandLaysAVideoAndASoundUnderTheMenu) {
+  const std::string video = readerfix::FfmpegFixture(
+      "menu-waves.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-pix_fmt", "yuv420p"});
+  const std::string sound =
+      readerfix::FfmpegFixture("menu-theme.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1"});
+  ASSERT_FALSE(video.empty());
+  ASSERT_FALSE(sound.empty());
+  const std::string notes = (dir_ / "notes.txt").string();
+  jxtest::WriteFileText(notes, "not a medium");
+  InstallServices(kFormatServices | kProjectFileReaders);
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  GetInsertServices().updateMovieInDiscProjekt(NewMovie("One.LRF"));
+  auto part = [](int32_t which) {
+    char text[MAX_PATH] = {};
+    auto getMenu = DiscExport<GetDiscMenuFn>("GetDiscMenu");
+    EXPECT_EQ(getMenu(GetDiscHandle(GetDiscProjekt()), which, text, sizeof text), 0);
+    return std::string(text);
+  };
+
+  EXPECT_FALSE(features::CanRun(FeatureArea::Disc, 34295, nullptr)) << "no menu picture to lie under";
+  const std::string picture = (dir_ / "beach.png").string();
+  ASSERT_TRUE(features::Run(FeatureArea::Disc, 34294, nullptr, reinterpret_cast<intptr_t>(picture.c_str())));
+  ASSERT_TRUE(features::CanRun(FeatureArea::Disc, 34295, nullptr));
+
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {video}}});
+  ASSERT_TRUE(features::Run(FeatureArea::Disc, 34295, nullptr));
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_EQ(JxFileDialogLog()[0].title, "Disc menu background...");
+  EXPECT_EQ(part(1), video);
+  EXPECT_EQ(part(2), "");
+  ASSERT_TRUE(features::Run(FeatureArea::Disc, 34295, nullptr, reinterpret_cast<intptr_t>(sound.c_str())));
+  EXPECT_EQ(part(1), video);
+  EXPECT_EQ(part(2), sound);
+  EXPECT_EQ(part(0), picture);
+  EXPECT_EQ(ShutDownServiceSlot().Get().discProjectChangeCount(), 1);
+
+  {
+    ScriptedRequesters requesters;
+    EXPECT_FALSE(features::Run(FeatureArea::Disc, 34295, nullptr, reinterpret_cast<intptr_t>(notes.c_str())));
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_NE(requesters.Shown()[0].text.find(notes), std::string::npos) << requesters.Shown()[0].text;
+    EXPECT_NE(requesters.Shown()[0].text.find("neither a video nor a sound"), std::string::npos);
+  }
+  EXPECT_EQ(part(1), video);
+  EXPECT_EQ(part(2), sound);
+  // Cancelled in the dialog: nothing changes.
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_FALSE(features::Run(FeatureArea::Disc, 34295, nullptr));
+  EXPECT_EQ(part(1), video);
+
+  ASSERT_TRUE(features::Run(FeatureArea::Disc, 34295, nullptr, reinterpret_cast<intptr_t>("")));
+  EXPECT_EQ(part(1), "");
+  EXPECT_EQ(part(2), "");
+  EXPECT_EQ(part(0), picture);
+  // The sound stays loaded for the program; the test lets it go.
+  while (ProjektInfo* media = FindProjektByFileName("menu-theme.wav", PROJEKT_LIST_MEDIA)) DeleteProjekt(media);
+}
+
+// The library's split over several discs (message 1041 as the main window
+// hands it on: the content format code high, one disc's MiB low): the active
+// movie, longer than a disc of 2 MiB holds at the DVD exporter's rates
+// (72 MiB less the 70 kept free), is saved in numbered parts beside the disc
+// project, each a movie and a disc project of that movie alone, which the
+// library's record then counts; the disc project saved at the start is open
+// again with its one movie. A movie that fits is not split.
+TEST_F(DiscWiringTest, TheSplitOverSeveralDiscsSavesEachPartAsAMovieAndADiscProject) {
+  static ProjektInfo* active = nullptr;
+  // The shell's active movie, until the disc project's reload closes it.
+  ShellServiceSlot().Update([](ShellServices& s) {
+    s.getActiveProjekt = []() -> ProjektInfo* { return IsLoadedProjekt(active) ? active : nullptr; };
+  });
+  ASSERT_EQ(SetProgramFolder(kFolderMovie, nullptr, (dir_.string() + "/").c_str()), S_OK);
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  int64_t bytesPerSecond = 0;
+  ASSERT_TRUE(GetDiscBytesPerSecond(&bytesPerSecond));
+  const auto partSeconds = static_cast<int64_t>(2.0 * 1048576 / (bytesPerSecond * 1.08));
+  ASSERT_GE(partSeconds, 1) << bytesPerSecond;
+  active = NewMovie("Voyage.LRF");
+  const int32_t rate = active->pi_Periods;
+  const int32_t length = static_cast<int32_t>(partSeconds * rate * 5 / 2);  // two parts and a half
+  SampleInfo* track = TrackOfNode(GetHead(&active->pi_SampleInfoList));
+  for (int32_t at = 0; at < length; at += rate) {
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    object->ple_StartZeit = at;
+    object->ple_EndZeit = object->ple_TempEndZeit = std::min(length, at + rate);
+    AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+  }
+  ASSERT_EQ(GetEndOfLastObject(active, false), length);
+  GetInsertServices().updateMovieInDiscProjekt(active);
+  SetDiscProjektFileName(GetDiscProjekt(), "Voyage.DIP");
+  SetDiscProjektFolder(GetDiscProjekt(), (dir_ / "Voyage.DIP").c_str());
+  SetHasProjektFile(GetDiscProjekt(), true);
+
+  // Fits on a DVD of the format's own size: nothing is cut.
+  EXPECT_FALSE(features::Run(FeatureArea::Disc, 1041, nullptr, intptr_t{27} << 32));
+  EXPECT_FALSE(fs::exists(dir_ / "Voyage_disc1.DIP"));
+
+  {
+    ScriptedRequesters requesters;
+    ASSERT_TRUE(features::Run(FeatureArea::Disc, 1041, nullptr, (intptr_t{27} << 32) | 72));
+    EXPECT_TRUE(requesters.Shown().empty()) << "nothing to ask: all was saved first";
+    EXPECT_TRUE(JxFileDialogLog().empty());
+  }
+  for (int n = 1; n <= 3; ++n) {
+    const std::string name = "Voyage_disc" + std::to_string(n);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(dir_ / (name + ".LRF")));
+    const std::string project = jxtest::ReadFileText(dir_ / (name + ".DIP"));
+    EXPECT_NE(project.find("<name>" + name + "</name>"), std::string::npos) << project;
+    EXPECT_NE(project.find("file=\"" + (dir_ / (name + ".LRF")).string() + "\""), std::string::npos) << project;
+    EXPECT_EQ(project.find("Voyage.LRF"), std::string::npos) << "the part alone";
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "Voyage_disc4.DIP"));
+  // The parts, loaded, hold the movie's span each.
+  int64_t total = 0;
+  for (int n = 1; n <= 3; ++n) {
+    ProjektInfo* part = LoadMovieFile((dir_ / ("Voyage_disc" + std::to_string(n) + ".LRF")).c_str(), 1, 0, nullptr, 0);
+    ASSERT_NE(part, nullptr);
+    const int32_t end = GetEndOfLastObject(part, false);
+    EXPECT_EQ(end, n < 3 ? partSeconds * rate : length - 2 * partSeconds * rate) << n;
+    total += end;
+    DeleteProjekt(part);
+  }
+  EXPECT_EQ(total, length);
+  // The disc project open before, as it was saved.
+  EXPECT_EQ(GetDiscProjektPath(GetDiscProjekt()), (dir_ / "Voyage.DIP").string());
+  ASSERT_EQ(SampleBase->sb_PLProjektCount, 1);
+  EXPECT_STREQ(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList))->pi_FileName, "Voyage.LRF");
+  EXPECT_EQ(ShutDownServiceSlot().Get().discProjectChangeCount(), 0);
+
+  // The library's record counts the parts.
+  std::vector<uint8_t> record(1296, 0);
+  record[0] = 0x10;
+  record[1] = 0x05;
+  EXPECT_EQ(CBSplitMultiDisc(record.data(), 0, int64_t{72} << 20), 0);
+  EXPECT_EQ(record[4], 3);
+  active = nullptr;
+  SetProgramFolder(kFolderMovie, nullptr, "");
 }
 
 TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {

@@ -155,7 +155,7 @@ const DocCommandRow kRows[] = {
     JX_FORWARD(33390, 0, DG_NONE, kDisc),
     JX_FORWARD(33404, 0, DG_NONE, kDisc),
     JX_FORWARD(34286, 34288, DG_NONE, kDisc),
-    JX_FORWARD(34294, 0, DG_NONE, kDisc),
+    JX_FORWARD(34294, 34295, DG_NONE, kDisc),
     JX_FORWARD(33551, 0, DG_NONE, kDisc),
     JX_FORWARD(34179, 0, DG_STOPS_PLAYBACK, kDisc),
     JX_FORWARD(34180, 0, DG_NONE, kDisc),
