@@ -43,13 +43,13 @@ def skin():
                          "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL\n"))
     parts.append(section("IDC_QDL_DLG_COMBO_SORT", "CJX_ComboBox", "JXGUIComboBox"))
     # The two views: the tree's parts for a picture of 120 x 120, the list's
-    # background.
-    parts.append("[IDC_OCL_DLG_TREEVIEW]\njxtlc_tree_placement = 0, 0, 120, 120\n"
+    # background; both take their framed grounds from one control template.
+    parts.append("[IDC_OCL_DLG_TREEVIEW]\ntemplate = JXGUIContentLibraryViews\njxtlc_tree_placement = 0, 0, 120, 120\n"
                  "jxtlc_tree_vscroll = 105, 26, 119, 79\njxtlc_tree_faderup = 105, 1, 119, 26\n"
                  "jxtlc_tree_faderdown = 105, 79, 119, 104\njxtlc_tree_hscroll = 26, 105, 79, 119\n"
                  "jxtlc_tree_faderleft = 1, 105, 26, 119\njxtlc_tree_faderright = 79, 105, 104, 119\n"
                  "jxtlc_tree_treelist = 0, 0, 105, 105\njxtlc_tree_border = 30, 32, 45, 46\n\n")
-    parts.append("[IDC_OCL_DLG_CONTENT]\njxtlc_content_placement = 120, 0, 240, 120\n"
+    parts.append("[IDC_OCL_DLG_CONTENT]\ntemplate = JXGUIContentLibraryViews\njxtlc_content_placement = 120, 0, 240, 120\n"
                  "jxtlc_content_border = 30, 30, 45, 45\njxtlc_content_bkgcolor = 233 234 236\n")
     return "".join(parts)
 

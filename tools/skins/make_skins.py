@@ -289,6 +289,36 @@ def list_background():
     return pic
 
 
+def ocl_views(pressed):
+    """The grounds of the content library's views, 240 x 120: the category
+    tree's (0-119), the dark field of the program's lists, with its scroll
+    column and arrow caps at the right and its groove below; the result
+    list's (120-239), light under the tiles, with the grooves of its scroll
+    bars. Nine-part pictures whose frames and grooves stay unscaled. Pressed,
+    the frame takes the accent."""
+    tree_ground, list_ground = (28, 32, 40), (233, 234, 236)
+    pic = Picture(240, 120, FRAME_DARK)
+    for left, ground in ((0, tree_ground), (120, list_ground)):
+        if pressed:
+            pic.fill(left, 0, left + 120, 120, ACCENT)
+        pic.fill(left + 1, 1, left + 119, 119, ground)
+        pic.frame(left + 1, 1, left + 119, 119, ACCENT if pressed else FRAME_LIGHT,
+                  ACCENT if pressed else (160, 164, 174) if left else FRAME_LIGHT)
+    # The tree: scroll column, its arrow caps, the groove below.
+    pic.fill(105, 2, 118, 104, CAPTION_BAND)
+    pic.fill(2, 105, 118, 118, CAPTION_BAND)
+    for top in (2, 79):
+        pic.gradient(105, top, 118, top + 25, FACE_TOP, FACE_BOTTOM)
+        pic.frame(105, top, 118, top + 25, FRAME_LIGHT, FRAME_DARK)
+    for row in range(4):
+        pic.fill(111 - row, 12 + row, 112 + row, 13 + row, TEXT)
+        pic.fill(111 - row, 93 - row, 112 + row, 94 - row, TEXT)
+    # The result list: the grooves its scroll bars lie in.
+    pic.fill(222, 2, 238, 102, (214, 216, 222))
+    pic.fill(122, 102, 238, 118, (214, 216, 222))
+    return pic
+
+
 def list_header():
     """The column header of skinned lists (borders 2): a raised face with a
     dark line under it."""
@@ -497,6 +527,8 @@ dib35 = jxgui4_0_edit_frame.bmp
 dib36 = jxgui4_0_knob.bmp
 dib37 = jxgui4_0_progress_unlit.bmp
 dib38 = jxgui4_0_progress_lit.bmp
+dib39 = jxgui4_0_ocl_views_standard.bmp
+dib40 = jxgui4_0_ocl_views_pressed.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -905,6 +937,14 @@ selectedTextBkgColor = 232, 150, 40, 255
 headerTextColor = 224, 228, 236
 headerDividerColor = 104, 112, 128
 
+; The content library's two views: the tree-list look with framed grounds,
+; the category tree's at the left of the pictures, the result list's at the
+; right (the dialog's skin cuts them and stretches them to the views).
+[JXGUIContentLibraryViews]
+baseTemplate = JXGUITreeList
+standardJXTLCViewDib = dib39
+pressedJXTLCViewDib = dib40
+
 ; List boxes: light rows on the edit fields' dark ground, the accent marks
 ; the selection; skinned scroll bars beside and below.
 [JXGUIListBox]
@@ -1114,6 +1154,8 @@ def main():
         pictures["jxgui4_0_combo_%s.bmp" % state] = combo_face(state)
     pictures["jxgui4_0_list_background.bmp"] = list_background()
     pictures["jxgui4_0_list_header.bmp"] = list_header()
+    pictures["jxgui4_0_ocl_views_standard.bmp"] = ocl_views(False)
+    pictures["jxgui4_0_ocl_views_pressed.bmp"] = ocl_views(True)
     pictures["jxgui4_0_edit_frame.bmp"] = edit_frame()
     pictures["jxgui4_0_knob.bmp"] = knob_face()
     pictures["jxgui4_0_progress_unlit.bmp"] = progress_bar(False)

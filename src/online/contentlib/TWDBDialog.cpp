@@ -19,6 +19,9 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "gui/dialogs/templates/TemplateReaders.h"
 #include "gui/layout/BexFileDialog.h"
 #include "gui/layout/CDirDialog.h"
 #include "gui/layout/CLayoutWndManager.h"
@@ -35,6 +38,7 @@
 #include "online/statistics/UsageSession.h"
 #include "online/xml/QDLAgreements.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Dc.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
@@ -1280,6 +1284,7 @@ LRESULT CTWDBDialog::OnCategoryTreeEvent(WPARAM code, LPARAM data) {
   }
   if (code == JXTLCN_DRAWBACKGROUND && data) {
     const auto* record = reinterpret_cast<const JXTLDrawRecord*>(data);
+    if (DrawViewPicture(m_treePictures, record)) return 0;
     HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     FillRect(record->hdc, &record->rc, brush);
     DeleteObject(brush);
@@ -1734,6 +1739,7 @@ LRESULT CTWDBDialog::OnResultListEvent(WPARAM code, LPARAM data) {
     case JXTLCN_DRAWBACKGROUND:
       if (data) {
         const auto* record = reinterpret_cast<const JXTLDrawRecord*>(data);
+        if (DrawViewPicture(m_listPictures, record)) return 0;
         HBRUSH brush = CreateSolidBrush(m_listBackground);
         FillRect(record->hdc, &record->rc, brush);
         DeleteObject(brush);
@@ -2030,6 +2036,49 @@ void CTWDBDialog::ReadViewSkin() {
     if (std::sscanf(it->second.c_str(), "%d %d %d", &r, &g, &b) == 3) m_listBackground = RGB(r, g, b);
   }
   if (m_list) m_list->SetBkColor(m_listBackground);
+  // The pictures of a view's control template, cut to the view's part of them.
+  const std::string controls = ReadSkinSection(file, "dialog")["controlTemplateFile"];
+  CJXControlTemplateCacheEntry* templates =
+      controls.empty() ? nullptr : GetControlTemplateCacheEntry(folder, controls.c_str());
+  auto take = [&](std::map<std::string, std::string>& section, const RECT& placement, ViewPictures& pictures) {
+    pictures = ViewPictures{};
+    auto name = section.find("template");
+    CJXTreeListViewTemplate record;
+    if (!templates || name == section.end() || !ReadTreeListViewTemplate(templates, name->second.c_str(), &record))
+      return;
+    const CJX_DIB* sources[2] = {record.pStandardDib, record.pPressedDib};
+    for (int i = 0; i < 2; ++i) {
+      if (!sources[i] || sources[i]->IsEmpty()) continue;
+      auto cut = std::make_unique<CJX_DIB>();
+      if (cut->CreateFromRect(sources[i], &placement)) pictures.skin[i] = std::move(cut);
+    }
+  };
+  if (m_tree) take(tree, m_treeSkin[0], m_treePictures);
+  if (m_list) take(content, m_contentPlacement, m_listPictures);
+}
+
+void CTWDBDialog::StretchViewPictures(ViewPictures& pictures, const RECT& area, const RECT& border) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  for (int i = 0; i < 2; ++i) {
+    pictures.shown[i].reset();
+    if (!pictures.Complete() || width <= 0 || height <= 0) continue;
+    const CJX_DIB* source = pictures.skin[i].get();
+    const RECT whole{0, 0, source->GetWidth(), source->GetHeight()};
+    auto shown = std::make_unique<CJX_DIB>();
+    if (shown->StretchWithBorders(source, &whole, border.left, border.top, border.right, border.bottom, width, height,
+                                  1, nullptr, 1))
+      pictures.shown[i] = std::move(shown);
+  }
+}
+
+bool CTWDBDialog::DrawViewPicture(const ViewPictures& pictures, const JXTLDrawRecord* record) {
+  const CJX_DIB* picture = pictures.shown[(record->flags & JXTLDF_PRESSED) ? 1 : 0].get();
+  if (!picture) return false;
+  CDC dc;
+  dc.Attach(record->hdc);
+  picture->Draw(&dc, record->rc.left, record->rc.top);
+  dc.Detach();
+  return true;
 }
 
 void CTWDBDialog::RecordControlRects() {
@@ -2080,6 +2129,7 @@ void CTWDBDialog::SkinTree() {
   const RECT& border = m_treeSkin[8];
   if (a.right - a.left <= border.left + border.right) a.right = a.left + border.left + border.right + 5;
   if (a.bottom - a.top <= border.top + border.bottom) a.bottom = a.top + border.top + border.bottom + 5;
+  StretchViewPictures(m_treePictures, a, border);
   m_tree->SetPartRect(JXTLP_WHOLE, &a);
   const RECT& placement = m_treeSkin[0];
   const int dx = (a.right - a.left) - (placement.right - placement.left);
@@ -2103,6 +2153,12 @@ void CTWDBDialog::LayoutResultList() {
   RECT a = GetListAreaRect();
   RECT r = a;
   InflateRect(&r, -2, -2);
+  if (m_listPictures.Complete()) {
+    const RECT& border = m_contentBorder;
+    if (a.right - a.left <= border.left + border.right) a.right = a.left + border.left + border.right + 5;
+    if (a.bottom - a.top <= border.top + border.bottom) a.bottom = a.top + border.top + border.bottom + 5;
+  }
+  StretchViewPictures(m_listPictures, a, m_contentBorder);
   m_list->SetPartRect(JXTLP_WHOLE, &a);
   const RECT vscroll{r.right - 16, r.top, r.right, r.bottom - 16};
   const RECT hscroll{r.left, r.bottom - 16, r.right - 16, r.bottom};

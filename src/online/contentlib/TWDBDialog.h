@@ -265,7 +265,19 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
 
   // What the tests and the shots look at.
   CJXTreeListBaseV1_13* CategoryTree() const { return m_tree; }
+  // The views' pictures from their control template, standard and pressed:
+  // as the skin draws them, then stretched to the views' sizes.
+  struct ViewPictures {
+    std::unique_ptr<CJX_DIB> skin[2];
+    std::unique_ptr<CJX_DIB> shown[2];
+    bool Complete() const { return skin[0] && skin[1]; }
+  };
   CJXTreeListBaseV1_13* ResultList() const { return m_list; }
+  // A view's picture as drawn now (0 standard, 1 pressed), null without skin pictures.
+  const CJX_DIB* ViewPicture(bool tree, int which) const {
+    const ViewPictures& p = tree ? m_treePictures : m_listPictures;
+    return which >= 0 && which < 2 ? p.shown[which].get() : nullptr;
+  }
   CTWDBCatalogue* Catalogue() const { return m_catalogue.get(); }
   COnlineContentLibToJxtlc& Library() { return m_library; }
   const COclItem* ItemOf(HJXTLITEM item) const;
@@ -350,6 +362,10 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   void SetContentPath(const std::string& text);
   std::string CategoryPath(const std::string& key) const;
   void ReadViewSkin();
+  // Stretches a view's skin pictures to the area, keeping the borders.
+  static void StretchViewPictures(ViewPictures& pictures, const RECT& area, const RECT& border);
+  // Draws a view's stretched picture (the pressed one when asked); false without one.
+  static bool DrawViewPicture(const ViewPictures& pictures, const JXTLDrawRecord* record);
   void DestroyViews();
 
   MediaPoolRequest m_request{};
@@ -402,6 +418,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   RECT m_treeSkin[9];
   RECT m_contentPlacement{120, 0, 240, 120};
   RECT m_contentBorder{30, 30, 45, 45};
+  ViewPictures m_treePictures, m_listPictures;
   std::vector<std::string> m_messages;
   std::string m_cartText;
 };

@@ -12,6 +12,7 @@
 #include "core/settings/SettingsStore.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutTypes.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -798,6 +799,53 @@ TEST_F(ContentLibraryDialog, GrowingTheDialogMovesAndStretchesItsControls) {
   SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   EXPECT_EQ(info.ptMinTrackSize.x, 800);
   EXPECT_EQ(info.ptMinTrackSize.y, 600);
+  dialog->DestroyWindow();
+}
+
+TEST_F(ContentLibraryDialog, TheViewsDrawTheirSkinsFramedGroundsAtTheirSizesKeepingTheBorders) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  HWND window = dialog->GetSafeHwnd();
+  auto sizeOf = [](HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+  };
+  auto rgb = [](const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; };
+  constexpr QRgb kFrame = 0x181C24, kAccent = 0xE89628, kTreeGround = 0x1C2028, kListGround = 0xE9EAEC;
+  auto check = [&](const char* what) {
+    for (bool tree : {true, false}) {
+      SCOPED_TRACE(std::string(what) + (tree ? ": the tree" : ": the list"));
+      HWND view = tree ? dialog->CategoryTree()->GetSafeHwnd() : dialog->ResultList()->GetSafeHwnd();
+      const SIZE size = sizeOf(view);
+      const CJX_DIB* standard = dialog->ViewPicture(tree, 0);
+      const CJX_DIB* pressed = dialog->ViewPicture(tree, 1);
+      ASSERT_NE(standard, nullptr);
+      ASSERT_NE(pressed, nullptr);
+      EXPECT_EQ(standard->GetWidth(), size.cx);
+      EXPECT_EQ(standard->GetHeight(), size.cy);
+      EXPECT_EQ(standard->GetPixelColor(0, 0) & 0xFFFFFF, RGB(24, 28, 36));
+      EXPECT_EQ(pressed->GetPixelColor(0, 0) & 0xFFFFFF, RGB(232, 150, 40));
+      // What the view shows: the frame at its edges, the scroll groove kept
+      // at its width beside the right edge, the ground inside.
+      const QImage shown = JxReadWindowPixels(view, true);
+      ASSERT_EQ(shown.width(), size.cx);
+      EXPECT_EQ(rgb(shown, 0, size.cy / 2), kFrame);
+      EXPECT_EQ(rgb(shown, size.cx - 1, size.cy - 1), kFrame);
+      EXPECT_NE(rgb(shown, 0, size.cy / 2), kAccent);
+      const int grooveX = tree ? size.cx - 15 + 6 : size.cx - 18 + 8;
+      EXPECT_EQ(standard->GetPixelColor(grooveX, size.cy / 2) & 0xFFFFFF,
+                tree ? RGB(28, 32, 42) : RGB(214, 216, 222));
+      EXPECT_EQ(rgb(shown, 8, size.cy - 30), tree ? kTreeGround : kListGround);
+    }
+  };
+  check("opened");
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + 120, outer.bottom - outer.top + 70,
+               SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  check("grown");
   dialog->DestroyWindow();
 }
 
