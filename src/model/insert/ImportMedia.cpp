@@ -25,6 +25,7 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/PictureSettingsServices.h"
@@ -55,6 +56,8 @@ constexpr int32_t FX_PICTURE_B = 77;
 constexpr UINT kAdjustResolutionQuestion = 3937;
 constexpr UINT kAdjustButton = 3938;      // "Adjust"
 constexpr UINT kNotAdjustButton = 3939;   // "Not adjust"
+// The sample-rate adaption factor alone, the pitch left as it is.
+constexpr uint32_t kRateAdaptionMode = TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION | 0x4 | 0x1;
 
 ProjektInfo* ImportActiveProjekt() {
   return shell::GetActiveProjekt();
@@ -97,7 +100,7 @@ ProjektInfo* FindVideoSoundProjekt(ProjektInfo* movie, ProjektInfo* media, const
     if (!sound) return nullptr;
     int64_t left = media->pi_RangeInfo.ri_Top;
     int64_t right = media->pi_RangeInfo.ri_Bottom;
-    if ((InitialSettings.flags3 & FLAGS3_SPLIT_RANGE_IN_SOUND_RATE) && movie->pi_Periods > 0 && sound->pi_Periods > 0) {
+    if ((InitialSettings.flags3 & FLAGS3_SOUND_RATE_ADAPTION) && movie->pi_Periods > 0 && sound->pi_Periods > 0) {
       left = left * sound->pi_Periods / movie->pi_Periods;
       right = right * sound->pi_Periods / movie->pi_Periods;
     }
@@ -375,11 +378,13 @@ bool SplitLinkedObjectsAtLength(ProjektInfo* movie, PlayListEntry** videos, int3
     sound->ple_Flags |= PLE_LINKED;
     sound->ple_EndZeit -= cut;
     sound->ple_TempEndZeit = sound->ple_EndZeit;
-    double ratio = 1.0;
-    if (movie && sound->ple_SourceProjekt && movie->pi_Periods > 0)
-      ratio = static_cast<double>(sound->ple_SourceProjekt->pi_Periods) / movie->pi_Periods;
-    sound->ple_EndSample = sound->ple_StartSample + RoundDoubleToLong(common * ratio, 0.5);
-    sound->ple_OrigEndSample = sound->ple_EndSample;
+    // The common length is movie time; the sound's own samples follow its
+    // tempo factor, which holds the rates' ratio when its rate is adapted.
+    const double factor = GetPlayListEntryTempoFactor(sound, TSPS_RES_FLAG_TOTAL_FACTORS, movie);
+    sound->ple_EndSample = static_cast<int32_t>(sound->ple_StartSample + common);
+    sound->ple_OrigEndSample =
+        (sound->ple_OrigEndSample > sound->ple_OrigStartSample ? sound->ple_OrigStartSample : sound->ple_StartSample) +
+        RoundDoubleToLong(static_cast<double>(common) * (factor > 0 ? factor : 1.0), 0.5);
   }
   if (movie) {
     if (videos[0] && videos[0]->ple_GroupId == 0 && sound->ple_GroupId == 0)
@@ -464,7 +469,18 @@ PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position,
     if (mediaPath) SetObjectSourceFileName(object, mediaPath);
     InsertObjectSorted(object, target, false);
     LockSample(source);
-    if (source->si_Kind & KIND_SOUND) AdaptObjectToProjektBPM(movie, object, true);
+    if (source->si_Kind & KIND_SOUND) {
+      // Sound of another rate keeps its speed: the inverse resampler plays it
+      // at the movie's rate, and the object lasts its sound's real time.
+      if ((InitialSettings.flags3 & FLAGS3_SOUND_RATE_ADAPTION) && media->pi_Periods > 0 && movie->pi_Periods > 0 &&
+          media->pi_Periods != movie->pi_Periods &&
+          SetPlayListEntryTSPSResParams(object, static_cast<float>(media->pi_Periods) / movie->pi_Periods, 0.0f,
+                                        kRateAdaptionMode, movie)) {
+        AdaptObjectToProjektTempo(movie, object, 0);
+        object->ple_TempEndZeit = object->ple_EndZeit;
+      }
+      AdaptObjectToProjektBPM(movie, object, true);
+    }
     if (source->si_Kind == SF_TITLE) object->ple_Flags3 |= PLE3_TITLE;
     if (object->ple_EndZeit > movie->pi_Size) beyondSize = true;
     if (insertOptions & INSERT_ADJUST_SIZE) AdjustProjektSize(movie, 1, 1, 1);

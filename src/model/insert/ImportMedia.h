@@ -26,8 +26,10 @@ constexpr uint32_t IMPORT_POSITION_GIVEN = 0x10002;
 constexpr uint32_t IMPORT_SOUND_LOADER_200 = 0x40000;
 constexpr uint32_t IMPORT_TRACK_AS_GIVEN = 0x100000;
 constexpr uint32_t IMPORT_HIDDEN_DIALOG = 0x2000;  // the HD question offers to remember its answer
-// "Factors" "Flags3": a split part's range is scaled to its recorded sound's rate.
-constexpr uint32_t FLAGS3_SPLIT_RANGE_IN_SOUND_RATE = 0x800;
+// "Factors" "Flags3": sound of another sample rate than the movie's plays at
+// its own speed (the object is stretched by the rates' ratio), and a split
+// part's range is scaled to its recorded sound's rate.
+constexpr uint32_t FLAGS3_SOUND_RATE_ADAPTION = 0x800;
 
 // ple_Flags of imported objects.
 constexpr uint32_t PLE_NEW_OBJECT = 0x4;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "app/services/InstallServices.h"
 #include "core/samples/SamplePages.h"
@@ -21,6 +23,8 @@
 #include "formats/support/ReaderFixtures.h"
 #include "model/insert/ImportMedia.h"
 #include "model/insert/MasterPlaceholder.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/MixerServices.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -625,33 +629,98 @@ TEST_F(VideoSoundProjectTest, ASplitPartTakesItsPartOfTheParentsSound) {
 }
 
 
-// An 8 s 1280x720 MPEG-2 transport stream (as an HDV tape is recorded), with
-// and without MPEG audio (at 44.1 kHz, the movie's rate), comes in as one
-// object of its 8 s; its sound beside it as long.
-TEST_F(ImportTest, HdTransportStreamComesInWithItsWholeLength) {
-  for (const char* sound : {"", "mp2"}) {
-    SCOPED_TRACE(*sound ? "with sound" : "without sound");
-    ProjektInfo* movie = NewMovie(4, 44100);
-    readerfix::VideoRecipe recipe;
-    recipe.container = "mpegts";
-    recipe.codec = "mpeg2video";
-    recipe.width = 1280;
-    recipe.height = 720;
-    recipe.frames = 200;
-    recipe.audioCodec = sound;
-    const std::string video = Path(std::string("tape") + sound + ".m2t");
-    ASSERT_TRUE(readerfix::WriteVideo(video, recipe));
-    PlayListEntry* picture = AddFile(video, 0, movie, 0);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(SF_VIDEO, KindOf(picture));
-    ASSERT_EQ(1, ObjectCount(movie, 0));
-    EXPECT_EQ(0, picture->ple_StartSample);
-    // MPEG audio comes in whole frames of 1152 samples: a few ms past the pictures.
-    EXPECT_NEAR(352800, picture->ple_EndZeit - picture->ple_StartZeit, *sound ? 1152 : 0);
-    EXPECT_EQ(picture->ple_EndSample - picture->ple_StartSample, picture->ple_EndZeit - picture->ple_StartZeit);
-    ASSERT_EQ(*sound ? 1 : 0, ObjectCount(movie, 1));
-    if (*sound) EXPECT_EQ(picture->ple_EndZeit, ObjectAt(movie, 1, 0)->ple_EndZeit);
+// The program's sample-rate adaption with a stand-in for the audio effects'
+// tempo store: the factor an object is given is the factor it answers.
+class RateAdaptingImportTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    factors_.clear();
+    savedFlags3_ = InitialSettings.flags3;
+    InitialSettings.flags3 |= FLAGS3_SOUND_RATE_ADAPTION;
+    MixerServiceSlot().Update([](MixerServices& mixer) {
+      mixer.setTSPSResParams = [](PlayListEntry* object, double factor, double, int32_t) { factors_[object] = factor; };
+    });
+    ArrangementServices arrangement = GetArrangementServices();
+    arrangement.getTempoFactor = [](PlayListEntry* object, uint32_t, ProjektInfo*) -> float {
+      auto it = factors_.find(object);
+      return it == factors_.end() ? 1.0f : static_cast<float>(it->second);
+    };
+    savedArrangement_ = SetArrangementServices(arrangement);
   }
+  void TearDown() override {
+    SetArrangementServices(savedArrangement_);
+    factors_.clear();
+    InitialSettings.flags3 = savedFlags3_;
+    ImportTest::TearDown();
+  }
+  static inline std::map<PlayListEntry*, double> factors_;
+  ArrangementServices savedArrangement_;
+  uint32_t savedFlags3_ = 0;
+};
+
+// An 8 s 1280x720 MPEG-2 transport stream (as an HDV tape is recorded), with
+// and without MPEG audio at 44.1 kHz, into movies of 44.1 and 48 kHz: one
+// object of its 8 s, its sound beside it as long, the whole of its sound.
+TEST_F(RateAdaptingImportTest, HdTransportStreamComesInWithItsWholeLength) {
+  for (const char* sound : {"", "mp2"}) {
+    for (const int32_t rate : {44100, 48000}) {
+      SCOPED_TRACE(std::string(*sound ? "with sound" : "without sound") + " at " + std::to_string(rate));
+      ProjektInfo* movie = NewMovie(4, rate);
+      readerfix::VideoRecipe recipe;
+      recipe.container = "mpegts";
+      recipe.codec = "mpeg2video";
+      recipe.width = 1280;
+      recipe.height = 720;
+      recipe.frames = 200;
+      recipe.audioCodec = sound;
+      const std::string video = Path("tape" + std::string(sound) + std::to_string(rate) + ".m2t");
+      ASSERT_TRUE(readerfix::WriteVideo(video, recipe));
+      PlayListEntry* picture = AddFile(video, 0, movie, 0);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(SF_VIDEO, KindOf(picture));
+      ASSERT_EQ(1, ObjectCount(movie, 0));
+      EXPECT_EQ(0, picture->ple_StartSample);
+      EXPECT_EQ(8 * rate, picture->ple_EndZeit - picture->ple_StartZeit);
+      EXPECT_EQ(picture->ple_EndSample - picture->ple_StartSample, picture->ple_EndZeit - picture->ple_StartZeit);
+      ASSERT_EQ(*sound ? 1 : 0, ObjectCount(movie, 1));
+      if (!*sound) continue;
+      PlayListEntry* music = ObjectAt(movie, 1, 0);
+      EXPECT_EQ(picture->ple_StartZeit, music->ple_StartZeit);
+      EXPECT_EQ(picture->ple_EndZeit, music->ple_EndZeit);
+      // The sound's own 44.1 kHz samples under the 8 s.
+      const int32_t own = music->ple_OrigEndSample > music->ple_OrigStartSample
+                              ? music->ple_OrigEndSample - music->ple_OrigStartSample
+                              : music->ple_EndSample - music->ple_StartSample;
+      EXPECT_NEAR(8 * 44100, own, 2);
+      EXPECT_NEAR(44100.0 / rate, factors_.count(music) ? factors_[music] : 1.0, 1e-6);
+    }
+  }
+}
+
+// Without the adaption the sound's samples play one for one: the video is
+// cut to what its sound lasts then.
+TEST_F(ImportTest, WithoutRateAdaptionTheVideoIsCutToItsSoundsSamples) {
+  const uint32_t saved = InitialSettings.flags3;
+  InitialSettings.flags3 &= ~FLAGS3_SOUND_RATE_ADAPTION;
+  ProjektInfo* movie = NewMovie(4, 48000);
+  readerfix::VideoRecipe recipe;
+  recipe.container = "mpegts";
+  recipe.codec = "mpeg2video";
+  recipe.width = 1280;
+  recipe.height = 720;
+  recipe.frames = 200;
+  recipe.audioCodec = "mp2";
+  const std::string video = Path("plain.m2t");
+  ASSERT_TRUE(readerfix::WriteVideo(video, recipe));
+  PlayListEntry* picture = AddFile(video, 0, movie, 0);
+  InitialSettings.flags3 = saved;
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  PlayListEntry* music = ObjectAt(movie, 1, 0);
+  EXPECT_EQ(picture->ple_EndZeit, music->ple_EndZeit);
+  EXPECT_EQ(music->ple_EndSample - music->ple_StartSample, music->ple_EndZeit - music->ple_StartZeit);
+  EXPECT_NEAR(8 * 44100, picture->ple_EndZeit - picture->ple_StartZeit, 1152);
 }
 
 }  // namespace
