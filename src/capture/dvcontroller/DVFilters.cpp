@@ -17,19 +17,27 @@ int Bcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
 }  // namespace
 
 bool ReadDvRecordingStamp(const uint8_t* frame, size_t size, int64_t* seconds) {
+  // A DV frame is a whole number of DIF sequences of 150 blocks, each opened
+  // by its header block; anything else (the pieces of an HDV transport
+  // stream) carries no recording date, whatever its bytes happen to hold.
+  constexpr size_t kBlock = 80, kSequence = 150 * kBlock;
+  if (!frame || size < kSequence || size % kSequence != 0) return false;
+  for (size_t s = 0; s < size; s += kSequence)
+    if ((frame[s] >> 5) != 0) return false;
   // The first recording date (0x62) and time (0x63) packs of the picture's
-  // auxiliary blocks.
+  // auxiliary blocks: blocks 3 to 5 of each sequence.
   int64_t date = -1, time = -1;
-  const size_t blocks = size / 80;
-  for (size_t b = 0; b < blocks && (date < 0 || time < 0); ++b) {
-    const uint8_t* block = frame + b * 80;
-    if ((block[0] >> 5) != 2) continue;
-    for (int p = 0; p < 15; ++p) {
-      const uint8_t* pack = block + 3 + 5 * p;
-      if (pack[0] == 0x62 && date < 0 && pack[4] != 0xFF)
-        date = (Bcd(pack[4]) * 13 + Bcd(pack[3] & 0x1F)) * 32 + Bcd(pack[2] & 0x3F);
-      if (pack[0] == 0x63 && time < 0 && pack[4] != 0xFF)
-        time = Bcd(pack[4] & 0x3F) * 3600 + Bcd(pack[3] & 0x7F) * 60 + Bcd(pack[2] & 0x7F);
+  for (size_t s = 0; s < size && (date < 0 || time < 0); s += kSequence) {
+    for (size_t b = 3; b <= 5 && (date < 0 || time < 0); ++b) {
+      const uint8_t* block = frame + s + b * kBlock;
+      if ((block[0] >> 5) != 2) continue;
+      for (int p = 0; p < 15; ++p) {
+        const uint8_t* pack = block + 3 + 5 * p;
+        if (pack[0] == 0x62 && date < 0 && pack[4] != 0xFF)
+          date = (Bcd(pack[4]) * 13 + Bcd(pack[3] & 0x1F)) * 32 + Bcd(pack[2] & 0x3F);
+        if (pack[0] == 0x63 && time < 0 && pack[4] != 0xFF)
+          time = Bcd(pack[4] & 0x3F) * 3600 + Bcd(pack[3] & 0x7F) * 60 + Bcd(pack[2] & 0x7F);
+      }
     }
   }
   if (date < 0 || time < 0) return false;

@@ -176,12 +176,16 @@ TEST_F(DVCaptureCommand, HdvRecordsTheTapesTransportStreamThroughTheEngineModule
   ASSERT_GE(probed.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(probed.begin(), probed.begin() + 3),
             (std::vector<std::string>{"mpeg2video", "1280", "720"}));
-  ASSERT_GE(ObjectCount(movie, 0), 1);
+  // "Edit after recording" as it starts out (scenes found while recording,
+  // imported as objects): the transport stream carries no DV recording date,
+  // so the tape comes in as one object of all its eight seconds.
+  EXPECT_EQ(static_cast<uint32_t>(ProgramSettings.CaptureOptionFlags), kCaptureOptionScenes | kCaptureOptionImport);
+  ASSERT_EQ(ObjectCount(movie, 0), 1);
   const PlayListEntry* object = ObjectAt(movie, 0, 0);
   ASSERT_NE(object->ple_SourceProjekt, nullptr);
   EXPECT_STREQ(object->ple_SourceProjekt->pi_FileName, "Record.M2T");
-  // The objects the scenes cut it into cover all eight seconds.
-  EXPECT_EQ(ObjectAt(movie, 0, ObjectCount(movie, 0) - 1)->ple_EndSample, 384000);
+  EXPECT_EQ(object->ple_StartSample, 0);
+  EXPECT_EQ(object->ple_EndSample, 384000);
   // Every whole piece of the tape (64 packets each) reached the file.
   const auto taped = std::filesystem::file_size(devices_ + "/tape.m2t");
   EXPECT_EQ(std::filesystem::file_size(video), taped / (188 * 64) * (188 * 64));
