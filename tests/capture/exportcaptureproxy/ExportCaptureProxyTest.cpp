@@ -39,13 +39,16 @@ struct Capture {
     EXPECT_TRUE(GetExportCaptureStatistics(proxy, &s));
     return s;
   }
-  // Holds the source back while the queues are nearly full, as real time
-  // would: a test feeds faster than any capture.
+  // Holds the source back while the queues fill, as real time would: a
+  // test feeds faster than any capture. The first picture after a second's
+  // gap comes with its 25 copies at once, and those must find free buffers
+  // among the 50 however far behind a busy machine keeps the worker: in real
+  // time the worker has had that second to empty the queue.
   std::function<void()> Pace() {
     return [this] {
       jxtest::PollUntil([this] {
         const ExportCaptureStatistics s = Stats();
-        return s.videoQueued < 30 && s.audioQueued < 60;
+        return s.videoQueued < 20 && s.audioQueued < 60;
       });
     };
   }
