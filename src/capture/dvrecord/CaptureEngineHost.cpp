@@ -12,6 +12,7 @@
 #include "capture/dvcontroller/DVController.h"
 #include "capture/dvcontroller/DVFilters.h"
 #include "capture/filters/DvDecoders.h"
+#include "capture/filters/MpegDecoders.h"
 #include "capture/filters/SoundRenderer.h"
 #include "formats/video/FrameAccess.h"
 #include "monitor/videomode/VideoModeFactory.h"
@@ -61,8 +62,9 @@ class CRefCounted : public Interface {
 
 class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
  public:
-  // The pointer takes its own reference to the camcorder.
-  explicit CEngineDevice(IBaseFilter* camera) : camera_(camera), frames_(this) {
+  // The pointer takes its own reference to the camcorder; an HDV one gives
+  // a transport stream instead of DV frames.
+  CEngineDevice(IBaseFilter* camera, bool hdv) : camera_(camera), hdv_(hdv), frames_(this) {
     camera_->QueryInterface(IID_IAMExtTransport, transport_.ReceiveVoid());
     camera_->QueryInterface(IID_IAMTimecodeReader, timecode_.ReceiveVoid());
   }
@@ -142,8 +144,9 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     return S_OK;
   }
   // The preview branch: the tee's preview output through the DV splitter
-  // and decoder into the default renderer, placed in the window, and the
-  // splitter's sound into the sound renderer when it is to be heard.
+  // and decoder (an HDV camcorder's stream through the HDV decoder) into the
+  // default renderer, placed in the window, and the sound into the sound
+  // renderer when it is to be heard.
   HRESULT StartPreview(HWND owner, const RECT* rect, DWORD options) override {
     if (!owner || !rect) return E_POINTER;
     StopPreview();
@@ -218,10 +221,15 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
   }
   HRESULT BuildPreview(HWND owner, const RECT& rect, DWORD options) {
     HRESULT hr = S_OK;
-    if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVSplitter, splitter_.Receive(), u"DVSplitter Preview")))
-      return hr;
-    if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVVideoCodec, decoder_.Receive(), u"DVVideoCodec")))
-      return hr;
+    if (hdv_) {
+      if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_JxHdvPreviewDecoder, decoder_.Receive(), u"HDV Decoder")))
+        return hr;
+    } else {
+      if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVSplitter, splitter_.Receive(), u"DVSplitter Preview")))
+        return hr;
+      if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DVVideoCodec, decoder_.Receive(), u"DVVideoCodec")))
+        return hr;
+    }
     // The snapshot takes the picture the preview shows.
     if (FAILED(hr = CreateAndAddRegModuleFilter(graph_.Get(), "FrameGrab", CLSID_JXFrameGrab, frameGrab_.Receive(),
                                                 u"FrameGrab Filter")))
@@ -239,8 +247,9 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     place.rcDest = rect;
     if (FAILED(hr = mode_->SetParams(&place))) return hr;
     // The helpers answer 1 for a pin they do not find.
-    if ((hr = ConnectPinIdToFilter(graph_.Get(), tee_.Get(), u"Preview", splitter_.Get(), FALSE, nullptr)) != S_OK ||
-        (hr = ConnectFilters(graph_.Get(), splitter_.Get(), decoder_.Get(), nullptr, TRUE)) != S_OK ||
+    IBaseFilter* first = hdv_ ? decoder_.Get() : splitter_.Get();
+    if ((hr = ConnectPinIdToFilter(graph_.Get(), tee_.Get(), u"Preview", first, FALSE, nullptr)) != S_OK ||
+        (!hdv_ && (hr = ConnectFilters(graph_.Get(), splitter_.Get(), decoder_.Get(), nullptr, TRUE)) != S_OK) ||
         (hr = ConnectFilters(graph_.Get(), decoder_.Get(), frameGrab_.Get(), nullptr, FALSE)) != S_OK ||
         (hr = ConnectFilterToRendererInput(graph_.Get(), frameGrab_.Get(), mode_.Get(), nullptr, FALSE)) != S_OK)
       return FAILED(hr) ? hr : E_FAIL;
@@ -248,7 +257,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     if (FAILED(hr = CreateAndAddFilter(graph_.Get(), CLSID_DSoundRender, sound_.Receive(), u"DSoundRender")))
       return hr;
     // A tape without sound still shows its pictures.
-    ConnectFilters(graph_.Get(), splitter_.Get(), sound_.Get(), nullptr, TRUE);
+    ConnectFilters(graph_.Get(), first, sound_.Get(), nullptr, TRUE);
     return S_OK;
   }
   void RemovePreview() {
@@ -298,6 +307,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
   }
 
   JxComPtr<IBaseFilter> camera_;
+  bool hdv_ = false;
   JxComPtr<IAMExtTransport> transport_;
   JxComPtr<IAMTimecodeReader> timecode_;
   JxComPtr<IGraphBuilder> graph_;
@@ -327,9 +337,10 @@ bool IsHDVCamcorder(IMoniker* moniker) {
 class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
  public:
   CEngineHost() {
-    // The preview's DV splitter, decoder and frame grabber, as the DV
-    // controller has them.
+    // The preview's DV splitter and decoder, as the DV controller has them,
+    // the HDV decoder and the frame grabber.
     JxRegisterDvFilterClasses();
+    JxRegisterMpegDecoderClasses();
     JxRegisterFrameGrabClass();
     JxRegisterSoundRendererClass();
     for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory)) {
@@ -363,7 +374,7 @@ class CEngineHost : public CRefCounted<IJXCaptureEngineHost> {
     JxComPtr<IBaseFilter> camera;
     const HRESULT hr = entry.createFilter(camera.Receive());
     if (FAILED(hr) || !camera) return FAILED(hr) ? hr : E_FAIL;
-    *device = new (std::nothrow) CEngineDevice(camera.Get());
+    *device = new (std::nothrow) CEngineDevice(camera.Get(), kinds_[static_cast<size_t>(index)] == kEngineDeviceHDV);
     return *device ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT GetDeviceKind(int32_t index, DWORD* kind) override {

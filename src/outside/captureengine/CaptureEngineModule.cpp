@@ -218,8 +218,6 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   // it is asked for; without a window the camcorder is only opened.
   HRESULT StartPreview(DWORD flags, DWORD) override {
     if (!device_) return E_FAIL;
-    // An HDV camcorder's stream is recorded without a picture to show.
-    if (mode_ == kModeHDV) return E_NOTIMPL;
     if (!owner_) return S_OK;
     const DWORD options = ((flags & kDVPreviewFullResolution) ? kEnginePreviewFullSize : 0) |
                           ((flags & kDVPreviewSound) ? kEnginePreviewSound : 0);

@@ -126,6 +126,64 @@ HRESULT MakeWatchedSoundRenderer(REFIID riid, void** object) {
   return renderer->QueryInterface(riid, object);
 }
 
+// A shown window whose painting shows the video windows in it, as the
+// recording dialog's does.
+HWND PaintedOwner(const char* title, int width, int height) {
+  WNDCLASSEX wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    PresentVideoWindow(hwnd, dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+  };
+  wc.lpszClassName = "JxTestEngineOwner";
+  RegisterClassEx(&wc);
+  return CreateWindowEx(0, "JxTestEngineOwner", title, WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                        nullptr, nullptr);
+}
+
+// The window's pixels inside the place, as 24-bit BGR rows.
+std::vector<uint8_t> Shown(HWND window, const RECT& place) {
+  const QImage pixels = JxReadWindowPixels(window, true);
+  const int width = place.right - place.left, height = place.bottom - place.top;
+  std::vector<uint8_t> shown(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const QRgb q = pixels.pixel(place.left + x, place.top + y);
+      uint8_t* p = &shown[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = static_cast<uint8_t>(qBlue(q));
+      p[1] = static_cast<uint8_t>(qGreen(q));
+      p[2] = static_cast<uint8_t>(qRed(q));
+    }
+  return shown;
+}
+
+// The best likeness (PSNR) of a picture among the frames, all its size.
+double BestMatch(const std::vector<uint8_t>& picture, const std::vector<uint8_t>& frames) {
+  double best = 0;
+  if (picture.empty()) return best;
+  for (size_t at = 0; at + picture.size() <= frames.size(); at += picture.size())
+    best = std::max(best, readerfix::Psnr(picture.data(), frames.data() + at, picture.size()));
+  return best;
+}
+
+// A snapshot's JPEG as 24-bit BGR rows; empty unless it has the size.
+std::vector<uint8_t> Snapshot(const std::string& file, int width, int height) {
+  const std::vector<uint8_t> jpeg = ReadAll(file);
+  CJpegDecoder decoder;
+  int w = 0, h = 0;
+  if (!decoder.ReadSize(jpeg.data(), jpeg.size(), &w, &h) || w != width || h != height) {
+    ADD_FAILURE() << file << " is " << w << " x " << h;
+    return {};
+  }
+  std::vector<uint8_t> decoded(static_cast<size_t>(width) * height * 3);
+  if (!decoder.DecodeBgr24(jpeg.data(), jpeg.size(), decoded.data(), width * 3, width, height)) return {};
+  return decoded;
+}
+
 int CountPictures(const std::string& file, const std::string& list) {
   if (!readerfix::RunFfmpeg({"-i", file, "-map", "0:v:0", "-f", "framecrc", list})) return -1;
   std::ifstream listed(list);
@@ -433,21 +491,7 @@ TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtIts
   constexpr int kWidth = 360, kHeight = 288, kLeft = 12, kTop = 8;
   Open();
   ASSERT_EQ(Select(0), S_OK);
-  // The recording dialog's window paints the video windows in it.
-  WNDCLASSEX wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    PresentVideoWindow(hwnd, dc);
-    EndPaint(hwnd, &ps);
-    return 0;
-  };
-  wc.lpszClassName = "JxTestEngineOwner";
-  RegisterClassEx(&wc);
-  const HWND window = CreateWindowEx(0, "JxTestEngineOwner", "DV as MPEG", WS_POPUP | WS_VISIBLE, 0, 0, 400, 320,
-                                     nullptr, nullptr, nullptr, nullptr);
+  const HWND window = PaintedOwner("DV as MPEG", 400, 320);
   ASSERT_NE(window, nullptr);
   DVVideoWindow place{kDVVideoWindowSize, window, {kLeft, kTop, kLeft + kWidth, kTop + kHeight}, 0, nullptr, 0};
   ASSERT_EQ(engine_->SetVideoWindow(&place), S_OK);
@@ -456,18 +500,7 @@ TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtIts
   double best = 0;
   EXPECT_TRUE(jxtest::WaitFor("a tape picture in the window", [&] {
     JxPumpMessages();
-    const QImage pixels = JxReadWindowPixels(window, true);
-    std::vector<uint8_t> shown(static_cast<size_t>(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const QRgb q = pixels.pixel(kLeft + x, kTop + y);
-        uint8_t* p = &shown[(static_cast<size_t>(y) * kWidth + x) * 3];
-        p[0] = static_cast<uint8_t>(qBlue(q));
-        p[1] = static_cast<uint8_t>(qGreen(q));
-        p[2] = static_cast<uint8_t>(qRed(q));
-      }
-    for (size_t at = 0; at + shown.size() <= frames.size(); at += shown.size())
-      best = std::max(best, readerfix::Psnr(shown.data(), frames.data() + at, shown.size()));
+    best = std::max(best, BestMatch(Shown(window, place.rect), frames));
     return best > 25.0;
   })) << best;
   // From the tape's start again, so that pictures come however long the
@@ -483,20 +516,7 @@ TEST_F(CaptureEngineModule, ThePreviewShowsTheCamcordersPicturesInTheWindowAtIts
   // The snapshot is the picture the preview shows: one of the tape's.
   const std::string still = Path("still.jpg");
   ASSERT_EQ(engine_->TakeSnapShot(still.c_str()), S_OK);
-  {
-    const std::vector<uint8_t> jpeg = ReadAll(still);
-    CJpegDecoder decoder;
-    int width = 0, height = 0;
-    ASSERT_TRUE(decoder.ReadSize(jpeg.data(), jpeg.size(), &width, &height));
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    std::vector<uint8_t> decoded(static_cast<size_t>(kWidth) * kHeight * 3);
-    ASSERT_TRUE(decoder.DecodeBgr24(jpeg.data(), jpeg.size(), decoded.data(), kWidth * 3, kWidth, kHeight));
-    double match = 0;
-    for (size_t at = 0; at + decoded.size() <= frames.size(); at += decoded.size())
-      match = std::max(match, readerfix::Psnr(decoded.data(), frames.data() + at, decoded.size()));
-    EXPECT_GT(match, 25.0);
-  }
+  EXPECT_GT(BestMatch(Snapshot(still, kWidth, kHeight), frames), 25.0);
   // Recorded while it shows.
   auto* item = new RecordItem();
   item->AddRef();
@@ -702,8 +722,7 @@ TEST_F(CaptureEngineModule, ThePreviewPlaysTheTapesSoundWhenItIsAskedFor) {
 // In HDV mode the module lists the host's HDV camcorders only (in DV mode
 // their DV ones only), and records the tape's MPEG-2 transport stream as it
 // comes into an ".M2T" file beside the name the dialog gives: byte for byte
-// what the camcorder sent, until the tape's end. There is no picture to
-// show while it records.
+// what the camcorder sent, until the tape's end.
 TEST_F(CaptureEngineModule, HdvRecordsTheCamcordersTransportStreamAsItComes) {
   MakeTape(1);
   const std::string stream = devices_ + "/tape.m2t";
@@ -731,7 +750,6 @@ TEST_F(CaptureEngineModule, HdvRecordsTheCamcordersTransportStreamAsItComes) {
   EXPECT_EQ(names(), std::vector<std::string>{"HDV Camcorder"});
   EXPECT_EQ(Select(1), E_INVALIDARG);
   ASSERT_EQ(Select(0), S_OK);
-  EXPECT_EQ(engine_->StartPreview(kDVPreviewInOwner, 0), E_NOTIMPL);
   RecordItem* item = Item(recordings_ + "/Tape.AVI");
   ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
   ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
@@ -757,6 +775,70 @@ TEST_F(CaptureEngineModule, HdvRecordsTheCamcordersTransportStreamAsItComes) {
   EXPECT_EQ(std::vector<std::string>(probed.begin(), probed.begin() + 3),
             (std::vector<std::string>{"mpeg2video", "1280", "720"}));
   EXPECT_EQ(engine_->Uninitialize(), S_OK);
+}
+
+// An HDV camcorder previews as well: the pictures of its transport stream,
+// at half their 1280 x 720, in the dialog's window at its place, the
+// snapshot one of them, and its MPEG sound heard when it is asked for.
+TEST_F(CaptureEngineModule, HdvPreviewShowsTheTapesPicturesTakesItsSnapshotAndPlaysItsSound) {
+  const std::string stream = devices_ + "/tape.m2t";
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:sample_rate=48000", "-t", "4", "-c:v", "mpeg2video", "-b:v",
+                                    "4M", "-c:a", "mp2", "-ac", "2", "-f", "mpegts", stream}));
+  const std::string half = Path("hdv-half.bgr");
+  ASSERT_TRUE(
+      readerfix::RunFfmpeg({"-i", stream, "-vf", "scale=640:360", "-pix_fmt", "bgr24", "-f", "rawvideo", half}));
+  const std::vector<uint8_t> frames = ReadAll(half);
+  std::ofstream(devices_ + "/hdv.ini") << "[Device]\nCategory=video\nFriendlyName=HDV Camcorder\nBus=firewire\n"
+                                          "Media=stream/mpeg2ts\nTape=1\nSource=tape.m2t\nFrameRate=25\n";
+  Open();
+  const DWORD hdv = 7;
+  ASSERT_EQ(status_->SetStatusData(&hdv, sizeof hdv, 0, 5), S_OK);
+  ASSERT_EQ(Select(0), S_OK);
+  constexpr int kWidth = 640, kHeight = 360, kLeft = 10, kTop = 6;
+  const HWND window = PaintedOwner("HDV", 660, 380);
+  ASSERT_NE(window, nullptr);
+  DVVideoWindow place{kDVVideoWindowSize, window, {kLeft, kTop, kLeft + kWidth, kTop + kHeight}, 0, nullptr, 0};
+  ASSERT_EQ(engine_->SetVideoWindow(&place), S_OK);
+  JxRegisterComClass(CLSID_DSoundRender, MakeWatchedSoundRenderer);
+  MadeSoundRenderers().clear();
+  ASSERT_EQ(engine_->StartPreview(kDVPreviewInOwner | kDVPreviewSound, 0), S_OK);
+  ASSERT_EQ(MadeSoundRenderers().size(), 1u);
+  JxComPtr<IJxSoundRendererCounts> counts;
+  ASSERT_EQ(MadeSoundRenderers().front()->QueryInterface(IID_IJxSoundRendererCounts, counts.ReceiveVoid()), S_OK);
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
+  double best = 0;
+  EXPECT_TRUE(jxtest::WaitFor("a tape picture in the window", [&] {
+    JxPumpMessages();
+    best = std::max(best, BestMatch(Shown(window, place.rect), frames));
+    return best > 25.0;
+  })) << best;
+  LONGLONG played = 0, dropped = 0;
+  EXPECT_TRUE(jxtest::WaitFor("the tape's sound", [&] {
+    JxPumpMessages();
+    counts->GetCounts(&played, &dropped);
+    return played > 0;
+  }));
+  // From the tape's start again, so that pictures come however long the
+  // looks above took.
+  ASSERT_EQ(engine_->SetTransportMode(kDVStop), S_OK);
+  ASSERT_EQ(engine_->SeekToAtn(0), S_OK);
+  DWORD atn = 1;
+  EXPECT_TRUE(jxtest::WaitFor("the tape at its start", [&] {
+    JxPumpMessages();
+    return engine_->GetAtn(&atn) == S_OK && atn == 0;
+  }));
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
+  const std::string still = Path("hdv-still.jpg");
+  ASSERT_EQ(engine_->TakeSnapShot(still.c_str()), S_OK);
+  EXPECT_GT(BestMatch(Snapshot(still, kWidth, kHeight), frames), 25.0);
+  EXPECT_EQ(engine_->StopPreview(), S_OK);
+  EXPECT_EQ(engine_->TakeSnapShot(still.c_str()), E_FAIL);
+  counts.Release();
+  MadeSoundRenderers().clear();
+  JxRegisterSoundRendererClass();
+  EXPECT_EQ(engine_->Uninitialize(), S_OK);
+  DestroyWindow(window);
 }
 
 }  // namespace
