@@ -142,18 +142,14 @@ void EngineDialogShot(ShotRun& run, DWORD mode, const char* title, const char* s
     CDVRecord dialog(kCaptureDialogKindDV, engine, 0x1, &setup, nullptr);
     if (dialog.Create(kCaptureDialogKindDV, nullptr)) {
       dialog.ShowWindow(SW_SHOW);
-      // The tape plays: the host shows its bars in the preview place. An
-      // HDV camcorder's stream shows no picture, and its simulated tape
-      // moves only while it is recorded.
-      if (mode != 7) {
-        SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapePlay, BN_CLICKED), 0);
-        jxtest::PollUntil(
-            [&] {
-              DWORD atn = 0;
-              return SUCCEEDED(engine->GetAtn(&atn)) && atn >= 10;
-            },
-            [] { JxPumpMessages(); });
-      }
+      // The tape plays: the host shows its bars in the preview place.
+      SendMessage(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(dvrec::kTapePlay, BN_CLICKED), 0);
+      jxtest::PollUntil(
+          [&] {
+            DWORD atn = 0;
+            return SUCCEEDED(engine->GetAtn(&atn)) && atn >= 10;
+          },
+          [] { JxPumpMessages(); });
       SendMessage(dialog.GetSafeHwnd(), dvrec::kStatusMessage, 0, 0);
       JxPumpMessages();
       run.Grab(dialog.GetSafeHwnd());
@@ -231,8 +227,8 @@ std::vector<Shot> DVRecordShotTable() {
       {"dvrecord", "DV recording: the simulated camcorder's tape playing in the preview, ready to record", DialogShot},
       {"dvrecord-mpeg", "Record DV as MPEG: the capture engine module's dialog with the simulated camcorder",
        MpegDialogShot},
-      {"dvrecord-hdv", "HDV recording: the capture engine module's dialog with the simulated HDV camcorder, "
-       "whose stream shows no picture", HdvDialogShot},
+      {"dvrecord-hdv", "HDV recording: the capture engine module's dialog with the simulated HDV camcorder's "
+       "tape playing in the preview", HdvDialogShot},
       {"dvrecord-list", "DV recording: the record list with a recording and a planned range", RecordListShot},
       {"dvrecord-postprocess", "DV recording: the capture engine's post-editing progress", PostProcessShot},
   };

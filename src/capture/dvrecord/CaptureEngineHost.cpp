@@ -219,6 +219,23 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     std::lock_guard<std::mutex> guard(sinkLock_);
     return sink_ != nullptr;
   }
+  // HDV pictures are 16:9: in the dialog's 4:3 place they keep their shape,
+  // centred, with bars above and below.
+  static RECT WideInside(const RECT& rect) {
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0 || width * 9 == height * 16) return rect;
+    RECT wide = rect;
+    if (width * 9 < height * 16) {
+      const LONG shown = width * 9 / 16;
+      wide.top = rect.top + (height - shown) / 2;
+      wide.bottom = wide.top + shown;
+    } else {
+      const LONG shown = height * 16 / 9;
+      wide.left = rect.left + (width - shown) / 2;
+      wide.right = wide.left + shown;
+    }
+    return wide;
+  }
   HRESULT BuildPreview(HWND owner, const RECT& rect, DWORD options) {
     HRESULT hr = S_OK;
     if (hdv_) {
@@ -244,7 +261,7 @@ class CEngineDevice : public CRefCounted<IJXCaptureEngineDevice> {
     place.cbSize = VIDEOMODE_PARAMS_SIZE;
     place.dwMask = VMP_WINDOW | VMP_DEST;
     place.hWnd = owner;
-    place.rcDest = rect;
+    place.rcDest = hdv_ ? WideInside(rect) : rect;
     if (FAILED(hr = mode_->SetParams(&place))) return hr;
     // The helpers answer 1 for a pin they do not find.
     IBaseFilter* first = hdv_ ? decoder_.Get() : splitter_.Get();
