@@ -4,8 +4,15 @@
 // black frames (every frame) beside ffmpeg's black and crop detection, and
 // the image statistics of one frame beside a copy of its bytes. Both sides
 // decode the same file; ffmpeg's time is its process's wall time.
+// BM_SceneRecognitionAgainstScdet runs the two in turns (JX_BENCH_ROUNDS,
+// 5 unless set) and gives the medians of wall and processor time (ours: this
+// process's, all threads; ffmpeg's: the finished child's) and their ratios,
+// so that a machine shared with other work compares them in one run.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +81,62 @@ void BM_SceneRecognition(benchmark::State& state) {
       benchmark::Counter(25.0 * ClipSeconds() * state.iterations(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+int Rounds() {
+  const char* text = std::getenv("JX_BENCH_ROUNDS");
+  const int rounds = text ? std::atoi(text) : 5;
+  return rounds > 0 ? rounds : 5;
+}
+
+void BM_SceneRecognitionAgainstScdet(benchmark::State& state) {
+  if (Clip().empty()) return state.SkipWithError("ffmpeg could not make the clip");
+  ClipMovie clip;
+  if (!clip.object) return state.SkipWithError("the clip did not open");
+  std::vector<double> oursWall, oursCpu, anchorWall, anchorCpu;
+  int32_t scenes = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds(); ++round) {
+      const double childCpu = BenchChildCpuSeconds();
+      auto start = std::chrono::steady_clock::now();
+      if (RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", Clip(), "-vf", "scdet", "-f", "null",
+                           "-"},
+                          true) != 0)
+        return state.SkipWithError("ffmpeg failed");
+      anchorWall.push_back(Seconds(start));
+      anchorCpu.push_back(BenchChildCpuSeconds() - childCpu);
+      CSceneRecognition recognition;
+      recognition.SetObject(clip.object);
+      DeleteSceneMarkersInRange(clip.media, 0, clip.media->pi_Size, false);
+      const double cpu = ProcessCpuSeconds();
+      start = std::chrono::steady_clock::now();
+      recognition.AnalyseRange(0, clip.object->ple_EndSample - 1, nullptr, false);
+      oursWall.push_back(Seconds(start));
+      oursCpu.push_back(ProcessCpuSeconds() - cpu);
+      scenes = CountSceneCutsInRange(clip.media, 0, clip.media->pi_Size);
+    }
+  }
+  const double ow = Median(oursWall), aw = Median(anchorWall), oc = Median(oursCpu), ac = Median(anchorCpu);
+  state.counters["scenes"] = scenes;
+  state.counters["ours s"] = ow;
+  state.counters["scdet s"] = aw;
+  state.counters["ours/scdet"] = aw > 0 ? ow / aw : 0.0;
+  state.counters["ours cpu s"] = oc;
+  state.counters["scdet cpu s"] = ac;
+  state.counters["cpu ours/scdet"] = ac > 0 ? oc / ac : 0.0;
+}
+
 void BM_FfmpegSceneDetect(benchmark::State& state) {
   if (Clip().empty()) return state.SkipWithError("ffmpeg could not make the clip");
   for (auto _ : state) {
@@ -134,6 +197,28 @@ void BM_ImageStatisticsPerFrame(benchmark::State& state) {
   }
 }
 
+// The same pattern as packed 4:2:2 (YUY2, top-down rows).
+std::vector<uint8_t> PatternFramePacked422() {
+  const int w = 720, h = 576, stride = w * 2;
+  std::vector<uint8_t> bytes(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * h);
+  auto* bi = reinterpret_cast<BITMAPINFOHEADER*>(bytes.data());
+  *bi = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 0, 0, 0, 0, 0};
+  for (size_t i = sizeof(BITMAPINFOHEADER); i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 / 5);
+  return bytes;
+}
+
+// The cut test's histograms of one 720 × 576 frame, as scene recognition's
+// helpers build them: /0 from a 24-bit frame, /1 from a YUY2 frame.
+void BM_HistogramsPerFrame(benchmark::State& state) {
+  std::vector<uint8_t> frame = state.range(0) ? PatternFramePacked422() : PatternFrame();
+  const ImageInfoFrame described = DescribeImageInfoFrame(reinterpret_cast<BITMAPINFOHEADER*>(frame.data()));
+  ImageHistograms histograms;
+  for (auto _ : state) {
+    BuildImageHistograms(described, &histograms);
+    benchmark::DoNotOptimize(histograms.red[0]);
+  }
+}
+
 void BM_MemcpyOfTheFrame(benchmark::State& state) {
   std::vector<uint8_t> frame = PatternFrame();
   std::vector<uint8_t> copy(frame.size());
@@ -147,7 +232,9 @@ void BM_MemcpyOfTheFrame(benchmark::State& state) {
 
 BENCHMARK(BM_SceneRecognition)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FfmpegSceneDetect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneRecognitionAgainstScdet)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlackFrameSearch)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FfmpegBlackAndCropDetect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageStatisticsPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistogramsPerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyOfTheFrame)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/win/WinTypes.h"
 
 namespace {
@@ -100,11 +104,52 @@ void CImageInfo::Analyse(BITMAPINFOHEADER* frame, const CImageInfo* previous, ui
   }
 }
 
-void BuildImageHistograms(const ImageInfoFrame& frame, ImageHistograms* out) {
-  *out = ImageHistograms{};
+namespace {
+
+// Packed 4:2:2 pixels to RGB as the readers convert YUY2 frames to 24 bits
+// (studio-range BT.601, 16-bit fixed point, each channel clamped): the luma
+// and chroma terms come from tables, the clamp from a table over every sum
+// the terms can make.
+struct IiYuvToRgb {
+  static constexpr int32_t kClampOffset = 384;
+  int32_t luma[256];
+  int32_t blueU[256], greenU[256], greenV[256], redV[256];
+  uint8_t clamp[1024];
+  IiYuvToRgb() {
+    for (int32_t i = 0; i < 256; ++i) {
+      luma[i] = (i - 16) * 76309 + 32768;
+      blueU[i] = 132201 * (i - 128);
+      greenU[i] = -25674 * (i - 128);
+      greenV[i] = -53278 * (i - 128);
+      redV[i] = 104597 * (i - 128);
+    }
+    for (int32_t i = 0; i < 1024; ++i) clamp[i] = static_cast<uint8_t>(std::clamp(i - kClampOffset, 0, 255));
+  }
+  // The byte of a channel whose luma and chroma terms add up to `sum`.
+  const uint8_t* Clamped(int32_t sum) const { return clamp + kClampOffset + (sum >> 16); }
+};
+
+const IiYuvToRgb& IiTables() {
+  static const IiYuvToRgb tables;
+  return tables;
+}
+
+// Counts of one frame in four sets of counters, which the samples take in
+// turn, so that a run of equal values (a plain area) does not wait on one
+// counter for every sample; they are added up at the end.
+struct IiCounts {
+  uint32_t sets[4][3][256] = {};
+  void AddTo(ImageHistograms* out, int32_t weight) const {
+    for (int v = 0; v < 256; ++v) {
+      out->blue[v] = weight * static_cast<int32_t>(sets[0][0][v] + sets[1][0][v] + sets[2][0][v] + sets[3][0][v]);
+      out->green[v] = weight * static_cast<int32_t>(sets[0][1][v] + sets[1][1][v] + sets[2][1][v] + sets[3][1][v]);
+      out->red[v] = weight * static_cast<int32_t>(sets[0][2][v] + sets[1][2][v] + sets[2][2][v] + sets[3][2][v]);
+    }
+  }
+};
+
+void IiCountRgb24(const ImageInfoFrame& frame, ImageHistograms* out) {
   const int32_t w = frame.width, h = frame.height;
-  if (w <= 0 || h <= 0) return;
-  out->pixelCount = w * h;
   if (w <= 180 && h <= 144) {
     for (int32_t y = 0; y < h; ++y) {
       const uint8_t* p = frame.pixels + static_cast<size_t>(y) * frame.stride;
@@ -116,33 +161,128 @@ void BuildImageHistograms(const ImageInfoFrame& frame, ImageHistograms* out) {
     }
     return;
   }
-  // A quarter of the pixels, each counting four times. Four sets of
-  // counters take the samples in turn, so that a run of equal values (a
-  // plain area) does not wait on one counter for every sample; they are
-  // added up at the end.
+  // A quarter of the pixels, each counting four times.
   const int32_t rows = h / 2, columns = w / 2;
   const size_t step = 2 * static_cast<size_t>(frame.stride);
-  uint32_t counts[4][3][256] = {};
+  IiCounts counts;
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* p = frame.pixels + r * step;
     int32_t c = 0;
     for (; c + 4 <= columns; c += 4, p += 24) {
       for (int k = 0; k < 4; ++k) {
-        ++counts[k][0][p[6 * k]];
-        ++counts[k][1][p[6 * k + 1]];
-        ++counts[k][2][p[6 * k + 2]];
+        ++counts.sets[k][0][p[6 * k]];
+        ++counts.sets[k][1][p[6 * k + 1]];
+        ++counts.sets[k][2][p[6 * k + 2]];
       }
     }
     for (; c < columns; ++c, p += 6) {
-      ++counts[0][0][p[0]];
-      ++counts[0][1][p[1]];
-      ++counts[0][2][p[2]];
+      ++counts.sets[0][0][p[0]];
+      ++counts.sets[0][1][p[1]];
+      ++counts.sets[0][2][p[2]];
     }
   }
-  for (int v = 0; v < 256; ++v) {
-    out->blue[v] = 4 * static_cast<int32_t>(counts[0][0][v] + counts[1][0][v] + counts[2][0][v] + counts[3][0][v]);
-    out->green[v] = 4 * static_cast<int32_t>(counts[0][1][v] + counts[1][1][v] + counts[2][1][v] + counts[3][1][v]);
-    out->red[v] = 4 * static_cast<int32_t>(counts[0][2][v] + counts[1][2][v] + counts[2][2][v] + counts[3][2][v]);
+  counts.AddTo(out, 4);
+}
+
+#if defined(__x86_64__)
+bool IiHasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+// The first pixel of each of `pairs` pairs converted eight at a time in
+// 32-bit lanes, with the tables' products and shifts (the saturating packs
+// are the clamp), then counted. Returns the pairs counted.
+__attribute__((target("avx2"))) int32_t IiCountPairsAvx2(const uint8_t* in, int32_t pairs, IiCounts* counts) {
+  const __m256i low = _mm256_set1_epi32(0xFF), half = _mm256_set1_epi32(128);
+  const __m256i lumaScale = _mm256_set1_epi32(76309), lumaOffset = _mm256_set1_epi32(32768 - 16 * 76309);
+  const __m256i blueU = _mm256_set1_epi32(132201), greenU = _mm256_set1_epi32(-25674);
+  const __m256i greenV = _mm256_set1_epi32(-53278), redV = _mm256_set1_epi32(104597);
+  alignas(32) uint8_t bytes[32];
+  int32_t done = 0;
+  for (; done + 8 <= pairs; done += 8, in += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i luma = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(v, low), lumaScale), lumaOffset);
+    const __m256i du = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 8), low), half);
+    const __m256i dv = _mm256_sub_epi32(_mm256_srli_epi32(v, 24), half);
+    const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(du, blueU)), 16);
+    const __m256i g = _mm256_srai_epi32(
+        _mm256_add_epi32(luma, _mm256_add_epi32(_mm256_mullo_epi32(du, greenU), _mm256_mullo_epi32(dv, greenV))), 16);
+    const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(luma, _mm256_mullo_epi32(dv, redV)), 16);
+    // Per 128-bit half (pairs 0-3, then 4-7): four blue, four green, four red bytes.
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes),
+                       _mm256_packus_epi16(_mm256_packs_epi32(b, g), _mm256_packs_epi32(r, r)));
+    for (int k = 0; k < 8; ++k) {
+      const int at = (k >> 2) * 16 + (k & 3);
+      uint32_t(*set)[256] = counts->sets[k & 3];
+      ++set[0][bytes[at]];
+      ++set[1][bytes[at + 4]];
+      ++set[2][bytes[at + 8]];
+    }
+  }
+  return done;
+}
+#endif
+
+// A packed 4:2:2 frame counts the RGB pixels its 24-bit conversion would
+// have: the same pixels, so a large frame's quarter lies on the rows that
+// come first in a bottom-up picture (the last shown, every second one
+// upwards) and on the first pixel of every pair.
+void IiCountPacked422(const ImageInfoFrame& frame, ImageHistograms* out) {
+  const IiYuvToRgb& t = IiTables();
+  const int32_t w = frame.width, h = frame.height;
+  if (w <= 180 && h <= 144) {
+    for (int32_t y = 0; y < h; ++y) {
+      const uint8_t* p = frame.pixels + static_cast<size_t>(y) * frame.stride;
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* pair = p + 4 * static_cast<size_t>(x / 2);
+        const int32_t luma = t.luma[pair[2 * (x & 1)]];
+        ++out->blue[*t.Clamped(luma + t.blueU[pair[1]])];
+        ++out->green[*t.Clamped(luma + t.greenU[pair[1]] + t.greenV[pair[3]])];
+        ++out->red[*t.Clamped(luma + t.redV[pair[3]])];
+      }
+    }
+    return;
+  }
+  const int32_t rows = h / 2, columns = w / 2;
+  IiCounts counts;
+#if defined(__x86_64__)
+  const bool avx2 = IiHasAvx2();
+#endif
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* p = frame.pixels + static_cast<size_t>(h - 1 - 2 * r) * frame.stride;
+    int32_t c = 0;
+#if defined(__x86_64__)
+    if (avx2) {
+      c = IiCountPairsAvx2(p, columns, &counts);
+      p += 4 * static_cast<size_t>(c);
+    }
+#endif
+    auto count = [&](int k, const uint8_t* pair) {
+      const int32_t luma = t.luma[pair[0]];
+      ++counts.sets[k][0][*t.Clamped(luma + t.blueU[pair[1]])];
+      ++counts.sets[k][1][*t.Clamped(luma + t.greenU[pair[1]] + t.greenV[pair[3]])];
+      ++counts.sets[k][2][*t.Clamped(luma + t.redV[pair[3]])];
+    };
+    for (; c + 4 <= columns; c += 4, p += 16) {
+      for (int k = 0; k < 4; ++k) count(k, p + 4 * k);
+    }
+    for (; c < columns; ++c, p += 4) count(0, p);
+  }
+  counts.AddTo(out, 4);
+}
+
+}  // namespace
+
+void BuildImageHistograms(const ImageInfoFrame& frame, ImageHistograms* out) {
+  *out = ImageHistograms{};
+  if (frame.width <= 0 || frame.height <= 0) return;
+  if (frame.format == ImageInfoFormat::Rgb24) {
+    out->pixelCount = frame.width * frame.height;
+    IiCountRgb24(frame, out);
+  } else if (frame.format == ImageInfoFormat::Packed422) {
+    out->pixelCount = frame.width * frame.height;
+    IiCountPacked422(frame, out);
   }
 }
 

@@ -55,14 +55,16 @@ ImageInfoFrame DescribeImageInfoFrame(BITMAPINFOHEADER* frame);
 // The colour histograms of one 24-bit RGB frame as the cut test counts them
 // (frames beyond 180 × 144 by a quarter of their pixels, each counting four
 // times) and the frame's pixel count. They depend on the frame alone, so the
-// analyses may build them away from the thread that compares them.
+// analyses may build them away from the thread that compares them. A packed
+// 4:2:2 frame gets the histograms of the 24-bit frame the readers convert it
+// to (studio-range BT.601), counted without converting the whole picture.
 struct ImageHistograms {
   int32_t red[256] = {};
   int32_t green[256] = {};
   int32_t blue[256] = {};
   int32_t pixelCount = 0;
 };
-// Zero histograms and pixel count for a frame of no pixels.
+// Zero histograms and pixel count for a frame of no pixels or another format.
 void BuildImageHistograms(const ImageInfoFrame& frame, ImageHistograms* out);
 
 class CImageInfo {

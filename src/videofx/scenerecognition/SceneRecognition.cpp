@@ -113,7 +113,10 @@ struct FrameStep {
 
 // Reads the frames of a run ahead on a thread of its own and builds their
 // histograms on helper threads, so that the next frames decode and are
-// counted while this one is compared. Frames come out in order. One thread
+// counted while this one is compared. Asked for YUY2 frames, a reader packs
+// its decoded planes at a fraction of what a 24-bit conversion costs, and the
+// histograms convert only the quarter of the pixels they count; a reader that
+// refuses the format is read in its own from then on. Frames come out in order. One thread
 // at a time reads through the reader: while the run hands control to the
 // dialog (whose monitors read the same media), it holds the reader lock and
 // the reading waits.
@@ -123,13 +126,15 @@ class FrameReadAhead {
   struct Read {
     HRESULT hr = E_FAIL;
     IJXVideoFrame* frame = nullptr;
-    bool rgb = false;  // a 24-bit RGB frame, whose histograms were built
+    bool measured = false;  // a 24-bit RGB or packed 4:2:2 frame, whose histograms were built
     ImageHistograms histograms;
     bool counted = false;
     bool counting = false;
   };
 
-  FrameReadAhead(IJXVideoStream* reader, const std::vector<FrameStep>& steps) : reader_(reader), steps_(steps) {
+  // `subtype`: the colour format asked of the reader (null: its own).
+  FrameReadAhead(IJXVideoStream* reader, const std::vector<FrameStep>& steps, const GUID* subtype)
+      : reader_(reader), steps_(steps), subtype_(subtype) {
     reader_->AddRef();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t counters = std::clamp<size_t>(cores - 1, 1, kMostCounters);
@@ -179,11 +184,21 @@ class FrameReadAhead {
       auto r = std::make_unique<Read>();
       {
         std::lock_guard<std::mutex> reading(readerLock_);
-        r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
+        if (subtype_) {
+          r->hr = VideoReader_GetFrame(reader_, JX_SEEK_MS, steps_[i].timeMs, nullptr, &r->frame, 0, 0, subtype_, 0,
+                                       __FILE__, __LINE__);
+          if (FAILED(r->hr)) {
+            r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
+            if (SUCCEEDED(r->hr)) subtype_ = nullptr;
+          }
+        } else {
+          r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
+        }
       }
       BITMAPINFOHEADER* dib = SUCCEEDED(r->hr) && r->frame ? r->frame->GetColorLpbi() : nullptr;
-      r->rgb = dib && DescribeImageInfoFrame(dib).format == ImageInfoFormat::Rgb24;
-      r->counted = !r->rgb;
+      const ImageInfoFormat format = dib ? DescribeImageInfoFrame(dib).format : ImageInfoFormat::Other;
+      r->measured = format == ImageInfoFormat::Rgb24 || format == ImageInfoFormat::Packed422;
+      r->counted = !r->measured;
       bool frontReady = false;
       {
         std::lock_guard<std::mutex> hold(lock_);
@@ -222,6 +237,7 @@ class FrameReadAhead {
 
   IJXVideoStream* reader_;
   const std::vector<FrameStep>& steps_;
+  const GUID* subtype_;  // only the reading thread touches it once it runs
   size_t depth_ = 3;
   std::mutex lock_;
   std::condition_variable filled_, space_, work_;
@@ -278,7 +294,8 @@ void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER*
     steps.push_back(FrameStep{snapped, static_cast<int64_t>(p / periods * frameRate + 0.5),
                               static_cast<int64_t>(ProjectSamplesToMs(&time, snapped) + 1)});
   }
-  FrameReadAhead ahead(GetProjectReader(media), steps);
+  // A preview is filled with the reader's own frames.
+  FrameReadAhead ahead(GetProjectReader(media), steps, previewFrame ? nullptr : &MEDIASUBTYPE_YUY2);
   for (size_t i = 0; i < steps.size(); ++i) {
     const double p = from + static_cast<double>(i) * samplesPerFrame;
     const int32_t snapped = steps[i].snapped;
@@ -290,7 +307,7 @@ void CSceneRecognition::AnalyseRange(int32_t from, int32_t to, BITMAPINFOHEADER*
     if (g_listener) reading.lock();
     if (SUCCEEDED(read->hr) && frame && frame->GetColorLpbi()) {
       BITMAPINFOHEADER* dib = frame->GetColorLpbi();
-      if (read->rgb)
+      if (read->measured)
         current.AnalyseCut(read->histograms, previous);
       else
         current.Analyse(dib, &previous, IMAGEINFO_CUT);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/video/FrameAccess.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 #include "videofx/scenerecognition/ImageInfo.h"
@@ -106,6 +107,47 @@ TEST(ImageInfo, HistogramsCountEveryPixelOfSmallFramesAndEveryFourthOfLargerOnes
     EXPECT_TRUE(std::equal(green.begin(), green.end(), info.histogramGreen));
     EXPECT_TRUE(std::equal(blue.begin(), blue.end(), info.histogramBlue));
   }
+}
+
+TEST(ImageInfo, APacked422FrameHasTheHistogramsOfItsConversionTo24Bits) {
+  // Sizes around the sampling limit, with pair counts that leave vector tails.
+  const std::pair<int32_t, int32_t> sizes[] = {{180, 144}, {6, 3}, {182, 144}, {722, 578}, {720, 576}, {34, 201}};
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    // Every luma and chroma value, dark and saturated colours among them.
+    Frame yuy2 = MakeYuy2(w, h, [](int32_t x, int32_t y) { return static_cast<uint8_t>((x * 13 + y * 7) % 256); });
+    const int32_t stride = (2 * w + 3) & ~3;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t pair = 0; pair < w / 2; ++pair) {
+        uint8_t* p = yuy2.pixels() + static_cast<size_t>(y) * stride + 4 * pair;
+        p[1] = static_cast<uint8_t>((pair * 29 + y * 3) % 256);
+        p[3] = static_cast<uint8_t>((pair * 11 + y * 17 + 90) % 256);
+      }
+    // The reader's own conversion of those pixels, bottom-up.
+    Frame rgb = Grey(w, h, 0);
+    const int32_t rgbStride = RgbStride(w);
+    for (int32_t y = 0; y < h; ++y)
+      Yuy2ToRgb24(rgb.pixels() + static_cast<size_t>(h - 1 - y) * rgbStride,
+                  yuy2.pixels() + static_cast<size_t>(y) * stride, w / 2, 1, rgbStride);
+    ImageHistograms fromYuy2, fromRgb;
+    BuildImageHistograms(DescribeImageInfoFrame(yuy2.header()), &fromYuy2);
+    BuildImageHistograms(DescribeImageInfoFrame(rgb.header()), &fromRgb);
+    EXPECT_EQ(fromYuy2.pixelCount, w * h);
+    EXPECT_EQ(fromRgb.pixelCount, w * h);
+    EXPECT_TRUE(std::equal(std::begin(fromRgb.red), std::end(fromRgb.red), fromYuy2.red));
+    EXPECT_TRUE(std::equal(std::begin(fromRgb.green), std::end(fromRgb.green), fromYuy2.green));
+    EXPECT_TRUE(std::equal(std::begin(fromRgb.blue), std::end(fromRgb.blue), fromYuy2.blue));
+    int64_t total = 0;
+    for (int32_t v = 0; v < 256; ++v) total += fromYuy2.red[v];
+    const bool sampled = w > 180 || h > 144;
+    EXPECT_EQ(total, sampled ? 4 * (w / 2) * (h / 2) : w * h);
+  }
+  // A frame of another format has none.
+  Frame other = Grey(8, 8, 50);
+  other.header()->biBitCount = 32;
+  ImageHistograms none;
+  BuildImageHistograms(DescribeImageInfoFrame(other.header()), &none);
+  EXPECT_EQ(none.pixelCount, 0);
 }
 
 TEST(ImageInfo, DifferencesFollowTheHistogramsAndTheFirstFrameOnlyPrimesTheHistory) {

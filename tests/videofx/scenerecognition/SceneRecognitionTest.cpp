@@ -5,8 +5,11 @@
 // markers as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,77 @@ TEST_F(SceneRecognition, HardCutsAreMarkedOnTheFirstFrameOfTheNewShot) {
   EXPECT_EQ(CountSceneCutsInRange(media_, 0, media_->pi_Size), 3);
   EXPECT_EQ(CountSceneCutsInRange(media_, 51 * kSamplesPerFrame, 119 * kSamplesPerFrame), 1);
   EXPECT_EQ(CountSceneCutsInRange(media_, 60 * kSamplesPerFrame, 60 * kSamplesPerFrame), 0);
+}
+
+// A reader that passes every call on to another but refuses YUY2 frames, and
+// notes the colour format each frame request asked for.
+class YuyTwoRefusingReader : public IJXVideoStream {
+ public:
+  explicit YuyTwoRefusingReader(IJXVideoStream* inner) : inner_(inner) { inner_->AddRef(); }
+  ~YuyTwoRefusingReader() { inner_->Release(); }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IJXVideoStream) {
+      *ppv = static_cast<IJXVideoStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT Open(LPCSTR path, const GUID* subtype, DWORD flags) override { return inner_->Open(path, subtype, flags); }
+  HRESULT Close() override { return inner_->Close(); }
+  HRESULT BeginFrameRead(DWORD a, DWORD b, DWORD c) override { return inner_->BeginFrameRead(a, b, c); }
+  HRESULT EndFrameRead() override { return inner_->EndFrameRead(); }
+  HRESULT GetStreamInfo(VideoStreamInfo* info) override { return inner_->GetStreamInfo(info); }
+  HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) override {
+    return inner_->GetTimeInfo(kind, unit, value);
+  }
+  HRESULT GetFrame(DWORD mode, LONGLONG position, const GUID* subtype, LONG pitch, IJXVideoFrame** frame) override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      askedYuy2.push_back(subtype && *subtype == MEDIASUBTYPE_YUY2);
+    }
+    if (subtype && *subtype == MEDIASUBTYPE_YUY2) {
+      *frame = nullptr;
+      return E_INVALIDARG;
+    }
+    return inner_->GetFrame(mode, position, subtype, pitch, frame);
+  }
+  std::vector<bool> Asked() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return askedYuy2;
+  }
+
+ private:
+  IJXVideoStream* inner_;
+  std::atomic<ULONG> refs_{1};
+  std::mutex lock_;
+  std::vector<bool> askedYuy2;
+};
+
+TEST_F(SceneRecognition, AReaderThatRefusesYuy2FramesIsReadInItsOwnFormatAndFindsTheSameCuts) {
+  void* own = media_->pi_MediaReader;
+  auto* refusing = new YuyTwoRefusingReader(GetProjectReader(media_));
+  media_->pi_MediaReader = static_cast<IJXVideoStream*>(refusing);
+  CSceneRecognition recognition;
+  recognition.SetObject(object_);
+  recognition.AnalyseRange(0, (kFrames - 1) * kSamplesPerFrame, nullptr, false);
+  media_->pi_MediaReader = own;
+  const std::vector<bool> asked = refusing->Asked();
+  refusing->Release();
+  EXPECT_EQ(listener_.positions.size(), static_cast<size_t>(kFrames));
+  EXPECT_EQ(SceneFrames(), std::vector<int32_t>(kCutFrames.begin(), kCutFrames.end()));
+  // One refusal; every frame after it in the reader's own format.
+  ASSERT_EQ(asked.size(), static_cast<size_t>(kFrames) + 1);
+  EXPECT_TRUE(asked[0]);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), true), 1);
 }
 
 TEST_F(SceneRecognition, TheFirstFrameOfARunOnlyPrimesTheHistories) {
