@@ -8,6 +8,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,4 +40,30 @@ inline int RunBenchProgram(std::vector<std::string> args, bool quiet = false) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Wall and processor seconds of one whole run of a program (negative when
+// it failed): what benchmarks that run ours and an anchor as processes in
+// turns compare.
+struct BenchProgramRun {
+  double wall = -1;
+  double cpu = -1;
+};
+inline BenchProgramRun TimeBenchProgram(std::vector<std::string> args, bool quiet = true) {
+  timespec start{}, end{};
+  const double cpu = BenchChildCpuSeconds();
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  const int rc = RunBenchProgram(std::move(args), quiet);
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  if (rc != 0) return {};
+  return {static_cast<double>(end.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec),
+          BenchChildCpuSeconds() - cpu};
+}
+
+// The median of the values (0 without any).
+inline double BenchMedian(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }

@@ -11,10 +11,15 @@
 // beside this program) loads a movie file of the two clips, made once by
 // its "make" step through the program's own file adding and crossfade, and
 // renders the 75 frames through the media projects and the frame caches
-// into /dev/null.
+// into /dev/null. BM_CrossFadeProcessesInTurns runs the four processes in
+// turns and gives the medians and ratios of one run. BM_EngineCrossFade1080p
+// renders in this process with the clips already open, past the media
+// projects and the frame caches: a figure of the engine alone, with no
+// anchor doing that work.
 #include "../BenchProgram.h"
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -223,16 +228,16 @@ void BM_DriverCrossFade1080p(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate);
 }
 
-void BM_MeltCrossFade1080p(benchmark::State& state) {
+std::vector<std::string> MeltArgs() {
   const auto& c = Clips();
-  RunTool(state, {"melt", "-silent", c[0], "out=49", c[1], "out=49", "-mix", "25", "-mixer", "luma", "-consumer",
-                  "avformat:/dev/null", "f=rawvideo", "vcodec=rawvideo", "pix_fmt=bgr24", "an=1", "real_time=-1",
-                  "width=1920", "height=1080"});
+  return {"melt", "-silent", c[0], "out=49", c[1], "out=49", "-mix", "25", "-mixer", "luma", "-consumer",
+          "avformat:/dev/null", "f=rawvideo", "vcodec=rawvideo", "pix_fmt=bgr24", "an=1", "real_time=-1",
+          "width=1920", "height=1080"};
 }
 
-void BM_FfmpegXfade1080p(benchmark::State& state) {
+// `one`: one thread for decoding, filtering and output.
+std::vector<std::string> FfmpegXfadeArgs(bool one) {
   const auto& c = Clips();
-  const bool one = state.range(0) == 1;  // one thread for decoding, filtering and output
   std::vector<std::string> args{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
   for (const std::string& clip : c) {
     if (one) args.insert(args.end(), {"-threads", "1"});
@@ -241,7 +246,52 @@ void BM_FfmpegXfade1080p(benchmark::State& state) {
   if (one) args.insert(args.end(), {"-filter_complex_threads", "1", "-threads", "1"});
   args.insert(args.end(), {"-filter_complex", "[0:v][1:v]xfade=transition=fade:duration=1:offset=1,format=bgr24",
                            "-f", "rawvideo", "/dev/null"});
-  RunTool(state, args);
+  return args;
+}
+
+void BM_MeltCrossFade1080p(benchmark::State& state) { RunTool(state, MeltArgs()); }
+
+void BM_FfmpegXfade1080p(benchmark::State& state) { RunTool(state, FfmpegXfadeArgs(state.range(0) == 1)); }
+
+// Our driver, ffmpeg's xfade with its own threads and with one, and melt, as
+// whole processes in turns (JX_BENCH_ROUNDS rounds, 5 unless set): the
+// medians of each one's wall and processor time, and ours over each anchor.
+void BM_CrossFadeProcessesInTurns(benchmark::State& state) {
+  if (!std::filesystem::exists(Driver()) || DriverMovie().empty()) {
+    state.SkipWithError("no jx_render_movie, or it could not make the movie file");
+    return;
+  }
+  const char* text = std::getenv("JX_BENCH_ROUNDS");
+  const int rounds = text && std::atoi(text) > 0 ? std::atoi(text) : 5;
+  struct Side {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<double> wall, cpu;
+  };
+  std::vector<Side> sides = {
+      {"ours", {Driver(), "render", DriverMovie(), std::to_string(kFrames), std::to_string(kWidth),
+                std::to_string(kHeight)}, {}, {}},
+      {"xfade", FfmpegXfadeArgs(false), {}, {}},
+      {"xfade 1 thread", FfmpegXfadeArgs(true), {}, {}},
+      {"melt", MeltArgs(), {}, {}}};
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round)
+      for (Side& side : sides) {
+        const BenchProgramRun run = TimeBenchProgram(side.args);
+        if (run.wall < 0) return state.SkipWithError((std::string(side.name) + " failed or is not installed").c_str());
+        side.wall.push_back(run.wall);
+        side.cpu.push_back(run.cpu);
+      }
+  }
+  const double oursWall = BenchMedian(sides[0].wall), oursCpu = BenchMedian(sides[0].cpu);
+  for (const Side& side : sides) {
+    const double wall = BenchMedian(side.wall), cpu = BenchMedian(side.cpu);
+    state.counters[std::string(side.name) + " ms"] = 1000 * wall;
+    state.counters[std::string(side.name) + " cpu ms"] = 1000 * cpu;
+    if (&side == &sides[0]) continue;
+    state.counters["ours/" + std::string(side.name)] = wall > 0 ? oursWall / wall : 0.0;
+    state.counters["cpu ours/" + std::string(side.name)] = cpu > 0 ? oursCpu / cpu : 0.0;
+  }
 }
 
 }  // namespace
@@ -250,3 +300,4 @@ BENCHMARK(BM_EngineCrossFade1080p)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_DriverCrossFade1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MeltCrossFade1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FfmpegXfade1080p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CrossFadeProcessesInTurns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

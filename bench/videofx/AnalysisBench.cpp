@@ -12,7 +12,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -87,13 +86,6 @@ double ProcessCpuSeconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 int Rounds() {
   const char* text = std::getenv("JX_BENCH_ROUNDS");
   const int rounds = text ? std::atoi(text) : 5;
@@ -108,26 +100,24 @@ void BM_SceneRecognitionAgainstScdet(benchmark::State& state) {
   int32_t scenes = 0;
   for (auto _ : state) {
     for (int round = 0; round < Rounds(); ++round) {
-      const double childCpu = BenchChildCpuSeconds();
-      auto start = std::chrono::steady_clock::now();
-      if (RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", Clip(), "-vf", "scdet", "-f", "null",
-                           "-"},
-                          true) != 0)
-        return state.SkipWithError("ffmpeg failed");
-      anchorWall.push_back(Seconds(start));
-      anchorCpu.push_back(BenchChildCpuSeconds() - childCpu);
+      const BenchProgramRun scdet =
+          TimeBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", Clip(), "-vf", "scdet", "-f", "null", "-"});
+      if (scdet.wall < 0) return state.SkipWithError("ffmpeg failed");
+      anchorWall.push_back(scdet.wall);
+      anchorCpu.push_back(scdet.cpu);
       CSceneRecognition recognition;
       recognition.SetObject(clip.object);
       DeleteSceneMarkersInRange(clip.media, 0, clip.media->pi_Size, false);
       const double cpu = ProcessCpuSeconds();
-      start = std::chrono::steady_clock::now();
+      const auto start = std::chrono::steady_clock::now();
       recognition.AnalyseRange(0, clip.object->ple_EndSample - 1, nullptr, false);
       oursWall.push_back(Seconds(start));
       oursCpu.push_back(ProcessCpuSeconds() - cpu);
       scenes = CountSceneCutsInRange(clip.media, 0, clip.media->pi_Size);
     }
   }
-  const double ow = Median(oursWall), aw = Median(anchorWall), oc = Median(oursCpu), ac = Median(anchorCpu);
+  const double ow = BenchMedian(oursWall), aw = BenchMedian(anchorWall);
+  const double oc = BenchMedian(oursCpu), ac = BenchMedian(anchorCpu);
   state.counters["scenes"] = scenes;
   state.counters["ours s"] = ow;
   state.counters["scdet s"] = aw;
