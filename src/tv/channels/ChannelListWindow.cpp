@@ -654,6 +654,19 @@ void CVCRChannelList::CollapseExtension(bool resize) {
   CheckDlgButton(IDC_VCR_CHANNELLIST_ADVANCED, BST_UNCHECKED);
 }
 
+bool CVCRChannelList::SuspendChannelPage() {
+  if (!m_bExtended) return false;
+  CollapseExtension(true);
+  BuildButtonList();
+  ComputeNeighbours();
+  return true;
+}
+
+void CVCRChannelList::ResumeChannelPage() {
+  if (m_bExtended || !GetSafeHwnd() || !m_pChannelMap || !m_pChannelMap->GetCurrentDeviceTuner()) return;
+  ToggleExtension();
+}
+
 // --------------------------------------------------------------- closing
 
 void CVCRChannelList::OnOK() {

@@ -77,6 +77,11 @@ class CVCRChannelList : public CRemoteControlDialog<CJXPirv_BeautyDialog>, publi
   bool IsChannelSearchRunning();
   void CollapseExtension(bool resize);
   bool IsExtended() const { return m_bExtended; }
+  // The extension's page works on the current device's tuner: before the
+  // device closes it goes, on the window's thread (true when the window was
+  // extended), and it is made again for the device that opened after.
+  bool SuspendChannelPage();
+  void ResumeChannelPage();
   CChannelListJXTLC* TreeList() const { return m_pTreeList.get(); }
   // The item of an entry; null when it is not listed.
   CChannelListItem* FindItem(const CHANNEL_LIST_ENTRY* entry);

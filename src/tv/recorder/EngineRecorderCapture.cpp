@@ -16,6 +16,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/ui/User.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/dvb/DigitalTvController.h"
 #include "tv/dvb/EpgInterface.h"
 #include "tv/epg/RecorderClock.h"
@@ -132,7 +133,12 @@ bool CEngineRecorderCapture::StartPreview(DWORD flags) {
 void CEngineRecorderCapture::Shutdown() {
   StopTap();
   if (engine_->IsCapturing()) StopCapture();
-  if (engine_->Controller()) engine_->CloseDevice();
+  if (CDirectShowController* controller = engine_->Controller()) {
+    // The map keeps no tuner of a closed device for its window to call; the
+    // device binds itself again when it opens.
+    if (CChannelMap* map = engine_->ChannelMap()) map->DetachDevice(static_cast<IUnknown*>(controller->Tuner()));
+    engine_->CloseDevice();
+  }
   std::lock_guard<std::mutex> hold(tap_->lock);
   tap_->fresh = false;
   tap_->latest = RecorderPicture{};

@@ -67,6 +67,7 @@
 #include "capture/capturebase/RecordItem.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
+#include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "capture/dvrecord/RecordingImport.h"
@@ -531,11 +532,11 @@ int CRecorder::ShowLivePicture(int32_t keepGraph) {
   const int32_t state = GetRecorderState();
   if (!Capture()) return 0;
   if (state == RECSTATE_PLAYBACK) {
-    RunDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
+    RunClosingDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
   } else if ((state == RECSTATE_ANALOG_LIVE || state == RECSTATE_ANALOG_RECORD || state == RECSTATE_DIGITAL_LIVE) &&
              !keepGraph) {
     bool opened = false;
-    RunDeviceStep([&opened](IRecorderCapture& device) {
+    RunClosingDeviceStep([&opened](IRecorderCapture& device) {
       device.Shutdown();
       opened = device.ReinitializeDevices();
       if (opened) device.StartPreview(kPreviewFlags);
@@ -610,6 +611,17 @@ bool CRecorder::RunDeviceStep(const std::function<void(IRecorderCapture&)>& step
   for (const MSG& msg : deferred) ::PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
   return true;
+}
+
+bool CRecorder::RunClosingDeviceStep(const std::function<void(IRecorderCapture&)>& step) {
+  CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr;
+  CVCRChannelList* list = map ? map->ChannelListWindow() : nullptr;
+  const bool suspended = list && list->GetSafeHwnd() && list->SuspendChannelPage();
+  const bool ran = RunDeviceStep(step);
+  // The window may have gone meanwhile (closed by a message the step's wait
+  // delivered).
+  if (suspended && map->ChannelListWindow() == list && list->GetSafeHwnd()) list->ResumeChannelPage();
+  return ran;
 }
 
 HWND CRecorder::BusyWindow() const { return m_pWorkerWindow ? m_pWorkerWindow->m_hWnd : nullptr; }
@@ -1199,7 +1211,7 @@ bool CRecorder::CloseRecorder() {
   // program.
   if (const int page = CurrentPage(); page != kPageTv && page != kPageVcr) ClosePlaybackProject();
   SetRecorderState(RECSTATE_OFF);
-  if (m_pCapture) RunDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
+  if (m_pCapture) RunClosingDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
   return true;
 }
 

@@ -288,6 +288,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // page switches, closing and the device's events come after the step. A
   // step asked for while one runs is refused (false).
   bool RunDeviceStep(const std::function<void(IRecorderCapture&)>& step);
+  // A step that closes the device (and may open it again): the channel list
+  // window's page, which works on the device's tuner, goes before it on this
+  // thread and comes back for the device opened again.
+  bool RunClosingDeviceStep(const std::function<void(IRecorderCapture&)>& step);
   bool IsDeviceStepRunning() const { return m_bDeviceStep; }
   // The busy window while it shows, else null.
   HWND BusyWindow() const;

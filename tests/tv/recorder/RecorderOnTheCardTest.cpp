@@ -10,6 +10,8 @@
 
 #include "RecorderFixture.h"
 #include "capture/captureengine/CaptureEngine.h"
+#include "capture/common/CaptureTvServices.h"
+#include "capture/dscapturectrl/AnalogTuner.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
@@ -21,8 +23,11 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "support/Deadline.h"
+#include "tv/channels/ChannelListWindow.h"
+#include "tv/channels/ChannelMap.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/services/TvServices.h"
 #include "tv/recorder/SimulatedTvCard.h"
 
 namespace {
@@ -118,6 +123,70 @@ TEST_F(RecorderOnTheCard, APlannedRecordingOnAnotherCardRecordsFromIt) {
   // The card's first recording tells how its sound rate is measured.
   for (const RequesterRequest& shown : requesters.Shown())
     if (shown.text.find("first analog video recording") == std::string::npos) ADD_FAILURE() << shown.text;
+}
+
+// The channel list's page works on the card's tuner. While the list is
+// widened by it, the window closes the card and opens it again (its live
+// picture anew), and then closes the card with itself: each time the page
+// goes before the card, on the window's thread, and the widened list shows
+// the page of the card opened again.
+TEST_F(RecorderOnTheCard, TheChannelListsPageGoesBeforeTheCardClosesAndComesBackForTheCardOpenedAgain) {
+  ScriptedRequesters requesters;
+  // The engine keeps its channel map, as in the program.
+  struct Restore {
+    CaptureTvServices saved = CaptureTvServiceSlot().Get();
+    ~Restore() {
+      CloseVideoRecorderWindow();
+      CaptureTvServiceSlot().Exchange(saved);
+    }
+  } restore;
+  InstallTvServices();
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  CCaptureEngine* engine = recorder->Capture()->CaptureEngine();
+  ASSERT_NE(engine, nullptr);
+  CChannelMap* map = recorder->Capture()->ChannelMap();
+  ASSERT_NE(map, nullptr);
+  map->ShowChannelListWindow(true);
+  JxPumpMessages();
+  CVCRChannelList* list = map->ChannelListWindow();
+  ASSERT_TRUE(list && list->GetSafeHwnd());
+  RECT narrow{};
+  ::GetWindowRect(list->GetSafeHwnd(), &narrow);
+  ::SendMessage(list->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED),
+                reinterpret_cast<LPARAM>(::GetDlgItem(list->GetSafeHwnd(), IDC_VCR_CHANNELLIST_ADVANCED)));
+  JxPumpMessages();
+  ASSERT_TRUE(list->IsExtended());
+  auto pageOf = [](CDirectShowController* controller) -> HWND {
+    return controller && controller->m_Tuner.m_pChannelPage ? controller->m_Tuner.m_pChannelPage->GetSafeHwnd()
+                                                             : nullptr;
+  };
+  const HWND first = pageOf(engine->Controller());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(list->GetSafeHwnd(), ::GetParent(first));
+  RECT wide{};
+  ::GetWindowRect(list->GetSafeHwnd(), &wide);
+
+  recorder->ShowLivePicture(0);
+  JxPumpMessages();
+  ASSERT_TRUE(recorder->IsDeviceReady());
+  EXPECT_FALSE(::IsWindow(first)) << "the page of the card closed is gone";
+  EXPECT_TRUE(list->IsExtended());
+  const HWND second = pageOf(engine->Controller());
+  ASSERT_NE(second, nullptr) << "the widened list shows the page of the card opened again";
+  EXPECT_TRUE(::IsWindowVisible(second));
+  EXPECT_EQ(list->GetSafeHwnd(), ::GetParent(second));
+  RECT now{};
+  ::GetWindowRect(list->GetSafeHwnd(), &now);
+  EXPECT_EQ(wide.right - wide.left, now.right - now.left) << "the list keeps its width";
+  EXPECT_EQ(engine->Controller()->Tuner(), reinterpret_cast<IJXTuner*>(map->GetCurrentDeviceTuner()));
+
+  // Closed with the window, the card leaves no page behind.
+  CloseVideoRecorderWindow();
+  JxPumpMessages();
+  EXPECT_FALSE(::IsWindow(second));
+  for (const RequesterRequest& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
 }
 
 }  // namespace
