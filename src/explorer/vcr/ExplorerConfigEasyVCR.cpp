@@ -1,7 +1,7 @@
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 
 #include <algorithm>
-#include <climits>
+#include <limits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "explorer/history/PathHistory.h"
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
+#include "explorer/thumbs/FileKinds.h"
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -153,7 +154,7 @@ bool CExplorerConfigEasyVCR::OnPlaceButtonWindow(CJX_Sender* sender, RECT* rect)
     ::MapWindowPoints(nullptr, bar->GetSafeHwnd(), reinterpret_cast<POINT*>(&place), 2);
     width = place.right - place.left;
     // The buttons' own extent: the sheet they stand on is at least as tall as the bar.
-    LONG top = LONG_MAX, bottom = LONG_MIN;
+    LONG top = std::numeric_limits<LONG>::max(), bottom = std::numeric_limits<LONG>::min();
     for (CJX_UniButton* button : bar->GetButtons()) {
       if (!button->GetSafeHwnd() || bar->IsFixedControl(button)) continue;
       RECT r{};
@@ -645,6 +646,12 @@ void CExplorerConfigEasyVCR::SelectFirstItemOfLevel() {
   if (CJX_JXTLCViewItem* first = FirstOfLevel(list, list->GetFocusItem())) list->SelectItem(first, true, false);
 }
 
+void CExplorerConfigEasyVCR::SelectFirstItemWhenNone() {
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list || !list->GetView() || list->GetFirstSelectedItem()) return;
+  if (CJX_JXTLCViewItem* first = list->GetFirstItem(nullptr)) list->SelectItem(first, true, false);
+}
+
 void CExplorerConfigEasyVCR::SelectItemByPath(const std::string& path) {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   if (!list) return;
@@ -666,7 +673,9 @@ bool CExplorerConfigEasyVCR::CollectPlayList(std::vector<std::string>* paths, in
   // The kind of a file: its extension, as the small icons tell the kinds apart.
   auto kind = [](CJXExplorerFileEntry* entry) { return entry->GetExtension(); };
   const std::string currentKind = kind(currentEntry);
-  *imageIndex = 0;
+  // The recorder plays the list by the kind its icon shows (29 sound, 30
+  // video, 31 picture, 34 movie).
+  *imageIndex = GetFileKindIcon(GetFileKindCode(currentEntry->GetFullPath().c_str()));
   std::vector<std::string> selected;
   list->GetSelectedPaths(&selected);
   const bool several = selected.size() > 1;

@@ -43,6 +43,7 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   void SelectItemByPath(const std::string& path) override;
   // The files to play: the selected ones, or those of the current row's
   // kind at its level, and the current row's place among them.
+  void SelectFirstItemWhenNone() override;
   bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* imageIndex) override;
   void SetDetailsColumns() override;
   bool CanBrowseBack() override;

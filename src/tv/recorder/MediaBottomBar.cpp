@@ -5,6 +5,7 @@
 
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewStates.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "tv/recorder/MediaCenterSettingsDlg.h"
 #include "model/records/Markers.h"
@@ -95,7 +96,11 @@ void CVCRContainerBottomBar::CheckControl(int id, bool on) {
 int CVCRContainerBottomBar::MediaKind() const { return m_pRecorder ? m_pRecorder->MediaItemKind() : kMediaNone; }
 
 bool CVCRContainerBottomBar::IsPlaying() const {
-  ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
+  if (!m_pRecorder) return false;
+  // Music and videos of the list play through the smart preview.
+  if (m_pRecorder->MediaItemKind() != kMediaNone && PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN)
+    return true;
+  ProjektInfo* project = m_pRecorder->ActiveProject();
   return project && playback::IsPlaying(project);
 }
 
@@ -150,12 +155,44 @@ void CVCRContainerBottomBar::OnPlayPause() {
     TogglePlaybackOnce(project);
     return;
   }
+  // Without a list (or with music) the explorer's selection plays.
+  if (!IsPlaying() && (kind == kMediaNone || m_pRecorder->IsMusicMode()) && m_pRecorder->IsExplorerPanelShown()) {
+    m_pRecorder->PlayMediaItems();
+    if (MediaKind() != kMediaPicture) {
+      UpdateControls();
+      return;
+    }
+  }
   BusyScope busy(m_bBarBusy);
-  EndZoom();
-  if (IsPlaying()) {
-    StopMedia();
-  } else if (kind == kMediaPicture || kind == kMediaNone) {
-    TogglePlayPause();
+  PlayPauseByKind();
+}
+
+void CVCRContainerBottomBar::PlayPauseByKind() {
+  switch (MediaKind()) {
+    case kMediaAudio:
+      if (IsPlaying())
+        StopMedia();
+      else
+        m_pRecorder->StepMusicItem(0);
+      break;
+    case kMediaVideo:
+    case kMediaMovie:
+      if (IsPlaying())
+        StopMedia();
+      else if (m_pRecorder->ActiveProject())
+        m_pRecorder->StepVideoItem(0);
+      else
+        m_pRecorder->PlayMediaItems();
+      break;
+    default:
+      // Pictures, and no list with the explorer's list hidden (with it shown
+      // the selection was played above, or there is none to play).
+      EndZoom();
+      if (IsPlaying())
+        StopMedia();
+      else if (MediaKind() == kMediaPicture || !m_pRecorder->IsExplorerPanelShown())
+        TogglePlayPause();
+      break;
   }
   UpdateControls();
 }
@@ -188,13 +225,16 @@ void CVCRContainerBottomBar::StopMedia() {
   if (!IsPlaying()) return;
   BusyScope busy(m_bBarBusy);
   CheckControl(IDC_BAR_PLAY, false);
-  StopPlaybackAndSetCursor(m_pRecorder->ActiveProject(), false);
+  if (PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN) HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+  ProjektInfo* project = m_pRecorder->ActiveProject();
+  if (project && playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, false);
 }
 
 void CVCRContainerBottomBar::StopAll() {
   if (!m_pRecorder) return;
   BusyScope busy(m_bBarBusy);
   CheckControl(IDC_BAR_PLAY, false);
+  if (IsPreviewClassActive(GetPreviewState())) HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
   ProjektInfo* project = m_pRecorder->ActiveProject();
   if (!project) return;
   if (playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, false);
@@ -222,17 +262,38 @@ void CVCRContainerBottomBar::StepObject(int direction) {
 void CVCRContainerBottomBar::StepItem(bool forward) {
   if (!m_pRecorder) return;
   const bool shortPress = m_nPressedId == 0 || !m_bHolding;
+  auto selectInExplorer = [&] {
+    forward ? m_pRecorder->ExplorerSelectNext(0) : m_pRecorder->ExplorerSelectPrevious(0);
+  };
   if (!IsPlaying() && m_pRecorder->IsExplorerPanelShown() && shortPress) {
-    if (IRecorderExplorerPanel* panel = m_pRecorder->ExplorerPanel())
-      forward ? panel->NavigateNext(false) : panel->NavigatePrevious(false);
+    selectInExplorer();
     return;
   }
+  const int delta = forward ? 1 : -1;
   const int kind = MediaKind();
-  if (kind == kMediaPicture && !m_pRecorder->IsSlideShowBuilt()) {
+  if (kind == kMediaAudio) {
+    if (shortPress) {
+      StopAll();
+      m_pRecorder->StepMusicItem(delta);
+      UpdateControls();
+      return;
+    }
+  } else if (kind == kMediaPicture && !m_pRecorder->IsSlideShowBuilt()) {
     EndZoom();
+    m_pRecorder->StepPictureItem(delta);
   } else if (shortPress) {
-    StepObject(forward ? 1 : -1);
+    if (kind == kMediaVideo) {
+      StopAll();
+      if (!m_pRecorder->IsMusicMode()) m_pRecorder->ClosePlaybackProject();
+      BusyScope busy(m_bBarBusy);
+      m_pRecorder->StepVideoItem(delta);
+    } else {
+      StepObject(delta);
+    }
+    UpdateControls();
+    return;
   }
+  if (m_pRecorder->IsExplorerPanelShown()) selectInExplorer();
   UpdateControls();
 }
 
@@ -251,6 +312,11 @@ void CVCRContainerBottomBar::OnNextItemTimer() {
   ::KillTimer(m_hWnd, TIMER_NEXT_ITEM);
   if (!m_pRecorder) return;
   BusyScope busy(m_bBarBusy);
+  if (MediaKind() == kMediaAudio) {
+    HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+    m_pRecorder->StepMusicItem(1);
+    return;
+  }
   if (MediaKind() == kMediaVideo) {
     m_dwPressTime = RecorderBarTime();
     m_nPressedId = IDC_BAR_FORWARD;

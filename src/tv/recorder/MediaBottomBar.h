@@ -69,11 +69,15 @@ class CVCRContainerBottomBar : public CJXPirv_BeautyDialog {
   double Zoom() const { return m_dZoom; }
   const std::string& TimeText() const { return m_strTime; }
   UINT TemplateId() const { return m_TemplateId; }
+  // While the recorder drives the transport for the bar.
+  void SetBusy(bool busy) { m_bBarBusy = busy; }
 
  protected:
   void StopMedia();
   void StopAll();
   void TogglePlayPause();
+  // Play or pause as the list's kind plays.
+  void PlayPauseByKind();
   void StepObject(int direction);
   void StepItem(bool forward);
   void ChangeVolume(int step);

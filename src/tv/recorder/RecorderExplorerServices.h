@@ -74,6 +74,8 @@ class IRecorderExplorerPanel {
   // One folder up ("Up"); the panel at its top stays.
   virtual bool IsAtTop() { return true; }
   virtual void GoToParentFolder() {}
+  // The list's first item selected when none is, as the remote enters it.
+  virtual void SelectFirstItemWhenNone() {}
 };
 
 struct RecorderExplorerServices {

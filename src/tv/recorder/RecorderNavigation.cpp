@@ -220,6 +220,8 @@ bool CRecorder::NavigateBar(int type) {
   auto take = [this](int id) {
     const HWND control = NavigationControl(id);
     if (!CanTakeFocus(control)) return false;
+    // The list is entered on its first item when none is selected.
+    if (id == kList && m_pExplorer) m_pExplorer->SelectFirstItemWhenNone();
     ::SetFocus(control);
     RememberFocusedControl(control);
     ::PostMessage(::GetParent(control), WM_REMOTE_FOCUSED, static_cast<WPARAM>(id), 0);
@@ -302,7 +304,12 @@ bool CRecorder::FocusDefaultControl() {
   } else if (CVCRContainerBottomBar* media = MediaBar()) {
     if (FocusControlOrPartner(media->m_hWnd, m_nLastFocusedId)) return true;
   }
+  return FocusExplorerList();
+}
+
+bool CRecorder::FocusExplorerList() {
   if (!IsExplorerPanelShown()) return false;
+  m_pExplorer->SelectFirstItemWhenNone();
   const HWND list = m_pExplorer->GetPanelWindow();
   ::SetFocus(list);
   return ::GetFocus() == list;

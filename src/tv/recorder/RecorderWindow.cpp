@@ -872,8 +872,7 @@ class RecorderExplorerHost : public CRecorderExplorerHost {
   void SetStatusText(const std::string& text, int kind, int flags) override { recorder_.SetStatus(text, kind, flags); }
   void UpdatePathDisplay(const std::string& text) override { recorder_.ShowExplorerTitle(text); }
   bool ForwardKey(const MSG&) override { return false; }
-  // The media pages' own playback comes with their bars.
-  void PlayExplorerSelection() override {}
+  void PlayExplorerSelection() override { recorder_.PlayMediaItems(); }
   bool IsActive() override { return vrec::GetRecorderWindow() == &recorder_; }
 
  private:

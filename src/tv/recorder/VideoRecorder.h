@@ -342,7 +342,30 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int MediaItemKind() const { return m_nMediaKind; }
   bool IsSlideShowBuilt() const { return m_bSlideShowBuilt; }
   void SetMediaList(int kind, bool slideShowBuilt);
-  void ClearMediaItems() { SetMediaList(0, false); }
+  // Empties the list (no kind, no slide show).
+  void ClearMediaItems();
+  // The list anew from the explorer's: the focused file's kind, the files of
+  // that kind and the focused one as the current item; false without one.
+  bool LoadMediaItems();
+  // Stops what plays, takes the explorer's list and plays its current item
+  // by its kind; 1 when a list came, else 0.
+  int PlayMediaItems();
+  // The current item: music and videos through the smart preview (movies as
+  // the playback movie), a picture as the playback movie of its own.
+  int PlayMusicItem();
+  int PlayVideoItem();
+  ProjektInfo* OpenPictureItem();
+  // The item delta places on (the list wraps round at both ends), played.
+  void StepMusicItem(int delta);
+  void StepVideoItem(int delta);
+  void StepPictureItem(int delta);
+  // The explorer's selection one item on or back; 0 without the explorer.
+  int ExplorerSelectNext(int count);
+  int ExplorerSelectPrevious(int count);
+  const std::vector<std::string>& MediaItems() const { return m_Playlist; }
+  int MediaItemIndex() const { return m_PlaylistIndex; }
+  bool IsMusicMode() const { return m_bMusicMode; }
+  int PicturesShown() const { return m_nPicturesShown; }
   // The movie the media pages play (not owned); null without one.
   ProjektInfo* PlaybackProject() const { return m_pPlaybackProject; }
   void SetPlaybackProject(ProjektInfo* project) { m_pPlaybackProject = project; }
@@ -432,6 +455,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // last on that page, else to the page's default one; on a media page
   // without either the explorer's list takes it. Whether a control took it.
   bool FocusDefaultControl();
+  // The explorer's list takes the focus, on its first item when none is
+  // selected; false while it is hidden.
+  bool FocusExplorerList();
   // The control the remote focused or pressed: the window's last one and
   // the one of the start page or bar it lies in.
   void RememberFocusedControl(HWND control);
@@ -492,12 +518,20 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   double m_CaptureAspect = 0.0;
   // The recorder's time of a digital stop whose finishing waits, 0 none.
   DWORD m_StopTick = 0;
+  bool HasMediaItem() const;
+  void WrapMediaIndex(int delta);
   ProjektInfo* m_pPlaybackProject = nullptr;
   std::string m_ProgrammeText;
   // The object a file opened for playback became.
   PlayListEntry* m_pLastAddedObject = nullptr;
   int m_nMediaKind = 0;
   bool m_bSlideShowBuilt = false;
+  // The media pages' list: full paths in the explorer's order, the current
+  // one, music mode and the pictures opened one by one.
+  std::vector<std::string> m_Playlist;
+  int m_PlaylistIndex = 0;
+  bool m_bMusicMode = false;
+  int m_nPicturesShown = 0;
   ProjektInfo* m_pRecordingProject = nullptr;
   std::vector<ProjektInfo*> m_FinishedRecordings;
   std::string m_StatusText;

@@ -1,0 +1,210 @@
+// What the Photos, Videos and Audio pages play: the list of items the
+// explorer's list gives (the focused file's kind, in the list's order), and
+// per kind the way it plays: music through the smart preview, videos through
+// the smart preview or as the playback movie, pictures one by one in the
+// playback movie.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewStates.h"
+#include "model/edit/SplitDelete.h"
+#include "model/insert/AddFile.h"
+#include "model/records/Lookups.h"
+#include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
+#include "model/services/NewMovies.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "tv/recorder/MediaBottomBar.h"
+#include "tv/recorder/RecorderExplorerServices.h"
+#include "tv/recorder/VCRControls.h"
+#include "tv/recorder/VCRStatusBar.h"
+#include "tv/recorder/VideoRecorder.h"
+#include "video/engine/RenderEntry.h"
+
+namespace {
+
+// A picture opened on its own lasts this many samples of the playback movie.
+constexpr int32_t kSinglePictureLength = 480000;
+// What the playback movie adds a picture with (shown as a picture, quietly).
+constexpr uint32_t kPictureAddFlags = 0x1000001;
+
+std::string ItemName(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+// The playback movie shows the one picture object from 0 to its end.
+void ShowWholePicture(ProjektInfo* movie, int32_t end) {
+  movie->pi_Size = kSinglePictureLength;
+  views::ZoomToWholeProjekt(movie, 1);
+  SetStartAndEndMarkers(movie, 0, end);
+}
+
+bool PreviewRuns() { return PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN; }
+
+// The smart preview plays the file into the current movie: without one it
+// has nowhere to go, and a new movie is made for it.
+void StartSmartPreview(const std::string& path) {
+  HandlePreviewRequest(PREVIEW_REQUEST_START_SMART, path.c_str());
+  if (PreviewRuns()) return;
+  if (!shell::GetActiveProjekt()) CreateNewProjekt(nullptr, 4);
+  HandlePreviewRequest(PREVIEW_REQUEST_START_SMART, path.c_str());
+}
+
+}  // namespace
+
+bool CRecorder::HasMediaItem() const {
+  return m_PlaylistIndex >= 0 && m_PlaylistIndex < static_cast<int>(m_Playlist.size());
+}
+
+void CRecorder::ClearMediaItems() {
+  m_Playlist.clear();
+  m_PlaylistIndex = 0;
+  SetMediaList(0, false);
+}
+
+bool CRecorder::LoadMediaItems() {
+  ClearMediaItems();
+  if (!m_pExplorer) return false;
+  int32_t index = 0, kind = 0;
+  if (!m_pExplorer->CollectPlayList(&m_Playlist, &index, &kind)) {
+    m_Playlist.clear();
+    return false;
+  }
+  m_PlaylistIndex = index;
+  m_nMediaKind = kind;
+  return true;
+}
+
+void CRecorder::WrapMediaIndex(int delta) {
+  const int count = static_cast<int>(m_Playlist.size());
+  m_PlaylistIndex += delta;
+  if (m_PlaylistIndex >= count) m_PlaylistIndex = 0;
+  if (m_PlaylistIndex < 0) m_PlaylistIndex = count - 1;
+}
+
+int CRecorder::PlayMediaItems() {
+  CVCRContainerBottomBar* bar = MediaBar();
+  ProjektInfo* playing = ActiveProject();
+  if (bar && ((playing && playback::IsPlaying(playing)) || PreviewRuns()))
+    ::SendMessage(bar->m_hWnd, WM_COMMAND, kRecorderCommandStop, 0);
+  ClearMediaItems();
+  m_bMusicMode = false;
+  if (!m_pContainer || !LoadMediaItems()) return 0;
+  if (bar) bar->SetBusy(true);
+  switch (m_nMediaKind) {
+    case kMediaAudio:
+      m_bMusicMode = true;
+      PlayMusicItem();
+      break;
+    case kMediaVideo:
+    case kMediaMovie:
+      PlayVideoItem();
+      break;
+    case kMediaPicture:
+      m_bMusicMode = false;
+      OpenPictureItem();
+      break;
+    default:
+      break;
+  }
+  if (CVCRContainerBottomBar* now = MediaBar()) now->SetBusy(false);
+  UpdateCurrentBar();
+  return 1;
+}
+
+int CRecorder::PlayMusicItem() {
+  if (!HasMediaItem() || m_Playlist.empty()) LoadMediaItems();
+  if (!HasMediaItem()) return 0;
+  const std::string path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
+  SetRecorderState(RECSTATE_PLAYBACK, 0, true, true);
+  StartSmartPreview(path);
+  SetStatus(ItemName(path), STATUS_PANE_MAIN, 0);
+  return 1;
+}
+
+int CRecorder::PlayVideoItem() {
+  if (!HasMediaItem()) return 0;
+  const std::string path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
+  if (path.empty()) return 0;
+  SetRecorderState(RECSTATE_PLAYBACK, 0, true, true);
+  ShowExplorerPanel(true);
+  if (m_nMediaKind == kMediaVideo) {
+    StartSmartPreview(path);
+  } else if (ProjektInfo* movie = OpenMediaFile(path.c_str(), false, RECSTATE_PLAYBACK)) {
+    if (!playback::IsPlaying(movie)) TogglePlaybackOnce(movie);
+  }
+  SetStatus(ItemName(path), STATUS_PANE_MAIN, 0);
+  return 1;
+}
+
+ProjektInfo* CRecorder::OpenPictureItem() {
+  if (!HasMediaItem() || m_Playlist.empty()) LoadMediaItems();
+  if (!HasMediaItem()) return nullptr;
+  const std::string path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
+  ProjektInfo* opened = OpenFileForPlayback(path.c_str(), kPictureAddFlags);
+  ProjektInfo* movie = m_pPlaybackProject;
+  if (!movie) return opened;
+  if (m_pLastAddedObject) ShowWholePicture(movie, m_pLastAddedObject->ple_EndZeit);
+  if (opened) SetRecorderState(RECSTATE_PLAYBACK, 0, true, true);
+  ShowExplorerPanel(true);
+  if (m_bFullscreen) ShowWindowButtons(false);
+  if (!playback::IsPlaying(movie)) TogglePlaybackOnce(movie);
+  SetStatus(ItemName(path), STATUS_PANE_MAIN, 0);
+  ++m_nPicturesShown;
+  return opened;
+}
+
+void CRecorder::StepMusicItem(int delta) {
+  if (m_Playlist.empty()) return;
+  WrapMediaIndex(delta);
+  PlayMusicItem();
+  if (IsExplorerPanelShown() && m_pExplorer && HasMediaItem())
+    m_pExplorer->SelectItemByPath(m_Playlist[static_cast<size_t>(m_PlaylistIndex)]);
+}
+
+void CRecorder::StepVideoItem(int delta) {
+  if (m_Playlist.empty()) return;
+  WrapMediaIndex(delta);
+  PlayVideoItem();
+}
+
+void CRecorder::StepPictureItem(int delta) {
+  ProjektInfo* movie = m_pPlaybackProject;
+  if (m_Playlist.empty() || !movie) return;
+  WrapMediaIndex(delta);
+  if (m_pLastAddedObject) {
+    std::vector<PlayListEntry*> objects;
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* object : ObjectsOf(track)) objects.push_back(object);
+    for (PlayListEntry* object : objects) DeleteObject(movie, object);
+    m_pLastAddedObject = nullptr;
+  }
+  const std::string path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
+  PlayListEntry* object =
+      AddFileToArrangement(path.c_str(), path.c_str(), 0, 0x7FFFFFFF, movie, 6, true, 0, kPictureAddFlags, -1);
+  if (object) {
+    m_pLastAddedObject = object;
+    object->ple_StartZeit = 0;
+    object->ple_EndZeit = kSinglePictureLength;
+  }
+  ShowWholePicture(movie, kSinglePictureLength);
+  RedrawVIPAtPlayPosition(movie);
+  SetStatus(ItemName(path), STATUS_PANE_MAIN, 0);
+}
+
+int CRecorder::ExplorerSelectNext(int count) {
+  if (!m_pExplorer) return 0;
+  m_pExplorer->NavigateNext(count != 0);
+  return 1;
+}
+
+int CRecorder::ExplorerSelectPrevious(int count) {
+  if (!m_pExplorer) return 0;
+  m_pExplorer->NavigatePrevious(count != 0);
+  return 1;
+}

@@ -1,0 +1,258 @@
+// The TV & Media Center's Audio and Photos pages with the media explorer's
+// own list: a file opened in the list (the remote's Ok, a double click)
+// plays, with the files of its kind in the folder as the page's list; the
+// list goes on song after song, and the bar's next and previous buttons go
+// through the pictures, round at the list's ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/services/InstallServices.h"
+#include "audio/preview/PreviewStates.h"
+#include "core/events/PlaybackEvent.h"
+#include "core/settings/ProgramSettings.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/list/FileList.h"
+#include "explorer/settings/ExplorerSettings.h"
+#include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/layout/RemoteControlConsumer.h"
+#include "model/records/Lookups.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "tv/recorder/MediaBottomBar.h"
+#include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/VCRStatusBar.h"
+#include "tv/recorder/RecorderFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace recordertest;
+
+void Pump() {
+  MSG m;
+  for (int n = 0; n < 100000 && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+    bool taken = false;
+    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m) != FALSE;
+    if (taken) continue;
+    ::TranslateMessage(&m);
+    ::DispatchMessage(&m);
+  }
+}
+
+class RecorderMediaPagesTest : public RecorderTest {
+ protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    saved_ = ProgramSettings;
+    InitExplorerSettings();
+    InstallExplorerServices();
+    // Music plays through the smart preview, as in the program.
+    InstallServices(kPlaybackServices);
+    JxUseManualClock(true);
+  }
+  void TearDown() override {
+    CloseVideoRecorderWindow();
+    Pump();
+    HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+    JxUseManualClock(false);
+    ProgramSettings = saved_;
+    InitExplorerSettings();
+    RecorderTest::TearDown();
+  }
+  // Three files of a kind, made by ffmpeg, in a folder of their own.
+  std::vector<std::string> Files(const std::string& folder, const std::string& extension,
+                                 const std::vector<std::string>& input) {
+    fs::create_directories(Path(folder));
+    std::vector<std::string> made;
+    for (const char* name : {"a", "b", "c"}) {
+      std::vector<std::string> args = input;
+      const std::string fixture = readerfix::FfmpegFixture(std::string("media-page-") + name + extension, args);
+      EXPECT_FALSE(fixture.empty());
+      const std::string file = Path(folder) + "/" + name + extension;
+      fs::copy_file(fixture, file, fs::copy_options::overwrite_existing);
+      made.push_back(file);
+    }
+    return made;
+  }
+  // The window on a media page (3 Photos, 5 Audio) in a folder.
+  CRecorder* OpenIn(int32_t mode, const std::string& folder) {
+    ProgramSettings.VidRecMCStartMode = mode;
+    char* last = mode == 3 ? ProgramSettings.VidRecMCLastFotosPath : ProgramSettings.VidRecMCLastMusicPath;
+    std::snprintf(last, MAX_PATH, "%s", Path(folder).c_str());
+    CRecorder* recorder = Open();
+    Pump();
+    return recorder;
+  }
+  static CExplorerConfigEasyVCR* Explorer(CRecorder* recorder) {
+    return dynamic_cast<CExplorerConfigEasyVCR*>(recorder->ExplorerPanel());
+  }
+  static void Tap(CRecorder* recorder, int id) {
+    HWND item = ::GetDlgItem(recorder->MediaBar()->m_hWnd, id);
+    ASSERT_NE(item, nullptr) << id;
+    ::PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::PostMessage(item, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Pump();
+  }
+  static void Wait(uint32_t ms) {
+    for (uint32_t step = 0; step < ms; step += 10) {
+      JxAdvanceClock(10);
+      Pump();
+    }
+  }
+  static std::string MainPane(CRecorder* recorder) {
+    return recorder->StatusBar() ? recorder->StatusBar()->PaneText(IDC_STATUS_MAIN) : std::string();
+  }
+  // The source files of the playback movie's objects.
+  static std::vector<std::string> Shown(CRecorder* recorder) {
+    std::vector<std::string> names;
+    ProjektInfo* movie = recorder->PlaybackProject();
+    if (!movie) return names;
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* object : ObjectsOf(track))
+        if (object->ple_SourceProjekt) names.push_back(fs::path(object->ple_SourceProjekt->pi_FileName).filename().string());
+    return names;
+  }
+
+  ProgramSettingsRecord saved_;
+};
+
+TEST_F(RecorderMediaPagesTest, ADoubleClickedSongPlaysAndEachSongThatEndsLeadsToTheNextRoundTheFolder) {
+  const std::vector<std::string> songs =
+      Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-ac", "2"});
+  CRecorder* recorder = OpenIn(5, "songs");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr) << "the page has the explorer's own list";
+  CJXExplorerJxtlcFileList* list = explorer->GetCurrentFileList();
+  ASSERT_NE(list, nullptr);
+  CJX_JXTLCViewItem* row = list->FindItemByPath(songs[1]);
+  ASSERT_NE(row, nullptr) << "the folder's songs are listed";
+  list->SelectItem(row, true, false);
+  RECT r{};
+  list->GetView()->GetItemRect(row, &r);
+  const HWND view = list->GetView()->GetControlWindow();
+  const LPARAM at = MAKELPARAM(r.left + 10, (r.top + r.bottom) / 2);
+  ::PostMessage(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessage(view, WM_LBUTTONUP, 0, at);
+  ::PostMessage(view, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  ::PostMessage(view, WM_LBUTTONUP, 0, at);
+  Pump();
+
+  EXPECT_EQ(kMediaAudio, recorder->MediaItemKind());
+  EXPECT_TRUE(recorder->IsMusicMode());
+  EXPECT_EQ(songs, recorder->MediaItems());
+  EXPECT_EQ(1, recorder->MediaItemIndex());
+  EXPECT_EQ(songs[1], GetCurrentPreviewFile()) << "the smart preview is asked for the song";
+  EXPECT_EQ("b", MainPane(recorder));
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+
+  // Each song that ends leads to the next, round at the end of the list;
+  // the explorer's selection follows.
+  auto focused = [&] {
+    CJXExplorerFileEntry* entry = list->GetItemEntry(list->GetFocusItem());
+    return entry ? entry->GetFullPath() : std::string();
+  };
+  for (int next : {2, 0}) {
+    events::OnPlaybackEvent().Publish(PlaybackEvent{nullptr, 6});
+    Wait(510);
+    EXPECT_EQ(next, recorder->MediaItemIndex());
+    EXPECT_EQ(songs[static_cast<size_t>(next)], GetCurrentPreviewFile());
+    EXPECT_EQ(fs::path(songs[static_cast<size_t>(next)]).stem().string(), MainPane(recorder));
+    EXPECT_EQ(songs[static_cast<size_t>(next)], focused());
+  }
+  EXPECT_EQ(songs, recorder->MediaItems()) << "the list stays";
+  // While nothing plays >> and << move the explorer's selection only.
+  HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+  Tap(recorder, IDC_BAR_FORWARD);
+  EXPECT_EQ(songs[1], focused());
+  EXPECT_EQ(0, recorder->MediaItemIndex());
+  Tap(recorder, IDC_BAR_REWIND);
+  EXPECT_EQ(songs[0], focused());
+}
+
+TEST_F(RecorderMediaPagesTest, ThePicturesOkOpensShowsOneByOneAndRoundsAtTheEnds) {
+  const std::vector<std::string> pictures =
+      Files("photos", ".jpg", {"-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1"});
+  CRecorder* recorder = OpenIn(3, "photos");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  explorer->SelectItemByPath(pictures[1]);
+  ::SetFocus(explorer->GetPanelWindow());
+  recorder->OnRemoteCommand(kRemoteOk, 0);
+  recorder->OnRemoteCommand(kRemoteOk, -1);
+  Pump();
+
+  EXPECT_EQ(kMediaPicture, recorder->MediaItemKind());
+  EXPECT_FALSE(recorder->IsMusicMode());
+  EXPECT_EQ(pictures, recorder->MediaItems());
+  EXPECT_EQ(1, recorder->MediaItemIndex());
+  EXPECT_EQ(1, recorder->PicturesShown());
+  EXPECT_FALSE(recorder->IsExplorerPanelShown()) << "the picture takes the list's place";
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  EXPECT_EQ(std::vector<std::string>{"b.jpg"}, Shown(recorder));
+  EXPECT_EQ("b", MainPane(recorder));
+
+  const struct {
+    int button;
+    const char* shown;
+  } steps[] = {{IDC_BAR_FORWARD, "c.jpg"}, {IDC_BAR_FORWARD, "a.jpg"}, {IDC_BAR_REWIND, "c.jpg"}};
+  for (const auto& step : steps) {
+    Tap(recorder, step.button);
+    EXPECT_EQ(std::vector<std::string>{step.shown}, Shown(recorder)) << step.shown;
+    EXPECT_EQ(fs::path(step.shown).stem().string(), MainPane(recorder));
+  }
+  ProjektInfo* movie = recorder->PlaybackProject();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(480000, movie->pi_Size) << "a picture on its own lasts 480000 samples";
+}
+
+// The remote enters the explorer's list from the bar on its first item when
+// none is selected, and on the selected one otherwise.
+TEST_F(RecorderMediaPagesTest, TheRemoteEntersTheListOnItsFirstItemWhenNoneIsSelected) {
+  const std::vector<std::string> songs =
+      Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
+  CRecorder* recorder = OpenIn(5, "songs");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  CJXExplorerJxtlcFileList* list = explorer->GetCurrentFileList();
+  ASSERT_NE(list, nullptr);
+  recorder->ShowControlsContainer(SW_SHOW);
+  auto selected = [&] {
+    std::vector<std::string> paths;
+    for (CJX_JXTLCViewItem* item = list->GetFirstSelectedItem(); item; item = list->GetNextSelectedItem(item))
+      if (CJXExplorerFileEntry* entry = list->GetItemEntry(item)) paths.push_back(entry->GetFullPath());
+    return paths;
+  };
+  auto enterFromBack = [&] {
+    ::SetFocus(::GetDlgItem(recorder->MediaBar()->m_hWnd, IDC_BAR_BACK));
+    recorder->OnRemoteCommand(kRemoteUp, 0);
+    recorder->OnRemoteCommand(kRemoteUp, -1);
+    Pump();
+  };
+  for (CJX_JXTLCViewItem* item = list->GetFirstSelectedItem(); item; item = list->GetFirstSelectedItem())
+    list->SelectItem(item, false, false);
+  ASSERT_TRUE(selected().empty());
+  enterFromBack();
+  const HWND panel = explorer->GetPanelWindow();
+  EXPECT_TRUE(::GetFocus() == panel || ::IsChild(panel, ::GetFocus())) << "up from Back enters the list";
+  EXPECT_EQ(std::vector<std::string>{songs[0]}, selected());
+
+  explorer->SelectItemByPath(songs[2]);
+  enterFromBack();
+  EXPECT_EQ(std::vector<std::string>{songs[2]}, selected()) << "a selection stays";
+}
+
+}  // namespace
