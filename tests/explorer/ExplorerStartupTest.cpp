@@ -7,6 +7,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/progress/StatusLine.h"
 #include "app/services/InstallServices.h"
 #include "core/memory/EditModes.h"
 #include "core/settings/ProgramProfile.h"
@@ -16,15 +17,23 @@
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/LayoutTypes.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Volumes.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
+#include "video/pictures/HelpImages.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +262,119 @@ TEST(ExplorerStartup, TheEntryFunctionsOpenAStandardFolderRefreshTheListsAndReac
   WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
   WritePrivateProfileString("ExplorerV3", "showAllFiles", "1", ini.c_str());
   InFreshProcess(TheEntryFunctionsReachTheExplorerAndTheMainFrame);
+}
+
+// The pointer rests on the explorer's Up button on the main screen: the
+// button's prompt stands in the main frame's status line and its short help
+// in the main window's own tip display just below the button, so the
+// explorer's tip has nothing of its own to show; moving on clears the line.
+// A help text that has a help picture shows it on the monitor until the
+// pointer moves on.
+void TheExplorersControlHelpShowsInTheMainFrame() {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  JxUseManualClock(true);
+  InstallServices();
+  InstallDocumentServices();
+  // The windows the program's services show, the main window's tip display among them.
+  InstallWindowServices();
+  {
+    CBex4App app;
+    app.SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CExplorerLayoutWindowInterface* explorer = GetExplorerLayoutWindow();
+    ASSERT_NE(explorer, nullptr);
+    CExplorerConfigEasy* config = GetExplorerConfig();
+    ASSERT_NE(config, nullptr);
+    // The user wants tips.
+    ExplorerEnableToolTips(true);
+    DesignerControlInfo info;
+    ASSERT_GE(config->GetMainWindow()->FindControlInfo("IDC_BTN_EXPBROWSEUP", &info), 0);
+    const HWND up = info.control->GetSafeHwnd();
+    RECT button{};
+    ::GetWindowRect(up, &button);
+    ASSERT_GT(button.right, button.left);
+    CJXPirv_ToolTip* display = frame->GetToolTip();
+    ASSERT_NE(display, nullptr);
+    auto displayText = [display] {
+      char text[128] = {};
+      if (::IsWindowVisible(display->GetSafeHwnd())) ::GetWindowText(display->GetSafeHwnd(), text, sizeof text);
+      return std::string(text);
+    };
+    // What another tip window than the main window's shows.
+    static HWND mainTip;
+    mainTip = display->GetSafeHwnd();
+    auto ownTipText = [] {
+      std::string found;
+      ::EnumWindows(
+          [](HWND window, LPARAM param) -> BOOL {
+            char name[64] = {}, text[128] = {};
+            ::GetClassName(window, name, sizeof name);
+            if (window != mainTip && std::strcmp(name, JX_TIP_CLASS) == 0 && ::IsWindowVisible(window) &&
+                ::GetWindowText(window, text, sizeof text) > 0)
+              *reinterpret_cast<std::string*>(param) = text;
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&found));
+      return found;
+    };
+    JxInputMouseMove(POINT{1900, 1070});
+    JxPumpMessages();
+    JxInputMouseMove(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    JxPumpMessages();
+    EXPECT_TRUE(jxtest::WaitFor(
+        "the Up button's help", [&] { return displayText() == "Parent directory (Backspace)"; },
+        [&] { return "the main window's tip says \"" + displayText() + "\""; },
+        [] {
+          JxAdvanceClock(JxTipInitialDelay());
+          JxPumpMessages();
+        }));
+    EXPECT_STREQ(frame->GetStatusLine().GetStatusText(), "Change to the parent directory");
+    RECT shown{};
+    ::GetWindowRect(display->GetSafeHwnd(), &shown);
+    EXPECT_GE(shown.left, button.left);
+    EXPECT_LT(shown.left, button.right);
+    EXPECT_GE(shown.top, button.bottom) << "below the button";
+    EXPECT_EQ(ownTipText(), "");
+    // The pointer moves on to the explorer's own background: the prompt goes.
+    const HWND main = GetExplorerMainWindow();
+    RECT area{};
+    ::GetWindowRect(main, &area);
+    POINT bare{-1, -1};
+    for (LONG y = area.top; y < area.bottom && bare.x < 0; y += 3)
+      for (LONG x = area.left; x < area.right && bare.x < 0; x += 3)
+        if (::WindowFromPoint(POINT{x, y}) == main) bare = POINT{x, y};
+    ASSERT_GE(bare.x, 0) << "a point of the explorer's window outside its controls";
+    JxInputMouseMove(bare);
+    JxPumpMessages();
+    EXPECT_STREQ(frame->GetStatusLine().GetStatusText(), "");
+
+    // A text with a help picture shows the picture; the next move of the
+    // pointer over the explorer takes it down.
+    NMTTDISPINFOA request{};
+    EXPECT_EQ(explorer->ShowControlHelp(6018, up, &request), 1u);
+    EXPECT_TRUE(explorer->IsHelpPictureShown());
+    EXPECT_STREQ(GetShownHelpImage(), "help_portal");
+    JxInputMouseMove(POINT{bare.x, bare.y + 1});
+    JxPumpMessages();
+    EXPECT_FALSE(explorer->IsHelpPictureShown());
+    EXPECT_STREQ(GetShownHelpImage(), "");
+    // One without a picture leaves the monitor alone.
+    EXPECT_EQ(explorer->ShowControlHelp(1400, up, &request), 1u);
+    EXPECT_FALSE(explorer->IsHelpPictureShown());
+    EXPECT_STREQ(GetShownHelpImage(), "");
+
+    PostMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Run(), 0);
+  }
+  JxDestroyThreadWindows();
+  JxUseManualClock(false);
+}
+
+TEST(ExplorerStartup, TheExplorersControlHelpShowsInTheMainFramesStatusLineAndTip) {
+  InFreshProcess(TheExplorersControlHelpShowsInTheMainFrame);
 }
 
 }  // namespace

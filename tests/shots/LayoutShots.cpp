@@ -7,6 +7,9 @@
 
 #include "../gui/layout/LayoutTestSupport.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +19,18 @@
 #include <vector>
 
 #include "app/application/CBex4App.h"
+#include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entry/ExplorerEntry.h"
+#include "explorer/window/ExplorerMainWindow.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+#include "support/Deadline.h"
 #include "video/pictures/HelpImages.h"
 #include "gui/legacy/requester/CReq.h"
 
@@ -126,7 +138,8 @@ void MainScreenShot(ShotFixture&, ShotRun& run) {
 // The program started as main() starts it on a screen of the size, with its
 // first new movie; the step runs once the main window is there, then the
 // window is taken and the program closed.
-void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step) {
+void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step,
+                        bool grabMain = true) {
   JxSetScreens({RECT{0, 0, width, height}});
   InstallServices();
   InstallWindowServices();
@@ -137,7 +150,7 @@ void GrabStartedProgram(ShotRun& run, int width, int height, const std::function
   ASSERT_TRUE(IsWindow(main));
   JxPumpMessages();
   if (step) step();
-  run.Grab(main);
+  if (grabMain) run.Grab(main);
   // A question to keep the movie is answered No.
   SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
   PostMessage(main, WM_CLOSE, 0, 0);
@@ -164,6 +177,43 @@ void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
   WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + folder).c_str(), ini.c_str());
   WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
   GrabStartedProgram(run, 1920, 1080, nullptr);
+}
+
+// The program started on a 1920 × 1080 screen with the explorer; the pointer
+// rests on the explorer's Up button: the main window's tip below it, the
+// button's prompt in the status line.
+void MainWindowExplorerTipShot(ShotFixture&, ShotRun& run) {
+  GrabStartedProgram(
+      run, 1920, 1080,
+      [&run] {
+        ExplorerEnableToolTips(true);
+        CExplorerConfigEasy* config = GetExplorerConfig();
+        ASSERT_NE(config, nullptr);
+        DesignerControlInfo info;
+        ASSERT_GE(config->GetMainWindow()->FindControlInfo("IDC_BTN_EXPBROWSEUP", &info), 0);
+        RECT button{};
+        ::GetWindowRect(info.control->GetSafeHwnd(), &button);
+        CMainFrame* frame = GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        const HWND tip = frame->GetToolTip() ? frame->GetToolTip()->GetSafeHwnd() : nullptr;
+        ASSERT_NE(tip, nullptr);
+        JxInputMouseMove(POINT{1, 1});
+        JxInputMouseMove(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+        ASSERT_TRUE(jxtest::WaitFor("the main window's tip", [&] { return ::IsWindowVisible(tip) != FALSE; }, {},
+                                    [] { JxPumpMessages(); }));
+        const HWND main = frame->GetSafeHwnd();
+        QImage picture = JxReadWindowPixels(main);
+        RECT mainRect{}, tipRect{};
+        ::GetWindowRect(main, &mainRect);
+        ::GetWindowRect(tip, &tipRect);
+        QPainter painter(&picture);
+        painter.drawImage(tipRect.left - mainRect.left, tipRect.top - mainRect.top, JxReadWindowPixels(tip));
+        painter.end();
+        run.Keep(picture);
+        JxInputMouseMove(POINT{1, 1});
+        JxPumpMessages();
+      },
+      false);
 }
 
 // The program started on a 1280 x 800 screen, then the explorer browsed into
@@ -193,6 +243,10 @@ std::vector<Shot> LayoutShotTable() {
        "The main window as the program starts on a 1920 × 1080 screen with the explorer beside the video monitor, "
        "opened in the folder the last run left, in large symbols",
        MainWindowWithExplorerShot},
+      {"main-window-explorer-tip",
+       "The main window with the pointer resting on the explorer's Up button: its short help in the main window's "
+       "tip below the button, its prompt in the status line",
+       MainWindowExplorerTipShot},
       {"main-window-folder-help",
        "The main window after the explorer browsed into the TV recordings folder: the video monitor shows the "
        "folder's help image with its text",

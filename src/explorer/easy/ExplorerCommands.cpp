@@ -806,23 +806,20 @@ uint32_t CExplorerConfigEasy::ShowControlToolTip(UINT message, void* control, vo
   if (!::IsWindow(window)) return 0;
   auto it = m_toolTipIds.find(::GetDlgCtrlID(window));
   if (it == m_toolTipIds.end()) return 0;
+  // On the main screen the explorer's window shows the help.
+  if (CExplorerLayoutWindowInterface* layout = GetExplorerLayoutWindow())
+    return layout->ShowControlHelp(it->second, window, info);
+  // Elsewhere the window's own tip shows the short help after the newline.
   std::string text;
   if (!LoadResString(it->second, text)) return 0;
-  // The prompt before the first newline goes to the status line, the short
-  // help after it into the tip.
   const size_t newline = text.find('\n');
-  if (GetExplorerLayoutWindow())
-    SetMenuStatusText((newline == std::string::npos ? text : text.substr(0, newline)).c_str());
-  if (newline != std::string::npos) {
-    const std::string help = text.substr(newline + 1);
-    const size_t length = std::min(help.size(), sizeof info->szText - 1);
-    help.copy(info->szText, length);
-    info->szText[length] = '\0';
-    info->lpszText = info->szText;
-  }
+  if (newline != std::string::npos) CopyHelpIntoTipRequest(info, text.substr(newline + 1));
   return 1;
 }
 
-void CExplorerConfigEasy::HideControlToolTip(UINT, int, int) {
-  if (GetExplorerLayoutWindow()) SetMenuStatusText("");
+void CExplorerConfigEasy::HideControlToolTip(UINT keyFlags, int x, int y) {
+  if (CExplorerLayoutWindowInterface* layout = GetExplorerLayoutWindow()) {
+    SetMenuStatusText("");
+    layout->HideControlHelp(keyFlags, x, y);
+  }
 }
