@@ -63,7 +63,10 @@ void ResetProjektDisplay(ProjektInfo* projekt) {
       CursorPosition at{0, nullptr};
       NewCursorEntry(projekt, type, &at, nullptr);
     }
-  AdjustProjektSize(projekt, 1, 1, 0);
+  // At least the movie's minimum length in bars: a movie emptied or cut
+  // short keeps room to work in (the soundtrack generator makes that a
+  // minute), never a size of zero.
+  AdjustProjektSize(projekt, 1, 1, 1);
   InvalidateAllTracks(projekt, -1);
   UpdateProjektWindows(projekt);
   NotifyCursorEntryChanged(projekt, FindCursorEntry(projekt, MARKER_START, nullptr), 3);

@@ -37,6 +37,7 @@ void InstallDocumentServices() {
     shellServices.closeAllProjekts = [] { CloseAllProjekts(); };
     shellServices.closeProjekt = [](ProjektInfo* projekt) { CloseProjekt(projekt); };
     shellServices.activateProjektWindow = ActivateProjektWindow;
+    shellServices.resetProjektDisplay = ResetProjektDisplay;
     shellServices.saveNewMediaProjekt = [](ProjektInfo* projekt, bool ram) {
       return ram ? SaveProjektOrSaveAs(projekt, 0) : SaveMediaProjektIfModified(projekt);
     };

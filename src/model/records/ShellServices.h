@@ -34,6 +34,9 @@ struct ShellServices {
   // A movie is about to be deleted: the tools working on it let it go first
   // (the soundtrack generator gives it back as it was and closes).
   void (*projektDeleting)(ProjektInfo* projekt) = nullptr;
+  // The movie shown afresh after a large change: whole in its view, its size
+  // fitted around its objects and markers, its windows updated.
+  void (*resetProjektDisplay)(ProjektInfo* projekt) = nullptr;
 };
 
 // The installed set; installers change it through Update or Exchange.
@@ -53,6 +56,11 @@ inline PlayListEntry* GetCurrentObject() {
 
 inline void ProjektDeleting(ProjektInfo* projekt) {
   if (auto* call = ShellServiceSlot().Get().projektDeleting) call(projekt);
+}
+
+// Without the shell nothing is shown afresh.
+inline void ResetProjektDisplay(ProjektInfo* projekt) {
+  if (auto* call = ShellServiceSlot().Get().resetProjektDisplay; call && projekt) call(projekt);
 }
 
 inline void CloseAllProjekts() {

@@ -25,8 +25,8 @@
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
-#include "model/services/ProjektSizeTempo.h"
 #include "online/statistics/UsageSession.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
@@ -709,10 +709,8 @@ void ShowMovieAtLeastAMinute(ProjektInfo* movie) {
   const double beat = movie->pi_RasterLength;
   const int32_t bars = movie->pi_RasterDivision > 0 ? movie->pi_RasterDivision : 4;
   movie->pi_RasterLength = movie->pi_Periods * 60.0 / (4.0 * bars);
-  AdjustProjektSize(movie, 1, 1, 1);
+  shell::ResetProjektDisplay(movie);
   movie->pi_RasterLength = beat;
-  views::ZoomToWholeProjekt(movie, 1);
-  views::UpdateProjektWindows(movie, 0);
 }
 
 }  // namespace

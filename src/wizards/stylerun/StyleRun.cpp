@@ -33,7 +33,9 @@
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Objects.h"
+#include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "model/services/Traversal.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
@@ -157,6 +159,7 @@ void CVideoStyleRun::SetOpeningRange(int32_t start, int32_t end) {
 void CVideoStyleRun::RestoreRunCheckpoint() {
   if (!movie_) return;
   if (runCheckpoint_) RevertToUndoCheckpoint(movie_, runCheckpoint_);
+  shell::ResetProjektDisplay(movie_);
   CreateUndoProjekt(movie_);
   runCheckpoint_ = OpenUndoCheckpoint(movie_);
 }
@@ -170,6 +173,7 @@ void CVideoStyleRun::PrepareForLengthChange() {
     if (runCheckpoint_) RevertToUndoCheckpoint(movie_, runCheckpoint_);
     stateFlags_ &= ~STYLE_STATE_SLIDER_RESTORES;
   }
+  shell::ResetProjektDisplay(movie_);
   CreateUndoProjekt(movie_);
   runCheckpoint_ = OpenUndoCheckpoint(movie_);
   stateFlags_ &= ~STYLE_STATE_RESULT_IN_MOVIE;
@@ -321,6 +325,8 @@ StyleRunResult CVideoStyleRun::ApplyStyle() {
     runCheckpoint_ = nullptr;
     stateFlags_ &= ~STYLE_STATE_RESULT_IN_MOVIE;
   }
+  // The movie as the run starts from, shown afresh.
+  shell::ResetProjektDisplay(movie_);
   CreateUndoProjekt(movie_);
   runCheckpoint_ = OpenUndoCheckpoint(movie_);
   ClearWizardFlags(WIZ_HANDLED | WIZ_INSERT | WIZ_EFFECT | WIZ_TARGET | WIZ_END_ALIGNED);
@@ -339,6 +345,10 @@ StyleRunResult CVideoStyleRun::ApplyStyle() {
     ClearWizardFlags(WIZ_RUN_MARKS & ~WIZ_IN_RANGE);
     return StyleRunResult::Cancelled;
   }
+  // The intro, the extro and longer pictures may reach past the movie's
+  // end: the movie grows to hold them (it never shrinks here, and the markers
+  // stay), so the preview can show and play the whole result.
+  AdjustProjektSize(movie_, 0, 0, 1);
   stateFlags_ |= STYLE_STATE_SLIDER_RESTORES | STYLE_STATE_RESULT_IN_MOVIE;
   return StyleRunResult::Done;
 }

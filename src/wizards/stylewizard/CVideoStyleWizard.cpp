@@ -128,6 +128,17 @@ void MoveMarkers(ProjektInfo* movie, int32_t start, int32_t end) {
   SetStartAndEndMarkers(movie, start, end);
 }
 
+// The preview's cursor is the start marker, moved alone: in the timeline the
+// start marker takes a tied end marker along, and with the end at the
+// movie's end after a run it could not move forward at all, while going back
+// it would pull the end out of the shown range.
+void MoveStartMarkerToCursor(ProjektInfo* movie, int32_t position) {
+  if (MarkerListEntry* start = movie ? FindCursorEntry(movie, MARKER_START, nullptr) : nullptr)
+    MoveCursorEntry(movie, start, position, -1, MCE_NO_MARK_IN_RANGE | MCE_NO_LINKED_MOVE, nullptr);
+  else
+    SetStartMarkerPos(movie, position, false);
+}
+
 }  // namespace
 
 int32_t CountObjectsInRange(SampleInfo* track, int32_t from, int32_t to, int32_t kindMask) {
@@ -757,7 +768,7 @@ void CVideoStyleWizard::OnPositionChanged(int32_t position) {
   }
   m_nCursor = position;
   const bool dragging = ::GetCapture() && ::GetCapture() == m_PositionFader.GetSafeHwnd();
-  if (!dragging) SetStartMarkerPos(m_pMovie, m_nCursor, false);
+  if (!dragging) MoveStartMarkerToCursor(m_pMovie, m_nCursor);
   if (!IsPlaying()) DrawFrame(m_nCursor);
   ShowTime(m_nCursor);
 }
@@ -781,7 +792,7 @@ void CVideoStyleWizard::OnStop() {
   if (!IsPlaying() || m_bRunning) return;
   m_State.switchingPlayback = true;
   StopPlaybackAndSetCursor(m_pMovie, false);
-  SetStartMarkerPos(m_pMovie, m_nCursor, false);
+  MoveStartMarkerToCursor(m_pMovie, m_nCursor);
   DrawFrame(m_nCursor);
   m_State.switchingPlayback = false;
   ShowTime(m_nCursor);
@@ -790,7 +801,7 @@ void CVideoStyleWizard::OnStop() {
 void CVideoStyleWizard::OnHome() {
   if (m_bRunning || !m_pMovie) return;
   m_nCursor = m_nSliderMin;
-  SetStartMarkerPos(m_pMovie, m_nCursor, false);
+  MoveStartMarkerToCursor(m_pMovie, m_nCursor);
   if (IsPlaying()) StopPlayback(1);
   m_bSettingControls = true;
   m_PositionFader.SetValueEx(m_nCursor, false, true);

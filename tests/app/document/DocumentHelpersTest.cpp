@@ -5,7 +5,10 @@
 
 #include "app/document/DocumentHelpers.h"
 #include "app/document/ProjektLife.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "records/Marker.h"
 #include "core/memory/MinList.h"
 #include "records/Ranges.h"
 #include "support/TestSupport.h"
@@ -45,6 +48,35 @@ TEST_F(DocumentHelpers, ACommittedObjectChangeIsOneChangeWithItsUndoStep) {
   CommitObjectChange(nullptr, movie);
   CommitObjectChange(&object, nullptr);
   EXPECT_EQ(GetProjektChangeCount(movie), 1);
+}
+
+// Shown afresh (as the style wizard and the soundtrack generator ask through
+// the shell), a movie fits around its objects but keeps at least its
+// minimum length in bars, and has its start and play markers.
+TEST_F(DocumentHelpers, AMovieShownAfreshKeepsAtLeastItsMinimumLengthInBars) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  const int32_t least = static_cast<int32_t>(movie->pi_RasterDivision * movie->pi_RasterLength * 4);
+  ASSERT_GT(least, 0);
+  SampleInfo* track = FirstTrack(movie);
+  ASSERT_NE(track, nullptr);
+  PlayListEntry object{};
+  const struct {
+    int32_t objectEnd, shown;
+  } cases[] = {{0, least}, {least / 2, least}, {least * 2, least * 2}};
+  for (const auto& c : cases) {
+    if (c.objectEnd > 0) {
+      object.ple_StartZeit = 0;
+      object.ple_EndZeit = object.ple_TempEndZeit = c.objectEnd;
+      if (!track->si_PlayListEntries) AddTail(&track->si_PlayListEntryList, &object.ple_MinNode, &track->si_PlayListEntries);
+    }
+    movie->pi_Size = least * 3;  // as an emptied or shortened movie kept it
+    shell::ResetProjektDisplay(movie);
+    EXPECT_EQ(c.shown, movie->pi_Size) << c.objectEnd;
+    EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_START, nullptr));
+    EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_PLAY, nullptr));
+  }
+  RemoveNode(&object.ple_MinNode, &track->si_PlayListEntries);
 }
 
 TEST_F(DocumentHelpers, AMovieIsMidiThroughItsFirstSelectedObject) {

@@ -506,6 +506,60 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
   EXPECT_EQ((std::vector<std::string>{"Holiday"}), GetUsageList("SHOW_MAKER"));
 }
 
+// After a run the start and end markers enclose the result, the end one at
+// the movie's end: the slider still moves the start marker forward within
+// it (in the timeline the two markers are tied, and a start dragging its end
+// along could not move at all), and the end marker stays where it is.
+TEST_F(VideoStyleWizardTest, AfterARunTheSliderMovesTheStartMarkerForwardAndLeavesTheEnd) {
+  ProjektInfo* movie = IntroMovie();
+  ASSERT_EQ(6, movie->pi_TimeFormat) << "the timeline, where the markers are tied";
+  SelectVideoStyleByName("Holiday");
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    Press(dialog, CVideoStyleWizard::kStop);
+    const int32_t low = w.SliderMinimum(), high = w.SliderMaximum();
+    ASSERT_LT(low + 2 * kRate, high);
+    const int32_t end = GetEndMarkerPos(movie);
+    EXPECT_EQ(high, end) << "the whole result shows, the intro's five seconds with it";
+    EXPECT_LE(GetEndOfLastObject(movie, false), movie->pi_Size);
+    for (int32_t to : {low + kRate, high - kRate, low + kRate / 2}) {
+      w.PositionFader().SetValueEx(to, true, true);
+      JxPumpMessages();
+      EXPECT_EQ(to, w.Cursor());
+      EXPECT_EQ(to, GetStartMarkerPos(movie)) << to;
+      EXPECT_EQ(end, GetEndMarkerPos(movie)) << to;
+    }
+    Press(dialog, CVideoStyleWizard::kHome);
+    EXPECT_EQ(low, GetStartMarkerPos(movie));
+    EXPECT_EQ(end, GetEndMarkerPos(movie)) << "Home leaves the end";
+    Press(dialog, IDOK);
+  }));
+}
+
+// A move of the movie length slider after a run starts from the movie as the
+// run found it, shown afresh: whole in its view, with its markers.
+TEST_F(VideoStyleWizardTest, ALengthMoveAfterARunShowsTheMovieWhole) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  auto view = [&]() -> SampleInfoView& { return GetTrackAtIndex(movie, 0)->si_View[std::max(0, movie->pi_ActiveView)]; };
+  auto zoomIn = [&] {
+    view().siv_StartSample = 2 * kRate;
+    view().siv_EndSample = 3 * kRate;
+  };
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    Press(dialog, CVideoStyleWizard::kStop);
+    zoomIn();
+    w.MovieLengthFader().SetValueEx(90, true, true);
+    JxPumpMessages();
+    EXPECT_EQ(0, view().siv_StartSample);
+    EXPECT_EQ(movie->pi_Size, view().siv_EndSample);
+    EXPECT_LE(GetEndOfLastObject(movie, false), movie->pi_Size);
+    EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_PLAY, nullptr));
+    Press(dialog, IDOK);
+  }));
+}
+
 // With the program's shuttle the wind buttons wind as those under the
 // monitor do: at twice the speed of playing while held, from where the
 // position stood, and letting go ends it.

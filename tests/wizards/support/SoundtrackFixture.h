@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/DocumentHelpers.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/output/AudioEngine.h"
 #include "audio/output/MixerStrips.h"
@@ -22,6 +23,7 @@
 #include "model/insert/ImportFixture.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -87,8 +89,11 @@ class SoundtrackMovieTest : public importtest::ImportTest {
     std::filesystem::create_directories(hd_);
     SetProgramFolder(kFolderSampleData, nullptr, hd_.c_str());
     SeedECARandom(4321);
+    // The generator shows the movie afresh as the program does.
+    ShellServiceSlot().Update([](ShellServices& s) { s.resetProjektDisplay = ResetProjektDisplay; });
   }
   void TearDown() override {
+    ShellServiceSlot().Update([](ShellServices& s) { s.resetProjektDisplay = nullptr; });
     CECAEngine::DeleteInstance();
     delete wrapper_;
     wrapper_ = nullptr;

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/document/DocumentHelpers.h"
 #include "core/settings/ProgramSettings.h"
 #include "formats/support/ReaderFixtures.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportFixture.h"
 #include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
@@ -38,8 +40,11 @@ class StyleMovieTest : public importtest::ImportTest {
     importtest::ImportTest::SetUp();
     kept_ = ProgramSettings;
     SetStyleFolders(folder_);
+    // The wizard shows the movie afresh as the program does.
+    ShellServiceSlot().Update([](ShellServices& s) { s.resetProjektDisplay = ResetProjektDisplay; });
   }
   void TearDown() override {
+    ShellServiceSlot().Update([](ShellServices& s) { s.resetProjektDisplay = nullptr; });
     FreeAllVideoStyles();
     importtest::ImportTest::TearDown();
     ProgramSettings = kept_;
