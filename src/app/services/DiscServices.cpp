@@ -39,6 +39,7 @@
 #include "disc/discmaker/DiscMakerEdit.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "disc/discmaker/MultiDisc.h"
+#include "disc/discmaker/OnDiscBackup.h"
 #include "model/insert/InsertServices.h"
 #include "monitor/services/MonitorLaunchServices.h"
 #include "online/contentlib/TWDBDialog.h"
@@ -243,6 +244,9 @@ bool CanRun(UINT id, ProjektInfo* projekt) {
 // message (argument: the content format code in the high word, one disc's
 // capacity in MiB in the low one).
 constexpr UINT kSplitDiscMessage = 1041;
+// Its backup of the disc project for editing from the disc (argument: the
+// backup folder's path).
+constexpr UINT kOnDiscBackupMessage = 1043;
 
 ProjektInfo* CutForDisc(ProjektInfo* movie, int32_t from, int32_t to) {
   return CopyRangeToNewMovie(movie, from, to, false);
@@ -254,6 +258,7 @@ bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
     return SplitDiscProjektForMultiDisc(static_cast<int32_t>(word >> 32), static_cast<int32_t>(word & 0xFFFFFFFFu),
                                         &CutForDisc) > 0;
   }
+  if (id == kOnDiscBackupMessage) return argument && MakeOnDiscEditingBackup(reinterpret_cast<const char*>(argument), 0);
   if (id == kDiscMenuPicture) return RunDiscMenuPicture(argument);
   if (id == kDiscMenuBackground) return RunDiscMenuBackground(argument);
   if (id == kChapterMarkers) return RunChapterMarkers(projekt);

@@ -16,6 +16,7 @@
 
 #include "app/application/AppHooks.h"
 #include "app/document/commands/FeatureForwards.h"
+#include "app/frame/CMainFrame.h"
 #include "app/progress/ShutDownComputer.h"
 #include "app/services/DiscServices.h"
 #include "app/services/InstallServices.h"
@@ -44,6 +45,8 @@
 #include "project/load/ProjectFiles.h"
 #include "records/Ranges.h"
 #include "model/records/ShellServices.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
@@ -381,6 +384,62 @@ TEST_F(DiscWiringTest, TheSplitOverSeveralDiscsSavesEachPartAsAMovieAndADiscProj
   EXPECT_EQ(record[4], 3);
   active = nullptr;
   SetProgramFolder(kFolderMovie, nullptr, "");
+}
+
+// The library's backup for editing from the disc (slot 26) through the main
+// window: its message 1043 reaches the disc area, which saves the disc project
+// and copies it with its action file and its movies into the backup folder,
+// replacing an earlier backup's copies; loaded from there with the movies'
+// own files gone, the disc project finds them beside it. Without a disc
+// project to save the main window answers 1.
+TEST_F(DiscWiringTest, TheBackupForEditingFromTheDiscCopiesTheDiscProjectWithItsMovies) {
+  JxUsePresenter(JxPresenterKind::Null);
+  CWinApp app("jxstudio");
+  auto* frame = new CMainFrame;
+  ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX));
+  app.m_pMainWnd = frame;
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  const fs::path backup = dir_ / "disc" / "Backup07";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_EQ(CBMakeOnDiscBackup(backup.c_str(), 0), 1) << "a disc project never saved asks for its name";
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_FALSE(fs::exists(backup));
+  JxClearFileDialogLog();
+
+  const fs::path movies = dir_ / "movies";
+  fs::create_directories(movies);
+  ProjektInfo* one = NewMovie("One.LRF");
+  ProjektInfo* two = NewMovie("Two.LRF");
+  for (ProjektInfo* movie : {one, two}) {
+    std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s/", movies.c_str());
+    GetInsertServices().updateMovieInDiscProjekt(movie);
+  }
+  SetDiscProjektFileName(GetDiscProjekt(), "Trip.DIP");
+  SetDiscProjektFolder(GetDiscProjekt(), (dir_ / "Trip.DIP").c_str());
+  SetHasProjektFile(GetDiscProjekt(), true);
+  fs::create_directories(backup);
+  jxtest::WriteFileText(backup / "One.LRF", "an earlier backup");
+
+  EXPECT_EQ(CBMakeOnDiscBackup(backup.c_str(), 2), 0);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  for (const char* name : {"Trip.DIP", "Trip.dipaction", "One.LRF", "Two.LRF"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(backup / name));
+  }
+  EXPECT_EQ(jxtest::ReadFileText(backup / "Trip.DIP"), jxtest::ReadFileText(dir_ / "Trip.DIP"));
+  EXPECT_EQ(jxtest::ReadFileText(backup / "One.LRF"), jxtest::ReadFileText(movies / "One.LRF"));
+  EXPECT_EQ(ShutDownServiceSlot().Get().discProjectChangeCount(), 0);
+
+  // The originals gone, the backup's disc project loads its own movies.
+  fs::remove_all(movies);
+  const std::string copy = (backup / "Trip.DIP").string();
+  ASSERT_TRUE(features::Run(FeatureArea::Disc, 1042, nullptr, reinterpret_cast<intptr_t>(copy.c_str())));
+  ASSERT_EQ(SampleBase->sb_PLProjektCount, 2);
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+    EXPECT_EQ(fs::path(reinterpret_cast<ProjektInfo*>(node)->pi_DirName), backup / "") << "loaded from the backup";
+
+  frame->DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {

@@ -162,7 +162,8 @@ bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM l
       if (Handed(wParam)) features::Run(FeatureArea::Disc, message, nullptr, static_cast<intptr_t>(wParam));
       break;
     case kMsgRestoreProjectStep:
-      if (!features::Run(FeatureArea::Settings, message, nullptr, lParam)) {
+      if (!(Handed(wParam) && features::Run(FeatureArea::Disc, message, nullptr, static_cast<intptr_t>(wParam))) &&
+          !features::Run(FeatureArea::Settings, message, nullptr, lParam)) {
         TraceLog("Back");
         answer = 1;
       }
