@@ -27,6 +27,13 @@
 #include <QImage>
 #include <filesystem>
 #include "online/dialup/InternetConnection.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
+#include "online/news/NewsFeedPanel.h"
+#include "platform/win/Folders.h"
+
+#include <cstring>
 
 namespace shots {
 namespace {
@@ -311,6 +318,58 @@ void ContentLibraryShot(ShotFixture& f, ShotRun& run) {
   SetConfigFolders(old);
 }
 
+// The news panel below its button: an offer and a tip unread (the support
+// news read), then with nothing unread.
+void NewsPanelShot(ShotFixture& f, ShotRun& run) {
+  const std::string folder = JxProgramDir() + "/Bitmaps/jxgui.4.0/mainscreen/";
+  Stage stage(&f.owner, 520, 60);
+  auto* record = GetControlTemplateCacheEntry(folder.c_str(), "jxgui4_0_controls.ini")
+                     ->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIButton");
+  ASSERT_NE(record, nullptr);
+  CJXUniButtonTemplate t = *record;
+  t.dwOptions |= JXB_OPT_CREATE | JXB_OPT_MOVEWINDOW;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = RECT{420, 9, 504, 31};
+  strncpy(t.szText, "News", sizeof t.szText - 1);
+  CJX_UniButton button;
+  ASSERT_TRUE(button.ApplyControlTemplate(&stage, 7055, &t));
+  CJX_NewsFeedItemsCollection items;
+  const struct {
+    int32_t kind, id;
+    const char* title;
+    const char* text;
+    bool read;
+  } messages[] = {{kNewsKindOffers, 1, "Spring offer", "30 title animations at half price", false},
+                  {kNewsKindSupport, 2, "Update 2.1", "Fixes the DVD menu preview", true},
+                  {kNewsKindTips, 3, "Trim faster", "Drag an object's edge with Shift held", false}};
+  for (const auto& m : messages) {
+    auto* item = new CJX_NewsFeedItem;
+    item->SetKind(m.kind);
+    item->SetId(m.id);
+    item->SetTitle(m.title);
+    item->SetText(m.text);
+    item->SetRead(m.read);
+    items.Add(item);
+  }
+  {
+    CJX_NewsFeedPanel panel;
+    ASSERT_TRUE(panel.Create(&stage, &button, folder, "NewsFeedControlDlg.ini", kNewsPanelTemplate, nullptr));
+    panel.Produce(&items);
+    SetNewsButtonText(&button, panel.FirstShownCategory(), panel.HasContent(), "News");
+    panel.Show(true);
+    auto* fading = dynamic_cast<CJX_DropDownDialog*>(CWnd::FromHandlePermanent(panel.GetPopupWindow()));
+    ASSERT_NE(fading, nullptr);
+    jxtest::PollUntil([&] { return fading->GetAlpha() >= 250; }, [] { JxPumpMessages(); });
+    run.Grab(stage.m_hWnd);
+    run.Grab(panel.GetPanelWindow(), "-panel");
+    for (size_t i = 0; i < items.GetCount(); ++i) items.GetAt(i)->SetRead(true);
+    panel.Produce(&items);
+    JxPumpMessages();
+    run.Grab(panel.GetPanelWindow(), "-read");
+  }
+  button.DestroyWindow();
+}
+
 std::vector<Shot> OnlineShotTable() {
   return {
       {"online-agreement", "The catalogue's terms of use, before and after the box is checked",
@@ -331,6 +390,8 @@ std::vector<Shot> OnlineShotTable() {
        AlbumDownloadShot},
       {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",
        ContentLibraryShot},
+      {"online-news-panel", "The news panel below its button: the first unread offer and tip (-panel), then nothing unread (-read)",
+       NewsPanelShot},
       {"online-dialup", "The dial-up connection without phone-book entries, before and after a dial", DialUpShot},
   };
 }

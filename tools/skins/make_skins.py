@@ -619,6 +619,27 @@ genericDrawing.right = JXDIB_IMG_STRETCH
 genericDrawing.top = JXDIB_IMG_STRETCH
 genericDrawing.bottom = JXDIB_IMG_STRETCH
 
+; Buttons that carry a message, its title line over its text, left in the
+; button face (the news panel's category buttons).
+[JXGUIMessageButton]
+controlClass = CJX_UniButton
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_TEXTOFFSET
+flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS | JXB_MULTILINE | JXB_TEXT_LEFT
+placement = 0, 0, 48, 22
+textOffset = 8, 5, 8, 4
+textColor = 224, 228, 236
+pressedColor = 232, 150, 40
+mouseOverColor = 255, 255, 255
+hiliteColor = 232, 150, 40
+disabledColor = 128, 130, 136
+genericDrawing.source = 0, 0, 48, 22
+genericDrawing.borders = 3, 3, 3, 3
+genericDrawing.center = JXDIB_IMG_STRETCH
+genericDrawing.left = JXDIB_IMG_STRETCH
+genericDrawing.right = JXDIB_IMG_STRETCH
+genericDrawing.top = JXDIB_IMG_STRETCH
+genericDrawing.bottom = JXDIB_IMG_STRETCH
+
 [JXGUICheckBox]
 controlClass = CJX_UniButton
 standardButtonDib = dib6

@@ -1,0 +1,243 @@
+// The news panel below the main screen's "News" button, as its user meets
+// it: a press on the button opens the panel below it; each category button
+// shows the first unread message of its category, the buttons with one are
+// stacked without gaps and the panel takes their height, the description
+// stands in their place when nothing is unread; the panel's buttons become
+// its events; the host button names a category.
+#include "online/news/NewsFeedPanel.h"
+
+#include "core/settings/ShellHelpers.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
+#include "online/news/NewsFeedItemsCollection.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/UiTest.h"
+#include "platform/win/Folders.h"
+#include "support/Deadline.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Message {
+  int32_t kind;
+  int32_t id;
+  const char* title;
+  bool read;
+};
+
+class NewsPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JxUsePresenter(JxPresenterKind::Null);
+    JxDestroyThreadWindows();
+    JxSetScreens({RECT{0, 0, 1920, 1080}});
+    ASSERT_TRUE(owner_.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 300, 100, 900, 600, nullptr,
+                                nullptr));
+    auto* templates = GetControlTemplateCacheEntry(Folder().c_str(), "jxgui4_0_controls.ini");
+    ASSERT_NE(templates, nullptr);
+    auto* record = templates->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIButton");
+    ASSERT_NE(record, nullptr);
+    CJXUniButtonTemplate t = *record;
+    t.dwOptions |= JXB_OPT_CREATE | JXB_OPT_MOVEWINDOW;
+    t.dwStyle = WS_CHILD | WS_VISIBLE;
+    t.rcWindow = RECT{500, 9, 584, 31};  // (800, 109) - (884, 131) on the screen
+    std::strncpy(t.szText, "News", sizeof t.szText - 1);
+    ASSERT_TRUE(button_.ApplyControlTemplate(&owner_, 7055, &t));
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    panel_.reset();
+    button_.DestroyWindow();
+    owner_.DestroyWindow();
+    CWnd::DeleteTempMap();
+    JxDestroyThreadWindows();
+  }
+  static std::string Folder() { return JxProgramDir() + "/Bitmaps/jxgui.4.0/mainscreen/"; }
+  void MakePanel() {
+    panel_ = std::make_unique<CJX_NewsFeedPanel>();
+    ASSERT_TRUE(panel_->Create(&owner_, &button_, Folder(), "NewsFeedControlDlg.ini", kNewsPanelTemplate,
+                               [this](int event) { events_.push_back(event); }));
+  }
+  void Fill(const std::vector<Message>& messages) {
+    items_.RemoveAll();
+    for (const Message& m : messages) {
+      auto* item = new CJX_NewsFeedItem;
+      item->SetKind(m.kind);
+      item->SetId(m.id);
+      item->SetTitle(m.title);
+      item->SetText(std::string("About ") + m.title);
+      item->SetRead(m.read);
+      items_.Add(item);
+    }
+  }
+  HWND Control(int id) const { return ::GetDlgItem(panel_->GetPanelWindow(), id); }
+  // Shown in the panel, open or not.
+  bool Shown(int id) const { return (::GetWindowLong(Control(id), GWL_STYLE) & WS_VISIBLE) != 0; }
+  RECT Rect(int id) const {
+    RECT r{};
+    ::GetWindowRect(Control(id), &r);
+    ::MapWindowPoints(nullptr, panel_->GetPanelWindow(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  std::string Text(int id) const {
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(Control(id)));
+    return button && button->GetText() ? button->GetText() : "";
+  }
+  void Click(HWND window) {
+    RECT r{};
+    ::GetClientRect(window, &r);
+    JxClickClient(window, POINT{r.right / 2, r.bottom / 2});
+    JxPumpMessages();
+  }
+
+  CWnd owner_;
+  CJX_UniButton button_;
+  std::unique_ptr<CJX_NewsFeedPanel> panel_;
+  CJX_NewsFeedItemsCollection items_;
+  std::vector<int> events_;
+};
+
+TEST_F(NewsPanel, EachCategoryButtonShowsItsFirstUnreadMessageAndTheShownOnesStackWithoutGaps) {
+  MakePanel();
+  const RECT offersAtFirst = Rect(kNewsPanelOffers), updateAtFirst = Rect(kNewsPanelUpdate);
+  const RECT tipsAtFirst = Rect(kNewsPanelTips);
+  RECT panelAtFirst{};
+  ::GetClientRect(panel_->GetPanelWindow(), &panelAtFirst);
+  Fill({{kNewsKindOffers, 1, "Old offer", true},
+        {kNewsKindTips, 2, "Trim faster", false},
+        {kNewsKindOffers, 3, "Spring sale", false},
+        {kNewsKindOffers, 4, "Later sale", false},
+        {kNewsKindTips, 5, "Another tip", false}});
+  EXPECT_EQ(panel_->Produce(&items_), kNewsKindOffers);
+  EXPECT_TRUE(panel_->HasContent());
+  EXPECT_TRUE(Shown(kNewsPanelOffers));
+  EXPECT_FALSE(Shown(kNewsPanelSupport));
+  EXPECT_TRUE(Shown(kNewsPanelTips));
+  EXPECT_FALSE(Shown(kNewsPanelDescription));
+  EXPECT_EQ(Text(kNewsPanelOffers), "Spring sale\nAbout Spring sale");
+  EXPECT_EQ(Text(kNewsPanelTips), "Trim faster\nAbout Trim faster");
+  // Tips moves up into the place of the support button, which has nothing.
+  const RECT offers = Rect(kNewsPanelOffers), tips = Rect(kNewsPanelTips), update = Rect(kNewsPanelUpdate);
+  EXPECT_EQ(offers.left, offersAtFirst.left);
+  EXPECT_EQ(offers.top, offersAtFirst.top);
+  EXPECT_EQ(tips.top, offers.bottom);
+  EXPECT_EQ(tips.left, offers.left);
+  EXPECT_EQ(tips.right - tips.left, offers.right - offers.left);
+  EXPECT_EQ(update.top - tips.bottom, updateAtFirst.top - tipsAtFirst.bottom);
+  RECT client{};
+  ::GetClientRect(panel_->GetPanelWindow(), &client);
+  EXPECT_EQ(client.bottom - update.bottom, panelAtFirst.bottom - updateAtFirst.bottom);
+  EXPECT_LT(client.bottom, panelAtFirst.bottom);
+  // The pop-up holds the panel.
+  RECT popup{}, panel{};
+  ::GetWindowRect(panel_->GetPopupWindow(), &popup);
+  ::GetWindowRect(panel_->GetPanelWindow(), &panel);
+  EXPECT_EQ(popup.bottom - popup.top, panel.bottom - panel.top);
+
+  // Read marks change what the buttons show the next time.
+  items_.FindById(3)->SetRead(true);
+  panel_->Produce(&items_);
+  EXPECT_EQ(Text(kNewsPanelOffers), "Later sale\nAbout Later sale");
+}
+
+TEST_F(NewsPanel, TheFirstShownCategoryDecidesAndWithoutUnreadNewsTheDescriptionStandsInTheirPlace) {
+  MakePanel();
+  const RECT offersAtFirst = Rect(kNewsPanelOffers);
+  struct Case {
+    std::vector<Message> messages;
+    int first;
+    int top;  // the button that comes first, at the offers button's place
+  };
+  const Case cases[] = {
+      {{{kNewsKindTips, 1, "Tip", false}, {kNewsKindSupport, 2, "Fix", false}}, kNewsKindSupport, kNewsPanelSupport},
+      {{{kNewsKindTips, 1, "Tip", false}}, kNewsKindTips, kNewsPanelTips},
+      {{{kNewsKindOffers, 1, "Sale", true}, {kNewsKindSupport, 2, "Fix", false}}, kNewsKindSupport, kNewsPanelSupport},
+      {{{kNewsKindOffers, 1, "Sale", true}, {7, 2, "Unknown kind", false}}, kNewsCategoryNone, kNewsPanelDescription},
+      {{}, kNewsCategoryNone, kNewsPanelDescription},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    Fill(c.messages);
+    EXPECT_EQ(panel_->Produce(&items_), c.first);
+    EXPECT_EQ(panel_->HasContent(), c.first != kNewsCategoryNone);
+    EXPECT_TRUE(Shown(c.top));
+    EXPECT_EQ(Rect(c.top).top, offersAtFirst.top);
+    EXPECT_EQ(Rect(c.top).left, offersAtFirst.left);
+    EXPECT_EQ(Shown(kNewsPanelDescription), c.first == kNewsCategoryNone);
+    EXPECT_GT(Rect(kNewsPanelUpdate).top, Rect(c.top).bottom - 1);
+  }
+}
+
+TEST_F(NewsPanel, APressOnTheNewsButtonOpensThePanelBelowItAndItsButtonsBecomeEvents) {
+  MakePanel();
+  Fill({{kNewsKindOffers, 1, "Sale", false}, {kNewsKindSupport, 2, "Fix", false}, {kNewsKindTips, 3, "Tip", false}});
+  panel_->Produce(&items_);
+  EXPECT_FALSE(panel_->IsShown());
+  const POINT press{840, 120};
+  JxInputMouseMove(press);
+  JxInputMouseButton(press, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseButton(press, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_TRUE(panel_->IsShown());
+  // Below the button, their right edges in line.
+  RECT button{}, popup{};
+  ::GetWindowRect(button_.GetSafeHwnd(), &button);
+  ::GetWindowRect(panel_->GetPopupWindow(), &popup);
+  EXPECT_EQ(popup.top, button.bottom);
+  EXPECT_EQ(popup.right, button.right);
+
+  const struct {
+    int control, event;
+  } presses[] = {{kNewsPanelOffers, CJX_NewsFeedPanel::kEventOffers},
+                 {kNewsPanelSupport, CJX_NewsFeedPanel::kEventSupport},
+                 {kNewsPanelTips, CJX_NewsFeedPanel::kEventTips},
+                 {kNewsPanelHelp, CJX_NewsFeedPanel::kEventHelp},
+                 {kNewsPanelUpdate, CJX_NewsFeedPanel::kEventUpdate}};
+  auto* fading = dynamic_cast<CJX_DropDownDialog*>(CWnd::FromHandlePermanent(panel_->GetPopupWindow()));
+  ASSERT_NE(fading, nullptr);
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.control);
+    events_.clear();
+    if (!panel_->IsShown()) panel_->Show(true);
+    // The panel fades in; a click goes through it until it is there.
+    ASSERT_TRUE(jxtest::WaitFor("the panel faded in", [&] { return fading->GetAlpha() >= 250; }, {},
+                                [] { JxPumpMessages(); }));
+    Click(Control(p.control));
+    EXPECT_EQ(events_, std::vector<int>{p.event});
+  }
+}
+
+TEST_F(NewsPanel, WithoutItsSkinThereIsNoPanel) {
+  CJX_NewsFeedPanel panel;
+  EXPECT_FALSE(panel.Create(&owner_, &button_, Folder(), "NoSuchSkin.ini", kNewsPanelTemplate, nullptr));
+  EXPECT_FALSE(panel.IsCreated());
+  EXPECT_EQ(panel.Produce(nullptr), kNewsCategoryNone);
+  EXPECT_FALSE(panel.IsShown());
+  CJX_NewsFeedPanel withoutButton;
+  EXPECT_FALSE(withoutButton.Create(&owner_, nullptr, Folder(), "NewsFeedControlDlg.ini", kNewsPanelTemplate, nullptr));
+}
+
+TEST_F(NewsPanel, TheHostButtonNamesTheFirstShownCategory) {
+  const struct {
+    int category;
+    bool content;
+    const char* text;
+  } cases[] = {{kNewsKindOffers, true, "Offers"}, {kNewsKindTips, true, "Tips"}, {kNewsKindSupport, true, "Support"},
+               {kNewsCategoryNone, true, "News"}, {kNewsCategoryNone, false, ""},    {9, true, "News"}};
+  for (const auto& c : cases) {
+    SetNewsButtonText(&button_, c.category, c.content, "News");
+    EXPECT_STREQ(button_.GetText(), c.text) << c.category << " " << c.content;
+  }
+  SetNewsButtonText(nullptr, kNewsKindOffers, true, "News");  // nothing to name
+}
+
+}  // namespace
