@@ -30,7 +30,11 @@ std::string NpString(int id, const char* fallback) {
 CJX_NewsFeedPanel::CJX_NewsFeedPanel() = default;
 
 CJX_NewsFeedPanel::~CJX_NewsFeedPanel() {
-  if (m_pContainer) m_pContainer->RemoveListener(this);
+  if (!m_pContainer) return;
+  m_pContainer->RemoveListener(this);
+  // A button that is still there no longer tells the container of its presses.
+  if (m_hButton && ::IsWindow(m_hButton) && CWnd::FromHandlePermanent(m_hButton) == m_pButton)
+    m_pButton->RemoveListener(static_cast<CJX_UniButtonListener*>(m_pContainer.get()));
 }
 
 bool CJX_NewsFeedPanel::Create(CWnd* owner, CJX_UniButton* button, const std::string& skinFolder,
@@ -53,6 +57,8 @@ bool CJX_NewsFeedPanel::Create(CWnd* owner, CJX_UniButton* button, const std::st
                    {kNewsPanelHelp, kEventHelp},     {kNewsPanelUpdate, kEventUpdate}};
   for (const auto& c : kCommands) container->AddCommand({c.event, BN_CLICKED}, c.id);
   container->AttachButton(button);
+  m_pButton = button;
+  m_hButton = button->GetSafeHwnd();
   container->AddListener(this, 0);
   m_pContainer = std::move(container);
   m_OnEvent = std::move(onEvent);

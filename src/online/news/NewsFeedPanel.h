@@ -56,6 +56,9 @@ class CJX_NewsFeedPanel : public CJX_DropDownContainerListener {
 
  private:
   std::unique_ptr<CJX_DropDownContainer> m_pContainer;
+  // The button the panel opens from, which hears of it until the panel goes.
+  CJX_UniButton* m_pButton = nullptr;
+  HWND m_hButton = nullptr;
   CJX_NewsFeedTextDialogProducer m_Producer;
   std::function<void(int)> m_OnEvent;
   int m_nFirstShown = kNewsCategoryNone;

@@ -216,6 +216,20 @@ TEST_F(NewsPanel, APressOnTheNewsButtonOpensThePanelBelowItAndItsButtonsBecomeEv
   }
 }
 
+TEST_F(NewsPanel, TheButtonOutlivesThePanelAndItsPressesThenOpenNothing) {
+  MakePanel();
+  panel_.reset();
+  const POINT press{840, 120};
+  JxInputMouseMove(press);
+  JxInputMouseButton(press, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseButton(press, VK_LBUTTON, false);
+  JxPumpMessages();
+  for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+    EXPECT_TRUE(h == owner_.GetSafeHwnd() || !::IsWindowVisible(h));
+  EXPECT_TRUE(events_.empty());
+}
+
 TEST_F(NewsPanel, WithoutItsSkinThereIsNoPanel) {
   CJX_NewsFeedPanel panel;
   EXPECT_FALSE(panel.Create(&owner_, &button_, Folder(), "NoSuchSkin.ini", kNewsPanelTemplate, nullptr));
