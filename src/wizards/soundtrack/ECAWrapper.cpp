@@ -126,8 +126,9 @@ ProjektInfo* WrCreateScratch(const std::string& name, ProjektInfo* model, const 
   if (!p) return nullptr;
   p->pi_Periods = model->pi_Periods;
   p->pi_DrawMode = model->pi_DrawMode;
-  // The render sounds like the style arrangement: the tracks' mute, solo and
-  // volume settings come along.
+  // The tracks keep the arrangement's names and their flags (solo among
+  // them); a muted track of the arrangement still renders here, since the
+  // chooser decides which loops sound.
   const auto from = WrTracks(model), to = WrTracks(p);
   for (size_t i = 0; i < std::min(from.size(), to.size()); ++i) {
     to[i]->si_TrackFlags = from[i]->si_TrackFlags & ~TRACK_MUTE;
@@ -135,6 +136,26 @@ ProjektInfo* WrCreateScratch(const std::string& name, ProjektInfo* model, const 
   }
   InitProjectMixer(p);
   return p;
+}
+
+// The render sounds like the style arrangement: each track's volume and
+// pan as the arrangement's mixer has them, its volume shift and its master
+// volume. An arrangement without its mixer has no levels of its own (its
+// tracks' values were never set), and the render keeps the mixer's unity.
+void CopyTrackSettings(ProjektInfo* target, ProjektInfo* model) {
+  if (!target || !model) return;
+  target->pi_ShiftBits = model->pi_ShiftBits;
+  const MixMaster* source = GetMixMaster(model);
+  if (!source) return;
+  const auto from = WrTracks(model), to = WrTracks(target);
+  for (size_t i = 0; i < std::min(from.size(), to.size()); ++i) {
+    to[i]->si_Volume = to[i]->si_MixChannel.mc_Volume = from[i]->si_Volume;
+    to[i]->si_Pan = from[i]->si_Pan;
+  }
+  if (MixMaster* master = GetMixMaster(target)) {
+    master->mm_VolumeLeft = source->mm_VolumeLeft;
+    master->mm_VolumeRight = source->mm_VolumeRight;
+  }
 }
 
 void WrDeleteScratch(ProjektInfo* p) {
@@ -522,6 +543,7 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
   bool written = false;
   if (!audible.empty()) {
     if (ProjektInfo* render = WrCreateScratch(name, styleProject_, patternFolder_)) {
+      CopyTrackSettings(render, styleProject_);
       const auto from = WrTracks(styleProject_), to = WrTracks(render);
       for (const SECALoop* loop : audible) {
         PlayListEntry* object = FindObjectByIndex(styleProject_, loop->objectNumber);

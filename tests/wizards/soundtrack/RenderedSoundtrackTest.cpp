@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/MixerStrips.h"
 #include "core/memory/MinList.h"
+#include "model/records/ProjektFunctions.h"
+#include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -115,6 +118,40 @@ class RenderedSoundtrackTest : public SoundtrackMovieTest {
     return out;
   }
 
+  // The rendered wave's patterns one after the other, each as its loops mixed
+  // at the gain, with the choice of tracks that comes nearest; each within the
+  // tolerance of the wave.
+  std::vector<int32_t> ExpectedWave(const std::vector<SECAPattern*>& sequence, const std::vector<int16_t>& left,
+                                    double gain = 1.0) {
+    std::vector<int32_t> expected;
+    size_t at = 0;
+    for (size_t i = 0; i < sequence.size(); ++i) {
+      const SECAPattern* p = sequence[i];
+      const size_t length = static_cast<size_t>(p->end.position - p->start.position);
+      if (at + length > left.size()) {
+        ADD_FAILURE() << "pattern " << i << " beyond the wave";
+        return expected;
+      }
+      int best = std::numeric_limits<int>::max();
+      std::vector<int32_t> bestMix;
+      for (const auto& choice : Choices(p)) {
+        std::vector<int32_t> mix = Mix(p, choice);
+        if (gain != 1.0)
+          for (int32_t& v : mix) v = static_cast<int32_t>(std::lround(v * gain));
+        int worst = 0;
+        for (size_t k = 0; k < length && worst <= best; ++k) worst = std::max(worst, std::abs(left[at + k] - mix[k]));
+        if (worst < best) {
+          best = worst;
+          bestMix = std::move(mix);
+        }
+      }
+      EXPECT_LE(best, kTolerance) << "pattern " << i << " " << p->start.name << " at beat " << at / kStyleBeat;
+      expected.insert(expected.end(), bestMix.begin(), bestMix.end());
+      at += length;
+    }
+    return expected;
+  }
+
   std::vector<SStyleInfo*> styles_;
   std::map<int32_t, std::vector<int16_t>> loops_;
 };
@@ -157,27 +194,7 @@ TEST_F(RenderedSoundtrackTest, TheWaveHoldsThePatternsLoopsAtTheirBarsAndTheMovi
     EXPECT_EQ(static_cast<int32_t>(left.size()), object->ple_EndZeit - object->ple_StartZeit);
 
     // Each pattern at its own bars, as its loops mixed.
-    std::vector<int32_t> expected;
-    size_t at = 0;
-    for (size_t i = 0; i < sequence.size(); ++i) {
-      const SECAPattern* p = sequence[i];
-      const size_t length = static_cast<size_t>(p->end.position - p->start.position);
-      ASSERT_LE(at + length, left.size()) << i;
-      int best = std::numeric_limits<int>::max();
-      std::vector<int32_t> bestMix;
-      for (const auto& choice : Choices(p)) {
-        std::vector<int32_t> mix = Mix(p, choice);
-        int worst = 0;
-        for (size_t k = 0; k < length && worst <= best; ++k) worst = std::max(worst, std::abs(left[at + k] - mix[k]));
-        if (worst < best) {
-          best = worst;
-          bestMix = std::move(mix);
-        }
-      }
-      EXPECT_LE(best, kTolerance) << "pattern " << i << " " << p->start.name << " at beat " << at / kStyleBeat;
-      expected.insert(expected.end(), bestMix.begin(), bestMix.end());
-      at += length;
-    }
+    const std::vector<int32_t> expected = ExpectedWave(sequence, left);
     ASSERT_EQ(left.size(), expected.size());
 
     // The level: the loops' own, nowhere clipped, bar by bar.
@@ -213,6 +230,42 @@ TEST_F(RenderedSoundtrackTest, TheWaveHoldsThePatternsLoopsAtTheirBarsAndTheMovi
     wrapper_ = nullptr;
     loops_.clear();
   }
+}
+
+// The patterns sound as the style arrangement's mixer has them: its tracks'
+// volume comes along into each rendered pattern (here every track at half).
+TEST_F(RenderedSoundtrackTest, ThePatternsKeepTheStyleTracksVolume) {
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  // The style arrangement open in the program, its mixer at half on every
+  // track (32768 of 65535 over the floor of -32768): the generator takes it.
+  ProjektInfo* style = nullptr;
+  ASSERT_EQ(0, LoadProjectFileToSlot(&style, pop->vipFile, 0, nullptr, 0x11, 0x3000, -1, 120.0f, nullptr));
+  ASSERT_NE(nullptr, style);
+  InitProjectMixer(style);
+  for (MinNode* node = GetHead(&style->pi_SampleInfoList); node && node->mln_Succ; node = GetSucc(node))
+    reinterpret_cast<SampleInfo*>(node)->si_Volume = 0;
+  ProjektInfo* movie = Movie(6, 30);
+  CECAEngine* engine = Engine(movie, {"Calm", "Happy"}, pop->vipFile, pop->name);
+  SetEmotionWaveClock([]() -> int64_t { return 900; });
+  Mark(0, 0, 9);
+  ASSERT_TRUE(engine->Generate());
+  EXPECT_EQ(style, wrapper_->StyleProject());
+  const std::vector<SECAPattern*>& sequence = CECASequencer::GetInstance()->Sequence();
+  PlayListEntry* object = FindGeneratedObject(movie, 0);
+  ASSERT_NE(nullptr, object);
+  const std::vector<int16_t> left = ReadLeftSamples(SourceWave(object));
+  ASSERT_FALSE(left.empty());
+  const std::vector<int32_t> expected = ExpectedWave(sequence, left, 32768.0 / 65535.0);
+  ASSERT_EQ(left.size(), expected.size());
+  const std::vector<int32_t> rendered(left.begin(), left.end());
+  EXPECT_NEAR(0.0, 20 * std::log10(Rms(rendered, 0, left.size()) / Rms(expected, 0, left.size())), 0.05)
+      << "6 dB below the loops";
+  CECAEngine::DeleteInstance();
+  delete wrapper_;
+  wrapper_ = nullptr;
+  FreeProjectMixer(style);
+  DeleteProjekt(style);
 }
 
 }  // namespace
