@@ -17,7 +17,7 @@ void CopyHelpIntoTipRequest(NMTTDISPINFOA* request, const std::string& help) {
 }
 
 uint32_t CExplorerLayoutWindowInterface::ShowControlHelp(int stringId, HWND control, NMTTDISPINFOA* request) {
-  // Help pictures are kept under the same numbers as the texts they explain.
+  // The help-picture display knows its pictures by number; the text's number is offered to it.
   if (ShowHelpImageForPage(stringId)) m_helpPictureShown = true;
   std::string text;
   LoadResString(stringId, text);
