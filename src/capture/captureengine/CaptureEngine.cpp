@@ -15,6 +15,7 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "platform/com/ComPtr.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/WinApp.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ bool IsDVCamcorder(IMoniker* moniker) {
 
 // The message number a failure code carries in its low 16 bits.
 int MessageOf(HRESULT hr) { return static_cast<int>(static_cast<uint32_t>(hr) & 0xFFFF); }
+
+// The device's failures that the opening tells as their messages.
+bool IsOpeningMessage(HRESULT hr) {
+  if ((static_cast<uint32_t>(hr) & 0xFFFF0000u) != 0x80070000u) return false;
+  const int message = MessageOf(hr);
+  return message == 5131 || message == 5146 || IsDeviceFunctionWarning(message);
+}
 
 }  // namespace
 
@@ -136,6 +144,9 @@ void CCaptureEngine::SetPlannedItem(IJXRecordItem* item) {
 
 bool CCaptureEngine::SoundFromVideoDevice() const { return m_pAudioMoniker == AudioFromVideo(); }
 
+// The main window's command that looks for a program update.
+constexpr UINT kProgramUpdateCommand = 34181;
+
 void CCaptureEngine::ShowConnectFailure() { ShowMessage(kConnectFailure); }
 
 IMoniker* CCaptureEngine::FindDevice(const std::string& name, const GUID& category) {
@@ -231,7 +242,9 @@ HRESULT CCaptureEngine::CreateController(const std::string& videoDeviceName) {
   TSettings& settings = CaptureEngineSettings();
   std::snprintf(settings.szVideoDriver, sizeof settings.szVideoDriver, "%s", friendly.c_str());
   std::snprintf(settings.szDeviceDescription, sizeof settings.szDeviceDescription, "%s", path.c_str());
-  return S_OK;
+  // A failure that names a message for the user is told by the opening, the
+  // device kept for the warnings after which it goes on.
+  return IsOpeningMessage(initialized) ? initialized : S_OK;
 }
 
 void CCaptureEngine::ReleaseDevice() {
@@ -261,12 +274,18 @@ bool CCaptureEngine::OpenDevice(bool warn) {
   TSettings& settings = CaptureEngineSettings();
   const std::string named = settings.szVideoDriver;
   const HRESULT hr = CreateController(named);
+  // A device that is not to be used after all.
+  auto EndOpening = [this] {
+    if (m_pController) m_pController->Shutdown();
+    ReleaseDevice();
+  };
   if (FAILED(hr) || !m_pController) {
     const int message = MessageOf(hr);
     const bool mayWarn = warn;
     switch (message) {
       case 5131:
         ShowMessage("This device is not supported!");
+        EndOpening();
         return false;
       case 5144:
       case 3780:
@@ -274,6 +293,18 @@ bool CCaptureEngine::OpenDevice(bool warn) {
         if (mayWarn) ShowDeviceFunctionWarning(message);
         if (!m_pController) return false;
         break;
+      case 5146:
+        // The update closes the recorder window and starts from the main
+        // window's command.
+        if (mayWarn && AskForProgramUpdate()) {
+          const CaptureTvServices tv = CaptureTvServiceSlot().Get();
+          if (CWnd* recorder = tv.recorderWindow ? tv.recorderWindow() : nullptr; recorder && recorder->GetSafeHwnd())
+            ::PostMessage(recorder->GetSafeHwnd(), WM_CLOSE, 0, 0);
+          if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+            ::PostMessage(main->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kProgramUpdateCommand, 0), 0);
+        }
+        EndOpening();
+        return false;
       default:
         ShowConnectFailure();
         return false;

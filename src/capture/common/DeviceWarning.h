@@ -7,3 +7,8 @@
 // Messages 5144, 3780 and 5142.
 bool IsDeviceFunctionWarning(int message);
 void ShowDeviceFunctionWarning(int message);
+
+// Message 5146, for a digital TV device that a newer program supports:
+// "Program update starting..." or "Abort", under the same box. True when
+// the user chose the update.
+bool AskForProgramUpdate();

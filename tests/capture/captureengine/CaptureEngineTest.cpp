@@ -27,6 +27,9 @@
 #include "audio/output/MixerStrips.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
+#include "gui/legacy/requester/CReq.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/FrameWnd.h"
 #include "model/records/ShellServices.h"
 #include "records/Projekt.h"
 #include "core/settings/ProgramSettings.h"
@@ -492,6 +495,109 @@ TEST_F(CaptureEngineTest, TheChannelMapGetsTheControllersOwnTunerForAnAnalogCard
     engine->Release();
   }
   CaptureTvServiceSlot().Exchange(before);
+}
+
+// A receiver whose controller fails its start with one of the messages the
+// opening tells.
+HRESULT g_receiverStart = S_OK;
+class CReceiverTelling : public CDigitalTvStandIn {
+ public:
+  HRESULT Initialize(const JXVideoDevice*) override { return g_receiverStart; }
+};
+
+// The opening tells what the device's start names: a missing function
+// (5144) and the device opened all the same; a device that needs a newer
+// program (5146): "Program update starting..." closes the recorder window
+// and asks the main window for the update (34181), "Abort" does nothing, and
+// the device is closed either way.
+TEST_F(CaptureEngineTest, TheOpeningTellsWhatTheDevicesStartNamesAndOffersTheProgramUpdate) {
+  CWinApp app("CaptureEngineUpdate");
+  auto* main = new CFrameWnd;
+  ASSERT_TRUE(main->Create(nullptr, "Main"));
+  app.m_pMainWnd = main;
+  static CFrameWnd* recorder = nullptr;
+  recorder = new CFrameWnd;
+  ASSERT_TRUE(recorder->Create(nullptr, "Recorder"));
+  const CaptureTvServices before = CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
+    s.recorderWindow = []() -> CWnd* { return recorder; };
+    s.createDigitalTvController = []() -> IUnknown* {
+      auto* controller = new CReceiverTelling();
+      controller->AddRef();
+      return static_cast<CJXUnknown*>(controller);
+    };
+  });
+  Describe("stick", "[Device]\nCategory=video\nFriendlyName=Receiver Stick\nBus=usb\nVendor=1822\nProduct=3202\n"
+                    "Media=video/yuy2\nWidth=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
+                    "Formats=720x576@25/yuy2\n");
+  for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory))
+    if (device.friendlyName == "Receiver Stick")
+      WriteProgramIniString(kCaptureEngineSection, "DeviceDescription", device.displayName.c_str());
+  static std::vector<std::string> asked, buttons;
+  static int answer = 0;
+  SetCReqOpenedHook([](CReq& req) {
+    char text[1024] = {};
+    ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), 371), text, sizeof text);
+    asked.push_back(std::regex_replace(std::string(text), std::regex("[\r\n]+"), " "));
+    buttons.clear();
+    for (int id : {197, 399}) {
+      HWND button = ::GetDlgItem(req.GetSafeHwnd(), id);
+      if (button && ::IsWindowVisible(button)) {
+        ::GetWindowText(button, text, sizeof text);
+        buttons.push_back(text);
+      }
+    }
+    const int id = answer == 0 ? 197 : 399;
+    ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(req.GetSafeHwnd(), id)));
+  });
+  const std::string update =
+      "The selected device is compatible for recording digital video broadcast (DVB). If you would like to use this "
+      "device, you need a program update. Click on \"Update program...\" to automatically connect to the Internet "
+      "and find the latest update.";
+  struct Case {
+    const char* what;
+    int message;
+    int answer;
+    bool opened;
+    std::vector<std::string> buttons;
+    bool updateAsked;
+  };
+  const Case cases[] = {
+      {"a missing function", 5144, 0, true, {"OK"}, false},
+      {"update", 5146, 0, false, {"Program update starting...", "Abort"}, true},
+      {"abort", 5146, 1, false, {"Program update starting...", "Abort"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteProgramIniString(kCaptureEngineSection, "VideoDriver", "Receiver Stick");
+    g_receiverStart = HRESULT_FROM_WIN32(c.message);
+    asked.clear();
+    answer = c.answer;
+    auto* engine = new CCaptureEngine();
+    engine->AddRef();
+    EXPECT_EQ(engine->OpenDevice(true), c.opened);
+    EXPECT_EQ(engine->Controller() != nullptr, c.opened);
+    ASSERT_EQ(asked.size(), 1u);
+    if (c.message == 5146) {
+      EXPECT_EQ(asked[0], update);
+    }
+    EXPECT_EQ(buttons, c.buttons);
+    MSG msg{};
+    const bool command = ::PeekMessage(&msg, main->GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE) != FALSE;
+    EXPECT_EQ(command, c.updateAsked);
+    if (command) {
+      EXPECT_EQ(LOWORD(msg.wParam), 34181);
+    }
+    EXPECT_EQ(::PeekMessage(&msg, recorder->GetSafeHwnd(), WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE, c.updateAsked);
+    engine->CloseDevice();
+    engine->Release();
+  }
+  SetCReqOpenedHook(nullptr);
+  g_receiverStart = S_OK;
+  CaptureTvServiceSlot().Exchange(before);
+  app.m_pMainWnd = nullptr;
+  recorder->DestroyWindow();
+  main->DestroyWindow();
 }
 
 TEST_F(CaptureEngineTest, AStillImageWithoutAPictureIsReportedAndLeavesNoRecordItem) {
