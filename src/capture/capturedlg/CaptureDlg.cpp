@@ -20,6 +20,7 @@
 #include "capture/capturedlg/CaptureAdv.h"
 #include "capture/capturedlg/CaptureDeviceLists.h"
 #include "capture/common/CaptureSettingsServices.h"
+#include "capture/common/ClickSound.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/common/DeviceWarning.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
@@ -398,7 +399,7 @@ BOOL CCaptureDlg::OnInitDialog() {
   ApplyTimeLimitSwitch();
   m_bTimedStart = false;
   SetChecked(kTimedStartId, false);
-  SetChecked(kClickSoundId, (InitialSettings.flags & 0x80000000u) != 0);
+  SetChecked(kClickSoundId, (InitialSettings.flags & kClickSoundFlag) != 0);
   Enable(kTimeLimitValueId, false);
   Enable(kStartTimeId, false);
   Enable(kStopId, false);
@@ -431,7 +432,7 @@ BOOL CCaptureDlg::OnInitDialog() {
     FillFrameLengthCombo();
     ShowFileName();
     SetChecked(kClickSoundId, true);
-    InitialSettings.flags |= 0x80000000u;
+    InitialSettings.flags |= kClickSoundFlag;
     SetChecked(kTimeLimitId, false);
     ApplyTimeLimitSwitch();
     KillTimer(kFastTimer);
@@ -608,9 +609,9 @@ BOOL CCaptureDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kCloseId: PostMessage(WM_CLOSE, 0, 0); return TRUE;
     case kClickSoundId:
       if (Checked(kClickSoundId))
-        InitialSettings.flags |= 0x80000000u;
+        InitialSettings.flags |= kClickSoundFlag;
       else
-        InitialSettings.flags &= ~0x80000000u;
+        InitialSettings.flags &= ~kClickSoundFlag;
       return TRUE;
     case kVideoPreviewId:
       if (Checked(kVideoPreviewId)) {

@@ -10,6 +10,7 @@
 
 #include "capture/capturebase/RecordItem.h"
 #include "capture/capturedlg/CaptureDlg.h"
+#include "capture/common/ClickSound.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/dvrecord/StreamSettings.h"
 #include "core/memory/ProgramBase.h"
@@ -64,6 +65,7 @@ void CCaptureDlg::OnSnapshot() {
     ShowMessage(GetResStringOrDefault(3521, "The still image could not be created."));
     return;
   }
+  if (Checked(kClickSoundId)) PlayClickSound();
   if (!m_bRecording) SetRecordingUi(false);
   if (fs::file_size(picture, error) == static_cast<uintmax_t>(-1) || error) return;
   m_llFreeBytesAtStart = GetDiskFreeBytes(folder.c_str());

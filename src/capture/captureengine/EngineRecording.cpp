@@ -12,6 +12,7 @@
 #include "capture/captureengine/CaptureEngine.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "capture/common/CaptureTvServices.h"
+#include "capture/common/ClickSound.h"
 #include "capture/common/ProgramPaths.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/log/Logger.h"
@@ -336,6 +337,7 @@ HRESULT CCaptureEngine::CaptureStillImage(const std::string& fileName) {
         "program settings > playback under preview and playback in the video recorder/analog recording");
     return hr;
   }
+  if (static_cast<uint32_t>(InitialSettings.flags) & kClickSoundFlag) PlayClickSound();
   if (Exists(picture)) {
     auto* item = new RecordItem();
     item->AddRef();
