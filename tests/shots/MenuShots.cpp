@@ -1,6 +1,6 @@
 // Shots of the older skinned menu, the time-code edit and the quadrangle
-// tracker: the File menu open with a command highlighted, time-code edits in
-// three formats, a tracker over a picture.
+// tracker: the File menu open with a command highlighted, its Burn submenu,
+// time-code edits in three formats, a tracker over a picture.
 #include "Shots.h"
 
 #include "gui/legacy/menu/TW_Menu.h"
@@ -74,6 +74,54 @@ void MenuShot(ShotFixture& f, ShotRun& run) {
   JxOnMenuIdle(nullptr);
 }
 
+// The File menu's Burn submenu, opened by the mouse, with the disc menu
+// background command highlighted.
+void BurnMenuShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 40, 40, 300, 60);
+  TW_Menu menu;
+  menu.LoadColors();
+  menu.BuildFromResource(979, 0, TWM_DEFAULTFLAGS);
+  menu.SetFontSizes(11, 11);
+  stage.menu = &menu;
+  // The mouse onto "Burn" (the popup that holds the command), which opens
+  // it, then, once the submenu is drawn, onto the command; each step is done
+  // when it answers true.
+  HMENU burn = nullptr;
+  for (int pos = 0; pos < ::GetMenuItemCount(menu.m_hMenu) && !burn; ++pos) {
+    HMENU sub = ::GetSubMenu(menu.m_hMenu, pos);
+    for (int i = 0; sub && i < ::GetMenuItemCount(sub); ++i)
+      if (::GetMenuItemID(sub, i) == 34295) burn = sub;
+  }
+  auto hover = [](TW_Menu* owner, HWND popup, UINT id) {
+    RECT item{};
+    if (!owner || !owner->GetItemRect(id, &item)) return false;
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(popup, &p);
+    JxInputMouseMove(p);
+    return true;
+  };
+  std::deque<std::function<bool(HWND)>> steps;
+  steps.push_back([&](HWND popup) {
+    return hover(&menu, popup, static_cast<UINT>(reinterpret_cast<uintptr_t>(burn)));
+  });
+  steps.push_back([&](HWND popup) { return hover(menu.FindMenu(burn), popup, 34295); });
+  steps.push_back([&](HWND popup) {
+    UpdateWindow(popup);
+    run.Grab(popup);
+    return true;
+  });
+  int idles = 0;
+  JxOnMenuIdle([&](HWND popup) {
+    if (steps.empty()) return;
+    if (steps.front()(popup) || ++idles > 200) {
+      steps.pop_front();
+      idles = 0;
+    }
+  });
+  menu.TrackPopupMenu(TPM_RETURNCMD, 60, 70, &stage);
+  JxOnMenuIdle(nullptr);
+}
+
 void TimeCodeShot(ShotFixture& f, ShotRun& run) {
   Stage stage(&f.owner, 40, 40, 240, 110);
   static ProjectTimeInfo p25, p2997, pms;
@@ -118,6 +166,7 @@ void TrackerShot(ShotFixture& f, ShotRun& run) {
 std::vector<Shot> MenuShotTable() {
   return {
       {"menus-owner-drawn-file-menu", "Owner-drawn File menu, a command highlighted", MenuShot},
+      {"menus-file-burn-submenu", "The File menu's Burn submenu, \"Disc menu background...\" highlighted", BurnMenuShot},
       {"menus-time-code-edits", "Time-code edits: SMPTE 25, 29.97 drop frame, milliseconds", TimeCodeShot},
       {"menus-quadrangle-tracker", "Quadrangle tracker over a picture", TrackerShot},
   };
