@@ -13,7 +13,9 @@
 #include "app/services/InstallServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/events/PlaybackEvent.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/system/Requesters.h"
 #include "explorer/entries/ExplorerFileEntry.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/list/FileList.h"
@@ -253,6 +255,100 @@ TEST_F(RecorderMediaPagesTest, TheRemoteEntersTheListOnItsFirstItemWhenNoneIsSel
   explorer->SelectItemByPath(songs[2]);
   enterFromBack();
   EXPECT_EQ(std::vector<std::string>{songs[2]}, selected()) << "a selection stays";
+}
+
+// Play on a picture list makes the folder's pictures a slide show in the
+// playback movie: each picture "VidRecDefaultFotoLen" seconds after the one
+// before, starting at the current one.
+TEST_F(RecorderMediaPagesTest, PlayOnThePicturesMakesASlideShowOfTheFolder) {
+  const std::vector<std::string> pictures =
+      Files("photos", ".jpg", {"-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1"});
+  ProgramSettings.VidRecDefaultFotoLen = 2;
+  CRecorder* recorder = OpenIn(3, "photos");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  explorer->SelectItemByPath(pictures[1]);
+  ::SetFocus(explorer->GetPanelWindow());
+  recorder->OnRemoteCommand(kRemoteOk, 0);
+  recorder->OnRemoteCommand(kRemoteOk, -1);
+  Pump();
+  ASSERT_EQ(kMediaPicture, recorder->MediaItemKind());
+  recorder->ShowControlsContainer(SW_SHOW);
+  Tap(recorder, IDC_BAR_STOP);
+  EXPECT_FALSE(recorder->IsSlideShowBuilt());
+  Tap(recorder, IDC_BAR_PLAY);
+
+  EXPECT_TRUE(recorder->IsSlideShowBuilt());
+  EXPECT_EQ((std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}), Shown(recorder));
+  ProjektInfo* movie = recorder->PlaybackProject();
+  ASSERT_NE(movie, nullptr);
+  const int32_t length = 2 * movie->pi_Periods;
+  std::vector<std::pair<int32_t, int32_t>> placed;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track)) placed.emplace_back(object->ple_StartZeit, object->ple_EndZeit);
+  // Each picture lasts its seconds and fades into the next, in the folder's
+  // order; the movie ends with the last one.
+  ASSERT_EQ(3u, placed.size());
+  EXPECT_EQ(0, placed[0].first);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_EQ(length, placed[i].second - placed[i].first) << i;
+    if (i > 0) EXPECT_GT(placed[i].first, placed[i - 1].first) << i;
+    if (i > 0) EXPECT_LE(placed[i].first, placed[i - 1].second) << i << ": no gap";
+  }
+  EXPECT_EQ(placed.back().second, movie->pi_Size);
+  EXPECT_FALSE(recorder->IsExplorerPanelShown());
+}
+
+// More than 100 pictures ask first; "Yes" keeps 100: the current picture
+// and the ones after it while 100 follow, else the last 100.
+TEST_F(RecorderMediaPagesTest, ASlideShowOfMoreThanAHundredPicturesKeepsAHundredWhenTheUserSaysSo) {
+  const std::string picture = readerfix::FfmpegFixture(
+      "media-page-tiny.jpg", {"-f", "lavfi", "-i", "testsrc2=size=32x24", "-frames:v", "1"});
+  ASSERT_FALSE(picture.empty());
+  fs::create_directories(Path("many"));
+  std::vector<std::string> all;
+  for (int i = 0; i <= 100; ++i) {
+    char name[32] = {};
+    std::snprintf(name, sizeof name, "/p%03d.jpg", i);
+    all.push_back(Path("many") + name);
+    fs::copy_file(picture, all.back(), fs::copy_options::overwrite_existing);
+  }
+  const struct {
+    int current;
+    int first, index;
+  } cases[] = {{0, 0, 0}, {100, 1, 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.current);
+    CRecorder* recorder = OpenIn(3, "many");
+    ASSERT_NE(recorder, nullptr);
+    CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+    ASSERT_NE(explorer, nullptr);
+    explorer->SelectItemByPath(all[static_cast<size_t>(c.current)]);
+    ::SetFocus(explorer->GetPanelWindow());
+    recorder->OnRemoteCommand(kRemoteOk, 0);
+    recorder->OnRemoteCommand(kRemoteOk, -1);
+    Pump();
+    ASSERT_EQ(101u, recorder->MediaItems().size());
+    recorder->ShowControlsContainer(SW_SHOW);
+    Tap(recorder, IDC_BAR_STOP);
+    // The question has its don't-show-again choice in the program's profile.
+    CProgramProfile profile;
+    CProgramProfile* before = SetProgramProfile(&profile);
+    // The question's first answer keeps 100 (the sound device's complaints
+    // are answered too).
+    ScriptedRequesters requesters;
+    Tap(recorder, IDC_BAR_PLAY);
+    SetProgramProfile(before);
+    ASSERT_EQ(100u, recorder->MediaItems().size());
+    EXPECT_EQ(all[static_cast<size_t>(c.first)], recorder->MediaItems().front());
+    EXPECT_EQ(all[static_cast<size_t>(c.first + 99)], recorder->MediaItems().back());
+    EXPECT_EQ(c.index, recorder->MediaItemIndex());
+    EXPECT_EQ(100u, Shown(recorder).size());
+    EXPECT_TRUE(recorder->IsSlideShowBuilt());
+    CloseVideoRecorderWindow();
+    Pump();
+  }
 }
 
 }  // namespace

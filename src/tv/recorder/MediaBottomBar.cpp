@@ -188,10 +188,12 @@ void CVCRContainerBottomBar::PlayPauseByKind() {
       // Pictures, and no list with the explorer's list hidden (with it shown
       // the selection was played above, or there is none to play).
       EndZoom();
-      if (IsPlaying())
+      if (IsPlaying()) {
         StopMedia();
-      else if (MediaKind() == kMediaPicture || !m_pRecorder->IsExplorerPanelShown())
+      } else if (MediaKind() == kMediaPicture || !m_pRecorder->IsExplorerPanelShown()) {
+        if (MediaKind() == kMediaPicture && !m_pRecorder->IsSlideShowBuilt()) m_pRecorder->BuildSlideShow();
         TogglePlayPause();
+      }
       break;
   }
   UpdateControls();

@@ -3,13 +3,21 @@
 // per kind the way it plays: music through the smart preview, videos through
 // the smart preview or as the playback movie, pictures one by one in the
 // playback movie.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackHelpers.h"
 #include "audio/preview/PreviewStates.h"
+#include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/text/TimeFormat.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "model/edit/SplitDelete.h"
+#include "model/insert/FileKinds.h"
 #include "model/insert/AddFile.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
@@ -18,6 +26,8 @@
 #include "model/records/ViewServices.h"
 #include "model/services/NewMovies.h"
 #include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
+#include "platform/win/Time.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -27,6 +37,7 @@
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "video/engine/RenderEntry.h"
+#include "videofx/transitions/TransitionInfo.h"
 
 namespace {
 
@@ -40,6 +51,38 @@ std::string ItemName(const std::string& path) { return std::filesystem::path(pat
 // The playback movie shows the one picture object from 0 to its end.
 void ShowWholePicture(ProjektInfo* movie, int32_t end) {
   movie->pi_Size = kSinglePictureLength;
+  views::ZoomToWholeProjekt(movie, 1);
+  SetStartAndEndMarkers(movie, 0, end);
+}
+
+// What a slide show's pictures are added with.
+constexpr uint32_t kSlideShowAddFlags = 1025;
+// A slide show holds this many pictures unless the user wants them all.
+constexpr int kSlideShowLimit = 100;
+constexpr UINT kTooManyPicturesText = 7308;
+constexpr UINT kLoadingPictureText = 7089;
+constexpr UINT kProductTitle = 4698;
+constexpr UINT kYesButton = 1638;
+constexpr UINT kNoButton = 1940;
+// Its transitions are a second long.
+constexpr double kSlideShowTransitionMs = 1000.0;
+
+std::string TextOf(UINT id) {
+  char text[1024] = {};
+  LoadString(nullptr, id, text, sizeof text);
+  return text;
+}
+
+// A picture object placed at start for length samples of the movie.
+void PlacePicture(PlayListEntry* object, int32_t start, int32_t length) {
+  object->ple_StartZeit = start;
+  object->ple_EndZeit = start + length;
+  object->ple_EndSample = object->ple_StartSample + length;
+}
+
+// The movie lasts to the end of its last picture and shows it whole.
+void FitMovieTo(ProjektInfo* movie, int32_t end) {
+  movie->pi_Size = end;
   views::ZoomToWholeProjekt(movie, 1);
   SetStartAndEndMarkers(movie, 0, end);
 }
@@ -195,6 +238,86 @@ void CRecorder::StepPictureItem(int delta) {
   ShowWholePicture(movie, kSinglePictureLength);
   RedrawVIPAtPlayPosition(movie);
   SetStatus(ItemName(path), STATUS_PANE_MAIN, 0);
+}
+
+void CRecorder::BuildSlideShow() {
+  if (m_Playlist.empty()) LoadMediaItems();
+  if (m_Playlist.empty() || !HasMediaItem()) return;
+  const int count = static_cast<int>(m_Playlist.size());
+  if (count > kSlideShowLimit) {
+    const std::string title = TextOf(kProductTitle);
+    char question[2048] = {};
+    std::snprintf(question, sizeof question, TextOf(kTooManyPicturesText).c_str(), count, title.c_str(), kSlideShowLimit,
+                  title.c_str(), kSlideShowLimit);
+    if (Req::AskWithDontShowAgain(TextOf(kYesButton).c_str(), TextOf(kNoButton).c_str(), question,
+                                  "IDS_TOO_MUCH_PICS_FOR_PHOTOSHOW", false)) {
+      if (count - m_PlaylistIndex >= kSlideShowLimit) {
+        // The current picture and the ones after it.
+        m_Playlist.erase(m_Playlist.begin(), m_Playlist.begin() + m_PlaylistIndex);
+        m_Playlist.resize(kSlideShowLimit);
+        m_PlaylistIndex = 0;
+      } else {
+        // The last ones, the current picture among them.
+        m_Playlist.erase(m_Playlist.begin(), m_Playlist.begin() + (count - kSlideShowLimit));
+        m_PlaylistIndex -= count - kSlideShowLimit;
+      }
+    }
+  }
+  const int pictures = static_cast<int>(m_Playlist.size());
+  const DWORD started = ::GetTickCount();
+  int32_t length = GetProjectPeriods(shell::GetActiveProjekt()) * ProgramSettings.VidRecDefaultFotoLen;
+  ProjektInfo* movie = nullptr;
+  PlayListEntry* first = nullptr;
+  PlayListEntry* startObject = nullptr;
+  int32_t end = 0;
+  for (int i = 0; i < pictures; ++i) {
+    const int percent = static_cast<int>(i / (pictures * 0.01));
+    const int remaining =
+        percent > 0 ? static_cast<int>(static_cast<double>(::GetTickCount() - started) / percent * 0.1) : 0;
+    char status[256] = {};
+    std::snprintf(status, sizeof status, TextOf(kLoadingPictureText).c_str(), i, pictures, percent, remaining);
+    SetStatus(status, STATUS_PANE_MAIN, 0);
+    const std::string& path = m_Playlist[static_cast<size_t>(i)];
+    PlayListEntry* object = nullptr;
+    if (i == 0) {
+      OpenFileForPlayback(path.c_str(), kSlideShowAddFlags);
+      movie = m_pPlaybackProject;
+      if (!movie) return;
+      length = GetProjectPeriods(movie) * ProgramSettings.VidRecDefaultFotoLen;
+      object = m_pLastAddedObject;
+      first = object;
+    } else {
+      object = AddFileToArrangement(path.c_str(), path.c_str(), GetTargetTrackForFile(movie, path.c_str()), 0x7FFFFFFF,
+                                    movie, 6, true, 0, kSlideShowAddFlags, -1);
+      if (object) m_pLastAddedObject = object;
+    }
+    // A picture that could not be added leaves no gap.
+    if (!object) continue;
+    if (i == m_PlaylistIndex) startObject = object;
+    PlacePicture(object, end, length);
+    end += length;
+    FitMovieTo(movie, end);
+  }
+  const DWORD loaded = ::GetTickCount();
+  TraceLog("ENABLE_EXPLORER_IN_VCR: photoimport needs %d ms\n", static_cast<int>(loaded - started));
+  if (first) {
+    SetTransitionBetweenObjects(movie, first, 1, false);
+    SetTransitionForAllObjects(movie, first);
+    const DWORD transitions = ::GetTickCount();
+    TraceLog("ENABLE_EXPLORER_IN_VCR: apply transitions needs %d ms\n", static_cast<int>(transitions - loaded));
+    SetTransitionLengthForAllObjects(movie, static_cast<int32_t>(MsToSamples(movie->pi_Periods, kSlideShowTransitionMs)));
+    TraceLog("ENABLE_EXPLORER_IN_VCR: setlengthofalltransitions needs %d ms\n",
+             static_cast<int>(::GetTickCount() - transitions));
+    // The transitions let each picture fade into the next: the show ends
+    // with its last picture.
+    end = 0;
+    for (SampleInfo* track : TracksOf(movie))
+      for (PlayListEntry* object : ObjectsOf(track)) end = std::max(end, object->ple_EndZeit);
+    FitMovieTo(movie, end);
+  }
+  ShowExplorerPanel(true);
+  SetStartMarkerPos(movie, startObject ? startObject->ple_StartZeit : 0, false);
+  SetMediaList(kMediaPicture, true);
 }
 
 int CRecorder::ExplorerSelectNext(int count) {

@@ -359,6 +359,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void StepMusicItem(int delta);
   void StepVideoItem(int delta);
   void StepPictureItem(int delta);
+  // The picture list as a slide show in the playback movie: each picture
+  // "VidRecDefaultFotoLen" seconds, a transition of a second between them;
+  // more than 100 pictures ask whether to keep 100.
+  void BuildSlideShow();
   // The explorer's selection one item on or back; 0 without the explorer.
   int ExplorerSelectNext(int count);
   int ExplorerSelectPrevious(int count);
