@@ -78,15 +78,7 @@ constexpr UINT kMusicOrganizer = 34633, kPhotoOrganizer = 34634;
 bool IsMovie(const ProjektInfo* projekt) { return projekt && projekt->pi_Type == PROJEKT_MOVIE; }
 
 // The area's other commands go to whoever filled it before.
-FeatureCommandServices& Before() {
-  static FeatureCommandServices before;
-  return before;
-}
-
-// Providers of one area that pass on to the one before can come to pass to
-// each other when they are installed again; a command that comes back here
-// has found nobody.
-thread_local bool g_passing = false;
+using Chain = ChainedFeatureProvider<struct SettingsDialogCommands>;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
   if (id >= kFirstTutorial && id <= kLastTutorial) return GetTutorialVideoPath(nullptr, id - kFirstTutorial + 1);
@@ -96,11 +88,7 @@ bool CanRun(UINT id, ProjektInfo* movie) {
       id == kMusicOrganizer || id == kPhotoOrganizer)
     return true;
   if (id == kDiscProjectSettings || id == kMovieInformation) return IsMovie(movie);
-  if (g_passing || !Before().canRun[kSettingsArea]) return false;
-  g_passing = true;
-  const bool can = Before().canRun[kSettingsArea](id, movie);
-  g_passing = false;
-  return can;
+  return Chain::Pass(Chain::Before().canRun[kSettingsArea], id, movie);
 }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
@@ -127,20 +115,12 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
     ShowDiscProjectSettings(movie, id == kDiscProjectSettings ? 0 : 1);
     return true;
   }
-  if (g_passing || !Before().run[kSettingsArea]) return false;
-  g_passing = true;
-  const bool done = Before().run[kSettingsArea](id, movie, argument);
-  g_passing = false;
-  return done;
+  return Chain::Pass(Chain::Before().run[kSettingsArea], id, movie, argument);
 }
 
 // No command of the area shows a check of its own.
 bool IsChecked(UINT id, ProjektInfo* movie) {
-  if (g_passing || !Before().isChecked[kSettingsArea]) return false;
-  g_passing = true;
-  const bool checked = Before().isChecked[kSettingsArea](id, movie);
-  g_passing = false;
-  return checked;
+  return Chain::Pass(Chain::Before().isChecked[kSettingsArea], id, movie);
 }
 
 // What capture asks of the settings: the processor load beside its figures
@@ -156,7 +136,7 @@ int32_t CpuUsagePercentOfProgram() {
 
 void InstallSettingsDialogServices() {
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
-    if (features.run[kSettingsArea] != Run) Before() = features;
+    if (features.run[kSettingsArea] != Run) Chain::Before() = features;
     features.canRun[kSettingsArea] = CanRun;
     features.run[kSettingsArea] = Run;
     features.isChecked[kSettingsArea] = IsChecked;
