@@ -440,6 +440,8 @@ TEST_F(DiscWiringTest, TheBackupForEditingFromTheDiscCopiesTheDiscProjectWithIts
 
   frame->DestroyWindow();
   app.m_pMainWnd = nullptr;
+  JxDestroyThreadWindows();
+  CWnd::DeleteTempMap();
 }
 
 TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {
