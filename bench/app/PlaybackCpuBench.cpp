@@ -8,6 +8,7 @@
 // at the monitor's 640 × 360. The counter cpu_s is the processor time of the
 // ten seconds, all threads: for the program the span from the play command
 // to the stop (it prints it), for ffplay its whole process.
+// BM_PlaybackInTurns runs them in turns and gives the medians and ratios.
 #include "../BenchProgram.h"
 #include <benchmark/benchmark.h>
 
@@ -55,20 +56,34 @@ const std::string& Clip() {
 
 std::string Driver() { return (fs::read_symlink("/proc/self/exe").parent_path() / "jx_play_movie").string(); }
 
+// One ten-second playback of the driver: its processor and wall seconds,
+// false when it failed.
+bool PlayInProgram(double* cpu, double* wall) {
+  const std::string figures = (Folder() / "figures.txt").string();
+  // The driver prints its figures; its standard output goes to a file.
+  const int status = RunBenchProgram(
+      {"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >\"$3\"", Driver(), Clip(), std::to_string(kSeconds), figures});
+  std::ifstream in(figures);
+  return status == 0 && static_cast<bool>(in >> *cpu >> *wall);
+}
+
+// `monitorSize`: ffplay's window at the monitor's 640 × 360, else the clip's size.
+std::vector<std::string> FfplayArgs(bool monitorSize) {
+  std::vector<std::string> args{"ffplay", "-loglevel", "error", "-an", "-autoexit", "-t", std::to_string(kSeconds)};
+  if (monitorSize) args.insert(args.end(), {"-x", "640", "-y", "360"});
+  args.push_back(Clip());
+  return args;
+}
+
 void BM_PlaybackProgram1080p(benchmark::State& state) {
   if (Clip().empty() || !fs::exists(Driver())) {
     state.SkipWithError("no clip (ffmpeg with libx264) or no jx_play_movie");
     return;
   }
-  const std::string figures = (Folder() / "figures.txt").string();
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    // The driver prints its figures; its standard output goes to a file.
-    const int status = RunBenchProgram({"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >\"$3\"", Driver(), Clip(),
-                                        std::to_string(kSeconds), figures});
     double c = 0, w = 0;
-    std::ifstream in(figures);
-    if (status != 0 || !(in >> c >> w)) {
+    if (!PlayInProgram(&c, &w)) {
       state.SkipWithError("jx_play_movie failed");
       break;
     }
@@ -84,9 +99,7 @@ void BM_PlaybackFfplay1080p(benchmark::State& state) {
     state.SkipWithError("no clip (ffmpeg with libx264)");
     return;
   }
-  std::vector<std::string> args{"ffplay", "-loglevel", "error", "-an", "-autoexit", "-t", std::to_string(kSeconds)};
-  if (state.range(0) == 1) args.insert(args.end(), {"-x", "640", "-y", "360"});
-  args.push_back(Clip());
+  const std::vector<std::string> args = FfplayArgs(state.range(0) == 1);
   const double before = BenchChildCpuSeconds();
   for (auto _ : state)
     if (RunBenchProgram(args) != 0) {
@@ -97,7 +110,41 @@ void BM_PlaybackFfplay1080p(benchmark::State& state) {
       benchmark::Counter(BenchChildCpuSeconds() - before, benchmark::Counter::kAvgIterations);
 }
 
+// The program and ffplay (both window sizes) in turns, JX_BENCH_ROUNDS rounds
+// (5 unless set): the medians of their processor seconds and ours over
+// each, from one run.
+void BM_PlaybackInTurns(benchmark::State& state) {
+  if (Clip().empty() || !fs::exists(Driver())) {
+    state.SkipWithError("no clip (ffmpeg with libx264) or no jx_play_movie");
+    return;
+  }
+  const char* text = std::getenv("JX_BENCH_ROUNDS");
+  const int rounds = text && std::atoi(text) > 0 ? std::atoi(text) : 5;
+  std::vector<double> ours, oursWall, clipSize, monitorSize;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      double c = 0, w = 0;
+      if (!PlayInProgram(&c, &w)) return state.SkipWithError("jx_play_movie failed");
+      ours.push_back(c);
+      oursWall.push_back(w);
+      for (int size = 0; size < 2; ++size) {
+        const BenchProgramRun run = TimeBenchProgram(FfplayArgs(size == 1), false);
+        if (run.cpu < 0) return state.SkipWithError("ffplay failed or is not installed");
+        (size ? monitorSize : clipSize).push_back(run.cpu);
+      }
+    }
+  }
+  const double o = BenchMedian(ours), a = BenchMedian(clipSize), m = BenchMedian(monitorSize);
+  state.counters["ours cpu s"] = o;
+  state.counters["ours wall s"] = BenchMedian(oursWall);
+  state.counters["ffplay cpu s"] = a;
+  state.counters["ffplay 640x360 cpu s"] = m;
+  state.counters["ours/ffplay"] = a > 0 ? o / a : 0.0;
+  state.counters["ours/ffplay 640x360"] = m > 0 ? o / m : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlaybackProgram1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlaybackFfplay1080p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlaybackInTurns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -125,6 +125,34 @@ void BM_Anchor_OpenCVAreaByThree(benchmark::State& state) {
 }
 BENCHMARK(BM_Anchor_OpenCVAreaByThree)->Unit(benchmark::kMillisecond);
 
+// The monitor's picture of a 1080-line clip on the 324-line monitor: 10/3
+// smaller both ways, area-averaged, beside OpenCV's area reduction of the
+// same pictures on one thread.
+void BM_SmoothResampleArea(benchmark::State& state) {
+  const uint32_t savedFlags = InitialSettings.veFlags;
+  InitialSettings.veFlags |= 4;
+  Pictures p(state.range(0), state.range(1), state.range(2), state.range(3));
+  const RECT to{0, 0, p.dw(), p.dh()}, from{0, 0, p.sw(), p.sh()};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SmoothResampleLpbi(p.destination, nullptr, p.source, nullptr, to, from));
+  InitialSettings.veFlags = savedFlags;
+  Label(state, p);
+}
+BENCHMARK(BM_SmoothResampleArea)->Args({kHdW, kHdH, 576, 324})->Unit(benchmark::kMillisecond);
+
+void BM_Anchor_OpenCVArea(benchmark::State& state) {
+  cv::setNumThreads(1);
+  Pictures p(state.range(0), state.range(1), state.range(2), state.range(3));
+  const cv::Mat in(p.sh(), p.sw(), CV_8UC3, Pictures::Pixels(p.source), p.ss());
+  cv::Mat out(p.dh(), p.dw(), CV_8UC3, Pictures::Pixels(p.destination), p.ds());
+  for (auto _ : state) {
+    cv::resize(in, out, out.size(), 0, 0, cv::INTER_AREA);
+    benchmark::DoNotOptimize(out.data);
+  }
+  Label(state, p);
+}
+BENCHMARK(BM_Anchor_OpenCVArea)->Args({kHdW, kHdH, 576, 324})->Unit(benchmark::kMillisecond);
+
 // Anchors: the same pictures through libswscale (point, bilinear, bicubic)
 // and OpenCV (nearest, linear, cubic).
 void BM_Anchor_Swscale(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -138,6 +139,149 @@ bool ReducedByThree(const cv::Mat& in, cv::Mat& out) {
   return false;
 }
 
+// The area average of a picture at least twice the destination's size both
+// ways by any factor (a 1080-line clip on a 324-line monitor): each
+// destination pixel is the mean of the source area it covers, edge pixels
+// counting by the part of them that lies inside, rounded to nearest; the
+// imaging library's area reduction computes the same means, in other
+// orders, on several threads. The rows first: each destination row sums
+// the source rows it covers into one row of floats (four at a time where
+// the processor has the instructions), which its columns then reduce.
+struct AreaTaps {
+  std::vector<int> first;       // a destination index's first source index
+  std::vector<int> count;       // how many source indices it covers
+  std::vector<int> offset;      // where its weights start in `weights`
+  std::vector<float> weights;   // each covered source index's share, summing to 1
+};
+
+AreaTaps MakeAreaTaps(int sourceLength, int destinationLength) {
+  AreaTaps taps;
+  const double scale = static_cast<double>(sourceLength) / destinationLength;
+  for (int d = 0; d < destinationLength; ++d) {
+    const double start = d * scale, end = std::min((d + 1) * scale, static_cast<double>(sourceLength));
+    const int first = static_cast<int>(std::floor(start));
+    taps.first.push_back(first);
+    taps.offset.push_back(static_cast<int>(taps.weights.size()));
+    int n = 0;
+    for (int i = first; i < sourceLength && i < end; ++i, ++n)
+      taps.weights.push_back(static_cast<float>((std::min(end, i + 1.0) - std::max(start, static_cast<double>(i))) / scale));
+    taps.count.push_back(n);
+  }
+  return taps;
+}
+
+// The row weights in 16-bit fixed point, adding up to 65536 (each at most
+// a half, as every destination row covers two source rows or more).
+std::vector<uint16_t> FixedWeights(const float* weights, int count) {
+  std::vector<uint16_t> fixed(static_cast<size_t>(count));
+  int total = 0, largest = 0;
+  for (int j = 0; j < count; ++j) {
+    fixed[j] = static_cast<uint16_t>(std::lrint(weights[j] * 65536.0f));
+    total += fixed[j];
+    if (fixed[j] > fixed[largest]) largest = j;
+  }
+  fixed[largest] = static_cast<uint16_t>(fixed[largest] + 65536 - total);
+  return fixed;
+}
+
+// sums[i] = the weighted sum of the `count` rows' bytes i in 1/256 steps of
+// a level (each term truncated), for the n bytes of a row: sixteen bytes at
+// a time through every row before they are stored.
+void SumWeightedRows(const uint8_t* const* rows, const uint16_t* weights, int count, uint16_t* sums, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i low = zero, high = zero;
+    for (int j = 0; j < count; ++j) {
+      const __m128i w = _mm_set1_epi16(static_cast<short>(weights[j]));
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i));
+      // Each byte times 256, times the weight's 1/65536 steps.
+      low = _mm_add_epi16(low, _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, bytes), w));
+      high = _mm_add_epi16(high, _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, bytes), w));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 8), high);
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t v = 0;
+    for (int j = 0; j < count; ++j) v += (static_cast<uint32_t>(rows[j][i]) * 256 * weights[j]) >> 16;
+    sums[i] = static_cast<uint16_t>(v);
+  }
+}
+
+// One destination row from the summed row: each pixel's channels together
+// where the processor has the instructions (the sums carry room for the
+// fourth lane of the last pixel), rounded halves to even, as the library
+// rounds. `bias` makes up for the truncated terms on average.
+void ReduceColumns(const uint16_t* sums, const AreaTaps& columns, float bias, int channels, uint8_t* target,
+                   int width) {
+  constexpr float kStep = 1.0f / 256;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 zeroPs = _mm_setzero_ps();
+  const __m128 step = _mm_set1_ps(kStep);
+  for (; x < width; ++x) {
+    const uint16_t* from = sums + static_cast<size_t>(columns.first[x]) * channels;
+    const float* weights = columns.weights.data() + columns.offset[x];
+    __m128 v = zeroPs;
+    const int count = columns.count[x];
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+      const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i * channels));
+      const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + (i + 1) * channels));
+      v = _mm_add_ps(v, _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a, zero)), _mm_set1_ps(weights[i])),
+                                   _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(b, zero)), _mm_set1_ps(weights[i + 1]))));
+    }
+    if (i < count) {
+      const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i * channels));
+      v = _mm_add_ps(v, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a, zero)), _mm_set1_ps(weights[i])));
+    }
+    v = _mm_add_ps(_mm_mul_ps(v, step), _mm_set1_ps(bias));
+    const __m128i words = _mm_packs_epi32(_mm_cvtps_epi32(v), zero);
+    const uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
+    // Four bytes at once: with three channels the fourth is the next
+    // pixel's first, which that pixel writes again; the last one writes three.
+    if (channels == 4 || x + 1 < width)
+      std::memcpy(target + x * channels, &bytes, 4);
+    else
+      for (int c = 0; c < channels; ++c) target[x * channels + c] = static_cast<uint8_t>(bytes >> (8 * c));
+  }
+#endif
+  for (; x < width; ++x) {
+    const uint16_t* from = sums + static_cast<size_t>(columns.first[x]) * channels;
+    const float* weights = columns.weights.data() + columns.offset[x];
+    for (int c = 0; c < channels; ++c) {
+      float v = bias;
+      for (int i = 0; i < columns.count[x]; ++i) v += weights[i] * kStep * static_cast<float>(from[i * channels + c]);
+      target[x * channels + c] = static_cast<uint8_t>(std::clamp(static_cast<int>(std::lrint(v)), 0, 255));
+    }
+  }
+}
+
+bool ReducedByArea(const cv::Mat& in, cv::Mat& out) {
+  if (in.type() != out.type() || (in.type() != CV_8UC3 && in.type() != CV_8UC4)) return false;
+  if (out.cols <= 0 || out.rows <= 0 || in.cols < 2 * out.cols || in.rows < 2 * out.rows) return false;
+  const int channels = in.channels();
+  const int n = in.cols * channels;
+  const AreaTaps rows = MakeAreaTaps(in.rows, out.rows), columns = MakeAreaTaps(in.cols, out.cols);
+  std::vector<uint16_t> sums(static_cast<size_t>(n) + 4);
+  std::vector<const uint8_t*> sourceRows;
+  for (int y = 0; y < out.rows; ++y) {
+    sourceRows.clear();
+    for (int j = 0; j < rows.count[y]; ++j) sourceRows.push_back(in.ptr<uint8_t>(rows.first[y] + j));
+    const std::vector<uint16_t> weights = FixedWeights(rows.weights.data() + rows.offset[y], rows.count[y]);
+    SumWeightedRows(sourceRows.data(), weights.data(), rows.count[y], sums.data(), n);
+    // A term is exact when its weight is a whole number of 1/256 steps.
+    const auto truncated = std::count_if(weights.begin(), weights.end(), [](uint16_t w) { return w % 256 != 0; });
+    const float bias = 0.5f * static_cast<float>(truncated) / 256;
+    ReduceColumns(sums.data(), columns, bias, channels, out.ptr<uint8_t>(y), out.cols);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, BITMAPINFOHEADER* destinationAlpha,
@@ -172,7 +316,7 @@ bool SmoothResampleLpbi(BITMAPINFOHEADER* destination, void* destinationPixels, 
                          s.bottom == sourceRect.bottom;
   try {
     if (unclipped) {
-      if (!super || !ReducedByThree(in, out))
+      if (!super || (!ReducedByThree(in, out) && !ReducedByArea(in, out)))
         cv::resize(in, out, out.size(), 0, 0, super ? cv::INTER_AREA : cv::INTER_LINEAR);
     } else {
       // Clipped: the same mapping as the whole rectangles would have, pixel

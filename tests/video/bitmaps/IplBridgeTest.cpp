@@ -9,6 +9,7 @@
 #include "support/ScopedValue.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
 #include <string>
@@ -168,6 +169,57 @@ TEST(LpbiWarp, SupersamplingByThreeAveragesEachSquareOfNine) {
             ASSERT_EQ((sum + 4) / 9, got) << x << "," << y << " channel " << c;
           }
     }
+}
+
+// A picture twice the destination's size or more both ways, by any factor
+// (a 1080-line clip on a 324-line monitor), averages the area each
+// destination pixel covers: what the imaging library's area reduction gives,
+// within one step of rounding, colour and alpha alike, either way up.
+TEST(LpbiWarp, SupersamplingByOtherFactorsAveragesTheCoveredAreas) {
+  jxtest::ScopedValue<uint32_t> flags(InitialSettings.veFlags, 4);
+  struct Case {
+    int sw, sh, dw, dh;
+  } cases[] = {{120, 90, 36, 27}, {50, 30, 22, 13}, {64, 48, 16, 12}, {33, 100, 11, 9}};
+  for (const Case& k : cases)
+    for (const bool withAlpha : {false, true})
+      for (const int up : {1, -1}) {
+        SCOPED_TRACE(testing::Message() << k.sw << "x" << k.sh << " to " << k.dw << "x" << k.dh
+                                        << (withAlpha ? ", with alpha" : "") << (up < 0 ? ", top-down" : ""));
+        Block s(k.sw, k.sh * up, 24), sa(k.sw, k.sh * up, 8), d(k.dw, k.dh * up, 24, 1), da(k.dw, k.dh * up, 8, 1);
+        std::srand(11);
+        // Smooth areas and noise, so that rounding meets both.
+        for (int y = 0; y < k.sh; ++y)
+          for (int x = 0; x < k.sw; ++x) {
+            for (int c = 0; c < 3; ++c)
+              s.at(x, y)[c] = static_cast<uint8_t>(x < k.sw / 2 ? (x * 5 + y * 3 + c * 40) & 255 : std::rand() & 255);
+            *sa.at(x, y) = static_cast<uint8_t>(std::rand() & 255);
+          }
+        ASSERT_TRUE(SmoothResampleLpbi(d.header(), withAlpha ? da.header() : nullptr, s.header(),
+                                       withAlpha ? sa.header() : nullptr, RECT{0, 0, k.dw, k.dh},
+                                       RECT{0, 0, k.sw, k.sh}));
+        // The library's reduction of the same rows in memory order.
+        const int channels = withAlpha ? 4 : 3;
+        cv::Mat in(k.sh, k.sw, CV_8UC(channels)), expected;
+        for (int row = 0; row < k.sh; ++row)
+          for (int x = 0; x < k.sw; ++x) {
+            const int y = up > 0 ? k.sh - 1 - row : row;  // the picture row stored at this memory row
+            for (int c = 0; c < channels; ++c) in.ptr<uint8_t>(row)[x * channels + c] = c < 3 ? s.at(x, y)[c] : *sa.at(x, y);
+          }
+        cv::resize(in, expected, cv::Size(k.dw, k.dh), 0, 0, cv::INTER_AREA);
+        int equal = 0, all = 0;
+        for (int row = 0; row < k.dh; ++row)
+          for (int x = 0; x < k.dw; ++x) {
+            const int y = up > 0 ? k.dh - 1 - row : row;
+            for (int c = 0; c < channels; ++c) {
+              const int got = c < 3 ? d.at(x, y)[c] : *da.at(x, y);
+              const int want = expected.ptr<uint8_t>(row)[x * channels + c];
+              ASSERT_LE(std::abs(got - want), 1) << x << "," << y << " channel " << c;
+              equal += got == want;
+              ++all;
+            }
+          }
+        EXPECT_GE(equal * 100, all * 95) << equal << " of " << all << " equal";
+      }
 }
 
 TEST(LpbiWarp, AffineWarpPutsTheCornersOnTheRectangleAndLeavesTheRest) {
