@@ -386,6 +386,7 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
     sound_.Close();
     swr_free(&converter_);
     videoPid_ = soundPid_ = -1;
+    videoCounter_ = soundCounter_ = -1;
     videoOpen_ = soundOpen_ = false;
     carried_ = 0;
   }
@@ -425,6 +426,25 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
     const bool unitStart = (packet[1] & 0x40) != 0;
     const int control = (packet[3] >> 4) & 3;
     if (pid == 0x1FFF || !(control & 1)) return;
+    // A packet of a chosen stream out of step (the tape moved on to
+    // another place) ends what its decoder holds: its pictures would be
+    // made of both places. The stream is taken up again at its next PES
+    // start; a packet sent twice is taken once.
+    if (pid == videoPid_ || pid == soundPid_) {
+      int& last = pid == videoPid_ ? videoCounter_ : soundCounter_;
+      const int counter = packet[3] & 0x0F;
+      if (last >= 0 && counter == last) return;
+      if (last >= 0 && counter != ((last + 1) & 0x0F)) {
+        if (pid == videoPid_) {
+          video_.Close();
+          videoOpen_ = false;
+        } else {
+          sound_.Close();
+          soundOpen_ = false;
+        }
+      }
+      last = counter;
+    }
     size_t at = 4;
     if (control & 2) at += 1 + static_cast<size_t>(packet[4]);
     if (at >= kPacket) return;
@@ -503,6 +523,8 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
   CStreamDecoder video_;
   CStreamDecoder sound_;
   int videoPid_ = -1, soundPid_ = -1;
+  // The continuity counters last seen on them.
+  int videoCounter_ = -1, soundCounter_ = -1;
   // Payload is decoded from the first PES start of its stream on.
   bool videoOpen_ = false, soundOpen_ = false;
   BYTE carry_[kPacket] = {};
