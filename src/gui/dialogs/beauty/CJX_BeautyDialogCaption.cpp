@@ -101,15 +101,23 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
   POINT at = m_CaptionFont.ptText;
   int height = m_CaptionFont.nFontHeight;
   HWND control = m_CaptionFont.nCaptionCtrlId ? ::GetDlgItem(m_hWnd, m_CaptionFont.nCaptionCtrlId) : nullptr;
+  RECT client{0, 0, 0, 0};
+  ::GetClientRect(m_hWnd, &client);
+  CJXDCLayer ground;
+  if (control && !(m_CaptionFont.dwMode & JXBDLG_CFM_SETBACKGROUND)) PaintCaptionGround(dc, client, &ground);
   if (control) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     ::GetWindowPlacement(control, &placement);
     const RECT& r = placement.rcNormalPosition;
-    if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND) {
-      HBRUSH erase = ::CreateSolidBrush(m_CaptionFont.crBackground);
-      ::FillRect(dc, &r, erase);
-      ::DeleteObject(erase);
+    // The caption lies on the dialog's own background: a skin's caption band
+    // shows through the control's place and between the letters, instead of
+    // a box of one colour.
+    if (ground.GetDC()) {
+      if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND)
+        ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, ground.GetDC(), r.left, r.top, SRCCOPY);
+      m_pFontMapper->SetBackgroundLayer(ground.GetDC(), client);
+      m_pFontMapper->SetDrawOptions(JXTFM_SCANBACKGROUND);
     }
     if (!(m_CaptionFont.dwMode & JXBDLG_CFM_USEDIALOGTEXT)) text = beauty_dialog_caption_impl::WindowTextOf(control);
     // The text sits in the caption band the control starts in, centred in
@@ -122,6 +130,26 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
   int drawn = m_pFontMapper->TextOut(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()), height);
   if (own) ::ReleaseDC(m_hWnd, own);
   return drawn;
+}
+
+void CJX_BeautyDialog::PaintCaptionGround(HDC like, const RECT& client, CJXDCLayer* ground) {
+  if (!ground || client.right <= 0 || client.bottom <= 0) return;
+  ground->Recreate(like, client, 255, false);
+  HDC layerDC = ground->GetDC();
+  if (!layerDC) return;
+  // The kept picture of the background when the dialog has one of this size;
+  // else the background painted afresh over the dialog's colour.
+  const RECT* cached = m_pCachedBackground ? m_pCachedBackground->GetRect() : nullptr;
+  if (cached && m_pCachedBackground->GetDC() && cached->right >= client.right && cached->bottom >= client.bottom) {
+    ::BitBlt(layerDC, 0, 0, client.right, client.bottom, m_pCachedBackground->GetDC(), 0, 0, SRCCOPY);
+    return;
+  }
+  const COLORREF colour = m_CaptionFont.crBackground != CLR_INVALID ? m_CaptionFont.crBackground
+                          : m_crBackground != CLR_INVALID          ? m_crBackground
+                                                                   : ::GetSysColor(COLOR_BTNFACE);
+  beauty_dialog_impl::AttachedDC layer(layerDC);
+  layer.FillSolidRect(&client, colour);
+  PaintBackground(&layer, client);
 }
 
 void CJX_BeautyDialog::DeleteCaptionFontMapper() {

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 
 namespace beauty_caption_test {
 
-// A bitmap font of two glyphs, "A" and "B", each 4 pixels wide and all ink.
-std::string WriteSolidFont(const std::filesystem::path& folder) {
+// A bitmap font of two glyphs, "A" and "B", each 4 pixels wide: all ink, or
+// with paper (white) in their right two columns.
+std::string WriteSolidFont(const std::filesystem::path& folder, bool paperRight = false) {
   const int width = 8, height = 8, stride = 24;
   std::vector<uint8_t> bytes;
   auto put16 = [&](uint32_t v) {
@@ -38,8 +40,9 @@ std::string WriteSolidFont(const std::filesystem::path& folder) {
   put32(2835);
   put32(0);
   put32(0);
-  bytes.insert(bytes.end(), static_cast<size_t>(stride) * height, 0);  // black: ink everywhere
-  std::string font = (folder / "solid").string();
+  for (int y = 0; y < height; ++y)
+    for (int b = 0; b < stride; ++b) bytes.push_back(paperRight && b < width * 3 && (b / 3) % 4 >= 2 ? 255 : 0);
+  std::string font = (folder / (paperRight ? "striped" : "solid")).string();
   jxtest::WriteFileBytes(font + ".bmp", bytes);
   jxtest::WriteFileText(font + ".bmp.description.txt", "solid test font\n0 0 0 8\nchar. 65: 4\nchar. 66: 4\n");
   return font;
@@ -62,6 +65,20 @@ class EventListener : public CJX_BeautyDialogDesignerListener {
     activations.push_back(state);
   }
 };
+
+// A 24-bit picture of one colour over its top band rows and another below.
+void MakeBandPicture(CJX_DIB* dib, int width, int height, int band, COLORREF top, COLORREF body) {
+  ASSERT_TRUE(dib->Create(width, height, 24, 0));
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = dib->GetLine(y);
+    const COLORREF c = y < band ? top : body;
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = GetBValue(c);
+      row[3 * x + 1] = GetGValue(c);
+      row[3 * x + 2] = GetRValue(c);
+    }
+  }
+}
 
 }  // namespace beauty_caption_test
 
@@ -161,4 +178,58 @@ TEST_F(BeautyDialogTest, TextChangesAndActivationReachTheDesignerListeners) {
   EXPECT_EQ((std::vector<UINT>{WA_CLICKACTIVE, WA_INACTIVE}), listener.activations);
   dialog.DestroyWindow();
   dialog.RemoveListener(&listener);
+}
+
+TEST_F(BeautyDialogTest, CaptionLiesOnTheDialogsOwnBackgroundNotOnABoxOfTheBodyColour) {
+  std::string font = beauty_caption_test::WriteSolidFont(jxtest::ScratchDir("fonts"), true);
+  const COLORREF band = RGB(20, 24, 30), body = RGB(60, 64, 72), red = RGB(220, 0, 0);
+  struct Case {
+    const char* name;
+    DWORD flags;
+  };
+  const Case cases[] = {
+      {"picture painted on each erase", JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_SOLIDERASEBKGND},
+      {"kept picture", JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_GENERICDRAWING |
+                           JXBDLG_FLG_CACHE_BACKGROUND},
+      {"composed in memory", JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_USE_CONTROL_BLITTING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CJX_BeautyDialog dialog(kTemplateId, nullptr);
+    ASSERT_TRUE(dialog.Create(kTemplateId));
+    RECT client;
+    dialog.GetClientRect(&client);
+    // The skin's caption band covers the caption control (10,10 to 50,22 in
+    // dialog units) and more; the body below has the dialog's colour.
+    CJX_DIB picture;
+    beauty_caption_test::MakeBandPicture(&picture, client.right, client.bottom, 50, band, body);
+    dialog.ApplyDialogInit(c.flags, body, &picture, nullptr);
+    HWND label = ::GetDlgItem(dialog.m_hWnd, kItemA);
+    ::ShowWindow(label, SW_HIDE);
+    CJXCaptionFontInfo info;
+    info.pszFontPath = font.c_str();
+    info.dwMode = JXBDLG_CFM_ERASECTRLBKGND | JXBDLG_CFM_USEDIALOGTEXT;
+    info.crActive = red;
+    info.crInactive = red;
+    info.crBackground = body;  // what the product dialogs hand over
+    info.nCaptionCtrlId = kItemA;
+    info.nFontHeight = 8;
+    ASSERT_TRUE(dialog.ApplyCaptionFont(&info));
+    dialog.SetWindowText("AB");
+    dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(8, dialog.DrawCaptionText(nullptr));
+
+    RECT place;
+    ::GetWindowRect(label, &place);
+    dialog.ScreenToClient(&place);
+    ASSERT_LE(place.bottom, 50);
+    const QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
+    const int area = (place.right - place.left) * (place.bottom - place.top);
+    // Ink of the two letters (two columns each), the band everywhere else in
+    // the control's place, between the letters as well: no body colour.
+    EXPECT_EQ(32, beauty_caption_test::CountColour(image, place, Rgb(red)));
+    EXPECT_EQ(area - 32, beauty_caption_test::CountColour(image, place, Rgb(band)));
+    EXPECT_EQ(0, beauty_caption_test::CountColour(image, place, Rgb(body)));
+    dialog.DestroyWindow();
+  }
 }
