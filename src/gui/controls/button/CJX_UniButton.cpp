@@ -8,6 +8,7 @@
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
 
 namespace unibutton_impl {
 
@@ -423,7 +424,7 @@ void CJX_UniButton::SetCheck(bool bChecked, bool bRedraw) {
     m_nState |= kChecked | kDown;
   else
     m_nState &= ~(kChecked | kDown);
-  if (bChecked && (m_dwStyle & JXB_RADIO)) UncheckRadioGroup();
+  if (bChecked && IsRadio()) UncheckRadioGroup();
   if (bRedraw) Redraw(false);
 }
 
@@ -549,11 +550,20 @@ bool CJX_UniButton::HandleKey(UINT nVirtKey) {
   return true;
 }
 
+bool CJX_UniButton::IsRadio() const {
+  if (m_dwStyle & JXB_RADIO) return true;
+  if (!m_hWnd) return false;
+  const DWORD type = static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE)) & BS_TYPEMASK;
+  return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
 void CJX_UniButton::UncheckRadioGroup() {
-  if (!(m_dwStyle & JXB_RADIO) || !(m_nState & kChecked) || !m_hWnd) return;
+  if (!IsRadio() || !(m_nState & kChecked) || !m_hWnd) return;
+  // The group runs from the nearest sibling marked as a group's start (or
+  // the first sibling, when none before is) to the next one marked.
   HWND start = m_hWnd;
-  while (start && !(::GetWindowLong(start, GWL_STYLE) & WS_GROUP)) start = ::GetWindow(start, GW_HWNDPREV);
-  if (!start) return;
+  while (::GetWindow(start, GW_HWNDPREV) && !(::GetWindowLong(start, GWL_STYLE) & WS_GROUP))
+    start = ::GetWindow(start, GW_HWNDPREV);
   for (HWND w = start; w; w = ::GetWindow(w, GW_HWNDNEXT)) {
     if (w != start && (::GetWindowLong(w, GWL_STYLE) & WS_GROUP)) break;
     if (w == m_hWnd) continue;
@@ -683,9 +693,9 @@ void CJX_UniButton::OnLButtonUp(UINT nFlags, CPoint point) {
   if (m_bToggle) {
     if (inside) {
       const bool checked = (m_nState & kChecked) != 0;
-      if (!(checked && (m_dwStyle & JXB_RADIO))) {
+      if (!(checked && IsRadio())) {
         m_nState ^= kChecked;
-        if ((m_nState & kChecked) && (m_dwStyle & JXB_RADIO)) UncheckRadioGroup();
+        if ((m_nState & kChecked) && IsRadio()) UncheckRadioGroup();
       }
     }
     if (m_nState & kChecked)
@@ -961,7 +971,7 @@ LRESULT CJX_UniButton::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
     }
     case WM_GETDLGCODE: {
       LRESULT code = 0;
-      if (m_dwStyle & JXB_RADIO) code |= DLGC_RADIOBUTTON;
+      if (IsRadio()) code |= DLGC_RADIOBUTTON;
       if (m_dwStyle & JXB_HANDLE_SHORTCUTS) code |= DLGC_BUTTON;
       return code ? code : CBaseCtrl::WindowProc(message, wParam, lParam);
     }
