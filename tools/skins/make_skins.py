@@ -600,9 +600,12 @@ offsetInset = 1
 
 ; Space presses a focused button or ticks a focused check box; Enter, Escape
 ; and Tab are left to the dialog.
+; A focused control shows a dotted frame in the text colour inside its face:
+; the default corner brackets, a sixth of the width long, read as white bars
+; on wide check boxes and combo boxes.
 [JXGUIButton]
 controlClass = CJX_UniButton
-options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
 flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS | JXB_HANDLE_KEYPRESSED | JXB_INTERPRET_AMPERSAND
 handledKeys = JXB_HANDLE_SPACE
 placement = 0, 0, 48, 22
@@ -618,6 +621,9 @@ genericDrawing.left = JXDIB_IMG_STRETCH
 genericDrawing.right = JXDIB_IMG_STRETCH
 genericDrawing.top = JXDIB_IMG_STRETCH
 genericDrawing.bottom = JXDIB_IMG_STRETCH
+borderStyle.style = JXB_BST_DOTTED
+borderStyle.borderRect = 3, 3, 3, 3
+borderStyle.borderColor = 224, 228, 236
 
 ; Buttons that carry a message, its title line over its text, left in the
 ; button face (the news panel's category buttons).
@@ -646,7 +652,7 @@ standardButtonDib = dib6
 pressedButtonDib = dib7
 hiliteButtonDib = dib8
 disabledButtonDib = dib9
-options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
 flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT | JXB_HANDLE_KEYPRESSED | JXB_FOCUSONLBUTTON
 handledKeys = JXB_HANDLE_SPACE
 extendedFlags = JXB_XFLG_GENERICDRAWING | JXB_XFLG_NOTABSTOPREMOVE
@@ -660,6 +666,9 @@ mouseOverColor = 255, 255, 255
 hiliteColor = 232, 150, 40
 disabledColor = 128, 130, 136
 textOffset = 18, 0, 0, 0
+borderStyle.style = JXB_BST_DOTTED
+borderStyle.borderRect = 16, 0, 0, 0
+borderStyle.borderColor = 224, 228, 236
 
 [JXGUICaptionClose]
 controlClass = CJX_UniButton
@@ -835,7 +844,7 @@ standardComboBoxDib = dib29
 pressedComboBoxDib = dib30
 hiliteComboBoxDib = dib31
 disabledComboBoxDib = dib32
-options = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR | JXCB_OPT_BUTTONTEXTCOLOR | JXCB_OPT_BUTTONTEXTOFFSET
+options = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR | JXCB_OPT_BUTTONTEXTCOLOR | JXCB_OPT_BUTTONTEXTOFFSET | JXCB_OPT_BORDERSTYLE
 flags = JXCB_STYLE_OTHER | JXCB_LEAVE_SELECTION | JXCB_INTERPRET_SEPARATOR
 buttonFlags = JXB_TEXT_LEFT
 buttonXFlags = 0
@@ -853,6 +862,9 @@ buttonHighlightColor = 232, 150, 40
 buttonDisabledColor = 128, 130, 136
 buttonTextOffset = 8, 0, 22, 0
 buttonTextFormat = 36
+borderStyle.style = JXB_BST_DOTTED
+borderStyle.borderRect = 3, 3, 19, 3
+borderStyle.borderColor = 224, 228, 236
 
 ; Owner-drawn text lists of combo boxes: the dropped list in the edit fields'
 ; dark ground, the accent marks the selection, disabled items grey.

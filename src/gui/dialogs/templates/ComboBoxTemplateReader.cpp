@@ -45,6 +45,16 @@ bool ReadComboBoxTemplate(CJXControlTemplateCacheEntry* entry, const char* name,
     keys.ReadRect("buttonTextOffset", record->rcButtonTextOffset);
     keys.ReadFlags("buttonTextFormat", record->dwButtonTextFormat);
   }
+  if (options & JXCB_OPT_BORDERSTYLE) {
+    // The display button's focus frame, under the keys a button's template
+    // gives its own.
+    JXButtonBorderValues& frame = record->borderValues;
+    keys.ReadFlags16("borderStyle.style", frame.wStyle);
+    int width = 0;
+    if (keys.ReadInt("borderStyle.nBorder", width)) frame.wWidth = static_cast<WORD>(width);
+    keys.ReadRect("borderStyle.borderRect", frame.rcInsets);
+    keys.ReadColor("borderStyle.borderColor", frame.crColor);
+  }
   if (options & JXCB_OPT_CHANGEFONT) keys.ReadFont("font", record->lfFont);
   if (options & JXCB_OPT_SETDISABLED) keys.ReadRect("comboDisabledDIB.placement", record->rcDisabledPlacement);
   if (options & JXCB_OPT_MOUSEOVERSTATE) keys.ReadRect("comboMouseOverDIB.placement", record->rcMouseOverPlacement);

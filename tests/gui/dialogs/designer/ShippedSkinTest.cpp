@@ -9,6 +9,7 @@
 
 #include "core/files/ProgramFolders.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/fonts/CJXTexFontMapper.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
@@ -223,6 +224,168 @@ TEST_F(ShippedSkin, CaptionFontDrawsEveryPrintableLetter) {
   ::SelectObject(dc, old);
   ::DeleteObject(bitmap);
   ::DeleteDC(dc);
+}
+
+// A dialog skin of its own beside a copy of the shipped control templates and
+// their pictures, so a test can skin the controls it needs.
+std::string SkinBesideTheShippedTemplates(const std::string& name, const std::string& text) {
+  const std::filesystem::path dir = jxtest::ScratchDir("own-skin");
+  for (const auto& entry : std::filesystem::directory_iterator(SkinFolder()))
+    if (entry.is_regular_file() && entry.path().filename().string().rfind("jxgui4_0_", 0) == 0)
+      std::filesystem::copy_file(entry.path(), dir / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  jxtest::WriteFileText(dir / name, text);
+  return dir.string() + "/";
+}
+
+void ClickChild(CWnd* dialog, int id) {
+  RECT r = ChildRect(dialog, id);
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  dialog->ClientToScreen(&p);
+  JxInputMouseMove(p);
+  JxInputMouseButton(p, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseButton(p, VK_LBUTTON, false);
+  JxPumpMessages();
+}
+
+int Checked(CWnd* dialog, int id) {
+  return static_cast<int>(::SendMessage(dialog->GetDlgItem(id)->GetSafeHwnd(), BM_GETCHECK, 0, 0));
+}
+
+// The pixels of the child's place in the dialog's picture that have the colour.
+int CountInChild(CWnd* dialog, int id, QRgb colour, const RECT& insets = RECT{0, 0, 0, 0}) {
+  const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+  RECT r = ChildRect(dialog, id);
+  int n = 0;
+  for (int y = r.top + insets.top; y < r.bottom - insets.bottom; ++y)
+    for (int x = r.left + insets.left; x < r.right - insets.right; ++x)
+      if (image.pixel(x, y) == colour) ++n;
+  return n;
+}
+
+constexpr const char* kRadioSkin =
+    "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\ntemplate = JXGUIDialog\n"
+    "[IDC_RADIO_A]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+    "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
+    "[IDC_RADIO_B]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+    "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON\n"
+    "[IDC_RADIO_C]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+    "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
+    "[IDC_CHECK_D]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+    "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX\n"
+    "[IDC_RADIO_E]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+    "style = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
+    "[IDC_COMBO_F]\ntype = CJX_ComboBox\ncreate = subclass\ntemplate = JXGUIComboBox\n";
+
+// A skin's check boxes in place of a dialog's radio buttons stay radio buttons:
+// the skin's style words carry no group mark before them, so their group runs
+// from the first control to the next one marked (E); the plain check box D
+// inside it is no radio button and keeps its tick.
+TEST_F(ShippedSkin, CheckBoxesInPlaceOfRadioButtonsKeepTheirGroup) {
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4714.dlg")
+      << "dialog 0 0 200 120 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 301 10 10 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"A\"\n"
+         "item \"Button\" 302 10 26 150 12 WS_VISIBLE|BS_RADIOBUTTON \"B\"\n"
+         "item \"Button\" 303 10 42 150 12 WS_VISIBLE|BS_AUTORADIOBUTTON \"C\"\n"
+         "item \"Button\" 304 10 58 150 12 WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX \"D\"\n"
+         "item \"Button\" 305 10 74 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"E\"\n"
+         "item \"ComboBox\" 306 10 90 150 60 WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST \"\"\n";
+  const std::string folder = shippedskin::SkinBesideTheShippedTemplates("radios.ini", shippedskin::kRadioSkin);
+  dialog = std::make_unique<SkinDialog>(4714);
+  ASSERT_TRUE(dialog->Create(4714));
+  const char* names[] = {"IDC_RADIO_A", "IDC_RADIO_B", "IDC_RADIO_C", "IDC_CHECK_D", "IDC_RADIO_E", "IDC_COMBO_F"};
+  for (int i = 0; i < 6; ++i) dialog->AddControlEntry(names[i], 301 + i, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "radios.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  for (int id = 301; id <= 305; ++id)
+    ASSERT_TRUE(dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(dialog->GetDlgItem(id)->GetSafeHwnd()))) << id;
+
+  dialog->CheckDlgButton(301, BST_CHECKED);
+  dialog->CheckDlgButton(304, BST_CHECKED);
+  dialog->CheckDlgButton(305, BST_CHECKED);
+  struct Step {
+    int click;
+    int a, b, c, d, e;
+  };
+  const Step steps[] = {
+      {302, 0, 1, 0, 1, 1},  // B takes the tick from A
+      {302, 0, 1, 0, 1, 1},  // a second click keeps it
+      {303, 0, 0, 1, 1, 1},
+      {304, 0, 0, 1, 0, 1},  // the check box toggles alone
+      {301, 1, 0, 0, 0, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.click);
+    shippedskin::ClickChild(dialog.get(), s.click);
+    EXPECT_EQ(s.a, shippedskin::Checked(dialog.get(), 301));
+    EXPECT_EQ(s.b, shippedskin::Checked(dialog.get(), 302));
+    EXPECT_EQ(s.c, shippedskin::Checked(dialog.get(), 303));
+    EXPECT_EQ(s.d, shippedskin::Checked(dialog.get(), 304));
+    EXPECT_EQ(s.e, shippedskin::Checked(dialog.get(), 305)) << "another group";
+  }
+  EXPECT_TRUE(::SendMessage(dialog->GetDlgItem(302)->GetSafeHwnd(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
+  EXPECT_FALSE(::SendMessage(dialog->GetDlgItem(304)->GetSafeHwnd(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
+}
+
+// A focused skinned check box or combo box shows a whole dotted frame in the
+// text colour inside its face, not white corner bars a sixth of its width.
+TEST_F(ShippedSkin, FocusedCheckBoxesAndComboBoxesShowAWholeDottedFrame) {
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4714.dlg")
+      << "dialog 0 0 200 120 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 304 10 58 150 12 WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX \"D\"\n"
+         "item \"ComboBox\" 306 10 90 150 60 WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST \"\"\n";
+  const std::string folder = shippedskin::SkinBesideTheShippedTemplates("radios.ini", shippedskin::kRadioSkin);
+  dialog = std::make_unique<SkinDialog>(4714);
+  ASSERT_TRUE(dialog->Create(4714));
+  dialog->AddControlEntry("IDC_CHECK_D", 304, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_COMBO_F", 306, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "radios.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  const QRgb white = qRgb(255, 255, 255), frame = qRgb(224, 228, 236);
+  struct Case {
+    const char* name;
+    int id;
+    RECT insets;  // of the frame in the control
+  };
+  const Case cases[] = {{"check box", 304, RECT{16, 0, 0, 0}}, {"combo box", 306, RECT{3, 3, 19, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A combo box shows its current item on a button in its place, which
+    // takes the focus.
+    HWND control = dialog->GetDlgItem(c.id)->GetSafeHwnd();
+    if (auto* combo = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(control))) {
+      ASSERT_NE(nullptr, combo->GetDisplayButton());
+      control = combo->GetDisplayButton()->GetSafeHwnd();
+    }
+    ::SetFocus(control);
+    JxPumpMessages();
+    dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const int id = ::GetDlgCtrlID(control);
+    EXPECT_EQ(0, shippedskin::CountInChild(dialog.get(), id, white));
+    // Every other pixel of the frame's four sides.
+    const RECT r = shippedskin::ChildRect(dialog.get(), id);
+    const int width = r.right - r.left - c.insets.left - c.insets.right;
+    const int height = r.bottom - r.top - c.insets.top - c.insets.bottom;
+    ASSERT_GT(width, 20);
+    const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+    const int left = r.left + c.insets.left, top = r.top + c.insets.top;
+    int top_row = 0, bottom_row = 0, left_column = 0, right_column = 0;
+    for (int x = left; x < left + width; ++x) {
+      top_row += image.pixel(x, top) == frame;
+      bottom_row += image.pixel(x, top + height - 1) == frame;
+    }
+    for (int y = top; y < top + height; ++y) {
+      left_column += image.pixel(left, y) == frame;
+      right_column += image.pixel(left + width - 1, y) == frame;
+    }
+    EXPECT_GE(top_row, width / 2 - 1);
+    EXPECT_GE(bottom_row, width / 2 - 1);
+    EXPECT_GE(left_column, height / 2 - 1);
+    EXPECT_GE(right_column, height / 2 - 1);
+  }
 }
 
 }  // namespace shippedskin
