@@ -1,5 +1,9 @@
 #include "core/text/ResString.h"
 
+#include <mutex>
+#include <unordered_set>
+#include <utility>
+
 #include "core/system/Requesters.h"
 #include "platform/win/StringTable.h"
 
@@ -29,9 +33,14 @@ const char* GetResString(int id) {
 }
 
 const char* GetResStringOrDefault(int id, const char* defaultText) {
-  std::string& buffer = ResStringBuffer();
-  if (!LoadResString(id, buffer) && defaultText) buffer.assign(defaultText);
-  return buffer.c_str();
+  std::string text;
+  if (!LoadResString(id, text)) text = defaultText ? defaultText : "";
+  // A set's elements never move, so the pointer outlives every later look-up;
+  // the table and the defaults hold a bounded number of distinct texts.
+  static std::mutex keptLock;
+  static std::unordered_set<std::string> kept;
+  std::lock_guard<std::mutex> hold(keptLock);
+  return kept.insert(std::move(text)).first->c_str();
 }
 
 int ShowCannotOpenNewProjekt() { return ShowMessageById(1499, 0); }

@@ -1,4 +1,4 @@
-// Texts of the string table by number, through one shared buffer.
+// Texts of the string table by number.
 #pragma once
 
 #include <string>
@@ -6,8 +6,10 @@
 // The text of the entry, or the empty text when the table lacks it; never
 // null. The text stays valid until the next look-up on the same thread.
 const char* GetResString(int id);
-// As GetResString; a missing or empty entry gives a copy of the default
-// (the empty text for a null default).
+// The entry's text, or the default for a missing or empty entry (the empty
+// text for a null default). Unlike GetResString the text stays valid for the
+// whole run: callers keep it as a caption or a label while they look up
+// more, so each distinct text is kept once, on any thread.
 const char* GetResStringOrDefault(int id, const char* defaultText);
 // Loads an entry into the caller's own text; false when the table lacks it
 // or it is empty. For callers that need two texts at once.

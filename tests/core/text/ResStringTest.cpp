@@ -34,6 +34,23 @@ TEST(ResStringTest, OneBufferSoTheNextLookUpReplacesTheText) {
   EXPECT_STREQ("Empty clip-board!", second);
 }
 
+// A caption taken with a default is kept while more texts are looked up, as
+// a dialog does that names a tab and then builds the page's own labels.
+TEST(ResStringTest, ATextWithADefaultStaysWhileLaterLookUpsRun) {
+  const char* caption = GetResStringOrDefault(1499, "unused");
+  const char* fallback = GetResStringOrDefault(999999, "A tab of its own");
+  GetResString(1521);
+  GetResStringOrDefault(1629, nullptr);
+  GetResStringOrDefault(999998, "another default");
+  std::thread other([] { GetResStringOrDefault(1522, "from another thread"); });
+  other.join();
+  EXPECT_STREQ("Cannot open new project", caption);
+  EXPECT_STREQ("A tab of its own", fallback);
+  // The same text is kept once.
+  EXPECT_EQ(caption, GetResStringOrDefault(1499, nullptr));
+  EXPECT_EQ(fallback, GetResStringOrDefault(999997, "A tab of its own"));
+}
+
 TEST(ResStringTest, MessageShortcutsShowTheirNumbers) {
   ScriptedRequesters requesters;
   ShowCannotOpenNewProjekt();
