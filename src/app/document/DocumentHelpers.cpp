@@ -58,9 +58,11 @@ void SetViewTitleControls(ProjektInfo* projekt) {
 void ResetProjektDisplay(ProjektInfo* projekt) {
   if (!projekt) return;
   ZoomToWholeProjekt(projekt, true);
-  for (int32_t type : {MARKER_START, MARKER_PLAY})
+  // The start and end markers (the range's bounds) are there, where the
+  // range has them.
+  for (int32_t type : {MARKER_START, MARKER_END})
     if (!FindCursorEntry(projekt, type, nullptr)) {
-      CursorPosition at{0, nullptr};
+      CursorPosition at{type == MARKER_START ? projekt->pi_RangeInfo.ri_Left : projekt->pi_RangeInfo.ri_Right, nullptr};
       NewCursorEntry(projekt, type, &at, nullptr);
     }
   // At least the movie's minimum length in bars: a movie emptied or cut

@@ -52,7 +52,8 @@ TEST_F(DocumentHelpers, ACommittedObjectChangeIsOneChangeWithItsUndoStep) {
 
 // Shown afresh (as the style wizard and the soundtrack generator ask through
 // the shell), a movie fits around its objects but keeps at least its
-// minimum length in bars, and has its start and play markers.
+// minimum length in bars, and has its start and end markers (no marker of
+// another kind comes with them).
 TEST_F(DocumentHelpers, AMovieShownAfreshKeepsAtLeastItsMinimumLengthInBars) {
   ProjektInfo* movie = NewMovie();
   ASSERT_NE(movie, nullptr);
@@ -74,7 +75,8 @@ TEST_F(DocumentHelpers, AMovieShownAfreshKeepsAtLeastItsMinimumLengthInBars) {
     shell::ResetProjektDisplay(movie);
     EXPECT_EQ(c.shown, movie->pi_Size) << c.objectEnd;
     EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_START, nullptr));
-    EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_PLAY, nullptr));
+    EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_END, nullptr));
+    EXPECT_EQ(nullptr, FindCursorEntry(movie, MARKER_PLAY, nullptr));
   }
   RemoveNode(&object.ple_MinNode, &track->si_PlayListEntries);
 }

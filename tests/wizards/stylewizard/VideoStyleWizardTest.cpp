@@ -555,7 +555,7 @@ TEST_F(VideoStyleWizardTest, ALengthMoveAfterARunShowsTheMovieWhole) {
     EXPECT_EQ(0, view().siv_StartSample);
     EXPECT_EQ(movie->pi_Size, view().siv_EndSample);
     EXPECT_LE(GetEndOfLastObject(movie, false), movie->pi_Size);
-    EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_PLAY, nullptr));
+    EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_END, nullptr));
     Press(dialog, IDOK);
   }));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/document/CBex4Doc.h"
+#include "app/document/DocumentHelpers.h"
 #include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/document/commands/ViewState.h"
@@ -26,7 +27,6 @@
 #include "core/memory/MinList.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
-#include "model/services/ProjektSizeTempo.h"
 #include "records/Marker.h"
 #include "records/Ranges.h"
 #include "video/geometry/AspectRatio.h"
@@ -205,24 +205,12 @@ void UpdateOverviewSize(CBex4Doc&, CCmdUI* ui) {
   if (ui->m_pOther && ui->m_pOther->GetSafeHwnd()) ::ShowWindow(ui->m_pOther->GetSafeHwnd(), shown ? SW_SHOW : SW_HIDE);
 }
 
-// Every open movie shown afresh: the whole movie in its view, its start
-// and end markers there, its size fitted around them; then the play units
-// are closed and the active movie's view is repainted.
-void ShowMovieAfresh(ProjektInfo* p) {
-  ZoomToWholeProjekt(p, true);
-  for (int32_t type : {MARKER_START, MARKER_END}) {
-    if (FindCursorEntry(p, type, nullptr)) continue;
-    CursorPosition at{type == MARKER_START ? p->pi_RangeInfo.ri_Left : p->pi_RangeInfo.ri_Right, nullptr};
-    NewCursorEntry(p, type, &at, nullptr);
-  }
-  AdjustProjektSize(p, 1, 1, 0);
-  views::UpdateProjektWindows(p, 0);
-}
-
+// Every open movie shown afresh; then the play units are closed and the
+// active movie's view is repainted.
 void OnOptimizeTimeline(CBex4Doc&, UINT) {
   if (SampleBase)
     for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
-      if (IsProjektOpenInView(reinterpret_cast<ProjektInfo*>(node))) ShowMovieAfresh(reinterpret_cast<ProjektInfo*>(node));
+      if (IsProjektOpenInView(reinterpret_cast<ProjektInfo*>(node))) ResetProjektDisplay(reinterpret_cast<ProjektInfo*>(node));
   CloseAllPlayUnits();
   if (ProjektInfo* active = shell::GetActiveProjekt()) views::RedrawProjektViews(active, 1);
 }
