@@ -343,36 +343,17 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
     const LONG length = sample->GetActualDataLength();
     if (length <= 0) return S_OK;
     REFERENCE_TIME start = 0, end = 0;
-    std::lock_guard<std::mutex> guard(lock_);
-    if (sample->GetTime(&start, &end) == S_OK) time_ = start;
-    // A packet cut across two samples is completed from the next one.
-    const BYTE* bytes = data;
-    size_t left = static_cast<size_t>(length);
-    if (carried_ > 0) {
-      const size_t take = std::min(left, kPacket - carried_);
-      std::memcpy(carry_ + carried_, bytes, take);
-      carried_ += take;
-      bytes += take;
-      left -= take;
-      if (carried_ < kPacket) return S_OK;
-      Packet(carry_);
-      carried_ = 0;
+    // What the decoders give goes on once the lock is left: downstream runs
+    // no code of ours under it.
+    std::vector<std::pair<CJxPin*, JxComPtr<IMediaSample>>> out;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      out_ = &out;
+      if (sample->GetTime(&start, &end) == S_OK) time_ = start;
+      Take(data, static_cast<size_t>(length));
+      out_ = nullptr;
     }
-    while (left >= kPacket) {
-      if (bytes[0] != kSync) {
-        // Lost step: on to the next sync byte.
-        ++bytes;
-        --left;
-        continue;
-      }
-      Packet(bytes);
-      bytes += kPacket;
-      left -= kPacket;
-    }
-    if (left > 0 && bytes[0] == kSync) {
-      std::memcpy(carry_, bytes, left);
-      carried_ = left;
-    }
+    for (auto& [pin, made] : out) pin->Deliver(made.Get());
     return S_OK;
   }
   HRESULT ReceiveEndOfStream(CJxPin*) override {
@@ -406,6 +387,38 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
   static constexpr size_t kPacket = 188;
   static constexpr BYTE kSync = 0x47;
   static LONG Stride(LONG width) { return ((width * 24 + 31) / 32) * 4; }
+
+  // The sample's bytes as whole transport packets.
+  void Take(const BYTE* data, size_t length) {
+    // A packet cut across two samples is completed from the next one.
+    const BYTE* bytes = data;
+    size_t left = length;
+    if (carried_ > 0) {
+      const size_t take = std::min(left, kPacket - carried_);
+      std::memcpy(carry_ + carried_, bytes, take);
+      carried_ += take;
+      bytes += take;
+      left -= take;
+      if (carried_ < kPacket) return;
+      Packet(carry_);
+      carried_ = 0;
+    }
+    while (left >= kPacket) {
+      if (bytes[0] != kSync) {
+        // Lost step: on to the next sync byte.
+        ++bytes;
+        --left;
+        continue;
+      }
+      Packet(bytes);
+      bytes += kPacket;
+      left -= kPacket;
+    }
+    if (left > 0 && bytes[0] == kSync) {
+      std::memcpy(carry_, bytes, left);
+      carried_ = left;
+    }
+  }
 
   void OutputSize(LONG* width, LONG* height) const {
     int display = DVRESOLUTION_HALF;
@@ -488,7 +501,7 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
     sample->SetActualDataLength(stride * height);
     REFERENCE_TIME start = time_, end = time_ + 400000;
     sample->SetTime(&start, &end);
-    picture_->Deliver(sample.Get());
+    if (out_) out_->emplace_back(picture_, sample);
   }
   void DeliverSound(AVFrame* frame) {
     if (!converter_) {
@@ -511,7 +524,7 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
                                 frame->nb_samples);
     if (got <= 0) return;
     sample->SetActualDataLength(got * 4);
-    pcm_->Deliver(sample.Get());
+    if (out_) out_->emplace_back(pcm_, sample);
   }
 
   CJxPin* input_ = nullptr;
@@ -530,6 +543,8 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
   BYTE carry_[kPacket] = {};
   size_t carried_ = 0;
   REFERENCE_TIME time_ = 0;
+  // Where the samples made for the sample being taken go.
+  std::vector<std::pair<CJxPin*, JxComPtr<IMediaSample>>>* out_ = nullptr;
   LONG outWidth_ = 0, outHeight_ = 0;
   SwsContext* scaler_ = nullptr;
   SwrContext* converter_ = nullptr;
