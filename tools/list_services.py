@@ -201,6 +201,8 @@ def check(sets, doc_path):
 
 
 COPY_AND_SET = re.compile(r"^[ \t]*(\w+Services) (\w+) = Get\1\(\);$", re.M)
+FRESH_AND_SET = re.compile(r"^[ \t]*(\w+Services) (\w+);$", re.M)
+EMPTY_SET = re.compile(r"\bSet(\w+Services)\(\1\(\)\)")
 
 
 def copied_and_set(src):
@@ -219,6 +221,15 @@ def copied_and_set(src):
                     line = text.count("\n", 0, m.start()) + 1
                     faults.append(f"{os.path.relpath(path, os.path.dirname(src))}:{line}: {m.group(1)} is copied and "
                                   f"set back; change it through its slot")
+            for m in FRESH_AND_SET.finditer(text):
+                if re.search(r"\bSet" + m.group(1) + r"\(" + m.group(2) + r"\)", text[m.end():]):
+                    line = text.count("\n", 0, m.start()) + 1
+                    faults.append(f"{os.path.relpath(path, os.path.dirname(src))}:{line}: {m.group(1)} is installed "
+                                  f"whole, dropping the other providers' members; change it through its slot")
+            for m in EMPTY_SET.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                faults.append(f"{os.path.relpath(path, os.path.dirname(src))}:{line}: {m.group(1)} is emptied while "
+                              f"others may read it; change it through its slot")
     return faults
 
 

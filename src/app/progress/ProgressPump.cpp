@@ -27,7 +27,6 @@ void PumpProgressMessages(int32_t removeTimerMessages) {
 }
 
 void InstallProgressPump() {
-  ProgressDisplayServices services = SetProgressDisplayServices(ProgressDisplayServices());
-  services.pumpPaintMessages = PumpProgressMessages;
-  SetProgressDisplayServices(services);
+  ProgressDisplayServiceSlot().Update(
+      [](ProgressDisplayServices& services) { services.pumpPaintMessages = PumpProgressMessages; });
 }

@@ -206,18 +206,11 @@ void DrawPointerProgress(VPointer* pointer, BlockEntry*) {
 ProgressDisplayServices InstallStatusLineProgress(CStatusLine* line) {
   status_line_impl::g_progressLine.store(line);
   // The pump belongs to the message layer: it is kept.
-  ProgressDisplayServices services = SetProgressDisplayServices(ProgressDisplayServices());
-  const ProgressDisplayServices before = services;
-  services.showProgressText = nullptr;
-  services.drawProgressPosition = nullptr;
-  services.clearProgressDisplay = nullptr;
-  services.drawPointerProgress = nullptr;
-  if (line) {
-    services.showProgressText = status_line_impl::ShowProgressText;
-    services.drawProgressPosition = status_line_impl::DrawProgressPosition;
-    services.clearProgressDisplay = status_line_impl::ClearProgressDisplay;
-    services.drawPointerProgress = status_line_impl::DrawPointerProgress;
-  }
-  SetProgressDisplayServices(services);
-  return before;
+  const bool shown = line != nullptr;
+  return ProgressDisplayServiceSlot().Update([shown](ProgressDisplayServices& services) {
+    services.showProgressText = shown ? status_line_impl::ShowProgressText : nullptr;
+    services.drawProgressPosition = shown ? status_line_impl::DrawProgressPosition : nullptr;
+    services.clearProgressDisplay = shown ? status_line_impl::ClearProgressDisplay : nullptr;
+    services.drawPointerProgress = shown ? status_line_impl::DrawPointerProgress : nullptr;
+  });
 }

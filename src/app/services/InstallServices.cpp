@@ -239,11 +239,11 @@ void InstallShellSettingsServices() {
   });
   // The quadrangle tracker keeps an aspect ratio with the engine's fitting:
   // grown to the ratio, left and top kept.
-  QuadrangleTrackerServices tracker;
-  tracker.fitRectToAspectRatio = [](const RECT& rect, double aspect) {
-    return FitRectToAspectRatio(rect, aspect, FIT_COVER | FIT_LEFT | FIT_TOP);
-  };
-  SetQuadrangleTrackerServices(tracker);
+  QuadrangleTrackerServiceSlot().Update([](QuadrangleTrackerServices& tracker) {
+    tracker.fitRectToAspectRatio = [](const RECT& rect, double aspect) {
+      return FitRectToAspectRatio(rect, aspect, FIT_COVER | FIT_LEFT | FIT_TOP);
+    };
+  });
   // The objects' colour tables come from the skin when the settings are read,
   // so that new objects draw their content (waveforms) in a colour.
   SetSkinColourReader([](const char* section, const char* key, int32_t values[4]) {
@@ -517,11 +517,11 @@ void InstallServices(unsigned providers) {
   if (providers & kProjectFileServices) {
     InstallProjectFileServices();
     // The description a project file keeps, shown by the file dialogs.
-    FileDialogServices dialogs;
-    dialogs.readFileDescription = [](const char* path) {
-      return ReadRiffChunkText(path, mmioFOURCC('I', 'S', 'B', 'J'), 0);
-    };
-    SetFileDialogServices(dialogs);
+    FileDialogServiceSlot().Update([](FileDialogServices& dialogs) {
+      dialogs.readFileDescription = [](const char* path) {
+        return ReadRiffChunkText(path, mmioFOURCC('I', 'S', 'B', 'J'), 0);
+      };
+    });
   } else if (providers & kProjectFileReaders) {
     InstallProjectFileReaders();
   }
@@ -979,17 +979,17 @@ void InstallWindowServices() {
   // The main frame's idle work runs from the application's idle handler.
   InstallMainFrameCommandHooks();
   // Remote-steered dialogs are consumers of the program's remote control.
-  RemoteControlServices remote;
-  remote.addConsumer = [](CRemoteControlConsumer* c) {
-    return CRemoteControlConsumerList::GetInstance()->AddConsumer(c);
-  };
-  remote.removeConsumer = [](CRemoteControlConsumer* c) {
-    return CRemoteControlConsumerList::GetInstance()->RemoveConsumer(c);
-  };
-  remote.onRemoteKey = [](UINT message, int code, bool digits) {
-    return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
-  };
-  SetRemoteControlServices(remote);
+  RemoteControlServiceSlot().Update([](RemoteControlServices& remote) {
+    remote.addConsumer = [](CRemoteControlConsumer* c) {
+      return CRemoteControlConsumerList::GetInstance()->AddConsumer(c);
+    };
+    remote.removeConsumer = [](CRemoteControlConsumer* c) {
+      return CRemoteControlConsumerList::GetInstance()->RemoveConsumer(c);
+    };
+    remote.onRemoteKey = [](UINT message, int code, bool digits) {
+      return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
+    };
+  });
   InstallShellWiring();
   // Capture's power pair for playback; digital TV's country table answers
   // the program's TV norm.

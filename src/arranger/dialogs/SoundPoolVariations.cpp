@@ -8,7 +8,6 @@
 #include "model/objects/RubberBands.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "arranger/draw/CompleteView.h"
 #include "core/memory/MinList.h"
@@ -24,13 +23,7 @@
 
 namespace variations_impl {
 
-std::mutex g_lock;
-SoundPoolVariantServices g_catalogue;
-
-SoundPoolVariantServices Catalogue() {
-  std::lock_guard<std::mutex> hold(g_lock);
-  return g_catalogue;
-}
+const SoundPoolVariantServices& Catalogue() { return SoundPoolVariantServiceSlot().Get(); }
 
 void CopyText(char* target, size_t size, const char* text) {
   std::strncpy(target, text ? text : "", size - 1);
@@ -58,11 +51,13 @@ constexpr uint32_t kIgnoreTempoFlag = 0x800000;
 
 using namespace variations_impl;
 
+ServiceSlot<SoundPoolVariantServices>& SoundPoolVariantServiceSlot() {
+  static ServiceSlot<SoundPoolVariantServices> slot;
+  return slot;
+}
+
 SoundPoolVariantServices SetSoundPoolVariantServices(const SoundPoolVariantServices& catalogue) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  const SoundPoolVariantServices before = g_catalogue;
-  g_catalogue = catalogue;
-  return before;
+  return SoundPoolVariantServiceSlot().Exchange(catalogue);
 }
 
 int32_t GetObjectVariant(PlayListEntry* object, int32_t* count) {

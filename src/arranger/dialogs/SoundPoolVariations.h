@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/system/ServiceSlot.h"
+
 struct PlayListEntry;
 struct ProjektInfo;
 
@@ -18,6 +20,7 @@ struct SoundPoolVariantServices {
   int32_t (*variantCount)(int32_t style, int32_t instrument, int32_t set) = nullptr;
   std::string (*variantFileName)(int32_t style, int32_t instrument, int32_t set, int32_t variant) = nullptr;
 };
+ServiceSlot<SoundPoolVariantServices>& SoundPoolVariantServiceSlot();
 SoundPoolVariantServices SetSoundPoolVariantServices(const SoundPoolVariantServices& catalogue);
 
 // The object's variation (>= 0) and the number of variations of its set; a

@@ -42,15 +42,15 @@ void InstallMixerServices() {
   });
   SettingsServiceSlot().Update([](SettingsServices& s) { s.isTransportPanelOpen = TransportWasOpen; });
   // The time fields that follow the current project read its time facts.
-  SmpteEditServices smpte;
-  smpte.mixerCurrentProject = []() -> const ProjectTimeInfo* {
-    static ProjectTimeInfo info;
-    ProjektInfo* project = MixerGetCurrentProject();
-    if (!project) return nullptr;
-    info = GetProjektTimeInfo(project);
-    return &info;
-  };
-  SetSmpteEditServices(smpte);
+  SmpteEditServiceSlot().Update([](SmpteEditServices& smpte) {
+    smpte.mixerCurrentProject = []() -> const ProjectTimeInfo* {
+      static ProjectTimeInfo info;
+      ProjektInfo* project = MixerGetCurrentProject();
+      if (!project) return nullptr;
+      info = GetProjektTimeInfo(project);
+      return &info;
+    };
+  });
   // The product tooltip asks the mixer's windows for their tools.
   InstallMixerToolContexts();
   // A changed master volume shows in the master faders and the transport's

@@ -15,6 +15,8 @@ ServiceSlot<ProgressDisplayServices>& ProgressServicesSlot() {
 }
 }  // namespace
 
+ServiceSlot<ProgressDisplayServices>& ProgressDisplayServiceSlot() { return ProgressServicesSlot(); }
+
 ProgressDisplayServices SetProgressDisplayServices(const ProgressDisplayServices& services) {
   return ProgressServicesSlot().Exchange(services);
 }

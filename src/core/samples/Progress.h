@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/system/ServiceSlot.h"
+
 struct VPointer;
 struct BlockEntry;
 
@@ -46,6 +48,7 @@ struct ProgressDisplayServices {
   void (*pumpPaintMessages)(int32_t removeTimerMessages) = nullptr;
 };
 // Registers the services (empty members: no window) and returns the old ones.
+ServiceSlot<ProgressDisplayServices>& ProgressDisplayServiceSlot();
 ProgressDisplayServices SetProgressDisplayServices(const ProgressDisplayServices& services);
 
 void InitProgressDisplay(ProgressState* state, int32_t rangeStart, int32_t rangeEnd, const char* text, int32_t count,

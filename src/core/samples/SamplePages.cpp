@@ -107,6 +107,8 @@ int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const 
   return open ? open(projekt, sample, name, reserved) : 0;
 }
 
+ServiceSlot<SampleOverviewServices>& SampleOverviewServiceSlot() { return OverviewServicesSlot(); }
+
 SampleOverviewServices SetSampleOverviewServices(const SampleOverviewServices& services) {
   return OverviewServicesSlot().Exchange(services);
 }

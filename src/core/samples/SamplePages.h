@@ -104,6 +104,7 @@ int32_t OpenSampleDecoderReader(ProjektInfo* projekt, SampleInfo* sample, const 
 struct SampleOverviewServices {
   int32_t (*buildSubSampleForPage)(VPointer* pointer) = nullptr;
 };
+ServiceSlot<SampleOverviewServices>& SampleOverviewServiceSlot();
 SampleOverviewServices SetSampleOverviewServices(const SampleOverviewServices& services);
 
 // Fills the program base's page services, so that start-up makes the first

@@ -58,9 +58,9 @@ void InstallSoundPoolServices() {
     set.instrumentsWithoutHarmonies = WithoutHarmonies;
     set.checkHarmonyEntry = CheckEntry;
   });
-  SoundPoolVariantServices variants;
-  variants.locate = Locate;
-  variants.variantCount = VariantCount;
-  variants.variantFileName = VariantFileName;
-  SetSoundPoolVariantServices(variants);
+  SoundPoolVariantServiceSlot().Update([](SoundPoolVariantServices& variants) {
+    variants.locate = Locate;
+    variants.variantCount = VariantCount;
+    variants.variantFileName = VariantFileName;
+  });
 }

@@ -71,6 +71,8 @@ BOOL CBexFileDialog::OnInitDialog() {
   return TRUE;
 }
 
+ServiceSlot<FileDialogServices>& FileDialogServiceSlot() { return Services(); }
+
 FileDialogServices SetFileDialogServices(const FileDialogServices& services) {
   return Services().Exchange(services);
 }

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/system/ServiceSlot.h"
 #include "platform/mfc/Array.h"
 #include "platform/mfc/FileDialog.h"
 
@@ -66,6 +67,7 @@ class CBexFileDialogEx : public CBexFileDialog {
 struct FileDialogServices {
   std::string (*readFileDescription)(const char* path) = nullptr;
 };
+ServiceSlot<FileDialogServices>& FileDialogServiceSlot();
 FileDialogServices SetFileDialogServices(const FileDialogServices& services);
 
 // The file type chosen last in any of the dialogs below (0 at start).

@@ -148,6 +148,8 @@ using namespace remote_dialog_impl;
 
 int AppCommandSeen = 0;
 
+ServiceSlot<RemoteControlServices>& RemoteControlServiceSlot() { return RemoteControlServicesSlot(); }
+
 RemoteControlServices SetRemoteControlServices(const RemoteControlServices& services) {
   return RemoteControlServicesSlot().Exchange(services);
 }

@@ -5,6 +5,7 @@
 // application shell; dialogs reach it through the services below.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "platform/win/WinTypes.h"
 
 // Command types the dialogs act on (the list's key table has more).
@@ -34,5 +35,6 @@ struct RemoteControlServices {
   // (the list then told the consumers).
   int (*onRemoteKey)(UINT message, int subCode, bool digitsAllowed) = nullptr;
 };
+ServiceSlot<RemoteControlServices>& RemoteControlServiceSlot();
 RemoteControlServices SetRemoteControlServices(const RemoteControlServices& services);
 const RemoteControlServices& GetRemoteControlServices();

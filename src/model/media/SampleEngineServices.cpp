@@ -35,7 +35,6 @@ bool DetachBlockPage(BlockEntry* block) {
 
 void InstallSampleEngineServices() {
   InstallSamplePageServices();
-  SampleOverviewServices overview;
-  overview.buildSubSampleForPage = &BuildSubSampleForPage;
-  SetSampleOverviewServices(overview);
+  SampleOverviewServiceSlot().Update(
+      [](SampleOverviewServices& overview) { overview.buildSubSampleForPage = &BuildSubSampleForPage; });
 }

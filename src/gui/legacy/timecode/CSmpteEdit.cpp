@@ -68,6 +68,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+ServiceSlot<SmpteEditServices>& SmpteEditServiceSlot() { return SmpteEditServicesSlot(); }
+
 SmpteEditServices SetSmpteEditServices(const SmpteEditServices& services) { return SmpteEditServicesSlot().Exchange(services); }
 
 CSmpteEdit::CSmpteEdit() = default;

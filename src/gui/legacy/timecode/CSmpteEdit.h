@@ -6,6 +6,7 @@
 // ten values entered in any time-code edit of the program.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "core/text/TimeFormat.h"
 #include "gui/controls/edit/CJX_Edit.h"
 
@@ -51,6 +52,7 @@ constexpr UINT ID_SMPTE_RECENT = 2928;
 struct SmpteEditServices {
   const ProjectTimeInfo* (*mixerCurrentProject)() = nullptr;
 };
+ServiceSlot<SmpteEditServices>& SmpteEditServiceSlot();
 SmpteEditServices SetSmpteEditServices(const SmpteEditServices& services);
 
 class CSmpteEdit : public CJX_Edit {

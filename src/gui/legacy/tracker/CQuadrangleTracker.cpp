@@ -78,6 +78,8 @@ int ReadHandleSize() {
 
 QuadrangleTrackerServices GetQuadrangleTrackerServices() { return QuadrangleTrackerServicesSlot().Get(); }
 
+ServiceSlot<QuadrangleTrackerServices>& QuadrangleTrackerServiceSlot() { return QuadrangleTrackerServicesSlot(); }
+
 QuadrangleTrackerServices SetQuadrangleTrackerServices(const QuadrangleTrackerServices& services) {
   return QuadrangleTrackerServicesSlot().Exchange(services);
 }

@@ -6,6 +6,7 @@
 // aspect ratio and an undo on Escape.
 #pragma once
 
+#include "core/system/ServiceSlot.h"
 #include "platform/mfc/Wnd.h"
 
 #include <cstdint>
@@ -127,5 +128,6 @@ class CQuadrangleTracker {
 struct QuadrangleTrackerServices {
   RECT (*fitRectToAspectRatio)(const RECT& rect, double aspect) = nullptr;
 };
+ServiceSlot<QuadrangleTrackerServices>& QuadrangleTrackerServiceSlot();
 QuadrangleTrackerServices SetQuadrangleTrackerServices(const QuadrangleTrackerServices& services);
 QuadrangleTrackerServices GetQuadrangleTrackerServices();

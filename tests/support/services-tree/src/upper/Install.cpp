@@ -1,5 +1,6 @@
 // An upper library's installers for the service check's own test: the first
-// changes its set through the slot, the second copies it and sets it back.
+// changes its set through the slot; the others copy it and set it back,
+// install a fresh one whole, or empty it on the way.
 #include "lower/LowerServices.h"
 
 void InstallThroughTheSlot() {
@@ -10,4 +11,15 @@ void InstallByCopy() {
   OtherServices other = GetOtherServices();
   other.count = [] { return 1; };
   SetOtherServices(other);
+}
+
+void InstallWhole() {
+  OtherServices fresh;
+  fresh.count = [] { return 2; };
+  SetOtherServices(fresh);
+}
+
+void InstallAfterEmptying() {
+  OtherServices before = SetOtherServices(OtherServices());
+  SetOtherServices(before);
 }
