@@ -455,4 +455,33 @@ TEST_F(MovieWindowModes, DroppedMusicShowsOnTheTimelineWithItsWaveform) {
   EXPECT_GT(bottom - top, inner.siv_Height / 4) << "and swings up and down";
 }
 
+// Music of another sample rate than the movie's, dropped into the movie,
+// lasts its own length on the timeline (it plays at its own speed) and keeps
+// its own samples under it.
+TEST_F(MovieWindowModes, DroppedMusicOfAnotherRateLastsItsOwnLength) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  ASSERT_GT(movie->pi_Periods, 0);
+  const int32_t rate = movie->pi_Periods == 44100 ? 32000 : 44100;
+  readerfix::WavRecipe music;
+  music.rate = rate;
+  music.frames = 2 * rate;
+  const std::string sound = (media_ / "other-rate.wav").string();
+  readerfix::WriteWav(sound, music);
+  POINT at{100, 80};
+  ClientToScreen(View()->m_hWnd, &at);
+  ASSERT_NE(nullptr, JxInputDropFiles(at, {sound}));
+  Pump();
+  PlayListEntry* object = nullptr;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : ObjectsOf(track))
+      if (o->ple_SourceSample && std::strstr(o->ple_SourceFileName, "other-rate.wav")) object = o;
+  ASSERT_NE(nullptr, object) << "the music's object";
+  EXPECT_NEAR(2 * movie->pi_Periods, object->ple_EndZeit - object->ple_StartZeit, 2) << "two seconds of the movie";
+  const int32_t own = object->ple_OrigEndSample > object->ple_OrigStartSample
+                          ? object->ple_OrigEndSample - object->ple_OrigStartSample
+                          : object->ple_EndSample - object->ple_StartSample;
+  EXPECT_NEAR(2 * rate, own, 2) << "the sound's own samples";
+}
+
 }  // namespace
