@@ -536,8 +536,9 @@ TEST_F(VideoStyleWizardTest, AfterARunTheSliderMovesTheStartMarkerForwardAndLeav
   }));
 }
 
-// A move of the movie length slider after a run starts from the movie as the
-// run found it, shown afresh: whole in its view, with its markers.
+// A move of the movie length slider after a run, and "Adapt length to
+// music", start from the movie as the run left it, shown afresh: whole in
+// its view, with its markers.
 TEST_F(VideoStyleWizardTest, ALengthMoveAfterARunShowsTheMovieWhole) {
   ProjektInfo* movie = IntroMovie();
   SelectVideoStyleByName("Holiday");
@@ -556,6 +557,11 @@ TEST_F(VideoStyleWizardTest, ALengthMoveAfterARunShowsTheMovieWhole) {
     EXPECT_EQ(movie->pi_Size, view().siv_EndSample);
     EXPECT_LE(GetEndOfLastObject(movie, false), movie->pi_Size);
     EXPECT_NE(nullptr, FindCursorEntry(movie, MARKER_END, nullptr));
+    // "Adapt length to music" takes the move back and shows the movie afresh too.
+    zoomIn();
+    Press(dialog, CVideoStyleWizard::kAdaptToMusic);
+    EXPECT_EQ(0, view().siv_StartSample);
+    EXPECT_EQ(movie->pi_Size, view().siv_EndSample);
     Press(dialog, IDOK);
   }));
 }
