@@ -94,6 +94,8 @@ class RecorderMediaPagesTest : public RecorderTest {
     std::snprintf(last, MAX_PATH, "%s", Path(folder).c_str());
     CRecorder* recorder = Open();
     Pump();
+    OpenPageFolders(recorder);
+    Pump();
     return recorder;
   }
   static CExplorerConfigEasyVCR* Explorer(CRecorder* recorder) {

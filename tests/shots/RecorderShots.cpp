@@ -126,12 +126,28 @@ void StartPageShot(ShotFixture&, ShotRun& run) {
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
 }
 
+// A media page's start page leads to its list by its Folders button.
+void OpenPhotoFolders(CRecorder* recorder) {
+  CVCRExplorerStartDialog* start = recorder ? recorder->ExplorerStartDialog() : nullptr;
+  if (!start || !recorder->IsExplorerStartPageVisible()) return;
+  ::SendMessage(start->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_START_PHOTO_FOLDERS, BN_CLICKED), 0);
+  JxPumpMessages();
+}
+
+void PhotosStartShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(3);
+  if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
+}
+
 void PhotosPageShot(ShotFixture&, ShotRun& run) {
   const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
   InstallExplorerServices();
   {
     RecorderScene scene(3);
-    if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
+    if (CRecorder* recorder = GetRecorderWindow()) {
+      OpenPhotoFolders(recorder);
+      run.Grab(recorder->m_hWnd);
+    }
   }
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
@@ -140,6 +156,7 @@ void MediaBarShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(3);
   CRecorder* recorder = GetRecorderWindow();
   if (!recorder) return;
+  OpenPhotoFolders(recorder);
   recorder->SetMediaList(kMediaPicture, true);
   recorder->ShowControlsContainer(SW_SHOW);
   if (CVCRContainerBottomBar* bar = recorder->MediaBar()) run.Grab(bar->m_hWnd);
@@ -324,6 +341,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
       {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
+      {"recorder-photos-start", "TV & Media Center: the Photos page's start page", PhotosStartShot},
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},

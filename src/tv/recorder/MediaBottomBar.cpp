@@ -337,7 +337,13 @@ void CVCRContainerBottomBar::OnBack() {
   const int kind = MediaKind();
   const int32_t state = m_pRecorder->GetRecorderState();
   OnStop();
-  if (state == RECSTATE_TUTORIAL) {
+  if (m_pRecorder->IsExplorerPanelShown() && m_pRecorder->ExplorerStartDialog()) {
+    // From the list back to the page's start page.
+    m_pRecorder->ShowControlsContainer(SW_HIDE);
+    m_pRecorder->ShowExplorerStartPage(0);
+    m_pRecorder->SetStatus("", STATUS_CLEAR_ALL, 0);
+    OnStop();
+  } else if (state == RECSTATE_TUTORIAL) {
     m_pRecorder->ShowControlsContainer(SW_HIDE);
     m_pRecorder->ShowMediaCenterStartPage(true);
   } else {

@@ -144,6 +144,51 @@ constexpr NavigationRow kMediaBar[] = {
     {kList, kNone, kHelp, kUp, kBack},
 };
 
+// The explorer start pages: views of the media database and the folders;
+// Back leads to the media centre's start page.
+constexpr int kPhotoYears = 7032, kPhotoCategories = 7033, kPhotoFolder = 7034, kPhotoFolders = 7035;
+constexpr int kVideoYears = 7217, kVideoCategories = 7218, kVideoFolders = 7219, kVideoFolder = 7220;
+constexpr int kAlbums = 7036, kGenres = 7037, kMusicCategories = 7038, kArtists = 7039, kMusicFolder = 7040,
+              kMusicFolders = 7041;
+
+constexpr NavigationRow kPhotosStart[] = {
+    {kPhotoYears, kStartBack, kPhotoCategories, kHelp, kPhotoFolder},
+    {kPhotoCategories, kPhotoYears, kHelp, kHelp, kPhotoFolders},
+    {kPhotoFolder, kStartBack, kPhotoFolders, kPhotoYears, kStartBack},
+    {kPhotoFolders, kPhotoFolder, kHelp, kPhotoCategories, kStartBack},
+    {kStartBack, kNone, kPhotoFolder, kPhotoFolder, kNone},
+    {kHelp, kPhotoCategories, kFull, kNone, kPhotoCategories},
+    {kFull, kHelp, kMin, kNone, kPhotoCategories},
+    {kMin, kFull, kClose, kNone, kPhotoCategories},
+    {kClose, kMin, kNone, kNone, kPhotoCategories},
+};
+
+constexpr NavigationRow kVideosStart[] = {
+    {kVideoYears, kStartBack, kVideoCategories, kHelp, kVideoFolder},
+    {kVideoCategories, kVideoYears, kHelp, kHelp, kVideoFolders},
+    {kVideoFolder, kStartBack, kVideoFolders, kVideoYears, kStartBack},
+    {kVideoFolders, kVideoFolder, kHelp, kVideoCategories, kStartBack},
+    {kStartBack, kNone, kVideoFolder, kVideoFolder, kNone},
+    {kHelp, kVideoCategories, kFull, kNone, kVideoCategories},
+    {kFull, kHelp, kMin, kNone, kVideoCategories},
+    {kMin, kFull, kClose, kNone, kVideoCategories},
+    {kClose, kMin, kNone, kNone, kVideoCategories},
+};
+
+constexpr NavigationRow kAudioStart[] = {
+    {kAlbums, kStartBack, kGenres, kHelp, kMusicCategories},
+    {kGenres, kAlbums, kHelp, kHelp, kArtists},
+    {kMusicCategories, kStartBack, kArtists, kAlbums, kMusicFolder},
+    {kArtists, kMusicCategories, kHelp, kGenres, kMusicFolders},
+    {kMusicFolder, kStartBack, kMusicFolders, kMusicCategories, kStartBack},
+    {kMusicFolders, kMusicFolder, kHelp, kArtists, kStartBack},
+    {kStartBack, kNone, kMusicFolder, kMusicFolder, kNone},
+    {kHelp, kGenres, kFull, kNone, kGenres},
+    {kFull, kHelp, kMin, kNone, kGenres},
+    {kMin, kFull, kClose, kNone, kGenres},
+    {kClose, kMin, kNone, kNone, kGenres},
+};
+
 const NavigationRow* RowOf(std::span<const NavigationRow> map, int id) {
   for (const NavigationRow& row : map)
     if (row.id == id) return &row;
@@ -168,6 +213,14 @@ std::span<const NavigationRow> TvBarNavigationMap() { return kTvBar; }
 std::span<const NavigationRow> VcrBarNavigationMap() { return kVcrBar; }
 std::span<const NavigationRow> StartPageNavigationMap() { return kStartPage; }
 std::span<const NavigationRow> MediaBarNavigationMap() { return kMediaBar; }
+std::span<const NavigationRow> ExplorerStartNavigationMap(unsigned templateId) {
+  switch (templateId) {
+    case IDD_EXPLORER_START_PHOTOS: return kPhotosStart;
+    case IDD_EXPLORER_START_VIDEOS: return kVideosStart;
+    case IDD_EXPLORER_START_AUDIO: return kAudioStart;
+    default: return {};
+  }
+}
 
 bool IsRecorderWindowButton(int id) { return id == kHelp || id == kFull || id == kMin || id == kClose; }
 
@@ -177,6 +230,7 @@ HWND CRecorder::NavigationControl(int id) const {
       return ::GetDlgItem(m_pFullscreen->m_hWnd, id == kFull ? IDC_FULLSCREEN_LEAVE : id);
     return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
   }
+  if (IsExplorerStartPageVisible()) return ::GetDlgItem(m_pExplorerStart->m_hWnd, id);
   if (IsStartPageVisible()) return ::GetDlgItem(m_pStartDialog->m_hWnd, id);
   if (id == kList) return IsExplorerPanelShown() && m_pExplorer ? m_pExplorer->GetPanelWindow() : nullptr;
   if (id == kRoot) {
@@ -191,6 +245,10 @@ HWND CRecorder::NavigationControl(int id) const {
 
 std::span<const NavigationRow> CRecorder::CurrentNavigationMap(int* first) const {
   *first = kBack;
+  if (IsExplorerStartPageVisible()) {
+    *first = m_pExplorerStart->GetDefaultControlId();
+    return ExplorerStartNavigationMap(m_pExplorerStart->TemplateId());
+  }
   if (IsStartPageVisible()) {
     *first = kStartTv;
     return StartPageNavigationMap();
@@ -283,13 +341,20 @@ void CRecorder::RememberFocusedControl(HWND control) {
   if (id < 1) return;
   m_nLastFocusedId = id;
   const HWND owner = ::GetParent(control);
-  if (IsStartPageVisible() && owner == m_pStartDialog->m_hWnd)
+  if (IsExplorerStartPageVisible() && owner == m_pExplorerStart->m_hWnd)
+    m_nExplorerStartFocusId = id;
+  else if (IsStartPageVisible() && owner == m_pStartDialog->m_hWnd)
     m_nRememberedControl[0] = id;
   else if (m_pBar && m_pBar->m_hWnd && owner == m_pBar->m_hWnd)
     m_nRememberedControl[m_pBar->IsVcrBar() ? 2 : 1] = id;
 }
 
 bool CRecorder::FocusDefaultControl() {
+  if (IsExplorerStartPageVisible()) {
+    const HWND page = m_pExplorerStart->m_hWnd;
+    return FocusItem(page, m_nExplorerStartFocusId) || FocusControlOrPartner(page, m_nLastFocusedId) ||
+           FocusItem(page, m_pExplorerStart->GetDefaultControlId());
+  }
   if (IsStartPageVisible()) {
     const HWND start = m_pStartDialog->m_hWnd;
     return FocusItem(start, m_nRememberedControl[0]) || FocusControlOrPartner(start, m_nLastFocusedId) ||

@@ -30,6 +30,8 @@ std::span<const NavigationRow> VcrBarNavigationMap();
 std::span<const NavigationRow> StartPageNavigationMap();
 // The Photos, Videos and Audio pages.
 std::span<const NavigationRow> MediaBarNavigationMap();
+// The start page of the Photos, Videos or Audio page by its template.
+std::span<const NavigationRow> ExplorerStartNavigationMap(unsigned templateId);
 // The window's own buttons among the rows: in full screen the full-screen
 // controls hold them.
 bool IsRecorderWindowButton(int id);

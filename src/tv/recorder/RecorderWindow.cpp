@@ -174,7 +174,8 @@ HWND CRecorder::FindControl(int id) const {
                              static_cast<const CWnd*>(MediaBar()),
                              static_cast<const CWnd*>(m_pContainer.get()), static_cast<const CWnd*>(m_pStatusBar.get()),
                              static_cast<const CWnd*>(m_pFullscreen.get()),
-                             static_cast<const CWnd*>(m_pStartDialog.get())}) {
+                             static_cast<const CWnd*>(m_pStartDialog.get()),
+                             static_cast<const CWnd*>(m_pExplorerStart.get())}) {
     if (window && window->m_hWnd)
       if (HWND item = ::GetDlgItem(window->m_hWnd, id)) return item;
   }
@@ -191,7 +192,12 @@ void CRecorder::CreatePageDialogs() {
   start->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
   ::SetParent(start->m_hWnd, m_hWnd);
   m_pStartDialog = std::move(start);
-  // The explorer's start pages come with the media explorer.
+  auto explorerStart = std::make_unique<CVCRExplorerStartDialog>(IDD_VCR_EXPLORER_START);
+  if (!explorerStart->Create(IDD_VCR_EXPLORER_START, this)) return;
+  explorerStart->ModifyStyle(WS_POPUP | WS_VISIBLE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ::SetParent(explorerStart->m_hWnd, m_hWnd);
+  explorerStart->ShowWindow(SW_HIDE);
+  m_pExplorerStart = std::move(explorerStart);
   auto full = std::make_unique<CVCRControlsFullscreen>();
   if (!full->Create(IDD_VCR_CONTROLS_FULLSCREEN, this)) return;
   full->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
@@ -229,6 +235,7 @@ void CRecorder::SwitchPage(int command) {
   } else {
     if (command < kPageTv || command > kPageAudio) return;
     if (m_pStartDialog && m_pStartDialog->m_hWnd) m_pStartDialog->ShowWindow(SW_HIDE);
+    if (m_pExplorerStart && m_pExplorerStart->m_hWnd) m_pExplorerStart->ShowWindow(SW_HIDE);
     if (command == kPageTv || command == kPageVcr) {
       ProgramSettings.VidRecMCStartMode = command == kPageTv ? 1 : 2;
       bool changed = false;
@@ -254,8 +261,8 @@ void CRecorder::SwitchPage(int command) {
   // A media page's list goes with it.
   if (CurrentPage() != command && CurrentPage() >= kPageVideos && CurrentPage() <= kPageAudio) ShowExplorerPanel(false);
   ::SendMessage(m_pContainer->m_hWnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
-  if (!tutorial && command >= kPageVideos && command <= kPageAudio) {
-    // Without the explorer's start pages the list opens at the page's last
+  if (!tutorial && command >= kPageVideos && command <= kPageAudio && !IsExplorerStartPageVisible()) {
+    // Without the explorer's start page the list opens at the page's last
     // folder.
     const char* last = LastFolderOf(command);
     ShowExplorerPage(last ? last : "");
@@ -280,6 +287,7 @@ void CRecorder::ShowMediaCenterStartPage(bool show) {
   if (!m_pStartDialog || !m_pStartDialog->m_hWnd) return;
   if (m_pFullscreen && m_pFullscreen->m_hWnd) m_pFullscreen->ShowWindow(SW_HIDE);
   if (show) {
+    if (m_pExplorerStart && m_pExplorerStart->m_hWnd) m_pExplorerStart->ShowWindow(SW_HIDE);
     ShowExplorerPanel(false);
     SetRecorderState(RECSTATE_PLAYBACK, 0, false, false);
     SetStatus("", STATUS_CLEAR_ALL, 0);
@@ -301,9 +309,40 @@ void CRecorder::ShowMediaCenterStartPage(bool show) {
 }
 
 void CRecorder::ShowExplorerStartPage(int templateId) {
-  // The explorer's start pages (7043, 7226, 7044) belong to the media
-  // explorer; without them the media pages show their empty picture area.
-  (void)templateId;
+  if (!m_pExplorerStart) return;
+  if (templateId != 0 && (!m_pExplorerStart->m_hWnd || m_pExplorerStart->TemplateId() != static_cast<UINT>(templateId))) {
+    if (m_pExplorerStart->m_hWnd) m_pExplorerStart->DestroyWindow();
+    auto page = std::make_unique<CVCRExplorerStartDialog>(static_cast<UINT>(templateId));
+    if (!page->Create(static_cast<UINT>(templateId), this)) {
+      m_pExplorerStart.reset();
+      return;
+    }
+    page->ModifyStyle(WS_POPUP | WS_VISIBLE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    ::SetParent(page->m_hWnd, m_hWnd);
+    m_pExplorerStart = std::move(page);
+    m_nExplorerStartFocusId = 0;
+  }
+  if (!m_pExplorerStart->m_hWnd) return;
+  if (m_pFullscreen && m_pFullscreen->m_hWnd) m_pFullscreen->ShowWindow(SW_HIDE);
+  ClearMediaItems();
+  ShowExplorerPanel(false);
+  m_pExplorerStart->ShowWindow(SW_SHOW);
+  LayoutAfterSize();
+  if (m_bFullscreen && m_pFullscreen) m_pFullscreen->ShowStrip(SW_SHOW);
+  SetStatus("", STATUS_CLEAR_ALL, 0);
+  SetPanelVisible(IDC_RECORDER_TITLE, false);
+  SetPanelVisible(IDC_RECORDER_LOGO, false);
+  FocusDefaultControl();
+}
+
+bool CRecorder::IsExplorerStartPageVisible() const {
+  return m_pExplorerStart && m_pExplorerStart->m_hWnd && ::IsWindowVisible(m_pExplorerStart->m_hWnd);
+}
+
+void CRecorder::RememberStartPageControl(int id) {
+  if (id < 1) return;
+  m_nLastFocusedId = id;
+  if (IsExplorerStartPageVisible()) m_nExplorerStartFocusId = id;
 }
 
 void CRecorder::UpdateCurrentBar() {
@@ -655,6 +694,14 @@ void CRecorder::LayoutAfterSize() {
     const int y = static_cast<int>(client.top + ((client.bottom - client.top) - h) * 0.5);
     ::SetWindowPos(m_pStartDialog->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  if (IsExplorerStartPageVisible()) {
+    RECT r{};
+    ::GetWindowRect(m_pExplorerStart->m_hWnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int x = static_cast<int>(client.left + ((client.right - client.left) - w) * 0.5);
+    const int y = static_cast<int>(client.top + ((client.bottom - client.top) - h) * 0.5);
+    ::SetWindowPos(m_pExplorerStart->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (m_bRememberPlacement && !m_bFullscreen && !IsMaximizedToDesktop()) RememberWindowRect();
   LayoutExplorerPanel();
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -747,6 +794,16 @@ class RecorderRemote : public CRemoteControlConsumer {
 }  // namespace
 
 void CRecorder::OnRemoteCommand(int type, int phase) {
+  if (IsExplorerStartPageVisible()) {
+    if (phase != 0) return;
+    if (type == kRemoteExit)
+      m_pExplorerStart->OnBack();
+    else if (type == kRemoteNavigateOk)
+      PressFocusedMapControl();
+    else
+      NavigateBar(type);
+    return;
+  }
   if (IsStartPageVisible()) {
     if (phase != 0) return;
     if (type == kRemoteNavigateOk)

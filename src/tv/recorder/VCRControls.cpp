@@ -1,5 +1,10 @@
 #include "tv/recorder/VCRControls.h"
 
+#include <cstdio>
+
+#include "core/settings/ProgramSettings.h"
+#include "platform/win/StringTable.h"
+
 #include "core/log/Logger.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "platform/gdi/Gdi.h"
@@ -305,6 +310,114 @@ LRESULT CVCRMediaCenterStartDialog::WindowProc(UINT message, WPARAM wParam, LPAR
     }
     if (page && recorder) {
       ::PostMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, page, 0);
+      return 0;
+    }
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- the explorer start page
+
+namespace {
+std::string StartTextOf(UINT id) {
+  char text[256] = {};
+  LoadString(nullptr, id, text, sizeof text);
+  return text;
+}
+}  // namespace
+
+CVCRExplorerStartDialog::CVCRExplorerStartDialog(UINT templateId)
+    : CJXPirv_BeautyDialog(templateId, nullptr), m_TemplateId(templateId) {}
+
+BOOL CVCRExplorerStartDialog::OnInitDialog() { return CJXPirv_BeautyDialog::OnInitDialog(); }
+
+int CVCRExplorerStartDialog::GetDefaultControlId() const {
+  switch (m_TemplateId) {
+    case IDD_EXPLORER_START_PHOTOS: return IDC_EXPLORER_START_PHOTO_FOLDERS;
+    case IDD_EXPLORER_START_AUDIO: return IDC_EXPLORER_START_MUSIC_FOLDER;
+    case IDD_EXPLORER_START_VIDEOS: return IDC_EXPLORER_START_VIDEO_FOLDERS;
+    default: return 0;
+  }
+}
+
+std::string CVCRExplorerStartDialog::LocationOf(int id) {
+  struct View {
+    int id;
+    UINT kind, view;
+  };
+  static const View kViews[] = {
+      {IDC_EXPLORER_START_PHOTO_YEARS, 6277, 6268},   {IDC_EXPLORER_START_PHOTO_CATEGORIES, 6277, 6271},
+      {IDC_EXPLORER_START_PHOTO_FOLDER, 6277, 7206},  {IDC_EXPLORER_START_ALBUMS, 6273, 6275},
+      {IDC_EXPLORER_START_GENRES, 6273, 6279},        {IDC_EXPLORER_START_MUSIC_CATEGORIES, 6273, 6271},
+      {IDC_EXPLORER_START_ARTISTS, 6273, 6274},       {IDC_EXPLORER_START_MUSIC_FOLDER, 6273, 7209},
+      {IDC_EXPLORER_START_VIDEO_YEARS, 6278, 6268},   {IDC_EXPLORER_START_VIDEO_CATEGORIES, 6278, 6271},
+      {IDC_EXPLORER_START_VIDEO_FOLDER, 6278, 7208},
+  };
+  for (const View& v : kViews) {
+    if (v.id != id) continue;
+    char location[512] = {};
+    std::snprintf(location, sizeof location, "db::\n%s\n%s", StartTextOf(v.kind).c_str(), StartTextOf(v.view).c_str());
+    return location;
+  }
+  switch (id) {
+    case IDC_EXPLORER_START_PHOTO_FOLDERS: return ProgramSettings.VidRecMCLastFotosPath;
+    case IDC_EXPLORER_START_MUSIC_FOLDERS: return ProgramSettings.VidRecMCLastMusicPath;
+    case IDC_EXPLORER_START_VIDEO_FOLDERS: return ProgramSettings.VidRecMCLastVideoPath;
+    default: return {};
+  }
+}
+
+void CVCRExplorerStartDialog::OnButton(int id) {
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  if (!recorder) return;
+  if (id == IDC_START_BACK) {
+    OnBack();
+    return;
+  }
+  const bool folder = id == IDC_EXPLORER_START_PHOTO_FOLDERS || id == IDC_EXPLORER_START_MUSIC_FOLDERS ||
+                      id == IDC_EXPLORER_START_VIDEO_FOLDERS;
+  const std::string location = LocationOf(id);
+  if (location.empty() && !folder) return;
+  recorder->RememberStartPageControl(id);
+  // An empty folder is the media database's own start.
+  recorder->ShowExplorerPage(location);
+  recorder->ShowControlsContainer(SW_SHOW);
+  if (recorder->IsFullScreen() && recorder->FullscreenControls()) recorder->FullscreenControls()->ShowStrip(SW_SHOW);
+  ShowWindow(SW_HIDE);
+  recorder->ShowMonitor(false);
+  recorder->UpdateCurrentBar();
+  recorder->FocusDefaultControl();
+}
+
+void CVCRExplorerStartDialog::OnBack() {
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  if (!recorder) return;
+  recorder->ShowMonitor(false);
+  ShowWindow(SW_HIDE);
+  recorder->ShowMediaCenterStartPage(true);
+}
+
+BOOL CVCRExplorerStartDialog::PreTranslateMessage(MSG* pMsg) {
+  const UINT message = pMsg->message;
+  // F4 and Escape do nothing here.
+  if (((message == WM_KEYDOWN || message == WM_KEYUP) && pMsg->wParam == VK_F4) ||
+      ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && pMsg->wParam == VK_ESCAPE))
+    return TRUE;
+  if (message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+    if (CRecorder* recorder = vrec::GetRecorderWindow()) {
+      const HWND focus = ::GetFocus();
+      if (focus && ::GetParent(focus) == m_hWnd) recorder->RememberStartPageControl(::GetDlgCtrlID(focus));
+    }
+  }
+  return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
+}
+
+LRESULT CVCRExplorerStartDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    const int id = LOWORD(wParam);
+    if (id == IDC_START_BACK || !LocationOf(id).empty() || id == IDC_EXPLORER_START_PHOTO_FOLDERS ||
+        id == IDC_EXPLORER_START_MUSIC_FOLDERS || id == IDC_EXPLORER_START_VIDEO_FOLDERS) {
+      OnButton(id);
       return 0;
     }
   }

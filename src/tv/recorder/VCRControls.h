@@ -24,6 +24,25 @@ constexpr int IDC_RECORDER_TITLE = 5831;
 constexpr int IDC_RECORDER_HELP = 7221;
 constexpr UINT IDD_VCR_MEDIA_CENTER_START = 6970;
 constexpr UINT IDD_VCR_EXPLORER_START = 6971;
+// The explorer start page's templates of the Photos, Audio and Videos pages.
+constexpr UINT IDD_EXPLORER_START_PHOTOS = 7043;
+constexpr UINT IDD_EXPLORER_START_AUDIO = 7044;
+constexpr UINT IDD_EXPLORER_START_VIDEOS = 7226;
+// Their buttons: views of the media database and the pages' folders.
+constexpr int IDC_EXPLORER_START_PHOTO_YEARS = 7032;
+constexpr int IDC_EXPLORER_START_PHOTO_CATEGORIES = 7033;
+constexpr int IDC_EXPLORER_START_PHOTO_FOLDER = 7034;
+constexpr int IDC_EXPLORER_START_PHOTO_FOLDERS = 7035;
+constexpr int IDC_EXPLORER_START_ALBUMS = 7036;
+constexpr int IDC_EXPLORER_START_GENRES = 7037;
+constexpr int IDC_EXPLORER_START_MUSIC_CATEGORIES = 7038;
+constexpr int IDC_EXPLORER_START_ARTISTS = 7039;
+constexpr int IDC_EXPLORER_START_MUSIC_FOLDER = 7040;
+constexpr int IDC_EXPLORER_START_MUSIC_FOLDERS = 7041;
+constexpr int IDC_EXPLORER_START_VIDEO_YEARS = 7217;
+constexpr int IDC_EXPLORER_START_VIDEO_CATEGORIES = 7218;
+constexpr int IDC_EXPLORER_START_VIDEO_FOLDERS = 7219;
+constexpr int IDC_EXPLORER_START_VIDEO_FOLDER = 7220;
 constexpr UINT IDD_VIDEO_RECORDER_WORKER = 5402;
 // The start page's buttons.
 constexpr int IDC_START_TV = 6950;
@@ -82,6 +101,29 @@ class CVCRMediaCenterStartDialog : public CJXPirv_BeautyDialog {
   CVCRMediaCenterStartDialog();
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The start page of the Photos, Videos and Audio pages: its buttons open the
+// recorder's explorer on a view of the media database or on the page's last
+// folder; Back goes to the media centre's start page.
+class CVCRExplorerStartDialog : public CJXPirv_BeautyDialog {
+ public:
+  explicit CVCRExplorerStartDialog(UINT templateId);
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  UINT TemplateId() const { return m_TemplateId; }
+  // Folders on the Photos and Videos pages, Music folder on the Audio page.
+  int GetDefaultControlId() const;
+  // The location a button opens ("db::\n<kind>\n<view>" or a folder);
+  // empty for any other control.
+  static std::string LocationOf(int id);
+  // A button of the page pressed: its location shown, or Back.
+  void OnButton(int id);
+  void OnBack();
+
+ private:
+  UINT m_TemplateId;
 };
 
 // The busy window shown while the recorder's device and first page start.

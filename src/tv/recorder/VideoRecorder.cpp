@@ -233,6 +233,7 @@ CRecorder::~CRecorder() {
   m_pStatusBar.reset();
   m_pFullscreen.reset();
   m_pStartDialog.reset();
+  m_pExplorerStart.reset();
   if (m_pCapture) m_pCapture->Shutdown();
   StateWord() = RECSTATE_OFF;
   if (g_recorder == this) g_recorder = nullptr;

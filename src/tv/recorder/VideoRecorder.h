@@ -34,6 +34,7 @@ class CVCRControlsContainer;
 class CVCRControlsFullscreen;
 class CVideoRecorderWorkerWindow;
 class CVCRMediaCenterStartDialog;
+class CVCRExplorerStartDialog;
 class CVCRStatusBarCtrl;
 class CVideoRecorderBottomBar;
 class CVCRContainerBottomBar;
@@ -324,6 +325,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool HasStartDialogs() const;
   bool IsStartPageVisible() const;
   CVCRMediaCenterStartDialog* StartDialog() const { return m_pStartDialog.get(); }
+  // The start page of the Photos, Videos and Audio pages, while it shows.
+  bool IsExplorerStartPageVisible() const;
+  CVCRExplorerStartDialog* ExplorerStartDialog() const { return m_pExplorerStart.get(); }
+  // A start page's button used (by the remote, a click or Enter): the
+  // remote goes on from it.
+  void RememberStartPageControl(int id);
 
   // ---- the media pages' explorer list
   void ShowExplorerPage(const std::string& path);
@@ -550,6 +557,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   std::unique_ptr<CVCRControlsContainer> m_pContainer;
   std::unique_ptr<CVCRStatusBarCtrl> m_pStatusBar;
   std::unique_ptr<CVCRMediaCenterStartDialog> m_pStartDialog;
+  std::unique_ptr<CVCRExplorerStartDialog> m_pExplorerStart;
+  int m_nExplorerStartFocusId = 0;
   std::unique_ptr<CVCRControlsFullscreen> m_pFullscreen;
   CVideoRecorderBottomBar* m_pBar = nullptr;
   bool m_bMonitorShown = true;

@@ -61,6 +61,8 @@ class MediaBarTest : public RecorderTest {
     ProgramSettings.VidRecMCStartMode = mode;
     recorder_ = Open();
     Pump();
+    OpenPageFolders(recorder_);
+    Pump();
     return recorder_ ? recorder_->MediaBar() : nullptr;
   }
   HWND Item(int id) const { return ::GetDlgItem(recorder_->MediaBar()->m_hWnd, id); }

@@ -22,11 +22,25 @@
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/RecordNameDialog.h"
+#include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace recordertest {
 
 namespace fs = std::filesystem;
+
+// A media page opens on its start page: its Folders button (the page's last
+// folder) opens the page's list and bar, as the user does.
+inline void OpenPageFolders(CRecorder* recorder) {
+  CVCRExplorerStartDialog* start = recorder ? recorder->ExplorerStartDialog() : nullptr;
+  if (!start || !recorder->IsExplorerStartPageVisible()) return;
+  const UINT id = start->TemplateId();
+  const int folders = id == IDD_EXPLORER_START_PHOTOS  ? IDC_EXPLORER_START_PHOTO_FOLDERS
+                      : id == IDD_EXPLORER_START_AUDIO ? IDC_EXPLORER_START_MUSIC_FOLDERS
+                                                       : IDC_EXPLORER_START_VIDEO_FOLDERS;
+  ::SendMessage(start->m_hWnd, WM_COMMAND, MAKEWPARAM(folders, BN_CLICKED),
+                reinterpret_cast<LPARAM>(::GetDlgItem(start->m_hWnd, folders)));
+}
 
 // 75 seconds of a moving test picture, one picture every 40 ms, no sound.
 inline std::string SourceStream() {

@@ -97,9 +97,12 @@ class RecorderWindowTest : public RecorderTest {
     ProgramSettings.HideControlsTimeOut = savedTimeOut_;
     RecorderTest::TearDown();
   }
+  // A media page's list is opened from its start page, with its Folders.
   CRecorder* OpenOn(int32_t mode) {
     ProgramSettings.VidRecMCStartMode = mode;
     CRecorder* recorder = Open();
+    Pump();
+    OpenPageFolders(recorder);
     Pump();
     return recorder;
   }
@@ -142,10 +145,14 @@ class RecorderStartModes : public RecorderWindowTest, public testing::WithParamI
 // Videos (6613); anything else is the start page.
 TEST_P(RecorderStartModes, OpenOnTheRememberedPage) {
   const PageCase c = GetParam();
-  CRecorder* recorder = OpenOn(c.mode);
+  ProgramSettings.VidRecMCStartMode = c.mode;
+  CRecorder* recorder = Open();
+  Pump();
   ASSERT_NE(recorder, nullptr);
   EXPECT_EQ(c.page, recorder->CurrentPage());
   EXPECT_EQ(c.page == 0, recorder->IsStartPageVisible());
+  // A media page opens on its own start page.
+  EXPECT_EQ(c.page >= kPageVideos && c.page <= kPageAudio, recorder->IsExplorerStartPageVisible());
   EXPECT_EQ(c.state, recorder->GetRecorderState());
   EXPECT_EQ(c.title, recorder->BuildTitleText());
   EXPECT_EQ(c.page == kPageTv || c.page == kPageVcr, Visible(recorder->Container()));
@@ -845,6 +852,7 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
 
   // Audio: the list, its own root, which goes to the default folder.
   ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageAudio, 0);
+  OpenPageFolders(recorder);
   EXPECT_FALSE(FakePanel::thumbnails);
   EXPECT_TRUE(::IsWindowVisible(recorder->FindControl(7106)));
   EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(7105)));
@@ -862,6 +870,7 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
   EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(7042)));
   // A database location is not kept.
   ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageAudio, 0);
+  OpenPageFolders(recorder);
   EXPECT_EQ("fs::/home/user/Music/Jazz", FakePanel::browsed.back());
   recorder->ExplorerPanel()->BrowseToPath("db::Audio");
   ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageVcr, 0);
@@ -875,6 +884,83 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
 }  // namespace
 
 namespace {
+
+// A media page opens on its start page: its buttons show the explorer on a
+// view of the media database or on the page's last folder, the remote walks
+// them along the page's map, the bar's Back from the list comes back to
+// it, and its Back (or the remote's exit) goes to the media centre's start.
+TEST_F(RecorderWindowTest, TheMediaPagesStartPagesOpenTheExplorerAndTheRemoteWalksThem) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  FakePanel::browsed.clear();
+  std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", "fs::/home/user/Music");
+  const struct {
+    int32_t mode;
+    UINT templateId;
+    int first;
+  } pages[] = {{3, IDD_EXPLORER_START_PHOTOS, 7035}, {4, IDD_EXPLORER_START_VIDEOS, 7219},
+               {5, IDD_EXPLORER_START_AUDIO, 7040}};
+  for (const auto& page : pages) {
+    ProgramSettings.VidRecMCStartMode = page.mode;
+    CRecorder* recorder = Open();
+    Pump();
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(recorder->IsExplorerStartPageVisible()) << page.mode;
+    EXPECT_EQ(page.templateId, recorder->ExplorerStartDialog()->TemplateId());
+    EXPECT_EQ(nullptr, recorder->ExplorerPanel()) << "no list before a button is chosen";
+    EXPECT_FALSE(Visible(recorder->Container()));
+    EXPECT_EQ(page.first, ::GetDlgCtrlID(::GetFocus())) << page.mode;
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+
+  ProgramSettings.VidRecMCStartMode = 5;
+  CRecorder* recorder = Open();
+  Pump();
+  ASSERT_NE(recorder, nullptr);
+  auto remote = [&](int type) {
+    recorder->OnRemoteCommand(type, 0);
+    recorder->OnRemoteCommand(type, -1);
+    Pump();
+  };
+  // From Music folder along the Audio page's map.
+  const struct {
+    int type, focused;
+  } walk[] = {{kRemoteUp, 7038}, {kRemoteUp, 7036}, {kRemoteRight, 7037}, {kRemoteDown, 7039}, {kRemoteDown, 7041},
+              {kRemoteLeft, 7040}, {kRemoteDown, 6949}, {kRemoteRight, 7040}, {kRemoteUp, 7038}, {kRemoteUp, 7036}};
+  for (const auto& step : walk) {
+    remote(step.type);
+    EXPECT_EQ(step.focused, ::GetDlgCtrlID(::GetFocus())) << step.type << " towards " << step.focused;
+  }
+  // Ok on Albums: the database's albums in the explorer, the page's bar.
+  remote(kRemoteOk);
+  EXPECT_FALSE(recorder->IsExplorerStartPageVisible());
+  ASSERT_NE(recorder->ExplorerPanel(), nullptr);
+  EXPECT_EQ("db::\nAudio\nAlbums", FakePanel::browsed.back());
+  EXPECT_TRUE(Visible(recorder->Container()));
+  // The bar's Back from the list: the start page again, on Albums.
+  ASSERT_NE(recorder->MediaBar(), nullptr);
+  ::SendMessage(recorder->MediaBar()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BAR_BACK, BN_CLICKED), 0);
+  Pump();
+  EXPECT_TRUE(recorder->IsExplorerStartPageVisible());
+  EXPECT_EQ(nullptr, recorder->ExplorerPanel());
+  EXPECT_FALSE(Visible(recorder->Container()));
+  EXPECT_EQ(7036, ::GetDlgCtrlID(::GetFocus()));
+  // Folders: the page's last folder.
+  ::SendMessage(recorder->ExplorerStartDialog()->m_hWnd, WM_COMMAND, MAKEWPARAM(7041, BN_CLICKED), 0);
+  EXPECT_EQ("fs::/home/user/Music", FakePanel::browsed.back());
+  ::SendMessage(recorder->MediaBar()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BAR_BACK, BN_CLICKED), 0);
+  Pump();
+  // The remote's exit leaves for the media centre's start page.
+  remote(kRemoteExit);
+  EXPECT_FALSE(recorder->IsExplorerStartPageVisible());
+  EXPECT_TRUE(recorder->IsStartPageVisible());
+  CloseVideoRecorderWindow();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+  ProgramSettings.VidRecMCLastMusicPath[0] = 0;
+}
 
 // With the explorer's list focused the remote works in the list: the arrows
 // move its selection and, at its edge, the focus on to the list's neighbour;
@@ -892,7 +978,7 @@ TEST_F(RecorderWindowTest, TheRemoteMovesInTheExplorersListAndLeavesItAtItsEdge)
   ASSERT_NE(recorder, nullptr);
   ASSERT_NE(recorder->MediaBar(), nullptr);
   recorder->ShowControlsContainer(SW_SHOW);
-  const HWND list = recorder->ExplorerPanel()->GetPanelWindow();
+  HWND list = recorder->ExplorerPanel()->GetPanelWindow();
   const HWND back = ::GetDlgItem(recorder->MediaBar()->m_hWnd, IDC_BAR_BACK);
   ::SetFocus(back);
   auto remote = [&](int type) {
@@ -917,11 +1003,16 @@ TEST_F(RecorderWindowTest, TheRemoteMovesInTheExplorersListAndLeavesItAtItsEdge)
   remote(kRemoteExit);
   EXPECT_EQ((std::vector<int>{kRemoteOk, kRemoteExit}), FakePanel::codes);
   EXPECT_EQ(kMediaAudio, recorder->MediaItemKind()) << "exit in the list is not the bar's Back";
-  // Out of the list the bar takes them again.
+  // Out of the list the bar takes them again: Back returns to the page's
+  // start page, whose Folders open the list again.
   ::SetFocus(back);
   remote(kRemoteExit);
   EXPECT_EQ(2u, FakePanel::codes.size());
   EXPECT_EQ(kMediaNone, recorder->MediaItemKind());
+  EXPECT_TRUE(recorder->IsExplorerStartPageVisible());
+  OpenPageFolders(recorder);
+  ASSERT_NE(recorder->ExplorerPanel(), nullptr);
+  list = recorder->ExplorerPanel()->GetPanelWindow();
   // A folder button pressed with the remote keeps the focus, so Ok goes on
   // pressing it; clicked, it leaves the focus to the list.
   const HWND prev = recorder->FindControl(7108);
