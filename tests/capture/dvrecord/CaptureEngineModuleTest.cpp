@@ -778,8 +778,9 @@ TEST_F(CaptureEngineModule, HdvRecordsTheCamcordersTransportStreamAsItComes) {
 }
 
 // An HDV camcorder previews as well: the pictures of its transport stream,
-// at half their 1280 x 720, in the dialog's window at its place, the
-// snapshot one of them, and its MPEG sound heard when it is asked for.
+// at half their 1280 x 720, in the dialog's window at its 4:3 place with
+// their 16:9 shape kept (centred, bars above and below), the snapshot one of
+// them, and its MPEG sound heard when it is asked for.
 TEST_F(CaptureEngineModule, HdvPreviewShowsTheTapesPicturesTakesItsSnapshotAndPlaysItsSound) {
   const std::string stream = devices_ + "/tape.m2t";
   ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-f", "lavfi", "-i",
@@ -796,9 +797,10 @@ TEST_F(CaptureEngineModule, HdvPreviewShowsTheTapesPicturesTakesItsSnapshotAndPl
   ASSERT_EQ(status_->SetStatusData(&hdv, sizeof hdv, 0, 5), S_OK);
   ASSERT_EQ(Select(0), S_OK);
   constexpr int kWidth = 640, kHeight = 360, kLeft = 10, kTop = 6;
-  const HWND window = PaintedOwner("HDV", 660, 380);
+  const HWND window = PaintedOwner("HDV", 660, 500);
   ASSERT_NE(window, nullptr);
-  DVVideoWindow place{kDVVideoWindowSize, window, {kLeft, kTop, kLeft + kWidth, kTop + kHeight}, 0, nullptr, 0};
+  DVVideoWindow place{kDVVideoWindowSize, window, {kLeft, kTop, kLeft + kWidth, kTop + 480}, 0, nullptr, 0};
+  const RECT band{kLeft, kTop + 60, kLeft + kWidth, kTop + 60 + kHeight};
   ASSERT_EQ(engine_->SetVideoWindow(&place), S_OK);
   JxRegisterComClass(CLSID_DSoundRender, MakeWatchedSoundRenderer);
   MadeSoundRenderers().clear();
@@ -810,7 +812,7 @@ TEST_F(CaptureEngineModule, HdvPreviewShowsTheTapesPicturesTakesItsSnapshotAndPl
   double best = 0;
   EXPECT_TRUE(jxtest::WaitFor("a tape picture in the window", [&] {
     JxPumpMessages();
-    best = std::max(best, BestMatch(Shown(window, place.rect), frames));
+    best = std::max(best, BestMatch(Shown(window, band), frames));
     return best > 25.0;
   })) << best;
   LONGLONG played = 0, dropped = 0;
