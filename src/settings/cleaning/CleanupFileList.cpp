@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "explorer/thumbs/FileKinds.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 #include "settings/cleaning/DelFile.h"
 
@@ -130,19 +131,26 @@ int CHDCleaningJXTLCListBox::DrawItem(HDC dc, const RECT& rect, UINT flags, CJX_
   if (!view || !GetItemTextFormat(&d, nullptr)) return CJX_JXTLCBaseListbox::DrawItem(dc, rect, flags, item);
   _tTextFormat f = d;
   IDelFile* r = RecordOfItem(item);
-  if (r && IsNeededByKeptFile(r)) GetItemTextFormat(&f, item);
+  const bool neededByKept = r && IsNeededByKeptFile(r);
+  if (neededByKept) GetItemTextFormat(&f, item);
   if (r && (r->GetFlags() & kDelFileInUse)) {
     _tTextFormat g;
     GetItemTextFormat(&g, item);
+    if (!neededByKept) f.font = g.font;
     f.color = g.color;
   }
-  if (f.color == d.color) return CJX_JXTLCBaseListbox::DrawItem(dc, rect, flags, item);
-  // The view draws rows in its text colour: the line's colour stands in for
-  // it while it draws. Setting a colour asks the control to paint again,
-  // which this very paint does, so that request is taken back.
+  if (f.color == d.color && std::memcmp(&f.font, &d.font, sizeof f.font) == 0)
+    return CJX_JXTLCBaseListbox::DrawItem(dc, rect, flags, item);
+  // The view draws rows in its text colour and font: the line's own stand in
+  // for them while it draws. Setting a colour asks the control to paint
+  // again, which this very paint does, so that request is taken back.
+  HFONT font = ::CreateFontIndirect(&f.font);
+  view->SetItemFont(font);
   view->SetColor(JXTLCV_COL_TEXT, f.color);
   const int result = CJX_JXTLCBaseListbox::DrawItem(dc, rect, flags, item);
   view->SetColor(JXTLCV_COL_TEXT, d.color);
+  view->SetItemFont(nullptr);
+  if (font) ::DeleteObject(font);
   if (HWND control = view->GetControlWindow()) ::ValidateRect(control, nullptr);
   return result;
 }

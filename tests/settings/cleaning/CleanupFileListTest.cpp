@@ -108,6 +108,57 @@ TEST_F(CleanupFileListTest, KeptAndInUseFilesAreDrawnApartAndAFileInUseCannotBeC
   EXPECT_FALSE(view->IsItemChecked(goneLine));
 }
 
+// The line of a file a kept file needs is written in the font of its special
+// case, the others in the list's own: a case font twice as high and bold
+// writes taller letters.
+TEST_F(CleanupFileListTest, AFileAKeptFileNeedsIsWrittenInItsCasesFont) {
+  fs::create_directories(folder / "a");
+  fs::create_directories(folder / "b");
+  WriteBytes(folder / "a" / "needed.avi", 10);
+  WriteBytes(folder / "b" / "plainz.avi", 10);
+  CDelFile needed((folder / "a" / "needed.avi").string().c_str(), 0);
+  CDelFile plain((folder / "b" / "plainz.avi").string().c_str(), 0);
+  CDelFile kept((folder / "Kept.LRF").string().c_str(), 0);
+  kept.SetFlags(kDelFileHeldBack);
+  needed.AddParent(&kept);
+  CHDCleaningJXTLCListBox* list = wizard->FileList();
+  CHDCleaningJXTLCListBox::_tTextFormat big;
+  ASSERT_TRUE(list->GetItemTextFormat(&big, nullptr));
+  big.font.lfHeight = big.font.lfHeight < 0 ? 2 * big.font.lfHeight : -28;
+  big.font.lfWeight = 700;
+  big.font.lfItalic = 0;
+  list->SetTextFormat(big, 0);
+  CHDCleaningJXTLCItem* neededLine = Add(&needed);
+  CHDCleaningJXTLCItem* plainLine = Add(&plain);
+  CJX_JXTLCView* view = list->GetView();
+  ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(view->GetControlWindow(), true);
+  // The rows the line's text ink covers: the paths are cut to the column's
+  // width either way, the case's letters are taller.
+  auto inkRows = [&](CJX_JXTLCViewItem* line, COLORREF ink) {
+    RECT r{};
+    EXPECT_TRUE(view->GetItemRect(line, &r));
+    int rows = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      bool any = false;
+      for (int x = r.left; x < image.width() && !any; ++x) {
+        const QRgb p = image.pixel(x, y);
+        any = RGB(qRed(p), qGreen(p), qBlue(p)) == ink;
+      }
+      rows += any;
+    }
+    return rows;
+  };
+  CHDCleaningJXTLCListBox::_tTextFormat own;
+  ASSERT_TRUE(list->GetItemTextFormat(&own, nullptr));
+  const int plainRows = inkRows(plainLine, own.color);
+  ASSERT_GT(plainRows, 5);
+  EXPECT_GE(inkRows(neededLine, big.color), plainRows + 3);
+  // The list's own font is back for the lines drawn after it.
+  EXPECT_EQ(nullptr, view->GetItemFont());
+}
+
 // A box ticked on one of several chosen lines ticks every chosen line that
 // may be ticked: a file in use among them stays unticked, a line not chosen
 // stays as it was.

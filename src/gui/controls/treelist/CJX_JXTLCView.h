@@ -102,6 +102,11 @@ class CJX_JXTLCView {
   void SetFont(const LOGFONT* font);
   int GetFont(LOGFONT* out) const;
   int GetFont(LOGFONT* out, UINT* defaultFormat) const;
+  // The font the rows drawn from now on write their texts in, instead of the
+  // view's own; null gives the view's own back. An owner that draws a row in
+  // a look of its own sets it around that row and keeps the font meanwhile.
+  void SetItemFont(HFONT font) { m_hItemFont = font; }
+  HFONT GetItemFont() const { return m_hItemFont; }
   void SetHeaderFont(const LOGFONT* font);
   const JXTLHeaderAppearance& GetHeaderAppearance() const { return m_headerAppearance; }
   void SetIndent(int pixels);
@@ -211,6 +216,7 @@ class CJX_JXTLCView {
   HRESULT DrawWideTileItem(HDC dc, const RECT& cell, UINT flags, CJX_JXTLCViewItem* item);
 
  private:
+  HFONT RowFont() const { return m_hItemFont ? m_hItemFont : m_hFont; }
   struct CheckImages {
     JXTLCImageList list;
     RECT rect = {0, 0, 0, 0};
@@ -298,6 +304,7 @@ class CJX_JXTLCView {
   COLORREF m_crInactiveText = 0xFFFFFFFF;
 
   HFONT m_hFont = nullptr;
+  HFONT m_hItemFont = nullptr;  // the caller's, never deleted here
   LOGFONT m_lfFont = {};
   JXTLHeaderAppearance m_headerAppearance;
   int m_nActive = 0;

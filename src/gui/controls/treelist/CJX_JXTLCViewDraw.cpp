@@ -209,7 +209,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
   RECT row{cell.left, cell.top, m_rcList.right, cell.bottom};
   RECT wide = row;
   wide.left -= 1;
-  HGDIOBJ oldFont = m_hFont ? SelectObject(dc, m_hFont) : nullptr;
+  HGDIOBJ oldFont = RowFont() ? SelectObject(dc, RowFont()) : nullptr;
   COLORREF text = inactive ? m_crInactiveText : m_crText;
   SetBkMode(dc, TRANSPARENT);
   if (!selected) {
@@ -375,7 +375,7 @@ HRESULT CJX_JXTLCView::DrawTileItem(HDC dc, const RECT& cellIn, UINT flags, CJX_
   const UINT state = m_pControl->GetItemState(h);
   const bool selected = (flags & JXTLDF_SELECTED) != 0;
   const bool inactive = (state & JXTLIS_INACTIVE) && m_crInactiveText != kUnset;
-  HGDIOBJ oldFont = m_hFont ? SelectObject(dc, m_hFont) : nullptr;
+  HGDIOBJ oldFont = RowFont() ? SelectObject(dc, RowFont()) : nullptr;
   const std::string str = item->GetText();
   UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL;
   SetBkMode(dc, TRANSPARENT);
@@ -431,7 +431,7 @@ HRESULT CJX_JXTLCView::DrawWideTileItem(HDC dc, const RECT& cellIn, UINT flags, 
   const UINT state = m_pControl->GetItemState(h);
   const bool selected = (flags & JXTLDF_SELECTED) != 0;
   const bool inactive = (state & JXTLIS_INACTIVE) && m_crInactiveText != kUnset;
-  HGDIOBJ oldFont = m_hFont ? SelectObject(dc, m_hFont) : nullptr;
+  HGDIOBJ oldFont = RowFont() ? SelectObject(dc, RowFont()) : nullptr;
   RECT picture = GetPictureRect();
   OffsetRect(&picture, cell.left - picture.left, cell.top - picture.top);
   RECT drawn{0, 0, 0, 0};

@@ -235,5 +235,36 @@ TEST_F(TreeListTest, ExpandButtonsShowTheStateAndAClickOnOneOpensTheFolder) {
   EXPECT_EQ(v.GetViewStyle() & 0x838u, 0u);
 }
 
+// An owner that draws a row in a look of its own hands the view a font for
+// it: the row's text is written in that font until the owner takes it back.
+TEST_F(TreeListTest, ARowFontFromTheOwnerWritesTheRowsTextInItUntilItIsTakenBack) {
+  CJX_JXTLCView& v = MakeBox();
+  Add("Kept files in their own look");
+  // The rightmost pixel of the first row's text, drawn afresh.
+  auto textEnd = [&](QImage img) {
+    ::InvalidateRect(Control(), nullptr, TRUE);
+    ::UpdateWindow(Control());
+    img = Pixels();
+    const COLORREF ground = At(img, 250, RowY(0));
+    int end = -1;
+    for (int y = kListTop; y < kListTop + kRow; ++y)
+      for (int x = kListLeft; x < 240; ++x)
+        if (At(img, x, y) != ground) end = std::max(end, x);
+    return end;
+  };
+  const int own = textEnd(Pixels());
+  ASSERT_GT(own, kListLeft);
+  LOGFONT font{};
+  v.GetFont(&font);
+  font.lfWeight = 700;
+  HFONT wide = ::CreateFontIndirect(&font);
+  v.SetItemFont(wide);
+  EXPECT_EQ(wide, v.GetItemFont());
+  EXPECT_GT(textEnd(Pixels()), own + 5);
+  v.SetItemFont(nullptr);
+  EXPECT_EQ(own, textEnd(Pixels()));
+  ::DeleteObject(wide);
+}
+
 }  // namespace
 }  // namespace treelist_test
