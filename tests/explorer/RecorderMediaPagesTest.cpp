@@ -300,6 +300,21 @@ TEST_F(RecorderMediaPagesTest, PlayOnThePicturesMakesASlideShowOfTheFolder) {
   }
   EXPECT_EQ(placed.back().second, movie->pi_Size);
   EXPECT_FALSE(recorder->IsExplorerPanelShown());
+
+  // A new picture length re-times the show.
+  ProgramSettings.VidRecDefaultFotoLen = 3;
+  recorder->ApplyPictureLength();
+  placed.clear();
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track)) placed.emplace_back(object->ple_StartZeit, object->ple_EndZeit);
+  ASSERT_EQ(3u, placed.size());
+  EXPECT_EQ(0, placed[0].first);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_EQ(3 * movie->pi_Periods, placed[i].second - placed[i].first) << i;
+    if (i > 0) EXPECT_GT(placed[i].first, placed[i - 1].first) << i;
+    if (i > 0) EXPECT_LE(placed[i].first, placed[i - 1].second) << i << ": no gap";
+  }
+  EXPECT_EQ(placed.back().second, movie->pi_Size);
 }
 
 // More than 100 pictures ask first; "Yes" keeps 100: the current picture

@@ -205,7 +205,7 @@ void CVCRContainerBottomBar::OnMediaSetup() {
   if (page < kPageVideos || page > kPageAudio) return;
   if (IsPlaying()) OnStop();
   CVideoRecorderSettingsMediaCenterDlg dialog(m_pRecorder);
-  dialog.DoModal();
+  if (dialog.DoModal() == IDOK) m_pRecorder->ApplyPictureLength();
 }
 
 void CVCRContainerBottomBar::TogglePlayPause() {

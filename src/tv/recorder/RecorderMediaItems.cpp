@@ -320,6 +320,27 @@ void CRecorder::BuildSlideShow() {
   SetMediaList(kMediaPicture, true);
 }
 
+void CRecorder::ApplyPictureLength() {
+  ProjektInfo* movie = m_pPlaybackProject;
+  if (CurrentPage() != kPagePhotos || !m_bSlideShowBuilt || !m_pLastAddedObject || !movie) return;
+  const int32_t length = GetProjectPeriods(movie) * ProgramSettings.VidRecDefaultFotoLen;
+  if (m_pLastAddedObject->ple_EndZeit - m_pLastAddedObject->ple_StartZeit == length) return;
+  SampleInfo* track = GetTrackAtIndex(movie, 0);
+  if (!track) return;
+  // The pictures one after the other at their new length; the transitions
+  // let them fade into each other again.
+  int32_t end = 0;
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    PlacePicture(object, end, length);
+    end += length;
+  }
+  SetTransitionLengthForAllObjects(movie, static_cast<int32_t>(MsToSamples(movie->pi_Periods, kSlideShowTransitionMs)));
+  end = 0;
+  for (PlayListEntry* object : ObjectsOf(track)) end = std::max(end, object->ple_EndZeit);
+  FitMovieTo(movie, end);
+  RedrawVIPAtPlayPosition(movie);
+}
+
 int CRecorder::ExplorerSelectNext(int count) {
   if (!m_pExplorer) return 0;
   m_pExplorer->NavigateNext(count != 0);

@@ -370,6 +370,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // "VidRecDefaultFotoLen" seconds, a transition of a second between them;
   // more than 100 pictures ask whether to keep 100.
   void BuildSlideShow();
+  // A built slide show of the Photos page takes a changed
+  // "VidRecDefaultFotoLen" for each of its pictures.
+  void ApplyPictureLength();
   // The explorer's selection one item on or back; 0 without the explorer.
   int ExplorerSelectNext(int count);
   int ExplorerSelectPrevious(int count);
