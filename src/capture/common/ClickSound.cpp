@@ -81,6 +81,16 @@ bool CsReadPcmWave(const std::string& path, CsClip* clip) {
   return !clip->samples.empty();
 }
 
+// At the program's end a sound still playing is waited for (a little), so
+// that its thread is done with the output before the sound system goes.
+struct CsEndWait {
+  ~CsEndWait() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (g_playing.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+};
+
 void CsClose(CsClip& clip) {
   waveOutReset(clip.output);
   waveOutUnprepareHeader(clip.output, &clip.header, sizeof clip.header);
@@ -98,6 +108,9 @@ bool PlayWaveFileAsync(const std::string& path) {
     g_playing = false;
     return false;
   }
+  // Made once an output has opened, after what the sound system makes, so
+  // that it goes before it.
+  static CsEndWait endWait;
   clip->header.lpData = reinterpret_cast<LPSTR>(clip->samples.data());
   clip->header.dwBufferLength = static_cast<DWORD>(clip->samples.size());
   if (waveOutPrepareHeader(clip->output, &clip->header, sizeof clip->header) != MMSYSERR_NOERROR ||
