@@ -2,6 +2,7 @@
 // the FFT filter layout after a curve was drawn over its view with the mouse,
 // and the dehisser layout.
 #include "Shots.h"
+#include "ProgramFolderPictures.h"
 
 #include <cmath>
 #include <filesystem>
@@ -108,6 +109,8 @@ class ShotFilterDialog : public CDSP6_TW {
 };
 
 void FilterDialogShot(ShotFixture& f, ShotRun& run, int32_t kind) {
+  // The buttons' and faders' pictures, as the program shows them.
+  ProgramFolderPictures pictures;
   PlayListEntry* object = f.SoundObject();
   ShotFilterDialog dialog(kind, object ? object->ple_SourceProjekt : nullptr);
   dialog.presetFolder = "/tmp/jx-shots-fftfilt";

@@ -1,6 +1,7 @@
 // Shots of the tempo dialogs: the Loop Finder over a click track at
 // 120 BPM with a bar between its markers, and the BPM finder locked on one.
 #include "Shots.h"
+#include "ProgramFolderPictures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -63,28 +64,6 @@ ProjektInfo* ClickMedia(int32_t frames, bool stereo, int32_t lead) {
   FreeVPointer(p, __FILE__, __LINE__);
   return media;
 }
-
-// While it lives the faders' pictures come from the program folder, as the
-// main frame loads them.
-class ProgramFolderPictures {
- public:
-  ProgramFolderPictures() : before_(GetLegacyControlServices()) {
-    LegacyControlServices controls = before_;
-    controls.loadMainFrameDib = [](const char* path, CDIB** out) {
-      const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
-      if (!loaded) {
-        delete *out;
-        *out = nullptr;
-      }
-      return loaded;
-    };
-    SetLegacyControlServices(controls);
-  }
-  ~ProgramFolderPictures() { SetLegacyControlServices(before_); }
-
- private:
-  LegacyControlServices before_;
-};
 
 void LoopFinderShot(ShotFixture& f, ShotRun& run) {
   constexpr int32_t kFrames = 44100 * 8;

@@ -118,6 +118,80 @@ CDSP6_TW::CDSP6_TW(int32_t kind, ProjektInfo* project)
 
 CDSP6_TW::~CDSP6_TW() = default;
 
+void CDSP6_TW::CreateSkinnedControls() {
+  const bool vocoder = m_kind == kVocoderKind;
+  std::vector<int> buttons;
+  if (!vocoder) buttons = {kPreventClipping, kSweepStart, kSweepEnd};
+  buttons.insert(buttons.end(), {kReset, kPreview, kHelpButton, IDOK, IDCANCEL});
+  if (vocoder) buttons.insert(buttons.end(), {kPlayObject, kPlayCarrier});
+  size_t next = 0;
+  for (int id : buttons) {
+    CWnd* item = GetDlgItem(id);
+    if (!item || next >= std::size(m_buttons)) continue;
+    TW_UniButton& button = m_buttons[next++];
+    if (!button.SubclassDlgItem(static_cast<UINT>(id), this)) continue;
+    TW_UniButtonInit init;
+    init.controlId = id;
+    init.normalImage = "Bitmaps\\MBBtn_75_18_u.bmp";
+    init.pressedImage = "Bitmaps\\MBBtn_75_18_d.bmp";
+    init.flags = TWB_CAPTION_FROM_WINDOW;
+    // Light text on the dark faces, as the dialog's other buttons.
+    init.captionColor = init.pressedCaptionColor = RGB(0xF0, 0xF0, 0xF0);
+    button.Init(init);
+    button.SetWindowPos(nullptr, 0, 0, kButtonWidth, kButtonHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // In the vocoder the reset sits under the carrier's faders.
+  if (vocoder)
+    if (CWnd* place = GetDlgItem(kFocusAfterSweep); place && GetDlgItem(kReset)) {
+      CRect at, reset;
+      place->GetWindowRect(&at);
+      ScreenToClient(&at);
+      GetDlgItem(kReset)->GetWindowRect(&reset);
+      ScreenToClient(&reset);
+      GetDlgItem(kReset)->SetWindowPos(nullptr, at.CenterPoint().x - 38, reset.top, 0, 0,
+                                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  next = 0;
+  for (const FaderRange& f : kFaders) {
+    CWnd* item = GetDlgItem(f.id);
+    if (!item || (!vocoder && f.id != kVolume)) continue;
+    TW_Fader& fader = m_faders[next++];
+    CRect slot;
+    item->GetWindowRect(&slot);
+    ScreenToClient(&slot);
+    if (!fader.SubclassDlgItem(static_cast<UINT>(f.id), this)) continue;
+    fader.InitWithBitmaps(f.id, f.high, f.start, 0, f.start, this, "Bitmaps\\MBFader_ThumbV.bmp",
+                          "Bitmaps\\MBFader_ThumbV.bmp", "Bitmaps\\MBFadeBK_18_150.bmp", 0);
+    // The filter's volume stands centred on its place, the carrier's faders on their slots.
+    CPoint centre = slot.CenterPoint();
+    if (CWnd* place = vocoder ? nullptr : GetDlgItem(kVolumePlace)) {
+      CRect at;
+      place->GetWindowRect(&at);
+      ScreenToClient(&at);
+      centre = at.CenterPoint();
+    }
+    fader.SetWindowPos(nullptr, centre.x - kFaderWidth / 2, centre.y - kFaderHeight / 2, kFaderWidth, kFaderHeight,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    fader.SetThumbSize(18, 20);
+  }
+}
+
+TW_UniButton* CDSP6_TW::SkinnedButton(int id) {
+  for (TW_UniButton& b : m_buttons)
+    if (b.GetSafeHwnd() && b.GetDlgCtrlID() == id) return &b;
+  return nullptr;
+}
+
+TW_Fader* CDSP6_TW::Fader(int id) {
+  for (TW_Fader& f : m_faders)
+    if (f.GetSafeHwnd() && f.GetDlgCtrlID() == id) return &f;
+  return nullptr;
+}
+
+void CDSP6_TW::SetFader(int id, int position) {
+  if (TW_Fader* fader = Fader(id)) fader->SetPos(position, false);
+}
+
 BOOL CDSP6_TW::OnInitDialog() {
   CMyBeautyDialog::OnInitDialog();
   if (ProgramSettings.Flags2 & kShowToolTipsFlag) EnableToolTips(TRUE);
@@ -175,11 +249,6 @@ BOOL CDSP6_TW::OnInitDialog() {
     ScreenToClient(&r);
     InitFilterViewGeometry(RECT{r.left, r.top, r.right, r.bottom});
   }
-  for (const FaderRange& f : kFaders) {
-    if (!GetDlgItem(f.id)) continue;
-    SendDlgItemMessage(f.id, TBM_SETRANGE, TRUE, MAKELPARAM(f.low, f.high));
-    SendDlgItemMessage(f.id, TBM_SETPOS, TRUE, f.start);
-  }
   for (int16_t mode : {1, 2, 3}) {
     p.Mode = mode;
     AnalyseCurveSet(m_project, mode == 1 ? p.Anal_Frames : 0.5f);
@@ -188,6 +257,7 @@ BOOL CDSP6_TW::OnInitDialog() {
   if (!g_firstOpening) LoadSpectralFilterPreset(presetFolder);
   g_firstOpening = false;
   RecomputeFilterCurves();
+  CreateSkinnedControls();
   ResetCurves();
   ShowRadios();
   ShowScrollBars();
@@ -345,7 +415,7 @@ void CDSP6_TW::ResetCurves() {
   }
   p.Mode = mode;
   m_sweep = false;
-  SendDlgItemMessage(kVolume, TBM_SETPOS, TRUE, 40);
+  SetFader(kVolume, 40);
   p.Mode = 1;
   DrawGraph();
 }
@@ -475,7 +545,7 @@ BOOL CDSP6_TW::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kReset:
       p.Volold = 1.0f;
       p.Vol = 0.0f;
-      SendDlgItemMessage(kVolume, TBM_SETPOS, TRUE, 40);
+      SetFader(kVolume, 40);
       ApplyFilterVolume();
       if (OfflineFilterCurves().CurvesReady) {
         ClearPixelCurve();
@@ -605,6 +675,9 @@ LRESULT CDSP6_TW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       DrawGraph();
       return result;
     }
+    case TW_MSG_FADER_VCHANGED:
+      OnFader(static_cast<int>(wParam), static_cast<int>(lParam));
+      return 0;
     case WM_HSCROLL:
     case WM_VSCROLL: {
       const HWND control = reinterpret_cast<HWND>(lParam);

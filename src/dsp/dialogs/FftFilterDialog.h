@@ -12,6 +12,8 @@
 
 #include "dsp/dialogs/FftFilterSubDialog.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
+#include "gui/legacy/TW_Fader.h"
+#include "gui/legacy/TW_UniButton.h"
 
 struct ProjektInfo;
 
@@ -26,6 +28,9 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   static constexpr int kScrollX = 402, kZoomY = 417, kZoomYFilter = 418, kFocusAfterSweep = 731;
   static constexpr int kFreqLinear = 391, kFreqLog = 392, kLabelsKHz = 403, kLabelsNotes = 404, kMainSet = 448;
   static constexpr int kSpectrumAsGain = 432, kLoad = 271, kSave = 272, kParameters = 1020, kGraph = 578;
+  static constexpr int kVolumePlace = 730, kHelpButton = 57670;
+  // The skinned buttons' and the faders' size in pixels.
+  static constexpr int kButtonWidth = 75, kButtonHeight = 18, kFaderWidth = 18, kFaderHeight = 150;
 
   CDSP6_TW(int32_t kind, ProjektInfo* project);
   ~CDSP6_TW() override;
@@ -43,6 +48,9 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   // it) into the vocoder's settings; false when none could be had.
   bool ReadCarrierSelection();
   bool ClosedWithOk() const { return m_closedWithOk; }
+  // The skinned button or fader of a control id, or null.
+  TW_UniButton* SkinnedButton(int id);
+  TW_Fader* Fader(int id);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -80,9 +88,15 @@ class CDSP6_TW : public CMyBeautyDialog, public CFftFilterSubOwner {
   void EnableAnalyse(bool enable);
   // Closes the carrier waves this dialog loaded, but `keep`.
   void ReleaseLoadedCarriers(ProjektInfo* keep);
+  // The kind's buttons on their pictures, its faders on their slots.
+  void CreateSkinnedControls();
+  void SetFader(int id, int position);
 
   int32_t m_kind;
   ProjektInfo* m_project;
+  // Constructed with the dialog, destroyed in reverse order.
+  TW_UniButton m_buttons[10];
+  TW_Fader m_faders[6];
   ProjektInfo* m_carrier = nullptr;
   // The source "Play modulator" gave the object as its play object.
   ProjektInfo* m_modulatorSource = nullptr;

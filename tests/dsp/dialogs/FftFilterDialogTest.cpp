@@ -22,6 +22,8 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "dsp/dialogs/FftFilterDialog.h"
+#include "gui/legacy/TW_Fader.h"
+#include "gui/legacy/TW_UniButton.h"
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "dsp/oldoffline/OfflineFilter.h"
 #include "dsp/oldoffline/OfflineFilterCurves.h"
@@ -99,10 +101,9 @@ class FftFilterDialog : public offlinetest::OfflineFilterTest {
   void Click(int id) { dialogtest::Click(*dialog_, id); }
   // The fader at a position, as it reports a move to its dialog.
   void MoveFader(int id, int position) {
-    CWnd* fader = dialog_->GetDlgItem(id);
+    TW_Fader* fader = dialog_->Fader(id);
     ASSERT_NE(fader, nullptr) << id;
-    fader->SendMessage(TBM_SETPOS, TRUE, position);
-    dialog_->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(fader->m_hWnd));
+    fader->SetPos(position, true);
     jxtest::PumpAsTheProgram();
   }
 
@@ -170,6 +171,69 @@ TEST_F(FftFilterDialog, TheVocoderFadersSetPitchAndLevels) {
   EXPECT_FLOAT_EQ(OfflineVocoderCarrier().noiseAmount, 1.0f);
   MoveFader(CDSP6_TW::kVolume, 34);
   EXPECT_FLOAT_EQ(OfflineFilterSettings().Vol, -6.0f);
+}
+
+// Each kind's buttons are skinned 75 x 18 and its faders stand upright,
+// 18 x 150; dragging the volume's thumb up by the mouse raises the volume.
+TEST_F(FftFilterDialog, TheKindsButtonsAreSkinnedAndItsFadersStandUpright) {
+  struct Case {
+    int32_t kind;
+    std::vector<int> buttons, faders, plain;
+  };
+  const Case cases[] = {
+      {CDSP6_TW::kFilterKind,
+       {CDSP6_TW::kPreventClipping, CDSP6_TW::kSweepStart, CDSP6_TW::kSweepEnd, CDSP6_TW::kReset, CDSP6_TW::kPreview,
+        CDSP6_TW::kHelpButton, IDOK, IDCANCEL},
+       {CDSP6_TW::kVolume},
+       {CDSP6_TW::kAnalyse, CDSP6_TW::kParameters}},
+      {CDSP6_TW::kVocoderKind,
+       {CDSP6_TW::kReset, CDSP6_TW::kPreview, CDSP6_TW::kHelpButton, IDOK, IDCANCEL, CDSP6_TW::kPlayObject,
+        CDSP6_TW::kPlayCarrier},
+       {CDSP6_TW::kVolume, CDSP6_TW::kSmoothing, CDSP6_TW::kNoiseLevel, CDSP6_TW::kPulseLevel, CDSP6_TW::kPulsePitch,
+        CDSP6_TW::kObjectLevel},
+       {CDSP6_TW::kAnalyse}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Open(c.kind);
+    for (int id : c.buttons) {
+      TW_UniButton* button = dialog_->SkinnedButton(id);
+      ASSERT_NE(button, nullptr) << id;
+      CRect r;
+      button->GetWindowRect(&r);
+      EXPECT_EQ(r.Width(), CDSP6_TW::kButtonWidth) << id;
+      EXPECT_EQ(r.Height(), CDSP6_TW::kButtonHeight) << id;
+    }
+    for (int id : c.plain) EXPECT_EQ(dialog_->SkinnedButton(id), nullptr) << id;
+    for (int id : c.faders) {
+      TW_Fader* fader = dialog_->Fader(id);
+      ASSERT_NE(fader, nullptr) << id;
+      CRect r;
+      fader->GetWindowRect(&r);
+      EXPECT_EQ(r.Width(), CDSP6_TW::kFaderWidth) << id;
+      EXPECT_EQ(r.Height(), CDSP6_TW::kFaderHeight) << id;
+    }
+    TW_Fader* volume = dialog_->Fader(CDSP6_TW::kVolume);
+    ASSERT_EQ(volume->GetPos(), 40);
+    const RECT thumb = volume->GetThumbRect();
+    POINT at{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    volume->ClientToScreen(&at);
+    JxInputMouseMove(at);
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    jxtest::PumpAsTheProgram();
+    const POINT up{at.x, at.y - 30};
+    JxInputMouseMove(up);
+    jxtest::PumpAsTheProgram();
+    JxInputMouseButton(up, VK_LBUTTON, false);
+    jxtest::PumpAsTheProgram();
+    EXPECT_GT(volume->GetPos(), 40);
+    EXPECT_FLOAT_EQ(OfflineFilterSettings().Vol, static_cast<float>(volume->GetPos() - 40));
+    Click(IDCANCEL);
+    EXPECT_FALSE(dialog_->ClosedWithOk());
+    if (dialog_->m_hWnd) dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+  }
 }
 
 TEST_F(FftFilterDialog, CancelKeepsTheSettingsAsOkDoes) {
@@ -280,7 +344,7 @@ TEST_F(FftFilterDialog, ResetTakesTheVolumeCorrectionBackToo) {
   ASSERT_FLOAT_EQ(OfflineFilterSettings().Vol, -10.0f);
   Click(CDSP6_TW::kReset);
   EXPECT_FLOAT_EQ(OfflineFilterSettings().Vol, 0.0f);
-  EXPECT_EQ(dialog_->SendDlgItemMessage(CDSP6_TW::kVolume, TBM_GETPOS), 40);
+  EXPECT_EQ(dialog_->Fader(CDSP6_TW::kVolume)->GetPos(), 40);
   const std::vector<float>& g = OfflineFilterCurves().sets[0].Gain;
   EXPECT_EQ(std::count_if(g.begin(), g.begin() + 512, [](float v) { return v != 1.0f; }), 0);
 }

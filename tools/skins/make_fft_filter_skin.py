@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes the FFT filter and vocoder dialog's button and fader pictures into
+data/Bitmaps: the button faces "MBBtn_75_18_u.bmp" (75 x 18, raised, a dark
+slate shading down to near black, for light captions) and "MBBtn_75_18_d.bmp"
+(the same face pressed in), and the vertical fader background "MBFadeBK_18_150.bmp"
+(18 x 150, a dark slot in a grey frame with a tick every 14 pixels) that
+the thumb "MBFader_ThumbV.bmp" of tools/skins/make_gater_skin.py runs on.
+
+Run from anywhere:  python3 tools/skins/make_fft_filter_skin.py [output folder]
+The output is committed; it is the same on every run.
+"""
+
+import os
+import sys
+
+from make_skins import Picture, write_file
+
+FACE = (192, 192, 192)
+LIGHT = (255, 255, 255)
+SHADOW = (128, 128, 128)
+DARK = (64, 64, 64)
+SLOT = (24, 24, 24)
+UPPER = (92, 95, 104)
+LOWER = (44, 46, 52)
+EDGE = (136, 139, 148)
+BLACK = (16, 16, 20)
+
+
+def button(pressed):
+    p = Picture(75, 18, FACE)
+    if pressed:
+        p.gradient(1, 1, 74, 17, LOWER, UPPER)
+        p.frame(0, 0, 75, 18, BLACK, EDGE)
+        p.frame(1, 1, 74, 17, LOWER, UPPER)
+    else:
+        p.gradient(1, 1, 74, 17, UPPER, LOWER)
+        p.frame(0, 0, 75, 18, EDGE, BLACK)
+        p.frame(1, 1, 74, 17, UPPER, LOWER)
+    return p
+
+
+def fader_background():
+    p = Picture(18, 150, FACE)
+    p.frame(0, 0, 18, 150, SHADOW, LIGHT)
+    p.fill(8, 6, 10, 144, SLOT)
+    p.frame(7, 5, 11, 145, SHADOW, LIGHT)
+    for y in range(12, 145, 14):
+        p.fill(2, y, 5, y + 1, DARK)
+        p.fill(13, y, 16, y + 1, DARK)
+    return p
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "Bitmaps")
+    write_file(folder, "MBBtn_75_18_u.bmp", button(False).bmp_bytes())
+    write_file(folder, "MBBtn_75_18_d.bmp", button(True).bmp_bytes())
+    write_file(folder, "MBFadeBK_18_150.bmp", fader_background().bmp_bytes())
+
+
+if __name__ == "__main__":
+    main()
