@@ -6,6 +6,8 @@
 // Cancel bringing the list back as it was, also in the record events file.
 #include <gtest/gtest.h>
 
+#include "gui/layout/RemoteControlConsumer.h"
+
 #include <QImage>
 
 #include <cstdlib>
@@ -778,6 +780,41 @@ TEST_F(TimerDialog, TheProgrammeListShowsDetailsAndPlansByMenuAndByDragging) {
   });
   DoubleClickItem(timer->RecordList(), 1);
   EXPECT_EQ(edit.runs, 1u);
+}
+
+// The remote works the timer dialog: up and down move in the programme list,
+// Ok there shows the programme's details, and the arrows leave the list for
+// the dialog's controls beside it and come back.
+TEST_F(TimerDialog, TheRemoteMovesInTheProgrammeListAndOkShowsTheDetails) {
+  Plan(now_ + 7200, now_ + 9000, "Late film");
+  TestTimer* timer = Open();
+  CJX_JXTLCBaseListbox* programmes = timer->ProgrammeList();
+  ClickItem(programmes, 1);
+  const HWND list = programmes->GetView()->GetControlWindow();
+  ASSERT_EQ(list, ::GetFocus());
+  auto remote = [&](int type) {
+    timer->OnRemoteCommand(type, 0);
+    timer->OnRemoteCommand(type, -1);
+    PumpAsTheProgramDoes();
+  };
+  auto selected = [&] { return programmes->GetIndexOfItem(programmes->GetFirstSelectedItem()); };
+  remote(kRemoteDown);
+  EXPECT_EQ(2, selected());
+  EXPECT_EQ(list, ::GetFocus());
+  remote(kRemoteOk);
+  EXPECT_EQ(timer->details, std::vector<std::string>{"Film: One/Two"});
+  remote(kRemoteUp);
+  EXPECT_EQ(1, selected());
+  // Right leaves the list for the planned recordings beside it (a list
+  // with items); left comes back.
+  remote(kRemoteRight);
+  const HWND beside = ::GetFocus();
+  EXPECT_NE(list, beside);
+  EXPECT_TRUE(::IsChild(timer->GetSafeHwnd(), beside));
+  EXPECT_EQ(beside, timer->RecordList()->GetView()->GetControlWindow()) << "the planned recordings beside it";
+  remote(kRemoteLeft);
+  EXPECT_TRUE(::GetFocus() == list || ::IsChild(list, ::GetFocus())) << "back in the programme list";
+  EXPECT_EQ(timer->details.size(), 1u) << "moving shows nothing";
 }
 
 TEST_F(TimerDialog, PlannedRecordingsDrawOnTheirLookAndOverlapsStandOut) {
