@@ -1,5 +1,6 @@
-// The main window's news button with its open list of news items, and the
-// help wizard opened from the "Wizard" button with a link's tip.
+// The main window's news button with the news panel dropped down from it
+// (the news service's messages), with the open list of a feed text's items,
+// and the help wizard opened from the "Wizard" button with a link's tip.
 #include "Shots.h"
 
 #include <QPainter>
@@ -14,9 +15,17 @@
 #include "app/services/InstallServices.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/settings/ShellHelpers.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/controls/dropdown/CJX_DropDownContainer.h"
 #include "gui/legacy/menu/MainMenuButtonList.h"
+#include "online/album/AlbumEngine.h"
+#include "online/news/NewsFeedPanel.h"
 #include "platform/win/Folders.h"
+#include "platform/win/Library.h"
+#include "support/Deadline.h"
+#include "support/TestSupport.h"
+#include "support/albumengine/AlbumEngineStandIn.h"
 
 namespace shots {
 namespace {
@@ -100,6 +109,86 @@ void NewsList(ShotFixture&, ShotRun& run) {
   run.Grab(list);
 }
 
+// The frame's picture with the pop-up windows drawn over it where they show.
+QImage FrameWithPopups(CMainFrame* frame, std::initializer_list<HWND> popups) {
+  QImage picture = JxReadWindowPixels(frame->m_hWnd);
+  RECT frameRect{};
+  ::GetWindowRect(frame->m_hWnd, &frameRect);
+  QPainter painter(&picture);
+  for (HWND over : popups) {
+    if (!over || !::IsWindowVisible(over)) continue;
+    RECT r{};
+    ::GetWindowRect(over, &r);
+    painter.drawImage(r.left - frameRect.left, r.top - frameRect.top, JxReadWindowPixels(over));
+  }
+  painter.end();
+  return picture;
+}
+
+// The news service's messages (kind, action, start 0 days after the set-up,
+// end 30 days after the start, id, title, text, address): an offer, a read
+// support note and two tips.
+const char* const kShotMessages =
+    "1\t1\t1\t1\t0\t1\t2\t30\t11\tSpring offer: 30 new title styles\tAnimated titles for holiday films.\thttps://news.example/offer\n"
+    "3\t1\t1\t1\t0\t1\t2\t30\t12\tSound out of step after import?\tHow to set the sound offset of a clip.\t"
+    "https://news.example/support\n"
+    "2\t1\t1\t1\t0\t1\t2\t30\t13\tTrim scenes on the storyboard\tDrag a slide's edge to shorten the "
+    "scene.\thttps://news.example/tip\n"
+    "2\t2\t1\t1\t0\t1\t2\t30\t14\tA new version is ready\tPress to update the program.\t\n";
+
+void NewsPanel(ShotFixture&, ShotRun& run) {
+  HMODULE engine = LoadLibrary(kAlbumEngineLibrary);
+  ASSERT_NE(engine, nullptr);
+  auto setup = reinterpret_cast<ZirStandInSetupProc>(GetProcAddress(engine, kZirStandInSetup));
+  ASSERT_NE(setup, nullptr);
+  const std::string root = jxtest::ScratchDir("news-shot").string();
+  ZirStandInConfig config;
+  config.root = root.c_str();
+  config.newsMessages = kShotMessages;
+  setup(&config);
+  {
+    FeedFrame f;
+    ASSERT_NE(f.frame, nullptr);
+    // A pressed message's page is not opened.
+    const ShellHelperServices savedShell = ShellHelperServiceSlot().Update(
+        [](ShellHelperServices& s) { s.openWebAddress = [](const char*) { return true; }; });
+    ProgramSettings.NewsItems = {"12"};
+    CJX_NewsFeedControl* feed = f.frame->GetNewsFeed();
+    ASSERT_NE(feed, nullptr);
+    feed->Synchronize(0);
+    JxPumpMessages();
+    CJX_NewsFeedPanel* panel = feed->Panel();
+    ASSERT_NE(panel, nullptr);
+    f.ClickButton(ID_NEWSFEED_BUTTON);
+    auto* fading = dynamic_cast<CJX_DropDownDialog*>(CWnd::FromHandlePermanent(panel->GetPopupWindow()));
+    ASSERT_NE(fading, nullptr);
+    jxtest::PollUntil([&] { return fading->GetAlpha() >= 250; }, [] { JxPumpMessages(); });
+    run.Keep(FrameWithPopups(f.frame, {panel->GetPopupWindow()}));
+    run.Grab(panel->GetPanelWindow(), "-panel");
+    // The offer pressed (the panel closes, as a drop-down does after a
+    // command), then the panel again: the next unread message of each
+    // category shows.
+    HWND offers = ::GetDlgItem(panel->GetPanelWindow(), kNewsPanelOffers);
+    RECT r{};
+    ::GetClientRect(offers, &r);
+    JxClickClient(offers, POINT{r.right / 2, r.bottom / 2});
+    JxPumpMessages();
+    EXPECT_EQ(panel->FirstShownCategory(), kNewsKindTips) << "the offer was pressed";
+    f.ClickButton(ID_NEWSFEED_BUTTON);
+    jxtest::PollUntil([&] { return panel->IsShown() && fading->GetAlpha() >= 250; }, [] { JxPumpMessages(); });
+    run.Grab(panel->GetPanelWindow(), "-pressed");
+    // Five minutes on, the button names the first category with news.
+    feed->Refresh(feed->GetButton());
+    JxPumpMessages();
+    run.Keep(FrameWithPopups(f.frame, {}), "-button");
+    JxPumpMessages();
+    ShellHelperServiceSlot().Exchange(savedShell);
+  }
+  ZirStandInConfig empty;
+  setup(&empty);
+  FreeLibrary(engine);
+}
+
 void HelpWizard(ShotFixture&, ShotRun& run) {
   FeedFrame f;
   ASSERT_NE(f.frame, nullptr);
@@ -120,18 +209,7 @@ void HelpWizard(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
   // The wizard is a pop-up of its own: the frame's picture with the wizard
   // and its tip drawn over it where they show.
-  QImage picture = JxReadWindowPixels(f.frame->m_hWnd);
-  RECT frameRect{};
-  ::GetWindowRect(f.frame->m_hWnd, &frameRect);
-  QPainter painter(&picture);
-  for (HWND over : {wizard->m_hWnd, f.frame->GetToolTip() ? f.frame->GetToolTip()->m_hWnd : nullptr}) {
-    if (!over || !::IsWindowVisible(over)) continue;
-    RECT r{};
-    ::GetWindowRect(over, &r);
-    painter.drawImage(r.left - frameRect.left, r.top - frameRect.top, JxReadWindowPixels(over));
-  }
-  painter.end();
-  run.Keep(picture);
+  run.Keep(FrameWithPopups(f.frame, {wizard->m_hWnd, f.frame->GetToolTip() ? f.frame->GetToolTip()->m_hWnd : nullptr}));
   if (CJXPirv_ToolTip* tip = f.frame->GetToolTip(); tip && ::IsWindowVisible(tip->m_hWnd)) run.Grab(tip->m_hWnd, "-tip");
 }
 
@@ -140,6 +218,10 @@ std::vector<Shot> FrameNewsShots() {
       {"mainframe-news", "Main window: the news button with the count of new items, and its list (a new offer "
                          "under the mouse, a seen tip in grey)",
        NewsList},
+      {"mainframe-news-panel", "Main window: the news panel dropped down from the News button with the first unread "
+                               "offer and tip (a support note read), the panel after the offer was pressed (-pressed), "
+                               "and the button naming the first category with news (-button)",
+       NewsPanel},
       {"mainframe-helpwizard", "Main window: the help wizard under its button, a category open, a topic under the mouse and its tip",
        HelpWizard},
   };

@@ -1,10 +1,13 @@
 // The news feed of the main frame: its address from the installation
-// configuration, the feed's text through the news source, the button with
-// the count of new items, its list opened and used with the mouse, the
+// configuration, the news service's messages in the panel that drops down
+// from the button (its category buttons pressed with the mouse), a feed
+// text's items in their list with the count of new ones on the button, the
 // items a user has seen kept in the settings, and the messages and the
 // timer that refresh it.
 #include <QImage>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,9 @@
 #include "app/frame/news/NewsFeed.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/dropdown/CJX_DropDownContainer.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/Requesters.h"
@@ -23,12 +29,36 @@
 #include "platform/ui/UiTest.h"
 #include "core/files/CopyNames.h"
 #include "online/album/AlbumEngine.h"
+#include "online/news/NewsFeedPanel.h"
 #include "online/news/NewsFeedSource.h"
 #include "online/statistics/UsageSession.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Library.h"
+#include "support/Deadline.h"
 #include "support/albumengine/AlbumEngineStandIn.h"
 
 namespace {
+
+// The album engine's stand-in, loaded for a test and emptied after it.
+struct StandInEngine {
+  StandInEngine() : library(LoadLibrary(kAlbumEngineLibrary)), root(jxtest::ScratchDir("album").string()) {
+    if (library) setup = reinterpret_cast<ZirStandInSetupProc>(GetProcAddress(library, kZirStandInSetup));
+    config.root = root.c_str();
+  }
+  ~StandInEngine() {
+    ZirStandInConfig empty;
+    if (setup) setup(&empty);
+    if (library) FreeLibrary(library);
+  }
+  void Setup() {
+    ASSERT_NE(setup, nullptr) << "the album engine's stand-in";
+    setup(&config);
+  }
+  HMODULE library = nullptr;
+  ZirStandInSetupProc setup = nullptr;
+  std::string root;
+  ZirStandInConfig config;
+};
 
 const char* const kFeed = R"(<?xml version="1.0" encoding="UTF-8"?>
 <rss version="2.0"><channel><title>News</title>
@@ -115,6 +145,31 @@ class NewsFeedTest : public MainFrameTest {
     GetClientRect(Button(), &r);
     Click(Button(), POINT{r.right / 2, r.bottom / 2});
   }
+  static HWND PanelControl(const CJX_NewsFeedPanel* panel, int id) { return GetDlgItem(panel->GetPanelWindow(), id); }
+  static bool PanelShows(const CJX_NewsFeedPanel* panel, int id) {
+    return (GetWindowLong(PanelControl(panel, id), GWL_STYLE) & WS_VISIBLE) != 0;
+  }
+  static std::string PanelText(const CJX_NewsFeedPanel* panel, int id) {
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(PanelControl(panel, id)));
+    return button && button->GetText() ? button->GetText() : "";
+  }
+  // Drops the panel down when it is closed, waits for its fade and clicks
+  // one of its buttons.
+  void PressInPanel(CJX_NewsFeedControl* feed, int id) {
+    CJX_NewsFeedPanel* panel = feed->Panel();
+    ASSERT_NE(panel, nullptr);
+    if (!panel->IsShown()) ClickButton();
+    ASSERT_TRUE(panel->IsShown());
+    auto* fading = dynamic_cast<CJX_DropDownDialog*>(CWnd::FromHandlePermanent(panel->GetPopupWindow()));
+    ASSERT_NE(fading, nullptr);
+    // A click goes through the panel until it faded in.
+    ASSERT_TRUE(jxtest::WaitFor("the panel faded in", [&] { return fading->GetAlpha() >= 250; }, {},
+                                [] { JxPumpMessages(); }));
+    RECT r{};
+    GetClientRect(PanelControl(panel, id), &r);
+    Click(PanelControl(panel, id), POINT{r.right / 2, r.bottom / 2});
+    JxPumpMessages();
+  }
 
   std::vector<std::string> savedItems_;
   int32_t savedNews_ = 0;
@@ -140,6 +195,10 @@ TEST_F(NewsFeedTest, TheFeedShowsOnTheButtonAndAClickedItemOpensAndCountsAsSeen)
   ClickButton();
   CJX_NewsFeedControl* feed = frame->GetNewsFeed();
   ASSERT_NE(feed, nullptr);
+  // The panel has no place for a feed text's items: they take the list.
+  ASSERT_NE(feed->Panel(), nullptr);
+  EXPECT_FALSE(feed->ShowsPanel());
+  EXPECT_FALSE(feed->Panel()->IsShown());
   HWND list = feed->GetItemWindow();
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(IsWindowVisible(list));
@@ -176,15 +235,9 @@ TEST_F(NewsFeedTest, TheFeedShowsOnTheButtonAndAClickedItemOpensAndCountsAsSeen)
 }
 
 TEST_F(NewsFeedTest, TheEnginesNewsAreShownAndCountedByKindWithTheirSeenMarks) {
-  HMODULE engine = LoadLibrary(kAlbumEngineLibrary);
-  ASSERT_NE(engine, nullptr);
-  auto setup = reinterpret_cast<ZirStandInSetupProc>(GetProcAddress(engine, kZirStandInSetup));
-  ASSERT_NE(setup, nullptr);
-  const std::string root = jxtest::ScratchDir("album").string();
-  ZirStandInConfig config;
-  config.root = root.c_str();
-  config.newsText = kFeed;
-  setup(&config);
+  StandInEngine engine;
+  engine.config.newsText = kFeed;
+  engine.Setup();
   NewsFeedServiceSlot().Exchange(NewsFeedServices{ReadNewsFeedFromEngine});
   CopyNameServices names = GetCopyNameServices();
   CopyNameServices counting = names;
@@ -210,9 +263,6 @@ TEST_F(NewsFeedTest, TheEnginesNewsAreShownAndCountedByKindWithTheirSeenMarks) {
   EXPECT_EQ(ButtonText(), "News");
   SetCopyNameServices(names);
   ResetUsageCounters();
-  ZirStandInConfig empty;
-  setup(&empty);
-  FreeLibrary(engine);
 }
 
 // The news service's messages (fields as the stand-in reads them): an offer
@@ -225,17 +275,11 @@ const char* const kMessages =
     "1\t1\t1\t1\t0\t2\t125911584000000000\t0\t404\tOld offer\tGone\thttps://news.example/old\n";
 int g_updateChecks = 0;
 
-TEST_F(NewsFeedTest, TheNewsServicesMessagesFillTheListAClickMarksItReadAndTheUpdateSaysWhatCame) {
-  HMODULE engine = LoadLibrary(kAlbumEngineLibrary);
-  ASSERT_NE(engine, nullptr);
-  auto setup = reinterpret_cast<ZirStandInSetupProc>(GetProcAddress(engine, kZirStandInSetup));
-  ASSERT_NE(setup, nullptr);
-  const std::string root = jxtest::ScratchDir("album").string();
-  ZirStandInConfig config;
-  config.root = root.c_str();
-  config.newsText = kFeed;  // not read while the service delivers messages
-  config.newsMessages = kMessages;
-  setup(&config);
+TEST_F(NewsFeedTest, TheNewsServicesMessagesFillThePanelAPressMarksOneReadAndTheUpdateSaysWhatCame) {
+  StandInEngine engine;
+  engine.config.newsText = kFeed;  // not read while the service delivers messages
+  engine.config.newsMessages = kMessages;
+  engine.Setup();
   CopyNameServices names = GetCopyNameServices();
   CopyNameServices counting = names;
   counting.countModuleUse = [](const char* name) { RaiseUsageCounter(name); };
@@ -254,36 +298,56 @@ TEST_F(NewsFeedTest, TheNewsServicesMessagesFillTheListAClickMarksItReadAndTheUp
   ASSERT_EQ(feed->Items().size(), 3u);
   EXPECT_EQ(feed->Items()[0].title, "Spring sale");
   EXPECT_EQ(feed->Items()[2].address, "") << "only web addresses open";
-  EXPECT_EQ(ButtonText(), "News (2)") << "the update tip was read before";
   // The start-up's delivery was not asked for: no counts, no message.
   EXPECT_EQ(GetUsageCounter("NFCSaleReceived"), 0);
+  CJX_NewsFeedPanel* panel = feed->Panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(feed->ShowsPanel());
+  EXPECT_EQ(ButtonText(), "News");
+  EXPECT_EQ(panel->FirstShownCategory(), kNewsKindOffers);
+  // The update tip was read before: its button stays away.
+  EXPECT_EQ(PanelText(panel, kNewsPanelOffers), "Spring sale\nAll effects");
+  EXPECT_EQ(PanelText(panel, kNewsPanelSupport), "Support note\nRead this");
+  EXPECT_FALSE(PanelShows(panel, kNewsPanelTips));
+  std::string tip;
+  EXPECT_TRUE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, tip));
+  EXPECT_EQ(tip, "Spring sale");
 
-  // Rows: title 28, "Offers" 22, the sale 40, "Support" 22, the note 40,
-  // "Tips" 22, the update 40.
+  // A press on the button drops the panel down below it, right edges in line.
+  ClickButton();
+  ASSERT_TRUE(panel->IsShown());
+  EXPECT_EQ(feed->GetItemWindow(), panel->GetPopupWindow());
+  RECT button{}, popup{};
+  GetWindowRect(Button(), &button);
+  GetWindowRect(panel->GetPopupWindow(), &popup);
+  EXPECT_EQ(popup.top, button.bottom);
+  EXPECT_EQ(popup.right, button.right);
+  EXPECT_FALSE(feed->GetItemWindow() == nullptr);
+
   const struct {
-    int y;
+    int control;
     const char* opened;
-    int updates;
     const char* counter;
     std::vector<std::string> read;
-    const char* button;
-  } clicks[] = {
-      {28 + 22 + 20, "https://news.example/sale", 0, "NFCSaleClicked", {"101", "202"}, "News (1)"},
-      {28 + 22 + 40 + 22 + 20, nullptr, 0, "NFCUpdateClicked", {"101", "202", "303"}, "News"},
-      {28 + 22 + 40 + 22 + 40 + 22 + 20, nullptr, 1, "NFCWorkshopClicked", {"101", "202", "303"}, "News"},
+    int firstShown;
+  } presses[] = {
+      {kNewsPanelOffers, "https://news.example/sale", "NFCSaleClicked", {"101", "202"}, kNewsKindSupport},
+      {kNewsPanelSupport, nullptr, "NFCUpdateClicked", {"101", "202", "303"}, kNewsCategoryNone},
   };
-  for (const auto& click : clicks) {
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.counter);
     Opened().clear();
-    ClickButton();
-    ASSERT_NE(feed->GetItemWindow(), nullptr);
-    Click(feed->GetItemWindow(), POINT{60, click.y});
-    EXPECT_EQ(Opened(), click.opened ? std::vector<std::string>{click.opened} : std::vector<std::string>{})
-        << click.counter;
-    EXPECT_EQ(g_updateChecks, click.updates) << click.counter;
-    EXPECT_EQ(GetUsageCounter(click.counter), 1) << click.counter;
-    EXPECT_EQ(ProgramSettings.NewsItems, click.read) << click.counter;
-    EXPECT_EQ(ButtonText(), click.button) << click.counter;
+    PressInPanel(feed, press.control);
+    EXPECT_EQ(Opened(), press.opened ? std::vector<std::string>{press.opened} : std::vector<std::string>{});
+    EXPECT_EQ(GetUsageCounter(press.counter), 1);
+    EXPECT_EQ(ProgramSettings.NewsItems, press.read);
+    EXPECT_EQ(panel->FirstShownCategory(), press.firstShown);
   }
+  EXPECT_EQ(g_updateChecks, 0);
+  EXPECT_TRUE(PanelShows(panel, kNewsPanelDescription)) << "nothing unread: the description stands there";
+  EXPECT_EQ(ButtonText(), "News") << "the button keeps its label";
+  EXPECT_TRUE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, tip));
+  EXPECT_EQ(tip, "No new messages.");
 
   // The services ask again: the same messages are no news; the read marks
   // come back from the settings.
@@ -292,31 +356,157 @@ TEST_F(NewsFeedTest, TheNewsServicesMessagesFillTheListAClickMarksItReadAndTheUp
   JxPumpMessages();
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_EQ(requesters.Shown()[0].text.rfind("No new messages.", 0), 0u) << requesters.Shown()[0].text;
-  EXPECT_EQ(ButtonText(), "News");
-  // A new support note, asked for with the panel's update: told, and the
-  // delivery's messages counted by kind, the ended offer among them.
+  EXPECT_EQ(panel->FirstShownCategory(), kNewsCategoryNone);
+  // A new support note and an update tip, asked for with the panel's update
+  // button: told, and the delivery's messages counted by kind, the ended
+  // offer among them.
   const std::string more = std::string(kMessages) +
-                           "3\t1\t1\t1\t0\t1\t2\t10\t505\tNew support\tFresh\thttps://news.example/support\n";
-  config.newsMessages = more.c_str();
-  setup(&config);
+                           "3\t1\t1\t1\t0\t1\t2\t10\t505\tNew support\tFresh\thttps://news.example/support\n"
+                           "2\t2\t1\t1\t0\t1\t2\t10\t606\tUpdate again\tNewer still\t\n";
+  engine.config.newsMessages = more.c_str();
+  engine.Setup();
   requesters.Clear();
-  PostMessage(FrameWindow(), kMsgOnlineServicesNotify, 4, 0);
-  JxPumpMessages();
+  PressInPanel(feed, kNewsPanelUpdate);
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_EQ(requesters.Shown()[0].text.rfind("Your News Center has been updated.", 0), 0u)
       << requesters.Shown()[0].text;
-  EXPECT_EQ(ButtonText(), "News (1)");
   EXPECT_EQ(GetUsageCounter("NFCSaleReceived"), 2);
-  EXPECT_EQ(GetUsageCounter("NFCWorkshopReceived"), 1);
+  EXPECT_EQ(GetUsageCounter("NFCWorkshopReceived"), 2);
   EXPECT_EQ(GetUsageCounter("NFCUpdateReceived"), 2);
+  EXPECT_EQ(panel->FirstShownCategory(), kNewsKindSupport);
+  EXPECT_EQ(PanelText(panel, kNewsPanelTips), "Update again\nNewer still");
+  // The tip's action is the program's update.
+  PressInPanel(feed, kNewsPanelTips);
+  EXPECT_EQ(g_updateChecks, 1);
+  EXPECT_EQ(GetUsageCounter("NFCWorkshopClicked"), 1);
+  EXPECT_EQ(ProgramSettings.NewsItems, (std::vector<std::string>{"101", "202", "303", "606"}));
 
   CloseFrame();
   JxPumpMessages();
   SetCopyNameServices(names);
   ResetUsageCounters();
-  ZirStandInConfig empty;
-  setup(&empty);
-  FreeLibrary(engine);
+}
+
+TEST_F(NewsFeedTest, APanelButtonWithoutUnreadNewsOpensNothingAndHelpAsksForItsTopic) {
+  StandInEngine engine;
+  engine.config.newsMessages = kMessages;
+  engine.Setup();
+  ProgramSettings.NewsItems = {"202", "101"};
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CJX_NewsFeedControl* feed = frame->GetNewsFeed();
+  ASSERT_NE(feed, nullptr);
+  ASSERT_NE(feed->Panel(), nullptr);
+  // The frame hears of the panel's help and of opened messages.
+  struct Heard {
+    std::vector<std::pair<WPARAM, LPARAM>> messages;
+  };
+  static Heard heard;
+  heard.messages.clear();
+  static WNDPROC previous = nullptr;
+  previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+      FrameWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == kMsgOnlineServicesNotify) heard.messages.emplace_back(wp, lp);
+        return CallWindowProc(previous, w, m, wp, lp);
+      })));
+  // No unread offer: nothing is told, the read list is made again from the
+  // messages (the unknown id goes), the panel stays as it was.
+  ProgramSettings.NewsItems.push_back("999");
+  feed->OnPanelEvent(CJX_NewsFeedPanel::kEventOffers);
+  JxPumpMessages();
+  EXPECT_TRUE(heard.messages.empty());
+  EXPECT_EQ(ProgramSettings.NewsItems, (std::vector<std::string>{"101", "202"}));
+  EXPECT_EQ(feed->Panel()->FirstShownCategory(), kNewsKindSupport);
+  // Help: the panel's template is the topic.
+  PressInPanel(feed, kNewsPanelHelp);
+  ASSERT_EQ(heard.messages.size(), 1u);
+  EXPECT_EQ(heard.messages[0], (std::pair<WPARAM, LPARAM>{3, kNewsFeedTemplate}));
+  // The support note's file address is not handed on.
+  heard.messages.clear();
+  Opened().clear();
+  PressInPanel(feed, kNewsPanelSupport);
+  ASSERT_EQ(heard.messages.size(), 1u);
+  EXPECT_EQ(heard.messages[0].first, 1u);
+  EXPECT_TRUE(feed->IsLastOpened(heard.messages[0].second));
+  EXPECT_EQ(feed->LastOpened().kind, kNewsKindSupport);
+  EXPECT_EQ(feed->LastOpened().address, "");
+  EXPECT_TRUE(Opened().empty());
+  SetWindowLongPtr(FrameWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+  CloseFrame();
+  JxPumpMessages();
+}
+
+TEST_F(NewsFeedTest, FiveMinutesAfterTheStartTheButtonNamesThePanelsFirstCategory) {
+  StandInEngine engine;
+  engine.config.newsMessages = kMessages;
+  engine.Setup();
+  const struct {
+    std::vector<std::string> read;
+    const char* named;
+  } cases[] = {{{}, "Offers"}, {{"101"}, "Support"}, {{"101", "303"}, "Tips"}, {{"101", "202", "303"}, "News"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    ProgramSettings.NewsItems = c.read;
+    UseFeedAddress("https://news.example/feed.rss");
+    JxUseManualClock(true);
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ButtonText(), "News");
+    JxAdvanceClock(300000);
+    JxPumpMessages();
+    EXPECT_EQ(ButtonText(), c.named);
+    JxUseManualClock(false);
+    CloseFrame();
+    JxPumpMessages();
+  }
+}
+
+TEST_F(NewsFeedTest, ANewButtonTakesThePanelAlong) {
+  StandInEngine engine;
+  engine.config.newsMessages = kMessages;
+  engine.Setup();
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CJX_NewsFeedControl* feed = frame->GetNewsFeed();
+  ASSERT_NE(feed, nullptr);
+  HWND old = Button();
+  // The bar makes its buttons again: the old one goes, a new one comes.
+  auto* bar = CWnd::FromHandle(GetParent(old));
+  RECT place{};
+  GetWindowRect(old, &place);
+  MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  auto* oldButton = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(old));
+  ASSERT_NE(oldButton, nullptr);
+  oldButton->SetDlgCtrlID(0);
+  auto* templates = GetControlTemplateCacheEntry(
+      (JxProgramDir() + "/Bitmaps/jxgui.4.0/mainscreen/").c_str(), "jxgui4_0_controls.ini");
+  ASSERT_NE(templates, nullptr);
+  auto* record = templates->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIButton");
+  ASSERT_NE(record, nullptr);
+  CJXUniButtonTemplate t = *record;
+  t.dwOptions |= JXB_OPT_CREATE | JXB_OPT_MOVEWINDOW;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = place;
+  std::strncpy(t.szText, "News", sizeof t.szText - 1);
+  auto fresh = std::make_unique<CJX_UniButton>();
+  ASSERT_TRUE(fresh->ApplyControlTemplate(bar, ID_NEWSFEED_BUTTON, &t));
+  frame->ReattachNewsFeed(bar);
+  ASSERT_EQ(feed->GetButton(), fresh->m_hWnd);
+  ::DestroyWindow(old);
+  JxPumpMessages();
+  ASSERT_NE(feed->Panel(), nullptr);
+  EXPECT_EQ(feed->Panel()->FirstShownCategory(), kNewsKindOffers);
+  ClickButton();
+  EXPECT_TRUE(feed->Panel()->IsShown());
+  RECT popup{};
+  GetWindowRect(feed->Panel()->GetPopupWindow(), &popup);
+  RECT now{};
+  GetWindowRect(fresh->m_hWnd, &now);
+  EXPECT_EQ(popup.top, now.bottom);
+  CloseFrame();
+  JxPumpMessages();
 }
 
 TEST_F(NewsFeedTest, FeedTextsAreReadSafely) {
@@ -454,7 +644,9 @@ TEST_F(NewsFeedTest, TheMouseOverTheButtonShowsItsTipWhenTipsAreOn) {
     EXPECT_EQ(IsWindowVisible(tip) != FALSE, tipsOn);
     RECT t{};
     GetWindowRect(tip, &t);
-    if (tipsOn) EXPECT_GE(t.top, r.bottom) << "below the button";
+    if (tipsOn) {
+      EXPECT_GE(t.top, r.bottom) << "below the button";
+    }
     JxInputMouseMove(POINT{500, 400});
     pump();
     EXPECT_FALSE(IsWindowVisible(tip));

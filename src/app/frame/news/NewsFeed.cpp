@@ -10,6 +10,7 @@
 #include "core/log/Logger.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/text/ResString.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
@@ -231,6 +232,7 @@ class CNewsFeedItemsWnd : public CWnd {
 CJX_NewsFeedControl::CJX_NewsFeedControl() = default;
 
 CJX_NewsFeedControl::~CJX_NewsFeedControl() {
+  m_pPanel.reset();
   m_pList.reset();
   if (m_pSynchronizer) {
     m_pSynchronizer->RemoveListener(this);
@@ -251,7 +253,30 @@ bool CJX_NewsFeedControl::Create(const NewsFeedParams& params) {
   settings.installDate = params.installDate;
   settings.readIds = params.seenItems;
   if (m_pSynchronizer->Setup(settings, m_pCollection.get())) m_pSynchronizer->AddListener(this);
+  MakePanel();
   return true;
+}
+
+void CJX_NewsFeedControl::MakePanel() {
+  m_pPanel.reset();
+  auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(m_hButton));
+  CWnd* owner = CWnd::FromHandle(m_Params.owner);
+  if (!button || !owner) return;
+  auto panel = std::make_unique<CJX_NewsFeedPanel>();
+  if (!panel->Create(owner, button, m_Params.skinFolder, m_Params.skinFile, static_cast<UINT>(m_Params.dialogTemplate),
+                     [this](int event) { OnPanelEvent(event); })) {
+    LogPrintf(3, "News feed: the news panel \"%s\" could not be made; the news drop down in a list",
+              m_Params.skinFile.c_str());
+    return;
+  }
+  m_pPanel = std::move(panel);
+  ProducePanel();
+}
+
+void CJX_NewsFeedControl::ProducePanel() {
+  if (!m_pPanel) return;
+  m_pPanel->Produce(m_pCollection.get());
+  UpdateButton();
 }
 
 namespace {
@@ -295,6 +320,7 @@ bool CJX_NewsFeedControl::Synchronize(int userAsked) {
       std::vector<std::pair<std::string, int>> categories;
       for (const NewsFeedParams::Category& c : m_Params.categories) categories.emplace_back(c.label, c.id);
       m_Items = ParseNewsFeed(text, categories);
+      m_bFeedText = true;
       for (const NewsItem& item : m_Items) CountNewsItem(item.category, "Received");
       // The seen list keeps the items the feed still has, so that it does not grow for ever.
       if (std::vector<std::string>* seen = m_Params.seenItems) {
@@ -309,7 +335,7 @@ bool CJX_NewsFeedControl::Synchronize(int userAsked) {
     }
   }
   if (m_pList && m_pList->m_hWnd) m_pList->Rebuild();
-  Refresh(m_hButton);
+  UpdateButton();
   return true;
 }
 
@@ -331,10 +357,12 @@ void CJX_NewsFeedControl::OnSynchronized(CJX_Sender*, int, bool counted, bool ne
   }
   m_Items = std::move(items);
   m_bDelivered = true;
+  m_bFeedText = false;
   const int flags = (counted ? 1 : 0) | (newMessages ? 2 : 0) | m_nPendingFlags;
   m_nPendingFlags = 0;
   if (m_pList && m_pList->m_hWnd) m_pList->Rebuild();
-  Refresh(m_hButton);
+  ProducePanel();
+  UpdateButton();
   if ((m_Params.style & 0x20) && m_Params.owner) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 5, flags);
 }
 
@@ -348,8 +376,11 @@ void CJX_NewsFeedControl::SetEnabled(bool enabled) {
 }
 
 void CJX_NewsFeedControl::SetButton(HWND button) {
+  const bool other = button != m_hButton;
   m_hButton = button;
   m_Params.button = button;
+  // The panel opens from its button: a new button gets a panel of its own.
+  if (other && m_bCreated) MakePanel();
 }
 
 bool CJX_NewsFeedControl::IsSeen(const NewsItem& item) const {
@@ -368,6 +399,12 @@ int CJX_NewsFeedControl::NewCountOf(int category) const {
 }
 
 void CJX_NewsFeedControl::GetToolTipText(std::string& text) const {
+  if (ShowsPanel()) {
+    const int kind = m_pPanel->FirstShownCategory();
+    const INewsFeedItem* first = kind && m_pCollection ? m_pCollection->FindFirstUnread(kind) : nullptr;
+    text = first ? first->GetTitle() : String(7056, "No new messages.");
+    return;
+  }
   for (const NewsItem& item : m_Items)
     if (!IsSeen(item)) {
       text = item.title;
@@ -377,6 +414,28 @@ void CJX_NewsFeedControl::GetToolTipText(std::string& text) const {
 }
 
 void CJX_NewsFeedControl::Refresh(HWND button) {
+  if (ShowsPanel() && button == m_hButton) {
+    ShowPanelButtonText(m_pPanel->FirstShownCategory());
+    return;
+  }
+  SetCountText(button);
+}
+
+void CJX_NewsFeedControl::UpdateButton() {
+  if (ShowsPanel())
+    ShowPanelButtonText(kNewsCategoryNone);
+  else
+    SetCountText(m_hButton);
+}
+
+void CJX_NewsFeedControl::ShowPanelButtonText(int category) {
+  auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(m_hButton));
+  // The skin has no pictures for the button's states: without news it keeps
+  // its label rather than go blank.
+  SetNewsButtonText(button, category, true, m_Params.title);
+}
+
+void CJX_NewsFeedControl::SetCountText(HWND button) {
   if (!button || !::IsWindow(button)) return;
   const size_t count = NewCount();
   std::string label = m_Params.title;
@@ -385,12 +444,23 @@ void CJX_NewsFeedControl::Refresh(HWND button) {
   ::InvalidateRect(button, nullptr, FALSE);
 }
 
-bool CJX_NewsFeedControl::HasItemWindow() const { return m_pList && m_pList->m_hWnd; }
+bool CJX_NewsFeedControl::HasItemWindow() const { return ShowsPanel() || (m_pList && m_pList->m_hWnd); }
 
-HWND CJX_NewsFeedControl::GetItemWindow() const { return m_pList ? m_pList->m_hWnd : nullptr; }
+HWND CJX_NewsFeedControl::GetItemWindow() const {
+  if (ShowsPanel()) return m_pPanel->GetPopupWindow();
+  return m_pList ? m_pList->m_hWnd : nullptr;
+}
 
 void CJX_NewsFeedControl::ToggleList() {
   if (!m_bCreated || !m_bEnabled) return;
+  if (ShowsPanel()) {
+    // The press opened the panel already; a click made otherwise opens it too.
+    if (m_pList && m_pList->m_hWnd) m_pList->ShowWindow(SW_HIDE);
+    if (!m_pPanel->IsShown()) m_pPanel->Show(true);
+    return;
+  }
+  // The feed text's items are not the panel's: they take the list.
+  if (m_pPanel) m_pPanel->Show(false);
   if (m_pList && m_pList->m_hWnd && ::IsWindowVisible(m_pList->m_hWnd)) {
     CloseList();
     return;
@@ -409,6 +479,40 @@ void CJX_NewsFeedControl::ToggleList() {
 
 void CJX_NewsFeedControl::CloseList() {
   if (m_pList && m_pList->m_hWnd) m_pList->ShowWindow(SW_HIDE);
+  if (m_pPanel) m_pPanel->Show(false);
+}
+
+void CJX_NewsFeedControl::OnPanelEvent(int event) {
+  const bool report = (m_Params.style & 0x20) && m_Params.owner;
+  switch (event) {
+    case CJX_NewsFeedPanel::kEventOffers:
+    case CJX_NewsFeedPanel::kEventSupport:
+    case CJX_NewsFeedPanel::kEventTips: {
+      const int32_t kind = event == CJX_NewsFeedPanel::kEventOffers    ? kNewsKindOffers
+                           : event == CJX_NewsFeedPanel::kEventSupport ? kNewsKindSupport
+                                                                       : kNewsKindTips;
+      if (INewsFeedItem* message = m_pCollection ? m_pCollection->FindFirstUnread(kind) : nullptr) {
+        message->SetRead(true);
+        const std::string& address = message->GetAddressCopy();
+        m_LastOpened = NewsFeedOpenedMessage{kind, message->GetAction(),
+                                             IsNewsMessageAddress(address) ? address : std::string()};
+        if (report) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 1, reinterpret_cast<LPARAM>(&m_LastOpened));
+      }
+      if (std::vector<std::string>* seen = m_Params.seenItems) *seen = CollectReadIds(m_pCollection.get());
+      break;
+    }
+    case CJX_NewsFeedPanel::kEventHelp:
+      if (report) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 3, m_Params.dialogTemplate);
+      break;
+    case CJX_NewsFeedPanel::kEventUpdate:
+      m_nPendingFlags |= 4;
+      if (report) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 4, 0);
+      break;
+    default:
+      break;
+  }
+  if (m_pList && m_pList->m_hWnd) m_pList->Rebuild();
+  ProducePanel();
 }
 
 void CJX_NewsFeedControl::OpenItem(size_t index) {

@@ -1,11 +1,13 @@
 // The news feed of the main screen: a button in the frame's bars (control id
-// 7055) opens a drop-down list of news items (offers, support notes, tips)
-// that the online services deliver. The control owns the feed's collection
-// and the synchronizer that fills it from the album engine's news service;
-// when the service delivers no message it reads the feed's text through the
-// news source below instead. It merges the items with those the user has
-// read (kept in the settings), shows the count of new items on its button
-// and lists the items; a click on one marks it read and opens its address.
+// 7055) opens the news (offers, support notes, tips) that the online services
+// deliver. The control owns the feed's collection and the synchronizer that
+// fills it from the album engine's news service; a press on the button opens
+// the news panel (online/news/NewsFeedPanel.h), whose category buttons show
+// the first unread message of each category and open it. When the service
+// delivers no message the control reads the feed's text through the news
+// source below instead; the panel has no place for those items, so they drop
+// down in a list of their own, with the count of new ones on the button. Read
+// marks are kept in the settings.
 #pragma once
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include "core/system/ServiceSlot.h"
 #include "online/news/NewsFeedCollectionSynchronizer.h"
 #include "online/news/NewsFeedItemsCollection.h"
+#include "online/news/NewsFeedPanel.h"
 #include "platform/mfc/Wnd.h"
 
 // The news button's control id and the feed's dialog template.
@@ -108,20 +111,33 @@ class CJX_NewsFeedControl : public CJX_NewsFeedCollectionSynchronizerListener {
   bool IsEnabled() const { return m_bEnabled; }
   void SetButton(HWND button);
   HWND GetButton() const { return m_hButton; }
-  // The button's tip: the newest new item's title, else "No new messages.".
+  // The button's tip: the title of the first unread message of the panel's
+  // first category (the feed text's newest new item while its list shows
+  // them), else "No new messages.".
   void GetToolTipText(std::string& text) const;
-  // Shows the count of new items on the button; nothing without a button.
+  // The button's text for the present state: the panel's first category
+  // while the panel shows the news, else the label with the count of new
+  // items of the feed's text; nothing without a button.
   void Refresh(HWND button);
-  // The button was pressed: the list opens, or closes when it is open.
+  // The button was pressed: the panel shows the news; a feed text's items
+  // drop down in their list, which closes when it is open.
   void ToggleList();
   // Marks the item seen and opens its address (a click on it in the list).
   void OpenItem(size_t index);
+  // Closes the list and the panel.
   void CloseList();
 
   bool IsCreated() const { return m_bCreated; }
-  // True once the list window was made (the first press of the button).
+  // True while the panel shows the news, or once the list window was made
+  // (the first press of the button).
   bool HasItemWindow() const;
+  // What the button drops down now: the panel's pop-up, or the list.
   HWND GetItemWindow() const;
+  // The panel; null when the button is no skinned button or the panel's
+  // skin is missing (the list then shows what comes).
+  CJX_NewsFeedPanel* Panel() const { return m_pPanel.get(); }
+  // True while the panel shows the news, false while the feed text's items are shown.
+  bool ShowsPanel() const { return m_pPanel && !m_bFeedText; }
   const std::vector<NewsItem>& Items() const { return m_Items; }
   size_t NewCount() const;
   bool IsSeen(const NewsItem& item) const;
@@ -137,8 +153,21 @@ class CJX_NewsFeedControl : public CJX_NewsFeedCollectionSynchronizerListener {
 
   // A delivery of the news service was read into the collection.
   void OnSynchronized(CJX_Sender* sender, int count, bool counted, bool newMessages) override;
+  // A press of one of the panel's buttons (CJX_NewsFeedPanel::kEvent…).
+  void OnPanelEvent(int event);
 
  private:
+  // Makes the panel on the button, when it is a skinned one.
+  void MakePanel();
+  // Fills the panel again and sets the button's text (category 0).
+  void ProducePanel();
+  // The button's text after a change: the panel's, or the feed text's count.
+  void UpdateButton();
+  // The panel's text for the button: a category's name, else the label.
+  void ShowPanelButtonText(int category);
+  // The label with the count of new items.
+  void SetCountText(HWND button);
+
   NewsFeedParams m_Params;
   HWND m_hButton = nullptr;
   bool m_bCreated = false;
@@ -146,6 +175,8 @@ class CJX_NewsFeedControl : public CJX_NewsFeedCollectionSynchronizerListener {
   std::vector<NewsItem> m_Items;
   std::unique_ptr<CNewsFeedItemsWnd> m_pList;
   std::unique_ptr<CJX_NewsFeedItemsCollection> m_pCollection;
+  std::unique_ptr<CJX_NewsFeedPanel> m_pPanel;  // goes first: its events reach this control
+  bool m_bFeedText = false;  // the items are a feed text's, not the service's messages
   CJX_NewsFeedCollectionSynchronizer* m_pSynchronizer = nullptr;  // released, never deleted
   int m_nPendingFlags = 0;  // 4: the user asked for the delivery under way
   bool m_bDelivered = false;
