@@ -17,6 +17,7 @@
 #include "core/files/CopyNames.h"
 #include "core/files/Paths.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/settings/ShellHelpers.h"
 #include "core/system/SystemFunctions.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
@@ -137,8 +138,10 @@ void InstallShellWiring() {
     ending.clearPreviewProject = [] { preview::ClearPreviewProject(); };
     ending.closeAllProjekts = [] { CloseAllProjekts(); };
   });
-  // The dialogs' tips in the main window's own tip display.
+  // The dialogs' tips in the main window's own tip display; none while
+  // Help > "Display tool tips" (bit 0x8 of the second settings word) is off.
   ProductToolTipServiceSlot().Update([](ProductToolTipServices& tips) {
+    tips.displayToolTips = [] { return (ProgramSettings.Flags2 & 0x8u) != 0; };
     tips.mainWindowToolTip = []() -> CJX_ToolTip* {
       CMainFrame* frame = GetMainFrame();
       return frame ? frame->GetToolTip() : nullptr;

@@ -10,6 +10,7 @@
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "core/settings/ProgramSettings.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/Input.h"
@@ -150,6 +151,33 @@ TEST_F(ControlTipsWalk, TheMainToolBarsScreenButtonsShowTheirTipsUntilTipsAreSwi
   EXPECT_TRUE(WaitForTip("Switches to the interface for burning discs"));
   RestOn(timeline);
   EXPECT_TRUE(WaitForTip("Timeline"));
+}
+
+// The main window's styled tip, which the skinned dialogs and the transport bar
+// show their tips in, follows the same switch: off, a tip asked for stays
+// hidden; on again, it shows.
+TEST_F(ControlTipsWalk, TheStyledTipFollowsTheSwitchToo) {
+  CMainFrame* frame = GetMainFrame();
+  ASSERT_NE(nullptr, frame);
+  CJXPirv_ToolTip* tip = frame->GetToolTip();
+  ASSERT_NE(nullptr, tip);
+  const POINT at{200, 200};
+  auto shows = [&](const char* text) {
+    tip->ShowText(text, &at, 0);
+    Pump();
+    const bool shown = ::IsWindowVisible(tip->GetSafeHwnd()) != FALSE;
+    tip->Hide();
+    Pump();
+    return shown;
+  };
+  EXPECT_TRUE(shows("Styled tip"));
+  SendMessage(main_, WM_COMMAND, kToggleTips, 0);
+  Pump();
+  ASSERT_FALSE(ProgramSettings.Flags2 & 0x8);
+  EXPECT_FALSE(shows("Styled tip"));
+  SendMessage(main_, WM_COMMAND, kToggleTips, 0);
+  Pump();
+  EXPECT_TRUE(shows("Styled tip"));
 }
 
 }  // namespace
