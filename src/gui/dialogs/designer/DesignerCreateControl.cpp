@@ -14,8 +14,12 @@
 
 namespace designer_create_impl {
 
-// Replaces a window's style word: all current bits out, the new ones in.
+// Replaces a window's style word: all current bits out, the new ones in,
+// except that a control keeps the group mark its dialog template gave it (a
+// skin's style words name a control's look, not where its radio group or
+// its tab group begins).
 void ReplaceStyle(HWND window, int index, DWORD style) {
+  if (index == GWL_STYLE) style |= static_cast<DWORD>(::GetWindowLong(window, GWL_STYLE)) & WS_GROUP;
   ::SetWindowLong(window, index, static_cast<LONG>(style));
   ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

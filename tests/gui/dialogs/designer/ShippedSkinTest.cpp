@@ -275,16 +275,19 @@ constexpr const char* kRadioSkin =
     "[IDC_CHECK_D]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
     "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX\n"
     "[IDC_RADIO_E]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
-    "style = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
+    "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
+    "[IDC_RADIO_X]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+    "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
     "[IDC_COMBO_F]\ntype = CJX_ComboBox\ncreate = subclass\ntemplate = JXGUIComboBox\n";
 
-// A skin's check boxes in place of a dialog's radio buttons stay radio buttons:
-// the skin's style words carry no group mark before them, so their group runs
-// from the first control to the next one marked (E); the plain check box D
-// inside it is no radio button and keeps its tick.
+// A skin's check boxes in place of a dialog's radio buttons stay radio buttons
+// of the groups their dialog template marks, though the skin's style words
+// name no group: X is a group of its own, A to D another (the plain check box
+// D inside it is no radio button and keeps its tick), E a third.
 TEST_F(ShippedSkin, CheckBoxesInPlaceOfRadioButtonsKeepTheirGroup) {
   std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4714.dlg")
-      << "dialog 0 0 200 120 WS_POPUP|WS_CAPTION\n"
+      << "dialog 0 0 200 136 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 300 10 106 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"X\"\n"
          "item \"Button\" 301 10 10 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"A\"\n"
          "item \"Button\" 302 10 26 150 12 WS_VISIBLE|BS_RADIOBUTTON \"B\"\n"
          "item \"Button\" 303 10 42 150 12 WS_VISIBLE|BS_AUTORADIOBUTTON \"C\"\n"
@@ -294,14 +297,16 @@ TEST_F(ShippedSkin, CheckBoxesInPlaceOfRadioButtonsKeepTheirGroup) {
   const std::string folder = shippedskin::SkinBesideTheShippedTemplates("radios.ini", shippedskin::kRadioSkin);
   dialog = std::make_unique<SkinDialog>(4714);
   ASSERT_TRUE(dialog->Create(4714));
-  const char* names[] = {"IDC_RADIO_A", "IDC_RADIO_B", "IDC_RADIO_C", "IDC_CHECK_D", "IDC_RADIO_E", "IDC_COMBO_F"};
-  for (int i = 0; i < 6; ++i) dialog->AddControlEntry(names[i], 301 + i, nullptr, nullptr);
+  const char* names[] = {"IDC_RADIO_X", "IDC_RADIO_A", "IDC_RADIO_B", "IDC_RADIO_C",
+                         "IDC_CHECK_D", "IDC_RADIO_E", "IDC_COMBO_F"};
+  for (int i = 0; i < 7; ++i) dialog->AddControlEntry(names[i], 300 + i, nullptr, nullptr);
   ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "radios.ini", dialog.get()));
   dialog->ShowWindow(SW_SHOW);
   JxPumpMessages();
-  for (int id = 301; id <= 305; ++id)
+  for (int id = 300; id <= 305; ++id)
     ASSERT_TRUE(dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(dialog->GetDlgItem(id)->GetSafeHwnd()))) << id;
 
+  dialog->CheckDlgButton(300, BST_CHECKED);
   dialog->CheckDlgButton(301, BST_CHECKED);
   dialog->CheckDlgButton(304, BST_CHECKED);
   dialog->CheckDlgButton(305, BST_CHECKED);
@@ -324,6 +329,7 @@ TEST_F(ShippedSkin, CheckBoxesInPlaceOfRadioButtonsKeepTheirGroup) {
     EXPECT_EQ(s.c, shippedskin::Checked(dialog.get(), 303));
     EXPECT_EQ(s.d, shippedskin::Checked(dialog.get(), 304));
     EXPECT_EQ(s.e, shippedskin::Checked(dialog.get(), 305)) << "another group";
+    EXPECT_EQ(1, shippedskin::Checked(dialog.get(), 300)) << "the group before";
   }
   EXPECT_TRUE(::SendMessage(dialog->GetDlgItem(302)->GetSafeHwnd(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
   EXPECT_FALSE(::SendMessage(dialog->GetDlgItem(304)->GetSafeHwnd(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
