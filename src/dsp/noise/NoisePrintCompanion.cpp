@@ -42,6 +42,7 @@
 #include "model/records/Samples.h"
 #include "model/media/MediaProjekts.h"
 #include "platform/ui/CommDlg.h"
+#include "project/load/ProjectFiles.h"
 
 namespace {
 
@@ -66,6 +67,22 @@ bool RefusedOnCdrom(const std::string& path) {
 
 // Room for the sample's wave file at `wave`, or the user's leave to go on
 // where the volume has too little (1611, Continue or Cancel).
+// The sample's media project file (N.HDP): its freshly written wave opened
+// as media and saved as a project naming that wave, so that it reopens it.
+// A project file of an earlier sample under the name goes first, so that the
+// loader does not read the stale one instead of the new wave.
+bool WriteNoiseSampleProjectFile(const std::string& wave, const std::string& project) {
+  ProjektInfo* media = LoadSampleProject(wave.c_str(), nullptr, false, 0, nullptr);
+  if (!media) return false;
+  std::snprintf(media->pi_SourceFileName, sizeof(media->pi_SourceFileName), "%s", wave.c_str());
+  std::snprintf(media->pi_OriginalFileNameForHDP, sizeof(media->pi_OriginalFileNameForHDP), "%s", wave.c_str());
+  const bool written = SaveProjectFile(media, project.c_str(), 0, 0) == 1;
+  // The wave is the store's: closing its project leaves it.
+  media->pi_Flags |= PF_FILES_NOT_OWN;
+  shell::CloseOrDeleteProjekt(media);
+  return written;
+}
+
 bool RoomForNoiseSample(ProjektInfo* sample, const std::string& wave) {
   auto* first = reinterpret_cast<SampleInfo*>(sample->pi_SampleInfoList.mlh_Head);
   char folder[kProjektPathSize] = {};
@@ -644,9 +661,15 @@ bool CDSP1::SaveAsDefaultNoiseSample(CAudioEffect* denoiser) {
   ProjektInfo* openWave = FindProjektByPath(wave.c_str());
   if (openWave != current) {
     if (openWave) shell::CloseOrDeleteProjekt(openWave);
-    // Written from any current sample, stored or taken: the copy and its
-    // additions together. Stopped for want of room, it counts as not written.
-    done = RoomForNoiseSample(current, wave) && SaveMediaProjektFile(wave.c_str(), current) != 0;
+    // Written from any current sample, stored or taken: the copy, its
+    // project file and its additions together. Stopped for want of room, it
+    // counts as not written.
+    std::error_code error;
+    std::filesystem::remove(project, error);
+    done = RoomForNoiseSample(current, wave) && SaveMediaProjektFile(wave.c_str(), current) != 0 &&
+           WriteNoiseSampleProjectFile(wave, project);
+    if (ProjektInfo* open = FindProjektByPath(project.c_str()); open && open != current)
+      shell::CloseOrDeleteProjekt(open);
   }
   if (done && dynamic_cast<CVirtualDenoiser*>(denoiser)) {
     float values[kAdditionKeys];
@@ -717,8 +740,16 @@ bool CDSP1::SaveNoisePrintSample() {
         if (write) write = RoomForNoiseSample(sample, wave);
         if (write) {
           if (open) shell::CloseOrDeleteProjekt(open);
-          saved = SaveMediaProjektFile(wave.c_str(), sample) != 0;
-          if (!saved) std::filesystem::remove(wave);
+          const std::string project = NoiseSampleStorePath(name, ".HDP");
+          if (ProjektInfo* stale = FindProjektByPath(project.c_str()); stale && stale != sample)
+            shell::CloseOrDeleteProjekt(stale);
+          std::error_code error;
+          std::filesystem::remove(project, error);
+          saved = SaveMediaProjektFile(wave.c_str(), sample) != 0 && WriteNoiseSampleProjectFile(wave, project);
+          if (!saved) {
+            std::filesystem::remove(wave, error);
+            std::filesystem::remove(project, error);
+          }
         }
       }
     }

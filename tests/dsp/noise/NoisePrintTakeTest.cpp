@@ -199,6 +199,9 @@ TEST_F(NoisePrintTake, APrintTakenSavedAndReadBackFromTheStoreCleansTheClipAsThe
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
   const std::filesystem::path wave = store / "Lead_In_User.wav";
   ASSERT_TRUE(std::filesystem::exists(wave));
+  // With its media project file, which names the wave.
+  const std::vector<uint8_t> project = jxtest::ReadFileBytes(store / "Lead_In_User.HDP");
+  EXPECT_NE(std::string(project.begin(), project.end()).find(wave.string()), std::string::npos);
   // The wave file as stored: mono 16-bit at the clip's rate, the lead-in's
   // samples after the 44-byte header (the project's info chunks follow).
   const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(wave);

@@ -194,6 +194,19 @@ TEST_F(NoiseSampleLoad, SavingAStoredSampleAsDefaultWritesTheCopyAndItsAdditions
             "[NoiseSampleAdditions]\r\nNoiseLevel=61.0\r\nNoiseReduction=22.0\r\nHumNoiseRatio=100.0\r\n"
             "CamcorderNoiseFlag=1\r\nLanguageOptimizedFlag=1\r\n");
   EXPECT_EQ(companion_->SelectedName(), "Default");
+  // Beside it its media project file, a project of one track at the wave's
+  // rate that names the wave.
+  auto projectOfWave = [&] {
+    const std::filesystem::path file = store / "Default.HDP";
+    const std::vector<uint8_t> project = jxtest::ReadFileBytes(file);
+    const std::string text(project.begin(), project.end());
+    EXPECT_EQ(text.substr(0, 4), "RIFF");
+    EXPECT_NE(text.find("SHDP"), std::string::npos);
+    EXPECT_NE(text.find((store / "Default.wav").string()), std::string::npos);
+    EXPECT_EQ(ReadHDProjectField(file.c_str(), nullptr, 1, nullptr), 1);
+    return ReadProjectFileSampleRate(file.c_str());
+  };
+  EXPECT_EQ(projectOfWave(), 48000);
   // Saved again from another sample, the default there is replaced only when
   // the user agrees.
   WriteNoiseWave(store / "Hiss_User.wav", 48000, 12000);
@@ -210,6 +223,7 @@ TEST_F(NoiseSampleLoad, SavingAStoredSampleAsDefaultWritesTheCopyAndItsAdditions
   EXPECT_TRUE(companion_->SaveAsDefaultNoiseSample(denoiser_));
   EXPECT_EQ(requesters.Shown().size(), 1u);
   EXPECT_LT(std::filesystem::file_size(store / "Default.wav"), bytes.size());
+  EXPECT_EQ(projectOfWave(), 48000);
   // Without a current sample nothing is written.
   companion_->m_pCurrentNoiseSample = nullptr;
   EXPECT_FALSE(companion_->SaveAsDefaultNoiseSample(denoiser_));
