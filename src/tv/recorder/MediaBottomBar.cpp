@@ -567,8 +567,11 @@ BOOL CVCRContainerBottomBar::PreTranslateMessage(MSG* pMsg) {
     ::PostMessage(::GetDlgItem(m_hWnd, FocusedId()), WM_LBUTTONUP, 0, 0);
     return TRUE;
   }
-  if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
+  if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd) {
+    // The remote goes on from a control clicked with the mouse.
+    m_pRecorder->RememberFocusedControl(pMsg->hwnd);
     OnButtonDown(::GetDlgCtrlID(pMsg->hwnd));
+  }
   if (HandleSpaceKey(pMsg->message, pMsg->wParam)) return TRUE;
   return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
 }

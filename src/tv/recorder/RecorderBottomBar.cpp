@@ -844,8 +844,11 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg) return FALSE;
   if (HandleKey(pMsg->message, pMsg->wParam) && pMsg->message != WM_LBUTTONDOWN) return TRUE;
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
-  if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
+  if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd) {
+    // The remote goes on from a control clicked with the mouse.
+    if (m_pRecorder) m_pRecorder->RememberFocusedControl(pMsg->hwnd);
     OnButtonDown(::GetDlgCtrlID(pMsg->hwnd));
+  }
   // The right button over the channel button opens the channel popup too;
   // a double click there shows the running programme of a digital channel.
   const bool overBar = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);

@@ -293,6 +293,18 @@ CVCRMediaCenterStartDialog::CVCRMediaCenterStartDialog()
 
 BOOL CVCRMediaCenterStartDialog::OnInitDialog() { return CJXPirv_BeautyDialog::OnInitDialog(); }
 
+BOOL CVCRMediaCenterStartDialog::PreTranslateMessage(MSG* pMsg) {
+  const UINT message = pMsg->message;
+  // F4 and Escape do nothing here.
+  if (((message == WM_KEYDOWN || message == WM_KEYUP) && pMsg->wParam == VK_F4) ||
+      ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && pMsg->wParam == VK_ESCAPE))
+    return TRUE;
+  // The remote goes on from a button clicked with the mouse.
+  if (message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
+    if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->RememberFocusedControl(pMsg->hwnd);
+  return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
+}
+
 LRESULT CVCRMediaCenterStartDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     CRecorder* recorder = vrec::GetRecorderWindow();
@@ -403,6 +415,8 @@ BOOL CVCRExplorerStartDialog::PreTranslateMessage(MSG* pMsg) {
   if (((message == WM_KEYDOWN || message == WM_KEYUP) && pMsg->wParam == VK_F4) ||
       ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && pMsg->wParam == VK_ESCAPE))
     return TRUE;
+  if (message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
+    if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->RememberFocusedControl(pMsg->hwnd);
   if (message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
     if (CRecorder* recorder = vrec::GetRecorderWindow()) {
       const HWND focus = ::GetFocus();

@@ -100,6 +100,7 @@ class CVCRMediaCenterStartDialog : public CJXPirv_BeautyDialog {
  public:
   CVCRMediaCenterStartDialog();
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

@@ -1718,6 +1718,28 @@ TEST_F(RecorderWindowTest, APageSwitchFocusesTheControlUsedLastOrItsPartner) {
   EXPECT_EQ(0, FocusedId()) << "not while minimised";
 }
 
+// A control clicked with the mouse is where the remote goes on: the window
+// activated again gives it the focus, on the bars and on the start pages.
+TEST_F(RecorderWindowTest, TheRemoteGoesOnFromTheControlClickedLast) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  auto activated = [&] {
+    ::SetFocus(nullptr);
+    ::SendMessage(recorder->m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    return FocusedId();
+  };
+  EXPECT_EQ(IDC_BAR_BACK, activated()) << "the TV bar's default";
+  Tap(IDC_BAR_INFO);
+  EXPECT_EQ(IDC_BAR_INFO, activated());
+  Tap(IDC_BAR_MUTE);
+  EXPECT_EQ(IDC_BAR_MUTE, activated());
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPagePhotos, 0);
+  Pump();
+  ASSERT_TRUE(recorder->IsExplorerStartPageVisible());
+  Press(7032);
+  EXPECT_EQ(7032, activated()) << "the Photos start page's button pressed";
+}
+
 // On the VCR page the transport's controls are passed over while nothing
 // plays back.
 TEST_F(RecorderWindowTest, TheRemotesArrowsWalkTheVcrBar) {
