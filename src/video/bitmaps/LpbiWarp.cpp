@@ -264,6 +264,10 @@ void ReduceColumns(const uint16_t* sums, const AreaTaps& columns, float bias, in
 bool ReducedByArea(const cv::Mat& in, cv::Mat& out) {
   if (in.type() != out.type() || (in.type() != CV_8UC3 && in.type() != CV_8UC4)) return false;
   if (out.cols <= 0 || out.rows <= 0 || in.cols < 2 * out.cols || in.rows < 2 * out.rows) return false;
+  // Beyond this the rows' 16-bit weights get too coarse (and their rounding
+  // could overrun the largest one): the library reduces such pictures.
+  constexpr int kLargestFactor = 64;
+  if (in.cols > kLargestFactor * out.cols || in.rows > kLargestFactor * out.rows) return false;
   const int channels = in.channels();
   const int n = in.cols * channels;
   const AreaTaps rows = MakeAreaTaps(in.rows, out.rows), columns = MakeAreaTaps(in.cols, out.cols);

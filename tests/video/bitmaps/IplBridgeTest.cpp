@@ -174,12 +174,13 @@ TEST(LpbiWarp, SupersamplingByThreeAveragesEachSquareOfNine) {
 // A picture twice the destination's size or more both ways, by any factor
 // (a 1080-line clip on a 324-line monitor), averages the area each
 // destination pixel covers: what the imaging library's area reduction gives,
-// within one step of rounding, colour and alpha alike, either way up.
+// within one step of rounding, colour and alpha alike, either way up; a
+// thousand rows into two (beyond the factors the engine reduces itself) too.
 TEST(LpbiWarp, SupersamplingByOtherFactorsAveragesTheCoveredAreas) {
   jxtest::ScopedValue<uint32_t> flags(InitialSettings.veFlags, 4);
   struct Case {
     int sw, sh, dw, dh;
-  } cases[] = {{120, 90, 36, 27}, {50, 30, 22, 13}, {64, 48, 16, 12}, {33, 100, 11, 9}};
+  } cases[] = {{120, 90, 36, 27}, {50, 30, 22, 13}, {64, 48, 16, 12}, {33, 100, 11, 9}, {6, 2000, 2, 2}};
   for (const Case& k : cases)
     for (const bool withAlpha : {false, true})
       for (const int up : {1, -1}) {
