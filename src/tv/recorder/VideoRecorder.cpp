@@ -1208,6 +1208,9 @@ bool CRecorder::CloseRecorder() {
   JoinRemoteControl(false);
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   SetPollTimer(false);
+  // The channel list window goes with the window, its page before the
+  // device closes.
+  if (CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr) map->ShowChannelListWindow(false);
   // From the TV and VCR pages a movie played back stays open in the main
   // program.
   if (const int page = CurrentPage(); page != kPageTv && page != kPageVcr) ClosePlaybackProject();

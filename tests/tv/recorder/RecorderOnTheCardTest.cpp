@@ -182,10 +182,12 @@ TEST_F(RecorderOnTheCard, TheChannelListsPageGoesBeforeTheCardClosesAndComesBack
   EXPECT_EQ(wide.right - wide.left, now.right - now.left) << "the list keeps its width";
   EXPECT_EQ(engine->Controller()->Tuner(), reinterpret_cast<IJXTuner*>(map->GetCurrentDeviceTuner()));
 
-  // Closed with the window, the card leaves no page behind.
+  // Closed with the window, the card leaves no page behind, nor the list.
+  const HWND listWindow = list->GetSafeHwnd();
   CloseVideoRecorderWindow();
   JxPumpMessages();
   EXPECT_FALSE(::IsWindow(second));
+  EXPECT_FALSE(::IsWindow(listWindow));
   for (const RequesterRequest& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
 }
 
