@@ -87,10 +87,12 @@ class RecorderMediaPagesTest : public RecorderTest {
     }
     return made;
   }
-  // The window on a media page (3 Photos, 5 Audio) in a folder.
+  // The window on a media page (3 Photos, 4 Videos, 5 Audio) in a folder.
   CRecorder* OpenIn(int32_t mode, const std::string& folder) {
     ProgramSettings.VidRecMCStartMode = mode;
-    char* last = mode == 3 ? ProgramSettings.VidRecMCLastFotosPath : ProgramSettings.VidRecMCLastMusicPath;
+    char* last = mode == 3   ? ProgramSettings.VidRecMCLastFotosPath
+                 : mode == 4 ? ProgramSettings.VidRecMCLastVideoPath
+                             : ProgramSettings.VidRecMCLastMusicPath;
     std::snprintf(last, MAX_PATH, "%s", Path(folder).c_str());
     CRecorder* recorder = Open();
     Pump();
@@ -366,6 +368,34 @@ TEST_F(RecorderMediaPagesTest, ASlideShowOfMoreThanAHundredPicturesKeepsAHundred
     CloseVideoRecorderWindow();
     Pump();
   }
+}
+
+// A video opened in the Videos page's list plays through the smart preview
+// in the list's place; when it ends the next video of the folder plays.
+TEST_F(RecorderMediaPagesTest, AnOpenedVideoPlaysAndTheNextOneFollowsWhenItEnds) {
+  const std::vector<std::string> videos = Files(
+      "videos", ".mpg", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t", "1", "-c:v", "mpeg1video"});
+  CRecorder* recorder = OpenIn(4, "videos");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  explorer->SelectItemByPath(videos[0]);
+  ::SetFocus(explorer->GetPanelWindow());
+  recorder->OnRemoteCommand(kRemoteOk, 0);
+  recorder->OnRemoteCommand(kRemoteOk, -1);
+  Pump();
+  EXPECT_EQ(kMediaVideo, recorder->MediaItemKind());
+  EXPECT_EQ(videos, recorder->MediaItems());
+  EXPECT_EQ(0, recorder->MediaItemIndex());
+  EXPECT_EQ(videos[0], GetCurrentPreviewFile());
+  EXPECT_FALSE(recorder->IsExplorerPanelShown()) << "the video takes the list's place";
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  EXPECT_EQ("a", MainPane(recorder));
+  events::OnPlaybackEvent().Publish(PlaybackEvent{nullptr, 6});
+  Wait(510);
+  EXPECT_EQ(1, recorder->MediaItemIndex());
+  EXPECT_EQ(videos[1], GetCurrentPreviewFile());
+  EXPECT_EQ("b", MainPane(recorder));
 }
 
 }  // namespace
