@@ -370,32 +370,44 @@ TEST_F(RecorderMediaPagesTest, ASlideShowOfMoreThanAHundredPicturesKeepsAHundred
   }
 }
 
-// A video opened in the Videos page's list plays through the smart preview
-// in the list's place; when it ends the next video of the folder plays.
+// A video opened in the Videos page's list plays in the list's place: as
+// the playback movie, or through the smart preview when the media settings
+// say so; when it ends the next video of the folder plays.
 TEST_F(RecorderMediaPagesTest, AnOpenedVideoPlaysAndTheNextOneFollowsWhenItEnds) {
   const std::vector<std::string> videos = Files(
       "videos", ".mpg", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t", "1", "-c:v", "mpeg1video"});
-  CRecorder* recorder = OpenIn(4, "videos");
-  ASSERT_NE(recorder, nullptr);
-  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
-  ASSERT_NE(explorer, nullptr);
-  explorer->SelectItemByPath(videos[0]);
-  ::SetFocus(explorer->GetPanelWindow());
-  recorder->OnRemoteCommand(kRemoteOk, 0);
-  recorder->OnRemoteCommand(kRemoteOk, -1);
-  Pump();
-  EXPECT_EQ(kMediaVideo, recorder->MediaItemKind());
-  EXPECT_EQ(videos, recorder->MediaItems());
-  EXPECT_EQ(0, recorder->MediaItemIndex());
-  EXPECT_EQ(videos[0], GetCurrentPreviewFile());
-  EXPECT_FALSE(recorder->IsExplorerPanelShown()) << "the video takes the list's place";
-  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
-  EXPECT_EQ("a", MainPane(recorder));
-  events::OnPlaybackEvent().Publish(PlaybackEvent{nullptr, 6});
-  Wait(510);
-  EXPECT_EQ(1, recorder->MediaItemIndex());
-  EXPECT_EQ(videos[1], GetCurrentPreviewFile());
-  EXPECT_EQ("b", MainPane(recorder));
+  for (const int32_t smart : {0, 1}) {
+    SCOPED_TRACE(smart);
+    ProgramSettings.VidRecVideosUseSmartPreview = smart;
+    HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+    CRecorder* recorder = OpenIn(4, "videos");
+    ASSERT_NE(recorder, nullptr);
+    CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+    ASSERT_NE(explorer, nullptr);
+    explorer->SelectItemByPath(videos[0]);
+    ::SetFocus(explorer->GetPanelWindow());
+    recorder->OnRemoteCommand(kRemoteOk, 0);
+    recorder->OnRemoteCommand(kRemoteOk, -1);
+    Pump();
+    EXPECT_EQ(kMediaVideo, recorder->MediaItemKind());
+    EXPECT_EQ(videos, recorder->MediaItems());
+    EXPECT_EQ(0, recorder->MediaItemIndex());
+    auto playing = [&](size_t index) {
+      if (smart) return GetCurrentPreviewFile() == videos[index];
+      return Shown(recorder) == std::vector<std::string>{fs::path(videos[index]).filename().string()};
+    };
+    EXPECT_TRUE(playing(0));
+    EXPECT_FALSE(recorder->IsExplorerPanelShown()) << "the video takes the list's place";
+    EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+    EXPECT_EQ("a", MainPane(recorder));
+    events::OnPlaybackEvent().Publish(PlaybackEvent{nullptr, 6});
+    Wait(510);
+    EXPECT_EQ(1, recorder->MediaItemIndex());
+    EXPECT_TRUE(playing(1));
+    EXPECT_EQ("b", MainPane(recorder));
+    CloseVideoRecorderWindow();
+    Pump();
+  }
 }
 
 }  // namespace

@@ -176,7 +176,9 @@ int CRecorder::PlayVideoItem() {
   if (path.empty()) return 0;
   SetRecorderState(RECSTATE_PLAYBACK, 0, true, true);
   ShowExplorerPanel(true);
-  if (m_nMediaKind == kMediaVideo) {
+  // Videos play through the smart preview when the media settings say so,
+  // else (and movies always) as the playback movie.
+  if (m_nMediaKind == kMediaVideo && ProgramSettings.VidRecVideosUseSmartPreview) {
     StartSmartPreview(path);
   } else if (ProjektInfo* movie = OpenMediaFile(path.c_str(), false, RECSTATE_PLAYBACK)) {
     if (!playback::IsPlaying(movie)) TogglePlaybackOnce(movie);
