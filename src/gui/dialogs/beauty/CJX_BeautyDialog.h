@@ -132,9 +132,9 @@ class CJX_BeautyDialog : public CJXGUIAllocer<CDialog, 1>,
   // The GUI utilities' template loader and rescale.
   bool RescaleToDesignUnits();
   void DeleteCaptionFontMapper();
-  // The dialog's background as it shows without children, client-sized and
-  // compatible with the DC like, into ground.
-  void PaintCaptionGround(HDC like, const RECT& client, CJXDCLayer* ground);
+  // The dialog's background as it shows without children, inside area, into
+  // a client-sized ground compatible with the DC like.
+  void PaintCaptionGround(HDC like, const RECT& client, const RECT& area, CJXDCLayer* ground);
   // Redraws every visible control of the designer that draws into the layer.
   void RedrawMemDCChildren();
 

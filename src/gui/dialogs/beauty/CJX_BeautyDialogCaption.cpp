@@ -101,24 +101,12 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
   POINT at = m_CaptionFont.ptText;
   int height = m_CaptionFont.nFontHeight;
   HWND control = m_CaptionFont.nCaptionCtrlId ? ::GetDlgItem(m_hWnd, m_CaptionFont.nCaptionCtrlId) : nullptr;
-  RECT client{0, 0, 0, 0};
-  ::GetClientRect(m_hWnd, &client);
   CJXDCLayer ground;
-  if (control && !(m_CaptionFont.dwMode & JXBDLG_CFM_SETBACKGROUND)) PaintCaptionGround(dc, client, &ground);
   if (control) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     ::GetWindowPlacement(control, &placement);
     const RECT& r = placement.rcNormalPosition;
-    // The caption lies on the dialog's own background: a skin's caption band
-    // shows through the control's place and between the letters, instead of
-    // a box of one colour.
-    if (ground.GetDC()) {
-      if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND)
-        ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, ground.GetDC(), r.left, r.top, SRCCOPY);
-      m_pFontMapper->SetBackgroundLayer(ground.GetDC(), client);
-      m_pFontMapper->SetDrawOptions(JXTFM_SCANBACKGROUND);
-    }
     if (!(m_CaptionFont.dwMode & JXBDLG_CFM_USEDIALOGTEXT)) text = beauty_dialog_caption_impl::WindowTextOf(control);
     // The text sits in the caption band the control starts in, centred in
     // its height, with room above and below and a margin at the left edge.
@@ -126,17 +114,31 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
     height = std::max(1, std::min(height, band - 2 * beauty_dialog_caption_impl::kCaptionTextGap));
     at = POINT{std::max<LONG>(r.left, beauty_dialog_caption_impl::kCaptionTextMargin),
                r.top + std::max(0, (band - height) / 2)};
+    // The caption lies on the dialog's own background: a skin's caption band
+    // shows through the control's place and between the letters, instead of
+    // a box of one colour. Only the band is painted and read.
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &client);
+    const RECT area{0, r.top, client.right, std::min<LONG>(client.bottom, r.top + band)};
+    if (!(m_CaptionFont.dwMode & JXBDLG_CFM_SETBACKGROUND)) PaintCaptionGround(dc, client, area, &ground);
+    if (ground.GetDC()) {
+      if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND)
+        ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, ground.GetDC(), r.left, r.top, SRCCOPY);
+      m_pFontMapper->SetBackgroundLayer(ground.GetDC(), RECT{0, 0, area.right, area.bottom});
+      m_pFontMapper->SetDrawOptions(JXTFM_SCANBACKGROUND);
+    }
   }
   int drawn = m_pFontMapper->TextOut(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()), height);
   if (own) ::ReleaseDC(m_hWnd, own);
   return drawn;
 }
 
-void CJX_BeautyDialog::PaintCaptionGround(HDC like, const RECT& client, CJXDCLayer* ground) {
-  if (!ground || client.right <= 0 || client.bottom <= 0) return;
+void CJX_BeautyDialog::PaintCaptionGround(HDC like, const RECT& client, const RECT& area, CJXDCLayer* ground) {
+  if (!ground || client.right <= 0 || client.bottom <= 0 || area.bottom <= area.top) return;
   ground->Recreate(like, client, 255, false);
   HDC layerDC = ground->GetDC();
   if (!layerDC) return;
+  ::IntersectClipRect(layerDC, area.left, area.top, area.right, area.bottom);
   // The kept picture of the background when the dialog has one of this size;
   // else the background painted afresh over the dialog's colour.
   const RECT* cached = m_pCachedBackground ? m_pCachedBackground->GetRect() : nullptr;
