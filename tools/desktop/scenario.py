@@ -224,6 +224,8 @@ CANCEL_BUTTON = 2
 CAPTURE_RECORD = 1013
 CAPTURE_STOP = 108
 WS_CHILD = 0x40000000
+NEWS_BUTTON = 7055
+NEWS_NO_MESSAGES = 7128
 
 
 class Window:
@@ -1062,6 +1064,39 @@ class Scenario:
         except Failed:
             raise Failed("Escape left the explorer's menu open [{}]".format(self.shot("07-menu-stays")))
         return "menu {}x{} at {},{} [{}]".format(mx1 - mx0, my1 - my0, mx0, my0, path)
+
+    def step_news(self):
+        """A press on the main window's News button drops the news panel down below it; with no news service
+        it says that there are no new messages; a click on the main window's caption closes it."""
+        ws = self.p.windows()
+        main = self.p.main(ws)
+        button = self.p.find(ws, id=NEWS_BUTTON)
+        if not main or not button:
+            raise Failed("no News button on the main screen [{}]".format(self.shot("07n-no-news")))
+        self.d.click(*button.centre())
+        try:
+            panel = self.p.wait_windows("the news panel", lambda w: self.p.find(self.p.pop_ups(w),
+                                                                                "CJX_DropDownDialog"), 10)
+        except Failed:
+            raise Failed("a press on News opened no panel [{}]".format(self.shot("07n-no-panel")))
+        time.sleep(0.5)  # the panel fades in
+        path = self.shot("07n-news-panel")
+        bx0, by0, bx1, by1 = button.rect
+        px0, py0, px1, py1 = panel.rect
+        if abs(py0 - by1) > 2 or abs(px1 - bx1) > 2:
+            raise Failed("the news panel {} is not below the button {} [{}]".format(panel.rect, button.rect, path))
+        ws = self.p.windows()
+        inside = [w for w in ws if w.rect[0] >= px0 and w.rect[1] >= py0 and w.rect[2] <= px1 and w.rect[3] <= py1]
+        if not any(w.id == NEWS_NO_MESSAGES for w in inside):
+            raise Failed("the news panel does not say that there are no new messages: {} [{}]".format(inside, path))
+        mx0, my0, mx1, my1 = main.rect
+        self.d.click(mx0 + 60, my0 + 12)
+        try:
+            self.p.wait_windows("the news panel closed", lambda w: not self.p.find(self.p.pop_ups(w),
+                                                                                   "CJX_DropDownDialog"), 10)
+        except Failed:
+            raise Failed("a click on the main window left the news panel open [{}]".format(self.shot("07n-stays")))
+        return "panel {}x{} below the button [{}]".format(px1 - px0, py1 - py0, path)
 
     def step_title(self):
         """The title editor from the keyboard (Ctrl+T on the current clip): a typed text confirmed with OK puts a
@@ -1963,9 +1998,9 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("title", step_title), ("settings", step_settings), ("cleanup", step_cleanup), ("save", step_save),
-             ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean), ("capture", step_capture),
-             ("crash", step_crash), ("unsaved", step_unsaved),
+             ("news", step_news), ("title", step_title), ("settings", step_settings), ("cleanup", step_cleanup),
+             ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
+             ("capture", step_capture), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
     def run(self, keep_going, only):
