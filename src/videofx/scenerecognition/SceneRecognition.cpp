@@ -111,15 +111,16 @@ struct FrameStep {
   int64_t timeMs;
 };
 
-// Reads the frames of a run ahead on a thread of its own and builds their
-// histograms on helper threads, so that the next frames decode and are
-// counted while this one is compared. Asked for YUY2 frames, a reader packs
-// its decoded planes at a fraction of what a 24-bit conversion costs, and the
-// histograms convert only the quarter of the pixels they count; a reader that
-// refuses the format is read in its own from then on. Frames come out in order. One thread
-// at a time reads through the reader: while the run hands control to the
-// dialog (whose monitors read the same media), it holds the reader lock and
-// the reading waits.
+// Reads the frames of a run ahead and builds their histograms on helper
+// threads, so that the next frames decode and are counted while this one is
+// compared. Each helper reads the next frame in turn and counts it itself,
+// while the frame it just made is still in its core's caches. Asked for YUY2
+// frames, a reader packs its decoded planes at a fraction of what a 24-bit
+// conversion costs, and the histograms convert only the quarter of the pixels
+// they count; a reader that refuses the format is read in its own from then
+// on. Frames come out in order. One thread at a time reads through the
+// reader: while the run hands control to the dialog (whose monitors read the
+// same media), it holds the reader lock and the reading waits.
 class FrameReadAhead {
  public:
   // A frame of the run with what the helpers found in it.
@@ -129,7 +130,6 @@ class FrameReadAhead {
     bool measured = false;  // a 24-bit RGB or packed 4:2:2 frame, whose histograms were built
     ImageHistograms histograms;
     bool counted = false;
-    bool counting = false;
   };
 
   // `subtype`: the colour format asked of the reader (null: its own).
@@ -137,10 +137,9 @@ class FrameReadAhead {
       : reader_(reader), steps_(steps), subtype_(subtype) {
     reader_->AddRef();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t counters = std::clamp<size_t>(cores - 1, 1, kMostCounters);
-    depth_ = counters + 2;
-    thread_ = std::thread([this] { ReadAll(); });
-    for (size_t i = 0; i < counters; ++i) counters_.emplace_back([this] { CountAll(); });
+    const size_t helpers = std::clamp<size_t>(cores - 1, 1, kMostHelpers);
+    depth_ = helpers + 2;
+    for (size_t i = 0; i < helpers; ++i) helpers_.emplace_back([this] { ReadAndCount(); });
   }
   ~FrameReadAhead() {
     {
@@ -148,9 +147,7 @@ class FrameReadAhead {
       stop_ = true;
     }
     space_.notify_all();
-    work_.notify_all();
-    thread_.join();
-    for (std::thread& t : counters_) t.join();
+    for (std::thread& t : helpers_) t.join();
     for (const std::unique_ptr<Read>& r : ready_)
       if (r->frame) r->frame->Release();
     reader_->Release();
@@ -172,80 +169,63 @@ class FrameReadAhead {
   std::mutex& ReaderLock() { return readerLock_; }
 
  private:
-  static constexpr size_t kMostCounters = 3;
+  static constexpr size_t kMostHelpers = 4;
 
-  void ReadAll() {
-    for (size_t i = 0; i < steps_.size(); ++i) {
+  void ReadAndCount() {
+    for (;;) {
       {
         std::unique_lock<std::mutex> hold(lock_);
-        space_.wait(hold, [&] { return stop_ || ready_.size() < depth_; });
-        if (stop_) return;
+        space_.wait(hold, [&] { return stop_ || next_ >= steps_.size() || ready_.size() < depth_; });
+        if (stop_ || next_ >= steps_.size()) return;
       }
-      auto r = std::make_unique<Read>();
-      {
-        std::lock_guard<std::mutex> reading(readerLock_);
-        if (subtype_) {
-          r->hr = VideoReader_GetFrame(reader_, JX_SEEK_MS, steps_[i].timeMs, nullptr, &r->frame, 0, 0, subtype_, 0,
-                                       __FILE__, __LINE__);
-          if (FAILED(r->hr)) {
-            r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
-            if (SUCCEEDED(r->hr)) subtype_ = nullptr;
-          }
-        } else {
-          r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
-        }
-      }
-      BITMAPINFOHEADER* dib = SUCCEEDED(r->hr) && r->frame ? r->frame->GetColorLpbi() : nullptr;
-      const ImageInfoFormat format = dib ? DescribeImageInfoFrame(dib).format : ImageInfoFormat::Other;
-      r->measured = format == ImageInfoFormat::Rgb24 || format == ImageInfoFormat::Packed422;
-      r->counted = !r->measured;
-      bool frontReady = false;
+      // The reader lock keeps the reads in the order of the steps.
+      std::unique_lock<std::mutex> reading(readerLock_);
+      Read* r = nullptr;
+      size_t i = 0;
       {
         std::lock_guard<std::mutex> hold(lock_);
-        ready_.push_back(std::move(r));
-        frontReady = ready_.front()->counted;
+        if (stop_ || next_ >= steps_.size()) return;
+        if (ready_.size() >= depth_) continue;  // another helper took the room
+        i = next_++;
+        ready_.push_back(std::make_unique<Read>());
+        r = ready_.back().get();
       }
-      if (frontReady) filled_.notify_all();
-      work_.notify_one();
-    }
-  }
-  void CountAll() {
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-      Read* next = nullptr;
-      work_.wait(hold, [&] {
-        if (stop_) return true;
-        for (const std::unique_ptr<Read>& r : ready_)
-          if (!r->counted && !r->counting) {
-            next = r.get();
-            return true;
-          }
-        return false;
-      });
-      if (stop_) return;
-      next->counting = true;
-      hold.unlock();
       // The frame stays in the queue until it is counted; nothing else
       // touches it meanwhile.
-      BuildImageHistograms(DescribeImageInfoFrame(next->frame->GetColorLpbi()), &next->histograms);
-      hold.lock();
-      next->counting = false;
-      next->counted = true;
+      if (subtype_) {
+        r->hr = VideoReader_GetFrame(reader_, JX_SEEK_MS, steps_[i].timeMs, nullptr, &r->frame, 0, 0, subtype_, 0,
+                                     __FILE__, __LINE__);
+        if (FAILED(r->hr)) {
+          r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
+          if (SUCCEEDED(r->hr)) subtype_ = nullptr;
+        }
+      } else {
+        r->hr = GetObjectVideoFrame(reader_, steps_[i].timeMs, &r->frame, i ? 1 : 0, __FILE__, __LINE__);
+      }
+      reading.unlock();
+      BITMAPINFOHEADER* dib = SUCCEEDED(r->hr) && r->frame ? r->frame->GetColorLpbi() : nullptr;
+      const ImageInfoFrame described = dib ? DescribeImageInfoFrame(dib) : ImageInfoFrame{};
+      r->measured = described.format == ImageInfoFormat::Rgb24 || described.format == ImageInfoFormat::Packed422;
+      if (r->measured) BuildImageHistograms(described, &r->histograms);
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        r->counted = true;
+      }
       filled_.notify_all();
     }
   }
 
   IJXVideoStream* reader_;
   const std::vector<FrameStep>& steps_;
-  const GUID* subtype_;  // only the reading thread touches it once it runs
+  const GUID* subtype_;  // changed only under the reader lock
   size_t depth_ = 3;
+  size_t next_ = 0;  // the next step to read
   std::mutex lock_;
-  std::condition_variable filled_, space_, work_;
+  std::condition_variable filled_, space_;
   std::deque<std::unique_ptr<Read>> ready_;
   bool stop_ = false;
   std::mutex readerLock_;
-  std::thread thread_;
-  std::vector<std::thread> counters_;
+  std::vector<std::thread> helpers_;
 };
 
 }  // namespace
