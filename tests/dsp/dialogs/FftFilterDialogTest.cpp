@@ -353,17 +353,20 @@ TEST_F(FftFilterDialog, ResetTakesTheVolumeCorrectionBackToo) {
 TEST_F(FftFilterDialog, SpaceTogglesThePreviewFromAnyControl) {
   InstallSpectralPreviewFeeder();
   Open(CDSP6_TW::kFilterKind);
-  dialog_->GetDlgItem(394)->SetFocus();
   const auto space = [] {
     JxInputKey(VK_SPACE, true, ' ');
     JxInputKey(VK_SPACE, false, ' ');
     jxtest::PumpAsTheProgram();
   };
-  space();
-  EXPECT_TRUE(dialog_->PreviewPlaying());
-  space();
-  EXPECT_FALSE(dialog_->PreviewPlaying());
-  jxtest::PumpAsTheProgram();
+  // A radio button, a skinned button and the fader.
+  for (int id : {394, static_cast<int>(CDSP6_TW::kPreview), static_cast<int>(CDSP6_TW::kVolume)}) {
+    dialog_->GetDlgItem(id)->SetFocus();
+    space();
+    EXPECT_TRUE(dialog_->PreviewPlaying()) << id;
+    space();
+    EXPECT_FALSE(dialog_->PreviewPlaying()) << id;
+    jxtest::PumpAsTheProgram();
+  }
   CloseAllPlayUnits();
   SetSpectralPreviewSource({});
 }
