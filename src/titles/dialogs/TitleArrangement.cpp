@@ -145,6 +145,15 @@ PlayListEntry* InsertTitleFromTemplate(ProjektInfo* movie, int32_t position, con
   return InsertFromTemplate(movie, position, name, checkPlace, track, kOccupiedForTemplate, 0x1103, true, true);
 }
 
+PlayListEntry* InsertTitleForTemplate(ProjektInfo* movie, int32_t position, const char* name, bool checkPlace,
+                                      int32_t track) {
+  g_noEditor = true;
+  PlayListEntry* title =
+      InsertFromTemplate(movie, position, name, checkPlace, track, kOccupiedForTemplate, 0x1103, true, false);
+  g_noEditor = false;
+  return title;
+}
+
 PlayListEntry* InsertTitleForText(ProjektInfo* movie, int32_t position, const char* name, int32_t track) {
   std::string path;
   if (!movie || !FindTitleTemplateFile(&path, name)) return nullptr;

@@ -18,6 +18,12 @@ struct ProjektInfo;
 PlayListEntry* InsertTitleFromTemplate(ProjektInfo* movie, int32_t position, const char* name, bool checkPlace,
                                        int32_t track);
 PlayListEntry* InsertDefaultTitle(ProjektInfo* movie, int32_t position);
+// The title of the template inserted for another template to be loaded into
+// it (a fun title over an object): no editor opens and its text is not the
+// user's, so the loaded template brings its own text and look; checkPlace
+// and the null answer as for InsertTitleFromTemplate.
+PlayListEntry* InsertTitleForTemplate(ProjektInfo* movie, int32_t position, const char* name, bool checkPlace,
+                                      int32_t track);
 // The title of the template inserted for a text the caller gives it (the
 // user-text mark set): no editor opens and a cancelled insert leaves the
 // change count; null when nothing was made.

@@ -964,10 +964,12 @@ void CEasyFxDialog::ApplyDecoration(const std::string& file) {
 void CEasyFxDialog::ApplyFunTitle(const std::string& file) {
   // A title from the standard title file over the object's visible part
   // takes the fun title's template, which brings its companions as a group.
+  // The standard title's text is nobody's, so the main line takes the
+  // template's text and look; the title line then changes its text.
   const int32_t start = ProjectTimeOfObjectStart(m_pMovie, m_pObject), end = FunContentDefaultEnd(m_pObject);
   if (start >= end) return;
   const CString standard = ReadSkinFileString("stdtitlefile");
-  PlayListEntry* made = InsertTitleFromTemplate(m_pMovie, start, standard.GetString(), true, -1);
+  PlayListEntry* made = InsertTitleForTemplate(m_pMovie, start, standard.GetString(), true, -1);
   if (!made) return;
   if (made->ple_EndZeit != end) TrimObjectEndBy(m_pMovie, end - made->ple_EndZeit, made, 0x14 /* no group, alone */);
   ApplyTemplateFileToObject(made, file.c_str(), true, true);

@@ -14,6 +14,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "titles/dialogs/TitleEditorDialog.h"
 #include "titles/ttl/TitleRecord.h"
 #include "core/system/Requesters.h"
 #include "model/objects/EffectTable.h"
@@ -26,6 +27,9 @@
 #include "project/load/ProjectFiles.h"
 #include "project/load/TemplateFiles.h"
 #include "outside/jpeg/JpegCodec.h"
+#include "model/objects/ObjectEditServices.h"
+#include "model/objects/StaticEffects.h"
+#include "video/pictures/PictureProjects.h"
 #include "platform/win/Folders.h"
 
 #include <QImage>
@@ -75,6 +79,7 @@ class EasyFxTitleLineTest : public EasyFxTest {
       CreateTitleRecord(title);
       SetText(title, "Title");
       GetTitleRecord(title)->tr_Flags &= ~kTitleUserText;
+      ++self_->made_;
       return title;
     };
     SetInsertServices(insert);
@@ -616,13 +621,20 @@ TEST_F(EasyFxFunApplyTest, TheProgramsFunTitlesFillTheFirstTabAndCoverTheObject)
   ASSERT_LT(birthday, tab.size());
   EXPECT_EQ(tab[birthday].file, folder + "/birthday.tfx");
 
+  int editors = 0;
+  SetTitleEditorOpenedHook([&editors](CVideoTitle& opened) {
+    ++editors;
+    opened.EndDialog(IDCANCEL);
+  });
   Click(editor, static_cast<int>(4600 + birthday));
+  SetTitleEditorOpenedHook(nullptr);
   KeepMedia();
+  EXPECT_EQ(editors, 0) << "the fun title comes with its text; no title editor asks for one";
   EXPECT_TRUE(HasFunTitle(movie_, video_));
   EXPECT_EQ(GetFunContentFile(movie_, video_), folder + "/birthday.tfx");
-  // Its two lines lie over the object as one group: the main line keeps the
-  // text it was given and takes the template's outline and shadow, the
-  // second line comes with its own text half a second in.
+  // Its two lines lie over the object as one group: the main line takes the
+  // template's text, font, colour, outline and shadow (nobody typed its
+  // text), the second line comes with its own text half a second in.
   const std::vector<PlayListEntry*> group = CollectFunTitleGroup(movie_, video_);
   ASSERT_EQ(group.size(), 2u);
   std::map<std::string, PlayListEntry*> byText;
@@ -633,15 +645,45 @@ TEST_F(EasyFxFunApplyTest, TheProgramsFunTitlesFillTheFirstTabAndCoverTheObject)
     EXPECT_EQ(title->ple_EndZeit, video_->ple_EndZeit);
   }
   ASSERT_EQ(byText.size(), 2u);
-  ASSERT_TRUE(byText.count("Title") && byText.count("All the best"));
-  EXPECT_EQ(byText["Title"]->ple_StartZeit, video_->ple_StartZeit);
+  ASSERT_TRUE(byText.count("Happy Birthday!") && byText.count("All the best"));
+  PlayListEntry* main = byText["Happy Birthday!"];
+  EXPECT_EQ(main->ple_StartZeit, video_->ple_StartZeit);
   EXPECT_EQ(byText["All the best"]->ple_StartZeit, video_->ple_StartZeit + Samples(0.5));
-  const TitleObjectRecord* look = GetTitleRecord(byText["Title"]);
-  ASSERT_NE(look, nullptr);
-  EXPECT_TRUE(look->tr_Flags & kTitleOutline);
-  EXPECT_EQ(look->tr_OutlineColor, RGB(150, 20, 40));
-  EXPECT_TRUE(look->tr_Flags & kTitleShadow);
+  // Each line has the template's look, the main line its outline and shadow.
+  const auto expectTemplateLook = [&](PlayListEntry* title, const char* when) {
+    TitleTextInfo info;
+    ASSERT_EQ(GetTitleTextInfo(title, &info), 1);
+    EXPECT_EQ(info.faceName, "Liberation Sans") << when;
+    EXPECT_EQ(info.textColour, RGB(255, 204, 40)) << when;
+    const TitleObjectRecord* look = GetTitleRecord(title);
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->tr_Flags & kTitleOutline) << when;
+    EXPECT_EQ(look->tr_OutlineColor, RGB(150, 20, 40)) << when;
+    EXPECT_TRUE(look->tr_Flags & kTitleShadow) << when;
+  };
+  PlayListEntry* second = byText["All the best"];
+  expectTemplateLook(main, "laid");
+  expectTemplateLook(second, "laid");
   EXPECT_TRUE(Checked(editor, static_cast<int>(4600 + birthday)));
+  EXPECT_EQ(made_, 1) << "one standard title";
+  // The title line shows the first line over the object, the one above the
+  // main line; typing there gives it the user's text in the template's look.
+  HWND line = ::GetDlgItem(editor->m_hWnd, 4438);
+  EXPECT_EQ(TextOf(editor, 4438), "All the best");
+  ::SetFocus(line);
+  ::SendMessage(line, EM_SETSEL, 0, -1);
+  JxTypeText("Anna");
+  JxPumpMessages();
+  Tick(11);
+  const auto textOf = [](PlayListEntry* title) {
+    TitleTextInfo info;
+    GetTitleTextInfo(title, &info);
+    return info.text.substr(0, info.text.find_last_not_of("\r\n") + 1);
+  };
+  EXPECT_EQ(textOf(second), "Anna");
+  EXPECT_EQ(textOf(main), "Happy Birthday!");
+  expectTemplateLook(second, "typed");
+  EXPECT_EQ(made_, 1);
 }
 
 // The program's own decorations on the second tab: each lays its picture
@@ -684,4 +726,52 @@ TEST_F(EasyFxFunApplyTest, TheProgramsDecorationsFillTheSecondTabAndLayTheirPict
   Click(editor, 4588);  // "Reset"
   EXPECT_FALSE(HasDecoration(video_));
   EXPECT_TRUE(CollectDecorationObjects(movie_, video_).empty());
+}
+
+// What the movie shows with the gold frame laid over the object: its picture
+// file, read as the program reads pictures, draws a golden border round the
+// object's own picture, whose middle comes through where the frame is black;
+// Reset gives back the object's picture alone.
+TEST_F(EasyFxFunApplyTest, TheGoldFrameDrawsItsBorderRoundTheObjectsPicture) {
+  // Pictures read their files as the program reads them.
+  struct KeepEdits {
+    ObjectEditServices saved = ObjectEditServiceSlot().Get();
+    ~KeepEdits() {
+      ObjectEditServiceSlot().Update([this](ObjectEditServices& edits) { edits = saved; });
+    }
+  } keepEdits;
+  InstallPictureServices();
+  sources_[media_] = FlatSource{200, 40, 20, 64, 48};  // the object's picture: blue, unlike the gold
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4585);
+  const std::vector<EasyFxFunContentItem>& tab = editor->m_fun.tabs.at(1);
+  const auto gold =
+      std::find_if(tab.begin(), tab.end(), [](const EasyFxFunContentItem& i) { return i.name == "Gold frame"; });
+  ASSERT_NE(gold, tab.end());
+  Click(editor, static_cast<int>(4600 + (gold - tab.begin())));
+  KeepMedia();
+  ASSERT_TRUE(HasDecoration(video_));
+  // The frame lies on the track above the object; the span it shows is the
+  // one the arranger's views set.
+  for (PlayListEntry* o : CollectDecorationObjects(movie_, video_)) {
+    EXPECT_EQ(GetTrackOfObject(movie_, o), Track(movie_, 1)) << o->ple_Name;
+    o->ple_TempEndZeit = o->ple_EndZeit;
+  }
+  const auto isGold = [](const std::vector<int>& p) { return p[0] < 90 && p[1] > 100 && p[2] > 140 && p[2] > p[1]; };
+  const std::vector<int> blue{200, 40, 20};
+  BITMAPINFOHEADER* frame = Render(movie_, Samples(1.0));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->biWidth, 64);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {0, 24}, {63, 24}, {32, 0}, {32, 47}, {63, 47}})
+    EXPECT_TRUE(isGold(Pixel(frame, x, y))) << "border at " << x << "," << y << ": "
+                                            << ::testing::PrintToString(Pixel(frame, x, y));
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{32, 24}, {8, 8}, {55, 40}})
+    EXPECT_EQ(Pixel(frame, x, y), blue) << "the object's picture at " << x << "," << y;
+
+  Click(editor, 4588);  // "Reset"
+  frame = Render(movie_, Samples(1.0));
+  ASSERT_NE(frame, nullptr);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {0, 24}, {32, 24}})
+    EXPECT_EQ(Pixel(frame, x, y), blue) << "without the frame at " << x << "," << y;
 }
