@@ -130,6 +130,8 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
       g_filterRun = nullptr;
       SetSpectralDialogMaker(nullptr);
     } else {
+      dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      JxPumpMessages();
       run.Grab(dialog.m_hWnd);
     }
     // The program remembers folded tips: the next shots show them again.

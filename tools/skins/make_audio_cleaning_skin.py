@@ -35,7 +35,9 @@ NUMBERBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER|E
              "JXGUIEditFramed", EDIT + " | ES_NUMBER")
 COMBOBOX = ("ComboBox", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", "CJX_ComboBox", "JXGUIComboBox", COMBO)
 PLAIN = ("Static", "WS_VISIBLE", None, None, None)
-TABS = ("SysTabControl32", "WS_VISIBLE|WS_TABSTOP", None, None, None)
+# The tab control's section names the look of its buttons; the dialog makes
+# them itself over the control's top.
+TABS = ("SysTabControl32", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
 
 
 def dlg_rect(rect):
@@ -91,7 +93,7 @@ DIALOG = [
     ("IDC_HINTS_TEXT", 1067, TEXT, "Tips...", (17, 441, 687, 571)),
     ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (567, 573, 687, 595)),
     ("IDC_SHOW_HINTS", 1093, BUTTON, ">>", (428, 396, 468, 418)),
-    (None, 1130, TABS, "Tab1", (352, 34, 696, 386)),
+    ("IDC_TAB_AUDIO_CLEANING", 1130, TABS, "Tab1", (352, 34, 696, 386)),
     (None, 4845, PLAIN, "Dummy", (0, 0, 1, 1)),
     (None, 4846, PLAIN, "Dummy", (0, 0, 1, 1)),
     (None, 4847, PLAIN, "Dummy", (0, 0, 1, 1)),

@@ -19,6 +19,9 @@
 #include "dsp/noise/DenoiserNoiseSamples.h"
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/button/UniButtonFlags.h"
+#include "gui/dialogs/designer/DesignerRecords.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/records/Lookups.h"
@@ -213,7 +216,11 @@ bool CDlgAudioCleaning::CreateSkinnedControls() {
       {"IDCANCEL", IDCANCEL},                 {"ID_HELP", kHelp}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
   AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
-  if (!LoadDialogSkin(kSkinFile, false, kSkinFolder)) return false;
+  m_TabSection.templateName.clear();
+  AddListener(&m_TabSection, JxDesignerEvent::kControlSectionAdded);
+  const bool loaded = LoadDialogSkin(kSkinFile, false, kSkinFolder);
+  RemoveListener(&m_TabSection);
+  if (!loaded) return false;
   if (!ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true)) return false;
   ListenToButtons(true);
   if (CWnd* monitor = GetDlgItem(kMonitor)) monitor->MoveWindow(&kMonitorRect);
@@ -223,6 +230,10 @@ bool CDlgAudioCleaning::CreateSkinnedControls() {
     if (CWnd* item = GetDlgItem(kFirstTabButton + i)) item->ShowWindow(SW_HIDE);
   const bool preview = m_pCurrent != nullptr;
   for (int id : {kHome, kRewind, kForward}) EnableItem(id, preview);
+  // The tab buttons come with the skin's own, before the buttons animate.
+  m_Tabs.SubclassDlgItem(kTabs, this);
+  m_Tabs.MoveWindow(&kTabsRect);
+  SetupTabButtons();
   // The PLAY button's icon turns while the preview plays.
   m_nAnimationsBefore = EnableUniButtonAnimations(TRUE);
   if (CJX_UniButton* play = PlayButton()) play->SetAnimation(kPlayAnimationKind, kPlayAnimationMs, 0, 5, true);
@@ -241,10 +252,73 @@ void CDlgAudioCleaning::AnimatePlayButton(bool on) {
   if (!on && play->IsAnimationRunning()) play->StopAnimation();
 }
 
+void CDlgAudioCleaning::TabSectionTaker::OnControlSectionAdded(CJX_Sender*, DesignerControlInfo* record,
+                                                               CJXIniFileReader*) {
+  if (!record || record->name != "IDC_TAB_AUDIO_CLEANING") return;
+  if (record->type == "CJX_UniButton") templateName = record->templateName;
+  record->valid = false;
+}
+
+void CDlgAudioCleaning::SetupTabButtons() {
+  const CJXUniButtonTemplate* look = nullptr;
+  if (!m_TabSection.templateName.empty())
+    for (CJXControlTemplateCacheEntry* entry : {GetDialogControlTemplateEntry(), GetControlTemplateEntry()})
+      if (entry && !look) look = entry->FindTemplateRecord<CJXUniButtonTemplate>(m_TabSection.templateName.c_str());
+  if (!look) return;
+  // The buttons stand in a row over the tab control's top, each a quarter
+  // of its width; the control's own tab strip is cut away under them.
+  CRect tabs;
+  m_Tabs.GetWindowRect(&tabs);
+  ScreenToClient(&tabs);
+  const int width = tabs.Width() / 4;
+  m_Tabs.SetTabLayoutMode(CJX_TabCtrl::kButtonMode | CJX_TabCtrl::kButtonText | CJX_TabCtrl::kRowLayout);
+  for (int i = 0; i < 4; ++i) m_Tabs.InsertTab(i, GetResStringOrDefault(kTabTexts[i], kTabDefaults[i]));
+  for (int i = 0; i < 4; ++i) {
+    CJXUniButtonTemplate t = *look;
+    t.dwOptions |= JXB_OPT_MOVEWINDOW;
+    t.dwFlags |= JXB_STATUS;
+    t.rcWindow = RECT{tabs.left + width * i, tabs.top, tabs.left + width * (i + 1), tabs.top + kTabButtonHeight};
+    if (!m_Tabs.SetupTabButton(i, static_cast<UINT>(kFirstTabButton + i), &t)) continue;
+    // In the skin's own text colour: its buttons are dark.
+    if (CJX_UniButton* button = m_Tabs.GetTabButton(i)) button->ShowWindow(SW_SHOW);
+  }
+  m_Tabs.AddListener(static_cast<CJX_TabCtrlListener*>(this), CJX_TabCtrlListener::kPaintPage);
+  m_bTabButtons = true;
+}
+
+void CDlgAudioCleaning::OnPaintPage(CJX_Sender*, CDC* dc, const RECT& page) {
+  if (!dc) return;
+  const int L = page.left, T = page.top, R = page.right, B = page.bottom;
+  auto fill = [&](int x, int y, int w, int h, COLORREF colour) {
+    if (w > 0 && h > 0) dc->FillSolidRect(x, y, w, h, colour);
+  };
+  int buttons = 0;
+  for (int i = 0; i < 4; ++i)
+    if (CJX_UniButton* button = TabButton(i); button && button->IsWindowVisible()) {
+      CRect r;
+      button->GetWindowRect(&r);
+      buttons += r.Width();
+    }
+  fill(L, T, R - L, B - T, kTabBodyLight);
+  fill(0, T, R - L, 3, kTabBodyLight);
+  if (buttons < R - 3) fill(L + buttons, T + 1, R - L - buttons - 1, 1, kTabBodyDark);
+  fill(0, T, 1, B - T - 3, kTabBodyDark);
+  fill(1, T, 1, B - T - 3, kTabBodyWhite);
+  fill(R - 1, T + 2, 1, B - T - 5, kTabBodyDark);
+  fill(R - 2, T + 2, 1, B - T - 5, kTabBodyWhite);
+  fill(2, B - 3, R - L - 4, 1, kTabBodyWhite);
+  fill(2, B - 2, R - L - 4, 1, kTabBodyDark);
+  fill(1, B - 3, 1, 1, kTabBodyDark);
+  fill(R - 2, B - 3, 1, 1, kTabBodyDark);
+}
+
 void CDlgAudioCleaning::CreatePages() {
-  m_Tabs.SubclassDlgItem(kTabs, this);
-  m_Tabs.MoveWindow(&kTabsRect);
-  for (int i = 0; i < 4; ++i) m_Tabs.InsertItem(i, GetResStringOrDefault(kTabTexts[i], kTabDefaults[i]));
+  if (!m_Tabs.GetSafeHwnd()) {
+    m_Tabs.SubclassDlgItem(kTabs, this);
+    m_Tabs.MoveWindow(&kTabsRect);
+  }
+  if (!m_bTabButtons)
+    for (int i = 0; i < 4; ++i) m_Tabs.InsertItem(i, GetResStringOrDefault(kTabTexts[i], kTabDefaults[i]));
   m_Tabs.SetCurSel(0);
   m_Pages.push_back(std::make_unique<CACDenoiserDehisser>(this));
   m_Pages.push_back(std::make_unique<CACEqualizer>(this));
@@ -253,7 +327,15 @@ void CDlgAudioCleaning::CreatePages() {
   const UINT templates[4] = {CACDenoiserDehisser::IDD, CACEqualizer::IDD, CACCompressor::IDD, CACStereoFX::IDD};
   RECT area{};
   m_Tabs.GetClientRect(&area);
-  m_Tabs.AdjustRect(FALSE, &area);
+  if (CWnd* first = m_bTabButtons ? GetDlgItem(kFirstTabButton) : nullptr) {
+    // Below the buttons, inside the page's edges.
+    RECT button{};
+    first->GetClientRect(&button);
+    const int H = button.bottom - button.top;
+    area = RECT{2, H + 2, area.right - 2, area.bottom - 3};
+  } else {
+    m_Tabs.AdjustRect(FALSE, &area);
+  }
   for (int i = 0; i < 4; ++i)
     if (m_Pages[i]->Create(templates[i], &m_Tabs))
       m_Pages[i]->SetWindowPos(nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,

@@ -22,7 +22,10 @@
 
 class CJX_UniButton;
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/tab/CJX_TabCtrl.h"
+#include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "platform/mfc/TabCtrl.h"
 #include "titles/dialogs/PrevNextDialog.h"
 
@@ -71,14 +74,17 @@ inline constexpr uint32_t kReleaseWaitMs = 500;
 void SetDialogButtonText(CWnd* dialog, int id, const char* text);
 std::string DialogButtonText(const CWnd* dialog, int id);
 
-class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
+class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, public CJX_TabCtrlListener {
   DECLARE_DYNAMIC(CDlgAudioCleaning)
  public:
   static constexpr UINT IDD = 2661;
   static constexpr int kTitle = 4284, kTitleClose = 4283, kTitleLine = 4282, kUpperFrame = 1227;
   static constexpr int kLowerFrame = 4223, kPreviewFrame = 4518, kClientFrame = 4285, kTipsFrame = 1068;
   static constexpr int kTipsText = 1067, kHideTips = 1069, kTipsToggle = 1093, kTabs = 1130;
-  static constexpr int kFirstTabButton = 4845;
+  static constexpr int kFirstTabButton = 4845, kTabButtonHeight = 24;
+  // The page area's greys and white.
+  static constexpr COLORREF kTabBodyLight = RGB(0xD9, 0xDC, 0xE0), kTabBodyDark = RGB(0x94, 0x96, 0x99);
+  static constexpr COLORREF kTabBodyWhite = RGB(0xF8, 0xF9, 0xF9);
   static constexpr int kMonitor = 564, kPositionSlider = 584, kTimeDisplay = 1121;
   static constexpr int kHome = 1131, kRewind = 1126, kStop = 1127, kPlay = 1128, kForward = 1129;
   static constexpr int kBypassAll = 1168, kObjectName = 4806, kApplyToAll = 197, kHelp = 57670;
@@ -148,6 +154,10 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   int32_t SearchMode() const { return m_nSearchMode; }
 
   CTabCtrl& Tabs() { return m_Tabs; }
+  // The skin's button for each tab, or null when the skin gives the tabs none.
+  CJX_UniButton* TabButton(int index) const { return m_bTabButtons ? m_Tabs.GetTabButton(index) : nullptr; }
+  // The page area of the tabs, painted in the skin's greys and white.
+  void OnPaintPage(CJX_Sender* sender, CDC* dc, const RECT& page) override;
   CACPage* GetPage(int index) const;
   CACEqualizer* EqualizerPage() const;
   CACCompressor* CompressorPage() const;
@@ -173,6 +183,16 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   void SetRangeToObject(PlayListEntry* object);
   void ListenToButtons(bool on);
   void SetButtonText(int id, const char* text);
+  void SetupTabButtons();
+
+  // Takes the tab control's section out of the skin's hands, keeping its
+  // button template: the dialog makes the tab buttons itself.
+  struct TabSectionTaker : CJX_BeautyDialogDesignerListener {
+    void OnControlSectionAdded(CJX_Sender* sender, DesignerControlInfo* record, CJXIniFileReader* reader) override;
+    std::string templateName;
+  };
+  TabSectionTaker m_TabSection;
+  bool m_bTabButtons = false;
 
   bool m_bTipsHidden = false;
   bool m_bBypassAll = false;
@@ -185,7 +205,7 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   CJX_Fader m_PositionSlider;
   std::map<PlayListEntry*, std::unique_ptr<audioclean::EffectContainer>> m_Containers;
   std::set<PlayListEntry*> m_MadeChains;
-  CTabCtrl m_Tabs;
+  CJX_TabCtrl m_Tabs;
   bool m_bResumeAfterSearch = false;
   int32_t m_nSearchMode = kSearchNone;
   bool m_bPlaying = false;

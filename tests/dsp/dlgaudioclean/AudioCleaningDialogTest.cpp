@@ -431,5 +431,36 @@ TEST_F(AudioCleaningTest, WithoutAPreviewObjectTheTransportIsDisabled) {
   Click(dialog, IDCANCEL);
 }
 
+// The skin's buttons stand for the tabs, in a row over the tab control's
+// top, the first checked: a click on one shows its page and leaves that
+// button checked, the others not; the pages lie under the buttons.
+TEST_F(AudioCleaningTest, ATabButtonClickedShowsItsPage) {
+  CleaningProbe& dialog = Open(first_);
+  const char* names[] = {"Noise reduction", "Equalizer", "Compressor", "Stereo FX"};
+  CRect tabs;
+  dialog.Tabs().GetWindowRect(&tabs);
+  for (int i = 0; i < 4; ++i) {
+    CJX_UniButton* button = dialog.TabButton(i);
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_TRUE(button->IsWindowVisible()) << i;
+    EXPECT_STREQ(button->GetText(), names[i]);
+    CRect r;
+    button->GetWindowRect(&r);
+    EXPECT_EQ(r.top, tabs.top) << i;
+    EXPECT_EQ(r.left, tabs.left + i * (tabs.Width() / 4)) << i;
+    EXPECT_EQ(button->GetCheck(), i == 0 ? 1 : 0) << i;
+    CRect page;
+    dialog.GetPage(i)->GetWindowRect(&page);
+    EXPECT_GE(page.top, r.bottom) << i;
+  }
+  Click(dialog, CDlgAudioCleaning::kFirstTabButton + 2);
+  EXPECT_EQ(dialog.Tabs().GetCurSel(), 2);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(dialog.GetPage(i)->IsWindowVisible() != FALSE, i == 2) << i;
+    EXPECT_EQ(dialog.TabButton(i)->GetCheck(), i == 2 ? 1 : 0) << i;
+  }
+  Click(dialog, IDCANCEL);
+}
+
 }  // namespace
 }  // namespace audiocleantest
