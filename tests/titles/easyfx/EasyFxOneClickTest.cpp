@@ -119,8 +119,10 @@ TEST_F(EasyFxOneClickTest, AButtonLoadsItsTemplateAndResetTakesItOffWithItsObjec
 
 // A one-click button may carry a video effect preset (".IFX"): it gives the
 // object the preset's effects and is recorded as its ".IFX" template, which
+// "Apply to all" carries along, another one-click template replaces and
 // "Reset" takes off again.
 TEST_F(EasyFxOneClickTest, AVideoEffectPresetOnAButtonIsTheObjectsIfxTemplateUntilReset) {
+  PlayListEntry* second = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
   ProjektInfo* maker = NewMovie(1);
   maker->pi_Periods = kRate;
   PlayListEntry* sharp = AddVideo(Track(maker, 0), 0, Samples(2.0), media_);
@@ -138,6 +140,26 @@ TEST_F(EasyFxOneClickTest, AVideoEffectPresetOnAButtonIsTheObjectsIfxTemplateUnt
   EXPECT_EQ(GetObjectCfxTemplateName(video_), "");
   EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 65);
   EXPECT_TRUE(Checked(editor, 4478));
+
+  {
+    ScriptedRequesters requesters;
+    Click(editor, 4469);  // "Apply to all"
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+  }
+  EXPECT_EQ(GetObjectIfxTemplateName(second), preset);
+  EXPECT_EQ(GetEffectSliderValue(second, RFX_CONTRAST), 65);
+
+  // An effect template on another button takes the preset's place.
+  Click(editor, 4476);
+  EXPECT_EQ(GetObjectIfxTemplateName(video_), "");
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), Vivid());
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 50);
+  EXPECT_EQ(GetEffectSliderValue(video_, RFX_SATURATION), 80);
+  EXPECT_FALSE(Checked(editor, 4478));
+  EXPECT_TRUE(Checked(editor, 4476));
+  Click(editor, 4478);
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), "") << "a one-click template goes for another";
+  EXPECT_EQ(GetObjectIfxTemplateName(video_), preset);
 
   Click(editor, 4470);
   EXPECT_EQ(GetObjectIfxTemplateName(video_), "");
