@@ -6,13 +6,18 @@
 // laid over the object.
 #include "Shots.h"
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "core/memory/TypedMemory.h"
+#include "core/settings/ProgramSettings.h"
+#include "model/insert/InsertServices.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
+#include "project/load/TitleChunks.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
@@ -56,7 +61,7 @@ IJXVideoFrame* LandscapeFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
 ProjektInfo* g_active = nullptr;
 
 // What a shot shows beyond the page as the editor builds it.
-enum class Extra { None, OneClick, Content, Wipes, Decorations };
+enum class Extra { None, OneClick, Content, Wipes, Decorations, FunTitle };
 
 // Effect templates made from objects of a movie of their own: a warm tint,
 // and a frame whose title lies over the first second.
@@ -78,6 +83,9 @@ void WriteTemplates(ShotFixture& f, const std::filesystem::path& folder, Projekt
 }
 
 void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::None) {
+  // A fun title needs the title track: a movie of four tracks of its own.
+  ProjektInfo* const fixtureMovie = f.movie;
+  if (extra == Extra::FunTitle) f.movie = f.FreshMovie(4);
   const VideoFrameReader saved = SetVideoFrameReader(LandscapeFrame);
   f.movie->pi_Periods = 48000;
   f.movie->pi_Size = 20 * 48000;
@@ -171,6 +179,25 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
       for (size_t k = 0; k < editor->m_fun.tabs[1].size() && k < 12; ++k)
         if (editor->m_fun.tabs[1][k].name == "Gold frame")
           editor->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(4600 + k), BN_CLICKED), 0);
+  } else if (extra == Extra::FunTitle) {
+    // The program's "Happy birthday" laid over the object, its standard title
+    // from the program's title folder as the settings name it: the title line
+    // shows the template's line above the main one.
+    char folder[sizeof ProgramSettings.TitleDirectory] = {};
+    std::memcpy(folder, ProgramSettings.TitleDirectory, sizeof folder);
+    std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/Titles/",
+                  JxProgramDir().c_str());
+    // The program reads the standard title through its title templates.
+    const InsertServices insert = InsertServiceSlot().Get();
+    const TitleChunkServices chunks = TitleChunkServiceSlot().Get();
+    InstallTitleTemplateServices();
+    if (!editor->m_fun.tabs.empty())
+      for (size_t k = 0; k < editor->m_fun.tabs[0].size() && k < 12; ++k)
+        if (editor->m_fun.tabs[0][k].name == "Happy birthday")
+          editor->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(4600 + k), BN_CLICKED), 0);
+    InsertServiceSlot().Update([&insert](InsertServices& s) { s = insert; });
+    TitleChunkServiceSlot().Update([&chunks](TitleChunkServices& s) { s = chunks; });
+    std::memcpy(ProgramSettings.TitleDirectory, folder, sizeof folder);
   } else if (extra == Extra::Wipes) {
     // The section of the program's own wipes, as the skin lists them.
     editor->SendMessage(WM_COMMAND, MAKEWPARAM(4553, BN_CLICKED), 0);
@@ -194,6 +221,7 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
   ShellServiceSlot().Exchange(shell);
   g_active = nullptr;
   SetVideoFrameReader(saved);
+  f.movie = fixtureMovie;
 }
 
 std::vector<Shot> EasyFxShotTable() {
@@ -210,6 +238,8 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
       {"easyfx-decorate", "Easy effects, decoration: the program's fun titles on the first tab with their pictures",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
+      {"easyfx-funtitle", "Easy effects, decoration: the fun title \"Happy birthday\" laid over the clip with the template's own text, its upper line in the title line",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::FunTitle); }},
       {"easyfx-decorations", "Easy effects, decoration: the program's decorations on the second tab, the gold frame laid over the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Decorations); }},
       {"easyfx-oneclick", "Easy effects, optimisation: the program's one-click template \"Nostalgic\" applied",
