@@ -41,6 +41,13 @@ CHDCleaningExtendedSettingsDlg::CHDCleaningExtendedSettingsDlg(HDCleaningSetting
     : CJXPirv_BeautyDialog(5326, parent), m_settings(settings) {}
 
 BOOL CHDCleaningExtendedSettingsDlg::OnInitDialog() {
+  static const HDCControlName kNames[] = {
+      {"IDC_TITLE_CAPTION", 5831},       {"IDC_HDC_STATIC_FILES", 5313},   {"IDC_HDC_LIST_FILES", kFileList},
+      {"IDC_HDC_ADD_FILES", 5309},       {"IDC_HDC_REMOVE_FILES", 5314},   {"IDC_HDC_STATIC_FOLDERS", 5311},
+      {"IDC_HDC_LIST_FOLDERS", kFolderList}, {"IDC_HDC_ADD_FOLDER", 5310}, {"IDC_HDC_REMOVE_FOLDERS", 5316},
+      {"IDC_HDC_CHECK_SUBFOLDERS", kSubfolders}, {"IDC_HDC_STANDARD", 5489}, {"IDOK", IDOK},
+      {"IDCANCEL", IDCANCEL}};
+  NameHDCControls(this, kNames);
   if (LoadDialogSkin("CHDCleaningExtendedSettingsDlg.ini", false, "Bitmaps/jxgui.4.0/", true))
     ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption");
   CJXPirv_BeautyDialog::OnInitDialog();
@@ -199,6 +206,8 @@ CHDCleaningDetailsDlg::CHDCleaningDetailsDlg(const char* text, CWnd* parent)
     : CJXPirv_BeautyDialog(5343, parent), m_text(text ? text : "") {}
 
 BOOL CHDCleaningDetailsDlg::OnInitDialog() {
+  static const HDCControlName kNames[] = {{"IDC_TITLE_CAPTION", 5831}, {"IDC_HDC_EDIT_TIPS", 5329}, {"IDOK", IDOK}};
+  NameHDCControls(this, kNames);
   if (LoadDialogSkin("CHDCleaningDetailsDlg.ini", false, "Bitmaps/jxgui.4.0/", true))
     ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption");
   CJXPirv_BeautyDialog::OnInitDialog();

@@ -4,11 +4,23 @@
 // comment of the file list in one text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 
 struct HDCleaningSettings;
+
+// A control's name in the clean-up skins and its id in the dialog's template.
+struct HDCControlName {
+  const char* name;
+  int id;
+};
+// Makes the named controls known to the dialog's skin before it loads.
+template <size_t N>
+void NameHDCControls(CJXPirv_BeautyDialog* dialog, const HDCControlName (&names)[N]) {
+  for (const HDCControlName& n : names) dialog->AddControlEntry(n.name, n.id, nullptr, nullptr);
+}
 
 class CHDCleaningExtendedSettingsDlg : public CJXPirv_BeautyDialog {
  public:

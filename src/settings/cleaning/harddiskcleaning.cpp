@@ -134,6 +134,10 @@ BOOL CHardDiskCleaningDlg::OnInitDialog() {
 
 bool CHardDiskCleaningDlg::InitDialogSkin() {
   // The wizard and its pages keep their templates' look where no skin file is there.
+  static const HDCControlName kNames[] = {{"IDC_TITLE_CAPTION", 5831}, {"IDC_HDC_PAGEFRAME", 5298},
+                                          {"IDC_HDC_BACK", kWizardBackId}, {"IDC_HDC_NEXT", kWizardNextId},
+                                          {"IDOK", IDOK},                  {"IDCANCEL", IDCANCEL}};
+  NameHDCControls(this, kNames);
   if (LoadDialogSkin("CHardDiskCleaningDlg.ini", false, kHdcSkinFolder, true))
     ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption");
   return true;
@@ -673,17 +677,30 @@ void CHardDiskCleaningDlg::DeleteCheckedFiles() {
 
 // ---------------------------------------------------------------- pages
 
-#define IMPLEMENT_HDC_PAGE(name, skin)                                         \
+// The pages' controls by the names their skins give them.
+constexpr HDCControlName kHdcPage1Names[] = {{"IDC_HDC_STATIC_QUESTION", 5349}, {"IDC_HDC_RADIO_SPECIFIC", 5304},
+                                             {"IDC_HDC_STATIC_SPECIFIC", 5325}, {"IDC_HDC_RADIO_SEARCH", 5305},
+                                             {"IDC_HDC_STATIC_SEARCH", 5324},   {"IDC_HDC_ADVANCED", 5323}};
+constexpr HDCControlName kHdcPage2Names[] = {
+    {"IDC_HDC_STATIC_WAIT", 5331}, {"IDC_HDC_STATIC_CURRENT", 5337}, {"IDC_HDC_STOP", 5344}};
+constexpr HDCControlName kHdcPage3Names[] = {{"IDC_HDC_STATIC_CHOOSE", 5345},
+                                             {"IDC_HDC_REFRESH", 5295},
+                                             {"IDC_HDC_EDIT_COMMENT", 5321},
+                                             {"IDC_HDC_DETAILS", 5294}};
+constexpr HDCControlName kHdcPage4Names[] = {{"IDC_HDC_STATIC_NOTHING", 5350}};
+
+#define IMPLEMENT_HDC_PAGE(name, skin, names)                                  \
   IMPLEMENT_DYNCREATE(name, CWizardPage)                                       \
   bool name::InitPageSkin() {                                                  \
+    NameHDCControls(this, names);                                              \
     if (LoadDialogSkin(skin, false, kHdcSkinFolder, true))                     \
       ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption");               \
     return true;                                                               \
   }
-IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage1, "CHardDiskCleaningPage1.ini")
-IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage2, "CHardDiskCleaningPage2.ini")
-IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage3, "CHardDiskCleaningPage3.ini")
-IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage4, "CHardDiskCleaningPage4.ini")
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage1, "CHardDiskCleaningPage1.ini", kHdcPage1Names)
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage2, "CHardDiskCleaningPage2.ini", kHdcPage2Names)
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage3, "CHardDiskCleaningPage3.ini", kHdcPage3Names)
+IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage4, "CHardDiskCleaningPage4.ini", kHdcPage4Names)
 #undef IMPLEMENT_HDC_PAGE
 
 WizardDescription HardDiskCleaningDescription() {

@@ -19,6 +19,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
@@ -73,7 +74,9 @@ class CleaningWizardTest : public ::testing::Test {
     JxClickClient(Item(id), POINT{r.right / 2, r.bottom / 2});
     JxPumpMessages();
   }
+  // The text the control shows: a skinned button keeps its own.
   std::string Text(int id) const {
+    if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(Item(id)))) return button->GetText();
     char text[4096] = {};
     ::GetWindowText(Item(id), text, sizeof text);
     return text;
