@@ -133,9 +133,17 @@ bool CMainFrame::HandleNewsFeedMessage(UINT message, WPARAM wParam, LPARAM lPara
 
 void CMainFrame::TrackNewsButtonTip(const MSG* pMsg) {
   if (!m_pToolTip || !m_pToolTip->GetSafeHwnd() || !m_pNewsFeed) return;
-  if (pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_NCMOUSEMOVE) return;
   const HWND button = m_pNewsFeed->GetButton();
   const bool over = button && pMsg->hwnd == button;
+  const UINT message = pMsg->message;
+  if (over && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)) {
+    // A press drops the panel down below the button, where the tip lies; it
+    // comes again only once the mouse left the button and came back.
+    m_pToolTip->Hide();
+    m_hTipOver = button;
+    return;
+  }
+  if (message != WM_MOUSEMOVE && message != WM_NCMOUSEMOVE) return;
   if (over == (m_hTipOver == button && button)) return;
   if (!over) {
     if (m_hTipOver) m_pToolTip->Hide();

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/document/commands/FeatureForwards.h"
@@ -51,6 +52,9 @@ class CommandApp : public CWinApp {
  public:
   CommandApp() : CWinApp("jxstudio") {}
   int Pump();
+  // The help the program asked for: topic and command.
+  void WinHelp(DWORD_PTR helpId, UINT command) override { helpAsked.emplace_back(helpId, command); }
+  std::vector<std::pair<DWORD_PTR, UINT>> helpAsked;
 };
 
 struct ItemState {

@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame/WorkScreens.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
+#include "app/frame/commands/FrameMessages.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/DialogScript.h"
 #include "core/memory/EditModes.h"
@@ -307,6 +309,29 @@ TEST_F(FrameCommands, ServiceLinksOpenTheirConfiguredAddressAndCount) {
   EXPECT_TRUE(Opened().empty());
   EXPECT_EQ(communityUses, framecmds::UsageCount("OpenOnlineCommunity"));
   EXPECT_EQ(blogUses, framecmds::UsageCount("OpenOnlineBlogService"));
+}
+
+// The Help menu's contents and topic and a drop-down panel's Help button
+// (the online services' message 2068, kind 3, with the panel's template)
+// open the application's help; each menu command counts once.
+TEST_F(FrameCommands, TheHelpCommandsAndAPanelsHelpButtonOpenTheApplicationsHelp) {
+  const struct {
+    UINT id;
+    DWORD_PTR topic;
+    UINT command;
+  } kCases[] = {{57666, 0, 3}, {57671, 0, 3}, {34527, 100063, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    app->helpAsked.clear();
+    const int32_t uses = framecmds::UsageCount("Help");
+    Command(c.id);
+    EXPECT_EQ(app->helpAsked, (std::vector<std::pair<DWORD_PTR, UINT>>{{c.topic, c.command}}));
+    EXPECT_EQ(uses + 1, framecmds::UsageCount("Help"));
+  }
+  app->helpAsked.clear();
+  PostMessage(frame->m_hWnd, kMsgOnlineServicesNotify, 3, 7051);
+  JxPumpMessages();
+  EXPECT_EQ(app->helpAsked, (std::vector<std::pair<DWORD_PTR, UINT>>{{0x20000 + 7051, 1}}));
 }
 
 TEST_F(FrameCommands, TheInformationBarShowsTheDiscTypeAndWhatTheDiscMakerMeasures) {

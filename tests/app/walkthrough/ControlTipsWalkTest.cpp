@@ -6,6 +6,8 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/news/NewsFeed.h"
+#include "app/menus/MenuBarPopups.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
+#include "wizards/helpwizard/CHelpWizardCtrl.h"
 #include "support/Deadline.h"
 #include "RunningProgram.h"
 #include "support/ProgramPump.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -88,6 +92,14 @@ class ControlTipsWalk : public ::testing::Test, protected walktest::RunningProgr
     return jxtest::WaitFor(
         "the tip \"" + text + "\"", [&] { return TipShown() && TipText() == text; },
         [] { return "shown " + std::to_string(TipShown()) + " \"" + TipText() + "\""; }, [this] { Pump(); });
+  }
+  // A press and release of the left button where the pointer rests.
+  void PressOn(HWND button) {
+    const POINT at = CentreOf(button);
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    Pump();
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    Pump();
   }
   bool NoTipFor(std::chrono::milliseconds time) {
     return !jxtest::PollUntil([] { return TipShown(); }, [this] { Pump(); }, time);
@@ -178,6 +190,46 @@ TEST_F(ControlTipsWalk, TheStyledTipFollowsTheSwitchToo) {
   SendMessage(main_, WM_COMMAND, kToggleTips, 0);
   Pump();
   EXPECT_TRUE(shows("Styled tip"));
+}
+
+// The main window's drop-down buttons: the pointer rests on the button, a
+// tip shows below it (the news button's is the frame's own; the wizard button
+// has none), and the press that drops the panel down takes the tip away; the
+// pointer resting on the button brings it no more while the panel is open.
+TEST_F(ControlTipsWalk, APressedDropDownButtonTakesItsTipAway) {
+  CMainFrame* frame = GetMainFrame();
+  ASSERT_NE(nullptr, frame);
+  ASSERT_NE(nullptr, frame->GetToolTip());
+  ASSERT_NE(nullptr, frame->GetNewsFeed());
+  ASSERT_NE(nullptr, frame->GetHelpWizard());
+  const HWND styled = frame->GetToolTip()->GetSafeHwnd();
+  auto anyTip = [&] { return TipShown() || ::IsWindowVisible(styled); };
+  const auto rest = std::chrono::milliseconds(3 * JxTipInitialDelay());
+  const struct {
+    UINT id;
+    bool hasTip;
+    std::function<HWND()> dropDown;
+  } kButtons[] = {
+      {ID_NEWSFEED_BUTTON, true, [&] { return frame->GetNewsFeed()->GetItemWindow(); }},
+      {ID_HELPWIZARD_BUTTON, false, [&] { return frame->GetHelpWizard()->m_hWnd; }},
+  };
+  for (const auto& b : kButtons) {
+    SCOPED_TRACE(b.id);
+    HWND button = FindDescendantWindow(main_, b.id);
+    ASSERT_TRUE(button && IsWindowVisible(button));
+    RestOn(button);
+    EXPECT_EQ(b.hasTip, jxtest::PollUntil(anyTip, [this] { Pump(); }, b.hasTip ? jxtest::DefaultDeadline() : rest));
+    PressOn(button);
+    HWND dropDown = b.dropDown();
+    ASSERT_TRUE(dropDown && IsWindowVisible(dropDown));
+    EXPECT_FALSE(anyTip());
+    const POINT centre = CentreOf(button);
+    JxInputMouseMove(POINT{centre.x + 2, centre.y + 1});
+    EXPECT_FALSE(jxtest::PollUntil(anyTip, [this] { Pump(); }, rest)) << "the drop-down is open";
+    SendMessage(main_, kHidePopupsMessage, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(dropDown));
+  }
 }
 
 }  // namespace

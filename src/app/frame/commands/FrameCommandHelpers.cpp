@@ -24,6 +24,10 @@ std::map<std::string, int32_t>& Counters() {
 }
 }  // namespace
 
+void OpenProgramHelp(DWORD topic, UINT command) {
+  if (CWinApp* app = AfxGetApp()) app->WinHelp(topic, command);
+}
+
 void CountUse(const char* counter) {
   if (counter && *counter) ++Counters()[counter];
 }

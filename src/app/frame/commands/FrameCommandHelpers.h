@@ -25,6 +25,11 @@ bool HelpGuard(CMainFrame& frame, UINT id);
 void CountUse(const char* counter);
 int32_t UsageCount(const char* counter);
 
+// The application's help: a topic (command 1), or its contents (command 3,
+// topic 0). Nothing opens without an application.
+constexpr UINT kHelpContext = 1, kHelpContents = 3;
+void OpenProgramHelp(DWORD topic, UINT command);
+
 // Opens the link stored under the key of the installation configuration's
 // "WEB" section; only web and mail addresses open. True when one opened.
 bool OpenConfiguredLink(const char* key);

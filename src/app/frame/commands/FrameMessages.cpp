@@ -51,7 +51,8 @@ void OnOnlineServicesNotify(WPARAM kind, LPARAM value) {
       return;
     }
     case 3:
-      features::Run(FeatureArea::Help, kMsgOnlineServicesNotify, nullptr, value + kHelpTopicBase);
+      // A panel's help: its template names the topic.
+      framecmds::OpenProgramHelp(static_cast<DWORD>(value + kHelpTopicBase), framecmds::kHelpContext);
       return;
     case 4:
       features::Run(FeatureArea::Online, kMsgNewsFeedRefresh, nullptr, 0);

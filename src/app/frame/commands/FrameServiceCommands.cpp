@@ -20,18 +20,16 @@ namespace {
 
 constexpr const char* kHelpCounter = "Help";
 
-// Help topics go to the help system with the topic as the argument.
-constexpr intptr_t kHelpContents = -1;
-constexpr intptr_t kHelpTopic = 100063;
+constexpr DWORD kHelpTopic = 100063;
 
-void OnHelpContents(CMainFrame&, UINT id) {
+void OnHelpContents(CMainFrame&, UINT) {
   CountUse(kHelpCounter);
-  features::Run(FeatureArea::Help, id, nullptr, kHelpContents);
+  OpenProgramHelp(0, kHelpContents);
 }
 
-void OnHelpTopic(CMainFrame&, UINT id) {
+void OnHelpTopic(CMainFrame&, UINT) {
   CountUse(kHelpCounter);
-  features::Run(FeatureArea::Help, id, nullptr, kHelpTopic);
+  OpenProgramHelp(kHelpTopic, kHelpContext);
 }
 
 struct LinkCommand {
