@@ -9,15 +9,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "outside/devices/sim/SimulatedDevices.h"
+#include "outside/devices/sim/SimulatedV4l2Node.h"
 #include "outside/devices/v4l2/V4l2CaptureDevice.h"
 #include "outside/devices/v4l2/V4l2EncoderDevice.h"
 #include "outside/jpeg/JpegCodec.h"
@@ -501,6 +505,331 @@ TEST_F(V4l2Capture, BayerPicturesComeAsRgbRows) {
   int count = 0, size = 0;
   ASSERT_EQ(config->GetNumberOfCapabilities(&count, &size), S_OK);
   EXPECT_EQ(count, 1);
+}
+
+// 10- and 12-bit Bayer pictures (two bytes a site, little-endian) come as
+// RGB24 like 8-bit ones, each colour rounded to its top 8 bits; bits above
+// the site's depth are not the picture's.
+TEST_F(V4l2Capture, TenAndTwelveBitBayerPicturesComeAsRgbRows) {
+  constexpr size_t kWidth = 4, kHeight = 4;
+  struct Case {
+    const char* format;
+    int bits;
+    int cell[4];      // the sites' values, top row first
+    BYTE bgr[3];      // what every pixel comes out as
+  };
+  const Case cases[] = {
+      {"BG10", 10, {30 << 2, 100 << 2, 100 << 2, 200 << 2}, {30, 100, 200}},
+      {"GB10", 10, {(100 << 2) | 0xFC00, 30 << 2, 200 << 2, 100 << 2}, {30, 100, 200}},
+      {"BA10", 10, {100 << 2, (200 << 2) + 1, (30 << 2) + 2, 100 << 2}, {31, 100, 200}},
+      {"RG10", 10, {1023, 0, 0, 2}, {1, 0, 255}},
+      {"BG12", 12, {30 << 4, 100 << 4, 100 << 4, 200 << 4}, {30, 100, 200}},
+      {"GB12", 12, {100 << 4, 30 << 4, 200 << 4, 100 << 4}, {30, 100, 200}},
+      {"BA12", 12, {100 << 4, (200 << 4) + 7, (30 << 4) + 8, 100 << 4}, {31, 100, 200}},
+      {"RG12", 12, {4095, 0, 0, 4095}, {255, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    camera_.Release();
+    std::string node;
+    for (size_t y = 0; y < kHeight; ++y)
+      for (size_t x = 0; x < kWidth; ++x) {
+        const int value = c.cell[(y & 1) * 2 + (x & 1)];
+        node.push_back(static_cast<char>(value & 0xFF));
+        node.push_back(static_cast<char>((value >> 8) & 0xFF));
+      }
+    Write("frames.raw", node);
+    ASSERT_TRUE(Camera(std::string("Formats=4x4@100/") + c.format + "\n"));
+    JxComPtr<IAMStreamConfig> config = Config();
+    ASSERT_TRUE(config);
+    AM_MEDIA_TYPE* now = nullptr;
+    ASSERT_EQ(config->GetFormat(&now), S_OK);
+    EXPECT_TRUE(now->subtype == MEDIASUBTYPE_RGB24);
+    EXPECT_EQ(now->lSampleSize, kWidth * 3 * kHeight);
+    DeleteMediaType(now);
+    KeepingCallback callback;
+    Record(&callback, 1);
+    std::lock_guard<std::mutex> guard(callback.lock);
+    ASSERT_FALSE(callback.pictures.empty());
+    const std::vector<BYTE>& dib = callback.pictures[0];
+    ASSERT_EQ(dib.size(), kWidth * 3 * kHeight);
+    for (size_t y = 0; y < kHeight; ++y)
+      for (size_t x = 0; x < kWidth; ++x) {
+        const BYTE* p = &dib[(y * kWidth + x) * 3];
+        EXPECT_EQ((std::vector<BYTE>{p[0], p[1], p[2]}), (std::vector<BYTE>{c.bgr[0], c.bgr[1], c.bgr[2]}))
+            << x << "," << y;
+      }
+  }
+}
+
+// A simulated camera that skips buffer numbers where a driver had no room
+// for a picture (in its first stream only), marks one buffer broken, and
+// has a few controls of each kind the property page shows.
+class DroppingNode : public V4l2Node {
+ public:
+  explicit DroppingNode(std::unique_ptr<V4l2Node> inner) : inner_(std::move(inner)) {
+    controls_ = {
+        {V4L2_CID_CAMERA_CLASS, V4L2_CTRL_TYPE_CTRL_CLASS, "Camera Controls", 0, 0, 0, 0, 0, 0},
+        {V4L2_CID_BRIGHTNESS, V4L2_CTRL_TYPE_INTEGER, "Brightness", 0, 255, 1, 128, 0, 128},
+        {V4L2_CID_CONTRAST, V4L2_CTRL_TYPE_INTEGER, "Contrast", -10, 10, 2, 0, 0, 0},
+        {V4L2_CID_SATURATION, V4L2_CTRL_TYPE_INTEGER, "Saturation", 0, 100, 1, 50, V4L2_CTRL_FLAG_DISABLED, 50},
+        {V4L2_CID_AUTO_WHITE_BALANCE, V4L2_CTRL_TYPE_BOOLEAN, "White Balance, Automatic", 0, 1, 1, 1, 0, 1},
+        {V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CTRL_TYPE_MENU, "Power Line Frequency", 0, 2, 1, 1, 0, 1},
+        {V4L2_CID_EXPOSURE, V4L2_CTRL_TYPE_INTEGER, "Exposure", 1, 5000, 1, 100, V4L2_CTRL_FLAG_READ_ONLY, 100},
+        {V4L2_CID_HUE, V4L2_CTRL_TYPE_INTEGER, "Hue", -180, 180, 1, 0, V4L2_CTRL_FLAG_GRABBED, 0},
+        {V4L2_CID_GAMMA, V4L2_CTRL_TYPE_INTEGER64, "Gamma", 0, 10, 1, 1, 0, 1},
+    };
+  }
+  int Ioctl(unsigned long request, void* argument) override {
+    switch (request) {
+      case VIDIOC_STREAMON:
+        ++streams_;
+        taken_ = 0;
+        return inner_->Ioctl(request, argument);
+      case VIDIOC_DQBUF: {
+        if (inner_->Ioctl(request, argument) != 0) return -1;
+        auto* buffer = static_cast<v4l2_buffer*>(argument);
+        const uint32_t n = taken_++;
+        if (streams_ == 1) {
+          // Numbers 2, 3 and 4, then 7 never come; the one numbered 9 is broken.
+          buffer->sequence = n + (n >= 2 ? 3 : 0) + (n >= 4 ? 1 : 0);
+          if (buffer->sequence == 9) buffer->flags |= V4L2_BUF_FLAG_ERROR;
+        }
+        return 0;
+      }
+      case VIDIOC_QUERYCTRL: {
+        auto* query = static_cast<v4l2_queryctrl*>(argument);
+        const bool next = (query->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0;
+        const uint32_t id = query->id & ~V4L2_CTRL_FLAG_NEXT_CTRL;
+        // With the flag, the control of the next id up, as a driver lists them.
+        const Control* found = nullptr;
+        for (const Control& c : controls_)
+          if (next ? c.id > id && (!found || c.id < found->id) : c.id == id) found = &c;
+        if (found) {
+          const Control& c = *found;
+          *query = {};
+          query->id = c.id;
+          query->type = c.type;
+          std::snprintf(reinterpret_cast<char*>(query->name), sizeof query->name, "%s", c.name);
+          query->minimum = c.minimum;
+          query->maximum = c.maximum;
+          query->step = c.step;
+          query->default_value = c.defaultValue;
+          query->flags = c.flags;
+          return 0;
+        }
+        errno = EINVAL;
+        return -1;
+      }
+      case VIDIOC_QUERYMENU: {
+        auto* entry = static_cast<v4l2_querymenu*>(argument);
+        static const char* const kNames[] = {"Disabled", "50 Hz", "60 Hz"};
+        if (entry->id != V4L2_CID_POWER_LINE_FREQUENCY || entry->index > 2) {
+          errno = EINVAL;
+          return -1;
+        }
+        std::snprintf(reinterpret_cast<char*>(entry->name), sizeof entry->name, "%s", kNames[entry->index]);
+        return 0;
+      }
+      case VIDIOC_G_CTRL:
+      case VIDIOC_S_CTRL: {
+        auto* control = static_cast<v4l2_control*>(argument);
+        for (Control& c : controls_) {
+          if (c.id != control->id) continue;
+          if (request == VIDIOC_G_CTRL) {
+            control->value = c.value;
+          } else if (c.id == V4L2_CID_BRIGHTNESS && control->value == 13) {
+            errno = EIO;  // the camera would not take it
+            return -1;
+          } else {
+            c.value = control->value;
+          }
+          return 0;
+        }
+        errno = EINVAL;
+        return -1;
+      }
+      default: return inner_->Ioctl(request, argument);
+    }
+  }
+  void* Map(size_t length, uint32_t offset) override { return inner_->Map(length, offset); }
+  void Unmap(void* address, size_t length) override { inner_->Unmap(address, length); }
+  int WaitReady(int timeoutMs) override { return inner_->WaitReady(timeoutMs); }
+
+  struct Control {
+    uint32_t id, type;
+    const char* name;
+    int32_t minimum, maximum, step, defaultValue;
+    uint32_t flags;
+    int32_t value;
+  };
+  std::vector<Control> controls_;
+
+ private:
+  std::unique_ptr<V4l2Node> inner_;
+  int streams_ = 0;
+  uint32_t taken_ = 0;
+};
+
+class V4l2CaptureCounts : public V4l2Capture {
+ protected:
+  // The filter on a dropping node over a simulated 8x2 YUYV camera; `node`
+  // (when given) is the node it uses.
+  void Open(DroppingNode** node = nullptr) {
+    Write("frames.raw", std::string(8 * 2 * 2, '\x33'));
+    SimulatedV4l2Description d;
+    d.card = "Dropping Camera";
+    d.formats = "8x2@100/YUYV";
+    d.source = folder_ + "/frames.raw";
+    ASSERT_EQ(CreateV4l2CaptureFilter(
+                  [&] {
+                    auto made = std::make_unique<DroppingNode>(OpenSimulatedV4l2Node(d));
+                    if (node) *node = made.get();
+                    return made;
+                  },
+                  camera_.Receive()),
+              S_OK);
+  }
+  JxComPtr<IAMDroppedFrames> Counts() {
+    JxComPtr<IPin> pin;
+    EXPECT_EQ(FindPinByName(camera_.Get(), pin.Receive(), u"Capture"), S_OK);
+    JxComPtr<IAMDroppedFrames> counts;
+    if (pin) EXPECT_EQ(pin->QueryInterface(IID_IAMDroppedFrames, counts.ReceiveVoid()), S_OK);
+    return counts;
+  }
+};
+
+// The capture pin counts the buffer numbers the node skipped, and a buffer
+// it marked broken, as dropped pictures, keeps their numbers, and counts
+// the pictures it delivered and their mean size; each run counts afresh.
+TEST_F(V4l2CaptureCounts, TheCapturePinCountsThePicturesTheNodeSkippedAsDropped) {
+  Open();
+  ASSERT_TRUE(camera_);
+  JxComPtr<IAMDroppedFrames> counts = Counts();
+  ASSERT_TRUE(counts);
+  LONG dropped = -1, delivered = -1, bytes = -1;
+  EXPECT_EQ(counts->GetNumDropped(&dropped), S_OK);
+  EXPECT_EQ(counts->GetNumNotDropped(&delivered), S_OK);
+  EXPECT_EQ(counts->GetAverageFrameSize(&bytes), S_OK);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(delivered, 0);
+  EXPECT_EQ(bytes, 0);
+  {
+    KeepingCallback callback;
+    Record(&callback, 8);
+    ASSERT_EQ(counts->GetNumDropped(&dropped), S_OK);
+    ASSERT_EQ(counts->GetNumNotDropped(&delivered), S_OK);
+    EXPECT_EQ(dropped, 5);
+    EXPECT_EQ(delivered, callback.count.load());
+    EXPECT_EQ(counts->GetAverageFrameSize(&bytes), S_OK);
+    EXPECT_EQ(bytes, 8 * 2 * 2);
+    LONG numbers[8] = {}, copied = 0;
+    ASSERT_EQ(counts->GetDroppedInfo(8, numbers, &copied), S_OK);
+    EXPECT_EQ(std::vector<LONG>(numbers, numbers + copied), (std::vector<LONG>{2, 3, 4, 7, 9}));
+    ASSERT_EQ(counts->GetDroppedInfo(2, numbers, &copied), S_OK);
+    EXPECT_EQ(std::vector<LONG>(numbers, numbers + copied), (std::vector<LONG>{2, 3}));
+    EXPECT_EQ(counts->GetDroppedInfo(0, numbers, &copied), E_INVALIDARG);
+    EXPECT_EQ(counts->GetDroppedInfo(8, nullptr, &copied), E_POINTER);
+    EXPECT_EQ(counts->GetNumDropped(nullptr), E_POINTER);
+  }
+  // The second run skips nothing.
+  KeepingCallback callback;
+  Record(&callback, 3);
+  ASSERT_EQ(counts->GetNumDropped(&dropped), S_OK);
+  ASSERT_EQ(counts->GetNumNotDropped(&delivered), S_OK);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(delivered, callback.count.load());
+}
+
+// The device's controls as the property page reads them: the driver's list
+// without the disabled ones, the headings and the kinds the page has no
+// field for; values read and set on the node, refused outside the range or
+// between steps, on read-only and busy controls, and when the node
+// refuses; the menu entries' names.
+TEST_F(V4l2CaptureCounts, TheDevicesControlsAreReadAndSetOnTheNode) {
+  DroppingNode* node = nullptr;
+  Open(&node);
+  ASSERT_TRUE(camera_ && node);
+  JxComPtr<IJxDeviceControls> controls;
+  ASSERT_EQ(camera_->QueryInterface(IID_IJxDeviceControls, controls.ReceiveVoid()), S_OK);
+  LONG count = 0;
+  ASSERT_EQ(controls->GetControlCount(&count), S_OK);
+  struct Expected {
+    uint32_t id;
+    LONG kind;
+    const char* name;
+    LONG minimum, maximum, step, defaultValue;
+    DWORD flags;
+  };
+  const Expected expected[] = {
+      {V4L2_CID_BRIGHTNESS, JxDeviceControl_Integer, "Brightness", 0, 255, 1, 128, 0},
+      {V4L2_CID_CONTRAST, JxDeviceControl_Integer, "Contrast", -10, 10, 2, 0, 0},
+      {V4L2_CID_HUE, JxDeviceControl_Integer, "Hue", -180, 180, 1, 0, JxDeviceControl_Busy},
+      {V4L2_CID_AUTO_WHITE_BALANCE, JxDeviceControl_Boolean, "White Balance, Automatic", 0, 1, 1, 1, 0},
+      {V4L2_CID_POWER_LINE_FREQUENCY, JxDeviceControl_Menu, "Power Line Frequency", 0, 2, 1, 1, 0},
+      {V4L2_CID_EXPOSURE, JxDeviceControl_Integer, "Exposure", 1, 5000, 1, 100, JxDeviceControl_ReadOnly},
+  };
+  // In the driver's order of ids (the node lists them by id).
+  std::vector<Expected> sorted(std::begin(expected), std::end(expected));
+  std::sort(sorted.begin(), sorted.end(), [](const Expected& a, const Expected& b) { return a.id < b.id; });
+  ASSERT_EQ(count, static_cast<LONG>(sorted.size()));
+  for (LONG i = 0; i < count; ++i) {
+    const Expected& e = sorted[static_cast<size_t>(i)];
+    SCOPED_TRACE(e.name);
+    JxDeviceControlInfo info;
+    ASSERT_EQ(controls->GetControlInfo(i, &info), S_OK);
+    EXPECT_EQ(info.id, static_cast<LONG>(e.id));
+    EXPECT_EQ(info.kind, e.kind);
+    EXPECT_STREQ(info.name, e.name);
+    EXPECT_EQ((std::vector<LONG>{info.minimum, info.maximum, info.step, info.defaultValue}),
+              (std::vector<LONG>{e.minimum, e.maximum, e.step, e.defaultValue}));
+    EXPECT_EQ(info.flags, e.flags);
+  }
+  JxDeviceControlInfo past;
+  EXPECT_EQ(controls->GetControlInfo(count, &past), S_FALSE);
+  EXPECT_EQ(controls->GetControlInfo(-1, &past), S_FALSE);
+
+  LONG value = 0;
+  EXPECT_EQ(controls->GetValue(V4L2_CID_BRIGHTNESS, &value), S_OK);
+  EXPECT_EQ(value, 128);
+  EXPECT_EQ(controls->SetValue(V4L2_CID_BRIGHTNESS, 200), S_OK);
+  EXPECT_EQ(controls->GetValue(V4L2_CID_BRIGHTNESS, &value), S_OK);
+  EXPECT_EQ(value, 200);
+  struct Refused {
+    uint32_t id;
+    LONG value;
+    HRESULT answer;
+  };
+  const Refused refused[] = {
+      {V4L2_CID_BRIGHTNESS, 256, E_INVALIDARG},  {V4L2_CID_BRIGHTNESS, -1, E_INVALIDARG},
+      {V4L2_CID_CONTRAST, 3, E_INVALIDARG},      {V4L2_CID_AUTO_WHITE_BALANCE, 2, E_INVALIDARG},
+      {V4L2_CID_EXPOSURE, 200, E_ACCESSDENIED},  {V4L2_CID_HUE, 10, E_ACCESSDENIED},
+      {V4L2_CID_SATURATION, 60, E_INVALIDARG},   {V4L2_CID_GAMMA, 2, E_INVALIDARG},
+      {V4L2_CID_BRIGHTNESS, 13, E_FAIL},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.id << " " << std::dec << r.value);
+    EXPECT_EQ(controls->SetValue(static_cast<LONG>(r.id), r.value), r.answer);
+  }
+  EXPECT_EQ(controls->GetValue(V4L2_CID_BRIGHTNESS, &value), S_OK);
+  EXPECT_EQ(value, 200);
+  EXPECT_EQ(controls->SetValue(V4L2_CID_CONTRAST, -4), S_OK);
+  EXPECT_EQ(controls->SetValue(V4L2_CID_POWER_LINE_FREQUENCY, 2), S_OK);
+  for (const DroppingNode::Control& c : node->controls_) {
+    if (c.id == V4L2_CID_CONTRAST) EXPECT_EQ(c.value, -4);
+    if (c.id == V4L2_CID_POWER_LINE_FREQUENCY) EXPECT_EQ(c.value, 2);
+    if (c.id == V4L2_CID_EXPOSURE) EXPECT_EQ(c.value, 100);
+  }
+  EXPECT_EQ(controls->GetValue(V4L2_CID_SATURATION, &value), E_INVALIDARG);
+  EXPECT_EQ(controls->GetValue(V4L2_CID_BRIGHTNESS, nullptr), E_POINTER);
+
+  char name[8];
+  EXPECT_EQ(controls->GetMenuEntry(V4L2_CID_POWER_LINE_FREQUENCY, 1, name, sizeof name), S_OK);
+  EXPECT_STREQ(name, "50 Hz");
+  EXPECT_EQ(controls->GetMenuEntry(V4L2_CID_POWER_LINE_FREQUENCY, 0, name, 4), S_OK);
+  EXPECT_STREQ(name, "Dis");  // cut to the room given
+  EXPECT_EQ(controls->GetMenuEntry(V4L2_CID_POWER_LINE_FREQUENCY, 3, name, sizeof name), E_INVALIDARG);
+  EXPECT_EQ(controls->GetMenuEntry(V4L2_CID_BRIGHTNESS, 0, name, sizeof name), E_INVALIDARG);
 }
 
 TEST_F(V4l2Capture, AnUnpluggedCameraEndsItsGraphWithTheDeviceLostEvent) {

@@ -56,17 +56,40 @@ int64_t IntervalOf(const v4l2_fract& f) {
 bool RgbRows(const V4l2PictureFormat& format) { return *format.subtype == MEDIASUBTYPE_RGB24; }
 
 bool IsJpeg(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG; }
-// The colour (0 red, 1 green, 2 blue) of each site of a raw 8-bit Bayer
-// format's 2x2 cell, top row first; null for any other format.
+// The colour (0 red, 1 green, 2 blue) of each site of a raw Bayer format's
+// 2x2 cell, top row first; null for any other format. 10- and 12-bit
+// pictures hold each site in two bytes (little-endian, in the low bits).
 const uint8_t* BayerCell(uint32_t fourcc) {
   static constexpr uint8_t kBggr[4] = {2, 1, 1, 0}, kGbrg[4] = {1, 2, 0, 1}, kGrbg[4] = {1, 0, 2, 1},
                            kRggb[4] = {0, 1, 1, 2};
   switch (fourcc) {
-    case V4L2_PIX_FMT_SBGGR8: return kBggr;
-    case V4L2_PIX_FMT_SGBRG8: return kGbrg;
-    case V4L2_PIX_FMT_SGRBG8: return kGrbg;
-    case V4L2_PIX_FMT_SRGGB8: return kRggb;
+    case V4L2_PIX_FMT_SBGGR8:
+    case V4L2_PIX_FMT_SBGGR10:
+    case V4L2_PIX_FMT_SBGGR12: return kBggr;
+    case V4L2_PIX_FMT_SGBRG8:
+    case V4L2_PIX_FMT_SGBRG10:
+    case V4L2_PIX_FMT_SGBRG12: return kGbrg;
+    case V4L2_PIX_FMT_SGRBG8:
+    case V4L2_PIX_FMT_SGRBG10:
+    case V4L2_PIX_FMT_SGRBG12: return kGrbg;
+    case V4L2_PIX_FMT_SRGGB8:
+    case V4L2_PIX_FMT_SRGGB10:
+    case V4L2_PIX_FMT_SRGGB12: return kRggb;
     default: return nullptr;
+  }
+}
+// The bits of a Bayer site: 8, 10 or 12.
+int BayerBits(uint32_t fourcc) {
+  switch (fourcc) {
+    case V4L2_PIX_FMT_SBGGR10:
+    case V4L2_PIX_FMT_SGBRG10:
+    case V4L2_PIX_FMT_SGRBG10:
+    case V4L2_PIX_FMT_SRGGB10: return 10;
+    case V4L2_PIX_FMT_SBGGR12:
+    case V4L2_PIX_FMT_SGBRG12:
+    case V4L2_PIX_FMT_SGRBG12:
+    case V4L2_PIX_FMT_SRGGB12: return 12;
+    default: return 8;
   }
 }
 // Formats that only cameras give and no capture graph takes: NV12 and grey
@@ -142,7 +165,7 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
           std::lock_guard<std::mutex> guard(nodeLock_);
           return node_->Ioctl(request, argument);
         }),
-        upstream_(this) {
+        upstream_(this), droppedFrames_(this), controls_(this) {
     output_ = AddPin(PINDIR_OUTPUT, u"Capture");
     output_->SetCategory(PIN_CATEGORY_CAPTURE);
     ReadCurrentFormat();
@@ -163,6 +186,7 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
       if (node_->Ioctl(VIDIOC_ENUMINPUT, &input) != 0) break;
       hasCrossbar_ = hasCrossbar_ || input.type == V4L2_INPUT_TYPE_TUNER || i > 0;
     }
+    ReadControls();
   }
   ~CV4l2CaptureFilter() override { StopStreaming(); }
   HRESULT Run(REFERENCE_TIME start) override {
@@ -179,6 +203,11 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
       AddRef();
       return S_OK;
     }
+    if (pin == output_ && riid == IID_IAMDroppedFrames) {
+      *object = static_cast<IAMDroppedFrames*>(&droppedFrames_);
+      AddRef();
+      return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
   }
@@ -187,6 +216,11 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   HRESULT QueryOther(REFIID riid, void** object) override {
     if (riid == IID_IAMAnalogVideoDecoder && standards_ != 0) {
       *object = static_cast<IAMAnalogVideoDecoder*>(&decoder_);
+      AddRef();
+      return S_OK;
+    }
+    if (riid == IID_IJxDeviceControls) {
+      *object = static_cast<IJxDeviceControls*>(&controls_);
       AddRef();
       return S_OK;
     }
@@ -307,6 +341,13 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
       ReportLost();
       return;
     }
+    {
+      std::lock_guard<std::mutex> guard(countLock_);
+      dropped_ = delivered_ = 0;
+      deliveredBytes_ = 0;
+      droppedKept_ = 0;
+      nextSequence_ = 0;
+    }
     stop_ = false;
     worker_ = std::thread([this] { Stream(); });
   }
@@ -393,12 +434,24 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   // A raw Bayer picture as a DIB's RGB rows (bottom-up, B, G, R): each
   // pixel keeps its own colour and takes the other two as the mean of the
   // sites of that colour around it (within one pixel, inside the picture).
+  // Sites of more than 8 bits are taken at their full depth and rounded to
+  // 8 bits at the end.
   LONG Demosaic(const uint8_t* cell, const BYTE* from, size_t used, BYTE* to, LONG room) const {
     const int32_t w = width_, h = height_;
-    const size_t stride = std::max<size_t>(stride_, static_cast<size_t>(w));
+    const int bits = BayerBits(convertFrom_);
+    const size_t siteBytes = bits > 8 ? 2 : 1;
+    const size_t stride = std::max<size_t>(stride_, static_cast<size_t>(w) * siteBytes);
     const size_t dibRow = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
     if (dibRow * static_cast<size_t>(h) > static_cast<size_t>(room) || used < stride * static_cast<size_t>(h))
       return 0;
+    const int mask = (1 << bits) - 1, shift = bits - 8;
+    const auto site = [&](int32_t x, int32_t y) -> int {
+      const BYTE* p = from + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * siteBytes;
+      return siteBytes == 1 ? p[0] : ((p[0] | (p[1] << 8)) & mask);
+    };
+    const auto eightBits = [&](int value) {
+      return static_cast<BYTE>(shift == 0 ? value : std::min(255, (value + (1 << (shift - 1))) >> shift));
+    };
     for (int32_t y = 0; y < h; ++y) {
       BYTE* out = to + static_cast<size_t>(h - 1 - y) * dibRow;
       for (int32_t x = 0; x < w; ++x) {
@@ -408,14 +461,13 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
             const int32_t sx = x + dx, sy = y + dy;
             if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
             const int colour = cell[(sy & 1) * 2 + (sx & 1)];
-            sum[colour] += from[static_cast<size_t>(sy) * stride + static_cast<size_t>(sx)];
+            sum[colour] += site(sx, sy);
             ++count[colour];
           }
         const int own = cell[(y & 1) * 2 + (x & 1)];
         for (int colour = 0; colour < 3; ++colour) {
-          const int value = colour == own ? from[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]
-                                          : (sum[colour] + count[colour] / 2) / std::max(1, count[colour]);
-          out[3 * x + 2 - colour] = static_cast<BYTE>(value);
+          const int value = colour == own ? site(x, y) : (sum[colour] + count[colour] / 2) / std::max(1, count[colour]);
+          out[3 * x + 2 - colour] = eightBits(value);
         }
       }
       std::memset(out + static_cast<size_t>(w) * 3, 0, dibRow - static_cast<size_t>(w) * 3);
@@ -498,6 +550,8 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
           return;
         }
       }
+      CountSequence(buffer.sequence);
+      bool came = false;
       if (buffer.index < buffers_.size() && !(buffer.flags & V4L2_BUF_FLAG_ERROR) && buffer.bytesused > 0) {
         REFERENCE_TIME now = 0;
         if (clock) clock->GetTime(&now);
@@ -514,9 +568,16 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
             sample->SetActualDataLength(length);
             sample->SetTime(&at, &end);
             output_->Deliver(sample.Get());
+            came = true;
+            std::lock_guard<std::mutex> guard(countLock_);
+            ++delivered_;
+            deliveredBytes_ += length;
           }
         }
       }
+      // A buffer the driver marked broken, or a picture that could not be
+      // taken, is a dropped picture as well.
+      if (!came) CountDropped(buffer.sequence, 1);
       std::lock_guard<std::mutex> guard(nodeLock_);
       if (node_->Ioctl(VIDIOC_QBUF, &buffer) != 0) {
         ReportLost();
@@ -524,6 +585,180 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
       }
     }
   }
+
+  // The node numbers its buffers from 0 at the stream's start; the numbers
+  // it skipped are pictures it dropped (no room left in its queue).
+  void CountSequence(uint32_t sequence) {
+    uint32_t expected = 0;
+    {
+      std::lock_guard<std::mutex> guard(countLock_);
+      expected = nextSequence_;
+      nextSequence_ = sequence + 1;
+    }
+    if (sequence > expected) CountDropped(expected, sequence - expected);
+  }
+  void CountDropped(uint32_t first, uint32_t count) {
+    std::lock_guard<std::mutex> guard(countLock_);
+    dropped_ += static_cast<LONG>(std::min<uint32_t>(count, 0x7FFFFFFF - static_cast<uint32_t>(dropped_)));
+    for (uint32_t i = 0; i < count && droppedKept_ < kDroppedKept; ++i)
+      droppedNumbers_[droppedKept_++] = static_cast<LONG>(first + i);
+  }
+
+  class DroppedFrames : public IAMDroppedFrames {
+   public:
+    explicit DroppedFrames(CV4l2CaptureFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->output_->QueryInterface(riid, object); }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT GetNumDropped(LONG* dropped) override {
+      if (!dropped) return E_POINTER;
+      std::lock_guard<std::mutex> guard(f_->countLock_);
+      *dropped = f_->dropped_;
+      return S_OK;
+    }
+    HRESULT GetNumNotDropped(LONG* delivered) override {
+      if (!delivered) return E_POINTER;
+      std::lock_guard<std::mutex> guard(f_->countLock_);
+      *delivered = f_->delivered_;
+      return S_OK;
+    }
+    HRESULT GetDroppedInfo(LONG size, LONG* frames, LONG* copied) override {
+      if (!frames || !copied) return E_POINTER;
+      if (size <= 0) return E_INVALIDARG;
+      std::lock_guard<std::mutex> guard(f_->countLock_);
+      *copied = std::min(size, f_->droppedKept_);
+      std::copy(f_->droppedNumbers_, f_->droppedNumbers_ + *copied, frames);
+      return S_OK;
+    }
+    HRESULT GetAverageFrameSize(LONG* bytes) override {
+      if (!bytes) return E_POINTER;
+      std::lock_guard<std::mutex> guard(f_->countLock_);
+      *bytes = f_->delivered_ > 0 ? static_cast<LONG>(f_->deliveredBytes_ / f_->delivered_) : 0;
+      return S_OK;
+    }
+
+   private:
+    CV4l2CaptureFilter* f_;
+  };
+
+  // The node's controls of the kinds a property page shows, in the order
+  // the driver lists them; disabled ones and the group headings left out.
+  void ReadControls() {
+    std::lock_guard<std::mutex> guard(nodeLock_);
+    uint32_t id = V4L2_CTRL_FLAG_NEXT_CTRL;
+    for (int guardCount = 0; guardCount < 1024; ++guardCount) {
+      v4l2_queryctrl query{};
+      query.id = id;
+      if (node_->Ioctl(VIDIOC_QUERYCTRL, &query) != 0) break;
+      // A driver that ignores the flag answers the same control again.
+      if ((query.id & ~V4L2_CTRL_FLAG_NEXT_CTRL) <= (id & ~V4L2_CTRL_FLAG_NEXT_CTRL) && id != V4L2_CTRL_FLAG_NEXT_CTRL)
+        break;
+      id = query.id | V4L2_CTRL_FLAG_NEXT_CTRL;
+      if (query.flags & V4L2_CTRL_FLAG_DISABLED) continue;
+      if (ControlKind(query.type) != 0) controlIds_.push_back(query.id);
+    }
+  }
+  static LONG ControlKind(uint32_t type) {
+    switch (type) {
+      case V4L2_CTRL_TYPE_INTEGER: return JxDeviceControl_Integer;
+      case V4L2_CTRL_TYPE_BOOLEAN: return JxDeviceControl_Boolean;
+      case V4L2_CTRL_TYPE_MENU: return JxDeviceControl_Menu;
+      case V4L2_CTRL_TYPE_BUTTON: return JxDeviceControl_Button;
+      default: return 0;
+    }
+  }
+  // The control's facts now (its flags change with other settings); false
+  // for a control the node does not have.
+  bool QueryControl(LONG id, v4l2_queryctrl* query) {
+    if (std::find(controlIds_.begin(), controlIds_.end(), static_cast<uint32_t>(id)) == controlIds_.end())
+      return false;
+    *query = {};
+    query->id = static_cast<uint32_t>(id);
+    std::lock_guard<std::mutex> guard(nodeLock_);
+    return node_->Ioctl(VIDIOC_QUERYCTRL, query) == 0;
+  }
+
+  class Controls : public IJxDeviceControls {
+   public:
+    explicit Controls(CV4l2CaptureFilter* f) : f_(f) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override { return f_->QueryInterface(riid, object); }
+    ULONG AddRef() override { return f_->AddRef(); }
+    ULONG Release() override { return f_->Release(); }
+    HRESULT GetControlCount(LONG* count) override {
+      if (!count) return E_POINTER;
+      *count = static_cast<LONG>(f_->controlIds_.size());
+      return S_OK;
+    }
+    HRESULT GetControlInfo(LONG index, JxDeviceControlInfo* info) override {
+      if (!info) return E_POINTER;
+      if (index < 0 || index >= static_cast<LONG>(f_->controlIds_.size())) return S_FALSE;
+      v4l2_queryctrl query{};
+      if (!f_->QueryControl(static_cast<LONG>(f_->controlIds_[static_cast<size_t>(index)]), &query)) return E_FAIL;
+      *info = {};
+      info->id = static_cast<LONG>(query.id);
+      info->kind = ControlKind(query.type);
+      const size_t length = strnlen(reinterpret_cast<const char*>(query.name), sizeof query.name);
+      std::memcpy(info->name, query.name, std::min(length, sizeof info->name - 1));
+      info->minimum = query.minimum;
+      info->maximum = query.maximum;
+      info->step = query.step > 0 ? query.step : 1;
+      info->defaultValue = query.default_value;
+      if (query.flags & V4L2_CTRL_FLAG_READ_ONLY) info->flags |= JxDeviceControl_ReadOnly;
+      if (query.flags & V4L2_CTRL_FLAG_INACTIVE) info->flags |= JxDeviceControl_Inactive;
+      if (query.flags & V4L2_CTRL_FLAG_GRABBED) info->flags |= JxDeviceControl_Busy;
+      return S_OK;
+    }
+    HRESULT GetMenuEntry(LONG id, LONG value, char* name, LONG size) override {
+      if (!name) return E_POINTER;
+      if (size <= 0) return E_INVALIDARG;
+      v4l2_queryctrl query{};
+      if (!f_->QueryControl(id, &query) || query.type != V4L2_CTRL_TYPE_MENU) return E_INVALIDARG;
+      if (value < query.minimum || value > query.maximum) return E_INVALIDARG;
+      v4l2_querymenu entry{};
+      entry.id = query.id;
+      entry.index = static_cast<uint32_t>(value);
+      {
+        std::lock_guard<std::mutex> guard(f_->nodeLock_);
+        if (f_->node_->Ioctl(VIDIOC_QUERYMENU, &entry) != 0) return E_INVALIDARG;
+      }
+      const size_t length = strnlen(reinterpret_cast<const char*>(entry.name), sizeof entry.name);
+      const size_t n = std::min(length, static_cast<size_t>(size) - 1);
+      std::memcpy(name, entry.name, n);
+      name[n] = '\0';
+      return S_OK;
+    }
+    HRESULT GetValue(LONG id, LONG* value) override {
+      if (!value) return E_POINTER;
+      v4l2_queryctrl query{};
+      if (!f_->QueryControl(id, &query)) return E_INVALIDARG;
+      v4l2_control control{};
+      control.id = query.id;
+      std::lock_guard<std::mutex> guard(f_->nodeLock_);
+      if (f_->node_->Ioctl(VIDIOC_G_CTRL, &control) != 0) return E_FAIL;
+      *value = control.value;
+      return S_OK;
+    }
+    HRESULT SetValue(LONG id, LONG value) override {
+      v4l2_queryctrl query{};
+      if (!f_->QueryControl(id, &query)) return E_INVALIDARG;
+      if (query.flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_GRABBED)) return E_ACCESSDENIED;
+      if (query.type != V4L2_CTRL_TYPE_BUTTON) {
+        if (value < query.minimum || value > query.maximum) return E_INVALIDARG;
+        if (query.type == V4L2_CTRL_TYPE_INTEGER && query.step > 1 && (value - query.minimum) % query.step != 0)
+          return E_INVALIDARG;
+      }
+      v4l2_control control{};
+      control.id = query.id;
+      control.value = value;
+      std::lock_guard<std::mutex> guard(f_->nodeLock_);
+      if (f_->node_->Ioctl(VIDIOC_S_CTRL, &control) == 0) return S_OK;
+      if (errno == EBUSY || errno == EACCES) return E_ACCESSDENIED;
+      return errno == EINVAL || errno == ERANGE ? E_INVALIDARG : E_FAIL;
+    }
+
+   private:
+    CV4l2CaptureFilter* f_;
+  };
 
   class Config : public IAMStreamConfig {
    public:
@@ -622,6 +857,19 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   Config config_;
   CV4l2VideoDecoder decoder_;
   Upstream upstream_;
+  DroppedFrames droppedFrames_;
+  Controls controls_;
+  std::vector<uint32_t> controlIds_;
+  // The pictures the node dropped and delivered since the stream started,
+  // and the numbers of the first dropped ones (kept without allocating on
+  // the streaming thread).
+  static constexpr LONG kDroppedKept = 256;
+  std::mutex countLock_;
+  LONG dropped_ = 0, delivered_ = 0;
+  int64_t deliveredBytes_ = 0;
+  LONG droppedNumbers_[kDroppedKept] = {};
+  LONG droppedKept_ = 0;
+  uint32_t nextSequence_ = 0;
   bool hasCrossbar_ = false;
   std::mutex crossbarLock_;
   JxComPtr<IBaseFilter> crossbar_;

@@ -8,7 +8,8 @@
 // are offered decoded as well: RGB24 at each Motion-JPEG size the node has
 // no RGB format of its own at. NV12 and grey pictures, which cameras give
 // and no capture graph takes, are offered as I420 instead (where the node has
-// no I420 of that size), raw Bayer pictures as RGB24 (where it has no RGB of
+// no I420 of that size), raw Bayer pictures (8, 10 or 12 bits a site) as
+// RGB24 (where it has no RGB of
 // that size). A node with
 // video standards has the video decoder as well. A node that fails while
 // streaming (the device was unplugged) ends with the device-lost event.

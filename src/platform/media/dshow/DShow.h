@@ -585,6 +585,52 @@ struct IAMTVAudio : IUnknown {
   virtual HRESULT put_TVAudioMode(LONG mode) = 0;
 };
 
+// A capture pin's count of the pictures its device dropped (that never
+// came) and of those it delivered since the graph last started running.
+JX_DEFINE_GUID(IID_IAMDroppedFrames, 0xC6E13344, 0x30AC, 0x11D0, 0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56);
+struct IAMDroppedFrames : IUnknown {
+  virtual HRESULT GetNumDropped(LONG* dropped) = 0;
+  virtual HRESULT GetNumNotDropped(LONG* delivered) = 0;
+  // The numbers (counted from 0 at the start) of up to `size` of the
+  // dropped pictures, the first ones; `copied` says how many were written.
+  virtual HRESULT GetDroppedInfo(LONG size, LONG* frames, LONG* copied) = 0;
+  // The mean bytes of a delivered picture (0 before the first).
+  virtual HRESULT GetAverageFrameSize(LONG* bytes) = 0;
+};
+
+// A capture device's own settings (brightness, contrast, white balance,
+// exposure ...), as its driver lists them, for a generic property page.
+constexpr LONG JxDeviceControl_Integer = 1;
+constexpr LONG JxDeviceControl_Boolean = 2;
+constexpr LONG JxDeviceControl_Menu = 3;
+constexpr LONG JxDeviceControl_Button = 4;
+// Flags of a control.
+constexpr DWORD JxDeviceControl_ReadOnly = 0x1;
+constexpr DWORD JxDeviceControl_Inactive = 0x2;  // another setting makes it ineffective now
+constexpr DWORD JxDeviceControl_Busy = 0x4;      // another program holds it now
+struct JxDeviceControlInfo {
+  LONG id = 0;
+  LONG kind = 0;
+  char name[32] = {};
+  LONG minimum = 0, maximum = 0, step = 1, defaultValue = 0;
+  DWORD flags = 0;
+};
+JX_DEFINE_GUID(IID_IJxDeviceControls, 0x8E3B5A20, 0x41C7, 0x4D6E, 0x9F, 0x02, 0x7A, 0x1D, 0xC4, 0x58, 0xB3, 0x6E);
+struct IJxDeviceControls : IUnknown {
+  virtual HRESULT GetControlCount(LONG* count) = 0;
+  // The index-th control; S_FALSE past the last.
+  virtual HRESULT GetControlInfo(LONG index, JxDeviceControlInfo* info) = 0;
+  // The name of a menu control's entry (UTF-8, cut to `size` bytes with its
+  // terminator); E_INVALIDARG for a control or entry that is not there.
+  virtual HRESULT GetMenuEntry(LONG id, LONG value, char* name, LONG size) = 0;
+  // The control's value now; E_INVALIDARG for a control that is not there.
+  virtual HRESULT GetValue(LONG id, LONG* value) = 0;
+  // E_INVALIDARG for a control that is not there or a value outside its
+  // range (or between its steps); E_ACCESSDENIED for a read-only or busy
+  // control; E_FAIL when the device refuses it.
+  virtual HRESULT SetValue(LONG id, LONG value) = 0;
+};
+
 // A device's filters that stand before it without being joined to it by
 // pins in the graph (a TV card's crossbars and its tuner, which the capture
 // graph builder reaches when it looks upstream of the device).
