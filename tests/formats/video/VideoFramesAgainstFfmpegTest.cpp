@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -63,6 +67,14 @@ const VideoCase kCases[] = {
     // (two begin in one pack), a key picture among them, each followed by a
     // stamped key picture.
     {"unstamped.mpg", With(Pattern(25, 8), {"-c:v", "mpeg2video", "-q:v", "1", "-g", "12", "-bf", "2", "-f", "vob"})},
+    // Programme streams with sound whose last picture has no stamp (it
+    // begins in a pack after another picture): without B pictures, and with
+    // B pictures and coarse pictures, where several pictures share a pack.
+    {"unstamped-last.mpg", With(With(Pattern(25, 8), {"-f", "lavfi", "-i", "sine=d=8"}),
+                                {"-c:v", "mpeg2video", "-q:v", "10", "-g", "12", "-bf", "0", "-c:a", "mp2", "-f", "vob"})},
+    {"unstamped-last-b.mpg", With(With(Pattern(25, 8), {"-f", "lavfi", "-i", "sine=d=8"}),
+                                  {"-c:v", "mpeg2video", "-q:v", "31", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f",
+                                   "vob"})},
     // Transport streams of MPEG-2 and of H.264 with B pictures, long enough
     // that the last picture's time comes from the stamps of the last seconds.
     {"clip.ts", With(Pattern(25, 6), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "mpegts"})},
@@ -134,6 +146,35 @@ TEST_P(VideoFramesAgainstFfmpeg, FrameNIsTheNthPicture) {
   ASSERT_EQ(last.size(), reference.pictures.back().size());
   EXPECT_GE(readerfix::Psnr(last.data(), reference.pictures.back().data(), last.size()), 35.0) << c.name;
   stream->Release();
+}
+
+// The programme stream fixtures above do end with a picture that has no
+// stamp, which the reader's length and last picture are checked on.
+TEST(VideoFramesAgainstFfmpegMpeg, TheUnstampedFixturesEndWithAnUnstampedPicture) {
+  for (const VideoCase& c : kCases) {
+    if (std::string(c.name).rfind("unstamped-last", 0) != 0) continue;
+    const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
+    ASSERT_FALSE(path.empty()) << c.name;
+    AVFormatContext* format = nullptr;
+    ASSERT_EQ(avformat_open_input(&format, path.c_str(), nullptr, nullptr), 0) << c.name;
+    ASSERT_GE(avformat_find_stream_info(format, nullptr), 0) << c.name;
+    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    ASSERT_GE(video, 0) << c.name;
+    AVPacket* packet = av_packet_alloc();
+    int64_t lastPts = 0;
+    int pictures = 0;
+    while (av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == video) {
+        lastPts = packet->pts;
+        ++pictures;
+      }
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    EXPECT_EQ(pictures, 200) << c.name;
+    EXPECT_EQ(lastPts, AV_NOPTS_VALUE) << c.name;
+  }
 }
 
 // The clip of 444 frames at 15 per second, 70 of them with a picture, lasts
