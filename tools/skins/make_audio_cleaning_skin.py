@@ -9,6 +9,8 @@ template only gives ids, kinds, styles and texts."""
 import os
 import sys
 
+from make_skins import Picture, write_file
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 SKINS = os.path.join(ROOT, "Bitmaps", "jxgui.4.0")
 DIALOGS = os.path.join(ROOT, "dialogs")
@@ -38,6 +40,37 @@ PLAIN = ("Static", "WS_VISIBLE", None, None, None)
 # The tab control's section names the look of its buttons; the dialog makes
 # them itself over the control's top.
 TABS = ("SysTabControl32", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
+# The preview's position slider: the dialog makes it itself from the
+# rectangles of its section, cut out of its template's standard picture.
+POSITION = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIPositionSlider", CHILD)
+
+# The slider's picture: the track (50 x 28) and, beside it, the thumb
+# (12 x 24) on the key colour.
+SLIDER_PICTURE = "jxgui4_0_audio_cleaning_slider.bmp"
+SLIDER_TEMPLATES = "jxgui4_0_audio_cleaning_controls.ini"
+SLIDER_KEYS = [("faderPlacement", (0, 0, 50, 28)), ("faderThumb", (50, 2, 62, 26)),
+               ("faderBackgroundMargins", (0, 0, 50, 28))]
+
+
+def slider_picture():
+    p = Picture(62, 28)
+    p.fill(0, 0, 50, 28, (58, 61, 68))
+    p.fill(4, 11, 46, 17, (20, 21, 24))
+    p.frame(3, 10, 47, 18, (30, 31, 36), (112, 115, 124))
+    p.gradient(51, 3, 61, 25, (224, 228, 236), (128, 130, 136))
+    p.frame(50, 2, 62, 26, (240, 242, 246), (44, 46, 52))
+    p.fill(55, 6, 57, 22, (232, 150, 40))
+    return p
+
+
+def write_slider_templates():
+    write_file(SKINS, SLIDER_PICTURE, slider_picture().bmp_bytes())
+    text = ("; Control templates of the audio cleaning dialog.  Written by tools/skins/make_audio_cleaning_skin.py.\n"
+            "\n[general]\ndibStandard = %s\n\n"
+            "; The preview's position slider: the dialog cuts its track and thumb out of\n"
+            "; the standard picture at the rectangles of the control's section.\n"
+            "[JXGUIPositionSlider]\ncontrolClass = CJX_Fader\n" % SLIDER_PICTURE)
+    write_file(SKINS, SLIDER_TEMPLATES, text)
 
 
 def dlg_rect(rect):
@@ -73,6 +106,8 @@ def write_skin(file_name, title, name, text, template, size, controls, extra=Non
                  "position = %d, %d, %d, %d" % rect]
         if kind[4]:
             lines.append("style = %s" % kind[4])
+        if kind is POSITION:
+            lines += ["%s = %d, %d, %d, %d" % ((key,) + rect) for key, rect in SLIDER_KEYS]
         out.append("\n".join(lines) + "\n")
     with open(os.path.join(SKINS, file_name), "w", newline="\n") as f:
         f.write("\n".join(out))
@@ -99,7 +134,7 @@ DIALOG = [
     (None, 4847, PLAIN, "Dummy", (0, 0, 1, 1)),
     (None, 4848, PLAIN, "Dummy", (0, 0, 1, 1)),
     (None, 564, PLAIN, "", (16, 40, 336, 280)),
-    ("IDC_IE_POS_SLIDER", 584, HFADER, "Position slider", (14, 292, 338, 320)),
+    ("IDC_IE_POS_SLIDER", 584, POSITION, "Position slider", (14, 292, 338, 320)),
     ("IDC_IE_TIME_DISPLAY", 1121, TEXT, "00:00:00:00", (16, 326, 126, 344)),
     ("IDC_IE_HOME", 1131, BUTTON, "HOME", (132, 324, 172, 346)),
     ("IDC_IE_REWIND", 1126, BUTTON, "RW", (174, 324, 214, 346)),
@@ -255,7 +290,8 @@ def main():
                           "the buttons and the tips panel (1067-1069). The skin \"CDlgAudioCleaning.ini\" places them."],
                    DIALOG_SIZE, "WS_POPUP|WS_CAPTION|WS_SYSMENU", "Audio cleaning", DIALOG)
     write_skin("CDlgAudioCleaning.ini", "dialog", "CDlgAudioCleaning", "Audio cleaning", "JXGUIRequesterDialog",
-               DIALOG_SIZE, DIALOG, "jxgui4_0_arranger_controls.ini")
+               DIALOG_SIZE, DIALOG, SLIDER_TEMPLATES)
+    write_slider_templates()
     pages = [(2662, "CACEqualizer", "Equalizer", "equalizer page: ten band faders with their values and labels.",
               EQUALIZER),
              (2663, "CACDenoiserDehisser", "Noise reduction", "noise reduction page.", NOISE),

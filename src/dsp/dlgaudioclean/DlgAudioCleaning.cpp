@@ -20,8 +20,10 @@
 #include "gui/controls/base/CBaseCtrl.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/button/UniButtonFlags.h"
+#include "gui/dialogs/base/GuiIniValues.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/legacy/SkinImages.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/dialogs/ModelUiHelpers.h"
 #include "model/records/Lookups.h"
@@ -32,6 +34,7 @@
 #include "model/records/ViewServices.h"
 #include "monitor/graphics/CVideo.h"
 #include "platform/mfc/Dc.h"
+#include "platform/mfc/File.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/String.h"
@@ -47,6 +50,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "video/engine/RenderEntry.h"
 
 int32_t NoiseSampleStartPosition = 0;
@@ -123,6 +127,8 @@ constexpr uint32_t kDeepCopy = 0x4 | 0x1;
 // The places the skin leaves to the dialog, in pixels.
 constexpr RECT kTabsRect{352, 34, 696, 386};
 constexpr RECT kMonitorRect{16, 40, 336, 280};
+// The slider's picture rectangles when its section names none.
+constexpr RECT kSliderPlacement{0, 189, 50, 210}, kSliderThumb{50, 205, 80, 225}, kSliderMargins{3, 0, 10, 0};
 // The frames, which the skin leaves as they are.
 struct FramePlace {
   int id;
@@ -215,13 +221,13 @@ bool CDlgAudioCleaning::CreateSkinnedControls() {
       {"IDC_B_FOR_ALL_OBJECTS", kApplyToAll}, {"IDOK", IDOK},
       {"IDCANCEL", IDCANCEL},                 {"ID_HELP", kHelp}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
-  AddControlEntry("IDC_IE_POS_SLIDER", kPositionSlider, &m_PositionSlider, nullptr);
-  m_TabSection.templateName.clear();
+  m_TabSection = TabSectionTaker{};
   AddListener(&m_TabSection, JxDesignerEvent::kControlSectionAdded);
   const bool loaded = LoadDialogSkin(kSkinFile, false, kSkinFolder);
   RemoveListener(&m_TabSection);
   if (!loaded) return false;
   if (!ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true)) return false;
+  SetupPositionSlider();
   ListenToButtons(true);
   if (CWnd* monitor = GetDlgItem(kMonitor)) monitor->MoveWindow(&kMonitorRect);
   for (const FramePlace& frame : kFrames)
@@ -253,10 +259,71 @@ void CDlgAudioCleaning::AnimatePlayButton(bool on) {
 }
 
 void CDlgAudioCleaning::TabSectionTaker::OnControlSectionAdded(CJX_Sender*, DesignerControlInfo* record,
-                                                               CJXIniFileReader*) {
-  if (!record || record->name != "IDC_TAB_AUDIO_CLEANING") return;
+                                                               CJXIniFileReader* reader) {
+  if (!record) return;
+  if (record->name == "IDC_IE_POS_SLIDER") {
+    sliderTemplate = record->templateName;
+    sliderRect = record->rect;
+    sliderRead = reader != nullptr;
+    const char* section = record->name.c_str();
+    ReadRectFromIni(reader, section, "faderPlacement", sliderPlacement, kSliderPlacement);
+    ReadRectFromIni(reader, section, "faderThumb", sliderThumb, kSliderThumb);
+    ReadRectFromIni(reader, section, "faderBackgroundMargins", sliderMargins, kSliderMargins);
+    record->valid = false;
+    return;
+  }
+  if (record->name != "IDC_TAB_AUDIO_CLEANING") return;
   if (record->type == "CJX_UniButton") templateName = record->templateName;
   record->valid = false;
+}
+
+void CDlgAudioCleaning::SetupPositionSlider() {
+  if (m_TabSection.sliderTemplate.empty() || !m_TabSection.sliderRead || m_PositionSlider.GetSafeHwnd()) return;
+  // The standard picture of the template file that holds the slider's template.
+  std::string path;
+  for (CJXControlTemplateCacheEntry* entry : {GetDialogControlTemplateEntry(), GetControlTemplateEntry()})
+    if (entry && path.empty() && entry->FindTemplateIndex(m_TabSection.sliderTemplate.c_str()) >= 0)
+      path = entry->GetStateDibPath(0);
+  if (path.empty()) return;
+  CDIB picture;
+  CFile file;
+  if (!file.Open(path.c_str(), CFile::modeRead) || !picture.ReadFromFile(&file)) return;
+  file.Close();
+  const RECT& thumb = m_TabSection.sliderThumb;
+  const RECT& margins = m_TabSection.sliderMargins;
+  CDIB area;
+  if (!BlitSkinDibPart(&area, &picture, margins.left, margins.top, margins.right, margins.bottom)) return;
+  if (!m_PositionSlider.SubclassDlgItem(kPositionSlider, this)) return;
+  m_PositionSlider.MoveWindow(&m_TabSection.sliderRect, FALSE);
+  PlayListEntry* object = m_pPreviewObject ? m_pPreviewObject : m_pCurrent;
+  const int32_t start = object ? object->ple_StartZeit : 0;
+  const int32_t end = object ? object->ple_EndZeit : 0;
+  const RECT borders{7, 1, 7, 1};
+  m_PositionSlider.InitWithArea(kPositionSlider, 500, start, 0, this, &area, VQF_HORIZONTAL, 0, 0,
+                                margins.right - margins.left,
+                                m_TabSection.sliderPlacement.bottom - m_TabSection.sliderPlacement.top, &borders);
+  // Every state of the thumb shows the same picture.
+  m_PositionSlider.SetThumbImages(&picture, &thumb, &thumb);
+  m_PositionSlider.SetRange(start, std::max(start, end - 1));
+  m_PositionSlider.SetReferenceValue(start);
+  m_PositionSlider.SetPosNoNotify(start);
+}
+
+void CDlgAudioCleaning::PutSliderAt(int32_t position, bool notify) {
+  if (!m_PositionSlider.GetSafeHwnd()) return;
+  const int32_t low = m_PositionSlider.GetRangeMin();
+  position = std::clamp(position, low, std::max(low, m_PositionSlider.GetRangeMax()));
+  if (position != m_PositionSlider.GetPos())
+    m_PositionSlider.SetPos(position, notify, true);
+  else if (notify)
+    OnSliderMoved(position);
+}
+
+void CDlgAudioCleaning::EnableSlider(bool on) {
+  if (m_PositionSlider.GetSafeHwnd())
+    m_PositionSlider.SetEnabledState(on);
+  else
+    EnableItem(kPositionSlider, on);
 }
 
 void CDlgAudioCleaning::SetupTabButtons() {
@@ -684,10 +751,11 @@ void CDlgAudioCleaning::SetupSlider() {
   if (preview && m_pMovie) {
     const int32_t start = std::clamp(m_pMovie->pi_RangeInfo.ri_Left, object->ple_StartZeit, object->ple_EndZeit);
     const int32_t end = std::clamp(m_pMovie->pi_RangeInfo.ri_Right, object->ple_StartZeit, object->ple_EndZeit);
-    m_PositionSlider.SetRange(start, std::max(start, end - 1), start);
-    m_PositionSlider.SetValueEx(start, false, true);
+    m_PositionSlider.SetRange(start, std::max(start, end - 1));
+    m_PositionSlider.SetReferenceValue(start);
+    PutSliderAt(start, false);
   }
-  EnableItem(kPositionSlider, preview);
+  EnableSlider(preview);
   for (int id : {kHome, kRewind, kForward}) EnableItem(id, preview);
   RedrawPreview();
 }
@@ -695,12 +763,12 @@ void CDlgAudioCleaning::SetupSlider() {
 bool CDlgAudioCleaning::IsPreviewPlaying() const { return m_bPlaying && PlaybackIsPlaying; }
 
 void CDlgAudioCleaning::ShowPreviewAtSlider() {
-  if (m_pVideo && !IsPreviewPlaying()) m_pVideo->ShowVideoAtPositionAsynch(m_PositionSlider.GetValue());
+  if (m_pVideo && !IsPreviewPlaying()) m_pVideo->ShowVideoAtPositionAsynch(m_PositionSlider.GetPos());
 }
 
 void CDlgAudioCleaning::RedrawPreview() {
   if (!m_pVideo || IsPreviewPlaying() || !m_PositionSlider.GetSafeHwnd()) return;
-  m_pVideo->ShowVideoAtPosition(m_PositionSlider.GetValue(), true, 0);
+  m_pVideo->ShowVideoAtPosition(m_PositionSlider.GetPos(), true, 0);
 }
 
 void CDlgAudioCleaning::OnPlay() {
@@ -711,11 +779,10 @@ void CDlgAudioCleaning::OnPlay() {
       StopPlayback(1);
       m_pVideo->Stop();
       m_bPlaying = false;
-      m_PositionSlider.SetValueEx(std::clamp(at, m_PositionSlider.GetMinimum(), m_PositionSlider.GetMaximum()),
-                                  false, true);
+      PutSliderAt(at, false);
       ShowPreviewAtSlider();
     } else {
-      const int32_t from = m_PositionSlider.GetValue();
+      const int32_t from = m_PositionSlider.GetPos();
       StartPlaybackFrom(m_pMovie, from);
       m_pVideo->TogglePlay(from);
       m_bPlaying = PlaybackIsPlaying;
@@ -725,7 +792,7 @@ void CDlgAudioCleaning::OnPlay() {
     AnimatePlayButton(true);
     EnableItem(kRewind, false);
     EnableItem(kForward, false);
-    m_PositionSlider.EnableInput(false, true);
+    EnableSlider(false);
   } else {
     ResetTransportButtons();
   }
@@ -738,9 +805,7 @@ void CDlgAudioCleaning::OnStop() {
     m_pVideo->Stop();
     m_bPlaying = false;
     if (playing)
-      m_PositionSlider.SetValueEx(
-          std::clamp(m_pVideo->GetShownPosition(), m_PositionSlider.GetMinimum(), m_PositionSlider.GetMaximum()), true,
-          true);
+      PutSliderAt(m_pVideo->GetShownPosition(), true);
     ShowPreviewAtSlider();
   }
   ResetTransportButtons();
@@ -751,7 +816,7 @@ void CDlgAudioCleaning::OnHome() {
     StopPlayback(1);
     m_pVideo->GoToStart();
     m_bPlaying = false;
-    m_PositionSlider.SetValueEx(m_PositionSlider.GetMinimum(), true, true);
+    PutSliderAt(m_PositionSlider.GetRangeMin(), true);
     ShowPreviewAtSlider();
   }
   ResetTransportButtons();
@@ -761,7 +826,7 @@ void CDlgAudioCleaning::ResetTransportButtons() {
   AnimatePlayButton(false);
   EnableItem(kRewind, m_pVideo != nullptr);
   EnableItem(kForward, m_pVideo != nullptr);
-  if (m_PositionSlider.GetSafeHwnd()) m_PositionSlider.EnableInput(true, true);
+  EnableSlider(true);
 }
 
 void CDlgAudioCleaning::OnSearchButton(int32_t mode) {
@@ -771,11 +836,11 @@ void CDlgAudioCleaning::OnSearchButton(int32_t mode) {
     m_bResumeAfterSearch = false;
     if (IsPreviewPlaying()) {
       m_bResumeAfterSearch = true;
-      const int32_t at = m_PositionSlider.GetValue();
+      const int32_t at = m_PositionSlider.GetPos();
       StopPlayback(1);
       m_pVideo->Stop();
       m_bPlaying = false;
-      m_PositionSlider.SetValueEx(at, true, true);
+      PutSliderAt(at, true);
     }
     SetTimer(kSearchTimer, kSearchIntervalMs);
   } else if (mode == kRewindReleased || mode == kForwardReleased) {
@@ -790,15 +855,14 @@ void CDlgAudioCleaning::OnSearchButton(int32_t mode) {
 void CDlgAudioCleaning::OnSearchTimer() {
   KillTimer(kSearchTimer);
   if (!m_pVideo) return;
-  int32_t position = m_PositionSlider.GetValue();
+  int32_t position = m_PositionSlider.GetPos();
   if (m_nSearchMode == kRewindHeld)
     position = m_pVideo->StepBackward(position - kSearchStep);
   else if (m_nSearchMode == kForwardHeld)
     position = m_pVideo->StepForward(position + kSearchStep);
   else
     return;
-  position = std::clamp(position, m_PositionSlider.GetMinimum(), m_PositionSlider.GetMaximum());
-  m_PositionSlider.SetValueEx(position, true, true);
+  PutSliderAt(position, true);
   ShowPreviewAtSlider();
   SetTimer(kSearchTimer, kSearchIntervalMs);
 }
@@ -906,9 +970,9 @@ LRESULT CDlgAudioCleaning::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
       }
       break;
-    case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lParam) == m_PositionSlider.GetSafeHwnd() && m_PositionSlider.GetSafeHwnd()) {
-        OnSliderMoved(m_PositionSlider.GetValue());
+    case VQ_MSG_FADER_HPOS:
+      if (static_cast<int>(wParam) == kPositionSlider) {
+        OnSliderMoved(static_cast<int32_t>(lParam));
         return 0;
       }
       break;

@@ -21,11 +21,11 @@
 #include "gui/controls/button/CJX_UniButtonListener.h"
 
 class CJX_UniButton;
-#include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/tab/CJX_TabCtrl.h"
 #include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
+#include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "platform/mfc/TabCtrl.h"
 #include "titles/dialogs/PrevNextDialog.h"
 
@@ -150,7 +150,8 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, publ
   bool IsPreviewPlaying() const;
   CVideo* PreviewVideo() const { return m_pVideo.get(); }
   PlayListEntry* PreviewObject() const { return m_pPreviewObject; }
-  CJX_Fader& PositionSlider() { return m_PositionSlider; }
+  // The preview position slider; without a window when the skin gives it no picture.
+  VQ_Fader& PositionSlider() { return m_PositionSlider; }
   int32_t SearchMode() const { return m_nSearchMode; }
 
   CTabCtrl& Tabs() { return m_Tabs; }
@@ -178,6 +179,11 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, publ
   void ShowPreviewAtSlider();
   void RedrawPreview();
   void SetupSlider();
+  void SetupPositionSlider();
+  // Puts the slider at the position (kept in its range); with notify the
+  // preview follows as after a move by hand.
+  void PutSliderAt(int32_t position, bool notify);
+  void EnableSlider(bool on);
   void EnableItem(int id, bool on);
   void StopPreviewAndWait();
   void SetRangeToObject(PlayListEntry* object);
@@ -185,11 +191,15 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, publ
   void SetButtonText(int id, const char* text);
   void SetupTabButtons();
 
-  // Takes the tab control's section out of the skin's hands, keeping its
-  // button template: the dialog makes the tab buttons itself.
+  // Takes the tab control's and the position slider's sections out of the
+  // skin's hands, keeping their templates (and the slider's place and picture
+  // rectangles): the dialog makes the tab buttons and the slider itself.
   struct TabSectionTaker : CJX_BeautyDialogDesignerListener {
     void OnControlSectionAdded(CJX_Sender* sender, DesignerControlInfo* record, CJXIniFileReader* reader) override;
     std::string templateName;
+    std::string sliderTemplate;
+    bool sliderRead = false;
+    RECT sliderRect{}, sliderPlacement{}, sliderThumb{}, sliderMargins{};
   };
   TabSectionTaker m_TabSection;
   bool m_bTabButtons = false;
@@ -202,7 +212,7 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, publ
   PlayListEntry* m_pPreviewObject = nullptr;
   std::unique_ptr<CVideo> m_pVideo;
   RECT m_rcPreview{-1, -1, -1, -1};
-  CJX_Fader m_PositionSlider;
+  VQ_Fader m_PositionSlider;
   std::map<PlayListEntry*, std::unique_ptr<audioclean::EffectContainer>> m_Containers;
   std::set<PlayListEntry*> m_MadeChains;
   CJX_TabCtrl m_Tabs;

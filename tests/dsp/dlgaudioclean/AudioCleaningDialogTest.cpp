@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "core/settings/ProgramSettings.h"
+#include "support/Deadline.h"
 #include "dsp/dlgaudioclean/PageServices.h"
+#include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "monitor/graphics/CVideo.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/CommCtrl.h"
 
 namespace audiocleantest {
@@ -292,7 +295,7 @@ TEST_F(AudioCleaningTest, SpaceTogglesPlayEvenWithAButtonFocused) {
   EXPECT_TRUE(PlaybackIsPlaying);
   EXPECT_TRUE(play->IsAnimationRunning());
   EXPECT_FALSE(dialog.GetDlgItem(CDlgAudioCleaning::kForward)->IsWindowEnabled());
-  EXPECT_FALSE(dialog.PositionSlider().IsInputEnabled());
+  EXPECT_FALSE(dialog.PositionSlider().IsWindowEnabled());
   Key(VK_SPACE);
   EXPECT_FALSE(PlaybackIsPlaying);
   EXPECT_FALSE(play->IsAnimationRunning());
@@ -319,19 +322,19 @@ TEST_F(AudioCleaningTest, ForwardWhilePlayingStopsSearchesWhileHeldAndResumesOnR
   EXPECT_EQ(dialog.SearchMode(), CDlgAudioCleaning::kForwardHeld);
   // Every tick of the held button moves at least 3000 samples on.
   for (int i = 0; i < 4; ++i) {
-    const int32_t before = dialog.PositionSlider().GetValue();
+    const int32_t before = dialog.PositionSlider().GetPos();
     JxAdvanceClock(CDlgAudioCleaning::kSearchIntervalMs);
     jxtest::PumpAsTheProgram();
-    EXPECT_GE(dialog.PositionSlider().GetValue(), before + CDlgAudioCleaning::kSearchStep) << i;
+    EXPECT_GE(dialog.PositionSlider().GetPos(), before + CDlgAudioCleaning::kSearchStep) << i;
   }
   JxInputMouseButton(p, VK_LBUTTON, false);
   jxtest::PumpAsTheProgram();
   EXPECT_TRUE(PlaybackIsPlaying);
   // Released: no more steps.
-  const int32_t at = dialog.PositionSlider().GetValue();
+  const int32_t at = dialog.PositionSlider().GetPos();
   JxAdvanceClock(100);
   jxtest::PumpAsTheProgram();
-  EXPECT_EQ(dialog.PositionSlider().GetValue(), at);
+  EXPECT_EQ(dialog.PositionSlider().GetPos(), at);
   Click(dialog, IDCANCEL);
   JxUseManualClock(false);
 }
@@ -343,7 +346,7 @@ TEST_F(AudioCleaningTest, RewindAtTheStartStaysThereAndTheSliderIsIgnoredWhilePl
   CleaningProbe& dialog = Open(first_);
   CWnd* rw = dialog.GetDlgItem(CDlgAudioCleaning::kRewind);
   ASSERT_TRUE(rw->IsWindowEnabled());
-  const int32_t start = dialog.PositionSlider().GetValue();
+  const int32_t start = dialog.PositionSlider().GetPos();
   EXPECT_EQ(start, first_->ple_StartZeit);
   CRect r;
   rw->GetWindowRect(&r);
@@ -354,7 +357,7 @@ TEST_F(AudioCleaningTest, RewindAtTheStartStaysThereAndTheSliderIsIgnoredWhilePl
   for (int i = 0; i < 3; ++i) {
     JxAdvanceClock(CDlgAudioCleaning::kSearchIntervalMs);
     jxtest::PumpAsTheProgram();
-    EXPECT_EQ(dialog.PositionSlider().GetValue(), start) << i;
+    EXPECT_EQ(dialog.PositionSlider().GetPos(), start) << i;
   }
   JxInputMouseButton(p, VK_LBUTTON, false);
   jxtest::PumpAsTheProgram();
@@ -428,6 +431,59 @@ TEST_F(AudioCleaningTest, WithoutAPreviewObjectTheTransportIsDisabled) {
   for (int id : {CDlgAudioCleaning::kHome, CDlgAudioCleaning::kRewind, CDlgAudioCleaning::kForward})
     EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
   EXPECT_FALSE(dialog.PositionSlider().IsWindowEnabled());
+  Click(dialog, IDCANCEL);
+}
+
+// The position slider is cut from the skin's picture: dragging its thumb
+// with the mouse moves the position along and the preview follows; the
+// thumb is drawn where the pointer left it.
+TEST_F(AudioCleaningTest, DraggingTheSlidersThumbMovesThePreviewThere) {
+  CleaningProbe& dialog = Open(first_);
+  VQ_Fader& slider = dialog.PositionSlider();
+  ASSERT_NE(slider.GetSafeHwnd(), nullptr);
+  // In the skin's place, over the object's samples.
+  CRect place;
+  slider.GetWindowRect(&place);
+  dialog.ScreenToClient(&place);
+  EXPECT_EQ(place, CRect(14, 292, 338, 320));
+  EXPECT_EQ(slider.GetRangeMin(), first_->ple_StartZeit);
+  EXPECT_EQ(slider.GetRangeMax(), first_->ple_EndZeit - 1);
+  EXPECT_EQ(slider.GetPos(), first_->ple_StartZeit);
+  slider.RecalcLayout();
+  const CRect thumb = slider.GetThumbRect();
+  EXPECT_EQ(thumb.Width(), 12);
+  EXPECT_EQ(thumb.Height(), 24);
+
+  CPoint grab = thumb.CenterPoint();
+  slider.ClientToScreen(&grab);
+  JxInputMouseMove(grab);
+  JxInputMouseButton(grab, VK_LBUTTON, true);
+  jxtest::PumpAsTheProgram();
+  const CPoint to(grab.x + 150, grab.y);
+  JxInputMouseMove(to);
+  jxtest::PumpAsTheProgram();
+  JxInputMouseButton(to, VK_LBUTTON, false);
+  jxtest::PumpAsTheProgram();
+
+  const int32_t start = first_->ple_StartZeit, last = first_->ple_EndZeit - 1;
+  const double travelled = 150.0 / (slider.GetFarEnd() - slider.GetNearEnd());
+  const int32_t expected = start + static_cast<int32_t>(travelled * (last - start) + 0.5);
+  EXPECT_NEAR(slider.GetPos(), expected, 1);
+  ASSERT_NE(dialog.PreviewVideo(), nullptr);
+  // The preview shows the picture there on its own time.
+  EXPECT_TRUE(jxtest::PollUntil([&] { return dialog.PreviewVideo()->GetShownPosition() == slider.GetPos(); },
+                                [] { jxtest::PumpAsTheProgram(); }))
+      << dialog.PreviewVideo()->GetShownPosition() << " " << slider.GetPos();
+
+  // The thumb's orange stripe now stands 150 pixels on; where it was lies the track.
+  slider.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const CRect moved = slider.GetThumbRect();
+  EXPECT_EQ(moved.left, thumb.left + 150);
+  HDC dc = ::GetDC(slider.GetSafeHwnd());
+  const int y = moved.top + moved.Height() / 2;
+  EXPECT_EQ(GetPixel(dc, moved.left + 5, y), RGB(232, 150, 40));
+  EXPECT_NE(GetPixel(dc, thumb.left + 5, y), RGB(232, 150, 40));
+  ::ReleaseDC(slider.GetSafeHwnd(), dc);
   Click(dialog, IDCANCEL);
 }
 
