@@ -76,6 +76,9 @@ COLORREF LabelColour() {
   return skin == kSkinNoColor ? RGB(0, 0, 0) : skin;
 }
 
+// The lists are fields of the dialog: its second colour, white text.
+constexpr COLORREF kFieldText = RGB(255, 255, 255);
+
 }  // namespace
 
 CDirectEdDlg::CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt,
@@ -93,6 +96,7 @@ CDirectEdDlg::CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo
 
 CDirectEdDlg::~CDirectEdDlg() {
   if (m_hBackground) ::DeleteObject(m_hBackground);
+  if (m_hField) ::DeleteObject(m_hField);
   auto& dialogs = OpenDialogs();
   dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
   // The chains forget the dialog, however it went.
@@ -199,6 +203,7 @@ void CDirectEdDlg::SetUpSkinnedControls() {
       m_Frames[i].Attach(static_cast<UINT>(kFrames[i]), this,
                          kFrames[i] == 5 ? CColoredFrame::kSeparator : CColoredFrame::kEtched);
   if (!m_hBackground) m_hBackground = ::CreateSolidBrush(GetGlobalDialogBackgroundColor());
+  if (!m_hField) m_hField = ::CreateSolidBrush(GetGlobalDialogSecondColor());
 }
 
 void CDirectEdDlg::DrawRowImage(HDC dc, const RECT& rowRect, int32_t row, COLORREF back) {
@@ -505,36 +510,24 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           ::SendMessage(::GetDlgItem(m_hWnd, kActive), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       m_nSelected = row;
     }
-    if (header->idFrom == static_cast<UINT_PTR>(kActive) && header->code == NM_CUSTOMDRAW) {
-      auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
-      if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-      const auto row = static_cast<int32_t>(draw->nmcd.dwItemSpec);
-      if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && RowPlugIn(row, nullptr, nullptr)) return CDRF_NOTIFYPOSTPAINT;
-      if (draw->nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
-        DrawRowImage(draw->nmcd.hdc, draw->nmcd.rc, row, draw->clrTextBk);
-        return CDRF_DODEFAULT;
-      }
-      // The "Pre" and "Post" rows are no plug-ins: they have no image.
-      if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
-      const bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) != 0;
-      const bool focused = ::GetFocus() == header->hwndFrom;
-      RECT r = draw->nmcd.rc;
-      ::FillRect(draw->nmcd.hdc, &r,
-                 ::GetSysColorBrush(selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW));
-      ::SetTextColor(draw->nmcd.hdc, ::GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-      ::SetBkMode(draw->nmcd.hdc, TRANSPARENT);
-      r.left += 2;
-      ::DrawText(draw->nmcd.hdc, row == 0 ? kPreRow : kPostRow, -1, &r,
-                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-      if (draw->nmcd.uItemState & CDIS_FOCUS) ::DrawFocusRect(draw->nmcd.hdc, &draw->nmcd.rc);
-      return CDRF_SKIPDEFAULT;
-    }
+    if (header->idFrom == static_cast<UINT_PTR>(kActive) && header->code == NM_CUSTOMDRAW)
+      return DrawActiveList(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam), header->hwndFrom);
     if (header->idFrom == static_cast<UINT_PTR>(kActive) && (header->code == NM_CLICK || header->code == NM_DBLCLK)) {
       OnRowClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->ptAction, header->code == NM_DBLCLK);
       return 0;
     }
   }
   if (message == WM_QUERYDRAGICON) return reinterpret_cast<LRESULT>(::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon)));
+  if (message == WM_PAINT && ::IsIconic(m_hWnd)) {
+    PaintMinimised();
+    return 0;
+  }
+  if (m_hField && message == WM_CTLCOLORLISTBOX) {
+    auto dc = reinterpret_cast<HDC>(wParam);
+    ::SetTextColor(dc, kFieldText);
+    ::SetBkColor(dc, GetGlobalDialogSecondColor());
+    return reinterpret_cast<LRESULT>(m_hField);
+  }
   if (m_hBackground && message == WM_ERASEBKGND && wParam) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
@@ -557,6 +550,59 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (focus && ::GetParent(focus) == m_hWnd && OnListKey(::GetDlgCtrlID(focus), wParam)) return 0;
   }
   return CDialog::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CDirectEdDlg::DrawActiveList(NMLVCUSTOMDRAW* draw, HWND list) {
+  const DWORD stage = draw->nmcd.dwDrawStage;
+  if (stage == CDDS_PREPAINT) {
+    if (m_hField) ::FillRect(draw->nmcd.hdc, &draw->nmcd.rc, m_hField);
+    return CDRF_NOTIFYITEMDRAW;
+  }
+  const auto row = static_cast<int32_t>(draw->nmcd.dwItemSpec);
+  const bool selected = (draw->nmcd.uItemState & CDIS_SELECTED) != 0;
+  const bool focused = ::GetFocus() == list;
+  if (stage == CDDS_ITEMPREPAINT && RowPlugIn(row, nullptr, nullptr)) {
+    // A selected row keeps the system's selection colours.
+    if (m_hField && !selected) {
+      draw->clrTextBk = GetGlobalDialogSecondColor();
+      draw->clrText = kFieldText;
+    }
+    return CDRF_NOTIFYPOSTPAINT;
+  }
+  if (stage == CDDS_ITEMPOSTPAINT) {
+    DrawRowImage(draw->nmcd.hdc, draw->nmcd.rc, row, draw->clrTextBk);
+    return CDRF_DODEFAULT;
+  }
+  // The "Pre" and "Post" rows are no plug-ins: they have no image.
+  if (stage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  RECT r = draw->nmcd.rc;
+  HDC dc = draw->nmcd.hdc;
+  if (selected) ::FillRect(dc, &r, ::GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+  else ::FillRect(dc, &r, m_hField ? m_hField : ::GetSysColorBrush(COLOR_WINDOW));
+  const COLORREF text = selected && focused ? ::GetSysColor(COLOR_HIGHLIGHTTEXT)
+                        : m_hField && !selected ? kFieldText
+                                                : ::GetSysColor(COLOR_WINDOWTEXT);
+  ::SetTextColor(dc, text);
+  ::SetBkMode(dc, TRANSPARENT);
+  r.left += 2;
+  ::DrawText(dc, row == 0 ? kPreRow : kPostRow, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (draw->nmcd.uItemState & CDIS_FOCUS) ::DrawFocusRect(dc, &draw->nmcd.rc);
+  return CDRF_SKIPDEFAULT;
+}
+
+void CDirectEdDlg::PaintMinimised() {
+  PAINTSTRUCT paint{};
+  HDC dc = ::BeginPaint(m_hWnd, &paint);
+  if (dc) {
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    ::FillRect(dc, &client, m_hBackground ? m_hBackground : ::GetSysColorBrush(COLOR_BTNFACE));
+    if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon))) {
+      const int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+      ::DrawIcon(dc, (client.right - client.left - cx + 1) / 2, (client.bottom - client.top - cy + 1) / 2, icon);
+    }
+  }
+  ::EndPaint(m_hWnd, &paint);
 }
 
 void CDirectEdDlg::HidePlugIn() {

@@ -34,6 +34,8 @@ class CDirectEdDlg : public CDialog {
                                                        1019, 858, 199, 103, 1, 2, 57670, 4122};
   static constexpr std::array<int, 5> kFrames{871, 866, 5, 863, 4127};
   static constexpr std::array<int, 4> kLabels{865, 867, 872, 706};
+  // The buttons that do nothing (the template keeps them hidden).
+  static constexpr std::array<int, 5> kIdleButtons{381, 855, 966, 969, 4122};
   static constexpr int kIcon = 101;
   // The rows' images: a muted plug-in and one that sounds.
   static constexpr int kMutedIcon = 9, kSoundingIcon = 4;
@@ -93,6 +95,11 @@ class CDirectEdDlg : public CDialog {
   // The coloured buttons and frames over the template's items, the icon.
   void SetUpSkinnedControls();
   void DrawRowImage(HDC dc, const RECT& rowRect, int32_t row, COLORREF back);
+  // The chain's list in the dialog's field colours: its ground, the rows
+  // that are not selected and the "Pre" and "Post" rows.
+  LRESULT DrawActiveList(NMLVCUSTOMDRAW* draw, HWND list);
+  // Minimised, the dialog shows its icon in the middle of what is left.
+  void PaintMinimised();
 
   dxp::FilterGraph** m_pPreSlot;
   dxp::FilterGraph** m_pPostSlot;
@@ -104,6 +111,7 @@ class CDirectEdDlg : public CDialog {
   std::array<CColoredFrame, kFrames.size()> m_Frames;
   CIconBitmapButton m_Copy, m_Paste;
   HBRUSH m_hBackground = nullptr;
+  HBRUSH m_hField = nullptr;
 };
 
 // The chain dialog of a real-time chain (and its post chain), modeless; one

@@ -606,6 +606,150 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   EXPECT_EQ(boardPixel(), 0x966E3Cu);
 }
 
+// The lists are fields of the dialog: its second colour under white text,
+// the rows that are not selected as well; the selected row keeps the
+// system's selection.
+TEST_F(ChainDialogTest, TheListsAreFieldsInTheDialogsSecondColourWithWhiteText) {
+  OpenOn(1);
+  HWND dialog = dialog_->GetSafeHwnd();
+  ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInsert), BM_CLICK, 0, 0);
+  ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInsert), BM_CLICK, 0, 0);
+  JxPumpMessages();
+  ASSERT_EQ(Rows(), 2);
+  dialog_->SelectRow(1);
+  ::SetFocus(::GetDlgItem(dialog, CDirectEdDlg::kActive));
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog, true);
+  ASSERT_FALSE(image.isNull());
+  auto rgb = [](COLORREF c) { return static_cast<unsigned>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
+  auto pixel = [&](HWND control, POINT p) {
+    ::ClientToScreen(control, &p);
+    ::ScreenToClient(dialog, &p);
+    return image.pixel(p.x, p.y) & 0xFFFFFFu;
+  };
+  const unsigned field = rgb(GetGlobalDialogSecondColor());
+  HWND installed = ::GetDlgItem(dialog, CDirectEdDlg::kInstalled);
+  HWND active = ::GetDlgItem(dialog, CDirectEdDlg::kActive);
+  RECT inside;
+  ::GetClientRect(installed, &inside);
+  // Below the last installed plug-in, and below the chain's last row.
+  EXPECT_EQ(pixel(installed, POINT{inside.right - 3, inside.bottom - 3}), field);
+  RECT last{};
+  last.left = LVIR_BOUNDS;
+  ::SendMessage(active, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&last));
+  RECT list;
+  ::GetClientRect(active, &list);
+  const int x = std::min(last.right, list.right) - 24;
+  EXPECT_EQ(pixel(active, POINT{x, last.bottom + 6}), field);
+  // Row 0 is not selected: the field's ground and some white text on it.
+  RECT first{};
+  first.left = LVIR_BOUNDS;
+  ::SendMessage(active, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(pixel(active, POINT{x, (first.top + first.bottom) / 2}), field);
+  int white = 0;
+  for (int x = first.left + 20; x < first.left + 120; ++x)
+    for (int y = first.top; y < first.bottom; ++y)
+      if (pixel(active, POINT{x, y}) == 0xFFFFFFu) ++white;
+  EXPECT_GT(white, 10);
+  // The selected row is the system's selection colour.
+  EXPECT_EQ(pixel(active, POINT{x, (last.top + last.bottom) / 2}), rgb(::GetSysColor(COLOR_HIGHLIGHT)));
+  // The installed list's entries are white on the field too.
+  white = 0;
+  for (int x = 4; x < 100; ++x)
+    for (int y = 0; y < 12; ++y)
+      if (pixel(installed, POINT{x, y}) == 0xFFFFFFu) ++white;
+  EXPECT_GT(white, 10);
+}
+
+// Frame 4127 holds the copy and paste buttons, labels 867 and 872 name the
+// chain list's keys in the skin's text colour; the buttons that do nothing
+// are there, hidden, and skinned where they are push buttons of the program.
+TEST_F(ChainDialogTest, TheCopyFrameTheKeyLabelsAndTheIdleButtonsAreInTheDialog) {
+  OpenOn(1);
+  HWND dialog = dialog_->GetSafeHwnd();
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog, true);
+  auto pixelOf = [&](HWND control, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(control, &p);
+    ::ScreenToClient(dialog, &p);
+    return image.pixel(p.x, p.y) & 0xFFFFFFu;
+  };
+  HWND frame = ::GetDlgItem(dialog, 4127);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(frame));
+  EXPECT_EQ(pixelOf(frame, 3, 6), 0x010101u);
+  EXPECT_EQ(pixelOf(frame, 3, 7), 0xFFFFFFu);
+  // The frame lies around both buttons, its top line above them.
+  RECT box, copy, paste;
+  ::GetWindowRect(frame, &box);
+  ::GetWindowRect(::GetDlgItem(dialog, CDirectEdDlg::kCopy), &copy);
+  ::GetWindowRect(::GetDlgItem(dialog, CDirectEdDlg::kPaste), &paste);
+  EXPECT_LT(box.top + 7, copy.top);
+  EXPECT_LT(box.left, copy.left);
+  EXPECT_GT(box.right, paste.right);
+  EXPECT_GT(box.bottom, paste.bottom);
+  char text[64];
+  ::GetDlgItemText(dialog, 867, text, sizeof text);
+  EXPECT_STREQ(text, "M mute  S solo");
+  ::GetDlgItemText(dialog, 872, text, sizeof text);
+  EXPECT_STREQ(text, "E edit  Del remove");
+  for (int id : {867, 872}) {
+    SCOPED_TRACE(id);
+    HWND label = ::GetDlgItem(dialog, id);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(label));
+    RECT r;
+    ::GetClientRect(label, &r);
+    int dark = 0;
+    for (int x = 0; x < r.right; ++x)
+      for (int y = 0; y < r.bottom; ++y)
+        if (pixelOf(label, x, y) == 0u) ++dark;
+    EXPECT_GT(dark, 10);
+  }
+  for (int id : CDirectEdDlg::kIdleButtons) {
+    SCOPED_TRACE(id);
+    HWND button = ::GetDlgItem(dialog, id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(::IsWindowVisible(button));
+  }
+  EXPECT_EQ(::GetWindowLong(::GetDlgItem(dialog, 855), GWL_STYLE) & 0xF, BS_OWNERDRAW);
+  EXPECT_EQ(::GetWindowLong(::GetDlgItem(dialog, 4122), GWL_STYLE) & 0xF, BS_OWNERDRAW);
+  // Pressed by a program, they change nothing.
+  const int32_t rows = Rows();
+  for (int id : CDirectEdDlg::kIdleButtons) Press(id);
+  JxPumpMessages();
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_TRUE(::IsWindow(dialog));
+}
+
+// The minimise box takes the dialog down and its paint then draws only the
+// icon (the window has no client area left to show it in); restored, the
+// dialog paints its controls again.
+TEST_F(ChainDialogTest, TheMinimiseBoxTakesTheDialogDownAndRestoredItPaintsAsBefore) {
+  OpenOn(1);
+  HWND dialog = dialog_->GetSafeHwnd();
+  EXPECT_TRUE(::GetWindowLong(dialog, GWL_STYLE) & WS_MINIMIZEBOX);
+  ::SendMessage(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  JxPumpMessages();
+  ASSERT_TRUE(::IsIconic(dialog));
+  EXPECT_FALSE(::GetUpdateRect(dialog, nullptr, FALSE));
+  ::SendMessage(dialog, WM_SYSCOMMAND, SC_RESTORE, 0);
+  JxPumpMessages();
+  ASSERT_FALSE(::IsIconic(dialog));
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog, true);
+  HWND frame = ::GetDlgItem(dialog, 871);
+  POINT p{20, 6};
+  ::ClientToScreen(frame, &p);
+  ::ScreenToClient(dialog, &p);
+  EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFFu, 0x010101u);
+}
+
 // Help asks the application for the dialog's own help topic.
 class HelpRecordingApp : public CWinApp {
  public:
