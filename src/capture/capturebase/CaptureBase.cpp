@@ -11,6 +11,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DeviceControlsPage.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "video/engine/RenderTypes.h"
 
@@ -358,7 +359,14 @@ HRESULT CCaptureControllerBase::AnswerWithoutPages(HWND parent) const {
   return E_NOINTERFACE;
 }
 
-HRESULT CCaptureControllerBase::ShowPropertyDialog(HWND parent) { return AnswerWithoutPages(parent); }
+// The device's own page: the controls its driver lists.
+HRESULT CCaptureControllerBase::ShowPropertyDialog(HWND parent) {
+  if (!m_pCaptureFilter || !parent || !m_pCaptureGraphBuilder) return E_FAIL;
+  JxComPtr<IJxDeviceControls> controls;
+  if (FAILED(m_pCaptureFilter->QueryInterface(IID_IJxDeviceControls, controls.ReceiveVoid())) || !controls)
+    return E_NOINTERFACE;
+  return JxShowDeviceControlsPage(parent, 10, 10, m_strDeviceName, controls.Get());
+}
 
 HRESULT CCaptureControllerBase::ShowFormatDialog(HWND parent) {
   if (!m_pCapturePin || !parent || !m_pCaptureGraphBuilder) return E_FAIL;

@@ -353,9 +353,14 @@ DWORD CDirectShowController::PropertyPageFlags() const {
 
 int32_t CDirectShowController::UpdatePropertyPageFlags() {
   if (!m_pCaptureFilter || !m_pCaptureGraphBuilder) return 0;
-  // The devices here have no property pages, crossbars or tuners of their
-  // own: the word stays clear.
-  const DWORD flags = 0;
+  // The devices here have no crossbar or tuner pages of their own; a
+  // device whose driver lists controls has the page of its filter.
+  DWORD flags = 0;
+  JxComPtr<IJxDeviceControls> controls;
+  LONG count = 0;
+  if (SUCCEEDED(m_pCaptureFilter->QueryInterface(IID_IJxDeviceControls, controls.ReceiveVoid())) && controls &&
+      SUCCEEDED(controls->GetControlCount(&count)) && count > 0)
+    flags |= kPagesFilter;
   std::memcpy(m_DeviceCaps, &flags, sizeof flags);
   return 1;
 }

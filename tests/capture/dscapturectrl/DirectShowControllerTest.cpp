@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../capturebase/SimulatedCaptureFixture.h"
@@ -21,6 +23,13 @@
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "formats/video/VideoStream.h"
 #include "platform/com/ComPtr.h"
+#include "platform/media/dshow/DeviceControlsPage.h"
+#include "platform/media/dshow/FilterBase.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
+#include "support/ModalSteps.h"
 #include "support/Deadline.h"
 
 namespace {
@@ -192,6 +201,101 @@ TEST_F(DirectShowController, TheDriverTextNamesProviderDescriptionVersionDateAnd
   EXPECT_EQ(controller->UpdatePropertyPageFlags(), 1);
   EXPECT_EQ(controller->PropertyPageFlags(), 0u);
   EXPECT_EQ(controller->ShowTunerPage(nullptr), E_FAIL);
+  controller->Shutdown();
+  EXPECT_EQ(controller->Release(), 0u);
+}
+
+// A capture filter whose driver lists one control.
+class CFilterWithControls : public CJxBaseFilter, public IJxDeviceControls {
+ public:
+  CFilterWithControls() : CJxBaseFilter(GUID_NULL) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override { return CJxBaseFilter::QueryInterface(riid, object); }
+  ULONG AddRef() override { return CJxBaseFilter::AddRef(); }
+  ULONG Release() override { return CJxBaseFilter::Release(); }
+  HRESULT GetControlCount(LONG* count) override {
+    *count = 1;
+    return S_OK;
+  }
+  HRESULT GetControlInfo(LONG index, JxDeviceControlInfo* info) override {
+    if (index != 0) return S_FALSE;
+    *info = {};
+    info->id = 1;
+    info->kind = JxDeviceControl_Integer;
+    std::strcpy(info->name, "Brightness");
+    info->maximum = 255;
+    return S_OK;
+  }
+  HRESULT GetMenuEntry(LONG, LONG, char*, LONG) override { return E_INVALIDARG; }
+  HRESULT GetValue(LONG, LONG* value) override {
+    *value = brightness;
+    return S_OK;
+  }
+  HRESULT SetValue(LONG, LONG value) override {
+    brightness = value;
+    return S_OK;
+  }
+  LONG brightness = 128;
+
+ protected:
+  HRESULT QueryOther(REFIID riid, void** object) override {
+    if (riid != IID_IJxDeviceControls) return CJxBaseFilter::QueryOther(riid, object);
+    *object = static_cast<IJxDeviceControls*>(this);
+    AddRef();
+    return S_OK;
+  }
+};
+
+class CWithCaptureFilter : public CDirectShowController {
+ public:
+  CWithCaptureFilter() : CDirectShowController(nullptr, nullptr, nullptr) {}
+  // Puts the filter in the bound one's place; answers the one it took.
+  IBaseFilter* Swap(IBaseFilter* filter) { return std::exchange(m_pCaptureFilter, filter); }
+};
+
+// A device whose driver lists controls has the page of its filter (its
+// flag for the advanced dialog's button), which shows them under the
+// device's name; one without controls has none.
+TEST_F(DirectShowController, ADeviceWithControlsHasItsOwnPageOfThem) {
+  DescribeCamera("camera", "Simulated Camera");
+  auto* controller = new CWithCaptureFilter();
+  capturefix::BindFirstVideoDevice(controller);
+  controller->SetDeviceName("Simulated Camera");
+  HWND owner = CreateWindowEx(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(controller->UpdatePropertyPageFlags(), 1);
+  EXPECT_EQ(controller->PropertyPageFlags(), 0u);
+  EXPECT_EQ(controller->ShowPropertyDialog(owner), E_NOINTERFACE);
+
+  JxComPtr<CFilterWithControls> filter;
+  filter.Attach(new CFilterWithControls());
+  IBaseFilter* bound = controller->Swap(filter.Get());
+  EXPECT_EQ(controller->UpdatePropertyPageFlags(), 1);
+  EXPECT_EQ(controller->PropertyPageFlags(), kPagesFilter);
+  EXPECT_EQ(controller->ShowPropertyDialog(nullptr), E_FAIL);
+  JxUseManualClock(true);
+  std::string caption, name;
+  jxtest::ModalSteps::Arm({[&](HWND page) {
+                             char text[64] = {};
+                             GetWindowText(page, text, sizeof text);
+                             caption = text;
+                             GetDlgItemText(page, kDeviceControlsName, text, sizeof text);
+                             name = text;
+                             SetFocus(GetDlgItem(page, kDeviceControlsField));
+                           },
+                           [](HWND) {
+                             JxInputKey(VK_RIGHT, true);
+                             JxInputKey(VK_RIGHT, false);
+                           },
+                           [](HWND page) { PostMessage(page, WM_COMMAND, IDOK, 0); }});
+  EXPECT_EQ(controller->ShowPropertyDialog(owner), S_OK);
+  jxtest::ModalSteps::Disarm();
+  JxUseManualClock(false);
+  EXPECT_EQ(caption, "Simulated Camera");
+  EXPECT_EQ(name, "Brightness");
+  EXPECT_EQ(filter->brightness, 129);
+  controller->Swap(bound);
+  DestroyWindow(owner);
   controller->Shutdown();
   EXPECT_EQ(controller->Release(), 0u);
 }
