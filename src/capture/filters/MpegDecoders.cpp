@@ -26,6 +26,33 @@ namespace {
 constexpr int kPcmRate = 48000;
 constexpr int kPcmChannels = 2;
 
+// A decoded sound frame as 16-bit stereo PCM at kPcmRate in a new media
+// sample, its time left unset; the converter is made from the first frame.
+// Null when the frame cannot be converted.
+JxComPtr<IMediaSample> ConvertToPcmSample(SwrContext*& converter, AVFrame* frame) {
+  if (!converter) {
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (swr_alloc_set_opts2(&converter, &stereo, AV_SAMPLE_FMT_S16, kPcmRate, &frame->ch_layout,
+                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+        swr_init(converter) < 0) {
+      swr_free(&converter);
+      return nullptr;
+    }
+  }
+  const int room = swr_get_out_samples(converter, frame->nb_samples);
+  if (room <= 0) return nullptr;
+  JxComPtr<IMediaSample> sample;
+  sample.Attach(new (std::nothrow) CJxMediaSample(room * 4));
+  BYTE* data = nullptr;
+  if (!sample || FAILED(sample->GetPointer(&data)) || !data) return nullptr;
+  uint8_t* out[1] = {data};
+  const int got =
+      swr_convert(converter, out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+  if (got <= 0) return nullptr;
+  sample->SetActualDataLength(got * 4);
+  return sample;
+}
+
 // libavcodec's parser and decoder for one elementary stream; the filter's
 // streaming thread is its only user.
 class CStreamDecoder {
@@ -224,28 +251,7 @@ class CMpegAudioDecoder : public CDecoderFilter {
   void Reset() override { swr_free(&converter_); }
   void Deliver(AVFrame* frame) override {
     if (!output_->IsConnected()) return;
-    if (!converter_) {
-      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&converter_, &stereo, AV_SAMPLE_FMT_S16, kPcmRate, &frame->ch_layout,
-                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-          swr_init(converter_) < 0) {
-        swr_free(&converter_);
-        return;
-      }
-    }
-    const int room = swr_get_out_samples(converter_, frame->nb_samples);
-    if (room <= 0) return;
-    JxComPtr<IMediaSample> sample;
-    sample.Attach(new (std::nothrow) CJxMediaSample(room * 4));
-    if (!sample) return;
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    uint8_t* out[1] = {data};
-    const int got = swr_convert(converter_, out, room, const_cast<const uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
-    if (got <= 0) return;
-    sample->SetActualDataLength(got * 4);
-    output_->Deliver(sample.Get());
+    if (JxComPtr<IMediaSample> sample = ConvertToPcmSample(converter_, frame)) output_->Deliver(sample.Get());
   }
   SwrContext* converter_ = nullptr;
 };
@@ -504,27 +510,8 @@ class CHdvPreviewDecoder : public CJxBaseFilter, public IIPDVDec {
     if (out_) out_->emplace_back(picture_, sample);
   }
   void DeliverSound(AVFrame* frame) {
-    if (!converter_) {
-      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&converter_, &stereo, AV_SAMPLE_FMT_S16, kPcmRate, &frame->ch_layout,
-                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-          swr_init(converter_) < 0) {
-        swr_free(&converter_);
-        return;
-      }
-    }
-    const int room = swr_get_out_samples(converter_, frame->nb_samples);
-    if (room <= 0) return;
-    JxComPtr<IMediaSample> sample;
-    sample.Attach(new (std::nothrow) CJxMediaSample(room * 4));
-    BYTE* data = nullptr;
-    if (!sample || FAILED(sample->GetPointer(&data)) || !data) return;
-    uint8_t* out[1] = {data};
-    const int got = swr_convert(converter_, out, room, const_cast<const uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
-    if (got <= 0) return;
-    sample->SetActualDataLength(got * 4);
-    if (out_) out_->emplace_back(pcm_, sample);
+    JxComPtr<IMediaSample> sample = ConvertToPcmSample(converter_, frame);
+    if (sample && out_) out_->emplace_back(pcm_, sample);
   }
 
   CJxPin* input_ = nullptr;
