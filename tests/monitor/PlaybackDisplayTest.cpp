@@ -104,6 +104,9 @@ class PlaybackDisplay : public PlaybackTest {
   }
   void TearDown() override {
     StopPlayback(3);
+    // The output's timer may still be drawing the last frame into the
+    // monitor; its kill waits for that tick, so the monitor goes after it.
+    StopDirectSoundTimer();
     CMonitorDisplayThread::Instance().SetShownListener(nullptr);
     DestroyMainVideoMonitor();
     owner_.DestroyWindow();
