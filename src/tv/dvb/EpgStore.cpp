@@ -5,6 +5,7 @@
 #include "tv/dvb/ArchiveStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,13 @@ namespace {
 constexpr DWORD kEpgFolderSelector = 0x10000A;
 constexpr uint16_t kStoreVersion = 2;
 constexpr time_t kFreshSeconds = 172800;  // 48 hours
+
+std::atomic<time_t (*)()> g_clock{nullptr};
+
+time_t StoreNow() {
+  time_t (*clock)() = g_clock.load();
+  return clock ? clock() : time(nullptr);
+}
 
 // The first lines of a description: up to its fourth line feed (after its
 // first character), or nothing when it has fewer.
@@ -94,6 +102,8 @@ std::string EpgStoreFile(int serviceId) { return EpgFolder() + "EPGtemp" + std::
 
 std::string EpgIndexFile() { return EpgFolder() + "EPGtemp.ini"; }
 
+void SetEpgStoreClock(time_t (*now)()) { g_clock.store(now); }
+
 bool IsInsideEpgFolder(const std::string& path) {
   std::error_code error;
   fs::path folder = fs::weakly_canonical(fs::path(EpgFolder()), error);
@@ -108,7 +118,7 @@ int CProgramAssociationTable::SaveTable(const char* path) {
   if (!path) return 0;
   TraceLog("CProgramAssociationTable:: Save Table: ");
   const DWORD started = timeGetTime();
-  time_t reference = time(nullptr);
+  time_t reference = StoreNow();
   std::error_code ignored;
   fs::create_directories(fs::path(path).parent_path(), ignored);
   FILE* file = fopen(path, "wb");
@@ -163,7 +173,7 @@ int CProgramAssociationTable::InformationAlwaysThere(int serviceId) {
     TraceLog("CProgramAssociationTable::InformationAlwaysThere: CArchiveException -> m_cause = %d\n", cause);
     return 0;
   }
-  if (time(nullptr) - reference < kFreshSeconds) {
+  if (StoreNow() - reference < kFreshSeconds) {
     TraceLog("InformationAlwaysThere\n");
     return 1;
   }
@@ -196,7 +206,7 @@ void CProgramAssociationTable::GetCurrentEvents(std::vector<TJXEvent>* events, i
     return;
   }
   OrderByStart(*events, [](const TJXEvent& e) { return e.start; });
-  const time_t now = time(nullptr);
+  const time_t now = StoreNow();
   while (!events->empty() && events->front().start < now && events->front().end < now)
     events->erase(events->begin());
   while (events->size() > 2) events->pop_back();

@@ -28,7 +28,11 @@ class Guide : public IDvbEventGuide {
 
 class BdaEpgTest : public dvbfix::BdaTest {
  protected:
+  // The fixture's events lie on 2026-12-30 from 06:00 UTC: the store judges
+  // them on that morning, not on whatever day the test runs.
+  static time_t FixtureMorning() { return 1798606800; }  // 2026-12-30 05:00 UTC
   void SetUp() override {
+    SetEpgStoreClock(&FixtureMorning);
     BdaTest::SetUp();
     SetEpgCollectionMode(false);
     Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}}, "Guide");
@@ -62,6 +66,7 @@ class BdaEpgTest : public dvbfix::BdaTest {
   void TearDown() override {
     SetEpgCollectionMode(false);
     BdaTest::TearDown();
+    SetEpgStoreClock(nullptr);
   }
 
   static constexpr uint16_t kThree = 103;  // not in the stream: only the test's sections
