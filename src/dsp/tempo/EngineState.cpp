@@ -211,7 +211,8 @@ SegmentOnsetView SegmentOnsets(TSPSEngineState* state) {
   const double bpm = state->es_Markers.sms_InfoTempo;
   if (state->es_GridSegments && bpm > 0.0 && bpm != 999.0) {
     FilterMarkersToBeatGrid(state->es_RawOnsets.data(), state->es_OnsetStrengths.data(), state->es_OnsetRises.data(),
-                            static_cast<int32_t>(state->es_RawOnsets.size()), bpm, kStretchNone, &state->es_Grid);
+                            static_cast<int32_t>(state->es_RawOnsets.size()), bpm, kStretchNone,
+                            state->es_Settings.eri_SampleRate, &state->es_Grid);
     view.sov_Positions = state->es_Grid.bgr_Onsets;
     view.sov_Count = state->es_Grid.bgr_Retained;
     view.sov_Capacity = kGridOnsets;

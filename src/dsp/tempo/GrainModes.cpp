@@ -267,9 +267,11 @@ int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart,
 
 namespace {
 
-bool OnBeatGrid(int32_t d, double bpm, int32_t limit) {
+// The raster follows the media's rate: a beat of 120 BPM is 22050 frames at
+// 44.1 kHz and 24000 at 48 kHz.
+bool OnBeatGrid(int32_t d, double bpm, int32_t limit, int32_t sampleRate) {
   if (bpm <= 0.0 || !(limit < 1000000 || limit == kStretchNone)) return false;
-  const double beat = 2646000.0 / bpm;
+  const double beat = 60.0 * (sampleRate > 0 ? sampleRate : 44100) / bpm;
   auto near = [d, beat](double beats, int32_t within) {
     return std::llabs(static_cast<int64_t>(d) - static_cast<int64_t>(beats * beat)) < within;
   };
@@ -285,7 +287,7 @@ bool OnBeatGrid(int32_t d, double bpm, int32_t limit) {
 }  // namespace
 
 int32_t FilterMarkersToBeatGrid(const int32_t* onsets, const float* weights, const float* strengths, int32_t count,
-                                double bpm, int32_t limit, BeatGridRing* grid) {
+                                double bpm, int32_t limit, int32_t sampleRate, BeatGridRing* grid) {
   if (!onsets || !grid) return 0;
   int32_t retained = 0;
   for (; grid->bgr_Handled < count; ++grid->bgr_Handled) {
@@ -294,7 +296,7 @@ int32_t FilterMarkersToBeatGrid(const int32_t* onsets, const float* weights, con
     const float strength = strengths ? strengths[grid->bgr_Handled] : 0.0f;
     const float weight = weights ? weights[grid->bgr_Handled] : 0.0f;
     const bool first = grid->bgr_Retained == 0;
-    if (!(OnBeatGrid(d, bpm, limit) || strength > 1000.0f || weight > 10.0f || first)) continue;
+    if (!(OnBeatGrid(d, bpm, limit, sampleRate) || strength > 1000.0f || weight > 10.0f || first)) continue;
     if (!first && d > grid->bgr_LastPosition && d - grid->bgr_LastPosition <= 4999 &&
         !(1.3f * strength >= grid->bgr_LastStrength && 4.0f * weight >= grid->bgr_LastWeight))
       continue;

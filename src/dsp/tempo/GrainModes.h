@@ -106,10 +106,11 @@ struct BeatGridRing {
   float bgr_LastStrength = 0.0f;
   float bgr_LastWeight = 0.0f;
 };
-// Looks at the raw onsets [handled, count) (a 0 ends them) at 44.1 kHz;
-// the number of onsets retained by this call.
+// Looks at the raw onsets [handled, count) (a 0 ends them), frames at the
+// sample rate, a beat lasting 60 x rate / bpm of them; the number of onsets
+// retained by this call.
 int32_t FilterMarkersToBeatGrid(const int32_t* onsets, const float* weights, const float* strengths, int32_t count,
-                                double bpm, int32_t limit, BeatGridRing* grid);
+                                double bpm, int32_t limit, int32_t sampleRate, BeatGridRing* grid);
 
 // Mode 0 copies a long segment in pieces that crossfade over 900 frames.
 struct SegmentPiece {

@@ -57,11 +57,11 @@ TEST(StretchBeatGridTest, OnsetsNearTheRasterOrStrongOnesAreRetained) {
   for (const auto& c : cases) {
     BeatGridRing grid;
     const int32_t first[] = {100};
-    ASSERT_EQ(FilterMarkersToBeatGrid(first, nullptr, nullptr, 1, 120.0, kStretchNone, &grid), 1);  // the first stays
+    ASSERT_EQ(FilterMarkersToBeatGrid(first, nullptr, nullptr, 1, 120.0, kStretchNone, 44100, &grid), 1);  // the first stays
     grid.bgr_LastStrength = 0.0f;
     const int32_t onsets[] = {100, c.onset};
     const float strengths[] = {0, c.strength}, weights[] = {0, c.weight};
-    EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, &grid), c.retained ? 1 : 0)
+    EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, 44100, &grid), c.retained ? 1 : 0)
         << c.onset;
     if (c.retained) EXPECT_EQ(grid.bgr_Onsets[1], c.onset);
   }
@@ -69,7 +69,30 @@ TEST(StretchBeatGridTest, OnsetsNearTheRasterOrStrongOnesAreRetained) {
   BeatGridRing grid;
   const int32_t onsets[] = {22050, 24000};
   const float strengths[] = {2000, 1100}, weights[] = {0, 0};
-  EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, &grid), 1);
+  EXPECT_EQ(FilterMarkersToBeatGrid(onsets, weights, strengths, 2, 120.0, kStretchNone, 44100, &grid), 1);
+}
+
+TEST(StretchBeatGridTest, TheRasterFollowsTheSampleRate) {
+  // At 120 BPM a beat is 24000 frames at 48 kHz and 22050 at 44.1 kHz: weak
+  // onsets 850 frames after beats 1, 2, 4 and 6 stay on the raster of their
+  // own rate and fall off the other's.
+  const struct {
+    int32_t rate, beat;
+    bool retained;
+  } cases[] = {
+      {48000, 24000, true}, {44100, 22050, true}, {48000, 22050, false}, {44100, 24000, false}, {0, 22050, true}};
+  for (const auto& c : cases) {
+    for (const int32_t k : {1, 2, 4, 6}) {
+      BeatGridRing grid;
+      const int32_t onsets[] = {100, k * c.beat + 850};
+      const float none[] = {0, 0};
+      ASSERT_EQ(FilterMarkersToBeatGrid(onsets, none, none, 1, 120.0, kStretchNone, c.rate, &grid), 1);
+      grid.bgr_LastStrength = 0.0f;
+      EXPECT_EQ(FilterMarkersToBeatGrid(onsets, none, none, 2, 120.0, kStretchNone, c.rate, &grid),
+                c.retained ? 1 : 0)
+          << c.rate << " Hz, beat " << k << " of " << c.beat;
+    }
+  }
 }
 
 TEST(StretchSegmentCursorTest, SegmentsRunFromOnsetToOnsetThenByDefaultLengthToTheEnd) {
