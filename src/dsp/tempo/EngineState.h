@@ -14,6 +14,7 @@
 #include "dsp/tempo/SegmentModes.h"
 #include "dsp/tempo/StretchInputRing.h"
 #include "dsp/tempo/StretchProcesses.h"
+#include "dsp/tempo/TempoFollow.h"
 #include "dsp/tempo/VoiceMode.h"
 
 constexpr int32_t kDefaultMarkerCapacity = 100;
@@ -25,6 +26,8 @@ struct TSPSEngineState {
   StretchProcessTable es_Processes;
   StretchProcess es_StartTemplate;
   GrainRatios es_Ratios;
+  TempoFollowRecord es_TempoFollow;
+  TempoFollowResult es_TempoFollowResult;
   EngineRatioInputs es_Settings;
   EngineGrainLengths es_Lengths;
   StretchMarkerState es_Markers;  // beat and quarter arrays of capacity + 10 entries

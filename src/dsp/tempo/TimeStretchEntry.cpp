@@ -224,6 +224,23 @@ void FeedInput(TSPSEngineParams* p, TSPSEngineState* s, int32_t need, bool reset
   s->es_RingLevel += s->es_RingDemand;
 }
 
+// Under automation the tempo-follow record is on (not for pure resampling)
+// with its analysis length; a reset gives it its window, its ring and its
+// start at frame 0.
+void PrepareTempoFollow(TSPSEngineParams* p, TSPSEngineState* s, const TSPSEffectAccess* effect, bool reset) {
+  TempoFollowRecord& follow = s->es_TempoFollow;
+  const uint32_t flags = p->tep_AlgorithmFlags;
+  const double tempo = p->tep_TempoFactor;
+  follow.tfr_Enabled = flags == TSPS_ALGO_RESAMPLE ? 0 : 1;
+  follow.tfr_AnalysisLength = TempoFollowAnalysisLength(flags, GetStudioBufferSize(), tempo);
+  if (!reset) return;
+  follow.tfr_Totals[0] = follow.tfr_Totals[1] = 0;
+  follow.tfr_ChangeMark = 0;
+  follow.tfr_Window = TempoFollowWindow(flags, tempo);
+  PrepareTempoFollowRing(&follow);
+  InitTempoFollow(&follow, effect, 0, 1, tempo);
+}
+
 }  // namespace
 
 uint32_t AlgorithmFlagOfParameter(int32_t parameter) {
@@ -367,15 +384,21 @@ int32_t RunTimeStretchEngine(TSPSEngineParams* p, const TSPSEffectAccess* effect
 
   float ratio = EngineRatioOf(p->tep_TempoFactor, p->tep_Pitch);
   float pitch = p->tep_Pitch;
+  const bool automation = (p->tep_Options & TSPS_OPTION_AUTOMATION) != 0;
   if (p->tep_AlgorithmFlags != TSPS_ALGO_VOICE) {
+    // Nothing writes the tempo-follow ring yet, so the engine does not
+    // follow it (read as zeros it would stall the resamplers); the record
+    // is kept ready under automation all the same.
     s->es_Ratios.gr_TempoFollow = 0;
-    if (p->tep_Options & TSPS_OPTION_AUTOMATION) {
+    if (automation) {
+      if (p->tep_AlgorithmFlags == TSPS_ALGO_RESAMPLE) ratio = 1.0f;
+      PrepareTempoFollow(p, s, effect, reset);
       // The automatic pitch routine gives nothing: under automation the
       // pitch is 0 whatever was asked.
-      if (p->tep_AlgorithmFlags == TSPS_ALGO_RESAMPLE) ratio = 1.0f;
       pitch = 0.0f;
     }
   }
+  if (reset && !automation) ClearTempoFollow(&s->es_TempoFollow);
   s->es_Ratios.gr_Varispeed = 0;
   s->es_Ratios.gr_SecondPitch = 1.0;
   s->es_Ratios.gr_Time = ratio;

@@ -404,6 +404,54 @@ TEST_F(StretchEntryTest, AutomationLeavesNoPitch) {
   EXPECT_NEAR(PeakHz(out, 8192, 16384, 420, 620), 440.0, 0.5);
 }
 
+TEST_F(StretchEntryTest, AutomationKeepsTheTempoFollowRecordReadyButTheToneAsStretched) {
+  const int32_t studio = GetStudioBufferSize();
+  const struct {
+    uint32_t flags;
+    float tempo;
+    int32_t enabled, length, window;
+  } cases[] = {
+      {TSPS_ALGO_SPLICE, 1.25f, 1, static_cast<int32_t>((4.0 * studio + 80000) * 1.25), 87500},
+      {TSPS_ALGO_SEGMENT_COPY, 1.25f, 1, 4 * studio + 80000, 70000},
+      {TSPS_ALGO_VOCODER, 0.8f, 1, static_cast<int32_t>((4.0 * studio + 80000) * 0.8f), 24000},
+      {TSPS_ALGO_RESAMPLE, 1.25f, 0, static_cast<int32_t>((4.0 * studio + 80000) * 1.25), 10000},
+  };
+  for (const auto& c : cases) {
+    TSPSEngineParams* p = Params(c.flags, c.tempo, 0.0f);
+    p->tep_Options = TSPS_OPTION_AUTOMATION;
+    const std::vector<float> out = Run(p, 40);
+    const TempoFollowRecord& follow = p->tep_State->es_TempoFollow;
+    EXPECT_EQ(follow.tfr_Enabled, c.enabled) << c.flags;
+    EXPECT_EQ(follow.tfr_Switch, 1) << c.flags;
+    EXPECT_EQ(follow.tfr_Effect, &access_) << c.flags;
+    EXPECT_EQ(follow.tfr_AnalysisLength, c.length) << c.flags;
+    EXPECT_EQ(follow.tfr_Window, c.window) << c.flags;
+    EXPECT_EQ(static_cast<int32_t>(follow.tfr_Values.size()), c.length + 1000) << c.flags;
+    EXPECT_DOUBLE_EQ(follow.tfr_TempoFactor, c.tempo) << c.flags;
+    // Nothing writes the ring, so the engine does not follow it: the tone
+    // keeps its pitch (resampling at tempo 1 under automation) and, where
+    // grains overlap, its level.
+    EXPECT_EQ(p->tep_State->es_Ratios.gr_TempoFollow, 0) << c.flags;
+    if (c.flags == TSPS_ALGO_SEGMENT_COPY) continue;
+    EXPECT_NEAR(PeakHz(out, 16384, 16384, 420, 460), 440.0, 0.5) << c.flags;
+    float peak = 0.0f;
+    for (size_t i = 16384; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    EXPECT_NEAR(peak, 0.4f, 0.06f) << c.flags;
+  }
+  // Automation switched off: the next reset clears the record.
+  TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.25f, 0.0f);
+  p->tep_Options = TSPS_OPTION_AUTOMATION;
+  Run(p, 4);
+  p->tep_Options = 0;
+  p->tep_State->es_Ring.sir_ResetMark = 1;
+  Run(p, 4);
+  const TempoFollowRecord& cleared = p->tep_State->es_TempoFollow;
+  EXPECT_EQ(cleared.tfr_Switch, 0);
+  EXPECT_EQ(cleared.tfr_Effect, nullptr);
+  EXPECT_EQ(cleared.tfr_Window, 0);
+  EXPECT_EQ(cleared.tfr_AnalysisLength, 0);
+}
+
 TEST_F(StretchEntryTest, DataEndMarkersAreFound) {
   TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
   int32_t end = 0, loop = 0, value = 0;

@@ -1,0 +1,85 @@
+#include "dsp/tempo/TempoFollow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/tempo/TimeStretchEntry.h"
+
+int32_t TempoFollowAnalysisLength(uint32_t algorithmFlags, int32_t studioBuffer, double tempoFactor) {
+  const double length = 4.0 * studioBuffer + 80000.0;
+  return static_cast<int32_t>(algorithmFlags == TSPS_ALGO_SEGMENT_COPY ? length : length * tempoFactor);
+}
+
+int32_t TempoFollowWindow(uint32_t algorithmFlags, double tempoFactor) {
+  switch (algorithmFlags) {
+    case TSPS_ALGO_VOCODER: return static_cast<int32_t>(30000.0 * tempoFactor);
+    case TSPS_ALGO_SEGMENT_COPY: return 70000;
+    case TSPS_ALGO_SPLICE: return static_cast<int32_t>(70000.0 * tempoFactor);
+    default: return 10000;
+  }
+}
+
+void ClearTempoFollow(TempoFollowRecord* record) {
+  if (!record) return;
+  std::vector<float> values = std::move(record->tfr_Values);
+  *record = TempoFollowRecord{};
+  record->tfr_Values = std::move(values);
+}
+
+void PrepareTempoFollowRing(TempoFollowRecord* record) {
+  if (!record) return;
+  if (record->tfr_Values.empty()) record->tfr_Values.assign(std::max(0, record->tfr_AnalysisLength) + 1000, 0.0f);
+  record->tfr_Read = record->tfr_Write = 0;
+}
+
+void InitTempoFollow(TempoFollowRecord* record, const TSPSEffectAccess* effect, int32_t position, int32_t followSwitch,
+                     double tempoFactor) {
+  if (!record) return;
+  record->tfr_Effect = effect;
+  record->tfr_Switch = followSwitch;
+  record->tfr_TempoFactor = tempoFactor;
+  record->tfr_Position = position;
+}
+
+double TempoFollowUpdate(TempoFollowResult* result, TempoFollowRecord* record, int32_t length, int32_t position,
+                         int32_t outputPosition, float value, int32_t end, int32_t mode) {
+  if (!record) return 1.0;
+  if (record->tfr_TempoFactor != 0.0) length = static_cast<int32_t>(length / record->tfr_TempoFactor);
+  if (result) {
+    const std::vector<float>& ring = record->tfr_Values;
+    const int32_t size = static_cast<int32_t>(ring.size());
+    result->tfs_OutputPosition = outputPosition;
+    result->tfs_Length = length;
+    // The ring's newest value; the caller's while it holds none.
+    result->tfs_Value = size > 0 && record->tfr_Write > 0 ? ring[(record->tfr_Write - 1) % size] : value;
+    result->tfs_End = end;
+    result->tfs_Mode = mode;
+  }
+  return TempoFollowAverage(record, length, position, end);
+}
+
+double TempoFollowAverage(TempoFollowRecord* record, int32_t a, int32_t b, int32_t c) {
+  if (!record) return 1.0;
+  const int64_t wanted = static_cast<int64_t>(c - (static_cast<double>(a) + b) * record->tfr_TempoFactor);
+  const int64_t count = std::min<int64_t>(wanted, b);
+  const int32_t size = static_cast<int32_t>(record->tfr_Values.size());
+  if (count < 1 || size == 0) return record->tfr_Average;
+  int64_t index = static_cast<int64_t>(b) + a - record->tfr_Position;
+  int32_t passes = 0;
+  if (index > size) index %= size;
+  while (index < 0) {
+    index += size;
+    if (++passes == 2) return 1.0;
+  }
+  double sum = 0.0;
+  for (int64_t n = 0; n < count; ++n) {
+    if (--index < 0) {
+      index += size;
+      if (++passes == 2) return 1.0;
+    }
+    const float v = record->tfr_Values[static_cast<size_t>(index)];
+    sum += 1.0 / (v == 0.0f ? 1.0 : v);
+  }
+  record->tfr_Average = sum / (static_cast<double>(count) + 0.5);
+  return record->tfr_Average;
+}
