@@ -341,7 +341,11 @@ void NewsPanelShot(ShotFixture& f, ShotRun& run) {
     bool read;
   } messages[] = {{kNewsKindOffers, 1, "Spring offer", "30 title animations at half price", false},
                   {kNewsKindSupport, 2, "Update 2.1", "Fixes the DVD menu preview", true},
-                  {kNewsKindTips, 3, "Trim faster", "Drag an object's edge with Shift held", false}};
+                  {kNewsKindTips, 3, "Trim faster",
+                   "Drag an object's edge with Shift held and the objects after it move along, so that no gap opens "
+                   "in the movie. Held with Ctrl as well, the edge snaps to the markers, the cuts of the other tracks "
+                   "and the beats of the music, which makes quick work of a slide show set to a song.",
+                   false}};
   for (const auto& m : messages) {
     auto* item = new CJX_NewsFeedItem;
     item->SetKind(m.kind);
@@ -390,7 +394,7 @@ std::vector<Shot> OnlineShotTable() {
        AlbumDownloadShot},
       {"online-content-library", "The content library with its category tree, a page of tiles, one marked, and its information",
        ContentLibraryShot},
-      {"online-news-panel", "The news panel below its button: the first unread offer and tip (-panel), then nothing unread (-read)",
+      {"online-news-panel", "The news panel below its button: the first unread offer and a long tip, cut after a word (-panel), then nothing unread (-read)",
        NewsPanelShot},
       {"online-dialup", "The dial-up connection without phone-book entries, before and after a dial", DialUpShot},
   };

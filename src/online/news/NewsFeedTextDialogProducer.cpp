@@ -1,10 +1,15 @@
 #include "online/news/NewsFeedTextDialogProducer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/button/UniButtonFlags.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 
 namespace {
@@ -23,6 +28,90 @@ void NpMove(HWND child, int x, int y, int width, int height) {
   ::SetWindowPos(child, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+constexpr int kNpButtons[3] = {kNewsPanelOffers, kNewsPanelSupport, kNewsPanelTips};
+constexpr const char kNpEllipsis[] = "...";
+
+// Where a text may be cut without splitting a character: not before a
+// continuation byte of UTF-8.
+bool NpCharStart(const std::string& text, size_t at) {
+  return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+// Measures a button's text as the button draws it: wrapped in its text
+// offsets at the given width.
+class NpTextMeasure {
+ public:
+  NpTextMeasure(CJX_UniButton& button, int width) : m_hWnd(button.GetSafeHwnd()), m_dc(::GetDC(m_hWnd)) {
+    const RECT& offsets = button.GetTextOffsets();
+    m_nInner = width - offsets.left - offsets.right;
+    m_nMargins = offsets.top + offsets.bottom;
+    m_nFormat = (button.GetTextFormat() | DT_CALCRECT) & ~static_cast<UINT>(DT_SINGLELINE);
+    if (HFONT font = button.GetFont(JXB_FONT_STANDARD)) m_hOldFont = ::SelectObject(m_dc, font);
+  }
+  ~NpTextMeasure() {
+    if (m_hOldFont) ::SelectObject(m_dc, m_hOldFont);
+    ::ReleaseDC(m_hWnd, m_dc);
+  }
+  NpTextMeasure(const NpTextMeasure&) = delete;
+  NpTextMeasure& operator=(const NpTextMeasure&) = delete;
+
+  // Only a button that wraps its text within some room can grow for it.
+  bool Wraps() const { return m_dc && m_nInner > 0 && (m_nFormat & DT_WORDBREAK); }
+  int HeightOf(const std::string& text) const {
+    RECT r{0, 0, m_nInner, 0};
+    ::DrawText(m_dc, text.c_str(), static_cast<int>(text.size()), &r, m_nFormat);
+    return r.bottom - r.top + m_nMargins;
+  }
+
+ private:
+  HWND m_hWnd;
+  HDC m_dc;
+  HGDIOBJ m_hOldFont = nullptr;
+  int m_nInner = 0;
+  int m_nMargins = 0;
+  UINT m_nFormat = 0;
+};
+
+// The message as its button can show it, and the height that takes: whole
+// when it fits the button's text and the tallest button, else its longest
+// beginning that ends before a word (between two characters when a word too
+// long for the button would go almost whole) followed by "...".
+std::string NpFitMessage(CJX_UniButton& button, const std::string& message, int width, int* height) {
+  NpTextMeasure measure(button, width);
+  const size_t room = CJX_UniButton::kTextMax;
+  auto fits = [&](const std::string& text) {
+    return text.size() <= room && (!measure.Wraps() || measure.HeightOf(text) <= kNewsPanelMaxButtonHeight);
+  };
+  std::string shown = message;
+  if (!fits(shown)) {
+    // The places the message may end: before a blank, else before any character.
+    std::vector<size_t> ends;
+    for (size_t i = 1; i < message.size(); ++i)
+      if ((message[i] == ' ' || message[i] == '\n') && message[i - 1] != ' ' && message[i - 1] != '\n') ends.push_back(i);
+    auto cut = [&](size_t end) { return message.substr(0, end) + kNpEllipsis; };
+    auto longest = [&](const std::vector<size_t>& candidates) -> std::string {
+      // The fitting ones come first: the shorter a beginning, the less room it takes.
+      size_t low = 0, high = candidates.size();
+      while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (fits(cut(candidates[mid]))) low = mid + 1;
+        else high = mid;
+      }
+      return low ? cut(candidates[low - 1]) : std::string();
+    };
+    const std::string atWord = longest(ends);
+    ends.clear();
+    for (size_t i = 1; i < message.size(); ++i)
+      if (NpCharStart(message, i)) ends.push_back(i);
+    const std::string atCharacter = longest(ends);
+    // A word too long for the button would take most of what fits with it.
+    shown = atWord.size() * 3 >= atCharacter.size() * 2 ? atWord : atCharacter;
+    if (shown.empty()) shown = kNpEllipsis;
+  }
+  *height = measure.Wraps() ? measure.HeightOf(shown) : 0;
+  return shown;
+}
+
 }  // namespace
 
 int NewsPanelButtonOfKind(int32_t kind) {
@@ -34,21 +123,65 @@ int NewsPanelButtonOfKind(int32_t kind) {
   }
 }
 
+static_assert(JXB_DIB_MARKER == 8, "the grounds kept per button are the pictures before the marker");
+
+CJX_NewsFeedTextDialogProducer::CJX_NewsFeedTextDialogProducer() = default;
+CJX_NewsFeedTextDialogProducer::~CJX_NewsFeedTextDialogProducer() = default;
+
+void CJX_NewsFeedTextDialogProducer::Measure(HWND dialog) {
+  if (m_bMeasured) return;
+  HWND buttons[3] = {};
+  RECT rects[3] = {};
+  int lowest = 0, rightmost = 0;
+  for (int i = 0; i < 3; ++i) {
+    buttons[i] = ::GetDlgItem(dialog, kNpButtons[i]);
+    if (!buttons[i]) continue;
+    rects[i] = NpChildRect(dialog, buttons[i]);
+    m_nHeights[i] = rects[i].bottom - rects[i].top;
+    if (auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(buttons[i])))
+      for (int slot = 0; slot < JXB_DIB_MARKER; ++slot) {
+        const CJX_DIB* picture = skinned->GetStateBitmap(slot);
+        if (!picture || picture->IsEmpty()) continue;
+        auto copy = std::make_unique<CJX_DIB>();
+        const RECT whole{0, 0, picture->GetWidth(), picture->GetHeight()};
+        if (copy->CreateFromRect(picture, &whole)) m_Grounds[i][slot] = std::move(copy);
+      }
+    m_nWidth = std::max<int>(m_nWidth, rects[i].right - rects[i].left);
+    lowest = std::max<int>(lowest, rects[i].bottom);
+    rightmost = std::max<int>(rightmost, rects[i].right);
+  }
+  if (!buttons[0]) return;
+  // The template as drawn: the update button below the last category button.
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  HWND update = ::GetDlgItem(dialog, kNewsPanelUpdate);
+  const RECT u = update ? NpChildRect(dialog, update) : RECT{0, lowest, 0, lowest};
+  m_nGap = std::max<int>(0, u.top - lowest);
+  m_nRight = std::max<int>(0, client.right - rightmost);
+  m_nBottom = std::max<int>(0, client.bottom - u.bottom);
+  m_bMeasured = true;
+}
+
 void CJX_NewsFeedTextDialogProducer::FillPanel(const INewsFeedItemsCollection* collection, HWND dialog) {
   if (!dialog) return;
-  for (int id : {kNewsPanelOffers, kNewsPanelSupport, kNewsPanelTips})
-    if (HWND button = ::GetDlgItem(dialog, id)) ::ShowWindow(button, SW_HIDE);
+  Measure(dialog);
+  for (int i = 0; i < 3; ++i) {
+    m_nNeeded[i] = 0;
+    if (HWND button = ::GetDlgItem(dialog, kNpButtons[i])) ::ShowWindow(button, SW_HIDE);
+  }
   if (!collection) return;
   // From the last message to the first, so that each button ends with the
   // first unread message of its category.
   for (size_t i = collection->GetCount(); i-- > 0;) {
     const INewsFeedItem* item = collection->GetAt(i);
     if (!item || item->IsRead()) continue;
-    HWND button = ::GetDlgItem(dialog, NewsPanelButtonOfKind(item->GetKind()));
+    const int id = NewsPanelButtonOfKind(item->GetKind());
+    HWND button = id ? ::GetDlgItem(dialog, id) : nullptr;
     if (!button) continue;
+    const int slot = static_cast<int>(std::find(std::begin(kNpButtons), std::end(kNpButtons), id) - kNpButtons);
     const std::string text = item->GetTitle() + "\n" + item->GetText();
     if (auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(button))) {
-      skinned->SetText(text.c_str());
+      skinned->SetText(NpFitMessage(*skinned, text, m_nWidth, &m_nNeeded[slot]).c_str());
       skinned->CJXMultipleTextFormatControl::SetText(0, item->GetTitle().c_str());
       skinned->CJXMultipleTextFormatControl::SetText(1, item->GetText().c_str());
     } else {
@@ -60,43 +193,38 @@ void CJX_NewsFeedTextDialogProducer::FillPanel(const INewsFeedItemsCollection* c
 
 int CJX_NewsFeedTextDialogProducer::LayoutPanel(HWND dialog) {
   if (!dialog) return kNewsCategoryNone;
-  const int ids[3] = {kNewsPanelOffers, kNewsPanelSupport, kNewsPanelTips};
   const int categories[3] = {kNewsKindOffers, kNewsKindSupport, kNewsKindTips};
   HWND buttons[3] = {};
   RECT rects[3] = {};
   for (int i = 0; i < 3; ++i) {
-    buttons[i] = ::GetDlgItem(dialog, ids[i]);
+    buttons[i] = ::GetDlgItem(dialog, kNpButtons[i]);
     if (buttons[i]) rects[i] = NpChildRect(dialog, buttons[i]);
   }
   if (!buttons[0]) return kNewsCategoryNone;
+  Measure(dialog);
   HWND update = ::GetDlgItem(dialog, kNewsPanelUpdate);
   HWND description = ::GetDlgItem(dialog, kNewsPanelDescription);
   RECT client{};
   ::GetClientRect(dialog, &client);
-  if (!m_bMeasured) {
-    // The template as drawn: the update button below the last category button.
-    int lowest = 0, rightmost = 0;
-    for (int i = 0; i < 3; ++i)
-      if (buttons[i]) {
-        lowest = std::max<int>(lowest, rects[i].bottom);
-        rightmost = std::max<int>(rightmost, rects[i].right);
-      }
-    const RECT u = update ? NpChildRect(dialog, update) : RECT{0, lowest, 0, lowest};
-    m_nGap = std::max<int>(0, u.top - lowest);
-    m_nRight = std::max<int>(0, client.right - rightmost);
-    m_nBottom = std::max<int>(0, client.bottom - u.bottom);
-    m_bMeasured = true;
-  }
-  int width = 0;
-  for (int i = 0; i < 3; ++i)
-    if (buttons[i]) width = std::max<int>(width, rects[i].right - rects[i].left);
+  int width = m_nWidth;
   const int left = rects[0].left;
   int y = rects[0].top;
   int first = kNewsCategoryNone;
   for (int i = 0; i < 3; ++i) {
     if (!buttons[i] || !NpShown(buttons[i])) continue;
-    const int height = rects[i].bottom - rects[i].top;
+    const int height = std::max<int>(m_nHeights[i], m_nNeeded[i]);
+    const bool resized = rects[i].bottom - rects[i].top != height || rects[i].right - rects[i].left != width;
     NpMove(buttons[i], left, y, width, height);
+    // The button's pictures were made at its old size: made again at the new one.
+    if (auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(buttons[i])); skinned && resized) {
+      for (int slot = 0; slot < JXB_DIB_MARKER; ++slot) {
+        const CJX_DIB* ground = m_Grounds[i][slot].get();
+        if (!ground) continue;
+        const RECT whole{0, 0, ground->GetWidth(), ground->GetHeight()};
+        skinned->SetStateBitmap(slot, ground, &whole);
+      }
+      ::InvalidateRect(buttons[i], nullptr, FALSE);
+    }
     y += height;
     if (first == kNewsCategoryNone) first = categories[i];
   }

@@ -5,6 +5,8 @@
 // its news.
 #pragma once
 
+#include <memory>
+
 #include "online/news/NewsFeedItemsCollection.h"
 #include "platform/win/WinTypes.h"
 
@@ -18,6 +20,10 @@ constexpr int kNewsPanelHelp = 7101;
 constexpr int kNewsPanelDescription = 7128;
 constexpr int kNewsPanelUpdate = 7211;
 
+// The tallest a category button grows for a long message; the message is
+// cut to fit it.
+constexpr int kNewsPanelMaxButtonHeight = 160;
+
 // The categories a panel layout reports first: 1 offers, 3 support, 2 tips
 // (the kinds of their messages), 0 none.
 constexpr int kNewsCategoryNone = 0;
@@ -26,26 +32,48 @@ class INewsFeedDisplayProducer {
  public:
   virtual ~INewsFeedDisplayProducer() = default;
   // Hides the category buttons, then gives each the first unread message of
-  // its category ("title\ntext") and shows it.
+  // its category ("title\ntext") and shows it. A message that its button
+  // cannot hold (a skinned button grows to kNewsPanelMaxButtonHeight and
+  // holds at most its text length) ends after its last whole word that fits,
+  // with "...".
   virtual void FillPanel(const INewsFeedItemsCollection* collection, HWND dialog) = 0;
-  // Stacks the shown category buttons and sizes the dialog; the first shown
-  // category, or 0 (the description then stands in their place).
+  // Stacks the shown category buttons, each as tall as its message needs
+  // (never below its height in the template), and sizes the dialog; the
+  // first shown category, or 0 (the description then stands in their place).
   virtual int LayoutPanel(HWND dialog) = 0;
 };
 
+class CJX_DIB;
+
 class CJX_NewsFeedTextDialogProducer : public INewsFeedDisplayProducer {
  public:
+  CJX_NewsFeedTextDialogProducer();
+  ~CJX_NewsFeedTextDialogProducer() override;
+  CJX_NewsFeedTextDialogProducer(const CJX_NewsFeedTextDialogProducer&) = delete;
+  CJX_NewsFeedTextDialogProducer& operator=(const CJX_NewsFeedTextDialogProducer&) = delete;
+
   void FillPanel(const INewsFeedItemsCollection* collection, HWND dialog) override;
   int LayoutPanel(HWND dialog) override;
 
  private:
-  // The template's spacing, taken at the first layout: the gap above the
-  // update button, the margins right of the buttons and below the update
-  // button.
+  // Takes the template's measures once, before anything moved.
+  void Measure(HWND dialog);
+
+  // The template's spacing, taken at the first fill or layout: the gap above
+  // the update button, the margins right of the buttons and below the update
+  // button, the category buttons' heights and the width they all get.
   bool m_bMeasured = false;
   int m_nGap = 0;
   int m_nRight = 0;
   int m_nBottom = 0;
+  int m_nHeights[3] = {};
+  int m_nWidth = 0;
+  // The height each category button's message needs (0: the template's).
+  int m_nNeeded[3] = {};
+  // The category buttons' pictures as the template made them (standard,
+  // pressed and the others), from which a button that changes its height
+  // gets them again at its new size, their frames kept.
+  std::unique_ptr<CJX_DIB> m_Grounds[3][8];
 };
 
 // The button of a message kind (1 offers, 2 tips, 3 support); 0 for another.

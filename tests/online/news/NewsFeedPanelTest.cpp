@@ -8,9 +8,11 @@
 
 #include "core/settings/ShellHelpers.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/button/UniButtonFlags.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "online/news/NewsFeedItemsCollection.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
@@ -19,6 +21,9 @@
 #include "support/Deadline.h"
 
 #include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
 
 #include <cstring>
 #include <string>
@@ -146,6 +151,88 @@ TEST_F(NewsPanel, EachCategoryButtonShowsItsFirstUnreadMessageAndTheShownOnesSta
   items_.FindById(3)->SetRead(true);
   panel_->Produce(&items_);
   EXPECT_EQ(Text(kNewsPanelOffers), "Later sale\nAbout Later sale");
+}
+
+TEST_F(NewsPanel, ALongMessageMakesItsButtonTallerAndOneTooLongForItEndsAfterAWholeWord) {
+  MakePanel();
+  const RECT offersAtFirst = Rect(kNewsPanelOffers), supportAtFirst = Rect(kNewsPanelSupport);
+  std::string words, accents;
+  for (int i = 0; i < 120; ++i) words += "word" + std::to_string(i) + " ";
+  for (int i = 0; i < 200; ++i) accents += "\xc3\xbc";  // one word of 200 u-umlauts, 400 bytes
+  const std::string medium = "Thirty title animations at half price, with the new menu backgrounds for your discs";
+  items_.RemoveAll();
+  const struct {
+    int32_t kind;
+    std::string text;
+  } messages[] = {{kNewsKindOffers, medium}, {kNewsKindSupport, words}, {kNewsKindTips, accents}};
+  for (const auto& m : messages) {
+    auto* item = new CJX_NewsFeedItem;
+    item->SetKind(m.kind);
+    item->SetId(m.kind);
+    item->SetTitle("Title");
+    item->SetText(m.text);
+    items_.Add(item);
+  }
+  panel_->Produce(&items_);
+  const RECT offers = Rect(kNewsPanelOffers), support = Rect(kNewsPanelSupport), tips = Rect(kNewsPanelTips);
+  // The text that wraps onto more lines than the template holds takes them.
+  EXPECT_EQ(Text(kNewsPanelOffers), "Title\n" + medium);
+  EXPECT_GT(offers.bottom - offers.top, offersAtFirst.bottom - offersAtFirst.top);
+  // Each shown button holds its whole text at its width, and they still stack.
+  auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(Control(kNewsPanelOffers)));
+  ASSERT_NE(button, nullptr);
+  const RECT& offsets = button->GetTextOffsets();
+  HDC dc = ::GetDC(Control(kNewsPanelOffers));
+  HGDIOBJ old = ::SelectObject(dc, button->GetFont(JXB_FONT_STANDARD));
+  for (int id : {kNewsPanelOffers, kNewsPanelSupport, kNewsPanelTips}) {
+    SCOPED_TRACE(id);
+    const std::string text = Text(id);
+    const RECT r = Rect(id);
+    RECT calc{0, 0, r.right - r.left - offsets.left - offsets.right, 0};
+    ::DrawText(dc, text.c_str(), static_cast<int>(text.size()), &calc, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_LE(calc.bottom + offsets.top + offsets.bottom, r.bottom - r.top);
+    EXPECT_LE(r.bottom - r.top, kNewsPanelMaxButtonHeight);
+    EXPECT_LE(text.size(), static_cast<size_t>(CJX_UniButton::kTextMax));
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Control(kNewsPanelOffers), dc);
+  EXPECT_EQ(support.top, offers.bottom);
+  EXPECT_EQ(tips.top, support.bottom);
+  // A grown button's ground reaches down to its lower edge, as at its first height.
+  panel_->Show(true);
+  auto* fading = dynamic_cast<CJX_DropDownDialog*>(CWnd::FromHandlePermanent(panel_->GetPopupWindow()));
+  ASSERT_NE(fading, nullptr);
+  ASSERT_TRUE(jxtest::WaitFor("the panel faded in", [&] { return fading->GetAlpha() >= 250; }, {},
+                              [] { JxPumpMessages(); }));
+  const QImage grown = JxReadWindowPixels(Control(kNewsPanelSupport));
+  ASSERT_FALSE(grown.isNull());
+  for (int y : {grown.height() / 2, grown.height() - 5}) {
+    const QColor c = grown.pixelColor(grown.width() / 2, y);
+    EXPECT_GT(c.red() + c.green() + c.blue(), 90) << y;
+  }
+  // The long one ends after its last whole word that fits, with "...".
+  const std::string cut = Text(kNewsPanelSupport);
+  ASSERT_GT(cut.size(), 10u);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  const std::string kept = cut.substr(0, cut.size() - 3);
+  EXPECT_EQ(("Title\n" + words).compare(0, kept.size(), kept), 0);
+  EXPECT_EQ(("Title\n" + words)[kept.size()], ' ');
+  // One word too long for the button is cut between two characters, never inside one.
+  const std::string umlauts = Text(kNewsPanelTips);
+  ASSERT_GT(umlauts.size(), 10u);
+  EXPECT_EQ(umlauts.substr(umlauts.size() - 3), "...");
+  EXPECT_EQ((umlauts.size() - 3 - std::string("Title\n").size()) % 2, 0u);
+  // Read, the long messages leave their buttons at the template's height again.
+  items_.FindById(kNewsKindOffers)->SetRead(true);
+  items_.FindById(kNewsKindSupport)->SetRead(true);
+  items_.FindById(kNewsKindTips)->SetRead(true);
+  auto* next = new CJX_NewsFeedItem;
+  next->SetKind(kNewsKindSupport);
+  next->SetId(9);
+  next->SetTitle("Short");
+  items_.Add(next);
+  panel_->Produce(&items_);
+  EXPECT_EQ(Rect(kNewsPanelSupport).bottom - Rect(kNewsPanelSupport).top, supportAtFirst.bottom - supportAtFirst.top);
 }
 
 TEST_F(NewsPanel, TheFirstShownCategoryDecidesAndWithoutUnreadNewsTheDescriptionStandsInTheirPlace) {

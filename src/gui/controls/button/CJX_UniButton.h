@@ -90,6 +90,7 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   COLORREF GetColor(uint32_t nMask) const;
   COLORREF GetCurrentTextColor() const { return m_crCurrentText; }
   void SetTextOffsets(int nLeft, int nTop, int nRight, int nBottom);
+  const RECT& GetTextOffsets() const { return m_rcTextMargins; }
   void SetTextLayout(int nLeft, int nTop, int nRight, int nBottom, int nFormat);
   UINT SetTextFormat(UINT nFormat);
   UINT GetTextFormat() const { return m_nTextFormat; }
