@@ -22,6 +22,7 @@
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/dvrecord/DVRecordServices.h"
+#include "capture/exportcaptureproxy/ExportCaptureProxy.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "audio/output/MixerStrips.h"
@@ -166,6 +167,13 @@ TEST_F(CaptureEngineTest, ATunedChannelIsRecordedIntoATimeStampedMpegFileAndTheM
       CaptureStatistics statistics{};
       engine->Controller()->GetVideoStatistics(&statistics);
       return statistics.frames >= 125;
+    }));
+    // The stepping lets the sound trail the pictures by up to two frames: it
+    // has come whole (within a frame) before the recording stops.
+    EXPECT_TRUE(jxtest::PollUntil([&] {
+      ExportCaptureStatistics received{};
+      return GetExportCaptureStatistics(engine->Controller()->RecordExporter(), &received) &&
+             received.audioReceived >= 124 * 1920;
     }));
     file = engine->Controller()->GetVideoFileName();
     engine->StopCapture();

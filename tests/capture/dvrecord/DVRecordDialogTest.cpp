@@ -16,6 +16,7 @@
 #include "capture/filters/SoundRenderer.h"
 #include "core/system/Requesters.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
+#include "outside/devices/sim/VirtualTape.h"
 #include "outside/jpeg/JpegCodec.h"
 #include "video/engine/RenderTypes.h"
 
@@ -415,6 +416,17 @@ TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
   EXPECT_GT(BestMatch(decoded, frames), 25.0) << "the snapshot is one of the tape's pictures";
 
   // "Original size...": the preview again, its pictures the tape's full size.
+  // On a busy machine the four seconds of tape may have played out by now:
+  // it is wound back and played again.
+  Click(w, dvrec::kTapeStop);
+  Click(w, dvrec::kTapeRewind);
+  const std::shared_ptr<CVirtualTape> tape = CurrentVirtualTape();
+  ASSERT_NE(tape, nullptr);
+  ASSERT_TRUE(jxtest::WaitFor("the tape wound back", [&] {
+    JxPumpMessages();
+    return tape->Position() == 0 && tape->Mode() != ED_MODE_REW;
+  }));
+  Click(w, dvrec::kTapePlay);
   Click(w, dvrec::kOriginalSize);
   ASSERT_NE(controller_->PreviewVideoMode(), nullptr);
   JxComPtr<IJxDShowVideoMode> full;
