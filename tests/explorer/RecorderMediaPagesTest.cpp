@@ -23,13 +23,16 @@
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "gui/legacy/requester/CReq.h"
 #include "model/records/Lookups.h"
+#include "model/services/NewMovies.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRStatusBar.h"
@@ -51,6 +54,9 @@ void Pump() {
     ::DispatchMessage(&m);
   }
 }
+
+// The requester's first and second buttons.
+constexpr int kReqButtonIds[] = {197, 399};
 
 class RecorderMediaPagesTest : public RecorderTest {
  protected:
@@ -302,6 +308,11 @@ TEST_F(RecorderMediaPagesTest, PlayOnThePicturesMakesASlideShowOfTheFolder) {
   }
   EXPECT_EQ(placed.back().second, movie->pi_Size);
   EXPECT_FALSE(recorder->IsExplorerPanelShown());
+  // The show renders at the size of the window's video area.
+  RECT video{};
+  recorder->GetVideoRect(&video);
+  EXPECT_EQ(video.right - video.left, movie->pi_Res[0]);
+  EXPECT_EQ(video.bottom - video.top, movie->pi_Res[1]);
 
   // A new picture length re-times the show.
   ProgramSettings.VidRecDefaultFotoLen = 3;
@@ -408,6 +419,132 @@ TEST_F(RecorderMediaPagesTest, AnOpenedVideoPlaysAndTheNextOneFollowsWhenItEnds)
     CloseVideoRecorderWindow();
     Pump();
   }
+}
+
+// A video the smart preview would play without its sound asks whether it
+// is to be recalculated: "Yes" plays it as the playback movie, "No" plays
+// it in the preview all the same. A video whose sound the preview plays
+// asks nothing.
+TEST_F(RecorderMediaPagesTest, AVideoThePreviewPlaysSilentAsksWhetherToRecalculateIt) {
+  const std::vector<std::string> silent =
+      Files("mp4", ".mp4", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i",
+                            "sine=frequency=440", "-t", "1", "-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
+  const std::vector<std::string> sounding =
+      Files("mpg", ".mpg", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i",
+                            "sine=frequency=440", "-t", "1", "-c:v", "mpeg1video", "-c:a", "mp2", "-shortest"});
+  ProgramSettings.VidRecVideosUseSmartPreview = 1;
+  const struct {
+    const char* folder;
+    const std::vector<std::string>* files;
+    int answer;  // 0: no question
+    bool asMovie;
+  } cases[] = {{"mp4", &silent, 1, true}, {"mp4", &silent, 2, false}, {"mpg", &sounding, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.answer));
+    HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+    // The question has its don't-show-again choice in the program's profile.
+    CProgramProfile profile;
+    CProgramProfile* before = SetProgramProfile(&profile);
+    ScriptedRequesters requesters;
+    std::vector<std::string> asked;
+    const int answer = c.answer;
+    const CReqOpenedHook previous = SetCReqOpenedHook([&asked, answer](CReq& req) {
+      const bool question = req.m_strMessage.find("recalculated") != std::string::npos;
+      if (question) asked.push_back(req.m_strMessage);
+      ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, question ? kReqButtonIds[answer - 1] : IDCANCEL, 0);
+    });
+    // The preview lays the video into the movie being edited.
+    active_ = CreateNewProjekt(nullptr, 4);
+    ASSERT_NE(active_, nullptr);
+    CRecorder* recorder = OpenIn(4, c.folder);
+    ASSERT_NE(recorder, nullptr);
+    CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+    ASSERT_NE(explorer, nullptr);
+    explorer->SelectItemByPath((*c.files)[0]);
+    ::SetFocus(explorer->GetPanelWindow());
+    recorder->OnRemoteCommand(kRemoteOk, 0);
+    recorder->OnRemoteCommand(kRemoteOk, -1);
+    Pump();
+    SetCReqOpenedHook(previous);
+    SetProgramProfile(before);
+
+    EXPECT_EQ(c.answer ? 1u : 0u, asked.size());
+    const std::string name = fs::path((*c.files)[0]).filename().string();
+    if (c.asMovie) {
+      EXPECT_EQ(std::vector<std::string>{name}, Shown(recorder)) << "the playback movie plays it";
+      EXPECT_EQ(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState())) << "the preview stopped";
+    } else {
+      EXPECT_EQ((*c.files)[0], GetCurrentPreviewFile()) << "the preview plays it";
+      EXPECT_NE(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState()));
+      EXPECT_TRUE(Shown(recorder).empty());
+    }
+    EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+    EXPECT_EQ(0, recorder->PendingMediaWork());
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+}
+
+// A planned recording that falls due while a media page's step waits for
+// the user's answer is not started under it: it waits and starts with the
+// next poll after the step.
+TEST_F(RecorderMediaPagesTest, APlannedRecordingDueDuringAMediaPagesQuestionStartsAfterIt) {
+  const std::vector<std::string> silent =
+      Files("mp4", ".mp4", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i",
+                            "sine=frequency=440", "-t", "1", "-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
+  ProgramSettings.VidRecVideosUseSmartPreview = 1;
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 30);
+  entry->pEndTime = new CTime(now_ + 90);
+  entry->pszTitle = JxDupRecordString("News");
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/News.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  const time_t start = now_ + 30;
+
+  CProgramProfile profile;
+  CProgramProfile* before = SetProgramProfile(&profile);
+  CRecorder* recorder = nullptr;
+  bool deferred = false, recordingDuringQuestion = true;
+  int pending = 0;
+  ScriptedRequesters requesters;
+  const CReqOpenedHook previous = SetCReqOpenedHook([&](CReq& req) {
+    if (req.m_strMessage.find("recalculated") == std::string::npos) {
+      ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    // The recording falls due while the user reads the question.
+    now_ = start - 1;
+    ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+    deferred = recorder->IsPlannedStartDeferred();
+    pending = recorder->PendingMediaWork();
+    recordingDuringQuestion = recorder->IsRecording();
+    ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, kReqButtonIds[0], 0);
+  });
+  active_ = CreateNewProjekt(nullptr, 4);
+  ASSERT_NE(active_, nullptr);
+  recorder = OpenIn(4, "mp4");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  explorer->SelectItemByPath(silent[0]);
+  ::SetFocus(explorer->GetPanelWindow());
+  recorder->OnRemoteCommand(kRemoteOk, 0);
+  recorder->OnRemoteCommand(kRemoteOk, -1);
+  Pump();
+  SetCReqOpenedHook(previous);
+  SetProgramProfile(before);
+
+  EXPECT_GT(pending, 0);
+  EXPECT_TRUE(deferred) << "the start waits for the step";
+  EXPECT_FALSE(recordingDuringQuestion);
+  EXPECT_EQ(0, recorder->PendingMediaWork()) << "the finished step holds nothing back";
+  EXPECT_EQ(std::vector<std::string>{"a.mp4"}, Shown(recorder)) << "the step went on";
+  EXPECT_FALSE(recorder->IsRecording());
+  ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+  Pump();
+  EXPECT_TRUE(recorder->IsRecording()) << "the next poll starts the recording";
+  EXPECT_FALSE(recorder->IsPlannedStartDeferred());
+  EXPECT_EQ(kPageVcr, recorder->CurrentPage());
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ class IRecorderExplorerPanel {
   virtual void BrowseToPath(const std::string& location) = 0;
   virtual std::string GetCurrentPath() = 0;
   virtual void SelectItemByPath(const std::string& path) = 0;
+  // The full path of the file the list's focus is on; empty on a folder or
+  // without one.
+  virtual std::string GetFocusedPath() { return {}; }
   virtual bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* imageIndex) = 0;
   virtual void SetDetailsColumns() = 0;
   virtual bool CanBrowseBack() = 0;

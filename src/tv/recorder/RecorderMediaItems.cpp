@@ -12,7 +12,12 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackHelpers.h"
 #include "audio/preview/PreviewStates.h"
+#include "audio/preview/SmartPreviewObject.h"
+#include "formats/audio/AudioReader.h"
+#include "formats/video/VideoStream.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -25,6 +30,8 @@
 #include "model/records/ShellServices.h"
 #include "model/records/ViewServices.h"
 #include "model/services/NewMovies.h"
+#include "monitor/graphics/MonitorPresets.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
 #include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
 #include "platform/win/Time.h"
@@ -37,6 +44,8 @@
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "video/engine/RenderEntry.h"
+#include "video/engine/RenderTypes.h"
+#include "video/media/MediaReaders.h"
 #include "videofx/transitions/TransitionInfo.h"
 
 namespace {
@@ -85,6 +94,46 @@ void FitMovieTo(ProjektInfo* movie, int32_t end) {
   movie->pi_Size = end;
   views::ZoomToWholeProjekt(movie, 1);
   SetStartAndEndMarkers(movie, 0, end);
+}
+
+constexpr UINT kRecalculateQuestion = 7117;
+// Reopening the playback movie's readers: a new frame table, pictures as RGB24.
+constexpr DWORD kPlaybackReopenFlags = 0x20001;
+
+// The kinds of video whose sound the smart preview plays with them.
+constexpr DWORD kSmartPreviewSoundKinds = VIDS_KIND_MPEG | VIDS_KIND_DV | 0x20 | 0x400 | VIDS_KIND_WINDOWSMEDIA;
+
+// The smart preview's object of the file plays it without its sound: the
+// reader tells a kind of video whose sound the preview does not play with
+// it, or gives no sound reader. False when the file is not found among the
+// preview's objects or its reader says nothing.
+bool SmartPreviewLosesSound(const std::string& path) {
+  CSmartPreviewObject* smart = GetSmartPreviewObject();
+  ProjektInfo* movie = smart ? smart->m_TargetProject : nullptr;
+  if (!movie) return false;
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      ProjektInfo* source = object->ple_SourceProjekt;
+      if (!source) continue;
+      char file[MAX_PATH] = {};
+      MakeFullPath(source->pi_DirName, source->pi_FileName, file);
+      if (path != file) continue;
+      IJXVideoStream* reader = GetProjectReader(source);
+      if (!reader) return false;
+      VideoStreamInfo info{};
+      info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+      info.vsi_Mask = VSI_KIND;
+      if (reader->GetStreamInfo(&info) != S_OK) return false;
+      // The kind is a set of bits: an MPEG-2 stream is MPEG with its own bit.
+      if ((info.vsi_Kind & kSmartPreviewSoundKinds) == 0) return true;
+      IJXVovorAudioReader* sound = nullptr;
+      if (reader->QueryInterface(IID_IJXVovorAudioReader, reinterpret_cast<void**>(&sound)) != S_OK || !sound)
+        return true;
+      sound->Release();
+      return false;
+    }
+  }
+  return false;
 }
 
 bool PreviewRuns() { return PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN; }
@@ -139,6 +188,13 @@ int CRecorder::PlayMediaItems() {
   m_bMusicMode = false;
   if (!m_pContainer || !LoadMediaItems()) return 0;
   if (bar) bar->SetBusy(true);
+  // Pictures are rendered at the picture area's size, everything else at
+  // the television size.
+  if (m_nMediaKind == kMediaPicture)
+    RenderAtVideoRectSize(m_pPlaybackProject);
+  else
+    ResetPlaybackRenderSize();
+  EnsureVideoMode();
   switch (m_nMediaKind) {
     case kMediaAudio:
       m_bMusicMode = true;
@@ -161,6 +217,8 @@ int CRecorder::PlayMediaItems() {
 }
 
 int CRecorder::PlayMusicItem() {
+  PendingMediaStep step(*this);
+  m_bPlannedStartDeferred = false;
   if (!HasMediaItem() || m_Playlist.empty()) LoadMediaItems();
   if (!HasMediaItem()) return 0;
   const std::string path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
@@ -170,24 +228,46 @@ int CRecorder::PlayMusicItem() {
   return 1;
 }
 
+bool CRecorder::AskToRecalculateVideo(const std::string& path) {
+  HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+  if (Req::AskWithDontShowAgain(TextOf(kYesButton).c_str(), TextOf(kNoButton).c_str(),
+                                TextOf(kRecalculateQuestion).c_str(), "IDS_VCR_MC_USE_SMARTPREVIEW", false))
+    return true;
+  // The user keeps the preview, silent as it is.
+  StartSmartPreview(path);
+  return false;
+}
+
 int CRecorder::PlayVideoItem() {
-  if (!HasMediaItem()) return 0;
-  const std::string path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
+  PendingMediaStep step(*this);
+  m_bPlannedStartDeferred = false;
+  // Without a current item the file focused in the explorer plays.
+  std::string path;
+  if (HasMediaItem())
+    path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
+  else if (m_pExplorer)
+    path = m_pExplorer->GetFocusedPath();
   if (path.empty()) return 0;
   SetRecorderState(RECSTATE_PLAYBACK, 0, true, true);
   ShowExplorerPanel(true);
   // Videos play through the smart preview when the media settings say so,
   // else (and movies always) as the playback movie.
+  bool asMovie = true;
   if (m_nMediaKind == kMediaVideo && ProgramSettings.VidRecVideosUseSmartPreview) {
     StartSmartPreview(path);
-  } else if (ProjektInfo* movie = OpenMediaFile(path.c_str(), false, RECSTATE_PLAYBACK)) {
-    if (!playback::IsPlaying(movie)) TogglePlaybackOnce(movie);
+    asMovie = SmartPreviewLosesSound(path) && AskToRecalculateVideo(path);
+  }
+  if (asMovie) {
+    if (ProjektInfo* movie = OpenMediaFile(path.c_str(), false, RECSTATE_PLAYBACK))
+      if (!playback::IsPlaying(movie)) TogglePlaybackOnce(movie);
   }
   SetStatus(ItemName(path), STATUS_PANE_MAIN, 0);
   return 1;
 }
 
 ProjektInfo* CRecorder::OpenPictureItem() {
+  PendingMediaStep step(*this);
+  m_bPlannedStartDeferred = false;
   if (!HasMediaItem() || m_Playlist.empty()) LoadMediaItems();
   if (!HasMediaItem()) return nullptr;
   const std::string path = m_Playlist[static_cast<size_t>(m_PlaylistIndex)];
@@ -206,6 +286,7 @@ ProjektInfo* CRecorder::OpenPictureItem() {
 
 void CRecorder::StepMusicItem(int delta) {
   if (m_Playlist.empty()) return;
+  PendingMediaStep step(*this);
   WrapMediaIndex(delta);
   PlayMusicItem();
   if (IsExplorerPanelShown() && m_pExplorer && HasMediaItem())
@@ -214,6 +295,7 @@ void CRecorder::StepMusicItem(int delta) {
 
 void CRecorder::StepVideoItem(int delta) {
   if (m_Playlist.empty()) return;
+  PendingMediaStep step(*this);
   WrapMediaIndex(delta);
   PlayVideoItem();
 }
@@ -243,6 +325,7 @@ void CRecorder::StepPictureItem(int delta) {
 }
 
 void CRecorder::BuildSlideShow() {
+  PendingMediaStep step(*this);
   if (m_Playlist.empty()) LoadMediaItems();
   if (m_Playlist.empty() || !HasMediaItem()) return;
   const int count = static_cast<int>(m_Playlist.size());
@@ -272,7 +355,9 @@ void CRecorder::BuildSlideShow() {
   PlayListEntry* first = nullptr;
   PlayListEntry* startObject = nullptr;
   int32_t end = 0;
-  for (int i = 0; i < pictures; ++i) {
+  // A planned recording that is due stops the loading; the pictures loaded
+  // so far stay.
+  for (int i = 0; i < pictures && !m_bPlannedStartDeferred; ++i) {
     const int percent = static_cast<int>(i / (pictures * 0.01));
     const int remaining =
         percent > 0 ? static_cast<int>(static_cast<double>(::GetTickCount() - started) / percent * 0.1) : 0;
@@ -302,6 +387,7 @@ void CRecorder::BuildSlideShow() {
   }
   const DWORD loaded = ::GetTickCount();
   TraceLog("ENABLE_EXPLORER_IN_VCR: photoimport needs %d ms\n", static_cast<int>(loaded - started));
+  if (m_bPlannedStartDeferred) return;
   if (first) {
     SetTransitionBetweenObjects(movie, first, 1, false);
     SetTransitionForAllObjects(movie, first);
@@ -313,12 +399,15 @@ void CRecorder::BuildSlideShow() {
     // The transitions let each picture fade into the next: the show ends
     // with its last picture.
     end = 0;
+    const DWORD fitted = ::GetTickCount();
     for (SampleInfo* track : TracksOf(movie))
       for (PlayListEntry* object : ObjectsOf(track)) end = std::max(end, object->ple_EndZeit);
     FitMovieTo(movie, end);
+    TraceLog("Additional Time needs %d ms\n", static_cast<int>(::GetTickCount() - fitted));
   }
   ShowExplorerPanel(true);
   SetStartMarkerPos(movie, startObject ? startObject->ple_StartZeit : 0, false);
+  RenderAtVideoRectSize(movie);
   SetMediaList(kMediaPicture, true);
 }
 
@@ -341,6 +430,43 @@ void CRecorder::ApplyPictureLength() {
   for (PlayListEntry* object : ObjectsOf(track)) end = std::max(end, object->ple_EndZeit);
   FitMovieTo(movie, end);
   RedrawVIPAtPlayPosition(movie);
+}
+
+void CRecorder::RenderAtVideoRectSize(ProjektInfo* movie) {
+  if (!movie) return;
+  RECT video{};
+  GetVideoRect(&video);
+  const SIZE size{video.right - video.left, video.bottom - video.top};
+  SetProjectRenderResolution(movie, size, movie->pi_AspectRatio, movie->pi_FrameRate, 0x1);
+}
+
+void CRecorder::ResetPlaybackRenderSize() {
+  ProjektInfo* movie = m_pPlaybackProject;
+  if (!movie) return;
+  const SIZE size{720, ProgramBaseIsNtscCountry() ? 480 : 576};
+  SetProjectRenderResolution(movie, size, movie->pi_AspectRatio, movie->pi_FrameRate, 0x1);
+  ReopenReadersOfVIP(movie, kPlaybackReopenFlags, static_cast<DWORD>(-1));
+}
+
+void CRecorder::EnsureVideoMode() {
+  const LONG wanted = ProgramSettings.VideoOptimizationModeMRC;
+  IJxVideoMode* mode = nullptr;
+  if (GetCurrentVideoMode(&mode) >= 0 && mode) {
+    VideoModeParams params{};
+    params.cbSize = VIDEOMODE_PARAMS_SIZE;
+    params.dwMask = VMP_ALL;
+    const bool read = mode->GetParams(&params) >= 0;
+    mode->Release();
+    // The mode plays the media pages as they are: uncropped and without
+    // deinterlacing.
+    if (read && params.nKind == wanted && params.nUsage == 2 && params.guidDeinterlaceMode == GUID_NULL &&
+        ::EqualRect(&params.rcSourceCrop, &params.rcSource))
+      return;
+  }
+  m_bVideoModeSwitch = true;
+  ReleaseActiveVideoMode();
+  RecreateActiveVideoMode(wanted);
+  m_bVideoModeSwitch = false;
 }
 
 int CRecorder::ExplorerSelectNext(int count) {

@@ -639,6 +639,14 @@ bool CRecorder::PrepareForStart(int channelKey) {
     case RECSTATE_DIGITAL_RECORD:
       break;
     default:
+      // A media page's step (a requester it asks, a slide show it builds)
+      // is not cut off: the start waits for it and the poll comes again.
+      if (m_PendingWork > 0) {
+        m_bPlannedStartDeferred = true;
+        SetPollTimer(true);
+        return false;
+      }
+      m_bPlannedStartDeferred = false;
       SwitchPage(kPageVcr);
   }
   CChannelMap* map = Capture() ? Capture()->ChannelMap() : nullptr;

@@ -376,6 +376,20 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The explorer's selection one item on or back; 0 without the explorer.
   int ExplorerSelectNext(int count);
   int ExplorerSelectPrevious(int count);
+  // The playback movie renders at the country's full television size and
+  // its readers deliver RGB24 again (after pictures made it the picture
+  // area's size).
+  void ResetPlaybackRenderSize();
+  // The shown video mode is the one the media pages play through
+  // ("VideoOptimizationModeMRC", uncropped, without deinterlacing); another
+  // one is made anew.
+  void EnsureVideoMode();
+  bool IsSwitchingVideoMode() const { return m_bVideoModeSwitch; }
+  // A media page's step is under way: a planned recording that is due waits
+  // for it (the record poll tries again 300 ms later) and a slide show being
+  // built stops adding pictures once a start waits.
+  int PendingMediaWork() const { return m_PendingWork; }
+  bool IsPlannedStartDeferred() const { return m_bPlannedStartDeferred; }
   const std::vector<std::string>& MediaItems() const { return m_Playlist; }
   int MediaItemIndex() const { return m_PlaylistIndex; }
   bool IsMusicMode() const { return m_bMusicMode; }
@@ -546,6 +560,26 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int m_PlaylistIndex = 0;
   bool m_bMusicMode = false;
   int m_nPicturesShown = 0;
+  int m_PendingWork = 0;
+  bool m_bPlannedStartDeferred = false;
+  bool m_bVideoModeSwitch = false;
+  // Raises the pending media work for its scope.
+  class PendingMediaStep {
+   public:
+    explicit PendingMediaStep(CRecorder& recorder) : recorder_(recorder) { ++recorder_.m_PendingWork; }
+    ~PendingMediaStep() { --recorder_.m_PendingWork; }
+    PendingMediaStep(const PendingMediaStep&) = delete;
+    PendingMediaStep& operator=(const PendingMediaStep&) = delete;
+
+   private:
+    CRecorder& recorder_;
+  };
+  // The file the smart preview plays is of a kind it plays without its
+  // sound: the user chooses between the playback movie and the silent
+  // preview; true for the playback movie.
+  bool AskToRecalculateVideo(const std::string& path);
+  // The movie renders at the size of the video area, in its proportions.
+  void RenderAtVideoRectSize(ProjektInfo* movie);
   ProjektInfo* m_pRecordingProject = nullptr;
   std::vector<ProjektInfo*> m_FinishedRecordings;
   std::string m_StatusText;

@@ -802,7 +802,42 @@ struct FakePanel : IRecorderExplorerPanel {
   int32_t NavigatePrevious(bool) override { return Move(-1); }
   int32_t NavigateUp() override { return Move(-1); }
   int32_t NavigateDown() override { return Move(1); }
+  static inline std::string focused;
+  std::string GetFocusedPath() override { return focused; }
 };
+
+// Without a current item of the list the Videos page plays the file that
+// has the explorer's focus; on a folder (no focused file) nothing plays.
+TEST_F(RecorderWindowTest, WithoutAListTheVideoPagePlaysTheFocusedFile) {
+  const std::string video = readerfix::FfmpegFixture(
+      "focused-video.mpg", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t", "1", "-c:v", "mpeg1video"});
+  ASSERT_FALSE(video.empty());
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  CRecorder* recorder = OpenOn(4);
+  ASSERT_NE(recorder, nullptr);
+  recorder->ClearMediaItems();
+  FakePanel::focused.clear();
+  EXPECT_EQ(0, recorder->PlayVideoItem());
+  EXPECT_EQ(nullptr, recorder->PlaybackProject());
+
+  FakePanel::focused = video;
+  EXPECT_EQ(1, recorder->PlayVideoItem());
+  ProjektInfo* movie = recorder->PlaybackProject();
+  ASSERT_NE(movie, nullptr);
+  std::vector<std::string> shown;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (object->ple_SourceProjekt) shown.push_back(object->ple_SourceProjekt->pi_FileName);
+  EXPECT_EQ(std::vector<std::string>{"focused-video.mpg"}, shown);
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  FakePanel::focused.clear();
+  CloseVideoRecorderWindow();
+  Pump();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+}
 
 // The media pages borrow the explorer's list: it opens at the page's last
 // folder (the database at first), shows thumbnails but on Audio, lies in the
