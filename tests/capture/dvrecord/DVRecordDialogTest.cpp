@@ -435,13 +435,12 @@ TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
   ASSERT_EQ(full->GetRendererFilter(fullFilter.Receive()), S_OK);
   auto* fullRenderer = dynamic_cast<CJxVideoRendererFilter*>(fullFilter.Get());
   ASSERT_NE(fullRenderer, nullptr);
-  ASSERT_TRUE(jxtest::WaitFor("a picture at full size", [&] {
+  // The renderer stays the preview's: its next pictures are the full ones.
+  EXPECT_TRUE(jxtest::WaitFor("a picture at full size", [&] {
     JxPumpMessages();
-    return fullRenderer->FramesShown() >= 1;
-  }));
-  fullRenderer->LastPicture(&width, &height);
-  EXPECT_EQ(width, 720);
-  EXPECT_EQ(height, 576);
+    fullRenderer->LastPicture(&width, &height);
+    return width == 720 && height == 576;
+  })) << width << " x " << height;
   Click(w, dvrec::kTapeStop);
 }
 
