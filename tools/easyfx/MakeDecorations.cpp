@@ -22,8 +22,8 @@
 #include "TemplateMaker.h"
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
-#include "model/edit/TrackRanges.h"
 #include "model/insert/AddFile.h"
+#include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
 #include "titles/ttl/TitleTemplates.h"
@@ -120,16 +120,13 @@ bool Write(const Decoration& d, const fs::path& folder) {
   movie->pi_Res[0] = kWidth;
   movie->pi_Res[1] = kHeight;
   PlayListEntry* base = maker.Add(0, 0, 5 * kRate, d.name);
-  PlayListEntry* frame =
-      base ? AddFileToArrangement(file.c_str(), nullptr, 1, 0, movie, 0, true, 0, ADD_QUIET_LOAD | ADD_NO_ADAPT, -1)
-           : nullptr;
-  if (!frame) return false;
   // The picture lies on the track above the object, never beside it on the
-  // object's own track, where it would not be drawn over the object.
-  SampleInfo* above = GetTrackAtIndex(movie, 1);
-  SampleInfo* at = GetTrackOfObject(movie, frame);
-  if (!above || !at) return false;
-  if (at != above) MoveObjectToTrack(at, above, frame, 0);
+  // object's own track, where it would not be drawn over the object: a new
+  // movie is a storyboard, which would put every picture on its first track.
+  PlayListEntry* frame = base ? AddFileToArrangement(file.c_str(), nullptr, 1, 0, movie, 0, true, 0,
+                                                     ADD_QUIET_LOAD | ADD_NO_ADAPT | IMPORT_TRACK_AS_GIVEN, -1)
+                              : nullptr;
+  if (!frame || GetTrackOfObject(movie, frame) != GetTrackAtIndex(movie, 1)) return false;
   frame->ple_EndZeit = frame->ple_TempEndZeit = base->ple_EndZeit;
   frame->ple_VideoMixFlags = (frame->ple_VideoMixFlags & ~VMF_MODES) | VMF_BLACK_BOX;
   std::snprintf(frame->ple_Name, sizeof frame->ple_Name, "%s", d.name);

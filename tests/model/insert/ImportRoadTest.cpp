@@ -21,6 +21,7 @@
 #include "model/insert/FileKinds.h"
 #include "model/insert/ImportFixture.h"
 #include "formats/support/ReaderFixtures.h"
+#include "core/memory/EditModes.h"
 #include "model/insert/ImportMedia.h"
 #include "model/insert/MasterPlaceholder.h"
 #include "model/objects/ArrangementServices.h"
@@ -411,6 +412,28 @@ TEST_F(ImportTest, PictureIntoTheStoryboardGoesToItsIndexAndTheEndMarkerFollows)
   EXPECT_EQ(5 * 48000, inserted->ple_StartZeit);
   EXPECT_TRUE(inserted->ple_GraphicFlags3.Test(84) && inserted->ple_GraphicFlags3.Test(77));
   EXPECT_EQ(15 * 48000, GetEndMarkerPos(movie)) << "the END marker stood at the end and follows it";
+}
+
+// A movie in a storyboard edit mode (the program's default for new movies)
+// keeps its pictures on the storyboard's track 0, whatever track was asked;
+// a caller that lays a picture over another object asks for the track as given.
+TEST_F(ImportTest, AStoryboardMoviesPictureGoesToTrackZeroUnlessTheTrackIsTakenAsGiven) {
+  struct Case {
+    int32_t editMode;
+    uint32_t flags;
+    int32_t track;
+  };
+  const std::string picture = WritePicture("overlay.bmp");
+  for (const Case& c : {Case{EDITMODE_TIMELINE, 0, 1}, Case{2, 0, 0}, Case{4, 0, 0}, Case{2, IMPORT_TRACK_AS_GIVEN, 1}}) {
+    SCOPED_TRACE(testing::Message() << "edit mode " << c.editMode << ", flags " << c.flags);
+    ProjektInfo* movie = NewMovie(2);
+    movie->pi_EditMode = c.editMode;
+    PlayListEntry* object = AddFileToArrangement(picture.c_str(), nullptr, 1, 0, movie, 0, true, 0,
+                                                 ADD_QUIET_LOAD | ADD_NO_ADAPT | c.flags, -1);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object, ObjectAt(movie, c.track, 0));
+    EXPECT_EQ(1, ObjectCount(movie, 0) + ObjectCount(movie, 1));
+  }
 }
 
 }  // namespace
