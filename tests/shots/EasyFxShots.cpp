@@ -61,7 +61,7 @@ IJXVideoFrame* LandscapeFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
 ProjektInfo* g_active = nullptr;
 
 // What a shot shows beyond the page as the editor builds it.
-enum class Extra { None, OneClick, Content, Wipes, Decorations, FunTitle };
+enum class Extra { None, OneClick, LightenEdges, Content, Wipes, Decorations, FunTitle };
 
 // Effect templates made from objects of a movie of their own: a warm tint,
 // and a frame whose title lies over the first second.
@@ -144,6 +144,8 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
   } else if (extra == Extra::OneClick) {
     // The program's own "Nostalgic" applied.
     editor->SendMessage(WM_COMMAND, MAKEWPARAM(4482, BN_CLICKED), 0);
+  } else if (extra == Extra::LightenEdges) {
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(4480, BN_CLICKED), 0);
   } else if (extra == Extra::Content) {
     // A content folder of fun titles and a decoration, named by its
     // translation file; the decoration laid over the object.
@@ -244,6 +246,8 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Decorations); }},
       {"easyfx-oneclick", "Easy effects, optimisation: the program's one-click template \"Nostalgic\" applied",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},
+      {"easyfx-lighten-edges", "Easy effects, optimisation: the program's one-click template \"Lighten edges\" applied, the clip lighter towards its edges",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::LightenEdges); }},
       {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Content); }},
   };

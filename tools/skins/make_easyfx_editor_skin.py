@@ -52,8 +52,8 @@ STANDARD_THUMB = THUMB_FOLDER + "/standard.jpg"
 CATALOGUE_ICON = "Bitmaps/easyfx/catalogue.jpg"
 FRAME_W, FRAME_H = 100, 60
 STRIP_FRAMES = 20
-# The one-click buttons' templates in button order; "Lighten edges" has none.
-ONE_CLICK = ["none.cfx", "auto-exposure.cfx", "auto-colour.cfx", "sharper.cfx", "softer.cfx", None,
+# The one-click buttons' templates in button order.
+ONE_CLICK = ["none.cfx", "auto-exposure.cfx", "auto-colour.cfx", "sharper.cfx", "softer.cfx", "lighten-edges.cfx",
              "black-and-white.cfx", "nostalgic.cfx", "feature-film.cfx"]
 # The transitions the program brings (made into Plugins/ at build time), by
 # section: 2 "3D" by file pattern, 4 "Wipes" key by key.

@@ -1187,6 +1187,13 @@ bool CEasyFxDialog::ApplyOneClick(const std::string& file, PlayListEntry* object
   const EasyFxRotationParams rotation = m_rotation, rotationSaved = m_rotationSaved;
   const std::vector<PlayListEntry*> before = AllObjectsOf(m_pMovie);
   const bool applied = ApplyTemplateFile(m_pMovie, m_pObject, object, file, OneClickFiles());
+  if (applied) {
+    const std::set<PlayListEntry*> old(before.begin(), before.end());
+    std::vector<PlayListEntry*> brought;
+    for (PlayListEntry* o : AllObjectsOf(m_pMovie))
+      if (!old.count(o)) brought.push_back(o);
+    FitTemplateObjectsToObject(m_pMovie, object, file, brought);
+  }
   const bool collides = applied && !FindCollidingObjects(m_pMovie, before).empty();
   if (collides && step) {
     // The titles the template brought had media projects of their own, which

@@ -3,13 +3,16 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
 #include "model/edit/SplitDelete.h"
+#include "project/load/TemplateFiles.h"
 #include "project/load/TitleChunks.h"
 #include "project/riff/RiffFile.h"
 #include "model/records/Lookups.h"
+#include "model/records/ObjectPosition.h"
 #include "model/records/RecordAttachments.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -293,6 +296,34 @@ std::vector<PlayListEntry*> AllObjectsOf(ProjektInfo* movie) {
   for (SampleInfo* track : TracksOf(movie))
     for (PlayListEntry* o : ObjectsOf(track)) all.push_back(o);
   return all;
+}
+
+void FitTemplateObjectsToObject(ProjektInfo* movie, PlayListEntry* object, const std::string& file,
+                                const std::vector<PlayListEntry*>& brought) {
+  if (!movie || !object || brought.empty() || movie->pi_Periods <= 0) return;
+  TemplateFile read;
+  if (!ReadTemplateFile(file.c_str(), &read)) return;
+  const PlayListEntry* first = read.objects.front().object;
+  const double templateLength = read.rate > 0 && first ? static_cast<double>(first->ple_EndZeit - first->ple_StartZeit) *
+                                                             movie->pi_Periods / read.rate
+                                                       : 0.0;
+  FreeTemplateFile(&read);
+  const double length = static_cast<double>(object->ple_EndZeit) - object->ple_StartZeit;
+  if (templateLength <= 0 || length <= 0) return;
+  // Laid at the template's own times from the object's start; each moves
+  // alone, not its group.
+  constexpr uint32_t kEachAlone = 0x14;
+  const double factor = length / templateLength;
+  for (PlayListEntry* o : brought) {
+    const auto place = [&](int32_t at) {
+      return static_cast<int32_t>(std::lround(object->ple_StartZeit + (at - object->ple_StartZeit) * factor));
+    };
+    const int32_t start = place(o->ple_StartZeit), end = place(o->ple_EndZeit);
+    if (end <= start) continue;
+    if (end > o->ple_EndZeit) TrimObjectEndBy(movie, end - o->ple_EndZeit, o, kEachAlone);
+    if (start != o->ple_StartZeit) TrimObjectStartBy(movie, start - o->ple_StartZeit, o, kEachAlone);
+    if (end < o->ple_EndZeit) TrimObjectEndBy(movie, end - o->ple_EndZeit, o, kEachAlone);
+  }
 }
 
 bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry* object, const std::string& file,

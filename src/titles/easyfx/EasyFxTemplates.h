@@ -49,6 +49,13 @@ bool GetOneClickState(const PlayListEntry* object, const std::vector<std::string
 bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry* object, const std::string& file,
                        const std::vector<std::string>& oneClickFiles);
 
+// The objects a template brought keep their place within the object, in
+// proportion to its length: the span of the template's first object stands
+// for the object's span (a picture over the whole of the template's object
+// lies over the whole object, however long it is).
+void FitTemplateObjectsToObject(ProjektInfo* movie, PlayListEntry* object, const std::string& file,
+                                const std::vector<PlayListEntry*>& brought);
+
 // The movie's objects on tracks where an object new since `before` overlaps
 // one of them in time.
 std::vector<PlayListEntry*> FindCollidingObjects(ProjektInfo* movie, const std::vector<PlayListEntry*>& before);

@@ -79,8 +79,8 @@ TEST_F(EasyFxDialogTest, APageGivenToTheConstructorIsRememberedOnlyInRange) {
   EXPECT_TRUE(Visible(editor, 4434));
   EXPECT_FALSE(Visible(editor, 4501));
   EXPECT_EQ(CEasyFxDialog::RememberedPage(), 0);
-  // The skin names the program's one-click templates, "Lighten edges" none.
-  for (int j = 0; j < 9; ++j) EXPECT_EQ(editor->m_strOneClickFile[j].IsEmpty(), j == 5) << "button " << j + 1;
+  // The skin names the program's one-click templates, one a button.
+  for (int j = 0; j < 9; ++j) EXPECT_FALSE(editor->m_strOneClickFile[j].IsEmpty()) << "button " << j + 1;
 }
 
 TEST_F(EasyFxDialogTest, AnObjectOnTheSecondTrackShowsNoTargetWithinOneTickAndKeepsTheMarker) {

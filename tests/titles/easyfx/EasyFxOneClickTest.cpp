@@ -281,7 +281,7 @@ TEST_F(EasyFxOneClickTest, TheProgramsOwnTemplatesSitOnTheirButtons) {
   SetEffectSliderValue(video_, RFX_CONTRAST, 60);
   CEasyFxDialog* editor = Open(3);
   ASSERT_NE(editor, nullptr);
-  for (int j = 0; j < 9; ++j) EXPECT_EQ(Enabled(editor, 4475 + j), j != 5) << "button " << j + 1;
+  for (int j = 0; j < 9; ++j) EXPECT_TRUE(Enabled(editor, 4475 + j)) << "button " << j + 1;
   EXPECT_TRUE(Checked(editor, 4475)) << "\"None\" while the object has no template";
 
   struct Case {

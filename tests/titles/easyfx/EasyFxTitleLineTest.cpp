@@ -728,19 +728,22 @@ TEST_F(EasyFxFunApplyTest, TheProgramsDecorationsFillTheSecondTabAndLayTheirPict
   EXPECT_TRUE(CollectDecorationObjects(movie_, video_).empty());
 }
 
+// Pictures read their files as the program reads them while it lives; the
+// object edits are given back afterwards.
+struct ProgramPictures {
+  ProgramPictures() { InstallPictureServices(); }
+  ~ProgramPictures() {
+    ObjectEditServiceSlot().Update([this](ObjectEditServices& edits) { edits = saved; });
+  }
+  ObjectEditServices saved = ObjectEditServiceSlot().Get();
+};
+
 // What the movie shows with the gold frame laid over the object: its picture
 // file, read as the program reads pictures, draws a golden border round the
 // object's own picture, whose middle comes through where the frame is black;
 // Reset gives back the object's picture alone.
 TEST_F(EasyFxFunApplyTest, TheGoldFrameDrawsItsBorderRoundTheObjectsPicture) {
-  // Pictures read their files as the program reads them.
-  struct KeepEdits {
-    ObjectEditServices saved = ObjectEditServiceSlot().Get();
-    ~KeepEdits() {
-      ObjectEditServiceSlot().Update([this](ObjectEditServices& edits) { edits = saved; });
-    }
-  } keepEdits;
-  InstallPictureServices();
+  const ProgramPictures pictures;
   sources_[media_] = FlatSource{200, 40, 20, 64, 48};  // the object's picture: blue, unlike the gold
   CEasyFxDialog* editor = Open(4);
   ASSERT_NE(editor, nullptr);
@@ -774,4 +777,80 @@ TEST_F(EasyFxFunApplyTest, TheGoldFrameDrawsItsBorderRoundTheObjectsPicture) {
   ASSERT_NE(frame, nullptr);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {0, 24}, {32, 24}})
     EXPECT_EQ(Pixel(frame, x, y), blue) << "without the frame at " << x << "," << y;
+}
+
+// "Lighten edges", the program's own one-click template: a white picture laid
+// over the object on the track above through its own alpha leaves the
+// middle of the object's picture as it was and lightens it towards the edges,
+// the corners most; Reset takes the picture off again.
+TEST_F(EasyFxFunApplyTest, LightenEdgesLightensTheObjectsPictureTowardsItsEdges) {
+  const ProgramPictures programPictures;
+  sources_[media_] = FlatSource{200, 40, 20, 64, 48};
+  // A longer object behind it, which "Apply to all" gives the light as well.
+  PlayListEntry* longer = AddVideo(Track(movie_, 0), video_->ple_EndZeit, video_->ple_EndZeit + Samples(8.0), media_);
+  CEasyFxDialog* editor = Open(3);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(Enabled(editor, 4480));
+  Click(editor, 4480);
+  KeepMedia();
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), JxProgramDir() + "/Bitmaps/easyfx/oneclick/lighten-edges.cfx");
+  EXPECT_TRUE(Checked(editor, 4480));
+  int32_t pictures = 0;
+  for (PlayListEntry* o : ObjectsOf(Track(movie_, 1))) {
+    ++pictures;
+    EXPECT_TRUE(ObjectKind(o) & SF_PICTURE);
+    EXPECT_TRUE(o->ple_VideoMixFlags & VMF_OWN_ALPHA);
+    EXPECT_EQ(o->ple_AttachmentId, video_->ple_AttachmentId);
+    EXPECT_EQ(o->ple_StartZeit, video_->ple_StartZeit);
+    EXPECT_EQ(o->ple_EndZeit, video_->ple_EndZeit);
+    o->ple_TempEndZeit = o->ple_EndZeit;
+  }
+  ASSERT_EQ(pictures, 1) << "the picture lies on the track above the object";
+  {
+    ScriptedRequesters requesters;
+    Click(editor, 4469);  // "Apply to all"
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+  }
+  KeepMedia();
+  EXPECT_EQ(GetObjectCfxTemplateName(longer), GetObjectCfxTemplateName(video_));
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  for (PlayListEntry* o : ObjectsOf(Track(movie_, 1))) {
+    spans.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
+    o->ple_TempEndZeit = o->ple_EndZeit;
+  }
+  EXPECT_EQ(spans, (std::vector<std::pair<int32_t, int32_t>>{{video_->ple_StartZeit, video_->ple_EndZeit},
+                                                             {longer->ple_StartZeit, longer->ple_EndZeit}}))
+      << "each light lies over its own object, whatever its length";
+
+  const std::vector<int> blue{200, 40, 20};
+  // How far each channel went from the object's towards white, 0 to 1.
+  const auto lightened = [&](const std::vector<int>& p) {
+    double least = 1.0;
+    for (size_t c = 0; c < 3; ++c) least = std::min(least, (p[c] - blue[c]) / (255.0 - blue[c]));
+    return least;
+  };
+  BITMAPINFOHEADER* frame = Render(movie_, Samples(1.0));
+  ASSERT_NE(frame, nullptr);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{32, 24}, {28, 21}, {36, 27}})
+    EXPECT_EQ(Pixel(frame, x, y), blue) << "the middle at " << x << "," << y;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {63, 0}, {0, 47}, {63, 47}})
+    EXPECT_GT(lightened(Pixel(frame, x, y)), 0.5) << "corner " << x << "," << y << ": "
+                                                   << ::testing::PrintToString(Pixel(frame, x, y));
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 24}, {63, 24}, {32, 0}, {32, 47}}) {
+    const double edge = lightened(Pixel(frame, x, y));
+    EXPECT_GT(edge, 0.25) << "edge " << x << "," << y;
+    EXPECT_LT(edge, lightened(Pixel(frame, 0, 0))) << "edge " << x << "," << y << " against the corner";
+  }
+  // Towards the edge the picture grows lighter step by step.
+  EXPECT_LT(lightened(Pixel(frame, 16, 24)), lightened(Pixel(frame, 8, 24)));
+  EXPECT_LT(lightened(Pixel(frame, 8, 24)), lightened(Pixel(frame, 0, 24)));
+
+  Click(editor, 4470);  // "Reset"
+  EXPECT_EQ(GetObjectCfxTemplateName(video_), "");
+  ASSERT_NE(FirstObject(Track(movie_, 1)), nullptr);
+  EXPECT_EQ(FirstObject(Track(movie_, 1))->ple_StartZeit, longer->ple_StartZeit) << "only the object's own light goes";
+  frame = Render(movie_, Samples(1.0));
+  ASSERT_NE(frame, nullptr);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {0, 24}, {32, 24}})
+    EXPECT_EQ(Pixel(frame, x, y), blue) << "without the light at " << x << "," << y;
 }
