@@ -2,6 +2,7 @@
 
 #include "audio/midi/MidiPlayback.h"
 #include "audio/midi/MidiProjects.h"
+#include "audio/midi/MovieMidiFiles.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
@@ -16,6 +17,9 @@ void InstallMidiServices() {
     };
     s.duplicateMidiProject = [](ProjektInfo* midi, ProjektInfo* into) {
       return DuplicateMidiProject(into, midi, -1, -1, 1);
+    };
+    s.saveMovieMidiProject = [](ProjektInfo* movie, ProjektInfo* midi) {
+      return SaveMidiProjectWithMovie(movie, midi) == 1;
     };
   });
   ArrangementServiceSlot().Update([](ArrangementServices& arrangement) {

@@ -184,14 +184,38 @@ class MidiProgress {
 
 }  // namespace
 
-ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* refill, ProjektInfo** created,
-                            int32_t* options) {
-  if (created) *created = nullptr;
-  if (!path) return nullptr;
+namespace {
+
+// What reading a standard MIDI file gives: its merged events (typed memory,
+// the caller's), their facts, the tempo and division, and the piece's length.
+struct MidiFileRead {
+  MidiEvent* events = nullptr;
+  int64_t count = 0;
+  int32_t fileTracks = 0;
+  int32_t lastTrackWithEvents = 0;
+  int32_t noteOns = 0;
+  int32_t division = kMidiDefaultDivision;
+  double firstBpm = kMidiDefaultBpm;
+  int32_t projectLength = 0;  // samples at the rate asked for
+  int32_t Bytes() const { return static_cast<int32_t>(count * static_cast<int64_t>(sizeof(MidiEvent))); }
+  void Free() {
+    if (events) FreeTypedMemory(events, Bytes(), MEMTYPE_PROJECT_DATA);
+    events = nullptr;
+  }
+};
+
+// Reads the file's events, merged in time order. With `at120` the times are
+// those of the piece played at 120 BPM (as a movie in a window and a file
+// read without a movie have them), else at the file's own tempo. The smf
+// handle stays open for the caller (closed on failure). False when the file
+// cannot be read or memory is short. Without `progressShown` the reading shows
+// no progress.
+bool ReadMidiFile(const char* path, bool at120, int32_t rate, MidiFileRead* out, SmfFile** handle, bool progressShown = true) {
+  *handle = nullptr;
   SmfFile* smf = nullptr;
   int format = 0;
   const int fileTracks = SmfOpen(&smf, path, &format, 'r');
-  if (fileTracks < 0) return nullptr;
+  if (fileTracks < 0) return false;
   const int tracks = std::min(fileTracks, kMaxImportTracks);
   const int firstTrack = tracks > 1 ? 1 : 0;
   int division = SmfGetDivision(smf);
@@ -222,20 +246,17 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
   const int64_t bytes = count * static_cast<int64_t>(sizeof(MidiEvent));
   if (bytes > 0x7FFFFFFF) {
     SmfClose(&smf);
-    return nullptr;
+    return false;
   }
   auto* events = count ? static_cast<MidiEvent*>(AllocTypedMemory(static_cast<int32_t>(bytes), MEMTYPE_PROJECT_DATA))
                        : nullptr;
   if (count && !events) {
     SmfClose(&smf);
-    return nullptr;
+    return false;
   }
   if (events) std::memset(events, 0, static_cast<size_t>(bytes));
 
-  // Times are those of the piece played at 120 BPM where the movie shows in
-  // a window (or without a movie).
-  const bool shown = !movie || movie->pi_BexView;
-  const double g = shown ? tempo.FirstBpm() / kMidiDefaultBpm : 1.0;
+  const double g = at120 ? tempo.FirstBpm() / kMidiDefaultBpm : 1.0;
 
   // Second pass: merge the tracks in time order (on equal ticks the lower
   // track first).
@@ -253,7 +274,7 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
   for (int t = firstTrack; t < tracks; ++t) advance(t);
   int64_t stored = 0;
   double largestSecond = 0;
-  MidiProgress progress(GetResStringOrDefault(4000, "Reading MIDI file..."), count);
+  MidiProgress progress(GetResStringOrDefault(4000, "Reading MIDI file..."), progressShown ? count : 0);
   while (stored < count) {
     int best = -1;
     for (int t = firstTrack; t < tracks; ++t) {
@@ -275,12 +296,40 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
     advance(best);
     progress.Handled(stored);
   }
-  count = stored;
 
-  const int32_t rate = movie && movie->pi_Periods > 0 ? movie->pi_Periods : 48000;
   const double endSeconds = tempo.TicksToSeconds(static_cast<int64_t>(std::ceil(endQuarters) * division)) * g;
   const double lengthSamples = std::max((largestSecond + 1) * rate, endSeconds * rate);
-  const int32_t projectLength = static_cast<int32_t>(std::min(lengthSamples, 2.0e9));
+  out->events = events;
+  out->count = stored;
+  out->fileTracks = fileTracks;
+  out->lastTrackWithEvents = lastTrackWithEvents;
+  out->noteOns = noteOns;
+  out->division = division;
+  out->firstBpm = tempo.FirstBpm();
+  out->projectLength = static_cast<int32_t>(std::min(lengthSamples, 2.0e9));
+  *handle = smf;
+  return true;
+}
+
+}  // namespace
+
+ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* refill, ProjektInfo** created,
+                            int32_t* options) {
+  if (created) *created = nullptr;
+  if (!path) return nullptr;
+  const int32_t rate = movie && movie->pi_Periods > 0 ? movie->pi_Periods : 48000;
+  // Times are those of the piece played at 120 BPM where the movie shows in
+  // a window (or without a movie).
+  MidiFileRead read;
+  SmfFile* smf = nullptr;
+  if (!ReadMidiFile(path, !movie || movie->pi_BexView, rate, &read, &smf)) return nullptr;
+  MidiEvent* events = read.events;
+  const int64_t count = read.count;
+  const int64_t bytes = read.Bytes();
+  const int32_t division = read.division;
+  const int32_t projectLength = read.projectLength;
+  const uint8_t* data = nullptr;
+  int length = 0;
   // The import road's file length: the piece at the movie's tempo.
   if (movie) {
     const double bpm = movie->pi_BPM;
@@ -324,21 +373,21 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
   // A movie in a window that has no tempo objects yet takes the piece's
   // tempo (the events play at 120 BPM there, and its objects follow it).
   if (movie && movie->pi_BexView && movie->pi_Type == PROJEKT_MOVIE && CountTempoObjects(movie) == 0)
-    AdaptProjektToTempo(movie, tempo.FirstBpm(), 0.0, nullptr);
+    AdaptProjektToTempo(movie, read.firstBpm, 0.0, nullptr);
   MarkAsMidiProject(project);
   if (movie && !refill && !IsInMidiProjectList(movie, project))
     AddTail(&movie->pi_MidiProjectList, &project->pi_MinNode, &movie->pi_MidiProjects);
   project->pi_MidiArray = reinterpret_cast<uint8_t*>(events);
   project->pi_MidiArraySize = static_cast<int32_t>(count * static_cast<int64_t>(sizeof(MidiEvent)));
   project->pi_TicksPerBeat = division;
-  project->pi_BPM = tempo.FirstBpm();
+  project->pi_BPM = read.firstBpm;
   MidiProjectFacts* facts = GetMidiProjectFacts(project);
-  facts->trackCount = fileTracks;
-  facts->trackFigure = lastTrackWithEvents;
-  facts->noteOns = noteOns;
+  facts->trackCount = read.fileTracks;
+  facts->trackFigure = read.lastTrackWithEvents;
+  facts->noteOns = read.noteOns;
   MarkModified(project);
 
-  for (int t = 1; t < tracks; ++t)
+  for (int t = 1, tracks = std::min(read.fileTracks, kMaxImportTracks); t < tracks; ++t)
     for (long tick; (tick = SmfFindMeta(smf, t, kSmfMetaTrackName, &data, &length)) >= 0;)
       if (data) TraceLog("MIDI Name: %s\n", reinterpret_cast<const char*>(data));
   SmfClose(&smf);
@@ -355,6 +404,38 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
     if (*options & 4) return nullptr;
   }
   return project;
+}
+
+bool MidiFileGivesEvents(const char* path, ProjektInfo* project) {
+  if (!path || !*path || !project) return false;
+  MidiFileRead read;
+  SmfFile* smf = nullptr;
+  if (!ReadMidiFile(path, true, project->pi_Periods > 0 ? project->pi_Periods : 48000, &read, &smf, false))
+    return false;
+  SmfClose(&smf);
+  const double bpm = project->pi_BPM > 0 ? project->pi_BPM : kMidiDefaultBpm;
+  bool same = read.division == DivisionOf(project) &&
+              std::llround(60000000.0 / read.firstBpm) == std::llround(60000000.0 / bpm);
+  // A file keeps times in ticks: an event within one tick of its time is
+  // where the file can put it.
+  const double tick = 0.5 / read.division + 1e-9;
+  const MidiEvent* events = MidiEventsOf(project);
+  const int32_t count = MidiEventCount(project);
+  int64_t j = 0;
+  for (int32_t i = 0; same && i < count; ++i) {
+    const MidiEvent& e = events[i];
+    if (e.me_Message[0] == 0xFF) continue;  // never written
+    if (j >= read.count) {
+      same = false;
+      break;
+    }
+    const MidiEvent& f = read.events[j++];
+    same = e.me_Track == f.me_Track && std::memcmp(e.me_Message, f.me_Message, 4) == 0 &&
+           std::fabs(e.me_Time - f.me_Time) <= tick;
+  }
+  same = same && j == read.count;
+  read.Free();
+  return same;
 }
 
 int ExportMidi(const char* path, ProjektInfo* project, double bpm, bool askOverwrite) {

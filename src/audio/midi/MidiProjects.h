@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ProjektInfo;
 struct PlayListEntry;
@@ -47,6 +48,7 @@ struct MidiProjectFacts {
   int32_t noteOns = 0;      // note-ons with a velocity above 0
   ProjektInfo* source = nullptr;  // the project this one was copied from (compared, never followed)
   int32_t unusedPasses = 0;       // housekeeping passes in a row that found it unused
+  std::string movieFile;          // the file a movie's save wrote for it, this session
 };
 // The project's facts (made on first use), or null without a project.
 MidiProjectFacts* GetMidiProjectFacts(ProjektInfo* project);
@@ -102,6 +104,11 @@ ProjektInfo* ImportMidiFile(const char* path, ProjektInfo* movie, ProjektInfo* r
 // overwritten only when the user says so. 1 when written; 0 also when not
 // all of it reached the file (a full disk), which is then removed.
 int ExportMidi(const char* path, ProjektInfo* project, double bpm, bool askOverwrite);
+
+// True when the file at `path`, read as a movie being opened reads it, gives
+// the project's events (each within one tick of its time), its tempo and its
+// division.
+bool MidiFileGivesEvents(const char* path, ProjektInfo* project);
 
 // A copy of the MIDI project: every event, or those of `track` (-1 all) on
 // the channels of `channelMask` (-1 all), system-exclusive pieces unless

@@ -23,6 +23,9 @@ struct MixerServices {
   void (*scaleMidiEventTimes)(ProjektInfo* midi, double fromBpm, double toBpm) = nullptr;
   // A copy of a MIDI project (the whole range) in the target movie's MIDI list, or null.
   ProjektInfo* (*duplicateMidiProject)(ProjektInfo* midi, ProjektInfo* into) = nullptr;
+  // A movie's save: the MIDI project's events kept in a MIDI file the movie
+  // names (false: it could not be written).
+  bool (*saveMovieMidiProject)(ProjektInfo* movie, ProjektInfo* midi) = nullptr;
 };
 
 // The attachment of objects that holds their audio effect chains
@@ -69,6 +72,13 @@ inline void ScaleMidiEventTimes(ProjektInfo* midi, double fromBpm, double toBpm)
 inline ProjektInfo* DuplicateMidiProject(ProjektInfo* midi, ProjektInfo* into) {
   auto* call = MixerServiceSlot().Get().duplicateMidiProject;
   return call ? call(midi, into) : nullptr;
+}
+
+// Without a provider nothing is written: the movie names the project's file
+// as it is.
+inline bool SaveMovieMidiProject(ProjektInfo* movie, ProjektInfo* midi) {
+  auto* call = MixerServiceSlot().Get().saveMovieMidiProject;
+  return call ? call(movie, midi) : true;
 }
 
 // Published as the project's change.

@@ -18,12 +18,14 @@
 #include "records/PlayListEntry.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
+#include "records/Sample.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectFiles.h"
 #include "project/names/FileType.h"
 #include "project/names/ProjectFileName.h"
 #include "project/wave/WaveChunks.h"
 #include "model/records/ProjectStoreServices.h"
+#include "model/records/MixerServices.h"
 
 namespace {
 
@@ -189,6 +191,11 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode) {
   ForEachMovieObject(movie, [&](PlayListEntry* object) {
     ProjektInfo* media = object->ple_SourceProjekt;
     if (!ok || !media || media->pi_Type != PROJEKT_MEDIA) return;
+    // A MIDI project's events go to a MIDI file, never to a project file.
+    if (object->ple_SourceSample && (object->ple_SourceSample->si_Kind & SF_MIDI)) {
+      ok = mixer::SaveMovieMidiProject(movie, media);
+      return;
+    }
     // HD projects, and media projects that were loaded from a project file.
     if (!(media->pi_CreateFlags & PCF_FILES) && !HasProjektFile(media)) return;
     for (ProjektInfo* done : saved)

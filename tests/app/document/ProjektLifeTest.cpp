@@ -6,13 +6,18 @@
 
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/ProjektLife.h"
+#include "audio/midi/MidiInstall.h"
 #include "audio/midi/MidiProjects.h"
+#include "audio/midi/SmfBytes.h"
 #include "gui/legacy/menu/TW_Menu.h"
 #include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/Menus.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/FileKinds.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Shell.h"
 #include "platform/ui/UiTest.h"
+#include "records/Ranges.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
 
@@ -370,6 +375,183 @@ TEST_F(ProjektLife, AFileSentByMailGoesToTheMailProgramAsOneLink) {
   EXPECT_NE(args.find("%3B%20rm%20-rf%20~.mp4\n"), std::string::npos);
   EXPECT_FALSE(doc->IsModified());
   EXPECT_STREQ(doc->GetPathName(), std::filesystem::absolute(clip).lexically_normal().c_str());
+}
+
+}  // namespace
+
+namespace {
+
+using miditest::TrackBytes;
+
+// A piece of two instrument tracks at 100 BPM (96 ticks a quarter) after a
+// conductor track with a text event, which a movie's copy would lose.
+std::vector<uint8_t> TwoTrackTune() {
+  return miditest::Smf(1, 96,
+                       {TrackBytes().Tempo(0, 600000).At(0, {0xFF, 0x01, 0x02, 'h', 'i'}).End(),
+                        TrackBytes().At(0, {0x90, 60, 100}).At(96, {0x80, 60, 0}).At(192, {0x90, 64, 90}).At(288, {0x80, 64, 0}).End(),
+                        TrackBytes().At(48, {0x91, 40, 80}).At(240, {0x81, 40, 0}).End()});
+}
+
+struct Heard {
+  uint16_t track;
+  uint8_t status, data1;
+  double seconds;
+};
+
+std::vector<Heard> EventsOf(ProjektInfo* midi) {
+  std::vector<Heard> out;
+  for (int32_t i = 0; i < MidiEventCount(midi); ++i) {
+    const MidiEvent& e = MidiEventsOf(midi)[i];
+    out.push_back({e.me_Track, e.me_Message[0], e.me_Message[1], e.me_Time});
+  }
+  return out;
+}
+
+class MovieMidiSave : public ProjektLife {
+ protected:
+  void SetUp() override {
+    ProjektLife::SetUp();
+    InstallMidiServices();
+    source = folder / "tune.mid";
+    miditest::WriteBytes(source, song);
+  }
+  void TearDown() override {
+    delete app->m_pRecentFileList;
+    app->m_pRecentFileList = nullptr;
+    ProjektLife::TearDown();
+  }
+  // The MIDI file added to the shown movie as the import road adds it.
+  PlayListEntry* AddTune(ProjektInfo* movie) {
+    return AddFileToArrangement(source.string().c_str(), source.string().c_str(), 1, 0, movie, 2,
+                                IsInsertableFileType(GetInsertFileType(source.string().c_str())), 0, 0, -1);
+  }
+  // Saved through the File menu's command, closed and opened again from the
+  // recent list: the MIDI object of the movie that opened.
+  PlayListEntry* SaveCloseAndOpen(ProjektInfo* movie) {
+    IncProjektChangeCount(movie);
+    Command(33116);
+    Command(33480);
+    if (!OpenMovies().empty()) return nullptr;
+    LoadBexRecentFileList(4);
+    AddToBexRecentFileList((folder / "Trip.LRF").string().c_str());
+    Command(kFirstRecentFileId);
+    const std::vector<ProjektInfo*> open = OpenMovies();
+    if (open.size() != 1) return nullptr;
+    for (SampleInfo* track : TracksOf(open[0]))
+      for (PlayListEntry* object : ObjectsOf(track))
+        if (IsMidiProject(object->ple_SourceProjekt)) return object;
+    return nullptr;
+  }
+  // The folder's files beside the movie's own (its file and its backup).
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("Trip", 0) != 0) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  const std::vector<uint8_t> song = TwoTrackTune();
+  std::filesystem::path source;
+};
+
+// Saved unchanged, the movie names the user's file and writes nothing beside
+// it (no project file of the MIDI project either); opened again, the object
+// plays the same events.
+TEST_F(MovieMidiSave, AnUnchangedMidiObjectLeavesItsFileAsItIsAndOpensAgainWithTheSameEvents) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  PlayListEntry* object = AddTune(movie);
+  ASSERT_NE(object, nullptr);
+  const std::vector<Heard> before = EventsOf(object->ple_SourceProjekt);
+  ASSERT_EQ(before.size(), 6u);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "Trip").string()}, 0}});
+  PlayListEntry* again = SaveCloseAndOpen(movie);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"tune.mid"}));
+  EXPECT_EQ(jxtest::ReadFileText(source), std::string(song.begin(), song.end()));
+  EXPECT_STREQ(again->ple_SourceProjekt->pi_FileName, "tune.mid");
+  const std::vector<Heard> after = EventsOf(again->ple_SourceProjekt);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].track, before[i].track) << i;
+    EXPECT_EQ(after[i].status, before[i].status) << i;
+    EXPECT_DOUBLE_EQ(after[i].seconds, before[i].seconds) << i;
+  }
+}
+
+// A tempo change rescales the object's events: the save keeps them in a
+// file of the movie's own beside it, the user's file stays as it was, and the
+// movie opens again with the edited events, tracks and tempo. Saved again
+// unchanged nothing more is written; changed again in the same session, the
+// movie's own file is written over; after the movie was opened again, an
+// edit goes to a new file and the earlier one stays.
+TEST_F(MovieMidiSave, AnEditedMidiObjectIsKeptInAFileOfTheMoviesOwnAndOpensAgainAsEdited) {
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  PlayListEntry* object = AddTune(movie);
+  ASSERT_NE(object, nullptr);
+  ASSERT_DOUBLE_EQ(object->ple_BPM, 100.0);
+  ASSERT_TRUE(SetMidiProjectTempo(object, 110.0));
+  const std::vector<Heard> edited = EventsOf(object->ple_SourceProjekt);
+  ASSERT_NEAR(edited[1].seconds, 0.25 * 100 / 110, 1e-9);  // the second track's note, an eighth in
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "Trip").string()}, 0}});
+  PlayListEntry* again = SaveCloseAndOpen(movie);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"tune (Trip).MID", "tune.mid"}));
+  EXPECT_EQ(jxtest::ReadFileText(source), std::string(song.begin(), song.end())) << "the user's file as it was";
+
+  // The movie's file: format 1, a conductor track and the two tracks, the
+  // division kept, the tempo of 110 BPM (545,455 microseconds) first.
+  const std::string bytes = jxtest::ReadFileText(folder / "tune (Trip).MID");
+  ASSERT_GE(bytes.size(), 29u);
+  auto at = [&bytes](size_t offset) { return static_cast<uint8_t>(bytes[offset]); };
+  EXPECT_EQ(bytes.substr(0, 4), "MThd");
+  EXPECT_EQ(at(8) << 8 | at(9), 1) << "format";
+  EXPECT_EQ(at(10) << 8 | at(11), 3) << "tracks";
+  EXPECT_EQ(at(12) << 8 | at(13), 96) << "division";
+  EXPECT_EQ(bytes.substr(14, 4), "MTrk");
+  EXPECT_EQ(bytes.substr(22, 7), std::string("\x00\xFF\x51\x03\x08\x52\xAF", 7));
+
+  ProjektInfo* midi = again->ple_SourceProjekt;
+  EXPECT_STREQ(midi->pi_FileName, "tune (Trip).MID");
+  EXPECT_FLOAT_EQ(again->ple_BPM, 110.0f);
+  EXPECT_NEAR(midi->pi_BPM, 110.0, 1e-3);
+  const std::vector<Heard> after = EventsOf(midi);
+  ASSERT_EQ(after.size(), edited.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].track, edited[i].track) << i;
+    EXPECT_EQ(after[i].status, edited[i].status) << i;
+    EXPECT_EQ(after[i].data1, edited[i].data1) << i;
+    EXPECT_NEAR(after[i].seconds, edited[i].seconds, 0.5 / 96) << i;  // within a tick
+  }
+
+  // Saved again unchanged: nothing written.
+  ProjektInfo* reopened = OpenMovies().at(0);
+  const auto stamp = std::filesystem::last_write_time(folder / "tune (Trip).MID");
+  IncProjektChangeCount(reopened);
+  Command(33116);
+  EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"tune (Trip).MID", "tune.mid"}));
+  EXPECT_EQ(std::filesystem::last_write_time(folder / "tune (Trip).MID"), stamp);
+  EXPECT_EQ(jxtest::ReadFileText(folder / "tune (Trip).MID"), bytes);
+
+  // Opened again, the file is no longer this session's own: an edit goes to
+  // a new one.
+  ASSERT_TRUE(SetMidiProjectTempo(again, 120.0));
+  IncProjektChangeCount(reopened);
+  Command(33116);
+  EXPECT_EQ(FilesInFolder(),
+            (std::vector<std::string>{"tune (Trip) 2.MID", "tune (Trip).MID", "tune.mid"}));
+  EXPECT_EQ(jxtest::ReadFileText(folder / "tune (Trip).MID"), bytes);
+  EXPECT_STREQ(midi->pi_FileName, "tune (Trip) 2.MID");
+  // Changed once more in the same session: its own file is written over.
+  ASSERT_TRUE(SetMidiProjectTempo(again, 90.0));
+  IncProjektChangeCount(reopened);
+  Command(33116);
+  EXPECT_EQ(FilesInFolder(),
+            (std::vector<std::string>{"tune (Trip) 2.MID", "tune (Trip).MID", "tune.mid"}));
+  const std::string rewritten = jxtest::ReadFileText(folder / "tune (Trip) 2.MID");
+  ASSERT_GE(rewritten.size(), 29u);
+  EXPECT_EQ(rewritten.substr(22, 7), std::string("\x00\xFF\x51\x03\x0A\x2C\x2B", 7));  // 666,667 at 90 BPM
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "audio/MovieFixture.h"
 #include "audio/midi/MidiInstall.h"
+#include "audio/midi/MovieMidiFiles.h"
 #include "audio/midi/SmfBytes.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
@@ -631,6 +635,93 @@ TEST_F(MidiProjectsTest, DamageInsideATrackEndsTheTrackThere) {
     EXPECT_EQ(MidiEventsOf(project)[0].me_Message[1], 60);
     EXPECT_EQ(MidiEventsOf(project)[1].me_Message[0], 0x80);
   }
+}
+
+// The file a movie's save writes an edited project to never takes the name
+// of a file that is there, and a name that is already the movie's keeps its
+// stem.
+TEST(MovieMidiFileNames, TheFirstFreeNameOfTheMoviesOwn) {
+  const std::filesystem::path folder = jxtest::ScratchDir("movie-midi-names");
+  struct Case {
+    const char* what;
+    std::vector<const char*> there;
+    const char* midi;
+    const char* movie;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"free", {}, "tune.mid", "Trip.LRF", "tune (Trip).MID"},
+      {"taken", {"tune (Trip).MID"}, "tune.mid", "Trip.LRF", "tune (Trip) 2.MID"},
+      {"taken twice", {"tune (Trip).MID", "tune (Trip) 2.MID"}, "tune.mid", "Trip.LRF", "tune (Trip) 3.MID"},
+      {"already the movie's", {"tune (Trip).MID"}, "tune (Trip).MID", "Trip.LRF", "tune (Trip) 2.MID"},
+      {"numbered the movie's", {"tune (Trip).MID", "tune (Trip) 2.MID"}, "tune (Trip) 2.MID", "Trip.LRF",
+       "tune (Trip) 3.MID"},
+      {"another movie's", {}, "tune (Home).MID", "Trip.LRF", "tune (Home) (Trip).MID"},
+      {"a number of its own", {}, "Track 2.mid", "Trip.LRF", "Track 2 (Trip).MID"},
+      {"no movie name", {}, "tune.mid", "", "tune.MID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : c.there) jxtest::WriteFileText(folder / name, "x");
+    EXPECT_EQ(FreeMovieMidiFilePath(folder.string(), c.midi, c.movie), (folder / c.expected).string());
+  }
+}
+
+// A movie's save with a project whose file still gives its events writes
+// nothing; a filtered copy (same name, fewer events), or a project whose file
+// is gone, is written to the movie's own file, which gives its events back;
+// a file that cannot be written fails the save and leaves the project as it
+// was.
+TEST_F(MidiProjectsTest, AMoviesSaveWritesOnlyWhatItsFilesWouldNotGiveBack) {
+  ASSERT_TRUE(NewMovie(1, 480000));
+  const Bytes file = Smf(1, 96,
+                         {TrackBytes().End(),
+                          TrackBytes().At(0, {0x90, 60, 1}).At(10, {0x80, 60, 0}).At(20, {0xF0, 0x01, 0xF7}).End(),
+                          TrackBytes().At(5, {0x91, 62, 1}).At(30, {0x81, 62, 0}).End()});
+  const std::string path = File("copy.mid", file);
+  ProjektInfo* source = Import(path);
+  ASSERT_NE(source, nullptr);
+  std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", folder_.string().c_str());
+  SetProjektFileName(movie_, "Trip.LRF");
+  auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      if (entry.path().extension() == ".MID" || entry.path().extension() == ".mid")
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  EXPECT_EQ(SaveMidiProjectWithMovie(movie_, source), 1);
+  EXPECT_EQ(files(), std::vector<std::string>{"copy.mid"});
+  EXPECT_STREQ(source->pi_FileName, "copy.mid");
+
+  ProjektInfo* second = DuplicateMidiProject(movie_, source, 1, -1, 0);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(MidiEventCount(second), 2);
+  EXPECT_STREQ(second->pi_FileName, "copy.mid");
+  EXPECT_EQ(SaveMidiProjectWithMovie(movie_, second), 1);
+  EXPECT_EQ(files(), (std::vector<std::string>{"copy (Trip).MID", "copy.mid"}));
+  EXPECT_STREQ(second->pi_FileName, "copy (Trip).MID");
+  EXPECT_TRUE(MidiFileGivesEvents((folder_ / "copy (Trip).MID").string().c_str(), second));
+  EXPECT_FALSE(MidiFileGivesEvents(path.c_str(), second));
+  EXPECT_EQ(jxtest::ReadFileBytes(path), file) << "the user's file as it was";
+
+  // Its file gone: written so that nothing of it is lost.
+  std::filesystem::remove(path);
+  EXPECT_EQ(SaveMidiProjectWithMovie(movie_, source), 1);
+  EXPECT_STREQ(source->pi_FileName, "copy (Trip) 2.MID");
+  EXPECT_TRUE(MidiFileGivesEvents((folder_ / "copy (Trip) 2.MID").string().c_str(), source));
+
+  // Nowhere to write: the save fails, the project keeps its name.
+  MidiEventsOf(second)[0].me_Message[2] = 9;
+  std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", (folder_ / "gone").string().c_str());
+  GetMidiProjectFacts(second)->movieFile.clear();
+  EXPECT_EQ(SaveMidiProjectWithMovie(movie_, second), 0);
+  EXPECT_STREQ(second->pi_FileName, "copy (Trip).MID");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "gone"));
 }
 
 }  // namespace
