@@ -4,6 +4,7 @@
 #include "core/files/InfoZip.h"
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "formats/import/Recognisers.h"
 #include "gui/legacy/requester/Requesters.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -69,32 +71,67 @@ unsigned long long ProgramVersion() {
 }
 
 // The setting names of the task files and the settings they stand for; the
-// ones that name programs may be read but never written by a task.
+// ones that name programs may be read but never written by a task. Where the
+// rest of the program works with a copy of the setting (a folder it asks for
+// by number, a folder of the explorer's buttons), a task's value goes there
+// too, or the program would go on with the old one and write that at exit.
 struct SettingName {
   const char* name;
   char* buffer;
   bool namesProgram;
+  void (*alsoSet)(const char* value) = nullptr;
 };
+
+// The settings that no other part of the program keeps: a task may set them
+// and read them back, and they last from run to run in the program INI.
+constexpr const char* kKeptSettingsSection = "TaskSettings";
+constexpr const char* kKeptSettingNames[] = {
+    "ssb_RecordDirectory",    "ssb_SessionDirectory",    "ssb_PPIRecordName",
+    "ssb_VPIRecordName",      "ssb_OutputProjektName",   "ssb_OutputDirectoryName",
+    "ssb_MixToFilePath",      "ssb_SynthDirectory",      "ssb_DVDBackupDirectory",
+};
+constexpr size_t kKeptSettingCount = sizeof kKeptSettingNames / sizeof kKeptSettingNames[0];
+char g_keptSettings[kKeptSettingCount][MAX_PATH];
+
+// The kept setting as the program INI holds it now.
+char* KeptSetting(size_t index) {
+  const CString value = ReadProgramIniString(kKeptSettingsSection, kKeptSettingNames[index] + 4, "");
+  std::snprintf(g_keptSettings[index], MAX_PATH, "%s", value.GetString());
+  return g_keptSettings[index];
+}
+
+template <size_t index>
+void KeepSetting(const char* value) {
+  WriteProgramIniString(kKeptSettingsSection, kKeptSettingNames[index] + 4, value);
+}
+
+template <int type>
+void SetFolderOfType(const char* value) {
+  SetProgramFolder(type, nullptr, value);
+}
 
 std::vector<SettingName> SettingNames() {
   ProgramSettingsRecord& s = ProgramSettings;
   InitialProgramSettings& i = InitialSettings;
-  return {
-      {"ssb_ExportDirectory", i.exportDirectory, false},
-      {"ssb_HDDirectory", i.hdDirectory, false},
-      {"ssb_MediaAndMovieDirectory", i.vipDirectory, false},
-      {"ssb_TakeDirectory", i.takeDirectory, false},
+  std::vector<SettingName> names = {
+      {"ssb_ExportDirectory", i.exportDirectory, false, SetFolderOfType<kFolderExport>},
+      {"ssb_HDDirectory", i.hdDirectory, false, SetFolderOfType<kFolderSampleData>},
+      {"ssb_MediaAndMovieDirectory", i.vipDirectory, false, SetFolderOfType<kFolderMovie>},
+      {"ssb_PlayListDirectory", i.vipDirectory, false, SetFolderOfType<kFolderMovie>},
+      {"ssb_TakeDirectory", i.takeDirectory, false, SetFolderOfType<kFolderTakes>},
       {"ssb_ImportDirectory0", i.importDirectory1, false},
       {"ssb_ImportDirectory1", s.ImportDirectory2, false},
       {"ssb_ImportDirectory2", s.ImportDirectory3, false},
       {"ssb_CustomImportDirectory0", i.userImportDirectory[0], false},
       {"ssb_CustomImportDirectory1", i.userImportDirectory[1], false},
       {"ssb_CustomImportDirectory2", i.userImportDirectory[2], false},
+      {"ssb_ProjektName", i.name, false},
       {"ssb_ExternAVIEncoderPath", s.ExternAVIEncoderPath, true},
-      {"ssb_AlternateImportDirectory", s.AlternateImportDirectory, false},
-      {"ssb_AlternateHDDirectory", s.AltHDDirectory, false},
+      {"ssb_AlternateImportDirectory", s.AlternateImportDirectory, false,
+       [](const char* value) { SetAlternateImportFolder(value); }},
+      {"ssb_AlternateHDDirectory", s.AltHDDirectory, false, [](const char* value) { SetAlternateHDFolder(value); }},
       {"ssb_InternetDirectory", s.InternetDirectory, false},
-      {"ssb_CaptureDirectory", s.CaptureDirectory, false},
+      {"ssb_CaptureDirectory", s.CaptureDirectory, false, SetFolderOfType<kFolderCapture>},
       {"ssb_SoundPoolHDDirectory", s.SoundPoolHDDirectory, false},
       {"ssb_SoundPoolCurrentDirectory", s.SoundPoolCurrentDirectory, false},
       {"ssb_FileNameForExternBitmapEditor", s.PhotoEditorPath, true},
@@ -102,29 +139,43 @@ std::vector<SettingName> SettingNames() {
       {"ssb_FileNameForExternWaveEditor", s.MusicEditorPath, true},
       {"ssb_FileNameForQuivrorJukeBox", s.JukeboxPath, true},
       {"ssb_AudioFXDirectory", s.AFXDirectory, false},
-      {"ssb_ImageFXDirectory", s.IFXDirectory, false},
+      {"ssb_ImageFXDirectory", s.IFXDirectory, false, [](const char* value) { SetImageFxFolder(value); }},
       {"ssb_TitleDirectory", s.TitleDirectory, false},
-      {"ssb_SlideDirectory", s.SlideDirectory, false},
-      {"ssb_VisualsDirectory", s.VisualsDirectory, false},
-      {"ssb_BorderDirectory", s.BorderDirectory, false},
+      {"ssb_SlideDirectory", s.SlideDirectory, false, [](const char* value) { SetSlideFolder(value); }},
+      {"ssb_VisualsDirectory", s.VisualsDirectory, false, [](const char* value) { SetVisualsFolder(value); }},
+      {"ssb_BorderDirectory", s.BorderDirectory, false, [](const char* value) { SetBorderFolder(value); }},
+      {"ssb_MyVideoDirectory", s.ContentPath[0], false, [](const char* value) { SetMyVideoFolder(value); }},
+      {"ssb_MyAudioDirectory", s.ContentPath[1], false, [](const char* value) { SetMyAudioFolder(value); }},
+      {"ssb_MyPictureDirectory", s.ContentPath[2], false, [](const char* value) { SetMyPictureFolder(value); }},
       {"ssb_StyleDirectory", s.StyleDirectory, false},
       {"ssb_MyAudioDirectoryForStyles", s.AudioDirectoryForStyles, false},
       {"ssb_DVDRestoreDirectory", s.RestoreDirectory, false},
       {"ssb_DownloadDiretory", GetDownloadFolder(), false},
+      {"ssb_DefaultFilesDirectory", s.DefaultPresetDirectory, false},
       {"ssb_OclPreferredAudioFormat", s.PreferredAudioFormat, false},
       {"ssb_OclPreferredVideoFormat", s.PreferredVideoFormat, false},
       {"ssb_OclPreferredBitmapFormat", s.PreferredBitmapFormat, false},
-      {"ssb_OclLastDownloadDirectory", s.OclLastDownloadDirectory, false},
-      {"ssb_TempDirectory", s.TempDirectory, false},
+      {"ssb_OclLastDownloadDirectory", s.OclLastDownloadDirectory, false,
+       [](const char* value) { SetOclLastDownloadFolder(value); }},
+      {"ssb_TempDirectory", s.TempDirectory, false, SetFolderOfType<kFolderTemp>},
       {"ssb_RubberPresetDirectory", s.RubberPresets, false},
   };
+  [&]<size_t... index>(std::index_sequence<index...>) {
+    (names.push_back({kKeptSettingNames[index], nullptr, false, KeepSetting<index>}), ...);
+  }(std::make_index_sequence<kKeptSettingCount>{});
+  return names;
 }
 
 const SettingName* FindSetting(const std::string& name) {
   static thread_local std::vector<SettingName> names;
   names = SettingNames();
-  for (const SettingName& s : names)
-    if (EqualNoCase(name, s.name)) return &s;
+  for (SettingName& s : names) {
+    if (!EqualNoCase(name, s.name)) continue;
+    // A kept setting is read from the program INI each time it is asked for.
+    for (size_t k = 0; k < kKeptSettingCount; ++k)
+      if (s.name == kKeptSettingNames[k]) s.buffer = KeptSetting(k);
+    return &s;
+  }
   return nullptr;
 }
 
@@ -657,7 +708,15 @@ bool CTaskIniParser::TaskSsbModify(const std::string& task) {
     LogPrintf(1, "\tTask_SsbModify: %s names a program, refused", field.c_str());
     return false;
   }
-  bool isFolder = Lower(field).find("directory") != std::string::npos || Lower(field).find("diretory") != std::string::npos;
+  const std::string lower = Lower(field);
+  const bool isFolder = lower.find("directory") != std::string::npos || lower.find("diretory") != std::string::npos ||
+                        EndsWithNoCase(lower, "path");
+  const bool isName = !isFolder && EndsWithNoCase(lower, "name");
+  // A name (of new movies, of recordings) is put into a folder: it must not lead out of it.
+  if (isName && (value.find_first_of("/\\") != std::string::npos || value == "." || value == "..")) {
+    LogPrintf(1, "\tTask_SsbModify: %s is no plain name, refused", value.c_str());
+    return false;
+  }
   if (isFolder) {
     std::string folder = ConfinedPath(value);
     if (folder.empty()) {
@@ -666,8 +725,14 @@ bool CTaskIniParser::TaskSsbModify(const std::string& task) {
     }
     value = folder;
   }
-  std::memset(setting->buffer, 0, 260);
-  std::snprintf(setting->buffer, 260, "%s", value.c_str());
+  // A value cut to the setting's 260 characters would name another folder.
+  if (value.size() >= MAX_PATH) {
+    LogPrintf(1, "\tTask_SsbModify: the value for %s is longer than %d characters, refused", field.c_str(), MAX_PATH - 1);
+    return false;
+  }
+  std::memset(setting->buffer, 0, MAX_PATH);
+  std::memcpy(setting->buffer, value.c_str(), value.size());
+  if (setting->alsoSet) setting->alsoSet(setting->buffer);
   return true;
 }
 

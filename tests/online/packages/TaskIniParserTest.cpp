@@ -5,6 +5,7 @@
 
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/insert/InsertServices.h"
 #include "online/contentlib/CatalogueSession.h"
@@ -22,6 +23,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,13 @@ namespace {
 
 using Entry = jxtest::ZipEntry;
 using jxtest::MakeZip;
+
+// The folder the program asks for by number.
+std::string FolderOfType(int type) {
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(type, nullptr, folder, sizeof folder, 0);
+  return folder;
+}
 
 // Every file below a folder, as relative names.
 std::vector<std::string> FilesBelow(const fs::path& folder) {
@@ -106,6 +115,9 @@ TEST_F(TaskIni, TheSettingNamesReadAndWriteTheSettingsTheyName) {
                {"ssb_ImportDirectory0", InitialSettings.importDirectory1},
                {"ssb_ImportDirectory2", ProgramSettings.ImportDirectory3},
                {"ssb_CustomImportDirectory1", InitialSettings.userImportDirectory[1]},
+               {"ssb_PlayListDirectory", InitialSettings.vipDirectory},
+               {"ssb_MyPictureDirectory", ProgramSettings.ContentPath[2]},
+               {"ssb_DefaultFilesDirectory", ProgramSettings.DefaultPresetDirectory},
                {"ssb_ExternAVIEncoderPath", ProgramSettings.ExternAVIEncoderPath}};
   for (const Case& c : cases) {
     std::string saved = c.field;
@@ -125,6 +137,94 @@ TEST_F(TaskIni, TheSettingNamesReadAndWriteTheSettingsTheyName) {
       EXPECT_EQ(fs::weakly_canonical(c.field), fs::weakly_canonical(content_ / "in")) << c.name;
     std::snprintf(c.field, 260, "%s", saved.c_str());
   }
+}
+
+// Every name a task file may use stands for a setting, and a task's value
+// reaches the copy the rest of the program works with.
+TEST_F(TaskIni, EverySettingNameIsKnownAndAWrittenFolderIsTheOneTheProgramUses) {
+  const char* const names[] = {
+      "ssb_ExportDirectory", "ssb_AlternateImportDirectory", "ssb_HDDirectory", "ssb_AlternateHDDirectory",
+      "ssb_InternetDirectory", "ssb_CaptureDirectory", "ssb_MediaAndMovieDirectory", "ssb_SoundPoolHDDirectory",
+      "ssb_SoundPoolCurrentDirectory", "ssb_PlayListDirectory", "ssb_RecordDirectory", "ssb_SessionDirectory",
+      "ssb_ProjektName", "ssb_PPIRecordName", "ssb_VPIRecordName", "ssb_FileNameForExternBitmapEditor",
+      "ssb_FileNameForExternCoverEditor", "ssb_FileNameForExternWaveEditor", "ssb_FileNameForQuivrorJukeBox",
+      "ssb_OutputProjektName", "ssb_OutputDirectoryName", "ssb_MixToFilePath", "ssb_ExternAVIEncoderPath",
+      "ssb_AudioFXDirectory", "ssb_ImageFXDirectory", "ssb_SynthDirectory", "ssb_TakeDirectory", "ssb_TitleDirectory",
+      "ssb_SlideDirectory", "ssb_VisualsDirectory", "ssb_BorderDirectory", "ssb_MyVideoDirectory",
+      "ssb_MyAudioDirectory", "ssb_MyPictureDirectory", "ssb_StyleDirectory", "ssb_MyAudioDirectoryForStyles",
+      "ssb_DVDBackupDirectory", "ssb_DVDRestoreDirectory", "ssb_DownloadDiretory", "ssb_DefaultFilesDirectory",
+      "ssb_OclPreferredAudioFormat", "ssb_OclPreferredVideoFormat", "ssb_OclPreferredBitmapFormat",
+      "ssb_OclLastDownloadDirectory", "ssb_TempDirectory", "ssb_RubberPresetDirectory", "ssb_ImportDirectory0",
+      "ssb_ImportDirectory1", "ssb_ImportDirectory2", "ssb_CustomImportDirectory0", "ssb_CustomImportDirectory1",
+      "ssb_CustomImportDirectory2"};
+  EXPECT_EQ(sizeof names / sizeof names[0], 52u);
+  // The folders as the other tests of this program find them.
+  const ProgramSettingsRecord settings = ProgramSettings;
+  const InitialProgramSettings initial = InitialSettings;
+  const std::string movie = FolderOfType(kFolderMovie), capture = FolderOfType(kFolderCapture),
+                    temp = FolderOfType(kFolderTemp), exports = FolderOfType(kFolderExport),
+                    videos = GetMyVideoFolder(), borders = GetBorderFolder();
+  struct Restore {
+    std::function<void()> run;
+    ~Restore() { run(); }
+  } restore{[&] {
+    ProgramSettings = settings;
+    InitialSettings = initial;
+    SetProgramFolder(kFolderMovie, nullptr, movie.c_str());
+    SetProgramFolder(kFolderCapture, nullptr, capture.c_str());
+    SetProgramFolder(kFolderTemp, nullptr, temp.c_str());
+    SetProgramFolder(kFolderExport, nullptr, exports.c_str());
+    SetMyVideoFolder(videos.c_str());
+    SetBorderFolder(borders.c_str());
+  }};
+  CTaskIniParser parser;
+  for (const char* name : names) {
+    char* buffer = nullptr;
+    int size = 0;
+    EXPECT_TRUE(parser.ResolveSettingName(name, &buffer, &size)) << name;
+    EXPECT_EQ(size, 260) << name;
+  }
+  auto modify = [&](const std::string& field, const std::string& value) {
+    CTaskIniParser p;
+    p.SetContentFolder(content_.string());
+    p.LoadEntryList({"start|count|1", "|item1|p", "p|count|1", "|task1|t", "t|task|SsbModify", "|field|" + field,
+                     "|value|" + value});
+    return p.Parse();
+  };
+  // Folders the program asks for by number, and those of the explorer's buttons.
+  const std::string in = (content_ / "in").string();
+  const struct {
+    const char* name;
+    std::string (*live)();
+  } folders[] = {{"ssb_PlayListDirectory", [] { return FolderOfType(kFolderMovie); }},
+                 {"ssb_CaptureDirectory", [] { return FolderOfType(kFolderCapture); }},
+                 {"ssb_TempDirectory", [] { return FolderOfType(kFolderTemp); }},
+                 {"ssb_ExportDirectory", [] { return FolderOfType(kFolderExport); }},
+                 {"ssb_MyVideoDirectory", [] { return std::string(GetMyVideoFolder()); }},
+                 {"ssb_BorderDirectory", [] { return std::string(GetBorderFolder()); }}};
+  for (const auto& f : folders) {
+    SCOPED_TRACE(f.name);
+    ASSERT_TRUE(modify(f.name, in));
+    EXPECT_EQ(fs::weakly_canonical(f.live()), fs::weakly_canonical(in));
+    EXPECT_EQ(fs::weakly_canonical(parser.ExpandPlaceholders(std::string("#") + f.name + "#")), fs::weakly_canonical(in));
+  }
+  // The settings nobody else keeps last in the program INI from one parser to the next.
+  ASSERT_TRUE(modify("ssb_SynthDirectory", in));
+  ASSERT_TRUE(modify("ssb_PPIRecordName", "Take 7"));
+  EXPECT_EQ(fs::weakly_canonical(std::string(ReadProgramIniString("TaskSettings", "SynthDirectory", "").GetString())),
+            fs::weakly_canonical(in));
+  CTaskIniParser later;
+  EXPECT_EQ(later.ExpandPlaceholders("#ssb_PPIRecordName#"), "Take 7");
+  // A name stays a plain name, a path stays in the content folder, and a
+  // value longer than the setting is refused rather than cut.
+  const std::string saved = InitialSettings.name;
+  EXPECT_FALSE(modify("ssb_ProjektName", "../../evil"));
+  EXPECT_FALSE(modify("ssb_OutputProjektName", "a/b"));
+  EXPECT_EQ(std::string(InitialSettings.name), saved);
+  EXPECT_TRUE(modify("ssb_ProjektName", "Holiday"));
+  EXPECT_STREQ(InitialSettings.name, "Holiday");
+  EXPECT_FALSE(modify("ssb_MixToFilePath", (outside_ / "mix.wav").string()));
+  EXPECT_FALSE(modify("ssb_OclPreferredAudioFormat", std::string(300, 'x')));
 }
 
 TEST_F(TaskIni, OnlyTheFirstFittingProductRuns) {
