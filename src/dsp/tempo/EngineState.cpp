@@ -21,6 +21,26 @@ void FreeMarkers(TSPSEngineState* state) {
 
 }  // namespace
 
+// The onsets the segments end at: on the beat grid of the source's tempo
+// where that is wanted and known, else as found.
+SegmentOnsetView SegmentOnsets(TSPSEngineState* state) {
+  SegmentOnsetView view;
+  view.sov_KnownEnd = state->es_OnsetsAnalysedEnd;
+  const double bpm = state->es_Markers.sms_InfoTempo;
+  if (state->es_GridSegments && bpm > 0.0 && bpm != 999.0) {
+    FilterMarkersToBeatGrid(state->es_RawOnsets.data(), state->es_OnsetStrengths.data(), state->es_OnsetRises.data(),
+                            static_cast<int32_t>(state->es_RawOnsets.size()), bpm, kStretchNone,
+                            state->es_Settings.eri_SampleRate, &state->es_Grid);
+    view.sov_Positions = state->es_Grid.bgr_Onsets;
+    view.sov_Count = state->es_Grid.bgr_Retained;
+    view.sov_Capacity = kGridOnsets;
+    return view;
+  }
+  view.sov_Positions = state->es_RawOnsets.data();
+  view.sov_Count = static_cast<int32_t>(state->es_RawOnsets.size());
+  return view;
+}
+
 void ConstructTSPSEngineState(TSPSEngineState* state, StretchChainSource* source, int32_t ringBase) {
   if (!state) return;
   *state = TSPSEngineState{};
@@ -203,25 +223,6 @@ void AnalyseOnsetInput(TSPSEngineState* state, int32_t readEnd, double ratio) {
   }
 }
 
-// The onsets the segments end at: on the beat grid of the source's tempo
-// where that is wanted and known, else as found.
-SegmentOnsetView SegmentOnsets(TSPSEngineState* state) {
-  SegmentOnsetView view;
-  view.sov_KnownEnd = state->es_OnsetsAnalysedEnd;
-  const double bpm = state->es_Markers.sms_InfoTempo;
-  if (state->es_GridSegments && bpm > 0.0 && bpm != 999.0) {
-    FilterMarkersToBeatGrid(state->es_RawOnsets.data(), state->es_OnsetStrengths.data(), state->es_OnsetRises.data(),
-                            static_cast<int32_t>(state->es_RawOnsets.size()), bpm, kStretchNone,
-                            state->es_Settings.eri_SampleRate, &state->es_Grid);
-    view.sov_Positions = state->es_Grid.bgr_Onsets;
-    view.sov_Count = state->es_Grid.bgr_Retained;
-    view.sov_Capacity = kGridOnsets;
-    return view;
-  }
-  view.sov_Positions = state->es_RawOnsets.data();
-  view.sov_Count = static_cast<int32_t>(state->es_RawOnsets.size());
-  return view;
-}
 
 // The grain modes over [readStart, readEnd) of the grain-output axis.
 void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, int32_t readEnd, bool first) {

@@ -86,6 +86,10 @@ struct TSPSEngineState {
   int32_t es_OnsetsAnalysedEnd = 0;
   SegmentCursor es_Segments;
 };
+// The onsets the segment modes end their segments at: those on the beat
+// raster of the source's tempo (at the engine's sample rate) with grid
+// segments and a known tempo, else the raw ones.
+SegmentOnsetView SegmentOnsets(TSPSEngineState* state);
 // SetEngineRatios on the state's settings and ratios at their time ratio.
 void ApplyEngineRatio(TSPSEngineState* state);
 

@@ -318,5 +318,27 @@ TEST(StretchEngineStateTest, GridSegmentsAreCutWhereTheAttacksBegin) {
   std::filesystem::remove(path);
 }
 
+// Grid segments end at the onsets on the raster of the source's tempo at the
+// engine's own rate: at 48 kHz a beat of 120 BPM is 24000 frames.
+TEST(StretchEngineStateTest, GridOnsetsLieOnTheBeatsOfTheEnginesRate) {
+  for (const int32_t rate : {48000, 44100}) {
+    auto state = std::make_unique<TSPSEngineState>();
+    StretchChainSource none;
+    ConstructTSPSEngineState(state.get(), &none, 90000);
+    state->es_Settings.eri_SampleRate = rate;
+    state->es_GridSegments = 1;
+    state->es_Markers.sms_InfoTempo = 120.0;
+    // Weak onsets 850 frames after beats 1, 2 and 4 at 48 kHz.
+    state->es_RawOnsets = {100, 24850, 48850, 96850};
+    state->es_OnsetRises.assign(4, 0.0f);
+    state->es_OnsetStrengths.assign(4, 0.0f);
+    const SegmentOnsetView view = SegmentOnsets(state.get());
+    std::vector<int32_t> kept(view.sov_Positions, view.sov_Positions + view.sov_Count);
+    if (rate == 48000) EXPECT_EQ(kept, (std::vector<int32_t>{100, 24850, 48850, 96850}));
+    if (rate == 44100) EXPECT_EQ(kept, (std::vector<int32_t>{100}));
+    DestructTSPSEngineState(state.get());
+  }
+}
+
 }  // namespace
 }  // namespace tempotest
