@@ -1,6 +1,7 @@
 #include "app/services/AnalysisServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "monitor/services/MonitorEffectServices.h"
@@ -78,6 +79,8 @@ void InstallAnalysisServices() {
   // The monitor's point pick gives the ad search its black value.
   MonitorEffectServiceSlot().Update([](MonitorEffectServices& monitor) { monitor.pickCommercialArea = PickBlackValue; });
   AdPickServiceSlot().Update([](AdPickServices& pick) { pick.startBlackValuePicker = StartBlackValuePicker; });
+  // Saved takes show their folder in the media explorer.
+  SceneTakeServiceSlot().Update([](SceneTakeServices& takes) { takes.browseExplorerTo = ExplorerBrowseFileListTo; });
   FeatureCommandServiceSlot().Update([](FeatureCommandServices& features) {
     static bool kept = false;
     if (!kept && features.run[kArea] != Run) Before() = features;

@@ -719,5 +719,15 @@ int32_t SaveScenesAsTakes(PlayListEntry* object, ProjektInfo* movie, int32_t fro
   }
   writeTake(previous, object->ple_EndZeit);
   EndProgress();
+  if (auto browse = SceneTakeServiceSlot().Get().browseExplorerTo) {
+    std::string shown = folder;
+    if (shown.size() > 1 && (shown.back() == '/' || shown.back() == '\\')) shown.pop_back();
+    browse(shown);
+  }
   return written;
+}
+
+ServiceSlot<SceneTakeServices>& SceneTakeServiceSlot() {
+  static ServiceSlot<SceneTakeServices> slot;
+  return slot;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/system/ServiceSlot.h"
 #include "platform/gdi/Gdi.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -133,8 +134,17 @@ void SetNumberedObjectName(PlayListEntry* object, int32_t n);
 void SplitObjectAtScenes(PlayListEntry* object, int32_t from, int32_t to, double frameRate, bool keepMarkers);
 void SplitObjectsAtScenes(PlayListEntry** objects, int32_t count);
 // Writes one take file per scene of the object in [from, to] (movie positions
-// when `movie` is an arrangement) into `folder`; the number of files written.
+// when `movie` is an arrangement) into `folder`, then shows the folder in the
+// media explorer; the number of files written.
 int32_t SaveScenesAsTakes(PlayListEntry* object, ProjektInfo* movie, int32_t from, int32_t to, const char* folder);
+
+// The media explorer, which lies above: its file list taken to the folder the
+// takes were saved in (given without a trailing separator). Without it the
+// explorer stays where it is.
+struct SceneTakeServices {
+  void (*browseExplorerTo)(const std::string& folder) = nullptr;
+};
+ServiceSlot<SceneTakeServices>& SceneTakeServiceSlot();
 
 // ------------------------------------------------------------ the command
 // 0 when the object can be analysed; 4 no object, 2 no video reader, 1 the

@@ -297,7 +297,14 @@ TEST_F(SceneRecognition, EachSceneIsSavedAsATakeThatReadsBack) {
   below->ple_EndSample = kFrames * kSamplesPerFrame;
   below->ple_GroupId = object_->ple_GroupId = 3;
   const std::string folder = jxtest::ScratchDir("takes").string();
-  EXPECT_EQ(SaveScenesAsTakes(object_, media_, 0, media_->pi_Size, folder.c_str()), 4);
+  // The explorer is shown the takes' folder, without its trailing separator.
+  static std::vector<std::string> browsed;
+  browsed.clear();
+  const SceneTakeServices saved = SceneTakeServiceSlot().Get();
+  SceneTakeServiceSlot().Update(
+      [](SceneTakeServices& s) { s.browseExplorerTo = [](const std::string& f) { browsed.push_back(f); }; });
+  EXPECT_EQ(SaveScenesAsTakes(object_, media_, 0, media_->pi_Size, (folder + "/").c_str()), 4);
+  EXPECT_EQ(browsed, std::vector<std::string>{folder});
   const std::vector<std::string> names = {"scenes.tak", "scenes000.tak", "scenes001.tak", "scenes002.tak"};
   const int32_t bounds[] = {0, 50, 80, 120, kFrames};
   for (size_t i = 0; i < names.size(); ++i) {
@@ -320,6 +327,8 @@ TEST_F(SceneRecognition, EachSceneIsSavedAsATakeThatReadsBack) {
   // No cut, no take; a damaged file reads as none.
   DeleteSceneMarkersInRange(media_, 0, media_->pi_Size, false);
   EXPECT_EQ(SaveScenesAsTakes(object_, media_, 0, media_->pi_Size, folder.c_str()), 0);
+  EXPECT_EQ(browsed.size(), 1u) << "no take, no folder shown";
+  SceneTakeServiceSlot().Update([&](SceneTakeServices& s) { s = saved; });
   const std::string broken = folder + "/broken.tak";
   std::vector<uint8_t> bytes = jxtest::ReadFileBytes(folder + "/" + names[1]);
   bytes.resize(bytes.size() / 2);
