@@ -123,11 +123,23 @@ bool CEngineRecorderCapture::ReinitializeDevices() {
 }
 
 bool CEngineRecorderCapture::StartPreview(DWORD flags) {
-  if (!engine_->Controller()) return false;
+  CDirectShowController* controller = engine_->Controller();
+  if (!controller) return false;
+  // The preview's graph tells the window of the device's events.
+  controller->SetNotifyWindow(eventWindow_);
   // The window draws the picture itself, from the preview's frame-grab
   // branch, so the preview always has one.
   engine_->StartPreview(flags & ~kPreviewWithoutSnapshot);
   return engine_->IsPreviewing();
+}
+
+bool CEngineRecorderCapture::HandleDeviceEvents() {
+  CDirectShowController* controller = engine_->Controller();
+  if (!controller || controller->HandleMediaEvents() != 1) return false;
+  // The window tells the user itself; its reopening does not say it again.
+  warnedNoDevice_ = true;
+  TraceLog("The capture device was removed\n");
+  return true;
 }
 
 void CEngineRecorderCapture::Shutdown() {

@@ -47,6 +47,10 @@ class CEngineRecorderCapture : public IRecorderCapture {
   bool IsMuted() const override { return muted_; }
   void SetMute(bool on) override;
   bool HasTvTuner() const override;
+  // A device removed while its graph ran: the graph's event reaches the
+  // window, which then stops and reopens (or tells that none is there).
+  bool HandleDeviceEvents() override;
+  void SetEventWindow(HWND window) override { eventWindow_ = window; }
   CChannelMap* ChannelMap() const override;
   void SelectDeviceSettings(const TSettings& row) override;
 
@@ -66,6 +70,7 @@ class CEngineRecorderCapture : public IRecorderCapture {
   bool audioRouted_ = false;
   bool muted_ = false;
   bool warnedNoDevice_ = false;
+  HWND eventWindow_ = nullptr;
   double lastSeconds_ = 0.0;
   std::vector<std::string> recorded_;
 };

@@ -84,6 +84,8 @@ class IRecorderCapture {
   virtual void SetMute(bool) {}
   // Handles the device's pending events; true when the device was removed.
   virtual bool HandleDeviceEvents() { return false; }
+  // The window the device's events are posted to (WM_CAPTURE_DEVICE_FAILED).
+  virtual void SetEventWindow(HWND window) { (void)window; }
   // Whether the device has a TV tuner (an analog card's, or a receiver).
   virtual bool HasTvTuner() const { return false; }
   // The channel map of the device's capture engine (not owned), or null.

@@ -256,6 +256,7 @@ BOOL CRecorder::OnInitDialog() {
   std::unique_lock<std::recursive_mutex> hold(m_Lock);
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
   m_WindowThread = ::GetCurrentThreadId();
+  if (m_pCapture) m_pCapture->SetEventWindow(m_hWnd);
   LoadSkin();
   ModifyStyle(0, WS_CLIPCHILDREN);
   ModifyStyleEx(0, WS_EX_APPWINDOW);

@@ -191,4 +191,40 @@ TEST_F(RecorderOnTheCard, TheChannelListsPageGoesBeforeTheCardClosesAndComesBack
   for (const RequesterRequest& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
 }
 
+// A card unplugged while the window shows it: its graph's event reaches the
+// window, which says that there is no capture device and lets the card go;
+// with the card gone for good it stays without one, once it is back the
+// window shows it again.
+TEST_F(RecorderOnTheCard, ACardUnpluggedWhileShownIsToldOfAndLetGo) {
+  card_.DescribeCard("LoseAfterFrames=10\n");
+  const std::string description = card_.Folder() + "/card.ini";
+  std::vector<std::string> told;
+  RequesterPresenter previous = SetRequesterPresenter([&](const RequesterRequest& request) {
+    told.push_back(request.text);
+    // The card stays unplugged.
+    fs::remove(description);
+    return DefaultRequesterAnswer(request);
+  });
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Capture(), nullptr);
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  EXPECT_TRUE(jxtest::PollUntil([&] {
+    JxPumpMessages();
+    return !told.empty();
+  })) << "the window hears of the removal";
+  JxPumpMessages();
+  SetRequesterPresenter(previous);
+  ASSERT_EQ(1u, told.size()) << "said once";
+  EXPECT_NE(std::string::npos, told[0].find("There is no capture device."));
+  EXPECT_FALSE(recorder->IsDeviceReady()) << "the card was let go and is not there to open again";
+  EXPECT_FALSE(recorder->Capture()->IsPreviewing());
+
+  // Plugged in again, the window's next opening shows it.
+  card_.DescribeCard();
+  recorder->ShowLivePicture(0);
+  EXPECT_TRUE(recorder->IsDeviceReady());
+  EXPECT_TRUE(recorder->Capture()->IsPreviewing());
+}
+
 }  // namespace

@@ -18,13 +18,15 @@ class SimulatedTvCard : public capturefix::SimulatedCaptureTest {
   using capturefix::SimulatedCaptureTest::TearDown;
   const std::string& Folder() const { return folder_; }
 
-  void DescribeCard() {
+  // `extra` lines come first in the card's description (the first of a key
+  // counts).
+  void DescribeCard(const std::string& extra = "") {
     const std::string card = readerfix::FfmpegFixture(
         "card720.yuv", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-frames:v", "10", "-f", "rawvideo",
                         "-pix_fmt", "yuyv422"});
     Provide(card, "card.yuv");
     Provide(capturefix::SineSound(), "sine.raw");
-    Describe("card", "[Device]\nCategory=video\nFriendlyName=Simulated TV Card\nBus=pci\nMedia=video/yuy2\n"
+    Describe("card", "[Device]\n" + extra + "Category=video\nFriendlyName=Simulated TV Card\nBus=pci\nMedia=video/yuy2\n"
                      "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
                      "Formats=720x576@25/yuy2\nStandards=0x11\nStandard=0x10\n"
                      "Inputs=tuner,composite,svideo\nAudioInputs=tuner,line\nChannels=2-69\n"
