@@ -685,6 +685,12 @@ bool MixerControlToolTipText(SCtrl* c, char* out, int32_t size, bool dragging) {
   if (c->id == MIXID_MUTE) text += TipWithNumber(750, "Mute", c->index + 1);
   else if (c->id == MIXID_SOLO) text += TipWithNumber(751, "Solo", c->index + 1, "???");
   else text += row->displayName;
+  if (c->id == MIXID_MASTER_PLUGINSLOT || c->id == MIXID_MASTER_PLUGINSLOT_MENU) {
+    // A master slot names its plug-in; an empty slot names none.
+    char name[129] = {};
+    if (AudioChainEffectName(SCtrlOwner(c), nullptr, 0, c->subIndex, name, sizeof name) && name[0])
+      text += std::string(" (") + name + ")";
+  }
   if (slider && c->toDisplay) {
     // Rounded first, so that a hair below zero does not read "-0.000".
     const double shown = std::round(c->toDisplay(c, SCtrlOwner(c), c->index, c->subIndex, static_cast<float>(c->value)) *

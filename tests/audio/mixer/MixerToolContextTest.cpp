@@ -5,12 +5,14 @@
 // meter, a mover or an empty place with none.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "audio/mixer/MixerProject.h"
 #include "audio/mixer/MixerToolContext.h"
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindowFixture.h"
+#include "audio/output/AudioServices.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
@@ -108,6 +110,44 @@ TEST_F(MixerToolContextTest, TheTooltipFindsTheMixerWindowsAndTheTipOfTheControl
     tip->HitTestContext(&answer, at.x, at.y, tip, c.context, 0);
     EXPECT_EQ(answer, c.tip ? 1 : 0);
     EXPECT_EQ(TipText(), c.tip ? c.tip : "before");
+  }
+}
+
+// A master plug-in slot's tip names the plug-in it holds; an empty slot's
+// names none. (The shipped skin shows no master slots: the slots here are
+// the ones a skin showing them gets, in the movie's panel.)
+TEST_F(MixerToolContextTest, AMasterSlotsTipNamesItsPlugIn) {
+  const AudioServices audio = AudioServiceSlot().Get();
+  AudioServiceSlot().Update([](AudioServices& s) {
+    s.chainEffectName = [](ProjektInfo*, SampleInfo* track, int32_t kind, int32_t index, char* name, int32_t size) {
+      if (track || kind != 0 || index != 0) return false;
+      std::snprintf(name, static_cast<size_t>(size), "%s", "Hall Reverb");
+      return true;
+    };
+  });
+  struct Restore {
+    AudioServices audio;
+    ~Restore() { SetAudioServices(audio); }
+  } restore{audio};
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  struct Case {
+    int32_t id, slot;
+    const char* tip;
+  } cases[] = {
+      {MIXID_MASTER_PLUGINSLOT, 0, "Master Plugin (Hall Reverb) (1)"},
+      {MIXID_MASTER_PLUGINSLOT, 1, "Master Plugin (2)"},
+      {MIXID_MASTER_PLUGINSLOT_MENU, 0, "Master Plugin (Hall Reverb) (1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    SCtrl slot;
+    InitSCtrl(&slot, SCTRL_BUTTON, 0, 0, 20, 10);
+    SetSCtrlIds(&slot, c.id, kSCtrlNoIndex, c.slot);
+    slot.panel = Panel();
+    char text[200] = {};
+    ASSERT_TRUE(MixerControlToolTipText(&slot, text, sizeof text, false));
+    EXPECT_STREQ(text, c.tip);
   }
 }
 
