@@ -547,4 +547,40 @@ TEST_F(RecorderMediaPagesTest, APlannedRecordingDueDuringAMediaPagesQuestionStar
   EXPECT_EQ(kPageVcr, recorder->CurrentPage());
 }
 
+// A planned recording that falls due while a song plays ends the song and
+// the page's list before the window turns to the VCR page and records.
+TEST_F(RecorderMediaPagesTest, APlannedRecordingEndsTheSongAndTheListBeforeItStarts) {
+  const std::vector<std::string> songs =
+      Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-ac", "2"});
+  auto* entry = new struct_ExtendedRecordList;
+  entry->pStartTime = new CTime(now_ + 30);
+  entry->pEndTime = new CTime(now_ + 90);
+  entry->pszTitle = JxDupRecordString("News");
+  entry->pszFileName = JxDupRecordString((Path("tv") + "/News.MPG").c_str());
+  ASSERT_GE(guide_->InsertRecord(entry), 0);
+  const time_t start = now_ + 30;
+  active_ = CreateNewProjekt(nullptr, 4);
+  ASSERT_NE(active_, nullptr);
+  ScriptedRequesters requesters;
+  CRecorder* recorder = OpenIn(5, "songs");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  explorer->SelectItemByPath(songs[0]);
+  ::SetFocus(explorer->GetPanelWindow());
+  recorder->OnRemoteCommand(kRemoteOk, 0);
+  recorder->OnRemoteCommand(kRemoteOk, -1);
+  Pump();
+  ASSERT_EQ(songs, recorder->MediaItems());
+  ASSERT_NE(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState())) << "the song plays";
+
+  now_ = start - 1;
+  ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+  Pump();
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_EQ(kPageVcr, recorder->CurrentPage());
+  EXPECT_EQ(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState())) << "the song ended";
+  EXPECT_TRUE(recorder->MediaItems().empty()) << "the page's list went with it";
+}
+
 }  // namespace

@@ -628,6 +628,11 @@ bool CRecorder::RunClosingDeviceStep(const std::function<void(IRecorderCapture&)
 
 HWND CRecorder::BusyWindow() const { return m_pWorkerWindow ? m_pWorkerWindow->m_hWnd : nullptr; }
 
+void CRecorder::SendBarCommand(int id) {
+  CJXPirv_BeautyDialog* bar = m_pContainer ? m_pContainer->Bar() : nullptr;
+  if (bar && bar->m_hWnd) ::SendMessage(bar->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
 bool CRecorder::PrepareForStart(int channelKey) {
   // The settings dialog does not stand in the recording's way.
   if (m_pBar && m_pBar->IsSettingsDialogOpen()) m_pBar->CloseSettingsDialog();
@@ -648,6 +653,11 @@ bool CRecorder::PrepareForStart(int channelKey) {
         return false;
       }
       m_bPlannedStartDeferred = false;
+      // The page's bar leaves what it does (a song, a slide show, a
+      // playback) by its Back button, from its list to its start page too;
+      // then the recording has the VCR page.
+      if (!IsExplorerStartPageVisible()) SendBarCommand(IDC_BAR_BACK);
+      if (!IsStartPageVisible() && !IsExplorerStartPageVisible()) SendBarCommand(IDC_BAR_BACK);
       SwitchPage(kPageVcr);
   }
   CChannelMap* map = Capture() ? Capture()->ChannelMap() : nullptr;

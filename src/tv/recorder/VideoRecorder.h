@@ -196,6 +196,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // or -1) records what is tuned. A device that does not open asks whether
   // to try again; otherwise the plan goes and the window closes.
   bool PrepareForStart(int channelKey) override;
+  // A button command to the bar the controls container shows.
+  void SendBarCommand(int id);
   // A planned recording's devices that differ from the capture engine's
   // are stored as the engine's and the device opens again with them.
   void UsePlannedDevices(const char* video, const char* audio) override;
