@@ -219,8 +219,9 @@ std::vector<Shot> FrameNewsShots() {
                          "under the mouse, a seen tip in grey)",
        NewsList},
       {"mainframe-news-panel", "Main window: the news panel dropped down from the News button with the first unread "
-                               "offer and tip (a support note read), the panel after the offer was pressed (-pressed), "
-                               "and the button naming the first category with news (-button)",
+                               "offer and tip (a support note read), the panel after the offer was pressed, its tip first "
+                               "with the tips' green line (-pressed), and the button naming the first category with "
+                               "news in that category's picture (-button)",
        NewsPanel},
       {"mainframe-helpwizard", "Main window: the help wizard under its button, a category open, a topic under the mouse and its tip",
        HelpWizard},

@@ -2,6 +2,7 @@
 
 #include "core/text/ResString.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
@@ -49,6 +50,12 @@ bool CJX_NewsFeedPanel::Create(CWnd* owner, CJX_UniButton* button, const std::st
   // Without its skin the panel would be the bare template: no panel then.
   HWND panel = content->GetSafeHwnd();
   if (!panel || !::GetDlgItem(panel, kNewsPanelOffers) || content->GetControlCount() == 0) return false;
+  // The categories' pictures are the skin's choice: without them the buttons keep their own.
+  auto states = std::make_unique<CJX_DIB>();
+  if (states->LoadFile((skinFolder + kNewsStatePicturesFile).c_str()) && !states->IsEmpty()) {
+    m_pStates = std::move(states);
+    m_Producer.SetStatePictures(m_pStates.get());
+  }
   container->SetPlacement(kPlacement, 0);
   container->SetFlags(kOpenFlags);
   const struct {
@@ -108,7 +115,13 @@ void CJX_NewsFeedPanel::OnCommand(CJX_Sender*, int32_t value) {
   if (m_OnEvent) m_OnEvent(value);
 }
 
-void SetNewsButtonText(CJX_UniButton* button, int category, bool hasContent, const std::string& newsLabel) {
+void CJX_NewsFeedPanel::SetButtonText(int category, bool hasContent, const std::string& newsLabel) {
+  if (!m_hButton || !::IsWindow(m_hButton) || CWnd::FromHandlePermanent(m_hButton) != m_pButton) return;
+  SetNewsButtonText(m_pButton, category, hasContent, newsLabel, m_pStates.get());
+}
+
+void SetNewsButtonText(CJX_UniButton* button, int category, bool hasContent, const std::string& newsLabel,
+                       const CJX_DIB* statePictures) {
   if (!button || !button->GetSafeHwnd()) return;
   std::string text;
   switch (category) {
@@ -118,5 +131,6 @@ void SetNewsButtonText(CJX_UniButton* button, int category, bool hasContent, con
     default: text = hasContent ? newsLabel : std::string(); break;
   }
   button->SetText(text.c_str());
+  SetNewsStatePictures(button, statePictures, category);
   ::InvalidateRect(button->GetSafeHwnd(), nullptr, FALSE);
 }

@@ -14,6 +14,7 @@
 #include "gui/controls/dropdown/CJX_DropDownContainer.h"
 #include "online/news/NewsFeedTextDialogProducer.h"
 
+class CJX_DIB;
 class CJX_UniButton;
 class CWnd;
 
@@ -45,6 +46,11 @@ class CJX_NewsFeedPanel : public CJX_DropDownContainerListener {
   // redrawn at its new size); the first category shown, 0 for none.
   int Produce(const INewsFeedItemsCollection* collection);
   int FirstShownCategory() const { return m_nFirstShown; }
+  // Names a category on the button the panel opens from and gives it that
+  // category's pictures (SetNewsButtonText).
+  void SetButtonText(int category, bool hasContent, const std::string& newsLabel);
+  // The skin's pictures of the categories; null when the skin has none.
+  const CJX_DIB* StatePictures() const { return m_pStates.get(); }
   bool HasContent() const { return m_nFirstShown != kNewsCategoryNone; }
   void Show(bool show);
   bool IsShown() const;
@@ -60,6 +66,7 @@ class CJX_NewsFeedPanel : public CJX_DropDownContainerListener {
   CJX_UniButton* m_pButton = nullptr;
   HWND m_hButton = nullptr;
   CJX_NewsFeedTextDialogProducer m_Producer;
+  std::unique_ptr<CJX_DIB> m_pStates;
   std::function<void(int)> m_OnEvent;
   int m_nFirstShown = kNewsCategoryNone;
   bool m_bCreated = false;
@@ -67,5 +74,8 @@ class CJX_NewsFeedPanel : public CJX_DropDownContainerListener {
 
 // The host button's text for a category: 1 "Offers", 2 "Tips", 3 "Support"
 // (strings 7059, 7058, 7057); any other value the news label when the panel
-// has content, else no text. Nothing without a button.
-void SetNewsButtonText(CJX_UniButton* button, int category, bool hasContent, const std::string& newsLabel);
+// has content, else no text. With the skin's pictures of the categories the
+// button takes the category's standard and pressed picture (any other value
+// the first picture for both). Nothing without a button.
+void SetNewsButtonText(CJX_UniButton* button, int category, bool hasContent, const std::string& newsLabel,
+                       const CJX_DIB* statePictures = nullptr);

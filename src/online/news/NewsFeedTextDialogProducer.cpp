@@ -123,6 +123,29 @@ int NewsPanelButtonOfKind(int32_t kind) {
   }
 }
 
+void NewsStatePicturesOf(int category, int* standard, int* pressed) {
+  switch (category) {
+    case kNewsKindOffers: *standard = 0, *pressed = 1; break;
+    case kNewsKindSupport: *standard = 2, *pressed = 3; break;
+    case kNewsKindTips: *standard = 4, *pressed = 5; break;
+    default: *standard = 0, *pressed = 0; break;
+  }
+}
+
+bool SetNewsStatePictures(CJX_UniButton* button, const CJX_DIB* strip, int category) {
+  if (!button || !button->GetSafeHwnd() || !strip || strip->IsEmpty()) return false;
+  const int width = strip->GetWidth() / kNewsStatePictureCount;
+  if (width <= 0) return false;
+  int standard = 0, pressed = 0;
+  NewsStatePicturesOf(category, &standard, &pressed);
+  const RECT first{standard * width, 0, (standard + 1) * width, strip->GetHeight()};
+  const RECT second{pressed * width, 0, (pressed + 1) * width, strip->GetHeight()};
+  button->SetStateBitmap(JXB_DIB_STANDARD, strip, &first);
+  button->SetStateBitmap(JXB_DIB_PRESSED, strip, &second);
+  ::InvalidateRect(button->GetSafeHwnd(), nullptr, FALSE);
+  return true;
+}
+
 static_assert(JXB_DIB_MARKER == 8, "the grounds kept per button are the pictures before the marker");
 
 CJX_NewsFeedTextDialogProducer::CJX_NewsFeedTextDialogProducer() = default;
@@ -210,21 +233,30 @@ int CJX_NewsFeedTextDialogProducer::LayoutPanel(HWND dialog) {
   const int left = rects[0].left;
   int y = rects[0].top;
   int first = kNewsCategoryNone;
+  int firstButton = -1;
+  for (int i = 0; i < 3 && firstButton < 0; ++i)
+    if (buttons[i] && NpShown(buttons[i])) firstButton = i;
   for (int i = 0; i < 3; ++i) {
-    if (!buttons[i] || !NpShown(buttons[i])) continue;
+    if (!buttons[i]) continue;
+    const bool shown = NpShown(buttons[i]);
     const int height = std::max<int>(m_nHeights[i], m_nNeeded[i]);
     const bool resized = rects[i].bottom - rects[i].top != height || rects[i].right - rects[i].left != width;
-    NpMove(buttons[i], left, y, width, height);
-    // The button's pictures were made at its old size: made again at the new one.
-    if (auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(buttons[i])); skinned && resized) {
+    const bool styled = i == firstButton && m_pStates && !m_pStates->IsEmpty();
+    if (shown) NpMove(buttons[i], left, y, width, height);
+    // The button's pictures were made at its old size, or are its category's
+    // from the strip that it no longer wears: made again from the template's.
+    auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(buttons[i]));
+    if (skinned && ((shown && resized) || m_bStyled[i] || styled)) {
       for (int slot = 0; slot < JXB_DIB_MARKER; ++slot) {
         const CJX_DIB* ground = m_Grounds[i][slot].get();
         if (!ground) continue;
         const RECT whole{0, 0, ground->GetWidth(), ground->GetHeight()};
         skinned->SetStateBitmap(slot, ground, &whole);
       }
+      m_bStyled[i] = styled && SetNewsStatePictures(skinned, m_pStates, categories[i]);
       ::InvalidateRect(buttons[i], nullptr, FALSE);
     }
+    if (!shown) continue;
     y += height;
     if (first == kNewsCategoryNone) first = categories[i];
   }

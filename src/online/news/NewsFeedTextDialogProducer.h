@@ -24,6 +24,18 @@ constexpr int kNewsPanelUpdate = 7211;
 // cut to fit it.
 constexpr int kNewsPanelMaxButtonHeight = 160;
 
+// The pictures a category gives its button: a strip of six faces in a row
+// (the skin's "NewsFeedStates.bmp"), the standard and the pressed one of
+// offers (0, 1), support (2, 3) and tips (4, 5); any other category 0 and 0.
+constexpr const char* kNewsStatePicturesFile = "NewsFeedStates.bmp";
+constexpr int kNewsStatePictureCount = 6;
+void NewsStatePicturesOf(int category, int* standard, int* pressed);
+// Gives the button the strip's pictures for a category as its standard and
+// pressed pictures; false (and nothing changed) without a strip of six.
+class CJX_DIB;
+class CJX_UniButton;
+bool SetNewsStatePictures(CJX_UniButton* button, const CJX_DIB* strip, int category);
+
 // The categories a panel layout reports first: 1 offers, 3 support, 2 tips
 // (the kinds of their messages), 0 none.
 constexpr int kNewsCategoryNone = 0;
@@ -43,8 +55,6 @@ class INewsFeedDisplayProducer {
   virtual int LayoutPanel(HWND dialog) = 0;
 };
 
-class CJX_DIB;
-
 class CJX_NewsFeedTextDialogProducer : public INewsFeedDisplayProducer {
  public:
   CJX_NewsFeedTextDialogProducer();
@@ -54,6 +64,9 @@ class CJX_NewsFeedTextDialogProducer : public INewsFeedDisplayProducer {
 
   void FillPanel(const INewsFeedItemsCollection* collection, HWND dialog) override;
   int LayoutPanel(HWND dialog) override;
+  // The strip whose pictures the first shown category button takes (not
+  // owned; null: none).
+  void SetStatePictures(const CJX_DIB* strip) { m_pStates = strip; }
 
  private:
   // Takes the template's measures once, before anything moved.
@@ -74,6 +87,9 @@ class CJX_NewsFeedTextDialogProducer : public INewsFeedDisplayProducer {
   // pressed and the others), from which a button that changes its height
   // gets them again at its new size, their frames kept.
   std::unique_ptr<CJX_DIB> m_Grounds[3][8];
+  const CJX_DIB* m_pStates = nullptr;
+  // Which button wears its category's pictures from the strip.
+  bool m_bStyled[3] = {};
 };
 
 // The button of a message kind (1 offers, 2 tips, 3 support); 0 for another.

@@ -9,6 +9,7 @@
 #include "core/settings/ShellHelpers.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/button/UniButtonFlags.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "online/news/NewsFeedItemsCollection.h"
@@ -25,6 +26,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,6 +341,69 @@ TEST_F(NewsPanel, TheHostButtonNamesTheFirstShownCategory) {
     EXPECT_STREQ(button_.GetText(), c.text) << c.category << " " << c.content;
   }
   SetNewsButtonText(nullptr, kNewsKindOffers, true, "News");  // nothing to name
+}
+
+// The most saturated colour drawn in the middle of a button's lower rows,
+// where the skin marks a category.
+QColor LowerEdge(HWND button) {
+  const QImage picture = JxReadWindowPixels(button);
+  QColor best;
+  for (int y = std::max(0, picture.height() - 8); y < picture.height(); ++y) {
+    const QColor c = picture.pixelColor(picture.width() / 2, y);
+    if (!best.isValid() || c.hsvSaturation() > best.hsvSaturation()) best = c;
+  }
+  return best;
+}
+bool Bluish(const QColor& c) { return c.blue() > c.red() + 60 && c.blue() > c.green() + 30; }
+bool Greenish(const QColor& c) { return c.green() > c.red() + 50 && c.green() > c.blue() + 50; }
+
+TEST_F(NewsPanel, TheHostButtonAndThePanelsFirstButtonWearTheirCategorysPictures) {
+  MakePanel();
+  ASSERT_NE(panel_->StatePictures(), nullptr);
+  const QColor plain = LowerEdge(button_.GetSafeHwnd());
+  const struct {
+    int category;
+    const char* text;
+    bool (*marked)(const QColor&);
+  } cases[] = {{kNewsKindSupport, "Support", Bluish},
+               {kNewsKindTips, "Tips", Greenish},
+               {kNewsKindOffers, "Offers", nullptr},
+               {kNewsCategoryNone, "News", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    panel_->SetButtonText(c.category, true, "News");
+    EXPECT_STREQ(button_.GetText(), c.text);
+    const QColor edge = LowerEdge(button_.GetSafeHwnd());
+    if (c.marked)
+      EXPECT_TRUE(c.marked(edge)) << edge.name().toStdString();
+    else
+      EXPECT_FALSE(Bluish(edge) || Greenish(edge)) << edge.name().toStdString();
+  }
+  EXPECT_FALSE(Bluish(plain) || Greenish(plain));
+
+  // In the panel only the first shown category button wears its pictures.
+  Fill({{kNewsKindTips, 1, "Tip", false}, {kNewsKindSupport, 2, "Fix", false}});
+  panel_->Produce(&items_);
+  panel_->Show(true);
+  auto* fading = dynamic_cast<CJX_DropDownDialog*>(CWnd::FromHandlePermanent(panel_->GetPopupWindow()));
+  ASSERT_NE(fading, nullptr);
+  ASSERT_TRUE(jxtest::WaitFor("the panel faded in", [&] { return fading->GetAlpha() >= 250; }, {},
+                              [] { JxPumpMessages(); }));
+  EXPECT_TRUE(Bluish(LowerEdge(Control(kNewsPanelSupport))));
+  EXPECT_FALSE(Greenish(LowerEdge(Control(kNewsPanelTips))));
+  // Once the support note is read the tips come first, and the support button is plain again.
+  Fill({{kNewsKindTips, 1, "Tip", false}, {kNewsKindSupport, 2, "Fix", true}, {kNewsKindOffers, 3, "Sale", true}});
+  panel_->Produce(&items_);
+  JxPumpMessages();
+  EXPECT_TRUE(Greenish(LowerEdge(Control(kNewsPanelTips))));
+  Fill({{kNewsKindTips, 1, "Tip", false}, {kNewsKindSupport, 2, "Fix", false}, {kNewsKindOffers, 3, "Sale", false}});
+  panel_->Produce(&items_);
+  JxPumpMessages();
+  const QColor offers = LowerEdge(Control(kNewsPanelOffers)), support = LowerEdge(Control(kNewsPanelSupport)),
+               tips = LowerEdge(Control(kNewsPanelTips));
+  EXPECT_FALSE(Bluish(support) || Greenish(support)) << support.name().toStdString();
+  EXPECT_FALSE(Bluish(tips) || Greenish(tips)) << tips.name().toStdString();
+  EXPECT_FALSE(Bluish(offers) || Greenish(offers));
 }
 
 }  // namespace

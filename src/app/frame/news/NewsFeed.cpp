@@ -429,10 +429,8 @@ void CJX_NewsFeedControl::UpdateButton() {
 }
 
 void CJX_NewsFeedControl::ShowPanelButtonText(int category) {
-  auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(m_hButton));
-  // The skin has no pictures for the button's states: without news it keeps
-  // its label rather than go blank.
-  SetNewsButtonText(button, category, true, m_Params.title);
+  // Without news the button keeps its label rather than go blank.
+  m_pPanel->SetButtonText(category, true, m_Params.title);
 }
 
 void CJX_NewsFeedControl::SetCountText(HWND button) {
