@@ -12,6 +12,7 @@
 #include "audio/midi/MidiProjects.h"
 #include "audio/midi/SmfFile.h"
 #include "model/records/ProjektFunctions.h"
+#include "project/load/LoadSupport.h"
 #include "records/Projekt.h"
 
 namespace {
@@ -110,7 +111,10 @@ int SaveMidiProjectWithMovie(ProjektInfo* movie, ProjektInfo* project) {
     std::string folder = movie && movie->pi_DirName[0] ? movie->pi_DirName : project->pi_DirName;
     target = FreeMovieMidiFilePath(folder, project->pi_FileName, movie ? movie->pi_FileName : nullptr);
   }
-  if (!WriteMovieMidiFile(target, project)) return 0;
+  if (!WriteMovieMidiFile(target, project)) {
+    ShowProjectFileMessage(kMsgCannotSave, target.c_str());
+    return 0;
+  }
   const std::filesystem::path file(target);
   std::string folder = file.parent_path().string();
   if (!folder.empty() && folder.back() != '/') folder += '/';

@@ -13,7 +13,7 @@
 struct ProjektInfo;
 
 // 1 when the movie can name a file that gives the project's events (found
-// or written), 0 when it could not be written.
+// or written), 0 when it could not be written (the user is told which file).
 int SaveMidiProjectWithMovie(ProjektInfo* movie, ProjektInfo* project);
 
 // The name a movie's save writes an edited project to, in `folder`: the

@@ -21,6 +21,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/samples/Progress.h"
+#include "core/system/Requesters.h"
 #include "model/edit/OfflineProcessing.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/objects/ArrangementServices.h"
@@ -672,8 +673,8 @@ TEST(MovieMidiFileNames, TheFirstFreeNameOfTheMoviesOwn) {
 // A movie's save with a project whose file still gives its events writes
 // nothing; a filtered copy (same name, fewer events), or a project whose file
 // is gone, is written to the movie's own file, which gives its events back;
-// a file that cannot be written fails the save and leaves the project as it
-// was.
+// a file that cannot be written fails the save, says which file, and leaves
+// the project as it was.
 TEST_F(MidiProjectsTest, AMoviesSaveWritesOnlyWhatItsFilesWouldNotGiveBack) {
   ASSERT_TRUE(NewMovie(1, 480000));
   const Bytes file = Smf(1, 96,
@@ -719,7 +720,11 @@ TEST_F(MidiProjectsTest, AMoviesSaveWritesOnlyWhatItsFilesWouldNotGiveBack) {
   MidiEventsOf(second)[0].me_Message[2] = 9;
   std::snprintf(movie_->pi_DirName, sizeof movie_->pi_DirName, "%s/", (folder_ / "gone").string().c_str());
   GetMidiProjectFacts(second)->movieFile.clear();
+  ScriptedRequesters requesters;
   EXPECT_EQ(SaveMidiProjectWithMovie(movie_, second), 0);
+  ASSERT_EQ(requesters.Shown().size(), 1u);
+  EXPECT_EQ(requesters.Shown()[0].text,
+            "Cannot save file \"" + (folder_ / "gone" / "copy (Trip).MID").string() + "\".");
   EXPECT_STREQ(second->pi_FileName, "copy (Trip).MID");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "gone"));
 }
