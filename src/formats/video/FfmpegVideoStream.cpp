@@ -22,9 +22,10 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <string>
@@ -118,15 +119,83 @@ bool IsPackedFromPlanes(const AVFrame* f) {
   return (f->width < 2 || f->width % 2 == 0) && (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUV422P);
 }
 
-// A decoded picture as a reader frame in RGB 24 or YUY2. `scaler` and
-// `bandScalers` are the caller's cached conversions; `inBands` lets large
+// Whether a picture is handed out reduced to `size`: smaller than the
+// picture one way and larger neither way.
+bool IsReducedTo(const AVFrame* f, SIZE size) {
+  return size.cx > 0 && size.cy > 0 && size.cx <= f->width && size.cy <= f->height &&
+         (size.cx < f->width || size.cy < f->height);
+}
+
+// A reduction of planar YUV pictures into 24-bit rows: the scaler reduces
+// them into planes of R, G and B, which are then interleaved. That takes half
+// the time of its packed 24-bit output (which has no vector code), and the
+// colour keeps the full resolution of the reduced picture (a reduction in
+// YUV would leave the colour at half of it for 4:2:0 pictures).
+struct PlanarReduction {
+  SwsContext* reduce = nullptr;
+  uint8_t* planes[4] = {};
+  int strides[4] = {};
+  int width = 0, height = 0;
+
+  PlanarReduction() = default;
+  PlanarReduction(const PlanarReduction&) = delete;
+  PlanarReduction& operator=(const PlanarReduction&) = delete;
+  ~PlanarReduction() { Free(); }
+  void Free() {
+    sws_freeContext(reduce);
+    reduce = nullptr;
+    av_freep(&planes[0]);
+    width = height = 0;
+  }
+  // The reduction of `f` to w × h into 24-bit rows (`rows`, `rowStep` bytes
+  // from one shown row to the next), or false when the picture's format is
+  // not one it reduces or the scaler failed.
+  bool Run(const AVFrame* f, int w, int h, uint8_t* rows, ptrdiff_t rowStep) {
+    const AVPixelFormat src = static_cast<AVPixelFormat>(f->format);
+    static constexpr AVPixelFormat kPlanar[] = {AV_PIX_FMT_YUV420P,  AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,
+                                                AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P};
+    if (std::find(std::begin(kPlanar), std::end(kPlanar), src) == std::end(kPlanar)) return false;
+    if (!planes[0] || w != width || h != height) {
+      av_freep(&planes[0]);
+      width = height = 0;
+      if (av_image_alloc(planes, strides, w, h, AV_PIX_FMT_GBRP, 32) < 0) {
+        planes[0] = nullptr;
+        return false;
+      }
+      width = w;
+      height = h;
+    }
+    reduce = sws_getCachedContext(reduce, f->width, f->height, src, w, h, AV_PIX_FMT_GBRP, SWS_AREA, nullptr, nullptr,
+                                  nullptr);
+    if (!reduce) return false;
+    sws_scale(reduce, f->data, f->linesize, 0, f->height, planes, strides);
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* g = planes[0] + static_cast<ptrdiff_t>(y) * strides[0];
+      const uint8_t* b = planes[1] + static_cast<ptrdiff_t>(y) * strides[1];
+      const uint8_t* r = planes[2] + static_cast<ptrdiff_t>(y) * strides[2];
+      uint8_t* out = rows + rowStep * y;
+      for (int x = 0; x < w; ++x, out += 3) {
+        out[0] = b[x];
+        out[1] = g[x];
+        out[2] = r[x];
+      }
+    }
+    return true;
+  }
+};
+
+// A decoded picture as a reader frame in RGB 24 or YUY2, at `size` where
+// that reduces it (IsReducedTo), else at its own. `scaler`, `bandScalers` and
+// `reduction` are the caller's cached conversions; `inBands` lets large
 // pictures go in bands on the band threads.
-HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, LONGLONG ms, SwsContext** scaler,
-                       std::vector<SwsContext*>* bandScalers, bool inBands, CVideoFrame** out) {
+HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, SIZE size, LONGLONG ms, SwsContext** scaler,
+                       std::vector<SwsContext*>* bandScalers, PlanarReduction* reduction, bool inBands,
+                       CVideoFrame** out) {
   *out = nullptr;
   const bool yuy2 = subtype == MEDIASUBTYPE_YUY2;
   if (!yuy2 && subtype != MEDIASUBTYPE_RGB24) return E_INVALIDARG;
-  int w = f->width, h = f->height;
+  const bool reduced = IsReducedTo(f, size);
+  int w = reduced ? size.cx : f->width, h = reduced ? size.cy : f->height;
   if (yuy2 && w > 1) w &= ~1;
   CVideoFrame* frame = CreateReaderVideoFrame(w, h, yuy2 ? JX_FOURCC_YUY2 : BI_RGB, pitch, ms);
   if (!frame) return pitch ? E_INVALIDARG : E_OUTOFMEMORY;
@@ -141,7 +210,7 @@ HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, LONGLO
   };
   const int destinationStep = yuy2 ? stride : -stride;
 
-  if (yuy2 && IsPackedFromPlanes(f)) {
+  if (yuy2 && !reduced && IsPackedFromPlanes(f)) {
     PlanarYuvPicture picture;
     for (int p = 0; p < 3; ++p) {
       picture.planes[p] = f->data[p];
@@ -165,11 +234,19 @@ HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, LONGLO
     return S_OK;
   }
 
+  if (reduced && !yuy2) {
+    if (reduction->Run(f, w, h, destinationRow(0), destinationStep)) {
+      *out = frame;
+      return S_OK;
+    }
+  }
+
   // Large pictures converted as is (no scaling) go in bands on several cores;
   // each row of the result depends only on its own source rows there.
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(src);
   const int bandAlign = desc ? 1 << desc->log2_chroma_h : 1;
-  const bool banded = inBands && desc && w == f->width && h >= 256 && VideoBandPool::Instance().Size() > 1 &&
+  const bool banded = inBands && desc && w == f->width && h == f->height && h >= 256 &&
+                      VideoBandPool::Instance().Size() > 1 &&
                       !(desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM));
   if (banded) {
     const int bands = std::min(VideoBandPool::Instance().Size(), h / 64);
@@ -202,8 +279,10 @@ HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, LONGLO
     }
   }
 
-  *scaler = sws_getCachedContext(*scaler, f->width, f->height, src, w, h, dst, SWS_BICUBIC, nullptr, nullptr,
-                                  nullptr);
+  // A reduction averages the area each pixel covers, as the engine's own
+  // reductions do.
+  *scaler = sws_getCachedContext(*scaler, f->width, f->height, src, w, h, dst, reduced ? SWS_AREA : SWS_BICUBIC,
+                                  nullptr, nullptr, nullptr);
   if (!*scaler) {
     frame->Release();
     return E_FAIL;
@@ -225,6 +304,7 @@ struct AheadPicture {
   CVideoFrame* converted = nullptr;
   GUID subtype = MEDIASUBTYPE_RGB24;
   LONG pitch = 0;
+  SIZE size{0, 0};  // as asked for (0, 0: the picture's own)
   State state = State::Waiting;
   AheadPicture() = default;
   AheadPicture(const AheadPicture&) = delete;
@@ -256,15 +336,21 @@ class VideoDecodeAhead {
   }
 
   // Starts decoding on from where the decoder stands, converting each
-  // picture to `subtype` rows of `pitch` bytes (0: packed).
+  // picture to `subtype` rows of `pitch` bytes (0: packed) at `size` (see
+  // ConvertPicture). Already running, the pictures decoded from now on are
+  // converted so.
   void Start(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream, const GUID& subtype,
-             LONG pitch) {
+             LONG pitch, SIZE size) {
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_subtype = subtype;
+      m_pitch = pitch;
+      m_size = size;
+    }
     if (Running()) return;
     m_stop = false;
     m_finished = false;
     m_ended = false;
-    m_subtype = subtype;
-    m_pitch = pitch;
     m_thread = std::thread([=, this] { Run(format, codec, packet, stream); });
     for (int i = 0; i < Converters(); ++i) m_converters.emplace_back([this] { ConvertAll(); });
   }
@@ -396,14 +482,20 @@ class VideoDecodeAhead {
       int rc = avcodec_receive_frame(codec, picture);
       if (rc == 0) {
         auto converted = std::make_shared<AheadPicture>();
-        converted->subtype = m_subtype;
-        converted->pitch = m_pitch;
+        {
+          std::lock_guard<std::mutex> hold(m_lock);
+          converted->subtype = m_subtype;
+          converted->pitch = m_pitch;
+          converted->size = m_size;
+        }
         // Large pictures convert sooner in bands on the band threads when
-        // they are asked for than whole on a conversion thread. Packing
-        // planes into YUY2 costs less than handing the frame from one core
-        // to another: the thread that asks for it does that itself.
-        const bool packing = m_subtype == MEDIASUBTYPE_YUY2 && IsPackedFromPlanes(picture);
-        if (!packing && static_cast<int64_t>(picture->width) * picture->height < kPackInBandsPixels)
+        // they are asked for than whole on a conversion thread; reduced, they
+        // do not go in bands and are converted ahead as well. Packing planes
+        // into YUY2 costs less than handing the frame from one core to
+        // another: the thread that asks for it does that itself.
+        const bool reduced = IsReducedTo(picture, converted->size);
+        const bool packing = converted->subtype == MEDIASUBTYPE_YUY2 && !reduced && IsPackedFromPlanes(picture);
+        if (!packing && (reduced || static_cast<int64_t>(picture->width) * picture->height < kPackInBandsPixels))
           converted->source = av_frame_clone(picture);
         if (!converted->source) converted->state = AheadPicture::State::Unwanted;
         {
@@ -445,6 +537,7 @@ class VideoDecodeAhead {
   void ConvertAll() {
     SwsContext* scaler = nullptr;
     std::vector<SwsContext*> unused;
+    PlanarReduction reduction;
     std::unique_lock<std::mutex> hold(m_lock);
     for (;;) {
       // Idle once the decoding has ended and nothing waits.
@@ -458,7 +551,8 @@ class VideoDecodeAhead {
       next->state = AheadPicture::State::Converting;
       hold.unlock();
       CVideoFrame* frame = nullptr;
-      ConvertPicture(next->source, next->subtype, next->pitch, 0, &scaler, &unused, false, &frame);
+      ConvertPicture(next->source, next->subtype, next->pitch, next->size, 0, &scaler, &unused, &reduction, false,
+                     &frame);
       av_frame_free(&next->source);
       hold.lock();
       next->converted = frame;
@@ -475,6 +569,7 @@ class VideoDecodeAhead {
   std::deque<std::shared_ptr<AheadPicture>> m_pending;  // in the order decoded
   GUID m_subtype = MEDIASUBTYPE_RGB24;
   LONG m_pitch = 0;
+  SIZE m_size{0, 0};
   bool m_stop = false;
   bool m_finished = false;  // the decoding thread has left its loop
   bool m_ended = false;     // ... at the stream's end
@@ -492,6 +587,7 @@ struct JxVideoDecodeState {
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
   std::vector<SwsContext*> bandScalers;  // one a band of a picture converted in bands
+  PlanarReduction reduction;
   AVPacket* packet = nullptr;
   AVFrame* current = nullptr;  // the last picture at or before the last request
   AVFrame* next = nullptr;     // a decoded picture after it, not yet shown
@@ -656,6 +752,7 @@ HRESULT CFfmpegVideoStream::QueryInterface(REFIID riid, void** ppv) {
   else if (riid == IID_IJXColorFormatSupport) *ppv = static_cast<IJXColorFormatSupport*>(this);
   else if (riid == IID_IIPDVDec) *ppv = static_cast<IIPDVDec*>(this);
   else if (riid == IID_IJXVideoImportPlugIn) *ppv = static_cast<IJXVideoImportPlugIn*>(this);
+  else if (riid == IID_IJXVideoStreamOutputSize) *ppv = static_cast<IJXVideoStreamOutputSize*>(this);
   else if (riid == IID_IJXVovorAudioReader) *ppv = static_cast<IJXVovorAudioReader*>(m_audio.get());
   else if (riid == IID_IJXAviSampleReader) *ppv = static_cast<IJXAviSampleReader*>(m_samples.get());
   else if (riid == IID_IJXVideoStreamMainConceptOffset) {
@@ -690,6 +787,7 @@ void CFfmpegVideoStream::CloseAll() {
   s.scaler = nullptr;
   for (SwsContext*& band : s.bandScalers) sws_freeContext(band);
   s.bandScalers.clear();
+  s.reduction.Free();
   avcodec_free_context(&s.codec);
   avformat_close_input(&s.format);
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
@@ -1131,6 +1229,11 @@ bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
 
 HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
                                      IJXVideoFrame** frame) {
+  return GetFrameAtSize(seekMode, position, subtype, pitch, 0, 0, frame);
+}
+
+HRESULT CFfmpegVideoStream::GetFrameAtSize(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
+                                           LONG width, LONG height, IJXVideoFrame** frame) {
   VideoLockScope scope(m_lock);
   if (!frame) return E_POINTER;
   *frame = nullptr;
@@ -1268,12 +1371,12 @@ HRESULT CFfmpegVideoStream::GetFrame(DWORD seekMode, LONGLONG position, const GU
   // for too, so they decode while this one is converted and used.
   if (!seek && !redone && !s.ended && !s.draining && !s.cutShort) {
     s.ahead.Reap();
-    s.ahead.Start(s.format, s.codec, s.packet, s.stream, subtype ? *subtype : s.subtype, pitch);
+    s.ahead.Start(s.format, s.codec, s.packet, s.stream, subtype ? *subtype : s.subtype, pitch, SIZE{width, height});
   }
-  return Convert(subtype ? *subtype : s.subtype, pitch, frame);
+  return Convert(subtype ? *subtype : s.subtype, pitch, SIZE{width, height}, frame);
 }
 
-HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFrame** out) {
+HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, SIZE size, IJXVideoFrame** out) {
   JxVideoDecodeState& s = *m_state;
   AVFrame* f = s.current;
   // The frame's own time: its number of frame periods.
@@ -1282,7 +1385,8 @@ HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFra
   const std::shared_ptr<AheadPicture> ahead = std::move(s.currentAhead);
   if (ahead) {
     CVideoFrame* ready = s.ahead.Claim(ahead.get());
-    if (ready && ahead->subtype == subtype && ahead->pitch == pitch) {
+    if (ready && ahead->subtype == subtype && ahead->pitch == pitch && ahead->size.cx == size.cx &&
+        ahead->size.cy == size.cy) {
       ready->SetFrameTime(ms);
       *out = ready;
       return S_OK;
@@ -1290,7 +1394,8 @@ HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, IJXVideoFra
     if (ready) ready->Release();
   }
   CVideoFrame* frame = nullptr;
-  const HRESULT hr = ConvertPicture(f, subtype, pitch, ms, &s.scaler, &s.bandScalers, true, &frame);
+  const HRESULT hr =
+      ConvertPicture(f, subtype, pitch, size, ms, &s.scaler, &s.bandScalers, &s.reduction, true, &frame);
   *out = frame;
   return hr;
 }

@@ -1,8 +1,8 @@
 // The video reader over FFmpeg: AVI, MPEG-1/2, DV, Windows Media, MP4/MOV and
 // what else libavformat reads. It is the AVI reader module's object as well:
 // it answers the stream, colour-format, DV-resolution, plug-in information,
-// MPEG-2 offset, raw-sample and audio-reader interfaces. Every call runs
-// inside the reader's one critical section.
+// MPEG-2 offset, output-size, raw-sample and audio-reader interfaces. Every
+// call runs inside the reader's one critical section.
 #pragma once
 
 #include "formats/audio/AudioReader.h"
@@ -23,7 +23,8 @@ class CFfmpegVideoStream : public IJXVideoStream,
                            public IJXColorFormatSupport,
                            public IIPDVDec,
                            public IJXVideoImportPlugIn,
-                           public IJXVideoStreamMainConceptOffset {
+                           public IJXVideoStreamMainConceptOffset,
+                           public IJXVideoStreamOutputSize {
  public:
   CFfmpegVideoStream();
 
@@ -39,6 +40,9 @@ class CFfmpegVideoStream : public IJXVideoStream,
   HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) override;
   HRESULT GetFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
                    IJXVideoFrame** frame) override;
+
+  HRESULT GetFrameAtSize(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch, LONG width, LONG height,
+                         IJXVideoFrame** frame) override;
 
   HRESULT SetColorFormat(REFGUID subtype) override;
   HRESULT get_IPDisplay(int* displayPix) override;
@@ -61,7 +65,7 @@ class CFfmpegVideoStream : public IJXVideoStream,
   bool EnsureTimeline();        // first picture, picture times, frame count
   int64_t FrameTime(int64_t frame) const;  // in time-base ticks
   int64_t FrameOfPts(int64_t pts) const;
-  HRESULT Convert(const GUID& subtype, LONG pitch, IJXVideoFrame** out);
+  HRESULT Convert(const GUID& subtype, LONG pitch, SIZE size, IJXVideoFrame** out);
 
   std::atomic<ULONG> m_refs{1};
   CRITICAL_SECTION m_lock{LockRank::Reader, "FFmpeg video stream lock"};

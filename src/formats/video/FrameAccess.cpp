@@ -124,6 +124,20 @@ HRESULT VideoReader_GetFrame(IJXVideoStream* reader, DWORD seekMode, LONGLONG po
   return reader->GetFrame(seekMode, position, subtype, pitch, frame);
 }
 
+HRESULT VideoReader_GetFrameAtSize(IJXVideoStream* reader, DWORD seekMode, LONGLONG position, const GUID* subtype,
+                                   LONG pitch, SIZE size, IJXVideoFrame** frame) {
+  if (frame) *frame = nullptr;
+  if (!reader || !frame) return E_POINTER;
+  IJXVideoStreamOutputSize* sized = nullptr;
+  if (size.cx > 0 && size.cy > 0 &&
+      SUCCEEDED(reader->QueryInterface(IID_IJXVideoStreamOutputSize, reinterpret_cast<void**>(&sized))) && sized) {
+    const HRESULT hr = sized->GetFrameAtSize(seekMode, position, subtype, pitch, size.cx, size.cy, frame);
+    sized->Release();
+    return hr;
+  }
+  return reader->GetFrame(seekMode, position, subtype, pitch, frame);
+}
+
 HRESULT ReaderGetVideoFrame(IJXVideoStream* reader, LONGLONG positionMs, IJXVideoFrame** frame, DWORD,
                             const char* file, int line) {
   return VideoReader_GetFrame(reader, JX_SEEK_MS, positionMs, nullptr, frame, 0, 0, nullptr, 0, file, line);

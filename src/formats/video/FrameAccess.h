@@ -19,6 +19,12 @@ HRESULT VideoReader_GetFrame(IJXVideoStream* reader, DWORD seekMode, LONGLONG po
                              IJXVideoFrame** frame, DWORD option1, DWORD option2, const GUID* subtype, LONG pitch,
                              const char* file, int line);
 
+// VideoReader_GetFrame's frame reduced to `size` by a reader that can
+// (IJXVideoStreamOutputSize); any other reader, or a size of 0, gives the
+// picture's own size.
+HRESULT VideoReader_GetFrameAtSize(IJXVideoStream* reader, DWORD seekMode, LONGLONG position, const GUID* subtype,
+                                   LONG pitch, SIZE size, IJXVideoFrame** frame);
+
 // The frame of a media object's reader at the time: E_INVALIDARG without a
 // reader, E_POINTER without out pointer. (The media project form lives with
 // the model; it passes the project's reader here.)

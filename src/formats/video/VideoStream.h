@@ -17,6 +17,8 @@ JX_DEFINE_GUID(IID_IJXAviSampleReader, 0x0ECE4FE1, 0x5D76, 0x4D23, 0xB7, 0xB0, 0
 JX_DEFINE_GUID(IID_IJXColorFormatSupport, 0x6A1D52E1, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86, 0x11);
 JX_DEFINE_GUID(IID_IJXVideoStreamMainConceptOffset, 0x6A1D52E2, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B,
                0x86, 0x11);
+JX_DEFINE_GUID(IID_IJXVideoStreamOutputSize, 0x6A1D52E3, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86,
+               0x11);
 JX_DEFINE_GUID(IID_IIPDVDec, 0xB8E8BD60, 0x0BFE, 0x11D0, 0xAF, 0x91, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
 // The AVI reader module's class.
 JX_DEFINE_GUID(CLSID_JXAviReader, 0xB9C7DA5C, 0x0ADE, 0x459A, 0x87, 0xFB, 0x61, 0x43, 0x8A, 0x8F, 0x67, 0x26);
@@ -86,6 +88,17 @@ struct IJXVideoStream : IUnknown {
 // Switches a reader's frames to another colour format (YUY2 for the engine).
 struct IJXColorFormatSupport : IUnknown {
   virtual HRESULT SetColorFormat(REFGUID subtype) = 0;
+};
+
+// Readers that hand a frame out smaller than decoded: the picture is reduced
+// while it is converted (each pixel the average of the area it covers), which
+// costs less than converting it whole and reducing the result.
+struct IJXVideoStreamOutputSize : IUnknown {
+  // GetFrame's frame at `width` × `height` (a YUY2 frame's width made even).
+  // 0 for either, or a size larger than the picture either way: the
+  // picture's own size.
+  virtual HRESULT GetFrameAtSize(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch, LONG width,
+                                 LONG height, IJXVideoFrame** frame) = 0;
 };
 
 // MPEG-2 readers: the frame number of the file's first picture.

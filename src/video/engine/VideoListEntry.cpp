@@ -38,6 +38,7 @@
 #include "video/geometry/QuadTests.h"
 #include "video/mix/MixImages.h"
 #include "video/mix/VideoMix.h"
+#include "video/media/FrameReads.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/ObjectFrames.h"
 #include "video/pictures/PictureFrame.h"
@@ -317,6 +318,27 @@ bool CVideoListEntry::NeedsTransform() {
   return !EqualRect(&m_Rect, &m_DestRect) || !EqualRect(&m_DestRect, &frame);
 }
 
+SIZE CVideoListEntry::ReducedReadSize() {
+  PlayListEntry* o = m_pPLE;
+  if (!m_bPrepared || !o || !(SourceKind() & SOURCE_KIND_VIDEO) || (SourceKind() & SOURCE_KIND_VFX)) return {0, 0};
+  if (m_nFlags & (VLE_ROTATED | VLE_TRANSFORM_SHAPE | VLE_OWN_ALPHA)) return {0, 0};
+  if (m_bHasQuad || IsPLERotatedOrDistorted(o) || IsPerspectiveActive(o, m_pVIP) || HasAnimatedPlacement())
+    return {0, 0};
+  // Fractional or animated placements and the warps take the picture's own pixels.
+  if (m_nDrawWord & (0x7e | DRAW_SCALE_AFFINE | DRAW_SCALE_SUBPIXEL | DRAW_SCALE_SMOOTH)) return {0, 0};
+  // Red-eye areas lie in the picture's own pixels.
+  if ((o->ple_DeinterlaceFlags >> 4) != 0 || SFXIsActive(o, FX_RED_EYE_FILTER) || SFXIsActive(o, FX_CROP))
+    return {0, 0};
+  const SIZE source = GetPLESourceResolution(o);
+  const RECT whole{0, 0, source.cx, source.cy};
+  if (source.cx <= 0 || source.cy <= 0 || !EqualRect(&m_SourceRect, &whole)) return {0, 0};
+  const RECT& r = m_DestRect;
+  const LONG w = r.right - r.left, h = r.bottom - r.top;
+  if (r.left < 0 || r.top < 0 || r.right > m_nWidth || r.bottom > m_nHeight || w <= 0 || h <= 0) return {0, 0};
+  if (2 * static_cast<int64_t>(w) > source.cx || 2 * static_cast<int64_t>(h) > source.cy) return {0, 0};
+  return {w, h};
+}
+
 HRESULT CVideoListEntry::Draw(BITMAPINFOHEADER* colour, BITMAPINFOHEADER* alpha, uint32_t drawMode) {
   if (!colour || !m_bPrepared) return E_FAIL;
   PerfStage stage(&PT_PrepareGBuff);
@@ -371,7 +393,10 @@ HRESULT CVideoListEntry::GetFrameFromPLE(BITMAPINFOHEADER* colour, BITMAPINFOHEA
     }
   }
   if (direct) {
-    // The frame read times itself ("GetVideoFrame").
+    // The frame read times itself ("GetVideoFrame"). A frame the placement
+    // only reduces is read at the reduced size: the reader converts fewer
+    // pixels and the placement copies it.
+    const ScopedFrameReadSize reduced(ReducedReadSize());
     frame = ReadObjectVideoFrame(o->ple_SourceProjekt, m_nLocalPosition, m_nPosition, o);
     if (!frame) return last;
   }

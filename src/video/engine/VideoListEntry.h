@@ -64,6 +64,13 @@ class CVideoListEntry {
   HRESULT GetCachedVideoFrame(IJXVideoFrame** frame);
   HRESULT RequestCachedFrame();
   bool NeedsTransform();
+  // The size the object's video frame is read at when the reader can reduce
+  // it: the object's rectangle, where that lies in the frame and shows the
+  // whole picture reduced by half or more each way, moved by whole pixels, and
+  // nothing between the read and the placement works on the picture's own
+  // pixels (deinterlacing, red-eye areas, crop, turns, perspective,
+  // a shape alpha, an animated size or place). {0, 0}: its own size.
+  SIZE ReducedReadSize();
 
   bool HasAnimatedSize();
   bool HasAnimatedPlacement();

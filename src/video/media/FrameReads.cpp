@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<LONG> g_yuvFramesRead{0};
+thread_local SIZE t_readSize{0, 0};
 
 bool IsVideoObject(const PlayListEntry* object) {
   return object->ple_SourceSample && (object->ple_SourceSample->si_Kind & SF_VIDEO);
@@ -30,6 +31,10 @@ constexpr COLORREF kSlowReadColour = 0x00FF00;
 constexpr COLORREF kFastReadColour = 0x00FFFF;
 
 }  // namespace
+
+ScopedFrameReadSize::ScopedFrameReadSize(SIZE size) : m_before(t_readSize) { t_readSize = size; }
+ScopedFrameReadSize::~ScopedFrameReadSize() { t_readSize = m_before; }
+SIZE CurrentFrameReadSize() { return t_readSize; }
 
 int32_t CountVideoObjectsAt(ProjektInfo* movie, int32_t time) {
   if (!movie) return 0;
@@ -87,8 +92,14 @@ HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFr
     pitch = format.pitchWidth;
   }
   const DWORD start = timeGetTime();
-  HRESULT hr = VideoReader_GetFrame(reader, JX_SEEK_MS, positionMs, nullptr, frame, option1, option2, subtype, pitch,
-                                    file, static_cast<int>(line));
+  // The recorder's picture analysis takes the frames read while its window
+  // is open: at their own size.
+  const bool reduce = subtype == &MEDIASUBTYPE_RGB24 && t_readSize.cx > 0 && !mediaframes::IsRecorderWindowActive();
+  const SIZE size = reduce ? t_readSize : SIZE{0, 0};
+  HRESULT hr = size.cx > 0 && size.cy > 0
+                   ? VideoReader_GetFrameAtSize(reader, JX_SEEK_MS, positionMs, subtype, pitch, size, frame)
+                   : VideoReader_GetFrame(reader, JX_SEEK_MS, positionMs, nullptr, frame, option1, option2, subtype,
+                                          pitch, file, static_cast<int>(line));
   const DWORD end = timeGetTime();
   mediaframes::MarkCacheTimeSpan(start + 1, end, end - start >= kSlowReadMs ? kSlowReadColour : kFastReadColour);
   BITMAPINFOHEADER* header = *frame ? (*frame)->GetColorLpbi() : nullptr;

@@ -27,9 +27,27 @@ bool HasNoVideoOverlapInRange(ProjektInfo* movie, int32_t from, int32_t to);
 bool IsMediaProjectUsedAt(ProjektInfo* movie, ProjektInfo* media, int32_t unused, int32_t time);
 // Removes every WM_TIMER message from the calling thread's queue.
 void PurgeTimerMessages();
+// While one stands on a thread, the 24-bit frames of media projects read
+// there directly (not for the in-frame cache) come reduced to `size` from the
+// readers that can reduce them: for an object the engine shows at that size.
+// {0, 0}: at their own size. Scopes nest.
+class ScopedFrameReadSize {
+ public:
+  explicit ScopedFrameReadSize(SIZE size);
+  ~ScopedFrameReadSize();
+  ScopedFrameReadSize(const ScopedFrameReadSize&) = delete;
+  ScopedFrameReadSize& operator=(const ScopedFrameReadSize&) = delete;
+
+ private:
+  SIZE m_before;
+};
+// The size asked for on this thread ({0, 0}: none).
+SIZE CurrentFrameReadSize();
+
 // The frame of the media project at `positionMs`, in the working format
 // when it matches the project's size (else RGB24, and the working format is
-// reset). E_POINTER, E_INVALIDARG without reader, E_FAIL (no frame) when the
+// reset), reduced as the thread's ScopedFrameReadSize asks. E_POINTER,
+// E_INVALIDARG without reader, E_FAIL (no frame) when the
 // reader's format contradicts the working format, else the reader's result.
 HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFrame** frame, DWORD option1,
                              DWORD option2, bool resetFormat, const char* file, long line);

@@ -116,6 +116,8 @@ IJXVideoFrame* ReadVideoFrame(ProjektInfo* media, int32_t local, int32_t arrange
       CountHit("FrameRead");
       CountHit("Decompress");
     } else {
+      // The in-frame cache keeps frames for any later render: at their own size.
+      const ScopedFrameReadSize wholeSize(SIZE{0, 0});
       const int32_t blockSize = mediaframes::InFrameBlockSize();
       const int64_t span = int64_t{kReadAheadSpanUnit} * (blockSize / 2);
       const int64_t to = std::min<int64_t>(int64_t{arrangement} + span, INT32_MAX);

@@ -11,6 +11,8 @@
 #include "formats/video/FrameAccess.h"
 #include "model/objects/StaticEffects.h"
 #include "video/engine/EngineFixture.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/media/FrameReads.h"
 
 namespace {
 
@@ -110,6 +112,95 @@ TEST_F(ClipRender, FramesOfTheClipsAtChosenPositionsMatchFfmpegsDecode) {
     // The ramp runs down the rows; halving the width keeps it.
     EXPECT_GT(Compare(frame, db, static_cast<size_t>(n - 12 + 5), 16, 48), 30.0) << "placed clip, frame " << n;
   }
+}
+
+// The engine's frame reads ask for the size a plain object is shown at, and
+// the frame the reader reduces itself makes the same picture as the one the
+// engine reduces.
+class ReducedClipRender : public ClipRender {
+ protected:
+  void SetUp() override {
+    ClipRender::SetUp();
+    SetVideoFrameReader(&ReadClipAtSize);
+    asked_.clear();
+  }
+  // Reads at the size asked for on the thread (when `honour_`), keeping it.
+  static IJXVideoFrame* ReadClipAtSize(ProjektInfo* media, int32_t local, int32_t, PlayListEntry*) {
+    auto it = streams_.find(media);
+    if (it == streams_.end()) return nullptr;
+    const SIZE size = CurrentFrameReadSize();
+    asked_.push_back(size);
+    IJXVideoFrame* frame = nullptr;
+    if (VideoReader_GetFrameAtSize(it->second, JX_SEEK_MS, local / 48, &MEDIASUBTYPE_RGB24, 0,
+                                   honour_ ? size : SIZE{0, 0}, &frame) != S_OK)
+      return nullptr;
+    return frame;
+  }
+  static std::vector<uint8_t> Pixels(BITMAPINFOHEADER* frame) {
+    const uint8_t* p = GetLpbiPixels(frame);
+    return {p, p + GetLpbiImageSize(frame)};
+  }
+  static inline std::vector<SIZE> asked_;
+  static inline bool honour_ = true;
+};
+
+TEST_F(ReducedClipRender, PlainObjectsAreReadAtTheirShownSizeAndLookTheSame) {
+  const std::filesystem::path folder = jxtest::ScratchDir("reduced");
+  const std::string path = (folder / "pattern.avi").string();
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=256x192:rate=25:duration=1", "-c:v", "mpeg4",
+                                    "-q:v", "2", path}));
+  enum class Change { None, HalfWidth, Crop, Deinterlace, SourceEffect };
+  struct Case {
+    const char* name;
+    SIZE render;
+    Change change;
+    SIZE asked;  // {0, 0}: the picture's own size
+  };
+  const Case cases[] = {
+      {"a quarter each way", {64, 48}, Change::None, {64, 48}},
+      {"half each way", {128, 96}, Change::None, {128, 96}},
+      {"reduced by less than half", {160, 120}, Change::None, {0, 0}},
+      {"placed at half width", {64, 48}, Change::HalfWidth, {32, 48}},
+      {"cropped", {64, 48}, Change::Crop, {0, 0}},
+      {"deinterlaced", {64, 48}, Change::Deinterlace, {0, 0}},
+      {"with red-eye areas", {64, 48}, Change::SourceEffect, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(1);
+    PlayListEntry* o = AddVideo(Track(movie, 0), 0, 48000, ClipMedia(path, 256, 192));
+    switch (c.change) {
+      case Change::None: break;
+      case Change::HalfWidth:
+        o->ple_EffectValues[RFX_WIDTH] = -32768 + 3277;
+        SFXSetActive(o, RFX_WIDTH);
+        break;
+      case Change::Crop: {
+        RECT crop{16, 8, 240, 184};
+        ClipRectToPLESource(o, &crop);
+        break;
+      }
+      case Change::Deinterlace: o->ple_DeinterlaceFlags = 0x10; break;
+      case Change::SourceEffect: SFXSetActive(o, FX_RED_EYE_FILTER); break;
+    }
+    honour_ = false;
+    BITMAPINFOHEADER* frame = Render(movie, PositionOfFrame(7), c.render);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint8_t> engineReduced = Pixels(frame);
+    ASSERT_FALSE(asked_.empty());
+    EXPECT_EQ(asked_.back().cx, c.asked.cx);
+    EXPECT_EQ(asked_.back().cy, c.asked.cy);
+    honour_ = true;
+    frame = Render(movie, PositionOfFrame(7) + 48, c.render);  // the same frame, not from the out-frame cache
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint8_t> readerReduced = Pixels(frame);
+    ASSERT_EQ(readerReduced.size(), engineReduced.size());
+    EXPECT_GE(readerfix::Psnr(readerReduced.data(), engineReduced.data(), readerReduced.size()), 35.0);
+    asked_.clear();
+  }
+  // The size asked for holds only while the engine reads the frame.
+  EXPECT_EQ(CurrentFrameReadSize().cx, 0);
+  EXPECT_EQ(CurrentFrameReadSize().cy, 0);
 }
 
 }  // namespace

@@ -263,6 +263,88 @@ TEST_F(ObjectFrames, DeinterlacedFramesAndTheRecordersAnalysisGetTheReadFrame) {
   deinterlaced = nullptr;
 }
 
+// A scripted reader that can reduce its frames, keeping the sizes it was
+// asked for ({0, 0} for a plain GetFrame).
+class SizingReader : public ScriptedReader, public IJXVideoStreamOutputSize {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv && riid == IID_IJXVideoStreamOutputSize) {
+      *ppv = static_cast<IJXVideoStreamOutputSize*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return ScriptedReader::QueryInterface(riid, ppv);
+  }
+  ULONG AddRef() override { return ScriptedReader::AddRef(); }
+  ULONG Release() override { return ScriptedReader::Release(); }
+  HRESULT GetFrame(DWORD mode, LONGLONG position, const GUID* subtype, LONG pitch, IJXVideoFrame** frame) override {
+    sizes.push_back({0, 0});
+    return ScriptedReader::GetFrame(mode, position, subtype, pitch, frame);
+  }
+  HRESULT GetFrameAtSize(DWORD mode, LONGLONG position, const GUID* subtype, LONG pitch, LONG w, LONG h,
+                         IJXVideoFrame** frame) override {
+    sizes.push_back({w, h});
+    return ScriptedReader::GetFrame(mode, position, subtype, pitch, frame);
+  }
+  std::vector<std::pair<LONG, LONG>> sizes;
+};
+
+TEST_F(ObjectFrames, FramesReadDirectlyComeAtTheSizeAskedForOnTheThread) {
+  auto* reader = new SizingReader();
+  reader->info.vsi_FrameRate = 25.0;
+  reader->info.vsi_Mask = VSI_FRAMERATE;
+  ProjektInfo* media = MediaWithReader(reader);
+  ProjektInfo* movie = NewMovie(2);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  movie->pi_RangeInfo.ri_Right = 10 * 48000;
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 10 * 48000);
+  auto read = [&] {
+    IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, LocalAt(400), 400 * 48, object);
+    ASSERT_NE(frame, nullptr);
+    frame->Release();
+  };
+  using Sizes = std::vector<std::pair<LONG, LONG>>;
+  read();
+  {
+    const ScopedFrameReadSize reduced(SIZE{8, 4});
+    read();
+    {
+      const ScopedFrameReadSize whole(SIZE{0, 0});
+      read();
+    }
+    read();
+  }
+  read();
+  EXPECT_EQ(reader->sizes, (Sizes{{0, 0}, {8, 4}, {0, 0}, {8, 4}, {0, 0}}));
+
+  // While the recorder's window is open its analysis takes whole frames.
+  static bool recorderOpen = true;
+  MediaFrameServiceSlot().Update(
+      [](MediaFrameServices& links) { links.isRecorderWindowActive = [] { return recorderOpen; }; });
+  reader->sizes.clear();
+  {
+    const ScopedFrameReadSize reduced(SIZE{8, 4});
+    read();
+    recorderOpen = false;
+    read();
+  }
+  EXPECT_EQ(reader->sizes, (Sizes{{0, 0}, {8, 4}}));
+
+  // Frames read for the in-frame cache (video overlapping) serve any later
+  // render: whole.
+  VideoObject(Track(movie, 1), MediaWithReader(new ScriptedReader()), 0, 10 * 48000);
+  FakeInFrameCache cache;
+  cache.Install();
+  reader->sizes.clear();
+  {
+    const ScopedFrameReadSize reduced(SIZE{8, 4});
+    read();
+  }
+  ASSERT_FALSE(cache.stores.empty());
+  EXPECT_EQ(reader->sizes, Sizes(cache.stores.size(), {0, 0}));
+}
+
 class FrameCoverage : public MediaTest {};
 
 TEST_F(FrameCoverage, CountingOverlapAndUse) {
