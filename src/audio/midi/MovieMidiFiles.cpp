@@ -39,10 +39,20 @@ std::string MmfBaseStem(const std::string& stem, const std::string& movie) {
   return stem;
 }
 
+// The movie's name without the mark of its automatic backup ("Trip_BAK3"
+// is "Trip"), so that a backup's save names the file as the movie's does.
+std::string MmfMovieStem(const char* movieName) {
+  std::string stem = std::filesystem::path(movieName ? movieName : "").stem().string();
+  size_t end = stem.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(stem[end - 1]))) --end;
+  if (end > 4 && stem.compare(end - 4, 4, "_BAK") == 0) stem.resize(end - 4);
+  return stem;
+}
+
 }  // namespace
 
 std::string FreeMovieMidiFilePath(const std::string& folder, const char* midiName, const char* movieName) {
-  const std::string movie = std::filesystem::path(movieName ? movieName : "").stem().string();
+  const std::string movie = MmfMovieStem(movieName);
   std::string stem = std::filesystem::path(midiName ? midiName : "").stem().string();
   if (stem.empty()) stem = "MIDI";
   stem = MmfBaseStem(stem, movie);

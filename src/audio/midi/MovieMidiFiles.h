@@ -18,7 +18,8 @@ int SaveMidiProjectWithMovie(ProjektInfo* movie, ProjektInfo* project);
 
 // The name a movie's save writes an edited project to, in `folder`: the
 // first of "<name> (<movie>).MID", "<name> (<movie>) 2.MID", ... that no
-// file has. A name that is already such a movie file keeps its stem.
+// file has. A name that is already such a movie file keeps its stem, and
+// the movie's automatic backup ("Trip_BAK3") counts as the movie.
 std::string FreeMovieMidiFilePath(const std::string& folder, const char* midiName, const char* movieName);
 
 // The project's events as a format 1 file that a movie being opened reads

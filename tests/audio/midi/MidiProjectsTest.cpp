@@ -660,6 +660,8 @@ TEST(MovieMidiFileNames, TheFirstFreeNameOfTheMoviesOwn) {
       {"another movie's", {}, "tune (Home).MID", "Trip.LRF", "tune (Home) (Trip).MID"},
       {"a number of its own", {}, "Track 2.mid", "Trip.LRF", "Track 2 (Trip).MID"},
       {"no movie name", {}, "tune.mid", "", "tune.MID"},
+      {"the movie's automatic backup", {}, "tune.mid", "Trip_BAK3.LR_", "tune (Trip).MID"},
+      {"a movie named so", {}, "tune.mid", "_BAK.LRF", "tune (_BAK).MID"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
