@@ -354,11 +354,6 @@ HRESULT CCaptureControllerBase::SetVideoWindowPosition() {
   return E_FAIL;
 }
 
-HRESULT CCaptureControllerBase::AnswerWithoutPages(HWND parent) const {
-  if (!m_pCaptureFilter || !parent || !m_pCaptureGraphBuilder) return E_FAIL;
-  return E_NOINTERFACE;
-}
-
 // The device's own page: the controls its driver lists.
 HRESULT CCaptureControllerBase::ShowPropertyDialog(HWND parent) {
   if (!m_pCaptureFilter || !parent || !m_pCaptureGraphBuilder) return E_FAIL;

@@ -154,11 +154,6 @@ class CCaptureControllerBase {
   CSubFileWriter m_SubFileWriter;
   void* m_pStatusCallback = nullptr;
 
- protected:
-  // The answer of a page request: E_FAIL without device filter, capture
-  // graph builder or parent; the devices here have no pages of their own.
-  HRESULT AnswerWithoutPages(HWND parent) const;
-
  private:
   void ReleasePins();
 };

@@ -9,6 +9,7 @@
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/ControllerSlots.h"
+#include "capture/dscapturectrl/SourcePages.h"
 #include "capture/filters/CaptureWriter.h"
 #include "capture/filters/SoundRenderer.h"
 #include "core/log/Logger.h"
@@ -353,23 +354,54 @@ DWORD CDirectShowController::PropertyPageFlags() const {
 
 int32_t CDirectShowController::UpdatePropertyPageFlags() {
   if (!m_pCaptureFilter || !m_pCaptureGraphBuilder) return 0;
-  // The devices here have no crossbar or tuner pages of their own; a
-  // device whose driver lists controls has the page of its filter.
+  // Every crossbar and tuner has the page of its own kind; a device whose
+  // driver lists controls has the page of its filter.
   DWORD flags = 0;
   JxComPtr<IJxDeviceControls> controls;
   LONG count = 0;
   if (SUCCEEDED(m_pCaptureFilter->QueryInterface(IID_IJxDeviceControls, controls.ReceiveVoid())) && controls &&
       SUCCEEDED(controls->GetControlCount(&count)) && count > 0)
     flags |= kPagesFilter;
+  if (!IsVfwDevice()) {
+    JxComPtr<IAMCrossbar> video;
+    video.Attach(GetVideoCrossbar());
+    if (video) flags |= kPagesCrossbar;
+  }
+  JxComPtr<IAMCrossbar> audio;
+  audio.Attach(GetAudioCrossbar());
+  if (audio) flags |= kPagesSecondCrossbar;
+  JxComPtr<IAMTVTuner> tuner;
+  tuner.Attach(GetTVTuner());
+  if (tuner) flags |= kPagesTuner;
   std::memcpy(m_DeviceCaps, &flags, sizeof flags);
   return 1;
 }
 
-HRESULT CDirectShowController::ShowTunerPage(HWND parent) { return AnswerWithoutPages(parent); }
+HRESULT CDirectShowController::ShowTunerPage(HWND parent) {
+  if (!m_pCaptureFilter || !m_pCaptureGraphBuilder || !parent) return E_FAIL;
+  JxComPtr<IAMTVTuner> tuner;
+  tuner.Attach(GetTVTuner());
+  if (!tuner) return E_NOINTERFACE;
+  return ShowTunerSettingsPage(parent, 10, 10, m_strDeviceName, tuner.Get());
+}
 
-HRESULT CDirectShowController::ShowVideoSourcePage(HWND parent) { return AnswerWithoutPages(parent); }
+HRESULT CDirectShowController::ShowVideoSourcePage(HWND parent) {
+  if (!m_pCaptureFilter || !m_pCaptureGraphBuilder || !parent) return E_FAIL;
+  // Video for Windows' own source dialog has no counterpart here.
+  if (IsVfwDevice()) return E_NOINTERFACE;
+  JxComPtr<IAMCrossbar> crossbar;
+  crossbar.Attach(GetVideoCrossbar());
+  if (!crossbar) return E_NOINTERFACE;
+  return ShowCrossbarPage(parent, 10, 10, m_strDeviceName, crossbar.Get());
+}
 
-HRESULT CDirectShowController::ShowAudioSourcePage(HWND parent) { return AnswerWithoutPages(parent); }
+HRESULT CDirectShowController::ShowAudioSourcePage(HWND parent) {
+  if (!m_pCaptureFilter || !m_pCaptureGraphBuilder || !parent) return E_FAIL;
+  JxComPtr<IAMCrossbar> crossbar;
+  crossbar.Attach(GetAudioCrossbar());
+  if (!crossbar) return E_NOINTERFACE;
+  return ShowCrossbarPage(parent, 10, 10, m_strDeviceName, crossbar.Get());
+}
 
 HRESULT CDirectShowController::RemoveFilterStuff() {
   IGraphBuilder* graph = m_pGraphBuilder;
@@ -390,6 +422,7 @@ HRESULT CDirectShowController::RemoveFilterStuff() {
   ReleaseAndClear(VideoSmartTee());
   ReleaseAndClear(m_pAudioSmartTee);
   ReleaseAndClear(m_pCaptureWriter);
+  ReleaseAndClear(m_pDroppedFrames);
   ReleaseAndClear(m_pCaptureFilter);
   ReleaseAndClear(m_pAudioCaptureFilter);
   ReleaseAndClear(DVCodec());

@@ -17,6 +17,7 @@
 #include "capture/capturedlg/CaptureAdv.h"
 #include "capture/capturedlg/SoundMixer.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/dscapturectrl/SourcePages.h"
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "capture/options/CaptureOptions.h"
 #include "core/settings/ProgramSettings.h"
@@ -190,6 +191,58 @@ TEST_F(CaptureOptionsTest, TheAdvancedSettingsShowTheDriverFactsAndOnlyTheDialog
   EXPECT_NE(shown.find("046D"), std::string::npos) << "the device instance names the vendor: " << shown;
   // The simulated camera has no dialogs of its own; "Source..." stays, disabled.
   EXPECT_EQ(visible, (std::vector<bool>{false, false, true, false, false, false}));
+}
+
+TEST_F(CaptureOptionsTest, ATvCardsAdvancedSettingsOpenItsInputAndTunerPages) {
+  DescribeTvCard();
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  std::vector<bool> visible, enabled;
+  bool inputControls = false;
+  std::string sourceCaption, tunerCaption, channel;
+  std::vector<std::string> inputs;
+  Run(&dialog, {[&](HWND w) {
+                  inputControls = IsWindowVisible(GetDlgItem(w, CCaptureDlg::kNextInputId)) &&
+                                  IsWindowVisible(GetDlgItem(w, CCaptureDlg::kTunerSettingsId));
+                  PostClick(w, CCaptureDlg::kAdvancedId);
+                },
+                [&](HWND) {
+                  HWND advanced = GetActiveWindow();
+                  for (int id : {CCaptureAdv::kSourceId, CCaptureAdv::kAudioSourceId, CCaptureAdv::kTunerId}) {
+                    visible.push_back(IsWindowVisible(GetDlgItem(advanced, id)) != FALSE);
+                    enabled.push_back(IsWindowEnabled(GetDlgItem(advanced, id)) != FALSE);
+                  }
+                  PostClick(advanced, CCaptureAdv::kSourceId);
+                },
+                [&](HWND) {
+                  HWND page = GetActiveWindow();
+                  char text[64] = {};
+                  GetWindowText(page, text, sizeof text);
+                  sourceCaption = text;
+                  inputs = Entries(page, kCrossbarInputList);
+                  Choose(page, kCrossbarInputList, 2);
+                  Click(page, IDOK);
+                },
+                [&](HWND) { PostClick(GetActiveWindow(), CCaptureAdv::kTunerId); },
+                [&](HWND) {
+                  HWND page = GetActiveWindow();
+                  char text[64] = {};
+                  GetWindowText(page, text, sizeof text);
+                  tunerCaption = text;
+                  channel = Text(page, kTunerChannelEdit);
+                  Click(page, IDCANCEL);
+                },
+                [&](HWND) { Click(GetActiveWindow(), IDOK); },
+                [&](HWND w) {
+                  EXPECT_EQ(dialog.Controller()->GetCurrentVideoInputType(), PhysConn_Video_SVideo);
+                  Click(w, IDCANCEL);
+                }});
+  EXPECT_TRUE(inputControls) << "a card with a crossbar shows its input and tuner buttons";
+  EXPECT_EQ(visible, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(sourceCaption, "Simulated TV Card");
+  EXPECT_EQ(inputs, (std::vector<std::string>{"0: Video Tuner", "1: Video Composite", "2: Video SVideo"}));
+  EXPECT_EQ(tunerCaption, "Simulated TV Card");
+  EXPECT_FALSE(channel.empty());
 }
 
 std::vector<std::vector<std::string>> g_started;
