@@ -458,6 +458,9 @@ class CDirectShowController : public CCaptureControllerBase, public CJXUnknown, 
   CapturePresetFormat m_PendingPresetFormat;
   IJXVideoExport* m_pRecordExporter = nullptr;
   IJXCaptureWriterControl* m_pCaptureWriterControl = nullptr;
+  // The capture pin's count of the pictures the device dropped, while a
+  // recording's graph stands.
+  IAMDroppedFrames* m_pDroppedFrames = nullptr;
   IJXRecordItem* m_pRecordItem = nullptr;
   WAVEFORMATEX m_AudioFormat{};
   std::string m_strSoundFileName;

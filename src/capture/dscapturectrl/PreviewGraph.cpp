@@ -256,6 +256,7 @@ HRESULT CDirectShowController::RemovePreviewRenderers() {
   if (m_pGrabRenderer) RemoveFilterFromGraph(graph, m_pGrabRenderer);
   SetGrabber(nullptr, nullptr);
   RemoveAndRelease(graph, m_pCaptureWriter);
+  ReleaseAndClear(m_pDroppedFrames);
   return 0;
 }
 

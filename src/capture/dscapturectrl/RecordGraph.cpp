@@ -177,6 +177,8 @@ HRESULT CDirectShowController::BuildRecordGraph(IJXRecordItem* item) {
         info.vsi_Size = kVideoStreamInfoSize;
         info.vsi_Mask = VSI_ALL;
         if (FAILED(m_pRecordExporter->GetExportInfo(&info, 0))) return E_FAIL;
+        ReleaseAndClear(m_pDroppedFrames);
+        m_pCapturePin->QueryInterface(IID_IAMDroppedFrames, reinterpret_cast<void**>(&m_pDroppedFrames));
         RemoveAndRelease(graph, VideoStatistics());
         ReleaseAndClear(m_pCaptureWriterControl);
         RemoveAndRelease(graph, m_pCaptureWriter);
@@ -576,15 +578,25 @@ HRESULT CDirectShowController::GetDroppedFrameCount(LONGLONG* count) {
   if (!count) return E_INVALIDARG;
   *count = 0;
   if (!m_pRecordExporter) return E_POINTER;
+  // The pictures the device itself dropped never reached the writer: they
+  // are missing from the recording as much as those the writer left out.
+  LONGLONG device = 0;
+  LONG dropped = 0;
+  if (m_pDroppedFrames && SUCCEEDED(m_pDroppedFrames->GetNumDropped(&dropped)) && dropped > 0) device = dropped;
   // The queue in front of an encoder counts the frames it had no room for.
   JxComPtr<IJXCaptureVideoExportProxy> counter;
-  if (SUCCEEDED(m_pRecordExporter->QueryInterface(IID_IJXCaptureVideoExportProxy, counter.ReceiveVoid())) && counter)
-    return counter->GetSkippedFrames(count);
+  if (SUCCEEDED(m_pRecordExporter->QueryInterface(IID_IJXCaptureVideoExportProxy, counter.ReceiveVoid())) && counter) {
+    const HRESULT hr = counter->GetSkippedFrames(count);
+    if (FAILED(hr)) *count = 0;
+    *count += device;
+    return device > 0 ? S_OK : hr;
+  }
   if (CJpegVideoExport* writer = JxvWriter()) {
-    *count = writer->m_llFramesLeftOut;
+    *count = writer->m_llFramesLeftOut + device;
     return S_OK;
   }
-  return E_NOINTERFACE;
+  *count = device;
+  return m_pDroppedFrames ? S_OK : E_NOINTERFACE;
 }
 
 LONGLONG CDirectShowController::GetSyncDroppedFrames() {

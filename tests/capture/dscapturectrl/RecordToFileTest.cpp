@@ -208,6 +208,28 @@ TEST_F(RecordToFile, TenSecondsOfTheCardBecomeAnMpegFileOfTheDvdPreset) {
   EXPECT_NEAR(std::atof(sound[0].c_str()), std::atof(duration[0].c_str()), 1 / 25.0 + 1152.0 / 48000.0);
 }
 
+// The pictures a Video4Linux card's node never delivered (the buffer numbers
+// it skipped) count as dropped frames of the recording, beside those the
+// encoder's queue had no room for.
+TEST_F(RecordToFile, TheFramesAVideo4LinuxCardSkippedCountAsDroppedInTheRecording) {
+  Describe("card", "[Device]\nCategory=video\nFriendlyName=Simulated Card\nBus=pci\nV4l2=1\nSource=card.yuv\n"
+                   "Formats=720x576@25/YUYV\nStandards=0x10\nSkipFrames=5,6,7\n");
+  RecordController* controller = Open(46);
+  RecordItem* item = Record(controller, "skipped");
+  EXPECT_TRUE(jxtest::WaitFor("12 frames written", [&] { return controller->FramesWritten() >= 12; }));
+  LONGLONG bytes = 0, dropped = -1;
+  EXPECT_EQ(controller->GetRecordCounters(&bytes, &dropped), S_OK);
+  controller->Stop();
+  LONGLONG afterStop = -1;
+  EXPECT_EQ(controller->GetDroppedFrameCount(&afterStop), S_OK);
+  ExportCaptureStatistics queued;
+  ASSERT_TRUE(GetExportCaptureStatistics(controller->RecordExporter(), &queued));
+  EXPECT_EQ(afterStop, 3 + queued.videoSkipped);
+  EXPECT_GE(dropped, 3);
+  EXPECT_LE(dropped, afterStop);
+  Finish(controller, item);
+}
+
 TEST_F(RecordToFile, AMinuteOfTheCardWhosePicturesBeginLateIsInStepToItsEnd) {
   // The card's first picture comes two frames after the first sound; the
   // sound runs at 48048 Hz.

@@ -756,6 +756,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       node.inputs = ReadText(file, "Inputs");
       node.audioInputs = ReadText(file, "AudioInputs");
       node.stations = ReadText(file, "Stations");
+      node.skipFrames = ReadText(file, "SkipFrames");
       device.createFilter = [node](IBaseFilter** filter) {
         return CreateV4l2CaptureFilter([node] { return OpenSimulatedV4l2Node(node); }, filter);
       };

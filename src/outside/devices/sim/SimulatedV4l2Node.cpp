@@ -116,6 +116,8 @@ class CSimulatedV4l2Node : public V4l2Node {
         audioInputs_(SplitList(d.audioInputs)) {
     if (inputs_.empty()) inputs_.push_back("camera");
     hasTuner_ = std::find(inputs_.begin(), inputs_.end(), "tuner") != inputs_.end();
+    for (const std::string& number : SplitList(d.skipFrames))
+      skipped_.push_back(static_cast<uint32_t>(std::strtoul(number.c_str(), nullptr, 10)));
     for (const std::string& station : SplitList(d.stations))
       stations_.push_back(static_cast<uint32_t>((std::atoll(station.c_str()) + 31250) / 62500));
     frequency_ = kTunerLow;
@@ -340,6 +342,8 @@ class CSimulatedV4l2Node : public V4l2Node {
       }
       case VIDIOC_DQBUF: {
         auto* buffer = static_cast<v4l2_buffer*>(argument);
+        // A skipped picture's time passes without a buffer.
+        while (std::find(skipped_.begin(), skipped_.end(), sequence_) != skipped_.end()) ++sequence_;
         if (!streaming_ || queue_.empty() || std::chrono::steady_clock::now() < Due()) return Fail(EAGAIN);
         if (d_.loseAfterFrames > 0 && sequence_ >= static_cast<uint32_t>(d_.loseAfterFrames)) {
           lost_ = true;
@@ -505,6 +509,7 @@ class CSimulatedV4l2Node : public V4l2Node {
   uint32_t input_ = 0, audioInput_ = 0;
   bool hasTuner_ = false;
   std::vector<uint32_t> stations_;  // in the tuner's units
+  std::vector<uint32_t> skipped_;   // the picture numbers that never come
   uint32_t frequency_ = 0;
   std::vector<std::vector<uint8_t>> jpegs_;  // the file's JPEG pictures, read at the first
   size_t nextJpeg_ = 0;
