@@ -93,6 +93,10 @@ TEST_F(SourcePagesTest, ACardHasThePagesOfItsCrossbarsAndTunerACameraNone) {
       {kTvCard, kPagesCrossbar | kPagesTuner},
       {"Inputs=tuner,composite\nAudioInputs=tuner,line\nAudioCrossbar=1\nChannels=2-5\n",
        kPagesCrossbar | kPagesSecondCrossbar | kPagesTuner},
+      // A Video4Linux card: its node's inputs and tuner; a camera's one input is no crossbar.
+      {"V4l2=1\nFormats=160x120@30/YUYV\nInputs=tuner,composite\nAudioInputs=tuner,line\n",
+       kPagesCrossbar | kPagesTuner},
+      {"V4l2=1\nFormats=160x120@30/YUYV\n", 0},
   };
   for (const Case& c : cases) {
     Open(c.card);
