@@ -7,6 +7,7 @@
 #include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/view/MovieLoading.h"
 #include "capture/common/CaptureSettingsServices.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
@@ -20,6 +21,7 @@
 #include "settings/cpumeter/CpuUsageMeter.h"
 #include "settings/dialogs/FolderChooser.h"
 #include "settings/dialogs/KorvaPropertyDialog.h"
+#include "settings/dialogs/Promotions.h"
 #include "settings/dialogs/ProgramSettingsDialog.h"
 #include "settings/disc/ProjectPropertiesDlg.h"
 #include "settings/disc/SystemProperties.h"
@@ -180,5 +182,9 @@ void InstallSettingsDialogServices() {
   SetAppHook("ApplyDefaultVideoFormat", [](intptr_t) -> intptr_t {
     ApplyDefaultVideoFormat(shell::GetActiveProjekt());
     return 1;
+  });
+  // A disc burned to its end offers the online album and print services.
+  DiscHostServiceSlot().Update([](DiscHostServices& host) {
+    host.burnSucceeded = [] { ShowOnlineServicesPromotion(nullptr); };
   });
 }

@@ -22,6 +22,7 @@
 #include "core/system/SystemFunctions.h"
 #include "core/text/ResString.h"
 #include "disc/cdrburn/BurnerPeerServices.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "platform/win/Files.h"
 #include "platform/win/Folders.h"
 #include "platform/ui/User.h"
@@ -171,7 +172,8 @@ void StopImageWatch() {
   watch = BurnerState::ImageWatch{};
 }
 
-// The watched burner ended with `status`: a failure is told.
+// The watched burner ended with `status`: a failure is told, a success
+// handed to the program.
 void EndImageWatch(int status) {
   BurnerState& s = State();
   for (auto it = s.running.begin(); it != s.running.end(); ++it)
@@ -188,6 +190,7 @@ void EndImageWatch(int status) {
     return;
   }
   StopImageWatch();
+  if (auto burned = DiscHostServiceSlot().Get().burnSucceeded) burned();
 }
 
 void ImageWatchTick(HWND, UINT, UINT_PTR, DWORD) {

@@ -25,5 +25,8 @@ struct DiscHostServices {
   // again after.
   void (*ignoreDeviceChanges)() = nullptr;
   void (*resumeDeviceChanges)() = nullptr;
+  // A burn job the program watched ended with success: the program offers
+  // its online services for what was burned.
+  void (*burnSucceeded)() = nullptr;
 };
 ServiceSlot<DiscHostServices>& DiscHostServiceSlot();

@@ -1,7 +1,8 @@
 // What capture asks of the settings, with the program's services installed:
 // the processor load, the program's folder chooser with the caller's title
 // and the global progress object; the settings commands show no check. The
-// clean-up wizard opens from the File menu's entry and its keys.
+// clean-up wizard opens from the File menu's entry and its keys; a
+// successful burn shows the online services' promotion.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "app/services/InstallServices.h"
 #include "capture/common/CaptureSettingsServices.h"
 #include "core/DialogScript.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/layout/CDirDialog.h"
@@ -56,6 +58,25 @@ TEST_F(SettingsWiring, CaptureGetsTheProcessorLoadAndTheGlobalProgressObject) {
   EXPECT_EQ(static_cast<void*>(static_cast<IJXUserInterfaceCallback*>(GetGlobalUserInterface())),
             capturesettings::GlobalUserInterface());
   EXPECT_FALSE(features::IsChecked(FeatureArea::Settings, 32980, nullptr));
+}
+
+// A burn the program watched to its successful end offers the online
+// services: the promotion opens.
+TEST_F(SettingsWiring, ASuccessfulBurnOffersTheOnlineServices) {
+  auto burned = DiscHostServiceSlot().Get().burnSucceeded;
+  ASSERT_NE(burned, nullptr);
+  std::string caption, headline;
+  dialogtest::ModalScript script([&](HWND d) {
+    char text[128] = {};
+    GetWindowText(d, text, sizeof text);
+    caption = text;
+    headline = dialogtest::ItemText(d, 4980);
+    dialogtest::Click(d, IDOK);
+  });
+  burned();
+  ASSERT_TRUE(script.Ran());
+  EXPECT_EQ(caption, "KORVA Reelcraft");
+  EXPECT_EQ(headline, "Burning successfully completed");
 }
 
 TEST_F(SettingsWiring, CaptureChoosesAFolderThroughTheProgramsChooser) {

@@ -24,6 +24,7 @@
 #include "disc/cdrburn/BurnContent.h"
 #include "disc/cdrburn/BurnFileList.h"
 #include "disc/cdrburn/Burner.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/cdrburn/BurnerPeerServices.h"
 #include "core/memory/MinList.h"
 #include "model/records/Objects.h"
@@ -368,11 +369,15 @@ TEST_F(RealBurnerTest, AListBurnsAsADataDiscToTheImageAndTheExchangeFileGoes) {
 
 // An image burn is watched until the burner ends: one that fails tells the
 // user so with what the burner said, as the program's message loop runs; one
-// that succeeds tells nothing.
+// that succeeds tells nothing and is handed to the program (once).
 TEST_F(RealBurnerTest, AnImageBurnThatFailsIsToldWithTheBurnersWordsWhenItEnds) {
   jxtest::WriteFileText(dir_ / "Trip.LRF", "movie");
   BurnFileList list;
   list.AddBack((dir_ / "Trip.LRF").c_str());
+  static int succeeded = 0;
+  succeeded = 0;
+  const DiscHostServices savedHost = DiscHostServiceSlot().Get();
+  DiscHostServiceSlot().Update([](DiscHostServices& host) { host.burnSucceeded = [] { ++succeeded; }; });
   struct Case {
     const char* what;
     fs::path image;
@@ -391,13 +396,16 @@ TEST_F(RealBurnerTest, AnImageBurnThatFailsIsToldWithTheBurnersWordsWhenItEnds) 
       const std::string& text = requesters.Shown()[0].text;
       EXPECT_EQ(text.rfind("The disc image \"" + c.image.string() + "\" was not written.\n", 0), 0u) << text;
       EXPECT_GT(text.size(), text.find('\n') + 1) << "the burner's words follow";
+      EXPECT_EQ(succeeded, 0);
     } else {
       EXPECT_EQ(WaitForLastBurner(), 0);
       EXPECT_TRUE(fs::exists(c.image));
       JxPumpMessages();
       EXPECT_TRUE(requesters.Shown().empty());
+      EXPECT_EQ(succeeded, 1);
     }
   }
+  DiscHostServiceSlot().Exchange(savedHost);
   // No log of the burner stays behind.
   for (const auto& entry : fs::directory_iterator(ProgTemp()))
     EXPECT_EQ(entry.path().filename().string().rfind("burner-", 0), std::string::npos) << entry.path();
