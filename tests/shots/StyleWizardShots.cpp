@@ -11,6 +11,7 @@
 
 #include "../formats/support/FfmpegTool.h"
 #include "app/services/InstallServices.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/settings/ProgramSettings.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
@@ -89,25 +90,33 @@ class WizardShotDialog : public CVideoStyleWizard {
 };
 
 // Two styles (one with its preview animation), a movie of two clips, the
-// wizard after "Apply style (preview)" with the animation a few frames on.
-void WizardShot(ShotFixture& f, ShotRun& run) {
+// wizard after "Apply style (preview)" with the animation a few frames on;
+// with `shipped` the program folder's own styles, "Holiday" chosen.
+void WizardShotOf(ShotFixture& f, ShotRun& run, bool shipped) {
   InstallServices();
   const ProgramSettingsRecord kept = ProgramSettings;
-  const std::string root = jxtest::ScratchDir("style-wizard-shot").string();
-  std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/Styles/", root.c_str());
-  const std::string folder = root + "/Styles/holiday";
-  std::filesystem::create_directories(folder);
-  jxtest::WriteFileText(folder + "/style.ini",
-                        "[Style]\nname=Holiday\n[Thumbavi]\nfile=preview.avi\n"
-                        "[1]\nname=Soft crossfades\ntype=4\n[2]\nname=Old film look\ntype=5\n");
-  std::filesystem::create_directories(root + "/Styles/party");
-  jxtest::WriteFileText(root + "/Styles/party/style.ini", "[Style]\nname=Party\n[1]\nname=Flash\ntype=5\n");
-  const std::string animation = readerfix::FfmpegFixture(
-      "style-wizard-shot.avi",
-      {"-f", "lavfi", "-i", "color=c=0x00FF00:s=160x120:r=12.5:d=2,drawbox=x=20:y=20:w=120:h=80:color=0x3070C0:t=fill",
-       "-frames:v", "25", "-c:v", "rawvideo", "-pix_fmt", "bgr24"});
-  ASSERT_FALSE(animation.empty());
-  std::filesystem::copy_file(animation, folder + "/preview.avi", std::filesystem::copy_options::overwrite_existing);
+  if (shipped) {
+    GetPathInProgramFolder(ProgramSettings.StyleDirectory, "VideoEffects/Styles/",
+                           sizeof ProgramSettings.StyleDirectory);
+    GetPathInProgramFolder(ProgramSettings.SlideDirectory, "Plugins/", sizeof ProgramSettings.SlideDirectory);
+    GetPathInProgramFolder(ProgramSettings.TitleDirectory, "Titles/", sizeof ProgramSettings.TitleDirectory);
+  } else {
+    const std::string root = jxtest::ScratchDir("style-wizard-shot").string();
+    std::snprintf(ProgramSettings.StyleDirectory, MAX_PATH, "%s/Styles/", root.c_str());
+    const std::string folder = root + "/Styles/holiday";
+    std::filesystem::create_directories(folder);
+    jxtest::WriteFileText(folder + "/style.ini",
+                          "[Style]\nname=Holiday\n[Thumbavi]\nfile=preview.avi\n"
+                          "[1]\nname=Soft crossfades\ntype=4\n[2]\nname=Old film look\ntype=5\n");
+    std::filesystem::create_directories(root + "/Styles/party");
+    jxtest::WriteFileText(root + "/Styles/party/style.ini", "[Style]\nname=Party\n[1]\nname=Flash\ntype=5\n");
+    const std::string animation = readerfix::FfmpegFixture(
+        "style-wizard-shot.avi",
+        {"-f", "lavfi", "-i", "color=c=0x00FF00:s=160x120:r=12.5:d=2,drawbox=x=20:y=20:w=120:h=80:color=0x3070C0:t=fill",
+         "-frames:v", "25", "-c:v", "rawvideo", "-pix_fmt", "bgr24"});
+    ASSERT_FALSE(animation.empty());
+    std::filesystem::copy_file(animation, folder + "/preview.avi", std::filesystem::copy_options::overwrite_existing);
+  }
   ProjektInfo* movie = f.FreshMovie(5);
   int32_t at = 0;
   for (const char* source : {"mandelbrot=s=320x240:r=25", "smptebars=s=320x240:r=25"}) {
@@ -144,6 +153,9 @@ void WizardShot(ShotFixture& f, ShotRun& run) {
   FreeAllVideoStyles();
   ProgramSettings = kept;
 }
+
+void WizardShot(ShotFixture& f, ShotRun& run) { WizardShotOf(f, run, false); }
+void ShippedStylesShot(ShotFixture& f, ShotRun& run) { WizardShotOf(f, run, true); }
 
 // The main screen's explorer on the styles folder: each style's folder shows
 // its style's name; a folder without a style keeps its own.
@@ -190,6 +202,10 @@ std::vector<Shot> StyleWizardShotTable() {
       {"stylewizard", "Video style wizard: the style list with its preview animation, the music, sliders and options, "
                       "the preview after a run with its transport, Apply style (preview)",
        WizardShot},
+      {"stylewizard-shipped-styles", "Video style wizard with the program's own styles: Holiday chosen with its "
+                                     "preview animation, the movie after Apply style (preview) showing the style's "
+                                     "opening picture",
+       ShippedStylesShot},
       {"stylewizard-fine-settings", "Video style wizard, Fine settings: the style's effects with their check boxes, "
                                     "Select all, Unselect all and the effect intensity",
        TuningShot},
