@@ -139,6 +139,16 @@ void PhotosStartShot(ShotFixture&, ShotRun& run) {
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
 }
 
+void VideosStartShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(4);
+  if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
+}
+
+void AudioStartShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(5);
+  if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
+}
+
 void PhotosPageShot(ShotFixture&, ShotRun& run) {
   const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
   InstallExplorerServices();
@@ -342,6 +352,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
       {"recorder-photos-start", "TV & Media Center: the Photos page's start page", PhotosStartShot},
+      {"recorder-videos-start", "TV & Media Center: the Videos page's start page", VideosStartShot},
+      {"recorder-audio-start", "TV & Media Center: the Audio page's start page", AudioStartShot},
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},

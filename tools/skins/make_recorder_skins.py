@@ -2,11 +2,14 @@
 """Writes the skins of the TV & Media Center below data/Bitmaps/jxgui.4.0/vcr/:
 the window itself (CVideoRecorder.ini), its information bar, its controls
 container, the TV and VCR bars, the media pages' bars, the full-screen controls, the busy window
-the channel popup, the recording's name dialog, the VCR settings, the media pages' settings and the recording
-archive, whose recordings list is the skin's own control (type unknown) that
+the channel popup, the recording's name dialog, the VCR settings, the media pages' settings, the start
+page and the Photos, Videos and Audio pages' start pages, and the recording archive, whose recordings list is the skin's own control (type unknown) that
 the archive makes when the skin asks for it.
 The dialog templates place the controls; the skins give them the looks of
-the folder's jxgui4_0_controls.ini.  The controls container keeps its
+the jxgui4_0_controls.ini of the folder above.  The start pages' buttons are
+tiles taller than the button picture: their control templates
+(CVCRStartPageControls.ini) are that file's dialog and button templates with a
+button that stretches its picture over its whole height.  The controls container keeps its
 rectangular shape (no BottomBarRegion.bmp is written).
 
 Run from anywhere:  python3 tools/skins/make_recorder_skins.py
@@ -17,13 +20,19 @@ import sys
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0", "vcr")
 
 BUTTON = ("CJX_UniButton", "JXGUIButton")
+TILE = ("CJX_UniButton", "JXGUIStartPageButton")
 TEXT = ("CJX_Static", "JXGUIRequesterText")
 
 
-def skin(name, title, template, controls):
+# Named from the skins' folder (Bitmaps/jxgui.4.0/), as their other control
+# templates are, so its pictures are those of jxgui4_0_controls.ini there.
+START_CONTROLS = "vcr/CVCRStartPageControls.ini"
+
+
+def skin(name, title, template, controls, control_file="jxgui4_0_controls.ini"):
     parts = ["; Skin of the TV & Media Center's %s.  Written by tools/skins/make_recorder_skins.py.\n" % title,
-             "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
-             "dialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template)]
+             "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = %s\n"
+             "dialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template, control_file)]
     for control, (kind, look) in controls:
         create = "create" if kind == "unknown" else "subclass"
         parts.append("[%s]\ntype = %s\ncreate = %s\ntemplate = %s\n" % (control, kind, create, look))
@@ -79,6 +88,26 @@ VCR_SETTINGS = [("IDC_STATIC_TITLE_CAPTION", TEXT)] + [
                                "IDC_COMBO_CAPTURE_PRESET", "IDC_CB_VIDREC_SETTINGS_COUNTRY")] + [
     (name, METER) for name in ("IDC_STATIC_CAPTURE_PEAKLEFT", "IDC_STATIC_CAPTURE_PEAKRIGHT")]
 
+START_PAGE = [(name, TILE) for name in ("IDC_MCSTART_TV", "IDC_MCSTART_RECORDER", "IDC_MCSTART_VIDEO",
+                                          "IDC_MCSTART_PHOTO", "IDC_MCSTART_AUDIO", "IDC_MCSTART_BACK",
+                                          "IDC_MCSTART_EXIT")]
+
+EXPLORER_START = [(name, TILE) for name in ("IDC_EXPSTART_1", "IDC_EXPSTART_2", "IDC_EXPSTART_3",
+                                              "IDC_EXPSTART_4", "IDC_EXPSTART_BACK", "IDC_EXPSTART_HELP")]
+
+PHOTOS_START = [(name, TILE) for name in ("IDC_EXPSTART_PHOTO_YEARS", "IDC_EXPSTART_PHOTO_CATEGORIES",
+                                            "IDC_EXPSTART_PHOTO_FOLDER", "IDC_EXPSTART_PHOTO_FOLDERS",
+                                            "IDC_EXPSTART_BACK")]
+
+MUSIC_START = [(name, TILE) for name in ("IDC_EXPSTART_ALBUMS", "IDC_EXPSTART_GENRES",
+                                           "IDC_EXPSTART_MUSIC_CATEGORIES", "IDC_EXPSTART_ARTISTS",
+                                           "IDC_EXPSTART_MUSIC_FOLDER", "IDC_EXPSTART_MUSIC_FOLDERS",
+                                           "IDC_EXPSTART_BACK")]
+
+VIDEOS_START = [(name, TILE) for name in ("IDC_EXPSTART_VIDEO_YEARS", "IDC_EXPSTART_VIDEO_CATEGORIES",
+                                            "IDC_EXPSTART_VIDEO_FOLDER", "IDC_EXPSTART_VIDEO_FOLDERS",
+                                            "IDC_EXPSTART_BACK")]
+
 SKINS = [
     ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
     ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
@@ -104,14 +133,60 @@ SKINS = [
      "JXGUIDialog", VCR_SETTINGS),
     ("CVideoRecorderRecordArchive.ini", "CVideoRecorderRecordArchive", "recording archive", "JXGUIDialog",
      ARCHIVE),
+    ("CVCRMediaCenterStartDlg.ini", "CVCRMediaCenterStartDlg", "start page", "JXGUIDialog", START_PAGE,
+     START_CONTROLS),
+    ("CVCRExplorerStartDlg.ini", "CVCRExplorerStartDlg", "media pages' start page", "JXGUIDialog", EXPLORER_START,
+     START_CONTROLS),
+    ("CVCRExplorerStartDlg_Fotos.ini", "CVCRExplorerStartDlg_Fotos", "Photos page's start page", "JXGUIDialog",
+     PHOTOS_START, START_CONTROLS),
+    ("CVCRExplorerStartDlg_Music.ini", "CVCRExplorerStartDlg_Music", "Audio page's start page", "JXGUIDialog",
+     MUSIC_START, START_CONTROLS),
+    ("CVCRExplorerStartDlg_Videos.ini", "CVCRExplorerStartDlg_Videos", "Videos page's start page", "JXGUIDialog",
+     VIDEOS_START, START_CONTROLS),
 ]
+
+
+def sections(text):
+    """The sections of a control template file by name, each with its lines."""
+    found, name = {}, None
+    for line in text.splitlines():
+        if line.startswith("[") and line.rstrip().endswith("]"):
+            name = line.strip()[1:-1]
+            found[name] = []
+        elif name is not None and line.strip() and not line.startswith(";"):
+            found[name].append(line)
+    return found
+
+
+def start_page_controls():
+    with open(os.path.join(OUT, "..", "jxgui4_0_controls.ini"), encoding="utf-8") as f:
+        known = sections(f.read())
+    parts = ["; Control templates of the TV & Media Center's start pages: the dialog and button\n"
+             "; templates of the skins' folder, and the pages' tiles, buttons whose picture fills\n"
+             "; their whole height.\n"
+             "; Written by tools/skins/make_recorder_skins.py from ../jxgui4_0_controls.ini.\n"]
+    for name in ("general", "initialization", "JXGUIDialog", "JXGUIButton"):
+        parts.append("[%s]\n%s\n" % (name, "\n".join(known[name])))
+    # A tile's picture fills its height (multi-line), its text stands in its middle.
+    tile = []
+    for line in known["JXGUIButton"]:
+        if line.startswith("flags ="):
+            line += " | JXB_MULTILINE"
+        elif line.startswith("options ="):
+            line += " | JXB_OPT_TEXTFORMAT"
+        tile.append(line)
+    tile.append("textFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS")
+    parts.append("[JXGUIStartPageButton]\n%s\n" % "\n".join(tile))
+    return "\n".join(parts)
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for file_name, name, title, template, controls in SKINS:
+    for file_name, name, title, template, controls, *control_file in SKINS:
         with open(os.path.join(OUT, file_name), "w", newline="\n", encoding="utf-8") as f:
-            f.write(skin(name, title, template, controls))
+            f.write(skin(name, title, template, controls, *control_file))
+    with open(os.path.join(OUT, "..", START_CONTROLS), "w", newline="\n", encoding="utf-8") as f:
+        f.write(start_page_controls())
     return 0
 
 

@@ -1,6 +1,8 @@
 #include "tv/recorder/VCRControls.h"
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "core/settings/ProgramSettings.h"
 #include "platform/win/StringTable.h"
@@ -20,6 +22,11 @@ constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
 constexpr char kContainerSkin[] = "vcr/CVCRControlsContainer.ini";
 constexpr char kFullscreenSkin[] = "vcr/CVCRControlsFullscreenDlg.ini";
 constexpr char kWorkerSkin[] = "vcr/CVideoRecorderWorkerWindow.ini";
+constexpr char kStartPageSkin[] = "vcr/CVCRMediaCenterStartDlg.ini";
+constexpr char kExplorerStartSkin[] = "vcr/CVCRExplorerStartDlg.ini";
+constexpr char kPhotosStartSkin[] = "vcr/CVCRExplorerStartDlg_Fotos.ini";
+constexpr char kMusicStartSkin[] = "vcr/CVCRExplorerStartDlg_Music.ini";
+constexpr char kVideosStartSkin[] = "vcr/CVCRExplorerStartDlg_Videos.ini";
 constexpr char kRegionBitmap[] = "Bitmaps/jxgui.4.0/vcr/BottomBarRegion.bmp";
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
@@ -291,7 +298,18 @@ LRESULT CVCRControlsFullscreen::WindowProc(UINT message, WPARAM wParam, LPARAM l
 CVCRMediaCenterStartDialog::CVCRMediaCenterStartDialog()
     : CJXPirv_BeautyDialog(IDD_VCR_MEDIA_CENTER_START, nullptr) {}
 
-BOOL CVCRMediaCenterStartDialog::OnInitDialog() { return CJXPirv_BeautyDialog::OnInitDialog(); }
+BOOL CVCRMediaCenterStartDialog::OnInitDialog() {
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  static const std::pair<const char*, int> kButtons[] = {
+      {"IDC_MCSTART_TV", IDC_START_TV},         {"IDC_MCSTART_RECORDER", IDC_START_RECORDER},
+      {"IDC_MCSTART_VIDEO", IDC_START_VIDEO},   {"IDC_MCSTART_PHOTO", IDC_START_PHOTO},
+      {"IDC_MCSTART_AUDIO", IDC_START_AUDIO},   {"IDC_MCSTART_BACK", IDC_START_BACK},
+      {"IDC_MCSTART_EXIT", IDC_START_EXIT},
+  };
+  for (const auto& [name, id] : kButtons) AddControlEntry(name, id, nullptr, nullptr);
+  LoadSkinOf(*this, kStartPageSkin);
+  return result;
+}
 
 BOOL CVCRMediaCenterStartDialog::PreTranslateMessage(MSG* pMsg) {
   const UINT message = pMsg->message;
@@ -341,7 +359,53 @@ std::string StartTextOf(UINT id) {
 CVCRExplorerStartDialog::CVCRExplorerStartDialog(UINT templateId)
     : CJXPirv_BeautyDialog(templateId, nullptr), m_TemplateId(templateId) {}
 
-BOOL CVCRExplorerStartDialog::OnInitDialog() { return CJXPirv_BeautyDialog::OnInitDialog(); }
+BOOL CVCRExplorerStartDialog::OnInitDialog() {
+  const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  struct Button {
+    const char* name;
+    int id;
+  };
+  // Each page's buttons, and the skin that gives them their looks.
+  static const Button kPhotos[] = {{"IDC_EXPSTART_PHOTO_YEARS", IDC_EXPLORER_START_PHOTO_YEARS},
+                                   {"IDC_EXPSTART_PHOTO_CATEGORIES", IDC_EXPLORER_START_PHOTO_CATEGORIES},
+                                   {"IDC_EXPSTART_PHOTO_FOLDER", IDC_EXPLORER_START_PHOTO_FOLDER},
+                                   {"IDC_EXPSTART_PHOTO_FOLDERS", IDC_EXPLORER_START_PHOTO_FOLDERS},
+                                   {"IDC_EXPSTART_BACK", IDC_START_BACK}};
+  static const Button kMusic[] = {{"IDC_EXPSTART_ALBUMS", IDC_EXPLORER_START_ALBUMS},
+                                  {"IDC_EXPSTART_GENRES", IDC_EXPLORER_START_GENRES},
+                                  {"IDC_EXPSTART_MUSIC_CATEGORIES", IDC_EXPLORER_START_MUSIC_CATEGORIES},
+                                  {"IDC_EXPSTART_ARTISTS", IDC_EXPLORER_START_ARTISTS},
+                                  {"IDC_EXPSTART_MUSIC_FOLDER", IDC_EXPLORER_START_MUSIC_FOLDER},
+                                  {"IDC_EXPSTART_MUSIC_FOLDERS", IDC_EXPLORER_START_MUSIC_FOLDERS},
+                                  {"IDC_EXPSTART_BACK", IDC_START_BACK}};
+  static const Button kVideos[] = {{"IDC_EXPSTART_VIDEO_YEARS", IDC_EXPLORER_START_VIDEO_YEARS},
+                                   {"IDC_EXPSTART_VIDEO_CATEGORIES", IDC_EXPLORER_START_VIDEO_CATEGORIES},
+                                   {"IDC_EXPSTART_VIDEO_FOLDER", IDC_EXPLORER_START_VIDEO_FOLDER},
+                                   {"IDC_EXPSTART_VIDEO_FOLDERS", IDC_EXPLORER_START_VIDEO_FOLDERS},
+                                   {"IDC_EXPSTART_BACK", IDC_START_BACK}};
+  static const Button kGeneric[] = {{"IDC_EXPSTART_1", 6951},          {"IDC_EXPSTART_2", 6952},
+                                    {"IDC_EXPSTART_3", 6953},          {"IDC_EXPSTART_4", 6954},
+                                    {"IDC_EXPSTART_BACK", IDC_START_BACK}, {"IDC_EXPSTART_HELP", 6955}};
+  const char* skin = kExplorerStartSkin;
+  const Button* begin = std::begin(kGeneric);
+  const Button* end = std::end(kGeneric);
+  switch (m_TemplateId) {
+    case IDD_EXPLORER_START_PHOTOS:
+      skin = kPhotosStartSkin, begin = std::begin(kPhotos), end = std::end(kPhotos);
+      break;
+    case IDD_EXPLORER_START_AUDIO:
+      skin = kMusicStartSkin, begin = std::begin(kMusic), end = std::end(kMusic);
+      break;
+    case IDD_EXPLORER_START_VIDEOS:
+      skin = kVideosStartSkin, begin = std::begin(kVideos), end = std::end(kVideos);
+      break;
+    default:
+      break;
+  }
+  for (const Button* button = begin; button != end; ++button) AddControlEntry(button->name, button->id, nullptr, nullptr);
+  LoadSkinOf(*this, skin);
+  return result;
+}
 
 int CVCRExplorerStartDialog::GetDefaultControlId() const {
   switch (m_TemplateId) {

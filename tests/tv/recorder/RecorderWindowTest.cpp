@@ -33,6 +33,7 @@
 #include "app/application/AppHooks.h"
 #include "app/application/RemoteControl.h"
 #include "app/services/InstallServices.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
@@ -167,6 +168,40 @@ INSTANTIATE_TEST_SUITE_P(Modes, RecorderStartModes,
                                          PageCase{4, kPageVideos, RECSTATE_PLAYBACK, "Video"},
                                          PageCase{5, kPageAudio, RECSTATE_PLAYBACK, "Audio"},
                                          PageCase{9, 0, RECSTATE_PLAYBACK, "KORVA TV & Media Center"}));
+
+// The start page and each media page's start page wear their skins: their
+// buttons are the skinned buttons of the window's other bars.
+TEST_F(RecorderWindowTest, TheStartPagesWearTheirSkins) {
+  auto skinned = [](CWnd* page, int id) {
+    HWND button = page && page->m_hWnd ? ::GetDlgItem(page->m_hWnd, id) : nullptr;
+    return button && dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(button)) != nullptr;
+  };
+  CRecorder* recorder = OpenOn(0);
+  ASSERT_NE(recorder, nullptr);
+  for (int id : {IDC_START_TV, IDC_START_RECORDER, IDC_START_VIDEO, IDC_START_PHOTO, IDC_START_AUDIO, IDC_START_EXIT})
+    EXPECT_TRUE(skinned(recorder->StartDialog(), id)) << id;
+  CloseVideoRecorderWindow();
+  Pump();
+  const struct {
+    int32_t mode;
+    std::vector<int> buttons;
+  } pages[] = {
+      {3, {IDC_EXPLORER_START_PHOTO_YEARS, IDC_EXPLORER_START_PHOTO_FOLDERS, IDC_START_BACK}},
+      {4, {IDC_EXPLORER_START_VIDEO_YEARS, IDC_EXPLORER_START_VIDEO_FOLDERS, IDC_START_BACK}},
+      {5, {IDC_EXPLORER_START_ALBUMS, IDC_EXPLORER_START_MUSIC_FOLDERS, IDC_START_BACK}},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.mode);
+    ProgramSettings.VidRecMCStartMode = page.mode;
+    recorder = Open();
+    Pump();
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(recorder->IsExplorerStartPageVisible());
+    for (int id : page.buttons) EXPECT_TRUE(skinned(recorder->ExplorerStartDialog(), id)) << id;
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+}
 
 // The start page's buttons, the bars' page buttons (message 2073) and Back
 // move between the pages; the setting follows, so the next opening returns.
