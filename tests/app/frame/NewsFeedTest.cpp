@@ -26,6 +26,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "core/files/CopyNames.h"
 #include "online/album/AlbumEngine.h"
@@ -727,6 +728,94 @@ TEST_F(NewsFeedTest, TheFeedIsReadAgainWhenTheServicesSaySoAndTheButtonAfterFive
   JxPumpMessages();
   EXPECT_EQ(ButtonText(), "stale");
   JxUseManualClock(false);
+}
+
+// Without option bit 5 the control tells its listeners what the host
+// message would have said; without bit 0 there is no panel.
+class HostListener : public CJX_NewsFeedControlListener {
+ public:
+  void OnMessageOpened(CJX_Sender*, const NewsFeedOpenedMessage* message) override {
+    events.push_back("opened " + std::to_string(message ? message->kind : -1));
+  }
+  void OnHelp(CJX_Sender*, int helpContext) override { events.push_back("help " + std::to_string(helpContext)); }
+  void OnUpdateRequested(CJX_Sender*) override { events.push_back("update"); }
+  void OnDeliveryProcessed(CJX_Sender*, int flags) override { events.push_back("delivered " + std::to_string(flags)); }
+  std::vector<std::string> events;
+};
+
+TEST(NewsFeedControlOptions, WithoutBit5TheListenersHearAndWithoutBit0ThereIsNoPanel) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 300, 100, 900, 600, nullptr,
+                             nullptr));
+  const std::string folder = JxProgramDir() + "/Bitmaps/jxgui.4.0/mainscreen/";
+  auto* record =
+      GetControlTemplateCacheEntry(folder.c_str(), "jxgui4_0_controls.ini")->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIButton");
+  ASSERT_NE(record, nullptr);
+  CJXUniButtonTemplate t = *record;
+  t.dwOptions |= JXB_OPT_CREATE | JXB_OPT_MOVEWINDOW;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = RECT{500, 9, 584, 31};
+  std::strncpy(t.szText, "News", sizeof t.szText - 1);
+  CJX_UniButton button;
+  ASSERT_TRUE(button.ApplyControlTemplate(&owner, ID_NEWSFEED_BUTTON, &t));
+  std::vector<std::string> seen;
+  auto params = [&](int style) {
+    NewsFeedParams p;
+    p.button = button.GetSafeHwnd();
+    p.owner = owner.GetSafeHwnd();
+    p.title = "News";
+    p.skinFolder = folder;
+    p.skinFile = "NewsFeedControlDlg.ini";
+    p.seenItems = &seen;
+    p.style = style;
+    return p;
+  };
+  {
+    CJX_NewsFeedControl listed;
+    INewsFeedControl& control = listed;
+    EXPECT_TRUE(control.Init(params(kNewsFeedOptionApplyReadIds)));
+    EXPECT_EQ(listed.Panel(), nullptr);
+  }
+  CJX_NewsFeedControl feed;
+  INewsFeedControl& control = feed;
+  HostListener host;
+  feed.AddListener(&host);
+  ASSERT_TRUE(control.Init(params(kNewsFeedOptionTextPanel | kNewsFeedOptionApplyReadIds)));
+  CJX_NewsFeedPanel* panel = feed.Panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(control.AttachToButton(&button));
+  std::string tip;
+  EXPECT_FALSE(control.GetTooltipText(tip)) << "nothing unread";
+  EXPECT_EQ(tip, "No new messages.");
+  auto press = [&](int id) {
+    if (!panel->IsShown()) panel->Show(true);
+    auto* fading = dynamic_cast<CJX_DropDownDialog*>(CWnd::FromHandlePermanent(panel->GetPopupWindow()));
+    ASSERT_NE(fading, nullptr);
+    ASSERT_TRUE(jxtest::WaitFor("the panel faded in", [&] { return fading->GetAlpha() >= 250; }, {},
+                                [] { JxPumpMessages(); }));
+    HWND control = GetDlgItem(panel->GetPanelWindow(), id);
+    RECT r{};
+    GetClientRect(control, &r);
+    JxClickClient(control, POINT{r.right / 2, r.bottom / 2});
+    JxPumpMessages();
+  };
+  press(kNewsPanelHelp);
+  press(kNewsPanelUpdate);
+  // A delivery of new messages after the user's request.
+  feed.OnSynchronized(nullptr, 2, true, true);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"help 7051", "update", "delivered 7"}));
+  MSG msg{};
+  EXPECT_FALSE(PeekMessage(&msg, owner.GetSafeHwnd(), kNewsFeedNotifyMessage, kNewsFeedNotifyMessage, PM_REMOVE))
+      << "the owner is not posted to";
+  control.SetButtonText(kNewsKindTips);
+  EXPECT_STREQ(button.GetText(), "Tips");
+  control.Enable(false);
+  EXPECT_FALSE(control.Refresh(1));
+  feed.RemoveListener(&host);
+  button.DestroyWindow();
+  owner.DestroyWindow();
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ bool CJX_NewsFeedControl::Create(const NewsFeedParams& params) {
   settings.installDate = params.installDate;
   settings.readIds = params.seenItems;
   if (m_pSynchronizer->Setup(settings, m_pCollection.get())) m_pSynchronizer->AddListener(this);
-  MakePanel();
+  if (params.style & kNewsFeedOptionTextPanel) MakePanel();
   return true;
 }
 
@@ -341,7 +341,7 @@ bool CJX_NewsFeedControl::Synchronize(int userAsked) {
 
 void CJX_NewsFeedControl::OnSynchronized(CJX_Sender*, int, bool counted, bool newMessages) {
   if (!m_pCollection) return;
-  if ((m_Params.style & 0x8) && m_Params.seenItems) ApplyReadIds(m_pCollection.get(), *m_Params.seenItems);
+  if ((m_Params.style & kNewsFeedOptionApplyReadIds) && m_Params.seenItems) ApplyReadIds(m_pCollection.get(), *m_Params.seenItems);
   std::vector<NewsItem> items;
   for (size_t i = 0; i < m_pCollection->GetCount(); ++i) {
     const INewsFeedItem* message = m_pCollection->GetAt(i);
@@ -363,7 +363,28 @@ void CJX_NewsFeedControl::OnSynchronized(CJX_Sender*, int, bool counted, bool ne
   if (m_pList && m_pList->m_hWnd) m_pList->Rebuild();
   ProducePanel();
   UpdateButton();
-  if ((m_Params.style & 0x20) && m_Params.owner) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 5, flags);
+  CJX_Sender sender(this, ID_NEWSFEED_BUTTON);
+  Report(m_Params.style, m_Params.owner, m_Params.notifyMessage, &sender, kNewsFeedReportDelivered, flags);
+}
+
+bool CJX_NewsFeedControl::AttachToButton(CJX_UniButton* button) {
+  if (!button || !button->GetSafeHwnd() || !m_bCreated) return false;
+  SetButton(button->GetSafeHwnd());
+  UpdateButton();
+  return !(m_Params.style & kNewsFeedOptionTextPanel) || m_pPanel != nullptr;
+}
+
+bool CJX_NewsFeedControl::GetTooltipText(std::string& text) const {
+  GetToolTipText(text);
+  if (ShowsPanel()) {
+    const int kind = m_pPanel->FirstShownCategory();
+    return kind && m_pCollection && m_pCollection->FindFirstUnread(kind);
+  }
+  return NewCount() > 0;
+}
+
+void CJX_NewsFeedControl::SetButtonText(int category) {
+  if (ShowsPanel()) ShowPanelButtonText(category);
 }
 
 int CJX_NewsFeedControl::GetReceivedCount(int kind) const {
@@ -380,7 +401,7 @@ void CJX_NewsFeedControl::SetButton(HWND button) {
   m_hButton = button;
   m_Params.button = button;
   // The panel opens from its button: a new button gets a panel of its own.
-  if (other && m_bCreated) MakePanel();
+  if (other && m_bCreated && (m_Params.style & kNewsFeedOptionTextPanel)) MakePanel();
 }
 
 bool CJX_NewsFeedControl::IsSeen(const NewsItem& item) const {
@@ -481,7 +502,10 @@ void CJX_NewsFeedControl::CloseList() {
 }
 
 void CJX_NewsFeedControl::OnPanelEvent(int event) {
-  const bool report = (m_Params.style & 0x20) && m_Params.owner;
+  CJX_Sender sender(this, ID_NEWSFEED_BUTTON);
+  auto report = [&](int what, LPARAM value) {
+    Report(m_Params.style, m_Params.owner, m_Params.notifyMessage, &sender, what, value);
+  };
   switch (event) {
     case CJX_NewsFeedPanel::kEventOffers:
     case CJX_NewsFeedPanel::kEventSupport:
@@ -494,17 +518,17 @@ void CJX_NewsFeedControl::OnPanelEvent(int event) {
         const std::string& address = message->GetAddressCopy();
         m_LastOpened = NewsFeedOpenedMessage{kind, message->GetAction(),
                                              IsNewsMessageAddress(address) ? address : std::string()};
-        if (report) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 1, reinterpret_cast<LPARAM>(&m_LastOpened));
+        report(kNewsFeedReportOpened, reinterpret_cast<LPARAM>(&m_LastOpened));
       }
       if (std::vector<std::string>* seen = m_Params.seenItems) *seen = CollectReadIds(m_pCollection.get());
       break;
     }
     case CJX_NewsFeedPanel::kEventHelp:
-      if (report) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 3, m_Params.dialogTemplate);
+      report(kNewsFeedReportHelp, m_Params.dialogTemplate);
       break;
     case CJX_NewsFeedPanel::kEventUpdate:
       m_nPendingFlags |= 4;
-      if (report) ::PostMessage(m_Params.owner, m_Params.notifyMessage, 4, 0);
+      report(kNewsFeedReportUpdate, 0);
       break;
     default:
       break;
@@ -528,8 +552,9 @@ void CJX_NewsFeedControl::OpenItem(size_t index) {
     m_LastOpened = NewsFeedOpenedMessage{item.kind, item.action, item.address};
     CloseList();
     Refresh(m_hButton);
-    if ((m_Params.style & 0x20) && m_Params.owner)
-      ::PostMessage(m_Params.owner, m_Params.notifyMessage, 1, reinterpret_cast<LPARAM>(&m_LastOpened));
+    CJX_Sender sender(this, ID_NEWSFEED_BUTTON);
+    Report(m_Params.style, m_Params.owner, m_Params.notifyMessage, &sender, kNewsFeedReportOpened,
+           reinterpret_cast<LPARAM>(&m_LastOpened));
     return;
   }
   CountNewsItem(item.category, "Clicked");

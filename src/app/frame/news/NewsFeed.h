@@ -16,6 +16,7 @@
 
 #include "core/system/ServiceSlot.h"
 #include "online/news/NewsFeedCollectionSynchronizer.h"
+#include "online/news/NewsFeedControl.h"
 #include "online/news/NewsFeedItemsCollection.h"
 #include "online/news/NewsFeedPanel.h"
 #include "platform/mfc/Wnd.h"
@@ -35,13 +36,6 @@ struct NewsItem {
   int category = 0;      // the category's id (7052 offers, 7053 support, 7054 tips), 0 none
   int kind = 0;          // a delivered message's kind (1 offers, 2 tips, 3 support), 0 for a text item
   int action = 0;        // a delivered message's action (1 open the address, 2 the update)
-};
-
-// The message a click opened, which the owner is told of (host message 1).
-struct NewsFeedOpenedMessage {
-  int32_t kind = 0;
-  int32_t action = 0;
-  std::string address;
 };
 
 // Reads the items of a feed text: an RSS 2.0 document (<item> elements with
@@ -85,14 +79,17 @@ struct NewsFeedParams {
   std::string installDate;
   std::string sourceAddress;
   std::string product;  // the online product path the news service is told
-  // Bit 3: read marks from the seen list after each delivery; bit 5: the
-  // owner hears of clicks and deliveries by the notify message.
+  // Bit 0: the panel shows the messages; bit 3: read marks from the seen
+  // list after each delivery; bit 5: the owner hears of clicks and
+  // deliveries by the notify message, else the control's listeners do.
   int style = kNewsFeedStyle;
 };
 
 class CNewsFeedItemsWnd;
 
-class CJX_NewsFeedControl : public CJX_NewsFeedCollectionSynchronizerListener {
+class CJX_NewsFeedControl : public INewsFeedControl,
+                            public CJX_NewsFeedCollectionSynchronizerListener,
+                            public CJX_NewsFeedControlListenerAccu {
  public:
   CJX_NewsFeedControl();
   ~CJX_NewsFeedControl() override;
@@ -145,7 +142,14 @@ class CJX_NewsFeedControl : public CJX_NewsFeedCollectionSynchronizerListener {
   // The counts of new items by category (offers, support, tips).
   int NewCountOf(int category) const;
   // The last delivery's count of messages of a kind (1 to 3), when it was counted.
-  int GetReceivedCount(int kind) const;
+  int GetReceivedCount(int kind) const override;
+  // The control's operations by their other names.
+  bool Init(const NewsFeedParams& settings) override { return Create(settings); }
+  bool Refresh(int userAsked) override { return Synchronize(userAsked); }
+  void Enable(bool enable) override { SetEnabled(enable); }
+  bool AttachToButton(CJX_UniButton* button) override;
+  bool GetTooltipText(std::string& text) const override;
+  void SetButtonText(int category) override;
   // Whether `value` is the message a click opened last, as the owner was told.
   bool IsLastOpened(LPARAM value) const { return value == reinterpret_cast<LPARAM>(&m_LastOpened); }
   const NewsFeedOpenedMessage& LastOpened() const { return m_LastOpened; }
