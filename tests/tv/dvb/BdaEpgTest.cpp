@@ -369,7 +369,8 @@ TEST_F(BdaEpgTest, BackgroundThreadDeliversThePresentEvent) {
   TJXEvent event;
   EXPECT_TRUE(jxtest::WaitFor("the present event", [&] { return c.GetNextCurrentEvent(&event) != 0; }));
   EXPECT_EQ(event.text[1], "Beta show 0");
-  EXPECT_TRUE(c.IsCurrentEventInfoReady());
+  // The thread marks its request done after the events it found are there.
+  EXPECT_TRUE(jxtest::WaitFor("the present event's request done", [&] { return c.IsCurrentEventInfoReady() != 0; }));
   c.EndTempEventThread();
   EXPECT_FALSE(c.EventThreadGuard()->m_bRunning);
 }
