@@ -23,7 +23,8 @@
 // after it while the dialog shows the progress: 1017 (wait for the module),
 // 1018 its tick while it writes, 1016 once the recording is done. With
 // scene detection in the recording's options, each jump of the DV
-// recording date is a scene notice to the dialog's scene sink.
+// recording date, and in an HDV tape's stream each jump of its pictures'
+// clock, is a scene notice to the dialog's scene sink.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -47,6 +48,7 @@ extern "C" {
 
 #include "capture/capturebase/RecordItem.h"
 #include "capture/common/CaptureEngineHost.h"
+#include "capture/common/HdvSceneFinder.h"
 #include "capture/dvcontroller/DVController.h"
 #include "capture/dvrecord/SceneFinderProxy.h"
 #include "capture/dvrecord/StreamSettings.h"
@@ -269,6 +271,8 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
       bytes_ = 0;
       firstTime_ = lastTime_ = -1;
       haveStamp_ = false;
+      hdvScenes_.Reset();
+      hdvStream_ = mode_ == kModeHDV;
       findScenes_ = (info.rib_CaptureFlags & DVREC_SCENE_DETECTION) != 0;
     }
     finishing_ = false;
@@ -505,6 +509,13 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
       ringBytes_[slot] = size;
       ++queued_;
       frameTime_ = size == 120000 ? 333667 : kFrameTime25;
+      // An HDV tape's next recording begins where its pictures' clock
+      // jumps; the scene's time is the stream time before it.
+      int64_t sceneMs = 0;
+      if (hdvStream_ && findScenes_ && hdvScenes_.Feed(frame, size, &sceneMs) && sceneSink_) {
+        scene = RecordingDateScene(sceneMs);
+        tell = sceneSink_;
+      }
       // A recording date that jumps (not the same or the next second)
       // starts a scene; the recording's first frame is none.
       if (dated) {
@@ -701,6 +712,9 @@ class CCaptureEngine : public IJXDVController, public IJXStatus, public IJXDVFra
   std::atomic<bool> findScenes_{false};
   bool haveStamp_ = false;
   LONGLONG lastStamp_ = 0;
+  // Scene detection in an HDV tape's transport stream (under lock_).
+  bool hdvStream_ = false;
+  CHdvSceneFinder hdvScenes_;
 };
 
 // The demuxer, the picture decoder, the scaler into the writer's DIB and

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -774,6 +776,43 @@ TEST_F(CaptureEngineModule, HdvRecordsTheCamcordersTransportStreamAsItComes) {
   ASSERT_GE(probed.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(probed.begin(), probed.begin() + 3),
             (std::vector<std::string>{"mpeg2video", "1280", "720"}));
+  EXPECT_EQ(engine_->Uninitialize(), S_OK);
+}
+
+// An HDV tape's recordings (each with its pictures' clock started afresh)
+// are scenes: with scene detection, a notice at the join, timed by the
+// first recording's five seconds.
+TEST_F(CaptureEngineModule, SceneDetectionTellsWhereAnHdvTapesNextRecordingBegins) {
+  MakeTape(1);
+  const std::string first = devices_ + "/first.m2t", second = devices_ + "/second.m2t";
+  for (const auto& [file, seconds] : {std::pair{first, "5"}, std::pair{second, "3"}})
+    ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-t", seconds, "-c:v",
+                                      "mpeg2video", "-b:v", "2M", "-f", "mpegts", file}));
+  {
+    std::ofstream tape(devices_ + "/tape.m2t", std::ios::binary);
+    for (const std::string& file : {first, second}) tape << std::ifstream(file, std::ios::binary).rdbuf();
+  }
+  std::ofstream(devices_ + "/hdv.ini") << "[Device]\nCategory=video\nFriendlyName=HDV Camcorder\nBus=firewire\n"
+                                          "Media=stream/mpeg2ts\nTape=1\nSource=tape.m2t\nFrameRate=25\nClockRate=4\n";
+  Open();
+  const DWORD hdv = 7;
+  ASSERT_EQ(status_->SetStatusData(&hdv, sizeof hdv, 0, 5), S_OK);
+  ASSERT_EQ(Select(0), S_OK);
+  SceneNotices notices;
+  DVVideoWindow window{kDVVideoWindowSize, nullptr, {0, 0, 0, 0}, 0, &notices, 0};
+  ASSERT_EQ(engine_->SetVideoWindow(&window), S_OK);
+  RecordItem* item = Item(recordings_ + "/Hdv.AVI", DVREC_SCENE_DETECTION);
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  ASSERT_EQ(engine_->SetTransportMode(kDVPlay), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the tape's end", [&] {
+    DVCaptureStatistics statistics{};
+    engine_->GetStatistics(&statistics, nullptr);
+    return statistics.blockCount > 0 && engine_->IsCaptureFinished() == 1;
+  }));
+  DWORD at = 0, last = 0;
+  EXPECT_EQ(engine_->StopCapture(&at, &last), S_OK);
+  item->Release();
+  EXPECT_EQ(notices.Times(), std::vector<int64_t>{5000});
   EXPECT_EQ(engine_->Uninitialize(), S_OK);
 }
 
