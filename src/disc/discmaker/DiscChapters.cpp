@@ -1,5 +1,6 @@
 #include "disc/discmaker/DiscChapters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +73,16 @@ int32_t CBGetMovieInfo(void* movie, MovieInfoRecord* record) {
   std::snprintf(info.name, sizeof info.name, "%s", FileBaseName(projekt->pi_FileName).c_str());
   info.chapterCount = CountChapterMarkers(projekt);
   info.length = SamplesToTimeRecord(GetEndOfLastObject(projekt, true), Rate(projekt));
-  info.restoredOnDisc = (projekt->pi_StateFlags & PS_DISC_MAKER) ? 1 : 0;
+  if (projekt->pi_StateFlags & PS_DISC_MAKER) {
+    // A movie restored from the disc tells its length and title file as
+    // they were on the disc.
+    info.restoredOnDisc = 1;
+    const auto note = DiscState().restored.find(projekt);
+    if (note != DiscState().restored.end()) {
+      info.length = SamplesToTimeRecord(note->second.length, Rate(projekt));
+      info.titleFileSize = note->second.titleFileSize;
+    }
+  }
   info.aspectRatio = static_cast<float>(projekt->pi_AspectRatio);
   std::memcpy(record, &info, kMovieInfoSize);
   return kCbDone;
@@ -239,7 +249,19 @@ bool IsChapterMarkerKept(ProjektInfo* movie, const MarkerListEntry* marker) {
   for (SampleInfo* track : TracksOf(movie))
     if (track->si_PlayListEntries > 0) objects = true;
   if (!objects) return true;
-  return (movie->pi_StateFlags & PS_DISC_MAKER) && (marker->mle_Flags & kChapterMarkerKeptFlag);
+  if (!(movie->pi_StateFlags & PS_DISC_MAKER)) return false;
+  if (marker->mle_Flags & kChapterMarkerKeptFlag) return true;
+  // A movie restored from the disc keeps a marker that lies inside one of
+  // the objects it was restored with.
+  const auto note = DiscState().restored.find(movie);
+  if (note == DiscState().restored.end()) return false;
+  const std::vector<int32_t>& ids = note->second.objectIds;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries)) {
+      if (std::find(ids.begin(), ids.end(), o->ple_ObjectId) == ids.end()) continue;
+      if (marker->mle_StartSample >= o->ple_StartZeit && marker->mle_StartSample < o->ple_EndZeit) return true;
+    }
+  return false;
 }
 
 int32_t SyncChapterMarkers(ProjektInfo* movie) {

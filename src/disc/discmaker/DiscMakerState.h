@@ -31,6 +31,15 @@ struct UsedSizePass {
   int64_t movieBytes = 0, stillMenuBytes = 0, animatedMenuBytes = 0;
 };
 
+// What the program notes of a movie loaded from an OnDisc editing restore:
+// its length and the objects it had then, and the size of its title file on
+// the disc (-1 when that could not be read).
+struct RestoredMovie {
+  int64_t length = 0;
+  int64_t titleFileSize = 0;
+  std::vector<int32_t> objectIds;
+};
+
 struct DiscMakerState {
   void* library = nullptr;
   std::string libraryName = "vorivedi.so";
@@ -51,6 +60,9 @@ struct DiscMakerState {
   int32_t useBufferBurn = 0;
   // Backup folders of OnDisc editing that this program made (full paths).
   std::vector<std::string> ownBackupFolders;
+  // The folder an OnDisc editing restore reads the disc's backup from.
+  std::string backupSourcePath;
+  std::map<const ProjektInfo*, RestoredMovie> restored;
   UsedSizePass pass;
   std::map<ProjektInfo*, EstimateRecord> estimates;
 };

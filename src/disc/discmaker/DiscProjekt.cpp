@@ -5,16 +5,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "audio/playback/PlaybackCommands.h"
 #include "core/events/ProjectChanged.h"
 #include "core/files/CopyNames.h"
+#include "core/files/Drives.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
@@ -31,14 +34,17 @@
 #include "disc/discmaker/DiscMonitor.h"
 #include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscRequests.h"
+#include "disc/discmaker/OnDiscBackup.h"
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
+#include "records/Ranges.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Folders.h"
+#include "platform/win/Profile.h"
 #include "project/load/ProjectFiles.h"
 #include "video/engine/EngineServices.h"
 
@@ -198,6 +204,7 @@ void FillDiscCallbackTable(CallbackTable* table) {
   put(27, &CBConvertVideofile);
   put(29, &CBGetFileFilter);
   put(30, &CBSaveDiscProjekt);
+  put(kSlotStartOnDiscEditing, &CBStartOnDiscEditing);
   put(kSlotEndOnDiscEditing, &CBEndOnDiscEditing);
   put(33, &CBSaveEncoderSettings);
   put(34, &CBLoadEncoderSettings);
@@ -438,6 +445,7 @@ void UpdateMovieInDiscProjekt(ProjektInfo* movie) {
 }
 
 int32_t RemoveMovieFromVideoDisc(ProjektInfo* movie) {
+  DiscState().restored.erase(movie);
   ProjektInfo* disc = GetDiscProjekt();
   if (!disc || !IsDiscMakerLoaded()) return 0;
   SetProjektChangeCount(disc, 1);
@@ -664,6 +672,20 @@ void NoteOwnBackupFolder(const std::string& folder) {
   DiscState().ownBackupFolders.push_back(normal);
 }
 
+namespace {
+
+// Whether the file lies in a backup folder this program made for a session.
+bool InOwnBackupFolder(const std::string& file) {
+  const fs::path path = fs::path(file).lexically_normal();
+  for (const std::string& folder : DiscState().ownBackupFolders) {
+    const fs::path relative = path.lexically_relative(fs::path(folder).lexically_normal());
+    if (!relative.empty() && *relative.begin() != ".." && relative != ".") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void CloseDiscMakerMovies() {
   std::vector<std::string> files;
   for (ProjektInfo* movie : LoadedMovies()) {
@@ -672,7 +694,13 @@ void CloseDiscMakerMovies() {
     RemoveMovieFromVideoDisc(movie);
     shell::CloseProjekt(movie);
   }
-  for (const std::string& file : files) std::remove(file.c_str());
+  // The session's movies are copies in its backup folder; a file anywhere
+  // else is the user's and stays.
+  for (const std::string& file : files) {
+    if (InOwnBackupFolder(file)) std::remove(file.c_str());
+    else DiscLog("DiskMaker: %s lies outside the session's backup and stays", file.c_str());
+  }
+  DiscState().restored.clear();
   if (ProjektInfo* disc = GetDiscProjekt()) SetProjektChangeCount(disc, 0);
 }
 
@@ -697,6 +725,25 @@ void CleanUpOnDiscEditing() {
   std::error_code error;
   fs::remove_all(folder, error);
   own.erase(it);
+}
+
+int32_t CBStartOnDiscEditing(int32_t driveLetter) {
+  // Drives are named by their letters in the order of the system's drive
+  // roots, as everywhere in the program.
+  const int index = std::toupper(static_cast<unsigned char>(driveLetter)) - 'A';
+  std::string root;
+  if (index < 0 || index >= 26 || !GetDriveRootOfIndex(index, &root)) {
+    DiscLog("DiskMaker: no drive %c for OnDisc editing", static_cast<char>(driveLetter));
+    return 1;
+  }
+  // A session still open ends first, as the user agrees.
+  if (AskEndOnDiscEditing() == 1) return 1;
+  std::string& source = DiscState().backupSourcePath;
+  const std::string before = source;
+  source = root;
+  const int32_t restored = RestoreOnDiscEditing(1);
+  DiscState().backupSourcePath = before;
+  return restored == kOnDiscRestored ? 0 : 1;
 }
 
 int32_t CBEndOnDiscEditing() {
@@ -831,10 +878,76 @@ int32_t CBSaveMovie(void* movie, char* pathBuffer) {
   return kCbDone;
 }
 
+namespace {
+
+// The content list of an OnDisc editing restore lies in the disc's backup
+// folder, one below the disc's root. The title file a track names is taken
+// on that disc only: a drive part and leading separators go, a backslash counts
+// as "/", and a path that climbs out of the root names nothing.
+std::string LmTitleFileOnDisc(const std::string& contentList, std::string written) {
+  std::replace(written.begin(), written.end(), '\\', '/');
+  if (written.size() >= 2 && std::isalpha(static_cast<unsigned char>(written[0])) && written[1] == ':')
+    written.erase(0, 2);
+  while (!written.empty() && written[0] == '/') written.erase(0, 1);
+  const fs::path relative = fs::path(written).lexically_normal();
+  if (relative.empty() || relative == ".") return {};
+  for (const fs::path& part : relative)
+    if (part == "..") return {};
+  std::string file = (fs::path(contentList).parent_path().parent_path() / relative).string();
+  // The size counted is that of the title set's first file.
+  if (file.size() >= 5) file[file.size() - 5] = '0';
+  return file;
+}
+
+// The size of the movie's title file on the disc, as the content list names
+// it (sections "Track_1", "Track_2" ... up to the first without an origin):
+// 0 when no track names the movie, -1 when its file cannot be read.
+int64_t LmTitleFileSize(const ProjektInfo* movie, const char* contentList) {
+  if (!contentList || !*contentList) return 0;
+  for (int n = 1;; ++n) {
+    const std::string section = Format("%s%d", "Track_", n);
+    char value[MAX_PATH] = {};
+    GetPrivateProfileString(section.c_str(), "Origin", "\x01", value, sizeof value, contentList);
+    if (std::strcmp(value, "\x01") == 0) return 0;
+    GetPrivateProfileString(section.c_str(), "File", "", value, sizeof value, contentList);
+    if (!value[0] || strcasecmp((WithoutExtension(value) + ".LRF").c_str(), movie->pi_FileName) != 0) continue;
+    GetPrivateProfileString(section.c_str(), "Path", "", value, sizeof value, contentList);
+    const std::string file = LmTitleFileOnDisc(contentList, value);
+    std::error_code error;
+    const auto size = file.empty() ? static_cast<std::uintmax_t>(-1) : fs::file_size(file, error);
+    return file.empty() || error ? -1 : static_cast<int64_t>(size);
+  }
+}
+
+// A movie restored by OnDisc editing keeps its length and objects as they
+// were restored, and the size of its title file on the disc.
+void LmNoteRestoredMovie(ProjektInfo* movie, const char* contentList) {
+  RestoredMovie note;
+  note.length = GetEndOfLastObject(movie, true);
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* o : NodesOf<PlayListEntry>(&track->si_PlayListEntryList, &track->si_PlayListEntries))
+      note.objectIds.push_back(o->ple_ObjectId);
+  note.titleFileSize = LmTitleFileSize(movie, contentList);
+  DiscState().restored[movie] = std::move(note);
+}
+
+}  // namespace
+
 void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) {
   if (mode != 0 || !path || !*path) return nullptr;
+  const bool onDisc = record && record->onDiscEditing;
   std::string found = path;
-  if (!Exists(found) && record) {
+  if (onDisc) {
+    // A session's movies are the copies restored beside its disc project,
+    // never the files their paths name: those stay the user's, while the
+    // copies go when the session ends.
+    const std::string beside = FolderOf(record->path) + NameOf(found);
+    if (!Exists(beside)) {
+      DiscLog("DiskMaker: %s is not in the restored backup", NameOf(found).c_str());
+      return nullptr;
+    }
+    found = beside;
+  } else if (!Exists(found) && record) {
     const std::string beside = FolderOf(record->path) + NameOf(found);
     found = Exists(beside) ? beside : std::string();
   }
@@ -847,11 +960,14 @@ void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) 
     if (ShowFileDialog(chosen, 1525, folder, fileName, 1517, kFileDialogForceOpen) != 1) return nullptr;
     found = chosen;
   }
-  const uint32_t options = record && record->onDiscEditing ? kLoadMovieFromDiscContent : 0;
+  const uint32_t options = onDisc ? kLoadMovieFromDiscContent : 0;
   ProjektInfo* movie = LoadMovieFile(found.c_str(), 1, 0, record ? const_cast<char*>(record->contentList) : nullptr,
                                      options);
   if (movie) PrepareDiscChapters(movie, false);
-  if (movie && record && record->onDiscEditing) movie->pi_StateFlags |= PS_DISC_MAKER;
+  if (movie && onDisc) {
+    movie->pi_StateFlags |= PS_DISC_MAKER;
+    LmNoteRestoredMovie(movie, record->contentList);
+  }
   return movie;
 }
 

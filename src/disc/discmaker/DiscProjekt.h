@@ -86,6 +86,11 @@ int32_t AskEndOnDiscEditing();
 // properties are sent again after, so that the library takes the movie in.
 // The movie loaded, or null (cancelled, failed, or no loading there).
 ProjektInfo* LoadMovieInDiscMode(uint32_t flags);
+// The library's start of an OnDisc editing session (slot 31) from the disc in
+// the drive of that letter: a session still open ends first (as the user
+// agrees), then the disc's backup is restored and loaded. 0 when the session
+// began, 1 when not.
+int32_t CBStartOnDiscEditing(int32_t driveLetter);
 // The library's end of an OnDisc editing session (slot 32): the session's
 // movies and own backup folder go, "The OnDisc editing session has ended." is
 // shown, and the disc project open before the session comes back (else a new

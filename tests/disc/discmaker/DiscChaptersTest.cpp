@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/memory/MinList.h"
@@ -441,6 +442,33 @@ TEST_F(DiscChaptersTest, AChapterWithoutItsObjectStaysOnlyWhereItIsKept) {
   EXPECT_EQ(SyncChapterMarkers(movie_), 1);
   EXPECT_EQ(names(), (std::vector<std::string>{"Beach.avi"}));
   EXPECT_FALSE(IsChapterMarkerKept(nullptr, finale));
+}
+
+// A movie restored from a disc keeps a chapter whose object is gone while it
+// lies inside an object the movie was restored with; inside an object added
+// since, or outside every object, it goes.
+TEST_F(DiscChaptersTest, ARestoredMovieKeepsAChapterInsideAnObjectItWasRestoredWith) {
+  Add(0, 20 * kSecond, "Beach.avi", 1);
+  Add(20 * kSecond, 40 * kSecond, "Pier.avi", 2);
+  movie_->pi_StateFlags |= PS_DISC_MAKER;
+  RestoredMovie note;
+  note.objectIds = {1};  // as the restore noted it: Pier came later
+  DiscState().restored[movie_] = note;
+  const std::pair<int32_t, const char*> cases[] = {{10 * kSecond, "InBeach"}, {30 * kSecond, "InPier"},
+                                                   {50 * kSecond, "Beyond"}};
+  for (const auto& [at, name] : cases) Marker(MARKER_CHAPTER, at, name)->mle_SourceObjectId = 77;
+  EXPECT_EQ(SyncChapterMarkers(movie_), 1);
+  std::vector<std::string> kept;
+  for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie_->pi_CursorList, &movie_->pi_Cursors))
+    if (m->mle_Type == MARKER_CHAPTER) kept.emplace_back(m->mle_Name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"Beach.avi", "InBeach", "Pier.avi"}));
+  // Without the restore's note nothing is kept by place.
+  DiscState().restored.clear();
+  EXPECT_EQ(SyncChapterMarkers(movie_), 1);
+  kept.clear();
+  for (MarkerListEntry* m : NodesOf<MarkerListEntry>(&movie_->pi_CursorList, &movie_->pi_Cursors))
+    if (m->mle_Type == MARKER_CHAPTER) kept.emplace_back(m->mle_Name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"Beach.avi", "Pier.avi"}));
 }
 
 // Before the burn screen shows the disc, every loaded movie's chapters are

@@ -21,6 +21,7 @@
 #include "app/services/DiscServices.h"
 #include "app/services/InstallServices.h"
 #include "core/files/CopyNames.h"
+#include "core/files/Drives.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -34,6 +35,7 @@
 #include "disc/discmaker/DiscRequests.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "disc/discmaker/OnDiscBackup.h"
 #include "formats/support/FfmpegTool.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
@@ -50,6 +52,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Volumes.h"
 #include "support/ModelServiceSets.h"
 #include "support/TestSupport.h"
 
@@ -442,6 +445,100 @@ TEST_F(DiscWiringTest, TheBackupForEditingFromTheDiscCopiesTheDiscProjectWithIts
   app.m_pMainWnd = nullptr;
   JxDestroyThreadWindows();
   CWnd::DeleteTempMap();
+}
+
+// A disc burned with its backup for editing: the library starts the session
+// from the drive the disc is in, the backup is copied into a folder of the
+// program's own and its disc project loaded from there with the movies beside
+// it, never the user's files its paths name; each movie tells the size of its
+// title file as the disc's content list names it, inside the disc only. The
+// session's end takes the copies and their folder away and brings back the
+// disc project open before, with the user's files as they were.
+TEST_F(DiscWiringTest, AnOnDiscEditingSessionWorksOnCopiesOfTheDiscsBackupAndEndsWithoutTouchingTheUsersFiles) {
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  const fs::path temp = dir_ / "temp";
+  fs::create_directories(temp);
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", temp.c_str());
+  const fs::path movies = dir_ / "movies";
+  fs::create_directories(movies);
+  std::vector<ProjektInfo*> made;
+  for (const char* name : {"One.LRF", "Two.LRF"}) {
+    ProjektInfo* movie = NewMovie(name);
+    std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s/", movies.c_str());
+    GetInsertServices().updateMovieInDiscProjekt(movie);
+    made.push_back(movie);
+  }
+  SetDiscProjektFileName(GetDiscProjekt(), "Trip.DIP");
+  SetDiscProjektFolder(GetDiscProjekt(), (dir_ / "Trip.DIP").c_str());
+  SetHasProjektFile(GetDiscProjekt(), true);
+  // The disc as it was burned: the backup with its content list, one title
+  // set, and a file beside the disc that a track's path climbs out to.
+  const fs::path disc = dir_ / "disc";
+  ASSERT_TRUE(MakeOnDiscEditingBackup((disc / "ONDISC").c_str(), 0));
+  jxtest::WriteFileText(disc / "ONDISC" / "CONTENT.INI",
+                        "[Track_1]\nOrigin=1\nFile=One\nPath=D:\\VIDEO_TS\\VTS_01_1.VOB\n"
+                        "[Track_2]\nOrigin=1\nFile=Two.VOB\nPath=D:\\..\\outside\\VTS_01_1.VOB\n");
+  fs::create_directories(disc / "VIDEO_TS");
+  jxtest::WriteFileText(disc / "VIDEO_TS" / "VTS_01_0.VOB", std::string(3000, 'v'));
+  fs::create_directories(dir_ / "outside");
+  jxtest::WriteFileText(dir_ / "outside" / "VTS_01_0.VOB", "not on the disc");
+  const std::string oneBefore = jxtest::ReadFileText(movies / "One.LRF");
+  ASSERT_FALSE(oneBefore.empty());
+  JxSimulatedVolume volume;
+  volume.root = disc.string();
+  volume.driveType = DRIVE_CDROM;
+  volume.label = "TRIP";
+  JxAddSimulatedVolume(volume);
+  char letter = 0;
+  for (int index = 2; index < 26 && !letter; ++index) {
+    std::string root;
+    if (GetDriveRootOfIndex(index, &root) && fs::path(root) == disc / "") letter = static_cast<char>('A' + index);
+  }
+  ASSERT_NE(letter, 0);
+
+  jx::discmaker::CallbackTable table{};
+  FillDiscCallbackTable(&table);
+  auto start = reinterpret_cast<int32_t (*)(int32_t)>(table.slot[jx::discmaker::kSlotStartOnDiscEditing]);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start('@'), 1) << "no such drive";
+  EXPECT_EQ(GetDiscProjektPath(GetDiscProjekt()), (dir_ / "Trip.DIP").string());
+
+  ASSERT_EQ(start(letter), 0);
+  const fs::path session = temp / "Backup00";
+  EXPECT_EQ(GetDiscProjektPath(GetDiscProjekt()), (session / "Trip.DIP").string());
+  std::vector<ProjektInfo*> loaded;
+  for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node))
+    loaded.push_back(reinterpret_cast<ProjektInfo*>(node));
+  ASSERT_EQ(loaded.size(), 2u);
+  std::vector<int64_t> sizes;
+  for (ProjektInfo* movie : loaded) {
+    SCOPED_TRACE(movie->pi_FileName);
+    EXPECT_EQ(fs::path(movie->pi_DirName), session / "");
+    EXPECT_TRUE(IsDiscMakerProjekt(movie));
+    jx::discmaker::MovieInfoRecord info{};
+    info.cbSize = jx::discmaker::kMovieInfoSize;
+    ASSERT_EQ(CBGetMovieInfo(movie, &info), 0);
+    EXPECT_EQ(info.restoredOnDisc, 1);
+    sizes.push_back(info.titleFileSize);
+  }
+  EXPECT_EQ(sizes, (std::vector<int64_t>{3000, -1}));
+  // The disc stays as it was burned.
+  EXPECT_TRUE(fs::exists(disc / "ONDISC" / "Trip.DIP"));
+
+  ScriptedRequesters requesters;
+  EXPECT_EQ(CBEndOnDiscEditing(), 0);
+  EXPECT_FALSE(fs::exists(session));
+  EXPECT_EQ(GetDiscProjektPath(GetDiscProjekt()), (dir_ / "Trip.DIP").string());
+  EXPECT_EQ(jxtest::ReadFileText(movies / "One.LRF"), oneBefore);
+  EXPECT_TRUE(fs::exists(movies / "Two.LRF"));
+  EXPECT_TRUE(fs::exists(disc / "ONDISC" / "One.LRF"));
+
+  // A disc without a content list starts nothing and leaves no folder.
+  fs::remove(disc / "ONDISC" / "CONTENT.INI");
+  EXPECT_EQ(start(letter), 1);
+  EXPECT_EQ(GetDiscProjektPath(GetDiscProjekt()), (dir_ / "Trip.DIP").string());
+  EXPECT_FALSE(fs::exists(session));
+  JxRemoveSimulatedVolume(disc.string());
 }
 
 TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {
