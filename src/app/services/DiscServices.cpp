@@ -306,16 +306,6 @@ std::vector<ProjektInfo*> OpenMovies() {
   return movies;
 }
 
-// Whether the one open movie should go before another joins the disc.
-ProjektInfo* AskAddSecondMovieToDisc(int32_t ask) {
-  const std::vector<ProjektInfo*> open = OpenMovies();
-  if (open.size() != 1) return nullptr;
-  ProjektInfo* movie = open.front();
-  if (GetEndOfLastObject(movie, false) <= 0 || !ask) return movie;
-  if (AskTwoChoices(GetResStringOrDefault(2668, ""), 2718, 2669) == 1) return movie;
-  AddToProgramFileLists("UserAddSecondVIP.dipaction", false);
-  return nullptr;
-}
 
 }  // namespace
 
@@ -429,7 +419,7 @@ void InstallDiscServices() {
     };
   });
 
-  MovieLoadServiceSlot().Update([](MovieLoadServices& load) { load.askAddSecondMovieToDisc = AskAddSecondMovieToDisc; });
+  MovieLoadServiceSlot().Update([](MovieLoadServices& load) { load.askAddSecondMovieToDisc = jx::disc::AskAddSecondMovieToDisc; });
 
   // The burn screen opens the disc maker's layout.
   DiscMakerBridge bridge = GetDiscMakerBridge();

@@ -63,6 +63,8 @@ struct DiscMakerState {
   // The folder an OnDisc editing restore reads the disc's backup from.
   std::string backupSourcePath;
   std::map<const ProjektInfo*, RestoredMovie> restored;
+  // The folder the media file dialog of the burn screen starts in next.
+  std::string mediaFileFolder;
   UsedSizePass pass;
   std::map<ProjektInfo*, EstimateRecord> estimates;
 };

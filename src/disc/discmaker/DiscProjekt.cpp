@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,7 +39,14 @@
 #include "formats/import/ImportFilters.h"
 #include "gui/layout/BexFileDialog.h"
 #include "model/objects/ArrangementServices.h"
+#include "formats/import/ImportDialogs.h"
+#include "gui/dialogs/requester/RequesterSkin.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/FileKinds.h"
+#include "model/records/Undo.h"
+#include "core/settings/UsageStatistics.h"
 #include "model/records/Lookups.h"
+#include "model/services/NewMovies.h"
 #include "records/Ranges.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
@@ -319,6 +327,17 @@ ProjektInfo* GetSingleEmptyMovie() {
   return IsLoadedProjekt(movie) && GetEndOfLastObject(movie, false) <= 0 ? movie : nullptr;
 }
 
+ProjektInfo* AskAddSecondMovieToDisc(int32_t ask) {
+  const auto at = GetCopyNameServices().openMovieAt;
+  if (CountOpenMovies() != 1 || !at) return nullptr;
+  ProjektInfo* movie = at(0);
+  if (!movie) return nullptr;
+  if (GetEndOfLastObject(movie, false) <= 0 || !ask) return movie;
+  if (AskTwoChoices(GetResStringOrDefault(2668, ""), 2718, 2669) == 1) return movie;
+  AddToProgramFileLists("UserAddSecondVIP.dipaction", false);
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- access
 
 ProjektInfo* GetDiscProjekt() { return DiscState().projektSet ? &DiscState().projekt : nullptr; }
@@ -464,9 +483,10 @@ ProjektInfo* NewDiscProjekt(bool withMovie, const char* name, char* previousPath
   ProjektInfo* disc = GetDiscProjekt();
   const DiscHandle handle = CreateVideoDiscForProjekt(nullptr, name);
   if (handle) SetDiscHandle(disc, handle);
-  if (withMovie) {
-    // A new empty movie belongs to the shell (its window); without one none is made.
-  }
+  // The new movie opens in a window of its own where the program has one,
+  // and joins the new disc.
+  ProjektInfo* movie = withMovie ? CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC) : nullptr;
+  if (movie) SetHasProjektFile(movie, false);
   SetDiscProjektFileName(disc, name ? name : DefaultDiscProjektName().c_str());
   SetProjektChangeCount(disc, 0);
   DiscState().editCount = 0;
@@ -557,6 +577,85 @@ ProjektInfo* LoadMovieInDiscMode(uint32_t flags) {
   ProjektInfo* movie = load ? load(flags) : nullptr;
   if (burnScreen) SyncVideoDiscProperties();
   return movie;
+}
+
+namespace {
+
+// The file type of a media file, and of the program's movie and project files.
+constexpr int32_t kLmMediaFileType = 45;
+constexpr int32_t kLmMovieFileType = 100;
+constexpr int32_t kLmProjectFileType = 126;
+// The add flags of a media file laid into a movie for the disc.
+constexpr uint32_t kLmAddFlags = 0x1040;
+constexpr uint32_t kLmProgramOptionAddFlag = 0x10000000;
+
+// The movie a media file goes into: the active one when it is empty, a new
+// one without an active movie; with objects, a new one while the recorder
+// window is active, else as the user chooses (append or a new movie).
+// `fresh` tells whether the movie is new or was empty.
+ProjektInfo* LmTargetMovie(const std::string& file, bool* fresh) {
+  ProjektInfo* active = shell::GetActiveProjekt();
+  *fresh = true;
+  if (!active) return CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  if (GetEndOfLastObject(active, false) <= 0) return active;
+  bool newMovie = IsRecorderWindowActive();
+  if (!newMovie) {
+    const std::string question = Format(GetResStringOrDefault(2593, "%s\n%s"), NameOf(file).c_str(),
+                                        active->pi_FileName);
+    newMovie = AskTwoChoices(question.c_str(), 2594, 2595) != 1;
+  }
+  if (newMovie) return CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  *fresh = false;
+  return active;
+}
+
+}  // namespace
+
+ProjektInfo* LoadMediaFileInDiscMode() {
+  char savedFolder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, savedFolder, sizeof savedFolder, 0);
+  struct FolderBack {
+    const char* folder;
+    ~FolderBack() { SetProgramFolderPath(kFolderMovie, nullptr, folder, nullptr); }
+  } folderBack{savedFolder};
+  const bool projectBefore = shell::GetActiveProjekt() != nullptr;
+  std::string& remembered = DiscState().mediaFileFolder;
+  char chosen[MAX_PATH] = {};
+  if (!ShowImportFileDialog(chosen, 2699, remembered.empty() ? nullptr : remembered.c_str(), nullptr, 2712, 0))
+    return nullptr;
+  const std::string path = chosen;
+  SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(path).c_str(), nullptr);
+  ProjektInfo* result = nullptr;
+  const int32_t type = GetInsertFileType(path.c_str());
+  if (type == kLmMediaFileType) {
+    bool fresh = false;
+    if (ProjektInfo* movie = LmTargetMovie(path, &fresh)) {
+      const auto options = GetArrangementServices().programOptions;
+      const uint32_t flags = options && (options() & kLmProgramOptionAddFlag) ? kLmAddFlags | 0x8000 : kLmAddFlags;
+      const int32_t track = GetTargetTrackForFile(movie, path.c_str());
+      if (AddFileToArrangement(path.c_str(), nullptr, track, INT_MAX, movie, 2, true, 0, flags, -1)) {
+        if (fresh) {
+          // The movie is named after its first media file, and so is a disc
+          // project that had no movie before.
+          const std::string name = WithoutExtension(NameOf(path)) + ".LRF";
+          SetProjektFileName(movie, name.c_str());
+          SetHasProjektFile(movie, true);
+          if (!projectBefore)
+            if (ProjektInfo* disc = GetDiscProjekt()) SetDiscProjektFileName(disc, WithoutExtension(name).c_str());
+        }
+        CreateUndoProjekt(movie);
+        result = movie;
+      }
+    }
+  } else if (type == kLmMovieFileType || type == kLmProjectFileType) {
+    if (ProjektInfo* open = AskAddSecondMovieToDisc(1)) shell::CloseProjekt(open);
+    result = LoadMovieFile(path.c_str(), 1, 1, nullptr, 0);
+  } else {
+    DiscLog("DiskMaker: %s is no media file and no movie", path.c_str());
+  }
+  remembered = FolderOf(path);
+  DiscState().discProjektChanged = true;
+  return result;
 }
 
 int32_t AskEndOnDiscEditing() {
@@ -931,6 +1030,31 @@ void LmNoteRestoredMovie(ProjektInfo* movie, const char* contentList) {
   DiscState().restored[movie] = std::move(note);
 }
 
+// A movie whose drive went elsewhere: its path below its own drive's root (or
+// below a drive letter, for a path written elsewhere), looked for on drives C
+// to Y in turn, leaving out those whose free space cannot be read. Empty when
+// it is on none of them.
+std::string LmOnAnotherDrive(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string below;
+  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+    below = path.substr(2);
+  } else {
+    const std::string root = GetVolumeRootOfPath(path.c_str());
+    if (root.empty()) return {};
+    below = path.substr(root.size());
+  }
+  while (!below.empty() && below[0] == '/') below.erase(0, 1);
+  if (below.empty()) return {};
+  for (int drive = 3; drive <= 25; ++drive) {
+    std::string root;
+    if (GetDiskFreeSpaceOfDrive(drive) == -1 || !GetDriveRootOfIndex(drive - 1, &root)) continue;
+    if (!root.empty() && root.back() != '/') root += '/';
+    if (Exists(root + below)) return root + below;
+  }
+  return {};
+}
+
 }  // namespace
 
 void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) {
@@ -947,9 +1071,9 @@ void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) 
       return nullptr;
     }
     found = beside;
-  } else if (!Exists(found) && record) {
-    const std::string beside = FolderOf(record->path) + NameOf(found);
-    found = Exists(beside) ? beside : std::string();
+  } else if (!Exists(found)) {
+    const std::string beside = record ? FolderOf(record->path) + NameOf(found) : std::string();
+    found = !beside.empty() && Exists(beside) ? beside : LmOnAnotherDrive(found);
   }
   if (found.empty()) {
     char chosen[MAX_PATH] = {};

@@ -33,6 +33,11 @@ void CallDiscMakerFunction();
 // of them when it is the only one and has no objects (else null).
 int32_t CountOpenMovies();
 ProjektInfo* GetSingleEmptyMovie();
+// Before another movie joins the disc while exactly one movie is open: that
+// movie when the caller should close it (it is empty, ask is 0, or the user
+// chose "Close"), else null; "Do not close!" records the action
+// "UserAddSecondVIP.dipaction".
+ProjektInfo* AskAddSecondMovieToDisc(int32_t ask);
 
 // The temporary folder the library is given (its conversions and menus work there).
 std::string DiscTempFolder();
@@ -86,6 +91,14 @@ int32_t AskEndOnDiscEditing();
 // properties are sent again after, so that the library takes the movie in.
 // The movie loaded, or null (cancelled, failed, or no loading there).
 ProjektInfo* LoadMovieInDiscMode(uint32_t flags);
+// A media file or a movie chosen in the import's dialog (starting where the
+// last choice was) for the disc: a media file goes to the end of its track in
+// the empty active movie, a new movie, or the active one as the user chooses
+// (a new movie without asking while the recorder window is active); a movie
+// or new movie named after it, and a disc project that had no movie before;
+// a movie or project file is loaded, the one open movie closed first as
+// AskAddSecondMovieToDisc answers. The movie that took the file, or null.
+ProjektInfo* LoadMediaFileInDiscMode();
 // The library's start of an OnDisc editing session (slot 31) from the disc in
 // the drive of that letter: a session still open ends first (as the user
 // agrees), then the disc's backup is restored and loaded. 0 when the session

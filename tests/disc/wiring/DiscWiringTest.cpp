@@ -541,6 +541,126 @@ TEST_F(DiscWiringTest, AnOnDiscEditingSessionWorksOnCopiesOfTheDiscsBackupAndEnd
   JxRemoveSimulatedVolume(disc.string());
 }
 
+// The burn screen's media file loading: a video without an open movie makes
+// a movie named after it, and the disc project too; with a movie that has
+// objects the user chooses between appending and a new movie; a movie file
+// is loaded; a file of no such kind changes nothing. The dialog starts where
+// the last choice was, and the program's project folder is as it was.
+TEST_F(DiscWiringTest, AMediaFileLoadedForTheDiscGoesIntoTheMovieTheUserChooses) {
+  const std::string video = readerfix::FfmpegFixture(
+      "harbour-waves.mp4", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=1", "-pix_fmt", "yuv420p"});
+  ASSERT_FALSE(video.empty());
+  InstallServices(kFormatServices | kProjectFileReaders);
+  static ProjektInfo* s_active = nullptr;
+  s_active = nullptr;
+  const ShellServices savedShell = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return s_active; }; });
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  char folderBefore[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folderBefore, sizeof folderBefore, 0);
+  auto objects = [](ProjektInfo* movie) {
+    int32_t count = 0;
+    for (SampleInfo* track : TracksOf(movie)) count += track->si_PlayListEntries;
+    return count;
+  };
+
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {video}}});
+  ProjektInfo* first = LoadMediaFileInDiscMode();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_EQ(JxFileDialogLog()[0].title, "Load media file ...");
+  EXPECT_STREQ(first->pi_FileName, "harbour-waves.LRF");
+  EXPECT_TRUE(HasProjektFile(first));
+  EXPECT_EQ(objects(first), 1);
+  EXPECT_EQ(GetDiscProjektName(GetDiscProjekt()), "harbour-waves.DIP");
+  EXPECT_TRUE(TakeDiscProjektChanged());
+  char folderAfter[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folderAfter, sizeof folderAfter, 0);
+  EXPECT_STREQ(folderAfter, folderBefore);
+
+  // With objects in the active movie: "Append", then "New movie".
+  s_active = first;
+  {
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(1);
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {video}}});
+    EXPECT_EQ(LoadMediaFileInDiscMode(), first);
+    ASSERT_EQ(requesters.Shown().size(), 1u);
+    EXPECT_NE(requesters.Shown()[0].text.find("harbour-waves.mp4"), std::string::npos) << requesters.Shown()[0].text;
+    EXPECT_EQ(objects(first), 2);
+    EXPECT_EQ(fs::path(JxFileDialogLog().back().initialDir), fs::path(video).parent_path() / "");
+  }
+  {
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(2);
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {video}}});
+    ProjektInfo* second = LoadMediaFileInDiscMode();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(objects(second), 1);
+    EXPECT_EQ(objects(first), 2);
+    EXPECT_EQ(GetDiscProjektName(GetDiscProjekt()), "harbour-waves.DIP") << "a movie was open before";
+  }
+
+  // A movie file is loaded as it is.
+  std::snprintf(first->pi_DirName, sizeof first->pi_DirName, "%s/", dir_.c_str());
+  ASSERT_TRUE(SaveVirtualProject(first, kSaveMovieProjectReferences));
+  const std::string saved = (dir_ / "harbour-waves.LRF").string();
+  DeleteProjekt(first);
+  s_active = nullptr;
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {saved}}});
+  ProjektInfo* loaded = LoadMediaFileInDiscMode();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(objects(loaded), 2);
+
+  // Neither: nothing is added; cancelled: nothing at all.
+  const int32_t movies = SampleBase->sb_PLProjektCount;
+  const std::string notes = (dir_ / "notes.txt").string();
+  jxtest::WriteFileText(notes, "not a medium");
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {notes}}});
+  EXPECT_EQ(LoadMediaFileInDiscMode(), nullptr);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_EQ(LoadMediaFileInDiscMode(), nullptr);
+  EXPECT_EQ(SampleBase->sb_PLProjektCount, movies);
+  ShellServiceSlot().Exchange(savedShell);
+}
+
+// A movie the library asks for that is no longer where its path says: the
+// folder of the disc project comes first, then the same place below the root
+// of every other drive; found nowhere, the user is asked for it.
+TEST_F(DiscWiringTest, AMovieOfTheDiscIsLookedForOnTheOtherDrivesWhenItsDriveMoved) {
+  ASSERT_EQ(CallAppHook("InitBurning"), 1);
+  const fs::path before = dir_ / "stick-before";
+  const fs::path now = dir_ / "stick-now";
+  fs::create_directories(before);
+  fs::create_directories(now / "Videos");
+  ProjektInfo* movie = NewMovie("Trip.LRF");
+  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s/", (now / "Videos").c_str());
+  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+  DeleteProjekt(movie);
+  for (const fs::path& root : {before, now}) {
+    JxSimulatedVolume volume;
+    volume.root = root.string();
+    volume.driveType = DRIVE_REMOVABLE;
+    JxAddSimulatedVolume(volume);
+  }
+  jx::discmaker::DiscLoadRecord record{};
+  InitDiscLoadRecord(&record, (dir_ / "elsewhere" / "Trip.DIP").c_str());
+  for (const std::string& path : {(before / "Videos" / "Trip.LRF").string(), std::string("Q:\\Videos\\Trip.LRF")}) {
+    SCOPED_TRACE(path);
+    auto* loaded = static_cast<ProjektInfo*>(CBLoadMovie(path.c_str(), 0, &record));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(fs::path(loaded->pi_DirName), now / "Videos" / "");
+    DeleteProjekt(loaded);
+  }
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_EQ(CBLoadMovie((before / "Videos" / "Gone.LRF").c_str(), 0, &record), nullptr);
+  ASSERT_EQ(JxFileDialogLog().size(), 1u);
+  EXPECT_EQ(JxFileDialogLog()[0].title, "Load movie...");
+  JxRemoveSimulatedVolume(before.string());
+  JxRemoveSimulatedVolume(now.string());
+}
+
 TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {
   ASSERT_EQ(CallAppHook("InitBurning"), 1);
   ProjektInfo* movie = NewMovie("Chapters.LRF");
