@@ -50,9 +50,11 @@ bool CJX_NewsFeedPanel::Create(CWnd* owner, CJX_UniButton* button, const std::st
   // Without its skin the panel would be the bare template: no panel then.
   HWND panel = content->GetSafeHwnd();
   if (!panel || !::GetDlgItem(panel, kNewsPanelOffers) || content->GetControlCount() == 0) return false;
-  // The categories' pictures are the skin's choice: without them the buttons keep their own.
+  // The categories' pictures are the skin's choice: without them the buttons
+  // keep their own. The buttons stretch true-colour pictures only.
   auto states = std::make_unique<CJX_DIB>();
-  if (states->LoadFile((skinFolder + kNewsStatePicturesFile).c_str()) && !states->IsEmpty()) {
+  if (states->LoadFile((skinFolder + kNewsStatePicturesFile).c_str()) && !states->IsEmpty() &&
+      states->GetBitCount() >= 24) {
     m_pStates = std::move(states);
     m_Producer.SetStatePictures(m_pStates.get());
   }

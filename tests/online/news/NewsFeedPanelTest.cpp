@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -404,6 +406,42 @@ TEST_F(NewsPanel, TheHostButtonAndThePanelsFirstButtonWearTheirCategorysPictures
   EXPECT_FALSE(Bluish(support) || Greenish(support)) << support.name().toStdString();
   EXPECT_FALSE(Bluish(tips) || Greenish(tips)) << tips.name().toStdString();
   EXPECT_FALSE(Bluish(offers) || Greenish(offers));
+}
+
+// A skin whose category pictures are not true-colour keeps the buttons' own
+// pictures: the buttons could not stretch it and would go black.
+TEST_F(NewsPanel, CategoryPicturesThatAreNotTrueColourAreLeftAlone) {
+  namespace fs = std::filesystem;
+  const fs::path real = fs::path(Folder()).parent_path().parent_path();  // .../jxgui.4.0
+  const fs::path skin = fs::path(JxHomeDir()) / "skin" / "jxgui.4.0";
+  fs::create_directories(skin / "mainscreen");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "mainscreen") fs::create_symlink(entry.path(), skin / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(real / "mainscreen"))
+    if (entry.path().filename() != kNewsStatePicturesFile)
+      fs::create_symlink(entry.path(), skin / "mainscreen" / entry.path().filename());
+  // Six 48 by 22 faces in 8 bits, all of one colour.
+  {
+    const int width = 48 * 6, height = 22, stride = (width + 3) & ~3;
+    std::string bmp(14 + 40 + 256 * 4 + static_cast<size_t>(stride) * height, '\0');
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bmp[at], &v, 2); };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, 14 + 40 + 256 * 4);
+    put32(14, 40), put32(18, width), put32(22, height), put16(26, 1), put16(28, 8);
+    put32(46, 256);
+    bmp[54] = static_cast<char>(200), bmp[55] = static_cast<char>(80), bmp[56] = static_cast<char>(40);
+    std::ofstream(skin / "mainscreen" / kNewsStatePicturesFile, std::ios::binary) << bmp;
+  }
+  const QColor before = LowerEdge(button_.GetSafeHwnd());
+  CJX_NewsFeedPanel panel;
+  ASSERT_TRUE(panel.Create(&owner_, &button_, (skin / "mainscreen").string() + "/", "NewsFeedControlDlg.ini",
+                           kNewsPanelTemplate, nullptr));
+  EXPECT_EQ(panel.StatePictures(), nullptr);
+  panel.SetButtonText(kNewsKindSupport, true, "News");
+  EXPECT_STREQ(button_.GetText(), "Support");
+  EXPECT_EQ(LowerEdge(button_.GetSafeHwnd()), before);
 }
 
 }  // namespace
