@@ -28,5 +28,8 @@ struct DiscHostServices {
   // A burn job the program watched ended with success: the program offers
   // its online services for what was burned.
   void (*burnSucceeded)() = nullptr;
+  // The capture dialog forgets its capture mode flags, so that its next
+  // opening starts in its plain mode.
+  void (*resetCaptureModeFlags)() = nullptr;
 };
 ServiceSlot<DiscHostServices>& DiscHostServiceSlot();

@@ -236,7 +236,9 @@ int32_t CBCallFuncNr(int32_t request, void* argument) {
       return choose && choose(argument) != 0 ? 0 : kCbFailed;
     }
     case 13: return AnswerPhotoEditorPath(static_cast<const PathRequest*>(argument));
-    case 14: return 0;
+    case 14:
+      if (auto reset = DiscHostServiceSlot().Get().resetCaptureModeFlags) reset();
+      return 0;
     case 15:
     case 16: return OnAdaptBitrateCall(request, argument);
     default:

@@ -196,6 +196,11 @@ TEST_F(DiscChaptersTest, NumberedRequestsAnswerTheirCodesAndAnUnknownOneTwo) {
   EXPECT_EQ(call(12, pool), 3);
   EXPECT_EQ(call(12, nullptr), 3);
   EXPECT_EQ(handed, nullptr);
+  // The capture mode reset reaches the capture dialog once; 0 either way.
+  static int resets = 0;
+  DiscHostServiceSlot().Update([](DiscHostServices& s) { s.resetCaptureModeFlags = [] { ++resets; }; });
+  EXPECT_EQ(call(14, nullptr), 0);
+  EXPECT_EQ(resets, 1);
   DiscHostServiceSlot().Exchange(host);
   // Usage: a disc and menu event with all three flags.
   uint8_t usage[256] = {};
