@@ -600,6 +600,10 @@ class DroppingNode : public V4l2Node {
       case VIDIOC_QUERYCTRL: {
         auto* query = static_cast<v4l2_queryctrl*>(argument);
         const bool next = (query->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0;
+        if (next && oldDriver) {  // it knows no such id
+          errno = EINVAL;
+          return -1;
+        }
         const uint32_t id = query->id & ~V4L2_CTRL_FLAG_NEXT_CTRL;
         // With the flag, the control of the next id up, as a driver lists them.
         const Control* found = nullptr;
@@ -664,6 +668,7 @@ class DroppingNode : public V4l2Node {
     int32_t value;
   };
   std::vector<Control> controls_;
+  bool oldDriver = false;  // lists no controls one after the other
 
  private:
   std::unique_ptr<V4l2Node> inner_;
@@ -675,7 +680,8 @@ class V4l2CaptureCounts : public V4l2Capture {
  protected:
   // The filter on a dropping node over a simulated 8x2 YUYV camera; `node`
   // (when given) is the node it uses.
-  void Open(DroppingNode** node = nullptr) {
+  void Open(DroppingNode** node = nullptr, bool oldDriver = false,
+            std::vector<DroppingNode::Control> more = {}) {
     Write("frames.raw", std::string(8 * 2 * 2, '\x33'));
     SimulatedV4l2Description d;
     d.card = "Dropping Camera";
@@ -684,6 +690,8 @@ class V4l2CaptureCounts : public V4l2Capture {
     ASSERT_EQ(CreateV4l2CaptureFilter(
                   [&] {
                     auto made = std::make_unique<DroppingNode>(OpenSimulatedV4l2Node(d));
+                    made->oldDriver = oldDriver;
+                    made->controls_.insert(made->controls_.end(), more.begin(), more.end());
                     if (node) *node = made.get();
                     return made;
                   },
@@ -830,6 +838,34 @@ TEST_F(V4l2CaptureCounts, TheDevicesControlsAreReadAndSetOnTheNode) {
   EXPECT_STREQ(name, "Dis");  // cut to the room given
   EXPECT_EQ(controls->GetMenuEntry(V4L2_CID_POWER_LINE_FREQUENCY, 3, name, sizeof name), E_INVALIDARG);
   EXPECT_EQ(controls->GetMenuEntry(V4L2_CID_BRIGHTNESS, 0, name, sizeof name), E_INVALIDARG);
+}
+
+// A driver too old to list its controls one after the other: each user
+// control id is asked for in turn, then its private ones until the first
+// it lacks.
+TEST_F(V4l2CaptureCounts, AnOldDriversControlsAreFoundIdByIdWithItsPrivateOnes) {
+  DroppingNode* node = nullptr;
+  Open(&node, true,
+       {{V4L2_CID_PRIVATE_BASE, V4L2_CTRL_TYPE_BOOLEAN, "Noise Filter", 0, 1, 1, 0, 0, 1},
+        {V4L2_CID_PRIVATE_BASE + 1, V4L2_CTRL_TYPE_INTEGER, "Sharpness Boost", 0, 9, 1, 3, 0, 3},
+        {V4L2_CID_PRIVATE_BASE + 3, V4L2_CTRL_TYPE_INTEGER, "After A Gap", 0, 9, 1, 3, 0, 3}});
+  ASSERT_TRUE(camera_ && node);
+  JxComPtr<IJxDeviceControls> controls;
+  ASSERT_EQ(camera_->QueryInterface(IID_IJxDeviceControls, controls.ReceiveVoid()), S_OK);
+  LONG count = 0;
+  ASSERT_EQ(controls->GetControlCount(&count), S_OK);
+  std::vector<std::string> names;
+  for (LONG i = 0; i < count; ++i) {
+    JxDeviceControlInfo info;
+    ASSERT_EQ(controls->GetControlInfo(i, &info), S_OK);
+    names.push_back(info.name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Brightness", "Contrast", "Hue", "White Balance, Automatic",
+                                             "Exposure", "Power Line Frequency", "Noise Filter", "Sharpness Boost"}));
+  LONG value = 0;
+  EXPECT_EQ(controls->SetValue(static_cast<LONG>(V4L2_CID_PRIVATE_BASE + 1), 7), S_OK);
+  EXPECT_EQ(controls->GetValue(static_cast<LONG>(V4L2_CID_PRIVATE_BASE + 1), &value), S_OK);
+  EXPECT_EQ(value, 7);
 }
 
 TEST_F(V4l2Capture, AnUnpluggedCameraEndsItsGraphWithTheDeviceLostEvent) {

@@ -643,9 +643,16 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
 
   // The node's controls of the kinds a property page shows, in the order
   // the driver lists them; disabled ones and the group headings left out.
+  // A driver too old to list them one after the other (it refuses the
+  // "next control" flag) is asked for each user control id in turn, then
+  // for its private ones until the first it does not have.
   void ReadControls() {
     std::lock_guard<std::mutex> guard(nodeLock_);
+    const auto take = [this](const v4l2_queryctrl& query) {
+      if (!(query.flags & V4L2_CTRL_FLAG_DISABLED) && ControlKind(query.type) != 0) controlIds_.push_back(query.id);
+    };
     uint32_t id = V4L2_CTRL_FLAG_NEXT_CTRL;
+    bool listed = false;
     for (int guardCount = 0; guardCount < 1024; ++guardCount) {
       v4l2_queryctrl query{};
       query.id = id;
@@ -653,9 +660,21 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
       // A driver that ignores the flag answers the same control again.
       if ((query.id & ~V4L2_CTRL_FLAG_NEXT_CTRL) <= (id & ~V4L2_CTRL_FLAG_NEXT_CTRL) && id != V4L2_CTRL_FLAG_NEXT_CTRL)
         break;
+      listed = true;
       id = query.id | V4L2_CTRL_FLAG_NEXT_CTRL;
-      if (query.flags & V4L2_CTRL_FLAG_DISABLED) continue;
-      if (ControlKind(query.type) != 0) controlIds_.push_back(query.id);
+      take(query);
+    }
+    if (listed) return;
+    for (uint32_t user = V4L2_CID_BASE; user < V4L2_CID_LASTP1; ++user) {
+      v4l2_queryctrl query{};
+      query.id = user;
+      if (node_->Ioctl(VIDIOC_QUERYCTRL, &query) == 0) take(query);
+    }
+    for (uint32_t own = V4L2_CID_PRIVATE_BASE; own < V4L2_CID_PRIVATE_BASE + 1024; ++own) {
+      v4l2_queryctrl query{};
+      query.id = own;
+      if (node_->Ioctl(VIDIOC_QUERYCTRL, &query) != 0) break;
+      take(query);
     }
   }
   static LONG ControlKind(uint32_t type) {
