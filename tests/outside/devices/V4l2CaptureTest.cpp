@@ -562,6 +562,46 @@ TEST_F(V4l2Capture, TenAndTwelveBitBayerPicturesComeAsRgbRows) {
   }
 }
 
+// Packed 10-bit Bayer pictures: four sites in five bytes, their high bits
+// first, then their low two bits each.
+TEST_F(V4l2Capture, PackedTenBitBayerPicturesComeAsRgbRows) {
+  constexpr size_t kWidth = 4, kHeight = 4;
+  struct Case {
+    const char* format;
+    int cell[4];  // the sites' values, top row first
+  } cases[] = {
+      {"pBAA", {(30 << 2) + 3, 100 << 2, 100 << 2, (200 << 2) + 1}},
+      {"pGAA", {100 << 2, (30 << 2) + 3, (200 << 2) + 1, 100 << 2}},
+      {"pgAA", {100 << 2, (200 << 2) + 1, (30 << 2) + 3, 100 << 2}},
+      {"pRAA", {(200 << 2) + 1, 100 << 2, 100 << 2, (30 << 2) + 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    camera_.Release();
+    std::string node;
+    for (size_t y = 0; y < kHeight; ++y) {
+      int low = 0;
+      for (size_t x = 0; x < kWidth; ++x) {
+        const int value = c.cell[(y & 1) * 2 + (x & 1)];
+        node.push_back(static_cast<char>(value >> 2));
+        low |= (value & 3) << (2 * x);
+      }
+      node.push_back(static_cast<char>(low));
+    }
+    Write("frames.raw", node);
+    ASSERT_TRUE(Camera(std::string("Formats=4x4@100/") + c.format + "\n"));
+    KeepingCallback callback;
+    Record(&callback, 1);
+    std::lock_guard<std::mutex> guard(callback.lock);
+    ASSERT_FALSE(callback.pictures.empty());
+    const std::vector<BYTE>& dib = callback.pictures[0];
+    ASSERT_EQ(dib.size(), kWidth * 3 * kHeight);
+    // 123 is 30.75 in 8 bits and 801 is 200.25: each rounded.
+    for (size_t at = 0; at < dib.size(); at += 3)
+      EXPECT_EQ((std::vector<BYTE>{dib[at], dib[at + 1], dib[at + 2]}), (std::vector<BYTE>{31, 100, 200})) << at / 3;
+  }
+}
+
 // A simulated camera that skips buffer numbers where a driver had no room
 // for a picture (in its first stream only), marks one buffer broken, and
 // has a few controls of each kind the property page shows.

@@ -437,6 +437,10 @@ class CSimulatedV4l2Node : public V4l2Node {
       case V4L2_PIX_FMT_JPEG: return width_;
       case V4L2_PIX_FMT_BGR24:
       case V4L2_PIX_FMT_RGB24: return width_ * 3;
+      case V4L2_PIX_FMT_SBGGR10P:
+      case V4L2_PIX_FMT_SGBRG10P:
+      case V4L2_PIX_FMT_SGRBG10P:
+      case V4L2_PIX_FMT_SRGGB10P: return (width_ + 3) / 4 * 5;
       default: return width_ * 2;
     }
   }

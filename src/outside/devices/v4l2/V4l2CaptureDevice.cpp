@@ -58,21 +58,27 @@ bool RgbRows(const V4l2PictureFormat& format) { return *format.subtype == MEDIAS
 bool IsJpeg(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG; }
 // The colour (0 red, 1 green, 2 blue) of each site of a raw Bayer format's
 // 2x2 cell, top row first; null for any other format. 10- and 12-bit
-// pictures hold each site in two bytes (little-endian, in the low bits).
+// pictures hold each site in two bytes (little-endian, in the low bits);
+// packed 10-bit ones four sites in five bytes (their high 8 bits, then a
+// byte of their low 2 bits, the first site's lowest).
 const uint8_t* BayerCell(uint32_t fourcc) {
   static constexpr uint8_t kBggr[4] = {2, 1, 1, 0}, kGbrg[4] = {1, 2, 0, 1}, kGrbg[4] = {1, 0, 2, 1},
                            kRggb[4] = {0, 1, 1, 2};
   switch (fourcc) {
     case V4L2_PIX_FMT_SBGGR8:
+    case V4L2_PIX_FMT_SBGGR10P:
     case V4L2_PIX_FMT_SBGGR10:
     case V4L2_PIX_FMT_SBGGR12: return kBggr;
     case V4L2_PIX_FMT_SGBRG8:
+    case V4L2_PIX_FMT_SGBRG10P:
     case V4L2_PIX_FMT_SGBRG10:
     case V4L2_PIX_FMT_SGBRG12: return kGbrg;
     case V4L2_PIX_FMT_SGRBG8:
+    case V4L2_PIX_FMT_SGRBG10P:
     case V4L2_PIX_FMT_SGRBG10:
     case V4L2_PIX_FMT_SGRBG12: return kGrbg;
     case V4L2_PIX_FMT_SRGGB8:
+    case V4L2_PIX_FMT_SRGGB10P:
     case V4L2_PIX_FMT_SRGGB10:
     case V4L2_PIX_FMT_SRGGB12: return kRggb;
     default: return nullptr;
@@ -81,9 +87,13 @@ const uint8_t* BayerCell(uint32_t fourcc) {
 // The bits of a Bayer site: 8, 10 or 12.
 int BayerBits(uint32_t fourcc) {
   switch (fourcc) {
+    case V4L2_PIX_FMT_SBGGR10P:
     case V4L2_PIX_FMT_SBGGR10:
+    case V4L2_PIX_FMT_SGBRG10P:
     case V4L2_PIX_FMT_SGBRG10:
+    case V4L2_PIX_FMT_SGRBG10P:
     case V4L2_PIX_FMT_SGRBG10:
+    case V4L2_PIX_FMT_SRGGB10P:
     case V4L2_PIX_FMT_SRGGB10: return 10;
     case V4L2_PIX_FMT_SBGGR12:
     case V4L2_PIX_FMT_SGBRG12:
@@ -91,6 +101,10 @@ int BayerBits(uint32_t fourcc) {
     case V4L2_PIX_FMT_SRGGB12: return 12;
     default: return 8;
   }
+}
+bool BayerPacked(uint32_t fourcc) {
+  return fourcc == V4L2_PIX_FMT_SBGGR10P || fourcc == V4L2_PIX_FMT_SGBRG10P || fourcc == V4L2_PIX_FMT_SGRBG10P ||
+         fourcc == V4L2_PIX_FMT_SRGGB10P;
 }
 // Formats that only cameras give and no capture graph takes: NV12 and grey
 // offered as planar 4:2:0 (I420), the chroma planes of NV12 taken apart, a
@@ -439,14 +453,21 @@ class CV4l2CaptureFilter : public CJxBaseFilter {
   LONG Demosaic(const uint8_t* cell, const BYTE* from, size_t used, BYTE* to, LONG room) const {
     const int32_t w = width_, h = height_;
     const int bits = BayerBits(convertFrom_);
+    const bool packed = BayerPacked(convertFrom_);
     const size_t siteBytes = bits > 8 ? 2 : 1;
-    const size_t stride = std::max<size_t>(stride_, static_cast<size_t>(w) * siteBytes);
+    const size_t rowBytes = packed ? (static_cast<size_t>(w) + 3) / 4 * 5 : static_cast<size_t>(w) * siteBytes;
+    const size_t stride = std::max<size_t>(stride_, rowBytes);
     const size_t dibRow = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
     if (dibRow * static_cast<size_t>(h) > static_cast<size_t>(room) || used < stride * static_cast<size_t>(h))
       return 0;
     const int mask = (1 << bits) - 1, shift = bits - 8;
     const auto site = [&](int32_t x, int32_t y) -> int {
-      const BYTE* p = from + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * siteBytes;
+      const BYTE* row = from + static_cast<size_t>(y) * stride;
+      if (packed) {
+        const BYTE* group = row + static_cast<size_t>(x / 4) * 5;
+        return (group[x % 4] << 2) | ((group[4] >> (2 * (x % 4))) & 3);
+      }
+      const BYTE* p = row + static_cast<size_t>(x) * siteBytes;
       return siteBytes == 1 ? p[0] : ((p[0] | (p[1] << 8)) & mask);
     };
     const auto eightBits = [&](int value) {
