@@ -24,6 +24,8 @@
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "gui/legacy/requester/CReq.h"
+#include <QColor>
+#include <QImage>
 #include "model/records/Lookups.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/Wnd.h"
@@ -581,6 +583,35 @@ TEST_F(RecorderMediaPagesTest, APlannedRecordingEndsTheSongAndTheListBeforeItSta
   EXPECT_EQ(kPageVcr, recorder->CurrentPage());
   EXPECT_EQ(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState())) << "the song ended";
   EXPECT_TRUE(recorder->MediaItems().empty()) << "the page's list went with it";
+}
+
+// A picture opened on the Photos page shows in the window's picture area
+// (the program's picture loading in place), as a video's frames do.
+TEST_F(RecorderMediaPagesTest, AnOpenedPictureShowsInThePictureArea) {
+  const std::vector<std::string> pictures =
+      Files("photos", ".jpg", {"-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1"});
+  InstallServices(kAllServices);
+  CRecorder* recorder = OpenIn(3, "photos");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  explorer->SelectItemByPath(pictures[1]);
+  ::SetFocus(explorer->GetPanelWindow());
+  recorder->OnRemoteCommand(kRemoteOk, 0);
+  recorder->OnRemoteCommand(kRemoteOk, -1);
+  Pump();
+  ASSERT_EQ(std::vector<std::string>{"b.jpg"}, Shown(recorder));
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage window = JxReadWindowPixels(recorder->m_hWnd, true);
+  const RECT picture = recorder->GetPictureRect();
+  ASSERT_GT(picture.right - picture.left, 40);
+  // The picture's coloured bars cover the area; without it the area is black
+  // with "No signal" in its middle.
+  int lit = 0, all = 0;
+  for (int y = picture.top + 40; y < picture.bottom; y += 7)
+    for (int x = picture.left; x < picture.right; x += 7, ++all)
+      if (QColor(window.pixel(x, y)).value() > 60) ++lit;
+  EXPECT_GT(lit, all * 3 / 4) << lit << " of " << all;
 }
 
 }  // namespace

@@ -162,6 +162,42 @@ void PhotosPageShot(ShotFixture&, ShotRun& run) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
 
+// A picture opened from the Photos page's list fills the picture area.
+void PictureShot(ShotFixture&, ShotRun& run) {
+  const std::string made = readerfix::FfmpegFixture(
+      "recorder-shot-picture.jpg",
+      {"-f", "lavfi", "-i", "testsrc2=size=640x480", "-vf", "eq=saturation=0.8", "-frames:v", "1"});
+  const fs::path photos = fs::temp_directory_path() / "jx-shots-recorder-photos";
+  fs::remove_all(photos);
+  fs::create_directories(photos);
+  const fs::path picture = photos / "Garden.jpg";
+  std::error_code ignored;
+  fs::copy_file(made, picture, fs::copy_options::overwrite_existing, ignored);
+  char saved[MAX_PATH] = {};
+  std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastFotosPath);
+  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos.string().c_str());
+  const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
+  // The program's picture loading and rendering, as in the program.
+  InstallServices();
+  InstallExplorerServices();
+  {
+    RecorderScene scene(3);
+    if (CRecorder* recorder = GetRecorderWindow()) {
+      OpenPhotoFolders(recorder);
+      if (IRecorderExplorerPanel* panel = recorder->ExplorerPanel()) {
+        panel->SelectItemByPath(picture.string());
+        recorder->PlayMediaItems();
+        JxPumpMessages();
+        ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      }
+      run.Grab(recorder->m_hWnd);
+    }
+  }
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
+  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", saved);
+  fs::remove_all(photos, ignored);
+}
+
 void MediaBarShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(3);
   CRecorder* recorder = GetRecorderWindow();
@@ -355,6 +391,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-videos-start", "TV & Media Center: the Videos page's start page", VideosStartShot},
       {"recorder-audio-start", "TV & Media Center: the Audio page's start page", AudioStartShot},
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
+      {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},

@@ -38,6 +38,12 @@
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
 #include "video/engine/EngineServices.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/engine/RenderEntry.h"
+#include "video/paint/VideoPaint.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "core/events/PlayPosition.h"
+#include "model/records/Markers.h"
 #include "video/media/MediaFrameServices.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
@@ -301,6 +307,13 @@ BOOL CRecorder::OnInitDialog() {
   m_PositionSubscription = events::OnProjectChanged().Subscribe([this](const ProjectChanged& change) {
     if (change.what == ProjectChange::StartMarker && change.project && change.project == ActiveProject())
       ShowPlayPosition(change.detail);
+  });
+  // The movie the window plays shows the frame of each position it reaches.
+  m_PlayPositionSubscription = events::OnPlayPosition().Subscribe([this](const PlayPosition& at) {
+    if (at.project && at.project == m_pPlaybackProject && m_hWnd && PictureSource() == RecorderPictureSource::VideoEngine) {
+      const RECT picture = GetPictureRect();
+      ::InvalidateRect(m_hWnd, &picture, FALSE);
+    }
   });
   // Playback's start and stop refresh the page's bar (its play button).
   m_PlaybackSubscription = events::OnPlaybackEvent().Subscribe([this](const PlaybackEvent& event) {
@@ -1286,7 +1299,9 @@ void CRecorder::Paint(HDC dc) {
                     source == RecorderPictureSource::RecordGraph || source == RecorderPictureSource::DigitalRecord ||
                     source == RecorderPictureSource::DelayedEngine;
   ::SetBkMode(dc, TRANSPARENT);
-  if (live && Capture() && Capture()->CurrentPicture(&frame) && frame.width > 0) {
+  if (source == RecorderPictureSource::VideoEngine && PaintPlaybackFrame(dc, picture)) {
+    // The playback movie's frame at its play position.
+  } else if (live && Capture() && Capture()->CurrentPicture(&frame) && frame.width > 0) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = frame.width;
@@ -1322,6 +1337,27 @@ void CRecorder::Paint(HDC dc) {
     ::SetTextColor(dc, RGB(230, 230, 230));
     ::TextOut(dc, picture.left + 8, picture.bottom - 22, m_StatusText.c_str(), static_cast<int>(m_StatusText.size()));
   }
+}
+
+bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
+  ProjektInfo* movie = m_pPlaybackProject;
+  const SIZE area{picture.right - picture.left, picture.bottom - picture.top};
+  if (!movie || area.cx <= 0 || area.cy <= 0) return false;
+  // Rendered at the movie's render size (the television size, or the video
+  // area's for pictures) and shown in the picture area.
+  const SIZE size = movie->pi_Res[0] > 0 && movie->pi_Res[1] > 0 ? SIZE{movie->pi_Res[0], movie->pi_Res[1]} : area;
+  if (!m_pPlaybackBuffers) m_pPlaybackBuffers = std::make_unique<CGraphicBuffers>();
+  if (!m_pPlaybackBuffers->CheckBuffers(size, size, kFile, __LINE__)) return false;
+  const int32_t position = playback::IsPlaying(movie) ? GetPlayPosition(movie) : GetStartMarkerPos(movie);
+  const double aspect = movie->pi_AspectRatio > 0.0 ? movie->pi_AspectRatio
+                                                    : static_cast<double>(size.cx) / static_cast<double>(size.cy);
+  const RECT paint{0, 0, size.cx, size.cy};
+  BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie, std::max(position, 0), nullptr, &paint, size, aspect,
+                                                           m_pPlaybackBuffers.get(), DRBAA_NO_OVERLAYS);
+  if (!frame) return false;
+  const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
+  PaintVideoWithDrawDib(movie, dc, &picture, frame, &whole, 0);
+  return true;
 }
 
 void CRecorder::ShowHelp() {

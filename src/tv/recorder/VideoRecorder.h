@@ -28,6 +28,7 @@
 #include "tv/recorder/RecorderCapture.h"
 
 class CExtRecCtrl;
+class CGraphicBuffers;
 struct ProjektInfo;
 struct PlayListEntry;
 class CVCRControlsContainer;
@@ -310,6 +311,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The picture area in client coordinates: the largest 4:3 rectangle of
   // the video area.
   RECT GetPictureRect() const;
+  // The playback movie's frame at its play position in the picture area;
+  // false when there is none to show.
+  bool PaintPlaybackFrame(HDC dc, const RECT& picture);
 
   // ---- pages
   void CreatePageDialogs();
@@ -591,6 +595,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   std::unique_ptr<CRemoteControlConsumer> m_pRemote;
   events::Subscription m_PositionSubscription;
   events::Subscription m_PlaybackSubscription;
+  events::Subscription m_PlayPositionSubscription;
+  // What the playback movie's frames are rendered into for the window.
+  std::unique_ptr<CGraphicBuffers> m_pPlaybackBuffers;
   std::unique_ptr<CRecorderExplorerHost> m_pExplorerHost;
   std::unique_ptr<IRecorderExplorerPanel> m_pExplorer;
   std::unique_ptr<CVCRControlsContainer> m_pContainer;
