@@ -82,8 +82,10 @@ bool BurnDiscProjektToImage(const char* imagePath) {
   const uint32_t type = GetCurrentDiscType();
   if (DiscMovieCount(disc) == 0)
     return ImageNotWritten("The disc project holds no movies, so there is nothing to write as an image.");
-  // The library writes the image of a VCD, an SVCD and a WMV HD data disc itself.
-  if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd || type == discmaker::kDiscWmvHd) {
+  // The library writes the image of a VCD, an SVCD and a data disc of Windows
+  // Media files (WMV HD, multi-disc) itself.
+  if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd || type == discmaker::kDiscWmvHd ||
+      type == discmaker::kDiscMultiDisc) {
     const int32_t code = author(GetDiscHandle(disc), image.c_str());
     return code == 0 || AuthoringFailed(code, type, image);
   }

@@ -870,8 +870,9 @@ JX_EXPORT int32_t LoadChapterData(uint32_t handle, ChapterStream* stream) {
 }
 
 // Authors the disc: a DVD folder (DVD, miniDVD), a VCD or SVCD image
-// (BIN/CUE at target, target ending in ".bin"), or a WMV HD disc's data image
-// (ISO 9660 at target). 0 done, 1 failed, 2 the disc
+// (BIN/CUE at target, target ending in ".bin"), or the data image of a WMV HD
+// or multi-disc disc (ISO 9660 at target; a multi-disc disc is one of the
+// numbered parts of a split, each with the Windows Media files of its own). 0 done, 1 failed, 2 the disc
 // type is not authored this way, 3 the tool is missing.
 JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   State& s = S();
@@ -879,7 +880,7 @@ JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   if (!disc || !target || !*target || disc->movies.empty()) return 1;
   const bool dvd = disc->type == kDiscDvd || disc->type == kDiscMiniDvd;
   const bool vcd = disc->type == kDiscVcd || disc->type == kDiscSvcd;
-  const bool data = disc->type == kDiscWmvHd;
+  const bool data = disc->type == kDiscWmvHd || disc->type == kDiscMultiDisc;
   if (!dvd && !vcd && !data) return 2;
   if ((dvd ? s.dvdauthor : vcd ? s.vcdxbuild : s.xorriso).empty()) return 3;
   struct stat folder {};

@@ -1129,6 +1129,27 @@ TEST_F(DiscConversionTest, TwoMoviesBecomeAWmvHdDataImageThatXorrisoReads) {
   EXPECT_NEAR(Duration(extracted), 2.0, 0.2);
 }
 
+// A multi-disc disc, chosen in the library, is a data disc of Windows Media
+// files as well; the conversions keep the disc type the library chose.
+TEST_F(DiscConversionTest, AMultiDiscDiscBecomesADataImageOfWindowsMediaFiles) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  std::snprintf(movie_->pi_FileName, sizeof movie_->pi_FileName, "%s", "Harbour.vip");
+  UpdateMovieInDiscProjekt(movie_);
+  ASSERT_EQ(SwitchDiscType(9, true, 1), S_OK);
+  ASSERT_EQ(CBDiscTypeChanged(), 0);  // as the library tells its own choice
+  const fs::path image = out_ / "multidisc.iso";
+  ASSERT_TRUE(BurnDiscProjektToImage(image.c_str()));
+  EXPECT_EQ(GetCurrentDiscType(), 9u);
+  const std::string listing = (out_ / "xorriso.txt").string();
+  const fs::path extracted = out_ / "harbour.wmv";
+  ASSERT_TRUE(RunTool({"xorriso", "-osirrox", "on", "-indev", image.string(), "-extract", "/01 Harbour.wmv",
+                       extracted.string()},
+                      listing));
+  EXPECT_EQ(Probe(extracted, "stream=codec_name", "v:0"), "wmv2");
+  EXPECT_EQ(Probe(extracted, "stream=codec_name", "a:0"), "wmav2");
+  EXPECT_NEAR(Duration(extracted), GetEndOfLastObject(movie_, true) / double(kSecondSamples), 0.2);
+}
+
 TEST_F(DiscConversionTest, TwoMoviesBecomeAnSvcdImageThatVcdInfoReads) {
   ASSERT_NO_FATAL_FAILURE(BuildMovie());
   ProjektInfo* second = SecondMovie();
