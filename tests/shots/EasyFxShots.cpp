@@ -246,7 +246,7 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Decorations); }},
       {"easyfx-oneclick", "Easy effects, optimisation: the program's one-click template \"Nostalgic\" applied",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},
-      {"easyfx-lighten-edges", "Easy effects, optimisation: the program's one-click template \"Lighten edges\" applied, the clip lighter towards its edges",
+      {"easyfx-lighten-edges", "Easy effects, optimisation: the program's one-click template \"Lighten edges\" applied, its button checked",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::LightenEdges); }},
       {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Content); }},
