@@ -19,6 +19,9 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "video/bitmaps/VideoFrame.h"
+#include "video/geometry/AspectRatio.h"
+#include "video/pictures/PictureObject.h"
 
 namespace {
 
@@ -323,6 +326,41 @@ void FitTemplateObjectsToObject(ProjektInfo* movie, PlayListEntry* object, const
     if (end > o->ple_EndZeit) TrimObjectEndBy(movie, end - o->ple_EndZeit, o, kEachAlone);
     if (start != o->ple_StartZeit) TrimObjectStartBy(movie, start - o->ple_StartZeit, o, kEachAlone);
     if (end < o->ple_EndZeit) TrimObjectEndBy(movie, end - o->ple_EndZeit, o, kEachAlone);
+  }
+}
+
+void CropTemplatePicturesToMovie(ProjektInfo* movie, const std::vector<PlayListEntry*>& brought) {
+  if (!movie) return;
+  const double wanted = movie->pi_AspectRatio > 0 ? movie->pi_AspectRatio
+                        : movie->pi_Res[1] > 0    ? static_cast<double>(movie->pi_Res[0]) / movie->pi_Res[1]
+                                                  : 0.0;
+  if (!(wanted > 0)) return;
+  for (PlayListEntry* o : brought) {
+    if (!(ObjectKind(o) & SF_PICTURE)) continue;
+    // A picture laid just now is not read yet: its size comes from reading it.
+    if (o->ple_SourceProjekt && !(o->ple_OrigWidth && o->ple_OrigHeight))
+      if (IJXVideoFrame* picture = GetPictureProjectVideoFrame(o->ple_SourceProjekt)) {
+        if (const BITMAPINFOHEADER* dib = picture->GetColorLpbi()) {
+          o->ple_OrigWidth = dib->biWidth;
+          o->ple_OrigHeight = std::abs(dib->biHeight);
+        }
+        picture->Release();
+      }
+    ResetPLECrop(o);
+    const SIZE s = GetPLESourceResolution(o);
+    const double own = GetPLEDisplayAspectRatio(o);
+    if (s.cx <= 0 || s.cy <= 0 || !(own > 0) || std::fabs(own / wanted - 1.0) < 0.01) continue;
+    RECT kept{0, 0, s.cx, s.cy};
+    if (own < wanted) {
+      const LONG height = std::lround(s.cy * own / wanted);
+      kept.top = (s.cy - height) / 2;
+      kept.bottom = kept.top + height;
+    } else {
+      const LONG width = std::lround(s.cx * wanted / own);
+      kept.left = (s.cx - width) / 2;
+      kept.right = kept.left + width;
+    }
+    ClipRectToPLESource(o, &kept);
   }
 }
 

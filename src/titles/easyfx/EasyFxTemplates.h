@@ -56,6 +56,12 @@ bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry*
 void FitTemplateObjectsToObject(ProjektInfo* movie, PlayListEntry* object, const std::string& file,
                                 const std::vector<PlayListEntry*>& brought);
 
+// The pictures a one-click template brought fill the movie's frame: each is
+// cropped about its middle to the movie's proportions (a picture is otherwise
+// fitted inside the frame, which would leave bands of the object beside or
+// above and below it untouched).
+void CropTemplatePicturesToMovie(ProjektInfo* movie, const std::vector<PlayListEntry*>& brought);
+
 // The movie's objects on tracks where an object new since `before` overlaps
 // one of them in time.
 std::vector<PlayListEntry*> FindCollidingObjects(ProjektInfo* movie, const std::vector<PlayListEntry*>& before);

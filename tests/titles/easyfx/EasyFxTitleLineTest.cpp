@@ -29,6 +29,7 @@
 #include "outside/jpeg/JpegCodec.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/StaticEffects.h"
+#include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
 #include "platform/win/Folders.h"
 
@@ -779,6 +780,14 @@ TEST_F(EasyFxFunApplyTest, TheGoldFrameDrawsItsBorderRoundTheObjectsPicture) {
     EXPECT_EQ(Pixel(frame, x, y), blue) << "without the frame at " << x << "," << y;
 }
 
+// How far each channel of a pixel went from `base` towards white, 0 to 1: the
+// least of the three.
+static double Lightened(const std::vector<int>& pixel, const std::vector<int>& base) {
+  double least = 1.0;
+  for (size_t c = 0; c < 3; ++c) least = std::min(least, (pixel[c] - base[c]) / (255.0 - base[c]));
+  return least;
+}
+
 // "Lighten edges", the program's own one-click template: a white picture laid
 // over the object on the track above through its own alpha leaves the
 // middle of the object's picture as it was and lightens it towards the edges,
@@ -823,12 +832,7 @@ TEST_F(EasyFxFunApplyTest, LightenEdgesLightensTheObjectsPictureTowardsItsEdges)
       << "each light lies over its own object, whatever its length";
 
   const std::vector<int> blue{200, 40, 20};
-  // How far each channel went from the object's towards white, 0 to 1.
-  const auto lightened = [&](const std::vector<int>& p) {
-    double least = 1.0;
-    for (size_t c = 0; c < 3; ++c) least = std::min(least, (p[c] - blue[c]) / (255.0 - blue[c]));
-    return least;
-  };
+  const auto lightened = [&](const std::vector<int>& p) { return Lightened(p, blue); };
   BITMAPINFOHEADER* frame = Render(movie_, Samples(1.0));
   ASSERT_NE(frame, nullptr);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{32, 24}, {28, 21}, {36, 27}})
@@ -853,4 +857,31 @@ TEST_F(EasyFxFunApplyTest, LightenEdgesLightensTheObjectsPictureTowardsItsEdges)
   ASSERT_NE(frame, nullptr);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {0, 24}, {32, 24}})
     EXPECT_EQ(Pixel(frame, x, y), blue) << "without the light at " << x << "," << y;
+}
+
+// In a movie of other proportions than the light's picture the picture is
+// cropped to the movie's, so that the light reaches every edge of the frame
+// instead of leaving bands of the object untouched beside it.
+TEST_F(EasyFxFunApplyTest, InAWideMovieTheLightReachesEveryEdge) {
+  const ProgramPictures programPictures;
+  sources_[media_] = FlatSource{200, 40, 20, 64, 36};
+  movie_->pi_Res[0] = 64;
+  movie_->pi_Res[1] = 36;
+  movie_->pi_AspectRatio = 16.0 / 9.0;
+  CEasyFxDialog* editor = Open(3);
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4480);
+  KeepMedia();
+  PlayListEntry* light = FirstObject(Track(movie_, 1));
+  ASSERT_NE(light, nullptr);
+  light->ple_TempEndZeit = light->ple_EndZeit;
+  EXPECT_NEAR(GetPLEDisplayAspectRatio(light), 16.0 / 9.0, 0.01);
+  BITMAPINFOHEADER* frame = Render(movie_, Samples(1.0), SIZE{64, 36});
+  ASSERT_NE(frame, nullptr);
+  const std::vector<int> blue{200, 40, 20};
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 18}, {63, 18}, {2, 18}, {61, 18}})
+    EXPECT_GT(Lightened(Pixel(frame, x, y), blue), 0.25) << "the side at " << x << "," << y;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {63, 0}, {0, 35}, {63, 35}})
+    EXPECT_GT(Lightened(Pixel(frame, x, y), blue), 0.5) << "corner " << x << "," << y;
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(Pixel(frame, 32, 18)[c], blue[c], 2) << "the middle";
 }
