@@ -537,14 +537,22 @@ int CJX_DIB::CreateScaled(const CJX_DIB* source, const RECT* rect, int width, in
   if (width <= 0 || height <= 0 || (width == rw && height == rh)) return CreateFromRect(source, rect);
   CJX_DIB cut;
   if (!cut.CreateFromRect(source, rect)) return 0;
+  // The scaled picture is true colour; a palette picture goes through its
+  // colour table first, since the rescaling works on pictures of one depth.
+  CJX_DIB colour;
+  const CJX_DIB* piece = &cut;
+  if (cut.GetBitCount() != 24) {
+    if (!colour.Create(rw, rh, 24, 0) || cut.CopyInto(&colour, 0, 0) != rh) return 0;
+    piece = &colour;
+  }
   std::string name = source->m_szFileName;  // the source may be this DIB
   if (!Create(width, height, 24, 0)) return 0;
   CJX_DIB strip, column;
-  const CJX_DIB* working = &cut;
+  const CJX_DIB* working = piece;
   int workingWidth = rw;
   if (mode & JXDIB_IMG_TILEX) {
     if (!strip.Create(width, rh, 24, 0)) return 0;
-    for (int x = 0; rw > 0 && x < width; x += rw) cut.CopyInto(&strip, x, 0);
+    for (int x = 0; rw > 0 && x < width; x += rw) piece->CopyInto(&strip, x, 0);
     working = &strip;
     workingWidth = width;
   }

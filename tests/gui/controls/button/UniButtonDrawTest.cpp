@@ -1,6 +1,8 @@
 // What the universal button draws in each state, read back as pixels.
 #include "ButtonTestSupport.h"
 
+#include <cstring>
+
 namespace buttontest {
 namespace unibuttondrawtest_impl {
 
@@ -178,26 +180,34 @@ TEST_F(DrawTest, ImageIndexChoosesTheStandardImage) {
 }
 
 TEST_F(DrawTest, GenericGraphicsStretchImagesToTheButton) {
-  auto source = SolidDib(20, 10, kRed);
+  // The same red picture in true colour and as an 8-bit picture with a colour
+  // table: both stretch to red buttons.
+  auto trueColour = SolidDib(20, 10, kRed);
+  CJX_DIB palette;
+  ASSERT_TRUE(palette.Create(20, 10, 8, 0));
+  palette.GetHeader()->bmiColors[5] = RGBQUAD{GetBValue(kRed), GetGValue(kRed), GetRValue(kRed), 0};
+  for (int y = 0; y < 10; ++y) std::memset(palette.GetLine(y), 5, 20);
   RECT all{0, 0, 20, 10};
   struct Case {
     uint16_t type;
     int width, height;
   };
-  for (const Case& c : {Case{JXB_GENERIC_HORIZONTAL, 100, 10}, Case{JXB_GENERIC_GENERATE, 100, 40}}) {
-    CJX_UniButton* b = MakeButton(JXB_GENERIC_GRAPHICS);  // 100 x 40
-    JXSkinBlitParams params = b->GetGenericDrawing();
-    params.wType = c.type;
-    params.wCenterMode = static_cast<WORD>(JXDIB_IMG_STRETCH);  // borders of 4, 2, 4, 2 stay unscaled
-    b->SetGenericDrawing(&params);
-    ASSERT_TRUE(b->SetStateBitmap(JXB_DIB_STANDARD, source.get(), &all));
-    CJX_DIB* image = b->GetStateBitmap(JXB_DIB_STANDARD);
-    EXPECT_EQ(c.width, image->GetWidth()) << c.type;
-    EXPECT_EQ(c.height, image->GetHeight()) << c.type;
-    b->Redraw(false);
-    EXPECT_EQ(kRed, PixelAt(b, 95, 5)) << c.type;
-    b->DestroyWindow();
-  }
+  for (const CJX_DIB* source : {static_cast<const CJX_DIB*>(trueColour.get()), static_cast<const CJX_DIB*>(&palette)})
+    for (const Case& c : {Case{JXB_GENERIC_HORIZONTAL, 100, 10}, Case{JXB_GENERIC_GENERATE, 100, 40}}) {
+      SCOPED_TRACE(testing::Message() << source->GetBitCount() << " bits, type " << c.type);
+      CJX_UniButton* b = MakeButton(JXB_GENERIC_GRAPHICS);  // 100 x 40
+      JXSkinBlitParams params = b->GetGenericDrawing();
+      params.wType = c.type;
+      params.wCenterMode = static_cast<WORD>(JXDIB_IMG_STRETCH);  // borders of 4, 2, 4, 2 stay unscaled
+      b->SetGenericDrawing(&params);
+      ASSERT_TRUE(b->SetStateBitmap(JXB_DIB_STANDARD, source, &all));
+      CJX_DIB* image = b->GetStateBitmap(JXB_DIB_STANDARD);
+      EXPECT_EQ(c.width, image->GetWidth());
+      EXPECT_EQ(c.height, image->GetHeight());
+      b->Redraw(false);
+      for (POINT p : {POINT{1, 1}, POINT{50, 5}, POINT{95, 5}}) EXPECT_EQ(kRed, PixelAt(b, p.x, p.y)) << p.x;
+      b->DestroyWindow();
+    }
 }
 
 }  // namespace unibuttondrawtest_impl
