@@ -1193,7 +1193,7 @@ bool CEasyFxDialog::ApplyOneClick(const std::string& file, PlayListEntry* object
     for (PlayListEntry* o : AllObjectsOf(m_pMovie))
       if (!old.count(o)) brought.push_back(o);
     FitTemplateObjectsToObject(m_pMovie, object, file, brought);
-    CropTemplatePicturesToMovie(m_pMovie, brought);
+    StretchTemplatePicturesToMovie(m_pMovie, brought);
   }
   const bool collides = applied && !FindCollidingObjects(m_pMovie, before).empty();
   if (collides && step) {

@@ -12,6 +12,8 @@
 #include "project/load/TitleChunks.h"
 #include "project/riff/RiffFile.h"
 #include "model/records/Lookups.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/RecordAttachments.h"
 #include "records/PlayListEntry.h"
@@ -21,6 +23,7 @@
 #include "titles/ttl/TitleTemplates.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/geometry/AspectRatio.h"
+#include "video/geometry/Placement.h"
 #include "video/pictures/PictureObject.h"
 
 namespace {
@@ -329,7 +332,7 @@ void FitTemplateObjectsToObject(ProjektInfo* movie, PlayListEntry* object, const
   }
 }
 
-void CropTemplatePicturesToMovie(ProjektInfo* movie, const std::vector<PlayListEntry*>& brought) {
+void StretchTemplatePicturesToMovie(ProjektInfo* movie, const std::vector<PlayListEntry*>& brought) {
   if (!movie) return;
   const double wanted = movie->pi_AspectRatio > 0 ? movie->pi_AspectRatio
                         : movie->pi_Res[1] > 0    ? static_cast<double>(movie->pi_Res[0]) / movie->pi_Res[1]
@@ -346,21 +349,14 @@ void CropTemplatePicturesToMovie(ProjektInfo* movie, const std::vector<PlayListE
         }
         picture->Release();
       }
-    ResetPLECrop(o);
-    const SIZE s = GetPLESourceResolution(o);
     const double own = GetPLEDisplayAspectRatio(o);
-    if (s.cx <= 0 || s.cy <= 0 || !(own > 0) || std::fabs(own / wanted - 1.0) < 0.01) continue;
-    RECT kept{0, 0, s.cx, s.cy};
-    if (own < wanted) {
-      const LONG height = std::lround(s.cy * own / wanted);
-      kept.top = (s.cy - height) / 2;
-      kept.bottom = kept.top + height;
-    } else {
-      const LONG width = std::lround(s.cx * wanted / own);
-      kept.left = (s.cx - width) / 2;
-      kept.right = kept.left + width;
-    }
-    ClipRectToPLESource(o, &kept);
+    if (!(own > 0) || std::fabs(own / wanted - 1.0) < 0.01) continue;
+    // Fitted inside the frame, the picture is as high (or as wide) as the
+    // frame: its width (or height) grows by the proportions' ratio.
+    const int32_t effect = own < wanted ? RFX_WIDTH : RFX_HEIGHT;
+    const double factor = own < wanted ? wanted / own : own / wanted;
+    o->ple_EffectValues[effect] = static_cast<int32_t>(std::lround(factor * kSizeValueDivisor - 32768.0));
+    SFXSetActive(o, effect);
   }
 }
 

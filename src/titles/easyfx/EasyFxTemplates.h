@@ -57,10 +57,10 @@ void FitTemplateObjectsToObject(ProjektInfo* movie, PlayListEntry* object, const
                                 const std::vector<PlayListEntry*>& brought);
 
 // The pictures a one-click template brought fill the movie's frame: each is
-// cropped about its middle to the movie's proportions (a picture is otherwise
-// fitted inside the frame, which would leave bands of the object beside or
-// above and below it untouched).
-void CropTemplatePicturesToMovie(ProjektInfo* movie, const std::vector<PlayListEntry*>& brought);
+// stretched to the movie's proportions (a picture is otherwise fitted inside
+// the frame, which would leave bands of the object beside or above and below
+// it untouched).
+void StretchTemplatePicturesToMovie(ProjektInfo* movie, const std::vector<PlayListEntry*>& brought);
 
 // The movie's objects on tracks where an object new since `before` overlaps
 // one of them in time.

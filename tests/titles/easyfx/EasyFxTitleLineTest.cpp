@@ -29,7 +29,6 @@
 #include "outside/jpeg/JpegCodec.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/objects/StaticEffects.h"
-#include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
 #include "platform/win/Folders.h"
 
@@ -860,7 +859,7 @@ TEST_F(EasyFxFunApplyTest, LightenEdgesLightensTheObjectsPictureTowardsItsEdges)
 }
 
 // In a movie of other proportions than the light's picture the picture is
-// cropped to the movie's, so that the light reaches every edge of the frame
+// stretched to the movie's, so that the light reaches every edge of the frame
 // instead of leaving bands of the object untouched beside it.
 TEST_F(EasyFxFunApplyTest, InAWideMovieTheLightReachesEveryEdge) {
   const ProgramPictures programPictures;
@@ -875,7 +874,7 @@ TEST_F(EasyFxFunApplyTest, InAWideMovieTheLightReachesEveryEdge) {
   PlayListEntry* light = FirstObject(Track(movie_, 1));
   ASSERT_NE(light, nullptr);
   light->ple_TempEndZeit = light->ple_EndZeit;
-  EXPECT_NEAR(GetPLEDisplayAspectRatio(light), 16.0 / 9.0, 0.01);
+  EXPECT_TRUE(SFXIsActive(light, RFX_WIDTH));
   BITMAPINFOHEADER* frame = Render(movie_, Samples(1.0), SIZE{64, 36});
   ASSERT_NE(frame, nullptr);
   const std::vector<int> blue{200, 40, 20};
@@ -883,5 +882,8 @@ TEST_F(EasyFxFunApplyTest, InAWideMovieTheLightReachesEveryEdge) {
     EXPECT_GT(Lightened(Pixel(frame, x, y), blue), 0.25) << "the side at " << x << "," << y;
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {63, 0}, {0, 35}, {63, 35}})
     EXPECT_GT(Lightened(Pixel(frame, x, y), blue), 0.5) << "corner " << x << "," << y;
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(Pixel(frame, 32, 18)[c], blue[c], 2) << "the middle";
+  EXPECT_EQ(Pixel(frame, 32, 18), blue) << "the middle";
+  // The top and bottom are lightened as in a movie of the picture's own proportions.
+  EXPECT_GT(Lightened(Pixel(frame, 32, 0), blue), 0.25);
+  EXPECT_GT(Lightened(Pixel(frame, 32, 35), blue), 0.25);
 }
