@@ -1,6 +1,7 @@
 #include "dsp/dialogs/FftFilterDialog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -379,13 +380,14 @@ void CDSP6_TW::PlayObject() {
   SpectralDialogAudio audio;
   if (!SpectralDialogAudioOf(m_project, &audio)) return;
   // The source plays alone, as the object and its partner would in the
-  // movie, at the movie's tempo, from its start to its end.
+  // movie, at the movie's tempo, once from its start to its end.
   ProjektInfo* source = audio.media;
   source->pi_PlayPLE[0] = audio.object;
   source->pi_PlayPLE[1] = FindLinkedPartnerObject(m_project, audio.object);
   source->pi_BPM = m_project->pi_BPM;
   source->pi_RangeInfo.ri_Left = 0;
   source->pi_RangeInfo.ri_Right = source->pi_Size;
+  source->pi_PlaySwitches = PLAY_LOOP_OFF;
   m_modulatorSource = source;
   PlayNoiseSampleProject(source, 1);
 }
@@ -642,6 +644,17 @@ void CDSP6_TW::OnFrequencyAxis(bool logarithmic) {
 }
 
 BOOL CDSP6_TW::PreTranslateMessage(MSG* msg) {
+  // The skinned buttons and faders would play or stop the current movie on
+  // the space bar; here the key is the preview's, so they never see it and
+  // only its character comes on.
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE && msg->hwnd) {
+    const auto mine = [&](const CWnd& control) { return control.m_hWnd && control.m_hWnd == msg->hwnd; };
+    if (std::any_of(std::begin(m_buttons), std::end(m_buttons), mine) ||
+        std::any_of(std::begin(m_faders), std::end(m_faders), mine)) {
+      ::TranslateMessage(msg);
+      return TRUE;
+    }
+  }
   if (msg && msg->message == WM_CHAR && msg->wParam == ' ' && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
     if (m_kind == kVocoderKind && !m_previewing) ReadCarrierSelection();
     TogglePreview();

@@ -22,6 +22,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "dsp/dialogs/FftFilterDialog.h"
+#include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/TW_Fader.h"
 #include "gui/legacy/TW_UniButton.h"
 #include "dsp/oldoffline/FilterCurveView.h"
@@ -713,13 +714,15 @@ TEST_F(FftFilterMovieDialog, TheDialogWorksOnTheCurrentObjectsRangeOfItsSource) 
 }
 
 // "Play modulator" plays the object's source alone as the object, at the
-// movie's tempo, over its whole length.
+// movie's tempo, once over its whole length (a source left looping too).
 TEST_F(FftFilterMovieDialog, PlayModulatorPlaysTheSourceAsTheCurrentObject) {
   movie_->pi_BPM = 96.0;
+  sourceMedia_->pi_PlaySwitches = 0;
   Open(CDSP6_TW::kVocoderKind);
   Click(CDSP6_TW::kPlayObject);
   EXPECT_TRUE(PlaybackIsPlaying);
   EXPECT_EQ(PlayUnits[0].pu_Project, sourceMedia_);
+  EXPECT_EQ(PlayUnits[0].pu_ProjectFlags, PLAY_LOOP_OFF);
   EXPECT_EQ(sourceMedia_->pi_PlayPLE[0], movieObject_);
   EXPECT_EQ(sourceMedia_->pi_RangeInfo.ri_Left, 0);
   EXPECT_EQ(sourceMedia_->pi_RangeInfo.ri_Right, sourceMedia_->pi_Size);
@@ -729,6 +732,42 @@ TEST_F(FftFilterMovieDialog, PlayModulatorPlaysTheSourceAsTheCurrentObject) {
   // Closed, the source keeps no object of the movie.
   Click(IDCANCEL);
   EXPECT_EQ(sourceMedia_->pi_PlayPLE[0], nullptr);
+}
+
+// In the program a space on one of the older skinned controls plays or stops
+// the current movie; in this dialog it is the preview's alone, whichever
+// control has the focus.
+TEST_F(FftFilterMovieDialog, SpaceOnAFocusedSkinnedControlTogglesOnlyThePreview) {
+  const LegacyControlServices saved = SetLegacyControlServices([] {
+    LegacyControlServices s;
+    s.hasCurrentProject = [] { return GetCurrentProject() != nullptr; };
+    s.togglePlayback = [] { TogglePlayback(GetCurrentProject()); };
+    return s;
+  }());
+  SetCurrentProject(movie_);
+  InstallSpectralPreviewFeeder();
+  Open(CDSP6_TW::kVocoderKind);
+  const auto space = [] {
+    JxInputKey(VK_SPACE, true, ' ');
+    JxInputKey(VK_SPACE, false, ' ');
+    jxtest::PumpAsTheProgram();
+  };
+  for (int id : {static_cast<int>(CDSP6_TW::kPreview), static_cast<int>(CDSP6_TW::kPlayCarrier),
+                 static_cast<int>(CDSP6_TW::kVolume), static_cast<int>(CDSP6_TW::kSmoothing)}) {
+    CWnd* control = dialog_->GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    control->SetFocus();
+    space();
+    EXPECT_TRUE(dialog_->PreviewPlaying()) << id;
+    EXPECT_TRUE(PlaybackIsPlaying) << id;
+    EXPECT_EQ(PlayUnits[0].pu_Project, sourceMedia_) << id;
+    space();
+    EXPECT_FALSE(dialog_->PreviewPlaying()) << id;
+    EXPECT_FALSE(PlaybackIsPlaying) << id;
+    jxtest::PumpAsTheProgram();
+  }
+  SetLegacyControlServices(saved);
+  SetCurrentProject(nullptr);
 }
 
 // Without a current object there is nothing to analyse, hear or play.
