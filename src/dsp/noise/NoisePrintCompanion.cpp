@@ -29,6 +29,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "dsp/fftengine/SpectralKernels.h"
 #include "dsp/view/SpectrumViewRecords.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
@@ -312,6 +313,9 @@ int32_t CDSP1::UpdateNoisePrintTarget(int32_t /*flag*/) {
   if (!analysis || !d.TargetCurve1 || d.FftSize < N) return 0;
   const float a = engine->m_pParams->GetSpectralParameter("ampfaktor");
   for (int32_t i = 0; i < N / 2; ++i) d.TargetCurve1[i] = a * analysis[i];
+  // Drawn as smooth as the denoiser hears it: in blocks of its smoothing width.
+  const int32_t width = engine->m_pDenoiseCurves ? engine->m_pDenoiseCurves->frequencyWidth : 0;
+  if (width > 0) SmoothCurveBlocks(d.TargetCurve1, d.TargetCurve1, N, width);
   return 1;
 }
 
@@ -561,6 +565,12 @@ void CDSP1::PrepareForEffect() {
   m_lastPassResolution = -100;
   m_lastPassPrecision[0] = -100;
   m_needsAnalysis = 1;
+  // The denoiser's own levels and smoothing width, as its effect starts them.
+  if (DenoiseCurves* tuning = engine->m_pDenoiseCurves) {
+    tuning->rise = 1;
+    tuning->fall = 10;
+    tuning->frequencyWidth = 1;
+  }
   engine->ResetClassicViewLayout();
   engine->ClearStroke();
   UpdateNoisePrintChangedFlag();

@@ -48,8 +48,9 @@ class CDSP1 : public CSpectralNoiseCompanion {
   // sample has no audio or the engine no buffers.
   bool AnalyseNoisePrintSample(ProjektInfo* sample);
   // The classic view's target curve of the print: "ampfaktor" times
-  // "Analysebuffer" at the classic resolution, which the picture draws below
-  // a strength of 1. 0 without the analysis or a draw state that holds it.
+  // "Analysebuffer" at the classic resolution, smoothed in blocks of the
+  // denoiser's smoothing width (none at 0), which the picture draws below a
+  // strength of 1. 0 without the analysis or a draw state that holds it.
   int32_t UpdateNoisePrintTarget(int32_t flag);
   // Analyses the sample when given, then keeps the noise print in the
   // backup buffers 14 to 16 and the view range in its backups.

@@ -3,6 +3,7 @@
 // their additions set on the denoiser, and their print analysed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -411,6 +412,54 @@ TEST_F(NoiseSampleLoad, AnAnalysedPrintBecomesTheClassicViewsTargetCurveAtTheStr
   const std::vector<float> before(target, target + 1025);
   EXPECT_EQ(companion_->UpdateNoisePrintTarget(1), 0);
   EXPECT_EQ(std::vector<float>(target, target + 1025), before);
+}
+
+// The target curve is drawn as smooth as the denoiser hears the print: a
+// lone peak of the print is spread over its smoothing width; without a width
+// it stays the print times the strength, and a strength of 0 draws nothing.
+TEST_F(NoiseSampleLoad, TheTargetCurveIsSmoothedOverTheDenoisersWidth) {
+  SpectrumViewRecords* view = engine_->ViewRecords();
+  ASSERT_NE(view, nullptr);
+  engine_->SetViewResolution(2048);
+  view->classic.Resolution = 2048;
+  ASSERT_NE(engine_->m_pDenoiseCurves, nullptr);
+  float* analysis = engine_->m_pParams->GetSpectralBuffer(13, 1024);
+  ASSERT_NE(analysis, nullptr);
+  constexpr int32_t kPeak = 300;
+  struct Case {
+    int16_t width;
+    float strength;
+  };
+  for (const Case& c : {Case{0, 0.5f}, Case{4, 0.5f}, Case{4, 0.0f}}) {
+    for (int32_t k = 0; k < 1024; ++k) analysis[k] = k < 20 ? 50.0f + k : 10.0f;
+    analysis[kPeak] = 1010.0f;
+    engine_->m_pDenoiseCurves->frequencyWidth = c.width;
+    denoiser_->SetParameterValueById(0, c.strength, false, false);
+    const float a = engine_->m_pParams->GetSpectralParameter("ampfaktor");
+    ASSERT_EQ(companion_->UpdateNoisePrintTarget(1), 1) << c.width;
+    ASSERT_NE(view->draw.TargetCurve1, nullptr);
+    const std::vector<float> t(view->draw.TargetCurve1, view->draw.TargetCurve1 + 1024);
+    if (c.strength == 0.0f) {
+      EXPECT_EQ(a, 0.0f);
+      EXPECT_EQ(std::count(t.begin(), t.end(), 0.0f), 1024);
+      continue;
+    }
+    ASSERT_GT(a, 0.0f);
+    // The lowest bins are never smoothed.
+    for (int32_t k = 0; k <= 2048 / 64; ++k) EXPECT_FLOAT_EQ(t[static_cast<size_t>(k)], a * analysis[k]) << k;
+    if (c.width == 0) {
+      for (int32_t k = 0; k < 1024; ++k) ASSERT_FLOAT_EQ(t[static_cast<size_t>(k)], a * analysis[k]) << k;
+      continue;
+    }
+    // The peak's energy is shared by its neighbours: lower, but wider.
+    const auto top = std::max_element(t.begin() + 100, t.begin() + 500);
+    EXPECT_LT(*top, a * 1010.0f * 0.5f);
+    EXPECT_GT(*top, a * 10.0f * 2.0f);
+    EXPECT_LE(std::abs(static_cast<int32_t>(top - t.begin()) - kPeak), c.width);
+    EXPECT_GE(std::count_if(t.begin() + 100, t.begin() + 500, [&](float v) { return v > a * 20.0f; }), 2);
+    // Far from the peak the flat print stays flat.
+    EXPECT_NEAR(t[700], a * 10.0f, a * 0.01f);
+  }
 }
 
 TEST_F(NoiseSampleLoad, ASampleProjectIsBroughtToARateOnlyWhenAskedAndWhenItDiffers) {

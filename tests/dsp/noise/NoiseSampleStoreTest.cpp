@@ -198,7 +198,13 @@ TEST(NoisePrintCompanion, PreparingForTheDenoiserSetsTheClassicViewAndForcesTheN
   classic.Number_Figures = 5;
   companion->m_needsAnalysis = 0;
   companion->m_savedListIndex = 4;
+  ASSERT_NE(engine.m_pDenoiseCurves, nullptr);
+  *engine.m_pDenoiseCurves = DenoiseCurves{7, 7, 9, 0, 0};
   companion->PrepareForEffect();
+  // The denoiser's levels and smoothing width start as its effect starts them.
+  EXPECT_EQ(engine.m_pDenoiseCurves->rise, 1);
+  EXPECT_EQ(engine.m_pDenoiseCurves->fall, 10);
+  EXPECT_EQ(engine.m_pDenoiseCurves->frequencyWidth, 1);
   EXPECT_EQ(classic.Mode, 1);
   EXPECT_EQ(classic.Filter_Precision, 3);
   EXPECT_EQ(classic.Edit_Mode, 3);
