@@ -302,8 +302,9 @@ void CDlgAudioCleaning::SetupPositionSlider() {
   m_PositionSlider.InitWithArea(kPositionSlider, 500, start, 0, this, &area, VQF_HORIZONTAL, 0, 0,
                                 margins.right - margins.left,
                                 m_TabSection.sliderPlacement.bottom - m_TabSection.sliderPlacement.top, &borders);
-  // Every state of the thumb shows the same picture.
+  // Every state of the thumb shows the same picture, the disabled one too.
   m_PositionSlider.SetThumbImages(&picture, &thumb, &thumb);
+  m_PositionSlider.SetDisabledThumbImage(&picture, thumb.left, thumb.top, thumb.right, thumb.bottom);
   m_PositionSlider.SetRange(start, std::max(start, end - 1));
   m_PositionSlider.SetReferenceValue(start);
   m_PositionSlider.SetPosNoNotify(start);

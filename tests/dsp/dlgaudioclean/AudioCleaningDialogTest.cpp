@@ -431,6 +431,27 @@ TEST_F(AudioCleaningTest, WithoutAPreviewObjectTheTransportIsDisabled) {
   for (int id : {CDlgAudioCleaning::kHome, CDlgAudioCleaning::kRewind, CDlgAudioCleaning::kForward})
     EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
   EXPECT_FALSE(dialog.PositionSlider().IsWindowEnabled());
+  // The disabled slider still shows its thumb at the start, and a drag
+  // leaves it there.
+  VQ_Fader& slider = dialog.PositionSlider();
+  ASSERT_NE(slider.GetSafeHwnd(), nullptr);
+  slider.RecalcLayout();
+  const CRect thumb = slider.GetThumbRect();
+  CPoint grab = thumb.CenterPoint();
+  slider.ClientToScreen(&grab);
+  JxInputMouseMove(grab);
+  JxInputMouseButton(grab, VK_LBUTTON, true);
+  jxtest::PumpAsTheProgram();
+  JxInputMouseMove(CPoint(grab.x + 150, grab.y));
+  jxtest::PumpAsTheProgram();
+  JxInputMouseButton(CPoint(grab.x + 150, grab.y), VK_LBUTTON, false);
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ(slider.GetPos(), first_->ple_StartZeit);
+  slider.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(slider.GetThumbRect().left, thumb.left);
+  HDC dc = ::GetDC(slider.GetSafeHwnd());
+  EXPECT_EQ(GetPixel(dc, thumb.left + 5, thumb.top + thumb.Height() / 2), RGB(232, 150, 40));
+  ::ReleaseDC(slider.GetSafeHwnd(), dc);
   Click(dialog, IDCANCEL);
 }
 
