@@ -1084,6 +1084,8 @@ void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) 
     if (ShowFileDialog(chosen, 1525, folder, fileName, 1517, kFileDialogForceOpen) != 1) return nullptr;
     found = chosen;
   }
+  // The program's project folder follows the movie found.
+  SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(found).c_str(), nullptr);
   const uint32_t options = onDisc ? kLoadMovieFromDiscContent : 0;
   ProjektInfo* movie = LoadMovieFile(found.c_str(), 1, 0, record ? const_cast<char*>(record->contentList) : nullptr,
                                      options);

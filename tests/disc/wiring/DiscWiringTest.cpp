@@ -651,6 +651,9 @@ TEST_F(DiscWiringTest, AMovieOfTheDiscIsLookedForOnTheOtherDrivesWhenItsDriveMov
     auto* loaded = static_cast<ProjektInfo*>(CBLoadMovie(path.c_str(), 0, &record));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(fs::path(loaded->pi_DirName), now / "Videos" / "");
+    char folder[MAX_PATH] = {};
+    GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+    EXPECT_EQ(fs::path(folder) / "", now / "Videos" / "") << "the project folder follows the movie found";
     DeleteProjekt(loaded);
   }
   JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
