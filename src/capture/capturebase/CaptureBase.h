@@ -115,6 +115,7 @@ class CCaptureControllerBase {
 
   // What the tests and the derived controllers look at.
   IGraphBuilder* Graph() const { return m_pGraphBuilder; }
+  ICaptureGraphBuilder* CaptureGraphBuilder() const { return m_pCaptureGraphBuilder; }
   IBaseFilter* CaptureFilter() const { return m_pCaptureFilter; }
   IPin* CapturePin() const { return m_pCapturePin; }
   IPin* PreviewPin() const { return m_pPreviewPin; }

@@ -7,7 +7,10 @@
 #include "capture/common/CaptureTvServices.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/DeviceControllers.h"
+#include "capture/dscapturectrl/DirectShowController.h"
 #include "capture/dscapturectrl/Mpeg2HwEncoderController.h"
+#include "platform/media/dshow/GraphHelpers.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 
@@ -96,6 +99,48 @@ std::string GetBdaTunerRegistryName(IMoniker* device) {
 
 void SetVemmlastAv400Name(std::string* name) {
   if (name) *name = "Vemmlast AV 400";
+}
+
+HRESULT AddVemmlastCrossbar(CDirectShowController* controller, IAMCrossbar** crossbar) {
+  if (!crossbar) return E_POINTER;
+  *crossbar = nullptr;
+  IGraphBuilder* graph = controller ? controller->Graph() : nullptr;
+  ICaptureGraphBuilder* builder = controller ? controller->CaptureGraphBuilder() : nullptr;
+  if (!graph || !builder) return E_FAIL;
+  JxComPtr<ICreateDevEnum> devices;
+  HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                devices.ReceiveVoid());
+  if (FAILED(hr) || !devices) return FAILED(hr) ? hr : E_FAIL;
+  JxComPtr<IEnumMoniker> monikers;
+  if (devices->CreateClassEnumerator(AM_KSCATEGORY_CROSSBAR, monikers.Receive(), 0) != S_OK || !monikers)
+    return E_FAIL;
+  hr = E_FAIL;
+  for (;;) {
+    JxComPtr<IMoniker> moniker;
+    if (monikers->Next(1, moniker.Receive(), nullptr) != S_OK || !moniker) break;
+    const std::string name = GetMonikerFriendlyName(moniker.Get());
+    if (name.find("Vemmlast AV") == std::string::npos || name.find(", Crossbar") == std::string::npos) continue;
+    // Added before (each look for the crossbar comes here again): the one
+    // in the graph.
+    const std::u16string title = JxWideFromUtf8(name);
+    JxComPtr<IBaseFilter> filter;
+    if (SUCCEEDED(graph->FindFilterByName(reinterpret_cast<LPCWSTR>(title.c_str()), filter.Receive())) && filter &&
+        SUCCEEDED(builder->FindInterface(nullptr, filter.Get(), IID_IAMCrossbar, reinterpret_cast<void**>(crossbar))) &&
+        *crossbar)
+      return S_OK;
+    *crossbar = nullptr;
+    filter.Release();
+    JxComPtr<IBindCtx> context;
+    CreateBindCtx(0, context.Receive());
+    if (FAILED(moniker->BindToObject(context.Get(), nullptr, IID_IBaseFilter, filter.ReceiveVoid())) || !filter)
+      continue;
+    if (FAILED(graph->AddFilter(filter.Get(), reinterpret_cast<LPCWSTR>(title.c_str())))) continue;
+    hr = builder->FindInterface(nullptr, filter.Get(), IID_IAMCrossbar, reinterpret_cast<void**>(crossbar));
+    if (SUCCEEDED(hr) && *crossbar) return S_OK;
+    *crossbar = nullptr;
+    RemoveFilterFromGraph(graph, filter.Get());
+  }
+  return hr;
 }
 
 CDirectShowController* CreateCaptureController(IMoniker* device, int32_t recorderFlag) {

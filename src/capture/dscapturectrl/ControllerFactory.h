@@ -31,6 +31,12 @@ bool IsVemmlastMpegDevice(IMoniker* device);
 // tuner, empty when it did not.
 std::string GetBdaTunerRegistryName(IMoniker* device);
 void SetVemmlastAv400Name(std::string* name);
+// The crossbar of the OEM's USB sound grabber, which its driver lists as a
+// device of its own ("Vemmlast AV ..., Crossbar") that nothing joins to the
+// capture filter: the first such device that answers as a crossbar is added
+// to the controller's graph. Its crossbar with a reference, or the failure
+// (E_FAIL when none is there or the controller has no graph).
+HRESULT AddVemmlastCrossbar(CDirectShowController* controller, IAMCrossbar** crossbar);
 
 // The OEM's devices, as their device paths name them.
 constexpr const char* kVemmlastAvUsbId = "VID_2C4A&PID_0031";

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "capture/common/CaptureTvServices.h"
+#include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "platform/com/ComPtr.h"
@@ -100,6 +101,9 @@ IAMCrossbar* CDirectShowController::GetVideoCrossbar() {
   IAMCrossbar* crossbar = FindCrossbar(m_pCaptureGraphBuilder, m_pCaptureFilter, nullptr);
   // A USB sound grabber of the OEM's has its crossbar added by hand (the
   // factory's quirk); without it there is none.
+  if (!crossbar && m_pDeviceMoniker && IsUsbAudioCaptureDevice(m_pDeviceMoniker) &&
+      FAILED(AddVemmlastCrossbar(this, &crossbar)))
+    crossbar = nullptr;
   return crossbar;
 }
 

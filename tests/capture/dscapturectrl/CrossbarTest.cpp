@@ -116,6 +116,42 @@ TEST_F(CrossbarTest, AVideo4LinuxCardsInputsAreCountedAndRoutedOnItsNode) {
   EXPECT_EQ(PhysConn_Audio_Line, c->GetCurrentAudioInputType(77));
 }
 
+// The OEM's USB sound grabber has no crossbar joined to its capture filter:
+// its driver lists the crossbar as a device of its own, which is found by
+// its name among the crossbar devices and added to the graph.
+TEST_F(CrossbarTest, TheOemSoundGrabbersCrossbarIsTakenFromTheCrossbarDevicesAndAddedToTheGraph) {
+  const char* crossbar = "Category=crossbar\nBus=usb\nVendor=2c4a\nProduct=0031\nInterface=02\nMedia=video/yuy2\n"
+                         "Width=8\nHeight=8\nSource=camera.yuv\n";
+  DescribeCamera("grabber", "Vemmlast AV USB", "Vendor=2c4a\nProduct=0031\n");
+  // Passed over: a crossbar of another name, and one that is no crossbar.
+  Describe("a-other", std::string("[Device]\nFriendlyName=Other Card, Crossbar\nInputs=composite\n") + crossbar);
+  Describe("b-silent", std::string("[Device]\nFriendlyName=Vemmlast AV USB, Crossbar 2\n") + crossbar);
+  Describe("c-xbar", std::string("[Device]\nFriendlyName=Vemmlast AV USB, Crossbar\nInputs=composite,svideo\n"
+                                  "AudioInputs=line\n") +
+                          crossbar);
+  controller_ = capturefix::BindFirstVideoDevice(CreateCaptureController(nullptr, 0));
+  ASSERT_NE(controller_, nullptr);
+  ASSERT_TRUE(IsUsbAudioCaptureDevice(controller_->DeviceMoniker()));
+  auto filters = [&] {
+    int count = 0;
+    JxComPtr<IEnumFilters> all;
+    if (SUCCEEDED(controller_->Graph()->EnumFilters(all.Receive())) && all) {
+      IBaseFilter* filter = nullptr;
+      while (all->Next(1, &filter, nullptr) == S_OK) {
+        ++count;
+        filter->Release();
+      }
+    }
+    return count;
+  };
+  const int before = filters();
+  EXPECT_EQ(controller_->CountCrossbarInputs(PhysConn_Video_SVideo), 1);
+  EXPECT_EQ(filters(), before + 1) << "the crossbar device joined the graph, the others left it";
+  EXPECT_EQ(controller_->SelectVideoInput(PhysConn_Video_SVideo, 0), 1);
+  EXPECT_EQ(controller_->GetCurrentVideoInputType(), PhysConn_Video_SVideo);
+  EXPECT_EQ(filters(), before + 1) << "found again in the graph, not added twice";
+}
+
 TEST_F(CrossbarTest, TunerSoundIsStereoWhereTheCardOffersIt) {
   CDirectShowController* c = OpenCard(std::string(kTvCard) + "TvAudio=3\n");
   ASSERT_EQ(1, c->SelectAudioInput(PhysConn_Audio_Tuner));
