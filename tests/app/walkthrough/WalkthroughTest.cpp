@@ -389,6 +389,64 @@ TEST_F(Walkthrough, SpacePlaysTheSoundToTheDevice) {
   JxVirtualAudio::Enable(false);
 }
 
+// What the FFT filter dialog's driver saw after each press of the space bar.
+struct SpaceInDialog {
+  HWND main = nullptr;
+  int step = 0;
+  std::vector<bool> playing;
+  std::vector<ProjektInfo*> played;
+  bool closed = false;
+};
+SpaceInDialog& SpaceWalk() {
+  static SpaceInDialog walk;
+  return walk;
+}
+
+// Runs inside the dialog's own loop: the focus on the skinned Preview
+// button, the space bar pressed, what plays noted, and again; then Cancel.
+void PressSpaceInTheFftFilterDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  SpaceInDialog& walk = SpaceWalk();
+  HWND dialog = ::GetActiveWindow();
+  if (!dialog || dialog == walk.main) return;
+  if (walk.step > 0) {
+    walk.playing.push_back(PlaybackIsPlaying.load());
+    walk.played.push_back(PlaybackIsPlaying.load() ? PlayUnits[0].pu_Project : nullptr);
+  }
+  if (walk.step++ < 2) {
+    ::SetFocus(::GetDlgItem(dialog, 276));
+    JxInputKey(VK_SPACE, true, ' ');
+    JxInputKey(VK_SPACE, false, ' ');
+    return;
+  }
+  ::KillTimer(nullptr, id);
+  walk.closed = true;
+  ::PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The FFT filter dialog opened from the menu on the movie's sound: the space
+// bar on its focused Preview button starts and stops the preview of the
+// sound's source, and the movie itself never plays.
+TEST_F(Walkthrough, SpaceInTheFftFilterDialogPlaysOnlyItsPreview) {
+  ToTimeline();
+  Drop(kSoundTrack, 0, Wave(2 * kRate));
+  ASSERT_EQ(1u, Objects(kSoundTrack).size());
+  PlayListEntry* sound = Objects(kSoundTrack)[0];
+  JxClickAt(Screen(X(kSoundTrack, kRate / 2), RowY(kSoundTrack)));
+  Pump();
+  ASSERT_EQ(Movie(), GetCurrentProject());
+  SpaceWalk() = SpaceInDialog{};
+  SpaceWalk().main = main_;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, PressSpaceInTheFftFilterDialog);
+  SendMessage(main_, WM_COMMAND, 33268, 0);
+  ::KillTimer(nullptr, timer);
+  Pump();
+  ASSERT_TRUE(SpaceWalk().closed) << "the dialog opened on the sound";
+  ASSERT_EQ(SpaceWalk().playing, (std::vector<bool>{true, false}));
+  EXPECT_EQ(SpaceWalk().played[0], sound->ple_SourceProjekt) << "the preview plays the sound's source";
+  EXPECT_NE(SpaceWalk().played[0], Movie());
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+}
+
 // In the scrub mouse mode a press on the timeline plays the movie at the
 // pointer while the button is held, the range following the pointer, and
 // the release stops it with the play cursor where the pointer let go.
