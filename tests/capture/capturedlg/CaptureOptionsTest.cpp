@@ -7,6 +7,9 @@
 // the buttons of the dialogs the device has; the sound mixer is started by
 // its path with an argument list, and its absence is told.
 #include "CaptureDialogFixture.h"
+#include "../capturebase/SimulatedCaptureFixture.h"
+
+#include <linux/videodev2.h>
 
 #include <array>
 #include <filesystem>
@@ -22,6 +25,8 @@
 #include "capture/options/CaptureOptions.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/com/ComPtr.h"
+#include "platform/media/dshow/DeviceControlsPage.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "support/Deadline.h"
 
@@ -243,6 +248,51 @@ TEST_F(CaptureOptionsTest, ATvCardsAdvancedSettingsOpenItsInputAndTunerPages) {
   EXPECT_EQ(inputs, (std::vector<std::string>{"0: Video Tuner", "1: Video Composite", "2: Video SVideo"}));
   EXPECT_EQ(tunerCaption, "Simulated TV Card");
   EXPECT_FALSE(channel.empty());
+}
+
+// A Video4Linux camera's own controls: "Display..." shows for it and opens
+// the page of its controls, whose change reaches the camera at once.
+TEST_F(CaptureOptionsTest, AVideo4LinuxCamerasControlsAreOnThePageOfItsDisplayButton) {
+  const std::string camera = capturefix::CameraFrames(1);
+  ASSERT_FALSE(camera.empty());
+  fs::copy_file(camera, devices_ + "/v4l.yuv", fs::copy_options::overwrite_existing);
+  Describe("v4l", "[Device]\nCategory=video\nFriendlyName=Simulated Web Camera\nBus=usb\nVendor=046d\n"
+                  "Product=0825\nInterface=00\nV4l2=1\nSource=v4l.yuv\nFormats=160x120@30/YUYV\n"
+                  "Controls=Brightness:0:255:128;Backlight Compensation:bool:0\n");
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  bool display = false;
+  std::vector<std::string> names;
+  Run(&dialog, {[&](HWND w) { PostClick(w, CCaptureDlg::kAdvancedId); },
+                [&](HWND) {
+                  HWND advanced = GetActiveWindow();
+                  display = IsWindowVisible(GetDlgItem(advanced, CCaptureAdv::kDisplayId)) != FALSE;
+                  PostClick(advanced, CCaptureAdv::kDisplayId);
+                },
+                [&](HWND) {
+                  HWND page = GetActiveWindow();
+                  names = {Text(page, kDeviceControlsName), Text(page, kDeviceControlsField + 1)};
+                  SetFocus(GetDlgItem(page, kDeviceControlsField));
+                },
+                // The slider a step to the right.
+                [](HWND) {
+                  JxInputKey(VK_RIGHT, true);
+                  JxInputKey(VK_RIGHT, false);
+                },
+                [&](HWND) { Click(GetActiveWindow(), IDOK); },
+                [&](HWND) { Click(GetActiveWindow(), IDOK); },
+                [&](HWND w) {
+                  JxComPtr<IJxDeviceControls> controls;
+                  ASSERT_NE(dialog.Controller(), nullptr);
+                  ASSERT_EQ(dialog.Controller()->CaptureFilter()->QueryInterface(IID_IJxDeviceControls,
+                                                                                 controls.ReceiveVoid()),
+                            S_OK);
+                  LONG brightness = 0;
+                  EXPECT_EQ(controls->GetValue(V4L2_CID_BRIGHTNESS, &brightness), S_OK);
+                  EXPECT_EQ(brightness, 129);
+                  Click(w, IDCANCEL);
+                }});
+  EXPECT_TRUE(display);
+  EXPECT_EQ(names, (std::vector<std::string>{"Brightness", "Backlight Compensation"}));
 }
 
 std::vector<std::vector<std::string>> g_started;

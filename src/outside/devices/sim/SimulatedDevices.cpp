@@ -757,6 +757,7 @@ std::vector<JxCaptureDevice> ReadSimulatedDevices() {
       node.audioInputs = ReadText(file, "AudioInputs");
       node.stations = ReadText(file, "Stations");
       node.skipFrames = ReadText(file, "SkipFrames");
+      node.controls = ReadText(file, "Controls");
       device.createFilter = [node](IBaseFilter** filter) {
         return CreateV4l2CaptureFilter([node] { return OpenSimulatedV4l2Node(node); }, filter);
       };

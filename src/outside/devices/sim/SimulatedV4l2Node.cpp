@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,7 @@ class CSimulatedV4l2Node : public V4l2Node {
         audioInputs_(SplitList(d.audioInputs)) {
     if (inputs_.empty()) inputs_.push_back("camera");
     hasTuner_ = std::find(inputs_.begin(), inputs_.end(), "tuner") != inputs_.end();
+    ReadControls(d.controls);
     for (const std::string& number : SplitList(d.skipFrames))
       skipped_.push_back(static_cast<uint32_t>(std::strtoul(number.c_str(), nullptr, 10)));
     for (const std::string& station : SplitList(d.stations))
@@ -368,6 +370,39 @@ class CSimulatedV4l2Node : public V4l2Node {
         streaming_ = false;
         queue_.clear();
         return 0;
+      case VIDIOC_QUERYCTRL: {
+        auto* query = static_cast<v4l2_queryctrl*>(argument);
+        const bool next = (query->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0;
+        const uint32_t id = query->id & ~V4L2_CTRL_FLAG_NEXT_CTRL;
+        for (const SimControl& c : controls_) {
+          if (next ? c.id <= id : c.id != id) continue;
+          *query = {};
+          query->id = c.id;
+          query->type = c.boolean ? V4L2_CTRL_TYPE_BOOLEAN : V4L2_CTRL_TYPE_INTEGER;
+          std::snprintf(reinterpret_cast<char*>(query->name), sizeof query->name, "%s", c.name.c_str());
+          query->minimum = c.minimum;
+          query->maximum = c.maximum;
+          query->step = 1;
+          query->default_value = c.defaultValue;
+          return 0;
+        }
+        return Fail(EINVAL);
+      }
+      case VIDIOC_G_CTRL:
+      case VIDIOC_S_CTRL: {
+        auto* control = static_cast<v4l2_control*>(argument);
+        for (SimControl& c : controls_) {
+          if (c.id != control->id) continue;
+          if (request == VIDIOC_G_CTRL) {
+            control->value = c.value;
+          } else {
+            if (control->value < c.minimum || control->value > c.maximum) return Fail(ERANGE);
+            c.value = control->value;
+          }
+          return 0;
+        }
+        return Fail(EINVAL);
+      }
       default:
         return Fail(ENOTTY);
     }
@@ -404,6 +439,35 @@ class CSimulatedV4l2Node : public V4l2Node {
   }
 
  private:
+  // "name:min:max:value" or "name:bool:value", separated by ";".
+  void ReadControls(const std::string& list) {
+    size_t start = 0;
+    while (start < list.size()) {
+      size_t end = list.find(';', start);
+      if (end == std::string::npos) end = list.size();
+      const std::string entry = list.substr(start, end - start);
+      start = end + 1;
+      std::vector<std::string> parts;
+      for (size_t from = 0;;) {
+        const size_t colon = entry.find(':', from);
+        parts.push_back(entry.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (colon == std::string::npos) break;
+        from = colon + 1;
+      }
+      SimControl c{V4L2_CID_BASE + static_cast<uint32_t>(controls_.size()), parts[0], false, 0, 1, 0, 0};
+      if (parts.size() == 3 && parts[1] == "bool") {
+        c.boolean = true;
+        c.value = c.defaultValue = std::atoi(parts[2].c_str()) != 0;
+      } else if (parts.size() == 4) {
+        c.minimum = std::atoi(parts[1].c_str());
+        c.maximum = std::atoi(parts[2].c_str());
+        c.value = c.defaultValue = std::atoi(parts[3].c_str());
+      } else {
+        continue;
+      }
+      controls_.push_back(c);
+    }
+  }
   int Fail(int error) {
     errno = error;
     return -1;
@@ -514,6 +578,13 @@ class CSimulatedV4l2Node : public V4l2Node {
   bool hasTuner_ = false;
   std::vector<uint32_t> stations_;  // in the tuner's units
   std::vector<uint32_t> skipped_;   // the picture numbers that never come
+  struct SimControl {
+    uint32_t id;
+    std::string name;
+    bool boolean;
+    int32_t minimum, maximum, defaultValue, value;
+  };
+  std::vector<SimControl> controls_;  // in the order of their ids
   uint32_t frequency_ = 0;
   std::vector<std::vector<uint8_t>> jpegs_;  // the file's JPEG pictures, read at the first
   size_t nextJpeg_ = 0;

@@ -17,6 +17,9 @@
 // Stations=471250000,487500000  with a tuner input: the frequencies (Hz) its
 //   tuner receives a station on (44 to 860 MHz in steps of 62.5 kHz)
 // LoseAfterFrames=n      the device goes away after n pictures (ENODEV)
+// Controls=Brightness:0:255:128;Backlight Compensation:bool:0
+//                        its controls (user controls from the first id on):
+//                        a number's range and value, or a switch and its value
 // SkipFrames=5,6,40      the pictures of those numbers (from 0 at each
 //   stream start) never come: the next buffer carries the number after
 //   them, as a driver's that had no buffer free in time
@@ -38,6 +41,7 @@ struct SimulatedV4l2Description {
   std::string stations;     // "471250000,487500000"
   int32_t loseAfterFrames = 0;
   std::string skipFrames;   // "5,6,40"
+  std::string controls;     // "Brightness:0:255:128;Backlight Compensation:bool:0"
 };
 
 // Null when the format list holds no entry.
