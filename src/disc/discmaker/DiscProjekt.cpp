@@ -130,6 +130,19 @@ DiscDescription NewDescription() {
   return d;
 }
 
+// The program's project folder as it is now, given back when this goes.
+class ProjectFolderKept {
+ public:
+  ProjectFolderKept() { GetProgramFolder(kFolderMovie, nullptr, m_folder, sizeof m_folder, 0); }
+  ~ProjectFolderKept() { SetProgramFolderPath(kFolderMovie, nullptr, m_folder, nullptr); }
+  ProjectFolderKept(const ProjectFolderKept&) = delete;
+  ProjectFolderKept& operator=(const ProjectFolderKept&) = delete;
+  const char* Folder() const { return m_folder; }
+
+ private:
+  char m_folder[MAX_PATH] = {};
+};
+
 }  // namespace
 
 std::string DiscTempFolder() { return TempFolder(); }
@@ -508,18 +521,13 @@ ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const c
   if ((flags & 0x4) && !previousPathOut) previousPathOut = g_previousDiscPath;
   // The program's project folder is where the dialog starts; it follows the
   // choice while the load runs and gets its value back on every way out.
-  char savedFolder[MAX_PATH] = {};
-  GetProgramFolder(kFolderMovie, nullptr, savedFolder, sizeof savedFolder, 0);
-  struct FolderBack {
-    const char* folder;
-    ~FolderBack() { SetProgramFolderPath(kFolderMovie, nullptr, folder, nullptr); }
-  } folderBack{savedFolder};
+  const ProjectFolderKept folderBack;
   std::string full;
   if (ask) {
     char chosen[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
     char fileName[MAX_PATH] = {};
-    Copy(folder, sizeof folder, path && *path ? FolderOf(path) : std::string(savedFolder));
+    Copy(folder, sizeof folder, path && *path ? FolderOf(path) : std::string(folderBack.Folder()));
     Copy(fileName, sizeof fileName, GetDiscProjektName(nullptr));
     if (ShowFileDialog(chosen, 1526, folder, fileName, 2697, kFileDialogForceOpen) != 1) return nullptr;
     full = chosen;
@@ -612,12 +620,7 @@ ProjektInfo* LmTargetMovie(const std::string& file, bool* fresh) {
 }  // namespace
 
 ProjektInfo* LoadMediaFileInDiscMode() {
-  char savedFolder[MAX_PATH] = {};
-  GetProgramFolder(kFolderMovie, nullptr, savedFolder, sizeof savedFolder, 0);
-  struct FolderBack {
-    const char* folder;
-    ~FolderBack() { SetProgramFolderPath(kFolderMovie, nullptr, folder, nullptr); }
-  } folderBack{savedFolder};
+  const ProjectFolderKept folderBack;
   const bool projectBefore = shell::GetActiveProjekt() != nullptr;
   std::string& remembered = DiscState().mediaFileFolder;
   char chosen[MAX_PATH] = {};
