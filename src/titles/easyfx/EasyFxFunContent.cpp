@@ -295,8 +295,10 @@ bool LayDecoration(ProjektInfo* movie, PlayListEntry* object, const std::string&
                                   : ProjectTimeOfObjectStart(movie, object);
   const int32_t to = end >= 0 ? static_cast<int32_t>(std::lround(object->ple_EndZeit - (1 - end) * length))
                               : FunContentDefaultEnd(object);
-  // The template's objects play from the part's start.
+  // The template's objects play from the part's start; its pictures fill
+  // the movie's frame, whatever its proportions.
   const std::vector<PlayListEntry*> objects = CollectDecorationObjects(movie, object);
+  StretchTemplatePicturesToMovie(movie, objects);
   if (from != object->ple_StartZeit)
     for (PlayListEntry* o : objects) MoveObjectBy(movie, from - object->ple_StartZeit, 0, o, kTrimEachAlone);
   return TrimToPart(movie, object, objects, (from - object->ple_StartZeit) / length,

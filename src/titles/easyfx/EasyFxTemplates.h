@@ -56,7 +56,8 @@ bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry*
 void FitTemplateObjectsToObject(ProjektInfo* movie, PlayListEntry* object, const std::string& file,
                                 const std::vector<PlayListEntry*>& brought);
 
-// The pictures a one-click template brought fill the movie's frame: each is
+// The pictures a template brought (a one-click template's, a decoration's)
+// fill the movie's frame: each is
 // stretched to the movie's proportions (a picture is otherwise fitted inside
 // the frame, which would leave bands of the object beside or above and below
 // it untouched).

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "EasyFxFixture.h"
@@ -178,6 +179,17 @@ class EasyFxFunApplyTest : public EasyFxTitleLineTest {
         if (o->ple_SourceProjekt && o->ple_SourceProjekt != media_) made_media_.insert(o->ple_SourceProjekt);
   }
   std::set<ProjektInfo*> made_media_;
+  // The decorations' tab, then the program's gold frame on it; false when the
+  // tab does not hold it.
+  static bool LayGoldFrame(CEasyFxDialog* editor) {
+    Click(editor, 4585);
+    const std::vector<EasyFxFunContentItem>& tab = editor->m_fun.tabs.at(1);
+    const auto gold =
+        std::find_if(tab.begin(), tab.end(), [](const EasyFxFunContentItem& i) { return i.name == "Gold frame"; });
+    if (gold == tab.end()) return false;
+    Click(editor, static_cast<int>(4600 + (gold - tab.begin())));
+    return true;
+  }
   void SetUp() override {
     EasyFxTitleLineTest::SetUp();
     folder_ = jxtest::ScratchDir("easyfx-fun");
@@ -747,12 +759,7 @@ TEST_F(EasyFxFunApplyTest, TheGoldFrameDrawsItsBorderRoundTheObjectsPicture) {
   sources_[media_] = FlatSource{200, 40, 20, 64, 48};  // the object's picture: blue, unlike the gold
   CEasyFxDialog* editor = Open(4);
   ASSERT_NE(editor, nullptr);
-  Click(editor, 4585);
-  const std::vector<EasyFxFunContentItem>& tab = editor->m_fun.tabs.at(1);
-  const auto gold =
-      std::find_if(tab.begin(), tab.end(), [](const EasyFxFunContentItem& i) { return i.name == "Gold frame"; });
-  ASSERT_NE(gold, tab.end());
-  Click(editor, static_cast<int>(4600 + (gold - tab.begin())));
+  ASSERT_TRUE(LayGoldFrame(editor));
   KeepMedia();
   ASSERT_TRUE(HasDecoration(video_));
   // The frame lies on the track above the object; the span it shows is the
@@ -858,15 +865,31 @@ TEST_F(EasyFxFunApplyTest, LightenEdgesLightensTheObjectsPictureTowardsItsEdges)
     EXPECT_EQ(Pixel(frame, x, y), blue) << "without the light at " << x << "," << y;
 }
 
+// A 16:9 movie of 64 x 36 whose object's picture is flat blue; pictures read
+// their files as the program reads them.
+class EasyFxWideMovieTest : public EasyFxFunApplyTest {
+ protected:
+  void SetUp() override {
+    EasyFxFunApplyTest::SetUp();
+    pictures_.emplace();
+    sources_[media_] = FlatSource{200, 40, 20, 64, 36};  // blue_
+    movie_->pi_Res[0] = 64;
+    movie_->pi_Res[1] = 36;
+    movie_->pi_AspectRatio = 16.0 / 9.0;
+  }
+  void TearDown() override {
+    pictures_.reset();
+    EasyFxFunApplyTest::TearDown();
+  }
+  BITMAPINFOHEADER* RenderWide() { return Render(movie_, Samples(1.0), SIZE{64, 36}); }
+  std::optional<ProgramPictures> pictures_;
+  const std::vector<int> blue_{200, 40, 20};
+};
+
 // In a movie of other proportions than the light's picture the picture is
 // stretched to the movie's, so that the light reaches every edge of the frame
 // instead of leaving bands of the object untouched beside it.
-TEST_F(EasyFxFunApplyTest, InAWideMovieTheLightReachesEveryEdge) {
-  const ProgramPictures programPictures;
-  sources_[media_] = FlatSource{200, 40, 20, 64, 36};
-  movie_->pi_Res[0] = 64;
-  movie_->pi_Res[1] = 36;
-  movie_->pi_AspectRatio = 16.0 / 9.0;
+TEST_F(EasyFxWideMovieTest, TheLightReachesEveryEdge) {
   CEasyFxDialog* editor = Open(3);
   ASSERT_NE(editor, nullptr);
   Click(editor, 4480);
@@ -875,9 +898,9 @@ TEST_F(EasyFxFunApplyTest, InAWideMovieTheLightReachesEveryEdge) {
   ASSERT_NE(light, nullptr);
   light->ple_TempEndZeit = light->ple_EndZeit;
   EXPECT_TRUE(SFXIsActive(light, RFX_WIDTH));
-  BITMAPINFOHEADER* frame = Render(movie_, Samples(1.0), SIZE{64, 36});
+  BITMAPINFOHEADER* frame = RenderWide();
   ASSERT_NE(frame, nullptr);
-  const std::vector<int> blue{200, 40, 20};
+  const std::vector<int>& blue = blue_;
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 18}, {63, 18}, {2, 18}, {61, 18}})
     EXPECT_GT(Lightened(Pixel(frame, x, y), blue), 0.25) << "the side at " << x << "," << y;
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {63, 0}, {0, 35}, {63, 35}})
@@ -886,4 +909,23 @@ TEST_F(EasyFxFunApplyTest, InAWideMovieTheLightReachesEveryEdge) {
   // The top and bottom are lightened as in a movie of the picture's own proportions.
   EXPECT_GT(Lightened(Pixel(frame, 32, 0), blue), 0.25);
   EXPECT_GT(Lightened(Pixel(frame, 32, 35), blue), 0.25);
+}
+
+// A decoration's picture fills a wide movie's frame as well: the gold frame's
+// border lies at the frame's edges, not an eighth of the width inside them.
+TEST_F(EasyFxWideMovieTest, TheGoldFrameLiesAtTheFramesEdges) {
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(LayGoldFrame(editor));
+  KeepMedia();
+  for (PlayListEntry* o : CollectDecorationObjects(movie_, video_)) o->ple_TempEndZeit = o->ple_EndZeit;
+  BITMAPINFOHEADER* frame = RenderWide();
+  ASSERT_NE(frame, nullptr);
+  const std::vector<int>& blue = blue_;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 18}, {63, 18}, {32, 0}, {32, 35}, {0, 0}})
+    EXPECT_NE(Pixel(frame, x, y), blue) << "the border at " << x << "," << y;
+  // Stretched, the keyed black may leave a level of difference.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{32, 18}, {6, 18}, {57, 18}})
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(Pixel(frame, x, y)[c], blue[c], 2) << "the object's picture at " << x << "," << y;
 }
