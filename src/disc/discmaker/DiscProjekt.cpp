@@ -1033,31 +1033,6 @@ void LmNoteRestoredMovie(ProjektInfo* movie, const char* contentList) {
   DiscState().restored[movie] = std::move(note);
 }
 
-// A movie whose drive went elsewhere: its path below its own drive's root (or
-// below a drive letter, for a path written elsewhere), looked for on drives C
-// to Y in turn, leaving out those whose free space cannot be read. Empty when
-// it is on none of them.
-std::string LmOnAnotherDrive(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::string below;
-  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
-    below = path.substr(2);
-  } else {
-    const std::string root = GetVolumeRootOfPath(path.c_str());
-    if (root.empty()) return {};
-    below = path.substr(root.size());
-  }
-  while (!below.empty() && below[0] == '/') below.erase(0, 1);
-  if (below.empty()) return {};
-  for (int drive = 3; drive <= 25; ++drive) {
-    std::string root;
-    if (GetDiskFreeSpaceOfDrive(drive) == -1 || !GetDriveRootOfIndex(drive - 1, &root)) continue;
-    if (!root.empty() && root.back() != '/') root += '/';
-    if (Exists(root + below)) return root + below;
-  }
-  return {};
-}
-
 }  // namespace
 
 void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) {
@@ -1075,8 +1050,10 @@ void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) 
     }
     found = beside;
   } else if (!Exists(found)) {
+    // A file of the same name is taken from the disc project's own folder
+    // only, never from wherever else such a name may lie (another drive).
     const std::string beside = record ? FolderOf(record->path) + NameOf(found) : std::string();
-    found = !beside.empty() && Exists(beside) ? beside : LmOnAnotherDrive(found);
+    found = !beside.empty() && Exists(beside) ? beside : std::string();
   }
   if (found.empty()) {
     char chosen[MAX_PATH] = {};

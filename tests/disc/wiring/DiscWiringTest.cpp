@@ -625,43 +625,48 @@ TEST_F(DiscWiringTest, AMediaFileLoadedForTheDiscGoesIntoTheMovieTheUserChooses)
   ShellServiceSlot().Exchange(savedShell);
 }
 
-// A movie the library asks for that is no longer where its path says: the
-// folder of the disc project comes first, then the same place below the root
-// of every other drive; found nowhere, the user is asked for it.
-TEST_F(DiscWiringTest, AMovieOfTheDiscIsLookedForOnTheOtherDrivesWhenItsDriveMoved) {
+// A movie the library asks for that is no longer where its path says is
+// taken from the disc project's folder; a file of that name at the same place
+// on another drive is not the project's and is not loaded: the user is asked.
+// The movie found makes its folder the program's project folder.
+TEST_F(DiscWiringTest, AMissingMovieOfTheDiscIsTakenOnlyFromTheDiscProjectsFolder) {
   ASSERT_EQ(CallAppHook("InitBurning"), 1);
   const fs::path before = dir_ / "stick-before";
-  const fs::path now = dir_ / "stick-now";
+  const fs::path other = dir_ / "stick-other";
+  const fs::path project = dir_ / "project";
   fs::create_directories(before);
-  fs::create_directories(now / "Videos");
-  ProjektInfo* movie = NewMovie("Trip.LRF");
-  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s/", (now / "Videos").c_str());
-  ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
-  DeleteProjekt(movie);
-  for (const fs::path& root : {before, now}) {
+  for (const fs::path& folder : {other / "Videos", project}) {
+    fs::create_directories(folder);
+    ProjektInfo* movie = NewMovie("Trip.LRF");
+    std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s/", folder.c_str());
+    ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+    DeleteProjekt(movie);
+  }
+  for (const fs::path& root : {before, other}) {
     JxSimulatedVolume volume;
     volume.root = root.string();
     volume.driveType = DRIVE_REMOVABLE;
     JxAddSimulatedVolume(volume);
   }
+  const std::string path = (before / "Videos" / "Trip.LRF").string();
   jx::discmaker::DiscLoadRecord record{};
-  InitDiscLoadRecord(&record, (dir_ / "elsewhere" / "Trip.DIP").c_str());
-  for (const std::string& path : {(before / "Videos" / "Trip.LRF").string(), std::string("Q:\\Videos\\Trip.LRF")}) {
-    SCOPED_TRACE(path);
-    auto* loaded = static_cast<ProjektInfo*>(CBLoadMovie(path.c_str(), 0, &record));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(fs::path(loaded->pi_DirName), now / "Videos" / "");
-    char folder[MAX_PATH] = {};
-    GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
-    EXPECT_EQ(fs::path(folder) / "", now / "Videos" / "") << "the project folder follows the movie found";
-    DeleteProjekt(loaded);
-  }
+  InitDiscLoadRecord(&record, (project / "Trip.DIP").c_str());
+  auto* loaded = static_cast<ProjektInfo*>(CBLoadMovie(path.c_str(), 0, &record));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(fs::path(loaded->pi_DirName), project / "");
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+  EXPECT_EQ(fs::path(folder) / "", project / "") << "the project folder follows the movie found";
+  DeleteProjekt(loaded);
+
+  fs::remove(project / "Trip.LRF");
   JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
-  EXPECT_EQ(CBLoadMovie((before / "Videos" / "Gone.LRF").c_str(), 0, &record), nullptr);
+  EXPECT_EQ(CBLoadMovie(path.c_str(), 0, &record), nullptr);
   ASSERT_EQ(JxFileDialogLog().size(), 1u);
   EXPECT_EQ(JxFileDialogLog()[0].title, "Load movie...");
+  EXPECT_EQ(SampleBase->sb_PLProjektCount, 0) << "the other drive's file stays unloaded";
   JxRemoveSimulatedVolume(before.string());
-  JxRemoveSimulatedVolume(now.string());
+  JxRemoveSimulatedVolume(other.string());
 }
 
 TEST_F(DiscWiringTest, AChaptersDataTravelsWithItsMarkerInTheMovieFile) {
