@@ -1010,7 +1010,9 @@ bool SetTransitionForAllObjects(ProjektInfo* movie, PlayListEntry* source) {
 int32_t RandomTransitionIndex(int32_t count, int32_t alpha, int32_t threeD, int (*random)()) {
   if (!random) random = [] { return std::rand(); };
   if (count <= 0) return -1;
-  if (random() * 100 / 32767 < 15 && threeD > 0) return count + random() % threeD + alpha;
+  // One in about seven a 3D one: the draw is taken on 15 bits, the range the
+  // odds were set for (the C library's own range is far wider here).
+  if ((random() % 32768) * 100 / 32767 < 15 && threeD > 0) return count + random() % threeD + alpha;
   return random() % count;
 }
 

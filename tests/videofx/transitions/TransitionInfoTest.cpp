@@ -451,6 +451,10 @@ TEST(TransitionRecord, RandomIndexesAreMostlyPlainAndSometimes3D) {
       {{4916, 9}, 5, 2, 3, 4},   // 15 of 100 is plain
       {{0, 4}, 5, 2, 0, 4},      // no 3D files: plain
       {{0, 0}, 0, 2, 3, -1},     // nothing to choose from
+      // The C library's draws reach 2^31 - 1 here: they count by their low
+      // 15 bits, without overflow.
+      {{2147483647, 7}, 5, 2, 3, 2},
+      {{32768 * 1000 + 10, 4}, 5, 2, 3, 8},
   };
   for (const Case& c : cases) {
     Script(c.random);
