@@ -347,8 +347,11 @@ void CDlgAudioCleaning::SetupTabButtons() {
     t.dwFlags |= JXB_STATUS;
     t.rcWindow = RECT{tabs.left + width * i, tabs.top, tabs.left + width * (i + 1), tabs.top + kTabButtonHeight};
     if (!m_Tabs.SetupTabButton(i, static_cast<UINT>(kFirstTabButton + i), &t)) continue;
-    // In the skin's own text colour: its buttons are dark.
-    if (CJX_UniButton* button = m_Tabs.GetTabButton(i)) button->ShowWindow(SW_SHOW);
+    // In the skin's own text colour (its buttons are dark), the text a little low.
+    if (CJX_UniButton* button = m_Tabs.GetTabButton(i)) {
+      button->SetTextOffsets(0, 4, 0, 0);
+      button->ShowWindow(SW_SHOW);
+    }
   }
   m_Tabs.AddListener(static_cast<CJX_TabCtrlListener*>(this), CJX_TabCtrlListener::kPaintPage);
   m_bTabButtons = true;

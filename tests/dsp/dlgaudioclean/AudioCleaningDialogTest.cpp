@@ -521,6 +521,7 @@ TEST_F(AudioCleaningTest, ATabButtonClickedShowsItsPage) {
     ASSERT_NE(button, nullptr) << i;
     EXPECT_TRUE(button->IsWindowVisible()) << i;
     EXPECT_STREQ(button->GetText(), names[i]);
+    EXPECT_EQ(CRect(button->GetTextOffsets()), CRect(0, 4, 0, 0)) << i;
     CRect r;
     button->GetWindowRect(&r);
     EXPECT_EQ(r.top, tabs.top) << i;
