@@ -9,6 +9,11 @@
 // ten seconds, all threads: for the program the span from the play command
 // to the stop (it prints it), for ffplay its whole process.
 // BM_PlaybackInTurns runs them in turns and gives the medians and ratios.
+// The program renders about two seconds ahead into its frame cache, so in
+// ten seconds it decodes and converts the pictures of twelve where ffplay
+// decodes ten; BM_PlaybackWholeClipInTurns plays the whole clip in both
+// (ours for the clip's twelve seconds, ffplay to the end of the file), so
+// that each decodes, converts and shows every picture once.
 #include "../BenchProgram.h"
 #include <benchmark/benchmark.h>
 
@@ -24,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSeconds = 10;
+constexpr int kClipSeconds = 12;
 
 fs::path Folder() {
   static const fs::path folder = [] {
@@ -46,8 +52,8 @@ const std::string& Clip() {
     const std::string path = (Folder() / "clip.mp4").string();
     if (!fs::exists(path) &&
         RunBenchProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                         "testsrc2=size=1920x1080:rate=25", "-t", "12", "-c:v", "libx264", "-preset", "fast", "-g",
-                         "25", "-pix_fmt", "yuv420p", path}) != 0)
+                         "testsrc2=size=1920x1080:rate=25", "-t", std::to_string(kClipSeconds), "-c:v", "libx264",
+                         "-preset", "fast", "-g", "25", "-pix_fmt", "yuv420p", path}) != 0)
       return std::string();
     return path;
   }();
@@ -58,11 +64,11 @@ std::string Driver() { return (fs::read_symlink("/proc/self/exe").parent_path() 
 
 // One ten-second playback of the driver: its processor and wall seconds,
 // false when it failed.
-bool PlayInProgram(double* cpu, double* wall) {
+bool PlayInProgram(double* cpu, double* wall, int seconds = kSeconds) {
   const std::string figures = (Folder() / "figures.txt").string();
   // The driver prints its figures; its standard output goes to a file.
   const int status = RunBenchProgram(
-      {"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >\"$3\"", Driver(), Clip(), std::to_string(kSeconds), figures});
+      {"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >\"$3\"", Driver(), Clip(), std::to_string(seconds), figures});
   std::ifstream in(figures);
   return status == 0 && static_cast<bool>(in >> *cpu >> *wall);
 }
@@ -71,6 +77,15 @@ bool PlayInProgram(double* cpu, double* wall) {
 std::vector<std::string> FfplayArgs(bool monitorSize) {
   std::vector<std::string> args{"ffplay", "-loglevel", "error", "-an", "-autoexit", "-t", std::to_string(kSeconds)};
   if (monitorSize) args.insert(args.end(), {"-x", "640", "-y", "360"});
+  args.push_back(Clip());
+  return args;
+}
+
+// The whole clip, the window at the clip's size or at the standard layout's
+// monitor size (576 × 324).
+std::vector<std::string> FfplayWholeClipArgs(bool monitorSize) {
+  std::vector<std::string> args{"ffplay", "-loglevel", "error", "-an", "-autoexit"};
+  if (monitorSize) args.insert(args.end(), {"-x", "576", "-y", "324"});
   args.push_back(Clip());
   return args;
 }
@@ -143,8 +158,41 @@ void BM_PlaybackInTurns(benchmark::State& state) {
   state.counters["ours/ffplay 640x360"] = m > 0 ? o / m : 0.0;
 }
 
+// The whole clip in the program and in ffplay (both window sizes) in turns,
+// JX_BENCH_ROUNDS rounds (5 unless set): medians and ours over each.
+void BM_PlaybackWholeClipInTurns(benchmark::State& state) {
+  if (Clip().empty() || !fs::exists(Driver())) {
+    state.SkipWithError("no clip (ffmpeg with libx264) or no jx_play_movie");
+    return;
+  }
+  const char* text = std::getenv("JX_BENCH_ROUNDS");
+  const int rounds = text && std::atoi(text) > 0 ? std::atoi(text) : 5;
+  std::vector<double> ours, oursWall, clipSize, monitorSize;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      double c = 0, w = 0;
+      if (!PlayInProgram(&c, &w, kClipSeconds)) return state.SkipWithError("jx_play_movie failed");
+      ours.push_back(c);
+      oursWall.push_back(w);
+      for (int size = 0; size < 2; ++size) {
+        const BenchProgramRun run = TimeBenchProgram(FfplayWholeClipArgs(size == 1), false);
+        if (run.cpu < 0) return state.SkipWithError("ffplay failed or is not installed");
+        (size ? monitorSize : clipSize).push_back(run.cpu);
+      }
+    }
+  }
+  const double o = BenchMedian(ours), a = BenchMedian(clipSize), m = BenchMedian(monitorSize);
+  state.counters["ours cpu s"] = o;
+  state.counters["ours wall s"] = BenchMedian(oursWall);
+  state.counters["ffplay cpu s"] = a;
+  state.counters["ffplay 576x324 cpu s"] = m;
+  state.counters["ours/ffplay"] = a > 0 ? o / a : 0.0;
+  state.counters["ours/ffplay 576x324"] = m > 0 ? o / m : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlaybackProgram1080p)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlaybackFfplay1080p)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlaybackInTurns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PlaybackWholeClipInTurns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -119,7 +119,8 @@ std::string BenchClipPath(const BenchClip& c) {
 const BenchClip kBench1080p{"clip1080p.mp4", "mp4", "libx264", 1920, 1080, false};
 const BenchClip kBench576i{"clip576i.mpg", "dvd", "mpeg2video", 720, 576, true};
 
-void BenchDecode(benchmark::State& state, const BenchClip& clip, const GUID& subtype) {
+// `size`: frames asked for reduced to it (IJXVideoStreamOutputSize); {0, 0}: at the picture's size.
+void BenchDecode(benchmark::State& state, const BenchClip& clip, const GUID& subtype, SIZE size = {0, 0}) {
   const std::string path = BenchClipPath(clip);
   if (path.empty()) {
     state.SkipWithError("the clip could not be made");
@@ -143,9 +144,7 @@ void BenchDecode(benchmark::State& state, const BenchClip& clip, const GUID& sub
     bool any = false;
     for (int n = 0; n < kBenchFrames; ++n) {
       IJXVideoFrame* frame = nullptr;
-      if (VideoReader_GetFrame(stream, JX_SEEK_FRAME, n, nullptr, &frame, 0, 0, &subtype, 0, __FILE__, __LINE__) !=
-          S_OK)
-        break;
+      if (VideoReader_GetFrameAtSize(stream, JX_SEEK_FRAME, n, &subtype, 0, size, &frame) != S_OK) break;
       benchmark::DoNotOptimize(frame->GetColorLpbi());
       const LONGLONG time = dynamic_cast<CVideoFrame&>(*frame).GetFrameTime();
       frame->Release();
@@ -163,6 +162,10 @@ void BenchDecode(benchmark::State& state, const BenchClip& clip, const GUID& sub
 void BM_Decode1080pRgb24(benchmark::State& state) { BenchDecode(state, kBench1080p, MEDIASUBTYPE_RGB24); }
 void BM_Decode576iRgb24(benchmark::State& state) { BenchDecode(state, kBench576i, MEDIASUBTYPE_RGB24); }
 void BM_Decode576iYuy2(benchmark::State& state) { BenchDecode(state, kBench576i, MEDIASUBTYPE_YUY2); }
+// At the standard layout's monitor size, as playback asks for it.
+void BM_Decode1080pRgb24At576x324(benchmark::State& state) {
+  BenchDecode(state, kBench1080p, MEDIASUBTYPE_RGB24, {576, 324});
+}
 
 // Anchor: what a program decoding the clip with the libraries directly does
 // for the same pictures: libavformat's demuxer, libavcodec's decoder with
@@ -172,7 +175,10 @@ void BM_Decode576iYuy2(benchmark::State& state) { BenchDecode(state, kBench576i,
 // libswscale's own packing of planar YUV, the same work as the reader's:
 // no filter, chroma rows repeated), the clip opened and closed in each round
 // as the reader does.
-void BenchLibavDecode(benchmark::State& state, const BenchClip& clip, AVPixelFormat target) {
+// `size`: each picture reduced to it by libswscale's area filter straight
+// into the 24-bit picture, as a program showing it at that size would;
+// {0, 0}: at its own size.
+void BenchLibavDecode(benchmark::State& state, const BenchClip& clip, AVPixelFormat target, SIZE size = {0, 0}) {
   const std::string path = BenchClipPath(clip);
   if (path.empty()) {
     state.SkipWithError("the clip could not be made");
@@ -200,13 +206,15 @@ void BenchLibavDecode(benchmark::State& state, const BenchClip& clip, AVPixelFor
     auto take = [&] {
       while (got < kBenchFrames && avcodec_receive_frame(ctx, frame) == 0) {
         const int bpp = target == AV_PIX_FMT_BGR24 ? 3 : 2;
-        const int stride = (frame->width * bpp + 3) & ~3;
-        picture.resize(static_cast<size_t>(stride) * frame->height);
-        sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   frame->width, frame->height, target,
-                                   target == AV_PIX_FMT_YUYV422 ? SWS_POINT : SWS_BICUBIC, nullptr, nullptr, nullptr);
+        const bool reduced = size.cx > 0 && size.cy > 0;
+        const int w = reduced ? size.cx : frame->width, h = reduced ? size.cy : frame->height;
+        const int stride = (w * bpp + 3) & ~3;
+        picture.resize(static_cast<size_t>(stride) * h);
+        const int flags = reduced ? SWS_AREA : target == AV_PIX_FMT_YUYV422 ? SWS_POINT : SWS_BICUBIC;
+        sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), w, h,
+                                   target, flags, nullptr, nullptr, nullptr);
         // 24-bit pictures bottom-up, as the reader gives them; YUY2 top-down.
-        uint8_t* dst[4] = {target == AV_PIX_FMT_BGR24 ? picture.data() + static_cast<size_t>(stride) * (frame->height - 1)
+        uint8_t* dst[4] = {target == AV_PIX_FMT_BGR24 ? picture.data() + static_cast<size_t>(stride) * (h - 1)
                                                       : picture.data(),
                            nullptr, nullptr, nullptr};
         int dstStride[4] = {target == AV_PIX_FMT_BGR24 ? -stride : stride, 0, 0, 0};
@@ -233,6 +241,9 @@ void BenchLibavDecode(benchmark::State& state, const BenchClip& clip, AVPixelFor
 void BM_LibavDecode1080pRgb24(benchmark::State& state) { BenchLibavDecode(state, kBench1080p, AV_PIX_FMT_BGR24); }
 void BM_LibavDecode576iRgb24(benchmark::State& state) { BenchLibavDecode(state, kBench576i, AV_PIX_FMT_BGR24); }
 void BM_LibavDecode576iYuy2(benchmark::State& state) { BenchLibavDecode(state, kBench576i, AV_PIX_FMT_YUYV422); }
+void BM_LibavDecode1080pRgb24At576x324(benchmark::State& state) {
+  BenchLibavDecode(state, kBench1080p, AV_PIX_FMT_BGR24, {576, 324});
+}
 
 // Opening a minute of 576-line MPEG-2 (GOPs of 12 with B pictures) in a
 // programme stream (Arg 0) and a transport stream (Arg 1): the reader opens
@@ -309,6 +320,8 @@ BENCHMARK(BM_Decode576iYuy2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibavDecode1080pRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibavDecode576iRgb24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibavDecode576iYuy2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decode1080pRgb24At576x324)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibavDecode1080pRgb24At576x324)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenMpeg576)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibavOpenMpeg576)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Yuy2ToRgb24)->Arg(0)->Arg(1);
