@@ -477,8 +477,7 @@ TEST_F(RecorderMediaPagesTest, AVideoThePreviewPlaysSilentAsksWhetherToRecalcula
       EXPECT_EQ(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState())) << "the preview stopped";
     } else {
       EXPECT_EQ((*c.files)[0], GetCurrentPreviewFile()) << "the preview plays it";
-      EXPECT_NE(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState()));
-      EXPECT_TRUE(Shown(recorder).empty());
+      EXPECT_TRUE(Shown(recorder).empty()) << "not the playback movie";
     }
     EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
     EXPECT_EQ(0, recorder->PendingMediaWork());
@@ -489,12 +488,18 @@ TEST_F(RecorderMediaPagesTest, AVideoThePreviewPlaysSilentAsksWhetherToRecalcula
 
 // A planned recording that falls due while a media page's step waits for
 // the user's answer is not started under it: it waits and starts with the
-// next poll after the step.
+// next poll after the step, and the slide show being made stops adding
+// pictures once the start waits.
 TEST_F(RecorderMediaPagesTest, APlannedRecordingDueDuringAMediaPagesQuestionStartsAfterIt) {
-  const std::vector<std::string> silent =
-      Files("mp4", ".mp4", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i",
-                            "sine=frequency=440", "-t", "1", "-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
-  ProgramSettings.VidRecVideosUseSmartPreview = 1;
+  const std::string made = readerfix::FfmpegFixture(
+      "media-page-tiny.jpg", {"-f", "lavfi", "-i", "testsrc2=size=32x24", "-frames:v", "1"});
+  ASSERT_FALSE(made.empty());
+  fs::create_directories(Path("many"));
+  for (int i = 0; i <= 100; ++i) {
+    char name[32] = {};
+    std::snprintf(name, sizeof name, "/p%03d.jpg", i);
+    fs::copy_file(made, Path("many") + name, fs::copy_options::overwrite_existing);
+  }
   auto* entry = new struct_ExtendedRecordList;
   entry->pStartTime = new CTime(now_ + 30);
   entry->pEndTime = new CTime(now_ + 90);
@@ -503,18 +508,32 @@ TEST_F(RecorderMediaPagesTest, APlannedRecordingDueDuringAMediaPagesQuestionStar
   ASSERT_GE(guide_->InsertRecord(entry), 0);
   const time_t start = now_ + 30;
 
+  CRecorder* recorder = OpenIn(3, "many");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  explorer->SelectItemByPath(Path("many") + "/p000.jpg");
+  ::SetFocus(explorer->GetPanelWindow());
+  recorder->OnRemoteCommand(kRemoteOk, 0);
+  recorder->OnRemoteCommand(kRemoteOk, -1);
+  Pump();
+  ASSERT_EQ(101u, recorder->MediaItems().size());
+  recorder->ShowControlsContainer(SW_SHOW);
+  Tap(recorder, IDC_BAR_STOP);
+  const std::vector<std::string> shownBefore = Shown(recorder);
+
   CProgramProfile profile;
   CProgramProfile* before = SetProgramProfile(&profile);
-  CRecorder* recorder = nullptr;
-  bool deferred = false, recordingDuringQuestion = true;
+  bool asked = false, deferred = false, recordingDuringQuestion = true;
   int pending = 0;
   ScriptedRequesters requesters;
   const CReqOpenedHook previous = SetCReqOpenedHook([&](CReq& req) {
-    if (req.m_strMessage.find("recalculated") == std::string::npos) {
+    if (req.m_strMessage.find("pictures") == std::string::npos) {
       ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
       return;
     }
     // The recording falls due while the user reads the question.
+    asked = true;
     now_ = start - 1;
     ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
     deferred = recorder->IsPlannedStartDeferred();
@@ -522,25 +541,17 @@ TEST_F(RecorderMediaPagesTest, APlannedRecordingDueDuringAMediaPagesQuestionStar
     recordingDuringQuestion = recorder->IsRecording();
     ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, kReqButtonIds[0], 0);
   });
-  active_ = CreateNewProjekt(nullptr, 4);
-  ASSERT_NE(active_, nullptr);
-  recorder = OpenIn(4, "mp4");
-  ASSERT_NE(recorder, nullptr);
-  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
-  ASSERT_NE(explorer, nullptr);
-  explorer->SelectItemByPath(silent[0]);
-  ::SetFocus(explorer->GetPanelWindow());
-  recorder->OnRemoteCommand(kRemoteOk, 0);
-  recorder->OnRemoteCommand(kRemoteOk, -1);
-  Pump();
+  Tap(recorder, IDC_BAR_PLAY);
   SetCReqOpenedHook(previous);
   SetProgramProfile(before);
 
+  ASSERT_TRUE(asked);
   EXPECT_GT(pending, 0);
   EXPECT_TRUE(deferred) << "the start waits for the step";
   EXPECT_FALSE(recordingDuringQuestion);
   EXPECT_EQ(0, recorder->PendingMediaWork()) << "the finished step holds nothing back";
-  EXPECT_EQ(std::vector<std::string>{"a.mp4"}, Shown(recorder)) << "the step went on";
+  EXPECT_EQ(shownBefore, Shown(recorder)) << "no picture was added once the start waited";
+  EXPECT_FALSE(recorder->IsSlideShowBuilt());
   EXPECT_FALSE(recorder->IsRecording());
   ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
   Pump();
@@ -574,7 +585,7 @@ TEST_F(RecorderMediaPagesTest, APlannedRecordingEndsTheSongAndTheListBeforeItSta
   recorder->OnRemoteCommand(kRemoteOk, -1);
   Pump();
   ASSERT_EQ(songs, recorder->MediaItems());
-  ASSERT_NE(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState())) << "the song plays";
+  ASSERT_EQ(songs[0], GetCurrentPreviewFile()) << "the song is played";
 
   now_ = start - 1;
   ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);

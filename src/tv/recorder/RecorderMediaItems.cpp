@@ -103,37 +103,40 @@ constexpr DWORD kPlaybackReopenFlags = 0x20001;
 // The kinds of video whose sound the smart preview plays with them.
 constexpr DWORD kSmartPreviewSoundKinds = VIDS_KIND_MPEG | VIDS_KIND_DV | 0x20 | 0x400 | VIDS_KIND_WINDOWSMEDIA;
 
-// The smart preview's object of the file plays it without its sound: the
-// reader tells a kind of video whose sound the preview does not play with
-// it, or gives no sound reader. False when the file is not found among the
-// preview's objects or its reader says nothing.
+// The reader of a video the smart preview plays gives a kind of video whose
+// sound the preview does not play with it, or no sound reader at all. False
+// when the reader says nothing.
+bool ReaderLosesSound(IJXVideoStream* reader) {
+  VideoStreamInfo info{};
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  info.vsi_Mask = VSI_KIND;
+  if (!reader || reader->GetStreamInfo(&info) != S_OK) return false;
+  // The kind is a set of bits: an MPEG-2 stream is MPEG with its own bit.
+  if ((info.vsi_Kind & kSmartPreviewSoundKinds) == 0) return true;
+  IJXVovorAudioReader* sound = nullptr;
+  if (reader->QueryInterface(IID_IJXVovorAudioReader, reinterpret_cast<void**>(&sound)) != S_OK || !sound) return true;
+  sound->Release();
+  return false;
+}
+
+// The smart preview plays the file without its sound: its object in the
+// preview's movie (or, while the preview has not laid it yet, the file's
+// media project the preview loaded) has a reader that says so.
 bool SmartPreviewLosesSound(const std::string& path) {
   CSmartPreviewObject* smart = GetSmartPreviewObject();
-  ProjektInfo* movie = smart ? smart->m_TargetProject : nullptr;
-  if (!movie) return false;
-  for (SampleInfo* track : TracksOf(movie)) {
-    for (PlayListEntry* object : ObjectsOf(track)) {
-      ProjektInfo* source = object->ple_SourceProjekt;
-      if (!source) continue;
-      char file[MAX_PATH] = {};
-      MakeFullPath(source->pi_DirName, source->pi_FileName, file);
-      if (path != file) continue;
-      IJXVideoStream* reader = GetProjectReader(source);
-      if (!reader) return false;
-      VideoStreamInfo info{};
-      info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
-      info.vsi_Mask = VSI_KIND;
-      if (reader->GetStreamInfo(&info) != S_OK) return false;
-      // The kind is a set of bits: an MPEG-2 stream is MPEG with its own bit.
-      if ((info.vsi_Kind & kSmartPreviewSoundKinds) == 0) return true;
-      IJXVovorAudioReader* sound = nullptr;
-      if (reader->QueryInterface(IID_IJXVovorAudioReader, reinterpret_cast<void**>(&sound)) != S_OK || !sound)
-        return true;
-      sound->Release();
-      return false;
+  if (ProjektInfo* movie = smart ? smart->m_TargetProject : nullptr) {
+    for (SampleInfo* track : TracksOf(movie)) {
+      for (PlayListEntry* object : ObjectsOf(track)) {
+        ProjektInfo* source = object->ple_SourceProjekt;
+        if (!source) continue;
+        char file[MAX_PATH] = {};
+        MakeFullPath(source->pi_DirName, source->pi_FileName, file);
+        if (path == file) return ReaderLosesSound(GetProjectReader(source));
+      }
     }
   }
-  return false;
+  ProjektInfo* media = FindProjektByPath(path.c_str());
+  return media && ReaderLosesSound(GetProjectReader(media));
 }
 
 bool PreviewRuns() { return PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN; }
