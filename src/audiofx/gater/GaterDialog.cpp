@@ -384,10 +384,10 @@ BOOL CGATER::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (id == kVolumeMode || id == kFilterMode) {
       SetGaterMode(&s, id == kFilterMode);
     } else if (id == kRandomLevels || id == kResetLevels) {
-      for (int i = 0; i < 16; ++i) SetGaterFader(&s, i, id == kResetLevels ? 100 : std::rand() * 200 / 32767);
+      for (int i = 0; i < 16; ++i) SetGaterFader(&s, i, id == kResetLevels ? 100 : (std::rand() % 32768) * 200 / 32767);
       faders = true;
     } else if (id == kRandomOrder || id == kResetOrder) {
-      for (int i = 0; i < 16; ++i) s.order[i] = id == kResetOrder ? i : static_cast<int32_t>(std::rand() * 16LL / 32768) & 15;
+      for (int i = 0; i < 16; ++i) s.order[i] = id == kResetOrder ? i : (std::rand() % 32768) * 16 / 32768;
       labels = true;
     } else if (id == kResetAll) {
       s.stepCount = 16;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,15 @@ TEST_F(GaterDialogTest, AFaderDraggedToTheBottomInFilterModeSetsTheLowestBand) {
   Click(dialog, CGATER::kResetLevels);
   EXPECT_EQ(fader.GetPos(), 100);
   EXPECT_EQ(GetGaterSettings().levels[2], 100);
+  // Random levels spread over the fader's whole range, not onto its ends.
+  Click(dialog, CGATER::kRandomLevels);
+  std::set<int> levels;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_GE(GetGaterSettings().faders[i], 0);
+    EXPECT_LE(GetGaterSettings().faders[i], 200);
+    if (GetGaterSettings().faders[i] > 0 && GetGaterSettings().faders[i] < 200) levels.insert(GetGaterSettings().faders[i]);
+  }
+  EXPECT_GE(levels.size(), 8u);
   dialog.DestroyWindow();
 }
 

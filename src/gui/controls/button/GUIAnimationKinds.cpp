@@ -88,6 +88,10 @@ void ShiftHls(const uint8_t* base, uint8_t* work, int width, int height, Change 
 
 constexpr float kRandScale = 1.0f / 32767.0f;
 
+// A place from 0 to `range`: the draw is taken on 15 bits, the range the
+// scale is made for (the C library's own range is far wider here).
+int RandomUpTo(int range) { return static_cast<int>(static_cast<float>(std::rand() % 32768) * range * kRandScale); }
+
 // Shared sparkle pictures, loaded with the first sparkle animation.
 std::mutex g_sparkleMutex;
 int g_sparkleUsers = 0;
@@ -154,13 +158,13 @@ CSparkleAnimation::~CSparkleAnimation() {
 }
 
 bool CSparkleAnimation::Place() {
-  using guianimationkinds_impl::kRandScale;
+  using guianimationkinds_impl::RandomUpTo;
   // A picture that is not 24-bit cannot be laid on the button's pixels.
   if (!m_picture || m_picture->GetBitCount() != 24 || m_picture->GetWidth() >= m_width ||
       m_picture->GetHeight() >= m_height)
     return false;
-  m_x = static_cast<int>(std::rand() * (m_width - m_picture->GetWidth()) * kRandScale);
-  m_y = static_cast<int>(std::rand() * (m_height - m_picture->GetHeight()) * kRandScale);
+  m_x = RandomUpTo(m_width - m_picture->GetWidth());
+  m_y = RandomUpTo(m_height - m_picture->GetHeight());
   m_placingTime = Now();
   return true;
 }
@@ -357,20 +361,20 @@ void CGuiSternPrimitive::Render(uint8_t* pixels, int width, int height, int cx, 
 }
 
 void CStarAnimation::PrepareEffect() {
-  using guianimationkinds_impl::kRandScale;
+  using guianimationkinds_impl::RandomUpTo;
   m_minimumLevel = 64;
   m_placingTime = Now();
-  m_x = static_cast<int>(std::rand() * m_width * kRandScale);
-  m_y = static_cast<int>(std::rand() * m_height * kRandScale);
+  m_x = RandomUpTo(m_width);
+  m_y = RandomUpTo(m_height);
   m_sizeFactor = 15;
   m_rotation = 0;
 }
 
 bool CStarAnimation::ApplyLevel(int level, uint32_t /*elapsed*/) {
-  using guianimationkinds_impl::kRandScale;
+  using guianimationkinds_impl::RandomUpTo;
   if (Now() - m_placingTime > 2 * m_period) {
-    m_x = static_cast<int>(std::rand() * m_width * kRandScale);
-    m_y = static_cast<int>(std::rand() * m_height * kRandScale);
+    m_x = RandomUpTo(m_width);
+    m_y = RandomUpTo(m_height);
     m_placingTime = Now();
   }
   if (m_display && m_base) std::memcpy(m_display, m_base, PictureBytes());

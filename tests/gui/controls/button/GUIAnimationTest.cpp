@@ -1,5 +1,6 @@
 // The button animations' level envelope, their effects on pixels, and the
 // button's use of them, with a clock the test steps.
+#include <algorithm>
 #include <vector>
 
 #include "ButtonTestSupport.h"
@@ -136,6 +137,17 @@ TEST_F(GUIAnimationTest, ShapingCurves) {
   EXPECT_EQ(3, fallback.type);
   EXPECT_NEAR(1.0f, fallback.Evaluate(0.0f), 1e-3);
   EXPECT_NEAR(0.0f, fallback.Evaluate(1.0f), 1e-3);
+}
+
+TEST_F(GUIAnimationTest, AStarLiesOnTheButtonAtTheTopOfItsPulse) {
+  for (int run = 0; run < 8; ++run) {
+    std::vector<uint8_t> display(GuiRowSize24(40) * 40, 0), work(display.size(), 0), base(display.size(), 0);
+    CStarAnimation star;
+    star.Start(display.data(), work.data(), base.data(), 40, 40, 500, 0, 0);
+    g_animationNow += 500;
+    star.Tick();
+    EXPECT_GT(std::count_if(display.begin(), display.end(), [](uint8_t v) { return v != 0; }), 0) << run;
+  }
 }
 
 TEST_F(GUIAnimationTest, SparkleWithoutPicturesEndsAtItsFirstStep) {
