@@ -554,8 +554,10 @@ void CDSP1::PrepareForEffect() {
     c.Number_Figures = 2;
     c.ZoomX = 0;
   }
-  if (m_pOwnNoisePrintSample && GetCurrentProject() == m_pOwnNoisePrintSample && PlaybackIsPlaying.load())
+  if (m_pOwnNoisePrintSample && GetCurrentProject() == m_pOwnNoisePrintSample && PlaybackIsPlaying.load()) {
     StopPlayback(1);
+    PlaybackToggleState = 0;
+  }
   ReleaseOwnNoisePrintSample();
   m_pCurrentNoiseSample = nullptr;
   if (v) {

@@ -22,6 +22,9 @@
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "dsp/view/SpectrumViewRecords.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ShellServices.h"
@@ -412,6 +415,38 @@ TEST_F(NoiseSampleLoad, AnAnalysedPrintBecomesTheClassicViewsTargetCurveAtTheStr
   const std::vector<float> before(target, target + 1025);
   EXPECT_EQ(companion_->UpdateNoisePrintTarget(1), 0);
   EXPECT_EQ(std::vector<float>(target, target + 1025), before);
+}
+
+// Getting ready for the denoiser gives up the own noise print sample: one
+// that plays is stopped first (its one-shot mode ended too); another
+// project that plays goes on.
+TEST_F(NoiseSampleLoad, GettingReadyForTheDenoiserStopsOnlyTheOwnSamplesPlayback) {
+  TakeAPrintFromAStoredSample();
+  ProjektInfo* own = companion_->m_pOwnNoisePrintSample;
+  ASSERT_NE(own, nullptr);
+  companion_->PlayNoiseSample();
+  ASSERT_TRUE(PlaybackIsPlaying.load());
+  ASSERT_EQ(GetCurrentProject(), own);
+  PlaybackToggleState = 2;
+  companion_->PrepareForEffect();
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  EXPECT_EQ(PlaybackToggleState.load(), 0);
+  EXPECT_EQ(companion_->m_pOwnNoisePrintSample, nullptr);
+
+  TakeAPrintFromAStoredSample();
+  ASSERT_NE(companion_->m_pOwnNoisePrintSample, nullptr);
+  const std::string wave = (jxtest::ScratchDir("other") / "other.wav").string();
+  WriteNoiseWave(wave, 48000, 48000);
+  ProjektInfo* other = LoadSampleProject(wave.c_str(), nullptr, false, 0, nullptr);
+  ASSERT_NE(other, nullptr);
+  PlayNoiseSampleProject(other, 1);
+  ASSERT_TRUE(PlaybackIsPlaying.load());
+  companion_->PrepareForEffect();
+  EXPECT_TRUE(PlaybackIsPlaying.load());
+  EXPECT_EQ(GetCurrentProject(), other);
+  EXPECT_EQ(companion_->m_pOwnNoisePrintSample, nullptr);
+  StopPlayback(1);
+  CloseAllPlayUnits();
 }
 
 // The target curve is drawn as smooth as the denoiser hears the print: a
