@@ -1356,7 +1356,9 @@ bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
                                                            m_pPlaybackBuffers.get(), DRBAA_NO_OVERLAYS);
   if (!frame) return false;
   const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
-  PaintVideoWithDrawDib(movie, dc, &picture, frame, &whole, 0);
+  // The rendered frame is the window's own: it is drawn through the shared
+  // handle, not one the playback movie would keep after it goes.
+  PaintVideoWithDrawDib(nullptr, dc, &picture, frame, &whole, 0);
   return true;
 }
 
