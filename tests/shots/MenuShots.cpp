@@ -41,21 +41,21 @@ class Stage : public CWnd {
   HBRUSH m_brush;
 };
 
-void MenuShot(ShotFixture& f, ShotRun& run) {
+// The owner-drawn menu `id` with the command `highlighted` under the pointer.
+void OwnerDrawnMenuShot(ShotRun& run, ShotFixture& f, UINT id, UINT highlighted) {
   Stage stage(&f.owner, 40, 40, 300, 60);
   TW_Menu menu;
   menu.LoadColors();
-  menu.BuildFromResource(979, 0, TWM_DEFAULTFLAGS);
+  menu.BuildFromResource(id, 0, TWM_DEFAULTFLAGS);
   menu.SetFontSizes(11, 11);
   stage.menu = &menu;
   std::deque<std::function<void(HWND)>> steps;
   steps.push_back([&](HWND popup) {
     RECT r{};
     GetClientRect(popup, &r);
-    // The second command, under the first separator's neighbour.
     POINT p{40, 0};
     RECT item{};
-    if (menu.GetItemRect(57601, &item)) p.y = (item.top + item.bottom) / 2;
+    if (menu.GetItemRect(highlighted, &item)) p.y = (item.top + item.bottom) / 2;
     ClientToScreen(popup, &p);
     JxInputMouseMove(p);
   });
@@ -73,6 +73,11 @@ void MenuShot(ShotFixture& f, ShotRun& run) {
   menu.TrackPopupMenu(TPM_RETURNCMD, at.x, at.y, &stage);
   JxOnMenuIdle(nullptr);
 }
+
+// The File menu with its second command highlighted.
+void MenuShot(ShotFixture& f, ShotRun& run) { OwnerDrawnMenuShot(run, f, 979, 57601); }
+// The Effects menu with the video style wizard highlighted.
+void EffectsMenuShot(ShotFixture& f, ShotRun& run) { OwnerDrawnMenuShot(run, f, 1122, 34178); }
 
 // The File menu's Burn submenu, opened by the mouse, with the disc menu
 // background command highlighted.
@@ -166,6 +171,8 @@ void TrackerShot(ShotFixture& f, ShotRun& run) {
 std::vector<Shot> MenuShotTable() {
   return {
       {"menus-owner-drawn-file-menu", "Owner-drawn File menu, a command highlighted", MenuShot},
+      {"menus-effects-menu", "The Effects menu, the video style wizard (Vistrelle..., Ctrl+Shift+M) highlighted",
+       EffectsMenuShot},
       {"menus-file-burn-submenu", "The File menu's Burn submenu, \"Disc menu background...\" highlighted", BurnMenuShot},
       {"menus-time-code-edits", "Time-code edits: SMPTE 25, 29.97 drop frame, milliseconds", TimeCodeShot},
       {"menus-quadrangle-tracker", "Quadrangle tracker over a picture", TrackerShot},

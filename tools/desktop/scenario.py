@@ -224,8 +224,12 @@ CANCEL_BUTTON = 2
 CAPTURE_RECORD = 1013
 CAPTURE_STOP = 108
 WS_CHILD = 0x40000000
+WS_DISABLED = 0x08000000
 NEWS_BUTTON = 7055
 NEWS_NO_MESSAGES = 7128
+# The video style wizard's style list and its "Apply style (preview)".
+STYLE_LIST = 2250
+STYLE_APPLY = 103
 
 
 class Window:
@@ -1303,6 +1307,92 @@ class Scenario:
         seen.append("opened again they show it [{}]".format(path))
         return " | ".join(seen)
 
+    def step_style(self):
+        """The video style wizard from the keyboard (Ctrl+Shift+M) over the movie: it lists the program's own
+        styles, "Apply style (preview)" styles the movie (its preview shows the styled movie, after a question
+        about objects in the way answered with OK), and Cancel closes it with nothing more asked."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        self.p.focus()
+        self.d.key("ctrl+shift+m")
+        is_wizard = lambda w: w.kind == "CVideoStyleWizard"  # noqa: E731
+        try:
+            # A movie of fewer than five tracks is asked about first: "Continue" goes on with its tracks.
+            first = self.p.wait_windows("the video style wizard", lambda ws: next(iter(self.p.pop_ups(ws)), None), 60)
+            if not is_wizard(first):
+                ws = self.p.windows()
+                go_on = next((w for w in ws if w.parent == first.handle and w.title.strip() == "Continue"), None)
+                seen.append("asked first: {!r} [{}]".format(first.title, self.shot("09s-style-0-asked")))
+                if not go_on:
+                    raise Failed("the question before the wizard has no Continue | " + " | ".join(seen))
+                self.p.focus(first.rect)
+                self.d.click(*go_on.centre())
+            wizard = self.p.wait_windows("the video style wizard", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if is_wizard(w)), None), 60)
+        except Failed as e:
+            raise Failed("{}; shown instead: {} [{}]".format(e, ", ".join(
+                "{} {!r}".format(w.kind, w.title) for w in self.p.pop_ups()) or "nothing",
+                self.shot("09s-style-missing")))
+        ws = self.p.windows()
+        styles = self.p.find(ws, id=STYLE_LIST)
+        apply = self.p.find(ws, id=STYLE_APPLY)
+        if not styles or not apply:
+            raise Failed("the wizard shows no style list or no \"Apply style (preview)\" [{}]".format(
+                self.shot("09s-style-controls")))
+        seen.append("wizard at {} [{}]".format(wizard.rect, self.shot("09s-style-1-opened")))
+        shown = self.settle(wizard.rect, "style-wizard-before")
+        cancel_of = lambda ws: next((w for w in ws if w.parent == wizard.handle and w.id == CANCEL_BUTTON),  # noqa
+                                    None)
+        if not cancel_of(ws):
+            raise Failed("the wizard shows no Cancel | " + " | ".join(seen))
+        self.p.focus(wizard.rect)
+        self.d.click(*apply.centre())
+        # While the style runs the wizard's buttons are disabled; the run ends with Cancel enabled again.
+        try:
+            wait_for("the style's run to begin", lambda: cancel_of(self.p.windows()).style & WS_DISABLED, 10)
+        except Failed:
+            pass  # a run quicker than the look
+        asked = []
+
+        def run_ended():
+            # A question of the run (objects in the way on the tracks the style fills) is answered with OK.
+            ws = self.p.windows()
+            for q in self.p.pop_ups(ws):
+                if is_wizard(q) or q.handle in asked:
+                    continue
+                ok = next((w for w in ws if w.parent == q.handle and w.title.strip() == "OK"), None)
+                if ok:
+                    asked.append(q.handle)
+                    seen.append("asked {!r}, answered OK [{}]".format(q.title, self.shot("09s-style-asked")))
+                    self.p.focus(q.rect)
+                    self.d.click(*ok.centre())
+                return False
+            return not cancel_of(ws).style & WS_DISABLED
+        try:
+            wait_for("the style's run to end", run_ended, 240)
+        except Failed:
+            raise Failed("the style's run did not end [{}] | {}".format(
+                self.shot("09s-style-running"), " | ".join(seen)))
+        styled = self.settle(wizard.rect, "style-wizard-styled")
+        changed = media.difference(shown, styled)
+        seen.append("styled: the wizard's picture changed {:.1%} [{}]".format(changed, self.shot("09s-style-2-applied")))
+        if changed < 0.02:
+            raise Failed("\"Apply style (preview)\" changed nothing in the wizard | " + " | ".join(seen))
+        self.d.click(*cancel_of(self.p.windows()).centre())
+        try:
+            wait_for("the wizard to close", lambda: not any(is_wizard(w) for w in self.p.pop_ups()), 30)
+        except Failed:
+            raise Failed("the wizard stays open after Cancel [{}] | {}".format(
+                self.shot("09s-style-stays"), " | ".join(seen)))
+        left = [w for w in self.p.pop_ups() if not is_wizard(w)]
+        if left:
+            raise Failed("after Cancel the program shows {} [{}] | {}".format(
+                ", ".join("{} {!r}".format(w.kind, w.title) for w in left), self.shot("09s-style-3-asked"),
+                " | ".join(seen)))
+        # The wizard shows the movie whole when it closes, so the view's zoom may differ from before.
+        seen.append("closed by Cancel [{}]".format(self.shot("09s-style-3-cancelled")))
+        return " | ".join(seen)
+
     def step_cleanup(self):
         """The clean-up wizard from the keyboard (Ctrl+Alt+G, "File > Cleaning Assistant..."): "Search and
         delete superfluous files" and Continue search the export folder, and the wizard shows the files it
@@ -1998,7 +2088,8 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("news", step_news), ("title", step_title), ("settings", step_settings), ("cleanup", step_cleanup),
+             ("news", step_news), ("title", step_title), ("settings", step_settings), ("style", step_style),
+             ("cleanup", step_cleanup),
              ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]

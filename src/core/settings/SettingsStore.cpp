@@ -153,6 +153,13 @@ std::string SkProgramTitlesFolder() {
   return folder + "Titles/";
 }
 
+// The video styles the program brings lie with its read-only data too.
+std::string SkProgramStylesFolder() {
+  std::string folder = JxProgramDir();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + "VideoEffects/Styles/";
+}
+
 // The default value of the external encoder's "App Paths" key.
 std::string SkExternalEncoderPath() {
   HKEY key = nullptr;
@@ -232,7 +239,7 @@ std::vector<SettingKey> SkFolderKeysAfterHD() {
       K("Paths", "SlideDirectory").Path(SK_PS(SlideDirectory)).Fn(SkProgramPluginsFolder).Rule(kSkFallBack),
       K("Paths", "BorderDirectory").Path(SK_PS(BorderDirectory)).InProgram("Borders/"),
       K("Paths", "VisualsDirectory").Path(SK_PS(VisualsDirectory)).InProgram("Visuals/"),
-      K("Paths", "StyleDirectory").Path(SK_PS(StyleDirectory)).InProgram("VideoEffects/Styles/").Rule(kSkFallBack).Changed(),
+      K("Paths", "StyleDirectory").Path(SK_PS(StyleDirectory)).Fn(SkProgramStylesFolder).Rule(kSkFallBack).Changed(),
       K("Paths", "AudioDirectoryForStyles").Path(SK_PS(AudioDirectoryForStyles)).Fn(SkStyleMusicFolder).Rule(kSkFallBack).Changed(),
   };
 }

@@ -126,6 +126,8 @@ TEST_F(MainMenu, AnItemShowsEnabledOnlyWhenItsCommandDoesSomething) {
       // Storyboard mode: the movie's view switches its draw mode.
       {33065, kWorks},
       {32824, kDisabled}, {33438, kDisabled},    {33402, kDisabled}, {33169, kDisabled}, {34231, kWorks},
+      // The video style wizard: a feature the fixture does not build.
+      {34178, kDisabled},
       // The title editor and audio cleaning: features the fixture does not build.
       {33289, kDisabled}, {33371, kDisabled}, {33472, kDisabled},
       // The disc's menu picture, its background and its burn to an image:

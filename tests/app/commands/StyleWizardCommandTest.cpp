@@ -1,9 +1,12 @@
 // The video style wizard through its command in the main frame's program:
-// when it closes, the information bar shows what the disc maker measures now.
+// when it closes, the information bar shows what the disc maker measures now;
+// Ctrl+Shift+M opens it.
 #include "CommandShell.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/CMainFrame.h"
@@ -12,6 +15,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
 #include "wizards/styles/VideoStyles.h"
 #include "wizards/stylewizard/CVideoStyleWizard.h"
@@ -54,6 +59,32 @@ TEST_F(StyleWizardCommand, TheDiscFillLevelIsShownAfreshWhenTheStyleWizardCloses
   EXPECT_TRUE(shown);
   EXPECT_STREQ("1024 MB", size->GetText());
   FreeAllVideoStyles();
+}
+
+// The key reaches the wizard's command with the active movie (the command
+// itself opens the wizard, above).
+TEST_F(StyleWizardCommand, CtrlShiftMRunsTheWizardsCommandOnTheActiveMovie) {
+  static std::vector<std::pair<UINT, ProjektInfo*>> runs;
+  runs.clear();
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& f) {
+    const int wizards = static_cast<int>(FeatureArea::Wizards);
+    f.canRun[wizards] = [](UINT id, ProjektInfo*) { return id == 34178; };
+    f.run[wizards] = [](UINT id, ProjektInfo* movie, intptr_t) {
+      runs.emplace_back(id, movie);
+      return true;
+    };
+  });
+  ::SetFocus(frame->GetSafeHwnd());
+  JxInputKey(VK_CONTROL, true);
+  JxInputKey(VK_SHIFT, true);
+  JxInputKey('M', true);
+  JxInputKey('M', false);
+  JxInputKey(VK_SHIFT, false);
+  JxInputKey(VK_CONTROL, false);
+  app->Pump();
+  ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ(34178u, runs[0].first);
+  EXPECT_EQ(movie, runs[0].second);
 }
 
 }  // namespace
