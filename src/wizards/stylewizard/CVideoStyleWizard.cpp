@@ -33,6 +33,7 @@
 #include "model/edit/BlockOperations.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
@@ -1023,6 +1024,9 @@ int OpenVideoStyleWizard(ProjektInfo* movie) {
   ProgramModeFlags.store(modeBefore);
   SwitchDrawMode(movie, drawMode, true);
   views::RedrawProjektViews(movie, 2);
+  // The monitor showed the runs' previews: it shows the movie as it is now,
+  // kept or given back, at its start marker.
+  playback::ShowVideoAt(movie, std::max(0, GetStartMarkerPos(movie)), false);
   return 1;
 }
 

@@ -39,6 +39,7 @@
 #include "core/settings/UsageStatistics.h"
 #include "video/engine/EngineServices.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/Input.h"
@@ -60,6 +61,8 @@ constexpr int32_t kRate = 44100;
 
 // What the media pool was asked for, and what it answers.
 std::vector<int> g_poolKinds;
+// What the main monitor was asked to show: movie and position.
+std::vector<std::pair<ProjektInfo*, int32_t>> g_shown;
 std::function<int()> g_poolAnswer;
 
 // Three intros in list order: "Late intro" only for high intensities.
@@ -77,6 +80,10 @@ class VideoStyleWizardTest : public StyleMovieTest {
     seedBefore_ = SetStyleSeedSource([]() { return 4711u; });
     g_poolKinds.clear();
     g_poolAnswer = [] { return 0; };
+    g_shown.clear();
+    playbackBefore_ = PlaybackServiceSlot().Update([](PlaybackServices& s) {
+      s.showVideoAt = [](ProjektInfo* movie, int32_t position, bool) { g_shown.emplace_back(movie, position); };
+    });
     poolBefore_ = SetWizardMediaPoolChooser([](CWnd*, int, MediaPoolRequest* request) {
       EXPECT_EQ(kMediaPoolRequestSize, request->size);
       g_poolKinds.push_back(request->kind);
@@ -84,6 +91,7 @@ class VideoStyleWizardTest : public StyleMovieTest {
     });
   }
   void TearDown() override {
+    PlaybackServiceSlot().Exchange(playbackBefore_);
     SetWizardMediaPoolChooser(poolBefore_);
     JxUseManualClock(false);
     SetStyleSeedSource(seedBefore_);
@@ -155,6 +163,7 @@ class VideoStyleWizardTest : public StyleMovieTest {
   }
   StyleSeedSource seedBefore_ = nullptr;
   WizardMediaPoolChooser poolBefore_ = nullptr;
+  PlaybackServices playbackBefore_;
 };
 
 TEST_F(VideoStyleWizardTest, TheListIsSortedAndTheChosenStylePlaysItsPreviewWithTheKeyShowingTheDialog) {
@@ -347,6 +356,11 @@ TEST_F(VideoStyleWizardTest, CancelAfterRunsGivesBackTheMovieAndItsMarkersAndEsc
   EXPECT_EQ("p.bmp", FirstSource(movie));
   EXPECT_EQ(start, GetStartMarkerPos(movie));
   EXPECT_EQ(end, GetEndMarkerPos(movie));
+  // The main monitor, which followed the runs, shows the movie given back at
+  // its start marker.
+  ASSERT_FALSE(g_shown.empty());
+  EXPECT_EQ(movie, g_shown.back().first);
+  EXPECT_EQ(start, g_shown.back().second);
 }
 
 TEST_F(VideoStyleWizardTest, MarkersAroundNothingMoveToTheMovieAndTheBetweenMarkersBoxGoes) {
