@@ -114,6 +114,41 @@ TEST_F(RecorderExplorerTest, ThePanelHasItsSkinsToolBarsAndTheRecordersImageSize
   EXPECT_FALSE(::IsWindowVisible(effects->GetSafeHwnd()));
 }
 
+TEST_F(RecorderExplorerTest, TheAlignmentHelperTakesTheShownBrowseControlsWidthAndTheGapAfterIt) {
+  CWnd* helper = VControl("IDC_STC_EXPALIGNMENTHELPER");
+  CWnd* folders = VControl("IDC_BTN_EXPDIRECTORIES");
+  CJX_ToolBar* import = vcr_->GetRecorderToolBar(kImportToolBarId);
+  ASSERT_NE(helper, nullptr);
+  ASSERT_NE(folders, nullptr);
+  ASSERT_NE(import, nullptr);
+  auto rectOf = [](HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return r;
+  };
+  auto width = [&](HWND window) { return static_cast<int>(rectOf(window).right - rectOf(window).left); };
+  EXPECT_FALSE(::IsWindowVisible(helper->GetSafeHwnd()));
+  EXPECT_EQ(width(helper->GetSafeHwnd()), 0) << "before any switch the skin's place";
+  // The first press shows the file list, the second the import tool bar.
+  Click(folders);
+  ASSERT_TRUE(::IsWindowVisible(vlist_->GetSafeHwnd()));
+  const HWND view = vlist_->GetView()->GetControlWindow();
+  EXPECT_EQ(rectOf(helper->GetSafeHwnd()).left, rectOf(vlist_->GetSafeHwnd()).left);
+  EXPECT_EQ(rectOf(helper->GetSafeHwnd()).top, rectOf(vlist_->GetSafeHwnd()).top);
+  EXPECT_EQ(rectOf(helper->GetSafeHwnd()).bottom, rectOf(vlist_->GetSafeHwnd()).bottom);
+  EXPECT_EQ(width(helper->GetSafeHwnd()), width(view) + 5);
+  Click(folders);
+  ASSERT_TRUE(::IsWindowVisible(import->GetSafeHwnd()));
+  EXPECT_EQ(width(helper->GetSafeHwnd()), width(import->GetSafeHwnd()) + 5);
+  // The offset stays with the anchor when the panel is laid out anew.
+  ::SetWindowPos(vcr_->GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 1000, 760, SWP_NOZORDER);
+  JxPumpMessages();
+  EXPECT_EQ(rectOf(helper->GetSafeHwnd()).left, rectOf(vlist_->GetSafeHwnd()).left);
+  EXPECT_EQ(width(helper->GetSafeHwnd()), width(import->GetSafeHwnd()) + 5);
+  EXPECT_TRUE(vcr_->AlignBrowseArea(false));
+  EXPECT_EQ(width(helper->GetSafeHwnd()), 0) << "nothing shown";
+}
+
 TEST_F(RecorderExplorerTest, TheAudioTabShowsTheListAndTheVideosAndPhotosTabsThumbnails) {
   struct Case {
     const char* tab;

@@ -269,10 +269,19 @@ toolbarMargins = 0, 5, 0, 5
 iconExpansion = 0, 0
 
 """ % (VCR_WIDTH, VCR_HEIGHT)
-    folders = control("IDC_BTN_EXPDIRECTORIES", "CJX_UniButton", "JXGUIButton", (180, ROW_TOP, 250, ROW_BOTTOM),
+    folders = control("IDC_BTN_EXPDIRECTORIES", "CJX_UniButton", "JXGUIToggleButton", (180, ROW_TOP, 250, ROW_BOTTOM),
                       BUTTON_STYLE + " | BS_AUTOCHECKBOX | BS_PUSHLIKE", "Folders")
-    return text + bars_and_list_window(VCR_WIDTH, VCR_HEIGHT, 256, folders, ("IDC_TOOLBAR_IMPORT", "IDC_TOOLBAR_EFFECTS"),
-                                       "the tool bars")
+    list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
+    helper = control("IDC_STC_EXPALIGNMENTHELPER", "CJX_Static", "JXGUIRequesterText",
+                     (list_left, LISTS_TOP, list_left + 1, VCR_HEIGHT - MARGIN), "WS_CHILD")
+    text += bars_and_list_window(VCR_WIDTH, VCR_HEIGHT, 256, folders + helper,
+                                 ("IDC_TOOLBAR_IMPORT", "IDC_TOOLBAR_EFFECTS"), "the tool bars")
+    return text + """\
+; The alignment helper (never shown) starts at the file list's left edge and
+; is as wide as the browse area's shown control (the file list or a tool bar)
+; and the gap after it (browseControlsDistance); nothing shown, it has no width.
+helper = IDC_STC_EXPALIGNMENTHELPER, IDC_JXTLC1, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
+"""
 
 
 def write_file(name, text, out=None):
@@ -282,11 +291,35 @@ def write_file(name, text, out=None):
         f.write(text)
 
 
+def toggle_button_template(lines):
+    """JXGUIButton as a button that stays down until pressed again (the
+    recorder panel's folders button)."""
+    out, inside = ["", "; A button that stays down until it is pressed again.", "[JXGUIToggleButton]"], False
+    for line in lines:
+        stripped = line.strip()
+        if stripped.startswith("["):
+            if inside:
+                break
+            inside = stripped == "[JXGUIButton]"
+            continue
+        if not inside or stripped.startswith(";"):
+            continue
+        if stripped.startswith("flags = "):
+            line = line.rstrip() + " | JXB_STATUS"
+        out.append(line)
+    while out and not out[-1].strip():
+        out.pop()
+    return out + [""]
+
+
 def control_templates():
     lines = mainscreen_control_templates().split("\n")
     heading = ["; Control templates of the media explorer's skins: those of jxgui4_0_controls.ini",
                "; with their pictures in the folder above.  Written by tools/skins/make_explorer_skin.py."]
-    return "\n".join(heading + lines[2:])
+    body = lines[2:]
+    while body and not body[-1].strip():
+        body.pop()
+    return "\n".join(heading + body + toggle_button_template(body))
 
 
 def main():

@@ -37,6 +37,7 @@ namespace {
 constexpr const char* kImportToolBar = "IDC_TOOLBAR_IMPORT";
 constexpr const char* kEffectsToolBar = "IDC_TOOLBAR_EFFECTS";
 constexpr const char* kDirectoriesButton = "IDC_BTN_EXPDIRECTORIES";
+constexpr const char* kAlignmentHelper = "IDC_STC_EXPALIGNMENTHELPER";
 constexpr int kStatusTextMax = 70;
 
 std::string Text(int id) {
@@ -340,6 +341,35 @@ void CExplorerConfigEasyVCR::ShowFileListOrToolBar(int toolBarId) {
     const bool shown = !m_showFileList && bar == m_currentToolBar;
     ::ShowWindow(bar->GetSafeHwnd(), shown ? SW_SHOW : SW_HIDE);
   }
+  AlignBrowseArea(m_showFileList || m_currentToolBar);
+}
+
+bool CExplorerConfigEasyVCR::AlignBrowseArea(bool shown) {
+  CJXExplorerMainWindow* main = GetMainWindow();
+  CJXLayoutManager* layout = main ? main->GetLayoutManager() : nullptr;
+  CWnd* helper = SkinControl(main, kAlignmentHelper);
+  CWnd* list = SkinControl(main, "IDC_JXTLC1");
+  if (!layout || !helper || !helper->GetSafeHwnd() || !list || !list->GetSafeHwnd()) return false;
+  unsigned index = 0;
+  const CJXAnchorEntry* found = layout->FindEntry(helper, list, &index);
+  if (!found) return false;
+  CJXAnchorEntry anchor = *found;
+  anchor.nLeft = anchor.nTop = anchor.nRight = anchor.nBottom = 0;
+  if (shown) {
+    HWND visible = nullptr;
+    if (m_showFileList) {
+      auto* files = dynamic_cast<CJXExplorerJxtlcFileList*>(list);
+      visible = files && files->GetView() ? files->GetView()->GetControlWindow() : list->GetSafeHwnd();
+    } else if (CJX_ToolBar* import = GetRecorderToolBar(kImportToolBarId)) {
+      visible = import->GetSafeHwnd();
+    }
+    RECT r{};
+    if (visible) ::GetWindowRect(visible, &r);
+    anchor.nRight = -(static_cast<int>(r.right - r.left) + m_browseControlsDistance);
+  }
+  layout->ReplaceEntry(index, anchor);
+  layout->RecalcLayout();
+  return true;
 }
 
 bool CExplorerConfigEasyVCR::InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) {

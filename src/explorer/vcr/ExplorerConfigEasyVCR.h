@@ -120,6 +120,9 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   // "IDC_BTN_EXPDIRECTORIES" switches between the file list and the tool bar.
   bool ToggleFileListView();
   void ShowFileListOrToolBar(int toolBarId);
+  // The alignment helper takes the shown control's width and the gap after
+  // it (nothing shown: no width); false without the helper's anchor.
+  bool AlignBrowseArea(bool shown);
   CJX_ToolBar* GetRecorderToolBar(int id) const;
   // The tool bar of the panel that sent an event; null for any other sender.
   CJX_ToolBar* ToolBarOfSender(CJX_Sender* sender) const;
