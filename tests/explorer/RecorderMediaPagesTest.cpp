@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/InstallServices.h"
+#include "project/wave/WaveChunks.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/events/PlaybackEvent.h"
 #include "core/settings/ProgramProfile.h"
@@ -67,8 +68,10 @@ class RecorderMediaPagesTest : public RecorderTest {
     saved_ = ProgramSettings;
     InitExplorerSettings();
     InstallExplorerServices();
-    // Music plays through the smart preview, as in the program.
+    // Music plays through the smart preview, as in the program; the texts
+    // kept from a song's wave file go with its project.
     InstallServices(kPlaybackServices);
+    InstallWaveChunkServices();
     JxUseManualClock(true);
   }
   void TearDown() override {
@@ -474,7 +477,12 @@ TEST_F(RecorderMediaPagesTest, AVideoThePreviewPlaysSilentAsksWhetherToRecalcula
     const std::string name = fs::path((*c.files)[0]).filename().string();
     if (c.asMovie) {
       EXPECT_EQ(std::vector<std::string>{name}, Shown(recorder)) << "the playback movie plays it";
-      EXPECT_EQ(PREVIEW_STATECLASS_NONE, PreviewStateClass(GetPreviewState())) << "the preview stopped";
+      // The playback movie playing counts as a preview of its own once it
+      // runs; the smart preview is gone.
+      const uint32_t state = GetPreviewState();
+      EXPECT_NE(PREVIEW_STATE_SMARTPREVIEW_RUNNING, state) << "the preview stopped";
+      EXPECT_NE(PREVIEW_STATE_SMARTPREVIEW_PAUSED, state) << "the preview stopped";
+      EXPECT_NE(PREVIEW_STATE_PREVIEW_PENDING, state) << "the preview stopped";
     } else {
       EXPECT_EQ((*c.files)[0], GetCurrentPreviewFile()) << "the preview plays it";
       EXPECT_TRUE(Shown(recorder).empty()) << "not the playback movie";
