@@ -110,6 +110,14 @@ void ForEachObject(ProjektInfo* projekt, F f) {
 
 bool IsMediaProjekt(const ProjektInfo* projekt) { return projekt && projekt->pi_Type != PROJEKT_MOVIE; }
 
+// An object's state bits 0, 1 and 3 hold its plug-in chain back when playback
+// starts; a plug-in of the object changed or heard again releases them.
+constexpr uint32_t kObjectChainHeldBits = 0x1 | 0x2 | 0x8;
+
+void ReleaseHeldObjectChain(PlayListEntry* object) {
+  if (object) object->ple_StateFlags &= ~kObjectChainHeldBits;
+}
+
 // The chain and the position within it of a slot position.
 FilterGraph* ChainAt(FilterGraph** slot, int32_t position) {
   FilterGraph* chain = slot ? *slot : nullptr;
@@ -271,6 +279,7 @@ int32_t ApplyPlugInMenuChoice(ProjektInfo* projekt, SampleInfo* track, PlayListE
   const int32_t done = InsertPlugInIntoSlot(projekt, slot, slotKind, index, 4096);
   char name[128];
   if (GetDxPlugInNameAt(index, name) == S_OK) RegisterUsedPlugIn(name);
+  ReleaseHeldObjectChain(object);
   if (track) track->si_MixChannel.mc_State |= MIXCHANNEL_CHAIN;
   if (!object && !track)
     if (MixMaster* master = GetMixMaster(projekt)) master->mm_Flags |= MIX_MASTER_CHAIN;
@@ -387,7 +396,14 @@ int32_t HandlePlugInMenuCommand(ProjektInfo* projekt, uint32_t id) {
 }
 
 int32_t ObjectSlotCommand(ProjektInfo* projekt, PlayListEntry* object, int32_t position, int32_t type) {
-  return object ? SlotCommand(projekt, ObjectPlugInChainSlot(object), kSlotObject, position, type) : 0;
+  if (!object) return 0;
+  FilterGraph** slot = ObjectPlugInChainSlot(object);
+  if (FilterGraph* chain = ChainAt(slot, position)) {
+    const bool bypassed = chain->GetNodeMode(position) == kModeBypassed;
+    const bool heardAgain = type == kSlotEdit || (type == kSlotToggleMute && bypassed);
+    if (heardAgain) ReleaseHeldObjectChain(object);
+  }
+  return SlotCommand(projekt, slot, kSlotObject, position, type);
 }
 
 int32_t TrackSlotCommand(ProjektInfo* projekt, SampleInfo* track, int32_t position, int32_t type, uint32_t) {
@@ -433,6 +449,7 @@ void StartProjectChains(ProjektInfo* projekt) {
     }
   }
   ForEachObject(projekt, [&](SampleInfo*, PlayListEntry* object) {
+    if (object->ple_StateFlags & kObjectChainHeldBits) return;
     if (FilterGraph* chain = ObjectPlugInChain(object)) {
       // An object read with its movie gets the movie as its owner now.
       if (!chain->Owner()) chain->SetOwner(projekt);

@@ -63,6 +63,9 @@ bool IsSlotActive(ProjektInfo* projekt, int32_t slotId, FilterGraph* chain, int3
 // An object's chain starts: the chains of the objects of its track that end
 // at or before its start stop (they are heard no more).
 void StopEarlierObjectChains(ProjektInfo* projekt, PlayListEntry* object);
+// The chains of the movie's tracks, master and buses start, and those of its
+// objects unless an object's state bits 0, 1 or 3 hold its chain back (an
+// object's plug-in chosen, edited or heard again releases them).
 void StartProjectChains(ProjektInfo* projekt);
 void StopProjectChains(ProjektInfo* projekt);
 void CloseProjectChains(ProjektInfo* projekt, bool keepObjectChains);

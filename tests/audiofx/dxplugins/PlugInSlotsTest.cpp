@@ -528,6 +528,48 @@ TEST_F(PlugInSlotsTest, ObjectChainsStartWithPlaybackOrTheirFirstBufferAndStopTh
   StopProjectChains(movie_);
 }
 
+TEST_F(PlugInSlotsTest, AnObjectsHeldStateBitsKeepItsChainStoppedUntilItsPlugInIsHeardAgain) {
+  SampleInfo* source = NewSource("s", std::vector<int16_t>(2 * 11000, 1000), 2);
+  PlayListEntry* object = AddObject(0, 0, 4000, source, 0);
+  PlayListEntry* other = AddObject(0, 5000, 4000, source, 0);
+  for (PlayListEntry* o : {object, other}) ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, o, Item(stereo_), 0), 1);
+  FilterGraph* chain = ObjectPlugInChain(object);
+  // Each of bits 0, 1 and 3 holds the chain back; bit 2 and the others' marks do not.
+  struct Case {
+    uint32_t bits;
+    bool starts;
+  };
+  for (const Case c : {Case{0x1, false}, Case{0x2, false}, Case{0x8, false}, Case{0x4, true}, Case{0x40, true}}) {
+    SCOPED_TRACE(c.bits);
+    object->ple_StateFlags = c.bits;
+    StartProjectChains(movie_);
+    EXPECT_EQ(chain->IsRunning(), c.starts);
+    EXPECT_TRUE(ObjectPlugInChain(other)->IsRunning());
+    StopProjectChains(movie_);
+    EXPECT_EQ(object->ple_StateFlags, c.bits);
+  }
+  // A query or muting a plug-in that sounds keeps them; un-muting it releases them.
+  object->ple_StateFlags = 0x8 | 0x40;
+  EXPECT_EQ(ObjectSlotCommand(movie_, object, 0, kSlotQuery), 0);
+  EXPECT_EQ(ObjectSlotCommand(movie_, object, 0, kSlotToggleMute), 1);
+  EXPECT_EQ(object->ple_StateFlags, 0x8u | 0x40u);
+  EXPECT_EQ(ObjectSlotCommand(movie_, object, 0, kSlotToggleMute), 1);
+  EXPECT_EQ(object->ple_StateFlags, 0x40u);
+  // Editing it and choosing a plug-in for the object release them too; a
+  // position past the chain releases nothing.
+  object->ple_StateFlags = 0x3;
+  EXPECT_EQ(ObjectSlotCommand(movie_, object, 5, kSlotEdit), 0);
+  EXPECT_EQ(object->ple_StateFlags, 0x3u);
+  EXPECT_EQ(ObjectSlotCommand(movie_, object, 0, kSlotEdit), 1);
+  EXPECT_EQ(object->ple_StateFlags, 0u);
+  object->ple_StateFlags = 0x1;
+  ASSERT_EQ(ApplyPlugInMenuChoice(movie_, nullptr, object, Item(stereo_), 0), 1);
+  EXPECT_EQ(object->ple_StateFlags, 0u);
+  StartProjectChains(movie_);
+  EXPECT_TRUE(ObjectPlugInChain(object)->IsRunning());
+  StopProjectChains(movie_);
+}
+
 TEST_F(PlugInSlotsTest, ACopiedObjectGetsAChainOfItsOwnWithTheSameSettings) {
   SampleInfo* source = NewSource("s", std::vector<int16_t>(2 * 4000, 0), 2);
   PlayListEntry* object = AddObject(0, 0, 4000, source, 0);
