@@ -120,6 +120,42 @@ TEST_F(PlugInCatalogueTest, SortingIgnoresCaseWhileFoldersCompareTheirPrefixesEx
   DestroyMenu(menu);
 }
 
+TEST_F(PlugInCatalogueTest, FilterClassesThatAreNoEffectsAndTheMakersNamesListedNeverEnter) {
+  struct Case {
+    const char* name;
+    CLSID clsid;
+    bool enters;
+  };
+  const CLSID own = PlugInClassId("ladspa:1049");
+  // The first and the last entry of the table, and the one it holds twice.
+  const CLSID first = {0x6A08CF80, 0x0E18, 0x11CF, {0xA2, 0x4D, 0x00, 0x20, 0xAF, 0xD7, 0x97, 0x67}};
+  const CLSID last = {0x7FFF5B4E, 0xC6B8, 0x4EBC, {0xB0, 0xED, 0x95, 0xF9, 0x18, 0xD3, 0x32, 0x08}};
+  const CLSID twice = {0xF410A20A, 0xDEB8, 0x49B8, {0x9D, 0xB4, 0x41, 0xA6, 0xB9, 0xEF, 0xC3, 0xB4}};
+  const std::vector<Case> cases = {
+      {"Echo First", first, false},      {"Echo Last", last, false},       {"Echo Twice", twice, false},
+      {"InterVideo Gain", own, false},   {"Pinnacle Gain", own, false},    {"Hauppauge Gain", own, false},
+      {"CyberLink Gain", own, false},    {"Cyberlink Gain", own, false},   {"WMT Gain", own, false},
+      {"pinnacle gain", own, true},      {"WMTGain", own, true},           {"A Pinnacle Gain", own, true},
+  };
+  std::vector<PlugInDescription> found;
+  for (const Case& c : cases) {
+    PlugInDescription d;
+    d.name = c.name;
+    d.uri = std::string("ladspa:stand-in:") + c.name;
+    d.audioInputs = d.audioOutputs = 2;
+    d.clsid = c.clsid;
+    found.push_back(d);
+  }
+  PlugInManager().initialised = true;
+  ScanDxPlugIns(found);
+  for (const Case& c : cases) {
+    bool listed = false;
+    for (const RegNode& n : PlugInManager().catalogue) listed = listed || std::strcmp(n.name, c.name) == 0;
+    EXPECT_EQ(listed, c.enters) << c.name;
+  }
+  EXPECT_EQ(GetPlugInCountPlusOne(), 4);
+}
+
 TEST_F(PlugInCatalogueTest, AFoldersFileReplacesTheTableAfterItsFirstEntry) {
   jxtest::WriteFileText(DxPlugInsIniPath(), "[DirectX_Folders]\nFolder01=Alpha\nFolder02=Beta\n");
   PlugInManager().initialised = false;
