@@ -229,7 +229,7 @@ void CACDenoiserDehisser::AttachEffects(CAudioEffect* denoiser, CAudioEffect* de
   SetCheck(kDenoiserOn, audioclean::IsEffectActive(m_pDenoiser));
   SetCheck(kDehisserOn, audioclean::IsEffectActive(m_pDehisser));
   if (CWnd* filterButton = GetDlgItem(kFilterDialog)) filterButton->EnableWindow(CompoundFilter() != nullptr);
-  FillNoiseSampleCombo(Combo(kNoiseSample), m_pDenoiser);
+  audioclean::FillEffectPresetCombo(Combo(kNoiseSample), m_pDenoiser);
   audioclean::FillEffectPresetCombo(Combo(kDehisserPreset), m_pDehisser);
   if (m_pDenoiser) OnNoiseSample();
   if (m_pDehisser) {
@@ -400,7 +400,7 @@ void CACDenoiserDehisser::OnAdvanced() {
   if (m_pDialog && m_pDenoiser) RunAdvancedDenoiserFromPage(this, m_pDialog);
   WaitWhileEscapeHeld();
   TraceLog("<-- DENOISER ADVANCED END\n");
-  FillNoiseSampleCombo(Combo(kNoiseSample), m_pDenoiser);
+  audioclean::FillEffectPresetCombo(Combo(kNoiseSample), m_pDenoiser);
 }
 
 // The compound of the dehisser holds the FFT filter as well; its dialog

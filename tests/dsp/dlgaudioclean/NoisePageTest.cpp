@@ -146,6 +146,40 @@ TEST_F(NoisePageTest, TheNoiseSampleBoxListsTheStoreAndAChoiceSwitchesTheDenoise
   EXPECT_GT(print[0], 0.0f);
 }
 
+// The box is filled from the denoiser's own presets, the noise samples, and
+// shows the print the denoiser names, wherever the sample list points.
+TEST_F(NoisePageTest, EnteringAnObjectShowsTheNoiseSampleItsDenoiserNames) {
+  ASSERT_NE(page_, nullptr);
+  CWnd* box = page_->GetDlgItem(CACDenoiserDehisser::kNoiseSample);
+  ASSERT_NE(box, nullptr);
+  auto* denoiser = dynamic_cast<CVirtualDenoiser*>(page_->Denoiser());
+  ASSERT_NE(denoiser, nullptr);
+  CDSP1* companion = NoisePrintCompanionOf(denoiser);
+  ASSERT_NE(companion, nullptr);
+  ASSERT_EQ(box->SendMessage(CB_GETCOUNT, 0, 0), 2);
+  // A new denoiser names the default print, though "Hum_User" is listed first.
+  EXPECT_EQ(page_->GetSelectedNoiseSample(), 1);
+  EXPECT_EQ(companion->SelectedName(), "Default");
+  struct Case {
+    const char* named;  // as copied from another denoiser by "Apply to all"
+    int shown;
+    const char* applied;
+  };
+  for (const Case& c : {Case{"Hum_User", 0, "Hum_User"}, Case{"Default", 1, "Default"},
+                        Case{"Gone", 0, "Hum_User"}}) {
+    SCOPED_TRACE(c.named);
+    denoiser->UserCommand(1, const_cast<char*>(c.named));
+    Click(*dialog_, kPrevNextNextId);
+    ASSERT_EQ(dialog_->CurrentObject(), second_);
+    Click(*dialog_, kPrevNextPreviousId);
+    ASSERT_EQ(dialog_->CurrentObject(), first_);
+    jxtest::PumpAsTheProgram();
+    ASSERT_EQ(page_->Denoiser(), denoiser);
+    EXPECT_EQ(page_->GetSelectedNoiseSample(), c.shown);
+    EXPECT_EQ(companion->SelectedName(), c.applied);
+  }
+}
+
 TEST_F(NoisePageTest, GetClipLevelTakesTheLevelFoundAndSwitchesTheDeclipperOn) {
   ASSERT_NE(page_, nullptr);
   CAudioEffect* declipper = page_->Declipper();
