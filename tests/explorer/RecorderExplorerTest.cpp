@@ -4,6 +4,7 @@
 // centre's tabs, the keys that become the bottom bar's commands, the remote
 // control's codes moving in the list and playing a file, and the status bar.
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "core/files/ProgramFolders.h"
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "EasyExplorerFixture.h"
 #include "explorer/locations/ExplorerLocationServices.h"
@@ -18,6 +19,7 @@
 #include "gui/legacy/requester/CReq.h"
 
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <algorithm>
 #include <memory>
@@ -112,6 +114,66 @@ TEST_F(RecorderExplorerTest, ThePanelHasItsSkinsToolBarsAndTheRecordersImageSize
   EXPECT_EQ(::IsWindowVisible(vlist_->GetSafeHwnd()) != FALSE, list);
   EXPECT_EQ(::IsWindowVisible(import->GetSafeHwnd()) != FALSE, !list);
   EXPECT_FALSE(::IsWindowVisible(effects->GetSafeHwnd()));
+}
+
+// The image lists' fixed images are the skin's strips pixel for pixel (the
+// drawn strips differ from them at the discs' round edges).
+TEST_F(RecorderExplorerTest, TheImageListsAreTheSkinsStripsOfTheRecordersSizes) {
+  CJXExplorerImageListManager* images = vcr_->GetImageListManager();
+  ASSERT_EQ(images->GetImageListCount(), 2);
+  struct Case {
+    int list;
+    const char* file;
+    int width, height;
+  };
+  const Case cases[] = {{0, "Bitmaps/jxgui.4.0/vcr/RecorderImages7102.png", 152, 114},
+                        {1, "Bitmaps/jxgui.4.0/vcr/RecorderImages7103.png", 70, 70}};
+  for (const Case& c : cases) {
+    char path[MAX_PATH] = {};
+    GetPathInProgramFolder(path, c.file, MAX_PATH);
+    const QImage strip = QImage(QString::fromUtf8(path)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(strip.isNull()) << path;
+    EXPECT_EQ(strip.width(), 50 * c.width) << c.file;
+    EXPECT_EQ(strip.height(), c.height) << c.file;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP target = ::CreateCompatibleBitmap(screen, c.width, c.height);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, target);
+    // 1 the CD, 7 a folder, 48 a missing file: where the strip is magenta the ground shows.
+    for (int index : {1, 7, 48}) {
+      const RECT all{0, 0, c.width, c.height};
+      ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+      images->GetImageList(c.list)->DrawFixed(dc, 0, 0, index);
+      int wrong = 0;
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          const QRgb want = strip.pixel(index * c.width + x, y);
+          const COLORREF expected = want == qRgb(255, 0, 255) ? RGB(0, 0, 0) : RGB(qRed(want), qGreen(want), qBlue(want));
+          if (::GetPixel(dc, x, y) != expected) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << c.file << " icon " << index;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(target);
+    ::DeleteDC(dc);
+  }
+}
+
+// Without its picture the strip is drawn at the cells' size.
+TEST_F(RecorderExplorerTest, AStripWithoutItsPictureIsDrawn) {
+  struct NoPicture : CExplorerConfigEasyVCR {
+    using CExplorerConfigEasyVCR::CExplorerConfigEasyVCR;
+    int GetIconStripBitmapId(bool) override { return 1; }
+  } config(&recorder_);
+  config.SetSaveSettingsOnClose(false);
+  HBITMAP strip = config.LoadImageStrip(parent, false);
+  ASSERT_NE(strip, nullptr);
+  BITMAP info{};
+  ::GetObject(strip, sizeof(info), &info);
+  EXPECT_EQ(info.bmWidth, 50 * 70);
+  EXPECT_EQ(info.bmHeight, 70);
+  ::DeleteObject(strip);
 }
 
 TEST_F(RecorderExplorerTest, TheAlignmentHelperTakesTheShownBrowseControlsWidthAndTheGapAfterIt) {

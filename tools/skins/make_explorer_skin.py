@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_arranger_skins import mainscreen_control_templates  # noqa: E402
+from explorer_icon_strips import icon_strip_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0",
                    "explorer")
@@ -332,6 +333,10 @@ def main():
     write_file("ToolBar.ini", tool_bar(), VCR_OUT)
     write_file("ToolBarImport.ini", tool_bar(IMPORT_BUTTONS, "ToolBarImport", chained=True), VCR_OUT)
     write_file("ToolBarEffects.ini", tool_bar(EFFECTS_BUTTONS, "ToolBarEffects", chained=True), VCR_OUT)
+    # The recorder panel's image strips of 152 x 114 and 70 x 70 cells.
+    for name, width, height in (("RecorderImages7102.png", 152, 114), ("RecorderImages7103.png", 70, 70)):
+        with open(os.path.join(VCR_OUT, name), "wb") as f:
+            f.write(icon_strip_png(width, height))
     return 0
 
 

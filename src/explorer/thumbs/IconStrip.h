@@ -3,6 +3,9 @@
 // order of the icon indexes (FileKinds.h). This platform has no bitmap
 // resources, so the strips are drawn here: a page with a band in the colour
 // of its kind for files, and the shapes of folders, drives and the computer.
+// The recorder panel's strips are pictures of its skin that the skin
+// generator draws the same way (tools/skins/explorer_icon_strips.py): a
+// change of the icons goes into both.
 #pragma once
 
 #include "platform/gdi/Gdi.h"

@@ -1,6 +1,7 @@
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,10 @@
 #include "explorer/list/FileList.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/thumbs/FileKinds.h"
+#include "explorer/thumbs/IconStrip.h"
+#include "explorer/view/ImageListManager.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/pictures/PictureLoaders.h"
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -273,7 +278,41 @@ bool CExplorerConfigEasyVCR::GetImageSize(SIZE* size, bool large) {
   return true;
 }
 
+HBITMAP CExplorerConfigEasyVCR::LoadImageStrip(HWND window, bool large) {
+  SIZE cell{};
+  GetImageSize(&cell, large);
+  char name[32];
+  std::snprintf(name, sizeof(name), "RecorderImages%d.png", GetIconStripBitmapId(large));
+  std::string path = GetSkinFolder();
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  BITMAPINFOHEADER* picture = nullptr;
+  DWORD flags = PICTURE_LOAD_QUIET;
+  HBITMAP strip = nullptr;
+  if (LoadPictureFileToLpbi(&picture, nullptr, path.c_str(), &flags) && picture &&
+      picture->biWidth == cell.cx * kExplorerIconCount && std::abs(picture->biHeight) == cell.cy) {
+    HDC screen = GetDC(window);
+    strip = CreateDIBitmap(screen, picture, CBM_INIT, GetLpbiBits(picture),
+                           reinterpret_cast<const BITMAPINFO*>(picture), DIB_RGB_COLORS);
+    ReleaseDC(window, screen);
+  }
+  if (picture) FreePictureLpbi(picture);
+  // Without its picture (or with one of another size) the strip is drawn.
+  return strip ? strip : MakeExplorerIconStrip(window, cell);
+}
+
 bool CExplorerConfigEasyVCR::AttachMainWindow(CWnd* window) {
+  // The recorder's own strips come first: the base makes its lists only while there are none.
+  if (CJXExplorerImageListManager* images = GetImageListManager(); images && images->GetImageListCount() == 0) {
+    HWND owner = window ? window->GetSafeHwnd() : nullptr;
+    for (bool large : {true, false}) {
+      SIZE size{};
+      GetImageSize(&size, large);
+      HBITMAP icons = LoadImageStrip(owner, large);
+      images->AddImageList(owner, icons, size.cx, size.cy, kExplorerTransparentColour);
+      if (icons) DeleteObject(icons);
+    }
+  }
   const bool attached = CExplorerConfigEasy::AttachMainWindow(window);
   EnrolExtraButtons({kDirectoriesButton});
   return attached;

@@ -69,6 +69,10 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   void FillButtonTable() override;
   void AddListControl(const std::string& controlName, CJXExplorerJxtlcFileList* list) override;
   bool AttachMainWindow(CWnd* window) override;
+  // The image strip of the large (7102) or small (7103) cells: the skin's
+  // picture "RecorderImages<id>.png", drawn when it is missing or of another
+  // size (the caller deletes it).
+  HBITMAP LoadImageStrip(HWND window, bool large);
   bool InitAfterCreate() override;
   void HandleExplorerKey(UINT key, UINT repeat, UINT flags) override;
   bool PreTranslateExplorerMessage(const MSG* message) override;
