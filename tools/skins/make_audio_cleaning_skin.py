@@ -39,7 +39,7 @@ COMBOBOX = ("ComboBox", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", "CJX_ComboBox"
 PLAIN = ("Static", "WS_VISIBLE", None, None, None)
 # The tab control's section names the look of its buttons; the dialog makes
 # them itself over the control's top.
-TABS = ("SysTabControl32", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
+TABS = ("SysTabControl32", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUITabButton", None)
 # The preview's position slider: the dialog makes it itself from the
 # rectangles of its section, cut out of its template's standard picture.
 POSITION = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIPositionSlider", CHILD)
@@ -48,6 +48,12 @@ POSITION = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIPositionSlider
 # (12 x 24) on the key colour.
 SLIDER_PICTURE = "jxgui4_0_audio_cleaning_slider.bmp"
 SLIDER_TEMPLATES = "jxgui4_0_audio_cleaning_controls.ini"
+# The tab buttons' faces (48 x 22), light like the pages under them, so that
+# their dark slate text reads: standard, pressed (the page shown), mouse over
+# and disabled.
+TAB_PICTURES = ["jxgui4_0_audio_cleaning_tab_%s.bmp" % state
+                for state in ("standard", "pressed", "hilite", "disabled")]
+TAB_TEXT = (0x43, 0x4B, 0x55)
 SLIDER_KEYS = [("faderPlacement", (0, 0, 50, 28)), ("faderThumb", (50, 2, 62, 26)),
                ("faderBackgroundMargins", (0, 0, 50, 28))]
 
@@ -63,13 +69,48 @@ def slider_picture():
     return p
 
 
+def tab_picture(state):
+    # The page's greys: light D9DCE0, dark 949699, white F8F9F9.
+    p = Picture(48, 22)
+    if state == "pressed":
+        p.fill(0, 0, 48, 22, (0xD9, 0xDC, 0xE0))
+        p.frame(0, 0, 48, 23, (0xF8, 0xF9, 0xF9), (0x94, 0x96, 0x99))
+    elif state == "disabled":
+        p.fill(0, 0, 48, 22, (0xC8, 0xCA, 0xCD))
+        p.frame(0, 0, 48, 22, (0xDC, 0xDE, 0xE0), (0x94, 0x96, 0x99))
+    else:
+        upper, lower = ((0xEC, 0xEE, 0xF1), (0xC6, 0xCA, 0xD0)) if state == "hilite" else \
+                       ((0xC9, 0xCD, 0xD3), (0xAE, 0xB2, 0xB9))
+        p.gradient(0, 0, 48, 22, upper, lower)
+        p.frame(0, 0, 48, 22, (0xF8, 0xF9, 0xF9), (0x80, 0x83, 0x88))
+    return p
+
+
 def write_slider_templates():
     write_file(SKINS, SLIDER_PICTURE, slider_picture().bmp_bytes())
+    for state, name in zip(("standard", "pressed", "hilite", "disabled"), TAB_PICTURES):
+        write_file(SKINS, name, tab_picture(state).bmp_bytes())
     text = ("; Control templates of the audio cleaning dialog.  Written by tools/skins/make_audio_cleaning_skin.py.\n"
-            "\n[general]\ndibStandard = %s\n\n"
-            "; The preview's position slider: the dialog cuts its track and thumb out of\n"
+            "\n[general]\ndibStandard = %s\n" % SLIDER_PICTURE +
+            "".join("dib%d = %s\n" % (n + 1, name) for n, name in enumerate(TAB_PICTURES)) +
+            "\n; The preview's position slider: the dialog cuts its track and thumb out of\n"
             "; the standard picture at the rectangles of the control's section.\n"
-            "[JXGUIPositionSlider]\ncontrolClass = CJX_Fader\n" % SLIDER_PICTURE)
+            "[JXGUIPositionSlider]\ncontrolClass = CJX_Fader\n"
+            "\n; The tab buttons over the tab control's top, light like the pages.\n"
+            "[JXGUITabButton]\ncontrolClass = CJX_UniButton\n"
+            "standardButtonDib = dib1\npressedButtonDib = dib2\nhiliteButtonDib = dib3\ndisabledButtonDib = dib4\n"
+            "options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT"
+            " | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT\n"
+            "flags = JXB_GETTEXT | JXB_GENERIC_GRAPHICS | JXB_HANDLE_KEYPRESSED | JXB_INTERPRET_AMPERSAND\n"
+            "handledKeys = JXB_HANDLE_SPACE\nplacement = 0, 0, 48, 22\n" +
+            "".join("%s = %d, %d, %d\n" % ((key,) + TAB_TEXT)
+                    for key in ("textColor", "pressedColor", "mouseOverColor", "hiliteColor", "disabledColor")) +
+            "genericDrawing.source = 0, 0, 48, 22\ngenericDrawing.borders = 3, 3, 3, 3\n"
+            "genericDrawing.center = JXDIB_IMG_STRETCH\ngenericDrawing.left = JXDIB_IMG_STRETCH\n"
+            "genericDrawing.right = JXDIB_IMG_STRETCH\ngenericDrawing.top = JXDIB_IMG_STRETCH\n"
+            "genericDrawing.bottom = JXDIB_IMG_STRETCH\n"
+            "borderStyle.style = JXB_BST_DOTTED\nborderStyle.borderRect = 3, 3, 3, 3\n"
+            "borderStyle.borderColor = %d, %d, %d\n" % TAB_TEXT)
     write_file(SKINS, SLIDER_TEMPLATES, text)
 
 

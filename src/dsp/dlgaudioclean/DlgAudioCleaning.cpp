@@ -347,9 +347,10 @@ void CDlgAudioCleaning::SetupTabButtons() {
     t.dwFlags |= JXB_STATUS;
     t.rcWindow = RECT{tabs.left + width * i, tabs.top, tabs.left + width * (i + 1), tabs.top + kTabButtonHeight};
     if (!m_Tabs.SetupTabButton(i, static_cast<UINT>(kFirstTabButton + i), &t)) continue;
-    // In the skin's own text colour (its buttons are dark), the text a little low.
+    // Dark slate text on the light tab faces, a little low.
     if (CJX_UniButton* button = m_Tabs.GetTabButton(i)) {
       button->SetTextOffsets(0, 4, 0, 0);
+      button->SetTextColor(kTabText);
       button->ShowWindow(SW_SHOW);
     }
   }

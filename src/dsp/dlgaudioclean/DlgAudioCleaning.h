@@ -85,6 +85,7 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, publ
   // The page area's greys and white.
   static constexpr COLORREF kTabBodyLight = RGB(0xD9, 0xDC, 0xE0), kTabBodyDark = RGB(0x94, 0x96, 0x99);
   static constexpr COLORREF kTabBodyWhite = RGB(0xF8, 0xF9, 0xF9);
+  static constexpr COLORREF kTabText = RGB(0x43, 0x4B, 0x55);
   static constexpr int kMonitor = 564, kPositionSlider = 584, kTimeDisplay = 1121;
   static constexpr int kHome = 1131, kRewind = 1126, kStop = 1127, kPlay = 1128, kForward = 1129;
   static constexpr int kBypassAll = 1168, kObjectName = 4806, kApplyToAll = 197, kHelp = 57670;

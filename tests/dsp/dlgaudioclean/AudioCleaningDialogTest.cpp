@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+
 #include "core/settings/ProgramSettings.h"
 #include "support/Deadline.h"
 #include "dsp/dlgaudioclean/PageServices.h"
@@ -16,6 +20,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/UiTest.h"
 
 namespace audiocleantest {
 namespace {
@@ -536,6 +541,24 @@ TEST_F(AudioCleaningTest, ATabButtonClickedShowsItsPage) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(dialog.GetPage(i)->IsWindowVisible() != FALSE, i == 2) << i;
     EXPECT_EQ(dialog.TabButton(i)->GetCheck(), i == 2 ? 1 : 0) << i;
+  }
+  // Light faces (the shown page's as light as the page) with dark slate text.
+  for (int i = 0; i < 4; ++i) {
+    CJX_UniButton* button = dialog.TabButton(i);
+    EXPECT_EQ(button->GetCurrentTextColor(), CDlgAudioCleaning::kTabText) << i;
+    const QImage picture = JxReadWindowPixels(button->GetSafeHwnd(), true);
+    ASSERT_FALSE(picture.isNull()) << i;
+    int light = 0, text = 0, faceGrey = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.lightness() > 160) ++light;
+        if (std::abs(c.red() - 0x43) < 24 && std::abs(c.green() - 0x4B) < 24 && std::abs(c.blue() - 0x55) < 24) ++text;
+        if (c == QColor(0xD9, 0xDC, 0xE0)) ++faceGrey;
+      }
+    EXPECT_GT(light, picture.width() * picture.height() * 2 / 3) << i;
+    EXPECT_GT(text, 20) << i;
+    EXPECT_EQ(faceGrey > picture.width() * picture.height() / 2, i == 2) << i;
   }
   Click(dialog, IDCANCEL);
 }
