@@ -976,8 +976,19 @@ TEST_F(NoisePageTest, TheFilterDialogsPlayIsTheCleaningPreviewWhoseLevelItsMeter
       seen.started = cleaning->IsPreviewPlaying();
       seen.animated = cleaning->PlayButton() != nullptr;
       Run(600);
-      SendMessage(seen.window, WM_TIMER, CDSP9::kMeterTimer, 0);
-      jxtest::PumpAsTheProgram();
+      // On a busy machine the first heard blocks may come later: the meter
+      // is read once both channels show a level.
+      jxtest::PollUntil(
+          [&] {
+            SendMessage(seen.window, WM_TIMER, CDSP9::kMeterTimer, 0);
+            jxtest::PumpAsTheProgram();
+            for (short c = 0; c < 2; ++c) {
+              const float level = dsp->Meter().GetChannelLevel(c);
+              if (!(level > CDSP9::kMeterFloorDb && level < 0.0f)) return false;
+            }
+            return true;
+          },
+          [] { Run(20); });
       for (int c = 0; c < 2; ++c) seen.levels[c] = dsp->Meter().GetChannelLevel(static_cast<short>(c));
       seen.lit = litPixels();
       Click(*dsp, CDSP9::kPlay);
