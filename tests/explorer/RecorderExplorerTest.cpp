@@ -22,6 +22,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,25 @@ TEST_F(RecorderExplorerTest, TheAlignmentHelperTakesTheShownBrowseControlsWidthA
   EXPECT_EQ(width(helper->GetSafeHwnd()), width(import->GetSafeHwnd()) + 5);
   EXPECT_TRUE(vcr_->AlignBrowseArea(false));
   EXPECT_EQ(width(helper->GetSafeHwnd()), 0) << "nothing shown";
+}
+
+TEST_F(RecorderExplorerTest, AFolderShownGivesTheListsViewTheFocus) {
+  const HWND view = vlist_->GetView()->GetControlWindow();
+  struct Case {
+    const char* how;
+    std::function<void()> browse;
+  };
+  const Case cases[] = {
+      {"a path", [&] { Show("Photos"); }},
+      {"a location button", [&] { Click(vcr_->GetRecorderToolBar(kImportToolBarId)->FindControlByName("IDC_BUTTON_OWN_MUSIC")); }},
+  };
+  for (const Case& c : cases) {
+    ::SetFocus(VControl("IDC_BTN_EXPDIRECTORIES")->GetSafeHwnd());
+    ASSERT_NE(::GetFocus(), view);
+    c.browse();
+    JxPumpMessages();
+    EXPECT_EQ(::GetFocus(), view) << c.how;
+  }
 }
 
 TEST_F(RecorderExplorerTest, TheAudioTabShowsTheListAndTheVideosAndPhotosTabsThumbnails) {

@@ -411,6 +411,13 @@ bool CExplorerConfigEasyVCR::AlignBrowseArea(bool shown) {
   return true;
 }
 
+void CExplorerConfigEasyVCR::OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list) {
+  CExplorerConfigEasy::OnListBrowse(location, list);
+  CJXExplorerJxtlcFileList* shown = list ? list : GetCurrentFileList();
+  HWND view = shown && shown->GetView() ? shown->GetView()->GetControlWindow() : nullptr;
+  if (view && ::GetFocus() != view) ::SetFocus(view);
+}
+
 bool CExplorerConfigEasyVCR::InsertLinkButton(const std::string& name, const LinkButtonEntry& entry) {
   CJXExplorerMainWindow* main = GetMainWindow();
   auto* bar = dynamic_cast<CJX_ToolBar*>(SkinControl(main, entry.toolBar.c_str()));

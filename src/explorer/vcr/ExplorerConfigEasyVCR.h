@@ -75,6 +75,8 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   HBITMAP LoadImageStrip(HWND window, bool large);
   bool InitAfterCreate() override;
   void HandleExplorerKey(UINT key, UINT repeat, UINT flags) override;
+  // The remote's codes reach the list: a folder shown gives its view the focus.
+  void OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list) override;
   bool PreTranslateExplorerMessage(const MSG* message) override;
   int32_t GetViewModeForPath(const std::string& location) override;
   void OnItemDoubleClicked(void* item, POINT point) override;
