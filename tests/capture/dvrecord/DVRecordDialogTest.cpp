@@ -399,6 +399,25 @@ TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
   })) << wrong << " of the sampled pixels differ";
   if (const char* shot = std::getenv("JX_DV_PREVIEW_SHOT")) pixels.save(shot);
 
+  // On a busy machine the four seconds of tape may have played out by now:
+  // it is wound back and played again before each look that needs pictures.
+  const std::shared_ptr<CVirtualTape> tape = CurrentVirtualTape();
+  ASSERT_NE(tape, nullptr);
+  auto playFromTheStart = [&] {
+    Click(w, dvrec::kTapeStop);
+    Click(w, dvrec::kTapeRewind);
+    EXPECT_TRUE(jxtest::WaitFor("the tape wound back", [&] {
+      JxPumpMessages();
+      return tape->Position() == 0 && tape->Mode() != ED_MODE_REW;
+    }));
+    Click(w, dvrec::kTapePlay);
+  };
+  playFromTheStart();
+  const int shownBefore = renderer->FramesShown();
+  EXPECT_TRUE(jxtest::WaitFor("the tape playing again", [&] {
+    JxPumpMessages();
+    return renderer->FramesShown() > shownBefore;
+  }));
   // "Snapshot!": a JPEG of the picture joins the recordings.
   Click(w, dvrec::kSnapshot);
   ASSERT_EQ(dialog_->GetRecordItemCount(), 1);
@@ -416,17 +435,7 @@ TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
   EXPECT_GT(BestMatch(decoded, frames), 25.0) << "the snapshot is one of the tape's pictures";
 
   // "Original size...": the preview again, its pictures the tape's full size.
-  // On a busy machine the four seconds of tape may have played out by now:
-  // it is wound back and played again.
-  Click(w, dvrec::kTapeStop);
-  Click(w, dvrec::kTapeRewind);
-  const std::shared_ptr<CVirtualTape> tape = CurrentVirtualTape();
-  ASSERT_NE(tape, nullptr);
-  ASSERT_TRUE(jxtest::WaitFor("the tape wound back", [&] {
-    JxPumpMessages();
-    return tape->Position() == 0 && tape->Mode() != ED_MODE_REW;
-  }));
-  Click(w, dvrec::kTapePlay);
+  playFromTheStart();
   Click(w, dvrec::kOriginalSize);
   ASSERT_NE(controller_->PreviewVideoMode(), nullptr);
   JxComPtr<IJxDShowVideoMode> full;
