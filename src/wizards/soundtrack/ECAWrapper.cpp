@@ -49,6 +49,7 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "wizards/soundtrack/StyleInfo.h"
+#include "wizards/soundtrack/WaveRate.h"
 
 namespace fs = std::filesystem;
 
@@ -208,6 +209,19 @@ bool WrRenderToWave(ProjektInfo* p, const std::string& file, int32_t length) {
   if (!p || length <= 0) return false;
   p->pi_Size = std::max(p->pi_Size, length);
   return RenderMovieRangeToWave(p, file.c_str(), 0, length, length, false, false, 0) == 1;
+}
+
+// The emotion wave at the movie's rate: the patterns are mixed at the
+// style's rate, and for a movie of another rate the mix is converted as it
+// becomes the wave.
+bool WrRenderEmotionWave(ProjektInfo* patterns, const std::string& file, int32_t length, int32_t movieRate) {
+  if (!patterns) return false;
+  if (movieRate <= 0 || movieRate == patterns->pi_Periods) return WrRenderToWave(patterns, file, length);
+  const std::string mix = file + ".mix";
+  bool done = WrRenderToWave(patterns, mix, length) && ConvertWaveFileRate(mix, file, movieRate);
+  std::error_code error;
+  fs::remove(mix, error);
+  return done;
 }
 
 MarkerListEntry* WrEmotionMarkerNear(ProjektInfo* movie, int32_t position, int32_t tolerance) {
@@ -609,8 +623,7 @@ bool CECAWrapper::RenderEmotion(int32_t, int32_t, int32_t position, SECARendered
   for (PlayListEntry* o : WrAllObjects(patternProject_)) length = std::max(length, o->ple_EndZeit);
   PlayListEntry* object = nullptr;
   if (free && length > 0) {
-    // The waves are mixed at the style's rate; the movie converts on import.
-    if (WrRenderToWave(patternProject_, file, length)) {
+    if (WrRenderEmotionWave(patternProject_, file, length, movie_->pi_Periods)) {
       if (targetTrack_ == -1) targetTrack_ = 5;
       object = PlaceWaveKeepingMarkers(file, movie_, targetTrack_, StyleToUser(position));
     }

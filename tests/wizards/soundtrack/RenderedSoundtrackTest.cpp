@@ -2,7 +2,8 @@
 // wave is as long as the patterns it plays, every pattern sounds at its own
 // bars as its loops mixed here (one track of each instrument, every drum
 // track), the level is the loops' level, and the movie's own mixdown plays
-// the wave where the generated object lies.
+// the wave where the generated object lies; a movie of another rate gets the
+// wave at its own rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "support/TestSupport.h"
 #include "wizards/soundtrack/ECAEngine.h"
 #include "wizards/soundtrack/ECASequencer.h"
 #include "wizards/soundtrack/StyleInfo.h"
@@ -266,6 +268,89 @@ TEST_F(RenderedSoundtrackTest, ThePatternsKeepTheStyleTracksVolume) {
   wrapper_ = nullptr;
   FreeProjectMixer(style);
   DeleteProjekt(style);
+}
+
+// Crossings of the wave from below -512 to above 512 and back: the same
+// count over the same seconds is the same pitch (the band keeps the quiet
+// chatter near zero out of the count).
+int32_t ZeroCrossings(const std::vector<int16_t>& v) {
+  int32_t n = 0, side = 0;
+  for (int16_t s : v) {
+    const int32_t now = s > 512 ? 1 : s < -512 ? -1 : 0;
+    if (now != 0 && now != side) {
+      n += side != 0;
+      side = now;
+    }
+  }
+  return n;
+}
+
+// A movie at 48 kHz gets its emotion wave at 48 kHz: the same music as a
+// 44.1 kHz movie gets (same seconds, same pitch, same level), which its own
+// mixdown plays sample for sample, with no resampler between.
+TEST_F(RenderedSoundtrackTest, AMovieOfAnotherRateGetsTheWaveAtItsOwnRateWithPitchAndLengthKept) {
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  struct Run {
+    int32_t rate;
+    std::vector<int16_t> left;
+    float beats = 0;
+  } runs[] = {{kStyleRate, {}}, {48000, {}}};
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.rate);
+    SeedECARandom(4321);
+    static int64_t clock = 700;
+    SetEmotionWaveClock([]() -> int64_t { return clock++; });
+    ProjektInfo* movie = Movie(6, 30, run.rate);
+    CECAEngine* engine = Engine(movie, {"Calm", "Happy"}, pop->vipFile, pop->name);
+    Mark(0, 0, 9, run.rate);
+    ASSERT_TRUE(engine->Generate());
+    run.beats = SumBeats(CECASequencer::GetInstance()->Sequence());
+    PlayListEntry* object = FindGeneratedObject(movie, 0);
+    ASSERT_NE(nullptr, object);
+    const std::string wave = SourceWave(object);
+    const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(wave);
+    ASSERT_GE(bytes.size(), 44u) << wave;
+    const uint32_t rate = bytes[24] | (bytes[25] << 8) | (bytes[26] << 16) | (uint32_t(bytes[27]) << 24);
+    EXPECT_EQ(static_cast<uint32_t>(run.rate), rate) << "the wave is at the movie's rate";
+    EXPECT_EQ(2, bytes[22] | (bytes[23] << 8));
+    EXPECT_EQ(16, bytes[34] | (bytes[35] << 8));
+    EXPECT_FALSE(std::filesystem::exists(wave + ".mix")) << "no mix left behind";
+    run.left = ReadLeftSamples(wave);
+    const int64_t styleFrames = static_cast<int64_t>(run.beats * kStyleBeat);
+    EXPECT_EQ((styleFrames * run.rate + kStyleRate / 2) / kStyleRate, static_cast<int64_t>(run.left.size()));
+    EXPECT_EQ(static_cast<int32_t>(run.left.size()), object->ple_EndZeit - object->ple_StartZeit);
+    // The movie's mixdown holds the wave as it is.
+    const std::string mixdown = folder_ + "/mixdown" + std::to_string(run.rate) + ".wav";
+    const int32_t end = object->ple_EndZeit;
+    ASSERT_EQ(1, RenderMovieRangeToWave(movie, mixdown.c_str(), 0, end, end, false, false, 0));
+    const std::vector<int16_t> movieLeft = ReadLeftSamples(mixdown);
+    ASSERT_EQ(static_cast<size_t>(end), movieLeft.size());
+    int worst = 0;
+    for (int32_t k = object->ple_StartZeit; k < end; ++k)
+      worst = std::max(worst, std::abs(movieLeft[static_cast<size_t>(k)] -
+                                       run.left[static_cast<size_t>(k - object->ple_StartZeit + object->ple_StartSample)]));
+    EXPECT_LE(worst, kTolerance);
+    CECAEngine::DeleteInstance();
+    delete wrapper_;
+    wrapper_ = nullptr;
+  }
+  const Run &at44 = runs[0], &at48 = runs[1];
+  ASSERT_EQ(at44.beats, at48.beats) << "the same music for the same range";
+  ASSERT_FALSE(at44.left.empty());
+  EXPECT_NEAR(static_cast<double>(at44.left.size()) / at44.rate, static_cast<double>(at48.left.size()) / at48.rate,
+              1.0 / at44.rate)
+      << "the same seconds";
+  const int32_t crossings = ZeroCrossings(at44.left);
+  EXPECT_GT(crossings, 100);
+  EXPECT_NEAR(crossings, ZeroCrossings(at48.left), crossings / 100) << "the same pitch";
+  const size_t bar44 = 4 * kStyleBeat, bars = at44.left.size() / bar44;
+  for (size_t b = 0; b < bars; ++b) {
+    const size_t from48 = b * bar44 * 48000 / kStyleRate, to48 = (b + 1) * bar44 * 48000 / kStyleRate;
+    const std::vector<int32_t> a(at44.left.begin() + b * bar44, at44.left.begin() + (b + 1) * bar44);
+    const std::vector<int32_t> c(at48.left.begin() + from48, at48.left.begin() + to48);
+    EXPECT_NEAR(0.0, 20 * std::log10(Rms(c, 0, c.size()) / Rms(a, 0, a.size())), 0.1) << "bar " << b;
+  }
 }
 
 }  // namespace

@@ -103,11 +103,12 @@ class SoundtrackMovieTest : public importtest::ImportTest {
     DitherType = savedDither_;
   }
 
-  // A movie of `tracks` tracks at 44.1 kHz, `seconds` long, with its mixer.
-  ProjektInfo* Movie(int32_t tracks, int32_t seconds) {
-    ProjektInfo* movie = NewMovie(tracks, kStyleRate);
-    movie->pi_Periods = kStyleRate;
-    movie->pi_Size = seconds * kStyleRate;
+  // A movie of `tracks` tracks at the rate (44.1 kHz unless told), `seconds`
+  // long, with its mixer.
+  ProjektInfo* Movie(int32_t tracks, int32_t seconds, int32_t rate = kStyleRate) {
+    ProjektInfo* movie = NewMovie(tracks, rate);
+    movie->pi_Periods = rate;
+    movie->pi_Size = seconds * rate;
     InitProjectMixer(movie);
     mixers_.push_back(movie);
     movie->pi_RangeInfo.ri_Left = 0;
@@ -180,9 +181,9 @@ class SoundtrackMovieTest : public importtest::ImportTest {
   }
 
   // Emotion markers in the movie at these seconds (the last one closes).
-  void Mark(int32_t emotion, int32_t fromSecond, int32_t toSecond) {
+  void Mark(int32_t emotion, int32_t fromSecond, int32_t toSecond, int32_t rate = kStyleRate) {
     const short index = static_cast<short>(emotion);
-    wrapper_->PlaceEmotionMarker(&index, fromSecond * kStyleRate, toSecond * kStyleRate, fromSecond * kStyleRate);
+    wrapper_->PlaceEmotionMarker(&index, fromSecond * rate, toSecond * rate, fromSecond * rate);
   }
 
   std::string hd_;
