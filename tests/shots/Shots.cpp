@@ -122,6 +122,13 @@ TEST_F(Shots, EveryWindowAndDialog) {
     SampleBase = base;
     EXPECT_GT(run.Count(), before) << shot.name << " took no picture";
     CloseAllBut(owner.m_hWnd);
+    // A shot that closes the program's main window ends the message loop as
+    // the program would (a quit message waits). The next shot starts with a
+    // loop of its own: with the quit left, every pump would stop at it and
+    // no timer, paint or posted message would reach its windows.
+    MSG quit;
+    while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
   }
   PictureChecks::Stop();
   const std::set<std::string> known = ReadKnownFaults(KnownFaultsFile());
