@@ -15,6 +15,7 @@ struct Painted {
   const void* picture;
   std::string text;
   RECT cell, visible;
+  std::string struck;  // where a line drawn later runs through the letters (empty: none)
 };
 
 std::mutex& Lock() {
@@ -56,7 +57,7 @@ void OnText(const JxTextPaint& paint) {
                                        (p.cell.left == paint.cell.left && p.cell.top == paint.cell.top));
                              }),
               texts.end());
-  texts.push_back(Painted{paint.picture, paint.text, paint.cell, paint.visible});
+  texts.push_back(Painted{paint.picture, paint.text, paint.cell, paint.visible, {}});
 }
 
 LONG AreaOf(const RECT& r) { return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0; }
@@ -73,9 +74,31 @@ void Overwrite(const void* picture, const RECT& area) {
               texts.end());
 }
 
+// A line across or down (an area at most two pixels thin) covers no text but
+// may run through one: across its letters between their top and bottom
+// rows, or down between its first and last columns, over three pixels of
+// them or more. A line along a text's edge (a frame, a separator, an
+// underline in the descent) does not.
+bool Thin(const RECT& area) {
+  const LONG w = area.right - area.left, h = area.bottom - area.top;
+  return (w <= 2 && h >= 3) || (h <= 2 && w >= 3);
+}
+bool Strikes(const RECT& line, const RECT& letters) {
+  if (!Meet(line, letters)) return false;
+  const RECT both = Common(line, letters);
+  if (line.bottom - line.top <= 2)
+    return line.top >= letters.top + 3 && line.bottom <= letters.bottom - 4 && both.right - both.left >= 3;
+  return line.left >= letters.left + 2 && line.right <= letters.right - 2 && both.bottom - both.top >= 3;
+}
+
 void OnFill(const void* picture, const RECT& area) {
   std::lock_guard<std::mutex> guard(Lock());
-  Overwrite(picture, area);
+  if (!Thin(area)) {
+    Overwrite(picture, area);
+    return;
+  }
+  for (Painted& p : Texts())
+    if (p.picture == picture && p.struck.empty() && Strikes(area, p.visible)) p.struck = Place(area);
 }
 
 // A copy takes the texts of the copied area along to where it lands, cut to
@@ -173,6 +196,8 @@ std::vector<PictureFault> PictureChecks::Check(HWND window, const QImage& pictur
   }
   for (const Painted& p : texts)
     if (Cut(p)) faults.push_back({"clipped", Quoted(p.text) + " shows " + Place(p.visible) + " of " + Place(p.cell)});
+  for (const Painted& p : texts)
+    if (!p.struck.empty()) faults.push_back({"struck", Quoted(p.text) + " under a line at " + p.struck});
   for (size_t i = 0; i < texts.size(); ++i)
     for (size_t k = i + 1; k < texts.size(); ++k) {
       if (!Meet(texts[i].visible, texts[k].visible)) continue;

@@ -3,8 +3,9 @@
 // and the part the clipping left (the platform's text painting tells it), and
 // a window's repainting forgets the texts under it. At each grab the texts
 // left on the window are checked: a text cut by its box, two texts drawn over
-// each other; the window itself: partly off the screen; the picture: a
-// colour-key colour (magenta) left visible.
+// each other, a line drawn through a text's letters afterwards; the window
+// itself: partly off the screen; the picture: a colour-key colour (magenta)
+// left visible.
 #pragma once
 
 #include <QImage>
@@ -18,7 +19,7 @@
 namespace shots {
 
 struct PictureFault {
-  std::string kind;    // "clipped", "overlap", "off-screen", "colour-key"
+  std::string kind;    // "clipped", "overlap", "struck", "off-screen", "colour-key"
   std::string detail;  // the texts or places concerned
 };
 

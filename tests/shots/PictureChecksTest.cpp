@@ -1,6 +1,7 @@
 // The picture checks over a small window that has each fault once: a text
-// cut by its box, two texts over each other, a magenta colour key, and the
-// window partly off the screen; and a window with none of them.
+// cut by its box, two texts over each other, a line through a text, a
+// magenta colour key, and the window partly off the screen; and a window
+// with none of them.
 #include "Shots.h"
 
 namespace shots {
@@ -9,7 +10,16 @@ namespace {
 struct Drawing {
   bool cut = false, covered = false, keyed = false;
   bool bufferedCut = false;  // a text painted into a bitmap, of which only a part is put on the window
+  bool struck = false;       // a grid line drawn across a label's letters after it
+  bool framed = false;       // the label in a frame of lines drawn after it, along its box
+  bool underlaid = false;    // the grid line drawn first, the label over it
 };
+
+// A line from a to b in the pen's colour.
+void Line(HDC dc, POINT a, POINT b) {
+  MoveToEx(dc, a.x, a.y, nullptr);
+  LineTo(dc, b.x, b.y);
+}
 
 Drawing& Wanted() {
   static Drawing wanted;
@@ -52,6 +62,23 @@ LRESULT PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
+  }
+  if (Wanted().struck || Wanted().framed || Wanted().underlaid) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(120, 120, 130));
+    HGDIOBJ old = SelectObject(dc, pen);
+    SIZE size{};
+    GetTextExtentPoint32(dc, "Placeholder", 11, &size);
+    if (Wanted().underlaid) Line(dc, POINT{90, 40 + size.cy / 2}, POINT{195, 40 + size.cy / 2});
+    TextOut(dc, 100, 40, "Placeholder", 11);
+    if (Wanted().struck) Line(dc, POINT{90, 40 + size.cy / 2}, POINT{195, 40 + size.cy / 2});
+    if (Wanted().framed) {
+      Line(dc, POINT{98, 38}, POINT{102 + size.cx, 38});
+      Line(dc, POINT{102 + size.cx, 38}, POINT{102 + size.cx, 42 + size.cy});
+      Line(dc, POINT{102 + size.cx, 41 + size.cy}, POINT{98, 41 + size.cy});
+      Line(dc, POINT{98, 41 + size.cy}, POINT{98, 38});
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
   }
   if (Wanted().keyed) {
     HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
@@ -104,6 +131,9 @@ TEST_F(PictureChecksTest, EachFaultIsFoundAndAWindowWithoutThemPasses) {
       {"a colour key left", {false, false, true}, 100, "colour-key "},
       {"partly off the screen", {}, 1200, "off-screen "},
       {"a text cut where its bitmap is put on the window", {false, false, false, true}, 100, "clipped "},
+      {"a line drawn through a text's letters", {false, false, false, false, true}, 100, "struck "},
+      {"a frame of lines around a text", {false, false, false, false, false, true}, 100, ""},
+      {"a text drawn over a line", {false, false, false, false, false, false, true}, 100, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.kinds, Kinds(c.drawing, c.x)) << c.what;
 }

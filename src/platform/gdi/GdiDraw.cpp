@@ -196,7 +196,13 @@ void DrawSegments(jxgdi::DcObject& dc, const std::vector<QPoint>& logical) {
   if (!t.Ok()) return;
   if (pen->width <= 1) {
     int step = 0;
-    for (size_t i = 1; i < pts.size(); ++i) jxgdi::drawdetail::PlotLine(dc, t, pts[i - 1], pts[i], *pen, step);
+    for (size_t i = 1; i < pts.size(); ++i) {
+      // A straight line that paints over (no inverting mix) is told to the
+      // picture's observer as the thin area it writes.
+      if (dc.st.rop2 == R2_COPYPEN && (pts[i - 1].x() == pts[i].x() || pts[i - 1].y() == pts[i].y()))
+        jxgdi::NotePictureWrite(dc, t, QRect(pts[i - 1], pts[i]).normalized().translated(t.offset));
+      jxgdi::drawdetail::PlotLine(dc, t, pts[i - 1], pts[i], *pen, step);
+    }
     return;
   }
   QRect bounds = QPolygon(QVector<QPoint>(pts.begin(), pts.end())).boundingRect();
