@@ -50,18 +50,6 @@ namespace {
 
 constexpr int32_t kWaveHeaderBytes = 44;
 
-bool BeginWave(CRiffWriter& writer, const char* path, int32_t rate, int32_t channels) {
-  if (!writer.Begin(path, FORM_WAVE)) return false;
-  CChunkWriter format;
-  format.PutU16(1);  // PCM
-  format.PutU16(static_cast<uint16_t>(channels));
-  format.PutU32(static_cast<uint32_t>(rate));
-  format.PutU32(static_cast<uint32_t>(rate * channels * 2));
-  format.PutU16(static_cast<uint16_t>(channels * 2));
-  format.PutU16(16);
-  return writer.WriteChunk(RiffId("fmt "), format) && writer.BeginChunk(RiffId("data"));
-}
-
 bool FileExists(const char* path) {
   struct stat info {};
   return stat(path, &info) == 0;
@@ -199,7 +187,7 @@ int32_t RenderMovieRangeToWave(ProjektInfo* projekt, const char* path, int32_t s
   WriteModifiedPages(projekt);
   const int32_t rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
   CRiffWriter writer;
-  if (!BeginWave(writer, path, rate, channels)) {
+  if (!BeginPcm16Wave(writer, path, rate, channels)) {
     TraceLog("%s(%ld) Mixdown: cannot write %s\n", "OUTPUT", static_cast<long>(__LINE__), path);
     return 0;
   }
@@ -376,7 +364,7 @@ int32_t OpenRealtimeWave(ProjektInfo* projekt, PlayUnit* unit, const char* folde
   if (!file->path.empty() && file->path.back() != '/') file->path += '/';
   file->path += kRealtimeWaveName;
   file->rate = projekt->pi_Periods > 0 ? projekt->pi_Periods : 48000;
-  if (!BeginWave(file->writer, file->path.c_str(), file->rate, 2)) return -1;
+  if (!BeginPcm16Wave(file->writer, file->path.c_str(), file->rate, 2)) return -1;
   file->start = unit->pu_RenderPosition;
   unit->pu_RealtimeWaveFile = file.release();
   return 0;

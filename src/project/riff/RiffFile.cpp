@@ -336,3 +336,15 @@ std::string ReadRiffChunkText(const char* path, FOURCC id, int32_t occurrence) {
 void ReadRiffInfoText(std::string& out, const char* path, FOURCC id, uint32_t /*flags*/) {
   out = ReadRiffChunkText(path, id, 0);
 }
+
+bool BeginPcm16Wave(CRiffWriter& writer, const char* path, int32_t rate, int32_t channels) {
+  if (!writer.Begin(path, FORM_WAVE)) return false;
+  CChunkWriter format;
+  format.PutU16(1);  // PCM
+  format.PutU16(static_cast<uint16_t>(channels));
+  format.PutU32(static_cast<uint32_t>(rate));
+  format.PutU32(static_cast<uint32_t>(rate * channels * 2));
+  format.PutU16(static_cast<uint16_t>(channels * 2));
+  format.PutU16(16);
+  return writer.WriteChunk(RiffId("fmt "), format) && writer.BeginChunk(RiffId("data"));
+}

@@ -148,6 +148,10 @@ class CRiffWriter {
   bool m_Failed = false;
 };
 
+// Begins a 16-bit PCM wave file of `channels` at `rate`: the form, its format
+// chunk, and the data chunk left open for the samples (closed by one End()).
+bool BeginPcm16Wave(CRiffWriter& writer, const char* path, int32_t rate, int32_t channels);
+
 // The text of the nth (from 0) chunk with that id directly inside the file's
 // "ZYLO" form; empty when there is no path, file, form or chunk.
 std::string ReadRiffChunkText(const char* path, FOURCC id, int32_t occurrence);

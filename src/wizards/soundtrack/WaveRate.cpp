@@ -41,18 +41,6 @@ bool ReadPcmWave(const std::string& path, PcmWave* out) {
   return true;
 }
 
-bool BeginPcmWave(CRiffWriter& writer, const std::string& path, int32_t rate, int32_t channels) {
-  if (!writer.Begin(path.c_str(), FORM_WAVE)) return false;
-  CChunkWriter format;
-  format.PutU16(1);
-  format.PutU16(static_cast<uint16_t>(channels));
-  format.PutU32(static_cast<uint32_t>(rate));
-  format.PutU32(static_cast<uint32_t>(rate * channels * 2));
-  format.PutU16(static_cast<uint16_t>(channels * 2));
-  format.PutU16(16);
-  return writer.WriteChunk(RiffId("fmt "), format) && writer.BeginChunk(RiffId("data"));
-}
-
 int16_t ToPcm16(float v) {
   const long s = std::lround(v * 32768.0f);
   return static_cast<int16_t>(std::clamp<long>(s, -32768, 32767));
@@ -68,7 +56,7 @@ bool ConvertWaveFileRate(const std::string& from, const std::string& to, int32_t
   const int64_t outFrames = (inFrames * rate + wave.rate / 2) / wave.rate;
   const double ratio = static_cast<double>(rate) / wave.rate;
   CRiffWriter writer;
-  if (!BeginPcmWave(writer, to, rate, channels)) return false;
+  if (!BeginPcm16Wave(writer, to.c_str(), rate, channels)) return false;
   int error = 0;
   SRC_STATE* state = src_new(SRC_SINC_MEDIUM_QUALITY, channels, &error);
   if (!state) return false;
