@@ -30,6 +30,7 @@ extern "C" {
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 const char* const kJxVideoExtensions = "avi|mpg|mpeg|mpe|m1v|m2v|vob|mod|ts|m2t|mts|m2ts|dv|dif|wmv|asf|mp4|m4v|mov|"
@@ -296,6 +297,29 @@ HRESULT ConvertPicture(const AVFrame* f, const GUID& subtype, LONG pitch, SIZE s
 
 }  // namespace
 
+namespace {
+
+// A transport stream recorded in several goes (a camcorder tape holding
+// one recording after another) starts its clock afresh with each: from the
+// byte where a part begins, its stamps are moved on by the part's offset so
+// that the times run on from the part before.
+struct ClockPart {
+  int64_t pos = 0;
+  int64_t offset = 0;
+};
+
+void RebaseStamps(const std::vector<ClockPart>& parts, AVPacket* packet) {
+  if (parts.empty() || packet->pos < 0) return;
+  auto at = std::upper_bound(parts.begin(), parts.end(), packet->pos,
+                             [](int64_t pos, const ClockPart& part) { return pos < part.pos; });
+  if (at == parts.begin()) return;
+  const int64_t offset = (at - 1)->offset;
+  if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
+  if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
+}
+
+}  // namespace
+
 // A picture decoded ahead and its conversion, which a conversion thread
 // makes from its own reference to the picture.
 struct AheadPicture {
@@ -339,8 +363,9 @@ class VideoDecodeAhead {
   // picture to `subtype` rows of `pitch` bytes (0: packed) at `size` (see
   // ConvertPicture). Already running, the pictures decoded from now on are
   // converted so.
-  void Start(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream, const GUID& subtype,
-             LONG pitch, SIZE size) {
+  // `parts` outlives the threads (Stop ends them before it changes).
+  void Start(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream,
+             const std::vector<ClockPart>* parts, const GUID& subtype, LONG pitch, SIZE size) {
     {
       std::lock_guard<std::mutex> hold(m_lock);
       m_subtype = subtype;
@@ -351,7 +376,7 @@ class VideoDecodeAhead {
     m_stop = false;
     m_finished = false;
     m_ended = false;
-    m_thread = std::thread([=, this] { Run(format, codec, packet, stream); });
+    m_thread = std::thread([=, this] { Run(format, codec, packet, stream, *parts); });
     for (int i = 0; i < Converters(); ++i) m_converters.emplace_back([this] { ConvertAll(); });
   }
 
@@ -456,7 +481,8 @@ class VideoDecodeAhead {
     return count;
   }
 
-  void Run(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream) {
+  void Run(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream,
+           const std::vector<ClockPart>& parts) {
     // A few pictures: one for each conversion thread and the one in use.
     const size_t depth = static_cast<size_t>(Converters()) + 2;
     bool draining = false;
@@ -518,6 +544,7 @@ class VideoDecodeAhead {
         draining = true;
         continue;
       }
+      RebaseStamps(parts, packet);
       if (packet->stream_index == stream) {
         if (codec->skip_frame != AVDISCARD_DEFAULT) codec->skip_frame = AVDISCARD_DEFAULT;
         avcodec_send_packet(codec, packet);  // damaged packets are skipped
@@ -634,6 +661,10 @@ struct JxVideoDecodeState {
   int64_t firstPts = 0;
   int64_t frames = 0;
   std::vector<int64_t> pictureTimes;
+  // Where a transport stream's clock starts afresh (empty: it never does),
+  // and its key pictures' times as rebased with the byte they begin at.
+  std::vector<ClockPart> clockParts;
+  std::vector<std::pair<int64_t, int64_t>> clockKeys;
   VideoDecodeAhead ahead;
   VideoStreamInfo info{};  // the last answer about the stream
   bool infoCached = false;
@@ -795,6 +826,8 @@ void CFfmpegVideoStream::CloseAll() {
   s.reading = false;
   s.timeline = false;
   s.pictureTimes.clear();
+  s.clockParts.clear();
+  s.clockKeys.clear();
 }
 
 HRESULT CFfmpegVideoStream::Open(LPCSTR path, const GUID* subtype, DWORD) {
@@ -1034,9 +1067,19 @@ bool CFfmpegVideoStream::EnsureTimeline() {
   }
   // The first picture as decoded from the file's start, the last as decoded
   // over the last seconds; the pictures between follow the frame rate.
+  int64_t lastOfParts = AV_NOPTS_VALUE;
+  if (std::strcmp(s.format->iformat->name, "mpegts") == 0) lastOfParts = FindClockParts();
   if (!SeekToFileStart() || !DecodeNext()) return false;
   s.firstPts = s.next->pts;
   int64_t last = s.firstPts;
+  if (lastOfParts != AV_NOPTS_VALUE) {
+    s.timeline = true;
+    s.frames = FrameOfPts(std::max(last, lastOfParts)) + 1;
+    s.haveCurrent = s.haveNext = false;
+    s.ended = true;
+    s.fromFileStart = false;
+    return true;
+  }
   const int64_t back = av_rescale_q(3, {1, 1}, s.timeBase);
   const int64_t end = st->duration != AV_NOPTS_VALUE && st->duration > 0
                           ? s.start + st->duration
@@ -1062,6 +1105,7 @@ bool CFfmpegVideoStream::EnsureTimeline() {
       bool unstamped = false;       // a picture without a stamp was read
       bool unstampedLast = false;   // ... and no stamped key picture since
       while (av_read_frame(s.format, s.packet) >= 0) {
+        RebaseStamps(s.clockParts, s.packet);
         if (s.packet->stream_index == s.stream) {
           if (s.packet->flags & AV_PKT_FLAG_CORRUPT) {
             stamped = false;
@@ -1113,6 +1157,74 @@ bool CFfmpegVideoStream::EnsureTimeline() {
   s.ended = true;
   s.fromFileStart = false;
   return true;
+}
+
+int64_t CFfmpegVideoStream::FindClockParts() {
+  JxVideoDecodeState& s = *m_state;
+  s.clockParts.clear();
+  s.clockKeys.clear();
+  const int64_t size = avio_size(s.format->pb);
+  if (size <= 0) return AV_NOPTS_VALUE;
+  // A look at the first stamps after a few places through the file: a clock
+  // running on from start to end never goes back.
+  constexpr int kLooks = 32;
+  constexpr int kPacketsALook = 400;
+  const int64_t slack = av_rescale_q(1, {1, 1}, s.timeBase);
+  bool backwards = false;
+  int64_t before = AV_NOPTS_VALUE;
+  for (int i = 0; i <= kLooks && !backwards; ++i) {
+    const int64_t pos = size * i / kLooks;
+    if (avformat_seek_file(s.format, -1, INT64_MIN, pos, i == kLooks ? INT64_MAX : pos, AVSEEK_FLAG_BYTE) < 0) break;
+    if (i == kLooks) break;
+    for (int n = 0; n < kPacketsALook && av_read_frame(s.format, s.packet) >= 0; ++n) {
+      const bool found = s.packet->stream_index == s.stream && s.packet->dts != AV_NOPTS_VALUE;
+      const int64_t dts = s.packet->dts;
+      av_packet_unref(s.packet);
+      if (!found) continue;
+      if (before != AV_NOPTS_VALUE && dts < before - slack) backwards = true;
+      before = dts;
+      break;
+    }
+  }
+  if (!backwards) return AV_NOPTS_VALUE;
+  // Every packet of the picture stream, from the file's start: each time
+  // the clock goes back, or leaps on further than any gap between pictures,
+  // a new part begins and takes up the time after the part before.
+  if (avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0) return AV_NOPTS_VALUE;
+  const int64_t leap = av_rescale_q(10, {1, 1}, s.timeBase);
+  int64_t offset = 0;
+  int64_t previous = AV_NOPTS_VALUE;  // the last stamp as read
+  std::vector<int64_t> stamps;
+  while (av_read_frame(s.format, s.packet) >= 0) {
+    if (s.packet->stream_index == s.stream && !(s.packet->flags & AV_PKT_FLAG_CORRUPT)) {
+      const int64_t stamp = s.packet->dts != AV_NOPTS_VALUE ? s.packet->dts : s.packet->pts;
+      if (stamp != AV_NOPTS_VALUE) {
+        if (previous != AV_NOPTS_VALUE && s.packet->pos >= 0 && (stamp < previous || stamp > previous + leap)) {
+          offset += previous + s.frameTicks - stamp;
+          s.clockParts.push_back(ClockPart{s.packet->pos, offset});
+        }
+        previous = stamp;
+      }
+      if (s.packet->pts != AV_NOPTS_VALUE) {
+        const int64_t shown = s.packet->pts + offset;
+        stamps.push_back(shown);
+        if ((s.packet->flags & AV_PKT_FLAG_KEY) && s.packet->pos >= 0) s.clockKeys.emplace_back(shown, s.packet->pos);
+      }
+    }
+    av_packet_unref(s.packet);
+  }
+  if (s.clockParts.empty() || stamps.empty()) {
+    s.clockParts.clear();
+    s.clockKeys.clear();
+    return AV_NOPTS_VALUE;
+  }
+  std::sort(s.clockKeys.begin(), s.clockKeys.end());
+  std::sort(stamps.begin(), stamps.end());
+  for (size_t i = 1; i < stamps.size(); ++i) {
+    const int64_t step = stamps[i] - stamps[i - 1];
+    if (step > 0 && (s.shortestStep == 0 || step < s.shortestStep)) s.shortestStep = step;
+  }
+  return stamps.back();
 }
 
 bool CFfmpegVideoStream::SeekToFileStart() {
@@ -1184,6 +1296,7 @@ bool CFfmpegVideoStream::DecodeNext() {
       s.draining = true;
       continue;
     }
+    RebaseStamps(s.clockParts, s.packet);
     if (s.packet->stream_index == s.stream) {
       // A picture before the one asked for that nothing refers to is not
       // needed: the decoder skips it. The decoder takes the setting with
@@ -1223,6 +1336,15 @@ bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
   s.discarded = false;
   s.cutShort = false;
   s.fromFileStart = false;
+  if (!s.clockParts.empty()) {
+    // The stamps repeat from one part to the next: the seek goes by the
+    // byte of the last key picture at or before the time.
+    auto key = std::upper_bound(s.clockKeys.begin(), s.clockKeys.end(), std::make_pair(ts, INT64_MAX));
+    if (key == s.clockKeys.begin()) return SeekToFileStart();
+    if (avformat_seek_file(s.format, -1, INT64_MIN, (key - 1)->second, (key - 1)->second, AVSEEK_FLAG_BYTE) >= 0)
+      return true;
+    return SeekToFileStart();
+  }
   if (av_seek_frame(s.format, s.stream, ts, AVSEEK_FLAG_BACKWARD) >= 0) return true;
   return SeekToFileStart();
 }
@@ -1371,7 +1493,7 @@ HRESULT CFfmpegVideoStream::GetFrameAtSize(DWORD seekMode, LONGLONG position, co
   // for too, so they decode while this one is converted and used.
   if (!seek && !redone && !s.ended && !s.draining && !s.cutShort) {
     s.ahead.Reap();
-    s.ahead.Start(s.format, s.codec, s.packet, s.stream, subtype ? *subtype : s.subtype, pitch, SIZE{width, height});
+    s.ahead.Start(s.format, s.codec, s.packet, s.stream, &s.clockParts, subtype ? *subtype : s.subtype, pitch, SIZE{width, height});
   }
   return Convert(subtype ? *subtype : s.subtype, pitch, SIZE{width, height}, frame);
 }

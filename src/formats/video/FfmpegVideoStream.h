@@ -63,6 +63,7 @@ class CFfmpegVideoStream : public IJXVideoStream,
   bool SeekBefore(int64_t ts);  // to the key picture at or before ts
   bool SeekToFileStart();       // to the stream's first picture
   bool EnsureTimeline();        // first picture, picture times, frame count
+  int64_t FindClockParts();     // a transport stream's clock restarts; its last stamp (or none)
   int64_t FrameTime(int64_t frame) const;  // in time-base ticks
   int64_t FrameOfPts(int64_t pts) const;
   HRESULT Convert(const GUID& subtype, LONG pitch, SIZE size, IJXVideoFrame** out);
