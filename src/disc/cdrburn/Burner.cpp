@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,7 @@ struct BurnerState {
   pid_t lastPid = -1;
   std::vector<pid_t> running;
   bool lastSpawned = false;  // the last launch started a burner of ours
+  bool imageLaunch = false;  // the burner now started writes an image (watched on its own)
   // Where the next burner started writes what it says (empty: nowhere new).
   std::string captureLog;
   // The burner writing an image, watched until it ends.
@@ -66,6 +68,11 @@ struct BurnerState {
     std::string image, log;
     UINT_PTR timer = 0;
   } watch;
+  // The other burners of ours, watched until they end so that a burn that
+  // succeeded is handed to the program.
+  std::vector<pid_t> burns;
+  UINT_PTR burnTimer = 0;
+  bool telling = false;  // a success is being handed over
 };
 
 BurnerState& State() {
@@ -97,12 +104,78 @@ void ShowRefused(const std::string& text) {
   ShowMessage(message.c_str());
 }
 
-// The children that ended are collected, so that none stays a zombie.
+bool IsWatchedBurn(pid_t pid) {
+  const auto& burns = State().burns;
+  return std::find(burns.begin(), burns.end(), pid) != burns.end();
+}
+
+void ForgetRunning(pid_t pid) {
+  auto& running = State().running;
+  running.erase(std::remove(running.begin(), running.end(), pid), running.end());
+}
+
+// A burn of ours ended with success: the program hears of it once, also
+// when a second one ends while it is still being told.
+void TellBurnSucceeded() {
+  BurnerState& s = State();
+  auto burned = DiscHostServiceSlot().Get().burnSucceeded;
+  if (!burned || s.telling) return;
+  s.telling = true;
+  burned();
+  s.telling = false;
+}
+
+void StopBurnWatch() {
+  BurnerState& s = State();
+  if (s.burnTimer) KillTimer(nullptr, s.burnTimer);
+  s.burnTimer = 0;
+  s.burns.clear();
+}
+
+// The burner leaves the watch; the watch's timer stops with the last one.
+void LeaveBurnWatch(pid_t pid) {
+  BurnerState& s = State();
+  s.burns.erase(std::remove(s.burns.begin(), s.burns.end(), pid), s.burns.end());
+  if (s.burns.empty() && s.burnTimer) {
+    KillTimer(nullptr, s.burnTimer);
+    s.burnTimer = 0;
+  }
+}
+
+// The watched burners that ended leave the watch; true when one of them
+// ended with success.
+bool CollectEndedBurns() {
+  bool succeeded = false;
+  const std::vector<pid_t> burns = State().burns;
+  for (const pid_t pid : burns) {
+    int status = 0;
+    const pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == 0 || (got < 0 && errno == EINTR)) continue;
+    // Reaped elsewhere (got < 0): its end is not known here.
+    if (got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) succeeded = true;
+    ForgetRunning(pid);
+    LeaveBurnWatch(pid);
+  }
+  return succeeded;
+}
+
+void BurnWatchTick(HWND, UINT, UINT_PTR, DWORD) {
+  if (CollectEndedBurns()) TellBurnSucceeded();
+}
+
+void WatchBurn(pid_t pid) {
+  BurnerState& s = State();
+  s.burns.push_back(pid);
+  if (!s.burnTimer) s.burnTimer = SetTimer(nullptr, 0, 500, &BurnWatchTick);
+}
+
+// The children that ended are collected, so that none stays a zombie; the
+// watched ones are collected by their watch.
 void ReapEndedBurners() {
   auto& running = State().running;
   for (auto it = running.begin(); it != running.end();) {
     int status = 0;
-    if (*it == State().watch.pid) {
+    if (*it == State().watch.pid || IsWatchedBurn(*it)) {
       ++it;
       continue;
     }
@@ -140,6 +213,7 @@ bool SpawnBurner(const std::vector<std::string>& args) {
   State().lastPid = pid;
   State().running.push_back(pid);
   State().lastSpawned = true;
+  if (!State().imageLaunch) WatchBurn(pid);
   return true;
 }
 
@@ -190,7 +264,7 @@ void EndImageWatch(int status) {
     return;
   }
   StopImageWatch();
-  if (auto burned = DiscHostServiceSlot().Get().burnSucceeded) burned();
+  TellBurnSucceeded();
 }
 
 void ImageWatchTick(HWND, UINT, UINT_PTR, DWORD) {
@@ -603,14 +677,22 @@ int WaitForLastBurner() {
       break;
     }
   const bool watched = got > 0 && got == s.watch.pid;
+  const bool burn = got > 0 && IsWatchedBurn(got);
   s.lastPid = -1;
   if (got < 0) return -1;
   if (watched) EndImageWatch(status);
+  if (burn) {
+    LeaveBurnWatch(got);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) TellBurnSucceeded();
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int WatchedBurnCount() { return static_cast<int>(State().burns.size()); }
+
 void ForgetImageBurnWatch() {
   if (State().watch.pid > 0 || !State().watch.log.empty()) StopImageWatch();
+  StopBurnWatch();
 }
 
 bool RunBurnerProgramForImage(BurnFileList* list, const std::vector<std::string>& switches,
@@ -626,7 +708,9 @@ bool RunBurnerProgramForImage(BurnFileList* list, const std::vector<std::string>
     ::close(fd);
     s.captureLog = name.data();
   }
+  s.imageLaunch = true;
   const bool started = RunBurnerProgram(list, switches, 0);
+  s.imageLaunch = false;
   const std::string log = s.captureLog;
   s.captureLog.clear();
   if (!started || !s.lastSpawned) {

@@ -96,8 +96,14 @@ int WaitForLastBurner();
 bool RunBurnerProgramForImage(BurnFileList* list, const std::vector<std::string>& switches,
                               const std::string& image);
 int BurnerStartCount();
-// At the program's end a burner still watched is let go: its log goes (the
-// burner writes on into it unseen) and its end is not told.
+// Every other burner of ours (a burn to a drive, a copy, a backup, an image
+// burned again) is watched from the UI thread too: when it ends with exit
+// code 0 the program hears that a burn succeeded (the disc host's
+// `burnSucceeded`); a failure is the burner's own to tell. How many are
+// watched now.
+int WatchedBurnCount();
+// At the program's end the burners still watched are let go: an image
+// burn's log goes (the burner writes on into it unseen) and no end is told.
 void ForgetImageBurnWatch();
 
 }  // namespace jx::disc

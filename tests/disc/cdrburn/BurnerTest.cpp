@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,75 @@ TEST_F(RealBurnerTest, AnImageBurnThatFailsIsToldWithTheBurnersWordsWhenItEnds) 
   // No log of the burner stays behind.
   for (const auto& entry : fs::directory_iterator(ProgTemp()))
     EXPECT_EQ(entry.path().filename().string().rfind("burner-", 0), std::string::npos) << entry.path();
+}
+
+// A burn to a drive is handed to the burner, and the program goes on at
+// once; the burner is watched as the message loop runs, and only one that
+// ends with success is handed to the program (once each).
+TEST_F(RealBurnerTest, ABurnToADriveThatSucceedsIsHandedToTheProgramWhenItEnds) {
+  jxtest::WriteFileText(dir_ / "Trip.LRF", "movie");
+  fs::create_directories(dir_ / "content");
+  jxtest::WriteFileText(dir_ / "content" / "README.TXT", "disc");
+  const std::string discImage = ProgTemp() + "/DiscImage.iso";
+  static int succeeded = 0;
+  succeeded = 0;
+  const DiscHostServices savedHost = DiscHostServiceSlot().Get();
+  DiscHostServiceSlot().Update([](DiscHostServices& host) { host.burnSucceeded = [] { ++succeeded; }; });
+  const fs::path drive = dir_ / "drive.img";
+  setenv("JX_BURNER_DRIVE", ("stdio:" + drive.string()).c_str(), 1);
+  auto burnList = [this](const fs::path& target) {
+    BurnFileList list;
+    list.AddBack((dir_ / "Trip.LRF").c_str());
+    return RunBurnerProgram(&list, {"/drive=stdio:" + target.string()}, 0);
+  };
+  auto makeImage = [&] {
+    return RunTool({"xorriso", "-as", "mkisofs", "-V", "DISC", "-o", discImage, (dir_ / "content").string()},
+                   (dir_ / "mkisofs.txt").string());
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> start;
+    bool succeeds;
+  } cases[] = {
+      {"a data disc to the drive", [&] { return burnList(dir_ / "data.img"); }, true},
+      {"a data disc to a drive that is not there", [&] { return burnList(dir_ / "gone" / "data.img"); }, false},
+      {"the disc image burned again", [&] { return makeImage() && BurnDiscImageAgain(); }, true},
+      {"the disc image burned again when it is gone",
+       [&] {
+         fs::remove(discImage);
+         return BurnDiscImageAgain();
+       },
+       false},
+      {"the burner started with nothing to burn", [] { return StartBurnerProgram(); }, false},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedRequesters requesters;
+    ASSERT_TRUE(c.start());
+    EXPECT_EQ(WatchedBurnCount(), 1);
+    EXPECT_EQ(succeeded, expected) << "the start does not wait for the burner";
+    ASSERT_TRUE(jxtest::PollUntil([] { return WatchedBurnCount() == 0; }, [] { JxPumpMessages(); }));
+    if (c.succeeds) ++expected;
+    EXPECT_EQ(succeeded, expected);
+    EXPECT_TRUE(requesters.Shown().empty());
+  }
+  unsetenv("JX_BURNER_DRIVE");
+  EXPECT_NE(Listing(drive, "/").find("'README.TXT'"), std::string::npos);
+  EXPECT_NE(Listing(dir_ / "data.img", "/").find("'Trip.LRF'"), std::string::npos);
+  // A burn waited for is handed over as it is reaped; one let go at the
+  // program's end is not.
+  ASSERT_TRUE(burnList(dir_ / "again.img"));
+  EXPECT_EQ(WaitForLastBurner(), 0);
+  EXPECT_EQ(succeeded, expected + 1);
+  EXPECT_EQ(WatchedBurnCount(), 0);
+  ASSERT_TRUE(burnList(dir_ / "late.img"));
+  ForgetImageBurnWatch();
+  EXPECT_EQ(WatchedBurnCount(), 0);
+  EXPECT_EQ(WaitForLastBurner(), 0);
+  JxPumpMessages();
+  EXPECT_EQ(succeeded, expected + 1);
+  DiscHostServiceSlot().Exchange(savedHost);
 }
 
 // The program ends while an image burn is watched: the burner's log goes
