@@ -70,6 +70,12 @@
 
 namespace {
 
+// The editor's movie is still loaded and the object still lies on one of its
+// tracks: an object deleted while the editor was open is never read again.
+bool TargetStillThere(ProjektInfo* movie, PlayListEntry* object) {
+  return movie && object && IsLoadedProjekt(movie) && GetTrackOfObject(movie, object) != nullptr;
+}
+
 constexpr uint32_t kTitleKind = 0x10000;
 constexpr uint32_t kPictureKind = 0x2000;
 constexpr uint32_t kVideoKind = 0x10;
@@ -372,10 +378,8 @@ void CEasyFxDialog::SetTarget(ProjektInfo* movie, PlayListEntry* object) {
     CreateUndoProjekt(m_pMovie);
     m_bUndoPending = false;
   }
-  if (m_pObject && m_pMovie && GetProjektOfObject(m_pObject) == m_pMovie && m_nSavedQuality) {
-    SetPictureObjectQualityLevel(m_pObject, m_nSavedQuality);
-    m_nSavedQuality = 0;
-  }
+  if (m_nSavedQuality && TargetStillThere(m_pMovie, m_pObject)) SetPictureObjectQualityLevel(m_pObject, m_nSavedQuality);
+  m_nSavedQuality = 0;
   m_pMovie = movie;
   m_pObject = object;
   if (movie && object) MoveStartMarkerTo(movie, ProjectTimeOfObjectStart(movie, object), -1);
@@ -1736,8 +1740,7 @@ void CEasyFxDialog::OnCancel() { DestroyWindow(); }
 
 void CEasyFxDialog::PostNcDestroy() {
   if (g_editor == this) g_editor = nullptr;
-  if (m_pObject && m_pMovie && GetProjektOfObject(m_pObject) == m_pMovie && m_nSavedQuality)
-    SetPictureObjectQualityLevel(m_pObject, m_nSavedQuality);
+  if (m_nSavedQuality && TargetStillThere(m_pMovie, m_pObject)) SetPictureObjectQualityLevel(m_pObject, m_nSavedQuality);
   delete this;
 }
 

@@ -11,6 +11,7 @@
 #include "model/objects/StaticEffects.h"
 #include "model/records/Markers.h"
 #include "model/records/Undo.h"
+#include "model/edit/SplitDelete.h"
 #include "platform/ui/CommCtrl.h"
 
 namespace {
@@ -104,6 +105,19 @@ TEST_F(EasyFxDialogTest, AnObjectOnTheSecondTrackShowsNoTargetWithinOneTickAndKe
   Tick();
   EXPECT_EQ(editor->m_pObject, video_);
   EXPECT_TRUE(Enabled(editor, 4451));
+}
+
+// The object the editor shows is deleted while it is open: closing the
+// editor afterwards reads nothing of the freed object.
+TEST_F(EasyFxDialogTest, AnObjectDeletedWhileTheEditorIsOpenIsLeftAloneWhenItCloses) {
+  CEasyFxDialog* editor = Open(1);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->m_pObject, video_);
+  ::DeleteObject(movie_, video_);
+  video_ = nullptr;
+  easyfx::CloseEasyFxDialog();
+  JxPumpMessages();
+  EXPECT_EQ(CEasyFxDialog::Current(), nullptr);
 }
 
 TEST_F(EasyFxDialogTest, ATitleShowsOnTheRotationPageWithEveryControlDisabled) {
