@@ -125,10 +125,11 @@ void BM_PlaybackFfplay1080p(benchmark::State& state) {
       benchmark::Counter(BenchChildCpuSeconds() - before, benchmark::Counter::kAvgIterations);
 }
 
-// The program and ffplay (both window sizes) in turns, JX_BENCH_ROUNDS rounds
-// (5 unless set): the medians of their processor seconds and ours over
-// each, from one run.
-void BM_PlaybackInTurns(benchmark::State& state) {
+// The program for `seconds` and ffplay (at the clip's size and at `monitor`,
+// from `ffplayArgs`) in turns, JX_BENCH_ROUNDS rounds (5 unless set): the
+// medians of their processor seconds and ours over each, from one run.
+void PlaybackInTurns(benchmark::State& state, int seconds, std::vector<std::string> (*ffplayArgs)(bool),
+                     const std::string& monitor) {
   if (Clip().empty() || !fs::exists(Driver())) {
     state.SkipWithError("no clip (ffmpeg with libx264) or no jx_play_movie");
     return;
@@ -139,11 +140,11 @@ void BM_PlaybackInTurns(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < rounds; ++round) {
       double c = 0, w = 0;
-      if (!PlayInProgram(&c, &w)) return state.SkipWithError("jx_play_movie failed");
+      if (!PlayInProgram(&c, &w, seconds)) return state.SkipWithError("jx_play_movie failed");
       ours.push_back(c);
       oursWall.push_back(w);
       for (int size = 0; size < 2; ++size) {
-        const BenchProgramRun run = TimeBenchProgram(FfplayArgs(size == 1), false);
+        const BenchProgramRun run = TimeBenchProgram(ffplayArgs(size == 1), false);
         if (run.cpu < 0) return state.SkipWithError("ffplay failed or is not installed");
         (size ? monitorSize : clipSize).push_back(run.cpu);
       }
@@ -153,41 +154,17 @@ void BM_PlaybackInTurns(benchmark::State& state) {
   state.counters["ours cpu s"] = o;
   state.counters["ours wall s"] = BenchMedian(oursWall);
   state.counters["ffplay cpu s"] = a;
-  state.counters["ffplay 640x360 cpu s"] = m;
+  state.counters["ffplay " + monitor + " cpu s"] = m;
   state.counters["ours/ffplay"] = a > 0 ? o / a : 0.0;
-  state.counters["ours/ffplay 640x360"] = m > 0 ? o / m : 0.0;
+  state.counters["ours/ffplay " + monitor] = m > 0 ? o / m : 0.0;
 }
 
-// The whole clip in the program and in ffplay (both window sizes) in turns,
-// JX_BENCH_ROUNDS rounds (5 unless set): medians and ours over each.
+// Ten seconds, ffplay's second window at 640 x 360.
+void BM_PlaybackInTurns(benchmark::State& state) { PlaybackInTurns(state, kSeconds, FfplayArgs, "640x360"); }
+
+// The whole clip, ffplay's second window at the monitor's 576 x 324.
 void BM_PlaybackWholeClipInTurns(benchmark::State& state) {
-  if (Clip().empty() || !fs::exists(Driver())) {
-    state.SkipWithError("no clip (ffmpeg with libx264) or no jx_play_movie");
-    return;
-  }
-  const char* text = std::getenv("JX_BENCH_ROUNDS");
-  const int rounds = text && std::atoi(text) > 0 ? std::atoi(text) : 5;
-  std::vector<double> ours, oursWall, clipSize, monitorSize;
-  for (auto _ : state) {
-    for (int round = 0; round < rounds; ++round) {
-      double c = 0, w = 0;
-      if (!PlayInProgram(&c, &w, kClipSeconds)) return state.SkipWithError("jx_play_movie failed");
-      ours.push_back(c);
-      oursWall.push_back(w);
-      for (int size = 0; size < 2; ++size) {
-        const BenchProgramRun run = TimeBenchProgram(FfplayWholeClipArgs(size == 1), false);
-        if (run.cpu < 0) return state.SkipWithError("ffplay failed or is not installed");
-        (size ? monitorSize : clipSize).push_back(run.cpu);
-      }
-    }
-  }
-  const double o = BenchMedian(ours), a = BenchMedian(clipSize), m = BenchMedian(monitorSize);
-  state.counters["ours cpu s"] = o;
-  state.counters["ours wall s"] = BenchMedian(oursWall);
-  state.counters["ffplay cpu s"] = a;
-  state.counters["ffplay 576x324 cpu s"] = m;
-  state.counters["ours/ffplay"] = a > 0 ? o / a : 0.0;
-  state.counters["ours/ffplay 576x324"] = m > 0 ? o / m : 0.0;
+  PlaybackInTurns(state, kClipSeconds, FfplayWholeClipArgs, "576x324");
 }
 
 }  // namespace

@@ -80,11 +80,6 @@ BurnerState& State() {
   return state;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
 // The user's temporary folder, without its final separator.
 std::string UserTempFolder() {
   char buffer[MAX_PATH] = {};
