@@ -90,9 +90,12 @@ struct Lv2World {
   }
 };
 
+// Kept for the whole process and never freed: at exit a chain, a scan or a
+// plug-in instance on another thread may still hold the world's nodes, and
+// freeing the store under them corrupts the heap.
 Lv2World& World() {
-  static Lv2World world;
-  return world;
+  static Lv2World* world = new Lv2World;
+  return *world;
 }
 
 // LADSPA libraries stay open for the program run.
