@@ -214,6 +214,10 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
   }
   JxPumpMessages();
   run.Grab(editor->m_hWnd);
+  // The shot's media is a bare record the model never made: the editor gives
+  // no picture quality back to its objects when it closes (a picture of it
+  // could be gone by then; seen as a crash in later shots).
+  editor->m_nSavedQuality = 0;
   easyfx::CloseEasyFxDialog();
   JxPumpMessages();
   CEasyFxDialog::ForgetRememberedPage();
