@@ -637,7 +637,7 @@ namespace {
 // number, "%s" the second value, "%%" a percent sign; nothing else in the
 // table's text is read as a format.
 std::string TipWithNumber(int id, const char* fallback, int32_t number, const char* second = "") {
-  const std::string pattern = GetResStringOrDefault(id, fallback);
+  const std::string pattern = id > 0 ? GetResStringOrDefault(id, fallback) : std::string(fallback ? fallback : "");
   std::string text;
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%' && i + 1 < pattern.size()) {
@@ -662,29 +662,36 @@ bool MixerControlToolTipText(SCtrl* c, char* out, int32_t size, bool dragging) {
   if (!c || !out || size <= 0) return false;
   const bool slider = c->kind == SCTRL_FADER || c->kind == SCTRL_KNOB;
   if (dragging && !slider) return false;
-  const char* kind = nullptr;
-  switch (c->kind) {
-    case SCTRL_BUTTON: kind = "Button"; break;
-    case SCTRL_FADER: kind = "Fader"; break;
-    case SCTRL_HFADER: kind = "HFader"; break;
-    case SCTRL_KNOB: kind = "Knob"; break;
-    case SCTRL_SCROLLBAR: kind = "Scrollbar"; break;
-    default: break;
-  }
+  const char* kind = MixerTipKindName(c->kind);
   if (!kind && c->id != 223 && c->id != 456) return false;
   std::snprintf(out, static_cast<size_t>(size), "%s", kind ? kind : "");
   const bool track = c->index != kSCtrlNoIndex;
   const MixerSectionEntry* row = nullptr;
-  for (const MixerSectionEntry* table : {TrackSectionTable, MasterSectionTable})
+  // A skin that brings the transport's controls into the mixer gives them
+  // their tips as well.
+  const bool transport = (GetMixerLayout()->flagsA & MIXA_TRANSPORT) != 0;
+  for (const MixerSectionEntry* table : {TrackSectionTable, MasterSectionTable, TransportSectionTable}) {
+    if (table == TransportSectionTable && !transport) continue;
     for (const MixerSectionEntry* r = table + 1; r->typeId && !row; ++r)
       if (r->typeId == c->id) row = r;
+  }
   if (!row) return true;
   std::string text;
   char part[96];
+  SampleInfo* owner = track ? GetTrackByIndex(SCtrlOwner(c), c->index) : nullptr;
   if (track) text += TipWithNumber(747, "Track %d", c->index + 1) + " ";
-  if (c->id == MIXID_MUTE) text += TipWithNumber(750, "Mute", c->index + 1);
-  else if (c->id == MIXID_SOLO) text += TipWithNumber(751, "Solo", c->index + 1, "???");
-  else text += row->displayName;
+  if (c->id == MIXID_MUTE) {
+    text += TipWithNumber(750, "Mute", c->index + 1);
+  } else if (c->id == MIXID_SOLO) {
+    text += TipWithNumber(751, "Solo", c->index + 1, "???");
+  } else if (c->id == MIXID_TRACKINPUT) {
+    // A track keeps no MIDI input device, so its input names none.
+    text += GetResStringOrDefault(759, "Input: no MIDI input device");
+  } else if (c->id == MIXID_TRACKINFO || c->id == MIXID_TRACKINFO2) {
+    text += TipWithNumber(0, row->displayName, c->index + 1, owner ? owner->si_TrackName : "");
+  } else {
+    text += TipWithNumber(0, row->displayName, c->index + 1, c->label);
+  }
   if (c->id == MIXID_MASTER_PLUGINSLOT || c->id == MIXID_MASTER_PLUGINSLOT_MENU) {
     // A master slot names its plug-in; an empty slot names none.
     char name[129] = {};
@@ -698,10 +705,30 @@ bool MixerControlToolTipText(SCtrl* c, char* out, int32_t size, bool dragging) {
     std::snprintf(part, sizeof part, ": %.3lf %s", shown, row->unit);
     text += part;
   }
-  if (row->count > 1 && c->id != 202) {
-    std::snprintf(part, sizeof part, " (%d)", c->subIndex + 1);
-    text += part;
-  }
+  if (row->count > 1) text += MixerTipInstanceSuffix(c->id, c->subIndex);
   std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
   return true;
+}
+
+const char* MixerTipKindName(int32_t kind) {
+  switch (kind) {
+    case SCTRL_BUTTON: return "Button";
+    case SCTRL_FADER: return "Fader";
+    case SCTRL_HFADER: return "HFader";
+    case SCTRL_KNOB: return "Knob";
+    case SCTRL_SCROLLBAR: return "Scrollbar";
+    case SCTRL_SURPAN: return "Surround Pan Display";
+    case SCTRL_MASTEREQ: return "Master Equalizer";
+    default: return nullptr;
+  }
+}
+
+std::string MixerTipInstanceSuffix(int32_t id, int32_t sub) {
+  // The equalisers' knobs name their band; the sends' knobs name nothing
+  // (the track's number says enough), every other instance its number.
+  static const char* const kBands[] = {"Low", "Middle", "High"};
+  if (id == 203 || id == 212 || id == 217)
+    return sub >= 0 && sub < 3 ? std::string(" (") + kBands[sub] + ")" : std::string();
+  if (id == MIXID_AUX_KNOB) return std::string();
+  return " (" + std::to_string(sub + 1) + ")";
 }

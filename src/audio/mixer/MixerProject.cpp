@@ -660,8 +660,10 @@ void MixerResetAll(ProjektInfo* project) {
     if (t->si_Channels == 1 && (t->si_MixChannel.mc_State & MIXSTATE_LINKED)) pan = (position % 2) ? 1.0 : 0.0;
     ApplyTrackPanKnob(t, pan);
     if (SCtrl* knob = FindStripSCtrl(project, t, MIXID_PAN_KNOB, 0)) knob->defaultValue = pan;
-    // The channel's equaliser bands flat (a band of gain 0 is left out).
+    // The channel's equaliser bands flat (a band of gain 0 is left out), its
+    // effect settings their defaults with their bands off.
     for (float& gain : t->si_MixChannel.mc_EqGain) gain = 0.0f;
+    if (TrackEqualiser* mix = GetTrackEqualiser(t)) mix->te_Effects = ChannelEffects{};
     ++position;
   }
   for (float& gain : m->mm_EqGain) gain = 0.0f;

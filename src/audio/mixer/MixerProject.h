@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "audio/mixer/SCtrl.h"
 #include "platform/ui/User.h"
@@ -39,6 +40,8 @@ enum MixerControlId : int32_t {
   MIXID_SOLO = 302,
   MIXID_DIRX = 303,
   MIXID_TRACKINFO = 304,
+  MIXID_TRACKINFO2 = 277,
+  MIXID_TRACKINPUT = 279,
   MIXID_DIRXSEL = 306,
   MIXID_CLIP = 307,
   MIXID_MASTER_TRACKLINK = 310,
@@ -210,3 +213,7 @@ void BuildBackground(SCtrlPanel* panel);
 bool MixerToolTipText(SCtrlPanel* panel, char* out, int32_t size, bool dragging);
 // The same for any control of a mixer panel.
 bool MixerControlToolTipText(SCtrl* ctrl, char* out, int32_t size, bool dragging);
+// The name a tip starts with for a control kind; null: the kind has no tip.
+const char* MixerTipKindName(int32_t kind);
+// What a tip adds for one instance of a control that has several.
+std::string MixerTipInstanceSuffix(int32_t id, int32_t sub);

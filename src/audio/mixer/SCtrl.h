@@ -26,6 +26,10 @@ constexpr int32_t SCTRL_HFADER = 12;
 constexpr int32_t SCTRL_KNOB = 13;
 constexpr int32_t SCTRL_SCROLLBAR = 20;
 constexpr int32_t SCTRL_METER = 30;
+// A skin's surround panner and master equaliser display; the kit makes
+// neither, but their tips have a name.
+constexpr int32_t SCTRL_SURPAN = 35;
+constexpr int32_t SCTRL_MASTEREQ = 36;
 constexpr int32_t SCTRL_MOVER = 50;
 constexpr int32_t SCTRL_GROUP = 100;
 constexpr int32_t SCTRL_GROUP_STRIP = 101;

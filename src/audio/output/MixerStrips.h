@@ -50,11 +50,23 @@ struct MixMaster {
   ReverbState mm_Reverb;
 };
 
-// The mixer data of a track: its equaliser bands and the states of the
-// envelope-driven filters (soft left, soft right, hard left, hard right).
+// A track's channel effect settings in their order, and the gains of their
+// four equaliser bands (0: off). A new track's and a reset's values are the
+// defaults; no strip control edits them and the renderer applies none yet.
+constexpr int32_t kChannelEffectValues = 8;
+constexpr int32_t kChannelEffectBands = 4;
+struct ChannelEffects {
+  float ce_Values[kChannelEffectValues] = {50.0f, 150.0f, -10.0f, 1.0f, -100.0f, 0.0f, -20.0f, 1.0f};
+  float ce_EqGain[kChannelEffectBands] = {};
+};
+
+// The mixer data of a track: its equaliser bands, the states of the
+// envelope-driven filters (soft left, soft right, hard left, hard right) and
+// its channel effect settings.
 struct TrackEqualiser {
   EqBand te_Bands[kTrackEqBands];
   ResonatorState te_Filters[4];
+  ChannelEffects te_Effects;
 };
 
 void ClearAuxSendBuffers(ProjektInfo* projekt, int32_t frames);

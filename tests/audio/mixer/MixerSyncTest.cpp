@@ -13,6 +13,7 @@
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerWindowFixture.h"
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/MixerStrips.h"
 #include "core/memory/MinList.h"
 #include "model/edit/Tracks.h"
 #include "model/objects/EffectTable.h"
@@ -268,6 +269,26 @@ TEST_F(MixerSyncTest, TheResetFlattensTheChannelAndMasterEqualisersAsTheMixdownH
     MixerResetAll(movie_);
     EXPECT_EQ(*c.gain, 0.0f);
     EXPECT_EQ(Mixdown("reset.WAV"), flat);
+  }
+}
+
+// A track's channel effect settings start at their defaults and the reset
+// gives them back, with their four bands off.
+TEST_F(MixerSyncTest, TheResetGivesEveryChannelsEffectSettingsTheirDefaults) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  const float defaults[kChannelEffectValues] = {50.0f, 150.0f, -10.0f, 1.0f, -100.0f, 0.0f, -20.0f, 1.0f};
+  for (int i = 0; i < 2; ++i) {
+    ChannelEffects& effects = GetTrackEqualiser(Track(i))->te_Effects;
+    for (int v = 0; v < kChannelEffectValues; ++v) EXPECT_EQ(effects.ce_Values[v], defaults[v]) << i << " " << v;
+    for (float& value : effects.ce_Values) value = 7.5f;
+    for (float& gain : effects.ce_EqGain) gain = 3.0f;
+  }
+  MixerResetAll(movie_);
+  for (int i = 0; i < 2; ++i) {
+    const ChannelEffects& effects = GetTrackEqualiser(Track(i))->te_Effects;
+    for (int v = 0; v < kChannelEffectValues; ++v) EXPECT_EQ(effects.ce_Values[v], defaults[v]) << i << " " << v;
+    for (float gain : effects.ce_EqGain) EXPECT_EQ(gain, 0.0f) << i;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/mixer/MixerProject.h"
+#include "audio/mixer/MixerSkin.h"
 #include "audio/mixer/MixerToolContext.h"
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindowFixture.h"
@@ -148,6 +149,56 @@ TEST_F(MixerToolContextTest, AMasterSlotsTipNamesItsPlugIn) {
     char text[200] = {};
     ASSERT_TRUE(MixerControlToolTipText(&slot, text, sizeof text, false));
     EXPECT_STREQ(text, c.tip);
+  }
+}
+
+// The tips of the kinds and entries the movie's strips do not build, as a
+// skin that has such controls gets them: the equalisers' knobs name their
+// band, a track's input says it has no MIDI input device, the two display
+// kinds have a name of their own, and the transport's controls have their
+// tips in the mixer only when the skin brings the transport in.
+TEST_F(MixerToolContextTest, TipsOfControlsASkinMayAddNameTheirBandInputAndKind) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  ASSERT_NE(OpenMixer(), nullptr);
+  MixerLayout* layout = GetMixerLayout();
+  const uint32_t flagsA = layout->flagsA;
+  struct Restore {
+    MixerLayout* layout;
+    uint32_t flagsA;
+    ~Restore() { layout->flagsA = flagsA; }
+  } restore{layout, flagsA};
+  constexpr int32_t n = kSCtrlNoIndex;
+  struct Case {
+    int32_t kind, id, index, sub;
+    bool transport;
+    const char* tip;  // null: no tip
+  } cases[] = {
+      {SCTRL_KNOB, 203, 0, 0, false, "Track 1 Equalizer (Low)"},
+      {SCTRL_KNOB, 208, 1, 1, false, "Track 2 Equalizer (2)"},
+      {SCTRL_KNOB, 212, n, 1, false, "Master Equalizer (Middle)"},
+      {SCTRL_KNOB, 217, n, 2, false, "Master Equalizer (High)"},
+      {SCTRL_KNOB, MIXID_AUX_KNOB, 1, 1, false, "Track 2 AUX"},
+      {SCTRL_BUTTON, 283, 0, 2, false, "Track 1 Track Plugin (3)"},
+      {SCTRL_BUTTON, MIXID_TRACKINPUT, 1, 0, false, "Track 2 Input: no MIDI input device"},
+      {SCTRL_BUTTON, MIXID_TRACKINFO, 0, 0, false, "Track 1 Info"},
+      {SCTRL_SURPAN, 206, 0, 0, false, "Track 1 Surround Pan Display"},
+      {SCTRL_SURPAN, 999, 0, 0, false, "Surround Pan Display"},
+      {SCTRL_MASTEREQ, 999, n, 0, false, "Master Equalizer"},
+      {SCTRL_METER, 999, n, 0, false, nullptr},
+      {SCTRL_BUTTON, 100, n, 0, false, "Button"},
+      {SCTRL_BUTTON, 100, n, 0, true, "Play Button"},
+      {SCTRL_BUTTON, 134, n, 1, true, "Peakmeter (2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip ? c.tip : "none");
+    layout->flagsA = c.transport ? (flagsA | MIXA_TRANSPORT) : (flagsA & ~MIXA_TRANSPORT);
+    SCtrl ctrl;
+    InitSCtrl(&ctrl, c.kind, 0, 0, 20, 10);
+    SetSCtrlIds(&ctrl, c.id, c.index, c.sub);
+    ctrl.panel = Panel();
+    char text[200] = {};
+    ASSERT_EQ(MixerControlToolTipText(&ctrl, text, sizeof text, false), c.tip != nullptr);
+    if (c.tip) EXPECT_STREQ(text, c.tip);
   }
 }
 
