@@ -6,7 +6,13 @@
 // command opens the capture dialog.
 #include "DVRecordFixture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
 #include "../capturedlg/CaptureDialogFixture.h"
+#include "audio/output/BlockRenderer.h"
+#include "audio/output/MixerStrips.h"
 #include "capture/options/CaptureOptions.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
@@ -189,6 +195,62 @@ TEST_F(DVCaptureCommand, HdvRecordsTheTapesTransportStreamThroughTheEngineModule
   // Every whole piece of the tape (64 packets each) reached the file.
   const auto taped = std::filesystem::file_size(devices_ + "/tape.m2t");
   EXPECT_EQ(std::filesystem::file_size(video), taped / (188 * 64) * (188 * 64));
+}
+
+// The tone's frequency in [from, to) seconds of 48 kHz mono samples, by
+// its zero crossings.
+double ToneHz(const std::vector<int16_t>& samples, double from, double to) {
+  const size_t begin = static_cast<size_t>(from * 48000), end = std::min(samples.size(), size_t(to * 48000));
+  int crossings = 0;
+  for (size_t i = begin + 1; i < end; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+  return end > begin ? crossings / 2.0 / ((end - begin) / 48000.0) : 0;
+}
+
+// A tape of two HDV recordings (5 s of a 440 Hz tone, then 3 s of 1000 Hz
+// with the pictures' clock started afresh) recorded from the main window
+// with "Edit after recording" as it starts out: the engine module finds the
+// join while it records, and the movie gets the whole tape as two objects
+// split there, each with its own recording's sound at its place.
+TEST_F(DVCaptureCommand, AnHdvTapeOfTwoRecordingsComesIntoTheMovieAsTwoObjectsWithTheirSound) {
+  const std::string first = devices_ + "/first.m2t", second = devices_ + "/second.m2t";
+  for (const auto& [file, picture, tone, seconds] : {std::tuple{first, "testsrc2", "440", "5"},
+                                                     std::tuple{second, "testsrc", "1000", "3"}})
+    ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", std::string(picture) + "=size=1280x720:rate=25", "-f",
+                                      "lavfi", "-i", std::string("sine=frequency=") + tone + ":sample_rate=48000",
+                                      "-t", seconds, "-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "mp2", "-f",
+                                      "mpegts", file}));
+  {
+    std::ofstream tape(devices_ + "/tape.m2t", std::ios::binary);
+    for (const std::string& file : {first, second}) tape << std::ifstream(file, std::ios::binary).rdbuf();
+  }
+  std::ofstream(devices_ + "/hdv.ini") << "[Device]\nCategory=video\nFriendlyName=HDV Camcorder\nBus=firewire\n"
+                                          "Media=stream/mpeg2ts\nTape=1\nSource=tape.m2t\nFrameRate=25\nClockRate=4\n";
+  ProjektInfo* movie = NewMovie(4);
+  jxtest::ModalSteps::Arm(EngineRecordsTheTape());
+  EXPECT_TRUE(RunCaptureCommandOf(kCommandHDVRecording, movie, 0));
+
+  ASSERT_EQ(ObjectCount(movie, 0), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_STREQ(ObjectAt(movie, 0, i)->ple_SourceProjekt->pi_FileName, "Record.M2T");
+  EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_StartSample, 0);
+  EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_EndSample, 240000);
+  EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_StartSample, 240000);
+  EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_EndSample, 384000);
+
+  // The movie's sound: the first tone up to the join, the second from less
+  // than a frame after it (the first recording's last sound frame runs a
+  // little past its pictures) to the tape's end.
+  const std::string mix = Path("mix.wav"), raw = Path("mix.raw");
+  ASSERT_NE(InitProjectMixer(movie), nullptr);
+  const int32_t mixed = MixdownToFile(movie, mix.c_str(), MIXDOWN_RENDER_ONLY, 0, 384000, -1);
+  FreeProjectMixer(movie);
+  ASSERT_EQ(mixed, 1);
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", mix, "-ac", "1", "-f", "s16le", raw}));
+  const std::vector<uint8_t> bytes = ReadAll(raw);
+  std::vector<int16_t> sound(bytes.size() / 2);
+  std::memcpy(sound.data(), bytes.data(), sound.size() * 2);
+  ASSERT_EQ(sound.size(), 384000u);
+  EXPECT_NEAR(ToneHz(sound, 0.2, 5.0), 440, 5);
+  EXPECT_NEAR(ToneHz(sound, 5.04, 8.0), 1000, 5);
 }
 
 TEST_F(DVCaptureCommand, APartFileRecordingWithASeparateSoundBringsItsWaveFileIntoTheMovie) {
