@@ -33,6 +33,7 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMenus.h"
 #include "disc/discmaker/DiscMonitor.h"
+#include "disc/discmaker/DiscMovieDelete.h"
 #include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscRequests.h"
 #include "disc/discmaker/OnDiscBackup.h"
@@ -688,7 +689,10 @@ int32_t DeleteDiscProjektFile(const char* path) {
     if (ShowFileDialog(chosen, 1527, folder, nullptr, 2697, kFileDialogForceOpen) != 1) return 0;
     full = chosen;
   }
-  if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) load(0, WithDipExtension(full).c_str(), kLoadDiscDelete, nullptr);
+  if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) {
+    DiscProjektDeletion deleting;
+    load(0, WithDipExtension(full).c_str(), kLoadDiscDelete, nullptr);
+  }
   return 1;
 }
 
@@ -1036,7 +1040,13 @@ void LmNoteRestoredMovie(ProjektInfo* movie, const char* contentList) {
 }  // namespace
 
 void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) {
-  if (mode != 0 || !path || !*path) return nullptr;
+  if (!path || !*path) return nullptr;
+  if (mode != 0) {
+    // A movie goes only as part of a disc project the user deletes.
+    if ((mode & kLoadDiscDelete) && DiscProjektDeletion::Active()) DeleteMovieFile(path);
+    else if (mode & kLoadDiscDelete) DiscLog("DiskMaker: %s is no movie of a disc project being deleted", path);
+    return nullptr;
+  }
   const bool onDisc = record && record->onDiscEditing;
   std::string found = path;
   if (onDisc) {

@@ -693,11 +693,20 @@ JX_EXPORT int32_t SaveVideoDisc(DiscHandle handle, const char* path) {
 JX_EXPORT void LoadVideoDisc(DiscHandle handle, const char* path, uint32_t mode, const DiscLoadRecord* record) {
   if (!path || !*path) return;
   if (mode == kLoadDiscDelete) {
-    // Only a disc project file is deleted, with its action file.
+    // Only a disc project file is deleted, with its action file; each of its
+    // movies is handed to the program first, which deletes it as the user wants.
     xmlDocPtr doc = xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     const bool ours = doc && xmlDocGetRootElement(doc) && IsElement(xmlDocGetRootElement(doc), "discproject");
+    std::vector<std::string> files;
+    if (ours)
+      for (xmlNodePtr node = xmlDocGetRootElement(doc)->children; node; node = node->next)
+        if (IsElement(node, "movies"))
+          for (xmlNodePtr movie = node->children; movie; movie = movie->next)
+            if (IsElement(movie, "movie") && !Attribute(movie, "file").empty()) files.push_back(Attribute(movie, "file"));
     if (doc) xmlFreeDoc(doc);
     if (ours) {
+      if (auto load = Callback<LoadMovieCallback>(kSlotLoadMovie))
+        for (const std::string& file : files) load(file.c_str(), static_cast<int32_t>(kLoadDiscDelete), record);
       std::remove(path);
       std::remove(DipActionPath(path).c_str());
     }
