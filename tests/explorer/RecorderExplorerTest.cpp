@@ -8,10 +8,12 @@
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "EasyExplorerFixture.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "explorer/locations/FolderScanner.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/view/ImageListManager.h"
 #include "explorer/settings/ExplorerSettings.h"
+#include "formats/import/ImportController.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
@@ -22,8 +24,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,12 +53,27 @@ struct FakeRecorder : CRecorderExplorerHost {
   bool IsActive() override { return true; }
 };
 
+// The recorder's lists show what the import modules read, so its holiday
+// folder has two videos beside the takes.
 class RecorderExplorerTest : public easy_test::EasyExplorerTest {
  protected:
   void SetUp() override {
     EasyExplorerTest::SetUp();
     config_.reset();
+    ownsImports_ = JxGetImportController() == nullptr;
+    ASSERT_NE(CreateImportController(), nullptr);
+    for (const char* name : {"beach.mpg", "sea.mpg"}) jxtest::WriteFileText(dir_ / "Holiday" / name, "x");
     recorder_.window = parent;
+    MakePanel();
+  }
+  void TearDown() override {
+    vcr_.reset();
+    if (ownsImports_) DestroyImportController();
+    EasyExplorerTest::TearDown();
+  }
+  // A new panel, which reads the explorer settings and the content folders anew.
+  void MakePanel() {
+    vcr_.reset();
     vcr_ = std::make_unique<CExplorerConfigEasyVCR>(&recorder_);
     vcr_->SetSaveSettingsOnClose(false);
     ASSERT_TRUE(vcr_->CreateMainWindow(CWnd::FromHandle(parent), 101, true));
@@ -63,9 +82,12 @@ class RecorderExplorerTest : public easy_test::EasyExplorerTest {
     vlist_ = vcr_->GetCurrentFileList();
     ASSERT_NE(vlist_, nullptr);
   }
-  void TearDown() override {
-    vcr_.reset();
-    EasyExplorerTest::TearDown();
+  // The names of the rows the panel's list shows.
+  std::set<std::string> Rows() {
+    std::set<std::string> names;
+    for (CJX_JXTLCViewItem* item = vlist_->GetFirstItem(nullptr); item; item = vlist_->GetNextSiblingItem(item))
+      if (CJXExplorerFileEntry* entry = vlist_->GetItemEntry(item)) names.insert(entry->GetFileName());
+    return names;
   }
   void Show(const std::string& name) {
     vcr_->BrowseToPath(Plain(name));
@@ -82,6 +104,7 @@ class RecorderExplorerTest : public easy_test::EasyExplorerTest {
   FakeRecorder recorder_;
   std::unique_ptr<CExplorerConfigEasyVCR> vcr_;
   CJXExplorerJxtlcFileList* vlist_ = nullptr;
+  bool ownsImports_ = false;
 };
 
 TEST_F(RecorderExplorerTest, ThePanelHasItsSkinsToolBarsAndTheRecordersImageSizes) {
@@ -250,6 +273,41 @@ TEST_F(RecorderExplorerTest, TheAudioTabShowsTheListAndTheVideosAndPhotosTabsThu
   EXPECT_NE(vcr_->GetViewModeForPath(Location("Music")), -1) << "without the recorder the explorer's own answer";
 }
 
+// The recorder plays what the import modules read: its lists show those files
+// and folders, in a content folder too (which keeps no filter of its own there),
+// while the main explorer also shows the program's own files; "showAllFiles"
+// shows everything.
+TEST_F(RecorderExplorerTest, TheListsShowTheImportableFilesOnlyUnlessAllFilesAreAsked) {
+  for (const char* name : {"Mixed/photo.JPG", "Mixed/clip.mpg", "Mixed/song.wav", "Mixed/film.tak", "Mixed/notes.rtf",
+                           "Mixed/Fades.MTP", "Mixed/song.xyz", "AFX/echo.afx", "AFX/echo.tak", "AFX/loop.wav"})
+    jxtest::WriteFileText(dir_ / name, "x");
+  for (const char* name : {"Mixed/Trip", "AFX/Preview"}) std::filesystem::create_directories(dir_ / name);
+  std::snprintf(ProgramSettings.AFXDirectory, MAX_PATH, "%s/", Plain("AFX").c_str());
+  MakePanel();
+  vcr_->SetThumbnailMode(false);
+  const std::set<std::string> importable = {"Trip", "clip.mpg", "photo.JPG", "song.wav"};
+  Show("Mixed");
+  EXPECT_EQ(Rows(), importable);
+  Show("AFX");
+  EXPECT_EQ(Rows(), (std::set<std::string>{"Preview", "loop.wav"})) << "no filter of the effects folder";
+  EXPECT_EQ(vcr_->GetFilterForPath(Plain("AFX") + "/"), nullptr);
+  // The main explorer on the same folder.
+  CExplorerConfigEasyFotos main;
+  main.SetSaveSettingsOnClose(false);
+  main.InstallFolderFilters();
+  EXPECT_NE(main.GetFilterForPath(Plain("AFX") + "/"), nullptr);
+  EXPECT_TRUE(main.GetDefaultFilter()->GetExtensions().count(".tak"));
+  EXPECT_FALSE(vcr_->GetDefaultFilter()->GetExtensions().count(".tak"));
+  GetExplorerSettings().showAllFiles = true;
+  MakePanel();
+  vcr_->SetThumbnailMode(false);
+  Show("Mixed");
+  // (The folder's thumbnail cache may be there by now: it is a file as well.)
+  const std::set<std::string> rows = Rows(), all = {"Trip",      "clip.mpg",  "photo.JPG", "song.wav",
+                                                     "film.tak",  "notes.rtf", "Fades.MTP", "song.xyz"};
+  EXPECT_TRUE(std::includes(rows.begin(), rows.end(), all.begin(), all.end())) << rows.size();
+}
+
 TEST_F(RecorderExplorerTest, SpacePageUpAndPageDownBecomeTheBottomBarsCommands) {
   Show("Holiday");
   KeyInList(VK_SPACE);
@@ -281,13 +339,13 @@ TEST_F(RecorderExplorerTest, TheRemoteControlsCodesMoveInTheListOpenFoldersAndPl
   EXPECT_EQ(vcr_->GetCurrentPath(), Location("Holiday/Empty"));
   EXPECT_TRUE(vcr_->OnRemoteCode(32));
   EXPECT_EQ(vcr_->GetCurrentPath(), "fs::" + Plain("Holiday"));
-  vcr_->SelectItemByPath(Plain("Holiday/sea.tak"));
+  vcr_->SelectItemByPath(Plain("Holiday/sea.mpg"));
   EXPECT_TRUE(vcr_->OnRemoteCode(29));
   EXPECT_EQ(recorder_.played, 1);
   std::vector<std::string> paths;
   int32_t index = -1, image = -1;
   ASSERT_TRUE(vcr_->CollectPlayList(&paths, &index, &image));
-  EXPECT_EQ(paths, (std::vector<std::string>{Plain("Holiday/beach.tak"), Plain("Holiday/sea.tak")}));
+  EXPECT_EQ(paths, (std::vector<std::string>{Plain("Holiday/beach.mpg"), Plain("Holiday/sea.mpg")}));
   EXPECT_EQ(index, 1);
   EXPECT_FALSE(vcr_->OnRemoteCode(99));
   // At a category of the database the recorder's one level up stays.
@@ -325,13 +383,8 @@ TEST_F(RecorderExplorerTest, TheRemoteControlsOkOnAContentPackageInstallsItInste
     };
   });
   // The recorder's lists show importable files only, unless all are asked for.
-  vcr_.reset();
   GetExplorerSettings().showAllFiles = true;
-  vcr_ = std::make_unique<CExplorerConfigEasyVCR>(&recorder_);
-  vcr_->SetSaveSettingsOnClose(false);
-  ASSERT_TRUE(vcr_->CreateMainWindow(CWnd::FromHandle(parent), 101, true));
-  vlist_ = vcr_->GetCurrentFileList();
-  ASSERT_NE(vlist_, nullptr);
+  MakePanel();
   Show("Holiday");
   vcr_->SelectItemByPath(Plain("Holiday/Fades.MTP"));
   EXPECT_TRUE(vcr_->OnRemoteCode(29));
@@ -349,7 +402,7 @@ TEST_F(RecorderExplorerTest, TheRowUnderThePointerAndTheShownFolderGoToTheRecord
   Show("Holiday");
   EXPECT_FALSE(recorder_.paths.empty());
   EXPECT_NE(recorder_.paths.back().find("Holiday"), std::string::npos) << recorder_.paths.back();
-  CJX_JXTLCViewItem* row = vlist_->FindItemByPath(Plain("Holiday/beach.tak"));
+  CJX_JXTLCViewItem* row = vlist_->FindItemByPath(Plain("Holiday/beach.mpg"));
   ASSERT_NE(row, nullptr);
   RECT r{};
   vlist_->GetView()->GetItemRect(row, &r);

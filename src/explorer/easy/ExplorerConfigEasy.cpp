@@ -162,16 +162,20 @@ std::vector<std::string> CExplorerConfigEasy::GetImportExtensions() {
   return extensions;
 }
 
-void CExplorerConfigEasy::InstallFolderFilters() {
+void CExplorerConfigEasy::InstallDefaultFilter(const std::vector<std::string>& ownExtensions) {
   CJXFolderScannerFilter* filter = GetDefaultFilter();
   if (m_settings && m_settings->showAllFiles) {
     filter->SetMode(kFilterAllFiles | kFilterAllFolders, nullptr, nullptr);
-  } else {
-    std::vector<std::string> extensions = GetImportExtensions();
-    for (const char* own : {".TAK", ".DIP", ".CFX", ".MTP", ".MIS", ".RTF"}) extensions.push_back(own);
-    filter->SetMode(kFilterAllFolders | kFilterExtensions, &extensions, nullptr);
-    filter->AddListener(static_cast<CJX_FolderScannerFilterListener*>(this), 0);
+    return;
   }
+  std::vector<std::string> extensions = GetImportExtensions();
+  extensions.insert(extensions.end(), ownExtensions.begin(), ownExtensions.end());
+  filter->SetMode(kFilterAllFolders | kFilterExtensions, &extensions, nullptr);
+  filter->AddListener(static_cast<CJX_FolderScannerFilterListener*>(this), 0);
+}
+
+void CExplorerConfigEasy::InstallFolderFilters() {
+  InstallDefaultFilter({".TAK", ".DIP", ".CFX", ".MTP", ".MIS", ".RTF"});
   struct Row {
     std::string folder;
     std::vector<std::string> extensions;

@@ -131,7 +131,10 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The default filter (the importable extensions and the program's own
   // files, or everything with "showAllFiles") and one filter per standard
   // content folder.
-  void InstallFolderFilters();
+  virtual void InstallFolderFilters();
+  // The default filter alone: every file with "showAllFiles", else the
+  // importable extensions and `ownExtensions`, each file asked about here too.
+  void InstallDefaultFilter(const std::vector<std::string>& ownExtensions);
   // ".LRF" and the extensions of the import modules; empty without the
   // import controller.
   std::vector<std::string> GetImportExtensions();

@@ -74,6 +74,10 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   // size (the caller deletes it).
   HBITMAP LoadImageStrip(HWND window, bool large);
   bool InitAfterCreate() override;
+  // The recorder plays what the import modules read: its lists show those
+  // files (every file with "showAllFiles") and no content folder has a filter
+  // of its own.
+  void InstallFolderFilters() override { InstallDefaultFilter({}); }
   void HandleExplorerKey(UINT key, UINT repeat, UINT flags) override;
   // The remote's codes reach the list: a folder shown gives its view the focus.
   void OnListBrowse(const std::string& location, CJXExplorerJxtlcFileList* list) override;
