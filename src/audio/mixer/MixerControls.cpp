@@ -684,7 +684,7 @@ bool MixerControlToolTipText(SCtrl* c, char* out, int32_t size, bool dragging) {
     text += TipWithNumber(750, "Mute", c->index + 1);
   } else if (c->id == MIXID_SOLO) {
     text += TipWithNumber(751, "Solo", c->index + 1, "???");
-  } else if (c->id == MIXID_TRACKINPUT) {
+  } else if (c->id == MIXID_TRACKINPUT || c->id == 280) {
     // A track keeps no MIDI input device, so its input names none.
     text += GetResStringOrDefault(759, "Input: no MIDI input device");
   } else if (c->id == MIXID_TRACKINFO || c->id == MIXID_TRACKINFO2) {
@@ -726,9 +726,14 @@ const char* MixerTipKindName(int32_t kind) {
 std::string MixerTipInstanceSuffix(int32_t id, int32_t sub) {
   // The equalisers' knobs name their band; the sends' knobs name nothing
   // (the track's number says enough), every other instance its number.
+  // A surround output names its speakers and how to choose them.
   static const char* const kBands[] = {"Low", "Middle", "High"};
+  static const char* const kOutputs[] = {" front left+right", " rear left+right", " LFE", " front center"};
   if (id == 203 || id == 212 || id == 217)
     return sub >= 0 && sub < 3 ? std::string(" (") + kBands[sub] + ")" : std::string();
-  if (id == MIXID_AUX_KNOB) return std::string();
+  if (id == 364)
+    return std::string(sub >= 0 && sub < 4 ? kOutputs[sub] : "") + "\n\n" +
+           GetResStringOrDefault(760, "Click to choose the speakers");
+  if (id == MIXID_AUX_KNOB || id == 272 || id == 440 || id == 441) return std::string();
   return " (" + std::to_string(sub + 1) + ")";
 }

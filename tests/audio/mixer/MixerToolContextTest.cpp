@@ -202,6 +202,31 @@ TEST_F(MixerToolContextTest, TipsOfControlsASkinMayAddNameTheirBandInputAndKind)
   }
 }
 
+// What a tip adds for one of several instances, for the ids of controls no
+// section of the shipped tables holds as well: a surround output names its
+// speakers and then, after a blank line, how to choose them.
+TEST(MixerTipSuffix, AnInstanceIsNamedByItsBandSpeakersOrNumber) {
+  struct Case {
+    int32_t id, sub;
+    const char* suffix;
+  } cases[] = {
+      {203, 0, " (Low)"},
+      {212, 1, " (Middle)"},
+      {217, 2, " (High)"},
+      {364, 0, " front left+right\n\nClick to choose the speakers"},
+      {364, 1, " rear left+right\n\nClick to choose the speakers"},
+      {364, 2, " LFE\n\nClick to choose the speakers"},
+      {364, 3, " front center\n\nClick to choose the speakers"},
+      {MIXID_AUX_KNOB, 1, ""},
+      {272, 1, ""},
+      {440, 1, ""},
+      {441, 0, ""},
+      {283, 2, " (3)"},
+      {MIXID_MASTER_PLUGINSLOT, 7, " (8)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MixerTipInstanceSuffix(c.id, c.sub), c.suffix) << c.id << " " << c.sub;
+}
+
 TEST_F(MixerToolContextTest, AMouseRelayedWithTheMixersContextShowsTheControlsTip) {
   ASSERT_NE(NewMovie(3, 48000), nullptr);
   HWND mixer = OpenMixer();
