@@ -41,6 +41,9 @@ int32_t SpectralOutputRingLength(int32_t valuesPerFrame, int32_t studioBufferSiz
 }
 
 void CFFTMBFX::AllocateBuffers() {
+  // With its buffers set up, a noise print pass computes only when its keys
+  // changed.
+  m_noiseAnalysis.ForcedAnalysis = 0;
   switch (Kind()) {
     case kEngineCompound: {
       AllocateBandBuffers();

@@ -29,6 +29,8 @@ struct SampleInfo;
 struct SpectrumScale;
 struct SpectrumViewRecords;
 struct SpectrumViewSettings;
+struct SpectrumViewLayout;
+struct ViewPenSet;
 class CCurvePointControl;
 class CDC;
 typedef struct HDC__* HDC;
@@ -208,11 +210,20 @@ struct FilterSettings {
 
 // Denoiser state: the print a mono run uses.
 constexpr int32_t kMaxPrintValues = 4096;
+// The noise print passes record their keys here before they compute; a pass
+// whose keys are unchanged does not compute again, and -100 in a key forces
+// the next one.
 struct DenoiseState {
   int16_t words[3] = {4, 2, 2};
   int32_t value = 0;
   int32_t printLength = 0;
-  float print[kMaxPrintValues] = {};
+  float print[kMaxPrintValues] = {};  // the average of the channels' prints
+  int16_t ResolutionChoice = 0;       // 1, 2, 3: FFT size 2048, 4096, 8192
+  int16_t NeedsAnalysis = 1;
+  int32_t SelectedNoisePrint = 0;  // list positions
+  int32_t AnalysedNoisePrint = 0;
+  int32_t LastPassResolution = -100;
+  int16_t LastPassPrecision[2] = {-100, -100};
 };
 // Smoothing settings of the denoiser.
 struct DenoiseCurves {
@@ -221,6 +232,22 @@ struct DenoiseCurves {
   int16_t frequencyWidth = 0;
   int16_t historyRestart = 0;
   int16_t levelOffset = 0;
+  int16_t furtherLevels[4] = {};
+  int16_t lastValue = 0;
+};
+// How a noise sample analysis runs and what it has done.
+struct NoiseAnalysisControl {
+  int32_t AnalyseRangeFlag = 0;  // 1: the original project's range is analysed
+  int32_t AnalysisRunning = 0;   // 1 inside a channel pass (and after a failed one)
+  int32_t BlockCounter = 0;
+  int32_t FirstChannelPass = 0;  // 1 while the first of two channel analyses runs
+  int16_t UpdateLevelRange = 0;  // 1: an analysis widens "SpektrMin"/"SpektrMax"
+  int32_t BuffersReady = 0;
+  // Either set, a channel pass computes whatever its keys say; the first is
+  // set with the engine and cleared by its buffer set-up.
+  int32_t ForcedAnalysis = 1;
+  int16_t ForcedAnalysis2 = 0;
+  int16_t DefaultsFlag = 1;  // the denoiser's defaults are loaded while it is 1
 };
 struct DenoiseAux {
   int32_t bandsAllocated = 0;
@@ -565,6 +592,9 @@ class CFFTMBFX {
   void FreeSpectrumViewRecords();
   // Sets N of the effect view and the draw state; sizes the curve arrays.
   void SetViewResolution(int32_t N);
+  // The classic view's first target curve made to hold at least `values`
+  // values (a fresh array when it holds fewer); null without view records.
+  float* ReallocateTargetCurve1(int32_t values);
   SpectrumViewRecords* ViewRecords() { return m_pViewRecords; }
   // One noise print of `frameLength` from the next analysis pass alone, no
   // overlap, the print's window; false when the engine lacks its records.
@@ -605,9 +635,37 @@ class CFFTMBFX {
   void DrawLevelAxisStyle2(HDC dc);
   void DrawViewLevelPolyline(HDC dc, float* values, int32_t clipLeft, int32_t clipRight);
   static void SemitoneTextToNoteName(const char* text, char* output);
-  void ResetClassicViewLayout();
+  // The classic view's rectangles (0, 10, 0, 10, or the placement of the
+  // window's control 578), colours and divisions; the block counter is reset.
+  void ResetClassicViewLayout(HWND window = nullptr);
+  void ClearClassicStroke();
+  // Fills the slots of `set` that are still empty from the layout's colours
+  // (the spare slots and the font stay empty); DeleteViewPens deletes those
+  // fifteen and empties them. The engine's own set from the effect layout.
+  void CreateViewPens(ViewPenSet* set, const SpectrumViewLayout& layout);
+  void DeleteViewPens(ViewPenSet* set);
   void CreateViewPens();
   void FreeSpectrumViewResources();
+  // The noise sample analysis (dsp/noise): the signal's range (start -1 or a
+  // range beyond it: the whole signal) limited to 2 x rate x seconds samples
+  // (none at 0) is analysed into "Analysebuffer", and its channels' noise
+  // prints into "NBQKanal1", "NBQKanal2" and their average.
+  void AnalyseNoiseSample(ProjektInfo* original, ProjektInfo* signal, float seconds, int32_t type, int32_t start,
+                          int32_t end);
+  void AnalyseOriginalAndSignal(ProjektInfo* original, ProjektInfo* signal, int32_t start, int32_t end,
+                                int32_t finish);
+  // One channel's noise print into `output` (N/2 values); `layout` channels
+  // interleaved in the track, `channel` the one taken. The keys are recorded
+  // first; the print is computed only when they changed or a forced flag is
+  // set. 0 when the computation failed.
+  int32_t AnalyseChannelPass(int32_t kind, SampleInfo* originalTrack, SampleInfo* signalTrack, int32_t start,
+                             int32_t length, int32_t originalSize, int32_t signalSize, int32_t channel,
+                             int32_t trackCount, float* output, int32_t layout);
+  void UpdateNoisePrintChangedFlag();
+  void AverageChannelNoisePrints();
+  void CopyNoisePrintToChannels();
+  void ClearHalfSpectrum(float* buffer);
+  NoiseAnalysisControl m_noiseAnalysis;
   // The display level and mix of the spectral dialogs.
   void ReadBackViewSettings(SpectrumViewSettings* settings);
   bool SetFilterPrecision(int32_t kind);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audiofx/kernels/FftAccess.h"
+#include "core/samples/ProcessingFlag.h"
 #include "core/samples/SamplePages.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -183,64 +184,6 @@ void CDSP1::SetNoisePrintName(const char* name) {
   }
 }
 
-namespace {
-
-// The analysis window of the engine's block loop once it is built (its 2h
-// values centred on a frame), else a Hann window over the frame.
-bool BuiltWindow(const CFFTMBFX* engine, int32_t N, int32_t* half, std::vector<float>* window) {
-  const WolaState* w = engine->m_pBlockState;
-  if (!w || !w->analysis || w->N != N || w->h <= 0 || w->h > N / 2 * 2) return false;
-  *half = w->h;
-  window->assign(w->analysis + 2 * N - w->h, w->analysis + 2 * N + w->h);
-  return true;
-}
-
-std::vector<float> AnalysisWindow(const CFFTMBFX* engine, int32_t N, int32_t* half) {
-  std::vector<float> window;
-  if (BuiltWindow(engine, N, half, &window)) return window;
-  // The engine has not run yet: the window it will run with, from an engine
-  // of its frame setup run over a few samples of a scratch sample. A print
-  // measured through another window would not match what the engine
-  // removes.
-  if (engine->m_pFrameSetup) {
-    NewProjektParams params;
-    InitNewProjektParams(&params);
-    params.npp_Type = PROJEKT_MEDIA;
-    params.npp_TrackCount = 1;
-    params.npp_SampleRate = 48000;
-    params.npp_FileName = "window.wav";
-    params.npp_DirName = "";
-    params.npp_Flags = NPP_NOT_LISTED;
-    params.npp_Sample.sp_Bits = 16;
-    params.npp_Sample.sp_Flags = SF_MEMORY;
-    params.npp_Sample.sp_Length = 8 * N;
-    if (ProjektInfo* scratch = CreateProjekt(&params, CPF_NO_OVERVIEWS | CPF_NO_REPORT)) {
-      auto* track = reinterpret_cast<SampleInfo*>(scratch->pi_SampleInfoList.mlh_Head);
-      CFFTMBFX probe(kEngineCompound, 1, 1, N);
-      if (track && probe.m_pFrameSetup && probe.m_pNoiseFrameSetup && probe.m_pRunState) {
-        probe.m_pFrameSetup->frameLength = N;
-        probe.m_pFrameSetup->windowCode = engine->m_pFrameSetup->windowCode;
-        probe.m_pNoiseFrameSetup->frameLength = N;
-        probe.AllocateBuffers();
-        probe.m_pRunState->realTime = 0;
-        probe.ProcessSpectralBlocks(track, nullptr, 3, 0, nullptr, 0, 1, 10, 0, static_cast<int32_t>(track->si_Length),
-                                    1, 1, 0, 0, 2, nullptr);
-        const bool built = BuiltWindow(&probe, N, half, &window);
-        DeleteProjekt(scratch);
-        if (built) return window;
-      } else {
-        DeleteProjekt(scratch);
-      }
-    }
-  }
-  *half = N / 2;
-  std::vector<float> hann(static_cast<size_t>(N));
-  for (int32_t i = 0; i < N; ++i) hann[static_cast<size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * i / N));
-  return hann;
-}
-
-}  // namespace
-
 bool CDSP1::AnalyseNoisePrintSample(ProjektInfo* sample) {
   if (!engine || !engine->m_pParams || !sample) return false;
   auto* track = reinterpret_cast<SampleInfo*>(sample->pi_SampleInfoList.mlh_Head);
@@ -253,51 +196,25 @@ bool CDSP1::AnalyseNoisePrintSample(ProjektInfo* sample) {
   // the user is told how to get a better one (at the smallest size only a
   // longer sample helps).
   if (frames < N) ShowMessageById(N == 2048 ? 282 : 281, MB_OK | MB_ICONEXCLAMATION);
-  int32_t h = 0;
-  const std::vector<float> window = AnalysisWindow(engine, N, &h);
-  std::vector<std::vector<int16_t>> audio(static_cast<size_t>(channels));
-  VPointer* p = CreateSampleVPointer(track, 0, VP_READ, __FILE__, __LINE__);
-  if (!p) return false;
-  for (int32_t i = 0; i < frames; ++i)
-    for (int32_t c = 0; c < channels; ++c) audio[static_cast<size_t>(c)].push_back(static_cast<int16_t>(ReadVPointerSampleAsShort(p)));
-  FreeVPointer(p, __FILE__, __LINE__);
-  std::vector<std::vector<double>> prints(2, std::vector<double>(static_cast<size_t>(N / 2), 0.0));
-  for (int32_t c = 0; c < std::min(channels, 2); ++c) {
-    const std::vector<int16_t>& x = audio[static_cast<size_t>(c)];
-    int32_t count = 0;
-    std::vector<float> frame(static_cast<size_t>(N + 2));
-    for (int32_t centre = h; centre + h < frames; centre += N / 2, ++count) {
-      std::fill(frame.begin(), frame.end(), 0.0f);
-      for (int32_t j = -h; j < h; ++j)
-        frame[static_cast<size_t>((centre + j) % N)] += x[static_cast<size_t>(centre + j)] * window[static_cast<size_t>(j + h)];
-      RealFftForward(frame.data(), N);
-      for (int32_t k = 0; k < N / 2; ++k)
-        prints[static_cast<size_t>(c)][static_cast<size_t>(k)] += std::hypot(frame[2 * k], frame[2 * k + 1]);
-    }
-    if (count == 0) return false;
-    for (double& v : prints[static_cast<size_t>(c)]) v /= count;
-  }
-  if (channels == 1) prints[1] = prints[0];
-  float* k1 = engine->m_pParams->GetSpectralBuffer(11, N / 2);
-  float* k2 = engine->m_pParams->GetSpectralBuffer(12, N / 2);
-  float* average = engine->m_pParams->GetSpectralBuffer(13, N / 2);
-  for (int32_t k = 0; k < N / 2; ++k) {
-    const float a = static_cast<float>(prints[0][static_cast<size_t>(k)]);
-    const float b = static_cast<float>(prints[1][static_cast<size_t>(k)]);
-    if (k1) k1[k] = a;
-    if (k2) k2[k] = b;
-    if (average) average[k] = (a + b) * 0.5f;
-    if (engine->m_pDenoiseState) engine->m_pDenoiseState->print[k] = (a + b) * 0.5f;
-  }
-  // The level range the print is drawn in widens to hold it (the edge bins
-  // left out, as in every analysis).
-  float top = engine->m_pParams->GetViewRange("SpektrMax"), bottom = engine->m_pParams->GetViewRange("SpektrMin");
-  for (int32_t k = 1; average && k <= N / 2 - 3; ++k) {
-    top = std::max(top, average[k]);
-    bottom = std::min(bottom, average[k]);
-  }
-  engine->m_pParams->SetViewRange("SpektrMax", top);
-  engine->m_pParams->SetViewRange("SpektrMin", bottom);
+  if (!engine->ViewRecords()) engine->AllocateSpectrumViewRecords();
+  SpectrumViewRecords* v = engine->ViewRecords();
+  if (!v) return false;
+  // The analysis counts its seconds at the sample's rate, as the engine's
+  // noise print analyser does, and widens the view's level range.
+  const int32_t rate = v->scale.SampleRate;
+  v->scale.SampleRate = sample->pi_Periods;
+  engine->m_noiseAnalysis.UpdateLevelRange = 1;
+  // Every sample analysed here may hold other frames than the last one at
+  // the same keys (a new take, a "Default" read again, a print brought back
+  // from its backups): the passes compute whatever the keys say.
+  engine->m_noiseAnalysis.ForcedAnalysis2 = 1;
+  engine->AnalyseNoiseSample(sample, sample, 2.0f, 0, -1, -1);
+  engine->m_noiseAnalysis.ForcedAnalysis2 = 0;
+  engine->m_noiseAnalysis.UpdateLevelRange = 0;
+  v->scale.SampleRate = rate;
+  if (engine->m_noiseAnalysis.BuffersReady != 1 || engine->m_noiseAnalysis.AnalysisRunning != 0) return false;
+  // The target curve is made afresh at the classic view's size.
+  if (v->classic.Resolution >= 2) engine->ReallocateTargetCurve1(v->classic.Resolution / 2);
   UpdateNoisePrintTarget(1);
   return true;
 }
@@ -310,7 +227,7 @@ int32_t CDSP1::UpdateNoisePrintTarget(int32_t /*flag*/) {
   const float* analysis = engine->m_pParams->GetSpectralBuffer(13, N / 2);
   SpectrumDrawState& d = v->draw;
   // Curves are never written beyond the values the draw state holds.
-  if (!analysis || !d.TargetCurve1 || d.FftSize < N) return 0;
+  if (!analysis || !d.TargetCurve1 || d.TargetCurve1Values < N / 2) return 0;
   const float a = engine->m_pParams->GetSpectralParameter("ampfaktor");
   for (int32_t i = 0; i < N / 2; ++i) d.TargetCurve1[i] = a * analysis[i];
   // Drawn as smooth as the denoiser hears it: in blocks of its smoothing width.
@@ -527,54 +444,66 @@ void CDSP1::InitNoisePrintList() {
 
 void CDSP1::UpdateNoisePrintChangedFlag() {
   const SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
-  if (!v) return;
-  m_needsAnalysis = v->classic.Filter_Precision == m_lastPassPrecision[1] &&
-                            v->classic.Resolution == m_lastPassResolution &&
-                            m_analysedNoisePrint == m_selectedNoisePrint
-                        ? 0
-                        : 1;
+  DenoiseState* st = engine ? engine->m_pDenoiseState : nullptr;
+  if (!v || !st) return;
+  st->NeedsAnalysis = v->classic.Filter_Precision == st->LastPassPrecision[1] &&
+                              v->classic.Resolution == st->LastPassResolution &&
+                              st->AnalysedNoisePrint == st->SelectedNoisePrint
+                          ? 0
+                          : 1;
 }
 
 void CDSP1::PrepareForEffect() {
   if (!engine) return;
   m_pWorkProject = GetMixerProject();
+  ProcessingEnabledFlag = 1;
   if (!engine->ViewRecords()) engine->AllocateSpectrumViewRecords();
   SpectrumViewRecords* v = engine->ViewRecords();
-  if (v) {
-    SpectrumViewSettings& c = v->classic;
-    c.Resolution = v->effect.Resolution;
-    c.Filter_Precision = 3;
-    c.Analyse_Precision = 0;
-    c.Analyse_Accuracy = 1;
-    c.Drawmode = 1;
-    c.Freq_lin_vs_log = 1;
-    c.dB_lin_vs_log = 2;
-    c.Edit_Mode = 3;
-    c.Channels = 3;
-    c.Number_Figures = 2;
-    c.ZoomX = 0;
+  DenoiseState* st = engine->m_pDenoiseState;
+  if (engine->m_noiseAnalysis.DefaultsFlag == 1) {
+    if (v) {
+      SpectrumViewSettings& c = v->classic;
+      c.Resolution = v->effect.Resolution;
+      c.Filter_Precision = 3;
+      c.Analyse_Precision = 0;
+      c.Analyse_Accuracy = 1;
+      c.Drawmode = 1;
+      c.Freq_lin_vs_log = 1;
+      c.dB_lin_vs_log = 2;
+      c.Edit_Mode = 3;
+      c.Channels = 3;
+      c.Number_Figures = 2;
+      c.ZoomX = 0;
+      v->scale.ZoomFactor = 0.0f;
+    }
+    if (st) st->ResolutionChoice = 2;
+    // The denoiser's own levels and smoothing width, as its effect starts them.
+    if (DenoiseCurves* tuning = engine->m_pDenoiseCurves) {
+      tuning->rise = 1;
+      tuning->fall = 10;
+      tuning->frequencyWidth = 1;
+      const int16_t further[4] = {-65, 12, 40, 90};
+      std::copy(further, further + 4, tuning->furtherLevels);
+      tuning->lastValue = 0;
+    }
   }
   if (m_pOwnNoisePrintSample && GetCurrentProject() == m_pOwnNoisePrintSample && PlaybackIsPlaying.load()) {
     StopPlayback(1);
     PlaybackToggleState = 0;
   }
   ReleaseOwnNoisePrintSample();
+  engine->m_noiseAnalysis.AnalyseRangeFlag = 1;
   m_pCurrentNoiseSample = nullptr;
-  if (v) {
-    v->scale.SampleRate = m_pWorkProject ? m_pWorkProject->pi_Periods : 1;
-    v->classic.Mode = 1;
+  if (v) v->scale.SampleRate = m_pWorkProject ? m_pWorkProject->pi_Periods : 1;
+  if (st) {
+    st->LastPassResolution = -100;
+    st->LastPassPrecision[0] = -100;
+    st->NeedsAnalysis = 1;
   }
-  m_lastPassResolution = -100;
-  m_lastPassPrecision[0] = -100;
-  m_needsAnalysis = 1;
-  // The denoiser's own levels and smoothing width, as its effect starts them.
-  if (DenoiseCurves* tuning = engine->m_pDenoiseCurves) {
-    tuning->rise = 1;
-    tuning->fall = 10;
-    tuning->frequencyWidth = 1;
-  }
-  engine->ResetClassicViewLayout();
-  engine->ClearStroke();
+  if (v) v->classic.Mode = 1;
+  engine->m_noiseAnalysis.UpdateLevelRange = 1;
+  engine->ResetClassicViewLayout(nullptr);
+  engine->ClearClassicStroke();
   UpdateNoisePrintChangedFlag();
 }
 

@@ -41,11 +41,12 @@ class CDSP1 : public CSpectralNoiseCompanion {
   CComboBoxList& List() { return m_list; }
   std::string SelectedName() const;
 
-  // Analyses the whole sample (at most twice its rate × 2 s) as a noise
-  // print: the averaged magnitude spectrum of each channel through the
-  // engine's analysis window into "NBQKanal1" and "NBQKanal2", their average
-  // into "Analysebuffer" and the print a mono run uses. False when the
-  // sample has no audio or the engine no buffers.
+  // Analyses the sample as a noise print through the engine
+  // (CFFTMBFX::AnalyseNoiseSample, at most twice its rate x 2 s): each
+  // channel's print through the engine's analysis window into "NBQKanal1"
+  // and "NBQKanal2", their average into "Analysebuffer" and the print a mono
+  // run uses; then the target curve. False when the sample has no audio or
+  // the engine no buffers.
   bool AnalyseNoisePrintSample(ProjektInfo* sample);
   // The classic view's target curve of the print: "ampfaktor" times
   // "Analysebuffer" at the classic resolution, smoothed in blocks of the
@@ -84,15 +85,9 @@ class CDSP1 : public CSpectralNoiseCompanion {
   void PrepareForEffect();
   // From the first entry: the list and the engine's choice brought in line.
   void RefreshNoisePrintChoice();
-  // Whether the classic view's keys differ from those of the last pass.
+  // Whether the classic view's keys differ from those the engine's last
+  // noise print pass recorded (its denoiser state).
   void UpdateNoisePrintChangedFlag();
-  // The keys a noise print pass records before it computes; -100 in a key
-  // forces the next pass to compute.
-  int32_t m_lastPassResolution = -100;
-  int16_t m_lastPassPrecision[2] = {-100, -100};
-  int16_t m_needsAnalysis = 1;
-  int32_t m_selectedNoisePrint = 0;
-  int32_t m_analysedNoisePrint = 0;
 
   // A noise print taken from the object under `position` of the work
   // project whose chains hold this denoiser (below 0: the range start),

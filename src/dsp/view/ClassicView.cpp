@@ -51,20 +51,12 @@ void CFFTMBFX::DrawClassicSpectra(int32_t clipLeft, int32_t clipRight, HDC dc, i
   if (!v || !dc || !m_pParams) return;
   const SpectrumViewSettings& s = v->classic;
   SpectrumViewLayout& lay = v->classicLayout;
-  // A pen set of this drawing's own, made from the classic layout's colours.
+  // A pen set of this drawing's own, made from the classic layout's colours
+  // and deleted when it ends.
   ViewPenSet own;
-  auto pen = [&](int32_t slot, COLORREF colour) { own.handle[slot] = CreatePen(PS_SOLID, 1, colour & 0x00FFFFFF); };
-  pen(kReferencePen1, lay.ReferenceColour1);
-  pen(kTargetPen1, lay.TargetColour1);
-  pen(kReferencePen2, lay.ReferenceColour2);
-  pen(kTargetPen2, lay.TargetColour2);
-  pen(kReferencePen3, lay.ReferenceColour3);
-  pen(kTargetPen3, lay.TargetColour3);
-  pen(kGridPen, lay.GridColour);
-  HBRUSH skinBrush = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
-  HPEN skinPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_3DFACE));
-  HGDIOBJ oldBrush = SelectObject(dc, skinBrush);
-  HGDIOBJ oldPen = SelectObject(dc, skinPen);
+  CreateViewPens(&own, lay);
+  HGDIOBJ oldBrush = SelectObject(dc, own.handle[kSkinBrush]);
+  HGDIOBJ oldPen = SelectObject(dc, own.handle[kSkinPen]);
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   lay.LegendOffset = static_cast<int16_t>(passes <= 1 ? 0 : 100);
@@ -87,8 +79,9 @@ void CFFTMBFX::DrawClassicSpectra(int32_t clipLeft, int32_t clipRight, HDC dc, i
     float* analysis = m_pParams->GetSpectralBuffer(13, half);
     const float amplification = m_pParams->GetSpectralParameter("ampfaktor");
     float* reference = k == 1 ? analysis : drawState ? (k == 2 ? d.ReferenceSpectrum2 : d.ReferenceSpectrum3) : nullptr;
-    float* target =
-        drawState ? (k == 1 ? d.TargetCurve1 : k == 2 ? d.TargetCurve2 : d.TargetCurve3) : nullptr;
+    float* target = k == 1 ? (d.TargetCurve1Values > half ? d.TargetCurve1 : nullptr)
+                    : drawState ? (k == 2 ? d.TargetCurve2 : d.TargetCurve3)
+                                : nullptr;
     const int32_t refPen = k == 1 ? kReferencePen1 : k == 2 ? kReferencePen2 : kReferencePen3;
     const int32_t targetPen = k == 1 ? kTargetPen1 : k == 2 ? kTargetPen2 : kTargetPen3;
     if (amplification < 1.0f) {
@@ -113,8 +106,5 @@ void CFFTMBFX::DrawClassicSpectra(int32_t clipLeft, int32_t clipRight, HDC dc, i
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
-  DeleteObject(skinBrush);
-  DeleteObject(skinPen);
-  for (void* slot : own.handle)
-    if (slot) DeleteObject(slot);
+  DeleteViewPens(&own);
 }

@@ -24,6 +24,8 @@ void CFFTMBFX::ClearStroke() {
   for (float& v : m_pViewRecords->scale.Stroke) v = 0.0f;
 }
 
+void CFFTMBFX::ClearClassicStroke() { ClearStroke(); }
+
 void CFFTMBFX::BeginCurveStroke(HWND window, int32_t y, int32_t x) {
   SpectrumViewRecords* v = m_pViewRecords;
   if (!v || (window && GetCapture() == window)) return;

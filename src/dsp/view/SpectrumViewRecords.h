@@ -140,6 +140,7 @@ struct SpectrumDrawState {
   float CurrentGain = 0.0f;     // the level factor the gain curve holds
   float LevelReference = 1.0f;  // multiplies "SpektrMax" on the level axis
   HWND ViewWindow = nullptr;    // where the engine's own redraws go
+  int32_t TargetCurve1Values = 0;  // what TargetCurve1 holds
 };
 
 // What the spectral effect dialog keeps in the engine: how the engine is
@@ -191,6 +192,7 @@ struct SpectrumViewRecords {
   SpectralDialogState dialog;
   ViewPenSet* pens = nullptr;
   std::vector<float> curveStore;  // the draw state's seven arrays
+  std::vector<float> targetCurve1Store;  // TargetCurve1 when made larger alone
 };
 
 // A control holding curve points with bounds: writing a point clamps it into

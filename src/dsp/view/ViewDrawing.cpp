@@ -207,19 +207,26 @@ void CFFTMBFX::SemitoneTextToNoteName(const char* text, char* output) {
   std::snprintf(output, 8, "%c%d%s", kLetters[q], o, kSharp[q] ? "#" : "");
 }
 
-void CFFTMBFX::CreateViewPens() {
-  SpectrumViewRecords* v = m_pViewRecords;
-  if (!v || !v->pens) return;
-  ViewPenSet& p = *v->pens;
-  const SpectrumViewLayout& l = v->layout;
+namespace {
+
+// The program's background colour, which the skin pen and brush are made in.
+constexpr COLORREF kProgramBackground = 0x00C0C0C0;
+constexpr int32_t kMadeViewPens[] = {kBackgroundPen, kSecondPen,   kGridPen,        kSkinPen,         kTargetPen1,
+                                     kGainPen1,      kReferencePen1, kGainPen2,     kGainPen3,        kTargetPen2,
+                                     kTargetPen3,    kReferencePen2, kReferencePen3, kBackgroundBrush, kSkinBrush};
+
+}  // namespace
+
+void CFFTMBFX::CreateViewPens(ViewPenSet* set, const SpectrumViewLayout& l) {
+  if (!set) return;
+  ViewPenSet& p = *set;
   auto pen = [&](int32_t slot, COLORREF colour) {
     if (!p.handle[slot]) p.handle[slot] = CreatePen(PS_SOLID, 1, colour & 0x00FFFFFF);
   };
-  const COLORREF skin = GetSysColor(COLOR_3DFACE);
   pen(kBackgroundPen, l.BackgroundColour);
   pen(kSecondPen, l.SecondColour);
   pen(kGridPen, l.GridColour);
-  pen(kSkinPen, skin);
+  pen(kSkinPen, kProgramBackground);
   pen(kTargetPen1, l.TargetColour1);
   pen(kGainPen1, l.GainColour1);
   pen(kReferencePen1, l.ReferenceColour1);
@@ -230,7 +237,19 @@ void CFFTMBFX::CreateViewPens() {
   pen(kReferencePen2, l.ReferenceColour2);
   pen(kReferencePen3, l.ReferenceColour3);
   if (!p.handle[kBackgroundBrush]) p.handle[kBackgroundBrush] = CreateSolidBrush(l.BackgroundColour & 0x00FFFFFF);
-  if (!p.handle[kSkinBrush]) p.handle[kSkinBrush] = CreateSolidBrush(skin);
+  if (!p.handle[kSkinBrush]) p.handle[kSkinBrush] = CreateSolidBrush(kProgramBackground);
+}
+
+void CFFTMBFX::DeleteViewPens(ViewPenSet* set) {
+  if (!set) return;
+  for (int32_t slot : kMadeViewPens) {
+    if (set->handle[slot]) DeleteObject(set->handle[slot]);
+    set->handle[slot] = nullptr;
+  }
+}
+
+void CFFTMBFX::CreateViewPens() {
+  if (m_pViewRecords) CreateViewPens(m_pViewRecords->pens, m_pViewRecords->layout);
 }
 
 void CFFTMBFX::FreeSpectrumViewResources() {

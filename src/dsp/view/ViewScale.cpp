@@ -8,6 +8,7 @@
 #include "dsp/fftengine/FftEngine.h"
 #include "dsp/view/SpectrumViewRecords.h"
 #include "dsp/view/ViewGeometry.h"
+#include "platform/ui/User.h"
 
 namespace {
 
@@ -49,8 +50,24 @@ void CFFTMBFX::FreeSpectrumViewRecords() {
   m_pViewRecords = nullptr;
 }
 
-void CFFTMBFX::ResetClassicViewLayout() {
-  if (m_pViewRecords) ApplyLayoutDefaults(&m_pViewRecords->classicLayout);
+void CFFTMBFX::ResetClassicViewLayout(HWND window) {
+  if (m_pViewRecords) {
+    ViewRect16& r = m_pViewRecords->classicLayout.main;
+    r = ViewRect16{0, 10, 0, 10};
+    // A dialog that shows the classic view gives it the place of its control
+    // 578.
+    if (HWND control = window ? GetDlgItem(window, 578) : nullptr) {
+      WINDOWPLACEMENT placement{};
+      placement.length = sizeof(placement);
+      if (GetWindowPlacement(control, &placement)) {
+        const RECT& p = placement.rcNormalPosition;
+        r = ViewRect16{static_cast<int16_t>(p.left), static_cast<int16_t>(p.top), static_cast<int16_t>(p.right),
+                       static_cast<int16_t>(p.bottom)};
+      }
+    }
+    ApplyLayoutDefaults(&m_pViewRecords->classicLayout);
+  }
+  m_noiseAnalysis.BlockCounter = 0;
 }
 
 void CFFTMBFX::SetViewResolution(int32_t N) {
@@ -67,8 +84,21 @@ void CFFTMBFX::SetViewResolution(int32_t N) {
     for (size_t a = 0; a < 7; ++a) *arrays[a] = base + a * values;
     std::fill_n(d.GainCurve2, values, 1.0f);
     std::fill_n(d.GainCurve3, values, 1.0f);
+    d.TargetCurve1Values = static_cast<int32_t>(values);
   }
   d.FftSize = N;
+}
+
+float* CFFTMBFX::ReallocateTargetCurve1(int32_t values) {
+  SpectrumViewRecords* v = m_pViewRecords;
+  if (!v || values <= 0) return nullptr;
+  SpectrumDrawState& d = v->draw;
+  if (d.TargetCurve1 && d.TargetCurve1Values >= values) return d.TargetCurve1;
+  // The other curves keep the draw state's size: only this one grows.
+  v->targetCurve1Store.assign(static_cast<size_t>(values), 0.0f);
+  d.TargetCurve1 = v->targetCurve1Store.data();
+  d.TargetCurve1Values = values;
+  return d.TargetCurve1;
 }
 
 void CFFTMBFX::ComputeSpectrumScale(SpectrumScale* record) {

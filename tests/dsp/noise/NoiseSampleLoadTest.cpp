@@ -18,6 +18,7 @@
 #include "core/system/Requesters.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/fftengine/FftEngine.h"
+#include "dsp/fftengine/MemoryTrack.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "dsp/noise/NoiseSampleStore.h"
@@ -562,4 +563,37 @@ TEST_F(NoiseSampleLoad, ANoisePrintTakenFromASampleAtAnotherRateIsAFreshCopyAtTh
   companion_->ReleaseOwnNoisePrintSample();
   EXPECT_EQ(companion_->m_pCurrentNoiseSample, nullptr);
   object->ple_SourceProjekt = nullptr;
+}
+
+TEST_F(NoiseSampleLoad, EverySampleAnalysedGetsItsOwnPrintAndATargetCurveOfTheClassicSize) {
+  engine_->AllocateBuffers();  // the engine's own forcing of the passes ends here
+  SpectrumViewRecords* view = engine_->ViewRecords();
+  ASSERT_NE(view, nullptr);
+  view->classic.Resolution = 2048;
+  ASSERT_EQ(view->draw.TargetCurve1, nullptr);  // the draw state was never sized
+  denoiser_->SetParameterValueById(0, 0.5f, false, false);
+  std::vector<ProjektInfo*> owned;
+  std::mt19937 random(3);
+  ProjektInfo* samples[2] = {};
+  for (int32_t i = 0; i < 2; ++i) {
+    std::normal_distribution<double> noise(0.0, i == 0 ? 100.0 : 1000.0);
+    std::vector<int16_t> values(48000);
+    for (int16_t& v : values) v = static_cast<int16_t>(std::lrint(noise(random)));
+    ASSERT_NE(dsptest::NewMemorySample(48000, 16, 48000, false, &owned), nullptr);
+    dsptest::PutTrackValues(reinterpret_cast<SampleInfo*>(owned.back()->pi_SampleInfoList.mlh_Head), values);
+    samples[i] = owned.back();
+  }
+  float* k1 = engine_->m_pParams->GetSpectralBuffer(11, 1024);
+  ASSERT_TRUE(companion_->AnalyseNoisePrintSample(samples[0]));
+  const float quiet = k1[200];
+  ASSERT_NE(view->draw.TargetCurve1, nullptr);
+  EXPECT_GE(view->draw.TargetCurve1Values, 1024);
+  const float a = engine_->m_pParams->GetSpectralParameter("ampfaktor");
+  const float* analysis = engine_->m_pParams->GetSpectralBuffer(13, 1024);
+  EXPECT_FLOAT_EQ(view->draw.TargetCurve1[10], a * analysis[10]);
+  // The same keys, another sample: its own print, ten times as loud.
+  ASSERT_TRUE(companion_->AnalyseNoisePrintSample(samples[1]));
+  EXPECT_GT(k1[200], 4.0f * quiet);
+  EXPECT_EQ(engine_->m_noiseAnalysis.ForcedAnalysis2, 0);
+  for (ProjektInfo* p : owned) DeleteProjekt(p);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/samples/ProcessingFlag.h"
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "dsp/view/SpectrumViewRecords.h"
@@ -196,8 +197,12 @@ TEST(NoisePrintCompanion, PreparingForTheDenoiserSetsTheClassicViewAndForcesTheN
   classic.Filter_Precision = 1;
   classic.Edit_Mode = 2;
   classic.Number_Figures = 5;
-  companion->m_needsAnalysis = 0;
+  engine.m_pDenoiseState->NeedsAnalysis = 0;
   companion->m_savedListIndex = 4;
+  engine.ViewRecords()->scale.ZoomFactor = 3.0f;
+  engine.ViewRecords()->scale.Stroke[500] = 40.0f;
+  engine.ViewRecords()->classicLayout.main = ViewRect16{1, 2, 300, 200};
+  ProcessingEnabledFlag = 0;
   ASSERT_NE(engine.m_pDenoiseCurves, nullptr);
   *engine.m_pDenoiseCurves = DenoiseCurves{7, 7, 9, 0, 0};
   companion->PrepareForEffect();
@@ -209,8 +214,21 @@ TEST(NoisePrintCompanion, PreparingForTheDenoiserSetsTheClassicViewAndForcesTheN
   EXPECT_EQ(classic.Filter_Precision, 3);
   EXPECT_EQ(classic.Edit_Mode, 3);
   EXPECT_EQ(classic.Number_Figures, 2);
-  EXPECT_EQ(companion->m_needsAnalysis, 1);
-  EXPECT_EQ(companion->m_lastPassResolution, -100);
+  EXPECT_EQ(engine.m_pDenoiseState->NeedsAnalysis, 1);
+  EXPECT_EQ(engine.m_pDenoiseState->LastPassResolution, -100);
+  EXPECT_EQ(engine.m_pDenoiseState->LastPassPrecision[0], -100);
+  EXPECT_EQ(engine.m_pDenoiseState->ResolutionChoice, 2);
+  const DenoiseCurves& tuning = *engine.m_pDenoiseCurves;
+  EXPECT_EQ(std::vector<int16_t>(tuning.furtherLevels, tuning.furtherLevels + 4), (std::vector<int16_t>{-65, 12, 40, 90}));
+  EXPECT_EQ(tuning.lastValue, 0);
+  EXPECT_EQ(engine.m_noiseAnalysis.AnalyseRangeFlag, 1);
+  EXPECT_EQ(engine.m_noiseAnalysis.UpdateLevelRange, 1);
+  EXPECT_EQ(ProcessingEnabledFlag.load(), 1);
+  EXPECT_EQ(engine.ViewRecords()->scale.ZoomFactor, 0.0f);
+  // The classic view's layout starts again, its stroke empty.
+  EXPECT_EQ(engine.ViewRecords()->classicLayout.main.top, 10);
+  EXPECT_EQ(engine.ViewRecords()->classicLayout.main.right, 0);
+  EXPECT_EQ(engine.ViewRecords()->scale.Stroke[500], 0.0f);
   // No arrangement in the mixer: no work project and a rate of 1.
   EXPECT_EQ(companion->m_pWorkProject, nullptr);
   EXPECT_EQ(engine.ViewRecords()->scale.SampleRate, 1);
