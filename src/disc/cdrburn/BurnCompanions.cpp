@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/files/NameRules.h"
+#include "core/files/SortStringArray.h"
 #include "core/text/ResString.h"
 #include "disc/cdrburn/Burner.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/Samples.h"
 #include "platform/mfc/WinApp.h"
+#include "project/load/ProjectFiles.h"
 #include "project/names/ProjectFinder.h"
 #include "project/names/SideFileNames.h"
 
@@ -27,6 +29,8 @@ constexpr const char* kIncludeQuestionKey = "BurnProjectFiles";
 // The file types that have companions: sound read as a wave or through a
 // decoder, and media read through an import module.
 constexpr int32_t kWaveType = 40, kDecodedType = 53, kMediaType = 45;
+// A saved object names its media file with the media reference a movie keeps.
+constexpr int32_t kObjectFileType = 103;
 
 bool BcExists(const std::string& path) {
   std::error_code error;
@@ -48,6 +52,21 @@ std::string BcProjectSound(const char* project) {
   std::snprintf(wave, sizeof wave, "%s", project);
   SetExtensionWAV(wave, true);
   return wave;
+}
+
+// The type a burned file is walked by: the media types as the import knows
+// them, and an object file by its first chunk.
+int32_t BcFileType(const char* path) {
+  const int32_t type = GetFileType(path);
+  if (type == 0 && FindProjectChunkType(path) == mmioFOURCC('S', 'O', 'B', 'J')) return kObjectFileType;
+  return type;
+}
+
+// The media file an object file names (empty when it names none).
+std::string ReadObjectFileMediaName(const std::string& path) {
+  CSortStringArray media;
+  ReadProjectMediaFiles(path.c_str(), nullptr, &media);
+  return media.GetSize() > 0 ? std::string(media[0].GetString()) : std::string();
 }
 
 class BcWalk {
@@ -92,6 +111,26 @@ class BcWalk {
     }
   }
 
+  // An object file takes its media file along with the media's HD project,
+  // its sound and index file, without asking.
+  void ObjectFile(const std::string& path) {
+    const std::string media = ReadObjectFileMediaName(path);
+    if (media.empty()) return;
+    Add(media);
+    char project[MAX_PATH] = {};
+    if (CProjectFinder(media.c_str()).FindProjectOfMedia(project, 0, 0) != 0 || !BcExists(project)) {
+      std::snprintf(project, sizeof project, "%s", media.c_str());
+      SetExtensionHDP(project, true);
+      if (!BcExists(project)) return;
+    }
+    char names[kHDProjectNameFields][MAX_PATH];
+    const std::string sound = ReadHDProjectNames(project, names) ? names[0] : "";
+    if (sound.empty()) return;
+    Add(sound);
+    Add(project);
+    Add(BcIndexFile(sound));
+  }
+
  private:
   BurnFileList* list_;
   bool ask_;
@@ -113,10 +152,11 @@ void AddCompanionFiles(BurnFileList* list, bool ask) {
   // The entries as they were: what the walk adds is not visited.
   const std::vector<std::string> entries = list->Entries();
   for (const std::string& entry : entries) {
-    switch (GetFileType(entry.c_str())) {
+    switch (BcFileType(entry.c_str())) {
       case kWaveType:
       case kDecodedType: walk.Sound(entry); break;
       case kMediaType: walk.Media(entry); break;
+      case kObjectFileType: walk.ObjectFile(entry); break;
       default: break;
     }
   }

@@ -44,6 +44,23 @@ void WriteHDProject(const fs::path& file, const std::vector<std::string>& names)
   jxtest::WriteFileBytes(file, bytes.bytes());
 }
 
+// An object file: RIFF "ZYLO" whose first chunk is the object's "SOBJ" header
+// (116 bytes), with the media reference of its media file in a "phys" list:
+// the record of 2296 bytes with the folder at 1520 and the name at 1780.
+void WriteObjectFile(const fs::path& file, const std::string& folder, const std::string& name) {
+  jxtest::ByteWriter reference(2296);
+  reference.TextAt(1520, folder.c_str());
+  reference.TextAt(1780, name.c_str());
+  jxtest::ByteWriter bytes;
+  const size_t form = bytes.BeginList("RIFF", "ZYLO");
+  bytes.Chunk("SOBJ", std::vector<uint8_t>(116, 0));
+  const size_t media = bytes.BeginList("LIST", "phys");
+  bytes.Chunk("file", reference.bytes());
+  bytes.End(media);
+  bytes.End(form);
+  jxtest::WriteFileBytes(file, bytes.bytes());
+}
+
 // Answers the question by clicking a button (197 the first, 399 the second)
 // and counts the questions.
 struct ClickRequester {
@@ -170,6 +187,38 @@ TEST_F(BurnCompanionsTest, MediaFilesTakeTheirProjectFilesThatExistAndTheQuestio
     EXPECT_EQ(ClickRequester::s_asked, 0);
     EXPECT_EQ(list.Count(), 3u);
   }
+}
+
+TEST_F(BurnCompanionsTest, AnObjectFileTakesItsMediaAndTheMediasProjectFilesWithoutAsking) {
+  Write("Clip sound.WAV");
+  Write("Clip sound.H0");
+  WriteHDProject(dir_ / "Clip.HDP", {P("Clip sound.WAV"), P("Clip.avi"), ""});
+  WriteObjectFile(dir_ / "Beach.obj", dir_.string() + "/", "Clip.avi");
+  WriteObjectFile(dir_ / "Trip.obj", dir_.string() + "/", "Trip.wav");
+  WriteObjectFile(dir_ / "Gone.obj", dir_.string() + "/", "Gone.avi");
+  ASSERT_EQ(FindProjectChunkType(P("Beach.obj").c_str()), mmioFOURCC('S', 'O', 'B', 'J'));
+
+  ClickRequester click(kOnlySelected);
+  struct Case {
+    const char* what;
+    std::string entry;
+    Args front;  // what goes before the entry, in the list's order
+  } const cases[] = {
+      {"a video with the HD project of its sound", P("Beach.obj"),
+       {P("Clip sound.H0"), P("Clip.HDP"), P("Clip sound.WAV"), P("Clip.avi")}},
+      {"a sound without an HD project", P("Trip.obj"), {P("Trip.wav")}},
+      {"a media file that is gone", P("Gone.obj"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BurnFileList list;
+    list.AddBack(c.entry.c_str());
+    AddCompanionFiles(&list, true);
+    Args expected = c.front;
+    expected.push_back(c.entry);
+    EXPECT_EQ(list.Entries(), expected);
+  }
+  EXPECT_EQ(ClickRequester::s_asked, 0) << "an object file's companions go without the question";
 }
 
 TEST_F(BurnCompanionsTest, TheSilencedAnswerHoldsAndTheBurnerReceivesTheCompanions) {
