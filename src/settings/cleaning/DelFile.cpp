@@ -231,14 +231,15 @@ CDelFile::CDelFile(const char* path, uint32_t options) : CDelFileBase(path, opti
 
 void CDelFile::ReadSize() {
   m_size = 0;
-  // A file that cannot be opened for reading is in use; nobody here can deny
-  // a second opener, so the size of such a file cannot be read either. One
-  // open and its status answer both, for every record a search makes.
+  // A file this program cannot read is in use; nobody here can deny a
+  // second reader, so the size of such a file cannot be read either. One
+  // status call answers both when the file's mode lets everyone read it or
+  // lets its owner, this process, read it; only other files are asked again.
   const std::string path = JxToNativePath(GetPath().c_str());
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   struct stat info;
-  const bool plain = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (fd >= 0) ::close(fd);
+  bool plain = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (plain && !(info.st_mode & S_IROTH) && !((info.st_mode & S_IRUSR) && info.st_uid == ::geteuid()))
+    plain = ::access(path.c_str(), R_OK) == 0;
   if (!plain) {
     SetFlags(GetFlags() | kDelFileInUse);
     return;

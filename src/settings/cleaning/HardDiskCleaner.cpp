@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <map>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "core/files/ProgramFolders.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -15,6 +19,7 @@
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/User.h"
+#include "platform/win/Files.h"
 #include "platform/win/FindFiles.h"
 #include "platform/win/Threads.h"
 #include "project/names/SideFileNames.h"
@@ -135,6 +140,7 @@ void CHardDiskCleaner::ClearResults() {
   m_attributes.clear();
   m_listed.clear();
   m_listedCount = 0;
+  m_finderFoldersKnown = false;
   m_records.clear();
 }
 
@@ -199,17 +205,10 @@ bool CHardDiskCleaner::PrepareRun() {
   return true;
 }
 
-const std::vector<CHardDiskCleaner::ListedEntry>* CHardDiskCleaner::ListFolder(const std::string& base, bool keep,
-                                                                              std::vector<ListedEntry>& buffer) {
-  buffer.clear();
-  if (auto kept = m_listed.find(base); kept != m_listed.end()) {
-    buffer = std::move(kept->second);
-    m_listed.erase(kept);
-    return &buffer;
-  }
+bool CHardDiskCleaner::ListRecords(const std::string& base, std::vector<ListedEntry>& buffer) {
   WIN32_FIND_DATA found;
   HANDLE search = ::FindFirstFile((base + "*.*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return nullptr;
+  if (search == INVALID_HANDLE_VALUE) return false;
   do {
     // A stop leaves the search closed behind it.
     if (m_running && m_stopRequested) ::FindClose(search);
@@ -225,6 +224,64 @@ const std::vector<CHardDiskCleaner::ListedEntry>* CHardDiskCleaner::ListFolder(c
     e.name = found.cFileName;
   } while (::FindNextFile(search, &found));
   ::FindClose(search);
+  return true;
+}
+
+bool CHardDiskCleaner::ListNames(const std::string& base, std::vector<ListedEntry>& buffer) {
+  DIR* dir = ::opendir(base.c_str());
+  if (!dir) return false;
+  const int at = ::dirfd(dir);
+  while (const struct dirent* d = ::readdir(dir)) {
+    if (m_running && m_stopRequested) ::closedir(dir);
+    CheckStop();
+    const char* name = d->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    ListedEntry& e = buffer.emplace_back();
+    e.name = name;
+    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      // What a link leads to decides whether it is a folder, as in a find
+      // record; a name gone meanwhile is left out.
+      struct stat own, target;
+      if (::fstatat(at, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+        buffer.pop_back();
+        continue;
+      }
+      const bool link = S_ISLNK(own.st_mode);
+      e.attributes =
+          JxFileAttributesFromStat(link && ::fstatat(at, name, &target, 0) == 0 ? target : own, e.name, link);
+      if (link) e.reparseTag = (e.attributes & FILE_ATTRIBUTE_DIRECTORY) ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK;
+    } else {
+      e.attributes = d->d_type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY : 0;
+      if (name[0] == '.') e.attributes |= FILE_ATTRIBUTE_HIDDEN;
+      if (!e.attributes) e.attributes = FILE_ATTRIBUTE_NORMAL;
+    }
+  }
+  ::closedir(dir);
+  // In the order a folder search gives them: by name, letter case ignored.
+  for (ListedEntry& e : buffer) e.lowered = LowerCaseText(e.name);
+  std::vector<uint32_t> order(buffer.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const int c = buffer[a].lowered.compare(buffer[b].lowered);
+    return c != 0 ? c < 0 : buffer[a].name < buffer[b].name;
+  });
+  std::vector<ListedEntry> sorted;
+  sorted.reserve(buffer.size());
+  for (uint32_t i : order) sorted.push_back(std::move(buffer[i]));
+  buffer = std::move(sorted);
+  return true;
+}
+
+const std::vector<CHardDiskCleaner::ListedEntry>* CHardDiskCleaner::ListFolder(const std::string& base, bool keep,
+                                                                              bool records,
+                                                                              std::vector<ListedEntry>& buffer) {
+  buffer.clear();
+  if (auto kept = m_listed.find(base); kept != m_listed.end()) {
+    buffer = std::move(kept->second);
+    m_listed.erase(kept);
+    return &buffer;
+  }
+  if (!(records ? ListRecords(base, buffer) : ListNames(base, buffer))) return nullptr;
   // A whole disk is listed a second time rather than held in memory at once.
   constexpr size_t kKeptEntriesAtMost = 250000;
   if (keep && m_listedCount + buffer.size() <= kKeptEntriesAtMost) {
@@ -247,7 +304,8 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
   std::vector<ListedEntry> buffer;
   // The counting walk keeps what it lists for the collecting walk of the run.
   const bool counting = (options & kScanCountFolders) && !(options & kScanCollect);
-  if (const std::vector<ListedEntry>* listed = ListFolder(base, counting, buffer)) {
+  const bool watched = AnyWantsVisitedFiles();
+  if (const std::vector<ListedEntry>* listed = ListFolder(base, counting, watched, buffer)) {
     const std::vector<ListedEntry>& entries = *listed;
     WIN32_FIND_DATA entry;
     for (const ListedEntry& e : entries) {
@@ -286,6 +344,7 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
         // What discovery asks first of a candidate is known already.
         if (static_cast<size_t>(result) != collected) m_attributes.emplace(base + name, e.attributes);
       }
+      if (!watched) continue;
       std::memset(&entry, 0, sizeof entry);
       entry.dwFileAttributes = e.attributes;
       entry.ftCreationTime = e.created;
@@ -302,8 +361,13 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
     if (result > subfolderCount && !m_folderNames.count(base)) {
       FolderNames& names = m_folderNames[base];
       names.sorted.reserve(entries.size());
-      for (const ListedEntry& e : entries)
-        if (e.name != "." && e.name != "..") names.Add(e.name);
+      for (const ListedEntry& e : entries) {
+        if (e.name == "." || e.name == "..") continue;
+        if (e.lowered.empty())
+          names.Add(e.name);
+        else
+          names.AddLowered(e.lowered);
+      }
       names.Seal();
     }
   }

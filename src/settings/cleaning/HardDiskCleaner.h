@@ -44,6 +44,10 @@ class CHDCleanerListener {
   virtual void OnResultsCleared(CHardDiskCleaner*) {}
   virtual void OnProgressRange(CHardDiskCleaner*, int32_t /*low*/, int32_t /*high*/) {}
   virtual void OnProgressStep(CHardDiskCleaner*) {}
+  // The folder walk's entries with their find records (sizes and times).
+  // Reading those costs a status call an entry, which a walk that no
+  // listener watches does without: a listener that takes them says so.
+  virtual bool WantsVisitedFiles() const { return false; }
   virtual void OnFileVisited(CHardDiskCleaner*, const WIN32_FIND_DATA*) {}
   virtual void OnFinished(CHardDiskCleaner*) {}
   virtual void OnCurrentItem(CHardDiskCleaner*, const char* /*path*/) {}
@@ -61,6 +65,11 @@ class CHDCleanerListenerAccu {
   template <class Call>
   void Tell(Call&& call) {
     for (CHDCleanerListener* l : m_listeners) call(l);
+  }
+  bool AnyWantsVisitedFiles() const {
+    for (CHDCleanerListener* l : m_listeners)
+      if (l->WantsVisitedFiles()) return true;
+    return false;
   }
 
  private:
@@ -168,13 +177,20 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     FILETIME created{}, accessed{}, written{};
     DWORD sizeHigh = 0, sizeLow = 0, reparseTag = 0;
     std::string name;
+    std::string lowered;  // the name in lower case, when the listing made it
   };
   // The entries of a folder: those the counting walk kept (taken out into
   // `buffer`, so that the collecting walk that follows lists no folder twice),
   // else listed now into `buffer`, and kept when `keep` asks and room is left.
   // Null when the folder cannot be listed; the entries stay valid until the
   // folder's listing is taken out.
-  const std::vector<ListedEntry>* ListFolder(const std::string& base, bool keep, std::vector<ListedEntry>& buffer);
+  // With `records` each entry carries its find record; without, its name and
+  // what its folder entry tells (folder, link, hidden), one status call only
+  // for a link or an entry of unknown type.
+  const std::vector<ListedEntry>* ListFolder(const std::string& base, bool keep, bool records,
+                                             std::vector<ListedEntry>& buffer);
+  bool ListRecords(const std::string& base, std::vector<ListedEntry>& buffer);
+  bool ListNames(const std::string& base, std::vector<ListedEntry>& buffer);
 
   std::vector<std::unique_ptr<CDelFile>> m_records;
   std::unordered_map<std::string, IDelFile*> m_byPath;  // normalized path -> record
@@ -184,7 +200,11 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   struct FolderNames {
     std::vector<std::string> sorted;
     void Add(const std::string& name) { sorted.push_back(LowerCaseText(name)); }
-    void Seal() { std::sort(sorted.begin(), sorted.end()); }
+    void AddLowered(const std::string& lowered) { sorted.push_back(lowered); }
+    // A folder's listing comes in this order already.
+    void Seal() {
+      if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
+    }
     bool Has(const std::string& name) const {
       return std::binary_search(sorted.begin(), sorted.end(), LowerCaseText(name));
     }
@@ -195,6 +215,8 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   mutable std::unordered_map<std::string, DWORD> m_attributes;            // path -> attributes (INVALID_FILE_ATTRIBUTES: none)
   std::unordered_map<std::string, std::vector<ListedEntry>> m_listed;  // folder -> entries kept by the counting walk
   size_t m_listedCount = 0;                                            // entries kept in m_listed
+  std::vector<std::string> m_finderFolders;  // the program's folders the project finder looks in
+  bool m_finderFoldersKnown = false;         // m_finderFolders worked out for this run
   std::vector<std::string> m_searchFolders;
   std::vector<std::string> m_chosenFiles;
   std::vector<std::string> m_scopeFolders;   // normalized search folders

@@ -480,12 +480,18 @@ bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
   std::vector<std::string> names{name.GetTitle() + ".HDP"};
   char side[MAX_PATH] = {};
   if (MakeHDPOrWAVSideName(side, media.c_str(), 0)) names.push_back(CProjectFileName(side).GetNameWithExtension());
-  std::vector<std::string> folders{name.GetFolderPart()};
-  for (int kind : {kFolderSampleData, kFolderMovie, kFolderTemp}) {
-    char folder[MAX_PATH] = {};
-    if (GetProgramFolder(kind, nullptr, folder, MAX_PATH, 0) == 0 && folder[0]) folders.push_back(folder);
+  // The program's folders the finder looks in are worked out once a run.
+  if (!m_finderFoldersKnown) {
+    m_finderFolders.clear();
+    for (int kind : {kFolderSampleData, kFolderMovie, kFolderTemp}) {
+      char folder[MAX_PATH] = {};
+      if (GetProgramFolder(kind, nullptr, folder, MAX_PATH, 0) == 0 && folder[0]) m_finderFolders.push_back(folder);
+    }
+    m_finderFoldersKnown = true;
   }
-  for (const std::string& folder : folders)
+  for (const std::string& n : names)
+    if (NameInFolder(name.GetFolderPart(), n)) return true;
+  for (const std::string& folder : m_finderFolders)
     for (const std::string& n : names)
       if (NameInFolder(folder, n)) return true;
   return false;
@@ -508,12 +514,17 @@ bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* par
   }
   if (f.empty() || !Exists(f.c_str(), false)) return false;
   IDelFile* media = AddFile(f.c_str(), parent, flags, -1, nullptr);
+  // The description's two names: the media's own (clip_avi.AVD), else the
+  // plain title's (clip.AVD), both answered by the folder's listing.
   char side[MAX_PATH] = {};
   std::string v;
-  if (GetAVDFileName(side, f.c_str(), 0) && Exists(side, false))
+  if (GetAVDFileName(side, f.c_str(), 0) && Exists(side, false)) {
     v = side;
-  else if (GetAVDFileName(side, f.c_str(), 1) && Exists(side, false))
-    v = side;
+  } else {
+    CProjectFileName name(f.c_str());
+    const std::string plain = name.GetFolderPart() + name.GetTitle() + ".AVD";
+    if (!name.GetTitle().empty() && plain.size() < MAX_PATH && Exists(plain, false)) v = plain;
+  }
   if (!v.empty()) AddFile(v.c_str(), parent, flags, GetGroupOf(f.c_str()), media);
   DiscoverPreviewFile(f.c_str(), flags);
   return true;
@@ -521,6 +532,8 @@ bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* par
 
 bool CHardDiskCleaner::DiscoverPreviewFile(const char* path, uint32_t flags) {
   const std::string w = HdcWithExtension(path, ".PRV");
+  // A preview file is its own preview: it was taken already.
+  if (w == path) return true;
   if (!Exists(w.c_str(), false)) return false;
   const uint32_t f = (flags & kDelFileFoundBySearch) ? (flags & ~kDelFileHeldBack) : flags;
   AddFile(w.c_str(), nullptr, f, GetGroupOf(path), nullptr);

@@ -40,6 +40,7 @@ class Recorder : public CHDCleanerListener {
     offered.clear();
   }
   void OnFinished(CHardDiskCleaner*) override { finished = true; }
+  bool WantsVisitedFiles() const override { return watchVisits; }
   void OnFileVisited(CHardDiskCleaner*, const WIN32_FIND_DATA*) override {
     ++visits;
     if (!holdFirstVisit) return;
@@ -57,6 +58,7 @@ class Recorder : public CHDCleanerListener {
   std::set<std::string> offered;
   std::atomic<bool> finished{false};
   std::atomic<int> visits{0};
+  bool watchVisits = false;
   std::atomic<bool> holdFirstVisit{false};
   bool holding = false, release = false;
 };
@@ -172,6 +174,32 @@ TEST_F(HardDiskCleanerTest, TheSearchForSuperfluousFilesOffersPreviewsBrokenMovi
   EXPECT_EQ(nullptr, Record(root / "Other" / "notes.txt"));
 }
 
+// A walk that no listener watches reads no find records; it finds what a
+// watched walk finds: a linked folder is not walked, a linked file is taken
+// as a file, hidden files and folders are left out.
+TEST_F(HardDiskCleanerTest, AWalkWithAndWithoutFindRecordsOffersTheSameFiles) {
+  BuildMovie();
+  WriteBytes(exportFolder / "notes.txt", 5);
+  WriteBytes(exportFolder / ".hidden.txt", 7);
+  WriteBytes(exportFolder / ".cache" / "inside.txt", 7);
+  WriteBytes(exportFolder / "Sub" / "deep.PRV", 6);
+  WriteBytes(root / "Outside" / "far.txt", 8);
+  fs::create_directory_symlink(root / "Outside", exportFolder / "Linked");
+  fs::create_symlink(exportFolder / "notes.txt", exportFolder / "notes-link.txt");
+  const std::vector<std::string> folders{exportFolder.string()};
+  const auto quiet = Run(kCleanSuperfluousFiles, {}, folders);
+  EXPECT_EQ(0, recorder.visits.load());
+  recorder.watchVisits = true;
+  const auto watched = Run(kCleanSuperfluousFiles, {}, folders);
+  EXPECT_GT(recorder.visits.load(), 0);
+  EXPECT_EQ(watched, quiet);
+  // The link and its file are one file; the hidden ones and the linked
+  // folder's file are never looked at.
+  const std::set<std::string> expected{Real(exportFolder / "clip.PRV"), Real(exportFolder / "notes.txt"),
+                                       Real(exportFolder / "Sub" / "deep.PRV"), Real(exportFolder / "Trip_BAK9.LR_")};
+  EXPECT_EQ(expected, quiet);
+}
+
 // With the export folder set to the program's own data folder, its settings
 // file and log are still never offered; a folder inside it is searched as any.
 TEST_F(HardDiskCleanerTest, TheProgramsOwnDataFilesAreNeverOffered) {
@@ -252,6 +280,7 @@ TEST_F(HardDiskCleanerTest, ADiscProjectBringsItsMoviesAndItsImageFolder) {
 
 TEST_F(HardDiskCleanerTest, StopEndsTheWalkWithoutFinishing) {
   for (int i = 0; i < 20; ++i) WriteBytes(exportFolder / ("f" + std::to_string(i)) / "x.PRV", 1);
+  recorder.watchVisits = true;
   recorder.holdFirstVisit = true;
   const std::vector<std::string> folders{exportFolder.string()};
   cleaner.SetJob(nullptr, &folders, true);
