@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "capture/capturedlg/CaptureAdv.h"
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/common/DeviceIdentification.h"
@@ -483,6 +484,36 @@ void CCaptureEngine::ShowVideoSourcePage() {
   if (vfw) m_pController->Stop();
   m_pController->ShowVideoSourcePage(m_hPreviewOwner);
   if (vfw) m_pController->Run();
+}
+
+void CCaptureEngine::ShowDeviceSettingsDialog() {
+  if (!m_pController) return;
+  const bool vfw = m_pController->IsVfwDevice();
+  if (vfw) m_pController->Stop();
+  m_pController->ShowDeviceDialog(m_hPreviewOwner, 1);
+  if (vfw) m_pController->Run();
+}
+
+void CCaptureEngine::ShowCaptureFormatDialog() {
+  if (!m_pController) return;
+  m_pController->Stop();
+  m_pController->ShowDeviceDialog(m_hPreviewOwner, 2);
+  m_pController->Run();
+}
+
+void CCaptureEngine::ShowAdvancedSettings() {
+  if (!m_pController) return;
+  if (IsDigitalTvSource()) {
+    m_pController->ShowDeviceDialog(m_hPreviewOwner, 1);
+  } else {
+    CCaptureAdv advanced(CCaptureAdv::IDD, CWnd::FromHandle(m_hPreviewOwner));
+    advanced.m_pController = m_pController;
+    advanced.DoModal();
+  }
+  UpdateFormatInfo(nullptr);
+  m_nVideoInput = m_pController->GetCurrentVideoInputType();
+  m_nAudioInput = m_pController->GetCurrentAudioInputType(m_nAudioInput);
+  StartPreview(kEnginePreviewFlags);
 }
 
 bool CCaptureEngine::IsPlaybackThroughMovie() {

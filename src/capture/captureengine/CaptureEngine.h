@@ -120,6 +120,14 @@ class CCaptureEngine : public IJXUserInterfaceCallback, public CJXUnknown, publi
   virtual void ShowAudioSourcePage();
   virtual void ShowTunerPage();
   virtual void ShowVideoSourcePage();
+  // The device's own dialogs for the preview's owner window: its settings
+  // (a Video-for-Windows device stopped around them) and its capture format
+  // (the graph stopped around it).
+  virtual void ShowDeviceSettingsDialog();
+  virtual void ShowCaptureFormatDialog();
+  // The advanced capture dialog, or a digital receiver's own settings; then
+  // the format, the inputs and the preview follow what was chosen there.
+  virtual void ShowAdvancedSettings();
   virtual int32_t SetPlayVolume(int volume);
   virtual bool IsPlaybackThroughMovie();
   virtual std::string GetFormatDescription();

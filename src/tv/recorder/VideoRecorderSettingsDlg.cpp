@@ -623,7 +623,7 @@ BOOL CVideoRecorderSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_VRSET_ADVANCED:
         // The device's own settings pages.
         if (CCaptureEngine* engine = Engine(); engine && engine->Controller()) {
-          engine->ShowVideoSourcePage();
+          engine->ShowAdvancedSettings();
           UpdateTunerControls();
         }
         return TRUE;

@@ -18,13 +18,16 @@
 #include <vector>
 
 #include "../capturebase/SimulatedCaptureFixture.h"
+#include "../capturedlg/CaptureDialogFixture.h"
 #include "../cmixer/TvCardMixer.h"
+#include "capture/capturedlg/CaptureAdv.h"
 #include "capture/cmixer/CMixer.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "capture/exportcaptureproxy/ExportCaptureProxy.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "capture/dscapturectrl/SourcePages.h"
 #include "audio/output/MixerStrips.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
@@ -36,12 +39,14 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "formats/support/FfmpegTool.h"
+#include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/JxVideoSourceFilter.h"
 #include "outside/devices/sim/SimulatedMixer.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/mfc/Controls.h"
 #include "platform/media/dshow/DShow.h"
+#include "platform/media/dshow/DeviceControlsPage.h"
 #include "platform/mfc/Wnd.h"
 #include "support/Deadline.h"
 
@@ -606,6 +611,99 @@ TEST_F(CaptureEngineTest, TheOpeningTellsWhatTheDevicesStartNamesAndOffersThePro
   app.m_pMainWnd = nullptr;
   recorder->DestroyWindow();
   main->DestroyWindow();
+}
+
+// The recorder's advanced settings: the advanced capture dialog over the
+// preview's window, whose input page routes the card's S-Video input;
+// afterwards the engine keeps the inputs chosen there and previews again.
+TEST_F(CaptureEngineTest, TheAdvancedSettingsChooseTheInputsThatTheEngineKeepsAndPreviewsAgain) {
+  using capturedlgtest::CaptureDialogTest;
+  ScriptedRequesters requesters;
+  CWinApp app("CaptureEngineAdvanced");
+  // The preview draws into the recorder's window.
+  JxRegisterVideoRendererClasses();
+  auto* owner = new CFrameWnd;
+  ASSERT_TRUE(owner->Create(nullptr, "Recorder"));
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  engine->ShowAdvancedSettings();  // no device: nothing opens
+  ASSERT_TRUE(engine->OpenDevice(false));
+  engine->m_hPreviewOwner = owner->GetSafeHwnd();
+  EXPECT_EQ(engine->GetInputDescription(), "TV 2");
+  std::vector<std::string> inputs;
+  bool opened = false;
+  jxtest::ModalSteps::Arm({[&](HWND advanced) {
+                             opened = ::GetParent(advanced) == owner->GetSafeHwnd() ||
+                                      ::GetWindow(advanced, GW_OWNER) == owner->GetSafeHwnd();
+                             CaptureDialogTest::PostClick(advanced, CCaptureAdv::kSourceId);
+                           },
+                           [&](HWND) {
+                             HWND page = GetActiveWindow();
+                             inputs = CaptureDialogTest::Entries(page, kCrossbarInputList);
+                             CaptureDialogTest::Choose(page, kCrossbarInputList, 2);
+                             CaptureDialogTest::Click(page, IDOK);
+                           },
+                           [&](HWND) { CaptureDialogTest::Click(GetActiveWindow(), IDOK); }});
+  engine->ShowAdvancedSettings();
+  jxtest::ModalSteps::Disarm();
+  EXPECT_TRUE(opened) << "the dialog belongs to the preview's window";
+  EXPECT_EQ(inputs, (std::vector<std::string>{"0: Video Tuner", "1: Video Composite", "2: Video SVideo"}));
+  EXPECT_EQ(engine->VideoInput(), kEngineVideoSVideo);
+  EXPECT_EQ(engine->GetInputDescription(), "S-VHS");
+  EXPECT_TRUE(engine->IsPreviewing());
+  for (const auto& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
+  engine->CloseDevice();
+  engine->Release();
+  owner->DestroyWindow();
+}
+
+// The device's own dialogs from the recorder: a Video4Linux camera's
+// settings are the page of its controls under the camera's name; its capture
+// pin has no format page, and the preview runs on around the asking.
+TEST_F(CaptureEngineTest, ACamerasSettingsDialogIsThePageOfItsControlsAndThePreviewRunsOn) {
+  using capturedlgtest::CaptureDialogTest;
+  ScriptedRequesters requesters;
+  CWinApp app("CaptureEngineDeviceDialogs");
+  JxRegisterVideoRendererClasses();
+  auto* owner = new CFrameWnd;
+  ASSERT_TRUE(owner->Create(nullptr, "Recorder"));
+  Provide(capturefix::CameraFrames(1), "v4l.yuv");
+  Describe("v4l", "[Device]\nCategory=video\nFriendlyName=Simulated Web Camera\nBus=usb\nVendor=046d\n"
+                  "Product=0825\nInterface=00\nV4l2=1\nSource=v4l.yuv\nFormats=160x120@30/YUYV\n"
+                  "Controls=Brightness:0:255:128;Backlight Compensation:bool:0\n");
+  WriteProgramIniString(kCaptureEngineSection, "VideoDriver", "Simulated Web Camera");
+  for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory))
+    if (device.friendlyName == "Simulated Web Camera")
+      WriteProgramIniString(kCaptureEngineSection, "DeviceDescription", device.displayName.c_str());
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  engine->ShowDeviceSettingsDialog();  // no device: nothing opens
+  engine->ShowCaptureFormatDialog();
+  ASSERT_TRUE(engine->OpenDevice(false));
+  ASSERT_EQ(std::string(CaptureEngineSettings().szVideoDriver), "Simulated Web Camera");
+  engine->m_hPreviewOwner = owner->GetSafeHwnd();
+  engine->StartPreview(kEnginePreviewFlags);
+  ASSERT_TRUE(engine->IsPreviewing());
+  std::string caption;
+  std::vector<std::string> names;
+  jxtest::ModalSteps::Arm({[&](HWND page) {
+    char text[64] = {};
+    ::GetWindowText(page, text, sizeof text);
+    caption = text;
+    names = {CaptureDialogTest::Text(page, kDeviceControlsName),
+             CaptureDialogTest::Text(page, kDeviceControlsField + 1)};
+    CaptureDialogTest::Click(page, IDOK);
+  }});
+  engine->ShowDeviceSettingsDialog();
+  jxtest::ModalSteps::Disarm();
+  EXPECT_EQ(caption, "Simulated Web Camera");
+  EXPECT_EQ(names, (std::vector<std::string>{"Brightness", "Backlight Compensation"}));
+  engine->ShowCaptureFormatDialog();
+  EXPECT_TRUE(engine->HasVideoOutput());
+  for (const auto& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
+  engine->CloseDevice();
+  engine->Release();
+  owner->DestroyWindow();
 }
 
 TEST_F(CaptureEngineTest, AStillImageWithoutAPictureIsReportedAndLeavesNoRecordItem) {
