@@ -680,14 +680,18 @@ int32_t AskEndOnDiscEditing() {
 
 int32_t DeleteDiscProjektFile(const char* path) {
   if (!IsDiscMakerLoaded()) return 0;
+  // The project folder follows the choice for the time of the delete only.
+  const ProjectFolderKept kept;
   std::string full;
   if (path && *path) {
     full = path;
   } else {
     char chosen[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
+    std::snprintf(folder, sizeof folder, "%s", kept.Folder());
     if (ShowFileDialog(chosen, 1527, folder, nullptr, 2697, kFileDialogForceOpen) != 1) return 0;
     full = chosen;
+    SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(full).c_str(), nullptr);
   }
   if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) {
     DiscProjektDeletion deleting;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/InstallServices.h"
+#include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
 #include "disc/discmaker/DiscMakerState.h"
@@ -20,6 +21,7 @@
 #include "model/insert/ImportFixture.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
+#include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
 #include "project/load/ProjectFiles.h"
 #include "support/TestSupport.h"
@@ -99,6 +101,33 @@ TEST_F(DiscMovieDeleteTest, ADeletedDiscProjectTakesItsMoviesAndTheMediaTheUserL
   EXPECT_EQ(shown[1].buttons, (std::vector<std::string>{"Yes", "No"}));
   EXPECT_EQ(shown[2].text, "Are you sure you want to delete the file Winter.LRF?");
   EXPECT_EQ(shown[3].text, "Do you really want to delete the 1 files?\n\n" + snow);
+}
+
+// The delete's file dialog starts in the program's project folder, and the
+// folder chosen there is the project folder only while the delete runs.
+TEST_F(DiscMovieDeleteTest, TheDeleteDialogStartsInTheProjectFolderAndLeavesItAsItWas) {
+  const fs::path projects = fs::path(folder_) / "projects";
+  const fs::path elsewhere = fs::path(folder_) / "elsewhere";
+  fs::create_directories(projects);
+  fs::create_directories(elsewhere);
+  SetProgramFolderPath(kFolderMovie, nullptr, (projects.string() + "/").c_str(), nullptr);
+  const std::string dip = (elsewhere / "Old.DIP").string();
+  ASSERT_EQ(SaveDiscProjektToFile(GetDiscProjekt(), dip.c_str()), 1);
+  JxClearFileDialogLog();
+
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}}});
+  EXPECT_EQ(DeleteDiscProjektFile(nullptr), 0) << "cancelled";
+  EXPECT_TRUE(fs::exists(dip));
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(elsewhere / "Old").string()}}});
+  EXPECT_EQ(DeleteDiscProjektFile(nullptr), 1);
+  EXPECT_FALSE(fs::exists(dip)) << "the chosen name gets its extension";
+  const std::vector<JxFileDialogShown> shown = JxFileDialogLog();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].title, "Delete disc project...");
+  EXPECT_EQ(fs::path(shown[1].initialDir) / "", projects / "");
+  char folder[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, folder, sizeof folder, 0);
+  EXPECT_EQ(fs::path(folder) / "", projects / "");
 }
 
 TEST_F(DiscMovieDeleteTest, WhatIsInUseOnACdNoMovieOrNotPartOfADeleteStays) {
