@@ -613,28 +613,50 @@ TEST_F(CaptureEngineTest, TheOpeningTellsWhatTheDevicesStartNamesAndOffersThePro
   main->DestroyWindow();
 }
 
+// The engine of a recorder window whose preview draws into that window; the
+// dialogs a test opens show no requester.
+class CaptureEngineInRecorder : public CaptureEngineTest {
+ protected:
+  void SetUp() override {
+    CaptureEngineTest::SetUp();
+    JxRegisterVideoRendererClasses();
+    owner_ = new CFrameWnd;
+    ASSERT_TRUE(owner_->Create(nullptr, "Recorder"));
+    engine_ = new CCaptureEngine();
+    engine_->AddRef();
+  }
+  void TearDown() override {
+    jxtest::ModalSteps::Disarm();
+    for (const auto& shown : requesters_.Shown()) ADD_FAILURE() << shown.text;
+    engine_->CloseDevice();
+    engine_->Release();
+    owner_->DestroyWindow();
+    CaptureEngineTest::TearDown();
+  }
+  bool Open() {
+    if (!engine_->OpenDevice(false)) return false;
+    engine_->m_hPreviewOwner = owner_->GetSafeHwnd();
+    return true;
+  }
+  ScriptedRequesters requesters_;
+  CWinApp app_{"CaptureEngineInRecorder"};
+  CFrameWnd* owner_ = nullptr;
+  CCaptureEngine* engine_ = nullptr;
+};
+
 // The recorder's advanced settings: the advanced capture dialog over the
 // preview's window, whose input page routes the card's S-Video input;
 // afterwards the engine keeps the inputs chosen there and previews again.
-TEST_F(CaptureEngineTest, TheAdvancedSettingsChooseTheInputsThatTheEngineKeepsAndPreviewsAgain) {
+TEST_F(CaptureEngineInRecorder, TheAdvancedSettingsChooseTheInputsThatTheEngineKeepsAndPreviewsAgain) {
   using capturedlgtest::CaptureDialogTest;
-  ScriptedRequesters requesters;
-  CWinApp app("CaptureEngineAdvanced");
-  // The preview draws into the recorder's window.
-  JxRegisterVideoRendererClasses();
-  auto* owner = new CFrameWnd;
-  ASSERT_TRUE(owner->Create(nullptr, "Recorder"));
-  auto* engine = new CCaptureEngine();
-  engine->AddRef();
-  engine->ShowAdvancedSettings();  // no device: nothing opens
-  ASSERT_TRUE(engine->OpenDevice(false));
-  engine->m_hPreviewOwner = owner->GetSafeHwnd();
-  EXPECT_EQ(engine->GetInputDescription(), "TV 2");
+  engine_->ShowAdvancedSettings();  // no device: nothing opens
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(engine_->GetInputDescription(), "TV 2");
   std::vector<std::string> inputs;
   bool opened = false;
   jxtest::ModalSteps::Arm({[&](HWND advanced) {
-                             opened = ::GetParent(advanced) == owner->GetSafeHwnd() ||
-                                      ::GetWindow(advanced, GW_OWNER) == owner->GetSafeHwnd();
+                             opened = ::GetParent(advanced) == owner_->GetSafeHwnd() ||
+                                      ::GetWindow(advanced, GW_OWNER) == owner_->GetSafeHwnd();
                              CaptureDialogTest::PostClick(advanced, CCaptureAdv::kSourceId);
                            },
                            [&](HWND) {
@@ -644,29 +666,19 @@ TEST_F(CaptureEngineTest, TheAdvancedSettingsChooseTheInputsThatTheEngineKeepsAn
                              CaptureDialogTest::Click(page, IDOK);
                            },
                            [&](HWND) { CaptureDialogTest::Click(GetActiveWindow(), IDOK); }});
-  engine->ShowAdvancedSettings();
-  jxtest::ModalSteps::Disarm();
+  engine_->ShowAdvancedSettings();
   EXPECT_TRUE(opened) << "the dialog belongs to the preview's window";
   EXPECT_EQ(inputs, (std::vector<std::string>{"0: Video Tuner", "1: Video Composite", "2: Video SVideo"}));
-  EXPECT_EQ(engine->VideoInput(), kEngineVideoSVideo);
-  EXPECT_EQ(engine->GetInputDescription(), "S-VHS");
-  EXPECT_TRUE(engine->IsPreviewing());
-  for (const auto& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
-  engine->CloseDevice();
-  engine->Release();
-  owner->DestroyWindow();
+  EXPECT_EQ(engine_->VideoInput(), kEngineVideoSVideo);
+  EXPECT_EQ(engine_->GetInputDescription(), "S-VHS");
+  EXPECT_TRUE(engine_->IsPreviewing());
 }
 
 // The device's own dialogs from the recorder: a Video4Linux camera's
 // settings are the page of its controls under the camera's name; its capture
 // pin has no format page, and the preview runs on around the asking.
-TEST_F(CaptureEngineTest, ACamerasSettingsDialogIsThePageOfItsControlsAndThePreviewRunsOn) {
+TEST_F(CaptureEngineInRecorder, ACamerasSettingsDialogIsThePageOfItsControlsAndThePreviewRunsOn) {
   using capturedlgtest::CaptureDialogTest;
-  ScriptedRequesters requesters;
-  CWinApp app("CaptureEngineDeviceDialogs");
-  JxRegisterVideoRendererClasses();
-  auto* owner = new CFrameWnd;
-  ASSERT_TRUE(owner->Create(nullptr, "Recorder"));
   Provide(capturefix::CameraFrames(1), "v4l.yuv");
   Describe("v4l", "[Device]\nCategory=video\nFriendlyName=Simulated Web Camera\nBus=usb\nVendor=046d\n"
                   "Product=0825\nInterface=00\nV4l2=1\nSource=v4l.yuv\nFormats=160x120@30/YUYV\n"
@@ -675,15 +687,12 @@ TEST_F(CaptureEngineTest, ACamerasSettingsDialogIsThePageOfItsControlsAndThePrev
   for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory))
     if (device.friendlyName == "Simulated Web Camera")
       WriteProgramIniString(kCaptureEngineSection, "DeviceDescription", device.displayName.c_str());
-  auto* engine = new CCaptureEngine();
-  engine->AddRef();
-  engine->ShowDeviceSettingsDialog();  // no device: nothing opens
-  engine->ShowCaptureFormatDialog();
-  ASSERT_TRUE(engine->OpenDevice(false));
+  engine_->ShowDeviceSettingsDialog();  // no device: nothing opens
+  engine_->ShowCaptureFormatDialog();
+  ASSERT_TRUE(Open());
   ASSERT_EQ(std::string(CaptureEngineSettings().szVideoDriver), "Simulated Web Camera");
-  engine->m_hPreviewOwner = owner->GetSafeHwnd();
-  engine->StartPreview(kEnginePreviewFlags);
-  ASSERT_TRUE(engine->IsPreviewing());
+  engine_->StartPreview(kEnginePreviewFlags);
+  ASSERT_TRUE(engine_->IsPreviewing());
   std::string caption;
   std::vector<std::string> names;
   jxtest::ModalSteps::Arm({[&](HWND page) {
@@ -694,16 +703,11 @@ TEST_F(CaptureEngineTest, ACamerasSettingsDialogIsThePageOfItsControlsAndThePrev
              CaptureDialogTest::Text(page, kDeviceControlsField + 1)};
     CaptureDialogTest::Click(page, IDOK);
   }});
-  engine->ShowDeviceSettingsDialog();
-  jxtest::ModalSteps::Disarm();
+  engine_->ShowDeviceSettingsDialog();
   EXPECT_EQ(caption, "Simulated Web Camera");
   EXPECT_EQ(names, (std::vector<std::string>{"Brightness", "Backlight Compensation"}));
-  engine->ShowCaptureFormatDialog();
-  EXPECT_TRUE(engine->HasVideoOutput());
-  for (const auto& shown : requesters.Shown()) ADD_FAILURE() << shown.text;
-  engine->CloseDevice();
-  engine->Release();
-  owner->DestroyWindow();
+  engine_->ShowCaptureFormatDialog();
+  EXPECT_TRUE(engine_->HasVideoOutput());
 }
 
 TEST_F(CaptureEngineTest, AStillImageWithoutAPictureIsReportedAndLeavesNoRecordItem) {
