@@ -9,6 +9,8 @@
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/MouseHandlers.h"
+#include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
 #include "core/system/Requesters.h"
 #include "explorer/easy/DesktopDrag.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
@@ -22,11 +24,14 @@
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/shortcut/Shortcut.h"
 #include "formats/services/FormatServices.h"
+#include "formats/support/FfmpegTool.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "model/insert/AddFile.h"
 #include "model/insert/AddFileStrategies.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
+#include "model/records/Objects.h"
 #include "model/records/ShellServices.h"
 #include "model/services/ObjectHelpers.h"
 #include "outside/jxtlc/JXTreeList.h"
@@ -34,6 +39,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "platform/win/Interlocked.h"
 #include "records/Ranges.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -501,6 +507,113 @@ TEST_F(DragIntoMovieTest, AFileTheMovieUsesIsLeftOutOfADelete) {
   EXPECT_TRUE(std::filesystem::exists(paths_[0]));
   EXPECT_FALSE(std::filesystem::exists(paths_[1]));
   EXPECT_TRUE(std::filesystem::exists(media_ / "data" / "Trash" / "files" / "two.wav"));
+}
+
+// A movie made from a template: a file let go over a placeholder fills it,
+// taking over its placeholder record; over an object that is no placeholder
+// it goes in as into any movie.
+TEST_F(DragIntoMovieTest, AFileLetGoOverATemplatesPlaceholderFillsIt) {
+  const std::string slot = WriteWave("slot.wav", 48000), plain = WriteWave("plain.wav", 48000);
+  PlayListEntry* placeholder =
+      AddFileToArrangement(slot.c_str(), slot.c_str(), 0, 48000, movie_, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(placeholder, nullptr);
+  ASSERT_NE(AddFileToArrangement(plain.c_str(), plain.c_str(), 0, 240000, movie_, 2, true, 0, 0x100000, -1), nullptr);
+  const std::string ini = (media_ / "template.ini").string();
+  jxtest::WriteFileText(ini, "[Scene]\nDescription=Opening scene\nFit=MATERIAL_TO_PLACE_HOLDER\n");
+  PlaceholderRecord* record = CreatePlaceholderRecord(ini.c_str(), "Scene");
+  ASSERT_NE(record, nullptr);
+  placeholder->ple_emo = record;
+  InterlockedIncrement(&record->emo_RefCount);
+  movie_->pi_Flags |= kTemplateMovieFlag;
+  auto sources = [this] {
+    std::vector<std::pair<int32_t, std::string>> objects;
+    for (PlayListEntry* o = ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList)); o; o = NextObject(o))
+      objects.emplace_back(o->ple_StartZeit, std::filesystem::path(o->ple_SourceFileName).filename().string());
+    return objects;
+  };
+
+  SelectRows({paths_[0]});
+  Drag(RowPoint(paths_[0]), {Screen(view_, X(72000), RowY(0))});
+  EXPECT_EQ(sources(), (std::vector<std::pair<int32_t, std::string>>{{48000, "one.wav"}, {240000, "plain.wav"}}));
+  PlayListEntry* filled = ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList));
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(filled->ple_emo, record);
+
+  SelectRows({paths_[1]});
+  Drag(RowPoint(paths_[1]), {Screen(view_, X(264000), RowY(0))});
+  EXPECT_EQ(3, Track(movie_, 0)->si_PlayListEntries) << "added beside the object that is no placeholder";
+  bool two = false;
+  for (const auto& [start, name] : sources()) two = two || name == "two.wav";
+  EXPECT_TRUE(two);
+  ReleasePlaceholderRecord(record);
+}
+
+std::vector<std::string>* g_filePreviews = nullptr;
+std::vector<WPARAM> g_viewCommands;
+WNDPROC g_viewProc = nullptr;
+LRESULT CommandRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_viewCommands.push_back(wParam);
+  return ::CallWindowProc(g_viewProc, window, message, wParam, lParam);
+}
+
+// A video longer than the placeholder, which the user keeps out of it, is
+// previewed instead: the movie stays as it was, its window gets the replace
+// mode's command and the place is kept.
+TEST_F(DragIntoMovieTest, AVideoTheUserKeepsOutOfAShortPlaceholderIsPreviewedInstead) {
+  const std::string made = readerfix::FfmpegFixture(
+      "template-film.mpg", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t", "3", "-c:v", "mpeg1video"});
+  ASSERT_FALSE(made.empty());
+  const std::string film = (media_ / "clips" / "film.mpg").string();
+  std::filesystem::copy_file(made, film);
+  list_->BrowseTo("fs::" + (media_ / "clips").string() + "/");
+  JxPumpMessages();
+  const std::string slot = WriteWave("slot.wav", 96000);
+  PlayListEntry* placeholder =
+      AddFileToArrangement(slot.c_str(), slot.c_str(), 0, 48000, movie_, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(placeholder, nullptr);
+  const std::string ini = (media_ / "template.ini").string();
+  jxtest::WriteFileText(ini, "[Scene]\nDescription=Opening scene\nFit=MATERIAL_TO_PLACE_HOLDER\n");
+  PlaceholderRecord* record = CreatePlaceholderRecord(ini.c_str(), "Scene");
+  ASSERT_NE(record, nullptr);
+  placeholder->ple_emo = record;
+  InterlockedIncrement(&record->emo_RefCount);
+  movie_->pi_Flags |= kTemplateMovieFlag;
+  std::vector<std::string> previews;
+  g_filePreviews = &previews;
+  const PreviewServices savedPreview = PreviewServiceSlot().Update([](PreviewServices& s) {
+    s.playFilePreview = [](const char* name) {
+      if (g_filePreviews) g_filePreviews->push_back(name ? name : "");
+    };
+  });
+  ResetPreviewGlobals();
+  ScriptedRequesters requesters;
+  g_viewCommands.clear();
+  g_viewProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(view_->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CommandRecorder)));
+
+  SelectRows({film});
+  const int32_t x = X(150000);
+  Drag(RowPoint(film), {Screen(view_, x, RowY(0))});
+  // The question whether the film goes in all the same, answered with its
+  // first button, "OK" (a device message may come too: the machine has none).
+  const auto& shown = requesters.Shown();
+  EXPECT_EQ(1, std::count_if(shown.begin(), shown.end(),
+                             [](const RequesterRequest& r) { return r.kind == RequesterKind::TwoChoices; }));
+  ASSERT_EQ(1, Track(movie_, 0)->si_PlayListEntries);
+  EXPECT_EQ(placeholder, ObjectOfNode(FirstNode(&Track(movie_, 0)->si_PlayListEntryList)));
+  EXPECT_EQ(GetCurrentPreviewFile(), film) << "its preview is asked for";
+  EXPECT_EQ(config_->GetTemplateDrop().projekt, movie_);
+  EXPECT_EQ(config_->GetTemplateDrop().track, 0);
+  EXPECT_GE(config_->GetTemplateDrop().position, 48000);
+  EXPECT_LT(config_->GetTemplateDrop().position, 144000);
+  EXPECT_EQ(g_viewCommands, std::vector<WPARAM>{kTemplateDropModeCommand});
+  EXPECT_EQ(CommandToAddFileMode(SelectModeCommandToInsertCommand(kTemplateDropModeCommand)), 5) << "replace";
+  ::SetWindowLongPtr(view_->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewProc));
+
+  PreviewServiceSlot().Update([&](PreviewServices& s) { s = savedPreview; });
+  g_filePreviews = nullptr;
+  ResetPreviewGlobals();
+  ReleasePlaceholderRecord(record);
 }
 
 // The file of a loaded movie is not deleted either.

@@ -13,6 +13,7 @@
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
 #include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
 #include "core/system/Requesters.h"
 #include "explorer/easy/DesktopDrag.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
@@ -208,20 +209,32 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
   if (paths.empty()) return false;
   if (projekt) {
     CBex4View* view = GetProjektView(projekt);
-    IAddFileToArrangement* strategy = GetCurrentAddFileStrategy();
-    if (view && strategy && GetInsertMode() != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
-      // The insert mode's own placing, from the pointed position and track.
+    // The pointed position and track, and the keys held.
+    int32_t track = 0, position = 0;
+    uint32_t modifiers = 0;
+    if (view) {
       POINT client = screen;
       ::ScreenToClient(view->m_hWnd, &client);
-      int32_t track = GetTrackIndexAtPoint(projekt, client.x, client.y);
+      track = GetTrackIndexAtPoint(projekt, client.x, client.y);
       if (m_dragData) track = m_dragData->GetTargetTrack();
       if (track < 0) track = 0;
-      const int32_t position = GetDropSamplePositionAtPoint(projekt, client.x, client.y);
-      uint32_t modifiers = 0;
+      position = GetDropSamplePositionAtPoint(projekt, client.x, client.y);
       if (keys & MK_SHIFT) modifiers |= 1;
       if (keys & MK_CONTROL) modifiers |= 2;
       if (::GetAsyncKeyState(VK_MENU) & 0x8000) modifiers |= 4;
-      AddFilePaths files(paths.begin(), paths.end());
+    }
+    AddFilePaths files(paths.begin(), paths.end());
+    if (view && (projekt->pi_Flags & kTemplateMovieFlag)) {
+      // A template movie: the files fill the placeholder under the pointer.
+      const HRESULT filled = FillTemplatePlaceholder(projekt, files, position, track, modifiers);
+      if (filled == kClipTooLongRefused)
+        return SUCCEEDED(DropSingleFileForPreview(projekt, position, track, paths.front()));
+      // Where no placeholder is the files go in as into any movie.
+      if (filled != kNoPlaceholderRecord) return SUCCEEDED(filled);
+    }
+    IAddFileToArrangement* strategy = GetCurrentAddFileStrategy();
+    if (view && strategy && GetInsertMode() != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
+      // The insert mode's own placing, from the pointed position and track.
       strategy->AddFilesAt(files, projekt, position, track, modifiers);
     } else {
       DropFilesIntoMovie(projekt, screen, paths);
@@ -237,6 +250,28 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
     DropFilesOnWindow(::GetDesktopWindow(), screen, nullptr);
   }
   return true;
+}
+
+HRESULT CExplorerConfigEasy::FillTemplatePlaceholder(ProjektInfo* projekt, const std::vector<std::string>& files,
+                                                     int32_t position, int32_t track, uint32_t modifiers) {
+  IAddFileToArrangement* adder = nullptr;
+  if (FAILED(CreateAddFileToArrangement(CLSID_AddFileToTemplate, &adder)) || !adder) return kNoPlaceholderRecord;
+  uint32_t word = modifiers | 0x100;
+  if (IsStoryboardMode(projekt->pi_DrawMode)) word |= 0x40;
+  const HRESULT filled = adder->AddFilesAt(files, projekt, position, track, word);
+  adder->Release();
+  return filled;
+}
+
+HRESULT CExplorerConfigEasy::DropSingleFileForPreview(ProjektInfo* projekt, int32_t position, int32_t track,
+                                                      const std::string& path) {
+  CBex4View* view = projekt ? GetProjektView(projekt) : nullptr;
+  if (!view || !(projekt->pi_Flags & kTemplateMovieFlag) || !FileExists(path)) return E_FAIL;
+  m_templateDrop = TemplateDrop{projekt, position, track};
+  ::PostMessage(view->m_hWnd, WM_COMMAND, kTemplateDropModeCommand, 0);
+  if (IsPreviewOfFileRunning(path) || !IsPreviewFreeForFile()) return E_FAIL;
+  HandlePreviewRequest(PREVIEW_REQUEST_START, path.c_str());
+  return S_OK;
 }
 
 void CExplorerConfigEasy::DropFilesOnWindow(HWND window, POINT point, HWND pointWindow) {

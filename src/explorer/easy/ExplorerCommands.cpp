@@ -75,15 +75,6 @@ constexpr MenuKey kMenuKeys[] = {
 
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
-// The preview states in which a click on a file starts its preview again.
-constexpr uint32_t kPreviewIdle = 1;
-constexpr uint32_t kPreviewFileStopped = 1179649;
-
-// Whether the preview holds this file already: playing, waiting or paused.
-bool IsPreviewOfFileRunning(const std::string& path) {
-  return IsPreviewClassActive(GetPreviewState()) && strcasecmp(GetCurrentPreviewFile().c_str(), path.c_str()) == 0;
-}
-
 // The longest status texts.
 constexpr int kStatusTextMax = 70;
 constexpr int kRecentMenuTextMax = 40;
@@ -619,10 +610,8 @@ void CExplorerConfigEasy::OnItemReleased(void* sender, POINT point, void* itemUn
   if (!FileExists(file)) return;
   const std::string path = MakePreviewPath(file);
   if (!IsRecorderWindowActive()) {
-    const uint32_t state = GetPreviewState();
     // A second request of a file the preview holds would take back what the first did.
-    if (!IsPreviewOfFileRunning(path) && itemUnderPointer != m_pressedItem &&
-        (state == kPreviewFileStopped || state == kPreviewIdle))
+    if (!IsPreviewOfFileRunning(path) && itemUnderPointer != m_pressedItem && IsPreviewFreeForFile())
       HandlePreviewRequest(PREVIEW_REQUEST_START, path.c_str());
     HandlePreviewRequest(PREVIEW_REQUEST_START, path.c_str());
   }

@@ -25,6 +25,7 @@ class CMenu;
 class CJX_ToolBar;
 class CJX_UniButton;
 struct IMouseHandler;
+struct ProjektInfo;
 
 // The tab the explorer opens on when the remembered one cannot be used.
 inline constexpr const char* kDefaultTabName = "IDC_BUTTON_MYOWN";
@@ -92,6 +93,12 @@ inline constexpr UINT kCmdDriveFirst = 33674;
 inline constexpr UINT kExplorerDropKindMessage = 0x8075;
 // The cursor of a file dragged from the explorer.
 inline constexpr UINT kExplorerDragCursor = 849;
+
+// A movie made from a template (pi_Flags), whose placeholders dropped files fill.
+inline constexpr uint32_t kTemplateMovieFlag = 0x200;
+// The add mode command the movie's window gets for a file kept out of a
+// placeholder: replace.
+inline constexpr UINT kTemplateDropModeCommand = 35198;
 
 // Menu resources of the explorer.
 inline constexpr UINT kMenuNormalList = 882;
@@ -377,6 +384,21 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // kind of the shown folder entry and the drop mode, then WM_DROPFILES.
   // On the desktop window: a desktop shortcut to the current item instead.
   void DropFilesOnWindow(HWND window, POINT point, HWND pointWindow);
+  // Files let go over a template movie fill the placeholder at the position
+  // and track (the held keys Shift 1, Ctrl 2, Alt 4): the template adder's
+  // answer, kNoPlaceholderRecord where it finds none.
+  HRESULT FillTemplatePlaceholder(ProjektInfo* projekt, const std::vector<std::string>& files, int32_t position,
+                                  int32_t track, uint32_t modifiers);
+  // A file the user kept out of a placeholder it is too long for: the place
+  // is kept, the movie's window gets the replace mode's command and the
+  // file's preview starts when the preview is free; S_OK when it started.
+  HRESULT DropSingleFileForPreview(ProjektInfo* projekt, int32_t position, int32_t track, const std::string& path);
+  struct TemplateDrop {
+    ProjektInfo* projekt = nullptr;
+    int32_t position = 0;
+    int32_t track = 0;
+  };
+  const TemplateDrop& GetTemplateDrop() const { return m_templateDrop; }
   // A link to the current list's current file or folder in the desktop
   // folder; a message box when there is no desktop folder. Drives and the
   // root get none.
@@ -559,6 +581,7 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // The desktop's drag of the dragged file ran: the release that ends the
   // list's drag was the desktop's drop.
   bool m_desktopDragRan = false;
+  TemplateDrop m_templateDrop;
   bool m_hasDatabaseTree = false;
   std::unique_ptr<IScanner> m_lastSearch;
 };

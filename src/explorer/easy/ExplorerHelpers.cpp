@@ -1,5 +1,6 @@
 #include "explorer/easy/ExplorerHelpers.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "audio/midi/FileProperties.h"
+#include "audio/preview/PreviewStates.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/media/ProjectFileServices.h"
 #include "project/names/SideFileNames.h"
@@ -410,3 +412,14 @@ bool ExplorerFilterAcceptsFile(const std::string& folder, const std::string& fil
 }
 
 std::string AddDefaultLocationPrefix(const std::string& path) { return HasScheme(path) ? path : "fs::" + path; }
+
+bool IsPreviewOfFileRunning(const std::string& path) {
+  return IsPreviewClassActive(GetPreviewState()) && strcasecmp(GetCurrentPreviewFile().c_str(), path.c_str()) == 0;
+}
+
+bool IsPreviewFreeForFile() {
+  constexpr uint32_t kPreviewIdle = 1;
+  constexpr uint32_t kPreviewFileStopped = 1179649;
+  const uint32_t state = GetPreviewState();
+  return state == kPreviewIdle || state == kPreviewFileStopped;
+}

@@ -90,3 +90,9 @@ bool IsExplorerEntryAvailable(CJXExplorerFileEntry* entry);
 // Says for each entry that its file cannot be found, asking after each but
 // the last whether to go on.
 void ReportUnavailableExplorerEntries(const std::vector<CJXExplorerFileEntry*>& entries);
+
+// Whether the preview holds this file already: playing, waiting or paused.
+bool IsPreviewOfFileRunning(const std::string& path);
+// Whether a file's preview may start directly: nothing is previewed, or a
+// file preview has stopped.
+bool IsPreviewFreeForFile();
