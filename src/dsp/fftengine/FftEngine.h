@@ -221,6 +221,7 @@ struct DenoiseState {
   int16_t ResolutionChoice = 0;       // 1, 2, 3: FFT size 2048, 4096, 8192
   int16_t NeedsAnalysis = 1;
   int32_t SelectedNoisePrint = 0;  // list positions
+  int32_t CommittedNoisePrint = 0;
   int32_t AnalysedNoisePrint = 0;
   int32_t LastPassResolution = -100;
   int16_t LastPassPrecision[2] = {-100, -100};

@@ -169,7 +169,14 @@ int32_t CDSP1::SelectNoisePrintEntry(const char* name, int32_t listId, int32_t* 
   if (index < 0) return -1;
   m_list.SetCurSel(listId, index);
   if (savedIndex) *savedIndex = index;
+  WriteNoisePrintSelection();
   return index;
+}
+
+void CDSP1::WriteNoisePrintSelection() {
+  DenoiseState* st = engine ? engine->m_pDenoiseState : nullptr;
+  if (!st) return;
+  st->SelectedNoisePrint = st->CommittedNoisePrint = m_list.GetCurSel(kNoiseSampleListId);
 }
 
 void CDSP1::SetNoisePrintName(const char* name) {
@@ -292,15 +299,26 @@ ProjektInfo* RenderedNoisePrintSample(ProjektInfo* sample, double factor) {
 
 ProjektInfo* CDSP1::TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start, int32_t length, double resample) {
   ReleaseOwnNoisePrintSample();
+  // A long operation on the way (the render of a stretched print) stops
+  // when the flag is cleared; what it left is not taken.
+  ProcessingEnabledFlag = 1;
   ProjektInfo* sample = CreateNoisePrintSample(source, length);
   if (sample && !CopyFramesIntoNoiseSample(source, sample, start, length)) {
     ReleaseNoiseSampleProjekt(sample);
     sample = nullptr;
   }
   if (sample && std::fabs(resample - 1.0) >= 0.000001) sample = RenderedNoisePrintSample(sample, resample);
+  if (sample && ProcessingEnabledFlag.load() == 0) {
+    ReleaseNoiseSampleProjekt(sample);
+    sample = nullptr;
+  }
   if (sample) std::strncpy(sample->pi_Title, kNoisePrintEntry, sizeof(sample->pi_Title) - 1);
+  ProcessingEnabledFlag = 1;
   SetNoisePrintName(nullptr);
   m_pOwnNoisePrintSample = m_pCurrentNoiseSample = sample;
+  WriteNoisePrintSelection();
+  // A sample or passage heard before the take is no preview of it.
+  if (GetCurrentProject() != m_pWorkProject) StopPreviewPlayback();
   if (sample) BackupNoisePrint(sample);
   if (sample) shell::ActivateProjektWindow(m_pWorkProject);
   return sample;
@@ -351,6 +369,7 @@ void CDSP1::RestoreNoisePrintView() {
 
 void CDSP1::ApplySelectedNoisePrint() {
   const int32_t index = m_list.GetCurSel(kNoiseSampleListId);
+  WriteNoisePrintSelection();
   const std::string name = SelectedName();
   if (strcasecmp(name.c_str(), kNoisePrintEntry) != 0 && strcasecmp(name.c_str(), kNoisePrintChangedEntry) != 0) {
     LoadSelectedNoiseSample();
@@ -415,6 +434,7 @@ void CDSP1::InitNoisePrintList() {
     if (engine && engine->m_pParams) engine->m_pParams->SetSpectralStringParameter("NoisePrintName", n.c_str(), 0);
   }
   if (NoiseSampleFileExists(n.c_str()) && n != kNoisePrintEntry && n != kNoisePrintChangedEntry) {
+    if (GetCurrentProject() != m_pWorkProject) StopPreviewPlayback();
     if (ProjektInfo* open = FindOpenNoiseSampleProject())
       AddNoisePrintEntry(std::strcmp(open->pi_Title, kNoisePrintEntry) == 0 ? kNoisePrintEntry : kNoisePrintChangedEntry,
                          kNoiseSampleListId, &m_savedListIndex);
@@ -513,10 +533,16 @@ void CDSP1::RefreshNoisePrintChoice() {
 }
 
 ProjektInfo* CDSP1::TakeNoisePrintAtPosition(CAudioEffect* denoiser, int32_t position) {
-  if (PlaybackIsPlaying.load()) StopPlayback(1);
+  if (PlaybackIsPlaying.load()) {
+    StopPlayback(1);
+    PlaybackToggleState = 0;
+  }
   ProjektInfo* work = m_pWorkProject;
   shell::ActivateProjektWindow(work);
   if (!work || !denoiser) return nullptr;
+  // Whatever the take finds, the earlier print sample is given up.
+  ReleaseOwnNoisePrintSample();
+  m_pCurrentNoiseSample = nullptr;
   if (position < 0) position = work->pi_RangeInfo.ri_Left;
   else position = std::clamp(position, work->pi_RangeInfo.ri_Left, std::max(work->pi_RangeInfo.ri_Left, work->pi_RangeInfo.ri_Right));
   const int32_t tenths = NoisePrintLengthTenths(denoiser->GetParameterValueById(4), denoiser->GetParameterValueById(3));

@@ -131,6 +131,9 @@ class CDSP1 : public CSpectralNoiseCompanion {
 
  private:
   int32_t NoisePrintEntryIndex() const;
+  // The list's selected index into the engine's noise print choice (the
+  // current and the committed copy).
+  void WriteNoisePrintSelection();
   CComboBoxList m_list;
 };
 

@@ -360,6 +360,10 @@ TEST_F(NoisePageTest, ANoisePrintIsTakenAtAPositionOfTheObjectThatHoldsTheDenois
   EXPECT_EQ(companion->TakeNoisePrintAtPosition(denoiser, 2 * kLength + 100), nullptr);
   ASSERT_EQ(requesters.Shown().size(), 1u);
   EXPECT_NE(requesters.Shown()[0].text.find("start marker"), std::string::npos);
+  // The earlier print's sample was given up: "NoisePrint" stands without one.
+  EXPECT_EQ(companion->m_pOwnNoisePrintSample, nullptr);
+  EXPECT_EQ(companion->m_pCurrentNoiseSample, nullptr);
+  EXPECT_EQ(companion->SelectedName(), "NoisePrint");
   // A stretch reaching past the object's end gives none, without a message.
   requesters.Clear();
   EXPECT_EQ(companion->TakeNoisePrintAtPosition(denoiser, kLength - 100), nullptr);

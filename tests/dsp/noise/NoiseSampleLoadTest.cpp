@@ -15,6 +15,7 @@
 #include "audio/MovieFixture.h"
 #include "model/insert/InsertServices.h"
 #include "support/ModelServiceSets.h"
+#include "core/samples/ProcessingFlag.h"
 #include "core/system/Requesters.h"
 #include "dsp/effects/SpectralEffects.h"
 #include "dsp/fftengine/FftEngine.h"
@@ -596,4 +597,35 @@ TEST_F(NoiseSampleLoad, EverySampleAnalysedGetsItsOwnPrintAndATargetCurveOfTheCl
   EXPECT_GT(k1[200], 4.0f * quiet);
   EXPECT_EQ(engine_->m_noiseAnalysis.ForcedAnalysis2, 0);
   for (ProjektInfo* p : owned) DeleteProjekt(p);
+}
+
+// Choosing and taking write the list's choice into the engine (both
+// copies); a take ends with the continue flag set, and a sample heard before
+// it is stopped.
+TEST_F(NoiseSampleLoad, ChoosingAndTakingWriteTheChoiceIntoTheEngineAndATakeStopsASampleHeard) {
+  WriteNoiseWave(std::filesystem::path(NoiseSampleStoreFolder()) / "Hum_User.wav", 48000, 24000);
+  denoiser_->SetProperty(1, 48000);
+  companion_->FillNoisePrintList();
+  companion_->List().AddString(kNoiseSampleListId, "Other");
+  int32_t saved = 0;
+  const int32_t hum = companion_->SelectNoisePrintEntry("Hum_User", kNoiseSampleListId, &saved);
+  ASSERT_GE(hum, 0);
+  DenoiseState& st = *engine_->m_pDenoiseState;
+  EXPECT_EQ(st.SelectedNoisePrint, hum);
+  EXPECT_EQ(st.CommittedNoisePrint, hum);
+  companion_->ApplySelectedNoisePrint();
+  ProjektInfo* stored = companion_->m_pCurrentNoiseSample;
+  ASSERT_NE(stored, nullptr);
+  companion_->PlayNoiseSample();
+  ASSERT_TRUE(PlaybackIsPlaying.load());
+  ASSERT_EQ(GetCurrentProject(), stored);
+  ProcessingEnabledFlag = 0;
+  ASSERT_NE(companion_->TakeNoisePrintFromStretch(stored, 0, 4800), nullptr);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  EXPECT_EQ(ProcessingEnabledFlag.load(), 1);
+  // "NoisePrint" comes first in the list, so the choice is a new index.
+  ASSERT_STREQ(companion_->List().GetString(st.SelectedNoisePrint), kNoisePrintEntry);
+  EXPECT_EQ(st.CommittedNoisePrint, st.SelectedNoisePrint);
+  EXPECT_STREQ(companion_->List().GetString(hum + 1), "Hum_User");
+  CloseAllPlayUnits();
 }
