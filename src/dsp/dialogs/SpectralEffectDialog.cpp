@@ -364,8 +364,9 @@ void CDSP9::OnScrollStep(int step) {
 
 void CDSP9::OnResolution(int32_t N) {
   SpectrumViewRecords* v = engine->ViewRecords();
-  v->effect.Resolution = N;
-  v->draw.FftSize = N;
+  // The curves are made again at the new size: a larger one would have the
+  // strokes write beyond them.
+  engine->SetViewResolution(N);
   if (v->dialog.EffectMode != 0) return;
   if (project) engine->AnalyseSelection(project, project, v->effect.Anal_Frames);
   if (v->dialog.FloorMode == 1) engine->SubtractStrengthFloor();
@@ -471,7 +472,7 @@ void CDSP9::OnPresetSelected() {
   if (!PresetPaths(folder, name, filter, dehisser, vocoder, &preset, &companion)) return;
   // The list names presets whose settings the effect already holds; taking
   // one over only refreshes the engine from the effect.
-  v->draw.FftSize = v->effect.Resolution;
+  engine->SetViewResolution(v->effect.Resolution);
   engine->ReadBackViewSettings(&v->effect);
   engine->AllocateBuffers();
   if (v->draw.ViewActive != 1) return;

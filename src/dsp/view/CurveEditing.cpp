@@ -2,6 +2,7 @@
 // keeps the y drawn at each column (filling the columns a fast move skips),
 // and applying it turns those heights into target levels or gains of the
 // bins under each column, in steps of a fifth of a bin.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -79,6 +80,9 @@ void CFFTMBFX::ApplyStrokeToCurve() {
   const int32_t half = N / 2;
   if (N < 2 || s.Mode < 1 || s.Mode > 3) return;
   const double T = std::pow(10.0, (s.Threshold + 120) * 0.05);
+  // A curve holds half + 1 values or is not written.
+  const size_t held = s.Mode == 1 ? static_cast<size_t>(std::max(d.TargetCurve1Values, 0)) : v->curveStore.size() / 7;
+  if (held < static_cast<size_t>(half + 1)) return;
   float* C = s.Mode == 1 ? d.TargetCurve1 : s.Mode == 2 ? d.TargetCurve2 : d.TargetCurve3;
   float* R = s.Mode == 1   ? view::PairOneReference(this, half + 1)
              : s.Mode == 2 ? d.ReferenceSpectrum2

@@ -137,7 +137,7 @@ bool CFFTMBFX::LoadFilterPreset(const char* path) {
   if (!v || !a) return false;
   v->effect.SpectralSim = simulation != 0 ? 1 : 0;
   a->SetSpectralParameterValue(29, simulation != 0 ? 1.0f : 0.0f, false);
-  v->draw.FftSize = v->effect.Resolution;
+  SetViewResolution(v->effect.Resolution);
   ReadBackViewSettings(&v->effect);
   AllocateBuffers();
   if (v->draw.ViewActive == 1) ComputeAnalysisSpectrum(false);

@@ -32,6 +32,7 @@ class DialogProbe : public CDSP9 {
 
 class SpectralEffectDialog : public ::testing::Test {
  protected:
+  explicit SpectralEffectDialog(int32_t frame = 2048) : view_(frame) {}
   void SetUp() override {
     view_.engine.m_pOptions->filterSelector = 1;
     view_.View().dialog.EffectMode = 1;
@@ -88,6 +89,12 @@ class SpectralEffectDialog : public ::testing::Test {
 
   viewtest::ViewEngine view_;
   std::unique_ptr<DialogProbe> dialog_;
+};
+
+// An engine whose frame holds the curves of every size the dialog offers.
+class SpectralEffectDialogWideFrame : public SpectralEffectDialog {
+ protected:
+  SpectralEffectDialogWideFrame() : SpectralEffectDialog(4096) {}
 };
 
 TEST_F(SpectralEffectDialog, TheViewTakesThePlaceOfItsAreaAndAStrokeShapesTheFilterCurve) {
@@ -203,6 +210,25 @@ TEST_F(SpectralEffectDialog, TheResolutionButtonsSetTheFftSize) {
   EXPECT_EQ(view_.View().draw.FftSize, 4096);
   Click(CDSP9::kRes1024);
   EXPECT_EQ(view_.View().draw.FftSize, 1024);
+}
+
+// A larger size makes the curves again at that size: a stroke then fills
+// its own curve up to the top bin and leaves the other pairs' curves alone
+// (the curves of the old size would have been written beyond).
+TEST_F(SpectralEffectDialogWideFrame, AStrokeAfterALargerResolutionStaysInsideItsCurve) {
+  SpectrumViewRecords& v = view_.View();
+  view_.engine.SetViewResolution(2048);
+  Click(CDSP9::kRes4096);
+  ASSERT_EQ(v.draw.FftSize, 4096);
+  ASSERT_GE(v.draw.TargetCurve1Values, 2049);
+  ASSERT_GE(v.curveStore.size(), 7u * 2049u);
+  Stroke(AcrossTheView());
+  const float* target = v.draw.TargetCurve1;
+  EXPECT_GT(std::count_if(target + 1025, target + 2049, [](float x) { return x != 0.0f; }), 100);
+  const float* next = v.draw.ReferenceSpectrum2;
+  EXPECT_EQ(std::count(next, next + 2049, 0.0f), 2049);
+  Click(CDSP9::kRes1024);
+  EXPECT_EQ(v.draw.TargetCurve1Values, 513);
 }
 
 TEST_F(SpectralEffectDialog, CancelClosesTheDialogAndFreesTheViewPens) {
