@@ -79,7 +79,8 @@ EngineGrainLengths SetEngineRatios(GrainRatios* r, EngineRatioInputs* settings, 
   if (settings->eri_ShortTransition) longLength = shortLength = 950;
   out.egl_Short = ScaledLength(settings->eri_SampleRate, shortLength);
   out.egl_Long = ScaledLength(settings->eri_SampleRate, longLength);
-  if (!r->gr_TempoFollow) r->gr_Sola = r->gr_Grain;
+  // Following the tempo ring, the grains set it themselves once they run.
+  if (!r->gr_TempoFollow || r->gr_Sola <= 0.0) r->gr_Sola = r->gr_Grain;
   return out;
 }
 

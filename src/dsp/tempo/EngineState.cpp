@@ -89,6 +89,7 @@ void ResetEngineRun(TSPSEngineState* state, int32_t mode, double timeRatio, int3
   state->es_StartTemplate.sp_DataEnd = sourceFrames;
   state->es_SourceFrames = sourceFrames;
   state->es_BlocksProcessed = state->es_ReadPosition = state->es_OutputTotal = state->es_Ended = 0;
+  state->es_InputTotal = 0;
   state->es_LatencyCorrection = 5;
   state->es_PreviousQuality = state->es_Quality;
   state->es_PreviousAppliedPitch = state->es_Ratios.gr_AppliedPitch;
@@ -128,7 +129,9 @@ void PrepareResampler(TSPSEngineState* state, int32_t frames, bool first) {
   // Sized for the block capacity, so a larger block later needs nothing new.
   const int32_t capacity = std::max(frames, state->es_BlockCapacity);
   const int32_t work = capacity * 4 + 10;
-  if (first) {
+  // A resampler that starts later (tempo following switched on while the
+  // ratio stays 1) is set up as on a first block.
+  if (first || state->es_OutputRing.ror_Size <= 0) {
     state->es_LatencyCorrection = 5;
     ClearLinearResampler(&state->es_Linear);
     ResetLinearResamplerPhase(&state->es_Linear);
@@ -232,6 +235,8 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
     StartStretchProcess(&state->es_Processes, 1, &state->es_StartTemplate);
   }
   GrainRatios ratios = state->es_Ratios;
+  state->es_Grains->ge_Follow = &state->es_TempoFollow;
+  state->es_Grains->ge_FollowResult = &state->es_TempoFollowResult;
   if (state->es_Settings.eri_Mode == STRETCH_MODE_VOICE) {
     StretchProcess& voice = state->es_Processes.spt_Slots[0];
     if (first) StartStretchProcess(&state->es_Processes, 0, &state->es_StartTemplate);
@@ -252,6 +257,7 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
     StartStretchProcess(&state->es_Processes, 0, &state->es_StartTemplate);
     main.sp_PhaseVocoder = 1;
   }
+  if (mode == STRETCH_MODE_PHASE_VOCODER && ratios.gr_TempoFollow) state->es_TempoFollow.tfr_ChangeMark = 0;
   if (!state->es_Ended && main.sp_Active) {
     int32_t result;
     if (mode == STRETCH_MODE_PHASE_VOCODER) {
@@ -281,6 +287,8 @@ void RunGrainEngine(TSPSEngineState* state, float* output, int32_t readStart, in
       }
       result = RunSolaMode(state->es_Grains, &ratios, readStart, readEnd, first, &main, state->es_Lengths.egl_Short, 0,
                            state->es_AnalysisKind == 1 ? &onsets : nullptr);
+      // The pace the grains took from the tempo ring carries into the next block.
+      if (ratios.gr_TempoFollow) state->es_Ratios.gr_Sola = ratios.gr_Sola;
     }
     if (result == 2) state->es_Ended = 1;
     if (result == 0) ReportStretchDiagnostic(1, 1, 0, "Grainlänge Alloc geht schief");
@@ -301,13 +309,19 @@ int32_t ProcessEngineBlock(TSPSEngineState* state, float* output, int32_t frames
   if (!state || !state->es_Grains || !output || frames <= 0) return 0;
   const bool first = state->es_BlocksProcessed == 0;
   const double resample = state->es_Ratios.gr_Resample;
+  const int32_t mode = state->es_Settings.eri_Mode;
+  // Following the tempo ring, the output resampler takes its pace from the
+  // ring (but for segment copy, whose segments keep their length).
+  const bool following = state->es_Ratios.gr_TempoFollow && mode != STRETCH_MODE_SEGMENT_COPY;
   // The voice mode's grains change the pitch themselves.
   const bool bypass =
-      state->es_Settings.eri_Mode == STRETCH_MODE_VOICE || (resample == 1.0 && state->es_UnitRatioBypass);
+      mode == STRETCH_MODE_VOICE || (resample == 1.0 && state->es_UnitRatioBypass && !following);
   if (!bypass) PrepareResampler(state, frames, first);
   const int32_t h = state->es_Quality == 24 ? state->es_ResamplerLatency : 0;
   int32_t wanted = frames;
-  if (!bypass)
+  if (following && mode != STRETCH_MODE_VOICE)
+    wanted = std::max(1, TempoFollowFramesWanted(&state->es_TempoFollow, frames));
+  else if (!bypass)
     wanted = std::max(1, static_cast<int32_t>(frames / state->es_Ratios.gr_Resample + 2 * h +
                                               state->es_LatencyCorrection));
   const int32_t readStart = state->es_ReadPosition, readEnd = readStart + wanted;
@@ -327,6 +341,8 @@ int32_t ProcessEngineBlock(TSPSEngineState* state, float* output, int32_t frames
     call.orc_OutputFrames = frames;
     call.orc_Ratio = state->es_Ratios.gr_Resample;
     call.orc_Quality = state->es_Quality;
+    call.orc_TempoFollow = following ? 1 : 0;
+    call.orc_Follow = &state->es_TempoFollow;
     RunOutputResampler(call, &state->es_Linear, &state->es_Sinc, &state->es_ResamplerBuffers,
                        &state->es_OutputRing);
     const int64_t fill = state->es_OutputRing.ror_WriteCount - state->es_OutputRing.ror_ReadCount;

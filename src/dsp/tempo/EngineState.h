@@ -34,6 +34,7 @@ struct TSPSEngineState {
   int32_t es_BlocksProcessed = 0;
   int32_t es_ReadPosition = 0;  // grain-output axis
   int32_t es_OutputTotal = 0;
+  int32_t es_InputTotal = 0;  // frames the entry's blocks asked of the input
   int32_t es_LatencyCorrection = 5;
   int32_t es_SourceFrames = kStretchPositionUnset;  // the data end once known
   int32_t es_Ended = 0;

@@ -123,12 +123,14 @@ int32_t GrainMemoryType(const GrainSlot* grain) {
 
 template <typename Sample>
 int32_t Resample(const Sample* source, int32_t length, Sample* destination, int32_t capacity, int32_t mono,
-                 double ratio) {
-  if (mono || length < 1 || ratio <= 0.0 || ratio == 1.0 || !source || !destination) return 0;
+                 double ratio, TempoFollowRecord* follow) {
+  if (mono || length < 1 || !source || !destination) return 0;
+  if (!follow && (ratio <= 0.0 || ratio == 1.0)) return 0;
   double t = 0.0;
   int32_t written = 0;
   const Sample* previous = source;
   for (int32_t e = 0; e < length && written < capacity; ++e) {
+    if (follow) ratio = NextTempoFollowValue(follow);
     const Sample* current = source + 2 * e;
     while (t <= e && written < capacity) {
       const double back = e - t;
@@ -213,13 +215,19 @@ int32_t ResampledGrainLength(int32_t length, double ratio) {
 }
 
 int32_t ResampleGrainFloat(const float* source, int32_t length, float* destination, int32_t capacity, int32_t mono,
-                           double ratio) {
-  return Resample(source, length, destination, capacity, mono, ratio);
+                           double ratio, TempoFollowRecord* follow) {
+  return Resample(source, length, destination, capacity, mono, ratio, follow);
 }
 
 int32_t ResampleGrainInt16(const int16_t* source, int32_t length, int16_t* destination, int32_t capacity,
-                           int32_t mono, double ratio) {
-  return Resample(source, length, destination, capacity, mono, ratio);
+                           int32_t mono, double ratio, TempoFollowRecord* follow) {
+  return Resample(source, length, destination, capacity, mono, ratio, follow);
+}
+
+TempoFollowRecord* FollowedTempoRecord(const GrainEngine* engine, const GrainRatios* ratios) {
+  if (!engine || !ratios || !ratios->gr_TempoFollow) return nullptr;
+  TempoFollowRecord* follow = engine->ge_Follow;
+  return follow && follow->tfr_Enabled && !follow->tfr_Values.empty() ? follow : nullptr;
 }
 
 int32_t SpliceStretchGrainFloat(const float* source, int32_t length, float* destination, int32_t capacity,
@@ -361,7 +369,7 @@ int32_t CreateGrain(GrainEngine* engine, int32_t sourceStart, int32_t outputStar
   if (engine->ge_Integer) {
     grain->gs_Final16 = static_cast<int16_t*>(final);
     if (pitched) written = ResampleGrainInt16(grain->gs_Source16, n, grain->gs_Final16, finalLength, mono,
-                                              grain->gs_GrainPitch);
+                                              grain->gs_GrainPitch, FollowedTempoRecord(engine, ratios));
     if (spliced) {
       const int32_t made = SpliceStretchGrainInt16(grain->gs_Source16, n, grain->gs_Final16, finalLength, mono,
                                                    grain->gs_TimeSplice, fade);
@@ -371,7 +379,7 @@ int32_t CreateGrain(GrainEngine* engine, int32_t sourceStart, int32_t outputStar
   } else {
     grain->gs_FinalFloat = static_cast<float*>(final);
     if (pitched) written = ResampleGrainFloat(grain->gs_SourceFloat, n, grain->gs_FinalFloat, finalLength, mono,
-                                              grain->gs_GrainPitch);
+                                              grain->gs_GrainPitch, FollowedTempoRecord(engine, ratios));
     if (spliced) {
       const int32_t made = SpliceStretchGrainFloat(grain->gs_SourceFloat, n, grain->gs_FinalFloat, finalLength, mono,
                                                    grain->gs_TimeSplice, fade);

@@ -10,6 +10,7 @@
 #include "dsp/tempo/GrainFades.h"
 #include "dsp/tempo/StretchInputRing.h"
 #include "dsp/tempo/StretchProcesses.h"
+#include "dsp/tempo/TempoFollow.h"
 
 constexpr int32_t kGrainSlots = 800;
 
@@ -49,7 +50,15 @@ struct GrainEngine {
   GrainFadeShape ge_Fades;
   StretchSourceReader* ge_Reader = nullptr;
   GrainSlot* ge_LastCreated = nullptr;  // the grain CreateGrain made last
+  // The engine's tempo-follow record and the last update's result, set at
+  // the start of every block.
+  TempoFollowRecord* ge_Follow = nullptr;
+  TempoFollowResult* ge_FollowResult = nullptr;
 };
+
+// The record the grains follow: the engine's, while tempo following is on
+// and the record is enabled; else null.
+TempoFollowRecord* FollowedTempoRecord(const GrainEngine* engine, const GrainRatios* ratios);
 
 void ResetGrainEngine(GrainEngine* engine);
 void ReleaseGrain(GrainSlot* grain);
@@ -63,10 +72,12 @@ int32_t CreateGrain(GrainEngine* engine, int32_t sourceStart, int32_t outputStar
 
 // Pitch by linear interpolation: ratio 0.5 makes the grain twice as long.
 // Frames written, at most `capacity`; 0 for mono grains and ratios 0 or 1.
+// Following a tempo-follow record, each input frame takes the ring's next
+// value as its ratio instead (and a ratio of 1 still resamples).
 int32_t ResampleGrainFloat(const float* source, int32_t length, float* destination, int32_t capacity, int32_t mono,
-                           double ratio);
+                           double ratio, TempoFollowRecord* follow = nullptr);
 int32_t ResampleGrainInt16(const int16_t* source, int32_t length, int16_t* destination, int32_t capacity,
-                           int32_t mono, double ratio);
+                           int32_t mono, double ratio, TempoFollowRecord* follow = nullptr);
 // Length by splicing: the grain becomes trunc(ratio x length) frames long
 // at its pitch, cut into pieces that are repeated (ratio above 1) or
 // overlapped (below 1) with crossfades of `fade` frames, each splice lined

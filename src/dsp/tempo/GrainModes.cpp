@@ -213,7 +213,6 @@ int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart,
                     StretchProcess* slot, int32_t fade, int32_t inputNeed, const SegmentOnsetView* onsets) {
   if (!engine || !ratios || !slot) return 0;
   const int32_t l = fade > 0 ? fade : 900;
-  const double t = ratios->gr_Sola;
   const int32_t h = std::max(4000, 4 * l + 2500);
   slot->sp_FadeInLength = slot->sp_FadeOutLength = l;
   if (firstBlock || slot->sp_RestartMark) {
@@ -228,21 +227,29 @@ int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart,
   }
   slot->sp_RestartMark = 0;
   if (slot->sp_Finished) return 2;
-  SolaGeometry geometry = SolaPeriod(t, l, inputNeed);
+  double t = ratios->gr_Sola;
+  SolaGeometry geometry;
   const int32_t s = slot->sp_SlotEnd - slot->sp_LoopStart;
   int32_t grainFade = l;
-  if (geometry.sg_Period > s && s < 8000 && s > 0) {
-    if (t > 1.0 && t * s - s > 0) {
-      grainFade = std::max(1, std::min(l, static_cast<int32_t>(s - (t * s - s))));
-      geometry.sg_Period = s;
-      geometry.sg_Advance = s - grainFade;
-    } else if (t < 1.0) {
-      grainFade = std::max(1, std::min(l, static_cast<int32_t>(s - 2 * (s - s * t))));
-      geometry.sg_Period = s - (s - s * t);
-      geometry.sg_Advance = s - grainFade;
+  // The period and advance at the ratio t; a segment shorter than a period
+  // takes one that fits it.
+  const auto plan = [&] {
+    geometry = SolaPeriod(t, l, inputNeed);
+    grainFade = l;
+    if (geometry.sg_Period > s && s < 8000 && s > 0) {
+      if (t > 1.0 && t * s - s > 0) {
+        grainFade = std::max(1, std::min(l, static_cast<int32_t>(s - (t * s - s))));
+        geometry.sg_Period = s;
+        geometry.sg_Advance = s - grainFade;
+      } else if (t < 1.0) {
+        grainFade = std::max(1, std::min(l, static_cast<int32_t>(s - 2 * (s - s * t))));
+        geometry.sg_Period = s - (s - s * t);
+        geometry.sg_Advance = s - grainFade;
+      }
+      slot->sp_FadeOutLength = grainFade;
     }
-    slot->sp_FadeOutLength = grainFade;
-  }
+  };
+  plan();
   if (slot->sp_Kind != STRETCH_PROCESS_SEGMENT && slot->sp_OutputPosition + l + 2500 < readStart)
     slot->sp_OutputPosition = readStart;
   int32_t result = 1;
@@ -259,10 +266,28 @@ int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart,
                           slot->sp_Kind == STRETCH_PROCESS_SEGMENT ? nullptr : onsets);
       PlainMark(slot) = 0;
       PlainTotal(slot) = 0;
+      // Following the tempo ring, the next grains take the ring's pace.
+      if (result == 1 && FollowedTempoRecord(engine, ratios)) {
+        ratios->gr_Sola = t = FollowedGrainRatio(engine, ratios, slot->sp_SourceReadPosition, period,
+                                                 slot->sp_OutputPosition, STRETCH_MODE_SOLA);
+        plan();
+      }
     }
     if (result != 1) break;
   }
   return result;
+}
+
+double FollowedGrainRatio(GrainEngine* engine, const GrainRatios* ratios, int32_t sourcePosition, int32_t length,
+                          int32_t outputPosition, int32_t mode) {
+  TempoFollowRecord* follow = FollowedTempoRecord(engine, ratios);
+  if (!follow) return ratios ? ratios->gr_Sola : 1.0;
+  // The pace over the window before the grain's end.
+  const int32_t end = sourcePosition + length + follow->tfr_Window;
+  const double pace = TempoFollowUpdate(engine->ge_FollowResult, follow, length, sourcePosition, outputPosition,
+                                        static_cast<float>(ratios->gr_Sola), end, mode);
+  const double ratio = pace * ratios->gr_Time;
+  return ratio > 0.95 && ratio < 1.05 ? 1.0 : ratio;
 }
 
 namespace {

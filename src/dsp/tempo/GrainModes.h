@@ -88,6 +88,13 @@ bool PhaseVocoderFitsSegment(int32_t index, double t, int32_t frames);
 // onset is moved before it, so that no attack is repeated or faded.
 int32_t RunSolaMode(GrainEngine* engine, GrainRatios* ratios, int32_t readStart, int32_t readEnd, int32_t firstBlock,
                     StretchProcess* slot, int32_t fade, int32_t inputNeed, const SegmentOnsetView* onsets = nullptr);
+// Following the tempo ring (FollowedTempoRecord), the ratio the grains after
+// one of `length` frames at `sourcePosition` take: the average pace of the
+// ring over the record's window before the grain's end times the time
+// ratio, and 1 for a result strictly between 0.95 and 1.05. Not following:
+// the SOLA ratio as it is.
+double FollowedGrainRatio(GrainEngine* engine, const GrainRatios* ratios, int32_t sourcePosition, int32_t length,
+                          int32_t outputPosition, int32_t mode);
 // How far the end of a grain of [start, start + length) with fades of
 // `fade` moves back so that its splice lies before the first onset near it
 // (0 or negative; at most 3000 frames, and never so far that the grain is

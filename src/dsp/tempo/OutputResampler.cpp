@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/tempo/TempoDiagnostics.h"
+#include "dsp/tempo/TempoFollow.h"
 
 namespace {
 
@@ -50,12 +51,17 @@ int16_t ToSample<int16_t>(double v) {
 
 template <typename T>
 int32_t LinearResample(int32_t frames, const T* input, T* output, int32_t capacity, int32_t channels, double ratio,
-                       LinearResamplerState* s, double stereoScale) {
-  if (!input || !output || !s || ratio == 0.0 || ratio == 1.0 || frames <= 0) return 0;
+                       LinearResamplerState* s, double stereoScale, TempoFollowRecord* follow, int32_t expected) {
+  const bool following = follow && follow->tfr_Switch && !follow->tfr_Values.empty();
+  if (!input || !output || !s || frames <= 0) return 0;
+  if (!following && (ratio == 0.0 || ratio == 1.0)) return 0;
+  if (!following && ratio < 0.0) return 0;
   const int32_t c = channels == 1 ? 1 : 2;
-  const double step = 1.0 / ratio;
+  double step = following ? 1.0 : 1.0 / ratio;
   int32_t made = 0;
   for (int32_t i = 0; i < frames; ++i) {
+    // Followed by input frame, the ring's value is the step itself.
+    if (following && follow->tfr_ReadAhead == 0) step = NextTempoFollowValue(follow);
     for (int32_t k = 0; k < c; ++k) s->lrs_Current[k] = static_cast<double>(input[i * c + k]);
     while (s->lrs_InputTime >= s->lrs_OutputPhase) {
       const double d = s->lrs_InputTime - s->lrs_OutputPhase;
@@ -67,6 +73,8 @@ int32_t LinearResample(int32_t frames, const T* input, T* output, int32_t capaci
         }
         ++made;
       }
+      // Followed by output frame, the ring's value is the ratio.
+      if (following && follow->tfr_ReadAhead == 1) step = 1.0 / NextTempoFollowValue(follow);
       s->lrs_OutputPhase += step;
     }
     for (int32_t k = 0; k < c; ++k) s->lrs_Previous[k] = s->lrs_Current[k];
@@ -76,6 +84,10 @@ int32_t LinearResample(int32_t frames, const T* input, T* output, int32_t capaci
   const double whole = std::floor(std::min(s->lrs_InputTime, s->lrs_OutputPhase));
   s->lrs_InputTime -= whole;
   s->lrs_OutputPhase -= whole;
+  if (following) {
+    follow->tfr_Totals[0] += made - expected;
+    follow->tfr_Totals[1] += expected;
+  }
   return made;
 }
 
@@ -223,13 +235,13 @@ void ClearLinearResampler(LinearResamplerState* state) {
 }
 
 int32_t LinearResampleFloat(int32_t frames, const float* input, float* output, int32_t capacity, int32_t channels,
-                            double ratio, LinearResamplerState* state) {
-  return LinearResample(frames, input, output, capacity, channels, ratio, state, 1.0);
+                            double ratio, LinearResamplerState* state, TempoFollowRecord* follow, int32_t expected) {
+  return LinearResample(frames, input, output, capacity, channels, ratio, state, 1.0, follow, expected);
 }
 
 int32_t LinearResample16(int32_t frames, const int16_t* input, int16_t* output, int32_t capacity, int32_t channels,
-                         double ratio, LinearResamplerState* state) {
-  return LinearResample(frames, input, output, capacity, channels, ratio, state, 0.98);
+                         double ratio, LinearResamplerState* state, TempoFollowRecord* follow, int32_t expected) {
+  return LinearResample(frames, input, output, capacity, channels, ratio, state, 0.98, follow, expected);
 }
 
 int32_t SincResample(int32_t frames, const float* inFloat, float* outFloat, const int16_t* in16, int16_t* out16,
@@ -321,16 +333,19 @@ int32_t RunOutputResampler(const OutputResamplerCall& call, LinearResamplerState
   const int16_t* from16 = call.orc_In16;
   int32_t produced = 0;
   int64_t elements = 0;
+  TempoFollowRecord* follow = call.orc_TempoFollow ? call.orc_Follow : nullptr;
   if ((!unity && call.orc_Ratio > 0) || call.orc_TempoFollow) {
     if (g == 1) --f;
     if (call.orc_Quality == 0 || call.orc_Quality == 8) {
       int32_t made = 0;
       if (call.orc_InFloat && !buffers->rb_WorkFloat.empty())
         made = LinearResampleFloat(call.orc_InputFrames, call.orc_InFloat, buffers->rb_WorkFloat.data(),
-                                   static_cast<int32_t>(buffers->rb_WorkFloat.size()) / g, g, call.orc_Ratio, linear);
+                                   static_cast<int32_t>(buffers->rb_WorkFloat.size()) / g, g, call.orc_Ratio, linear,
+                                   follow, call.orc_OutputFrames);
       else if (call.orc_In16 && !buffers->rb_Work16.empty())
         made = LinearResample16(call.orc_InputFrames, call.orc_In16, buffers->rb_Work16.data(),
-                                static_cast<int32_t>(buffers->rb_Work16.size()) / g, g, call.orc_Ratio, linear);
+                                static_cast<int32_t>(buffers->rb_Work16.size()) / g, g, call.orc_Ratio, linear, follow,
+                                call.orc_OutputFrames);
       produced = made;
       elements = static_cast<int64_t>(made) * g;
       f = 0;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+struct TempoFollowRecord;
+
 constexpr int32_t kSincTapsPerPhase = 24;
 constexpr int64_t kSincMaxUpStep = 1280;  // LCM / 44100 at most: bounds the filter to 1280 x 24 values
 
@@ -66,11 +68,17 @@ void ResetLinearResamplerPhase(LinearResamplerState* state);
 void ClearLinearResampler(LinearResamplerState* state);
 // Frames made from `frames` interleaved input frames at `ratio` (output
 // frames per input frame); 0 for a ratio of 0 or exactly 1. At most
-// `capacity` frames are written.
+// `capacity` frames are written. With a tempo-follow record that follows,
+// its ring gives the pace instead: by input frame (read-ahead 0) a value
+// is the input frames an output frame takes, by output frame (1) the
+// output frames an input frame gives; its totals count the frames made
+// beyond the `expected` ones, and those expected.
 int32_t LinearResampleFloat(int32_t frames, const float* input, float* output, int32_t capacity, int32_t channels,
-                            double ratio, LinearResamplerState* state);
+                            double ratio, LinearResamplerState* state, TempoFollowRecord* follow = nullptr,
+                            int32_t expected = 0);
 int32_t LinearResample16(int32_t frames, const int16_t* input, int16_t* output, int32_t capacity, int32_t channels,
-                         double ratio, LinearResamplerState* state);
+                         double ratio, LinearResamplerState* state, TempoFollowRecord* follow = nullptr,
+                         int32_t expected = 0);
 // The polyphase filter over `frames` input frames (float or 16-bit input,
 // the other null); frames made, also left in the state.
 int32_t SincResample(int32_t frames, const float* inFloat, float* outFloat, const int16_t* in16, int16_t* out16,
@@ -100,6 +108,7 @@ struct OutputResamplerCall {
   int32_t orc_Channels = 2;
   int32_t orc_Quality = 0;
   int32_t orc_TempoFollow = 0;
+  TempoFollowRecord* orc_Follow = nullptr;  // the ring the linear kind follows while tempo following is on
 };
 // Resamples the grain output into the output ring and takes the block's
 // frames from it; the frames the resampler made this call (the filter's

@@ -229,6 +229,12 @@ int32_t RunPhaseVocoderMode(GrainEngine* engine, GrainRatios* ratios, int32_t re
     slot->sp_FirstGrain = 0;
     state->pvs_SourcePosition += g.pvg_E;
     state->pvs_OutputPosition += g.pvg_H;
+    // Following the tempo ring, the next frame's advance takes its pace;
+    // the frames and windows stay as they were set up.
+    if (FollowedTempoRecord(engine, ratios)) {
+      const double followed = FollowedGrainRatio(engine, ratios, p, g.pvg_W, o, STRETCH_MODE_PHASE_VOCODER);
+      state->pvs_Geometry.pvg_E = PhaseVocoderSizes(slot->sp_PvSizeIndex, followed).pvg_E;
+    }
   }
   (void)readStart;
   return 1;

@@ -41,6 +41,53 @@ void InitTempoFollow(TempoFollowRecord* record, const TSPSEffectAccess* effect, 
   record->tfr_Position = position;
 }
 
+namespace {
+// The value at the cursor, which moves on, wrapping; an unwritten or bad
+// value reads as 1.
+double TfTake(const std::vector<float>& values, int32_t* cursor) {
+  if (values.empty()) return 1.0;
+  const int32_t size = static_cast<int32_t>(values.size());
+  if (*cursor < 0 || *cursor >= size) *cursor = 0;
+  const float value = values[static_cast<size_t>(*cursor)];
+  *cursor = (*cursor + 1) % size;
+  return std::isfinite(value) && value > 0.0f ? static_cast<double>(value) : 1.0;
+}
+}  // namespace
+
+bool WriteTempoFollowValues(TempoFollowRecord* record, const float* values, int32_t count) {
+  if (!record || record->tfr_Values.empty() || !values || count < 0) return false;
+  const int32_t size = static_cast<int32_t>(record->tfr_Values.size());
+  for (int32_t i = 0; i < count; ++i) {
+    if (record->tfr_Write < 0 || record->tfr_Write >= size) record->tfr_Write = 0;
+    record->tfr_Values[static_cast<size_t>(record->tfr_Write)] = values[i];
+    record->tfr_Write = (record->tfr_Write + 1) % size;
+  }
+  record->tfr_Written += count;
+  return true;
+}
+
+double NextTempoFollowValue(TempoFollowRecord* record) {
+  return record ? TfTake(record->tfr_Values, &record->tfr_Read) : 1.0;
+}
+
+int32_t TempoFollowFramesWanted(TempoFollowRecord* record, int32_t frames) {
+  if (!record) return frames;
+  int32_t cursor = record->tfr_Read;
+  double input = 0.0;
+  if (record->tfr_ReadAhead == 1) {
+    for (int32_t k = 0; k < frames; ++k) input += 1.0 / TfTake(record->tfr_Values, &cursor);
+  } else {
+    // Each input frame gives 1 / value output frames.
+    double made = 0.0;
+    while (made < frames - 1e-9 && input < 16.0 * frames + 16.0) {
+      made += 1.0 / TfTake(record->tfr_Values, &cursor);
+      input += 1.0;
+    }
+  }
+  record->tfr_Frames = static_cast<int32_t>(std::ceil(input - 1e-9));
+  return record->tfr_Frames;
+}
+
 double TempoFollowUpdate(TempoFollowResult* result, TempoFollowRecord* record, int32_t length, int32_t position,
                          int32_t outputPosition, float value, int32_t end, int32_t mode) {
   if (!record) return 1.0;

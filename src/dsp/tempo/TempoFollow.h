@@ -1,9 +1,11 @@
-// The tempo-follow record of a time-stretch engine: a ring of ratio values
-// ahead of the grains, and the running average of their reciprocals over the
-// span a grain covers. The engine keeps it set up while the effect's
-// automation flag is on; it follows the ring only once something writes
-// values into it (nothing does yet: read as zeros, the ring would stall the
-// resamplers), so the engine's tempo-follow switch stays off.
+// The tempo-follow record of a time-stretch engine: a ring of pace values
+// (1 the set tempo) ahead of the grains, and the running average of their
+// reciprocals over the span a grain covers. The engine keeps it set up while
+// the effect's automation flag is on and follows it once a tempo source has
+// written values into it: the output resampler and the pitched grains take
+// their steps from the ring, the grain splicing and the vocoder their ratio
+// from its average. The automatic routine writes none, so in the program
+// the engine stretches as set.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,8 @@ struct TempoFollowRecord {
   // The output resampler's running totals: frames made beyond those
   // expected, and the frames expected.
   int64_t tfr_Totals[2] = {};
+  int32_t tfr_Frames = 0;    // the input frames the last block asked for
+  int64_t tfr_Written = 0;   // values a tempo source has written into the ring
   double tfr_Average = 1.0;  // the last average handed out
   double tfr_TempoFactor = 1.0;
   int32_t tfr_DataEnd = 800000000;
@@ -52,6 +56,19 @@ void ClearTempoFollow(TempoFollowRecord* record);
 void PrepareTempoFollowRing(TempoFollowRecord* record);
 void InitTempoFollow(TempoFollowRecord* record, const TSPSEffectAccess* effect, int32_t position, int32_t followSwitch,
                      double tempoFactor);
+// A tempo source's values into the ring at its write cursor (wrapping); the
+// engine follows the ring once it holds some. False without a ring.
+bool WriteTempoFollowValues(TempoFollowRecord* record, const float* values, int32_t count);
+// The ring's value at its read cursor, which then moves on (wrapping at the
+// ring's end); a value that is 0, negative or not a number reads as 1, so a
+// ring nothing has written yet paces like the set tempo instead of
+// stalling. 1 for a record without a ring.
+double NextTempoFollowValue(TempoFollowRecord* record);
+// The input frames the output resampler needs for `frames` output frames at
+// the pace of the ring's next values (by input frame: until their output
+// adds up to `frames`; by output frame: the input each of them takes),
+// rounded up; kept in the record as its frame count. The cursor stays.
+int32_t TempoFollowFramesWanted(TempoFollowRecord* record, int32_t frames);
 // The grain's span length / tempo factor goes to the result with the
 // output position, the ring's last value and the end; the average over it.
 double TempoFollowUpdate(TempoFollowResult* result, TempoFollowRecord* record, int32_t length, int32_t position,

@@ -386,13 +386,17 @@ int32_t RunTimeStretchEngine(TSPSEngineParams* p, const TSPSEffectAccess* effect
   float pitch = p->tep_Pitch;
   const bool automation = (p->tep_Options & TSPS_OPTION_AUTOMATION) != 0;
   if (p->tep_AlgorithmFlags != TSPS_ALGO_VOICE) {
-    // Nothing writes the tempo-follow ring yet, so the engine does not
-    // follow it (read as zeros it would stall the resamplers); the record
-    // is kept ready under automation all the same.
     s->es_Ratios.gr_TempoFollow = 0;
     if (automation) {
       if (p->tep_AlgorithmFlags == TSPS_ALGO_RESAMPLE) ratio = 1.0f;
       PrepareTempoFollow(p, s, effect, reset);
+      // The engine follows the tempo ring once a tempo source has written
+      // values into it; an unwritten ring would pace nothing (the automatic
+      // routine writes none), so until then it stretches as set.
+      if (s->es_TempoFollow.tfr_Written > 0) {
+        s->es_Ratios.gr_TempoFollow = 1;
+        p->tep_BlockMultiplier = 2;
+      }
       // The automatic pitch routine gives nothing: under automation the
       // pitch is 0 whatever was asked.
       pitch = 0.0f;
@@ -428,6 +432,16 @@ int32_t RunTimeStretchEngine(TSPSEngineParams* p, const TSPSEffectAccess* effect
     block = static_cast<float*>(p->tep_Buffer);
   }
   ProcessEngineBlock(s, block, frames);
+  s->es_InputTotal += need / 2;
+  if (s->es_Ratios.gr_TempoFollow) {
+    // The ring's base follows the blocks: the input's frames while the
+    // record is off, the output's while it is on.
+    TempoFollowRecord& follow = s->es_TempoFollow;
+    if (!follow.tfr_Enabled)
+      InitTempoFollow(&follow, effect, s->es_InputTotal, 1, p->tep_TempoFactor);
+    else
+      InitTempoFollow(&follow, effect, s->es_OutputTotal, follow.tfr_Switch, p->tep_TempoFactor);
+  }
   if (p->tep_Integer) {
     auto* out = static_cast<int16_t*>(p->tep_Buffer);
     for (int32_t i = 0; i < frames * 2; ++i)

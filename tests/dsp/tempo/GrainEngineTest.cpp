@@ -89,6 +89,40 @@ TEST_F(StretchGrainTest, UnitRatiosMixStraightFromTheSourceAndHalfPitchDoubles) 
   }
 }
 
+// Following the tempo ring, a pitched grain's resampler takes the ring's
+// values as its ratio frame by frame; the same grain without following (or
+// with the record off, as for pure resampling) keeps its own ratio.
+TEST_F(StretchGrainTest, APitchedGrainFollowingTheTempoRingTakesItsRatios) {
+  TempoFollowRecord follow;
+  follow.tfr_Enabled = 1;
+  follow.tfr_Values.assign(64, 0.5f);  // shorter than the grain: the cursor wraps
+  engine_->ge_Follow = &follow;
+  GrainRatios ratios;
+  ratios.gr_GrainPitch = 0.25;
+  struct Case {
+    const char* what;
+    int32_t following, enabled, length;
+  } cases[] = {
+      {"following: half a frame a step", 1, 1, 199},
+      {"not following: a quarter", 0, 1, 397},
+      {"the record off", 1, 0, 397},
+  };
+  int32_t index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ratios.gr_TempoFollow = c.following;
+    follow.tfr_Enabled = c.enabled;
+    ASSERT_EQ(Grain(0, 0, 100, ratios), 1);
+    const GrainSlot& grain = engine_->ge_Grains[index++];
+    EXPECT_EQ(grain.gs_FinalLength, c.length);
+    EXPECT_FLOAT_EQ(grain.gs_ReadFloat[2 * (grain.gs_FinalLength - 1)], 0.5f * 0.98f);
+  }
+  // Direct: a ratio of 1 resamples while following, and not otherwise.
+  std::vector<float> in(2 * 10, 0.5f), out(2 * 100);
+  EXPECT_EQ(ResampleGrainFloat(in.data(), 10, out.data(), 100, 0, 1.0, &follow), 19);
+  EXPECT_EQ(ResampleGrainFloat(in.data(), 10, out.data(), 100, 0, 1.0), 0);
+}
+
 TEST_F(StretchGrainTest, MixingAddsOverlapsAndReleasesFinishedGrains) {
   Make(1);
   ASSERT_EQ(Grain(0, 0, 300, GrainRatios{}), 1);

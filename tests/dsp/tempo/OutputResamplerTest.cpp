@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StretchDiagnosticsRecorder.h"
+#include "dsp/tempo/TempoFollow.h"
 
 namespace tempotest {
 namespace {
@@ -84,6 +85,50 @@ TEST(StretchResamplerTest, LinearInterpolationCountsFrames) {
   ClearLinearResampler(&s);
   ASSERT_GT(LinearResample16(3, in16.data(), out16.data(), 32, 1, 2.0, &s), 2);
   EXPECT_EQ(out16[2], 1000);
+}
+
+// Following a tempo ring, the linear kind takes its pace from the ring's
+// values (a ratio of exactly 1 no longer means "nothing to do"): by input
+// frame a value is the input frames one output frame takes, by output frame
+// the output frames one input frame gives; a value nothing wrote (0) paces
+// like 1. Its totals count the frames made beyond those expected.
+TEST(StretchResamplerTest, FollowingATempoRingTakesThePaceFromItsValues) {
+  std::vector<float> in(2 * 400, 0.25f), out(2 * 2000);
+  struct Case {
+    const char* what;
+    int32_t readAhead;
+    float value;
+    int32_t made;
+  } cases[] = {
+      {"by input frame, 2: every second frame", 0, 2.0f, 200},
+      {"by input frame, 0.5: two a frame", 0, 0.5f, 799},
+      {"by output frame, 2: two a frame", 1, 2.0f, 799},
+      {"by output frame, 0.5: every second frame", 1, 0.5f, 200},
+      {"an unwritten ring paces like 1", 0, 0.0f, 400},
+      {"by output frame too", 1, 0.0f, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempoFollowRecord follow;
+    follow.tfr_Switch = 1;
+    follow.tfr_ReadAhead = c.readAhead;
+    follow.tfr_Values.assign(300, c.value);  // smaller than the block: the cursor wraps
+    LinearResamplerState s;
+    const int32_t made = LinearResampleFloat(400, in.data(), out.data(), 2000, 2, 1.0, &s, &follow, 400);
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(follow.tfr_Totals[0], c.made - 400);
+    EXPECT_EQ(follow.tfr_Totals[1], 400);
+    EXPECT_GE(follow.tfr_Read, 0);
+    EXPECT_LT(follow.tfr_Read, 300);
+    EXPECT_FLOAT_EQ(out[2 * (made - 1)], 0.25f);
+  }
+  // A record that does not follow changes nothing: ratio 1 makes nothing.
+  TempoFollowRecord idle;
+  idle.tfr_Values.assign(300, 2.0f);
+  LinearResamplerState s;
+  EXPECT_EQ(LinearResampleFloat(400, in.data(), out.data(), 2000, 2, 1.0, &s, &idle, 400), 0);
+  EXPECT_EQ(idle.tfr_Totals[1], 0);
+  EXPECT_EQ(idle.tfr_Read, 0);
 }
 
 double Frequency(const std::vector<float>& x, int32_t channels, double rate) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "dsp/tempo/GrainEngine.h"
+#include "dsp/tempo/GrainModes.h"
 
 namespace tempotest {
 namespace {
@@ -73,6 +77,86 @@ TEST(TempoFollowTest, AnalysisLengthAndWindowByAlgorithm) {
   EXPECT_EQ(TempoFollowWindow(kCopy, 1.5), 70000);
   EXPECT_EQ(TempoFollowWindow(kSplice, 1.5), 105000);
   EXPECT_EQ(TempoFollowWindow(kSegments, 1.5), 10000);
+}
+
+}  // namespace
+}  // namespace tempotest
+
+namespace tempotest {
+namespace {
+
+// A tempo source writes into the ring at its cursor, wrapping; the readers
+// take the values in turn, a value nothing wrote (or a bad one) as 1; the
+// frames a block asks for follow the values by input or by output frame.
+TEST(TempoFollowTest, WrittenValuesAreReadInTurnAndPaceTheFramesWanted) {
+  TempoFollowRecord record;
+  const float none[] = {2.0f};
+  EXPECT_FALSE(WriteTempoFollowValues(&record, none, 1));  // no ring yet
+  EXPECT_EQ(NextTempoFollowValue(&record), 1.0);
+  record.tfr_AnalysisLength = 0;
+  PrepareTempoFollowRing(&record);
+  ASSERT_EQ(record.tfr_Values.size(), 1000u);
+  std::vector<float> values(999, 2.0f);
+  values.push_back(-1.0f);
+  values.push_back(0.5f);  // wraps to the ring's start
+  ASSERT_TRUE(WriteTempoFollowValues(&record, values.data(), static_cast<int32_t>(values.size())));
+  EXPECT_EQ(record.tfr_Written, 1001);
+  EXPECT_EQ(record.tfr_Write, 1);
+  EXPECT_EQ(NextTempoFollowValue(&record), 0.5);
+  EXPECT_EQ(NextTempoFollowValue(&record), 2.0);
+  record.tfr_Read = 999;
+  EXPECT_EQ(NextTempoFollowValue(&record), 1.0);  // -1 reads as 1
+  EXPECT_EQ(record.tfr_Read, 0);
+  // By input frame each frame gives 1 / value output frames; by output
+  // frame each output frame takes 1 / value input frames.
+  record.tfr_Read = 1;
+  EXPECT_EQ(TempoFollowFramesWanted(&record, 100), 200);
+  EXPECT_EQ(record.tfr_Frames, 200);
+  EXPECT_EQ(record.tfr_Read, 1);  // the readers' cursor stays
+  record.tfr_ReadAhead = 1;
+  EXPECT_EQ(TempoFollowFramesWanted(&record, 100), 50);
+  TempoFollowRecord empty;
+  EXPECT_EQ(TempoFollowFramesWanted(&empty, 100), 100);
+}
+
+// Following the ring, the grains after one take the ring's average pace
+// over the record's window before the grain's end times the time ratio; a
+// result within 5 % of 1 is 1; not following, the SOLA ratio stays.
+TEST(TempoFollowTest, TheGrainsRatioFollowsTheRingsPaceAndSnapsNearOne) {
+  auto engine = std::make_unique<GrainEngine>();
+  TempoFollowRecord follow;
+  TempoFollowResult result;
+  follow.tfr_Enabled = 1;
+  follow.tfr_Window = 1000;
+  InitTempoFollow(&follow, nullptr, 0, 1, 1.0);
+  engine->ge_Follow = &follow;
+  engine->ge_FollowResult = &result;
+  GrainRatios ratios;
+  ratios.gr_TempoFollow = 1;
+  ratios.gr_Sola = 1.25;
+  struct Case {
+    const char* what;
+    float value;
+    double time, ratio;
+  } cases[] = {
+      {"twice the pace halves the ratio", 2.0f, 1.6, 0.8 * 1000 / 1000.5},
+      {"the set pace keeps it", 1.0f, 1.2, 1.2 * 1000 / 1000.5},
+      {"near 1 it is 1", 1.0f, 1.03, 1.0},
+      {"just outside is not", 1.0f, 0.949, 0.949 * 1000 / 1000.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    follow.tfr_Values.assign(2000, c.value);
+    ratios.gr_Time = c.time;
+    EXPECT_NEAR(FollowedGrainRatio(engine.get(), &ratios, 5000, 3000, 4000, STRETCH_MODE_SOLA), c.ratio, 1e-9);
+    EXPECT_EQ(result.tfs_Length, 3000);
+    EXPECT_EQ(result.tfs_OutputPosition, 4000);
+  }
+  ratios.gr_TempoFollow = 0;
+  EXPECT_EQ(FollowedGrainRatio(engine.get(), &ratios, 5000, 3000, 4000, STRETCH_MODE_SOLA), 1.25);
+  ratios.gr_TempoFollow = 1;
+  follow.tfr_Enabled = 0;
+  EXPECT_EQ(FollowedGrainRatio(engine.get(), &ratios, 5000, 3000, 4000, STRETCH_MODE_SOLA), 1.25);
 }
 
 }  // namespace

@@ -452,6 +452,34 @@ TEST_F(StretchEntryTest, AutomationKeepsTheTempoFollowRecordReadyButTheToneAsStr
   EXPECT_EQ(cleared.tfr_AnalysisLength, 0);
 }
 
+// Once a tempo source has written the ring, the engine follows it under
+// automation: the output resampler and the grains take the ring's pace, the
+// block multiplier is 2 and the ring's base moves with the output. A ring of
+// the set pace (1) keeps the tone as it is stretched.
+TEST_F(StretchEntryTest, AWrittenTempoRingIsFollowedAndTheSetPaceKeepsTheTone) {
+  for (uint32_t flags : {TSPS_ALGO_SPLICE, TSPS_ALGO_VOCODER}) {
+    SCOPED_TRACE(flags);
+    TSPSEngineParams* p = Params(flags, 1.25f, 0.0f);
+    p->tep_Options = TSPS_OPTION_AUTOMATION;
+    Run(p, 1);
+    TSPSEngineState* s = p->tep_State;
+    EXPECT_EQ(s->es_Ratios.gr_TempoFollow, 0) << "nothing written yet";
+    TempoFollowRecord& follow = s->es_TempoFollow;
+    const std::vector<float> pace(follow.tfr_Values.size(), 1.0f);
+    ASSERT_TRUE(WriteTempoFollowValues(&follow, pace.data(), static_cast<int32_t>(pace.size())));
+    std::vector<float> out = Run(p, 40);
+    EXPECT_EQ(s->es_Ratios.gr_TempoFollow, 1);
+    EXPECT_EQ(p->tep_BlockMultiplier, 2);
+    EXPECT_EQ(follow.tfr_Position, s->es_OutputTotal);
+    EXPECT_EQ(follow.tfr_Totals[1], 40LL * kBlock) << "the resampler counted the frames it was to make";
+    EXPECT_LE(std::llabs(follow.tfr_Totals[0]), 40) << "and made them";
+    EXPECT_NEAR(PeakHz(out, 16384, 16384, 420, 460), 440.0, 0.5);
+    float peak = 0.0f;
+    for (size_t i = 16384; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    EXPECT_NEAR(peak, 0.4f, 0.06f);
+  }
+}
+
 TEST_F(StretchEntryTest, DataEndMarkersAreFound) {
   TSPSEngineParams* p = Params(TSPS_ALGO_SPLICE, 1.0f, 0.0f);
   int32_t end = 0, loop = 0, value = 0;
