@@ -1,10 +1,13 @@
 // The disc project in the main window: the information bar with the disc
 // type, how much of a DVD two movies fill, the active movie's scenes and the
 // playing time of the open movies, a disc they overfill, and the chapter
-// marker dialog on a ten-minute movie and the marker name dialog.
+// marker dialog on a ten-minute movie and the marker name dialog; the
+// question whether a deleted disc movie's media files go too.
 #include "Shots.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "app/application/AppHooks.h"
 #include "app/document/CBex4Doc.h"
@@ -14,14 +17,20 @@
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
+#include "core/system/Requesters.h"
 #include "arranger/view/CBex4View.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
 #include "disc/chaptermarkergenerator/CursorName.h"
 #include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscMovieDelete.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "gui/dialogs/requester/CReqJXGUI.h"
+#include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "model/insert/InsertServices.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
+#include "support/ByteWriter.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -129,6 +138,49 @@ void MarkerName(ShotFixture& fixture, ShotRun& run) {
   dialog.DestroyWindow();
 }
 
+// A movie file that names two media files: RIFF "ZYLO" with its "SVIP"
+// chunk and a media reference each (folder at 1520, name at 1780).
+void WriteMovieNaming(const std::string& path, const std::string& folder, const std::vector<std::string>& media) {
+  jxtest::ByteWriter bytes;
+  const size_t form = bytes.BeginList("RIFF", "ZYLO");
+  bytes.Chunk("SVIP", std::vector<uint8_t>(116, 0));
+  const size_t list = bytes.BeginList("LIST", "phys");
+  for (const std::string& name : media) {
+    jxtest::ByteWriter reference(2296);
+    reference.TextAt(1520, folder.c_str());
+    reference.TextAt(1780, name.c_str());
+    bytes.Chunk("file", reference.bytes());
+  }
+  bytes.End(list);
+  bytes.End(form);
+  jxtest::WriteFileBytes(path, bytes.bytes());
+}
+
+// The movie goes ("Delete"), then its media files are asked about: the
+// picture is that question, answered "No".
+void DeleteMovieMedia(ShotFixture&, ShotRun& run) {
+  const std::string folder = jxtest::ScratchDir("disc-delete").string() + "/";
+  for (const char* name : {"Beach walk.mp4", "Sea sound.wav"}) jxtest::WriteFileText(folder + name, "media");
+  const std::string movie = folder + "Holiday.LRF";
+  WriteMovieNaming(movie, folder, {"Beach walk.mp4", "Sea sound.wav"});
+  const RequesterPresenter previous = SetRequesterPresenter(nullptr);
+  SetRequesterPresenter(previous);
+  InstallSkinnedRequesters();
+  int asked = 0;
+  RequesterOpenedHook before = SetRequesterOpenedHook([&run, &asked](CReqJXGUI& box) {
+    const int button = ++asked == 1 ? JxReqId::kButton1 : JxReqId::kButton2;
+    if (asked == 2) run.Grab(box.GetSafeHwnd());
+    PostMessage(box.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(box.GetSafeHwnd(), button)));
+  });
+  EXPECT_EQ(jx::disc::DeleteMovieFile(movie.c_str()), 1);
+  SetRequesterOpenedHook(before);
+  SetRequesterPresenter(previous);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(std::filesystem::exists(movie));
+  EXPECT_TRUE(std::filesystem::exists(folder + "Sea sound.wav"));
+}
+
 std::vector<Shot> DiscShots() {
   return {
       {"disc-fill-level", "Main window: a DVD disc project of two 25-minute movies, its fill level, scenes and time",
@@ -138,6 +190,9 @@ std::vector<Shot> DiscShots() {
       {"disc-chapter-markers", "The chapter marker dialog on a ten-minute movie: every five minutes, named Chapter n",
        ChapterMarkerDialog},
       {"disc-marker-name", "The marker name dialog of a position marker past the tenth", MarkerName},
+      {"disc-delete-movie-media",
+       "A disc project deleted with its movies: after the movie, whether the two media files it uses go too",
+       DeleteMovieMedia},
   };
 }
 
