@@ -767,9 +767,10 @@ TEST_F(PlaybackModes, TheDeinterlaceModeAndTheAspectReconnectOnlyWhenTheyChange)
   again.dwPropertyFlags = get.dwPropertyFlags;
   ASSERT_EQ(mode->SetParams(&again), S_OK);
   EXPECT_EQ(renderer->Connections(), connections);
-  // An unknown mode is ignored.
+  // A mode the overlay mixer does not know (the mixing renderer's yadif) is
+  // ignored.
   VideoModeParams unknown = block(VMP_DEINTERLACE_MODE);
-  unknown.guidDeinterlaceMode = JX_DEINTERLACE_BOB;
+  unknown.guidDeinterlaceMode = JX_DEINTERLACE_YADIF;
   ASSERT_EQ(mode->SetParams(&unknown), S_OK);
   EXPECT_EQ(renderer->Connections(), connections);
   mode->GetParams(&get);
@@ -825,12 +826,23 @@ TEST_F(PlaybackModes, CapabilitiesComeFromOneProbeAndAWrongCountCopiesNothing) {
     caps.dwMask = 0x4;
     caps.pGuids = nullptr;
     ASSERT_EQ(mode->GetCapabilities(&caps), S_OK);
-    ASSERT_EQ(caps.nCount, 1u);
-    caps.pGuids = list;
+    ASSERT_EQ(caps.nCount, kind == VIDEOMODE_KIND_VMR9 ? 4u : 1u);
+    GUID modes[4] = {};
+    caps.pGuids = modes;
     ASSERT_EQ(mode->GetCapabilities(&caps), S_OK);
+    EXPECT_EQ(modes[0], JX_DEINTERLACE_STANDARD);
+    list[0] = modes[0];
     char name[64] = {};
     ASSERT_EQ(mode->GetDeinterlaceModeName(list[0], name, sizeof name), S_OK);
     EXPECT_STREQ(name, kind == VIDEOMODE_KIND_VMR9 ? "BOBLine Replicate" : "Standard de-interlacing");
+    if (kind == VIDEOMODE_KIND_VMR9) {
+      // yadif, bwdif and weave by their technologies.
+      const char* names[] = {"PixelAdaptive", "FieldAdaptive", "Unknown"};
+      for (int i = 1; i < 4; ++i) {
+        ASSERT_EQ(mode->GetDeinterlaceModeName(modes[i], name, sizeof name), S_OK);
+        EXPECT_STREQ(name, names[i - 1]);
+      }
+    }
     char cut[5] = {};
     ASSERT_EQ(mode->GetDeinterlaceModeName(list[0], cut, sizeof cut), S_OK);
     EXPECT_STREQ(cut, kind == VIDEOMODE_KIND_VMR9 ? "BOBL" : "Stan");

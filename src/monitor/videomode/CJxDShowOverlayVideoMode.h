@@ -3,8 +3,7 @@
 #pragma once
 
 #include "monitor/videomode/CJxDShowPlaybackCaptureVideoModeBase.h"
-
-JX_DEFINE_GUID(JX_DEINTERLACE_STANDARD, 0x7A68FEBA, 0x91B2, 0x47EA, 0xB3, 0xC2, 0x27, 0x34, 0xF7, 0xEE, 0x27, 0x58);
+#include "monitor/videomode/JxDeinterlacer.h"
 
 class CJxDShowOverlayVideoMode : public CJxDShowPlaybackCaptureVideoModeBase {
  public:

@@ -5,6 +5,7 @@
 #include <new>
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
@@ -203,7 +204,7 @@ HRESULT CJxVideoRendererFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
       aspectX_ = static_cast<DWORD>(header.biXPelsPerMeter);
       aspectY_ = static_cast<DWORD>(header.biYPelsPerMeter);
       picture_.assign(data + sizeof header, data + sizeof header + static_cast<size_t>(w) * h * 4);
-    } else if (picture_.empty() || !converter_.Convert(data, sample->GetActualDataLength(), picture_.data())) {
+    } else if (picture_.empty() || !ConvertSample(data, sample->GetActualDataLength(), picture_.data())) {
       return S_FALSE;  // a short or unexpected sample is dropped
     }
     ProcessPicture(picture_, width_, height_);
@@ -211,6 +212,10 @@ HRESULT CJxVideoRendererFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
   ++frames_;
   Show();
   return S_OK;
+}
+
+bool CJxVideoRendererFilter::ConvertSample(const BYTE* data, LONG length, BYTE* picture) {
+  return converter_.Convert(data, length, picture);
 }
 
 void CJxVideoRendererFilter::Show() {
@@ -451,18 +456,29 @@ HRESULT CJxMixingRendererFilter::QueryOther(REFIID riid, void** object) {
   return CJxVideoRendererFilter::QueryOther(riid, object);
 }
 
+const std::vector<GUID>& MixingRendererDeinterlaceModes() {
+  static const std::vector<GUID> modes{JX_DEINTERLACE_BOB, JX_DEINTERLACE_YADIF, JX_DEINTERLACE_BWDIF,
+                                       JX_DEINTERLACE_WEAVE};
+  return modes;
+}
+
+CJxMixingRendererFilter::~CJxMixingRendererFilter() {
+  if (outSws_) sws_freeContext(outSws_);
+}
+
 HRESULT CJxMixingRendererFilter::GetNumberOfDeinterlaceModes(VMR9VideoDesc* desc, DWORD* count, GUID* modes) {
   if (!desc || !count) return E_POINTER;
   if (desc->dwSize != sizeof(VMR9VideoDesc)) return E_INVALIDARG;
   // Offered for every description; pictures of a progressive type are shown
   // as they come whatever the mode.
-  const DWORD available = 1;
+  const std::vector<GUID>& all = MixingRendererDeinterlaceModes();
+  const DWORD available = static_cast<DWORD>(all.size());
   if (!modes) {
     *count = available;
     return S_OK;
   }
   const DWORD n = *count < available ? *count : available;
-  if (n > 0) modes[0] = JX_DEINTERLACE_BOB;
+  for (DWORD i = 0; i < n; ++i) modes[i] = all[i];
   *count = n;
   return S_OK;
 }
@@ -471,31 +487,85 @@ HRESULT CJxMixingRendererFilter::GetDeinterlaceModeCaps(const GUID* mode, VMR9Vi
                                                         VMR9DeinterlaceCaps* caps) {
   if (!mode || !desc || !caps) return E_POINTER;
   if (caps->dwSize != sizeof(VMR9DeinterlaceCaps) || desc->dwSize != sizeof(VMR9VideoDesc)) return E_INVALIDARG;
-  if (*mode != JX_DEINTERLACE_BOB) return E_INVALIDARG;
   caps->dwNumPreviousOutputFrames = 0;
   caps->dwNumForwardRefSamples = 0;
   caps->dwNumBackwardRefSamples = 0;
-  caps->DeinterlaceTechnology = DeinterlaceTech9_BOBLineReplicate;
+  switch (JxDeinterlaceKindOf(*mode)) {
+    case JxDeinterlaceKind::Bob: caps->DeinterlaceTechnology = DeinterlaceTech9_BOBLineReplicate; break;
+    case JxDeinterlaceKind::Weave: caps->DeinterlaceTechnology = DeinterlaceTech9_Unknown; break;
+    // Both adaptive filters look at the picture before and the one after.
+    case JxDeinterlaceKind::Yadif:
+      caps->DeinterlaceTechnology = DeinterlaceTech9_PixelAdaptive;
+      caps->dwNumForwardRefSamples = caps->dwNumBackwardRefSamples = 1;
+      break;
+    case JxDeinterlaceKind::Bwdif:
+      caps->DeinterlaceTechnology = DeinterlaceTech9_FieldAdaptive;
+      caps->dwNumForwardRefSamples = caps->dwNumBackwardRefSamples = 1;
+      break;
+    default: return E_INVALIDARG;
+  }
   return S_OK;
 }
 
 HRESULT CJxMixingRendererFilter::GetDeinterlaceMode(DWORD, GUID* mode) {
   if (!mode) return E_POINTER;
-  *mode = bob_ ? JX_DEINTERLACE_BOB : GUID_NULL;
+  switch (kind_.load()) {
+    case JxDeinterlaceKind::Bob: *mode = JX_DEINTERLACE_BOB; break;
+    case JxDeinterlaceKind::Weave: *mode = JX_DEINTERLACE_WEAVE; break;
+    case JxDeinterlaceKind::Yadif: *mode = JX_DEINTERLACE_YADIF; break;
+    case JxDeinterlaceKind::Bwdif: *mode = JX_DEINTERLACE_BWDIF; break;
+    default: *mode = GUID_NULL; break;
+  }
   return S_OK;
 }
 
 HRESULT CJxMixingRendererFilter::SetDeinterlaceMode(DWORD, const GUID* mode) {
   if (!mode) return E_POINTER;
-  if (*mode != GUID_NULL && *mode != JX_DEINTERLACE_BOB) return E_INVALIDARG;
-  bob_ = *mode == JX_DEINTERLACE_BOB;
+  const JxDeinterlaceKind kind = JxDeinterlaceKindOf(*mode);
+  if (*mode != GUID_NULL && kind == JxDeinterlaceKind::None) return E_INVALIDARG;
+  kind_ = kind;
   return S_OK;
 }
 
-// Interlaced pictures (the type's IsInterlaced bit) in bob: the first
-// field's lines, each twice.
+// An adaptive mode on interlaced pictures: the sample goes through the
+// filter, and what comes out (the picture before it) is converted; the very
+// first sample gives nothing to show yet.
+bool CJxMixingRendererFilter::ConvertSample(const BYTE* data, LONG length, BYTE* picture) {
+  const JxVideoTypeInfo& info = ConnectedType();
+  const JxDeinterlaceKind kind = kind_.load();
+  if (!JxDeinterlaceFilterName(kind) || !(info.interlaceFlags & 0x1)) {
+    filter_.Reset();
+    return CJxVideoRendererFilter::ConvertSample(data, length, picture);
+  }
+  if (!data || length < VideoFrameBytes(info)) return false;
+  const int format = JxSwsFormatOf(info.subtype);
+  const bool topFirst = (info.interlaceFlags & 0x4) != 0;
+  const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
+  if (!filter_.IsSetUp(kind, w, h, format, topFirst) && !filter_.Setup(kind, w, h, format, topFirst))
+    return CJxVideoRendererFilter::ConvertSample(data, length, picture);
+  const uint8_t* planes[4];
+  int strides[4];
+  JxVideoPlanes(info, data, planes, strides);
+  const AVFrame* out = nullptr;
+  if (!filter_.Push(planes, strides, &out)) return false;
+  if (out->width != w || out->height != h) return false;
+  if (!outSws_ || out->format != outFormat_ || out->width != outWidth_ || out->height != outHeight_) {
+    if (outSws_) sws_freeContext(outSws_);
+    outSws_ = sws_getContext(out->width, out->height, static_cast<AVPixelFormat>(out->format), out->width,
+                             out->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    outFormat_ = out->format;
+    outWidth_ = out->width;
+    outHeight_ = out->height;
+    if (!outSws_) return false;
+  }
+  uint8_t* target[4] = {picture, nullptr, nullptr, nullptr};
+  const int targetStride[4] = {w * 4, 0, 0, 0};
+  return sws_scale(outSws_, out->data, out->linesize, 0, h, target, targetStride) == h;
+}
+
+// Bob on interlaced pictures: the first field's lines, each twice.
 void CJxMixingRendererFilter::ProcessPicture(std::vector<BYTE>& picture, LONG width, LONG height) {
-  if (!bob_ || !(ConnectedType().interlaceFlags & 0x1)) return;
-  const size_t stride = static_cast<size_t>(width) * 4;
-  for (LONG y = 1; y < height; y += 2) std::memcpy(&picture[y * stride], &picture[(y - 1) * stride], stride);
+  const DWORD flags = ConnectedType().interlaceFlags;
+  if (kind_.load() != JxDeinterlaceKind::Bob || !(flags & 0x1)) return;
+  JxBobPicture(picture.data(), static_cast<int>(width), static_cast<int>(height), (flags & 0x4) != 0);
 }

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "monitor/ddraw/VideoWindowPresenter.h"
-#include "platform/media/dshow/FilterBase.h"
+#include "monitor/videomode/JxDeinterlacer.h"
 #include "monitor/videomode/VideoModeKinds.h"
+#include "platform/media/dshow/FilterBase.h"
 
 struct SwsContext;
 
@@ -98,6 +99,9 @@ class CJxVideoRendererFilter : public CJxBaseFilter, public IVideoWindow, public
 
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override;
+  // One sample of the connected type into the 32-bit picture, under the
+  // picture lock; false drops the sample (short, or nothing to show yet).
+  virtual bool ConvertSample(const BYTE* data, LONG length, BYTE* picture);
   // A kind's own step on each converted picture (the mixing renderer's
   // deinterlacing), under the picture lock.
   virtual void ProcessPicture(std::vector<BYTE>& picture, LONG width, LONG height) {
@@ -174,13 +178,17 @@ constexpr DWORD VMR9_SampleFieldInterleavedEvenFirst = 3;
 constexpr DWORD VMR9_SampleFieldInterleavedOddFirst = 4;
 constexpr DWORD VMR9_SampleFieldSingleEven = 5;
 constexpr DWORD VMR9_SampleFieldSingleOdd = 6;
+constexpr DWORD DeinterlaceTech9_Unknown = 0;
 constexpr DWORD DeinterlaceTech9_BOBLineReplicate = 0x1;
+constexpr DWORD DeinterlaceTech9_FieldAdaptive = 0x20;
+constexpr DWORD DeinterlaceTech9_PixelAdaptive = 0x40;
 
 JX_DEFINE_GUID(IID_IVMRDeinterlaceControl9, 0xA215FB8D, 0x13C2, 0x4F7F, 0x99, 0x3C, 0x00, 0x3D, 0x62, 0x71, 0xA4,
                0x59);
-// The mixing renderer's one deinterlace mode: bob, each picture made of its
-// first field's lines, each line twice.
-JX_DEFINE_GUID(JX_DEINTERLACE_BOB, 0x6E8D4A10, 0x7F31, 0x4C55, 0xA0, 0x2B, 0x91, 0xC4, 0x3E, 0x58, 0x0D, 0x21);
+// The mixing renderer's deinterlace modes, in the order it lists them: bob
+// (the standard mode), yadif, bwdif and weave. They act on pictures of an
+// interlaced type only; progressive pictures are shown as they come.
+const std::vector<GUID>& MixingRendererDeinterlaceModes();
 
 struct IVMRDeinterlaceControl9 : IUnknown {
   // With modes null: the count; else up to *count modes.
@@ -202,11 +210,18 @@ class CJxMixingRendererFilter : public CJxVideoRendererFilter, public IVMRDeinte
   HRESULT SetDeinterlaceMode(DWORD stream, const GUID* mode) override;
 
  protected:
+  ~CJxMixingRendererFilter() override;
   HRESULT QueryOther(REFIID riid, void** object) override;
+  bool ConvertSample(const BYTE* data, LONG length, BYTE* picture) override;
   void ProcessPicture(std::vector<BYTE>& picture, LONG width, LONG height) override;
 
  private:
-  std::atomic<bool> bob_{false};
+  std::atomic<JxDeinterlaceKind> kind_{JxDeinterlaceKind::None};
+  // The adaptive filters and the conversion of what they give out (under
+  // the picture lock).
+  CJxFilterDeinterlacer filter_;
+  SwsContext* outSws_ = nullptr;
+  int outFormat_ = -1, outWidth_ = 0, outHeight_ = 0;
 };
 
 // A new filter's interface for the class table (the creation reference is
