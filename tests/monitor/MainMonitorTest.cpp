@@ -286,6 +286,36 @@ TEST_F(MainMonitor, TheMaximisedPictureIsStretchedOrCentredAtTheMoviesSize) {
   ProgramSettings.DDrawShowControlsForMaximized = savedControls;
 }
 
+// Maximised, the monitor shows through the full-screen kind when one is set
+// and the output type is the standard or the blit kind; restored, through
+// the output type again.
+TEST_F(MainMonitor, TheMaximisedMonitorTakesTheFullScreenKindInPlaceOfTheDrawingKinds) {
+  const int32_t savedFullscreen = ProgramSettings.VideoOptimizationModeFullscreen;
+  struct FullscreenCase {
+    LONG output;
+    int32_t fullscreen;
+    LONG maximised;
+  };
+  for (const FullscreenCase& c : {FullscreenCase{0, 2, 2}, FullscreenCase{1, 2, 2}, FullscreenCase{0, 1, 1},
+                                  FullscreenCase{0, -1, 0}, FullscreenCase{3, 2, 3}}) {
+    SCOPED_TRACE(c.output * 10 + c.fullscreen);
+    ColourMovie(30, 200, 30);
+    ProgramSettings.VideoOptimizationModeFullscreen = c.fullscreen;
+    CGraphics* monitor = OpenMonitor(c.output);
+    ASSERT_NE(nullptr, monitor);
+    EXPECT_EQ(c.output, ActiveModeKind());
+    DoubleClickPicture(monitor);
+    ASSERT_TRUE(IsVideoMonitorMaximized());
+    EXPECT_EQ(c.maximised, ActiveModeKind());
+    DoubleClick(POINT{640, 500});
+    ASSERT_FALSE(IsVideoMonitorMaximized());
+    EXPECT_EQ(c.output, ActiveModeKind());
+    DestroyMainVideoMonitor();
+    JxPumpMessages();
+  }
+  ProgramSettings.VideoOptimizationModeFullscreen = savedFullscreen;
+}
+
 // A new size of the window: the buffers follow it only for a mode that
 // shows the picture at the monitor's size, and pictures prepared for the
 // old size go.

@@ -8,6 +8,9 @@
 
 #include "monitor/FlatFrame.h"
 #include "monitor/graphics/CPreviewMonitor.h"
+#include "monitor/graphics/CVideo.h"
+#include "monitor/graphics/CVideoMonitor.h"
+#include "monitor/videomode/CJxVideoModeBase.h"
 #include "monitor/videomode/VideoModeKinds.h"
 
 namespace {
@@ -103,6 +106,103 @@ TEST_F(PreviewMonitors, WithCreationModeOneTheModeIsMadeAtOnceAndWithTwoNever) {
     JxPumpMessages();
     EXPECT_EQ(monitor.PeekVideoMode() != nullptr, creation == 1);
     monitor.DestroyWindow();
+  }
+  parent.DestroyWindow();
+}
+
+// Moved by (10, 6), the monitor has the parent and the sibling beside it
+// repaint the new place grown by 10 and 6, but not the monitor's own place.
+TEST_F(PreviewMonitors, AMoveRepaintsTheParentAndTheSiblingsAroundTheNewPlaceButNotTheMonitor) {
+  SetVideoOutputType(VIDEOMODE_KIND_VFW);
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                              nullptr, nullptr));
+  CWnd sibling;
+  ASSERT_TRUE(sibling.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 192, 40, 60, 60, parent.m_hWnd,
+                               nullptr));
+  CPreviewMonitor monitor;
+  monitor.SetCreationMode(2);
+  ASSERT_TRUE(monitor.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 20, 30, 160, 120, parent.m_hWnd,
+                               nullptr));
+  JxPumpMessages();
+  ASSERT_FALSE(::GetUpdateRect(sibling.m_hWnd, nullptr, FALSE));
+  monitor.MoveWindow(30, 36, 160, 120, FALSE);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ::GetUpdateRgn(parent.m_hWnd, region, FALSE);
+  EXPECT_TRUE(PtInRegion(region, 22, 32));    // uncovered
+  EXPECT_TRUE(PtInRegion(region, 195, 160));  // beside the new place, within the 10 pixels
+  EXPECT_FALSE(PtInRegion(region, 100, 100));  // the monitor's own place
+  EXPECT_FALSE(PtInRegion(region, 300, 250));  // far off
+  DeleteObject(region);
+  // The sibling's part of the grown area: its first 8 columns (192 to 200).
+  RECT dirty;
+  ASSERT_TRUE(::GetUpdateRect(sibling.m_hWnd, &dirty, FALSE));
+  EXPECT_EQ(dirty.left, 0);
+  EXPECT_EQ(dirty.right, 8);
+  EXPECT_EQ(dirty.top, 0);
+  EXPECT_EQ(dirty.bottom, 60);
+  monitor.DestroyWindow();
+  sibling.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+// The size and position monitor's mode repaints with the frame its player
+// shows: after a reset the player renders its position again, then the
+// player's picture; a frame of another height, or a mode of another
+// window, gives none.
+TEST_F(PreviewMonitors, TheSizeAndPositionMonitorsModeTakesItsFramesFromThePlayer) {
+  ProjektInfo* movie = ColourMovie(200, 90, 30);
+  SetVideoOutputType(VIDEOMODE_KIND_VFW);
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                              nullptr, nullptr));
+  {
+    CVideoMonitor monitor;
+    monitor.SetCreationMode(1);
+    ASSERT_TRUE(monitor.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 10, 10, 320, 240,
+                                 parent.m_hWnd, nullptr));
+    IJxVideoMode* mode = monitor.PeekVideoMode();
+    ASSERT_NE(mode, nullptr);
+    VideoModeParams p{};
+    EXPECT_EQ(monitor.GetVideoModeParams(&p, nullptr, VIDEOMODE_KIND_VFW), S_OK);
+    EXPECT_EQ(p.pfnGetFrame, &GetVideoPreviewMonitorFrame);
+    // Without a player nothing comes.
+    auto* handler = dynamic_cast<CVMGraphicBuffers*>(mode);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(GetVideoPreviewMonitorFrame(mode, 320, 240, 320, 0), nullptr);
+
+    CVideo video(monitor.m_hWnd, RECT{0, 0, 320, 240}, movie, nullptr, 0, 4 * 48000);
+    monitor.SetVideo(&video);
+    const LONG height = video.GetRenderSize().cy;
+    ASSERT_GT(height, 0);
+    handler->m_bReset = true;
+    BITMAPINFOHEADER* frame = GetVideoPreviewMonitorFrame(mode, video.GetRenderSize().cx, height, 0, 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(handler->m_bReset);
+    // The movie's colour in the middle of the rendered frame.
+    const LONG w = frame->biWidth;
+    const LONG stride = ((w * frame->biBitCount / 8) + 3) & ~3L;
+    const uint8_t* middle = reinterpret_cast<const uint8_t*>(frame) + frame->biSize + (height / 2) * stride +
+                            (w / 2) * (frame->biBitCount / 8);
+    EXPECT_NEAR(middle[0], 200, 3);  // blue, green, red
+    EXPECT_NEAR(middle[1], 90, 3);
+    EXPECT_NEAR(middle[2], 30, 3);
+    // Then the player's picture, not another render; of another height none.
+    if (!handler->m_pLastFrame) EXPECT_EQ(GetVideoPreviewMonitorFrame(mode, w, height, 0, 0), video.GetColorBuffer());
+    EXPECT_NE(GetVideoPreviewMonitorFrame(mode, w, height, 0, 0), nullptr);
+    EXPECT_EQ(GetVideoPreviewMonitorFrame(mode, w, height + 2, 0, 0), nullptr);
+    monitor.SetVideo(nullptr);
+    video.Close();
+
+    // A plain preview monitor's mode gets nothing.
+    monitor.DestroyWindow();
+    CPreviewMonitor plain;
+    plain.SetCreationMode(1);
+    ASSERT_TRUE(plain.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 10, 10, 320, 240, parent.m_hWnd,
+                               nullptr));
+    ASSERT_NE(plain.PeekVideoMode(), nullptr);
+    EXPECT_EQ(GetVideoPreviewMonitorFrame(plain.PeekVideoMode(), 320, 240, 320, 0), nullptr);
+    plain.DestroyWindow();
   }
   parent.DestroyWindow();
 }

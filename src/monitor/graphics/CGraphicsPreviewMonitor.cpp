@@ -1,6 +1,8 @@
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
+#include "monitor/graphics/CGraphics.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "model/records/ShellServices.h"
@@ -99,11 +101,24 @@ bool CGraphicsPreviewMonitor::CreateInPlaceOf(CWnd* parent, int placeholderId, c
 
 HRESULT CGraphicsPreviewMonitor::GetVideoModeParams(VideoModeParams* params, VideoModeCreationData*, LONG kind) {
   if (!params) return E_POINTER;
-  if (kind == VIDEOMODE_KIND_CONFIGURED) kind = GetVideoOutputType();
+  if (kind == VIDEOMODE_KIND_CONFIGURED) kind = ConfiguredKind();
   if (kind < 0) return E_FAIL;
   RECT client{0, 0, 0, 0};
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
   return BuildVideoModeParams(params, m_hWnd, &client, kind, shell::GetActiveProjekt(), 0, VIDEOMODE_USAGE_PLAYBACK);
+}
+
+// The program's output type; in the maximised main monitor the full-screen
+// kind instead, when one is set and the output type is one of the two
+// drawing kinds (standard or blit).
+LONG CGraphicsPreviewMonitor::ConfiguredKind() const {
+  const LONG kind = GetVideoOutputType();
+  const auto* graphics = dynamic_cast<const CGraphics*>(CWnd::FromHandlePermanent(m_hWnd ? ::GetParent(m_hWnd) : nullptr));
+  const LONG mode = ProgramSettings.VideoOptimizationMode;
+  if (graphics && graphics->IsMaximized() && ProgramSettings.VideoOptimizationModeFullscreen != -1 &&
+      (mode == VIDEOMODE_KIND_VFW || mode == VIDEOMODE_KIND_DDRAW_BLIT))
+    return ProgramSettings.VideoOptimizationModeFullscreen;
+  return kind;
 }
 
 IJxVideoMode** CGraphicsPreviewMonitor::GetVideoModeSlot() {

@@ -51,6 +51,7 @@ class CGraphicsPreviewMonitor : public CWnd, public CJxVideoModeOwner {
 
  private:
   void PaintBlack(HDC dc);
+  LONG ConfiguredKind() const;
   void OnLeftButtonDown(POINT p);
   IJxVideoMode* m_pVideoMode = nullptr;
   std::unique_ptr<CQuadrangleTracker> m_pTracker;

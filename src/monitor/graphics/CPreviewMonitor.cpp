@@ -124,6 +124,27 @@ void CPreviewMonitor::OnMove() {
     ::ScreenToClient(parent, &own[1]);
     RECT ownRect{own[0].x, own[0].y, own[1].x, own[1].y};
     ::ValidateRect(parent, &ownRect);
+    // The parent's other windows under the area repaint their part of it.
+    struct Siblings {
+      HWND monitor;
+      RECT area;  // screen coordinates
+    } siblings{m_hWnd, area};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+          const auto* s = reinterpret_cast<const Siblings*>(data);
+          if (child == s->monitor || ::IsChild(s->monitor, child)) return TRUE;
+          RECT at, overlap;
+          ::GetWindowRect(child, &at);
+          if (!IntersectRect(&overlap, &at, &s->area)) return TRUE;
+          POINT corners[2] = {{overlap.left, overlap.top}, {overlap.right, overlap.bottom}};
+          ::ScreenToClient(child, &corners[0]);
+          ::ScreenToClient(child, &corners[1]);
+          const RECT onChild{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+          ::InvalidateRect(child, &onChild, TRUE);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&siblings));
   }
   m_rcWindow = now;
   ApplyWindowParams();
