@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "monitor/ddraw/VideoWindowPresenter.h"
+#include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/CJxCaptureGraphBuilder.h"
 #include "monitor/videomode/CJxDShowOverlayVideoMode.h"
 #include "monitor/videomode/CJxDShowVMR9VideoMode.h"
@@ -430,6 +431,28 @@ TEST_F(RendererModes, TheDefaultRendererJoinsTheCallersGraphAndAnswersItsQuestio
   renderer = JxComPtr<IBaseFilter>();
   named = JxComPtr<IBaseFilter>();
   EXPECT_EQ(FilterCount(), 0);
+}
+
+// The first renderer mode makes the program's destroy helper; the main
+// frame's close stops it, and the next mode makes it again.
+TEST_F(RendererModes, TheDestroyHelperIsMadeByTheFirstModeAndStoppedWhenTheMainFrameCloses) {
+  JxComPtr<IJxVideoMode> mode = MakeRenderer();
+  ASSERT_TRUE(mode);
+  HWND helper = VideoModeDestroyHelper().GetHwnd();
+  ASSERT_NE(helper, nullptr);
+  char title[64] = {};
+  GetWindowText(helper, title, sizeof title);
+  EXPECT_STREQ(title, "JxVideoMode DestroyHelper");
+  EXPECT_EQ(mode->Close(31), S_OK);
+  mode = nullptr;
+  StopVideoModeDestroyHelper();
+  EXPECT_EQ(VideoModeDestroyHelper().GetHwnd(), nullptr);
+  EXPECT_FALSE(IsWindow(helper));
+  StopVideoModeDestroyHelper();  // without a window: nothing to stop
+  JxComPtr<IJxVideoMode> next = MakeRenderer();
+  ASSERT_TRUE(next);
+  EXPECT_NE(VideoModeDestroyHelper().GetHwnd(), nullptr);
+  EXPECT_EQ(next->Close(31), S_OK);
 }
 
 TEST_F(RendererModes, TheDefaultRendererCannotPlayBack) {

@@ -35,7 +35,7 @@ void OpenGraphics() {
   CreateMainVideoMonitor(app ? app->m_pMainWnd : nullptr);
 }
 
-void CloseGraphics() { DestroyMainVideoMonitor(); }
+void CloseGraphics() { DestroyMainVideoMonitor(); StopVideoModeDestroyHelper(); }
 
 void CreateFirstMovie(int workScreen) {
   ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);

@@ -26,6 +26,7 @@
 #include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/MonitorDisplayThread.h"
 #include "monitor/graphics/TimeDisplay.h"
+#include "monitor/videomode/CJxVideoModeHelperWindow.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/CJxVideoModeSettings.h"
 #include "platform/ui/User.h"
@@ -220,6 +221,11 @@ bool CreateMainVideoMonitor(CWnd* mainFrame, bool show) {
 void DestroyMainVideoMonitor() {
   CMonitorDisplayThread::Instance().Stop();
   DestroyVideoMonitorWindow();
+}
+
+void StopVideoModeDestroyHelper() {
+  CJxVideoModeHelperWindow& helper = VideoModeDestroyHelper();
+  if (helper.GetHwnd()) helper.Destroy();
 }
 
 bool ShowFrameAtPlayCursor(ProjektInfo* movie) {

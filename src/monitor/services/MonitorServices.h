@@ -19,6 +19,9 @@ void InstallMonitorServices();
 // starts its display thread; false when the window could not be made.
 bool CreateMainVideoMonitor(CWnd* mainFrame, bool show = true);
 void DestroyMainVideoMonitor();
+// The main frame's close stops the renderer modes' destroy helper when its
+// window exists; the next renderer mode makes it again.
+void StopVideoModeDestroyHelper();
 // Renders the movie's frame at its play cursor into the main monitor (the
 // active movie when null); false when nothing was drawn.
 bool ShowFrameAtPlayCursor(ProjektInfo* movie = nullptr);
