@@ -365,10 +365,7 @@ bool CNewDururWindowBase::CreateControls() {
     }
   }
   backgroundPicture = pictures[0].release();
-  const CDIB* normal = backgroundPicture;
-  const CDIB* pressed = pictures[1].get();
-  const CDIB* disabled = pictures[2].get();
-  const CDIB* highlighted = pictures[3].get();
+  const CDIB* const own[4] = {backgroundPicture, pictures[1].get(), pictures[2].get(), pictures[3].get()};
   constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | 0x100;
   for (const DururControlEntry* e = GetControlTable(); e->name[0]; ++e) {
     const std::string n = e->name;
@@ -376,6 +373,19 @@ bool CNewDururWindowBase::CreateControls() {
     if (IsEmptyRect(r)) continue;
     const RECT inner = GetSkinRect(n + ".inner");
     const RECT s = GetSkinRect(n + ".dibrect", r);
+    // The control's pictures: the bar's own, or the main frame's four. A
+    // main frame picture that cannot be loaded leaves the control out.
+    const CDIB* const* from = own;
+    const CDIB* frame[4] = {};
+    if (GetSkinInt(n + ".dibfrommf", 0) != 0) {
+      if (!LoadMainFramePictures()) continue;
+      for (int i = 0; i < 4; ++i) frame[i] = mainFramePictures[i].get();
+      from = frame;
+    }
+    const CDIB* normal = from[0];
+    const CDIB* pressed = from[1];
+    const CDIB* disabled = from[2];
+    const CDIB* highlighted = from[3];
     CWnd* made = nullptr;
     switch (e->kind) {
       case DURUR_BUTTON: {
@@ -479,6 +489,19 @@ bool CNewDururWindowBase::CreateControls() {
   // The program shows a new position: the fader and the time display follow.
   if (controlsMade > 0)
     positionWatch = events::OnPositionShown().Subscribe([this](const PositionShown&) { RefreshPositionControls(); });
+  return true;
+}
+
+bool CNewDururWindowBase::LoadMainFramePictures() {
+  if (mainFramePictures[0]) return true;
+  static const char* const kFramePictures[4] = {"Bitmaps/MainFrameBkg.bmp", "Bitmaps/MainFrameBkgU.bmp",
+                                                "Bitmaps/MainFrameBkgS.bmp", "Bitmaps/MainFrameBkgH.bmp"};
+  std::unique_ptr<CDIB> loaded[4];
+  for (int i = 0; i < 4; ++i) {
+    loaded[i].reset(LoadPicture(kFramePictures[i]));
+    if (!loaded[i]) return false;
+  }
+  for (int i = 0; i < 4; ++i) mainFramePictures[i] = std::move(loaded[i]);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -164,6 +165,9 @@ class CNewDururWindowBase {
   // The states of the controls that follow the play position (the fader and
   // the time display), as each shown position asks.
   void RefreshPositionControls();
+  // The main frame's four skin pictures into mainFramePictures, once; false
+  // when one cannot be loaded.
+  bool LoadMainFramePictures();
 
   // The shuttle the controls drive (the program's by default).
   CTransportShuttleButtons* shuttle;
@@ -177,6 +181,10 @@ class CNewDururWindowBase {
   bool FindInTakeMenu(UINT id);
 
   CDIB* backgroundPicture = nullptr;
+  // The main frame's skin pictures (normal, pressed, disabled, highlighted),
+  // loaded when a control of the skin takes its pictures from them (".dibfrommf")
+  // and kept with the controls that draw from them.
+  std::unique_ptr<CDIB> mainFramePictures[4];
   bool shown = true;
   std::unordered_map<std::string, std::string> skinCache;
   bool tooltipShown = false;

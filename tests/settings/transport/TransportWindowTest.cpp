@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QColor>
+#include <QImage>
+
 #include "../../gui/legacy/LegacyTestSupport.h"
 #include "arranger/view/ViewShellServices.h"
 #include "ShuttleStandIn.h"
@@ -301,6 +304,50 @@ TEST_P(BarPainting, TheDesignPartOfThePictureFillsTheBarAndTheHostTheRest) {
 INSTANTIATE_TEST_SUITE_P(Skins, BarPainting,
                          testing::Values(PaintCase{"", true}, PaintCase{"durur_transparent = 1\n", false},
                                          PaintCase{"durur_nobkgnd = 1\n", false}));
+
+// A button whose skin says ".dibfrommf" wears the main frame's skin picture
+// cut at its ".dibrect"; without it, the bar's own picture.
+TEST_F(TransportWindow, AControlTakesItsPicturesFromTheMainFrameWhenItsSkinSaysSo) {
+  const QImage frame(QString::fromStdString(JxProgramDir() + "/Bitmaps/MainFrameBkg.bmp"));
+  ASSERT_FALSE(frame.isNull());
+  const auto folder = jxtest::ScratchDir("transportmf");
+  constexpr COLORREF kOwn = RGB(250, 0, 250);
+  legacy_test::WriteJpeg(folder / "bar.jpg", 100, 40, [](int, int) { return kOwn; });
+  const std::string picture = std::filesystem::relative(folder / "bar.jpg", JxProgramDir()).string();
+  // The source rectangle: 24 × 24 pixels of the frame picture at (2, 2).
+  const QColor expected = frame.pixelColor(2 + 12, 2 + 12);
+  for (const bool fromFrame : {false, true}) {
+    SCOPED_TRACE(fromFrame ? "from the main frame" : "its own");
+    std::string skin = "durur_rect = 0,10,99,29\nheight_normal = 30\nctrl_play = 40,12,23,23\n"
+                       "ctrl_play.dibrect = 2,2,23,23\n";
+    for (const char* key : {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"})
+      skin += std::string(key) + " = " + picture + "\n";
+    if (fromFrame) skin += "ctrl_play.dibfrommf = 1\n";
+    if (host_.m_hWnd) {
+      host_.bar = nullptr;
+      host_.DestroyWindow();
+    }
+    // A file of its own for each skin: the profile reader may keep a file it read.
+    const auto file = folder / (fromFrame ? "surface-mf.ini" : "surface-own.ini");
+    std::ofstream(file) << "[NEWTRAKO:CGRAPH]\n" << skin;
+    Open(100, file.string());
+    ASSERT_NE(nullptr, bar_->GetControl(ID_DURUR_PLAY));
+    // The main frame enables the button (a disabled one draws nothing).
+    UpdateStates();
+    ASSERT_TRUE(bar_->GetControl(ID_DURUR_PLAY)->IsWindowEnabled());
+    host_.Invalidate(TRUE);
+    JxPumpMessages();
+    const QImage pixels = JxReadWindowPixels(host_.m_hWnd, true);
+    const RECT button = PlaceOf(ID_DURUR_PLAY);
+    const COLORREF seen =
+        gui_test::PixelAt(pixels, (button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    const COLORREF want = fromFrame ? RGB(expected.red(), expected.green(), expected.blue()) : kOwn;
+    EXPECT_LT(std::abs(GetRValue(seen) - GetRValue(want)) + std::abs(GetGValue(seen) - GetGValue(want)) +
+                  std::abs(GetBValue(seen) - GetBValue(want)),
+              40)
+        << std::hex << seen << " " << want;
+  }
+}
 
 // The program's skin: a 344 × 48 bar, 344 × 80 extended.
 TEST_F(TransportWindow, TheBarSitsCentredAtTheBottomOfAWiderHost) {
