@@ -251,6 +251,15 @@ void CDSP9::RedrawMain() {
   if (v) RedrawRange(v->layout.main.left, v->layout.main.right);
 }
 
+// The view's place was painted: the shown spectrum follows settings changed
+// since the last drawing, and the view is drawn again over it.
+void CDSP9::OnViewAreaPainted() {
+  SpectrumViewRecords* v = engine ? engine->ViewRecords() : nullptr;
+  if (!v || v->draw.ViewActive != 1) return;
+  if (engine->ParametersChangedSinceDraw()) engine->ComputeAnalysisSpectrum(false);
+  RedrawMain();
+}
+
 void CDSP9::ViewRefresh() {
   if (ViewReady() && engine->ParametersChangedSinceDraw()) RedrawMain();
 }
@@ -703,7 +712,7 @@ LRESULT CDSP9::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       const LRESULT result = CJX_BeautyDialog::WindowProc(message, wParam, lParam);
-      if (v && v->draw.ViewActive == 1) RedrawMain();
+      OnViewAreaPainted();
       return result;
     }
     case WM_TIMER:

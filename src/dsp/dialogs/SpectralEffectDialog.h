@@ -70,6 +70,7 @@ class CDSP9 : public CJX_BeautyDialog {
   float GetParam(int32_t id);
   bool ViewReady() const;
   void RedrawMain();
+  void OnViewAreaPainted();
   void RedrawRange(int32_t from, int32_t to);
   void ViewRefresh();
   void FullViewRefresh();

@@ -231,6 +231,30 @@ TEST_F(SpectralEffectDialogWideFrame, AStrokeAfterALargerResolutionStaysInsideIt
   EXPECT_EQ(v.draw.TargetCurve1Values, 513);
 }
 
+// Painting the view's place recomputes the shown spectrum only when a view
+// setting changed since the last drawing (the level figure is then held to
+// its range), and draws the view again either way.
+TEST_F(SpectralEffectDialog, APaintOfTheViewRecomputesTheShownSpectrumOnlyAfterAChange) {
+  SpectrumViewRecords& v = view_.View();
+  auto paint = [&] {
+    InvalidateRect(dialog_->m_hWnd, nullptr, FALSE);
+    UpdateWindow(dialog_->m_hWnd);
+    jxtest::PumpAsTheProgram();
+  };
+  paint();
+  ASSERT_FALSE(view_.engine.ParametersChangedSinceDraw());
+  CSpectralParamAccess& a = *view_.engine.m_pParams;
+  a.SetSpectralParameterValue(7, -50.0f, false);
+  paint();
+  EXPECT_EQ(a.GetSpectralParameterValue(7, nullptr, nullptr, nullptr), -50.0f);
+  v.effect.Drawmode = 2;
+  ASSERT_TRUE(view_.engine.ParametersChangedSinceDraw());
+  paint();
+  EXPECT_EQ(a.GetSpectralParameterValue(7, nullptr, nullptr, nullptr), -40.0f);
+  EXPECT_EQ(v.effect.LevelFigure, -40.0f);
+  EXPECT_FALSE(view_.engine.ParametersChangedSinceDraw());  // drawn again
+}
+
 TEST_F(SpectralEffectDialog, CancelClosesTheDialogAndFreesTheViewPens) {
   EXPECT_EQ(view_.View().dialog.DialogOpen, 1);
   Click(IDCANCEL);
