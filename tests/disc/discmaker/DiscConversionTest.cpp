@@ -31,6 +31,7 @@
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMenuMovie.h"
 #include "disc/discmaker/DiscMenus.h"
+#include "disc/discmaker/DiscObjects.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "export/support/FakeModules.h"
 #include "export/support/TwoClipMovie.h"
@@ -1078,6 +1079,100 @@ TEST_F(DiscConversionTest, AMainMenuOverAVideoPlaysItsSoundOnTheDisc) {
   EXPECT_GT(left[2], 200);
   EXPECT_LT(left[0] + left[1], 80);
   EXPECT_GT(right[0] + right[1] + right[2], 100) << "the video shows where the picture is black";
+}
+
+// The whole road at once: two movies with their chapters, a main menu with a
+// button a title over a picture and with a sound, burned through the burner
+// to an image and that image again to a drive that is a file; the image's
+// disc folder read by lsdvd, libdvdread and ffprobe.
+TEST_F(DiscConversionTest, ChaptersAMenuAndItsSoundBurnToAnImageAndADriveThatTheReadersRead) {
+  ASSERT_NO_FATAL_FAILURE(BuildMovie());
+  ProjektInfo* second = SecondMovie();
+  ASSERT_NE(second, nullptr);
+  InstallMenuRenderServices();
+  UpdateMovieInDiscProjekt(first_);
+  UpdateMovieInDiscProjekt(second);
+  ChapterMarkerSettings chapters;
+  chapters.option = 4;  // one every interval
+  chapters.interval = 1;
+  ASSERT_EQ(GenerateChapterMarkers(first_, chapters, 1), 0);
+  ASSERT_EQ(GenerateChapterMarkers(second, chapters, 1), 0);
+  const int32_t chaptersOf[2] = {CountChapterMarkers(first_), CountChapterMarkers(second)};
+  ASSERT_GT(chaptersOf[0], 1);
+  ASSERT_GT(chaptersOf[1], 1);
+  const fs::path picture = out_ / "beach.png", sound = out_ / "theme.wav";
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=1", "-frames:v",
+                       "1", picture.string()}));
+  ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                       "-t", "2", sound.string()}));
+  const DiscHandle disc = GetDiscHandle(GetDiscProjekt());
+  ASSERT_EQ(DiscExport<SetDiscMenuFn>("SetDiscMenu")(disc, picture.c_str()), 0);
+  ASSERT_EQ(DiscExport<SetDiscMenuMediaFn>("SetDiscMenuMedia")(disc, "", sound.c_str()), 0);
+
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", out_.c_str());
+  ResetBurnerProgramPath();
+  ASSERT_TRUE(BurnDiscProjektToImage(nullptr));
+  ASSERT_EQ(WaitForLastBurner(), 0);
+  const fs::path image = DefaultDiscImagePath();
+  const std::string listing = (out_ / "xorriso.txt").string();
+  ASSERT_TRUE(RunTool({"xorriso", "-indev", image.string(), "-ls", "/VIDEO_TS"}, listing));
+  for (const char* name : {"'VIDEO_TS.IFO'", "'VIDEO_TS.VOB'", "'VTS_01_1.VOB'", "'VTS_02_1.VOB'"})
+    EXPECT_NE(jxtest::ReadFileText(listing).find(name), std::string::npos) << name;
+  const fs::path folder = out_ / "from-image";
+  fs::create_directories(folder);
+  ASSERT_TRUE(RunTool({"xorriso", "-osirrox", "on", "-indev", image.string(), "-extract", "/VIDEO_TS",
+                       (folder / "VIDEO_TS").string()},
+                      listing));
+
+  // The titles with their lengths and chapters.
+  const std::string titles = (out_ / "lsdvd.txt").string();
+  ASSERT_TRUE(RunTool({"lsdvd", folder.string()}, titles));
+  const std::string text = jxtest::ReadFileText(titles);
+  const int32_t seconds[2] = {3, 2};
+  for (int t = 0; t < 2; ++t) {
+    char head[32];
+    std::snprintf(head, sizeof head, "Title: %02d, Length: ", t + 1);
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    int h = 0, m = 0, sec = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + std::strlen(head), "%d:%d:%d", &h, &m, &sec), 3) << line;
+    EXPECT_NEAR(h * 3600 + m * 60 + sec, seconds[t], 1) << line;
+    char count[16];
+    std::snprintf(count, sizeof count, "Chapters: %02d", chaptersOf[t]);
+    EXPECT_NE(line.find(count), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find("Title: 03"), std::string::npos) << text;
+
+  // The video manager's menu with its two buttons, and two title sets.
+  dvd_reader_t* dvd = DVDOpen(folder.c_str());
+  ASSERT_NE(dvd, nullptr);
+  ifo_handle_t* vmg = ifoOpen(dvd, 0);
+  ASSERT_NE(vmg, nullptr);
+  EXPECT_NE(vmg->vmgi_mat->vmgm_vobs, 0u);
+  EXPECT_EQ(vmg->vmgi_mat->vmg_nr_of_title_sets, 2);
+  ifoClose(vmg);
+  EXPECT_EQ(MenuButtonCount(dvd), 2);
+  DVDClose(dvd);
+  const fs::path menu = folder / "VIDEO_TS" / "VIDEO_TS.VOB";
+  EXPECT_EQ(Probe(menu, "stream=codec_name", "s:0"), "dvd_subtitle");
+  EXPECT_EQ(Probe(menu, "stream=codec_name", "a:0"), "mp2");
+  for (int title = 1; title <= 2; ++title) {
+    const fs::path vob = folder / "VIDEO_TS" / ("VTS_0" + std::to_string(title) + "_1.VOB");
+    EXPECT_EQ(Probe(vob, "stream=codec_name", "v:0"), "mpeg2video") << title;
+    EXPECT_EQ(Probe(vob, "stream=codec_name", "a:0"), "mp2") << title;
+  }
+
+  // The image burned again, to the drive that is a file.
+  const fs::path drive = out_ / "drive.img";
+  setenv("JX_BURNER_DRIVE", ("stdio:" + drive.string()).c_str(), 1);
+  const bool again = BurnDiscImageAgain();
+  const int code = WaitForLastBurner();
+  unsetenv("JX_BURNER_DRIVE");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(RunTool({"xorriso", "-indev", drive.string(), "-ls", "/VIDEO_TS"}, listing));
+  EXPECT_NE(jxtest::ReadFileText(listing).find("'VIDEO_TS.VOB'"), std::string::npos);
 }
 
 TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {
