@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audiofx/kernels/FftAccess.h"
 #include "dsp/tempo/GrainEngine.h"
 #include "dsp/tempo/TempoDiagnostics.h"
 #include "dsp/tempo/TransientFinder.h"
@@ -96,6 +97,18 @@ int32_t RunSegmentCopyMode(GrainEngine* engine, GrainRatios* ratios, int32_t /*r
     }
     const int32_t f = segment.ss_End - segment.ss_Start;
     if (f <= 0) break;
+    if (ratios->gr_TempoFollow) {
+      // Following the tempo, a segment takes the pitch the automatic routine
+      // gives for it (within two octaves); one that gives none, or no
+      // number, leaves the pitch as it is.
+      TempoFollowRecord* follow = engine->ge_Follow;
+      float pitch = 0.0f;
+      int32_t used = 0;
+      RunAutomaticPitch(follow ? follow->tfr_Effect : nullptr, follow, segment.ss_Start, 0.0,
+                        follow ? follow->tfr_TempoFactor : 1.0, &pitch, &used);
+      if (used > 0 && std::isfinite(pitch))
+        ratios->gr_GrainPitch = SemitoneRatio(std::clamp(pitch, -24.0f, 24.0f));
+    }
     const int32_t output = slot->sp_OutputPosition;
     const int32_t count = PlanSegmentPieces(f, gridSegments, pieces, kMaxSegmentPieces);
     for (int32_t i = 0; i < count; ++i) {

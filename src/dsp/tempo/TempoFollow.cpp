@@ -54,6 +54,8 @@ double TfTake(const std::vector<float>& values, int32_t* cursor) {
 }
 }  // namespace
 
+void RunAutomaticPitch(const TSPSEffectAccess*, TempoFollowRecord*, int32_t, double, double, float*, int32_t*) {}
+
 bool WriteTempoFollowValues(TempoFollowRecord* record, const float* values, int32_t count) {
   if (!record || record->tfr_Values.empty() || !values || count < 0) return false;
   const int32_t size = static_cast<int32_t>(record->tfr_Values.size());

@@ -56,6 +56,11 @@ void ClearTempoFollow(TempoFollowRecord* record);
 void PrepareTempoFollowRing(TempoFollowRecord* record);
 void InitTempoFollow(TempoFollowRecord* record, const TSPSEffectAccess* effect, int32_t position, int32_t followSwitch,
                      double tempoFactor);
+// The automatic pitch routine: the pitch in semitones for the input at
+// `position` under automation, and how many values it used. It has no pitch
+// source and gives nothing: both outputs stay as the caller set them.
+void RunAutomaticPitch(const TSPSEffectAccess* effect, TempoFollowRecord* record, int32_t position, double pitch,
+                       double tempoFactor, float* pitchOut, int32_t* countOut);
 // A tempo source's values into the ring at its write cursor (wrapping); the
 // engine follows the ring once it holds some. False without a ring.
 bool WriteTempoFollowValues(TempoFollowRecord* record, const float* values, int32_t count);

@@ -397,9 +397,15 @@ int32_t RunTimeStretchEngine(TSPSEngineParams* p, const TSPSEffectAccess* effect
         s->es_Ratios.gr_TempoFollow = 1;
         p->tep_BlockMultiplier = 2;
       }
-      // The automatic pitch routine gives nothing: under automation the
-      // pitch is 0 whatever was asked.
-      pitch = 0.0f;
+      // Under automation the pitch is the automatic routine's, which gives
+      // none: it is 0 whatever was asked.
+      float automatic = 0.0f;
+      int32_t used = 0;
+      if (p->tep_AlgorithmFlags != TSPS_ALGO_SEGMENT_COPY)
+        RunAutomaticPitch(effect, &s->es_TempoFollow, s->es_OutputTotal, pitch, p->tep_TempoFactor, &automatic, &used);
+      if (!(automatic >= -24.0f && automatic <= 24.0f)) ReportStretchDiagnostic(1, 1, 0, "Auto Pitchfaktor falsch");
+      pitch = std::isfinite(automatic) ? std::clamp(automatic, -24.0f, 24.0f) : 0.0f;
+      if (p->tep_AlgorithmFlags == TSPS_ALGO_SPLICE && pitch > -0.05f && pitch < 0.05f) pitch = 0.0f;
     }
   }
   if (reset && !automation) ClearTempoFollow(&s->es_TempoFollow);

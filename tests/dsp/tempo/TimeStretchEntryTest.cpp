@@ -455,9 +455,11 @@ TEST_F(StretchEntryTest, AutomationKeepsTheTempoFollowRecordReadyButTheToneAsStr
 // Once a tempo source has written the ring, the engine follows it under
 // automation: the output resampler and the grains take the ring's pace, the
 // block multiplier is 2 and the ring's base moves with the output. A ring of
-// the set pace (1) keeps the tone as it is stretched.
+// the set pace (1) keeps the tone as it is stretched. Segment copy keeps its
+// segments' lengths and takes each segment's pitch from the automatic
+// routine, which gives none: the pitch stays.
 TEST_F(StretchEntryTest, AWrittenTempoRingIsFollowedAndTheSetPaceKeepsTheTone) {
-  for (uint32_t flags : {TSPS_ALGO_SPLICE, TSPS_ALGO_VOCODER}) {
+  for (uint32_t flags : {TSPS_ALGO_SPLICE, TSPS_ALGO_VOCODER, TSPS_ALGO_SEGMENT_COPY}) {
     SCOPED_TRACE(flags);
     TSPSEngineParams* p = Params(flags, 1.25f, 0.0f);
     p->tep_Options = TSPS_OPTION_AUTOMATION;
@@ -471,6 +473,12 @@ TEST_F(StretchEntryTest, AWrittenTempoRingIsFollowedAndTheSetPaceKeepsTheTone) {
     EXPECT_EQ(s->es_Ratios.gr_TempoFollow, 1);
     EXPECT_EQ(p->tep_BlockMultiplier, 2);
     EXPECT_EQ(follow.tfr_Position, s->es_OutputTotal);
+    if (flags == TSPS_ALGO_SEGMENT_COPY) {
+      EXPECT_EQ(s->es_Ratios.gr_GrainPitch, 1.0);
+      EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); }));
+      EXPECT_NEAR(PeakHz(out, 16384, 16384, 420, 460), 440.0, 0.5);
+      continue;
+    }
     EXPECT_EQ(follow.tfr_Totals[1], 40LL * kBlock) << "the resampler counted the frames it was to make";
     EXPECT_LE(std::llabs(follow.tfr_Totals[0]), 40) << "and made them";
     EXPECT_NEAR(PeakHz(out, 16384, 16384, 420, 460), 440.0, 0.5);
