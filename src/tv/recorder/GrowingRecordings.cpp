@@ -4,15 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "core/log/Logger.h"
 #include "model/edit/BlockOperations.h"
 #include "model/records/Samples.h"
+#include "model/services/ProjektSizeTempo.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "tv/recorder/RecorderCapture.h"
+#include "video/cache/FrameCache.h"
+#include "video/engine/EngineLock.h"
+#include "video/media/MediaReaders.h"
 
 namespace {
 
@@ -131,7 +137,11 @@ bool CRecordingGrowth::GrowObject(PlayListEntry* object, ProjektInfo* movie, con
   const int64_t added = length - object->ple_EndSample;
   const double scale = media->pi_Periods > 0 ? static_cast<double>(movie->pi_Periods) / media->pi_Periods : 1.0;
   object->ple_EndSample = static_cast<int32_t>(length);
+  const int32_t oldEnd = object->ple_EndZeit;
   object->ple_EndZeit += static_cast<int32_t>(added * scale + 0.5);
+  // The drawn end, by which the engine finds the objects at a position,
+  // goes along unless an overlap cuts it short.
+  if (object->ple_TempEndZeit >= oldEnd) object->ple_TempEndZeit = object->ple_EndZeit;
   MarkObjectOrGroup(movie, object, kObjectGrewMark);
   return true;
 }
@@ -140,8 +150,53 @@ bool CRecordingGrowth::GrowRecordingObjects(const std::vector<ProjektInfo*>& mov
   bool grew = false;
   for (ProjektInfo* movie : movies) {
     if (!movie || movie->pi_SampleInfos <= 0) continue;
+    bool movieGrew = false;
     for (SampleInfo* track : TracksOf(movie))
-      for (PlayListEntry* object : ObjectsOf(track)) grew |= GrowObject(object, movie, stillWritten);
+      for (PlayListEntry* object : ObjectsOf(track)) movieGrew |= GrowObject(object, movie, stillWritten);
+    // The movie reaches as far as its grown objects: the engine renders
+    // nothing past a movie's size, and the markers are kept within it.
+    if (movieGrew) AdjustProjektSize(movie, 1, 0, 0);
+    grew |= movieGrew;
   }
   return grew;
+}
+
+bool CRecordingGrowth::FollowGrowingFiles(ProjektInfo* movie, int32_t position, int64_t marginMs) {
+  if (!movie || movie->pi_SampleInfos <= 0 || movie->pi_Periods <= 0) return false;
+  std::vector<PlayListEntry*> behind;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      ProjektInfo* media = object->ple_SourceProjekt;
+      IJXVideoStream* reader = GetProjectReader(media);
+      if (!reader || media->pi_Periods <= 0 || position < object->ple_StartZeit || position >= object->ple_EndZeit)
+        continue;
+      LONGLONG known = 0;
+      if (reader->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &known) != S_OK) continue;
+      const double wanted = (static_cast<double>(object->ple_StartSample) / media->pi_Periods +
+                             static_cast<double>(position - object->ple_StartZeit) / movie->pi_Periods) * 1000.0;
+      const double holds = static_cast<double>(media->pi_Size) * 1000.0 / media->pi_Periods;
+      // A frame's time more in the file than the reader knows.
+      constexpr double kFrameMs = 40.0;
+      const auto followed = followed_.find(media);
+      if (wanted + static_cast<double>(marginMs) >= static_cast<double>(known) &&
+          holds > static_cast<double>(known) + kFrameMs &&
+          (followed == followed_.end() || media->pi_Size > followed->second) &&
+          std::none_of(behind.begin(), behind.end(),
+                       [media](const PlayListEntry* o) { return o->ple_SourceProjekt == media; }))
+        behind.push_back(object);
+    }
+  if (behind.empty()) return false;
+  if (!LockMsgCriticalSection(GetEngineMutex(), __FILE__, __LINE__)) return false;
+  for (PlayListEntry* object : behind) {
+    ProjektInfo* media = object->ple_SourceProjekt;
+    IJXVideoStream* reader = GetProjectReader(media);
+    followed_[media] = media->pi_Size;
+    // As the media project's reader was opened: for its own frame format.
+    reader->Close();
+    if (reader->Open(MediaFile(object).c_str(), nullptr, 0) != S_OK)
+      TraceLog("The reader of %s could not open the growing file again\n", MediaFile(object).c_str());
+  }
+  UnlockMsgCriticalSection(GetEngineMutex());
+  ClearFrameCaches(movie);
+  return true;
 }

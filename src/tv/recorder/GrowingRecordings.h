@@ -32,9 +32,22 @@ class CRecordingGrowth {
   // The size and length of a media file as it was opened: the growth is
   // worked out against these.
   void Measure(ProjektInfo* media, const std::string& file);
+  // A growing file's reader knows the file as far as it was written when the
+  // reader opened it. The readers of the movie's growing files at the
+  // position that know less than `marginMs` past it while their file holds
+  // more open the file again (the engine's renders wait meanwhile), once
+  // each time the file has grown, and the movie's cached frames go. True
+  // when any reader opened its file again.
+  bool FollowGrowingFiles(ProjektInfo* movie, int32_t position, int64_t marginMs);
   // Forgets what it measured of a media project (it was closed).
-  void Forget(ProjektInfo* media) { bases_.erase(media); }
-  void Clear() { bases_.clear(); }
+  void Forget(ProjektInfo* media) {
+    bases_.erase(media);
+    followed_.erase(media);
+  }
+  void Clear() {
+    bases_.clear();
+    followed_.clear();
+  }
 
  private:
   struct Base {
@@ -48,4 +61,6 @@ class CRecordingGrowth {
   int64_t MediaLength(ProjektInfo* media, const std::string& file);
 
   std::unordered_map<ProjektInfo*, Base> bases_;
+  // The media's length when its reader last opened the file again.
+  std::unordered_map<ProjektInfo*, int32_t> followed_;
 };

@@ -938,6 +938,7 @@ ProjektInfo* CRecorder::NewestFinishedRecording() const {
 bool CRecorder::OpenRecordingFile(const char* path, bool isTimeshift) {
   if (!path || !*path) return false;
   if (!m_pRecordingProject) {
+    ForgetDelayedFrame();
     m_pRecordingProject = CreateNewProjekt(nullptr, 0);
     if (!m_pRecordingProject) return false;
     m_bRecordingNamed = false;
@@ -1299,8 +1300,19 @@ void CRecorder::Paint(HDC dc) {
                     source == RecorderPictureSource::RecordGraph || source == RecorderPictureSource::DigitalRecord ||
                     source == RecorderPictureSource::DelayedEngine;
   ::SetBkMode(dc, TRANSPARENT);
+  if (source == RecorderPictureSource::DelayedEngine && m_hWnd && !m_bDelayedFrameTimer) {
+    m_bDelayedFrameTimer = true;
+    ::SetTimer(m_hWnd, TIMER_DELAYED_FRAME, kDelayedFrameMillis, nullptr);
+  }
   if (source == RecorderPictureSource::VideoEngine && PaintPlaybackFrame(dc, picture)) {
     // The playback movie's frame at its play position.
+  } else if (source == RecorderPictureSource::DelayedEngine && !m_DelayedFrame.empty() &&
+             m_pDelayedFrameOf == m_pRecordingProject) {
+    // The timeshift's delayed frame, rendered on its timer; until the first
+    // one is there the live picture shows.
+    auto* kept = reinterpret_cast<BITMAPINFOHEADER*>(m_DelayedFrame.data());
+    const RECT whole{0, 0, kept->biWidth, std::abs(kept->biHeight)};
+    PaintVideoWithDrawDib(nullptr, dc, &picture, kept, &whole, 0);
   } else if (live && Capture() && Capture()->CurrentPicture(&frame) && frame.width > 0) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -1339,27 +1351,64 @@ void CRecorder::Paint(HDC dc) {
   }
 }
 
-bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
-  ProjektInfo* movie = m_pPlaybackProject;
+BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& picture) {
   const SIZE area{picture.right - picture.left, picture.bottom - picture.top};
-  if (!movie || area.cx <= 0 || area.cy <= 0) return false;
+  if (!movie || area.cx <= 0 || area.cy <= 0) return nullptr;
   // Rendered at the movie's render size (the television size, or the video
   // area's for pictures) and shown in the picture area.
   const SIZE size = movie->pi_Res[0] > 0 && movie->pi_Res[1] > 0 ? SIZE{movie->pi_Res[0], movie->pi_Res[1]} : area;
   if (!m_pPlaybackBuffers) m_pPlaybackBuffers = std::make_unique<CGraphicBuffers>();
-  if (!m_pPlaybackBuffers->CheckBuffers(size, size, kFile, __LINE__)) return false;
+  if (!m_pPlaybackBuffers->CheckBuffers(size, size, kFile, __LINE__)) return nullptr;
   const int32_t position = playback::IsPlaying(movie) ? GetPlayPosition(movie) : GetStartMarkerPos(movie);
   const double aspect = movie->pi_AspectRatio > 0.0 ? movie->pi_AspectRatio
                                                     : static_cast<double>(size.cx) / static_cast<double>(size.cy);
   const RECT paint{0, 0, size.cx, size.cy};
-  BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie, std::max(position, 0), nullptr, &paint, size, aspect,
-                                                           m_pPlaybackBuffers.get(), DRBAA_NO_OVERLAYS);
+  return DrawRealTimeBMPandAVIToBuffers(movie, std::max(position, 0), nullptr, &paint, size, aspect,
+                                        m_pPlaybackBuffers.get(), DRBAA_NO_OVERLAYS);
+}
+
+bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
+  BITMAPINFOHEADER* frame = RenderMovieFrame(m_pPlaybackProject, picture);
   if (!frame) return false;
   const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
   // The rendered frame is the window's own: it is drawn through the shared
   // handle, not one the playback movie would keep after it goes.
   PaintVideoWithDrawDib(nullptr, dc, &picture, frame, &whole, 0);
   return true;
+}
+
+void CRecorder::ForgetDelayedFrame() {
+  m_DelayedFrame.clear();
+  m_DelayedFramePos = -1;
+  m_pDelayedFrameOf = nullptr;
+}
+
+void CRecorder::OnDelayedFrameTimer() {
+  ProjektInfo* movie = m_pRecordingProject;
+  if (PictureSource() != RecorderPictureSource::DelayedEngine || !m_bMonitorShown || IsStartPageVisible()) {
+    ::KillTimer(m_hWnd, TIMER_DELAYED_FRAME);
+    m_bDelayedFrameTimer = false;
+    ForgetDelayedFrame();
+    return;
+  }
+  const bool playing = playback::IsPlaying(movie);
+  const int32_t position = std::max(playing ? GetPlayPosition(movie) : GetStartMarkerPos(movie), 0);
+  if (movie == m_pDelayedFrameOf && position == m_DelayedFramePos && !m_DelayedFrame.empty()) return;
+  // The recording's reader is made to follow its file before it is asked
+  // for a frame it does not know yet, a playback's a little ahead of it.
+  m_Growth.FollowGrowingFiles(movie, position, playing ? kFollowAheadMillis : 0);
+  const RECT picture = GetPictureRect();
+  BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture);
+  // Not recorded that far yet: the next tick tries again.
+  if (!frame || frame->biWidth <= 0 || frame->biHeight == 0 || frame->biBitCount < 8) return;
+  const size_t stride = (static_cast<size_t>(frame->biWidth) * frame->biBitCount + 31) / 32 * 4;
+  const size_t bytes = frame->biSize + static_cast<size_t>(frame->biClrUsed) * sizeof(RGBQUAD) +
+                       stride * static_cast<size_t>(std::abs(frame->biHeight));
+  const auto* from = reinterpret_cast<const uint8_t*>(frame);
+  m_DelayedFrame.assign(from, from + bytes);
+  m_DelayedFramePos = position;
+  m_pDelayedFrameOf = movie;
+  ::InvalidateRect(m_hWnd, &picture, FALSE);
 }
 
 void CRecorder::ShowHelp() {
@@ -1549,6 +1598,10 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == TIMER_RECORD_POLL) {
         OnRecordPoll();
+        return 0;
+      }
+      if (wParam == TIMER_DELAYED_FRAME) {
+        OnDelayedFrameTimer();
         return 0;
       }
       if (wParam == TIMER_CHANNEL_SWITCH) {

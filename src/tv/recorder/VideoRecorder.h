@@ -111,6 +111,11 @@ constexpr UINT ID_RECORDER_TIMESHIFT = 4184;
 constexpr UINT ID_RECORDER_RECORD = 4185;
 // The timeshift stop that waits for the delayed picture to end.
 constexpr UINT TIMER_TIMESHIFT_STOP = 2063;
+// Renders the timeshift's delayed frame, outside the paint.
+constexpr UINT TIMER_DELAYED_FRAME = 2064;
+constexpr UINT kDelayedFrameMillis = 40;
+// How far ahead of a timeshift playback its reader must know the recording.
+constexpr int64_t kFollowAheadMillis = 1000;
 // Ends the busy state of a channel switch once its time is over.
 constexpr UINT TIMER_CHANNEL_SWITCH = 2050;
 // The running programme of a digital channel, and the broadcast clock.
@@ -314,6 +319,15 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The playback movie's frame at its play position in the picture area;
   // false when there is none to show.
   bool PaintPlaybackFrame(HDC dc, const RECT& picture);
+  // The movie's frame at its play position (its start marker when it does
+  // not play), rendered into the window's buffers; null when none renders.
+  BITMAPINFOHEADER* RenderMovieFrame(ProjektInfo* movie, const RECT& picture);
+  // The timeshift's frame at its delayed position, rendered on its timer
+  // into a kept copy that the paint only draws.
+  void OnDelayedFrameTimer();
+  void ForgetDelayedFrame();
+  // The position of the timeshift's frame the window shows; -1 for none.
+  int32_t DelayedFramePosition() const { return m_DelayedFrame.empty() ? -1 : m_DelayedFramePos; }
 
   // ---- pages
   void CreatePageDialogs();
@@ -598,6 +612,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   events::Subscription m_PlayPositionSubscription;
   // What the playback movie's frames are rendered into for the window.
   std::unique_ptr<CGraphicBuffers> m_pPlaybackBuffers;
+  // The timeshift's last rendered frame (header and rows), its position and
+  // its recording.
+  std::vector<uint8_t> m_DelayedFrame;
+  int32_t m_DelayedFramePos = -1;
+  ProjektInfo* m_pDelayedFrameOf = nullptr;
+  bool m_bDelayedFrameTimer = false;
   std::unique_ptr<CRecorderExplorerHost> m_pExplorerHost;
   std::unique_ptr<IRecorderExplorerPanel> m_pExplorer;
   std::unique_ptr<CVCRControlsContainer> m_pContainer;

@@ -7,7 +7,9 @@
 // messages, the capture device's events and the remote control's commands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,7 @@
 #include "tv/recorder/VCRStatusBar.h"
 
 #include "RecorderFixture.h"
+#include "support/Deadline.h"
 
 // Rectangles compare and print as their four sides.
 inline bool operator==(const RECT& a, const RECT& b) {
@@ -1579,6 +1582,80 @@ INSTANTIATE_TEST_SUITE_P(Sources, TimeshiftGuard, testing::Values(0, 3),
                          [](const testing::TestParamInfo<int32_t>& info) {
                            return info.param ? "Receiver" : "AnalogCard";
                          });
+
+// How far the window's picture area is from a 160 x 120 picture (B, G, R
+// rows) stretched over it: the mean difference of a channel, on a grid.
+double DistanceInPictureArea(const QImage& window, const RECT& area, const std::vector<uint8_t>& picture) {
+  double sum = 0.0;
+  long n = 0;
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  // The state's text in the top left is left out.
+  for (int y = area.top + 30; y < area.bottom - 4; y += 5)
+    for (int x = area.left + 4; x < area.right - 4; x += 5) {
+      const int px = (x - area.left) * 160 / w, py = (y - area.top) * 120 / h;
+      const uint8_t* bgr = picture.data() + (static_cast<size_t>(py) * 160 + px) * 3;
+      const QRgb seen = window.pixel(x, y);
+      sum += std::abs(qBlue(seen) - bgr[0]) + std::abs(qGreen(seen) - bgr[1]) + std::abs(qRed(seen) - bgr[2]);
+      n += 3;
+    }
+  return n ? sum / static_cast<double>(n) : 1e9;
+}
+
+// Live television paused by the timeshift shows the recording's picture at
+// the pause point, and keeps it while the recording goes on underneath.
+TEST_F(RecorderWindowTest, APausedTimeshiftShowsTheRecordingAtThePausePoint) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(6);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  const int32_t rate = project->pi_Periods;
+  ASSERT_GT(rate, 0);
+  ASSERT_NE(recorder->Capture(), nullptr);
+  ASSERT_EQ(1u, recorder->Capture()->RecordedFiles().size());
+  const std::string recorded = recorder->Capture()->RecordedFiles()[0];
+  const RECT area = recorder->GetPictureRect();
+  ASSERT_GT(area.right - area.left, 80);
+
+  // The window's reader opened the file when it held under a second; the
+  // last point lies past what was recorded at the first two.
+  struct Case {
+    double pauseSeconds;
+  } cases[] = {{1.0}, {3.4}, {8.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pauseSeconds);
+    const int32_t pause = static_cast<int32_t>(c.pauseSeconds * rate);
+    SetStartMarkerPos(project, pause, false);
+    ASSERT_TRUE(jxtest::WaitFor("the delayed frame at the pause point",
+                                [&] { return recorder->DelayedFramePosition() == pause; },
+                                [&] { return std::to_string(recorder->DelayedFramePosition()); }, [] { Wait(40); }));
+    // The recording goes on underneath: the live picture moves away.
+    Advance(2);
+    Wait(200);
+    EXPECT_EQ(pause, recorder->DelayedFramePosition());
+    EXPECT_TRUE(recorder->Capture()->IsCapturing());
+    ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage window = JxReadWindowPixels(recorder->m_hWnd, true);
+
+    readerfix::DecodedPictures pictures;
+    ASSERT_TRUE(readerfix::FfmpegDecodePictures(recorded, 160, 120, pictures));
+    const size_t at = static_cast<size_t>(c.pauseSeconds * 25.0 + 0.5);
+    ASSERT_LT(at, pictures.pictures.size());
+    RecorderPicture live;
+    ASSERT_TRUE(recorder->Capture()->CurrentPicture(&live));
+    ASSERT_EQ(160, live.width);
+    const double toRecorded = DistanceInPictureArea(window, area, pictures.pictures[at]);
+    const double toLive = DistanceInPictureArea(window, area, live.bgr);
+    EXPECT_LT(toRecorded, 12.0) << "live " << toLive;
+    EXPECT_GT(toLive, 2.0 * toRecorded) << "recorded " << toRecorded;
+  }
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_NE(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Wait(100);
+  EXPECT_EQ(-1, recorder->DelayedFramePosition());
+}
 
 }  // namespace
 

@@ -359,7 +359,8 @@ TEST_F(RecorderTest, TheMonitorsButtonOpensOneWindow) {
 }
 
 // A timeshift's movie grows with its file: the file is opened once it holds a
-// picture, and its object follows the file's end while it is written.
+// picture, and its object and the movie follow the file's end while it is
+// written.
 TEST_F(RecorderTest, TimeshiftObjectGrowsWithItsFile) {
   CRecorder* recorder = Open();
   ASSERT_NE(recorder, nullptr);
@@ -378,6 +379,10 @@ TEST_F(RecorderTest, TimeshiftObjectGrowsWithItsFile) {
   EXPECT_GT(seconds(), first + 8.5);
   // 12 s written: the length follows the file's size, within a tenth.
   EXPECT_LE(seconds(), 12.0 * 1.1);
+  // The engine finds the objects at a position by their drawn ends, and
+  // renders nothing past the movie's size: both reach the grown end.
+  EXPECT_EQ(object->ple_EndZeit, object->ple_TempEndZeit);
+  EXPECT_EQ(object->ple_EndZeit, movie->pi_Size);
   Click(ID_RECORDER_TIMESHIFT);
   ASSERT_EQ(1u, recorder->FinishedRecordings().size());
   ProjektInfo* finished = recorder->FinishedRecordings()[0];
