@@ -40,6 +40,7 @@
 #include "model/objects/ArrangementServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/media/MediaProjekts.h"
@@ -312,7 +313,10 @@ ProjektInfo* CDSP1::TakeNoisePrintFromStretch(ProjektInfo* source, int32_t start
     ReleaseNoiseSampleProjekt(sample);
     sample = nullptr;
   }
-  if (sample) std::strncpy(sample->pi_Title, kNoisePrintEntry, sizeof(sample->pi_Title) - 1);
+  if (sample) {
+    std::strncpy(sample->pi_Title, kNoisePrintEntry, sizeof(sample->pi_Title) - 1);
+    views::InitProjektViewGeometry(sample);
+  }
   ProcessingEnabledFlag = 1;
   SetNoisePrintName(nullptr);
   m_pOwnNoisePrintSample = m_pCurrentNoiseSample = sample;
