@@ -7,20 +7,27 @@
 #include "DVRecordFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
 #include "../capturedlg/CaptureDialogFixture.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixerStrips.h"
+#include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/audioeffect/EffectFactory.h"
+#include "audiofx/audioeffect/ModelChains.h"
 #include "capture/options/CaptureOptions.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/memory/ProgramBase.h"
+#include "model/insert/ImportMedia.h"
 
 #include "capture/dvrecord/CaptureCommand.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "capture/dvrecord/StreamSettings.h"
 #include "core/system/Requesters.h"
+#include "dsp/effects/TempoPitch.h"
 #include "model/records/ProjektFunctions.h"
 #include "support/ModalSteps.h"
 
@@ -87,6 +94,9 @@ class DVCaptureCommand : public DVRecordTest {
  public:
   const std::string& Recordings() const { return recordings_; }
   std::vector<jxtest::ModalSteps::Step> RecordTheTape(int endButton) { return RecordSteps(endButton); }
+  // Records a tape of two HDV recordings with sound at `rate` into a 48 kHz
+  // movie and checks its objects and its sound.
+  void RecordAnHdvTapeOfTwoRecordings(const char* rate);
 };
 
 TEST_F(DVCaptureCommand, TwentySecondsInTwoScenesBecomeTwoObjectsOfTheMovie) {
@@ -208,24 +218,49 @@ double ToneHz(const std::vector<int16_t>& samples, double from, double to) {
 
 // A tape of two HDV recordings (5 s of a 440 Hz tone, then 3 s of 1000 Hz
 // with the pictures' clock started afresh) recorded from the main window
-// with "Edit after recording" as it starts out: the engine module finds the
-// join while it records, and the movie gets the whole tape as two objects
-// split there, each with its own recording's sound at its place.
-TEST_F(DVCaptureCommand, AnHdvTapeOfTwoRecordingsComesIntoTheMovieAsTwoObjectsWithTheirSound) {
+// into a 48 kHz movie with "Edit after recording" as it starts out: the
+// engine module finds the join while it records, and the movie gets the
+// whole tape as two objects split there, each with its own recording's
+// sound at its place, whether the tape's sound is of the movie's rate or of
+// 44.1 kHz.
+void DVCaptureCommand::RecordAnHdvTapeOfTwoRecordings(const char* rate) {
   const std::string first = devices_ + "/first.m2t", second = devices_ + "/second.m2t";
   for (const auto& [file, picture, tone, seconds] : {std::tuple{first, "testsrc2", "440", "5"},
                                                      std::tuple{second, "testsrc", "1000", "3"}})
     ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", std::string(picture) + "=size=1280x720:rate=25", "-f",
-                                      "lavfi", "-i", std::string("sine=frequency=") + tone + ":sample_rate=48000",
+                                      "lavfi", "-i", std::string("sine=frequency=") + tone + ":sample_rate=" + rate,
                                       "-t", seconds, "-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "mp2", "-f",
                                       "mpegts", file}));
   {
     std::ofstream tape(devices_ + "/tape.m2t", std::ios::binary);
     for (const std::string& file : {first, second}) tape << std::ifstream(file, std::ios::binary).rdbuf();
+    // The camcorder sends whole pieces of 64 packets; as a real one goes on
+    // sending, null packets fill the last piece, so none of the recordings'
+    // sound is left out.
+    std::string null(188, '\xFF');
+    null.replace(0, 4, "\x47\x1F\xFF\x10");
+    for (auto size = static_cast<size_t>(tape.tellp()); size % (64 * 188) != 0; size += 188) tape << null;
   }
   std::ofstream(devices_ + "/hdv.ini") << "[Device]\nCategory=video\nFriendlyName=HDV Camcorder\nBus=firewire\n"
                                           "Media=stream/mpeg2ts\nTape=1\nSource=tape.m2t\nFrameRate=25\nClockRate=4\n";
+  // Sound of another rate keeps its speed, as the program starts out: the
+  // audio effects give its objects the rates' ratio.
+  InstallAudioEffectTypes();
+  InstallTempoPitchTypes();
+  InstallAudioEffectChainServices();
+  const uint32_t flags3 = InitialSettings.flags3;
+  InitialSettings.flags3 |= FLAGS3_SOUND_RATE_ADAPTION;
   ProjektInfo* movie = NewMovie(4);
+  struct Restore {
+    uint32_t flags3;
+    ProjektInfo* movie;
+    ~Restore() {
+      for (int32_t track = 0; track < 4; ++track)
+        for (int32_t i = 0; i < ObjectCount(movie, track); ++i) FreeObjectAudioFX(ObjectAt(movie, track, i));
+      InitialSettings.flags3 = flags3;
+      UninstallAudioEffectChainServices();
+    }
+  } restore{flags3, movie};
   jxtest::ModalSteps::Arm(EngineRecordsTheTape());
   EXPECT_TRUE(RunCaptureCommandOf(kCommandHDVRecording, movie, 0));
 
@@ -235,6 +270,10 @@ TEST_F(DVCaptureCommand, AnHdvTapeOfTwoRecordingsComesIntoTheMovieAsTwoObjectsWi
   EXPECT_EQ(ObjectAt(movie, 0, 0)->ple_EndSample, 240000);
   EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_StartSample, 240000);
   EXPECT_EQ(ObjectAt(movie, 0, 1)->ple_EndSample, 384000);
+  // The sound beside them, each part from its recording's own first sample.
+  ASSERT_EQ(ObjectCount(movie, 1), 2);
+  EXPECT_EQ(ObjectAt(movie, 1, 1)->ple_StartZeit, 240000);
+  EXPECT_EQ(ObjectAt(movie, 1, 1)->ple_OrigStartSample, 5 * std::atoi(rate));
 
   // The movie's sound: the first tone up to the join, the second from less
   // than a frame after it (the first recording's last sound frame runs a
@@ -251,6 +290,14 @@ TEST_F(DVCaptureCommand, AnHdvTapeOfTwoRecordingsComesIntoTheMovieAsTwoObjectsWi
   ASSERT_EQ(sound.size(), 384000u);
   EXPECT_NEAR(ToneHz(sound, 0.2, 5.0), 440, 5);
   EXPECT_NEAR(ToneHz(sound, 5.04, 8.0), 1000, 5);
+}
+
+TEST_F(DVCaptureCommand, AnHdvTapeOfTwoRecordingsComesIntoTheMovieAsTwoObjectsWithTheirSound) {
+  RecordAnHdvTapeOfTwoRecordings("48000");
+}
+
+TEST_F(DVCaptureCommand, AnHdvTapeOfTwoRecordingsWith44kHzSoundKeepsItsLengthAndItsSoundsSpeed) {
+  RecordAnHdvTapeOfTwoRecordings("44100");
 }
 
 TEST_F(DVCaptureCommand, APartFileRecordingWithASeparateSoundBringsItsWaveFileIntoTheMovie) {
