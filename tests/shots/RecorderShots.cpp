@@ -3,11 +3,14 @@
 // for a minute and a half.
 #include "Shots.h"
 
+#include "support/Deadline.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 
 #include "core/settings/ProgramSettings.h"
+#include "model/records/Markers.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "formats/support/FfmpegTool.h"
 #include "monitor/graphics/CGraphics.h"
@@ -24,6 +27,7 @@
 #include "tv/recorder/MixerVolumeDlg.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Threads.h"
+#include "platform/win/Time.h"
 #include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
@@ -216,6 +220,25 @@ void VcrPageShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
+// Live television paused by the timeshift: the recording's picture of 3 s
+// into it, while the recording has gone on to 10 s.
+void TimeshiftPausedShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(2);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  ::SendMessage(recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd, WM_COMMAND,
+                MAKEWPARAM(ID_RECORDER_TIMESHIFT, BN_CLICKED), 0);
+  scene.Advance(10);
+  ProjektInfo* project = recorder->ActiveProject();
+  if (!project || project->pi_Periods <= 0) return;
+  const int32_t pause = 3 * project->pi_Periods;
+  SetStartMarkerPos(project, pause, false);
+  jxtest::WaitFor("the delayed frame", [&] { return recorder->DelayedFramePosition() == pause; }, {},
+                  [] { JxPumpMessages(); ::Sleep(20); });
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  run.Grab(recorder->m_hWnd);
+}
+
 void FullScreenShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(1);
   CRecorder* recorder = GetRecorderWindow();
@@ -394,6 +417,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
+      {"recorder-timeshift-paused", "TV & Media Center: a paused timeshift showing the recording at its pause point",
+       TimeshiftPausedShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-busy", "TV & Media Center: the busy window while the device opens", BusyShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
