@@ -19,6 +19,7 @@
 #include "audio/preview/TransportCommands.h"
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
+#include "core/settings/ProgramSettings.h"
 #include "core/settings/UsageStatistics.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -360,6 +361,12 @@ void CECAWrapper::RemoveGeneratedObjects(ProjektInfo* project) {
 
 // --- style arrangement -------------------------------------------------
 
+namespace {
+// The bit of the second option word that loading a project may change and
+// that a style load gives back.
+constexpr uint32_t kStyleLoadKeptFlags2 = 0x1000000;
+}  // namespace
+
 bool CECAWrapper::LoadStyleVIP(const char* path) {
   if (!path) return false;
   if (movie_) RemoveGeneratedObjects(movie_);
@@ -376,8 +383,19 @@ bool CECAWrapper::LoadStyleVIP(const char* path) {
     return true;
   }
   CloseStyleVIP();
+  // While the style loads, the program's movie folder is the style's own, so
+  // that loops the style names are looked for below it; the folder and the
+  // option bit a load may change are given back afterwards.
+  char movieFolder[MAX_PATH] = {};
+  const bool hadMovieFolder = GetProgramFolder(kFolderMovie, nullptr, movieFolder, MAX_PATH, 0) == 0;
+  const uint32_t keptFlags2 = ProgramSettings.Flags2 & kStyleLoadKeptFlags2;
+  const std::string styleFolder = std::filesystem::path(path).parent_path().string();
+  if (!styleFolder.empty()) SetProgramFolder(kFolderMovie, nullptr, (styleFolder + "/").c_str());
   ProjektInfo* loaded = nullptr;
-  if (LoadProjectFileToSlot(&loaded, path, 0, nullptr, 0x11, 0x3000, -1, 120.0f, nullptr) != 0 || !loaded) return false;
+  const int result = LoadProjectFileToSlot(&loaded, path, 0, nullptr, 0x11, 0x3000, -1, 120.0f, nullptr);
+  if (hadMovieFolder) SetProgramFolder(kFolderMovie, nullptr, movieFolder);
+  ProgramSettings.Flags2 = (ProgramSettings.Flags2 & ~kStyleLoadKeptFlags2) | keptFlags2;
+  if (result != 0 || !loaded) return false;
   styleProject_ = loaded;
   ownsStyleProject_ = true;
   return true;

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/memory/MinList.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/ui/UiTest.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 #include "platform/win/Folders.h"
 #include "records/Sample.h"
 #include "wizards/soundtrack/ECAEngine.h"
@@ -88,3 +94,59 @@ TEST_F(StockStylesTest, AGeneratedStyleFillsAMovie) {
 }
 
 }  // namespace
+
+// A style whose loop was moved into a folder below it still loads whole:
+// while it loads the program's movie folder is the style's, which the
+// missing-file search looks below, and afterwards the movie folder and the
+// option bit the load may change are as they were. Nobody is asked.
+TEST_F(StockStylesTest, AStyleFindsALoopBelowItsFolderAndGivesTheProgramsFolderBack) {
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::path(folder_) / "styles" / "Soft Pop";
+  fs::create_directories(copy.parent_path());
+  fs::copy(fs::path(pop->vipFile).parent_path(), copy, fs::copy_options::recursive);
+  fs::create_directories(copy / "Loops");
+  fs::rename(copy / "Calm_piano_1.wav", copy / "Loops" / "Calm_piano_1.wav");
+  // The copy's references name a folder that does not exist (the program
+  // folder's style folder under another name of the same length).
+  {
+    const std::string vip = (copy / "Soft Pop.vip").string();
+    std::vector<uint8_t> bytes = jxtest::ReadFileBytes(vip);
+    const std::string from = "Melorath Styles", to = "Melorath Stylez";
+    int replaced = 0;
+    for (size_t at = 0; at + from.size() <= bytes.size(); ++at)
+      if (std::memcmp(bytes.data() + at, from.data(), from.size()) == 0) {
+        std::memcpy(bytes.data() + at, to.data(), to.size());
+        ++replaced;
+      }
+    ASSERT_GT(replaced, 0);
+    jxtest::WriteFileBytes(vip, bytes);
+  }
+  const std::string movieFolder = folder_ + "/movies/";
+  fs::create_directories(movieFolder);
+  SetProgramFolder(kFolderMovie, nullptr, movieFolder.c_str());
+  const uint32_t flags2 = ProgramSettings.Flags2;
+  JxClearFileDialogLog();
+  ProjektInfo* movie = Movie(6, 20);
+  CECAWrapper wrapper(movie);
+  ProgramSettings.Flags2 |= 0x1000000;
+  ASSERT_TRUE(wrapper.LoadStyleVIP((copy / "Soft Pop.vip").string().c_str()));
+  ProjektInfo* style = wrapper.StyleProject();
+  ASSERT_NE(nullptr, style);
+  bool moved = false;
+  for (MinNode* t = GetHead(&style->pi_SampleInfoList); t && t->mln_Succ; t = GetSucc(t))
+    for (MinNode* n = GetHead(&reinterpret_cast<SampleInfo*>(t)->si_PlayListEntryList); n && n->mln_Succ;
+         n = GetSucc(n)) {
+      const ProjektInfo* source = reinterpret_cast<PlayListEntry*>(n)->ple_SourceProjekt;
+      if (source && std::string(source->pi_SourceFileName).ends_with("/Loops/Calm_piano_1.wav")) moved = true;
+    }
+  EXPECT_TRUE(moved) << "the moved loop is in the style";
+  EXPECT_TRUE(JxFileDialogLog().empty()) << "nobody was asked for it";
+  char after[MAX_PATH] = {};
+  GetProgramFolder(kFolderMovie, nullptr, after, MAX_PATH, 0);
+  EXPECT_EQ(movieFolder, after);
+  EXPECT_TRUE(ProgramSettings.Flags2 & 0x1000000);
+  ProgramSettings.Flags2 = flags2;
+  wrapper.CloseStyleVIP();
+}
