@@ -656,8 +656,14 @@ void MixerResetAll(ProjektInfo* project) {
     t->si_MixChannel.mc_State &= ~(MIXSTATE_MUTED | MIXSTATE_SOLOED);
     t->si_TrackFlags &= ~(TRACK_MUTE | TRACK_SOLO | TRACK_SOLO_SILENCED | 0x80000000u);
     ApplyTrackVolumeFader(t, DbToFader(0));
+    // The mono tracks of a movie go in pairs, the left and the right channel
+    // of a stereo sound: they pan hard left and right, each pair linked
+    // (a link joins a track to the one after it, so the left one holds it).
     double pan = 0.5;
-    if (t->si_Channels == 1 && (t->si_MixChannel.mc_State & MIXSTATE_LINKED)) pan = (position % 2) ? 1.0 : 0.0;
+    if (t->si_Kind & (SF_PAIR_LEFT | SF_PAIR_RIGHT)) {
+      pan = (position % 2) ? 1.0 : 0.0;
+      if (position % 2 == 0) t->si_MixChannel.mc_State |= MIXSTATE_LINKED;
+    }
     ApplyTrackPanKnob(t, pan);
     if (SCtrl* knob = FindStripSCtrl(project, t, MIXID_PAN_KNOB, 0)) knob->defaultValue = pan;
     // The channel's equaliser bands flat (a band of gain 0 is left out), its

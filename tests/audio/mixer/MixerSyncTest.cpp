@@ -272,6 +272,33 @@ TEST_F(MixerSyncTest, TheResetFlattensTheChannelAndMasterEqualisersAsTheMixdownH
   }
 }
 
+// The mono tracks of a movie go in pairs (left and right channel): the
+// reset pans each pair hard left and right and links it; tracks that are
+// no pair's are centred and keep their link as it was.
+TEST_F(MixerSyncTest, TheResetPansAndLinksThePairsOfMonoTracks) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  for (int i = 0; i < 4; ++i) Track(i)->si_Channels = 1;
+  UpdateTrackPairsAndSolo(movie_);
+  ASSERT_NE(OpenMixer(), nullptr);
+  MixerResetAll(movie_);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const double knob = i % 2 ? 1.0 : 0.0;
+    EXPECT_EQ(Track(i)->si_Pan, PanFromKnob(knob));
+    EXPECT_EQ(FindStripSCtrl(movie_, Track(i), MIXID_PAN_KNOB, 0)->defaultValue, knob);
+    EXPECT_EQ((Track(i)->si_MixChannel.mc_State & MIXSTATE_LINKED) != 0, i % 2 == 0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    Track(i)->si_Kind &= ~(SF_PAIR_LEFT | SF_PAIR_RIGHT);
+    Track(i)->si_MixChannel.mc_State &= ~MIXSTATE_LINKED;
+  }
+  MixerResetAll(movie_);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Track(i)->si_Pan, PanFromKnob(0.5)) << i;
+    EXPECT_FALSE(Track(i)->si_MixChannel.mc_State & MIXSTATE_LINKED) << i;
+  }
+}
+
 // A track's channel effect settings start at their defaults and the reset
 // gives them back, with their four bands off.
 TEST_F(MixerSyncTest, TheResetGivesEveryChannelsEffectSettingsTheirDefaults) {
