@@ -249,6 +249,10 @@ struct NoiseAnalysisControl {
   int32_t ForcedAnalysis = 1;
   int16_t ForcedAnalysis2 = 0;
   int16_t DefaultsFlag = 1;  // the denoiser's defaults are loaded while it is 1
+  // The stretch the last channel passes computed (length 0: none), which an
+  // analysis of the same stretch takes over instead of computing it again.
+  int32_t PassStart = 0;
+  int32_t PassLength = 0;
 };
 struct DenoiseAux {
   int32_t bandsAllocated = 0;

@@ -181,7 +181,10 @@ int32_t CFFTMBFX::AnalyseChannelPass(int32_t, SampleInfo*, SampleInfo* signalTra
   m_noiseAnalysis.AnalysisRunning = 1;
   if (st->NeedsAnalysis == 1 || m_noiseAnalysis.ForcedAnalysis == 1 || m_noiseAnalysis.ForcedAnalysis2 == 1) {
     ClearHalfSpectrum(output);
+    m_noiseAnalysis.PassLength = 0;
     if (!NsaChannelPrint(this, signalTrack, start, length, layout, channel, NsaPrintSize(this), output)) return 0;
+    m_noiseAnalysis.PassStart = start;
+    m_noiseAnalysis.PassLength = length;
   }
   m_noiseAnalysis.AnalysisRunning = 0;
   return 1;
@@ -255,14 +258,22 @@ void CFFTMBFX::AnalyseNoiseSample(ProjektInfo* original, ProjektInfo* signal, fl
                                          m_pParams->GetSpectralBuffer(12, n) && m_pParams->GetSpectralBuffer(13, n)
                                      ? 1
                                      : 0;
+  m_noiseAnalysis.PassLength = 0;
   AnalyseOriginalAndSignal(original, signal, start, start + length, 1);
   if (m_noiseAnalysis.BuffersReady != 1 || !T) return;
   float* analysis = m_pParams->GetSpectralBuffer(13, n);
   const int32_t tracks = NsaTrackCount(signal);
   const int32_t N = NsaPrintSize(this);
-  // The analysis spectrum: the first of two channel analyses starts it
-  // afresh, the second halves the sum.
-  if (NsaLayout(T) == 1 && tracks == 1) {
+  // Passes that have just computed this stretch hold its spectrum already:
+  // the average of the channels' prints.
+  const bool computed = m_noiseAnalysis.AnalysisRunning == 0 && m_noiseAnalysis.PassLength > 0 &&
+                        m_noiseAnalysis.PassStart == start && m_noiseAnalysis.PassLength == length &&
+                        (tracks == 1 || (tracks == 2 && NsaLayout(T) == 1));
+  if (computed) {
+    std::copy_n(m_pDenoiseState->print, n, analysis);
+  } else if (NsaLayout(T) == 1 && tracks == 1) {
+    // The analysis spectrum: the first of two channel analyses starts it
+    // afresh, the second halves the sum.
     ClearHalfSpectrum(analysis);
     NsaChannelPrint(this, T, start, length, 1, 0, N, analysis);
   } else if (NsaLayout(T) == 1 && tracks == 2) {
