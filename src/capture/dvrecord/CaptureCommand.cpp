@@ -29,6 +29,7 @@
 #include "model/records/ViewServices.h"
 #include "model/services/NewMovies.h"
 #include "model/services/Traversal.h"
+#include "monitor/graphics/CGraphics.h"
 #include "platform/com/ComRuntime.h"
 #include "records/Projekt.h"
 
@@ -198,7 +199,10 @@ bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT 
   setup.title = title.c_str();
   BOOL screenSaverWasOn = FALSE;
   SuspendPowerSaving(&screenSaverWasOn);
+  // The dialog's preview needs the overlay the monitor may be showing.
+  const LONG outputType = SuspendOverlayOutput();
   const int result = RunCaptureDialog(kind, projekt, settings, controller, &setup);
+  ResumeOverlayOutput(outputType);
   RestorePowerSaving(screenSaverWasOn);
   if (controller) controller->Release();
   endCom();

@@ -21,6 +21,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
+#include "monitor/graphics/CGraphics.h"
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
@@ -176,7 +177,13 @@ void CDVRecord::SetTargetProject(ProjektInfo* projekt) {
   if (GetSafeHwnd()) ShowTargetName();
 }
 
-INT_PTR CDVRecord::DoModal() { return CJXPirv_BeautyDialog::DoModal(); }
+INT_PTR CDVRecord::DoModal() {
+  // The camcorder's preview needs the overlay the monitor may be showing.
+  const LONG outputType = SuspendOverlayOutput();
+  const INT_PTR result = CJXPirv_BeautyDialog::DoModal();
+  ResumeOverlayOutput(outputType);
+  return result;
+}
 
 int32_t CDVRecord::GetRecordItemCount() { return static_cast<int32_t>(Recordings().GetCount()); }
 

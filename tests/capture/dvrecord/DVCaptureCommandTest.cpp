@@ -29,6 +29,10 @@
 #include "core/system/Requesters.h"
 #include "dsp/effects/TempoPitch.h"
 #include "model/records/ProjektFunctions.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/services/MonitorServices.h"
+#include "platform/mfc/FrameWnd.h"
 #include "support/ModalSteps.h"
 
 namespace {
@@ -334,6 +338,33 @@ TEST_F(DVCaptureCommand, APartFileRecordingWithASeparateSoundBringsItsWaveFileIn
   // A wave file's project is its title with ".HDP".
   EXPECT_EQ(std::filesystem::path(object->ple_SourceProjekt->pi_FileName).filename(), "Record.HDP");
   EXPECT_EQ(object->ple_EndSample - object->ple_StartSample, 384000);
+}
+
+// While a capture dialog runs, the monitor's overlay is the dialog's: the
+// program's output type is switched off and given back afterwards.
+TEST_F(DVCaptureCommand, TheMonitorsOverlayIsSwitchedOffWhileTheRecordingDialogRuns) {
+  MakeTape(8);
+  auto* owner = new CFrameWnd;
+  ASSERT_TRUE(owner->Create(nullptr, "Main"));
+  const LONG savedType = GetVideoOutputType();
+  ASSERT_TRUE(CreateMainVideoMonitor(owner, true));
+  SetVideoOutputType(2);
+  RecreateMonitorDirectDrawWindow();
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_TRUE(monitor->GetDirectDrawWindow()->IsSurfaceReady());
+  ProjektInfo* movie = NewMovie(4);
+  LONG during = -1;
+  jxtest::ModalSteps::Arm({[&](HWND w) {
+    during = GetVideoOutputType();
+    Click(w, IDCANCEL);
+  }});
+  EXPECT_FALSE(RunCaptureCommandOf(kCommandDVRecording, movie, 0));
+  EXPECT_EQ(during, 0);
+  EXPECT_EQ(GetVideoOutputType(), 2);
+  DestroyMainVideoMonitor();
+  SetVideoOutputType(savedType);
+  owner->DestroyWindow();
 }
 
 int32_t CountMovies() {
