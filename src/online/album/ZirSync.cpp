@@ -387,25 +387,27 @@ std::string ZirSyncTipText(const ZirSyncItem* item, bool mediaList) {
 
 namespace {
 
-// A picture file as a thumbnail of the tile's picture area: scaled to fit,
-// centred on the list's ground, rows bottom-up as the drawing takes them.
+// A picture file as a thumbnail at its own size, made smaller to fit the
+// tile's picture area when it is larger; rows bottom-up as the drawing
+// takes them. The tile's own ground shows around it.
 bool SyThumbnail(const std::string& path, OclThumbnail* out) {
   QImage picture(QString::fromStdString(path));
   if (picture.isNull()) return false;
-  const QImage scaled = picture.scaled(CJxZIRSyncDlg::kThumbWidth, CJxZIRSyncDlg::kThumbHeight, Qt::KeepAspectRatio,
-                                       Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGB888);
-  const int w = CJxZIRSyncDlg::kThumbWidth, h = CJxZIRSyncDlg::kThumbHeight;
+  if (picture.width() > CJxZIRSyncDlg::kThumbWidth || picture.height() > CJxZIRSyncDlg::kThumbHeight)
+    picture = picture.scaled(CJxZIRSyncDlg::kThumbWidth, CJxZIRSyncDlg::kThumbHeight, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+  const QImage scaled = picture.convertToFormat(QImage::Format_RGB888);
+  const int w = scaled.width(), h = scaled.height();
+  if (w <= 0 || h <= 0) return false;
   const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
   out->width = w;
   out->height = h;
-  out->bits.assign(stride * h, 0xFF);
-  const int left = (w - scaled.width()) / 2, top = (h - scaled.height()) / 2;
-  for (int y = 0; y < scaled.height(); ++y) {
+  out->bits.assign(stride * h, 0);
+  for (int y = 0; y < h; ++y) {
     const uchar* row = scaled.constScanLine(y);
-    BYTE* target = &out->bits[static_cast<size_t>(h - 1 - (top + y)) * stride];
-    for (int x = 0; x < scaled.width(); ++x) {
-      BYTE* p = target + static_cast<size_t>(left + x) * 3;
+    BYTE* target = &out->bits[static_cast<size_t>(h - 1 - y) * stride];
+    for (int x = 0; x < w; ++x) {
+      BYTE* p = target + static_cast<size_t>(x) * 3;
       p[0] = row[x * 3 + 2], p[1] = row[x * 3 + 1], p[2] = row[x * 3];
     }
   }
@@ -858,8 +860,10 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(dc, thumb.left, thumb.top, kThumbWidth, kThumbHeight, 0, 0, picture.width, picture.height,
-                  picture.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    // At its own size, centred in the picture's place.
+    StretchDIBits(dc, thumb.left + (kThumbWidth - picture.width) / 2, thumb.top + (kThumbHeight - picture.height) / 2,
+                  picture.width, picture.height, 0, 0, picture.width, picture.height, picture.bits.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
   } else if (m_icons && item->Kind() == kOAEntryFile) {
     // No picture of the album: the file kind's icon, centred in the
     // picture's place and a little lower.

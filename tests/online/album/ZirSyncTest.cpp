@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -434,6 +437,64 @@ TEST_F(ZirSyncDialog, TheTilesShowAtOnceAndTheirThumbnailsAsTheyCome) {
   EXPECT_FALSE(thumbnailBefore);
   EXPECT_TRUE(thumbnailAfter);
   EXPECT_TRUE(stopped);
+}
+
+// A picture's thumbnail is drawn at its own size (made smaller to fit the
+// picture's place), centred on the tile: around it the tile's own ground,
+// the highlight of a chosen tile, never a white margin.
+TEST_F(ZirSyncDialog, AThumbnailSitsAtItsOwnSizeOnItsTilesGround) {
+  Configure();
+  static int pictureWidth = 0, whitePixels = -1;
+  static bool groundBeside = false;
+  jxtest::ModalSteps::Arm({
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
+        ASSERT_TRUE(album);
+        RECT row{};
+        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+      },
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
+        ClickItem(CJxZIRSyncDlg::kSelectAllId);
+      },
+      [](HWND) {
+        CJXTreeListBaseV1_13* list = g_dialog->MediaView();
+        HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(g_dialog->HasThumbnail(g_dialog->ItemOf(list, first)));
+        RECT tile{};
+        ASSERT_TRUE(list->GetItemRect(first, &tile, 0));
+        const QImage pixels = JxReadWindowPixels(list->GetSafeHwnd(), true);
+        const int left = tile.left + (tile.right - tile.left - CJxZIRSyncDlg::kThumbWidth) / 2, top = tile.top + 4;
+        const QColor ground(GetRValue(GetSysColor(COLOR_HIGHLIGHT)), GetGValue(GetSysColor(COLOR_HIGHLIGHT)),
+                            GetBValue(GetSysColor(COLOR_HIGHLIGHT)));
+        const auto near = [](QColor a, QColor b) {
+          return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+        };
+        whitePixels = 0;
+        for (int y = top; y < top + CJxZIRSyncDlg::kThumbHeight; ++y)
+          for (int x = left; x < left + CJxZIRSyncDlg::kThumbWidth; ++x)
+            if (pixels.pixelColor(x, y) == QColor(255, 255, 255)) ++whitePixels;
+        // The 160 x 120 picture fits as 69 x 52: the place's last column is ground.
+        const int middle = top + CJxZIRSyncDlg::kThumbHeight / 2;
+        for (int x = left; x < left + CJxZIRSyncDlg::kThumbWidth; ++x)
+          if (near(pixels.pixelColor(x, middle), QColor(200, 120, 40))) ++pictureWidth;
+        groundBeside = near(pixels.pixelColor(left + CJxZIRSyncDlg::kThumbWidth - 1, middle), ground);
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  EXPECT_EQ(whitePixels, 0);
+  EXPECT_EQ(pictureWidth, 69);
+  EXPECT_TRUE(groundBeside);
 }
 
 TEST_F(ZirSyncDialog, TheAlbumOfTheLastDownloadIsChosenAgainWithItsMedia) {
