@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "capture/capturebase/RecordItem.h"
+#include "capture/captureengine/CaptureEngine.h"
 #include "capture/common/DeviceIdentification.h"
 #include "capture/filters/MuxWriterFilter.h"
 #include "core/log/Logger.h"
@@ -27,6 +28,7 @@
 #include "platform/win/Time.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/EventWorkerThread.h"
+#include "tv/recorder/RecorderCapture.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace {
@@ -108,6 +110,16 @@ void CBDACaptureCtrl::SetDefaultChannelListFile() {
                                                             : nullptr;
   if (!name) return;
   m_szArchive = ProgramFolder() + "Bitmaps/Default/SatFiles/" + name;
+  // Under the recorder window the receiver keeps its channels in the channel
+  // list file of the recorder's device, with the recorder's channel map.
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  IRecorderCapture* capture = recorder ? recorder->Capture() : nullptr;
+  CCaptureEngine* engine = capture ? capture->CaptureEngine() : nullptr;
+  if (!engine) return;
+  if (!ChannelMap() && engine->ChannelMap()) SetChannelMap(engine->ChannelMap(), TunerInterface());
+  if (!ChannelMap()) return;
+  const std::string file = ChannelMap()->GetChannelListFileName(&CaptureEngineSettings());
+  if (!file.empty()) m_szArchive = file;
 }
 
 HRESULT CBDACaptureCtrl::InitGraph() {

@@ -25,6 +25,7 @@
 #include "support/Deadline.h"
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/dvb/BdaCaptureController.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/services/TvServices.h"
@@ -225,6 +226,40 @@ TEST_F(RecorderOnTheCard, ACardUnpluggedWhileShownIsToldOfAndLetGo) {
   recorder->ShowLivePicture(0);
   EXPECT_TRUE(recorder->IsDeviceReady());
   EXPECT_TRUE(recorder->Capture()->IsPreviewing());
+}
+
+// A receiver's controller made while the recorder window is open keeps its
+// channels in the channel list file of the recorder's device and takes the
+// recorder's channel map; without the window it keeps them in the program
+// folder's default file of its network type.
+TEST_F(RecorderOnTheCard, AReceiverUnderTheRecorderKeepsItsChannelsInTheDevicesFile) {
+  CBDACaptureCtrl alone;
+  alone.m_eNetType = kDvbNetworkTerrestrial;
+  alone.SetDefaultChannelListFile();
+  EXPECT_TRUE(alone.m_szArchive.ends_with("SatFiles/DVBT_ChannelList.dat")) << alone.m_szArchive;
+  EXPECT_EQ(nullptr, alone.ChannelMap());
+
+  // The engine keeps its channel map, as in the program.
+  struct Restore {
+    CaptureTvServices saved = CaptureTvServiceSlot().Get();
+    ~Restore() {
+      CloseVideoRecorderWindow();
+      CaptureTvServiceSlot().Exchange(saved);
+    }
+  } restore;
+  InstallTvServices();
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CCaptureEngine* engine = recorder->Capture() ? recorder->Capture()->CaptureEngine() : nullptr;
+  ASSERT_NE(engine, nullptr);
+  ASSERT_NE(engine->ChannelMap(), nullptr);
+  const std::string file = engine->ChannelMap()->GetChannelListFileName(&CaptureEngineSettings());
+  ASSERT_FALSE(file.empty());
+  CBDACaptureCtrl under;
+  under.m_eNetType = kDvbNetworkTerrestrial;
+  under.SetDefaultChannelListFile();
+  EXPECT_EQ(file, under.m_szArchive);
+  EXPECT_EQ(engine->ChannelMap(), under.ChannelMap());
 }
 
 }  // namespace
