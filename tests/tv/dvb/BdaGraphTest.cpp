@@ -1,7 +1,9 @@
 // The digital TV receiver's graph on the simulated transport-stream tuner:
 // built and torn down for each network type, the network type of a card
 // nobody named, the tune requests as the front end receives them, the
-// signal, the PID maps and the sections that come through a running graph.
+// signal, the PID maps and the sections that come through a running graph,
+// and the demultiplexer pins taken by their media types when they are not
+// where their order says.
 
 #include "tv/dvb/BdaFixture.h"
 
@@ -319,6 +321,66 @@ TEST_F(BdaGraphTest, UsbAdapterFeedsTheDemultiplexerDirectly) {
   EXPECT_EQ(named, (std::vector<std::string>{"Pin1", "Pin2", "Pin3", "Pin4", "Pin5"}));
   EXPECT_EQ(c.SetPids(0x100, 0x101), S_OK);
   EXPECT_EQ(c.MappedVideoPid(), 0x100);
+}
+
+// A demultiplexer whose pins are not where the walk by their order expects
+// them (here the guide's pin is free, as without the information filter):
+// the first pin refuses a PID map, and the pins are then taken by the media
+// types they offer, the sections filter on the sections pin.
+struct WalkedController : CBDACaptureCtrl {
+  using CBDACaptureCtrl::ConnectDemuxPins;
+  IPin* VideoPin() const { return m_ppinPre.Get(); }
+  IPin* AudioPin() const { return m_pAudiopinPre.Get(); }
+  IBaseFilter* Demux() const { return m_pDemux.Get(); }
+};
+
+std::string PinName(IPin* pin) {
+  if (!pin) return {};
+  PIN_INFO info{};
+  pin->QueryPinInfo(&info);
+  if (info.pFilter) info.pFilter->Release();
+  std::string name;
+  for (const WCHAR* ch = info.achName; *ch; ++ch) name += static_cast<char>(*ch);
+  return name;
+}
+
+TEST_F(BdaGraphTest, PinsOutOfTheirPlacesAreFoundByTheirMediaTypes) {
+  Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}});
+  WalkedController c;
+  for (const JxCaptureDevice& device : JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER)) {
+    if (device.friendlyName != "Receiver") continue;
+    JxComPtr<IMoniker> moniker;
+    moniker.Attach(JxCreateDeviceMoniker(device));
+    ASSERT_EQ(c.Initialize(moniker.Get()), S_OK);
+  }
+  ASSERT_NE(c.Graph(), nullptr);
+  ASSERT_EQ(c.CreateDemux(), S_OK);
+  EXPECT_EQ(c.ConnectDemuxPins(), S_OK);
+  const std::vector<std::string>& log = c.LogLines();
+  auto logged = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(logged("\t-------------------------------------------------------------------\n\ttry fallback\n"))
+      << testing::PrintToString(log);
+  EXPECT_TRUE(logged("seems to be the video pin (MEDIATYPE_Video.MEDIASUBTYPE_MPEG2_VIDEO)\n"));
+  EXPECT_TRUE(logged("seems to be the audio pin (MEDIATYPE_Audio.MEDIASUBTYPE_MPEG2_AUDIO)\n"));
+  EXPECT_TRUE(logged("seems to be the Section & Tables pin (MEDIATYPE_MPEG2_SECTIONS.MEDIASUBTYPE_MPEG2DATA)\n"));
+  EXPECT_EQ("Video", PinName(c.VideoPin()));
+  EXPECT_EQ("Audio", PinName(c.AudioPin()));
+  EXPECT_EQ((std::vector<std::string>{"Demux", "Mpeg2 Sections and Tables", "Tuner for Connection Test"}),
+            FilterNames(c.Graph()));
+  ASSERT_NE(c.SectionsFilter(), nullptr);
+  // The sections filter hangs on the demultiplexer's sections pin.
+  JxComPtr<IEnumPins> pins;
+  ASSERT_EQ(c.Demux()->EnumPins(pins.Receive()), S_OK);
+  bool connected = false;
+  for (;;) {
+    JxComPtr<IPin> pin;
+    ULONG fetched = 0;
+    if (pins->Next(1, pin.Receive(), &fetched) != S_OK) break;
+    JxComPtr<IPin> peer;
+    if (PinName(pin.Get()) == "Sections") connected = pin->ConnectedTo(peer.Receive()) == S_OK;
+  }
+  EXPECT_TRUE(connected);
+  c.TearDownGraph();
 }
 
 }  // namespace
