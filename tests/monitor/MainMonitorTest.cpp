@@ -2,6 +2,7 @@
 // preview window shows the active movie's frame at the play cursor through
 // the video mode of the program's output type.
 #include "monitor/MonitorFixture.h"
+#include "platform/ui/Input.h"
 
 #include <algorithm>
 #include <memory>
@@ -314,6 +315,43 @@ TEST_F(MainMonitor, TheMaximisedMonitorTakesTheFullScreenKindInPlaceOfTheDrawing
     JxPumpMessages();
   }
   ProgramSettings.VideoOptimizationModeFullscreen = savedFullscreen;
+}
+
+// The main monitor's picture window is its tracker owner (index 0): a
+// listener hears the rectangle drawn on the picture.
+TEST_F(MainMonitor, ThePictureWindowIsTheMainMonitorsTrackerOwner) {
+  EXPECT_EQ(nullptr, GetMainMonitorTrackerOwner(0));
+  ColourMovie(30, 30, 200);
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  CTrackerOwnerBase* owner = GetMainMonitorTrackerOwner(0);
+  ASSERT_EQ(owner, static_cast<CTrackerOwnerBase*>(monitor->GetPreviewWindow()));
+  EXPECT_EQ(nullptr, GetMainMonitorTrackerOwner(1));
+  // The monitor draws with the rubber band and shows no handles.
+  CGraphicsPreviewMonitor* preview = monitor->GetPreviewWindow();
+  EXPECT_EQ(static_cast<DWORD>(TRACKER_MODE_RUBBER_BAND), preview->GetTrackerMode());
+  EXPECT_EQ(7, preview->GetTrackerStyle().nHandleSize);
+  struct Heard : CTrackerMonitorListener {
+    int changes = 0;
+    void OnTrackerChanged(CTrackerPreviewMonitor*, const CQuadrangle&, const CQuadrangle&, int) override { ++changes; }
+  } heard;
+  preview->AddListener(&heard);
+  POINT a{20, 20}, b{120, 90};
+  ::ClientToScreen(preview->m_hWnd, &a);
+  ::ClientToScreen(preview->m_hWnd, &b);
+  JxInputMouseButton(a, VK_LBUTTON, true);
+  JxInputMouseMove(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2});
+  JxInputMouseMove(b);
+  JxInputMouseButton(b, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_EQ(1, heard.changes);
+  RECT bounds;
+  ASSERT_TRUE(preview->GetTrackerBounds(&bounds));
+  EXPECT_EQ(20, bounds.left);
+  EXPECT_EQ(90, bounds.bottom);
+  preview->RemoveListener(&heard);
+  DestroyMainVideoMonitor();
+  EXPECT_EQ(nullptr, GetMainMonitorTrackerOwner(0));
 }
 
 // A new size of the window: the buffers follow it only for a mode that

@@ -3,7 +3,6 @@
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "monitor/graphics/CGraphics.h"
-#include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
@@ -17,73 +16,21 @@ namespace {
 constexpr const char* kFile = "Graphics";
 }
 
-CGraphicsPreviewMonitor::CGraphicsPreviewMonitor() = default;
+CGraphicsPreviewMonitor::CGraphicsPreviewMonitor() : CTrackerPreviewMonitor(NotActivated{}) {
+  // The main monitor makes the mode itself once the window is in place.
+  SetCreationMode(2);
+}
 
 CGraphicsPreviewMonitor::~CGraphicsPreviewMonitor() {
   Deactivate();
   ReleaseVideoMode();
-  m_pTracker.reset();
   if (m_hWnd) DestroyWindow();
 }
 
-void CGraphicsPreviewMonitor::SetTrackerStyleEx(int minWidth, int minHeight, int extra, int handleSize,
-                                                COLORREF colour) {
-  m_nMinWidth = minWidth;
-  m_nMinHeight = minHeight;
-  m_nStyleExtra = extra;
-  m_nHandleSize = handleSize;
-  m_crTracker = colour;
-  if (m_pTracker) {
-    m_pTracker->SetMinSize(minWidth, minHeight);
-    m_pTracker->SetColors(colour, colour);
-  }
-}
-
-void CGraphicsPreviewMonitor::EnableRubberBand(bool on) {
-  m_bRubberBand = on;
-  if (on && !m_pTracker) {
-    m_pTracker = std::make_unique<CQuadrangleTracker>(this);
-    m_pTracker->SetMinSize(m_nMinWidth, m_nMinHeight);
-    m_pTracker->SetColors(m_crTracker, m_crTracker);
-    m_pTracker->SetAspectRatio(m_dAspect);
-    m_pTracker->SetVisible(FALSE);
-  } else if (!on) {
-    m_pTracker.reset();
-  }
-}
-
-void CGraphicsPreviewMonitor::SetPickMode(bool on) {
-  m_bPickMode = on;
-  if (!on) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-}
-
-double CGraphicsPreviewMonitor::SetTrackerAspectRatio(double aspect) {
-  const double previous = m_pTracker ? m_dAspect : -1.0;
-  m_dAspect = aspect;
-  if (m_pTracker) m_pTracker->SetAspectRatio(aspect);
-  return previous;
-}
-
-bool CGraphicsPreviewMonitor::GetTrackerBounds(RECT* bounds) const {
-  if (!bounds || !m_pTracker || !m_bHasBounds) return false;
-  CQuadrangle points;
-  m_pTracker->GetPoints(&points);
-  *bounds = points.BoundingRect();
-  return true;
-}
-
-// A press draws a new rectangle from the point; one bigger than the minimum
-// is told to the monitor.
-void CGraphicsPreviewMonitor::OnLeftButtonDown(POINT p) {
-  if (!m_bRubberBand || !m_pTracker || m_bPickMode) return;
-  if (!m_pTracker->TrackRubberBand(this, p.x, p.y, FALSE, nullptr, nullptr)) return;
-  CQuadrangle points;
-  m_pTracker->GetPoints(&points);
-  const RECT bounds = points.BoundingRect();
-  m_pTracker->SetPoints(points, FALSE);
-  if (bounds.right - bounds.left <= m_nMinWidth || bounds.bottom - bounds.top <= m_nMinHeight) return;
-  m_bHasBounds = true;
-  ::SendMessage(::GetParent(m_hWnd), WM_MONITOR_SELECTION_DRAWN, 0, 0);
+CTrackerOwnerBase* GetMainMonitorTrackerOwner(int index) {
+  CGraphics* monitor = GetVideoMonitor();
+  if (!monitor || index != 0) return nullptr;
+  return monitor->GetPreviewWindow();
 }
 
 bool CGraphicsPreviewMonitor::CreateInPlaceOf(CWnd* parent, int placeholderId, const RECT& rect) {
@@ -121,15 +68,11 @@ LONG CGraphicsPreviewMonitor::ConfiguredKind() const {
   return kind;
 }
 
-IJxVideoMode** CGraphicsPreviewMonitor::GetVideoModeSlot() {
-  VideoModeLockHold hold(m_pLock);
-  return m_bReleasing ? nullptr : &m_pVideoMode;
-}
 
 // A mode that cannot be made falls back to the standard mode; when even that
 // fails there is no video output type any more.
 HRESULT CGraphicsPreviewMonitor::CreateVideoMode(LONG kind) {
-  if (m_pVideoMode) return E_FAIL;
+  if (PeekVideoMode()) return E_FAIL;
   HRESULT r = CJxVideoModeOwner::CreateVideoMode(kind);
   if (r < 0 && kind != VIDEOMODE_KIND_VFW) {
     ReleaseVideoMode();
@@ -179,6 +122,9 @@ LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM 
       return 0;
     }
     case WM_SIZE:
+      ApplyWindowParams();
+      OnSized(LOWORD(lParam), HIWORD(lParam));
+      break;
     case WM_MOVE: ApplyWindowParams(); break;
     case WM_MOUSEMOVE: {
       // The monitor shows the cursor of its selection mode.
@@ -192,12 +138,13 @@ LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM 
       if (GetMonitorSelectionMode() != MONITOR_SELECT_NONE) return TRUE;
       break;
     case WM_LBUTTONDOWN:
-      OnLeftButtonDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      // The press draws the selection; the monitor does not hear it.
+      if (!IsPickMode())
+        OnLeftButtonDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return 0;
     case WM_LBUTTONUP:
-      if (m_bPickMode) {
-        m_ptPicked = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ::SendMessage(::GetParent(m_hWnd), WM_MONITOR_TRACKER_FINISHED, 0, 0);
+      if (IsPickMode()) {
+        PickPoint(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         return 0;
       }
       break;

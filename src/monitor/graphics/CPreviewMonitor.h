@@ -19,6 +19,8 @@ class CPreviewMonitor : public CWnd, public CJxVideoModeOwner {
  public:
   CPreviewMonitor();
   ~CPreviewMonitor() override;
+  CPreviewMonitor(const CPreviewMonitor&) = delete;
+  CPreviewMonitor& operator=(const CPreviewMonitor&) = delete;
 
   HRESULT CreateVideoMode(LONG kind) override;
   HRESULT SendCommand8() override;
@@ -34,6 +36,10 @@ class CPreviewMonitor : public CWnd, public CJxVideoModeOwner {
   IJxVideoMode* PeekVideoMode() const { return m_pVideoMode; }
 
  protected:
+  // For a monitor whose owner puts it on the stack when its mode is due
+  // (the main monitor's picture window).
+  struct NotActivated {};
+  explicit CPreviewMonitor(NotActivated) {}
   void PreSubclassWindow() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -43,6 +43,10 @@ CTrackerPreviewMonitor::CTrackerPreviewMonitor() {
   m_TrackerStyle.nHandleSize = ReadProgramIniInt("windows", "oleinplaceborderwidth", 4);
 }
 
+CTrackerPreviewMonitor::CTrackerPreviewMonitor(NotActivated) : CPreviewMonitor(NotActivated{}) {
+  m_TrackerStyle.nHandleSize = ReadProgramIniInt("windows", "oleinplaceborderwidth", 4);
+}
+
 CTrackerPreviewMonitor::~CTrackerPreviewMonitor() { m_pTracker.reset(); }
 
 void CTrackerPreviewMonitor::PreSubclassWindow() {
@@ -215,6 +219,18 @@ void CTrackerPreviewMonitor::OnMouseMove(POINT p) {
   }
 }
 
+void CTrackerPreviewMonitor::PickPoint(POINT p) {
+  m_ptPicked = p;
+  if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, WM_TRACKER_MONITOR_PICKED, 0, 0);
+}
+
+void CTrackerPreviewMonitor::OnSized(int width, int height) {
+  if (m_pTracker)
+    if (CTrackerWnd* window = m_pTracker->GetTrackerWnd())
+      if (window->GetSafeHwnd()) ::MoveWindow(window->GetSafeHwnd(), 0, 0, width, height, FALSE);
+  FireSized(width, height);
+}
+
 LRESULT CTrackerPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (message) {
@@ -228,12 +244,7 @@ LRESULT CTrackerPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM l
     }
     case WM_SIZE: {
       const LRESULT r = CPreviewMonitor::WindowProc(message, wParam, lParam);
-      const int width = LOWORD(lParam), height = HIWORD(lParam);
-      // The tracker moves over the whole new client area.
-      if (m_pTracker)
-        if (CTrackerWnd* window = m_pTracker->GetTrackerWnd())
-          if (window->GetSafeHwnd()) ::MoveWindow(window->GetSafeHwnd(), 0, 0, width, height, FALSE);
-      FireSized(width, height);
+      OnSized(LOWORD(lParam), HIWORD(lParam));
       return r;
     }
     case WM_LBUTTONDOWN:
@@ -246,10 +257,7 @@ LRESULT CTrackerPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM l
       return r;
     }
     case WM_LBUTTONUP:
-      if (m_bPickMode) {
-        m_ptPicked = point;
-        if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, WM_TRACKER_MONITOR_PICKED, 0, 0);
-      }
+      if (m_bPickMode) PickPoint(point);
       break;
     default: break;
   }

@@ -46,11 +46,18 @@ class CTrackerPreviewMonitor : public CPreviewMonitor,
   CQuadrangleTracker* GetTracker() const { return m_pTracker.get(); }
 
  protected:
+  explicit CTrackerPreviewMonitor(NotActivated);
   void PreSubclassWindow() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A press: a new quadrangle drawn or a handle dragged, a change told to
+  // the listeners and the parent (0x720).
+  void OnLeftButtonDown(POINT p);
+  // The tracker over the new client area, the listeners told the size.
+  void OnSized(int width, int height);
+  // Pick mode: the point kept and told to the parent (0x721).
+  void PickPoint(POINT p);
 
  private:
-  void OnLeftButtonDown(POINT p);
   void OnMouseMove(POINT p);
   bool StartsDrawing(int hit) const;
   void ApplyStyle();
