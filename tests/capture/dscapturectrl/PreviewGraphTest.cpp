@@ -22,6 +22,9 @@
 #include "capture/filters/CaptureWriter.h"
 #include "capture/common/CaptureInstall.h"
 #include "capture/dscapturectrl/DirectShowController.h"
+#include "formats/support/FfmpegTool.h"
+#include "capture/filters/DvDecoders.h"
+#include "capture/dscapturectrl/StatisticsFilter.h"
 #include "core/files/CopyNames.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -354,6 +357,64 @@ TEST_F(PreviewGraph, ACameraShowsItsPictureInTheRendererAndTheSnapshotIsAFrameIt
   EXPECT_EQ(controller->SnapshotTee(), nullptr);
   EXPECT_EQ(controller->Grabber(), nullptr);
   EXPECT_EQ(FiltersOf(controller->Graph()).size(), 1u);
+  Close(controller);
+}
+
+// A USB sound-and-picture grabber: the preview's pictures pass the
+// statistics filter "Statistics AVI" on their way to the renderer, and the
+// tear-down takes it out again.
+TEST_F(PreviewGraph, AUsbSoundGrabbersPicturesPassTheStatisticsFilter) {
+  CPreviewController* controller = Open(1024, "Vendor=2c4a\nProduct=0031\n");
+  ASSERT_EQ(controller->BuildPreviewGraph(0), S_OK);
+  ASSERT_EQ(CountOfClass(controller->Graph(), CLSID_JXStatisticsAvi), 1);
+  JxComPtr<IBaseFilter> statistics;
+  ASSERT_EQ(controller->Graph()->FindFilterByName(u"Statistics AVI", statistics.Receive()), S_OK);
+  EXPECT_EQ(ClassOfPeerFilter(controller->CapturePin()), CLSID_JXStatisticsAvi);
+  CScriptedMode* mode = controller->last;
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(controller->Run(), S_OK);
+  ASSERT_TRUE(jxtest::WaitFor("three frames in the renderer", [&] { return mode->Renderer()->frames.load() >= 3; }));
+  controller->Stop();
+  EXPECT_EQ(controller->TearDownPreviewGraph(), S_OK);
+  EXPECT_EQ(CountOfClass(controller->Graph(), CLSID_JXStatisticsAvi), 0);
+  Close(controller);
+}
+
+// A DV camcorder's capture pin offers DV: the preview decodes it through
+// "DVVideoCodec", whose output feeds the renderer chain; the tear-down
+// leaves the decoder in the graph for the recording.
+TEST_F(PreviewGraph, ADvCamcordersPreviewGoesThroughTheDvDecoder) {
+  Provide(readerfix::FfmpegFixture("preview-tape.dv",
+                                   {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-t", "1", "-c:v", "dvvideo",
+                                    "-pix_fmt", "yuv420p", "-an", "-f", "dv"}),
+          "tape.dv");
+  Describe("camcorder", "[Device]\nCategory=video\nFriendlyName=DV Camcorder\nBus=firewire\nMedia=video/dvsd\n"
+                        "Tape=1\nSource=tape.dv\nFrameRate=25\n");
+  auto* controller = new CPreviewController();
+  capturefix::BindFirstVideoDevice(controller);
+  controller->SetCurrentPresetKind(1024);
+  controller->accepts = RendererSubtypes();
+  ASSERT_EQ(controller->BuildPreviewGraph(0), S_OK);
+  ASSERT_EQ(CountOfClass(controller->Graph(), CLSID_DVVideoCodec), 1);
+  JxComPtr<IBaseFilter> decoder;
+  ASSERT_EQ(controller->Graph()->FindFilterByName(u"DVVideoCodec", decoder.Receive()), S_OK);
+  EXPECT_EQ(ClassOfPeerFilter(controller->CapturePin()), CLSID_DVVideoCodec);
+  // The decoder's picture goes on (through the snapshot tee) to the renderer.
+  CScriptedMode* mode = controller->last;
+  ASSERT_NE(mode, nullptr);
+  JxComPtr<IPin> fed;
+  ASSERT_EQ(mode->Renderer()->Input()->ConnectedTo(fed.Receive()), S_OK);
+  PIN_INFO info{};
+  fed->QueryPinInfo(&info);
+  ASSERT_NE(info.pFilter, nullptr);
+  CLSID feeding{};
+  info.pFilter->GetClassID(&feeding);
+  const bool direct = info.pFilter == decoder.Get();
+  info.pFilter->Release();
+  EXPECT_TRUE(direct || feeding == CLSID_SmartTee);
+  if (feeding == CLSID_SmartTee) EXPECT_TRUE(IsFilterConnectedTo(decoder.Get(), controller->SnapshotTee()));
+  EXPECT_EQ(controller->TearDownPreviewGraph(), S_OK);
+  EXPECT_EQ(CountOfClass(controller->Graph(), CLSID_DVVideoCodec), 1);
   Close(controller);
 }
 
