@@ -313,7 +313,8 @@ def cyclic_difference(a, b, cycle=CYCLE_SECONDS):
 
 def make_devices(folder):
     """A simulated TV card with its sound for the capture step: pictures and a tone that the program's
-    simulated devices play in a loop (the folder goes to the program as JX_DEVICE_SIMULATION)."""
+    simulated devices play in a loop; and a simulated sound card for the recording step (the folder goes to the
+    program as JX_DEVICE_SIMULATION)."""
     os.makedirs(folder, exist_ok=True)
     card = os.path.join(folder, "card.yuv")
     if not os.path.exists(card):
@@ -330,6 +331,14 @@ def make_devices(folder):
                 "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\nFormats=720x576@25/yuy2\n"
                 "Standards=0x11\nStandard=0x10\nInputs=tuner,composite,svideo\nAudioInputs=tuner,line\n"
                 "Channels=2-69\nChannelPlan=48250000+7000000\nChannel5=signal\n")
+    # The sound card the recording step records from: a tone on both channels, 16-bit at 44.1 kHz.
+    line = os.path.join(folder, "line.raw")
+    if not os.path.exists(line):
+        _ffmpeg(["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=30", "-ac", "2", "-f", "s16le",
+                 "-acodec", "pcm_s16le", _part(line)])
+        os.replace(_part(line), line)
+    with open(os.path.join(folder, "line-in.ini"), "w") as f:
+        f.write("[WaveIn]\nFriendlyName=Simulated Line In\nSource=line.raw\n")
     with open(os.path.join(folder, "sound.ini"), "w") as f:
         f.write("[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\nMedia=audio/pcm\n"
                 "FrameRate=25\nLoop=1\nSource=sine.raw\n")

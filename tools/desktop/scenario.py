@@ -223,6 +223,11 @@ CANCEL_BUTTON = 2
 # The capture dialog's Record and Stop buttons.
 CAPTURE_RECORD = 1013
 CAPTURE_STOP = 108
+# The sound-card recording window's Record, Stop and Close, its elapsed time.
+SOUND_RECORD = 1013
+SOUND_STOP = 32769
+SOUND_CLOSE = 1
+SOUND_ELAPSED = 230
 WS_CHILD = 0x40000000
 WS_DISABLED = 0x08000000
 NEWS_BUTTON = 7055
@@ -2086,12 +2091,128 @@ class Scenario:
         self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
         return " | ".join(seen)
 
+    def step_record(self):
+        """File > Export > "Record..." through the File button and the menu's letters: the sound-card "Audio
+        recording" window opens on the simulated line in; Record, three seconds, Stop, "Yes" to keep the take and
+        Close put the take into the movie (the timeline shows a new sound object)."""
+        if not self.switch_mode(TIMELINE_BUTTON, "CArrangerDrawModeWindow"):
+            self.p.focus()
+            self.d.key("Tab")
+            try:
+                self.p.wait_windows("a timeline draw mode window", self.timeline_window, 10)
+            except Failed:
+                pass
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline [{}]".format(self.shot("13-record-no-timeline")))
+        seen = []
+        self.p.focus()
+        before = self.settle(t.rect, "record-before")
+        tb = self.p.find(self.p.windows(), "CJX_UniButton", 5819)
+        if not tb:
+            raise Failed("no File button")
+        shown = {w.handle for w in self.p.pop_ups()}
+        self.d.click(*tb.centre())
+        menu = self.p.wait_windows("the File menu", lambda ws: next(
+            (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+        shown.add(menu.handle)
+        self.d.key("e")
+        try:
+            self.p.wait_windows("the Export menu", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+        except Failed:
+            self.d.key("Escape")
+            raise Failed("E in the File menu opened no Export menu [{}]".format(self.shot("13-record-no-menu")))
+        self.d.key("r")
+        try:
+            window = self.p.wait_windows("the audio recording window", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CCaptureAudioDlg"), None), 30)
+        except Failed:
+            self.d.key("Escape")
+            self.dismiss_pop_ups(seen)
+            raise Failed("R in the Export menu opened no audio recording window [{}] {}".format(
+                self.shot("13-record-none"), " | ".join(seen)))
+        seen.append("window {!r} at {} [{}]".format(window.title, window.rect, self.shot("13-record-1-window")))
+
+        def inside(w):
+            return window.rect[0] <= w.rect[0] < window.rect[2] and window.rect[1] <= w.rect[1] < window.rect[3]
+
+        def control(id, kind=None):
+            return next((w for w in self.p.windows() if w.id == id and inside(w) and (kind is None or kind in w.kind)),
+                        None)
+
+        def elapsed():
+            """The seconds of the window's time display ("hh:mm:ss:ff")."""
+            w = control(SOUND_ELAPSED)
+            m = re.match(r"^(\d+):(\d+):(\d+):\d+$", w.title.strip()) if w else None
+            return int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3)) if m else -1
+        record, stop, close = control(SOUND_RECORD), control(SOUND_STOP), control(SOUND_CLOSE, "Button")
+        if not record or not stop or not close:
+            raise Failed("the audio recording window shows no Record, Stop or Close | " + " | ".join(seen))
+        self.d.click(*record.centre())
+        try:
+            wait_for("three seconds of recording", lambda: elapsed() >= 3, 60)
+        except Failed:
+            raise Failed("the recording's time shows {} s [{}] {}".format(
+                elapsed(), self.shot("13-record-2-recording"), " | ".join(seen)))
+        seen.append("recording for {} s [{}]".format(elapsed(), self.shot("13-record-2-recording")))
+        shown = {w.handle for w in self.p.pop_ups()}
+        self.d.click(*stop.centre())
+        try:
+            question = self.p.wait_windows("the keep question", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 30)
+        except Failed:
+            raise Failed("Stop asked nothing [{}] {}".format(self.shot("13-record-no-question"), " | ".join(seen)))
+        seen.append("asked {!r} [{}]".format(question.title, self.shot("13-record-3-question")))
+        yes = next((w for w in self.p.windows() if "Button" in w.kind and w.title.replace("&", "") == "Yes"
+                    and question.rect[0] <= w.rect[0] < question.rect[2]
+                    and question.rect[1] <= w.rect[1] < question.rect[3]), None)
+        if yes:
+            self.d.click(*yes.centre())
+        else:
+            self.p.focus(question.rect)
+            self.d.key("Return")
+        try:
+            wait_for("the keep question to close", lambda: not any(
+                w.handle == question.handle for w in self.p.pop_ups()), 30)
+        except Failed:
+            raise Failed("the keep question stays [{}] {}".format(self.shot("13-record-question-open"),
+                                                                  " | ".join(seen)))
+        close = control(SOUND_CLOSE, "Button") or close
+        self.d.click(*close.centre())
+        try:
+            wait_for("the audio recording window to close", lambda: not any(
+                w.kind == "CCaptureAudioDlg" for w in self.p.pop_ups()), 30)
+        except Failed:
+            raise Failed("the audio recording window stays open after Close [{}] {}".format(
+                self.shot("13-record-open"), " | ".join(seen)))
+        self.dismiss_pop_ups(seen)
+        # The take goes onto the first sound lane at the play cursor (the movie's start), in place of the clip's
+        # sound there: the lane's start no longer shows the clip's sound.
+        bands = sound_bands(before)
+        if not bands:
+            raise Failed("the timeline showed no sound lane before the recording | " + " | ".join(seen))
+        top, bottom = bands[0]
+
+        def lane_start(pic):
+            w, h, px = pic
+            strip = bytes(b"".join(px[3 * w * y:3 * w * y + 3 * 120] for y in range(top, min(bottom, h))))
+            return colour_count((120, min(bottom, h) - top, strip), SOUND_COLOUR)
+        after = self.settle(t.rect, "record-after")
+        had, now = lane_start(before), lane_start(after)
+        seen.append("clip sound pixels at the first lane's start: {} before, {} after [{}]".format(
+            had, now, self.shot("13-record-4-take")))
+        if had < 200 or now > had // 4:
+            raise Failed("the timeline shows no take at the movie's start | " + " | ".join(seen))
+        self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
+        return " | ".join(seen)
+
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
              ("news", step_news), ("title", step_title), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup),
              ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
-             ("capture", step_capture), ("crash", step_crash), ("unsaved", step_unsaved),
+             ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
 
     def run(self, keep_going, only):

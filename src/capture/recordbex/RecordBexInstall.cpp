@@ -7,9 +7,13 @@
 #include "capture/decisions/DecisionDialogs.h"
 #include "capture/recordbex/RecordBex.h"
 #include "capture/recordbex/RecordWindow.h"
+#include "capture/recordbex/SimulatedSoundCards.h"
 #include "core/memory/ProgramBase.h"
 
 void InstallRecordBexServices() {
+  // A machine without a sound card records from the simulated ones, when
+  // the device simulation describes any.
+  InstallSimulatedSoundCards();
   // The recording window meters the armed tracks unless playback was
   // engaged by the option word's bit 0x8.
   AudioServiceSlot().Update([](AudioServices& audio) {
