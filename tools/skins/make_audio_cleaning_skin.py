@@ -219,7 +219,7 @@ EQUALIZER += [
 
 # The LED: a small level meter lying on its side.
 LED = ("Static", "WS_VISIBLE", "CJX_PeakMeterCtrl", "JXGUIProgressBar", CHILD)
-RADIO = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTORADIOBUTTON", "CJX_UniButton", "JXGUICheckBox",
+RADIO = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTORADIOBUTTON", "CJX_UniButton", "JXGUIRadioButton",
          CHILD + " | BS_AUTORADIOBUTTON")
 
 NOISE = [

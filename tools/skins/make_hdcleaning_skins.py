@@ -59,9 +59,9 @@ def pages():
     return [
         # The descriptions take seven and five lines in the skin's font.
         page(1, [text("IDC_HDC_STATIC_QUESTION", (12, 6, 408, 22)),
-                 ("IDC_HDC_RADIO_SPECIFIC", "CJX_UniButton", "JXGUICheckBox", (12, 26, 408, 44), RADIO),
+                 ("IDC_HDC_RADIO_SPECIFIC", "CJX_UniButton", "JXGUIRadioButton", (12, 26, 408, 44), RADIO),
                  text("IDC_HDC_STATIC_SPECIFIC", (32, 46, 408, 154)),
-                 ("IDC_HDC_RADIO_SEARCH", "CJX_UniButton", "JXGUICheckBox", (12, 160, 408, 178), RADIO),
+                 ("IDC_HDC_RADIO_SEARCH", "CJX_UniButton", "JXGUIRadioButton", (12, 160, 408, 178), RADIO),
                  text("IDC_HDC_STATIC_SEARCH", (32, 180, 408, 256)),
                  button("IDC_HDC_ADVANCED", (308, 260, 408, 284))], (420, 290)),
         page(2, [text("IDC_HDC_STATIC_WAIT"), text("IDC_HDC_STATIC_CURRENT"), button("IDC_HDC_STOP")]),

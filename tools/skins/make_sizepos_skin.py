@@ -47,7 +47,7 @@ def size_position_dialog():
                              (x + 50, top, x + 66, top + 20)))
     for i, name in enumerate(("IDC_QUAD_PIXELS", "IDC_QUAD_PERCENT")):
         x = x0 + i * 96
-        parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (x, 400, x + 90, 418),
+        parts.append(section(name, "CJX_UniButton", "JXGUIRadioButton", (x, 400, x + 90, 418),
                              RADIO_FIRST if i == 0 else RADIO))
     for label, top, edits, radios in rows:
         parts.append(section(label, "CJX_Static", "JXGUIRequesterText", (x0, top, 644, top + 16)))
@@ -59,7 +59,7 @@ def size_position_dialog():
                                  (x + 50, top + 20, x + 66, top + 40)))
         for i, name in enumerate(radios):
             x = x0 + i * 96
-            parts.append(section(name, "CJX_UniButton", "JXGUICheckBox", (x, top + 46, x + 90, top + 64),
+            parts.append(section(name, "CJX_UniButton", "JXGUIRadioButton", (x, top + 46, x + 90, top + 64),
                                  RADIO_FIRST if i == 0 else RADIO))
     parts.append(section("IDC_KEEP_ASPECT", "CJX_UniButton", "JXGUICheckBox", (x0, 164, 496, 182),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))

@@ -155,6 +155,32 @@ def check_box(state):
     return pic
 
 
+def radio_button(state):
+    """The radio button, 24 x 16, beside the check box: a round hole of 14 x
+    14 pixels on the dialog's ground, the ground right of it stretched under
+    the label.  The pressed picture is the chosen button, a dot in the hole."""
+    pic = Picture(24, 16, DIALOG_BACK)
+    face = DISABLED_FACE if state == "disabled" else FACE_BOTTOM
+    edge = ACCENT if state == "hilite" else FRAME_LIGHT
+    # A disc of radius 6.5 around (7, 8): its rim dark above and left, light
+    # below and right, as the check box's sunken frame.
+    for y in range(1, 15):
+        for x in range(0, 14):
+            dx, dy = x + 0.5 - 7, y + 0.5 - 8
+            d = (dx * dx + dy * dy) ** 0.5
+            if d <= 5.6:
+                pic.put(x, y, face)
+            elif d <= 6.8:
+                pic.put(x, y, FRAME_DARK if dx + dy < 0 else edge)
+    if state == "pressed":
+        for y in range(1, 15):
+            for x in range(0, 14):
+                dx, dy = x + 0.5 - 7, y + 0.5 - 8
+                if dx * dx + dy * dy <= 2.6 * 2.6:
+                    pic.put(x, y, ACCENT)
+    return pic
+
+
 def close_button(state):
     """The caption close button: a cross on a square plate, 14 x 14."""
     plate = {"standard": FACE_TOP, "pressed": FACE_BOTTOM, "hilite": ACCENT,
@@ -529,6 +555,10 @@ dib37 = jxgui4_0_progress_unlit.bmp
 dib38 = jxgui4_0_progress_lit.bmp
 dib39 = jxgui4_0_ocl_views_standard.bmp
 dib40 = jxgui4_0_ocl_views_pressed.bmp
+dib41 = jxgui4_0_radio_standard.bmp
+dib42 = jxgui4_0_radio_pressed.bmp
+dib43 = jxgui4_0_radio_hilite.bmp
+dib44 = jxgui4_0_radio_disabled.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -652,6 +682,31 @@ standardButtonDib = dib6
 pressedButtonDib = dib7
 hiliteButtonDib = dib8
 disabledButtonDib = dib9
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
+flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT | JXB_HANDLE_KEYPRESSED | JXB_FOCUSONLBUTTON
+handledKeys = JXB_HANDLE_SPACE
+extendedFlags = JXB_XFLG_GENERICDRAWING | JXB_XFLG_NOTABSTOPREMOVE
+placement = 0, 0, 24, 16
+genericDrawing.source = 0, 0, 24, 16
+genericDrawing.borders = 16, 0, 0, 0
+genericDrawing.center = JXDIB_IMG_STRETCH
+textColor = 224, 228, 236
+pressedColor = 224, 228, 236
+mouseOverColor = 255, 255, 255
+hiliteColor = 232, 150, 40
+disabledColor = 128, 130, 136
+textOffset = 18, 0, 0, 0
+borderStyle.style = JXB_BST_DOTTED
+borderStyle.borderRect = 16, 0, 0, 0
+borderStyle.borderColor = 224, 228, 236
+
+; A radio button: the check box's behaviour and label with a round hole.
+[JXGUIRadioButton]
+controlClass = CJX_UniButton
+standardButtonDib = dib41
+pressedButtonDib = dib42
+hiliteButtonDib = dib43
+disabledButtonDib = dib44
 options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
 flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT | JXB_HANDLE_KEYPRESSED | JXB_FOCUSONLBUTTON
 handledKeys = JXB_HANDLE_SPACE
@@ -1166,6 +1221,7 @@ def main():
         pictures["jxgui4_0_button_%s.bmp" % state] = button_face(state)
         pictures["jxgui4_0_close_%s.bmp" % state] = close_button(state)
         pictures["jxgui4_0_check_%s.bmp" % state] = check_box(state)
+        pictures["jxgui4_0_radio_%s.bmp" % state] = radio_button(state)
     pictures["jxgui4_0_dialog.bmp"] = dialog_background()
     pictures["jxgui4_0_requester.bmp"] = requester_background()
     pictures["jxgui4_0_fader_track.bmp"] = fader_track()

@@ -14,7 +14,7 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data
 KINDS = {
     "button": ("CJX_UniButton", "JXGUIButton", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
     "check": ("CJX_UniButton", "JXGUICheckBox", "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"),
-    "radio": ("CJX_UniButton", "JXGUICheckBox", "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON"),
+    "radio": ("CJX_UniButton", "JXGUIRadioButton", "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON"),
     "colour": ("CJX_UniButton", "JXGUIColorButton", "WS_CHILD | WS_VISIBLE | WS_TABSTOP"),
     "text": ("CJX_Static", "JXGUIRequesterText", None),
     "edit": ("CJX_Edit", "JXGUIEditFramed", "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL"),

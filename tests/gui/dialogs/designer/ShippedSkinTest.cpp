@@ -80,7 +80,7 @@ TEST_F(ShippedSkin, ControlTemplateFileReadsEveryTemplate) {
   ASSERT_NE(entry, nullptr);
   const char* names[] = {"JXGUIDialog",         "JXGUIToolDialog", "JXGUIRequesterDialog",
                          "JXGUIButton",         "JXGUICheckBox",   "JXGUICaptionClose",
-                         "JXGUIFaderVertical"};
+                         "JXGUIFaderVertical",  "JXGUIRadioButton"};
   for (const char* name : names) {
     int index = entry->FindTemplateIndex(name);
     ASSERT_GE(index, 0) << name;
@@ -89,7 +89,7 @@ TEST_F(ShippedSkin, ControlTemplateFileReadsEveryTemplate) {
     EXPECT_NE(t.pRecord, nullptr) << name;
   }
   for (int state : {1, 2, 4, 8}) EXPECT_NE(entry->GetStateDib(state), nullptr) << state;
-  for (int n = 0; n <= 14; ++n)
+  for (int n = 0; n <= 44; ++n)
     EXPECT_NE(entry->GetDib(("dib" + std::to_string(n)).c_str()), nullptr) << "dib" << n;
 }
 
@@ -279,6 +279,42 @@ constexpr const char* kRadioSkin =
     "[IDC_RADIO_X]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
     "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
     "[IDC_COMBO_F]\ntype = CJX_ComboBox\ncreate = subclass\ntemplate = JXGUIComboBox\n";
+
+// The skin's radio button shows a round hole, a dot in it when chosen; its
+// check box a square box with a tick. The corner of the radio's 14 x 14 place
+// is the dialog's ground, the check box's is its frame.
+TEST_F(ShippedSkin, RadioButtonsAreRoundAndCheckBoxesSquare) {
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4715.dlg")
+      << "dialog 0 0 200 60 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 310 10 10 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"Radio\"\n"
+         "item \"Button\" 311 10 30 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTOCHECKBOX \"Check\"\n";
+  const std::string folder = shippedskin::SkinBesideTheShippedTemplates(
+      "round.ini",
+      "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\ntemplate = JXGUIDialog\n"
+      "[IDC_RADIO]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUIRadioButton\n"
+      "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
+      "[IDC_CHECK]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+      "style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX\n");
+  dialog = std::make_unique<SkinDialog>(4715);
+  ASSERT_TRUE(dialog->Create(4715));
+  dialog->AddControlEntry("IDC_RADIO", 310, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_CHECK", 311, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "round.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  dialog->CheckDlgButton(310, BST_CHECKED);
+  dialog->CheckDlgButton(311, BST_CHECKED);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+  const RECT radio = shippedskin::ChildRect(dialog.get(), 310), check = shippedskin::ChildRect(dialog.get(), 311);
+  // The boxes sit at the left, vertically centred in their 16 pixels rows.
+  const int radioTop = radio.top + (radio.bottom - radio.top - 16) / 2;
+  const int checkTop = check.top + (check.bottom - check.top - 16) / 2;
+  const QRgb ground = image.pixel(radio.right - 2, radioTop);
+  EXPECT_EQ(image.pixel(radio.left, radioTop + 1), ground) << "the radio's corner is ground";
+  EXPECT_NE(image.pixel(check.left, checkTop + 1), ground) << "the check box's corner is its frame";
+  const QRgb accent = qRgb(232, 150, 40);
+  EXPECT_EQ(image.pixel(radio.left + 7, radioTop + 8), accent) << "the chosen radio's dot";
+}
 
 // A skin's check boxes in place of a dialog's radio buttons stay radio buttons
 // of the groups their dialog template marks, though the skin's style words
