@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -75,6 +76,15 @@ class CHDCleanerListenerAccu {
  private:
   std::vector<CHDCleanerListener*> m_listeners;
 };
+
+// A string key's hash that also takes a view, so that a path given as text is
+// looked up without a copy.
+struct HdcTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+template <class Value>
+using HdcTextMap = std::unordered_map<std::string, Value, HdcTextHash, std::equal_to<>>;
 
 class CHardDiskCleaner : public CHDCleanerListenerAccu {
  public:
@@ -193,7 +203,7 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   bool ListNames(const std::string& base, std::vector<ListedEntry>& buffer);
 
   std::vector<std::unique_ptr<CDelFile>> m_records;
-  std::unordered_map<std::string, IDelFile*> m_byPath;  // normalized path -> record
+  HdcTextMap<IDelFile*> m_byPath;  // normalized path -> record
   std::unordered_set<std::string> m_explored;           // movies and disc projects already explored this run
   // The lower-case names of one folder, sorted: made for every folder a search
   // takes files from, so made cheaply, and asked by binary search.
@@ -209,10 +219,10 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
       return std::binary_search(sorted.begin(), sorted.end(), LowerCaseText(name));
     }
   };
-  std::unordered_map<std::string, FolderNames> m_folderNames;  // folder -> its names
-  mutable std::unordered_map<std::string, std::string> m_realFolders;              // folder -> its real path
-  mutable std::unordered_map<std::string, std::string> m_normalized;  // path -> normalized, empty when it cannot be
-  mutable std::unordered_map<std::string, DWORD> m_attributes;            // path -> attributes (INVALID_FILE_ATTRIBUTES: none)
+  HdcTextMap<FolderNames> m_folderNames;  // folder -> its names
+  mutable HdcTextMap<std::string> m_realFolders;  // folder -> its real path
+  mutable HdcTextMap<std::string> m_normalized;   // path -> normalized, empty when it cannot be
+  mutable HdcTextMap<DWORD> m_attributes;         // path -> attributes (INVALID_FILE_ATTRIBUTES: none)
   std::unordered_map<std::string, std::vector<ListedEntry>> m_listed;  // folder -> entries kept by the counting walk
   size_t m_listedCount = 0;                                            // entries kept in m_listed
   std::vector<std::string> m_finderFolders;  // the program's folders the project finder looks in

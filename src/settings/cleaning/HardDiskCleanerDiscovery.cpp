@@ -40,10 +40,13 @@ void HdcSetPath(_t_projectFindInfo& info, int index, const std::string& text) {
   std::strncpy(info.path[index], text.c_str(), MAX_PATH - 1);
 }
 
+// The path with its name's extension (from its last dot) replaced; a name
+// without one gets the extension added.
 std::string HdcWithExtension(const std::string& path, const char* extension) {
-  std::filesystem::path p(path);
-  p.replace_extension(extension);
-  return p.string();
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool named = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (named ? path.substr(0, dot) : path) + extension;
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ std::string HdcWithExtension(const std::string& path, const char* extension) {
 bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
   if (!path || !*path) return false;
   // Nothing is deleted while the run searches: each path is worked out once.
-  auto known = m_normalized.find(path);
+  auto known = m_normalized.find(std::string_view(path));
   if (known == m_normalized.end()) {
     std::string normalized;
     if (!NormalizeNow(path, normalized)) normalized.clear();
@@ -152,7 +155,7 @@ bool CHardDiskCleaner::Exists(const std::string& path, bool foldersCount) {
   if (path.empty()) return false;
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash + 1 < path.size()) {
-    auto listed = m_folderNames.find(path.substr(0, slash + 1));
+    auto listed = m_folderNames.find(std::string_view(path).substr(0, slash + 1));
     if (listed != m_folderNames.end() && !listed->second.Has(path.substr(slash + 1))) return false;
   }
   auto known = m_attributes.find(path);
