@@ -50,6 +50,10 @@ namespace {
 // band threads; a smaller one takes less time than handing its bands over.
 constexpr int64_t kPackInBandsPixels = 1280 * 720;
 
+// A request this many frames or fewer past the current picture decodes on to
+// it without looking for a key picture between.
+constexpr int64_t kDecodeOnFrames = 8;
+
 // Worker threads that convert the horizontal bands of one picture at once,
 // as many as the machine has (up to 8). One picture at a time; the caller
 // works on bands too. Made once and kept to the end of the process, so no
@@ -1069,6 +1073,59 @@ bool CFfmpegVideoStream::EnsureTimeline() {
   // over the last seconds; the pictures between follow the frame rate.
   int64_t lastOfParts = AV_NOPTS_VALUE;
   if (std::strcmp(s.format->iformat->name, "mpegts") == 0) lastOfParts = FindClockParts();
+  const int64_t back = av_rescale_q(3, {1, 1}, s.timeBase);
+  const int64_t end = st->duration != AV_NOPTS_VALUE && st->duration > 0
+                          ? s.start + st->duration
+                          : (s.format->duration > 0 ? s.start + av_rescale_q(s.format->duration, AV_TIME_BASE_Q,
+                                                                                 s.timeBase)
+                                                    : AV_NOPTS_VALUE);
+  // Where packets carry their pictures' display times (the containers
+  // that index every key picture, MPEG programme and transport streams),
+  // the last picture's time is the latest stamp of the last seconds'
+  // packets, read without decoding them. A packet without a stamp, or a
+  // damaged one, leaves it to the decoder. They are read before the first
+  // picture is decoded, so that the decoder can stay at the first picture.
+  int64_t stampedLast = AV_NOPTS_VALUE;
+  if (lastOfParts == AV_NOPTS_VALUE && s.displayTimes && end != AV_NOPTS_VALUE && end - back > s.start &&
+      SeekBefore(end - back)) {
+    std::vector<int64_t> stamps;
+    bool stamped = true;
+    // In MPEG-1 and MPEG-2 video every picture decoded before a key
+    // picture is shown before it: an unstamped picture (programme streams
+    // stamp only the first picture that begins in a pack) followed by a
+    // stamped key picture is not the last one shown.
+    const AVCodecID codec = s.format->streams[s.stream]->codecpar->codec_id;
+    const bool shownBeforeKeys = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
+    bool unstamped = false;       // a picture without a stamp was read
+    bool unstampedLast = false;   // ... and no stamped key picture since
+    while (av_read_frame(s.format, s.packet) >= 0) {
+      RebaseStamps(s.clockParts, s.packet);
+      if (s.packet->stream_index == s.stream) {
+        if (s.packet->flags & AV_PKT_FLAG_CORRUPT) {
+          stamped = false;
+        } else if (s.packet->pts == AV_NOPTS_VALUE) {
+          unstamped = unstampedLast = true;
+          stamped = shownBeforeKeys;
+        } else {
+          if (!(s.packet->flags & AV_PKT_FLAG_DISCARD)) stamps.push_back(s.packet->pts);
+          if (s.packet->flags & AV_PKT_FLAG_KEY) unstampedLast = false;
+        }
+      }
+      av_packet_unref(s.packet);
+      if (!stamped) break;
+    }
+    if (stamped && !unstampedLast && !stamps.empty()) {
+      std::sort(stamps.begin(), stamps.end());
+      stampedLast = stamps.back();
+      // Every picture of those seconds is there: the shortest step between
+      // two of them is the shortest step between pictures, which decoding
+      // with skipped pictures cannot tell.
+      for (size_t i = 1; i < stamps.size() && !unstamped; ++i) {
+        const int64_t step = stamps[i] - stamps[i - 1];
+        if (step > 0 && (s.shortestStep == 0 || step < s.shortestStep)) s.shortestStep = step;
+      }
+    }
+  }
   if (!SeekToFileStart() || !DecodeNext()) return false;
   s.firstPts = s.next->pts;
   int64_t last = s.firstPts;
@@ -1080,65 +1137,20 @@ bool CFfmpegVideoStream::EnsureTimeline() {
     s.fromFileStart = false;
     return true;
   }
-  const int64_t back = av_rescale_q(3, {1, 1}, s.timeBase);
-  const int64_t end = st->duration != AV_NOPTS_VALUE && st->duration > 0
-                          ? s.start + st->duration
-                          : (s.format->duration > 0 ? s.start + av_rescale_q(s.format->duration, AV_TIME_BASE_Q,
-                                                                                 s.timeBase)
-                                                    : AV_NOPTS_VALUE);
-  if (end != AV_NOPTS_VALUE && end - back > s.firstPts) {
-    // Where packets carry their pictures' display times (the containers
-    // that index every key picture, MPEG programme and transport streams),
-    // the last picture's time is the latest stamp of the last seconds'
-    // packets, read without decoding them. A packet without a stamp, or a
-    // damaged one, leaves it to the decoder.
-    bool stamped = false;
-    if (s.displayTimes && SeekBefore(end - back)) {
-      std::vector<int64_t> stamps;
-      stamped = true;
-      // In MPEG-1 and MPEG-2 video every picture decoded before a key
-      // picture is shown before it: an unstamped picture (programme streams
-      // stamp only the first picture that begins in a pack) followed by a
-      // stamped key picture is not the last one shown.
-      const AVCodecID codec = s.format->streams[s.stream]->codecpar->codec_id;
-      const bool shownBeforeKeys = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
-      bool unstamped = false;       // a picture without a stamp was read
-      bool unstampedLast = false;   // ... and no stamped key picture since
-      while (av_read_frame(s.format, s.packet) >= 0) {
-        RebaseStamps(s.clockParts, s.packet);
-        if (s.packet->stream_index == s.stream) {
-          if (s.packet->flags & AV_PKT_FLAG_CORRUPT) {
-            stamped = false;
-          } else if (s.packet->pts == AV_NOPTS_VALUE) {
-            unstamped = unstampedLast = true;
-            stamped = shownBeforeKeys;
-          } else {
-            if (!(s.packet->flags & AV_PKT_FLAG_DISCARD)) stamps.push_back(s.packet->pts);
-            if (s.packet->flags & AV_PKT_FLAG_KEY) unstampedLast = false;
-          }
-        }
-        av_packet_unref(s.packet);
-        if (!stamped) break;
-      }
-      stamped = stamped && !unstampedLast && !stamps.empty();
-      if (stamped) {
-        std::sort(stamps.begin(), stamps.end());
-        last = std::max(last, stamps.back());
-        // Every picture of those seconds is there: the shortest step between
-        // two of them is the shortest step between pictures, which decoding
-        // with skipped pictures cannot tell.
-        for (size_t i = 1; i < stamps.size() && !unstamped; ++i) {
-          const int64_t step = stamps[i] - stamps[i - 1];
-          if (step > 0 && (s.shortestStep == 0 || step < s.shortestStep)) s.shortestStep = step;
-        }
-      }
-    }
-    if (!stamped && SeekBefore(end - back)) {
-      while (DecodeNext()) {
-        last = std::max(last, s.next->pts);
-        av_frame_unref(s.next);
-        s.haveNext = false;
-      }
+  if (stampedLast != AV_NOPTS_VALUE && stampedLast > s.firstPts) {
+    s.timeline = true;
+    s.frames = FrameOfPts(stampedLast) + 1;
+    // The decoder stays at the file's first picture, not yet taken: a first
+    // request near the start decodes on from there rather than decoding the
+    // first pictures again, which are often the largest ones.
+    s.haveCurrent = false;
+    return true;
+  }
+  if (end != AV_NOPTS_VALUE && end - back > s.firstPts && SeekBefore(end - back)) {
+    while (DecodeNext()) {
+      last = std::max(last, s.next->pts);
+      av_frame_unref(s.next);
+      s.haveNext = false;
     }
   }
   if (last == s.firstPts) {
@@ -1412,8 +1424,15 @@ HRESULT CFfmpegVideoStream::GetFrameAtSize(DWORD seekMode, LONGLONG position, co
     if (!s.pictureTimes.empty()) return s.current->pts == time;
     return s.displayTimes && s.shortestStep > 0 && s.current->pts + s.shortestStep > limit;
   };
-  bool seek = !s.haveCurrent || limit < s.current->pts;
-  if (!seek && !(settled() && s.current->pts >= own)) {
+  // A picture a few frames on is reached sooner by decoding on than by any
+  // seek, and the pictures decoded ahead are kept: playback asks for the next
+  // picture again and again, and searching the index would stop the decoding
+  // ahead at every frame. Fresh from the file's start, the first picture
+  // waits in the look-ahead slot and a picture near it is decoded on to.
+  const int64_t nearReach = av_rescale_q(kDecodeOnFrames, av_inv_q(s.rate), s.timeBase);
+  bool seek = s.haveCurrent ? limit < s.current->pts
+                            : !(s.haveNext && s.fromFileStart && time - s.next->pts <= nearReach);
+  if (!seek && s.haveCurrent && !(settled() && s.current->pts >= own) && time - s.current->pts > nearReach) {
     AVStream* st = s.format->streams[s.stream];
     // Reading on may add to the index (Matroska without cues): the decoding
     // ahead stops while it is searched.

@@ -245,7 +245,7 @@ TEST(VideoFramesAgainstFfmpegOgg, FramesNearTheEndAreTheSameAfterAnySeeks) {
 // format, the same frame again after its caller drew into it), each frame is
 // ffmpeg's picture, and one frame's pixels are never another's.
 TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetween) {
-  enum class Between { Nothing, StreamInfo, JumpBack, JumpAhead, Yuy2Frame, SameFrameDrawnInto, Idle };
+  enum class Between { Nothing, StreamInfo, JumpBack, JumpAhead, SkipAFew, Yuy2Frame, SameFrameDrawnInto, Idle };
   struct Step {
     int64_t frame;
     Between before;
@@ -253,6 +253,11 @@ TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetwe
   const VideoCase files[] = {
       {"reading.avi", With(Pattern(25, 8), {"-c:v", "mpeg4", "-q:v", "3", "-g", "12"})},
       {"reading.mpg", With(Pattern(25, 8), {"-c:v", "mpeg2video", "-q:v", "3", "-g", "12", "-bf", "2", "-f", "vob"})},
+      // Containers that index their key pictures: reordered H.264 in MP4,
+      // and Matroska.
+      {"reading.mp4", With(Pattern(25, 8), {"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "24",
+                                            "-pix_fmt", "yuv420p"})},
+      {"reading.mkv", With(Pattern(25, 8), {"-c:v", "mpeg4", "-q:v", "3", "-g", "12"})},
   };
   for (const VideoCase& c : files) {
     const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
@@ -267,6 +272,10 @@ TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetwe
     for (int64_t n = 60; n < 70; ++n) steps.push_back({n, Between::StreamInfo});
     steps.push_back({70, Between::Yuy2Frame});
     steps.push_back({71, Between::SameFrameDrawnInto});
+    // A few frames skipped, a key picture among them (every 12th or 24th).
+    steps.push_back({77, Between::SkipAFew});
+    steps.push_back({78, Between::Nothing});
+    steps.push_back({84, Between::SkipAFew});
     steps.push_back({20, Between::JumpBack});
     for (int64_t n = 21; n < 40; ++n) steps.push_back({n, Between::Nothing});
     steps.push_back({150, Between::JumpAhead});
@@ -313,6 +322,14 @@ TEST(VideoFramesAgainstFfmpegReadingOn, EveryFrameIsItsPictureWhateverComesBetwe
       ASSERT_EQ(got.size(), want.size()) << c.name << " frame " << step.frame;
       EXPECT_GE(readerfix::Psnr(got.data(), want.data(), got.size()), 35.0)
           << c.name << " frame " << step.frame << " after " << static_cast<int>(step.before);
+    }
+    // Opened again, the first request a few frames in, then the first frame.
+    ASSERT_EQ(stream->Open(path.c_str(), &MEDIASUBTYPE_RGB24, 0), S_OK);
+    for (int64_t n : {int64_t{5}, int64_t{6}, int64_t{0}, int64_t{1}}) {
+      const std::vector<uint8_t> got = ReaderPicture(stream, JX_SEEK_FRAME, n);
+      const std::vector<uint8_t>& want = reference.pictures[static_cast<size_t>(n)];
+      ASSERT_EQ(got.size(), want.size()) << c.name << " frame " << n << " first after opening";
+      EXPECT_GE(readerfix::Psnr(got.data(), want.data(), got.size()), 35.0) << c.name << " frame " << n;
     }
     stream->Release();
   }
