@@ -244,6 +244,25 @@ TEST_F(CaptureEngineTest, TheListsShowTheDevicesAndTheCardsRecordingSources) {
   parent.DestroyWindow();
 }
 
+// A card that is no longer there: the first video device opens instead, and
+// the sound device named for the missing card is not taken with it (the
+// first sound device is).
+TEST_F(CaptureEngineTest, AMissingDeviceOpensTheFirstOneWithoutTheSoundDeviceNamedForIt) {
+  ScriptedRequesters requesters;
+  Describe("zother", "[Device]\nCategory=audio\nFriendlyName=Other Sound\nBus=usb\nMedia=audio/pcm\n"
+                     "FrameRate=25\nLoop=1\nSource=sine.raw\n");
+  WriteProgramIniString(kCaptureEngineSection, "VideoDriver", "Unplugged Card");
+  WriteProgramIniString(kCaptureEngineSection, "AudioDriver", "Other Sound");
+  auto* engine = new CCaptureEngine();
+  engine->AddRef();
+  ASSERT_TRUE(engine->OpenDevice(false));
+  EXPECT_EQ(std::string(CaptureEngineSettings().szVideoDriver), "Simulated TV Card");
+  EXPECT_EQ(std::string(CaptureEngineSettings().szAudioDriver), kSound);
+  EXPECT_TRUE(requesters.Shown().empty());
+  engine->CloseDevice();
+  engine->Release();
+}
+
 // A DV camcorder on IEEE 1394 is the DV recording's device, never the
 // recorder's: neither listed nor taken as the first device, whether it offers
 // its DV as video or interleaved.
