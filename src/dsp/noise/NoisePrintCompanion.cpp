@@ -240,7 +240,15 @@ int32_t CDSP1::UpdateNoisePrintTarget(int32_t /*flag*/) {
   for (int32_t i = 0; i < N / 2; ++i) d.TargetCurve1[i] = a * analysis[i];
   // Drawn as smooth as the denoiser hears it: in blocks of its smoothing width.
   const int32_t width = engine->m_pDenoiseCurves ? engine->m_pDenoiseCurves->frequencyWidth : 0;
-  if (width > 0) SmoothCurveBlocks(d.TargetCurve1, d.TargetCurve1, N, width);
+  // The smoothing reads the bins of a whole frame, the Nyquist bin too (N / 2
+  // + 1 values), where the curve holds N / 2: it works on a copy whose last
+  // bin repeats the one before.
+  if (width > 0) {
+    std::vector<float> bins(d.TargetCurve1, d.TargetCurve1 + N / 2);
+    bins.push_back(bins.back());
+    SmoothCurveBlocks(bins.data(), bins.data(), N, width);
+    std::copy(bins.begin(), bins.begin() + N / 2, d.TargetCurve1);
+  }
   return 1;
 }
 
