@@ -36,7 +36,13 @@ class DiscMovieDeleteTest : public importtest::ImportTest {
   void SetUp() override {
     importtest::ImportTest::SetUp();
     InstallServices(kProjectFileServices);
-    ShellServiceSlot().Update([](ShellServices& s) { s.closeProjekt = &DeleteProjekt; });
+    // A movie closed is no longer the active one, as the program's shell has it.
+    ShellServiceSlot().Update([](ShellServices& s) {
+      s.closeProjekt = [](ProjektInfo* movie) {
+        if (active_ == movie) active_ = nullptr;
+        DeleteProjekt(movie);
+      };
+    });
     SetDiscMakerLibraryName("");
     ASSERT_TRUE(InitDiscMaker(nullptr));
   }
@@ -61,6 +67,7 @@ class DiscMovieDeleteTest : public importtest::ImportTest {
 
   // Every movie and media project closed, as after the program let go of them.
   static void CloseEverything() {
+    active_ = nullptr;
     while (SampleBase && SampleBase->sb_PLProjektCount > 0)
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
     while (SampleBase && SampleBase->sb_ProjektCount > 0)
