@@ -29,6 +29,7 @@
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
 #include "tv/recorder/RecordArchive.h"
+#include "tv/recorder/RecorderInfoWindow.h"
 #include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRControls.h"
@@ -239,6 +240,24 @@ void TimeshiftPausedShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
+// The "VCR Status" window beside a running timeshift.
+void StatusWindowShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(2);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  ::SendMessage(recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd, WM_COMMAND,
+                MAKEWPARAM(ID_RECORDER_TIMESHIFT, BN_CLICKED), 0);
+  scene.Advance(4);
+  CVideoRecorderINFO* info = OpenRecorderInfoWindow();
+  if (!info) return;
+  jxtest::WaitFor("a rendered frame", [&] { return recorder->DelayedFramePosition() >= 0; }, {},
+                  [] { JxPumpMessages(); ::Sleep(20); });
+  scene.Advance(1);
+  JxPumpMessages();
+  run.Grab(info->m_hWnd);
+  info->Close();
+}
+
 void FullScreenShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(1);
   CRecorder* recorder = GetRecorderWindow();
@@ -419,6 +438,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-timeshift-paused", "TV & Media Center: a paused timeshift showing the recording at its pause point",
        TimeshiftPausedShot},
+      {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-busy", "TV & Media Center: the busy window while the device opens", BusyShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},

@@ -22,6 +22,7 @@
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/EpgExtendedInfoDlg.h"
 #include "tv/epg/ExtRecCtrl.h"
+#include "tv/recorder/RecorderInfoWindow.h"
 #include "tv/recorder/RecorderRegistry.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VideoRecorder.h"
@@ -912,6 +913,7 @@ void InstallRecorderFeatureCommands() {
     features.canRun[area] = [](UINT id, ProjektInfo*) {
       // The programme guide's timer dialog, beside the open recorder.
       if (id == kShowGuideCommand) return GetEPGDialog() != nullptr && GetRecorderWindow() != nullptr;
+      if (id == ID_OPEN_RECORDER_INFO) return CanOpenRecorderInfoWindow();
       CRecorder* recorder = GetRecorderWindow();
       if (!recorder) return false;
       if (id == ID_RECORDER_SHOW_CONTROLS) return recorder->IsFullScreen();
@@ -922,6 +924,7 @@ void InstallRecorderFeatureCommands() {
     };
     features.run[area] = [](UINT id, ProjektInfo*, intptr_t) {
       if (id == kShowGuideCommand) return GetEPGDialog() && GetEPGDialog()->ShowDialog() != 0;
+      if (id == ID_OPEN_RECORDER_INFO) return OpenRecorderInfoWindow() != nullptr;
       CRecorder* recorder = GetRecorderWindow();
       if (!recorder) return false;
       if (id == ID_RECORDER_STRETCH_BORDERS || id == ID_RECORDER_STRETCH_16_9) {

@@ -1,5 +1,6 @@
 #include "tv/recorder/EngineRecorderCapture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -339,4 +340,12 @@ void InstallEngineRecorderCapture() { SetRecorderCaptureFactory(&CreateEngineRec
 CEPGInterface* CEngineRecorderCapture::ProgrammeData() const {
   auto* digital = dynamic_cast<CDigitalTvController*>(engine_->Controller());
   return digital ? digital->Receiver().GetEPGInterface() : nullptr;
+}
+
+bool CEngineRecorderCapture::SyncFrameCounts(uint64_t* inserted, uint64_t* dropped) const {
+  CDirectShowController* controller = engine_ ? engine_->Controller() : nullptr;
+  if (!controller || !inserted || !dropped) return false;
+  *inserted = static_cast<uint64_t>(std::max<LONGLONG>(controller->GetSyncInsertedFrames(), 0));
+  *dropped = static_cast<uint64_t>(std::max<LONGLONG>(controller->GetSyncDroppedFrames(), 0));
+  return true;
 }

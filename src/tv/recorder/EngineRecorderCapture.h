@@ -55,6 +55,7 @@ class CEngineRecorderCapture : public IRecorderCapture {
   void SelectDeviceSettings(const TSettings& row) override;
 
   CCaptureEngine* CaptureEngine() const override { return engine_; }
+  bool SyncFrameCounts(uint64_t* inserted, uint64_t* dropped) const override;
   CEPGInterface* ProgrammeData() const override;
   CCaptureEngine& Engine() const { return *engine_; }
 

@@ -95,6 +95,13 @@ class IRecorderCapture {
   // The capture engine the device opens through (not owned); null for a
   // device of its own. The settings dialog chooses devices and formats on it.
   virtual CCaptureEngine* CaptureEngine() const { return nullptr; }
+  // The pictures a recording inserted and dropped to keep in step with its
+  // sound; false when the device does not count them.
+  virtual bool SyncFrameCounts(uint64_t* inserted, uint64_t* dropped) const {
+    (void)inserted;
+    (void)dropped;
+    return false;
+  }
   // The digital receiver's programme data (the running programme, the
   // broadcast clock; not owned); null for an analog device.
   virtual CEPGInterface* ProgrammeData() const { return nullptr; }

@@ -56,7 +56,9 @@
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
 #include "platform/win/Waitable.h"
+#include "core/log/DebugDialogSettings.h"
 #include "platform/win/Folders.h"
+#include "tv/recorder/RecorderInfoWindow.h"
 #include "platform/win/StringTable.h"
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
@@ -232,6 +234,14 @@ CRecorder::CRecorder()
       m_TimeshiftRecEnd(JxRecorderNow()) {}
 
 CRecorder::~CRecorder() {
+  // The status window goes with the recorder; it opens again with the next
+  // recorder window.
+  if (m_pInfoWindow) {
+    CVideoRecorderINFO* info = m_pInfoWindow;
+    info->SetRecorder(nullptr);
+    m_pInfoWindow = nullptr;
+    if (info->m_hWnd) info->DestroyWindow();
+  }
   JoinRemoteControl(false);
   m_pExplorer.reset();
   m_pBar = nullptr;
@@ -327,6 +337,9 @@ BOOL CRecorder::OnInitDialog() {
   CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
   m_bInitialised = true;
   m_bRememberPlacement = !m_bFullscreen;
+  // The status window comes back when it was still open as it went.
+  if (!IsDebugDialogClosed(IDD_VCR_STATUS, (JxHomeDir() + "/" + kDebugDialogIniName).c_str()))
+    OpenRecorderInfoWindow();
   LayoutAfterSize();
   return result;
 }
@@ -1195,6 +1208,7 @@ void CRecorder::OpenTimeshiftFile() {
 void CRecorder::OnRecordPoll() {
   // The poll comes again after the device step.
   if (m_bDeviceStep) return;
+  FillInfoWindow();
   if (Capture()) Capture()->Pump();
   if (GetRecorderState() == RECSTATE_TIMESHIFT && !m_pRecordingProject && IsRecording()) OpenTimeshiftFile();
   if (IsRecording() && !m_bTimeshiftStopPending && m_pRecordingProject) {
@@ -1363,8 +1377,13 @@ BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& pi
   const double aspect = movie->pi_AspectRatio > 0.0 ? movie->pi_AspectRatio
                                                     : static_cast<double>(size.cx) / static_cast<double>(size.cy);
   const RECT paint{0, 0, size.cx, size.cy};
-  return DrawRealTimeBMPandAVIToBuffers(movie, std::max(position, 0), nullptr, &paint, size, aspect,
-                                        m_pPlaybackBuffers.get(), DRBAA_NO_OVERLAYS);
+  BITMAPINFOHEADER* frame = DrawRealTimeBMPandAVIToBuffers(movie, std::max(position, 0), nullptr, &paint, size,
+                                                           aspect, m_pPlaybackBuffers.get(), DRBAA_NO_OVERLAYS);
+  if (frame) {
+    m_LastRenderWidth = frame->biWidth;
+    m_LastRenderBits = frame->biBitCount;
+  }
+  return frame;
 }
 
 bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {

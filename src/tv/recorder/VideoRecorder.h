@@ -34,6 +34,7 @@ struct PlayListEntry;
 class CVCRControlsContainer;
 class CVCRControlsFullscreen;
 class CVideoRecorderWorkerWindow;
+class CVideoRecorderINFO;
 class CVCRMediaCenterStartDialog;
 class CVCRExplorerStartDialog;
 class CVCRStatusBarCtrl;
@@ -213,6 +214,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // (measured again) in the right pane, and the next planned recording in
   // the main pane when it is free.
   void ShowFreeSpace();
+  // The "VCR Status" window linked with this window, if open; the poll
+  // fills its fields.
+  CVideoRecorderINFO* InfoWindow() const { return m_pInfoWindow; }
+  void SetInfoWindow(CVideoRecorderINFO* window) { m_pInfoWindow = window; }
+  void FillInfoWindow();
   // While a recording runs: the processor's load in the left pane ("CPU:
   // 12.5% "), when it is known.
   void ShowCpuShare();
@@ -553,6 +559,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int32_t m_nNetworkType = 0;
   // The busy window shown now (the start's own or a device step's).
   CVideoRecorderWorkerWindow* m_pWorkerWindow = nullptr;
+  CVideoRecorderINFO* m_pInfoWindow = nullptr;
+  // The width and depth of the last frame rendered for the window.
+  int32_t m_LastRenderWidth = 0, m_LastRenderBits = 0;
   // What reached the window during a device step and comes after it.
   std::vector<MSG> m_DeferredMessages;
   DWORD m_ChannelSwitchTick = 0;
