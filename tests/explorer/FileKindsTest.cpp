@@ -4,6 +4,8 @@
 #include "explorer/thumbs/ThumbnailCacheService.h"
 
 #include "formats/import/ImportController.h"
+#include "formats/jxv/JpegVideoStream.h"
+#include "formats/services/FormatServices.h"
 #include "model/insert/InsertServices.h"
 #include "formats/support/FfmpegTool.h"
 #include "platform/win/Registry.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -253,6 +256,53 @@ QColor BitmapPixel(HBITMAP bitmap, int x, int y) {
 }
 
 }  // namespace
+
+// A video's thumbnail made by the import module that reads it: the clip's
+// first picture fitted between magenta bars; files no video module of its
+// own takes, and modules that make no thumbnails, give none.
+TEST_F(FileThumbnails, TheVideoModuleThatReadsAClipMakesItsThumbnail) {
+  InstallFormatServices();  // the import controller answers which module takes a file
+  const std::string still = (dir / "quadrants.png").string();
+  ASSERT_TRUE(Quadrants(320, 180).save(QString::fromStdString(still), "PNG"));
+  const std::string clip = readerfix::FfmpegFixture(
+      "explorerquadrants.mp4", {"-loop", "1", "-i", still, "-t", "1", "-r", "25", "-c:v", "mpeg4", "-q:v", "2",
+                                "-pix_fmt", "yuv420p"});
+  ASSERT_FALSE(clip.empty()) << "ffmpeg could not write the clip";
+  const std::string file = (dir / "quadrants.mp4").string();
+  fs::copy_file(clip, file);
+  HBITMAP bitmap = CreateImportedFileThumbnail(file.c_str(), GetFileKindCode(file.c_str()), nullptr, SIZE{48, 36});
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info{};
+  GetObject(bitmap, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 48);
+  EXPECT_EQ(info.bmHeight, 36);
+  // 320 × 180 fitted into 48 × 36 is 48 × 27 from row 4, magenta above and below.
+  ExpectNear(BitmapPixel(bitmap, 24, 1), QColor(255, 0, 255), 0, "bar above");
+  ExpectNear(BitmapPixel(bitmap, 24, 34), QColor(255, 0, 255), 0, "bar below");
+  const QImage expected = Quadrants(320, 180).scaled(48, 27, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  for (const auto& [x, y] : {std::pair{10, 6}, std::pair{38, 6}, std::pair{10, 21}, std::pair{38, 21}})
+    ExpectNear(BitmapPixel(bitmap, x, y + 4), expected.pixelColor(x, y), 32,
+               "picture at " + std::to_string(x) + "," + std::to_string(y));
+  DeleteObject(bitmap);
+
+  const std::string wav = (dir / "a.wav").string();
+  jxtest::WriteFileText(wav, "RIFF");
+  for (const std::string& none : {wav, still, (dir / "missing.mp4").string()})
+    EXPECT_EQ(CreateImportedFileThumbnail(none.c_str(), GetFileKindCode(none.c_str()), nullptr, SIZE{48, 36}), nullptr)
+        << none;
+  // Asked of a module directly: an unknown one, and one that reads the
+  // program's own videos but makes no thumbnails.
+  DWORD unknown[4] = {1, 2, 3, 4}, jxv[4];
+  std::memcpy(jxv, &CLSID_JpegVideoStream, sizeof jxv);
+  for (const DWORD* module : {static_cast<const DWORD*>(unknown), static_cast<const DWORD*>(jxv)})
+    EXPECT_EQ(CreateImportedThumbnail(file.c_str(), 54, module, nullptr, 48, 36, RGB(255, 0, 255)), nullptr);
+  DWORD avi[4];
+  std::memcpy(avi, &JX_MODULE_ID_AVI, sizeof avi);
+  bitmap = CreateImportedThumbnail(file.c_str(), 89, avi, nullptr, 64, 64, RGB(0, 0, 0));
+  ASSERT_NE(bitmap, nullptr);
+  ExpectNear(BitmapPixel(bitmap, 32, 2), QColor(0, 0, 0), 0, "the background asked for");
+  DeleteObject(bitmap);
+}
 
 // A content package shows the preview picture it carries in both sizes; a
 // package without one, or whose picture cannot be read, shows its kind's icon.

@@ -5,6 +5,8 @@
 #include "explorer/locations/ExplorerLocationServices.h"
 #include "explorer/locations/FolderScanner.h"
 #include "explorer/thumbs/TakeThumbnail.h"
+#include "formats/import/ImportController.h"
+#include "model/media/ImportFileInfo.h"
 #include "model/insert/InsertServices.h"
 #include "outside/jpeg/JpegCodec.h"
 #include "platform/ui/User.h"
@@ -277,12 +279,35 @@ BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int w
   return fitted;
 }
 
+HBITMAP CreateImportedFileThumbnail(const char* path, int32_t code, HWND window, const SIZE& size) {
+  if (!path || !*path || size.cx <= 0 || size.cy <= 0) return nullptr;
+  // Asked with the AVI module's identity; the media descriptions' module
+  // makes no pictures of its own.
+  static const GUID kDescriptionModule = {0xD42AB085, 0x7E24, 0x460F, {0x9B, 0xFB, 0x9A, 0xDE, 0x54, 0x2A, 0x81, 0xB9}};
+  uint8_t identity[16];
+  std::memcpy(identity, &JX_MODULE_ID_AVI, sizeof identity);
+  if (QueryFileImportInfo(path, identity) != JX_TYPE_VIDEO) return nullptr;
+  if (std::memcmp(identity, &kDescriptionModule, sizeof identity) == 0) return nullptr;
+  DWORD module[4];
+  std::memcpy(module, identity, sizeof module);
+  HDC screen = GetDC(window);
+  HBITMAP bitmap = CreateImportedThumbnail(path, code, module, screen, size.cx, size.cy, RGB(255, 0, 255));
+  ReleaseDC(window, screen);
+  return bitmap;
+}
+
 int CreateFileThumbnail(const char* path, int32_t code, bool large, HBITMAP* bitmap, HWND window, const SIZE* size) {
   if (bitmap) *bitmap = nullptr;
   if (!large || !bitmap) return -1;
   const SIZE wanted = size && size->cx > 0 && size->cy > 0 ? *size : GetThumbnailSizeFor(true);
-  BITMAPINFOHEADER* picture = MakeFileThumbnailPicture(path, code, wanted.cx, wanted.cy, nullptr);
-  if (!picture) return -1;
+  int outcome = kThumbnailNothing;
+  BITMAPINFOHEADER* picture = MakeFileThumbnailPicture(path, code, wanted.cx, wanted.cy, &outcome);
+  if (!picture) {
+    // A file the thumbnail from its content did not picture: the import
+    // module that reads it as a video may.
+    if (outcome == kThumbnailFailed) *bitmap = CreateImportedFileThumbnail(path, code, window, wanted);
+    return -1;
+  }
   HDC screen = GetDC(window);
   *bitmap = CreateDIBitmap(screen, picture, CBM_INIT, GetLpbiBits(picture), reinterpret_cast<const BITMAPINFO*>(picture),
                            DIB_RGB_COLORS);

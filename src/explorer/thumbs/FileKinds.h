@@ -51,6 +51,11 @@ bool KindHasThumbnail(int32_t code);
 // made. *result: kThumbnailNothing or kThumbnailFailed when none is made.
 // Pictures and videos go through the thumbnail cache.
 BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int width, int height, int* result);
+// A video file's thumbnail made by the import module that takes it, when the
+// thumbnail from its content above gave none: width × height on magenta,
+// for the window's screen (the caller deletes it); null when no module of
+// its own takes the file or the module makes none.
+HBITMAP CreateImportedFileThumbnail(const char* path, int32_t code, HWND window, const SIZE& size);
 // As the configuration asks: a thumbnail only for a large image; -1, with a
 // bitmap for the window's screen handed out when one was made (the caller
 // deletes it).

@@ -383,6 +383,27 @@ HRESULT CFileImportController::CreateReaderForFile(LPCSTR path, LONG typeCode, R
   return hr;
 }
 
+HBITMAP CreateImportedThumbnail(LPCSTR path, LONG, const DWORD module[4], HDC dc, LONG width, LONG height,
+                                COLORREF background) {
+  if (!path || !*path || !module || width <= 0 || height <= 0) return nullptr;
+  GUID id{};
+  std::memcpy(&id, module, sizeof id);
+  const ImportModuleEntry* entry = nullptr;
+  for (const ImportModuleEntry& e : kImportModules)
+    if (e.id == id) entry = &e;
+  if (!entry || !entry->create) return nullptr;
+  IUnknown* object = entry->create();
+  if (!object) return nullptr;
+  IJXImportThumbnail* maker = nullptr;
+  HBITMAP bitmap = nullptr;
+  if (object->QueryInterface(IID_IJXImportThumbnail, reinterpret_cast<void**>(&maker)) == S_OK && maker) {
+    if (maker->CreateThumbnail(path, dc, width, height, background, &bitmap) != S_OK) bitmap = nullptr;
+    maker->Release();
+  }
+  object->Release();
+  return bitmap;
+}
+
 DWORD CFileImportController::GetFileTypeFlags(LPCSTR path) {
   GUID id{};
   if (FindModuleForFile(path, &id, 0) <= 0) return 0;

@@ -76,6 +76,13 @@ class CFileImportController : public iFileImportController {
   std::vector<DWORD> m_flags;  // per table entry
 };
 
+// A thumbnail of the file made by the import module whose 16-byte identity
+// `module` holds (`code`: the file's kind, which the modules may use),
+// width × height on `background`, compatible with `dc`; null when there is
+// no such module or it makes none.
+HBITMAP CreateImportedThumbnail(LPCSTR path, LONG code, const DWORD module[4], HDC dc, LONG width, LONG height,
+                                COLORREF background);
+
 // The global controller: null while import is not initialised.
 iFileImportController* JxGetImportController();
 // Makes the global controller (once); DestroyImportController ends it.

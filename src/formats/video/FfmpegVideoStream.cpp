@@ -4,6 +4,11 @@
 #include "formats/audio/MediaInput.h"
 #include "formats/video/DvSampleReader.h"
 #include "formats/video/Yuy2Packing.h"
+#include "core/memory/TypedMemory.h"
+#include "platform/ui/User.h"
+#include "video/bitmaps/LpbiDraw.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/LpbiStretch.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "platform/win/Files.h"
 
@@ -788,6 +793,7 @@ HRESULT CFfmpegVideoStream::QueryInterface(REFIID riid, void** ppv) {
   else if (riid == IID_IIPDVDec) *ppv = static_cast<IIPDVDec*>(this);
   else if (riid == IID_IJXVideoImportPlugIn) *ppv = static_cast<IJXVideoImportPlugIn*>(this);
   else if (riid == IID_IJXVideoStreamOutputSize) *ppv = static_cast<IJXVideoStreamOutputSize*>(this);
+  else if (riid == IID_IJXImportThumbnail) *ppv = static_cast<IJXImportThumbnail*>(this);
   else if (riid == IID_IJXVovorAudioReader) *ppv = static_cast<IJXVovorAudioReader*>(m_audio.get());
   else if (riid == IID_IJXAviSampleReader) *ppv = static_cast<IJXAviSampleReader*>(m_samples.get());
   else if (riid == IID_IJXVideoStreamMainConceptOffset) {
@@ -1577,6 +1583,52 @@ HRESULT CFfmpegVideoStream::GetPlugInInfo(JXPlugInInfo* info) {
   std::snprintf(info->szExtensions, sizeof info->szExtensions, "%s", kJxVideoExtensions);
   std::snprintf(info->szName, sizeof info->szName, "%s", "Video Reader");
   return S_OK;
+}
+
+HRESULT CFfmpegVideoStream::CreateThumbnail(LPCSTR path, HDC dc, LONG width, LONG height, COLORREF background,
+                                            HBITMAP* bitmap) {
+  if (!bitmap) return E_POINTER;
+  *bitmap = nullptr;
+  if (!path || !*path || width <= 0 || height <= 0) return E_INVALIDARG;
+  CFfmpegVideoStream* reader = new (std::nothrow) CFfmpegVideoStream();
+  if (!reader) return E_OUTOFMEMORY;
+  reader->AddRef();
+  HRESULT hr = reader->Open(path, &MEDIASUBTYPE_RGB24, 0);
+  VideoStreamInfo info{};
+  info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
+  if (hr == S_OK) hr = reader->GetStreamInfo(&info);
+  const LONG w = info.vsi_Frame.right - info.vsi_Frame.left, h = info.vsi_Frame.bottom - info.vsi_Frame.top;
+  if (hr == S_OK && (w <= 0 || h <= 0)) hr = VFW_E_INVALID_FILE_FORMAT;
+  BITMAPINFOHEADER* picture = nullptr;
+  if (hr == S_OK) {
+    // Fitted: the side that limits takes the whole length, the other keeps the aspect.
+    const double scale = std::min(static_cast<double>(width) / w, static_cast<double>(height) / h);
+    const LONG fw = std::clamp<LONG>(static_cast<LONG>(w * scale + 0.5), 1, width);
+    const LONG fh = std::clamp<LONG>(static_cast<LONG>(h * scale + 0.5), 1, height);
+    IJXVideoFrame* frame = nullptr;
+    hr = reader->GetFrameAtSize(JX_SEEK_FRAME, 0, &MEDIASUBTYPE_RGB24, 0, fw, fh, &frame);
+    if (hr == S_OK && frame) {
+      BITMAPINFOHEADER* first = CloneLpbi(frame->GetColorLpbi(), frame->GetColorBits(), MEMTYPE_DIB);
+      frame->Release();
+      picture = CreateLpbiFilled(width, height, 24, MEMTYPE_DIB, background);
+      if (!first || !picture || !StretchLpbiTo24(first, picture, (width - fw) / 2, (height - fh) / 2, fw, fh)) {
+        FreeLpbi(&picture);
+        hr = E_OUTOFMEMORY;
+      }
+      FreeLpbi(&first);
+    } else if (hr == S_OK) {
+      hr = E_FAIL;
+    }
+  }
+  reader->Close();
+  reader->Release();
+  if (!picture) return FAILED(hr) ? hr : E_FAIL;
+  HDC screen = dc ? nullptr : GetDC(nullptr);
+  *bitmap = CreateDIBitmap(dc ? dc : screen, picture, CBM_INIT, GetLpbiBits(picture),
+                           reinterpret_cast<const BITMAPINFO*>(picture), DIB_RGB_COLORS);
+  if (screen) ReleaseDC(nullptr, screen);
+  FreeLpbi(&picture);
+  return *bitmap ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CFfmpegVideoStream::GetFrameOffset(LONG* offset) {

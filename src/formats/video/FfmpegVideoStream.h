@@ -24,7 +24,8 @@ class CFfmpegVideoStream : public IJXVideoStream,
                            public IIPDVDec,
                            public IJXVideoImportPlugIn,
                            public IJXVideoStreamMainConceptOffset,
-                           public IJXVideoStreamOutputSize {
+                           public IJXVideoStreamOutputSize,
+                           public IJXImportThumbnail {
  public:
   CFfmpegVideoStream();
 
@@ -49,6 +50,10 @@ class CFfmpegVideoStream : public IJXVideoStream,
   HRESULT put_IPDisplay(int displayPix) override;
   HRESULT GetPlugInInfo(JXPlugInInfo* info) override;
   HRESULT GetFrameOffset(LONG* offset) override;
+  // The first picture, read by a reader of its own at the size it is shown
+  // at, so that the module's own stream is left as it stands.
+  HRESULT CreateThumbnail(LPCSTR path, HDC dc, LONG width, LONG height, COLORREF background,
+                          HBITMAP* bitmap) override;
 
  private:
   ~CFfmpegVideoStream() override;

@@ -6,6 +6,7 @@
 #include "formats/video/DibHeader.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "platform/com/Unknown.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/media/dshow/DShow.h"
 #include "platform/win/Rect.h"
 
@@ -19,6 +20,7 @@ JX_DEFINE_GUID(IID_IJXVideoStreamMainConceptOffset, 0x6A1D52E2, 0x3B7C, 0x4C55, 
                0x86, 0x11);
 JX_DEFINE_GUID(IID_IJXVideoStreamOutputSize, 0x6A1D52E3, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86,
                0x11);
+JX_DEFINE_GUID(IID_IJXImportThumbnail, 0x6A1D52E4, 0x3B7C, 0x4C55, 0x9E, 0x1A, 0x4D, 0x2F, 0x71, 0x0B, 0x86, 0x11);
 JX_DEFINE_GUID(IID_IIPDVDec, 0xB8E8BD60, 0x0BFE, 0x11D0, 0xAF, 0x91, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
 // The AVI reader module's class.
 JX_DEFINE_GUID(CLSID_JXAviReader, 0xB9C7DA5C, 0x0ADE, 0x459A, 0x87, 0xFB, 0x61, 0x43, 0x8A, 0x8F, 0x67, 0x26);
@@ -99,6 +101,17 @@ struct IJXVideoStreamOutputSize : IUnknown {
   // picture's own size.
   virtual HRESULT GetFrameAtSize(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch, LONG width,
                                  LONG height, IJXVideoFrame** frame) = 0;
+};
+
+// Import modules that make the small picture of a file which the media
+// explorer's lists show.
+struct IJXImportThumbnail : IUnknown {
+  // The file's first picture fitted into width × height (its aspect kept,
+  // centred) on `background`, as a bitmap compatible with `dc` (null: the
+  // screen), which the caller deletes. S_OK with *bitmap set; an error and
+  // no bitmap when the module cannot picture the file.
+  virtual HRESULT CreateThumbnail(LPCSTR path, HDC dc, LONG width, LONG height, COLORREF background,
+                                  HBITMAP* bitmap) = 0;
 };
 
 // MPEG-2 readers: the frame number of the file's first picture.
