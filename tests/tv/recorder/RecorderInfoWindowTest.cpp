@@ -1,7 +1,7 @@
 // The "VCR Status" window of the TV & Media Center: opened beside the
 // recorder and linked with it, filled by the recorder's poll, closed by the
 // user for good or taken along by the recorder and opened again with the
-// next recorder window.
+// next recorder window; the keys pressed in it go on to the recorder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +93,29 @@ TEST_F(RecorderInfoWindowTest, ClosedByTheUserItStaysClosedTakenAlongItComesBack
   CloseVideoRecorderWindow();
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(nullptr, GetRecorderInfoWindow());
+}
+
+// Keys pressed in the window go on to the recorder, but F4 and Escape.
+TEST_F(RecorderInfoWindowTest, KeysGoOnToTheRecorder) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CVideoRecorderINFO* info = OpenRecorderInfoWindow();
+  ASSERT_NE(info, nullptr);
+  JxPumpMessages();
+  struct Case {
+    WPARAM key;
+    bool passed;
+  } cases[] = {{'M', true}, {VK_LEFT, true}, {VK_F4, false}, {VK_ESCAPE, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ::SendMessage(info->m_hWnd, WM_KEYDOWN, c.key, 0);
+    MSG message{};
+    const bool posted = ::PeekMessage(&message, recorder->m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != FALSE;
+    EXPECT_EQ(c.passed, posted);
+    if (posted) EXPECT_EQ(c.key, message.wParam);
+  }
+  info->Close();
+  JxPumpMessages();
 }
 
 }  // namespace
