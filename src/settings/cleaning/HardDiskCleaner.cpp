@@ -211,8 +211,11 @@ bool CHardDiskCleaner::ListRecords(const std::string& base, std::vector<ListedEn
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
     // A stop leaves the search closed behind it.
-    if (m_running && m_stopRequested) ::FindClose(search);
-    CheckStop();
+    if (m_running && m_stopRequested) {
+      ::FindClose(search);
+      CheckStop();
+      return false;
+    }
     ListedEntry& e = buffer.emplace_back();
     e.attributes = found.dwFileAttributes;
     e.created = found.ftCreationTime;
@@ -232,8 +235,11 @@ bool CHardDiskCleaner::ListNames(const std::string& base, std::vector<ListedEntr
   if (!dir) return false;
   const int at = ::dirfd(dir);
   while (const struct dirent* d = ::readdir(dir)) {
-    if (m_running && m_stopRequested) ::closedir(dir);
-    CheckStop();
+    if (m_running && m_stopRequested) {
+      ::closedir(dir);
+      CheckStop();
+      return false;
+    }
     const char* name = d->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     ListedEntry& e = buffer.emplace_back();
