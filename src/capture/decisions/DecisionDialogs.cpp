@@ -8,6 +8,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/text/ResString.h"
+#include "gui/controls/tooltip/CJX_ToolTip.h"
 #include "model/media/MediaProjekts.h"
 #include "monitor/graphics/CGraphics.h"
 #include "platform/mfc/DataExchange.h"
@@ -171,6 +172,10 @@ CCopyDecisionDlg::CCopyDecisionDlg(CWnd* parent) : CJXPirv_BeautyDialog(IDD, par
   AddControlEntry("IDC_CLOSE", IDCANCEL, nullptr, nullptr);
 }
 
+CCopyDecisionDlg::~CCopyDecisionDlg() {
+  if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->DestroyWindow();
+}
+
 void CCopyDecisionDlg::DoDataExchange(CDataExchange* pDX) {
   CJXPirv_BeautyDialog::DoDataExchange(pDX);
   DDX_Text(pDX, kCopyTextId, m_strCopy);
@@ -190,7 +195,24 @@ BOOL CCopyDecisionDlg::OnInitDialog() {
   } buttons[] = {{kCopyId, 5738}, {kShrinkId, 5739}, {kAnalogCopyId, 5740}};
   for (const auto& b : buttons)
     if (HWND item = ::GetDlgItem(w, b.id)) ::SetWindowText(item, GetResStringOrDefault(b.text, ""));
+  auto tip = std::make_unique<CJX_ToolTip>();
+  if (tip->Create(this, 0x1803, "TT_DEFAULT_STYLE")) {
+    tip->SetDelay(200);
+    m_pToolTip = std::move(tip);
+  }
+  // Bit 3 of the program's option flags: tooltips on.
+  m_bToolTips = (InitialSettings.flags & 0x8u) != 0;
+  EnableToolTips(m_bToolTips ? TRUE : FALSE);
   return TRUE;
+}
+
+LRESULT CCopyDecisionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The program's message that hides every pop-up hides the tip.
+  if (message == 1186) {
+    if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->Hide();
+    return 0;
+  }
+  return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL CCopyDecisionDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 
@@ -44,6 +45,8 @@ class CRecordDecisionDlg : public CJXPirv_BeautyDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+class CJX_ToolTip;
+
 class CCopyDecisionDlg : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CCopyDecisionDlg)
 
@@ -54,6 +57,7 @@ class CCopyDecisionDlg : public CJXPirv_BeautyDialog {
   static constexpr int kAnalogCopyId = 5735;
 
   explicit CCopyDecisionDlg(CWnd* parent = nullptr);
+  ~CCopyDecisionDlg() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
@@ -62,6 +66,13 @@ class CCopyDecisionDlg : public CJXPirv_BeautyDialog {
   // 1 copy, 2 shrink, 3 analog copy.
   int m_nCopyMode = 1;
   CString m_strCopy, m_strShrink, m_strAnalog;
+  // The dialog's tooltip (made with the skin), and whether tips are on as
+  // the program's tooltip option says.
+  std::unique_ptr<CJX_ToolTip> m_pToolTip;
+  bool m_bToolTips = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The recording command of a decision, 0 for none.

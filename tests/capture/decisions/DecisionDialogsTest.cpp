@@ -12,6 +12,7 @@
 
 #include "capture/recordbex/RecordBex.h"
 #include "core/memory/ProgramBase.h"
+#include "gui/controls/tooltip/CJX_ToolTip.h"
 #include "core/settings/ProgramProfile.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -121,6 +122,32 @@ TEST_F(DecisionDialogs, TheCopyChoiceSendsCopyShrinkOrAnalogCopy) {
   Run(ShowCopyDecisionDialog, {IDCANCEL});
   EXPECT_TRUE(frame_->commands.empty());
   EXPECT_EQ(7, ReadProgramIniInt("Disc", "CopyMode", -1));
+}
+
+// The copy assistant's tip comes with its skin, at 200 ms, on when the
+// program's tooltip option is; the program's hide-pop-ups message hides it.
+TEST_F(DecisionDialogs, TheCopyAssistantsTipFollowsTheTooltipOptionAndHidesOnTheProgramsMessage) {
+  const uint32_t saved = InitialSettings.flags;
+  for (const bool option : {true, false}) {
+    SCOPED_TRACE(option);
+    InitialSettings.flags = option ? (saved | 0x8u) : (saved & ~0x8u);
+    CCopyDecisionDlg dialog(frame_);
+    bool checked = false;
+    jxtest::ModalSteps::Arm({[&](HWND w) {
+      ASSERT_NE(dialog.m_pToolTip, nullptr);
+      ASSERT_NE(dialog.m_pToolTip->GetSafeHwnd(), nullptr);
+      EXPECT_EQ(dialog.m_bToolTips, option);
+      POINT at{10, 10};
+      dialog.m_pToolTip->ShowText("Copy", &at, 0);
+      ::SendMessage(w, 1186, 0, 0);
+      EXPECT_FALSE(::IsWindowVisible(dialog.m_pToolTip->GetSafeHwnd()));
+      checked = true;
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(checked);
+  }
+  InitialSettings.flags = saved;
 }
 
 TEST(TakeFileNames, NameOfTheTrackFileWithMAndTheModeExtension) {
