@@ -2094,7 +2094,7 @@ class Scenario:
     def step_record(self):
         """File > Export > "Record..." through the File button and the menu's letters: the sound-card "Audio
         recording" window opens on the simulated line in; Record, three seconds, Stop, "Yes" to keep the take and
-        Close put the take into the movie (the timeline shows a new sound object)."""
+        Close put the take into the movie at the play cursor (the first sound lane shows it)."""
         if not self.switch_mode(TIMELINE_BUTTON, "CArrangerDrawModeWindow"):
             self.p.focus()
             self.d.key("Tab")
@@ -2187,23 +2187,23 @@ class Scenario:
             raise Failed("the audio recording window stays open after Close [{}] {}".format(
                 self.shot("13-record-open"), " | ".join(seen)))
         self.dismiss_pop_ups(seen)
-        # The take goes onto the first sound lane at the play cursor (the movie's start), in place of the clip's
-        # sound there: the lane's start no longer shows the clip's sound.
+        # The take goes onto the first sound lane at the play cursor, in place of the clip's sound there; the
+        # lane draws it as a dark wave (the clips' sound is light blue there).
         bands = sound_bands(before)
         if not bands:
             raise Failed("the timeline showed no sound lane before the recording | " + " | ".join(seen))
         top, bottom = bands[0]
 
-        def lane_start(pic):
+        def dark_in_lane(pic):
             w, h, px = pic
-            strip = bytes(b"".join(px[3 * w * y:3 * w * y + 3 * 120] for y in range(top, min(bottom, h))))
-            return colour_count((120, min(bottom, h) - top, strip), SOUND_COLOUR)
+            rows = bytes(px[3 * w * top:3 * w * min(bottom, h)])
+            return colour_count((w, min(bottom, h) - top, rows), (0, 0, 0), 24)
         after = self.settle(t.rect, "record-after")
-        had, now = lane_start(before), lane_start(after)
-        seen.append("clip sound pixels at the first lane's start: {} before, {} after [{}]".format(
+        had, now = dark_in_lane(before), dark_in_lane(after)
+        seen.append("dark pixels in the first sound lane: {} before, {} after [{}]".format(
             had, now, self.shot("13-record-4-take")))
-        if had < 200 or now > had // 4:
-            raise Failed("the timeline shows no take at the movie's start | " + " | ".join(seen))
+        if now - had < 300:
+            raise Failed("the timeline shows no take in the first sound lane | " + " | ".join(seen))
         self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
         return " | ".join(seen)
 

@@ -8,7 +8,12 @@
 #include <system_error>
 
 #include "capture/decisions/DecisionDialogs.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackClock.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "capture/recordbex/RecordTakes.h"
+#include "core/log/PlaybackValues.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/ProgramBase.h"
@@ -16,6 +21,7 @@
 #include "core/system/Requesters.h"
 #include "model/edit/SplitDelete.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "records/Marker.h"
 #include "model/media/MediaProjekts.h"
 #include "model/records/Samples.h"
@@ -253,6 +259,13 @@ void Rec::OnRecord() {
   }
   if (IsRecording) return;
   if (HWND monitor = ::GetDlgItem(GetSafeHwnd(), kMonitorId)) ::EnableWindow(monitor, FALSE);
+  // A playback that runs on is recorded during (when the settings allow it):
+  // the take then starts at the position it had. Otherwise every play unit
+  // closes.
+  m_nPlayPositionAtStart = 0;
+  m_bDuringPlayback = playback::IsPlaying(nullptr) && PlayWhileRecord != 0;
+  if (m_bDuringPlayback) m_nPlayPositionAtStart = GetPlayPosition(GetCurrentProject());
+  else CloseAllPlayUnits();
   if (IsMonitoring) {
     IsMonitoring = false;
     StopAIU(unit);
@@ -271,6 +284,11 @@ void Rec::OnRecord() {
   DiagnosticLog(1, 0, "Recording starts: %d Hz, %s", m_nSampleRate,
                 m_nChannelMode == RECORD_CHANNELS_MONO ? "mono" : "stereo");
   unit->aiu_InUse = 1;
+  if (!m_bDuringPlayback && !PreparePlaybackWhileRecording()) {
+    unit->aiu_InUse = 0;
+    ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kMonitorId), TRUE);
+    return;
+  }
   ClearRecordTargetMarks();
   ProjektInfo* left = unit->aiu_Projekt[0];
   ProjektInfo* right = unit->aiu_Projekt[1];
@@ -305,7 +323,33 @@ void Rec::OnRecord() {
     StopAIU(unit);
     FinishTake(unit, 0, 0);
     CloseAIU(unit);
+    StopPlaybackWhileRecording();
+    return;
   }
+  if (!m_bDuringPlayback) StartPlaybackWhileRecording();
+}
+
+bool Rec::PreparePlaybackWhileRecording() {
+  m_bPlaybackStarted = false;
+  if (!(InitialSettings.flags & 0x200u) || !m_pProjekt) return true;
+  // Prepared and primed as the transport does it; it starts with the
+  // recording.
+  if (StartPlayback(m_pProjekt, 1, 0) != 0) return true;
+  ClosePlayUnitDevice(GetPlayUnit(m_pProjekt));
+  return false;
+}
+
+void Rec::StartPlaybackWhileRecording() {
+  if (!(InitialSettings.flags & 0x200u) || !m_pProjekt) return;
+  NotifyProjektEvent(m_pProjekt, PLAYBACK_EVENT_PLAYING);
+  m_bPlaybackStarted = StartPlayUnit(GetPlayUnit(m_pProjekt), true) != 0;
+}
+
+void Rec::StopPlaybackWhileRecording() {
+  if (!m_bPlaybackStarted) return;
+  m_bPlaybackStarted = false;
+  SetAbortFlag(1);
+  StopPlaybackAndNotify(m_pProjekt);
 }
 
 int Rec::AskKeepTake(ProjektInfo* /*projekt*/, int kind) {
@@ -332,13 +376,17 @@ void Rec::StopRecording() {
   if (IsRecording) {
     IsRecording = false;
     StopAIU(unit);
+    // A playback the window started stops with the recording; one that ran
+    // before goes on.
+    if (!m_bDuringPlayback) StopPlaybackWhileRecording();
   }
   if (recorded) {
     // The last buffers come back before the take is made of what arrived.
     CloseAIU(unit);
     int keep;
     if ((InitialSettings.flags & OPTION_RECORD_INTO_MOVIE) && unit->aiu_Arrangement) {
-      keep = AskKeepTake(unit->aiu_Arrangement, 3);
+      // A take recorded during a running playback cannot be retried.
+      keep = AskKeepTake(unit->aiu_Arrangement, m_bDuringPlayback ? 2 : 3);
       if (keep == 3) {
         PostMessage(WM_COMMAND, kRecordId, 0);
         keep = 0;

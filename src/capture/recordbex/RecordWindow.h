@@ -105,6 +105,17 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   bool m_bMaxTimePosted = false;
   void CheckRateButtons();
   int32_t m_nTrackCount = 2;
+  // The movie plays while it is recorded into (option 0x200): the recording
+  // started while playback already ran (and the play position then), or the
+  // window started the playback itself.
+  bool m_bDuringPlayback = false;
+  int32_t m_nPlayPositionAtStart = 0;
+  bool m_bPlaybackStarted = false;
+  // Option 0x200 with a project: the play unit prepared before the device
+  // opens, primed and started with the recording; false when it could not.
+  bool PreparePlaybackWhileRecording();
+  void StartPlaybackWhileRecording();
+  void StopPlaybackWhileRecording();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -18,7 +19,13 @@
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackPeerServices.h"
+#include "platform/media/AudioDevice.h"
+#include "core/log/PlaybackValues.h"
+#include "audio/playback/PlaybackOutputServices.h"
+#include "model/records/PlaybackServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "capture/recordbex/RecordBexInstall.h"
 #include "capture/recordbex/RecordTakes.h"
@@ -369,6 +376,88 @@ TEST_F(RecordWindowTest, TheMixerLeavesTheArmedTracksMetersToTheRecording) {
   PreviewServiceSlot().Exchange(preview);
   DialogTrackViewServiceSlot().Exchange(views);
   PlaybackPeerServiceSlot().Exchange(peers);
+}
+
+}  // namespace
+
+// The playback's running flag (its header's records clash with the
+// recording's own of the same name).
+extern std::atomic<bool> PlaybackIsPlaying;
+
+namespace {
+
+// Playback for the two tests below: the virtual sound device and the main
+// window that the play unit reports to, both given back at the end.
+class PlaybackForRecording {
+ public:
+  PlaybackForRecording(HWND frame, ProjektInfo* movie) : movie_(movie) {
+    static HWND mainFrame;
+    mainFrame = frame;
+    PlaybackOutputServices hooks = GetPlaybackOutputServices();
+    hooks.mainFrame = [] { return mainFrame; };
+    saved_ = SetPlaybackOutputServices(hooks);
+    JxVirtualAudio::Enable(true);
+    SetAbortFlag(0);
+    // Twenty seconds of silence to play, rendered through the movie's mixer.
+    movie_->pi_Size = 20 * 44100;
+    InitProjectMixer(movie_);
+  }
+  ~PlaybackForRecording() {
+    StopPlayback(3);
+    JxPumpMessages();
+    CloseAllPlayUnits();
+    JxVirtualAudio::Enable(false);
+    SetPlaybackOutputServices(saved_);
+    FreeProjectMixer(movie_);
+  }
+
+ private:
+  ProjektInfo* movie_;
+  PlaybackOutputServices saved_;
+};
+
+// With "Playback while recording" the movie plays from its start while the
+// take is recorded and stops with it; a playback that already ran goes on
+// after the stop, and its take can be kept or deleted but not retried.
+TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithTheRecording) {
+  PlaybackForRecording playback(frame_->GetSafeHwnd(), movie_);
+  InitialSettings.flags |= 0x200u | OPTION_RECORD_INTO_MOVIE;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_FALSE(PlaybackIsPlaying.load());
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_TRUE(PlaybackIsPlaying.load()) << "the movie plays while it is recorded into";
+  EXPECT_EQ(GetCurrentProject(), movie_);
+  requesters_.QueueAnswer(1);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_FALSE(PlaybackIsPlaying.load()) << "and stops with the recording";
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ(RequesterKind::ThreeChoices, requesters_.Shown()[0].kind);
+}
+
+TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
+  // The window asks the playback's provider whether it plays.
+  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
+  PlaybackForRecording playback(frame_->GetSafeHwnd(), movie_);
+  InitialSettings.flags |= 0x200u | OPTION_RECORD_INTO_MOVIE;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_NE(StartPlayback(movie_, 0, 0), 0);
+  ASSERT_TRUE(PlaybackIsPlaying.load());
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  requesters_.QueueAnswer(1);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_TRUE(PlaybackIsPlaying.load());
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ(RequesterKind::TwoChoices, requesters_.Shown()[0].kind);
+  StopPlayback(0);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  PlaybackServiceSlot().Exchange(saved);
 }
 
 }  // namespace
