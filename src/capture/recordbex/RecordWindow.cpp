@@ -26,6 +26,7 @@
 #include "model/media/MediaProjekts.h"
 #include "model/records/Samples.h"
 #include "model/records/ViewServices.h"
+#include "model/services/Traversal.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
@@ -167,7 +168,23 @@ BOOL Rec::OnInitDialog() {
 }
 
 void Rec::OnShowWindow(BOOL show, UINT /*status*/) {
-  if (show) UpdateRecordDisplays();
+  if (!show) return;
+  // Nothing to play: playback while recording is off and cannot be chosen.
+  const HWND w = GetSafeHwnd();
+  const bool playable = m_pProjekt && (m_pProjekt->pi_Type != PROJEKT_MOVIE || CountProjectObjects(m_pProjekt) > 0);
+  if (!playable) {
+    InitialSettings.flags &= ~0x200u;
+    for (int id : {kPlaybackWhileRecordingId, m_pProjekt ? 0 : kPlaybackAlternativeId})
+      if (HWND item = id ? ::GetDlgItem(w, id) : nullptr) {
+        ::SendMessage(item, BM_SETCHECK, BST_UNCHECKED, 0);
+        ::EnableWindow(item, FALSE);
+      }
+  }
+  if (HWND item = ::GetDlgItem(w, kPlaybackWhileRecordingId)) {
+    if (playable && !IsRecording) ::EnableWindow(item, TRUE);
+    CheckDlgButton(kPlaybackWhileRecordingId, (InitialSettings.flags & 0x200u) ? BST_CHECKED : BST_UNCHECKED);
+  }
+  UpdateRecordDisplays();
 }
 
 void Rec::OnTimer(UINT_PTR id) {
@@ -578,6 +595,15 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kMonitorId && code == BN_CLICKED) {
     OnMonitor();
+    return TRUE;
+  }
+  // The two playback options exclude each other.
+  if ((id == kPlaybackWhileRecordingId || id == kPlaybackAlternativeId) && code == BN_CLICKED) {
+    const bool on = IsDlgButtonChecked(id) == BST_CHECKED;
+    const int other = id == kPlaybackWhileRecordingId ? kPlaybackAlternativeId : kPlaybackWhileRecordingId;
+    if (on && ::GetDlgItem(GetSafeHwnd(), other)) CheckDlgButton(other, BST_UNCHECKED);
+    const bool playback = IsDlgButtonChecked(kPlaybackWhileRecordingId) == BST_CHECKED;
+    InitialSettings.flags = playback ? (InitialSettings.flags | 0x200u) : (InitialSettings.flags & ~0x200u);
     return TRUE;
   }
   if (id == kDeviceId && code == CBN_SELENDOK) {

@@ -49,6 +49,9 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   static constexpr int kResampleId = 398;
   static constexpr int kMaxTimeCheckId = 616;
   static constexpr int kMaxTimeId = 617;
+  // Playback while recording (option 0x200) and the option it excludes.
+  static constexpr int kPlaybackWhileRecordingId = 308;
+  static constexpr int kPlaybackAlternativeId = 312;
   // The rate buttons of rate indexes 0..7.
   static const int kRateButtons[8];
 

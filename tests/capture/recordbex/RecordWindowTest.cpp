@@ -421,9 +421,12 @@ class PlaybackForRecording {
 // after the stop, and its take can be kept or deleted but not retried.
 TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithTheRecording) {
   PlaybackForRecording playback(frame_->GetSafeHwnd(), movie_);
-  InitialSettings.flags |= 0x200u | OPTION_RECORD_INTO_MOVIE;
+  InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
   OpenRecordWindow(movie_);
   JxPumpMessages();
+  // The option as the ticked box sets it (the test's movie has silence to
+  // play, no objects).
+  InitialSettings.flags |= 0x200u;
   ASSERT_FALSE(PlaybackIsPlaying.load());
   ASSERT_TRUE(Key('N'));
   ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
@@ -437,14 +440,38 @@ TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithThe
   EXPECT_EQ(RequesterKind::ThreeChoices, requesters_.Shown()[0].kind);
 }
 
+// A movie without objects has nothing to play: the option goes off and its
+// box is unchecked and disabled; a ticked box sets the option.
+TEST_F(RecordWindowTest, ThePlaybackBoxIsOffForAMovieWithNothingToPlayAndSetsTheOptionOtherwise) {
+  InitialSettings.flags |= 0x200u;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  const HWND box = GetDlgItem(w, Rec::kPlaybackWhileRecordingId);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(0u, InitialSettings.flags & 0x200u);
+  EXPECT_EQ(BST_UNCHECKED, SendMessage(box, BM_GETCHECK, 0, 0));
+  EXPECT_FALSE(IsWindowEnabled(box));
+  // Where it can be ticked, the box sets and clears the option.
+  EnableWindow(box, TRUE);
+  JxClickClient(box, POINT{4, 4});
+  JxPumpMessages();
+  EXPECT_EQ(BST_CHECKED, SendMessage(box, BM_GETCHECK, 0, 0));
+  EXPECT_NE(0u, InitialSettings.flags & 0x200u);
+  JxClickClient(box, POINT{4, 4});
+  JxPumpMessages();
+  EXPECT_EQ(0u, InitialSettings.flags & 0x200u);
+}
+
 TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   // The window asks the playback's provider whether it plays.
   const PlaybackServices saved = PlaybackServiceSlot().Get();
   PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
   PlaybackForRecording playback(frame_->GetSafeHwnd(), movie_);
-  InitialSettings.flags |= 0x200u | OPTION_RECORD_INTO_MOVIE;
+  InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
   OpenRecordWindow(movie_);
   JxPumpMessages();
+  InitialSettings.flags |= 0x200u;
   ASSERT_NE(StartPlayback(movie_, 0, 0), 0);
   ASSERT_TRUE(PlaybackIsPlaying.load());
   ASSERT_TRUE(Key('N'));
