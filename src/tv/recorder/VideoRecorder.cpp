@@ -1365,7 +1365,7 @@ void CRecorder::Paint(HDC dc) {
   }
 }
 
-BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& picture) {
+BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& picture, int32_t position) {
   const SIZE area{picture.right - picture.left, picture.bottom - picture.top};
   if (!movie || area.cx <= 0 || area.cy <= 0) return nullptr;
   // Rendered at the movie's render size (the television size, or the video
@@ -1373,7 +1373,6 @@ BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& pi
   const SIZE size = movie->pi_Res[0] > 0 && movie->pi_Res[1] > 0 ? SIZE{movie->pi_Res[0], movie->pi_Res[1]} : area;
   if (!m_pPlaybackBuffers) m_pPlaybackBuffers = std::make_unique<CGraphicBuffers>();
   if (!m_pPlaybackBuffers->CheckBuffers(size, size, kFile, __LINE__)) return nullptr;
-  const int32_t position = playback::IsPlaying(movie) ? GetPlayPosition(movie) : GetStartMarkerPos(movie);
   const double aspect = movie->pi_AspectRatio > 0.0 ? movie->pi_AspectRatio
                                                     : static_cast<double>(size.cx) / static_cast<double>(size.cy);
   const RECT paint{0, 0, size.cx, size.cy};
@@ -1387,7 +1386,10 @@ BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& pi
 }
 
 bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
-  BITMAPINFOHEADER* frame = RenderMovieFrame(m_pPlaybackProject, picture);
+  ProjektInfo* movie = m_pPlaybackProject;
+  if (!movie) return false;
+  const int32_t position = playback::IsPlaying(movie) ? GetPlayPosition(movie) : GetStartMarkerPos(movie);
+  BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture, position);
   if (!frame) return false;
   const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
   // The rendered frame is the window's own: it is drawn through the shared
@@ -1410,14 +1412,16 @@ void CRecorder::OnDelayedFrameTimer() {
     ForgetDelayedFrame();
     return;
   }
+  if (!movie) return;
   const bool playing = playback::IsPlaying(movie);
-  const int32_t position = std::max(playing ? GetPlayPosition(movie) : GetStartMarkerPos(movie), 0);
+  const int32_t position =
+      std::max(playing ? playback::GetPlayPosition().value_or(GetPlayPosition(movie)) : GetStartMarkerPos(movie), 0);
   if (movie == m_pDelayedFrameOf && position == m_DelayedFramePos && !m_DelayedFrame.empty()) return;
   // The recording's reader is made to follow its file before it is asked
   // for a frame it does not know yet, a playback's a little ahead of it.
   m_Growth.FollowGrowingFiles(movie, position, playing ? kFollowAheadMillis : 0);
   const RECT picture = GetPictureRect();
-  BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture);
+  BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture, position);
   // Not recorded that far yet: the next tick tries again.
   if (!frame || frame->biWidth <= 0 || frame->biHeight == 0 || frame->biBitCount < 8) return;
   const size_t stride = (static_cast<size_t>(frame->biWidth) * frame->biBitCount + 31) / 32 * 4;

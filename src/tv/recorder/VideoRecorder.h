@@ -325,9 +325,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The playback movie's frame at its play position in the picture area;
   // false when there is none to show.
   bool PaintPlaybackFrame(HDC dc, const RECT& picture);
-  // The movie's frame at its play position (its start marker when it does
-  // not play), rendered into the window's buffers; null when none renders.
-  BITMAPINFOHEADER* RenderMovieFrame(ProjektInfo* movie, const RECT& picture);
+  // The movie's frame at the position, rendered into the window's buffers;
+  // null when none renders.
+  BITMAPINFOHEADER* RenderMovieFrame(ProjektInfo* movie, const RECT& picture, int32_t position);
   // The timeshift's frame at its delayed position, rendered on its timer
   // into a kept copy that the paint only draws.
   void OnDelayedFrameTimer();

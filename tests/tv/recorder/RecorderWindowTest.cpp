@@ -46,6 +46,7 @@
 #include "tv/recorder/VCRStatusBar.h"
 
 #include "RecorderFixture.h"
+#include "video/media/MediaReaders.h"
 #include "support/Deadline.h"
 
 // Rectangles compare and print as their four sides.
@@ -1602,7 +1603,8 @@ double DistanceInPictureArea(const QImage& window, const RECT& area, const std::
 }
 
 // Live television paused by the timeshift shows the recording's picture at
-// the pause point, and keeps it while the recording goes on underneath.
+// the pause point, and keeps it while the recording goes on underneath;
+// played on, the recording's reader keeps ahead of the play position.
 TEST_F(RecorderWindowTest, APausedTimeshiftShowsTheRecordingAtThePausePoint) {
   CRecorder* recorder = OpenOn(2);
   ASSERT_NE(recorder, nullptr);
@@ -1651,6 +1653,26 @@ TEST_F(RecorderWindowTest, APausedTimeshiftShowsTheRecordingAtThePausePoint) {
     EXPECT_LT(toRecorded, 12.0) << "live " << toLive;
     EXPECT_GT(toLive, 2.0 * toRecorded) << "recorded " << toRecorded;
   }
+  // Played, the reader is made to know the recording a second ahead of the
+  // play position.
+  PlayListEntry* object = nullptr;
+  for (PlayListEntry* o : ObjectsOf(GetTrackAtIndex(project, 0))) object = o;
+  ASSERT_NE(object, nullptr);
+  IJXVideoStream* reader = GetProjectReader(object->ple_SourceProjekt);
+  ASSERT_NE(reader, nullptr);
+  LONGLONG known = 0;
+  ASSERT_EQ(S_OK, reader->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &known));
+  Advance(4);
+  FakePlayback::playing = true;
+  FakePlayback::position = static_cast<int32_t>((known - 500) * rate / 1000);
+  const PlaybackServices before = PlaybackServiceSlot().Exchange(FakePlayback::Set());
+  EXPECT_TRUE(jxtest::WaitFor("the played frame", [&] { return recorder->DelayedFramePosition() == FakePlayback::position; },
+                              [&] { return std::to_string(recorder->DelayedFramePosition()); }, [] { Wait(40); }));
+  LONGLONG followed = 0;
+  EXPECT_EQ(S_OK, reader->GetTimeInfo(JX_TIME_DURATION, JX_UNIT_MS, &followed));
+  EXPECT_GT(followed, known + 1000);
+  FakePlayback::playing = false;
+  PlaybackServiceSlot().Exchange(before);
   Tap(IDC_BAR_TIMESHIFT);
   ASSERT_NE(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
   Wait(100);
