@@ -238,7 +238,6 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
     x += (drawnPicture.right - drawnPicture.left) + 3;
   }
   item->m_nTextX = static_cast<short>(x);
-  const int textStart = x;
   int textEnd = x;
   int columnsFrom = x;
   const bool isFocus = h == m_hFocus;
@@ -265,8 +264,13 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
         }
       }
     }
+    // The whole label's width: measured in an empty box, an ellipsis style
+    // would shorten it to its dots, and the focused label drawn whole would
+    // cover further columns that are still drawn.
     RECT measure{0, 0, 0, 0};
-    DrawText(dc, str.c_str(), -1, &measure, (format & ~DT_NOCLIP) | DT_CALCRECT | DT_SINGLELINE);
+    DrawText(dc, str.c_str(), -1, &measure,
+             (format & ~(DT_NOCLIP | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) | DT_CALCRECT |
+                 DT_SINGLELINE);
     const int textWidth = measure.right - measure.left;
     const int fh = std::max(1, m_nFontHeight);
     const bool twoLines = (cell.bottom - cell.top) * 2 >= 7 * fh;
@@ -289,7 +293,8 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
     } else {
       DrawText(dc, str.c_str(), -1, &tr, format);
     }
-    textEnd = std::min(static_cast<int>(tr.left) + textWidth, noClip ? INT32_MAX : static_cast<int>(tr.right));
+    // A label drawn whole still ends at the row's end, where its ellipsis stands.
+    textEnd = std::min(static_cast<int>(tr.left) + textWidth, static_cast<int>(tr.right));
     lastLine = RECT{tr.left, tr.top, textEnd, tr.bottom};
     AddDrawnArea(lastLine);
     if (twoLines) {
@@ -303,7 +308,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
       if (!comment.empty()) lastLine = RECT{cr.left, cr.top, cr.left + cm.right, cr.top + cm.bottom};
       AddDrawnArea(lastLine);
     }
-    if (noClip) columnsFrom = textStart + textWidth + 3;
+    if (noClip) columnsFrom = textEnd + 3;
   }
   item->m_rcText = lastLine;
   if (selected && m_nActive && isFocus && m_crDotFrame != kUnset)

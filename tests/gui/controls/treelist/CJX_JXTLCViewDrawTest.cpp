@@ -4,6 +4,8 @@
 #include "TreeListTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 
@@ -264,6 +266,57 @@ TEST_F(TreeListTest, ARowFontFromTheOwnerWritesTheRowsTextInItUntilItIsTakenBack
   v.SetItemFont(nullptr);
   EXPECT_EQ(own, textEnd(Pixels()));
   ::DeleteObject(wide);
+}
+
+// An item with a long label in one of the ellipsis styles and a size in a
+// further column.
+class SizedItem : public CJX_JXTLCViewItem {
+ public:
+  SizedItem(std::string text, UINT style) : CJX_JXTLCViewItem(std::move(text)) { m_nItemStyle = style; }
+  bool GetColumnText(LPARAM column, char* buffer, int size) override {
+    if (column != 7 || size < 6) return false;
+    std::snprintf(buffer, static_cast<size_t>(size), "5.000");
+    return true;
+  }
+  UINT GetColumnFormat(LPARAM) override { return DT_RIGHT | DT_SINGLELINE | DT_VCENTER; }
+};
+
+TEST_F(TreeListTest, TheFocusedRowsWholeLabelLeavesOutTheColumnsItCovers) {
+  // The focused row shows its whole label over the further columns and
+  // leaves out those the label covers; the other rows keep theirs. The
+  // label is measured at its whole width whatever ellipsis its style asks.
+  for (UINT style : {static_cast<UINT>(DT_END_ELLIPSIS), static_cast<UINT>(DT_PATH_ELLIPSIS), 0u}) {
+    CJX_JXTLCView& v = MakeBox();
+    ASSERT_EQ(v.SetColumns("0,1,7", "1,120,80", "\"\",\"Name\",\"Size\""), 1);
+    std::vector<CJX_JXTLCViewItem*> items;
+    for (const char* label : {"/home/user/Videos/Export/holiday/shared.avi", "/home/user/Videos/Export/beach.avi"}) {
+      items.push_back(new SizedItem(label, style));
+      v.InsertItem(items.back(), nullptr, nullptr);
+    }
+    v.SetItemSelection(items[0]->m_hItem, true, false);
+    recorder.recordDrawing = true;
+    recorder.events.clear();
+    ::InvalidateRect(Control(), nullptr, TRUE);
+    ::UpdateWindow(Control());
+    recorder.recordDrawing = false;
+    int sizesDrawn[2] = {0, 0};
+    for (const Event& e : recorder.events)
+      for (int i = 0; i < 2; ++i)
+        if (e.number == 4 && e.item == items[static_cast<size_t>(i)]) ++sizesDrawn[i];
+    EXPECT_EQ(sizesDrawn[0], 0) << "style " << style;
+    EXPECT_GT(sizesDrawn[1], 0) << "style " << style;
+    // The focused label runs on into the size column (x 124 to 204), black
+    // on the selection; the other row's label stops at the name column.
+    const QImage img = Pixels();
+    auto inked = [&](int row, COLORREF ink) {
+      for (int y = RowY(row) - 5; y <= RowY(row) + 5; ++y)
+        for (int x = 130; x < 200; ++x)
+          if (At(img, x, y) == ink) return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(0, RGB(0, 0, 0))) << "style " << style;
+    box.reset();
+  }
 }
 
 }  // namespace
