@@ -96,6 +96,13 @@ struct CChannelMap {
   const std::vector<CHANNEL_LIST_ENTRY*>& Entries() const { return m_Entries; }
   const std::vector<TSettings>& Settings() const { return m_Settings; }
   CHANNEL_LIST_ENTRY* Current() const { return m_pCurrent; }
+  CHANNEL_LIST_ENTRY* Previous() const { return m_pPrevious; }
+  // The current channel becomes the previous one and none is current (its
+  // programme is gone).
+  void ForgetCurrentChannel() {
+    m_pPrevious = m_pCurrent;
+    m_pCurrent = nullptr;
+  }
   const std::string& FileName() const { return m_szFile; }
 
   // Logos: the grid picture "Bitmaps/Default/dvblogo.bmp" of the program

@@ -163,11 +163,12 @@ HRESULT CBDACaptureCtrl::StartChannelSearch(bool askKeep) {
   if (askKeep) {
     m_bSortOnBuild = 0;
     if (!m_Streams.empty()) {
-      const int answer = Req::AskThreeChoices(GetResString(213), 1634, 1580, 1506, 0);
-      if (answer == 5) return E_FAIL;  // "Abort"
-      if (answer == 2) {               // "Delete"
+      // "Abort" is the question's cancel: closing it deletes nothing.
+      const int answer = Req::AskThreeChoices(GetResString(213), 1634, 1506, 1580, 0);
+      if (answer == Req::kLastChoice) return E_FAIL;  // "Abort"
+      if (answer == Req::kMiddleChoice) {             // "Delete"
         ClearStreams();
-        if (CChannelMap* map = ChannelMap()) map->RefreshCurrentChannel();
+        if (CChannelMap* map = ChannelMap()) map->ForgetCurrentChannel();
         m_nActiveTransponder = m_nActiveProgram = -1;
         m_bSortOnBuild = 1;
       }

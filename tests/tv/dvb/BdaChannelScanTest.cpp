@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/settings/ConfigFiles.h"
+#include "gui/legacy/requester/CReq.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/BdaFixture.h"
 #include "tv/dvb/SectionWriter.h"
@@ -147,6 +148,65 @@ TEST_F(BdaChannelScanTest, SearchTurnsTheTranspondersIntoChannelsAndNamesTheOneT
   EXPECT_TRUE(c.FailedTransponders().size() == 1u);
   c.StopScan();
   c.StopPreview();
+}
+
+// A search over a device that has channels asks whether to keep them, with
+// "Appy", "Delete" and "Abort" (its cancel): "Appy" keeps them, "Abort" and
+// closing the question end the search and keep them, "Delete" empties the
+// lists and the channel that was current becomes the previous one, none
+// current.
+TEST_F(BdaChannelScanTest, ASearchOverExistingChannelsAsksWhetherToKeepThem) {
+  struct Case {
+    const char* answer;
+    int command;  // the button's command, as the requester lays them out
+    HRESULT result;
+    bool kept;
+  } cases[] = {{"Appy", 197, S_OK, true},
+               {"Delete", 399, S_OK, false},
+               {"Abort", 834, E_FAIL, true},
+               {"Escape", IDCANCEL, E_FAIL, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}}, "Keeper");
+    CBDACaptureCtrl& controller = *controller_;
+    controller.m_eNetType = 3;
+    controller.SetSettleTime(50);
+    CChannelMap& map = *AttachChannelMap("Keeper", {177500});
+    ASSERT_EQ(controller.BuildPreviewGraph(GRAPH_EPG_ONLY), S_OK);
+    ASSERT_EQ(controller.StartScan(), S_OK);
+    ASSERT_EQ(controller.StartChannelSearch(false), S_OK);
+    CBDACaptureCtrl::TuningState state;
+    ASSERT_EQ(controller.GetTuningState(&state, 1), S_OK);
+    ASSERT_EQ(controller.m_Streams.size(), 1u);
+    CHANNEL_LIST_ENTRY* device = map.FindDeviceByTuner(TunerId());
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->pFirstChild, nullptr);
+    CHANNEL_LIST_ENTRY* channel = device->pFirstChild->pFirstChild;
+    ASSERT_NE(channel, nullptr);
+    channel->dwFlags |= ENTRY_ACTIVE;
+    ASSERT_EQ(channel, map.RefreshCurrentChannel());
+
+    std::vector<std::string> buttons;
+    const int command = c.command;
+    const CReqOpenedHook previous = SetCReqOpenedHook([&buttons, command](CReq& req) {
+      for (int id : {197, 399, 834}) {
+        char text[64] = {};
+        ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), id), text, sizeof text);
+        buttons.emplace_back(text);
+      }
+      ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, command, 0);
+    });
+    const HRESULT result = controller.StartChannelSearch(true);
+    SetCReqOpenedHook(previous);
+    EXPECT_EQ(c.result, result);
+    EXPECT_EQ((std::vector<std::string>{"Appy", "Delete", "Abort"}), buttons);
+    EXPECT_EQ(c.kept ? 1u : 0u, controller.m_Streams.size());
+    EXPECT_EQ(c.kept ? channel : nullptr, map.Current());
+    if (!c.kept) EXPECT_EQ(channel, map.Previous());
+    EXPECT_EQ(c.kept ? 0 : 1, controller.m_bSortOnBuild);
+    controller.StopScan();
+    controller.TearDownGraph();
+  }
 }
 
 }  // namespace
