@@ -257,14 +257,16 @@ void DVCaptureCommand::RecordAnHdvTapeOfTwoRecordings(const char* rate) {
   ProjektInfo* movie = NewMovie(4);
   struct Restore {
     uint32_t flags3;
-    ProjektInfo* movie;
     ~Restore() {
-      for (int32_t track = 0; track < 4; ++track)
-        for (int32_t i = 0; i < ObjectCount(movie, track); ++i) FreeObjectAudioFX(ObjectAt(movie, track, i));
+      // The movie and its undo copy go while the chain services that made
+      // their effect chains can still free them.
+      active_ = nullptr;
+      for (int guard = 0; guard < 100 && SampleBase && GetHead(&SampleBase->sb_PLProjektList); ++guard)
+        DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
       InitialSettings.flags3 = flags3;
       UninstallAudioEffectChainServices();
     }
-  } restore{flags3, movie};
+  } restore{flags3};
   jxtest::ModalSteps::Arm(EngineRecordsTheTape());
   EXPECT_TRUE(RunCaptureCommandOf(kCommandHDVRecording, movie, 0));
 
