@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/sysinfo.h>
+
 #include "capture/decisions/DecisionDialogs.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
@@ -549,7 +551,14 @@ void Rec::UpdateRecordDisplays() {
   int64_t capacity = -1;
   std::string folder = CaptureFolder();
   if (m_nRecordMode == 1) {
-    capacity = 0;
+    // A RAM recording may take half of the free memory and swap space; the
+    // label names it as the layout's control 615 does (none: no text).
+    struct sysinfo memory{};
+    if (::sysinfo(&memory) == 0)
+      capacity = static_cast<int64_t>((static_cast<uint64_t>(memory.freeram) + memory.freeswap) * memory.mem_unit / 2);
+    char label[128] = "";
+    if (HWND named = ::GetDlgItem(GetSafeHwnd(), kCapacityRamLabelId)) ::GetWindowText(named, label, sizeof(label));
+    SetItemText(kCapacityLabelId, label);
   } else {
     std::error_code error;
     std::filesystem::path probe = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
@@ -563,7 +572,8 @@ void Rec::UpdateRecordDisplays() {
     capacityMs = capacity / frameBytes * 1000 / std::max(1, m_nSampleRate);
     char time[32], text[64];
     FormatTimeCode(time, sizeof(time), capacityMs);
-    std::snprintf(text, sizeof(text), "%s", time);
+    // Set off in RAM mode, where no drive is named.
+    std::snprintf(text, sizeof(text), m_nRecordMode == 1 ? "    %s" : "%s", time);
     SetItemText(kCapacityId, text);
   }
   const double ratio = ResampleRatio > 0 ? ResampleRatio : 1.0;

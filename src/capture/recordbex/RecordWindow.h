@@ -36,6 +36,7 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   static constexpr int kElapsedId = 230;
   static constexpr int kCapacityId = 306;
   static constexpr int kCapacityLabelId = 614;
+  static constexpr int kCapacityRamLabelId = 615;
   static constexpr int kRemainingId = 231;
   static constexpr int kFileId = 313;
   static constexpr int kFormatId = 987;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -438,6 +439,30 @@ TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithThe
   EXPECT_FALSE(PlaybackIsPlaying.load()) << "and stops with the recording";
   ASSERT_EQ(1u, requesters_.Shown().size());
   EXPECT_EQ(RequesterKind::ThreeChoices, requesters_.Shown()[0].kind);
+}
+
+// The capacity: in HD mode the free space of the capture folder's disk, in
+// RAM mode half the free memory and swap, set off and without a label of
+// its own in this window.
+TEST_F(RecordWindowTest, TheCapacityIsTheDisksInHdModeAndHalfTheFreeMemoryInRamMode) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  Rec* window = CurrentRecordWindow();
+  const auto seconds = [&] {
+    const std::string shown = Text(Rec::kCapacityId);
+    int h = -1, m = -1, sec = -1, f = -1;
+    if (std::sscanf(shown.c_str(), " %d:%d:%d:%d", &h, &m, &sec, &f) != 4) return -1L;
+    return static_cast<long>(h) * 3600 + m * 60 + sec;
+  };
+  window->m_nRecordMode = 0;
+  window->UpdateRecordDisplays();
+  EXPECT_GT(seconds(), 0) << Text(Rec::kCapacityId);
+  EXPECT_NE(' ', Text(Rec::kCapacityId)[0]);
+  window->m_nRecordMode = 1;
+  window->UpdateRecordDisplays();
+  EXPECT_EQ(0u, Text(Rec::kCapacityId).find("    ")) << Text(Rec::kCapacityId);
+  EXPECT_GT(seconds(), 0) << "some memory is free";
+  EXPECT_EQ("", Text(Rec::kCapacityLabelId));
 }
 
 // A movie without objects has nothing to play: the option goes off and its
