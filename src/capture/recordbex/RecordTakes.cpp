@@ -18,6 +18,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "core/text/ResString.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/ImportMedia.h"
 #include "model/media/MediaProjekts.h"
@@ -29,6 +30,7 @@
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
+#include "platform/win/Volumes.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -188,6 +190,16 @@ bool PrepareRecordingTargets(AudioInputUnit* unit, int32_t /*unused*/, ProjektIn
     char folder[MAX_PATH] = "";
     GetProgramFolder(kFolderCapture, nullptr, folder, sizeof(folder), 0);
     if (unit->aiu_RecordFlags & RECORD_HD) {
+      // A disc cannot take the recording's wave file.
+      if (GetDriveType(folder) == DRIVE_CDROM) {
+        char text[MAX_PATH + 160];
+        std::snprintf(text, sizeof(text),
+                      GetResStringOrDefault(1036, "You cannot write to a CD ROM directory (\"%s\")\nPlease choose a new "
+                                                  "Wave File Path."),
+                      folder);
+        ShowMessage(text);
+        return false;
+      }
       std::error_code ignored;
       std::filesystem::create_directories(folder, ignored);
     }

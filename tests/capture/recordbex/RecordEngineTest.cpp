@@ -27,6 +27,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
+#include "platform/win/Volumes.h"
 #include "platform/gdi/GdiSurface.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
@@ -605,6 +606,28 @@ TEST_F(RecordTakesTest, ATargetInUseIsRefused) {
   EXPECT_EQ("The file is already beeing used for recording.", requesters_.Shown().back().text);
   target->pi_Flags &= ~PF_RECORD_TARGET;
   CloseAIU(unit);
+}
+
+// An HD recording into a capture folder on a disc is refused with a message
+// that names the folder; nothing is made there.
+TEST_F(RecordTakesTest, AnHdRecordingIntoAFolderOnADiscIsRefused) {
+  UseInfile(Signal(1024 * 8), true);
+  std::filesystem::create_directories(captureFolder_);
+  JxSimulatedVolume disc;
+  disc.root = captureFolder_;
+  JxAddSimulatedVolume(disc);
+  AudioInputUnit* unit = &AudioInputUnits[0];
+  ASSERT_TRUE(OpenAIU(unit, 44100, 16, RECORD_HD | RECORD_MONO, 1, 0, frame_, 1024, 4, true));
+  unit->aiu_Used[0] = 1;
+  static ProjektInfo standIn{};
+  standIn.pi_Type = PROJEKT_MEDIA;
+  EXPECT_FALSE(PrepareRecordingTargets(unit, 0, &standIn));
+  EXPECT_EQ(nullptr, unit->aiu_Projekt[0]);
+  ASSERT_FALSE(requesters_.Shown().empty());
+  EXPECT_EQ("You cannot write to a CD ROM directory (\"" + captureFolder_ + "\")\nPlease choose a new Wave File Path.",
+            requesters_.Shown().back().text);
+  CloseAIU(unit);
+  JxRemoveSimulatedVolume(captureFolder_);
 }
 
 // Five seconds from the infile become a take on the movie's second track;
