@@ -119,6 +119,9 @@ struct AudioInputUnit {
   int32_t aiu_ErrorCount;
   int32_t aiu_Queued;
   int32_t aiu_RecordStart;  // samples in the arrangement
+  // The recording started while the arrangement played, at this play
+  // position (0 otherwise).
+  int32_t aiu_PlayPositionAtStart;
   ProjektInfo* aiu_RecordingProjekt;
   int64_t aiu_OverviewPosition[2];
   int16_t aiu_PeakLeft, aiu_PeakRight;

@@ -374,7 +374,8 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
     const bool punchIn = (Options() & OPTION_PLAYBACK_WHILE_RECORDING) || !left ||
                          TrackCount(arrangement) > (left ? TrackCount(left) : 0);
     if (punchIn && left) {
-      position = unit->aiu_RecordStart;
+      // A take recorded while the movie played lies where playback was.
+      position = unit->aiu_PlayPositionAtStart > 0 ? unit->aiu_PlayPositionAtStart : unit->aiu_RecordStart;
       int32_t length = unit->aiu_TakeMark[0].rtm_End - unit->aiu_TakeMark[0].rtm_Start;
       if (left->pi_Periods != arrangement->pi_Periods && left->pi_Periods > 0)
         length = static_cast<int32_t>(static_cast<int64_t>(length) * arrangement->pi_Periods / left->pi_Periods);

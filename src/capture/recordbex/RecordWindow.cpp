@@ -335,6 +335,7 @@ void Rec::OnRecord() {
     return;
   }
   if (!m_pProjekt) unit->aiu_RecordingProjekt = unit->aiu_Projekt[0];
+  unit->aiu_PlayPositionAtStart = m_bDuringPlayback ? std::max(0, m_nPlayPositionAtStart) : 0;
   if (!PreLoadAIU(unit, WAVE_PURPOSE_RECORD)) return;
   IsRecording = true;
   if (!StartAIU(unit, 0)) {

@@ -497,7 +497,8 @@ TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   OpenRecordWindow(movie_);
   JxPumpMessages();
   InitialSettings.flags |= 0x200u;
-  ASSERT_NE(StartPlayback(movie_, 0, 0), 0);
+  // Playing from two seconds on.
+  StartPlaybackFrom(movie_, 2 * 44100);
   ASSERT_TRUE(PlaybackIsPlaying.load());
   ASSERT_TRUE(Key('N'));
   ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
@@ -507,6 +508,11 @@ TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   EXPECT_TRUE(PlaybackIsPlaying.load());
   ASSERT_EQ(1u, requesters_.Shown().size());
   EXPECT_EQ(RequesterKind::TwoChoices, requesters_.Shown()[0].kind);
+  // The kept take lies where playback was when the recording started.
+  PlayListEntry* take = FirstObject(SecondTrack());
+  ASSERT_TRUE(take);
+  EXPECT_GE(take->ple_StartZeit, 2 * 44100);
+  EXPECT_LT(take->ple_StartZeit, 6 * 44100);
   StopPlayback(0);
   EXPECT_FALSE(PlaybackIsPlaying.load());
   PlaybackServiceSlot().Exchange(saved);
