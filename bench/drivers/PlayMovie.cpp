@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/application/CBex4App.h"
@@ -29,9 +30,12 @@
 
 namespace {
 
-int Fail(const std::string& what) {
+// Ends at once, as the end of the time does: the program started here has not
+// been shut down, and its statics must not outlive what they save through.
+[[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "jx_play_movie: %s\n", what.c_str());
-  return 1;
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 double ProcessorSeconds() {
@@ -75,17 +79,19 @@ int main(int argc, char** argv) {
   InstallWindowServices();
   CBex4App app;
   app.SetCommandLine({"-nocheck"});
-  if (!app.InitInstance()) return Fail("the program did not start");
+  if (!app.InitInstance()) Fail("the program did not start");
   ProjektInfo* movie = shell::GetActiveProjekt();
-  if (!movie) return Fail("the program has no movie");
-  if (!AddFileToArrangement(argv[1], argv[1], 0, 0, movie, 2, true, 0, ADD_QUIET, -1))
-    return Fail(std::string("cannot add ") + argv[1]);
+  if (!movie) Fail("the program has no movie");
+  // The program keeps its media by folder and name, as its file dialogs give them.
+  const std::string clip = std::filesystem::absolute(argv[1]).string();
+  if (!AddFileToArrangement(clip.c_str(), clip.c_str(), 0, 0, movie, 2, true, 0, ADD_QUIET, -1))
+    Fail("cannot add " + clip);
   g_playCpu = ProcessorSeconds();
   g_playWall = Now();
   TogglePlayback(movie);
-  if (!PlaybackIsPlaying.load()) return Fail("playback did not start");
+  if (!PlaybackIsPlaying.load()) Fail("playback did not start");
   g_seconds = std::atof(argv[2]);
   SetTimer(nullptr, 0, 100, EndOfTime);
   app.Run();
-  return Fail("the program ended before the time was over");
+  Fail("the program ended before the time was over");
 }
