@@ -75,6 +75,15 @@ HDC GetViewDC(ProjektInfo* projekt, int32_t viewNumber) {
   return window ? ::GetDC(window) : nullptr;
 }
 
+HWND GetViewDrawWindow(ProjektInfo* projekt, int32_t viewNumber) {
+  if (!projekt || viewNumber < 0 || viewNumber >= projekt->pi_ViewCount) return nullptr;
+  if (CBex4View* view = ArrangerViewOf(projekt)) {
+    if (CWnd* window = view->GetDrawModeWindowCWnd(DrawModeViewDCMode(projekt->pi_DrawMode)); window && window->m_hWnd)
+      return window->m_hWnd;
+  }
+  return GetViewWindow(projekt);
+}
+
 int ReleaseViewDC(ProjektInfo* projekt, HDC dc) {
   if (!dc) return 0;
   if (CBex4View* view = ArrangerViewOf(projekt)) {

@@ -35,6 +35,8 @@ constexpr int32_t OBJECTDC_FRESH = 1;
 HWND GetViewWindow(const ProjektInfo* projekt);
 HDC GetViewDC(ProjektInfo* projekt, int32_t viewNumber);
 int ReleaseViewDC(ProjektInfo* projekt, HDC dc);
+// The window GetViewDC draws into (the draw mode window of an arranger view).
+HWND GetViewDrawWindow(ProjektInfo* projekt, int32_t viewNumber);
 
 // Bitmaps counted under "SI Display Cache" and memory DCs.
 HBITMAP CreateCountedBitmap(HDC dc, int32_t width, int32_t height);

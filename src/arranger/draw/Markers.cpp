@@ -13,6 +13,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "gui/legacy/SkinImages.h"
 #include "model/services/Traversal.h"
+#include "platform/ui/User.h"
 #include "records/Marker.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -139,6 +140,29 @@ bool IsMarkerTypeDrawn(const ProjektInfo* projekt, int32_t type, int32_t pass) {
   return true;
 }
 
+namespace {
+
+// The marker row lies over the ruler's labels when the view leaves room
+// above them, else in the band itself.
+int32_t MarkerRowTop(const RECT& band) { return band.top - kFlagHeight - 2 >= 0 ? band.top - kFlagHeight - 2 : band.top; }
+
+void EraseMarkerRowAboveBand(HDC dc, HWND window, ProjektInfo* projekt, const SampleInfoView* view, uint32_t flags) {
+  if (!dc || !window || !projekt || !view || view->siv_Width <= 0) return;
+  if (projekt->pi_Type != PROJEKT_MOVIE && projekt->pi_Type != PROJEKT_MEDIA) return;
+  SampleInfoView content{};
+  GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0);
+  RECT band{};
+  GetRulerBandRect(&band, projekt, &content, flags);
+  const RECT row{band.left, MarkerRowTop(band), band.right, band.top};
+  if (row.top >= row.bottom || row.left >= row.right) return;
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, row.left, row.top, row.right, row.bottom);
+  ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  ::RestoreDC(dc, saved);
+}
+
+}  // namespace
+
 void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, int32_t pass, uint32_t flags) {
   if (!dc || !projekt || !view || view->siv_Width <= 0) return;
   if (projekt->pi_Type != PROJEKT_MOVIE && projekt->pi_Type != PROJEKT_MEDIA) return;
@@ -186,9 +210,7 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
   std::stable_sort(last.begin(), last.end(),
                    [](const Laid& a, const Laid& b) { return a.marker->mle_Type > b.marker->mle_Type; });
   laid.insert(laid.end(), last.begin(), last.end());
-  // The marker row lies over the ruler's labels when the view leaves room
-  // above them, else in the band itself.
-  const int32_t rowTop = band.top - kFlagHeight - 2 >= 0 ? band.top - kFlagHeight - 2 : band.top;
+  const int32_t rowTop = MarkerRowTop(band);
   // Where the next marker of the item's row stands (30 pixels further for an
   // END marker, less its hot spot), or the view's right edge.
   auto nextInRow = [&](size_t i) {
@@ -283,6 +305,10 @@ bool DrawMarkerInAllViews(ProjektInfo* projekt, HDC dc, int32_t viewIndex, int32
     HDC own = dc ? nullptr : GetViewDC(projekt, v);
     HDC target = dc ? dc : own;
     if (!target) continue;
+    // Outside a painting the marker row above the ruler band still shows the
+    // markers where they stood: the window's ground goes over it first, or a
+    // moving marker (the start marker while winding) leaves a trail.
+    if (own) EraseMarkerRowAboveBand(own, GetViewDrawWindow(projekt, v), projekt, &first->si_View[v], flags);
     DrawMarkerArea(target, projekt, &first->si_View[v], pass, flags);
     if (own) ReleaseViewDC(projekt, own);
   }

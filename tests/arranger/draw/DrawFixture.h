@@ -34,6 +34,7 @@ class TestMovieView : public CView {
   int slowPasses = 0;
   int barsDrawn = 0;  // messages after a zoom bar was drawn
   bool routeMouse = false;
+  COLORREF ground = CLR_INVALID;  // what WM_ERASEBKGND fills; nothing while invalid
   void OnDraw(CDC*) override {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_TIMER && wParam == kSlowDrawTimerId) {
@@ -41,7 +42,17 @@ class TestMovieView : public CView {
       OnSlowDrawTimer(movie);
       return 0;
     }
-    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_ERASEBKGND) {
+      // The ground a test asks for, as the draw mode windows paint their skin's.
+      if (ground != CLR_INVALID && wParam) {
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        HBRUSH brush = ::CreateSolidBrush(ground);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        ::DeleteObject(brush);
+      }
+      return 1;
+    }
     if (message == kMsgZoomBarDrawn) {
       ++barsDrawn;
       return 0;

@@ -317,6 +317,35 @@ TEST_F(DrawTest, MarkersInsideTheSpanAndTheCursorLine) {
   EXPECT_EQ(red, At(image, XOf(movie, 330750), TopOf(1) + 30));
 }
 
+// A marker that moves is drawn again in the marker row without a full
+// drawing of the view (winding moves the start marker so, pixel by pixel):
+// the row shows it at its new place only.
+TEST_F(DrawTest, AMarkerDrawnAgainAfterAMoveLeavesNoTrailInTheMarkerRow) {
+  ProjektInfo* movie = ShownMovie(2);
+  view_->ground = RGB(40, 44, 54);
+  ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+  ::UpdateWindow(view_->GetSafeHwnd());
+  AddObject(Track(movie, 1), 10000, 400000, NewSource(SF_TITLE, 441000));
+  CursorPosition at{110250, nullptr};
+  MarkerListEntry* chapter = NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr);
+  ASSERT_NE(chapter, nullptr);
+  RedrawProjektViews(movie, 0);
+  QImage image = Pixels();
+  const COLORREF red = RGB(255, 0, 0);
+  const int staffY = TopOf(0) - 25;
+  ASSERT_EQ(red, At(image, XOf(movie, 110250), staffY));
+  const COLORREF ground = At(image, XOf(movie, 330750), staffY);
+  ASSERT_EQ(RGB(40, 44, 54), ground) << "the row lies above the tracks, on the window's ground";
+  for (int32_t position : {165375, 220500, 330750}) {
+    chapter->mle_StartSample = position;
+    DrawMarkerInAllViews(movie, nullptr, -1, 1, 0);
+  }
+  image = Pixels();
+  EXPECT_EQ(red, At(image, XOf(movie, 330750), staffY)) << "the marker at its new place";
+  for (int32_t was : {110250, 165375, 220500})
+    EXPECT_EQ(ground, At(image, XOf(movie, was), staffY)) << "nothing left where it stood at " << was;
+}
+
 // The soundtrack generator's emotion ranges in the marker row: a bar in each
 // range's colour up to the next emotion marker, the closing marker showing
 // nothing, and a chapter under the ranges being edited giving way to them.
