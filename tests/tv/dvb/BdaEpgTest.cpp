@@ -3,6 +3,7 @@
 // its events handed to the guide, the background thread's present event,
 // and the defaults of a controller without guide data.
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -373,6 +374,78 @@ TEST_F(BdaEpgTest, BackgroundThreadDeliversThePresentEvent) {
   EXPECT_TRUE(jxtest::WaitFor("the present event's request done", [&] { return c.IsCurrentEventInfoReady() != 0; }));
   c.EndTempEventThread();
   EXPECT_FALSE(c.EventThreadGuard()->m_bRunning);
+}
+
+// The guide's "clear" deletes the current EPG channel's stored schedule, or
+// with "all" every EPG channel's, the temp store's index files and the EPG
+// channel table; other files in the EPG folder stay, and without a current
+// channel nothing goes.
+TEST_F(BdaEpgTest, ClearingTheGuideFilesDeletesOnlyTheStoredSchedules) {
+  CBDACaptureCtrl& c = *controller_;
+  c.m_Streams[0]->Programs[0]->dwFlags |= kProgramEpgRequested;
+  c.m_Streams[0]->Programs[1]->dwFlags |= kProgramEpgRequested;
+  const std::vector<std::string> files = {"EPGtemp101.ini", "EPGtemp102.ini", "EPGtemp7.ini", "EPGtemp.ini",
+                                          "EPGChannelTable.ini", "EPGtemp101.txt", "Notes.ini"};
+  struct Case {
+    const char* what;
+    int program;  // the current one, -1 for none
+    BOOL all;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"the current channel's", 1, 0,
+       {"EPGtemp101.ini", "EPGtemp7.ini", "EPGtemp.ini", "EPGChannelTable.ini", "EPGtemp101.txt", "Notes.ini"}},
+      {"all", 0, 1, {"EPGtemp101.txt", "Notes.ini"}},
+      {"no current channel", -1, 1, files},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::error_code ec;
+    std::filesystem::remove_all(EpgFolder(), ec);
+    std::filesystem::create_directories(EpgFolder(), ec);
+    for (const std::string& name : files) std::ofstream(EpgFolder() + name) << "x";
+    c.m_nActiveProgram = k.program;
+    c.ClearEpgFiles(k.all);
+    std::vector<std::string> kept;
+    for (const std::string& name : files)
+      if (std::filesystem::exists(EpgFolder() + name)) kept.push_back(name);
+    EXPECT_EQ(kept, k.kept);
+  }
+}
+
+// How a foreground collection ends: with the guide's dialog open the preview
+// comes back and collection mode ends; without it the graph stays collecting.
+// Outside collection mode the background thread's requests end.
+TEST_F(BdaEpgTest, SavingTheTableRestoresThePreviewOnlyForTheOpenGuide) {
+  CBDACaptureCtrl& c = *controller_;
+  c.m_Streams[0]->Programs[0]->dwFlags |= kProgramEpgRequested;
+  const time_t from = 1798588800;  // 2026-12-30 00:00 UTC
+  for (bool dialogOpen : {false, true}) {
+    SCOPED_TRACE(dialogOpen ? "the guide's dialog open" : "no guide dialog");
+    std::error_code ec;
+    std::filesystem::remove_all(EpgFolder(), ec);
+    SetEpgCollectionMode(false);
+    c.SetEpgDialogQuery([dialogOpen] { return dialogOpen; });
+    ASSERT_TRUE(c.SetFirstEpgInfoChannel());
+    ASSERT_TRUE(c.RequestEPGInfo(from, from + 86400));
+    ASSERT_TRUE(IsEpgCollectionMode());
+    c.SaveEpgTable();
+    EXPECT_TRUE(std::filesystem::exists(EpgStoreFile(101)));
+    EXPECT_EQ(IsEpgCollectionMode(), !dialogOpen);
+    EXPECT_TRUE(c.IsRunning());
+    EXPECT_NE(c.SectionsFilter(), nullptr);
+    int percent = -1;
+    EXPECT_FALSE(c.GetEPGRequestState(&percent));  // nothing left to collect
+  }
+  c.SetEpgDialogQuery(nullptr);
+
+  SetEpgCollectionMode(false);
+  c.StartTempEventThread(kEventThreadScheduled | kEventThreadTimeSync);
+  ASSERT_NE(c.EventThreadGuard(), nullptr);
+  c.SaveEpgTable();
+  EXPECT_EQ(c.EventThreadGuard()->m_dwFlags.load(), 0u);
+  EXPECT_FALSE(IsEpgCollectionMode());
+  c.EndTempEventThread();
 }
 
 TEST(DvbEpgStub, ControllerWithoutGuideAnswersNothing) {
