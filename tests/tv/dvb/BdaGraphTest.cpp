@@ -5,6 +5,8 @@
 // and the demultiplexer pins taken by their media types when they are not
 // where their order says.
 
+#include "core/settings/ProgramProfile.h"
+#include "platform/win/Profile.h"
 #include "tv/dvb/BdaFixture.h"
 
 namespace {
@@ -73,6 +75,52 @@ TEST_F(BdaGraphTest, UnknownCardIsTriedAsCableSatelliteAndTerrestrial) {
   EXPECT_TRUE(controller_->IsGraphFailed());
   EXPECT_TRUE(FilterNames(controller_->Graph()).empty());
   EXPECT_EQ(controller_->InitGraph(), E_FAIL);
+}
+
+// A card of one network type, nobody having named it, is reached with that
+// type's default tuning: cable at 394000 kHz, 6900 and 64QAM; satellite at
+// 11954000 kHz, 27500, QPSK, horizontal, with the LNB and inversion of the
+// program settings; terrestrial at 177500 kHz with the modulation of
+// "DVBTMod.ini".
+TEST_F(BdaGraphTest, AnUnknownCardIsReachedWithItsTypesDefaultTuning) {
+  struct Case {
+    const char* systems;
+    unsigned frequency;
+    int type, modulation;
+    std::vector<std::string> lastCalls;
+  };
+  const Case cases[] = {
+      {"1", 394000, 1, 3, {"tune 1 394000 6900 3 0 -1"}},
+      {"2", 11954000, 2, 20, {"tone 0", "voltage 18", "diseqc e0 10 38 f3", "tone 1", "tune 2 1204000 27500 20 3 -1"}},
+      {"3", 177500, 3, 21, {"tune 3 177500 0 3 0 -1"}},
+  };
+  WriteProgramIniInt("VCR", "DVBS_Inversion", 3);
+  WriteProgramIniInt("VCR", "DVBS_HOsc", 10750000);
+  WriteProgramIniInt("VCR", "DVBS_LNBSwitch", 11800000);
+  std::filesystem::create_directories(parent_ + "/program");
+  WritePrivateProfileString("Special", "DVBTModulationType", "3", (parent_ + "/program/DVBTMod.ini").c_str());
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.systems);
+    TsFileTuner* tuner = Receiver(k.systems, {{k.type, k.frequency, dvbfix::MuxFile(1)}},
+                                  std::string("Card") + k.systems);
+    ASSERT_NE(tuner, nullptr);
+    ASSERT_EQ(controller_->InitGraph(), S_OK);
+    EXPECT_EQ(controller_->m_eNetType, k.type);
+    if (k.type != 2) EXPECT_EQ(controller_->m_nDvbtModulation, k.type == 1 ? 3 : 21);
+    EXPECT_EQ(controller_->m_Tuning.lFrequency, static_cast<LONG>(k.frequency));
+    EXPECT_EQ(controller_->m_Tuning.nVideoPid, k.type == 2 ? 610 : 49);
+    EXPECT_EQ(controller_->m_Tuning.nAudioPid, k.type == 2 ? 620 : 50);
+    const std::vector<std::string> calls = tuner->Calls();
+    ASSERT_GE(calls.size(), k.lastCalls.size());
+    EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<long>(k.lastCalls.size()), calls.end()), k.lastCalls);
+    if (k.type == 2) {
+      EXPECT_EQ(controller_->m_Tuning.lLowOscillator, 9750000);
+      EXPECT_EQ(controller_->m_Tuning.lHighOscillator, 10750000);
+      EXPECT_EQ(controller_->m_Tuning.lLnbSwitch, 11800000);
+      EXPECT_EQ(controller_->m_Tuning.nPolarisation, 1);
+    }
+  }
+  for (const char* key : {"DVBS_Inversion", "DVBS_HOsc", "DVBS_LNBSwitch"}) WriteProgramIniString("VCR", key, nullptr);
 }
 
 TEST_F(BdaGraphTest, SatelliteRequestSwitchesLnbInputBandAndPolarisation) {
