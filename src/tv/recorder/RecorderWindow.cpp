@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
@@ -1116,6 +1117,52 @@ bool CRecorder::GetCaptureSize(SIZE* size) {
   return true;
 }
 
+bool CRecorder::GetCaptureWindowSize(SIZE* out, bool inner) {
+  if (!out) return false;
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  *out = SIZE{-1, -1};
+  SIZE picture{};
+  if (!GetCaptureSize(&picture)) return false;
+  RECT insets{};
+  if (!GetFrameInsets(&insets)) insets = RECT{m_Margins[0], m_Margins[1], m_Margins[2], m_Margins[3]};
+  const LONG frameX = insets.left + insets.right, frameY = insets.top + insets.bottom;
+  const RECT work = GetRecorderWorkArea();
+  const LONG roomX = std::max<LONG>(work.right - work.left - frameX, 1);
+  const LONG roomY = std::max<LONG>(work.bottom - work.top - frameY, 1);
+  if (picture.cx > roomX || picture.cy > roomY) {
+    // The larger reduction of the two keeps the picture's proportions.
+    const double scale = std::min(static_cast<double>(roomX) / picture.cx, static_cast<double>(roomY) / picture.cy);
+    picture.cx = std::max<LONG>(static_cast<LONG>(picture.cx * scale), 1);
+    picture.cy = std::max<LONG>(static_cast<LONG>(picture.cy * scale), 1);
+  }
+  *out = inner ? picture : SIZE{picture.cx + frameX, picture.cy + frameY};
+  return true;
+}
+
+bool ResizeRecorderToCaptureSize() {
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  SIZE size{};
+  if (!recorder || !recorder->GetCaptureWindowSize(&size, true)) return false;
+  return recorder->ResizeToVideoSize(&size);
+}
+
+bool IsRecorderAtLeastCaptureSize() {
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  SIZE outer{};
+  if (!recorder || !recorder->GetCaptureWindowSize(&outer, false)) return false;
+  const SIZE least = GetRecorderMinWindowSize();
+  return least.cx >= outer.cx && least.cy >= outer.cy;
+}
+
+bool IsRecorderAtCaptureSize() {
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  SIZE picture{};
+  if (!recorder || !recorder->GetCaptureWindowSize(&picture, true)) return false;
+  RECT video{};
+  recorder->GetVideoRect(&video);
+  return video.right - video.left == picture.cx && video.bottom - video.top == picture.cy;
+}
+
 void CRecorder::OnContextMenu(POINT client) {
   const int32_t state = GetRecorderState();
   // The media pages' played items are not kept yet: every playback state
@@ -1135,7 +1182,7 @@ void CRecorder::OnContextMenu(POINT client) {
   } else {
     const int placeholder = PositionOf(menu, kCaptureSizePlaceholder);
     SIZE capture{};
-    if (!m_bFullscreen && placeholder >= 0 && GetCaptureSize(&capture)) {
+    if (!m_bFullscreen && placeholder >= 0 && GetCaptureWindowSize(&capture, true)) {
       std::string format = Text(kCaptureSizeText);
       // The text's second number is a plain one.
       if (const size_t at = format.find("%D"); at != std::string::npos) format[at + 1] = 'd';

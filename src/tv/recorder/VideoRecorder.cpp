@@ -1482,11 +1482,12 @@ bool CRecorder::OnRecorderCommand(UINT id) {
       ShowFullScreenControls(true);
       return true;
     case 34418:
+      ResizeRecorderToCaptureSize();
+      return true;
     case 34985:
     case 34990: {
-      // The video area takes the capture size or a full television picture.
+      // The video area takes a full television picture.
       SIZE size{id == 34985 ? 768 : 720, id == 34985 ? 576 : 480};
-      if (id == 34418 && !GetCaptureSize(&size)) return true;
       ResizeToVideoSize(&size);
       return true;
     }

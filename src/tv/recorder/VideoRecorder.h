@@ -486,6 +486,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void OnContextMenu(POINT client);
   // The size of the device's picture; false while there is none.
   bool GetCaptureSize(SIZE* size);
+  // The window for the device's picture: inner, the picture's size, else
+  // the window's outer size around it (margins and frame); a picture whose
+  // window would not fit into the work area is reduced, in its proportions,
+  // to what fits. (-1, -1) and false while the device has no picture.
+  bool GetCaptureWindowSize(SIZE* out, bool inner);
   // The picture's stretch: 1 over the whole video area, 2 forced to 16:9;
   // choosing while one is active switches stretching off.
   void ToggleStretchMode(int mode);
@@ -665,6 +670,14 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
 SIZE GetRecorderMinWindowSize();
 RECT GetRecorderWorkArea();
 SIZE GetSavedRecorderWindowSize();
+// The open recorder's video area takes the size of the device's picture
+// (as far as the least window allows); false without a window or picture.
+bool ResizeRecorderToCaptureSize();
+// The recorder's least window is at least as large as the window for the
+// device's picture (so the window cannot be brought down to it).
+bool IsRecorderAtLeastCaptureSize();
+// The recorder's video area has the size of the device's picture.
+bool IsRecorderAtCaptureSize();
 
 // The recorder's global functions (lower libraries reach them through
 // their service sets).

@@ -1163,6 +1163,77 @@ TEST_F(RecorderWindowTest, ContextMenuFitsThePageAndTheMode) {
   EXPECT_EQ(kRecorderMinHeight, window.bottom - window.top);
 }
 
+SIZE SizeOf(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.top}; }
+
+// "Capture size" sizes the video area for the device's picture: a small
+// picture only as far as the least window lets it, a large one exactly; a
+// picture whose window would not fit into the work area is reduced in its
+// proportions until it fits.
+TEST_F(RecorderWindowTest, CaptureSizeFitsTheDevicePictureIntoTheWorkArea) {
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  SIZE inner{}, outer{};
+  ASSERT_TRUE(recorder->GetCaptureWindowSize(&inner, true));
+  ASSERT_TRUE(recorder->GetCaptureWindowSize(&outer, false));
+  EXPECT_EQ(160, inner.cx);
+  EXPECT_EQ(120, inner.cy);
+  RECT window{}, video{};
+  ::GetWindowRect(recorder->m_hWnd, &window);
+  recorder->GetVideoRect(&video);
+  // The window's outer size is the picture and the frame around the video area.
+  EXPECT_EQ(SizeOf(window).cx - SizeOf(video).cx, outer.cx - inner.cx);
+  EXPECT_EQ(SizeOf(window).cy - SizeOf(video).cy, outer.cy - inner.cy);
+  EXPECT_TRUE(IsRecorderAtLeastCaptureSize());
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 34418, 0);
+  ::GetWindowRect(recorder->m_hWnd, &window);
+  EXPECT_EQ(kRecorderMinWidth, SizeOf(window).cx);
+  EXPECT_EQ(kRecorderMinHeight, SizeOf(window).cy);
+  EXPECT_FALSE(IsRecorderAtCaptureSize());
+  CloseVideoRecorderWindow();
+
+  const std::string large = readerfix::FfmpegFixture(
+      "recorder-source-large.ts", {"-f", "lavfi", "-i", "testsrc=size=960x720:rate=25", "-t", "2", "-c:v",
+                                   "mpeg2video", "-bf", "0", "-g", "25", "-an", "-f", "mpegts"});
+  ASSERT_FALSE(large.empty());
+  SetRecorderCaptureFactory([large] { return std::make_unique<CSimulatedRecorderCapture>(large, 0); });
+  recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->GetCaptureWindowSize(&inner, true));
+  EXPECT_EQ(960, inner.cx);
+  EXPECT_EQ(720, inner.cy);
+  EXPECT_FALSE(IsRecorderAtLeastCaptureSize());
+  EXPECT_FALSE(IsRecorderAtCaptureSize());
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 34418, 0);
+  recorder->GetVideoRect(&video);
+  EXPECT_EQ(960, SizeOf(video).cx);
+  EXPECT_EQ(720, SizeOf(video).cy);
+  EXPECT_TRUE(IsRecorderAtCaptureSize());
+  ASSERT_TRUE(recorder->GetCaptureWindowSize(&outer, false));
+  ::GetWindowRect(recorder->m_hWnd, &window);
+  EXPECT_EQ(outer.cx, SizeOf(window).cx);
+  EXPECT_EQ(outer.cy, SizeOf(window).cy);
+
+  // On a 1024 x 768 screen the window's height limits the picture.
+  JxSetScreens({RECT{0, 0, 1024, 768}});
+  const SIZE work = SizeOf(GetRecorderWorkArea());
+  ASSERT_TRUE(recorder->GetCaptureWindowSize(&inner, true));
+  ASSERT_TRUE(recorder->GetCaptureWindowSize(&outer, false));
+  EXPECT_LE(outer.cx, work.cx);
+  EXPECT_LE(outer.cy, work.cy);
+  EXPECT_GE(outer.cy, work.cy - 1);
+  EXPECT_LT(inner.cy, 720);
+  EXPECT_NEAR(inner.cx * 3.0, inner.cy * 4.0, 4.0) << inner.cx << " x " << inner.cy;
+  EXPECT_FALSE(IsRecorderAtCaptureSize());
+  ::SendMessage(recorder->m_hWnd, WM_COMMAND, 34418, 0);
+  EXPECT_TRUE(IsRecorderAtCaptureSize());
+
+  CloseVideoRecorderWindow();
+  EXPECT_FALSE(ResizeRecorderToCaptureSize());
+  EXPECT_FALSE(IsRecorderAtCaptureSize());
+  EXPECT_FALSE(IsRecorderAtLeastCaptureSize());
+}
+
 // The quick recordings' menu under its button records for the chosen time.
 TEST_F(RecorderWindowTest, QuickRecordingMenuRecordsForItsTime) {
   CRecorder* recorder = OpenOn(1);
