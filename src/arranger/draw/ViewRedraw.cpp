@@ -140,24 +140,37 @@ void UpdateObjectOverlapRanges(ProjektInfo* projekt, SampleInfo* track) {
 
 // ---------------------------------------------------------------- cursor
 
-void DrawCursorLineInTrack(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
-                           int32_t position, bool erase, COLORREF colour) {
-  if (!dc || !projekt || !track || !view || position < 0) return;
-  if (view->siv_Width < 3 || view->siv_Height < 3) return;
+namespace {
+
+// Where a track's cursor line for a position stands: its x and its last
+// row; false where the track shows none.
+bool CursorLinePlace(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t position,
+                     int32_t* x, int32_t* bottom) {
+  if (!projekt || !track || !view || position < 0) return false;
+  if (view->siv_Width < 3 || view->siv_Height < 3) return false;
   SampleInfoView content{};
   GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, 0, 0);
   // A storyboard row maps positions cell by cell; the line stops above the cells.
   const StoryboardLayout cells = IsTrackDrawnAsStoryboard(track, projekt) ? GetStoryboardLayout() : StoryboardLayout{};
-  int32_t x = 0, bottom = view->siv_Top + view->siv_Height - 1;
+  *bottom = view->siv_Top + view->siv_Height - 1;
   if (cells.sl_CellWidth > 0) {
-    x = SampleToViewX(position, view, projekt);
-    if (x < content.siv_Left || x >= content.siv_Left + content.siv_Width) return;
-    bottom = view->siv_Top + std::max(0, (view->siv_Height - cells.sl_CellHeight) / 2) - 1;
-    if (bottom < view->siv_Top) return;
-  } else {
-    if (position < content.siv_StartSample || position >= content.siv_EndSample) return;
-    x = ViewSampleToX(&content, position);
+    *x = SampleToViewX(position, view, projekt);
+    if (*x < content.siv_Left || *x >= content.siv_Left + content.siv_Width) return false;
+    *bottom = view->siv_Top + std::max(0, (view->siv_Height - cells.sl_CellHeight) / 2) - 1;
+    return *bottom >= view->siv_Top;
   }
+  if (position < content.siv_StartSample || position >= content.siv_EndSample) return false;
+  *x = ViewSampleToX(&content, position);
+  return true;
+}
+
+}  // namespace
+
+void DrawCursorLineInTrack(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view,
+                           int32_t position, bool erase, COLORREF colour) {
+  if (!dc) return;
+  int32_t x = 0, bottom = 0;
+  if (!CursorLinePlace(projekt, track, view, position, &x, &bottom)) return;
   const int32_t index = ViewIndexOfRecord(track, view);
   if (erase) {
     RestoreColumn(dc, projekt, track, view, x);
@@ -175,8 +188,16 @@ void DrawCursorLineInTrack(HDC dc, ProjektInfo* projekt, SampleInfo* track, cons
 void DrawCursorInTrack(ProjektInfo* projekt, SampleInfo* track, int32_t viewIndex, int32_t newPosition,
                        int32_t oldPosition, HDC dc) {
   if (!projekt || !track || viewIndex < 0 || viewIndex >= kViewsPerProjekt) return;
-  if (projekt->pi_RangeInfo.ri_Left != projekt->pi_RangeInfo.ri_Right && newPosition == projekt->pi_RangeInfo.ri_Left)
-    return;  // a range shows no cursor line
+  if (projekt->pi_RangeInfo.ri_Left != projekt->pi_RangeInfo.ri_Right && newPosition == projekt->pi_RangeInfo.ri_Left) {
+    // The range's start keeps the line it shows; a line elsewhere (the play
+    // position when playback stops and the cursor goes back to the range)
+    // goes and the start gets its line.
+    int32_t x = 0, bottom = 0;
+    const int32_t shown = track->si_CursorX[viewIndex] - 1;
+    if (shown < 0 ||
+        (CursorLinePlace(projekt, track, &track->si_View[viewIndex], newPosition, &x, &bottom) && x == shown))
+      return;
+  }
   HDC own = dc ? nullptr : GetViewDC(projekt, viewIndex);
   HDC target = dc ? dc : own;
   if (!target) return;

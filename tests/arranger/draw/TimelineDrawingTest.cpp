@@ -317,6 +317,30 @@ TEST_F(DrawTest, MarkersInsideTheSpanAndTheCursorLine) {
   EXPECT_EQ(red, At(image, XOf(movie, 330750), TopOf(1) + 30));
 }
 
+// With a range chosen the cursor going back to the range's start takes
+// away the line shown elsewhere (the play position when playback stops),
+// in tracks with and without an object there, and shows it at the start.
+TEST_F(DrawTest, TheCursorGoingBackToAChosenRangesStartTakesAwayTheLineShownElsewhere) {
+  ProjektInfo* movie = ShownMovie(2);
+  AddObject(Track(movie, 1), 10000, 200000, NewSource(SF_TITLE, 441000));
+  movie->pi_RangeInfo.ri_Left = 110250;
+  movie->pi_RangeInfo.ri_Right = 165375;
+  RedrawProjektViews(movie, 0);
+  QImage image = Pixels();
+  const COLORREF red = RGB(255, 0, 0);
+  const int x = XOf(movie, 330750);
+  // In the first track, where no object lies there, and beside the second one's object.
+  const COLORREF under[2] = {At(image, x, TopOf(0) + 30), At(image, x, TopOf(1) + 30)};
+  DrawCursorInAllViews(movie, 330750, -1);
+  image = Pixels();
+  ASSERT_EQ(red, At(image, x, TopOf(0) + 30)) << "the play position's line";
+  DrawCursorInAllViews(movie, movie->pi_RangeInfo.ri_Left, 330750);
+  image = Pixels();
+  for (int track = 0; track < 2; ++track)
+    EXPECT_EQ(under[track], At(image, x, TopOf(track) + 30)) << "track " << track;
+  EXPECT_EQ(red, At(image, XOf(movie, 110250), TopOf(0) + 30)) << "the line at the range's start";
+}
+
 // A marker that moves is drawn again in the marker row without a full
 // drawing of the view (winding moves the start marker so, pixel by pixel):
 // the row shows it at its new place only.
