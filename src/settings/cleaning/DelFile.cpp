@@ -1,6 +1,7 @@
 #include "settings/cleaning/DelFile.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,8 +148,14 @@ bool CHDCFileName::IsInProgramFolder(bool useRegistry) const {
   return LiesInAny(folders);
 }
 
+bool HasProtectedExtension(std::string_view extension) {
+  for (std::string_view e : {".VIS", ".TFX", ".TPT", ".VFX", ".M3D", ".T3D"})
+    if (extension.size() == e.size() && strncasecmp(extension.data(), e.data(), e.size()) == 0) return true;
+  return false;
+}
+
 bool CHDCFileName::IsProtected(bool useRegistry) const {
-  if (DfExtensionIn(*this, {".VIS", ".TFX", ".TPT", ".VFX", ".M3D", ".T3D"})) return true;
+  if (HasProtectedExtension(GetExtension())) return true;
   if (DfIsProgramDataFile(DfSlashes(GetPath()))) return true;
   if (!IsInProgramFolder(useRegistry)) return false;
   if (PathLiesInFolder(GetPath(), ProgramSettings.AudioDirectoryForStyles)) return true;

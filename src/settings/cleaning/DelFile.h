@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,11 @@ std::string FolderWithSeparator(const std::string& folder);
 // Names and extensions compared and keyed without letter case (ASCII).
 std::string LowerCaseText(std::string text);
 bool SameTextNoCase(const std::string& a, const std::string& b);
+
+// Effect, title and 3D files (by the extension, its dot included, letter case
+// ignored): never offered, wherever they are. What else protects a file
+// depends on its folder alone.
+bool HasProtectedExtension(std::string_view extension);
 
 class CHDCFileName : public CProjectFileName {
  public:

@@ -138,6 +138,7 @@ void CHardDiskCleaner::ClearResults() {
   m_realFolders.clear();
   m_normalized.clear();
   m_attributes.clear();
+  m_takeableFolders.clear();
   m_listed.clear();
   m_listedCount = 0;
   m_finderFoldersKnown = false;
@@ -264,16 +265,29 @@ bool CHardDiskCleaner::ListNames(const std::string& base, std::vector<ListedEntr
   }
   ::closedir(dir);
   // In the order a folder search gives them: by name, letter case ignored.
-  for (ListedEntry& e : buffer) e.lowered = LowerCaseText(e.name);
-  std::vector<uint32_t> order(buffer.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int c = buffer[a].lowered.compare(buffer[b].lowered);
-    return c != 0 ? c < 0 : buffer[a].name < buffer[b].name;
+  // Most names differ in their first eight bytes: those, taken as one
+  // number, order them without reaching the names.
+  struct Order {
+    uint64_t prefix;
+    uint32_t index;
+  };
+  std::vector<Order> order(buffer.size());
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    ListedEntry& e = buffer[i];
+    e.lowered = LowerCaseText(e.name);
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8; ++k)
+      prefix = (prefix << 8) | (k < e.lowered.size() ? static_cast<unsigned char>(e.lowered[k]) : 0u);
+    order[i] = {prefix, i};
+  }
+  std::sort(order.begin(), order.end(), [&](const Order& a, const Order& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const int c = buffer[a.index].lowered.compare(buffer[b.index].lowered);
+    return c != 0 ? c < 0 : buffer[a.index].name < buffer[b.index].name;
   });
   std::vector<ListedEntry> sorted;
   sorted.reserve(buffer.size());
-  for (uint32_t i : order) sorted.push_back(std::move(buffer[i]));
+  for (const Order& o : order) sorted.push_back(std::move(buffer[o.index]));
   buffer = std::move(sorted);
   return true;
 }

@@ -171,6 +171,9 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   std::string Key(const char* path) const;
   // NormalizePath with the real folders of the run kept: one status call a file.
   bool Normalize(const char* path, std::string& out) const;
+  // The same, kept by the run: valid until its results are cleared; null when
+  // the path cannot be normalized.
+  const std::string* NormalizedOf(const char* path) const;
   bool NormalizeNow(const char* path, std::string& out) const;
   // Whether the folder holds an entry of that name, letter case ignored; each
   // folder is listed once a run.
@@ -180,7 +183,10 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   bool MayHaveHDProject(const std::string& media);
   // FileExists for the run: a name its folder's listing lacks is not there,
   // and each path is asked of the file system once.
-  bool Exists(const std::string& path, bool foldersCount);
+  bool Exists(std::string_view path, bool foldersCount);
+  // IsTakeable for the run: by the name's extension, then by its folder,
+  // each folder asked once.
+  bool IsTakeableInRun(std::string_view path);
   // One entry of a folder as the counting walk found it.
   struct ListedEntry {
     DWORD attributes = 0;
@@ -203,7 +209,8 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   bool ListNames(const std::string& base, std::vector<ListedEntry>& buffer);
 
   std::vector<std::unique_ptr<CDelFile>> m_records;
-  HdcTextMap<IDelFile*> m_byPath;  // normalized path -> record
+  // Normalized path -> record, keyed by the record's own path.
+  std::unordered_map<std::string_view, IDelFile*> m_byPath;
   std::unordered_set<std::string> m_explored;           // movies and disc projects already explored this run
   // The lower-case names of one folder, sorted: made for every folder a search
   // takes files from, so made cheaply, and asked by binary search.
@@ -215,14 +222,33 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     void Seal() {
       if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
     }
-    bool Has(const std::string& name) const {
-      return std::binary_search(sorted.begin(), sorted.end(), LowerCaseText(name));
+    // Compared as it is lowered, without a lowered copy.
+    bool Has(std::string_view name) const {
+      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+      auto less = [&](std::string_view a, std::string_view b, bool lowerA) {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+          const char x = lowerA ? lower(a[i]) : a[i], y = lowerA ? b[i] : lower(b[i]);
+          if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        }
+        return a.size() < b.size();
+      };
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                 [&](const std::string& e, std::string_view n) { return less(e, n, false); });
+      return it != sorted.end() && !less(name, *it, true);
     }
   };
   HdcTextMap<FolderNames> m_folderNames;  // folder -> its names
   mutable HdcTextMap<std::string> m_realFolders;  // folder -> its real path
-  mutable HdcTextMap<std::string> m_normalized;   // path -> normalized, empty when it cannot be
+  // A path's normalized form; most paths of a walk are normal already, and
+  // then only the key holds it.
+  struct NormalizedPath {
+    bool known = false;  // false: the path cannot be normalized
+    std::string other;   // when not the path itself
+  };
+  mutable HdcTextMap<NormalizedPath> m_normalized;
   mutable HdcTextMap<DWORD> m_attributes;         // path -> attributes (INVALID_FILE_ATTRIBUTES: none)
+  HdcTextMap<bool> m_takeableFolders;             // folder (to its last separator) -> its files may be taken
   std::unordered_map<std::string, std::vector<ListedEntry>> m_listed;  // folder -> entries kept by the counting walk
   size_t m_listedCount = 0;                                            // entries kept in m_listed
   std::vector<std::string> m_finderFolders;  // the program's folders the project finder looks in

@@ -51,17 +51,24 @@ std::string HdcWithExtension(const std::string& path, const char* extension) {
 
 }  // namespace
 
-bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
-  if (!path || !*path) return false;
+const std::string* CHardDiskCleaner::NormalizedOf(const char* path) const {
+  if (!path || !*path) return nullptr;
   // Nothing is deleted while the run searches: each path is worked out once.
   auto known = m_normalized.find(std::string_view(path));
   if (known == m_normalized.end()) {
-    std::string normalized;
-    if (!NormalizeNow(path, normalized)) normalized.clear();
+    NormalizedPath normalized;
+    normalized.known = NormalizeNow(path, normalized.other) && !normalized.other.empty();
+    if (!normalized.known || normalized.other == path) normalized.other.clear();
     known = m_normalized.emplace(path, std::move(normalized)).first;
   }
-  if (known->second.empty()) return false;
-  out = known->second;
+  if (!known->second.known) return nullptr;
+  return known->second.other.empty() ? &known->first : &known->second.other;
+}
+
+bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
+  const std::string* normalized = NormalizedOf(path);
+  if (!normalized) return false;
+  out = *normalized;
   return true;
 }
 
@@ -151,20 +158,37 @@ bool CHardDiskCleaner::FileExists(const char* path, bool foldersCount) {
   return foldersCount || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CHardDiskCleaner::Exists(const std::string& path, bool foldersCount) {
+bool CHardDiskCleaner::Exists(std::string_view path, bool foldersCount) {
   if (path.empty()) return false;
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash + 1 < path.size()) {
-    auto listed = m_folderNames.find(std::string_view(path).substr(0, slash + 1));
+    auto listed = m_folderNames.find(path.substr(0, slash + 1));
     if (listed != m_folderNames.end() && !listed->second.Has(path.substr(slash + 1))) return false;
   }
   auto known = m_attributes.find(path);
-  if (known == m_attributes.end()) known = m_attributes.emplace(path, ::GetFileAttributes(path.c_str())).first;
+  if (known == m_attributes.end()) {
+    std::string whole(path);
+    const DWORD attributes = ::GetFileAttributes(whole.c_str());
+    known = m_attributes.emplace(std::move(whole), attributes).first;
+  }
   if (known->second == INVALID_FILE_ATTRIBUTES) return false;
   return foldersCount || !(known->second & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CHardDiskCleaner::IsTakeable(const char* path) { return !CHDCFileName(path, 0).IsProtected(true); }
+
+bool CHardDiskCleaner::IsTakeableInRun(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && HasProtectedExtension(name.substr(dot))) return false;
+  // The folder decides the rest: asked with a name of no protected kind.
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+  auto known = m_takeableFolders.find(folder);
+  if (known == m_takeableFolders.end())
+    known = m_takeableFolders.emplace(std::string(folder), IsTakeable((std::string(folder) + "x").c_str())).first;
+  return known->second;
+}
 
 bool CHardDiskCleaner::IsUsedByOpenProject(const char* path) const {
   return path && m_openFiles.count(Key(path)) != 0;
@@ -172,6 +196,10 @@ bool CHardDiskCleaner::IsUsedByOpenProject(const char* path) const {
 
 IDelFile* CHardDiskCleaner::FindFile(const char* path) const {
   if (!path || !*path) return nullptr;
+  if (const std::string* normalized = NormalizedOf(path)) {
+    auto it = m_byPath.find(*normalized);
+    return it == m_byPath.end() ? nullptr : it->second;
+  }
   auto it = m_byPath.find(Key(path));
   return it == m_byPath.end() ? nullptr : it->second;
 }
@@ -199,9 +227,10 @@ IDelFile* CHardDiskCleaner::AddFile(const char* path, IDelFile* parent, uint32_t
     if (partner) r->SetPartner(partner);
     return r;
   }
-  if (!IsTakeable(path)) return nullptr;
-  std::string normalized;
-  if (!Normalize(path, normalized)) return nullptr;
+  if (!IsTakeableInRun(path)) return nullptr;
+  const std::string* normalizedOf = NormalizedOf(path);
+  if (!normalizedOf) return nullptr;
+  const std::string& normalized = *normalizedOf;
   auto record = std::make_unique<CDelFile>(normalized.c_str(), 0);
   CDelFile* r = record.get();
   uint32_t newFlags = r->GetFlags() | flags | (m_openFiles.count(normalized) ? kDelFileInUse : 0);
@@ -213,7 +242,7 @@ IDelFile* CHardDiskCleaner::AddFile(const char* path, IDelFile* parent, uint32_t
   if (group == -1) group = m_groupCounter++;
   r->SetGroup(group);
   r->SetPartner(partner);
-  m_byPath.emplace(normalized, r);
+  m_byPath.emplace(r->GetPath(), r);
   m_records.push_back(std::move(record));
   RegisterFile(r);
   return r;
@@ -465,6 +494,12 @@ bool CHardDiskCleaner::DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent
 }
 
 bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string& name) {
+  // A folder named as its key is (one "/" at its end, none doubled, no "\\")
+  // is looked up as it stands.
+  const bool asKey = folder.size() > 1 && folder.back() == '/' && folder[folder.size() - 2] != '/' &&
+                     folder.find('\\') == std::string::npos;
+  if (asKey)
+    if (auto it = m_folderNames.find(folder); it != m_folderNames.end()) return it->second.Has(name);
   const std::string key = FolderWithSeparator(folder.empty() ? "." : folder);
   auto it = m_folderNames.find(key);
   if (it == m_folderNames.end()) {
@@ -492,8 +527,9 @@ bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
     }
     m_finderFoldersKnown = true;
   }
+  const std::string own = name.GetFolderPart();
   for (const std::string& n : names)
-    if (NameInFolder(name.GetFolderPart(), n)) return true;
+    if (NameInFolder(own, n)) return true;
   for (const std::string& folder : m_finderFolders)
     for (const std::string& n : names)
       if (NameInFolder(folder, n)) return true;
