@@ -15,6 +15,7 @@
 #include "explorer/easy/DesktopDrag.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/easy/ExplorerHelpers.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "explorer/list/FileList.h"
@@ -39,7 +40,9 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "platform/win/Folders.h"
 #include "platform/win/Interlocked.h"
+#include "platform/win/StringTable.h"
 #include "records/Ranges.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -657,6 +660,29 @@ TEST_F(DragIntoMovieTest, AnObjectLetGoOverTheExplorersListIsOverTheExplorer) {
   EXPECT_FALSE(IsViewPointOverExplorerFileList(movie_, onList.x, onList.y));
 }
 
+TEST(SingleDrops, OneEffectTransitionOrPluginFolderVideoGoesInAsTheExplorerPlacesIt) {
+  const std::string plugins = JxProgramDir() + "/Plugins";
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<int32_t> types;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {{"/media/a.vfx"}, {104}, true},
+      {{"/media/wipe.trn"}, {204}, true},
+      {{"/media/morph.m3d"}, {206}, true},
+      {{"/media/tiles.t3d"}, {207}, true},
+      {{plugins + "/intro.avi"}, {45}, true},
+      {{"/media/Plugins/intro.avi"}, {45}, false},  // not the program's and no plug-in
+      {{"/media/intro.avi"}, {45}, false},
+      {{"/media/one.wav"}, {40}, false},
+      {{"/media/a.vfx", "/media/b.vfx"}, {104, 104}, false},
+      {{}, {}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsAcceptedSingleDrop(c.files, c.types), c.accepted) << (c.files.empty() ? "none" : c.files.front());
+}
+
 // An album of one clip: listed by its remote name, fetched into a local
 // file when someone asks whether it can be had.
 struct FakeAlbum {
@@ -685,13 +711,14 @@ class FakeAlbumFile : public IScannerResult, public IFileResultBase {
   bool IsNetworkDrive() override { return true; }
   bool IsRemovableDrive() override { return true; }
   bool IsKind6() override { return true; }
-  bool IsAvailable() override {
-    if (!local_) {
+  bool IsAvailable() override { return IsAvailableFetch(true); }
+  bool IsAvailableFetch(bool fetch) override {
+    if (!local_ && fetch) {
       ++g_album->fetches;
       g_album->fetch(g_album->fetched);
       local_ = true;
     }
-    return true;
+    return local_;
   }
   bool GetComment(std::string*) override { return false; }
   bool GetTitle(std::string*) override { return false; }
@@ -766,6 +793,17 @@ class AlbumDragTest : public DragIntoMovieTest {
   POINT at_{};
 };
 
+TEST_F(AlbumDragTest, AnAlbumFileCountsAsThereOnlyOnceFetchedAndIsFetchedOnlyWhenAsked) {
+  auto* row = dynamic_cast<CJXExplorerJxtlcFileEntry*>(row_);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(IsEntryFileAvailable(row->GetEntry(), false));
+  EXPECT_EQ(album_.fetches, 0);
+  EXPECT_TRUE(IsEntryFileAvailable(row->GetEntry(), true));
+  EXPECT_TRUE(IsEntryFileAvailable(row->GetEntry(), false));
+  EXPECT_EQ(album_.fetches, 1);
+  EXPECT_FALSE(IsEntryFileAvailable(nullptr, true));
+}
+
 TEST_F(AlbumDragTest, AnAlbumFileDraggedIntoTheMovieGoesInAsTheLocalCopyItIsFetchedInto) {
   EXPECT_EQ(std::string(row_->GetText()), "holiday");
   EXPECT_EQ(album_.fetches, 0) << "listing fetches nothing";
@@ -806,6 +844,130 @@ TEST_F(AlbumDragTest, AnAlbumFileOpenedByEnterOrADoubleClickGoesInAsItsLocalCopy
   ::SendMessage(list_->GetView()->GetControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
   JxPumpMessages();
   EXPECT_EQ(2, ExpectOnlyTheFetchedClipInTheMovie());
+}
+
+// Files the media database lists: one that exists, and four whose file
+// cannot be had, lying on a network drive, a removable medium, a disc, and a
+// fixed drive.
+struct FakeDatabaseFile {
+  std::string name;
+  std::string path;
+  char where;  // 'f' fixed, 'n' network, 'r' removable, 'c' disc
+  bool available;
+  std::string volume;
+};
+
+class FakeDatabaseResult : public IScannerResult, public IFileResultBase {
+ public:
+  explicit FakeDatabaseResult(const FakeDatabaseFile& file) : file_(file) {}
+  IScanner* CreateScanner() override { return nullptr; }
+  const char* GetName() override { return file_.name.c_str(); }
+  CJX_DIB* CreateImage() override { return nullptr; }
+  bool GetFileSize(uint64_t* size) override {
+    *size = 1000;
+    return true;
+  }
+  void GetFullPath(std::string* path) override { *path = file_.path; }
+  void GetLastWriteTime(FILETIME* time) override { *time = FILETIME{}; }
+  bool IsCDROMDrive() override { return file_.where == 'c'; }
+  bool IsDirectory() override { return false; }
+  bool IsFile() override { return true; }
+  bool IsFixedDrive() override { return file_.where == 'f'; }
+  bool IsNetworkDrive() override { return file_.where == 'n'; }
+  bool IsRemovableDrive() override { return file_.where == 'r'; }
+  bool IsKind6() override { return false; }
+  bool IsAvailable() override { return file_.available; }
+  bool GetComment(std::string* text) override {
+    *text = file_.volume;
+    return file_.where != 'n';
+  }
+  bool GetTitle(std::string* text) override {
+    *text = file_.volume;
+    return file_.where == 'n';
+  }
+
+ private:
+  FakeDatabaseFile file_;
+};
+
+class FakeDatabaseSearch : public IScanner {
+ public:
+  explicit FakeDatabaseSearch(std::vector<FakeDatabaseFile> files) : files_(std::move(files)) {}
+  IScannerResult* GetFirstResult() override {
+    next_ = 0;
+    return GetNextResult();
+  }
+  IScannerResult* GetNextResult() override {
+    return next_ < files_.size() ? new FakeDatabaseResult(files_[next_++]) : nullptr;
+  }
+  IScanner* CreateParentScanner() override { return nullptr; }
+
+ private:
+  std::vector<FakeDatabaseFile> files_;
+  size_t next_ = 0;
+};
+
+TEST_F(DragIntoMovieTest, DatabaseFilesThatCannotBeHadAreReportedByWhereTheyLieAndTheOthersGoIn) {
+  const std::string gone = (media_ / "gone.wav").string();
+  FakeDatabaseSearch search({{"a-here", paths_[0], 'f', true, ""},
+                             {"b-share", "/net/share/b.wav", 'n', false, "//archive/media"},
+                             {"c-stick", "/media/stick/c.wav", 'r', false, "Holiday stick"},
+                             {"d-disc", "/media/cdrom/d.wav", 'c', false, "Summer 2026"},
+                             {"e-gone", gone, 'f', false, ""}});
+  // The messages are the program's own texts.
+  JxSetStringTableFolder(JxProgramDir() + "/strings");
+  ASSERT_TRUE(list_->ShowScannerResults(&search));
+  JxPumpMessages();
+  std::vector<CJX_JXTLCViewItem*> rows;
+  for (CJX_JXTLCViewItem* row = list_->GetView()->GetFirstItem(); row; row = list_->GetView()->GetNextItem(row))
+    rows.push_back(row);
+  ASSERT_EQ(rows.size(), 5u);
+  auto at = [&](CJX_JXTLCViewItem* row) {
+    RECT r{};
+    list_->GetView()->GetItemRect(row, &r);
+    POINT p{r.left + 20, (r.top + r.bottom) / 2};
+    ::ClientToScreen(list_->GetView()->GetControlWindow(), &p);
+    return p;
+  };
+  auto selectAll = [&] {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      JxAdvanceClock(1000);
+      if (i > 0) JxInputKey(VK_CONTROL, true);
+      JxInputMouseMove(at(rows[i]));
+      JxInputMouseButton(at(rows[i]), VK_LBUTTON, true);
+      JxInputMouseButton(at(rows[i]), VK_LBUTTON, false);
+      if (i > 0) JxInputKey(VK_CONTROL, false);
+      JxPumpMessages();
+    }
+  };
+  const std::string goOn = "\n\nDo you want to go on without the messages about the other files?";
+  struct Case {
+    const char* what;
+    std::vector<int> answers;  // 1 "Yes", 2 "No"
+    size_t shown;
+  };
+  const Case cases[] = {{"No to each question shows every file's message", {2, 2, 2}, 4},
+                        {"Yes to the first question silences the others", {1}, 1}};
+  int32_t objects = 0;
+  for (const Case& c : cases) {
+    selectAll();
+    ScriptedRequesters requesters;
+    for (int answer : c.answers) requesters.QueueAnswer(answer);
+    Drag(at(rows[0]), {Screen(view_, X(200000), RowY(0)), Screen(view_, X(96000), RowY(0))});
+    EXPECT_EQ(++objects, ObjectCount()) << c.what << ": the file that exists goes in all the same";
+    const std::vector<RequesterRequest>& shown = requesters.Shown();
+    ASSERT_EQ(shown.size(), c.shown) << c.what;
+    EXPECT_EQ(shown[0].kind, RequesterKind::TwoChoices) << c.what;
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"Yes", "No"})) << c.what;
+    EXPECT_EQ(shown[0].text,
+              "The file lies on the network drive \"//archive/media\", which cannot be reached at the moment." + goOn)
+        << c.what;
+    if (c.shown < 4) continue;
+    EXPECT_EQ(shown[1].text, "The file lies on the removable medium \"Holiday stick\". Please insert it and try again." + goOn);
+    EXPECT_EQ(shown[2].text, "The file lies on the CD or DVD \"Summer 2026\". Please insert it and try again." + goOn);
+    EXPECT_EQ(shown[3].kind, RequesterKind::MessageTyped) << "the last one only says so";
+    EXPECT_EQ(shown[3].text, "The file " + gone + " cannot be found.");
+  }
 }
 
 }  // namespace

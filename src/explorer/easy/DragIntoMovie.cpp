@@ -24,7 +24,14 @@
 #include "explorer/shortcut/Shortcut.h"
 #include "explorer/thumbs/FileKinds.h"
 #include "gui/controls/treelist/CDropContainer.h"
+#include "core/text/ResString.h"
+#include "formats/import/ImportController.h"
 #include "model/insert/AddFileStrategies.h"
+#include "model/insert/DroppedFiles.h"
+#include "model/media/ImportFileInfo.h"
+#include "platform/mfc/FormatText.h"
+#include "platform/win/Folders.h"
+#include "videofx/vfx/VFX.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
@@ -59,6 +66,19 @@ uint32_t HeldKeys() {
   return keys;
 }
 
+bool AnyFileType(int32_t) { return true; }
+
+// The single-file check of a drop of one file (a folder holding one file
+// counts as that file).
+bool IsAcceptedSingleDropOf(const std::vector<std::string>& dropped) {
+  if (dropped.size() != 1) return false;
+  DropPaths files;
+  DropTypes types;
+  DropCounts counts{-1, -1, -1, -1, -1, -1};
+  if (FAILED(CollectDroppedFiles(&files, &types, &counts, dropped, AnyFileType))) return false;
+  return IsAcceptedSingleDrop(files, types);
+}
+
 bool InsideMainWindow(POINT screen) {
   CWnd* frame = AfxGetMainWnd();
   RECT area{};
@@ -67,21 +87,74 @@ bool InsideMainWindow(POINT screen) {
 
 }  // namespace
 
-bool IsExplorerEntryAvailable(CJXExplorerFileEntry* entry) {
+bool IsEntryFileAvailable(CJXExplorerFileEntry* entry, bool fetch) {
   if (!entry) return false;
   auto* file = dynamic_cast<IFileResultBase*>(entry->GetScannerResult());
-  return file ? file->IsAvailable() : true;
+  return file ? file->IsAvailableFetch(fetch) : true;
 }
 
-void ReportUnavailableExplorerEntries(const std::vector<CJXExplorerFileEntry*>& entries) {
+namespace {
+
+constexpr int kTextOnNetworkDrive = 6364;
+constexpr int kTextGoOnWithoutTheOthers = 6365;
+constexpr int kTextOnRemovableMedium = 6366;
+constexpr int kTextOnDisc = 6367;
+constexpr int kTextYes = 1638;
+constexpr int kTextNo = 1940;
+
+std::string Text(int id) {
+  std::string text;
+  LoadResString(id, text);
+  return text;
+}
+
+// Why an entry's file cannot be had: where it lies, named as the database
+// knows it (the share of a network drive, the label of a medium).
+std::string UnavailableEntryText(CJXExplorerFileEntry* entry) {
+  auto* file = dynamic_cast<IFileResultBase*>(entry->GetScannerResult());
+  std::string name;
+  if (file && file->IsNetworkDrive()) {
+    file->GetTitle(&name);
+    return JxFormat(Text(kTextOnNetworkDrive).c_str(), name.c_str());
+  }
+  if (file && file->IsRemovableDrive()) {
+    file->GetComment(&name);
+    return JxFormat(Text(kTextOnRemovableMedium).c_str(), name.c_str());
+  }
+  if (file && file->IsCDROMDrive()) {
+    file->GetComment(&name);
+    return JxFormat(Text(kTextOnDisc).c_str(), name.c_str());
+  }
+  // A file of a fixed drive that is gone: no medium to ask for.
+  return "The file " + Plain(entry->GetFullPath()) + " cannot be found.";
+}
+
+}  // namespace
+
+void ReportUnavailableEntries(const std::vector<CJXExplorerFileEntry*>& entries) {
   for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string text = "The file " + Plain(entries[i]->GetFullPath()) + " cannot be found.";
+    if (!entries[i]) continue;
+    const std::string text = UnavailableEntryText(entries[i]);
     if (i + 1 == entries.size()) {
       ShowMessageTyped(text.c_str(), MB_OK | MB_ICONWARNING);
-    } else if (ShowMessageTyped((text + "\n\nDo you want to continue?").c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
       return;
     }
+    // "Yes" goes on with the drop without the remaining messages.
+    const std::string question = text + "\n\n" + Text(kTextGoOnWithoutTheOthers);
+    if (AskTwoChoices(question.c_str(), kTextYes, kTextNo) == 1) return;
   }
+}
+
+bool IsAcceptedSingleDrop(const std::vector<std::string>& files, const std::vector<int32_t>& types) {
+  if (files.size() != 1 || types.size() != 1) return false;
+  const int32_t type = types.front();
+  if (type == JX_TYPE_VFX || type == FT_TRANSITION_FILE || type == JX_TYPE_M3D || type == JX_TYPE_T3D) return true;
+  if (type != JX_TYPE_VIDEO) return false;
+  const std::string& path = files.front();
+  const std::string plugins = JxProgramDir() + "/Plugins";
+  if (path.rfind(plugins, 0) == 0) return true;
+  return path.size() >= 2 && path.size() <= 259 && path.find("/Plugins") != std::string::npos &&
+         vfx::IsVideoPluginFile(path.c_str());
 }
 
 void CExplorerConfigEasy::ReleaseDragHandler() {
@@ -103,7 +176,7 @@ bool CExplorerConfigEasy::OnBeginDrag(void* item) {
   if (IsOnlineAlbumLocation()) {
     // An album file is dragged as its local copy, fetched first when needed.
     ResolveItemPath(static_cast<CJX_JXTLCViewItem*>(item), &path);
-    if (!IsExplorerEntryAvailable(entry)) return false;
+    if (!IsEntryFileAvailable(entry, true)) return false;
   }
   m_dragValue = 0;
   m_desktopDragRan = false;
@@ -154,7 +227,7 @@ bool CExplorerConfigEasy::jxtlcflDoDragNDrop(void* dragRecord, UINT* cursorId) {
     std::string path = Plain(each->GetEntry()->GetFullPath());
     if (IsOnlineAlbumLocation()) {
       ResolveItemPath(item, &path);
-      if (!IsExplorerEntryAvailable(each->GetEntry())) {
+      if (!IsEntryFileAvailable(each->GetEntry(), false)) {
         if (item == first) return false;
         continue;
       }
@@ -189,12 +262,18 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
   const POINT screen = drop->GetDropPoint();
   HWND under = ::WindowFromPoint(screen);
   ProjektInfo* projekt = under ? FindProjektOfWindow(under) : nullptr;
+  if (IsOnlineAlbumLocation()) {
+    // The first album file must have its local copy by now (the drag fetched it).
+    CJXExplorerFileEntry* first = nullptr;
+    IsFileRow(items.front(), &first);
+    if (!IsEntryFileAvailable(first, false)) return false;
+  }
   std::vector<std::string> paths;
   std::vector<CJXExplorerFileEntry*> unavailable;
   for (CJX_JXTLCViewItem* item : items) {
     CJXExplorerFileEntry* entry = nullptr;
     IsFileRow(item, &entry);
-    if (IsExplorerEntryAvailable(entry)) {
+    if (IsEntryFileAvailable(entry, true)) {
       // An album file goes in as its local copy.
       std::string path = Plain(entry->GetFullPath());
       ResolveItemPath(item, &path);
@@ -202,7 +281,7 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
     } else
       unavailable.push_back(entry);
   }
-  if (!unavailable.empty()) ReportUnavailableExplorerEntries(unavailable);
+  if (!unavailable.empty()) ReportUnavailableEntries(unavailable);
   const uint32_t keys = HeldKeys();
   if (m_dragData) m_dragData->OnButtonUp(projekt, nullptr, nullptr, keys, screen.x, screen.y);
   m_dragValue = 0;
@@ -224,7 +303,10 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
       if (::GetAsyncKeyState(VK_MENU) & 0x8000) modifiers |= 4;
     }
     AddFilePaths files(paths.begin(), paths.end());
-    if (view && (projekt->pi_Flags & kTemplateMovieFlag)) {
+    // An effect or transition file goes where it is let go, whatever the
+    // movie's placeholders or the insert mode would make of it.
+    const bool single = IsAcceptedSingleDropOf(paths);
+    if (!single && view && (projekt->pi_Flags & kTemplateMovieFlag)) {
       // A template movie: the files fill the placeholder under the pointer.
       const HRESULT filled = FillTemplatePlaceholder(projekt, files, position, track, modifiers);
       if (filled == kClipTooLongRefused)
@@ -233,7 +315,7 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
       if (filled != kNoPlaceholderRecord) return SUCCEEDED(filled);
     }
     IAddFileToArrangement* strategy = GetCurrentAddFileStrategy();
-    if (view && strategy && GetInsertMode() != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
+    if (!single && view && strategy && GetInsertMode() != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
       // The insert mode's own placing, from the pointed position and track.
       strategy->AddFilesAt(files, projekt, position, track, modifiers);
     } else {

@@ -563,10 +563,10 @@ void CExplorerConfigEasy::HandleListKey(UINT key, UINT, UINT) {
     // An album file goes in as its local copy.
     std::string path = entry->GetFullPath();
     ResolveItemPath(list->GetFirstSelectedItem(), &path);
-    if (IsExplorerEntryAvailable(entry) && FileExists(path))
+    if (IsEntryFileAvailable(entry, true) && FileExists(path))
       AddExplorerFileToArrangement(path.c_str(), -1, 0);
     else
-      ReportUnavailableExplorerEntries({entry});
+      ReportUnavailableEntries({entry});
     return;
   }
   if (!arrow) return;
@@ -631,8 +631,8 @@ void CExplorerConfigEasy::OnItemDoubleClicked(void* item, POINT) {
     return;
   }
   // A file that went meanwhile is named, not added.
-  if (!IsExplorerEntryAvailable(entry) || !FileExists(path)) {
-    ReportUnavailableExplorerEntries({entry});
+  if (!IsEntryFileAvailable(entry, true) || !FileExists(path)) {
+    ReportUnavailableEntries({entry});
     return;
   }
   ShowItemLocationInPathBox(row);

@@ -85,11 +85,19 @@ std::string MakeZeroSeparatedList(const std::vector<std::string>& files);
 
 class CJXExplorerFileEntry;
 // Whether the scanner says an entry's file can be had: a file-system file
-// always (the disk is asked by the caller), a database file when its file exists.
-bool IsExplorerEntryAvailable(CJXExplorerFileEntry* entry);
-// Says for each entry that its file cannot be found, asking after each but
-// the last whether to go on.
-void ReportUnavailableExplorerEntries(const std::vector<CJXExplorerFileEntry*>& entries);
+// always (the disk is asked by the caller), a database file when its file
+// exists, an album file when its local copy is there or, with fetch, once
+// it has been fetched.
+bool IsEntryFileAvailable(CJXExplorerFileEntry* entry, bool fetch);
+// Says for each entry why its file cannot be had: the network drive, the
+// removable medium or the disc it lies on (by name), else that it cannot be
+// found. After each but the last the user may go on without the others'
+// messages.
+void ReportUnavailableEntries(const std::vector<CJXExplorerFileEntry*>& entries);
+// Whether one dropped file goes into the movie as the explorer places files
+// even in a template movie or with an insert mode: a video effect plug-in,
+// a transition, a 3D effect, or a video of the program's plug-in folders.
+bool IsAcceptedSingleDrop(const std::vector<std::string>& files, const std::vector<int32_t>& types);
 
 // Whether the preview holds this file already: playing, waiting or paused.
 bool IsPreviewOfFileRunning(const std::string& path);

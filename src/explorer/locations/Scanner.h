@@ -71,6 +71,13 @@ class IFileResultBase {
   virtual bool IsRemovableDrive() = 0;
   virtual bool IsKind6() = 0;
   virtual bool IsAvailable() = 0;
+  // Whether the file can be had now without fetching it (fetch false), or
+  // after fetching a file kept elsewhere, as an album's (fetch true). A
+  // result that fetches nothing answers IsAvailable either way.
+  virtual bool IsAvailableFetch(bool fetch) {
+    (void)fetch;
+    return IsAvailable();
+  }
   virtual bool GetComment(std::string* text) = 0;
   virtual bool GetTitle(std::string* text) = 0;
   virtual ~IFileResultBase() = default;

@@ -897,8 +897,8 @@ void CExplorerConfigEasyVCR::ActivateItem(CJX_JXTLCViewItem* item) {
     InstallExplorerContentPackage(entry->GetFullPath().c_str());
     return;
   }
-  if (!IsExplorerEntryAvailable(entry) || !FileExists(entry->GetFullPath())) {
-    ReportUnavailableExplorerEntries({entry});
+  if (!IsEntryFileAvailable(entry, true) || !FileExists(entry->GetFullPath())) {
+    ReportUnavailableEntries({entry});
     return;
   }
   ShowItemLocationInPathBox(item);

@@ -154,7 +154,7 @@ class COAScannerElement : public IScannerResult, public IFileResultBase {
   bool GetComment(std::string*) override { return false; }
   bool GetTitle(std::string*) override { return false; }
 
-  bool IsAvailableFetch(bool fetch);
+  bool IsAvailableFetch(bool fetch) override;
   std::string GetRemoteFileName() const;
   std::string DownloadFile();
   std::string DownloadThumbnail();
