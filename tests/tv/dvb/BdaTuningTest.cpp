@@ -169,6 +169,81 @@ TEST_F(BdaTuningTest, SwitchOnOneTransponderRemapsAndToAnotherRetunes) {
   controller_->StopPreview();
 }
 
+// The receiver on a channel map: its device may mark favourites and guide
+// requests and gets the channels of its programmes (logo ids the service
+// ids) when it has none; a channel entry tunes its programme, unless a
+// search runs or no programme has its number; an entry's favourite or
+// guide mark that the programme lacks goes to the programme, favourite
+// first, and the tree is built anew.
+TEST_F(BdaTuningTest, TheChannelMapsEntriesTuneAndMarkTheirProgrammes) {
+  OnAir();
+  CBDACaptureCtrl& c = *controller_;
+  EXPECT_EQ(c.AttachChannelMap(nullptr, TunerId()), E_FAIL);
+  map_ = std::make_unique<CChannelMap>(parent_ + "/devicemanager.dat");
+  TSettings row{};
+  std::snprintf(row.szVideoDriver, sizeof row.szVideoDriver, "bda");
+  std::snprintf(row.szDeviceDescription, sizeof row.szDeviceDescription, "Glue");
+  map_->AttachDevice(TunerId(), &row, "Glue");
+  ASSERT_EQ(c.AttachChannelMap(map_.get(), TunerId()), S_OK);
+  CHANNEL_LIST_ENTRY* device = map_->FindDeviceByTuner(TunerId());
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->dwFlags & (ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG), ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG);
+  auto channel = [this](const char* name) -> CHANNEL_LIST_ENTRY* {
+    for (CHANNEL_LIST_ENTRY* e : map_->Entries())
+      if (e->nType == ENTRY_KIND_CHANNEL && std::string(e->szName) == name) return e;
+    return nullptr;
+  };
+  const struct {
+    const char* name;
+    int32_t number, logo;
+  } made[] = {{"One", 0, 101}, {"Two", 1, 102}, {"Radio Three", 2, 103}, {"Four", 1 << 16, 201}};
+  for (const auto& m : made) {
+    SCOPED_TRACE(m.name);
+    CHANNEL_LIST_ENTRY* e = channel(m.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->nChannel, m.number);
+    EXPECT_EQ(e->nLogo, m.logo);
+  }
+
+  Select(0, 0);
+  ASSERT_EQ(c.BuildPreviewGraph(1), S_OK);
+  ASSERT_EQ(c.Run(), S_OK);
+  EXPECT_EQ(c.Tune(nullptr), E_FAIL);
+  EXPECT_EQ(c.Tune(channel("Four")), S_OK);
+  EXPECT_EQ(c.m_nActiveTransponder, 1);
+  EXPECT_EQ(c.m_nActiveProgram, 0);
+  CHANNEL_LIST_ENTRY stray = *channel("Two");
+  stray.nChannel = 5 << 16;
+  EXPECT_EQ(c.Tune(&stray), E_FAIL);
+  ASSERT_EQ(c.StartScan(), S_OK);
+  EXPECT_EQ(c.Tune(channel("Two")), E_FAIL);
+  ASSERT_EQ(c.StopScan(), S_OK);
+  EXPECT_EQ(c.m_nActiveTransponder, 1);
+  EXPECT_EQ(c.Tune(channel("Two")), S_OK);
+  EXPECT_EQ(c.m_nActiveTransponder, 0);
+  EXPECT_EQ(c.m_nActiveProgram, 1);
+  EXPECT_EQ(c.MappedVideoPid(), 0x102);
+
+  DVB_PROGRAM* two = nullptr;
+  ASSERT_TRUE(c.GetProgram(&two, 0, 1));
+  channel("Two")->dwFlags |= ENTRY_FAVOURITE | ENTRY_EPG;
+  c.SyncFavouriteFlags(channel("Two"));
+  EXPECT_TRUE(two->dwFlags & kProgramFavourite);
+  bool folder = false;
+  for (const CHANNEL_LIST_ENTRY* e : map_->Entries()) folder |= e->nType == ENTRY_KIND_FAVOURITES;
+  EXPECT_TRUE(folder);
+  // The favourite took the guide request along; a guide mark alone follows.
+  EXPECT_TRUE(two->dwFlags & kProgramEpgRequested);
+  DVB_PROGRAM* four = nullptr;
+  ASSERT_TRUE(c.GetProgram(&four, 1, 0));
+  channel("Four")->dwFlags |= ENTRY_EPG;
+  c.SyncFavouriteFlags(channel("Four"));
+  EXPECT_FALSE(four->dwFlags & kProgramFavourite);
+  EXPECT_TRUE(four->dwFlags & kProgramEpgRequested);
+  EXPECT_TRUE(channel("Four")->dwFlags & ENTRY_EPG);
+  c.StopPreview();
+}
+
 TEST_F(BdaTuningTest, StreamBoxCountsTheProgrammesStreams) {
   OnAir();
   Select(0, 0);
