@@ -1,0 +1,164 @@
+// The recorder's preview monitor: a video output mode only while a movie
+// plays, a timeshift runs or digital television shows; its parameters
+// cropped by the stretch setting; below the recorder's bars; the picture
+// black in the window's background while it has no mode.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "RecorderFixture.h"
+#include "core/settings/ProgramSettings.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace {
+
+using namespace recordertest;
+
+class RecorderPreviewMonitorTest : public RecorderTest {
+ protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    savedStretch_ = ProgramSettings.VidRecStretchFlags;
+    savedKind_ = ProgramSettings.VideoOptimizationModeCapture;
+    savedOutput_ = GetVideoOutputType();
+    SetVideoOutputType(VIDEOMODE_KIND_VFW);
+  }
+  void TearDown() override {
+    monitor_.reset();
+    ProgramSettings.VidRecStretchFlags = savedStretch_;
+    ProgramSettings.VideoOptimizationModeCapture = savedKind_;
+    SetVideoOutputType(savedOutput_);
+    RecorderTest::TearDown();
+  }
+  // The monitor over the recorder's video area, made without
+  // WS_CLIPSIBLINGS, in a class whose background is dark red.
+  CRecorderPreviewMonitor* MakeMonitor(CRecorder* recorder) {
+    monitor_ = std::make_unique<CRecorderPreviewMonitor>();
+    RECT video{};
+    recorder->GetVideoRect(&video);
+    static HBRUSH background = ::CreateSolidBrush(RGB(90, 0, 0));
+    EXPECT_TRUE(monitor_->CreateEx(0, AfxRegisterWndClass(0, nullptr, background), "", WS_CHILD | WS_VISIBLE,
+                                   video.left, video.top, video.right - video.left, video.bottom - video.top,
+                                   recorder->m_hWnd, nullptr));
+    return monitor_.get();
+  }
+
+  std::unique_ptr<CRecorderPreviewMonitor> monitor_;
+  int32_t savedStretch_ = 0, savedKind_ = 4;
+  LONG savedOutput_ = VIDEOMODE_KIND_VFW;
+};
+
+// Live analog television has no mode of the monitor: making, releasing and
+// placing one fail, the monitor's own request to make one is answered
+// without a mode, and it paints its background. A timeshift and digital
+// television may own one.
+TEST_F(RecorderPreviewMonitorTest, AModeOnlyWhileTheRecorderPlaysTimeshiftsOrShowsDigitalTelevision) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  CRecorderPreviewMonitor* monitor = MakeMonitor(recorder);
+  EXPECT_EQ(recorder, monitor->Recorder());
+  EXPECT_EQ(1, ::SendMessage(monitor->m_hWnd, WM_PREVIEW_MONITOR_CREATE_MODE, 0, 0));
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, monitor->PeekVideoMode());
+  EXPECT_EQ(E_FAIL, monitor->CreateVideoMode(VIDEOMODE_KIND_VFW));
+  EXPECT_EQ(E_FAIL, monitor->ApplyWindowParams());
+  EXPECT_EQ(E_FAIL, monitor->ReleaseVideoMode());
+  EXPECT_EQ(nullptr, monitor->GetVideoModeSlot());
+  HDC dc = ::GetDC(monitor->m_hWnd);
+  EXPECT_FALSE(monitor->PaintMonitor(dc));
+  ::ReleaseDC(monitor->m_hWnd, dc);
+  const QImage pixels = JxReadWindowPixels(monitor->m_hWnd, true);
+  ASSERT_FALSE(pixels.isNull());
+  EXPECT_EQ(0x5A0000u, pixels.pixel(pixels.width() / 2, pixels.height() / 2) & 0xFFFFFFu);
+
+  Click(ID_RECORDER_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  ASSERT_EQ(S_OK, monitor->CreateVideoMode(VIDEOMODE_KIND_VFW));
+  ASSERT_NE(nullptr, monitor->PeekVideoMode());
+  ASSERT_NE(nullptr, monitor->GetVideoModeSlot());
+  EXPECT_EQ(monitor->PeekVideoMode(), *monitor->GetVideoModeSlot());
+  EXPECT_GE(monitor->ApplyWindowParams(), 0);
+  EXPECT_GE(monitor->ReleaseVideoMode(), 0);
+  EXPECT_EQ(nullptr, monitor->PeekVideoMode());
+  monitor_.reset();
+  CloseVideoRecorderWindow();
+
+  UseReceiver(2);
+  recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
+  monitor = MakeMonitor(recorder);
+  ASSERT_EQ(S_OK, monitor->CreateVideoMode(VIDEOMODE_KIND_VFW));
+  EXPECT_NE(nullptr, monitor->PeekVideoMode());
+  EXPECT_GE(monitor->ReleaseVideoMode(), 0);
+}
+
+// The monitor lies below the recorder's bars, clipped by them.
+TEST_F(RecorderPreviewMonitorTest, TheMonitorStaysBelowTheRecordersBars) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CRecorderPreviewMonitor* monitor = MakeMonitor(recorder);
+  EXPECT_NE(0, ::GetWindowLong(monitor->m_hWnd, GWL_STYLE) & WS_CLIPSIBLINGS);
+  EXPECT_EQ(monitor->m_hWnd, ::GetWindow(::GetWindow(recorder->m_hWnd, GW_CHILD), GW_HWNDLAST));
+  ASSERT_NE(recorder->Container(), nullptr);
+  EXPECT_NE(monitor->m_hWnd, ::GetWindow(recorder->m_hWnd, GW_CHILD));
+}
+
+struct StretchCase {
+  int32_t stretch;
+  LONG cut;  // at the top and the bottom of the whole frame; -1 an eighth of its height
+  bool sixteenByNine;
+};
+
+class RecorderPreviewMonitorStretch : public RecorderPreviewMonitorTest,
+                                      public testing::WithParamInterface<StretchCase> {};
+
+// The stretch setting crops the picture: "Remove border distortions" 4
+// lines at the top and the bottom, "Force 16:9" an eighth of the height at
+// each and the proportions 16:9. The configured kind is the capture's.
+TEST_P(RecorderPreviewMonitorStretch, TheParametersCropThePictureByTheStretchSetting) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CRecorderPreviewMonitor* monitor = MakeMonitor(recorder);
+  EXPECT_EQ(E_POINTER, monitor->GetVideoModeParams(nullptr, nullptr, VIDEOMODE_KIND_VFW));
+  ProgramSettings.VidRecStretchFlags = 0;
+  VideoModeParams whole{};
+  ASSERT_GE(monitor->GetVideoModeParams(&whole, nullptr, VIDEOMODE_KIND_VFW), 0);
+  ASSERT_GT(whole.rcSourceCrop.bottom - whole.rcSourceCrop.top, 16);
+
+  ProgramSettings.VidRecStretchFlags = GetParam().stretch;
+  ProgramSettings.VideoOptimizationModeCapture = VIDEOMODE_KIND_DDRAW_BLIT;
+  VideoModeParams p{};
+  VideoModeCreationData creation{};
+  ASSERT_GE(monitor->GetVideoModeParams(&p, &creation, VIDEOMODE_KIND_CONFIGURED), 0);
+  EXPECT_EQ(VIDEOMODE_KIND_DDRAW_BLIT, p.nKind);
+  RECT client{};
+  ::GetClientRect(monitor->m_hWnd, &client);
+  EXPECT_EQ(client.right, p.rcDest.right);
+  EXPECT_EQ(client.bottom, p.rcDest.bottom);
+  const LONG height = whole.rcSourceCrop.bottom - whole.rcSourceCrop.top;
+  const LONG cut = GetParam().cut < 0 ? height / 8 : GetParam().cut;
+  EXPECT_EQ(whole.rcSourceCrop.top + cut, p.rcSourceCrop.top);
+  EXPECT_EQ(whole.rcSourceCrop.bottom - cut, p.rcSourceCrop.bottom);
+  EXPECT_EQ(whole.rcSourceCrop.left, p.rcSourceCrop.left);
+  EXPECT_EQ(whole.rcSourceCrop.right, p.rcSourceCrop.right);
+  EXPECT_EQ(whole.rcSource.bottom, p.rcSource.bottom) << "the second rectangle stays the whole frame";
+  if (GetParam().sixteenByNine)
+    EXPECT_DOUBLE_EQ(16.0 / 9.0, p.dAspectRatio);
+  else
+    EXPECT_DOUBLE_EQ(whole.dAspectRatio, p.dAspectRatio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecorderPreviewMonitorStretch,
+                         testing::Values(StretchCase{0, 0, false}, StretchCase{1, 4, false},
+                                         StretchCase{2, -1, true}));
+
+}  // namespace
