@@ -1,19 +1,24 @@
 // The soundpool catalogue over soundpool folders made by tools/make_soundpool.py,
 // on simulated CDs and in the local soundpool folder.
 #include "explorer/soundpool/SoundPoolCatalogue.h"
+#include "explorer/soundpool/SoundPoolEntries.h"
 #include "explorer/soundpool/SoundPoolServices.h"
 #include "explorer/soundpool/SoundPoolTables.h"
 
 #include "audio/preview/PreviewServices.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/dialogs/SoundpoolLoops.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Volumes.h"
+#include "records/PlayListEntry.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -322,4 +327,52 @@ TEST_F(SoundPoolTest, TheServicesLendTheCatalogue) {
   EXPECT_EQ(proxy.GetSourceCount(), 1);
   EXPECT_EQ(proxy.GetStyleName(0), "Pop");
   EXPECT_TRUE(proxy.IsHarmonicFile((cd + "Styles/Pop/Bass/loop4.wav").c_str()));
+}
+
+TEST_F(SoundPoolTest, AnObjectOfAHarmonicInstrumentsLoopIsMarkedWithItsVariant) {
+  InstallSoundPoolServices();
+  const std::string cd = Cd("cd", "LOOPS");
+  ASSERT_TRUE(MakeSoundpool({"--root", cd + "Styles", "--style", "Pop=Drums,Bass,Pad", "--variants", "3",
+                             "--without-harmonies", "Drum*;Bass", "--with-harmonies", "Pa*"}));
+  auto object = [](const std::string& file) {
+    auto made = std::make_unique<PlayListEntry>();
+    *made = PlayListEntry{};
+    std::snprintf(made->ple_SourceFileName, sizeof made->ple_SourceFileName, "%s", file.c_str());
+    return made;
+  };
+  auto pad = object(cd + "Styles/Pop/Pad/loop2.wav");
+  auto bass = object(cd + "Styles/Pop/Bass/loop3.wav");
+  auto elsewhere = object((base / "loop2.wav").string());
+
+  // Without a catalogue nothing is known of any loop.
+  SoundPoolSampleLocation at{1, 2, 3, 4};
+  EXPECT_EQ(LocateEntrySample(nullptr, pad.get(), &at), -1);
+  EXPECT_EQ(at.style + at.instrument + at.set + at.variant, 0);
+
+  CCDSoundPoolInfo shared;
+  ASSERT_EQ(shared.GetSourceCount(), 1);
+  ASSERT_NE(GetActiveSoundPoolInfo(), nullptr);
+  EXPECT_EQ(LocateEntrySample(GetActiveSoundPoolInfo(), pad.get(), &at), 1);
+  EXPECT_EQ(at.style, 0);
+  EXPECT_EQ(std::string(shared.GetInstrumentName(0, at.instrument)), "Pad");
+  EXPECT_EQ(at.variant, 2);
+  EXPECT_EQ(LocateEntrySample(GetActiveSoundPoolInfo(), elsewhere.get(), &at), 0);
+
+  struct Case {
+    PlayListEntry* object;
+    bool marked;
+    int32_t variant;
+  };
+  for (const Case& c : {Case{pad.get(), true, 2}, Case{bass.get(), false, -1}, Case{elsewhere.get(), false, -1}}) {
+    MarkEntryHarmonyVariant(c.object);
+    EXPECT_EQ(EntryHasHarmonyVariant(c.object), c.marked) << c.object->ple_SourceFileName;
+    EXPECT_EQ((c.object->ple_Flags2 & PLE2_SOUNDPOOL_HARMONY) != 0, c.marked) << c.object->ple_SourceFileName;
+    EXPECT_EQ(GetEntryHarmonyVariant(c.object), c.variant) << c.object->ple_SourceFileName;
+  }
+
+  std::vector<std::string> with, without;
+  ASSERT_TRUE(GetInstrumentsWithHarmonies(cd + "Styles/Pop/Pad/loop1.wav", "LOOPS", &with));
+  ASSERT_TRUE(GetInstrumentsWithoutHarmonies(cd + "Styles/Pop/Pad/loop1.wav", "LOOPS", &without));
+  EXPECT_EQ(with, std::vector<std::string>{"Pa*"});
+  EXPECT_EQ(without, (std::vector<std::string>{"Drum*", "Bass"}));
 }

@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
+#include "explorer/soundpool/SoundPoolEntries.h"
 #include "explorer/soundpool/SoundPoolTables.h"
 #include "model/services/Traversal.h"
 #include "platform/win/Files.h"
@@ -385,12 +386,12 @@ bool CSoundPoolInfo::DetermineHarmonic(int32_t style, int32_t instrument) {
   const std::string sample = WithSeparator(GetStylePathUnchecked(style) + cell->instrument) + "x.wav";
   if (!m_patternListsLoaded) {
     m_patternListsLoaded = true;
-    ReadInstrumentPatternList(sample, m_name, &m_withHarmonies, "InstrumentsWithHarmonies");
+    GetInstrumentsWithHarmonies(sample, m_name, &m_withHarmonies);
   }
   for (const std::string& pattern : m_withHarmonies)
     if (MatchWildcardPattern(pattern.c_str(), cell->instrument.c_str(), false)) return true;
   if (m_withoutHarmonies.empty())
-    ReadInstrumentPatternList(sample, m_name, &m_withoutHarmonies, "InstrumentsWithoutHarmonies");
+    GetInstrumentsWithoutHarmonies(sample, m_name, &m_withoutHarmonies);
   for (const std::string& pattern : m_withoutHarmonies)
     if (MatchWildcardPattern(pattern.c_str(), cell->instrument.c_str(), false)) return false;
   bool result = false;

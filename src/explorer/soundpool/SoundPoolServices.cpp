@@ -4,6 +4,7 @@
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/SoundPoolInfo.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
+#include "explorer/soundpool/SoundPoolEntries.h"
 #include "explorer/soundpool/SoundPoolTables.h"
 #include "model/dialogs/SoundpoolLoops.h"
 
@@ -26,7 +27,7 @@ void DestroyCatalogue(CSoundPoolInfoInterface* catalogue) {
 }
 
 bool WithoutHarmonies(const char* file, std::vector<std::string>* patterns) {
-  return file && patterns && ReadInstrumentPatternList(file, std::string(), patterns, "InstrumentsWithoutHarmonies");
+  return file && patterns && GetInstrumentsWithoutHarmonies(file, std::string(), patterns);
 }
 
 bool CheckEntry(PlayListEntry* object) { return CheckSoundpoolHarmonyEntry(object); }
