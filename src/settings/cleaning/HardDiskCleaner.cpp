@@ -44,6 +44,13 @@ std::string HdcExtension(const std::string& name) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// A path's extension as its file name object gives it: from the last dot of
+// the name after its last separator.
+std::string HdcPathExtension(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return HdcExtension(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 }  // namespace
 
 void CHDCleanerListenerAccu::AddListener(CHDCleanerListener* listener) {
@@ -464,8 +471,8 @@ DWORD CHardDiskCleaner::Run() {
       }
       for (const std::string& o : others) {
         step(o);
-        CHDCFileName name(o.c_str(), 0);
-        if (HdcListHas(&kHdcDiscImages, name.GetExtension()) && !name.IsDiscImageInTempFolder(true)) continue;
+        if (HdcListHas(&kHdcDiscImages, HdcPathExtension(o)) && !CHDCFileName(o.c_str(), 0).IsDiscImageInTempFolder(true))
+          continue;
         DiscoverPath(o.c_str(), nullptr, kDelFileFoundBySearch);
       }
       OfferMovieChildren();

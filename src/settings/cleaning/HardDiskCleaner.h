@@ -222,20 +222,17 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     void Seal() {
       if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
     }
-    // Compared as it is lowered, without a lowered copy.
+    // The name lowered on the stack, not in a copy of its own.
     bool Has(std::string_view name) const {
-      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-      auto less = [&](std::string_view a, std::string_view b, bool lowerA) {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i) {
-          const char x = lowerA ? lower(a[i]) : a[i], y = lowerA ? b[i] : lower(b[i]);
-          if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-        }
-        return a.size() < b.size();
-      };
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
-                                 [&](const std::string& e, std::string_view n) { return less(e, n, false); });
-      return it != sorted.end() && !less(name, *it, true);
+      char buffer[256];
+      if (name.size() > sizeof buffer)
+        return std::binary_search(sorted.begin(), sorted.end(), LowerCaseText(std::string(name)));
+      for (size_t i = 0; i < name.size(); ++i)
+        buffer[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + ('a' - 'A')) : name[i];
+      const std::string_view lowered(buffer, name.size());
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), lowered,
+                                 [](const std::string& e, std::string_view n) { return std::string_view(e) < n; });
+      return it != sorted.end() && std::string_view(*it) == lowered;
     }
   };
   HdcTextMap<FolderNames> m_folderNames;  // folder -> its names

@@ -90,12 +90,20 @@ bool HdcIsPlainAbsolute(const char* path) {
   }
 }
 
+// Whether HdcWithExtension would give the path back unchanged.
+bool HdcWithExtensionIsItself(std::string_view path, std::string_view extension) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool named = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1);
+  return named && path.substr(dot) == extension;
+}
+
 }  // namespace
 
 bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   std::error_code error;
   // The walk's own paths are plain already; only others are worked out.
-  const std::string whole =
+  std::string whole =
       HdcIsPlainAbsolute(path)
           ? std::string(path)
           : std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal().string();
@@ -119,12 +127,17 @@ bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   }
   // Absolute and normal: its last separator parts folder and name.
   const size_t slash = whole.find_last_of('/');
-  const std::string parent = slash == 0 ? std::string("/") : whole.substr(0, slash);
+  const std::string_view parent = slash == 0 ? std::string_view("/") : std::string_view(whole).substr(0, slash);
   auto it = m_realFolders.find(parent);
   if (it == m_realFolders.end()) {
     const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(parent), error);
     if (error) return false;
-    it = m_realFolders.emplace(parent, real.string()).first;
+    it = m_realFolders.emplace(std::string(parent), real.string()).first;
+  }
+  if (it->second == parent) {
+    if (whole.size() >= MAX_PATH) return false;
+    out = std::move(whole);
+    return true;
   }
   out = it->second + (it->second.size() > 1 ? "/" : "") + whole.substr(slash + 1);
   if (out.size() >= MAX_PATH) return false;
@@ -515,9 +528,14 @@ bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string
 
 bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
   CProjectFileName name(media.c_str());
-  std::vector<std::string> names{name.GetTitle() + ".HDP"};
+  std::string names[2] = {name.GetTitle() + ".HDP"};
   char side[MAX_PATH] = {};
-  if (MakeHDPOrWAVSideName(side, media.c_str(), 0)) names.push_back(CProjectFileName(side).GetNameWithExtension());
+  if (MakeHDPOrWAVSideName(side, media.c_str(), 0)) {
+    const char* sideName = side;
+    for (const char* c = side; *c; ++c)
+      if (*c == '/' || *c == '\\') sideName = c + 1;
+    names[1] = sideName;
+  }
   // The program's folders the finder looks in are worked out once a run.
   if (!m_finderFoldersKnown) {
     m_finderFolders.clear();
@@ -529,10 +547,10 @@ bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
   }
   const std::string own = name.GetFolderPart();
   for (const std::string& n : names)
-    if (NameInFolder(own, n)) return true;
+    if (!n.empty() && NameInFolder(own, n)) return true;
   for (const std::string& folder : m_finderFolders)
     for (const std::string& n : names)
-      if (NameInFolder(folder, n)) return true;
+      if (!n.empty() && NameInFolder(folder, n)) return true;
   return false;
 }
 
@@ -570,9 +588,9 @@ bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* par
 }
 
 bool CHardDiskCleaner::DiscoverPreviewFile(const char* path, uint32_t flags) {
-  const std::string w = HdcWithExtension(path, ".PRV");
   // A preview file is its own preview: it was taken already.
-  if (w == path) return true;
+  if (HdcWithExtensionIsItself(path, ".PRV")) return true;
+  const std::string w = HdcWithExtension(path, ".PRV");
   if (!Exists(w.c_str(), false)) return false;
   const uint32_t f = (flags & kDelFileFoundBySearch) ? (flags & ~kDelFileHeldBack) : flags;
   AddFile(w.c_str(), nullptr, f, GetGroupOf(path), nullptr);
