@@ -143,8 +143,7 @@ void CHardDiskCleaner::ClearResults() {
   m_explored.clear();
   m_folderNames.clear();
   m_realFolders.clear();
-  m_normalized.clear();
-  m_attributes.clear();
+  m_paths.clear();
   m_takeableFolders.clear();
   m_listed.clear();
   m_listedCount = 0;
@@ -369,7 +368,12 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
           }
         }
         // What discovery asks first of a candidate is known already.
-        if (static_cast<size_t>(result) != collected) m_attributes.emplace(base + name, e.attributes);
+        if (static_cast<size_t>(result) != collected) {
+          PathFacts facts;
+          facts.attributesKnown = true;
+          facts.attributes = e.attributes;
+          m_paths.emplace(base + name, std::move(facts));
+        }
       }
       if (!watched) continue;
       std::memset(&entry, 0, sizeof entry);

@@ -237,14 +237,15 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   };
   HdcTextMap<FolderNames> m_folderNames;  // folder -> its names
   mutable HdcTextMap<std::string> m_realFolders;  // folder -> its real path
-  // A path's normalized form; most paths of a walk are normal already, and
-  // then only the key holds it.
-  struct NormalizedPath {
-    bool known = false;  // false: the path cannot be normalized
-    std::string other;   // when not the path itself
+  // What the run knows of a path: its attributes and its normalized form
+  // (most paths of a walk are normal already, and then only the key holds it).
+  struct PathFacts {
+    bool attributesKnown = false;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;  // INVALID_FILE_ATTRIBUTES: no such file
+    enum : uint8_t { kNotWorkedOut, kCannot, kItself, kOther } normal = kNotWorkedOut;
+    std::string other;  // the normalized form, with kOther
   };
-  mutable HdcTextMap<NormalizedPath> m_normalized;
-  mutable HdcTextMap<DWORD> m_attributes;         // path -> attributes (INVALID_FILE_ATTRIBUTES: none)
+  mutable HdcTextMap<PathFacts> m_paths;
   HdcTextMap<bool> m_takeableFolders;             // folder (to its last separator) -> its files may be taken
   std::unordered_map<std::string, std::vector<ListedEntry>> m_listed;  // folder -> entries kept by the counting walk
   size_t m_listedCount = 0;                                            // entries kept in m_listed

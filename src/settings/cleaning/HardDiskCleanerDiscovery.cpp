@@ -54,15 +54,23 @@ std::string HdcWithExtension(const std::string& path, const char* extension) {
 const std::string* CHardDiskCleaner::NormalizedOf(const char* path) const {
   if (!path || !*path) return nullptr;
   // Nothing is deleted while the run searches: each path is worked out once.
-  auto known = m_normalized.find(std::string_view(path));
-  if (known == m_normalized.end()) {
-    NormalizedPath normalized;
-    normalized.known = NormalizeNow(path, normalized.other) && !normalized.other.empty();
-    if (!normalized.known || normalized.other == path) normalized.other.clear();
-    known = m_normalized.emplace(path, std::move(normalized)).first;
+  auto known = m_paths.find(std::string_view(path));
+  if (known == m_paths.end()) known = m_paths.emplace(path, PathFacts()).first;
+  const std::string& key = known->first;
+  PathFacts& facts = known->second;
+  if (facts.normal == PathFacts::kNotWorkedOut) {
+    std::string normalized;
+    if (!NormalizeNow(path, normalized) || normalized.empty()) {
+      facts.normal = PathFacts::kCannot;
+    } else if (normalized == key) {
+      facts.normal = PathFacts::kItself;
+    } else {
+      facts.normal = PathFacts::kOther;
+      facts.other = std::move(normalized);
+    }
   }
-  if (!known->second.known) return nullptr;
-  return known->second.other.empty() ? &known->first : &known->second.other;
+  if (facts.normal == PathFacts::kCannot) return nullptr;
+  return facts.normal == PathFacts::kItself ? &key : &facts.other;
 }
 
 bool CHardDiskCleaner::Normalize(const char* path, std::string& out) const {
@@ -115,8 +123,9 @@ bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   }
   // A file the walk saw is known to be a plain one; others are asked.
   bool plain = false;
-  if (auto known = m_attributes.find(path); known != m_attributes.end() && known->second != INVALID_FILE_ATTRIBUTES)
-    plain = !(known->second & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+  if (auto known = m_paths.find(std::string_view(path));
+      known != m_paths.end() && known->second.attributesKnown && known->second.attributes != INVALID_FILE_ATTRIBUTES)
+    plain = !(known->second.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
   struct stat info;
   if (!plain && ::lstat(whole.c_str(), &info) != 0) return false;
   if (!plain && (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
@@ -178,14 +187,15 @@ bool CHardDiskCleaner::Exists(std::string_view path, bool foldersCount) {
     auto listed = m_folderNames.find(path.substr(0, slash + 1));
     if (listed != m_folderNames.end() && !listed->second.Has(path.substr(slash + 1))) return false;
   }
-  auto known = m_attributes.find(path);
-  if (known == m_attributes.end()) {
-    std::string whole(path);
-    const DWORD attributes = ::GetFileAttributes(whole.c_str());
-    known = m_attributes.emplace(std::move(whole), attributes).first;
+  auto known = m_paths.find(path);
+  if (known == m_paths.end()) known = m_paths.emplace(std::string(path), PathFacts()).first;
+  PathFacts& facts = known->second;
+  if (!facts.attributesKnown) {
+    facts.attributes = ::GetFileAttributes(known->first.c_str());
+    facts.attributesKnown = true;
   }
-  if (known->second == INVALID_FILE_ATTRIBUTES) return false;
-  return foldersCount || !(known->second & FILE_ATTRIBUTE_DIRECTORY);
+  if (facts.attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return foldersCount || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CHardDiskCleaner::IsTakeable(const char* path) { return !CHDCFileName(path, 0).IsProtected(true); }
