@@ -30,6 +30,7 @@
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
+#include "platform/win/Mmio.h"
 #include "platform/win/Volumes.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -309,6 +310,35 @@ void ShowProjektWindowAfterTake(ProjektInfo* projekt) {
   if (projekt && projekt->pi_Type == PROJEKT_MEDIA) views::RedrawProjektViews(projekt, 1);
 }
 
+namespace {
+
+// The kept take's wave file names its RIFF and data sizes at once: its
+// chunks are finished only when the file closes, and a program that ends
+// without closing it (a crash) would leave a file that claims no samples.
+// The chunks' own records stay as they are, so the file is finished as usual
+// later and further takes append to it.
+void RtWriteWaveSizes(SampleInfo* track) {
+  FileSampleRecord* record = track ? track->si_Extension : nullptr;
+  if (!record || !record->fsi_File || !(track->si_Kind & SF_WAVE) || (track->si_TrackFlags & TRACK_NO_FILE_DATA) ||
+      record->fsi_DataOffset < 20)
+    return;
+  const int64_t dataBytes = track->si_Length * track->si_FileBytesPerElement;
+  const int64_t end = record->fsi_DataOffset + dataBytes;
+  if (dataBytes < 0 || end - 8 > 0xFFFFFFFFLL) return;
+  const auto put = [&](int64_t at, uint32_t value) {
+    const uint8_t field[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return SeekFileHandle(record->fsi_File, at, kSeekFromStart) == at &&
+           mmioWrite(record->fsi_File, reinterpret_cast<const char*>(field), 4) == 4;
+  };
+  put(record->fsi_DataOffset - 4, static_cast<uint32_t>(dataBytes));
+  put(4, static_cast<uint32_t>(end - 8));
+  SeekFileHandle(record->fsi_File, end, kSeekFromStart);
+  mmioFlush(record->fsi_File, 0);
+}
+
+}  // namespace
+
 void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
   if (!unit || !unit->aiu_RecordingProjekt || !(unit->aiu_StateBits & AIU_PREPARED_FOR_RECORDING)) return;
   unit->aiu_StateBits &= ~AIU_PREPARED_FOR_RECORDING;
@@ -414,6 +444,8 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
   }
   (void)stamp;
   for (int32_t side = 0; side < 2; ++side)
-    if (unit->aiu_Used[side] && unit->aiu_Projekt[side] && (unit->aiu_RecordFlags & RECORD_HD))
+    if (unit->aiu_Used[side] && unit->aiu_Projekt[side] && (unit->aiu_RecordFlags & RECORD_HD)) {
       projectfiles::SaveProjekt(unit->aiu_Projekt[side]);
+      RtWriteWaveSizes(FirstTrack(unit->aiu_Projekt[side]));
+    }
 }

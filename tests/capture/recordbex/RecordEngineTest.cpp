@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <tuple>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -606,6 +608,37 @@ TEST_F(RecordTakesTest, ATargetInUseIsRefused) {
   EXPECT_EQ("The file is already beeing used for recording.", requesters_.Shown().back().text);
   target->pi_Flags &= ~PF_RECORD_TARGET;
   CloseAIU(unit);
+}
+
+// A kept take's wave file names its sizes while the program still holds it
+// open, so that a crash leaves a file of the take's samples; a second take
+// grows them.
+TEST_F(RecordTakesTest, AKeptTakesWaveFileNamesItsSizesBeforeItIsClosed) {
+  UseInfile(Signal(1024 * 64), true);
+  RecordTake(4096, 1);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  const std::string path = FirstTrack(target)->si_Extension->fsi_Name;
+  const auto sizes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GE(file.size(), 44u);
+    const auto u32 = [&](size_t at) {
+      return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+             uint32_t(file[at + 3]) << 24;
+    };
+    size_t at = 12;
+    while (at + 8 <= file.size() && std::memcmp(file.data() + at, "data", 4) != 0) at += 8 + u32(at + 4);
+    EXPECT_LT(at + 8, file.size() + 1) << "a data chunk";
+    return std::make_pair(u32(4), at + 8 <= file.size() ? u32(at + 4) : 0u);
+  };
+  auto [riff, data] = sizes();
+  EXPECT_EQ(data, 4096u * 2);  // mono, 16 bits
+  EXPECT_GE(riff, data + 36);
+  RecordTake(2048, 1);
+  std::tie(riff, data) = sizes();
+  EXPECT_EQ(data, 6144u * 2);
+  EXPECT_GE(riff, data + 36);
 }
 
 // An HD recording into a capture folder on a disc is refused with a message
