@@ -846,9 +846,9 @@ TEST_F(AlbumDragTest, AnAlbumFileOpenedByEnterOrADoubleClickGoesInAsItsLocalCopy
   EXPECT_EQ(2, ExpectOnlyTheFetchedClipInTheMovie());
 }
 
-// Files the media database lists: one that exists, and four whose file
-// cannot be had, lying on a network drive, a removable medium, a disc, and a
-// fixed drive.
+// Files the media database lists: one that exists, and five whose file
+// cannot be had, lying on a network drive, a removable medium, a disc, a
+// network drive without a name, and a fixed drive.
 struct FakeDatabaseFile {
   std::string name;
   std::string path;
@@ -913,7 +913,8 @@ TEST_F(DragIntoMovieTest, DatabaseFilesThatCannotBeHadAreReportedByWhereTheyLieA
                              {"b-share", "/net/share/b.wav", 'n', false, "//archive/media"},
                              {"c-stick", "/media/stick/c.wav", 'r', false, "Holiday stick"},
                              {"d-disc", "/media/cdrom/d.wav", 'c', false, "Summer 2026"},
-                             {"e-gone", gone, 'f', false, ""}});
+                             {"e-unnamed", "/net/other/e.wav", 'n', false, ""},
+                             {"f-gone", gone, 'f', false, ""}});
   // The messages are the program's own texts.
   JxSetStringTableFolder(JxProgramDir() + "/strings");
   ASSERT_TRUE(list_->ShowScannerResults(&search));
@@ -921,7 +922,7 @@ TEST_F(DragIntoMovieTest, DatabaseFilesThatCannotBeHadAreReportedByWhereTheyLieA
   std::vector<CJX_JXTLCViewItem*> rows;
   for (CJX_JXTLCViewItem* row = list_->GetView()->GetFirstItem(); row; row = list_->GetView()->GetNextItem(row))
     rows.push_back(row);
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 6u);
   auto at = [&](CJX_JXTLCViewItem* row) {
     RECT r{};
     list_->GetView()->GetItemRect(row, &r);
@@ -946,7 +947,7 @@ TEST_F(DragIntoMovieTest, DatabaseFilesThatCannotBeHadAreReportedByWhereTheyLieA
     std::vector<int> answers;  // 1 "Yes", 2 "No"
     size_t shown;
   };
-  const Case cases[] = {{"No to each question shows every file's message", {2, 2, 2}, 4},
+  const Case cases[] = {{"No to each question shows every file's message", {2, 2, 2, 2}, 5},
                         {"Yes to the first question silences the others", {1}, 1}};
   int32_t objects = 0;
   for (const Case& c : cases) {
@@ -962,11 +963,12 @@ TEST_F(DragIntoMovieTest, DatabaseFilesThatCannotBeHadAreReportedByWhereTheyLieA
     EXPECT_EQ(shown[0].text,
               "The file lies on the network drive \"//archive/media\", which cannot be reached at the moment." + goOn)
         << c.what;
-    if (c.shown < 4) continue;
+    if (c.shown < 5) continue;
     EXPECT_EQ(shown[1].text, "The file lies on the removable medium \"Holiday stick\". Please insert it and try again." + goOn);
     EXPECT_EQ(shown[2].text, "The file lies on the CD or DVD \"Summer 2026\". Please insert it and try again." + goOn);
-    EXPECT_EQ(shown[3].kind, RequesterKind::MessageTyped) << "the last one only says so";
-    EXPECT_EQ(shown[3].text, "The file " + gone + " cannot be found.");
+    EXPECT_EQ(shown[3].text, "The file /net/other/e.wav cannot be found." + goOn) << "a drive without a name";
+    EXPECT_EQ(shown[4].kind, RequesterKind::MessageTyped) << "the last one only says so";
+    EXPECT_EQ(shown[4].text, "The file " + gone + " cannot be found.");
   }
 }
 

@@ -113,17 +113,14 @@ std::string Text(int id) {
 std::string UnavailableEntryText(CJXExplorerFileEntry* entry) {
   auto* file = dynamic_cast<IFileResultBase*>(entry->GetScannerResult());
   std::string name;
+  // Only a drive or medium with a name can be asked for (an album file
+  // that could not be fetched has none).
   if (file && file->IsNetworkDrive()) {
-    file->GetTitle(&name);
-    return JxFormat(Text(kTextOnNetworkDrive).c_str(), name.c_str());
-  }
-  if (file && file->IsRemovableDrive()) {
-    file->GetComment(&name);
-    return JxFormat(Text(kTextOnRemovableMedium).c_str(), name.c_str());
-  }
-  if (file && file->IsCDROMDrive()) {
-    file->GetComment(&name);
-    return JxFormat(Text(kTextOnDisc).c_str(), name.c_str());
+    if (file->GetTitle(&name) && !name.empty()) return JxFormat(Text(kTextOnNetworkDrive).c_str(), name.c_str());
+  } else if (file && file->IsRemovableDrive()) {
+    if (file->GetComment(&name) && !name.empty()) return JxFormat(Text(kTextOnRemovableMedium).c_str(), name.c_str());
+  } else if (file && file->IsCDROMDrive()) {
+    if (file->GetComment(&name) && !name.empty()) return JxFormat(Text(kTextOnDisc).c_str(), name.c_str());
   }
   // A file of a fixed drive that is gone: no medium to ask for.
   return "The file " + Plain(entry->GetFullPath()) + " cannot be found.";
