@@ -148,6 +148,7 @@
 #include "export/commands/ExportCommands.h"
 #include "export/commands/PlayOut.h"
 #include "export/commands/PlayOutServices.h"
+#include "export/vidx/StatusLineServices.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "monitor/graphics/StillExport.h"
 #include "app/services/AudioEffectCommandServices.h"
@@ -676,6 +677,7 @@ void InstallServices(unsigned providers) {
         output.mediaDatabaseMonitorRecord = [](ProjektInfo*) { return ContentLibraryMonitorRecord(); };
       });
     }
+    StatusLineServiceSlot().Update([](StatusLineServices& s) { s.databaseDialogStatusText = [](const char* text) { if (CTWDBDialog* dialog = CTWDBDialog::OpenDialog()) dialog->SetStatusText(text); }; });
     PreviewServiceSlot().Update([](PreviewServices& s) {
       s.downloadExplorerFile = [](const char* url, char* local, int32_t size) {
         return url && DownloadPreviewFile(url, local, size);

@@ -17,6 +17,7 @@
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "export/vidx/StatusLineServices.h"
 #include "export/vidx_export/ExportLog.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
@@ -128,6 +129,11 @@ HRESULT CGlobalUserInterface::QueryInterface(REFIID iid, void** object) {
   return S_OK;
 }
 
+ServiceSlot<StatusLineServices>& StatusLineServiceSlot() {
+  static ServiceSlot<StatusLineServices> slot;
+  return slot;
+}
+
 HRESULT CGlobalUserInterface::SetStatusText(LPCSTR text, DWORD level) {
   if (!text) return E_POINTER;
   if (level > 0) return S_OK;
@@ -138,8 +144,13 @@ HRESULT CGlobalUserInterface::SetStatusText(LPCSTR text, DWORD level) {
     if (MainProgress.ps_Active)
       InitProgressDisplay(nullptr, MainProgress.ps_Start, MainProgress.ps_End, m_status.c_str(), 0, 0, 0);
   }
-  // And in the main window's status line.
+  // In the media database dialog's status line while it is open, the main
+  // window's status line and the recorder's information bar while the
+  // recorder is the active graphics window.
+  const StatusLineServices& lines = StatusLineServiceSlot().Get();
+  if (lines.databaseDialogStatusText) lines.databaseDialogStatusText(text);
   SetMenuStatusText(text);
+  if (lines.recorderStatusText) lines.recorderStatusText(text);
   return S_OK;
 }
 

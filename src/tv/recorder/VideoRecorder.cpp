@@ -45,6 +45,7 @@
 #include "core/events/PlayPosition.h"
 #include "model/records/Markers.h"
 #include "video/media/MediaFrameServices.h"
+#include "export/vidx/StatusLineServices.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
@@ -2001,4 +2002,5 @@ void InstallRecorderServices() {
     };
   });
   SetRecorderWindowActiveQuery(vrec::IsRecorderWindowActive);
+  StatusLineServiceSlot().Update([](StatusLineServices& lines) { lines.recorderStatusText = [](const char* text) { if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->SetStatusText(text); }; });
 }

@@ -20,6 +20,7 @@
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/controls/static/CJX_Static.h"
 #include "gui/legacy/menu/LegacyMenuServices.h"
+#include "export/vidx/StatusLineServices.h"
 #include "export/vidx/UserInterfaceSinks.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
@@ -497,6 +498,37 @@ TEST_F(GlobalUiTest, MessagesOfKindOneOrLessAreShownOthersNot) {
   EXPECT_TRUE(g_statusLine.empty());
   EXPECT_EQ(ui_->SetStatusText("status", 0), S_OK);
   EXPECT_EQ(g_statusLine, std::vector<std::string>{"status"});
+}
+
+// A status text of line 0 goes to the media database dialog, the main
+// window's status line and the recorder, in that order; without the two
+// windows' members only the main window shows it; other lines go nowhere.
+TEST_F(GlobalUiTest, StatusTextsReachTheDatabaseDialogTheMainWindowAndTheRecorder) {
+  static std::vector<std::string>* heard = nullptr;
+  std::vector<std::string> order;
+  heard = &order;
+  LegacyMenuServices menus = GetLegacyMenuServices();  // the fixture puts it back
+  menus.setStatusText = [](const char* text) { heard->push_back("main " + std::string(text)); };
+  SetLegacyMenuServices(menus);
+  StatusLineServices lines{};
+  lines.databaseDialogStatusText = [](const char* text) { heard->push_back("database " + std::string(text)); };
+  lines.recorderStatusText = [](const char* text) { heard->push_back("recorder " + std::string(text)); };
+  const StatusLineServices linesBefore = StatusLineServiceSlot().Exchange(lines);
+
+  EXPECT_EQ(ui_->SetStatusText("Indexing", 0), S_OK);
+  EXPECT_EQ(ui_->SetStatusText("below", 1), S_OK);
+  EXPECT_EQ(ui_->SetStatusText(nullptr, 0), E_POINTER);
+  EXPECT_EQ(ui_->OpenProgress("Reading", 0, 10), S_OK);
+  EXPECT_EQ(order, (std::vector<std::string>{"database Indexing", "main Indexing", "recorder Indexing",
+                                             "database Reading", "main Reading", "recorder Reading"}));
+
+  order.clear();
+  StatusLineServiceSlot().Exchange(StatusLineServices{});
+  EXPECT_EQ(ui_->SetStatusText("alone", 0), S_OK);
+  EXPECT_EQ(order, std::vector<std::string>{"main alone"});
+
+  StatusLineServiceSlot().Exchange(linesBefore);
+  heard = nullptr;
 }
 
 std::vector<std::string> g_moduleUses;
