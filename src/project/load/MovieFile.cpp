@@ -4,6 +4,7 @@
 // the movie; a refusal at any step releases what was staged.
 #include <strings.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -382,8 +383,18 @@ ProjektInfo* MediaProjectForFile(const std::string& path, std::vector<ProjektInf
   return projekt;
 }
 
+std::atomic<bool> g_quietLoad{false};
+
+}  // namespace
+
+bool SetQuietProjectLoad(bool quiet) { return g_quietLoad.exchange(quiet); }
+bool IsQuietProjectLoad() { return g_quietLoad.load(); }
+
+namespace {
+
 // A media file that is nowhere the reference says: the missing-file search
-// of the project files, then the user, who may pick the file or skip it.
+// of the project files, then the user, who may pick the file or skip it
+// (never asked in a quiet load).
 ProjektInfo* FindMissingMedia(const std::vector<std::string>& candidates, const std::string& mediaPath,
                               const std::string& furtherPath, const char* moviePath,
                               std::vector<ProjektInfo*>* loaded) {
@@ -395,6 +406,7 @@ ProjektInfo* FindMissingMedia(const std::vector<std::string>& candidates, const 
     ProjektInfo* projekt = MediaProjectForFile(found, loaded);
     if (projekt && projekt->pi_Type == PROJEKT_MEDIA) return projekt;
   }
+  if (IsQuietProjectLoad()) return nullptr;
   // The user is asked for the media file itself, which they know.
   const std::string& missing = !mediaPath.empty() ? mediaPath
                                : candidates.front().empty() ? candidates.back()

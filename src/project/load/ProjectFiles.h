@@ -46,6 +46,23 @@ bool IsMovieFileContent(const char* path);
 using MediaFileOpener = ProjektInfo* (*)(const char* path, int32_t option, ProjektInfo* movie, bool insertable,
                                          int32_t option2, uint32_t flags, int32_t last);
 MediaFileOpener SetMediaFileOpener(MediaFileOpener opener);
+// A quiet load asks nobody for a media file that the missing-file search
+// does not find: the file is skipped, its objects left out, as when the user
+// skips it. For loads the user did not ask for themselves (a style's loops).
+// Returns whether loads were quiet before.
+bool SetQuietProjectLoad(bool quiet);
+bool IsQuietProjectLoad();
+// Loads are quiet while it lives; then as before.
+class QuietProjectLoad {
+ public:
+  QuietProjectLoad() : was_(SetQuietProjectLoad(true)) {}
+  ~QuietProjectLoad() { SetQuietProjectLoad(was_); }
+  QuietProjectLoad(const QuietProjectLoad&) = delete;
+  QuietProjectLoad& operator=(const QuietProjectLoad&) = delete;
+
+ private:
+  bool was_;
+};
 // 0 with the project in *slot, else a non-zero error (0x80004005).
 int32_t LoadProjectFileToSlot(ProjektInfo** slot, const char* path, int32_t mode, ProjektInfo* parent,
                               uint32_t options, uint32_t highOptions, int32_t streamOption, float bpm,

@@ -391,6 +391,7 @@ bool CECAWrapper::LoadStyleVIP(const char* path) {
   const uint32_t keptFlags2 = ProgramSettings.Flags2 & kStyleLoadKeptFlags2;
   const std::string styleFolder = std::filesystem::path(path).parent_path().string();
   if (!styleFolder.empty()) SetProgramFolder(kFolderMovie, nullptr, (styleFolder + "/").c_str());
+  const QuietProjectLoad quiet;  // a loop found nowhere is left out, nobody is asked for it
   ProjektInfo* loaded = nullptr;
   const int result = LoadProjectFileToSlot(&loaded, path, 0, nullptr, 0x11, 0x3000, -1, 120.0f, nullptr);
   if (hadMovieFolder) SetProgramFolder(kFolderMovie, nullptr, movieFolder);

@@ -1,6 +1,7 @@
 // A movie whose media files are no longer where it says: the missing-file
-// search finds them, else the user picks each one or skips it. A skipped
-// file's objects are left out; the rest of the movie loads.
+// search finds them, else the user picks each one or skips it (a quiet load
+// skips it without asking). A skipped file's objects are left out; the rest
+// of the movie loads.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +132,37 @@ TEST_F(MissingMediaTest, UserPicksOrSkipsAFileTheSearchDoesNotFind) {
   }
   app.m_pMainWnd = nullptr;
   main.DestroyWindow();
+}
+
+TEST_F(MissingMediaTest, AQuietLoadSkipsAFileTheSearchDoesNotFindWithoutAsking) {
+  std::filesystem::rename(dir_ / "old" / "song.mp3", jxtest::ScratchDir("far away") / "tune.mp3");
+  // An answer is ready; a quiet load must not take it.
+  JxScriptFileDialogAnswers({{true, {Path("old/clip.avi")}}});
+  ProjektInfo* movie = nullptr;
+  {
+    const QuietProjectLoad quiet;
+    EXPECT_TRUE(IsQuietProjectLoad());
+    {
+      const QuietProjectLoad nested;
+    }
+    EXPECT_TRUE(IsQuietProjectLoad()) << "an inner quiet load leaves the outer one quiet";
+    movie = Load();
+  }
+  EXPECT_FALSE(IsQuietProjectLoad());
+  ASSERT_NE(nullptr, movie) << (Messages().empty() ? "" : Messages()[0]);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(0, Track(movie, 1)->si_PlayListEntries) << "the song's objects are left out";
+  ASSERT_EQ(2, Track(movie, 0)->si_PlayListEntries);
+  EXPECT_EQ(Path("old/clip.avi"), SourcePath(Object(Track(movie, 0), 0)));
+  DeleteProjekt(movie);
+  while (SampleBase->sb_ProjektCount > 0)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+
+  // Loud again: the user is asked.
+  movie = Load();
+  ASSERT_NE(nullptr, movie);
+  EXPECT_EQ(1u, JxFileDialogLog().size());
 }
 
 TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {
