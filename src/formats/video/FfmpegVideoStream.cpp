@@ -1590,9 +1590,9 @@ HRESULT CFfmpegVideoStream::CreateThumbnail(LPCSTR path, HDC dc, LONG width, LON
   if (!bitmap) return E_POINTER;
   *bitmap = nullptr;
   if (!path || !*path || width <= 0 || height <= 0) return E_INVALIDARG;
+  // A reader of its own (made with the one reference it gives back below).
   CFfmpegVideoStream* reader = new (std::nothrow) CFfmpegVideoStream();
   if (!reader) return E_OUTOFMEMORY;
-  reader->AddRef();
   HRESULT hr = reader->Open(path, &MEDIASUBTYPE_RGB24, 0);
   VideoStreamInfo info{};
   info.vsi_Size = JX_VIDEOSTREAMINFO_SIZE;
