@@ -21,6 +21,7 @@
 #include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnitOps.h"
+#include "audio/playback/WaveOutFeed.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "platform/media/AudioDevice.h"
@@ -48,6 +49,7 @@
 #include "records/Ranges.h"
 #include "records/Sample.h"
 #include "support/Deadline.h"
+#include "audio/TestWindowClass.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -389,13 +391,23 @@ namespace {
 
 // Playback for the two tests below: the virtual sound device and the main
 // window that the play unit reports to, both given back at the end.
+// Playback's own window, which hands the buffers the device gives back to
+// playback as the main window does in the program.
+LRESULT PlaybackWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == MM_WOM_DONE) return OnWaveOutDone(wParam, lParam);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 class PlaybackForRecording {
  public:
-  PlaybackForRecording(HWND frame, ProjektInfo* movie) : movie_(movie) {
-    static HWND mainFrame;
-    mainFrame = frame;
+  explicit PlaybackForRecording(ProjektInfo* movie) : movie_(movie) {
+    static HWND window;
+    audiotest::UseTestWindowClass("JxRecordPlaybackWindow", PlaybackWindowProc);
+    window = CreateWindow("JxRecordPlaybackWindow", "playback", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                          nullptr, nullptr, nullptr);
+    window_ = window;
     PlaybackOutputServices hooks = GetPlaybackOutputServices();
-    hooks.mainFrame = [] { return mainFrame; };
+    hooks.mainFrame = [] { return window; };
     saved_ = SetPlaybackOutputServices(hooks);
     JxVirtualAudio::Enable(true);
     SetAbortFlag(0);
@@ -410,10 +422,12 @@ class PlaybackForRecording {
     JxVirtualAudio::Enable(false);
     SetPlaybackOutputServices(saved_);
     FreeProjectMixer(movie_);
+    DestroyWindow(window_);
   }
 
  private:
   ProjektInfo* movie_;
+  HWND window_ = nullptr;
   PlaybackOutputServices saved_;
 };
 
@@ -421,7 +435,7 @@ class PlaybackForRecording {
 // take is recorded and stops with it; a playback that already ran goes on
 // after the stop, and its take can be kept or deleted but not retried.
 TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithTheRecording) {
-  PlaybackForRecording playback(frame_->GetSafeHwnd(), movie_);
+  PlaybackForRecording playback(movie_);
   InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
   OpenRecordWindow(movie_);
   JxPumpMessages();
@@ -492,7 +506,7 @@ TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   // The window asks the playback's provider whether it plays.
   const PlaybackServices saved = PlaybackServiceSlot().Get();
   PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
-  PlaybackForRecording playback(frame_->GetSafeHwnd(), movie_);
+  PlaybackForRecording playback(movie_);
   InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
   OpenRecordWindow(movie_);
   JxPumpMessages();
