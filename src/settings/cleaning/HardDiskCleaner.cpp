@@ -334,6 +334,9 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
   if (const std::vector<ListedEntry>* listed = ListFolder(base, counting, watched, buffer)) {
     const std::vector<ListedEntry>& entries = *listed;
     WIN32_FIND_DATA entry;
+    bool rowsKnown = false;
+    std::string rowsExtension;
+    std::vector<bool> rows;  // the table's rows that take a file of rowsExtension
     for (const ListedEntry& e : entries) {
       CheckStop();
       if (e.attributes & FILE_ATTRIBUTE_HIDDEN) continue;
@@ -348,24 +351,36 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
           ++subfolderCount;
         }
       } else if ((options & kScanCollect) && table) {
-        const std::string extension = HdcExtension(name);
-        const size_t collected = static_cast<size_t>(result);
-        for (_tSHDResult& row : *table) {
-          if (!row.output) continue;
-          if (!row.include) {
-            row.output->push_back(base + name);
-            ++result;
-            continue;
-          }
-          for (const std::string& ext : *row.include) {
-            if (SameTextNoCase(ext, extension) || ext == ".*") {
-              if (!HdcListHas(row.exclude, extension)) {
-                row.output->push_back(base + name);
-                ++result;
+        const size_t dot = name.find_last_of('.');
+        const std::string_view extension =
+            dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+        // The rows that take a file depend on its extension alone, and a
+        // folder's files mostly share theirs.
+        if (!rowsKnown || extension != rowsExtension) {
+          rowsExtension.assign(extension);
+          rows.assign(table->size(), false);
+          const std::string ext(extension);
+          for (size_t r = 0; r < table->size(); ++r) {
+            const _tSHDResult& row = (*table)[r];
+            if (!row.output) continue;
+            if (!row.include) {
+              rows[r] = true;
+              continue;
+            }
+            for (const std::string& included : *row.include) {
+              if (SameTextNoCase(included, ext) || included == ".*") {
+                rows[r] = !HdcListHas(row.exclude, ext);
+                break;
               }
-              break;
             }
           }
+          rowsKnown = true;
+        }
+        const size_t collected = static_cast<size_t>(result);
+        for (size_t r = 0; r < table->size(); ++r) {
+          if (!rows[r]) continue;
+          (*table)[r].output->push_back(base + name);
+          ++result;
         }
         // What discovery asks first of a candidate is known already.
         if (static_cast<size_t>(result) != collected) {

@@ -551,7 +551,9 @@ bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
     m_finderFolders.clear();
     for (int kind : {kFolderSampleData, kFolderMovie, kFolderTemp}) {
       char folder[MAX_PATH] = {};
-      if (GetProgramFolder(kind, nullptr, folder, MAX_PATH, 0) == 0 && folder[0]) m_finderFolders.push_back(folder);
+      // Kept as the folder listings are keyed, so that each is found as it stands.
+      if (GetProgramFolder(kind, nullptr, folder, MAX_PATH, 0) == 0 && folder[0])
+        m_finderFolders.push_back(FolderWithSeparator(folder));
     }
     m_finderFoldersKnown = true;
   }
