@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <string>
 
@@ -97,6 +98,23 @@ bool HdcIsPlainAbsolute(const char* path) {
     component = c + 1;
   }
 }
+
+// A path cut as its file name object cuts it: the folder to the last
+// separator, the title and the extension from the name's last dot.
+struct HdcPathParts {
+  std::string_view folder, title, extension;
+  explicit HdcPathParts(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (slash != std::string_view::npos) folder = path.substr(0, slash + 1);
+    const size_t dot = name.rfind('.');
+    title = dot == std::string_view::npos ? name : name.substr(0, dot);
+    if (dot != std::string_view::npos) extension = name.substr(dot);
+  }
+  bool HasExtension(std::string_view wanted) const {
+    return extension.size() == wanted.size() && strncasecmp(extension.data(), wanted.data(), wanted.size()) == 0;
+  }
+};
 
 // Whether HdcWithExtension would give the path back unchanged.
 bool HdcWithExtensionIsItself(std::string_view path, std::string_view extension) {
@@ -295,8 +313,8 @@ bool CHardDiskCleaner::DiscoverPath(const char* path, IDelFile* parent, uint32_t
 
 bool CHardDiskCleaner::DiscoverRelated(_t_projectFindInfo& info, IDelFile* parent, uint32_t flags) {
   CheckStop();
-  CProjectFileName name(info.path[0]);
-  if (name.IsMovieFile(0)) return DiscoverMovie(info, parent, flags);
+  const HdcPathParts name(info.path[0]);
+  if (name.HasExtension(".LRF") || name.HasExtension(".LR_")) return DiscoverMovie(info, parent, flags);
   if (name.HasExtension(".DIP")) return DiscoverDiscProject(info, parent, flags);
   if (name.HasExtension(".HDP")) return DiscoverHDProject(info, parent, flags);
   if (name.HasExtension(".AVD")) return DiscoverVideoDescription(info, parent, flags);
@@ -589,10 +607,11 @@ bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* par
   std::string v;
   if (GetAVDFileName(side, f.c_str(), 0) && Exists(side, false)) {
     v = side;
-  } else {
-    CProjectFileName name(f.c_str());
-    const std::string plain = name.GetFolderPart() + name.GetTitle() + ".AVD";
-    if (!name.GetTitle().empty() && plain.size() < MAX_PATH && Exists(plain, false)) v = plain;
+  } else if (const HdcPathParts name(f); !name.title.empty()) {
+    std::string plain;
+    plain.reserve(name.folder.size() + name.title.size() + 4);
+    plain.append(name.folder).append(name.title).append(".AVD");
+    if (plain.size() < MAX_PATH && Exists(plain, false)) v = std::move(plain);
   }
   if (!v.empty()) AddFile(v.c_str(), parent, flags, GetGroupOf(f.c_str()), media);
   DiscoverPreviewFile(f.c_str(), flags);
