@@ -219,8 +219,14 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     void Add(const std::string& name) { sorted.push_back(LowerCaseText(name)); }
     void AddLowered(const std::string& lowered) { sorted.push_back(lowered); }
     // A folder's listing comes in this order already.
+    bool hasHDProject = false;  // some name ends in ".hdp"
     void Seal() {
       if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
+      for (const std::string& n : sorted)
+        if (n.size() >= 4 && n.compare(n.size() - 4, 4, ".hdp") == 0) {
+          hasHDProject = true;
+          break;
+        }
     }
     // The name lowered on the stack, not in a copy of its own.
     bool Has(std::string_view name) const {
@@ -236,6 +242,8 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     }
   };
   HdcTextMap<FolderNames> m_folderNames;  // folder -> its names
+  // A folder's names, listed on first asking; valid until the results are cleared.
+  const FolderNames& NamesInFolder(const std::string& folder);
   mutable HdcTextMap<std::string> m_realFolders;  // folder -> its real path
   // What the run knows of a path: its attributes and its normalized form
   // (most paths of a walk are normal already, and then only the key holds it).

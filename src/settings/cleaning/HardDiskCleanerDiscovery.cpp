@@ -534,13 +534,13 @@ bool CHardDiskCleaner::DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent
   return true;
 }
 
-bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string& name) {
+const CHardDiskCleaner::FolderNames& CHardDiskCleaner::NamesInFolder(const std::string& folder) {
   // A folder named as its key is (one "/" at its end, none doubled, no "\\")
   // is looked up as it stands.
   const bool asKey = folder.size() > 1 && folder.back() == '/' && folder[folder.size() - 2] != '/' &&
                      folder.find('\\') == std::string::npos;
   if (asKey)
-    if (auto it = m_folderNames.find(folder); it != m_folderNames.end()) return it->second.Has(name);
+    if (auto it = m_folderNames.find(folder); it != m_folderNames.end()) return it->second;
   const std::string key = FolderWithSeparator(folder.empty() ? "." : folder);
   auto it = m_folderNames.find(key);
   if (it == m_folderNames.end()) {
@@ -551,19 +551,15 @@ bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string
     names.Seal();
     it = m_folderNames.emplace(key, std::move(names)).first;
   }
-  return it->second.Has(name);
+  return it->second;
+}
+
+bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string& name) {
+  return NamesInFolder(folder).Has(name);
 }
 
 bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
-  CProjectFileName name(media.c_str());
-  std::string names[2] = {name.GetTitle() + ".HDP"};
-  char side[MAX_PATH] = {};
-  if (MakeHDPOrWAVSideName(side, media.c_str(), 0)) {
-    const char* sideName = side;
-    for (const char* c = side; *c; ++c)
-      if (*c == '/' || *c == '\\') sideName = c + 1;
-    names[1] = sideName;
-  }
+  const std::string own(HdcPathParts(media).folder);
   // The program's folders the finder looks in are worked out once a run.
   if (!m_finderFoldersKnown) {
     m_finderFolders.clear();
@@ -575,7 +571,19 @@ bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
     }
     m_finderFoldersKnown = true;
   }
-  const std::string own = name.GetFolderPart();
+  // Most folders hold no HD project at all.
+  bool anyProject = NamesInFolder(own).hasHDProject;
+  for (const std::string& folder : m_finderFolders) anyProject = anyProject || NamesInFolder(folder).hasHDProject;
+  if (!anyProject) return false;
+  CProjectFileName name(media.c_str());
+  std::string names[2] = {name.GetTitle() + ".HDP"};
+  char side[MAX_PATH] = {};
+  if (MakeHDPOrWAVSideName(side, media.c_str(), 0)) {
+    const char* sideName = side;
+    for (const char* c = side; *c; ++c)
+      if (*c == '/' || *c == '\\') sideName = c + 1;
+    names[1] = sideName;
+  }
   for (const std::string& n : names)
     if (!n.empty() && NameInFolder(own, n)) return true;
   for (const std::string& folder : m_finderFolders)
