@@ -137,6 +137,42 @@ TEST_F(HardDiskCleanerTest, AChosenMovieOffersItselfItsBackupsMediaAndSideFilesI
   EXPECT_EQ(nullptr, Record(exportFolder / "Trip_BAK9.LR_"));
 }
 
+// The search asks for a media file's HD project only where one can be: the
+// project beside the media and one in the program's sample folder are both
+// found, and only the one inside the search folder is offered.
+TEST_F(HardDiskCleanerTest, AChosenMediaFileBringsItsHDProjectBesideItOrInTheProgramsSampleFolder) {
+  char before[MAX_PATH] = {};
+  GetProgramFolder(kFolderSampleData, nullptr, before, MAX_PATH, 0);
+  const std::string savedSamples = before;
+  const fs::path samples = root / "Samples";
+  fs::create_directories(samples);
+  SetProgramFolder(kFolderSampleData, nullptr, (samples.string() + "/").c_str());
+  struct Case {
+    const char* name;
+    fs::path folder;
+    bool offered;
+  };
+  for (const Case& c : {Case{"beside the media", exportFolder, true}, Case{"in the sample folder", samples, false}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(exportFolder / "clip.HDP");
+    fs::remove(samples / "clip.HDP");
+    WriteBytes(exportFolder / "clip.avi", 700);
+    WriteBytes(exportFolder / "other.avi", 30);
+    WriteHDProject(c.folder / "clip.HDP", exportFolder / "clip.avi");
+    const auto offered = Run(kCleanSpecificFiles, {(exportFolder / "clip.avi").string()}, {exportFolder.string()});
+    const IDelFile* media = Record(exportFolder / "clip.avi");
+    const IDelFile* project = Record(c.folder / "clip.HDP");
+    ASSERT_NE(nullptr, media);
+    ASSERT_NE(nullptr, project);
+    EXPECT_EQ(media, project->GetPartner());
+    EXPECT_EQ(media->GetGroup(), project->GetGroup());
+    EXPECT_TRUE(project->GetFlags() & kDelFileViaHDProject);
+    EXPECT_EQ(c.offered, offered.count(Real(c.folder / "clip.HDP")) == 1);
+    EXPECT_EQ(nullptr, Record(exportFolder / "other.avi"));
+  }
+  SetProgramFolder(kFolderSampleData, nullptr, savedSamples.c_str());
+}
+
 TEST_F(HardDiskCleanerTest, AMovieInTheSearchFolderMarksTheChosenFilesItStillUses) {
   WriteBytes(exportFolder / "shared.avi", 100);
   WriteBytes(exportFolder / "own.avi", 100);
