@@ -5,6 +5,7 @@
 #include "app/frame/bars/CToolDialogBar.h"
 #include "app/progress/StatusLine.h"
 #include "core/samples/Progress.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "platform/ui/CommCtrl.h"
 
@@ -170,21 +171,30 @@ TEST_F(MainFrameTest, DraggingTheInformationBarMovesTheMainWindow) {
 }
 
 // A tip request of a control on the information bar: the status part of its
-// text goes to the status line, the part after the line break is the tip; a
-// text without one only sets the status line.
+// text goes to the status line, the part after the line break is the tip,
+// shown by the frame's skinned tip over the control, or in the request's own
+// buffer once the frame has no skinned tip; a text without a line break only
+// sets the status line.
 TEST_F(MainFrameTest, TheInformationBarsControlsSplitTheirTextsIntoStatusAndTip) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
   CToolDialogBar* bar = frame->GetBottomToolbar();
+  CJXPirv_ToolTip* styled = frame->GetToolTip();
+  ASSERT_TRUE(styled && styled->GetSafeHwnd());
   const struct {
     UINT id;
     const char* status;
     const char* tip;
-  } cases[] = {{33065, "Switches between the timeline and the storyboard modes", "Storyboard mode"},
+    bool styledTip;
+  } cases[] = {{33065, "Switches between the timeline and the storyboard modes", "Storyboard mode", true},
                {32786, "Drop an audio effect onto an audio object to give the audio object these audio effect "
-                       "settings.", ""}};
+                       "settings.", "", true},
+               {33065, "Switches between the timeline and the storyboard modes", "Storyboard mode", false}};
   for (const auto& c : cases) {
-    HWND control = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, bar->m_hWnd,
+    SCOPED_TRACE(c.styledTip ? "styled tip" : "no styled tip");
+    if (!c.styledTip && styled->GetSafeHwnd()) styled->DestroyWindow();
+    if (JXToolTipTool* tool = styled->FindTool(0)) tool->text = "old";
+    HWND control = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 7, 3, 10, 10, bar->m_hWnd,
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), nullptr, nullptr);
     ASSERT_NE(control, nullptr);
     NMTTDISPINFOA info{};
@@ -195,8 +205,24 @@ TEST_F(MainFrameTest, TheInformationBarsControlsSplitTheirTextsIntoStatusAndTip)
     std::strcpy(info.szText, "old");
     ::SendMessage(bar->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_STREQ(frame->GetStatusLine().GetStatusText(), c.status) << c.id;
-    EXPECT_EQ(std::string(info.lpszText).rfind(c.tip, 0), 0u) << info.lpszText;
-    if (!*c.tip) EXPECT_STREQ(info.lpszText, "");
+    const JXToolTipTool* tool = styled->FindTool(0);
+    if (c.styledTip && *c.tip) {
+      EXPECT_STREQ(info.lpszText, "");
+      ASSERT_NE(tool, nullptr);
+      EXPECT_EQ(tool->text.rfind(c.tip, 0), 0u) << tool->text;
+      RECT area{};
+      ::GetWindowRect(control, &area);
+      ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+      EXPECT_TRUE(::EqualRect(&tool->rc, &area)) << "the tip belongs to the control's place in the frame";
+    } else {
+      if (tool) {
+        EXPECT_EQ(tool->text, "old") << "the skinned tip is left alone";
+      }
+      EXPECT_EQ(std::string(info.lpszText).rfind(c.tip, 0), 0u) << info.lpszText;
+      if (!*c.tip) {
+        EXPECT_STREQ(info.lpszText, "");
+      }
+    }
     ::DestroyWindow(control);
   }
   CloseFrame();

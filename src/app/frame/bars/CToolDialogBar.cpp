@@ -14,6 +14,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/memory/ProgramBase.h"
 #include "core/samples/Progress.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/SkinImages.h"
 #include "gui/legacy/SkinTables.h"
 #include "platform/gdi/Gdi.h"
@@ -92,9 +93,20 @@ BOOL CToolDialogBar::OnTooltipNeedText(NMHDR* header, LRESULT* result) {
   info->lpszText = info->szText;
   const size_t lineBreak = text.find('\n');
   if (frame) frame->GetStatusLine().SetStatusText(text.substr(0, lineBreak).c_str());
-  if (lineBreak != std::string::npos)
-    std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str() + lineBreak + 1);
   *result = 0;
+  if (lineBreak == std::string::npos) return TRUE;
+  const char* tip = text.c_str() + lineBreak + 1;
+  // The frame's skinned tip shows the text over the control; without it the
+  // request's own buffer takes it.
+  CJXPirv_ToolTip* styled = frame ? frame->GetToolTip() : nullptr;
+  if (styled && styled->GetSafeHwnd() && frame->m_hWnd) {
+    RECT area{};
+    ::GetWindowRect(tool, &area);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+    styled->SetToolText(tip, 0, &area);
+    if (styled->Show(0, nullptr, CJX_ToolTip::kShowPending)) return TRUE;
+  }
+  std::snprintf(info->szText, sizeof info->szText, "%s", tip);
   return TRUE;
 }
 
