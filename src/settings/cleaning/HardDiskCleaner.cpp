@@ -407,10 +407,15 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
     if (result > subfolderCount && !m_folderNames.count(base)) {
       FolderNames& names = m_folderNames[base];
       names.sorted.reserve(entries.size());
-      for (const ListedEntry& e : entries) {
+      // A listing made for this walk alone gives its lowered names away.
+      const bool own = listed == &buffer;
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const ListedEntry& e = entries[i];
         if (e.name == "." || e.name == "..") continue;
         if (e.lowered.empty())
           names.Add(e.name);
+        else if (own)
+          names.sorted.push_back(std::move(buffer[i].lowered));
         else
           names.AddLowered(e.lowered);
       }
