@@ -7,7 +7,18 @@
 
 #include <filesystem>
 
-CSoundPoolInfoInterface* GetActiveSoundPoolInfo() { return GetCDSoundPoolCatalogue(); }
+namespace {
+CSoundPoolInfoInterface* g_songWizardCatalogue = nullptr;
+}  // namespace
+
+void SetSongWizardSoundPool(CSoundPoolInfoInterface* catalogue) { g_songWizardCatalogue = catalogue; }
+
+CSoundPoolInfoInterface* SongWizardSoundPoolInfo() { return g_songWizardCatalogue; }
+
+CSoundPoolInfoInterface* GetActiveSoundPoolInfo() {
+  if (g_songWizardCatalogue) return g_songWizardCatalogue;
+  return GetCDSoundPoolCatalogue();
+}
 
 int32_t LocateEntrySample(CSoundPoolInfoInterface* catalogue, PlayListEntry* entry, SoundPoolSampleLocation* out) {
   SoundPoolSampleLocation found;

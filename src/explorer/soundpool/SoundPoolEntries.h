@@ -11,9 +11,13 @@
 class CSoundPoolInfoInterface;
 struct PlayListEntry;
 
-// The catalogue soundpool questions go to: the program's shared one while it
-// lives, else null.
+// The catalogue soundpool questions go to: the open song wizard's, else the
+// program's shared one while it lives, else null.
 CSoundPoolInfoInterface* GetActiveSoundPoolInfo();
+// The song wizard makes its catalogue known while its panel is open and
+// clears it (null) when the panel goes.
+void SetSongWizardSoundPool(CSoundPoolInfoInterface* catalogue);
+CSoundPoolInfoInterface* SongWizardSoundPoolInfo();
 
 // Where a loop lies in a catalogue.
 struct SoundPoolSampleLocation {

@@ -12,6 +12,7 @@
 #include "core/events/PlaybackEvent.h"
 #include "core/memory/MinList.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
+#include "explorer/soundpool/SoundPoolEntries.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/WinApp.h"
@@ -25,6 +26,13 @@
 namespace {
 
 CSongWizard* g_panel = nullptr;
+
+// The open panel fills the slot; its catalogue is the one soundpool
+// questions go to while it is open.
+void SetPanel(CSongWizard* panel, CSoundPoolInfo* pool) {
+  g_panel = panel;
+  SetSongWizardSoundPool(panel ? pool : nullptr);
+}
 
 // The first open wait and the length field's flashing, in milliseconds.
 constexpr UINT kOpenDelay = 100;
@@ -50,7 +58,7 @@ BEGIN_MESSAGE_MAP(CSongWizard, CDialog)
 END_MESSAGE_MAP()
 
 CSongWizard::~CSongWizard() {
-  if (g_panel == this) g_panel = nullptr;
+  if (g_panel == this) SetPanel(nullptr, nullptr);
 }
 
 BOOL CSongWizard::OnInitDialog() {
@@ -90,7 +98,7 @@ void CSongWizard::OnCancel() {
 void CSongWizard::PostNcDestroy() {
   // The panel of the slot goes with its window.
   if (g_panel == this) {
-    g_panel = nullptr;
+    SetPanel(nullptr, nullptr);
     delete this;
   }
 }
@@ -287,10 +295,10 @@ CSongWizard* OpenSongWizardPanel(CSoundPoolInfo* pool, ProjektInfo* song, CWnd* 
   CloseSongWizardPanel();
   if (!pool || !song) return nullptr;
   auto* panel = new CSongWizard(pool, song, parent);
-  g_panel = panel;
+  SetPanel(panel, pool);
   if (!panel->Create(CSongWizard::IDD, parent)) {
     if (g_panel == panel) {
-      g_panel = nullptr;
+      SetPanel(nullptr, nullptr);
       delete panel;
     }
     return nullptr;
@@ -306,7 +314,7 @@ void CloseSongWizardPanel() {
     panel->StopPreview();
     panel->DestroyWindow();  // deletes it
   } else {
-    g_panel = nullptr;
+    SetPanel(nullptr, nullptr);
     delete panel;
   }
 }

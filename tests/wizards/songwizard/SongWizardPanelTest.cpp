@@ -3,7 +3,8 @@
 // ticked in the list, the length field flashing until the first run and
 // keeping to digits, a new song made with the button and played at once,
 // the transport buttons following playback, Undo and Redo, Escape, a changed
-// soundpool disc, and the mouse held over the main window after a run.
+// soundpool disc, the mouse held over the main window after a run, and its
+// catalogue being the one soundpool questions go to while it is open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "core/system/Requesters.h"
+#include "explorer/soundpool/SoundPoolEntries.h"
 #include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "platform/media/AudioDevice.h"
@@ -407,3 +409,22 @@ TEST_F(SongWizardPanelTest, AfterARunThePanelHoldsTheMouseOverTheMainWindow) {
 }
 
 }  // namespace
+
+TEST_F(SongWizardPanelTest, WhileOpenItsCatalogueIsTheOneSoundpoolQuestionsGoTo) {
+  CSoundPoolInfoInterface* before = GetActiveSoundPoolInfo();
+  ASSERT_NE(static_cast<CSoundPoolInfoInterface*>(&pool_), before);
+  ASSERT_NE(nullptr, Open("Pop"));
+  EXPECT_EQ(static_cast<CSoundPoolInfoInterface*>(&pool_), SongWizardSoundPoolInfo());
+  EXPECT_EQ(static_cast<CSoundPoolInfoInterface*>(&pool_), GetActiveSoundPoolInfo());
+  // Closed by the user, the panel takes its catalogue with it.
+  ::SendMessage(hwnd_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, CurrentSongWizardPanel());
+  EXPECT_EQ(nullptr, SongWizardSoundPoolInfo());
+  EXPECT_EQ(before, GetActiveSoundPoolInfo());
+  // Reopened and closed from the program's side, the same.
+  ASSERT_NE(nullptr, Open("Rock"));
+  EXPECT_EQ(static_cast<CSoundPoolInfoInterface*>(&pool_), GetActiveSoundPoolInfo());
+  CloseSongWizardPanel();
+  EXPECT_EQ(before, GetActiveSoundPoolInfo());
+}
