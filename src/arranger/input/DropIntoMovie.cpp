@@ -113,6 +113,7 @@ int32_t DropFilesIntoMovie(ProjektInfo* projekt, POINT screen, const std::vector
     LoopAquariumObject(last);
   }
   if (progress) EndProgress();
-  if (last) CreateUndoProjekt(projekt);
+  // One undo step for what was added, also when the last file failed.
+  if (added > 0) CreateUndoProjekt(projekt);
   return added;
 }

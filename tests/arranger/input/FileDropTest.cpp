@@ -5,6 +5,8 @@
 // agrees.
 #include "../view/ViewFixture.h"
 
+#include <fstream>
+
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/DropIntoMovie.h"
 #include "arranger/input/MouseHandlers.h"
@@ -95,6 +97,24 @@ TEST_F(FileDropTest, DroppedWavesFollowEachOtherFromTheDropPointOnTheTrackUnderI
   EXPECT_EQ(48000, second->ple_EndZeit - second->ple_StartZeit);
   EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
   EXPECT_TRUE(questions_.empty());
+}
+
+// A wave whose sound cannot be read, dropped last, leaves the file before
+// it in the movie with its undo step.
+TEST_F(FileDropTest, AnUnreadableLastWaveKeepsTheUndoStepOfTheFileBefore) {
+  const std::string one = WriteWave("one.wav", 24000);
+  const std::string broken = WriteWave("two.wav", 24000);
+  {
+    // No channels and an unknown format tag in the format chunk.
+    std::fstream file(broken, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(20);
+    const char bad[4] = {0x77, 0x77, 0, 0};
+    file.write(bad, sizeof bad);
+  }
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
+  DropAt(X(96000), RowY(1), {one, broken});
+  ASSERT_EQ(1, Track(movie_, 1)->si_PlayListEntries);
+  EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
 }
 
 // Movies found inside a dropped folder are not opened behind the user's
