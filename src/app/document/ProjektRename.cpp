@@ -3,6 +3,7 @@
 // name in the folder they are in. A step that fails takes every step before
 // it back, so the project and its files always agree.
 #include "app/document/ProjektLife.h"
+#include "core/files/Paths.h"
 
 #include <strings.h>
 
@@ -29,21 +30,13 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 std::string BaseOf(const std::string& name) {
-  const std::string file = NameOf(name);
+  const std::string file = PathNamePart(name);
   const size_t dot = file.find_last_of('.');
   return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 std::string ExtensionOf(const std::string& name) {
-  const std::string file = NameOf(name);
+  const std::string file = PathNamePart(name);
   const size_t dot = file.find_last_of('.');
   return dot == std::string::npos || dot == 0 ? std::string() : file.substr(dot);
 }
@@ -77,7 +70,7 @@ class RenameJournal {
     if (!record || (sample->si_TrackFlags & TRACK_NO_FILE_DATA) || !record->fsi_Name[0]) return true;
     const std::string oldName = record->fsi_Name;
     if (strcasecmp(BaseOf(oldName).c_str(), oldBase.c_str()) != 0) return true;
-    const std::string newName = FolderOf(oldName) + newBase + ExtensionOf(oldName);
+    const std::string newName = PathFolderPart(oldName) + newBase + ExtensionOf(oldName);
     if (newName == oldName) return true;
     if (newName.size() >= sizeof(record->fsi_Name)) return false;
     const bool wasOpen = record->fsi_File != nullptr;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/output/AudioServices.h"
+#include "core/files/Paths.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/output/ObjectRender.h"
@@ -87,16 +88,6 @@ std::string WithExtension(const std::string& path, const char* extension) {
   return base + extension;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool Exists(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -122,7 +113,7 @@ bool KeepsMixer(ProjektInfo* movie, int32_t start, int32_t end, int32_t track) {
 // The waveform overview file of the project's first track.
 std::string OverviewPath(const std::string& hdpPath) {
   char name[kSampleNameSize] = {};
-  BuildSampleHFileName(FolderOf(hdpPath).c_str(), NameOf(hdpPath).c_str(), 0, name, false);
+  BuildSampleHFileName(PathFolderPart(hdpPath).c_str(), PathNamePart(hdpPath).c_str(), 0, name, false);
   return name;
 }
 
@@ -143,7 +134,7 @@ bool BuildMixdownOverview(ProjektInfo* media, const std::string& hdpPath, int32_
 // file.
 ProjektInfo* MakeMixdownProjekt(ProjektInfo* movie, const std::string& hdpPath, const std::string& wavePath,
                                 int32_t frames, double tempo, const MovieWaveInfo& info) {
-  ProjektInfo* media = OpenRenderedWave(FolderOf(hdpPath), NameOf(hdpPath), frames, movie->pi_Periods, tempo);
+  ProjektInfo* media = OpenRenderedWave(PathFolderPart(hdpPath), PathNamePart(hdpPath), frames, movie->pi_Periods, tempo);
   if (!media) return nullptr;
   // The project file names its wave, so that it reopens that file.
   std::snprintf(media->pi_SourceFileName, sizeof(media->pi_SourceFileName), "%s", wavePath.c_str());
@@ -440,7 +431,7 @@ int32_t MixdownCommand(ProjektInfo* projekt, int32_t type, bool wholeMovie, bool
     return 0;
   const std::string path = WithExtension(proposal, extension);
   if (MixdownToFile(projekt, path.c_str(), toWave ? MIXDOWN_RENDER_ONLY : type, start, end, -1) != 1) return 0;
-  lastMixdownFolder = FolderOf(path);
+  lastMixdownFolder = PathFolderPart(path);
   return 1;
 }
 
@@ -468,7 +459,7 @@ ProjektInfo* OpenRenderedWave(const std::string& folder, const std::string& name
 int32_t MixdownToFile(ProjektInfo* projekt, const char* path, int32_t type, int32_t start, int32_t end,
                       int32_t track) {
   if (!projekt || !path || !*path || end <= start) return 0;
-  const std::string folder = FolderOf(path);
+  const std::string folder = PathFolderPart(path);
   if (GetDriveType(folder.empty() ? "." : folder.c_str()) == DRIVE_CDROM) {
     char text[kProjektPathSize + 96];
     std::snprintf(text, sizeof(text), "The path\n%s\nrefers to a CD ROM drive and cannot be used for writing! ",

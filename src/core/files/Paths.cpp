@@ -171,6 +171,16 @@ void BuildPath(char* output, const char* folder, const char* name) {
 
 void MakeFullPath(const char* folder, const char* name, char* output) { BuildPath(output, folder, name); }
 
+std::string PathFolderPart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string PathNamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 CString CombinePathString(const char* folder, const char* name) {
   if (!folder || !name) return CString();
   std::string text = folder;

@@ -53,6 +53,11 @@ CString GetFileNameString(const char* path);
 // lacks one, a dot before an extension that lacks it.
 void MakePath(char* output, const char* drive, const char* folder, const char* name, const char* extension);
 
+// The folder part of a path with its closing "/" ("" when it has none), and
+// the name after it.
+std::string PathFolderPart(const std::string& path);
+std::string PathNamePart(const std::string& path);
+
 // --- Building ---------------------------------------------------------------
 void BuildPath(char* output, const char* folder, const char* name);
 void MakeFullPath(const char* folder, const char* name, char* output);

@@ -1,4 +1,5 @@
 #include "disc/discmaker/DiscMovieDelete.h"
+#include "core/files/Paths.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,16 +37,6 @@ constexpr int kButtonNo = 1940;
 
 bool g_deleting = false;
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool IsFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && fs::is_regular_file(path, error);
@@ -58,7 +49,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 bool OnCd(const std::string& path) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = PathFolderPart(path);
   return !folder.empty() && GetDriveType(folder.c_str()) == DRIVE_CDROM;
 }
 
@@ -129,8 +120,8 @@ int32_t DeleteMovieFile(const char* path) {
     ShowMessage(GetResStringOrDefault(kTextMovieOnCd, "The movie lies on a CD and cannot be deleted."));
     return 0;
   }
-  const std::string folder = FolderOf(movie);
-  const std::string name = NameOf(movie);
+  const std::string folder = PathFolderPart(movie);
+  const std::string name = PathNamePart(movie);
   if (FindLoadedProjekt(name.c_str(), folder.c_str(), 3, nullptr) || UsedByLoadedProjekt(movie)) {
     ShowMessage(GetResStringOrDefault(kTextMovieInUse, "Cannot delete the movie because it is in use."));
     return 0;

@@ -1,4 +1,5 @@
 #include "disc/discmaker/DiscProjekt.h"
+#include "core/files/Paths.h"
 
 #include <dlfcn.h>
 #include <strings.h>
@@ -71,16 +72,6 @@ bool Exists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
@@ -94,7 +85,7 @@ void Copy(char* target, size_t size, const std::string& text) {
 
 std::string DefaultDiscProjektName() {
   std::string name = SampleBase && SampleBase->sb_DefaultProjektName[0] ? SampleBase->sb_DefaultProjektName : "Disc";
-  return WithDipExtension(NameOf(name));
+  return WithDipExtension(PathNamePart(name));
 }
 
 // The movies of the program's project list, in order.
@@ -387,7 +378,7 @@ std::string GetDiscProjektName(const ProjektInfo* projekt) {
 
 void SetDiscProjektFolder(ProjektInfo* projekt, const char* path) {
   if (!IsDiscProjektType(projekt) || !path) return;
-  Copy(projekt->pi_DirName, sizeof projekt->pi_DirName, FolderOf(path));
+  Copy(projekt->pi_DirName, sizeof projekt->pi_DirName, PathFolderPart(path));
 }
 
 std::string GetDiscProjektFolder(const ProjektInfo* projekt) {
@@ -528,18 +519,18 @@ ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const c
     char chosen[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
     char fileName[MAX_PATH] = {};
-    Copy(folder, sizeof folder, path && *path ? FolderOf(path) : std::string(folderBack.Folder()));
+    Copy(folder, sizeof folder, path && *path ? PathFolderPart(path) : std::string(folderBack.Folder()));
     Copy(fileName, sizeof fileName, GetDiscProjektName(nullptr));
     if (ShowFileDialog(chosen, 1526, folder, fileName, 2697, kFileDialogForceOpen) != 1) return nullptr;
     full = chosen;
-    SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(full).c_str(), nullptr);
+    SetProgramFolderPath(kFolderMovie, nullptr, PathFolderPart(full).c_str(), nullptr);
     if (AskEndOnDiscEditing() == 1) return nullptr;
   } else {
     if (!path || !*path) return nullptr;
     full = path;
   }
   if (IsDiscMakerLayoutVisible()) HideDiscMakerEditTab();
-  const std::string name = WithoutExtension(NameOf(full));
+  const std::string name = WithoutExtension(PathNamePart(full));
   ProjektInfo* disc = NewDiscProjekt(false, name.c_str(), previousPathOut);
   if (!disc) return nullptr;
   DiscLoadRecord record;
@@ -549,7 +540,7 @@ ProjektInfo* LoadDiscProjekt(bool ask, const char* path, uint32_t flags, const c
     if (contentList) Copy(record.contentList, sizeof record.contentList, contentList);
   }
   const std::string dip = WithDipExtension(full);
-  SetDiscProjektFileName(disc, NameOf(dip).c_str());
+  SetDiscProjektFileName(disc, PathNamePart(dip).c_str());
   SetDiscProjektFolder(disc, dip.c_str());
   if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) load(GetDiscHandle(disc), dip.c_str(), kLoadDiscLoad, &record);
   SetHasProjektFile(disc, true);
@@ -609,7 +600,7 @@ ProjektInfo* LmTargetMovie(const std::string& file, bool* fresh) {
   if (GetEndOfLastObject(active, false) <= 0) return active;
   bool newMovie = IsRecorderWindowActive();
   if (!newMovie) {
-    const std::string question = Format(GetResStringOrDefault(2593, "%s\n%s"), NameOf(file).c_str(),
+    const std::string question = Format(GetResStringOrDefault(2593, "%s\n%s"), PathNamePart(file).c_str(),
                                         active->pi_FileName);
     newMovie = AskTwoChoices(question.c_str(), 2594, 2595) != 1;
   }
@@ -628,7 +619,7 @@ ProjektInfo* LoadMediaFileInDiscMode() {
   if (!ShowImportFileDialog(chosen, 2699, remembered.empty() ? nullptr : remembered.c_str(), nullptr, 2712, 0))
     return nullptr;
   const std::string path = chosen;
-  SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(path).c_str(), nullptr);
+  SetProgramFolderPath(kFolderMovie, nullptr, PathFolderPart(path).c_str(), nullptr);
   ProjektInfo* result = nullptr;
   const int32_t type = GetInsertFileType(path.c_str());
   if (type == kLmMediaFileType) {
@@ -641,7 +632,7 @@ ProjektInfo* LoadMediaFileInDiscMode() {
         if (fresh) {
           // The movie is named after its first media file, and so is a disc
           // project that had no movie before.
-          const std::string name = WithoutExtension(NameOf(path)) + ".LRF";
+          const std::string name = WithoutExtension(PathNamePart(path)) + ".LRF";
           SetProjektFileName(movie, name.c_str());
           SetHasProjektFile(movie, true);
           if (!projectBefore)
@@ -657,7 +648,7 @@ ProjektInfo* LoadMediaFileInDiscMode() {
   } else {
     DiscLog("DiskMaker: %s is no media file and no movie", path.c_str());
   }
-  remembered = FolderOf(path);
+  remembered = PathFolderPart(path);
   DiscState().discProjektChanged = true;
   return result;
 }
@@ -691,7 +682,7 @@ int32_t DeleteDiscProjektFile(const char* path) {
     std::snprintf(folder, sizeof folder, "%s", kept.Folder());
     if (ShowFileDialog(chosen, 1527, folder, nullptr, 2697, kFileDialogForceOpen) != 1) return 0;
     full = chosen;
-    SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(full).c_str(), nullptr);
+    SetProgramFolderPath(kFolderMovie, nullptr, PathFolderPart(full).c_str(), nullptr);
   }
   if (auto load = DiscExport<LoadVideoDiscFn>("LoadVideoDisc")) {
     DiscProjektDeletion deleting;
@@ -757,7 +748,7 @@ int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut) {
     CountModuleUse(std::fabs(InitialSettings.movieAspect - 16.0 / 9.0) <= 0.01 ? "Use16To9Project" : "Use4To3Project");
   }
   path = WithDipExtension(path);
-  SetDiscProjektFileName(disc, NameOf(path).c_str());
+  SetDiscProjektFileName(disc, PathNamePart(path).c_str());
   SetDiscProjektFolder(disc, path.c_str());
   // Movies that were never saved will be saved beside the disc project.
   for (ProjektInfo* movie : LoadedMovies())
@@ -771,7 +762,7 @@ int32_t SaveDiscProjekt(ProjektInfo* disc, bool ask, char* savedPathOut) {
 int32_t SaveDiscProjektToFile(ProjektInfo* disc, const char* path) {
   if (!IsDiscMakerLoaded() || !IsDiscProjektType(disc) || !path) return 0;
   const std::string dip = WithDipExtension(path);
-  SetDiscProjektFileName(disc, NameOf(dip).c_str());
+  SetDiscProjektFileName(disc, PathNamePart(dip).c_str());
   SetDiscProjektFolder(disc, dip.c_str());
   return SaveThroughLibrary(disc, dip, nullptr);
 }
@@ -820,7 +811,7 @@ void CleanUpOnDiscEditing() {
   if (!disc) return;
   std::string folder = disc->pi_DirName;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string last = NameOf(folder);
+  const std::string last = PathNamePart(folder);
   const bool backupName = last.size() >= 8 && strncasecmp(last.c_str(), "Backup", 6) == 0 &&
                           std::isdigit(static_cast<unsigned char>(last[6])) &&
                           std::isdigit(static_cast<unsigned char>(last[7]));
@@ -1057,29 +1048,29 @@ void* CBLoadMovie(const char* path, int32_t mode, const DiscLoadRecord* record) 
     // A session's movies are the copies restored beside its disc project,
     // never the files their paths name: those stay the user's, while the
     // copies go when the session ends.
-    const std::string beside = FolderOf(record->path) + NameOf(found);
+    const std::string beside = PathFolderPart(record->path) + PathNamePart(found);
     if (!Exists(beside)) {
-      DiscLog("DiskMaker: %s is not in the restored backup", NameOf(found).c_str());
+      DiscLog("DiskMaker: %s is not in the restored backup", PathNamePart(found).c_str());
       return nullptr;
     }
     found = beside;
   } else if (!Exists(found)) {
     // A file of the same name is taken from the disc project's own folder
     // only, never from wherever else such a name may lie (another drive).
-    const std::string beside = record ? FolderOf(record->path) + NameOf(found) : std::string();
+    const std::string beside = record ? PathFolderPart(record->path) + PathNamePart(found) : std::string();
     found = !beside.empty() && Exists(beside) ? beside : std::string();
   }
   if (found.empty()) {
     char chosen[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
     char fileName[MAX_PATH] = {};
-    Copy(folder, sizeof folder, FolderOf(path));
-    Copy(fileName, sizeof fileName, NameOf(path));
+    Copy(folder, sizeof folder, PathFolderPart(path));
+    Copy(fileName, sizeof fileName, PathNamePart(path));
     if (ShowFileDialog(chosen, 1525, folder, fileName, 1517, kFileDialogForceOpen) != 1) return nullptr;
     found = chosen;
   }
   // The program's project folder follows the movie found.
-  SetProgramFolderPath(kFolderMovie, nullptr, FolderOf(found).c_str(), nullptr);
+  SetProgramFolderPath(kFolderMovie, nullptr, PathFolderPart(found).c_str(), nullptr);
   const uint32_t options = onDisc ? kLoadMovieFromDiscContent : 0;
   ProjektInfo* movie = LoadMovieFile(found.c_str(), 1, 0, record ? const_cast<char*>(record->contentList) : nullptr,
                                      options);

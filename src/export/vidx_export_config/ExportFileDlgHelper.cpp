@@ -47,11 +47,6 @@ void SelectEdit(CWnd* edit) {
 
 }  // namespace
 
-std::string PathFolderPart(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string PathFileTitle(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

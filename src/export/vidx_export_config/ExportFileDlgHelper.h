@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/files/Paths.h"
 #include "platform/win/WinTypes.h"
 
 class CWnd;
@@ -48,8 +49,7 @@ class CExportFileDlgHelper {
   static void ResetRetryState();
 };
 
-// The folder of a path with its trailing separator ("" for none), its file
-// title (no folder, no extension) and its extension without the dot.
-std::string PathFolderPart(const std::string& path);
+// A path's file title (no folder, no extension) and its extension without
+// the dot; its folder part is PathFolderPart (core/files/Paths.h).
 std::string PathFileTitle(const std::string& path);
 std::string PathExtension(const std::string& path);
