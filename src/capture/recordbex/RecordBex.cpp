@@ -59,7 +59,7 @@ void FreeUnitMemory(AudioInputUnit* unit) {
   for (int32_t i = 0; i < kMaxRecordBuffers; ++i) {
     if (unit->aiu_DeviceIndex != -1) {
       if (unit->aiu_Headers[i]) FreeTypedMemory(unit->aiu_Headers[i], sizeof(WAVEHDR), MEMTYPE_WHDR);
-      if (unit->aiu_Instances[i]) FreeTypedMemory(unit->aiu_Instances[i], sizeof(WaveInstance), MEMTYPE_WHDR);
+      if (unit->aiu_Instances[i]) FreeTypedMemory(unit->aiu_Instances[i], sizeof(WaveInInstance), MEMTYPE_WHDR);
       unit->aiu_Headers[i] = nullptr;
       unit->aiu_Instances[i] = nullptr;
     }
@@ -260,7 +260,7 @@ bool OpenAIU(AudioInputUnit* unit, int32_t sampleRate, int32_t bits, uint32_t re
     if (!unit->aiu_Headers[i])
       unit->aiu_Headers[i] = static_cast<WAVEHDR*>(AllocTypedMemory(sizeof(WAVEHDR), MEMTYPE_WHDR));
     if (!unit->aiu_Instances[i])
-      unit->aiu_Instances[i] = static_cast<WaveInstance*>(AllocTypedMemory(sizeof(WaveInstance), MEMTYPE_WHDR));
+      unit->aiu_Instances[i] = static_cast<WaveInInstance*>(AllocTypedMemory(sizeof(WaveInInstance), MEMTYPE_WHDR));
     unit->aiu_Data[i] = AllocBuffer<char>(unit->aiu_BlockSize);
     if (!unit->aiu_Headers[i] || !unit->aiu_Instances[i] || !unit->aiu_Data[i]) {
       CloseAIU(unit);
@@ -294,7 +294,7 @@ bool OpenAIU(AudioInputUnit* unit, int32_t sampleRate, int32_t bits, uint32_t re
 
 bool AddWaveInBuffer(WAVEHDR* header, int32_t length, int32_t purpose) {
   if (!header) return false;
-  auto* instance = reinterpret_cast<WaveInstance*>(header->dwUser);
+  auto* instance = reinterpret_cast<WaveInInstance*>(header->dwUser);
   if (!instance || !instance->wi_Unit) return false;
   AudioInputUnit* unit = instance->wi_Unit;
   instance->wi_Header = header;
@@ -324,7 +324,7 @@ bool PreLoadAIU(AudioInputUnit* unit, int32_t purpose) {
   if (!unit || !unit->aiu_Device) return false;
   unit->aiu_Queued = 0;
   for (int32_t i = 0; i < unit->aiu_BufferCount; ++i) {
-    WaveInstance* instance = unit->aiu_Instances[i];
+    WaveInInstance* instance = unit->aiu_Instances[i];
     WAVEHDR* header = unit->aiu_Headers[i];
     header->dwUser = reinterpret_cast<DWORD_PTR>(instance);
     instance->wi_Header = header;
@@ -413,7 +413,7 @@ void CloseAIU(AudioInputUnit* unit) {
 
 bool OnWimData(HWAVEIN /*device*/, WAVEHDR* header) {
   if (!KnownHeader(header)) return true;
-  auto* instance = reinterpret_cast<WaveInstance*>(header->dwUser);
+  auto* instance = reinterpret_cast<WaveInInstance*>(header->dwUser);
   if (!instance) {
     ShowInternalError("No WaveInstance while WimData", kSource, 1339);
     return true;
@@ -432,7 +432,7 @@ bool OnWimData(HWAVEIN /*device*/, WAVEHDR* header) {
   return true;
 }
 
-void HandleRecordedBuffer(WaveInstance* instance, WAVEHDR* header) {
+void HandleRecordedBuffer(WaveInInstance* instance, WAVEHDR* header) {
   if (!instance || !header) return;
   AudioInputUnit* unit = instance->wi_Unit;
   if (IsRecording && instance->wi_Purpose == WAVE_PURPOSE_RECORD) {
@@ -504,7 +504,7 @@ void HandleRecordedBuffer(WaveInstance* instance, WAVEHDR* header) {
   }
 }
 
-bool ProcessRecordedBlock(AudioInputUnit* unit, WaveInstance* instance) {
+bool ProcessRecordedBlock(AudioInputUnit* unit, WaveInInstance* instance) {
   if (!unit || !instance || !instance->wi_Header) return false;
   ResampleRatio = ResampleFactor / SpeedFactor;
   unit->aiu_PeakLeft = unit->aiu_PeakRight = 0;

@@ -58,8 +58,9 @@ constexpr int32_t STOP_BY_USER = 1;
 constexpr int32_t STOP_PLAYBACK_ENDED = 2;
 constexpr int32_t STOP_ESCAPE = 6;
 
-// One buffer of the ring, hung on its wave header's user value.
-struct WaveInstance {
+// One buffer of the recording ring, hung on its wave header's user value
+// (the wave-in side's own record; playback has its WaveInstance).
+struct WaveInInstance {
   WAVEHDR* wi_Header;
   int32_t wi_Purpose;
   HWAVEIN wi_Device;
@@ -77,7 +78,7 @@ struct RecordTakeMark {
 };
 
 struct AudioInputUnit {
-  WaveInstance* aiu_Instances[kMaxRecordBuffers];
+  WaveInInstance* aiu_Instances[kMaxRecordBuffers];
   WAVEHDR* aiu_Headers[kMaxRecordBuffers];
   char* aiu_Data[kMaxRecordBuffers];
   int32_t aiu_BlockSize;  // bytes
@@ -164,8 +165,8 @@ void CloseAIU(AudioInputUnit* unit);
 bool AddWaveInBuffer(WAVEHDR* header, int32_t length, int32_t purpose);
 // The main frame's entry for MM_WIM_DATA; true when the message was taken.
 bool OnWimData(HWAVEIN device, WAVEHDR* header);
-void HandleRecordedBuffer(WaveInstance* instance, WAVEHDR* header);
-bool ProcessRecordedBlock(AudioInputUnit* unit, WaveInstance* instance);
+void HandleRecordedBuffer(WaveInInstance* instance, WAVEHDR* header);
+bool ProcessRecordedBlock(AudioInputUnit* unit, WaveInInstance* instance);
 bool WriteBlockOneTrack(AudioInputUnit* unit, const int16_t* block, int32_t bytes, bool playbackEngaged);
 bool WriteBlockTwoTracks(AudioInputUnit* unit, const int16_t* block, int32_t bytes, bool playbackEngaged);
 // The resampled bytes (whole frames) written to `out`; the unit's carry is
