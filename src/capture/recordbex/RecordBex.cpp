@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/preview/TransportCommands.h"
 #include "core/files/FileHandles.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/ProgramBase.h"
@@ -28,6 +29,7 @@ int32_t SampleFormatCode = 0;
 double ResampleRatio = 1.0;
 double ResampleFactor = 1.0;
 double SpeedFactor = 1.0;
+uint32_t SyncFlags = 0;
 
 namespace {
 
@@ -123,11 +125,16 @@ int32_t Resample16(AudioInputUnit* unit, const int16_t* block, int32_t bytes, in
 }
 
 // Writes `bytes` of one track's samples to its file (HD) and memory (RAM).
-bool WriteTrackSamples(AudioInputUnit* unit, int32_t side, const int16_t* samples, int32_t bytes) {
+// While playback is engaged the samples go through the page writer, which
+// reports its own errors (and marks the track) without failing the block.
+bool WriteTrackSamples(AudioInputUnit* unit, int32_t side, const int16_t* samples, int32_t bytes, bool engaged) {
   SampleInfo* track = unit->aiu_Track[side];
   if (!track) return true;
   if (unit->aiu_RecordFlags & RECORD_HD) {
-    if (WriteProjectSampleData(track, samples, unit->aiu_ByteCount[side], 0, bytes, TRUE) != bytes) return false;
+    if (engaged)
+      WriteSamplesConverted(track, const_cast<int16_t*>(samples), bytes, unit->aiu_ByteCount[side], 0);
+    else if (WriteProjectSampleData(track, samples, unit->aiu_ByteCount[side], 0, bytes, TRUE) != bytes)
+      return false;
   }
   if (unit->aiu_RecordFlags & RECORD_RAM) {
     if (!AppendToMemorySample(unit->aiu_Projekt[side], track, samples, bytes, unit->aiu_ByteCount[side]))
@@ -139,7 +146,7 @@ bool WriteTrackSamples(AudioInputUnit* unit, int32_t side, const int16_t* sample
 // The overview values of whole groups; the rest of the block stays in the
 // remainder for the next one.
 bool WriteOverview(AudioInputUnit* unit, int32_t side, const int16_t* samples, int32_t frames, int32_t channels,
-                   bool stereoTrack) {
+                   bool stereoTrack, bool engaged) {
   uint16_t* values = unit->aiu_OverviewValues[side];
   int16_t peakLeft = 0, peakRight = 0;
   int32_t count;
@@ -162,6 +169,15 @@ bool WriteOverview(AudioInputUnit* unit, int32_t side, const int16_t* samples, i
   if (stereoTrack) unit->aiu_PeakRight = std::max(unit->aiu_PeakRight, peakRight);
   unit->aiu_OverviewRemainder = (frames % OverviewGranularity) * 2 * (stereoTrack ? 2 : 1);
   if (!(unit->aiu_RecordFlags & RECORD_HD) || count == 0) return true;
+  if (engaged) {
+    // Into the overview sample at the overview position, through the pages.
+    SampleInfo* overview = unit->aiu_OverviewSample[side];
+    if (overview && unit->aiu_OverviewFile[side]) {
+      WriteSamplesConverted(overview, values, count * 2, unit->aiu_OverviewPosition[side], 0);
+      unit->aiu_OverviewPosition[side] += count * 2;
+    }
+    return true;
+  }
   if (HMMIO file = unit->aiu_OverviewFile[side]) {
     const LONG bytes = count * 2;
     const LONG written = WriteFileHandle(file, values, bytes, "Overview", TRUE);
@@ -470,6 +486,11 @@ void HandleRecordedBuffer(WaveInInstance* instance, WAVEHDR* header) {
     AddWaveInBuffer(header, unit->aiu_BlockSize, WAVE_PURPOSE_RECORD);
     const int32_t frames = unit->aiu_BlockSize * 8 / (unit->aiu_Channels * 16);
     unit->aiu_FramesSinceStart += frames;
+    // The movie's position displays follow the recording, unless a sync
+    // source or the playback sets the position.
+    if (!(SyncFlags & SYNC_MODE_MASK) && !PlaybackEngaged() && unit->aiu_Arrangement)
+      UpdatePlayPositionDisplay(unit->aiu_Arrangement,
+                                static_cast<int32_t>(unit->aiu_RecordStart + unit->aiu_FramesSinceStart), false);
     if (RecordWindow && GetRecordingProjekt(unit)) {
       const double recorded = static_cast<double>(unit->aiu_FramesSinceStart) / ResampleRatio;
       const double rate = (Options() & OPTION_RESAMPLE_TO_44K) ? 44100.0 : unit->aiu_SampleRate;
@@ -520,7 +541,7 @@ bool ProcessRecordedBlock(AudioInputUnit* unit, WaveInInstance* instance) {
   return written;
 }
 
-bool WriteBlockOneTrack(AudioInputUnit* unit, const int16_t* block, int32_t bytes, bool /*playbackEngaged*/) {
+bool WriteBlockOneTrack(AudioInputUnit* unit, const int16_t* block, int32_t bytes, bool playbackEngaged) {
   const int32_t channels = unit->aiu_Channels;
   const int16_t* data = block;
   if (ResampleSkipped()) {
@@ -532,15 +553,15 @@ bool WriteBlockOneTrack(AudioInputUnit* unit, const int16_t* block, int32_t byte
   }
   const int32_t frames = bytes / (2 * channels);
   if (unit->aiu_Used[0] || unit->aiu_Track[0]) {
-    if (!WriteTrackSamples(unit, 0, data, bytes)) return false;
+    if (!WriteTrackSamples(unit, 0, data, bytes, playbackEngaged)) return false;
   }
   unit->aiu_ByteCount[0] += bytes;
   unit->aiu_SampleCount[0] += bytes / 2;
   unit->aiu_RunningLength[0] += frames;
-  return WriteOverview(unit, 0, data, frames, channels, channels == 2);
+  return WriteOverview(unit, 0, data, frames, channels, channels == 2, playbackEngaged);
 }
 
-bool WriteBlockTwoTracks(AudioInputUnit* unit, const int16_t* block, int32_t bytes, bool /*playbackEngaged*/) {
+bool WriteBlockTwoTracks(AudioInputUnit* unit, const int16_t* block, int32_t bytes, bool playbackEngaged) {
   const int16_t* data = block;
   if (ResampleSkipped()) {
     unit->aiu_Carry = 0;
@@ -553,11 +574,11 @@ bool WriteBlockTwoTracks(AudioInputUnit* unit, const int16_t* block, int32_t byt
   const int32_t frames = half / 2;
   for (int32_t side = 0; side < 2; ++side) {
     if (!unit->aiu_Used[side]) continue;
-    if (!WriteTrackSamples(unit, side, unit->aiu_Split[side], half)) return false;
+    if (!WriteTrackSamples(unit, side, unit->aiu_Split[side], half, playbackEngaged)) return false;
     unit->aiu_ByteCount[side] += half;
     unit->aiu_SampleCount[side] += frames;
     unit->aiu_RunningLength[side] += frames;
-    if (!WriteOverview(unit, side, unit->aiu_Split[side], frames, 1, false)) return false;
+    if (!WriteOverview(unit, side, unit->aiu_Split[side], frames, 1, false, playbackEngaged)) return false;
   }
   return true;
 }

@@ -141,6 +141,9 @@ class RecordWindowOps {
   virtual void StopRecording() = 0;
   virtual void ShowLevels(AudioInputUnit* unit) = 0;
   virtual void UpdateRecordDisplays() = 0;
+  // A target of another recording format: true when only the 0x20 option
+  // differs; the window asks the user otherwise.
+  virtual bool AskModeChange(ProjektInfo* /*projekt*/, uint32_t /*requestedFlags*/) { return false; }
 
   int32_t m_StopReason = STOP_NONE;
   int32_t m_ElapsedMs = 0;
@@ -155,6 +158,12 @@ extern int32_t SampleFormatCode;
 extern double ResampleRatio;
 extern double ResampleFactor;
 extern double SpeedFactor;
+// The external synchronisation the recording follows: bits 0-1 a mode (none
+// when clear; a recording then waits for the sync instead of starting),
+// bit 2 a synchronisation value the arming clears.
+extern uint32_t SyncFlags;
+constexpr uint32_t SYNC_MODE_MASK = 0x3;
+constexpr uint32_t SYNC_VALUE = 0x4;
 
 bool OpenAIU(AudioInputUnit* unit, int32_t sampleRate, int32_t bits, uint32_t recordFlags, int32_t trackCount,
              int32_t deviceIndex, HWND window, int32_t framesPerBuffer, int32_t bufferCount, bool report);

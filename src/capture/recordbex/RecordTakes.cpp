@@ -39,7 +39,7 @@
 #include "records/Sample.h"
 
 char RecordFileName[260] = "";
-char RecordArrangementFileName[260] = "NEW.MVP";
+char RecordArrangementFileName[260] = "NEW.lrf";
 
 namespace {
 
@@ -184,7 +184,10 @@ bool PrepareRecordingTargets(AudioInputUnit* unit, int32_t /*unused*/, ProjektIn
       SampleInfo* first = FirstTrack(target);
       if (first && first->si_Bits >= 24) return false;
       const uint32_t ignored = 0x200 | SF_WAVE;
-      if ((target->pi_CreateFlags & ~ignored) != (unit->aiu_RecordFlags & ~ignored)) return false;
+      if ((target->pi_CreateFlags & ~ignored) != (unit->aiu_RecordFlags & ~ignored)) {
+        if (RecordWindow) RecordWindow->AskModeChange(target, unit->aiu_RecordFlags);
+        return false;
+      }
       target->pi_Flags |= PF_RECORD_TARGET;
       continue;
     }

@@ -10,6 +10,11 @@
 #include <sys/sysinfo.h>
 
 #include "capture/decisions/DecisionDialogs.h"
+#include "formats/preview/CDPlayback.h"
+#include "gui/layout/BexFileDialog.h"
+#include "gui/legacy/menu/TW_Menu.h"
+#include "core/text/ResString.h"
+#include "platform/ui/Menus.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -40,6 +45,10 @@ PlayListEntry* LastInsertedTakeObject = nullptr;
 int64_t MaxRecordTimeMs = 3600000;
 int RecordHotkey = 'N';
 int StopHotkey = 'S';
+bool SyncArmed = false;
+bool RecordAudioCD = false;
+POINT RecordWindowCorner = {0, 0};
+int32_t RecordWindowPlaced = 0;
 
 namespace {
 
@@ -48,6 +57,27 @@ constexpr UINT_PTR kRepeatRecordTimer = 2;
 constexpr int kFileNameEditId = 1197;
 bool OverwriteConfirmed = false;
 CRecordPirv* g_window = nullptr;
+// The rate last confirmed in this run (the settings keep its index).
+int32_t g_savedRate = 0;
+
+constexpr const char* kRecordFileTitle = "Name for recording wave file... ";
+constexpr const char* kWaveFilter = "Wave files (*.wav)|*.wav|All files (*.*)|*.*||";
+constexpr const char* kRamFilter = "RAM-Projects (*.rap)|*.rap|All files (*.*)|*.*||";
+constexpr const char* kMovieFilter = "Movies (*.lrf)|*.lrf|All files (*.*)|*.*||";
+constexpr int kNewFileButton = 1621;
+constexpr int kCancelButton = 1583;
+constexpr int kContinueButton = 1633;
+
+// The name part of a path ("NEW1" when empty).
+std::string BaseName(const char* name) {
+  char part[MAX_PATH] = "";
+  if (name && name[0]) {
+    const char* slash = std::strrchr(name, '/');
+    std::snprintf(part, sizeof(part), "%s", slash ? slash + 1 : name);
+    if (char* dot = std::strrchr(part, '.')) *dot = '\0';
+  }
+  return part[0] ? part : "NEW1";
+}
 
 AudioInputUnit* Unit() { return &AudioInputUnits[0]; }
 
@@ -96,7 +126,11 @@ ON_MESSAGE(MM_WIM_DATA, OnWimDataMessage)
 END_MESSAGE_MAP()
 
 Rec::Rec(CWnd* parent, UINT templateId) : CJXPirv_BeautyDialog(templateId, parent) {
-  SetRateIndex(m_nRateIndex);
+  // The format confirmed last: the settings keep the rate's index and the
+  // channel mode; a rate typed in this run stays for it.
+  SetRateIndex(InitialSettings.recordSamplingRate);
+  if (g_savedRate >= 5000) m_nSampleRate = g_savedRate;
+  m_nChannelMode = std::clamp(ProgramSettings.RecordMono, RECORD_CHANNELS_MONO, RECORD_CHANNELS_STEREO);
   IsRecording = false;
   IsMonitoring = false;
   AddControlEntry("IDC_TITLE_CAPTION", 5831, nullptr, nullptr);
@@ -138,6 +172,19 @@ BOOL Rec::OnInitDialog() {
                   ApplyControlFont(TitleControlName(), "jxgui4_0_caption", false, true);
   m_bFirstTick = true;
   SetTimer(kDisplayTimer, 500, nullptr);
+  // Where it was left; the first time at the bottom right of the work area.
+  RECT frame{};
+  ::GetWindowRect(GetSafeHwnd(), &frame);
+  if (RecordWindowPlaced) {
+    ::SetWindowPos(GetSafeHwnd(), nullptr, RecordWindowCorner.x, RecordWindowCorner.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    RECT work{0, 0, 0, 0};
+    if (SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
+      ::SetWindowPos(GetSafeHwnd(), nullptr, work.right - 30 - (frame.right - frame.left),
+                     work.bottom - 30 - (frame.bottom - frame.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ++RecordWindowPlaced;
+  }
   // The devices, the chosen one selected (one that records something).
   if (HWND combo = ::GetDlgItem(GetSafeHwnd(), kDeviceId)) {
     const UINT count = waveInGetNumDevs();
@@ -156,7 +203,7 @@ BOOL Rec::OnInitDialog() {
     ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(ProgramSettings.RecordDevice), 0);
   }
   if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
-  if (m_nRecordMode < 0) m_nRecordMode = 0;
+  if (m_nRecordMode < 0) m_nRecordMode = GetProjektRecordMode(m_pProjekt);
   CheckDlgButton(m_nRecordMode == 1 ? kRamModeId : kHdModeId, BST_CHECKED);
   char elapsed[32];
   FormatTimeCode(elapsed, sizeof(elapsed), 0);
@@ -276,6 +323,27 @@ void Rec::OnRecord() {
       OverwriteConfirmed = true;
     }
   }
+  // An external sync starts the recording: it is armed and waits.
+  if ((SyncFlags & SYNC_MODE_MASK) && m_pProjekt) {
+    DiagnosticLog(1, 0, "Waiting for Sync...");
+    SyncFlags &= ~SYNC_VALUE;
+    unit->aiu_FramesSinceStart = 0;
+    SyncArmed = true;
+    CloseAllPlayUnits();
+    m_WaitingForSync = true;
+    UpdateRecordDisplays();
+    return;
+  }
+  StartRecordingNow();
+}
+
+void Rec::StartArmedRecording() {
+  if (!SyncArmed || IsRecording) return;
+  StartRecordingNow();
+}
+
+void Rec::StartRecordingNow() {
+  AudioInputUnit* unit = Unit();
   if (IsRecording) return;
   if (HWND monitor = ::GetDlgItem(GetSafeHwnd(), kMonitorId)) ::EnableWindow(monitor, FALSE);
   // A playback that runs on is recorded during (when the settings allow it):
@@ -300,7 +368,7 @@ void Rec::OnRecord() {
     m_nTrackCount = 1;
   }
   if (InitialSettings.flags & 0x800) flags |= RECORD_OPTION_800;
-  DiagnosticLog(1, 0, "Recording starts: %d Hz, %s", m_nSampleRate,
+  DiagnosticLog(1, 0, GetResStringOrDefault(1490, "Recording starts: %ld Hz, %s"), static_cast<long>(m_nSampleRate),
                 m_nChannelMode == RECORD_CHANNELS_MONO ? "mono" : "stereo");
   unit->aiu_InUse = 1;
   if (!m_bDuringPlayback && !PreparePlaybackWhileRecording()) {
@@ -323,8 +391,9 @@ void Rec::OnRecord() {
   };
   unit->aiu_Projekt[0] = sameFormat(left) ? left : nullptr;
   unit->aiu_Projekt[1] = m_nTrackCount > 1 && sameFormat(right) ? right : nullptr;
-  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MEDIA && !unit->aiu_Projekt[0] && sameFormat(m_pProjekt))
-    unit->aiu_Projekt[0] = m_pProjekt;
+  // The window's own media project is recorded into; one of another format
+  // asks whether to record into a new file instead.
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MEDIA && !unit->aiu_Projekt[0]) unit->aiu_Projekt[0] = m_pProjekt;
   unit->aiu_Used[0] = 1;
   unit->aiu_Used[1] = m_nTrackCount > 1 ? 1 : 0;
   if (!PrepareRecordingTargets(unit, 0, m_pProjekt ? m_pProjekt : unit->aiu_Projekt[0])) {
@@ -335,9 +404,19 @@ void Rec::OnRecord() {
     return;
   }
   if (!m_pProjekt) unit->aiu_RecordingProjekt = unit->aiu_Projekt[0];
+  // The file's size limit counts from where the new samples begin.
+  {
+    SampleInfo* track = unit->aiu_Used[1] && unit->aiu_Track[1] ? unit->aiu_Track[1] : unit->aiu_Track[0];
+    m_nRecordStartByte = 0;
+    if (track)
+      m_nRecordStartByte = (track->si_Extension ? track->si_Extension->fsi_DataOffset : 0) +
+                           static_cast<int64_t>(unit->aiu_BytesPerSample) * track->si_Length;
+  }
   unit->aiu_PlayPositionAtStart = m_bDuringPlayback ? std::max(0, m_nPlayPositionAtStart) : 0;
   if (!PreLoadAIU(unit, WAVE_PURPOSE_RECORD)) return;
   IsRecording = true;
+  // A CD track that plays into the recording starts with it.
+  if (RecordAudioCD) MCI::Play(nullptr);
   if (!StartAIU(unit, 0)) {
     IsRecording = false;
     StopAIU(unit);
@@ -372,6 +451,145 @@ void Rec::StopPlaybackWhileRecording() {
   StopPlaybackAndNotify(m_pProjekt);
 }
 
+int32_t GetProjektRecordMode(ProjektInfo* projekt) {
+  const int32_t saved = std::clamp(ProgramSettings.RecordHD, 0, 1);
+  if (!projekt) return saved;
+  if (projekt->pi_Type == PROJEKT_MOVIE) {
+    // The first armed track says it; without one the mode confirmed last.
+    for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node)) {
+      SampleInfo* track = TrackOfNode(node);
+      if (track->si_TrackFlags & kTrackRecordArmed) return (track->si_TrackFlags & kTrackRecordRam) ? 1 : 0;
+    }
+    return saved;
+  }
+  if (projekt->pi_Type == PROJEKT_MEDIA) {
+    SampleInfo* first = FirstTrack(projekt);
+    return first && (first->si_Kind & SF_MEMORY) ? 1 : 0;
+  }
+  return 1;
+}
+
+bool Rec::AskModeChange(ProjektInfo* projekt, uint32_t requestedFlags) {
+  if (!projekt) return false;
+  const uint32_t difference = projekt->pi_CreateFlags ^ requestedFlags;
+  if (difference & (RECORD_RAM | RECORD_HD | RECORD_MONO | RECORD_STEREO_ONE_TRACK)) {
+    // Another storage (HD or RAM), or other channels: a new file instead.
+    const bool storage = (difference & (RECORD_RAM | RECORD_HD)) != 0;
+    char text[MAX_PATH + 256];
+    std::snprintf(text, sizeof(text),
+                  storage ? GetResStringOrDefault(1618, "The project\n'%s'\nwas recorded in another mode (HD or RAM).\n"
+                                                          "Record into a new file?")
+                          : GetResStringOrDefault(1620, "The project\n'%s'\nwas recorded with other channels (mono or "
+                                                          "stereo).\nRecord into a new file?"),
+                  projekt->pi_FileName);
+    EnableWindow(FALSE);
+    const int answer = AskTwoChoices(text, kNewFileButton, kCancelButton);
+    EnableWindow(TRUE);
+    if (answer == 1) {
+      StopMonitoring();
+      ChooseRecordFileName();
+      StartMonitoring();
+    }
+    return false;
+  }
+  if (difference == RECORD_OPTION_800) {
+    ShowMessage("Warnung Modus geändert, anderes Wave");
+    return true;
+  }
+  if (difference) ShowMessage("Modus geändert, unbekannt");
+  return false;
+}
+
+void Rec::UpdatePathDisplays() {
+  const std::string base = BaseName(RecordFileName);
+  SetItemText(kFileId, (CaptureFolder() + base + (m_nRecordMode == 1 ? ".RAP" : ".WAV")).c_str());
+  char movies[MAX_PATH] = "";
+  GetProgramFolder(kFolderMovie, nullptr, movies, sizeof(movies), 0);
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE)
+    SetItemText(kMoviePathId, (std::string(m_pProjekt->pi_DirName) + m_pProjekt->pi_FileName).c_str());
+  else
+    SetItemText(kMoviePathId, (std::string(movies) + RecordArrangementFileName).c_str());
+}
+
+bool Rec::ChooseRecordFileName() {
+  OverwriteConfirmed = false;
+  const bool hd = m_nRecordMode != 1;
+  char folder[MAX_PATH];
+  std::snprintf(folder, sizeof(folder), "%s", CaptureFolder().c_str());
+  std::string base = BaseName(RecordFileName);
+  for (;;) {
+    char fileName[MAX_PATH];
+    std::snprintf(fileName, sizeof(fileName), "%s%s", base.c_str(), hd ? ".WAV" : ".RAP");
+    char savedFolder[MAX_PATH];
+    std::snprintf(savedFolder, sizeof(savedFolder), "%s", folder);
+    const std::string savedBase = base;
+    char path[MAX_PATH] = "";
+    if (ShowTitledFileDialog(path, kRecordFileTitle, folder, fileName, hd ? kWaveFilter : kRamFilter, FALSE,
+                             OFN_HIDEREADONLY) != 1)
+      return false;
+    base = BaseName(fileName);
+    SetProgramFolder(kFolderCapture, nullptr, folder);
+    std::snprintf(RecordFileName, sizeof(RecordFileName), "%s%s", base.c_str(), hd ? ".HDP" : ".RAP");
+    if (!hd) break;
+    // An existing wave file that no loaded project records into is only
+    // taken when the user says so.
+    const std::string wave = std::string(folder) + base + ".WAV";
+    std::error_code ignored;
+    if (!std::filesystem::exists(wave, ignored) || FindProjektByFileName(RecordFileName, PROJEKT_LIST_MEDIA)) break;
+    char text[MAX_PATH + 64];
+    std::snprintf(text, sizeof(text), "The file \n'%.40s' \nalready exists! Overwrite?", wave.c_str());
+    if (AskTwoChoices(text, 1643, kCancelButton) == 1) {
+      OverwriteConfirmed = true;
+      break;
+    }
+    SetProgramFolder(kFolderCapture, nullptr, savedFolder);
+    std::snprintf(folder, sizeof(folder), "%s", savedFolder);
+    base = savedBase;
+    std::snprintf(RecordFileName, sizeof(RecordFileName), "%s%s", base.c_str(), ".HDP");
+  }
+  // The next recording goes into the chosen file.
+  Unit()->aiu_Projekt[0] = Unit()->aiu_Projekt[1] = nullptr;
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MEDIA) m_pProjekt = nullptr;
+  UpdatePathDisplays();
+  UpdateFormatControls();
+  UpdateRecordDisplays();
+  for (int id : {kMonoId, kStereoId, kTwoTracksId, kHdModeId, kRamModeId})
+    if (HWND item = ::GetDlgItem(GetSafeHwnd(), id)) ::EnableWindow(item, TRUE);
+  return true;
+}
+
+void Rec::OnChooseMovieFile() {
+  StopMonitoring();
+  char path[MAX_PATH] = "";
+  if (!m_pProjekt || m_pProjekt->pi_Type != PROJEKT_MOVIE) {
+    char folder[MAX_PATH] = "";
+    GetProgramFolder(kFolderMovie, nullptr, folder, sizeof(folder), 0);
+    char fileName[MAX_PATH];
+    std::snprintf(fileName, sizeof(fileName), "%s", RecordArrangementFileName);
+    if (ShowTitledFileDialog(path, kRecordFileTitle, folder, fileName, kMovieFilter, FALSE, OFN_HIDEREADONLY) == 1) {
+      SetProgramFolder(kFolderMovie, nullptr, folder);
+      std::snprintf(RecordArrangementFileName, sizeof(RecordArrangementFileName), "%s", fileName);
+      SetItemText(kMoviePathId, path);
+      Unit()->aiu_Arrangement = nullptr;
+      for (int id : {kMonoId, kStereoId, kTwoTracksId, kHdModeId, kRamModeId})
+        if (HWND item = ::GetDlgItem(GetSafeHwnd(), id)) ::EnableWindow(item, TRUE);
+    }
+  } else {
+    char folder[MAX_PATH], fileName[MAX_PATH];
+    std::snprintf(folder, sizeof(folder), "%s", m_pProjekt->pi_DirName);
+    std::snprintf(fileName, sizeof(fileName), "%s", m_pProjekt->pi_FileName);
+    if (ShowTitledFileDialog(path, kRecordFileTitle, folder, fileName, kMovieFilter, FALSE, OFN_HIDEREADONLY) == 1) {
+      SetItemText(kMoviePathId, path);
+      // The takes may go beside the movie.
+      if (AskTwoChoices("Change the Directory for HD-Wave Projects?", kContinueButton, kCancelButton) == 1) {
+        SetProgramFolder(kFolderCapture, nullptr, m_pProjekt->pi_DirName);
+        UpdatePathDisplays();
+      }
+    }
+  }
+  StartMonitoring();
+}
+
 int Rec::AskKeepTake(ProjektInfo* /*projekt*/, int kind) {
   EnableWindow(FALSE);
   int answer;
@@ -387,6 +605,8 @@ int Rec::AskKeepTake(ProjektInfo* /*projekt*/, int kind) {
 
 void Rec::StopRecording() {
   AudioInputUnit* unit = Unit();
+  SyncArmed = false;
+  m_WaitingForSync = false;
   if (IsMonitoring) {
     IsMonitoring = false;
     StopAIU(unit);
@@ -415,6 +635,7 @@ void Rec::StopRecording() {
       keep = AskKeepTake(GetRecordingProjekt(unit), 2);
     }
     FinishTake(unit, keep, 1);
+    if (keep == 1) RecordAudioCD = false;
     unit->aiu_InUse = 0;
   }
   CloseAIU(unit);
@@ -578,8 +799,11 @@ void Rec::UpdateRecordDisplays() {
     SetItemText(kCapacityId, text);
   }
   const double ratio = ResampleRatio > 0 ? ResampleRatio : 1.0;
-  int64_t remaining = static_cast<int64_t>(2147483647LL / frameBytes / ratio) * 1000 / std::max(1, m_nSampleRate) -
-                      m_ElapsedMs;
+  // A wave file holds at most 2 GB: what the target held before the
+  // recording counts against it.
+  const double frames = static_cast<double>(2147483647LL / frameBytes) / ratio -
+                        static_cast<double>(m_nRecordStartByte / frameBytes);
+  int64_t remaining = static_cast<int64_t>(frames * 1000.0 / std::max(1, m_nSampleRate)) - m_ElapsedMs;
   if (capacity >= 0) remaining = std::min(remaining, capacityMs);
   if (IsDlgButtonChecked(kMaxTimeCheckId) == BST_CHECKED) remaining = std::min(remaining, MaxRecordTimeMs - m_ElapsedMs);
   char time[32];
@@ -623,6 +847,16 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
     const LRESULT selection = ::SendMessage(::GetDlgItem(GetSafeHwnd(), kDeviceId), CB_GETCURSEL, 0, 0);
     if (selection >= 0) ProgramSettings.RecordDevice = static_cast<int32_t>(selection);
     UpdateFormatControls();
+    return TRUE;
+  }
+  if (id == kChooseFileId && code == BN_CLICKED) {
+    StopMonitoring();
+    ChooseRecordFileName();
+    StartMonitoring();
+    return TRUE;
+  }
+  if (id == kChooseMovieId && code == BN_CLICKED) {
+    OnChooseMovieFile();
     return TRUE;
   }
   if (id == kCapsId && code == BN_CLICKED) {
@@ -673,8 +907,23 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void Rec::OnOK() {
+  m_pLastMark = nullptr;
+  m_nShownPeak[0] = m_nShownPeak[1] = 0;
   StopRecording();
+  for (int id : {kMonoId, 194, kHdModeId, kPlaybackWhileRecordingId})
+    if (HWND item = ::GetDlgItem(GetSafeHwnd(), id)) ::EnableWindow(item, TRUE);
+  // The channel mode as the buttons show it (the later one wins).
+  if (IsDlgButtonChecked(kTwoTracksId) == BST_CHECKED) m_nChannelMode = RECORD_CHANNELS_TWO_TRACKS;
+  if (IsDlgButtonChecked(kStereoId) == BST_CHECKED) m_nChannelMode = RECORD_CHANNELS_STEREO;
+  if (IsDlgButtonChecked(kMonoId) == BST_CHECKED) m_nChannelMode = RECORD_CHANNELS_MONO;
+  RECT frame{};
+  if (::GetWindowRect(GetSafeHwnd(), &frame)) RecordWindowCorner = POINT{frame.left, frame.top};
   KillTimer(kDisplayTimer);
+  ProgramSettings.RecordMono = m_nChannelMode;
+  if (m_nRecordMode >= 0) ProgramSettings.RecordHD = m_nRecordMode;
+  InitialSettings.recordSamplingRate = m_nRateIndex;
+  g_savedRate = m_nSampleRate;
+  if (InitialSettings.flags & OPTION_RESAMPLE_TO_44K) SpeedFactor = 1.0;
   DestroyWindow();
 }
 
@@ -725,6 +974,7 @@ void CRecordPirv::OnRecord() {
 
 void CRecordPirv::OnStop() {
   m_bStopping = true;
+  MCI::Stop();
   m_StopReason = STOP_BY_USER;
   Rec::OnStop();
   m_StopReason = STOP_NONE;
@@ -735,6 +985,8 @@ void CRecordPirv::OnStop() {
 void CRecordPirv::StopRecording() { Rec::StopRecording(); }
 
 void CRecordPirv::OnOK() {
+  MCI::Stop();
+  RecordAudioCD = false;
   if (IsRecording) {
     OnStop();
     return;
@@ -743,6 +995,8 @@ void CRecordPirv::OnOK() {
 }
 
 void CRecordPirv::OnCancel() {
+  MCI::Stop();
+  RecordAudioCD = false;
   if (IsRecording) {
     OnStop();
     return;
@@ -762,6 +1016,66 @@ void CRecordPirv::OnCancel() {
     take->pi_Size = 0;
   }
   Rec::OnCancel();
+}
+
+BOOL CRecordPirv::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (id == static_cast<UINT>(kDeviceMenuId) && HIWORD(wParam) == BN_CLICKED) {
+    ShowDeviceMenu();
+    return TRUE;
+  }
+  if (id >= kFirstDeviceCommand && id <= kFirstDeviceCommand + 30 && HIWORD(wParam) == 0) {
+    OnDeviceChosen(id);
+    return TRUE;
+  }
+  return Rec::OnCommand(wParam, lParam);
+}
+
+void CRecordPirv::ShowDeviceMenu() {
+  const HWND w = GetSafeHwnd();
+  HWND combo = ::GetDlgItem(w, kDeviceId);
+  HWND button = ::GetDlgItem(w, kDeviceMenuId);
+  if (!combo || !button) return;
+  TW_Menu menu;
+  menu.LoadColors();
+  menu.BuildFromResource(791, 6, TWM_DEFAULTFLAGS);
+  LOGFONT font{};
+  font.lfHeight = -11;
+  font.lfWeight = 400;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfOutPrecision = OUT_STRING_PRECIS;
+  font.lfClipPrecision = CLIP_STROKE_PRECIS;
+  font.lfQuality = 4;
+  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "Arial");
+  menu.SetLogFont(font);
+  menu.SetFontSizes(11, 11);
+  const LRESULT count = std::min<LRESULT>(::SendMessage(combo, CB_GETCOUNT, 0, 0), kMaxMenuDevices);
+  const LRESULT selected = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char name[256] = {};
+    if (::SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof(name)))
+      ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+    menu.AppendTextItem(kFirstDeviceCommand + static_cast<UINT>(i), name, i == selected ? MF_CHECKED : 0);
+  }
+  if (count <= 0) return;
+  RECT at{};
+  ::GetWindowRect(button, &at);
+  const UINT command = static_cast<UINT>(::TrackPopupMenu(menu.GetSafeHmenu(), TPM_LEFTALIGN | TPM_LEFTBUTTON |
+                                                                                   TPM_RETURNCMD,
+                                                          at.left, at.bottom - 3, 0, w, nullptr));
+  if (command) OnDeviceChosen(command);
+}
+
+void CRecordPirv::OnDeviceChosen(UINT command) {
+  const bool monitoring = IsMonitoring;
+  StopRecording();
+  StopMonitoring();
+  ProgramSettings.RecordDevice = static_cast<int32_t>(command - kFirstDeviceCommand);
+  if (HWND combo = ::GetDlgItem(GetSafeHwnd(), kDeviceId))
+    ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(ProgramSettings.RecordDevice), 0);
+  UpdateFormatControls();
+  if (monitoring) OnMonitor();
 }
 
 // --- the window ---

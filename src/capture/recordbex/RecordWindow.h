@@ -53,6 +53,16 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   // Playback while recording (option 0x200) and the option it excludes.
   static constexpr int kPlaybackWhileRecordingId = 308;
   static constexpr int kPlaybackAlternativeId = 312;
+  // Record into the movie (option 0x400), the movie's path and its chooser,
+  // the record file's chooser.
+  static constexpr int kIntoMovieId = 309;
+  static constexpr int kMoviePathId = 310;
+  static constexpr int kChooseMovieId = 311;
+  static constexpr int kChooseFileId = 314;
+  // The input device menu's button and its first command (one per device).
+  static constexpr int kDeviceMenuId = 399;
+  static constexpr UINT kFirstDeviceCommand = 32820;
+  static constexpr int kMaxMenuDevices = 31;
   // The rate buttons of rate indexes 0..7.
   static const int kRateButtons[8];
 
@@ -74,6 +84,16 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   void ShowRecordTime();
   // 0 delete, 1 keep, 3 retry.
   int AskKeepTake(ProjektInfo* projekt, int kind);
+  // The target's format differs from the recording's: whether only the 0x20
+  // option differs (a question offers a new file otherwise).
+  bool AskModeChange(ProjektInfo* projekt, uint32_t requestedFlags) override;
+  // The record file's name (HD: a wave file, RAM: a RAM project); false when
+  // the user cancelled.
+  bool ChooseRecordFileName();
+  void OnChooseMovieFile();
+  // A recording armed for an external sync starts: the Record command from
+  // the point where it would have armed. Nothing happens when none is armed.
+  void StartArmedRecording();
   void OnMarkCursor();
   void OnMarkNameEdited();
   void OnCustomRateEdited();
@@ -91,6 +111,9 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   int32_t m_nRecordMode = -1;  // 0 HD project, 1 RAM project
   ProjektInfo* m_pProjekt = nullptr;  // the project the window records for
   int16_t m_nShownPeak[2] = {0, 0};
+  // Where the recording's samples began in the target's file (bytes): the
+  // file's size limit leaves the rest to record.
+  int64_t m_nRecordStartByte = 0;
 
  protected:
   void OnTimer(UINT_PTR id);
@@ -104,6 +127,9 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   virtual const char* SkinFileName() const { return "CAudioRecordWindow.ini"; }
   virtual const char* TitleControlName() const { return "IDC_TITLE_CAPTION"; }
   bool m_bSkinLoaded = false;
+  // The recording start after the overwrite question and the sync arming.
+  void StartRecordingNow();
+  void UpdatePathDisplays();
   bool m_bFirstTick = true;
   MarkerListEntry* m_pLastMark = nullptr;
   bool m_bMaxTimePosted = false;
@@ -140,6 +166,11 @@ class CRecordPirv : public Rec {
   void StopRecording() override;
   void OnOK() override;
   void OnCancel() override;
+
+  // The input device menu under control 399; the device chosen from it.
+  void ShowDeviceMenu();
+  void OnDeviceChosen(UINT command);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   ProjektInfo* m_pShownProjekt = nullptr;
   PlayListEntry* m_pLastInserted = nullptr;
@@ -180,6 +211,22 @@ extern PlayListEntry* LastInsertedTakeObject;
 
 // The longest recording with the maximum time switched on (ms, at least 1000).
 extern int64_t MaxRecordTimeMs;
+
+// A recording waits for the external sync (set by Record, cleared by the
+// stop).
+extern bool SyncArmed;
+// The program's audio-CD flag: the CD track plays into the recording (it
+// starts with the recording, a kept take clears the flag).
+extern bool RecordAudioCD;
+// The window's place: its top-left corner once it was placed.
+extern POINT RecordWindowCorner;
+extern int32_t RecordWindowPlaced;
+// Track flags of a movie's tracks the recording reads: armed for
+// recording, and recording into a RAM project.
+constexpr uint32_t kTrackRecordArmed = 0x100;
+constexpr uint32_t kTrackRecordRam = 0x20000000;
+// The record mode for the project: 0 HD project, 1 RAM project.
+int32_t GetProjektRecordMode(ProjektInfo* projekt);
 
 // Whether monitoring runs again when the window next allows it.
 extern bool ResumeMonitoring;
