@@ -212,6 +212,7 @@ BOOL Rec::OnInitDialog() {
   FormatTimeCode(maximum, sizeof(maximum), MaxRecordTimeMs);
   SetItemText(kMaxTimeId, maximum);
   UpdateFormatControls();
+  ShowMoviePath();
   UpdateRecordDisplays();
   return TRUE;
 }
@@ -396,8 +397,9 @@ void Rec::StartRecordingNow() {
   if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MEDIA && !unit->aiu_Projekt[0]) unit->aiu_Projekt[0] = m_pProjekt;
   unit->aiu_Used[0] = 1;
   unit->aiu_Used[1] = m_nTrackCount > 1 ? 1 : 0;
+  const bool nothingToRecordInto = !m_pProjekt && !unit->aiu_Projekt[0];
   if (!PrepareRecordingTargets(unit, 0, m_pProjekt ? m_pProjekt : unit->aiu_Projekt[0])) {
-    if (!m_pProjekt && !unit->aiu_Projekt[0]) ShowMessage("There is no project to record into.");
+    if (nothingToRecordInto) ShowMessage("There is no project to record into.");
     StopAIU(unit);
     CloseAIU(unit);
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kMonitorId), TRUE);
@@ -503,12 +505,20 @@ bool Rec::AskModeChange(ProjektInfo* projekt, uint32_t requestedFlags) {
 void Rec::UpdatePathDisplays() {
   const std::string base = BaseName(RecordFileName);
   SetItemText(kFileId, (CaptureFolder() + base + (m_nRecordMode == 1 ? ".RAP" : ".WAV")).c_str());
-  char movies[MAX_PATH] = "";
-  GetProgramFolder(kFolderMovie, nullptr, movies, sizeof(movies), 0);
-  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE)
-    SetItemText(kMoviePathId, (std::string(m_pProjekt->pi_DirName) + m_pProjekt->pi_FileName).c_str());
-  else
-    SetItemText(kMoviePathId, (std::string(movies) + RecordArrangementFileName).c_str());
+}
+
+void Rec::ShowMoviePath() {
+  std::string path;
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) {
+    path = m_pProjekt->pi_DirName;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += m_pProjekt->pi_FileName;
+  } else {
+    char movies[MAX_PATH] = "";
+    GetProgramFolder(kFolderMovie, nullptr, movies, sizeof(movies), 0);
+    path = std::string(movies) + RecordArrangementFileName;
+  }
+  SetItemText(kMoviePathId, path.c_str());
 }
 
 bool Rec::ChooseRecordFileName() {
@@ -736,10 +746,7 @@ void Rec::UpdateFormatControls() {
   CheckDlgButton(kMonoId, m_nChannelMode == RECORD_CHANNELS_MONO ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kStereoId, m_nChannelMode == RECORD_CHANNELS_STEREO ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kTwoTracksId, BST_UNCHECKED);
-  char name[MAX_PATH] = "";
-  std::snprintf(name, sizeof(name), "%s", RecordFileName[0] ? RecordFileName : "NEW1");
-  if (char* dot = std::strrchr(name, '.')) *dot = '\0';
-  SetItemText(kFileId, (CaptureFolder() + name + ".WAV").c_str());
+  UpdatePathDisplays();
   WAVEINCAPS caps{};
   if (waveInGetDevCaps(static_cast<UINT_PTR>(ProgramSettings.RecordDevice), &caps, sizeof(caps)) == MMSYSERR_NOERROR)
     SetItemText(kDeviceNameId, caps.szPname);
@@ -969,6 +976,11 @@ void CRecordPirv::OnRecord() {
   }
   m_pLastInserted = nullptr;
   Rec::OnRecord();
+  if (IsRecording) OnRecordingStateChanged(1);
+}
+
+void CRecordPirv::StartArmedRecording() {
+  Rec::StartArmedRecording();
   if (IsRecording) OnRecordingStateChanged(1);
 }
 

@@ -93,7 +93,7 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   void OnChooseMovieFile();
   // A recording armed for an external sync starts: the Record command from
   // the point where it would have armed. Nothing happens when none is armed.
-  void StartArmedRecording();
+  virtual void StartArmedRecording();
   void OnMarkCursor();
   void OnMarkNameEdited();
   void OnCustomRateEdited();
@@ -129,7 +129,9 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   bool m_bSkinLoaded = false;
   // The recording start after the overwrite question and the sync arming.
   void StartRecordingNow();
+  // 313 the record file's path (".WAV" for HD), 310 the movie's.
   void UpdatePathDisplays();
+  void ShowMoviePath();
   bool m_bFirstTick = true;
   MarkerListEntry* m_pLastMark = nullptr;
   bool m_bMaxTimePosted = false;
@@ -163,6 +165,7 @@ class CRecordPirv : public Rec {
 
   void OnRecord() override;
   void OnStop() override;
+  void StartArmedRecording() override;
   void StopRecording() override;
   void OnOK() override;
   void OnCancel() override;

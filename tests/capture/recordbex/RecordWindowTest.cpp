@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@
 #include "support/Deadline.h"
 #include "audio/TestWindowClass.h"
 #include "support/TestSupport.h"
+#include "core/events/PositionShown.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menus.h"
 
 namespace {
 
@@ -530,6 +534,281 @@ TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   StopPlayback(0);
   EXPECT_FALSE(PlaybackIsPlaying.load());
   PlaybackServiceSlot().Exchange(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A control of a layout that holds it (this window's template does not):
+// a push button of that id on the window.
+HWND AddButton(int id, const char* text) {
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  return CreateWindow("Button", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 4, 4, 60, 14, w,
+                      reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+}
+
+// The format and the place confirmed with OK come back with the next window;
+// the first window stands at the bottom right of the work area.
+TEST_F(RecordWindowTest, TheFormatAndPlaceConfirmedLastComeBack) {
+  const int32_t savedIndex = InitialSettings.recordSamplingRate;
+  const int32_t savedMono = ProgramSettings.RecordMono;
+  const int32_t savedHd = ProgramSettings.RecordHD;
+  InitialSettings.recordSamplingRate = 0;  // 22050 Hz
+  ProgramSettings.RecordMono = RECORD_CHANNELS_MONO;
+  ProgramSettings.RecordHD = 1;  // RAM project
+  RecordWindowPlaced = 0;
+  OpenRecordWindow(nullptr);
+  JxPumpMessages();
+  HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  EXPECT_EQ("22.050 kHz Mono", Text(Rec::kFormatId));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, Rec::kRamModeId));
+  RECT work{}, at{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  GetWindowRect(w, &at);
+  EXPECT_EQ(work.right - 30, at.right);
+  EXPECT_EQ(work.bottom - 30, at.bottom);
+  Click(194);
+  Click(Rec::kStereoId);
+  Click(Rec::kHdModeId);
+  SetWindowPos(w, nullptr, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessage(w, WM_COMMAND, IDOK, 0);
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, CurrentRecordWindow());
+  EXPECT_EQ(3, InitialSettings.recordSamplingRate);
+  EXPECT_EQ(RECORD_CHANNELS_STEREO, ProgramSettings.RecordMono);
+  EXPECT_EQ(0, ProgramSettings.RecordHD);
+  OpenRecordWindow(nullptr);
+  JxPumpMessages();
+  w = CurrentRecordWindow()->GetSafeHwnd();
+  EXPECT_EQ("48.0 kHz Stereo", Text(Rec::kFormatId));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, Rec::kHdModeId));
+  GetWindowRect(w, &at);
+  EXPECT_EQ(100, at.left);
+  EXPECT_EQ(120, at.top);
+  // The rate of this run goes back to 44.1 kHz for the tests after this one.
+  Click(195);
+  SendMessage(w, WM_COMMAND, IDOK, 0);
+  JxPumpMessages();
+  InitialSettings.recordSamplingRate = savedIndex;
+  ProgramSettings.RecordMono = savedMono;
+  ProgramSettings.RecordHD = savedHd;
+}
+
+// A media project recorded as an HD project, recorded into as a RAM
+// project: the question offers a new file and "New file" opens the record
+// file chooser, whose choice names the next recording's file.
+TEST_F(RecordWindowTest, RecordingIntoAProjectOfAnotherModeOffersANewFile) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "Voice.HDP";
+  params.npp_DirName = folder_.c_str();
+  params.npp_SampleRate = 44100;
+  params.npp_Sample.sp_Length = 0;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_WAVE | SF_STEREO;
+  ProjektInfo* voice = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_TRUE(voice);
+  OpenRecordWindow(voice);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, Rec::kHdModeId)) << "the project's own mode";
+  Click(Rec::kRamModeId);
+  for (int answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    requesters_.Clear();
+    JxClearFileDialogLog();
+    requesters_.QueueAnswer(answer);
+    const std::string chosen = folder_ + "/capture/Fresh.rap";
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {chosen}, 0}});
+    ASSERT_TRUE(Key('N'));
+    JxPumpMessages();
+    EXPECT_FALSE(IsRecording);
+    ASSERT_EQ(1u, requesters_.Shown().size());
+    EXPECT_NE(std::string::npos, requesters_.Shown()[0].text.find("Voice.HDP")) << requesters_.Shown()[0].text;
+    EXPECT_NE(std::string::npos, requesters_.Shown()[0].text.find("HD or RAM")) << requesters_.Shown()[0].text;
+    EXPECT_EQ((std::vector<std::string>{"New file", "Cancel"}), requesters_.Shown()[0].buttons);
+    const std::vector<JxFileDialogShown> dialogs = JxFileDialogLog();
+    if (answer == 2) {
+      EXPECT_TRUE(dialogs.empty());
+      JxScriptFileDialogAnswers({});
+      continue;
+    }
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_EQ("Name for recording wave file... ", dialogs[0].title);
+    EXPECT_STREQ("Fresh.RAP", RecordFileName);
+    EXPECT_EQ(folder_ + "/capture/Fresh.RAP", Text(Rec::kFileId));
+  }
+  EXPECT_FALSE(voice->pi_Flags & PF_RECORD_TARGET);
+}
+
+// The record file chooser of a layout with control 314: an existing wave
+// file is only taken after "Overwrite"; "Cancel" shows the chooser again.
+TEST_F(RecordWindowTest, TheRecordFileChooserAsksBeforeTakingAnExistingWaveFile) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(AddButton(Rec::kChooseFileId, "File..."));
+  const std::string existing = folder_ + "/capture/Old.WAV";
+  std::filesystem::create_directories(folder_ + "/capture");
+  std::ofstream(existing) << "RIFF";
+  JxClearFileDialogLog();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {existing}, 0}, JxFileDialogAnswer{true, {existing}, 0}});
+  requesters_.QueueAnswer(2);  // Cancel: the chooser again
+  requesters_.QueueAnswer(1);  // Overwrite
+  Click(Rec::kChooseFileId);
+  EXPECT_EQ(2u, JxFileDialogLog().size());
+  ASSERT_EQ(2u, requesters_.Shown().size());
+  EXPECT_NE(std::string::npos, requesters_.Shown()[0].text.find("already exists! Overwrite?"));
+  EXPECT_STREQ("Old.HDP", RecordFileName);
+  EXPECT_EQ(existing, Text(Rec::kFileId));
+  // Confirmed: Record asks no more.
+  requesters_.Clear();
+  requesters_.QueueAnswer(2);
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("Keep that take?", requesters_.Shown()[0].text);
+}
+
+// The movie chooser of a layout with 311, for a window on a movie: the path
+// shows in 310, and "Continue" puts the takes' folder beside the movie.
+TEST_F(RecordWindowTest, TheMovieChooserCanPutTheTakesBesideTheMovie) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(AddButton(Rec::kChooseMovieId, "Movie..."));
+  ASSERT_TRUE(AddButton(Rec::kMoviePathId, ""));
+  JxClearFileDialogLog();
+  const std::string chosen = folder_ + "/movie.lrf";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {chosen}, 0}});
+  requesters_.QueueAnswer(1);
+  Click(Rec::kChooseMovieId);
+  ASSERT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_EQ(std::string(movie_->pi_FileName), JxFileDialogLog()[0].file);
+  EXPECT_EQ(chosen, Text(Rec::kMoviePathId));
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("Change the Directory for HD-Wave Projects?", requesters_.Shown()[0].text);
+  char capture[MAX_PATH] = "";
+  GetProgramFolder(kFolderCapture, nullptr, capture, sizeof(capture), 0);
+  EXPECT_EQ(0u, std::string(capture).find(movie_->pi_DirName)) << capture;
+  EXPECT_EQ(0u, Text(Rec::kFileId).find(movie_->pi_DirName)) << Text(Rec::kFileId);
+}
+
+// With an external sync the Record command only arms: "Waiting for Sync"
+// until the sync starts it; the first block clears the waiting and the stop
+// disarms.
+TEST_F(RecordWindowTest, AnExternalSyncArmsTheRecordingUntilItArrives) {
+  SyncFlags = 1;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(Key('N'));
+  JxPumpMessages();
+  EXPECT_FALSE(IsRecording);
+  EXPECT_TRUE(SyncArmed);
+  EXPECT_EQ("Waiting for Sync", Text(Rec::kElapsedId));
+  CurrentRecordWindow()->StartArmedRecording();
+  ASSERT_TRUE(IsRecording);
+  EXPECT_EQ("Waiting for Sync", Text(Rec::kElapsedId));
+  ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart > 0; }, [] { JxPumpMessages(); }));
+  EXPECT_FALSE(CurrentRecordWindow()->m_WaitingForSync);
+  EXPECT_NE("Waiting for Sync", Text(Rec::kElapsedId));
+  requesters_.QueueAnswer(2);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_FALSE(SyncArmed);
+  CurrentRecordWindow()->StartArmedRecording();
+  EXPECT_FALSE(IsRecording) << "nothing armed";
+  SyncFlags = 0;
+}
+
+// The input device menu of a layout with 399 lists the devices with the
+// chosen one checked; a choice switches the device, and monitoring runs on.
+TEST_F(RecordWindowTest, TheInputDeviceMenuSwitchesTheDeviceAndMonitoringRunsOn) {
+  const std::string infile = folder_ + "/line.raw";
+  JxWaveInUseConfiguration("pcm.line { type file slave.pcm { type null } file \"/dev/null\" infile \"" + infile +
+                               "\" format \"raw\" }\npcm.silent { type null }\n",
+                           {{"Line In", "line"}, {"Silence", "silent"}}, true);
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(AddButton(Rec::kDeviceMenuId, "v"));
+  Click(Rec::kMonitorId);
+  ASSERT_TRUE(IsMonitoring);
+  for (int pick : {1, 1}) {
+    std::vector<std::string> items;
+    std::vector<bool> checked;
+    const int32_t before = ProgramSettings.RecordDevice;
+    const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+    JxOnMenuIdle([&, w, pick](HWND) {
+      HMENU menu = JxTrackedMenu(w);
+      if (!menu || !items.empty()) return;
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        checked.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0);
+        items.push_back(std::to_string(GetMenuItemID(menu, i)));
+      }
+      for (int i = 0; i <= pick; ++i) {
+        JxInputKey(VK_DOWN, true, 0);
+        JxInputKey(VK_DOWN, false, 0);
+      }
+      JxInputKey(VK_RETURN, true, 0);
+      JxInputKey(VK_RETURN, false, 0);
+    });
+    Click(Rec::kDeviceMenuId);
+    JxOnMenuIdle(nullptr);
+    ASSERT_EQ((std::vector<std::string>{"32820", "32821"}), items);
+    EXPECT_EQ((std::vector<bool>{before == 0, before == 1}), checked) << "the device chosen before is checked";
+    EXPECT_EQ(pick, ProgramSettings.RecordDevice);
+    EXPECT_TRUE(IsMonitoring) << "the same device again: monitoring restarts";
+  }
+  Click(Rec::kMonitorId);
+  EXPECT_FALSE(IsMonitoring);
+}
+
+// While recording into the movie its position displays follow the
+// recording: the record start plus the frames recorded.
+TEST_F(RecordWindowTest, TheMoviesPositionFollowsTheRecording) {
+  InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
+  std::vector<int32_t> shown;
+  events::Subscription heard = events::OnPositionShown().Subscribe([&](const PositionShown& p) {
+    if (p.project == movie_ && IsRecording) shown.push_back(p.position);
+  });
+  movie_->pi_RangeInfo.ri_Left = 1000;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 3 * 4096; },
+                                [] { JxPumpMessages(); }));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(1000 + 4096, shown.front());
+  EXPECT_EQ(1000 + AudioInputUnits[0].aiu_FramesSinceStart, shown.back());
+  requesters_.QueueAnswer(2);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+}
+
+// The time left counts what the target's file held before the recording:
+// a gigabyte already in it leaves a gigabyte's time less.
+TEST_F(RecordWindowTest, TheTimeLeftCountsWhatTheFileHeldBefore) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  Rec* window = CurrentRecordWindow();
+  const auto seconds = [&] {
+    int h = -1, m = -1, sec = -1, f = -1;
+    if (std::sscanf(Text(Rec::kRemainingId).c_str(), "%d:%d:%d:%d", &h, &m, &sec, &f) != 4) return -1L;
+    return static_cast<long>(h) * 3600 + m * 60 + sec;
+  };
+  window->m_nRecordMode = 0;
+  window->m_nRecordStartByte = 0;
+  window->UpdateRecordDisplays();
+  const long whole = seconds();
+  const long rate = window->m_nSampleRate;
+  EXPECT_NEAR(2147483647L / 4 / rate, whole, 1);
+  window->m_nRecordStartByte = 1000000000;
+  window->UpdateRecordDisplays();
+  EXPECT_NEAR(whole - 1000000000L / 4 / rate, seconds(), 1);
+  window->m_nRecordStartByte = 0;
 }
 
 }  // namespace
