@@ -20,6 +20,10 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "capture/recordbex/RecordTakes.h"
+#include "arranger/dialogs/DialogTrackViews.h"
+#include "arranger/geometry/ZoomScroll.h"
+#include "arranger/input/ArrangerGestures.h"
+#include "audiofx/proc/OfflineAudio.h"
 #include "core/log/PlaybackValues.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/DiagnosticOutput.h"
@@ -623,6 +627,7 @@ void Rec::StopRecording() {
     CloseAIU(unit);
   }
   const bool recorded = IsRecording || (unit->aiu_StateBits & AIU_PREPARED_FOR_RECORDING);
+  m_bTakeFinished = recorded;
   if (IsRecording) {
     IsRecording = false;
     StopAIU(unit);
@@ -944,6 +949,13 @@ void Rec::OnCancel() {
 
 IMPLEMENT_DYNAMIC(CRecordPirv, Rec)
 
+BEGIN_MESSAGE_MAP(CRecordPirv, Rec)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
 CRecordPirv::CRecordPirv(CWnd* parent, UINT templateId) : Rec(parent, templateId) {}
 
 CRecordPirv::~CRecordPirv() {
@@ -975,6 +987,11 @@ void CRecordPirv::OnRecord() {
     UpdateFormatControls();
   }
   m_pLastInserted = nullptr;
+  m_nSavedPlayMode = -1;
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) {
+    m_nSavedPlayMode = m_pProjekt->pi_PlaySwitches;
+    if (InitialSettings.flags & 0x200u) m_pProjekt->pi_PlaySwitches = 8;
+  }
   Rec::OnRecord();
   if (IsRecording) OnRecordingStateChanged(1);
 }
@@ -994,7 +1011,73 @@ void CRecordPirv::OnStop() {
   m_bStopping = false;
 }
 
-void CRecordPirv::StopRecording() { Rec::StopRecording(); }
+void CRecordPirv::StopRecording() {
+  if (m_nSavedPlayMode >= 0 && m_pProjekt) m_pProjekt->pi_PlaySwitches = static_cast<uint32_t>(m_nSavedPlayMode);
+  m_nSavedPlayMode = -1;
+  m_bTakeFinished = false;
+  Rec::StopRecording();
+  // The take in the waveform view of a layout that has one.
+  if (m_bTakeFinished && ::GetDlgItem(GetSafeHwnd(), kWaveViewId) && Unit()->aiu_Projekt[0])
+    ShowTake(Unit()->aiu_Projekt[0]);
+}
+
+void CRecordPirv::ShowTake(ProjektInfo* take) {
+  m_pShownProjekt = take;
+  if (!take) return;
+  take->pi_Flags |= 0x1000000u;
+  const CursorPosition start{0, nullptr};
+  const CursorPosition end{take->pi_Size, nullptr};
+  if (MarkerListEntry* mark = NewCursorEntry(take, MARKER_START, &start, nullptr)) mark->mle_Flags |= 0x200u;
+  if (MarkerListEntry* mark = NewCursorEntry(take, MARKER_END, &end, nullptr)) mark->mle_Flags |= 0x200u;
+  take->pi_RangeInfo.ri_Left = 0;
+  take->pi_RangeInfo.ri_Right = take->pi_Size;
+  RedrawShownTake();
+}
+
+void CRecordPirv::RedrawShownTake() {
+  if (m_pShownProjekt && GetSafeHwnd()) DrawRecordDialogTracks(m_pShownProjekt, this);
+}
+
+void CRecordPirv::OnPaint() {
+  CWnd::OnPaint();
+  RedrawShownTake();
+}
+
+void CRecordPirv::OnLButtonDown(UINT flags, CPoint point) {
+  if (m_pShownProjekt) {
+    ::SetCapture(GetSafeHwnd());
+    ArrangerMouseDown(m_pShownProjekt, point.x, point.y, flags);
+    RedrawShownTake();
+  }
+  Rec::OnLButtonDown(flags, point);
+}
+
+void CRecordPirv::OnLButtonUp(UINT flags, CPoint point) {
+  if (m_pShownProjekt) {
+    if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
+    ArrangerMouseUp(m_pShownProjekt, point.x, point.y, flags);
+    RedrawShownTake();
+    if (m_pLastInserted && m_pProjekt) views::RedrawProjektViews(m_pProjekt, 1);
+  }
+  Rec::OnLButtonUp(flags, point);
+}
+
+void CRecordPirv::OnMouseMove(UINT flags, CPoint point) {
+  if (m_pShownProjekt && ::GetCapture() == GetSafeHwnd()) {
+    ArrangerMouseMove(m_pShownProjekt, point.x, point.y, flags);
+    RedrawShownTake();
+  }
+  Rec::OnMouseMove(flags, point);
+}
+
+void CRecordPirv::TogglePlayback(ProjektInfo* projekt, bool /*directStart*/) {
+  if (playback::IsPlaying(nullptr) || !projekt) {
+    StopPlayback(1);
+    return;
+  }
+  projekt->pi_PlaySwitches &= ~0x40u;
+  StartPlayback(projekt, 0, 0);
+}
 
 void CRecordPirv::OnOK() {
   MCI::Stop();
@@ -1035,6 +1118,43 @@ BOOL CRecordPirv::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (id == static_cast<UINT>(kDeviceMenuId) && HIWORD(wParam) == BN_CLICKED) {
     ShowDeviceMenu();
     return TRUE;
+  }
+  if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 0) {
+    switch (id) {
+      case 447:
+        TogglePlayback(m_pProjekt, true);
+        return TRUE;
+      case 448:
+        TogglePlayback(m_pShownProjekt, false);
+        return TRUE;
+      case 449:
+        if (m_pShownProjekt) {
+          // The level of the whole take, its range kept.
+          const RangeInfo saved = m_pShownProjekt->pi_RangeInfo;
+          m_pShownProjekt->pi_RangeInfo.ri_Left = 0;
+          m_pShownProjekt->pi_RangeInfo.ri_Right = m_pShownProjekt->pi_Size;
+          FindMaxLevelOfAllTracks(m_pShownProjekt);
+          m_pShownProjekt->pi_RangeInfo = saved;
+          RedrawShownTake();
+          if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE && m_pLastInserted) {
+            m_pLastInserted->ple_Flags |= 0x800u;
+            views::RedrawProjektViews(m_pProjekt, 1);
+          }
+        }
+        return TRUE;
+      case 450:
+      case 451:
+        if (m_pShownProjekt) {
+          if (id == 450)
+            ZoomInActiveView(m_pShownProjekt, false);
+          else
+            ZoomOutActiveView(m_pShownProjekt, false);
+          RedrawShownTake();
+        }
+        return TRUE;
+      default:
+        break;
+    }
   }
   if (id >= kFirstDeviceCommand && id <= kFirstDeviceCommand + 30 && HIWORD(wParam) == 0) {
     OnDeviceChosen(id);

@@ -127,6 +127,8 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   virtual const char* SkinFileName() const { return "CAudioRecordWindow.ini"; }
   virtual const char* TitleControlName() const { return "IDC_TITLE_CAPTION"; }
   bool m_bSkinLoaded = false;
+  // The last stop finished a take (kept or not).
+  bool m_bTakeFinished = false;
   // The recording start after the overwrite question and the sync arming.
   void StartRecordingNow();
   // 313 the record file's path (".WAV" for HD), 310 the movie's.
@@ -175,9 +177,27 @@ class CRecordPirv : public Rec {
   void OnDeviceChosen(UINT command);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+  // The take shown in the waveform view (control 854): whole, between a
+  // start and an end marker, as its range.
+  static constexpr int kWaveViewId = 854;
+  void ShowTake(ProjektInfo* take);
+  void RedrawShownTake();
+
   ProjektInfo* m_pShownProjekt = nullptr;
   PlayListEntry* m_pLastInserted = nullptr;
   bool m_bStopping = false;
+  // The movie's play-mode word while a recording plays it (-1: none kept).
+  int64_t m_nSavedPlayMode = -1;
+
+ protected:
+  void OnPaint();
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  // Plays or stops the project (playback running, or nothing to play: stops).
+  void TogglePlayback(ProjektInfo* projekt, bool directStart);
+
+  DECLARE_MESSAGE_MAP()
 };
 
 class CAudioRecordWindow : public CRecordPirv {

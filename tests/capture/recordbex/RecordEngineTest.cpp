@@ -23,7 +23,9 @@
 #include "formats/support/FfmpegTool.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/ProgramBase.h"
+#include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
+#include "platform/win/Mmio.h"
 #include "core/system/Requesters.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/Markers.h"
@@ -754,6 +756,66 @@ TEST_F(RecordTakesTest, FreeRecordNamesCountOnInThreeDigits) {
     MakeFreeRecordFileName(speech, name, 1, 1);
     return std::filesystem::path(name).filename().string();
   }());
+}
+
+}  // namespace
+
+namespace {
+
+// While playback is engaged the samples go through the page writer: the
+// file holds the same samples, and a failing write is reported once and
+// marks the track while the recording goes on. Without playback a failing
+// write ends the recording.
+TEST_F(RecordEngineTest, WhilePlaybackIsEngagedThePageWriterWritesAndAFailedWriteDoesNotStop) {
+  struct Case {
+    const char* name;
+    uint32_t options;
+    bool failing;
+  };
+  for (const Case& c : {Case{"engaged", 0x200u, false}, Case{"engaged, failing", 0x200u, true},
+                        Case{"direct, failing", 0u, true}}) {
+    SCOPED_TRACE(c.name);
+    InitialSettings.flags = c.options;
+    window_.stops = 0;
+    requesters_.Clear();
+    AudioInputUnit* unit = &AudioInputUnits[0];
+    std::memset(unit, 0, sizeof(*unit));
+    const std::vector<int16_t> signal = Signal(1024 * 40);
+    UseInfile(signal, true);
+    ASSERT_TRUE(OpenAIU(unit, 44100, 16, RECORD_HD | RECORD_MONO, 1, 0, frame_, 1024, 4, true));
+    ProjektInfo* target = Target(unit, 0, false, std::string(c.failing ? "fail" : "good") + c.name[0] + ".HDP");
+    SampleInfo* track = unit->aiu_Track[0];
+    HMMIO original = track->si_Extension->fsi_File;
+    HMMIO readOnly = nullptr;
+    if (c.failing) {
+      readOnly = mmioOpen(track->si_Extension->fsi_Name, nullptr, MMIO_READ);
+      ASSERT_TRUE(readOnly);
+      track->si_Extension->fsi_File = readOnly;
+    }
+    RecordFrames(unit, 1024 * 8);
+    InitialSettings.flags = 0;
+    if (c.failing) {
+      track->si_Extension->fsi_File = original;
+      mmioClose(readOnly, 0);
+      EXPECT_EQ(1u, requesters_.Shown().size()) << "the write error, once";
+      if (c.options) {
+        EXPECT_EQ(0, window_.stops);
+        EXPECT_GE(unit->aiu_RunningLength[0], 1024 * 8) << "the recording went on";
+        EXPECT_TRUE(track->si_Flags2 & SI2_IO_ERROR);
+      } else {
+        EXPECT_EQ(1, window_.stops);
+        EXPECT_LT(unit->aiu_RunningLength[0], 1024 * 8);
+      }
+      track->si_Flags2 &= ~SI2_IO_ERROR;
+      continue;
+    }
+    EXPECT_EQ(0, window_.stops);
+    EXPECT_TRUE(requesters_.Shown().empty());
+    const int64_t frames = unit->aiu_RunningLength[0];
+    const std::vector<uint8_t> data = WaveData(FinishedWave(target, unit, 0), 1, 44100);
+    ASSERT_EQ(static_cast<size_t>(frames * 2), data.size());
+    EXPECT_EQ(0, std::memcmp(data.data(), signal.data(), data.size()));
+  }
 }
 
 }  // namespace
