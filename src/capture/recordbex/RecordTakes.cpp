@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "arranger/geometry/RangeEntries.h"
+#include "arranger/geometry/ViewGeometry.h"
 #include "capture/recordbex/RecordBex.h"
 #include "capture/recordbex/RecordWindow.h"
 #include "core/files/FileHandles.h"
@@ -396,6 +397,9 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
     if (unit->aiu_RecordFlags & RECORD_HD) SetSampleSizeAdd(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
     SetSampleSize(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
     projekt->pi_Size = end;
+    // Its views show the whole recording.
+    SetActiveViewFlags(projekt);
+    InitProjektViewGeometry(projekt);
     projekt->pi_RangeInfo.ri_Left = start;
     projekt->pi_RangeInfo.ri_Right = end;
     projekt->pi_Flags &= ~PF_RECORD_TARGET;

@@ -812,3 +812,49 @@ TEST_F(RecordWindowTest, TheTimeLeftCountsWhatTheFileHeldBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout with the waveform view (control 854): the kept take shows in it
+// whole, between its start and end markers and as its range; the view
+// zooms in and out, and the drawing follows.
+TEST_F(RecordWindowTest, TheKeptTakeShowsInTheWaveformViewAndZooms) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  CRecordPirv* window = CurrentRecordWindow();
+  const HWND view = CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 8, 200, 240, 60, window->GetSafeHwnd(),
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(CRecordPirv::kWaveViewId)), nullptr,
+                                 nullptr);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(nullptr, window->m_pShownProjekt);
+  RecordASecond(1);
+  ProjektInfo* take = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(take);
+  ASSERT_EQ(take, window->m_pShownProjekt);
+  EXPECT_EQ(0, take->pi_RangeInfo.ri_Left);
+  EXPECT_EQ(take->pi_Size, take->pi_RangeInfo.ri_Right);
+  bool start = false, end = false;
+  for (MinNode* node = FirstNode(&take->pi_CursorList); node; node = NextNode(node)) {
+    const auto* mark = reinterpret_cast<const MarkerListEntry*>(node);
+    if (!(mark->mle_Flags & 0x200u)) continue;
+    start |= mark->mle_Type == MARKER_START && mark->mle_StartSample == 0;
+    end |= mark->mle_Type == MARKER_END && mark->mle_StartSample == take->pi_Size;
+  }
+  EXPECT_TRUE(start);
+  EXPECT_TRUE(end);
+  const auto span = [&] {
+    const SampleInfoView& v = FirstTrack(take)->si_View[0];
+    return v.siv_EndSample - v.siv_StartSample;
+  };
+  const auto picture = [&] { return JxReadWindowPixels(window->GetSafeHwnd(), true).copy(8, 200, 240, 60); };
+  const int64_t whole = span();
+  const QImage before = picture();
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, 450, 0);
+  const int64_t in = span();
+  EXPECT_LT(in, whole);
+  EXPECT_NE(before, picture()) << "the view drew the zoomed take";
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, 451, 0);
+  EXPECT_GT(span(), in);
+}
+
+}  // namespace
