@@ -22,6 +22,7 @@
 #include "core/text/ResString.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/ImportMedia.h"
+#include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -240,6 +241,35 @@ bool PrepareRecordingTargets(AudioInputUnit* unit, int32_t /*unused*/, ProjektIn
   if (IntoMovie() && recordingProjekt->pi_Type == PROJEKT_MOVIE) {
     unit->aiu_Arrangement = recordingProjekt;
     unit->aiu_RecordStart = recordingProjekt->pi_RangeInfo.ri_Left;
+  } else if (IntoMovie() && !unit->aiu_Arrangement) {
+    // A movie of its own receives the takes, made as the new-window command
+    // makes one (with a window where the program has them).
+    char folder[MAX_PATH] = "";
+    GetProgramFolder(kFolderMovie, nullptr, folder, sizeof(folder), 0);
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MOVIE;
+    params.npp_TrackCount =
+        unit->aiu_TrackCount == 1 && !(unit->aiu_RecordFlags & RECORD_STEREO_ONE_TRACK) ? 2 : unit->aiu_TrackCount;
+    params.npp_DirName = folder;
+    params.npp_FileName = RecordArrangementFileName;
+    params.npp_SampleRate = rate;
+    params.npp_BPM = 120.0;
+    params.npp_Value = 384;
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY;
+    const InsertServices& insert = InsertServiceSlot().Get();
+    ProjektInfo* movie = insert.createProjektInNewWindow ? insert.createProjektInNewWindow(&params)
+                                                         : CreateProjekt(&params, 0);
+    if (!movie) {
+      ShowMessage("Cannot open new project");
+      return false;
+    }
+    movie->pi_Periods = rate;
+    movie->pi_Flags2 |= PF2_RECORD_WINDOW;
+    SetActiveViewFlags(movie);
+    InitProjektViewGeometry(movie);
+    unit->aiu_Arrangement = movie;
   }
   for (int32_t side = 0; side < 2; ++side) {
     if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;

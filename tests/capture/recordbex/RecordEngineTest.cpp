@@ -27,6 +27,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "platform/win/Mmio.h"
 #include "core/system/Requesters.h"
+#include "model/insert/InsertServices.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -816,6 +817,53 @@ TEST_F(RecordEngineTest, WhilePlaybackIsEngagedThePageWriterWritesAndAFailedWrit
     ASSERT_EQ(static_cast<size_t>(frames * 2), data.size());
     EXPECT_EQ(0, std::memcmp(data.data(), signal.data(), data.size()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+int g_moviesMade = 0;
+int32_t g_movieTracks = 0;
+std::string g_movieName;
+
+// Recording into the movie without one: a movie of its own, made by the
+// new-window command (two tracks for a mono recording), receives the take.
+TEST_F(RecordTakesTest, IntoTheMovieWithoutOneANewMovieReceivesTheTake) {
+  UseInfile(Signal(1024 * 64), true);
+  InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+  char savedMovies[MAX_PATH] = "";
+  GetProgramFolder(kFolderMovie, nullptr, savedMovies, sizeof(savedMovies), 0);
+  SetProgramFolder(kFolderMovie, nullptr, (folder_ + "/movies/").c_str());
+  std::snprintf(RecordArrangementFileName, sizeof(RecordArrangementFileName), "Voices.lrf");
+  g_moviesMade = 0;
+  const InsertServices saved = InsertServiceSlot().Get();
+  InsertServiceSlot().Update([](InsertServices& s) {
+    s.createProjektInNewWindow = [](NewProjektParams* params) {
+      ++g_moviesMade;
+      g_movieTracks = params->npp_TrackCount;
+      g_movieName = params->npp_FileName;
+      return CreateProjekt(params, 0);
+    };
+  });
+  RecordTake(2048, 1);
+  InsertServiceSlot().Exchange(saved);
+  ProjektInfo* movie = AudioInputUnits[0].aiu_Arrangement;
+  ASSERT_TRUE(movie);
+  projekts_.push_back(movie);
+  EXPECT_EQ(1, g_moviesMade);
+  EXPECT_EQ(2, g_movieTracks);
+  EXPECT_EQ("Voices.lrf", g_movieName);
+  EXPECT_EQ(PROJEKT_MOVIE, movie->pi_Type);
+  EXPECT_TRUE(movie->pi_Flags2 & PF2_RECORD_WINDOW);
+  EXPECT_EQ(44100, movie->pi_Periods);
+  bool placed = false;
+  for (MinNode* node = FirstNode(&movie->pi_SampleInfoList); node; node = NextNode(node))
+    for (PlayListEntry* object = FirstObject(TrackOfNode(node)); object; object = NextObject(object))
+      placed |= std::string(object->ple_Name) == "Take1";
+  EXPECT_TRUE(placed);
+  SetProgramFolder(kFolderMovie, nullptr, savedMovies);
+  std::snprintf(RecordArrangementFileName, sizeof(RecordArrangementFileName), "NEW.lrf");
 }
 
 }  // namespace
