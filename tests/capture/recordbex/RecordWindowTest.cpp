@@ -53,6 +53,8 @@
 #include "audio/TestWindowClass.h"
 #include "support/TestSupport.h"
 #include "core/events/PositionShown.h"
+#include "formats/audio/CDAudio.h"
+#include "formats/preview/CDPlayback.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 
@@ -855,6 +857,84 @@ TEST_F(RecordWindowTest, TheKeptTakeShowsInTheWaveformViewAndZooms) {
   EXPECT_NE(before, picture()) << "the view drew the zoomed take";
   SendMessage(window->GetSafeHwnd(), WM_COMMAND, 451, 0);
   EXPECT_GT(span(), in);
+}
+
+}  // namespace
+
+namespace {
+
+// The sound output of the CD playback: it counts the starts and stops.
+struct CDOutput {
+  static inline int starts = 0;
+  static inline int stops = 0;
+  static inline int mode = 0;
+  static inline char unit[64];
+  static PlayUnit* Start(PlayUnit*, int32_t playMode, int32_t, int32_t, int32_t, int64_t, void*, HWND) {
+    ++starts;
+    mode = playMode;
+    return reinterpret_cast<PlayUnit*>(unit);
+  }
+  static void Stop(PlayUnit*) { ++stops; }
+};
+
+// With the program's audio-CD flag the CD track plays into the recording:
+// it starts with the recording and stops with it; a kept take clears the
+// flag.
+TEST_F(RecordWindowTest, TheAudioCdStartsWithTheRecordingAndStopsWithIt) {
+  // One second of CD sound as the drive's only track.
+  const std::string wav = folder_ + "/cd.wav";
+  {
+    const uint32_t bytes = 44100 * 4;
+    std::vector<uint8_t> file(44 + bytes, 0);
+    auto put = [&](size_t at, uint32_t value, int size) {
+      for (int i = 0; i < size; ++i) file[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    std::memcpy(file.data(), "RIFF", 4);
+    put(4, 36 + bytes, 4);
+    std::memcpy(file.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 2, 2);
+    put(24, 44100, 4);
+    put(28, 44100 * 4, 4);
+    put(32, 4, 2);
+    put(34, 16, 2);
+    std::memcpy(file.data() + 36, "data", 4);
+    put(40, bytes, 4);
+    std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  CSimulatedCDDrive drive;
+  ASSERT_TRUE(drive.AddTrackFile(wav));
+  JxSetCDDrive(&drive);
+  DWORD first = 0, count = 0;
+  ASSERT_TRUE(drive.GetTrackExtent(1, &first, &count));
+  const std::string cda = folder_ + "/Track01.cda";
+  ASSERT_TRUE(JxWriteCDTrackFile(cda, JxCDTrackFile{1, 1, drive.GetVolumeSerial(), first, count}));
+  JxSoundOutputServices output;
+  output.startPreview = &CDOutput::Start;
+  output.stopPreview = &CDOutput::Stop;
+  const JxSoundOutputServices saved = SetSoundOutputServices(output);
+  // The track the user played last.
+  ASSERT_TRUE(PlayCDTrackMCI(cda.c_str()));
+  ASSERT_TRUE(MCI::Stop());
+  CDOutput::starts = CDOutput::stops = 0;
+
+  RecordAudioCD = true;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_EQ(1, CDOutput::starts);
+  EXPECT_EQ(JX_PLAYMODE_CD_AUDIO, CDOutput::mode);
+  EXPECT_EQ(0, CDOutput::stops);
+  requesters_.QueueAnswer(1);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_EQ(1, CDOutput::stops);
+  EXPECT_FALSE(RecordAudioCD) << "a kept take clears the flag";
+  SetSoundOutputServices(saved);
+  JxSetCDDrive(nullptr);
+  RecordAudioCD = false;
 }
 
 }  // namespace
