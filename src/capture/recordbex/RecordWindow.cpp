@@ -30,6 +30,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/edit/RangeEdits.h"
 #include "model/edit/SplitDelete.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
@@ -1086,6 +1087,19 @@ void CRecordPirv::OnOK() {
     OnStop();
     return;
   }
+  StopRecording();
+  // The take is kept as its range shows it; the object that placed it into
+  // the movie covers the whole cut recording.
+  if (ProjektInfo* take = m_pShownProjekt) {
+    PlayListEntry* object = m_pLastInserted ? m_pLastInserted : LastInsertedTakeObject;
+    if (ExtractRange(take) && object && object->ple_SourceSample) {
+      object->ple_StartSample = object->ple_OrigStartSample = 0;
+      object->ple_EndSample = object->ple_OrigEndSample = take->pi_Size;
+      object->ple_LoopStart = object->ple_OrigLoopStart = 0;
+      object->ple_LoopEnd = object->ple_OrigLoopEnd = take->pi_Size;
+      if (!(object->ple_SourceSample->si_Kind & SF_MIDI)) object->ple_Flags |= PLE_LOOPED;
+    }
+  }
   Rec::OnOK();
 }
 
@@ -1140,6 +1154,12 @@ BOOL CRecordPirv::OnCommand(WPARAM wParam, LPARAM lParam) {
             m_pLastInserted->ple_Flags |= 0x800u;
             views::RedrawProjektViews(m_pProjekt, 1);
           }
+        }
+        return TRUE;
+      case 315:
+        if (m_pShownProjekt) {
+          ExtractRange(m_pShownProjekt);
+          RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
         }
         return TRUE;
       case 450:

@@ -819,7 +819,8 @@ namespace {
 
 // A layout with the waveform view (control 854): the kept take shows in it
 // whole, between its start and end markers and as its range; the view
-// zooms in and out, and the drawing follows.
+// zooms in and out, and the drawing follows; while the movie's object plays
+// it, it is not cut.
 TEST_F(RecordWindowTest, TheKeptTakeShowsInTheWaveformViewAndZooms) {
   OpenRecordWindow(movie_);
   JxPumpMessages();
@@ -857,6 +858,44 @@ TEST_F(RecordWindowTest, TheKeptTakeShowsInTheWaveformViewAndZooms) {
   EXPECT_NE(before, picture()) << "the view drew the zoomed take";
   SendMessage(window->GetSafeHwnd(), WM_COMMAND, 451, 0);
   EXPECT_GT(span(), in);
+  // The movie's object plays all of the take: it is not cut.
+  const int32_t size = take->pi_Size;
+  take->pi_RangeInfo.ri_Left = 1000;
+  take->pi_RangeInfo.ri_Right = 21000;
+  requesters_.Clear();
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, 315, 0);
+  JxPumpMessages();
+  EXPECT_EQ(size, take->pi_Size);
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("Objects of a movie use the material before the range!", requesters_.Shown()[0].text);
+}
+
+// A take that no movie object plays (option 0x4 leaves it out of the movie)
+// is cut to its range in the view, and OK keeps it so.
+TEST_F(RecordWindowTest, ATakeOutsideTheMovieIsCutToItsRange) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  CRecordPirv* window = CurrentRecordWindow();
+  ASSERT_TRUE(CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 8, 200, 240, 60, window->GetSafeHwnd(),
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(CRecordPirv::kWaveViewId)), nullptr,
+                           nullptr));
+  InitialSettings.flags |= 0x4u;
+  RecordASecond(1);
+  ProjektInfo* take = window->m_pShownProjekt;
+  ASSERT_TRUE(take);
+  EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
+  take->pi_RangeInfo.ri_Left = 1000;
+  take->pi_RangeInfo.ri_Right = 21000;
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, 315, 0);
+  JxPumpMessages();
+  EXPECT_EQ(20000, take->pi_Size);
+  EXPECT_EQ(2 * 20000, FirstTrack(take)->si_Length) << "both channels of the stereo take";
+  take->pi_RangeInfo.ri_Left = 0;
+  take->pi_RangeInfo.ri_Right = 10000;
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, CurrentRecordWindow());
+  EXPECT_EQ(10000, take->pi_Size);
 }
 
 }  // namespace
