@@ -40,6 +40,26 @@ void RecordWindowShot(ShotFixture& f, ShotRun& run) {
   app.m_pMainWnd = nullptr;
 }
 
+// The recording window armed for an external sync: Record waits for it.
+void WaitingForSyncShot(ShotFixture& f, ShotRun& run) {
+  CWinApp app("SoundRecordingShots");
+  app.m_pMainWnd = &f.owner;
+  JxWaveInUseConfiguration("pcm.line { type null }\n", {{"Line In", "line"}}, false);
+  f.movie->pi_Periods = 44100;
+  SyncFlags = 1;
+  OpenRecordWindow(f.movie);
+  ASSERT_TRUE(CurrentRecordWindow());
+  JxPumpMessages();
+  ::SendMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, Rec::kRecordId, 0);
+  JxPumpMessages();
+  run.Grab(CurrentRecordWindow()->GetSafeHwnd());
+  CloseRecordWindowOfProjekt(nullptr);
+  JxPumpMessages();
+  SyncFlags = 0;
+  JxWaveInUseConfiguration("", {}, false);
+  app.m_pMainWnd = nullptr;
+}
+
 void CapsShot(ShotFixture& f, ShotRun& run) {
   JxWaveInUseConfiguration("pcm.line { type null }\n", {{"Line In", "line"}}, false);
   CWaveInCaps caps(&f.owner);
@@ -57,6 +77,8 @@ std::vector<Shot> SoundRecordingShotTable() {
        DecisionShot<CRecordDecisionDlg>},
       {"recording-disc-copy", "The disc copy assistant: copy, shrink or analog copy", DecisionShot<CCopyDecisionDlg>},
       {"recording-audio-window", "The audio recording window on a movie, before a recording", RecordWindowShot},
+      {"recording-waiting-for-sync", "The audio recording window armed, waiting for the external sync",
+       WaitingForSyncShot},
       {"recording-device-formats", "What the input device records, in the formats of its table", CapsShot},
   };
 }
