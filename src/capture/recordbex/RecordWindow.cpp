@@ -21,6 +21,7 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "capture/recordbex/RecordTakes.h"
 #include "arranger/dialogs/DialogTrackViews.h"
+#include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ArrangerGestures.h"
 #include "audiofx/proc/OfflineAudio.h"
@@ -955,6 +956,7 @@ ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CRecordPirv::CRecordPirv(CWnd* parent, UINT templateId) : Rec(parent, templateId) {}
@@ -1069,6 +1071,27 @@ void CRecordPirv::OnMouseMove(UINT flags, CPoint point) {
     RedrawShownTake();
   }
   Rec::OnMouseMove(flags, point);
+}
+
+BOOL CRecordPirv::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+  if (m_pShownProjekt) {
+    bool sizing = ::GetCapture() == GetSafeHwnd();
+    if (!sizing) {
+      POINT at{};
+      ::GetCursorPos(&at);
+      ::ScreenToClient(GetSafeHwnd(), &at);
+      if (SampleInfoView* view = FindViewAtPoint(m_pShownProjekt, at.x, at.y, nullptr)) {
+        const int32_t left = ViewSampleToX(view, m_pShownProjekt->pi_RangeInfo.ri_Left);
+        const int32_t right = ViewSampleToX(view, m_pShownProjekt->pi_RangeInfo.ri_Right);
+        sizing = right - left >= 8 && ((at.x >= left - 1 && at.x <= left + 2) || (at.x >= right - 2 && at.x <= right + 1));
+      }
+    }
+    if (sizing) {
+      ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+      return TRUE;
+    }
+  }
+  return Rec::OnSetCursor(window, hitTest, message);
 }
 
 void CRecordPirv::TogglePlayback(ProjektInfo* projekt, bool /*directStart*/) {

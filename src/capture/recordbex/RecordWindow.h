@@ -194,6 +194,9 @@ class CRecordPirv : public Rec {
   void OnLButtonDown(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
+  // Over an edge of the shown take's range (or while dragging one) the
+  // pointer is the east-west sizing cursor.
+  BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   // Plays or stops the project (playback running, or nothing to play: stops).
   void TogglePlayback(ProjektInfo* projekt, bool directStart);
 

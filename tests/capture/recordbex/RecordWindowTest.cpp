@@ -52,6 +52,7 @@
 #include "support/Deadline.h"
 #include "audio/TestWindowClass.h"
 #include "support/TestSupport.h"
+#include "arranger/geometry/ViewGeometry.h"
 #include "core/events/PositionShown.h"
 #include "formats/audio/CDAudio.h"
 #include "formats/preview/CDPlayback.h"
@@ -858,6 +859,23 @@ TEST_F(RecordWindowTest, TheKeptTakeShowsInTheWaveformViewAndZooms) {
   EXPECT_NE(before, picture()) << "the view drew the zoomed take";
   SendMessage(window->GetSafeHwnd(), WM_COMMAND, 451, 0);
   EXPECT_GT(span(), in);
+  // The pointer on an edge of the range is the sizing cursor, elsewhere not.
+  const SampleInfoView& shown = FirstTrack(take)->si_View[0];
+  take->pi_RangeInfo.ri_Left = 0;
+  take->pi_RangeInfo.ri_Right = shown.siv_EndSample;
+  const int32_t y = shown.siv_Top + shown.siv_Height / 2;
+  const HCURSOR sizing = LoadCursor(nullptr, IDC_SIZEWE);
+  for (const auto& [x, expected] : {std::pair{ViewSampleToX(&shown, take->pi_RangeInfo.ri_Left) + 1, true},
+                                    std::pair{shown.siv_Left + shown.siv_Width / 2, false}}) {
+    SCOPED_TRACE(x);
+    POINT at{x, y};
+    ClientToScreen(window->GetSafeHwnd(), &at);
+    SetCursorPos(at.x, at.y);
+    SetCursor(nullptr);
+    SendMessage(window->GetSafeHwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window->GetSafeHwnd()),
+                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(expected, GetCursor() == sizing);
+  }
   // The movie's object plays all of the take: it is not cut.
   const int32_t size = take->pi_Size;
   take->pi_RangeInfo.ri_Left = 1000;
