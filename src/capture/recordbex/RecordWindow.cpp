@@ -240,7 +240,35 @@ void Rec::OnShowWindow(BOOL show, UINT /*status*/) {
     if (playable && !IsRecording) ::EnableWindow(item, TRUE);
     CheckDlgButton(kPlaybackWhileRecordingId, (InitialSettings.flags & 0x200u) ? BST_CHECKED : BST_UNCHECKED);
   }
+  const uint32_t options = InitialSettings.flags;
+  CheckDlgButton(kRefreshFirstId, BST_CHECKED);
+  CheckDlgButton(kRefreshSecondId, BST_UNCHECKED);
+  CheckDlgButton(kOption4000Id, (options & 0x4000u) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kRecordOptionId, (options & 0x800u) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kIntoMovieId, (options & OPTION_RECORD_INTO_MOVIE) ? BST_CHECKED : BST_UNCHECKED);
+  for (int id : {kMoviePathId, kChooseMovieId})
+    if (HWND item = ::GetDlgItem(w, id)) ::EnableWindow(item, (options & OPTION_RECORD_INTO_MOVIE) ? TRUE : FALSE);
+  // A media project is recorded into itself, in its own channels.
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MEDIA) {
+    Unit()->aiu_Projekt[0] = m_pProjekt;
+    std::snprintf(RecordFileName, sizeof(RecordFileName), "%s", m_pProjekt->pi_FileName);
+    SampleInfo* first = FirstTrack(m_pProjekt);
+    m_nChannelMode = first && first->si_Channels == 2 ? RECORD_CHANNELS_STEREO : RECORD_CHANNELS_MONO;
+    for (int id : {kMonoId, kStereoId, kTwoTracksId, kHdModeId, kRamModeId})
+      if (HWND item = ::GetDlgItem(w, id)) ::EnableWindow(item, FALSE);
+    UpdateFormatControls();
+  }
+  ShowRecordOffset();
   UpdateRecordDisplays();
+}
+
+void Rec::ShowRecordOffset() {
+  // In thousands groups.
+  std::string digits = std::to_string(ProgramSettings.RecordOffset < 0 ? -static_cast<int64_t>(ProgramSettings.RecordOffset)
+                                                                        : ProgramSettings.RecordOffset);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ".");
+  if (ProgramSettings.RecordOffset < 0) digits.insert(0, "-");
+  SetItemText(kRecordOffsetId, digits.c_str());
 }
 
 void Rec::OnTimer(UINT_PTR id) {
@@ -621,6 +649,15 @@ int Rec::AskKeepTake(ProjektInfo* /*projekt*/, int kind) {
 
 void Rec::StopRecording() {
   AudioInputUnit* unit = Unit();
+  // The offset as typed: its digits, read as a decimal number.
+  if (HWND offset = ::GetDlgItem(GetSafeHwnd(), kRecordOffsetId)) {
+    char text[64] = {};
+    ::GetWindowText(offset, text, sizeof(text));
+    std::string digits;
+    for (const char* c = text; *c; ++c)
+      if (*c >= '0' && *c <= '9') digits += *c;
+    ProgramSettings.RecordOffset = digits.empty() ? 0 : static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+  }
   SyncArmed = false;
   m_WaitingForSync = false;
   if (IsMonitoring) {
@@ -862,6 +899,51 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (selection >= 0) ProgramSettings.RecordDevice = static_cast<int32_t>(selection);
     UpdateFormatControls();
     return TRUE;
+  }
+  if (code == BN_CLICKED || code == 0) {
+    const auto toggle = [&](uint32_t bit) {
+      if (IsDlgButtonChecked(id) == BST_CHECKED)
+        InitialSettings.flags |= bit;
+      else
+        InitialSettings.flags &= ~bit;
+    };
+    switch (id) {
+      case kIntoMovieId:
+        toggle(OPTION_RECORD_INTO_MOVIE);
+        for (int other : {kMoviePathId, kChooseMovieId})
+          if (HWND item = ::GetDlgItem(GetSafeHwnd(), other))
+            ::EnableWindow(item, (InitialSettings.flags & OPTION_RECORD_INTO_MOVIE) ? TRUE : FALSE);
+        return TRUE;
+      case kRecordOptionId:
+        toggle(0x800u);
+        return TRUE;
+      case kOption4000Id:
+        toggle(0x4000u);
+        return TRUE;
+      case kMonitorToggleId:
+        if (!IsRecording && !IsMonitoring) CloseAllPlayUnits();
+        OnMonitor();
+        CheckDlgButton(kMonitorToggleId, IsMonitoring ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+      case kResetMetersId:
+        m_nShownPeak[0] = m_nShownPeak[1] = 0;
+        Unit()->aiu_PeakLeft = Unit()->aiu_PeakRight = 0;
+        return TRUE;
+      case kRefreshFirstId:
+      case kRefreshSecondId:
+      case kMaxTimeCheckId:
+        UpdateRecordDisplays();
+        return TRUE;
+      case kHelpId:
+        if (CWnd* main = AfxGetMainWnd())
+          if (main->GetSafeHwnd() != GetSafeHwnd()) ::SendMessage(main->GetSafeHwnd(), WM_COMMAND, kHelpId, 0);
+        return TRUE;
+      case 266:
+      case 316:
+        return TRUE;
+      default:
+        break;
+    }
   }
   if (id == kChooseFileId && code == BN_CLICKED) {
     StopMonitoring();

@@ -63,6 +63,18 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   static constexpr int kDeviceMenuId = 399;
   static constexpr UINT kFirstDeviceCommand = 32820;
   static constexpr int kMaxMenuDevices = 31;
+  // Options of the window's layouts: the record option (0x800), option
+  // 0x4000, the monitor toggle, the meters' reset, the two display
+  // refreshes, the program's help, the offset of takes recorded while
+  // playback runs.
+  static constexpr int kRecordOptionId = 209;
+  static constexpr int kOption4000Id = 210;
+  static constexpr int kMonitorToggleId = 32770;
+  static constexpr int kResetMetersId = 317;
+  static constexpr int kRefreshFirstId = 404;
+  static constexpr int kRefreshSecondId = 406;
+  static constexpr int kHelpId = 57670;
+  static constexpr int kRecordOffsetId = 328;
   // The rate buttons of rate indexes 0..7.
   static const int kRateButtons[8];
 
@@ -134,6 +146,7 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   // 313 the record file's path (".WAV" for HD), 310 the movie's.
   void UpdatePathDisplays();
   void ShowMoviePath();
+  void ShowRecordOffset();
   bool m_bFirstTick = true;
   MarkerListEntry* m_pLastMark = nullptr;
   bool m_bMaxTimePosted = false;

@@ -618,7 +618,8 @@ TEST_F(RecordWindowTest, RecordingIntoAProjectOfAnotherModeOffersANewFile) {
   JxPumpMessages();
   const HWND w = CurrentRecordWindow()->GetSafeHwnd();
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, Rec::kHdModeId)) << "the project's own mode";
-  Click(Rec::kRamModeId);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, Rec::kRamModeId))) << "a media project keeps its mode";
+  CurrentRecordWindow()->SetRecordMode(1);
   for (int answer : {2, 1}) {
     SCOPED_TRACE(answer);
     requesters_.Clear();
@@ -992,6 +993,70 @@ TEST_F(RecordWindowTest, TheAudioCdStartsWithTheRecordingAndStopsWithIt) {
   SetSoundOutputServices(saved);
   JxSetCDDrive(nullptr);
   RecordAudioCD = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A window on a media project records into the project itself, in the
+// project's channels, with the channel and mode buttons disabled.
+TEST_F(RecordWindowTest, AMediaProjectIsRecordedIntoInItsOwnChannels) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "Narration.HDP";
+  params.npp_DirName = folder_.c_str();
+  params.npp_SampleRate = 44100;
+  params.npp_Sample.sp_Length = 0;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_WAVE | SF_MONO;
+  ProjektInfo* narration = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_TRUE(narration);
+  OpenRecordWindow(narration);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  EXPECT_EQ("44.1 kHz Mono", Text(Rec::kFormatId));
+  for (int id : {Rec::kMonoId, Rec::kStereoId, Rec::kHdModeId, Rec::kRamModeId})
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, id))) << id;
+  EXPECT_EQ(narration, AudioInputUnits[0].aiu_Projekt[0]);
+  RecordASecond(1);
+  EXPECT_EQ(narration, AudioInputUnits[0].aiu_Projekt[0]);
+  EXPECT_GE(narration->pi_Size, 44100);
+  EXPECT_EQ(narration->pi_Size, FirstTrack(narration)->si_Length) << "one channel";
+  EXPECT_TRUE(FindCursorEntryByName(narration, "Take1"));
+}
+
+// The controls of a layout that has them: "Record into the movie" sets its
+// option and enables the movie's path and chooser; the offset typed in 328
+// is taken at the stop.
+TEST_F(RecordWindowTest, TheIntoMovieBoxAndTheOffsetOfALayoutThatHasThem) {
+  const int32_t savedOffset = ProgramSettings.RecordOffset;
+  ProgramSettings.RecordOffset = 1234567;
+  OpenRecordWindow(nullptr);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  const HWND box = CreateWindow("Button", "Into the movie", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 4, 4, 90, 12, w,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(Rec::kIntoMovieId)), nullptr, nullptr);
+  const HWND chooser = AddButton(Rec::kChooseMovieId, "Movie...");
+  const HWND offset = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE, 4, 30, 90, 12, w,
+                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(Rec::kRecordOffsetId)), nullptr,
+                                   nullptr);
+  ASSERT_TRUE(box && chooser && offset);
+  CurrentRecordWindow()->ShowWindow(SW_HIDE);
+  CurrentRecordWindow()->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  EXPECT_EQ("1.234.567", Text(Rec::kRecordOffsetId));
+  EXPECT_FALSE(IsWindowEnabled(chooser));
+  JxClickClient(box, POINT{4, 4});
+  JxPumpMessages();
+  EXPECT_NE(0u, InitialSettings.flags & OPTION_RECORD_INTO_MOVIE);
+  EXPECT_TRUE(IsWindowEnabled(chooser));
+  SetWindowText(offset, "2.500");
+  CurrentRecordWindow()->StopRecording();
+  EXPECT_EQ(2500, ProgramSettings.RecordOffset);
+  ProgramSettings.RecordOffset = savedOffset;
 }
 
 }  // namespace
