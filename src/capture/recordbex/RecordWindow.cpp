@@ -225,6 +225,13 @@ BOOL Rec::OnInitDialog() {
 
 void Rec::OnShowWindow(BOOL show, UINT /*status*/) {
   if (!show) return;
+  // Projects remembered from an earlier recording that are closed since
+  // are forgotten; a movie the window records for receives the takes.
+  AudioInputUnit* unit = Unit();
+  for (ProjektInfo*& target : unit->aiu_Projekt)
+    if (target && !IsProjektInProgramList(target, 1)) target = nullptr;
+  if (unit->aiu_Arrangement && !IsProjektInProgramList(unit->aiu_Arrangement, 2)) unit->aiu_Arrangement = nullptr;
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) unit->aiu_Arrangement = m_pProjekt;
   // Nothing to play: playback while recording is off and cannot be chosen.
   const HWND w = GetSafeHwnd();
   const bool playable = m_pProjekt && (m_pProjekt->pi_Type != PROJEKT_MOVIE || CountProjectObjects(m_pProjekt) > 0);
@@ -1373,6 +1380,17 @@ void CAudioRecordWindow::PostNcDestroy() {
 // --- the global functions ---
 
 CRecordPirv* CurrentRecordWindow() { return g_window; }
+
+bool IsProjektInProgramList(ProjektInfo* projekt, uint32_t lists) {
+  if (!SampleBase || !projekt) return false;
+  for (int bit = 0; bit < 2; ++bit) {
+    if (!(lists & (1u << bit))) continue;
+    MinList* list = bit == 0 ? &SampleBase->sb_ProjektList : &SampleBase->sb_PLProjektList;
+    for (MinNode* node = FirstNode(list); node; node = NextNode(node))
+      if (reinterpret_cast<ProjektInfo*>(node) == projekt) return true;
+  }
+  return false;
+}
 
 bool IsLoadedRecordProjekt(ProjektInfo* projekt) {
   if (!SampleBase || !projekt) return false;

@@ -290,6 +290,9 @@ void BringRecordWindowToTop();
 bool HandleRecordHotkey(const MSG* msg);
 void StopRecordingAtPlaybackEnd();
 void ForgetInsertedObject(PlayListEntry* object);
+// Whether the project is in the program's lists: bit 0 the media projects,
+// bit 1 the movies.
+bool IsProjektInProgramList(ProjektInfo* projekt, uint32_t lists);
 // Whether the project is one of the program's loaded media projects or movies.
 bool IsLoadedRecordProjekt(ProjektInfo* projekt);
 // The window that is open, or null.
