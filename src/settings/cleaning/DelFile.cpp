@@ -236,22 +236,36 @@ void CDelFileBase::AddChild(IDelFile* record) {
 
 CDelFile::CDelFile(const char* path, uint32_t options) : CDelFileBase(path, options) { ReadSize(); }
 
-void CDelFile::ReadSize() {
-  m_size = 0;
+CDelFile::CDelFile(const char* path, uint32_t options, const DelFileStatus& status) : CDelFileBase(path, options) {
+  TakeStatus(status);
+}
+
+DelFileStatus ReadDelFileStatus(int folder, const char* name) {
+  struct stat info;
+  if (!name || !*name || ::fstatat(folder, name, &info, 0) != 0) return DelFileStatus();
+  return DelFileStatusOf(info, folder, name);
+}
+
+DelFileStatus DelFileStatusOf(const struct stat& info, int folder, const char* name) {
+  DelFileStatus status;
   // A file this program cannot read is in use; nobody here can deny a
   // second reader, so the size of such a file cannot be read either. One
   // status call answers both when the file's mode lets everyone read it or
   // lets its owner, this process, read it; only other files are asked again.
-  const std::string path = JxToNativePath(GetPath().c_str());
-  struct stat info;
-  bool plain = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  bool plain = S_ISREG(info.st_mode);
   if (plain && !(info.st_mode & S_IROTH) && !((info.st_mode & S_IRUSR) && info.st_uid == ::geteuid()))
-    plain = ::access(path.c_str(), R_OK) == 0;
-  if (!plain) {
-    SetFlags(GetFlags() | kDelFileInUse);
-    return;
-  }
-  m_size = static_cast<int64_t>(info.st_size);
+    plain = ::faccessat(folder, name, R_OK, 0) == 0;
+  if (!plain) return status;
+  status.readable = true;
+  status.size = static_cast<int64_t>(info.st_size);
+  return status;
+}
+
+void CDelFile::ReadSize() { TakeStatus(ReadDelFileStatus(AT_FDCWD, JxToNativePath(GetPath().c_str()).c_str())); }
+
+void CDelFile::TakeStatus(const DelFileStatus& status) {
+  m_size = status.readable ? status.size : 0;
+  if (!status.readable) SetFlags(GetFlags() | kDelFileInUse);
 }
 
 // ---------------------------------------------------------------- program folders

@@ -7,6 +7,8 @@
 // never becomes a record) and why a taken file should rather be kept.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -134,14 +136,31 @@ class CDelFileBase : public IDelFile, public CHDCFileName {
   int32_t m_group = 0;
 };
 
+// What a record reads of its file: its size, and whether this program can
+// read it at all (a file it cannot read is in use).
+struct DelFileStatus {
+  bool readable = false;  // a plain file this program can read
+  int64_t size = 0;
+};
+// The status of `name` in the folder open as `folder` (AT_FDCWD with a whole
+// path): one status call, a second only for a file whose mode leaves it open
+// whether this process may read it.
+DelFileStatus ReadDelFileStatus(int folder, const char* name);
+// The same from what a status call that follows links told of the file.
+DelFileStatus DelFileStatusOf(const struct stat& followed, int folder, const char* name);
+
 class CDelFile : public CDelFileBase {
  public:
   // Reads the size at once; a file that cannot be opened is marked in use.
   CDelFile(const char* path, uint32_t options);
+  // With the status read already (by a search that reads its files relative
+  // to their open folders).
+  CDelFile(const char* path, uint32_t options, const DelFileStatus& status);
   int64_t GetSize() const override { return m_size; }
   void ReadSize() override;
 
  private:
+  void TakeStatus(const DelFileStatus& status);
   int64_t m_size = -1;
 };
 

@@ -148,6 +148,7 @@ void CHardDiskCleaner::ClearResults() {
   m_listed.clear();
   m_listedCount = 0;
   m_finderFoldersKnown = false;
+  CloseFolder();
   m_records.clear();
 }
 
@@ -503,9 +504,11 @@ DWORD CHardDiskCleaner::Run() {
     }
     m_listed.clear();
     m_listedCount = 0;
+    CloseFolder();
     m_running = false;
     Tell([this](CHDCleanerListener* l) { l->OnFinished(this); });
   } catch (const StopRequest&) {
+    CloseFolder();
     m_running = false;
     return 0;
   }

@@ -174,10 +174,16 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   // The same, kept by the run: valid until its results are cleared; null when
   // the path cannot be normalized.
   const std::string* NormalizedOf(const char* path) const;
-  bool NormalizeNow(const char* path, std::string& out) const;
+  struct PathFacts;
+  // The same for a path the run knows already.
+  const std::string* NormalizedIn(const std::string& key, PathFacts& facts) const;
+  // `facts`, when given, are the path's own; with `itself` given, a path that
+  // is its own normal form sets it and leaves `out` as it was.
+  bool NormalizeNow(const char* path, std::string& out, const PathFacts* facts = nullptr,
+                    bool* itself = nullptr) const;
   // Whether the folder holds an entry of that name, letter case ignored; each
   // folder is listed once a run.
-  bool NameInFolder(const std::string& folder, const std::string& name);
+  bool NameInFolder(std::string_view folder, const std::string& name);
   // Whether an HD project of the media file can exist where the project
   // finder looks for one, so that the finder is asked only then.
   bool MayHaveHDProject(const std::string& media);
@@ -243,7 +249,7 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   };
   HdcTextMap<FolderNames> m_folderNames;  // folder -> its names
   // A folder's names, listed on first asking; valid until the results are cleared.
-  const FolderNames& NamesInFolder(const std::string& folder);
+  const FolderNames& NamesInFolder(std::string_view folder);
   mutable HdcTextMap<std::string> m_realFolders;  // folder -> its real path
   // What the run knows of a path: its attributes and its normalized form
   // (most paths of a walk are normal already, and then only the key holds it).
@@ -251,9 +257,22 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     bool attributesKnown = false;
     DWORD attributes = INVALID_FILE_ATTRIBUTES;  // INVALID_FILE_ATTRIBUTES: no such file
     enum : uint8_t { kNotWorkedOut, kCannot, kItself, kOther } normal = kNotWorkedOut;
-    std::string other;  // the normalized form, with kOther
+    bool statusKnown = false;
+    DelFileStatus status;  // what a record of the file takes, with statusKnown
+    std::string other;     // the normalized form, with kOther
   };
   mutable HdcTextMap<PathFacts> m_paths;
+  // One status call for the file, relative to its folder's descriptor (most
+  // files asked one after another share their folder): its attributes, unless
+  // the walk told them, and its status.
+  void ReadFacts(const std::string& path, PathFacts& facts);
+  // The status of a file for its record, read once a run.
+  const DelFileStatus& StatusInRun(const std::string& path);
+  // The folder of the last status call, open for status calls only.
+  int OpenFolderOf(std::string_view folder);
+  void CloseFolder();
+  std::string m_openFolder;
+  int m_openFolderFd = -1;
   HdcTextMap<bool> m_takeableFolders;             // folder (to its last separator) -> its files may be taken
   std::unordered_map<std::string, std::vector<ListedEntry>> m_listed;  // folder -> entries kept by the counting walk
   size_t m_listedCount = 0;                                            // entries kept in m_listed

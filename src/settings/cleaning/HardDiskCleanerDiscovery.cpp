@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "core/files/ProgramFolders.h"
@@ -57,13 +59,16 @@ const std::string* CHardDiskCleaner::NormalizedOf(const char* path) const {
   // Nothing is deleted while the run searches: each path is worked out once.
   auto known = m_paths.find(std::string_view(path));
   if (known == m_paths.end()) known = m_paths.emplace(path, PathFacts()).first;
-  const std::string& key = known->first;
-  PathFacts& facts = known->second;
+  return NormalizedIn(known->first, known->second);
+}
+
+const std::string* CHardDiskCleaner::NormalizedIn(const std::string& key, PathFacts& facts) const {
   if (facts.normal == PathFacts::kNotWorkedOut) {
     std::string normalized;
-    if (!NormalizeNow(path, normalized) || normalized.empty()) {
+    bool itself = false;
+    if (!NormalizeNow(key.c_str(), normalized, &facts, &itself) || (!itself && normalized.empty())) {
       facts.normal = PathFacts::kCannot;
-    } else if (normalized == key) {
+    } else if (itself || normalized == key) {
       facts.normal = PathFacts::kItself;
     } else {
       facts.normal = PathFacts::kOther;
@@ -126,13 +131,14 @@ bool HdcWithExtensionIsItself(std::string_view path, std::string_view extension)
 
 }  // namespace
 
-bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
+bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out, const PathFacts* facts, bool* itself) const {
+  if (itself) *itself = false;
   std::error_code error;
   // The walk's own paths are plain already; only others are worked out.
-  std::string whole =
-      HdcIsPlainAbsolute(path)
-          ? std::string(path)
-          : std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal().string();
+  const bool plainAbsolute = HdcIsPlainAbsolute(path);
+  std::string made;
+  if (!plainAbsolute) made = std::filesystem::absolute(std::filesystem::path(path), error).lexically_normal().string();
+  const std::string_view whole = plainAbsolute ? std::string_view(path) : std::string_view(made);
   if (error || whole.empty() || whole.back() == '/') {
     char normalized[MAX_PATH] = {};
     if (!NormalizePath(path, normalized, MAX_PATH)) return false;
@@ -140,12 +146,13 @@ bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
     return true;
   }
   // A file the walk saw is known to be a plain one; others are asked.
+  if (!facts)
+    if (auto known = m_paths.find(std::string_view(path)); known != m_paths.end()) facts = &known->second;
   bool plain = false;
-  if (auto known = m_paths.find(std::string_view(path));
-      known != m_paths.end() && known->second.attributesKnown && known->second.attributes != INVALID_FILE_ATTRIBUTES)
-    plain = !(known->second.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+  if (facts && facts->attributesKnown && facts->attributes != INVALID_FILE_ATTRIBUTES)
+    plain = !(facts->attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
   struct stat info;
-  if (!plain && ::lstat(whole.c_str(), &info) != 0) return false;
+  if (!plain && ::lstat(std::string(whole).c_str(), &info) != 0) return false;
   if (!plain && (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode))) {
     char normalized[MAX_PATH] = {};
     if (!NormalizePath(path, normalized, MAX_PATH)) return false;
@@ -154,7 +161,7 @@ bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   }
   // Absolute and normal: its last separator parts folder and name.
   const size_t slash = whole.find_last_of('/');
-  const std::string_view parent = slash == 0 ? std::string_view("/") : std::string_view(whole).substr(0, slash);
+  const std::string_view parent = slash == 0 ? std::string_view("/") : whole.substr(0, slash);
   auto it = m_realFolders.find(parent);
   if (it == m_realFolders.end()) {
     const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(parent), error);
@@ -163,10 +170,15 @@ bool CHardDiskCleaner::NormalizeNow(const char* path, std::string& out) const {
   }
   if (it->second == parent) {
     if (whole.size() >= MAX_PATH) return false;
-    out = std::move(whole);
+    // Most paths of a search are their own normal form: no copy is made of them.
+    if (itself && whole == std::string_view(path))
+      *itself = true;
+    else
+      out.assign(whole);
     return true;
   }
-  out = it->second + (it->second.size() > 1 ? "/" : "") + whole.substr(slash + 1);
+  out = it->second + (it->second.size() > 1 ? "/" : "");
+  out.append(whole.substr(slash + 1));
   if (out.size() >= MAX_PATH) return false;
   return true;
 }
@@ -208,12 +220,59 @@ bool CHardDiskCleaner::Exists(std::string_view path, bool foldersCount) {
   auto known = m_paths.find(path);
   if (known == m_paths.end()) known = m_paths.emplace(std::string(path), PathFacts()).first;
   PathFacts& facts = known->second;
-  if (!facts.attributesKnown) {
-    facts.attributes = ::GetFileAttributes(known->first.c_str());
-    facts.attributesKnown = true;
-  }
+  if (!facts.attributesKnown) ReadFacts(known->first, facts);
   if (facts.attributes == INVALID_FILE_ATTRIBUTES) return false;
   return foldersCount || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int CHardDiskCleaner::OpenFolderOf(std::string_view folder) {
+  if (m_openFolderFd >= 0 && folder == m_openFolder) return m_openFolderFd;
+  CloseFolder();
+  m_openFolder.assign(folder);
+  m_openFolderFd = ::open(m_openFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return m_openFolderFd;
+}
+
+void CHardDiskCleaner::CloseFolder() {
+  if (m_openFolderFd >= 0) ::close(m_openFolderFd);
+  m_openFolderFd = -1;
+  m_openFolder.clear();
+}
+
+void CHardDiskCleaner::ReadFacts(const std::string& path, PathFacts& facts) {
+  const size_t slash = path.find_last_of('/');
+  // Paths of the program's own form are asked as they stand.
+  if (path.empty() || path[0] != '/' || slash + 1 >= path.size() || path.find('\\') != std::string::npos) {
+    if (!facts.attributesKnown) facts.attributes = ::GetFileAttributes(path.c_str());
+    facts.attributesKnown = true;
+    facts.status = ReadDelFileStatus(AT_FDCWD, JxToNativePath(path.c_str()).c_str());
+    facts.statusKnown = true;
+    return;
+  }
+  const char* name = path.c_str() + slash + 1;
+  const int folder = OpenFolderOf(std::string_view(path).substr(0, slash + 1));
+  struct stat own, target;
+  facts.statusKnown = true;
+  facts.status = DelFileStatus();
+  if (folder < 0 || ::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!facts.attributesKnown) facts.attributes = INVALID_FILE_ATTRIBUTES;
+    facts.attributesKnown = true;
+    return;
+  }
+  // A link tells what it leads to, as a find record does; a dangling one tells itself.
+  const bool link = S_ISLNK(own.st_mode);
+  const bool followed = link && ::fstatat(folder, name, &target, 0) == 0;
+  const struct stat& info = followed ? target : own;
+  if (!facts.attributesKnown) facts.attributes = JxFileAttributesFromStat(info, name, link);
+  facts.attributesKnown = true;
+  if (!link || followed) facts.status = DelFileStatusOf(info, folder, name);
+}
+
+const DelFileStatus& CHardDiskCleaner::StatusInRun(const std::string& path) {
+  auto known = m_paths.find(std::string_view(path));
+  if (known == m_paths.end()) known = m_paths.emplace(path, PathFacts()).first;
+  if (!known->second.statusKnown) ReadFacts(known->first, known->second);
+  return known->second.status;
 }
 
 bool CHardDiskCleaner::IsTakeable(const char* path) { return !CHDCFileName(path, 0).IsProtected(true); }
@@ -262,19 +321,32 @@ bool CHardDiskCleaner::IsInScope(const std::string& normalized) const {
 IDelFile* CHardDiskCleaner::AddFile(const char* path, IDelFile* parent, uint32_t flags, int32_t group,
                                     IDelFile* partner) {
   if (!path || !*path) return nullptr;
-  if (IDelFile* r = FindFile(path)) {
+  // What the run knows of the path, looked up once for all the questions below.
+  auto known = m_paths.find(std::string_view(path));
+  if (known == m_paths.end()) known = m_paths.emplace(path, PathFacts()).first;
+  const std::string* normalizedOf = NormalizedIn(known->first, known->second);
+  IDelFile* existing = nullptr;
+  if (normalizedOf) {
+    auto it = m_byPath.find(*normalizedOf);
+    if (it != m_byPath.end()) existing = it->second;
+  } else {
+    existing = FindFile(path);
+  }
+  if (IDelFile* r = existing) {
     r->AddParent(parent);
     if (parent) parent->AddChild(r);
     if (partner) r->SetPartner(partner);
     return r;
   }
-  if (!IsTakeableInRun(path)) return nullptr;
-  const std::string* normalizedOf = NormalizedOf(path);
-  if (!normalizedOf) return nullptr;
+  if (!normalizedOf || !IsTakeableInRun(path)) return nullptr;
   const std::string& normalized = *normalizedOf;
-  auto record = std::make_unique<CDelFile>(normalized.c_str(), 0);
+  PathFacts& facts = known->second;
+  if (&normalized == &known->first && !facts.statusKnown) ReadFacts(known->first, facts);
+  const DelFileStatus& status = &normalized == &known->first ? facts.status : StatusInRun(normalized);
+  auto record = std::make_unique<CDelFile>(normalized.c_str(), 0, status);
   CDelFile* r = record.get();
-  uint32_t newFlags = r->GetFlags() | flags | (m_openFiles.count(normalized) ? kDelFileInUse : 0);
+  const bool inUse = !m_openFiles.empty() && m_openFiles.count(normalized);
+  uint32_t newFlags = r->GetFlags() | flags | (inUse ? kDelFileInUse : 0);
   // Outside what the user chose it is only known, never offered.
   if (!IsInScope(normalized)) newFlags |= kDelFileHeldBack;
   r->SetFlags(newFlags);
@@ -534,14 +606,14 @@ bool CHardDiskCleaner::DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent
   return true;
 }
 
-const CHardDiskCleaner::FolderNames& CHardDiskCleaner::NamesInFolder(const std::string& folder) {
+const CHardDiskCleaner::FolderNames& CHardDiskCleaner::NamesInFolder(std::string_view folder) {
   // A folder named as its key is (one "/" at its end, none doubled, no "\\")
   // is looked up as it stands.
   const bool asKey = folder.size() > 1 && folder.back() == '/' && folder[folder.size() - 2] != '/' &&
-                     folder.find('\\') == std::string::npos;
+                     folder.find('\\') == std::string_view::npos;
   if (asKey)
     if (auto it = m_folderNames.find(folder); it != m_folderNames.end()) return it->second;
-  const std::string key = FolderWithSeparator(folder.empty() ? "." : folder);
+  const std::string key = FolderWithSeparator(folder.empty() ? std::string(".") : std::string(folder));
   auto it = m_folderNames.find(key);
   if (it == m_folderNames.end()) {
     FolderNames names;
@@ -554,12 +626,12 @@ const CHardDiskCleaner::FolderNames& CHardDiskCleaner::NamesInFolder(const std::
   return it->second;
 }
 
-bool CHardDiskCleaner::NameInFolder(const std::string& folder, const std::string& name) {
+bool CHardDiskCleaner::NameInFolder(std::string_view folder, const std::string& name) {
   return NamesInFolder(folder).Has(name);
 }
 
 bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
-  const std::string own(HdcPathParts(media).folder);
+  const std::string_view own = HdcPathParts(media).folder;
   // The program's folders the finder looks in are worked out once a run.
   if (!m_finderFoldersKnown) {
     m_finderFolders.clear();
@@ -609,19 +681,44 @@ bool CHardDiskCleaner::DiscoverMediaFile(_t_projectFindInfo& info, IDelFile* par
   }
   if (f.empty() || !Exists(f.c_str(), false)) return false;
   IDelFile* media = AddFile(f.c_str(), parent, flags, -1, nullptr);
-  // The description's two names: the media's own (clip_avi.AVD), else the
-  // plain title's (clip.AVD), both answered by the folder's listing.
-  char side[MAX_PATH] = {};
-  std::string v;
-  if (GetAVDFileName(side, f.c_str(), 0) && Exists(side, false)) {
-    v = side;
-  } else if (const HdcPathParts name(f); !name.title.empty()) {
-    std::string plain;
-    plain.reserve(name.folder.size() + name.title.size() + 4);
-    plain.append(name.folder).append(name.title).append(".AVD");
-    if (plain.size() < MAX_PATH && Exists(plain, false)) v = std::move(plain);
+  // The description's two names: the media's own (clip_avi.AVD, as the
+  // project's side-file names make it), else the plain title's (clip.AVD),
+  // both answered by the folder's listing. The name is taken apart once for
+  // both, and neither is made as a string of its own unless it is there.
+  const HdcPathParts name(f);
+  char v[MAX_PATH] = {};
+  if (!name.title.empty() || !name.extension.empty()) {
+    size_t length = 0;
+    auto put = [&](std::string_view part) {
+      if (length + part.size() < MAX_PATH) std::memcpy(v + length, part.data(), part.size());
+      length += part.size();
+    };
+    put(name.folder);
+    put(name.title);
+    if (name.extension.size() > 1) {
+      put("_");
+      const size_t from = length;
+      put(name.extension.substr(1));
+      for (size_t i = from; i < length && i < MAX_PATH; ++i) v[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(v[i])));
+    }
+    put(".AVD");
+    const bool fits = length < MAX_PATH;
+    if (fits) v[length] = 0;
+    if (!fits || !Exists(std::string_view(v, length), false)) {
+      v[0] = 0;
+      length = 0;
+      if (!name.title.empty()) {
+        put(name.folder);
+        put(name.title);
+        put(".AVD");
+        if (length < MAX_PATH && Exists(std::string_view(v, length), false))
+          v[length] = 0;
+        else
+          v[0] = 0;
+      }
+    }
   }
-  if (!v.empty()) AddFile(v.c_str(), parent, flags, GetGroupOf(f.c_str()), media);
+  if (v[0]) AddFile(v, parent, flags, GetGroupOf(f.c_str()), media);
   DiscoverPreviewFile(f.c_str(), flags);
   return true;
 }
