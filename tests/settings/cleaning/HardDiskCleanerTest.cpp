@@ -16,6 +16,9 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CleaningTree.h"
 #include "core/files/ProgramFolders.h"
 #include "platform/win/Folders.h"
@@ -250,6 +253,54 @@ TEST_F(HardDiskCleanerTest, TheProgramsOwnDataFilesAreNeverOffered) {
   EXPECT_EQ(0u, offered.count(Real(home / "jxstudio.log")));
   EXPECT_EQ(1u, offered.count(Real(home / "Clips" / "old.txt")));
   fs::remove_all(home / "Clips");
+}
+
+// The search reads each record's file once: its size, and whether it can be
+// read at all; a link's record is its file's, a file reached only by a
+// description (its media) is read as well as the files the walk saw.
+TEST_F(HardDiskCleanerTest, EachRecordCarriesItsFilesSizeAndAFileThatCannotBeReadIsInUse) {
+  WriteBytes(exportFolder / "plain.avi", 4);
+  WriteBytes(exportFolder / "Sub" / "clip.avi", 1500);
+  WriteBytes(exportFolder / "Sub" / "clip_avi.AVD", 20);
+  WriteBytes(exportFolder / "Sub" / "clip_avi.PRV", 30);
+  WriteBytes(exportFolder / "Other" / "far.avi", 7);
+  fs::create_symlink(exportFolder / "Other" / "far.avi", exportFolder / "link.avi");
+  ASSERT_EQ(0, ::mkfifo((exportFolder / "pipe.avi").c_str(), 0600));
+  struct Case {
+    fs::path file;
+    int64_t size;
+    bool inUse;
+  };
+  const Case cases[] = {
+      {exportFolder / "plain.avi", 4, false},
+      {exportFolder / "Other" / "far.avi", 7, false},  // chosen as its link
+      {exportFolder / "pipe.avi", 0, true},
+      {exportFolder / "Sub" / "clip_avi.AVD", 20, false},
+      {exportFolder / "Sub" / "clip.avi", 1500, false},  // found through its description
+      {exportFolder / "Sub" / "clip_avi.PRV", 30, false},  // the description's preview
+  };
+  const std::vector<std::string> chosen{(exportFolder / "plain.avi").string(), (exportFolder / "link.avi").string(),
+                                        (exportFolder / "pipe.avi").string(),
+                                        (exportFolder / "Sub" / "clip_avi.AVD").string()};
+  const auto offered = Run(kCleanSpecificFiles, chosen, {exportFolder.string()});
+  std::set<std::string> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    expected.insert(Real(c.file));
+    const IDelFile* r = Record(c.file);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(c.size, r->GetSize());
+    EXPECT_EQ(c.inUse, (r->GetFlags() & kDelFileInUse) != 0);
+  }
+  EXPECT_EQ(expected, offered);
+  EXPECT_EQ(Record(exportFolder / "link.avi"), Record(exportFolder / "Other" / "far.avi"));
+  // Without the right to read it (a superuser reads everything).
+  if (::geteuid() != 0) {
+    fs::permissions(exportFolder / "plain.avi", fs::perms::none);
+    Run(kCleanSpecificFiles, {(exportFolder / "plain.avi").string()}, {exportFolder.string()});
+    EXPECT_TRUE(Record(exportFolder / "plain.avi")->GetFlags() & kDelFileInUse);
+    fs::permissions(exportFolder / "plain.avi", fs::perms::owner_all);
+  }
 }
 
 struct ScopeCase {
