@@ -7,14 +7,13 @@
 // cost.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
+#include <mutex>
 
 #include "core/files/ProgramFolders.h"
 #include "settings/cleaning/HardDiskCleaner.h"
@@ -44,10 +43,22 @@ const fs::path& Tree(int files) {
   return trees.emplace(files, root).first->second;
 }
 
+// The run's end, waited for without polling: a poll's sleep would be timed as
+// part of the search.
 class Done : public CHDCleanerListener {
  public:
-  void OnFinished(CHardDiskCleaner*) override { finished = true; }
-  std::atomic<bool> finished{false};
+  void OnFinished(CHardDiskCleaner*) override {
+    std::lock_guard<std::mutex> lock(m);
+    finished = true;
+    ended.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m);
+    ended.wait(lock, [this] { return finished; });
+  }
+  std::mutex m;
+  std::condition_variable ended;
+  bool finished = false;
 };
 
 void BM_CleaningSearch(benchmark::State& state) {
@@ -61,7 +72,7 @@ void BM_CleaningSearch(benchmark::State& state) {
     cleaner.AddListener(&done);
     cleaner.SetJob(nullptr, &folders, true);
     cleaner.Start(kCleanSuperfluousFiles);
-    while (!done.finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    done.Wait();
     cleaner.Stop();
     offered = cleaner.Records().size();
   }

@@ -51,7 +51,47 @@ std::string HdcPathExtension(const std::string& path) {
   return HdcExtension(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+char HdcLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Names compared as LowerCaseText would make them.
+int HdcCompareNoCase(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = static_cast<unsigned char>(HdcLower(a[i])), y = static_cast<unsigned char>(HdcLower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+uint64_t HdcHashNoCase(std::string_view text) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(HdcLower(c))) * 1099511628211ull;
+  return h;
+}
+
 }  // namespace
+
+void CHardDiskCleaner::FolderNames::Seal() {
+  size_t size = 8;
+  while (size < names.size() * 2) size *= 2;
+  hashed.assign(size, 0);
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    if (!hasHDProject && n.size() >= 4 && HdcCompareNoCase(std::string_view(n).substr(n.size() - 4), ".hdp") == 0)
+      hasHDProject = true;
+    size_t at = HdcHashNoCase(n) & (size - 1);
+    while (hashed[at]) at = (at + 1) & (size - 1);
+    hashed[at] = i + 1;
+  }
+}
+
+bool CHardDiskCleaner::FolderNames::Has(std::string_view name) const {
+  if (hashed.empty()) return false;
+  const size_t mask = hashed.size() - 1;
+  for (size_t at = HdcHashNoCase(name) & mask; hashed[at]; at = (at + 1) & mask)
+    if (HdcCompareNoCase(names[hashed[at] - 1], name) == 0) return true;
+  return false;
+}
 
 void CHDCleanerListenerAccu::AddListener(CHDCleanerListener* listener) {
   if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
@@ -142,6 +182,8 @@ void CHardDiskCleaner::ClearResults() {
   m_byPath.clear();
   m_explored.clear();
   m_folderNames.clear();
+  m_lastFolder = std::string_view();
+  m_lastFolderNames = nullptr;
   m_realFolders.clear();
   m_paths.clear();
   m_takeableFolders.clear();
@@ -272,24 +314,23 @@ bool CHardDiskCleaner::ListNames(const std::string& base, std::vector<ListedEntr
   }
   ::closedir(dir);
   // In the order a folder search gives them: by name, letter case ignored.
-  // Most names differ in their first eight bytes: those, taken as one
-  // number, order them without reaching the names.
+  // Most names differ in their first eight bytes: those, in lower case and
+  // taken as one number, order them without reaching the names.
   struct Order {
     uint64_t prefix;
     uint32_t index;
   };
   std::vector<Order> order(buffer.size());
   for (uint32_t i = 0; i < order.size(); ++i) {
-    ListedEntry& e = buffer[i];
-    e.lowered = LowerCaseText(e.name);
+    const std::string& name = buffer[i].name;
     uint64_t prefix = 0;
     for (size_t k = 0; k < 8; ++k)
-      prefix = (prefix << 8) | (k < e.lowered.size() ? static_cast<unsigned char>(e.lowered[k]) : 0u);
+      prefix = (prefix << 8) | (k < name.size() ? static_cast<unsigned char>(HdcLower(name[k])) : 0u);
     order[i] = {prefix, i};
   }
   std::sort(order.begin(), order.end(), [&](const Order& a, const Order& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    const int c = buffer[a.index].lowered.compare(buffer[b.index].lowered);
+    const int c = HdcCompareNoCase(buffer[a.index].name, buffer[b.index].name);
     return c != 0 ? c < 0 : buffer[a.index].name < buffer[b.index].name;
   });
   std::vector<ListedEntry> sorted;
@@ -335,9 +376,13 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
   if (const std::vector<ListedEntry>* listed = ListFolder(base, counting, watched, buffer)) {
     const std::vector<ListedEntry>& entries = *listed;
     WIN32_FIND_DATA entry;
-    bool rowsKnown = false;
-    std::string rowsExtension;
-    std::vector<bool> rows;  // the table's rows that take a file of rowsExtension
+    // The table's rows that take a file depend on its extension alone, and a
+    // folder's files mostly have one of a few: each is worked out once.
+    struct Rows {
+      std::string extension;
+      std::vector<bool> take;
+    };
+    std::vector<Rows> known;
     for (const ListedEntry& e : entries) {
       CheckStop();
       if (e.attributes & FILE_ATTRIBUTE_HIDDEN) continue;
@@ -355,40 +400,43 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
         const size_t dot = name.find_last_of('.');
         const std::string_view extension =
             dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
-        // The rows that take a file depend on its extension alone, and a
-        // folder's files mostly share theirs.
-        if (!rowsKnown || extension != rowsExtension) {
-          rowsExtension.assign(extension);
-          rows.assign(table->size(), false);
-          const std::string ext(extension);
+        const Rows* rows = nullptr;
+        for (const Rows& k : known)
+          if (k.extension == extension) rows = &k;
+        if (!rows) {
+          Rows& made = known.emplace_back();
+          made.extension.assign(extension);
+          made.take.assign(table->size(), false);
+          const std::string& ext = made.extension;
           for (size_t r = 0; r < table->size(); ++r) {
             const _tSHDResult& row = (*table)[r];
             if (!row.output) continue;
             if (!row.include) {
-              rows[r] = true;
+              made.take[r] = true;
               continue;
             }
             for (const std::string& included : *row.include) {
               if (SameTextNoCase(included, ext) || included == ".*") {
-                rows[r] = !HdcListHas(row.exclude, ext);
+                made.take[r] = !HdcListHas(row.exclude, ext);
                 break;
               }
             }
           }
-          rowsKnown = true;
+          rows = &made;
         }
-        const size_t collected = static_cast<size_t>(result);
+        std::string path;
         for (size_t r = 0; r < table->size(); ++r) {
-          if (!rows[r]) continue;
-          (*table)[r].output->push_back(base + name);
+          if (!rows->take[r]) continue;
+          if (path.empty()) path.append(base).append(name);
+          (*table)[r].output->push_back(path);
           ++result;
         }
         // What discovery asks first of a candidate is known already.
-        if (static_cast<size_t>(result) != collected) {
+        if (!path.empty()) {
           PathFacts facts;
           facts.attributesKnown = true;
           facts.attributes = e.attributes;
-          m_paths.emplace(base + name, std::move(facts));
+          m_paths.emplace(std::move(path), std::move(facts));
         }
       }
       if (!watched) continue;
@@ -407,18 +455,16 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
     // folder's names answer whether one is there.
     if (result > subfolderCount && !m_folderNames.count(base)) {
       FolderNames& names = m_folderNames[base];
-      names.sorted.reserve(entries.size());
-      // A listing made for this walk alone gives its lowered names away.
+      names.names.reserve(entries.size());
+      // A listing made for this walk alone gives its names away.
       const bool own = listed == &buffer;
       for (size_t i = 0; i < entries.size(); ++i) {
         const ListedEntry& e = entries[i];
         if (e.name == "." || e.name == "..") continue;
-        if (e.lowered.empty())
-          names.Add(e.name);
-        else if (own)
-          names.sorted.push_back(std::move(buffer[i].lowered));
+        if (own)
+          names.Add(std::move(buffer[i].name));
         else
-          names.AddLowered(e.lowered);
+          names.Add(e.name);
       }
       names.Seal();
     }

@@ -199,7 +199,6 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
     FILETIME created{}, accessed{}, written{};
     DWORD sizeHigh = 0, sizeLow = 0, reparseTag = 0;
     std::string name;
-    std::string lowered;  // the name in lower case, when the listing made it
   };
   // The entries of a folder: those the counting walk kept (taken out into
   // `buffer`, so that the collecting walk that follows lists no folder twice),
@@ -218,36 +217,25 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   // Normalized path -> record, keyed by the record's own path.
   std::unordered_map<std::string_view, IDelFile*> m_byPath;
   std::unordered_set<std::string> m_explored;           // movies and disc projects already explored this run
-  // The lower-case names of one folder, sorted: made for every folder a search
-  // takes files from, so made cheaply, and asked by binary search.
+  // The names of one folder, asked without letter case: made for every folder
+  // a search takes files from, so made cheaply (the listing's own names), and
+  // asked through a table of their hashes.
   struct FolderNames {
-    std::vector<std::string> sorted;
-    void Add(const std::string& name) { sorted.push_back(LowerCaseText(name)); }
-    void AddLowered(const std::string& lowered) { sorted.push_back(lowered); }
-    // A folder's listing comes in this order already.
-    bool hasHDProject = false;  // some name ends in ".hdp"
-    void Seal() {
-      if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
-      for (const std::string& n : sorted)
-        if (n.size() >= 4 && n.compare(n.size() - 4, 4, ".hdp") == 0) {
-          hasHDProject = true;
-          break;
-        }
-    }
-    // The name lowered on the stack, not in a copy of its own.
-    bool Has(std::string_view name) const {
-      char buffer[256];
-      if (name.size() > sizeof buffer)
-        return std::binary_search(sorted.begin(), sorted.end(), LowerCaseText(std::string(name)));
-      for (size_t i = 0; i < name.size(); ++i)
-        buffer[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + ('a' - 'A')) : name[i];
-      const std::string_view lowered(buffer, name.size());
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), lowered,
-                                 [](const std::string& e, std::string_view n) { return std::string_view(e) < n; });
-      return it != sorted.end() && std::string_view(*it) == lowered;
-    }
+    std::vector<std::string> names;
+    std::vector<uint32_t> hashed;  // a power of two long: 1 + an index into names, 0 for none
+    bool hasHDProject = false;    // some name ends in ".hdp"
+    void Add(std::string name) { names.push_back(std::move(name)); }
+    void Seal();
+    bool Has(std::string_view name) const;
   };
   HdcTextMap<FolderNames> m_folderNames;  // folder -> its names
+  // The names of a folder listed already, or null; the folder last asked for
+  // is answered without a look-up (files asked one after another mostly
+  // share their folder).
+  const FolderNames* ListedNamesOf(std::string_view folder);
+  std::string_view m_lastFolder;  // a key of m_folderNames
+  const FolderNames* m_lastFolderNames = nullptr;
+  bool m_finderFolderHasProject = false;  // some folder of m_finderFolders holds an HD project
   // A folder's names, listed on first asking; valid until the results are cleared.
   const FolderNames& NamesInFolder(std::string_view folder);
   mutable HdcTextMap<std::string> m_realFolders;  // folder -> its real path

@@ -214,8 +214,8 @@ bool CHardDiskCleaner::Exists(std::string_view path, bool foldersCount) {
   if (path.empty()) return false;
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash + 1 < path.size()) {
-    auto listed = m_folderNames.find(path.substr(0, slash + 1));
-    if (listed != m_folderNames.end() && !listed->second.Has(path.substr(slash + 1))) return false;
+    const FolderNames* listed = ListedNamesOf(path.substr(0, slash + 1));
+    if (listed && !listed->Has(path.substr(slash + 1))) return false;
   }
   auto known = m_paths.find(path);
   if (known == m_paths.end()) known = m_paths.emplace(std::string(path), PathFacts()).first;
@@ -606,13 +606,22 @@ bool CHardDiskCleaner::DiscoverH0File(_t_projectFindInfo& info, IDelFile* parent
   return true;
 }
 
+const CHardDiskCleaner::FolderNames* CHardDiskCleaner::ListedNamesOf(std::string_view folder) {
+  if (m_lastFolderNames && folder == m_lastFolder) return m_lastFolderNames;
+  auto it = m_folderNames.find(folder);
+  if (it == m_folderNames.end()) return nullptr;
+  m_lastFolder = it->first;
+  m_lastFolderNames = &it->second;
+  return m_lastFolderNames;
+}
+
 const CHardDiskCleaner::FolderNames& CHardDiskCleaner::NamesInFolder(std::string_view folder) {
   // A folder named as its key is (one "/" at its end, none doubled, no "\\")
   // is looked up as it stands.
   const bool asKey = folder.size() > 1 && folder.back() == '/' && folder[folder.size() - 2] != '/' &&
                      folder.find('\\') == std::string_view::npos;
   if (asKey)
-    if (auto it = m_folderNames.find(folder); it != m_folderNames.end()) return it->second;
+    if (const FolderNames* listed = ListedNamesOf(folder)) return *listed;
   const std::string key = FolderWithSeparator(folder.empty() ? std::string(".") : std::string(folder));
   auto it = m_folderNames.find(key);
   if (it == m_folderNames.end()) {
@@ -641,12 +650,14 @@ bool CHardDiskCleaner::MayHaveHDProject(const std::string& media) {
       if (GetProgramFolder(kind, nullptr, folder, MAX_PATH, 0) == 0 && folder[0])
         m_finderFolders.push_back(FolderWithSeparator(folder));
     }
+    // Nothing is made or deleted while the run searches: their names are asked once.
+    m_finderFolderHasProject = false;
+    for (const std::string& folder : m_finderFolders)
+      m_finderFolderHasProject = m_finderFolderHasProject || NamesInFolder(folder).hasHDProject;
     m_finderFoldersKnown = true;
   }
   // Most folders hold no HD project at all.
-  bool anyProject = NamesInFolder(own).hasHDProject;
-  for (const std::string& folder : m_finderFolders) anyProject = anyProject || NamesInFolder(folder).hasHDProject;
-  if (!anyProject) return false;
+  if (!m_finderFolderHasProject && !NamesInFolder(own).hasHDProject) return false;
   CProjectFileName name(media.c_str());
   std::string names[2] = {name.GetTitle() + ".HDP"};
   char side[MAX_PATH] = {};
