@@ -15,6 +15,7 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
+#include "disc/discmaker/DiscProjekt.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/records/Lookups.h"
 #include "model/records/ShellServices.h"
@@ -214,8 +215,18 @@ bool CHardDiskCleaner::PrepareRun() {
   std::map<ProjektInfo*, std::string> loaded;
   for (const std::string& f : m_chosenFiles) {
     CHDCFileName name(f.c_str(), 0);
-    if (!name.IsMovieOrDescriptionFile()) continue;
-    if (ProjektInfo* p = FindProjektByPath(f.c_str())) loaded.emplace(p, name.GetNameWithExtension());
+    if (name.IsMovieOrDescriptionFile()) {
+      if (ProjektInfo* p = FindProjektByPath(f.c_str())) loaded.emplace(p, name.GetNameWithExtension());
+    } else if (name.HasExtension(".DIP") && jx::disc::FindDiscProjektByPath(f.c_str())) {
+      // The disc project the program holds open: its movies still loaded.
+      std::vector<std::string> movies;
+      ReadDiscProjectMovies(f.c_str(), movies);
+      for (const std::string& m : movies) {
+        CHDCFileName movie(m.c_str(), 0);
+        if (!movie.IsMovieOrDescriptionFile()) continue;
+        if (ProjektInfo* p = FindProjektByPath(m.c_str())) loaded.emplace(p, movie.GetNameWithExtension());
+      }
+    }
   }
   if (!loaded.empty()) {
     std::string names;
