@@ -96,6 +96,7 @@ IMPLEMENT_DYNAMIC(CHardDiskCleaningDlg, CWizardDlg)
 BEGIN_MESSAGE_MAP(CHardDiskCleaningDlg, CWizardDlg)
 ON_WM_DESTROY()
 ON_WM_LBUTTONDOWN()
+ON_WM_NCLBUTTONDOWN()
 ON_BN_CLICKED(5323, OnAdvanced)
 ON_BN_CLICKED(5304, OnModeClicked)
 ON_BN_CLICKED(5305, OnModeClicked)
@@ -586,15 +587,24 @@ void CHardDiskCleaningDlg::OnStop() {
   SetActivePage(kHDCPageChoose);
 }
 
+void CHardDiskCleaningDlg::DeselectList() {
+  if (!m_list || !m_list->GetView()) return;
+  m_list->GetView()->SelectAll(false);
+  m_list->SetCurrentItem(nullptr);
+  std::string out;
+  BuildComment(out, nullptr, nullptr, false);
+  SetCommentText(out);
+}
+
 void CHardDiskCleaningDlg::OnLButtonDown(UINT flags, CPoint point) {
-  if (m_list && m_list->GetView()) {
-    m_list->GetView()->SelectAll(false);
-    m_list->SetCurrentItem(nullptr);
-    std::string out;
-    BuildComment(out, nullptr, nullptr, false);
-    SetCommentText(out);
-  }
+  DeselectList();
   CWizardDlg::OnLButtonDown(flags, point);
+}
+
+// A click on the wizard's frame or caption does the same.
+void CHardDiskCleaningDlg::OnNcLButtonDown(UINT hitTest, CPoint point) {
+  DeselectList();
+  CWizardDlg::OnNcLButtonDown(hitTest, point);
 }
 
 void CHardDiskCleaningDlg::OnRefresh() { SetActivePage(kHDCPageSearch); }
@@ -638,6 +648,14 @@ void CHardDiskCleaningDlg::DeleteCheckedFiles() {
             : HdcFormat(5345, static_cast<long>(chosen.size()));
     go = Req::AskTwoChoices(question.c_str(), 1638, 1940) == 1;
   }
+  // The wait cursor shows while the files go.
+  struct WaitCursor {
+    HCURSOR before = nullptr;
+    explicit WaitCursor(bool show) : before(show ? ::SetCursor(::LoadCursor(nullptr, IDC_WAIT)) : nullptr) {}
+    ~WaitCursor() {
+      if (before) ::SetCursor(before);
+    }
+  } wait(go);
   if (go) {
     // For good: no trash, the point is to free the space. A file the
     // platform keeps read-only is not removed.
@@ -681,8 +699,10 @@ void CHardDiskCleaningDlg::DeleteCheckedFiles() {
 constexpr HDCControlName kHdcPage1Names[] = {{"IDC_HDC_STATIC_QUESTION", 5349}, {"IDC_HDC_RADIO_SPECIFIC", 5304},
                                              {"IDC_HDC_STATIC_SPECIFIC", 5325}, {"IDC_HDC_RADIO_SEARCH", 5305},
                                              {"IDC_HDC_STATIC_SEARCH", 5324},   {"IDC_HDC_ADVANCED", 5323}};
-constexpr HDCControlName kHdcPage2Names[] = {
-    {"IDC_HDC_STATIC_WAIT", 5331}, {"IDC_HDC_STATIC_CURRENT", 5337}, {"IDC_HDC_STOP", 5344}};
+constexpr HDCControlName kHdcPage2Names[] = {{"IDC_HDC_STATIC_WAIT", 5331},
+                                             {"IDC_HDC_STATIC_PROGRESS", 5336},
+                                             {"IDC_HDC_STATIC_CURRENT", 5337},
+                                             {"IDC_HDC_STOP", 5344}};
 constexpr HDCControlName kHdcPage3Names[] = {{"IDC_HDC_STATIC_CHOOSE", 5345},
                                              {"IDC_HDC_REFRESH", 5295},
                                              {"IDC_HDC_EDIT_COMMENT", 5321},

@@ -98,9 +98,11 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   void OnDestroy();
   // A click beside the list clears its selection, and the comment box speaks of all files.
   void OnLButtonDown(UINT flags, CPoint point);
+  void OnNcLButtonDown(UINT hitTest, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
+  void DeselectList();
   enum class Event { Offered, Withdrawn, Cleared, Range, Step, Finished, Item, Phase };
   struct EventData {
     Event kind;

@@ -256,6 +256,22 @@ TEST_F(CleaningWizardTest, AFileThatCannotBeDeletedIsNamedAndTheCleanUpSaysItWas
   ::SetFileAttributes((exportFolder / "b.PRV").string().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A click on the wizard's frame, outside its pages, clears the list's
+// selection as a click beside the list does: the comment speaks of all files.
+TEST_F(CleaningWizardTest, AClickOnTheWizardsFrameClearsTheSelectionAndTheCommentSpeaksOfAllFiles) {
+  WriteBytes(exportFolder / "a.PRV", 3);
+  Open();
+  Click(5305);
+  Click(kWizardNextId);
+  ASSERT_TRUE(ReachesPage(kHDCPageFiles));
+  ClickText(exportFolder / "a.PRV");
+  EXPECT_EQ(GetResString(5360), Text(5321));
+  ::SendMessage(wizard->GetSafeHwnd(), WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(1, 1));
+  JxPumpMessages();
+  EXPECT_EQ(GetResString(5319), Text(5321));
+  EXPECT_EQ(nullptr, wizard->FileList()->GetFocusItem());
+}
+
 TEST_F(CleaningWizardTest, AnEmptiedDiscImageFolderOfTheTemporaryFolderGoesToo) {
   char temp[MAX_PATH] = {};
   GetProgramFolder(kFolderTemp, nullptr, temp, MAX_PATH, 0);
