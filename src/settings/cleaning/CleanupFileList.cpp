@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "explorer/thumbs/FileKinds.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/TemplateSectionReader.h"
+#include "platform/mfc/Dc.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 #include "settings/cleaning/DelFile.h"
@@ -17,6 +21,46 @@ std::string FormatSizeWithDots(int64_t value) {
   for (long n = static_cast<long>(out.size()) - 3; n > static_cast<long>(digitsFrom); n -= 3)
     out.insert(static_cast<size_t>(n), ".");
   return out;
+}
+
+HBITMAP MakeTemplateCheckImages(CJXControlTemplateCacheEntry* templates, const char* section, SIZE* size) {
+  if (!templates || !section) return nullptr;
+  CJXTemplateSectionReader reader(templates, section);
+  RECT r{}, r2{};
+  if (!reader.IsValid() || !reader.ReadRect("placementCheckbox", r)) return nullptr;
+  // Without a place of its own the undetermined box is cut where the others are.
+  if (!reader.ReadRect("placementCheckboxIndeterminate", r2)) r2 = r;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  CJX_DIB* pressed = templates->GetStateDib(CJXControlTemplateCacheEntry::kStatePressed);
+  CJX_DIB* standard = templates->GetStateDib(CJXControlTemplateCacheEntry::kStateStandard);
+  if (w <= 0 || h <= 0 || !pressed || !standard || pressed->IsEmpty() || standard->IsEmpty()) return nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w * 3, h);
+  ::ReleaseDC(nullptr, screen);
+  if (!memory || !bitmap) {
+    if (bitmap) ::DeleteObject(bitmap);
+    if (memory) ::DeleteDC(memory);
+    return nullptr;
+  }
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  const RECT all{0, 0, w * 3, h};
+  ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  CDC dc;
+  dc.Attach(memory);
+  // Each part counts its rows from the picture's top.
+  auto cut = [&](const CJX_DIB& dib, const RECT& from, int x) {
+    const int rows = dib.IsBottomUp() ? dib.GetHeight() - from.top - h : from.top;
+    dib.DrawSection(&dc, x, 0, w, h, from.left, rows);
+  };
+  cut(*pressed, r, 0);
+  cut(*standard, r, w);
+  cut(*pressed, r2, 2 * w);
+  dc.Detach();
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  if (size) *size = SIZE{w, h};
+  return bitmap;
 }
 
 CHDCleaningJXTLCItem::CHDCleaningJXTLCItem(IDelFile* record)

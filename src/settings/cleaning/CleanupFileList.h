@@ -33,6 +33,15 @@ constexpr int kCleanupIconSize = 16;
 // program does not know.
 int GetFileIconIndex(const char* path);
 
+class CJXControlTemplateCacheEntry;
+// The check box images a tree-list template places: checked cut from its
+// pressed picture at "placementCheckbox", unchecked from its standard picture
+// there, undetermined from the pressed picture at
+// "placementCheckboxIndeterminate", side by side in one bitmap (black stays
+// transparent). Null when the section places no check box or a picture is
+// missing; `size` gets one image's size.
+HBITMAP MakeTemplateCheckImages(CJXControlTemplateCacheEntry* templates, const char* section, SIZE* size);
+
 class CHDCleaningJXTLCItem : public CJX_JXTLCViewItem {
  public:
   explicit CHDCleaningJXTLCItem(IDelFile* record);

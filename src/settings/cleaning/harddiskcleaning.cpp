@@ -217,14 +217,22 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   font.lfCharSet = 1;
   std::strncpy(font.lfFaceName, "Arial", LF_FACESIZE - 1);
   view->SetFont(&font);
+  // The template's check boxes where it places them, else boxes of the list's own.
   constexpr int kCheckSize = 13;
-  m_checkImages = HdcCheckImages(kCheckSize);
+  SIZE checkSize{kCheckSize, kCheckSize};
+  m_checkImages = MakeTemplateCheckImages(templates, kHdcListTemplate, &checkSize);
+  const bool templateBoxes = m_checkImages != nullptr;
+  if (!m_checkImages) {
+    checkSize = SIZE{kCheckSize, kCheckSize};
+    m_checkImages = HdcCheckImages(kCheckSize);
+  }
   // Without the icon strip the lines show no icons.
   if (!m_fileIcons) m_fileIcons = MakeExplorerIconStrip(page->GetSafeHwnd(), SIZE{kCleanupIconSize, kCleanupIconSize});
   JXTLCImageList images{};
   images.hBitmap = m_checkImages;
   images.nCount = 3;
-  images.size = SIZE{kCheckSize, kCheckSize};
+  images.size = checkSize;
+  if (templateBoxes) images.crTransparent = RGB(0, 0, 0);
   view->SetItemCheckImages(1, &images, 0, 0, 0, 1);
   const RECT area = view->GetControlRect();
   const int w = area.right - area.left;

@@ -16,6 +16,8 @@
 
 #include "CleaningTree.h"
 #include "explorer/thumbs/IconStrip.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "settings/cleaning/DelFile.h"
@@ -28,6 +30,67 @@ TEST(CleanupSizeTest, SizesGetADotEveryThreeDigits) {
   const std::pair<int64_t, const char*> cases[] = {
       {0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {1234567890, "1.234.567.890"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(text, FormatSizeWithDots(value));
+}
+
+// A 24-bit picture, bottom-up as the format stores it, of `width` x `height`
+// pixels coloured by column.
+void WritePicture(const fs::path& file, int width, int height, COLORREF (*colour)(int x)) {
+  const int stride = (width * 3 + 3) & ~3;
+  const uint32_t bits = static_cast<uint32_t>(stride * height), whole = 54 + bits;
+  std::string data(whole, '\0');
+  auto put16 = [&](size_t at, uint16_t v) { data[at] = char(v & 0xFF), data[at + 1] = char(v >> 8); };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) data[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  data[0] = 'B', data[1] = 'M';
+  put32(2, whole);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, bits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = colour(x);
+      const size_t at = 54 + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3;
+      data[at] = char(GetBValue(c)), data[at + 1] = char(GetGValue(c)), data[at + 2] = char(GetRValue(c));
+    }
+  jxtest::WriteFileText(file, data);
+}
+
+// A template that places the check box gives the three boxes cut from its
+// pressed and standard pictures; one that places none gives none, and the
+// list keeps boxes of its own.
+TEST(CleanupCheckImagesTest, ATemplatesCheckBoxesAreCutFromItsPicturesWhereItPlacesThem) {
+  const fs::path skin = jxtest::ScratchDir("checkskin");
+  WritePicture(skin / "pressed.bmp", 10, 4, [](int x) {
+    return x >= 2 && x < 6 ? RGB(220, 30, 30) : x >= 6 ? RGB(30, 30, 220) : RGB(30, 220, 30);
+  });
+  WritePicture(skin / "standard.bmp", 10, 4, [](int x) { return x >= 2 && x < 6 ? RGB(200, 200, 200) : RGB(30, 220, 30); });
+  jxtest::WriteFileText(skin / "boxes.ini",
+                        "[general]\ndibStandard = standard.bmp\ndibPressed = pressed.bmp\n"
+                        "[Placed]\nplacementCheckbox = 2, 0, 6, 4\nplacementCheckboxIndeterminate = 6, 0, 10, 4\n"
+                        "[Bare]\ntextColor = 1, 2, 3\n");
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry((skin.string() + "/").c_str(), "boxes.ini");
+  ASSERT_NE(nullptr, entry);
+  SIZE size{};
+  EXPECT_EQ(nullptr, MakeTemplateCheckImages(entry, "Bare", &size));
+  HBITMAP boxes = MakeTemplateCheckImages(entry, "Placed", &size);
+  ASSERT_NE(nullptr, boxes);
+  EXPECT_EQ(4, size.cx);
+  EXPECT_EQ(4, size.cy);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, boxes);
+  // Checked, unchecked, undetermined.
+  const COLORREF want[3] = {RGB(220, 30, 30), RGB(200, 200, 200), RGB(30, 30, 220)};
+  for (int box = 0; box < 3; ++box)
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(want[box], ::GetPixel(dc, box * 4 + x, y)) << box << " " << x << "," << y;
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(boxes);
 }
 
 class CleanupFileListTest : public ::testing::Test {
