@@ -19,6 +19,7 @@
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "gui/dialogs/templates/TemplateSectionReader.h"
+#include "gui/legacy/SkinTables.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "online/statistics/UsageSession.h"
 #include "platform/mfc/DataExchange.h"
@@ -215,7 +216,8 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   font.lfHeight = 14;
   font.lfWeight = 500;
   font.lfCharSet = 1;
-  std::strncpy(font.lfFaceName, "Arial", LF_FACESIZE - 1);
+  font.lfQuality = GetFontQuality();
+  std::strncpy(font.lfFaceName, GetDisplayFontName(0), LF_FACESIZE - 1);
   view->SetFont(&font);
   // The template's check boxes where it places them, else boxes of the list's own.
   constexpr int kCheckSize = 13;
