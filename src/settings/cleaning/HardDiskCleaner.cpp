@@ -80,17 +80,21 @@ void CHardDiskCleaner::FolderNames::Seal() {
     const std::string& n = names[i];
     if (!hasHDProject && n.size() >= 4 && HdcCompareNoCase(std::string_view(n).substr(n.size() - 4), ".hdp") == 0)
       hasHDProject = true;
-    size_t at = HdcHashNoCase(n) & (size - 1);
+    const uint64_t hash = HdcHashNoCase(n);
+    size_t at = hash & (size - 1);
     while (hashed[at]) at = (at + 1) & (size - 1);
-    hashed[at] = i + 1;
+    hashed[at] = (hash & 0xFFFFFFFF00000000ull) | (i + 1);
   }
 }
 
 bool CHardDiskCleaner::FolderNames::Has(std::string_view name) const {
   if (hashed.empty()) return false;
   const size_t mask = hashed.size() - 1;
-  for (size_t at = HdcHashNoCase(name) & mask; hashed[at]; at = (at + 1) & mask)
-    if (HdcCompareNoCase(names[hashed[at] - 1], name) == 0) return true;
+  const uint64_t hash = HdcHashNoCase(name), high = hash & 0xFFFFFFFF00000000ull;
+  for (size_t at = hash & mask; hashed[at]; at = (at + 1) & mask)
+    if ((hashed[at] & 0xFFFFFFFF00000000ull) == high &&
+        HdcCompareNoCase(names[(hashed[at] & 0xFFFFFFFFull) - 1], name) == 0)
+      return true;
   return false;
 }
 

@@ -222,7 +222,10 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   // asked through a table of their hashes.
   struct FolderNames {
     std::vector<std::string> names;
-    std::vector<uint32_t> hashed;  // a power of two long: 1 + an index into names, 0 for none
+    // A power of two long: the name's hash in the high half, 1 + its index
+    // into names in the low half, 0 for none; a name that is not there is
+    // mostly told by its hash alone.
+    std::vector<uint64_t> hashed;
     bool hasHDProject = false;    // some name ends in ".hdp"
     void Add(std::string name) { names.push_back(std::move(name)); }
     void Seal();
