@@ -7,6 +7,8 @@
 // cost.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -61,21 +63,24 @@ class Done : public CHDCleanerListener {
   bool finished = false;
 };
 
+// One search of the tree: the cleaner made, run and freed; the records it made.
+size_t SearchOnce(const std::vector<std::string>& folders) {
+  CHardDiskCleaner cleaner;
+  Done done;
+  cleaner.AddListener(&done);
+  cleaner.SetJob(nullptr, &folders, true);
+  cleaner.Start(kCleanSuperfluousFiles);
+  done.Wait();
+  cleaner.Stop();
+  return cleaner.Records().size();
+}
+
 void BM_CleaningSearch(benchmark::State& state) {
   const fs::path& tree = Tree(static_cast<int>(state.range(0)));
   SetProgramFolder(kFolderExport, nullptr, "/nonexistent-export/");
   const std::vector<std::string> folders{tree.string()};
   size_t offered = 0;
-  for (auto _ : state) {
-    CHardDiskCleaner cleaner;
-    Done done;
-    cleaner.AddListener(&done);
-    cleaner.SetJob(nullptr, &folders, true);
-    cleaner.Start(kCleanSuperfluousFiles);
-    done.Wait();
-    cleaner.Stop();
-    offered = cleaner.Records().size();
-  }
+  for (auto _ : state) offered = SearchOnce(folders);
   state.counters["records"] = static_cast<double>(offered);
 }
 BENCHMARK(BM_CleaningSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -99,5 +104,35 @@ void BM_FindWithStatusAnchor(benchmark::State& state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
 }
 BENCHMARK(BM_FindWithStatusAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The search and find taken in turns, each iteration one of each, so that a
+// machine whose load changes meanwhile weighs on both alike: the medians of
+// both and the median of the ratios of each pair.
+void BM_CleaningSearchInTurnsWithFind(benchmark::State& state) {
+  const fs::path& tree = Tree(static_cast<int>(state.range(0)));
+  SetProgramFolder(kFolderExport, nullptr, "/nonexistent-export/");
+  const std::vector<std::string> folders{tree.string()};
+  const std::string command = "find '" + tree.string() + "' -type f > /dev/null";
+  std::vector<double> search, find, ratio;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const Clock::time_point a = Clock::now();
+    benchmark::DoNotOptimize(SearchOnce(folders));
+    const Clock::time_point b = Clock::now();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
+    const Clock::time_point c = Clock::now();
+    search.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    find.push_back(std::chrono::duration<double, std::milli>(c - b).count());
+    ratio.push_back(search.back() / find.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["search_ms"] = median(search);
+  state.counters["find_ms"] = median(find);
+  state.counters["ratio"] = median(ratio);
+}
+BENCHMARK(BM_CleaningSearchInTurnsWithFind)->Arg(10000)->Arg(100000)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

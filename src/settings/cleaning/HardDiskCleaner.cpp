@@ -283,11 +283,12 @@ bool CHardDiskCleaner::ListRecords(const std::string& base, std::vector<ListedEn
     }
     ListedEntry& e = buffer.emplace_back();
     e.attributes = found.dwFileAttributes;
-    e.created = found.ftCreationTime;
-    e.accessed = found.ftLastAccessTime;
-    e.written = found.ftLastWriteTime;
-    e.sizeHigh = found.nFileSizeHigh;
-    e.sizeLow = found.nFileSizeLow;
+    e.found = std::make_unique<ListedEntry::Found>();
+    e.found->created = found.ftCreationTime;
+    e.found->accessed = found.ftLastAccessTime;
+    e.found->written = found.ftLastWriteTime;
+    e.found->sizeHigh = found.nFileSizeHigh;
+    e.found->sizeLow = found.nFileSizeLow;
     e.reparseTag = found.dwReserved0;
     e.name = found.cFileName;
   } while (::FindNextFile(search, &found));
@@ -457,11 +458,13 @@ int CHardDiskCleaner::ScanFolder(const std::string& folder, ScanTable* table, DW
       if (!watched) continue;
       std::memset(&entry, 0, sizeof entry);
       entry.dwFileAttributes = e.attributes;
-      entry.ftCreationTime = e.created;
-      entry.ftLastAccessTime = e.accessed;
-      entry.ftLastWriteTime = e.written;
-      entry.nFileSizeHigh = e.sizeHigh;
-      entry.nFileSizeLow = e.sizeLow;
+      if (e.found) {
+        entry.ftCreationTime = e.found->created;
+        entry.ftLastAccessTime = e.found->accessed;
+        entry.ftLastWriteTime = e.found->written;
+        entry.nFileSizeHigh = e.found->sizeHigh;
+        entry.nFileSizeLow = e.found->sizeLow;
+      }
       entry.dwReserved0 = e.reparseTag;
       std::memcpy(entry.cFileName, name.c_str(), std::min(name.size(), static_cast<size_t>(MAX_PATH - 1)));
       Tell([&](CHDCleanerListener* l) { l->OnFileVisited(this, &entry); });

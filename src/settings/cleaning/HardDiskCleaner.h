@@ -195,10 +195,16 @@ class CHardDiskCleaner : public CHDCleanerListenerAccu {
   bool IsTakeableInRun(std::string_view path);
   // One entry of a folder as the counting walk found it.
   struct ListedEntry {
-    DWORD attributes = 0;
-    FILETIME created{}, accessed{}, written{};
-    DWORD sizeHigh = 0, sizeLow = 0, reparseTag = 0;
     std::string name;
+    DWORD attributes = 0;
+    DWORD reparseTag = 0;
+    // Times and size, read only for a walk whose find records are watched:
+    // a walk of a whole disk keeps its listings small.
+    struct Found {
+      FILETIME created{}, accessed{}, written{};
+      DWORD sizeHigh = 0, sizeLow = 0;
+    };
+    std::unique_ptr<Found> found;
   };
   // The entries of a folder: those the counting walk kept (taken out into
   // `buffer`, so that the collecting walk that follows lists no folder twice),
