@@ -96,7 +96,7 @@ BOOL CMainFrame::CreateBottomToolbar() {
     return fail("Failed to create m_BottomToolbar\n");
   }
   CToolDialogBar& bar = *m_pBottomToolbar;
-  bar.SetSkin(this, 0, 8, nullptr, 0, 0);
+  bar.SetSkin(this, 0, 0, 0, kBarSkinDraggable, nullptr, 4, 0, 0);
   LOGFONT font{};
   font.lfHeight = -(m_fScaleY >= 1.0f ? 14 : 12);
   font.lfWeight = FW_NORMAL;
@@ -115,8 +115,10 @@ BOOL CMainFrame::CreateBottomToolbar() {
   const CDIB* up = m_Skin.Piece("MAINFRAME", "FILL_INFOBAR", kSkinUp);
   const CDIB* selected = m_Skin.Piece("MAINFRAME", "FILL_INFOBAR", kSkinSelected);
   const CDIB* hover = m_Skin.Piece("MAINFRAME", "FILL_INFOBAR", kSkinHover);
-  bar.SetSkin(this, static_cast<int>(std::lround((fill.bottom - fill.top) * m_fScaleY)), 10, normal, leftEdge,
-              rightEdge);
+  // The bar carries the status line: its skin reads the "STATUSBAR" place.
+  bar.SetHasStatusArea(true);
+  bar.SetSkin(this, 0, 0, static_cast<int>(std::lround((fill.bottom - fill.top) * m_fScaleY)),
+              kBarSkinDraggable | kBarSkinSideBorders, normal, 4, leftEdge, rightEdge);
 
   RECT r{};
   if (!ReadSkinRectWithOffset("MAINFRAME", "DISCTYPE_BUTTON", &r, nullptr, false)) return fail(nullptr);

@@ -8,6 +8,9 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/User.h"
+#include "gui/legacy/SkinTables.h"
+#include "video/pictures/HelpImages.h"
 
 #include <QImage>
 
@@ -224,6 +227,121 @@ TEST_F(MainFrameTest, TheInformationBarsControlsSplitTheirTextsIntoStatusAndTip)
       }
     }
     ::DestroyWindow(control);
+  }
+  CloseFrame();
+}
+
+// A bar made through its skinned-bar creation takes the low half of the
+// template id and the id 1692; a fixed width or height replaces the dialog
+// bar's own, 0 keeps it.
+TEST_F(MainFrameTest, AToolDialogBarMadeFromItsTemplateKeepsItsFixedSize) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CToolDialogBar bar;
+  ASSERT_TRUE(bar.CreateBar(nullptr, frame, kBottomToolBarStyle, 0, 0x10000 | kBottomToolBarTemplate));
+  EXPECT_EQ(::GetDlgCtrlID(bar.m_hWnd), 1692);
+  const CSize own = bar.CalcFixedLayout(TRUE, TRUE);
+  EXPECT_GT(own.cx, 0);
+  EXPECT_GT(own.cy, 0);
+  const struct {
+    int width, height;
+  } cases[] = {{0, 0}, {500, 0}, {0, 33}, {640, 48}};
+  for (const auto& c : cases) {
+    bar.SetSkin(frame, 0, c.width, c.height, 0, nullptr, 4, 4, 4);
+    const CSize size = bar.CalcFixedLayout(TRUE, TRUE);
+    EXPECT_EQ(size.cx, c.width ? c.width : own.cx) << c.width;
+    EXPECT_EQ(size.cy, c.height ? c.height : own.cy) << c.height;
+  }
+  bar.DestroyWindow();
+  CloseFrame();
+}
+
+// A transparent bar shows its parent's ground at its own place: the parent's
+// erase is asked with the bar's origin moved to the bar's place in it; moving
+// the bar repaints it from the new place.
+LRESULT TwoColourGround(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ERASEBKGND) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    HBRUSH red = ::CreateSolidBrush(RGB(200, 0, 0));
+    HBRUSH blue = ::CreateSolidBrush(RGB(0, 0, 200));
+    const RECT left{0, 0, 200, 400}, right{200, 0, 800, 400};
+    ::FillRect(dc, &left, red);
+    ::FillRect(dc, &right, blue);
+    ::DeleteObject(red);
+    ::DeleteObject(blue);
+    return 1;
+  }
+  return ::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(MainFrameTest, ATransparentBarShowsItsParentsGroundAtItsPlace) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TwoColourGround;
+  wc.lpszClassName = "JxTwoColourGround";
+  ::RegisterClass(&wc);
+  HWND parent = ::CreateWindowEx(0, "JxTwoColourGround", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 400, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  CToolDialogBar bar;
+  ASSERT_TRUE(bar.Create(CWnd::FromHandle(parent), kBottomToolBarTemplate, WS_VISIBLE, kBottomToolBarId));
+  bar.SetSkin(nullptr, 0, 0, 0, kBarSkinTransparent, nullptr, 4, 0, 0);
+  ::SetWindowPos(bar.m_hWnd, nullptr, 150, 100, 100, 30, SWP_NOZORDER);
+  ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  QImage image = JxReadWindowPixels(bar.m_hWnd, true);
+  EXPECT_EQ(PixelAt(image, 10, 10), RGB(200, 0, 0)) << "parent x 160";
+  EXPECT_EQ(PixelAt(image, 90, 10), RGB(0, 0, 200)) << "parent x 240";
+  // Moved right of the parent's border, the bar is all blue.
+  ::SetWindowPos(bar.m_hWnd, nullptr, 300, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ::UpdateWindow(bar.m_hWnd);
+  image = JxReadWindowPixels(bar.m_hWnd, true);
+  EXPECT_EQ(PixelAt(image, 10, 10), RGB(0, 0, 200));
+  bar.DestroyWindow();
+  ::DestroyWindow(parent);
+  ::UnregisterClass("JxTwoColourGround", nullptr);
+}
+
+// The tip request of a control with a help picture (the record page's
+// button, id 1) marks the picture shown; the next mouse move over the bar
+// hides it again. A control without one leaves the mark off.
+TEST_F(MainFrameTest, AControlsHelpPictureGoesWhenTheMouseMovesOverTheInformationBar) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CToolDialogBar* bar = frame->GetBottomToolbar();
+  ASSERT_NE(bar, nullptr);
+  for (const UINT id : {33065u, 1u}) {
+    HWND control = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 7, 3, 10, 10, bar->m_hWnd,
+                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    NMTTDISPINFOA info{};
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(control);
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    ::SendMessage(bar->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(bar->IsHelpImageShown(), id == 1u) << id;
+    ::SendMessage(bar->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(300, 5));
+    EXPECT_FALSE(bar->IsHelpImageShown());
+    EXPECT_STREQ(GetShownHelpImage(), "");
+    ::DestroyWindow(control);
+  }
+  CloseFrame();
+}
+
+// While a progress runs the work display is outlined in the skin's frame
+// colour; a plain text leaves the display's own edge.
+TEST_F(MainFrameTest, TheWorkDisplayIsFramedWhileAProgressRuns) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CToolDialogBar* bar = frame->GetBottomToolbar();
+  ASSERT_NE(bar, nullptr);
+  const COLORREF skin = GetSkinColor(kWorkDisplayFrameColour);
+  const COLORREF outline = skin == kSkinNoColor ? RGB(224, 228, 236) : skin;
+  const RECT r = bar->GetDisplayRect();
+  ASSERT_GT(r.right - r.left, 20);
+  for (const BOOL framed : {FALSE, TRUE}) {
+    bar->SetText("Copying", framed);
+    const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+    EXPECT_EQ(PixelAt(image, (r.left + r.right) / 2, r.top) == outline, framed == TRUE) << framed;
+    EXPECT_EQ(PixelAt(image, r.right - 1, (r.top + r.bottom) / 2) == outline, framed == TRUE) << framed;
   }
   CloseFrame();
 }

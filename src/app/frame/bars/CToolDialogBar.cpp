@@ -22,6 +22,7 @@
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
 #include "video/bitmaps/dib/CDIB.h"
+#include "video/pictures/HelpImages.h"
 
 namespace {
 constexpr COLORREF kStatusText = RGB(224, 228, 236);
@@ -30,37 +31,53 @@ constexpr COLORREF kProgressFallback = RGB(78, 84, 98);
 constexpr int kSkinColourChosenFace = 15;  // the menus' ground under the chosen entry
 }
 
-IMPLEMENT_DYNAMIC(CToolDialogBar, CDialogBar)
+IMPLEMENT_DYNAMIC(CToolDialogBar, CToolDialogBarBase)
 
-BEGIN_MESSAGE_MAP(CToolDialogBar, CDialogBar)
+BEGIN_MESSAGE_MAP(CToolDialogBar, CToolDialogBarBase)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
+  ON_WM_MOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CToolDialogBar::CToolDialogBar() = default;
+CToolDialogBar::CToolDialogBar() { GetLayoutScaleFactors(&m_fScaleX, &m_fScaleY); }
 CToolDialogBar::~CToolDialogBar() = default;
 
-void CToolDialogBar::SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge,
-                             int borderHeight) {
+void CToolDialogBar::SetSkin(CWnd* owner, int, int fixedWidth, int fixedHeight, DWORD flags, const CDIB* picture,
+                             int borderHeight, int leftEdge, int rightEdge) {
   if (owner && m_hWnd) SetOwner(owner);
-  if (height > 0) m_nHeight = height;
+  m_nFixedWidth = fixedWidth;
+  m_nFixedHeight = fixedHeight;
   m_dwFlags = flags;
   m_pPicture = picture;
-  m_nLeftEdge = leftEdge;
-  m_nRightEdge = rightEdge;
-  m_nBorderHeight = borderHeight;
-  m_bHasStatus = ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &m_rcStatus, nullptr, false) != 0;
+  const BarSkinBands bands =
+      MakeBarSkinBands(picture ? picture->GetWidth() : 0, picture ? std::abs(static_cast<int>(picture->GetHeight())) : 0,
+                       flags, borderHeight, leftEdge, rightEdge);
+  m_nBorderHeight = bands.border;
+  m_nLeftEdge = bands.left;
+  m_nRightEdge = bands.right;
+  if (m_bHasStatus) {
+    const int layout = SampleBase ? SampleBase->sb_LayoutSize : 0;
+    const char* section = layout == 1 ? "MAINFRAME_800x600" : layout == 2 ? "MAINFRAME_1280x1024" : "MAINFRAME";
+    m_rcStatus = RECT{};
+    if (!ReadSkinRectWithOffset(section, "STATUSBAR", &m_rcStatus, nullptr, false) && layout != 0)
+      ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &m_rcStatus, nullptr, false);
+    m_rcMappedStatus = MapSkinRect(bands, m_rcStatus, m_fScaleX, m_fScaleY, false);
+  }
   if (m_hWnd) Invalidate(FALSE);
 }
 
 BOOL CToolDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) {
-  if (!CDialogBar::Create(pParentWnd, nIDTemplate, nStyle, nID)) return FALSE;
+  if (!CToolDialogBarBase::Create(pParentWnd, nIDTemplate, nStyle, nID)) return FALSE;
   // Bit 3 of the display options: tool tips shown.
   if (ProgramSettings.Flags2 & 0x8) EnableToolTips(TRUE);
   return TRUE;
+}
+
+BOOL CToolDialogBar::CreateBar(const char*, CWnd* pParentWnd, DWORD dwStyle, DWORD, UINT nTemplateId) {
+  return Create(pParentWnd, LOWORD(nTemplateId), dwStyle, kToolDialogBarId);
 }
 
 LRESULT CToolDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,7 +89,7 @@ LRESULT CToolDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (CMainFrame* frame = GetMainFrame()) return frame->HidePopups(wParam, lParam);
     return 0;
   }
-  return CDialogBar::WindowProc(message, wParam, lParam);
+  return CToolDialogBarBase::WindowProc(message, wParam, lParam);
 }
 
 BOOL CToolDialogBar::OnTooltipNeedText(NMHDR* header, LRESULT* result) {
@@ -87,6 +104,7 @@ BOOL CToolDialogBar::OnTooltipNeedText(NMHDR* header, LRESULT* result) {
     *result = frame->SendMessage(WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
     return TRUE;
   }
+  if (ShowHelpImageForPage(static_cast<int>(id))) m_bHelpImageShown = true;
   std::string text;
   GetCommandTextWithShortcut(text, id);
   info->szText[0] = '\0';
@@ -111,8 +129,9 @@ BOOL CToolDialogBar::OnTooltipNeedText(NMHDR* header, LRESULT* result) {
 }
 
 CSize CToolDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-  CSize size = CDialogBar::CalcFixedLayout(bStretch, bHorz);
-  size.cy = m_nHeight;
+  CSize size = CToolDialogBarBase::CalcFixedLayout(bStretch, bHorz);
+  if (m_nFixedWidth) size.cx = m_nFixedWidth;
+  if (m_nFixedHeight) size.cy = m_nFixedHeight;
   return size;
 }
 
@@ -156,7 +175,7 @@ void CToolDialogBar::DrawGround(HDC dc, const RECT& area) {
   ::SetStretchBltMode(dc, oldMode);
 }
 
-void CToolDialogBar::DrawBackground(HDC dc) {
+void CToolDialogBar::DrawBackground(HDC dc, BOOL frame) {
   RECT r = GetDisplayRect();
   // The display's ground: a recessed field in the bar.
   HBRUSH field = ::CreateSolidBrush(kDisplayGround);
@@ -175,9 +194,13 @@ void CToolDialogBar::DrawBackground(HDC dc) {
   ::SelectObject(dc, old);
   ::DeleteObject(dark);
   ::DeleteObject(light);
+  if (frame) {
+    const COLORREF skin = GetSkinColor(kWorkDisplayFrameColour);
+    DrawFrameRect(dc, r.left, r.top, r.right, r.bottom, skin == kSkinNoColor ? kStatusText : skin);
+  }
 }
 
-void CToolDialogBar::DrawText(HDC dc) {
+void CToolDialogBar::DrawTextOn(HDC dc) {
   RECT r = GetDisplayRect();
   if (r.right <= r.left) return;
   float sx = 1.0f, sy = 1.0f;
@@ -193,7 +216,7 @@ COLORREF CToolDialogBar::GetProgressColour() const {
 }
 
 void CToolDialogBar::DrawDisplay(HDC dc, int progressTo) {
-  DrawBackground(dc);
+  DrawBackground(dc, FALSE);
   const RECT r = GetDisplayRect();
   if (progressTo > r.left) {
     RECT fill{r.left + 1, r.top + 1, std::min<LONG>(progressTo + 1, r.right - 1), r.bottom - 1};
@@ -201,40 +224,57 @@ void CToolDialogBar::DrawDisplay(HDC dc, int progressTo) {
     ::FillRect(dc, &fill, brush);
     ::DeleteObject(brush);
   }
-  DrawText(dc);
+  DrawTextOn(dc);
 }
 
 void CToolDialogBar::DrawProgressColumns(HDC dc, int, int to) { DrawDisplay(dc, to); }
 
-HDC CToolDialogBar::GetDisplayDC() { return m_hWnd ? ::GetDC(m_hWnd) : nullptr; }
-
-void CToolDialogBar::ReleaseDisplayDC(HDC dc) {
-  if (dc && m_hWnd) ::ReleaseDC(m_hWnd, dc);
-}
-
-void CToolDialogBar::SetText(const char* text, BOOL redraw) {
+void CToolDialogBar::SetText(const char* text, BOOL frame) {
   m_text = text ? text : "";
   ProgressLastX = GetDisplayRect().left;
-  if (!m_hWnd) return;
-  if (redraw) {
-    if (HDC dc = GetDisplayDC()) {
-      DrawBackground(dc);
-      DrawText(dc);
-      ReleaseDisplayDC(dc);
-    }
-  }
-  RECT r = GetDisplayRect();
-  InvalidateRect(&r, FALSE);
+  DrawText(frame);
 }
 
-BOOL CToolDialogBar::OnEraseBkgnd(CDC*) { return TRUE; }
+void CToolDialogBar::DrawText(BOOL frame) {
+  if (!m_bHasStatus || !m_hWnd) return;
+  HDC dc = GetDisplayDC();
+  if (!dc) return;
+  ProgressLastX = GetDisplayRect().left;
+  DrawBackground(dc, frame);
+  DrawTextOn(dc);
+  ReleaseDisplayDC(dc);
+}
+
+BOOL CToolDialogBar::OnEraseBkgnd(CDC* pDC) {
+  if (!pDC) return FALSE;
+  CWnd* parent = GetParent();
+  if ((m_dwFlags & kBarSkinTransparent) && parent && parent->m_hWnd) {
+    POINT origin{0, 0};
+    ::MapWindowPoints(m_hWnd, parent->m_hWnd, &origin, 1);
+    HDC dc = pDC->GetSafeHdc();
+    POINT before{};
+    ::OffsetWindowOrgEx(dc, origin.x, origin.y, &before);
+    const LRESULT answer = parent->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::SetWindowOrgEx(dc, before.x, before.y, nullptr);
+    return static_cast<BOOL>(answer);
+  }
+  return TRUE;
+}
+
+void CToolDialogBar::OnMove(int x, int y) {
+  CToolDialogBarBase::OnMove(x, y);
+  // Its ground is the parent's at its place.
+  if (m_dwFlags & kBarSkinTransparent) Invalidate(TRUE);
+}
+
 
 void CToolDialogBar::OnPaint() {
   PAINTSTRUCT ps{};
   HDC dc = ::BeginPaint(m_hWnd, &ps);
   RECT client{};
   GetClientRect(&client);
-  DrawGround(dc, client);
+  // A transparent bar's ground was erased from its parent's.
+  if (!(m_dwFlags & kBarSkinTransparent)) DrawGround(dc, client);
   if (m_bHasStatus) {
     DrawDisplay(dc, ProgressDisplayActive ? ProgressLastX : 0);
   }
@@ -269,7 +309,7 @@ void CToolDialogBar::OnLButtonDown(UINT nFlags, CPoint point) {
     m_ptDragStart = POINT{point.x, point.y};
     m_bDragging = true;
   }
-  CDialogBar::OnLButtonDown(nFlags, point);
+  CToolDialogBarBase::OnLButtonDown(nFlags, point);
 }
 
 void CToolDialogBar::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -277,7 +317,7 @@ void CToolDialogBar::OnLButtonUp(UINT nFlags, CPoint point) {
     ::ReleaseCapture();
     m_bDragging = false;
   }
-  CDialogBar::OnLButtonUp(nFlags, point);
+  CToolDialogBarBase::OnLButtonUp(nFlags, point);
 }
 
 void CToolDialogBar::OnMouseMove(UINT nFlags, CPoint point) {
@@ -286,6 +326,10 @@ void CToolDialogBar::OnMouseMove(UINT nFlags, CPoint point) {
     DragWindowBy(frame->m_hWnd, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y);
     return;
   }
+  if (m_bHelpImageShown) {
+    DrawHelpImage(false, "", "", nullptr);
+    m_bHelpImageShown = false;
+  }
   if (frame) frame->GetStatusLine().SetStatusText("");
-  CDialogBar::OnMouseMove(nFlags, point);
+  CToolDialogBarBase::OnMouseMove(nFlags, point);
 }

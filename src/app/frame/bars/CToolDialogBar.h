@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/progress/StatusLine.h"
-#include "platform/mfc/ControlBar.h"
+#include "app/frame/bars/COldWorkDisplay.h"
+#include "app/frame/bars/CToolDialogBarBase.h"
 #include "settings/toolbars/ToolBarSkin.h"
 
 class CDIB;
@@ -14,8 +14,10 @@ class CDIB;
 constexpr UINT kBottomToolBarTemplate = 1470;
 constexpr UINT kBottomToolBarId = 1691;
 constexpr UINT kBottomToolBarStyle = 0x8200;  // bottom, border at the top
+// The id a bar made through CreateBar gets.
+constexpr UINT kToolDialogBarId = 1692;
 
-class CToolDialogBar : public CDialogBar, public IWorkDisplay {
+class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
   DECLARE_DYNAMIC(CToolDialogBar)
  public:
   CToolDialogBar();
@@ -26,18 +28,31 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   // and bottom bands. The work display's place is the
   // "STATUSBAR" rectangle of the skin's "MAINFRAME" section: from its left
   // to the bar's right end less what the picture keeps right of it.
-  void SetSkin(CWnd* owner, int height, DWORD flags, const CDIB* picture, int leftEdge, int rightEdge,
-               int borderHeight = 4);
+  // A fixed width or height of 0 keeps the dialog bar's own. With a status
+  // area the skin's "STATUSBAR" rectangle (of the screen class's MAINFRAME
+  // section) is read and mapped onto the bar.
+  void SetSkin(CWnd* owner, int reserved, int fixedWidth, int fixedHeight, DWORD flags, const CDIB* picture,
+               int borderHeight, int leftEdge, int rightEdge);
+  void SetSkin(CWnd* owner, int reserved, int fixedWidth, int fixedHeight, DWORD flags, const CDIB* picture,
+               int borderHeight, int sideEdge) {
+    SetSkin(owner, reserved, fixedWidth, fixedHeight, flags, picture, borderHeight, sideEdge, sideEdge);
+  }
+  // The main frame marks the bar that carries the status line.
+  void SetHasStatusArea(bool on) { m_bHasStatus = on; }
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   // Made with tool tips when the program shows them.
   BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) override;
+  // From the low 16 bits of the template id, with the bar id 1692.
+  BOOL CreateBar(const char* skinIni, CWnd* pParentWnd, DWORD dwStyle, DWORD dwReserved, UINT nTemplateId) override;
 
-  // IWorkDisplay: the status line's text and progress.
-  HDC GetDisplayDC() override;
-  void ReleaseDisplayDC(HDC dc) override;
-  void DrawBackground(HDC dc) override;
-  void SetText(const char* text, BOOL redraw) override;
+  // The work display: the status line's text and progress.
+  using COldWorkDisplay::DrawBackground;
+  void DrawBackground(HDC dc, BOOL frame) override;
+  void SetText(const char* text, BOOL frame) override;
+  void DrawText(BOOL frame) override;
   RECT GetDisplayRect() override;
+  const RECT& GetMappedStatusRect() const { return m_rcMappedStatus; }
+  bool IsHelpImageShown() const { return m_bHelpImageShown; }
   // The progress line fills the display up to its column in the skin's face
   // of a chosen item (the menus' ground under the chosen entry), the text
   // drawn over it.
@@ -52,17 +67,20 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
 
  protected:
   void DrawGround(HDC dc, const RECT& area);
-  void DrawText(HDC dc);
+  void DrawTextOn(HDC dc);
   // The display's ground, the progress fill up to column `progressTo` (none
   // left of the display) and the text.
   void DrawDisplay(HDC dc, int progressTo);
   void OnPaint();
+  // A transparent bar shows its parent's ground at its place.
   BOOL OnEraseBkgnd(CDC* pDC);
+  void OnMove(int x, int y);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // A control's text "status\ntip": the status part goes to the status
   // line, the tip part (cut to the request's buffer) is the tip; a text
   // without a line break only sets the status line. The news button's tip
-  // comes from the frame.
+  // comes from the frame. A control with a help picture shows it on the
+  // monitor until the mouse moves over the bar.
   BOOL OnTooltipNeedText(NMHDR* header, LRESULT* result);
   // A draggable bar moves the main window while its left button is held.
   void OnLButtonDown(UINT nFlags, CPoint point);
@@ -70,12 +88,17 @@ class CToolDialogBar : public CDialogBar, public IWorkDisplay {
   void OnMouseMove(UINT nFlags, CPoint point);
 
   const CDIB* m_pPicture = nullptr;
-  int m_nHeight = 28;
+  int m_nFixedWidth = 0;
+  int m_nFixedHeight = 0;
+  RECT m_rcMappedStatus{};
+  float m_fScaleX = 1.0f;
+  float m_fScaleY = 1.0f;
+  bool m_bHelpImageShown = false;
   DWORD m_dwFlags = 0;
   int m_nLeftEdge = 0;
   int m_nRightEdge = 0;
   int m_nBorderHeight = 4;
-  RECT m_rcStatus{};
+  RECT m_rcStatus{};  // as the skin gives it
   bool m_bHasStatus = false;
   std::string m_text;
   bool m_bDragging = false;
