@@ -9,7 +9,7 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/WorkScreens.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
@@ -79,6 +79,17 @@ void StatusLineProgress(ShotFixture&, ShotRun& run) {
   frame->DestroyWindow();
 }
 
+// The top tool bar's work display with a text, framed as while a progress
+// runs: the work arrow, the text, the outline.
+void ToolBarWorkDisplay(ShotFixture&, ShotRun& run) {
+  CMainFrame* frame = OpenMainFrame();
+  ASSERT_NE(frame, nullptr);
+  JxPumpMessages();
+  frame->GetMainToolBar()->SetText("Preview", TRUE);
+  run.Grab(frame->m_hWnd);
+  frame->DestroyWindow();
+}
+
 void CaptionButtonsHeld(ShotFixture&, ShotRun& run) {
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
@@ -141,9 +152,9 @@ void ButtonTips(ShotFixture&, ShotRun& run) {
   InstallDocumentServices();
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   JxPumpMessages();
-  CMainToolBar* bar = frame->GetMainToolBar();
+  CJXGUIToolBar* bar = frame->GetMainToolBar();
   ASSERT_NE(bar, nullptr);
-  GrabWithTip(frame, ::GetDlgItem(bar->m_hWnd, 1074), run, "-toolbar");
+  GrabWithTip(frame, bar->GetControl(1074), run, "-toolbar");
   // The movie window's draw-mode window, where it shows its mode buttons.
   HWND modeButton = nullptr;
   if (auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView()))
@@ -165,6 +176,9 @@ std::vector<Shot> MainFrameShots() {
                           "the caption buttons, the information bar and the status line",
        EmptyMainWindow},
       {"mainframe-movie", "Main window with a new empty movie", MainWindowWithMovie},
+      {"mainframe-toolbar-work-display", "Main window: the top tool bar's work display with a text after its "
+                                         "arrow, outlined as while a long task runs",
+       ToolBarWorkDisplay},
       {"mainframe-caption-held", "Main window: the close button held down", CaptionButtonsHeld},
       {"mainframe-progress", "Main window: a long task's text and progress in the status line", StatusLineProgress},
       {"mainframe-record-screen", "Main window in the record screen (its button checked)", WorkScreenButtons},

@@ -389,29 +389,65 @@ def transition(size):
 
 
 TOOLBAR_H = 40
-# (id, text, left, top, width, height); a negative left counts from the
+# The width the top tool dialog's skin is drawn for; the controls at the
+# right keep their distance from the right edge when the bar is wider.
+TOOLBAR_W = 1280
+# (name, id, text, left, top, width, height); a negative left counts from the
 # bar's right edge.  The menu buttons after the title, the work-screen
 # buttons before the caption buttons, and the news button before them.
 TOOLBAR_BUTTONS = [
-    (5819, "File", 150, 9, 56, 22), (5820, "Edit", 210, 9, 56, 22), (5821, "Effects", 270, 9, 64, 22),
-    (5826, "Services", 338, 9, 70, 22), (5823, "Help", 412, 9, 56, 22), (5825, "Wizard", 472, 9, 64, 22),
-    (7055, "News", -392, 9, 84, 22),
-    (1074, "Record", -298, 9, 70, 22), (1075, "Edit", -224, 9, 70, 22), (1076, "Burn", -150, 9, 70, 22),
+    ("IDC_PBMENU_DATEI", 5819, "File", 150, 9, 56, 22), ("IDC_PBMENU_BEARB", 5820, "Edit", 210, 9, 56, 22),
+    ("IDC_PBMENU_EFFEKTE", 5821, "Effects", 270, 9, 64, 22),
+    ("IDC_PBMENU_SERVICES", 5826, "Services", 338, 9, 70, 22), ("IDC_PBMENU_HILFE", 5823, "Help", 412, 9, 56, 22),
+    ("IDC_PBMENU_WIZARD", 5825, "Wizard", 472, 9, 64, 22),
+    ("ID_MAIN_LED", 7055, "News", -392, 9, 84, 22),
+    ("IDC_VESTRA_TAB1", 1074, "Record", -298, 9, 70, 22), ("IDC_VESTRA_TAB2", 1075, "Edit", -224, 9, 70, 22),
+    ("IDC_VESTRA_TAB3", 1076, "Burn", -150, 9, 70, 22),
 ]
+# The work display between the menu buttons and the news button.
+TOOLBAR_DISPLAY = (544, 9, -398, 31)
 TOOLBAR_FILES = {"TopToolbar.ini": "edit", "TopToolbarImport.ini": "record", "TopToolbarBurn.ini": "burn"}
 
 
 def toolbar_ini(screen):
-    lines = ["; The main tool bar for the %s screen.  Written by tools/skins/make_frame_skin.py." % screen,
-             "; A button's place is left, top, width, height; a negative left counts from the",
-             "; bar's right edge.",
-             "[toolbar]", "height = %d" % TOOLBAR_H, "ground = TopToolbarGround.bmp",
-             "titleColor = %d,%d,%d,0" % TEXT, "buttonTemplate = JXGUIButton",
-             "count = %d" % len(TOOLBAR_BUTTONS), ""]
-    for i, (ident, label, left, top, width, height) in enumerate(TOOLBAR_BUTTONS):
-        lines += ["[button%d]" % i, "id = %d" % ident, "text = %s" % label,
-                  "place = %d,%d,%d,%d" % (left, top, width, height), ""]
+    lines = ["; The top tool dialog for the %s screen.  Written by tools/skins/make_frame_skin.py." % screen,
+             "", "[dialog]", "name = CToolDialogTop", "template = JXGUITopToolbar",
+             "position = 0, 0, %d, %d" % (TOOLBAR_W, TOOLBAR_H),
+             "controlTemplateFile = jxgui4_0_controls.ini",
+             "dialogControlTemplateFile = TopToolbarControls.ini", "dialogIniFlags = JXBDD_FLAG_NONE", ""]
+    rules = []
+    for name, ident, label, left, top, width, height in TOOLBAR_BUTTONS:
+        x = TOOLBAR_W + left if left < 0 else left
+        lines += ["[%s]" % name, "type = CJX_UniButton", "create = create", "template = JXGUIButton",
+                  "position = %d, %d, %d, %d" % (x, top, x + width, top + height),
+                  "style = WS_CHILD | WS_VISIBLE", "text = %s" % label, ""]
+        if left < 0:
+            rules.append("%s = %s, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0" % (name.lower(), name, -left - width))
+    left, top, right, bottom = TOOLBAR_DISPLAY
+    lines += ["[IDC_WORK_DISPLAY]", "type = CJX_Static", "create = create", "template = JXGUIRequesterText",
+              "position = %d, %d, %d, %d" % (left, top, TOOLBAR_W + right, bottom), "style = WS_CHILD", ""]
+    rules.append("display = IDC_WORK_DISPLAY, 0, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %d, 0" % -right)
+    lines += ["[ALIGNMENT1]"] + rules + [""]
     return "\n".join(lines)
+
+
+def toolbar_controls_ini():
+    return "\n".join([
+        "; The top tool dialog's own template: the caption band's ground stretched over",
+        "; the bar, the program's name in the caption font.  Written by tools/skins/make_frame_skin.py.",
+        "", "[general]", "dib0 = TopToolbarGround.bmp", "",
+        "[JXGUITopToolbar]", "controlClass = CJX_BeautyDialog", "backgroundDialogDib = dib0",
+        "options = JXBDLG_OPT_INIT | JXBDLG_OPT_PREINITGENERIC | JXBDLG_OPT_BACKGROUNDDIB | JXBDLG_OPT_CAPTIONFONT"
+        " | JXBDLG_OPT_CAPTIONBARHEIGHT",
+        "backgroundplacement = 0, 0, 8, %d" % TOOLBAR_H,
+        "flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND"
+        " | JXBDLG_FLG_NO_DLGFRAME | JXBDLG_FLG_DONOTSWALLOWKEYS",
+        "backgroundColor = 40, 44, 54", "background.source = 0, 0, 8, %d" % TOOLBAR_H,
+        "background.borders = 0, 0, 0, 0", "background.center = JXDIB_IMG_STRETCH",
+        "captionbar = %d" % TOOLBAR_H, "caption.flags = JXBDLG_CFM_USEDIALOGTEXT",
+        "caption.path = ../fonts/jxgui4_0_caption", "caption.fontcolor = %d, %d, %d" % TEXT,
+        "caption.inactivecolor = %d, %d, %d" % TEXT, "caption.background = 40, 44, 54",
+        "caption.height = 14", "caption.position = 12, 13", ""])
 
 
 def toolbar_ground():
@@ -426,6 +462,8 @@ def toolbar_ground():
 
 DIALOGS = {
     1468: "# The main tool bar (its size is the skin's).\ndialog 0 0 400 26 WS_CHILD\n",
+    5818: "# The top tool dialog inside the main tool bar: an empty child dialog that\n"
+          "# its skin fills.\ndialog 0 0 316 41 WS_CHILD\nfont 8 \"MS Sans Serif\"\n",
     1470: "# The bottom tool bar with the information bar and the status line.\ndialog 0 0 400 18 WS_CHILD\n",
     3750: "# The help wizard: a pop-up of the main frame, owned by it (the program fits\n"
           "# its height to the open outline and places it below the Wizard button).\n"
@@ -560,6 +598,7 @@ def main():
     write_file(out, "Bitmaps/Default/ar_transition_small.bmp", transition(12).bmp_bytes())
     for name, screen in TOOLBAR_FILES.items():
         write_file(out, "Bitmaps/jxgui.4.0/mainscreen/" + name, toolbar_ini(screen))
+    write_file(out, "Bitmaps/jxgui.4.0/mainscreen/TopToolbarControls.ini", toolbar_controls_ini())
     write_file(out, "Bitmaps/jxgui.4.0/mainscreen/TopToolbarGround.bmp", toolbar_ground().bmp_bytes())
     # "sb_slide" begins other names: its picture is the one JPEG of them, which
     # the look-up takes first.

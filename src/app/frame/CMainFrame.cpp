@@ -20,7 +20,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/MainFrameGlobals.h"
 #include "app/frame/WorkScreens.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
 #include "app/frame/bars/CToolDialogBar.h"
 #include "wizards/helpwizard/CHelpWizardCtrl.h"
 #include "app/frame/news/NewsFeed.h"

@@ -27,7 +27,7 @@ class CJX_NewsFeedControl;
 class CJXPirv_ToolTip;
 class CRichEditCtrlEx;
 class MenuBarPopups;
-class CMainToolBar;
+class CJXGUIToolBar;
 class CToolDialogBar;
 class VQ_PeakMeterCtrl;
 class VQ_Static;
@@ -188,7 +188,7 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL CreateToolBarsAndMenuButtons();
   BOOL CreateMainToolBar();
   BOOL CreateBottomToolbar();
-  CMainToolBar* GetMainToolBar() const { return m_pToolBar; }
+  CJXGUIToolBar* GetMainToolBar() const { return m_pToolBar; }
   CToolDialogBar* GetBottomToolbar() const { return m_pBottomToolbar; }
   CRichEditCtrlEx* GetRichEdit() const { return m_pRichEdit.get(); }
   VQ_UniButton* GetDiscTypeButton() const { return m_pDiscTypeButton; }
@@ -284,7 +284,7 @@ class CMainFrame : public CMDIFrameWnd {
   StoryboardSkin m_Storyboard;
   std::list<TransitionPictureEntry> m_ArrangerTransitions;
   CDIB* m_pPlaceHolderIcon = nullptr;
-  CMainToolBar* m_pToolBar = nullptr;
+  CJXGUIToolBar* m_pToolBar = nullptr;
   CToolDialogBar* m_pBottomToolbar = nullptr;
   CJX_NewsFeedControl* m_pNewsFeed = nullptr;
   CHelpWizardCtrl* m_pHelpWizardWnd = nullptr;

@@ -7,7 +7,8 @@
 
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
+#include "app/frame/bars/CToolDialogBase.h"
 #include "settings/toolbars/ToolBarSkin.h"
 #include "app/frame/bars/CToolDialogBar.h"
 #include "app/frame/commands/DiscFillLevel.h"
@@ -54,9 +55,9 @@ std::string StringOr(int id, const char* fallback) {
 void MainFrameSkinSection(std::string& out) { out = "MAINFRAME"; }
 
 BOOL CMainFrame::CreateMainToolBar() {
-  m_pToolBar = new CMainToolBar();
-  if (!m_pToolBar->Create(GetTopToolbarSkinIni(ProgramSettings.InitialTab), this, kMainToolBarStyle, 0,
-                          kMainToolBarId)) {
+  m_pToolBar = new CJXGUIToolBar();
+  if (!m_pToolBar->CreateBar(GetTopToolbarSkinIni(ProgramSettings.InitialTab), this, kMainToolBarStyle, 0,
+                             kTopToolDialogTemplate)) {
     delete m_pToolBar;
     m_pToolBar = nullptr;
   }

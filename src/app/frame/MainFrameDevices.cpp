@@ -11,7 +11,8 @@
 #include "app/frame/DeviceEvents.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/WorkScreens.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
+#include "app/frame/bars/CToolDialogTop.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "app/application/AutoPlayServer.h"
@@ -265,8 +266,10 @@ void CMainFrame::RegisterAutoplayHandling(bool on) {
 }
 
 void CMainFrame::MirrorTitle(LPARAM lParam) {
-  if (HWND bar = FindDescendantWindow(m_hWnd, kMainToolBarId)) {
-    ::SetWindowText(bar, reinterpret_cast<const char*>(lParam));
-    ::InvalidateRect(bar, nullptr, FALSE);
+  // The top tool dialog's caption shows the title.
+  CToolDialogTop* dialog = m_pToolBar ? m_pToolBar->GetToolDialog() : nullptr;
+  if (dialog && dialog->m_hWnd) {
+    ::SetWindowText(dialog->m_hWnd, reinterpret_cast<const char*>(lParam));
+    ::InvalidateRect(dialog->m_hWnd, nullptr, FALSE);
   }
 }

@@ -1,7 +1,7 @@
 #include "app/frame/WorkScreens.h"
 
 #include "app/frame/CMainFrame.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "audio/playback/PlayUnit.h"

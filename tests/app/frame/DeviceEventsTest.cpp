@@ -6,6 +6,7 @@
 
 #include "../document/DocShell.h"
 #include "app/application/AutoPlayServer.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/DeviceEvents.h"
 #include "app/frame/WorkScreens.h"
@@ -204,7 +205,10 @@ TEST_F(DeviceEvents, TheExplorerLeavesAVolumeThatIsGone) {
 TEST_F(DeviceEvents, TheTitleShowsOnTheToolBar) {
   main->SetWindowText("Holiday 2026 - Reelcraft");
   char text[128] = {};
-  ::GetWindowText(FindDescendantWindow(main->m_hWnd, 5818), text, sizeof text);
+  // The top tool dialog's caption.
+  HWND bar = FindDescendantWindow(main->m_hWnd, kMainToolBarId);
+  ASSERT_NE(bar, nullptr);
+  ::GetWindowText(::GetWindow(bar, GW_CHILD), text, sizeof text);
   EXPECT_STREQ("Holiday 2026 - Reelcraft", text);
 }
 

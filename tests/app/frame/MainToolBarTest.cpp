@@ -3,8 +3,19 @@
 // and dragging it moves the main window unless that is maximised.
 #include "MainFrameFixture.h"
 #include "app/frame/WorkScreens.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
+#include "app/frame/bars/CToolDialogTop.h"
+#include "app/frame/bars/CToolDialogBase.h"
+#include "gui/legacy/SkinTables.h"
+#include "settings/toolbars/ToolBarSkin.h"
 #include "platform/ui/User.h"
+#include "platform/ui/UiTest.h"
+
+#include <QImage>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <vector>
 
@@ -13,7 +24,7 @@ namespace {
 TEST_F(MainFrameTest, TheMainToolBarsSkinFollowsTheWorkScreen) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
-  CMainToolBar* bar = frame->GetMainToolBar();
+  CJXGUIToolBar* bar = frame->GetMainToolBar();
   ASSERT_NE(bar, nullptr);
   const struct {
     int mode;
@@ -24,22 +35,24 @@ TEST_F(MainFrameTest, TheMainToolBarsSkinFollowsTheWorkScreen) {
     JxPumpMessages();
     EXPECT_EQ(bar->GetSkinFile(), s.ini) << s.mode;
     EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
-    EXPECT_NE(::GetDlgItem(bar->m_hWnd, 1076), nullptr) << "the buttons are made again";
+    EXPECT_NE(bar->GetControl(1076), nullptr) << "the buttons are made again";
   }
   // The shown skin in other letters is not loaded again: the buttons stay.
-  HWND burn = ::GetDlgItem(bar->m_hWnd, 1076);
-  EXPECT_EQ(bar->ChangeSkin("toptoolbar.INI"), 0);
-  EXPECT_EQ(bar->ChangeSkin(nullptr), 0);
-  EXPECT_EQ(::GetDlgItem(bar->m_hWnd, 1076), burn);
-  EXPECT_EQ(bar->ChangeSkin("TopToolbarBurn.ini"), 1);
-  EXPECT_NE(::GetDlgItem(bar->m_hWnd, 1076), nullptr);
+  HWND burn = bar->GetControl(1076);
+  EXPECT_EQ(bar->GetToolDialog()->SetSkinIni("toptoolbar.INI"), 0);
+  EXPECT_EQ(bar->GetToolDialog()->SetSkinIni(nullptr), 0);
+  bar->ChangeSkin("toptoolbar.INI");
+  EXPECT_EQ(bar->GetControl(1076), burn);
+  EXPECT_EQ(bar->GetToolDialog()->SetSkinIni("TopToolbarBurn.ini"), 1);
+  EXPECT_EQ(bar->GetSkinFile(), "TopToolbarBurn.ini");
+  EXPECT_NE(bar->GetControl(1076), nullptr);
   CloseFrame();
 }
 
 TEST_F(MainFrameTest, DraggingTheMainToolBarMovesTheMainWindow) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
-  HWND bar = frame->GetMainToolBar()->m_hWnd;
+  HWND bar = frame->GetMainToolBar()->GetToolDialog()->m_hWnd;
   RECT before{};
   ::GetWindowRect(frame->m_hWnd, &before);
   ::SendMessage(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(600, 8));
@@ -64,6 +77,104 @@ TEST_F(MainFrameTest, DraggingTheMainToolBarMovesTheMainWindow) {
   CloseFrame();
 }
 
+
+COLORREF Pixel(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+COLORREF SkinColourOr(int number, COLORREF fallback) {
+  const COLORREF skin = GetSkinColor(number);
+  return skin == kSkinNoColor ? fallback : skin;
+}
+
+// The bar's height is the one the skin's dialog "position" gives; its work
+// display is the skin's control 5830, which keeps its distance from the
+// bar's right edge as the news button does. A text shows after the work
+// arrow; the display keeps at most 1023 characters; with the frame flag the
+// display is outlined, and an empty text draws no arrow.
+TEST_F(MainFrameTest, TheTopToolBarTakesItsSizeAndWorkDisplayFromItsSkin) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CJXGUIToolBar* bar = frame->GetMainToolBar();
+  ASSERT_TRUE(bar && bar->GetToolDialog());
+  EXPECT_EQ(bar->GetSkinSize().cx, 1280);
+  EXPECT_EQ(bar->GetSkinSize().cy, 40);
+  EXPECT_EQ(bar->CalcFixedLayout(TRUE, TRUE).cy, 40);
+  RECT client{};
+  ::GetClientRect(bar->m_hWnd, &client);
+  HWND display = bar->GetControl(kWorkDisplayControlId);
+  HWND news = bar->GetControl(7055);
+  ASSERT_TRUE(display && news);
+  RECT d{}, n{};
+  ::GetWindowRect(display, &d);
+  ::GetWindowRect(news, &n);
+  ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<POINT*>(&d), 2);
+  ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<POINT*>(&n), 2);
+  EXPECT_TRUE(::EqualRect(&d, &bar->m_rcDisplay));
+  EXPECT_EQ(client.right - d.right, 398);
+  EXPECT_EQ(client.right - n.right, 308);
+  EXPECT_EQ(d.left, 544);
+
+  const std::string longText(2000, 'x');
+  bar->SetText(longText.c_str(), FALSE);
+  EXPECT_EQ(std::strlen(bar->GetText()), 1023u);
+
+  const COLORREF arrow = SkinColourOr(kWorkDisplayArrowColour, RGB(224, 228, 236));
+  const COLORREF outline = SkinColourOr(kWorkDisplayFrameColour, RGB(104, 112, 128));
+  const int y0 = d.top + (d.bottom - d.top - 8) / 2;
+  HWND surface = bar->GetToolDialog()->m_hWnd;
+  bar->SetText("Rendering", FALSE);
+  QImage image = JxReadWindowPixels(surface, true);
+  EXPECT_EQ(Pixel(image, d.left + 4, y0 + 4), arrow) << "the arrow's first line";
+  EXPECT_NE(Pixel(image, (d.left + d.right) / 2, d.top), outline);
+  int lit = 0;
+  for (int x = d.left + 12; x < d.left + 80; ++x)
+    for (int y = d.top; y < d.bottom; ++y) lit += qGray(image.pixel(x, y)) > 150;
+  EXPECT_GT(lit, 20) << "the text right of the arrow";
+  bar->SetText("", TRUE);
+  image = JxReadWindowPixels(surface, true);
+  EXPECT_EQ(Pixel(image, (d.left + d.right) / 2, d.top), outline);
+  EXPECT_EQ(Pixel(image, d.right - 1, (d.top + d.bottom) / 2), outline);
+  EXPECT_NE(Pixel(image, d.left + 4, y0 + 4), arrow) << "no arrow without a text";
+  CloseFrame();
+}
+
+// The program's name in the caption font, and "ProgramTextAdditional" of the
+// configuration's "Web" section beside it; "none" shows nothing more.
+TEST_F(MainFrameTest, TheTopToolBarsCaptionCarriesTheAdditionalProgramText) {
+  UseSkinSurface([](std::string text) { return text; });
+  // The program folder the skin surface was put into.
+  const std::filesystem::path folder = jxtest::HomeDir() / "program";
+  auto rightmostLit = [](const QImage& image) {
+    int right = -1;
+    for (int x = 0; x < 148; ++x)
+      for (int y = 2; y < 38; ++y)
+        if (qGray(image.pixel(x, y)) > 150) right = x;
+    return right;
+  };
+  int plain = -1;
+  for (const char* value : {"none", "Deluxe"}) {
+    SCOPED_TRACE(value);
+    jxtest::WriteFileText(folder / "install.cfg", std::string("[Web]\nProgramTextAdditional=") + value + "\n");
+    ForgetProgramTextAdditional();
+    EXPECT_EQ(GetProgramTextAdditional(), std::strcmp(value, "none") ? value : "");
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SetWindowText("Reelcraft");
+    HWND surface = frame->GetMainToolBar()->GetToolDialog()->m_hWnd;
+    ::RedrawWindow(surface, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const int right = rightmostLit(JxReadWindowPixels(surface, true));
+    EXPECT_GT(right, 40) << "the caption";
+    if (plain < 0)
+      plain = right;
+    else
+      EXPECT_GT(right, plain + 12) << "the additional text after the caption";
+    CloseFrame();
+  }
+  ForgetProgramTextAdditional();
+}
+
 std::vector<WPARAM> g_commands;
 WNDPROC g_frameProc = nullptr;
 LRESULT RecordCommands(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -76,7 +187,7 @@ LRESULT RecordCommands(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 TEST_F(MainFrameTest, ADoubleClickOnTheMainToolBarMaximisesOrRestores) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
-  HWND bar = frame->GetMainToolBar()->m_hWnd;
+  HWND bar = frame->GetMainToolBar()->GetToolDialog()->m_hWnd;
   g_commands.clear();
   g_frameProc = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordCommands)));
@@ -100,6 +211,21 @@ TEST_F(MainFrameTest, ADoubleClickOnTheMainToolBarMaximisesOrRestores) {
   ::GetWindowRect(frame->m_hWnd, &after);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
+  ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+  CloseFrame();
+}
+
+// The top tool dialog's commands go to the main frame, which runs them.
+TEST_F(MainFrameTest, TheTopToolDialogHandsItsCommandsToTheMainFrame) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  HWND surface = frame->GetMainToolBar()->GetToolDialog()->m_hWnd;
+  g_commands.clear();
+  g_frameProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordCommands)));
+  ::SendMessage(surface, WM_COMMAND, MAKEWPARAM(1075, BN_CLICKED), 0);
+  ASSERT_EQ(g_commands.size(), 1u);
+  EXPECT_EQ(LOWORD(g_commands[0]), 1075u);
   ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
   CloseFrame();
 }

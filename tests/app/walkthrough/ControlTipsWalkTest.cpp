@@ -5,7 +5,7 @@
 #include "app/application/CBex4App.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
 #include "app/frame/news/NewsFeed.h"
 #include "app/menus/MenuBarPopups.h"
 #include "app/services/InstallServices.h"
@@ -66,8 +66,8 @@ class ControlTipsWalk : public ::testing::Test, protected walktest::RunningProgr
   }
   HWND ToolBarButton(UINT id) {
     CMainFrame* frame = GetMainFrame();
-    CMainToolBar* bar = frame ? frame->GetMainToolBar() : nullptr;
-    return bar && bar->m_hWnd ? GetDlgItem(bar->m_hWnd, static_cast<int>(id)) : nullptr;
+    CJXGUIToolBar* bar = frame ? frame->GetMainToolBar() : nullptr;
+    return bar && bar->m_hWnd ? bar->GetControl(id) : nullptr;
   }
   static POINT CentreOf(HWND hwnd) {
     RECT r{};

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "app/frame/CMainFrame.h"
-#include "app/frame/bars/CMainToolBar.h"
+#include "app/frame/bars/CJXGUIToolBar.h"
 #include "app/frame/bars/CToolDialogBar.h"
 #include "app/frame/commands/FrameCommandHelpers.h"
 #include "app/frame/commands/FrameFamilies.h"
@@ -65,7 +65,7 @@ void OnToggleToolTips(CMainFrame& frame, UINT id) {
   ProgramSettings.Flags2 ^= kToolTipsBit;
   const intptr_t on = (ProgramSettings.Flags2 & kToolTipsBit) != 0;
   if (frame.GetSafeHwnd()) frame.EnableToolTips(on ? TRUE : FALSE);
-  if (CMainToolBar* bar = frame.GetMainToolBar()) bar->EnableBarToolTips(on ? TRUE : FALSE);
+  if (CJXGUIToolBar* bar = frame.GetMainToolBar()) bar->EnableToolTips(on ? TRUE : FALSE);
   if (CToolDialogBar* bar = frame.GetBottomToolbar(); bar && bar->m_hWnd) bar->EnableToolTips(on ? TRUE : FALSE);
   // The monitor, the tempo finder, the explorer and the views follow.
   for (FeatureArea area : {FeatureArea::Monitor, FeatureArea::AudioTools, FeatureArea::Explorer, FeatureArea::Arranger})
