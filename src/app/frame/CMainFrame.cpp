@@ -324,6 +324,7 @@ void CMainFrame::LoadCaptionPictures() {
 }
 
 void CMainFrame::FreeBars() {
+  InstallTransportShell(false);
   if (CStatusLine* before = SetMainFrameStatusLine(nullptr); before != &m_StatusLine) SetMainFrameStatusLine(before);
   if (m_bProgressInstalled) InstallStatusLineProgress(nullptr);
   m_bProgressInstalled = false;

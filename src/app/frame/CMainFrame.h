@@ -183,6 +183,8 @@ class CMainFrame : public CMDIFrameWnd {
   CJX_NewsFeedControl* GetNewsFeed() const { return m_pNewsFeed; }
   CHelpWizardCtrl* GetHelpWizard() const { return m_pHelpWizardWnd; }
   CJXPirv_ToolTip* GetToolTip() const { return m_pToolTip; }
+  // Fills the transport bar's services of the frame (off: empties them).
+  void InstallTransportShell(bool on);
 
   // The bars (MainFrameBars.cpp).
   BOOL CreateToolBarsAndMenuButtons();

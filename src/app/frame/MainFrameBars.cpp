@@ -25,6 +25,9 @@
 #include "gui/legacy/SkinImages.h"
 #include "gui/legacy/SkinTables.h"
 #include "settings/outside/OutsidePrograms.h"
+#include "settings/transport/TransportShellServices.h"
+#include "app/document/commands/ViewState.h"
+#include "platform/mfc/View.h"
 
 namespace {
 
@@ -54,6 +57,30 @@ std::string StringOr(int id, const char* fallback) {
 
 void MainFrameSkinSection(std::string& out) { out = "MAINFRAME"; }
 
+void CMainFrame::InstallTransportShell(bool on) {
+  TransportShellServices set;
+  if (on) {
+    set.styledToolTip = []() -> CJXPirv_ToolTip* {
+      CMainFrame* frame = GetMainFrame();
+      return frame ? frame->GetToolTip() : nullptr;
+    };
+    set.activeMovieWindow = []() -> HWND {
+      CView* view = GetActiveMdiChildView();
+      return view ? view->m_hWnd : nullptr;
+    };
+    set.mainFramePreTranslate = [](MSG* msg) {
+      CMainFrame* frame = GetMainFrame();
+      return frame && frame->m_hWnd && frame->PreTranslateMessage(msg) != FALSE;
+    };
+    set.openPopupMenu = [](UINT menu, const RECT& at) { cmds::ShowDocumentPopupMenu(menu, at, false, true); };
+    set.mainFrameWindow = []() -> HWND {
+      CMainFrame* frame = GetMainFrame();
+      return frame ? frame->m_hWnd : nullptr;
+    };
+  }
+  TransportShellServiceSlot().Exchange(set);
+}
+
 BOOL CMainFrame::CreateMainToolBar() {
   m_pToolBar = new CJXGUIToolBar();
   if (!m_pToolBar->CreateBar(GetTopToolbarSkinIni(ProgramSettings.InitialTab), this, kMainToolBarStyle, 0,
@@ -66,6 +93,8 @@ BOOL CMainFrame::CreateMainToolBar() {
 
 BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
   CreateMainToolBar();
+  // The monitor's transport bar reaches the frame's tip, keys and menus.
+  InstallTransportShell(true);
   CreateNewsFeed();
   static const int kButtons[][3] = {{5819, 0, 1}, {5820, 10, 1}, {5821, 11, 1}, {5826, 14, 1}, {5825, 13, 0}, {5823, 2, 1}};
   for (const auto& b : kButtons) m_MainMenuButtons.AddButton(b[0], b[1], b[2]);

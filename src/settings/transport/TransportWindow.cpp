@@ -11,6 +11,7 @@
 
 #include "audio/preview/PreviewStates.h"
 #include "audio/preview/TransportCommands.h"
+#include "arranger/input/ViewInput.h"
 #include "arranger/view/ViewShellServices.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
@@ -34,12 +35,14 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Profile.h"
 #include "platform/win/StringTable.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "settings/transport/TransportShellServices.h"
 #include "records/Sample.h"
 #include "settings/transport/ShuttleControls.h"
 #include "settings/transport/TransportShuttle.h"
@@ -1077,7 +1080,44 @@ void CNewDururWindowCGraph::GetLayoutRect(RECT* area, RECT* strip) {
   *strip = v;
 }
 
-bool CNewDururWindowCGraph::PreTranslateMessage(MSG*) { return false; }
+// While a shuttle runs the keys stay with the controls and the shuttle's key
+// handler. An arrow key goes to the movie's view; any other key message is
+// offered to the main frame as if the movie window had it.
+bool CNewDururWindowCGraph::PreTranslateMessage(MSG* msg) {
+  if (!msg || shuttle->IsActive()) return false;
+  if (msg->message == WM_KEYDOWN &&
+      HandleArrangerKeyMessage(msg->message, msg->wParam, msg->lParam, shell::GetActiveProjekt()))
+    return true;
+  if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
+  HWND movie = transport_shell::ActiveMovieWindow();
+  if (!movie) return false;
+  MSG copy = *msg;
+  copy.hwnd = movie;
+  return transport_shell::MainFramePreTranslate(&copy);
+}
+
+bool CNewDururWindowCGraph::OnToolTipNeedText(NMHDR* header) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+  if (!info || !(info->uFlags & TTF_IDISHWND)) return false;
+  HWND tool = reinterpret_cast<HWND>(header->idFrom);
+  if (!tool || !::IsWindow(tool)) return false;
+  std::string status, tip;
+  if (!TipText(static_cast<WORD>(::GetDlgCtrlID(tool)), &status, &tip) || tip.empty()) return false;
+  view_shell::SetStatusText(status.c_str());
+  info->lpszText = info->szText;
+  info->szText[0] = '\0';
+  CJXPirv_ToolTip* styled = transport_shell::StyledToolTip();
+  HWND frame = transport_shell::MainFrameWindow();
+  if (styled && styled->GetSafeHwnd() && frame) {
+    RECT area{};
+    ::GetWindowRect(tool, &area);
+    ::MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&area), 2);
+    styled->SetToolText(tip.c_str(), 0, &area);
+    if (styled->Show(0, nullptr, CJX_ToolTip::kShowPending)) return true;
+  }
+  std::snprintf(info->szText, sizeof info->szText, "%s", tip.c_str());
+  return true;
+}
 
 void CNewDururWindowCGraph::ShowTip(const std::string& text, POINT at) {
   if (CJXPirv_ToolTip* tip = monitor ? monitor->GetToolTip() : nullptr) tip->ShowText(text.c_str(), &at, 0);
@@ -1117,16 +1157,18 @@ void CNewDururWindowCGraph::OnUpdateFullScreen(CCmdUI* ui) {
 
 void CNewDururWindowCGraph::OnFileToArrangementMenu() {
   CWnd* button = GetControl(ID_DURUR_FILE_TO_ARRANGEMENT_MENU);
-  CWnd* main = AfxGetMainWnd();
-  if (!button || !main) return;
+  if (!button || !button->m_hWnd) return;
   RECT r;
   ::GetWindowRect(button->m_hWnd, &r);
-  // The main frame opens its pop-up menu 5288 at the button.
-  main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DURUR_FILE_TO_ARRANGEMENT_MENU, 0), 0);
+  transport_shell::OpenPopupMenu(kFileToArrangementMenu, r);
 }
 
 bool CNewDururWindowCGraph::OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      return header && header->code == TTN_NEEDTEXTA && OnToolTipNeedText(header);
+    }
     case WM_COMMAND: {
       const UINT id = LOWORD(wParam);
       const UINT code = HIWORD(wParam);
@@ -1148,6 +1190,11 @@ bool CNewDururWindowCGraph::OnControlMessage(UINT message, WPARAM wParam, LPARAM
     case VQ_MSG_FADER_DRAG_END: return OnScrollEndDrag(static_cast<UINT>(wParam));
     default: return false;
   }
+}
+
+ServiceSlot<TransportShellServices>& TransportShellServiceSlot() {
+  static ServiceSlot<TransportShellServices> slot;
+  return slot;
 }
 
 void InstallTransportWindowServices() {

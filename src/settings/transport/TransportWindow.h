@@ -17,6 +17,8 @@
 #include "monitor/graphics/MonitorTransport.h"
 #include "platform/win/WinTypes.h"
 
+struct NMHDR;
+
 class CCmdUI;
 class CDC;
 class CDIB;
@@ -55,6 +57,8 @@ enum : int32_t {
 
 // The monitor menu whose commands the take button repeats.
 constexpr UINT IDR_MONITOR_TAKE_MENU = 910;
+// The main frame's pop-up menu of the file-to-movie button.
+constexpr UINT kFileToArrangementMenu = 5288;
 // The fader's range.
 constexpr int kDururFaderRange = 32000;
 
@@ -226,6 +230,12 @@ class CNewDururWindowCGraph : public CNewDururWindowBase, public MonitorTranspor
   bool KeysBelongToShuttle() override;
   bool TipText(int id, std::string* status, std::string* tip) override;
   void ShowBar(bool show) override { SetShown(show); }
+  // A tip request of one of the bar's controls: the status part goes to the
+  // status line; the tip shows in the main frame's skinned tip over the
+  // control, and in the request's own buffer (cut to 79 characters) when
+  // that tip does not show or there is none. False for a control without
+  // text.
+  bool OnToolTipNeedText(NMHDR* header);
 
   // The skin file used instead of the default surface file (tests).
   std::string skinFileOverride;

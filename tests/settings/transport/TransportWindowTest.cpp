@@ -35,6 +35,12 @@
 #include "platform/win/Folders.h"
 #include "settings/transport/ShuttleControls.h"
 #include "settings/transport/TransportShuttle.h"
+#include "settings/transport/TransportShellServices.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "platform/ui/CommCtrl.h"
+
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -641,3 +647,159 @@ TEST_F(TransportWindow, TheTimeDisplayShowsThePositionInTheMoviesFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the bar asked of the main frame.
+struct ShellCalls {
+  CJXPirv_ToolTip* tip = nullptr;
+  HWND frame = nullptr;
+  HWND movie = nullptr;
+  std::vector<std::pair<HWND, UINT>> offered;
+  std::vector<std::pair<UINT, RECT>> menus;
+  std::string status;
+};
+ShellCalls g_shell;
+
+TransportShellServices RecordingShell() {
+  TransportShellServices set;
+  set.styledToolTip = [] { return g_shell.tip; };
+  set.mainFrameWindow = [] { return g_shell.frame; };
+  set.activeMovieWindow = [] { return g_shell.movie; };
+  set.mainFramePreTranslate = [](MSG* msg) {
+    g_shell.offered.emplace_back(msg->hwnd, msg->message);
+    return true;
+  };
+  set.openPopupMenu = [](UINT menu, const RECT& at) { g_shell.menus.emplace_back(menu, at); };
+  return set;
+}
+
+bool LongTipText(UINT command, std::string* text) {
+  if (command == 33221) *text = "Stops playback\n" + std::string(100, 't');
+  return !text->empty();
+}
+
+}  // namespace
+
+// A tip request of a bar control: its status part goes to the status line;
+// the tip shows in the frame's skinned tip over the control's place in the
+// frame, and goes into the request (cut to 79 characters) when there is no
+// skinned tip. A control without text leaves the request to the host.
+TEST_F(TransportWindow, ATipRequestShowsInTheFramesSkinnedTipOrInTheRequest) {
+  const ViewShellServices savedView = ViewShellServiceSlot().Get();
+  ViewShellServiceSlot().Update([](ViewShellServices& s) {
+    s.commandText = LongTipText;
+    s.setStatusText = [](const char* text) { g_shell.status = text ? text : ""; };
+  });
+  g_shell = ShellCalls{};
+  const TransportShellServices savedShell = TransportShellServiceSlot().Exchange(RecordingShell());
+  TestBar& bar = Open(480);
+  auto* styled = new CJXPirv_ToolTip();
+  ASSERT_TRUE(styled->Create(&frame_, 0, "TT_DEFAULT_STYLE"));
+  g_shell.frame = frame_.m_hWnd;
+  CWnd* stop = bar.GetControl(ID_DURUR_STOP);
+  ASSERT_NE(stop, nullptr);
+  for (const bool skinned : {true, false}) {
+    SCOPED_TRACE(skinned ? "skinned tip" : "no skinned tip");
+    g_shell.tip = skinned ? styled : nullptr;
+    g_shell.status.clear();
+    if (JXToolTipTool* tool = styled->FindTool(0)) tool->text = "old";
+    NMTTDISPINFOA info{};
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(stop->m_hWnd);
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    std::strcpy(info.szText, "old");
+    EXPECT_TRUE(bar.OnControlMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(g_shell.status, "Stops playback");
+    const JXToolTipTool* tool = styled->FindTool(0);
+    if (skinned) {
+      ASSERT_NE(tool, nullptr);
+      EXPECT_EQ(tool->text, std::string(100, 't'));
+      RECT area{};
+      ::GetWindowRect(stop->m_hWnd, &area);
+      ::MapWindowPoints(nullptr, frame_.m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+      EXPECT_TRUE(::EqualRect(&tool->rc, &area));
+      EXPECT_STREQ(info.lpszText, "");
+    } else {
+      EXPECT_EQ(std::string(info.lpszText), std::string(79, 't'));
+      if (tool) {
+        EXPECT_EQ(tool->text, "old");
+      }
+    }
+  }
+  // The jog wheel has no text: the host answers.
+  NMTTDISPINFOA info{};
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(bar.GetControl(ID_DURUR_JOG) ? bar.GetControl(ID_DURUR_JOG)->m_hWnd
+                                                                            : host_.m_hWnd);
+  info.hdr.code = TTN_NEEDTEXTA;
+  info.uFlags = TTF_IDISHWND;
+  EXPECT_FALSE(bar.OnControlMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)));
+  styled->DestroyWindow();
+  delete styled;
+  TransportShellServiceSlot().Exchange(savedShell);
+  ViewShellServiceSlot().Exchange(savedView);
+}
+
+// A key pressed while the monitor has the focus is offered to the main frame
+// in the name of the active movie window; without one, or while the shuttle
+// runs, it goes no further; other messages are not keys.
+TEST_F(TransportWindow, KeysGoToTheFrameInTheNameOfTheActiveMovieWindow) {
+  g_shell = ShellCalls{};
+  const TransportShellServices savedShell = TransportShellServiceSlot().Exchange(RecordingShell());
+  TestBar& bar = Open(480);
+  CWnd movie;
+  ASSERT_TRUE(movie.CreateEx(0, AfxRegisterWndClass(0), "movie", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  MSG key{};
+  key.hwnd = host_.m_hWnd;
+  const struct {
+    UINT message;
+    bool withMovie;
+    bool offered;
+  } cases[] = {{WM_KEYDOWN, true, true}, {WM_CHAR, true, true},       {WM_KEYUP, true, true},
+               {WM_KEYDOWN, false, false}, {WM_MOUSEMOVE, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    g_shell.offered.clear();
+    g_shell.movie = c.withMovie ? movie.m_hWnd : nullptr;
+    key.message = c.message;
+    key.wParam = 'A';
+    EXPECT_EQ(bar.PreTranslateMessage(&key), c.offered);
+    if (c.offered) {
+      ASSERT_EQ(g_shell.offered.size(), 1u);
+      EXPECT_EQ(g_shell.offered[0].first, movie.m_hWnd);
+      EXPECT_EQ(g_shell.offered[0].second, c.message);
+    } else {
+      EXPECT_TRUE(g_shell.offered.empty());
+    }
+    EXPECT_EQ(key.hwnd, host_.m_hWnd) << "the message itself is left as it was";
+  }
+  // A running shuttle keeps the keys.
+  g_shell.movie = movie.m_hWnd;
+  g_shell.offered.clear();
+  Press(*bar.GetControl(ID_DURUR_FORWARD), 5, 5);
+  ASSERT_TRUE(engine_.IsActive());
+  key.message = WM_KEYDOWN;
+  EXPECT_FALSE(bar.PreTranslateMessage(&key));
+  EXPECT_TRUE(g_shell.offered.empty());
+  Release(*bar.GetControl(ID_DURUR_FORWARD), 5, 5);
+  movie.DestroyWindow();
+  TransportShellServiceSlot().Exchange(savedShell);
+}
+
+// The file-to-movie button of the extended bar opens the main frame's menu
+// 5288 at the button.
+TEST_F(TransportWindow, TheFileToMovieButtonOpensTheFramesMenuAtIt) {
+  g_shell = ShellCalls{};
+  const TransportShellServices savedShell = TransportShellServiceSlot().Exchange(RecordingShell());
+  DururExtendedWanted() = true;
+  TestBar& bar = Open(480);
+  EXPECT_TRUE(bar.OnCmdMsg(ID_DURUR_FILE_TO_ARRANGEMENT_MENU, 0, nullptr));
+  CWnd* button = bar.GetControl(ID_DURUR_FILE_TO_ARRANGEMENT_MENU);
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(g_shell.menus.size(), 1u);
+  EXPECT_EQ(g_shell.menus[0].first, 5288u);
+  RECT r{};
+  ::GetWindowRect(button->m_hWnd, &r);
+  EXPECT_TRUE(::EqualRect(&g_shell.menus[0].second, &r));
+  TransportShellServiceSlot().Exchange(savedShell);
+}
