@@ -5,6 +5,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/frame/bars/CJXGUIToolBar.h"
 #include "app/frame/bars/CToolDialogTop.h"
+#include "app/frame/news/NewsFeed.h"
 #include "app/frame/bars/CToolDialogBase.h"
 #include "gui/legacy/SkinTables.h"
 #include "settings/toolbars/ToolBarSkin.h"
@@ -36,6 +37,9 @@ TEST_F(MainFrameTest, TheMainToolBarsSkinFollowsTheWorkScreen) {
     EXPECT_EQ(bar->GetSkinFile(), s.ini) << s.mode;
     EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
     EXPECT_NE(bar->GetControl(1076), nullptr) << "the buttons are made again";
+    if (frame->GetNewsFeed()) {
+      EXPECT_EQ(frame->GetNewsFeed()->GetButton(), bar->GetControl(7055)) << "the news follow the new button";
+    }
   }
   // The shown skin in other letters is not loaded again: the buttons stay.
   HWND burn = bar->GetControl(1076);

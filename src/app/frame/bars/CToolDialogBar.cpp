@@ -304,6 +304,7 @@ void CToolDialogBar::ShiftByScaledAnchor(UINT first, UINT second) {
 }
 
 void CToolDialogBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (CMainFrame* frame = GetMainFrame()) frame->HidePopups();
   if ((m_dwFlags & kBarSkinDraggable) && GetMainFrame()) {
     SetCapture();
     m_ptDragStart = POINT{point.x, point.y};

@@ -102,6 +102,8 @@ bool CToolDialogBase::LoadSkin() {
     if (control && dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(control)))
       m_CommandButtons.push_back(control);
   }
+  // The skin made the news button anew: the news feed follows it.
+  if (CMainFrame* frame = GetMainFrame()) frame->ReattachNewsFeed(this);
   return true;
 }
 
