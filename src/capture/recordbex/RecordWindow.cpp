@@ -26,6 +26,7 @@
 #include "arranger/input/ArrangerGestures.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "core/log/PlaybackValues.h"
+#include "core/files/CopyNames.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/ProgramBase.h"
@@ -1401,6 +1402,7 @@ bool IsLoadedRecordProjekt(ProjektInfo* projekt) {
 }
 
 void OpenRecordWindow(ProjektInfo* projekt, const RecordWindowKind* kind) {
+  CountModuleUse("Audio/Video Record");
   InitialSettings.flags &= ~(0x4u | 0x8u);
   AudioInputUnits[0].aiu_Projekt[0] = AudioInputUnits[0].aiu_Projekt[1] = nullptr;
   const bool existed = g_window != nullptr;

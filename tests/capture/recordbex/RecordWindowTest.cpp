@@ -54,6 +54,7 @@
 #include "support/TestSupport.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/events/PositionShown.h"
+#include "core/files/CopyNames.h"
 #include "formats/audio/CDAudio.h"
 #include "formats/preview/CDPlayback.h"
 #include "platform/ui/Input.h"
@@ -1057,6 +1058,26 @@ TEST_F(RecordWindowTest, TheIntoMovieBoxAndTheOffsetOfALayoutThatHasThem) {
   CurrentRecordWindow()->StopRecording();
   EXPECT_EQ(2500, ProgramSettings.RecordOffset);
   ProgramSettings.RecordOffset = savedOffset;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_modulesCounted;
+
+// Every opening of the window counts one use of the recording module.
+TEST_F(RecordWindowTest, OpeningTheWindowCountsAUseOfTheRecordingModule) {
+  g_modulesCounted.clear();
+  const CopyNameServices saved = GetCopyNameServices();
+  CopyNameServiceSlot().Update(
+      [](CopyNameServices& s) { s.countModuleUse = [](const char* name) { g_modulesCounted.push_back(name); }; });
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  SetCopyNameServices(saved);
+  EXPECT_EQ((std::vector<std::string>{"Audio/Video Record", "Audio/Video Record"}), g_modulesCounted);
 }
 
 }  // namespace
