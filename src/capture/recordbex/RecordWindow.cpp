@@ -513,6 +513,29 @@ int32_t GetProjektRecordMode(ProjektInfo* projekt) {
   return 1;
 }
 
+void SetArmedTracksRamFlag(ProjektInfo* projekt, bool ram) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node)) {
+    SampleInfo* track = TrackOfNode(node);
+    if (!(track->si_TrackFlags & kTrackRecordArmed)) continue;
+    if (ram)
+      track->si_TrackFlags |= kTrackRecordRam;
+    else
+      track->si_TrackFlags &= ~kTrackRecordRam;
+  }
+}
+
+void StoreRecordFileNameInArmedTrack(ProjektInfo* projekt) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node)) {
+    SampleInfo* track = TrackOfNode(node);
+    if (track->si_TrackFlags & (kTrackRecordArmed | kTrackRecordNamed)) {
+      std::snprintf(track->si_RecordName, sizeof(track->si_RecordName), "%s", RecordFileName);
+      return;
+    }
+  }
+}
+
 bool Rec::AskModeChange(ProjektInfo* projekt, uint32_t requestedFlags) {
   if (!projekt) return false;
   const uint32_t difference = projekt->pi_CreateFlags ^ requestedFlags;
@@ -601,6 +624,7 @@ bool Rec::ChooseRecordFileName() {
   }
   // The next recording goes into the chosen file.
   Unit()->aiu_Projekt[0] = Unit()->aiu_Projekt[1] = nullptr;
+  StoreRecordFileNameInArmedTrack(m_pProjekt);
   if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MEDIA) m_pProjekt = nullptr;
   UpdatePathDisplays();
   UpdateFormatControls();
@@ -734,6 +758,7 @@ void Rec::CheckRateButtons() {
 
 void Rec::SetRecordMode(int32_t mode) {
   m_nRecordMode = mode;
+  SetArmedTracksRamFlag(m_pProjekt, mode == 1);
   CheckDlgButton(kHdModeId, mode == 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kRamModeId, mode == 1 ? BST_CHECKED : BST_UNCHECKED);
   if (char* dot = std::strrchr(RecordFileName, '.')) *dot = '\0';
@@ -1077,6 +1102,7 @@ void CRecordPirv::OnRecord() {
     unit->aiu_Projekt[0] = unit->aiu_Projekt[1] = nullptr;
     m_pShownProjekt = nullptr;
     MakeFreeRecordFileName(m_pProjekt, RecordFileName, 1, m_nRecordMode == 1 ? 1 : 2);
+    StoreRecordFileNameInArmedTrack(m_pProjekt);
     UpdateFormatControls();
   }
   m_pLastInserted = nullptr;

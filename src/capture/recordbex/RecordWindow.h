@@ -264,8 +264,13 @@ extern int32_t RecordWindowPlaced;
 // recording, and recording into a RAM project.
 constexpr uint32_t kTrackRecordArmed = 0x100;
 constexpr uint32_t kTrackRecordRam = 0x20000000;
+constexpr uint32_t kTrackRecordNamed = 0x10000000;
 // The record mode for the project: 0 HD project, 1 RAM project.
 int32_t GetProjektRecordMode(ProjektInfo* projekt);
+// A movie's armed tracks record into RAM projects, or not.
+void SetArmedTracksRamFlag(ProjektInfo* projekt, bool ram);
+// A movie's first armed (or named) track keeps the record file's name.
+void StoreRecordFileNameInArmedTrack(ProjektInfo* projekt);
 
 // Whether monitoring runs again when the window next allows it.
 extern bool ResumeMonitoring;

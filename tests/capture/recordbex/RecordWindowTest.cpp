@@ -1081,3 +1081,33 @@ TEST_F(RecordWindowTest, OpeningTheWindowCountsAUseOfTheRecordingModule) {
 }
 
 }  // namespace
+
+namespace {
+
+// A movie's armed track keeps the recording's mode and file: RAM chosen
+// marks it, the next window takes the mode from it, and a chosen record
+// file's name is stored in it.
+TEST_F(RecordWindowTest, TheArmedTrackKeepsTheModeAndTheRecordFile) {
+  SampleInfo* armed = SecondTrack();
+  armed->si_TrackFlags |= kTrackRecordArmed;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  Click(Rec::kRamModeId);
+  EXPECT_TRUE(armed->si_TrackFlags & kTrackRecordRam);
+  SendMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  JxPumpMessages();
+  ASSERT_EQ(nullptr, CurrentRecordWindow());
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, Rec::kRamModeId)) << "the armed track's mode";
+  ASSERT_TRUE(AddButton(Rec::kChooseFileId, "File..."));
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {folder_ + "/capture/Choir.rap"}, 0}});
+  Click(Rec::kChooseFileId);
+  EXPECT_STREQ("Choir.RAP", armed->si_RecordName);
+  Click(Rec::kHdModeId);
+  EXPECT_FALSE(armed->si_TrackFlags & kTrackRecordRam);
+  armed->si_TrackFlags &= ~kTrackRecordArmed;
+}
+
+}  // namespace
