@@ -163,6 +163,7 @@ void ButtonTips(ShotFixture&, ShotRun& run) {
         for (int id : {34736, 34735, 34734})
           if (HWND button = ::GetDlgItem(child, id); button && ::IsWindowVisible(button) && !modeButton)
             modeButton = button;
+  EXPECT_NE(modeButton, nullptr) << "the movie window shows no mode button";
   if (modeButton) GrabWithTip(frame, modeButton, run, "-modes");
   frame->DestroyWindow();
   SetBexDocTemplate(nullptr);

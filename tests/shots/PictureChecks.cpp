@@ -26,6 +26,15 @@ std::vector<Painted>& Texts() {
   static std::vector<Painted> texts;
   return texts;
 }
+// The lines standing on each picture, for a text painted over one later.
+struct Drawn {
+  const void* picture;
+  RECT line;
+};
+std::vector<Drawn>& Lines() {
+  static std::vector<Drawn> lines;
+  return lines;
+}
 
 bool Meet(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -42,6 +51,8 @@ std::string Place(const RECT& r) {
   return buffer;
 }
 
+bool Strikes(const RECT& line, const RECT& letters);
+
 void OnText(const JxTextPaint& paint) {
   // Blanks alone leave no letters to cut or cover.
   if (paint.text.find_first_not_of(" \t") == std::string::npos) return;
@@ -57,14 +68,48 @@ void OnText(const JxTextPaint& paint) {
                                        (p.cell.left == paint.cell.left && p.cell.top == paint.cell.top));
                              }),
               texts.end());
-  texts.push_back(Painted{paint.picture, paint.text, paint.cell, paint.visible, {}});
+  // Letters painted over a line standing there show it between them.
+  std::string struck;
+  for (const Drawn& d : Lines())
+    if (d.picture == paint.picture && Strikes(d.line, paint.visible)) {
+      struck = Place(d.line);
+      break;
+    }
+  texts.push_back(Painted{paint.picture, paint.text, paint.cell, paint.visible, struck});
 }
 
 LONG AreaOf(const RECT& r) { return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0; }
 
+// Takes the area out of the lines of the picture it paints over: a line
+// crossed by the area keeps its pieces on either side.
+void Unline(const void* picture, const RECT& area) {
+  std::vector<Drawn> kept;
+  for (const Drawn& d : Lines()) {
+    const RECT& l = d.line;
+    if (d.picture != picture || !Meet(l, area)) {
+      kept.push_back(d);
+      continue;
+    }
+    const bool across = l.bottom - l.top <= 2;
+    if (across ? (area.top > l.top || area.bottom < l.bottom) : (area.left > l.left || area.right < l.right)) {
+      kept.push_back(d);  // the area takes only a part of its thickness
+      continue;
+    }
+    if (across) {
+      if (l.left < area.left) kept.push_back(Drawn{picture, RECT{l.left, l.top, area.left, l.bottom}});
+      if (area.right < l.right) kept.push_back(Drawn{picture, RECT{area.right, l.top, l.right, l.bottom}});
+    } else {
+      if (l.top < area.top) kept.push_back(Drawn{picture, RECT{l.left, l.top, l.right, area.top}});
+      if (area.bottom < l.bottom) kept.push_back(Drawn{picture, RECT{l.left, area.bottom, l.right, l.bottom}});
+    }
+  }
+  Lines().swap(kept);
+}
+
 // Forgets the texts of the picture that the area mostly paints over (a fill
-// that touches a neighbour's edge leaves it).
+// that touches a neighbour's edge leaves it), and the lines under it.
 void Overwrite(const void* picture, const RECT& area) {
+  Unline(picture, area);
   auto& texts = Texts();
   texts.erase(std::remove_if(texts.begin(), texts.end(),
                              [&](const Painted& p) {
@@ -91,14 +136,38 @@ bool Strikes(const RECT& line, const RECT& letters) {
   return line.left >= letters.left + 2 && line.right <= letters.right - 2 && both.bottom - both.top >= 3;
 }
 
+// The last box filled on a picture: the outline of a rectangle lies around
+// its filled inside and is drawn right after it.
+Drawn& LastBox() {
+  static Drawn box{nullptr, {}};
+  return box;
+}
+bool OutlinesLastBox(const void* picture, const RECT& line) {
+  const Drawn& box = LastBox();
+  if (box.picture != picture) return false;
+  const RECT grown{box.line.left - 2, box.line.top - 2, box.line.right + 2, box.line.bottom + 2};
+  if (line.left < grown.left || line.top < grown.top || line.right > grown.right || line.bottom > grown.bottom)
+    return false;
+  auto near = [](LONG a, LONG b) { return a - b <= 2 && b - a <= 2; };
+  // Along one of its edges.
+  if (line.bottom - line.top <= 2)
+    return near(line.top, box.line.top) || near(line.bottom, box.line.top) || near(line.top, box.line.bottom) ||
+           near(line.bottom, box.line.bottom);
+  return near(line.left, box.line.left) || near(line.right, box.line.left) || near(line.left, box.line.right) ||
+         near(line.right, box.line.right);
+}
+
 void OnFill(const void* picture, const RECT& area) {
   std::lock_guard<std::mutex> guard(Lock());
   if (!Thin(area)) {
     Overwrite(picture, area);
+    LastBox() = Drawn{picture, area};
     return;
   }
   for (Painted& p : Texts())
     if (p.picture == picture && p.struck.empty() && Strikes(area, p.visible)) p.struck = Place(area);
+  // A text painted later over a box's outline stands on the box, not over a line.
+  if (!OutlinesLastBox(picture, area)) Lines().push_back(Drawn{picture, area});
 }
 
 // A copy takes the texts of the copied area along to where it lands, cut to
@@ -129,6 +198,7 @@ void OnRepaint(const void* picture, const RECT& area) {
   texts.erase(std::remove_if(texts.begin(), texts.end(),
                              [&](const Painted& p) { return p.picture == picture && Meet(p.visible, area); }),
               texts.end());
+  Unline(picture, area);
 }
 
 // How much of the letters' box the clipping took: a pixel at the side
@@ -163,6 +233,8 @@ void PictureChecks::Stop() {
 void PictureChecks::Forget() {
   std::lock_guard<std::mutex> guard(Lock());
   Texts().clear();
+  Lines().clear();
+  LastBox() = Drawn{nullptr, {}};
 }
 
 std::vector<PictureFault> PictureChecks::Check(HWND window, const QImage& picture) {
@@ -197,7 +269,7 @@ std::vector<PictureFault> PictureChecks::Check(HWND window, const QImage& pictur
   for (const Painted& p : texts)
     if (Cut(p)) faults.push_back({"clipped", Quoted(p.text) + " shows " + Place(p.visible) + " of " + Place(p.cell)});
   for (const Painted& p : texts)
-    if (!p.struck.empty()) faults.push_back({"struck", Quoted(p.text) + " under a line at " + p.struck});
+    if (!p.struck.empty()) faults.push_back({"struck", Quoted(p.text) + " crossed by a line at " + p.struck});
   for (size_t i = 0; i < texts.size(); ++i)
     for (size_t k = i + 1; k < texts.size(); ++k) {
       if (!Meet(texts[i].visible, texts[k].visible)) continue;

@@ -3,7 +3,8 @@
 // and the part the clipping left (the platform's text painting tells it), and
 // a window's repainting forgets the texts under it. At each grab the texts
 // left on the window are checked: a text cut by its box, two texts drawn over
-// each other, a line drawn through a text's letters afterwards; the window
+// each other, a line drawn through a text's letters afterwards or standing
+// under letters painted without a background; the window
 // itself: partly off the screen; the picture: a colour-key colour (magenta)
 // left visible.
 #pragma once

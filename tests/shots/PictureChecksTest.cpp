@@ -1,5 +1,6 @@
 // The picture checks over a small window that has each fault once: a text
-// cut by its box, two texts over each other, a line through a text, a
+// cut by its box, two texts over each other, a line through a text or
+// under it, a
 // magenta colour key, and the window partly off the screen; and a window
 // with none of them.
 #include "Shots.h"
@@ -13,6 +14,8 @@ struct Drawing {
   bool struck = false;       // a grid line drawn across a label's letters after it
   bool framed = false;       // the label in a frame of lines drawn after it, along its box
   bool underlaid = false;    // the grid line drawn first, the label over it
+  bool boxed = false;        // the label on a box of its own, filled over the grid line drawn first
+  bool outlined = false;     // the label over the outlined box drawn first, across the box's left edge
 };
 
 // A line from a to b in the pen's colour.
@@ -63,12 +66,25 @@ LRESULT PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DeleteObject(bitmap);
     DeleteDC(memory);
   }
-  if (Wanted().struck || Wanted().framed || Wanted().underlaid) {
+  if (Wanted().struck || Wanted().framed || Wanted().underlaid || Wanted().boxed || Wanted().outlined) {
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(120, 120, 130));
     HGDIOBJ old = SelectObject(dc, pen);
     SIZE size{};
     GetTextExtentPoint32(dc, "Placeholder", 11, &size);
-    if (Wanted().underlaid) Line(dc, POINT{90, 40 + size.cy / 2}, POINT{195, 40 + size.cy / 2});
+    if (Wanted().underlaid || Wanted().boxed) Line(dc, POINT{90, 40 + size.cy / 2}, POINT{195, 40 + size.cy / 2});
+    if (Wanted().outlined) {
+      HBRUSH box = CreateSolidBrush(RGB(40, 44, 54));
+      HGDIOBJ oldBrush = SelectObject(dc, box);
+      Rectangle(dc, 100 + size.cx / 2, 30, 195, 50 + size.cy);
+      SelectObject(dc, oldBrush);
+      DeleteObject(box);
+    }
+    if (Wanted().boxed) {
+      HBRUSH box = CreateSolidBrush(RGB(60, 64, 74));
+      RECT under{99, 39, 101 + size.cx, 41 + size.cy};
+      FillRect(dc, &under, box);
+      DeleteObject(box);
+    }
     TextOut(dc, 100, 40, "Placeholder", 11);
     if (Wanted().struck) Line(dc, POINT{90, 40 + size.cy / 2}, POINT{195, 40 + size.cy / 2});
     if (Wanted().framed) {
@@ -133,7 +149,10 @@ TEST_F(PictureChecksTest, EachFaultIsFoundAndAWindowWithoutThemPasses) {
       {"a text cut where its bitmap is put on the window", {false, false, false, true}, 100, "clipped "},
       {"a line drawn through a text's letters", {false, false, false, false, true}, 100, "struck "},
       {"a frame of lines around a text", {false, false, false, false, false, true}, 100, ""},
-      {"a text drawn over a line", {false, false, false, false, false, false, true}, 100, ""},
+      {"a text drawn over a line, which shows between its letters", {false, false, false, false, false, false, true},
+       100, "struck "},
+      {"a text on its own box over a line", {false, false, false, false, false, false, false, true}, 100, ""},
+      {"a text over a box's outline", {false, false, false, false, false, false, false, false, true}, 100, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.kinds, Kinds(c.drawing, c.x)) << c.what;
 }

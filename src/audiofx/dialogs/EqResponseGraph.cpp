@@ -97,7 +97,7 @@ void DrawLevelGridLine(HDC dc, float level, const char* label, const EqGraphCont
   const float range = c.levelTop - c.levelOffset;
   const int y = range == 0 ? c.top : static_cast<int>(c.top - (c.levelOffset + level) * (c.height - c.top) / range);
   const bool zero = level == 0 && label && std::strstr(label, "dB");
-  ::MoveToEx(dc, c.left + (zero ? 24 : 20), y, nullptr);
+  ::MoveToEx(dc, c.left + (zero ? 34 : 20), y, nullptr);
   ::LineTo(dc, c.width - 5, y);
   if (label) {
     ::SetTextColor(dc, c.labelColour);

@@ -560,7 +560,11 @@ void CJX_Menu::DrawItemText(HDC dc, const DRAWITEMSTRUCT* dis, const CJX_MenuIte
   HFONT font = CreateFontIndirect(lf);
   HGDIOBJ oldFont = SelectObject(dc, font);
 
-  std::string text = "     " + item->GetText() + ((state & ODS_FOCUS) ? "\t>>" : "");
+  // The label stands five blanks in, where the check mark goes; the blanks
+  // are room, not text.
+  std::string text = item->GetText() + ((state & ODS_FOCUS) ? "\t>>" : "");
+  SIZE lead{};
+  GetTextExtentPoint32(dc, "     ", 5, &lead);
 
   if (state & ODS_CHECKED) {
     COLORREF c = (state & ODS_SELECTED) ? m_Style.crSelText : m_Style.crText;
@@ -604,7 +608,7 @@ void CJX_Menu::DrawItemText(HDC dc, const DRAWITEMSTRUCT* dis, const CJX_MenuIte
     }
     textLeft = r.left + w + 3;
   }
-  RECT main{textLeft, r.top, r.right, r.bottom};
+  RECT main{textLeft + lead.cx, r.top, r.right, r.bottom};
   DrawText(dc, text.c_str(), -1, &main, DT_VCENTER);
   SelectObject(dc, oldFont);
   DeleteObject(font);
