@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -314,6 +315,54 @@ TEST_F(ShippedSkin, RadioButtonsAreRoundAndCheckBoxesSquare) {
   EXPECT_NE(image.pixel(check.left, checkTop + 1), ground) << "the check box's corner is its frame";
   const QRgb accent = qRgb(232, 150, 40);
   EXPECT_EQ(image.pixel(radio.left + 7, radioTop + 8), accent) << "the chosen radio's dot";
+}
+
+// In a row taller than its pictures a radio button's hole stays round and a
+// check box's square, each vertically centred: the pictures are not
+// stretched to the row's height.
+TEST_F(ShippedSkin, RadioAndCheckBoxesKeepTheirShapeInTallerRows) {
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4716.dlg")
+      << "dialog 0 0 200 80 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 310 10 10 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"Radio\"\n"
+         "item \"Button\" 311 10 30 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTOCHECKBOX \"Check\"\n";
+  const std::string folder = shippedskin::SkinBesideTheShippedTemplates(
+      "tall.ini",
+      "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\ntemplate = JXGUIDialog\n"
+      "[IDC_RADIO]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUIRadioButton\n"
+      "position = 10, 10, 160, 34\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON\n"
+      "[IDC_CHECK]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICheckBox\n"
+      "position = 10, 50, 160, 74\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX\n");
+  dialog = std::make_unique<SkinDialog>(4716);
+  ASSERT_TRUE(dialog->Create(4716));
+  dialog->AddControlEntry("IDC_RADIO", 310, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_CHECK", 311, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "tall.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+  for (int id : {310, 311}) {
+    const RECT r = shippedskin::ChildRect(dialog.get(), id);
+    ASSERT_EQ(r.bottom - r.top, 24) << id;
+    const QRgb ground = image.pixel(r.right - 2, r.top + 1);
+    // The mark's rows down its middle column and its columns along its middle row.
+    const int middleX = r.left + 7, middleY = (r.top + r.bottom) / 2;
+    int first = -1, last = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+      if (image.pixel(middleX, y) != ground) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    int left = -1, right = -1;
+    for (int x = r.left; x < r.left + 16; ++x)
+      if (image.pixel(x, middleY) != ground) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    ASSERT_GE(first, 0) << id;
+    ASSERT_GE(left, 0) << id;
+    EXPECT_EQ(last - first, right - left) << id << ": as tall as wide";
+    EXPECT_LE(std::abs((first - r.top) - (r.bottom - 1 - last)), 1) << id << ": centred in its row";
+  }
 }
 
 // A skin's check boxes in place of a dialog's radio buttons stay radio buttons
