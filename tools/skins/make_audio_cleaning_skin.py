@@ -290,7 +290,7 @@ ADVANCED = [
     ("IDOK", 1, BUTTON, "OK", (528, 426, 608, 448)),
     ("IDCANCEL", 2, BUTTON, "Cancel", (612, 426, 692, 448)),
     ("IDC_RECT_HINTS_FRAME", 1068, FRAME, "", (8, 456, 692, 552)),
-    ("IDC_HINTS_TEXT", 1067, TEXT, "Tips ...", (17, 462, 683, 520)),
+    ("IDC_HINTS_TEXT", 1067, TEXT, "Tips ...", (17, 462, 550, 548)),
     ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (563, 524, 683, 544)),
     ("IDC_FRAME_SUBLINE", 4223, FRAME, "", (8, 420, 692, 421)),
 ]

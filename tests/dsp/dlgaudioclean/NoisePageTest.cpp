@@ -22,6 +22,7 @@
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "core/text/ResString.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -281,6 +282,46 @@ TEST_F(NoisePageTest, HelpAsksForTheTopicOfTheDialogItIsPressedIn) {
   Click(advanced, CDlgDenoisAdv::kHelp);
   const std::vector<std::pair<DWORD_PTR, UINT>> expected{{0x20000 + 2661, 1}, {0x20000 + 988, 1}};
   EXPECT_EQ(app.asked, expected);
+  advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  advanced.DestroyWindow();
+}
+
+// The advanced denoiser's tips panel shows its heading and both steps, every
+// line of them inside the panel's text box, which stays in the panel's frame
+// and clear of "Hide tips".
+TEST_F(NoisePageTest, TheAdvancedDenoisersTipsShowBothStepsWithinTheirPanel) {
+  ASSERT_NE(page_, nullptr);
+  CDlgDenoisAdv advanced(page_->Denoiser(), first_, dialog_.get());
+  ASSERT_TRUE(advanced.Create(CDlgDenoisAdv::IDD, dialog_.get()));
+  advanced.ShowWindow(SW_SHOW);
+  jxtest::PumpAsTheProgram();
+  char tips[2048] = {};
+  advanced.GetDlgItemText(CDlgDenoisAdv::kTipsText, tips, sizeof tips);
+  for (int id : {2080, 2081, 2082, 2083}) {
+    std::string part;
+    ASSERT_TRUE(LoadResString(id, part)) << id;
+    ASSERT_FALSE(part.empty()) << id;
+    EXPECT_NE(std::string(tips).find(part), std::string::npos) << id;
+  }
+  CWnd* text = advanced.GetDlgItem(CDlgDenoisAdv::kTipsText);
+  ASSERT_NE(text, nullptr);
+  CRect box, frame, hide;
+  text->GetWindowRect(&box);
+  advanced.GetDlgItem(1068)->GetWindowRect(&frame);
+  advanced.GetDlgItem(CDlgDenoisAdv::kHideTips)->GetWindowRect(&hide);
+  HWND field = text->GetSafeHwnd();
+  HDC dc = ::GetDC(field);
+  HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(field, WM_GETFONT, 0, 0)));
+  // The blank lines after the last part show nothing.
+  std::string shown(tips);
+  while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  RECT needed{0, 0, box.Width(), 0};
+  ::DrawText(dc, shown.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
+  ::SelectObject(dc, before);
+  ::ReleaseDC(field, dc);
+  EXPECT_LE(needed.bottom - needed.top, box.Height()) << "the tips take more lines than their box holds";
+  EXPECT_TRUE(frame.PtInRect(box.TopLeft()) && box.right <= frame.right && box.bottom <= frame.bottom);
+  EXPECT_TRUE((box & hide).IsRectEmpty());
   advanced.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   advanced.DestroyWindow();
 }
