@@ -166,9 +166,15 @@ void ListBoxShot(ShotFixture& f, ShotRun& run) {
   run.Grab(stage.m_hWnd);
 }
 
-// Paints the page of the tab control in the field colour with a line of text.
+// Paints the page of the tab control in the field colour with the line of
+// text of the chosen tab.
 struct PagePainter : CJX_TabCtrlListener {
+  CJX_TabCtrl* tabs = nullptr;
   void OnPaintPage(CJX_Sender*, CDC* dc, const RECT& page) override {
+    static const char* const lines[] = {"Brightness, contrast and colour of the clip",
+                                        "Volume and fades of the clip's sound",
+                                        "The effects laid on the clip"};
+    const int chosen = tabs ? tabs->GetCurSel() : 0;
     HDC h = dc->GetSafeHdc();
     HBRUSH b = ::CreateSolidBrush(kField);
     ::FillRect(h, &page, b);
@@ -177,7 +183,7 @@ struct PagePainter : CJX_TabCtrlListener {
     ::SetTextColor(h, kText);
     RECT text = page;
     ::InflateRect(&text, -10, -10);
-    ::DrawText(h, "Brightness, contrast and colour of the clip", -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    ::DrawText(h, lines[chosen >= 0 && chosen < 3 ? chosen : 0], -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
   }
 };
 
@@ -189,6 +195,7 @@ void TabsAndStatusShot(ShotFixture& f, ShotRun& run) {
   ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, RECT{20, 16, 340, 150}, &stage, 930));
   tabs.SetTabLayoutMode(CJX_TabCtrl::kButtonMode | CJX_TabCtrl::kButtonText | CJX_TabCtrl::kRowLayout);
   PagePainter painter;
+  painter.tabs = &tabs;
   tabs.AddListener(&painter, 0);
   const char* names[] = {"Picture", "Sound", "Effects"};
   for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,9 @@
 // with none of them.
 #include "Shots.h"
 
+#include "gui/controls/tab/CJX_TabCtrl.h"
+#include "platform/mfc/Dc.h"
+
 namespace shots {
 namespace {
 
@@ -169,6 +172,42 @@ TEST_F(PictureChecksTest, ARepaintForgetsTheTextsItPaintsOver) {
   const QImage picture = JxReadWindowPixels(w);
   EXPECT_TRUE(PictureChecks::Check(w, picture).empty());
   DestroyWindow(w);
+}
+
+// A tab control's page painted by its listener, with a line too long for the
+// page: the check sees the line cut, as the control paints the page after
+// its own paint.
+struct LongLinePage : CJX_TabCtrlListener {
+  void OnPaintPage(CJX_Sender*, CDC* dc, const RECT& page) override {
+    HDC h = dc->GetSafeHdc();
+    HBRUSH b = ::CreateSolidBrush(RGB(30, 34, 44));
+    ::FillRect(h, &page, b);
+    ::DeleteObject(b);
+    ::SetBkMode(h, TRANSPARENT);
+    ::SetTextColor(h, RGB(230, 230, 230));
+    RECT text = page;
+    ::InflateRect(&text, -10, -10);
+    ::DrawText(h, "A page line far too long for the narrow page it is painted on", -1, &text,
+               DT_LEFT | DT_TOP | DT_SINGLELINE);
+  }
+};
+
+TEST_F(PictureChecksTest, ATextCutOnATabControlsPageIsFound) {
+  PictureChecks::Forget();
+  Stage stage(&owner, 200, 120);
+  CJX_TabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 190, 110}, &stage, 930));
+  tabs.SetTabLayoutMode(CJX_TabCtrl::kButtonMode | CJX_TabCtrl::kButtonText | CJX_TabCtrl::kRowLayout);
+  LongLinePage page;
+  tabs.AddListener(&page, 0);
+  tabs.InsertTab(0, "Picture");
+  stage.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage picture = JxReadWindowPixels(stage.m_hWnd);
+  std::string kinds;
+  for (const PictureFault& f : PictureChecks::Check(stage.m_hWnd, picture)) kinds += f.kind + " ";
+  EXPECT_EQ(kinds, "clipped ");
+  tabs.RemoveListener(&page);
 }
 
 TEST(PictureChecksKnown, AKnownFaultOrItsKindInTheShotIsNotNew) {

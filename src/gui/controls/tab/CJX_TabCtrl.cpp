@@ -153,6 +153,9 @@ LRESULT CJX_TabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       if (m_dwOptions & kRowLayout) {
+        // The platform's paint first, so that the page painted after it is
+        // what the window shows last.
+        const LRESULT painted = CTabCtrl::WindowProc(message, wParam, lParam);
         LayOutRow();
         CheckTabButtons(GetCurSel(), TRUE);
         RECT page, first;
@@ -166,6 +169,7 @@ LRESULT CJX_TabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         FirePaintPage(&self, &cdc, page);
         cdc.Detach();
         ::ReleaseDC(m_hWnd, dc);
+        return painted;
       }
       break;
     case WM_ERASEBKGND:
