@@ -177,7 +177,10 @@ struct PagePainter : CJX_TabCtrlListener {
     const int chosen = tabs ? tabs->GetCurSel() : 0;
     HDC h = dc->GetSafeHdc();
     HBRUSH b = ::CreateSolidBrush(kField);
-    ::FillRect(h, &page, b);
+    // Inside the frame the control drew around its page.
+    RECT inside = page;
+    ::InflateRect(&inside, -1, -1);
+    ::FillRect(h, &inside, b);
     ::DeleteObject(b);
     ::SetBkMode(h, TRANSPARENT);
     ::SetTextColor(h, kText);
