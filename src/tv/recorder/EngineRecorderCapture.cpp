@@ -342,6 +342,12 @@ CEPGInterface* CEngineRecorderCapture::ProgrammeData() const {
   return digital ? digital->Receiver().GetEPGInterface() : nullptr;
 }
 
+IJXVideoExport* CEngineRecorderCapture::ExportModule() const {
+  CDirectShowController* controller = engine_ ? engine_->Controller() : nullptr;
+  if (auto* digital = dynamic_cast<CDigitalTvController*>(controller)) return digital->Receiver().Writer();
+  return controller ? controller->RecordExporter() : nullptr;
+}
+
 bool CEngineRecorderCapture::SyncFrameCounts(uint64_t* inserted, uint64_t* dropped) const {
   CDirectShowController* controller = engine_ ? engine_->Controller() : nullptr;
   if (!controller || !inserted || !dropped) return false;

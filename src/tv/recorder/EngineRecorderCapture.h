@@ -57,6 +57,8 @@ class CEngineRecorderCapture : public IRecorderCapture {
   CCaptureEngine* CaptureEngine() const override { return engine_; }
   bool SyncFrameCounts(uint64_t* inserted, uint64_t* dropped) const override;
   CEPGInterface* ProgrammeData() const override;
+  // The digital receiver's multiplex writer, else the recording's exporter.
+  IJXVideoExport* ExportModule() const override;
   CCaptureEngine& Engine() const { return *engine_; }
 
  private:

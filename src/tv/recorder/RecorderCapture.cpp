@@ -14,6 +14,8 @@ extern "C" {
 
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "core/log/Logger.h"
+#include "export/vidx_MPEGMux/DVBRingBuffer.h"
+#include "export/vidx_MPEGMux/MPEGMuxExport.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/RecorderClock.h"
 
@@ -201,7 +203,10 @@ bool CSimulatedRecorderCapture::ReinitializeDevices() {
 
 bool CSimulatedRecorderCapture::StartPreview(DWORD) {
   if (!open_) return false;
-  if (!previewing_) previewStart_ = JxRecorderNow().GetTime();
+  if (!previewing_) {
+    previewStart_ = JxRecorderNow().GetTime();
+    if (networkType_ != 0) OpenWriter();
+  }
   previewing_ = true;
   return true;
 }
@@ -210,6 +215,54 @@ void CSimulatedRecorderCapture::Shutdown() {
   if (capturing_) StopCapture();
   previewing_ = false;
   open_ = false;
+  CloseWriter();
+}
+
+IJXVideoExport* CSimulatedRecorderCapture::ExportModule() const { return writer_; }
+
+void CSimulatedRecorderCapture::OpenWriter() {
+  CloseWriter();
+  // No multiplexer library: the stream arrives multiplexed already and only
+  // its ring buffer is filled.
+  writer_ = new CMPEGMuxExport(std::string());
+  writer_->Configure(nullptr, 0, 0, 0, nullptr);
+  writer_->ResetRingBuffer();
+  packetsBuffered_ = 0;
+  ringEnd_ = 0;
+}
+
+void CSimulatedRecorderCapture::CloseWriter() {
+  if (!writer_) return;
+  writer_->EndWriting();
+  writer_->Release();
+  writer_ = nullptr;
+}
+
+void CSimulatedRecorderCapture::FeedWriter() {
+  const size_t count = bytes_.size() / kPacketSize;
+  const double length = SourceSeconds();
+  if (!writer_ || count == 0 || length <= 0.0) return;
+  MuxRingBufferStatus status{};
+  DWORD size[2] = {sizeof status, 0};
+  if (FAILED(writer_->GetStatusData(&status, size, MPEGMUX_STATUS_RING_BUFFER)) || !status.mrs_Buffer) return;
+  auto* ring = dynamic_cast<CDVBRingBuffer*>(status.mrs_Buffer);
+  // The packets of the time since the preview began, the source played
+  // over and over.
+  double seconds = static_cast<double>(JxRecorderNow().GetTime() - previewStart_);
+  if (seconds < 0.0) seconds = 0.0;
+  const auto loops = static_cast<size_t>(seconds / length);
+  const size_t wanted = loops * count + PacketsFor(seconds - static_cast<double>(loops) * length);
+  // A ring buffer made anew (after a reset) starts at the present.
+  if (ring && ring->Base() + ring->Fill() < ringEnd_) packetsBuffered_ = wanted;
+  constexpr size_t kChunkPackets = 4096;
+  while (ring && packetsBuffered_ < wanted) {
+    const size_t at = packetsBuffered_ % count;
+    const size_t n = std::min({wanted - packetsBuffered_, count - at, kChunkPackets});
+    if (FAILED(ring->AddData(0, bytes_.data() + at * kPacketSize, static_cast<DWORD>(n * kPacketSize)))) break;
+    packetsBuffered_ += n;
+  }
+  ringEnd_ = ring ? ring->Base() + ring->Fill() : 0;
+  status.mrs_Buffer->Release();
 }
 
 bool CSimulatedRecorderCapture::StartCapture(DWORD flags, const std::string& recordFile) {
@@ -239,6 +292,7 @@ double CSimulatedRecorderCapture::RecordedSeconds() const {
 }
 
 void CSimulatedRecorderCapture::Pump() {
+  if (previewing_ || capturing_) FeedWriter();
   if (!capturing_) return;
   const size_t wanted = PacketsFor(static_cast<double>(JxRecorderNow().GetTime() - captureStart_));
   if (wanted <= packetsWritten_) return;

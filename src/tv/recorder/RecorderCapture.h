@@ -23,6 +23,8 @@
 struct CChannelMap;
 class CCaptureEngine;
 class CEPGInterface;
+class CMPEGMuxExport;
+struct IJXVideoExport;
 
 // The capture start flags of the recorder.
 constexpr DWORD kCaptureShowPicture = 0x01;
@@ -105,6 +107,10 @@ class IRecorderCapture {
   // The digital receiver's programme data (the running programme, the
   // broadcast clock; not owned); null for an analog device.
   virtual CEPGInterface* ProgrammeData() const { return nullptr; }
+  // The export module the device's graph writes its stream through (not
+  // owned; a digital receiver's multiplex writer, whose ring buffer holds
+  // the newest part of what it receives); null while there is none.
+  virtual IJXVideoExport* ExportModule() const { return nullptr; }
 };
 
 // The presentation time (90 kHz ticks) of a transport stream packet of 188
@@ -174,6 +180,10 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   void SetRadioChannels(std::vector<int> indices) { radio_ = std::move(indices); }
   bool IsRadioChannel(int index) const override;
   void SimulateRemoval();
+  // A digital receiver's multiplex writer while it shows or records: its
+  // ring buffer receives the source's packets as the recorder's clock goes
+  // on (looping over the source), as a receiver's writer does.
+  IJXVideoExport* ExportModule() const override;
 
  private:
   struct PacketTime {
@@ -218,4 +228,14 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   // The channel map's way to tune the receiver.
   struct MapTuner;
   std::unique_ptr<MapTuner> tuner_;
+  // The multiplex writer of a digital receiver and the packets its ring
+  // buffer received.
+  CMPEGMuxExport* writer_ = nullptr;
+  size_t packetsBuffered_ = 0;
+  // Behind the last byte the buffer held after the last feed: a buffer
+  // made anew since holds less and fills from the present.
+  uint64_t ringEnd_ = 0;
+  void OpenWriter();
+  void CloseWriter();
+  void FeedWriter();
 };

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <algorithm>
 
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
@@ -9,9 +10,11 @@
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/mfc/MdiFrameWnd.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
 #include "tv/recorder/RecorderCapture.h"
+#include "tv/recorder/RecorderLiveBuffer.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace {
@@ -41,7 +44,39 @@ std::string CVideoRecorderINFO::Field(int id) const {
   return text;
 }
 
+void CVideoRecorderINFO::SetRingFigures(const RingBufferFigures& figures) {
+  if (figures == m_Ring) return;
+  m_Ring = figures;
+  if (HWND bar = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_INFO_RING_BAR) : nullptr) ::InvalidateRect(bar, nullptr, TRUE);
+}
+
+void CVideoRecorderINFO::DrawRingBar(HDC dc, const RECT& area) const {
+  HBRUSH back = ::CreateSolidBrush(RGB(0, 0, 0));
+  ::FillRect(dc, &area, back);
+  ::DeleteObject(back);
+  if (!m_Ring.valid) return;
+  const LONG width = area.right - area.left;
+  const auto at = [&](uint64_t bytes) {
+    return area.left + static_cast<LONG>(std::min<uint64_t>(bytes, kLiveRingBytes) * static_cast<uint64_t>(width) /
+                                         kLiveRingBytes);
+  };
+  RECT filled{area.left, area.top, at(m_Ring.fill), area.bottom};
+  HBRUSH blue = ::CreateSolidBrush(RGB(40, 90, 220));
+  ::FillRect(dc, &filled, blue);
+  ::DeleteObject(blue);
+  // Where the live picture's wait ends, two pixels wide.
+  RECT wait{at(m_Ring.required), area.top, at(m_Ring.required) + 2, area.bottom};
+  HBRUSH green = ::CreateSolidBrush(RGB(0, 200, 0));
+  ::FillRect(dc, &wait, green);
+  ::DeleteObject(green);
+}
+
 LRESULT CVideoRecorderINFO::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DRAWITEM && wParam == IDC_INFO_RING_BAR && lParam) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    DrawRingBar(item->hDC, item->rcItem);
+    return TRUE;
+  }
   if (message == WM_KEYDOWN) {
     if (wParam == VK_SPACE) {
       // The space key plays and stops in the active movie.
@@ -148,4 +183,5 @@ void CRecorder::FillInfoWindow() {
     info->SetField(IDC_INFO_RECORD_INSERTED, kNone);
     info->SetField(IDC_INFO_RECORD_DROPPED, kNone);
   }
+  FillRingBufferFields(info);
 }

@@ -4,6 +4,7 @@
 // the diagnostic windows' file, and the recorder opens it again then.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/log/DebugDialog.h"
@@ -27,6 +28,34 @@ constexpr int IDC_INFO_RECORD_PITCH = 4971;
 constexpr int IDC_INFO_RECORD_RENDERER = 4972;
 constexpr int IDC_INFO_RECORD_AUDIO = 4973;
 constexpr int IDC_INFO_VIDEO_MODE = 4975;
+// The digital receiver's ring buffer: the stream position of its first
+// byte, behind its last byte, and the bytes the live picture waits for; the
+// fill bar; the times its reader ran ahead of the writer and fell behind,
+// with how long ago the last was; the live picture's correction and the
+// buttons that make it (held down: one frame later or earlier, Shift back to
+// 0) or open the live movie.
+constexpr int IDC_INFO_RING_POS = 4974;
+constexpr int IDC_INFO_RING_BAR = 4976;
+constexpr int IDC_INFO_RING_FILL = 4977;
+constexpr int IDC_INFO_RING_REQUIRED = 4978;
+constexpr int IDC_INFO_CORRECTION = 4979;
+constexpr int IDC_INFO_FUTURE_COUNT = 4980;
+constexpr int IDC_INFO_FUTURE_TIME = 4981;
+constexpr int IDC_INFO_PAST_COUNT = 4982;
+constexpr int IDC_INFO_PAST_TIME = 4983;
+constexpr int IDC_INFO_RING_AV = 4984;
+constexpr int IDC_INFO_EARLIER = 197;
+constexpr int IDC_INFO_LATER = 198;
+constexpr int IDC_INFO_GO = 200;
+
+// What the fill bar shows.
+struct RingBufferFigures {
+  bool valid = false;
+  uint64_t base = 0;
+  uint64_t fill = 0;
+  uint64_t required = 0;
+  bool operator==(const RingBufferFigures&) const = default;
+};
 
 class CVideoRecorderINFO : public CJX_DebugDialog {
   DECLARE_DYNAMIC(CVideoRecorderINFO)
@@ -38,6 +67,12 @@ class CVideoRecorderINFO : public CJX_DebugDialog {
   CRecorder* Recorder() const { return m_pRecorder; }
   void SetField(int id, const std::string& text);
   std::string Field(int id) const;
+  // The fill bar: the fill as a share of the buffer's 16 MiB across the
+  // bar, with a line where the live picture's wait ends; redrawn on change.
+  void SetRingFigures(const RingBufferFigures& figures);
+  const RingBufferFigures& RingFigures() const { return m_Ring; }
+  // The bar's picture (the control's client area).
+  void DrawRingBar(HDC dc, const RECT& area) const;
 
   void OnOK() override {}
   // Escape and the close button close it as the user.
@@ -50,6 +85,7 @@ class CVideoRecorderINFO : public CJX_DebugDialog {
 
  private:
   CRecorder* m_pRecorder = nullptr;
+  RingBufferFigures m_Ring;
 };
 
 // Opens the window when a graphics window is there (the recorder's, or the

@@ -60,6 +60,8 @@
 #include "core/log/DebugDialogSettings.h"
 #include "platform/win/Folders.h"
 #include "tv/recorder/RecorderInfoWindow.h"
+#include "tv/recorder/RecorderLiveBuffer.h"
+#include "export/vidx_MPEGMux/MPEGMuxExport.h"
 #include "platform/win/StringTable.h"
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
@@ -244,6 +246,7 @@ CRecorder::~CRecorder() {
     if (info->m_hWnd) info->DestroyWindow();
   }
   JoinRemoteControl(false);
+  CloseDigitalLiveProject();
   m_pExplorer.reset();
   m_pBar = nullptr;
   m_pContainer.reset();
@@ -560,6 +563,9 @@ int CRecorder::ShowLivePicture(int32_t keepGraph) {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   const int32_t state = GetRecorderState();
   if (!Capture()) return 0;
+  // The live movie reads the writer's ring buffer: it goes before the
+  // device's graph and its writer.
+  if (state == RECSTATE_PLAYBACK || !keepGraph) CloseDigitalLiveProject();
   if (state == RECSTATE_PLAYBACK) {
     RunClosingDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
   } else if ((state == RECSTATE_ANALOG_LIVE || state == RECSTATE_ANALOG_RECORD || state == RECSTATE_DIGITAL_LIVE) &&
@@ -574,6 +580,12 @@ int CRecorder::ShowLivePicture(int32_t keepGraph) {
       TraceLog("%s: the capture device cannot be opened\n", kFile);
     } else if (IsDigitalSource() && state == RECSTATE_ANALOG_LIVE && GetRecorderState() == RECSTATE_ANALOG_LIVE) {
       StateWord() = RECSTATE_DIGITAL_LIVE;
+    }
+    // A digital receiver's writer fills its ring buffer from now on; the
+    // poll opens the live movie once it holds enough.
+    if (opened && IsDigitalSource()) {
+      MarkPreBuffer();
+      if (!m_bPollTimer) SetPollTimer(true);
     }
   }
   return 0;
@@ -1211,6 +1223,7 @@ void CRecorder::OnRecordPoll() {
   if (m_bDeviceStep) return;
   FillInfoWindow();
   if (Capture()) Capture()->Pump();
+  if (CheckStreamBuffer()) return;
   if (GetRecorderState() == RECSTATE_TIMESHIFT && !m_pRecordingProject && IsRecording()) OpenTimeshiftFile();
   if (IsRecording() && !m_bTimeshiftStopPending && m_pRecordingProject) {
     IRecorderCapture* capture = Capture();
@@ -1263,6 +1276,7 @@ bool CRecorder::CloseRecorder() {
   // program.
   if (const int page = CurrentPage(); page != kPageTv && page != kPageVcr) ClosePlaybackProject();
   SetRecorderState(RECSTATE_OFF);
+  CloseDigitalLiveProject();
   if (m_pCapture) RunClosingDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
   return true;
 }
@@ -1623,6 +1637,15 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == TIMER_RECORD_POLL) {
         OnRecordPoll();
+        return 0;
+      }
+      if (wParam == TIMER_RESET_STREAM) {
+        ::KillTimer(m_hWnd, TIMER_RESET_STREAM);
+        if (CMPEGMuxExport* writer = RecorderMuxWriter(Capture())) {
+          CloseDigitalLiveProject();
+          writer->ResetRingBuffer();
+          MarkPreBuffer();
+        }
         return 0;
       }
       if (wParam == TIMER_DELAYED_FRAME) {
@@ -2002,5 +2025,6 @@ void InstallRecorderServices() {
     };
   });
   SetRecorderWindowActiveQuery(vrec::IsRecorderWindowActive);
+  InstallRecorderLiveBufferServices();
   StatusLineServiceSlot().Update([](StatusLineServices& lines) { lines.recorderStatusText = [](const char* text) { if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->SetStatusText(text); }; });
 }

@@ -289,6 +289,35 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void OnRecordPoll();
   void ArmNextScheduledRecording();
 
+  // The digital live picture through the engine, from the receiver's ring
+  // buffer. The mark notes when the buffer began to fill for it (not in a
+  // timeshift or a digital recording, and only once); true when it was set.
+  bool MarkPreBuffer();
+  bool IsPreBufferMarked() const { return m_PreBufferMark >= 0; }
+  // The ring buffer asked to start the live picture anew: in half a second
+  // the live movie closes, the buffer is made anew and fills again.
+  void TryResetPreview();
+  // Once the buffer holds enough (in states 5 and 6 without a live movie):
+  // the live movie opens; a digital recording whose finishing waited for
+  // the live picture finishes. True when the timer's handling ends there.
+  bool CheckStreamBuffer();
+  bool OpenDigitalLiveProject();
+  bool CloseDigitalLiveProject();
+  ProjektInfo* DigitalLiveProject() const { return m_pDigitalLiveProject; }
+  // The live movie's first picture or video object and the object linked
+  // below it start later by `milliseconds` (earlier when negative), when
+  // both still start before their end; true when they moved.
+  bool ShiftLiveObjects(int32_t milliseconds);
+  static bool ShiftLiveObjectsOf(ProjektInfo* live, int32_t milliseconds);
+  // What the ring buffer asked: the times its reader ran ahead of the
+  // writer and fell behind it, each with the recorder's time of the last.
+  void CountLiveMove() { ++m_LiveMoves, m_LastLiveMove = timeGetTimeNow(); }
+  void CountLiveReset() { ++m_LiveResets, m_LastLiveReset = timeGetTimeNow(); }
+  uint32_t LiveMoves() const { return m_LiveMoves; }
+  uint32_t LiveResets() const { return m_LiveResets; }
+  // The status window's ring buffer fields and its buttons held down.
+  void FillRingBufferFields(CVideoRecorderINFO* info);
+
   // The capture device; null while a device step runs on its own thread,
   // so that nothing else reaches the device meanwhile.
   IRecorderCapture* Capture() const { return m_bDeviceStep ? nullptr : m_pCapture.get(); }
@@ -615,6 +644,14 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The movie renders at the size of the video area, in its proportions.
   void RenderAtVideoRectSize(ProjektInfo* movie);
   ProjektInfo* m_pRecordingProject = nullptr;
+  ProjektInfo* m_pDigitalLiveProject = nullptr;
+  int64_t m_PreBufferMark = -1;
+  uint32_t m_LiveMoves = 0, m_LiveResets = 0;
+  int64_t m_LastLiveMove = -1, m_LastLiveReset = -1;
+  // The playback settings the live movie replaced, to be restored.
+  bool m_bLiveSettingsSaved = false;
+  int32_t m_SavedFrameCaches = 0, m_SavedPreLoadFrames = 0, m_SavedStudioBuffer = 0, m_SavedPlayBuffers = 0;
+  static int64_t timeGetTimeNow();
   std::vector<ProjektInfo*> m_FinishedRecordings;
   std::string m_StatusText;
   CTime m_TimeshiftRecStart, m_TimeshiftRecEnd;

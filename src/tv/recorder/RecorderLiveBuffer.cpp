@@ -1,0 +1,309 @@
+#include "tv/recorder/RecorderLiveBuffer.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "audio/playback/PlaybackCommands.h"
+#include "core/events/UiMailbox.h"
+#include "core/files/ProgramFolders.h"
+#include "core/log/Logger.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
+#include "export/vidx_MPEGMux/DVBRingBuffer.h"
+#include "export/vidx_MPEGMux/MPEGMuxExport.h"
+#include "model/insert/AddFile.h"
+#include "model/records/Lookups.h"
+#include "model/records/PlaybackServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
+#include "model/records/ShellServices.h"
+#include "model/services/NewMovies.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
+#include "platform/win/Time.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "tv/recorder/RecorderCapture.h"
+#include "tv/recorder/RecorderInfoWindow.h"
+#include "tv/recorder/RecordPoll.h"
+#include "tv/recorder/VideoRecorder.h"
+
+namespace {
+
+constexpr const char* kFile = "RecorderLiveBuffer.cpp";
+// The status window's buttons move the live picture by one PAL frame.
+constexpr int32_t kFramesPerSecond = 25;
+
+bool IsShiftDown() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+bool IsButtonHeld(HWND window, int id) {
+  HWND button = window ? ::GetDlgItem(window, id) : nullptr;
+  return button && (::SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+}
+
+}  // namespace
+
+CMPEGMuxExport* RecorderMuxWriter(IRecorderCapture* capture) {
+  return capture ? dynamic_cast<CMPEGMuxExport*>(capture->ExportModule()) : nullptr;
+}
+
+CDVBRingBuffer* AcquireRecorderRing(CMPEGMuxExport* writer) {
+  if (!writer) return nullptr;
+  MuxRingBufferStatus status{};
+  DWORD size[2] = {sizeof status, 0};
+  if (FAILED(writer->GetStatusData(&status, size, MPEGMUX_STATUS_RING_BUFFER)) || !status.mrs_Buffer) return nullptr;
+  auto* ring = dynamic_cast<CDVBRingBuffer*>(status.mrs_Buffer);
+  if (!ring) status.mrs_Buffer->Release();
+  return ring;
+}
+
+uint64_t LivePreBufferBytes(bool radio) {
+  const int setting = ReadProgramIniInt("Video", "DVBPreBufferSizeInBytes", 500000);
+  const uint64_t bytes = setting > 0 ? static_cast<uint64_t>(setting) : 0;
+  return radio ? bytes * 5 / 100 : bytes;
+}
+
+int64_t CRecorder::timeGetTimeNow() { return static_cast<int64_t>(timeGetTime()); }
+
+bool CRecorder::MarkPreBuffer() {
+  const int32_t state = GetRecorderState();
+  if (state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD || m_PreBufferMark >= 0) return false;
+  m_PreBufferMark = timeGetTimeNow();
+  return true;
+}
+
+void CRecorder::TryResetPreview() {
+  TraceLog("try reset\n");
+  if (m_hWnd) ::SetTimer(m_hWnd, TIMER_RESET_STREAM, kResetStreamMillis, nullptr);
+}
+
+bool CRecorder::CheckStreamBuffer() {
+  const int32_t state = GetRecorderState();
+  if ((state == RECSTATE_DIGITAL_LIVE || state == RECSTATE_DIGITAL_RECORD) && !m_pDigitalLiveProject &&
+      m_PreBufferMark >= 0) {
+    CMPEGMuxExport* writer = RecorderMuxWriter(Capture());
+    CDVBRingBuffer* ring = AcquireRecorderRing(writer);
+    const uint64_t filled = ring ? ring->Fill() : 0;
+    if (ring) ring->Release();
+    const int waitMs = ReadProgramIniInt("Video", "DVBPreBufferMillis", 0);
+    if (ring && filled > LivePreBufferBytes(IsCurrentChannelRadio()) && timeGetTimeNow() - m_PreBufferMark > waitMs) {
+      m_PreBufferMark = -1;
+      OpenDigitalLiveProject();
+      ScheduleChannelSwitch(false, 10000, 500);
+      if (m_StopTick) {
+        FinishRecording();
+        if (RecorderIsDirectToDisc()) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool CRecorder::OpenDigitalLiveProject() {
+  char placeholder[MAX_PATH] = {};
+  GetPathInProgramFolder(placeholder, kLivePlaceholder, sizeof placeholder);
+  CloseDigitalLiveProject();
+  ProjektInfo* live = CreateNewProjekt(nullptr, 0);
+  if (!live) return false;
+  live->pi_Periods = kLivePeriods;
+  m_pDigitalLiveProject = live;
+  PlayListEntry* object =
+      AddFileToArrangement(placeholder, placeholder, 0, 0, live, 14, true, 0, ADD_QUIET, -1);
+  if (!object || !object->ple_SourceProjekt) {
+    TraceLog("%s: the live placeholder %s cannot be added\n", kFile, placeholder);
+    CloseDigitalLiveProject();
+    return false;
+  }
+  live->pi_Size = kLiveSize;
+  // The placeholder's reader takes the writer's ring buffer record as the
+  // writer gives it (its size asked first).
+  HRESULT handed = E_FAIL;
+  CMPEGMuxExport* writer = RecorderMuxWriter(Capture());
+  ProjektInfo* media = object->ple_SourceProjekt;
+  IUnknown* reader = static_cast<IUnknown*>(media->pi_MediaReader);
+  DWORD size[2] = {0, 0};
+  if (writer && reader && SUCCEEDED(writer->GetStatusData(nullptr, size, MPEGMUX_STATUS_RING_BUFFER))) {
+    MuxRingBufferStatus status{};
+    if (size[0] == sizeof status && SUCCEEDED(writer->GetStatusData(&status, size, MPEGMUX_STATUS_RING_BUFFER))) {
+      IJXStreamBufferReader* target = nullptr;
+      if (reader->QueryInterface(IID_IJXStreamBufferReader, reinterpret_cast<void**>(&target)) == S_OK && target) {
+        handed = target->SetStreamBuffer(&status, sizeof status);
+        target->Release();
+      }
+      if (status.mrs_Buffer) status.mrs_Buffer->Release();
+    }
+  }
+  if (FAILED(handed)) {
+    TraceLog("%s: the live placeholder's reader takes no ring buffer\n", kFile);
+    CloseDigitalLiveProject();
+    return false;
+  }
+  if (SampleInfo* sample = FirstTrack(media)) LockSample(sample);
+  // The live objects never end: their media is as long as can be.
+  bool marked = false;
+  for (SampleInfo* track : TracksOf(live))
+    for (PlayListEntry* each : ObjectsOf(track)) {
+      ProjektInfo* source = each->ple_SourceProjekt;
+      if (!source) continue;
+      source->pi_Size = kLiveMediaLength;
+      each->ple_LoopStart = each->ple_LoopEnd = each->ple_OrigLoopStart = each->ple_OrigLoopEnd = 0;
+      each->ple_Flags &= ~0x40u;
+      each->ple_EndSample = kLiveMediaLength;
+      marked = true;
+    }
+  if (marked) AdjustProjektSize(live, 1, 0, 0);
+  // The engine keeps less of a live stream ahead.
+  m_SavedFrameCaches = ProgramSettings.MaxFrameCaches;
+  m_SavedPreLoadFrames = ProgramSettings.NumberOfPreLoadFrames;
+  m_SavedStudioBuffer = ProgramSettings.PlayBufferSize;
+  m_SavedPlayBuffers = ProgramSettings.PlayBufferNumber;
+  ProgramSettings.MaxFrameCaches = ReadProgramIniInt("Video", "DVBMaxFrameCaches", 10);
+  ProgramSettings.NumberOfPreLoadFrames = ReadProgramIniInt("Video", "DVBNumberOfPreLoadFrames", 10);
+  ProgramSettings.PlayBufferSize = ReadProgramIniInt("Factors", "DVBStudioBuffer", 6000);
+  ProgramSettings.PlayBufferNumber = ReadProgramIniInt("Factors", "DVBPlayBufferNumber", 4);
+  m_bLiveSettingsSaved = true;
+  TogglePlaybackOnce(live);
+  return true;
+}
+
+bool CRecorder::CloseDigitalLiveProject() {
+  ProjektInfo* live = m_pDigitalLiveProject;
+  if (!live) return true;
+  m_pDigitalLiveProject = nullptr;
+  if (playback::IsPlaying(live)) StopPlaybackAndSetCursor(live, true);
+  if (m_bLiveSettingsSaved) {
+    ProgramSettings.MaxFrameCaches = m_SavedFrameCaches;
+    ProgramSettings.NumberOfPreLoadFrames = m_SavedPreLoadFrames;
+    ProgramSettings.PlayBufferSize = m_SavedStudioBuffer;
+    ProgramSettings.PlayBufferNumber = m_SavedPlayBuffers;
+    m_bLiveSettingsSaved = false;
+  }
+  live->pi_ChangeCount = 0;
+  DeleteProjekt(live);
+  return true;
+}
+
+bool CRecorder::ShiftLiveObjectsOf(ProjektInfo* live, int32_t milliseconds) {
+  if (!live || live->pi_Periods <= 0) return false;
+  PlayListEntry* first = FindFirstVideoObject(live);
+  if (!first) return false;
+  PlayListEntry* below = GetLinkedObjectBelow(live, first);
+  const auto by = static_cast<int32_t>(static_cast<int64_t>(milliseconds) * live->pi_Periods / 1000);
+  const auto fits = [by](const PlayListEntry* object) {
+    const int64_t start = static_cast<int64_t>(object->ple_StartZeit) + by;
+    return start >= 0 && start < object->ple_EndZeit;
+  };
+  if (!fits(first) || (below && !fits(below))) return false;
+  first->ple_StartZeit += by;
+  if (below) below->ple_StartZeit += by;
+  return true;
+}
+
+bool CRecorder::ShiftLiveObjects(int32_t milliseconds) { return ShiftLiveObjectsOf(m_pDigitalLiveProject, milliseconds); }
+
+void CRecorder::FillRingBufferFields(CVideoRecorderINFO* info) {
+  if (!info || !info->m_hWnd) return;
+  // The buttons act while they are held down.
+  if (IsButtonHeld(info->m_hWnd, IDC_INFO_GO) && !m_pDigitalLiveProject) {
+    if (OpenDigitalLiveProject() && IsShiftDown()) {
+      m_pDigitalLiveProject->pi_Res[0] = 480;
+      m_pDigitalLiveProject->pi_Res[1] = 576;
+    }
+  }
+  const bool later = IsButtonHeld(info->m_hWnd, IDC_INFO_LATER);
+  const bool earlier = IsButtonHeld(info->m_hWnd, IDC_INFO_EARLIER);
+  PlayListEntry* first = m_pDigitalLiveProject ? FindFirstVideoObject(m_pDigitalLiveProject) : nullptr;
+  if ((later || earlier) && first && m_pDigitalLiveProject->pi_Periods > 0) {
+    const int32_t frame = m_pDigitalLiveProject->pi_Periods / kFramesPerSecond;
+    if (IsShiftDown())
+      first->ple_StartZeit = 0;
+    else
+      first->ple_StartZeit = std::max(0, first->ple_StartZeit + (later ? frame : -frame));
+    const long frames = frame > 0 ? static_cast<long>(first->ple_StartZeit / frame) : 0;
+    char text[48];
+    std::snprintf(text, sizeof text, "%ld Frames", frames);
+    TraceLog("%s\n", text);
+    info->SetField(IDC_INFO_CORRECTION, text);
+  }
+  CDVBRingBuffer* ring = AcquireRecorderRing(RecorderMuxWriter(Capture()));
+  char text[48];
+  const auto put = [&](int id, const char* format, auto value) {
+    std::snprintf(text, sizeof text, format, value);
+    info->SetField(id, text);
+  };
+  RingBufferFigures figures;
+  if (ring) {
+    figures.valid = true;
+    figures.base = ring->Base();
+    figures.fill = ring->Fill();
+    figures.required = LivePreBufferBytes(IsCurrentChannelRadio());
+    ring->Release();
+    put(IDC_INFO_RING_POS, "%" PRIu64, figures.base);
+    put(IDC_INFO_RING_FILL, "%" PRIu64, figures.base + figures.fill);
+    put(IDC_INFO_RING_REQUIRED, "%" PRIu64, figures.required);
+  } else {
+    for (int id : {IDC_INFO_RING_POS, IDC_INFO_RING_FILL, IDC_INFO_RING_REQUIRED}) info->SetField(id, " -- ");
+  }
+  // The readers' own positions stay inside the buffer.
+  info->SetField(IDC_INFO_RING_AV, " -- ");
+  put(IDC_INFO_FUTURE_COUNT, "%u", m_LiveMoves);
+  put(IDC_INFO_PAST_COUNT, "%u", m_LiveResets);
+  const int64_t now = timeGetTimeNow();
+  const auto ago = [&](int id, int64_t when) {
+    if (when < 0)
+      info->SetField(id, " -- ");
+    else
+      put(id, "%.1f s", static_cast<double>(now - when) / 1000.0);
+  };
+  ago(IDC_INFO_FUTURE_TIME, m_LastLiveMove);
+  ago(IDC_INFO_PAST_TIME, m_LastLiveReset);
+  info->SetRingFigures(figures);
+}
+
+// ---- what the ring buffers and the digital capture ask
+
+void RecorderTryResetPreview() {
+  if (CRecorder* recorder = GetRecorderWindow()) recorder->TryResetPreview();
+}
+
+void RecorderShiftLiveObjects(int32_t milliseconds) {
+  TraceLog("try move\n");
+  if (CRecorder* recorder = GetRecorderWindow()) recorder->ShiftLiveObjects(milliseconds);
+}
+
+void RecorderMarkPreBuffer() {
+  if (CRecorder* recorder = GetRecorderWindow()) recorder->MarkPreBuffer();
+}
+
+bool RecorderOpenDigitalLiveProject() {
+  CRecorder* recorder = GetRecorderWindow();
+  return recorder && recorder->OpenDigitalLiveProject();
+}
+
+void RecorderCloseDigitalLiveProject() {
+  if (CRecorder* recorder = GetRecorderWindow()) recorder->CloseDigitalLiveProject();
+}
+
+void InstallRecorderLiveBufferServices() {
+  // The buffer asks from the thread that reads it; the window answers on
+  // its own thread.
+  DvbRecorderServiceSlot().Update([](DvbRecorderServices& s) {
+    s.moveReadPosition = [](int32_t milliseconds) {
+      PostToUiThread([milliseconds] {
+        if (CRecorder* recorder = GetRecorderWindow()) recorder->CountLiveMove();
+        RecorderShiftLiveObjects(milliseconds);
+      });
+    };
+    s.resetPlayback = [] {
+      PostToUiThread([] {
+        if (CRecorder* recorder = GetRecorderWindow()) recorder->CountLiveReset();
+        RecorderTryResetPreview();
+      });
+    };
+  });
+}
