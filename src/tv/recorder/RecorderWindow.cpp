@@ -10,6 +10,8 @@
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "model/records/Markers.h"
 #include "model/records/Lookups.h"
 #include "records/PlayListEntry.h"
@@ -37,6 +39,10 @@
 namespace {
 
 constexpr char kFile[] = "RecorderWindow.cpp";
+// Stretching needs the overlay mode (its name in the hint twice).
+constexpr UINT kStretchModeHint = 5161;
+constexpr UINT kOverlayModeName = 5197;
+constexpr UINT kStretchHintButton = 2719;
 constexpr UINT kTitleMediaCenter = 4698;
 constexpr UINT kNoCaptureDevice = 3330;
 // The controls hidden until a mode or a media page shows them.
@@ -771,9 +777,35 @@ void CRecorder::CountStateMinutes(int32_t oldState, int32_t newState) {
 
 // ---- the picture's stretch
 
+std::string CRecorder::StretchModeHintText() {
+  std::string text = Text(kStretchModeHint);
+  const std::string overlay = Text(kOverlayModeName);
+  for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + overlay.size()))
+    text.replace(at, 2, overlay);
+  return text;
+}
+
 void CRecorder::ToggleStretchMode(int mode) {
   if (mode != 1 && mode != 2) return;
+  // Only the overlay mode crops the picture: with another output mode the
+  // user is told which one to choose, and nothing changes.
+  IJxVideoMode* current = nullptr;
+  if (ProgramSettings.VidRecStretchFlags == 0 && GetCurrentVideoMode(&current) >= 0 && current) {
+    VideoModeParams params{};
+    params.cbSize = VIDEOMODE_PARAMS_SIZE;
+    params.dwMask = VMP_ALL;
+    const bool read = current->GetParams(&params) >= 0;
+    current->Release();
+    if (read && params.nKind != VIDEOMODE_KIND_OVERLAY_MIXER) {
+      Req::ShowHintOnceAt(StretchModeHintText().c_str(), kStretchHintButton, true, kFile, __LINE__, this);
+      return;
+    }
+  }
   ProgramSettings.VidRecStretchFlags = ProgramSettings.VidRecStretchFlags == 0 ? mode : 0;
+  // A digital picture is placed anew in its proportions; an analog device's
+  // live picture is built again (not while it records: that would end the
+  // recording).
+  if (!IsDigitalSource() && GetRecorderState() == RECSTATE_ANALOG_LIVE) ShowLivePicture(0);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

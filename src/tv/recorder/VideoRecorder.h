@@ -522,7 +522,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool GetCaptureWindowSize(SIZE* out, bool inner);
   // The picture's stretch: 1 over the whole video area, 2 forced to 16:9;
   // choosing while one is active switches stretching off.
+  // The menu's stretch commands (1 removes the border distortions, 2 forces
+  // 16:9; either switches an active one off). Only the overlay output mode
+  // crops the picture: while another mode shows it, the hint below names the
+  // overlay mode and nothing changes.
   void ToggleStretchMode(int mode);
+  static std::string StretchModeHintText();
   // A remote control command (the consumer list's phase: 0 a press, -1 the
   // release of a held key) goes to the page's bar.
   void OnRemoteCommand(int type, int phase);

@@ -8,6 +8,7 @@
 
 #include "RecorderFixture.h"
 #include "core/settings/ProgramSettings.h"
+#include "platform/win/StringTable.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "platform/gdi/Gdi.h"
@@ -110,6 +111,49 @@ TEST_F(RecorderPreviewMonitorTest, TheMonitorStaysBelowTheRecordersBars) {
   EXPECT_EQ(monitor->m_hWnd, ::GetWindow(::GetWindow(recorder->m_hWnd, GW_CHILD), GW_HWNDLAST));
   ASSERT_NE(recorder->Container(), nullptr);
   EXPECT_NE(monitor->m_hWnd, ::GetWindow(recorder->m_hWnd, GW_CHILD));
+}
+
+// Stretching crops the picture of the overlay mode only: while another
+// output mode shows the picture, the menu's stretch commands tell the user
+// which mode to choose and change nothing; without a mode they toggle.
+TEST_F(RecorderPreviewMonitorTest, StretchingWithAnotherOutputModeNamesTheOverlayModeAndChangesNothing) {
+  ProgramSettings.VidRecStretchFlags = 0;
+  UseReceiver(2);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
+  CRecorderPreviewMonitor* monitor = MakeMonitor(recorder);
+  ASSERT_EQ(S_OK, monitor->CreateVideoMode(VIDEOMODE_KIND_VFW));
+  IJxVideoMode* current = nullptr;
+  ASSERT_GE(GetCurrentVideoMode(&current), 0);
+  ASSERT_EQ(monitor->PeekVideoMode(), current);
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_ALL;
+  EXPECT_GE(current->GetParams(&params), 0);
+  EXPECT_EQ(VIDEOMODE_KIND_VFW, params.nKind);
+  current->Release();
+  for (int mode : {2, 1}) {
+    recorder->ToggleStretchMode(mode);
+    EXPECT_EQ(0, ProgramSettings.VidRecStretchFlags) << mode;
+  }
+  // The hint names the overlay mode in both places.
+  std::string overlay;
+  JxLoadString(5197, overlay);
+  ASSERT_FALSE(overlay.empty());
+  const std::string text = CRecorder::StretchModeHintText();
+  EXPECT_EQ(0u, text.find("Stretching the video recorder playback does not work in mode: - '" + overlay + "'!"))
+      << text;
+  EXPECT_NE(std::string::npos, text.find("please select the playback mode '" + overlay + "'")) << text;
+  EXPECT_EQ(std::string::npos, text.find("%s"));
+  // Without a mode of its own the picture comes as the recorder draws it,
+  // and the commands toggle.
+  EXPECT_GE(monitor->ReleaseVideoMode(), 0);
+  monitor_.reset();
+  recorder->ToggleStretchMode(2);
+  EXPECT_EQ(2, ProgramSettings.VidRecStretchFlags);
+  recorder->ToggleStretchMode(1);
+  EXPECT_EQ(0, ProgramSettings.VidRecStretchFlags);
 }
 
 struct StretchCase {
