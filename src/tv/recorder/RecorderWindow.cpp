@@ -30,6 +30,7 @@
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderNavigation.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/RecorderUsageServices.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
@@ -675,6 +676,7 @@ void CRecorder::AttachBottomBar(CVideoRecorderBottomBar* bar) {
 
 void CRecorder::LayoutAfterSize() {
   if (!m_hWnd) return;
+  PlacePreviewMonitor();
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   // The window buttons keep to the right edge of the title row.
@@ -785,8 +787,32 @@ std::string CRecorder::StretchModeHintText() {
   return text;
 }
 
+CRecorderPreviewMonitor* CRecorder::CreatePreviewMonitor() {
+  if (m_pPreviewMonitor || !m_hWnd) return m_pPreviewMonitor.get();
+  auto monitor = std::make_unique<CRecorderPreviewMonitor>();
+  // Its modes are made when the recorder asks, never by itself.
+  monitor->SetCreationMode(2);
+  const RECT picture = GetPictureRect();
+  static HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
+  if (!monitor->CreateEx(0, AfxRegisterWndClass(0, nullptr, black), "", WS_CHILD | WS_CLIPSIBLINGS, picture.left,
+                         picture.top, picture.right - picture.left, picture.bottom - picture.top, m_hWnd, nullptr)) {
+    TraceLog("%s: the preview monitor could not be made\n", kFile);
+    return nullptr;
+  }
+  m_pPreviewMonitor = std::move(monitor);
+  return m_pPreviewMonitor.get();
+}
+
+void CRecorder::PlacePreviewMonitor() {
+  if (!m_pPreviewMonitor || !m_pPreviewMonitor->m_hWnd) return;
+  const RECT picture = GetPictureRect();
+  ::SetWindowPos(m_pPreviewMonitor->m_hWnd, HWND_BOTTOM, picture.left, picture.top, picture.right - picture.left,
+                 picture.bottom - picture.top, SWP_NOACTIVATE);
+}
+
 void CRecorder::ToggleStretchMode(int mode) {
   if (mode != 1 && mode != 2) return;
+  if (!m_pPreviewMonitor) return;
   // Only the overlay mode crops the picture: with another output mode the
   // user is told which one to choose, and nothing changes.
   IJxVideoMode* current = nullptr;
@@ -802,10 +828,19 @@ void CRecorder::ToggleStretchMode(int mode) {
     }
   }
   ProgramSettings.VidRecStretchFlags = ProgramSettings.VidRecStretchFlags == 0 ? mode : 0;
-  // A digital picture is placed anew in its proportions; an analog device's
-  // live picture is built again (not while it records: that would end the
-  // recording).
-  if (!IsDigitalSource() && GetRecorderState() == RECSTATE_ANALOG_LIVE) ShowLivePicture(0);
+  // A digital picture's mode is made anew at the picture's new place; an
+  // analog device's live picture is built again (not while it records: that
+  // would end the recording).
+  if (IsDigitalSource()) {
+    if (m_pPreviewMonitor->PeekVideoMode() && m_pPreviewMonitor->ReleaseVideoMode() >= 0) {
+      PlacePreviewMonitor();
+      m_pPreviewMonitor->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED);
+    } else {
+      PlacePreviewMonitor();
+    }
+  } else if (GetRecorderState() == RECSTATE_ANALOG_LIVE) {
+    ShowLivePicture(0);
+  }
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

@@ -61,6 +61,7 @@
 #include "platform/win/Folders.h"
 #include "tv/recorder/RecorderInfoWindow.h"
 #include "tv/recorder/RecorderLiveBuffer.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 #include "export/vidx_MPEGMux/MPEGMuxExport.h"
 #include "platform/win/StringTable.h"
 #include "project/load/ProjectFiles.h"
@@ -247,6 +248,7 @@ CRecorder::~CRecorder() {
   }
   JoinRemoteControl(false);
   CloseDigitalLiveProject();
+  m_pPreviewMonitor.reset();
   m_pExplorer.reset();
   m_pBar = nullptr;
   m_pContainer.reset();
@@ -276,6 +278,7 @@ BOOL CRecorder::OnInitDialog() {
   std::unique_lock<std::recursive_mutex> hold(m_Lock);
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
   m_WindowThread = ::GetCurrentThreadId();
+  CreatePreviewMonitor();
   if (m_pCapture) m_pCapture->SetEventWindow(m_hWnd);
   LoadSkin();
   ModifyStyle(0, WS_CLIPCHILDREN);

@@ -35,6 +35,7 @@ class CVCRControlsContainer;
 class CVCRControlsFullscreen;
 class CVideoRecorderWorkerWindow;
 class CVideoRecorderINFO;
+class CRecorderPreviewMonitor;
 class CVCRMediaCenterStartDialog;
 class CVCRExplorerStartDialog;
 class CVCRStatusBarCtrl;
@@ -528,6 +529,15 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // overlay mode and nothing changes.
   void ToggleStretchMode(int mode);
   static std::string StretchModeHintText();
+  // The window the recorder's picture goes through a video output mode in:
+  // made once, at the picture's place below the bars; it owns a mode only
+  // while the recorder plays back, timeshifts or shows digital television.
+  // Until a mode draws the picture the monitor stays hidden and the window
+  // paints the picture itself.
+  CRecorderPreviewMonitor* CreatePreviewMonitor();
+  CRecorderPreviewMonitor* PreviewMonitor() const { return m_pPreviewMonitor.get(); }
+  // The monitor follows the picture's place.
+  void PlacePreviewMonitor();
   // A remote control command (the consumer list's phase: 0 a press, -1 the
   // release of a held key) goes to the page's bar.
   void OnRemoteCommand(int type, int phase);
@@ -676,6 +686,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool m_bDelayedFrameTimer = false;
   std::unique_ptr<CRecorderExplorerHost> m_pExplorerHost;
   std::unique_ptr<IRecorderExplorerPanel> m_pExplorer;
+  std::unique_ptr<CRecorderPreviewMonitor> m_pPreviewMonitor;
   std::unique_ptr<CVCRControlsContainer> m_pContainer;
   std::unique_ptr<CVCRStatusBarCtrl> m_pStatusBar;
   std::unique_ptr<CVCRMediaCenterStartDialog> m_pStartDialog;

@@ -113,6 +113,55 @@ TEST_F(RecorderPreviewMonitorTest, TheMonitorStaysBelowTheRecordersBars) {
   EXPECT_NE(monitor->m_hWnd, ::GetWindow(recorder->m_hWnd, GW_CHILD));
 }
 
+// The recorder makes its monitor once, at the picture's place below its
+// bars; it stays hidden while the window paints the picture itself. A
+// stretch of digital television makes the monitor's mode anew at the new
+// place.
+TEST_F(RecorderPreviewMonitorTest, TheRecorderMakesItsMonitorAtThePicturesPlace) {
+  ProgramSettings.VidRecStretchFlags = 0;
+  ProgramSettings.VideoOptimizationModeCapture = VIDEOMODE_KIND_VFW;
+  UseReceiver(2);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(monitor, recorder->CreatePreviewMonitor()) << "made once";
+  EXPECT_EQ(recorder, monitor->Recorder());
+  EXPECT_FALSE(::IsWindowVisible(monitor->m_hWnd));
+  EXPECT_NE(0, ::GetWindowLong(monitor->m_hWnd, GWL_STYLE) & WS_CLIPSIBLINGS);
+  EXPECT_EQ(monitor->m_hWnd, ::GetWindow(::GetWindow(recorder->m_hWnd, GW_CHILD), GW_HWNDLAST));
+  const auto atPlace = [&](const RECT& place) {
+    RECT r{};
+    ::GetWindowRect(monitor->m_hWnd, &r);
+    POINT corner{r.left, r.top};
+    ::ScreenToClient(recorder->m_hWnd, &corner);
+    const RECT at{corner.x, corner.y, corner.x + r.right - r.left, corner.y + r.bottom - r.top};
+    return ::EqualRect(&at, &place) != FALSE;
+  };
+  const RECT picture = recorder->GetPictureRect();
+  EXPECT_TRUE(atPlace(picture));
+  EXPECT_EQ(nullptr, monitor->PeekVideoMode()) << "no mode by itself";
+  ASSERT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
+  // Without a mode the picture is the window's: the commands toggle, and
+  // the monitor goes to the new place.
+  recorder->ToggleStretchMode(2);
+  ASSERT_EQ(2, ProgramSettings.VidRecStretchFlags);
+  const RECT wide = recorder->GetPictureRect();
+  EXPECT_FALSE(::EqualRect(&picture, &wide));
+  EXPECT_TRUE(atPlace(wide));
+  recorder->ToggleStretchMode(2);
+  EXPECT_EQ(0, ProgramSettings.VidRecStretchFlags);
+  EXPECT_TRUE(atPlace(picture));
+  // The window's size changes move it along.
+  RECT outer{};
+  ::GetWindowRect(recorder->m_hWnd, &outer);
+  ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, outer.right - outer.left + 80, outer.bottom - outer.top + 60,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  const RECT grown = recorder->GetPictureRect();
+  EXPECT_TRUE(atPlace(grown));
+}
+
 // Stretching crops the picture of the overlay mode only: while another
 // output mode shows the picture, the menu's stretch commands tell the user
 // which mode to choose and change nothing; without a mode they toggle.
@@ -150,6 +199,10 @@ TEST_F(RecorderPreviewMonitorTest, StretchingWithAnotherOutputModeNamesTheOverla
   // and the commands toggle.
   EXPECT_GE(monitor->ReleaseVideoMode(), 0);
   monitor_.reset();
+  // The recorder's own monitor takes its turn again and makes its mode.
+  ASSERT_NE(recorder->PreviewMonitor(), nullptr);
+  EXPECT_NE(nullptr, recorder->PreviewMonitor()->PeekVideoMode());
+  EXPECT_GE(recorder->PreviewMonitor()->ReleaseVideoMode(), 0);
   recorder->ToggleStretchMode(2);
   EXPECT_EQ(2, ProgramSettings.VidRecStretchFlags);
   recorder->ToggleStretchMode(1);
