@@ -258,6 +258,20 @@ void StatusWindowShot(ShotFixture&, ShotRun& run) {
   info->Close();
 }
 
+// Live digital television: the receiver's ring buffer fills towards the
+// bytes the live picture waits for.
+void StatusWindowLiveShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  CVideoRecorderINFO* info = OpenRecorderInfoWindow();
+  if (!info) return;
+  scene.Advance(4);
+  JxPumpMessages();
+  run.Grab(info->m_hWnd);
+  info->Close();
+}
+
 void FullScreenShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(1);
   CRecorder* recorder = GetRecorderWindow();
@@ -439,6 +453,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-timeshift-paused", "TV & Media Center: a paused timeshift showing the recording at its pause point",
        TimeshiftPausedShot},
       {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},
+      {"recorder-status-live", "TV & Media Center: the VCR Status window while the receiver's ring buffer fills",
+       StatusWindowLiveShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-busy", "TV & Media Center: the busy window while the device opens", BusyShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},

@@ -523,6 +523,10 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
   }
   const int32_t old = GetRecorderState();
   if (state != old) {
+    // The live movie stops playing when digital television is left.
+    if ((old == RECSTATE_DIGITAL_LIVE || old == RECSTATE_DIGITAL_RECORD) && m_pDigitalLiveProject &&
+        playback::IsPlaying(m_pDigitalLiveProject))
+      StopPlaybackAndSetCursor(m_pDigitalLiveProject, false);
     CountStateMinutes(old, state);
     StateWord() = state;
     switch (state) {
