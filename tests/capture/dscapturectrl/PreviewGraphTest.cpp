@@ -840,11 +840,18 @@ TEST_P(PreviewThroughKind, TheCamerasMovingPictureShowsInItsWindowAndASnapshotIs
   ASSERT_EQ(h, kHeight);
   size_t firstIndex = 0, laterIndex = 0;
   EXPECT_GT(bestMatch(first, &firstIndex), 35.0);
+  // The picture moves: a later picture is another of the camera's frames.
+  // (The camera's ten frames go round, so on a busy machine the picture two
+  // frames on can be the same one again.)
   const LONG shownBefore = renderer->FramesShown();
-  ASSERT_TRUE(jxtest::WaitFor("two more frames", [&] { return renderer->FramesShown() >= shownBefore + 2; }));
-  std::vector<BYTE> later = renderer->LastPicture(&w, &h);
-  EXPECT_GT(bestMatch(later, &laterIndex), 35.0);
-  EXPECT_NE(firstIndex, laterIndex);  // the picture moves
+  double laterMatch = 0;
+  EXPECT_TRUE(jxtest::WaitFor("another of the camera's frames shown", [&] {
+    if (renderer->FramesShown() < shownBefore + 1) return false;
+    const std::vector<BYTE> later = renderer->LastPicture(&w, &h);
+    laterMatch = bestMatch(later, &laterIndex);
+    return laterIndex != firstIndex;
+  }));
+  EXPECT_GT(laterMatch, 35.0);
 
   // The window shows the picture at its destination, one pixel for one.
   JxPumpMessages();
