@@ -98,6 +98,7 @@ ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent
   }
   // A movie file that is no readable movie is not media either.
   if (CProjectFileName(path).IsMovieFile(0)) {
+    if (IsQuietProjectLoad()) return nullptr;
     std::error_code ec;
     ShowProjectFileMessage(std::filesystem::exists(path, ec) ? kMsgUnknownFormat : kMsgCannotOpenFile, path);
     return nullptr;
@@ -120,8 +121,11 @@ ProjektInfo* LoadProjectFile(const char* path, int32_t mode, ProjektInfo* parent
     return first;
   }
   (void)mode;
+  // A quiet load opens the media file quietly too: a file that cannot be
+  // read is left out without a requester.
+  const uint32_t openFlags = MEDIA_OPEN_INSERTABLE_BY_TYPE | (IsQuietProjectLoad() ? MEDIA_OPEN_QUIET : 0u);
   return CurrentMediaFileOpener()(path, static_cast<int32_t>(options), parent, true, static_cast<int32_t>(highOptions),
-                                  MEDIA_OPEN_INSERTABLE_BY_TYPE, -1);
+                                  openFlags, -1);
 }
 
 bool IsMovieFileContent(const char* path) { return path && *path && ProjectFileKindOf(path) == ProjectFileKind::Movie; }

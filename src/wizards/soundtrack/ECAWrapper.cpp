@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -171,7 +172,8 @@ void WrDeleteScratch(ProjektInfo* p) {
 // A wave file as an object at exactly `at` on the track: the import's own
 // placement (raster, tempo) is undone, and the emotion markers, which the
 // import's size adjustment may move or drop, stay as they were.
-PlayListEntry* PlaceWaveKeepingMarkers(const std::string& file, ProjektInfo* project, int32_t track, int32_t at) {
+PlayListEntry* PlaceWaveKeepingMarkers(const std::string& file, ProjektInfo* project, int32_t track, int32_t at,
+                                       uint32_t extraFlags) {
   struct Kept {
     int32_t position;
     uint32_t flags;
@@ -185,7 +187,9 @@ PlayListEntry* PlaceWaveKeepingMarkers(const std::string& file, ProjektInfo* pro
   }
   PlayListEntry* object =
       AddFileToArrangement(file.c_str(), file.c_str(), track, at, project, 2, true, 0,
-                           ADD_NO_REDRAW | ADD_QUIET | ADD_NO_ADAPT | IMPORT_POSITION_GIVEN | IMPORT_TRACK_AS_GIVEN, -1);
+                           ADD_NO_REDRAW | ADD_QUIET | ADD_NO_ADAPT | IMPORT_POSITION_GIVEN | IMPORT_TRACK_AS_GIVEN |
+                               extraFlags,
+                           -1);
   if (object && object->ple_StartZeit != at) {
     if (SampleInfo* list = GetTrackOfObject(project, object)) {
       RemoveNode(&object->ple_MinNode, &list->si_PlayListEntries);
@@ -205,6 +209,26 @@ PlayListEntry* PlaceWaveKeepingMarkers(const std::string& file, ProjektInfo* pro
 }
 
 namespace {
+
+// The program's option bit that stands while the generator renders, and the
+// one that asks for the alternative add of the files it places.
+constexpr uint32_t kRenderingOptionFlag = 0x800000;
+constexpr uint32_t kAlternativeAddOptionFlag = 0x10000000;
+constexpr uint32_t kAlternativeAddFlag = 0x8000;
+
+// The rendering bit set for the scope, as it was afterwards.
+class RenderingOption {
+ public:
+  RenderingOption() : was_(InitialSettings.flags & kRenderingOptionFlag) { InitialSettings.flags |= kRenderingOptionFlag; }
+  ~RenderingOption() { InitialSettings.flags = (InitialSettings.flags & ~kRenderingOptionFlag) | was_; }
+  RenderingOption(const RenderingOption&) = delete;
+  RenderingOption& operator=(const RenderingOption&) = delete;
+
+ private:
+  uint32_t was_;
+};
+
+uint32_t WrAddFlags() { return (InitialSettings.flags & kAlternativeAddOptionFlag) ? kAlternativeAddFlag : 0; }
 
 bool WrRenderToWave(ProjektInfo* p, const std::string& file, int32_t length) {
   if (!p || length <= 0) return false;
@@ -389,6 +413,10 @@ bool CECAWrapper::LoadStyleVIP(const char* path) {
   char movieFolder[MAX_PATH] = {};
   const bool hadMovieFolder = GetProgramFolder(kFolderMovie, nullptr, movieFolder, MAX_PATH, 0) == 0;
   const uint32_t keptFlags2 = ProgramSettings.Flags2 & kStyleLoadKeptFlags2;
+  // The movie's entry of the draw-mode table, which a load may change too.
+  const int32_t mode = movie_ ? movie_->pi_DrawMode : -1;
+  const bool hasMode = mode >= 0 && mode < static_cast<int32_t>(std::size(ProgramSettings.DrawModes));
+  const DrawModeEntry keptMode = hasMode ? ProgramSettings.DrawModes[mode] : DrawModeEntry{};
   const std::string styleFolder = std::filesystem::path(path).parent_path().string();
   if (!styleFolder.empty()) SetProgramFolder(kFolderMovie, nullptr, (styleFolder + "/").c_str());
   const QuietProjectLoad quiet;  // a loop found nowhere is left out, nobody is asked for it
@@ -396,6 +424,7 @@ bool CECAWrapper::LoadStyleVIP(const char* path) {
   const int result = LoadProjectFileToSlot(&loaded, path, 0, nullptr, 0x11, 0x3000, -1, 120.0f, nullptr);
   if (hadMovieFolder) SetProgramFolder(kFolderMovie, nullptr, movieFolder);
   ProgramSettings.Flags2 = (ProgramSettings.Flags2 & ~kStyleLoadKeptFlags2) | keptFlags2;
+  if (hasMode) ProgramSettings.DrawModes[mode] = keptMode;
   if (result != 0 || !loaded) return false;
   styleProject_ = loaded;
   ownsStyleProject_ = true;
@@ -557,6 +586,10 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
     patternCursor_ = 0;
     if (!patternProject_) return true;
   }
+  // The pattern's wave goes in without asking anybody: a wave that cannot be
+  // read is left out of the emotion.
+  const QuietProjectLoad quiet;
+  const RenderingOption rendering;
   char name[64];
   std::snprintf(name, sizeof name, "PatternNr%d.wav", pattern->group);
   const std::string file = patternFolder_ + name;
@@ -610,7 +643,7 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
       InsertTracks(patternProject_, IT_APPEND, 1);
       index = static_cast<int32_t>(WrTracks(patternProject_).size()) - 1;
     }
-    PlaceWaveKeepingMarkers(file, patternProject_, index, at);
+    PlaceWaveKeepingMarkers(file, patternProject_, index, at, WrAddFlags());
     patternWaves_.push_back(file);
   }
   patternCursor_ += e - s;
@@ -619,6 +652,7 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
 
 bool CECAWrapper::RenderEmotion(int32_t, int32_t, int32_t position, SECARenderedEmotion* r) {
   if (!patternProject_ || !movie_ || !r) return true;
+  const RenderingOption rendering;
   int32_t number = r->objectNumber;
   if (number < 0) {
     number = NumberGeneratedObjects(movie_);
@@ -644,7 +678,7 @@ bool CECAWrapper::RenderEmotion(int32_t, int32_t, int32_t position, SECARendered
   if (free && length > 0) {
     if (WrRenderEmotionWave(patternProject_, file, length, movie_->pi_Periods)) {
       if (targetTrack_ == -1) targetTrack_ = 5;
-      object = PlaceWaveKeepingMarkers(file, movie_, targetTrack_, StyleToUser(position));
+      object = PlaceWaveKeepingMarkers(file, movie_, targetTrack_, StyleToUser(position), WrAddFlags());
     }
   } else if (!free) {
     TraceLog("No free name for the emotion wave of %s\n", r->waveName);

@@ -117,6 +117,7 @@ int32_t NumberGeneratedObjects(ProjektInfo* movie);
 bool IsGeneratedObject(const PlayListEntry* object);
 // A wave file as an object at `at` on the track, the project's emotion
 // markers kept where they are.
-PlayListEntry* PlaceWaveKeepingMarkers(const std::string& file, ProjektInfo* project, int32_t track, int32_t at);
+PlayListEntry* PlaceWaveKeepingMarkers(const std::string& file, ProjektInfo* project, int32_t track, int32_t at,
+                                       uint32_t extraFlags = 0);
 // The movie's emotion markers in position order.
 std::vector<MarkerListEntry*> EmotionMarkers(ProjektInfo* project);

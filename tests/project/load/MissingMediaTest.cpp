@@ -10,6 +10,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
+#include "model/insert/MediaFileOpen.h"
 #include "project/load/ProjectLoadFixture.h"
 #include "support/ModelServiceSets.h"
 
@@ -163,6 +164,46 @@ TEST_F(MissingMediaTest, AQuietLoadSkipsAFileTheSearchDoesNotFindWithoutAsking) 
   movie = Load();
   ASSERT_NE(nullptr, movie);
   EXPECT_EQ(1u, JxFileDialogLog().size());
+}
+
+std::vector<uint32_t>& OpenFlags() {
+  static std::vector<uint32_t> flags;
+  return flags;
+}
+
+TEST_F(MissingMediaTest, AQuietLoadTellsNobodyOfAFileItCannotRead) {
+  // A movie's name on a file that is no movie: nobody is told in a quiet load.
+  jxtest::WriteFileText(dir_ / "Broken.LRF", "no movie at all");
+  auto load = [&](const char* name) {
+    return LoadProjectFile(Path(name).c_str(), kLoadModeMedia, nullptr, 0, 0, -1, 120.0f, nullptr);
+  };
+  {
+    const QuietProjectLoad quiet;
+    EXPECT_EQ(nullptr, load("Broken.LRF"));
+  }
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(nullptr, load("Broken.LRF"));
+  EXPECT_EQ(1u, Messages().size()) << "loud again: the user is told";
+
+  // A media file is opened quietly in a quiet load (the opener asks nobody
+  // either), as any other load otherwise.
+  jxtest::WriteFileText(dir_ / "tune.wav", "media");
+  SetMediaFileOpener([](const char* path, int32_t option, ProjektInfo* movie, bool insertable, int32_t option2,
+                        uint32_t flags, int32_t last) {
+    OpenFlags().push_back(flags);
+    return OpenMedia(path, option, movie, insertable, option2, flags, last);
+  });
+  OpenFlags().clear();
+  {
+    const QuietProjectLoad quiet;
+    EXPECT_NE(nullptr, load("tune.wav"));
+  }
+  while (SampleBase->sb_ProjektCount > 0)
+    DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+  EXPECT_NE(nullptr, load("tune.wav"));
+  ASSERT_EQ(2u, OpenFlags().size());
+  EXPECT_TRUE(OpenFlags()[0] & MEDIA_OPEN_QUIET);
+  EXPECT_FALSE(OpenFlags()[1] & MEDIA_OPEN_QUIET);
 }
 
 TEST_F(MissingMediaTest, FoundFileWithoutTheObjectsTrackLeavesThoseObjectsOut) {

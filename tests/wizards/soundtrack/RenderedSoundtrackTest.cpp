@@ -19,6 +19,8 @@
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixerStrips.h"
 #include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
+#include "model/insert/MediaFileOpen.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
@@ -236,6 +238,63 @@ TEST_F(RenderedSoundtrackTest, TheWaveHoldsThePatternsLoopsAtTheirBarsAndTheMovi
 
 // The patterns sound as the style arrangement's mixer has them: its tracks'
 // volume comes along into each rendered pattern (here every track at half).
+// What the media opener was asked for: the file, whether quietly, and
+// whether the program's rendering bit stood.
+struct SeenOpen {
+  std::string file;
+  bool quiet, rendering;
+};
+std::vector<SeenOpen>& SeenOpens() {
+  static std::vector<SeenOpen> seen;
+  return seen;
+}
+MediaFileOpener g_realOpener = nullptr;
+ProjektInfo* WatchingOpener(const char* path, int32_t option, ProjektInfo* movie, bool insertable, int32_t option2,
+                            uint32_t flags, int32_t last) {
+  SeenOpens().push_back({std::filesystem::path(path).filename().string(), (flags & MEDIA_OPEN_QUIET) != 0,
+                         (InitialSettings.flags & 0x800000u) != 0});
+  return g_realOpener(path, option, movie, insertable, option2, flags, last);
+}
+
+TEST_F(RenderedSoundtrackTest, ThePatternWavesGoInQuietlyWhileTheRenderingBitStands) {
+  InstallProjectFileServices();  // the waves go in through the project files
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  ProjektInfo* movie = Movie(6, 30);
+  CECAEngine* engine = Engine(movie, {"Calm", "Happy"}, pop->vipFile, pop->name);
+  SetEmotionWaveClock([]() -> int64_t { return 901; });
+  Mark(0, 0, 9);
+  const uint32_t flags = InitialSettings.flags;
+  InitialSettings.flags &= ~0x800000u;
+  SeenOpens().clear();
+  g_realOpener = SetMediaFileOpener(WatchingOpener);
+  const bool generated = engine->Generate();
+  SetMediaFileOpener(g_realOpener);
+  EXPECT_FALSE(InitialSettings.flags & 0x800000u) << "the bit is as it was";
+  EXPECT_FALSE(IsQuietProjectLoad());
+  InitialSettings.flags = flags;
+  ASSERT_TRUE(generated);
+  ASSERT_NE(nullptr, FindGeneratedObject(movie, 0));
+  int patterns = 0, emotions = 0;
+  for (const SeenOpen& open : SeenOpens()) {
+    if (open.file.starts_with("PatternNr")) {
+      ++patterns;
+      EXPECT_TRUE(open.quiet) << open.file;
+      EXPECT_TRUE(open.rendering) << open.file;
+    } else if (open.file.starts_with("Emotion ")) {
+      ++emotions;
+      EXPECT_TRUE(open.rendering) << open.file;
+      EXPECT_FALSE(open.quiet) << "the emotion wave is the user's: " << open.file;
+    }
+  }
+  EXPECT_GT(patterns, 0);
+  EXPECT_LE(patterns, static_cast<int>(CECASequencer::GetInstance()->Sequence().size()));
+  EXPECT_EQ(1, emotions);
+  CECAEngine::DeleteInstance();
+  delete wrapper_;
+  wrapper_ = nullptr;
+}
+
 TEST_F(RenderedSoundtrackTest, ThePatternsKeepTheStyleTracksVolume) {
   const SStyleInfo* pop = Find("Soft Pop");
   ASSERT_NE(nullptr, pop);

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/memory/MinList.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/ui/UiTest.h"
+#include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "platform/win/Folders.h"
@@ -94,6 +96,38 @@ TEST_F(StockStylesTest, AGeneratedStyleFillsAMovie) {
 }
 
 }  // namespace
+
+static MediaFileOpener g_styleOpener = nullptr;
+// Loading a project may change the draw-mode table and the option bit: this
+// opener changes both for every loop it opens.
+static ProjektInfo* ChangingOpener(const char* path, int32_t option, ProjektInfo* movie, bool insertable, int32_t option2,
+                            uint32_t flags, int32_t last) {
+  for (DrawModeEntry& entry : ProgramSettings.DrawModes) entry.flags ^= 0x4000, entry.value += 1;
+  ProgramSettings.Flags2 ^= 0x1000000;
+  return g_styleOpener(path, option, movie, insertable, option2, flags, last);
+}
+
+TEST_F(StockStylesTest, AStyleLoadGivesTheMoviesDrawModeEntryAndTheOptionBitBack) {
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  DrawModeEntry before[4];
+  std::copy(std::begin(ProgramSettings.DrawModes), std::end(ProgramSettings.DrawModes), before);
+  const uint32_t flags2 = ProgramSettings.Flags2;
+  ProjektInfo* movie = Movie(6, 20);
+  movie->pi_DrawMode = 2;
+  CECAWrapper wrapper(movie);
+  g_styleOpener = SetMediaFileOpener(ChangingOpener);
+  const bool loaded = wrapper.LoadStyleVIP(pop->vipFile);
+  SetMediaFileOpener(g_styleOpener);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(before[2].flags, ProgramSettings.DrawModes[2].flags) << "the movie's entry is as it was";
+  EXPECT_EQ(before[2].value, ProgramSettings.DrawModes[2].value);
+  EXPECT_NE(before[1].value, ProgramSettings.DrawModes[1].value) << "the load did change the table";
+  EXPECT_EQ(flags2 & 0x1000000, ProgramSettings.Flags2 & 0x1000000);
+  std::copy(std::begin(before), std::end(before), ProgramSettings.DrawModes);
+  ProgramSettings.Flags2 = flags2;
+  wrapper.CloseStyleVIP();
+}
 
 // A style whose loop was moved into a folder below it still loads whole:
 // while it loads the program's movie folder is the style's, which the
