@@ -18,6 +18,7 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/records/ProjektBusy.h"
 #include "model/services/Traversal.h"
 #include "platform/win/Time.h"
 #include "project/names/ProjectFileName.h"
@@ -102,6 +103,8 @@ void CMainFrame::AutoSaveProjekts(DWORD now) {
   for (int32_t i = 0; node && i < SampleBase->sb_PLProjektCount; ++i, node = GetSucc(node)) {
     auto* projekt = reinterpret_cast<ProjektInfo*>(node);
     if (projekt->pi_ChangeCount == 0 || !(projekt->pi_Flags & PF_AUTOSAVE)) continue;
+    // A project a run is still filling is saved once the run is done.
+    if (IsProjektBusy(projekt)) continue;
     if (HasUnsavedMemorySource(projekt)) continue;
     if (!projekt->pi_HasProjektFile) {
       // Copied once per state: a change since makes the count differ again.

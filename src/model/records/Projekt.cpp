@@ -14,6 +14,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "core/system/Requesters.h"
+#include "model/records/ProjektBusy.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/edit/ProjektCopy.h"
@@ -311,6 +312,7 @@ void DeleteProjekt(ProjektInfo* projekt) {
   // its tracks.
   FreeAttachments(projekt);
   projekt->pi_ExifData = nullptr;
+  ForgetProjektBusy(projekt);
 
   // The project's files stay on disk: closing a project is no request to
   // delete them (CloseAndDeleteMediaProjekt is).

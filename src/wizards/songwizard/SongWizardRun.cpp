@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "core/files/ProgramFolders.h"
@@ -18,6 +19,7 @@
 #include "core/system/Requesters.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
 #include "explorer/soundpool/SoundPoolTables.h"
+#include "model/records/ProjektBusy.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportMedia.h"
@@ -191,7 +193,7 @@ std::string CSongWizard::WavePath(int32_t instrument, const std::string& file) c
   return folder + file;
 }
 
-int32_t CSongWizard::WaveBars(const std::string& path) const {
+int32_t CSongWizard::GetWaveLengthInBars(const std::string& path) const {
   int64_t frames = 0;
   int32_t rate = 0;
   double tempo = kWaveTempo;
@@ -250,7 +252,7 @@ int32_t CSongWizard::ChoosePieces(bool intro) {
     }
     const std::string path = WavePath(i, piece);
     (intro ? in.introPiece : in.endPiece) = path;
-    longest = std::max(longest, WaveBars(path));
+    longest = std::max(longest, GetWaveLengthInBars(path));
   }
   (intro ? introSubStyle_ : endSubStyle_) = number;
   return longest;
@@ -327,7 +329,7 @@ PlayListEntry* CSongWizard::LoadWave(const std::string& wave, int32_t track, int
   };
   // A soundpool on a disc: the wave's media project is kept on the hard disk,
   // so that the song does not read the disc through a project file of its own.
-  const std::string kept = pool_->IsCurrentSourceOnCD() ? HardDiskProjectPath(wave) : "";
+  const std::string kept = hardDiskNaming_ && pool_->IsCurrentSourceOnCD() ? HardDiskProjectPath(wave) : "";
   std::error_code error;
   bool keep = !kept.empty();
   if (keep && std::filesystem::exists(kept, error)) {
@@ -474,6 +476,12 @@ void CSongWizard::SelectSongRange() {
 
 int32_t CSongWizard::StartGeneration(int32_t command) {
   if (!pool_ || !song_) return 0;
+  // A run is filling the song (a command that reached the panel while it
+  // works): nothing starts on it before that run is done.
+  if (IsProjektBusy(song_)) {
+    TraceLog("SongWizard: the song is busy with a run\n");
+    return 0;
+  }
   StopPreview();
   TakeOverDialogData();
   style_ = pool_->GetCurrentStyle();
@@ -536,8 +544,8 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
   if (command == kSongWizardNew) {
     ClearGeneratedObjects();
     std::fill(schedule_.begin(), schedule_.end(), -1);
-    introBars_ = ChoosePieces(true);
-    endBars_ = ChoosePieces(false);
+    introBars_ = ChooseIntroPieces();
+    endBars_ = ChooseEndPieces();
     middleBars_ = ComputeMiddle(introBars_, endBars_, nullptr);
     if (middleBars_ == 0 && (introBars_ > 0 || endBars_ > 0)) {
       for (Instrument& in : instruments_) in.introPiece.clear(), in.endPiece.clear();
@@ -557,7 +565,7 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
     RemoveEndPieces();
     for (Instrument& in : instruments_) in.introPiece.clear();
     introBars_ = 0;
-    endBars_ = ChoosePieces(false);
+    endBars_ = ChooseEndPieces();
     int32_t partSeconds = 0;
     middleBars_ = ComputeMiddle(0, endBars_, &partSeconds);
     if (middleBars_ == 0 && endBars_ == 0) {
@@ -578,8 +586,8 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
     for (int32_t u = 1; u < middleBars_; ++u) schedule_[static_cast<size_t>(startBar + u)] = RandomSubStyle();
   } else {
     if (totalSeconds_ > 0) seconds_ = totalSeconds_;
-    introBars_ = ChoosePieces(true);
-    endBars_ = ChoosePieces(false);
+    introBars_ = ChooseIntroPieces();
+    endBars_ = ChooseEndPieces();
     middleBars_ = ComputeMiddle(introBars_, endBars_, nullptr);
     for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
       if (!chosen_[static_cast<size_t>(i)]) continue;
@@ -607,6 +615,9 @@ int32_t CSongWizard::PrepareRun(int32_t command) {
 void CSongWizard::FillSong(int32_t startBar) {
   runActive_ = true;
   cancelled_ = false;
+  // The song is busy while the run fills it; the mark goes before the
+  // controls come back, as in every way out of the run.
+  std::optional<ProjektBusyScope> busy(std::in_place, song_);
   const int32_t bar = BarSamples();
   for (Instrument& in : instruments_) in.currentWave.clear(), in.uses = 0, in.barsPlaced = 0;
   int32_t firstChosen = -1;
@@ -656,11 +667,11 @@ void CSongWizard::FillSong(int32_t startBar) {
         --in.uses;
         std::string path = WavePath(i, wave);
         int32_t cut = 0;
-        if (u + WaveBars(path) > middleBars_) {
+        if (u + GetWaveLengthInBars(path) > middleBars_) {
           std::vector<std::string> fitting;
           for (int32_t k = 0; k < pool_->GetVariantListCount(style_, i, h); ++k) {
             const std::string other = WavePath(i, pool_->GetVariantListEntry(style_, i, h, k));
-            if (u + WaveBars(other) <= middleBars_) fitting.push_back(other);
+            if (u + GetWaveLengthInBars(other) <= middleBars_) fitting.push_back(other);
           }
           if (!fitting.empty())
             path = fitting[static_cast<size_t>(std::rand()) % fitting.size()];
@@ -714,6 +725,7 @@ void CSongWizard::FillSong(int32_t startBar) {
   CreateUndoProjekt(song_);
   if (totalSeconds_ == 0 && !cancelled_) OnUndo();
   SelectSongRange();
+  busy.reset();
   EndPanelRun();
   runActive_ = false;
   if (cancelled_) OnUndo();

@@ -74,6 +74,11 @@ class CSongWizard : public CDialog {
   // Asked between the instruments of a run; true stops it (Escape), and the
   // run is undone.
   void SetCancelCheck(bool (*check)()) { cancelCheck_ = check; }
+  // Whether the media projects of a disc soundpool's waves are kept under
+  // names of their own in the HD project folder (on unless turned off);
+  // off, a disc wave is read as any other.
+  void SetHardDiskProjectNaming(bool on) { hardDiskNaming_ = on; }
+  bool HardDiskProjectNaming() const { return hardDiskNaming_; }
 
   // The panel.
   BOOL OnInitDialog() override;
@@ -132,9 +137,13 @@ class CSongWizard : public CDialog {
   int32_t PrepareRun(int32_t command);
   bool SetTempoFromRandomWave();
   int32_t ComputeMiddle(int32_t introBars, int32_t endBars, int32_t* outSeconds);
+  // The part's intro (end) pieces of the chosen instruments; the bars of the
+  // longest.
+  int32_t ChooseIntroPieces() { return ChoosePieces(true); }
+  int32_t ChooseEndPieces() { return ChoosePieces(false); }
   int32_t ChoosePieces(bool intro);
   std::string WavePath(int32_t instrument, const std::string& file) const;
-  int32_t WaveBars(const std::string& path) const;
+  int32_t GetWaveLengthInBars(const std::string& path) const;
   int32_t GetInstrumentEnd(int32_t instrument);
   // The wave's object on the track at the position; from a soundpool on a
   // disc through its media project kept in the HD project folder.
@@ -177,6 +186,7 @@ class CSongWizard : public CDialog {
   bool songExists_ = false, tempoTaken_ = false, runActive_ = false, cancelled_ = false;
   int32_t totalSeconds_ = 0;
   bool (*cancelCheck_)() = nullptr;
+  bool hardDiskNaming_ = true;
   // The panel's state.
   CWnd* parent_ = nullptr;
   CListCtrl list_;

@@ -7,6 +7,7 @@
 #include "app/document/MovieRecovery.h"
 #include "core/files/Paths.h"
 #include "model/edit/Tracks.h"
+#include "model/records/ProjektBusy.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/StringTable.h"
@@ -185,8 +186,14 @@ TEST_F(MovieRecovery, AMovieNeverSavedIsCopiedIntoTheRecoveryFolderAndComesBackW
   ASSERT_NE(InsertTracks(movie, 0, 1), nullptr);
   const int32_t changedTracks = movie->pi_SampleInfos;
   IncProjektChangeCount(movie);
-  main->AutoSaveProjekts(GetTickCount());
+  // A run still filling the movie: nothing of it is copied before it is done.
   const fs::path recovery = jxtest::HomeDir() / "Recovery";
+  SetProjektBusy(movie, true);
+  main->AutoSaveProjekts(GetTickCount());
+  SetProjektBusy(movie, false);
+  EXPECT_TRUE(ReadMovieBackupNotes().empty());
+  EXPECT_FALSE(fs::exists(recovery / (name.substr(0, name.find('.')) + "_BAK0.LR_")));
+  main->AutoSaveProjekts(GetTickCount());
   struct stat st {};
   ASSERT_EQ(lstat(recovery.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));

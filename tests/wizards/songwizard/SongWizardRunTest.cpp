@@ -9,15 +9,19 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "audio/output/BlockRenderer.h"
 #include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
+#include "model/edit/SplitDelete.h"
+#include "model/records/ProjektBusy.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Volumes.h"
 #include "project/load/ProjectFiles.h"
@@ -215,6 +219,53 @@ TEST_F(SongWizardRunTest, UndoRedoAndCancelStepThroughTheRuns) {
   w->SetCancelCheck(nullptr);
 }
 
+// What the run looked like from inside (asked between its instruments).
+struct BusyWatch {
+  CSongWizard* wizard = nullptr;
+  ProjektInfo* song = nullptr;
+  int checks = 0, busy = 0, refused = 0;
+};
+BusyWatch g_watch;
+bool WatchBusy() {
+  ++g_watch.checks;
+  if (IsProjektBusy(g_watch.song)) ++g_watch.busy;
+  // A second run asked for on the song meanwhile starts nothing.
+  if (g_watch.checks == 2) {
+    auto objects = [] {
+      int32_t n = 0;
+      for (MinNode* t = GetHead(&g_watch.song->pi_SampleInfoList); t && t->mln_Succ; t = GetSucc(t))
+        n += reinterpret_cast<SampleInfo*>(t)->si_PlayListEntries;
+      return n;
+    };
+    const int32_t before = objects();
+    if (g_watch.wizard->StartGeneration(kSongWizardAppend) == 0 && objects() == before) ++g_watch.refused;
+  }
+  return false;
+}
+
+TEST_F(SongWizardRunTest, TheSongIsBusyWhileARunFillsItAndNoOtherRunStartsOnIt) {
+  CSongWizard* w = Wizard();
+  w->ChooseInstrument(index_["Drums"], true);
+  w->SetSongSeconds(30);
+  g_watch = BusyWatch{w, song_};
+  w->SetCancelCheck(WatchBusy);
+  EXPECT_FALSE(IsProjektBusy(song_));
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardNew));
+  w->SetCancelCheck(nullptr);
+  EXPECT_GT(g_watch.checks, 2);
+  EXPECT_EQ(g_watch.checks, g_watch.busy) << "busy all through the run";
+  EXPECT_EQ(1, g_watch.refused);
+  EXPECT_FALSE(IsProjektBusy(song_)) << "and no longer once it is done";
+  const size_t drums = Objects("Drums").size();
+  ASSERT_GT(drums, 0u);
+  // The mark is the program's, not the song's file's: the flag word stays.
+  EXPECT_EQ(0u, song_->pi_Flags & PF_DATA_NOT_WRITTEN);
+  // Done, the song takes the next run.
+  w->SetSongSeconds(20);
+  ASSERT_EQ(0, w->StartGeneration(kSongWizardAppend));
+  EXPECT_GT(Objects("Drums").size(), drums);
+}
+
 TEST_F(SongWizardRunTest, ARunIsRefusedWithItsMessage) {
   const struct {
     std::vector<const char*> instruments;
@@ -283,43 +334,60 @@ TEST_F(SongWizardRunTest, TheWavesOwnTempoGivesTheSongItsTempoAndTheirBars) {
   EXPECT_EQ(48, wizard_->GeneratedSeconds());
 }
 
+// The test soundpool on a simulated disc named "Vovor_6B".
+class DiscSoundpoolTest : public SongPoolTest {
+ protected:
+  void SetUp() override {
+    SongPoolTest::SetUp();
+    InstallProjectFileServices();  // the fixture puts the model's sets back
+    disc_ = fs::path(folder_) / "disc";
+    fs::create_directories(disc_);
+    fs::copy(root_, disc_ / "Pool", fs::copy_options::recursive);
+    JxSimulatedVolume volume;
+    volume.root = disc_.string();
+    volume.label = "Vovor_6B";
+    JxAddSimulatedVolume(volume);
+    ProgramSettings.SoundPoolHDDirectory[0] = 0;
+    discPool_ = std::make_unique<CGlobalCDSoundPoolInfo>();
+    discPool_->SetCurrentStyle(0);
+    for (int32_t i = 0; i < discPool_->GetInstrumentCount(0); ++i)
+      if (discPool_->GetInstrumentName(0, i) == "Drums") drums_ = i;
+  }
+  void TearDown() override {
+    delete wizard_;
+    wizard_ = nullptr;
+    discPool_.reset();
+    JxRemoveSimulatedVolume(disc_.string());
+    SongPoolTest::TearDown();
+  }
+  // A new song of the drums, the wave naming as told.
+  std::vector<PlayListEntry*> Run(bool naming = true) {
+    Song();
+    delete wizard_;
+    wizard_ = new CSongWizard(discPool_.get(), song_);
+    EXPECT_TRUE(wizard_->HardDiskProjectNaming()) << "on unless turned off";
+    wizard_->SetHardDiskProjectNaming(naming);
+    wizard_->ChooseInstrument(drums_, true);
+    wizard_->SetSongSeconds(30);
+    EXPECT_EQ(0, wizard_->StartGeneration(kSongWizardNew));
+    return TrackObjects(wizard_->InstrumentTrack(drums_));
+  }
+  fs::path disc_;
+  std::unique_ptr<CGlobalCDSoundPoolInfo> discPool_;
+  int32_t drums_ = -1;
+};
+
 // A soundpool on a disc: each wave's media project is kept in the HD project
 // folder, named after the soundpool and the wave's place in it, and used
 // again by the next run; a project file of that name that belongs to another
 // wave is left alone and the wave is read from the disc.
-TEST_F(SongWizardRunTest, ASoundpoolOnADiscKeepsItsWavesProjectsOnTheHardDisk) {
-  InstallProjectFileServices();  // the fixture puts the model's sets back
-  const fs::path disc = fs::path(folder_) / "disc";
-  fs::create_directories(disc);
-  fs::copy(root_, disc / "Pool", fs::copy_options::recursive);
-  JxSimulatedVolume volume;
-  volume.root = disc.string();
-  volume.label = "Vovor_6B";
-  JxAddSimulatedVolume(volume);
-  ProgramSettings.SoundPoolHDDirectory[0] = 0;
-  struct VolumeGone {
-    std::string root;
-    ~VolumeGone() { JxRemoveSimulatedVolume(root); }
-  } gone{volume.root};
-  CGlobalCDSoundPoolInfo pool;
-  ASSERT_EQ(1, pool.GetSourceCount());
-  ASSERT_TRUE(pool.IsCurrentSourceOnCD());
-  ASSERT_EQ("Vovor_6B", pool.Name());
-  pool.SetCurrentStyle(0);
-  int32_t drums = -1;
-  for (int32_t i = 0; i < pool.GetInstrumentCount(0); ++i)
-    if (pool.GetInstrumentName(0, i) == "Drums") drums = i;
-  ASSERT_GE(drums, 0);
-
-  auto run = [&] {
-    Song();
-    delete wizard_;
-    wizard_ = new CSongWizard(&pool, song_);
-    wizard_->ChooseInstrument(drums, true);
-    wizard_->SetSongSeconds(30);
-    EXPECT_EQ(0, wizard_->StartGeneration(kSongWizardNew));
-    return TrackObjects(wizard_->InstrumentTrack(drums));
-  };
+TEST_F(DiscSoundpoolTest, ASoundpoolOnADiscKeepsItsWavesProjectsOnTheHardDisk) {
+  ASSERT_EQ(1, discPool_->GetSourceCount());
+  ASSERT_TRUE(discPool_->IsCurrentSourceOnCD());
+  ASSERT_EQ("Vovor_6B", discPool_->Name());
+  ASSERT_GE(drums_, 0);
+  const fs::path& disc = disc_;
+  auto run = [&] { return Run(); };
   const std::string pool_path = (disc / "Pool").string() + "/";
   auto kept = [&](const std::string& file) {
     return hd_ + "Vovor_6B_Pop_Drums_" + file.substr(0, file.rfind('.')) + ".HDP";
@@ -362,6 +430,26 @@ TEST_F(SongWizardRunTest, ASoundpoolOnADiscKeepsItsWavesProjectsOnTheHardDisk) {
   }
   EXPECT_GT(beat2, 0);
   EXPECT_EQ(foreign, jxtest::ReadFileBytes(kept("beat2.wav")));
+}
+
+// With the naming turned off (nothing of the wizard turns it off) a disc
+// wave is read as any other: no project file is kept for it.
+TEST_F(DiscSoundpoolTest, TheWavesOfADiscAreReadInPlaceWithTheNamingOff) {
+  ASSERT_TRUE(discPool_->IsCurrentSourceOnCD());
+  ASSERT_GE(drums_, 0);
+  const std::vector<PlayListEntry*> objects = Run(false);
+  ASSERT_FALSE(objects.empty());
+  const std::string pool_path = (disc_ / "Pool").string() + "/";
+  for (PlayListEntry* o : objects) {
+    ProjektInfo* media = o->ple_SourceProjekt;
+    ASSERT_NE(nullptr, media);
+    EXPECT_NE(hd_, media->pi_DirName) << media->pi_FileName;
+    EXPECT_FALSE(std::string(media->pi_FileName).ends_with(".HDP")) << media->pi_FileName;
+    EXPECT_EQ(0u, std::string(media->pi_SourceFileName).find(pool_path)) << media->pi_SourceFileName;
+  }
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(hd_, error))
+    EXPECT_NE(".HDP", entry.path().extension().string()) << entry.path();
 }
 
 // The program folder's demonstration soundpool, as the style generator
