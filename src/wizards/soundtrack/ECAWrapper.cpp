@@ -114,7 +114,7 @@ std::string WrFileName(const std::string& path) {
 }
 
 // An empty arrangement like the model: its rate, kind and track count.
-ProjektInfo* WrCreateScratch(const std::string& name, ProjektInfo* model, const std::string& folder) {
+ProjektInfo* CreateScratchProjekt(const std::string& name, ProjektInfo* model, const std::string& folder) {
   if (!model || model->pi_SampleInfos <= 0) return nullptr;
   NewProjektParams params;
   InitNewProjektParams(&params);
@@ -230,7 +230,7 @@ class RenderingOption {
 
 uint32_t WrAddFlags() { return (InitialSettings.flags & kAlternativeAddOptionFlag) ? kAlternativeAddFlag : 0; }
 
-bool WrRenderToWave(ProjektInfo* p, const std::string& file, int32_t length) {
+bool ExportProjektToWave(ProjektInfo* p, const std::string& file, int32_t length) {
   if (!p || length <= 0) return false;
   p->pi_Size = std::max(p->pi_Size, length);
   return RenderMovieRangeToWave(p, file.c_str(), 0, length, length, false, false, 0) == 1;
@@ -241,15 +241,15 @@ bool WrRenderToWave(ProjektInfo* p, const std::string& file, int32_t length) {
 // becomes the wave.
 bool WrRenderEmotionWave(ProjektInfo* patterns, const std::string& file, int32_t length, int32_t movieRate) {
   if (!patterns) return false;
-  if (movieRate <= 0 || movieRate == patterns->pi_Periods) return WrRenderToWave(patterns, file, length);
+  if (movieRate <= 0 || movieRate == patterns->pi_Periods) return ExportProjektToWave(patterns, file, length);
   const std::string mix = file + ".mix";
-  bool done = WrRenderToWave(patterns, mix, length) && ConvertWaveFileRate(mix, file, movieRate);
+  bool done = ExportProjektToWave(patterns, mix, length) && ConvertWaveFileRate(mix, file, movieRate);
   std::error_code error;
   fs::remove(mix, error);
   return done;
 }
 
-MarkerListEntry* WrEmotionMarkerNear(ProjektInfo* movie, int32_t position, int32_t tolerance) {
+MarkerListEntry* FindEmotionMarkerNear(ProjektInfo* movie, int32_t position, int32_t tolerance) {
   MarkerListEntry* best = nullptr;
   for (MarkerListEntry* m : EmotionMarkers(movie)) {
     const int32_t d = std::abs(m->mle_StartSample - position);
@@ -305,6 +305,29 @@ PlayListEntry* FindObjectByIndex(ProjektInfo* project, int32_t n) {
   if (n < 0) return nullptr;
   const auto all = WrAllObjects(project);
   return n < static_cast<int32_t>(all.size()) ? all[static_cast<size_t>(n)] : nullptr;
+}
+
+void WriteBeatMarkers(PlayListEntry* object, int32_t first, double tempo, int32_t fallbackRate) {
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media) return;
+  const int32_t rate = media->pi_Periods > 0 ? media->pi_Periods : fallbackRate;
+  const double step = rate * 60.0 / std::max(20.0, tempo);
+  AddDspMarker(media, 0, 32);
+  for (int k = 0; step > 0; ++k) {
+    const double at = first + k * step;
+    if (at >= media->pi_Size) break;
+    if (at >= 0) AddDspMarker(media, static_cast<int32_t>(at), k % 4 == 0 ? 3 : 2);
+  }
+}
+
+bool HasGeneratedObjectInRange(ProjektInfo* movie, int32_t a, int32_t b, bool all) {
+  if (all) return false;
+  for (PlayListEntry* o : WrAllObjects(movie)) {
+    if (!IsGeneratedObject(o) || (o->ple_Flags & PLE_SELECTED)) continue;
+    const int32_t middle = o->ple_StartZeit + (o->ple_EndZeit - o->ple_StartZeit) / 2;
+    if (middle > a && middle < b) return true;
+  }
+  return false;
 }
 
 PlayListEntry* FindGeneratedObject(ProjektInfo* movie, int32_t n) {
@@ -582,7 +605,7 @@ void CECAWrapper::GetGroupMarkerRange(int32_t group, SECAVIPMarker* before, SECA
 bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
   if (!styleProject_ || !pattern) return true;
   if (!patternProject_) {
-    patternProject_ = WrCreateScratch(kPatternProjektName, styleProject_, patternFolder_);
+    patternProject_ = CreateScratchProjekt(kPatternProjektName, styleProject_, patternFolder_);
     patternCursor_ = 0;
     if (!patternProject_) return true;
   }
@@ -608,7 +631,7 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
   }
   bool written = false;
   if (!audible.empty()) {
-    if (ProjektInfo* render = WrCreateScratch(name, styleProject_, patternFolder_)) {
+    if (ProjektInfo* render = CreateScratchProjekt(name, styleProject_, patternFolder_)) {
       CopyTrackSettings(render, styleProject_);
       const auto from = WrTracks(styleProject_), to = WrTracks(render);
       for (const SECALoop* loop : audible) {
@@ -620,7 +643,7 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
         if (index < 0 || index >= static_cast<int32_t>(to.size())) continue;
         InsertObjectCopySorted(track, to[static_cast<size_t>(index)], object, -first);
       }
-      written = WrRenderToWave(render, file, last - first);
+      written = ExportProjektToWave(render, file, last - first);
       WrDeleteScratch(render);
     }
   }
@@ -700,18 +723,8 @@ bool CECAWrapper::RenderEmotion(int32_t, int32_t, int32_t position, SECARendered
     r->group = object->ple_GroupId;
     r->leadIn = leadIn_;
     r->tail = tail_;
-    if (ProjektInfo* media = object->ple_SourceProjekt) {
-      const int32_t rate = media->pi_Periods > 0 ? media->pi_Periods : movie_->pi_Periods;
-      const double tempo = std::max(20.0, static_cast<double>(r->tempo));
-      const double step = rate * 60.0 / tempo;
-      AddDspMarker(media, 0, 32);
-      const int32_t firstBeat = StyleToUser(r->start - r->leadIn) - object->ple_StartZeit;
-      for (int k = 0; step > 0; ++k) {
-        const double at = firstBeat + k * step;
-        if (at >= media->pi_Size) break;
-        if (at >= 0) AddDspMarker(media, static_cast<int32_t>(at), k % 4 == 0 ? 3 : 2);
-      }
-    }
+    WriteBeatMarkers(object, StyleToUser(r->start - r->leadIn) - object->ple_StartZeit, r->tempo,
+                     movie_->pi_Periods);
   }
   leadIn_ = tail_ = 0;
   WrDeleteScratch(patternProject_);
@@ -745,13 +758,7 @@ int CECAWrapper::GetNextMarkedEmotion(SECAMarkerTriple* out, int32_t* cursor) {
   out->isLast = at + 1 == markers.size();
   const int32_t from = m->mle_StartSample;
   const int32_t to = at + 1 < markers.size() ? markers[at + 1]->mle_StartSample : from;
-  out->keep = false;
-  if (!regenerateAll_)
-    for (PlayListEntry* o : WrAllObjects(movie_)) {
-      if (!IsGeneratedObject(o) || (o->ple_Flags & PLE_SELECTED)) continue;
-      const int32_t middle = o->ple_StartZeit + (o->ple_EndZeit - o->ple_StartZeit) / 2;
-      if (middle > from && middle < to) out->keep = true;
-    }
+  out->keep = HasGeneratedObjectInRange(movie_, from, to, regenerateAll_);
   return out->emotion ? kECAMarkerFound : kECANoMarker;
 }
 
@@ -815,7 +822,7 @@ bool CECAWrapper::PlaceEmotionMarker(const short* emotionIndex, int32_t start, i
   char name[16];
   std::snprintf(name, sizeof name, "%d", *emotionIndex);
   const int32_t near = WrSeconds(movie_, kNearMarkerSeconds);
-  if (MarkerListEntry* m = WrEmotionMarkerNear(movie_, position, near)) {
+  if (MarkerListEntry* m = FindEmotionMarkerNear(movie_, position, near)) {
     WrNameMarker(m, name);
     NotifyCursorEntryChanged(movie_, m, 2);
   } else {
@@ -830,7 +837,7 @@ bool CECAWrapper::PlaceEmotionMarker(const short* emotionIndex, int32_t start, i
   if (oldEnd > end) end = oldEnd;
   const auto markers = EmotionMarkers(movie_);
   if (!markers.empty() && markers.back()->mle_StartSample < end) {
-    MarkerListEntry* closing = WrEmotionMarkerNear(movie_, end, near);
+    MarkerListEntry* closing = FindEmotionMarkerNear(movie_, end, near);
     const bool existed = closing != nullptr;
     if (!closing) {
       CursorPosition at{end, kEmotionEndMarkerName};
@@ -902,7 +909,7 @@ void CECAWrapper::CheckEmotionLength(SStyleInfo* info, SECAEmotion* emotion, int
   const int32_t maxLength = StyleBeatsToSamples(tempo, maximum, rate);
   if (!(0 < minLength && minLength < maxLength)) return;
   const int32_t p = GetStartMarkerPos(movie_);
-  if (WrEmotionMarkerNear(movie_, p, WrSeconds(movie_, 2.0) + 1)) return;
+  if (FindEmotionMarkerNear(movie_, p, WrSeconds(movie_, 2.0) + 1)) return;
   const auto markers = EmotionMarkers(movie_);
   MarkerListEntry *previous = nullptr, *next = nullptr;
   for (MarkerListEntry* m : markers) {

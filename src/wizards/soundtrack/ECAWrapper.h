@@ -113,6 +113,13 @@ class CECAWrapper : public IStyleVIP, public IUserProject {
 // Helpers on projects the adapter shares with its tests.
 PlayListEntry* FindObjectByIndex(ProjektInfo* project, int32_t n);
 PlayListEntry* FindGeneratedObject(ProjektInfo* movie, int32_t n);
+// The beat grid on the object's media: a mark at 0, then a beat every
+// 60 / tempo seconds from `first` (media samples; tempo at least 20 BPM),
+// every fourth a bar.
+void WriteBeatMarkers(PlayListEntry* object, int32_t first, double tempo, int32_t fallbackRate);
+// Whether a generated object the user did not select has its middle between
+// a and b (never when all of them are made anew).
+bool HasGeneratedObjectInRange(ProjektInfo* movie, int32_t a, int32_t b, bool all);
 int32_t NumberGeneratedObjects(ProjektInfo* movie);
 bool IsGeneratedObject(const PlayListEntry* object);
 // A wave file as an object at `at` on the track, the project's emotion
