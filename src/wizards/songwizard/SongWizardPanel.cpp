@@ -120,9 +120,9 @@ BOOL CSongWizard::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code != BN_CLICKED) return CDialog::OnCommand(wParam, lParam);
   switch (id) {
-    case kSongWizardNew:
-    case kSongWizardAppend:
-    case kSongWizardMix: StartGeneration(id); return TRUE;
+    case kSongWizardNew: OnGenerate(); return TRUE;
+    case kSongWizardAppend: OnAppend(); return TRUE;
+    case kSongWizardMix: OnMix(); return TRUE;
     case kChooseStyle: OnChooseStyle(); return TRUE;
     case kTogglePreview:
       if (previewPlaying_) StopPreview();
@@ -136,7 +136,7 @@ BOOL CSongWizard::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (previewPlaying_) StopPreview();
       ShowTransport(PlaybackIsPlaying.load());
       return TRUE;
-    case kEndPreview: StopPreview(); return TRUE;
+    case kEndPreview: OnStopPreview(); return TRUE;
     case kUndo: OnUndo(); return TRUE;
     case kRedo: OnRedo(); return TRUE;
     default: return CDialog::OnCommand(wParam, lParam);

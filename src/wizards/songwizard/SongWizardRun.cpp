@@ -216,9 +216,7 @@ bool CSongWizard::SetTempoFromRandomWave() {
   int32_t rate = 0;
   double tempo = kWaveTempo;
   if (!SwWaveFrames(wave, &frames, &rate, &tempo)) return false;
-  // The first wave gives the song its tempo.
-  song_->pi_BPM = tempo;
-  tempoTaken_ = true;
+  TakeTempoFromProject(tempo);
   return true;
 }
 
@@ -298,9 +296,46 @@ int32_t CSongWizard::PlaceWave(int32_t instrument, const std::string& path, int3
   if (pool_->FindStyleAndInstrument(path.c_str(), &poolStyle, &poolInstrument)) CheckSoundpoolHarmonyEntry(object);
   if (!alignEnd) instruments_[static_cast<size_t>(instrument)].position = object->ple_EndZeit;
   if (placed) *placed = object;
+  return SamplesToBars(object->ple_EndZeit - object->ple_StartZeit);
+}
+
+void CSongWizard::TakeTempoFromProject(double tempo) {
+  // The first wave gives the song its tempo.
+  song_->pi_BPM = tempo;
+  tempoTaken_ = true;
+}
+
+int32_t CSongWizard::SamplesToBars(int32_t samples) const {
   const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
-  return static_cast<int32_t>(
-      std::lround(static_cast<double>(object->ple_EndZeit - object->ple_StartZeit) / rate / 60.0 * song_->pi_BPM / 4.0));
+  return static_cast<int32_t>(std::lround(static_cast<double>(samples) / rate / 60.0 * song_->pi_BPM / 4.0));
+}
+
+int32_t CSongWizard::AddWaveToInstrument(int32_t instrument, const std::string& path, int32_t cutBars) {
+  return PlaceWave(instrument, path, -1, cutBars, false);
+}
+
+void CSongWizard::AppendEndPiece(int32_t instrument) {
+  Instrument& in = instruments_[static_cast<size_t>(instrument)];
+  // The end of the last loop's family when the instrument has one, else the
+  // part's end piece.
+  std::string piece = in.endPiece;
+  std::string base;
+  SwParse(in.currentWave, &base, nullptr);
+  for (int32_t k = 0; !base.empty() && k < pool_->GetEndFileCount(style_, instrument); ++k)
+    if (strcasecmp(pool_->GetEndFile(style_, instrument, k).c_str(), (base + "end.wav").c_str()) == 0)
+      piece = WavePath(instrument, base + "end.wav");
+  PlayListEntry* placed = nullptr;
+  PlaceWave(instrument, piece, -1, 0, false, &placed);
+  in.endObject = placed;
+}
+
+int32_t CSongWizard::GetSongLengthInSeconds() const {
+  int32_t first = INT32_MAX, last = 0;
+  for (MinNode* t = GetHead(&song_->pi_SampleInfoList); t; t = GetSucc(t))
+    for (PlayListEntry* o : SwObjects(reinterpret_cast<SampleInfo*>(t)))
+      if (o->ple_Flags2 & PLE2_SONG_WIZARD) first = std::min(first, o->ple_StartZeit), last = std::max(last, o->ple_EndZeit);
+  const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
+  return first < last ? static_cast<int32_t>(std::lround(static_cast<double>(last - first) / rate)) : 0;
 }
 
 std::string CSongWizard::HardDiskProjectPath(const std::string& wave) const {
@@ -678,7 +713,7 @@ void CSongWizard::FillSong(int32_t startBar) {
           else
             cut = middleBars_ - u;
         }
-        const int32_t placed = InstrumentTrack(i) ? PlaceWave(i, path, -1, cut, false) : 0;
+        const int32_t placed = InstrumentTrack(i) ? AddWaveToInstrument(i, path, cut) : 0;
         if (!InstrumentTrack(i))
           TraceLog("%s(%ld) Failed to GetInstrumentSI (find track) for instrument: %s\n", "SongWizard2", 2196L,
                    pool_->GetInstrumentName(style_, i).c_str());
@@ -702,24 +737,10 @@ void CSongWizard::FillSong(int32_t startBar) {
   if (!cancelled_) {
     for (int32_t i = 0; i < kSongWizardInstruments; ++i) {
       Instrument& in = instruments_[static_cast<size_t>(i)];
-      if (!chosen_[static_cast<size_t>(i)] || in.endPiece.empty()) continue;
-      std::string piece = in.endPiece;
-      std::string base;
-      SwParse(in.currentWave, &base, nullptr);
-      for (int32_t k = 0; !base.empty() && k < pool_->GetEndFileCount(style_, i); ++k)
-        if (strcasecmp(pool_->GetEndFile(style_, i, k).c_str(), (base + "end.wav").c_str()) == 0)
-          piece = WavePath(i, base + "end.wav");
-      PlayListEntry* placed = nullptr;
-      PlaceWave(i, piece, -1, 0, false, &placed);
-      in.endObject = placed;
+      if (chosen_[static_cast<size_t>(i)] && !in.endPiece.empty()) AppendEndPiece(i);
     }
     songExists_ = true;
-    int32_t first = INT32_MAX, last = 0;
-    for (MinNode* t = GetHead(&song_->pi_SampleInfoList); t; t = GetSucc(t))
-      for (PlayListEntry* o : SwObjects(reinterpret_cast<SampleInfo*>(t)))
-        if (o->ple_Flags2 & PLE2_SONG_WIZARD) first = std::min(first, o->ple_StartZeit), last = std::max(last, o->ple_EndZeit);
-    const int32_t rate = song_->pi_Periods > 0 ? song_->pi_Periods : 44100;
-    totalSeconds_ = first < last ? static_cast<int32_t>(std::lround(static_cast<double>(last - first) / rate)) : 0;
+    totalSeconds_ = GetSongLengthInSeconds();
   }
   views::RedrawProjektViews(song_, 1);
   CreateUndoProjekt(song_);

@@ -67,6 +67,11 @@ class CSongWizard : public CDialog {
   // Validates and runs command 402, 405 or 755; the message shown when it
   // refused (680, 681, 682, 683), else 0.
   int32_t StartGeneration(int32_t command);
+  // The panel's buttons: a new song, a part appended, the chosen
+  // instruments made anew over the song.
+  void OnGenerate() { StartGeneration(kSongWizardNew); }
+  void OnAppend() { StartGeneration(kSongWizardAppend); }
+  void OnMix() { StartGeneration(kSongWizardMix); }
   // Undo and Redo of the runs (commands 791 and 792): the song goes back or
   // forward one step and its range becomes the generated range again.
   void OnUndo();
@@ -96,6 +101,7 @@ class CSongWizard : public CDialog {
   bool PreviewPlaying() const { return previewPlaying_; }
   void StartPreview();
   void StopPreview();
+  void OnStopPreview() { StopPreview(); }
   bool RunActive() const { return runActive_; }
   CListCtrl& InstrumentList() { return list_; }
 
@@ -152,6 +158,16 @@ class CSongWizard : public CDialog {
   int32_t PlaceWave(int32_t instrument, const std::string& path, int32_t position, int32_t cutBars, bool alignEnd,
                     PlayListEntry** placed = nullptr);
   void FillSong(int32_t startBar);
+  // The wave after the instrument's last (cut to `cutBars` when not 0); the
+  // bars placed.
+  int32_t AddWaveToInstrument(int32_t instrument, const std::string& path, int32_t cutBars);
+  // The instrument's end: its last loop family's end wave, else the part's
+  // end piece.
+  void AppendEndPiece(int32_t instrument);
+  // The generated range in seconds.
+  int32_t GetSongLengthInSeconds() const;
+  int32_t SamplesToBars(int32_t samples) const;
+  void TakeTempoFromProject(double tempo);
   bool ChooseTonalWave(int32_t instrument, int32_t subStyle, std::string* wave);
   bool ChooseLoopWave(int32_t instrument, std::string* wave);
   void ClearGeneratedObjects();

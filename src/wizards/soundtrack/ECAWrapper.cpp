@@ -258,6 +258,15 @@ MarkerListEntry* FindEmotionMarkerNear(ProjektInfo* movie, int32_t position, int
   return best;
 }
 
+// Whether the object overlaps the emotion range [from, to).
+bool IsObjectInEmotionRange(const PlayListEntry* o, int32_t from, int32_t to) {
+  return o->ple_EndZeit > from && o->ple_StartZeit < to;
+}
+
+void DeleteAllEmotionMarkers(ProjektInfo* movie) {
+  for (MarkerListEntry* m : EmotionMarkers(movie)) DeleteCursorEntry(movie, m);
+}
+
 void WrNameMarker(MarkerListEntry* m, const char* name) { ECACopyName(m->mle_Name, kMarkerNameSize, name); }
 
 int32_t WrSeconds(ProjektInfo* movie, double seconds) {
@@ -993,7 +1002,7 @@ bool CECAWrapper::ClearTargetTrack() {
   const int32_t from = markers.front()->mle_StartSample, to = markers.back()->mle_StartSample;
   std::vector<PlayListEntry*> covered;
   for (PlayListEntry* o : WrObjects(track))
-    if (!IsGeneratedObject(o) && o->ple_EndZeit > from && o->ple_StartZeit < to) covered.push_back(o);
+    if (!IsGeneratedObject(o) && IsObjectInEmotionRange(o, from, to)) covered.push_back(o);
   if (covered.empty()) return true;
   char number[16], text[1024];
   std::snprintf(number, sizeof number, "%d", targetTrack_);
@@ -1048,7 +1057,7 @@ void CECAWrapper::EndEdit(bool keep) {
     if (!keep && IsGeneratedObject(o)) RememberSourceFile(o);
     o->ple_Flags2 &= ~PLE2_GENERATED;
   }
-  for (MarkerListEntry* m : EmotionMarkers(movie_)) DeleteCursorEntry(movie_, m);
+  DeleteAllEmotionMarkers(movie_);
   if (undoStep_) {
     if (keep)
       CommitUndoCheckpoint(movie_, undoStep_);

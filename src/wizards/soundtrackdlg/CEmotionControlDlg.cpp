@@ -68,7 +68,7 @@ std::vector<PlayListEntry*> EdObjectsOf(SampleInfo* track) {
   return out;
 }
 
-void EdSelectFirstObjectAfterStartMarker(ProjektInfo* movie) {
+void SelectFirstObjectAfterStartMarker(ProjektInfo* movie) {
   if (!EdIsListedMovie(movie)) return;
   const int32_t start = GetStartMarkerPos(movie);
   PlayListEntry* first = nullptr;
@@ -422,7 +422,7 @@ void CEmotionControlDlg::OnAddEmotion() {
   }
   // The start marker steps on to an object about a step later.
   if (ProjektInfo* movie = GetProject()) {
-    EdSelectFirstObjectAfterStartMarker(movie);
+    SelectFirstObjectAfterStartMarker(movie);
     PlayListEntry* first = nullptr;
     SampleInfo* track = nullptr;
     for (MinNode* t = GetHead(&movie->pi_SampleInfoList); t && !first; t = GetSucc(t))
@@ -724,7 +724,7 @@ bool OpenSoundtrackGenerator(ProjektInfo* movie) {
   if (MarkerListEntry* s = FindCursorEntry(movie, MARKER_START, nullptr)) MoveCursorEntry(movie, s, start, 0, 10, nullptr);
   if (MarkerListEntry* e = FindCursorEntry(movie, MARKER_END, nullptr))
     MoveCursorEntry(movie, e, std::min(endMarker, movie->pi_Size), 0, 10, nullptr);
-  EdSelectFirstObjectAfterStartMarker(movie);
+  SelectFirstObjectAfterStartMarker(movie);
   if (g_dialog) return false;
   auto* wrapper = new CECAWrapper(movie);
   CECAEngine* engine = CECAEngine::GetInstance();
