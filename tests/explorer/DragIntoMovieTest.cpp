@@ -33,6 +33,14 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/objects/ArrangementRegistration.h"
 #include "model/records/Objects.h"
+#include "model/records/PictureSettingsServices.h"
+#include "model/edit/SplitDelete.h"
+#include "arranger/storyboard/StoryboardInstall.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "video/engine/EngineServices.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "model/insert/FileKinds.h"
+#include "model/objects/ArrangementServices.h"
 #include "model/records/ShellServices.h"
 #include "model/services/ObjectHelpers.h"
 #include "outside/jxtlc/JXTreeList.h"
@@ -972,6 +980,360 @@ TEST_F(DragIntoMovieTest, DatabaseFilesThatCannotBeHadAreReportedByWhereTheyLieA
   }
 }
 
+
+// ---------------------------------------------------------------- the explorer's own insertion
+
+// What the explorer's insertion did besides adding objects.
+struct InsertionWatch {
+  std::vector<std::string> installed;    // content packages
+  std::vector<PlayListEntry*> effectsRead;
+  int32_t escapeAfter = -1;              // Escape goes down once this many objects were read
+  std::vector<std::pair<PlayListEntry*, std::string>> transitions;
+  PlayListEntry* left = nullptr;         // the objects a transition goes between
+  PlayListEntry* right = nullptr;
+  int32_t renders = 0;                   // renders of the movie asked for
+  std::vector<std::pair<int32_t, std::string>> objectFiles;  // read at position
+  ProjektInfo* movie = nullptr;
+  std::string objectFileSound;
+  uint32_t options = 0;
+};
+InsertionWatch* g_watch = nullptr;
+
+class ExplorerInsertionTest : public DragIntoMovieTest {
+ protected:
+  void SetUp() override {
+    DragIntoMovieTest::SetUp();
+    g_watch = &watch_;
+    watch_.movie = movie_;
+    savedLocations_ = ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& s) {
+      s.isContentPackageFile = [](const char* path) {
+        return std::filesystem::path(path).extension() == ".mtp";
+      };
+      s.installContentPackage = [](const char* path) {
+        g_watch->installed.emplace_back(path);
+        return true;
+      };
+      // The styles' effect files lie in a "Styles" folder; the user's own in "Effects".
+      s.isStyleEffectFile = [](const char* path, uint32_t kinds) {
+        const std::filesystem::path file(path);
+        if (file.parent_path().filename() != "Styles") return false;
+        return ((kinds & 1) && file.extension() == ".cfx") || ((kinds & 2) && file.extension() == ".tfx");
+      };
+      s.isUserCfxEffectFile = [](const char* path) {
+        const std::filesystem::path file(path);
+        return file.parent_path().filename() == "Effects" && file.extension() == ".cfx";
+      };
+    });
+    savedPictures_ = PictureSettingsServiceSlot().Update([](PictureSettingsServices& s) {
+      s.readObjectVideoEffects = [](PlayListEntry* object, uint32_t) {
+        g_watch->effectsRead.push_back(object);
+        if (static_cast<int32_t>(g_watch->effectsRead.size()) == g_watch->escapeAfter) JxInputKey(VK_ESCAPE, true);
+      };
+    });
+    InsertServices insert = GetInsertServices();
+    insert.applyTransitionFileToObject = [](ProjektInfo*, PlayListEntry* object, const char* path) {
+      g_watch->transitions.emplace_back(object, path);
+      return true;
+    };
+    insert.findNeighbourObjectsAt = [](ProjektInfo*, int32_t, int32_t, int32_t, PlayListEntry** left,
+                                       PlayListEntry** right) {
+      *left = g_watch->left;
+      *right = g_watch->right;
+      return g_watch->left != nullptr;
+    };
+    // An object file brings one sound object where it is read.
+    insert.readObjectFileIntoProjekt = [](const char*, ProjektInfo* movie, SampleInfo* track, int32_t position,
+                                          int32_t) -> PlayListEntry* {
+      int32_t index = 0;
+      for (SampleInfo* each : TracksOf(movie)) {
+        if (each == track) break;
+        ++index;
+      }
+      g_watch->objectFiles.emplace_back(position, "");
+      return AddFileToArrangement(g_watch->objectFileSound.c_str(), nullptr, index, position, movie, 2, true, 0,
+                                  ADD_NO_EXPLORER_MARK, -1);
+    };
+    // Effect files of the styles and the user's own go in as new objects.
+    insert.applyTitleTemplateToObject = [](PlayListEntry*, const char*) { return 2; };
+    SetInsertServices(insert);
+    savedArrangement3_ = ArrangementServiceSlot().Update([](ArrangementServices& s) {
+      s.programOptions = [] { return g_watch->options; };
+    });
+  }
+  void TearDown() override {
+    JxInputKey(VK_ESCAPE, false);
+    ArrangementServiceSlot().Update([&](ArrangementServices& s) { s.programOptions = savedArrangement3_.programOptions; });
+    PictureSettingsServiceSlot().Update([&](PictureSettingsServices& s) { s = savedPictures_; });
+    ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = savedLocations_; });
+    g_watch = nullptr;
+    DragIntoMovieTest::TearDown();
+  }
+  // A picture in the clips folder.
+  std::string WritePicture(const std::string& name, QRgb colour) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    const std::string path = (media_ / "clips" / name).string();
+    EXPECT_TRUE(picture.save(QString::fromStdString(path)));
+    return path;
+  }
+  // A file of the project files' form "ZYLO" whose first chunk has the id.
+  std::string WriteProjectFile(const std::filesystem::path& path, const char* id) {
+    auto le32 = [](uint32_t v) {
+      std::string b(4, '\0');
+      for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+      return b;
+    };
+    const std::string chunk = std::string(id, 4) + le32(8) + std::string(8, '\0');
+    std::filesystem::create_directories(path.parent_path());
+    jxtest::WriteFileText(path, "RIFF" + le32(static_cast<uint32_t>(4 + chunk.size())) + "ZYLO" + chunk);
+    return path.string();
+  }
+  void ShowClips() {
+    list_->Refresh();
+    JxPumpMessages();
+  }
+  // Selects the rows and drags them by the first onto the timeline at the position and track.
+  void DragInto(const std::vector<std::string>& rows, int32_t position, int32_t track) {
+    SelectRows(rows);
+    std::vector<std::string> selected;
+    ASSERT_EQ(list_->GetSelectedPaths(&selected), static_cast<int>(rows.size()));
+    Drag(RowPoint(rows.front()), {Screen(view_, X(200000), RowY(0)), Screen(view_, X(position), RowY(track))});
+  }
+  std::vector<PlayListEntry*> Objects(int32_t track) {
+    std::vector<PlayListEntry*> objects;
+    for (PlayListEntry* o = ObjectOfNode(FirstNode(&Track(movie_, track)->si_PlayListEntryList)); o; o = NextObject(o))
+      objects.push_back(o);
+    return objects;
+  }
+
+  InsertionWatch watch_;
+  ExplorerLocationServices savedLocations_;
+  PictureSettingsServices savedPictures_;
+  ArrangementServices savedArrangement3_;
+};
+
+// A content package among the dragged files is installed through the
+// content library, and nothing of the drop goes into the movie.
+TEST_F(ExplorerInsertionTest, AContentPackageAmongTheDraggedFilesIsInstalledAndNothingGoesIn) {
+  const std::string package = (media_ / "clips" / "fonts.mtp").string();
+  jxtest::WriteFileText(package, "package");
+  ShowClips();
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
+  DragInto({paths_[0], package}, 96000, 0);
+  EXPECT_EQ(watch_.installed, std::vector<std::string>{package});
+  EXPECT_EQ(0, ObjectCount());
+  EXPECT_EQ(undoBefore, movie_->pi_UndoProjekts);
+}
+
+// Pictures alone, dragged together, go in as a slideshow: one after the
+// other on whole frames of the movie, with the movie's snapping off for the
+// add and back afterwards, all in one new group (each object's group of its
+// own kept as its second); with a sound among them they go in one by one.
+TEST_F(ExplorerInsertionTest, PicturesDraggedTogetherGoInAsASlideshowOnWholeFramesInOneGroup) {
+  const std::string red = WritePicture("a-red.png", qRgb(220, 30, 30));
+  const std::string green = WritePicture("b-green.png", qRgb(30, 220, 30));
+  const std::string blue = WritePicture("c-blue.png", qRgb(30, 30, 220));
+  ShowClips();
+  movie_->pi_RasterOn = 1;
+  struct Case {
+    const char* what;
+    uint32_t options;
+    std::vector<std::string> rows;
+    bool slideshow;
+  };
+  const Case cases[] = {
+      {"three pictures", 0x2000000, {red, green, blue}, true},
+      {"two pictures and a sound", 0x2000000, {red, green, paths_[0]}, false},
+      {"three pictures without the slideshow option", 0, {red, green, blue}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (SampleInfo* track : TracksOf(movie_))
+      while (PlayListEntry* o = ObjectOfNode(FirstNode(&track->si_PlayListEntryList))) DeleteObject(movie_, o);
+    watch_.options = c.options;
+    watch_.effectsRead.clear();
+    const int32_t undoBefore = movie_->pi_UndoProjekts;
+    DragInto(c.rows, 96001, 0);
+    std::vector<PlayListEntry*> objects;
+    for (SampleInfo* track : TracksOf(movie_))
+      for (PlayListEntry* o = ObjectOfNode(FirstNode(&track->si_PlayListEntryList)); o; o = NextObject(o))
+        objects.push_back(o);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts) << "one undo step";
+    EXPECT_EQ(movie_->pi_RasterOn, 1) << "the movie's snapping is back";
+    for (PlayListEntry* o : objects)
+      EXPECT_NE(std::find(watch_.effectsRead.begin(), watch_.effectsRead.end(), o), watch_.effectsRead.end())
+          << "the video effects of " << o->ple_SourceFileName << " are read";
+    const int32_t group = objects.front()->ple_GroupId;
+    for (PlayListEntry* o : objects) {
+      if (c.slideshow) {
+        EXPECT_NE(group, 0);
+        EXPECT_EQ(o->ple_GroupId, group) << o->ple_SourceFileName;
+        EXPECT_EQ(SnapToFrameGridRounded(movie_, o->ple_StartZeit, 0.5), o->ple_StartZeit) << o->ple_SourceFileName;
+        EXPECT_EQ(SnapToFrameGridRounded(movie_, o->ple_EndZeit, 0.5), o->ple_EndZeit) << o->ple_SourceFileName;
+      } else if (o != objects.front()) {
+        EXPECT_TRUE(o->ple_GroupId == 0 || o->ple_GroupId != group) << o->ple_SourceFileName;
+      }
+    }
+    if (c.slideshow) {
+      // The first starts on the first whole frame at or after the pointer's position.
+      const int32_t pointed = GetDropSamplePositionAtPoint(movie_, X(96001), RowY(0));
+      EXPECT_GE(objects.front()->ple_StartZeit, SnapToFrameGridRounded(movie_, pointed - 24000, 0.0));
+      for (size_t i = 1; i < objects.size(); ++i) EXPECT_GE(objects[i]->ple_StartZeit, objects[i - 1]->ple_StartZeit);
+    }
+  }
+}
+
+// A take dragged into the movie brings the objects of its scene; the object
+// is known by the take's file, its whole path.
+TEST_F(ExplorerInsertionTest, ATakeDraggedIntoTheMovieIsKnownByItsWholePath) {
+  watch_.objectFileSound = WriteWave("scene.wav", 24000);
+  const std::string take =
+      WriteProjectFile(media_ / "clips" / "Takes of the long summer holiday at the lake" / "scene 1.TAK", "SOBJ");
+  list_->BrowseTo("fs::" + std::filesystem::path(take).parent_path().string() + "/");
+  JxPumpMessages();
+  DragInto({take}, 96000, 1);
+  ASSERT_EQ(watch_.objectFiles.size(), 1u);
+  ASSERT_EQ(1, ObjectCount());
+  PlayListEntry* object = Objects(1).front();
+  EXPECT_EQ(std::string(object->ple_SourceFileName), take);
+  EXPECT_GT(take.size(), sizeof object->ple_Name) << "longer than an object's label";
+}
+
+// Escape pressed while the third of five files goes in: the two before it
+// stay, with one undo step.
+TEST_F(ExplorerInsertionTest, EscapeAfterTwoOfFiveFilesKeepsTheTwoWithOneUndoStep) {
+  paths_.push_back(WriteWave("clips/four.wav", 24000));
+  paths_.push_back(WriteWave("clips/five.wav", 24000));
+  ShowClips();
+  watch_.escapeAfter = 2;
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
+  DragInto(paths_, 48000, 0);
+  JxInputKey(VK_ESCAPE, false);
+  EXPECT_EQ(2, ObjectCount());
+  EXPECT_EQ(watch_.effectsRead, Objects(0));
+  EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+}
+
+// One transition file let go between two pictures goes on the picture
+// before the pointer, as the explorer places it: neither a template movie's
+// placeholder under the pointer nor an insert mode that goes through a clip
+// of its own (overwrite) takes it.
+TEST_F(ExplorerInsertionTest, OneTransitionLetGoBetweenTwoPicturesGoesOnTheFirstPastPlaceholderAndInsertMode) {
+  const std::string red = WritePicture("a-red.png", qRgb(220, 30, 30));
+  const std::string blue = WritePicture("b-blue.png", qRgb(30, 30, 220));
+  const std::string wipe = WriteProjectFile(media_ / "clips" / "wipe.trn", "trns");
+  ShowClips();
+  const std::string ini = (media_ / "template.ini").string();
+  jxtest::WriteFileText(ini, "[Scene]\nDescription=Opening scene\nFit=MATERIAL_TO_PLACE_HOLDER\n");
+  struct Case {
+    const char* what;
+    bool templateMovie;
+    int32_t insertMode;
+  };
+  for (const Case& c : {Case{"a template movie", true, 1}, Case{"the overwrite mode", false, 6}}) {
+    SCOPED_TRACE(c.what);
+    for (SampleInfo* track : TracksOf(movie_))
+      while (PlayListEntry* o = ObjectOfNode(FirstNode(&track->si_PlayListEntryList))) DeleteObject(movie_, o);
+    PlayListEntry* first = AddFileToArrangement(red.c_str(), red.c_str(), 0, 0, movie_, 2, true, 0, 0x100000, -1);
+    ASSERT_NE(first, nullptr);
+    PlayListEntry* second =
+        AddFileToArrangement(blue.c_str(), blue.c_str(), 0, first->ple_EndZeit, movie_, 2, true, 0, 0x100000, -1);
+    ASSERT_NE(second, nullptr);
+    PlaceholderRecord* record = nullptr;
+    movie_->pi_Flags &= ~kTemplateMovieFlag;
+    if (c.templateMovie) {
+      record = CreatePlaceholderRecord(ini.c_str(), "Scene");
+      ASSERT_NE(record, nullptr);
+      second->ple_emo = record;
+      InterlockedIncrement(&record->emo_RefCount);
+      movie_->pi_Flags |= kTemplateMovieFlag;
+    }
+    ASSERT_EQ(SetInsertMode(c.insertMode), S_OK);
+    watch_.left = first;
+    watch_.right = second;
+    watch_.transitions.clear();
+    ShowSpan(movie_, second->ple_EndZeit + 48000);
+    DragInto({wipe}, second->ple_StartZeit + (second->ple_EndZeit - second->ple_StartZeit) / 2, 0);
+    ASSERT_EQ(watch_.transitions.size(), 1u);
+    EXPECT_EQ(watch_.transitions[0].first, first);
+    EXPECT_EQ(watch_.transitions[0].second, wipe);
+    EXPECT_EQ(Objects(0), (std::vector<PlayListEntry*>{first, second})) << "the pictures stay as they were";
+    if (record) {
+      EXPECT_EQ(second->ple_emo, record);
+      ReleasePlaceholderRecord(record);
+    }
+  }
+  movie_->pi_Flags &= ~kTemplateMovieFlag;
+}
+
+// On the storyboard a file goes in at the cell it is let go over, before
+// the picture there; the next one after it.
+TEST_F(ExplorerInsertionTest, OnTheStoryboardFilesGoInAtTheCellTheyAreLetGoOver) {
+  InstallStoryboardServices();
+  const std::string red = WritePicture("a-red.png", qRgb(220, 30, 30));
+  const std::string green = WritePicture("b-green.png", qRgb(30, 220, 30));
+  const std::string blue = WritePicture("c-blue.png", qRgb(30, 30, 220));
+  const std::string grey = WritePicture("d-grey.png", qRgb(128, 128, 128));
+  PlayListEntry* a = AddFileToArrangement(red.c_str(), red.c_str(), 0, 0, movie_, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(a, nullptr);
+  PlayListEntry* b = AddFileToArrangement(green.c_str(), green.c_str(), 0, a->ple_EndZeit, movie_, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(b, nullptr);
+  ShowClips();
+  movie_->pi_DrawMode = 1;
+  ShowSpan(movie_, b->ple_EndZeit);
+  SampleInfo* first = Track(movie_, 0);
+  SampleInfoView cell{};
+  ASSERT_TRUE(GetViewAtLevel(&cell, &first->si_View[0], b, first, movie_, 3, SIV_ORIGIN_WINDOW, 0));
+  const POINT onB = Screen(view_, cell.siv_Left + cell.siv_Width / 2, cell.siv_Top + cell.siv_Height / 2);
+  SelectRows({blue, grey});
+  Drag(RowPoint(blue), {Screen(view_, X(200000), RowY(0)), onB});
+  std::vector<std::string> order;
+  for (PlayListEntry* o : Objects(0)) order.push_back(std::filesystem::path(o->ple_SourceFileName).filename().string());
+  EXPECT_EQ(order, (std::vector<std::string>{"a-red.png", "c-blue.png", "d-grey.png", "b-green.png"}));
+  movie_->pi_DrawMode = 0;
+}
+
+// A style's transition file goes to the movie's end; a style's object
+// effect and the user's own effect file go where they are let go.
+TEST_F(ExplorerInsertionTest, AStylesTransitionGoesToTheEndAndEffectFilesWhereTheyAreLetGo) {
+  watch_.objectFileSound = WriteWave("effect.wav", 24000);
+  const std::string at = WriteWave("clips/early.wav", 48000);
+  ASSERT_NE(AddFileToArrangement(at.c_str(), at.c_str(), 1, 300000, movie_, 2, true, 0, 0x100000, -1), nullptr);
+  struct Case {
+    std::filesystem::path file;
+    bool atEnd;
+  };
+  const Case cases[] = {
+      {media_ / "clips" / "Styles" / "fade.tfx", true},
+      {media_ / "clips" / "Styles" / "glow.cfx", false},
+      {media_ / "clips" / "Effects" / "mine.cfx", false},
+  };
+  // The selected object's start frame is asked of the video engine for the
+  // effect files.
+  PlayListEntry* early = Objects(1).front();
+  early->ple_Flags |= PLE_SELECTED;
+  const VideoOutputServices savedOutput = VideoOutputServiceSlot().Update([](VideoOutputServices& s) {
+    s.discMakerPreview = [](VideoOutputTarget*) {
+      ++g_watch->renders;
+      return false;
+    };
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    const std::string file = WriteProjectFile(c.file, "SOBJ");
+    list_->BrowseTo("fs::" + c.file.parent_path().string() + "/");
+    JxPumpMessages();
+    watch_.objectFiles.clear();
+    watch_.renders = 0;
+    DragInto({file}, 96000, 1);
+    ASSERT_EQ(watch_.objectFiles.size(), 1u);
+    if (c.atEnd) EXPECT_GE(watch_.objectFiles[0].first, 348000);
+    else EXPECT_LT(watch_.objectFiles[0].first, 200000);
+    EXPECT_EQ(watch_.renders > 0, !c.atEnd) << "a transition of a style shows no frame";
+  }
+  VideoOutputServiceSlot().Update([&](VideoOutputServices& s) { s = savedOutput; });
+}
 }  // namespace
 
 }  // namespace viewtest

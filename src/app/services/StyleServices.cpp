@@ -63,9 +63,13 @@ void InstallStyleServices() {
     emotions.emotionName = GetEmotionMarkerName;
     emotions.inEmotionRange = IsInEmotionSpan;
   });
-  // The explorer shows a style's folder by the style's name.
+  // The explorer shows a style's folder by the style's name and tells the
+  // styles' effect files.
   ExplorerLocationServiceSlot().Update([](ExplorerLocationServices& locations) {
     locations.styleDisplayName = FindFolderStyleName;
+    // Style and user effect files dragged into a movie go in as effects.
+    locations.isStyleEffectFile = IsStyleEffectFile;
+    locations.isUserCfxEffectFile = IsUserCfxEffectFile;
   });
   InsertServiceSlot().Update([](InsertServices& insert) {
     insert.isStyleOrUserEffectFile = IsStyleOrUserEffectFile;

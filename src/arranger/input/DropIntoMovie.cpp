@@ -5,9 +5,12 @@
 #include <strings.h>
 
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/input/CMouseHandler.h"
 #include "arranger/input/MouseHandlers.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
+#include "arranger/view/DrawModes.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "model/insert/AddFile.h"
@@ -19,6 +22,7 @@
 #include "platform/win/StringTable.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 
 namespace drop_into_movie_impl {
 
@@ -40,7 +44,10 @@ bool FoundInFolder(const std::string& path, const std::vector<std::string>& drop
   return std::find(dropped.begin(), dropped.end(), path) == dropped.end();
 }
 
-// Loops of the program's aquarium video loops play their whole source.
+}  // namespace drop_into_movie_impl
+
+using namespace drop_into_movie_impl;
+
 void LoopAquariumObject(PlayListEntry* object) {
   static const std::string prefix = JxProgramDir() + "/My Audio Video/Video-Loops/aquarium";
   if (!object || (object->ple_Flags & PLE_LOOPED)) return;
@@ -52,9 +59,47 @@ void LoopAquariumObject(PlayListEntry* object) {
   object->ple_OrigLoopEnd = object->ple_OrigEndSample;
 }
 
-}  // namespace drop_into_movie_impl
+HRESULT PrepareDroppedFiles(const std::vector<std::string>& dropped, DropPaths* paths, DropTypes* types,
+                            DropCounts* counts) {
+  *counts = DropCounts{-1, -1, -1, -1, -1, -1};
+  {
+    // Folders may hold many files.
+    HCURSOR before = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    CollectDroppedFiles(paths, types, counts, dropped, AcceptEveryFile);
+    ::SetCursor(before);
+  }
+  if (ClassifyDroppedFiles(counts, paths, types) == E_ABORT) return E_ABORT;
+  // Movies and disc projects that were only found inside dropped folders are
+  // opened when the user says so; otherwise they stay out of the drop.
+  int32_t found = 0;
+  for (size_t i = 0; i < paths->size(); ++i)
+    if (IsProjectType((*types)[i]) && FoundInFolder((*paths)[i], dropped)) ++found;
+  if (found > 0 && ShowMessageTyped(FolderProjectsQuestion(found).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    for (size_t i = paths->size(); i-- > 0;) {
+      if (IsProjectType((*types)[i]) && FoundInFolder((*paths)[i], dropped)) {
+        paths->erase(paths->begin() + static_cast<std::ptrdiff_t>(i));
+        types->erase(types->begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+  if (OpenDroppedMoviesAndDiscs(paths, types) == S_OK) return S_FALSE;
+  return S_OK;
+}
 
-using namespace drop_into_movie_impl;
+int32_t GetStoryboardInsertPosition(ProjektInfo* projekt, HWND window, int32_t x, int32_t y, bool valid) {
+  if (!projekt) return 0;
+  IDrawModeWindowHandler* handler = nullptr;
+  if (SUCCEEDED(GetDrawModeWindowHandler(projekt, &handler)) && handler) {
+    POINT screen{x, y};
+    if (window) ::ClientToScreen(window, &screen);
+    int64_t index = -1;
+    const HRESULT answered = handler->GetInsertIndexAtPoint(projekt, valid ? TRUE : FALSE, screen.x, screen.y,
+                                                            window, 0, &index);
+    handler->Release();
+    if (SUCCEEDED(answered) && index >= 0) return static_cast<int32_t>(index);
+  }
+  return FindStoryboardCellAtX(projekt, FirstTrack(projekt), nullptr, x);
+}
 
 std::string FolderProjectsQuestion(int32_t count) {
   char text[300];
@@ -74,23 +119,8 @@ int32_t DropFilesIntoMovie(ProjektInfo* projekt, POINT screen, const std::vector
 
   DropPaths paths;
   DropTypes types;
-  DropCounts counts{-1, -1, -1, -1, -1, -1};
-  CollectDroppedFiles(&paths, &types, &counts, dropped, AcceptEveryFile);
-  if (ClassifyDroppedFiles(&counts, &paths, &types) == E_ABORT) return 0;
-  // Movies and disc projects that were only found inside dropped folders are
-  // opened when the user says so; otherwise they stay out of the drop.
-  int32_t found = 0;
-  for (size_t i = 0; i < paths.size(); ++i)
-    if (IsProjectType(types[i]) && FoundInFolder(paths[i], dropped)) ++found;
-  if (found > 0 && ShowMessageTyped(FolderProjectsQuestion(found).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    for (size_t i = paths.size(); i-- > 0;) {
-      if (IsProjectType(types[i]) && FoundInFolder(paths[i], dropped)) {
-        paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(i));
-        types.erase(types.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-    }
-  }
-  if (OpenDroppedMoviesAndDiscs(&paths, &types) == S_OK) return 0;
+  DropCounts counts{};
+  if (PrepareDroppedFiles(dropped, &paths, &types, &counts) != S_OK) return 0;
 
   const bool progress = paths.size() >= 2;
   if (progress) StartProgress(0, static_cast<int32_t>(paths.size()), kTextImporting, 0, 0, 0);

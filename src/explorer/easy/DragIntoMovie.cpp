@@ -38,7 +38,34 @@
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
 
+#include "arranger/draw/CompleteView.h"
+#include "arranger/draw/StoryboardCells.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "audio/preview/SmartPreviewObject.h"
+#include "core/files/Paths.h"
+#include "core/memory/ProgramBase.h"
+#include "core/samples/Progress.h"
+#include "explorer/locations/ExplorerLocationServices.h"
+#include "formats/import/Recognisers.h"
+#include "model/edit/BlockOperations.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/FileKinds.h"
+#include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/PictureSettingsServices.h"
+#include "model/records/ShellServices.h"
+#include "model/records/Undo.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "records/PlayListEntry.h"
+#include "records/Ranges.h"
+#include "video/engine/RenderEntry.h"
+
 #include <QMimeData>
+
+#include <algorithm>
+#include <climits>
+#include <strings.h>
 
 namespace {
 
@@ -66,17 +93,42 @@ uint32_t HeldKeys() {
   return keys;
 }
 
-bool AnyFileType(int32_t) { return true; }
+// The program's option word: pictures dropped together go in as a
+// slideshow; files added to a movie get the flag 0x8000 as well.
+constexpr uint32_t kOptionSlideshow = 0x2000000;
+constexpr uint32_t kOptionAddFlags9000 = 0x10000000;
+constexpr int32_t kTextImporting = 1556;
+constexpr int32_t kTextUnknown = 3613;
 
-// The single-file check of a drop of one file (a folder holding one file
-// counts as that file).
-bool IsAcceptedSingleDropOf(const std::vector<std::string>& dropped) {
-  if (dropped.size() != 1) return false;
-  DropPaths files;
-  DropTypes types;
-  DropCounts counts{-1, -1, -1, -1, -1, -1};
-  if (FAILED(CollectDroppedFiles(&files, &types, &counts, dropped, AnyFileType))) return false;
-  return IsAcceptedSingleDrop(files, types);
+uint32_t ProgramOptionWord() {
+  auto* call = GetArrangementServices().programOptions;
+  return call ? call() : 0;
+}
+
+bool HasStyleCompanion(const char* path) {
+  auto* call = GetInsertServices().hasStyleCompanionFile;
+  return call && call(path);
+}
+
+bool HasExtension(const std::string& path, const char* extension) {
+  const size_t length = std::strlen(extension);
+  return path.size() >= length && strcasecmp(path.c_str() + path.size() - length, extension) == 0;
+}
+
+// Where the storyboard index lies in a movie shown as a timeline: the start
+// of the storyboard's object of that index, the end of its last object for
+// the index past it, else the movie's start.
+int32_t StoryboardIndexToPosition(ProjektInfo* projekt, int32_t index) {
+  SampleInfo* track = FirstTrack(projekt);
+  if (!track || index < 0) return 0;
+  int32_t at = 0;
+  PlayListEntry* last = nullptr;
+  for (PlayListEntry* object = ObjectOfNode(FirstNode(&track->si_PlayListEntryList)); object;
+       object = NextObject(object), ++at) {
+    if (at == index) return object->ple_StartZeit;
+    last = object;
+  }
+  return last && index == at ? last->ple_EndZeit : 0;
 }
 
 bool InsideMainWindow(POINT screen) {
@@ -280,46 +332,80 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
   }
   if (!unavailable.empty()) ReportUnavailableEntries(unavailable);
   const uint32_t keys = HeldKeys();
+  if (paths.empty()) {
+    if (m_dragData) m_dragData->OnButtonUp(projekt, nullptr, nullptr, 0, screen.x, screen.y);
+    m_dragValue = 0;
+    return false;
+  }
+  // Folders become the files they hold, checked and ordered.
+  DropPaths files;
+  DropTypes types;
+  DropCounts counts{};
+  const HRESULT prepared = PrepareDroppedFiles(paths, &files, &types, &counts);
   if (m_dragData) m_dragData->OnButtonUp(projekt, nullptr, nullptr, keys, screen.x, screen.y);
   m_dragValue = 0;
-  if (paths.empty()) return false;
-  if (projekt) {
-    CBex4View* view = GetProjektView(projekt);
-    // The pointed position and track, and the keys held.
-    int32_t track = 0, position = 0;
-    uint32_t modifiers = 0;
-    if (view) {
-      POINT client = screen;
-      ::ScreenToClient(view->m_hWnd, &client);
-      track = GetTrackIndexAtPoint(projekt, client.x, client.y);
-      if (m_dragData) track = m_dragData->GetTargetTrack();
-      if (track < 0) track = 0;
-      position = GetDropSamplePositionAtPoint(projekt, client.x, client.y);
-      if (keys & MK_SHIFT) modifiers |= 1;
-      if (keys & MK_CONTROL) modifiers |= 2;
-      if (::GetAsyncKeyState(VK_MENU) & 0x8000) modifiers |= 4;
+  if (prepared == E_ABORT) return false;
+  // Movies and disc projects were opened as a whole.
+  if (prepared != S_OK) return true;
+  // Content packages dropped themselves stay among the files, whatever the
+  // expansion made of them: they are installed, not left out.
+  for (const std::string& path : paths)
+    if (IsExplorerContentPackage(path.c_str()) && std::find(files.begin(), files.end(), path) == files.end()) {
+      files.push_back(path);
+      types.push_back(0);
     }
-    AddFilePaths files(paths.begin(), paths.end());
+  // Pictures alone, at least two: a slideshow.
+  const bool slideshow = counts.dc_Pictures >= 2 && counts.dc_Pictures == counts.dc_Other;
+  if (projekt) {
+    if (files.empty()) return false;
+    RemoveSmartPreviewObjects();
+    CBex4View* view = GetProjektView(projekt);
+    HWND window = view ? view->m_hWnd : under;
+    // The pointed position and track, and the keys held.
+    POINT client = screen;
+    ::ScreenToClient(window, &client);
+    int32_t track = GetTrackIndexAtPoint(projekt, client.x, client.y);
+    if (m_dragData) track = m_dragData->GetTargetTrack();
+    if (track < 0) track = 0;
+    int32_t position = GetDropSamplePositionAtPoint(projekt, client.x, client.y);
+    uint32_t modifiers = 0;
+    if (keys & MK_SHIFT) modifiers |= 1;
+    if (keys & MK_CONTROL) modifiers |= 2;
+    if (::GetAsyncKeyState(VK_MENU) & 0x8000) modifiers |= 4;
+    if (IsStoryboardDrawMode(track, projekt)) {
+      // On the storyboard the files go in at the cell under the pointer, on
+      // the track the first file belongs to.
+      const bool valid = types.front() != JX_TYPE_VIDEO || IsVisFile(files.front().c_str());
+      position = GetStoryboardInsertPosition(projekt, window, client.x, client.y, valid);
+      track = GetTargetTrackForFile(projekt, files.front().c_str());
+      GetTrackForFileType(projekt, &track, GetFileTrackKind(files.front().c_str(), true));
+      if (!IsStoryboardDrawMode(track, projekt)) position = StoryboardIndexToPosition(projekt, position);
+    }
+    AddFilePaths adding(files.begin(), files.end());
     // An effect or transition file goes where it is let go, whatever the
     // movie's placeholders or the insert mode would make of it.
-    const bool single = IsAcceptedSingleDropOf(paths);
-    if (!single && view && (projekt->pi_Flags & kTemplateMovieFlag)) {
-      // A template movie: the files fill the placeholder under the pointer.
-      const HRESULT filled = FillTemplatePlaceholder(projekt, files, position, track, modifiers);
-      if (filled == kClipTooLongRefused)
-        return SUCCEEDED(DropSingleFileForPreview(projekt, position, track, paths.front()));
-      // Where no placeholder is the files go in as into any movie.
-      if (filled != kNoPlaceholderRecord) return SUCCEEDED(filled);
+    if (!IsAcceptedSingleDrop(files, types)) {
+      if (view && (projekt->pi_Flags & kTemplateMovieFlag)) {
+        // A template movie: the files fill the placeholder under the pointer.
+        const HRESULT filled = FillTemplatePlaceholder(projekt, adding, position, track, modifiers);
+        if (filled == kClipTooLongRefused)
+          return SUCCEEDED(DropSingleFileForPreview(projekt, position, track, files.front()));
+        // Where no placeholder is the files go in as into any movie.
+        if (filled != kNoPlaceholderRecord) return SUCCEEDED(filled);
+      }
+      // (The mode is asked first: it makes the insert mode's object on first use.)
+      const int32_t mode = GetInsertMode();
+      IAddFileToArrangement* strategy = GetCurrentAddFileStrategy();
+      if (view && strategy && mode != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
+        // The insert mode's own placing, from the pointed position and track.
+        strategy->AddFilesAt(adding, projekt, position, track, modifiers);
+        MarkFilesUsedInProject();
+        if (SampleBase) SampleBase->sb_ExplorerInsert = 1;
+        return true;
+      }
     }
-    IAddFileToArrangement* strategy = GetCurrentAddFileStrategy();
-    if (!single && view && strategy && GetInsertMode() != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
-      // The insert mode's own placing, from the pointed position and track.
-      strategy->AddFilesAt(files, projekt, position, track, modifiers);
-    } else {
-      DropFilesIntoMovie(projekt, screen, paths);
-    }
-    MarkFilesUsedInProject();
-    if (view) ::SetFocus(view->m_hWnd);
+    InsertDroppedFiles(projekt, files, types, track, position, slideshow);
+    ::SetFocus(window);
   } else if (HWND target = JxDropTargetAt(screen)) {
     POINT client = screen;
     ::ScreenToClient(target, &client);
@@ -328,7 +414,86 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
     // Under the pointer lies none of the program's windows, only the desktop.
     DropFilesOnWindow(::GetDesktopWindow(), screen, nullptr);
   }
+  if (SampleBase) SampleBase->sb_ExplorerInsert = 1;
   return true;
+}
+
+int32_t CExplorerConfigEasy::InsertDroppedFiles(ProjektInfo* projekt, const std::vector<std::string>& files,
+                                                const std::vector<int32_t>& types, int32_t track, int32_t position,
+                                                bool slideshow) {
+  if (!projekt || files.empty() || files.size() != types.size()) return 0;
+  // Content packages are installed, never put into the movie.
+  int32_t installed = 0;
+  for (const std::string& file : files)
+    if (IsExplorerContentPackage(file.c_str()) && InstallExplorerContentPackage(file.c_str())) ++installed;
+  if (installed > 0) return 0;
+
+  const int32_t group = GetFreeGroupId();
+  const uint32_t options = ProgramOptionWord();
+  const bool asSlideshow = slideshow && (options & kOptionSlideshow);
+  const uint32_t ownFlags = (options & kOptionAddFlags9000) ? 0x8000 : 0;
+  const bool storyboard = IsStoryboardDrawMode(track, projekt);
+  const std::string unknown = Text(kTextUnknown).empty() ? "unknown" : Text(kTextUnknown);
+  if (slideshow) StartProgress(0, static_cast<int32_t>(files.size()), kTextImporting, 0, 0, 0);
+  int32_t added = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (slideshow) SetProgress(static_cast<int32_t>(i), 1);
+    // Escape keeps what was added and stops.
+    if (IsEscapePressed()) break;
+    const char* path = files[i].c_str();
+    const bool insertable = IsInsertableFileType(types[i]);
+    const bool styleEffect = IsExplorerStyleEffectFile(path, 1);
+    const bool userEffect = IsExplorerUserEffectFile(path);
+    PlayListEntry* object = nullptr;
+    if (asSlideshow) {
+      // The pictures follow each other unsnapped, on whole frames, as one group.
+      const int32_t raster = projekt->pi_RasterOn;
+      projekt->pi_RasterOn = 0;
+      object = AddFileToArrangement(path, path, track, position, projekt, 2, insertable, 0, 0x1000 | ownFlags, -1);
+      projekt->pi_RasterOn = raster;
+      if (object) {
+        object->ple_StartZeit = SnapToFrameGridRounded(projekt, object->ple_StartZeit, 1.0);
+        object->ple_EndZeit = SnapToFrameGridRounded(projekt, object->ple_EndZeit, 0.5);
+        object->ple_SavedGroupId = object->ple_GroupId;
+        object->ple_GroupId = group;
+      }
+    } else {
+      uint32_t flags = 0x1020 | ownFlags;
+      int32_t at = position;
+      if (styleEffect) flags |= ADD_NO_TITLE_REDIRECT;
+      // A style's transition goes to the end of the movie.
+      if (IsExplorerStyleEffectFile(path, 2)) at = INT_MAX;
+      if (userEffect || HasStyleCompanion(path)) flags |= ADD_NO_TITLE_REDIRECT;
+      object = AddFileToArrangement(path, path, track, at, projekt, 2, insertable, 0, flags | ADD_FROM_EXPLORER, -1);
+    }
+    if (types[i] == FK_VIDEO_PRESET || userEffect || styleEffect) {
+      // An effect shows on the monitor at once (a preset goes onto an object
+      // already there and adds none).
+      SampleInfo* selectedTrack = nullptr;
+      if (PlayListEntry* selected = GetFirstSelectedObject(projekt, &selectedTrack))
+        DrawRealTimeBMPandAVI(projekt, selected->ple_StartZeit, 0);
+    }
+    if (!object) break;
+    ++added;
+    SetObjectFileInfo(object, path, unknown.c_str(), unknown.c_str());
+    LoopAquariumObject(object);
+    picturesettings::ReadObjectVideoEffects(object, 0);
+    position = storyboard ? position + 1 : object->ple_EndZeit;
+    if (HasExtension(files[i], ".tak")) {
+      // A take is known by its file.
+      SafeStrCopy(object->ple_SourceFileName, path, kObjectPathSize);
+      if (SampleInfo* own = GetTrackOfObject(projekt, object)) RedrawTrackInAllViews(projekt, own);
+    }
+  }
+  if (slideshow) {
+    EndProgress();
+    shell::ResetProjektDisplay(projekt);
+  }
+  RedrawVisibleTracks(projekt);
+  // One undo step for what was added, also when Escape stopped the rest.
+  if (added > 0) CreateUndoProjekt(projekt);
+  MarkFilesUsedInProject();
+  return added;
 }
 
 HRESULT CExplorerConfigEasy::FillTemplatePlaceholder(ProjektInfo* projekt, const std::vector<std::string>& files,

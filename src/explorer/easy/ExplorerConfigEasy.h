@@ -399,6 +399,13 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
     int32_t track = 0;
   };
   const TemplateDrop& GetTemplateDrop() const { return m_templateDrop; }
+  // The explorer's own insertion of dropped files (folders expanded, type
+  // codes given) at the track and position (a storyboard index on the
+  // storyboard): content packages are installed instead; pictures of a
+  // slideshow go in as one group on whole frames; style and user effect
+  // files as effects; one undo step. The number of objects added.
+  int32_t InsertDroppedFiles(ProjektInfo* projekt, const std::vector<std::string>& files,
+                             const std::vector<int32_t>& types, int32_t track, int32_t position, bool slideshow);
   // A link to the current list's current file or folder in the desktop
   // folder; a message box when there is no desktop folder. Drives and the
   // root get none.

@@ -4,7 +4,7 @@
 // answers null: such a location has no scanner and lists nothing. The media
 // database also hears of the files the explorer copies, moves and deletes,
 // and runs the explorer's searches. The video styles name their folders in
-// the styles folder. The online services take selected files to the album
+// the styles folder and tell their effect files. The online services take selected files to the album
 // or the print service.
 #pragma once
 
@@ -70,6 +70,11 @@ struct ExplorerLocationServices {
   // The display name of the video style in the subfolder of the name (its
   // extension aside) of the styles folder; false when none is there.
   bool (*styleDisplayName)(const char* stylesFolder, const char* name, char* displayName, int32_t size) = nullptr;
+  // Whether a file is an effect file of a video style (kinds: 1 its object
+  // effects ".cfx", 2 its transitions ".tfx"), and whether it is a user's
+  // own object effect of the effects folder.
+  bool (*isStyleEffectFile)(const char* path, uint32_t kinds) = nullptr;
+  bool (*isUserCfxEffectFile)(const char* path) = nullptr;
   // The selected files (plain paths) for the online album (mode 0) or the
   // print service (mode 1): whether there is something to send, and the
   // sending; whether it went.
@@ -111,6 +116,14 @@ inline bool GetExplorerStyleDisplayName(const char* stylesFolder, const char* na
   if (!call || !stylesFolder || !name || !call(stylesFolder, name, text, sizeof text)) return false;
   if (displayName) *displayName = text;
   return true;
+}
+inline bool IsExplorerStyleEffectFile(const char* path, uint32_t kinds) {
+  auto* call = ExplorerLocationServiceSlot().Get().isStyleEffectFile;
+  return call && path && call(path, kinds);
+}
+inline bool IsExplorerUserEffectFile(const char* path) {
+  auto* call = ExplorerLocationServiceSlot().Get().isUserCfxEffectFile;
+  return call && path && call(path);
 }
 inline bool CanSendFilesToAlbumService(int32_t mode, const std::vector<std::string>& files) {
   auto* call = ExplorerLocationServiceSlot().Get().canSendFilesToAlbumService;
