@@ -4,6 +4,9 @@
 #include "explorer/soundpool/SoundPoolEntries.h"
 #include "explorer/soundpool/SoundPoolServices.h"
 #include "explorer/soundpool/SoundPoolTables.h"
+#include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
 
 #include "audio/preview/PreviewServices.h"
 #include "core/settings/ProgramSettings.h"
@@ -375,4 +378,53 @@ TEST_F(SoundPoolTest, AnObjectOfAHarmonicInstrumentsLoopIsMarkedWithItsVariant) 
   ASSERT_TRUE(GetInstrumentsWithoutHarmonies(cd + "Styles/Pop/Pad/loop1.wav", "LOOPS", &without));
   EXPECT_EQ(with, std::vector<std::string>{"Pa*"});
   EXPECT_EQ(without, (std::vector<std::string>{"Drum*", "Bass"}));
+}
+
+namespace {
+
+// An explorer configuration that is a soundpool catalogue as well.
+class CatalogueConfig : public CExplorerConfigEasyFotos, public CGlobalCDSoundPoolInfo {};
+
+// The configuration as the program's explorer window (not owning it).
+class CatalogueWindow : public CExplorerLayoutWindowInterface {
+ public:
+  explicit CatalogueWindow(CExplorerConfigEasy* config) : config_(config) {}
+  bool CreateInParent(HWND) override { return true; }
+  CExplorerConfigEasy* GetConfig() override { return config_; }
+  HWND GetExplorerWindow() override { return nullptr; }
+  HWND GetWindowHandle() override { return nullptr; }
+
+ private:
+  CExplorerConfigEasy* config_;
+};
+
+}  // namespace
+
+// Soundpool questions go to the explorer's configuration where it is a
+// catalogue itself, before the program's shared one; a plain configuration
+// is none, and the shared one answers.
+TEST_F(SoundPoolTest, AnExplorerConfigurationThatIsACatalogueAnswersBeforeTheSharedOne) {
+  const std::string cd = Cd("cd", "LOOPS");
+  ASSERT_TRUE(MakeSoundpool({"--root", cd + "Styles", "--style", "Pop=Bass"}));
+  CCDSoundPoolInfo shared;
+  ASSERT_EQ(shared.GetSourceCount(), 1);
+  CSoundPoolInfoInterface* const sharedCatalogue = GetActiveSoundPoolInfo();
+  ASSERT_NE(sharedCatalogue, nullptr);
+  EXPECT_EQ(ExplorerGetSoundPoolInfo(), nullptr) << "no explorer";
+  {
+    CatalogueConfig catalogue;
+    catalogue.SetSaveSettingsOnClose(false);
+    SetExplorerLayoutWindow(new CatalogueWindow(&catalogue));
+    EXPECT_EQ(ExplorerGetSoundPoolInfo(), static_cast<CSoundPoolInfoInterface*>(&catalogue));
+    EXPECT_EQ(GetActiveSoundPoolInfo(), static_cast<CSoundPoolInfoInterface*>(&catalogue));
+    SetExplorerLayoutWindow(nullptr);
+  }
+  {
+    CExplorerConfigEasyFotos plain;
+    plain.SetSaveSettingsOnClose(false);
+    SetExplorerLayoutWindow(new CatalogueWindow(&plain));
+    EXPECT_EQ(ExplorerGetSoundPoolInfo(), nullptr);
+    EXPECT_EQ(GetActiveSoundPoolInfo(), sharedCatalogue);
+    SetExplorerLayoutWindow(nullptr);
+  }
 }

@@ -7,6 +7,7 @@
 #include "arranger/input/GestureServices.h"
 #include "arranger/view/CBex4View.h"
 #include "audio/preview/PreviewServices.h"
+#include "audio/preview/SoundPoolInfo.h"
 #include "capture/dvrecord/DVRecordServices.h"
 #include "core/files/Paths.h"
 #include "core/memory/EditModes.h"
@@ -243,6 +244,10 @@ bool ExplorerIsSpecialLocation() {
 bool ExplorerIsSpecialLocation2() {
   CExplorerConfigEasy* config = GetExplorerConfig();
   return config && config->IsSpecialLocation2();
+}
+
+CSoundPoolInfoInterface* ExplorerGetSoundPoolInfo() {
+  return dynamic_cast<CSoundPoolInfoInterface*>(GetExplorerConfig());
 }
 
 void ExplorerGetExtraImageSize(int32_t* width, int32_t* height) {

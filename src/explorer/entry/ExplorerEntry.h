@@ -16,6 +16,7 @@
 
 struct ProjektInfo;
 class CExplorerConfigEasy;
+class CSoundPoolInfoInterface;
 class CExplorerLayoutWindowInterface;
 class CJXExplorerJxtlcFileList;
 
@@ -73,6 +74,9 @@ bool ExplorerShowsFileSystem();
 bool ExplorerIsSpecialLocation();
 bool ExplorerIsSpecialLocation2();
 void ExplorerGetExtraImageSize(int32_t* width, int32_t* height);
+// The main window's explorer configuration as a soundpool catalogue, null
+// when it is none (or there is no explorer).
+CSoundPoolInfoInterface* ExplorerGetSoundPoolInfo();
 // A standard folder's button of the link tool bar takes the path and opens
 // it: kind 1 the recordings, 2 the user's own folder, 15 the takes; 1 when
 // the kind names a button, else 0 (other kinds do nothing).

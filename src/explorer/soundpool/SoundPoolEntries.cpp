@@ -1,6 +1,7 @@
 #include "explorer/soundpool/SoundPoolEntries.h"
 
 #include "audio/preview/SoundPoolInfo.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "explorer/soundpool/SoundPoolTables.h"
 #include "model/dialogs/SoundpoolLoops.h"
 #include "records/PlayListEntry.h"
@@ -17,6 +18,7 @@ CSoundPoolInfoInterface* SongWizardSoundPoolInfo() { return g_songWizardCatalogu
 
 CSoundPoolInfoInterface* GetActiveSoundPoolInfo() {
   if (g_songWizardCatalogue) return g_songWizardCatalogue;
+  if (CSoundPoolInfoInterface* explorer = ExplorerGetSoundPoolInfo()) return explorer;
   return GetCDSoundPoolCatalogue();
 }
 

@@ -12,7 +12,8 @@ class CSoundPoolInfoInterface;
 struct PlayListEntry;
 
 // The catalogue soundpool questions go to: the open song wizard's, else the
-// program's shared one while it lives, else null.
+// explorer's configuration where it is a catalogue, else the program's
+// shared one while it lives, else null.
 CSoundPoolInfoInterface* GetActiveSoundPoolInfo();
 // The song wizard makes its catalogue known while its panel is open and
 // clears it (null) when the panel goes.
