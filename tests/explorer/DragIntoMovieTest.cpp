@@ -996,6 +996,7 @@ struct InsertionWatch {
   ProjektInfo* movie = nullptr;
   std::string objectFileSound;
   uint32_t options = 0;
+  int32_t marksAsked = 0;                // marks of the explorer's lists asked for by the adds
 };
 InsertionWatch* g_watch = nullptr;
 
@@ -1058,11 +1059,15 @@ class ExplorerInsertionTest : public DragIntoMovieTest {
     SetInsertServices(insert);
     savedArrangement3_ = ArrangementServiceSlot().Update([](ArrangementServices& s) {
       s.programOptions = [] { return g_watch->options; };
+      s.explorerMarkFilesUsedInProject = [](ProjektInfo*) { ++g_watch->marksAsked; };
     });
   }
   void TearDown() override {
     JxInputKey(VK_ESCAPE, false);
-    ArrangementServiceSlot().Update([&](ArrangementServices& s) { s.programOptions = savedArrangement3_.programOptions; });
+    ArrangementServiceSlot().Update([&](ArrangementServices& s) {
+      s.programOptions = savedArrangement3_.programOptions;
+      s.explorerMarkFilesUsedInProject = savedArrangement3_.explorerMarkFilesUsedInProject;
+    });
     PictureSettingsServiceSlot().Update([&](PictureSettingsServices& s) { s = savedPictures_; });
     ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = savedLocations_; });
     g_watch = nullptr;
@@ -1213,6 +1218,12 @@ TEST_F(ExplorerInsertionTest, EscapeAfterTwoOfFiveFilesKeepsTheTwoWithOneUndoSte
   EXPECT_EQ(2, ObjectCount());
   EXPECT_EQ(watch_.effectsRead, Objects(0));
   EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+  // The lists mark the used files once after the drop, not after each add.
+  EXPECT_EQ(watch_.marksAsked, 0);
+  std::vector<std::string> used;
+  for (PlayListEntry* o : Objects(0)) used.emplace_back(o->ple_SourceFileName);
+  for (const std::string& path : paths_)
+    EXPECT_EQ(ShownAsUsed(path), std::find(used.begin(), used.end(), path) != used.end()) << path;
 }
 
 // One transition file let go between two pictures goes on the picture
