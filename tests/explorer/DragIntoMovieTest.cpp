@@ -35,7 +35,9 @@
 #include "model/records/Objects.h"
 #include "model/records/PictureSettingsServices.h"
 #include "model/edit/SplitDelete.h"
-#include "arranger/storyboard/StoryboardInstall.h"
+#include "arranger/storyboard/StoryboardEdit.h"
+#include "core/memory/MinList.h"
+#include "model/records/Lookups.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "video/engine/EngineServices.h"
 #include "model/services/ProjektSizeTempo.h"
@@ -1281,7 +1283,15 @@ TEST_F(ExplorerInsertionTest, OneTransitionLetGoBetweenTwoPicturesGoesOnTheFirst
 // On the storyboard a file goes in at the cell it is let go over, before
 // the picture there; the next one after it.
 TEST_F(ExplorerInsertionTest, OnTheStoryboardFilesGoInAtTheCellTheyAreLetGoOver) {
-  InstallStoryboardServices();
+  // The storyboard's own re-order of an added object, as the program lends it.
+  InsertServices insert = GetInsertServices();
+  insert.moveObjectsToStoryboardIndex = [](PlayListEntry* object, PlayListEntry*, ProjektInfo* movie,
+                                           SampleInfo* track, int32_t index, uint32_t flags) {
+    if (SampleInfo* holder = GetTrackOfObject(movie, object))
+      RemoveNode(&object->ple_MinNode, &holder->si_PlayListEntries);
+    InsertObjectCellAt(object, nullptr, movie, track, index, flags);
+  };
+  SetInsertServices(insert);
   const std::string red = WritePicture("a-red.png", qRgb(220, 30, 30));
   const std::string green = WritePicture("b-green.png", qRgb(30, 220, 30));
   const std::string blue = WritePicture("c-blue.png", qRgb(30, 30, 220));
