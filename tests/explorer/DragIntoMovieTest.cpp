@@ -35,6 +35,9 @@
 #include "model/records/Objects.h"
 #include "model/records/PictureSettingsServices.h"
 #include "model/edit/SplitDelete.h"
+#include "core/memory/ProgramBase.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Undo.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "core/memory/MinList.h"
 #include "model/records/Lookups.h"
@@ -1066,6 +1069,16 @@ class ExplorerInsertionTest : public DragIntoMovieTest {
   }
   void TearDown() override {
     JxInputKey(VK_ESCAPE, false);
+    // The media projects of the pictures go with the test: the movie's
+    // objects first, then the projects they played.
+    for (SampleInfo* track : TracksOf(movie_))
+      while (PlayListEntry* o = ObjectOfNode(FirstNode(&track->si_PlayListEntryList))) DeleteObject(movie_, o);
+    DeleteAllUndoSteps(movie_);
+    std::vector<ProjektInfo*> media;
+    if (SampleBase)
+      for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_ProjektList))
+        if (p->pi_Type == PROJEKT_MEDIA) media.push_back(p);
+    for (ProjektInfo* p : media) DeleteProjekt(p);
     ArrangementServiceSlot().Update([&](ArrangementServices& s) {
       s.programOptions = savedArrangement3_.programOptions;
       s.explorerMarkFilesUsedInProject = savedArrangement3_.explorerMarkFilesUsedInProject;
@@ -1112,6 +1125,8 @@ class ExplorerInsertionTest : public DragIntoMovieTest {
       objects.push_back(o);
     return objects;
   }
+
+  void DragTransitionBetweenPictures(bool templateMovie, int32_t insertMode);
 
   InsertionWatch watch_;
   ExplorerLocationServices savedLocations_;
@@ -1232,52 +1247,50 @@ TEST_F(ExplorerInsertionTest, EscapeAfterTwoOfFiveFilesKeepsTheTwoWithOneUndoSte
 // before the pointer, as the explorer places it: neither a template movie's
 // placeholder under the pointer nor an insert mode that goes through a clip
 // of its own (overwrite) takes it.
-TEST_F(ExplorerInsertionTest, OneTransitionLetGoBetweenTwoPicturesGoesOnTheFirstPastPlaceholderAndInsertMode) {
+void ExplorerInsertionTest::DragTransitionBetweenPictures(bool templateMovie, int32_t insertMode) {
   const std::string red = WritePicture("a-red.png", qRgb(220, 30, 30));
   const std::string blue = WritePicture("b-blue.png", qRgb(30, 30, 220));
   const std::string wipe = WriteProjectFile(media_ / "clips" / "wipe.trn", "trns");
   ShowClips();
-  const std::string ini = (media_ / "template.ini").string();
-  jxtest::WriteFileText(ini, "[Scene]\nDescription=Opening scene\nFit=MATERIAL_TO_PLACE_HOLDER\n");
-  struct Case {
-    const char* what;
-    bool templateMovie;
-    int32_t insertMode;
-  };
-  for (const Case& c : {Case{"a template movie", true, 1}, Case{"the overwrite mode", false, 6}}) {
-    SCOPED_TRACE(c.what);
-    for (SampleInfo* track : TracksOf(movie_))
-      while (PlayListEntry* o = ObjectOfNode(FirstNode(&track->si_PlayListEntryList))) DeleteObject(movie_, o);
-    PlayListEntry* first = AddFileToArrangement(red.c_str(), red.c_str(), 0, 0, movie_, 2, true, 0, 0x100000, -1);
-    ASSERT_NE(first, nullptr);
-    PlayListEntry* second =
-        AddFileToArrangement(blue.c_str(), blue.c_str(), 0, first->ple_EndZeit, movie_, 2, true, 0, 0x100000, -1);
-    ASSERT_NE(second, nullptr);
-    PlaceholderRecord* record = nullptr;
-    movie_->pi_Flags &= ~kTemplateMovieFlag;
-    if (c.templateMovie) {
-      record = CreatePlaceholderRecord(ini.c_str(), "Scene");
-      ASSERT_NE(record, nullptr);
-      second->ple_emo = record;
-      InterlockedIncrement(&record->emo_RefCount);
-      movie_->pi_Flags |= kTemplateMovieFlag;
-    }
-    ASSERT_EQ(SetInsertMode(c.insertMode), S_OK);
-    watch_.left = first;
-    watch_.right = second;
-    watch_.transitions.clear();
-    ShowSpan(movie_, second->ple_EndZeit + 48000);
-    DragInto({wipe}, second->ple_StartZeit + (second->ple_EndZeit - second->ple_StartZeit) / 2, 0);
-    ASSERT_EQ(watch_.transitions.size(), 1u);
+  PlayListEntry* first = AddFileToArrangement(red.c_str(), red.c_str(), 0, 0, movie_, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(first, nullptr);
+  PlayListEntry* second =
+      AddFileToArrangement(blue.c_str(), blue.c_str(), 0, first->ple_EndZeit, movie_, 2, true, 0, 0x100000, -1);
+  ASSERT_NE(second, nullptr);
+  PlaceholderRecord* record = nullptr;
+  if (templateMovie) {
+    const std::string ini = (media_ / "template.ini").string();
+    jxtest::WriteFileText(ini, "[Scene]\nDescription=Opening scene\nFit=MATERIAL_TO_PLACE_HOLDER\n");
+    record = CreatePlaceholderRecord(ini.c_str(), "Scene");
+    ASSERT_NE(record, nullptr);
+    second->ple_emo = record;
+    InterlockedIncrement(&record->emo_RefCount);
+    movie_->pi_Flags |= kTemplateMovieFlag;
+  }
+  ASSERT_EQ(SetInsertMode(insertMode), S_OK);
+  watch_.left = first;
+  watch_.right = second;
+  ShowSpan(movie_, second->ple_EndZeit + 48000);
+  DragInto({wipe}, second->ple_StartZeit + (second->ple_EndZeit - second->ple_StartZeit) / 2, 0);
+  EXPECT_EQ(watch_.transitions.size(), 1u);
+  if (!watch_.transitions.empty()) {
     EXPECT_EQ(watch_.transitions[0].first, first);
     EXPECT_EQ(watch_.transitions[0].second, wipe);
-    EXPECT_EQ(Objects(0), (std::vector<PlayListEntry*>{first, second})) << "the pictures stay as they were";
-    if (record) {
-      EXPECT_EQ(second->ple_emo, record);
-      ReleasePlaceholderRecord(record);
-    }
+  }
+  EXPECT_EQ(Objects(0), (std::vector<PlayListEntry*>{first, second})) << "the pictures stay as they were";
+  if (record) {
+    EXPECT_EQ(second->ple_emo, record);
+    ReleasePlaceholderRecord(record);
   }
   movie_->pi_Flags &= ~kTemplateMovieFlag;
+}
+
+TEST_F(ExplorerInsertionTest, OneTransitionLetGoBetweenTwoPicturesOfATemplateMovieGoesOnTheFirst) {
+  DragTransitionBetweenPictures(true, 1);
+}
+
+TEST_F(ExplorerInsertionTest, OneTransitionLetGoBetweenTwoPicturesInTheOverwriteModeGoesOnTheFirst) {
+  DragTransitionBetweenPictures(false, 6);
 }
 
 // On the storyboard a file goes in at the cell it is let go over, before
@@ -1292,10 +1305,10 @@ TEST_F(ExplorerInsertionTest, OnTheStoryboardFilesGoInAtTheCellTheyAreLetGoOver)
     InsertObjectCellAt(object, nullptr, movie, track, index, flags);
   };
   SetInsertServices(insert);
-  const std::string red = WritePicture("a-red.png", qRgb(220, 30, 30));
-  const std::string green = WritePicture("b-green.png", qRgb(30, 220, 30));
-  const std::string blue = WritePicture("c-blue.png", qRgb(30, 30, 220));
-  const std::string grey = WritePicture("d-grey.png", qRgb(128, 128, 128));
+  const std::string red = WritePicture("s1-red.png", qRgb(220, 30, 30));
+  const std::string green = WritePicture("s2-green.png", qRgb(30, 220, 30));
+  const std::string blue = WritePicture("s3-blue.png", qRgb(30, 30, 220));
+  const std::string grey = WritePicture("s4-grey.png", qRgb(128, 128, 128));
   PlayListEntry* a = AddFileToArrangement(red.c_str(), red.c_str(), 0, 0, movie_, 2, true, 0, 0x100000, -1);
   ASSERT_NE(a, nullptr);
   PlayListEntry* b = AddFileToArrangement(green.c_str(), green.c_str(), 0, a->ple_EndZeit, movie_, 2, true, 0, 0x100000, -1);
@@ -1311,7 +1324,7 @@ TEST_F(ExplorerInsertionTest, OnTheStoryboardFilesGoInAtTheCellTheyAreLetGoOver)
   Drag(RowPoint(blue), {Screen(view_, X(200000), RowY(0)), onB});
   std::vector<std::string> order;
   for (PlayListEntry* o : Objects(0)) order.push_back(std::filesystem::path(o->ple_SourceFileName).filename().string());
-  EXPECT_EQ(order, (std::vector<std::string>{"a-red.png", "c-blue.png", "d-grey.png", "b-green.png"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"s1-red.png", "s3-blue.png", "s4-grey.png", "s2-green.png"}));
   movie_->pi_DrawMode = 0;
 }
 
