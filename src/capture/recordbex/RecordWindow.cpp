@@ -1,6 +1,7 @@
 #include "capture/recordbex/RecordWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "gui/legacy/menu/TW_Menu.h"
 #include "core/text/ResString.h"
 #include "platform/ui/Menus.h"
+#include "audio/mixer/MixerMeters.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -220,6 +222,7 @@ BOOL Rec::OnInitDialog() {
   SetItemText(kMaxTimeId, maximum);
   UpdateFormatControls();
   ShowMoviePath();
+  LayoutMeters();
   UpdateRecordDisplays();
   return TRUE;
 }
@@ -311,7 +314,7 @@ bool Rec::OpenForMonitoring() {
 }
 
 bool Rec::StartMonitoring() {
-  m_nShownPeak[0] = m_nShownPeak[1] = 0;
+  ResetMeters(4096, false);
   if (IsMonitoring || IsRecording || !ResumeMonitoring) return false;
   if (!OpenForMonitoring()) return false;
   IsMonitoring = true;
@@ -320,7 +323,7 @@ bool Rec::StartMonitoring() {
 }
 
 void Rec::StopMonitoring() {
-  m_nShownPeak[0] = m_nShownPeak[1] = 0;
+  ResetMeters(4096, false);
   if (IsMonitoring) {
     IsMonitoring = false;
     ResumeMonitoring = true;
@@ -340,7 +343,7 @@ void Rec::OnMonitor() {
     StopAIU(Unit());
     CloseAIU(Unit());
   } else {
-    m_nShownPeak[0] = m_nShownPeak[1] = 0;
+    ResetMeters(4096, false);
     if (OpenForMonitoring()) {
       IsMonitoring = true;
       ResumeMonitoring = true;
@@ -414,6 +417,7 @@ void Rec::StartRecordingNow() {
   DiagnosticLog(1, 0, GetResStringOrDefault(1490, "Recording starts: %ld Hz, %s"), static_cast<long>(m_nSampleRate),
                 m_nChannelMode == RECORD_CHANNELS_MONO ? "mono" : "stereo");
   unit->aiu_InUse = 1;
+  ResetMeters(ProgramSettings.RecordBufferFrames, false);
   if (!m_bDuringPlayback && !PreparePlaybackWhileRecording()) {
     unit->aiu_InUse = 0;
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kMonitorId), TRUE);
@@ -741,6 +745,90 @@ void Rec::ShowLevels(AudioInputUnit* unit) {
   if (!unit) return;
   m_nShownPeak[0] = unit->aiu_PeakLeft;
   m_nShownPeak[1] = unit->aiu_PeakRight;
+  for (int side = 0; side < 2; ++side) {
+    MeterModel& meter = m_Meters[side];
+    std::lock_guard<std::mutex> hold(meter.lock);
+    meter.level = m_nShownPeak[side];
+    for (int32_t k = meter.count - 1; k > 0; --k)
+      if (meter.segments[k].threshold <= meter.level) {
+        meter.peakHold = std::max(meter.peakHold, meter.segments[k].threshold);
+        break;
+      }
+  }
+  DrawMeters();
+}
+
+void Rec::LayoutMeters() {
+  // Segment 19 at the top: full scale, then the decibel steps down to
+  // silence at segment 0.
+  static const double kDb[17] = {-1.5, -3, -4.5, -6, -8, -10, -15, -20, -25, -30, -35, -40, -45, -50, -55, -60, -70};
+  const int ids[2] = {kLeftMeterId, kRightMeterId};
+  for (int side = 0; side < 2; ++side) {
+    MeterModel& meter = m_Meters[side];
+    std::lock_guard<std::mutex> hold(meter.lock);
+    meter.count = 0;
+    HWND item = ::GetDlgItem(GetSafeHwnd(), ids[side]);
+    if (!item) continue;
+    RECT r{};
+    ::GetWindowRect(item, &r);
+    ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    meter.x = r.left - 9;
+    meter.y = r.top + 17;
+    meter.width = 8;
+    meter.height = (r.bottom - r.top) - 20;
+    const int32_t step = meter.height / kRecordMeterSegments;
+    if (step < 2) continue;
+    meter.count = kRecordMeterSegments;
+    for (int32_t k = 0; k < kRecordMeterSegments; ++k) {
+      MeterSegment& segment = meter.segments[k];
+      segment.left = meter.x;
+      segment.right = meter.x + meter.width;
+      segment.top = meter.y + (kRecordMeterSegments - 1 - k) * step;
+      segment.bottom = segment.top + step - 2;  // a pixel apart
+      segment.threshold = k == 19   ? 32767
+                          : k == 18 ? 32760
+                          : k == 0  ? 0
+                                    : static_cast<int32_t>(32768.0 * std::pow(10.0, kDb[17 - k] / 20.0));
+      segment.onColor = k <= 10 ? 0x00FF00 : k <= 17 ? 0x00FFFF : k == 18 ? 0x0080FF : 0x0000FF;
+      segment.offColor = k >= 11 && k <= 17 ? 0x808080 : 0x404040;
+      segment.drawn = 0;
+    }
+  }
+}
+
+void Rec::DrawMeters() {
+  if (!GetSafeHwnd() || (m_Meters[0].count == 0 && m_Meters[1].count == 0)) return;
+  HDC dc = ::GetDC(GetSafeHwnd());
+  if (!dc) return;
+  struct Pass {
+    int32_t from, to;
+    COLORREF colour;
+    bool lit;
+  };
+  // The unlit colours first, then the lit ones.
+  static const Pass kPasses[] = {{0, 10, 0x404040, false},  {18, 19, 0x404040, false}, {11, 17, 0x808080, false},
+                                 {0, 10, 0x00FF00, true},   {11, 17, 0x00FFFF, true},  {18, 18, 0x0080FF, true},
+                                 {19, 19, 0x0000FF, true}};
+  for (const Pass& pass : kPasses) {
+    HBRUSH brush = ::CreateSolidBrush(pass.colour);
+    HGDIOBJ old = ::SelectObject(dc, brush);
+    for (MeterModel& meter : m_Meters) PaintMeterSegments(&meter, dc, pass.from, pass.to, pass.lit);
+    ::SelectObject(dc, old);
+    ::DeleteObject(brush);
+  }
+  ::ReleaseDC(GetSafeHwnd(), dc);
+}
+
+void Rec::ResetMeters(int32_t blockFrames, bool clearHold) {
+  for (MeterModel& meter : m_Meters) {
+    std::lock_guard<std::mutex> hold(meter.lock);
+    meter.decay = std::pow(0.8, blockFrames / 1024.0);
+    if (clearHold) meter.peakHold = 0;
+    meter.level = 0;
+    for (int32_t k = 0; k < meter.count; ++k) meter.segments[k].drawn = 0;
+  }
+  m_nShownPeak[0] = m_nShownPeak[1] = 0;
+  DrawMeters();
 }
 
 void Rec::CheckRateButtons() {
@@ -959,8 +1047,8 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
         CheckDlgButton(kMonitorToggleId, IsMonitoring ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
       case kResetMetersId:
-        m_nShownPeak[0] = m_nShownPeak[1] = 0;
         Unit()->aiu_PeakLeft = Unit()->aiu_PeakRight = 0;
+        ResetMeters(IsMonitoring ? 4096 : ProgramSettings.RecordBufferFrames, true);
         return TRUE;
       case kRefreshFirstId:
       case kRefreshSecondId:

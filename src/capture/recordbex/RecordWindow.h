@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "audio/mixer/MixerMeters.h"
 #include "capture/recordbex/RecordBex.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 
@@ -123,6 +124,16 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   int32_t m_nRecordMode = -1;  // 0 HD project, 1 RAM project
   ProjektInfo* m_pProjekt = nullptr;  // the project the window records for
   int16_t m_nShownPeak[2] = {0, 0};
+  // The level meters of a layout that places them (beside controls 514 and
+  // 515): 20 segments each, full scale at the top.
+  static constexpr int kLeftMeterId = 514;
+  static constexpr int kRightMeterId = 515;
+  static constexpr int32_t kRecordMeterSegments = 20;
+  MeterModel m_Meters[2]{};
+  void LayoutMeters();
+  void DrawMeters();
+  // The decay of a block's frames; with clearHold the held segment goes too.
+  void ResetMeters(int32_t blockFrames, bool clearHold);
   // Where the recording's samples began in the target's file (bytes): the
   // file's size limit leaves the rest to record.
   int64_t m_nRecordStartByte = 0;

@@ -1111,3 +1111,41 @@ TEST_F(RecordWindowTest, TheArmedTrackKeepsTheModeAndTheRecordFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The level meters of a layout that places them: full scale lights the top
+// segment red; a level of about -30 dB lights the green segments up to
+// -35 dB, the rest stay unlit; the reset puts every segment out.
+TEST_F(RecordWindowTest, TheLevelMetersLightTheirSegmentsByDecibels) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  Rec* window = CurrentRecordWindow();
+  const HWND w = window->GetSafeHwnd();
+  for (int id : {Rec::kLeftMeterId, Rec::kRightMeterId})
+    ASSERT_TRUE(CreateWindow("Static", "", WS_CHILD, id == Rec::kLeftMeterId ? 40 : 80, 40, 20, 120, w,
+                             reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr));
+  window->LayoutMeters();
+  AudioInputUnit levels{};
+  levels.aiu_PeakLeft = 32767;
+  levels.aiu_PeakRight = 1000;
+  window->ShowLevels(&levels);
+  const auto colour = [&](int side, int segment) {
+    const MeterSegment& s = window->m_Meters[side].segments[segment];
+    const QImage image = JxReadWindowPixels(w, true);
+    return image.pixelColor((s.left + s.right) / 2, (s.top + s.bottom) / 2).rgb() & 0xFFFFFF;
+  };
+  EXPECT_EQ(0xFF0000u, colour(0, 19)) << "full scale: red";
+  EXPECT_EQ(0xFF8000u, colour(0, 18));
+  EXPECT_EQ(0xFFFF00u, colour(0, 17));
+  EXPECT_EQ(0x00FF00u, colour(0, 0));
+  EXPECT_EQ(0x00FF00u, colour(1, 7)) << "-35 dB";
+  EXPECT_EQ(0x404040u, colour(1, 8)) << "-30 dB";
+  EXPECT_EQ(0x808080u, colour(1, 11));
+  EXPECT_EQ(0x404040u, colour(1, 19));
+  SendMessage(w, WM_COMMAND, Rec::kResetMetersId, 0);
+  EXPECT_EQ(0x404040u, colour(0, 19));
+  EXPECT_EQ(0x404040u, colour(1, 0));
+}
+
+}  // namespace
