@@ -299,6 +299,7 @@ bool CHardDiskCleaner::ListRecords(const std::string& base, std::vector<ListedEn
 bool CHardDiskCleaner::ListNames(const std::string& base, std::vector<ListedEntry>& buffer) {
   DIR* dir = ::opendir(base.c_str());
   if (!dir) return false;
+  buffer.reserve(64);
   const int at = ::dirfd(dir);
   while (const struct dirent* d = ::readdir(dir)) {
     if (m_running && m_stopRequested) {

@@ -584,11 +584,13 @@ bool CHardDiskCleaner::DiscoverVideoDescription(_t_projectFindInfo& info, IDelFi
     result = true;
   }
   // clip_avi.AVD belongs to clip.avi.
-  CProjectFileName name(v.c_str());
-  const std::string& title = name.GetTitle();
+  const HdcPathParts name(v);
+  const std::string_view title = name.title;
   const size_t underscore = title.find_last_of('_');
-  if (underscore == std::string::npos) return result;
-  const std::string media = name.GetFolderPart() + title.substr(0, underscore) + "." + title.substr(underscore + 1);
+  if (underscore == std::string_view::npos) return result;
+  std::string media;
+  media.reserve(v.size());
+  media.append(name.folder).append(title.substr(0, underscore)).append(".").append(title.substr(underscore + 1));
   if (Exists(media.c_str(), false)) {
     AddFile(media.c_str(), parent, flags, GetGroupOf(v.c_str()), description);
     DiscoverPreviewFile(v.c_str(), flags);
