@@ -38,6 +38,7 @@
 #include "model/services/ProjektSizeTempo.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
+#include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
@@ -327,6 +328,9 @@ void WriteBeatMarkers(PlayListEntry* object, int32_t first, double tempo, int32_
     if (at >= media->pi_Size) break;
     if (at >= 0) AddDspMarker(media, static_cast<int32_t>(at), k % 4 == 0 ? 3 : 2);
   }
+  // A media project with files of its own keeps the grid in its project file.
+  if (media->pi_Type == PROJEKT_MEDIA && (media->pi_CreateFlags & PCF_FILES) && projectfiles::SaveProjekt(media) == 1)
+    SetProjektChangeCount(media, 0);
 }
 
 bool HasGeneratedObjectInRange(ProjektInfo* movie, int32_t a, int32_t b, bool all) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -256,7 +257,7 @@ ProjektInfo* WatchingOpener(const char* path, int32_t option, ProjektInfo* movie
   return g_realOpener(path, option, movie, insertable, option2, flags, last);
 }
 
-TEST_F(RenderedSoundtrackTest, ThePatternWavesGoInQuietlyWhileTheRenderingBitStands) {
+TEST_F(RenderedSoundtrackTest, ThePatternWavesGoInQuietlyAndTheEmotionWaveKeepsItsBeatGrid) {
   InstallProjectFileServices();  // the waves go in through the project files
   const SStyleInfo* pop = Find("Soft Pop");
   ASSERT_NE(nullptr, pop);
@@ -274,7 +275,27 @@ TEST_F(RenderedSoundtrackTest, ThePatternWavesGoInQuietlyWhileTheRenderingBitSta
   EXPECT_FALSE(IsQuietProjectLoad());
   InitialSettings.flags = flags;
   ASSERT_TRUE(generated);
-  ASSERT_NE(nullptr, FindGeneratedObject(movie, 0));
+  PlayListEntry* object = FindGeneratedObject(movie, 0);
+  ASSERT_NE(nullptr, object);
+  ProjektInfo* media = object->ple_SourceProjekt;
+  ASSERT_NE(nullptr, media);
+  // The beat grid is in the wave's project file at once: its "dspm" chunk
+  // (size, count, then flags and position per mark) holds every mark, one
+  // of kind 32 at 0.
+  ASSERT_NE(0, media->pi_DspMarkers);
+  const std::vector<uint8_t> bytes = jxtest::ReadFileBytes(std::string(media->pi_DirName) + media->pi_FileName);
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+  };
+  size_t at = 0;
+  while (at + 20 <= bytes.size() && std::memcmp(bytes.data() + at, "dspm", 4) != 0) ++at;
+  ASSERT_LE(at + 20, bytes.size()) << "no beat grid in " << media->pi_FileName;
+  EXPECT_EQ(4u + 8u * static_cast<uint32_t>(media->pi_DspMarkers), u32(at + 4));
+  EXPECT_EQ(static_cast<uint32_t>(media->pi_DspMarkers), u32(at + 8));
+  bool start = false;
+  for (uint32_t k = 0; k < u32(at + 8) && at + 20 + 8 * k <= bytes.size(); ++k)
+    start = start || (u32(at + 12 + 8 * k) == 32u && u32(at + 16 + 8 * k) == 0u);
+  EXPECT_TRUE(start) << "the mark of kind 32 at 0";
   int patterns = 0, emotions = 0;
   for (const SeenOpen& open : SeenOpens()) {
     if (open.file.starts_with("PatternNr")) {
