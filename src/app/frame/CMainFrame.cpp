@@ -79,7 +79,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDOWN()
   ON_WM_SIZE()
-  ON_MESSAGE(kHidePopupsMessage, HidePopups)
+  ON_MESSAGE(kHidePopupsMessage, HideToolTips)
   ON_MESSAGE(kMsgHandleCDBurning, OnHandleCDBurning)
   ON_COMMAND(ID_FRAME_MINIMIZE, OnFrameMinimize)
   ON_COMMAND(ID_FRAME_CLOSE, OnFrameClose)
@@ -324,7 +324,6 @@ void CMainFrame::LoadCaptionPictures() {
 }
 
 void CMainFrame::FreeBars() {
-  InstallTransportShell(false);
   if (CStatusLine* before = SetMainFrameStatusLine(nullptr); before != &m_StatusLine) SetMainFrameStatusLine(before);
   if (m_bProgressInstalled) InstallStatusLineProgress(nullptr);
   m_bProgressInstalled = false;

@@ -140,7 +140,7 @@ class CMainFrame : public CMDIFrameWnd {
   // Writes the paths of the open documents to the profile section.
   void SaveOpenProjectList(const char* section);
   // Hides the help wizard and the tool tips (message 1186).
-  LRESULT HidePopups(WPARAM = 0, LPARAM = 0);
+  LRESULT HideToolTips(WPARAM = 0, LPARAM = 0);
 
   // The work screen (WorkScreens.h): -1 until the first one is stored.
   int GetWorkMode() const { return m_nWorkMode; }
@@ -177,14 +177,12 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL CreateNewsFeed();
   void ShowNewsFeed(BOOL show);
   // The bar rebuilt its children: the control takes the bar's new button.
-  void ReattachNewsFeed(CWnd* bar);
+  void AttachNewsFeed(CWnd* bar);
   // The tip of the news button (id 7055); FALSE for another id or without feed.
   BOOL GetNewsFeedToolTip(UINT id, std::string& text);
   CJX_NewsFeedControl* GetNewsFeed() const { return m_pNewsFeed; }
   CHelpWizardCtrl* GetHelpWizard() const { return m_pHelpWizardWnd; }
   CJXPirv_ToolTip* GetToolTip() const { return m_pToolTip; }
-  // Fills the transport bar's services of the frame (off: empties them).
-  void InstallTransportShell(bool on);
 
   // The bars (MainFrameBars.cpp).
   BOOL CreateToolBarsAndMenuButtons();

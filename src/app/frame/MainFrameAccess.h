@@ -52,6 +52,11 @@ void GetScreenScaleFactor(float* factor, float* second = nullptr);
 // of at least 1280 x 1024 unless "Force1024Design" is set, else 0.
 void ChooseScreenSizeClass();
 
+// The transport bar's services of the main frame (settings/transport/
+// TransportShellServices.h): the frame's skinned tip, its window, the active
+// movie window, its key handling and its pop-up menus.
+void InstallMainFrameTransportShell();
+
 // Shared brushes of the skinned dialogs' and edits' colour handlers, made
 // when the frame is created and deleted when it closes; null otherwise.
 extern HBRUSH ControlBrushGrey;    // 0xC0C0C0

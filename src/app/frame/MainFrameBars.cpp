@@ -57,28 +57,29 @@ std::string StringOr(int id, const char* fallback) {
 
 void MainFrameSkinSection(std::string& out) { out = "MAINFRAME"; }
 
-void CMainFrame::InstallTransportShell(bool on) {
-  TransportShellServices set;
-  if (on) {
+void InstallMainFrameTransportShell() {
+  // Each call asks for the frame of the moment: nothing while there is none.
+  TransportShellServiceSlot().Update([](TransportShellServices& set) {
     set.styledToolTip = []() -> CJXPirv_ToolTip* {
       CMainFrame* frame = GetMainFrame();
       return frame ? frame->GetToolTip() : nullptr;
     };
     set.activeMovieWindow = []() -> HWND {
-      CView* view = GetActiveMdiChildView();
+      CView* view = GetMainFrame() ? GetActiveMdiChildView() : nullptr;
       return view ? view->m_hWnd : nullptr;
     };
     set.mainFramePreTranslate = [](MSG* msg) {
       CMainFrame* frame = GetMainFrame();
       return frame && frame->m_hWnd && frame->PreTranslateMessage(msg) != FALSE;
     };
-    set.openPopupMenu = [](UINT menu, const RECT& at) { cmds::ShowDocumentPopupMenu(menu, at, false, true); };
+    set.openPopupMenu = [](UINT menu, const RECT& at) {
+      if (GetMainFrame()) cmds::ShowDocumentPopupMenu(menu, at, false, true);
+    };
     set.mainFrameWindow = []() -> HWND {
       CMainFrame* frame = GetMainFrame();
       return frame ? frame->m_hWnd : nullptr;
     };
-  }
-  TransportShellServiceSlot().Exchange(set);
+  });
 }
 
 BOOL CMainFrame::CreateMainToolBar() {
@@ -93,8 +94,6 @@ BOOL CMainFrame::CreateMainToolBar() {
 
 BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
   CreateMainToolBar();
-  // The monitor's transport bar reaches the frame's tip, keys and menus.
-  InstallTransportShell(true);
   CreateNewsFeed();
   static const int kButtons[][3] = {{5819, 0, 1}, {5820, 10, 1}, {5821, 11, 1}, {5826, 14, 1}, {5825, 13, 0}, {5823, 2, 1}};
   for (const auto& b : kButtons) m_MainMenuButtons.AddButton(b[0], b[1], b[2]);

@@ -164,7 +164,7 @@ void CMainFrame::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CMainFrame::OnLButtonDown(UINT nFlags, CPoint point) {
-  HidePopups();
+  HideToolTips();
   (void)nFlags;
   (void)point;
   Default();
@@ -181,7 +181,7 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
   CMDIFrameWnd::OnSize(nType, cx, cy);
 }
 
-LRESULT CMainFrame::HidePopups(WPARAM, LPARAM) {
+LRESULT CMainFrame::HideToolTips(WPARAM, LPARAM) {
   if (m_pHelpWizardWnd && m_pHelpWizardWnd->m_hWnd) m_pHelpWizardWnd->ShowWindow(SW_HIDE);
   // The menu bar forgets the link it showed a tip for.
   if (m_pMenuBar) m_pMenuBar->OnHelpWizardHover(nullptr, POINT{0, 0});

@@ -81,7 +81,7 @@ void CMainFrame::ShowNewsFeed(BOOL show) {
   m_pNewsFeed->SetEnabled(show != FALSE);
 }
 
-void CMainFrame::ReattachNewsFeed(CWnd* bar) {
+void CMainFrame::AttachNewsFeed(CWnd* bar) {
   if (!bar || !bar->m_hWnd || !m_pNewsFeed) return;
   HWND button = NewsButtonOf(bar->m_hWnd);
   if (!button) return;

@@ -189,7 +189,7 @@ void CMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID) {
   Default();
   m_bAppActive = bActive ? 1 : 0;
   if (!bActive) {
-    HidePopups();
+    HideToolTips();
     m_MainMenuButtons.OnMenuLoopEnd(1);
   }
 }

@@ -633,6 +633,8 @@ void InstallServices(unsigned providers) {
     InstallTransportShuttleServices();
     // The transport bar under the main monitor.
     InstallTransportWindowServices();
+    // The main frame's tip, keys and menus for that bar.
+    InstallMainFrameTransportShell();
     // The companions that hear of a file handed to the music editor.
     InstallOutsideEditorServices();
     // The online services' HTTP library, brought up with the proxies and

@@ -702,14 +702,14 @@ bool CNewDururWindowBase::OnCmdMsg(UINT id, int code, void* extra) {
       return true;
     case ID_DURUR_REWIND:
     case ID_DURUR_FORWARD:
-      if (ui) OnUpdateWind(ui, id == ID_DURUR_REWIND);
+      if (ui) id == ID_DURUR_REWIND ? OnUpdateRewind(ui) : OnUpdateForward(ui);
       return true;
     case ID_DURUR_RECORD:
       if (ui) ui->Enable(shell::GetActiveProjekt() != nullptr);
       else OnRecord();
       return true;
     case ID_DURUR_JUMP_TO_START:
-      if (ui) ui->Enable(CanOperate());
+      if (ui) OnUpdateJumpToStart(ui);
       else OnJumpToStart();
       return true;
     case ID_DURUR_SCROLL:
@@ -728,7 +728,10 @@ bool CNewDururWindowBase::OnCmdMsg(UINT id, int code, void* extra) {
       return true;
     case ID_DURUR_SELECT_PREVIOUS:
     case ID_DURUR_SELECT_NEXT:
-      SelectNeighbourObject(id == ID_DURUR_SELECT_NEXT, ui);
+      if (id == ID_DURUR_SELECT_NEXT)
+        ui ? OnUpdateSelectNext(ui) : OnSelectNext();
+      else
+        ui ? OnUpdateSelectPrevious(ui) : OnSelectPrevious();
       return true;
     case ID_DURUR_FULLSCREEN:
       if (ui) OnUpdateFullScreen(ui);
@@ -741,7 +744,7 @@ bool CNewDururWindowBase::OnCmdMsg(UINT id, int code, void* extra) {
     case ID_DURUR_EXPLORER:
     case ID_DURUR_EXPLORER_ARRANGER:
       if (ui) OnUpdateExplorer(ui);
-      else HandlePreviewRequest(0, nullptr);
+      else OnExplorer();
       return true;
     default:
       if (ui && id >= ID_DURUR_FILE_TO_ARRANGEMENT_FIRST && id <= ID_DURUR_FILE_TO_ARRANGEMENT_LAST) {
@@ -817,15 +820,29 @@ void CNewDururWindowBase::OnUpdateShuttleStatus(CCmdUI* ui) {
   SetButtonCheck(ui, shuttle->IsActive() && shuttle->activeControl == SHUTTLE_CONTROL_KNOB ? 2 : 0);
 }
 
-void CNewDururWindowBase::OnWindDown(bool rewind) { shuttle->PressWindButton(rewind); }
+void CNewDururWindowBase::OnRewindDown() { shuttle->PressWindButton(true); }
+void CNewDururWindowBase::OnRewindUp() { shuttle->ReleaseWindButton(true); }
+void CNewDururWindowBase::OnForwardDown() { shuttle->PressWindButton(false); }
+void CNewDururWindowBase::OnForwardUp() { shuttle->ReleaseWindButton(false); }
 
-void CNewDururWindowBase::OnWindUp(bool rewind) { shuttle->ReleaseWindButton(rewind); }
-
-void CNewDururWindowBase::OnUpdateWind(CCmdUI* ui, bool rewind) {
+void CNewDururWindowBase::OnUpdateRewind(CCmdUI* ui) {
   ui->Enable(CanOperate());
-  const int32_t control = rewind ? SHUTTLE_CONTROL_REWIND : SHUTTLE_CONTROL_FAST_FORWARD;
-  SetButtonCheck(ui, shuttle->IsActive() && shuttle->activeControl == control ? 2 : 0);
+  SetButtonCheck(ui, shuttle->IsActive() && shuttle->activeControl == SHUTTLE_CONTROL_REWIND ? 2 : 0);
 }
+
+void CNewDururWindowBase::OnUpdateForward(CCmdUI* ui) {
+  ui->Enable(CanOperate());
+  SetButtonCheck(ui, shuttle->IsActive() && shuttle->activeControl == SHUTTLE_CONTROL_FAST_FORWARD ? 2 : 0);
+}
+
+void CNewDururWindowBase::OnUpdateJumpToStart(CCmdUI* ui) { ui->Enable(CanOperate()); }
+
+void CNewDururWindowBase::OnSelectPrevious() { SelectNeighbourObject(false, nullptr); }
+void CNewDururWindowBase::OnUpdateSelectPrevious(CCmdUI* ui) { SelectNeighbourObject(false, ui); }
+void CNewDururWindowBase::OnSelectNext() { SelectNeighbourObject(true, nullptr); }
+void CNewDururWindowBase::OnUpdateSelectNext(CCmdUI* ui) { SelectNeighbourObject(true, ui); }
+
+void CNewDururWindowBase::OnExplorer() { HandlePreviewRequest(0, nullptr); }
 
 void CNewDururWindowBase::OnRecord() {
   if (ProjektInfo* project = shell::GetActiveProjekt()) TransportStopPreviewToNone(project);
@@ -1175,8 +1192,9 @@ bool CNewDururWindowCGraph::OnControlMessage(UINT message, WPARAM wParam, LPARAM
       const DururControlEntry* entry = EntryOf(static_cast<int32_t>(id));
       if (!entry) return false;
       if (id == ID_DURUR_REWIND || id == ID_DURUR_FORWARD) {
-        if (code == VQ_BN_PRESSED) OnWindDown(id == ID_DURUR_REWIND);
-        else if (code == VQ_BN_RELEASED) OnWindUp(id == ID_DURUR_REWIND);
+        const bool rewind = id == ID_DURUR_REWIND;
+        if (code == VQ_BN_PRESSED) rewind ? OnRewindDown() : OnForwardDown();
+        else if (code == VQ_BN_RELEASED) rewind ? OnRewindUp() : OnForwardUp();
         return true;
       }
       if (code == BN_CLICKED) {

@@ -124,9 +124,22 @@ class CNewDururWindowBase {
   virtual void OnUpdateShuttleControls(CCmdUI* ui);
   virtual void OnUpdateJogStatus(CCmdUI* ui);
   virtual void OnUpdateShuttleStatus(CCmdUI* ui);
-  virtual void OnWindDown(bool rewind);
-  virtual void OnWindUp(bool rewind);
-  virtual void OnUpdateWind(CCmdUI* ui, bool rewind);
+  // The winding buttons: pressed, released, and their states.
+  virtual void OnRewindDown();
+  virtual void OnRewindUp();
+  virtual void OnForwardDown();
+  virtual void OnForwardUp();
+  virtual void OnUpdateRewind(CCmdUI* ui);
+  virtual void OnUpdateForward(CCmdUI* ui);
+  virtual void OnUpdateJumpToStart(CCmdUI* ui);
+  // The neighbour object of the current one on its track, and whether
+  // there is one.
+  virtual void OnSelectPrevious();
+  virtual void OnUpdateSelectPrevious(CCmdUI* ui);
+  virtual void OnSelectNext();
+  virtual void OnUpdateSelectNext(CCmdUI* ui);
+  // The file preview.
+  virtual void OnExplorer();
   virtual void OnRecord();
   virtual void OnJumpToStart();
   virtual bool OnScrollBeginDrag(UINT id);

@@ -493,7 +493,7 @@ TEST_F(NewsFeedTest, ANewButtonTakesThePanelAlong) {
   std::strncpy(t.szText, "News", sizeof t.szText - 1);
   auto fresh = std::make_unique<CJX_UniButton>();
   ASSERT_TRUE(fresh->ApplyControlTemplate(bar, ID_NEWSFEED_BUTTON, &t));
-  frame->ReattachNewsFeed(bar);
+  frame->AttachNewsFeed(bar);
   ASSERT_EQ(feed->GetButton(), fresh->m_hWnd);
   ::DestroyWindow(old);
   JxPumpMessages();
@@ -678,13 +678,13 @@ TEST_F(NewsFeedTest, ABarThatRebuiltItsChildrenHandsTheNewButtonOver) {
   // A bar without a news button, and no bar, change nothing.
   CWnd other;
   ASSERT_TRUE(other.CreateEx(0, "Static", "", WS_CHILD, RECT{0, 0, 10, 10}, frame, 4711));
-  frame->ReattachNewsFeed(&other);
-  frame->ReattachNewsFeed(nullptr);
+  frame->AttachNewsFeed(&other);
+  frame->AttachNewsFeed(nullptr);
   EXPECT_EQ(feed->GetButton(), Button());
   // The bar's button again, now with the setting that hides it.
   ProgramSettings.NewsFeedSettings = 1;
   SetWindowText(Button(), "stale");
-  frame->ReattachNewsFeed(bar);
+  frame->AttachNewsFeed(bar);
   EXPECT_EQ(feed->GetButton(), Button());
   EXPECT_EQ(ButtonText(), "News (2)");
   EXPECT_FALSE(IsWindowVisible(Button()));

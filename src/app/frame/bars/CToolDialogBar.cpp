@@ -86,7 +86,7 @@ LRESULT CToolDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (OnTooltipNeedText(reinterpret_cast<NMHDR*>(lParam), &result)) return result;
   }
   if (message == kHidePopupsMessage) {
-    if (CMainFrame* frame = GetMainFrame()) return frame->HidePopups(wParam, lParam);
+    if (CMainFrame* frame = GetMainFrame()) return frame->HideToolTips(wParam, lParam);
     return 0;
   }
   return CToolDialogBarBase::WindowProc(message, wParam, lParam);
@@ -304,7 +304,7 @@ void CToolDialogBar::ShiftByScaledAnchor(UINT first, UINT second) {
 }
 
 void CToolDialogBar::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (CMainFrame* frame = GetMainFrame()) frame->HidePopups();
+  if (CMainFrame* frame = GetMainFrame()) frame->HideToolTips();
   if ((m_dwFlags & kBarSkinDraggable) && GetMainFrame()) {
     SetCapture();
     m_ptDragStart = POINT{point.x, point.y};

@@ -103,7 +103,7 @@ bool CToolDialogBase::LoadSkin() {
       m_CommandButtons.push_back(control);
   }
   // The skin made the news button anew: the news feed follows it.
-  if (CMainFrame* frame = GetMainFrame()) frame->ReattachNewsFeed(this);
+  if (CMainFrame* frame = GetMainFrame()) frame->AttachNewsFeed(this);
   return true;
 }
 
