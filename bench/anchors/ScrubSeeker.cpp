@@ -5,7 +5,13 @@
 // back), converted to 24-bit BGR. The decoder uses as many threads as it
 // likes, as a player leaves it.
 //
-//   jx_scrub_seeker CLIP FRAME...
+//   jx_scrub_seeker [--skip-nonref] CLIP FRAME...
+//
+// With --skip-nonref the decoder skips the pictures before the frame that no
+// other picture refers to (AVDISCARD_NONREF while the packets before the
+// frame's time go in) and is drained as soon as the frame's own packet is in:
+// the least decoding the libraries can do for the frame without knowing
+// which reference pictures a later one uses.
 //
 // Exits with 0 when every frame was decoded.
 extern "C" {
@@ -17,11 +23,17 @@ extern "C" {
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv) {
+  const bool skipNonRef = argc > 1 && std::strcmp(argv[1], "--skip-nonref") == 0;
+  if (skipNonRef) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s CLIP FRAME...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--skip-nonref] CLIP FRAME...\n", argv[0]);
     return 2;
   }
   AVFormatContext* format = nullptr;
@@ -52,7 +64,8 @@ int main(int argc, char** argv) {
       const int64_t seekTo = target - av_rescale_q(back, {1, 1}, stream->time_base);
       if (av_seek_frame(format, index, seekTo, AVSEEK_FLAG_BACKWARD) < 0) break;
       avcodec_flush_buffers(codec);
-      bool first = true, ended = false;
+      codec->skip_frame = AVDISCARD_DEFAULT;
+      bool first = true, ended = false, drained = false;
       while (!done && !ended) {
         int rc = avcodec_receive_frame(codec, picture);
         if (rc == 0) {
@@ -75,11 +88,24 @@ int main(int argc, char** argv) {
           ended = true;
           break;
         }
+        if (drained) {
+          ended = true;
+          break;
+        }
         if (av_read_frame(format, packet) < 0) {
           avcodec_send_packet(codec, nullptr);
+          drained = true;
           continue;
         }
-        if (packet->stream_index == index) avcodec_send_packet(codec, packet);
+        if (packet->stream_index == index) {
+          const bool known = packet->pts != AV_NOPTS_VALUE;
+          if (skipNonRef) codec->skip_frame = known && packet->pts < target - half ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+          avcodec_send_packet(codec, packet);
+          if (skipNonRef && known && packet->pts >= target - half && packet->pts <= target + half) {
+            avcodec_send_packet(codec, nullptr);  // everything the frame needs is in
+            drained = true;
+          }
+        }
         av_packet_unref(packet);
       }
     }

@@ -9,7 +9,11 @@
 // each frame with libavformat and libavcodec as a player does
 // (jx_scrub_seeker, built beside this program): BM_ScrubAgainstOneProcessSeeker
 // runs it and the media reader in turns and gives the medians and their
-// ratio. A second pass scrubs the same positions as thumbnails through the
+// ratio. The same seeker told to skip the pictures before each frame that
+// nothing refers to and to stop at the frame's packet (--skip-nonref) runs in
+// the same turns: the least the libraries decode for each frame without
+// knowing which reference pictures later ones use; ours ÷ that is reported as
+// well. A second pass scrubs the same positions as thumbnails through the
 // media frame cache (FetchMediaFrame), which then answers every one: its hit
 // rate is reported.
 //
@@ -27,6 +31,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -210,8 +215,10 @@ double ScrubOurs(Scene& scene) {
 }
 
 // The same frames by the anchor, its whole process, in milliseconds.
-double ScrubAnchor() {
-  std::vector<std::string> all = {Seeker(), Clip()};
+double ScrubAnchor(bool skipNonRef = false) {
+  std::vector<std::string> all = {Seeker()};
+  if (skipNonRef) all.push_back("--skip-nonref");
+  all.push_back(Clip());
   for (int frame : Positions()) all.push_back(std::to_string(frame));
   const auto begin = std::chrono::steady_clock::now();
   if (!Spawn(all)) return -1.0;
@@ -224,31 +231,36 @@ double Median(std::vector<double> v) {
 }
 
 // The media reader and the one-process seeker in turns on the same clip and
-// positions, several rounds: medians of both and ours ÷ anchor.
+// positions, JX_BENCH_ROUNDS rounds (5 unless set): medians of both and ours ÷ anchor.
 void BM_ScrubAgainstOneProcessSeeker(benchmark::State& state) {
   Scene& scene = TheScene();
   if (Clip().empty() || !scene.Ready() || !std::filesystem::exists(Seeker())) {
     state.SkipWithError("no clip or no jx_scrub_seeker");
     return;
   }
-  constexpr int kRounds = 5;
-  std::vector<double> ours, anchor;
+  const char* text = std::getenv("JX_BENCH_ROUNDS");
+  const int kRounds = text && std::atoi(text) > 0 ? std::atoi(text) : 5;
+  std::vector<double> ours, anchor, skipping;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
       const double a = ScrubAnchor();
       const double o = ScrubOurs(scene);
-      if (a < 0 || o < 0) {
+      const double k = ScrubAnchor(true);
+      if (a < 0 || o < 0 || k < 0) {
         state.SkipWithError("a frame was not read");
         return;
       }
       anchor.push_back(a);
       ours.push_back(o);
+      skipping.push_back(k);
     }
   }
-  const double o = Median(ours), a = Median(anchor);
+  const double o = Median(ours), a = Median(anchor), k = Median(skipping);
   state.counters["ours ms"] = o;
   state.counters["anchor ms"] = a;
   state.counters["ours/anchor"] = a > 0 ? o / a : 0.0;
+  state.counters["skipping anchor ms"] = k;
+  state.counters["ours/skipping"] = k > 0 ? o / k : 0.0;
 }
 BENCHMARK(BM_ScrubAgainstOneProcessSeeker)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
