@@ -1413,10 +1413,15 @@ HRESULT CFfmpegVideoStream::GetFrameAtSize(DWORD seekMode, LONGLONG position, co
   const int64_t limit = time + half;
   const int64_t own = time - half;  // from here to limit a picture is frame n's own
   // Where MP4 indexes decoding times, a key picture shows up to the decoder's
-  // delay of reordered pictures after its index time: seek that much earlier
-  // so as not to land past the picture.
-  int64_t seekTime = time;
-  if (s.dtsIndex && s.videoDelay > 0) seekTime -= av_rescale_q(s.videoDelay, av_inv_q(s.rate), s.timeBase);
+  // delay of reordered pictures after its index time: the index is searched
+  // that much earlier.
+  int64_t indexTime = time;
+  if (s.dtsIndex && s.videoDelay > 0) indexTime -= av_rescale_q(s.videoDelay, av_inv_q(s.rate), s.timeBase);
+  // The demuxer's own seek takes the display time and moves it onto the
+  // decoding times itself: given the earlier time as well, a frame at or just
+  // after a key picture was sought from the key picture before, a whole group
+  // of pictures more to decode.
+  const int64_t seekTime = time;
   // The current picture is frame n's once no later one can be stamped at or
   // before the limit: the look-ahead picture lies past it, the stream has
   // ended, or the shortest step between pictures reaches past it. Then no
@@ -1443,7 +1448,7 @@ HRESULT CFfmpegVideoStream::GetFrameAtSize(DWORD seekMode, LONGLONG position, co
     // Reading on may add to the index (Matroska without cues): the decoding
     // ahead stops while it is searched.
     if (s.fullIndex) s.ahead.Stop();
-    const int key = s.fullIndex ? av_index_search_timestamp(st, seekTime, AVSEEK_FLAG_BACKWARD) : -1;
+    const int key = s.fullIndex ? av_index_search_timestamp(st, indexTime, AVSEEK_FLAG_BACKWARD) : -1;
     const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(st, key) : nullptr;
     if (entry) {
       // Decode on unless a key picture lies between: from there it is shorter.

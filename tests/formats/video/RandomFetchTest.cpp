@@ -1,8 +1,9 @@
 // Frames fetched in any order, as a scrubbing pointer asks for them, are
 // bit for bit the pictures a sequential read of the same file gives: jumps
 // within a group of pictures and across groups, back and forth, repeats and
-// steps of one frame. Checked on H.264 with B pictures (and reference B
-// pictures), on MPEG-2 with open groups of pictures in a programme stream,
+// steps of one frame, and the frames about each key picture after a jump.
+// Checked on H.264 with B pictures (and reference B pictures; in MP4 with
+// and without an edit list), on MPEG-2 with open groups of pictures in a programme stream,
 // and on frame rates of 30000/1001 and 24000/1001 whose periods are no whole
 // number of ticks.
 #include "formats/support/FfmpegTool.h"
@@ -37,6 +38,10 @@ std::vector<std::string> Pattern(const std::string& rate, int seconds, std::vect
 const ScrubCase kCases[] = {
     {"bframes.mp4", Pattern("25", 8, {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-bf", "3",
                                       "-pix_fmt", "yuv420p"})},
+    // Without an edit list the first picture is shown two frames after its
+    // decoding time.
+    {"noedits.mp4", Pattern("25", 8, {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-bf", "3",
+                                      "-pix_fmt", "yuv420p", "-use_editlist", "0"})},
     {"ntsc.mp4", Pattern("30000/1001", 6, {"-c:v", "libx264", "-preset", "veryfast", "-g", "15", "-bf", "2",
                                             "-pix_fmt", "yuv420p"})},
     {"film.mkv", Pattern("24000/1001", 6, {"-c:v", "libx264", "-preset", "veryfast", "-g", "24", "-bf", "3",
@@ -94,6 +99,14 @@ TEST_P(RandomFetch, AnyOrderGivesTheSequentialPictures) {
   // Random jumps, each followed now and then by a repeat, a step of one or
   // two frames or a jump back of a few.
   std::vector<int64_t> order = {count - 1, 0, count / 2, count / 2, count / 2 + 1, 3, 2, 1};
+  // The frames about each key picture (every 25th frame at most), each after a
+  // jump from the other end: a seek must land on the key picture before the
+  // frame, never past it.
+  for (int64_t k = 24; k + 3 < count; k += 25)
+    for (int64_t d = 0; d < 4; ++d) {
+      order.push_back(d % 2 ? 0 : count - 1);
+      order.push_back(k + d);
+    }
   std::mt19937 random(56);
   std::uniform_int_distribution<int64_t> pick(0, count - 1);
   std::uniform_int_distribution<int> follow(0, 5);
