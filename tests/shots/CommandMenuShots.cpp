@@ -47,8 +47,9 @@ class MenuStage : public CWnd {
 
 void PopupShot(ShotFixture& f, ShotRun& run, UINT menuId, UINT checked, UINT hovered,
                const std::function<void(TW_Menu&)>& fill = nullptr) {
-  MenuStage stage(&f.owner);
+  // The menu outlives the window that passes it its owner's messages.
   TW_Menu menu;
+  MenuStage stage(&f.owner);
   menu.LoadColors();
   ASSERT_TRUE(menu.BuildFromResource(menuId, 0, TWM_DEFAULTFLAGS));
   if (fill) fill(menu);

@@ -43,8 +43,9 @@ class Stage : public CWnd {
 
 // The owner-drawn menu `id` with the command `highlighted` under the pointer.
 void OwnerDrawnMenuShot(ShotRun& run, ShotFixture& f, UINT id, UINT highlighted) {
-  Stage stage(&f.owner, 40, 40, 300, 60);
+  // The menu outlives the window that passes it its owner's messages.
   TW_Menu menu;
+  Stage stage(&f.owner, 40, 40, 300, 60);
   menu.LoadColors();
   menu.BuildFromResource(id, 0, TWM_DEFAULTFLAGS);
   menu.SetFontSizes(11, 11);
@@ -82,8 +83,9 @@ void EffectsMenuShot(ShotFixture& f, ShotRun& run) { OwnerDrawnMenuShot(run, f, 
 // The File menu's Burn submenu, opened by the mouse, with the disc menu
 // background command highlighted.
 void BurnMenuShot(ShotFixture& f, ShotRun& run) {
-  Stage stage(&f.owner, 40, 40, 300, 60);
+  // The menu outlives the window that passes it its owner's messages.
   TW_Menu menu;
+  Stage stage(&f.owner, 40, 40, 300, 60);
   menu.LoadColors();
   menu.BuildFromResource(979, 0, TWM_DEFAULTFLAGS);
   menu.SetFontSizes(11, 11);
