@@ -104,13 +104,16 @@ class MonitorScene {
     f.movie->pi_AspectRatio = 4.0 / 3.0;
     f.movie->pi_FrameRate = 25.0;
     if (withClip) {
-      media_ = std::make_unique<ProjektInfo>();
-      media_->pi_Type = PROJEKT_MEDIA;
-      media_->pi_Res[0] = 320;
-      media_->pi_Res[1] = 240;
-      media_->pi_AspectRatio = 4.0 / 3.0;
+      // The clip stays in the fixture's movie for the shots after this one:
+      // its source lives as long.
+      static ProjektInfo media;
+      media = ProjektInfo{};
+      media.pi_Type = PROJEKT_MEDIA;
+      media.pi_Res[0] = 320;
+      media.pi_Res[1] = 240;
+      media.pi_AspectRatio = 4.0 / 3.0;
       PlayListEntry* o = f.KindObject(MEDIA_KIND_VIDEO, 0, 4 * 48000);
-      o->ple_SourceProjekt = media_.get();
+      o->ple_SourceProjekt = &media;
       o->ple_VideoMixFlags = VMF_STAMP;
       ResetPLESizePosition(o);
       f.movie->pi_RangeInfo.ri_Left = 48000;
@@ -134,7 +137,6 @@ class MonitorScene {
 
  private:
   MonitorTransportServices savedTransport_;
-  std::unique_ptr<ProjektInfo> media_;
   VideoOutputServices savedOutput_;
   VideoPreviewServices savedPreview_;
   ShellServices savedShell_;
