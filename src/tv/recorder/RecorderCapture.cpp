@@ -305,6 +305,17 @@ void CSimulatedRecorderCapture::Pump() {
   written_ += put / kPacketSize * kPacketSize;
 }
 
+bool CSimulatedRecorderCapture::StartNextPart(const std::string& file) {
+  if (!capturing_) return false;
+  Pump();
+  std::FILE* part = std::fopen(file.c_str(), "wb");
+  if (!part) return false;
+  std::fclose(part);
+  recordFile_ = file;
+  recorded_.push_back(file);
+  return true;
+}
+
 void CSimulatedRecorderCapture::StopCapture() {
   if (!capturing_) return;
   Pump();

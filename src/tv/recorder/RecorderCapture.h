@@ -180,6 +180,8 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   void SetRadioChannels(std::vector<int> indices) { radio_ = std::move(indices); }
   bool IsRadioChannel(int index) const override;
   void SimulateRemoval();
+  // The writer goes on in a new part file, as a split of a long recording.
+  bool StartNextPart(const std::string& file);
   // A digital receiver's multiplex writer while it shows or records: its
   // ring buffer receives the source's packets as the recorder's clock goes
   // on (looping over the source), as a receiver's writer does.

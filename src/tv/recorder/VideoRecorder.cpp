@@ -120,6 +120,8 @@ constexpr UINT kDoNotClose = 2669;
 constexpr UINT kDeleteRecording = 5121;
 constexpr UINT kPreviousRecordingHint = 5398;
 constexpr UINT kOkButton = 2719;
+// How a new part of an analog timeshift is added to its movie.
+constexpr uint32_t kTimeshiftPartAddFlags = 4097;
 constexpr UINT kNoCaptureDeviceMessage = 3330;
 constexpr char kRecorderSkin[] = "vcr/CVideoRecorder.ini";
 constexpr time_t kRecordSoonSeconds = 5 * 60;
@@ -1243,9 +1245,32 @@ void CRecorder::OnRecordPoll() {
   }
   if (m_StopTick && JxRecorderNow().GetTime() - static_cast<time_t>(m_StopTick) >= kDigitalFinishDelaySeconds)
     FinishRecording();
+  AppendTimeshiftParts();
   m_Poll.Poll();
   if (IsRecording() && m_pBar) m_pBar->UpdateLevelMeter();
   if (m_hWnd && IsRecording()) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CRecorder::AppendTimeshiftParts() {
+  IRecorderCapture* capture = Capture();
+  ProjektInfo* movie = m_pRecordingProject;
+  if (GetRecorderState() != RECSTATE_TIMESHIFT || IsDigitalSource() || !capture || !movie) return;
+  SampleInfo* track = FirstTrack(movie);
+  if (!track) return;
+  size_t objects = 0;
+  int32_t end = 0;
+  for (PlayListEntry* object : ObjectsOf(track)) {
+    ++objects;
+    end = std::max(end, object->ple_EndZeit);
+  }
+  const std::vector<std::string> parts = capture->RecordedFiles();
+  if (objects == 0 || parts.size() <= objects) return;
+  // The writer went on in a new part: it follows the last one in the movie.
+  const std::string& newest = parts.back();
+  if (!AddFileToArrangement(newest.c_str(), newest.c_str(), 0, end, movie, 8, true, 0, kTimeshiftPartAddFlags, -1))
+    TraceLog("%s: the timeshift part %s cannot be added\n", kFile, newest.c_str());
+  else
+    AdjustProjektSize(movie, 1, 0, 0);
 }
 
 bool CRecorder::CloseRecorder() {

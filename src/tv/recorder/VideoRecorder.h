@@ -288,6 +288,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // delivered, the recording's objects grow, the planned recordings start
   // and end.
   void OnRecordPoll();
+  // An analog timeshift whose writer went on in a new file part: the part
+  // follows the movie's last object.
+  void AppendTimeshiftParts();
   void ArmNextScheduledRecording();
 
   // The digital live picture through the engine, from the receiver's ring

@@ -361,6 +361,35 @@ TEST_F(RecorderTest, TheMonitorsButtonOpensOneWindow) {
 // A timeshift's movie grows with its file: the file is opened once it holds a
 // picture, and its object and the movie follow the file's end while it is
 // written.
+// An analog timeshift whose writer goes on in a new part file: the part
+// follows the movie's last object, and grows with its file.
+TEST_F(RecorderTest, AnAnalogTimeshiftsNextPartFollowsInItsMovie) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_TIMESHIFT);
+  Advance(4);
+  ProjektInfo* movie = recorder->RecordingProject();
+  ASSERT_NE(movie, nullptr);
+  auto* device = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture());
+  ASSERT_NE(device, nullptr);
+  const std::vector<std::string> files = device->RecordedFiles();
+  ASSERT_EQ(1u, files.size());
+  fs::path next(files[0]);
+  next.replace_filename(next.stem().string() + "_2" + next.extension().string());
+  ASSERT_TRUE(device->StartNextPart(next.string()));
+  Advance(4);
+  std::vector<PlayListEntry*> objects;
+  for (PlayListEntry* o : ObjectsOf(GetTrackAtIndex(movie, 0))) objects.push_back(o);
+  ASSERT_EQ(2u, objects.size());
+  EXPECT_EQ(next.string(), fs::path(objects[1]->ple_SourceProjekt->pi_DirName) / objects[1]->ple_SourceProjekt->pi_FileName);
+  EXPECT_GE(objects[1]->ple_StartZeit, objects[0]->ple_EndZeit - movie->pi_Periods / 25);
+  Advance(1);
+  size_t count = 0;
+  for (PlayListEntry* o : ObjectsOf(GetTrackAtIndex(movie, 0))) count += o != nullptr;
+  EXPECT_EQ(2u, count) << "added once";
+  Click(ID_RECORDER_TIMESHIFT);
+}
+
 TEST_F(RecorderTest, TimeshiftObjectGrowsWithItsFile) {
   CRecorder* recorder = Open();
   ASSERT_NE(recorder, nullptr);
