@@ -68,10 +68,13 @@ void ImportTest::TearDown() {
   active_ = nullptr;
   SetImportSource(nullptr);
   if (SampleBase) {
-    for (int guard = 0; guard < 100 && GetHead(&SampleBase->sb_PLProjektList); ++guard)
-      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList)));
-    for (int guard = 0; guard < 100 && GetHead(&SampleBase->sb_ProjektList); ++guard)
-      DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
+    // The movies first, then the media projects they held; each list until it
+    // is empty or a deletion leaves its head (a project still in use) in place.
+    for (auto* list : {&SampleBase->sb_PLProjektList, &SampleBase->sb_ProjektList})
+      while (void* head = GetHead(list)) {
+        DeleteProjekt(reinterpret_cast<ProjektInfo*>(head));
+        if (GetHead(list) == head) break;
+      }
   }
   FreeProgramBase();
   DestroyImportController();
