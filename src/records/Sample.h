@@ -225,6 +225,10 @@ struct SampleInfo {
   int32_t si_PreviewFlag;
   int32_t si_SavedPreviewFlag;
   int32_t si_CursorX[kViewsPerProjekt];  // x + 1 of the cursor line last drawn per view, 0 none
+  // Recording into the track: the channels it takes (8 mono, 4 stereo, 0
+  // not chosen) and, when set, the recording it is already assigned to.
+  int32_t si_RecordChannel;
+  int32_t si_RecordAssignment;
 };
 
 // Creation parameters of a sample; the first part of NewProjektParams.

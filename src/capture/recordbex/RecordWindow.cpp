@@ -23,12 +23,15 @@
 #include "audio/playback/PlaybackOutputServices.h"
 #include "capture/recordbex/RecordTakes.h"
 #include "arranger/dialogs/DialogTrackViews.h"
+#include "arranger/draw/ViewRedraw.h"
+#include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ArrangerGestures.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "core/log/PlaybackValues.h"
 #include "core/files/CopyNames.h"
+#include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/memory/DiagnosticOutput.h"
 #include "core/memory/ProgramBase.h"
@@ -235,7 +238,31 @@ void Rec::OnShowWindow(BOOL show, UINT /*status*/) {
   for (ProjektInfo*& target : unit->aiu_Projekt)
     if (target && !IsProjektInProgramList(target, 1)) target = nullptr;
   if (unit->aiu_Arrangement && !IsProjektInProgramList(unit->aiu_Arrangement, 2)) unit->aiu_Arrangement = nullptr;
-  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) unit->aiu_Arrangement = m_pProjekt;
+  if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) {
+    unit->aiu_Arrangement = m_pProjekt;
+    // The takes are named after the movie's first track, in the mode's format.
+    // The takes go to the capture folder: the free name without its folder.
+    char free[MAX_PATH] = "";
+    ResetRecordFileName(m_pProjekt, free, 1, m_nRecordMode == 1 ? RECORD_RAM : RECORD_HD);
+    char drive[MAX_PATH] = "", folder[MAX_PATH] = "", part[MAX_PATH] = "";
+    SplitPath(free, drive, folder, part, nullptr);
+    if (part[0]) std::snprintf(RecordFileName, sizeof(RecordFileName), "%s%s", part, m_nRecordMode == 1 ? ".RAP" : ".HDP");
+    // An armed track that chose its channels decides them.
+    for (MinNode* node = FirstNode(&m_pProjekt->pi_SampleInfoList); node; node = NextNode(node)) {
+      const SampleInfo* track = TrackOfNode(node);
+      if ((track->si_TrackFlags & kTrackRecordArmed) &&
+          (track->si_RecordChannel == kRecordChannelMono || track->si_RecordChannel == kRecordChannelStereo)) {
+        m_nChannelMode = GetTrackChannelMode(m_pProjekt);
+        break;
+      }
+    }
+    // A first track of one channel cannot take a stereo recording; else two
+    // tracks are not offered.
+    const SampleInfo* first = FirstTrack(m_pProjekt);
+    if (HWND item = ::GetDlgItem(GetSafeHwnd(), first && first->si_Channels == 1 ? kStereoId : kTwoTracksId))
+      ::EnableWindow(item, FALSE);
+    UpdateFormatControls();
+  }
   // Nothing to play: playback while recording is off and cannot be chosen.
   const HWND w = GetSafeHwnd();
   const bool playable = m_pProjekt && (m_pProjekt->pi_Type != PROJEKT_MOVIE || CountProjectObjects(m_pProjekt) > 0);
@@ -527,6 +554,73 @@ void SetArmedTracksRamFlag(ProjektInfo* projekt, bool ram) {
     else
       track->si_TrackFlags &= ~kTrackRecordRam;
   }
+}
+
+void RedrawTracksHoldingObjects(ProjektInfo* projekt, const PlayListEntry* first, const PlayListEntry* second) {
+  if (!projekt || (!first && !second)) return;
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node)) {
+    SampleInfo* track = TrackOfNode(node);
+    for (MinNode* entry = FirstNode(&track->si_PlayListEntryList); entry; entry = NextNode(entry)) {
+      const auto* object = reinterpret_cast<const PlayListEntry*>(entry);
+      if (object == first || object == second) {
+        RedrawTrackInAllViews(projekt, track);
+        break;
+      }
+    }
+  }
+}
+
+void RedrawTrackOfObject(ProjektInfo* projekt, const PlayListEntry* object) {
+  RedrawTracksHoldingObjects(projekt, object, nullptr);
+}
+
+int32_t FirstRecordArmedTrack(ProjektInfo* projekt) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return 0;
+  int32_t index = 0;
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node), ++index) {
+    const SampleInfo* track = TrackOfNode(node);
+    if ((track->si_TrackFlags & kTrackRecordArmed) && !track->si_RecordAssignment) return index;
+  }
+  return 0;
+}
+
+int32_t GetTrackChannelMode(ProjektInfo* projekt) {
+  if (!projekt) return RECORD_CHANNELS_MONO;
+  if (projekt->pi_Type == PROJEKT_MOVIE) {
+    for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node)) {
+      const SampleInfo* track = TrackOfNode(node);
+      if (!(track->si_TrackFlags & kTrackRecordArmed)) continue;
+      if (track->si_RecordChannel == kRecordChannelMono) return RECORD_CHANNELS_MONO;
+      if (track->si_RecordChannel == kRecordChannelStereo) return RECORD_CHANNELS_STEREO;
+    }
+    return RECORD_CHANNELS_MONO;
+  }
+  if (projekt->pi_Type == PROJEKT_MEDIA) {
+    const SampleInfo* first = FirstTrack(projekt);
+    if (first && first->si_Channels == 2) return RECORD_CHANNELS_STEREO;
+  }
+  return RECORD_CHANNELS_MONO;
+}
+
+void SetArmedTrackChannelMode(ProjektInfo* projekt, bool mono) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return;
+  for (MinNode* node = FirstNode(&projekt->pi_SampleInfoList); node; node = NextNode(node)) {
+    SampleInfo* track = TrackOfNode(node);
+    // Only a track that can take two channels changes between them.
+    if (!(track->si_TrackFlags & kTrackRecordArmed) ||
+        (track->si_RecordChannel != kRecordChannelMono && track->si_RecordChannel != kRecordChannelStereo))
+      continue;
+    track->si_RecordChannel = mono ? kRecordChannelMono : kRecordChannelStereo;
+  }
+}
+
+ProjektInfo* FindRecordProjektForMode(ProjektInfo* projekt, int32_t mode) {
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE) return nullptr;
+  // The movie has no current track of its own here: the first one's take.
+  const bool stereo = GetTrackChannelMode(projekt) == RECORD_CHANNELS_STEREO;
+  ProjektInfo* take = FindTakeProject(projekt, 0, mode == 1 ? RECORD_RAM : RECORD_HD, stereo);
+  Unit()->aiu_Projekt[0] = take;
+  return take;
 }
 
 void StoreRecordFileNameInArmedTrack(ProjektInfo* projekt) {
@@ -847,6 +941,7 @@ void Rec::CheckRateButtons() {
 void Rec::SetRecordMode(int32_t mode) {
   m_nRecordMode = mode;
   SetArmedTracksRamFlag(m_pProjekt, mode == 1);
+  FindRecordProjektForMode(m_pProjekt, mode);
   CheckDlgButton(kHdModeId, mode == 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kRamModeId, mode == 1 ? BST_CHECKED : BST_UNCHECKED);
   if (char* dot = std::strrchr(RecordFileName, '.')) *dot = '\0';
@@ -1116,6 +1211,7 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if ((id == kMonoId || id == kStereoId) && code == BN_CLICKED) {
     m_nChannelMode = id == kMonoId ? RECORD_CHANNELS_MONO : RECORD_CHANNELS_STEREO;
+    SetArmedTrackChannelMode(m_pProjekt, id == kMonoId);
     UpdateFormatControls();
     UpdateRecordDisplays();
     return TRUE;
@@ -1158,6 +1254,7 @@ BEGIN_MESSAGE_MAP(CRecordPirv, Rec)
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
@@ -1264,9 +1361,17 @@ void CRecordPirv::OnLButtonUp(UINT flags, CPoint point) {
     if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
     ArrangerMouseUp(m_pShownProjekt, point.x, point.y, flags);
     RedrawShownTake();
-    if (m_pLastInserted && m_pProjekt) views::RedrawProjektViews(m_pProjekt, 1);
+    if (m_pLastInserted && m_pProjekt) RedrawTrackOfObject(m_pProjekt, m_pLastInserted);
   }
   Rec::OnLButtonUp(flags, point);
+}
+
+void CRecordPirv::OnRButtonDown(UINT flags, CPoint point) {
+  if (m_pShownProjekt && ZoomBarRightButtonDown(m_pShownProjekt, point.x, point.y)) {
+    RedrawShownTake();
+    if (m_pLastInserted && m_pProjekt) RedrawTrackOfObject(m_pProjekt, m_pLastInserted);
+  }
+  Rec::OnRButtonDown(flags, point);
 }
 
 void CRecordPirv::OnMouseMove(UINT flags, CPoint point) {

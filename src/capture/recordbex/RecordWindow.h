@@ -218,6 +218,8 @@ class CRecordPirv : public Rec {
   void OnLButtonDown(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
+  // The view's right-button handling (the zoom bars step between objects).
+  void OnRButtonDown(UINT flags, CPoint point);
   // Over an edge of the shown take's range (or while dragging one) the
   // pointer is the east-west sizing cursor.
   BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
@@ -280,6 +282,22 @@ constexpr uint32_t kTrackRecordNamed = 0x10000000;
 int32_t GetProjektRecordMode(ProjektInfo* projekt);
 // A movie's armed tracks record into RAM projects, or not.
 void SetArmedTracksRamFlag(ProjektInfo* projekt, bool ram);
+// Record channel values of a movie's track.
+constexpr int32_t kRecordChannelMono = 8;
+constexpr int32_t kRecordChannelStereo = 4;
+// Redraws every track of the project that holds one of the objects (either
+// may be null).
+void RedrawTracksHoldingObjects(ProjektInfo* projekt, const PlayListEntry* first, const PlayListEntry* second);
+void RedrawTrackOfObject(ProjektInfo* projekt, const PlayListEntry* object);
+// The index of a movie's first armed track not yet assigned to a recording, else 0.
+int32_t FirstRecordArmedTrack(ProjektInfo* projekt);
+// The channel mode the project records in: 0 mono, 2 stereo.
+int32_t GetTrackChannelMode(ProjektInfo* projekt);
+// A movie's armed stereo-capable tracks record mono or stereo.
+void SetArmedTrackChannelMode(ProjektInfo* projekt, bool mono);
+// The take project a movie's recording in this mode (0 HD, 1 RAM) goes on
+// with, or null; it becomes the unit's left recording project.
+ProjektInfo* FindRecordProjektForMode(ProjektInfo* projekt, int32_t mode);
 // A movie's first armed (or named) track keeps the record file's name.
 void StoreRecordFileNameInArmedTrack(ProjektInfo* projekt);
 

@@ -1149,3 +1149,133 @@ TEST_F(RecordWindowTest, TheLevelMetersLightTheirSegmentsByDecibels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A movie's tracks say where and in which channels a recording goes: the
+// first armed track not yet assigned receives it, the first armed track with
+// chosen channels decides mono or stereo, and a choice of channels changes
+// only the armed tracks that can take either.
+TEST_F(RecordWindowTest, TheArmedTracksChooseTheTargetAndTheChannels) {
+  SampleInfo* first = TrackOfNode(FirstNode(&movie_->pi_SampleInfoList));
+  SampleInfo* second = SecondTrack();
+  struct Case {
+    uint32_t firstFlags;
+    int32_t firstAssignment, firstChannel;
+    uint32_t secondFlags;
+    int32_t secondChannel;
+    int32_t target, channels;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, RECORD_CHANNELS_MONO},
+      {0, 0, 4, kTrackRecordArmed, 8, 1, RECORD_CHANNELS_MONO},
+      {kTrackRecordArmed, 0, 4, kTrackRecordArmed, 8, 0, RECORD_CHANNELS_STEREO},
+      {kTrackRecordArmed, 1, 0, kTrackRecordArmed, 4, 1, RECORD_CHANNELS_STEREO},
+      {kTrackRecordArmed, 1, 0, 0, 4, 0, RECORD_CHANNELS_MONO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    first->si_TrackFlags = c.firstFlags;
+    first->si_RecordAssignment = c.firstAssignment;
+    first->si_RecordChannel = c.firstChannel;
+    second->si_TrackFlags = c.secondFlags;
+    second->si_RecordChannel = c.secondChannel;
+    EXPECT_EQ(c.target, FirstRecordArmedTrack(movie_));
+    EXPECT_EQ(c.channels, GetTrackChannelMode(movie_));
+  }
+  EXPECT_EQ(0, FirstRecordArmedTrack(nullptr));
+  first->si_TrackFlags = kTrackRecordArmed;
+  first->si_RecordChannel = 0;
+  second->si_TrackFlags = 0;
+  second->si_RecordChannel = 4;
+  SetArmedTrackChannelMode(movie_, true);
+  EXPECT_EQ(0, first->si_RecordChannel) << "a track without chosen channels keeps none";
+  EXPECT_EQ(4, second->si_RecordChannel) << "a track not armed keeps its channels";
+  second->si_TrackFlags = kTrackRecordArmed;
+  SetArmedTrackChannelMode(movie_, true);
+  EXPECT_EQ(8, second->si_RecordChannel);
+  SetArmedTrackChannelMode(movie_, false);
+  EXPECT_EQ(4, second->si_RecordChannel);
+  first->si_TrackFlags = second->si_TrackFlags = 0;
+}
+
+// The window on a movie whose armed track records mono opens in mono, names
+// the take after the movie in the capture folder, and a stereo choice makes
+// the track record stereo; the take project of the movie in the mode chosen
+// becomes the one recorded into next.
+TEST_F(RecordWindowTest, TheWindowFollowsTheArmedTracksChannelsAndFindsTheTakeForTheMode) {
+  SampleInfo* second = SecondTrack();
+  second->si_TrackFlags |= kTrackRecordArmed;
+  second->si_RecordChannel = kRecordChannelMono;
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "movieM.HDP";
+  params.npp_DirName = folder_.c_str();
+  params.npp_SampleRate = 44100;
+  params.npp_Sample.sp_Length = 0;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_WAVE;
+  ProjektInfo* take = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_TRUE(take);
+  ASSERT_STREQ("movieM.HDP", take->pi_FileName);
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, Rec::kMonoId)) << "the armed track's channels";
+  EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(w, Rec::kStereoId));
+  EXPECT_EQ(0, std::strncmp(RecordFileName, "movie", 5)) << RecordFileName;
+  EXPECT_EQ(nullptr, std::strchr(RecordFileName, '/')) << "the takes go to the capture folder";
+  Click(Rec::kRamModeId);
+  EXPECT_EQ(nullptr, AudioInputUnits[0].aiu_Projekt[0]) << "no RAM take of the movie";
+  Click(Rec::kHdModeId);
+  EXPECT_EQ(take, AudioInputUnits[0].aiu_Projekt[0]);
+  Click(Rec::kStereoId);
+  EXPECT_EQ(kRecordChannelStereo, second->si_RecordChannel);
+  Click(Rec::kHdModeId);
+  EXPECT_EQ(nullptr, AudioInputUnits[0].aiu_Projekt[0]) << "a stereo take goes by the plain name, not there";
+  second->si_TrackFlags &= ~kTrackRecordArmed;
+}
+
+}  // namespace
+
+namespace {
+
+// The right button on the waveform view's zoom bar makes that view the
+// active one (beside the thumb it steps to an object border, which a take
+// has none of); a right press elsewhere in the window changes nothing.
+TEST_F(RecordWindowTest, TheRightButtonOnTheTakesZoomBarActivatesItsView) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  CRecordPirv* window = CurrentRecordWindow();
+  ASSERT_TRUE(CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 8, 200, 240, 60, window->GetSafeHwnd(),
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(CRecordPirv::kWaveViewId)), nullptr,
+                           nullptr));
+  RecordASecond(1);
+  ProjektInfo* take = window->m_pShownProjekt;
+  ASSERT_TRUE(take);
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, 450, 0);
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, 450, 0);
+  const SampleInfoView& shown = FirstTrack(take)->si_View[0];
+  const int64_t start = shown.siv_StartSample;
+  const RangeInfo range = take->pi_RangeInfo;
+  take->pi_ActiveView = 2;
+  // Outside every view: nothing happens.
+  SendMessage(window->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(1, 1));
+  EXPECT_EQ(start, shown.siv_StartSample);
+  EXPECT_EQ(2, take->pi_ActiveView);
+  EXPECT_EQ(range.ri_Left, take->pi_RangeInfo.ri_Left);
+  // The horizontal bar of the view, right of its thumb.
+  POINT bar{-1, -1};
+  for (int32_t y = 190; y < 280 && bar.x < 0; ++y)
+    if (GetViewIndexAtPoint(take, 240, y) == kViewsPerProjekt) bar = POINT{240, y};
+  ASSERT_GE(bar.x, 0) << "the view has a zoom bar";
+  SendMessage(window->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(bar.x, bar.y));
+  EXPECT_EQ(0, take->pi_ActiveView) << "the bar's view is active";
+  EXPECT_EQ(start, shown.siv_StartSample) << "no object border to step to";
+  EXPECT_EQ(range.ri_Left, take->pi_RangeInfo.ri_Left);
+  EXPECT_EQ(range.ri_Right, take->pi_RangeInfo.ri_Right);
+}
+
+}  // namespace
