@@ -18,6 +18,7 @@
 #include "audio/output/MixerStrips.h"
 #include "audio/preview/PreviewStates.h"
 #include "audio/preview/TransportCommands.h"
+#include "core/files/Paths.h"
 #include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
@@ -27,11 +28,14 @@
 #include "core/system/Requesters.h"
 #include "core/text/TimeFormat.h"
 #include "model/edit/BeatMarkers.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/RangeEdits.h"
 #include "model/edit/SplitDelete.h"
 #include "model/edit/TrackRanges.h"
 #include "model/edit/Tracks.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportMedia.h"
+#include "model/media/MediaProjekts.h"
 #include "model/objects/ObjectOverlaps.h"
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
@@ -167,6 +171,30 @@ void WrDeleteScratch(ProjektInfo* p) {
   FreeProjectMixer(p);
   DeleteProjekt(p);
 }
+
+// The user's clip project of a kind, put aside while a render uses a clip
+// project of its own: it keeps its contents and is found again afterwards.
+class UserClipAside {
+ public:
+  explicit UserClipAside(int32_t kind) : kind_(kind), kept_(GetClipboardProjekt(kind)) {
+    if (!kept_) return;
+    SafeStrCopy(name_, kept_->pi_FileName, static_cast<int>(sizeof name_));
+    SafeStrCopy(kept_->pi_FileName, "JXKeptClip", static_cast<int>(sizeof kept_->pi_FileName));
+  }
+  ~UserClipAside() {
+    if (!kept_) return;
+    if (ProjektInfo* other = GetClipboardProjekt(kind_); other && other != kept_) shell::CloseOrDeleteProjekt(other);
+    SafeStrCopy(kept_->pi_FileName, name_, static_cast<int>(sizeof kept_->pi_FileName));
+  }
+  UserClipAside(const UserClipAside&) = delete;
+  UserClipAside& operator=(const UserClipAside&) = delete;
+  ProjektInfo* Kept() const { return kept_; }
+
+ private:
+  int32_t kind_;
+  ProjektInfo* kept_;
+  char name_[kProjektPathSize] = {};
+};
 
 }  // namespace
 
@@ -643,22 +671,26 @@ bool CECAWrapper::RenderPattern(SECAPattern* pattern, int32_t, int32_t) {
     }
   }
   bool written = false;
-  if (!audible.empty()) {
-    if (ProjektInfo* render = CreateScratchProjekt(name, styleProject_, patternFolder_)) {
-      CopyTrackSettings(render, styleProject_);
-      const auto from = WrTracks(styleProject_), to = WrTracks(render);
-      for (const SECALoop* loop : audible) {
-        PlayListEntry* object = FindObjectByIndex(styleProject_, loop->objectNumber);
-        SampleInfo* track = object ? GetTrackOfObject(styleProject_, object) : nullptr;
-        if (!track) continue;
-        // The loop may have been moved to another track of its instrument.
-        const int32_t index = loop->track ? loop->track->index : 0;
-        if (index < 0 || index >= static_cast<int32_t>(to.size())) continue;
-        InsertObjectCopySorted(track, to[static_cast<size_t>(index)], object, -first);
-      }
-      written = ExportProjektToWave(render, file, last - first);
-      WrDeleteScratch(render);
-    }
+  if (ProjektInfo* render = CreateScratchProjekt(name, styleProject_, patternFolder_)) {
+    ClearObjectFlagsInProjekt(styleProject_, PLE_SELECTED);
+    CopyTrackSettings(render, styleProject_);
+    for (const SECALoop* loop : audible)
+      if (PlayListEntry* object = FindObjectByIndex(styleProject_, loop->objectNumber))
+        object->ple_Flags |= PLE_SELECTED;
+    // The loops travel through a clip project of the render's own; whatever
+    // the user holds in the clip project is back afterwards as it was.
+    const UserClipAside aside(styleProject_->pi_Type);
+    const bool storyboard = (ProgramSettings.Flags2 & FLAGS2_STORYBOARD) != 0;
+    const int32_t styleChanges = GetProjektChangeCount(styleProject_);
+    const bool copied = !audible.empty() && CopySelectedObjectsToClipboard(styleProject_) != 0;
+    SetProgramFlags2(FLAGS2_STORYBOARD, storyboard);
+    SetProjektChangeCount(styleProject_, styleChanges);
+    ClearObjectFlagsInProjekt(styleProject_, PLE_SELECTED);
+    render->pi_RangeInfo.ri_Left = 0;
+    if (copied && PasteClipboard(render, false)) written = ExportProjektToWave(render, file, last - first);
+    if (ProjektInfo* clip = GetClipboardProjekt(render->pi_Type); clip && clip != aside.Kept())
+      shell::CloseOrDeleteProjekt(clip);
+    WrDeleteScratch(render);
   }
   const int32_t place = patternCursor_ + (first - s);
   if (place < 0) {

@@ -21,7 +21,11 @@
 #include "audio/output/MixerStrips.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "model/edit/TrackRanges.h"
 #include "model/insert/MediaFileOpen.h"
+#include "model/media/MediaProjekts.h"
+#include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "project/load/ProjectFiles.h"
 #include "records/PlayListEntry.h"
@@ -346,6 +350,67 @@ TEST_F(RenderedSoundtrackTest, ThePatternsKeepTheStyleTracksVolume) {
   CECAEngine::DeleteInstance();
   delete wrapper_;
   wrapper_ = nullptr;
+  FreeProjectMixer(style);
+  DeleteProjekt(style);
+}
+
+// The user's clip project holds an object when the soundtrack is generated:
+// the patterns travel through a clip project of their own, and the user's
+// comes back the same record, found under its own name, holding the same
+// object; the render sounds as its loops mixed.
+TEST_F(RenderedSoundtrackTest, TheUsersClipProjectIsTheSameAfterASoundtrackIsGenerated) {
+  const SStyleInfo* pop = Find("Soft Pop");
+  ASSERT_NE(nullptr, pop);
+  // The object the user copied comes from the style arrangement, open in the
+  // program.
+  ProjektInfo* style = nullptr;
+  ASSERT_EQ(0, LoadProjectFileToSlot(&style, pop->vipFile, 0, nullptr, 0x11, 0x3000, -1, 120.0f, nullptr));
+  ASSERT_NE(nullptr, style);
+  InitProjectMixer(style);
+  ProjektInfo* movie = Movie(6, 30);
+  CECAEngine* engine = Engine(movie, {"Calm", "Happy"}, pop->vipFile, pop->name);
+  SetEmotionWaveClock([]() -> int64_t { return 700; });
+  Mark(0, 0, 9);
+  SampleInfo* styleTrack = nullptr;
+  PlayListEntry* source = GetFirstObject(style, &styleTrack);
+  ASSERT_NE(nullptr, source);
+  ProjektInfo* clip = CreateClipboardProjekt(movie, 3 * kStyleBeat);
+  ASSERT_NE(nullptr, clip);
+  ASSERT_EQ(clip, GetClipboardProjekt(PROJEKT_MOVIE));
+  clip->pi_Size = 3 * kStyleBeat;
+  auto* clipTrack = reinterpret_cast<SampleInfo*>(GetHead(&clip->pi_SampleInfoList));
+  PlayListEntry* held = InsertObjectCopySorted(styleTrack, clipTrack, source, 1000 - source->ple_StartZeit);
+  ASSERT_NE(nullptr, held);
+  const int32_t start = held->ple_StartZeit, end = held->ple_EndZeit, tracks = clip->pi_SampleInfos;
+  const ProjektInfo* heldSource = held->ple_SourceProjekt;
+  const int32_t styleChanges = GetProjektChangeCount(style);
+
+  ASSERT_TRUE(engine->Generate());
+  EXPECT_EQ(style, wrapper_->StyleProject());
+
+  EXPECT_EQ(clip, GetClipboardProjekt(PROJEKT_MOVIE)) << "the user's clip project is the one found";
+  EXPECT_STREQ("VirtClip", clip->pi_FileName);
+  EXPECT_EQ(3 * kStyleBeat, clip->pi_Size);
+  EXPECT_EQ(tracks, clip->pi_SampleInfos);
+  EXPECT_EQ(1, clipTrack->si_PlayListEntries);
+  ASSERT_EQ(held, reinterpret_cast<PlayListEntry*>(GetHead(&clipTrack->si_PlayListEntryList)));
+  EXPECT_EQ(start, held->ple_StartZeit);
+  EXPECT_EQ(end, held->ple_EndZeit);
+  EXPECT_EQ(heldSource, held->ple_SourceProjekt);
+  EXPECT_EQ(nullptr, FindProjektByFileName("JXKeptClip", PROJEKT_LIST_MOVIES)) << "no clip left under another name";
+  EXPECT_EQ(styleChanges, GetProjektChangeCount(style)) << "the style arrangement is not changed by the copy";
+
+  PlayListEntry* object = FindGeneratedObject(movie, 0);
+  ASSERT_NE(nullptr, object);
+  const std::vector<int16_t> left = ReadLeftSamples(SourceWave(object));
+  ASSERT_FALSE(left.empty());
+  const std::vector<int32_t> expected = ExpectedWave(CECASequencer::GetInstance()->Sequence(), left);
+  EXPECT_EQ(left.size(), expected.size());
+  CECAEngine::DeleteInstance();
+  delete wrapper_;
+  wrapper_ = nullptr;
+  shell::CloseOrDeleteProjekt(clip);
+  EXPECT_EQ(nullptr, GetClipboardProjekt(PROJEKT_MOVIE));
   FreeProjectMixer(style);
   DeleteProjekt(style);
 }
