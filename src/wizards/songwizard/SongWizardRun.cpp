@@ -19,6 +19,7 @@
 #include "core/system/Requesters.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
 #include "explorer/soundpool/SoundPoolTables.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/ProjektBusy.h"
 #include "model/edit/SplitDelete.h"
 #include "model/insert/AddFile.h"
@@ -367,6 +368,14 @@ PlayListEntry* CSongWizard::LoadWave(const std::string& wave, int32_t track, int
   const std::string kept = hardDiskNaming_ && pool_->IsCurrentSourceOnCD() ? HardDiskProjectPath(wave) : "";
   std::error_code error;
   bool keep = !kept.empty();
+  // The wave already open as a media project of its own (the user put it into
+  // a movie from the disc): the song uses that copy, never a second one of the
+  // same wave, and that project keeps its own name and place.
+  if (keep) {
+    const std::filesystem::path path(wave);
+    const std::string folder = path.parent_path().string() + "/";
+    if (FindMediaProjektByPath(path.filename().c_str(), folder.c_str())) keep = false;
+  }
   if (keep && std::filesystem::exists(kept, error)) {
     PlayListEntry* object = add(kept);
     ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;

@@ -21,6 +21,8 @@
 #include "core/system/Requesters.h"
 #include "explorer/soundpool/SoundPoolCatalogue.h"
 #include "model/edit/SplitDelete.h"
+#include "model/insert/AddFile.h"
+#include "model/insert/ImportMedia.h"
 #include "model/records/ProjektBusy.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Volumes.h"
@@ -450,6 +452,54 @@ TEST_F(DiscSoundpoolTest, TheWavesOfADiscAreReadInPlaceWithTheNamingOff) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(hd_, error))
     EXPECT_NE(".HDP", entry.path().extension().string()) << entry.path();
+}
+
+// The disc's waves already open as media projects of their own (the user put
+// them into a movie): the song uses those copies, never a second one of the
+// same wave, and they keep their own names and places.
+TEST_F(DiscSoundpoolTest, AWaveTheUserHasOpenFromTheDiscIsNotLoadedASecondTime) {
+  ASSERT_TRUE(discPool_->IsCurrentSourceOnCD());
+  ASSERT_GE(drums_, 0);
+  const std::string drums = (disc_ / "Pool" / "Pop" / "Drums").string() + "/";
+  ProjektInfo* mine = Movie(2, 30);
+  std::map<std::string, ProjektInfo*> open;
+  int32_t at = 0;
+  for (const char* name : {"beat1.wav", "beat2.wav"}) {
+    const std::string wave = drums + name;
+    PlayListEntry* object = AddFileToArrangement(wave.c_str(), wave.c_str(), 0, at, mine, 2, true, 0,
+                                                 ADD_NO_REDRAW | ADD_QUIET | IMPORT_POSITION_GIVEN, -1);
+    ASSERT_NE(nullptr, object) << wave;
+    ASSERT_NE(nullptr, object->ple_SourceProjekt);
+    open[name] = object->ple_SourceProjekt;
+    at = object->ple_EndZeit;
+  }
+  const std::vector<PlayListEntry*> objects = Run();
+  ASSERT_FALSE(objects.empty());
+  int32_t beats = 0;
+  for (PlayListEntry* o : objects) {
+    ProjektInfo* media = o->ple_SourceProjekt;
+    ASSERT_NE(nullptr, media);
+    // Only the waves the user has open; the disc's others are kept as ever.
+    const std::string original = media->pi_OriginalFileNameForHDP, file = media->pi_FileName;
+    const bool beat = open.count(file) || original.ends_with("/beat1.wav") || original.ends_with("/beat2.wav");
+    if (!beat) continue;
+    ++beats;
+    ASSERT_TRUE(open.count(file)) << "the user's copy, under its own name: " << file << " " << original;
+    EXPECT_EQ(open[file], media);
+    EXPECT_EQ(drums, media->pi_DirName);
+  }
+  EXPECT_GT(beats, 0);
+  int32_t copies = 0;
+  for (MinNode* n = GetHead(&SampleBase->sb_ProjektList); n && n->mln_Succ; n = GetSucc(n)) {
+    const auto* p = reinterpret_cast<const ProjektInfo*>(n);
+    const std::string name = p->pi_FileName, original = p->pi_OriginalFileNameForHDP;
+    const bool beat = name == "beat1.wav" || name == "beat2.wav" || original.ends_with("/beat1.wav") ||
+                      original.ends_with("/beat2.wav");
+    copies += beat;
+  }
+  EXPECT_EQ(2, copies) << "one media project per wave";
+  for (const char* name : {"beat1", "beat2"})
+    EXPECT_FALSE(fs::exists(hd_ + "Vovor_6B_Pop_Drums_" + name + ".HDP")) << "no project file kept beside it";
 }
 
 // The program folder's demonstration soundpool, as the style generator
