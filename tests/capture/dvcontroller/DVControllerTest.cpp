@@ -167,6 +167,37 @@ TEST_F(DVControllerTest, TransportCommandsReachTheTapeAsTheirModes) {
   EXPECT_EQ(tape_->Commands().size(), before);
 }
 
+TEST_F(DVControllerTest, ATapePlayedToItsEndWindsBackToItsStartAndOnAgain) {
+  Bind();
+  const int64_t end = tape_->FrameCount();
+  // Played out, the tape stops at its end.
+  ASSERT_EQ(controller_->SetTransportMode(kDVPlay), S_OK);
+  int64_t delivered = 0;
+  for (int64_t tick = 0; tick <= end + 1 && tape_->Mode() == ED_MODE_PLAY; ++tick)
+    if (tape_->Tick() >= 0) ++delivered;
+  EXPECT_EQ(delivered, end);
+  EXPECT_EQ(tape_->Mode(), ED_MODE_STOP);
+  EXPECT_EQ(tape_->Position(), end);
+  // Rewinding from there goes back to the start, ten frames a frame time,
+  // delivering none, and stops there.
+  ASSERT_EQ(controller_->SetTransportMode(kDVRewind), S_OK);
+  ASSERT_EQ(tape_->Mode(), ED_MODE_REW);
+  int64_t ticks = 0;
+  for (; ticks <= end && tape_->Mode() == ED_MODE_REW; ++ticks) EXPECT_EQ(tape_->Tick(), -1);
+  EXPECT_EQ(tape_->Position(), 0);
+  EXPECT_EQ(tape_->Mode(), ED_MODE_STOP);
+  EXPECT_EQ(ticks, (end + 9) / 10 + 1);
+  // The fastest play backwards from the end delivers the last frame first.
+  ASSERT_EQ(controller_->SetTransportMode(kDVFastForward), S_OK);
+  while (tape_->Mode() == ED_MODE_FF) tape_->Tick();
+  ASSERT_EQ(tape_->Position(), end);
+  ASSERT_EQ(controller_->SetTransportMode(kDVPlay), S_OK);
+  ASSERT_EQ(controller_->SetTransportMode(kDVRewind), S_OK);
+  ASSERT_EQ(tape_->Mode(), ED_MODE_PLAY_FASTEST_REV);
+  EXPECT_EQ(tape_->Tick(), -1) << "no frame past the last";
+  EXPECT_EQ(tape_->Tick(), end - 5);
+}
+
 TEST_F(DVControllerTest, WindingWhilePlayingIsTheFastestPlayUntilStopped) {
   Bind();
   ASSERT_EQ(controller_->SetTransportMode(kDVPlay), S_OK);

@@ -409,7 +409,7 @@ TEST_F(DVRecordDialog, ThePreviewShowsTheTapeAndTheSnapshotIsItsPicture) {
     EXPECT_TRUE(jxtest::WaitFor("the tape wound back", [&] {
       JxPumpMessages();
       return tape->Position() == 0 && tape->Mode() != ED_MODE_REW;
-    }));
+    })) << "the tape at " << tape->Position() << " in mode " << tape->Mode();
     Click(w, dvrec::kTapePlay);
   };
   playFromTheStart();

@@ -117,14 +117,15 @@ int64_t CVirtualTape::Tick() {
     default: return -1;
   }
   const int64_t frame = position_;
-  if (frame < 0 || frame >= frames_ || (step < 0 && frame == 0)) {
-    // The end (or the start) of the tape: the transport stops.
+  // Moving on at the end, or back at the start, of the tape: the transport
+  // stops. A tape at its end winds back, and one at its start winds on.
+  if (frame < 0 || (step > 0 && frame >= frames_) || (step < 0 && frame == 0)) {
     position_ = std::clamp<int64_t>(position_, 0, frames_);
     SetState(kAvcOpWind, kAvcWindStop);
     return -1;
   }
   position_ = std::clamp<int64_t>(position_ + step, 0, frames_);
-  return deliver ? frame : -1;
+  return deliver && frame < frames_ ? frame : -1;
 }
 
 LONG CVirtualTape::Mode() const {
