@@ -14,6 +14,7 @@
 #include "capture/dscapturectrl/StatisticsFilter.h"
 #include "core/log/Logger.h"
 #include "core/system/Requesters.h"
+#include "outside/devices/dvb/BdaDevices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/ui/User.h"
@@ -131,12 +132,59 @@ bool CEngineRecorderCapture::StartPreview(DWORD flags) {
   // The window draws the picture itself, from the preview's frame-grab
   // branch, so the preview always has one.
   engine_->StartPreview(flags & ~kPreviewWithoutSnapshot);
+  WatchReceiverEvents();
   return engine_->IsPreviewing();
 }
 
+IMediaEventEx* CEngineRecorderCapture::ReceiverEvents() const {
+  auto* digital = dynamic_cast<CDigitalTvController*>(engine_->Controller());
+  IGraphBuilder* graph = digital ? digital->Receiver().Graph() : nullptr;
+  IMediaEventEx* events = nullptr;
+  if (!graph || FAILED(graph->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events)))) return nullptr;
+  return events;
+}
+
+void CEngineRecorderCapture::WatchReceiverEvents() {
+  // A receiver builds its graph anew as it is tuned or records; each one
+  // tells the window of the device's events.
+  JxComPtr<IMediaEventEx> events;
+  events.Attach(ReceiverEvents());
+  if (events && eventWindow_)
+    events->SetNotifyWindow(reinterpret_cast<OAHWND>(eventWindow_), WM_JX_GRAPHNOTIFY, 0);
+}
+
+bool CEngineRecorderCapture::ReceiverWasRemoved() {
+  JxComPtr<IMediaEventEx> events;
+  events.Attach(ReceiverEvents());
+  if (!events) return false;
+  bool lost = false;
+  LONG code = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  while (events->GetEvent(&code, &p1, &p2, 10) == S_OK) {
+    TraceLog("%s", MediaEventText(code));
+    // The receiver's tuner was removed (not one of its other filters).
+    if (code == EC_DEVICE_LOST && p2 == 0 && p1) {
+      JxComPtr<IJxBdaTuner> tuner;
+      if (SUCCEEDED(reinterpret_cast<IBaseFilter*>(p1)->QueryInterface(IID_IJxBdaTuner, tuner.ReceiveVoid())))
+        lost = true;
+    }
+    events->FreeEventParams(code, p1, p2);
+  }
+  if (lost) {
+    auto* digital = dynamic_cast<CDigitalTvController*>(engine_->Controller());
+    if (digital) digital->Receiver().Stop();
+  }
+  return lost;
+}
+
+void CEngineRecorderCapture::Pump() { WatchReceiverEvents(); }
+
 bool CEngineRecorderCapture::HandleDeviceEvents() {
   CDirectShowController* controller = engine_->Controller();
-  if (!controller || controller->HandleMediaEvents() != 1) return false;
+  if (!controller) return false;
+  const bool digital = dynamic_cast<CDigitalTvController*>(controller) != nullptr;
+  const bool lost = digital ? ReceiverWasRemoved() : controller->HandleMediaEvents() == 1;
+  if (!lost) return false;
   // The window tells the user itself; its reopening does not say it again.
   warnedNoDevice_ = true;
   TraceLog("The capture device was removed\n");
@@ -182,6 +230,7 @@ bool CEngineRecorderCapture::StartCapture(DWORD flags, const std::string& record
   }
   captureFlags_ = flags;
   recorded_ = WriterFiles();
+  WatchReceiverEvents();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+struct IMediaEventEx;
 #include "tv/recorder/RecorderCapture.h"
 
 class CCaptureEngine;
@@ -36,7 +37,8 @@ class CEngineRecorderCapture : public IRecorderCapture {
   uint64_t RecordedBytes() const override;
   double RecordedSeconds() const override;
   // The engine's graph delivers on its own threads; nothing to pump.
-  void Pump() override {}
+  // Keeps a digital receiver's graph telling the window of its events.
+  void Pump() override;
   bool CurrentPicture(RecorderPicture* picture) override;
   int ChannelCount() const override;
   int CurrentChannel() const override;
@@ -64,6 +66,13 @@ class CEngineRecorderCapture : public IRecorderCapture {
  private:
   struct FrameTap;
   void StopTap();
+  // The event queue of a digital receiver's graph (a new reference), null
+  // for an analog device or without a graph.
+  IMediaEventEx* ReceiverEvents() const;
+  void WatchReceiverEvents();
+  // Reads the receiver's pending events; true when its tuner was removed
+  // (its graph is stopped then).
+  bool ReceiverWasRemoved();
   // The files the writer of the running recording writes.
   std::vector<std::string> WriterFiles() const;
 

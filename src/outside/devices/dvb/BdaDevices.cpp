@@ -1,5 +1,6 @@
 #include "outside/devices/dvb/BdaDevices.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "outside/devices/UdevNames.h"
@@ -53,7 +54,14 @@ class CBdaTuner : public CJxBaseFilter, public IJxBdaTuner {
 
   void OnStateChange(FILTER_STATE before, FILTER_STATE now) override {
     if (now == State_Running && before != State_Running) {
+      lostReported_ = false;
       frontend_->StartStream([this](const uint8_t* packets, size_t count) {
+        // A removed device: the graph hears of it once.
+        if (!packets) {
+          if (!lostReported_.exchange(true))
+            NotifyEvent(EC_DEVICE_LOST, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)), 0);
+          return;
+        }
         if (!output_->IsConnected()) return;
         auto* sample = new CJxMediaSample(static_cast<LONG>(count * 188));
         BYTE* data = nullptr;
@@ -129,6 +137,7 @@ class CBdaTuner : public CJxBaseFilter, public IJxBdaTuner {
   CJxPin* output_ = nullptr;
   std::mutex lock_;
   int32_t range_ = -1;
+  std::atomic<bool> lostReported_{false};
 };
 
 class CBdaReceiver : public CJxPassThroughFilter {

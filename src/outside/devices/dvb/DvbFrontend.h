@@ -57,6 +57,8 @@ class DvbFrontend {
   virtual DvbSignalStatus ReadStatus() = 0;
   // Whole packets of the tuned transponder go to the sink on the front
   // end's own thread until StopStream; false when nothing can be delivered.
+  // A call without packets (null, 0) says that the device was removed;
+  // nothing follows it.
   virtual bool StartStream(PacketSink sink) = 0;
   virtual void StopStream() = 0;
 };

@@ -162,6 +162,7 @@ DvbSignalStatus TsFileTuner::ReadStatus() {
 
 bool TsFileTuner::StartStream(PacketSink sink) {
   StopStream();
+  if (unplugged_) return false;
   std::string source;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -183,6 +184,10 @@ bool TsFileTuner::StartStream(PacketSink sink) {
     const auto start = std::chrono::steady_clock::now();
     size_t sent = 0;  // over every pass through the file
     while (!stop_) {
+      if (unplugged_) {
+        sink(nullptr, 0);
+        return;
+      }
       const double elapsed =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const size_t due = static_cast<size_t>(elapsed * packetsPerSecond);
@@ -204,6 +209,11 @@ bool TsFileTuner::StartStream(PacketSink sink) {
     }
   });
   return true;
+}
+
+void TsFileTuner::Unplug() {
+  Log("unplugged");
+  unplugged_ = true;
 }
 
 void TsFileTuner::StopStream() {

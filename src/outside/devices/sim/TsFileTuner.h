@@ -77,6 +77,11 @@ class TsFileTuner : public DvbFrontend {
   // does not loop has been played to its end.
   size_t PacketsDelivered() const { return delivered_.load(); }
   bool PlayedOut() const { return playedOut_.load(); }
+  // Pulls the device out: delivery stops, the running stream's sink hears
+  // of the removal once, and nothing can be delivered until PlugIn.
+  void Unplug();
+  void PlugIn() { unplugged_ = false; }
+  bool Unplugged() const { return unplugged_.load(); }
 
  private:
   void Log(std::string line);
@@ -90,6 +95,7 @@ class TsFileTuner : public DvbFrontend {
   std::atomic<bool> stop_{false};
   std::atomic<size_t> delivered_{0};
   std::atomic<bool> playedOut_{false};
+  std::atomic<bool> unplugged_{false};
   std::thread thread_;
 };
 
