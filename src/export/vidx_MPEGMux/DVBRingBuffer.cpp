@@ -174,6 +174,11 @@ ULONGLONG CDVBRingBuffer::Base() {
   return base_;
 }
 
+LONGLONG CDVBRingBuffer::LastReadPosition(DWORD stream) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return stream <= 1 ? lastRead_[stream] : 0;
+}
+
 ULONGLONG CDVBRingBuffer::Fill() {
   std::lock_guard<std::mutex> hold(lock_);
   return fill_;

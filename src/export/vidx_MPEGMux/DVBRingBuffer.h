@@ -87,6 +87,9 @@ class CDVBRingBuffer : public IJXAbstractStreamRead, public IJXStatus {
 
   ULONGLONG Base();
   ULONGLONG Fill();
+  // The position the last read of a stream (0 or 1) asked for; 0 before
+  // its first read.
+  LONGLONG LastReadPosition(DWORD stream);
 
  private:
   ~CDVBRingBuffer() override;

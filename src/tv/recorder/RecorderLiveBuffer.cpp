@@ -242,15 +242,17 @@ void CRecorder::FillRingBufferFields(CVideoRecorderINFO* info) {
     figures.base = ring->Base();
     figures.fill = ring->Fill();
     figures.required = LivePreBufferBytes(IsCurrentChannelRadio());
+    // How far the sound's reader is from the picture's.
+    const long long apart = ring->LastReadPosition(1) - ring->LastReadPosition(0);
     ring->Release();
+    put(IDC_INFO_RING_AV, "%lld", apart);
     put(IDC_INFO_RING_POS, "%" PRIu64, figures.base);
     put(IDC_INFO_RING_FILL, "%" PRIu64, figures.base + figures.fill);
     put(IDC_INFO_RING_REQUIRED, "%" PRIu64, figures.required);
   } else {
-    for (int id : {IDC_INFO_RING_POS, IDC_INFO_RING_FILL, IDC_INFO_RING_REQUIRED}) info->SetField(id, " -- ");
+    for (int id : {IDC_INFO_RING_POS, IDC_INFO_RING_FILL, IDC_INFO_RING_REQUIRED, IDC_INFO_RING_AV})
+      info->SetField(id, " -- ");
   }
-  // The readers' own positions stay inside the buffer.
-  info->SetField(IDC_INFO_RING_AV, " -- ");
   put(IDC_INFO_FUTURE_COUNT, "%u", m_LiveMoves);
   put(IDC_INFO_PAST_COUNT, "%u", m_LiveResets);
   const int64_t now = timeGetTimeNow();

@@ -167,6 +167,18 @@ TEST_F(RecorderLiveBufferTest, TheStatusWindowShowsTheRingBuffer) {
   EXPECT_EQ("500000", info->Field(IDC_INFO_RING_REQUIRED));
   EXPECT_TRUE(info->RingFigures().valid);
   EXPECT_EQ(fill, info->RingFigures().fill);
+  EXPECT_EQ("0", info->Field(IDC_INFO_RING_AV)) << "nothing read yet";
+  // "A - V": the sound's last read position less the picture's.
+  {
+    CDVBRingBuffer* ring = AcquireRecorderRing(RecorderMuxWriter(recorder->Capture()));
+    ASSERT_NE(ring, nullptr);
+    uint8_t bytes[188];
+    ring->GetData(0, bytes, static_cast<LONGLONG>(base + 188 * 10), sizeof bytes);
+    ring->GetData(1, bytes, static_cast<LONGLONG>(base + 188 * 3), sizeof bytes);
+    ring->Release();
+  }
+  recorder->FillInfoWindow();
+  EXPECT_EQ("-1316", info->Field(IDC_INFO_RING_AV));
 
   // The bar: blue up to the fill's share of 16 MiB, black after it, green
   // where the wait ends.
