@@ -163,10 +163,8 @@ void ButtonTips(ShotFixture&, ShotRun& run) {
         for (int id : {34736, 34735, 34734})
           if (HWND button = ::GetDlgItem(child, id); button && ::IsWindowVisible(button) && !modeButton)
             modeButton = button;
-  // Run alone (JX_SHOTS_ONLY) the movie window leaves its mode buttons
-  // hidden (its strip gives them no room) and the "-modes" picture is not
-  // taken; after the started program's shots it shows them.
-  if (modeButton) GrabWithTip(frame, modeButton, run, "-modes");
+  // The movie window keeps its mode buttons' room, run alone as well.
+  GrabWithTip(frame, modeButton, run, "-modes");
   frame->DestroyWindow();
   SetBexDocTemplate(nullptr);
   app.m_pMainWnd = nullptr;

@@ -477,6 +477,10 @@ void CBex4View::CalcViewRects(ProjektInfo* projekt, RECT area) {
     if (view_shell::MonitorPictureSize(projekt, &picture)) m_ViewRect[1] = RECT{0, 0, picture.cx, picture.cy};
   }
   RECT first{area.left + insets.left, area.top + insets.top, area.right - insets.right, area.bottom - insets.bottom};
+  // The strip above the tracks (and above a timeline's ruler band) keeps the
+  // mode buttons' room, whatever height the frame pictures give it.
+  if (const int32_t buttons = ModeButtonsBottom(projekt); buttons > 0)
+    first.top = std::max<LONG>(first.top, buttons + (storyboard ? 0 : kRulerHeight + 4));
   if (first.top > first.bottom) {
     first.top = area.top;
     first.bottom = area.bottom;
@@ -586,8 +590,24 @@ void CBex4View::LayoutTrackRows(ProjektInfo* projekt, bool fitTracks) {
 }
 
 // The mode buttons of the timeline's and the storyboard's windows stand in the
-// frame's strip above the tracks (and above the ruler band of a timeline);
-// where the strip leaves them no room they are hidden.
+// frame's strip above the tracks (and above the ruler band of a timeline),
+// which the layout keeps tall enough for them; a button above the window's
+// top is hidden.
+int32_t CBex4View::ModeButtonsBottom(ProjektInfo* projekt) {
+  auto* window = dynamic_cast<CArrOrSBDrawModeWndBase*>(GetDrawModeWindowCWnd(projekt->pi_DrawMode));
+  if (!window || !window->GetSafeHwnd() || ::GetParent(window->m_hWnd) != m_hWnd) return 0;
+  int32_t bottom = 0;
+  for (UINT id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD}) {
+    HWND button = ::GetDlgItem(window->m_hWnd, static_cast<int>(id));
+    if (!button) continue;
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    ::MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    bottom = std::max<int32_t>(bottom, r.bottom);
+  }
+  return bottom;
+}
+
 void CBex4View::PlaceModeButtons(ProjektInfo* projekt) {
   auto* window = dynamic_cast<CArrOrSBDrawModeWndBase*>(GetDrawModeWindowCWnd(projekt->pi_DrawMode));
   if (!window || !window->GetSafeHwnd() || ::GetParent(window->m_hWnd) != m_hWnd) return;

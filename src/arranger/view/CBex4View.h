@@ -194,6 +194,10 @@ class CBex4View : public CView {
   void LayoutTrackRows(ProjektInfo* projekt, bool fitTracks);
   // Shows the mode buttons of the current draw-mode window where they fit.
   void PlaceModeButtons(ProjektInfo* projekt);
+  // The lowest edge of the current draw-mode window's mode buttons, in that
+  // window's client coordinates (it lies over the view's client area); 0
+  // without buttons.
+  int32_t ModeButtonsBottom(ProjektInfo* projekt);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -5,6 +5,7 @@
 
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModeWindows.h"
+#include "arranger/draw/Ruler.h"
 #include "arranger/view/DrawModes.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -64,6 +65,42 @@ TEST_F(ViewTest, OpenedMovieShowsTheArrangerWindowOverTheViewAndStacksItsRows) {
     ++index;
   }
   EXPECT_EQ(area.bottom, top);
+}
+
+// Without frame pictures that give the tracks a top strip (as when the frame
+// has no skin), the timeline and the storyboard still keep their mode buttons'
+// room above the tracks, and above the timeline's ruler band: the buttons
+// show, clear of the first row.
+TEST_F(ViewTest, TheModeButtonsKeepTheirRoomAboveTheTracksInEachMode) {
+  ProjektInfo* movie = Movie(2);
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  struct Case {
+    const char* name;
+    UINT command;  // puts the movie in the mode
+    int32_t ruler;  // the band between the buttons and the tracks
+  };
+  const Case cases[] = {{"timeline", 33063, kRulerHeight + 4}, {"storyboard", 33064, 0}};
+  for (const Case& c : cases) {
+    view->SendMessage(WM_COMMAND, c.command);
+    JxPumpMessages();
+    CWnd* window = DrawModeWindowOf(view, movie->pi_DrawMode);
+    ASSERT_NE(nullptr, window) << c.name;
+    int32_t lowest = 0, shown = 0;
+    for (int id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD}) {
+      HWND button = ::GetDlgItem(window->m_hWnd, id);
+      ASSERT_NE(nullptr, button) << c.name << " " << id;
+      RECT r{};
+      ::GetWindowRect(button, &r);
+      ::MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      lowest = std::max<int32_t>(lowest, r.bottom);
+      shown += ::IsWindowVisible(button) ? 1 : 0;
+    }
+    EXPECT_GT(lowest, 0) << c.name;
+    EXPECT_EQ(3, shown) << c.name;
+    EXPECT_GE(view->GetViewRect(0).top, lowest + c.ruler) << c.name;
+    EXPECT_GE(Track(movie, 0)->si_View[0].siv_Top, lowest + c.ruler) << c.name;
+  }
 }
 
 // Rows of a movie in each edit mode: the storyboard edit modes give the
