@@ -61,13 +61,14 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
   ASSERT_NE(nullptr, movie);
   // The program's storyboard edit mode, which new movies take at a start.
   movie->pi_EditMode = 2;
-  // Four seconds of picture, 320 x 240, each frame its own grey.
+  // Four seconds of picture, 320 x 240: a beach under a sun that crosses the
+  // sky, so each frame the track shows differs from the one beside it.
   const std::string clip = (jxtest::ScratchDir("movie-window-shot") / "beach.avi").string();
   readerfix::VideoRecipe recipe;
   recipe.frames = 100;
   recipe.width = 320;
   recipe.height = 240;
-  recipe.rowRamp = true;
+  recipe.beach = true;
   ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
   POINT at{120, 90};
   ::ClientToScreen(view->m_hWnd, &at);

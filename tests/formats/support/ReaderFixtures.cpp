@@ -9,6 +9,7 @@ extern "C" {
 }
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -318,6 +319,31 @@ bool WriteEncodedAudio(const std::string& path, const char* container, const cha
   return ok;
 }
 
+namespace {
+
+// One 8-bit planar YUV pixel of an RGB colour (studio range).
+void BeachPixel(AVFrame* frame, const AVPixFmtDescriptor* desc, int x, int y, const unsigned char* rgb) {
+  const double r = rgb[0], g = rgb[1], b = rgb[2];
+  frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(16.5 + 0.257 * r + 0.504 * g + 0.098 * b);
+  if (x % (1 << desc->log2_chroma_w) || y % (1 << desc->log2_chroma_h) || !frame->data[1] || !frame->data[2]) return;
+  const int cx = x >> desc->log2_chroma_w, cy = y >> desc->log2_chroma_h;
+  frame->data[1][cy * frame->linesize[1] + cx] = static_cast<uint8_t>(128.5 - 0.148 * r - 0.291 * g + 0.439 * b);
+  frame->data[2][cy * frame->linesize[2] + cx] = static_cast<uint8_t>(128.5 + 0.439 * r - 0.368 * g - 0.071 * b);
+}
+
+void BeachPicture(AVFrame* frame, const AVPixFmtDescriptor* desc, const VideoRecipe& s, int n) {
+  const int side = std::max(1, s.height / 6), top = s.height / 8;
+  const int left = s.frames > 1 ? n * (s.width - side) / (s.frames - 1) : 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const unsigned char* colour = y < s.height * 45 / 100 ? kBeachSky : y < s.height * 70 / 100 ? kBeachSea : kBeachSand;
+      if (x >= left && x < left + side && y >= top && y < top + side) colour = kBeachSun;
+      BeachPixel(frame, desc, x, y, colour);
+    }
+}
+
+}  // namespace
+
 bool WriteVideo(const std::string& path, const VideoRecipe& s) {
   AVFormatContext* oc = nullptr;
   if (avformat_alloc_output_context2(&oc, nullptr, s.container.c_str(), path.c_str()) < 0) return false;
@@ -359,6 +385,7 @@ bool WriteVideo(const std::string& path, const VideoRecipe& s) {
     for (int p = 1; p < 3; ++p)
       for (int y = 0; y < chromaRows; ++y)
         if (frame->data[p]) std::memset(frame->data[p] + y * frame->linesize[p], 128, frame->linesize[p]);
+    if (s.beach) BeachPicture(frame, desc, s, n);
     frame->pts = n;
     ok = FixtureDrain(oc, v, frame);
     av_frame_unref(frame);

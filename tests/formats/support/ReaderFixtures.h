@@ -58,7 +58,14 @@ struct VideoRecipe {
   int gop = 12;
   int bFrames = 0;
   bool rowRamp = false;  // luma 16 + (row % 200) instead of the flat grey
+  // A picture in colour instead: bands of sky, sea and sand from the top, and
+  // a yellow sun square whose left edge moves from 0 on the first frame to the
+  // right edge on the last (its top at height / 8, its side height / 6).
+  bool beach = false;
 };
+// The colours of the beach picture's parts, as decoded (R, G, B near these).
+inline constexpr unsigned char kBeachSky[3] = {110, 170, 230}, kBeachSea[3] = {20, 90, 150},
+                               kBeachSand[3] = {220, 200, 140}, kBeachSun[3] = {255, 220, 60};
 bool WriteVideo(const std::string& path, const VideoRecipe& recipe);
 // The frame index whose grey a decoded RGB pixel (B, G, R) shows.
 int FrameIndexOfGrey(int blue, int green, int red);
