@@ -55,6 +55,13 @@ def page(number, rows, size=None):
     return ("CHardDiskCleaningPage%d" % number, "Clean-Up Wizard", "JXGUIDialog", size, rows)
 
 
+# The file list of page 3: the wizard makes it (a control the designer does
+# not know) from the tree-list template of the wizard's own template file and
+# lays it over its place on the page.
+LIST_TEMPLATES = "jxgui4_0_hdcleaning.ini"
+FILE_LIST = ("IDC_HDC_FILELIST_JXTLC", "unknown", "HDCleaningFileList", None, None)
+
+
 def pages():
     return [
         # The descriptions take seven and five lines in the skin's font.
@@ -67,7 +74,7 @@ def pages():
         page(2, [text("IDC_HDC_STATIC_WAIT"), text("IDC_HDC_STATIC_CURRENT"), button("IDC_HDC_STOP")]),
         page(3, [text("IDC_HDC_STATIC_CHOOSE"), button("IDC_HDC_REFRESH"),
                  ("IDC_HDC_EDIT_COMMENT", "CJX_Edit", "JXGUIEditMultiline", None, None),
-                 button("IDC_HDC_DETAILS")]),
+                 button("IDC_HDC_DETAILS"), FILE_LIST]),
         # The one centred line keeps its template's look on the page's ground.
         page(4, []),
     ]
@@ -120,9 +127,13 @@ def write(skin):
              "[dialog]", "name = %s" % name, "text = %s" % caption, "template = %s" % template]
     if size:
         lines.append("position = 0, 0, %d, %d" % size)
-    lines += ["controlTemplateFile = jxgui4_0_controls.ini", "dialogIniFlags = JXBDD_FLAG_NONE", ""]
+    lines.append("controlTemplateFile = jxgui4_0_controls.ini")
+    if any(kind == "unknown" for _, kind, _, _, _ in rows or []):
+        lines.append("dialogControlTemplateFile = %s" % LIST_TEMPLATES)
+    lines += ["dialogIniFlags = JXBDD_FLAG_NONE", ""]
     for control, kind, look, rect, style in rows:
-        lines += ["[%s]" % control, "type = %s" % kind, "create = subclass", "template = %s" % look]
+        made = "create" if kind == "unknown" else "subclass"
+        lines += ["[%s]" % control, "type = %s" % kind, "create = %s" % made, "template = %s" % look]
         if rect:
             lines.append("position = %d, %d, %d, %d" % rect)
         if style:

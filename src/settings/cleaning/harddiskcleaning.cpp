@@ -14,6 +14,7 @@
 #include "explorer/thumbs/IconStrip.h"
 #include "formats/import/ImportDialogs.h"
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
+#include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr UINT kHdcEventMessage = WM_APP + 0x1C4;
-constexpr int kHdcFileListId = 5397;
 constexpr int kHdcProgressId = 5398;
 // The tip over a path that does not fit: the window class styles it is made
 // with, and the room the check box takes before the path.
@@ -115,6 +115,9 @@ CHardDiskCleaningDlg::CHardDiskCleaningDlg(const WizardDescription& description,
 
 CHardDiskCleaningDlg::~CHardDiskCleaningDlg() {
   m_cleaner.Stop();
+  // The pages go while the wizard still hears their skins give back the list.
+  DestroyPages();
+  m_listPage = nullptr;
   m_cleaner.RemoveListener(this);
   if (m_checkImages) ::DeleteObject(m_checkImages);
   if (m_fileIcons) ::DeleteObject(m_fileIcons);
@@ -129,7 +132,15 @@ BOOL CHardDiskCleaningDlg::OnInitDialog() {
   SetWindowText(GetResString(5363));
   InitPageTexts();
   CreateProgressBar();
-  SetupFileList();
+  // An older page skin that does not declare the list: it is made all the
+  // same, with the wizard's own list template.
+  if (!m_list) {
+    CWnd* list = nullptr;
+    int id = -1;
+    if (CreateControlObject(kHDCFileListName, &list) &&
+        !CreateControlWindow(kHDCFileListName, HdcTemplates(kHdcListTemplateFile), kHdcListTemplate, &id, &list))
+      m_list.reset();
+  }
   UpdateData(FALSE);
   return result;
 }
@@ -186,19 +197,80 @@ void CHardDiskCleaningDlg::CreateProgressBar() {
   }
 }
 
-bool CHardDiskCleaningDlg::SetupFileList() {
-  CWizardPage* page = GetPageWithControl(5322);
-  CWnd* place = FindControl(5322);
-  if (!page || !place) return false;
+CWizardPage* CHardDiskCleaningDlg::ListPage() const {
+  if (CWizardPage* page = GetPageWithControl(5322)) return page;
+  return m_listPage && m_listPage->GetSafeHwnd() && ::GetDlgItem(m_listPage->GetSafeHwnd(), 5322) ? m_listPage : nullptr;
+}
+
+void CHardDiskCleaningDlg::ListenToPage(CWizardPage* page) {
+  if (!page) return;
+  m_listPage = page;
+  page->CJX_BeautyDialog::AddListener(static_cast<CJX_BeautyDialogDesignerListener*>(this),
+                                      JxDesignerEvent::kCreateUnknownControlObject |
+                                          JxDesignerEvent::kCreateUnknownControl |
+                                          JxDesignerEvent::kReleaseUnknownControl);
+}
+
+bool CHardDiskCleaningDlg::CreateControlObject(const std::string& name, CWnd** object) {
+  if (name != kHDCFileListName || !object) return false;
+  m_list = std::make_unique<CHDCleaningJXTLCListBox>();
+  *object = m_list.get();
+  return true;
+}
+
+bool CHardDiskCleaningDlg::CreateControlWindow(const std::string& name, CJXControlTemplateCacheEntry* templates,
+                                               const std::string& templateName, int* id, CWnd** window) {
+  if (name != kHDCFileListName || !m_list || m_list->GetView()) return false;
+  CWizardPage* page = ListPage();
+  if (!page) return false;
+  const int made = FindFreeControlId(page);
   RECT r{};
-  ::GetWindowRect(place->GetSafeHwnd(), &r);
-  ::MapWindowPoints(nullptr, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
-  auto list = std::make_unique<CHDCleaningJXTLCListBox>();
-  if (list->CreateTreeList(page->GetSafeHwnd(), kHdcFileListId, r) != 0 || !list->GetView()) return false;
+  if (CWnd* place = page->GetDlgItem(5322)) {
+    ::GetWindowRect(place->GetSafeHwnd(), &r);
+    ::MapWindowPoints(nullptr, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  }
+  if (m_list->CreateTreeList(page->GetSafeHwnd(), made, r) != 0 || !m_list->GetView()) return false;
+  SetupFileList(templates, templateName.c_str());
+  if (id) *id = made;
+  if (window) *window = m_list.get();
+  return true;
+}
+
+bool CHardDiskCleaningDlg::DestroyControlObject(const std::string& name) {
+  if (name != kHDCFileListName) return false;
+  if (m_list) m_list->RemoveListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
+  m_list.reset();
+  if (m_toolTip && m_toolTip->GetSafeHwnd()) m_toolTip->DestroyWindow();
+  m_toolTip.reset();
+  return true;
+}
+
+void CHardDiskCleaningDlg::OnCreateUnknownControlObject(CJX_Sender*, std::string name, RECT, bool, CWnd** control) {
+  CreateControlObject(name, control);
+}
+
+void CHardDiskCleaningDlg::OnCreateUnknownControl(CJX_Sender*, std::string name, std::string templateName, RECT,
+                                                  bool, CWnd** control, int* id, CJXControlTemplateCacheEntry* owner) {
+  CreateControlWindow(name, owner, templateName, id, control);
+}
+
+void CHardDiskCleaningDlg::OnReleaseUnknownControl(CJX_Sender*, std::string name, RECT, bool) {
+  DestroyControlObject(name);
+}
+
+bool CHardDiskCleaningDlg::SetupFileList(CJXControlTemplateCacheEntry* templates, const char* name) {
+  CWizardPage* page = ListPage();
+  CWnd* place = page ? page->GetDlgItem(5322) : nullptr;
+  if (!page || !place || !m_list || !m_list->GetView() || !name) return false;
+  CHDCleaningJXTLCListBox* list = m_list.get();
   CJX_JXTLCView* view = list->GetView();
-  CJXControlTemplateCacheEntry* templates = HdcTemplates(kHdcListTemplateFile);
+  // A template that cannot be read leaves the list its own look.
   CJXTreeListViewTemplate settings;
-  if (templates && ReadTreeListViewTemplate(templates, kHdcListTemplate, &settings)) list->ApplyViewSettings(&settings);
+  if (templates && ReadTreeListViewTemplate(templates, name, &settings)) {
+    // The template's extended flags always apply.
+    settings.dwSetMask |= JXTVT_SET_EXTENDEDFLAGS;
+    list->ApplyViewSettings(&settings);
+  }
   view->SetViewMode(2);
   // Files a kept file needs (case 0) and files in use (case 1) have their own look.
   if (templates) {
@@ -219,10 +291,17 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   font.lfQuality = GetFontQuality();
   std::strncpy(font.lfFaceName, GetDisplayFontName(0), LF_FACESIZE - 1);
   view->SetFont(&font);
+  // Exactly over its place, without coming forward.
+  RECT r{};
+  ::GetWindowRect(place->GetSafeHwnd(), &r);
+  ::MapWindowPoints(nullptr, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  ::SetWindowPos(list->GetSafeHwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   // The template's check boxes where it places them, else boxes of the list's own.
   constexpr int kCheckSize = 13;
   SIZE checkSize{kCheckSize, kCheckSize};
-  m_checkImages = MakeTemplateCheckImages(templates, kHdcListTemplate, &checkSize);
+  if (m_checkImages) ::DeleteObject(m_checkImages);
+  m_checkImages = MakeTemplateCheckImages(templates, name, &checkSize);
   const bool templateBoxes = m_checkImages != nullptr;
   if (!m_checkImages) {
     checkSize = SIZE{kCheckSize, kCheckSize};
@@ -247,7 +326,6 @@ bool CHardDiskCleaningDlg::SetupFileList() {
   // A box ticked on one of several chosen lines ticks them all.
   list->SetCheckAppliesToSelection(true);
   list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
-  m_list = std::move(list);
   if (!m_toolTip) {
     auto tip = std::make_unique<CJXPirv_ToolTip>();
     if (tip->Create(page, kHdcToolTipClassStyle, "TT_DEFAULT_STYLE")) m_toolTip = std::move(tip);
@@ -729,7 +807,16 @@ constexpr HDCControlName kHdcPage4Names[] = {{"IDC_HDC_STATIC_NOTHING", 5350}};
   }
 IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage1, "CHardDiskCleaningPage1.ini", kHdcPage1Names)
 IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage2, "CHardDiskCleaningPage2.ini", kHdcPage2Names)
-IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage3, "CHardDiskCleaningPage3.ini", kHdcPage3Names)
+
+IMPLEMENT_DYNCREATE(CHardDiskCleaningPage3, CWizardPage)
+bool CHardDiskCleaningPage3::InitPageSkin() {
+  NameHDCControls(this, kHdcPage3Names);
+  // The file list its skin declares is the wizard's.
+  if (auto* wizard = dynamic_cast<CHardDiskCleaningDlg*>(GetParentDialog())) wizard->ListenToPage(this);
+  if (LoadDialogSkin(SkinFileName().c_str(), false, kHdcSkinFolder, true))
+    ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption");
+  return true;
+}
 IMPLEMENT_HDC_PAGE(CHardDiskCleaningPage4, "CHardDiskCleaningPage4.ini", kHdcPage4Names)
 #undef IMPLEMENT_HDC_PAGE
 

@@ -19,6 +19,7 @@
 #include "wizards/base/CWizardDlg.h"
 
 class CJX_ProgressCtrl;
+class CJXControlTemplateCacheEntry;
 
 // What the advanced settings dialog edits in place.
 struct HDCleaningSettings {
@@ -33,6 +34,9 @@ constexpr uint32_t kHDCFilesFromDialog = 0x02;
 
 // Pages by index.
 constexpr int kHDCPageChoose = 0, kHDCPageSearch = 1, kHDCPageFiles = 2, kHDCPageNothing = 3;
+// The name a page skin gives the file list; the list is always made on the
+// page that holds its place (static 5322).
+constexpr const char* kHDCFileListName = "IDC_HDC_FILELIST_JXTLC";
 
 class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, public CJX_JXTLCBaseListboxListener {
   DECLARE_DYNAMIC(CHardDiskCleaningDlg)
@@ -49,7 +53,28 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   int GetPrevPageIndex() override;
   virtual void InitFolderLists();
   virtual void InitPageTexts();
-  virtual bool SetupFileList();
+  // The list's look from the tree-list template `name` of `templates`: its
+  // colours, the check boxes it places, the looks of files to keep, the
+  // columns; the list then lies over its place. False without template,
+  // name or list.
+  virtual bool SetupFileList(CJXControlTemplateCacheEntry* templates, const char* name);
+
+  // ---- the file list as a page skin declares it
+  // For the list's name: a new list becomes the wizard's and is handed out.
+  bool CreateControlObject(const std::string& name, CWnd** object);
+  // For the list's name: its window on the page of its place, set up from
+  // the template; the new id and the window are handed out.
+  bool CreateControlWindow(const std::string& name, CJXControlTemplateCacheEntry* templates,
+                           const std::string& templateName, int* id, CWnd** window);
+  // For the list's name: the list and its tip go.
+  bool DestroyControlObject(const std::string& name);
+  void OnCreateUnknownControlObject(CJX_Sender*, std::string name, RECT, bool, CWnd** control) override;
+  void OnCreateUnknownControl(CJX_Sender*, std::string name, std::string templateName, RECT, bool, CWnd** control,
+                              int* id, CJXControlTemplateCacheEntry* owner) override;
+  void OnReleaseUnknownControl(CJX_Sender*, std::string name, RECT, bool) override;
+  // The page whose skin is about to be read tells the wizard, so that the
+  // list its skin declares is made through the wizard.
+  void ListenToPage(CWizardPage* page);
 
   HDCleaningSettings& Settings() { return m_settings; }
   CHardDiskCleaner& Cleaner() { return m_cleaner; }
@@ -114,6 +139,8 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   void Handle(const EventData& event);
   CHDCleaningJXTLCItem* LineOf(IDelFile* record);
   void CreateProgressBar();
+  // The page of the list's place, also while the pages are still being made.
+  CWizardPage* ListPage() const;
 
   CHardDiskCleaner m_cleaner;
   HDCleaningSettings m_settings;
@@ -124,6 +151,7 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   HBITMAP m_checkImages = nullptr;
   HBITMAP m_fileIcons = nullptr;  // the 16 x 16 icon strip of the lines
   DWORD m_uiThread = 0;
+  CWizardPage* m_listPage = nullptr;  // the page that asked for the list; not owned
 };
 
 #define DECLARE_HDC_PAGE(name)  \
@@ -134,9 +162,19 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   };
 DECLARE_HDC_PAGE(CHardDiskCleaningPage1)
 DECLARE_HDC_PAGE(CHardDiskCleaningPage2)
-DECLARE_HDC_PAGE(CHardDiskCleaningPage3)
 DECLARE_HDC_PAGE(CHardDiskCleaningPage4)
 #undef DECLARE_HDC_PAGE
+
+// The file list page; its skin declares the list, which the wizard makes.
+class CHardDiskCleaningPage3 : public CWizardPage {
+  DECLARE_DYNCREATE(CHardDiskCleaningPage3)
+ public:
+  bool InitPageSkin() override;
+
+ protected:
+  // In the wizard's skin folder.
+  virtual std::string SkinFileName() const { return "CHardDiskCleaningPage3.ini"; }
+};
 
 // The wizard's description: template 5299, frame 5298, pages 5300, 5303, 5330, 5344.
 WizardDescription HardDiskCleaningDescription();

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -29,6 +33,22 @@
 #include "support/Deadline.h"
 
 namespace cleaning_test {
+
+// The file list page as a skin of an older program wears it: the same page,
+// without the list among its controls.
+class OlderSkinPage3 : public CHardDiskCleaningPage3 {
+  DECLARE_DYNCREATE(OlderSkinPage3)
+ public:
+  static std::string& File() {
+    static std::string file;
+    return file;
+  }
+
+ protected:
+  std::string SkinFileName() const override { return File(); }
+};
+IMPLEMENT_DYNCREATE(OlderSkinPage3, CHardDiskCleaningPage3)
+
 namespace {
 
 class CleaningWizardTest : public ::testing::Test {
@@ -61,8 +81,8 @@ class CleaningWizardTest : public ::testing::Test {
     SetCReqOpenedHook(nullptr);
     SetProgramFolder(kFolderExport, nullptr, savedExport.c_str());
   }
-  void Open() {
-    wizard = new CHardDiskCleaningDlg(HardDiskCleaningDescription(), nullptr);
+  void Open(const WizardDescription& description = HardDiskCleaningDescription()) {
+    wizard = new CHardDiskCleaningDlg(description, nullptr);
     ASSERT_TRUE(wizard->Create(5299, nullptr));
     wizard->ShowWindow(SW_SHOW);
     JxPumpMessages();
@@ -347,6 +367,64 @@ TEST_F(CleaningWizardTest, TheAdvancedSettingsEditTheListsAndTheDetailsShowEvery
   CHDCleaningDetailsDlg dialog("first\r\nsecond", wizard);
   dialog.DoModal();
   EXPECT_EQ("first\r\nsecond", shown);
+}
+
+// The file list is the control page 3's skin declares: the wizard makes it
+// on that page over its place, in the look of the list template the skin
+// names, and gives it back when the skin's controls go. A skin without the
+// list still gets it, in the wizard's own template; both show the search's
+// files.
+TEST_F(CleaningWizardTest, ThePageSkinDeclaresTheFileListAndASkinWithoutItStillGetsIt) {
+  WriteBytes(exportFolder / "clip.PRV", 30);
+  // The older skin: the program's page 3 skin without the list's section.
+  char skinFolder[MAX_PATH] = {};
+  GetPathInProgramFolder(skinFolder, "Bitmaps/jxgui.4.0/", sizeof skinFolder);
+  std::ifstream current(std::string(skinFolder) + "CHardDiskCleaningPage3.ini");
+  std::string skin((std::istreambuf_iterator<char>(current)), std::istreambuf_iterator<char>());
+  ASSERT_NE(std::string::npos, skin.find(std::string("[") + kHDCFileListName + "]"));
+  skin = skin.substr(0, skin.find(std::string("[") + kHDCFileListName + "]"));
+  const fs::path older = root / "OlderPage3.ini";
+  jxtest::WriteFileText(older, skin);
+  OlderSkinPage3::File() = fs::relative(older, skinFolder).string();
+  WizardDescription olderSkin = HardDiskCleaningDescription();
+  olderSkin.pages[kHDCPageFiles].pageClass = RUNTIME_CLASS(OlderSkinPage3);
+
+  for (const bool declared : {true, false}) {
+    SCOPED_TRACE(declared ? "the program's skin" : "an older skin");
+    Open(declared ? HardDiskCleaningDescription() : olderSkin);
+    ASSERT_NE(nullptr, wizard->FileList());
+    CWizardPage* page = wizard->GetPage(kHDCPageFiles);
+    const HWND list = wizard->FileList()->GetSafeHwnd();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(page->GetSafeHwnd(), ::GetParent(list));
+    // The skin's name stands for the list's window.
+    EXPECT_EQ(declared ? ::GetDlgCtrlID(list) : -1, page->GetControlId(kHDCFileListName));
+    // It lies exactly over its place.
+    RECT place{}, at{};
+    ::GetWindowRect(::GetDlgItem(page->GetSafeHwnd(), 5322), &place);
+    ::GetWindowRect(list, &at);
+    EXPECT_TRUE(::EqualRect(&place, &at));
+    // The user searches and gets the file in the list's look.
+    Click(5305);
+    Click(kWizardNextId);
+    ASSERT_TRUE(ReachesPage(kHDCPageFiles));
+    ASSERT_EQ(1u, Lines().count(Real(exportFolder / "clip.PRV")));
+    CJX_JXTLCView* view = wizard->FileList()->GetView();
+    ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(view->GetControlWindow(), true);
+    const QRgb ground = image.pixel(image.width() / 2, image.height() / 2);
+    EXPECT_EQ(RGB(40, 44, 54), RGB(qRed(ground), qGreen(ground), qBlue(ground)));
+    if (declared) {
+      // The skin's controls go: so do the list and its tip.
+      page->ReleaseAllControls(false);
+      EXPECT_EQ(nullptr, wizard->FileList());
+      EXPECT_EQ(nullptr, wizard->ToolTip());
+    }
+    wizard->DestroyWindow();
+    delete wizard;
+    wizard = nullptr;
+  }
 }
 
 }  // namespace
