@@ -156,6 +156,16 @@ int32_t CountObjectsInRange(SampleInfo* track, int32_t from, int32_t to, int32_t
 
 // ------------------------------------------------------------------ preview
 
+void CStyleWizardPreview::SetFrame(const BITMAPINFOHEADER* frame) {
+  m_Frame.clear();
+  if (!frame || frame->biWidth <= 0 || frame->biHeight == 0) return;
+  auto* block = const_cast<BITMAPINFOHEADER*>(frame);
+  if (GetLpbiImageSize(block) == 0) return;
+  const DWORD bytes = GetLpbiBlockSize(block);
+  m_Frame.resize((bytes + 3) / 4);
+  std::memcpy(m_Frame.data(), frame, bytes);
+}
+
 LRESULT CStyleWizardPreview::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ERASEBKGND) return 1;
   if (message == WM_PAINT) {
@@ -163,9 +173,10 @@ LRESULT CStyleWizardPreview::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     HDC dc = BeginPaint(GetSafeHwnd(), &ps);
     RECT client{};
     ::GetClientRect(GetSafeHwnd(), &client);
-    if (m_pFrame && m_pFrame->biWidth > 0 && m_pFrame->biHeight != 0) {
-      StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, m_pFrame->biWidth, std::abs(m_pFrame->biHeight),
-                    GetLpbiPixels(const_cast<BITMAPINFOHEADER*>(m_pFrame)), reinterpret_cast<const BITMAPINFO*>(m_pFrame), DIB_RGB_COLORS, SRCCOPY);
+    if (!m_Frame.empty()) {
+      auto* frame = reinterpret_cast<BITMAPINFOHEADER*>(m_Frame.data());
+      StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, frame->biWidth, std::abs(frame->biHeight),
+                    GetLpbiPixels(frame), reinterpret_cast<const BITMAPINFO*>(frame), DIB_RGB_COLORS, SRCCOPY);
     } else {
       HBRUSH brush = CreateSolidBrush(kPreviewGround);
       FillRect(dc, &client, brush);

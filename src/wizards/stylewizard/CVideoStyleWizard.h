@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "core/events/Publisher.h"
@@ -33,16 +34,22 @@ struct SampleInfo;
 struct VideoStyle;
 
 // The dialog's preview picture: the last frame drawn for it, shown on paint.
+// It keeps its own copy of that frame: the frame is drawn into the video
+// output's buffers, which a render for playback resizes (frees and makes
+// anew) to the movie's size before the next paint.
 class CStyleWizardPreview : public CWnd {
  public:
-  void SetFrame(const BITMAPINFOHEADER* frame) { m_pFrame = frame; }
-  const BITMAPINFOHEADER* Frame() const { return m_pFrame; }
+  // Copies the frame (null or a frame without pixels shows the ground).
+  void SetFrame(const BITMAPINFOHEADER* frame);
+  const BITMAPINFOHEADER* Frame() const {
+    return m_Frame.empty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(m_Frame.data());
+  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  const BITMAPINFOHEADER* m_pFrame = nullptr;
+  std::vector<uint32_t> m_Frame;  // header, table and pixels, 4-byte aligned
 };
 
 class CVideoStyleWizard : public CJXPirv_BeautyDialog,

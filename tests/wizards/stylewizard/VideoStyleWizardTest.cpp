@@ -37,7 +37,10 @@
 #include "support/TestSupport.h"
 #include "core/files/ProgramFolders.h"
 #include "core/settings/UsageStatistics.h"
+#include "video/cache/FrameCache.h"
 #include "video/engine/EngineServices.h"
+#include "video/engine/GraphicBuffers.h"
+#include "video/paint/VideoPaint.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
 #include "core/system/Requesters.h"
@@ -518,6 +521,37 @@ TEST_F(VideoStyleWizardTest, ThePreviewShowsThePositionTheSliderChoosesAndHomeGo
   VideoOutputTarget target;
   EXPECT_FALSE(GetVideoOutputServices().videoStyleWizardPreview(&target)) << "no wizard, no preview";
   EXPECT_EQ((std::vector<std::string>{"Holiday"}), GetUsageList("SHOW_MAKER"));
+}
+
+// The preview draws its frames into the video output's buffers, and a frame
+// rendered for playback resizes those buffers to the movie's size: the
+// preview still paints the picture it showed (it painted from the freed
+// buffers before).
+TEST_F(VideoStyleWizardTest, AFrameRenderedForPlaybackLeavesThePreviewPaintingItsPicture) {
+  ProjektInfo* movie = IntroMovie();
+  SelectVideoStyleByName("Holiday");
+  SetStartAndEndMarkers(movie, 0, 15 * kRate);
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    w.PositionFader().SetValueEx(2 * kRate, true, true);
+    JxPumpMessages();
+    ASSERT_NE(nullptr, w.Preview().Frame()) << "the frame at the position";
+    HWND preview = w.Preview().GetSafeHwnd();
+    const QImage before = JxReadWindowPixels(preview, true);
+    ASSERT_FALSE(before.isNull());
+    CGraphicBuffers* buffers = w.PreviewOutput().buffers;
+    ASSERT_NE(nullptr, buffers);
+    const SIZE drawn = buffers->GetAllocatedSize();
+    RenderFrameIntoCache(movie, 2 * kRate);
+    const SIZE rendered = buffers->GetAllocatedSize();
+    ASSERT_TRUE(drawn.cx != rendered.cx || drawn.cy != rendered.cy) << "the render resized the preview's buffers";
+    InvalidateRect(preview, nullptr, FALSE);
+    const QImage after = JxReadWindowPixels(preview, true);
+    EXPECT_EQ(before, after) << "the picture shown before the render";
+    Press(dialog, IDCANCEL);
+  }));
+  // The render opened the movie's drawing handles, which its media code
+  // closes when a movie of the program goes.
+  ReleaseProjectDrawDib(movie);
 }
 
 // After a run the start and end markers enclose the result, the end one at
