@@ -126,9 +126,14 @@ BOOL CNewDururGraphicsWithPositionHelper::OnCmdMsg(UINT nID, int nCode, void* pE
   return CGraphicsLayoutWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+// With a transport bar the keys are the bar's first: a running shuttle keeps
+// them, and the bar hands the others on in the name of the active movie
+// window. What it leaves goes the monitor's own way.
 BOOL CNewDururGraphicsWithPositionHelper::PreTranslateMessage(MSG* msg) {
-  if (m_pBar && msg && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_pBar->KeysBelongToShuttle())
-    return FALSE;
+  if (m_pBar && msg && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
+    if (m_pBar->KeysBelongToShuttle()) return FALSE;
+    if (m_pBar->PreTranslateMessage(msg)) return TRUE;
+  }
   return CGraphicsLayoutWnd::PreTranslateMessage(msg);
 }
 
@@ -185,6 +190,10 @@ LRESULT CNewDururGraphicsWithPositionHelper::WindowProc(UINT message, WPARAM wPa
         break;
       }
       if (RouteTransportCommand(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr)) return 0;
+      break;
+    case WM_NOTIFY:
+      // The tip requests of the bar's controls.
+      if (m_pBar && m_pBar->OnControlMessage(message, wParam, lParam)) return 0;
       break;
     case VQ_MSG_FADER_HPOS:
     case VQ_MSG_FADER_DRAG_BEGIN:

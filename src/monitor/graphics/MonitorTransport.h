@@ -41,11 +41,16 @@ class MonitorTransportBar {
   // A command or its state update (CN_UPDATE_COMMAND_UI with the CCmdUI in
   // extra): true when the bar took it.
   virtual bool OnCmdMsg(UINT id, int code, void* extra) = 0;
-  // The controls' notifications to the monitor (WM_COMMAND codes and the
-  // fader's messages): true when the bar took it.
+  // The controls' notifications to the monitor (WM_COMMAND codes, the
+  // fader's messages and the tip requests of WM_NOTIFY): true when the bar
+  // took it.
   virtual bool OnControlMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // True when the keys belong to a running shuttle, not to the monitor.
   virtual bool KeysBelongToShuttle() = 0;
+  // A key message before the monitor translates it: true when the bar
+  // handed it on (to the movie's view, or to the main frame in the name of
+  // the active movie window).
+  virtual bool PreTranslateMessage(MSG* msg) = 0;
   // A control's status line text and tip, the tip with the keyboard
   // shortcut of the control's command; false for an id that is none of the
   // bar's or a control without text.

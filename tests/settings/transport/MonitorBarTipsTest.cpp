@@ -1,7 +1,9 @@
 // The transport bar under the program's monitor, by mouse: resting on one of
 // its buttons shows the prompt of the button's command with its keyboard
 // shortcut in the monitor's tip and the prompt's first part in the status
-// line.
+// line. Through the monitor, a tip request of a bar control shows in the
+// main frame's skinned tip, and a key goes to the main frame in the name of
+// the active movie window.
 #include "monitor/MonitorFixture.h"
 
 #include <string>
@@ -12,11 +14,38 @@
 #include "monitor/graphics/MonitorTransport.h"
 #include "monitor/services/MonitorCommands.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/CommCtrl.h"
+#include "settings/transport/TransportShellServices.h"
 #include "settings/transport/TransportWindow.h"
+#include "support/ProgramPump.h"
+
+#include <cstring>
+#include <utility>
 
 namespace {
 
 std::vector<std::string> g_status;
+
+// What the bar asked of the main frame.
+struct FrameCalls {
+  CJXPirv_ToolTip* tip = nullptr;
+  HWND frame = nullptr;
+  HWND movie = nullptr;
+  std::vector<std::pair<HWND, UINT>> offered;
+};
+FrameCalls g_frame;
+
+TransportShellServices RecordingFrame() {
+  TransportShellServices set;
+  set.styledToolTip = [] { return g_frame.tip; };
+  set.mainFrameWindow = [] { return g_frame.frame; };
+  set.activeMovieWindow = [] { return g_frame.movie; };
+  set.mainFramePreTranslate = [](MSG* msg) {
+    g_frame.offered.emplace_back(msg->hwnd, msg->message);
+    return true;
+  };
+  return set;
+}
 
 class MonitorBarTips : public MonitorTest {
  protected:
@@ -25,6 +54,8 @@ class MonitorBarTips : public MonitorTest {
     g_status.clear();
     savedTransport_ = MonitorTransportServiceSlot().Get();
     savedShell_ = ViewShellServiceSlot().Get();
+    savedFrame_ = TransportShellServiceSlot().Exchange(RecordingFrame());
+    g_frame = FrameCalls{};
     InstallTransportWindowServices();
     ViewShellServiceSlot().Update([](ViewShellServices& s) {
       // The shell's prompts carry the shortcut of the command's key.
@@ -39,6 +70,7 @@ class MonitorBarTips : public MonitorTest {
     DestroyMainVideoMonitor();
     MonitorTransportServiceSlot().Exchange(savedTransport_);
     ViewShellServiceSlot().Exchange(savedShell_);
+    TransportShellServiceSlot().Exchange(savedFrame_);
     MonitorTest::TearDown();
   }
   // The monitor's tip after the mouse came to rest on the bar's control.
@@ -62,6 +94,7 @@ class MonitorBarTips : public MonitorTest {
  private:
   MonitorTransportServices savedTransport_;
   ViewShellServices savedShell_;
+  TransportShellServices savedFrame_;
 };
 
 TEST_F(MonitorBarTips, ABarButtonShowsItsCommandsPromptWithTheShortcut) {
@@ -75,6 +108,62 @@ TEST_F(MonitorBarTips, ABarButtonShowsItsCommandsPromptWithTheShortcut) {
   // table's own.
   EXPECT_EQ("Looped Playback (Spacebar)", TipOver(monitor, ID_DURUR_PLAY));
   EXPECT_EQ("The range between start and end marker will be played back looped", g_status.back());
+}
+
+// A tool tip asks the monitor for a bar control's text: the status part goes
+// to the status line and the tip to the main frame's skinned tip over the
+// control's place in the frame, leaving the request's own text empty.
+TEST_F(MonitorBarTips, ATipRequestOverABarControlShowsTheFramesSkinnedTip) {
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  auto* styled = new CJXPirv_ToolTip();
+  ASSERT_TRUE(styled->Create(&owner_, 0, "TT_DEFAULT_STYLE"));
+  g_frame.tip = styled;
+  g_frame.frame = owner_.m_hWnd;
+  HWND stop = ::GetDlgItem(monitor->m_hWnd, ID_DURUR_STOP);
+  ASSERT_NE(nullptr, stop);
+  NMTTDISPINFOA info{};
+  info.hdr.hwndFrom = styled->m_hWnd;
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(stop);
+  info.hdr.code = TTN_NEEDTEXTA;
+  info.uFlags = TTF_IDISHWND;
+  std::strcpy(info.szText, "old");
+  ::SendMessage(monitor->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+  ASSERT_FALSE(g_status.empty());
+  EXPECT_EQ("Stops playback", g_status.back());
+  const JXToolTipTool* tool = styled->FindTool(0);
+  ASSERT_NE(nullptr, tool);
+  EXPECT_EQ("Stop (Space)", tool->text);
+  RECT area{};
+  ::GetWindowRect(stop, &area);
+  ::MapWindowPoints(nullptr, owner_.m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+  EXPECT_TRUE(::EqualRect(&tool->rc, &area));
+  EXPECT_STREQ("", info.lpszText);
+  styled->DestroyWindow();
+  delete styled;
+}
+
+// A key pressed while the monitor has the focus goes to the main frame in
+// the name of the active movie window; without one it takes the monitor's
+// own way to the main window.
+TEST_F(MonitorBarTips, AKeyGoesToTheFrameInTheNameOfTheActiveMovieWindow) {
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  CWnd movie;
+  ASSERT_TRUE(movie.CreateEx(0, AfxRegisterWndClass(0), "movie", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  g_frame.movie = movie.m_hWnd;
+  ::PostMessage(monitor->m_hWnd, WM_KEYDOWN, 'N', 1);
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ((std::vector<std::pair<HWND, UINT>>{{movie.m_hWnd, WM_KEYDOWN}}), g_frame.offered);
+  EXPECT_TRUE(owner_.keys.empty());
+
+  g_frame.offered.clear();
+  g_frame.movie = nullptr;
+  ::PostMessage(monitor->m_hWnd, WM_KEYDOWN, 'M', 1);
+  jxtest::PumpAsTheProgram();
+  EXPECT_TRUE(g_frame.offered.empty());
+  EXPECT_EQ((std::vector<UINT>{'M'}), owner_.keys);
+  movie.DestroyWindow();
 }
 
 }  // namespace
