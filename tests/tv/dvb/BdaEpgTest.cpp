@@ -31,9 +31,8 @@ class BdaEpgTest : public dvbfix::BdaTest {
  protected:
   // The fixture's events lie on 2026-12-30 from 06:00 UTC: the store judges
   // them on that morning, not on whatever day the test runs.
-  static time_t FixtureMorning() { return 1798606800; }  // 2026-12-30 05:00 UTC
   void SetUp() override {
-    SetEpgStoreClock(&FixtureMorning);
+    SetEpgStoreClock(&dvbfix::FixtureMorning);
     BdaTest::SetUp();
     SetEpgCollectionMode(false);
     Receiver("3", {{3, 177500, dvbfix::MuxFile(1)}}, "Guide");

@@ -117,12 +117,18 @@ class EventWorker : public testing::Test {
     folders.programFolder = (root_ / "program").string() + "/";
     folders.userFolder = (root_ / "user").string() + "/";
     before_ = SetConfigFolders(folders);
+    // The stored guides hold the fixture's events of 2026-12-30, judged on
+    // that morning, whatever day the test runs.
+    SetEpgStoreClock(&dvbfix::FixtureMorning);
     alpha_.nProgramNumber = dvbfix::kAlpha;
     alpha_.nEitSchedule = 1;
     beta_.nProgramNumber = dvbfix::kBeta;
     beta_.nEitSchedule = 1;
   }
-  void TearDown() override { SetConfigFolders(before_); }
+  void TearDown() override {
+    SetEpgStoreClock(nullptr);
+    SetConfigFolders(before_);
+  }
 
   static Bytes Schedule(uint16_t service, uint8_t number, uint8_t last, uint8_t segmentLast) {
     return dvbfix::EitSection(0x50, service, number, last, segmentLast,
