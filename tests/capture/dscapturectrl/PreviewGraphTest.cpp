@@ -853,18 +853,26 @@ TEST_P(PreviewThroughKind, TheCamerasMovingPictureShowsInItsWindowAndASnapshotIs
   }));
   EXPECT_GT(laterMatch, 35.0);
 
-  // The window shows the picture at its destination, one pixel for one.
-  JxPumpMessages();
-  const QImage pixels = JxReadWindowPixels(window, true);
-  const std::vector<BYTE> shown = renderer->LastPicture(&w, &h);
-  int wrong = 0;
-  for (int y = 0; y < kHeight; y += 7)
-    for (int x = 0; x < kWidth; x += 7) {
-      const BYTE* p = &shown[(static_cast<size_t>(y) * kWidth + x) * 4];
-      const QRgb q = pixels.pixel(20 + x, 20 + y);
-      if (std::abs(qRed(q) - p[2]) > 1 || std::abs(qGreen(q) - p[1]) > 1 || std::abs(qBlue(q) - p[0]) > 1) ++wrong;
-    }
-  EXPECT_EQ(wrong, 0);
+  // The window shows the picture at its destination, one pixel for one. The
+  // camera runs on: the window is read between two looks at the renderer's
+  // picture that agree, so that both show the same frame.
+  QImage pixels;
+  int wrong = -1;
+  EXPECT_TRUE(jxtest::WaitFor("the window showing the renderer's picture", [&] {
+    JxPumpMessages();
+    const std::vector<BYTE> before = renderer->LastPicture(&w, &h);
+    pixels = JxReadWindowPixels(window, true);
+    const std::vector<BYTE> shown = renderer->LastPicture(&w, &h);
+    if (before != shown) return false;
+    wrong = 0;
+    for (int y = 0; y < kHeight; y += 7)
+      for (int x = 0; x < kWidth; x += 7) {
+        const BYTE* p = &shown[(static_cast<size_t>(y) * kWidth + x) * 4];
+        const QRgb q = pixels.pixel(20 + x, 20 + y);
+        if (std::abs(qRed(q) - p[2]) > 1 || std::abs(qGreen(q) - p[1]) > 1 || std::abs(qBlue(q) - p[0]) > 1) ++wrong;
+      }
+    return wrong == 0;
+  })) << wrong << " of the sampled pixels differ";
   EXPECT_EQ(pixels.pixel(5, 5) & 0xFFFFFFu, 0u);  // the monitor's black around the picture
   EXPECT_EQ(monitor.PeekVideoMode(), nullptr);
   if (const char* shots = std::getenv("JX_PREVIEW_SHOT")) pixels.save(shots);
