@@ -1081,13 +1081,18 @@ TEST_F(NoisePageTest, TheFilterDialogsPlayIsTheCleaningPreviewWhoseLevelItsMeter
 TEST_F(NoisePageTest, EscapeHeldToCloseTheFilterDialogLeavesTheCleaningDialogOpen) {
   ASSERT_NE(page_, nullptr);
   InstallSpectralDialogMaker();
-  static HWND shown;
+  static HWND shown, cleaning;
   static std::atomic<bool> released;
   shown = nullptr;
+  cleaning = dialog_->GetSafeHwnd();
   released = false;
   SetTimer(nullptr, 7, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    // Until the filter dialog is up (a busy machine takes its time) the timer
+    // looks again.
+    const HWND active = GetActiveWindow();
+    if (!active || active == cleaning) return;
     KillTimer(nullptr, id);
-    shown = GetActiveWindow();
+    shown = active;
     JxInputKey(VK_ESCAPE, true);
     // The keyboard repeats the key once the dialog has gone, then it is let go.
     std::thread([] {
