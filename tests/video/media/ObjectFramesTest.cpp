@@ -4,9 +4,12 @@
 // tests and working-format reads beneath them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
+#include "formats/support/ReaderFixtures.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/StaticEffects.h"
 #include "video/bitmaps/LpbiLayout.h"
@@ -14,9 +17,11 @@
 #include "video/cache/FrameCacheSettings.h"
 #include "video/engine/RenderEntry.h"
 #include "video/engine/RenderTypes.h"
+#include "video/media/FrameReaderIdle.h"
 #include "video/media/FrameReads.h"
 #include "video/media/MediaFixtures.h"
 #include "video/media/ObjectFrames.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -476,3 +481,69 @@ TEST_F(FrameCoverage, TheRenderCoreAndTheFrameCachesAreWiredIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The left edge of the beach clip's sun in a top-down B, G, R picture, as a
+// share of the width: the first yellow pixel on the row through the sun's
+// middle (-1 when none is yellow).
+double SunLeftShare(const std::vector<uint8_t>& picture, int width, int height) {
+  if (width <= 0 || height <= 0 || picture.size() < static_cast<size_t>(width) * height * 3) return -1.0;
+  const int row = height / 8 + std::max(1, height / 6) / 2;
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = &picture[(static_cast<size_t>(row) * width + x) * 3];
+    if (p[2] > 200 && p[1] > 170 && p[0] < 140) return static_cast<double>(x) / width;
+  }
+  return -1.0;
+}
+
+}  // namespace
+
+// The filmstrip's own read: each cell asks the media frame table for the
+// frame at its time with no tolerance, and gets that frame, not the first.
+TEST_F(ObjectFrames, TheStripsFrameReadsShowTheSunWhereFfmpegDecodesIt) {
+  const std::string clip = (jxtest::ScratchDir("strip-beach") / "beach.avi").string();
+  readerfix::VideoRecipe recipe;
+  recipe.frames = 100;
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.beach = true;
+  ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+  readerfix::DecodedPictures reference;
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(clip, recipe.width, recipe.height, reference));
+  ASSERT_EQ(reference.pictures.size(), 100u);
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  ProjektInfo* media = OpenMediaFileProject(clip.c_str(), movie, 0, 0, nullptr);
+  ASSERT_NE(media, nullptr);
+  projekts_.push_back(media);
+  const std::vector<int> frames{7, 50, 0, 99, 25, 73};
+  for (int n : frames) {
+    // ffmpeg's own decode: the sun crosses the sky, in the middle at frame 50.
+    EXPECT_NEAR(SunLeftShare(reference.pictures[n], recipe.width, recipe.height), n * 280.0 / 99 / 320, 0.01) << n;
+  }
+  // The strip's read: queued on the frame reader (the nearest stored frame
+  // answers meanwhile), then asked again once the frames have arrived.
+  {
+    jxtest::FrameReaderIdle idle;
+    for (int n : frames) {
+      BITMAPINFOHEADER* frame = nullptr;
+      FetchMediaFrameArgs(&frame, media, int64_t{n} * 40 + 1, 0, nullptr, MFR_READ_MISSING | MFR_NEAREST_ANY,
+                          MEDIA_FRAME_THUMBNAIL, 0);
+    }
+    ASSERT_TRUE(idle.Wait());
+  }
+  for (DWORD flags : {DWORD{MFR_READ_MISSING | MFR_NEAREST_ANY}, DWORD{MFR_READ_NOW | MFR_READ_MISSING}}) {
+    for (int n : frames) {
+      SCOPED_TRACE(testing::Message() << "flags " << flags << ", frame " << n);
+      const double expected = SunLeftShare(reference.pictures[n], recipe.width, recipe.height);
+      BITMAPINFOHEADER* frame = nullptr;
+      ASSERT_EQ(S_OK, FetchMediaFrameArgs(&frame, media, int64_t{n} * 40 + 1, 0, nullptr, flags,
+                                          MEDIA_FRAME_THUMBNAIL, 0));
+      ASSERT_NE(frame, nullptr);
+      const std::vector<uint8_t> picture = mediatest::TopDownPicture(frame);
+      EXPECT_NEAR(SunLeftShare(picture, frame->biWidth, std::abs(frame->biHeight)), expected, 0.02);
+    }
+  }
+  RemoveMediaFrames(nullptr, MEDIA_FRAME_THUMBNAIL);
+}
