@@ -121,6 +121,8 @@ class CMainFrame : public CMDIFrameWnd {
   // Caption buttons: index 0 close, 1 maximise, 2 minimise; an empty
   // record for another index or without the pressed close picture.
   CaptionButtonInfo GetCaptionButton(int index) const;
+  // The id of the caption button at the screen point; 0 over none.
+  UINT CaptionButtonAt(POINT screen) const;
   // Into the window DC given (null: the frame's own), moved by offset.
   void DrawCaptionButtons(HDC dc, const POINT* offset = nullptr);
   const CaptionPictures& GetCaptionPictures() const { return m_Caption; }

@@ -88,13 +88,18 @@ void CMainFrame::OnNcPaint() {
   ::ReleaseDC(m_hWnd, dc);
 }
 
+UINT CMainFrame::CaptionButtonAt(POINT screen) const {
+  for (int i = 0; i < 3; ++i) {
+    const CaptionButtonInfo b = GetCaptionButton(i);
+    if (b.nId && Holds(b.rect, screen)) return b.nId;
+  }
+  return 0;
+}
+
 LRESULT CMainFrame::OnNcHitTest(CPoint point) {
   // The caption buttons lie over the tool bar; presses there are the frame's
   // non-client presses.
-  for (int i = 0; i < 3; ++i) {
-    CaptionButtonInfo b = GetCaptionButton(i);
-    if (b.nId && Holds(b.rect, point)) return HTBORDER;
-  }
+  if (CaptionButtonAt(point)) return HTBORDER;
   return Default();
 }
 

@@ -144,13 +144,7 @@ void CJXGUIToolBar::OnSize(UINT nType, int cx, int cy) {
 BOOL CJXGUIToolBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
 LRESULT CJXGUIToolBar::OnNcHitTest(CPoint point) {
-  if (CMainFrame* frame = GetMainFrame())
-    for (int i = 0; i < 3; ++i) {
-      const CaptionButtonInfo b = frame->GetCaptionButton(i);
-      if (b.nId && point.x >= b.rect.left && point.x < b.rect.right && point.y >= b.rect.top &&
-          point.y < b.rect.bottom)
-        return HTTRANSPARENT;
-    }
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->CaptionButtonAt(point)) return HTTRANSPARENT;
   return Default();
 }
 

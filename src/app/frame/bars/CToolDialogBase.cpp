@@ -167,12 +167,6 @@ void CToolDialogBase::OnMouseMove(UINT nFlags, CPoint point) {
 LRESULT CToolDialogBase::OnNcHitTest(CPoint point) {
   // The main frame's caption buttons lie over the dialog: they are the
   // frame's.
-  if (CMainFrame* frame = GetMainFrame())
-    for (int i = 0; i < 3; ++i) {
-      const CaptionButtonInfo b = frame->GetCaptionButton(i);
-      if (b.nId && point.x >= b.rect.left && point.x < b.rect.right && point.y >= b.rect.top &&
-          point.y < b.rect.bottom)
-        return HTTRANSPARENT;
-    }
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->CaptionButtonAt(point)) return HTTRANSPARENT;
   return CWnd::OnNcHitTest(point);
 }
