@@ -593,33 +593,55 @@ void CBex4View::LayoutTrackRows(ProjektInfo* projekt, bool fitTracks) {
 // frame's strip above the tracks (and above the ruler band of a timeline),
 // which the layout keeps tall enough for them; a button above the window's
 // top is hidden.
-int32_t CBex4View::ModeButtonsBottom(ProjektInfo* projekt) {
-  auto* window = dynamic_cast<CArrOrSBDrawModeWndBase*>(GetDrawModeWindowCWnd(projekt->pi_DrawMode));
-  if (!window || !window->GetSafeHwnd() || ::GetParent(window->m_hWnd) != m_hWnd) return 0;
-  int32_t bottom = 0;
+namespace {
+// The mode buttons a draw-mode window holds, each with its rectangle in the
+// window's coordinates.
+struct ModeButton {
+  HWND button;
+  RECT rect;
+};
+
+int ModeButtonsOf(HWND window, ModeButton (&out)[3]) {
+  int count = 0;
   for (UINT id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD}) {
-    HWND button = ::GetDlgItem(window->m_hWnd, static_cast<int>(id));
+    HWND button = ::GetDlgItem(window, static_cast<int>(id));
     if (!button) continue;
     RECT r{};
     ::GetWindowRect(button, &r);
-    ::MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-    bottom = std::max<int32_t>(bottom, r.bottom);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    out[count++] = {button, r};
   }
+  return count;
+}
+}  // namespace
+
+HWND CBex4View::ModeWindowOf(ProjektInfo* projekt) {
+  auto* window = dynamic_cast<CArrOrSBDrawModeWndBase*>(GetDrawModeWindowCWnd(projekt->pi_DrawMode));
+  if (!window || !window->GetSafeHwnd() || ::GetParent(window->m_hWnd) != m_hWnd) return nullptr;
+  return window->m_hWnd;
+}
+
+int32_t CBex4View::ModeButtonsBottom(ProjektInfo* projekt) {
+  HWND window = ModeWindowOf(projekt);
+  if (!window) return 0;
+  ModeButton buttons[3];
+  const int count = ModeButtonsOf(window, buttons);
+  int32_t bottom = 0;
+  for (int i = 0; i < count; ++i) bottom = std::max<int32_t>(bottom, buttons[i].rect.bottom);
   return bottom;
 }
 
 void CBex4View::PlaceModeButtons(ProjektInfo* projekt) {
-  auto* window = dynamic_cast<CArrOrSBDrawModeWndBase*>(GetDrawModeWindowCWnd(projekt->pi_DrawMode));
-  if (!window || !window->GetSafeHwnd() || ::GetParent(window->m_hWnd) != m_hWnd) return;
+  HWND window = ModeWindowOf(projekt);
+  if (!window) return;
   const int32_t room = m_ViewRect[0].top - (IsStoryboardMode(projekt->pi_DrawMode) ? 0 : kRulerHeight + 4);
-  for (UINT id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD}) {
-    HWND button = ::GetDlgItem(window->m_hWnd, static_cast<int>(id));
-    if (!button) continue;
-    RECT r{};
-    ::GetWindowRect(button, &r);
-    ::MapWindowPoints(nullptr, window->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+  ModeButton buttons[3];
+  const int count = ModeButtonsOf(window, buttons);
+  for (int i = 0; i < count; ++i) {
+    const RECT& r = buttons[i].rect;
     const bool fits = r.top >= 0 && r.bottom <= room;
-    if (fits != (::IsWindowVisible(button) != FALSE)) ::ShowWindow(button, fits ? SW_SHOWNA : SW_HIDE);
+    if (fits != (::IsWindowVisible(buttons[i].button) != FALSE))
+      ::ShowWindow(buttons[i].button, fits ? SW_SHOWNA : SW_HIDE);
   }
 }
 

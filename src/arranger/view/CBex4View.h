@@ -198,6 +198,8 @@ class CBex4View : public CView {
   // window's client coordinates (it lies over the view's client area); 0
   // without buttons.
   int32_t ModeButtonsBottom(ProjektInfo* projekt);
+  // The draw-mode window of the projekt's mode while it is this view's child.
+  HWND ModeWindowOf(ProjektInfo* projekt);
 
   DECLARE_MESSAGE_MAP()
 };
