@@ -66,7 +66,8 @@ int PresetEntry(HWND dialog, CDirectShowController* controller, int32_t id) {
 }
 
 // Records `seconds` on the stepped clock (which must outlive the dialog's
-// graph): Record, the clock moved on, the frames waited for, Stop. The
+// graph): Record, the clock moved on in frame steps, the frames waited for,
+// Stop. The
 // recording runs on the graph's own clock until the stepped one takes over,
 // which on a loaded machine gives it a few frames more; `frames` gets them all,
 // `early` (when asked for) those recorded before the stepped clock took over.
@@ -80,7 +81,10 @@ void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock,
   CaptureStatistics before{};
   dialog->Controller()->GetVideoStatistics(&before);
   if (early) *early = before.frames;
-  clock.now += static_cast<REFERENCE_TIME>(seconds) * 10000000 - 1;
+  // As real time paces a capture: a frame time after the other, so that the
+  // recorder's queues never get a burst that no device delivers.
+  capturefix::AdvanceInFrameSteps(clock, static_cast<REFERENCE_TIME>(seconds) * 10000000 - 1,
+                                  dialog->Controller()->RecordExporter());
   CaptureStatistics statistics{};
   EXPECT_TRUE(jxtest::PollUntil([&] {
     dialog->Controller()->GetVideoStatistics(&statistics);
