@@ -176,6 +176,9 @@ bool CCleaningPreview::Render(ProjektInfo* movie, int32_t position) {
   const SIZE size{client.Width(), client.Height()};
   if (size.cx <= 0 || size.cy <= 0) return false;
   if (!m_pBuffers) m_pBuffers = std::make_unique<CGraphicBuffers>();
+  // The frame lies in these buffers, which a failed check frees: until the
+  // render succeeds the preview shows its black ground.
+  m_pFrame = nullptr;
   if (!m_pBuffers->CheckBuffersSize(size.cx, size.cy, __FILE__, __LINE__)) return false;
   const RECT rect{0, 0, size.cx, size.cy};
   const double aspect = GetProjectAspectRatio(movie);

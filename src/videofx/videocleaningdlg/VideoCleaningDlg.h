@@ -82,6 +82,8 @@ class CCleaningPreview : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The preview's own buffers, which only its renders touch (a render for
+  // playback goes to the monitor's), and the frame drawn in them.
   std::unique_ptr<CGraphicBuffers> m_pBuffers;
   BITMAPINFOHEADER* m_pFrame = nullptr;
   std::unique_ptr<CQuadrangleTracker> m_pTracker;

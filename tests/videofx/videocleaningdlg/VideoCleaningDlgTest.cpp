@@ -39,6 +39,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
+#include "video/cache/FrameCache.h"
 #include "video/engine/EngineFixture.h"
 #include "video/engine/EngineServices.h"
 #include "video/geometry/Placement.h"
@@ -1305,6 +1306,78 @@ TEST_F(VideoCleaningDialog, ThePreviewShowsTheMovieInItsOwnProportions) {
     dialog.DestroyWindow();
   }
   movie_->pi_AspectRatio = 4.0 / 3.0;
+}
+
+}  // namespace
+
+namespace {
+
+// The preview renders into buffers of its own: a frame rendered for
+// playback while the dialog is up (into the monitor's buffers, which it
+// resizes to the movie's preview size) leaves the preview painting the
+// picture it showed.
+TEST_F(VideoCleaningDialog, AFrameRenderedForPlaybackLeavesThePreviewPaintingItsPicture) {
+  static CGraphicBuffers* monitorBuffers = nullptr;
+  static HDC monitorDc = nullptr;
+  CGraphicBuffers buffers;
+  ASSERT_TRUE(buffers.CheckBuffersSize(64, 48, __FILE__, __LINE__));
+  monitorBuffers = &buffers;
+  monitorDc = ::CreateCompatibleDC(nullptr);
+  HBITMAP surface = ::CreateCompatibleBitmap(monitorDc, 64, 48);
+  HGDIOBJ before = ::SelectObject(monitorDc, surface);
+  VideoOutputServices output;
+  output.mainMonitor = [](VideoOutputTarget* t) {
+    t->dc = monitorDc;
+    t->rect = {0, 0, 64, 48};
+    t->buffers = monitorBuffers;
+    return true;
+  };
+  const VideoOutputServices saved = SetVideoOutputServices(output);
+  {
+    CleaningProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    ASSERT_NE(dialog.Preview().Frame(), nullptr);
+    HWND preview = dialog.Preview().GetSafeHwnd();
+    const QImage shown = JxReadWindowPixels(preview, true);
+    ASSERT_FALSE(shown.isNull());
+    const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+    EXPECT_EQ(qRed(centre), 100);
+    EXPECT_EQ(qBlue(centre), 60);
+    RenderFrameIntoCache(movie_, 44100);
+    const SIZE rendered = buffers.GetAllocatedSize();
+    EXPECT_TRUE(rendered.cx != 64 || rendered.cy != 48) << "the render resized the monitor's buffers";
+    InvalidateRect(preview, nullptr, FALSE);
+    EXPECT_EQ(JxReadWindowPixels(preview, true), shown) << "the picture shown before the render";
+    dialog.DestroyWindow();
+  }
+  SetVideoOutputServices(saved);
+  ::SelectObject(monitorDc, before);
+  ::DeleteObject(surface);
+  ::DeleteDC(monitorDc);
+  monitorDc = nullptr;
+  monitorBuffers = nullptr;
+}
+
+// A preview its buffers cannot hold (they are freed) renders nothing and
+// shows its black ground, not the frame that lay in the freed buffers.
+TEST_F(VideoCleaningDialog, APreviewTooLargeForItsBuffersShowsBlackNotTheFreedFrame) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  CCleaningPreview& preview = dialog.Preview();
+  ASSERT_NE(preview.Frame(), nullptr);
+  CRect place;
+  preview.GetWindowRect(&place);
+  dialog.ScreenToClient(&place);
+  preview.MoveWindow(place.left, place.top, 30000, 30000, FALSE);
+  EXPECT_FALSE(preview.Render(movie_, 0));
+  EXPECT_EQ(preview.Frame(), nullptr);
+  preview.MoveWindow(&place, FALSE);
+  preview.Invalidate(FALSE);
+  const QImage shown = JxReadWindowPixels(preview.GetSafeHwnd(), true);
+  ASSERT_FALSE(shown.isNull());
+  for (const QPoint& p : {QPoint(shown.width() / 2, shown.height() / 2), QPoint(2, 2)})
+    EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, 0u) << p.x() << "," << p.y();
+  dialog.DestroyWindow();
 }
 
 }  // namespace
