@@ -55,6 +55,38 @@ void BandResponse(const EqBandWorkspace& w, int32_t b, int32_t sampleRate, float
   AmplitudesToDecibels(decibels, kGraphLength / 2 + 1, 10000.0f / kGraphLength, 0.01f);
 }
 
+// Where a frequency line's label and a level line's label stand.
+int FrequencyLineX(float frequency, const EqGraphContext& c) {
+  const float f = std::clamp(frequency, c.lowestFrequency, c.highestFrequency);
+  return c.left + static_cast<int>(c.pixelsPerDecade * (std::log10(f * c.frequencyScale + c.lowestFrequency) -
+                                                        std::log10(c.lowestFrequency)));
+}
+POINT FrequencyLabelAt(float frequency, const EqGraphContext& c) {
+  return POINT{std::min(FrequencyLineX(frequency, c), c.width - 50) - 12, c.top + 5};
+}
+int LevelLineY(float level, const EqGraphContext& c) {
+  const float range = c.levelTop - c.levelOffset;
+  return range == 0 ? c.top : static_cast<int>(c.top - (c.levelOffset + level) * (c.height - c.top) / range);
+}
+POINT LevelLabelAt(float level, const EqGraphContext& c) { return POINT{c.left + 5, LevelLineY(level, c) - 7}; }
+
+// Leaves a label's box out of the drawing that follows.
+void ExcludeLabel(HDC dc, POINT at, const char* label) {
+  SIZE extent{};
+  if (::GetTextExtentPoint32(dc, label, static_cast<int>(std::strlen(label)), &extent))
+    ::ExcludeClipRect(dc, at.x, at.y, at.x + extent.cx, at.y + extent.cy);
+}
+
+constexpr struct {
+  float frequency;
+  const char* label;
+} kFrequencies[] = {{100, "100 Hz"}, {200, nullptr},  {500, nullptr},    {1000, "1 KHz"},
+                    {2000, nullptr}, {5000, nullptr}, {10000, "10 KHz"}};
+constexpr struct {
+  float level;
+  const char* label;
+} kLevels[] = {{0, "0 dB"}, {5, "  5"}, {10, " 10"}, {15, " 15"}, {-5, "- 5"}, {-10, "-10"}, {-15, "-15"}};
+
 }  // namespace
 
 void AmplitudesToDecibels(float* values, int32_t count, float reference, float floor) {
@@ -82,26 +114,25 @@ void DrawEqBandResponse(const EqBandWorkspace& w, int32_t sampleRate, EqGraphCon
 }
 
 void DrawFrequencyGridLine(HDC dc, float frequency, const char* label, const EqGraphContext& c) {
-  const float f = std::clamp(frequency, c.lowestFrequency, c.highestFrequency);
-  const int x = c.left + static_cast<int>(c.pixelsPerDecade * (std::log10(f * c.frequencyScale + c.lowestFrequency) -
-                                                                std::log10(c.lowestFrequency)));
+  const int x = FrequencyLineX(frequency, c);
   ::MoveToEx(dc, x, c.top + (label ? 16 : 5), nullptr);
   ::LineTo(dc, x, c.height - c.bottomMargin - 5);
   if (label) {
     ::SetTextColor(dc, c.labelColour);
-    ::TextOut(dc, std::min(x, c.width - 50) - 12, c.top + 5, label, static_cast<int>(std::strlen(label)));
+    const POINT at = FrequencyLabelAt(frequency, c);
+    ::TextOut(dc, at.x, at.y, label, static_cast<int>(std::strlen(label)));
   }
 }
 
 void DrawLevelGridLine(HDC dc, float level, const char* label, const EqGraphContext& c) {
-  const float range = c.levelTop - c.levelOffset;
-  const int y = range == 0 ? c.top : static_cast<int>(c.top - (c.levelOffset + level) * (c.height - c.top) / range);
+  const int y = LevelLineY(level, c);
   const bool zero = level == 0 && label && std::strstr(label, "dB");
   ::MoveToEx(dc, c.left + (zero ? 34 : 20), y, nullptr);
   ::LineTo(dc, c.width - 5, y);
   if (label) {
     ::SetTextColor(dc, c.labelColour);
-    ::TextOut(dc, c.left + 5, y - 7, label, static_cast<int>(std::strlen(label)));
+    const POINT at = LevelLabelAt(level, c);
+    ::TextOut(dc, at.x, at.y, label, static_cast<int>(std::strlen(label)));
   }
 }
 
@@ -135,16 +166,7 @@ int32_t DrawEqResponseGraph(const EqBandWorkspace& w, const float* curve, int32_
   HGDIOBJ oldBrush = ::SelectObject(dc, greyBrush);
   ::SetROP2(dc, R2_COPYPEN);
   ::SetBkMode(dc, TRANSPARENT);
-  static const struct {
-    float frequency;
-    const char* label;
-  } kFrequencies[] = {{100, "100 Hz"}, {200, nullptr},      {500, nullptr},   {1000, "1 KHz"},
-                      {2000, nullptr}, {5000, nullptr},     {10000, "10 KHz"}};
   for (const auto& f : kFrequencies) DrawFrequencyGridLine(dc, f.frequency, f.label, *c);
-  static const struct {
-    float level;
-    const char* label;
-  } kLevels[] = {{0, "0 dB"}, {5, "  5"}, {10, " 10"}, {15, " 15"}, {-5, "- 5"}, {-10, "-10"}, {-15, "-15"}};
   for (const auto& l : kLevels) DrawLevelGridLine(dc, l.level, l.label, *c);
   if (!c->noCurve) {
     int column[kMaxColumns];
@@ -178,8 +200,14 @@ int32_t DrawEqResponseGraph(const EqBandWorkspace& w, const float* curve, int32_
         ::LineTo(memory, col, column[col]);
       }
       ::SelectObject(memory, oldFill);
+      // The labels keep their ground: the fill would tint them past reading.
+      const int saved = ::SaveDC(dc);
+      for (const auto& f : kFrequencies)
+        if (f.label) ExcludeLabel(dc, FrequencyLabelAt(f.frequency, *c), f.label);
+      for (const auto& l : kLevels) ExcludeLabel(dc, LevelLabelAt(l.level, *c), l.label);
       BLENDFUNCTION blend{AC_SRC_OVER, 0, 120, 0};
       ::AlphaBlend(dc, 0, 0, width, height, memory, 0, 0, width, height, blend);
+      ::RestoreDC(dc, saved);
       ::SelectObject(memory, oldPicture);
     }
     if (picture) ::DeleteObject(picture);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "audiofx/effects/ParamEQ.h"
@@ -42,7 +43,7 @@ class EqResponseGraphTest : public ::testing::Test {
   }
 
   // Draws the bands' response on white.
-  void Draw(const std::vector<EqBandParams>& bands, float volume = 0.0f) {
+  void Draw(const std::vector<EqBandParams>& bands, float volume = 0.0f, bool curve = true) {
     for (int i = 0; i < kWidth * kHeight; ++i) pixels_[i] = 0xFFFFFF;
     EqBandWorkspace w;
     w.count = static_cast<int32_t>(bands.size());
@@ -61,6 +62,7 @@ class EqResponseGraphTest : public ::testing::Test {
     context_.frequencyScale = 4096.0f / kRate;
     context_.levelOffset = -20.0f;
     context_.levelTop = 20.0f;
+    context_.noCurve = !curve;
     ASSERT_TRUE(ComputeEqBandResponse(&w, false, kRate, &context_));
   }
   // The column of the curve point nearest the frequency.
@@ -73,6 +75,17 @@ class EqResponseGraphTest : public ::testing::Test {
     for (int y = 0; y < kHeight; ++y)
       if ((pixels_[y * kWidth + column] & 0xFFFFFF) == 0x0000FF) return y;
     return -1;
+  }
+  // The picture drawn, as a copy.
+  std::vector<uint32_t> Picture() const { return std::vector<uint32_t>(pixels_, pixels_ + kWidth * kHeight); }
+  // The box of a level line's label, in the graph's default font.
+  RECT LevelLabelBox(double db, const char* label) const {
+    HGDIOBJ font = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    GetTextExtentPoint32(dc_, label, static_cast<int>(std::strlen(label)), &extent);
+    SelectObject(dc_, font);
+    const int y = static_cast<int>(RowOf(db)) - 7;
+    return RECT{5, y, 5 + extent.cx, y + extent.cy};
   }
   // The row a level in dB should have.
   static double RowOf(double db, double volume = 0) {
@@ -123,4 +136,40 @@ TEST_F(EqResponseGraphTest, EveryLowPassBandIsDrawnWithItsOwnCoefficients) {
   EXPECT_NEAR(CurveRow(Column(60)), RowOf(0), 3);
   Draw({{0.0f, 8000.0f, 1.0f, kEqLowPass}});
   EXPECT_NEAR(CurveRow(Column(2000)), RowOf(0), 3);
+}
+
+// Where the fill reaches the level labels (below the middle for a high-pass,
+// above it for a boosting low shelf), each label keeps the ground it has on
+// the grid alone, while the fill shows right beside it.
+TEST_F(EqResponseGraphTest, TheFillLeavesTheLevelLabelsOnTheirOwnGround) {
+  struct Case {
+    EqBandParams band;
+    std::vector<std::pair<double, const char*>> labels;
+  };
+  const Case cases[] = {
+      {{0.0f, 200.0f, 1.0f, kEqHighPass}, {{0, "0 dB"}, {-5, "- 5"}, {-10, "-10"}, {-15, "-15"}}},
+      {{15.0f, 200.0f, 1.0f, kEqLowShelf}, {{5, "  5"}, {10, " 10"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.band.function);
+    Draw({c.band}, 0.0f, false);
+    const std::vector<uint32_t> grid = Picture();
+    Draw({c.band});
+    for (const auto& [db, label] : c.labels) {
+      SCOPED_TRACE(label);
+      const RECT box = LevelLabelBox(db, label);
+      ASSERT_GT(box.right, box.left + 6);
+      int differing = 0;
+      for (int y = std::max<int>(box.top, 0); y < std::min<int>(box.bottom, kHeight); ++y)
+        for (int x = box.left; x < box.right; ++x)
+          if ((pixels_[y * kWidth + x] & 0xFFFFFF) != (grid[y * kWidth + x] & 0xFFFFFF)) ++differing;
+      EXPECT_EQ(differing, 0);
+      // Beside the box, below the "0 dB" line and above the others' lines,
+      // the fill tints the white ground.
+      const int y = db == 0 ? box.bottom - 2 : box.top + 2;
+      const uint32_t beside = pixels_[y * kWidth + box.right + 1] & 0xFFFFFF;
+      EXPECT_NE(beside, 0xFFFFFFu);
+      EXPECT_EQ(grid[y * kWidth + box.right + 1] & 0xFFFFFF, 0xFFFFFFu);
+    }
+  }
 }
