@@ -126,6 +126,9 @@ constexpr int32_t kApplyToAllKinds[] = {200, 201, 101, 80, 171, 193};
 constexpr uint32_t kDeepCopy = 0x4 | 0x1;
 // The places the skin leaves to the dialog, in pixels.
 constexpr RECT kTabsRect{352, 34, 696, 386};
+// The height a skinned button gives the default control font when its
+// template names no font of its own.
+constexpr LONG kTabButtonFontHeight = 14;
 constexpr RECT kMonitorRect{16, 40, 336, 280};
 // The slider's picture rectangles when its section names none.
 constexpr RECT kSliderPlacement{0, 189, 50, 210}, kSliderThumb{50, 205, 80, 225}, kSliderMargins{3, 0, 10, 0};
@@ -333,19 +336,26 @@ void CDlgAudioCleaning::SetupTabButtons() {
     for (CJXControlTemplateCacheEntry* entry : {GetDialogControlTemplateEntry(), GetControlTemplateEntry()})
       if (entry && !look) look = entry->FindTemplateRecord<CJXUniButtonTemplate>(m_TabSection.templateName.c_str());
   if (!look) return;
-  // The buttons stand in a row over the tab control's top, each a quarter
-  // of its width; the control's own tab strip is cut away under them.
+  // The buttons stand in a row across the tab control's top, each as wide
+  // as its text; the control's own tab strip is cut away under them.
   CRect tabs;
   m_Tabs.GetWindowRect(&tabs);
   ScreenToClient(&tabs);
-  const int width = tabs.Width() / 4;
   m_Tabs.SetTabLayoutMode(CJX_TabCtrl::kButtonMode | CJX_TabCtrl::kButtonText | CJX_TabCtrl::kRowLayout);
-  for (int i = 0; i < 4; ++i) m_Tabs.InsertTab(i, GetResStringOrDefault(kTabTexts[i], kTabDefaults[i]));
+  std::string texts[4];
+  for (int i = 0; i < 4; ++i) {
+    texts[i] = GetResStringOrDefault(kTabTexts[i], kTabDefaults[i]);
+    m_Tabs.InsertTab(i, texts[i].c_str());
+  }
+  int widths[4] = {};
+  TabButtonWidths(*look, texts, tabs.Width(), widths);
+  int left = tabs.left;
   for (int i = 0; i < 4; ++i) {
     CJXUniButtonTemplate t = *look;
     t.dwOptions |= JXB_OPT_MOVEWINDOW;
     t.dwFlags |= JXB_STATUS;
-    t.rcWindow = RECT{tabs.left + width * i, tabs.top, tabs.left + width * (i + 1), tabs.top + kTabButtonHeight};
+    t.rcWindow = RECT{left, tabs.top, left + widths[i], tabs.top + kTabButtonHeight};
+    left += widths[i];
     if (!m_Tabs.SetupTabButton(i, static_cast<UINT>(kFirstTabButton + i), &t)) continue;
     // Dark slate text on the light tab faces, a little low.
     if (CJX_UniButton* button = m_Tabs.GetTabButton(i)) {
@@ -356,6 +366,51 @@ void CDlgAudioCleaning::SetupTabButtons() {
   }
   m_Tabs.AddListener(static_cast<CJX_TabCtrlListener*>(this), CJX_TabCtrlListener::kPaintPage);
   m_bTabButtons = true;
+}
+
+void CDlgAudioCleaning::TabButtonWidths(const CJXUniButtonTemplate& look, const std::string (&texts)[4], int row,
+                                        int (&widths)[4]) {
+  // Each text measured in the buttons' font, and the row's room left over
+  // shared out equally, so that a long name such as "Noise reduction" has
+  // the same margins as a short one. Texts wider than the row together
+  // share it in proportion to their widths. The buttons' faces are made at
+  // their size, so the widths are known before the buttons are. The font
+  // is the template's, else the buttons' own default.
+  int measured[4] = {}, sum = 0;
+  if (HDC dc = ::GetDC(nullptr)) {
+    LOGFONT face{};
+    if (look.dwOptions & JXB_OPT_SETFONT) {
+      face = look.lfFont;
+    } else {
+      GetDefaultControlFont(&face);
+      face.lfHeight = kTabButtonFontHeight;
+    }
+    HFONT font = ::CreateFontIndirect(&face);
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    for (int i = 0; i < 4; ++i) {
+      SIZE extent{};
+      if (::GetTextExtentPoint32(dc, texts[i].c_str(), static_cast<int>(texts[i].size()), &extent))
+        measured[i] = std::max<int>(0, extent.cx);
+      sum += measured[i];
+    }
+    if (font) {
+      ::SelectObject(dc, old);
+      ::DeleteObject(font);
+    }
+    ::ReleaseDC(nullptr, dc);
+  }
+  const int room = row - sum;
+  int used = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (sum <= 0)
+      widths[i] = row / 4;
+    else if (room >= 0)
+      widths[i] = measured[i] + room / 4 + (i < room % 4 ? 1 : 0);
+    else
+      widths[i] = static_cast<int>(static_cast<int64_t>(measured[i]) * row / sum);
+    if (i == 3 && sum > 0) widths[i] = row - used;
+    used += widths[i];
+  }
 }
 
 void CDlgAudioCleaning::OnPaintPage(CJX_Sender*, CDC* dc, const RECT& page) {

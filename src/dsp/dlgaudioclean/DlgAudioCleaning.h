@@ -191,6 +191,7 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, publ
   void ListenToButtons(bool on);
   void SetButtonText(int id, const char* text);
   void SetupTabButtons();
+  void TabButtonWidths(const CJXUniButtonTemplate& look, const std::string (&texts)[4], int row, int (&widths)[4]);
 
   // Takes the tab control's and the position slider's sections out of the
   // skin's hands, keeping their templates (and the slider's place and picture

@@ -513,14 +513,16 @@ TEST_F(AudioCleaningTest, DraggingTheSlidersThumbMovesThePreviewThere) {
   Click(dialog, IDCANCEL);
 }
 
-// The skin's buttons stand for the tabs, in a row over the tab control's
-// top, the first checked: a click on one shows its page and leaves that
-// button checked, the others not; the pages lie under the buttons.
+// The skin's buttons stand for the tabs, in a row across the tab control's
+// top, each as wide as its text with the same margins as the others, the
+// first checked: a click on one shows its page and leaves that button
+// checked, the others not; the pages lie under the buttons.
 TEST_F(AudioCleaningTest, ATabButtonClickedShowsItsPage) {
   CleaningProbe& dialog = Open(first_);
   const char* names[] = {"Noise reduction", "Equalizer", "Compressor", "Stereo FX"};
   CRect tabs;
   dialog.Tabs().GetWindowRect(&tabs);
+  int right = tabs.left, margins[4] = {};
   for (int i = 0; i < 4; ++i) {
     CJX_UniButton* button = dialog.TabButton(i);
     ASSERT_NE(button, nullptr) << i;
@@ -530,11 +532,32 @@ TEST_F(AudioCleaningTest, ATabButtonClickedShowsItsPage) {
     CRect r;
     button->GetWindowRect(&r);
     EXPECT_EQ(r.top, tabs.top) << i;
-    EXPECT_EQ(r.left, tabs.left + i * (tabs.Width() / 4)) << i;
+    EXPECT_EQ(r.left, right) << i << ": beside the one before";
+    right = r.right;
+    margins[i] = r.Width() - button->CalcTextSize().cx;
+    EXPECT_GE(margins[i], 16) << i << ": room on both sides of " << names[i];
     EXPECT_EQ(button->GetCheck(), i == 0 ? 1 : 0) << i;
     CRect page;
     dialog.GetPage(i)->GetWindowRect(&page);
     EXPECT_GE(page.top, r.bottom) << i;
+  }
+  EXPECT_EQ(right, tabs.right) << "the row fills the control's width";
+  for (int i = 1; i < 4; ++i) EXPECT_NEAR(margins[i], margins[0], 2) << i;
+  // The longest name is drawn clear of its button's edges.
+  {
+    CJX_UniButton* button = dialog.TabButton(0);
+    const QImage picture = JxReadWindowPixels(button->GetSafeHwnd(), true);
+    ASSERT_FALSE(picture.isNull());
+    int first = picture.width(), last = -1;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (std::abs(c.red() - 0x43) < 24 && std::abs(c.green() - 0x4B) < 24 && std::abs(c.blue() - 0x55) < 24)
+          first = std::min(first, x), last = std::max(last, x);
+      }
+    ASSERT_GE(last, first);
+    EXPECT_GE(first, 8);
+    EXPECT_LE(last, picture.width() - 9);
   }
   Click(dialog, CDlgAudioCleaning::kFirstTabButton + 2);
   EXPECT_EQ(dialog.Tabs().GetCurSel(), 2);
