@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "app/services/VideoEffectServices.h"
+#include "audio/playback/PlaybackInstall.h"
 #include "core/memory/TypedMemory.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/insert/MasterPlaceholder.h"
 #include "core/memory/ProgramBase.h"
 #include "model/records/Lookups.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -19,6 +21,7 @@
 #include "video/engine/FrameSources.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/geometry/Placement.h"
+#include "video/pictures/PictureProjects.h"
 #include "videofx/transitions/Transition3DSeriesDlg.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
@@ -54,6 +57,9 @@ class CleaningShotDialog : public CVideoCleaningDlg {
 void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
   const VideoFrameReader saved = SetVideoFrameReader(BarsFrame);
   InstallVideoEffectServices();
+  // The TV screen size page shows a picture from the program folder, read
+  // through the picture projects as in the program.
+  InstallPictureServices();
   f.movie->pi_Res[0] = 320;
   f.movie->pi_Res[1] = 240;
   f.movie->pi_AspectRatio = 4.0 / 3.0;
@@ -98,6 +104,19 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
     const ShellServices shell =
         ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return g_activeMovie; }; });
     const int32_t showFrame = InitialSettings.antiCroppingShowFrame;
+    // Margins of 10 % in the program settings, which a movie without its
+    // own shows on the TV screen size page.
+    int32_t settingsMargins[4], movieMargins[4];
+    const int32_t photos = f.movie->pi_AntiCropping;
+    for (int i = 0; i < 4; ++i) {
+      settingsMargins[i] = InitialSettings.antiCroppingPercent[i];
+      movieMargins[i] = f.movie->pi_AntiCroppingPercent[i];
+      InitialSettings.antiCroppingPercent[i] = 10;
+    }
+    // Its preview movie gets its mixer, and with it tracks at full level, as
+    // every new movie of the program does.
+    const bool mixers = FindAttachmentKind<ProjektInfo>(kMovieMixerAttachment) >= 0;
+    if (!mixers) InstallMovieMixerAttachment();
     CleaningShotDialog dialog(f.movie, target, &f.owner, master ? CVideoCleaningDlg::kMasterMode : 0);
     ASSERT_TRUE(dialog.Create(CVideoCleaningDlg::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
@@ -113,7 +132,13 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
     }
     run.Grab(dialog.m_hWnd);
     dialog.DestroyWindow();
+    if (!mixers) UnregisterAttachmentKind<ProjektInfo>(kMovieMixerAttachment);
     InitialSettings.antiCroppingShowFrame = showFrame;
+    for (int i = 0; i < 4; ++i) {
+      InitialSettings.antiCroppingPercent[i] = settingsMargins[i];
+      f.movie->pi_AntiCroppingPercent[i] = movieMargins[i];
+    }
+    f.movie->pi_AntiCropping = photos;
     ShellServiceSlot().Exchange(shell);
     g_activeMovie = nullptr;
   }

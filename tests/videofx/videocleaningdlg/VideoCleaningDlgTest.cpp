@@ -20,6 +20,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/objects/EffectTable.h"
+#include "model/objects/ObjectEditServices.h"
 #include "model/objects/StaticEffects.h"
 #include "model/insert/MasterPlaceholder.h"
 #include "model/media/MediaProjekts.h"
@@ -1378,6 +1379,31 @@ TEST_F(VideoCleaningDialog, APreviewTooLargeForItsBuffersShowsBlackNotTheFreedFr
   for (const QPoint& p : {QPoint(shown.width() / 2, shown.height() / 2), QPoint(2, 2)})
     EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, 0u) << p.x() << "," << p.y();
   dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The preview of the TV screen size page shows the sample picture of the
+// program's "Default" folder (read through the picture projects, as the
+// program has them), not an empty black movie.
+TEST_F(TvScreenSizePage, ThePreviewShowsTheSamplePicture) {
+  const ObjectEditServices edits = ObjectEditServiceSlot().Get();
+  InstallPictureServices();
+  CleaningProbe dialog(movie_, master_, nullptr, CVideoCleaningDlg::kMasterMode);
+  dialog.SetFirstPage(CVideoCleaningDlg::kTvScreenPage);
+  ASSERT_TRUE(dialog.Open());
+  ASSERT_NE(dialog.Preview().Frame(), nullptr);
+  const QImage shown = JxReadWindowPixels(dialog.Preview().GetSafeHwnd(), true);
+  ASSERT_FALSE(shown.isNull());
+  int lit = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != 0) ++lit;
+  EXPECT_GT(lit, shown.width() * shown.height() * 9 / 10);
+  dialog.DestroyWindow();
+  ObjectEditServiceSlot().Exchange(edits);
 }
 
 }  // namespace
