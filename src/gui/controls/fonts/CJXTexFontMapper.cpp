@@ -1,5 +1,6 @@
 #include "gui/controls/fonts/CJXTexFontMapper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +105,8 @@ bool CJXTexFontMapper::Load(const char* fontName) {
   m_nScaledHeight = -1;
 
   int sum = 0;
+  m_nInkTop = m_nGlyphHeight;
+  m_nInkBottom = 0;
   for (int c = m_nFirstCode; c <= m_nLastCode; ++c) {
     const int width = m_aGlyphWidths[c];
     if (width < 0 || sum + width > sheet.GetWidth()) return false;
@@ -118,6 +121,10 @@ bool CJXTexFontMapper::Load(const char* fontName) {
       BYTE* out = m_aGlyphs[c].GetLine(y);
       for (int x = 0; x < width; ++x) {
         const COLORREF color = sheet.GetPixelColor(sum + x, y);
+        if ((color & 0x00FFFFFF) != 0x00FFFFFF) {
+          m_nInkTop = std::min(m_nInkTop, y);
+          m_nInkBottom = std::max(m_nInkBottom, y + 1);
+        }
         out[x * 3 + 0] = GetBValue(color);
         out[x * 3 + 1] = GetGValue(color);
         out[x * 3 + 2] = GetRValue(color);
@@ -125,8 +132,25 @@ bool CJXTexFontMapper::Load(const char* fontName) {
     }
     sum += width;
   }
+  // A sheet without ink is placed by its whole cell.
+  if (m_nInkBottom <= m_nInkTop) {
+    m_nInkTop = 0;
+    m_nInkBottom = m_nGlyphHeight;
+  }
   m_bLoaded = true;
   return true;
+}
+
+void CJXTexFontMapper::GetInkRows(int height, int* top, int* bottom) const {
+  int first = 0, last = std::max(0, height);
+  if (m_bLoaded && m_nGlyphHeight > 0 && height > 0) {
+    // Scaled as the glyphs are: a row partly inked counts.
+    first = static_cast<int>(std::floor(static_cast<double>(m_nInkTop) * height / m_nGlyphHeight));
+    last = static_cast<int>(std::ceil(static_cast<double>(m_nInkBottom) * height / m_nGlyphHeight));
+    last = std::clamp(last, first + 1, height);
+  }
+  if (top) *top = first;
+  if (bottom) *bottom = last;
 }
 
 const CJX_DIB* CJXTexFontMapper::ScaledGlyph(int code, int width, int height) {

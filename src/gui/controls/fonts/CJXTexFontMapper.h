@@ -47,6 +47,10 @@ class CJXTexFontMapper : public CJXGUINoBcAllocer<42> {
   bool IsLoaded() const { return m_bLoaded; }
   int GetGlyphWidth(int code) const { return code >= 0 && code < kCodeCount ? m_aGlyphWidths[code] : 0; }
   int GetGlyphHeight() const { return m_nGlyphHeight; }
+  // The rows of a line drawn at `height` that any glyph inks, [*top, *bottom):
+  // a sheet keeps room for descenders or accents that most texts leave empty,
+  // and a text is placed by its ink, not by its cell.
+  void GetInkRows(int height, int* top, int* bottom) const;
   int GetFirstCode() const { return m_nFirstCode; }
   int GetLastCode() const { return m_nLastCode; }
   COLORREF GetTextColor() const { return m_crText; }
@@ -69,6 +73,8 @@ class CJXTexFontMapper : public CJXGUINoBcAllocer<42> {
   std::string m_szTitle;
   int m_aHeaderValues[3] = {};
   int m_nGlyphHeight = 0;
+  int m_nInkTop = 0;     // rows of the sheet with ink in any glyph
+  int m_nInkBottom = 0;
   COLORREF m_crText = 0;
   COLORREF m_crBackground = 0x00FFFFFF;
   CJXDCLayer m_BackgroundLayer;

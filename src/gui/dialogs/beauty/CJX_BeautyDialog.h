@@ -135,6 +135,9 @@ class CJX_BeautyDialog : public CJXGUIAllocer<CDialog, 1>,
   // The dialog's background as it shows without children, inside area, into
   // a client-sized ground compatible with the DC like.
   void PaintCaptionGround(HDC like, const RECT& client, const RECT& area, CJXDCLayer* ground);
+  // The height of the skinned background's caption piece (its top border), or
+  // 0 without one.
+  int CaptionPieceHeight() const;
   // Redraws every visible control of the designer that draws into the layer.
   void RedrawMemDCChildren();
 

@@ -1,6 +1,7 @@
 // The skinned dialog's caption: text drawn with a bitmap font in active and
 // inactive colours, and up to four skinned caption buttons.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "gui/controls/button/CJX_UniButton.h"
@@ -42,6 +43,46 @@ CJX_UniButton* MakeCaptionButton(CJX_BeautyDialog* dialog, const RECT& client, i
   button->InitButton(id, "", 0);
   button->AddListener(static_cast<CJX_UniButtonListener*>(dialog), 0);
   return button;
+}
+
+// Rows [*top, *bottom) of the caption band at column x of a painted ground,
+// whose rows [0, pieceBottom) are the skin's caption piece: the run of rows
+// around the piece's middle in its colour (a picture's shading of a step or
+// two counts as the same colour). A run too short to be a band (a shaded
+// piece) leaves the whole piece.
+void BandRun(HDC ground, int x, int pieceBottom, LONG* top, LONG* bottom) {
+  constexpr int kSameColour = 12;  // summed channel difference
+  if (pieceBottom <= 0) return;
+  const int middle = pieceBottom / 2;
+  const COLORREF band = ::GetPixel(ground, x, middle);
+  auto same = [&](int y) {
+    const COLORREF c = ::GetPixel(ground, x, y);
+    return std::abs(GetRValue(c) - GetRValue(band)) + std::abs(GetGValue(c) - GetGValue(band)) +
+               std::abs(GetBValue(c) - GetBValue(band)) <=
+           kSameColour;
+  };
+  int first = middle, last = middle + 1;
+  while (first > 0 && same(first - 1)) --first;
+  while (last < pieceBottom && same(last)) ++last;
+  if (2 * (last - first) < pieceBottom) return;
+  *top = first;
+  *bottom = last;
+}
+
+// The text's top and height in a caption band: the tallest height up to the
+// font's whose ink (not the glyphs' cell, which may keep empty rows for
+// descenders) leaves the gap above and below, the ink centred.
+void PlaceByInk(const CJXTexFontMapper& font, int bandTop, int band, LONG* y, int* height) {
+  const int room = std::max(1, band - 2 * kCaptionTextGap);
+  int inkTop = 0, inkBottom = 1;
+  int h = std::max(1, *height);
+  for (; h > 1; --h) {
+    font.GetInkRows(h, &inkTop, &inkBottom);
+    if (inkBottom - inkTop <= room) break;
+  }
+  font.GetInkRows(h, &inkTop, &inkBottom);
+  *height = h;
+  *y = bandTop + std::max(0, (band - (inkBottom - inkTop)) / 2) - inkTop;
 }
 
 int ButtonId(const CJX_UniButton* button) { return button && button->m_hWnd ? button->GetDlgCtrlID() : 0; }
@@ -103,24 +144,44 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
   HWND control = m_CaptionFont.nCaptionCtrlId ? ::GetDlgItem(m_hWnd, m_CaptionFont.nCaptionCtrlId) : nullptr;
   CJXDCLayer ground;
   if (control) {
+    using namespace beauty_dialog_caption_impl;
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     ::GetWindowPlacement(control, &placement);
     const RECT& r = placement.rcNormalPosition;
-    if (!(m_CaptionFont.dwMode & JXBDLG_CFM_USEDIALOGTEXT)) text = beauty_dialog_caption_impl::WindowTextOf(control);
-    // The text sits in the caption band the control starts in, centred in
-    // its height, with room above and below and a margin at the left edge.
-    const int band = std::max<int>(r.bottom - r.top, m_nCaptionBarHeight - r.top);
-    height = std::max(1, std::min(height, band - 2 * beauty_dialog_caption_impl::kCaptionTextGap));
-    at = POINT{std::max<LONG>(r.left, beauty_dialog_caption_impl::kCaptionTextMargin),
-               r.top + std::max(0, (band - height) / 2)};
+    if (!(m_CaptionFont.dwMode & JXBDLG_CFM_USEDIALOGTEXT)) text = WindowTextOf(control);
+    // The text sits in the caption band the control starts in, with room
+    // above and below and a margin at the left edge.
+    LONG bandTop = r.top;
+    LONG bandBottom = r.top + std::max<LONG>(r.bottom - r.top, m_nCaptionBarHeight - r.top);
+    // A caption control without a place of its own leaves the caption to the
+    // skinned background's caption piece (the picture's top border).
+    const int piece = r.bottom <= r.top ? CaptionPieceHeight() : 0;
+    const bool inPiece = piece > 0 && r.top < piece;
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &client);
+    if (inPiece) {
+      bandTop = 0;
+      bandBottom = std::min<LONG>(piece, client.bottom);
+    }
     // The caption lies on the dialog's own background: a skin's caption band
     // shows through the control's place and between the letters, instead of
     // a box of one colour. Only the band is painted and read.
-    RECT client{0, 0, 0, 0};
-    ::GetClientRect(m_hWnd, &client);
-    const RECT area{0, r.top, client.right, std::min<LONG>(client.bottom, r.top + band)};
+    const RECT area{0, bandTop, client.right, std::min<LONG>(client.bottom, bandBottom)};
     if (!(m_CaptionFont.dwMode & JXBDLG_CFM_SETBACKGROUND)) PaintCaptionGround(dc, client, area, &ground);
+    at.x = std::max<LONG>(r.left, kCaptionTextMargin);
+    if (inPiece) {
+      // Inside the piece, the band is the run of rows in the colour of its
+      // middle, between the frame's lines above it and the body below.
+      if (ground.GetDC())
+        BandRun(ground.GetDC(), std::clamp<int>(at.x, 0, std::max<int>(0, client.right - 1)),
+                static_cast<int>(bandBottom), &bandTop, &bandBottom);
+      PlaceByInk(*m_pFontMapper, static_cast<int>(bandTop), static_cast<int>(bandBottom - bandTop), &at.y, &height);
+    } else {
+      const int band = static_cast<int>(bandBottom - bandTop);
+      height = std::max(1, std::min(height, band - 2 * kCaptionTextGap));
+      at.y = r.top + std::max(0, (band - height) / 2);
+    }
     if (ground.GetDC()) {
       if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND)
         ::BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, ground.GetDC(), r.left, r.top, SRCCOPY);
@@ -131,6 +192,11 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
   int drawn = m_pFontMapper->TextOut(dc, at.x, at.y, text.c_str(), static_cast<int>(text.size()), height);
   if (own) ::ReleaseDC(m_hWnd, own);
   return drawn;
+}
+
+int CJX_BeautyDialog::CaptionPieceHeight() const {
+  if (!m_pBackgroundDib || m_pBackgroundDib->IsEmpty() || !(m_dwSkinFlags & JXBDLG_FLG_GENERICDRAWING)) return 0;
+  return std::max<int>(0, m_GenericBlitParams.rcBorders.top);
 }
 
 void CJX_BeautyDialog::PaintCaptionGround(HDC like, const RECT& client, const RECT& area, CJXDCLayer* ground) {

@@ -176,4 +176,49 @@ TEST_F(TexFontMapperTest, TheSkinsCaptionFontLoadsAndDrawsInkAndBackground) {
   EXPECT_TRUE(background);
 }
 
+TEST_F(TexFontMapperTest, InkRowsAreTheRowsAnyGlyphInksScaledWithTheHeight) {
+  // A sheet whose glyphs ink rows 3 to 14 of 20 and leave the rest white
+  // (room above and below, as for accents and descenders).
+  std::filesystem::path folder = jxtest::ScratchDir("inkfont");
+  WriteBmp24(folder / "font.bmp", 30, 20,
+             [](int x, int y) { return y >= 3 && y < 15 && x % 10 > 2 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+  jxtest::WriteFileText(folder / "font.bmp.description.txt", std::string("ink font\n0 0 0 20\n") + kGlyphLines);
+  CJXTexFontMapper inked;
+  ASSERT_TRUE(inked.Load((folder / "font").string().c_str()));
+  CJXTexFontMapper full;
+  ASSERT_TRUE(full.Load(MakeFont().c_str()));
+  struct Case {
+    const CJXTexFontMapper* font;
+    int height, top, bottom;
+  };
+  const Case cases[] = {
+      {&inked, 20, 3, 15},  // the sheet's own height
+      {&inked, 10, 1, 8},   // half: a row partly inked counts
+      {&inked, 40, 6, 30},
+      {&full, 20, 0, 20},   // glyphs inked top to bottom
+      {&full, 7, 0, 7},
+  };
+  for (const Case& c : cases) {
+    int top = -1, bottom = -1;
+    c.font->GetInkRows(c.height, &top, &bottom);
+    EXPECT_EQ(c.top, top) << c.height;
+    EXPECT_EQ(c.bottom, bottom) << c.height;
+  }
+  // Drawn, the ink lies in those rows and nowhere else.
+  inked.SetTextColor(RGB(255, 255, 0));
+  inked.SetBackgroundColor(RGB(0, 0, 80));
+  ASSERT_GT(inked.TextOut(dc, 0, 0, "AB", 2, 20), 0);
+  for (int y = 0; y < 20; ++y) {
+    bool ink = false;
+    for (int x = 0; x < 22; ++x) ink = ink || ::GetPixel(dc, x, y) == RGB(255, 255, 0);
+    EXPECT_EQ(y >= 3 && y < 15, ink) << "row " << y;
+  }
+  // Not loaded: the whole line.
+  CJXTexFontMapper none;
+  int top = -1, bottom = -1;
+  none.GetInkRows(12, &top, &bottom);
+  EXPECT_EQ(0, top);
+  EXPECT_EQ(12, bottom);
+}
+
 }  // namespace tex_font_mapper_test

@@ -2,6 +2,8 @@
 // caption control's place in the active or inactive colour, clear of the
 // dialog's corner, and the designer events of text changes and activation.
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -232,4 +234,79 @@ TEST_F(BeautyDialogTest, CaptionLiesOnTheDialogsOwnBackgroundNotOnABoxOfTheBodyC
     EXPECT_EQ(0, beauty_caption_test::CountColour(image, place, Rgb(body)));
     dialog.DestroyWindow();
   }
+}
+
+namespace beauty_caption_test {
+
+// A product dialog whose skin leaves its caption to the caption piece of the
+// shipped dialog picture: the caption control has no place of its own.
+constexpr UINT kPieceTemplateId = 4713;
+constexpr int kCaptionId = 5831;
+const char* const kPieceTemplateText =
+    "dialog 0 0 227 143 WS_POPUP|WS_VISIBLE\n"
+    "caption \"Send e-mail\"\n"
+    "item \"Static\" 5831 0 0 0 0 SS_LEFT \"Send e-mail\"\n"
+    "item \"Button\" 1 100 120 56 14 WS_VISIBLE|WS_TABSTOP \"OK\"\n"
+    "item \"Button\" 2 160 120 56 14 WS_VISIBLE|WS_TABSTOP \"Cancel\"\n";
+
+// Rows [first, last] of column x, from the top, whose colour is `colour`
+// within a step of shading; {-1, -1} when none.
+std::pair<int, int> RowsOf(const QImage& image, int x, int below, QRgb colour) {
+  int first = -1, last = -1;
+  for (int y = 0; y < below; ++y) {
+    const QRgb p = image.pixel(x, y);
+    if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+            std::abs(qBlue(p) - qBlue(colour)) <= 12) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return {first, last};
+}
+
+}  // namespace beauty_caption_test
+
+TEST_F(BeautyDialogTest, ACaptionWithoutAPlaceOfItsOwnStandsInTheMiddleOfTheSkinsCaptionBand) {
+  using namespace beauty_caption_test;
+  auto dir = jxtest::ScratchDir("piece-dialogs");
+  jxtest::WriteFileText(dir / (std::to_string(kPieceTemplateId) + ".dlg"), kPieceTemplateText);
+  JxSetDialogTemplateFolder(dir.string());
+  CJXPirv_BeautyDialog dialog(kPieceTemplateId, nullptr);
+  dialog.AddControlEntry("IDC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
+  ASSERT_TRUE(dialog.Create(kPieceTemplateId));
+  // As the product dialogs load theirs: the shipped skin, then the caption font.
+  ASSERT_TRUE(dialog.LoadDialogSkin("CSongToEmail.ini", false, "Bitmaps/jxgui.4.0/", true));
+  ASSERT_TRUE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true));
+  dialog.SetWindowText("Send e-mail");
+  dialog.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  ASSERT_GT(dialog.DrawCaptionText(nullptr), 0);
+  const QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
+  ASSERT_GE(image.height(), 40);
+
+  // The skin's caption band, seen right of the text: the frame's lines above
+  // it, the dialog's body below it.
+  const int right = image.width() - 60;
+  const QRgb band = image.pixel(right, 10);
+  const auto [bandTop, bandBottom] = RowsOf(image, right, 30, band);
+  ASSERT_GT(bandTop, 0) << "the frame's lines lie above the band";
+  ASSERT_GT(bandBottom - bandTop, 12);
+  // The letters: rows with the caption's ink between the margin and the
+  // place right of the text.
+  const QRgb ink = Rgb(dialog.GetCaptionFontInfo().crActive);
+  int inkTop = -1, inkBottom = -1;
+  for (int x = 8; x < 80; ++x) {
+    const auto [t, b] = RowsOf(image, x, 30, ink);
+    if (t < 0) continue;
+    inkTop = inkTop < 0 ? t : std::min(inkTop, t);
+    inkBottom = std::max(inkBottom, b);
+  }
+  ASSERT_GE(inkTop, 0) << "no caption drawn";
+  // Centred in the band to a pixel, clear of its edges, at the font's size.
+  const int above = inkTop - bandTop, below = bandBottom - inkBottom;
+  EXPECT_LE(std::abs(above - below), 1) << "ink rows " << inkTop << "-" << inkBottom << " in the band " << bandTop
+                                        << "-" << bandBottom;
+  EXPECT_GE(std::min(above, below), 2);
+  EXPECT_GE(inkBottom - inkTop + 1, 12);
+  dialog.DestroyWindow();
 }
