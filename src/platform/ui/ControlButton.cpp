@@ -4,6 +4,8 @@
 // the parent as WM_COMMAND BN_CLICKED.
 #include "platform/ui/ControlsInternal.h"
 
+#include <cstdlib>
+
 namespace jxctl {
 namespace btn {
 
@@ -19,6 +21,7 @@ struct ButtonState {
 
 constexpr int kCheckBoxSize = 13;
 constexpr int kCheckGap = 4;
+constexpr int kDotRadius = 2;  // a chosen radio button's dot, about its centre pixel
 
 DWORD ButtonType(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)) & BS_TYPEMASK; }
 
@@ -177,13 +180,15 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
     SelectObject(dc, fill);
     Ellipse(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
     if (st->check) {
+      // A round dot of five rows in the ring's centre pixel, laid row by row
+      // so that it stays round and centred at this small size.
       HBRUSH dot = CreateSolidBrush(mark);
-      HPEN dotPen = CreatePen(PS_SOLID, 1, mark);
-      SelectObject(dc, dot);
-      SelectObject(dc, dotPen);
-      Ellipse(dc, box.left + 4, box.top + 4, box.right - 5, box.bottom - 5);
-      SelectObject(dc, pen);
-      DeleteObject(dotPen);
+      const int cx = box.left + kCheckBoxSize / 2, cy = box.top + kCheckBoxSize / 2;
+      for (int dy = -kDotRadius; dy <= kDotRadius; ++dy) {
+        const int half = std::abs(dy) == kDotRadius ? kDotRadius - 1 : kDotRadius;
+        RECT row{cx - half, cy + dy, cx + half + 1, cy + dy + 1};
+        FillRect(dc, &row, dot);
+      }
       DeleteObject(dot);
     }
     SelectObject(dc, oldBrush);

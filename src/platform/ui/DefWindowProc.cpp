@@ -365,7 +365,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         style = w->style;
         top = jxui::IsTopLevel(w);
       }
-      if (top && (style & (WS_THICKFRAME | WS_CAPTION)) && !(style & WS_MINIMIZE)) {
+      // Only windows with a sizing frame or a whole caption keep the size
+      // limits; a border alone (a tip, a drop-down list) is sized as asked.
+      if (top && ((style & WS_THICKFRAME) || jxui::HasCaption(style)) && !(style & WS_MINIMIZE)) {
         MINMAXINFO mmi{};
         mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
         mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};

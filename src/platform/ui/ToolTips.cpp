@@ -17,8 +17,8 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;  // the pointer rested long enough
 constexpr UINT_PTR kPopTimer = 2;   // the tip has stood long enough
-constexpr int kMarginX = 4;         // text to the border
-constexpr int kMarginY = 2;
+constexpr int kMarginX = 5;         // text to the border
+constexpr int kMarginY = 3;
 constexpr int kBelowPointer = 20;   // from the pointer's hot spot to the tip's top
 // A text given as this pointer is to be asked for again; it shows nothing.
 const LPSTR kTextCallback = reinterpret_cast<LPSTR>(static_cast<INT_PTR>(-1));
@@ -220,6 +220,12 @@ LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
       RECT text{rc.left + kMarginX, rc.top + kMarginY, rc.right - kMarginX, rc.bottom - kMarginY};
       const std::string s = WindowText(hwnd);
+      // The lines stand in the middle of the box's height, should the box
+      // be taller than they need.
+      RECT need{0, 0, 0, 0};
+      DrawText(dc, s.c_str(), -1, &need, DT_CALCRECT | DT_NOPREFIX);
+      const LONG spare = (text.bottom - text.top) - (need.bottom - need.top);
+      if (spare > 0) text.top += spare / 2;
       DrawText(dc, s.c_str(), -1, &text, DT_NOPREFIX | DT_LEFT | DT_TOP);
       SelectObject(dc, old);
       EndPaint(hwnd, &ps);

@@ -148,6 +148,47 @@ TEST_F(MfcToolTips, ARestingPointerShowsTheChildsTipBelowItAfterTheDelay) {
   EXPECT_FALSE(TipShown());
 }
 
+TEST_F(MfcToolTips, TheTipsBoxFitsItsTextWhichStandsInItsMiddle) {
+  for (HWND tool : {play, locked}) {
+    JxInputMouseMove(POINT{1, 1});
+    JxPumpMessages();
+    const POINT at = CentreOf(tool);
+    JxInputMouseMove(at);
+    ASSERT_TRUE(WaitForTip());
+    const std::string text = TipText();
+    SCOPED_TRACE(text);
+    JxPumpMessages();
+    const QImage pixels = JxReadWindowPixels(Tip(), true);
+    ASSERT_FALSE(pixels.isNull());
+    // The text's ink: what differs clearly from the tip colour.
+    const COLORREF back = GetSysColor(COLOR_INFOBK);
+    int left = pixels.width(), right = -1, top = pixels.height(), bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x) {
+        const QRgb p = pixels.pixel(x, y);
+        if (std::abs(qRed(p) - GetRValue(back)) + std::abs(qGreen(p) - GetGValue(back)) +
+                std::abs(qBlue(p) - GetBValue(back)) < 96)
+          continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    ASSERT_GE(right, left) << "no text drawn";
+    const int gapLeft = left, gapRight = pixels.width() - 1 - right;
+    const int gapTop = top, gapBottom = pixels.height() - 1 - bottom;
+    // Room on every side, the same left and right (the box is as wide as its
+    // text, however short) and above and below, within what the letters'
+    // own side bearings and leading take.
+    EXPECT_GE(std::min(gapLeft, gapRight), 2);
+    EXPECT_GE(std::min(gapTop, gapBottom), 1);
+    EXPECT_LE(std::abs(gapLeft - gapRight), 3) << gapLeft << " left, " << gapRight << " right";
+    EXPECT_LE(std::abs(gapTop - gapBottom), 2) << gapTop << " above, " << gapBottom << " below";
+    JxInputMouseMove(POINT{at.x, at.y + 100});
+    JxPumpMessages();
+  }
+}
+
 TEST_F(MfcToolTips, AClickHidesTheTipUntilThePointerLeavesTheChild) {
   const POINT at = CentreOf(play);
   JxInputMouseMove(at);

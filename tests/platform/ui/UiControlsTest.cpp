@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -311,6 +312,66 @@ TEST_F(UiControls, AutoRadioButtonsCheckOnlyOneInTheirGroup) {
   // The checked one is the group's tab stop.
   EXPECT_FALSE(GetWindowLongPtr(a, GWL_STYLE) & WS_TABSTOP);
   EXPECT_TRUE(GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP);
+}
+
+TEST_F(UiControls, AChosenRadioButtonShowsARoundDotInTheMiddleOfItsRing) {
+  // The ring is 13 pixels, centred in the button's height at its left edge.
+  constexpr int kRing = 13;
+  struct Case {
+    const char* name;
+    UINT check;
+    bool enabled;
+    int colour;  // of the dot
+  };
+  const Case cases[] = {
+      {"chosen", BST_CHECKED, true, COLOR_WINDOWTEXT},
+      {"chosen, disabled", BST_CHECKED, false, COLOR_GRAYTEXT},
+      {"not chosen", BST_UNCHECKED, true, COLOR_WINDOWTEXT},
+  };
+  int id = 84;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND b = Make(WC_BUTTON, BS_AUTORADIOBUTTON, "Option", RECT{10, 10, 150, 34}, id++);
+    SendMessage(b, BM_SETCHECK, c.check, 0);
+    EnableWindow(b, c.enabled ? TRUE : FALSE);
+    JxPumpMessages();
+    const QImage img = JxReadWindowPixels(b, true);
+    const COLORREF dot = GetSysColor(c.colour);
+    const int top = (img.height() - kRing) / 2;
+    const int cx = kRing / 2, cy = top + kRing / 2;
+    auto isDot = [&](int x, int y) {
+      const QRgb p = img.pixel(x, y);
+      return qRed(p) == GetRValue(dot) && qGreen(p) == GetGValue(dot) && qBlue(p) == GetBValue(dot);
+    };
+    // The dot's pixels inside the ring, within four pixels of its centre
+    // (the ring's own pens, grey as a disabled dot, lie further out).
+    int left = kRing, right = -1, upper = img.height(), lower = -1, count = 0;
+    for (int y = top; y < top + kRing; ++y)
+      for (int x = 0; x < kRing; ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 16 && isDot(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          upper = std::min(upper, y);
+          lower = std::max(lower, y);
+          ++count;
+        }
+    if (c.check != BST_CHECKED) {
+      EXPECT_EQ(count, 0) << "a button not chosen shows no dot";
+    } else {
+      // As wide as high, about the ring's centre pixel, big enough to see,
+      // and round: its bounding box's corners are left out.
+      EXPECT_EQ(right - left, lower - upper);
+      EXPECT_GE(right - left + 1, 5);
+      EXPECT_EQ((left + right) / 2, cx);
+      EXPECT_EQ((upper + lower) / 2, cy);
+      EXPECT_EQ((left + right) % 2, 0) << "centred to the pixel";
+      for (auto [x, y] : {std::pair{left, upper}, {right, upper}, {left, lower}, {right, lower}})
+        EXPECT_FALSE(isDot(x, y)) << x << "," << y;
+      EXPECT_TRUE(isDot(cx, cy));
+      EXPECT_TRUE(isDot(left, cy) && isDot(right, cy) && isDot(cx, upper) && isDot(cx, lower));
+    }
+    DestroyWindow(b);
+  }
 }
 
 TEST_F(UiControls, ButtonPixels) {

@@ -122,6 +122,33 @@ TEST_F(UiMessageOrder, ActivationMovesBetweenWindows) {
   EXPECT_EQ(GetFocus(), a);
 }
 
+TEST_F(UiMessageOrder, OnlyASizingFrameOrACaptionHoldsAWindowToTheSmallestTrackingSize) {
+  // Asked for 48 x 18, smaller than the smallest tracking size 112 x 27.
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool held;
+  };
+  const Case cases[] = {
+      {"popup with a border (a tip, a drop-down list)", WS_POPUP | WS_BORDER, false},
+      {"plain popup", WS_POPUP, false},
+      {"popup with a dialog frame", WS_POPUP | WS_DLGFRAME, false},
+      {"popup with a caption", WS_POPUP | WS_CAPTION, true},
+      {"popup with a sizing frame", WS_POPUP | WS_THICKFRAME, true},
+      {"overlapped window", WS_OVERLAPPEDWINDOW, true},
+  };
+  for (const Case& c : cases) {
+    HWND top = MakeTop(c.style | WS_VISIBLE);
+    ASSERT_TRUE(SetWindowPos(top, nullptr, 10, 10, 48, 18, SWP_NOZORDER | SWP_NOACTIVATE)) << c.name;
+    RECT r;
+    GetWindowRect(top, &r);
+    const SIZE want = c.held ? SIZE{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)} : SIZE{48, 18};
+    EXPECT_EQ(r.right - r.left, want.cx) << c.name;
+    EXPECT_EQ(r.bottom - r.top, want.cy) << c.name;
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(UiMessageOrder, SizingSendsChangingCalcSizeChangedThenSize) {
   HWND top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   Recorder::Get().Clear();
