@@ -404,3 +404,10 @@ bool CEngineRecorderCapture::SyncFrameCounts(uint64_t* inserted, uint64_t* dropp
   *dropped = static_cast<uint64_t>(std::max<LONGLONG>(controller->GetSyncDroppedFrames(), 0));
   return true;
 }
+
+void CEngineRecorderCapture::AddDeviceMinutes(int32_t kind, int32_t minutes) {
+  if (!engine_ || !engine_->Controller()) return;
+  CDirectShowController::AddUsageMinutes(CaptureEngineSettings().szVideoDriver, kind, minutes);
+}
+
+uint8_t CEngineRecorderCapture::SoundMixMode() const { return engine_ ? engine_->ManualSoundMix() : 0; }

@@ -73,9 +73,6 @@ const std::pair<const char*, int> kBarControls[] = {
     {"IDC_VCR_SLIDER", IDC_BAR_SLIDER},      {"IDC_VCR_VOLUME", IDC_BAR_VOLUME},
 };
 
-bool IsLiveState(int32_t state) { return state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE; }
-bool IsPlayingBackState(int32_t state) { return state == RECSTATE_PLAYBACK || state == RECSTATE_TUTORIAL; }
-
 }  // namespace
 
 DWORD RecorderBarTime() { return static_cast<DWORD>(JxClockNow()); }
@@ -163,11 +160,12 @@ void CVideoRecorderBottomBar::UpdateControls() {
     EnableControl(id, notRecording);
   EnableControl(IDC_BAR_TIMER, notRecording || !m_pRecorder->IsDigitalSource());
   // Playing back: the tuner's controls rest.
-  const bool tuner = !IsPlayingBackState(state);
+  const bool tuner = !IsRecorderPlayingBack(state);
   if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, tuner && notRecording && !radio);
   for (int id : {IDC_BAR_RECORD, IDC_BAR_FAST_RECORD, IDC_BAR_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN,
                  IDC_BAR_SETUP})
     EnableControl(id, tuner && (id == IDC_BAR_RECORD || notRecording));
+  EnableVolumeControls();
   const bool transport = state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT;
   ShowControl(IDC_BAR_SLIDER, transport);
   ShowControl(IDC_BAR_TIME, transport);
@@ -176,6 +174,18 @@ void CVideoRecorderBottomBar::UpdateControls() {
   CheckControl(IDC_BAR_MUTE, m_pRecorder->Capture() && m_pRecorder->Capture()->IsMuted());
   ProjektInfo* project = m_pRecorder->ActiveProject();
   CheckControl(IDC_BAR_PLAY, transport && project && playback::IsPlaying(project));
+}
+
+void CVideoRecorderBottomBar::EnableVolumeControls() {
+  IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
+  if (!capture) return;
+  // With the mixer left alone the volume acts only on what is played: a
+  // digital source's sound, a played movie or a timeshift.
+  const int32_t state = m_pRecorder->GetRecorderState();
+  const bool playbackVolume =
+      m_pRecorder->IsDigitalSource() || state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT;
+  const bool on = capture->SoundMixMode() != kRecorderSoundMixUntouched || playbackVolume;
+  for (int id : {IDC_BAR_MUTE, IDC_BAR_VOLUME_UP, IDC_BAR_VOLUME_DOWN}) EnableControl(id, on);
 }
 
 bool CVideoRecorderBottomBar::ShowHelpText(int id) {
@@ -192,7 +202,7 @@ bool CVideoRecorderBottomBar::ShowHelpText(int id) {
 // ---- channels and sound
 
 void CVideoRecorderBottomBar::StepChannel(bool next) {
-  if (!m_pRecorder || !IsLiveState(m_pRecorder->GetRecorderState())) return;
+  if (!m_pRecorder || !IsRecorderLive(m_pRecorder->GetRecorderState())) return;
   IRecorderCapture* capture = m_pRecorder->Capture();
   if (!capture) return;
   // With the device's channels in the channel map the map tunes: its current
@@ -798,7 +808,7 @@ bool CVideoRecorderBottomBar::OnRemoteCommand(int type, int phase) {
       return false;
     case kRemoteChannelUp:
     case kRemoteChannelDown:
-      if (IsLiveState(state))
+      if (IsRecorderLive(state))
         StepChannel(type == kRemoteChannelUp);
       else if (IsTransportState(state))
         skip(type == kRemoteChannelUp);
@@ -817,7 +827,7 @@ bool CVideoRecorderBottomBar::OnRemoteCommand(int type, int phase) {
       OnPlayPause();
       return true;
     case kRemotePause:
-      if (IsLiveState(state))
+      if (IsRecorderLive(state))
         OnTimeshift();
       else
         OnPlayPause();
@@ -1124,7 +1134,7 @@ BOOL CVCRContainerBottomBar_VCR::OnInitDialog() {
 }
 
 void CVCRContainerBottomBar_VCR::SetTimeText(const std::string& text) {
-  if (m_pRecorder && IsLiveState(m_pRecorder->GetRecorderState())) return;
+  if (m_pRecorder && IsRecorderLive(m_pRecorder->GetRecorderState())) return;
   if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, text.substr(0, 8).c_str());
 }
 
@@ -1138,7 +1148,7 @@ void CVCRContainerBottomBar_VCR::UpdateControls() {
   CVideoRecorderBottomBar::UpdateControls();
   const int32_t state = m_pRecorder->GetRecorderState();
   const bool recording = m_pRecorder->IsRecording();
-  const bool playingBack = IsPlayingBackState(state);
+  const bool playingBack = IsRecorderPlayingBack(state);
   const bool radio = m_pRecorder->IsCurrentChannelRadio();
   CheckControl(IDC_BAR_RECORD, recording && state != RECSTATE_TIMESHIFT);
   CheckControl(IDC_BAR_TIMESHIFT, state == RECSTATE_TIMESHIFT);

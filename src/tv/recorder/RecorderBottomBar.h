@@ -112,6 +112,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
 
   virtual int GetDefaultControlId() { return IDC_BAR_BACK; }
   virtual void UpdateControls();
+  // Mute and the volume buttons, unless the volume would act on nothing.
+  void EnableVolumeControls();
   virtual bool LoadSkin();
 
   void SetRecorder(CRecorder* recorder) { m_pRecorder = recorder; }

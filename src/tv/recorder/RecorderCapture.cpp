@@ -372,3 +372,7 @@ bool CSimulatedRecorderCapture::HandleDeviceEvents() {
   previewing_ = false;
   return true;
 }
+
+void CSimulatedRecorderCapture::AddDeviceMinutes(int32_t kind, int32_t minutes) {
+  if (kind >= 0 && kind < 3 && minutes >= 1) deviceMinutes_[kind] += minutes;
+}

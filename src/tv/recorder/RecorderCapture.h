@@ -111,7 +111,25 @@ class IRecorderCapture {
   // owned; a digital receiver's multiplex writer, whose ring buffer holds
   // the newest part of what it receives); null while there is none.
   virtual IJXVideoExport* ExportModule() const { return nullptr; }
+  // Minutes recorded, timeshifted or watched with the device (the kinds
+  // below), kept per device by its capture controller; nothing without one.
+  // How the device's sound reaches the mixer: 0 set by the device, 1 set
+  // by hand, 2 left alone (the recorder's volume then acts on played
+  // sound only).
+  virtual uint8_t SoundMixMode() const { return 0; }
+  virtual void AddDeviceMinutes(int32_t kind, int32_t minutes) {
+    (void)kind;
+    (void)minutes;
+  }
 };
+
+// The sound mix that leaves the mixer alone.
+constexpr uint8_t kRecorderSoundMixUntouched = 2;
+
+// The kinds of a device's minutes.
+constexpr int32_t kDeviceMinutesRecorded = 0;
+constexpr int32_t kDeviceMinutesTimeshift = 1;
+constexpr int32_t kDeviceMinutesWatched = 2;
 
 // The presentation time (90 kHz ticks) of a transport stream packet of 188
 // bytes that begins a video PES packet; -1 for any other packet.
@@ -186,6 +204,11 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   // ring buffer receives the source's packets as the recorder's clock goes
   // on (looping over the source), as a receiver's writer does.
   IJXVideoExport* ExportModule() const override;
+  // The simulated device keeps its minutes itself, by kind.
+  void AddDeviceMinutes(int32_t kind, int32_t minutes) override;
+  uint8_t SoundMixMode() const override { return soundMix_; }
+  void SetSoundMixMode(uint8_t mode) { soundMix_ = mode; }
+  int32_t DeviceMinutes(int32_t kind) const { return kind >= 0 && kind < 3 ? deviceMinutes_[kind] : 0; }
 
  private:
   struct PacketTime {
@@ -234,6 +257,8 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   // buffer received.
   CMPEGMuxExport* writer_ = nullptr;
   size_t packetsBuffered_ = 0;
+  int32_t deviceMinutes_[3] = {0, 0, 0};
+  uint8_t soundMix_ = 0;
   // Behind the last byte the buffer held after the last feed: a buffer
   // made anew since holds less and fills from the present.
   uint64_t ringEnd_ = 0;

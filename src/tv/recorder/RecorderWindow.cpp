@@ -13,7 +13,10 @@
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "model/records/Markers.h"
+#include "arranger/input/GestureServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/ShellServices.h"
+#include "model/services/NewMovies.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -82,9 +85,10 @@ RECT MonitorRectOf(HWND window, bool workArea) {
   return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
 }
 
-bool IsLiveState(int32_t state) { return state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE; }
-
 char* LastFolderOf(int page);
+
+// The explorer's standard folder that is the recorder list's current entry.
+constexpr int32_t kExplorerFolderCurrentEntry = 15;
 
 }  // namespace
 
@@ -247,7 +251,7 @@ void CRecorder::SwitchPage(int command) {
     if (command == kPageTv || command == kPageVcr) {
       ProgramSettings.VidRecMCStartMode = command == kPageTv ? 1 : 2;
       bool changed = false;
-      if (!IsLiveState(GetRecorderState()) && !IsRecording()) {
+      if (!IsRecorderLive(GetRecorderState()) && !IsRecording()) {
         SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE, 0, false, true);
         changed = true;
       }
@@ -298,6 +302,8 @@ void CRecorder::ShowMediaCenterStartPage(bool show) {
     if (m_pExplorerStart && m_pExplorerStart->m_hWnd) m_pExplorerStart->ShowWindow(SW_HIDE);
     ShowExplorerPanel(false);
     SetRecorderState(RECSTATE_PLAYBACK, 0, false, false);
+    // The media pages play into the current movie: there is always one.
+    if (!shell::GetActiveProjekt()) CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
     SetStatus("", STATUS_CLEAR_ALL, 0);
     ProgramSettings.VidRecMCStartMode = 0;
   }
@@ -575,22 +581,53 @@ void CRecorder::CreateControlsContainer() {
   ::SetParent(container->m_hWnd, m_hWnd);
   ::SetWindowPos(container->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   m_pContainer = std::move(container);
-  auto status = std::make_unique<CVCRStatusBarCtrl>();
-  if (status->Create(IDD_VCR_STATUS_BAR, m_pContainer.get())) {
-    status->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    ::SetParent(status->m_hWnd, m_pContainer->m_hWnd);
-    status->ShowWindow(SW_HIDE);
-    m_pStatusBar = std::move(status);
-  }
+  CreateStatusBar(m_pContainer.get());
   PlaceControlsContainer();
 }
 
 void CRecorder::DestroyControlsContainer() {
+  // What a media page played goes with its bar.
+  if (const int page = CurrentPage(); page != kPageTv && page != kPageVcr) ClosePlaybackProject();
   AttachBottomBar(nullptr);
-  if (m_pStatusBar && m_pStatusBar->m_hWnd) m_pStatusBar->DestroyWindow();
-  m_pStatusBar.reset();
+  DestroyStatusBar();
   if (m_pContainer && m_pContainer->m_hWnd) m_pContainer->DestroyWindow();
   m_pContainer.reset();
+}
+
+void CRecorder::CreateStatusBar(CWnd* parent) {
+  if (m_pStatusBar || !parent || !parent->m_hWnd) return;
+  auto status = std::make_unique<CVCRStatusBarCtrl>();
+  if (!status->Create(IDD_VCR_STATUS_BAR, parent)) return;
+  status->ModifyStyle(WS_POPUP, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ::SetParent(status->m_hWnd, parent->m_hWnd);
+  ::SetWindowPos(status->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  status->ShowWindow(SW_HIDE);
+  m_pStatusBar = std::move(status);
+  PlaceStatusBar();
+}
+
+void CRecorder::DestroyStatusBar() {
+  if (m_pStatusBar && m_pStatusBar->m_hWnd) m_pStatusBar->DestroyWindow();
+  m_pStatusBar.reset();
+}
+
+void CRecorder::PlaceStatusBar() {
+  if (!m_pStatusBar || !m_pStatusBar->m_hWnd) return;
+  HWND parent = ::GetParent(m_pStatusBar->m_hWnd);
+  RECT area{};
+  if (!parent || !::GetClientRect(parent, &area)) return;
+  // Below the page's bar, across the container.
+  ::SetWindowPos(m_pStatusBar->m_hWnd, HWND_TOP, 0, kRecorderBarHeight, area.right - area.left, kRecorderInfoBarHeight,
+                 SWP_NOACTIVATE);
+  ::RedrawWindow(m_pStatusBar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void CRecorder::ShowStatusBar(int showCommand) {
+  if (!m_pStatusBar || !m_pStatusBar->m_hWnd) return;
+  const bool show = showCommand != SW_HIDE;
+  m_pStatusBar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (show) SetStatus(m_StatusText, STATUS_PANE_MAIN, 0);
+  UpdateCurrentBar();
 }
 
 void CRecorder::PlaceControlsContainer() {
@@ -606,9 +643,7 @@ void CRecorder::PlaceControlsContainer() {
   if (!m_pContainer || !m_pContainer->m_hWnd) return;
   ::SetWindowPos(m_pContainer->m_hWnd, HWND_TOP, area.left, area.top, area.right - area.left,
                  area.bottom - area.top - (m_bFullscreen ? 0 : kRecorderMarginLeft), SWP_NOACTIVATE);
-  if (m_pStatusBar && m_pStatusBar->m_hWnd)
-    ::SetWindowPos(m_pStatusBar->m_hWnd, HWND_TOP, 0, kRecorderBarHeight, area.right - area.left, kRecorderInfoBarHeight,
-                   SWP_NOACTIVATE);
+  PlaceStatusBar();
 }
 
 void CRecorder::ShowControlsContainer(int showCommand) {
@@ -622,12 +657,11 @@ bool CRecorder::IsInfoBarShown() const {
 void CRecorder::ToggleInfoBar() {
   if (!m_pStatusBar || !m_pContainer) return;
   const bool show = !IsInfoBarShown();
-  m_pStatusBar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  ShowStatusBar(show ? SW_SHOW : SW_HIDE);
   if (show)
     ProgramSettings.VidRecFlags |= kVidRecInfoBar;
   else
     ProgramSettings.VidRecFlags &= ~kVidRecInfoBar;
-  if (show) SetStatus(m_StatusText, STATUS_PANE_MAIN, 0);
   if (m_pBar && m_pBar->m_hWnd) ::CheckDlgButton(m_pBar->m_hWnd, ID_RECORDER_TOGGLE_INFO, show ? BST_CHECKED : BST_UNCHECKED);
   const bool remember = m_bRememberPlacement;
   m_bRememberPlacement = false;
@@ -674,6 +708,31 @@ void CRecorder::AttachBottomBar(CVideoRecorderBottomBar* bar) {
 
 // ---- sizing and layout
 
+namespace {
+
+// The window goes to the middle of the rectangle, its size and its place in
+// the z-order kept; each coordinate is cut toward zero.
+void CentreWindowIn(HWND window, int left, int top, int right, int bottom) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const int x = static_cast<int>(left + ((right - left) - w) * 0.5);
+  const int y = static_cast<int>(top + ((bottom - top) - h) * 0.5);
+  ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void CRecorder::CentreMediaCenterStartDialog(int left, int top, int right, int bottom) {
+  if (!m_pStartDialog || !m_pStartDialog->m_hWnd || !m_pPreviewMonitor) return;
+  CentreWindowIn(m_pStartDialog->m_hWnd, left, top, right, bottom);
+}
+
+void CRecorder::CentreExplorerStartDialog(int left, int top, int right, int bottom) {
+  if (!m_pExplorerStart || !m_pExplorerStart->m_hWnd || !m_pPreviewMonitor) return;
+  CentreWindowIn(m_pExplorerStart->m_hWnd, left, top, right, bottom);
+}
+
 void CRecorder::LayoutAfterSize() {
   if (!m_hWnd) return;
   PlacePreviewMonitor();
@@ -695,22 +754,8 @@ void CRecorder::LayoutAfterSize() {
   GetVideoRect(&video);
   if (HWND item = ::GetDlgItem(m_hWnd, IDC_RECORDER_VIDEO_AREA))
     ::MoveWindow(item, video.left, video.top, video.right - video.left, video.bottom - video.top, FALSE);
-  if (m_pStartDialog && m_pStartDialog->m_hWnd && ::IsWindowVisible(m_pStartDialog->m_hWnd)) {
-    RECT r{};
-    ::GetWindowRect(m_pStartDialog->m_hWnd, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = static_cast<int>(client.left + ((client.right - client.left) - w) * 0.5);
-    const int y = static_cast<int>(client.top + ((client.bottom - client.top) - h) * 0.5);
-    ::SetWindowPos(m_pStartDialog->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  if (IsExplorerStartPageVisible()) {
-    RECT r{};
-    ::GetWindowRect(m_pExplorerStart->m_hWnd, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = static_cast<int>(client.left + ((client.right - client.left) - w) * 0.5);
-    const int y = static_cast<int>(client.top + ((client.bottom - client.top) - h) * 0.5);
-    ::SetWindowPos(m_pExplorerStart->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  if (IsStartPageVisible()) CentreMediaCenterStartDialog(client.left, client.top, client.right, client.bottom);
+  if (IsExplorerStartPageVisible()) CentreExplorerStartDialog(client.left, client.top, client.right, client.bottom);
   if (m_bRememberPlacement && !m_bFullscreen && !IsMaximizedToDesktop()) RememberWindowRect();
   LayoutExplorerPanel();
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -757,21 +802,26 @@ void CRecorder::OnMouseMove(UINT flags, int x, int y) {
 
 void CRecorder::CountStateMinutes(int32_t oldState, int32_t newState) {
   const time_t now = JxRecorderNow().GetTime();
-  const bool wasLive = IsLiveState(oldState);
-  const bool wasRecording =
-      oldState == RECSTATE_ANALOG_RECORD || oldState == RECSTATE_TIMESHIFT || oldState == RECSTATE_DIGITAL_RECORD;
+  const bool wasLive = IsRecorderLive(oldState);
+  const bool wasRecording = IsRecorderRecordingOrTimeshift(oldState);
   const int32_t minutes = m_StateStart > 0 && now > m_StateStart ? static_cast<int32_t>((now - m_StateStart) / 60) : 0;
-  const bool toLiveOrOff = newState == RECSTATE_OFF || IsLiveState(newState);
+  const bool toLiveOrOff = newState == RECSTATE_OFF || IsRecorderLive(newState);
   if (minutes > 0 && newState >= 0 && newState <= RECSTATE_TUTORIAL) {
+    // The device's own counters are kept by its capture controller.
+    IRecorderCapture* device = Capture();
     if (wasLive) {
       CountRecorderUse(oldState == RECSTATE_DIGITAL_LIVE ? "UseVCR_previewminutes_Digital" : "UseVCR_previewminutes_Analog",
                        minutes);
+      if (device) device->AddDeviceMinutes(kDeviceMinutesWatched, minutes);
     } else if (wasRecording && toLiveOrOff) {
       const char* counter = oldState == RECSTATE_ANALOG_RECORD    ? "UseVCR_recordminutes_NormalAnalog"
                             : oldState == RECSTATE_DIGITAL_RECORD ? "UseVCR_recordminutes_NormalDigital"
                             : IsDigitalSource()                   ? "UseVCR_recordminutes_TimeshiftDigital"
                                                                   : "UseVCR_recordminutes_TimeshiftAnalog";
       CountRecorderUse(counter, minutes);
+      if (device)
+        device->AddDeviceMinutes(oldState == RECSTATE_TIMESHIFT ? kDeviceMinutesTimeshift : kDeviceMinutesRecorded,
+                                 minutes);
     }
   }
   m_StateStart = now;
@@ -1009,6 +1059,13 @@ class RecorderExplorerHost : public CRecorderExplorerHost {
 bool CRecorder::IsExplorerPanelShown() const {
   HWND panel = m_pExplorer ? m_pExplorer->GetPanelWindow() : nullptr;
   return panel && ::IsWindowVisible(panel);
+}
+
+bool CRecorder::OnExplorerArrowKey(UINT key) {
+  if (!IsExplorerPanelShown() || (key != VK_LEFT && key != VK_UP && key != VK_RIGHT)) return false;
+  // The explorer's list browses into its current entry.
+  gestures::ShowExplorerFolder(kExplorerFolderCurrentEntry);
+  return true;
 }
 
 void CRecorder::ShowExplorerPage(const std::string& path) {

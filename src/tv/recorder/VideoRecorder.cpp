@@ -60,6 +60,8 @@
 #include "core/log/DebugDialogSettings.h"
 #include "platform/win/Folders.h"
 #include "tv/recorder/RecorderInfoWindow.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "core/files/Paths.h"
 #include "tv/recorder/RecorderLiveBuffer.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
 #include "export/vidx_MPEGMux/MPEGMuxExport.h"
@@ -124,6 +126,8 @@ constexpr UINT kOkButton = 2719;
 constexpr uint32_t kTimeshiftPartAddFlags = 4097;
 constexpr UINT kNoCaptureDeviceMessage = 3330;
 constexpr char kRecorderSkin[] = "vcr/CVideoRecorder.ini";
+constexpr UINT kRecorderIcon = 5119;
+constexpr LONG_PTR kRecorderToolTipId = 6147;
 constexpr time_t kRecordSoonSeconds = 5 * 60;
 // A planned recording due within this keeps a direct-to-disc recording
 // from going to disc.
@@ -249,6 +253,8 @@ CRecorder::~CRecorder() {
     if (info->m_hWnd) info->DestroyWindow();
   }
   JoinRemoteControl(false);
+  if (m_pToolTip && m_pToolTip->m_hWnd) m_pToolTip->DestroyWindow();
+  m_pToolTip.reset();
   CloseDigitalLiveProject();
   m_pPreviewMonitor.reset();
   m_pExplorer.reset();
@@ -284,10 +290,20 @@ BOOL CRecorder::OnInitDialog() {
   if (m_pCapture) m_pCapture->SetEventWindow(m_hWnd);
   LoadSkin();
   ModifyStyle(0, WS_CLIPCHILDREN);
+  // The window's own icon, on the main window too, and a taskbar button of
+  // its own.
+  if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kRecorderIcon))) {
+    for (CWnd* window : {static_cast<CWnd*>(this), AfxGetMainWnd()}) {
+      if (!window || !window->m_hWnd) continue;
+      ::SendMessage(window->m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+      ::SendMessage(window->m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+  }
   ModifyStyleEx(0, WS_EX_APPWINDOW);
   CheckDlgButton(ID_RECORDER_TOPMOST, (ProgramSettings.VidRecFlags & kVidRecTopmost) ? BST_CHECKED : BST_UNCHECKED);
   ArmNextScheduledRecording();
   CountRecorderUse("UseVCR");
+  MoveCaptureFileToRecordingFolder();
   m_StateStart = JxRecorderNow().GetTime();
   ProgramSettings.KeepAspRatioForVideoMonitor = 1;
   PlaceWindow();
@@ -344,6 +360,13 @@ BOOL CRecorder::OnInitDialog() {
     }
   });
   CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
+  if (!m_pToolTip) {
+    auto tip = std::make_unique<CJXPirv_ToolTip>();
+    if (tip->Create(this, CS_VREDRAW | CS_HREDRAW | CS_SAVEBITS | CS_BYTEALIGNCLIENT, "TT_DEFAULT_STYLE")) {
+      ::SetWindowLongPtr(tip->m_hWnd, GWLP_ID, kRecorderToolTipId);
+      m_pToolTip = std::move(tip);
+    }
+  }
   m_bInitialised = true;
   m_bRememberPlacement = !m_bFullscreen;
   // The status window comes back when it was still open as it went.
@@ -354,6 +377,17 @@ BOOL CRecorder::OnInitDialog() {
 }
 
 int32_t CRecorder::GetRecorderState() const { return StateWord(); }
+
+void CRecorder::MoveCaptureFileToRecordingFolder() {
+  CCaptureEngine* engine = m_pCapture ? m_pCapture->CaptureEngine() : nullptr;
+  if (!engine) return;
+  const std::string name = std::filesystem::path(engine->CaptureFile()).filename().string();
+  if (name.empty()) return;
+  const std::string folder = engine->GetRecordingFolder(RecordingFolder());
+  char path[MAX_PATH] = {};
+  BuildPath(path, folder.c_str(), name.c_str());
+  engine->SetCaptureFile(path);
+}
 
 RecorderPictureSource CRecorder::PictureSource() const {
   // Nothing shows without a device or a project behind the state.

@@ -42,6 +42,7 @@ class CVCRStatusBarCtrl;
 class CVideoRecorderBottomBar;
 class CVCRContainerBottomBar;
 class CRemoteControlConsumer;
+class CJXPirv_ToolTip;
 struct NavigationRow;
 
 constexpr UINT IDD_VIDEO_RECORDER = 4154;
@@ -103,6 +104,14 @@ constexpr int32_t RECSTATE_TIMESHIFT = 4;
 constexpr int32_t RECSTATE_DIGITAL_LIVE = 5;
 constexpr int32_t RECSTATE_DIGITAL_RECORD = 6;
 constexpr int32_t RECSTATE_TUTORIAL = 7;
+
+// What a recorder state shows: live television (1 and 5), a recording or a
+// timeshift (3, 4 and 6), a played movie or the introductory video (2 and 7).
+inline bool IsRecorderLive(int32_t state) { return state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE; }
+inline bool IsRecorderRecordingOrTimeshift(int32_t state) {
+  return state == RECSTATE_ANALOG_RECORD || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_RECORD;
+}
+inline bool IsRecorderPlayingBack(int32_t state) { return state == RECSTATE_PLAYBACK || state == RECSTATE_TUTORIAL; }
 
 // The window's commands.
 constexpr UINT ID_RECORDER_CLOSE = 4283;
@@ -284,6 +293,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The one-touch durations 34382 to 34387.
   void ToggleRecordDuration(UINT commandId);
   bool IsRecordDurationSelected(UINT commandId) const;
+  // The engine's capture file keeps its name and goes into the recording
+  // folder.
+  void MoveCaptureFileToRecordingFolder();
   // One tick of the record poll (timer 34393): the device writes what it
   // delivered, the recording's objects grow, the planned recordings start
   // and end.
@@ -377,6 +389,13 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void ShowMonitor(bool show);
   bool IsMonitorShown() const { return m_bMonitorShown; }
   std::string BuildTitleText() const;
+  // The start pages go to the middle of the rectangle (client coordinates),
+  // keeping their size; nothing without the page or the preview monitor.
+  void CentreMediaCenterStartDialog(int left, int top, int right, int bottom);
+  void CentreExplorerStartDialog(int left, int top, int right, int bottom);
+  // The window's tool tip, made once when the window opens; null when it
+  // could not be made.
+  CJXPirv_ToolTip* ToolTip() const { return m_pToolTip.get(); }
   // The minutes of the state that ends go to the usage statistics.
   void CountStateMinutes(int32_t oldState, int32_t newState);
   // The page the controls container shows (0 before the first).
@@ -400,6 +419,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool IsExplorerPanelShown() const;
   // The folder buttons: back, forward, up and the page's root.
   bool OnExplorerCommand(UINT id);
+  // Left, Up and Right while the list shows: the list browses into its
+  // current entry; false for other keys or without the list.
+  bool OnExplorerArrowKey(UINT key);
 
   // ---- what the media pages play
   // The current media list: its kind of items (0 none, 29 audio, 30 video,
@@ -480,6 +502,13 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void DestroyControlsContainer();
   void PlaceControlsContainer();
   void ShowControlsContainer(int showCommand);
+  // The information bar, a child of the controls container below the
+  // page's bar: shown, it repeats the main pane's text and the page's bar
+  // follows.
+  void CreateStatusBar(CWnd* parent);
+  void DestroyStatusBar();
+  void PlaceStatusBar();
+  void ShowStatusBar(int showCommand);
   CVCRControlsContainer* Container() const { return m_pContainer.get(); }
   CVCRStatusBarCtrl* StatusBar() const { return m_pStatusBar.get(); }
   CVCRControlsFullscreen* FullscreenControls() const { return m_pFullscreen.get(); }
@@ -696,6 +725,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   std::unique_ptr<CVCRExplorerStartDialog> m_pExplorerStart;
   int m_nExplorerStartFocusId = 0;
   std::unique_ptr<CVCRControlsFullscreen> m_pFullscreen;
+  std::unique_ptr<CJXPirv_ToolTip> m_pToolTip;
   CVideoRecorderBottomBar* m_pBar = nullptr;
   bool m_bMonitorShown = true;
   bool m_bFullscreen = false;

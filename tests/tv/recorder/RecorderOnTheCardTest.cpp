@@ -55,6 +55,34 @@ class RecorderOnTheCard : public recordertest::RecorderTest {
   recordertest::SimulatedTvCard card_;
 };
 
+// The engine's capture file keeps its name but goes into the recording
+// folder when the window opens; the minutes watched with the card go to
+// the card's own counter as well.
+TEST_F(RecorderOnTheCard, TheCaptureFileMovesIntoTheRecordingFolderAndTheCardCountsItsMinutes) {
+  SetRecorderCaptureFactory([] {
+    std::unique_ptr<IRecorderCapture> capture = CreateEngineRecorderCapture();
+    capture->CaptureEngine()->SetCaptureFile((fs::temp_directory_path() / "elsewhere" / "Capture.avi").string());
+    return capture;
+  });
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Capture(), nullptr);
+  CCaptureEngine* engine = recorder->Capture()->CaptureEngine();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(fs::path(Path("tv")) / "Capture.avi", fs::path(engine->CaptureFile()));
+
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  const std::string device = CaptureEngineSettings().szVideoDriver;
+  ASSERT_FALSE(device.empty());
+  const int32_t before = CDirectShowController::GetUsageMinutes(device.c_str(), kUsageRecorderPreview);
+  now_ += 130;
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPagePhotos, 0);
+  JxPumpMessages();
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  EXPECT_EQ(before + 2, CDirectShowController::GetUsageMinutes(device.c_str(), kUsageRecorderPreview));
+  EXPECT_EQ(0, CDirectShowController::GetUsageMinutes(device.c_str(), kUsageRecorderNormal));
+}
+
 TEST_F(RecorderOnTheCard, TheWindowShowsTheCardLiveAndRecordsAMovieOfItsFile) {
   ScriptedRequesters requesters;
   CRecorder* recorder = Open();

@@ -9,10 +9,13 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/Markers.h"
@@ -35,7 +38,10 @@
 #include "app/application/AppHooks.h"
 #include "app/application/RemoteControl.h"
 #include "app/services/InstallServices.h"
+#include "arranger/input/GestureServices.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "model/records/ShellServices.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
@@ -559,6 +565,37 @@ TEST_F(RecorderWindowTest, VolumeShowsAsABarInTheInformationBar) {
   EXPECT_EQ(RecorderVolumeText(85, false), status->PaneText(IDC_STATUS_MAIN));
 }
 
+// With the mixer left alone the bar's volume acts only on played sound:
+// mute and the volume buttons wait on analog live television, and work for
+// a digital source and for the timeshift's playback.
+TEST_F(RecorderWindowTest, WithTheMixerLeftAloneTheVolumeWaitsForPlayedSound) {
+  for (const int32_t network : {0, 2}) {
+    SCOPED_TRACE(network);
+    const std::string source = source_;
+    SetRecorderCaptureFactory([source, network] {
+      auto capture = std::make_unique<CSimulatedRecorderCapture>(source, network);
+      capture->SetSoundMixMode(kRecorderSoundMixUntouched);
+      return capture;
+    });
+    CRecorder* recorder = OpenOn(2);
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(IsRecorderLive(recorder->GetRecorderState()));
+    for (int id : {IDC_BAR_MUTE, IDC_BAR_VOLUME_UP, IDC_BAR_VOLUME_DOWN})
+      EXPECT_EQ(network != 0, ::IsWindowEnabled(recorder->FindControl(id)) != FALSE) << id;
+    Tap(IDC_BAR_TIMESHIFT);
+    ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+    for (int id : {IDC_BAR_MUTE, IDC_BAR_VOLUME_UP, IDC_BAR_VOLUME_DOWN})
+      EXPECT_TRUE(::IsWindowEnabled(recorder->FindControl(id))) << id;
+    Tap(IDC_BAR_TIMESHIFT);
+    CloseVideoRecorderWindow();
+  }
+  // The device's own mix leaves them on.
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  for (int id : {IDC_BAR_MUTE, IDC_BAR_VOLUME_UP, IDC_BAR_VOLUME_DOWN})
+    EXPECT_TRUE(::IsWindowEnabled(recorder->FindControl(id))) << id;
+}
+
 TEST_F(RecorderWindowTest, HoldThatLosesItsReleaseStops) {
   CRecorder* recorder = OpenOn(1);
   ASSERT_NE(recorder, nullptr);
@@ -701,20 +738,107 @@ TEST_F(RecorderWindowTest, UsageCountsUsesAndWholeMinutesPerState) {
       [](RecorderUsageServices& s) { s.countUse = [](const char* name, int32_t n) { Counted()[name] += n; }; });
   CRecorder* recorder = OpenOn(1);
   ASSERT_NE(recorder, nullptr);
+  // The device keeps its own minutes as well.
+  auto* device = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture());
+  ASSERT_NE(device, nullptr);
   EXPECT_EQ(1, Counted()["UseVCR"]);
   EXPECT_EQ(1, Counted()["UseVCR_Analog"]);
   now_ += 150;
   Tap(IDC_BAR_RECORD);
   EXPECT_EQ(2, Counted()["UseVCR_previewminutes_Analog"]);
+  EXPECT_EQ(2, device->DeviceMinutes(kDeviceMinutesWatched));
   now_ += 59;
   Tap(IDC_BAR_RECORD);
   EXPECT_EQ(0, Counted()["UseVCR_recordminutes_NormalAnalog"]);
+  EXPECT_EQ(0, device->DeviceMinutes(kDeviceMinutesRecorded));
   Tap(IDC_BAR_RECORD);
   now_ += 185;
   Tap(IDC_BAR_RECORD);
   EXPECT_EQ(3, Counted()["UseVCR_recordminutes_NormalAnalog"]);
   EXPECT_EQ(2, Counted()["UseVCR_previewminutes_Analog"]);
+  EXPECT_EQ(3, device->DeviceMinutes(kDeviceMinutesRecorded));
+  EXPECT_EQ(2, device->DeviceMinutes(kDeviceMinutesWatched));
+  EXPECT_EQ(0, device->DeviceMinutes(kDeviceMinutesTimeshift));
   RecorderUsageServiceSlot().Update([&](RecorderUsageServices& s) { s = saved; });
+}
+
+// What each recorder state counts as: live television, a recording or
+// timeshift, or playback.
+TEST(RecorderStates, EachStateIsLiveRecordingOrPlayback) {
+  struct Row {
+    int32_t state;
+    bool live, recording, playback;
+  };
+  const Row rows[] = {{RECSTATE_OFF, false, false, false},           {RECSTATE_ANALOG_LIVE, true, false, false},
+                      {RECSTATE_PLAYBACK, false, false, true},       {RECSTATE_ANALOG_RECORD, false, true, false},
+                      {RECSTATE_TIMESHIFT, false, true, false},      {RECSTATE_DIGITAL_LIVE, true, false, false},
+                      {RECSTATE_DIGITAL_RECORD, false, true, false}, {RECSTATE_TUTORIAL, false, false, true}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.live, IsRecorderLive(row.state)) << row.state;
+    EXPECT_EQ(row.recording, IsRecorderRecordingOrTimeshift(row.state)) << row.state;
+    EXPECT_EQ(row.playback, IsRecorderPlayingBack(row.state)) << row.state;
+  }
+}
+
+// The opened window wears the TV & Media Center's icon (the main window
+// too) and has its tool tip; the start page always has a movie to play
+// into and sits in the middle of the window, however large the window is.
+TEST_F(RecorderWindowTest, TheOpenedWindowHasItsIconToolTipAndACentredStartPage) {
+  std::unique_ptr<CWinApp> app;
+  if (!AfxGetApp()) app = std::make_unique<CWinApp>("recorder");
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  CWnd* previousMain = AfxGetApp()->m_pMainWnd;
+  AfxGetApp()->m_pMainWnd = &main;
+  // The shell's active movie is the first one loaded.
+  const ShellServices savedShell = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) {
+    s.getActiveProjekt = []() -> ProjektInfo* {
+      return SampleBase && SampleBase->sb_PLProjektCount > 0
+                 ? reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList))
+                 : nullptr;
+    };
+  });
+  auto movies = [] { return SampleBase ? SampleBase->sb_PLProjektCount : 0; };
+  const int moviesBefore = movies();
+  CRecorder* recorder = OpenOn(0);
+  ASSERT_NE(recorder, nullptr);
+  const HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(5119));
+  ASSERT_NE(icon, nullptr) << "icons/5119.png of the program folder";
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), ::SendMessage(recorder->m_hWnd, WM_GETICON, ICON_BIG, 0));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), ::SendMessage(recorder->m_hWnd, WM_GETICON, ICON_SMALL, 0));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(icon), ::SendMessage(main.m_hWnd, WM_GETICON, ICON_BIG, 0));
+  ASSERT_NE(recorder->ToolTip(), nullptr);
+  EXPECT_TRUE(::IsWindow(recorder->ToolTip()->m_hWnd));
+  EXPECT_EQ(6147, ::GetWindowLongPtr(recorder->ToolTip()->m_hWnd, GWLP_ID));
+
+  ASSERT_TRUE(recorder->IsStartPageVisible());
+  EXPECT_NE(shell::GetActiveProjekt(), nullptr) << "a movie for the media pages";
+  EXPECT_EQ(moviesBefore == 0 ? 1 : moviesBefore, movies());
+  recorder->ShowMediaCenterStartPage(true);
+  EXPECT_EQ(moviesBefore == 0 ? 1 : moviesBefore, movies()) << "only while there is none";
+  for (const SIZE size : {SIZE{900, 760}, SIZE{1201, 851}}) {
+    ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    Pump();
+    RECT client{}, page{};
+    ::GetClientRect(recorder->m_hWnd, &client);
+    ::GetWindowRect(recorder->StartDialog()->m_hWnd, &page);
+    ::MapWindowPoints(nullptr, recorder->m_hWnd, reinterpret_cast<POINT*>(&page), 2);
+    const int w = page.right - page.left, h = page.bottom - page.top;
+    EXPECT_EQ(static_cast<int>((client.right - w) * 0.5), page.left) << size.cx;
+    EXPECT_EQ(static_cast<int>((client.bottom - h) * 0.5), page.top) << size.cy;
+  }
+  // An explicit rectangle: the page's middle goes to the rectangle's.
+  recorder->CentreMediaCenterStartDialog(10, 20, 311, 421);
+  RECT page{};
+  ::GetWindowRect(recorder->StartDialog()->m_hWnd, &page);
+  ::MapWindowPoints(nullptr, recorder->m_hWnd, reinterpret_cast<POINT*>(&page), 2);
+  EXPECT_EQ(10 + static_cast<int>((301 - (page.right - page.left)) * 0.5), page.left);
+  EXPECT_EQ(20 + static_cast<int>((401 - (page.bottom - page.top)) * 0.5), page.top);
+  CloseVideoRecorderWindow();
+  ShellServiceSlot().Update([&](ShellServices& s) { s = savedShell; });
+  AfxGetApp()->m_pMainWnd = previousMain;
+  main.DestroyWindow();
 }
 
 // The menu's stretch commands: "Force 16:9" gives a 16:9 picture, either
@@ -936,12 +1060,24 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
   ::SendMessage(recorder->m_hWnd, WM_COMMAND, 7108, 0);
   EXPECT_EQ("back", FakePanel::browsed.back());
 
+  // Left, Up and Right open the list's current entry; other keys do not.
+  static std::vector<int32_t> folders;
+  folders.clear();
+  const GestureServices savedGestures = GestureServiceSlot().Get();
+  GestureServiceSlot().Update([](GestureServices& g) { g.showExplorerFolder = [](int32_t f) { folders.push_back(f); }; });
+  for (UINT key : {VK_LEFT, VK_UP, VK_RIGHT}) EXPECT_TRUE(recorder->OnExplorerArrowKey(key)) << key;
+  EXPECT_FALSE(recorder->OnExplorerArrowKey(VK_DOWN));
+  EXPECT_EQ((std::vector<int32_t>{15, 15, 15}), folders);
+
   // Leaving for TV gives the list back and keeps the folder.
   recorder->ExplorerPanel()->BrowseToPath("fs::/home/user/Music/Jazz");
   ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
   EXPECT_EQ(nullptr, recorder->ExplorerPanel());
   EXPECT_STREQ("fs::/home/user/Music/Jazz", ProgramSettings.VidRecMCLastMusicPath);
   EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(7042)));
+  EXPECT_FALSE(recorder->OnExplorerArrowKey(VK_LEFT)) << "without the list";
+  EXPECT_EQ(3u, folders.size());
+  GestureServiceSlot().Update([&](GestureServices& g) { g = savedGestures; });
   // A database location is not kept.
   ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageAudio, 0);
   OpenPageFolders(recorder);
