@@ -272,6 +272,58 @@ void CJXEPG::RebuildChannelIndex() {
     for (const auto& channel : day->Channels) AddChannelIndexLocked(channel->ChannelKey);
 }
 
+bool CJXEPG::ReplaceChannelKey(DWORD oldKey, DWORD newKey) {
+  std::lock_guard<std::mutex> hold(lock_);
+  bool any = false;
+  for (const auto& day : days_) {
+    for (const auto& channel : day->Channels) {
+      if (channel->ChannelKey != oldKey) continue;
+      channel->ChannelKey = newKey;
+      any = true;
+      break;
+    }
+  }
+  return any;
+}
+
+bool CJXEPG::RemapChannelKeys() {
+  // The names of the indexed channels: the first channel entry of each key.
+  std::vector<std::pair<int, DWORD>> keys;
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const auto& [index, key] : channelIndex_) {
+      std::string name;
+      for (const auto& day : days_) {
+        for (const auto& channel : day->Channels) {
+          if (channel->ChannelKey != key) continue;
+          name = channel->ChannelName;
+          break;
+        }
+        if (!name.empty()) break;
+      }
+      keys.emplace_back(index, key);
+      names.push_back(std::move(name));
+    }
+  }
+  bool changed = false;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (names[i].empty()) continue;
+    DWORD fresh = 0;
+    {
+      std::lock_guard<std::mutex> holdMap(mapLock_);
+      fresh = FindChannelKeyByName(names[i].c_str(), nullptr, channelMap_);
+    }
+    const auto [index, old] = keys[i];
+    if (fresh == 0 || fresh == old) continue;
+    ReplaceChannelKey(old, fresh);
+    std::lock_guard<std::mutex> hold(lock_);
+    channelIndex_[index] = fresh;
+    changed = true;
+  }
+  return changed && SaveDayFiles();
+}
+
 DWORD CJXEPG::GetChannelKeyByIndex(int index) const {
   std::lock_guard<std::mutex> hold(lock_);
   auto found = channelIndex_.find(index);

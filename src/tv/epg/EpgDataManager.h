@@ -127,6 +127,14 @@ class CJXEPG : public IDvbEventGuide {
   int AddChannelIndex(DWORD key);
   void RebuildChannelIndex();
   DWORD GetChannelKeyByIndex(int index) const;
+  // In every day the first channel with the old key takes the new one;
+  // false when no day had it.
+  bool ReplaceChannelKey(DWORD oldKey, DWORD newKey);
+  // Every indexed channel is found again by its name (the channel map may
+  // have changed since its events were filed): a channel whose key changed
+  // takes the new one in every day and in the index, and the day files are
+  // written again. True when keys changed and the files were written.
+  bool RemapChannelKeys();
   int ChannelCount() const;
   int DayCount() const;
 

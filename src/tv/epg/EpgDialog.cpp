@@ -205,6 +205,8 @@ BOOL CEPGDlg::OnInitDialog() {
     ::SetTimer(m_hWnd, TIMER_EPG_LOAD, 1000, nullptr);
     SetProgressRange(100);
     SetItemText(IDC_EPG_PROGRESS_TEXT, " ");
+  } else {
+    m_pGuide->RemapChannelKeys();
   }
   m_bKeepProgrammes = true;
   OnChannelChanged();

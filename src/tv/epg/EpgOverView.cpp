@@ -156,6 +156,7 @@ BOOL CEPGOverView::OnInitDialog() {
     SetProgress(0);
   } else {
     m_pGuide->RebuildChannelIndex();
+    m_pGuide->RemapChannelKeys();
     m_pGuide->LoadStoredDvbEvents();
   }
   ShowProgrammeGrid();
@@ -385,6 +386,7 @@ void CEPGOverView::OnTimer(UINT_PTR id) {
     SetProgress(0);
     SetStatus(" ");
     m_pGuide->RebuildChannelIndex();
+    m_pGuide->RemapChannelKeys();
     m_pGuide->LoadStoredDvbEvents();
     UpdateProviderLabel();
     if (m_pGrid) m_pGrid->ShowFirstDay();

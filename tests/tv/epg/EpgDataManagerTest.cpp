@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -276,6 +277,53 @@ TEST_F(GuideStore, TheChannelNameTableGivesKeysAndTheNamesOfEachTunerKind) {
   EXPECT_TRUE(store_.GetTableChannelName(pardo, sizeof pardo, 3));
   EXPECT_STREQ(pardo, "ZDF");
   EXPECT_FALSE(store_.GetTableChannelName(nullptr, 0, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// A channel filed under a key the channel map no longer gives is found again
+// by its name: the channel takes the new key in every day and in the index,
+// and the day files are written again; a channel the table does not name
+// keeps its key, and nothing left to change writes nothing.
+TEST_F(GuideStore, ChannelsAreFoundAgainByNameAndTheDayFilesWrittenAgain) {
+  const std::string table = (jxtest::ScratchDir("remap") / "channelidentify.ini").string();
+  jxtest::WriteFileText(table, "[base]\nNumOfEntrys=3\n[Channel1]\npardoname=ARD\n[Channel2]\ndvbname=\n[Channel3]\npardoname=ZDF\n");
+  store_.ReadChannelTable(table);
+  CChannelMap map((jxtest::ScratchDir("remap-map") / "devicemanager.dat").string());
+  store_.SetChannelMap(&map);
+  const std::string folder = jxtest::ScratchDir("remap-days").string();
+  store_.SetEpgFolder(folder);
+  auto file = [&](const char* channel, DWORD key, time_t start) {
+    auto entry = std::make_unique<EventListEntry>();
+    entry->Event->start = start;
+    entry->Event->end = start + 1800;
+    entry->Event->text[EPG_TEXT_TITLE] = "news";
+    ASSERT_TRUE(store_.InsertEvent(channel, key, entry.get(), -1));
+    entry.release();
+  };
+  file("ZDF", kFirst, At(8, 20, 0));
+  file("ZDF", kFirst, At(9, 20, 0));
+  file("Sim Two", kSecond, At(8, 20, 0));
+  store_.RebuildChannelIndex();
+  ASSERT_EQ(kFirst, store_.GetChannelKeyByIndex(0));
+
+  EXPECT_TRUE(store_.RemapChannelKeys());
+  constexpr DWORD kTableKey = 0xFD000003;
+  EXPECT_EQ(kTableKey, store_.GetChannelKeyByIndex(0));
+  EXPECT_EQ(kSecond, store_.GetChannelKeyByIndex(1));
+  for (int day : {0, 1}) {
+    EXPECT_NE(nullptr, store_.FindChannel(day, kTableKey)) << day;
+    EXPECT_EQ(nullptr, store_.FindChannel(day, kFirst)) << day;
+  }
+  EXPECT_NE(nullptr, store_.FindChannel(0, kSecond));
+  EXPECT_TRUE(std::filesystem::exists(store_.DayFileName(0)));
+  EXPECT_TRUE(std::filesystem::exists(store_.DayFileName(1)));
+  std::filesystem::remove(store_.DayFileName(0));
+  EXPECT_FALSE(store_.RemapChannelKeys());
+  EXPECT_FALSE(std::filesystem::exists(store_.DayFileName(0))) << "nothing changed, nothing written";
+  store_.SetChannelMap(nullptr);
 }
 
 }  // namespace
