@@ -195,6 +195,14 @@ LRESULT CVCRControlsContainer::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         return 0;
       }
       break;
+    case WM_WINDOWPOSCHANGED: {
+      const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+      // Put below another window, the container comes back to the top.
+      const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (place && !(place->flags & SWP_NOZORDER) && place->hwndInsertAfter != HWND_TOP)
+        ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return result;
+    }
     case WM_DESTROY:
       DestroyBar();
       break;
@@ -276,6 +284,15 @@ LRESULT CVCRControlsFullscreen::WindowProc(UINT message, WPARAM wParam, LPARAM l
   }
   if (message == WM_NOTIFY && m_pRecorder && m_pRecorder->m_hWnd)
     return ::SendMessage(m_pRecorder->m_hWnd, WM_NOTIFY, wParam, lParam);
+  if (message == WM_WINDOWPOSCHANGED) {
+    const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+    // The strip keeps directly below the topmost of its siblings.
+    HWND above = ::GetWindow(m_hWnd, GW_HWNDPREV);
+    HWND first = ::GetWindow(m_hWnd, GW_HWNDFIRST);
+    if (above && first && above != first)
+      ::SetWindowPos(m_hWnd, first, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return result;
+  }
   if (message == WM_SIZE) {
     // The window buttons keep to the right edge of the strip.
     int right = LOWORD(lParam) - 6;

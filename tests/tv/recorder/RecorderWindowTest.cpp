@@ -596,6 +596,28 @@ TEST_F(RecorderWindowTest, WithTheMixerLeftAloneTheVolumeWaitsForPlayedSound) {
     EXPECT_TRUE(::IsWindowEnabled(recorder->FindControl(id))) << id;
 }
 
+// Put below other windows, the controls container comes back to the top of
+// the window's children and the full-screen strip directly below the
+// topmost one.
+TEST_F(RecorderWindowTest, TheContainerAndTheFullScreenStripKeepToTheTop) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Container(), nullptr);
+  ASSERT_NE(recorder->FullscreenControls(), nullptr);
+  HWND container = recorder->Container()->m_hWnd;
+  HWND strip = recorder->FullscreenControls()->m_hWnd;
+  constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  ::SetWindowPos(container, HWND_BOTTOM, 0, 0, 0, 0, kOnlyOrder);
+  EXPECT_EQ(container, ::GetWindow(recorder->m_hWnd, GW_CHILD));
+  ::SetWindowPos(strip, HWND_BOTTOM, 0, 0, 0, 0, kOnlyOrder);
+  EXPECT_EQ(::GetWindow(recorder->m_hWnd, GW_CHILD), ::GetWindow(strip, GW_HWNDPREV));
+  EXPECT_EQ(container, ::GetWindow(recorder->m_hWnd, GW_CHILD));
+  // Full screen shows both as before.
+  recorder->SetMaximized(true);
+  EXPECT_TRUE(::IsWindowVisible(container));
+  recorder->SetMaximized(false);
+}
+
 TEST_F(RecorderWindowTest, HoldThatLosesItsReleaseStops) {
   CRecorder* recorder = OpenOn(1);
   ASSERT_NE(recorder, nullptr);
