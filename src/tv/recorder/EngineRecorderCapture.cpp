@@ -411,3 +411,11 @@ void CEngineRecorderCapture::AddDeviceMinutes(int32_t kind, int32_t minutes) {
 }
 
 uint8_t CEngineRecorderCapture::SoundMixMode() const { return engine_ ? engine_->ManualSoundMix() : 0; }
+
+bool CEngineRecorderCapture::IsAnalogMpeg2Source() const {
+  CDirectShowController* controller = engine_ ? engine_->Controller() : nullptr;
+  if (!controller || GetDvbNetworkType() != 0) return false;
+  GUID subtype = GUID_NULL;
+  controller->GetRecordSubtype(&subtype);
+  return IsEqualGUID(subtype, MEDIASUBTYPE_MPEG2_VIDEO) != FALSE;
+}

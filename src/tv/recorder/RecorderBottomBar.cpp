@@ -149,10 +149,13 @@ void CVideoRecorderBottomBar::UpdateControls() {
   if (!m_pRecorder) return;
   const int32_t state = m_pRecorder->GetRecorderState();
   const bool notRecording = !m_pRecorder->IsRecording();
-  const bool radio = m_pRecorder->IsCurrentChannelRadio();
+  // Neither a radio station nor an analog device's MPEG-2 video can be
+  // timeshifted.
+  const bool noTimeshift = m_pRecorder->IsCurrentChannelRadio() ||
+                           (m_pRecorder->Capture() && m_pRecorder->Capture()->IsAnalogMpeg2Source());
   // While recording: the channel, the set-up and the guide stay as they are.
   if (notRecording || m_pRecorder->Poll().Item()) EnableControl(IDC_BAR_FAST_RECORD, notRecording);
-  if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, notRecording && !radio);
+  if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, notRecording && !noTimeshift);
   CheckControl(IDC_BAR_TIMESHIFT, !notRecording && state == RECSTATE_TIMESHIFT);
   CheckControl(IDC_BAR_RECORD, !notRecording && state != RECSTATE_TIMESHIFT);
   for (int id : {IDC_BAR_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN, IDC_BAR_SETUP, IDC_BAR_LOAD, IDC_BAR_GUIDE,
@@ -161,7 +164,7 @@ void CVideoRecorderBottomBar::UpdateControls() {
   EnableControl(IDC_BAR_TIMER, notRecording || !m_pRecorder->IsDigitalSource());
   // Playing back: the tuner's controls rest.
   const bool tuner = !IsRecorderPlayingBack(state);
-  if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, tuner && notRecording && !radio);
+  if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, tuner && notRecording && !noTimeshift);
   for (int id : {IDC_BAR_RECORD, IDC_BAR_FAST_RECORD, IDC_BAR_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN,
                  IDC_BAR_SETUP})
     EnableControl(id, tuner && (id == IDC_BAR_RECORD || notRecording));
@@ -1150,9 +1153,10 @@ void CVCRContainerBottomBar_VCR::UpdateControls() {
   const bool recording = m_pRecorder->IsRecording();
   const bool playingBack = IsRecorderPlayingBack(state);
   const bool radio = m_pRecorder->IsCurrentChannelRadio();
+  const bool mpeg2 = m_pRecorder->Capture() && m_pRecorder->Capture()->IsAnalogMpeg2Source();
   CheckControl(IDC_BAR_RECORD, recording && state != RECSTATE_TIMESHIFT);
   CheckControl(IDC_BAR_TIMESHIFT, state == RECSTATE_TIMESHIFT);
-  EnableControl(IDC_BAR_TIMESHIFT, !radio && !playingBack && !(recording && state != RECSTATE_TIMESHIFT));
+  EnableControl(IDC_BAR_TIMESHIFT, !radio && !mpeg2 && !playingBack && !(recording && state != RECSTATE_TIMESHIFT));
   EnableControl(IDC_BAR_DIRECT_TO_DISC, !radio && !playingBack);
   for (int id : {IDC_BAR_LOAD, IDC_BAR_BACK, IDC_BAR_TO_TV}) EnableControl(id, !recording);
   for (int id : {IDC_BAR_TIMER, IDC_BAR_SETUP}) EnableControl(id, !playingBack && !recording);

@@ -117,6 +117,9 @@ class IRecorderCapture {
   // by hand, 2 left alone (the recorder's volume then acts on played
   // sound only).
   virtual uint8_t SoundMixMode() const { return 0; }
+  // An analog device whose recordings are MPEG-2 video already (no
+  // timeshift can follow such a recording).
+  virtual bool IsAnalogMpeg2Source() const { return false; }
   virtual void AddDeviceMinutes(int32_t kind, int32_t minutes) {
     (void)kind;
     (void)minutes;
@@ -208,6 +211,8 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   void AddDeviceMinutes(int32_t kind, int32_t minutes) override;
   uint8_t SoundMixMode() const override { return soundMix_; }
   void SetSoundMixMode(uint8_t mode) { soundMix_ = mode; }
+  bool IsAnalogMpeg2Source() const override { return networkType_ == 0 && mpeg2_; }
+  void SetDeliversMpeg2(bool on) { mpeg2_ = on; }
   int32_t DeviceMinutes(int32_t kind) const { return kind >= 0 && kind < 3 ? deviceMinutes_[kind] : 0; }
 
  private:
@@ -259,6 +264,7 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   size_t packetsBuffered_ = 0;
   int32_t deviceMinutes_[3] = {0, 0, 0};
   uint8_t soundMix_ = 0;
+  bool mpeg2_ = false;
   // Behind the last byte the buffer held after the last feed: a buffer
   // made anew since holds less and fills from the present.
   uint64_t ringEnd_ = 0;

@@ -596,6 +596,28 @@ TEST_F(RecorderWindowTest, WithTheMixerLeftAloneTheVolumeWaitsForPlayedSound) {
     EXPECT_TRUE(::IsWindowEnabled(recorder->FindControl(id))) << id;
 }
 
+// An analog device that records MPEG-2 video offers no timeshift on either
+// bar; a digital receiver does.
+TEST_F(RecorderWindowTest, AnAnalogMpeg2DeviceOffersNoTimeshift) {
+  for (const int32_t network : {0, 2}) {
+    SCOPED_TRACE(network);
+    const std::string source = source_;
+    SetRecorderCaptureFactory([source, network] {
+      auto capture = std::make_unique<CSimulatedRecorderCapture>(source, network);
+      capture->SetDeliversMpeg2(true);
+      return capture;
+    });
+    for (const int32_t page : {1, 2}) {
+      CRecorder* recorder = OpenOn(page);
+      ASSERT_NE(recorder, nullptr);
+      ASSERT_TRUE(IsRecorderLive(recorder->GetRecorderState()));
+      EXPECT_EQ(network != 0, ::IsWindowEnabled(recorder->FindControl(IDC_BAR_TIMESHIFT)) != FALSE) << page;
+      EXPECT_TRUE(::IsWindowEnabled(recorder->FindControl(IDC_BAR_RECORD))) << page;
+      CloseVideoRecorderWindow();
+    }
+  }
+}
+
 // Put below other windows, the controls container comes back to the top of
 // the window's children and the full-screen strip directly below the
 // topmost one.
