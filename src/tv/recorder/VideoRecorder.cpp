@@ -994,7 +994,7 @@ void CRecorder::ResetLinkedObjectVolumes(ProjektInfo* project) {
     if (PlayListEntry* below = GetLinkedObjectBelow(project, object)) SetObjectVolume(below, 0xFFFF, false, false, false);
 }
 
-ProjektInfo* CRecorder::NewestFinishedRecording() const {
+ProjektInfo* CRecorder::GetLastSessionRecording() const {
   if (!SampleBase) return nullptr;
   for (auto it = m_FinishedRecordings.rbegin(); it != m_FinishedRecordings.rend(); ++it) {
     MinNode* node = GetHead(&SampleBase->sb_PLProjektList);
@@ -1942,7 +1942,7 @@ void CloseVideoRecorderWindow() {
   CRecorder* recorder = g_recorder;
   if (!recorder) return;
   if (!recorder->CloseRecorder()) return;
-  ProjektInfo* recording = recorder->NewestFinishedRecording();
+  ProjektInfo* recording = recorder->GetLastSessionRecording();
   g_recorder = nullptr;
   if (recorder->m_hWnd) recorder->DestroyWindow();
   delete recorder;
@@ -2018,7 +2018,7 @@ void ProcessRecordingsAfterClose(ProjektInfo* project) {
 
 void FinishDirectToDisc() {
   CRecorder* recorder = GetRecorderWindow();
-  ProjektInfo* project = recorder ? recorder->NewestFinishedRecording() : shell::GetActiveProjekt();
+  ProjektInfo* project = recorder ? recorder->GetLastSessionRecording() : shell::GetActiveProjekt();
   CloseVideoRecorderWindow();
   if (!project) return;
   if (!project->pi_DirName[0]) {

@@ -273,7 +273,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // their description files.
   void StoreRecordingProgrammeInfo();
   // The newest finished recording that is still open, else null.
-  ProjektInfo* NewestFinishedRecording() const;
+  ProjektInfo* GetLastSessionRecording() const;
   ProjektInfo* RecordingProject() const { return m_pRecordingProject; }
   const std::vector<ProjektInfo*>& FinishedRecordings() const { return m_FinishedRecordings; }
   // Playback in state 2: a movie already open becomes the playback project
