@@ -436,7 +436,6 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
   }
   if (arrangement) {
     int32_t position = GetEndOfLastObject(arrangement, false);
-    int32_t targetTrack = 0;
     ProjektInfo* left = unit->aiu_Projekt[0];
     const bool punchIn = (Options() & OPTION_PLAYBACK_WHILE_RECORDING) || !left ||
                          TrackCount(arrangement) > (left ? TrackCount(left) : 0);
@@ -446,7 +445,6 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
       int32_t length = unit->aiu_TakeMark[0].rtm_End - unit->aiu_TakeMark[0].rtm_Start;
       if (left->pi_Periods != arrangement->pi_Periods && left->pi_Periods > 0)
         length = static_cast<int32_t>(static_cast<int64_t>(length) * arrangement->pi_Periods / left->pi_Periods);
-      targetTrack = 1;
       if (!(Options() & OPTION_NO_TAKE_MARKS)) {
         for (int32_t side = 0; side < 2; ++side) {
           if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;
@@ -461,7 +459,10 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
       if (!unit->aiu_Used[side] || !projekt) continue;
       SetImportSource(projekt);
       if (!(Options() & OPTION_NO_TAKE_MARKS)) {
-        PlayListEntry* object = InsertMediaProjektAsObjects(arrangement, position, targetTrack + side, 0xFFFFFF, 0,
+        // Each channel's take lies on its target track, the right one's
+        // below the left one's.
+        PlayListEntry* object = InsertMediaProjektAsObjects(arrangement, position,
+                                                            unit->aiu_TargetTrackIndex[side] + side, 0xFFFFFF, 0,
                                                             0x40, 0, nullptr, nullptr, -17);
         if (object) std::snprintf(object->ple_Name, kObjectNameSize, "%s", name);
         if (object) LastInsertedTakeObject = object;

@@ -432,6 +432,10 @@ void Rec::StartRecordingNow() {
     CloseAIU(unit);
     ResumeMonitoring = true;
   }
+  // A movie's take goes onto its first armed track (the right channel's
+  // beside it); a take appended to the movie's end is placed there.
+  unit->aiu_TargetTrackIndex[0] = unit->aiu_TargetTrackIndex[1] =
+      m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE ? FirstRecordArmedTrack(m_pProjekt) : 0;
   uint32_t flags = m_nRecordMode == 1 ? RECORD_RAM : RECORD_HD;
   if (m_nChannelMode == RECORD_CHANNELS_MONO) {
     flags |= RECORD_MONO;

@@ -38,6 +38,7 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -1276,6 +1277,83 @@ TEST_F(RecordWindowTest, TheRightButtonOnTheTakesZoomBarActivatesItsView) {
   EXPECT_EQ(start, shown.siv_StartSample) << "no object border to step to";
   EXPECT_EQ(range.ri_Left, take->pi_RangeInfo.ri_Left);
   EXPECT_EQ(range.ri_Right, take->pi_RangeInfo.ri_Right);
+}
+
+}  // namespace
+
+namespace {
+
+bool HasTakeMarker(ProjektInfo* projekt, int take) {
+  char name[16];
+  std::snprintf(name, sizeof(name), "Take%d", take);
+  return FindCursorEntryByName(projekt, name) != nullptr;
+}
+
+// A take that is appended to the movie's end (its project has as many
+// tracks as the movie) goes onto the movie's first armed track, or onto the
+// first track when none is armed. The window's own Record keeps no
+// project between takes, so the dialog's Record is pressed here.
+TEST_F(RecordWindowTest, AnAppendedTakeLandsOnTheFirstArmedTrack) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "Takes.HDP";
+  params.npp_DirName = folder_.c_str();
+  params.npp_SampleRate = 44100;
+  params.npp_Sample.sp_Length = 0;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_FILE | SF_WAVE | SF_STEREO;
+  ProjektInfo* takes = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_TRUE(takes);
+  SampleInfo* first = FirstTrack(movie_);
+  SampleInfo* second = SecondTrack();
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  CRecordPirv* window = CurrentRecordWindow();
+  ASSERT_TRUE(window);
+  struct Case {
+    uint32_t firstFlags, secondFlags;
+    int32_t assignment;  // the first track's
+    bool onSecond;
+  };
+  const Case cases[] = {
+      {0, kTrackRecordArmed, 0, true},
+      {0, 0, 0, false},
+      {kTrackRecordArmed, kTrackRecordArmed, 0, false},
+      {kTrackRecordArmed, kTrackRecordArmed, 1, true},  // the first one records another unit's channel
+  };
+  int take = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    first->si_TrackFlags = c.firstFlags;
+    first->si_RecordAssignment = c.assignment;
+    second->si_TrackFlags = c.secondFlags;
+    AudioInputUnits[0].aiu_Projekt[0] = takes;
+    const int32_t end = GetEndOfLastObject(movie_, false);
+    window->Rec::OnRecord();
+    ASSERT_TRUE(IsRecording);
+    ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 8192; },
+                                  [] { JxPumpMessages(); }));
+    requesters_.QueueAnswer(1);
+    ASSERT_TRUE(Key('S'));
+    ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+    JxPumpMessages();
+    ASSERT_EQ(takes, AudioInputUnits[0].aiu_Projekt[0]) << "recorded into the project given";
+    // The object that plays the take's first channel, at the movie's old end.
+    SampleInfo* holder = nullptr;
+    for (SampleInfo* track : {first, second})
+      for (MinNode* node = FirstNode(&track->si_PlayListEntryList); node; node = NextNode(node)) {
+        const auto* object = reinterpret_cast<const PlayListEntry*>(node);
+        if (object->ple_SourceSample == FirstTrack(takes) && object->ple_StartZeit == end) holder = track;
+      }
+    ASSERT_TRUE(holder) << "appended to the movie at " << end;
+    EXPECT_EQ(c.onSecond ? second : first, holder);
+    ASSERT_TRUE(HasTakeMarker(takes, ++take));
+  }
+  first->si_TrackFlags = second->si_TrackFlags = 0;
+  first->si_RecordAssignment = 0;
+  AudioInputUnits[0].aiu_Projekt[0] = nullptr;
 }
 
 }  // namespace
