@@ -250,6 +250,31 @@ TEST_F(PlaybackTest, TheRealtimeWaveFileTakesWaveOutPlaybackUnlessTheOptionSaysN
   std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", savedTemp.c_str());
 }
 
+// A direct start plays the movie that records its playback without making
+// the real-time wave file; the next start without it makes the file again.
+TEST_F(PlaybackTest, ADirectStartPlaysWithoutTheRealtimeWaveFile) {
+  ASSERT_TRUE(ToneMovie(24000));
+  const std::string savedTemp = ProgramSettings.TempDirectory;
+  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", folder_.c_str());
+  movie_->pi_Flags |= 0x800;  // record the playback
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  for (bool direct : {true, false}) {
+    SCOPED_TRACE(direct);
+    std::filesystem::remove(folder_ / kRealtimeWaveName);
+    EnableWaveOutOutput();
+    SmallBuffers(4800, 4);
+    PlaybackDirectStart = direct;
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    PlaybackDirectStart = false;
+    EXPECT_TRUE(PlaybackIsPlaying.load());
+    EXPECT_TRUE(RunUntilStopped(3000));
+    CloseAllPlayUnits();
+    Pump();
+    EXPECT_EQ(!direct, std::filesystem::exists(folder_ / kRealtimeWaveName));
+  }
+  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", savedTemp.c_str());
+}
+
 int32_t workMode = 0;
 std::vector<int32_t> viewScrolls;
 

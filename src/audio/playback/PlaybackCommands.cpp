@@ -32,6 +32,8 @@ bool FrozenDuringPlayback() {
 
 }  // namespace
 
+bool PlaybackDirectStart = false;
+
 int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffset) {
   if (PlaybackIsPlaying) return 1;
   NotifyProjektEvent(project, PLAYBACK_EVENT_STARTING);
@@ -51,7 +53,7 @@ int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffs
   PlaybackStopAt = -1;
   PlayUnit* unit = &PlayUnits[0];
   if (!PreparePlayUnit(unit, project, PlayDeviceNumber(), PlaybackMainFrame(), 0, 0, -1)) return failed(0);
-  if (project->pi_Type == PROJEKT_MOVIE && (project->pi_Flags & PF_REALTIME_WAVE)) {
+  if (project->pi_Type == PROJEKT_MOVIE && (project->pi_Flags & PF_REALTIME_WAVE) && !PlaybackDirectStart) {
     const std::string folder =
         ProgramSettings.TempDirectory[0] ? ProgramSettings.TempDirectory : std::filesystem::temp_directory_path().string();
     const int32_t result = OpenRealtimeWave(project, unit, folder.c_str());

@@ -10,6 +10,11 @@
 
 struct ProjektInfo;
 
+// While set, a start plays at once: a movie that records its playback
+// into the real-time wave file does not open that file (the recording
+// window's play button sets it for its own start). User-interface thread.
+extern bool PlaybackDirectStart;
+
 // Nonzero on success or when playback already runs (then nothing changes).
 int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffset);
 // Bit 2 resets a toggle state of 1 before stopping, bit 1 after. The

@@ -1407,13 +1407,16 @@ BOOL CRecordPirv::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   return Rec::OnSetCursor(window, hitTest, message);
 }
 
-void CRecordPirv::TogglePlayback(ProjektInfo* projekt, bool /*directStart*/) {
+void CRecordPirv::TogglePlayback(ProjektInfo* projekt, bool directStart) {
   if (playback::IsPlaying(nullptr) || !projekt) {
     StopPlayback(1);
     return;
   }
   projekt->pi_PlaySwitches &= ~0x40u;
+  const bool saved = PlaybackDirectStart;
+  if (directStart) PlaybackDirectStart = true;
   StartPlayback(projekt, 0, 0);
+  PlaybackDirectStart = saved;
 }
 
 void CRecordPirv::OnOK() {

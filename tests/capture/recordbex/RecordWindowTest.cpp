@@ -17,10 +17,12 @@
 
 #include "arranger/dialogs/DialogTrackViews.h"
 #include "audio/mixer/MixerMeters.h"
+#include "audio/output/BlockRenderer.h"
 #include "audio/mixer/MixerProject.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/MixerStrips.h"
+#include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/WaveOutFeed.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -462,6 +464,33 @@ TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithThe
   EXPECT_FALSE(PlaybackIsPlaying.load()) << "and stops with the recording";
   ASSERT_EQ(1u, requesters_.Shown().size());
   EXPECT_EQ(RequesterKind::ThreeChoices, requesters_.Shown()[0].kind);
+}
+
+// The window's play button (447) starts the movie at once: a movie that
+// records its playback into the real-time wave file does not open it for
+// that start; a second press stops.
+TEST_F(RecordWindowTest, ThePlayButtonStartsTheMovieWithoutItsRealtimeWaveFile) {
+  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
+  PlaybackForRecording playback(movie_);
+  const std::string savedTemp = ProgramSettings.TempDirectory;
+  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", folder_.c_str());
+  movie_->pi_Flags |= 0x800u;  // records its playback
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  movie_->pi_PlaySwitches |= 0x40u;
+  SendMessage(w, WM_COMMAND, 447, 0);
+  EXPECT_TRUE(PlaybackIsPlaying.load());
+  EXPECT_EQ(0u, movie_->pi_PlaySwitches & 0x40u);
+  EXPECT_EQ(nullptr, PlayUnits[0].pu_RealtimeWaveFile);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder_) / kRealtimeWaveName));
+  EXPECT_FALSE(PlaybackDirectStart) << "only for the button's own start";
+  SendMessage(w, WM_COMMAND, 447, 0);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  movie_->pi_Flags &= ~0x800u;
+  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", savedTemp.c_str());
+  PlaybackServiceSlot().Exchange(saved);
 }
 
 // The capacity: in HD mode the free space of the capture folder's disk, in
