@@ -486,6 +486,8 @@ int32_t ZoomBarMouseDown(ProjektInfo* projekt, int32_t x, int32_t y) {
   return 1;
 }
 
+int32_t ZoomBarDragKind() { return g_Drag.dragging && g_Drag.bar >= kViewsPerProjekt ? g_Drag.kind : -1; }
+
 void ZoomBarMouseMove(ProjektInfo* projekt, int32_t x, int32_t y) {
   if (!projekt) return;
   UpdateGadgetsHover(projekt, x, y);

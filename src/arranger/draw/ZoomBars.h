@@ -57,6 +57,9 @@ void DrawGadgetInView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoV
 void RedrawZoomBarsOfAllViews(ProjektInfo* projekt);
 
 int32_t ZoomBarMouseDown(ProjektInfo* projekt, int32_t x, int32_t y);
+// The drag of a horizontal bar's thumb under way: ZOOMBAR_MOVE, or the edge
+// it resizes by; -1 while none runs.
+int32_t ZoomBarDragKind();
 void ZoomBarMouseMove(ProjektInfo* projekt, int32_t x, int32_t y);
 int32_t ZoomBarMouseUp(ProjektInfo* projekt, int32_t x, int32_t y);
 // A double click on a bar: paging beside the thumb, the whole movie on it; 1 when taken.

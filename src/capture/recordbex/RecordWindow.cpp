@@ -28,6 +28,7 @@
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ArrangerGestures.h"
+#include "arranger/view/ViewHooks.h"
 #include "audiofx/proc/OfflineAudio.h"
 #include "core/log/PlaybackValues.h"
 #include "core/files/CopyNames.h"
@@ -1351,10 +1352,12 @@ void CRecordPirv::OnPaint() {
   RedrawShownTake();
 }
 
+// The take's view takes the mouse as the arranger's views do: its zoom bar,
+// its ruler, the range of the media and the objects.
 void CRecordPirv::OnLButtonDown(UINT flags, CPoint point) {
   if (m_pShownProjekt) {
     ::SetCapture(GetSafeHwnd());
-    ArrangerMouseDown(m_pShownProjekt, point.x, point.y, flags);
+    view_hooks::RulerMouseDown(m_pShownProjekt, point.x, point.y, flags, 0);
     RedrawShownTake();
   }
   Rec::OnLButtonDown(flags, point);
@@ -1363,7 +1366,7 @@ void CRecordPirv::OnLButtonDown(UINT flags, CPoint point) {
 void CRecordPirv::OnLButtonUp(UINT flags, CPoint point) {
   if (m_pShownProjekt) {
     if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
-    ArrangerMouseUp(m_pShownProjekt, point.x, point.y, flags);
+    view_hooks::RulerMouseUp(m_pShownProjekt, point.x, point.y, flags, 0);
     RedrawShownTake();
     if (m_pLastInserted && m_pProjekt) RedrawTrackOfObject(m_pProjekt, m_pLastInserted);
   }
@@ -1379,27 +1382,46 @@ void CRecordPirv::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 void CRecordPirv::OnMouseMove(UINT flags, CPoint point) {
-  if (m_pShownProjekt && ::GetCapture() == GetSafeHwnd()) {
-    ArrangerMouseMove(m_pShownProjekt, point.x, point.y, flags);
-    RedrawShownTake();
+  if (m_pShownProjekt) {
+    if (::GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
+    view_hooks::RulerMouseMove(m_pShownProjekt, point.x, point.y, flags, false, false);
+    if (::GetCapture() == GetSafeHwnd()) RedrawShownTake();
   }
   Rec::OnMouseMove(flags, point);
 }
 
+bool CRecordPirv::IsSizingCursorAt(POINT at) {
+  ProjektInfo* take = m_pShownProjekt;
+  // A press in the views drags (the range, a marker) until it is released.
+  if (::GetCapture() == GetSafeHwnd() && ZoomBarDragKind() < 0) return true;
+  const int32_t index = GetViewIndexAtPoint(take, at.x, at.y);
+  if (index >= kViewsPerProjekt) {
+    // A horizontal zoom bar: its thumb is resized by its edges, moved as a whole.
+    if (ZoomBarDragKind() >= 0) return ZoomBarDragKind() != ZOOMBAR_MOVE;
+    const SampleInfo* first = FirstTrack(take);
+    if (!first) return false;
+    const SampleInfoView& shown = first->si_View[index - kViewsPerProjekt];
+    SampleInfoView bar = take->pi_ZoomView[index];
+    GetZoomBarScale(&bar, take);
+    const int32_t left = ViewSampleToX(&bar, shown.siv_StartSample);
+    const int32_t right = ViewSampleToX(&bar, shown.siv_EndSample);
+    return right - left >= 8 && ((at.x >= left - 1 && at.x <= left + 2) || (at.x >= right - 2 && at.x <= right + 1));
+  }
+  // The wave itself: the edges of the take's range.
+  if (SampleInfoView* view = FindViewAtPoint(take, at.x, at.y, nullptr)) {
+    const int32_t left = ViewSampleToX(view, take->pi_RangeInfo.ri_Left);
+    const int32_t right = ViewSampleToX(view, take->pi_RangeInfo.ri_Right);
+    return right - left >= 8 && ((at.x >= left - 1 && at.x <= left + 2) || (at.x >= right - 2 && at.x <= right + 1));
+  }
+  return false;
+}
+
 BOOL CRecordPirv::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   if (m_pShownProjekt) {
-    bool sizing = ::GetCapture() == GetSafeHwnd();
-    if (!sizing) {
-      POINT at{};
-      ::GetCursorPos(&at);
-      ::ScreenToClient(GetSafeHwnd(), &at);
-      if (SampleInfoView* view = FindViewAtPoint(m_pShownProjekt, at.x, at.y, nullptr)) {
-        const int32_t left = ViewSampleToX(view, m_pShownProjekt->pi_RangeInfo.ri_Left);
-        const int32_t right = ViewSampleToX(view, m_pShownProjekt->pi_RangeInfo.ri_Right);
-        sizing = right - left >= 8 && ((at.x >= left - 1 && at.x <= left + 2) || (at.x >= right - 2 && at.x <= right + 1));
-      }
-    }
-    if (sizing) {
+    POINT at{};
+    ::GetCursorPos(&at);
+    ::ScreenToClient(GetSafeHwnd(), &at);
+    if (IsSizingCursorAt(at)) {
       ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
       return TRUE;
     }

@@ -223,6 +223,8 @@ class CRecordPirv : public Rec {
   // Over an edge of the shown take's range (or while dragging one) the
   // pointer is the east-west sizing cursor.
   BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  // The east-west sizing cursor at a point of the window.
+  bool IsSizingCursorAt(POINT at);
   // Plays or stops the project (playback running, or nothing to play: stops).
   void TogglePlayback(ProjektInfo* projekt, bool directStart);
 

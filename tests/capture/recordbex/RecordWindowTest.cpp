@@ -55,6 +55,7 @@
 #include "support/Deadline.h"
 #include "audio/TestWindowClass.h"
 #include "support/TestSupport.h"
+#include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/events/PositionShown.h"
 #include "core/files/CopyNames.h"
@@ -1383,6 +1384,103 @@ TEST_F(RecordWindowTest, AnAppendedTakeLandsOnTheFirstArmedTrack) {
   first->si_TrackFlags = second->si_TrackFlags = 0;
   first->si_RecordAssignment = 0;
   AudioInputUnits[0].aiu_Projekt[0] = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// In the take's view the mouse draws the take's range over the wave, the
+// pointer the sizing cursor while it does. On the zoom bar the sizing
+// cursor shows at the thumb's edges, stays while an edge is dragged, and
+// gives way to the default cursor while the thumb is moved as a whole.
+TEST_F(RecordWindowTest, TheMouseDrawsTheTakesRangeAndResizesTheZoomBarsThumbAtItsEdges) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  CRecordPirv* window = CurrentRecordWindow();
+  ASSERT_TRUE(CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 8, 200, 240, 60, window->GetSafeHwnd(),
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(CRecordPirv::kWaveViewId)), nullptr,
+                           nullptr));
+  RecordASecond(1);
+  ProjektInfo* take = window->m_pShownProjekt;
+  ASSERT_TRUE(take);
+  const HWND w = window->GetSafeHwnd();
+  const HCURSOR sizing = LoadCursor(nullptr, IDC_SIZEWE);
+  const auto sizingAt = [&](int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(w, &at);
+    SetCursorPos(at.x, at.y);
+    SetCursor(nullptr);
+    SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor() == sizing;
+  };
+  const SampleInfoView& shown = FirstTrack(take)->si_View[0];
+  const int y = shown.siv_Top + shown.siv_Height / 2;
+  const int x1 = shown.siv_Left + 50, x2 = shown.siv_Left + 120;
+  const int32_t perPixel = (shown.siv_EndSample - shown.siv_StartSample) / shown.siv_Width + 1;
+  // A press beside the range draws a new one (the grid off: it follows the
+  // pointer).
+  take->pi_RasterOn = 0;
+  take->pi_RangeInfo.ri_Left = take->pi_RangeInfo.ri_Right = 0;
+  // Over a part of the wave's height, as a media range is.
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y - 15));
+  EXPECT_TRUE(sizingAt(x2 + 40, y)) << "while the range is drawn";
+  SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x2, y + 15));
+  SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x2, y + 15));
+  EXPECT_NEAR(ViewXToSample(&shown, x1), take->pi_RangeInfo.ri_Left, perPixel);
+  EXPECT_NEAR(ViewXToSample(&shown, x2), take->pi_RangeInfo.ri_Right, perPixel);
+  ASSERT_TRUE(FindCursorEntry(take, MARKER_START, nullptr));
+  EXPECT_EQ(take->pi_RangeInfo.ri_Left, FindCursorEntry(take, MARKER_START, nullptr)->mle_StartSample);
+  EXPECT_FALSE(sizingAt(x2 + 40, y)) << "the drag is over";
+  EXPECT_TRUE(sizingAt(x1, y)) << "on the range's edge";
+  // A press inside the range moves it.
+  const RangeInfo drawn = take->pi_RangeInfo;
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1 + 30, y));
+  SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1 + 50, y));
+  SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x1 + 50, y));
+  EXPECT_NEAR(drawn.ri_Left + 20 * (shown.siv_EndSample - shown.siv_StartSample) / shown.siv_Width,
+              take->pi_RangeInfo.ri_Left, perPixel);
+  EXPECT_EQ(drawn.ri_Right - drawn.ri_Left, take->pi_RangeInfo.ri_Right - take->pi_RangeInfo.ri_Left);
+  // Zoomed in, the thumb covers a part of the bar.
+  SendMessage(w, WM_COMMAND, 450, 0);
+  SendMessage(w, WM_COMMAND, 450, 0);
+  SampleInfoView bar = take->pi_ZoomView[kViewsPerProjekt];
+  ASSERT_GT(bar.siv_Width, 0) << "the view has a zoom bar";
+  GetZoomBarScale(&bar, take);
+  const int barY = bar.siv_Top + bar.siv_Height / 2;
+  const auto edges = [&] {
+    return std::pair{ViewSampleToX(&bar, shown.siv_StartSample), ViewSampleToX(&bar, shown.siv_EndSample)};
+  };
+  auto [left, right] = edges();
+  ASSERT_GT(right - left, 30);
+  ASSERT_LT(right, bar.siv_Left + bar.siv_Width - 70);
+  // The thumb pressed in its middle moves the view: no sizing cursor, even on
+  // its edge.
+  int middle = (left + right) / 2;
+  const int32_t start = shown.siv_StartSample;
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(middle, barY));
+  EXPECT_EQ(ZOOMBAR_MOVE, ZoomBarDragKind());
+  EXPECT_FALSE(sizingAt(left, barY));
+  SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(middle + 40, barY));
+  SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(middle + 40, barY));
+  EXPECT_EQ(-1, ZoomBarDragKind());
+  EXPECT_GT(shown.siv_StartSample, start) << "the view went on";
+  std::tie(left, right) = edges();
+  ASSERT_GT(left, bar.siv_Left + 4);
+  ASSERT_EQ(kViewsPerProjekt, GetViewIndexAtPoint(take, left, barY));
+  middle = (left + right) / 2;
+  for (const auto& [x, expected] : {std::pair{left - 2, false}, std::pair{left - 1, true}, std::pair{left + 2, true},
+                                    std::pair{left + 3, false}, std::pair{middle, false}, std::pair{right - 3, false},
+                                    std::pair{right - 2, true}, std::pair{right + 1, true}, std::pair{right + 2, false}}) {
+    SCOPED_TRACE(x - left);
+    EXPECT_EQ(expected, sizingAt(x, barY));
+  }
+  // An edge pressed: the sizing cursor anywhere on the bar.
+  SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(left + 1, barY));
+  EXPECT_EQ(ZOOMBAR_LEFT_EDGE, ZoomBarDragKind());
+  EXPECT_TRUE(sizingAt(middle, barY));
+  SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(left + 1, barY));
+  EXPECT_EQ(-1, ZoomBarDragKind());
 }
 
 }  // namespace
