@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/RangeEntries.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "capture/recordbex/RecordBex.h"
@@ -29,9 +30,12 @@
 #include "model/records/Markers.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "model/records/Samples.h"
 #include "model/records/Undo.h"
 #include "model/records/ViewServices.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/User.h"
 #include "platform/win/Mmio.h"
 #include "platform/win/Volumes.h"
 #include "records/Marker.h"
@@ -341,7 +345,17 @@ void PunchInClearRange(ProjektInfo* arrangement, int32_t firstTrack, int32_t tra
 }
 
 void ShowProjektWindowAfterTake(ProjektInfo* projekt) {
-  if (projekt && projekt->pi_Type == PROJEKT_MEDIA) views::RedrawProjektViews(projekt, 1);
+  if (!projekt) return;
+  // A minimised window of the project comes back to show the take.
+  const auto* frame = static_cast<const CWnd*>(projekt->pi_Frame);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (frame && ::IsWindow(frame->m_hWnd) && ::GetWindowPlacement(frame->m_hWnd, &placement) &&
+      placement.showCmd == SW_SHOWMINIMIZED) {
+    ::ShowWindow(frame->m_hWnd, SW_RESTORE);
+    return;
+  }
+  if (projekt->pi_Type == PROJEKT_MEDIA) views::RedrawProjektViews(projekt, 1);
 }
 
 namespace {
@@ -386,6 +400,7 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
       unit->aiu_Projekt[side]->pi_Size = unit->aiu_SavedLength[side];
       unit->aiu_Projekt[side]->pi_Flags &= ~PF_RECORD_TARGET;
     }
+    if (arrangement) shell::ActivateProjektWindow(arrangement);
     return;
   }
   int32_t take = 0;
@@ -422,7 +437,8 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
     unit->aiu_TakeMark[side] = {start, end, {0, 0}, nullptr};
     if (!(Options() & OPTION_NO_TAKE_MARKS)) {
       const RangeDescription range{start, end, -30000, 30000, name};
-      NewRangeEntry(projekt, &range);
+      PlayListEntry* entry = NewRangeEntry(projekt, &range);
+      if (entry && arrangement) entry->ple_Flags |= PLE_TAKE_LINKED;
     }
     if (unit->aiu_RecordFlags & RECORD_HD) SetSampleSizeAdd(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
     SetSampleSize(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
@@ -466,6 +482,8 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
                                                             0x40, 0, nullptr, nullptr, -17);
         if (object) std::snprintf(object->ple_Name, kObjectNameSize, "%s", name);
         if (object) LastInsertedTakeObject = object;
+      } else if (SampleInfo* target = GetTrackAtIndex(arrangement, unit->aiu_TargetTrackIndex[side] + side)) {
+        RedrawTrackInAllViews(arrangement, target);
       }
     }
     if (!punchIn) {
@@ -476,6 +494,9 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
     }
     if (makeUndoStep) CreateUndoProjekt(arrangement);
     ShowProjektWindowAfterTake(arrangement);
+    shell::ActivateProjektWindow(arrangement);
+    for (int32_t side = 0; side < 2; ++side)
+      if (unit->aiu_Used[side] && unit->aiu_Projekt[side]) views::RedrawProjektViews(unit->aiu_Projekt[side], 1);
   } else {
     for (int32_t side = 0; side < 2; ++side)
       if (unit->aiu_Used[side]) ShowProjektWindowAfterTake(unit->aiu_Projekt[side]);

@@ -19,6 +19,9 @@ struct MarkerListEntry;
 constexpr uint32_t PLAY_TAKE_CROSSFADE = 0x40000;
 // ple_Flags of the pieces around a take: the fade made at the crossfade.
 constexpr uint32_t PLE_TAKE_FADE = 0x100;
+// ple_Flags of a take's range in its media project when the take went into a
+// movie: the range is linked to the movie's take.
+constexpr uint32_t PLE_TAKE_LINKED = 0x10000;
 
 // The name the recording dialog keeps for new target projects (a path or a
 // name; ".HDP" or ".WAV") and the name of a movie made for the takes.

@@ -31,6 +31,8 @@
 #include "model/media/SampleEngineServices.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/FrameWnd.h"
 #include "model/records/Samples.h"
 #include "platform/win/Volumes.h"
 #include "platform/gdi/GdiSurface.h"
@@ -864,6 +866,79 @@ TEST_F(RecordTakesTest, IntoTheMovieWithoutOneANewMovieReceivesTheTake) {
   EXPECT_TRUE(placed);
   SetProgramFolder(kFolderMovie, nullptr, savedMovies);
   std::snprintf(RecordArrangementFileName, sizeof(RecordArrangementFileName), "NEW.lrf");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<ProjektInfo*> activatedWindows;
+
+// A take kept into a movie: its range in the take's project is linked to
+// the movie, the movie's minimised window comes back and is activated. A
+// discarded take activates the movie's window as well.
+TEST_F(RecordTakesTest, AKeptTakeIsLinkedToTheMovieWhoseWindowComesBack) {
+  const ShellServices saved = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) {
+    s.activateProjektWindow = [](ProjektInfo* projekt) { activatedWindows.push_back(projekt); };
+  });
+  activatedWindows.clear();
+  InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+  UseInfile(Signal(44100 * 2), true);
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "movie.MVP";
+  params.npp_DirName = folder_.c_str();
+  params.npp_SampleRate = 44100;
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ASSERT_TRUE(movie);
+  projekts_.push_back(movie);
+  // The frame deletes itself when it is destroyed.
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "movie.MVP"));
+  CFrameWnd& window = *frame;
+  window.ShowWindow(SW_SHOW);
+  window.ShowWindow(SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window.GetSafeHwnd()));
+  movie->pi_Frame = &window;
+  RecordTake(4096, 1, movie);
+  EXPECT_FALSE(IsIconic(window.GetSafeHwnd())) << "the movie's window is shown again";
+  EXPECT_EQ(std::vector<ProjektInfo*>{movie}, activatedWindows);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  const PlayListEntry* range = nullptr;
+  for (MinNode* node = FirstNode(&target->pi_RangeList); node; node = NextNode(node))
+    if (std::strcmp(reinterpret_cast<const PlayListEntry*>(node)->ple_Name, "Take1") == 0)
+      range = reinterpret_cast<const PlayListEntry*>(node);
+  ASSERT_TRUE(range);
+  EXPECT_TRUE(range->ple_Flags & PLE_TAKE_LINKED);
+  // A window that is not minimised stays as it is.
+  window.ShowWindow(SW_MAXIMIZE);
+  RecordTake(4096, 0, movie);
+  EXPECT_TRUE(IsZoomed(window.GetSafeHwnd()));
+  EXPECT_EQ((std::vector<ProjektInfo*>{movie, movie}), activatedWindows);
+  movie->pi_Frame = nullptr;
+  window.DestroyWindow();
+  ShellServiceSlot().Exchange(saved);
+  InitialSettings.flags = 0;
+}
+
+// Without the movie the take's range is the project's own.
+TEST_F(RecordTakesTest, ATakeOutsideAMovieKeepsItsRangeUnlinked) {
+  UseInfile(Signal(44100), true);
+  RecordTake(4096, 1);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  MinNode* node = FirstNode(&target->pi_RangeList);
+  bool found = false;
+  for (; node; node = NextNode(node)) {
+    const auto* range = reinterpret_cast<const PlayListEntry*>(node);
+    if (std::strcmp(range->ple_Name, "Take1") != 0) continue;
+    found = true;
+    EXPECT_FALSE(range->ple_Flags & PLE_TAKE_LINKED);
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
