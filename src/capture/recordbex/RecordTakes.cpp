@@ -425,7 +425,9 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
       const int64_t length = static_cast<int64_t>(GetEndOfLastObject(arrangement, false)) * projekt->pi_Periods /
                              std::max(1, arrangement->pi_Periods);
       const int32_t running = unit->aiu_RunningLength[side];
-      if (length < running && running > unit->aiu_SavedLength[side]) {
+      // A movie without objects has no length to cut the take to: it is kept
+      // whole rather than emptied.
+      if (length > 0 && length < running && running > unit->aiu_SavedLength[side]) {
         const int64_t recorded = running - unit->aiu_SavedLength[side];
         const int64_t kept = std::max<int64_t>(0, length - unit->aiu_SavedLength[side]);
         const int64_t samples = unit->aiu_SampleCount[side] - unit->aiu_SavedSampleSize[side];

@@ -40,6 +40,7 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/media/SampleEngineServices.h"
@@ -465,6 +466,94 @@ TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithThe
   EXPECT_FALSE(PlaybackIsPlaying.load()) << "and stops with the recording";
   ASSERT_EQ(1u, requesters_.Shown().size());
   EXPECT_EQ(RequesterKind::ThreeChoices, requesters_.Shown()[0].kind);
+}
+
+// Records with "Playback while recording" into the movie until the
+// movie's playback is stopped, about a second and a half; the take is kept.
+// The movie's object (`object` frames long, none for 0) plays along.
+ProjektInfo* RecordUntilThePlaybackStops(ProjektInfo* movie, ScriptedRequesters& requesters, int32_t object,
+                                         const std::string& folder) {
+  if (object > 0) {
+    NewProjektParams params;
+    InitNewProjektParams(&params);
+    params.npp_Type = PROJEKT_MEDIA;
+    params.npp_TrackCount = 1;
+    params.npp_FileName = "Music.HDP";
+    params.npp_DirName = folder.c_str();
+    params.npp_SampleRate = 44100;
+    params.npp_Sample.sp_Length = object * 2;
+    params.npp_Sample.sp_Bits = 16;
+    params.npp_Sample.sp_Flags = SF_MEMORY | SF_STEREO;
+    ProjektInfo* music = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+    if (!music) return nullptr;
+    music->pi_Size = object;
+    SetImportSource(music);
+    if (!InsertMediaProjektAsObjects(movie, 0, 0, 0xFFFFFF, 0, 0x40, 0, nullptr, nullptr, 0)) return nullptr;
+  }
+  InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
+  OpenRecordWindow(movie);
+  JxPumpMessages();
+  InitialSettings.flags |= 0x200u;
+  requesters.QueueAnswer(1);
+  PostMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, Rec::kRecordId, 0);
+  if (!jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }) || !PlaybackIsPlaying.load())
+    return nullptr;
+  // Past the end of a second's object, the playback stops.
+  if (!jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 44100 + 16384; },
+                         [] { JxPumpMessages(); }))
+    return nullptr;
+  StopPlayback(1);
+  if (!jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); })) return nullptr;
+  JxPumpMessages();
+  return AudioInputUnits[0].aiu_Projekt[0];
+}
+
+// The playback's peers and its provider as the program has them, for one test.
+class PlaybackEndHooks {
+ public:
+  PlaybackEndHooks() : peers_(PlaybackPeerServiceSlot().Get()), playback_(PlaybackServiceSlot().Get()) {
+    PlaybackPeerServiceSlot().Update(
+        [](PlaybackPeerServices& p) { p.notifyCaptureDialogStopped = [] { StopRecordingAtPlaybackEnd(); }; });
+    PlaybackServiceSlot().Update(
+        [](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
+  }
+  ~PlaybackEndHooks() {
+    PlaybackServiceSlot().Exchange(playback_);
+    PlaybackPeerServiceSlot().Exchange(peers_);
+  }
+
+ private:
+  PlaybackPeerServices peers_;
+  PlaybackServices playback_;
+};
+
+// A recording with "Playback while recording" stops by itself when the
+// movie's playback stops, and a take that went on past the movie's end is
+// cut to the movie's length.
+TEST_F(RecordWindowTest, TheEndOfTheMoviesPlaybackEndsTheRecordingAndCutsTheTake) {
+  PlaybackEndHooks hooks;
+  PlaybackForRecording playback(movie_);
+  ProjektInfo* take = RecordUntilThePlaybackStops(movie_, requesters_, 44100, folder_);
+  ASSERT_TRUE(take);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("Keep that take?", requesters_.Shown()[0].text);
+  EXPECT_GE(AudioInputUnits[0].aiu_FramesSinceStart, 44100) << "recorded past the movie's end";
+  EXPECT_EQ(44100, take->pi_Size) << "cut to the movie";
+  EXPECT_EQ(int64_t{44100} * 2, FirstTrack(take)->si_Length) << "both channels";
+  PlayListEntry* object = FirstObject(SecondTrack());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(44100, object->ple_EndZeit - object->ple_StartZeit);
+}
+
+// A movie without objects has no length to cut to: the take stays whole.
+TEST_F(RecordWindowTest, ATakeRecordedWhileAnEmptyMoviePlayedIsKeptWhole) {
+  PlaybackEndHooks hooks;
+  PlaybackForRecording playback(movie_);
+  ProjektInfo* take = RecordUntilThePlaybackStops(movie_, requesters_, 0, folder_);
+  ASSERT_TRUE(take);
+  EXPECT_GE(take->pi_Size, 44100 + 16384);
+  EXPECT_EQ(int64_t{take->pi_Size} * 2, FirstTrack(take)->si_Length);
 }
 
 // The window's play button (447) starts the movie at once: a movie that
