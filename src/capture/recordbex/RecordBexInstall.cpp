@@ -9,6 +9,8 @@
 #include "capture/recordbex/RecordWindow.h"
 #include "capture/recordbex/SimulatedSoundCards.h"
 #include "core/memory/ProgramBase.h"
+#include "model/records/RecordAttachments.h"
+#include "records/PlayListEntry.h"
 
 void InstallRecordBexServices() {
   // A machine without a sound card records from the simulated ones, when
@@ -27,6 +29,10 @@ void InstallRecordBexServices() {
   DialogTrackViewServiceSlot().Update([](DialogTrackViewServices& views) {
     views.recordingShown = [] { return CurrentRecordWindow() && CurrentRecordWindow()->m_pShownProjekt; };
   });
+  // An object the window remembers as its last take is forgotten when the
+  // model frees it (deleted, undone, its movie closed).
+  RegisterAttachmentKind<PlayListEntry>(
+      {"recording window's take", nullptr, nullptr, [](PlayListEntry* object) { ForgetInsertedObject(object); }});
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
     peers.notifyCaptureDialogStopped = [] { StopRecordingAtPlaybackEnd(); };
     // The window has no view of the take that a play cursor would cross.

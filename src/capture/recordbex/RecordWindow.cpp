@@ -1296,6 +1296,7 @@ void CRecordPirv::OnRecord() {
     UpdateFormatControls();
   }
   m_pLastInserted = nullptr;
+  LastInsertedTakeObject = nullptr;
   m_nSavedPlayMode = -1;
   if (m_pProjekt && m_pProjekt->pi_Type == PROJEKT_MOVIE) {
     m_nSavedPlayMode = m_pProjekt->pi_PlaySwitches;
@@ -1325,6 +1326,9 @@ void CRecordPirv::StopRecording() {
   m_nSavedPlayMode = -1;
   m_bTakeFinished = false;
   Rec::StopRecording();
+  // The object the kept take placed into the movie (none for a take kept
+  // out of it or discarded: the Record before forgot the last one).
+  m_pLastInserted = LastInsertedTakeObject;
   // The take in the waveform view of a layout that has one.
   if (m_bTakeFinished && ::GetDlgItem(GetSafeHwnd(), kWaveViewId) && Unit()->aiu_Projekt[0])
     ShowTake(Unit()->aiu_Projekt[0]);

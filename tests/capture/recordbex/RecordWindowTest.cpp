@@ -42,7 +42,9 @@
 #include "core/system/Requesters.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
+#include "model/edit/SplitDelete.h"
 #include "model/records/Markers.h"
+#include "model/records/RecordAttachments.h"
 #include "model/media/SampleEngineServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/FrameWnd.h"
@@ -1570,6 +1572,51 @@ TEST_F(RecordWindowTest, TheMouseDrawsTheTakesRangeAndResizesTheZoomBarsThumbAtI
   EXPECT_TRUE(sizingAt(middle, barY));
   SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(left + 1, barY));
   EXPECT_EQ(-1, ZoomBarDragKind());
+}
+
+}  // namespace
+
+namespace {
+
+// The window remembers the object its kept take placed into the movie: the
+// level scan marks it, and when the object is deleted from the movie the
+// window forgets it, so that Cancel afterwards empties the take's project
+// and leaves the movie as the user made it.
+TEST_F(RecordWindowTest, TheWindowForgetsItsTakesObjectWhenTheMovieDeletesIt) {
+  const AudioServices audio = GetAudioServices();
+  const PreviewServices preview = PreviewServiceSlot().Get();
+  const DialogTrackViewServices views = DialogTrackViewServiceSlot().Get();
+  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Get();
+  const AttachmentKindTable<PlayListEntry> kinds = CurrentAttachmentKinds<PlayListEntry>();
+  InstallRecordBexServices();
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  CRecordPirv* window = CurrentRecordWindow();
+  ASSERT_TRUE(CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 8, 200, 240, 60, window->GetSafeHwnd(),
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(CRecordPirv::kWaveViewId)), nullptr,
+                           nullptr));
+  RecordASecond(1);
+  PlayListEntry* object = FirstObject(SecondTrack());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object, window->m_pLastInserted);
+  object->ple_Flags &= ~0x800u;
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, 449, 0);
+  EXPECT_NE(0u, object->ple_Flags & 0x800u) << "the level scan marks the take's object";
+  DeleteObject(movie_, object);
+  EXPECT_EQ(nullptr, window->m_pLastInserted);
+  EXPECT_EQ(nullptr, LastInsertedTakeObject);
+  ProjektInfo* take = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(take);
+  SendMessage(window->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, CurrentRecordWindow());
+  EXPECT_EQ(0, take->pi_Size);
+  EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
+  ExchangeAttachmentKinds<PlayListEntry>(kinds);
+  SetAudioServices(audio);
+  PreviewServiceSlot().Exchange(preview);
+  DialogTrackViewServiceSlot().Exchange(views);
+  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 }  // namespace
