@@ -5,8 +5,9 @@ make_tooltip_skin.py puts into Bitmaps/Default/surface.ini):
 
   MainFrameBkg.bmp, ...U, ...S, ...H   the frame atlas in four states (normal,
                         up, selected, hover): the information bar at the top
-                        (360 x 28, its controls at the rectangles that also
-                        place them), below it the video monitor ground, the
+                        (640 x 34, its controls at the rectangles that also
+                        place them, the status line's field at the right),
+                        below it the video monitor ground, the
                         frame border pieces and the arranger's edges, scroll,
                         zoom and transport pieces
   StoryboardBkg.bmp     the storyboard's edges, track ground and scroll bar
@@ -32,7 +33,9 @@ from make_skins import (ACCENT, CAPTION_BAND, DIALOG_BACK, FACE_BOTTOM, FACE_TOP
                         write_file)
 
 STATES = ("", "U", "S", "H")
-ATLAS_W = 420
+# The information bar's picture is as wide as the atlas: its controls on the
+# left, the status line's field on the right.
+ATLAS_W = 640
 BAR_H = 34
 # The arranger's top edges hold the row of mode buttons and, under it, the
 # ruler band above the first track.
@@ -53,9 +56,17 @@ INFOBAR = {
     "MEDIALIMIT_STATIC": (376, 2, 412, 19),
     "FILLLEVEL_PEAK": (76, 21, 412, 30),
 }
-# The status line's place in the bottom tool bar: from its left edge to the
-# bar's right end less the same margin as in the picture.
-STATUSBAR = (424, 6, 414, 28)
+# The status line's field in the information bar's picture, left, top,
+# right, bottom like every piece: the ground of the bar's work display, which
+# stands at the same place in the bar. A bar wider than the picture stretches
+# the picture's middle, and the display with it, so the field keeps its
+# distance to the bar's right end.
+STATUSBAR = (424, 6, ATLAS_W - EDGE, 28)
+# The screen classes' own places of the field: the small screen's is the
+# normal one; the large screen's is written for a bar of the screen's width
+# and reaches past the picture (the normal field's width is drawn stretched).
+STATUSBAR_SMALL = STATUSBAR
+STATUSBAR_LARGE = (424, 6, 1274, 28)
 VIDEO_MONITOR = (0, 34, 48, 78)
 BORDERS = [(48, 34, 50, 42), (50, 34, 58, 36), (58, 34, 60, 42), (60, 34, 68, 36)]
 ARRANGER = {
@@ -107,6 +118,12 @@ INFOBAR_VERT_EDGE_RIGHT = %(edge)d,0,0,0
 STATUSBAR = %(status)s
 %(borders)s
 
+[MAINFRAME_800x600]
+STATUSBAR = %(status_small)s
+
+[MAINFRAME_1280x1024]
+STATUSBAR = %(status_large)s
+
 [VIDEO_MONITOR]
 VIDEO_MONITOR_BKG = %(monitor)s
 
@@ -152,6 +169,8 @@ def surface_text():
         "edge": EDGE,
         "infobar": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in INFOBAR.items()),
         "status": rect_text(STATUSBAR),
+        "status_small": rect_text(STATUSBAR_SMALL),
+        "status_large": rect_text(STATUSBAR_LARGE),
         "borders": "\n".join("border.placement.%d = %s" % (i, rect_text(r)) for i, r in enumerate(BORDERS)),
         "monitor": rect_text(VIDEO_MONITOR),
         "arranger": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in ARRANGER.items()),
@@ -204,6 +223,17 @@ def disc_symbol(pic, r, state):
             if d <= radius * radius and d > 4:
                 pic.put(x, y, shade(colour, -40 if d > 25 else 0))
     text(pic, left + 26, cy - 3, "DISC", colour)
+
+
+def status_field(pic, r):
+    """The work display's ground: a recessed field, lit a little at its left
+    end and fading to the right."""
+    left, top, right, bottom = r
+    lit, dark = (34, 38, 48), (16, 18, 23)
+    for x in range(left, right):
+        t = (x - left) / max(1, right - left - 1)
+        pic.fill(x, top, x + 1, bottom, tuple(round(a + (b - a) * t) for a, b in zip(lit, dark)))
+    pic.frame(left, top, right, bottom, FRAME_DARK, FRAME_LIGHT)
 
 
 def meter(pic, r, lit):
@@ -273,6 +303,7 @@ def frame_atlas(state):
     pic.fill(0, 0, 1, BAR_H, FRAME_LIGHT)
     pic.fill(ATLAS_W - 1, 0, ATLAS_W, BAR_H, FRAME_DARK)
     pic.fill(0, BAR_H - 1, ATLAS_W, BAR_H, FRAME_DARK)
+    status_field(pic, STATUSBAR)
     if state:
         # The controls' own looks in the up, selected and hover pictures.
         button(pic, INFOBAR["DISCTYPE_BUTTON"], state)

@@ -10,9 +10,13 @@
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
 #include "gui/legacy/SkinTables.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "video/pictures/HelpImages.h"
 
 #include <QImage>
+
+#include <functional>
+#include <regex>
 
 #include <cmath>
 #include <cstring>
@@ -76,6 +80,29 @@ COLORREF PixelAt(const QImage& image, int x, int y) {
   return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
+// The colour of the bar picture's status field, `fieldWidth` wide from the
+// skin's left edge of the field, stretched over the display: what the
+// display's ground shows at (x, y).
+COLORREF FieldColourAt(const CToolDialogBar& bar, const RECT& display, int fieldWidth, int x, int y) {
+  const CDIB* picture = bar.GetSkinPicture();
+  const RECT field = bar.GetSkinStatusRect();
+  if (!picture || display.right <= display.left || display.bottom <= display.top) return CLR_INVALID;
+  const int sx = field.left + (x - display.left) * fieldWidth / (display.right - display.left);
+  const int sy = field.top + (y - display.top) * (field.bottom - field.top) / (display.bottom - display.top);
+  const BYTE* p = picture->GetPixelAddress(sx, sy);
+  return p ? RGB(p[2], p[1], p[0]) : CLR_INVALID;
+}
+
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance) {
+  return a != CLR_INVALID && b != CLR_INVALID && std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+         std::abs(GetGValue(a) - GetGValue(b)) <= tolerance && std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
 // At every screen class the status line's messages begin clear of the bar's
 // texts: no text box lies over the display, and a message's first letter
 // shows right at its start.
@@ -124,8 +151,9 @@ TEST_F(MainFrameTest, TheProgressFillsTheStatusLineInTheSkinsColours) {
   const RECT display = bar->GetDisplayRect();
   const int half = display.left + 1 + (display.right - display.left - 2) / 2;
   const COLORREF fill = bar->GetProgressColour();
-  const COLORREF ground = RGB(20, 22, 28);
-  EXPECT_NE(fill, ground);
+  const int fieldWidth = bar->GetSkinStatusRect().right - bar->GetSkinStatusRect().left;
+  const COLORREF ground = FieldColourAt(*bar, display, fieldWidth, half + 4, display.top + 2);
+  EXPECT_FALSE(Near(fill, ground, 12));
   EXPECT_LT(GetRValue(fill) + GetGValue(fill) + GetBValue(fill), 3 * 160) << "no near-white bar on the dark skin";
   for (const bool repainted : {false, true}) {
     SCOPED_TRACE(repainted ? "after a repaint" : "as drawn");
@@ -135,8 +163,9 @@ TEST_F(MainFrameTest, TheProgressFillsTheStatusLineInTheSkinsColours) {
     const int y = display.top + 2;
     EXPECT_EQ(PixelAt(image, display.left + 1, y), fill);
     EXPECT_EQ(PixelAt(image, half - 2, y), fill);
-    EXPECT_EQ(PixelAt(image, half + 4, y), ground);
-    EXPECT_EQ(PixelAt(image, display.right - 3, y), ground);
+    EXPECT_TRUE(Near(PixelAt(image, half + 4, y), ground, 4));
+    EXPECT_TRUE(Near(PixelAt(image, display.right - 8, y),
+                     FieldColourAt(*bar, display, fieldWidth, display.right - 8, y), 4));
     // The text on the fill stays light.
     int light = 0;
     for (int x = display.left + 2; x < display.left + 120; ++x)
@@ -344,6 +373,115 @@ TEST_F(MainFrameTest, TheWorkDisplayIsFramedWhileAProgressRuns) {
     EXPECT_EQ(PixelAt(image, r.right - 1, (r.top + r.bottom) / 2) == outline, framed == TRUE) << framed;
   }
   CloseFrame();
+}
+
+// The work display's ground is the status field of the bar's skin picture
+// (the skin's "STATUSBAR": left, top, right, bottom in the picture), and the
+// display stands at the field's place, its right end keeping the field's
+// distance to the bar's right end as the bar stretches the picture's middle.
+TEST_F(MainFrameTest, TheWorkDisplaysGroundIsTheSkinPicturesStatusField) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CToolDialogBar* bar = frame->GetBottomToolbar();
+  ASSERT_NE(bar, nullptr);
+  const CDIB* picture = bar->GetSkinPicture();
+  ASSERT_NE(picture, nullptr);
+  // The shipped skin: the field 424..634 of a picture 640 wide, 6..28 high.
+  const RECT field = bar->GetSkinStatusRect();
+  EXPECT_EQ("424,6,634,28", RectText(field));
+  ASSERT_EQ(640, picture->GetWidth());
+  RECT client{};
+  ::GetClientRect(bar->m_hWnd, &client);
+  ASSERT_GT(client.right, picture->GetWidth());
+  const RECT r = bar->GetDisplayRect();
+  EXPECT_EQ(RectText(RECT{424, 6, client.right - 6, 28}), RectText(r));
+  bar->SetText("", FALSE);
+  const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+  for (const int y : {r.top + 4, (r.top + r.bottom) / 2, r.bottom - 4})
+    for (const double share : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+      const int x = r.left + static_cast<int>(share * (r.right - r.left));
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      const COLORREF shown = PixelAt(image, x, y);
+      EXPECT_TRUE(Near(shown, FieldColourAt(*bar, r, field.right - field.left, x, y), 4)) << std::hex << shown;
+    }
+  // The field lights its left end and fades to the right; its bevel edges
+  // the display.
+  EXPECT_GT(qGray(image.pixel(r.left + 8, (r.top + r.bottom) / 2)),
+            qGray(image.pixel(r.right - 8, (r.top + r.bottom) / 2)));
+  const COLORREF edge = FieldColourAt(*bar, r, field.right - field.left, r.left + 40, r.top);
+  EXPECT_TRUE(Near(PixelAt(image, r.left + 40, r.top), edge, 4));
+  CloseFrame();
+}
+
+// Each screen class reads the field of its own section ("MAINFRAME",
+// "MAINFRAME_800x600", "MAINFRAME_1280x1024"); an entry missing there leaves
+// the bar without a display. The large screen's field, written for a bar of
+// the screen's width, reaches past the picture: the display ends before the
+// bar's right band and its ground is the normal field's width stretched.
+TEST_F(MainFrameTest, TheInformationBarReadsTheStatusFieldOfItsScreenClass) {
+  const int32_t before = SampleBase->sb_LayoutSize;
+  auto section = [](const char* name, const char* value) {
+    return [name, value](std::string text) {
+      const std::string head = std::string("[") + name + "]\n";
+      return std::regex_replace(text, std::regex("\\[" + std::string(name) + "\\]\nSTATUSBAR = [^\n]*\n"),
+                                value ? head + "STATUSBAR = " + value + "\n" : head);
+    };
+  };
+  // The normal screen's field narrower than the picture's rest.
+  auto narrowNormal = [](std::string text) {
+    return std::regex_replace(text, std::regex("\nSTATUSBAR = 424,6,634,28\n"), "\nSTATUSBAR = 424,6,534,28\n",
+                              std::regex_constants::format_first_only);
+  };
+  const struct Case {
+    const char* what;
+    int layout;
+    std::function<std::string(std::string)> edit;
+    RECT field;
+    int drawnWidth;   // the width of the picture's field the ground is drawn from
+    int rightMargin;  // from the display's right end to the bar's
+  } cases[] = {
+      {"normal", 0, nullptr, {424, 6, 634, 28}, 210, 6},
+      {"small, its own", 1, section("MAINFRAME_800x600", "430,8,600,26"), {430, 8, 600, 26}, 170, 40},
+      {"large", 2, nullptr, {424, 6, 1274, 28}, 210, 6},
+      {"large, a narrower normal field", 2, narrowNormal, {424, 6, 1274, 28}, 110, 6},
+      {"large, missing", 2, section("MAINFRAME_1280x1024", nullptr), {0, 0, 0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleBase->sb_LayoutSize = c.layout;
+    if (c.edit) UseSkinSurface(c.edit);
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    CToolDialogBar* bar = frame->GetBottomToolbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(RectText(c.field), RectText(bar->GetSkinStatusRect()));
+    RECT client{};
+    ::GetClientRect(bar->m_hWnd, &client);
+    const RECT r = bar->GetDisplayRect();
+    bar->SetText("", FALSE);
+    const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+    if (c.drawnWidth == 0) {
+      EXPECT_TRUE(r.right <= r.left || r.bottom <= r.top);
+    } else {
+      EXPECT_EQ(c.field.top, r.top);
+      EXPECT_EQ(c.field.bottom, r.bottom);
+      EXPECT_EQ(client.right - c.rightMargin, r.right);
+      const int y = (r.top + r.bottom) / 2;
+      for (const double share : {0.15, 0.5, 0.85}) {
+        const int x = r.left + static_cast<int>(share * (r.right - r.left));
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(Near(PixelAt(image, x, y), FieldColourAt(*bar, r, c.drawnWidth, x, y), 2))
+            << std::hex << PixelAt(image, x, y);
+      }
+    }
+    CloseFrame();
+    if (c.edit) {
+      SetLegacySkinServices(savedSkin_);
+      SetConfigFolders(savedFolders_);
+      skinSwapped_ = false;
+    }
+  }
+  SampleBase->sb_LayoutSize = before;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(MainFrameTest, ShippedSkinGivesEveryPieceOnce) {
   for (int state = 0; state < kSkinStateCount; ++state) {
     CLayerDIB* fill = skin.Piece("MAINFRAME", "FILL_INFOBAR", state);
     ASSERT_NE(nullptr, fill) << state;
-    EXPECT_EQ(420, fill->GetWidth());
+    EXPECT_EQ(640, fill->GetWidth());
     EXPECT_EQ(34, std::abs(static_cast<int>(fill->GetHeight())));
     EXPECT_NE(nullptr, skin.Piece("VIDEO_MONITOR", "VIDEO_MONITOR_BKG", state));
   }
@@ -67,7 +67,7 @@ TEST_F(MainFrameTest, SkinVariantsDecideTheCreation) {
       {"no video monitor ground", Without("VIDEO_MONITOR_BKG"), false},
       {"no fill level meter", Without("FILLLEVEL_PEAK"), false},
       {"no disc type button", Without("DISCTYPE_BUTTON"), false},
-      {"transport ground outside its picture", Replacing("TRANSPORTBKG", "400,34,480,62"), false},
+      {"transport ground outside its picture", Replacing("TRANSPORTBKG", "600,34,680,62"), false},
       {"no storyboard track ground", Without("TRACKS_BKG"), false},
       {"no recorder size", Without("VCR_SIZE"), false},
       {"no time in the storyboard's slide", Without("TIME"), false},

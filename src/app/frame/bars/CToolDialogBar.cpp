@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CToolDialogBar, CToolDialogBarBase)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
   ON_WM_MOVE()
+  ON_WM_SIZE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
@@ -61,10 +62,10 @@ void CToolDialogBar::SetSkin(CWnd* owner, int, int fixedWidth, int fixedHeight, 
   if (m_bHasStatus) {
     const int layout = SampleBase ? SampleBase->sb_LayoutSize : 0;
     const char* section = layout == 1 ? "MAINFRAME_800x600" : layout == 2 ? "MAINFRAME_1280x1024" : "MAINFRAME";
-    m_rcStatus = RECT{};
-    if (!ReadSkinRectWithOffset(section, "STATUSBAR", &m_rcStatus, nullptr, false) && layout != 0)
-      ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &m_rcStatus, nullptr, false);
+    // A missing entry leaves the field empty.
+    if (!ReadSkinRectWithOffset(section, "STATUSBAR", &m_rcStatus, nullptr, false)) m_rcStatus = RECT{};
     m_rcMappedStatus = MapSkinRect(bands, m_rcStatus, m_fScaleX, m_fScaleY, false);
+    m_rcDisplay = GetDisplayRect();
   }
   if (m_hWnd) Invalidate(FALSE);
 }
@@ -138,10 +139,20 @@ CSize CToolDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 RECT CToolDialogBar::GetDisplayRect() {
   RECT client{};
   if (m_hWnd) GetClientRect(&client);
-  if (!m_bHasStatus) return RECT{0, 0, 0, 0};
-  const int pictureWidth = m_pPicture ? m_pPicture->GetWidth() : client.right;
-  RECT r = m_rcStatus;
-  r.right = client.right - (pictureWidth - m_rcStatus.right);
+  // Without a field in the skin the bar has no display.
+  if (!m_bHasStatus || m_rcStatus.right <= m_rcStatus.left || m_rcStatus.bottom <= m_rcStatus.top)
+    return RECT{0, 0, 0, 0};
+  RECT r = m_rcMappedStatus;
+  // The mapped place is that of a bar as wide as its picture. A wider bar
+  // stretches the picture's middle, so a field inside the picture keeps its
+  // distance to the bar's right end; a field reaching past the picture (the
+  // large screen's, written for the screen's width) ends before the bar's
+  // right band.
+  const int shown = m_pPicture ? static_cast<int>(std::lround(m_pPicture->GetWidth() * m_fScaleX)) : 0;
+  if (m_pPicture && r.right <= shown)
+    r.right += client.right - shown;
+  else
+    r.right = std::min<LONG>(r.right, client.right - m_nRightEdge);
   // The display starts right of the bar's texts and buttons, also where the
   // screen class moved them into its place.
   for (int pass = 0; pass < 2 && m_hWnd; ++pass)
@@ -176,24 +187,45 @@ void CToolDialogBar::DrawGround(HDC dc, const RECT& area) {
 }
 
 void CToolDialogBar::DrawBackground(HDC dc, BOOL frame) {
-  RECT r = GetDisplayRect();
-  // The display's ground: a recessed field in the bar.
-  HBRUSH field = ::CreateSolidBrush(kDisplayGround);
-  ::FillRect(dc, &r, field);
-  ::DeleteObject(field);
-  HPEN dark = ::CreatePen(PS_SOLID, 1, RGB(24, 28, 36));
-  HPEN light = ::CreatePen(PS_SOLID, 1, RGB(104, 112, 128));
-  HGDIOBJ old = ::SelectObject(dc, dark);
-  ::MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-  ::LineTo(dc, r.left, r.top);
-  ::LineTo(dc, r.right, r.top);
-  ::SelectObject(dc, light);
-  ::MoveToEx(dc, r.right - 1, r.top + 1, nullptr);
-  ::LineTo(dc, r.right - 1, r.bottom - 1);
-  ::LineTo(dc, r.left, r.bottom - 1);
-  ::SelectObject(dc, old);
-  ::DeleteObject(dark);
-  ::DeleteObject(light);
+  const RECT r = GetDisplayRect();
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const int pieceWidth = m_rcStatus.right - m_rcStatus.left, pieceHeight = m_rcStatus.bottom - m_rcStatus.top;
+  if (m_pPicture && m_pPicture->GetWidth() > 0 && pieceWidth > 0 && pieceHeight > 0) {
+    // The display's ground is the status field of the bar's picture. The
+    // large screen's field may reach past a narrower picture: its width is
+    // then the normal screen's field's, drawn smoothly stretched.
+    CDIB* picture = const_cast<CDIB*>(m_pPicture);
+    const int height = std::abs(static_cast<int>(picture->GetHeight()));
+    const int oldMode = ::SetStretchBltMode(dc, HALFTONE);
+    CDC* cdc = CDC::FromHandle(dc);
+    RECT normal{};
+    if (SampleBase && SampleBase->sb_LayoutSize == 2 && picture->GetWidth() < r.right &&
+        ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &normal, nullptr, false))
+      picture->DrawDibStretch(cdc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_rcStatus.left,
+                              height - m_rcStatus.bottom, normal.right - normal.left, pieceHeight);
+    else
+      picture->StretchDraw(cdc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_rcStatus.left,
+                           height - m_rcStatus.bottom, pieceWidth, pieceHeight);
+    ::SetStretchBltMode(dc, oldMode);
+  } else {
+    // Without a picture: a recessed field in the bar.
+    HBRUSH field = ::CreateSolidBrush(kDisplayGround);
+    ::FillRect(dc, &r, field);
+    ::DeleteObject(field);
+    HPEN dark = ::CreatePen(PS_SOLID, 1, RGB(24, 28, 36));
+    HPEN light = ::CreatePen(PS_SOLID, 1, RGB(104, 112, 128));
+    HGDIOBJ old = ::SelectObject(dc, dark);
+    ::MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+    ::LineTo(dc, r.left, r.top);
+    ::LineTo(dc, r.right, r.top);
+    ::SelectObject(dc, light);
+    ::MoveToEx(dc, r.right - 1, r.top + 1, nullptr);
+    ::LineTo(dc, r.right - 1, r.bottom - 1);
+    ::LineTo(dc, r.left, r.bottom - 1);
+    ::SelectObject(dc, old);
+    ::DeleteObject(dark);
+    ::DeleteObject(light);
+  }
   if (frame) {
     const COLORREF skin = GetSkinColor(kWorkDisplayFrameColour);
     DrawFrameRect(dc, r.left, r.top, r.right, r.bottom, skin == kSkinNoColor ? kStatusText : skin);
@@ -259,6 +291,11 @@ BOOL CToolDialogBar::OnEraseBkgnd(CDC* pDC) {
     return static_cast<BOOL>(answer);
   }
   return TRUE;
+}
+
+void CToolDialogBar::OnSize(UINT nType, int cx, int cy) {
+  CToolDialogBarBase::OnSize(nType, cx, cy);
+  if (m_bHasStatus) m_rcDisplay = GetDisplayRect();
 }
 
 void CToolDialogBar::OnMove(int x, int y) {

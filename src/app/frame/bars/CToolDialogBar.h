@@ -25,12 +25,13 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
 
   // The owner, the bar's height, its flags (kBarSkin...), its picture (not
   // owned), the widths of the picture's side bands and the height of its top
-  // and bottom bands. The work display's place is the
-  // "STATUSBAR" rectangle of the skin's "MAINFRAME" section: from its left
-  // to the bar's right end less what the picture keeps right of it.
-  // A fixed width or height of 0 keeps the dialog bar's own. With a status
-  // area the skin's "STATUSBAR" rectangle (of the screen class's MAINFRAME
-  // section) is read and mapped onto the bar.
+  // and bottom bands. A fixed width or height of 0 keeps the dialog bar's
+  // own. With a status area the skin's "STATUSBAR" rectangle of the screen
+  // class's MAINFRAME section is read: left, top, right, bottom of the
+  // status field in the picture, which is also the work display's place in
+  // a bar as wide as the picture (mapped onto the bar's scale). A wider bar
+  // stretches the picture's middle, and the display keeps the field's
+  // distance to the bar's right end.
   void SetSkin(CWnd* owner, int reserved, int fixedWidth, int fixedHeight, DWORD flags, const CDIB* picture,
                int borderHeight, int leftEdge, int rightEdge);
   void SetSkin(CWnd* owner, int reserved, int fixedWidth, int fixedHeight, DWORD flags, const CDIB* picture,
@@ -52,6 +53,9 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
   void DrawText(BOOL frame) override;
   RECT GetDisplayRect() override;
   const RECT& GetMappedStatusRect() const { return m_rcMappedStatus; }
+  // The "STATUSBAR" rectangle as the skin gives it, in picture coordinates.
+  const RECT& GetSkinStatusRect() const { return m_rcStatus; }
+  const CDIB* GetSkinPicture() const { return m_pPicture; }
   bool IsHelpImageShown() const { return m_bHelpImageShown; }
   // The progress line fills the display up to its column in the skin's face
   // of a chosen item (the menus' ground under the chosen entry), the text
@@ -75,6 +79,8 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
   // A transparent bar shows its parent's ground at its place.
   BOOL OnEraseBkgnd(CDC* pDC);
   void OnMove(int x, int y);
+  // With a status area the display's place follows the bar's width.
+  void OnSize(UINT nType, int cx, int cy);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // A control's text "status\ntip": the status part goes to the status
   // line, the tip part (cut to the request's buffer) is the tip; a text
