@@ -13,6 +13,7 @@
 #include "core/settings/ConfigFiles.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fonts/CJXTexFontMapper.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
@@ -104,6 +105,10 @@ bool CToolDialogBase::LoadSkin() {
   }
   // The skin made the news button anew: the news feed follows it.
   if (CMainFrame* frame = GetMainFrame()) frame->AttachNewsFeed(this);
+  // The controls are made: the shared control templates leave the cache
+  // (the next skin reads them again), kept alive for as long as this
+  // dialog's controls and those of other windows made from them live.
+  ReleaseControlTemplateCacheEntry(GetControlTemplateEntry());
   return true;
 }
 

@@ -102,6 +102,19 @@ CJX_BeautyDialogDesigner::~CJX_BeautyDialogDesigner() {
   ReleaseAllControls(false);
   delete m_pLayout;
   m_pLayout = nullptr;
+  for (CJXControlTemplateCacheEntry* entry : m_HeldTemplates) LetGoControlTemplateCacheEntry(entry);
+  m_HeldTemplates.clear();
+}
+
+void CJX_BeautyDialogDesigner::HoldTemplates() {
+  std::vector<CJXControlTemplateCacheEntry*> held;
+  for (CJXControlTemplateCacheEntry* entry : {m_pControlTemplates, m_pDialogControlTemplates})
+    if (entry && std::find(held.begin(), held.end(), entry) == held.end()) {
+      HoldControlTemplateCacheEntry(entry);
+      held.push_back(entry);
+    }
+  for (CJXControlTemplateCacheEntry* entry : m_HeldTemplates) LetGoControlTemplateCacheEntry(entry);
+  m_HeldTemplates = std::move(held);
 }
 
 // ------------------------------------------------------------- name table --
@@ -223,14 +236,17 @@ bool CJX_BeautyDialogDesigner::ReadDialogSection(CJXIniFileReader* reader) {
   CJX_Sender sender(this, 0);
   FireDialogSectionRead(&sender, m_Name, reader);
 
+  bool found = true;
   if (!m_ControlTemplateFile.empty()) {
     m_pControlTemplates = GetControlTemplateCacheEntry(m_Folder.c_str(), m_ControlTemplateFile.c_str());
-    if (!m_pControlTemplates) return false;
+    found = m_pControlTemplates != nullptr;
   }
-  if (!m_DialogControlTemplateFile.empty()) {
+  if (found && !m_DialogControlTemplateFile.empty()) {
     m_pDialogControlTemplates = GetControlTemplateCacheEntry(m_Folder.c_str(), m_DialogControlTemplateFile.c_str());
-    if (!m_pDialogControlTemplates) return false;
+    found = m_pDialogControlTemplates != nullptr;
   }
+  HoldTemplates();
+  if (!found) return false;
   FireTemplatesLoaded(&sender, reader, m_pControlTemplates, m_pDialogControlTemplates);
 
   if (m_pControlTemplates) ApplyDialogTemplate();
@@ -448,6 +464,7 @@ void CJX_BeautyDialogDesigner::ReloadTemplates() {
     m_pControlTemplates = GetControlTemplateCacheEntry(m_Folder.c_str(), m_ControlTemplateFile.c_str());
   if (!m_DialogControlTemplateFile.empty())
     m_pDialogControlTemplates = GetControlTemplateCacheEntry(m_Folder.c_str(), m_DialogControlTemplateFile.c_str());
+  HoldTemplates();
 }
 
 // -------------------------------------------------------- control records --

@@ -132,6 +132,11 @@ class CJX_BeautyDialogDesigner : public CJX_BeautyDialogDesignerListenerAccu {
   bool m_bLoaded = false;
   CJXControlTemplateCacheEntry* m_pControlTemplates = nullptr;
   CJXControlTemplateCacheEntry* m_pDialogControlTemplates = nullptr;
+  // The template entries the controls were made from, held in the cache
+  // while they live: a window releasing a shared entry from the cache does
+  // not free what this one draws with.
+  std::vector<CJXControlTemplateCacheEntry*> m_HeldTemplates;
+  void HoldTemplates();
   CJXLayoutManager* m_pLayout = nullptr;
   CWnd* m_pDialog = nullptr;
   std::vector<std::string> m_AlignmentText;

@@ -88,10 +88,21 @@ struct CacheElement {
   std::string fileName;
   std::string folder;
   CJXControlTemplateCacheEntry* entry;
+  int holders = 0;
 };
 
 // Heap-held so that no static destructor runs it after the bitmap list is gone.
 std::vector<CacheElement>* g_pCache = nullptr;
+// Entries released from the cache while a window still held them: they live
+// on, out of every look-up, until the last holder lets go.
+std::vector<CacheElement>* g_pReleased = nullptr;
+
+CacheElement* FindElement(std::vector<CacheElement>* list, const CJXControlTemplateCacheEntry* entry) {
+  if (!list || !entry) return nullptr;
+  for (CacheElement& element : *list)
+    if (element.entry == entry) return &element;
+  return nullptr;
+}
 
 }  // namespace template_cache_impl
 
@@ -357,20 +368,56 @@ bool ReleaseControlTemplateCacheEntry(CJXControlTemplateCacheEntry* entry) {
   if (!entry || !g_pCache) return false;
   for (auto it = g_pCache->begin(); it != g_pCache->end(); ++it) {
     if (it->entry != entry) continue;
+    const CacheElement element = *it;
     g_pCache->erase(it);
-    delete entry;
+    // Windows still drawing with its pictures keep it until they let go.
+    if (element.holders > 0) {
+      if (!g_pReleased) g_pReleased = new std::vector<CacheElement>();
+      g_pReleased->push_back(element);
+    } else {
+      delete entry;
+    }
     return true;
   }
   return false;
 }
 
+void HoldControlTemplateCacheEntry(CJXControlTemplateCacheEntry* entry) {
+  using namespace template_cache_impl;
+  CacheElement* element = FindElement(g_pCache, entry);
+  if (!element) element = FindElement(g_pReleased, entry);
+  if (element) ++element->holders;
+}
+
+void LetGoControlTemplateCacheEntry(CJXControlTemplateCacheEntry* entry) {
+  using namespace template_cache_impl;
+  if (CacheElement* element = FindElement(g_pCache, entry)) {
+    if (element->holders > 0) --element->holders;
+    return;
+  }
+  if (!g_pReleased) return;
+  for (auto it = g_pReleased->begin(); it != g_pReleased->end(); ++it) {
+    if (it->entry != entry) continue;
+    if (--it->holders > 0) return;
+    g_pReleased->erase(it);
+    delete entry;
+    if (g_pReleased->empty()) {
+      delete g_pReleased;
+      g_pReleased = nullptr;
+    }
+    return;
+  }
+}
+
 void FreeControlTemplateCache() {
   using namespace template_cache_impl;
-  if (!g_pCache) return;
-  std::vector<CacheElement>* cache = g_pCache;
-  g_pCache = nullptr;
-  for (CacheElement& element : *cache) delete element.entry;
-  delete cache;
+  for (std::vector<CacheElement>** list : {&g_pCache, &g_pReleased}) {
+    std::vector<CacheElement>* elements = *list;
+    *list = nullptr;
+    if (!elements) continue;
+    for (CacheElement& element : *elements) delete element.entry;
+    delete elements;
+  }
 }
 
 int GetControlTemplateCacheCount() {

@@ -155,10 +155,17 @@ class CJXControlTemplateCacheEntry {
 // compared without letter case), loading and caching it on first use; null
 // when the file cannot be loaded (nothing is cached then).
 CJXControlTemplateCacheEntry* GetControlTemplateCacheEntry(const char* folder, const char* fileName);
-// Deletes a cached entry; false for null or an entry not in the cache.
+// Takes a cached entry out of the cache, so that the next request reads the
+// file again; false for null or an entry not in the cache. An entry that no
+// window holds is deleted at once; a held one lives on until its last holder
+// lets go, so the controls made from it keep their pictures and records.
 bool ReleaseControlTemplateCacheEntry(CJXControlTemplateCacheEntry* entry);
-// Deletes every entry (at the end of the program, before the bitmap list and
-// the INI reader cache go).
+// A window that made controls from the entry holds it while they live, and
+// lets go when they are gone. Unknown entries are ignored.
+void HoldControlTemplateCacheEntry(CJXControlTemplateCacheEntry* entry);
+void LetGoControlTemplateCacheEntry(CJXControlTemplateCacheEntry* entry);
+// Deletes every entry, held or not (at the end of the program, before the
+// bitmap list and the INI reader cache go).
 void FreeControlTemplateCache();
-// The number of cached entries.
+// The number of cached entries (not those released but still held).
 int GetControlTemplateCacheCount();

@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "DesignerTestSupport.h"
+#include <QImage>
+#include "gui/controls/dib/CJX_DIBList.h"
+#include "gui/GuiTestSupport.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/factory/CJX_ControlFactory.h"
@@ -566,6 +569,62 @@ TEST_F(DesignerLoad, DialogSpecificTemplatesAreSearchedSecondAndReleasedWithTheL
   EXPECT_EQ(dialog->GetLayoutManager(), nullptr);
   EXPECT_FALSE(dialog->ResizeLayout(0, 10, 10));
   EXPECT_FALSE(dialog->ReleaseLayout());
+}
+
+// Two dialogs made from one skin: the first releases the shared control
+// templates from the cache (as a window that builds its controls once does)
+// and goes, which also releases the dialog's own templates. The second keeps
+// both, and its button still wears the shared file's face; when it goes too,
+// nothing of the skin stays in use.
+TEST_F(DesignerLoad, ADialogKeepsItsTemplatesWhenAnotherReleasesThemAndGoes) {
+  constexpr COLORREF kFace = RGB(200, 40, 40);
+  gui_test::WriteBmp24(folder + "face.bmp", 40, 20, kFace);
+  designertest::WriteText(folder + "shared.ini",
+                          "[general]\ndibStandard = face.bmp\ndibPressed = face.bmp\ndibHilite = face.bmp\n"
+                          "dibDisabled = face.bmp\n\n[Btn]\ncontrolClass = CJX_UniButton\noptions = JXB_OPT_INIT\n"
+                          "placement = 0, 0, 40, 20\n");
+  designertest::WriteText(folder + "own.ini", "[OwnBtn]\ncontrolClass = CJX_UniButton\n");
+  const std::string skin =
+      "[dialog]\ncontrolTemplateFile = shared.ini\ndialogControlTemplateFile = own.ini\n\n"
+      "[IDC_A]\ncreate = create\ntype = CJX_UniButton\ntemplate = Btn\nposition = 10, 10, 50, 30\n"
+      "style = WS_CHILD | WS_VISIBLE\n";
+  ASSERT_TRUE(Load(skin));
+  auto second = std::make_unique<designertest::TestDialog>();
+  ASSERT_TRUE(second->Create(designertest::kTemplateId));
+  ASSERT_TRUE(second->LoadFromIni(folder.c_str(), "dlg.ini", second.get()));
+  CJXControlTemplateCacheEntry* shared = second->GetControlTemplateEntry();
+  CJXControlTemplateCacheEntry* own = second->GetDialogControlTemplateEntry();
+  ASSERT_NE(shared, nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(dialog->GetControlTemplateEntry(), shared);
+  const std::string face = folder + "face.bmp";
+  ASSERT_NE(GetGuiDIBList()->FindByName(face.c_str(), nullptr), nullptr);
+  const int cached = GetControlTemplateCacheCount();
+
+  EXPECT_TRUE(ReleaseControlTemplateCacheEntry(dialog->GetControlTemplateEntry()));
+  dialog->RemoveListener(&listener);
+  dialog->DestroyWindow();
+  dialog = std::make_unique<designertest::TestDialog>();
+  EXPECT_EQ(GetControlTemplateCacheCount(), cached - 2) << "both files are out of the cache";
+
+  // The second dialog's templates and button are whole.
+  EXPECT_GE(shared->FindTemplateIndex("Btn"), 0);
+  EXPECT_GE(own->FindTemplateIndex("OwnBtn"), 0);
+  EXPECT_TRUE(second->TemplateExists("OwnBtn"));
+  HWND button = ::GetDlgItem(second->m_hWnd, second->GetControlId("IDC_A"));
+  ASSERT_NE(button, nullptr);
+  second->ShowWindow(SW_SHOW);
+  ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage image = JxReadWindowPixels(button, true);
+  int faces = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) faces += image.pixel(x, y) == qRgb(200, 40, 40);
+  EXPECT_GT(faces, image.width() * image.height() / 4);
+
+  second->DestroyWindow();
+  second.reset();
+  EXPECT_EQ(GetGuiDIBList()->FindByName(face.c_str(), nullptr), nullptr) << "the face is given back";
+  EXPECT_EQ(GetControlTemplateCacheCount(), cached - 2);
 }
 
 TEST_F(DesignerLoad, IniZOrderStacksNewWindowsInSectionOrder) {

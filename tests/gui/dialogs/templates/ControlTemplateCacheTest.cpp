@@ -154,6 +154,54 @@ TEST_F(ControlTemplateCache, BitmapsAreSharedThroughTheListAndGivenBackWithTheEn
     EXPECT_EQ(after->nUsers, users - 1);
 }
 
+// A window holding an entry keeps its records and bitmaps after another
+// window released the entry from the cache: the next request reads the file
+// anew, and the held entry goes with its last holder (a second let-go and
+// unknown entries change nothing).
+TEST_F(ControlTemplateCache, AHeldEntryOutlivesItsReleaseUntilTheLastHolderLetsGo) {
+  SkinFolder skin;
+  CJXControlTemplateCacheEntry* entry = skin.Load("[Button]\ncontrolClass = CJX_UniButton\n");
+  ASSERT_NE(entry, nullptr);
+  CJX_DIBList* list = GetGuiDIBList();
+  ASSERT_NE(list, nullptr);
+  CJX_DIB* standard = entry->GetStateDib(1);
+  ASSERT_NE(standard, nullptr);
+  const std::string path = skin.folder + "std.bmp";
+  const int users = list->FindByName(path.c_str(), nullptr)->nUsers;
+  const int cached = GetControlTemplateCacheCount();
+
+  HoldControlTemplateCacheEntry(entry);  // two windows made controls from it
+  HoldControlTemplateCacheEntry(entry);
+  ASSERT_TRUE(ReleaseControlTemplateCacheEntry(entry));
+  EXPECT_FALSE(ReleaseControlTemplateCacheEntry(entry)) << "no longer in the cache";
+  EXPECT_EQ(GetControlTemplateCacheCount(), cached - 1);
+  // Still whole: its records, its bitmap and the bitmap's use.
+  ASSERT_NE(entry->FindTemplateRecord<CJXUniButtonTemplate>("Button"), nullptr);
+  EXPECT_EQ(entry->GetStateDib(1), standard);
+  EXPECT_EQ(standard->GetWidth(), 10);
+  EXPECT_EQ(list->FindByName(path.c_str(), nullptr)->nUsers, users);
+  // The next request reads the file again.
+  CJXControlTemplateCacheEntry* fresh = GetControlTemplateCacheEntry(skin.folder.c_str(), "templates.ini");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, entry);
+  EXPECT_EQ(fresh->GetStateDib(1), standard) << "the list shares the bitmap";
+  EXPECT_EQ(list->FindByName(path.c_str(), nullptr)->nUsers, users + 1);
+
+  LetGoControlTemplateCacheEntry(entry);
+  ASSERT_NE(entry->FindTemplateRecord<CJXUniButtonTemplate>("Button"), nullptr) << "one holder left";
+  LetGoControlTemplateCacheEntry(entry);  // the last: the entry and its use of the bitmap go
+  EXPECT_EQ(list->FindByName(path.c_str(), nullptr)->nUsers, users);
+  LetGoControlTemplateCacheEntry(entry);
+  LetGoControlTemplateCacheEntry(nullptr);
+  // Holding and letting go of an entry that stays cached leaves it cached.
+  HoldControlTemplateCacheEntry(fresh);
+  LetGoControlTemplateCacheEntry(fresh);
+  LetGoControlTemplateCacheEntry(fresh);
+  EXPECT_EQ(GetControlTemplateCacheEntry(skin.folder.c_str(), "templates.ini"), fresh);
+  ASSERT_TRUE(ReleaseControlTemplateCacheEntry(fresh)) << "unheld: deleted at once";
+  EXPECT_EQ(GetControlTemplateCacheCount(), cached - 1);
+}
+
 TEST_F(ControlTemplateCache, SectionsAndClasses) {
   SkinFolder skin;
   CJXControlTemplateCacheEntry* entry = skin.Load(
