@@ -152,13 +152,18 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   return size;
 }
 
+CSize CControlBar::CalcDynamicLayout(int, DWORD dwMode) {
+  return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
+}
+
 LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
   if (!layout || !(GetStyle() & WS_VISIBLE)) return 0;
   DWORD align = m_dwStyle & CBRS_ALIGN_ANY;
   if (!align) return 0;
   bool horz = (align & CBRS_ORIENT_HORZ) != 0;
-  CSize size = CalcFixedLayout(layout->bStretch, horz);
+  const DWORD mode = (layout->bStretch ? LM_STRETCH : 0) | (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK);
+  CSize size = CalcDynamicLayout(-1, mode);
   RECT free = layout->rect;
   int availW = std::max<int>(0, free.right - free.left), availH = std::max<int>(0, free.bottom - free.top);
   RECT r = free;

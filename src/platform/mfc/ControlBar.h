@@ -37,6 +37,15 @@ constexpr DWORD CBRS_RIGHT = CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT;
 constexpr DWORD CBRS_NOALIGN = 0x00000000;
 constexpr DWORD CBRS_ALL = 0x0040FFFF;
 
+// What CalcDynamicLayout is asked for.
+constexpr DWORD LM_STRETCH = 0x01;   // span the whole edge
+constexpr DWORD LM_HORZ = 0x02;      // a top or bottom bar
+constexpr DWORD LM_MRUWIDTH = 0x04;
+constexpr DWORD LM_HORZDOCK = 0x08;  // docked at the top or bottom
+constexpr DWORD LM_VERTDOCK = 0x10;  // docked at the left or right
+constexpr DWORD LM_LENGTHY = 0x20;
+constexpr DWORD LM_COMMIT = 0x40;
+
 // WM_SIZEPARENT's record: the part of the parent's client area still free;
 // each bar takes its edge of it.
 struct AFX_SIZEPARENTPARAMS {
@@ -55,6 +64,9 @@ class CControlBar : public CWnd {
   // The bar's size along its edge: bStretch spans the whole edge, bHorz is
   // a top or bottom bar.
   virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+  // The size the frame's layout gives the bar (nLength -1: the bar's own;
+  // dwMode: LM_*). A plain bar answers its fixed layout.
+  virtual CSize CalcDynamicLayout(int nLength, DWORD dwMode);
   // Asks pTarget about the bar's items.
   virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
 

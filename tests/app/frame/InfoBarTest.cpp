@@ -269,6 +269,7 @@ TEST_F(MainFrameTest, AToolDialogBarMadeFromItsTemplateKeepsItsFixedSize) {
   CToolDialogBar bar;
   ASSERT_TRUE(bar.CreateBar(nullptr, frame, kBottomToolBarStyle, 0, 0x10000 | kBottomToolBarTemplate));
   EXPECT_EQ(::GetDlgCtrlID(bar.m_hWnd), 1692);
+  bar.ShowWindow(SW_SHOWNOACTIVATE);  // the frame lays out its shown bars
   const CSize own = bar.CalcFixedLayout(TRUE, TRUE);
   EXPECT_GT(own.cx, 0);
   EXPECT_GT(own.cy, 0);
@@ -277,9 +278,14 @@ TEST_F(MainFrameTest, AToolDialogBarMadeFromItsTemplateKeepsItsFixedSize) {
   } cases[] = {{0, 0}, {500, 0}, {0, 33}, {640, 48}};
   for (const auto& c : cases) {
     bar.SetSkin(frame, 0, c.width, c.height, 0, nullptr, 4, 4, 4);
-    const CSize size = bar.CalcFixedLayout(TRUE, TRUE);
+    const CSize size = bar.CalcDynamicLayout(-1, LM_STRETCH | LM_HORZ | LM_HORZDOCK);
     EXPECT_EQ(size.cx, c.width ? c.width : own.cx) << c.width;
     EXPECT_EQ(size.cy, c.height ? c.height : own.cy) << c.height;
+    // The frame's layout gives the bar that height.
+    frame->RecalcLayout();
+    RECT placed{};
+    ::GetWindowRect(bar.m_hWnd, &placed);
+    EXPECT_EQ(placed.bottom - placed.top, c.height ? c.height : own.cy) << c.height;
   }
   bar.DestroyWindow();
   CloseFrame();
@@ -390,6 +396,16 @@ TEST_F(MainFrameTest, TheWorkDisplaysGroundIsTheSkinPicturesStatusField) {
   const RECT field = bar->GetSkinStatusRect();
   EXPECT_EQ("424,6,634,28", RectText(field));
   ASSERT_EQ(640, picture->GetWidth());
+  // Mapped onto the bar at its scale (1.0) it stays; at twice the width the
+  // middle stretches between the 6-pixel side bands: hx = (1280 - 12) / 628.
+  RECT mapped{};
+  bar->MapSkinRect(424, 6, 634, 28, &mapped, 1.0f, 1.0f, FALSE);
+  EXPECT_EQ("424,6,634,28", RectText(mapped));
+  EXPECT_EQ("424,6,634,28", RectText(bar->GetMappedStatusRect()));
+  bar->MapSkinRect(424, 6, 634, 28, &mapped, 2.0f, 1.0f, FALSE);
+  EXPECT_EQ("850,6,1274,28", RectText(mapped));
+  bar->MapSkinRect(424, 6, 634, 28, &mapped, 2.0f, 1.0f, TRUE);
+  EXPECT_EQ("850,6,1060,28", RectText(mapped));
   RECT client{};
   ::GetClientRect(bar->m_hWnd, &client);
   ASSERT_GT(client.right, picture->GetWidth());

@@ -7,6 +7,7 @@
 #include "app/frame/bars/CToolDialogTop.h"
 #include "app/frame/news/NewsFeed.h"
 #include "app/frame/bars/CToolDialogBase.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/legacy/SkinTables.h"
 #include "settings/toolbars/ToolBarSkin.h"
 #include "platform/ui/User.h"
@@ -50,6 +51,42 @@ TEST_F(MainFrameTest, TheMainToolBarsSkinFollowsTheWorkScreen) {
   EXPECT_EQ(bar->GetToolDialog()->SetSkinIni("TopToolbarBurn.ini"), 1);
   EXPECT_EQ(bar->GetSkinFile(), "TopToolbarBurn.ini");
   EXPECT_NE(bar->GetControl(1076), nullptr);
+  CloseFrame();
+}
+
+// Once its controls are made the top tool dialog lets the shared control
+// templates go from the cache, so the next skin reads them again; what its
+// buttons were made from stays whole while they live, and a work-screen
+// switch draws the new buttons from the file read anew.
+TEST_F(MainFrameTest, TheTopToolDialogLetsItsSharedTemplatesGoFromTheCacheOnceItsButtonsAreMade) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CJXGUIToolBar* bar = frame->GetMainToolBar();
+  ASSERT_TRUE(bar && bar->GetToolDialog());
+  CToolDialogTop* dialog = bar->GetToolDialog();
+  for (const int mode : {-1, kWorkModeRecord, kWorkModeEdit}) {
+    SCOPED_TRACE(mode);
+    if (mode >= 0) {
+      frame->SendMessage(WM_COMMAND, ID_WORKSCREEN_FIRST + mode, 0);
+      JxPumpMessages();
+    }
+    CJXControlTemplateCacheEntry* used = dialog->GetControlTemplateEntry();
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->GetFileName(), "jxgui4_0_controls.ini");
+    CJXControlTemplateCacheEntry* next = GetControlTemplateCacheEntry(used->GetFolder().c_str(), "jxgui4_0_controls.ini");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, used) << "out of the cache";
+    EXPECT_GE(used->FindTemplateIndex("JXGUIButton"), 0) << "still whole for the buttons made from it";
+    // The buttons draw with what they were made from.
+    HWND button = bar->GetControl(1074);
+    ASSERT_NE(button, nullptr);
+    ::RedrawWindow(dialog->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const QImage image = JxReadWindowPixels(button, true);
+    ASSERT_FALSE(image.isNull());
+    int differing = 0;
+    for (int x = 1; x < image.width() - 1; ++x) differing += image.pixel(x, image.height() / 2) != image.pixel(0, 0);
+    EXPECT_GT(differing, 4) << "the button shows its face and text";
+  }
   CloseFrame();
 }
 
@@ -104,7 +141,10 @@ TEST_F(MainFrameTest, TheTopToolBarTakesItsSizeAndWorkDisplayFromItsSkin) {
   ASSERT_TRUE(bar && bar->GetToolDialog());
   EXPECT_EQ(bar->GetSkinSize().cx, 1280);
   EXPECT_EQ(bar->GetSkinSize().cy, 40);
-  EXPECT_EQ(bar->CalcFixedLayout(TRUE, TRUE).cy, 40);
+  EXPECT_EQ(bar->CalcDynamicLayout(-1, LM_STRETCH | LM_HORZ | LM_HORZDOCK).cy, 40);
+  RECT placed{};
+  ::GetWindowRect(bar->m_hWnd, &placed);
+  EXPECT_EQ(placed.bottom - placed.top, 40) << "the frame's layout gives the bar the skin's height";
   RECT client{};
   ::GetClientRect(bar->m_hWnd, &client);
   HWND display = bar->GetControl(kWorkDisplayControlId);

@@ -100,8 +100,8 @@ void CJXGUIToolBar::EnableToolTips(BOOL bEnable) {
   if (m_pToolDialog && m_pToolDialog->m_hWnd) m_pToolDialog->EnableToolTips(bEnable);
 }
 
-CSize CJXGUIToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-  CSize size = CToolDialogBarBase::CalcFixedLayout(bStretch, bHorz);
+CSize CJXGUIToolBar::CalcDynamicLayout(int, DWORD dwMode) {
+  CSize size = CToolDialogBarBase::CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
   if (m_nSkinHeight) size.cy = m_nSkinHeight;
   return size;
 }

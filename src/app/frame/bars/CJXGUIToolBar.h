@@ -33,7 +33,8 @@ class CJXGUIToolBar : public CToolDialogBarBase, public CJX_BeautyDialogDesigner
   // Switches the tool dialog to another skin file (the work mode's); the
   // frame lays its bars out again.
   int ChangeSkin(const char* skinIni) override;
-  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // The dialog bar's width, and the skin's height once the skin is loaded.
+  CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
   // The skin's buttons follow their commands' update rules; a checked one
   // keeps its pressed look (the work-screen buttons).
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;

@@ -64,10 +64,21 @@ void CToolDialogBar::SetSkin(CWnd* owner, int, int fixedWidth, int fixedHeight, 
     const char* section = layout == 1 ? "MAINFRAME_800x600" : layout == 2 ? "MAINFRAME_1280x1024" : "MAINFRAME";
     // A missing entry leaves the field empty.
     if (!ReadSkinRectWithOffset(section, "STATUSBAR", &m_rcStatus, nullptr, false)) m_rcStatus = RECT{};
-    m_rcMappedStatus = MapSkinRect(bands, m_rcStatus, m_fScaleX, m_fScaleY, false);
+    MapSkinRect(m_rcStatus.left, m_rcStatus.top, m_rcStatus.right, m_rcStatus.bottom, &m_rcMappedStatus, m_fScaleX,
+                m_fScaleY, FALSE);
     m_rcDisplay = GetDisplayRect();
   }
   if (m_hWnd) Invalidate(FALSE);
+}
+
+void CToolDialogBar::MapSkinRect(int left, int top, int right, int bottom, RECT* out, float scaleX, float scaleY,
+                                 BOOL keepSize) const {
+  if (!out) return;
+  const BarSkinBands bands =
+      MakeBarSkinBands(m_pPicture ? m_pPicture->GetWidth() : 0,
+                       m_pPicture ? std::abs(static_cast<int>(m_pPicture->GetHeight())) : 0, m_dwFlags, m_nBorderHeight,
+                       m_nLeftEdge, m_nRightEdge);
+  *out = ::MapSkinRect(bands, RECT{left, top, right, bottom}, scaleX, scaleY, keepSize != FALSE);
 }
 
 BOOL CToolDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) {
@@ -129,8 +140,8 @@ BOOL CToolDialogBar::OnTooltipNeedText(NMHDR* header, LRESULT* result) {
   return TRUE;
 }
 
-CSize CToolDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-  CSize size = CToolDialogBarBase::CalcFixedLayout(bStretch, bHorz);
+CSize CToolDialogBar::CalcDynamicLayout(int, DWORD dwMode) {
+  CSize size = CToolDialogBarBase::CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
   if (m_nFixedWidth) size.cx = m_nFixedWidth;
   if (m_nFixedHeight) size.cy = m_nFixedHeight;
   return size;

@@ -38,9 +38,16 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
                int borderHeight, int sideEdge) {
     SetSkin(owner, reserved, fixedWidth, fixedHeight, flags, picture, borderHeight, sideEdge, sideEdge);
   }
+  // Where a rectangle of the bar's picture lies on the bar showing the
+  // picture at the scales with its border bands unstretched; with keepSize
+  // it keeps its width and height.
+  void MapSkinRect(int left, int top, int right, int bottom, RECT* out, float scaleX, float scaleY,
+                   BOOL keepSize) const;
   // The main frame marks the bar that carries the status line.
   void SetHasStatusArea(bool on) { m_bHasStatus = on; }
-  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  // The dialog bar's fixed layout, its width and height replaced by the
+  // fixed ones where those are not 0.
+  CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
   // Made with tool tips when the program shows them.
   BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID) override;
   // From the low 16 bits of the template id, with the bar id 1692.
