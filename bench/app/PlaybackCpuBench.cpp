@@ -11,8 +11,9 @@
 // BM_PlaybackInTurns runs them in turns and gives the medians and ratios.
 // The program renders about two seconds ahead into its frame cache, so in
 // ten seconds it decodes and converts the pictures of twelve where ffplay
-// decodes ten; BM_PlaybackWholeClipInTurns plays the whole clip in both
-// (ours for the clip's twelve seconds, ffplay to the end of the file), so
+// decodes ten; BM_PlaybackWholeClipInTurns plays the whole clip once in both
+// (ours with the transport's play-once, which stops at the movie's end
+// instead of playing the range again, ffplay to the end of the file), so
 // that each decodes, converts and shows every picture once.
 #include "../BenchProgram.h"
 #include <benchmark/benchmark.h>
@@ -64,11 +65,19 @@ std::string Driver() { return (fs::read_symlink("/proc/self/exe").parent_path() 
 
 // One ten-second playback of the driver: its processor and wall seconds,
 // false when it failed.
-bool PlayInProgram(double* cpu, double* wall, int seconds = kSeconds) {
+// `once`: the movie played once to its end, `seconds` the most it may take.
+bool PlayInProgram(double* cpu, double* wall, int seconds = kSeconds, bool once = false) {
   const std::string figures = (Folder() / "figures.txt").string();
+  // Each run starts from a new home: the program opens the movie it saved
+  // last, which would then hold the clip twice.
+  static int run = 0;
+  const fs::path home = Folder() / ("home" + std::to_string(++run));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  setenv("JXSTUDIO_HOME", home.c_str(), 1);
   // The driver prints its figures; its standard output goes to a file.
-  const int status = RunBenchProgram(
-      {"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >\"$3\"", Driver(), Clip(), std::to_string(seconds), figures});
+  const int status = RunBenchProgram({"sh", "-c", "exec \"$0\" \"$1\" \"$2\" $4 >\"$3\"", Driver(), Clip(),
+                                      std::to_string(seconds), figures, once ? "once" : ""});
   std::ifstream in(figures);
   return status == 0 && static_cast<bool>(in >> *cpu >> *wall);
 }
@@ -129,7 +138,7 @@ void BM_PlaybackFfplay1080p(benchmark::State& state) {
 // from `ffplayArgs`) in turns, JX_BENCH_ROUNDS rounds (5 unless set): the
 // medians of their processor seconds and ours over each, from one run.
 void PlaybackInTurns(benchmark::State& state, int seconds, std::vector<std::string> (*ffplayArgs)(bool),
-                     const std::string& monitor) {
+                     const std::string& monitor, bool once = false) {
   if (Clip().empty() || !fs::exists(Driver())) {
     state.SkipWithError("no clip (ffmpeg with libx264) or no jx_play_movie");
     return;
@@ -140,7 +149,7 @@ void PlaybackInTurns(benchmark::State& state, int seconds, std::vector<std::stri
   for (auto _ : state) {
     for (int round = 0; round < rounds; ++round) {
       double c = 0, w = 0;
-      if (!PlayInProgram(&c, &w, seconds)) return state.SkipWithError("jx_play_movie failed");
+      if (!PlayInProgram(&c, &w, seconds, once)) return state.SkipWithError("jx_play_movie failed");
       ours.push_back(c);
       oursWall.push_back(w);
       for (int size = 0; size < 2; ++size) {
@@ -162,9 +171,10 @@ void PlaybackInTurns(benchmark::State& state, int seconds, std::vector<std::stri
 // Ten seconds, ffplay's second window at 640 x 360.
 void BM_PlaybackInTurns(benchmark::State& state) { PlaybackInTurns(state, kSeconds, FfplayArgs, "640x360"); }
 
-// The whole clip, ffplay's second window at the monitor's 576 x 324.
+// The whole clip once, ffplay's second window at the monitor's 576 x 324;
+// ours may take twice the clip's time to reach its end.
 void BM_PlaybackWholeClipInTurns(benchmark::State& state) {
-  PlaybackInTurns(state, kClipSeconds, FfplayWholeClipArgs, "576x324");
+  PlaybackInTurns(state, 2 * kClipSeconds, FfplayWholeClipArgs, "576x324", true);
 }
 
 }  // namespace

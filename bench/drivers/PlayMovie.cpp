@@ -6,11 +6,14 @@
 // sound device (SDL's dummy driver in the benchmark, which takes samples at
 // the real rate), pictures to the monitor.
 //
-//   jx_play_movie CLIP SECONDS
+//   jx_play_movie CLIP SECONDS [once]
 //
 // Prints the processor seconds (all threads) and the wall seconds of the
 // playback itself on standard output, and exits with 0 when the clip played
-// for the whole time; a message on standard error says what did not.
+// for the whole time; a message on standard error says what did not. With
+// `once` the movie plays once to its end, as the transport's play-once does
+// (the range is not played again), and the figures are those up to the stop;
+// SECONDS is then the time it may take at most.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -49,6 +52,7 @@ double Now() {
 }
 
 double g_playCpu = 0, g_playWall = 0, g_seconds = 0;
+bool g_once = false;
 
 // At the end of the time: playback still running is the clip played through.
 // The engine drops timer messages while it reads frames, as a timer whose
@@ -56,6 +60,18 @@ double g_playCpu = 0, g_playWall = 0, g_seconds = 0;
 // looks at the clock, so that a dropped message costs a tenth of a second,
 // not the whole time once more.
 void EndOfTime(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_once) {
+    // Played once: the stop at the movie's end is the end.
+    const double cpu = ProcessorSeconds() - g_playCpu, wall = Now() - g_playWall;
+    if (PlaybackIsPlaying.load()) {
+      if (wall < g_seconds) return;
+      StopPlayback(0);
+      Fail("playback did not end within the time");
+    }
+    std::printf("%.3f %.3f\n", cpu, wall);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
   if (Now() - g_playWall < g_seconds) return;
   const bool playing = PlaybackIsPlaying.load();
   const double cpu = ProcessorSeconds() - g_playCpu, wall = Now() - g_playWall;
@@ -70,8 +86,9 @@ void EndOfTime(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::atof(argv[2]) <= 0) {
-    std::fprintf(stderr, "usage: %s CLIP SECONDS\n", argv[0]);
+  g_once = argc == 4 && std::string(argv[3]) == "once";
+  if ((argc != 3 && !g_once) || std::atof(argv[2]) <= 0) {
+    std::fprintf(stderr, "usage: %s CLIP SECONDS [once]\n", argv[0]);
     return 2;
   }
   JxUsePresenter(JxPresenterKind::Null);
@@ -88,7 +105,10 @@ int main(int argc, char** argv) {
     Fail("cannot add " + clip);
   g_playCpu = ProcessorSeconds();
   g_playWall = Now();
-  TogglePlayback(movie);
+  if (g_once)
+    TogglePlaybackOnce(movie);
+  else
+    TogglePlayback(movie);
   if (!PlaybackIsPlaying.load()) Fail("playback did not start");
   g_seconds = std::atof(argv[2]);
   SetTimer(nullptr, 0, 100, EndOfTime);

@@ -15,6 +15,8 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "monitor/graphics/MonitorSkin.h"
+#include "monitor/ddraw/VideoWindowPresenter.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "monitor/services/MonitorCommands.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
@@ -83,6 +85,53 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MainMonitorKinds,
                          [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 // Without its renderer in the class table the mixing renderer cannot be made.
+// The picture window's paint leaves the mode's area to the mode's picture and
+// paints only the rest black: whatever was there before is gone everywhere.
+TEST_F(MainMonitor, APaintShowsThePictureInTheModesAreaAndBlacksOnlyTheRest) {
+  ProjektInfo* movie = ColourMovie(40, 160, 220);
+  CGraphics* monitor = OpenMonitor(VIDEOMODE_KIND_VFW);
+  ASSERT_NE(nullptr, monitor);
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+  CGraphicsPreviewMonitor* preview = monitor->GetPreviewWindow();
+  RECT client;
+  ::GetClientRect(preview->m_hWnd, &client);
+  ASSERT_GT(client.right, 64);
+  ASSERT_GT(client.bottom, 48);
+  const RECT inner{16, 12, client.right - 16, client.bottom - 12};
+  IJxVideoMode* mode = nullptr;
+  ASSERT_EQ(S_OK, GetActiveVideoMode(&mode));
+  VideoModeParams moved{};
+  moved.cbSize = VIDEOMODE_PARAMS_SIZE;
+  moved.dwMask = VMP_DEST;
+  moved.rcDest = inner;
+  EXPECT_EQ(S_OK, mode->SetParams(&moved));
+  mode->Release();
+  RECT covered{};
+  ASSERT_TRUE(VideoWindowCoveredArea(preview->m_hWnd, &covered));
+  EXPECT_TRUE(EqualRect(&inner, &covered));
+  EXPECT_FALSE(VideoWindowCoveredArea(monitor->m_hWnd, &covered)) << "no picture of its own";
+  // Something else in the window first, then its paint.
+  if (HDC dc = ::GetDC(preview->m_hWnd)) {
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ::ReleaseDC(preview->m_hWnd, dc);
+  }
+  ::RedrawWindow(preview->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage pixels = PreviewPixels();
+  ASSERT_GE(pixels.width(), client.right);
+  ASSERT_GE(pixels.height(), client.bottom);
+  for (const POINT p : {POINT{2, 2}, POINT{client.right - 3, client.bottom / 2}, POINT{client.right / 2, 5},
+                        POINT{client.right / 2, client.bottom - 4}, POINT{8, client.bottom / 2}})
+    EXPECT_EQ(0u, pixels.pixel(p.x, p.y) & 0xFFFFFFu) << "black at " << p.x << "," << p.y;
+  // The rendered frame carries the movie's own bars: its middle is the movie.
+  const POINT middle{client.right / 2, client.bottom / 2};
+  for (const POINT p : {middle, POINT{middle.x - 20, middle.y - 20}, POINT{middle.x + 20, middle.y + 20}}) {
+    const QRgb c = pixels.pixel(p.x, p.y);
+    EXPECT_NEAR(220, qRed(c), 4) << "the picture at " << p.x << "," << p.y;
+    EXPECT_NEAR(160, qGreen(c), 4) << "the picture at " << p.x << "," << p.y;
+    EXPECT_NEAR(40, qBlue(c), 4) << "the picture at " << p.x << "," << p.y;
+  }
+}
+
 TEST_F(MainMonitor, AKindThatCannotBeMadeFallsBackToTheStandardKind) {
   ColourMovie(0, 0, 255);
   JxUnregisterComClass(CLSID_VideoMixingRenderer9);

@@ -23,8 +23,12 @@ extern "C" {
 }
 
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -136,6 +140,60 @@ bool IsReducedTo(const AVFrame* f, SIZE size) {
          (size.cx < f->width || size.cy < f->height);
 }
 
+// Planes of B, G and R woven into 24-bit pixels: 16 pixels a step, each of
+// the three 16-byte stores gathered from the three planes by a byte shuffle
+// (the plain loop is byte by byte and took a fifth of the reduction's time).
+// Returns the pixels done.
+#if defined(__x86_64__)
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+__attribute__((target("ssse3"))) int WeavePlanesSsse3(const uint8_t* b, const uint8_t* g, const uint8_t* r,
+                                                      uint8_t* out, int n) {
+  // Output byte j of store k is byte 16k + j of the pixels: pixel (16k + j) / 3,
+  // channel (16k + j) % 3 (B, G, R); the other two planes' masks give zero there.
+  alignas(16) static const auto masks = [] {
+    std::array<std::array<std::array<uint8_t, 16>, 3>, 3> m{};  // [store][channel][byte]
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 16; ++j)
+        for (int c = 0; c < 3; ++c)
+          m[k][c][j] = (16 * k + j) % 3 == c ? static_cast<uint8_t>((16 * k + j) / 3) : uint8_t{0x80};
+    return m;
+  }();
+  int x = 0;
+  for (; x + 16 <= n; x += 16, out += 48) {
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+    const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+    for (int k = 0; k < 3; ++k) {
+      const __m128i woven = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(vb, _mm_load_si128(reinterpret_cast<const __m128i*>(masks[k][0].data()))),
+                       _mm_shuffle_epi8(vg, _mm_load_si128(reinterpret_cast<const __m128i*>(masks[k][1].data())))),
+          _mm_shuffle_epi8(vr, _mm_load_si128(reinterpret_cast<const __m128i*>(masks[k][2].data()))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), woven);
+    }
+  }
+  return x;
+}
+#endif
+
+void WeavePlanes(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* out, int n) {
+  int x = 0;
+#if defined(__x86_64__)
+  if (HasSsse3()) {
+    x = WeavePlanesSsse3(b, g, r, out, n);
+    out += 3 * static_cast<ptrdiff_t>(x);
+  }
+#endif
+  for (; x < n; ++x, out += 3) {
+    out[0] = b[x];
+    out[1] = g[x];
+    out[2] = r[x];
+  }
+}
+
 // A reduction of planar YUV pictures into 24-bit rows: the scaler reduces
 // them into planes of R, G and B, which are then interleaved. That takes half
 // the time of its packed 24-bit output (which has no vector code), and the
@@ -183,12 +241,7 @@ struct PlanarReduction {
       const uint8_t* g = planes[0] + static_cast<ptrdiff_t>(y) * strides[0];
       const uint8_t* b = planes[1] + static_cast<ptrdiff_t>(y) * strides[1];
       const uint8_t* r = planes[2] + static_cast<ptrdiff_t>(y) * strides[2];
-      uint8_t* out = rows + rowStep * y;
-      for (int x = 0; x < w; ++x, out += 3) {
-        out[0] = b[x];
-        out[1] = g[x];
-        out[2] = r[x];
-      }
+      WeavePlanes(b, g, r, rows + rowStep * y, w);
     }
     return true;
   }

@@ -58,6 +58,15 @@ bool PresentVideoWindow(HWND window, HDC dc) {
   return any;
 }
 
+bool VideoWindowCoveredArea(HWND window, RECT* area) {
+  Registry& r = Presenters();
+  std::lock_guard<std::recursive_mutex> hold(r.lock);
+  for (CVideoWindowPresenter* p : r.presenters)
+    if (p->GetWindow() == window && p->CoveredArea(area) && area->right > area->left && area->bottom > area->top)
+      return true;
+  return false;
+}
+
 bool HasVideoWindowPresenter(HWND window) {
   Registry& r = Presenters();
   std::lock_guard<std::recursive_mutex> hold(r.lock);

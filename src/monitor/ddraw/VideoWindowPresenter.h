@@ -24,6 +24,10 @@ class CVideoWindowPresenter {
   // The window painted its area anew (what a presenter keyed to the
   // window's pixels has to paint again).
   virtual void WindowRepainted() {}
+  // The part of the window (client coordinates) that the next Present covers
+  // with its picture, every pixel opaque; false when it would not cover any
+  // for certain (no picture kept, or one it may fail to draw).
+  virtual bool CoveredArea(RECT*) { return false; }
   // After a new picture: now on the window's thread, else through WM_PAINT.
   void PresentOrInvalidate(const RECT* area);
   bool OnWindowThread() const;
@@ -36,4 +40,8 @@ class CVideoWindowPresenter {
 // What the window's WM_PAINT calls after painting its ground: every
 // presenter of the window draws its picture; false when the window has none.
 bool PresentVideoWindow(HWND window, HDC dc);
+// The area one presenter of the window will cover in its next Present (its
+// window's WM_PAINT then leaves the ground there unpainted); false when none
+// covers any.
+bool VideoWindowCoveredArea(HWND window, RECT* area);
 bool HasVideoWindowPresenter(HWND window);

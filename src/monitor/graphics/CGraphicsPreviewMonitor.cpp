@@ -104,10 +104,22 @@ void CGraphicsPreviewMonitor::MoveToVideoRect(const RECT& rect) {
   ApplyWindowParams();
 }
 
-void CGraphicsPreviewMonitor::PaintBlack(HDC dc) {
+void CGraphicsPreviewMonitor::PaintBlack(HDC dc, const RECT* except) {
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RECT inner{};
+  if (!except || !::IntersectRect(&inner, &client, except)) {
+    FillRect(dc, &client, black);
+    return;
+  }
+  // The bands above, below, left and right of the picture.
+  const RECT bands[] = {{client.left, client.top, client.right, inner.top},
+                        {client.left, inner.bottom, client.right, client.bottom},
+                        {client.left, inner.top, inner.left, inner.bottom},
+                        {inner.right, inner.top, client.right, inner.bottom}};
+  for (const RECT& band : bands)
+    if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
 }
 
 LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -116,7 +128,10 @@ LRESULT CGraphicsPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(m_hWnd, &ps);
-      PaintBlack(dc);
+      // The picture's area is left to the picture: painting it black first
+      // would fill every pixel of it once more for each frame.
+      RECT picture;
+      PaintBlack(dc, VideoWindowCoveredArea(m_hWnd, &picture) ? &picture : nullptr);
       PresentVideoWindow(m_hWnd, dc);
       ::EndPaint(m_hWnd, &ps);
       return 0;

@@ -33,7 +33,8 @@ class CGraphicsPreviewMonitor : public CTrackerPreviewMonitor {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void PaintBlack(HDC dc);
+  // The client black, apart from `except` (the picture's area) when given.
+  void PaintBlack(HDC dc, const RECT* except = nullptr);
   LONG ConfiguredKind() const;
 };
 

@@ -115,6 +115,20 @@ HRESULT CJxVfWVideoMode::SendFrame(BITMAPINFOHEADER* frame, double, DWORD) {
 
 void CJxVfWVideoMode::Present(HDC dc) { Draw(dc); }
 
+// A kept uncompressed 24- or 32-bit frame is drawn over the whole
+// destination with a plain copy.
+bool CJxVfWVideoMode::CoveredArea(RECT* area) {
+  std::lock_guard<std::mutex> keep(m_FrameLock);
+  if (!area || !m_bOpen || !m_hDrawDib || m_Frame.size() < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER frame;
+  std::memcpy(&frame, m_Frame.data(), sizeof frame);
+  if (frame.biCompression != BI_RGB || (frame.biBitCount != 24 && frame.biBitCount != 32) || frame.biWidth <= 0 ||
+      frame.biHeight == 0)
+    return false;
+  *area = m_Params.rcDest;
+  return true;
+}
+
 bool CJxVfWVideoMode::Draw(HDC dc) {
   std::lock_guard<std::mutex> keep(m_FrameLock);
   if (m_Frame.size() < sizeof(BITMAPINFOHEADER) || !m_hDrawDib) return false;

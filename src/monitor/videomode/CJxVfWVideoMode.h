@@ -21,6 +21,7 @@ class CJxVfWVideoMode : public CJxPlaybackVideoModeBase, public CVideoWindowPres
   HRESULT SendFrame(BITMAPINFOHEADER* frame, double aspect, DWORD flags) override;
   HRESULT PrepareFormat(const BITMAPINFOHEADER* frame, double aspect, DWORD flags) override;
   void Present(HDC dc) override;
+  bool CoveredArea(RECT* area) override;
 
  protected:
   ~CJxVfWVideoMode() override;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,28 @@ std::vector<uint8_t> BoxAverage(const Picture& p, int factor) {
   return out;
 }
 
+// The picture averaged over the area each of w × h pixels covers, parts of
+// source pixels weighed by the part covered.
+std::vector<uint8_t> AreaAverage(const Picture& p, int w, int h) {
+  const double sx = static_cast<double>(p.width) / w, sy = static_cast<double>(p.height) / h;
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double sum[3] = {}, weight = 0;
+      for (int v = static_cast<int>(y * sy); v < p.height && v < (y + 1) * sy; ++v) {
+        const double wy = std::min<double>(v + 1, (y + 1) * sy) - std::max<double>(v, y * sy);
+        for (int u = static_cast<int>(x * sx); u < p.width && u < (x + 1) * sx; ++u) {
+          const double wxy = wy * (std::min<double>(u + 1, (x + 1) * sx) - std::max<double>(u, x * sx));
+          for (int c = 0; c < 3; ++c) sum[c] += wxy * p.pixels[(static_cast<size_t>(v) * p.width + u) * 3 + c];
+          weight += wxy;
+        }
+      }
+      for (int c = 0; c < 3; ++c)
+        out[(static_cast<size_t>(y) * w + x) * 3 + c] = static_cast<uint8_t>(sum[c] / weight + 0.5);
+    }
+  return out;
+}
+
 IJXVideoStreamOutputSize* SizedOf(IJXVideoStream* stream) {
   IJXVideoStreamOutputSize* sized = nullptr;
   stream->QueryInterface(IID_IJXVideoStreamOutputSize, reinterpret_cast<void**>(&sized));
@@ -133,6 +156,48 @@ TEST_P(ReducedVideoFrames, FramesReadOnAndAcrossJumpsAreTheirPicturesAveraged) {
       EXPECT_LT(readerfix::Psnr(reduced.pixels.data(), previousExpected.data(), expected.size()), 30.0);
     previous = n;
     previousExpected = expected;
+  }
+  sized->Release();
+  small->Release();
+  full->Release();
+}
+
+// Sizes of no whole factor and widths of every remainder of a 16-pixel step:
+// each pixel is still the area it covers, in its own place and colour.
+TEST_P(ReducedVideoFrames, FramesReducedByNoWholeFactorAreTheAreasTheyCover) {
+  const ReducedCase& c = GetParam();
+  const std::string path = readerfix::FfmpegFixture(c.name, c.arguments);
+  ASSERT_FALSE(path.empty()) << "ffmpeg could not write " << c.name;
+  IJXVideoStream* full = OpenReader(path);
+  IJXVideoStream* small = OpenReader(path);
+  ASSERT_NE(full, nullptr);
+  ASSERT_NE(small, nullptr);
+  IJXVideoStreamOutputSize* sized = SizedOf(small);
+  ASSERT_NE(sized, nullptr);
+  const SIZE sizes[] = {{115, 77}, {100, 75}, {17, 13}, {383, 255}, {161, 90}};
+  for (const LONGLONG n : {0, 1, 2, 50}) {
+    IJXVideoFrame* frame = nullptr;
+    ASSERT_EQ(full->GetFrame(JX_SEEK_FRAME, n, &MEDIASUBTYPE_RGB24, 0, &frame), S_OK);
+    const Picture whole = PictureOf(frame);
+    for (const SIZE size : sizes) {
+      SCOPED_TRACE(testing::Message() << c.name << " frame " << n << " at " << size.cx << " x " << size.cy);
+      frame = nullptr;
+      ASSERT_EQ(sized->GetFrameAtSize(JX_SEEK_FRAME, n, &MEDIASUBTYPE_RGB24, 0, size.cx, size.cy, &frame), S_OK);
+      const Picture reduced = PictureOf(frame);
+      ASSERT_EQ(reduced.width, size.cx);
+      ASSERT_EQ(reduced.height, size.cy);
+      const std::vector<uint8_t> expected = AreaAverage(whole, size.cx, size.cy);
+      EXPECT_GE(readerfix::Psnr(reduced.pixels.data(), expected.data(), expected.size()), 32.0);
+      // The last pixels of each row too (past the last whole 16-pixel step).
+      std::vector<uint8_t> tail, tailExpected;
+      for (int y = 0; y < size.cy; ++y) {
+        const size_t from = (static_cast<size_t>(y) * size.cx + size.cx - std::min<LONG>(size.cx, 5)) * 3;
+        const size_t to = (static_cast<size_t>(y) + 1) * size.cx * 3;
+        tail.insert(tail.end(), reduced.pixels.begin() + from, reduced.pixels.begin() + to);
+        tailExpected.insert(tailExpected.end(), expected.begin() + from, expected.begin() + to);
+      }
+      EXPECT_GE(readerfix::Psnr(tail.data(), tailExpected.data(), tail.size()), 30.0);
+    }
   }
   sized->Release();
   small->Release();
