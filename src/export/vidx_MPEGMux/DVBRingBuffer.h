@@ -11,27 +11,8 @@
 
 #include "core/system/ServiceSlot.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "formats/video/StreamBufferRead.h"
 #include "platform/com/Unknown.h"
-
-JX_DEFINE_GUID(IID_IJXAbstractStreamRead, 0x95B1C93A, 0x3D99, 0x4BAF, 0xBC, 0xB9, 0x82, 0x8F, 0x5E, 0xD4, 0xB5, 0x6B);
-
-// What GetStreamRange hands out (32 bytes, from CoTaskMemAlloc; the caller
-// frees it with CoTaskMemFree).
-struct StreamRangeRecord {
-  DWORD srr_Reserved[2];     // 0: 0
-  ULONGLONG srr_BufferSize;  // 8
-  ULONGLONG srr_Begin;       // 16: stream position of the first byte held
-  ULONGLONG srr_End;         // 24: behind the last byte held
-};
-static_assert(sizeof(StreamRangeRecord) == 32, "StreamRangeRecord is 32 bytes");
-
-// A raw byte stream read at stream positions.
-struct IJXAbstractStreamRead : IUnknown {
-  virtual HRESULT GetStreamCount(DWORD* count) = 0;
-  // sizeRecord: two 32-bit words, the first 1.
-  virtual HRESULT GetStreamRange(DWORD stream, const DWORD* sizeRecord, StreamRangeRecord** range) = 0;
-  virtual HRESULT GetData(DWORD stream, void* destination, LONGLONG position, DWORD length) = 0;
-};
 
 // Answers of GetData besides 0 and E_FAIL.
 constexpr HRESULT DVB_S_NOT_YET = 0x4000F;    // not there yet: the writer is behind the reader

@@ -14,12 +14,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
 #include "formats/jxv/ExportFileSplitter.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
+#include "formats/video/StreamBufferRead.h"
 #include "outside/mpegmux/XMuxer.h"
 #include "platform/win/CriticalSection.h"
 
@@ -62,7 +64,9 @@ struct MuxRingBufferStatus {
   DWORD mrs_Reserved;
   struct IJXAbstractStreamRead* mrs_Buffer;
 };
-static_assert(sizeof(MuxRingBufferStatus) == 16, "MuxRingBufferStatus is 16 bytes");
+static_assert(sizeof(MuxRingBufferStatus) == sizeof(StreamBufferRecord) &&
+                  offsetof(MuxRingBufferStatus, mrs_Buffer) == offsetof(StreamBufferRecord, sbr_Buffer),
+              "a video reader takes the ring buffer record as a stream buffer record");
 
 class CMPEGMuxExport : public IJXVideoExport, public CExportFileSplitter, public IJXStatus {
  public:

@@ -3,6 +3,8 @@
 #include "formats/audio/AudioReaders.h"
 #include "formats/audio/MediaInput.h"
 #include "formats/video/DvSampleReader.h"
+#include "formats/video/StreamBufferRead.h"
+#include "platform/com/ComRuntime.h"
 #include "formats/video/Yuy2Packing.h"
 #include "core/memory/TypedMemory.h"
 #include "platform/ui/User.h"
@@ -670,8 +672,25 @@ class VideoDecodeAhead {
   std::vector<std::thread> m_converters;
 };
 
+// The stream buffer a live reader reads, through a read callback of its own:
+// the demultiplexer is given the bytes up to the newest start of a picture
+// only, so that it never meets the end of the data inside a picture (it
+// would hand the part it has on as a whole picture and drop the rest).
+struct JxLiveSource {
+  IJXAbstractStreamRead* buffer = nullptr;  // one reference
+  AVIOContext* io = nullptr;
+  int64_t position = 0;  // the next byte handed to the demultiplexer
+  int64_t scanned = 0;   // packets before this were looked at for picture starts
+  int64_t safeEnd = 0;   // the newest picture start seen
+  bool lost = false;     // the buffer dropped what was to be read next
+  // The pictures' times run on where the stream's clock starts afresh.
+  int64_t offset = 0;
+  int64_t lastPts = AV_NOPTS_VALUE;
+};
+
 struct JxVideoDecodeState {
   std::string path;
+  std::unique_ptr<JxLiveSource> live;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
@@ -824,10 +843,27 @@ struct CFfmpegVideoStream::SamplePart : IJXAviSampleReader {
   CDvSampleReader m_reader;
 };
 
+struct CFfmpegVideoStream::LivePart : IJXStreamBufferReader {
+  explicit LivePart(CFfmpegVideoStream* owner) : m_owner(owner) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_owner->QueryInterface(riid, ppv); }
+  ULONG AddRef() override { return m_owner->AddRef(); }
+  ULONG Release() override { return m_owner->Release(); }
+  HRESULT SetStreamBuffer(const void* record, DWORD size) override {
+    if (!record || size != sizeof(StreamBufferRecord)) return E_INVALIDARG;
+    StreamBufferRecord given{};
+    std::memcpy(&given, record, sizeof given);
+    if (given.sbr_Size != kStreamBufferRecordWord || !given.sbr_Buffer) return E_INVALIDARG;
+    VideoLockScope scope(m_owner->m_lock);
+    return m_owner->OpenStreamBuffer(given.sbr_Buffer);
+  }
+  CFfmpegVideoStream* m_owner;
+};
+
 CFfmpegVideoStream::CFfmpegVideoStream()
     : m_state(std::make_unique<JxVideoDecodeState>()),
       m_audio(std::make_unique<AudioPart>(this)),
-      m_samples(std::make_unique<SamplePart>(this)) {
+      m_samples(std::make_unique<SamplePart>(this)),
+      m_live(std::make_unique<LivePart>(this)) {
   InitializeCriticalSection(&m_lock);
 }
 
@@ -835,6 +871,7 @@ CFfmpegVideoStream::~CFfmpegVideoStream() {
   CloseAll();
   m_audio.reset();
   m_samples.reset();
+  m_live.reset();
   DeleteCriticalSection(&m_lock);
 }
 
@@ -849,6 +886,7 @@ HRESULT CFfmpegVideoStream::QueryInterface(REFIID riid, void** ppv) {
   else if (riid == IID_IJXImportThumbnail) *ppv = static_cast<IJXImportThumbnail*>(this);
   else if (riid == IID_IJXVovorAudioReader) *ppv = static_cast<IJXVovorAudioReader*>(m_audio.get());
   else if (riid == IID_IJXAviSampleReader) *ppv = static_cast<IJXAviSampleReader*>(m_samples.get());
+  else if (riid == IID_IJXStreamBufferReader) *ppv = static_cast<IJXStreamBufferReader*>(m_live.get());
   else if (riid == IID_IJXVideoStreamMainConceptOffset) {
     VideoLockScope scope(m_lock);
     if (m_state->codec && m_state->codec->codec_id == AV_CODEC_ID_MPEG2VIDEO)
@@ -884,6 +922,13 @@ void CFfmpegVideoStream::CloseAll() {
   s.reduction.Free();
   avcodec_free_context(&s.codec);
   avformat_close_input(&s.format);
+  if (s.live) {
+    // The demultiplexer leaves a read callback's context to its maker.
+    if (s.live->io) av_freep(&s.live->io->buffer);
+    avio_context_free(&s.live->io);
+    if (s.live->buffer) s.live->buffer->Release();
+    s.live.reset();
+  }
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.stream = -1;
   s.reading = false;
@@ -1434,6 +1479,7 @@ HRESULT CFfmpegVideoStream::GetFrameAtSize(DWORD seekMode, LONGLONG position, co
   if (!s.codec) return VFW_E_WRONG_STATE;
   if (position < 0) return E_INVALIDARG;
   if (seekMode != JX_SEEK_MS && seekMode != JX_SEEK_FRAME) return E_INVALIDARG;
+  if (s.live) return GetLiveFrame(seekMode, position, subtype, pitch, SIZE{width, height}, frame);
   if (!EnsureTimeline()) return VFW_E_NOT_FOUND;
   struct AheadCall {
     VideoDecodeAhead& ahead;
@@ -1603,6 +1649,192 @@ HRESULT CFfmpegVideoStream::Convert(const GUID& subtype, LONG pitch, SIZE size, 
       ConvertPicture(f, subtype, pitch, size, ms, &s.scaler, &s.bandScalers, &s.reduction, true, &frame);
   *out = frame;
   return hr;
+}
+
+// ---- a stream buffer in place of the file
+
+namespace {
+
+constexpr int64_t kTsPacket = 188;
+constexpr int kLiveIoBytes = 64 * 1024;
+// What the demultiplexer looks at to find the streams of a live buffer: the
+// receiver's pre-buffer holds a little more.
+constexpr int64_t kLiveProbeBytes = 400000;
+
+bool LiveRange(IJXAbstractStreamRead* buffer, int64_t* begin, int64_t* end) {
+  const DWORD sizeRecord[2] = {1, 0};
+  StreamRangeRecord* range = nullptr;
+  if (buffer->GetStreamRange(0, sizeRecord, &range) != S_OK || !range) return false;
+  *begin = static_cast<int64_t>(range->srr_Begin);
+  *end = static_cast<int64_t>(range->srr_End);
+  CoTaskMemFree(range);
+  return *end >= *begin;
+}
+
+// A transport stream packet that begins a picture stream's packet (stream
+// ids 0xE0 to 0xEF).
+bool BeginsPicture(const uint8_t* p) {
+  if (p[0] != 0x47 || !(p[1] & 0x40)) return false;
+  const int control = (p[3] >> 4) & 3;
+  if (!(control & 1)) return false;  // no payload
+  int at = 4;
+  if (control == 3) at += 1 + p[4];
+  if (at + 4 > kTsPacket) return false;
+  return p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1 && (p[at + 3] & 0xF0) == 0xE0;
+}
+
+// The stream's packets lie at whole multiples of the packet size, as the
+// writer writes them.
+void LiveScan(JxLiveSource& in, int64_t begin, int64_t end) {
+  if (in.scanned < begin) in.scanned = (begin + kTsPacket - 1) / kTsPacket * kTsPacket;
+  std::vector<uint8_t> block;
+  while (in.scanned + kTsPacket <= end) {
+    const int64_t packets = std::min<int64_t>((end - in.scanned) / kTsPacket, kLiveIoBytes / kTsPacket);
+    block.resize(static_cast<size_t>(packets * kTsPacket));
+    if (in.buffer->GetData(0, block.data(), in.scanned, static_cast<DWORD>(block.size())) != S_OK) return;
+    for (int64_t i = 0; i < packets; ++i)
+      if (BeginsPicture(block.data() + i * kTsPacket)) in.safeEnd = in.scanned + i * kTsPacket;
+    in.scanned += packets * kTsPacket;
+  }
+}
+
+int LiveRead(void* opaque, uint8_t* destination, int size) {
+  auto& in = *static_cast<JxLiveSource*>(opaque);
+  if (in.lost) return AVERROR_EOF;
+  int64_t begin = 0, end = 0;
+  if (!LiveRange(in.buffer, &begin, &end)) return AVERROR(EIO);
+  if (in.position < begin) {
+    // Dropped before it was read: the buffer's read tells its owner, who
+    // starts the live picture anew.
+    uint8_t tell[8];
+    in.buffer->GetData(0, tell, in.position, sizeof tell);
+    in.lost = true;
+    return AVERROR_EOF;
+  }
+  LiveScan(in, begin, end);
+  const int64_t ready = in.safeEnd - in.position;
+  // Not yet: the demultiplexer keeps what it has and is asked again later.
+  if (ready <= 0 || size <= 0) return AVERROR(EAGAIN);
+  const int n = static_cast<int>(std::min<int64_t>(size, ready));
+  if (in.buffer->GetData(0, destination, in.position, static_cast<DWORD>(n)) != S_OK) return AVERROR(EAGAIN);
+  in.position += n;
+  return n;
+}
+
+void LiveReadAgain(AVFormatContext* format) {
+  if (!format || !format->pb) return;
+  format->pb->eof_reached = 0;
+  format->pb->error = 0;
+}
+
+}  // namespace
+
+HRESULT CFfmpegVideoStream::OpenStreamBuffer(IJXAbstractStreamRead* buffer) {
+  JxVideoDecodeState& s = *m_state;
+  auto live = std::make_unique<JxLiveSource>();
+  int64_t begin = 0, end = 0;
+  if (!LiveRange(buffer, &begin, &end)) return E_FAIL;
+  live->buffer = buffer;
+  buffer->AddRef();
+  live->position = live->scanned = live->safeEnd = (begin + kTsPacket - 1) / kTsPacket * kTsPacket;
+  AVFormatContext* format = avformat_alloc_context();
+  auto* bytes = static_cast<uint8_t*>(av_malloc(kLiveIoBytes));
+  live->io = bytes ? avio_alloc_context(bytes, kLiveIoBytes, 0, live.get(), &LiveRead, nullptr, nullptr) : nullptr;
+  const auto fail = [&] {
+    avformat_close_input(&format);
+    if (live->io) av_freep(&live->io->buffer);
+    else av_free(bytes);
+    avio_context_free(&live->io);
+    live->buffer->Release();
+    return VFW_E_INVALID_FILE_FORMAT;
+  };
+  if (!format || !live->io) return fail();
+  format->pb = live->io;
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format->probesize = kLiveProbeBytes;
+  format->max_analyze_duration = AV_TIME_BASE;
+  if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return fail();
+  LiveReadAgain(format);
+  if (avformat_find_stream_info(format, nullptr) < 0) return fail();
+  LiveReadAgain(format);
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (stream < 0 || format->streams[stream]->codecpar->width <= 0) return fail();
+  // From here on the reader reads the buffer.
+  CloseAll();
+  s.format = format;
+  s.stream = stream;
+  s.live = std::move(live);
+  const HRESULT hr = OpenDecoder();
+  if (hr != S_OK) {
+    CloseAll();
+    s.path.clear();
+    return hr;
+  }
+  // A live stream has no end: its timeline is as long as can be, and it
+  // starts with the first picture read.
+  s.timeline = true;
+  s.frames = 0x3FFFFFFF;
+  s.firstPts = 0;
+  return S_OK;
+}
+
+bool CFfmpegVideoStream::LiveDecodeNext() {
+  JxVideoDecodeState& s = *m_state;
+  JxLiveSource& in = *s.live;
+  for (;;) {
+    int rc = avcodec_receive_frame(s.codec, s.next);
+    if (rc == 0) {
+      int64_t pts = s.next->best_effort_timestamp;
+      if (pts == AV_NOPTS_VALUE) pts = in.lastPts == AV_NOPTS_VALUE ? 0 : in.lastPts - in.offset + s.frameTicks;
+      // Where the transmitter's clock goes back or leaps on, the pictures
+      // follow the one before.
+      const int64_t leap = av_rescale_q(10, {1, 1}, s.timeBase);
+      if (in.lastPts != AV_NOPTS_VALUE && (pts + in.offset <= in.lastPts || pts + in.offset > in.lastPts + leap))
+        in.offset = in.lastPts + s.frameTicks - pts;
+      pts += in.offset;
+      in.lastPts = pts;
+      s.next->pts = pts;
+      s.haveNext = true;
+      return true;
+    }
+    if (rc != AVERROR(EAGAIN)) return false;
+    rc = av_read_frame(s.format, s.packet);
+    if (rc < 0) {
+      LiveReadAgain(s.format);
+      return false;
+    }
+    if (s.packet->stream_index == s.stream) avcodec_send_packet(s.codec, s.packet);  // damaged ones are skipped
+    av_packet_unref(s.packet);
+  }
+}
+
+HRESULT CFfmpegVideoStream::GetLiveFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
+                                         SIZE size, IJXVideoFrame** frame) {
+  JxVideoDecodeState& s = *m_state;
+  if (!s.haveCurrent) {
+    if (!s.haveNext && !LiveDecodeNext()) return VFW_E_NOT_FOUND;
+    // Time 0 is the first picture read.
+    s.firstPts = s.next->pts;
+    std::swap(s.current, s.next);
+    av_frame_unref(s.next);
+    s.haveCurrent = true;
+    s.haveNext = false;
+  }
+  int64_t n = position;
+  if (seekMode == JX_SEEK_MS) n = av_rescale_rnd(position + 1, s.rate.num, s.rate.den * 1000LL, AV_ROUND_DOWN);
+  const int64_t time = s.firstPts + av_rescale_q(n, av_inv_q(s.rate), s.timeBase);
+  const int64_t limit = time + std::max<int64_t>(0, av_rescale_q(1, av_inv_q(s.rate), s.timeBase) / 2);
+  // Read on to the picture shown then, or to the newest the buffer holds;
+  // an earlier time keeps the picture on screen (the stream cannot go back).
+  while (s.current->pts < limit) {
+    if (!s.haveNext && !LiveDecodeNext()) break;
+    if (s.next->pts > limit) break;
+    std::swap(s.current, s.next);
+    av_frame_unref(s.next);
+    s.haveCurrent = true;
+    s.haveNext = false;
+  }
+  return Convert(subtype ? *subtype : s.subtype, pitch, size, frame);
 }
 
 HRESULT CFfmpegVideoStream::SetColorFormat(REFGUID subtype) {

@@ -59,8 +59,10 @@ class CFfmpegVideoStream : public IJXVideoStream,
   ~CFfmpegVideoStream() override;
   struct AudioPart;
   struct SamplePart;
+  struct LivePart;
   friend struct AudioPart;
   friend struct SamplePart;
+  friend struct LivePart;
 
   HRESULT OpenDecoder();
   void CloseAll();
@@ -72,12 +74,18 @@ class CFfmpegVideoStream : public IJXVideoStream,
   int64_t FrameTime(int64_t frame) const;  // in time-base ticks
   int64_t FrameOfPts(int64_t pts) const;
   HRESULT Convert(const GUID& subtype, LONG pitch, SIZE size, IJXVideoFrame** out);
+  // A stream buffer in place of the file (the live picture of a receiver).
+  HRESULT OpenStreamBuffer(struct IJXAbstractStreamRead* buffer);
+  bool LiveDecodeNext();  // false while the buffer holds no further picture
+  HRESULT GetLiveFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch, SIZE size,
+                       IJXVideoFrame** frame);
 
   std::atomic<ULONG> m_refs{1};
   CRITICAL_SECTION m_lock{LockRank::Reader, "FFmpeg video stream lock"};
   std::unique_ptr<JxVideoDecodeState> m_state;
   std::unique_ptr<AudioPart> m_audio;
   std::unique_ptr<SamplePart> m_samples;
+  std::unique_ptr<LivePart> m_live;
 };
 
 // A new AVI reader module object, asked for IJXVideoImportPlugIn: one reference,

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 #include "audio/playback/PlaybackCommands.h"
 #include "core/events/UiMailbox.h"
@@ -13,7 +16,10 @@
 #include "core/settings/ProgramSettings.h"
 #include "export/vidx_MPEGMux/DVBRingBuffer.h"
 #include "export/vidx_MPEGMux/MPEGMuxExport.h"
+#include "model/edit/BlockOperations.h"
+#include "model/edit/SplitDelete.h"
 #include "model/insert/AddFile.h"
+#include "model/objects/TrackObjectLists.h"
 #include "model/records/Lookups.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ProjektFunctions.h"
@@ -28,6 +34,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "tv/recorder/GrowingRecordings.h"
 #include "tv/recorder/RecorderCapture.h"
 #include "tv/recorder/RecorderInfoWindow.h"
 #include "tv/recorder/RecordPoll.h"
@@ -38,8 +45,16 @@ namespace {
 constexpr const char* kFile = "RecorderLiveBuffer.cpp";
 // The status window's buttons move the live picture by one PAL frame.
 constexpr int32_t kFramesPerSecond = 25;
+// On the live media and the live movie (their second flag word).
+constexpr uint32_t kLiveProjectFlag = 0x10000000;
 
 bool IsShiftDown() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+std::string MediaPath(const ProjektInfo* media) {
+  std::string path = media->pi_DirName;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + media->pi_FileName;
+}
 
 bool IsButtonHeld(HWND window, int id) {
   HWND button = window ? ::GetDlgItem(window, id) : nullptr;
@@ -66,6 +81,34 @@ uint64_t LivePreBufferBytes(bool radio) {
   const int setting = ReadProgramIniInt("Video", "DVBPreBufferSizeInBytes", 500000);
   const uint64_t bytes = setting > 0 ? static_cast<uint64_t>(setting) : 0;
   return radio ? bytes * 5 / 100 : bytes;
+}
+
+void SetSampleSizeAndObjects(ProjektInfo* media, int32_t length) {
+  if (!media) return;
+  const int64_t old = media->pi_Size;
+  for (SampleInfo* track : TracksOf(media)) {
+    // Each track keeps its elements per period.
+    const int64_t width = old > 0 ? track->si_Length / old : 1;
+    SetSampleSize(media, track, static_cast<int64_t>(length) * (width > 0 ? width : 1));
+  }
+  media->pi_Size = length;
+}
+
+bool TrimToMedia(PlayListEntry* object, ProjektInfo* project) {
+  ProjektInfo* media = object ? object->ple_SourceProjekt : nullptr;
+  if (!media || !project) return false;
+  // Where the object's source ends in the movie.
+  const double scale = media->pi_Periods > 0 ? static_cast<double>(project->pi_Periods) / media->pi_Periods : 1.0;
+  const int64_t sourceEnd =
+      object->ple_EndZeit + std::llround(static_cast<double>(media->pi_Size - object->ple_EndSample) * scale);
+  if (sourceEnd <= object->ple_EndZeit) return false;
+  const int32_t oldEnd = object->ple_EndZeit;
+  const auto delta = static_cast<int32_t>(std::min<int64_t>(sourceEnd - oldEnd, INT32_MAX - int64_t{oldEnd}));
+  MoveObjectEnd(object, delta, project);
+  // The drawn end, by which the engine finds the objects at a position.
+  if (object->ple_TempEndZeit >= oldEnd) object->ple_TempEndZeit = object->ple_EndZeit;
+  MarkObjectOrGroup(project, object, kObjectGrewMark);
+  return true;
 }
 
 int64_t CRecorder::timeGetTimeNow() { return static_cast<int64_t>(timeGetTime()); }
@@ -120,12 +163,18 @@ bool CRecorder::OpenDigitalLiveProject() {
     return false;
   }
   live->pi_Size = kLiveSize;
+  ProjektInfo* media = object->ple_SourceProjekt;
+  IUnknown* reader = static_cast<IUnknown*>(media->pi_MediaReader);
+  // The live media is no file to look for, and keys do not stop the live
+  // movie.
+  if (reader) {
+    media->pi_Flags2 |= kLiveProjectFlag;
+    live->pi_Flags2 |= kLiveProjectFlag;
+  }
   // The placeholder's reader takes the writer's ring buffer record as the
   // writer gives it (its size asked first).
   HRESULT handed = E_FAIL;
   CMPEGMuxExport* writer = RecorderMuxWriter(Capture());
-  ProjektInfo* media = object->ple_SourceProjekt;
-  IUnknown* reader = static_cast<IUnknown*>(media->pi_MediaReader);
   DWORD size[2] = {0, 0};
   if (writer && reader && SUCCEEDED(writer->GetStatusData(nullptr, size, MPEGMUX_STATUS_RING_BUFFER))) {
     MuxRingBufferStatus status{};
@@ -143,18 +192,24 @@ bool CRecorder::OpenDigitalLiveProject() {
     CloseDigitalLiveProject();
     return false;
   }
+  // The placeholder's media, and its sound's below, stay while the live
+  // movie plays.
   if (SampleInfo* sample = FirstTrack(media)) LockSample(sample);
+  if (PlayListEntry* below = GetLinkedObjectBelow(live, object))
+    if (below->ple_SourceProjekt && below->ple_SourceProjekt != media)
+      if (SampleInfo* sample = FirstTrack(below->ple_SourceProjekt)) LockSample(sample);
   // The live objects never end: their media is as long as can be.
   bool marked = false;
   for (SampleInfo* track : TracksOf(live))
     for (PlayListEntry* each : ObjectsOf(track)) {
       ProjektInfo* source = each->ple_SourceProjekt;
       if (!source) continue;
-      source->pi_Size = kLiveMediaLength;
-      each->ple_LoopStart = each->ple_LoopEnd = each->ple_OrigLoopStart = each->ple_OrigLoopEnd = 0;
-      each->ple_Flags &= ~0x40u;
-      each->ple_EndSample = kLiveMediaLength;
-      marked = true;
+      SetSampleSizeAndObjects(source, kLiveMediaLength);
+      if ((each->ple_Flags & 0x40u) || each->ple_LoopEnd >= each->ple_EndSample) {
+        each->ple_LoopStart = each->ple_LoopEnd = each->ple_OrigLoopStart = each->ple_OrigLoopEnd = 0;
+        each->ple_Flags &= ~0x40u;
+      }
+      marked |= TrimToMedia(each, live);
     }
   if (marked) AdjustProjektSize(live, 1, 0, 0);
   // The engine keeps less of a live stream ahead.
@@ -175,6 +230,7 @@ bool CRecorder::CloseDigitalLiveProject() {
   ProjektInfo* live = m_pDigitalLiveProject;
   if (!live) return true;
   m_pDigitalLiveProject = nullptr;
+  if (m_pDelayedFrameOf == live) ForgetDelayedFrame();
   if (playback::IsPlaying(live)) StopPlaybackAndSetCursor(live, true);
   if (m_bLiveSettingsSaved) {
     ProgramSettings.MaxFrameCaches = m_SavedFrameCaches;
@@ -182,6 +238,19 @@ bool CRecorder::CloseDigitalLiveProject() {
     ProgramSettings.PlayBufferSize = m_SavedStudioBuffer;
     ProgramSettings.PlayBufferNumber = m_SavedPlayBuffers;
     m_bLiveSettingsSaved = false;
+  }
+  // The placeholder's objects go first, their media let go.
+  char placeholder[MAX_PATH] = {};
+  GetPathInProgramFolder(placeholder, kLivePlaceholder, sizeof placeholder);
+  std::vector<PlayListEntry*> placed;
+  for (SampleInfo* track : TracksOf(live))
+    for (PlayListEntry* each : ObjectsOf(track))
+      if (each->ple_SourceProjekt && strcasecmp(MediaPath(each->ple_SourceProjekt).c_str(), placeholder) == 0)
+        placed.push_back(each);
+  for (PlayListEntry* each : placed) {
+    SampleInfo* sample = FirstTrack(each->ple_SourceProjekt);
+    while (sample && sample->si_Users >= 2) UnLockSample(sample);
+    DeleteObject(live, each);
   }
   live->pi_ChangeCount = 0;
   DeleteProjekt(live);

@@ -9,20 +9,15 @@
 
 #include <cstdint>
 
+#include "formats/video/StreamBufferRead.h"
 #include "platform/com/Unknown.h"
 #include "platform/win/WinTypes.h"
 
 class CMPEGMuxExport;
 class CDVBRingBuffer;
 class IRecorderCapture;
-
-// What a media reader that can read a ring buffer takes: the writer's ring
-// buffer record (its status kind 0, MuxRingBufferStatus) as the writer gives
-// it.
-JX_DEFINE_GUID(IID_IJXStreamBufferReader, 0x165347D2, 0xD3B0, 0x4F28, 0xB0, 0x55, 0x70, 0x78, 0x0E, 0x17, 0x80, 0x1D);
-struct IJXStreamBufferReader : IUnknown {
-  virtual HRESULT SetStreamBuffer(const void* record, DWORD size) = 0;
-};
+struct PlayListEntry;
+struct ProjektInfo;
 
 // Timer 2051: the live picture starts anew half a second after the ring
 // buffer asked for it.
@@ -45,6 +40,12 @@ CDVBRingBuffer* AcquireRecorderRing(CMPEGMuxExport* writer);
 // The bytes the ring buffer must hold before the live picture starts (5 %
 // for a radio station).
 uint64_t LivePreBufferBytes(bool radio);
+
+// The media's length in its periods, its tracks' sizes with it.
+void SetSampleSizeAndObjects(ProjektInfo* media, int32_t length);
+// Carries the object's end to where its source ends in the movie, when that
+// lies later, and marks it as grown; false when it stays.
+bool TrimToMedia(PlayListEntry* object, ProjektInfo* project);
 
 // What the ring buffer asks of the recorder window (it asks from its
 // reading thread; the window does it on its own).

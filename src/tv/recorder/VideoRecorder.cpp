@@ -124,6 +124,10 @@ constexpr UINT kPreviousRecordingHint = 5398;
 constexpr UINT kOkButton = 2719;
 // How a new part of an analog timeshift is added to its movie.
 constexpr uint32_t kTimeshiftPartAddFlags = 4097;
+constexpr uint32_t kTimeshiftPartAddFlagsAlternative = 36865;
+// The program's option that adds files to the arrangement with the
+// alternative flags.
+constexpr uint32_t kProgramFlagAlternativeAdd = 0x10000000;
 constexpr UINT kNoCaptureDeviceMessage = 3330;
 constexpr char kRecorderSkin[] = "vcr/CVideoRecorder.ini";
 constexpr UINT kRecorderIcon = 5119;
@@ -414,6 +418,11 @@ bool CRecorder::IsDigitalSource() {
 }
 
 bool CRecorder::IsRecording() { return Capture() && Capture()->IsCapturing(); }
+
+uint32_t RecorderTimeshiftPartAddFlags() {
+  return (InitialSettings.flags & kProgramFlagAlternativeAdd) ? kTimeshiftPartAddFlagsAlternative
+                                                              : kTimeshiftPartAddFlags;
+}
 
 void CRecorder::SetFilterGraphRunning(bool running) {
   if (m_bFilterGraphRunning.exchange(running) != running && m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -1301,7 +1310,8 @@ void CRecorder::AppendTimeshiftParts() {
   if (objects == 0 || parts.size() <= objects) return;
   // The writer went on in a new part: it follows the last one in the movie.
   const std::string& newest = parts.back();
-  if (!AddFileToArrangement(newest.c_str(), newest.c_str(), 0, end, movie, 8, true, 0, kTimeshiftPartAddFlags, -1))
+  if (!AddFileToArrangement(newest.c_str(), newest.c_str(), 0, end, movie, 8, true, 0, RecorderTimeshiftPartAddFlags(),
+                            -1))
     TraceLog("%s: the timeshift part %s cannot be added\n", kFile, newest.c_str());
   else
     AdjustProjektSize(movie, 1, 0, 0);
@@ -1395,16 +1405,16 @@ void CRecorder::Paint(HDC dc) {
                     source == RecorderPictureSource::RecordGraph || source == RecorderPictureSource::DigitalRecord ||
                     source == RecorderPictureSource::DelayedEngine;
   ::SetBkMode(dc, TRANSPARENT);
-  if (source == RecorderPictureSource::DelayedEngine && m_hWnd && !m_bDelayedFrameTimer) {
+  ProjektInfo* rendered = RenderedOnTimer();
+  if (rendered && m_hWnd && !m_bDelayedFrameTimer) {
     m_bDelayedFrameTimer = true;
     ::SetTimer(m_hWnd, TIMER_DELAYED_FRAME, kDelayedFrameMillis, nullptr);
   }
   if (source == RecorderPictureSource::VideoEngine && PaintPlaybackFrame(dc, picture)) {
     // The playback movie's frame at its play position.
-  } else if (source == RecorderPictureSource::DelayedEngine && !m_DelayedFrame.empty() &&
-             m_pDelayedFrameOf == m_pRecordingProject) {
-    // The timeshift's delayed frame, rendered on its timer; until the first
-    // one is there the live picture shows.
+  } else if (rendered && !m_DelayedFrame.empty() && m_pDelayedFrameOf == rendered) {
+    // The timeshift's delayed frame, or the receiver's live movie, rendered
+    // on its timer; until the first one is there the device's picture shows.
     auto* kept = reinterpret_cast<BITMAPINFOHEADER*>(m_DelayedFrame.data());
     const RECT whole{0, 0, kept->biWidth, std::abs(kept->biHeight)};
     PaintVideoWithDrawDib(nullptr, dc, &picture, kept, &whole, 0);
@@ -1485,9 +1495,18 @@ void CRecorder::ForgetDelayedFrame() {
   m_pDelayedFrameOf = nullptr;
 }
 
+ProjektInfo* CRecorder::RenderedOnTimer() const {
+  const RecorderPictureSource source = PictureSource();
+  if (source == RecorderPictureSource::DelayedEngine) return m_pRecordingProject;
+  // The receiver's live movie plays its ring buffer once it is open.
+  if (source == RecorderPictureSource::DigitalGraph || source == RecorderPictureSource::DigitalRecord)
+    return m_pDigitalLiveProject;
+  return nullptr;
+}
+
 void CRecorder::OnDelayedFrameTimer() {
-  ProjektInfo* movie = m_pRecordingProject;
-  if (PictureSource() != RecorderPictureSource::DelayedEngine || !m_bMonitorShown || IsStartPageVisible()) {
+  ProjektInfo* movie = RenderedOnTimer();
+  if (!movie || !m_bMonitorShown || IsStartPageVisible()) {
     ::KillTimer(m_hWnd, TIMER_DELAYED_FRAME);
     m_bDelayedFrameTimer = false;
     ForgetDelayedFrame();
@@ -1500,7 +1519,7 @@ void CRecorder::OnDelayedFrameTimer() {
   if (movie == m_pDelayedFrameOf && position == m_DelayedFramePos && !m_DelayedFrame.empty()) return;
   // The recording's reader is made to follow its file before it is asked
   // for a frame it does not know yet, a playback's a little ahead of it.
-  m_Growth.FollowGrowingFiles(movie, position, playing ? kFollowAheadMillis : 0);
+  if (movie == m_pRecordingProject) m_Growth.FollowGrowingFiles(movie, position, playing ? kFollowAheadMillis : 0);
   const RECT picture = GetPictureRect();
   BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture, position);
   // Not recorded that far yet: the next tick tries again.

@@ -376,6 +376,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The timeshift's frame at its delayed position, rendered on its timer
   // into a kept copy that the paint only draws.
   void OnDelayedFrameTimer();
+  // The movie whose frame the timer renders for the picture: the timeshift's
+  // recording, or the receiver's live movie; null for the other sources.
+  ProjektInfo* RenderedOnTimer() const;
   void ForgetDelayedFrame();
   // The position of the timeshift's frame the window shows; -1 for none.
   int32_t DelayedFramePosition() const { return m_DelayedFrame.empty() ? -1 : m_DelayedFramePos; }
@@ -767,6 +770,10 @@ bool IsRecorderAtCaptureSize();
 
 // The recorder's global functions (lower libraries reach them through
 // their service sets).
+// The add flags of an analog timeshift's next part: the alternative ones
+// under the program's option for them.
+uint32_t RecorderTimeshiftPartAddFlags();
+
 namespace vrec {
 
 // The open recorder window, else null.

@@ -43,9 +43,9 @@ class RecorderLiveBufferTest : public recordertest::RecorderTest {
   }
 };
 
-// The live movie waits until the ring buffer holds the pre-buffer's bytes;
-// the placeholder's reader here reads no ring buffer, so the window keeps
-// the receiver's picture and leaves no movie behind.
+// The live movie waits until the ring buffer holds the pre-buffer's bytes,
+// then opens; a ring buffer the placeholder's reader cannot play leaves no
+// movie behind and keeps the receiver's picture.
 TEST_F(RecorderLiveBufferTest, TheLiveMovieWaitsUntilTheRingBufferHoldsEnough) {
   UseReceiver(2);
   CRecorder* recorder = Open();
@@ -70,16 +70,24 @@ TEST_F(RecorderLiveBufferTest, TheLiveMovieWaitsUntilTheRingBufferHoldsEnough) {
   }
   ASSERT_GT(fill, LivePreBufferBytes(false)) << "a minute of the stream fills the pre-buffer";
   EXPECT_GT(seconds, 0);
-  // The poll that found enough tried the live movie once.
+  // The poll that found enough opened the live movie.
   Advance(1);
   EXPECT_FALSE(recorder->IsPreBufferMarked());
+  EXPECT_NE(nullptr, recorder->DigitalLiveProject());
+  EXPECT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
+  // A ring buffer that holds nothing to play: the placeholder's reader
+  // refuses it, no movie is kept, and the receiver's picture stays.
+  CMPEGMuxExport* writer = RecorderMuxWriter(recorder->Capture());
+  ASSERT_NE(writer, nullptr);
+  writer->ResetRingBuffer();
+  EXPECT_FALSE(recorder->OpenDigitalLiveProject());
   EXPECT_EQ(nullptr, recorder->DigitalLiveProject());
-  EXPECT_EQ(projects, SampleBase->sb_ProjektCount);
   EXPECT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
   RecorderPicture picture;
   EXPECT_TRUE(recorder->Capture()->CurrentPicture(&picture));
   // An analog device has no ring buffer and nothing waits.
   CloseVideoRecorderWindow();
+  EXPECT_LE(SampleBase->sb_ProjektCount, projects + 1) << "only the placeholder's media stays loaded";
   UseReceiver(0);
   recorder = Open();
   ASSERT_NE(recorder, nullptr);

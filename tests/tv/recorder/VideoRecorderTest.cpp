@@ -390,6 +390,21 @@ TEST_F(RecorderTest, AnAnalogTimeshiftsNextPartFollowsInItsMovie) {
   Click(ID_RECORDER_TIMESHIFT);
 }
 
+// The next part of an analog timeshift is added with the alternative add
+// flags under the program's option for them.
+TEST(RecorderTimeshiftParts, TheProgramsOptionChoosesTheAddFlags) {
+  const uint32_t saved = InitialSettings.flags;
+  const struct {
+    uint32_t flags;
+    uint32_t added;
+  } cases[] = {{0, 4097}, {0x10000000, 36865}, {0xEFFFFFFF, 4097}, {0xFFFFFFFF, 36865}};
+  for (const auto& c : cases) {
+    InitialSettings.flags = c.flags;
+    EXPECT_EQ(c.added, RecorderTimeshiftPartAddFlags()) << std::hex << c.flags;
+  }
+  InitialSettings.flags = saved;
+}
+
 TEST_F(RecorderTest, TimeshiftObjectGrowsWithItsFile) {
   CRecorder* recorder = Open();
   ASSERT_NE(recorder, nullptr);
