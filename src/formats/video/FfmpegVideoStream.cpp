@@ -679,9 +679,11 @@ class VideoDecodeAhead {
 struct JxLiveSource {
   IJXAbstractStreamRead* buffer = nullptr;  // one reference
   AVIOContext* io = nullptr;
+  // A transport stream's packets, or a programme stream's packs.
+  enum class Kind { Unknown, Transport, Programme } kind = Kind::Unknown;
   int64_t position = 0;  // the next byte handed to the demultiplexer
-  int64_t scanned = 0;   // packets before this were looked at for picture starts
-  int64_t safeEnd = 0;   // the newest picture start seen
+  int64_t scanned = 0;   // bytes before this were looked at for starts
+  int64_t safeEnd = 0;   // the newest start seen (a picture's or a pack's)
   bool lost = false;     // the buffer dropped what was to be read next
   // The pictures' times run on where the stream's clock starts afresh.
   int64_t offset = 0;
@@ -1683,18 +1685,50 @@ bool BeginsPicture(const uint8_t* p) {
   return p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1 && (p[at + 3] & 0xF0) == 0xE0;
 }
 
-// The stream's packets lie at whole multiples of the packet size, as the
-// writer writes them.
+// A transport stream's packets lie at whole multiples of the packet size,
+// as the writer writes them; a programme stream is read from pack to pack.
 void LiveScan(JxLiveSource& in, int64_t begin, int64_t end) {
-  if (in.scanned < begin) in.scanned = (begin + kTsPacket - 1) / kTsPacket * kTsPacket;
   std::vector<uint8_t> block;
-  while (in.scanned + kTsPacket <= end) {
-    const int64_t packets = std::min<int64_t>((end - in.scanned) / kTsPacket, kLiveIoBytes / kTsPacket);
-    block.resize(static_cast<size_t>(packets * kTsPacket));
-    if (in.buffer->GetData(0, block.data(), in.scanned, static_cast<DWORD>(block.size())) != S_OK) return;
-    for (int64_t i = 0; i < packets; ++i)
-      if (BeginsPicture(block.data() + i * kTsPacket)) in.safeEnd = in.scanned + i * kTsPacket;
-    in.scanned += packets * kTsPacket;
+  if (in.kind == JxLiveSource::Kind::Unknown) {
+    const int64_t at = (begin + kTsPacket - 1) / kTsPacket * kTsPacket;
+    if (end - at < 3 * kTsPacket) return;
+    uint8_t head[3 * kTsPacket];
+    if (in.buffer->GetData(0, head, at, sizeof head) != S_OK) return;
+    if (head[0] == 0x47 && head[kTsPacket] == 0x47 && head[2 * kTsPacket] == 0x47) {
+      in.kind = JxLiveSource::Kind::Transport;
+      in.position = in.scanned = in.safeEnd = at;
+    } else {
+      in.kind = JxLiveSource::Kind::Programme;
+      in.position = in.scanned = in.safeEnd = -1;
+      in.scanned = begin;
+    }
+  }
+  if (in.kind == JxLiveSource::Kind::Transport) {
+    if (in.scanned < begin) in.scanned = (begin + kTsPacket - 1) / kTsPacket * kTsPacket;
+    while (in.scanned + kTsPacket <= end) {
+      const int64_t packets = std::min<int64_t>((end - in.scanned) / kTsPacket, kLiveIoBytes / kTsPacket);
+      block.resize(static_cast<size_t>(packets * kTsPacket));
+      if (in.buffer->GetData(0, block.data(), in.scanned, static_cast<DWORD>(block.size())) != S_OK) return;
+      for (int64_t i = 0; i < packets; ++i)
+        if (BeginsPicture(block.data() + i * kTsPacket)) in.safeEnd = in.scanned + i * kTsPacket;
+      in.scanned += packets * kTsPacket;
+    }
+    return;
+  }
+  // Pack starts (00 00 01 BA); the three bytes before the scanned end are
+  // looked at again, as a start may reach across.
+  if (in.scanned < begin) in.scanned = begin;
+  while (end - in.scanned >= 4) {
+    const int64_t from = std::max(begin, in.scanned - 3);
+    const int64_t bytes = std::min<int64_t>(end - from, kLiveIoBytes);
+    block.resize(static_cast<size_t>(bytes));
+    if (in.buffer->GetData(0, block.data(), from, static_cast<DWORD>(bytes)) != S_OK) return;
+    for (int64_t i = 0; i + 4 <= bytes; ++i)
+      if (block[i] == 0 && block[i + 1] == 0 && block[i + 2] == 1 && block[i + 3] == 0xBA) {
+        if (in.position < 0) in.position = from + i;  // the stream is read from its first whole pack
+        in.safeEnd = from + i;
+      }
+    in.scanned = from + bytes;
   }
 }
 
@@ -1703,7 +1737,7 @@ int LiveRead(void* opaque, uint8_t* destination, int size) {
   if (in.lost) return AVERROR_EOF;
   int64_t begin = 0, end = 0;
   if (!LiveRange(in.buffer, &begin, &end)) return AVERROR(EIO);
-  if (in.position < begin) {
+  if (in.position >= 0 && in.position < begin) {
     // Dropped before it was read: the buffer's read tells its owner, who
     // starts the live picture anew.
     uint8_t tell[8];
@@ -1712,6 +1746,7 @@ int LiveRead(void* opaque, uint8_t* destination, int size) {
     return AVERROR_EOF;
   }
   LiveScan(in, begin, end);
+  if (in.position < 0) return AVERROR(EAGAIN);
   const int64_t ready = in.safeEnd - in.position;
   // Not yet: the demultiplexer keeps what it has and is asked again later.
   if (ready <= 0 || size <= 0) return AVERROR(EAGAIN);
@@ -1736,7 +1771,9 @@ HRESULT CFfmpegVideoStream::OpenStreamBuffer(IJXAbstractStreamRead* buffer) {
   if (!LiveRange(buffer, &begin, &end)) return E_FAIL;
   live->buffer = buffer;
   buffer->AddRef();
-  live->position = live->scanned = live->safeEnd = (begin + kTsPacket - 1) / kTsPacket * kTsPacket;
+  // Where reading starts is known once the buffer shows its kind.
+  live->position = -1;
+  live->scanned = live->safeEnd = begin;
   AVFormatContext* format = avformat_alloc_context();
   auto* bytes = static_cast<uint8_t*>(av_malloc(kLiveIoBytes));
   live->io = bytes ? avio_alloc_context(bytes, kLiveIoBytes, 0, live.get(), &LiveRead, nullptr, nullptr) : nullptr;

@@ -63,6 +63,8 @@ HRESULT CDigitalTvController::Initialize(const JXVideoDevice* device) {
 
 HRESULT CDigitalTvController::Shutdown() { return m_Receiver.Shutdown(); }
 
+HRESULT CDigitalTvController::SetAudioDevice(IMoniker*) { return S_OK; }
+
 HRESULT CDigitalTvController::BuildPreviewGraph(DWORD flags) { return m_Receiver.BuildPreviewGraph(flags); }
 
 HRESULT CDigitalTvController::TearDownPreviewGraph() { return m_Receiver.StopPreview(); }

@@ -16,6 +16,8 @@ class CDigitalTvController : public CDirectShowController {
 
   HRESULT Initialize(const JXVideoDevice* device) override;
   HRESULT Shutdown() override;
+  // The receiver's sound comes in its own stream: no sound device is bound.
+  HRESULT SetAudioDevice(IMoniker* device) override;
   HRESULT BuildPreviewGraph(DWORD flags) override;
   HRESULT TearDownPreviewGraph() override;
   int32_t IsDigitalTvController() override { return 1; }

@@ -315,7 +315,14 @@ bool CEngineRecorderCapture::CurrentPicture(RecorderPicture* picture) {
   return have;
 }
 
+CBDACaptureCtrl* CEngineRecorderCapture::Receiver() const {
+  auto* digital = dynamic_cast<CDigitalTvController*>(engine_->Controller());
+  return digital ? &digital->Receiver() : nullptr;
+}
+
 int CEngineRecorderCapture::ChannelCount() const {
+  // A receiver's channels are the services of its channel search, in order.
+  if (CBDACaptureCtrl* receiver = Receiver()) return static_cast<int>(receiver->m_ChannelOrder.size());
   LONG minimum = 0, maximum = -1;
   if (GetDvbNetworkType() != 0 || !engine_->HasTvTuner() ||
       FAILED(engine_->GetChannelRange(&minimum, &maximum)) || maximum < minimum)
@@ -324,6 +331,13 @@ int CEngineRecorderCapture::ChannelCount() const {
 }
 
 int CEngineRecorderCapture::CurrentChannel() const {
+  if (CBDACaptureCtrl* receiver = Receiver()) {
+    for (size_t i = 0; i < receiver->m_ChannelOrder.size(); ++i)
+      if (receiver->m_ChannelOrder[i].nTransponder == receiver->m_nActiveTransponder &&
+          receiver->m_ChannelOrder[i].nProgram == receiver->m_nActiveProgram)
+        return static_cast<int>(i);
+    return -1;
+  }
   LONG minimum = 0, maximum = -1;
   if (ChannelCount() == 0 || FAILED(engine_->GetChannelRange(&minimum, &maximum))) return -1;
   const LONG channel = engine_->GetTunerChannelOrInput();
@@ -331,6 +345,13 @@ int CEngineRecorderCapture::CurrentChannel() const {
 }
 
 std::string CEngineRecorderCapture::ChannelName(int index) const {
+  if (CBDACaptureCtrl* receiver = Receiver()) {
+    DVB_PROGRAM* program = nullptr;
+    if (index < 0 || index >= ChannelCount()) return {};
+    const DVB_SIMPLE_LIST& item = receiver->m_ChannelOrder[static_cast<size_t>(index)];
+    return receiver->GetProgram(&program, item.nTransponder, item.nProgram) && program ? program->strServiceName
+                                                                                      : std::string();
+  }
   LONG minimum = 0, maximum = -1;
   if (index < 0 || index >= ChannelCount() || FAILED(engine_->GetChannelRange(&minimum, &maximum))) return {};
   char text[32];
@@ -339,6 +360,15 @@ std::string CEngineRecorderCapture::ChannelName(int index) const {
 }
 
 bool CEngineRecorderCapture::TuneChannel(int index) {
+  if (CBDACaptureCtrl* receiver = Receiver()) {
+    if (index < 0 || index >= ChannelCount()) return false;
+    // The receiver tunes the service in its graph; a graph a channel search
+    // left stopped runs again.
+    receiver->SwitchChannel(index, false);
+    if (CurrentChannel() != index) return false;
+    if (!receiver->IsRunning()) receiver->Run();
+    return receiver->IsRunning();
+  }
   LONG minimum = 0, maximum = -1;
   if (index < 0 || index >= ChannelCount() || FAILED(engine_->GetChannelRange(&minimum, &maximum))) return false;
   return SUCCEEDED(engine_->SetTunerChannel(minimum + index));

@@ -12,6 +12,7 @@
 struct IMediaEventEx;
 #include "tv/recorder/RecorderCapture.h"
 
+class CBDACaptureCtrl;
 class CCaptureEngine;
 
 class CEngineRecorderCapture : public IRecorderCapture {
@@ -67,6 +68,8 @@ class CEngineRecorderCapture : public IRecorderCapture {
   CCaptureEngine& Engine() const { return *engine_; }
 
  private:
+  // The engine's digital receiver, when it opened one.
+  CBDACaptureCtrl* Receiver() const;
   struct FrameTap;
   void StopTap();
   // The event queue of a digital receiver's graph (a new reference), null

@@ -1,9 +1,12 @@
-// The TV & Media Center on a digital receiver the capture engine opened: a
-// receiver pulled out while the window shows it is told of once through its
-// graph's event, and the window lets it go; plugged in again, the window's
-// next opening shows it.
+// The TV & Media Center on a digital receiver the capture engine opened: the
+// window starts the receiver's preview, tunes the services its channel search
+// found and plays the receiver's ring buffer as its live movie; a receiver
+// pulled out while the window shows it is told of once through its graph's
+// event, and the window lets it go; plugged in again, the window's next
+// opening shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,6 +32,11 @@
 #include "tv/dvb/DvbMuxFixtures.h"
 #include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/RecorderFixture.h"
+#include "formats/support/FfmpegTool.h"
+#include "formats/video/VideoStream.h"
+#include "model/records/Lookups.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
 
 void JxRegisterGraphKitClasses();
 
@@ -61,6 +69,11 @@ class RecorderOnTheReceiver : public recordertest::RecorderTest {
     CaptureTvServiceSlot().Update([](CaptureTvServices& s) {
       s.createChannelMap = []() -> CChannelMap* { return new CChannelMap(); };
       s.deleteChannelMap = [](CChannelMap* map) { delete map; };
+      // As the program binds a device it opened to its row of the map.
+      s.attachDevice = [](CChannelMap* map, IUnknown* tuner, TSettings* settings) -> HRESULT {
+        if (!map || !settings) return E_FAIL;
+        return map->AttachDevice(tuner, settings, settings->szDeviceDescription);
+      };
     });
     InstallEngineRecorderCapture();
   }
@@ -91,34 +104,30 @@ TEST_F(RecorderOnTheReceiver, AReceiverPulledOutWhileShownIsToldOfAndLetGo) {
   ASSERT_NE(capture, nullptr);
   auto* digital = dynamic_cast<CDigitalTvController*>(capture->Engine().Controller());
   ASSERT_NE(digital, nullptr) << "the engine opened the receiver";
-  // A programme on the air.
+  // The window started the receiver's preview, which found its network.
+  EXPECT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
+  EXPECT_TRUE(recorder->Capture()->IsPreviewing());
+  EXPECT_EQ(3, recorder->Capture()->GetDvbNetworkType());
+  // The user's channel search over the network's transponder finds its
+  // services; the window tunes the first.
   CBDACaptureCtrl& receiver = digital->Receiver();
-  if (!receiver.Graph())
-    for (const JxCaptureDevice& device : JxListCaptureDevices(KSCATEGORY_BDA_NETWORK_TUNER)) {
-      JxComPtr<IMoniker> moniker;
-      moniker.Attach(JxCreateDeviceMoniker(device));
-      ASSERT_EQ(receiver.Initialize(moniker.Get()), S_OK);
-    }
-  receiver.m_eNetType = 3;
-  auto t = std::make_unique<DVB_STREAM_INFO>();
-  t->nNetworkType = 3;
-  t->lFrequency = 177500;
-  t->nModulation = 21;
-  auto p = std::make_unique<DVB_PROGRAM>();
-  p->nProgramNumber = 101;
-  p->strServiceName = "One";
-  p->wVideoPid = 0x100;
-  p->wAudioPid = 0x101;
-  p->Streams.push_back({1, 2, 0x100, 101, 0x100, 0});
-  p->Streams.push_back({2, 3, 0x101, 101, 0x101, 0});
-  t->Programs.push_back(std::move(p));
-  receiver.m_Streams.push_back(std::move(t));
-  receiver.m_ChannelOrder = {{0, 0}};
-  receiver.m_nActiveTransponder = 0;
-  receiver.m_nActiveProgram = 0;
-  static_cast<DVB_TUNING&>(receiver.m_Tuning) = *receiver.m_Streams[0];
-  ASSERT_EQ(receiver.BuildPreviewGraph(1), S_OK);
-  ASSERT_EQ(receiver.Run(), S_OK);
+  TRANSPONDER_INFO transponder;
+  transponder.lFrequency = 177500;
+  receiver.m_Transponders.push_back(transponder);
+  receiver.SetSettleTime(10);
+  receiver.StartScan();
+  ASSERT_EQ(receiver.StartChannelSearch(false), S_OK);
+  CBDACaptureCtrl::TuningState state;
+  int32_t found = 0;
+  state.newPrograms = &found;
+  ASSERT_EQ(receiver.GetTuningState(&state, 1), S_OK);
+  receiver.StopScan();
+  ASSERT_GT(found, 0);
+  ASSERT_GT(recorder->Capture()->ChannelCount(), 0);
+  EXPECT_EQ("One", recorder->Capture()->ChannelName(0));
+  ASSERT_TRUE(recorder->Capture()->TuneChannel(0));
+  EXPECT_EQ(0, recorder->Capture()->CurrentChannel());
+  EXPECT_TRUE(receiver.IsRunning());
   // The window's poll keeps the receiver's graph telling it of its events.
   recorder->Capture()->Pump();
   TsFileTuner* tuner = FindSimulatedDvbTuner(Description());
@@ -127,6 +136,36 @@ TEST_F(RecorderOnTheReceiver, AReceiverPulledOutWhileShownIsToldOfAndLetGo) {
     JxPumpMessages();
     return tuner->PacketsDelivered() > 0;
   })) << "the receiver delivers";
+
+  // The receiver's writer fills its ring buffer: once it holds enough the
+  // live movie plays it, and its pictures are the programme's.
+  EXPECT_TRUE(jxtest::WaitFor("the live movie", [&] {
+    JxPumpMessages();
+    Advance(1);
+    return recorder->DigitalLiveProject() != nullptr;
+  }));
+  if (ProjektInfo* live = recorder->DigitalLiveProject()) {
+    PlayListEntry* object = FindFirstVideoObject(live);
+    ASSERT_NE(object, nullptr);
+    auto* reader = static_cast<IJXVideoStream*>(object->ple_SourceProjekt->pi_MediaReader);
+    ASSERT_NE(reader, nullptr);
+    readerfix::DecodedPictures sent;
+    ASSERT_TRUE(readerfix::FfmpegDecodePictures(dvbfix::MuxFile(1), 160, 120, sent));
+    ASSERT_FALSE(sent.pictures.empty());
+    IJXVideoFrame* frame = nullptr;
+    ASSERT_EQ(S_OK, reader->GetFrame(JX_SEEK_MS, 0, &MEDIASUBTYPE_RGB24, 0, &frame));
+    LPBITMAPINFOHEADER dib = frame->GetColorLpbi();
+    ASSERT_EQ(160, dib->biWidth);
+    ASSERT_EQ(120, dib->biHeight);
+    std::vector<uint8_t> shown;
+    const auto* bits = reinterpret_cast<const uint8_t*>(dib + 1);
+    for (int y = 0; y < 120; ++y) shown.insert(shown.end(), bits + 480 * (119 - y), bits + 480 * (120 - y));
+    frame->Release();
+    double best = 0.0;
+    for (const std::vector<uint8_t>& picture : sent.pictures)
+      best = std::max(best, readerfix::Psnr(picture.data(), shown.data(), shown.size()));
+    EXPECT_GT(best, 30.0) << "a picture of the programme";
+  }
 
   // Nothing removed: the graph's events change nothing.
   ::SendMessage(recorder->m_hWnd, WM_CAPTURE_DEVICE_FAILED, 0, 0);
