@@ -38,6 +38,7 @@
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
+#include "tv/epg/EpgDialog.h"
 #include "tv/epg/RecorderClock.h"
 
 namespace {
@@ -671,6 +672,9 @@ void CRecorder::ToggleInfoBar() {
 
 void CRecorder::ShowFullScreenControls(bool show) {
   if (!m_bFullscreen || !m_hWnd) return;
+  // While the programme guide shows over the picture the controls stay as
+  // they are.
+  if (CEPGDlg* guide = GetEPGDialog(); guide && guide->GetSafeHwnd() && ::IsWindowVisible(guide->GetSafeHwnd())) return;
   if (show) {
     if (m_pContainer && m_pContainer->m_hWnd && ::IsWindowVisible(m_pContainer->m_hWnd)) return;
   } else if (::GetCapture()) {

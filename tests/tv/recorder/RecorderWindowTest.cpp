@@ -43,6 +43,8 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "model/records/ShellServices.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderExplorerServices.h"
@@ -616,6 +618,35 @@ TEST_F(RecorderWindowTest, AnAnalogMpeg2DeviceOffersNoTimeshift) {
       CloseVideoRecorderWindow();
     }
   }
+}
+
+// In full screen the programme guide's dialog over the picture keeps the
+// controls as they are: they neither come back nor hide while it shows.
+TEST_F(RecorderWindowTest, TheGuideOverTheFullScreenPictureKeepsTheControlsAsTheyAre) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  recorder->SetMaximized(true);
+  HWND container = recorder->Container()->m_hWnd;
+  recorder->ShowFullScreenControls(false);
+  ASSERT_FALSE(::IsWindowVisible(container));
+  CJXEPG store;
+  CEPGDlg guide(Path("guide-JX_RecEventList.log"));
+  guide.SetGuide(&store);
+  SetEPGDialog(&guide);
+  ASSERT_EQ(1, guide.ShowDialog());
+  Pump();
+  ASSERT_TRUE(::IsWindowVisible(guide.GetSafeHwnd()));
+  recorder->ShowFullScreenControls(true);
+  EXPECT_FALSE(::IsWindowVisible(container));
+  guide.CloseDialog();
+  Pump();
+  recorder->ShowFullScreenControls(true);
+  EXPECT_TRUE(::IsWindowVisible(container));
+  recorder->ShowFullScreenControls(false);
+  EXPECT_FALSE(::IsWindowVisible(container));
+  SetEPGDialog(nullptr);
+  recorder->SetMaximized(false);
+  CloseVideoRecorderWindow();
 }
 
 // Put below other windows, the controls container comes back to the top of
