@@ -272,6 +272,20 @@ void StatusWindowLiveShot(ShotFixture&, ShotRun& run) {
   info->Close();
 }
 
+// The TV page on a receiver once its ring buffer holds enough: the live
+// movie plays the buffer.
+void LiveMovieShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  for (int i = 0; i < 60 && !recorder->DigitalLiveProject(); ++i) scene.Advance(1);
+  if (!recorder->DigitalLiveProject()) return;
+  jxtest::WaitFor("the live movie's frame", [&] { return recorder->DelayedFramePosition() >= 0; }, {},
+                  [] { JxPumpMessages(); ::Sleep(20); });
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  run.Grab(recorder->m_hWnd);
+}
+
 void FullScreenShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(1);
   CRecorder* recorder = GetRecorderWindow();
@@ -455,6 +469,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},
       {"recorder-status-live", "TV & Media Center: the VCR Status window while the receiver's ring buffer fills",
        StatusWindowLiveShot},
+      {"recorder-live", "TV & Media Center: the TV page playing the receiver's ring buffer as its live movie",
+       LiveMovieShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-busy", "TV & Media Center: the busy window while the device opens", BusyShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
