@@ -50,6 +50,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+#include "platform/win/Files.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 
@@ -1057,8 +1058,9 @@ void Rec::UpdateRecordDisplays() {
     std::error_code error;
     std::filesystem::path probe = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
     while (!probe.empty() && !std::filesystem::exists(probe, error)) probe = probe.parent_path();
-    const std::filesystem::space_info space = std::filesystem::space(probe.empty() ? "." : probe, error);
-    if (!error) capacity = static_cast<int64_t>(space.available);
+    ULARGE_INTEGER available{};
+    if (::GetDiskFreeSpaceEx((probe.empty() ? std::string(".") : probe.string()).c_str(), &available, nullptr, nullptr))
+      capacity = static_cast<int64_t>(available.QuadPart);
   }
   const int32_t frameBytes = mono ? 2 : 4;
   int64_t capacityMs = 0;

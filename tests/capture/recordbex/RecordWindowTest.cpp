@@ -66,6 +66,7 @@
 #include "formats/preview/CDPlayback.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
+#include "platform/win/Volumes.h"
 
 namespace {
 
@@ -589,6 +590,14 @@ TEST_F(RecordWindowTest, ThePlayButtonStartsTheMovieWithoutItsRealtimeWaveFile) 
 // RAM mode half the free memory and swap, set off and without a label of
 // its own in this window.
 TEST_F(RecordWindowTest, TheCapacityIsTheDisksInHdModeAndHalfTheFreeMemoryInRamMode) {
+  // The capture folder's disc has ten gigabytes free.
+  std::filesystem::create_directories(folder_ + "/capture");
+  JxSimulatedVolume disc;
+  disc.root = folder_ + "/capture";
+  disc.driveType = DRIVE_FIXED;
+  disc.fileSystem = "ext4";
+  disc.freeBytes = int64_t{10} << 30;
+  JxAddSimulatedVolume(disc);
   OpenRecordWindow(movie_);
   JxPumpMessages();
   Rec* window = CurrentRecordWindow();
@@ -600,8 +609,10 @@ TEST_F(RecordWindowTest, TheCapacityIsTheDisksInHdModeAndHalfTheFreeMemoryInRamM
   };
   window->m_nRecordMode = 0;
   window->UpdateRecordDisplays();
-  EXPECT_GT(seconds(), 0) << Text(Rec::kCapacityId);
+  // Stereo 16-bit frames of four bytes.
+  EXPECT_EQ((int64_t{10} << 30) / 4 / window->m_nSampleRate, seconds()) << Text(Rec::kCapacityId);
   EXPECT_NE(' ', Text(Rec::kCapacityId)[0]);
+  JxRemoveSimulatedVolume(disc.root);
   window->m_nRecordMode = 1;
   window->UpdateRecordDisplays();
   EXPECT_EQ(0u, Text(Rec::kCapacityId).find("    ")) << Text(Rec::kCapacityId);
@@ -918,6 +929,14 @@ TEST_F(RecordWindowTest, TheMoviesPositionFollowsTheRecording) {
 // The time left counts what the target's file held before the recording:
 // a gigabyte already in it leaves a gigabyte's time less.
 TEST_F(RecordWindowTest, TheTimeLeftCountsWhatTheFileHeldBefore) {
+  // A disc with room for more than the file's limit, whatever the machine's has.
+  std::filesystem::create_directories(folder_ + "/capture");
+  JxSimulatedVolume disc;
+  disc.root = folder_ + "/capture";
+  disc.driveType = DRIVE_FIXED;
+  disc.fileSystem = "ext4";
+  disc.freeBytes = int64_t{100} << 30;
+  JxAddSimulatedVolume(disc);
   OpenRecordWindow(movie_);
   JxPumpMessages();
   Rec* window = CurrentRecordWindow();
@@ -936,6 +955,7 @@ TEST_F(RecordWindowTest, TheTimeLeftCountsWhatTheFileHeldBefore) {
   window->UpdateRecordDisplays();
   EXPECT_NEAR(whole - 1000000000L / 4 / rate, seconds(), 1);
   window->m_nRecordStartByte = 0;
+  JxRemoveSimulatedVolume(disc.root);
 }
 
 }  // namespace
