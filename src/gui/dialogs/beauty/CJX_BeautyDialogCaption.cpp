@@ -85,6 +85,18 @@ void PlaceByInk(const CJXTexFontMapper& font, int bandTop, int band, LONG* y, in
   *y = bandTop + std::max(0, (band - (inkBottom - inkTop)) / 2) - inkTop;
 }
 
+// A text at y of the given height whose ink leaves the gaps of the band
+// [bandTop, bandBottom) (a caption control reaching below the caption band)
+// moves to the band's middle; one inside stays where its control puts it.
+void KeepInBand(const CJXTexFontMapper& font, int height, int bandTop, int bandBottom, LONG* y) {
+  int inkTop = 0, inkBottom = height;
+  font.GetInkRows(height, &inkTop, &inkBottom);
+  const int band = bandBottom - bandTop, ink = inkBottom - inkTop;
+  if (ink > band - 2 * kCaptionTextGap) return;  // no room to do better
+  if (*y + inkTop >= bandTop + kCaptionTextGap && *y + inkBottom <= bandBottom - kCaptionTextGap) return;
+  *y = bandTop + (band - ink) / 2 - inkTop;
+}
+
 int ButtonId(const CJX_UniButton* button) { return button && button->m_hWnd ? button->GetDlgCtrlID() : 0; }
 
 // Places window directly left of reference, tops aligned.
@@ -118,6 +130,11 @@ bool CJX_BeautyDialog::ApplyCaptionFont(const CJXCaptionFontInfo* pInfo) {
     if (!control) return false;
     SetWindowText(beauty_dialog_caption_impl::WindowTextOf(control).c_str());
   }
+  // The caption is drawn in the control's place: the control's own painting
+  // would cover it (a box of its own text in the caption band).
+  if (pInfo->dwMode & JXBDLG_CFM_ERASECTRLBKGND)
+    if (HWND control = m_hWnd && pInfo->nCaptionCtrlId ? ::GetDlgItem(m_hWnd, pInfo->nCaptionCtrlId) : nullptr)
+      ::ShowWindow(control, SW_HIDE);
   if ((pInfo->dwMode & JXBDLG_CFM_SETBACKGROUND) && pInfo->pBackgroundDib && m_hWnd) {
     const RECT& area = pInfo->rcCaptionArea;
     HDC client = ::GetDC(m_hWnd);
@@ -154,33 +171,36 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
     // above and below and a margin at the left edge.
     LONG bandTop = r.top;
     LONG bandBottom = r.top + std::max<LONG>(r.bottom - r.top, m_nCaptionBarHeight - r.top);
-    // A caption control without a place of its own leaves the caption to the
-    // skinned background's caption piece (the picture's top border).
-    const int piece = r.bottom <= r.top ? CaptionPieceHeight() : 0;
+    // A skinned background brings a caption piece (the picture's top
+    // border). A caption control without a place of its own leaves the
+    // caption to it; one with a place keeps it, inside the piece's band.
+    const int piece = CaptionPieceHeight();
     const bool inPiece = piece > 0 && r.top < piece;
+    const bool placeless = r.bottom <= r.top;
     RECT client{0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
-    if (inPiece) {
-      bandTop = 0;
-      bandBottom = std::min<LONG>(piece, client.bottom);
-    }
+    if (inPiece && placeless) bandBottom = piece;
     // The caption lies on the dialog's own background: a skin's caption band
     // shows through the control's place and between the letters, instead of
-    // a box of one colour. Only the band is painted and read.
-    const RECT area{0, bandTop, client.right, std::min<LONG>(client.bottom, bandBottom)};
+    // a box of one colour. Only the band (and the piece) is painted and read.
+    const RECT area{0, inPiece ? 0 : bandTop, client.right,
+                    std::min<LONG>(client.bottom, std::max<LONG>(bandBottom, inPiece ? piece : 0))};
     if (!(m_CaptionFont.dwMode & JXBDLG_CFM_SETBACKGROUND)) PaintCaptionGround(dc, client, area, &ground);
     at.x = std::max<LONG>(r.left, kCaptionTextMargin);
-    if (inPiece) {
-      // Inside the piece, the band is the run of rows in the colour of its
-      // middle, between the frame's lines above it and the body below.
-      if (ground.GetDC())
-        BandRun(ground.GetDC(), std::clamp<int>(at.x, 0, std::max<int>(0, client.right - 1)),
-                static_cast<int>(bandBottom), &bandTop, &bandBottom);
-      PlaceByInk(*m_pFontMapper, static_cast<int>(bandTop), static_cast<int>(bandBottom - bandTop), &at.y, &height);
+    // Inside the piece, its band is the run of rows in the colour of its
+    // middle, between the frame's lines above it and the body below.
+    LONG pieceTop = 0, pieceBottom = std::min<LONG>(piece, client.bottom);
+    if (inPiece && ground.GetDC())
+      BandRun(ground.GetDC(), std::clamp<int>(at.x, 0, std::max<int>(0, client.right - 1)),
+              static_cast<int>(pieceBottom), &pieceTop, &pieceBottom);
+    if (inPiece && placeless) {
+      PlaceByInk(*m_pFontMapper, static_cast<int>(pieceTop), static_cast<int>(pieceBottom - pieceTop), &at.y,
+                 &height);
     } else {
       const int band = static_cast<int>(bandBottom - bandTop);
       height = std::max(1, std::min(height, band - 2 * kCaptionTextGap));
       at.y = r.top + std::max(0, (band - height) / 2);
+      if (inPiece) KeepInBand(*m_pFontMapper, height, static_cast<int>(pieceTop), static_cast<int>(pieceBottom), &at.y);
     }
     if (ground.GetDC()) {
       if (m_CaptionFont.dwMode & JXBDLG_CFM_ERASECTRLBKGND)

@@ -238,16 +238,19 @@ TEST_F(BeautyDialogTest, CaptionLiesOnTheDialogsOwnBackgroundNotOnABoxOfTheBodyC
 
 namespace beauty_caption_test {
 
-// A product dialog whose skin leaves its caption to the caption piece of the
-// shipped dialog picture: the caption control has no place of its own.
+// A product dialog on the shipped dialog picture, whose caption piece carries
+// the caption; its caption control at the given place.
 constexpr UINT kPieceTemplateId = 4713;
 constexpr int kCaptionId = 5831;
-const char* const kPieceTemplateText =
-    "dialog 0 0 227 143 WS_POPUP|WS_VISIBLE\n"
-    "caption \"Send e-mail\"\n"
-    "item \"Static\" 5831 0 0 0 0 SS_LEFT \"Send e-mail\"\n"
-    "item \"Button\" 1 100 120 56 14 WS_VISIBLE|WS_TABSTOP \"OK\"\n"
-    "item \"Button\" 2 160 120 56 14 WS_VISIBLE|WS_TABSTOP \"Cancel\"\n";
+std::string PieceTemplateText(const char* captionPlace) {
+  return std::string("dialog 0 0 227 143 WS_POPUP|WS_VISIBLE\n"
+                     "caption \"Send e-mail\"\n"
+                     "item \"Static\" 5831 ") +
+         captionPlace +
+         " SS_LEFT \"Send e-mail\"\n"
+         "item \"Button\" 1 100 120 56 14 WS_VISIBLE|WS_TABSTOP \"OK\"\n"
+         "item \"Button\" 2 160 120 56 14 WS_VISIBLE|WS_TABSTOP \"Cancel\"\n";
+}
 
 // Rows [first, last] of column x, from the top, whose colour is `colour`
 // within a step of shading; {-1, -1} when none.
@@ -266,47 +269,60 @@ std::pair<int, int> RowsOf(const QImage& image, int x, int below, QRgb colour) {
 
 }  // namespace beauty_caption_test
 
-TEST_F(BeautyDialogTest, ACaptionWithoutAPlaceOfItsOwnStandsInTheMiddleOfTheSkinsCaptionBand) {
+TEST_F(BeautyDialogTest, ACaptionStandsInTheMiddleOfTheSkinsCaptionBand) {
   using namespace beauty_caption_test;
-  auto dir = jxtest::ScratchDir("piece-dialogs");
-  jxtest::WriteFileText(dir / (std::to_string(kPieceTemplateId) + ".dlg"), kPieceTemplateText);
-  JxSetDialogTemplateFolder(dir.string());
-  CJXPirv_BeautyDialog dialog(kPieceTemplateId, nullptr);
-  dialog.AddControlEntry("IDC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
-  ASSERT_TRUE(dialog.Create(kPieceTemplateId));
-  // As the product dialogs load theirs: the shipped skin, then the caption font.
-  ASSERT_TRUE(dialog.LoadDialogSkin("CSongToEmail.ini", false, "Bitmaps/jxgui.4.0/", true));
-  ASSERT_TRUE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true));
-  dialog.SetWindowText("Send e-mail");
-  dialog.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
-  dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  ASSERT_GT(dialog.DrawCaptionText(nullptr), 0);
-  const QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
-  ASSERT_GE(image.height(), 40);
+  struct Case {
+    const char* name;
+    const char* place;  // of the caption control, in dialog units
+  };
+  const Case cases[] = {
+      {"a caption control without a place of its own", "0 0 0 0"},
+      {"a caption control reaching below the caption band", "8 4 200 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dir = jxtest::ScratchDir("piece-dialogs");
+    jxtest::WriteFileText(dir / (std::to_string(kPieceTemplateId) + ".dlg"), PieceTemplateText(c.place));
+    JxSetDialogTemplateFolder(dir.string());
+    CJXPirv_BeautyDialog dialog(kPieceTemplateId, nullptr);
+    dialog.AddControlEntry("IDC_TITLE_CAPTION", kCaptionId, nullptr, nullptr);
+    ASSERT_TRUE(dialog.Create(kPieceTemplateId));
+    // As the product dialogs load theirs: the shipped skin, then the caption
+    // font; the control's own text is not drawn.
+    ASSERT_TRUE(dialog.LoadDialogSkin("CSongToEmail.ini", false, "Bitmaps/jxgui.4.0/", true));
+    ASSERT_TRUE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true));
+    ::ShowWindow(::GetDlgItem(dialog.m_hWnd, kCaptionId), SW_HIDE);
+    dialog.SetWindowText("Send e-mail");
+    dialog.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ASSERT_GT(dialog.DrawCaptionText(nullptr), 0);
+    const QImage image = JxReadWindowPixels(dialog.m_hWnd, true);
+    ASSERT_GE(image.height(), 40);
 
-  // The skin's caption band, seen right of the text: the frame's lines above
-  // it, the dialog's body below it.
-  const int right = image.width() - 60;
-  const QRgb band = image.pixel(right, 10);
-  const auto [bandTop, bandBottom] = RowsOf(image, right, 30, band);
-  ASSERT_GT(bandTop, 0) << "the frame's lines lie above the band";
-  ASSERT_GT(bandBottom - bandTop, 12);
-  // The letters: rows with the caption's ink between the margin and the
-  // place right of the text.
-  const QRgb ink = Rgb(dialog.GetCaptionFontInfo().crActive);
-  int inkTop = -1, inkBottom = -1;
-  for (int x = 8; x < 80; ++x) {
-    const auto [t, b] = RowsOf(image, x, 30, ink);
-    if (t < 0) continue;
-    inkTop = inkTop < 0 ? t : std::min(inkTop, t);
-    inkBottom = std::max(inkBottom, b);
+    // The skin's caption band, seen right of the text: the frame's lines
+    // above it, the dialog's body below it.
+    const int right = image.width() - 60;
+    const QRgb band = image.pixel(right, 10);
+    const auto [bandTop, bandBottom] = RowsOf(image, right, 30, band);
+    ASSERT_GT(bandTop, 0) << "the frame's lines lie above the band";
+    ASSERT_GT(bandBottom - bandTop, 12);
+    // The letters: rows with the caption's ink between the margin and the
+    // place right of the text.
+    const QRgb ink = Rgb(dialog.GetCaptionFontInfo().crActive);
+    int inkTop = -1, inkBottom = -1;
+    for (int x = 8; x < 80; ++x) {
+      const auto [t, b] = RowsOf(image, x, 30, ink);
+      if (t < 0) continue;
+      inkTop = inkTop < 0 ? t : std::min(inkTop, t);
+      inkBottom = std::max(inkBottom, b);
+    }
+    ASSERT_GE(inkTop, 0) << "no caption drawn";
+    // Centred in the band to a pixel, clear of its edges, at the font's size.
+    const int above = inkTop - bandTop, below = bandBottom - inkBottom;
+    EXPECT_LE(std::abs(above - below), 1) << "ink rows " << inkTop << "-" << inkBottom << " in the band " << bandTop
+                                          << "-" << bandBottom;
+    EXPECT_GE(std::min(above, below), 2);
+    EXPECT_GE(inkBottom - inkTop + 1, 12);
+    dialog.DestroyWindow();
   }
-  ASSERT_GE(inkTop, 0) << "no caption drawn";
-  // Centred in the band to a pixel, clear of its edges, at the font's size.
-  const int above = inkTop - bandTop, below = bandBottom - inkBottom;
-  EXPECT_LE(std::abs(above - below), 1) << "ink rows " << inkTop << "-" << inkBottom << " in the band " << bandTop
-                                        << "-" << bandBottom;
-  EXPECT_GE(std::min(above, below), 2);
-  EXPECT_GE(inkBottom - inkTop + 1, 12);
-  dialog.DestroyWindow();
 }
