@@ -284,7 +284,11 @@ TEST_F(MixerMeterRefreshTest, AZoomedOutMixerPaintsItsMetersAsSegments) {
 // tick lets them fall and draws them: the feed never meets a tick half done.
 TEST_F(MixerMeterRefreshTest, LevelsHandedOverOnAnotherThreadAreShownByTheTick) {
   std::atomic<bool> done{false};
+  std::atomic<int> ticks{0};
   std::thread playback([&] {
+    // The feed begins once the window ticks, so the two run side by side
+    // however the threads are scheduled.
+    while (ticks.load() == 0) std::this_thread::yield();
     for (int i = 0; i < 2000; ++i) {
       const int32_t level = 1000 + (i * 37) % 30000;
       SetMeterLevelsNow(movie_, i % 2, level, level / 2);
@@ -295,14 +299,13 @@ TEST_F(MixerMeterRefreshTest, LevelsHandedOverOnAnotherThreadAreShownByTheTick) 
     NoteMixerLevelsArrived();
     done = true;
   });
-  int ticks = 0;
   while (!done.load()) {
     MixerMeterTick();
     ++ticks;
   }
   playback.join();
   MixerMeterTick();
-  EXPECT_GT(ticks, 0);
+  EXPECT_GT(ticks.load(), 0);
   // The last and highest level arrived whole: its peak is held, and the
   // control's peak marker shows it.
   auto alone = std::make_unique<MeterModel>();
