@@ -3,6 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "titles/dialogs/AudioInfoDialog.h"
 #include "model/records/Lookups.h"
@@ -96,9 +99,18 @@ BOOL CTtlAddFileInfoDlg::OnInitDialog() {
   return TRUE;
 }
 
+const CJXUniButtonTemplate* CTtlAddFileInfoDlg::RowTemplate() const {
+  // The skin's own check box, the one its other dialogs' check boxes wear.
+  for (CJXControlTemplateCacheEntry* entry : {GetDialogControlTemplateEntry(), GetControlTemplateEntry()})
+    if (entry)
+      if (const auto* check = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUICheckBox")) return check;
+  return nullptr;
+}
+
 void CTtlAddFileInfoDlg::FillList() {
   for (size_t i = 0; i < m_Rows.size(); ++i)
     if (HWND row = ::GetDlgItem(GetSafeHwnd(), kFirstRowId + static_cast<int>(i))) ::DestroyWindow(row);
+  m_RowButtons.clear();
   TitleRecordingInfo recording;
   bool isRecording = false;
   const TitleSongInfo* song = SongOf(m_pSource, &recording, &isRecording);
@@ -117,6 +129,16 @@ void CTtlAddFileInfoDlg::FillList() {
                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(kFirstRowId + static_cast<int>(i))),
                                 nullptr, nullptr);
     ::SendMessage(row, WM_SETFONT, ::SendMessage(GetSafeHwnd(), WM_GETFONT, 0, 0), FALSE);
+    // Each row is one of the skin's check boxes, at the place the list gives it.
+    if (const CJXUniButtonTemplate* check = row ? RowTemplate() : nullptr) {
+      CJXUniButtonTemplate record = *check;
+      record.dwOptions = (record.dwOptions | JXB_OPT_SUBCLASS) & ~(JXB_OPT_CREATE | JXB_OPT_MOVEWINDOW);
+      auto button = std::make_unique<CJX_UniButton>();
+      if (button->ApplyControlTemplate(this, static_cast<UINT>(kFirstRowId + static_cast<int>(i)), &record)) {
+        button->SetText(text.c_str());
+        m_RowButtons.push_back(std::move(button));
+      }
+    }
     ::SendMessage(row, BM_SETCHECK, BST_CHECKED, 0);
   }
   if (list) ::EnableWindow(list, m_pSource != nullptr);

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "titles/dialogs/TitleFileInfo.h"
+
+class CJX_UniButton;
+struct CJXUniButtonTemplate;
 
 class CTtlAddFileInfoDlg : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CTtlAddFileInfoDlg)
@@ -40,5 +44,9 @@ class CTtlAddFileInfoDlg : public CJXPirv_BeautyDialog {
   std::vector<TitleInfoRow> m_Rows;
 
  private:
+  // The skin's check box template, null when the skin has none.
+  const CJXUniButtonTemplate* RowTemplate() const;
+  // The skinned windows of the rows, made again with the rows.
+  std::vector<std::unique_ptr<CJX_UniButton>> m_RowButtons;
   DECLARE_MESSAGE_MAP()
 };

@@ -4,8 +4,12 @@
 // and a copy of the title for every similar object with a free place.
 #include "titles/dialogs/TitleFileInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+
+#include <QColor>
+#include <QImage>
 
 #include "TitleDialogFixture.h"
 #include "model/records/Lookups.h"
@@ -211,6 +215,45 @@ TEST_F(TitleFileInfoTest, TheDialogTakesTheCheckedItemsAndOnlyTheSelectedSong) {
   EXPECT_EQ(title->ple_StartZeit, song->ple_StartZeit);
   EXPECT_EQ(title->ple_EndZeit, song->ple_EndZeit);
   EXPECT_EQ(Track(movie_, 0)->si_PlayListEntries, 1);  // no copy for the second song
+  dialog.DestroyWindow();
+}
+
+// The rows of items wear the skin's check box, as every other check box of
+// the skinned dialogs does: a dark box with the skin's orange mark when
+// checked, never the platform's white box; a click takes the mark away.
+TEST_F(TitleFileInfoTest, TheItemRowsAreTheSkinsCheckBoxesAndShowTheirState) {
+  Song(1000, 4000, "First");
+  PlayListEntry* title = NewTitle(movie_, 0, 2000);
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  FileInfoProbe dialog(movie_, title, edit, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  ASSERT_EQ(dialog.m_Rows.size(), 2u);
+  Click(&dialog, CTtlAddFileInfoDlg::kFirstRowId + 1);  // the album off
+  // The box's pixels: the row's first 20 columns.
+  struct Box {
+    int white = 0, orange = 0;
+  };
+  auto box = [&](int row) {
+    const QImage picture =
+        JxReadWindowPixels(::GetDlgItem(dialog.GetSafeHwnd(), CTtlAddFileInfoDlg::kFirstRowId + row));
+    Box seen;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < std::min(20, picture.width()); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.red() > 220 && c.green() > 220 && c.blue() > 220) ++seen.white;
+        if (c.red() > 180 && c.green() > 90 && c.green() < 200 && c.blue() < 90) ++seen.orange;
+      }
+    return seen;
+  };
+  const Box checked = box(0), unchecked = box(1);
+  // The platform's box is 13 x 13 white pixels; the skin's mark has a few
+  // light ones, the focus frame a few dots.
+  EXPECT_LT(checked.white, 40) << "the platform's white box";
+  EXPECT_LT(unchecked.white, 40) << "the platform's white box";
+  EXPECT_GT(checked.orange, 4) << "the skin's mark of a checked row";
+  EXPECT_EQ(unchecked.orange, 0) << "a row clicked off shows no mark";
+  EXPECT_EQ(dialog.CheckedBits(), kInfoSongName);
+  EXPECT_EQ(TextOf(&dialog, CTtlAddFileInfoDlg::kFirstRowId), "Name of the music piece");
   dialog.DestroyWindow();
 }
 
