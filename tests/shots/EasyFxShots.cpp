@@ -6,6 +6,10 @@
 // laid over the object.
 #include "Shots.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +67,51 @@ ProjektInfo* g_active = nullptr;
 // What a shot shows beyond the page as the editor builds it.
 enum class Extra { None, OneClick, LightenEdges, Content, Wipes, Decorations, FunTitle };
 
+// The preview pictures of the content folder's three items, 96 x 72 each.
+void WritePreviews(const std::filesystem::path& icons) {
+  std::filesystem::create_directories(icons);
+  const QColor sky(40, 60, 120);
+  auto save = [&](QImage& picture, const char* name) {
+    picture.save(QString::fromStdString((icons / name).string()), "JPG", 95);
+  };
+  {
+    QImage picture(96, 72, QImage::Format_RGB32);
+    picture.fill(sky);
+    QPainter paint(&picture);
+    paint.setRenderHint(QPainter::Antialiasing);
+    const QColor colours[] = {QColor(230, 60, 60), QColor(250, 200, 40), QColor(60, 170, 230), QColor(120, 210, 90)};
+    for (int i = 0; i < 4; ++i) {
+      const QPointF at(18 + i * 20, 28 + (i % 2) * 10);
+      paint.setPen(QPen(QColor(230, 230, 230), 1));
+      paint.drawLine(at + QPointF(0, 12), at + QPointF(i - 2, 34));
+      paint.setPen(Qt::NoPen);
+      paint.setBrush(colours[i]);
+      paint.drawEllipse(at, 9, 12);
+    }
+    save(picture, "balloons.jpg");
+  }
+  {
+    QImage picture(96, 72, QImage::Format_RGB32);
+    picture.fill(sky);
+    QPainter paint(&picture);
+    const QColor colours[] = {QColor(250, 90, 160), QColor(250, 220, 60), QColor(90, 220, 250), QColor(250, 250, 250)};
+    for (int i = 0; i < 60; ++i)
+      paint.fillRect((i * 37) % 92, (i * 53) % 68, 4, 4, colours[i % 4]);
+    save(picture, "confetti.jpg");
+  }
+  {
+    QImage picture(96, 72, QImage::Format_RGB32);
+    picture.fill(QColor(90, 150, 210));
+    QPainter paint(&picture);
+    paint.setRenderHint(QPainter::Antialiasing);
+    paint.fillRect(0, 48, 96, 24, QColor(60, 140, 60));
+    paint.setPen(QPen(QColor(250, 210, 60), 6));
+    paint.setBrush(Qt::NoBrush);
+    paint.drawRect(3, 3, 90, 66);
+    save(picture, "star.jpg");
+  }
+}
+
 // Effect templates made from objects of a movie of their own: a warm tint,
 // and a frame whose title lies over the first second.
 void WriteTemplates(ShotFixture& f, const std::filesystem::path& folder, ProjektInfo* media) {
@@ -83,9 +132,11 @@ void WriteTemplates(ShotFixture& f, const std::filesystem::path& folder, Projekt
 }
 
 void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::None) {
-  // A fun title needs the title track: a movie of four tracks of its own.
+  // Each shot edits a movie of its own, so that what an earlier shot laid on
+  // the tracks (a decoration over the object) stands in no later one's way; a
+  // fun title needs the title track: four tracks.
   ProjektInfo* const fixtureMovie = f.movie;
-  if (extra == Extra::FunTitle) f.movie = f.FreshMovie(4);
+  f.movie = f.FreshMovie(4);
   const VideoFrameReader saved = SetVideoFrameReader(LandscapeFrame);
   f.movie->pi_Periods = 48000;
   f.movie->pi_Size = 20 * 48000;
@@ -159,6 +210,9 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     jxtest::WriteFileText(party / "translation.ini",
                           "[star]\nname=Star frame\n[balloons]\nname=Balloons\nmin_length=5\n[confetti]\nname=Confetti\n");
     jxtest::WriteFileText(root / "Content/translation.ini", "[Party]\nname=Party time\n");
+    // Each item's preview picture in the folder's "icons", as a content
+    // folder brings them: balloons, confetti and a frame of stars.
+    WritePreviews(party / "icons");
     // The catalogue's item with the program's picture of it.
     std::filesystem::copy_file(JxProgramDir() + "/Bitmaps/easyfx/catalogue.jpg", root / "catalogue.jpg");
     editor->m_fun = LoadFunContent(

@@ -5,6 +5,10 @@
 // recorded programme.
 #include "Shots.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +125,22 @@ void EditorShot(ShotFixture& f, ShotRun& run) {
   templ("Party/cake.tfx", "Party: Birthday cake");
   templ("Holiday/beach.tfx", "Beach");
   templ("Holiday/snow.tfx", "Snow");
+  // Each template's picture in its folder's "Icons", as the shipped titles
+  // bring them: a title's words over a coloured ground.
+  auto icon = [&](const char* name, QColor ground, QColor ink) {
+    fs::create_directories((folder / name).parent_path());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(ground);
+    QPainter paint(&picture);
+    paint.fillRect(8, 14, 48, 8, ink);
+    paint.fillRect(16, 28, 32, 6, ink.darker(130));
+    paint.end();
+    picture.save(QString::fromStdString((folder / name).string()), "JPG", 95);
+  };
+  icon("Party/Icons/balloons.jpg", QColor(200, 60, 120), QColor(250, 220, 80));
+  icon("Party/Icons/cake.jpg", QColor(120, 70, 40), QColor(250, 240, 230));
+  icon("Holiday/Icons/beach.jpg", QColor(60, 150, 220), QColor(250, 230, 150));
+  icon("Holiday/Icons/snow.jpg", QColor(220, 230, 245), QColor(40, 70, 130));
   std::ofstream(folder / "Holiday/translation.ini") << "[category]\nname=Holiday\n[beach]\nname=Sun - and beach\n";
   std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/", folder.c_str());
   const VideoTitleServices savedTitles = GetVideoTitleServices();
