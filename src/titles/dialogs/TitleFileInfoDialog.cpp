@@ -6,6 +6,7 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
+#include "core/files/ProgramFolders.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "titles/dialogs/AudioInfoDialog.h"
 #include "model/records/Lookups.h"
@@ -22,6 +23,8 @@ namespace title_file_info_dialog_impl {
 
 constexpr const char* kSkinFile = "CTtlAddFileInfoDlg.ini";
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
+// The skin's general control templates (its "controlTemplateFile").
+constexpr const char* kControlTemplateFile = "jxgui4_0_controls.ini";
 constexpr int kCaptionId = 5831;
 constexpr int kRowHeight = 22;
 
@@ -99,12 +102,19 @@ BOOL CTtlAddFileInfoDlg::OnInitDialog() {
   return TRUE;
 }
 
-const CJXUniButtonTemplate* CTtlAddFileInfoDlg::RowTemplate() const {
-  // The skin's own check box, the one its other dialogs' check boxes wear.
-  for (CJXControlTemplateCacheEntry* entry : {GetDialogControlTemplateEntry(), GetControlTemplateEntry()})
-    if (entry)
-      if (const auto* check = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUICheckBox")) return check;
-  return nullptr;
+const CJXUniButtonTemplate* CTtlAddFileInfoDlg::RowTemplate() {
+  // The skin's own check box, the one its other dialogs' check boxes wear,
+  // from the dialog's own copy of the skin's control templates: the shared
+  // cache entry can go while the dialog is open (another dialog that closes
+  // releases it), and the rows are made again when the file changes.
+  if (!m_RowTemplates) {
+    char folder[1024] = {};
+    GetPathInProgramFolder(folder, kSkinFolder, sizeof folder);
+    auto own = std::make_unique<CJXControlTemplateCacheEntry>();
+    if (!own->Load(folder, kControlTemplateFile)) return nullptr;
+    m_RowTemplates = std::move(own);
+  }
+  return m_RowTemplates->FindTemplateRecord<CJXUniButtonTemplate>("JXGUICheckBox");
 }
 
 void CTtlAddFileInfoDlg::FillList() {

@@ -12,6 +12,7 @@
 
 class CJX_UniButton;
 struct CJXUniButtonTemplate;
+class CJXControlTemplateCacheEntry;
 
 class CTtlAddFileInfoDlg : public CJXPirv_BeautyDialog {
   DECLARE_DYNAMIC(CTtlAddFileInfoDlg)
@@ -45,7 +46,10 @@ class CTtlAddFileInfoDlg : public CJXPirv_BeautyDialog {
 
  private:
   // The skin's check box template, null when the skin has none.
-  const CJXUniButtonTemplate* RowTemplate() const;
+  const CJXUniButtonTemplate* RowTemplate();
+  // The control templates the rows are made from (their pictures), kept
+  // while the rows live; declared first, so that it goes after them.
+  std::unique_ptr<CJXControlTemplateCacheEntry> m_RowTemplates;
   // The skinned windows of the rows, made again with the rows.
   std::vector<std::unique_ptr<CJX_UniButton>> m_RowButtons;
   DECLARE_MESSAGE_MAP()
