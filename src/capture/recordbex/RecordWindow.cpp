@@ -17,6 +17,7 @@
 #include "core/text/ResString.h"
 #include "platform/ui/Menus.h"
 #include "audio/mixer/MixerMeters.h"
+#include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -1718,7 +1719,8 @@ bool HandleRecordHotkey(const MSG* msg) {
 }
 
 void StopRecordingAtPlaybackEnd() {
-  if (g_window && ::IsWindowVisible(g_window->GetSafeHwnd()) && IsRecording) g_window->m_StopReason = STOP_PLAYBACK_ENDED;
+  if (g_window && ::IsWindowVisible(g_window->GetSafeHwnd()) && IsRecording && PlaybackIsPlaying.load())
+    g_window->m_StopReason = STOP_PLAYBACK_ENDED;
 }
 
 void ForgetInsertedObject(PlayListEntry* object) {

@@ -549,6 +549,25 @@ TEST_F(RecordWindowTest, TheEndOfTheMoviesPlaybackEndsTheRecordingAndCutsTheTake
   EXPECT_EQ(44100, object->ple_EndZeit - object->ple_StartZeit);
 }
 
+// Without a playback the notice of its end changes nothing: the recording
+// goes on until it is stopped.
+TEST_F(RecordWindowTest, ANoticeOfThePlaybacksEndWithoutAPlaybackLeavesTheRecordingRunning) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  ASSERT_FALSE(PlaybackIsPlaying.load());
+  StopRecordingAtPlaybackEnd();
+  EXPECT_EQ(STOP_NONE, CurrentRecordWindow()->m_StopReason);
+  const int64_t frames = AudioInputUnits[0].aiu_FramesSinceStart;
+  ASSERT_TRUE(jxtest::PollUntil([&] { return AudioInputUnits[0].aiu_FramesSinceStart >= frames + 3 * 4096; },
+                                [] { JxPumpMessages(); }));
+  EXPECT_TRUE(IsRecording);
+  requesters_.QueueAnswer(2);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+}
+
 // A movie without objects has no length to cut to: the take stays whole.
 TEST_F(RecordWindowTest, ATakeRecordedWhileAnEmptyMoviePlayedIsKeptWhole) {
   PlaybackEndHooks hooks;
