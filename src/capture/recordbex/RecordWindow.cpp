@@ -74,6 +74,8 @@ bool OverwriteConfirmed = false;
 CRecordPirv* g_window = nullptr;
 // The rate last confirmed in this run (the settings keep its index).
 int32_t g_savedRate = 0;
+// The rate index the settings held when that rate was confirmed.
+int32_t g_savedRateIndex = -1;
 
 constexpr const char* kRecordFileTitle = "Name for recording wave file... ";
 constexpr const char* kWaveFilter = "Wave files (*.wav)|*.wav|All files (*.*)|*.*||";
@@ -142,9 +144,11 @@ END_MESSAGE_MAP()
 
 Rec::Rec(CWnd* parent, UINT templateId) : CJXPirv_BeautyDialog(templateId, parent) {
   // The format confirmed last: the settings keep the rate's index and the
-  // channel mode; a rate typed in this run stays for it.
+  // channel mode.
   SetRateIndex(InitialSettings.recordSamplingRate);
-  if (g_savedRate >= 5000) m_nSampleRate = g_savedRate;
+  // A rate typed in this run stays while the settings' index is the one it
+  // was confirmed with.
+  if (g_savedRate >= 5000 && g_savedRateIndex == InitialSettings.recordSamplingRate) m_nSampleRate = g_savedRate;
   m_nChannelMode = std::clamp(ProgramSettings.RecordMono, RECORD_CHANNELS_MONO, RECORD_CHANNELS_STEREO);
   IsRecording = false;
   IsMonitoring = false;
@@ -1244,6 +1248,7 @@ void Rec::OnOK() {
   if (m_nRecordMode >= 0) ProgramSettings.RecordHD = m_nRecordMode;
   InitialSettings.recordSamplingRate = m_nRateIndex;
   g_savedRate = m_nSampleRate;
+  g_savedRateIndex = m_nRateIndex;
   if (InitialSettings.flags & OPTION_RESAMPLE_TO_44K) SpeedFactor = 1.0;
   DestroyWindow();
 }

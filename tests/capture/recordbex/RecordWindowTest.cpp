@@ -83,6 +83,8 @@ class RecordWindowTest : public testing::Test {
     ASSERT_EQ(InitProgramBase(), 1);
     savedOptions_ = InitialSettings.flags;
     InitialSettings.flags = 0;
+    // A layout's offset field leaves the offset it was given.
+    savedOffset_ = ProgramSettings.RecordOffset;
     folder_ = jxtest::ScratchDir("record-window").string();
     SetProgramFolder(kFolderCapture, nullptr, (folder_ + "/capture/").c_str());
     std::snprintf(RecordFileName, sizeof(RecordFileName), "Voice");
@@ -117,6 +119,7 @@ class RecordWindowTest : public testing::Test {
       DeleteProjekt(reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_ProjektList)));
     JxWaveInUseConfiguration("", {}, false);
     InitialSettings.flags = savedOptions_;
+    ProgramSettings.RecordOffset = savedOffset_;
     ProgramSettings.RecordBufferFrames = 8192;
     FreeProgramBase();
     app_->m_pMainWnd = nullptr;
@@ -159,6 +162,7 @@ class RecordWindowTest : public testing::Test {
   std::string folder_;
   ScriptedRequesters requesters_;
   uint32_t savedOptions_ = 0;
+  int32_t savedOffset_ = 0;
 };
 
 TEST_F(RecordWindowTest, AKeptTakeLandsOnTheMovie) {
@@ -1656,6 +1660,59 @@ TEST_F(RecordWindowTest, TheWindowForgetsItsTakesObjectWhenTheMovieDeletesIt) {
   PreviewServiceSlot().Exchange(preview);
   DialogTrackViewServiceSlot().Exchange(views);
   PlaybackPeerServiceSlot().Exchange(peers);
+}
+
+}  // namespace
+
+namespace {
+
+// A rate typed into the rate field (a layout that has it) is held to 5000 …
+// 48000 Hz; confirmed with OK it comes back with the next window of the
+// run, until the settings hold another rate index.
+TEST_F(RecordWindowTest, ATypedRateIsHeldInItsLimitsAndStaysForTheRun) {
+  const int32_t savedIndex = InitialSettings.recordSamplingRate;
+  const int32_t savedMono = ProgramSettings.RecordMono;
+  const int32_t savedHd = ProgramSettings.RecordHD;
+  const auto open = [&] {
+    OpenRecordWindow(movie_);
+    JxPumpMessages();
+    const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+    CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE, 4, 4, 60, 14, w,
+                 reinterpret_cast<HMENU>(static_cast<intptr_t>(Rec::kCustomRateId)), nullptr, nullptr);
+    return w;
+  };
+  HWND w = open();
+  const auto type = [&](const char* text) {
+    const HWND edit = GetDlgItem(w, Rec::kCustomRateId);
+    SetWindowText(edit, text);
+    SendMessage(w, WM_COMMAND, MAKEWPARAM(Rec::kCustomRateId, EN_KILLFOCUS), reinterpret_cast<LPARAM>(edit));
+    return CurrentRecordWindow()->m_nSampleRate;
+  };
+  EXPECT_EQ(48000, type("100000"));
+  EXPECT_EQ(5000, type("3000"));
+  EXPECT_EQ("5000", Text(Rec::kCustomRateId));
+  const int32_t index = CurrentRecordWindow()->m_nRateIndex;
+  SendMessage(w, WM_COMMAND, IDOK, 0);
+  JxPumpMessages();
+  ASSERT_EQ(nullptr, CurrentRecordWindow());
+  w = open();
+  EXPECT_EQ(5000, CurrentRecordWindow()->m_nSampleRate) << "the rate of this run";
+  CloseRecordWindowOfProjekt(nullptr);
+  JxPumpMessages();
+  // The settings name another rate: it is the window's.
+  InitialSettings.recordSamplingRate = index == 0 ? 1 : 0;
+  w = open();
+  EXPECT_EQ(index == 0 ? 32000 : 22050, CurrentRecordWindow()->m_nSampleRate);
+  CloseRecordWindowOfProjekt(nullptr);
+  JxPumpMessages();
+  // The run goes on with the rate of the settings' index.
+  InitialSettings.recordSamplingRate = savedIndex;
+  w = open();
+  CurrentRecordWindow()->SetRateIndex(savedIndex);
+  SendMessage(w, WM_COMMAND, IDOK, 0);
+  JxPumpMessages();
+  ProgramSettings.RecordMono = savedMono;
+  ProgramSettings.RecordHD = savedHd;
 }
 
 }  // namespace
