@@ -132,6 +132,13 @@ bool CEngineRecorderCapture::StartPreview(DWORD flags) {
   // The window draws the picture itself, from the preview's frame-grab
   // branch, so the preview always has one.
   engine_->StartPreview(flags & ~kPreviewWithoutSnapshot);
+  // A receiver with the services of an earlier channel search and none
+  // tuned takes the channel map's current one.
+  if (CBDACaptureCtrl* receiver = Receiver(); receiver && engine_->IsPreviewing() &&
+                                              receiver->m_nActiveProgram < 0 && !receiver->m_ChannelOrder.empty()) {
+    receiver->SwitchChannel(0, true);
+    if (receiver->m_nActiveProgram >= 0 && !receiver->IsRunning()) receiver->Run();
+  }
   WatchReceiverEvents();
   return engine_->IsPreviewing();
 }
@@ -362,9 +369,19 @@ std::string CEngineRecorderCapture::ChannelName(int index) const {
 bool CEngineRecorderCapture::TuneChannel(int index) {
   if (CBDACaptureCtrl* receiver = Receiver()) {
     if (index < 0 || index >= ChannelCount()) return false;
-    // The receiver tunes the service in its graph; a graph a channel search
+    // The channel map tunes the service's entry and keeps it as the current
+    // one, which the receiver takes again when it next opens; the receiver
+    // tunes a service the map does not list itself. A graph a channel search
     // left stopped runs again.
-    receiver->SwitchChannel(index, false);
+    const DVB_SIMPLE_LIST item = receiver->m_ChannelOrder[static_cast<size_t>(index)];
+    CHANNEL_LIST_ENTRY* entry = nullptr;
+    if (CChannelMap* map = engine_->ChannelMap()) {
+      map->ResetChannelCursor();
+      while (CHANNEL_LIST_ENTRY* each = map->GetNextChannel(0))
+        if (each->nChannel == ((item.nTransponder << 16) | item.nProgram)) entry = each;
+      if (entry && FAILED(map->SelectChannel(entry, false))) entry = nullptr;
+    }
+    if (!entry) receiver->SwitchChannel(index, false);
     if (CurrentChannel() != index) return false;
     if (!receiver->IsRunning()) receiver->Run();
     return receiver->IsRunning();

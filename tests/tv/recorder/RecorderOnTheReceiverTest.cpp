@@ -198,4 +198,45 @@ TEST_F(RecorderOnTheReceiver, AReceiverPulledOutWhileShownIsToldOfAndLetGo) {
   EXPECT_TRUE(recorder->IsDeviceReady());
 }
 
+// The services of the channel search stay the receiver's: the window opened
+// again tunes the one it showed last.
+TEST_F(RecorderOnTheReceiver, TheWindowOpenedAgainTunesTheServiceShownLast) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  auto* capture = dynamic_cast<CEngineRecorderCapture*>(recorder->Capture());
+  ASSERT_NE(capture, nullptr);
+  auto* digital = dynamic_cast<CDigitalTvController*>(capture->Engine().Controller());
+  ASSERT_NE(digital, nullptr);
+  CBDACaptureCtrl& receiver = digital->Receiver();
+  TRANSPONDER_INFO transponder;
+  transponder.lFrequency = 177500;
+  receiver.m_Transponders.push_back(transponder);
+  receiver.SetSettleTime(10);
+  receiver.StartScan();
+  ASSERT_EQ(receiver.StartChannelSearch(false), S_OK);
+  CBDACaptureCtrl::TuningState state;
+  int32_t found = 0;
+  state.newPrograms = &found;
+  ASSERT_EQ(receiver.GetTuningState(&state, 1), S_OK);
+  receiver.StopScan();
+  ASSERT_GT(recorder->Capture()->ChannelCount(), 1);
+  ASSERT_TRUE(recorder->Capture()->TuneChannel(1));
+  const std::string name = recorder->Capture()->ChannelName(1);
+  CloseVideoRecorderWindow();
+  JxPumpMessages();
+
+  recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Capture(), nullptr);
+  EXPECT_EQ(RECSTATE_DIGITAL_LIVE, recorder->GetRecorderState());
+  EXPECT_EQ(1, recorder->Capture()->CurrentChannel());
+  EXPECT_EQ(name, recorder->Capture()->ChannelName(1));
+  TsFileTuner* tuner = FindSimulatedDvbTuner(Description());
+  ASSERT_NE(tuner, nullptr);
+  EXPECT_TRUE(jxtest::PollUntil([&] {
+    JxPumpMessages();
+    return tuner->PacketsDelivered() > 0;
+  })) << "the receiver delivers the service";
+}
+
 }  // namespace
