@@ -14,6 +14,7 @@
 
 #include "audio/playback/PlaybackOutputServices.h"
 #include "core/files/CopyNames.h"
+#include "core/memory/ProgramBase.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "gui/controls/button/CJXAnimatedIcon.h"
@@ -22,6 +23,8 @@
 #include "gui/legacy/menu/LegacyMenuServices.h"
 #include "export/vidx/StatusLineServices.h"
 #include "export/vidx/UserInterfaceSinks.h"
+#include "model/records/ProjektFunctions.h"
+#include "records/Projekt.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
@@ -529,6 +532,28 @@ TEST_F(GlobalUiTest, StatusTextsReachTheDatabaseDialogTheMainWindowAndTheRecorde
 
   StatusLineServiceSlot().Exchange(linesBefore);
   heard = nullptr;
+}
+
+// A module asking about an open movie's file marks that movie (flag 0x20) and still gets no answer.
+TEST(GlobalUserInterface, AQuestionAboutAnOpenMoviesFileMarksThatMovie) {
+  ASSERT_EQ(1, InitProgramBase());
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "Trip.vip";
+  params.npp_DirName = "";
+  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ASSERT_NE(movie, nullptr);
+  std::strcpy(movie->pi_DirName, "/videos/holiday/");
+  std::strcpy(movie->pi_FileName, "Trip.vip");
+  movie->pi_Flags &= ~0x20u;
+  IJXUserInterfaceCallback2* answers = GetGlobalUserInterface();
+  EXPECT_EQ(answers->QueryDefaultAnswer(0x4000D, "/videos/holiday/Other.vip", 0), E_FAIL);
+  EXPECT_EQ(movie->pi_Flags & 0x20u, 0u);
+  EXPECT_EQ(answers->QueryDefaultAnswer(0x4000D, "/videos/holiday/Trip.vip", 0), E_FAIL);
+  EXPECT_EQ(movie->pi_Flags & 0x20u, 0x20u);
+  DeleteProjekt(movie);
+  FreeProgramBase();
 }
 
 std::vector<std::string> g_moduleUses;
