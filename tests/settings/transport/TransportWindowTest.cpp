@@ -313,6 +313,43 @@ INSTANTIATE_TEST_SUITE_P(Skins, BarPainting,
 
 // A button whose skin says ".dibfrommf" wears the main frame's skin picture
 // cut at its ".dibrect"; without it, the bar's own picture.
+// In the record work mode a control's own record insets replace its plain ones;
+// a control without them keeps the plain insets there too.
+TEST_F(TransportWindow, TheRecordWorkModeStretchesAControlByItsOwnInsets) {
+  const auto folder = jxtest::ScratchDir("transportimport");
+  legacy_test::WriteJpeg(folder / "bar.jpg", 100, 40, [](int, int) { return RGB(90, 90, 90); });
+  const std::string picture = std::filesystem::relative(folder / "bar.jpg", JxProgramDir()).string();
+  std::string skin = "durur_rect = 0,10,99,29\nheight_normal = 30\n"
+                     "ctrl_stop = 10,12,19,9\nctrl_stop.fullhoriz = 4,6\nctrl_stop.fullhoriz.import = 10,20\n"
+                     "ctrl_play = 40,24,19,9\nctrl_play.fullhoriz = 4,6\n";
+  for (const char* key : {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"})
+    skin += std::string(key) + " = " + picture + "\n";
+  const auto file = folder / "surface.ini";
+  std::ofstream(file) << "[NEWTRAKO:CGRAPH]\n" << skin;
+  static int mode = 1;
+  const ViewShellServices savedShell =
+      ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return mode; }; });
+  RECT stop[2], play[2];
+  for (const int record : {0, 1}) {
+    mode = record ? 0 : 1;  // 0 is the record work mode
+    if (host_.m_hWnd) {
+      host_.bar = nullptr;
+      host_.DestroyWindow();
+    }
+    Open(100, file.string());
+    ASSERT_NE(nullptr, bar_->GetControl(ID_DURUR_STOP));
+    stop[record] = PlaceOf(ID_DURUR_STOP);
+    play[record] = PlaceOf(ID_DURUR_PLAY);
+  }
+  ViewShellServiceSlot().Exchange(savedShell);
+  EXPECT_EQ(stop[0].left + 6, stop[1].left);
+  EXPECT_EQ(stop[0].right - 14, stop[1].right);
+  EXPECT_EQ(play[0].left, play[1].left);
+  EXPECT_EQ(play[0].right, play[1].right);
+  EXPECT_EQ(stop[0].left, play[0].left) << "both stretched by the plain insets outside the record mode";
+  EXPECT_EQ(stop[0].right, play[0].right);
+}
+
 TEST_F(TransportWindow, AControlTakesItsPicturesFromTheMainFrameWhenItsSkinSaysSo) {
   const QImage frame(QString::fromStdString(JxProgramDir() + "/Bitmaps/MainFrameBkg.bmp"));
   ASSERT_FALSE(frame.isNull());
