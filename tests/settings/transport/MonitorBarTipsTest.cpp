@@ -97,6 +97,20 @@ class MonitorBarTips : public MonitorTest {
   TransportShellServices savedFrame_;
 };
 
+// The shipped skin asks for the bar's controls after the monitor's creation:
+// the monitor posts itself the request and makes them when it arrives.
+TEST_F(MonitorBarTips, TheBarsControlsAreMadeWhenTheMonitorsLateRequestArrives) {
+  SetVideoOutputType(0);
+  ProgramSettings.VideoOptimizationMode = 0;
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  EXPECT_EQ(nullptr, ::GetDlgItem(monitor->m_hWnd, ID_DURUR_PLAY)) << "nothing made before the request arrives";
+  JxPumpMessages();
+  EXPECT_NE(nullptr, ::GetDlgItem(monitor->m_hWnd, ID_DURUR_PLAY));
+  EXPECT_NE(nullptr, ::GetDlgItem(monitor->m_hWnd, ID_DURUR_SCROLL));
+}
+
 TEST_F(MonitorBarTips, ABarButtonShowsItsCommandsPromptWithTheShortcut) {
   CGraphics* monitor = OpenMonitor();
   ASSERT_NE(nullptr, monitor);
