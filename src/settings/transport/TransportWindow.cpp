@@ -982,7 +982,28 @@ void CNewDururWindowBase::OnUpdateTimeDisplay(CCmdUI* ui) {
   }
 }
 
-void CNewDururWindowBase::OnUpdateFullScreen(CCmdUI* ui) { ui->Enable(TRUE); }
+void CNewDururWindowBase::OnUpdateFullScreen(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  CWnd* button = GetControl(ID_DURUR_FULLSCREEN);
+  if (!button || !button->m_hWnd) return;
+  if (view_shell::WorkMode() != kRecordWorkMode) {
+    Layout(button);
+    return;
+  }
+  // The record work mode has no extended bar: the button stands in the
+  // extended bar button's place.
+  CWnd* host = GetHostWindow();
+  CWnd* enhanced = GetControl(ID_DURUR_ENHANCED);
+  if (!host || !host->m_hWnd || !enhanced || !enhanced->m_hWnd) return;
+  RECT place, present;
+  ::GetWindowRect(enhanced->m_hWnd, &place);
+  ::MapWindowPoints(nullptr, host->m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+  ::GetWindowRect(button->m_hWnd, &present);
+  ::MapWindowPoints(nullptr, host->m_hWnd, reinterpret_cast<POINT*>(&present), 2);
+  if (!EqualRect(&present, &place))
+    ::SetWindowPos(button->m_hWnd, nullptr, place.left, place.top, Width(place), Height(place),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void CNewDururWindowBase::OnUpdateExplorer(CCmdUI* ui) {
   ui->Enable(IsMovieWindowActive());
@@ -1168,7 +1189,7 @@ void CNewDururWindowCGraph::OnFullScreen() {
 }
 
 void CNewDururWindowCGraph::OnUpdateFullScreen(CCmdUI* ui) {
-  ui->Enable(TRUE);
+  CNewDururWindowBase::OnUpdateFullScreen(ui);
   if (monitor) SetButtonCheck(ui, monitor->IsMaximized() ? 2 : 0);
 }
 

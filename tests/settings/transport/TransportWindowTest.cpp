@@ -350,6 +350,33 @@ TEST_F(TransportWindow, TheRecordWorkModeStretchesAControlByItsOwnInsets) {
   EXPECT_EQ(stop[0].right, play[0].right);
 }
 
+// The full-screen button stands in the extended bar button's place in the
+// record work mode and goes back to its own outside it.
+TEST_F(TransportWindow, InTheRecordWorkModeTheFullScreenButtonTakesTheExtendedButtonsPlace) {
+  static int mode = 1;
+  const ViewShellServices savedShell =
+      ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return mode; }; });
+  Open(480);
+  UpdateStates();
+  const RECT own = PlaceOf(ID_DURUR_FULLSCREEN);
+  EXPECT_EQ(320 + 480 - 344, own.left);
+  const RECT enhanced = PlaceOf(ID_DURUR_ENHANCED);
+  ASSERT_NE(own.left, enhanced.left);
+  mode = 0;  // the record work mode
+  UpdateStates();
+  RECT r = PlaceOf(ID_DURUR_FULLSCREEN);
+  EXPECT_EQ(enhanced.left, r.left);
+  EXPECT_EQ(enhanced.top, r.top);
+  EXPECT_EQ(enhanced.right, r.right);
+  EXPECT_EQ(enhanced.bottom, r.bottom);
+  mode = 1;
+  UpdateStates();
+  r = PlaceOf(ID_DURUR_FULLSCREEN);
+  EXPECT_EQ(own.left, r.left);
+  EXPECT_EQ(own.right, r.right);
+  ViewShellServiceSlot().Exchange(savedShell);
+}
+
 TEST_F(TransportWindow, AControlTakesItsPicturesFromTheMainFrameWhenItsSkinSaysSo) {
   const QImage frame(QString::fromStdString(JxProgramDir() + "/Bitmaps/MainFrameBkg.bmp"));
   ASSERT_FALSE(frame.isNull());
