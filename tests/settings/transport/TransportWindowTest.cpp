@@ -520,6 +520,7 @@ TEST_F(TransportWindow, TheExtendedBarShowsTheButtonOfTheCurrentInsertMode) {
   const int32_t saved = GetInsertMode();
   ASSERT_GE(SetInsertMode(2), 0);
   DururExtendedWanted() = true;
+  movie_->pi_TimeFormat = TIMEFORMAT_SMPTE25;
   TestBar& bar = Open(480);
   UpdateStates();
   for (int id = ID_DURUR_FILE_TO_ARRANGEMENT_FIRST; id <= ID_DURUR_FILE_TO_ARRANGEMENT_LAST; ++id)
@@ -601,6 +602,38 @@ INSTANTIATE_TEST_SUITE_P(
         TipCase{ID_DURUR_REWIND, true, "Rewind (Left)", "Rewind (Left)"},
         // No text, or no control of the bar: no tip.
         TipCase{ID_DURUR_JOG, true, nullptr, nullptr}, TipCase{40000, true, nullptr, nullptr}));
+
+// While the jog wheel is held its tip tells how far it has shifted the position.
+TEST_F(TransportWindow, HoldingTheJogWheelShowsItsShiftInTheMoviesTimeFormat) {
+  DururExtendedWanted() = true;
+  movie_->pi_TimeFormat = TIMEFORMAT_SMPTE25;
+  TestBar& bar = Open(480);
+  UpdateStates();
+  CWnd* jog = bar.GetControl(ID_DURUR_JOG);
+  ASSERT_NE(nullptr, jog);
+  ASSERT_TRUE(jog->IsWindowVisible());
+  RECT client;
+  jog->GetClientRect(&client);
+  const int w = client.right;
+  ASSERT_GT(w, 4);
+  Press(*jog, 0, 2);
+  ASSERT_TRUE(engine_.IsActive());
+  ASSERT_EQ(SHUTTLE_CONTROL_JOG, engine_.activeControl);
+  // Half the width: one unit, fifteen frames forward.
+  Move(*jog, w / 2, 2);
+  const double units = 2.0 * (w / 2) / w;
+  EXPECT_NEAR(units * 15 / 25, engine_.GetOffset(), 1e-9);  // 25 frames a second
+  UpdateStates();
+  UpdateStates();
+  ASSERT_TRUE(bar.IsTooltipShown());
+  ASSERT_FALSE(bar.tips.empty());
+  ASSERT_EQ(0, w % 2) << "half the width is one unit exactly";
+  EXPECT_EQ("Shift: 00:00:00:15 frames", bar.tips.back());
+  Release(*jog, w / 2, 2);
+  UpdateStates();
+  EXPECT_FALSE(bar.IsTooltipShown());
+  EXPECT_FALSE(engine_.IsActive());
+}
 
 TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
   TestBar& bar = Open(480);
