@@ -635,6 +635,79 @@ TEST_F(TransportWindow, HoldingTheJogWheelShowsItsShiftInTheMoviesTimeFormat) {
   EXPECT_FALSE(engine_.IsActive());
 }
 
+// "Jump to movie start" commits the position 0 as a shuttle's end does: the
+// start marker moves there, or playback starts again from there.
+TEST_F(TransportWindow, JumpToStartPutsTheStartMarkerOrPlaybackAtZero) {
+  for (const bool playing : {false, true}) {
+    SCOPED_TRACE(playing ? "playing" : "stopped");
+    program = shuttle_test::Program{};
+    program.movie = movie_.get();
+    program.startMarker = 48000 * 3;
+    program.playPosition = 48000 * 5;
+    if (playing) program.state = PREVIEW_STATE_ARRANGER_PLAYBACK;
+    if (host_.m_hWnd) {
+      host_.bar = nullptr;
+      host_.DestroyWindow();
+    }
+    Open(480);
+    // A command as the button's click sends it (a second click so soon would be a double click).
+    host_.SendMessage(WM_COMMAND, MAKEWPARAM(ID_DURUR_JUMP_TO_START, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(bar_->GetControl(ID_DURUR_JUMP_TO_START)->m_hWnd));
+    EXPECT_FALSE(engine_.IsActive());
+    if (playing) {
+      EXPECT_EQ(1, program.stops) << "paused while it moves";
+      EXPECT_EQ(PREVIEW_STATE_ARRANGER_PLAYBACK, program.state);
+      EXPECT_EQ(0, program.playPosition);
+    } else {
+      EXPECT_EQ(0, program.startMarker);
+      EXPECT_EQ(0, program.stops);
+    }
+  }
+  EXPECT_TRUE(frame_.Commands().empty()) << "the bar answers the button itself";
+}
+
+// The ".hideshow" rules: bit 1 hides a control while the shuttle repositions,
+// bit 2 shows it only then, bit 32 hides it in the record work mode.
+TEST_F(TransportWindow, TheHideShowRulesFollowTheRepositioningAndTheWorkMode) {
+  const auto folder = jxtest::ScratchDir("transporthideshow");
+  legacy_test::WriteJpeg(folder / "bar.jpg", 100, 40, [](int, int) { return RGB(90, 90, 90); });
+  const std::string picture = std::filesystem::relative(folder / "bar.jpg", JxProgramDir()).string();
+  std::string skin = "durur_rect = 0,10,99,29\nheight_normal = 30\n"
+                     "ctrl_play = 2,12,9,9\nctrl_play.hideshow = 1\n"
+                     "ctrl_stop = 14,12,9,9\nctrl_stop.hideshow = 2\n"
+                     "ctrl_overview = 26,12,9,9\nctrl_overview.hideshow = 32\n"
+                     "ctrl_scissors = 38,12,9,9\n";
+  for (const char* key : {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"})
+    skin += std::string(key) + " = " + picture + "\n";
+  const auto file = folder / "surface.ini";
+  std::ofstream(file) << "[NEWTRAKO:CGRAPH]\n" << skin;
+  static int mode = 1;
+  mode = 1;
+  const ViewShellServices savedShell =
+      ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return mode; }; });
+  Open(100, file.string());
+  UpdateStates();
+  EXPECT_TRUE(Visible(ID_DURUR_PLAY));
+  EXPECT_FALSE(Visible(ID_DURUR_STOP));
+  EXPECT_TRUE(Visible(34785));
+  EXPECT_TRUE(Visible(34772)) << "no rules";
+  // Playback runs: the shuttle pauses it and repositions.
+  program.state = PREVIEW_STATE_ARRANGER_PLAYBACK;
+  ASSERT_TRUE(engine_.BeginShuttle());
+  ASSERT_TRUE(engine_.IsRepositioning());
+  UpdateStates();
+  EXPECT_FALSE(Visible(ID_DURUR_PLAY));
+  EXPECT_TRUE(Visible(ID_DURUR_STOP));
+  engine_.EndShuttle();
+  mode = 0;  // the record work mode
+  UpdateStates();
+  EXPECT_TRUE(Visible(ID_DURUR_PLAY));
+  EXPECT_FALSE(Visible(ID_DURUR_STOP));
+  EXPECT_FALSE(Visible(34785));
+  EXPECT_TRUE(Visible(34772));
+  ViewShellServiceSlot().Exchange(savedShell);
+}
+
 TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
   TestBar& bar = Open(480);
   CWnd* forward = bar.GetControl(ID_DURUR_FORWARD);
