@@ -219,6 +219,21 @@ TEST_F(OutsideEditors, ThePhotoEditorGetsTheTaskAndThePictureAsSeparateArguments
             CommandLineText(editor.string(), DraVikArguments(3, picture.string())));
 }
 
+// Scanning starts the photo editor alone, with no argument; without a path nothing starts.
+TEST_F(OutsideEditors, ScanningStartsThePhotoEditorWithoutAPicture) {
+  const fs::path editor = folder_ / "photo editor" / "edit";
+  const fs::path record = folder_ / "scan";
+  InstallDummyProgram(editor, record);
+  SetPhotoEditor(editor);
+  EXPECT_FALSE(StartDraVikForScanning(nullptr, ""));
+  EXPECT_FALSE(StartDraVikForScanning(nullptr, nullptr));
+  EXPECT_FALSE(fs::exists(record));
+  EXPECT_TRUE(StartDraVikForScanning(nullptr, ProgramSettings.PhotoEditorPath));
+  ASSERT_TRUE(jxtest::PollUntil([&] { return fs::exists(record); }));
+  EXPECT_TRUE(RecordedArguments(record).empty());
+  EXPECT_TRUE(requesters_->Shown().empty());
+}
+
 TEST_F(OutsideEditors, OnlyAPictureGoesToThePhotoEditor) {
   const fs::path editor = folder_ / "editor";
   InstallDummyProgram(editor, folder_ / "record", "echo ran > '" + (folder_ / "ran").string() + "'");
