@@ -207,6 +207,29 @@ TEST_F(ShuttleControlsTest, TheFlatBandSlidesWithTheValue) {
   EXPECT_FALSE(control.RenderBand(1, 20, &picture));
 }
 
+// With a band area inside the control, the band fills that area and the piece
+// of the bar's picture under the control shows round it.
+TEST_F(ShuttleControlsTest, AFramedBandShowsTheBarsPictureRoundItsArea) {
+  constexpr COLORREF kFrame = RGB(40, 200, 40);
+  // The bar's picture: green where the control lies (at 20, 5), grey elsewhere.
+  auto background = legacy_test::Picture(300, 40, [](int x, int y) {
+    return x >= 20 && x < 220 && y >= 5 && y < 25 ? kFrame : RGB(128, 128, 128);
+  });
+  CShuttleControl control;
+  control.SetBandBitmap(band_.c_str(), false);
+  control.SetBackgroundInfo(RECT{30, 9, 210, 21}, RECT{20, 5, 220, 25}, background.get());
+  ASSERT_TRUE(control.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 30), &parent, kId));
+  JxPumpMessages();
+  // The frame: 10 pixels at the sides, 4 at the top and the bottom.
+  for (const POINT p : {POINT{3, 10}, POINT{196, 10}, POINT{100, 1}, POINT{100, 18}})
+    EXPECT_TRUE(legacy_test::Near(At(control, p.x, p.y), kFrame)) << p.x << "," << p.y;
+  // The band inside, its middle in the middle.
+  EXPECT_TRUE(legacy_test::Near(At(control, 95, 10), kLeft));
+  EXPECT_TRUE(legacy_test::Near(At(control, 105, 10), kRight));
+  EXPECT_TRUE(legacy_test::Near(At(control, 11, 10), kLeft));
+  EXPECT_TRUE(legacy_test::Near(At(control, 188, 10), kRight));
+}
+
 TEST_F(ShuttleControlsTest, TheFaderThumbIsGrabbedThreePixelsBesideIt) {
   auto track = legacy_test::Solid(200, 20, RGB(40, 40, 40));
   auto thumbs = legacy_test::Solid(30, 20, RGB(200, 200, 200));
