@@ -377,6 +377,53 @@ TEST_F(TransportWindow, InTheRecordWorkModeTheFullScreenButtonTakesTheExtendedBu
   ViewShellServiceSlot().Exchange(savedShell);
 }
 
+// A fixed bar area, a centred bar of fixed height with its margins, and a
+// control's own offset place the control as the skin says.
+TEST_F(TransportWindow, AFixedAreaACentredBarAndAnOffsetPlaceTheControls) {
+  const auto folder = jxtest::ScratchDir("transportfixed");
+  legacy_test::WriteJpeg(folder / "bar.jpg", 100, 40, [](int, int) { return RGB(90, 90, 90); });
+  const std::string picture = std::filesystem::relative(folder / "bar.jpg", JxProgramDir()).string();
+  std::string common = "durur_rect = 0,10,99,29\nheight_normal = 30\nctrl_play = 10,12,19,9\n";
+  for (const char* key : {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"})
+    common += std::string(key) + " = " + picture + "\n";
+  int n = 0;
+  auto open = [&](int width, const std::string& more) -> TestBar& {
+    if (host_.m_hWnd) {
+      host_.bar = nullptr;
+      host_.DestroyWindow();
+    }
+    const auto file = folder / ("surface" + std::to_string(n++) + ".ini");
+    std::ofstream(file) << "[NEWTRAKO:CGRAPH]\n" << common << more;
+    return Open(width, file.string());
+  };
+  // The area given outright: the design (100 × 30) maps onto 50 × 20 at (5, 6).
+  open(300, "durur_fixed = 5,6,49,19\n");
+  RECT r = PlaceOf(ID_DURUR_PLAY);
+  EXPECT_EQ(10, r.left);
+  EXPECT_EQ(20, r.right);
+  EXPECT_EQ(7, r.top);   // 6 + 20 / 30 × 2
+  EXPECT_EQ(14, r.bottom);  // 6 + 20 / 30 × 12
+  // The offset moves the control by its own amount in a host as wide as the design.
+  open(100, "");
+  const RECT plain = PlaceOf(ID_DURUR_PLAY);
+  open(100, "ctrl_play.offset = 3,4\n");
+  r = PlaceOf(ID_DURUR_PLAY);
+  EXPECT_EQ(plain.left + 3, r.left);
+  EXPECT_EQ(plain.right + 3, r.right);
+  EXPECT_EQ(plain.top + 4, r.top);
+  EXPECT_EQ(plain.bottom + 4, r.bottom);
+  // Centred at the monitor's transport height, less the margins 2, 3, 7 and 9.
+  TestBar& centred = open(200, "durur_rect_fixed = 1\ndurur_rect_deflate = 2,3,4,5\n");
+  const int t = centred.GetTransportHeight();
+  const int top = 300 - 30 + (30 - t) / 2 + 3;  // the strip's top, moved by the height, less the margin
+  const double kx = 91.0 / 100, ky = 18.0 / 30;  // 100 - 2 - 7 wide, 30 - 3 - 9 high
+  r = PlaceOf(ID_DURUR_PLAY);
+  EXPECT_EQ(std::lround(52 + kx * 10), r.left);
+  EXPECT_EQ(std::lround(52 + kx * 30), r.right);
+  EXPECT_EQ(std::lround(top + ky * 2), r.top);
+  EXPECT_EQ(std::lround(top + ky * 12), r.bottom);
+}
+
 TEST_F(TransportWindow, AControlTakesItsPicturesFromTheMainFrameWhenItsSkinSaysSo) {
   const QImage frame(QString::fromStdString(JxProgramDir() + "/Bitmaps/MainFrameBkg.bmp"));
   ASSERT_FALSE(frame.isNull());
