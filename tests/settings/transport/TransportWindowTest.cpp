@@ -424,6 +424,26 @@ TEST_F(TransportWindow, AFixedAreaACentredBarAndAnOffsetPlaceTheControls) {
   EXPECT_EQ(std::lround(top + ky * 12), r.bottom);
 }
 
+// The extended bar's controls go in the record work mode, though the user chose the extended bar.
+TEST_F(TransportWindow, TheExtendedBarsControlsGoInTheRecordWorkMode) {
+  static int mode = 1;
+  mode = 1;
+  const ViewShellServices savedShell =
+      ViewShellServiceSlot().Update([](ViewShellServices& shell) { shell.workMode = [] { return mode; }; });
+  DururExtendedWanted() = true;
+  TestBar& bar = Open(480);
+  UpdateStates();
+  EXPECT_TRUE(bar.IsExtended());
+  EXPECT_TRUE(Visible(ID_DURUR_JOG));
+  mode = 0;  // the record work mode
+  EXPECT_FALSE(bar.IsExtended());
+  bar.Relayout();
+  UpdateStates();
+  for (int id : {ID_DURUR_JOG, ID_DURUR_SHUTTLE, ID_DURUR_JOG_STATUS}) EXPECT_FALSE(Visible(id)) << id;
+  EXPECT_TRUE(DururExtendedWanted()) << "the choice stays for the other work modes";
+  ViewShellServiceSlot().Exchange(savedShell);
+}
+
 TEST_F(TransportWindow, AControlTakesItsPicturesFromTheMainFrameWhenItsSkinSaysSo) {
   const QImage frame(QString::fromStdString(JxProgramDir() + "/Bitmaps/MainFrameBkg.bmp"));
   ASSERT_FALSE(frame.isNull());
