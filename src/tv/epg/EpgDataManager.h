@@ -239,6 +239,12 @@ class CJXEPG : public IDvbEventGuide {
   bool StopDvbEPGRequestIfReady();
   void LoadStoredDvbEvents();
   bool HasCurrentChannelEvents() const;
+  // The day's entry of the channel the tuner is on now, null without a map,
+  // a current channel or a day. Entries of the guide's own table (device 253)
+  // count only for an analog tuner while the timer dialog is open, by their
+  // table name; the others by their key in the map.
+  EPGChannelEntry* FindCurrentChannel(const EPGDayEntry* day) const;
+  EPGChannelEntry* FindCurrentChannel(const EPGDayEntry* day, unsigned tunerKind, bool timerDialogShown) const;
   DWORD GetChannelKey(const CHANNEL_LIST_ENTRY* channel) const;
   // The DVB side hands over a stored event (the store owns it from here).
   void AddDvbEvent(TJXEvent* event, int serviceId) override;

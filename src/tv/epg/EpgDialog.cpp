@@ -414,8 +414,7 @@ void CEPGDlg::FillProgrammeList() {
   if (!m_pProgrammeList || !m_pProgrammeList->GetView() || !m_pGuide) return;
   if (m_pGuide->LoadRunning || m_pGuide->RequestRunning) return;
   CJX_JXTLCView* view = m_pProgrammeList->GetView();
-  CHANNEL_LIST_ENTRY* channel = CurrentChannel();
-  const DWORD key = channel ? m_pGuide->GetChannelKey(channel) : 0;
+  const bool channel = CurrentChannel() != nullptr;
   EPGDayEntry* day = m_pGuide->FindDay(m_nSelectedDay);
   if (!day) {
     EnableItem(IDC_EPG_TODAY + m_nSelectedDay, false);
@@ -431,7 +430,8 @@ void CEPGDlg::FillProgrammeList() {
   ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
   // The programmes after midnight that the guide day before holds.
   if (day->DayIndex > 0) {
-    if (EPGChannelEntry* before = m_pGuide->FindChannel(day->DayIndex - 1, key)) {
+    EPGDayEntry* dayBefore = m_pGuide->FindDay(day->DayIndex - 1);
+    if (EPGChannelEntry* before = channel ? m_pGuide->FindCurrentChannel(dayBefore) : nullptr) {
       const int wanted = CTime(JxRecorderNow().GetTime() + day->DayIndex * 86400).Local().tm_mday;
       for (const auto& entry : before->Events) {
         if (!entry->Event || CTime(entry->Event->start).Local().tm_mday != wanted) continue;
@@ -439,10 +439,12 @@ void CEPGDlg::FillProgrammeList() {
       }
     }
   }
-  if (!remembered) remembered = m_pGuide->FindEventAt(key, day->DayIndex, m_nSelectedDay);
+  EPGChannelEntry* programmes = channel ? m_pGuide->FindCurrentChannel(day) : nullptr;
+  if (!remembered && programmes)
+    remembered = m_pGuide->FindEventAt(programmes->ChannelKey, day->DayIndex, m_nSelectedDay);
   CJX_JXTLCViewItem* select = nullptr;
   CJX_JXTLCViewItem* first = nullptr;
-  if (EPGChannelEntry* programmes = m_pGuide->FindChannel(day->DayIndex, key)) {
+  if (programmes) {
     for (const auto& entry : programmes->Events) {
       if (!entry->Event) continue;
       auto* item = new CEPGListItem(entry->Event->text[EPG_TEXT_TITLE], entry.get(), nullptr);
@@ -477,10 +479,11 @@ void CEPGDlg::UpdateProgrammeButtons() {
 
 void CEPGDlg::EnableGuideControls(bool on) {
   for (int id : {IDOK, IDCANCEL, IDC_EPG_HELP, IDC_EPG_CHANNEL_LIST, IDC_EPG_TV_MAGAZINE}) EnableItem(id, on);
-  CHANNEL_LIST_ENTRY* channel = CurrentChannel();
-  const DWORD key = channel && m_pGuide ? m_pGuide->GetChannelKey(channel) : 0;
-  for (int i = 0; i < kEpgDialogDays; ++i)
-    EnableItem(IDC_EPG_TODAY + i, on && m_pGuide && m_pGuide->FindDay(i) && m_pGuide->FindChannel(i, key));
+  const bool channel = CurrentChannel() != nullptr;
+  for (int i = 0; i < kEpgDialogDays; ++i) {
+    EPGDayEntry* day = m_pGuide ? m_pGuide->FindDay(i) : nullptr;
+    EnableItem(IDC_EPG_TODAY + i, on && channel && day && m_pGuide->FindCurrentChannel(day));
+  }
   SetItemText(IDC_EPG_UPDATE_DATA, on ? Text(kRefreshText, "Refresh") : Text(kAbortText, "Abort"));
 }
 

@@ -4,6 +4,7 @@
 // tuner reports it complete, at 100 %, or when the progress has not moved
 // for 164 ticks. The tuner is the digital TV receiver the recorder window's
 // capture engine has open; each step asks for it again.
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "tv/dvb/DigitalTvController.h"
 #include "tv/dvb/EpgInterface.h"
 #include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/VideoRecorder.h"
@@ -79,6 +81,32 @@ bool CJXEPG::HasCurrentChannelEvents() const {
   std::lock_guard<std::mutex> hold(lock_);
   EPGChannelEntry* channel = FindChannelLocked(0, key);
   return channel && !channel->Events.empty();
+}
+
+EPGChannelEntry* CJXEPG::FindCurrentChannel(const EPGDayEntry* day) const {
+  return FindCurrentChannel(day, CChannelMap::GetRecorderTunerKind(), IsEPGDialogWindow());
+}
+
+EPGChannelEntry* CJXEPG::FindCurrentChannel(const EPGDayEntry* day, unsigned tunerKind, bool timerDialogShown) const {
+  if (!day || !channelMap_) return nullptr;
+  CHANNEL_LIST_ENTRY* current = channelMap_->RefreshCurrentChannel();
+  if (!current) return nullptr;
+  const bool byTableName = tunerKind == kTunerKindAnalog && timerDialogShown;
+  std::lock_guard<std::mutex> hold(lock_);
+  for (const auto& channel : day->Channels) {
+    const DWORD key = channel->ChannelKey;
+    if (key == 0) continue;
+    if (CChannelMap::GetDeviceIdOfKey(key) == kGuideDeviceIdOfKey253) {
+      if (!byTableName) continue;
+      char name[256] = {};
+      if (GetTableChannelName(name, sizeof name, CChannelMap::GetChannelNumberOfKey(key)) &&
+          std::strcmp(name, current->szName) == 0)
+        return channel.get();
+    } else if (channelMap_->FindChannelByKey(key, 0) == current) {
+      return channel.get();
+    }
+  }
+  return nullptr;
 }
 
 bool CJXEPG::RequestDvbEPG(bool strict, int days) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/dscapturectrl/AnalogTuner.h"
 #include "platform/mfc/Time.h"
 #include "support/TestSupport.h"
 #include "tv/channels/ChannelMap.h"
@@ -323,6 +325,84 @@ TEST_F(GuideStore, ChannelsAreFoundAgainByNameAndTheDayFilesWrittenAgain) {
   std::filesystem::remove(store_.DayFileName(0));
   EXPECT_FALSE(store_.RemapChannelKeys());
   EXPECT_FALSE(std::filesystem::exists(store_.DayFileName(0))) << "nothing changed, nothing written";
+  store_.SetChannelMap(nullptr);
+}
+
+struct QuietTuner : IJXTuner {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT Tune(CHANNEL_LIST_ENTRY*) override { return S_OK; }
+  HRESULT SetScanState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT GetTuningState(JXScanState*, LONG) override { return S_OK; }
+  HRESULT ShowChannelPage(JXChannelPageRequest*) override { return S_OK; }
+};
+
+// The day's entry of the channel the tuner is on: entries of the guide's own
+// table count by their table name (exactly, case and all) only for an
+// analog tuner while the timer dialog is open, taken in list order; entries
+// of a device's key count when the map gives the current channel for them.
+TEST_F(GuideStore, TheCurrentChannelsEntryIsFoundByKeyOrByTableNameForTheAnalogTimerDialog) {
+  const std::string table = (jxtest::ScratchDir("current") / "channelidentify.ini").string();
+  jxtest::WriteFileText(table, "[base]\nNumOfEntrys=2\n[Channel1]\npardoname=Arte\n[Channel2]\npardoname=phoenix\n");
+  store_.ReadChannelTable(table);
+  CChannelMap map((jxtest::ScratchDir("current-map") / "devicemanager.dat").string());
+  QuietTuner tuner;
+  TSettings row{};
+  std::strcpy(row.szVideoDriver, "sim");
+  std::strcpy(row.szDeviceDescription, "Card");
+  ASSERT_EQ(map.AttachDevice(&tuner, &row, "Card"), 0);
+  CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
+  ASSERT_NE(device, nullptr);
+  CHANNEL_LIST_ENTRY* channels[2] = {};
+  const char* names[2] = {"Arte", "Phoenix"};
+  for (int i = 0; i < 2; ++i) {
+    CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+    e->nType = ENTRY_KIND_CHANNEL;
+    e->nChannel = i + 1;
+    std::strcpy(e->szName, names[i]);
+    map.AddEntry(e, device, 0);
+    e->pParent = device;
+    if (i) {
+      channels[0]->pNext = e;
+      e->pPrev = channels[0];
+    } else {
+      device->pFirstChild = e;
+    }
+    channels[i] = e;
+  }
+  store_.SetChannelMap(&map);
+  const DWORD arte = map.GetChannelKey(channels[0]);
+  const DWORD phoenix = map.GetChannelKey(channels[1]);
+  constexpr DWORD kArteByTable = 0xFD000001;
+  constexpr DWORD kPhoenixByTable = 0xFD000002;
+  for (DWORD key : {kArteByTable, kPhoenixByTable, phoenix, arte}) ASSERT_GE(File(At(8, 20, 0), At(8, 21, 0), "news", key), 0);
+  EPGDayEntry* day = store_.FindDay(0);
+  ASSERT_NE(day, nullptr);
+  EXPECT_EQ(store_.FindCurrentChannel(day, kTunerKindAnalog, true), nullptr) << "no channel is current yet";
+
+  ASSERT_EQ(map.SelectChannel(channels[0], false), S_OK);
+  struct Case {
+    unsigned kind;
+    bool dialog;
+    DWORD found;
+  } cases[] = {{kTunerKindAnalog, true, kArteByTable}, {kTunerKindAnalog, false, arte}, {kTunerKindDvbT, true, arte},
+               {kTunerKindNone, true, arte}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "kind " << c.kind << " dialog " << c.dialog);
+    EPGChannelEntry* found = store_.FindCurrentChannel(day, c.kind, c.dialog);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->ChannelKey, c.found);
+  }
+  // Without a recorder window the tuner kind is none: the device's key.
+  ASSERT_NE(store_.FindCurrentChannel(day), nullptr);
+  EXPECT_EQ(store_.FindCurrentChannel(day)->ChannelKey, arte);
+  EXPECT_EQ(store_.FindCurrentChannel(nullptr, kTunerKindAnalog, true), nullptr);
+
+  // "phoenix" in the table is not "Phoenix": the device's entry is taken.
+  ASSERT_EQ(map.SelectChannel(channels[1], false), S_OK);
+  ASSERT_NE(store_.FindCurrentChannel(day, kTunerKindAnalog, true), nullptr);
+  EXPECT_EQ(store_.FindCurrentChannel(day, kTunerKindAnalog, true)->ChannelKey, phoenix);
   store_.SetChannelMap(nullptr);
 }
 
