@@ -26,6 +26,7 @@
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/MixerVolumeDlg.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Menus.h"
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
 #include "tv/recorder/RecordArchive.h"
@@ -114,6 +115,23 @@ void LiveShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene;
   scene.Advance(7);
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
+}
+
+// The picture's menu, opened with the right button on live television.
+void ContextMenuShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene;
+  scene.Advance(7);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  bool grabbed = false;
+  JxOnMenuIdle([&](HWND popup) {
+    if (grabbed) return;
+    grabbed = true;
+    ::UpdateWindow(popup);
+    run.Grab(popup);
+  });
+  ::SendMessage(recorder->m_hWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(200, 200));
+  JxOnMenuIdle(nullptr);
 }
 
 void RecordingShot(ShotFixture&, ShotRun& run) {
@@ -456,6 +474,7 @@ std::vector<Shot> RecorderShotTable() {
   return {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
       {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
+      {"recorder-menu", "TV & Media Center: the picture's menu in the skin's menu colours", ContextMenuShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
       {"recorder-photos-start", "TV & Media Center: the Photos page's start page", PhotosStartShot},
       {"recorder-videos-start", "TV & Media Center: the Videos page's start page", VideosStartShot},

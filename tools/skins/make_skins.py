@@ -934,6 +934,20 @@ textColor = 224, 228, 236
 selectedTextColor = 24, 28, 36
 disabledTextColor = 128, 130, 136
 
+; Skinned popup menus (the picture's and the bars' menus of the TV & Media
+; Center): the combo lists' dark ground and accent, titles in the accent.
+[JX_MENU_PROPERTIES]
+controlClass = CJX_Menu
+options = JXM_OPT_TEXTCOLOR | JXM_OPT_HEADLINEITEM
+flags = JXM_FLG_OWNERDRAW
+TextColor = 224, 228, 236
+SelTextColor = 24, 28, 36
+BkgColor = 28, 32, 42
+SelBkgColor = 232, 150, 40
+HeadColor = 40, 44, 54
+HeadTextColor = 232, 150, 40
+HeadULColor = 232, 150, 40
+
 ; Date and time fields: the edit fields' sunken frame drawn around and under
 ; the field, the combo box's arrow part as the drop button, the skinned spin
 ; button in place of the up-down arrows.

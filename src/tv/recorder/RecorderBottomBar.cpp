@@ -593,9 +593,13 @@ void CVideoRecorderBottomBar::ShowPopupMenu(UINT menuId, int controlId, bool rig
   }
   RECT r{};
   ::GetWindowRect(control, &r);
-  ::TrackPopupMenu(menu, (rightAligned ? TPM_RIGHTALIGN : TPM_LEFTALIGN) | TPM_TOPALIGN | TPM_RIGHTBUTTON,
-                   rightAligned ? r.right : r.left, r.bottom, 0, m_hWnd, nullptr);
+  CJX_Menu skinned(nullptr, JXMS_OWNERDRAW);
+  skinned.BuildFromHandle(menu);
   ::DestroyMenu(resource);
+  vrec::ApplyRecorderMenuStyle(&skinned);
+  ::TrackPopupMenu(skinned.GetSafeHmenu(), (rightAligned ? TPM_RIGHTALIGN : TPM_LEFTALIGN) | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                   rightAligned ? r.right : r.left, r.bottom, 0, m_hWnd, nullptr);
+  skinned.RemoveAll();
 }
 
 // ---- press and hold
@@ -886,6 +890,7 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
 }
 
 LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (vrec::ForwardMenuOwnerDraw(m_hWnd, message, lParam)) return TRUE;
   // While the device is busy the bar's buttons, holds and slider do nothing.
   if (m_pRecorder && m_pRecorder->IsDeviceStepRunning()) {
     switch (message) {

@@ -1340,8 +1340,15 @@ void CRecorder::OnContextMenu(POINT client) {
   ::CheckMenuItem(menu, ID_RECORDER_TOGGLE_INFO, IsInfoBarShown() ? MF_CHECKED : MF_UNCHECKED);
   POINT at{client.x + 10, client.y + 10};
   ::ClientToScreen(m_hWnd, &at);
-  ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  // Drawn by the skinned menu in the recorder's style; the window passes
+  // the menu's owner-draw messages on.
+  CJX_Menu skinned(nullptr, JXMS_OWNERDRAW);
+  skinned.BuildFromHandle(menu);
   ::DestroyMenu(resource);
+  vrec::ApplyRecorderMenuStyle(&skinned);
+  ::TrackPopupMenu(skinned.GetSafeHmenu(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd,
+                   nullptr);
+  skinned.RemoveAll();
 }
 
 // ---- the VCR page's transport

@@ -15,6 +15,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "core/system/Requesters.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/legacy/requester/Requesters.h"
 #include "model/insert/AddFile.h"
 #include "model/records/ProjektFunctions.h"
@@ -130,6 +131,7 @@ constexpr uint32_t kTimeshiftPartAddFlagsAlternative = 36865;
 constexpr uint32_t kProgramFlagAlternativeAdd = 0x10000000;
 constexpr UINT kNoCaptureDeviceMessage = 3330;
 constexpr char kRecorderSkin[] = "vcr/CVideoRecorder.ini";
+constexpr char kMenuStyleTemplate[] = "JX_MENU_PROPERTIES";
 constexpr UINT kRecorderIcon = 5119;
 constexpr LONG_PTR kRecorderToolTipId = 6147;
 constexpr time_t kRecordSoonSeconds = 5 * 60;
@@ -284,6 +286,19 @@ bool CRecorder::LoadSkin() {
   for (const auto& [name, id] : kNamed) AddControlEntry(name, id, nullptr, nullptr);
   if (!LoadDialogSkin(kRecorderSkin, false, "Bitmaps/jxgui.4.0/", true)) return false;
   return ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+}
+
+void CRecorder::FireTemplatesLoaded(CJX_Sender* s, CJXIniFileReader* reader, CJXControlTemplateCacheEntry* controls,
+                                    CJXControlTemplateCacheEntry* dialogControls) {
+  CJXPirv_BeautyDialog::FireTemplatesLoaded(s, reader, controls, dialogControls);
+  OnControlTemplatesLoaded(controls, dialogControls);
+}
+
+void CRecorder::OnControlTemplatesLoaded(CJXControlTemplateCacheEntry* first, CJXControlTemplateCacheEntry* second) {
+  for (CJXControlTemplateCacheEntry* cache : {first, second}) {
+    if (!cache) continue;
+    if (const auto* style = cache->FindTemplateRecord<JX_MENU_PROPERTIES>(kMenuStyleTemplate)) m_MenuStyle = *style;
+  }
 }
 
 BOOL CRecorder::OnInitDialog() {
@@ -1704,6 +1719,7 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
   }
+  if (vrec::ForwardMenuOwnerDraw(m_hWnd, message, lParam)) return TRUE;
   switch (message) {
     case WM_COMMAND:
       if (IsBusy()) return 1;
@@ -1872,6 +1888,29 @@ namespace vrec {
 CRecorder* GetRecorderWindow() { return g_recorder && g_recorder->m_hWnd ? g_recorder : nullptr; }
 
 bool IsRecorderWindowActive() { return GetRecorderWindow() != nullptr; }
+
+int ApplyRecorderMenuStyle(CJX_Menu* menu) {
+  CRecorder* recorder = GetRecorderWindow();
+  if (!menu || !recorder || !recorder->GetSafeHwnd()) return 0;
+  menu->ApplyStyle(&recorder->MenuStyle());
+  return 1;
+}
+
+bool ForwardMenuOwnerDraw(HWND owner, UINT message, LPARAM lParam) {
+  if (message == WM_MEASUREITEM) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (!mis || mis->CtlType != ODT_MENU) return false;
+    MeasureOwnerDrawItem(owner, mis);
+    return true;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (!dis || dis->CtlType != ODT_MENU) return false;
+    if (CJX_Menu* menu = CJX_Menu::FromHandlePermanent(reinterpret_cast<HMENU>(dis->hwndItem))) menu->DrawItem(dis);
+    return true;
+  }
+  return false;
+}
 
 void StartRecorderFilterGraph() {
   if (CRecorder* recorder = GetRecorderWindow()) recorder->SetFilterGraphRunning(true);

@@ -20,6 +20,7 @@
 
 #include "core/events/PlaybackEvent.h"
 #include "core/events/ProjectChanged.h"
+#include "gui/controls/menu/CJX_Menu.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Time.h"
 #include "tv/recorder/GrowingRecordings.h"
@@ -185,6 +186,13 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual bool LoadSkin();
+  void FireTemplatesLoaded(CJX_Sender* s, CJXIniFileReader* reader, CJXControlTemplateCacheEntry* controls,
+                           CJXControlTemplateCacheEntry* dialogControls) override;
+  // The popup menus take the style of the skin's "JX_MENU_PROPERTIES",
+  // looked up in the first and then the second template cache (the second
+  // one found wins).
+  void OnControlTemplatesLoaded(CJXControlTemplateCacheEntry* first, CJXControlTemplateCacheEntry* second);
+  const JX_MENU_PROPERTIES& MenuStyle() const { return m_MenuStyle; }
 
   // Whether a stopped digital recording waits to be finished.
   bool IsFinishPending() const { return m_StopTick != 0; }
@@ -630,6 +638,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void OpenTimeshiftFile();
 
   std::unique_ptr<CRecorderOriginalSettingsKeeper> m_SettingsKeeper;
+  JX_MENU_PROPERTIES m_MenuStyle;
   std::unique_ptr<IRecorderCapture> m_pCapture;
   CRecordPoll m_Poll;
   CRecordingGrowth m_Growth;
@@ -786,6 +795,12 @@ void StopRecorderFilterGraph();
 // is open and shows its information bar.
 void ShowRecorderProgrammeInfo();
 bool IsRecorderWindowActive();
+// Gives a popup menu of the recorder the window's menu style: 0 for no menu
+// or without the recorder window, else 1.
+int ApplyRecorderMenuStyle(CJX_Menu* menu);
+// A skinned popup menu's WM_MEASUREITEM and WM_DRAWITEM reach the menu
+// while it is tracked for this owner; true when the message was one.
+bool ForwardMenuOwnerDraw(HWND owner, UINT message, LPARAM lParam);
 // Active and on the TV or VCR page.
 bool IsRecorderInTvOrVcrMode();
 // Active and the picture comes from a project (states 2 and 4).

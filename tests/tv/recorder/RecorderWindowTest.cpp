@@ -1374,6 +1374,40 @@ TEST_F(RecorderWindowTest, ContextMenuFitsThePageAndTheMode) {
   EXPECT_EQ(kRecorderMinHeight, window.bottom - window.top);
 }
 
+// The picture's menu opened with the right button is the skinned one in the
+// colours of the skin's "JX_MENU_PROPERTIES": its ground and its texts, each
+// item drawn by the menu through the window's owner-draw messages.
+TEST_F(RecorderWindowTest, TheContextMenuIsDrawnInTheSkinsMenuStyle) {
+  JxSetScreens({RECT{0, 0, 1920, 1200}});
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  const COLORREF ground = RGB(28, 32, 42), text = RGB(224, 228, 236);
+  EXPECT_EQ(recorder->MenuStyle().crBkg, ground);
+  EXPECT_EQ(recorder->MenuStyle().crText, text);
+  QImage shot;
+  int items = 0;
+  JxOnMenuIdle([&](HWND popup) {
+    if (!shot.isNull()) return;
+    items = ::GetMenuItemCount(JxTrackedMenu(recorder->m_hWnd));
+    shot = JxReadWindowPixels(popup, true);
+  });
+  ::SendMessage(recorder->m_hWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(200, 200));
+  JxOnMenuIdle(nullptr);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(items, 9);
+  int grounds = 0, texts = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QRgb p = shot.pixel(x, y);
+      const COLORREF c = RGB(qRed(p), qGreen(p), qBlue(p));
+      grounds += c == ground;
+      texts += c == text;
+    }
+  EXPECT_GT(grounds, shot.width() * shot.height() / 2) << "the skin's ground";
+  EXPECT_GT(texts, 100) << "the items' texts and separators in the skin's text colour";
+  EXPECT_EQ(vrec::ApplyRecorderMenuStyle(nullptr), 0);
+}
+
 SIZE SizeOf(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.top}; }
 
 // "Capture size" sizes the video area for the device's picture: a small
