@@ -459,6 +459,15 @@ void CEngineRecorderCapture::AddDeviceMinutes(int32_t kind, int32_t minutes) {
 
 uint8_t CEngineRecorderCapture::SoundMixMode() const { return engine_ ? engine_->ManualSoundMix() : 0; }
 
+bool CEngineRecorderCapture::ShowVideoSettings(HWND owner) {
+  CDirectShowController* controller = engine_ ? engine_->Controller() : nullptr;
+  if (!controller || GetDvbNetworkType() != 0) return false;
+  controller->Stop();
+  const HRESULT shown = controller->ShowVideoSourcePage(owner);
+  controller->Run();
+  return SUCCEEDED(shown);
+}
+
 bool CEngineRecorderCapture::IsAnalogMpeg2Source() const {
   CDirectShowController* controller = engine_ ? engine_->Controller() : nullptr;
   if (!controller || GetDvbNetworkType() != 0) return false;

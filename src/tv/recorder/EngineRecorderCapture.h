@@ -61,6 +61,7 @@ class CEngineRecorderCapture : public IRecorderCapture {
   void AddDeviceMinutes(int32_t kind, int32_t minutes) override;
   uint8_t SoundMixMode() const override;
   bool IsAnalogMpeg2Source() const override;
+  bool ShowVideoSettings(HWND owner) override;
   bool SyncFrameCounts(uint64_t* inserted, uint64_t* dropped) const override;
   CEPGInterface* ProgrammeData() const override;
   // The digital receiver's multiplex writer, else the recording's exporter.

@@ -71,6 +71,7 @@ const std::pair<const char*, int> kBarControls[] = {
     {"IDC_VCR_TOVCR", IDC_BAR_TO_VCR},       {"IDC_VCR_TOTV", IDC_BAR_TO_TV},
     {"IDC_VCR_VOLUP", IDC_BAR_VOLUME_UP},    {"IDC_VCR_VOLDOWN", IDC_BAR_VOLUME_DOWN},
     {"IDC_VCR_SLIDER", IDC_BAR_SLIDER},      {"IDC_VCR_VOLUME", IDC_BAR_VOLUME},
+    {"IDC_VCR_QUICKCHANNEL", IDC_BAR_QUICK_CHANNEL}, {"IDC_VCR_BRIGHTNESS", IDC_BAR_VIDEO_SETTINGS},
 };
 
 }  // namespace
@@ -93,8 +94,9 @@ BOOL CVideoRecorderBottomBar::OnInitDialog() {
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
   if (!m_pRecorder) m_pRecorder = vrec::GetRecorderWindow();
   LoadSkin();
-  for (int id : {IDC_BAR_SETUP, IDC_BAR_CHANNEL, IDC_BAR_GUIDE, IDC_BAR_TIMER, IDC_BAR_DIRECT_TO_DISC, IDC_BAR_CHANNEL_UP,
-                 IDC_BAR_CHANNEL_DOWN, IDC_BAR_MUTE, IDC_BAR_MENU})
+  for (int id : {IDC_BAR_SETUP, IDC_BAR_CHANNEL, IDC_BAR_QUICK_CHANNEL, IDC_BAR_GUIDE, IDC_BAR_TIMER,
+                 IDC_BAR_DIRECT_TO_DISC, IDC_BAR_VIDEO_SETTINGS, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN, IDC_BAR_MUTE,
+                 IDC_BAR_VOLUME, IDC_BAR_MENU})
     ShowControl(id, true);
   ShowControl(IDC_BAR_CHANNEL_VIEW, false);
   if (m_pRecorder && m_pRecorder->Capture()) {
@@ -158,16 +160,18 @@ void CVideoRecorderBottomBar::UpdateControls() {
   if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, notRecording && !noTimeshift);
   CheckControl(IDC_BAR_TIMESHIFT, !notRecording && state == RECSTATE_TIMESHIFT);
   CheckControl(IDC_BAR_RECORD, !notRecording && state != RECSTATE_TIMESHIFT);
-  for (int id : {IDC_BAR_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN, IDC_BAR_SETUP, IDC_BAR_LOAD, IDC_BAR_GUIDE,
-                 IDC_BAR_CLOSE_PLAYBACK})
+  for (int id : {IDC_BAR_CHANNEL, IDC_BAR_QUICK_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN, IDC_BAR_SETUP,
+                 IDC_BAR_LOAD_VIDEO, IDC_BAR_LOAD, IDC_BAR_GUIDE, IDC_BAR_CLOSE_PLAYBACK})
     EnableControl(id, notRecording);
   EnableControl(IDC_BAR_TIMER, notRecording || !m_pRecorder->IsDigitalSource());
   // Playing back: the tuner's controls rest.
   const bool tuner = !IsRecorderPlayingBack(state);
   if (state != RECSTATE_TIMESHIFT) EnableControl(IDC_BAR_TIMESHIFT, tuner && notRecording && !noTimeshift);
-  for (int id : {IDC_BAR_RECORD, IDC_BAR_FAST_RECORD, IDC_BAR_CHANNEL, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN,
-                 IDC_BAR_SETUP})
+  for (int id : {IDC_BAR_RECORD, IDC_BAR_FAST_RECORD, IDC_BAR_CHANNEL, IDC_BAR_QUICK_CHANNEL, IDC_BAR_CHANNEL_UP,
+                 IDC_BAR_CHANNEL_DOWN, IDC_BAR_SETUP})
     EnableControl(id, tuner && (id == IDC_BAR_RECORD || notRecording));
+  // The device's picture settings belong to an analog device.
+  EnableControl(IDC_BAR_VIDEO_SETTINGS, tuner && !m_pRecorder->IsDigitalSource());
   EnableVolumeControls();
   const bool transport = state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT;
   ShowControl(IDC_BAR_SLIDER, transport);
@@ -593,7 +597,7 @@ void CVideoRecorderBottomBar::ShowPopupMenu(UINT menuId, int controlId, bool rig
   }
   RECT r{};
   ::GetWindowRect(control, &r);
-  CJX_Menu skinned(nullptr, JXMS_OWNERDRAW);
+  CJX_Menu skinned(nullptr, JXMS_OWNERDRAW | JXMS_BACKGROUND);
   skinned.BuildFromHandle(menu);
   ::DestroyMenu(resource);
   vrec::ApplyRecorderMenuStyle(&skinned);
@@ -1038,6 +1042,9 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         case IDC_BAR_SETUP:
           OnSetup();
           return 0;
+        case IDC_BAR_VIDEO_SETTINGS:
+          OnVideoSettings();
+          return 0;
         case IDC_BAR_VOLUME:
           OnVolumePopup();
           return 0;
@@ -1075,6 +1082,12 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
       break;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+void CVideoRecorderBottomBar::OnVideoSettings() {
+  IRecorderCapture* capture = m_pRecorder ? m_pRecorder->Capture() : nullptr;
+  if (!capture || m_pRecorder->IsDigitalSource() || IsRecorderPlayingBack(m_pRecorder->GetRecorderState())) return;
+  capture->ShowVideoSettings(m_pRecorder->m_hWnd);
 }
 
 void CVideoRecorderBottomBar::OnSetup() {

@@ -22,6 +22,7 @@ constexpr UINT IDD_RECORDER_VCR_BAR = 6965;
 // The bars' controls.
 constexpr int IDC_BAR_SETUP = 4164;
 constexpr int IDC_BAR_CHANNEL = 4165;
+constexpr int IDC_BAR_QUICK_CHANNEL = 4167;
 constexpr int IDC_BAR_GUIDE = 4168;
 constexpr int IDC_BAR_TIMER = 4173;
 constexpr int IDC_BAR_LOAD = 4177;
@@ -35,6 +36,7 @@ constexpr int IDC_BAR_PLAY = 4182;
 constexpr int IDC_BAR_FORWARD = 4183;
 constexpr int IDC_BAR_TIMESHIFT = 4184;
 constexpr int IDC_BAR_RECORD = 4185;
+constexpr int IDC_BAR_VIDEO_SETTINGS = 4186;
 constexpr int IDC_BAR_SLIDER = 4189;
 constexpr int IDC_BAR_CHANNEL_UP = 4197;
 constexpr int IDC_BAR_CHANNEL_DOWN = 4198;
@@ -156,6 +158,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnSwitchToTv();
   // "VCR settings", modal; afterwards the recorder opens its device again.
   void OnSetup();
+  // The analog device's picture settings page.
+  void OnVideoSettings();
   // Ends the settings dialog opened from this bar (a planned recording is
   // about to start); the recorder shows its live picture.
   void CloseSettingsDialog();

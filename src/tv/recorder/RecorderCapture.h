@@ -120,6 +120,12 @@ class IRecorderCapture {
   // An analog device whose recordings are MPEG-2 video already (no
   // timeshift can follow such a recording).
   virtual bool IsAnalogMpeg2Source() const { return false; }
+  // The video device's own settings page (brightness and the like), the
+  // graph stopped while it shows; false when the device has none.
+  virtual bool ShowVideoSettings(HWND owner) {
+    (void)owner;
+    return false;
+  }
   virtual void AddDeviceMinutes(int32_t kind, int32_t minutes) {
     (void)kind;
     (void)minutes;
@@ -213,6 +219,9 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   void SetSoundMixMode(uint8_t mode) { soundMix_ = mode; }
   bool IsAnalogMpeg2Source() const override { return networkType_ == 0 && mpeg2_; }
   void SetDeliversMpeg2(bool on) { mpeg2_ = on; }
+  // Counts the settings pages an analog device showed.
+  bool ShowVideoSettings(HWND) override { return networkType_ == 0 && ++videoSettingsShown_ > 0; }
+  int VideoSettingsShown() const { return videoSettingsShown_; }
   int32_t DeviceMinutes(int32_t kind) const { return kind >= 0 && kind < 3 ? deviceMinutes_[kind] : 0; }
 
  private:
@@ -265,6 +274,7 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   int32_t deviceMinutes_[3] = {0, 0, 0};
   uint8_t soundMix_ = 0;
   bool mpeg2_ = false;
+  int videoSettingsShown_ = 0;
   // Behind the last byte the buffer held after the last feed: a buffer
   // made anew since holds less and fills from the present.
   uint64_t ringEnd_ = 0;

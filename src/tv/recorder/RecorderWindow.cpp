@@ -1342,7 +1342,7 @@ void CRecorder::OnContextMenu(POINT client) {
   ::ClientToScreen(m_hWnd, &at);
   // Drawn by the skinned menu in the recorder's style; the window passes
   // the menu's owner-draw messages on.
-  CJX_Menu skinned(nullptr, JXMS_OWNERDRAW);
+  CJX_Menu skinned(nullptr, JXMS_OWNERDRAW | JXMS_BACKGROUND);
   skinned.BuildFromHandle(menu);
   ::DestroyMenu(resource);
   vrec::ApplyRecorderMenuStyle(&skinned);

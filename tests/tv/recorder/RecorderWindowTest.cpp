@@ -620,6 +620,24 @@ TEST_F(RecorderWindowTest, AnAnalogMpeg2DeviceOffersNoTimeshift) {
   }
 }
 
+// The bar's picture settings open the analog device's own settings page;
+// a digital receiver has none, and the command does nothing there.
+TEST_F(RecorderWindowTest, TheBarsPictureSettingsOpenTheAnalogDevicesPage) {
+  for (const int32_t network : {0, 2}) {
+    SCOPED_TRACE(network);
+    const std::string source = source_;
+    SetRecorderCaptureFactory([source, network] { return std::make_unique<CSimulatedRecorderCapture>(source, network); });
+    CRecorder* recorder = OpenOn(1);
+    ASSERT_NE(recorder, nullptr);
+    auto* capture = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture());
+    ASSERT_NE(capture, nullptr);
+    ASSERT_NE(recorder->BottomBar(), nullptr);
+    ::SendMessage(recorder->BottomBar()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BAR_VIDEO_SETTINGS, BN_CLICKED), 0);
+    EXPECT_EQ(capture->VideoSettingsShown(), network == 0 ? 1 : 0);
+    CloseVideoRecorderWindow();
+  }
+}
+
 // In full screen the programme guide's dialog over the picture keeps the
 // controls as they are: they neither come back nor hide while it shows.
 TEST_F(RecorderWindowTest, TheGuideOverTheFullScreenPictureKeepsTheControlsAsTheyAre) {
