@@ -356,11 +356,17 @@ void CVideoRecorderBottomBar::OnClosePlayback() {
 void CVideoRecorderBottomBar::OnBack() {
   if (!m_pRecorder || m_pRecorder->IsRecording()) return;
   m_pRecorder->SetStatus("", STATUS_CLEAR_ALL, 0);
+  // What the page played ends with it.
+  OnStop();
+  m_pRecorder->ClosePlaybackProject();
   KillTimers();
   m_nPressedId = 0;
   m_dwPressTime = 0;
   CRecorder* recorder = m_pRecorder;
   if (recorder->m_hWnd) ::SendMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 1);
+  // The guide's dialog belongs to the page left.
+  if (CEPGDlg* guide = GetEPGDialog(); guide && guide->GetSafeHwnd() && ::IsWindowVisible(guide->GetSafeHwnd()))
+    guide->CloseDialog();
   // The start page replaces this bar's page; the bar stays until the next page.
   recorder->ShowControlsContainer(SW_HIDE);
   recorder->ShowMonitor(false);

@@ -638,6 +638,25 @@ TEST_F(RecorderWindowTest, TheBarsPictureSettingsOpenTheAnalogDevicesPage) {
   }
 }
 
+// "Back" leaves the TV page for the start page and takes the programme
+// guide's dialog shown over the page with it.
+TEST_F(RecorderWindowTest, BackClosesTheGuideShownOverThePage) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CJXEPG store;
+  CEPGDlg guide(Path("back-JX_RecEventList.log"));
+  guide.SetGuide(&store);
+  SetEPGDialog(&guide);
+  ASSERT_EQ(1, guide.ShowDialog());
+  Pump();
+  ASSERT_TRUE(::IsWindowVisible(guide.GetSafeHwnd()));
+  Tap(IDC_BAR_BACK);
+  Pump();
+  EXPECT_TRUE(recorder->IsStartPageVisible());
+  EXPECT_FALSE(guide.GetSafeHwnd() && ::IsWindowVisible(guide.GetSafeHwnd()));
+  SetEPGDialog(nullptr);
+}
+
 // In full screen the programme guide's dialog over the picture keeps the
 // controls as they are: they neither come back nor hide while it shows.
 TEST_F(RecorderWindowTest, TheGuideOverTheFullScreenPictureKeepsTheControlsAsTheyAre) {
