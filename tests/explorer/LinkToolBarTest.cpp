@@ -3,6 +3,7 @@
 // renamed in place and deleted through each button's menu, and come back
 // after a restart.
 #include "EasyExplorerFixture.h"
+#include "explorer/locations/Scanner.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/dialogs/regions/WindowAlignment.h"
@@ -120,6 +121,53 @@ TEST_F(LinkToolBarTest, AFolderLinkIsCheckedForItsFolderWhateverTheLastSeparator
   Browse("Holiday");
   EXPECT_EQ(Checked(), std::vector<std::string>{"IDC_USER_BUTTON_00000"});
   EXPECT_EQ(config_->GetActiveButton(), "IDC_USER_BUTTON_00000");
+}
+
+// A search's results: two found things, in no folder.
+class FoundThings : public IScanner {
+ public:
+  IScannerResult* GetFirstResult() override {
+    next_ = 0;
+    return GetNextResult();
+  }
+  IScannerResult* GetNextResult() override { return next_ < 2 ? new Found(next_++ ? "sea" : "beach") : nullptr; }
+  IScanner* CreateParentScanner() override { return nullptr; }
+
+ private:
+  class Found : public IScannerResult {
+   public:
+    explicit Found(const char* name) : name_(name) {}
+    IScanner* CreateScanner() override { return nullptr; }
+    const char* GetName() override { return name_.c_str(); }
+    CJX_DIB* CreateImage() override { return nullptr; }
+
+   private:
+    std::string name_;
+  };
+  int next_ = 0;
+};
+
+TEST_F(LinkToolBarTest, SearchResultsCheckNoButtonNotEvenOneWhoseFolderIsNotSet) {
+  // No download folder: its button holds the scheme alone.
+  struct Restore {
+    std::string folder = GetDownloadFolder();
+    ~Restore() { SetDownloadFolder(folder.c_str()); }
+  } restore;
+  SetDownloadFolder("");
+  config_.reset();
+  Make();
+  ASSERT_EQ(config_->GetLinkButtons().at("IDC_BUTTON_DOWNLOADS").path, "fs::");
+
+  // The explorer opens on the drives ("fs::") and a search is shown there.
+  ASSERT_TRUE(config_->ShowDatabaseSearch(new FoundThings));
+  JxPumpMessages();
+  ASSERT_NE(list_->GetView()->GetFirstItem(), nullptr) << "the results are shown";
+  EXPECT_TRUE(Checked().empty());
+  EXPECT_EQ(config_->GetActiveButton(), "");
+  // The file system's top is not the unset folder either.
+  list_->BrowseTo("fs::/");
+  JxPumpMessages();
+  EXPECT_TRUE(Checked().empty());
 }
 
 TEST_F(LinkToolBarTest, FolderAsLinkMakesANumberedButtonNamedAfterTheShownFoldersLastLevel) {

@@ -1,6 +1,7 @@
 // The link tool bar of the program's explorer: its location buttons browse,
 // the shown location's button is drawn checked, and each button's menu
 // makes, renames and deletes links and sets the standard folders.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -124,10 +125,27 @@ void CExplorerConfigEasy::PressLinkButton(const std::string& name, bool force) {
   }
 }
 
+namespace {
+
+// An empty text or the file-system scheme alone names no folder: a button of a
+// folder that is not set (no download folder, say) and a list of search
+// results are in no place a button could stand for. (The database's and the
+// album's schemes alone are their roots.)
+bool NamesNoPlace(const std::string& location) {
+  if (location.empty()) return true;
+  if (location.size() != 4) return false;
+  std::string scheme = location;
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "fs::";
+}
+
+}  // namespace
+
 std::string CExplorerConfigEasy::FindLinkButtonByPath(const std::string& location) {
+  if (NamesNoPlace(location)) return std::string();
   const std::string wanted = EnsureLocationSeparator(location);
   for (const auto& [name, entry] : m_linkButtons)
-    if (!entry.path.empty() && EnsureLocationSeparator(entry.path) == wanted) return name;
+    if (!NamesNoPlace(entry.path) && EnsureLocationSeparator(entry.path) == wanted) return name;
   return std::string();
 }
 
