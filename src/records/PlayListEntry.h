@@ -271,4 +271,10 @@ struct PlayListEntry {
   // runs, computed from them at the movie's rate.
   float ple_EqBands[3][4];
   EqBand ple_EqBlocks[3];
+  // A recorded take's range or object: when the take was recorded (seconds
+  // since 1970), the movie track it was meant for and where it lies in the
+  // movie. Kept in memory only; no file holds them.
+  int64_t ple_TakeTime;
+  int32_t ple_TakeTrackIndex;
+  int64_t ple_TakePosition;
 };

@@ -264,6 +264,9 @@ struct ProjektInfo {
   // pictures are made (PFF_*).
   uint32_t pi_RecordingFlags[2];
   uint32_t pi_FieldFlags;
+  // Where a media project recorded into a movie lies in that movie (in
+  // memory only; no file holds it).
+  int64_t pi_ArrangePosition;
 };
 
 // The two display aspect ratios met most often among a media project's frames.

@@ -22,6 +22,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "model/edit/SplitDelete.h"
+#include "model/insert/FileKinds.h"
 #include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/MediaProjekts.h"
@@ -387,10 +388,39 @@ void RtWriteWaveSizes(SampleInfo* track) {
 
 }  // namespace
 
+int32_t FindTakeTargetTrack(ProjektInfo* arrangement, ProjektInfo* take, int32_t position, int32_t length) {
+  if (!arrangement || !take) return 0;
+  char path[MAX_PATH] = {};
+  GetMediaProjektPath(take, path, sizeof(path));
+  const int32_t preferred = GetTargetTrackForFile(arrangement, path);
+  const int32_t tracks = std::max(1, TrackCount(take));
+  // The take's file chooses the track; the take goes to the first run of
+  // tracks from there that is free over its whole span, else stays there.
+  for (int32_t first = preferred; first + tracks <= TrackCount(arrangement); ++first) {
+    bool free = true;
+    for (int32_t t = first; t < first + tracks && free; ++t)
+      free = IsTrackRangeFree(arrangement, t, position, length);
+    if (free) return first;
+  }
+  return preferred;
+}
+
+int32_t FindTakePosition(ProjektInfo* arrangement, int32_t position, int32_t trackCount) {
+  // A take recorded at a place in the movie stays there: the punch-in clears
+  // that span for it. Only a take without a place goes behind what the
+  // second track and those below it hold.
+  int32_t at = position;
+  int32_t second = 1;
+  int32_t length = 0;
+  GetAppendPositionAcrossTracks(arrangement, GetTrackAtIndex(arrangement, 1), &at, &second, std::max(1, trackCount),
+                                &length, nullptr, APPEND_NO_RANGE_START);
+  return at;
+}
+
 void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
   if (!unit || !unit->aiu_RecordingProjekt || !(unit->aiu_StateBits & AIU_PREPARED_FOR_RECORDING)) return;
   unit->aiu_StateBits &= ~AIU_PREPARED_FOR_RECORDING;
-  const int32_t stamp = static_cast<int32_t>(std::time(nullptr));
+  const int64_t stamp = static_cast<int64_t>(std::time(nullptr));
   ProjektInfo* arrangement = IntoMovie() ? unit->aiu_Arrangement : nullptr;
   const int32_t d = Crossfade(arrangement);
   if (!keep) {
@@ -440,7 +470,14 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
     if (!(Options() & OPTION_NO_TAKE_MARKS)) {
       const RangeDescription range{start, end, -30000, 30000, name};
       PlayListEntry* entry = NewRangeEntry(projekt, &range);
-      if (entry && arrangement) entry->ple_Flags |= PLE_TAKE_LINKED;
+      if (entry && arrangement) {
+        const int64_t at = int64_t{unit->aiu_RecordStart} - d / 2;
+        entry->ple_TakePosition = at;
+        entry->ple_Flags |= PLE_TAKE_LINKED;
+        entry->ple_TakeTrackIndex = unit->aiu_TargetTrackIndex[side];
+        entry->ple_TakeTime = stamp;
+        if (unit->aiu_SavedLength[side] == 0) projekt->pi_ArrangePosition = at;
+      }
     }
     if (unit->aiu_RecordFlags & RECORD_HD) SetSampleSizeAdd(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
     SetSampleSize(projekt, unit->aiu_Track[side], unit->aiu_SampleCount[side]);
@@ -463,6 +500,10 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
       int32_t length = unit->aiu_TakeMark[0].rtm_End - unit->aiu_TakeMark[0].rtm_Start;
       if (left->pi_Periods != arrangement->pi_Periods && left->pi_Periods > 0)
         length = static_cast<int32_t>(static_cast<int64_t>(length) * arrangement->pi_Periods / left->pi_Periods);
+      const int32_t track = FindTakeTargetTrack(arrangement, left, position, length);
+      for (int32_t side = 0; side < 2; ++side)
+        if (unit->aiu_Used[side]) unit->aiu_TargetTrackIndex[side] = track;
+      position = FindTakePosition(arrangement, position, TrackCount(left));
       if (!(Options() & OPTION_NO_TAKE_MARKS)) {
         for (int32_t side = 0; side < 2; ++side) {
           if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;
@@ -482,8 +523,13 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
         PlayListEntry* object = InsertMediaProjektAsObjects(arrangement, position,
                                                             unit->aiu_TargetTrackIndex[side] + side, 0xFFFFFF, 0,
                                                             0x40, 0, nullptr, nullptr, -17);
-        if (object) std::snprintf(object->ple_Name, kObjectNameSize, "%s", name);
-        if (object) LastInsertedTakeObject = object;
+        if (object) {
+          std::snprintf(object->ple_Name, kObjectNameSize, "%s", name);
+          object->ple_TakeTrackIndex = unit->aiu_TargetTrackIndex[side];
+          object->ple_TakeTime = stamp;
+          object->ple_TakePosition = position;
+          LastInsertedTakeObject = object;
+        }
       } else if (SampleInfo* target = GetTrackAtIndex(arrangement, unit->aiu_TargetTrackIndex[side] + side)) {
         RedrawTrackInAllViews(arrangement, target);
       }
@@ -503,7 +549,6 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
     for (int32_t side = 0; side < 2; ++side)
       if (unit->aiu_Used[side]) ShowProjektWindowAfterTake(unit->aiu_Projekt[side]);
   }
-  (void)stamp;
   for (int32_t side = 0; side < 2; ++side)
     if (unit->aiu_Used[side] && unit->aiu_Projekt[side] && (unit->aiu_RecordFlags & RECORD_HD)) {
       projectfiles::SaveProjekt(unit->aiu_Projekt[side]);

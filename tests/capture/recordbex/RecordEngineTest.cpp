@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <tuple>
@@ -29,6 +31,7 @@
 #include "core/system/Requesters.h"
 #include "model/insert/InsertServices.h"
 #include "model/media/SampleEngineServices.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
@@ -939,6 +942,127 @@ TEST_F(RecordTakesTest, ATakeOutsideAMovieKeepsItsRangeUnlinked) {
     EXPECT_FALSE(range->ple_Flags & PLE_TAKE_LINKED);
   }
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+ProjektInfo* NewMovie(const std::string& folder, int32_t tracks) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = tracks;
+  params.npp_FileName = "movie.MVP";
+  params.npp_DirName = folder.c_str();
+  params.npp_SampleRate = 44100;
+  return CreateProjekt(&params, 0);
+}
+
+const PlayListEntry* RangeNamed(ProjektInfo* projekt, const char* name) {
+  for (MinNode* node = FirstNode(&projekt->pi_RangeList); node; node = NextNode(node))
+    if (std::strcmp(reinterpret_cast<const PlayListEntry*>(node)->ple_Name, name) == 0)
+      return reinterpret_cast<const PlayListEntry*>(node);
+  return nullptr;
+}
+
+// A take into a movie remembers when it was recorded, the track it was meant
+// for and where it lies: its range in the take's project at the record start
+// less half the crossfade, its object where it was inserted. The take's
+// project takes the first take's place as its place in the movie.
+TEST_F(RecordTakesTest, ATakeIntoAMovieRemembersWhenAndWhereItWasRecorded) {
+  const int32_t savedCrossfade = ProgramSettings.TakeCrossfadeMs;
+  ProgramSettings.TakeCrossfadeMs = 100;
+  InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+  UseInfile(Signal(44100 * 2), true);
+  ProjektInfo* movie = NewMovie(folder_, 2);
+  ASSERT_TRUE(movie);
+  projekts_.push_back(movie);
+  movie->pi_PlaySwitches |= PLAY_TAKE_CROSSFADE;
+  movie->pi_RangeInfo.ri_Left = 44100;
+  const int64_t before = std::time(nullptr);
+  RecordTake(4096, 1, movie);
+  const int64_t after = std::time(nullptr);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  const PlayListEntry* range = RangeNamed(target, "Take1");
+  ASSERT_TRUE(range);
+  EXPECT_EQ(44100 - 2205, range->ple_TakePosition);
+  EXPECT_EQ(0, range->ple_TakeTrackIndex) << "the track chosen at Record: none armed";
+  EXPECT_GE(range->ple_TakeTime, before);
+  EXPECT_LE(range->ple_TakeTime, after);
+  EXPECT_EQ(44100 - 2205, target->pi_ArrangePosition);
+  const PlayListEntry* object = FirstObject(GetTrackAtIndex(movie, 1));
+  ASSERT_TRUE(object);
+  EXPECT_STREQ("Take1", object->ple_Name);
+  EXPECT_EQ(1, object->ple_TakeTrackIndex);
+  EXPECT_EQ(44100, object->ple_TakePosition);
+  EXPECT_GE(object->ple_TakeTime, before);
+  EXPECT_LE(object->ple_TakeTime, after);
+  // The second take has its own place; the project keeps the first one's.
+  movie->pi_RangeInfo.ri_Left = 88200;
+  RecordTake(4096, 1, movie);
+  range = RangeNamed(target, "Take2");
+  ASSERT_TRUE(range);
+  EXPECT_EQ(88200 - 2205, range->ple_TakePosition);
+  EXPECT_EQ(44100 - 2205, target->pi_ArrangePosition);
+  ProgramSettings.TakeCrossfadeMs = savedCrossfade;
+  InitialSettings.flags = 0;
+}
+
+// A take recorded at a place of a movie that has more tracks than the take:
+// the track its file goes to (the one holding the take project's earlier
+// takes), or the first track below it that is free over the take's span.
+// With option 0x4 nothing is inserted and the track stays as found; the place
+// stays the recording's own, so the punch-in clears the span it was recorded
+// over.
+TEST_F(RecordTakesTest, ATakeGoesToTheFirstTrackFromItsFilesOneThatIsFreeOverItsSpan) {
+  struct Case {
+    int32_t tracks;
+    bool byFolder;  // the movie puts files beside those of their folder
+    bool overlaps;  // the second take's span overlaps the first take
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {4, true, true, 2},    // the file's track is taken there: the next one
+      {4, true, false, 1},   // the file's track is free there
+      {2, true, true, 1},    // no free track below: the file's track
+      {6, false, true, 4},   // by kind: a sound file's track
+      {4, false, true, 3},   // by kind, clamped to the last track
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tracks << " tracks, by folder " << c.byFolder << ", overlapping "
+                                    << c.overlaps);
+    InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+    UseInfile(Signal(44100 * 2), true);
+    std::snprintf(RecordFileName, sizeof(RecordFileName), "Case%d", ++index);
+    ProjektInfo* movie = NewMovie(folder_, c.tracks);
+    ASSERT_TRUE(movie);
+    projekts_.push_back(movie);
+    if (c.byFolder) movie->pi_EditMode = 0;
+    else if (movie->pi_EditMode == 0) movie->pi_EditMode = 1;
+    movie->pi_RangeInfo.ri_Left = 0;
+    // Each case records into a take project of its own.
+    if (&c != &cases[0]) projekts_.push_back(AudioInputUnits[0].aiu_Projekt[0]);
+    AudioInputUnits[0].aiu_Projekt[0] = nullptr;
+    RecordTake(4096, 1, movie);
+    AudioInputUnit* unit = &AudioInputUnits[0];
+    ProjektInfo* target = unit->aiu_Projekt[0];
+    ASSERT_TRUE(target);
+    PlayListEntry* first = FirstObject(GetTrackAtIndex(movie, 1));
+    ASSERT_TRUE(first);
+    const int32_t end = first->ple_EndZeit;
+    EXPECT_EQ(1, unit->aiu_TargetTrackIndex[0]) << "a take that is inserted goes to the second track";
+    EXPECT_EQ(end, FindTakePosition(movie, INT_MAX, 1)) << "a take without a place goes behind the second track";
+    EXPECT_EQ(500, FindTakePosition(movie, 500, 1)) << "a take with a place keeps it";
+    InitialSettings.flags = OPTION_RECORD_INTO_MOVIE | OPTION_NO_TAKE_MARKS;
+    movie->pi_RangeInfo.ri_Left = c.overlaps ? end / 2 : end + 1000;
+    RecordTake(4096, 1, movie);
+    EXPECT_EQ(c.expected, unit->aiu_TargetTrackIndex[0]);
+    EXPECT_EQ(first, FirstObject(GetTrackAtIndex(movie, 1))) << "nothing cleared or inserted";
+    EXPECT_EQ(nullptr, NextObject(first));
+  }
+  InitialSettings.flags = 0;
 }
 
 }  // namespace
