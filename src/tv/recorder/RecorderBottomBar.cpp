@@ -375,6 +375,11 @@ void CVideoRecorderBottomBar::OnBack() {
 
 void CVideoRecorderBottomBar::OnSwitchToTv() {
   if (!m_pRecorder || m_pRecorder->IsRecording()) return;
+  // A recording played here stops before the live picture takes its place.
+  if (IsRecorderPlayingBack(m_pRecorder->GetRecorderState())) {
+    ProjektInfo* project = m_pRecorder->ActiveProject();
+    if (project && playback::IsPlaying(project)) OnStop();
+  }
   if (m_pRecorder->m_hWnd) ::PostMessage(m_pRecorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
 }
 

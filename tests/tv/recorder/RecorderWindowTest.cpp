@@ -1937,6 +1937,39 @@ INSTANTIATE_TEST_SUITE_P(Sources, TimeshiftGuard, testing::Values(0, 3),
                            return info.param ? "Receiver" : "AnalogCard";
                          });
 
+// "-> TV" from a recording being played stops it and puts its START marker
+// back to the beginning before the live picture takes the page.
+TEST_F(RecorderWindowTest, SwitchingToTvStopsTheRecordingBeingPlayed) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_RECORD);
+  Advance(10);
+  Tap(IDC_BAR_RECORD);
+  ASSERT_EQ(1u, recorder->FinishedRecordings().size());
+  const PlaybackServices before = PlaybackServiceSlot().Exchange(FakePlayback::Set());
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing);
+    ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+    ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+    ProjektInfo* played = recorder->ActiveProject();
+    ASSERT_NE(played, nullptr);
+    ASSERT_GT(played->pi_Periods, 0);
+    FakePlayback::playing = playing;
+    SetStartMarkerPos(played, 2 * played->pi_Periods, false);
+    ::SendMessage(recorder->FindControl(IDC_BAR_PLAY), BM_SETCHECK, playing ? BST_CHECKED : BST_UNCHECKED, 0);
+    ASSERT_TRUE(::IsWindowEnabled(recorder->FindControl(IDC_BAR_TO_TV)));
+    Tap(IDC_BAR_TO_TV);
+    EXPECT_EQ(kPageTv, recorder->CurrentPage());
+    // Stopped, the recording's START marker is back at its beginning; one
+    // that was not playing is left where it stands.
+    EXPECT_EQ(playing ? 0 : 2 * played->pi_Periods, GetStartMarkerPos(played));
+    FakePlayback::playing = false;
+    Tap(IDC_BAR_TO_VCR);
+    ASSERT_EQ(kPageVcr, recorder->CurrentPage());
+  }
+  PlaybackServiceSlot().Exchange(before);
+}
+
 // How far the window's picture area is from a 160 x 120 picture (B, G, R
 // rows) stretched over it: the mean difference of a channel, on a grid.
 double DistanceInPictureArea(const QImage& window, const RECT& area, const std::vector<uint8_t>& picture) {
