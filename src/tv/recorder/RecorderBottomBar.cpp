@@ -874,6 +874,28 @@ bool CVideoRecorderBottomBar::OnRemoteCommand(int type, int phase) {
 
 BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg) return FALSE;
+  // Enter on a focused press-and-hold button presses it until Enter is let
+  // go, so the keyboard clicks and holds as the mouse does; on the channel
+  // buttons it steps the channel.
+  if (pMsg->wParam == VK_RETURN && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP)) {
+    HWND focus = ::GetFocus();
+    const int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : 0;
+    if (pMsg->message == WM_KEYUP && IsHoldButton(id)) {
+      ::PostMessage(focus, WM_LBUTTONUP, 0, 0);
+      return TRUE;
+    }
+    if (pMsg->message == WM_KEYDOWN) {
+      if (m_pRecorder && id) m_pRecorder->RememberFocusedControl(focus);
+      if (IsHoldButton(id)) {
+        if (m_nPressedId != id) ::PostMessage(focus, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        return TRUE;
+      }
+      if (id == IDC_BAR_CHANNEL_UP || id == IDC_BAR_CHANNEL_DOWN) {
+        StepChannel(id == IDC_BAR_CHANNEL_UP);
+        return TRUE;
+      }
+    }
+  }
   if (HandleKey(pMsg->message, pMsg->wParam) && pMsg->message != WM_LBUTTONDOWN) return TRUE;
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
   if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd) {

@@ -532,6 +532,41 @@ TEST_F(RecorderWindowTest, TvBarDrivesTheReceiver) {
   EXPECT_FALSE(recorder->IsRecording());
 }
 
+// Enter on a focused press-and-hold button clicks it when let go at once and
+// holds it while kept down (its repeats press nothing more); on the channel
+// buttons it steps the channel.
+TEST_F(RecorderWindowTest, EnterClicksAndHoldsTheFocusedBarButton) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  auto enter = [&](int id, UINT message) {
+    HWND control = recorder->FindControl(id);
+    ASSERT_NE(control, nullptr);
+    ::SetFocus(control);
+    ::PostMessage(control, message, VK_RETURN, 0);
+    Pump();
+  };
+  capture->SetVolume(50);
+  enter(IDC_BAR_VOLUME_UP, WM_KEYDOWN);
+  enter(IDC_BAR_VOLUME_UP, WM_KEYUP);
+  EXPECT_EQ(55, capture->Volume());
+  enter(IDC_BAR_VOLUME_DOWN, WM_KEYDOWN);
+  Wait(300);
+  enter(IDC_BAR_VOLUME_DOWN, WM_KEYDOWN);  // the key's own repeat
+  EXPECT_EQ(55, capture->Volume());
+  Wait(310);
+  EXPECT_EQ(45, capture->Volume());
+  enter(IDC_BAR_VOLUME_DOWN, WM_KEYUP);
+  Wait(300);
+  EXPECT_EQ(45, capture->Volume());
+  EXPECT_EQ(0, recorder->BottomBar()->PressedButton());
+  enter(IDC_BAR_CHANNEL_UP, WM_KEYDOWN);
+  EXPECT_EQ(1, capture->CurrentChannel());
+  enter(IDC_BAR_CHANNEL_DOWN, WM_KEYDOWN);
+  EXPECT_EQ(0, capture->CurrentChannel());
+}
+
 // A hold whose release never comes (the button lost the mouse) stops
 // repeating instead of changing the volume for ever.
 // The volume shows in the main pane as a bar of 22 places, one stroke per
