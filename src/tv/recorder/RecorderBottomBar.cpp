@@ -695,6 +695,12 @@ bool CVideoRecorderBottomBar::HandleKey(UINT message, WPARAM key) {
   switch (message) {
     case WM_KEYDOWN: {
       const bool tvPage = m_pRecorder->CurrentPage() == kPageTv;
+      // With Shift, Ctrl and Alt held these letters are the remote's keys
+      // and go on to it.
+      const bool remoteChord = (::GetKeyState(VK_SHIFT) & 0x8000) && (::GetKeyState(VK_CONTROL) & 0x8000) &&
+                               (::GetKeyState(VK_MENU) & 0x8000);
+      if (remoteChord && (key == 'C' || key == 'D' || key == 'I' || key == 'P' || key == 'S' || key == 'V'))
+        return false;
       switch (key) {
         case VK_SPACE:
           ::SendMessage(m_hWnd, WM_COMMAND, IDC_BAR_PLAY, 0);

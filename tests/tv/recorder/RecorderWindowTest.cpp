@@ -567,6 +567,29 @@ TEST_F(RecorderWindowTest, EnterClicksAndHoldsTheFocusedBarButton) {
   EXPECT_EQ(0, capture->CurrentChannel());
 }
 
+// The bar takes the keys it knows and swallows the rest, but leaves the
+// arrows, the digits and the remote's Shift+Ctrl+Alt letters to go on.
+TEST_F(RecorderWindowTest, TheBarLeavesTheRemotesChordLettersToGoOn) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  auto hold = [&](bool down) {
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) ::PostMessage(bar->m_hWnd, down ? WM_KEYDOWN : WM_KEYUP, vk, 0);
+    Pump();
+  };
+  for (const WPARAM key : {WPARAM('C'), WPARAM('D'), WPARAM('P'), WPARAM('S'), WPARAM('V'), WPARAM('X')})
+    EXPECT_TRUE(bar->HandleKey(WM_KEYDOWN, key)) << char(key);
+  EXPECT_FALSE(bar->HandleKey(WM_KEYDOWN, VK_LEFT));
+  EXPECT_FALSE(bar->HandleKey(WM_KEYDOWN, '5'));
+  hold(true);
+  for (const WPARAM key : {WPARAM('C'), WPARAM('D'), WPARAM('I'), WPARAM('P'), WPARAM('S'), WPARAM('V')})
+    EXPECT_FALSE(bar->HandleKey(WM_KEYDOWN, key)) << char(key);
+  EXPECT_TRUE(bar->HandleKey(WM_KEYDOWN, 'X'));
+  hold(false);
+  EXPECT_TRUE(bar->HandleKey(WM_KEYDOWN, 'C'));
+}
+
 // A hold whose release never comes (the button lost the mouse) stops
 // repeating instead of changing the volume for ever.
 // The volume shows in the main pane as a bar of 22 places, one stroke per
