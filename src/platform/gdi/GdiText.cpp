@@ -500,6 +500,7 @@ struct Line {
   QString text;                  // as displayed
   std::vector<qsizetype> marks;  // indexes of characters underlined by a prefix
   int width = 0;
+  QString rest;  // the paragraph's text from this line on
 };
 
 // Removes "&" prefixes: "&x" underlines x, "&&" shows one "&".
@@ -652,6 +653,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   for (const QString& p : paras) {
     Line stripped = StripPrefix(p, prefix);
     if (!wrap) {
+      stripped.rest = stripped.text;
       lines.push_back(stripped);
       continue;
     }
@@ -663,6 +665,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
       if (at < 0) at = pos;
       Line l;
       l.text = part;
+      l.rest = stripped.text.mid(at);
       for (qsizetype mk : stripped.marks)
         if (mk >= at && mk < at + part.size()) l.marks.push_back(mk - at);
       lines.push_back(l);
@@ -730,6 +733,23 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   // In edit-control manner a later line the box shows only in part is left
   // out, as a multiline edit control leaves it out.
   const bool wholeLinesOnly = (format & DT_EDITCONTROL) && !single;
+  if (wholeLinesOnly && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) {
+    // The last line shown, when lines after it are left out, ends with an
+    // ellipsis: the text it cuts is the rest of its paragraph.
+    size_t shown = 0;
+    for (int ly = top; shown < lines.size(); ++shown, ly += lineH)
+      if (shown > 0 && ly + lineH > rect->bottom) break;
+    if (shown > 0 && shown < lines.size()) {
+      Line& last = lines[shown - 1];
+      const QString source = last.rest.size() > last.text.size() ? last.rest : last.text;
+      last.text = EndEllipsis(source, maxW, m);
+      last.marks.erase(std::remove_if(last.marks.begin(), last.marks.end(),
+                                      [&](qsizetype k) { return k >= last.text.size() - 3; }),
+                       last.marks.end());
+      last.width = m(last.text);
+      lines.resize(shown);
+    }
+  }
   for (const Line& l : lines) {
     if (wholeLinesOnly && y > top && y + lineH > rect->bottom) break;
     int x = rect->left;

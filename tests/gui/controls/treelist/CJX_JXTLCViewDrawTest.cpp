@@ -179,6 +179,65 @@ TEST_F(TreeListTest, TilesShowAFrameAndTheSelectedTextBackground) {
 
 
 
+// The runs of inked columns in a label's box (white text on the dark blue),
+// each as the rows it inks, left to right.
+std::vector<std::pair<int, int>> InkRuns(const QImage& img, const RECT& box) {
+  std::vector<std::pair<int, int>> runs;
+  bool inRun = false;
+  for (int x = std::max(0, static_cast<int>(box.left)); x < std::min(img.width(), static_cast<int>(box.right)); ++x) {
+    int top = -1, bottom = -1;
+    for (int y = std::max(0, static_cast<int>(box.top)); y < std::min(img.height(), static_cast<int>(box.bottom)); ++y)
+      if (qRed(img.pixel(x, y)) > 110) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    if (top < 0) {
+      inRun = false;
+      continue;
+    }
+    if (!inRun) runs.emplace_back(top, bottom);
+    runs.back().first = std::min(runs.back().first, top);
+    runs.back().second = std::max(runs.back().second, bottom);
+    inRun = true;
+  }
+  return runs;
+}
+
+// A tile's label wider than the tile wraps; what the tile has no room for is
+// left out and the last line shown ends with an ellipsis, so "Scene 1" does
+// not read as a whole word "Scene". A label that fits shows whole.
+TEST_F(TreeListTest, ATileLabelWiderThanItsTileEndsWithAnEllipsis) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetTileSize(48, 36);  // the explorer's thumbnails: tiles 56 wide
+  v.SetViewMode(4);
+  CJX_JXTLCViewItem* wide = Add("Scene 1");
+  CJX_JXTLCViewItem* word = Add("Tower.jpg");
+  CJX_JXTLCViewItem* fits = Add("Sea");
+  QImage img = Pixels();
+  for (CJX_JXTLCViewItem* item : {wide, word}) {
+    const RECT box = item->m_rcText;
+    ASSERT_LT(box.right - box.left, 56) << item->GetText();
+    const auto runs = InkRuns(img, box);
+    ASSERT_GE(runs.size(), 4u) << item->GetText();
+    const int baseline = std::max_element(runs.begin(), runs.end(), [](auto a, auto b) {
+                           return a.second < b.second;
+                         })->second;
+    std::string seen;
+    for (auto [t, b] : runs) seen += "(" + std::to_string(t) + "-" + std::to_string(b) + ")";
+    // The last three runs are dots: low, at most 3 rows, on the baseline.
+    for (size_t i = runs.size() - 3; i < runs.size(); ++i) {
+      EXPECT_LE(runs[i].second - runs[i].first, 2) << item->GetText() << " ends with no ellipsis: " << seen;
+      EXPECT_GE(runs[i].second, baseline - 1) << item->GetText() << ": " << seen;
+    }
+    // Before them, a letter taller than a dot.
+    EXPECT_GT(runs[runs.size() - 4].second - runs[runs.size() - 4].first, 3) << item->GetText() << ": " << seen;
+  }
+  const auto runs = InkRuns(img, fits->m_rcText);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_GT(runs.back().second - runs.back().first, 3) << "\"Sea\" fits and ends with its letter";
+}
+
+
 TEST_F(TreeListTest, CheckImagesShowTheStateAndAClickOnOneTogglesIt) {
   CJX_JXTLCView& v = MakeBox();
   Strip images(10, 10, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)});
