@@ -196,22 +196,7 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
     DeleteObject(pen);
     DeleteObject(ring);
   } else {
-    FillRect(dc, &box, fill);
-    RECT e = box;
-    DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
-    if (st->check == BST_INDETERMINATE) mark = GetSysColor(COLOR_GRAYTEXT);  // a dimmed tick
-    if (st->check) {
-      // A tick three pixels thick.
-      HPEN pen = CreatePen(PS_SOLID, 1, mark);
-      HGDIOBJ old = SelectObject(dc, pen);
-      for (int i = 0; i < 3; ++i) {
-        MoveToEx(dc, box.left + 3, box.top + 5 + i, nullptr);
-        LineTo(dc, box.left + 5, box.top + 7 + i);
-        LineTo(dc, box.left + 10, box.top + 2 + i);
-      }
-      SelectObject(dc, old);
-      DeleteObject(pen);
-    }
+    PaintCheckSquare(dc, box, st->check, enabled, st->pushed);
   }
   RECT text = r;
   if (right)
@@ -288,6 +273,26 @@ void Paint(HWND h, ButtonState* st) {
 }
 
 }  // namespace btn
+
+void PaintCheckSquare(HDC dc, const RECT& box, UINT check, bool enabled, bool pushed) {
+  FillRect(dc, &box, GetSysColorBrush(pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
+  RECT e = box;
+  DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+  if (!check) return;
+  COLORREF mark = GetSysColor(enabled && check != BST_INDETERMINATE ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  // A tick three pixels thick, laid out for a 13-pixel square and moved to
+  // the middle of a larger or smaller one.
+  const int dx = box.left + (box.right - box.left - 13) / 2, dy = box.top + (box.bottom - box.top - 13) / 2;
+  HPEN pen = CreatePen(PS_SOLID, 1, mark);
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (int i = 0; i < 3; ++i) {
+    MoveToEx(dc, dx + 3, dy + 5 + i, nullptr);
+    LineTo(dc, dx + 5, dy + 7 + i);
+    LineTo(dc, dx + 10, dy + 2 + i);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
 
 LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace btn;

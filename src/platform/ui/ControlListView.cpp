@@ -360,12 +360,17 @@ void Paint(HWND h, ListViewState* st) {
       SetTextColor(dc, text);
       if (Checkable(st)) {
         RECT box = CheckBoxRect(h, st, i);
-        FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
-        FrameRect(dc, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
-        if (((row.state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
-          RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-          FillRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
+        // A check box's own 13-pixel square, in the middle of the room a
+        // press takes as one on the box.
+        const int room = std::min(box.right - box.left, box.bottom - box.top);
+        if (room > 13) {
+          box.left += (box.right - box.left - 13) / 2;
+          box.top += (box.bottom - box.top - 13) / 2;
+          box.right = box.left + 13;
+          box.bottom = box.top + 13;
         }
+        const bool checked = ((row.state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+        PaintCheckSquare(dc, box, checked ? BST_CHECKED : BST_UNCHECKED, IsWindowEnabled(h) != FALSE, false);
       }
       for (size_t c = 0; c < spans.size(); ++c) {
         if (c >= row.texts.size()) break;

@@ -24,6 +24,11 @@ bool NotifyParent(HWND ctl, WORD code);
 // The brush for the background from the parent's WM_CTLCOLOR* answer (which
 // also sets the DC's colours); the system default when the parent gives none.
 HBRUSH AskCtlColor(HWND ctl, HDC dc, UINT ctlColorMsg);
+// A check box's square: sunken, filled with the window colour (the face
+// when pushed or disabled), with a tick in the text colour when checked and
+// a dimmed one when indeterminate. Check boxes and the check boxes of list
+// rows share it, so both take the colours of the scheme in force.
+void PaintCheckSquare(HDC dc, const RECT& box, UINT check, bool enabled, bool pushed);
 // The font a control draws with: its own, else the system font.
 HFONT ControlFont(HFONT own);
 std::string TextOf(HWND h);

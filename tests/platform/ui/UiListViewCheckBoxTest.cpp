@@ -2,6 +2,7 @@
 // press on the box or the space key on the focused row turns the mark and is
 // heard as LVN_ITEMCHANGED of the state image, a press on the label only
 // picks the row, and the box shows its mark.
+#include "platform/gdi/SystemColours.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/UiTest.h"
 
@@ -128,6 +129,60 @@ TEST_F(UiListViewCheckBox, TheBoxShowsItsMark) {
   JxPumpMessages();
   EXPECT_TRUE(darkIn(0));
   EXPECT_FALSE(darkIn(1));
+}
+
+// Under a dark scheme (the program's own), a row's check box is the same
+// picture as a check box in the same dialog: sunken, in the scheme's window
+// colour, with a tick in its text colour; not a box framed in the text colour.
+TEST_F(UiListViewCheckBox, ARowsBoxIsTheDialogsCheckBoxInTheSchemesColours) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable dark = before;
+  dark.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+  dark.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+  dark.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  dark.colours[COLOR_BTNSHADOW] = RGB(22, 24, 30);
+  dark.colours[COLOR_BTNHIGHLIGHT] = RGB(104, 112, 128);
+  dark.colours[COLOR_3DDKSHADOW] = RGB(10, 12, 16);
+  dark.colours[COLOR_3DLIGHT] = RGB(78, 84, 98);
+  SetSystemColours(dark);
+  const RECT row = Row(0);
+  const int rh = row.bottom - row.top;
+  HWND check = CreateWindowEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 250, 10, 100, rh, parent,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(check, nullptr);
+  for (const bool checked : {false, true}) {
+    SendMessage(check, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    LVITEM s{};
+    s.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    s.stateMask = LVIS_STATEIMAGEMASK;
+    SendMessage(lv, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&s));
+    InvalidateRect(lv, nullptr, TRUE);
+    InvalidateRect(check, nullptr, TRUE);
+    JxPumpMessages();
+    const QImage list = JxReadWindowPixels(lv, true), button = JxReadWindowPixels(check, true);
+    // The list's box stands in the middle of the room 2 pixels into the row;
+    // the button's in the middle of its height.
+    const int room = rh - 4;
+    const int lx = row.left + 2 + (room - 13) / 2, ly = row.top + 2 + (room - 13) / 2, by = (rh - 13) / 2;
+    int differ = 0, textInk = 0, textFrame = 0;
+    for (int y = 0; y < 13; ++y)
+      for (int x = 0; x < 13; ++x) {
+        const QRgb a = list.pixel(lx + x, ly + y), b = button.pixel(x, by + y);
+        if ((a & 0xFFFFFF) != (b & 0xFFFFFF)) ++differ;
+        const bool text = qRed(a) == 224 && qGreen(a) == 228 && qBlue(a) == 236;
+        if (text) ++textInk;
+        if (text && (x == 0 || y == 0 || x == 12 || y == 12)) ++textFrame;
+      }
+    EXPECT_EQ(differ, 0) << "checked " << checked << " row height " << rh << " row " << row.left << "," << row.top;
+    EXPECT_EQ(textFrame, 0) << "a box framed in the text colour, checked " << checked;
+    EXPECT_EQ(textInk > 0, checked);
+    // Inside the sunken edge the box has the window colour; its top-left edge is the shadow.
+    const QRgb inside = list.pixel(lx + 3, ly + 3), edge = list.pixel(lx + 6, ly);
+    EXPECT_EQ(RGB(qRed(inside), qGreen(inside), qBlue(inside)), RGB(28, 32, 40)) << checked;
+    EXPECT_EQ(RGB(qRed(edge), qGreen(edge), qBlue(edge)), RGB(22, 24, 30)) << checked;
+  }
+  DestroyWindow(check);
+  SetSystemColours(before);
 }
 
 }  // namespace
