@@ -169,16 +169,35 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   HBRUSH fill = GetSysColorBrush(st->pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
   if (IsRadioType(t)) {
-    // A ring in the highlight around one in the shadow, so that the round
-    // shows on light and dark faces alike.
-    HPEN ring = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    // A round hole sunk as a check box's square is: two rings, each in the
+    // shadow over its upper left half and in the light over its lower right,
+    // in the colours of the scheme in force.
+    const COLORREF outerLight = GetSysColor(COLOR_BTNHIGHLIGHT), outerDark = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF innerLight = GetSysColor(COLOR_3DLIGHT), innerDark = GetSysColor(COLOR_3DDKSHADOW);
+    HPEN ring = CreatePen(PS_SOLID, 1, outerLight);
+    HPEN pen = CreatePen(PS_SOLID, 1, innerLight);
     HGDIOBJ oldPen = SelectObject(dc, ring);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const COLORREF ground = GetPixel(dc, box.left, box.top);
     Ellipse(dc, box.left, box.top, box.right, box.bottom);
+    bool outer[kCheckBoxSize][kCheckBoxSize] = {};
+    for (int y = 0; y < kCheckBoxSize; ++y)
+      for (int x = 0; x < kCheckBoxSize; ++x) {
+        const COLORREF c = GetPixel(dc, box.left + x, box.top + y);
+        outer[y][x] = c == outerLight && c != ground;
+        if (outer[y][x] && x + y < kCheckBoxSize - 1) SetPixel(dc, box.left + x, box.top + y, outerDark);
+      }
     SelectObject(dc, pen);
     SelectObject(dc, fill);
     Ellipse(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
+    COLORREF inside = 0;
+    LOGBRUSH lb{};
+    if (GetObject(fill, sizeof lb, &lb) == static_cast<int>(sizeof lb)) inside = lb.lbColor;
+    if (innerLight != inside)
+      for (int y = 1; y < kCheckBoxSize - 1; ++y)
+        for (int x = 1; x < kCheckBoxSize - 1; ++x)
+          if (!outer[y][x] && x + y < kCheckBoxSize - 1 && GetPixel(dc, box.left + x, box.top + y) == innerLight)
+            SetPixel(dc, box.left + x, box.top + y, innerDark);
     if (st->check) {
       // A round dot of five rows in the ring's centre pixel, laid row by row
       // so that it stays round and centred at this small size.

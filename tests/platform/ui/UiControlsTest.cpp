@@ -2,6 +2,7 @@
 // gives it, checked by the notifications their parent gets and by what they
 // draw.
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/SystemColours.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "UiTestWindows.h"
@@ -312,6 +313,56 @@ TEST_F(UiControls, AutoRadioButtonsCheckOnlyOneInTheirGroup) {
   // The checked one is the group's tab stop.
   EXPECT_FALSE(GetWindowLongPtr(a, GWL_STYLE) & WS_TABSTOP);
   EXPECT_TRUE(GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP);
+}
+
+// Under a dark scheme (the program's own) a radio button's ring is a round
+// hole sunk as the check box's square beside it is: in the scheme's shadows
+// over its upper left and its lights over its lower right, filled with the
+// window colour; no light disc.
+TEST_F(UiControls, ARadioButtonsRingIsSunkInTheSchemesColoursAsTheCheckBoxIs) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable dark = before;
+  dark.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+  dark.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+  dark.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  dark.colours[COLOR_BTNSHADOW] = RGB(22, 24, 30);
+  dark.colours[COLOR_BTNHIGHLIGHT] = RGB(104, 112, 128);
+  dark.colours[COLOR_3DDKSHADOW] = RGB(10, 12, 16);
+  dark.colours[COLOR_3DLIGHT] = RGB(78, 84, 98);
+  SetSystemColours(dark);
+  HWND radio = Make(WC_BUTTON, BS_RADIOBUTTON, "Direct editing", RECT{10, 10, 150, 27}, 90);
+  HWND check = Make(WC_BUTTON, BS_CHECKBOX, "Keep", RECT{10, 40, 150, 57}, 91);
+  InvalidateRect(radio, nullptr, TRUE);
+  InvalidateRect(check, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage r = JxReadWindowPixels(radio, true), c = JxReadWindowPixels(check, true);
+  auto at = [](const QImage& img, int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  const int top = (17 - 13) / 2, mid = 6;
+  // The check box's square: its top edge in the shadow, its bottom in the light.
+  EXPECT_EQ(at(c, mid, top), RGB(22, 24, 30));
+  EXPECT_EQ(at(c, mid, top + 12), RGB(104, 112, 128));
+  // The ring the same: outer ring, then inner ring, at the top, left, bottom and right.
+  EXPECT_EQ(at(r, mid, top), RGB(22, 24, 30));
+  EXPECT_EQ(at(r, 0, top + mid), RGB(22, 24, 30));
+  EXPECT_EQ(at(r, mid, top + 1), RGB(10, 12, 16));
+  EXPECT_EQ(at(r, 1, top + mid), RGB(10, 12, 16));
+  EXPECT_EQ(at(r, mid, top + 12), RGB(104, 112, 128));
+  EXPECT_EQ(at(r, 12, top + mid), RGB(104, 112, 128));
+  EXPECT_EQ(at(r, mid, top + 11), RGB(78, 84, 98));
+  EXPECT_EQ(at(r, 11, top + mid), RGB(78, 84, 98));
+  EXPECT_EQ(at(r, mid, top + mid), RGB(28, 32, 40)) << "the hole has the window colour";
+  // Nothing of the ring's upper left half is light.
+  int light = 0;
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x + y < 12; ++x)
+      if (at(r, x, top + y) == RGB(104, 112, 128) || at(r, x, top + y) == RGB(78, 84, 98)) ++light;
+  EXPECT_EQ(light, 0);
+  DestroyWindow(radio);
+  DestroyWindow(check);
+  SetSystemColours(before);
 }
 
 TEST_F(UiControls, AChosenRadioButtonShowsARoundDotInTheMiddleOfItsRing) {
