@@ -561,3 +561,38 @@ TEST_F(MainMonitor, AHelpImageTakesThePlaceOfTheFrameUntilHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help image's text is laid out for the frame the monitor shows shrunk
+// to its window: its letters still stand at the skin's text height there.
+TEST_F(MainMonitor, AHelpImagesTextKeepsItsHeightOnTheShownMonitor) {
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  active_ = movie;
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ShowFrameAtPlayCursor(movie);
+  const RECT area{20, 173, 440, 273};
+  DrawHelpImage(true, "help_mytv", "Hg", &area);
+  ASSERT_STREQ(GetShownHelpImage(), "help_mytv");
+  const QImage pixels = PreviewPixels();
+  ASSERT_FALSE(pixels.isNull());
+  // The text is white on the picture's dark lower part: the rows holding
+  // its letters, from the top of the "H" to the foot of the "g".
+  int top = -1, bottom = -1;
+  for (int y = pixels.height() * 173 / 280 - 4; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width() / 2; ++x) {
+      const QRgb c = pixels.pixel(x, y);
+      if (qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+    }
+  DrawHelpImage(false, nullptr, nullptr, nullptr);
+  ASSERT_GE(top, 0) << "no text on the monitor (" << pixels.width() << " x " << pixels.height() << ")";
+  EXPECT_GE(bottom - top + 1, 10) << "the text's height as shown in a " << pixels.width() << " x "
+                                   << pixels.height() << " monitor";
+}
+
+}  // namespace

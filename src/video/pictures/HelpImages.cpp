@@ -16,6 +16,7 @@
 #include "platform/win/Folders.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/engine/EngineServices.h"
+#include "video/geometry/PreviewServices.h"
 #include "video/pictures/PictureLoaders.h"
 
 namespace {
@@ -57,7 +58,17 @@ void DrawOnto(HDC dc, BITMAPINFOHEADER* picture, const char* text, const RECT* t
   if (!text || !*text || !textRect) return;
   const double sx = static_cast<double>(surface.bmWidth) / w, sy = static_cast<double>(std::abs(surface.bmHeight)) / h;
   LOGFONT lf{};
-  lf.lfHeight = static_cast<LONG>(std::lround(GetHelpTextHeight(14) * std::min(sx, sy)));
+  // The skin's text height is meant on the screen. The monitor shows its
+  // frame shrunk to its window (a full-size frame in a 320 x 240 monitor),
+  // and a text scaled only with the picture would come out a few pixels
+  // high there: the text keeps at least its height as shown.
+  double scale = std::min(sx, sy);
+  RECT shown{};
+  const VideoPreviewServices& preview = GetVideoPreviewServices();
+  if (preview.getVideoMonitorRect && preview.getVideoMonitorRect(&shown) && shown.right - shown.left > 0 &&
+      shown.bottom - shown.top > 0)
+    scale = std::max(scale, static_cast<double>(std::abs(surface.bmHeight)) / (shown.bottom - shown.top));
+  lf.lfHeight = static_cast<LONG>(std::lround(GetHelpTextHeight(14) * scale));
   lf.lfQuality = GetFontQuality();
   const char* face = GetDisplayFontName(0);
   std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face && *face ? face : "Arial");
