@@ -230,9 +230,29 @@ void MenuBarPopups::OnHelpWizardHover(const HelpWizardItem* hover, POINT screen)
     return;
   }
   if (hover->ID == m_nHoveredLink) return;
-  const POINT beside{screen.x - 30, screen.y};
-  m_pToolTip->ShowText(hover->Text.c_str(), &beside, 0);
+  const POINT above{screen.x, screen.y - 30};
+  m_pToolTip->ShowText(hover->Text.c_str(), &above, 0);
   m_nHoveredLink = hover->ID;
+  // A tip over the list would hide the topics below the pointed one: it
+  // stands beside the wizard instead, right of it where the main window and
+  // the screen have room, else left of it, touching it so that the mouse
+  // reaches its links.
+  RECT shown{}, list{}, overlap{};
+  if (!m_hHelpWizard || !::IsWindowVisible(m_hHelpWizard) || !::GetWindowRect(tip, &shown) ||
+      !::GetWindowRect(m_hHelpWizard, &list) || !::IntersectRect(&overlap, &shown, &list))
+    return;
+  const int width = shown.right - shown.left;
+  MONITORINFO screenInfo{};
+  screenInfo.cbSize = sizeof screenInfo;
+  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  if (::GetMonitorInfo(::MonitorFromWindow(m_hHelpWizard, MONITOR_DEFAULTTONEAREST), &screenInfo))
+    work = screenInfo.rcWork;
+  RECT frame{}, inFrame{};
+  if (m_hFrame && ::GetWindowRect(m_hFrame, &frame) && ::IntersectRect(&inFrame, &frame, &work) &&
+      inFrame.left <= list.left - width)
+    work.right = std::min(work.right, inFrame.right);
+  const int x = list.right + width <= work.right ? list.right : std::max<int>(work.left, list.left - width);
+  ::SetWindowPos(tip, nullptr, x, shown.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MenuBarPopups::RunHelpWizardAction(int type, const std::string& value, int number) {

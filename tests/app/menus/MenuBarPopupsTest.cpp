@@ -279,7 +279,8 @@ TEST_F(HelpWizardTipsTest, ATopicsTipShowsBesideItOncePerTopic) {
   ASSERT_TRUE(Shown());
   EXPECT_EQ(Text(), "Record from a camcorder");
   const RECT first = Where();
-  EXPECT_LT(first.left, 400 - 30 + 20);  // placed from a point 30 pixels left of the mouse
+  EXPECT_LT(first.top, 300);  // placed from a point 30 pixels above the mouse
+  EXPECT_GE(first.left, 400);
   // The same link again changes nothing, even where the mouse moved.
   Hover(&capture, 420, 320);
   const RECT again = Where();
@@ -296,6 +297,37 @@ TEST_F(HelpWizardTipsTest, ATopicsTipShowsBesideItOncePerTopic) {
   EXPECT_TRUE(Shown());
   Hover(nullptr, 0, 0);
   EXPECT_FALSE(Shown());
+}
+
+// The tip of a topic stands beside the wizard's list, touching it, and
+// covers none of its entries: right of the list, or left of it where the
+// main window (800 wide) or the screen has no room on the right.
+TEST_F(HelpWizardTipsTest, ATopicsTipCoversNoEntryOfTheWizardsList) {
+  struct Case {
+    int left;
+    bool right;
+  };
+  for (const Case c : {Case{40, true}, Case{450, false}, Case{1600, false}}) {
+    HWND wizard = CreateWindowEx(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, c.left, 40, 320, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(wizard, nullptr);
+    bar->SetHelpWizardWindow(wizard);
+    // The pointer on the first topic, near the list's left edge, with the
+    // next topics below it.
+    const HelpWizardItem record = Item(101, "Records what the camera or TV card shows into a video file.");
+    Hover(&record, c.left + 30, 70);
+    ASSERT_TRUE(Shown());
+    const RECT tipRect = Where();
+    RECT list{}, overlap{};
+    ::GetWindowRect(wizard, &list);
+    EXPECT_FALSE(::IntersectRect(&overlap, &tipRect, &list))
+        << "tip " << tipRect.left << "," << tipRect.top << "-" << tipRect.right << "," << tipRect.bottom;
+    EXPECT_EQ(c.right ? list.right : list.left, c.right ? tipRect.left : tipRect.right);
+    EXPECT_LT(tipRect.top, 70) << "from a point 30 pixels above the mouse";
+    Hover(nullptr, 0, 0);
+    bar->SetHelpWizardWindow(nullptr);
+    DestroyWindow(wizard);
+  }
 }
 
 TEST_F(HelpWizardTipsTest, TheTipStaysForTheMouseOverItUnlessTheWizardHidesTips) {
