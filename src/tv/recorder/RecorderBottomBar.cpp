@@ -7,6 +7,7 @@
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "audio/preview/TransportCommands.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
@@ -692,6 +693,9 @@ void CVideoRecorderBottomBar::OnHoldTimer() {
 
 bool CVideoRecorderBottomBar::HandleKey(UINT message, WPARAM key) {
   if (!m_pRecorder) return false;
+  // A key or a click takes the window's tip away.
+  if (message == WM_KEYDOWN || message == WM_KILLFOCUS || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+    if (CJXPirv_ToolTip* tip = m_pRecorder->ToolTip(); tip && tip->m_hWnd) tip->Hide();
   switch (message) {
     case WM_KEYDOWN: {
       const bool tvPage = m_pRecorder->CurrentPage() == kPageTv;

@@ -590,6 +590,26 @@ TEST_F(RecorderWindowTest, TheBarLeavesTheRemotesChordLettersToGoOn) {
   EXPECT_TRUE(bar->HandleKey(WM_KEYDOWN, 'C'));
 }
 
+// A key or a click while the bar is active takes the window's tip away;
+// the click still goes on to its control.
+TEST_F(RecorderWindowTest, AKeyOrAClickHidesTheWindowsTip) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(recorder->ToolTip(), nullptr);
+  HWND tip = recorder->ToolTip()->m_hWnd;
+  for (const UINT message : {UINT(WM_KEYDOWN), UINT(WM_LBUTTONDOWN), UINT(WM_RBUTTONDOWN), UINT(WM_KILLFOCUS)}) {
+    SCOPED_TRACE(message);
+    const POINT at{40, 40};
+    ASSERT_TRUE(recorder->ToolTip()->ShowText("Tip", &at, 0));
+    Pump();
+    ASSERT_TRUE(::IsWindowVisible(tip));
+    EXPECT_EQ(message == WM_KEYDOWN, bar->HandleKey(message, 'X'));
+    EXPECT_FALSE(::IsWindowVisible(tip));
+  }
+}
+
 // A hold whose release never comes (the button lost the mouse) stops
 // repeating instead of changing the volume for ever.
 // The volume shows in the main pane as a bar of 22 places, one stroke per
