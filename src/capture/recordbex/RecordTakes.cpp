@@ -405,16 +405,32 @@ int32_t FindTakeTargetTrack(ProjektInfo* arrangement, ProjektInfo* take, int32_t
   return preferred;
 }
 
-int32_t FindTakePosition(ProjektInfo* arrangement, int32_t position, int32_t trackCount) {
-  // A take recorded at a place in the movie stays there: the punch-in clears
-  // that span for it. Only a take without a place goes behind what the
-  // second track and those below it hold.
-  int32_t at = position;
-  int32_t second = 1;
-  int32_t length = 0;
-  GetAppendPositionAcrossTracks(arrangement, GetTrackAtIndex(arrangement, 1), &at, &second, std::max(1, trackCount),
-                                &length, nullptr, APPEND_NO_RANGE_START);
-  return at;
+int32_t FindTakePosition(ProjektInfo* arrangement, int32_t position, int32_t length) {
+  if (!arrangement) return position;
+  if (position == INT_MAX) {
+    // A take without a place goes behind what the second track holds.
+    int32_t at = position;
+    int32_t second = 1;
+    int32_t span = 0;
+    GetAppendPositionAcrossTracks(arrangement, GetTrackAtIndex(arrangement, 1), &at, &second, 1, &span, nullptr,
+                                  APPEND_NO_RANGE_START);
+    return at;
+  }
+  // A take lies on the second track: where that track is taken over the
+  // take's span, the take moves on behind the object in its way, until its
+  // whole span is free. A place that is free already is kept.
+  SampleInfo* track = GetTrackAtIndex(arrangement, 1);
+  const int64_t span = std::max(1, length);
+  int64_t at = position;
+  for (bool moved = track != nullptr; moved;) {
+    moved = false;
+    for (PlayListEntry* o = FirstObject(track); o; o = NextObject(o))
+      if (o->ple_StartZeit < at + span && o->ple_EndZeit > at) {
+        at = o->ple_EndZeit;
+        moved = true;
+      }
+  }
+  return static_cast<int32_t>(std::min<int64_t>(at, INT_MAX - 1));
 }
 
 void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
@@ -503,7 +519,7 @@ void FinishTake(AudioInputUnit* unit, int32_t keep, int32_t makeUndoStep) {
       const int32_t track = FindTakeTargetTrack(arrangement, left, position, length);
       for (int32_t side = 0; side < 2; ++side)
         if (unit->aiu_Used[side]) unit->aiu_TargetTrackIndex[side] = track;
-      position = FindTakePosition(arrangement, position, TrackCount(left));
+      position = FindTakePosition(arrangement, position, length);
       if (!(Options() & OPTION_NO_TAKE_MARKS)) {
         for (int32_t side = 0; side < 2; ++side) {
           if (!unit->aiu_Used[side] || !unit->aiu_Projekt[side]) continue;

@@ -40,10 +40,11 @@ int32_t TakeNumberOfText(const char* name);
 void ShowProjektWindowAfterTake(ProjektInfo* projekt);
 // Where a take recorded at a place of a movie goes: the first track of the
 // run of tracks, from the one its file would go to, free over the take's
-// span; and its position (a take without a place, INT_MAX, goes behind the
-// objects of the second track and those below it).
+// span; and its position on the second track: the first place from where it
+// was recorded at that is free over its length (a take without a place,
+// INT_MAX, goes behind the objects of the second track).
 int32_t FindTakeTargetTrack(ProjektInfo* arrangement, ProjektInfo* take, int32_t position, int32_t length);
-int32_t FindTakePosition(ProjektInfo* arrangement, int32_t position, int32_t trackCount);
+int32_t FindTakePosition(ProjektInfo* arrangement, int32_t position, int32_t length);
 // The first free name for a recording into the project's n-th track, left in
 // `name` (260 bytes); format flags 2: an HD project (".HDP"), else ".WAV".
 void MakeFreeRecordFileName(ProjektInfo* projekt, char* name, int32_t trackNumber, uint32_t formatFlags);

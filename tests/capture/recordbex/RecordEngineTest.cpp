@@ -1012,9 +1012,7 @@ TEST_F(RecordTakesTest, ATakeIntoAMovieRemembersWhenAndWhereItWasRecorded) {
 // A take recorded at a place of a movie that has more tracks than the take:
 // the track its file goes to (the one holding the take project's earlier
 // takes), or the first track below it that is free over the take's span.
-// With option 0x4 nothing is inserted and the track stays as found; the place
-// stays the recording's own, so the punch-in clears the span it was recorded
-// over.
+// With option 0x4 nothing is inserted and the track stays as found.
 TEST_F(RecordTakesTest, ATakeGoesToTheFirstTrackFromItsFilesOneThatIsFreeOverItsSpan) {
   struct Case {
     int32_t tracks;
@@ -1054,13 +1052,69 @@ TEST_F(RecordTakesTest, ATakeGoesToTheFirstTrackFromItsFilesOneThatIsFreeOverIts
     const int32_t end = first->ple_EndZeit;
     EXPECT_EQ(1, unit->aiu_TargetTrackIndex[0]) << "a take that is inserted goes to the second track";
     EXPECT_EQ(end, FindTakePosition(movie, INT_MAX, 1)) << "a take without a place goes behind the second track";
-    EXPECT_EQ(500, FindTakePosition(movie, 500, 1)) << "a take with a place keeps it";
+    EXPECT_EQ(end + 500, FindTakePosition(movie, end + 500, 1)) << "a take at a free place keeps it";
+    EXPECT_EQ(end, FindTakePosition(movie, 500, 1)) << "a take at a taken place moves behind what is there";
     InitialSettings.flags = OPTION_RECORD_INTO_MOVIE | OPTION_NO_TAKE_MARKS;
     movie->pi_RangeInfo.ri_Left = c.overlaps ? end / 2 : end + 1000;
     RecordTake(4096, 1, movie);
     EXPECT_EQ(c.expected, unit->aiu_TargetTrackIndex[0]);
     EXPECT_EQ(first, FirstObject(GetTrackAtIndex(movie, 1))) << "nothing cleared or inserted";
     EXPECT_EQ(nullptr, NextObject(first));
+  }
+  InitialSettings.flags = 0;
+}
+
+// A take recorded over a place of the second track that an earlier take holds
+// moves on behind that take, which stays whole; a take recorded at a free
+// place stays where it was recorded. With option 0x4 nothing is inserted.
+TEST_F(RecordTakesTest, ATakeRecordedOverAnEarlierOneMovesBehindItAndOneAtAFreePlaceStays) {
+  struct Case {
+    const char* what;
+    bool overlaps;  // recorded from the middle of the first take
+    uint32_t options;
+  };
+  const Case cases[] = {
+      {"a taken place", true, 0},
+      {"a free place", false, 0},
+      {"a taken place with option 0x4", true, OPTION_NO_TAKE_MARKS},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+    UseInfile(Signal(44100 * 2), true);
+    std::snprintf(RecordFileName, sizeof(RecordFileName), "Place%d", ++index);
+    ProjektInfo* movie = NewMovie(folder_, 4);
+    ASSERT_TRUE(movie);
+    projekts_.push_back(movie);
+    movie->pi_EditMode = 0;
+    movie->pi_RangeInfo.ri_Left = 0;
+    if (&c != &cases[0]) projekts_.push_back(AudioInputUnits[0].aiu_Projekt[0]);
+    AudioInputUnits[0].aiu_Projekt[0] = nullptr;
+    RecordTake(4096, 1, movie);
+    PlayListEntry* first = FirstObject(GetTrackAtIndex(movie, 1));
+    ASSERT_TRUE(first);
+    const int32_t start = first->ple_StartZeit;
+    const int32_t end = first->ple_EndZeit;
+    ASSERT_LT(start, end);
+    const int32_t recordedAt = c.overlaps ? (start + end) / 2 : end + 1000;
+    InitialSettings.flags = OPTION_RECORD_INTO_MOVIE | c.options;
+    movie->pi_RangeInfo.ri_Left = recordedAt;
+    RecordTake(4096, 1, movie);
+    ASSERT_EQ(first, FirstObject(GetTrackAtIndex(movie, 1)));
+    EXPECT_EQ(start, first->ple_StartZeit);
+    EXPECT_EQ(end, first->ple_EndZeit) << "the earlier take is not cut";
+    PlayListEntry* second = NextObject(first);
+    if (c.options & OPTION_NO_TAKE_MARKS) {
+      EXPECT_EQ(nullptr, second) << "nothing inserted";
+      continue;
+    }
+    ASSERT_TRUE(second);
+    EXPECT_EQ(c.overlaps ? end : recordedAt, second->ple_StartZeit);
+    EXPECT_EQ(second->ple_StartZeit, second->ple_TakePosition);
+    EXPECT_EQ(1, AudioInputUnits[0].aiu_TargetTrackIndex[0]);
+    EXPECT_EQ(nullptr, NextObject(second));
+    for (int32_t t = 2; t < 4; ++t) EXPECT_EQ(nullptr, FirstObject(GetTrackAtIndex(movie, t))) << "track " << t;
   }
   InitialSettings.flags = 0;
 }
