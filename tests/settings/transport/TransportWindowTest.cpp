@@ -775,6 +775,39 @@ TEST_F(TransportWindow, TheHideShowRulesFollowTheRepositioningAndTheWorkMode) {
   ViewShellServiceSlot().Exchange(savedShell);
 }
 
+// The two explorer buttons share a place: the arranger's shows while nothing
+// or the movie plays, the preview's while a file preview is under way.
+TEST_F(TransportWindow, TheExplorerButtonOfThePreviewOrOfTheArrangerShows) {
+  const auto folder = jxtest::ScratchDir("transportexplorer");
+  legacy_test::WriteJpeg(folder / "bar.jpg", 100, 40, [](int, int) { return RGB(90, 90, 90); });
+  const std::string picture = std::filesystem::relative(folder / "bar.jpg", JxProgramDir()).string();
+  std::string skin = "durur_rect = 0,10,99,29\nheight_normal = 30\n"
+                     "ctrl_explorer = 2,12,9,9\nctrl_explorer_arr = 2,12,9,9\n";
+  for (const char* key : {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"})
+    skin += std::string(key) + " = " + picture + "\n";
+  const auto file = folder / "surface.ini";
+  std::ofstream(file) << "[NEWTRAKO:CGRAPH]\n" << skin;
+  Open(100, file.string());
+  UpdateStates();
+  ASSERT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+  EXPECT_TRUE(Visible(ID_DURUR_EXPLORER_ARRANGER));
+  EXPECT_FALSE(Visible(ID_DURUR_EXPLORER));
+  SetPendingPreviewFile("clip.avi");
+  ASSERT_EQ(PREVIEW_STATE_PREVIEW_PENDING, GetPreviewState());
+  UpdateStates();
+  EXPECT_FALSE(Visible(ID_DURUR_EXPLORER_ARRANGER));
+  EXPECT_TRUE(Visible(ID_DURUR_EXPLORER));
+  SetPendingPreviewFile(nullptr);
+  UpdateStates();
+  EXPECT_TRUE(Visible(ID_DURUR_EXPLORER_ARRANGER));
+  EXPECT_FALSE(Visible(ID_DURUR_EXPLORER));
+  // Hidden with the bar, whatever the state.
+  bar_->SetShown(false);
+  UpdateStates();
+  EXPECT_FALSE(Visible(ID_DURUR_EXPLORER_ARRANGER));
+  EXPECT_FALSE(Visible(ID_DURUR_EXPLORER));
+}
+
 TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
   TestBar& bar = Open(480);
   CWnd* forward = bar.GetControl(ID_DURUR_FORWARD);
