@@ -25,6 +25,9 @@
 #include "../../gui/GuiTestSupport.h"
 #include "model/insert/AddFileStrategies.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/objects/TrackObjectLists.h"
+#include "model/records/ShellServices.h"
+#include "audio/preview/PreviewStates.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
@@ -806,6 +809,65 @@ TEST_F(TransportWindow, TheExplorerButtonOfThePreviewOrOfTheArrangerShows) {
   UpdateStates();
   EXPECT_FALSE(Visible(ID_DURUR_EXPLORER_ARRANGER));
   EXPECT_FALSE(Visible(ID_DURUR_EXPLORER));
+}
+
+// The object buttons select the object before or after the current one;
+// each is disabled where there is none.
+TEST_F(TransportWindow, TheObjectButtonsSelectTheNeighbourOfTheCurrentObject) {
+  auto track = std::make_unique<SampleInfo>();
+  NewList(&track->si_PlayListEntryList, &track->si_PlayListEntries);
+  std::unique_ptr<PlayListEntry> objects[2];
+  for (int i = 0; i < 2; ++i) {
+    objects[i] = std::make_unique<PlayListEntry>();
+    objects[i]->ple_StartSample = i * 48000;
+    objects[i]->ple_EndSample = (i + 1) * 48000;
+    AddTail(&track->si_PlayListEntryList, reinterpret_cast<MinNode*>(objects[i].get()), &track->si_PlayListEntries);
+  }
+  NewList(&movie_->pi_SampleInfoList, &movie_->pi_SampleInfos);
+  AddTail(&movie_->pi_SampleInfoList, reinterpret_cast<MinNode*>(track.get()), &movie_->pi_SampleInfos);
+  movie_->pi_Type = PROJEKT_MOVIE;
+  NewList(&movie_->pi_CursorList, &movie_->pi_Cursors);
+  SetCurrentObject(movie_.get(), objects[0].get(), false);
+  objects[0]->ple_Flags |= PLE_SELECTED;
+  static ProjektInfo* active = nullptr;
+  active = movie_.get();
+  const ShellServices savedShell =
+      ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = [] { return active; }; });
+  const auto folder = jxtest::ScratchDir("transportneighbours");
+  legacy_test::WriteJpeg(folder / "bar.jpg", 100, 40, [](int, int) { return RGB(90, 90, 90); });
+  const std::string picture = std::filesystem::relative(folder / "bar.jpg", JxProgramDir()).string();
+  std::string skin = "durur_rect = 0,10,99,29\nheight_normal = 30\n"
+                     "ctrl_selreverse = 2,12,9,9\nctrl_selforward = 14,12,9,9\n";
+  for (const char* key : {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"})
+    skin += std::string(key) + " = " + picture + "\n";
+  const auto file = folder / "surface.ini";
+  std::ofstream(file) << "[NEWTRAKO:CGRAPH]\n" << skin;
+  TestBar& bar = Open(100, file.string());
+  CWnd* previous = bar.GetControl(ID_DURUR_SELECT_PREVIOUS);
+  CWnd* next = bar.GetControl(ID_DURUR_SELECT_NEXT);
+  ASSERT_NE(nullptr, previous);
+  ASSERT_NE(nullptr, next);
+  UpdateStates();
+  EXPECT_FALSE(previous->IsWindowEnabled()) << "nothing before the first object";
+  EXPECT_TRUE(next->IsWindowEnabled());
+  Click(*next, 3, 3);
+  EXPECT_EQ(objects[1].get(), GetCurrentFlaggedObject(movie_.get(), nullptr));
+  EXPECT_FALSE(objects[0]->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(objects[1]->ple_Flags & PLE_SELECTED);
+  UpdateStates();
+  EXPECT_TRUE(previous->IsWindowEnabled());
+  EXPECT_FALSE(next->IsWindowEnabled()) << "nothing after the last object";
+  Click(*previous, 3, 3);
+  EXPECT_EQ(objects[0].get(), GetCurrentFlaggedObject(movie_.get(), nullptr));
+  EXPECT_TRUE(objects[0]->ple_Flags & PLE_SELECTED);
+  EXPECT_FALSE(objects[1]->ple_Flags & PLE_SELECTED);
+  EXPECT_TRUE(frame_.Commands().empty()) << "the bar answers the buttons itself";
+  // Without a movie both are disabled.
+  active = nullptr;
+  UpdateStates();
+  EXPECT_FALSE(previous->IsWindowEnabled());
+  EXPECT_FALSE(next->IsWindowEnabled());
+  ShellServiceSlot().Exchange(savedShell);
 }
 
 TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
