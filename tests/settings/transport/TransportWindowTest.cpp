@@ -28,6 +28,7 @@
 #include "model/objects/TrackObjectLists.h"
 #include "model/records/ShellServices.h"
 #include "audio/preview/PreviewStates.h"
+#include "audio/preview/PreviewServices.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
@@ -867,6 +868,38 @@ TEST_F(TransportWindow, TheObjectButtonsSelectTheNeighbourOfTheCurrentObject) {
   UpdateStates();
   EXPECT_FALSE(previous->IsWindowEnabled());
   EXPECT_FALSE(next->IsWindowEnabled());
+  ShellServiceSlot().Exchange(savedShell);
+}
+
+// The record button ends a file preview: the preview stops to nothing and
+// the record choice is offered. Without a movie it is disabled.
+TEST_F(TransportWindow, TheRecordButtonStopsThePreviewAndOffersTheRecordChoice) {
+  static ProjektInfo* active = nullptr;
+  static int offered = 0;
+  movie_->pi_Type = PROJEKT_MOVIE;
+  NewList(&movie_->pi_CursorList, &movie_->pi_Cursors);
+  active = movie_.get();
+  offered = 0;
+  const ShellServices savedShell =
+      ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = [] { return active; }; });
+  const PreviewServices savedPreview =
+      PreviewServiceSlot().Update([](PreviewServices& p) { p.showRecordDecisionDialog = [] { ++offered; }; });
+  TestBar& bar = Open(480);
+  CWnd* record = bar.GetControl(ID_DURUR_RECORD);
+  ASSERT_NE(nullptr, record);
+  UpdateStates();
+  EXPECT_TRUE(record->IsWindowEnabled());
+  SetPendingPreviewFile("clip.avi");
+  ASSERT_EQ(PREVIEW_STATE_PREVIEW_PENDING, GetPreviewState());
+  Click(*record, 5, 5);
+  EXPECT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+  EXPECT_EQ(1, offered);
+  EXPECT_TRUE(frame_.Commands().empty()) << "the bar answers the button itself";
+  active = nullptr;
+  UpdateStates();
+  EXPECT_FALSE(record->IsWindowEnabled());
+  SetPendingPreviewFile(nullptr);
+  PreviewServiceSlot().Exchange(savedPreview);
   ShellServiceSlot().Exchange(savedShell);
 }
 
