@@ -29,6 +29,7 @@
 #include "model/records/ShellServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "audio/preview/PreviewServices.h"
+#include "monitor/graphics/FilePreview.h"
 #include "core/system/Requesters.h"
 #include "gui/legacy/QUIVR/VQ_Fader.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
@@ -901,6 +902,26 @@ TEST_F(TransportWindow, TheRecordButtonStopsThePreviewAndOffersTheRecordChoice) 
   SetPendingPreviewFile(nullptr);
   PreviewServiceSlot().Exchange(savedPreview);
   ShellServiceSlot().Exchange(savedShell);
+}
+
+// The take menu's button is enabled while a file preview is pending or a
+// preview file is open, and disabled otherwise; a click then opens nothing.
+TEST_F(TransportWindow, TheTakeMenuButtonWaitsForAPreview) {
+  TestBar& bar = Open(480);
+  CWnd* menu = bar.GetControl(ID_DURUR_TAKE_MENU);
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(nullptr, GetPreviewProject());
+  UpdateStates();
+  EXPECT_FALSE(menu->IsWindowEnabled());
+  SetPendingPreviewFile("clip.avi");
+  UpdateStates();
+  EXPECT_TRUE(menu->IsWindowEnabled());
+  SetPendingPreviewFile(nullptr);
+  UpdateStates();
+  EXPECT_FALSE(menu->IsWindowEnabled());
+  host_.SendMessage(WM_COMMAND, MAKEWPARAM(ID_DURUR_TAKE_MENU, BN_CLICKED), reinterpret_cast<LPARAM>(menu->m_hWnd));
+  EXPECT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+  EXPECT_TRUE(frame_.Commands().empty());
 }
 
 TEST_F(TransportWindow, HoldingAWindButtonWindsAndReleasingItEnds) {
