@@ -152,6 +152,28 @@ TEST_F(OutsidePrograms, AReleaseWithoutItsExecutableLeavesThePathAndTheOlderOneI
   EXPECT_EQ((folder_ / "my editor").string(), Path());
 }
 
+// The two releases that kept fixed keys give their version to a working
+// editor even when their own executable is gone, and a path that names
+// nothing answers 0; a release whose executable is there is found among the
+// registered ones first, a missing version text giving 10.
+TEST_F(OutsidePrograms, TheFixedReleaseKeysGiveTheirVersionToAWorkingEditor) {
+  RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva");
+  InstallDummyProgram(folder_ / "my editor", folder_ / "args");
+  SetPath(folder_ / "my editor");
+  Release("dravik45", "", false);
+  EXPECT_EQ(45, GetInstalledDraVikVersion());
+  EXPECT_EQ((folder_ / "my editor").string(), Path()) << "a missing release never replaces a working editor";
+  Release("dravik5", "", false);
+  EXPECT_EQ(50, GetInstalledDraVikVersion()) << "the later fixed key wins";
+  SetPath("");
+  EXPECT_EQ(0, GetInstalledDraVikVersion());
+  const fs::path fixed = Release("dravik45", "", true);
+  SetPath("");
+  EXPECT_EQ(10, GetInstalledDraVikVersion()) << "a release with its executable is found first, by its version text";
+  EXPECT_EQ(fixed.string(), Path());
+  RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva");
+}
+
 TEST_F(OutsidePrograms, TheInstallersPathFillsAMissingSetting) {
   InstallDummyProgram(folder_ / "installed editor", folder_ / "args");
   SetText("Software\\Korva\\reelcraft", "PhotoEditorPath", (folder_ / "installed editor").string());
