@@ -202,6 +202,25 @@ TEST_F(OutsidePrograms, TheOrganizerStartsFromTheRegistryWithoutAShell) {
   EXPECT_FALSE(fs::exists(folder_ / "x"));
 }
 
+// The organizer's keys are tried in their fixed order and the first that
+// opens is the one used: without its program name it answers the reading's
+// error, even when a later edition names its program.
+TEST_F(OutsidePrograms, TheFirstOrganizerKeyThatOpensIsTheOneUsed) {
+  RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva");
+  SetText(kMediaOrganizerKeys[3], "ProgramPath", folder_.string());
+  SetText(kMediaOrganizerKeys[3], "ProgramEXE", "older");
+  SetText(kMediaOrganizerKeys[1], "ProgramPath", folder_.string());
+  SetText(kMediaOrganizerKeys[1], "ProgramEXE", "newer");
+  std::string found;
+  ASSERT_EQ(0, FindOrganizerInRegistry(&found));
+  EXPECT_EQ((folder_ / "newer").string(), found);
+  SetText(kMediaOrganizerKeys[0], "ProgramPath", folder_.string());
+  found = "stale";
+  EXPECT_NE(0, FindOrganizerInRegistry(&found));
+  EXPECT_EQ("", found);
+  RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva");
+}
+
 TEST_F(OutsidePrograms, ThePlayerProgramComesBeforeTheRegistry) {
   SetText(kMediaOrganizerKeys[0], "ProgramPath", (folder_ / "organizer").string());
   SetText(kMediaOrganizerKeys[0], "ProgramEXE", "run");
