@@ -8,15 +8,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/application/AppHooks.h"
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameAccess.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
 #include "core/system/Requesters.h"
 #include "arranger/view/CBex4View.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
@@ -26,22 +31,33 @@
 #include "disc/discmaker/DiscProjekt.h"
 #include "gui/dialogs/requester/CReqJXGUI.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
+#include "formats/support/ReaderFixtures.h"
 #include "model/insert/InsertServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/Traversal.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/DropFiles.h"
 #include "support/ByteWriter.h"
 #include "support/TestSupport.h"
+#include "video/media/FrameReaderIdle.h"
 
 namespace shots {
 namespace {
 
 // The frame as the start-up opens it, the disc maker loaded by its start-up
-// step, and two movie windows of `minutes` each, made for the disc project
-// as File/New makes them.
+// step, and two movie windows made for the disc project as File/New makes
+// them, each given two clips of `minutes` / 2 dropped into it from the
+// desktop, as a person fills a movie.
 class DiscFrame {
  public:
-  DiscFrame(ShotFixture& fixture, int32_t minutes) {
-    InstallServices(kMainFrameServices);
+  DiscFrame(ShotFixture&, int32_t minutes) {
+    InstallServices();
+    for (int i = 0; i < 4; ++i) savedModes[i] = ProgramSettings.DrawModes[i];
+    // A shot before may have ended the program (and its base record) as its exit does.
+    if (!SampleBase && InitProgramBase() != 1) return;
+    // The draw-mode table as the program's settings give it.
+    InitArrangerDrawingValues(&ProgramSettings);
     frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
       frame = nullptr;
@@ -57,31 +73,69 @@ class DiscFrame {
     SetBexDocTemplate(movies);
     InstallDocumentServices();
     started = CallAppHook("InitBurning") == 1 && jx::disc::IsDiscMakerLoaded();
+    // The clips, at one picture a second so that long ones stay small: a
+    // beach under a sun crossing the sky, each movie's half in its own file.
+    const auto folder = jxtest::ScratchDir("disc-shot");
+    const char* names[2][2] = {{"Beach morning.avi", "Beach noon.avi"}, {"Harbour.avi", "Dunes.avi"}};
     for (int i = 0; i < 2; ++i) {
-      ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+      CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+      JxPumpMessages();
+      auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
+      ProjektInfo* movie = view ? view->GetProjekt() : nullptr;
       if (!movie) continue;
-      const int32_t length = minutes * 60 * movie->pi_Periods;
-      SampleInfo* source = fixture.Source(SF_MEMORY | SF_WAVE, length);
-      // Two scenes a movie.
-      fixture.ObjectOn(movie, 0, 0, length / 2, source);
-      fixture.ObjectOn(movie, 0, length / 2, length, source);
-      ++made;
+      // The program's storyboard edit mode, which new movies take at a start.
+      movie->pi_EditMode = 2;
+      std::vector<std::string> clips;
+      for (const char* name : names[i]) {
+        readerfix::VideoRecipe recipe;
+        recipe.fpsNum = 1;
+        recipe.frames = minutes * 60 / 2;
+        recipe.width = 160;
+        recipe.height = 120;
+        recipe.gop = 60;
+        recipe.beach = true;
+        const std::string clip = (folder / name).string();
+        if (!readerfix::WriteVideo(clip, recipe)) continue;
+        clips.push_back(clip);
+      }
+      POINT at{120, 90};
+      ::ClientToScreen(view->m_hWnd, &at);
+      if (clips.size() != 2 || !JxInputDropFiles(at, clips)) continue;
+      JxPumpMessages();
+      shown.push_back(movie);
+      views.push_back(view);
+      if (CountProjectObjects(movie) > 0) ++made;
     }
     UpdateMainFrameDiscFillLevel();
     frame->GetStatusLine().SetStatusText("Ready");
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
+    JxPumpMessages();
+    // The picture with every frame the views asked for in it.
+    frames.Wait();
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     JxPumpMessages();
   }
   ~DiscFrame() {
     CallAppHook("ExitDiscMaker");
     CallAppHook("FreeDiscMakerLibrary");
     jx::disc::DiscState() = jx::disc::DiscMakerState{};
+    // Closed without the question whether to save them.
+    for (ProjektInfo* movie : shown) SetProjektChangeCount(movie, 0);
     if (frame) frame->DestroyWindow();
     SetBexDocTemplate(nullptr);
     app.m_pMainWnd = nullptr;
+    JxPumpMessages();
+    for (int i = 0; i < 4; ++i) ProgramSettings.DrawModes[i] = savedModes[i];
   }
+  // The clips' pictures come from the frame reader's thread; listened to
+  // before the movies ask for them.
+  jxtest::FrameReaderIdle frames;
+  DrawModeEntry savedModes[4];
   CWinApp app{"jxstudio"};
   CMainFrame* frame = nullptr;
   bool started = false;
+  std::vector<ProjektInfo*> shown;
+  std::vector<CBex4View*> views;
   int made = 0;
 };
 
@@ -91,6 +145,15 @@ void FillLevel(ShotFixture& fixture, ShotRun& run) {
   ASSERT_TRUE(disc.started);
   ASSERT_EQ(disc.made, 2);
   run.Grab(disc.frame->m_hWnd);
+  // The first movie brought to the front, as a click on its window does:
+  // its own two scenes (the movie windows share one storyboard window, which
+  // the active movie's window shows).
+  disc.frame->MDIActivate(disc.views[0]->GetParentFrame());
+  JxPumpMessages();
+  disc.frames.Wait();
+  ::RedrawWindow(disc.frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  run.Grab(disc.frame->m_hWnd, "-first");
 }
 
 void Overfull(ShotFixture& fixture, ShotRun& run) {
