@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
 class SplashTest : public ::testing::Test {
@@ -135,4 +141,61 @@ TEST_F(SplashTest, TheAboutCommandShowsNameAndVersion) {
   EXPECT_EQ(version.rfind("Version ", 0), 0u) << version;
   app.m_pMainWnd = nullptr;
   main.DestroyWindow();
+}
+
+namespace about_caption_test {
+
+// Rows [first, last] of column x above `below` within a step of shading of
+// `colour`; {-1, -1} when none.
+std::pair<int, int> RowsOf(const QImage& image, int x, int below, QRgb colour) {
+  int first = -1, last = -1;
+  for (int y = 0; y < below && y < image.height(); ++y) {
+    const QRgb p = image.pixel(x, y);
+    if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+            std::abs(qBlue(p) - qBlue(colour)) <= 12) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return {first, last};
+}
+
+}  // namespace about_caption_test
+
+// The about box's title stands in the middle of the skin's caption band, as
+// every skinned dialog's caption does: as many rows of the band above its
+// letters as below them, to a pixel.
+TEST_F(SplashTest, TheAboutBoxsTitleStandsInTheMiddleOfItsCaptionBand) {
+  using about_caption_test::RowsOf;
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, "Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+  CAboutBundle about(&owner);
+  ASSERT_TRUE(about.Create(CAboutBundle::IDD, &owner));
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(about.m_hWnd, true);
+  ASSERT_GE(image.width(), 200);
+  ASSERT_GE(image.height(), 40);
+  // The band, seen right of the title: the frame's line above it, the body
+  // below it.
+  const int right = image.width() - 40;
+  const QRgb band = image.pixel(right, 10);
+  const auto [bandTop, bandBottom] = RowsOf(image, right, 30, band);
+  ASSERT_GT(bandTop, 0) << "the frame's line lies above the band";
+  ASSERT_GT(bandBottom - bandTop, 12);
+  // The letters of "About KORVA Reelcraft" in the caption's ink.
+  const QRgb ink = qRgb(224, 228, 236);
+  int inkTop = -1, inkBottom = -1;
+  for (int x = 4; x < 150; ++x) {
+    const auto [t, b] = RowsOf(image, x, bandBottom + 1, ink);
+    if (t < 0) continue;
+    inkTop = inkTop < 0 ? t : std::min(inkTop, t);
+    inkBottom = std::max(inkBottom, b);
+  }
+  ASSERT_GE(inkTop, 0) << "no title drawn";
+  const int above = inkTop - bandTop, below = bandBottom - inkBottom;
+  EXPECT_LE(std::abs(above - below), 1) << "ink rows " << inkTop << "-" << inkBottom << " in the band " << bandTop
+                                        << "-" << bandBottom;
+  EXPECT_GE(inkBottom - inkTop + 1, 9) << "the title keeps its size";
+  about.DestroyWindow();
+  owner.DestroyWindow();
 }
