@@ -43,6 +43,10 @@
 #include "settings/transport/TransportShellServices.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/ui/Menus.h"
+#include "audio/playback/PlayUnitOps.h"
+#include "audio/preview/SmartPreviewObject.h"
+#include "video/engine/EngineServices.h"
 
 #include <cstring>
 #include <utility>
@@ -1188,4 +1192,197 @@ TEST_F(TransportWindow, TheFileToMovieButtonOpensTheFramesMenuAtIt) {
   ::GetWindowRect(button->m_hWnd, &r);
   EXPECT_TRUE(::EqualRect(&g_shell.menus[0].second, &r));
   TransportShellServiceSlot().Exchange(savedShell);
+}
+
+namespace {
+
+// Whether the monitor shows the preview project (its play-wave preview).
+bool g_monitorShowsPreview = false;
+
+// A media file's preview open as the program keeps one: its project is in
+// the program's media list, the monitor holds it as the preview project,
+// and the shuttle asks the program's own preview state. The smart preview
+// pauses in its scratch arrangement when a test says so.
+class TransportPreview : public TransportWindow {
+ protected:
+  void SetUp() override {
+    TransportWindow::SetUp();
+    before_ = SampleBase;
+    base_ = std::make_unique<ProgramBase>();
+    NewList(&base_->sb_ProjektList, &base_->sb_ProjektCount);
+    NewList(&base_->sb_PLProjektList, &base_->sb_PLProjektCount);
+    SampleBase = base_.get();
+    media_ = shuttle_test::StandInMovie(96000);
+    std::snprintf(media_->pi_FileName, sizeof media_->pi_FileName, "%s", "clip.avi");
+    AddTail(&SampleBase->sb_ProjektList, &media_->pi_MinNode, &SampleBase->sb_ProjektCount);
+    scratch_ = shuttle_test::StandInMovie(96000);
+    scratch_->pi_Type = PROJEKT_MOVIE;
+    std::snprintf(scratch_->pi_FileName, sizeof scratch_->pi_FileName, "%s", "smart.prv");
+    AddTail(&SampleBase->sb_PLProjektList, &scratch_->pi_MinNode, &SampleBase->sb_PLProjektCount);
+    g_monitorShowsPreview = false;
+    savedOutput_ = VideoOutputServiceSlot().Update(
+        [](VideoOutputServices& s) { s.isFilePreviewActive = [] { return g_monitorShowsPreview && IsFilePreviewActive(); }; });
+    savedPreview_ = PreviewServiceSlot().Update([](PreviewServices& s) {
+      s.endFilePreview = [] { ::EndFilePreview(); };
+      s.getPreviewProject = [] { return ::GetPreviewProject(); };
+    });
+    shuttleHost_.previewState = [] { return GetPreviewState(); };
+    shuttleHost_.previewProject = [] { return ::GetPreviewProject(); };
+    ASSERT_TRUE(SetPreviewProject(media_.get()));
+  }
+  void TearDown() override {
+    ::ClearPreviewProject();
+    ::ForgetPreviewPoints(media_.get());
+    ClearCurrentProject();
+    DeleteSmartPreviewObject();
+    PreviewServiceSlot().Exchange(savedPreview_);
+    VideoOutputServiceSlot().Exchange(savedOutput_);
+    g_monitorShowsPreview = false;
+    SampleBase = before_;
+    TransportWindow::TearDown();
+  }
+  // The smart preview waits in its pause in the scratch arrangement.
+  void PauseSmartPreview() {
+    GetOrCreateSmartPreviewObject();
+    SetCurrentProject(scratch_.get());
+    ASSERT_EQ(PREVIEW_STATE_SMARTPREVIEW_PAUSED, GetPreviewState());
+  }
+  // A bar with only the fader, 200 pixels wide, on four plain pictures:
+  // grey (its ground), red (the area between the marks), dark and blue
+  // (the thumb).
+  VQ_Fader& OpenFader() {
+    const auto folder = jxtest::ScratchDir("transportmarks");
+    const COLORREF colours[4] = {kFaderGround, kFaderMarked, RGB(40, 40, 40), RGB(30, 30, 220)};
+    const char* keys[4] = {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"};
+    std::string skin = "durur_rect = 0,10,199,19\nheight_normal = 20\n"
+                       "ctrl_scroll = 0,10,199,19\nctrl_scroll.thumb = 0,0,5,19\n";
+    for (int i = 0; i < 4; ++i) {
+      const auto file = folder / (std::string(keys[i]) + ".jpg");
+      const COLORREF colour = colours[i];
+      legacy_test::WriteJpeg(file, 200, 40, [colour](int, int) { return colour; });
+      skin += std::string(keys[i]) + " = " + std::filesystem::relative(file, JxProgramDir()).string() + "\n";
+    }
+    std::ofstream(folder / "surface.ini") << "[NEWTRAKO:CGRAPH]\n" << skin;
+    TestBar& bar = Open(200, (folder / "surface.ini").string());
+    auto* fader = dynamic_cast<VQ_Fader*>(bar.GetControl(ID_DURUR_SCROLL));
+    EXPECT_NE(nullptr, fader);
+    return *fader;
+  }
+  // The fader's colour at a fraction of its width, half way down.
+  static COLORREF FaderPixel(VQ_Fader& fader, double at) {
+    fader.Invalidate(TRUE);
+    JxPumpMessages();
+    const QImage pixels = JxReadWindowPixels(fader.m_hWnd, true);
+    return gui_test::PixelAt(pixels, static_cast<int>(at * pixels.width()), pixels.height() / 2);
+  }
+  static bool Near(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) < 40 && std::abs(GetGValue(a) - GetGValue(b)) < 40 &&
+           std::abs(GetBValue(a) - GetBValue(b)) < 40;
+  }
+
+  static constexpr COLORREF kFaderGround = RGB(120, 120, 120);
+  static constexpr COLORREF kFaderMarked = RGB(220, 30, 30);
+  ProgramBase* before_ = nullptr;
+  std::unique_ptr<ProgramBase> base_;
+  std::unique_ptr<ProjektInfo> media_;
+  std::unique_ptr<ProjektInfo> scratch_;
+  VideoOutputServices savedOutput_;
+  PreviewServices savedPreview_;
+};
+
+}  // namespace
+
+// While a file preview has its preview project, the fader marks the range
+// from its in point to its out point; points over the whole file mark
+// nothing, and so does the movie's own playback.
+TEST_F(TransportPreview, TheFaderMarksThePreviewsInAndOutPoints) {
+  PauseSmartPreview();
+  VQ_Fader& fader = OpenFader();
+  struct MarkCase {
+    int32_t in, out;
+    bool marked;
+    double from, to;  // the marked part of the fader's width
+  };
+  // The file is 96000 samples long; the thumb stands at its start.
+  for (const MarkCase& c : {MarkCase{24000, 72000, true, 0.25, 0.75}, MarkCase{0, 96000, false, 0, 0},
+                            MarkCase{0, 48000, true, 0.0, 0.5}, MarkCase{48000, 96000, true, 0.5, 1.0}}) {
+    SCOPED_TRACE(testing::Message() << c.in << ".." << c.out);
+    SetPreviewInPoint(media_.get(), c.in);
+    SetPreviewOutPoint(media_.get(), c.out);
+    UpdateStates();
+    ASSERT_TRUE(fader.IsWindowEnabled());
+    for (double at : {0.12, 0.30, 0.45, 0.55, 0.70, 0.88}) {
+      const bool inside = c.marked && at > c.from && at < c.to;
+      const COLORREF pixel = FaderPixel(fader, at);
+      EXPECT_TRUE(Near(inside ? kFaderMarked : kFaderGround, pixel)) << at << " " << std::hex << pixel;
+    }
+  }
+  // The movie plays again: no marks, though the preview project is still there.
+  SetPreviewInPoint(media_.get(), 24000);
+  SetPreviewOutPoint(media_.get(), 72000);
+  UpdateStates();
+  ASSERT_TRUE(Near(kFaderMarked, FaderPixel(fader, 0.5)));
+  ClearCurrentProject();
+  ASSERT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+  ASSERT_NE(nullptr, ::GetPreviewProject());
+  UpdateStates();
+  ASSERT_TRUE(fader.IsWindowEnabled());
+  EXPECT_TRUE(Near(kFaderGround, FaderPixel(fader, 0.5)));
+}
+
+// The take menu's button with a preview project open: the monitor menu opens
+// at the button's lower left corner while the smart preview pauses; a
+// preview the pause request ends opens nothing.
+TEST_F(TransportPreview, TheTakeMenuOpensTheMonitorMenuAtItsButtonWhileThePreviewPauses) {
+  TestBar& bar = Open(480);
+  CWnd* button = bar.GetControl(ID_DURUR_TAKE_MENU);
+  ASSERT_NE(nullptr, button);
+  struct Opened {
+    RECT place;
+    bool monitorMenu;
+  };
+  std::vector<Opened> opened;
+  JxOnMenuIdle([&](HWND popup) {
+    Opened o{};
+    ::GetWindowRect(popup, &o.place);
+    HMENU menu = JxTrackedMenu(host_.m_hWnd);
+    o.monitorMenu = menu && ::GetMenuState(menu, 33396, MF_BYCOMMAND) != static_cast<UINT>(-1) &&
+                    ::GetMenuState(menu, 33401, MF_BYCOMMAND) != static_cast<UINT>(-1);
+    opened.push_back(o);
+  });
+  const auto click = [&] {
+    host_.SendMessage(WM_COMMAND, MAKEWPARAM(ID_DURUR_TAKE_MENU, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(button->m_hWnd));
+    JxPumpMessages();
+  };
+  PauseSmartPreview();
+  UpdateStates();
+  EXPECT_TRUE(button->IsWindowEnabled());
+  click();
+  ASSERT_EQ(1u, opened.size());
+  RECT at;
+  ::GetWindowRect(button->m_hWnd, &at);
+  EXPECT_EQ(at.left, opened[0].place.left);
+  EXPECT_EQ(at.bottom, opened[0].place.top);
+  EXPECT_TRUE(opened[0].monitorMenu);
+  EXPECT_EQ(PREVIEW_STATE_SMARTPREVIEW_PAUSED, GetPreviewState()) << "the pause goes on";
+  // The monitor plays the file itself: the pause request ends that preview,
+  // and no menu opens.
+  ClearCurrentProject();
+  DeleteSmartPreviewObject();
+  g_monitorShowsPreview = true;
+  ASSERT_EQ(PREVIEW_STATE_PLAYWAVE_VIDEO_PREVIEW_RUNNING, GetPreviewState());
+  click();
+  EXPECT_EQ(1u, opened.size());
+  EXPECT_EQ(nullptr, ::GetPreviewProject());
+  EXPECT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+  // The movie's own state with a preview project: nothing either.
+  ASSERT_TRUE(SetPreviewProject(media_.get()));
+  g_monitorShowsPreview = false;
+  ASSERT_EQ(PREVIEW_STATE_NONE, GetPreviewState());
+  click();
+  EXPECT_EQ(1u, opened.size());
+  EXPECT_EQ(media_.get(), ::GetPreviewProject());
+  EXPECT_TRUE(frame_.Commands().empty());
+  JxOnMenuIdle(nullptr);
 }
