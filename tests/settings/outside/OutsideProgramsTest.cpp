@@ -174,6 +174,24 @@ TEST_F(OutsidePrograms, TheFixedReleaseKeysGiveTheirVersionToAWorkingEditor) {
   RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva");
 }
 
+// Two releases of the same version: the one whose key comes first in the
+// registry's order (by name, without case) is taken, whichever was made
+// first; when its executable is gone the other one of that version follows.
+TEST_F(OutsidePrograms, OfTwoReleasesOfOneVersionTheEarlierKeyIsTaken) {
+  RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva");
+  const fs::path later = Release("dravik60_B", "6.0", true);
+  const fs::path earlier = Release("Dravik60_a", "6.0", true);
+  EXPECT_EQ(60, GetInstalledDraVikVersion());
+  EXPECT_EQ(earlier.string(), Path());
+
+  ProgramSettings = ProgramSettingsRecord();
+  std::strcpy(ProgramSettings.RegKey, "reelcraft");
+  fs::remove(earlier);
+  EXPECT_EQ(60, GetInstalledDraVikVersion());
+  EXPECT_EQ(later.string(), Path());
+  RegDeleteTree(HKEY_LOCAL_MACHINE, "Software\\Korva");
+}
+
 TEST_F(OutsidePrograms, TheInstallersPathFillsAMissingSetting) {
   InstallDummyProgram(folder_ / "installed editor", folder_ / "args");
   SetText("Software\\Korva\\reelcraft", "PhotoEditorPath", (folder_ / "installed editor").string());
