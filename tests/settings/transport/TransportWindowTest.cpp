@@ -1386,3 +1386,141 @@ TEST_F(TransportPreview, TheTakeMenuOpensTheMonitorMenuAtItsButtonWhileThePrevie
   EXPECT_TRUE(frame_.Commands().empty());
   JxOnMenuIdle(nullptr);
 }
+
+namespace {
+
+bool NearColour(COLORREF a, COLORREF b) {
+  return std::abs(GetRValue(a) - GetRValue(b)) < 40 && std::abs(GetGValue(a) - GetGValue(b)) < 40 &&
+         std::abs(GetBValue(a) - GetBValue(b)) < 40;
+}
+
+// The rows a colour takes in a picture (first and last), -1 when it is not there.
+std::pair<int, int> RowsOf(const QImage& pixels, COLORREF colour) {
+  int first = -1, last = -1;
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
+      if (NearColour(colour, gui_test::PixelAt(pixels, x, y))) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  return {first, last};
+}
+
+}  // namespace
+
+// Each kind of control wears its own part of the skin's pictures: a button
+// its normal, hovered, pressed and disabled faces cut at its picture
+// rectangle, a text button its label in the skin's colours and its own
+// height without smoothing, the time display its text colour in a font 14
+// high on the bar's picture, the shuttle knob the bar's picture round its
+// band, and the fader its thumb from the highlighted picture.
+TEST_F(TransportWindow, EachKindOfControlDrawsItsPartOfTheSkinsPictures) {
+  const COLORREF grey = RGB(120, 120, 120), green = RGB(40, 160, 40), blue = RGB(30, 60, 200);
+  const COLORREF red = RGB(220, 30, 30), purple = RGB(140, 40, 140), yellow = RGB(230, 210, 30);
+  const COLORREF white = RGB(255, 255, 255), cyan = RGB(0, 255, 255), black = RGB(0, 0, 0);
+  const auto folder = jxtest::ScratchDir("transportkinds");
+  // The standard picture: grey, green and blue thirds; the others one colour each.
+  const std::function<COLORREF(int, int)> pictures[4] = {
+      [&](int x, int) { return x < 100 ? grey : x < 200 ? green : blue; }, [&](int, int) { return red; },
+      [&](int, int) { return purple; }, [&](int, int) { return yellow; }};
+  const char* keys[4] = {"filename_standard", "filename_down", "filename_disabled", "filename_highlighted"};
+  std::string skin = "durur_rect = 0,0,299,39\ndurur_rect_extended = 0,0,299,39\n"
+                     "height_normal = 40\nheight_extended = 40\nheight_offset = 0\n"
+                     "ctrl_windpos1 = 5,5,19,19\nctrl_windpos1.dibrect = 140,5,19,19\n"
+                     "ctrl_takebutton = 30,5,59,19\nctrl_takebutton.normcolor = 255,255,255\n"
+                     "ctrl_takebutton.actcolor = 0,255,255\nctrl_takebutton.discolor = 0,0,0\n"
+                     "ctrl_takebutton.textheight = 16\n"
+                     "ctrl_smptestatic = 110,5,79,19\nctrl_smptestatic.textcolor = 255,255,255\n"
+                     "ctrl_smptestatic.textheight = 12\n"
+                     "ctrl_shuttle = 200,0,89,29\nctrl_shuttle.inner = 215,8,59,13\n"
+                     "ctrl_scroll = 0,30,199,9\nctrl_scroll.thumb = 0,0,5,9\n";
+  for (int i = 0; i < 4; ++i) {
+    const auto file = folder / (std::string(keys[i]) + ".jpg");
+    legacy_test::WriteJpeg(file, 300, 40, pictures[i]);
+    skin += std::string(keys[i]) + " = " + std::filesystem::relative(file, JxProgramDir()).string() + "\n";
+  }
+  std::ofstream(folder / "surface.ini") << "[NEWTRAKO:CGRAPH]\n" << skin;
+  DururExtendedWanted() = true;
+  ProgramSettings.GetLastTrakoId = 34663;
+  movie_->pi_TimeFormat = TIMEFORMAT_SMPTE25;
+  TestBar& bar = Open(300, (folder / "surface.ini").string());
+  UpdateStates();
+  const auto centre = [](CWnd& c) {
+    const QImage pixels = Pixels(c);
+    return gui_test::PixelAt(pixels, pixels.width() / 2, pixels.height() / 2);
+  };
+
+  // A plain button: the faces come from its picture rectangle, not its place.
+  CWnd* start = bar.GetControl(ID_DURUR_JUMP_TO_START);
+  ASSERT_NE(nullptr, start);
+  EXPECT_TRUE(NearColour(green, centre(*start))) << std::hex << centre(*start);
+  Move(*start, 10, 10);
+  EXPECT_TRUE(NearColour(yellow, centre(*start))) << "hovered " << std::hex << centre(*start);
+  Press(*start, 10, 10);
+  EXPECT_TRUE(NearColour(red, centre(*start))) << "pressed " << std::hex << centre(*start);
+  Release(*start, 10, 10);
+
+  // The text button: its label in the normal colour, one pixel colour or
+  // the ground (no smoothing), at most its own height.
+  CWnd* take = bar.GetControl(ID_DURUR_TAKE);
+  ASSERT_NE(nullptr, take);
+  ASSERT_STREQ("Add to movie", static_cast<VQ_UniButton*>(take)->GetCaption());
+  Move(*bar.GetControl(ID_DURUR_SCROLL), 100, 5);
+  QImage label = Pixels(*take);
+  const auto [top, bottom] = RowsOf(label, white);
+  ASSERT_GE(top, 0) << "the label shows in its normal colour";
+  EXPECT_LE(bottom - top + 1, 16);
+  EXPECT_GE(bottom - top + 1, 8);
+  int smoothed = 0;
+  for (int y = 0; y < label.height(); ++y)
+    for (int x = 4; x < label.width() - 4; ++x) {
+      const COLORREF pixel = gui_test::PixelAt(label, x, y);
+      if (!NearColour(grey, pixel) && !NearColour(white, pixel)) ++smoothed;
+    }
+  EXPECT_EQ(0, smoothed) << "the label is drawn without smoothing";
+  Press(*take, 30, 10);
+  label = Pixels(*take);
+  EXPECT_GE(RowsOf(label, cyan).first, 0) << "pressed: the active colour";
+  EXPECT_TRUE(NearColour(red, gui_test::PixelAt(label, 2, 2)));
+  Release(*take, 30, 10);
+  take->EnableWindow(FALSE);
+  label = Pixels(*take);
+  EXPECT_GE(RowsOf(label, black).first, 0) << "disabled: the disabled colour";
+  EXPECT_LT(RowsOf(label, white).first, 0);
+  EXPECT_TRUE(NearColour(purple, gui_test::PixelAt(label, 2, 2))) << "disabled: the disabled face";
+  take->EnableWindow(TRUE);
+
+  // The time display: its text colour, 14 pixels high at most, on the bar's
+  // picture cut at its place.
+  CWnd* time = bar.GetControl(ID_DURUR_TIME);
+  ASSERT_NE(nullptr, time);
+  ASSERT_STRNE("", static_cast<VQ_Static*>(time)->GetText());
+  const QImage display = Pixels(*time);
+  EXPECT_TRUE(NearColour(green, gui_test::PixelAt(display, 1, 1)));
+  const auto [textTop, textBottom] = RowsOf(display, white);
+  ASSERT_GE(textTop, 0);
+  EXPECT_LE(textBottom - textTop + 1, 14);
+  EXPECT_GE(textBottom - textTop + 1, 7);
+
+  // The shuttle knob: the bar's picture round its band.
+  CWnd* knob = bar.GetControl(ID_DURUR_SHUTTLE);
+  ASSERT_NE(nullptr, knob);
+  const QImage band = Pixels(*knob);
+  EXPECT_TRUE(NearColour(blue, gui_test::PixelAt(band, 5, 3)));
+  EXPECT_TRUE(NearColour(blue, gui_test::PixelAt(band, 80, 25)));
+  EXPECT_FALSE(NearColour(blue, gui_test::PixelAt(band, 45, 14))) << "the band itself";
+
+  // The fader: its thumb (at the start) from the highlighted picture, its
+  // ground from the bar's picture.
+  CWnd* fader = bar.GetControl(ID_DURUR_SCROLL);
+  ASSERT_NE(nullptr, fader);
+  const QImage scroll = Pixels(*fader);
+  EXPECT_TRUE(NearColour(yellow, gui_test::PixelAt(scroll, 2, 5)));
+  EXPECT_TRUE(NearColour(grey, gui_test::PixelAt(scroll, 50, 5)));
+  EXPECT_TRUE(NearColour(green, gui_test::PixelAt(scroll, 150, 5)));
+
+  // Without a movie the plain button shows its disabled face.
+  program.movie = nullptr;
+  UpdateStates();
+  EXPECT_TRUE(NearColour(purple, centre(*start))) << "disabled " << std::hex << centre(*start);
+}
