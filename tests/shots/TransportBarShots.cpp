@@ -1,8 +1,11 @@
 // Shots of the transport bar under the main monitor, on the program's skin:
-// the normal bar over a movie, and the extended one with the jog wheel, the
-// shuttle knob and the insert button.
+// the normal bar over a movie, the extended one with the jog wheel, the
+// shuttle knob and the insert button, and the bar of the record work mode,
+// where the extended bar's controls go and the full-screen button stands in
+// the extended bar button's place.
 #include "Shots.h"
 
+#include "arranger/view/ViewShellServices.h"
 #include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "monitor/graphics/CGraphics.h"
@@ -46,8 +49,14 @@ class BarHost : public CWnd {
 
 ProjektInfo* g_movie = nullptr;
 
-void TransportBarShot(ShotFixture& f, ShotRun& run, bool extended) {
+// The work mode the bar sees (the record work mode is 0).
+int g_workMode = 1;
+
+void TransportBarShot(ShotFixture& f, ShotRun& run, bool extended, bool record = false) {
   g_movie = f.movie;
+  g_workMode = record ? 0 : 1;
+  const ViewShellServices savedView = ViewShellServiceSlot().Get();
+  if (record) ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return g_workMode; }; });
   f.movie->pi_Size = 48000 * 90;
   f.movie->pi_TimeFormat = 13;
   SetCursorEntry(f.movie, nullptr, MARKER_START, 48000 * 34 + 48000 / 25 * 12);
@@ -58,7 +67,8 @@ void TransportBarShot(ShotFixture& f, ShotRun& run, bool extended) {
   DururExtendedWanted() = extended;
   {
     BarHost host;
-    host.CreateEx(0, AfxRegisterWndClass(0), "transport", WS_POPUP | WS_VISIBLE, 40, 40, 480, extended ? 80 : 52,
+    host.CreateEx(0, AfxRegisterWndClass(0), "transport", WS_POPUP | WS_VISIBLE, 40, 40, 480,
+                  extended && !record ? 80 : 52,
                   f.owner.GetSafeHwnd(), nullptr);
     CNewDururWindowCGraph bar(&host, nullptr);
     host.bar = &bar;
@@ -75,6 +85,7 @@ void TransportBarShot(ShotFixture& f, ShotRun& run, bool extended) {
   DururExtendedWanted() = wanted;
   GetMonitorGeometry() = geometry;
   ShellServiceSlot().Exchange(saved);
+  ViewShellServiceSlot().Exchange(savedView);
   g_movie = nullptr;
 }
 
@@ -84,6 +95,9 @@ std::vector<Shot> TransportBarShotTable() {
        [](ShotFixture& f, ShotRun& run) { TransportBarShot(f, run, false); }},
       {"transport-bar-extended", "Extended transport bar: the jog wheel, the shuttle knob and the insert button",
        [](ShotFixture& f, ShotRun& run) { TransportBarShot(f, run, true); }},
+      {"transport-bar-record",
+       "Transport bar in the record work mode: no extended bar, the full-screen button in the extended button's place",
+       [](ShotFixture& f, ShotRun& run) { TransportBarShot(f, run, true, true); }},
   };
 }
 
