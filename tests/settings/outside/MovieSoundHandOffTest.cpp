@@ -7,6 +7,7 @@
 #include "audio/ThreeObjectMovie.h"
 #include "core/files/ProgramFolders.h"
 #include "core/system/Requesters.h"
+#include "model/records/PlaybackServices.h"
 #include "platform/ui/UiTest.h"
 #include "project/wave/WaveChunks.h"
 #include "records/Projekt.h"
@@ -92,6 +93,31 @@ TEST_F(MovieSoundHandOff, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
   ExportMovieAudioToMusicEditor(movie_);
   EXPECT_EQ(2u * 30000, ReadWaveSamples(wave).size());
   EXPECT_EQ(std::vector<std::string>{wave.string()}, sent_);
+}
+
+// While the movie plays, the command only stops the playback: no file
+// dialog, no file, nothing handed on.
+TEST_F(MovieSoundHandOff, WhileTheMoviePlaysTheCommandOnlyStopsIt) {
+  static int stops = 0;
+  static ProjektInfo* stoppedFor = reinterpret_cast<ProjektInfo*>(1);
+  static bool kept = false;
+  stops = 0;
+  const PlaybackServices saved = PlaybackServiceSlot().Update([](PlaybackServices& s) {
+    s.isPlaying = [](ProjektInfo*) { return true; };
+    s.stopPlaybackAndSetCursor = [](ProjektInfo* projekt, bool keep) {
+      ++stops;
+      stoppedFor = projekt;
+      kept = keep;
+    };
+  });
+  ExportMovieAudioToMusicEditor(movie_);
+  PlaybackServiceSlot().Exchange(saved);
+  EXPECT_EQ(1, stops);
+  EXPECT_EQ(nullptr, stoppedFor);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(JxFileDialogLog().empty());
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(requesters_.Shown().empty());
 }
 
 }  // namespace

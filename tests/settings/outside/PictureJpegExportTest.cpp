@@ -185,4 +185,22 @@ TEST_F(PictureJpegExport, ARenameTakesTheChosenNameAndACancelEndsTheRun) {
   EXPECT_FALSE(fs::exists(folder_ / "b_1.jpg"));
 }
 
+// A picture whose folder went away cannot be saved: the user is told which
+// file could not be written, the run ends there, and what was written
+// before stays.
+TEST_F(PictureJpegExport, AFileThatCannotBeWrittenIsReportedAndEndsTheRun) {
+  PlayListEntry* first = PictureObject("a.bmp", 32, 24);
+  fs::create_directories(folder_ / "gone");
+  PlayListEntry* second = PictureObject("gone/b.bmp", 32, 24);
+  PlayListEntry* third = PictureObject("c.bmp", 32, 24);
+  fs::remove_all(folder_ / "gone");
+  EXPECT_TRUE(Export({first, second, third}, true)) << "one file was written";
+  EXPECT_TRUE(fs::exists(folder_ / "a_1.jpg"));
+  EXPECT_FALSE(fs::exists(folder_ / "c_1.jpg")) << "the run ended at the failure";
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  const std::string& text = requesters_.Shown()[0].text;
+  EXPECT_NE(std::string::npos, text.find((folder_ / "gone" / "b_1.jpg").string())) << text;
+  EXPECT_NE(std::string::npos, text.find("could not be written")) << text;
+}
+
 }  // namespace
