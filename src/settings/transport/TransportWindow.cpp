@@ -805,7 +805,18 @@ void CNewDururWindowBase::ShowWindingTooltip(bool show, const DururControlEntry*
 void CNewDururWindowBase::OnUpdateEnhanced(CCmdUI* ui) {
   ui->Enable(TRUE);
   const bool extended = IsExtended();
-  ShowItem(ui, shown && (ui->m_nID == ID_DURUR_ENHANCED ? extended : !extended));
+  bool show = shown && (ui->m_nID == ID_DURUR_ENHANCED ? extended : !extended);
+  // The record work mode has no extended bar, and the full-screen button
+  // stands in the extended bar button's place: the button that would open
+  // the extended bar gives way where the two meet, so that the button the
+  // user sees is the one clicked.
+  if (show && ui->m_nID == ID_DURUR_ENHANCED_NORMAL && view_shell::WorkMode() == kRecordWorkMode &&
+      GetControl(ID_DURUR_FULLSCREEN)) {
+    const RECT place = GetSkinRect("ctrl_enhanced"), own = GetSkinRect("ctrl_enhanced_normal");
+    RECT common;
+    if (::IntersectRect(&common, &place, &own)) show = false;
+  }
+  ShowItem(ui, show);
 }
 
 void CNewDururWindowBase::OnUpdateShuttleControls(CCmdUI* ui) { ui->Enable(CanOperate()); }

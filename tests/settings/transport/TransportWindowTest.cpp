@@ -378,11 +378,21 @@ TEST_F(TransportWindow, InTheRecordWorkModeTheFullScreenButtonTakesTheExtendedBu
   EXPECT_EQ(enhanced.top, r.top);
   EXPECT_EQ(enhanced.right, r.right);
   EXPECT_EQ(enhanced.bottom, r.bottom);
+  // The user's click there reaches the full-screen button: the extended
+  // bar's button that shares the place gives way.
+  EXPECT_FALSE(Visible(ID_DURUR_ENHANCED_NORMAL));
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::ClientToScreen(host_.m_hWnd, &centre);
+  EXPECT_EQ(ID_DURUR_FULLSCREEN, ::GetDlgCtrlID(::WindowFromPoint(centre)));
+  const bool wanted = DururExtendedWanted();
+  Click(*bar_->GetControl(ID_DURUR_FULLSCREEN), (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  EXPECT_EQ(wanted, DururExtendedWanted()) << "the extended bar's button was not clicked";
   mode = 1;
   UpdateStates();
   r = PlaceOf(ID_DURUR_FULLSCREEN);
   EXPECT_EQ(own.left, r.left);
   EXPECT_EQ(own.right, r.right);
+  EXPECT_TRUE(Visible(ID_DURUR_ENHANCED_NORMAL));
   ViewShellServiceSlot().Exchange(savedShell);
 }
 
