@@ -28,9 +28,14 @@ std::vector<std::string>* g_sent = nullptr;
 
 class MovieSoundHandOff : public ThreeObjectMovieTest {
  protected:
+  // With `objects` false the movie has one empty track and no length.
+  explicit MovieSoundHandOff(bool objects = true) : objects_(objects) {}
   void SetUp() override {
     ThreeObjectMovieTest::SetUp();
-    BuildMovie();
+    if (objects_)
+      BuildMovie();
+    else
+      ASSERT_TRUE(NewMovie(1, 0));
     std::snprintf(movie_->pi_FileName, sizeof movie_->pi_FileName, "%s", "Holiday.vip");
     exports_ = jxtest::ScratchDir("exports");
     SetProgramFolderPath(kFolderExport, movie_, (exports_.string() + "/").c_str(), nullptr);
@@ -49,6 +54,7 @@ class MovieSoundHandOff : public ThreeObjectMovieTest {
     ThreeObjectMovieTest::TearDown();
   }
 
+  bool objects_;
   fs::path exports_;
   std::vector<std::string> sent_;
   OutsideEditorServices saved_;
@@ -118,6 +124,31 @@ TEST_F(MovieSoundHandOff, WhileTheMoviePlaysTheCommandOnlyStopsIt) {
   EXPECT_TRUE(JxFileDialogLog().empty());
   EXPECT_TRUE(sent_.empty());
   EXPECT_TRUE(requesters_.Shown().empty());
+}
+
+class EmptyMovieSoundHandOff : public MovieSoundHandOff {
+ protected:
+  EmptyMovieSoundHandOff() : MovieSoundHandOff(false) {}
+};
+
+// An empty movie has no sound to write: after the file dialog nothing is
+// written, nothing handed on and nothing said. A sound file is
+// no movie: the user is told, and no dialog opens.
+TEST_F(EmptyMovieSoundHandOff, AnEmptyMovieOrASoundFileWritesNothing) {
+  const fs::path chosen = exports_ / "nothing";
+  JxScriptFileDialogAnswers({{true, {chosen.string()}}});
+  ExportMovieAudioToMusicEditor(movie_);
+  EXPECT_EQ(1u, JxFileDialogLog().size());
+  EXPECT_FALSE(fs::exists(exports_ / "nothing.WAV"));
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(requesters_.Shown().empty());
+
+  ASSERT_TRUE(NewSource("sound", Signal(1000, 1, 440, 9000, 1), 1));
+  ExportMovieAudioToMusicEditor(media_.back());
+  EXPECT_EQ(1u, JxFileDialogLog().size());
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("Operation only possible for movies!", requesters_.Shown()[0].text);
+  EXPECT_TRUE(sent_.empty());
 }
 
 }  // namespace

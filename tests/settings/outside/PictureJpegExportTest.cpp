@@ -16,6 +16,7 @@
 #include "records/Projekt.h"
 #include "video/engine/EngineFixture.h"
 #include "video/pictures/PictureFixtures.h"
+#include "video/pictures/PictureObject.h"
 #include "video/pictures/PictureProjects.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,24 @@ TEST_F(PictureJpegExport, AFileThatCannotBeWrittenIsReportedAndEndsTheRun) {
   const std::string& text = requesters_.Shown()[0].text;
   EXPECT_NE(std::string::npos, text.find((folder_ / "gone" / "b_1.jpg").string())) << text;
   EXPECT_NE(std::string::npos, text.find("could not be written")) << text;
+}
+
+// A picture whose size is not known yet and whose file no longer reads as a
+// picture has no size: the user is told, and the run ends with nothing
+// written.
+TEST_F(PictureJpegExport, APictureWithoutASizeIsReportedAndEndsTheRun) {
+  PlayListEntry* broken = PictureObject("broken.bmp", 32, 24);
+  PlayListEntry* fine = PictureObject("fine.bmp", 32, 24);
+  CBMP* picture = GetProjectPictureObject(broken->ple_SourceProjekt);
+  ASSERT_NE(nullptr, picture);
+  jxtest::WriteFileText(folder_ / "broken.bmp", "not a picture");
+  // As a picture object whose size was never read.
+  picture->m_nWidth = picture->m_nHeight = 0;
+  EXPECT_FALSE(Export({broken, fine}, true));
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("The picture has no size and cannot be saved.", requesters_.Shown()[0].text);
+  EXPECT_FALSE(fs::exists(folder_ / "broken_1.jpg"));
+  EXPECT_FALSE(fs::exists(folder_ / "fine_1.jpg")) << "the run ended there";
 }
 
 }  // namespace
