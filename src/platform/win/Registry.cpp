@@ -2,6 +2,7 @@
 
 #include "platform/win/Folders.h"
 #include "platform/win/Names.h"
+#include "platform/win/PerformanceData.h"
 #include "platform/win/Handles.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/StoreFile.h"
@@ -488,7 +489,89 @@ LONG RegPrepareSubKey(HKEY key, LPCSTR subKey, REGSAM desired, RegKeyRef& parent
   return ERROR_SUCCESS;
 }
 
+// ---- the roots the system fills itself ----
+// Their keys have handles of their own, 2 above a multiple of 4, so that they
+// never meet the store's (multiples of 4); the provider is asked outside the
+// registry's lock, since it may read the system's statistics.
+
+struct RegSpecialKey {
+  JxRegistryRootProvider* provider = nullptr;
+  uintptr_t id = 0;
+};
+
+struct RegSpecialState {
+  std::mutex lock;
+  JxRegistryRootProvider* standIn[2] = {nullptr, nullptr};  // performance data, dynamic data
+  std::unordered_map<uintptr_t, RegSpecialKey> keys;
+  uintptr_t next = 0x1002;
+};
+
+RegSpecialState& RegSpecial() {
+  static RegSpecialState* state = new RegSpecialState;  // outlives static destructors that close keys
+  return *state;
+}
+
+// 0 for HKEY_PERFORMANCE_DATA, 1 for HKEY_DYN_DATA, else -1.
+int RegSpecialRoot(HKEY key) {
+  if (key == HKEY_PERFORMANCE_DATA) return 0;
+  if (key == HKEY_DYN_DATA) return 1;
+  return -1;
+}
+
+JxRegistryRootProvider* RegRootProvider(int special) {
+  std::lock_guard<std::mutex> hold(RegSpecial().lock);
+  if (JxRegistryRootProvider* standIn = RegSpecial().standIn[special]) return standIn;
+  return special == 0 ? JxSystemPerformanceData() : nullptr;
+}
+
+// The key behind a root or a handle of the system's roots; false for any other.
+bool RegSpecialKeyOf(HKEY key, RegSpecialKey& out) {
+  const int special = RegSpecialRoot(key);
+  if (special >= 0) {
+    out.provider = RegRootProvider(special);
+    out.id = 0;
+    return true;
+  }
+  std::lock_guard<std::mutex> hold(RegSpecial().lock);
+  auto it = RegSpecial().keys.find(reinterpret_cast<uintptr_t>(key));
+  if (it == RegSpecial().keys.end()) return false;
+  out = it->second;
+  return true;
+}
+
+LONG RegOpenSpecialKey(int special, HKEY root, LPCSTR subKey, PHKEY result) {
+  JxRegistryRootProvider* provider = RegRootProvider(special);
+  if (!provider) return static_cast<LONG>(ERROR_INVALID_HANDLE);
+  if (!subKey || !*subKey) {
+    *result = root;
+    return ERROR_SUCCESS;
+  }
+  uintptr_t id = 0;
+  const LONG rc = provider->OpenKey(subKey, &id);
+  if (rc != ERROR_SUCCESS) return rc;
+  RegSpecialState& s = RegSpecial();
+  std::lock_guard<std::mutex> hold(s.lock);
+  uintptr_t value;
+  do {
+    value = s.next;
+    s.next += 4;
+    if (s.next >= 0x7FFFFFF0u) s.next = 0x1002;
+  } while (s.keys.count(value));
+  s.keys.emplace(value, RegSpecialKey{provider, id});
+  *result = reinterpret_cast<HKEY>(value);
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
+
+JxRegistryRootProvider* JxSetRegistryRootProvider(HKEY root, JxRegistryRootProvider* provider) {
+  const int special = RegSpecialRoot(root);
+  if (special < 0) return nullptr;
+  std::lock_guard<std::mutex> hold(RegSpecial().lock);
+  JxRegistryRootProvider* before = RegSpecial().standIn[special];
+  RegSpecial().standIn[special] = provider;
+  return before;
+}
 
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES,
                     PHKEY result, LPDWORD disposition) {
@@ -534,6 +617,7 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {
 LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
   if (!result) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
   *result = nullptr;  // a failed open leaves no stale handle behind
+  if (const int special = RegSpecialRoot(key); special >= 0) return RegOpenSpecialKey(special, key, subKey, result);
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
   RegKeyRef parent, opened;
   std::vector<std::string> parts;
@@ -551,6 +635,20 @@ LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result) {
 }
 
 LONG RegCloseKey(HKEY key) {
+  if (const int special = RegSpecialRoot(key); special >= 0) {
+    JxRegistryRootProvider* provider = RegRootProvider(special);
+    return provider ? provider->CloseKey(0) : static_cast<LONG>(ERROR_SUCCESS);
+  }
+  {
+    std::unique_lock<std::mutex> hold(RegSpecial().lock);
+    auto it = RegSpecial().keys.find(reinterpret_cast<uintptr_t>(key));
+    if (it != RegSpecial().keys.end()) {
+      const RegSpecialKey open = it->second;
+      RegSpecial().keys.erase(it);
+      hold.unlock();
+      return open.provider->CloseKey(open.id);
+    }
+  }
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
   if (RegRootIndex(key) >= 0) return ERROR_SUCCESS;
   return Reg().keys.erase(reinterpret_cast<uintptr_t>(key)) ? static_cast<LONG>(ERROR_SUCCESS)
@@ -558,8 +656,13 @@ LONG RegCloseKey(HKEY key) {
 }
 
 size_t JxOpenRegistryKeyCount() {
+  size_t special = 0;
+  {
+    std::lock_guard<std::mutex> hold(RegSpecial().lock);
+    special = RegSpecial().keys.size();
+  }
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
-  return Reg().keys.size();
+  return Reg().keys.size() + special;
 }
 
 namespace {
@@ -595,6 +698,10 @@ LONG RegNodeOf(HKEY key, REGSAM need, RegKeyRef& open, RegNode*& node) {
 }  // namespace
 
 LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+  if (RegSpecialKey special; RegSpecialKeyOf(key, special)) {
+    if (!special.provider) return static_cast<LONG>(ERROR_INVALID_HANDLE);
+    return special.provider->QueryValue(special.id, valueName ? valueName : "", type, data, dataSize);
+  }
   std::lock_guard<std::recursive_mutex> guard(Reg().lock);
   RegKeyRef open;
   RegNode* node = nullptr;

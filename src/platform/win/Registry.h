@@ -12,6 +12,8 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <string>
+
 typedef DWORD REGSAM;
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<intptr_t>(static_cast<LONG>(0x80000000u))))
@@ -126,6 +128,31 @@ class JxRegistryBatch {
  private:
   bool open_ = true;
 };
+
+// The two roots the system fills itself rather than a store: each is served
+// by a provider. HKEY_PERFORMANCE_DATA answers the performance data of the
+// machine (PerformanceData.h); HKEY_DYN_DATA, the dynamic statistics of older
+// systems, has none here, so opening a key below it fails. A key opened below
+// such a root answers only RegQueryValueEx and RegCloseKey; every other call
+// on it, and on the root, fails with ERROR_INVALID_HANDLE.
+class JxRegistryRootProvider {
+ public:
+  virtual ~JxRegistryRootProvider() = default;
+  // Opens `subKey` (not empty; "\"-separated) and gives an id for the
+  // later calls; never 0, which stands for the root itself.
+  virtual LONG OpenKey(const std::string& subKey, uintptr_t* key) = 0;
+  // As RegQueryValueEx on the key with that id.
+  virtual LONG QueryValue(uintptr_t key, const std::string& valueName, LPDWORD type, LPBYTE data,
+                          LPDWORD dataSize) = 0;
+  // Closing the root (0) ends the caller's use of the data.
+  virtual LONG CloseKey(uintptr_t key) = 0;
+};
+
+// Puts `provider` in the place of HKEY_PERFORMANCE_DATA's or HKEY_DYN_DATA's
+// (null gives the root back to the system's own) and answers the one it
+// replaced (null for the system's own), or null for any other root. The
+// caller keeps `provider` alive while keys it opened are open.
+JxRegistryRootProvider* JxSetRegistryRootProvider(HKEY root, JxRegistryRootProvider* provider);
 
 // Whole-file writes of the registry store's files since the process started.
 size_t JxRegistryFileWriteCount();

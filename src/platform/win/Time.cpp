@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -269,6 +270,53 @@ BOOL GetSystemTimes(LPFILETIME idleTime, LPFILETIME kernelTime, LPFILETIME userT
   if (kernelTime) *kernelTime = JxMakeFileTime(TicksToFileTimeUnits(system + irq + softirq) + idleUnits);
   if (userTime) *userTime = JxMakeFileTime(TicksToFileTimeUnits(user + nice + steal));
   return TRUE;
+}
+
+namespace {
+
+std::string SystemTimesSourcePath() {
+  std::lock_guard<std::mutex> hold(g_systemTimesLock);
+  return g_systemTimesSource.empty() ? "/proc/stat" : g_systemTimesSource;
+}
+
+}  // namespace
+
+bool JxGetProcessorIdleTimes(ULONGLONG* machine, std::vector<std::pair<unsigned, ULONGLONG>>* processors) {
+  FILE* file = std::fopen(SystemTimesSourcePath().c_str(), "r");
+  if (!file) return false;
+  bool haveMachine = false;
+  if (processors) processors->clear();
+  char line[512];
+  while (std::fgets(line, sizeof line, file)) {
+    const size_t length = std::strlen(line);
+    const bool whole = length > 0 && line[length - 1] == '\n';
+    if (!whole && !std::feof(file)) {
+      // A line longer than the buffer: skip its rest.
+      int c;
+      while ((c = std::fgetc(file)) != EOF && c != '\n') {
+      }
+    }
+    if (std::strncmp(line, "cpu", 3) != 0) continue;
+    // "cpu" sums the processors, "cpuN" is processor N:
+    // user nice system idle iowait irq softirq steal ...
+    unsigned number = 0;
+    int consumed = 0;
+    const bool ofMachine = line[3] == ' ';
+    if (!ofMachine && std::sscanf(line + 3, "%u%n", &number, &consumed) != 1) continue;
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
+    const int fields =
+        std::sscanf(line + 3 + consumed, "%llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
+    if (fields < 4) continue;
+    const ULONGLONG idleUnits = TicksToFileTimeUnits(idle + (fields >= 5 ? iowait : 0));
+    if (ofMachine) {
+      if (machine) *machine = idleUnits;
+      haveMachine = true;
+    } else if (processors) {
+      processors->emplace_back(number, idleUnits);
+    }
+  }
+  std::fclose(file);
+  return haveMachine;
 }
 
 BOOL GetProcessTimes(HANDLE process, LPFILETIME creationTime, LPFILETIME exitTime, LPFILETIME kernelTime,

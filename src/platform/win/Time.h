@@ -6,6 +6,8 @@
 #include "platform/win/WinTypes.h"
 
 #include <ctime>
+#include <utility>
+#include <vector>
 
 typedef FILETIME* LPFILETIME;
 typedef const FILETIME* LPCFILETIME;
@@ -34,6 +36,12 @@ void GetSystemTimeAsFileTime(LPFILETIME time);
 // kernel's again); FALSE when it cannot be read.
 BOOL GetSystemTimes(LPFILETIME idleTime, LPFILETIME kernelTime, LPFILETIME userTime);
 void JxSetSystemTimesSource(const char* path);
+// The idle time of the whole machine and of each processor (100 ns units,
+// the waits for input and output counted as idle as GetSystemTimes does),
+// from the same source; the processors as (number, idle time) in the order
+// the source lists them (an offline one is missing). False when the
+// machine's line cannot be read.
+bool JxGetProcessorIdleTimes(ULONGLONG* machine, std::vector<std::pair<unsigned, ULONGLONG>>* processors);
 // The current process's times (any other handle fails); creation and exit
 // times are 0.
 BOOL GetProcessTimes(HANDLE process, LPFILETIME creationTime, LPFILETIME exitTime, LPFILETIME kernelTime,

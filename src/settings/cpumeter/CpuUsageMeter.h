@@ -1,9 +1,17 @@
 // The processor load in percent that the capture dialog and the recorder show
-// beside their capture figures. The system's dynamic statistics and
-// performance data registries of older systems do not exist here, so a meter
-// always measures through the system times: the share of the processors' time
-// since the last sample (of any meter in the process) that was not idle.
+// beside their capture figures. A meter takes the first of three ways that
+// works on the running system, chosen once at construction:
+//  - the dynamic statistics of the registry root HKEY_DYN_DATA, whose load
+//    value the system keeps as a whole percentage (not on this system: the
+//    root has no keys here);
+//  - the performance data of HKEY_PERFORMANCE_DATA: the idle time of the
+//    processor object's "_Total" instance between two reads, against the
+//    performance counter's time between them;
+//  - the system times: the share of the processors' time since the last
+//    sample (of any meter in the process) that was not idle.
 #pragma once
+
+#include "platform/win/Registry.h"
 
 #include <cstdint>
 
@@ -14,19 +22,46 @@ class CCpuUsageMeter {
   CCpuUsageMeter(const CCpuUsageMeter&) = delete;
   CCpuUsageMeter& operator=(const CCpuUsageMeter&) = delete;
 
-  // The load in percent, or -1.0 when nothing can be measured.
+  // The load in percent (the last good one when a read fails), or -1.0 when
+  // nothing can be measured.
   double GetCpuUsage();
   // The load since the process's previous sample (0 at the first call); false
   // when the system times cannot be read or `usage` is null.
   static bool GetSystemTimesUsage(double* usage);
 
- private:
-  void Init();
-  // The dynamic statistics and the performance data: not on this system.
-  bool Init9xCounter();
-  bool InitNtCounter();
+  // The size of the buffer the performance data is read into; data that
+  // does not fit makes the read fail.
+  static constexpr DWORD kPerformanceDataBytes = 81920;
 
+ protected:
+  void Init();
+  // Starts the dynamic statistics and opens their key: false without a
+  // message when the root has no statistics, with a trace message when a
+  // step after the start key's opening fails.
+  bool Init9xCounter();
+  // Reads the counter frequency and the first performance data.
+  bool InitNtCounter();
+  // Reads the processor object's performance data into the buffer and the
+  // time since the last read.
+  bool QueryNtPerformanceData();
+  // Takes the idle time of the "_Total" instance from the buffer as the
+  // current one, the one before as the previous; false when the buffer has
+  // no such instance with a processor time counter.
+  bool ParseNtCounter();
+  // The load from the idle time against the elapsed time; false when no time
+  // elapsed.
+  bool ComputeNtUsage();
+  void UpdateNtUsage();
+  void Read9xCounter();
+
+  int64_t m_counterFrequency = 0;
+  int64_t m_lastCounter = 0;
+  int64_t m_previousIdle = 0;  // 100 ns units
+  int64_t m_currentIdle = 0;
+  double m_elapsed = 0.0;  // 1/10000 s
   int m_ntMethod = 0;
   int m_initialised = 0;
+  BYTE m_performanceData[kPerformanceDataBytes] = {};
+  HKEY m_statisticsKey = nullptr;
   double m_usage = 0.0;
 };
