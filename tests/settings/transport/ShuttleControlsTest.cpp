@@ -207,6 +207,28 @@ TEST_F(ShuttleControlsTest, TheFlatBandSlidesWithTheValue) {
   EXPECT_FALSE(control.RenderBand(1, 20, &picture));
 }
 
+// A wheel far wider than its band takes some columns from no part of the
+// band at all: those stay black, the others show the band.
+TEST_F(ShuttleControlsTest, AColumnThatTakesNothingFromTheBandIsBlack) {
+  const auto folder = jxtest::ScratchDir("narrowband");
+  legacy_test::WriteJpeg(folder / "band.jpg", 4, 20, [](int, int) { return RGB(230, 230, 230); });
+  CShuttleControl control;
+  control.SetBandBitmap(std::filesystem::relative(folder / "band.jpg", JxProgramDir()).string().c_str(), true);
+  ASSERT_TRUE(control.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 20), &parent, kId));
+  CJX_DIB picture;
+  ASSERT_TRUE(control.RenderBand(400, 20, &picture));
+  int black = 0, bright = 0;
+  for (int x = 0; x < 400; ++x) {
+    const COLORREF pixel = picture.GetPixelColor(x, 5);
+    if (legacy_test::Near(pixel, RGB(0, 0, 0))) ++black;
+    if (legacy_test::Near(pixel, RGB(230, 230, 230))) ++bright;
+  }
+  EXPECT_GT(black, 0);
+  EXPECT_EQ(400, black + bright);
+  EXPECT_TRUE(legacy_test::Near(picture.GetPixelColor(0, 5), RGB(230, 230, 230)));
+  EXPECT_TRUE(legacy_test::Near(picture.GetPixelColor(399, 5), RGB(230, 230, 230)));
+}
+
 // With a band area inside the control, the band fills that area and the piece
 // of the bar's picture under the control shows round it.
 TEST_F(ShuttleControlsTest, AFramedBandShowsTheBarsPictureRoundItsArea) {
