@@ -1,6 +1,7 @@
 #include "tv/epg/ExtRecCtrl.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,10 +131,18 @@ CExtRecCtrl::~CExtRecCtrl() {
 
 bool CExtRecCtrl::LoadRecordList() {
   const char* file = m_szRecordListFile.c_str();
-  // Opened, and created when missing, only to see that it can be used.
-  int fd = ::open(JxProfilePath(file).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  // Opened, and created when missing, only to see that it can be used. A
+  // pipe or a device in its place would hold the start-up up or feed it
+  // without end: only a plain file is read.
+  int fd = ::open(JxProfilePath(file).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return false;
+  struct stat info {};
+  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   ::close(fd);
+  if (!plain) {
+    TraceLog("Record events file %s is no plain file and is left alone\n", file);
+    return false;
+  }
   m_loading = true;
   int count = static_cast<int>(GetPrivateProfileInt(kMainSection, "EntrySize", 0, file));
   CTime now = JxRecorderNow();

@@ -2023,11 +2023,9 @@ CExtRecCtrl* SetRecorderGuide(CExtRecCtrl* guide) {
 
 CExtRecCtrl* GetRecorderGuide() {
   if (g_guide) return g_guide;
-  static CExtRecCtrl* own = [] {
-    auto* list = new CExtRecCtrl;
-    list->LoadRecordList();
-    return list;
-  }();
+  // Without the guide dialog the recorder keeps a list of its own; it loads
+  // the record events file as it is made.
+  static CExtRecCtrl* own = new CExtRecCtrl;
   return own;
 }
 

@@ -184,6 +184,29 @@ TEST_F(GuideStore, SearchesByTextTipAndTime) {
   EXPECT_EQ(store_.FindChannel(0, kFirst)->Events.front()->EntryFlags, 0);
 }
 
+// A channel entry with an order goes after the entry with the largest order
+// below its own, at the head when there is none; one without (-1) is
+// appended and takes no part in the ordering. Of two with the same order the
+// newer goes first.
+TEST_F(GuideStore, ChannelEntriesTakeTheirPlaceByOrder) {
+  EPGDayEntry* day = store_.AddDay();
+  ASSERT_NE(day, nullptr);
+  auto add = [&](int order, const char* name) { store_.AddChannelEntry(day, order)->ChannelName = name; };
+  add(5, "five");
+  add(-1, "appended");
+  add(2, "two");
+  add(7, "seven");
+  add(6, "six");
+  add(5, "five again");
+  add(0, "zero");
+  add(-1, "appended again");
+  std::vector<std::string> names;
+  for (auto& channel : day->Channels) names.push_back(channel->ChannelName);
+  EXPECT_EQ(names, (std::vector<std::string>{"zero", "two", "five again", "five", "six", "seven", "appended",
+                                             "appended again"}));
+  EXPECT_EQ(store_.AddChannelEntry(nullptr, 1), nullptr);
+}
+
 TEST_F(GuideStore, TheChannelIndexFollowsDaysThenChannels) {
   ASSERT_EQ(File(At(9, 20, 0), At(9, 21, 0), "b", kSecond), 1);
   ASSERT_EQ(File(At(8, 20, 0), At(8, 21, 0), "a", kFirst), 0);

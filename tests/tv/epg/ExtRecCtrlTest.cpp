@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +161,22 @@ TEST_F(PlannedRecordings, DamagedFilesLoadWhatIsSound) {
        "[REC_EVENTS]\nEntrySize=1\n[REC_EVENTS0]\nSY=2007\nSM=3\nSD=7\nSh="
        "11\nEY=2007\nEM=3\nED=7\nEh=13\n",
        0, nullptr},
+      {"binary junk", true, std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe[\x80]\n=\x01\x02", 19), 0, nullptr},
+      {"zero bytes inside the count", true, std::string("[REC_EVENTS]\nEntrySize=1") + '\0' + "9\n[REC_EVENTS0]\n" + good, 1,
+       "2007-03-09 20:00"},
+      {"keys before any section", true, "SY=2007\nEntrySize=4\n[REC_EVENTS]\nEntrySize=1\n[REC_EVENTS0]\n" + good, 1,
+       "2007-03-09 20:00"},
+      {"a title far longer than its field", true,
+       "[REC_EVENTS]\nEntrySize=1\n[REC_EVENTS0]\n" + good + "TITLE=" + std::string(100000, 'T') + "\nFNAME=" +
+           std::string(5000, 'F') + "\nCHANNELNAME=" + std::string(3000, 'C') + "\n",
+       1, "2007-03-09 20:00"},
+      {"a year past the clock's range", true,
+       "[REC_EVENTS]\nEntrySize=1\n[REC_EVENTS0]\nSY=99999\nSM=3\nSD=9\nEY=99999\nEM=3\nED=9\nCON=3\n", 0,
+       nullptr},
+      {"numbers that overflow", true,
+       "[REC_EVENTS]\nEntrySize=99999999999999999999\n[REC_EVENTS0]\n" + good +
+           "CHN=99999999999999999999\nCON=-99999999999999999999\n",
+       1, "2007-03-09 20:00"},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +188,54 @@ TEST_F(PlannedRecordings, DamagedFilesLoadWhatIsSound) {
     if (c.firstStart) {
       EXPECT_EQ(Local(list->GetFirstRecordEntry()->pStartTime), c.firstStart);
     }
+    for (const struct_ExtendedRecordList* entry : list->Records()) {
+      EXPECT_LE(std::strlen(entry->pszTitle), 259u);
+      EXPECT_LE(std::strlen(entry->pszFileName), 259u);
+      EXPECT_LE(std::strlen(entry->szChannelName), 255u);
+    }
+    // Loading writes nothing: the file stays as it was found until the list
+    // changes.
+    if (c.present) {
+      EXPECT_EQ(jxtest::ReadFileText(file_), c.text);
+    }
+    // At the end the sound entries are what the file keeps.
+    list.reset();
+    CExtRecCtrl again(file_);
+    EXPECT_EQ(again.Records().size(), c.entries);
   }
+}
+
+// A pipe, a device or a folder where the file belongs: the start-up does not
+// wait on it or read it, the list stays empty and nothing is written there.
+TEST_F(PlannedRecordings, WhatStandsInPlaceOfTheFileIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::function<bool(const std::string&)> stillThere;
+  };
+  auto isFifo = [](const std::string& path) { return fs::is_fifo(path); };
+  const Case cases[] = {
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, isFifo},
+      {"a device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+       [](const std::string& path) { return fs::is_symlink(path) && fs::is_character_file(path); }},
+      {"a folder", [](const std::string& path) { fs::create_directory(path); },
+       [](const std::string& path) { return fs::is_directory(path) && fs::is_empty(path); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_);
+    c.make(file_);
+    {
+      CExtRecCtrl list(file_);
+      EXPECT_TRUE(list.Records().empty());
+      EXPECT_FALSE(list.LoadRecordList());
+      // A change is kept in memory only.
+      list.InsertRecord(Record(CTime(2007, 3, 8, 20, 0, 0), CTime(2007, 3, 8, 21, 0, 0), "News", "/rec/News.JXV"));
+      EXPECT_EQ(list.Records().size(), 1u);
+    }
+    EXPECT_TRUE(c.stillThere(file_));
+  }
+  fs::remove_all(file_);
 }
 
 TEST_F(PlannedRecordings, AFolderThatCannotHoldTheFileGivesAnEmptyListAndIsNotWritten) {
