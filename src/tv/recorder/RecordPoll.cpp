@@ -167,7 +167,11 @@ void CRecordPoll::Poll() {
   } else {
     StartPollTimer(false);
     if (start < now + kStartWarningSeconds) {
-      if (timeshiftStop) return;  // the poll restarts when the stop completes
+      if (timeshiftStop) {
+        // The poll restarts when the stop completes.
+        host_.StopTimeshiftPlayback();
+        return;
+      }
       int channel = -1;
       if (guide_ && guide_->GetFirstRecordEntry()) channel = guide_->GetFirstRecordEntry()->nChannel;
       if (!host_.PrepareForStart(channel)) return;

@@ -62,6 +62,9 @@ class RecordPollHost {
     (void)video;
     (void)audio;
   }
+  // A planned start is due while a stopped timeshift still plays: its
+  // playback stops, so that the capture can end.
+  virtual void StopTimeshiftPlayback() {}
   virtual void StartCapture(bool timeshift) = 0;
   // Ends the recording; the window finishes it (and the planned recording
   // through FinishScheduledRecording) as recordings always end.

@@ -908,6 +908,28 @@ int CRecorder::StopCapture(bool finishNow) {
     return 0;
   }
   const int32_t state = GetRecorderState();
+  if (state == RECSTATE_TIMESHIFT && !m_bTimeshiftStopPending && !finishNow && TimeshiftStillPlays()) {
+    // The delayed picture plays on: the timeshift recording is done, its
+    // capture ends once the playback has.
+    RecordItem* item = m_Poll.Item();
+    if (item && item->rib_Start && item->rib_End) {
+      m_TimeshiftRecStart = CTime(static_cast<time_t>(*item->rib_Start));
+      m_TimeshiftRecEnd = CTime(static_cast<time_t>(*reinterpret_cast<double*>(item->rib_End)));
+    } else {
+      m_TimeshiftRecStart = m_TimeshiftRecEnd = JxRecorderNow();
+    }
+    if (!IsCurrentChannelRadio()) StoreRecordingProgrammeInfo();
+    TraceLog("****************************** Capture Stop (%s)\n",
+             JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
+    m_bPendingStopPlanned = item != nullptr;
+    m_bTimeshiftStopPending = true;
+    m_Poll.FinishScheduledRecording();
+    if (m_hWnd) ::SetTimer(m_hWnd, TIMER_TIMESHIFT_STOP, kTimeshiftStopMillis, nullptr);
+    if (m_pBar) m_pBar->UpdateControls();
+    return 0;
+  }
+  const bool wasPending = m_bTimeshiftStopPending;
+  if (m_hWnd) ::KillTimer(m_hWnd, TIMER_TIMESHIFT_STOP);
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   if (IsDigitalSource()) m_CaptureAspect = 4.0 / 3.0;
   if (RecorderFrameAnalysis().active) RecorderFrameAnalysis().Finish();
@@ -915,7 +937,7 @@ int CRecorder::StopCapture(bool finishNow) {
   // The processor's load was a figure of the recording.
   SetStatus("", STATUS_PANE_LEFT, 0);
   if (m_pBar) m_pBar->ResetLevelMeter();
-  m_TimeshiftRecEnd = JxRecorderNow();
+  if (!wasPending) m_TimeshiftRecEnd = JxRecorderNow();
   // The file no longer grows: what it gained since the last poll is taken.
   if (m_pRecordingProject) m_Growth.GrowRecordingObjects({m_pRecordingProject}, nullptr);
   if (state == RECSTATE_TIMESHIFT) CloseRecordingProject();
@@ -928,6 +950,7 @@ int CRecorder::StopCapture(bool finishNow) {
     if (m_pRecordingProject) AdjustProjektSize(m_pRecordingProject, 1, 0, 0);
   }
   m_bTimeshiftStopPending = false;
+  m_bFinishingPendingStop = wasPending;
   SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
   // A digital recording is finished ten seconds later (the poll does it),
   // unless asked to finish at once.
@@ -940,11 +963,35 @@ int CRecorder::StopCapture(bool finishNow) {
   return 0;
 }
 
+bool CRecorder::TimeshiftStillPlays() const {
+  // A shuttle over the timeshift is not waited for: the end of the timeshift
+  // cuts it off.
+  return m_pRecordingProject && playback::IsPlaying(m_pRecordingProject);
+}
+
+void CRecorder::OnTimeshiftStopTimer() {
+  if (m_hWnd) ::KillTimer(m_hWnd, TIMER_TIMESHIFT_STOP);
+  if (!m_bTimeshiftStopPending) return;
+  if (TimeshiftStillPlays()) {
+    if (m_hWnd) ::SetTimer(m_hWnd, TIMER_TIMESHIFT_STOP, kTimeshiftStopMillis, nullptr);
+    return;
+  }
+  StopCapture(false);
+}
+
+void CRecorder::StopTimeshiftPlayback() {
+  if (m_pRecordingProject && playback::IsPlaying(m_pRecordingProject))
+    playback::StopPlaybackAndSetCursor(m_pRecordingProject, true);
+}
+
 void CRecorder::FinishRecording() {
   m_StopTick = 0;
   // A recording made at once gets its name from the user, unless it was to
   // go straight to disc after a set duration.
-  const bool planned = m_Poll.Item() != nullptr;
+  const bool pendingStop = m_bFinishingPendingStop;
+  m_bFinishingPendingStop = false;
+  // After a pending timeshift stop the armed item is already the next plan.
+  const bool planned = pendingStop ? m_bPendingStopPlanned : m_Poll.Item() != nullptr;
   const bool toDisc = m_Poll.OneTouchMinutes() > 0 && (ProgramSettings.VidRecFlags & kVidRecDirectToDisc);
   if (!planned && m_pRecordingProject && !IsCurrentChannelRadio() && !m_bBlackFrameFailure && !toDisc &&
       !CurrentRecordFile().empty())
@@ -952,10 +999,15 @@ void CRecorder::FinishRecording() {
   if (m_CaptureAspect != 0.0 && m_pRecordingProject) SetProjectAspect(m_pRecordingProject, m_CaptureAspect);
   m_CaptureAspect = 0.0;
   SaveRecordingMovie(nullptr);
-  TraceLog("****************************** Capture Stop (%s)\n",
-           JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
-  if (!IsCurrentChannelRadio()) StoreRecordingProgrammeInfo();
-  if (planned) m_Poll.FinishScheduledRecording();
+  if (pendingStop) {
+    // The plan went at the pending stop; the next one is watched again.
+    if (m_Poll.Item() && !m_bPollTimer) SetPollTimer(true);
+  } else {
+    TraceLog("****************************** Capture Stop (%s)\n",
+             JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
+    if (!IsCurrentChannelRadio()) StoreRecordingProgrammeInfo();
+    if (planned) m_Poll.FinishScheduledRecording();
+  }
   // What the analysis found goes with the recorded files.
   if (m_pRecordingProject) RecorderFrameAnalysis().Distribute(m_pRecordingProject);
   // The program's recording folder is where the last recording went.
@@ -1747,6 +1799,10 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           writer->ResetRingBuffer();
           MarkPreBuffer();
         }
+        return 0;
+      }
+      if (wParam == TIMER_TIMESHIFT_STOP) {
+        OnTimeshiftStopTimer();
         return 0;
       }
       if (wParam == TIMER_DELAYED_FRAME) {

@@ -123,6 +123,7 @@ constexpr UINT ID_RECORDER_TIMESHIFT = 4184;
 constexpr UINT ID_RECORDER_RECORD = 4185;
 // The timeshift stop that waits for the delayed picture to end.
 constexpr UINT TIMER_TIMESHIFT_STOP = 2063;
+constexpr UINT kTimeshiftStopMillis = 500;
 // Renders the timeshift's delayed frame, outside the paint.
 constexpr UINT TIMER_DELAYED_FRAME = 2064;
 constexpr UINT kDelayedFrameMillis = 40;
@@ -208,6 +209,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int StopCapture(bool finishNow);
   void StopCapture() override { StopCapture(false); }
   bool IsTimeshiftStopPending() override { return m_bTimeshiftStopPending; }
+  // A timeshift stopped while its recording still plays delayed: the
+  // recording is finished as a plan, but the capture goes on until the
+  // playback ends, which the 500 ms timer 2063 waits for.
+  bool TimeshiftStillPlays() const;
+  void OnTimeshiftStopTimer();
+  void StopTimeshiftPlayback() override;
   bool IsDigitalSource() override;
   bool IsRecording() override;
   double RecordedSeconds() override;
@@ -661,6 +668,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   DWORD m_ChannelSwitchDelay = 0;
   bool m_bStartFailed = false;
   bool m_bTimeshiftStopPending = false;
+  // The capture of a pending timeshift stop has ended and the recording
+  // waits to be finished: its plan and programme information went at the
+  // pending stop already, and whether it was planned is kept here.
+  bool m_bFinishingPendingStop = false;
+  bool m_bPendingStopPlanned = false;
   bool m_bBlackFrameFailure = false;
   bool m_bPollTimer = false;
   // The recording's movie has its name beside its file.
