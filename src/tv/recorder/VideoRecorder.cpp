@@ -876,8 +876,10 @@ void CRecorder::StartCapture(bool timeshift) {
     }
     if (started) {
       m_Poll.SetStartFreeBytes(MeasureFreeBytes(RecordingFolder()));
+      // The clock's length of a recording without a planned start counts
+      // from here.
+      m_TimeshiftRecStart = JxRecorderNow();
       if (timeshift) {
-        m_TimeshiftRecStart = JxRecorderNow();
         SetRecorderState(RECSTATE_TIMESHIFT);
       } else {
         SetRecorderState(RECSTATE_ANALOG_RECORD);
@@ -916,7 +918,8 @@ int CRecorder::StopCapture(bool finishNow) {
       m_TimeshiftRecStart = CTime(static_cast<time_t>(*item->rib_Start));
       m_TimeshiftRecEnd = CTime(static_cast<time_t>(*reinterpret_cast<double*>(item->rib_End)));
     } else {
-      m_TimeshiftRecStart = m_TimeshiftRecEnd = JxRecorderNow();
+      // Without a plan the timeshift recorded from its own start until now.
+      m_TimeshiftRecEnd = JxRecorderNow();
     }
     if (!IsCurrentChannelRadio()) StoreRecordingProgrammeInfo();
     TraceLog("****************************** Capture Stop (%s)\n",
@@ -961,6 +964,31 @@ int CRecorder::StopCapture(bool finishNow) {
   }
   FinishRecording();
   return 0;
+}
+
+bool CRecorder::RecordingLengthInSamples(int64_t* length) {
+  if (!length || (!IsRecording() && !m_bTimeshiftStopPending)) return false;
+  // The device's own duration goes first.
+  if (RecordedSeconds() > 0.0) return false;
+  ProjektInfo* movie = m_pRecordingProject;
+  if (!movie || movie->pi_Periods <= 0) return false;
+  int32_t last = 0;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track)) last = std::max(last, object->ple_EndZeit);
+  if (movie->pi_Size < last) movie->pi_Size = last;
+  // A pending stop's item is already the next plan.
+  RecordItem* item = m_bTimeshiftStopPending ? nullptr : m_Poll.Item();
+  const time_t start =
+      item && item->rib_Start ? static_cast<time_t>(*item->rib_Start) : m_TimeshiftRecStart.GetTime();
+  const time_t end = m_bTimeshiftStopPending ? m_TimeshiftRecEnd.GetTime() : JxRecorderNow().GetTime();
+  const int64_t seconds = static_cast<int64_t>(end - start) - RecordLeadSeconds(IsDigitalSource());
+  *length = std::max<int64_t>(0, seconds) * movie->pi_Periods;
+  return true;
+}
+
+bool vrec::GetRecordingLengthInSamples(int64_t* length) {
+  CRecorder* recorder = GetRecorderWindow();
+  return recorder && recorder->RecordingLengthInSamples(length);
 }
 
 bool CRecorder::TimeshiftStillPlays() const {

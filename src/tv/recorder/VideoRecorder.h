@@ -213,6 +213,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // recording is finished as a plan, but the capture goes on until the
   // playback ends, which the 500 ms timer 2063 waits for.
   bool TimeshiftStillPlays() const;
+  // The running recording's length from the clock, in the recording movie's
+  // periods, while the device tells no recorded duration (else false): from
+  // the planned start (or the capture's own start) to now, or to the end of a
+  // stopped timeshift that still records, less the lead of the source. The
+  // movie first reaches as far as its last object.
+  bool RecordingLengthInSamples(int64_t* length);
   void OnTimeshiftStopTimer();
   void StopTimeshiftPlayback() override;
   bool IsDigitalSource() override;
@@ -807,6 +813,9 @@ void StopRecorderFilterGraph();
 // is open and shows its information bar.
 void ShowRecorderProgrammeInfo();
 bool IsRecorderWindowActive();
+// The running recording's length for the position display (see
+// CRecorder::RecordingLengthInSamples); false without the window.
+bool GetRecordingLengthInSamples(int64_t* length);
 // Gives a popup menu of the recorder the window's menu style: 0 for no menu
 // or without the recorder window, else 1.
 int ApplyRecorderMenuStyle(CJX_Menu* menu);
@@ -855,6 +864,7 @@ void FinishDirectToDisc();
 
 using vrec::CloseVideoRecorderWindow;
 using vrec::GetRecorderGuide;
+using vrec::GetRecordingLengthInSamples;
 using vrec::GetRecorderWindow;
 using vrec::FinishDirectToDisc;
 using vrec::MarkGrowingProject;
