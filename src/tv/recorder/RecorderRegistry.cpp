@@ -1,5 +1,6 @@
 #include "tv/recorder/RecorderRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +77,16 @@ std::vector<std::string> TrayServerArguments(TrayServerCommand command) {
       break;
   }
   return {};
+}
+
+bool FindTrayServer(char* buffer, size_t size) {
+  if (!buffer || size == 0) return false;
+  const std::string path = TrayServerPath();
+  if (!JxIsExecutableFile(path)) return false;
+  const size_t length = std::min(path.size(), size - 1);
+  std::memcpy(buffer, path.data(), length);
+  buffer[length] = '\0';
+  return true;
 }
 
 bool StartTrayServer(TrayServerCommand command) {

@@ -4,6 +4,7 @@
 // planned recording is not done.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ enum class TrayServerCommand { Close, Start, Register, Unregister };
 // none, "/register", "/unregister".
 std::string TrayServerPath();
 std::vector<std::string> TrayServerArguments(TrayServerCommand command);
+// The server's path when the file is there: at most size - 1 characters and
+// a terminating zero into `buffer`; false for a null buffer or no file.
+bool FindTrayServer(char* buffer, size_t size);
 // Starts the server by its absolute path; false when it is missing or
 // cannot be started.
 bool StartTrayServer(TrayServerCommand command);

@@ -94,6 +94,10 @@ TEST(RecorderRegistry, TheTrayServerIsStartedByItsPathWithItsSwitch) {
   EXPECT_EQ(TrayServerPath().front(), '/');
   // Not part of this build: starting it reports the failure.
   EXPECT_FALSE(StartTrayServer(TrayServerCommand::Close));
+  char found[16] = "untouched";
+  EXPECT_FALSE(FindTrayServer(found, sizeof found));
+  EXPECT_STREQ(found, "untouched");
+  EXPECT_FALSE(FindTrayServer(nullptr, 260));
 }
 
 }  // namespace
