@@ -1,6 +1,7 @@
 #include "titles/dialogs/TitleFileInfoDialog.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "gui/controls/button/CJX_UniButton.h"
@@ -76,7 +77,11 @@ END_MESSAGE_MAP()
 CTtlAddFileInfoDlg::CTtlAddFileInfoDlg(ProjektInfo* movie, PlayListEntry* title, HWND edit, CWnd* parent)
     : CJXPirv_BeautyDialog(IDD, parent), m_pMovie(movie), m_pTitle(title), m_hEdit(edit) {}
 
-CTtlAddFileInfoDlg::~CTtlAddFileInfoDlg() = default;
+CTtlAddFileInfoDlg::~CTtlAddFileInfoDlg() {
+  // The rows go before the templates they were made from.
+  m_RowButtons.clear();
+  if (m_pRowTemplates) LetGoControlTemplateCacheEntry(m_pRowTemplates);
+}
 
 BOOL CTtlAddFileInfoDlg::OnInitDialog() {
   CJXPirv_BeautyDialog::OnInitDialog();
@@ -104,17 +109,20 @@ BOOL CTtlAddFileInfoDlg::OnInitDialog() {
 
 const CJXUniButtonTemplate* CTtlAddFileInfoDlg::RowTemplate() {
   // The skin's own check box, the one its other dialogs' check boxes wear,
-  // from the dialog's own copy of the skin's control templates: the shared
-  // cache entry can go while the dialog is open (another dialog that closes
-  // releases it), and the rows are made again when the file changes.
-  if (!m_RowTemplates) {
-    char folder[1024] = {};
-    GetPathInProgramFolder(folder, kSkinFolder, sizeof folder);
-    auto own = std::make_unique<CJXControlTemplateCacheEntry>();
-    if (!own->Load(folder, kControlTemplateFile)) return nullptr;
-    m_RowTemplates = std::move(own);
+  // from the cache entry of the skin's control templates that the dialog's
+  // skin loaded (read once for every dialog).
+  if (!m_pRowTemplates) {
+    CJXControlTemplateCacheEntry* shared = GetControlTemplateEntry();
+    if (!shared || strcasecmp(shared->GetFileName().c_str(), kControlTemplateFile) != 0) {
+      char folder[1024] = {};
+      GetPathInProgramFolder(folder, kSkinFolder, sizeof folder);
+      shared = GetControlTemplateCacheEntry(folder, kControlTemplateFile);
+    }
+    if (!shared) return nullptr;
+    HoldControlTemplateCacheEntry(shared);
+    m_pRowTemplates = shared;
   }
-  return m_RowTemplates->FindTemplateRecord<CJXUniButtonTemplate>("JXGUICheckBox");
+  return m_pRowTemplates->FindTemplateRecord<CJXUniButtonTemplate>("JXGUICheckBox");
 }
 
 void CTtlAddFileInfoDlg::FillList() {

@@ -33,6 +33,10 @@ class CTtlAddFileInfoDlg : public CJXPirv_BeautyDialog {
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+  // The control templates the rows are made from: the skin's entry of the
+  // control template cache, shared with the other skinned dialogs; null
+  // before the first row.
+  const CJXControlTemplateCacheEntry* RowTemplates() const { return m_pRowTemplates; }
   // The checked items of the shown rows.
   uint32_t CheckedBits();
   void FillList();
@@ -47,9 +51,11 @@ class CTtlAddFileInfoDlg : public CJXPirv_BeautyDialog {
  private:
   // The skin's check box template, null when the skin has none.
   const CJXUniButtonTemplate* RowTemplate();
-  // The control templates the rows are made from (their pictures), kept
-  // while the rows live; declared first, so that it goes after them.
-  std::unique_ptr<CJXControlTemplateCacheEntry> m_RowTemplates;
+  // The skin's shared control templates the rows are made from (their
+  // pictures), held while the rows live: another dialog that closes may take
+  // the entry out of the cache, and the rows are made again when the file
+  // changes.
+  CJXControlTemplateCacheEntry* m_pRowTemplates = nullptr;
   // The skinned windows of the rows, made again with the rows.
   std::vector<std::unique_ptr<CJX_UniButton>> m_RowButtons;
   DECLARE_MESSAGE_MAP()

@@ -15,6 +15,8 @@
 #include "model/records/Lookups.h"
 #include "project/avd/VideoDescription.h"
 #include "titles/ttl/TitleRender.h"
+#include "core/files/ProgramFolders.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 
 namespace {
 
@@ -254,6 +256,74 @@ TEST_F(TitleFileInfoTest, TheItemRowsAreTheSkinsCheckBoxesAndShowTheirState) {
   EXPECT_EQ(unchecked.orange, 0) << "a row clicked off shows no mark";
   EXPECT_EQ(dialog.CheckedBits(), kInfoSongName);
   EXPECT_EQ(TextOf(&dialog, CTtlAddFileInfoDlg::kFirstRowId), "Name of the music piece");
+  dialog.DestroyWindow();
+}
+
+// The pixels of a row's box (its first 20 columns): the platform's white
+// box, the skin's orange mark.
+struct RowBox {
+  int white = 0, orange = 0;
+};
+RowBox BoxOfRow(HWND dialog, int row) {
+  const QImage picture = JxReadWindowPixels(::GetDlgItem(dialog, CTtlAddFileInfoDlg::kFirstRowId + row));
+  RowBox seen;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < std::min(20, picture.width()); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 220 && c.green() > 220 && c.blue() > 220) ++seen.white;
+      if (c.red() > 180 && c.green() > 90 && c.green() < 200 && c.blue() < 90) ++seen.orange;
+    }
+  return seen;
+}
+
+// The rows' check boxes come from the skin's entry of the control template
+// cache that every skinned dialog shares: a dialog opened twice reads no copy
+// of its own. An entry that another dialog's closing takes out of the cache
+// while this one is open stays with it: the rows made again for another file
+// still wear the skin's boxes.
+TEST_F(TitleFileInfoTest, TheRowsWearTheSharedControlTemplatesAndKeepThemWhenTheCacheLetsThemGo) {
+  Song(1000, 4000, "First");
+  PlayListEntry* other = AddObject(Track(movie_, 1), 500, 3000, sound_);
+  SetSongInfo(other, TitleSongInfo{"Other", "The Band", "Album"});
+  PlayListEntry* title = NewTitle(movie_, 0, 2000);
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* shared = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(shared, nullptr);
+  const int cached = GetControlTemplateCacheCount();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "opened first" : "opened again");
+    FileInfoProbe dialog(movie_, title, edit, nullptr);
+    ASSERT_TRUE(dialog.Open());
+    ASSERT_FALSE(dialog.m_Rows.empty());
+    EXPECT_EQ(dialog.RowTemplates(), shared) << "a copy of the templates of its own";
+    dialog.DestroyWindow();
+  }
+  EXPECT_EQ(GetControlTemplateCacheCount(), cached);
+
+  FileInfoProbe dialog(movie_, title, edit, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  ASSERT_EQ(dialog.SendDlgItemMessage(CTtlAddFileInfoDlg::kFilesId, CB_GETCOUNT, 0, 0), 2);
+  ASSERT_EQ(dialog.m_Rows.size(), 3u);  // the other song's name, artists and album
+  ASSERT_TRUE(ReleaseControlTemplateCacheEntry(shared));  // as a closing tool dialog does
+  // The other file (the first song, on the lower track): its two rows made
+  // again from the entry held.
+  dialog.SendDlgItemMessage(CTtlAddFileInfoDlg::kFilesId, CB_SETCURSEL, 1, 0);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CTtlAddFileInfoDlg::kFilesId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(dialog.GetSafeHwnd(), CTtlAddFileInfoDlg::kFilesId)));
+  ASSERT_EQ(dialog.m_Rows.size(), 2u);
+  EXPECT_EQ(dialog.RowTemplates(), shared);
+  Click(&dialog, CTtlAddFileInfoDlg::kFirstRowId + 1);  // the album off
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    const RowBox box = BoxOfRow(dialog.GetSafeHwnd(), row);
+    EXPECT_LT(box.white, 40) << "the platform's white box";
+    if (row == 0)
+      EXPECT_GT(box.orange, 4) << "the skin's mark of a checked row";
+    else
+      EXPECT_EQ(box.orange, 0) << "a row clicked off shows no mark";
+  }
   dialog.DestroyWindow();
 }
 
