@@ -907,7 +907,10 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
     }
   }
   if (HandleKey(pMsg->message, pMsg->wParam) && pMsg->message != WM_LBUTTONDOWN) return TRUE;
+  // F4 and Escape never reach the bar's controls nor close the bar: every
+  // message carrying Escape's code is dropped, whatever its kind.
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
+  if (pMsg->wParam == VK_ESCAPE) return TRUE;
   if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd) {
     // The remote goes on from a control clicked with the mouse.
     if (m_pRecorder) m_pRecorder->RememberFocusedControl(pMsg->hwnd);

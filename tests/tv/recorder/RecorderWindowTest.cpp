@@ -7,6 +7,7 @@
 // messages, the capture device's events and the remote control's commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -608,6 +609,67 @@ TEST_F(RecorderWindowTest, AKeyOrAClickHidesTheWindowsTip) {
     EXPECT_EQ(message == WM_KEYDOWN, bar->HandleKey(message, 'X'));
     EXPECT_FALSE(::IsWindowVisible(tip));
   }
+}
+
+// What reaches a bar control past the bar's filter.
+std::vector<std::pair<UINT, WPARAM>> g_barControlGot;
+WNDPROC g_barControlProc = nullptr;
+LRESULT RecordBarControlMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_barControlGot.emplace_back(message, wParam);
+  return ::CallWindowProc(g_barControlProc, window, message, wParam, lParam);
+}
+
+// Every message carrying Escape's code is dropped by the bar, mouse and
+// private messages too; F4 only as a key going down or up.
+TEST_F(RecorderWindowTest, TheBarDropsEveryMessageWithEscapesCodeAndTheF4Key) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  HWND button = recorder->FindControl(IDC_BAR_VOLUME_UP);
+  ASSERT_NE(button, nullptr);
+  g_barControlProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordBarControlMessages)));
+  constexpr UINT kPrivate = WM_USER + 0x321;
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    bool arrives;
+  } cases[] = {
+      {WM_CHAR, VK_ESCAPE, false},        {WM_LBUTTONDOWN, VK_ESCAPE, false}, {WM_LBUTTONUP, VK_ESCAPE, false},
+      {WM_MOUSEMOVE, VK_ESCAPE, false},   {kPrivate, VK_ESCAPE, false},       {WM_COMMAND, VK_ESCAPE, false},
+      {WM_MOUSEMOVE, 0, true},            {kPrivate, VK_ESCAPE - 1, true},    {kPrivate, VK_F4, true},
+      {WM_CHAR, VK_F4, true},  // the character 's' shares F4's code
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message " << c.message << " wParam " << c.wParam);
+    g_barControlGot.clear();
+    ::PostMessage(button, c.message, c.wParam, MAKELPARAM(2, 2));
+    Pump();
+    const bool arrived =
+        std::find(g_barControlGot.begin(), g_barControlGot.end(), std::pair{c.message, c.wParam}) !=
+        g_barControlGot.end();
+    EXPECT_EQ(c.arrives, arrived);
+  }
+  // F4 going down or up is dropped before any key handling; so is a press
+  // marked with Escape's code, which therefore clicks nothing.
+  for (const UINT message : {UINT(WM_KEYDOWN), UINT(WM_KEYUP)}) {
+    g_barControlGot.clear();
+    ::PostMessage(button, message, VK_F4, 0);
+    Pump();
+    EXPECT_TRUE(g_barControlGot.empty()) << message;
+  }
+  capture->SetVolume(50);
+  ::PostMessage(button, WM_LBUTTONDOWN, VK_ESCAPE, MAKELPARAM(2, 2));
+  Pump();
+  EXPECT_EQ(0, recorder->BottomBar()->PressedButton());
+  Release(IDC_BAR_VOLUME_UP);
+  Wait(600);
+  EXPECT_EQ(50, capture->Volume());
+  Tap(IDC_BAR_VOLUME_UP);
+  EXPECT_EQ(55, capture->Volume());
+  ::SetWindowLongPtr(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_barControlProc));
+  g_barControlProc = nullptr;
 }
 
 // A hold whose release never comes (the button lost the mouse) stops
