@@ -53,8 +53,9 @@ LRESULT TakeProposedName(int code, WPARAM wParam, LPARAM lParam) {
 
 class RecorderScene {
  public:
-  // The page the window opens on (0 the start page, 1 TV, 2 VCR).
-  explicit RecorderScene(int32_t page = 1) {
+  // The page the window opens on (0 the start page, 1 TV, 2 VCR), on a
+  // digital receiver (network 2) or a TV card (0).
+  explicit RecorderScene(int32_t page = 1, int32_t network = 2) {
     savedMode_ = ProgramSettings.VidRecMCStartMode;
     savedFlags_ = ProgramSettings.VidRecFlags;
     std::copy(std::begin(ProgramSettings.VidRecVideoMonitor), std::end(ProgramSettings.VidRecVideoMonitor), savedPlace_);
@@ -74,7 +75,8 @@ class RecorderScene {
     JxSetRecorderClock([this] { return now_; });
     guide_ = std::make_unique<CExtRecCtrl>((folder_ / "JX_RecEventList.log").string());
     previousGuide_ = SetRecorderGuide(guide_.get());
-    SetRecorderCaptureFactory([source] { return std::make_unique<CSimulatedRecorderCapture>(source, 2); });
+    SetRecorderCaptureFactory(
+        [source, network] { return std::make_unique<CSimulatedRecorderCapture>(source, network); });
     // The recorded files open as movies through the media formats and the
     // project files, as in the program.
     InstallServices(kFormatServices | kImportServices | kProjectFileReaders | kProjectFileServices);
@@ -237,6 +239,24 @@ void VcrPageShot(ShotFixture&, ShotRun& run) {
   if (!recorder) return;
   scene.Advance(3);
   run.Grab(recorder->m_hWnd);
+}
+
+// The TV and VCR bars on a TV card, with their picture buttons: quick
+// channel access and the picture's brightness.
+void TvBarShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1, 0);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->BottomBar()) return;
+  scene.Advance(3);
+  run.Grab(recorder->BottomBar()->m_hWnd);
+}
+
+void VcrBarShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(2, 0);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->BottomBar()) return;
+  scene.Advance(3);
+  run.Grab(recorder->BottomBar()->m_hWnd);
 }
 
 // Live television paused by the timeshift: the recording's picture of 3 s
@@ -483,6 +503,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
+      {"recorder-tvbar", "TV & Media Center: the TV bar with its quick channel and brightness buttons", TvBarShot},
+      {"recorder-vcrbar", "TV & Media Center: the VCR bar with its quick channel and brightness buttons", VcrBarShot},
       {"recorder-timeshift-paused", "TV & Media Center: a paused timeshift showing the recording at its pause point",
        TimeshiftPausedShot},
       {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},

@@ -33,9 +33,12 @@ def skin(name, title, template, controls, control_file="jxgui4_0_controls.ini"):
     parts = ["; Skin of the TV & Media Center's %s.  Written by tools/skins/make_recorder_skins.py.\n" % title,
              "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = %s\n"
              "dialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template, control_file)]
-    for control, (kind, look) in controls:
-        create = "create" if kind == "unknown" else "subclass"
-        parts.append("[%s]\ntype = %s\ncreate = %s\ntemplate = %s\n" % (control, kind, create, look))
+    for control, (kind, look, *place) in controls:
+        create = "create" if kind == "unknown" or place else "subclass"
+        section = "[%s]\ntype = %s\ncreate = %s\ntemplate = %s\n" % (control, kind, create, look)
+        if place:
+            section += "position = %d, %d, %d, %d\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP\n" % place[0]
+        parts.append(section)
     return "\n".join(parts)
 
 
@@ -52,12 +55,24 @@ TV_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR_
                                       "IDC_VCR_FASTREC", "IDC_VCR_MUTE", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP",
                                       "IDC_VCR_INFO", "IDC_VCR_TOVCR", "IDC_VCR_MENU", "IDC_VCR_VOLUME")] + [("IDC_VCR_CHANNELVIEW", TEXT)]
 
+# The bars' picture buttons without a template item, made by the skin at
+# their places (pixels): on the TV bar below CH+ and below Setup, on the VCR
+# bar at the right end of its buttons.
+def picture_button(look, left, top):
+    return ("CJX_UniButton", look, (left, top, left + 16, top + 16))
+
+
+TV_BAR += [("IDC_VCR_QUICKCHANNEL", picture_button("JXGUIQuickChannelButton", 333, 38)),
+           ("IDC_VCR_BRIGHTNESS", picture_button("JXGUIBrightnessButton", 76, 38))]
+
 VCR_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR_TIMER", "IDC_VCR_LOAD",
                                        "IDC_VCR_D2D", "IDC_VCR_TOSTART", "IDC_VCR_REW", "IDC_VCR_STOP",
                                        "IDC_VCR_PLAY", "IDC_VCR_FF", "IDC_VCR_TIMESHIFT", "IDC_VCR_RECORD",
                                        "IDC_VCR_FASTREC", "IDC_VCR_MUTE", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP",
                                        "IDC_VCR_INFO", "IDC_VCR_TOTV", "IDC_VCR_VOLUME")] + [
-    ("IDC_VCR_SMPTE", TEXT), ("IDC_VCR_LEVELMETER", ("CJX_PeakMeterCtrl", "JXGUIProgressBar"))]
+    ("IDC_VCR_SMPTE", TEXT), ("IDC_VCR_LEVELMETER", ("CJX_PeakMeterCtrl", "JXGUIProgressBar")),
+    ("IDC_VCR_QUICKCHANNEL", picture_button("JXGUIQuickChannelButton", 789, 10)),
+    ("IDC_VCR_BRIGHTNESS", picture_button("JXGUIBrightnessButton", 807, 10))]
 
 MEDIA_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_REW", "IDC_VCR_STOP", "IDC_VCR_PLAY", "IDC_VCR_FF",
                                          "IDC_VCR_ZOOMOUT", "IDC_VCR_ZOOMIN", "IDC_VCR_INFO", "IDC_VCR_MUTE",

@@ -429,6 +429,65 @@ def progress_bar(lit):
     return pic
 
 
+# The glyphs of the small picture buttons, 12 x 12 ("#" drawn): a screen
+# with an arrow into it (straight to a channel) and a sun (the picture's
+# brightness).
+QUICK_CHANNEL_GLYPH = """\
+..#......#..
+...#....#...
+....#..#....
+############
+#..........#
+#...#......#
+#...##.....#
+#...###....#
+#...##.....#
+#...#......#
+#..........#
+############"""
+
+BRIGHTNESS_GLYPH = """\
+.....##.....
+.#...##...#.
+..#......#..
+....####....
+...######...
+##.######.##
+##.######.##
+...######...
+....####....
+..#......#..
+.#...##...#.
+.....##....."""
+
+
+def picture_button(glyph, state):
+    """A button that is its picture alone, 16 x 16: the push button's face
+    and bevel with a glyph in the text colour, in the accent colour while
+    pressed and white under the mouse."""
+    pic = Picture(16, 16)
+    colour = TEXT
+    if state == "disabled":
+        pic.fill(0, 0, 16, 16, DISABLED_FACE)
+        pic.frame(0, 0, 16, 16, FRAME_LIGHT, FRAME_DARK)
+        colour = DISABLED_TEXT
+    elif state == "pressed":
+        pic.gradient(0, 0, 16, 16, FACE_BOTTOM, FACE_TOP)
+        pic.frame(0, 0, 16, 16, FRAME_DARK, FRAME_LIGHT)
+        colour = ACCENT
+    else:
+        pic.gradient(0, 0, 16, 16, FACE_TOP, FACE_BOTTOM)
+        pic.frame(0, 0, 16, 16, FRAME_LIGHT, FRAME_DARK)
+        if state == "hilite":
+            pic.frame(1, 1, 15, 15, ACCENT, ACCENT)
+            colour = WHITE
+    for y, line in enumerate(glyph.splitlines()):
+        for x, mark in enumerate(line):
+            if mark == "#":
+                pic.put(2 + x, 2 + y, colour)
+    return pic
+
+
 def dialog_background():
     """The dialog background, a nine-part picture with 4-pixel borders."""
     pic = Picture(32, 32, DIALOG_BACK)
@@ -559,6 +618,14 @@ dib41 = jxgui4_0_radio_standard.bmp
 dib42 = jxgui4_0_radio_pressed.bmp
 dib43 = jxgui4_0_radio_hilite.bmp
 dib44 = jxgui4_0_radio_disabled.bmp
+dib45 = jxgui4_0_quickchannel_standard.bmp
+dib46 = jxgui4_0_quickchannel_pressed.bmp
+dib47 = jxgui4_0_quickchannel_hilite.bmp
+dib48 = jxgui4_0_quickchannel_disabled.bmp
+dib49 = jxgui4_0_brightness_standard.bmp
+dib50 = jxgui4_0_brightness_pressed.bmp
+dib51 = jxgui4_0_brightness_hilite.bmp
+dib52 = jxgui4_0_brightness_disabled.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -725,6 +792,45 @@ disabledColor = 128, 130, 136
 textOffset = 18, 0, 0, 0
 borderStyle.style = JXB_BST_DOTTED
 borderStyle.borderRect = 16, 0, 0, 0
+borderStyle.borderColor = 224, 228, 236
+
+; Picture buttons of the TV & Media Center's bars, 16 x 16 without text:
+; straight to a channel, and the picture's brightness.  A focused one shows
+; the dotted frame along its bevel.
+[JXGUIQuickChannelButton]
+controlClass = CJX_UniButton
+standardButtonDib = dib45
+pressedButtonDib = dib46
+hiliteButtonDib = dib47
+disabledButtonDib = dib48
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
+flags = JXB_BITMAP_SIZE | JXB_HANDLE_KEYPRESSED
+handledKeys = JXB_HANDLE_SPACE
+extendedFlags = JXB_XFLG_GENERICDRAWING
+placement = 0, 0, 16, 16
+genericDrawing.source = 0, 0, 16, 16
+genericDrawing.borders = 0, 0, 0, 0
+genericDrawing.center = JXDIB_IMG_STRETCH
+borderStyle.style = JXB_BST_DOTTED
+borderStyle.borderRect = 1, 1, 1, 1
+borderStyle.borderColor = 224, 228, 236
+
+[JXGUIBrightnessButton]
+controlClass = CJX_UniButton
+standardButtonDib = dib49
+pressedButtonDib = dib50
+hiliteButtonDib = dib51
+disabledButtonDib = dib52
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
+flags = JXB_BITMAP_SIZE | JXB_HANDLE_KEYPRESSED
+handledKeys = JXB_HANDLE_SPACE
+extendedFlags = JXB_XFLG_GENERICDRAWING
+placement = 0, 0, 16, 16
+genericDrawing.source = 0, 0, 16, 16
+genericDrawing.borders = 0, 0, 0, 0
+genericDrawing.center = JXDIB_IMG_STRETCH
+borderStyle.style = JXB_BST_DOTTED
+borderStyle.borderRect = 1, 1, 1, 1
 borderStyle.borderColor = 224, 228, 236
 
 [JXGUICaptionClose]
@@ -1263,6 +1369,9 @@ def main():
     pictures["jxgui4_0_ocl_views_pressed.bmp"] = ocl_views(True)
     pictures["jxgui4_0_edit_frame.bmp"] = edit_frame()
     pictures["jxgui4_0_knob.bmp"] = knob_face()
+    for state in ("standard", "pressed", "hilite", "disabled"):
+        pictures["jxgui4_0_quickchannel_%s.bmp" % state] = picture_button(QUICK_CHANNEL_GLYPH, state)
+        pictures["jxgui4_0_brightness_%s.bmp" % state] = picture_button(BRIGHTNESS_GLYPH, state)
     pictures["jxgui4_0_progress_unlit.bmp"] = progress_bar(False)
     pictures["jxgui4_0_progress_lit.bmp"] = progress_bar(True)
     sheet, description = caption_font()

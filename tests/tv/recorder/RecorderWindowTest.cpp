@@ -778,6 +778,67 @@ TEST_F(RecorderWindowTest, TheBarsPictureSettingsOpenTheAnalogDevicesPage) {
   }
 }
 
+// The skin makes the bars' two picture buttons, quick channel access and the
+// picture's brightness, at their places: 16 x 16 faces whose glyphs show in
+// the skin's text colour, or greyed while the button is disabled (the
+// brightness on a digital receiver).
+TEST_F(RecorderWindowTest, TheBarsPictureButtonsShowTheirGlyphsAtTheSkinsPlaces) {
+  const struct {
+    int32_t page;
+    int32_t network;
+    POINT quick, brightness;
+  } cases[] = {
+      {1, 0, {333, 38}, {76, 38}},
+      {1, 2, {333, 38}, {76, 38}},
+      {2, 0, {789, 10}, {807, 10}},
+  };
+  // Pixels near the text colour and near the greyed text colour.
+  auto count = [](const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += std::abs(qRed(p) - qRed(colour)) < 12 && std::abs(qGreen(p) - qGreen(colour)) < 12 &&
+             std::abs(qBlue(p) - qBlue(colour)) < 12;
+      }
+    return n;
+  };
+  const QRgb text = qRgb(224, 228, 236), greyed = qRgb(128, 130, 136);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " network " << c.network);
+    const std::string source = source_;
+    const int32_t network = c.network;
+    SetRecorderCaptureFactory([source, network] { return std::make_unique<CSimulatedRecorderCapture>(source, network); });
+    CRecorder* recorder = OpenOn(c.page);
+    ASSERT_NE(recorder, nullptr);
+    CVideoRecorderBottomBar* bar = recorder->BottomBar();
+    ASSERT_NE(bar, nullptr);
+    QImage pictures[2];
+    int n = 0;
+    for (const auto& [id, at] : {std::pair{IDC_BAR_QUICK_CHANNEL, c.quick}, std::pair{IDC_BAR_VIDEO_SETTINGS, c.brightness}}) {
+      SCOPED_TRACE(id);
+      HWND button = ::GetDlgItem(bar->m_hWnd, id);
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(::IsWindowVisible(button));
+      RECT place{};
+      ::GetWindowRect(button, &place);
+      ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<LPPOINT>(&place), 2);
+      EXPECT_EQ(place, (RECT{at.x, at.y, at.x + 16, at.y + 16}));
+      const bool enabled = id == IDC_BAR_QUICK_CHANNEL || c.network == 0;
+      EXPECT_EQ(enabled, ::IsWindowEnabled(button) != FALSE);
+      ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      Pump();
+      const QImage image = JxReadWindowPixels(button, true);
+      ASSERT_EQ(16, image.width());
+      EXPECT_GT(count(image, enabled ? text : greyed), 30);
+      EXPECT_EQ(0, count(image, enabled ? greyed : text));
+      pictures[n++] = image;
+    }
+    EXPECT_NE(pictures[0], pictures[1]) << "the two glyphs differ";
+    CloseVideoRecorderWindow();
+  }
+}
+
 // "Back" leaves the TV page for the start page and takes the programme
 // guide's dialog shown over the page with it.
 TEST_F(RecorderWindowTest, BackClosesTheGuideShownOverThePage) {
