@@ -11,6 +11,7 @@
 
 #include "arranger/view/ViewShellServices.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/legacy/QUIVR/VQ_UniButton.h"
 #include "monitor/graphics/MonitorTransport.h"
 #include "monitor/services/MonitorCommands.h"
 #include "platform/ui/Input.h"
@@ -181,3 +182,93 @@ TEST_F(MonitorBarTips, AKeyGoesToTheFrameInTheNameOfTheActiveMovieWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user's click at the middle of one of the monitor's bar buttons.
+void ClickBarButton(CGraphics* monitor, int id) {
+  HWND button = ::GetDlgItem(monitor->m_hWnd, id);
+  ASSERT_NE(nullptr, button) << id;
+  ASSERT_TRUE(::IsWindowVisible(button)) << id;
+  RECT r;
+  ::GetWindowRect(button, &r);
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  JxInputMouseButton(at, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseButton(at, VK_LBUTTON, false);
+  JxPumpMessages();
+}
+
+}  // namespace
+
+// Opening the extended bar makes the monitor taller by the bar's growth, the
+// video keeping its size; closing it gives the height back.
+TEST_F(MonitorBarTips, TheExtendedBarMakesTheMonitorTallerByItsGrowth) {
+  const bool wanted = DururExtendedWanted();
+  DururExtendedWanted() = false;
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  RECT before;
+  ::GetWindowRect(monitor->m_hWnd, &before);
+  ASSERT_EQ(52, GetMonitorGeometry().bottom) << "the shipped skin's normal bar: 42 and its 10";
+  ClickBarButton(monitor, ID_DURUR_ENHANCED_NORMAL);
+  EXPECT_TRUE(DururExtendedWanted());
+  EXPECT_EQ(80, GetMonitorGeometry().bottom);
+  RECT r;
+  ::GetWindowRect(monitor->m_hWnd, &r);
+  EXPECT_EQ(before.bottom - before.top + 28, r.bottom - r.top);
+  EXPECT_EQ(before.right - before.left, r.right - r.left);
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  ClickBarButton(monitor, ID_DURUR_ENHANCED);
+  EXPECT_FALSE(DururExtendedWanted());
+  EXPECT_EQ(52, GetMonitorGeometry().bottom);
+  ::GetWindowRect(monitor->m_hWnd, &r);
+  EXPECT_EQ(before.bottom - before.top, r.bottom - r.top);
+  DururExtendedWanted() = wanted;
+}
+
+// The bar's full-screen button maximises the monitor and shows it pressed,
+// the extended bar then keeping the maximised size; a second click gives the
+// monitor its normal place back.
+TEST_F(MonitorBarTips, TheFullScreenButtonMaximisesTheMonitorAndGivesItBack) {
+  const bool wanted = DururExtendedWanted();
+  DururExtendedWanted() = false;
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  RECT normal;
+  ::GetWindowRect(monitor->m_hWnd, &normal);
+  ClickBarButton(monitor, ID_DURUR_FULLSCREEN);
+  ASSERT_TRUE(monitor->IsMaximized());
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  auto* full =
+      dynamic_cast<VQ_UniButton*>(CWnd::FromHandlePermanent(::GetDlgItem(monitor->m_hWnd, ID_DURUR_FULLSCREEN)));
+  ASSERT_NE(nullptr, full);
+  EXPECT_TRUE(full->IsPressed());
+  RECT r, maximised;
+  ::GetWindowRect(monitor->m_hWnd, &maximised);
+  EXPECT_GT(maximised.right - maximised.left, normal.right - normal.left);
+  // The extended bar does not make a maximised monitor taller: it lays
+  // itself out again in its place.
+  ClickBarButton(monitor, ID_DURUR_ENHANCED_NORMAL);
+  ::GetWindowRect(monitor->m_hWnd, &r);
+  EXPECT_TRUE(::EqualRect(&maximised, &r));
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  ClickBarButton(monitor, ID_DURUR_ENHANCED);
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  ClickBarButton(monitor, ID_DURUR_FULLSCREEN);
+  EXPECT_FALSE(monitor->IsMaximized());
+  ::GetWindowRect(monitor->m_hWnd, &r);
+  EXPECT_TRUE(::EqualRect(&normal, &r));
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  EXPECT_FALSE(full->IsPressed());
+  DururExtendedWanted() = wanted;
+}

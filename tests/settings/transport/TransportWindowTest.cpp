@@ -531,6 +531,23 @@ TEST_F(TransportWindow, TheBarSitsCentredAtTheBottomOfAWiderHost) {
   EXPECT_TRUE(Visible(ID_DURUR_PLAY));
 }
 
+// On an interface scaled up the monitor's bottom margin is taller: the bar
+// grows by as much, and after the extended bar it comes back to that height.
+TEST_F(TransportWindow, AScaledInterfaceRaisesTheBarByTheMarginsGrowth) {
+  const ViewShellServices saved = ViewShellServiceSlot().Update([](ViewShellServices& s) {
+    s.layoutScaleFactors = [](float* x, float* y) { *x = *y = 1.5f; };
+  });
+  TestBar& bar = Open(480);
+  // 42 of the skin, 26 the margin grew (52 to 78), and the skin's 10.
+  EXPECT_EQ(78, bar.GetTransportHeight());
+  EXPECT_EQ(78, GetMonitorGeometry().bottom);
+  bar.ToggleExtended();
+  EXPECT_EQ(80, GetMonitorGeometry().bottom) << "the extended bar's own height";
+  bar.ToggleExtended();
+  EXPECT_EQ(78, GetMonitorGeometry().bottom);
+  ViewShellServiceSlot().Exchange(saved);
+}
+
 TEST_F(TransportWindow, ANarrowerHostScalesEveryControl) {
   Open(300);
   const RECT play = PlaceOf(ID_DURUR_PLAY);
