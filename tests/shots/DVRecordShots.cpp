@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "capture/common/CaptureEngineHost.h"
 #include "capture/dvcontroller/DVController.h"
@@ -88,9 +89,10 @@ void DialogShot(ShotFixture&, ShotRun& run) {
   controller->SetSleep([](DWORD) {});
   {
     CaptureDialogSetup setup;
-    setup.title = "DV recording";
+    const std::string title = CaptureCommandTitle(kCommandDVRecording);
+    setup.title = title.c_str();
     setup.skinFile = "CDVRecord.ini";
-    setup.origin = 33311;
+    setup.origin = kCommandDVRecording;
     CDVRecord dialog(kCaptureDialogKindDV, controller, 0x1, &setup, nullptr);
     if (dialog.Create(kCaptureDialogKindDV, nullptr)) {
       dialog.ShowWindow(SW_SHOW);
@@ -120,7 +122,7 @@ void DialogShot(ShotFixture&, ShotRun& run) {
 // it.
 // The capture engine module's dialog in its mode, as the capture command
 // opens it.
-void EngineDialogShot(ShotRun& run, DWORD mode, const char* title, const char* skin, UINT origin) {
+void EngineDialogShot(ShotRun& run, DWORD mode, const char* skin, UINT origin) {
   Camcorder camcorder;
   IJXDVController* engine = nullptr;
   if (FAILED(CreateModuleObject(kCaptureEngineLibrary, CLSID_JXCaptureEngine, IID_IJXDVController,
@@ -136,7 +138,8 @@ void EngineDialogShot(ShotRun& run, DWORD mode, const char* title, const char* s
   }
   {
     CaptureDialogSetup setup;
-    setup.title = title;
+    const std::string title = CaptureCommandTitle(origin);
+    setup.title = title.c_str();
     setup.skinFile = skin;
     setup.origin = origin;
     CDVRecord dialog(kCaptureDialogKindDV, engine, 0x1, &setup, nullptr);
@@ -162,12 +165,11 @@ void EngineDialogShot(ShotRun& run, DWORD mode, const char* title, const char* s
 }
 
 void MpegDialogShot(ShotFixture&, ShotRun& run) {
-  EngineDialogShot(run, 4, "Record DV as MPEG", "CDVRecord_DV2MPEG.ini", 33419);
+  EngineDialogShot(run, 4, "CDVRecord_DV2MPEG.ini", kCommandDVAsMpeg);
 }
 
 void HdvDialogShot(ShotFixture&, ShotRun& run) {
-  // The HDV title has no text of its own: the program shows none.
-  EngineDialogShot(run, 7, "", "CDVRecord_HDV.ini", 35093);
+  EngineDialogShot(run, 7, "CDVRecord_HDV.ini", kCommandHDVRecording);
 }
 
 void RecordListShot(ShotFixture&, ShotRun& run) {

@@ -49,7 +49,7 @@ def items(selected):
 
 def skin():
     parts = ["; Skin of the TV channel list.  Written by tools/skins/make_channel_list_skin.py.\n",
-             "[dialog]\nname = CVCRChannelList\ntemplate = JXGUIDialog\n"
+             "[dialog]\nname = CVCRChannelList\ntemplate = JXGUIRequesterDialog\n"
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n"]
     for name, kind, look in CONTROLS:
         parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (name, kind, look))

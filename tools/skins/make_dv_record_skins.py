@@ -25,7 +25,7 @@ def section(name, kind, look):
 
 def record_skin(name, text, engine):
     parts = ["; Skin of \"%s\".  Written by tools/skins/make_dv_record_skins.py.\n" % text,
-             "[dialog]\nname = %s\ntext = %s\ntemplate = JXGUIDialog\n"
+             "[dialog]\nname = %s\ntext = %s\ntemplate = JXGUIRequesterDialog\n"
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % (name, text),
              section("IDC_STATIC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText")]
     buttons = BUTTONS + (["IDC_DV_OUTPUT_OPTIONS"] if engine else [])
@@ -36,7 +36,7 @@ def record_skin(name, text, engine):
 
 def list_skin():
     parts = ["; Skin of the recording list.  Written by tools/skins/make_dv_record_skins.py.\n",
-             "[dialog]\nname = CDVRecordList\ntext = Recording list\ntemplate = JXGUIDialog\n"
+             "[dialog]\nname = CDVRecordList\ntext = Recording list\ntemplate = JXGUIRequesterDialog\n"
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n",
              section("IDC_STATIC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText"),
              section("IDC_DV_RECLIST_DELETE", "CJX_UniButton", "JXGUIButton"),

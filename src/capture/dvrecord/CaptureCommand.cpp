@@ -132,6 +132,19 @@ int RunCaptureDialog(UINT kind, ProjektInfo* projekt, void* /*settings*/, IJXDVC
   return 0;
 }
 
+std::string CaptureCommandTitle(UINT command) {
+  switch (command) {
+    case kCommandDVRecording:
+      return GetResStringOrDefault(6070, "DV recording");
+    case kCommandDVAsMpeg:
+      return GetResStringOrDefault(6071, "Record DV as MPEG");
+    case kCommandHDVRecording:
+      return GetResStringOrDefault(6073, "HDV recording");
+    default:
+      return {};
+  }
+}
+
 bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT origin, DWORD /*flags*/) {
   // A thread whose COM runs in the other model already has it.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -156,7 +169,7 @@ bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT 
       }
       dv->AddRef();
       controller = static_cast<IJXDVController*>(dv);
-      title = GetResStringOrDefault(6070, "DV recording");
+      title = CaptureCommandTitle(command);
       setup.skinFile = "CDVRecord.ini";
       break;
     }
@@ -184,8 +197,7 @@ bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT 
         host->Release();
       }
       status->Release();
-      title = command == kCommandHDVRecording ? GetResStringOrDefault(6073, "")
-                                              : GetResStringOrDefault(6071, "Record DV as MPEG");
+      title = CaptureCommandTitle(command);
       setup.skinFile = command == kCommandHDVRecording ? "CDVRecord_HDV.ini" : "CDVRecord_DV2MPEG.ini";
       break;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "capture/dvrecord/CaptureDialogSetup.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
@@ -24,6 +25,9 @@ constexpr UINT kCommandTvRecording = 34175;
 inline constexpr const char* kCaptureEngineLibrary = "JXCaptureEngine.so";
 JX_DEFINE_GUID(CLSID_JXCaptureEngine, 0x5F478FC4, 0xB956, 0x48DE, 0xBF, 0xDE, 0x7D, 0x8C, 0x13, 0x03, 0xA7, 0x50);
 
+// The title of the recording dialog a capture command opens (the caption
+// the dialog shows); empty for a command without one.
+std::string CaptureCommandTitle(UINT command);
 // True when the dialog ended with OK and its recordings were taken.
 bool RunCaptureCommand(ProjektInfo* projekt, void* settings, UINT command, UINT origin, DWORD flags);
 // 1 when the dialog ended with OK and was handled, else 0.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "capture/dvrecord/CaptureCommand.h"
 #include "capture/dvrecord/DVRecordList.h"
 #include "capture/dvrecord/StreamSettings.h"
 #include "capture/filters/SoundRenderer.h"
@@ -18,6 +19,7 @@
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "outside/devices/sim/VirtualTape.h"
 #include "outside/jpeg/JpegCodec.h"
+#include "support/SkinnedCaption.h"
 #include "video/engine/RenderTypes.h"
 
 namespace {
@@ -75,16 +77,17 @@ class DVRecordDialog : public DVRecordTest {
     CDVRecord::SetFreeBytesReader(beforeFree_);
     DVRecordTest::TearDown();
   }
-  HWND Open() {
+  HWND Open(UINT command = kCommandDVRecording, const char* skin = "CDVRecord.ini") {
     HRESULT result = E_FAIL;
     auto* dv = new CDVController(nullptr, nullptr, &result);
     dv->AddRef();
     dv->SetSleep([](DWORD) {});
     controller_ = dv;
     CaptureDialogSetup setup;
-    setup.title = "DV recording";
-    setup.skinFile = "CDVRecord.ini";
-    setup.origin = 33311;
+    const std::string title = CaptureCommandTitle(command);
+    setup.title = title.c_str();
+    setup.skinFile = skin;
+    setup.origin = command;
     dialog_ = std::make_unique<CDVRecord>(kCaptureDialogKindDV, dv, 0, &setup, nullptr);
     EXPECT_TRUE(dialog_->Create(kCaptureDialogKindDV, nullptr));
     dialog_->ShowWindow(SW_SHOW);
@@ -96,6 +99,39 @@ class DVRecordDialog : public DVRecordTest {
   std::unique_ptr<CDVRecord> dialog_;
   CDVRecord::FreeBytesReader beforeFree_ = nullptr;
 };
+
+// Each recording dialog, as its capture command opens it, and the record
+// list show one caption: the skin's band with the dialog's title, which the
+// user drags the window by; no platform caption bar stands above it.
+TEST_F(DVRecordDialog, EachRecordingDialogShowsOneCaptionTheSkinsWithItsTitle) {
+  MakeTape(2);
+  struct Case {
+    UINT command;
+    const char* skin;
+    const char* title;
+  };
+  const Case cases[] = {
+      {kCommandDVRecording, "CDVRecord.ini", "DV recording"},
+      {kCommandDVAsMpeg, "CDVRecord_DV2MPEG.ini", "Record DV as MPEG"},
+      {kCommandHDVRecording, "CDVRecord_HDV.ini", "HDV recording"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skin);
+    ASSERT_NE(Open(c.command, c.skin), nullptr);
+    jxtest::ExpectOneSkinnedCaption(*dialog_, c.title);
+    dialog_->DestroyWindow();
+    dialog_.reset();
+    controller_->Release();
+    controller_ = nullptr;
+  }
+  SCOPED_TRACE("the record list");
+  CDVRecordList list(nullptr, nullptr);
+  ASSERT_TRUE(list.Create(dvrec::kRecordListTemplate, nullptr));
+  list.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  jxtest::ExpectOneSkinnedCaption(list, "Recording list");
+  list.DestroyWindow();
+}
 
 TEST_F(DVRecordDialog, RecordsTheTapeUntilItEndsAndListsTheRecording) {
   const std::vector<uint8_t> tape = MakeTape(8);

@@ -17,6 +17,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/SkinnedCaption.h"
 #include "support/TestSupport.h"
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
@@ -131,6 +132,19 @@ TEST_F(ChannelListWindowTest, ADeviceWithoutChannelsShowsOneLine) {
   CHANNEL_LIST_ENTRY* e = nullptr;
   w->TreeList()->SelectItem(w->TreeList()->GetView()->GetFirstItem(), true, false);
   EXPECT_FALSE(w->GetSelectedEntry(&e));
+}
+
+// The list shows one caption, the skin's band with "Channel list", which
+// the user drags the window by; no platform caption bar stands above it,
+// also when the window is widened by the channel page.
+TEST_F(ChannelListWindowTest, TheWindowShowsOneCaptionTheSkinsWithItsTitle) {
+  Add(device_, ENTRY_KIND_CHANNEL, "One", 1);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  jxtest::ExpectOneSkinnedCaption(*w, "Channel list");
+  SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
+  ASSERT_TRUE(w->IsExtended());
+  jxtest::ExpectOneSkinnedCaption(*w, "Channel list");
 }
 
 TEST_F(ChannelListWindowTest, TheTreeFollowsTheMapAndItsSortedFormIsOneLevelByName) {
