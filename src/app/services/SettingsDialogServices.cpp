@@ -128,10 +128,9 @@ bool IsChecked(UINT id, ProjektInfo* movie) {
 // What capture asks of the settings: the processor load beside its figures
 // (one meter for the program), the program's folder chooser and the global
 // user interface that streams report their status to.
-int32_t CpuUsagePercentOfProgram() {
+CCpuUsageMeter& ProgramCpuMeter() {
   static CCpuUsageMeter meter;
-  const double usage = meter.GetCpuUsage();
-  return usage < 0 ? -1 : static_cast<int32_t>(std::lround(usage));
+  return meter;
 }
 
 }  // namespace
@@ -144,7 +143,8 @@ void InstallSettingsDialogServices() {
     features.isChecked[kSettingsArea] = IsChecked;
   });
   CaptureSettingsServiceSlot().Update([](CaptureSettingsServices& capture) {
-    capture.cpuUsagePercent = CpuUsagePercentOfProgram;
+    capture.cpuUsage = [] { return ProgramCpuMeter().GetCpuUsage(); };
+    capture.systemTimesUsage = [](double* usage) { return ProgramCpuMeter().GetSystemTimesUsage(usage); };
     capture.chooseFolder = [](CWnd* parent, const char* title, char* folder) {
       return SelectDirectoryWithTitle(title, folder, parent, MAX_PATH) == 1;
     };

@@ -353,9 +353,13 @@ void CCaptureDlg::OnTimer(UINT_PTR id) {
   if (id != kFastTimer && id != kSecondTimer) return;
   char text[256];
   if (id == kSecondTimer) {
-    const int32_t cpu = capturesettings::CpuUsagePercent();
+    double cpu = capturesettings::CpuUsage();
+    // A meter that reads exactly nothing may have a method that has not
+    // started yet: the system's own times stand in when they tell a load.
+    double fromTimes = 0.0;
+    if (cpu == 0.0 && capturesettings::SystemTimesUsage(&fromTimes) && fromTimes != 0.0) cpu = fromTimes;
     if (cpu >= 0) {
-      std::snprintf(text, sizeof text, "%3.1lf %%", static_cast<double>(cpu));
+      std::snprintf(text, sizeof text, "%3.1lf %%", cpu);
       SetText(kCpuId, text);
     }
   }

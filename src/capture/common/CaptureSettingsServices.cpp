@@ -13,9 +13,15 @@ ServiceSlot<CaptureSettingsServices>& CaptureSettingsServiceSlot() {
 
 namespace capturesettings {
 
-int32_t CpuUsagePercent() {
-  if (auto* call = CaptureSettingsServiceSlot().Get().cpuUsagePercent) return call();
-  return -1;
+double CpuUsage() {
+  if (auto* call = CaptureSettingsServiceSlot().Get().cpuUsage) return call();
+  return -1.0;
+}
+
+bool SystemTimesUsage(double* usage) {
+  if (!usage) return false;
+  if (auto* call = CaptureSettingsServiceSlot().Get().systemTimesUsage) return call(usage);
+  return false;
 }
 
 bool ChooseFolder(CWnd* parent, const char* title, char* folder) {

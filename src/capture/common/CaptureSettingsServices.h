@@ -13,7 +13,10 @@ class CWnd;
 
 struct CaptureSettingsServices {
   // The CPU usage in percent, -1 when unknown.
-  int32_t (*cpuUsagePercent)() = nullptr;
+  double (*cpuUsage)() = nullptr;
+  // The load measured from the system's times alone (the meter's second
+  // measurement); false when the system cannot tell it.
+  bool (*systemTimesUsage)(double* usage) = nullptr;
   // A folder chosen by the user (MAX_PATH bytes); false when cancelled.
   bool (*chooseFolder)(CWnd* parent, const char* title, char* folder) = nullptr;
   // The program's global user interface object (IJXUserInterfaceCallback).
@@ -24,7 +27,8 @@ ServiceSlot<CaptureSettingsServices>& CaptureSettingsServiceSlot();
 
 namespace capturesettings {
 
-int32_t CpuUsagePercent();
+double CpuUsage();
+bool SystemTimesUsage(double* usage);
 // Without the settings: the window layout's folder chooser.
 bool ChooseFolder(CWnd* parent, const char* title, char* folder);
 void* GlobalUserInterface();

@@ -503,10 +503,10 @@ std::string FreeSpaceText(uint64_t freeBytes) {
 }  // namespace
 
 void CRecorder::ShowCpuShare() {
-  const int32_t load = capturesettings::CpuUsagePercent();
+  const double load = capturesettings::CpuUsage();
   if (load < 0) return;
   char text[64] = {};
-  std::snprintf(text, sizeof text, "%s: %3.1lf%% ", LoadText(kCpuString).c_str(), static_cast<double>(load));
+  std::snprintf(text, sizeof text, "%s: %3.1lf%% ", LoadText(kCpuString).c_str(), load);
   SetStatus(text, STATUS_PANE_LEFT, 0);
 }
 

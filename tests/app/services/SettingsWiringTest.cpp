@@ -51,9 +51,13 @@ class SettingsWiring : public testing::Test {
 
 TEST_F(SettingsWiring, CaptureGetsTheProcessorLoadAndTheGlobalProgressObject) {
   for (int i = 0; i < 2; ++i) {
-    const int32_t load = capturesettings::CpuUsagePercent();
-    EXPECT_GE(load, 0) << "the kernel's statistics can be read here";
-    EXPECT_LE(load, 100);
+    const double load = capturesettings::CpuUsage();
+    EXPECT_GE(load, 0.0) << "the kernel's statistics can be read here";
+    EXPECT_LE(load, 100.0);
+    double fromTimes = -1.0;
+    EXPECT_TRUE(capturesettings::SystemTimesUsage(&fromTimes));
+    EXPECT_GE(fromTimes, 0.0);
+    EXPECT_LE(fromTimes, 100.0);
   }
   EXPECT_EQ(static_cast<void*>(static_cast<IJXUserInterfaceCallback*>(GetGlobalUserInterface())),
             capturesettings::GlobalUserInterface());

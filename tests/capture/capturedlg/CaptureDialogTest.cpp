@@ -32,6 +32,7 @@
 #include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "capture/common/CaptureSettingsServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "capture/common/DeviceWarning.h"
 #include "gui/legacy/requester/CReq.h"
@@ -580,6 +581,48 @@ TEST_F(CaptureDialogTest, TheFramesLineShowsTheDroppedFramesTheWriterCounted) {
     EXPECT_GE(std::stoll(std::regex_replace(parts[1].str(), std::regex("[^0-9]"), "")), 50) << line;
     EXPECT_LE(std::stoll(parts[2].str()), counted) << line;
   }
+}
+
+// The CPU line shows the meter's load with its tenth; a meter that reads
+// exactly 0 gives way to the system's own times when they tell a load.
+TEST_F(CaptureDialogTest, TheCpuLineShowsTheMetersLoadOrTheSystemsTimesWhenTheMeterReadsNothing) {
+  DescribeTvCard();
+  struct Case {
+    const char* what;
+    double meter;
+    bool timesRan;
+    double times;
+    const char* shown;
+  };
+  static const Case* current = nullptr;
+  const Case cases[] = {
+      {"the meter's load", 23.46, true, 80.0, "23.5 %"},
+      {"nothing read: the system's times", 0.0, true, 12.5, "12.5 %"},
+      {"nothing read, the times cannot tell", 0.0, false, 12.5, "0.0 %"},
+      {"nothing read, the times read nothing too", 0.0, true, 0.0, "0.0 %"},
+      {"no load known", -1.0, true, 40.0, "before"},
+  };
+  const CaptureSettingsServices before = CaptureSettingsServiceSlot().Update([](CaptureSettingsServices& set) {
+    set.cpuUsage = [] { return current->meter; };
+    set.systemTimesUsage = [](double* usage) {
+      *usage = current->times;
+      return current->timesRan;
+    };
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    current = &c;
+    CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+    std::string line;
+    Run(&dialog, {[&](HWND w) {
+      SetDlgItemText(w, CCaptureDlg::kCpuId, "before");
+      SendMessage(w, WM_TIMER, CCaptureDlg::kSecondTimer, 0);
+      line = Text(w, CCaptureDlg::kCpuId);
+      Click(w, IDOK);
+    }});
+    EXPECT_EQ(line, c.shown);
+  }
+  CaptureSettingsServiceSlot().Exchange(before);
 }
 
 // A movie that is loaded has no undo step of its own until its first edit;

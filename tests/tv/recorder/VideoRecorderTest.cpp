@@ -137,17 +137,17 @@ TEST(RecorderPictures, EveryStateHasItsSource) {
 // processor's load, when the program knows it; the pane is cleared when
 // the recording stops.
 TEST_F(RecorderTest, ARecordingShowsTheProcessorsLoadWhileItRuns) {
-  static int32_t load = -1;
+  static double load = -1.0;
   const CaptureSettingsServices before = CaptureSettingsServiceSlot().Update(
-      [](CaptureSettingsServices& set) { set.cpuUsagePercent = [] { return load; }; });
+      [](CaptureSettingsServices& set) { set.cpuUsage = [] { return load; }; });
   CRecorder* recorder = Open();
   ASSERT_NE(recorder, nullptr);
   ASSERT_NE(recorder->StatusBar(), nullptr);
   auto left = [recorder] { return recorder->StatusBar()->PaneText(IDC_STATUS_LEFT); };
   const struct {
-    int32_t load;
+    double load;
     const char* shown;
-  } cases[] = {{37, "CPU: 37.0% "}, {-1, " "}};
+  } cases[] = {{37.3, "CPU: 37.3% "}, {-1.0, " "}};
   for (const auto& c : cases) {
     load = c.load;
     recorder->SetStatus("", STATUS_PANE_LEFT, 0);
