@@ -7,6 +7,11 @@
 #include "audio/ThreeObjectMovie.h"
 #include "core/files/ProgramFolders.h"
 #include "core/system/Requesters.h"
+#include "explorer/easy/ExplorerConfigEasyFotos.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/layout/ExplorerLayoutWindowInterface.h"
+#include "outside/jxtlc/JXTreeList.h"
+#include "platform/ui/Clipboard.h"
 #include "model/records/PlaybackServices.h"
 #include "platform/ui/UiTest.h"
 #include "project/wave/WaveChunks.h"
@@ -125,6 +130,53 @@ TEST_F(MovieSoundHandOff, WhileTheMoviePlaysTheCommandOnlyStopsIt) {
   EXPECT_TRUE(sent_.empty());
   EXPECT_TRUE(requesters_.Shown().empty());
 }
+
+
+// The main explorer in a window of its own, with its one list.
+class ExplorerStandIn : public CExplorerLayoutWindowInterface {
+ public:
+  explicit ExplorerStandIn(HWND parent) : parent_(parent) {
+    config_.SetSaveSettingsOnClose(false);
+    config_.CreateFileList("IDC_JXTLC1");
+    HWND window = nullptr;
+    int id = 0;
+    config_.CreateFileListWindow("IDC_JXTLC1", parent, &window, &id);
+    config_.SetCurrentList(config_.GetFileList(0));
+  }
+  bool CreateInParent(HWND) override { return true; }
+  CExplorerConfigEasy* GetConfig() override { return &config_; }
+  HWND GetExplorerWindow() override { return parent_; }
+  HWND GetWindowHandle() override { return parent_; }
+
+ private:
+  HWND parent_;
+  CExplorerConfigEasyFotos config_;
+};
+
+// The written file is shown in the explorer: its folder, and the file on
+// the clipboard for the user to take.
+TEST_F(MovieSoundHandOff, TheWrittenFileIsShownInTheExplorer) {
+  JXTLCSetAvailable(true);
+  HWND parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(nullptr, parent);
+  SetExplorerLayoutWindow(new ExplorerStandIn(parent));
+  ASSERT_NE(nullptr, GetExplorerCurrentList());
+  const fs::path chosen = exports_ / "shown";
+  JxScriptFileDialogAnswers({{true, {chosen.string()}}});
+  ExportMovieAudioToMusicEditor(movie_);
+  const fs::path wave = exports_ / "shown.WAV";
+  ASSERT_TRUE(fs::exists(wave));
+  EXPECT_EQ(exports_.string() + "/", ExplorerGetCurrentFolderPath());
+  std::vector<std::string> clipboard;
+  bool cut = true;
+  ASSERT_TRUE(JxGetClipboardFiles(&clipboard, &cut));
+  EXPECT_EQ(std::vector<std::string>{wave.string()}, clipboard);
+  EXPECT_FALSE(cut);
+  DestroyExplorerLayoutWindow();
+  DestroyWindow(parent);
+}
+
 
 class EmptyMovieSoundHandOff : public MovieSoundHandOff {
  protected:
