@@ -80,6 +80,7 @@
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "capture/capturebase/RecordItem.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
 #include "tv/channels/ChannelListWindow.h"
@@ -927,6 +928,7 @@ int CRecorder::StopCapture(bool finishNow) {
     m_bPendingStopPlanned = item != nullptr;
     m_bTimeshiftStopPending = true;
     m_Poll.FinishScheduledRecording();
+    PauseRecordedFile();
     if (m_hWnd) ::SetTimer(m_hWnd, TIMER_TIMESHIFT_STOP, kTimeshiftStopMillis, nullptr);
     if (m_pBar) m_pBar->UpdateControls();
     return 0;
@@ -989,6 +991,18 @@ bool CRecorder::RecordingLengthInSamples(int64_t* length) {
 bool vrec::GetRecordingLengthInSamples(int64_t* length) {
   CRecorder* recorder = GetRecorderWindow();
   return recorder && recorder->RecordingLengthInSamples(length);
+}
+
+void CRecorder::PauseRecordedFile() {
+  IJXVideoExport* module = Capture() ? Capture()->ExportModule() : nullptr;
+  void* found = nullptr;
+  if (!module || FAILED(module->QueryInterface(IID_IJXStatus, &found)) || !found) return;
+  auto* status = static_cast<IJXStatus*>(found);
+  // Parameter 2 of the export module, 1: its file takes nothing more.
+  const DWORD pause = 1;
+  if (FAILED(status->SetStatusData(&pause, sizeof pause, 0, 2)))
+    TraceLog("%s: the export module did not take the end of the timeshift recording\n", kFile);
+  status->Release();
 }
 
 bool CRecorder::TimeshiftStillPlays() const {

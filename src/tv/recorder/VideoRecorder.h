@@ -221,6 +221,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool RecordingLengthInSamples(int64_t* length);
   void OnTimeshiftStopTimer();
   void StopTimeshiftPlayback() override;
+  // At a pending timeshift stop the capture's export module is told (its
+  // parameter 2 set to 1) that the recorded file is complete.
+  void PauseRecordedFile();
   bool IsDigitalSource() override;
   bool IsRecording() override;
   double RecordedSeconds() override;

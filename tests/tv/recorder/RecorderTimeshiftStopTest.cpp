@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "capture/capturebase/RecordItem.h"
+#include "formats/jxv/ExportModuleInterfaces.h"
 #include "model/records/PlaybackServices.h"
 #include "platform/mfc/Time.h"
 #include "platform/ui/UiTest.h"
@@ -16,6 +20,7 @@
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderCapture.h"
 #include "tv/recorder/VCRStatusBar.h"
 
 #include "RecorderFixture.h"
@@ -203,6 +208,89 @@ TEST_F(RecorderTimeshiftStop, APlannedStartStopsThePlaybackOfAStoppedTimeshift) 
   Advance(1);
   EXPECT_TRUE(recorder->IsRecording());
   EXPECT_EQ(RECSTATE_ANALOG_RECORD, recorder->GetRecorderState());
+}
+
+// An export module that only notes what it is told through its status
+// interface.
+class NotingModule : public IJXVideoExport, public IJXStatus {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IJXVideoExport)) {
+      *out = static_cast<IJXVideoExport*>(this);
+    } else if (IsEqualGUID(iid, IID_IJXStatus)) {
+      *out = static_cast<IJXStatus*>(this);
+    } else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    ++references;
+    return S_OK;
+  }
+  ULONG AddRef() override { return static_cast<ULONG>(++references); }
+  ULONG Release() override { return static_cast<ULONG>(--references); }
+  HRESULT Configure(void*, DWORD, DWORD, DWORD, void*) override { return S_OK; }
+  HRESULT SetAudioFormat(const WAVEFORMATEX*, DWORD) override { return S_OK; }
+  HRESULT GetExportInfo(VideoStreamInfo*, DWORD) override { return E_NOTIMPL; }
+  HRESULT InitWriter(LPCSTR, const BITMAPINFOHEADER*, LONGLONG, const WAVEFORMATEX*, DWORD) override { return S_OK; }
+  HRESULT EndWriting() override { return S_OK; }
+  HRESULT WriteVideoFrame(DWORD, LONGLONG, const BITMAPINFOHEADER*, DWORD*, DWORD) override { return S_OK; }
+  HRESULT WriteAudioBuffer(DWORD, LONGLONG, const void*, DWORD, DWORD*, DWORD) override { return S_OK; }
+  HRESULT WriteProprietaryData(DWORD, LONGLONG, const void*, DWORD, DWORD) override { return S_OK; }
+  HRESULT PreviewResult() override { return S_OK; }
+  HRESULT GetStatusData(void*, DWORD*, DWORD) override { return E_NOTIMPL; }
+  HRESULT SetStatusData(const void* data, DWORD sizeLow, DWORD sizeHigh, DWORD flags) override {
+    DWORD value = 0;
+    if (data && sizeLow == sizeof value) std::memcpy(&value, data, sizeof value);
+    told.push_back({value, sizeLow, sizeHigh, flags});
+    return S_OK;
+  }
+  HRESULT SetStatusRecord(void*) override { return E_NOTIMPL; }
+
+  struct Told {
+    DWORD value, sizeLow, sizeHigh, flags;
+  };
+  std::vector<Told> told;
+  int references = 1;
+};
+
+NotingModule* g_module = nullptr;
+
+class CardWithModule : public CSimulatedRecorderCapture {
+ public:
+  using CSimulatedRecorderCapture::CSimulatedRecorderCapture;
+  IJXVideoExport* ExportModule() const override { return g_module; }
+};
+
+// The capture's export module hears that the timeshift's file is complete:
+// its parameter 2 becomes the 32-bit value 1, at the stop and not before.
+TEST_F(RecorderTimeshiftStop, TheExportModuleIsToldTheRecordedFileIsComplete) {
+  NotingModule module;
+  g_module = &module;
+  const std::string source = source_;
+  SetRecorderCaptureFactory([source] { return std::make_unique<CardWithModule>(source, 0); });
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Pump();
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(6);
+  EXPECT_TRUE(module.told.empty());
+  InstallPlayback();
+  FakePlayback::playing = true;
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_TRUE(recorder->IsTimeshiftStopPending());
+  ASSERT_EQ(module.told.size(), 1u);
+  EXPECT_EQ(module.told[0].value, 1u);
+  EXPECT_EQ(module.told[0].sizeLow, 4u);
+  EXPECT_EQ(module.told[0].sizeHigh, 0u);
+  EXPECT_EQ(module.told[0].flags, 2u);
+  EXPECT_EQ(module.references, 1) << "the interface asked for is given back";
+  FakePlayback::playing = false;
+  Wait(600);
+  EXPECT_FALSE(recorder->IsTimeshiftStopPending());
+  EXPECT_EQ(module.told.size(), 1u);
+  CloseVideoRecorderWindow();
+  g_module = nullptr;
 }
 
 }  // namespace
