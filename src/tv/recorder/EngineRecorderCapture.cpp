@@ -322,6 +322,19 @@ bool CEngineRecorderCapture::CurrentPicture(RecorderPicture* picture) {
   return have;
 }
 
+IJxVideoMode** CEngineRecorderCapture::VideoModeHolder() {
+  controllerMode_ = nullptr;
+  CDirectShowController* controller = engine_->Controller();
+  IUnknown* output = controller ? controller->VideoOutput() : nullptr;
+  IJxVideoMode* mode = nullptr;
+  if (output && SUCCEEDED(output->QueryInterface(IID_IJxVideoMode, reinterpret_cast<void**>(&mode))) && mode) {
+    // The controller keeps its mode; the holder only points to it.
+    controllerMode_ = mode;
+    mode->Release();
+  }
+  return &controllerMode_;
+}
+
 CBDACaptureCtrl* CEngineRecorderCapture::Receiver() const {
   auto* digital = dynamic_cast<CDigitalTvController*>(engine_->Controller());
   return digital ? &digital->Receiver() : nullptr;

@@ -25,6 +25,7 @@ class CCaptureEngine;
 class CEPGInterface;
 class CMPEGMuxExport;
 struct IJXVideoExport;
+struct IJxVideoMode;
 
 // The capture start flags of the recorder.
 constexpr DWORD kCaptureShowPicture = 0x01;
@@ -126,6 +127,10 @@ class IRecorderCapture {
     (void)owner;
     return false;
   }
+  // The holder of the video output mode the device's capture controller
+  // shows its picture with (the pointer is the controller's, no reference
+  // of its own); null for a device without a controller.
+  virtual IJxVideoMode** VideoModeHolder() { return nullptr; }
   virtual void AddDeviceMinutes(int32_t kind, int32_t minutes) {
     (void)kind;
     (void)minutes;

@@ -1,7 +1,9 @@
 // The window in which the recorder shows a picture through a video output
 // mode: a preview monitor that may own a mode only while the recorder plays
 // a movie, timeshifts or shows digital television, crops its picture by the
-// recorder's stretch setting and stays below the recorder's bars.
+// recorder's stretch setting and stays below the recorder's bars. While the
+// device shows or records its live analog picture, the mode that counts is
+// the capture controller's.
 #pragma once
 
 #include "monitor/graphics/CPreviewMonitor.h"
@@ -16,9 +18,13 @@ class CRecorderPreviewMonitor : public CPreviewMonitor {
   HRESULT ReleaseVideoMode() override;
   HRESULT ApplyWindowParams() override;
   HRESULT GetVideoModeParams(VideoModeParams* params, VideoModeCreationData* creation, LONG kind) override;
-  // The monitor's own mode in states 2, 4, 5 and 6; none in the others (the
-  // device's live picture comes without a mode of the monitor).
+  // The capture controller's mode holder in states 1 and 3, the monitor's
+  // own in states 2, 4, 5 and 6, none in the others.
   IJxVideoMode** GetVideoModeSlot() override;
+  // The holder of the recorder's capture controller (null without a device
+  // or a controller that keeps none) and the monitor's own.
+  IJxVideoMode** CaptureModeSlot() const;
+  IJxVideoMode** OwnModeSlot() { return CPreviewMonitor::GetVideoModeSlot(); }
   bool PaintMonitor(HDC dc) override;
   // The recorder the monitor is a child of, else null.
   CRecorder* Recorder() const;
@@ -30,5 +36,10 @@ class CRecorderPreviewMonitor : public CPreviewMonitor {
  private:
   // The monitor may hold a mode (states 2, 4, 5 and 6).
   static bool MayOwnMode();
+  // The capture controller's current mode is an overlay mode of the
+  // capture (kind 4, usage 1).
+  bool CaptureModeIsOverlay(VideoModeParams* params) const;
+  // Its renderer's first input pin takes the video port's stream.
+  bool CaptureModeTakesVideoPort() const;
   void KeepAtBottom();
 };

@@ -64,6 +64,7 @@
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "core/files/Paths.h"
 #include "tv/recorder/RecorderLiveBuffer.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
 #include "export/vidx_MPEGMux/MPEGMuxExport.h"
 #include "platform/win/StringTable.h"
@@ -1506,7 +1507,11 @@ void CRecorder::Paint(HDC dc) {
   ::FillRect(dc, &video, black);
   ::DeleteObject(black);
   // The media pages and the start page show no picture.
-  if (!m_bMonitorShown || IsStartPageVisible()) return;
+  if (!m_bMonitorShown || IsStartPageVisible()) {
+    HideMonitorPicture();
+    return;
+  }
+  m_bPictureOnMonitor = false;
   const RECT picture = GetPictureRect();
   RecorderPicture frame;
   const RecorderPictureSource source = PictureSource();
@@ -1525,8 +1530,10 @@ void CRecorder::Paint(HDC dc) {
     // The timeshift's delayed frame, or the receiver's live movie, rendered
     // on its timer; until the first one is there the device's picture shows.
     auto* kept = reinterpret_cast<BITMAPINFOHEADER*>(m_DelayedFrame.data());
-    const RECT whole{0, 0, kept->biWidth, std::abs(kept->biHeight)};
-    PaintVideoWithDrawDib(nullptr, dc, &picture, kept, &whole, 0);
+    if (!PresentOnMonitor(kept)) {
+      const RECT whole{0, 0, kept->biWidth, std::abs(kept->biHeight)};
+      PaintVideoWithDrawDib(nullptr, dc, &picture, kept, &whole, 0);
+    }
   } else if (live && Capture() && Capture()->CurrentPicture(&frame) && frame.width > 0) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -1549,6 +1556,14 @@ void CRecorder::Paint(HDC dc) {
     RECT r = picture;
     ::DrawText(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
+  if (m_bPictureOnMonitor) return;
+  HideMonitorPicture();
+  PaintPictureText(dc, picture);
+}
+
+void CRecorder::PaintPictureText(HDC dc, const RECT& picture) {
+  if (!dc) return;
+  ::SetBkMode(dc, TRANSPARENT);
   // The state and the recording's time in the picture's top left.
   std::string line = StateName(GetRecorderState());
   if (IsRecording()) {
@@ -1591,11 +1606,65 @@ bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
   const int32_t position = playback::IsPlaying(movie) ? GetPlayPosition(movie) : GetStartMarkerPos(movie);
   BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture, position);
   if (!frame) return false;
+  if (PresentOnMonitor(frame)) return true;
   const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
   // The rendered frame is the window's own: it is drawn through the shared
   // handle, not one the playback movie would keep after it goes.
   PaintVideoWithDrawDib(nullptr, dc, &picture, frame, &whole, 0);
   return true;
+}
+
+bool CRecorder::PresentOnMonitor(const BITMAPINFOHEADER* frame) {
+  CRecorderPreviewMonitor* monitor = m_pPreviewMonitor.get();
+  const int32_t state = GetRecorderState();
+  const bool mayOwn = state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT || state == RECSTATE_DIGITAL_LIVE ||
+                      state == RECSTATE_DIGITAL_RECORD;
+  if (!frame || !monitor || !monitor->m_hWnd || !mayOwn || frame->biWidth <= 0 || frame->biHeight == 0) return false;
+  IJxVideoMode** slot = monitor->GetVideoModeSlot();
+  if (slot && !*slot) {
+    PlacePreviewMonitor();
+    monitor->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED);
+    slot = monitor->GetVideoModeSlot();
+  }
+  IJxPlaybackVideoMode* playback = nullptr;
+  if (!slot || !*slot || (*slot)->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback)) < 0 ||
+      !playback)
+    return false;
+  if (!::IsWindowVisible(monitor->m_hWnd)) {
+    PlacePreviewMonitor();
+    ::ShowWindow(monitor->m_hWnd, SW_SHOWNA);
+  }
+  // The frame goes in at the proportions the mode keeps, so that it is
+  // never refused for them; the mode fits it into the monitor.
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_ASPECT;
+  double aspect = static_cast<double>(frame->biWidth) / std::abs(frame->biHeight);
+  if ((*slot)->GetParams(&params) >= 0 && params.dAspectRatio > 0.0) aspect = params.dAspectRatio;
+  auto* handed = const_cast<BITMAPINFOHEADER*>(frame);
+  playback->HandOverFrame(handed, aspect, 1);
+  const HRESULT painted = playback->PaintVideo(handed, aspect, 0);
+  playback->Release();
+  if (painted < 0) return false;
+  if (HDC dc = ::GetDC(monitor->m_hWnd)) {
+    RECT client{};
+    ::GetClientRect(monitor->m_hWnd, &client);
+    PaintPictureText(dc, client);
+    ::ReleaseDC(monitor->m_hWnd, dc);
+  }
+  m_bPictureOnMonitor = true;
+  return true;
+}
+
+void CRecorder::HideMonitorPicture() {
+  m_bPictureOnMonitor = false;
+  if (m_pPreviewMonitor && m_pPreviewMonitor->m_hWnd && ::IsWindowVisible(m_pPreviewMonitor->m_hWnd))
+    ::ShowWindow(m_pPreviewMonitor->m_hWnd, SW_HIDE);
+}
+
+bool CRecorder::IsPictureOnMonitor() const {
+  return m_bPictureOnMonitor && m_pPreviewMonitor && m_pPreviewMonitor->m_hWnd &&
+         ::IsWindowVisible(m_pPreviewMonitor->m_hWnd);
 }
 
 void CRecorder::ForgetDelayedFrame() {

@@ -597,6 +597,17 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   CRecorderPreviewMonitor* PreviewMonitor() const { return m_pPreviewMonitor.get(); }
   // The monitor follows the picture's place.
   void PlacePreviewMonitor();
+  // Hands a rendered frame to the monitor's mode, made first when the
+  // state lets the monitor own one, and shows the monitor over the picture;
+  // false when no mode of the monitor took it (the window paints it then).
+  bool PresentOnMonitor(const BITMAPINFOHEADER* frame);
+  // The window paints the picture again itself (hides the monitor).
+  void HideMonitorPicture();
+  // Whether the picture shows through the monitor's mode.
+  bool IsPictureOnMonitor() const;
+  // The state, the recording's time and the status text over the picture
+  // area (in the coordinates of the DC).
+  void PaintPictureText(HDC dc, const RECT& picture);
   // A remote control command (the consumer list's phase: 0 a press, -1 the
   // release of a held key) goes to the page's bar.
   void OnRemoteCommand(int type, int phase);
@@ -706,6 +717,8 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   int m_PendingWork = 0;
   bool m_bPlannedStartDeferred = false;
   bool m_bVideoModeSwitch = false;
+  // The last paint put the picture through the monitor's mode.
+  bool m_bPictureOnMonitor = false;
   // Raises the pending media work for its scope.
   class PendingMediaStep {
    public:

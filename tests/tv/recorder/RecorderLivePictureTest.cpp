@@ -24,7 +24,9 @@
 #include "platform/ui/UiTest.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
 #include "tv/recorder/RecorderLiveBuffer.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 
 namespace {
 
@@ -131,6 +133,18 @@ TEST_F(RecorderLivePicture, TheLiveMovieShowsTheTransmittedPicturesAndATimeshift
     const double toLater = Distance(window, area, sent.pictures[index + 12]);
     EXPECT_LT(toSent, 12.0) << "half a second later " << toLater;
     EXPECT_GT(toLater, 2.0 * toSent);
+    // The picture is the preview monitor's: its mode is the current one,
+    // and the monitor's own pixels are the transmitted picture.
+    CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(recorder->IsPictureOnMonitor());
+    IJxVideoMode* current = nullptr;
+    ASSERT_GE(GetCurrentVideoMode(&current), 0);
+    EXPECT_EQ(monitor->PeekVideoMode(), current);
+    if (current) current->Release();
+    const QImage own = JxReadWindowPixels(monitor->m_hWnd, true);
+    ASSERT_EQ(area.right - area.left, own.width());
+    EXPECT_LT(Distance(own, RECT{0, 0, own.width(), own.height()}, sent.pictures[index]), 12.0);
   }
 
   // The timeshift records what comes on; paused, the window keeps the

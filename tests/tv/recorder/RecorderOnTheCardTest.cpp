@@ -28,6 +28,9 @@
 #include "tv/dvb/BdaCaptureController.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/EngineRecorderCapture.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
+#include "monitor/videomode/VideoModeKinds.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/services/TvServices.h"
 #include "tv/recorder/SimulatedTvCard.h"
 
@@ -288,6 +291,76 @@ TEST_F(RecorderOnTheCard, AReceiverUnderTheRecorderKeepsItsChannelsInTheDevicesF
   under.SetDefaultChannelListFile();
   EXPECT_EQ(file, under.m_szArchive);
   EXPECT_EQ(engine->ChannelMap(), under.ChannelMap());
+}
+
+}  // namespace
+
+namespace {
+
+// The capture controller's video output mode as the recorder's preview
+// monitor hands it out: its kind, usage and property flags.
+VideoModeParams CaptureModeParams(IJxVideoMode* mode) {
+  VideoModeParams params{};
+  params.cbSize = VIDEOMODE_PARAMS_SIZE;
+  params.dwMask = VMP_KIND | VMP_USAGE | VMP_PROPERTY_FLAGS;
+  if (mode) EXPECT_GE(mode->GetParams(&params), 0);
+  return params;
+}
+
+// While the card shows or records its live picture, the mode the preview
+// monitor reports is the capture controller's own (the renderer of its
+// preview or record graph); in a timeshift the monitor's own mode is the
+// current one.
+TEST_F(RecorderOnTheCard, TheMonitorReportsTheCaptureControllersModeLiveAndItsOwnInATimeshift) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+  ASSERT_NE(monitor, nullptr);
+  const auto controllersMode = [&] {
+    IJxVideoMode* mode = nullptr;
+    auto* controller = recorder->Capture()->CaptureEngine()->Controller();
+    if (controller && controller->VideoOutput())
+      controller->VideoOutput()->QueryInterface(IID_IJxVideoMode, reinterpret_cast<void**>(&mode));
+    if (mode) mode->Release();
+    return mode;
+  };
+  const auto current = [] {
+    IJxVideoMode* mode = nullptr;
+    EXPECT_GE(GetCurrentVideoMode(&mode), 0);
+    if (mode) mode->Release();
+    return mode;
+  };
+  ASSERT_NE(controllersMode(), nullptr) << "the preview graph renders through a mode";
+  IJxVideoMode** slot = monitor->GetVideoModeSlot();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(monitor->CaptureModeSlot(), slot);
+  EXPECT_NE(monitor->OwnModeSlot(), slot);
+  EXPECT_EQ(controllersMode(), *slot);
+  EXPECT_EQ(controllersMode(), current());
+  VideoModeParams live = CaptureModeParams(*slot);
+  EXPECT_EQ(VIDEOMODE_USAGE_CAPTURE, live.nUsage);
+  EXPECT_EQ(0u, live.dwPropertyFlags & 0x200000u);
+
+  Click(ID_RECORDER_RECORD);
+  ASSERT_EQ(RECSTATE_ANALOG_RECORD, recorder->GetRecorderState());
+  slot = monitor->GetVideoModeSlot();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(monitor->CaptureModeSlot(), slot);
+  EXPECT_EQ(controllersMode(), *slot);
+  Click(ID_RECORDER_RECORD);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+
+  Click(ID_RECORDER_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  EXPECT_EQ(monitor->OwnModeSlot(), monitor->GetVideoModeSlot());
+  // The card's record graph has no renderer of its own: the monitor's mode
+  // is made without touching one.
+  EXPECT_EQ(nullptr, controllersMode());
+  if (!monitor->PeekVideoMode()) EXPECT_EQ(S_OK, monitor->CreateVideoMode(VIDEOMODE_KIND_VFW));
+  ASSERT_NE(nullptr, monitor->PeekVideoMode());
+  EXPECT_EQ(monitor->PeekVideoMode(), current());
+  Click(ID_RECORDER_TIMESHIFT);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "platform/media/dshow/FilterBase.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/VideoRecorder.h"
 
@@ -208,6 +210,178 @@ TEST_F(RecorderPreviewMonitorTest, StretchingWithAnotherOutputModeNamesTheOverla
   recorder->ToggleStretchMode(1);
   EXPECT_EQ(0, ProgramSettings.VidRecStretchFlags);
 }
+
+// The capture controller's video output mode as a device hands it out: a
+// renderer mode whose input filter's first pin was connected from an
+// upstream pin with the given subtype, and whose parameters keep the kind,
+// usage and property flags.
+class FakeCaptureMode : public IJxVideoMode, public IJxDShowVideoMode {
+ public:
+  FakeCaptureMode(LONG kind, LONG usage, const GUID& subtype) : kind_(kind), usage_(usage) {
+    upstream_ = new CJxBaseFilter(GUID_NULL);
+    renderer_ = new CJxBaseFilter(GUID_NULL);
+    CJxPin* out = upstream_->AddPin(PINDIR_OUTPUT, u"Out");
+    CJxPin* in = renderer_->AddPin(PINDIR_INPUT, u"In");
+    const JxMediaType type(MEDIATYPE_Video, subtype);
+    out->AddMediaType(type);
+    EXPECT_EQ(S_OK, out->Connect(in, &type.Get()));
+  }
+  ~FakeCaptureMode() {
+    upstream_->Pins()[0]->Disconnect();
+    renderer_->Pins()[0]->Disconnect();
+    upstream_->Release();
+    renderer_->Release();
+  }
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualIID(riid, IID_IJxVideoMode) || IsEqualIID(riid, IID_IUnknown))
+      *out = static_cast<IJxVideoMode*>(this);
+    else if (IsEqualIID(riid, IID_IJxDShowVideoMode))
+      *out = static_cast<IJxDShowVideoMode*>(this);
+    else
+      return *out = nullptr, E_NOINTERFACE;
+    return S_OK;
+  }
+  // Owned by the test.
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT Initialize(const VideoModeParams*, DWORD, IJxVideoModeLock*) override { return S_OK; }
+  HRESULT Close(DWORD) override { return S_OK; }
+  HRESULT Command(DWORD) override { return S_OK; }
+  HRESULT GetCapabilities(VideoModeCapabilities*) override { return E_NOTIMPL; }
+  HRESULT GetParams(VideoModeParams* params) override {
+    if (!params || params->cbSize != VIDEOMODE_PARAMS_SIZE) return E_INVALIDARG;
+    asked = params->dwMask;
+    if (params->dwMask & VMP_KIND) params->nKind = kind_;
+    if (params->dwMask & VMP_USAGE) params->nUsage = usage_;
+    if (params->dwMask & VMP_PROPERTY_FLAGS) params->dwPropertyFlags = flags;
+    return S_OK;
+  }
+  HRESULT SetParams(const VideoModeParams* params) override {
+    if (!params || params->cbSize != VIDEOMODE_PARAMS_SIZE) return E_INVALIDARG;
+    if (params->dwMask & VMP_PROPERTY_FLAGS) flags = params->dwPropertyFlags;
+    setWhileMonitorHadMode = monitor && monitor->PeekVideoMode();
+    ++sets;
+    return S_OK;
+  }
+  HRESULT GetDeinterlaceModeName(REFGUID, char*, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetGraph(VideoModeCreationData*) override { return E_NOTIMPL; }
+  HRESULT SetGraph(const VideoModeCreationData*) override { return E_NOTIMPL; }
+  HRESULT GetInputFilter(IBaseFilter** filter) override {
+    renderer_->AddRef();
+    *filter = renderer_;
+    return S_OK;
+  }
+  HRESULT GetRendererFilter(IBaseFilter** filter) override { return GetInputFilter(filter); }
+  HRESULT Connect(DWORD) override { return S_OK; }
+  HRESULT GetMediaType(AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  HRESULT CheckVideoWindowOwner(DWORD) override { return S_OK; }
+
+  DWORD asked = 0;
+  DWORD flags = 0x40;
+  int sets = 0;
+  bool setWhileMonitorHadMode = false;
+  CRecorderPreviewMonitor* monitor = nullptr;
+
+ private:
+  LONG kind_, usage_;
+  CJxBaseFilter* upstream_ = nullptr;
+  CJxBaseFilter* renderer_ = nullptr;
+};
+
+// A simulated analog device whose capture controller keeps that mode.
+class CaptureWithMode : public CSimulatedRecorderCapture {
+ public:
+  CaptureWithMode(std::string source, IJxVideoMode* mode) : CSimulatedRecorderCapture(std::move(source), 0), mode_(mode) {}
+  IJxVideoMode** VideoModeHolder() override { return &mode_; }
+
+ private:
+  IJxVideoMode* mode_;
+};
+
+struct CaptureModeCase {
+  const char* name;
+  LONG kind;
+  LONG usage;
+  bool videoPort;
+  bool told;      // the capture's mode gets the flag 0x200000
+  LONG timeshiftKind;  // the kind of the monitor's own parameters in a timeshift
+};
+
+class RecorderPreviewMonitorCaptureMode : public RecorderPreviewMonitorTest,
+                                          public testing::WithParamInterface<CaptureModeCase> {};
+
+// Live and recording, the monitor hands out the capture controller's mode;
+// in a timeshift its own. Before the timeshift's mode is made, a capture
+// overlay is told of it; beside an overlay fed by the video port the
+// timeshift shows in the standard mode, else in the configured kind.
+TEST_P(RecorderPreviewMonitorCaptureMode, TheCaptureControllersModeLiveAndBesideATimeshift) {
+  const CaptureModeCase& c = GetParam();
+  FakeCaptureMode capture(c.kind, c.usage, c.videoPort ? MEDIASUBTYPE_VPVideo : MEDIASUBTYPE_YUY2);
+  const std::string source = source_;
+  SetRecorderCaptureFactory([source, &capture] { return std::make_unique<CaptureWithMode>(source, &capture); });
+  ProgramSettings.VideoOptimizationModeCapture = VIDEOMODE_KIND_DDRAW_BLIT;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+  ASSERT_NE(monitor, nullptr);
+  capture.monitor = monitor;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "recording" : "live");
+    IJxVideoMode** slot = monitor->GetVideoModeSlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(static_cast<IJxVideoMode*>(&capture), *slot);
+    EXPECT_EQ(monitor->CaptureModeSlot(), slot);
+    IJxVideoMode* current = nullptr;
+    ASSERT_GE(GetCurrentVideoMode(&current), 0);
+    EXPECT_EQ(static_cast<IJxVideoMode*>(&capture), current);
+    if (current) current->Release();
+    EXPECT_EQ(E_FAIL, monitor->CreateVideoMode(VIDEOMODE_KIND_VFW));
+    if (round == 0) {
+      Click(ID_RECORDER_RECORD);
+      ASSERT_EQ(RECSTATE_ANALOG_RECORD, recorder->GetRecorderState());
+    }
+  }
+  Click(ID_RECORDER_RECORD);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  EXPECT_EQ(0, capture.sets) << "live and recording leave the capture's mode alone";
+
+  Click(ID_RECORDER_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  EXPECT_EQ(monitor->OwnModeSlot(), monitor->GetVideoModeSlot());
+  if (monitor->PeekVideoMode()) ASSERT_GE(monitor->ReleaseVideoMode(), 0);
+  capture.flags = 0x40;
+  capture.sets = 0;
+  ASSERT_EQ(S_OK, monitor->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED));
+  EXPECT_NE(nullptr, monitor->PeekVideoMode());
+  EXPECT_EQ(VMP_KIND | VMP_USAGE | VMP_PROPERTY_FLAGS, capture.asked) << "the fields asked for";
+  if (c.told) {
+    EXPECT_EQ(1, capture.sets);
+    EXPECT_EQ(0x40u | 0x200000u, capture.flags);
+    EXPECT_FALSE(capture.setWhileMonitorHadMode) << "told before the monitor's mode is made";
+  } else {
+    EXPECT_EQ(0, capture.sets);
+    EXPECT_EQ(0x40u, capture.flags);
+  }
+  VideoModeParams own{};
+  ASSERT_GE(monitor->GetVideoModeParams(&own, nullptr, VIDEOMODE_KIND_CONFIGURED), 0);
+  EXPECT_EQ(c.timeshiftKind, own.nKind);
+  IJxVideoMode* current = nullptr;
+  ASSERT_GE(GetCurrentVideoMode(&current), 0);
+  EXPECT_EQ(monitor->PeekVideoMode(), current);
+  if (current) current->Release();
+  Click(ID_RECORDER_TIMESHIFT);
+  capture.monitor = nullptr;
+  CloseVideoRecorderWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RecorderPreviewMonitorCaptureMode,
+    testing::Values(CaptureModeCase{"OverlayOnTheVideoPort", VIDEOMODE_KIND_OVERLAY_MIXER, 1, true, true, VIDEOMODE_KIND_VFW},
+                    CaptureModeCase{"OverlayOfAStream", VIDEOMODE_KIND_OVERLAY_MIXER, 1, false, true, VIDEOMODE_KIND_DDRAW_BLIT},
+                    CaptureModeCase{"OverlayForPlayback", VIDEOMODE_KIND_OVERLAY_MIXER, 2, true, false, VIDEOMODE_KIND_DDRAW_BLIT},
+                    CaptureModeCase{"DefaultRenderer", VIDEOMODE_KIND_DEFAULT_RENDERER, 1, true, false, VIDEOMODE_KIND_DDRAW_BLIT}),
+    [](const testing::TestParamInfo<CaptureModeCase>& info) { return std::string(info.param.name); });
 
 struct StretchCase {
   int32_t stretch;

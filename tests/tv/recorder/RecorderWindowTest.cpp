@@ -17,6 +17,7 @@
 
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
+#include "monitor/videomode/CJxVideoModeOwner.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/records/Markers.h"
@@ -48,6 +49,7 @@
 #include "tv/epg/EpgDialog.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderUsageServices.h"
@@ -2187,6 +2189,106 @@ double DistanceInPictureArea(const QImage& window, const RECT& area, const std::
       n += 3;
     }
   return n ? sum / static_cast<double>(n) : 1e9;
+}
+
+// The picture of a played recording and of a timeshift goes through the
+// preview monitor's video output mode: the monitor shows over the picture
+// area, its mode is the current one, and its pixels are the recording's
+// picture at the START marker or the pause point. Back on live analog
+// television the window paints the device's picture itself again.
+TEST_F(RecorderWindowTest, ThePreviewMonitorsModeShowsThePlayedRecordingAndTheTimeshift) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+  ASSERT_NE(monitor, nullptr);
+  const auto monitorPicture = [&] {
+    ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return JxReadWindowPixels(monitor->m_hWnd, true);
+  };
+  const auto modeIsCurrent = [&] {
+    IJxVideoMode* current = nullptr;
+    const bool same = GetCurrentVideoMode(&current) >= 0 && current && current == monitor->PeekVideoMode();
+    if (current) current->Release();
+    return same;
+  };
+  const auto atPictureArea = [&] {
+    RECT r{};
+    ::GetWindowRect(monitor->m_hWnd, &r);
+    POINT corner{r.left, r.top};
+    ::ScreenToClient(recorder->m_hWnd, &corner);
+    const RECT area = recorder->GetPictureRect();
+    return corner.x == area.left && corner.y == area.top && r.right - r.left == area.right - area.left &&
+           r.bottom - r.top == area.bottom - area.top;
+  };
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_FALSE(recorder->IsPictureOnMonitor()) << "live analog television is the window's";
+  EXPECT_FALSE(::IsWindowVisible(monitor->m_hWnd));
+
+  // The timeshift: paused, the monitor shows the recording at the pause.
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(6);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  const int32_t rate = project->pi_Periods;
+  ASSERT_GT(rate, 0);
+  const std::string timeshifted = recorder->Capture()->RecordedFiles().at(0);
+  const int32_t pause = static_cast<int32_t>(3.4 * rate);
+  SetStartMarkerPos(project, pause, false);
+  ASSERT_TRUE(jxtest::WaitFor("the delayed frame at the pause point",
+                              [&] { return recorder->DelayedFramePosition() == pause; },
+                              [&] { return std::to_string(recorder->DelayedFramePosition()); }, [] { Wait(40); }));
+  Advance(2);
+  QImage shown = monitorPicture();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_TRUE(recorder->IsPictureOnMonitor());
+  EXPECT_TRUE(::IsWindowVisible(monitor->m_hWnd));
+  EXPECT_TRUE(atPictureArea());
+  EXPECT_TRUE(modeIsCurrent());
+  {
+    readerfix::DecodedPictures pictures;
+    ASSERT_TRUE(readerfix::FfmpegDecodePictures(timeshifted, 160, 120, pictures));
+    ASSERT_GT(pictures.pictures.size(), 120u);
+    const RECT whole{0, 0, shown.width(), shown.height()};
+    const double toPause = DistanceInPictureArea(shown, whole, pictures.pictures[85]);
+    const double toLater = DistanceInPictureArea(shown, whole, pictures.pictures[110]);
+    EXPECT_LT(toPause, 12.0) << "a second later " << toLater;
+    EXPECT_GT(toLater, 2.0 * toPause);
+  }
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_FALSE(recorder->IsPictureOnMonitor());
+  EXPECT_FALSE(::IsWindowVisible(monitor->m_hWnd)) << "the device's picture is the window's again";
+
+  // A recording played: the monitor shows its picture at the START marker.
+  Tap(IDC_BAR_RECORD);
+  Advance(10);
+  Tap(IDC_BAR_RECORD);
+  ASSERT_FALSE(recorder->FinishedRecordings().empty());
+  const std::string recorded = recorder->Capture()->RecordedFiles().at(0);
+  ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  ProjektInfo* played = recorder->ActiveProject();
+  ASSERT_NE(played, nullptr);
+  readerfix::DecodedPictures pictures;
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(recorded, 160, 120, pictures));
+  ASSERT_GT(pictures.pictures.size(), 200u);
+  for (const double at : {2.0, 6.0}) {
+    SCOPED_TRACE(at);
+    SetStartMarkerPos(played, static_cast<int32_t>(at * played->pi_Periods), false);
+    shown = monitorPicture();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(recorder->IsPictureOnMonitor());
+    EXPECT_TRUE(atPictureArea());
+    EXPECT_TRUE(modeIsCurrent());
+    const RECT whole{0, 0, shown.width(), shown.height()};
+    const size_t index = static_cast<size_t>(at * 25.0 + 0.5);
+    const double toMarker = DistanceInPictureArea(shown, whole, pictures.pictures[index]);
+    const double toLater = DistanceInPictureArea(shown, whole, pictures.pictures[index + 25]);
+    EXPECT_LT(toMarker, 12.0) << "a second later " << toLater;
+    EXPECT_GT(toLater, 2.0 * toMarker);
+  }
 }
 
 // Live television paused by the timeshift shows the recording's picture at
