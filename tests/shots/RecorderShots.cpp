@@ -278,6 +278,27 @@ void TimeshiftPausedShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
+// A recording made at once, played from the recent recordings: its
+// picture at 4 s, drawn by the preview monitor's video output mode.
+void PlaybackShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(2);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  scene.Advance(8);
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  scene.Advance(11);
+  JxPumpMessages();
+  if (!recorder->OpenRecentRecording(kFirstRecentRecordingCommand)) return;
+  ProjektInfo* played = recorder->ActiveProject();
+  if (!played || played->pi_Periods <= 0) return;
+  SetStartMarkerPos(played, 4 * played->pi_Periods, false);
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  JxPumpMessages();
+  run.Grab(recorder->m_hWnd);
+}
+
 // The "VCR Status" window beside a running timeshift.
 void StatusWindowShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(2);
@@ -508,6 +529,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-timeshift-paused", "TV & Media Center: a paused timeshift showing the recording at its pause point",
        TimeshiftPausedShot},
       {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},
+      {"recorder-playback", "TV & Media Center: a recording played on the VCR page through the preview monitor",
+       PlaybackShot},
       {"recorder-status-live", "TV & Media Center: the VCR Status window while the receiver's ring buffer fills",
        StatusWindowLiveShot},
       {"recorder-live", "TV & Media Center: the TV page playing the receiver's ring buffer as its live movie",

@@ -10,9 +10,12 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/requester/Requesters.h"
+#include "model/records/ShellServices.h"
+#include "model/services/NewMovies.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
 #include "tv/recorder/RecordArchive.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace {
@@ -29,6 +32,8 @@ constexpr UINT kDeleteQuestion = 4942;
 constexpr UINT kYes = 1638;
 constexpr UINT kNo = 1940;
 constexpr int kNameLimit = 256;
+// The mode of the empty movie made when none is left.
+constexpr uint32_t kNewMovieMode = 4;
 
 }  // namespace
 
@@ -106,7 +111,18 @@ void CVideoRecorderRecordName::DeleteRecording() {
     m_pRecorder->CloseRecordingProject();
   }
   for (const std::string& file : files) DeleteFileChecked(file.c_str(), FALSE);
+  // The program always has a movie to work on.
+  if (!shell::GetActiveProjekt()) CreateNewProjekt(nullptr, kNewMovieMode);
   EndDialog(IDC_RECORD_NAME_DELETE);
+}
+
+LRESULT CVideoRecorderRecordName::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY && m_pRecorder) {
+    // The picture under the dialog is painted anew.
+    if (CRecorderPreviewMonitor* monitor = m_pRecorder->PreviewMonitor(); monitor && monitor->m_hWnd)
+      ::InvalidateRect(monitor->m_hWnd, nullptr, TRUE);
+  }
+  return CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
 }
 
 BOOL CVideoRecorderRecordName::OnCommand(WPARAM wParam, LPARAM lParam) {

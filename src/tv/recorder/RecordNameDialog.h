@@ -34,6 +34,7 @@ class CVideoRecorderRecordName : public CRemoteControlDialog<CJXPirv_BeautyDialo
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void DeleteRecording();

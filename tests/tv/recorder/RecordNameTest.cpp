@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "core/DialogScript.h"
+#include "core/memory/ProgramBase.h"
 #include "gui/legacy/requester/CReq.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/TestSupport.h"
@@ -143,11 +147,24 @@ TEST_F(RecordNameTest, DeleteRemovesTheRecording) {
     ::PostMessage(yes, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessage(yes, WM_LBUTTONUP, 0, at);
   });
+  // The shell's active movie is the first one loaded; without one left, the
+  // dialog makes an empty movie.
+  const ShellServices savedShell = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) {
+    s.getActiveProjekt = []() -> ProjektInfo* {
+      return SampleBase && SampleBase->sb_PLProjektCount > 0
+                 ? reinterpret_cast<ProjektInfo*>(GetHead(&SampleBase->sb_PLProjektList))
+                 : nullptr;
+    };
+  });
+  while (ProjektInfo* movie = shell::GetActiveProjekt()) DeleteProjekt(movie);
   RecordAndName([&](HWND d) { dialogtest::Click(d, IDC_RECORD_NAME_DELETE); });
   SetCReqOpenedHook(previous);
   EXPECT_TRUE(Names().empty());
   EXPECT_TRUE(recorder->FinishedRecordings().empty());
   EXPECT_EQ(nullptr, recorder->RecordingProject());
+  EXPECT_NE(nullptr, shell::GetActiveProjekt()) << "an empty movie in its place";
+  ShellServiceSlot().Update([&](ShellServices& s) { s = savedShell; });
 }
 
 }  // namespace

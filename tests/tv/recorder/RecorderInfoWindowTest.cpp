@@ -10,6 +10,8 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "app/services/InstallServices.h"
 #include "core/log/DebugDialogSettings.h"
+#include "core/settings/ProgramSettings.h"
+#include "monitor/videomode/VideoModeKinds.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Time.h"
@@ -51,7 +53,10 @@ TEST_F(RecorderInfoWindowTest, OpensBesideTheRecorderAndShowsWhatItPlays) {
   EXPECT_EQ("RGB24", info->Field(IDC_INFO_RECORD_COLOUR));
   EXPECT_EQ(std::to_string((live.width * 3 + 3) / 4 * 4), info->Field(IDC_INFO_RECORD_PITCH));
 
-  // A timeshift plays the recording as the window renders it.
+  // A timeshift plays the recording as the window renders it, through the
+  // preview monitor's mode of the configured kind.
+  const int32_t savedKind = ProgramSettings.VideoOptimizationModeCapture;
+  ProgramSettings.VideoOptimizationModeCapture = VIDEOMODE_KIND_VFW;
   Click(ID_RECORDER_TIMESHIFT);
   ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
   Advance(3);
@@ -64,9 +69,11 @@ TEST_F(RecorderInfoWindowTest, OpensBesideTheRecorderAndShowsWhatItPlays) {
   EXPECT_TRUE(colour == "RGB24" || colour == "RGB32") << colour;
   const int bits = colour == "RGB24" ? 24 : 32;
   EXPECT_EQ(std::to_string((720 * bits + 31) / 32 * 4), info->Field(IDC_INFO_PLAY_PITCH));
-  EXPECT_EQ("no IMX", info->Field(IDC_INFO_PLAY_RENDERER));
+  // The recording's picture goes through the preview monitor's mode.
+  EXPECT_EQ("(VfW)", info->Field(IDC_INFO_PLAY_RENDERER));
   EXPECT_EQ(" " + std::to_string(project->pi_Periods) + " Hz", info->Field(IDC_INFO_PLAY_AUDIO));
   Click(ID_RECORDER_TIMESHIFT);
+  ProgramSettings.VideoOptimizationModeCapture = savedKind;
 }
 
 TEST_F(RecorderInfoWindowTest, ClosedByTheUserItStaysClosedTakenAlongItComesBack) {
