@@ -89,6 +89,8 @@ CEngineRecorderCapture::CEngineRecorderCapture() : engine_(new CCaptureEngine())
 
 CEngineRecorderCapture::~CEngineRecorderCapture() {
   Shutdown();
+  if (controllerMode_) controllerMode_->Release();
+  controllerMode_ = nullptr;
   engine_->Release();
 }
 
@@ -106,6 +108,7 @@ int32_t CEngineRecorderCapture::GetDvbNetworkType() const {
 }
 
 bool CEngineRecorderCapture::ReinitializeDevices() {
+  LetGoOfControllerMode();
   if (!HasRecorderCaptureDevice()) {
     // Said once per window: the window's other ways to reopen the device
     // would otherwise repeat it.
@@ -121,10 +124,12 @@ bool CEngineRecorderCapture::ReinitializeDevices() {
     engine_->SetSoundMute(muted_ ? 1 : 0);
     warnedNoDevice_ = false;
   }
+  FollowControllerMode();
   return opened;
 }
 
 bool CEngineRecorderCapture::StartPreview(DWORD flags) {
+  LetGoOfControllerMode();
   CDirectShowController* controller = engine_->Controller();
   if (!controller) return false;
   // The preview's graph tells the window of the device's events.
@@ -140,6 +145,7 @@ bool CEngineRecorderCapture::StartPreview(DWORD flags) {
     if (receiver->m_nActiveProgram >= 0 && !receiver->IsRunning()) receiver->Run();
   }
   WatchReceiverEvents();
+  FollowControllerMode();
   return engine_->IsPreviewing();
 }
 
@@ -184,7 +190,10 @@ bool CEngineRecorderCapture::ReceiverWasRemoved() {
   return lost;
 }
 
-void CEngineRecorderCapture::Pump() { WatchReceiverEvents(); }
+void CEngineRecorderCapture::Pump() {
+  WatchReceiverEvents();
+  FollowControllerMode();
+}
 
 bool CEngineRecorderCapture::HandleDeviceEvents() {
   CDirectShowController* controller = engine_->Controller();
@@ -199,14 +208,17 @@ bool CEngineRecorderCapture::HandleDeviceEvents() {
 }
 
 void CEngineRecorderCapture::Shutdown() {
+  LetGoOfControllerMode();
   StopTap();
   if (engine_->IsCapturing()) StopCapture();
+  LetGoOfControllerMode();
   if (CDirectShowController* controller = engine_->Controller()) {
     // The map keeps no tuner of a closed device for its window to call; the
     // device binds itself again when it opens.
     if (CChannelMap* map = engine_->ChannelMap()) map->DetachDevice(static_cast<IUnknown*>(controller->Tuner()));
     engine_->CloseDevice();
   }
+  FollowControllerMode();
   std::lock_guard<std::mutex> hold(tap_->lock);
   tap_->fresh = false;
   tap_->latest = RecorderPicture{};
@@ -214,6 +226,7 @@ void CEngineRecorderCapture::Shutdown() {
 
 bool CEngineRecorderCapture::StartCapture(DWORD flags, const std::string& recordFile) {
   if (engine_->IsCapturing()) return false;
+  LetGoOfControllerMode();
   if (!engine_->Controller() && !ReinitializeDevices()) return false;
   StopTap();
   // The recording goes into the file the recorder named: the engine takes
@@ -238,14 +251,17 @@ bool CEngineRecorderCapture::StartCapture(DWORD flags, const std::string& record
   captureFlags_ = flags;
   recorded_ = WriterFiles();
   WatchReceiverEvents();
+  FollowControllerMode();
   return true;
 }
 
 void CEngineRecorderCapture::StopCapture() {
   if (!engine_->IsCapturing()) return;
+  LetGoOfControllerMode();
   lastSeconds_ = RecordedSeconds();
   recorded_ = WriterFiles();
   engine_->StopCapture();
+  FollowControllerMode();
   // Only the files the writer really made.
   std::error_code error;
   std::vector<std::string> kept;
@@ -322,17 +338,24 @@ bool CEngineRecorderCapture::CurrentPicture(RecorderPicture* picture) {
   return have;
 }
 
-IJxVideoMode** CEngineRecorderCapture::VideoModeHolder() {
+// The holder is read from any thread that asks for the current mode, so it
+// is only written on the window's thread, around each change of the
+// device's graphs, and keeps a reference between them. It lets go before a
+// change, so that the controller's renderer goes with its graph.
+void CEngineRecorderCapture::LetGoOfControllerMode() {
+  IJxVideoMode* before = controllerMode_;
   controllerMode_ = nullptr;
+  if (before) before->Release();
+}
+
+void CEngineRecorderCapture::FollowControllerMode() {
   CDirectShowController* controller = engine_->Controller();
   IUnknown* output = controller ? controller->VideoOutput() : nullptr;
   IJxVideoMode* mode = nullptr;
-  if (output && SUCCEEDED(output->QueryInterface(IID_IJxVideoMode, reinterpret_cast<void**>(&mode))) && mode) {
-    // The controller keeps its mode; the holder only points to it.
-    controllerMode_ = mode;
-    mode->Release();
-  }
-  return &controllerMode_;
+  if (output && FAILED(output->QueryInterface(IID_IJxVideoMode, reinterpret_cast<void**>(&mode)))) mode = nullptr;
+  IJxVideoMode* before = controllerMode_;
+  controllerMode_ = mode;
+  if (before) before->Release();
 }
 
 CBDACaptureCtrl* CEngineRecorderCapture::Receiver() const {

@@ -67,15 +67,17 @@ class CEngineRecorderCapture : public IRecorderCapture {
   // The digital receiver's multiplex writer, else the recording's exporter.
   IJXVideoExport* ExportModule() const override;
   CCaptureEngine& Engine() const { return *engine_; }
-  // The engine's controller's preview or record renderer, looked up anew
-  // on each call.
-  IJxVideoMode** VideoModeHolder() override;
+  // The engine's controller's preview or record renderer, as it was after
+  // the last change of the device's graphs (or the last poll).
+  IJxVideoMode** VideoModeHolder() override { return &controllerMode_; }
 
  private:
   // The engine's digital receiver, when it opened one.
   CBDACaptureCtrl* Receiver() const;
   struct FrameTap;
-  IJxVideoMode* controllerMode_ = nullptr;
+  void LetGoOfControllerMode();
+  void FollowControllerMode();
+  IJxVideoMode* controllerMode_ = nullptr;  // one reference
   void StopTap();
   // The event queue of a digital receiver's graph (a new reference), null
   // for an analog device or without a graph.
