@@ -222,4 +222,23 @@ TEST_F(PictureJpegExport, APictureWithoutASizeIsReportedAndEndsTheRun) {
   EXPECT_FALSE(fs::exists(folder_ / "fine_1.jpg")) << "the run ended there";
 }
 
+// A picture too large for the render buffers is reported as out of memory;
+// the run ends there and what was written before stays.
+TEST_F(PictureJpegExport, APictureTooLargeToRenderIsReportedAndEndsTheRun) {
+  PlayListEntry* first = PictureObject("a.bmp", 32, 24);
+  PlayListEntry* huge = PictureObject("huge.bmp", 32, 24);
+  PlayListEntry* last = PictureObject("c.bmp", 32, 24);
+  CBMP* picture = GetProjectPictureObject(huge->ple_SourceProjekt);
+  ASSERT_NE(nullptr, picture);
+  // As a picture whose header gives 60000 × 60000 pixels: more than one
+  // buffer may hold, so none is allocated.
+  picture->m_nWidth = picture->m_nHeight = 60000;
+  EXPECT_TRUE(Export({first, huge, last}, true)) << "one file was written";
+  EXPECT_TRUE(fs::exists(folder_ / "a_1.jpg"));
+  EXPECT_FALSE(fs::exists(folder_ / "huge_1.jpg"));
+  EXPECT_FALSE(fs::exists(folder_ / "c_1.jpg")) << "the run ended there";
+  ASSERT_EQ(1u, requesters_.Shown().size());
+  EXPECT_EQ("Out of memory.", requesters_.Shown()[0].text);
+}
+
 }  // namespace
