@@ -235,6 +235,14 @@ NEWS_NO_MESSAGES = 7128
 # The video style wizard's style list and its "Apply style (preview)".
 STYLE_LIST = 2250
 STYLE_APPLY = 103
+# The TV & Media Center: its start page's TV tile and its close button; the TV and VCR bars' CH+, Load,
+# Back, -> VCR and -> TV, and their picture buttons (quick channel access, the picture's brightness).
+RECORDER_START_TV = 6950
+RECORDER_CLOSE = 6618
+BAR_CHANNEL_UP, BAR_LOAD, BAR_BACK, BAR_TO_VCR, BAR_TO_TV = 4197, 4177, 6947, 6948, 6958
+BAR_QUICK_CHANNEL, BAR_BRIGHTNESS = 4167, 4186
+# The kinds of the TV & Media Center's own top-level windows.
+RECORDER_WINDOWS = ("CRecorder", "CVCR", "CVideoRecorder", "CJXPirv_ToolTip")
 
 
 class Window:
@@ -444,12 +452,13 @@ class Scenario:
             pass
         self.dismiss_pop_ups([])
 
-    def dismiss_pop_ups(self, seen, keys=("Return", "Escape", "space")):
+    def dismiss_pop_ups(self, seen, keys=("Return", "Escape", "space"), skip=None):
         """Notes every question or message that came up, with a screenshot, and answers it: the keys one
-        after the other, then a click on its first button; notes what closed it."""
+        after the other, then a click on its first button; notes what closed it. Windows skip answers true
+        for are left alone."""
         for attempt in range(6):
             ws = self.p.windows()
-            pops = self.p.pop_ups(ws)
+            pops = [w for w in self.p.pop_ups(ws) if not (skip and skip(w))]
             if not pops:
                 return
             w = pops[0]
@@ -2207,13 +2216,97 @@ class Scenario:
         self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
         return " | ".join(seen)
 
+    def step_recorder(self):
+        """The TV & Media Center on the simulated TV card: the program started for it ("-rec", as its Media
+        Center start does) opens it on its start page; a click on the TV tile shows the TV page with its bar
+        (its quick channel and brightness buttons among them) and the card's live picture; the bar's buttons,
+        clicked with the mouse, go to the VCR page and back ("-> VCR", "-> TV") and back to the start page
+        ("Back"); the window's close button closes it and leaves the program running. A TV page without the
+        card's picture is noted (SEEN) with its screenshot."""
+        if self.p.running():
+            self.p.kill()
+        self.p.start(["-rec"])
+        seen = []
+
+        def recorder(ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.kind == "CRecorder"), None)
+
+        def inside(w, rect):
+            return rect[0] <= w.rect[0] < rect[2] and rect[1] <= w.rect[1] < rect[3]
+
+        def control(id, rect, ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id and inside(w, rect)),
+                        None)
+
+        def questions():
+            """The questions that come up, answered; the TV & Media Center's own windows are left alone."""
+            self.dismiss_pop_ups(seen, skip=lambda w: w.kind.startswith(RECORDER_WINDOWS))
+        try:
+            r = self.p.wait_windows("the TV & Media Center window", recorder, 90)
+        except Failed:
+            raise Failed("no TV & Media Center window [{}]".format(self.shot("14-recorder-none")))
+        questions()
+        r = recorder()
+        seen.append("window {!r} at {} [{}]".format(r.title, r.rect, self.shot("14-recorder-1-start")))
+
+        def click(id, what, shows, name, timeout=30):
+            """Clicks the window's control id and waits until the control shows appears."""
+            b = control(id, r.rect)
+            if not b:
+                raise Failed("no {} to click [{}] {}".format(what, self.shot(name + "-missing"), " | ".join(seen)))
+            self.d.click(*b.centre())
+            try:
+                self.p.wait_windows(what, lambda ws: control(shows, r.rect, ws), timeout)
+            except Failed:
+                raise Failed("{} led nowhere [{}] {}".format(what, self.shot(name + "-stuck"), " | ".join(seen)))
+            questions()
+        click(RECORDER_START_TV, "the start page's TV tile", BAR_CHANNEL_UP, "14-recorder-2-tv")
+        up = control(BAR_CHANNEL_UP, r.rect)
+        faults = []
+        for id in (BAR_QUICK_CHANNEL, BAR_BRIGHTNESS):
+            b = control(id, r.rect)
+            if not b or (b.rect[2] - b.rect[0], b.rect[3] - b.rect[1]) != (16, 16):
+                faults.append("the bar's picture button {} is {}".format(id, "missing" if not b else b.rect))
+        if faults:
+            raise Failed("; ".join(faults) + " [{}] {}".format(self.shot("14-recorder-2-bar"), " | ".join(seen)))
+        # The live picture stands above the bar: the card's colour bars.
+        picture = (r.rect[0] + 12, r.rect[1] + 60, r.rect[2] - 12, up.rect[1] - 40)
+        try:
+            wait_for("the card's live picture", lambda: bar_pixels(self.crop(picture, "recorder-live")) > 500, 15, 0.3)
+            seen.append("the TV page with the bar and the card's live picture [{}]".format(self.shot("14-recorder-2-tv")))
+        except Failed:
+            path = self.shot("14-recorder-2-tv")
+            self.faults.append("the TV & Media Center's TV page shows no picture of the simulated TV card ({} pixels "
+                               "in its bar colours) [{}]".format(bar_pixels(self.crop(picture, "recorder-live")), path))
+            seen.append("the TV page with the bar, no live picture [{}]".format(path))
+        click(BAR_TO_VCR, "the TV bar's -> VCR", BAR_LOAD, "14-recorder-3-vcr")
+        seen.append("-> VCR: the VCR bar [{}]".format(self.shot("14-recorder-3-vcr")))
+        click(BAR_TO_TV, "the VCR bar's -> TV", BAR_CHANNEL_UP, "14-recorder-4-tv")
+        seen.append("-> TV: the TV bar again")
+        click(BAR_BACK, "the TV bar's Back", RECORDER_START_TV, "14-recorder-5-back")
+        seen.append("Back: the start page [{}]".format(self.shot("14-recorder-5-back")))
+        close = control(RECORDER_CLOSE, r.rect)
+        if not close:
+            raise Failed("the TV & Media Center shows no close button | " + " | ".join(seen))
+        self.d.click(*close.centre())
+        try:
+            wait_for("the TV & Media Center to close", lambda: not recorder(), 30)
+        except Failed:
+            raise Failed("the TV & Media Center stays open after its close button [{}] {}".format(
+                self.shot("14-recorder-open"), " | ".join(seen)))
+        questions()
+        seen.append("closed by its close button [{}]".format(self.shot("14-recorder-6-closed")))
+        if not self.p.running():
+            raise Failed("jxstudio ended with the TV & Media Center | " + " | ".join(seen))
+        return " | ".join(seen)
+
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
              ("news", step_news), ("title", step_title), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup),
              ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
-             ("close-keys", step_close_keys), ("sigterm", step_sigterm)]
+             ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder)]
 
     def run(self, keep_going, only):
         for name, step in self.STEPS:
