@@ -13,7 +13,9 @@
 // nothing refers to and to stop at the frame's packet (--skip-nonref) runs in
 // the same turns: the least the libraries decode for each frame without
 // knowing which reference pictures later ones use; ours ÷ that is reported as
-// well. A second pass scrubs the same positions as thumbnails through the
+// well. Ours knows that from the slice headers and decodes stand-ins for the
+// reference pictures nothing up to the frame uses; BM_ScrubMediaReader
+// counts them. A second pass scrubs the same positions as thumbnails through the
 // media frame cache (FetchMediaFrame), which then answers every one: its hit
 // rate is reported.
 //
@@ -40,6 +42,7 @@
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "formats/import/ImportController.h"
+#include "formats/video/FfmpegVideoStream.h"
 #include "gui/dialogs/requester/AppSettingsIni.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -156,6 +159,7 @@ void BM_ScrubMediaReader(benchmark::State& state) {
     state.SkipWithError("no clip");
     return;
   }
+  const int64_t standIns = FfmpegVideoStandInsDecoded();
   for (auto _ : state) {
     for (int frame : Positions()) {
       const int32_t local = frame * (48000 / kClipRate);
@@ -170,6 +174,9 @@ void BM_ScrubMediaReader(benchmark::State& state) {
   }
   state.counters["frames/s"] =
       benchmark::Counter(static_cast<double>(kScrubFrames) * state.iterations(), benchmark::Counter::kIsRate);
+  // Reference pictures that nothing up to the frame used, decoded as stand-ins.
+  state.counters["stand-ins/fetch"] = static_cast<double>(FfmpegVideoStandInsDecoded() - standIns) /
+                                      static_cast<double>(kScrubFrames * std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_ScrubMediaReader)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

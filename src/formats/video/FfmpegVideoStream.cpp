@@ -3,6 +3,7 @@
 #include "formats/audio/AudioReaders.h"
 #include "formats/audio/MediaInput.h"
 #include "formats/video/DvSampleReader.h"
+#include "formats/video/H264ReferenceUse.h"
 #include "formats/video/StreamBufferRead.h"
 #include "platform/com/ComRuntime.h"
 #include "formats/video/Yuy2Packing.h"
@@ -31,6 +32,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -749,11 +751,30 @@ struct JxVideoDecodeState {
   std::vector<ClockPart> clockParts;
   std::vector<std::pair<int64_t, int64_t>> clockKeys;
   VideoDecodeAhead ahead;
+  // H.264 in MP4 or Matroska: which reference pictures before a frame
+  // scrubbed to nothing up to it uses (null: none are looked for).
+  std::unique_ptr<CH264ReferenceUse> references;
+  // Packets read ahead of the decoder for that, in their order; standIn is
+  // the index of those a stand-in goes in for (-1: the packet itself).
+  struct Queued {
+    AVPacket* packet = nullptr;
+    int standIn = -1;
+  };
+  std::deque<Queued> queued;
+  bool planPending = false;  // sought: the next packets may be looked at first
   VideoStreamInfo info{};  // the last answer about the stream
   bool infoCached = false;
   // The conversions made ahead of the look-ahead and the current picture.
   std::shared_ptr<AheadPicture> nextAhead, currentAhead;
 };
+
+namespace {
+void DropQueued(JxVideoDecodeState& s) {
+  for (JxVideoDecodeState::Queued& q : s.queued) av_packet_free(&q.packet);
+  s.queued.clear();
+}
+
+}  // namespace
 
 struct CFfmpegVideoStream::AudioPart : IJXVovorAudioReader {
   explicit AudioPart(CFfmpegVideoStream* owner) : m_owner(owner) {}
@@ -911,6 +932,9 @@ void CFfmpegVideoStream::CloseAll() {
   JxVideoDecodeState& s = *m_state;
   s.ahead.Stop();
   s.ahead.Drop();
+  DropQueued(s);
+  s.planPending = false;
+  s.references.reset();
   s.infoCached = false;
   s.nextAhead.reset();
   s.currentAhead.reset();
@@ -1007,6 +1031,13 @@ HRESULT CFfmpegVideoStream::OpenDecoder() {
   s.discardBefore = AV_NOPTS_VALUE;
   s.discarded = false;
   s.codec->skip_frame = AVDISCARD_DEFAULT;
+  DropQueued(s);
+  s.planPending = false;
+  s.references.reset();
+  if (st->codecpar->codec_id == AV_CODEC_ID_H264 && s.fullIndex) {
+    s.references = std::make_unique<CH264ReferenceUse>();
+    if (!s.references->Open(st->codecpar->extradata, st->codecpar->extradata_size)) s.references.reset();
+  }
   s.haveCurrent = s.haveNext = s.draining = s.ended = false;
   s.fromFileStart = false;
   s.lastPts = AV_NOPTS_VALUE;
@@ -1349,6 +1380,8 @@ bool CFfmpegVideoStream::SeekToFileStart() {
   JxVideoDecodeState& s = *m_state;
   s.ahead.Stop();
   s.ahead.Drop();
+  DropQueued(s);
+  s.planPending = true;
   s.nextAhead.reset();
   s.currentAhead.reset();
   avcodec_flush_buffers(s.codec);
@@ -1385,7 +1418,84 @@ bool TakeDecodedPicture(JxVideoDecodeState& s) {
   return true;
 }
 
+std::atomic<int64_t> g_standIns{0};
+
+// The most packets looked at before a frame: a group of ten seconds at 60
+// pictures a second.
+constexpr size_t kPlanPackets = 600;
+
+// Scrubbing, after a seek: reads the packets up to the frame's own, and
+// marks the reference pictures among them that nothing up to the frame uses,
+// so that stand-ins go to the decoder in their place.
+void PlanStandIns(JxVideoDecodeState& s) {
+  s.planPending = false;
+  if (!s.references || s.cutFrom == AV_NOPTS_VALUE || s.discardBefore == AV_NOPTS_VALUE || !s.queued.empty()) return;
+  bool found = false;
+  while (s.queued.size() < kPlanPackets) {
+    AVPacket* p = av_packet_alloc();
+    if (!p) break;
+    if (av_read_frame(s.format, p) < 0) {
+      av_packet_free(&p);
+      break;  // the end: the decoder's own reading meets it again
+    }
+    RebaseStamps(s.clockParts, p);
+    if (p->stream_index != s.stream) {
+      av_packet_free(&p);
+      continue;
+    }
+    s.queued.push_back({p, -1});
+    if (p->pts != AV_NOPTS_VALUE && p->pts >= s.cutFrom && p->pts <= s.cutTo) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return;
+  std::vector<H264PacketView> views;
+  views.reserve(s.queued.size());
+  for (const JxVideoDecodeState::Queued& q : s.queued) views.push_back({q.packet->data, q.packet->size, q.packet->pts});
+  const std::vector<bool> unused = s.references->Unused(views, s.discardBefore);
+  for (size_t i = 0; i < unused.size() && i < s.queued.size(); ++i)
+    if (unused[i]) s.queued[i].standIn = static_cast<int>(i);
+}
+
+// The next packet for the decoder: one read ahead, or the file's next.
+int ReadPacket(JxVideoDecodeState& s, int* standIn) {
+  *standIn = -1;
+  if (!s.queued.empty()) {
+    JxVideoDecodeState::Queued q = s.queued.front();
+    s.queued.pop_front();
+    av_packet_move_ref(s.packet, q.packet);
+    av_packet_free(&q.packet);
+    *standIn = q.standIn;
+    return 0;
+  }
+  const int rc = av_read_frame(s.format, s.packet);
+  if (rc >= 0) RebaseStamps(s.clockParts, s.packet);
+  return rc;
+}
+
+// Sends the packet, or the stand-in for it.
+void SendPacket(JxVideoDecodeState& s, int standIn) {
+  if (standIn >= 0 && s.references) {
+    std::vector<uint8_t> bytes;
+    AVPacket* alt = nullptr;
+    if (s.references->StandIn(static_cast<size_t>(standIn), {s.packet->data, s.packet->size, s.packet->pts}, &bytes) &&
+        (alt = av_packet_alloc()) != nullptr && av_new_packet(alt, static_cast<int>(bytes.size())) == 0 &&
+        av_packet_copy_props(alt, s.packet) == 0) {
+      std::memcpy(alt->data, bytes.data(), bytes.size());
+      avcodec_send_packet(s.codec, alt);
+      av_packet_free(&alt);
+      ++g_standIns;
+      return;
+    }
+    av_packet_free(&alt);
+  }
+  avcodec_send_packet(s.codec, s.packet);  // damaged packets are skipped
+}
+
 }  // namespace
+
+int64_t FfmpegVideoStandInsDecoded() { return g_standIns.load(); }
 
 bool CFfmpegVideoStream::DecodeNext() {
   JxVideoDecodeState& s = *m_state;
@@ -1401,6 +1511,7 @@ bool CFfmpegVideoStream::DecodeNext() {
     }
   }
   s.nextAhead.reset();
+  if (s.planPending) PlanStandIns(s);
   for (;;) {
     int rc = avcodec_receive_frame(s.codec, s.next);
     if (rc == 0) return TakeDecodedPicture(s);
@@ -1408,13 +1519,13 @@ bool CFfmpegVideoStream::DecodeNext() {
       s.ended = true;
       return false;
     }
-    rc = av_read_frame(s.format, s.packet);
+    int standIn = -1;
+    rc = ReadPacket(s, &standIn);
     if (rc < 0) {
       avcodec_send_packet(s.codec, nullptr);
       s.draining = true;
       continue;
     }
-    RebaseStamps(s.clockParts, s.packet);
     if (s.packet->stream_index == s.stream) {
       // A picture before the one asked for that nothing refers to is not
       // needed: the decoder skips it. The decoder takes the setting with
@@ -1423,8 +1534,8 @@ bool CFfmpegVideoStream::DecodeNext() {
                         s.packet->pts < s.discardBefore;
       const AVDiscard wanted = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
       if (s.codec->skip_frame != wanted) s.codec->skip_frame = wanted;
-      s.discarded = s.discarded || skip;
-      avcodec_send_packet(s.codec, s.packet);  // damaged packets are skipped
+      s.discarded = s.discarded || skip || standIn >= 0;
+      SendPacket(s, standIn);
       if (s.cutFrom != AV_NOPTS_VALUE && s.packet->pts != AV_NOPTS_VALUE && s.packet->pts >= s.cutFrom &&
           s.packet->pts <= s.cutTo) {
         // Everything the asked-for picture needs has been sent: out with it.
@@ -1441,6 +1552,8 @@ bool CFfmpegVideoStream::SeekBefore(int64_t ts) {
   JxVideoDecodeState& s = *m_state;
   s.ahead.Stop();
   s.ahead.Drop();
+  DropQueued(s);
+  s.planPending = true;
   s.nextAhead.reset();
   s.currentAhead.reset();
   if (ts <= s.firstPts && s.timeline) return SeekToFileStart();
@@ -1622,7 +1735,7 @@ HRESULT CFfmpegVideoStream::GetFrameAtSize(DWORD seekMode, LONGLONG position, co
   s.discardBefore = s.cutFrom = s.cutTo = AV_NOPTS_VALUE;
   // Asked for the picture after the last one: the next ones are likely asked
   // for too, so they decode while this one is converted and used.
-  if (!seek && !redone && !s.ended && !s.draining && !s.cutShort) {
+  if (!seek && !redone && !s.ended && !s.draining && !s.cutShort && s.queued.empty()) {
     s.ahead.Reap();
     s.ahead.Start(s.format, s.codec, s.packet, s.stream, &s.clockParts, subtype ? *subtype : s.subtype, pitch, SIZE{width, height});
   }

@@ -88,6 +88,11 @@ class CFfmpegVideoStream : public IJXVideoStream,
   std::unique_ptr<LivePart> m_live;
 };
 
+// How many reference pictures the readers of this process have let the
+// decoder decode as stand-ins while scrubbing (pictures nothing up to the
+// frame asked for uses).
+int64_t FfmpegVideoStandInsDecoded();
+
 // A new AVI reader module object, asked for IJXVideoImportPlugIn: one reference,
 // or null.
 IJXVideoImportPlugIn* CreateDllAviReader();
