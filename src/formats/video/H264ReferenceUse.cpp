@@ -167,8 +167,9 @@ bool ParseSps(const std::vector<uint8_t>& b, std::array<Sps, 32>* table) {
   if (profile == 100 || profile == 110 || profile == 122 || profile == 244 || profile == 44 || profile == 83 ||
       profile == 86 || profile == 118 || profile == 128 || profile == 138 || profile == 139 || profile == 134 ||
       profile == 135) {
-    chromaFormat = static_cast<int>(r.Ue());
-    if (chromaFormat > 3) return false;
+    const uint32_t format = r.Ue();
+    if (format > 3) return false;
+    chromaFormat = static_cast<int>(format);
     if (chromaFormat == 3) separatePlanes = r.Bit() != 0;
     r.Ue();  // bit depths
     r.Ue();
@@ -179,25 +180,31 @@ bool ParseSps(const std::vector<uint8_t>& b, std::array<Sps, 32>* table) {
     }
   }
   s.chromaArrayType = separatePlanes ? 0 : chromaFormat;
-  s.log2MaxFrameNum = static_cast<int>(r.Ue()) + 4;
-  s.pocType = static_cast<int>(r.Ue());
-  bool followed = !separatePlanes && s.log2MaxFrameNum <= 16;
+  const uint32_t frameNumBits = r.Ue();
+  const uint32_t pocType = r.Ue();
+  if (frameNumBits > 12 || pocType > 2) return false;
+  s.log2MaxFrameNum = static_cast<int>(frameNumBits) + 4;
+  s.pocType = static_cast<int>(pocType);
+  bool followed = !separatePlanes;
   if (s.pocType == 0) {
-    s.log2MaxPocLsb = static_cast<int>(r.Ue()) + 4;
-    followed = followed && s.log2MaxPocLsb <= 16;
+    const uint32_t lsbBits = r.Ue();
+    if (lsbBits > 12) return false;
+    s.log2MaxPocLsb = static_cast<int>(lsbBits) + 4;
   } else if (s.pocType == 1) {
     followed = false;  // not followed: the span stays as it is
-  } else if (s.pocType != 2) {
-    return false;
   }
   if (followed) {
-    s.maxRefFrames = static_cast<int>(r.Ue());
+    const uint32_t refFrames = r.Ue();
     const bool gaps = r.Bit() != 0;
-    s.widthMbs = static_cast<int>(r.Ue()) + 1;
-    s.heightMbs = static_cast<int>(r.Ue()) + 1;
+    const uint32_t width = r.Ue();
+    const uint32_t height = r.Ue();
     const bool frameMbsOnly = r.Bit() != 0;
-    followed = r.Ok() && !gaps && frameMbsOnly && s.maxRefFrames >= 1 && s.maxRefFrames <= 16 &&
-               s.widthMbs <= 1024 && s.heightMbs <= 1024;
+    followed = r.Ok() && !gaps && frameMbsOnly && refFrames >= 1 && refFrames <= 16 && width < 1024 && height < 1024;
+    if (followed) {
+      s.maxRefFrames = static_cast<int>(refFrames);
+      s.widthMbs = static_cast<int>(width) + 1;
+      s.heightMbs = static_cast<int>(height) + 1;
+    }
   }
   if (!r.Ok() && followed) return false;
   s.followed = followed;
@@ -218,8 +225,10 @@ bool ParsePps(const std::vector<uint8_t>& b, std::array<Pps, 256>* table, std::a
   r.Bit();  // entropy coding
   p.bottomFieldPoc = r.Bit() != 0;
   const uint32_t groups = r.Ue();
-  p.refDefault[0] = static_cast<int>(r.Ue()) + 1;
-  p.refDefault[1] = static_cast<int>(r.Ue()) + 1;
+  const uint32_t ref0 = r.Ue();
+  const uint32_t ref1 = r.Ue();
+  p.refDefault[0] = static_cast<int>(std::min<uint32_t>(ref0, 32)) + 1;
+  p.refDefault[1] = static_cast<int>(std::min<uint32_t>(ref1, 32)) + 1;
   p.weightedPred = r.Bit() != 0;
   p.weightedBipred = static_cast<int>(r.U(2));
   r.Se();  // initial quantizers, chroma offset
@@ -333,8 +342,8 @@ bool ParseSlice(const uint8_t* unit, int size, int type, int refIdc, const std::
   s.active[0] = s.type != 2 ? pps.refDefault[0] : 0;
   s.active[1] = s.type == 1 ? pps.refDefault[1] : 0;
   if (s.type != 2 && r.Bit()) {
-    s.active[0] = static_cast<int>(r.Ue()) + 1;
-    if (s.type == 1) s.active[1] = static_cast<int>(r.Ue()) + 1;
+    s.active[0] = static_cast<int>(std::min<uint32_t>(r.Ue(), 32)) + 1;
+    if (s.type == 1) s.active[1] = static_cast<int>(std::min<uint32_t>(r.Ue(), 32)) + 1;
   }
   if (s.active[0] > 16 || s.active[1] > 16) return false;
   for (int list = 0; list < (s.type == 2 ? 0 : s.type == 1 ? 2 : 1); ++list) {
@@ -445,6 +454,7 @@ bool BuildLists(const Slice& s, const Picture& cur, const std::vector<Ref>& refs
     int pred = cur.frameNum;
     int refIdx = 0;
     for (const Modification& m : s.mods[l]) {
+      if (m.value >= static_cast<uint32_t>(maxFrameNum)) return false;
       int noWrap = 0;
       if (m.idc == 0) {
         noWrap = pred - static_cast<int>(m.value + 1);
@@ -453,7 +463,6 @@ bool BuildLists(const Slice& s, const Picture& cur, const std::vector<Ref>& refs
         noWrap = pred + static_cast<int>(m.value + 1);
         if (noWrap >= maxFrameNum) noWrap -= maxFrameNum;
       }
-      if (m.value >= static_cast<uint32_t>(maxFrameNum)) return false;
       pred = noWrap;
       const int picNum = noWrap > cur.frameNum ? noWrap - maxFrameNum : noWrap;
       auto found = std::find_if(refs.begin(), refs.end(), [&](const Ref& r) {

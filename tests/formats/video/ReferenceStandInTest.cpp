@@ -10,9 +10,15 @@
 #include "formats/support/FfmpegTool.h"
 #include "formats/video/FfmpegVideoStream.h"
 #include "formats/video/FrameAccess.h"
+#include "formats/video/H264ReferenceUse.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <random>
 #include <string>
@@ -136,5 +142,84 @@ INSTANTIATE_TEST_SUITE_P(Files, ReferenceStandIns, ::testing::ValuesIn(kCases),
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+// The first group of pictures of a stream (its packets in decoding order)
+// and its decoder configuration record.
+struct Span {
+  std::vector<uint8_t> record;
+  std::vector<std::vector<uint8_t>> packets;
+  std::vector<int64_t> pts;
+};
+
+Span FirstPackets(const std::string& path, size_t count) {
+  Span span;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return span;
+  if (avformat_find_stream_info(format, nullptr) >= 0) {
+    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video >= 0) {
+      const AVCodecParameters* par = format->streams[video]->codecpar;
+      span.record.assign(par->extradata, par->extradata + par->extradata_size);
+      AVPacket* packet = av_packet_alloc();
+      while (span.packets.size() < count && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video) {
+          span.packets.emplace_back(packet->data, packet->data + packet->size);
+          span.pts.push_back(packet->pts);
+        }
+        av_packet_unref(packet);
+      }
+      av_packet_free(&packet);
+    }
+  }
+  avformat_close_input(&format);
+  return span;
+}
+
+std::vector<H264PacketView> Views(const Span& span, const std::vector<std::vector<uint8_t>>& packets) {
+  std::vector<H264PacketView> views;
+  for (size_t i = 0; i < packets.size(); ++i)
+    views.push_back({packets[i].data(), static_cast<int>(packets[i].size()), span.pts[i]});
+  return views;
+}
+
+// Packets damaged anywhere (bytes changed, cut short) are read only within
+// their bytes: the span then stands in for nothing or for what its headers
+// still tell, never reads past a packet.
+TEST(H264ReferenceUse, DamagedPacketsAreReadOnlyWithinTheirBytes) {
+  const std::string path = readerfix::FfmpegFixture(kCases[0].name, Arguments(kCases[0]));
+  ASSERT_FALSE(path.empty());
+  const Span span = FirstPackets(path, 20);
+  ASSERT_EQ(span.packets.size(), 20u);
+  CH264ReferenceUse use;
+  ASSERT_TRUE(use.Open(span.record.data(), static_cast<int>(span.record.size())));
+  // Undamaged, the span up to its last picture stands in for some.
+  const std::vector<bool> whole = use.Unused(Views(span, span.packets), span.pts.back());
+  EXPECT_NE(std::find(whole.begin(), whole.end(), true), whole.end());
+
+  std::mt19937 random(56);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::vector<uint8_t>> packets = span.packets;
+    std::vector<uint8_t>& hit = packets[random() % packets.size()];
+    if (round % 3 == 0) {
+      hit.resize(random() % (hit.size() + 1));
+      hit.shrink_to_fit();
+    } else {
+      for (int k = 0; k < 4 && !hit.empty(); ++k) hit[random() % std::min<size_t>(hit.size(), 64)] = uint8_t(random());
+    }
+    const std::vector<H264PacketView> views = Views(span, packets);
+    const std::vector<bool> unused = use.Unused(views, span.pts.back());
+    ASSERT_EQ(unused.size(), packets.size());
+    for (size_t i = 0; i < unused.size(); ++i) {
+      std::vector<uint8_t> out;
+      if (unused[i]) EXPECT_TRUE(use.StandIn(i, views[i], &out));
+    }
+  }
+  // A record that is no configuration record, or is cut short.
+  CH264ReferenceUse other;
+  EXPECT_FALSE(other.Open(span.record.data(), 5));
+  std::vector<uint8_t> annexB = {0, 0, 0, 1, 0x67, 0x64, 0, 0x1f};
+  EXPECT_FALSE(other.Open(annexB.data(), static_cast<int>(annexB.size())));
+  EXPECT_EQ(other.Unused(Views(span, span.packets), span.pts.back()), std::vector<bool>(span.packets.size(), false));
+}
 
 }  // namespace
