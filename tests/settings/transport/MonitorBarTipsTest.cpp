@@ -12,6 +12,7 @@
 #include "arranger/view/ViewShellServices.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/legacy/QUIVR/VQ_UniButton.h"
+#include "model/records/Markers.h"
 #include "monitor/graphics/MonitorTransport.h"
 #include "monitor/services/MonitorCommands.h"
 #include "platform/ui/Input.h"
@@ -270,5 +271,40 @@ TEST_F(MonitorBarTips, TheFullScreenButtonMaximisesTheMonitorAndGivesItBack) {
   monitor->UpdateDialogControls(monitor, FALSE);
   JxPumpMessages();
   EXPECT_FALSE(full->IsPressed());
+  DururExtendedWanted() = wanted;
+}
+
+// Under the monitor, the extended bar's jog wheel dragged by half its width
+// (one unit) moves the movie's start marker on by 15 frames, and back again
+// when dragged the other way.
+TEST_F(MonitorBarTips, TheJogWheelUnderTheMonitorMovesTheStartMarkerByFifteenFramesAUnit) {
+  const bool wanted = DururExtendedWanted();
+  DururExtendedWanted() = true;
+  ProjektInfo* movie = ColourMovie(10, 20, 30);
+  // Five frames in (the movie is a second long).
+  SetCursorEntry(movie, nullptr, MARKER_START, 5 * 1920);
+  CGraphics* monitor = OpenMonitor();
+  ASSERT_NE(nullptr, monitor);
+  monitor->UpdateDialogControls(monitor, FALSE);
+  JxPumpMessages();
+  HWND jog = ::GetDlgItem(monitor->m_hWnd, ID_DURUR_JOG);
+  ASSERT_NE(nullptr, jog);
+  ASSERT_TRUE(::IsWindowVisible(jog));
+  ASSERT_TRUE(::IsWindowEnabled(jog));
+  RECT r;
+  ::GetWindowRect(jog, &r);
+  const int half = (r.right - r.left) / 2, y = (r.top + r.bottom) / 2;
+  const auto drag = [&](int from, int to) {
+    JxInputMouseButton(POINT{from, y}, VK_LBUTTON, true);
+    JxPumpMessages();
+    JxInputMouseMove(POINT{to, y});
+    JxPumpMessages();
+    JxInputMouseButton(POINT{to, y}, VK_LBUTTON, false);
+    JxPumpMessages();
+  };
+  drag(r.left + 2, r.left + 2 + half);
+  EXPECT_EQ((5 + 15) * 1920, GetStartMarkerPos(movie));
+  drag(r.left + 2 + half, r.left + 2);
+  EXPECT_EQ(5 * 1920, GetStartMarkerPos(movie));
   DururExtendedWanted() = wanted;
 }
