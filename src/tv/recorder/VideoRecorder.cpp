@@ -81,6 +81,7 @@
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "capture/capturebase/RecordItem.h"
+#include "core/files/FileCopy.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
@@ -1132,8 +1133,18 @@ bool CRecorder::OpenRecordingFile(const char* path, bool isTimeshift) {
     m_bRecordingNamed = false;
     if (IsDigitalSource()) m_pRecordingProject->pi_Flags2 |= kProjectDigitalRecording;
   }
+  // On request the recorded file's header is kept as it was before and
+  // after the add ("BackupMPGHeaderBeforeDP4Patch").
+  const bool backup = InitialSettings.backupMPGHeaderBeforeDP4Patch != 0;
+  auto copyBeside = [path](const char* extension) {
+    const std::string copy = fs::path(path).replace_extension(extension).string();
+    if (!CopyFileWithProgress(copy.c_str(), path, COPY_SEQUENTIAL_SCAN, 0))
+      TraceLog("%s: %s could not be kept as %s\n", kFile, path, copy.c_str());
+  };
+  if (backup) copyBeside(".mpo");
   PlayListEntry* object =
       AddFileToArrangement(path, path, 0, 0, m_pRecordingProject, isTimeshift ? 12 : 14, true, 0, ADD_QUIET, -1);
+  if (backup && object) copyBeside(".mpp");
   if (!object) {
     TraceLog("%s: %s cannot be added to the recording's movie\n", kFile, path);
     SampleInfo* track = GetTrackAtIndex(m_pRecordingProject, 0);
