@@ -312,6 +312,36 @@ LRESULT CVCRControlsFullscreen::WindowProc(UINT message, WPARAM wParam, LPARAM l
 
 // ---- the start page
 
+namespace {
+// What both start pages do with a message before their own handling; true
+// when it goes no further.
+bool FilterStartPageMessage(CWnd& page, MSG* msg) {
+  const UINT message = msg->message;
+  // F4 and Escape do nothing here: F4 as a key, Escape's code whatever the
+  // message.
+  if (((message == WM_KEYDOWN || message == WM_KEYUP) && msg->wParam == VK_F4) || msg->wParam == VK_ESCAPE)
+    return true;
+  CRecorder* recorder = vrec::GetRecorderWindow();
+  if (!recorder || !recorder->m_hWnd) return false;
+  // Enter remembers the focused button for the remote.
+  if (message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+    const HWND focus = ::GetFocus();
+    if (focus && ::GetParent(focus) == page.m_hWnd) recorder->RememberStartPageControl(::GetDlgCtrlID(focus));
+  }
+  // The right button on the page itself opens the recorder's menu there.
+  if (message == WM_RBUTTONDOWN && msg->hwnd == page.m_hWnd) {
+    POINT at{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+    ::MapWindowPoints(page.m_hWnd, recorder->m_hWnd, &at, 1);
+    ::PostMessage(recorder->m_hWnd, WM_RBUTTONDOWN, msg->wParam, MAKELPARAM(at.x, at.y));
+    return true;
+  }
+  // The remote goes on from a button clicked with the mouse.
+  if (message == WM_LBUTTONDOWN && msg->hwnd != page.m_hWnd && ::GetParent(msg->hwnd) == page.m_hWnd)
+    recorder->RememberFocusedControl(msg->hwnd);
+  return false;
+}
+}  // namespace
+
 CVCRMediaCenterStartDialog::CVCRMediaCenterStartDialog()
     : CJXPirv_BeautyDialog(IDD_VCR_MEDIA_CENTER_START, nullptr) {}
 
@@ -329,14 +359,7 @@ BOOL CVCRMediaCenterStartDialog::OnInitDialog() {
 }
 
 BOOL CVCRMediaCenterStartDialog::PreTranslateMessage(MSG* pMsg) {
-  const UINT message = pMsg->message;
-  // F4 and Escape do nothing here.
-  if (((message == WM_KEYDOWN || message == WM_KEYUP) && pMsg->wParam == VK_F4) ||
-      ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && pMsg->wParam == VK_ESCAPE))
-    return TRUE;
-  // The remote goes on from a button clicked with the mouse.
-  if (message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
-    if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->RememberFocusedControl(pMsg->hwnd);
+  if (FilterStartPageMessage(*this, pMsg)) return TRUE;
   return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
 }
 
@@ -351,7 +374,9 @@ LRESULT CVCRMediaCenterStartDialog::WindowProc(UINT message, WPARAM wParam, LPAR
       case IDC_START_PHOTO: page = kPagePhotos; break;
       case IDC_START_AUDIO: page = kPageAudio; break;
       case IDC_START_EXIT:
-        if (recorder) ::PostMessage(recorder->m_hWnd, WM_CLOSE, 0, 0);
+      case IDC_START_BACK:
+        // The recorder closes its window (posted: the page goes with it).
+        if (recorder) ::PostMessage(recorder->m_hWnd, WM_COMMAND, ID_RECORDER_CLOSE_MC, 0);
         return 0;
       default: break;
     }
@@ -491,19 +516,7 @@ void CVCRExplorerStartDialog::OnBack() {
 }
 
 BOOL CVCRExplorerStartDialog::PreTranslateMessage(MSG* pMsg) {
-  const UINT message = pMsg->message;
-  // F4 and Escape do nothing here.
-  if (((message == WM_KEYDOWN || message == WM_KEYUP) && pMsg->wParam == VK_F4) ||
-      ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && pMsg->wParam == VK_ESCAPE))
-    return TRUE;
-  if (message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
-    if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->RememberFocusedControl(pMsg->hwnd);
-  if (message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    if (CRecorder* recorder = vrec::GetRecorderWindow()) {
-      const HWND focus = ::GetFocus();
-      if (focus && ::GetParent(focus) == m_hWnd) recorder->RememberStartPageControl(::GetDlgCtrlID(focus));
-    }
-  }
+  if (FilterStartPageMessage(*this, pMsg)) return TRUE;
   return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
 }
 

@@ -218,6 +218,61 @@ TEST_F(RecorderWindowTest, TheStartPagesWearTheirSkins) {
   }
 }
 
+// The right button on a start page opens the recorder's menu at that
+// place; F4 and Escape do nothing there; Exit closes the window.
+TEST_F(RecorderWindowTest, AStartPageOpensTheRecordersMenuAndExitCloses) {
+  JxSetScreens({RECT{0, 0, 1920, 1200}});
+  for (const int32_t mode : {0, 3}) {
+    SCOPED_TRACE(mode);
+    ProgramSettings.VidRecMCStartMode = mode;
+    CRecorder* recorder = Open();
+    Pump();
+    ASSERT_NE(recorder, nullptr);
+    CWnd* page = mode == 0 ? static_cast<CWnd*>(recorder->StartDialog()) : recorder->ExplorerStartDialog();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(::IsWindowVisible(page->m_hWnd));
+    // The menu follows the place clicked on the page.
+    const auto menuAt = [&](int x, int y, int* items) {
+      RECT shown{};
+      *items = 0;
+      JxOnMenuIdle([&](HWND popup) {
+        if (*items) return;
+        *items = ::GetMenuItemCount(JxTrackedMenu(recorder->m_hWnd));
+        ::GetWindowRect(popup, &shown);
+      });
+      ::PostMessage(page->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+      Pump();
+      JxOnMenuIdle(nullptr);
+      return POINT{shown.left, shown.top};
+    };
+    int items = 0, again = 0;
+    const POINT first = menuAt(30, 40, &items);
+    const POINT second = menuAt(130, 90, &again);
+    EXPECT_GT(items, 0) << "the recorder's menu";
+    EXPECT_EQ(items, again);
+    EXPECT_EQ(100, second.x - first.x);
+    EXPECT_EQ(50, second.y - first.y);
+    POINT at{30, 40};
+    ::ClientToScreen(page->m_hWnd, &at);
+    EXPECT_NEAR(at.x, first.x, 12);
+    EXPECT_NEAR(at.y, first.y, 12);
+    for (const UINT message : {UINT(WM_KEYDOWN), UINT(WM_KEYUP)})
+      for (const WPARAM key : {WPARAM(VK_F4), WPARAM(VK_ESCAPE)}) {
+        ::PostMessage(page->m_hWnd, message, key, 0);
+        Pump();
+      }
+    EXPECT_TRUE(::IsWindowVisible(page->m_hWnd));
+    EXPECT_EQ(recorder, GetRecorderWindow());
+    if (mode == 0) {
+      Tap(IDC_START_EXIT);
+      Pump();
+      EXPECT_EQ(nullptr, GetRecorderWindow()) << "Exit closes the window";
+    }
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+}
+
 // The start page's buttons, the bars' page buttons (message 2073) and Back
 // move between the pages; the setting follows, so the next opening returns.
 TEST_F(RecorderWindowTest, PagesFollowTheirButtonsAndTheNextOpeningReturns) {
