@@ -2125,6 +2125,28 @@ bool HasRecorderBottomBar() {
   return recorder && recorder->BottomBar();
 }
 
+CCaptureEngine* GetRecorderCaptureEngine() {
+  CRecorder* recorder = GetRecorderWindow();
+  IRecorderCapture* capture = recorder ? recorder->Capture() : nullptr;
+  return capture ? capture->CaptureEngine() : nullptr;
+}
+
+void SetRecorderChannelText(const char* text) {
+  CRecorder* recorder = GetRecorderWindow();
+  if (recorder && recorder->BottomBar()) recorder->BottomBar()->SetChannelName(text ? text : "");
+}
+
+bool IsRecorderNavigationKey(UINT message, WPARAM key, bool withDigits) {
+  if (!GetRecorderWindow() || message != WM_KEYDOWN) return false;
+  return (key >= VK_LEFT && key <= VK_DOWN) || (withDigits && key >= '1' && key <= '9');
+}
+
+int PostRecorderNavigationKey(UINT message, WPARAM key) {
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->m_hWnd || key < VK_LEFT || key > VK_DOWN) return 0;
+  return ::PostMessage(recorder->m_hWnd, message, key, 0) ? 1 : 0;
+}
+
 bool OpenVideoRecorderWindow() {
   if (g_recorder) return true;
   DestroyMainVideoMonitor();

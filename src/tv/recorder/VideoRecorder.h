@@ -845,6 +845,15 @@ bool IsRecorderPreviewing();
 // Active in state 5 or 6.
 bool IsRecorderInDigitalState();
 bool HasRecorderBottomBar();
+// The recorder's capture engine, null without the window or an engine.
+CCaptureEngine* GetRecorderCaptureEngine();
+// The text as channel name on the bottom bar.
+void SetRecorderChannelText(const char* text);
+// A key the recorder's pages are walked with: WM_KEYDOWN of an arrow key,
+// or with `withDigits` of '1' to '9'; false without the window.
+bool IsRecorderNavigationKey(UINT message, WPARAM key, bool withDigits);
+// An arrow key's message posted to the recorder window: 1, else 0.
+int PostRecorderNavigationKey(UINT message, WPARAM key);
 // Opens the window in the monitor's place (once); true when it is open.
 bool OpenVideoRecorderWindow();
 void CloseVideoRecorderWindow();
