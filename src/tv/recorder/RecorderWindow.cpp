@@ -928,10 +928,17 @@ void CRecorder::OnRemoteCommand(int type, int phase) {
   }
   if (IsStartPageVisible()) {
     if (phase != 0) return;
-    if (type == kRemoteNavigateOk)
+    if (type == kRemoteExit) {
+      // Exit of the media centre's start page: the focus is remembered and
+      // the window closes.
+      if (const HWND focus = ::GetFocus(); focus && ::GetParent(focus) == m_pStartDialog->m_hWnd)
+        RememberFocusedControl(focus);
+      ::PostMessage(m_hWnd, WM_COMMAND, ID_RECORDER_CLOSE_MC, 0);
+    } else if (type == kRemoteNavigateOk) {
       PressFocusedMapControl();
-    else
+    } else {
       NavigateBar(type);
+    }
     return;
   }
   // In full screen Ok and the arrows bring the hidden controls back for a

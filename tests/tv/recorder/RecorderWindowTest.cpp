@@ -267,6 +267,14 @@ TEST_F(RecorderWindowTest, AStartPageOpensTheRecordersMenuAndExitCloses) {
       Tap(IDC_START_EXIT);
       Pump();
       EXPECT_EQ(nullptr, GetRecorderWindow()) << "Exit closes the window";
+      // So does the remote's exit on it.
+      recorder = Open();
+      Pump();
+      ASSERT_NE(recorder, nullptr);
+      ASSERT_TRUE(recorder->IsStartPageVisible());
+      recorder->OnRemoteCommand(kRemoteExit, 0);
+      Pump();
+      EXPECT_EQ(nullptr, GetRecorderWindow()) << "the remote's exit closes the window";
     }
     CloseVideoRecorderWindow();
     Pump();
