@@ -56,7 +56,9 @@ void TransportBarShot(ShotFixture& f, ShotRun& run, bool extended, bool record =
   g_movie = f.movie;
   g_workMode = record ? 0 : 1;
   const ViewShellServices savedView = ViewShellServiceSlot().Get();
-  if (record) ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return g_workMode; }; });
+  // The edit screen's bar, or the record screen's (a program without a
+  // main window answers the record screen).
+  ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return g_workMode; }; });
   f.movie->pi_Size = 48000 * 90;
   f.movie->pi_TimeFormat = 13;
   SetCursorEntry(f.movie, nullptr, MARKER_START, 48000 * 34 + 48000 / 25 * 12);
