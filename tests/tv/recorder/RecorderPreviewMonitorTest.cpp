@@ -383,6 +383,43 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptureModeCase{"DefaultRenderer", VIDEOMODE_KIND_DEFAULT_RENDERER, 1, true, false, VIDEOMODE_KIND_DDRAW_BLIT}),
     [](const testing::TestParamInfo<CaptureModeCase>& info) { return std::string(info.param.name); });
 
+// While the media pages make the monitor's mode anew, its picture is the
+// whole frame without deinterlacing whatever the stretch setting says; a
+// mode made otherwise is cropped by it.
+TEST_F(RecorderPreviewMonitorTest, TheMediaPagesModeIsMadeUncroppedAndWithoutDeinterlacing) {
+  ProgramSettings.VidRecMCStartMode = 3;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+  ASSERT_NE(monitor, nullptr);
+  const int32_t savedMrc = ProgramSettings.VideoOptimizationModeMRC;
+  ProgramSettings.VideoOptimizationModeMRC = VIDEOMODE_KIND_VFW;
+  ProgramSettings.VideoOptimizationModeCapture = VIDEOMODE_KIND_VFW;
+  ProgramSettings.VidRecStretchFlags = 2;
+  const auto modeParams = [&] {
+    VideoModeParams p{};
+    p.cbSize = VIDEOMODE_PARAMS_SIZE;
+    p.dwMask = VMP_ALL;
+    EXPECT_NE(nullptr, monitor->PeekVideoMode());
+    if (monitor->PeekVideoMode()) EXPECT_GE(monitor->PeekVideoMode()->GetParams(&p), 0);
+    return p;
+  };
+  recorder->EnsureVideoMode();
+  EXPECT_FALSE(recorder->IsSwitchingVideoMode());
+  VideoModeParams made = modeParams();
+  EXPECT_TRUE(::EqualRect(&made.rcSourceCrop, &made.rcSource)) << "the whole frame";
+  EXPECT_EQ(GUID_NULL, made.guidDeinterlaceMode);
+  ASSERT_GT(made.rcSource.bottom, 16);
+  // Made by the monitor itself, the stretch setting crops it.
+  ASSERT_GE(monitor->ReleaseVideoMode(), 0);
+  ASSERT_EQ(S_OK, monitor->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED));
+  made = modeParams();
+  EXPECT_EQ(made.rcSource.bottom / 8, made.rcSourceCrop.top);
+  EXPECT_EQ(made.rcSource.bottom - made.rcSource.bottom / 8, made.rcSourceCrop.bottom);
+  ProgramSettings.VideoOptimizationModeMRC = savedMrc;
+}
+
 struct StretchCase {
   int32_t stretch;
   LONG cut;  // at the top and the bottom of the whole frame; -1 an eighth of its height
