@@ -313,11 +313,10 @@ bool ForEachUnit(const uint8_t* data, int size, int lengthSize, F&& f) {
 
 // The slice header up to its reference marking; false when it holds what
 // the model does not follow.
-bool ParseSlice(const uint8_t* unit, int size, int type, int refIdc, const std::array<Sps, 32>& spsTable,
-                const std::array<Pps, 256>& ppsTable, Picture* pic, bool first) {
-  // The header ends well within the first bytes; a long weighted-prediction
-  // table may need a few hundred.
-  const std::vector<uint8_t> b = Unescape(unit + 1, std::min<size_t>(static_cast<size_t>(size) - 1, 4096));
+bool ParseSliceWithin(size_t limit, const uint8_t* unit, int size, int type, int refIdc,
+                      const std::array<Sps, 32>& spsTable, const std::array<Pps, 256>& ppsTable, Picture* pic,
+                      bool first) {
+  const std::vector<uint8_t> b = Unescape(unit + 1, std::min<size_t>(static_cast<size_t>(size) - 1, limit));
   BitReader r(b.data(), b.size());
   Slice s;
   r.Ue();  // first macroblock
@@ -410,6 +409,16 @@ bool ParseSlice(const uint8_t* unit, int size, int type, int refIdc, const std::
 }
 
 constexpr size_t kNoPicture = SIZE_MAX;
+
+// The header ends within its first bytes; a long weighted-prediction table
+// or many list modifications may need a few hundred more.
+bool ParseSlice(const uint8_t* unit, int size, int type, int refIdc, const std::array<Sps, 32>& spsTable,
+                const std::array<Pps, 256>& ppsTable, Picture* pic, bool first) {
+  constexpr size_t kFirstBytes = 96, kMostBytes = 4096;
+  if (ParseSliceWithin(kFirstBytes, unit, size, type, refIdc, spsTable, ppsTable, pic, first)) return true;
+  return static_cast<size_t>(size) - 1 > kFirstBytes &&
+         ParseSliceWithin(kMostBytes, unit, size, type, refIdc, spsTable, ppsTable, pic, first);
+}
 
 // The picture numbers of short-term references in a frame: the frame
 // number, made smaller than the current one's where it wrapped.
