@@ -9,6 +9,7 @@
 
 #include "core/log/Logger.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/layout/RemoteControlConsumer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -338,6 +339,12 @@ bool FilterStartPageMessage(CWnd& page, MSG* msg) {
   // The remote goes on from a button clicked with the mouse.
   if (message == WM_LBUTTONDOWN && msg->hwnd != page.m_hWnd && ::GetParent(msg->hwnd) == page.m_hWnd)
     recorder->RememberFocusedControl(msg->hwnd);
+  // A key of the remote's table goes to the remote's consumers, the
+  // recorder among them, and no further.
+  if (message == WM_KEYDOWN) {
+    const RemoteControlServices& remote = GetRemoteControlServices();
+    if (remote.onRemoteKey && remote.onRemoteKey(WM_KEYDOWN, static_cast<int>(msg->wParam), false)) return true;
+  }
   return false;
 }
 }  // namespace

@@ -218,8 +218,17 @@ TEST_F(RecorderWindowTest, TheStartPagesWearTheirSkins) {
   }
 }
 
+// What reaches a control past the filter of its bar or page.
+std::vector<std::pair<UINT, WPARAM>> g_barControlGot;
+WNDPROC g_barControlProc = nullptr;
+LRESULT RecordBarControlMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_barControlGot.emplace_back(message, wParam);
+  return ::CallWindowProc(g_barControlProc, window, message, wParam, lParam);
+}
+
 // The right button on a start page opens the recorder's menu at that
-// place; F4 and Escape do nothing there; Exit closes the window.
+// place; F4 and Escape do nothing there, a key of the remote's table goes
+// to the remote's consumers; Exit closes the window.
 TEST_F(RecorderWindowTest, AStartPageOpensTheRecordersMenuAndExitCloses) {
   JxSetScreens({RECT{0, 0, 1920, 1200}});
   for (const int32_t mode : {0, 3}) {
@@ -263,6 +272,37 @@ TEST_F(RecorderWindowTest, AStartPageOpensTheRecordersMenuAndExitCloses) {
       }
     EXPECT_TRUE(::IsWindowVisible(page->m_hWnd));
     EXPECT_EQ(recorder, GetRecorderWindow());
+    // A key of the remote's table goes to the remote's consumers and no
+    // further; any other key takes the page's own way.
+    static std::vector<int> handed;
+    handed.clear();
+    const RemoteControlServices savedRemote = GetRemoteControlServices();
+    RemoteControlServices remote = savedRemote;
+    remote.onRemoteKey = [](UINT message, int code, bool) {
+      if (message != WM_KEYDOWN) return 0;
+      handed.push_back(code);
+      return code == VK_F7 ? 1 : 0;
+    };
+    SetRemoteControlServices(remote);
+    HWND button = ::GetWindow(page->m_hWnd, GW_CHILD);
+    ASSERT_NE(button, nullptr);
+    g_barControlGot.clear();
+    g_barControlProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordBarControlMessages)));
+    for (const WPARAM key : {WPARAM(VK_F7), WPARAM('Q')}) {
+      ::PostMessage(button, WM_KEYDOWN, key, 0);
+      Pump();
+    }
+    ::SetWindowLongPtr(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_barControlProc));
+    g_barControlProc = nullptr;
+    SetRemoteControlServices(savedRemote);
+    EXPECT_EQ((std::vector<int>{VK_F7, 'Q'}), handed);
+    const auto got = [](WPARAM key) {
+      return std::find(g_barControlGot.begin(), g_barControlGot.end(), std::pair<UINT, WPARAM>{WM_KEYDOWN, key}) !=
+             g_barControlGot.end();
+    };
+    EXPECT_FALSE(got(VK_F7)) << "the remote's key goes no further";
+    EXPECT_TRUE(got('Q'));
     if (mode == 0) {
       Tap(IDC_START_EXIT);
       Pump();
@@ -674,14 +714,6 @@ TEST_F(RecorderWindowTest, AKeyOrAClickHidesTheWindowsTip) {
     EXPECT_EQ(message == WM_KEYDOWN, bar->HandleKey(message, 'X'));
     EXPECT_FALSE(::IsWindowVisible(tip));
   }
-}
-
-// What reaches a bar control past the bar's filter.
-std::vector<std::pair<UINT, WPARAM>> g_barControlGot;
-WNDPROC g_barControlProc = nullptr;
-LRESULT RecordBarControlMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  g_barControlGot.emplace_back(message, wParam);
-  return ::CallWindowProc(g_barControlProc, window, message, wParam, lParam);
 }
 
 // Every message carrying Escape's code is dropped by the bar, mouse and
