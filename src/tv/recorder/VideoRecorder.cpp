@@ -38,6 +38,7 @@
 #include "capture/common/CaptureSettingsServices.h"
 #include "capture/common/CaptureTvServices.h"
 #include "gui/dialogs/requester/RequesterSkin.h"
+#include "platform/com/ComRuntime.h"
 #include "video/engine/EngineServices.h"
 #include "video/engine/GraphicBuffers.h"
 #include "video/engine/RenderEntry.h"
@@ -688,8 +689,12 @@ bool CRecorder::RunDeviceStep(const std::function<void(IRecorderCapture&)>& step
   IRecorderCapture* device = m_pCapture.get();
   std::atomic<int32_t> networkType{0};
   std::thread worker([device, &step, &networkType, done] {
+    // The device's graph is made on this thread: it joins the
+    // multithreaded model, whatever model the window's thread is in.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     step(*device);
     networkType.store(device->GetDvbNetworkType());
+    if (SUCCEEDED(com)) CoUninitialize();
     ::SetEvent(done);
   });
   // The window (with its controls) and the busy window answer meanwhile;
