@@ -102,7 +102,11 @@ void PaintStatic(HWND h, StaticState* st) {
       else if (ell == SS_WORDELLIPSIS) f |= DT_WORD_ELLIPSIS;
       if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
       SetBkMode(dc, TRANSPARENT);
-      DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, f);
+      // A sunken static's text stands inside its edge with a pixel to spare,
+      // so that no letter's stroke runs into the frame line.
+      RECT box = r;
+      if (style & SS_SUNKEN) InflateRect(&box, -2, -1);
+      DrawText(dc, text.c_str(), static_cast<int>(text.size()), &box, f);
       break;
     }
   }

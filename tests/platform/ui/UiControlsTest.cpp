@@ -491,6 +491,65 @@ TEST_F(UiControls, StaticTextAlignsAndRedrawsOnSetText) {
   EXPECT_EQ(Codes(111), std::vector<int>{STN_CLICKED});
 }
 
+TEST_F(UiControls, ASunkenStaticsTextStandsInsideItsEdge) {
+  // A line of text in a sunken box, as the folder chooser shows its free
+  // space: the edge is whole, and no letter touches it.
+  struct Case {
+    const char* name;
+    DWORD style;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"left", SS_LEFT, "Free space on this drive: 28.599 MB"},
+      {"left, one line", SS_LEFTNOWORDWRAP, "Free space on this drive"},
+      {"right", SS_RIGHT, "Space for recordings: 28.599 MB"},
+  };
+  int id = 125;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND s = Make(WC_STATIC, c.style | SS_SUNKEN, c.text, RECT{10, 10, 310, 28}, id++);
+    const QImage img = JxReadWindowPixels(s, true);
+    ASSERT_EQ(img.width(), 300);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                   face = GetSysColor(COLOR_BTNFACE);
+    auto is = [&](int x, int y, COLORREF c) {
+      const QRgb p = img.pixel(x, y);
+      return qRed(p) == GetRValue(c) && qGreen(p) == GetGValue(c) && qBlue(p) == GetBValue(c);
+    };
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h - 1; ++y) EXPECT_TRUE(is(0, y, shadow)) << "left edge at " << y;
+    for (int x = 0; x < w - 1; ++x) EXPECT_TRUE(is(x, 0, shadow)) << "top edge at " << x;
+    for (int y = 0; y < h; ++y) EXPECT_TRUE(is(w - 1, y, light)) << "right edge at " << y;
+    for (int x = 0; x < w; ++x) EXPECT_TRUE(is(x, h - 1, light)) << "bottom edge at " << x;
+    // The ink: what is neither the ground nor the edge.
+    int first = w, last = -1;
+    for (int y = 1; y < h - 1; ++y)
+      for (int x = 1; x < w - 1; ++x)
+        if (!is(x, y, face)) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    ASSERT_GE(last, 0) << "the text shows";
+    EXPECT_GE(first, 2) << "a pixel of ground between the left edge and the first letter";
+    EXPECT_LE(last, w - 3) << "a pixel of ground between the last letter and the right edge";
+    // All of it: as wide as the same text in a box without an edge.
+    HWND plain = Make(WC_STATIC, c.style, c.text, RECT{10, 40, 310, 58}, id++);
+    const QImage flat = JxReadWindowPixels(plain, true);
+    int flatFirst = w, flatLast = -1;
+    for (int y = 0; y < flat.height(); ++y)
+      for (int x = 0; x < flat.width(); ++x) {
+        const QRgb p = flat.pixel(x, y);
+        if (qRed(p) != GetRValue(face) || qGreen(p) != GetGValue(face) || qBlue(p) != GetBValue(face)) {
+          flatFirst = std::min(flatFirst, x);
+          flatLast = std::max(flatLast, x);
+        }
+      }
+    EXPECT_EQ(last - first, flatLast - flatFirst) << "no letter's stroke is lost under the edge";
+    DestroyWindow(plain);
+    DestroyWindow(s);
+  }
+}
+
 TEST_F(UiControls, StaticTakesThePartnersColours) {
   // The parent's WM_CTLCOLORSTATIC answer paints the background.
   HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
