@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -506,7 +507,15 @@ void CSubclRightControlWnd::SetWaitPicture(const CJX_DIB* picture, COLORREF tran
     }
   }
   m_background = background;
-  m_textColour = BlendWaitTextColour(background, GetSysColor(COLOR_WINDOWTEXT), opacity);
+  // The text fades in towards the system's window text where that stands out
+  // from the list's own ground; a list that keeps a light ground under a
+  // light system text (or a dark one under a dark text) gets the dark or the
+  // light text its tiles are written in.
+  COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  auto lightness = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+  if (std::abs(lightness(text) - lightness(background)) < 255)
+    text = lightness(background) > 384 ? RGB(24, 28, 36) : RGB(236, 236, 240);
+  m_textColour = BlendWaitTextColour(background, text, opacity);
 }
 
 RECT CSubclRightControlWnd::GetWaitPictureRect() const {

@@ -12,6 +12,7 @@
 #include "online/album/ZirSyncIcons.h"
 #include "core/settings/ProgramProfile.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/gdi/SystemColours.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -388,6 +389,68 @@ TEST_F(ZirSyncDialog, WhileTheServerIsAskedTheWaitPicturePulsesAndTheDialogAnswe
   EXPECT_TRUE(labelled);
   EXPECT_TRUE(treeAfter);
   EXPECT_TRUE(stopped);
+}
+
+TEST_F(ZirSyncDialog, TheWaitTextReadsDarkOnTheWhiteMediaListWhateverTheSystemsTextColour) {
+  // The media list keeps its white ground; the skin makes the system's
+  // window text light. The text under the wait picture must still read.
+  static fs::path hold;
+  hold = jxtest::ScratchDir("hold-text") / "folders";
+  fs::create_directories(hold.parent_path());
+  static std::string holdText;
+  holdText = hold.string();
+  struct Scheme {
+    const char* name;
+    COLORREF windowText;
+  };
+  const Scheme schemes[] = {{"standard", RGB(0, 0, 0)}, {"skin", RGB(224, 228, 236)}};
+  const SystemColourTable before = CurrentSystemColours();
+  for (const Scheme& scheme : schemes) {
+    SCOPED_TRACE(scheme.name);
+    SystemColourTable table = before;
+    table.colours[COLOR_WINDOWTEXT] = scheme.windowText;
+    SetSystemColours(table);
+    jxtest::WriteFileText(hold, "slow");
+    config_.holdFoldersFile = holdText.c_str();
+    Configure();
+    static int darkest = -1, inked = 0;
+    darkest = -1;
+    inked = 0;
+    jxtest::ModalSteps::Arm({
+        [](HWND window) {
+          // Faded in all the way: the text in its own colour.
+          for (int i = 0; i < 20; ++i) SendMessage(window, WM_TIMER, CJxZIRSyncDlg::kBusyTimerId, 0);
+          JxPumpMessages();
+          const CSubclRightControlWnd& busy = g_dialog->BusyAnimation();
+          const RECT picture = busy.GetWaitPictureRect();
+          const QImage pixels = JxReadWindowPixels(busy.Window(), true);
+          darkest = 3 * 255;
+          for (int y = picture.bottom + 10; y < std::min(pixels.height(), static_cast<int>(picture.bottom) + 70); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+              const QColor c = pixels.pixelColor(x, y);
+              const int sum = c.red() + c.green() + c.blue();
+              if (sum == 3 * 255) continue;  // the list's ground
+              ++inked;
+              darkest = std::min(darkest, sum);
+            }
+          std::error_code error;
+          fs::remove(hold, error);
+          ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+          ClickItem(CJxZIRSyncDlg::kCloseId);
+        },
+    });
+    CKorvaZir zir(kZirModeAlbum);
+    CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                         "correct horse");
+    g_dialog = &dialog;
+    EXPECT_EQ(dialog.DoModal(), 0);
+    g_dialog = nullptr;
+    config_.holdFoldersFile = nullptr;
+    SetSystemColours(before);
+    EXPECT_GT(inked, 100) << "the text is drawn below the picture";
+    // Dark letters on the white ground: at most half of white's lightness.
+    EXPECT_LE(darkest, 3 * 128);
+  }
 }
 
 TEST_F(ZirSyncDialog, TheTilesShowAtOnceAndTheirThumbnailsAsTheyCome) {
