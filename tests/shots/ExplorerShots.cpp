@@ -360,6 +360,42 @@ struct ShotRecorder : CRecorderExplorerHost {
 
 void RecorderPanelShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
+  // The card's pictures and clips as the camera wrote them, so that each
+  // tile shows its own picture.
+  const fs::path holiday = card / "Holiday 2026";
+  struct Photo {
+    const char* name;
+    QColor sky, ground;
+  };
+  for (const Photo& p : {Photo{"Sunset.jpg", QColor(240, 140, 60), QColor(60, 40, 70)},
+                         Photo{"Ice cream.jpg", QColor(250, 225, 235), QColor(150, 90, 60)}}) {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) picture.setPixelColor(x, y, y < 150 ? p.sky : p.ground);
+    const auto when = fs::last_write_time(holiday / p.name);
+    picture.save(QString::fromStdString((holiday / p.name).string()), "JPG", 90);
+    fs::last_write_time(holiday / p.name, when);
+  }
+  struct Clip {
+    const char* name;
+    const char* fixture;
+    const char* colour;
+    const char* codec;
+  };
+  for (const Clip& c : {Clip{"Beach walk.avi", "card-beach-walk.avi", "color=c=0x58A8E0:size=320x240:rate=25:duration=1",
+                             "mpeg4"},
+                        Clip{"Boat trip.mpg", "card-boat-trip.mpg", "color=c=0x2A6E9A:size=320x240:rate=25:duration=1",
+                             "mpeg1video"}}) {
+    const std::string made = readerfix::FfmpegFixture(c.fixture, {"-f", "lavfi", "-i", c.colour, "-c:v", c.codec, "-q:v", "2"});
+    if (made.empty()) continue;
+    const auto when = fs::last_write_time(holiday / c.name);
+    fs::copy_file(made, holiday / c.name, fs::copy_options::overwrite_existing);
+    fs::last_write_time(holiday / c.name, when);
+  }
+  const ModelServiceSets savedSets = CurrentModelServiceSets();
+  InstallServices(kFormatServices | kArrangementServices | kImportServices);
+  const bool madeController = !JxGetImportController() && CreateImportController();
+  InstallThumbnailCacheServices();
   Stage stage(&f.owner, 720, 460);
   InitExplorerSettings();
   GetExplorerSettings().showAllFiles = true;
@@ -376,6 +412,8 @@ void RecorderPanelShot(ShotFixture& f, ShotRun& run) {
     run.Grab(stage.m_hWnd);
   }
   InitExplorerSettings();
+  if (madeController) DestroyImportController();
+  ExchangeModelServiceSets(savedSets);
   JxRemoveSimulatedVolume(card.string());
   fs::remove_all(card);
 }
