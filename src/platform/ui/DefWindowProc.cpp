@@ -461,9 +461,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
-      // Edit fields and lists on the window colour, everything else on the face colour.
+      // Edit fields and lists on the window colour, a scroll bar's track in the
+      // scroll-bar colour (as a window's own bars), everything else on the face
+      // colour.
       return reinterpret_cast<LRESULT>(jxui::DefCtlColor(
-          reinterpret_cast<HDC>(wParam), msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? 5 : 15));
+          reinterpret_cast<HDC>(wParam), msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
+                                         : msg == WM_CTLCOLORSCROLLBAR                      ? COLOR_SCROLLBAR
+                                                                                           : COLOR_BTNFACE));
     case WM_QUERYENDSESSION: return TRUE;
     case WM_GETMINMAXINFO:
     case WM_SHOWWINDOW:

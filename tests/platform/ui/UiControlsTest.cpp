@@ -4,6 +4,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColours.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScrollBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "UiTestWindows.h"
 
@@ -564,6 +565,49 @@ TEST_F(UiControls, StaticTakesThePartnersColours) {
   Recorder::Get().React(parent, nullptr);
   DestroyWindow(s);
   DeleteObject(red);
+}
+
+// ---------------------------------------------------------------- ScrollBar
+
+TEST_F(UiControls, AScrollBarsTrackIsInTheScrollBarColourUnlessItsParentGivesOne) {
+  // Under the skin's colours the face and the track differ: a bar whose
+  // parent leaves the colour to the system shows its groove, as a window's
+  // own bars do; a parent's answer still paints it.
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable dark = before;
+  dark.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  dark.colours[COLOR_SCROLLBAR] = RGB(22, 25, 32);
+  SetSystemColours(dark);
+  HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+  struct Case {
+    const char* name;
+    bool parentAnswers;
+    COLORREF track;
+  };
+  const Case cases[] = {{"system's colour", false, RGB(22, 25, 32)}, {"parent's brush", true, RGB(200, 0, 0)}};
+  int id = 140;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND bar = Make(WC_SCROLLBAR, SBS_VERT, "", RECT{10, 10, 27, 210}, id++);
+    SendMessage(bar, SBM_SETRANGE, 0, 100);
+    SendMessage(bar, SBM_SETPOS, 90, TRUE);
+    if (c.parentAnswers)
+      Recorder::Get().React(parent, [&](HWND, UINT msg, WPARAM, LPARAM l, LRESULT* r) {
+        if (msg != WM_CTLCOLORSCROLLBAR || reinterpret_cast<HWND>(l) != bar) return false;
+        *r = reinterpret_cast<LRESULT>(red);
+        return true;
+      });
+    InvalidateRect(bar, nullptr, TRUE);
+    JxPumpMessages();
+    // The groove between the upper arrow and the thumb near the bottom.
+    const RECT groove{3, 30, 14, 120};
+    EXPECT_EQ(CountColor(bar, c.track, groove), 11 * 90);
+    EXPECT_EQ(CountColor(bar, RGB(40, 44, 54), groove), 0) << "not the dialog's face";
+    Recorder::Get().React(parent, nullptr);
+    DestroyWindow(bar);
+  }
+  DeleteObject(red);
+  SetSystemColours(before);
 }
 
 // ---------------------------------------------------------------- Edit
