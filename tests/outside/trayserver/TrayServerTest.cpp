@@ -33,8 +33,9 @@ namespace fs = std::filesystem;
 std::string ServerPath() { return JxProgramDir() + "/TrayServer.exe"; }
 
 // Starts the server with the arguments and the extra environment lines.
-pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
-  std::vector<std::string> args{ServerPath()};
+pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+            const std::string& program = ServerPath()) {
+  std::vector<std::string> args{program};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -236,6 +237,23 @@ TEST(TrayServer, RegisterWritesTheDesktopSessionsAutostartEntryAndUnregisterRemo
   EXPECT_EQ(RunServer({"/unregister"}, env), 0);
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_EQ(RunServer({"/unregister"}, env), 0) << "nothing to remove is no failure";
+  // A server whose path holds the characters an Exec line reserves: quoted
+  // and escaped as the desktop entry format asks, so that the session starts
+  // exactly that file; a path with a line break cannot be written.
+  const fs::path odd = jxtest::ScratchDir("odd") / "a \"$b`\\ 100%";
+  fs::create_directories(odd);
+  fs::copy_file(ServerPath(), odd / "TrayServer.exe");
+  EXPECT_EQ(WaitEnd(Start({"/register"}, env, (odd / "TrayServer.exe").string())), 0);
+  const std::string escaped = jxtest::ReadFileText(entry);
+  const std::string expected = "\nExec=\"" + fs::canonical(odd).parent_path().string() +
+                               "/a \\\\\"\\\\$b\\\\`\\\\\\\\ 100%%/TrayServer.exe\"\n";
+  EXPECT_NE(escaped.find(expected), std::string::npos) << escaped << "\nexpected: " << expected;
+  EXPECT_EQ(RunServer({"/unregister"}, env), 0);
+  const fs::path broken = jxtest::ScratchDir("broken") / "line\nbreak";
+  fs::create_directories(broken);
+  fs::copy_file(ServerPath(), broken / "TrayServer.exe");
+  EXPECT_EQ(WaitEnd(Start({"/register"}, env, (broken / "TrayServer.exe").string())), 1);
+  EXPECT_FALSE(fs::exists(entry));
   EXPECT_EQ(RunServer({"/other"}), 2);
   EXPECT_EQ(RunServer({"/close", "/register"}), 2);
 }

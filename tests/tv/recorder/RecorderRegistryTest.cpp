@@ -92,12 +92,17 @@ TEST(RecorderRegistry, TheTrayServerIsStartedByItsPathWithItsSwitch) {
   EXPECT_EQ(TrayServerArguments(TrayServerCommand::Unregister), std::vector<std::string>{"/unregister"});
   EXPECT_EQ(TrayServerPath(), JxProgramDir() + "/TrayServer.exe");
   EXPECT_EQ(TrayServerPath().front(), '/');
-  // Not part of this build: starting it reports the failure.
-  EXPECT_FALSE(StartTrayServer(TrayServerCommand::Close));
-  char found[16] = "untouched";
-  EXPECT_FALSE(FindTrayServer(found, sizeof found));
-  EXPECT_STREQ(found, "untouched");
+  // Built into the program folder beside the program: found and started
+  // (with nothing running, "/close" has nothing to end).
+  EXPECT_TRUE(StartTrayServer(TrayServerCommand::Close));
+  char found[260] = "untouched";
+  ASSERT_TRUE(FindTrayServer(found, sizeof found));
+  EXPECT_EQ(std::string(found), TrayServerPath());
+  char cut[16] = "untouched";
+  ASSERT_TRUE(FindTrayServer(cut, sizeof cut));
+  EXPECT_EQ(std::string(cut), TrayServerPath().substr(0, sizeof cut - 1));
   EXPECT_FALSE(FindTrayServer(nullptr, 260));
+  EXPECT_FALSE(FindTrayServer(found, 0));
 }
 
 }  // namespace
