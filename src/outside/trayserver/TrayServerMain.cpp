@@ -162,17 +162,15 @@ void SleepMs(int milliseconds) {
 
 int CloseRunning() {
   int fd = open(LockPath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    Trace("/close: no tray server runs");
-    return 0;
-  }
+  // Nothing runs: nothing to do, and nothing written (the program asks at
+  // every start).
+  if (fd < 0) return 0;
   if (!IsOwnPlainFile(fd)) {
     Trace("/close: %s is not a plain file of this user, left alone", LockPath().c_str());
     close(fd);
     return 1;
   }
   if (!LockIsHeld(fd)) {
-    Trace("/close: no tray server runs");
     close(fd);
     return 0;
   }
