@@ -76,7 +76,7 @@ LNB_CONTROLS = [("IDC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText"),
 
 def lnb_skin():
     parts = ["; Skin of the LNB configuration.  Written by tools/skins/make_channel_list_skin.py.\n",
-             "[dialog]\nname = CBDAAdvanced\ntemplate = JXGUIDialog\n"
+             "[dialog]\nname = CBDAAdvanced\ntemplate = JXGUIRequesterDialog\n"
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n"]
     for name, kind, look in LNB_CONTROLS:
         parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (name, kind, look))

@@ -50,10 +50,17 @@ OVERVIEW = [("IDC_TITLE_CAPTION",) + TEXT, ("IDC_EPG_OVERVIEW_PROGRAM",) + BUTTO
             ("IDC_EPG_OVERVIEW_HELP",) + BUTTON, ("IDC_EPG_STC_PROGRESS",) + TEXT, ("IDC_EPG_STC_PERCENT",) + TEXT]
 
 
+# The dialogs with a title of their own show the message box's caption band
+# (no platform frame above it; the band drags the window); the pages shown
+# inside the guide's window keep the plain dialog ground.
+CAPTIONED = ("CEPGDlg", "CEPGManualEditDlg", "CEPGExtendedInfoDlg", "CEPGSettingsDlg", "CEPGOverView")
+
+
 def skin(title, name, controls):
+    template = "JXGUIRequesterDialog" if name in CAPTIONED else "JXGUIDialog"
     parts = ["; Skin of the %s.  Written by tools/skins/make_guide_dialog_skins.py.\n" % title,
-             "[dialog]\nname = %s\ntemplate = JXGUIDialog\n"
-             "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % name]
+             "[dialog]\nname = %s\ntemplate = %s\n"
+             "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template)]
     for control, kind, look in controls:
         parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (control, kind, look))
     return "\n".join(parts)

@@ -12,10 +12,13 @@ namespace {
 
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kSkinFile = "vcr/CBDAAdvancedOptions.ini";
+// The dialog's title text, over which the skin draws the caption.
+constexpr int kCaptionId = 5831;
 constexpr int kChecks[3] = {IDC_LNB_SECOND, IDC_LNB_THIRD, IDC_LNB_FOURTH};
 constexpr int kCombos[3] = {IDC_LNB_SECOND_NETWORK, IDC_LNB_THIRD_NETWORK, IDC_LNB_FOURTH_NETWORK};
 
 const std::pair<const char*, int> kControls[] = {
+    {"IDC_TITLE_CAPTION", kCaptionId},
     {"IDC_LNB_LOW_OSCILLATOR", IDC_LNB_LOW_OSCILLATOR}, {"IDC_LNB_HIGH_OSCILLATOR", IDC_LNB_HIGH_OSCILLATOR},
     {"IDC_LNB_SWITCH", IDC_LNB_SWITCH},                 {"IDC_LNB_INVERSION", IDC_LNB_INVERSION},
     {"IDC_LNB_SECOND", IDC_LNB_SECOND},                 {"IDC_LNB_THIRD", IDC_LNB_THIRD},
