@@ -242,6 +242,7 @@ bool CEngineRecorderCapture::StartCapture(DWORD flags, const std::string& record
       SUCCEEDED(engine_->Controller()->FindPresetById(kMpegPresetId, &mpeg)) && mpeg >= 0)
     engine_->SelectPresetByIndex(mpeg);
   lastSeconds_ = 0.0;
+  lastFrames_ = -1;
   const bool started = SUCCEEDED(engine_->StartCapture(flags));
   engine_->SetPlannedItem(nullptr);
   if (!started) {
@@ -259,6 +260,11 @@ void CEngineRecorderCapture::StopCapture() {
   if (!engine_->IsCapturing()) return;
   LetGoOfControllerMode();
   lastSeconds_ = RecordedSeconds();
+  if (CDirectShowController* controller = engine_->Controller()) {
+    CaptureStatistics statistics{};
+    controller->GetVideoStatistics(&statistics);
+    lastFrames_ = statistics.frames;
+  }
   recorded_ = WriterFiles();
   engine_->StopCapture();
   FollowControllerMode();
@@ -319,6 +325,15 @@ double CEngineRecorderCapture::RecordedSeconds() const {
   controller->GetVideoStatistics(&statistics);
   return static_cast<double>(statistics.streamTime) / 1e7;
 }
+
+bool CEngineRecorderCapture::LastCaptureFrames(uint64_t* frames, double* seconds) const {
+  if (engine_->IsCapturing() || lastFrames_ < 0) return false;
+  if (frames) *frames = static_cast<uint64_t>(lastFrames_);
+  if (seconds) *seconds = lastSeconds_;
+  return true;
+}
+
+bool CEngineRecorderCapture::AdjustVideoStart() { return SUCCEEDED(engine_->AdjustVideoStartForController()); }
 
 bool CEngineRecorderCapture::CurrentPicture(RecorderPicture* picture) {
   CDirectShowController* controller = engine_->Controller();

@@ -37,6 +37,8 @@ class CEngineRecorderCapture : public IRecorderCapture {
   std::vector<std::string> RecordedFiles() const override;
   uint64_t RecordedBytes() const override;
   double RecordedSeconds() const override;
+  bool LastCaptureFrames(uint64_t* frames, double* seconds) const override;
+  bool AdjustVideoStart() override;
   // The engine's graph delivers on its own threads; nothing to pump.
   // Keeps a digital receiver's graph telling the window of its events.
   void Pump() override;
@@ -97,6 +99,8 @@ class CEngineRecorderCapture : public IRecorderCapture {
   bool warnedNoDevice_ = false;
   HWND eventWindow_ = nullptr;
   double lastSeconds_ = 0.0;
+  // The pictures the last capture passed on (-1: none counted).
+  int64_t lastFrames_ = -1;
   std::vector<std::string> recorded_;
 };
 

@@ -140,6 +140,7 @@ void CRecordPoll::Poll() {
     if (host_.IsRecording()) CheckRunningRecording();
     return;
   }
+  if (!host_.IsRecording()) host_.RefreshIdleRecordStatus();
   if (!item_->rib_Start) {
     host_.StopCapture();
     return;

@@ -70,6 +70,9 @@ class RecordPollHost {
   // through FinishScheduledRecording) as recordings always end.
   virtual void StopCapture() = 0;
   virtual void SetPollTimer(bool running) { (void)running; }
+  // Each poll while nothing records: the next planned recording shown again
+  // on the pages that show it.
+  virtual void RefreshIdleRecordStatus() {}
   virtual void ShowRecorderMessage(UINT stringId);
   virtual void ShowRecorderHint(UINT stringId) { ShowRecorderMessage(stringId); }
   // The recording so far: its length in seconds and the bytes written.

@@ -291,6 +291,16 @@ double CSimulatedRecorderCapture::RecordedSeconds() const {
   return seconds < length ? seconds : length;
 }
 
+bool CSimulatedRecorderCapture::LastCaptureFrames(uint64_t* frames, double* seconds) const {
+  if (capturing_ || captureEnd_ <= captureStart_) return false;
+  uint64_t written = 0;
+  for (const PacketTime& t : packetTimes_)
+    if (t.packet < packetsWritten_) ++written;
+  if (frames) *frames = written;
+  if (seconds) *seconds = static_cast<double>(captureEnd_ - captureStart_);
+  return true;
+}
+
 void CSimulatedRecorderCapture::Pump() {
   if (previewing_ || capturing_) FeedWriter();
   if (!capturing_) return;

@@ -69,6 +69,16 @@ class IRecorderCapture {
   virtual std::vector<std::string> RecordedFiles() const = 0;
   virtual uint64_t RecordedBytes() const = 0;
   virtual double RecordedSeconds() const = 0;
+  // The pictures the last capture wrote and the seconds it ran, by the
+  // device's own counters; false while it has counted none.
+  virtual bool LastCaptureFrames(uint64_t* frames, double* seconds) const {
+    (void)frames;
+    (void)seconds;
+    return false;
+  }
+  // Has the device correct the start of the recorded video against its
+  // sound, from what the capture measured; false when it cannot.
+  virtual bool AdjustVideoStart() { return false; }
   // Writes what the device delivered up to now (the recorder's poll calls it).
   virtual void Pump() = 0;
   // The picture the device shows now; false without one.
@@ -182,6 +192,11 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   std::vector<std::string> RecordedFiles() const override { return recorded_; }
   uint64_t RecordedBytes() const override { return written_; }
   double RecordedSeconds() const override;
+  // The source's pictures the last capture wrote, over its time.
+  bool LastCaptureFrames(uint64_t* frames, double* seconds) const override;
+  // Counts the corrections asked for.
+  bool AdjustVideoStart() override { return ++videoStartAdjustments_ > 0; }
+  int VideoStartAdjustments() const { return videoStartAdjustments_; }
   void Pump() override;
   bool CurrentPicture(RecorderPicture* picture) override;
   int ChannelCount() const override { return static_cast<int>(channels_.size()); }
@@ -280,6 +295,7 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   uint8_t soundMix_ = 0;
   bool mpeg2_ = false;
   int videoSettingsShown_ = 0;
+  int videoStartAdjustments_ = 0;
   // Behind the last byte the buffer held after the last feed: a buffer
   // made anew since holds less and fills from the present.
   uint64_t ringEnd_ = 0;

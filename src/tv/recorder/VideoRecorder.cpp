@@ -487,6 +487,7 @@ constexpr UINT kRecordedString = 4779;
 constexpr UINT kTimeshiftDoneString = 215;
 constexpr UINT kNextRecordingString = 4778;
 constexpr UINT kNothingPlannedString = 4807;
+constexpr UINT kLastCaptureRateString = 4908;
 constexpr UINT kVolumeString = 7069;
 constexpr UINT kVolumeOffString = 7070;
 constexpr size_t kVolumeBarWidth = 22;
@@ -570,6 +571,12 @@ void CRecorder::ShowNextRecordingStatus() {
                                     : LoadText(kNothingPlannedString);
   }
   SetStatus(text, STATUS_PANE_MAIN, STATUS_TEXT_IF_IDLE);
+}
+
+void CRecorder::RefreshIdleRecordStatus() {
+  if (IsRecording() || !m_pContainer || !m_pContainer->m_hWnd || !::IsWindowVisible(m_pContainer->m_hWnd)) return;
+  const int page = CurrentPage();
+  if (page == kPageTv || (page == kPageVcr && m_pBar)) ShowNextRecordingStatus();
 }
 
 void CRecorder::SetStatusText(const std::string& text) {
@@ -964,6 +971,7 @@ int CRecorder::StopCapture(bool finishNow) {
   m_bTimeshiftStopPending = false;
   m_bFinishingPendingStop = wasPending;
   SetRecorderState(IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
+  ShowLastCaptureRate();
   // A digital recording is finished ten seconds later (the poll does it),
   // unless asked to finish at once.
   if (IsDigitalSource() && !finishNow && !m_bStartFailed) {
@@ -973,6 +981,16 @@ int CRecorder::StopCapture(bool finishNow) {
   }
   FinishRecording();
   return 0;
+}
+
+void CRecorder::ShowLastCaptureRate() {
+  uint64_t frames = 0;
+  double seconds = 0.0;
+  if (!Capture() || !Capture()->LastCaptureFrames(&frames, &seconds) || frames == 0 || seconds <= 0.0) return;
+  char text[96] = {};
+  std::snprintf(text, sizeof text, LoadText(kLastCaptureRateString).c_str(), static_cast<double>(frames) / seconds);
+  // A timed text: the record status that follows waits for it.
+  SetStatus(text, STATUS_PANE_MAIN, STATUS_TEXT_TIMED);
 }
 
 bool CRecorder::RecordingLengthInSamples(int64_t* length) {
@@ -1055,7 +1073,9 @@ void CRecorder::FinishRecording() {
     TraceLog("****************************** Capture Stop (%s)\n",
              JxRecorderNow().Format("%H:%M:%S - %A-%B-%d-%Y").c_str());
     if (!IsCurrentChannelRadio()) StoreRecordingProgrammeInfo();
-    if (planned) m_Poll.FinishScheduledRecording();
+    // Also after a recording made at once, which let go of the armed plan:
+    // the next planned recording is armed again.
+    m_Poll.FinishScheduledRecording();
   }
   // What the analysis found goes with the recorded files.
   if (m_pRecordingProject) RecorderFrameAnalysis().Distribute(m_pRecordingProject);
@@ -1066,7 +1086,8 @@ void CRecorder::FinishRecording() {
   m_Growth.Clear();
   m_pRecordingProject = nullptr;
   m_bBlackFrameFailure = false;
-  SetStatusText("");
+  // The capture's frame rate stays in the pane until its time is up; the
+  // next planned recording shows in a free pane.
   ShowFreeSpace();
   ShowNextRecordingStatus();
   if (m_bStartFailed) {
@@ -1160,6 +1181,10 @@ bool CRecorder::OpenRecordingFile(const char* path, bool isTimeshift) {
     return false;
   }
   AdjustProjektSize(m_pRecordingProject, 1, 0, 0);
+  // The device measured the capture: the video's start is set right against
+  // the sound.
+  if (Capture() && !Capture()->AdjustVideoStart())
+    TraceLog("%s: the start of the video in %s was not corrected against the sound\n", kFile, path);
   return true;
 }
 

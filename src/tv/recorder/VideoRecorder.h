@@ -230,6 +230,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   uint64_t RecordedBytes() override;
   std::string RecordingFolder() override;
   void SetPollTimer(bool running) override;
+  void RefreshIdleRecordStatus() override;
+  // "last capture: %.1f frames/s" from the device's counters of the capture
+  // that ended.
+  void ShowLastCaptureRate();
   // The last minute before a planned recording: the window goes to the VCR
   // page unless it is live or records, and the recording's channel (by its
   // key in the device's channel map) is tuned on its own device; false when

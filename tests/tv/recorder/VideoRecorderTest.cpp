@@ -624,6 +624,10 @@ TEST_F(RecorderTest, TheInformationBarFollowsTheRecording) {
 
   Click(ID_RECORDER_RECORD);
   ASSERT_FALSE(recorder->IsRecording());
+  // The capture's frame rate is told first, for the time of a timed text.
+  EXPECT_EQ("last capture: 25.0 frames/s", pane(IDC_STATUS_MAIN));
+  ::SendMessage(bar->m_hWnd, WM_TIMER, TIMER_STATUS_TIMED_TEXT, 0);
+  Advance(1);
   EXPECT_EQ("next recording: 07.03.07 21:30", pane(IDC_STATUS_MAIN));
   EXPECT_TRUE(std::regex_match(pane(IDC_STATUS_RIGHT), freeSpace)) << pane(IDC_STATUS_RIGHT);
 
@@ -631,6 +635,8 @@ TEST_F(RecorderTest, TheInformationBarFollowsTheRecording) {
   Click(ID_RECORDER_RECORD);
   Advance(2);
   Click(ID_RECORDER_RECORD);
+  ::SendMessage(bar->m_hWnd, WM_TIMER, TIMER_STATUS_TIMED_TEXT, 0);
+  recorder->ArmNextScheduledRecording();
   EXPECT_EQ("No recording programmed", pane(IDC_STATUS_MAIN));
 }
 
