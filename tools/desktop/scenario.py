@@ -2269,7 +2269,8 @@ class Scenario:
     def step_recorder(self):
         """The TV & Media Center on the simulated TV card: the program started for it ("-rec", as its Media
         Center start does) opens it on its start page; a click on the TV tile shows the TV page with its bar
-        (its quick channel and brightness buttons among them) and the card's live picture; the bar's buttons,
+        (its quick channel and brightness buttons among them), and CH+ three times the card's live picture on its
+        station; the bar's buttons,
         clicked with the mouse, go to the VCR page and back ("-> VCR", "-> TV") and back to the start page
         ("Back"); the window's close button closes it and leaves the program running. A TV page without the
         card's picture is noted (SEEN) with its screenshot."""
@@ -2319,11 +2320,17 @@ class Scenario:
                 faults.append("the bar's picture button {} is {}".format(id, "missing" if not b else b.rect))
         if faults:
             raise Failed("; ".join(faults) + " [{}] {}".format(self.shot("14-recorder-2-bar"), " | ".join(seen)))
-        # The live picture stands above the bar: the card's colour bars.
+        # The live picture stands above the bar: the card's colour bars, on its one station (channel 5; the
+        # window starts on the card's first channel, 2, where the picture is black), reached with CH+.
         picture = (r.rect[0] + 12, r.rect[1] + 60, r.rect[2] - 12, up.rect[1] - 40)
+        seen.append("the TV page on the card's first channel [{}]".format(self.shot("14-recorder-2-first")))
+        for _ in range(3):
+            self.d.click(*up.centre())
+            time.sleep(0.5)
         try:
             wait_for("the card's live picture", lambda: bar_pixels(self.crop(picture, "recorder-live")) > 500, 15, 0.3)
-            seen.append("the TV page with the bar and the card's live picture [{}]".format(self.shot("14-recorder-2-tv")))
+            seen.append("CH+ three times: the TV page with the bar and the card's live picture [{}]".format(
+                self.shot("14-recorder-2-tv")))
         except Failed:
             path = self.shot("14-recorder-2-tv")
             self.faults.append("the TV & Media Center's TV page shows no picture of the simulated TV card ({} pixels "

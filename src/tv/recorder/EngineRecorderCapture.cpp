@@ -57,12 +57,24 @@ struct CEngineRecorderCapture::FrameTap : ISnapShot {
     BYTE* data = nullptr;
     if (!sample || FAILED(sample->GetPointer(&data)) || !data) return E_FAIL;
     const size_t length = static_cast<size_t>(sample->GetActualDataLength());
-    std::lock_guard<std::mutex> hold(lock);
+    HWND shownIn = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!Keep(data, length)) return E_FAIL;
+      shownIn = window;
+    }
+    // The frame comes on the preview's streaming thread; the window paints
+    // it, and its paint asks for the next one.
+    if (shownIn) ::InvalidateRect(shownIn, nullptr, FALSE);
+    return S_OK;
+  }
+  // In the lock.
+  bool Keep(const BYTE* data, size_t length) {
     const int width = header.biWidth;
     const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    if (header.biBitCount != 24 || width <= 0 || height <= 0) return E_FAIL;
+    if (header.biBitCount != 24 || width <= 0 || height <= 0) return false;
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    if (length < stride * static_cast<size_t>(height)) return E_FAIL;
+    if (length < stride * static_cast<size_t>(height)) return false;
     latest.width = width;
     latest.height = height;
     latest.bgr.resize(static_cast<size_t>(width) * height * 3);
@@ -73,10 +85,11 @@ struct CEngineRecorderCapture::FrameTap : ISnapShot {
                   static_cast<size_t>(width) * 3);
     }
     fresh = true;
-    return S_OK;
+    return true;
   }
 
   std::mutex lock;
+  HWND window = nullptr;
   BITMAPINFOHEADER header{};
   RecorderPicture latest;
   bool fresh = false;
@@ -92,6 +105,12 @@ CEngineRecorderCapture::~CEngineRecorderCapture() {
   if (controllerMode_) controllerMode_->Release();
   controllerMode_ = nullptr;
   engine_->Release();
+}
+
+void CEngineRecorderCapture::SetEventWindow(HWND window) {
+  eventWindow_ = window;
+  std::lock_guard<std::mutex> hold(tap_->lock);
+  tap_->window = window;
 }
 
 void CEngineRecorderCapture::StopTap() {

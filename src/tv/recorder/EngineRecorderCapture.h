@@ -55,7 +55,8 @@ class CEngineRecorderCapture : public IRecorderCapture {
   // A device removed while its graph ran: the graph's event reaches the
   // window, which then stops and reopens (or tells that none is there).
   bool HandleDeviceEvents() override;
-  void SetEventWindow(HWND window) override { eventWindow_ = window; }
+  // The window also paints each frame the preview hands over.
+  void SetEventWindow(HWND window) override;
   CChannelMap* ChannelMap() const override;
   void SelectDeviceSettings(const TSettings& row) override;
 
