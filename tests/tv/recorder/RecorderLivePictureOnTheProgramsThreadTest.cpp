@@ -43,8 +43,6 @@ class RecorderLiveOnTheProgramsThread : public recordertest::RecorderTest {
   recordertest::SimulatedTvCard card_;
 };
 
-int Area(const RECT& r) { return (r.right - r.left) * (r.bottom - r.top); }
-
 // Pixels of the card's test picture: its colours, not black, grey or the
 // window's text.
 int ColouredPixels(const QImage& image, const RECT& r) {
@@ -69,25 +67,29 @@ TEST_F(RecorderLiveOnTheProgramsThread, TheCardsPictureShowsAndMovesWithOnlyTheW
   if (recorder && recorder->Capture()) {
     EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
     EXPECT_TRUE(recorder->Capture()->IsPreviewing());
-    const RECT picture = recorder->GetPictureRect();
+    // The picture's place is taken each time: the window lays itself out
+    // as it settles.
     const auto shown = [&] {
+      const RECT picture = recorder->GetPictureRect();
       const QImage window = JxReadWindowPixels(recorder->m_hWnd, true);
       return window.copy(picture.left, picture.top, picture.right - picture.left, picture.bottom - picture.top);
     };
-    const RECT whole{0, 0, picture.right - picture.left, picture.bottom - picture.top};
+    const auto colouredPixels = [](const QImage& image) {
+      return ColouredPixels(image, RECT{0, 0, image.width(), image.height()});
+    };
     QImage first;
     int coloured = 0;
     EXPECT_TRUE(jxtest::PollUntil([&] {
       JxPumpMessages();
       first = shown();
-      coloured = ColouredPixels(first, whole);
-      return coloured > Area(picture) / 4;
+      coloured = colouredPixels(first);
+      return !first.isNull() && coloured > first.width() * first.height() / 4;
     })) << "the window shows no picture of the card: " << coloured << " coloured pixels";
     // The card's test pictures differ from frame to frame.
     EXPECT_TRUE(jxtest::PollUntil([&] {
       JxPumpMessages();
       const QImage now = shown();
-      return ColouredPixels(now, whole) > Area(picture) / 4 && now != first;
+      return !now.isNull() && colouredPixels(now) > now.width() * now.height() / 4 && now != first;
     })) << "the picture stands still";
     CloseVideoRecorderWindow();
   }
