@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -409,11 +410,27 @@ bool CVCRChannelList::OnDrawItem(CJX_Sender*, HDC dc, const RECT& rect, UINT fla
       favourite = favourite || (c->dwFlags & ENTRY_FAVOURITE);
       epg = epg || (c->dwFlags & ENTRY_EPG);
     }
-    RECT info{area.left, area.top + 30, area.right - 10, area.bottom};
+    // The tags stand at the row's right, the first 30 px down and a second
+    // one 20 px above it; in a row too low for that they move up so that
+    // both stay inside the row's picture borders, the lower one on its
+    // bottom border and the upper one on its top border at the least.
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    const int line = tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 16;
+    const int floor = static_cast<int>(area.bottom - m_rcItemBorders.bottom) - line;
+    const int ceiling = static_cast<int>(area.top + m_rcItemBorders.top);
+    int lower = std::min<int>(area.top + 30, floor);
+    int upper = lower - std::max(20, line);
+    if (upper < ceiling) {
+      upper = ceiling;
+      lower = std::max(lower, upper + line);
+    }
+    RECT info{area.left, lower, area.right - 10, lower + line};
     SetTextColor(dc, m_crInfo);
     if (favourite) {
       DrawText(dc, GetResStringOrDefault(kFavouriteText, "Favorite"), -1, &info, DT_RIGHT | DT_TOP | DT_SINGLELINE);
-      info.top -= 20;
+      info.top = upper;
+      info.bottom = upper + line;
     }
     if (epg) DrawText(dc, GetResStringOrDefault(kEpgText, "EPG"), -1, &info, DT_RIGHT | DT_TOP | DT_SINGLELINE);
   }

@@ -522,3 +522,52 @@ TEST_F(ChannelListWindowTest, HelpAndAdvancedActOncePerClick) {
   ASSERT_EQ(tuner_.pages.size(), 2u);
   EXPECT_EQ(tuner_.pages[1].destroy, 1) << "the second click closes the page";
 }
+
+// The "Favorite" and "EPG" tags stand at a channel row's right inside the
+// row's own picture: one tag alone and two tags one above the other, none
+// of them cut by the next row or drawn over the line between two rows.
+TEST_F(ChannelListWindowTest, AChannelsTagsStandInsideItsRow) {
+  Add(device_, ENTRY_KIND_CHANNEL, "Both", 1, ENTRY_FAVOURITE | ENTRY_EPG);
+  Add(device_, ENTRY_KIND_CHANNEL, "Guide", 2, ENTRY_EPG);
+  Add(device_, ENTRY_KIND_CHANNEL, "Liked", 3, ENTRY_FAVOURITE);
+  Add(device_, ENTRY_KIND_CHANNEL, "Plain", 4);
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  CJX_JXTLCView* view = w->TreeList()->GetView();
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(view->GetControlWindow(), true);
+  ASSERT_FALSE(image.isNull());
+  // The tags' orange ink: strong red, little blue (the names are white or
+  // pale yellow, the rows dark or blue).
+  auto tag = [&](int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return qRed(p) > 150 && qRed(p) - qBlue(p) > 120;
+  };
+  const std::vector<std::pair<std::string, int>> rows{{"Both", 2}, {"Guide", 1}, {"Liked", 1}, {"Plain", 0}};
+  CJX_JXTLCViewItem* item = view->GetFirstItem();
+  for (const auto& [name, lines] : rows) {
+    ASSERT_TRUE(item) << name;
+    EXPECT_EQ(item->GetText(), name);
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(item, &r)) << name;
+    ASSERT_GT(r.bottom - r.top, 20) << name;
+    ASSERT_LE(r.bottom, image.height()) << name;
+    // The ink's lines in the row, and whether any lies on its outer pixels.
+    int runs = 0, first = -1, last = -1;
+    bool inked = false;
+    for (int y = r.top; y < r.bottom; ++y) {
+      bool any = false;
+      for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, image.width()) && !any; ++x) any = tag(x, y);
+      if (any && !inked) ++runs;
+      if (any && first < 0) first = y;
+      if (any) last = y;
+      inked = any;
+    }
+    EXPECT_EQ(runs, lines) << name;
+    if (lines > 0) {
+      EXPECT_GE(first, r.top + 2) << name << ": a tag touches the row's top";
+      EXPECT_LE(last, r.bottom - 3) << name << ": a tag is cut at the row's bottom";
+    }
+    item = view->GetNextItem(item);
+  }
+}
