@@ -2,6 +2,8 @@
 // it and leaves the rest to the run (which closes what is still open).
 #include "Shots.h"
 
+#include <cstdio>
+
 #include "core/log/LoggerControlDialog.h"
 #include "core/log/LoggerRegistry.h"
 #include "core/system/MemoryDisplay.h"
@@ -254,8 +256,21 @@ std::vector<Shot> ShotTable() {
        }},
       {"debug-list", "Debug list of the model objects",
        [](ShotFixture& f, ShotRun& run) {
-         f.SoundObject();
-         auto* dialog = new CVIPObjectsListDialog(f.movie, &f.owner);
+         // A movie of its own with named objects on two tracks: the list
+         // shows each object's name, times and track.
+         ProjektInfo* movie = f.FreshMovie(2);
+         const struct {
+           int32_t track, start, end;
+           uint32_t kind;
+           const char* name;
+         } objects[] = {{0, 0, 48000 * 4, SF_VIDEO, "Beach.avi"},
+                        {0, 48000 * 4, 48000 * 9, SF_VIDEO, "Harbour.avi"},
+                        {1, 0, 48000 * 9, SF_MEMORY | SF_WAVE, "Waves.wav"}};
+         for (const auto& o : objects) {
+           PlayListEntry* object = f.ObjectOn(movie, o.track, o.start, o.end, f.Source(o.kind, o.end - o.start));
+           std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", o.name);
+         }
+         auto* dialog = new CVIPObjectsListDialog(movie, &f.owner);
          ASSERT_TRUE(dialog->Create(kVIPObjectsListTemplate, &f.owner));
          dialog->ShowWindow(SW_SHOW);
          run.Grab(dialog->m_hWnd);
