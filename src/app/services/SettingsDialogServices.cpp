@@ -28,7 +28,6 @@
 #include "settings/newdisc/NewDiscProjectDialog.h"
 #include "settings/outside/OutsidePrograms.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>

@@ -5,8 +5,6 @@
 // serves, and no user interface object is handed to a stream.
 #pragma once
 
-#include <cstdint>
-
 #include "core/system/ServiceSlot.h"
 
 class CWnd;
