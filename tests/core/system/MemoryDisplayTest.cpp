@@ -52,6 +52,33 @@ TEST_F(MemoryDisplayTest, OpensOnceWithReportFilesAndDrives) {
   EXPECT_EQ(focus, GetFocus());
 }
 
+// The report opens as text to read, not as a selection: the focus starts on
+// "Close", the first control, and the report's pixels hold no highlight.
+TEST_F(MemoryDisplayTest, TheReportOpensUnselectedWithTheFocusOnClose) {
+  ShowMemoryDisplay();
+  CMemoryDisplay* display = GetOpenMemoryDisplay();
+  ASSERT_NE(nullptr, display);
+  HWND window = display->m_hWnd;
+  HWND report = GetDlgItem(window, kMemoryReportEditId);
+  EXPECT_EQ(GetDlgItem(window, IDOK), GetFocus());
+  UpdateWindow(window);
+  RECT r{};
+  GetClientRect(report, &r);
+  HDC dc = GetDC(report);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  int lit = 0, ink = 0;
+  const COLORREF ground = GetPixel(dc, r.right - 2, r.bottom - 2);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c == highlight) ++lit;
+      else if (c != ground) ++ink;
+    }
+  ReleaseDC(report, dc);
+  EXPECT_EQ(0, lit) << "highlighted pixels in the report";
+  EXPECT_GT(ink, 200) << "the report's text is drawn";
+}
+
 TEST_F(MemoryDisplayTest, TimerRefreshesReportAndTitle) {
   JxUseManualClock(true);
   ShowMemoryDisplay();
