@@ -27,6 +27,7 @@
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -261,6 +262,47 @@ TEST_F(NewDiscProjectDialog, TheIntroductoryVideoButtonCancelsAndAsksTheMainWind
   JxPumpMessages();
   ASSERT_EQ(1u, g_mainCommands.size());
   EXPECT_EQ(33338u, LOWORD(g_mainCommands[0]));
+}
+
+// Without the introductory video its row is hidden: the check box and the
+// buttons below it move up into its place, so the dialog shows no empty
+// band, and it ends below its buttons by the template's margin.
+TEST_F(NewDiscProjectDialog, WithoutTheIntroductoryVideoTheDialogClosesUpItsRow) {
+  int longestEmptyBand = 0, bottomMargin = 0, templateMargin = 0;
+  bool rowHidden = false;
+  dialogtest::ModalScript script([&](HWND d) {
+    rowHidden = !IsWindowVisible(GetDlgItem(d, CNewProjDefSetDlg::kIntroVideo)) &&
+                !IsWindowVisible(GetDlgItem(d, 2250));
+    UpdateWindow(d);
+    RECT client{};
+    GetClientRect(d, &client);
+    RECT first{}, ok{};
+    GetWindowRect(GetDlgItem(d, CNewProjDefSetDlg::kRecentList), &first);
+    GetWindowRect(GetDlgItem(d, IDOK), &ok);
+    MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&first), 2);
+    MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&ok), 2);
+    HDC dc = GetDC(d);
+    const COLORREF ground = GetPixel(dc, 1, client.bottom - 2);
+    int band = 0;
+    for (int y = first.top; y < ok.bottom; ++y) {
+      bool empty = true;
+      for (int x = 0; x < client.right && empty; ++x) empty = GetPixel(dc, x, y) == ground;
+      band = empty ? band + 1 : 0;
+      longestEmptyBand = std::max(longestEmptyBand, band);
+    }
+    ReleaseDC(d, dc);
+    bottomMargin = client.bottom - ok.bottom;
+    RECT margin{0, 0, 0, 196 - 188};  // the template's height below its buttons
+    MapDialogRect(d, &margin);
+    templateMargin = margin.bottom;
+    dialogtest::Click(d, IDCANCEL);
+  });
+  NewDiscProjectRequest request;
+  EXPECT_EQ(0, ShowNewDiscProjectDialog(&request));
+  ASSERT_TRUE(script.Ran());
+  EXPECT_TRUE(rowHidden);
+  EXPECT_LE(longestEmptyBand, 30) << "an empty band between the controls";
+  EXPECT_EQ(templateMargin, bottomMargin);
 }
 
 TEST_F(NewDiscProjectDialog, MiniHdDvdAsksFor16To9AndAdjustTicksIt) {

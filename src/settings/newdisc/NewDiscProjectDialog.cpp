@@ -22,10 +22,13 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace new_disc_dialog_impl {
 
@@ -58,6 +61,47 @@ std::string FileTitle(const char* path) {
 
 void CopyPath(char* destination, const char* source) {
   std::snprintf(destination, 260, "%s", source ? source : "");
+}
+
+// The introductory video's offer: its text and its button on one row.
+constexpr int kIntroVideoRow[] = {2250, 2251, 103};
+
+RECT ClientRectOf(HWND dialog, HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// With the introductory video's row hidden, the controls below it move up
+// into its place and the dialog ends as far below its buttons as before.
+void CloseUpIntroVideoRow(HWND dialog) {
+  int rowTop = INT_MAX, rowBottom = INT_MIN;
+  for (int id : kIntroVideoRow)
+    if (HWND control = ::GetDlgItem(dialog, id)) {
+      const RECT r = ClientRectOf(dialog, control);
+      rowTop = std::min(rowTop, static_cast<int>(r.top));
+      rowBottom = std::max(rowBottom, static_cast<int>(r.bottom));
+    }
+  if (rowTop == INT_MAX) return;
+  std::vector<HWND> below;
+  int nextTop = INT_MAX;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const RECT r = ClientRectOf(dialog, child);
+    if (r.top < rowBottom) continue;
+    below.push_back(child);
+    nextTop = std::min(nextTop, static_cast<int>(r.top));
+  }
+  if (below.empty() || nextTop <= rowTop) return;
+  const int shift = nextTop - rowTop;
+  for (HWND child : below) {
+    const RECT r = ClientRectOf(dialog, child);
+    ::SetWindowPos(child, nullptr, r.left, r.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT frame{};
+  ::GetWindowRect(dialog, &frame);
+  ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top - shift,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::vector<std::string> RecentFiles() {
@@ -121,8 +165,8 @@ BOOL CNewProjDefSetDlg::OnInitDialog() {
   AddControlEntry("IDC_OLDPROJECTS_COMBO", kRecentList, nullptr, nullptr);
   AddControlEntry("IDC_SHOWVIDEO", kIntroVideo, nullptr, nullptr);
   AddControlEntry("IDC_TITLE_X", kTitleClose, nullptr, nullptr);
-  if (m_skinFile && LoadDialogSkin(m_skinFile, false, "Bitmaps/jxgui.4.0/", true))
-    ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption");
+  const bool skinned = m_skinFile && LoadDialogSkin(m_skinFile, false, "Bitmaps/jxgui.4.0/", true);
+  if (skinned) ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption");
 
   m_recentList.ResetContent();
   m_recentList.AddString(NoProjectText());
@@ -147,8 +191,11 @@ BOOL CNewProjDefSetDlg::OnInitDialog() {
   }
 
   if (!IsOptgraphPresent()) {
-    for (int id : {2250, 2251, static_cast<int>(kIntroVideo)})
+    for (int id : kIntroVideoRow)
       if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+    // A skin places its controls on its own pictures; the template's layout
+    // closes the empty row up.
+    if (!skinned) CloseUpIntroVideoRow(m_hWnd);
   }
   return 0;
 }
