@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -54,7 +55,7 @@ class ShotFixture : public ArrangementTest {
     InstallSkinSystemColours();
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 984, nullptr,
                                nullptr));
-    movie = NewMovie(2);
+    movie = Named(NewMovie(2));
     sound = NewSource(SF_MEMORY | SF_WAVE);
   }
   void TearDown() override {
@@ -80,7 +81,36 @@ class ShotFixture : public ArrangementTest {
 
   // A movie of its own for a shot that shows a movie's whole track, freed
   // with the fixture.
-  ProjektInfo* FreshMovie(int32_t tracks) { return NewMovie(tracks); }
+  ProjektInfo* FreshMovie(int32_t tracks) { return Named(NewMovie(tracks)); }
+  // A movie named and dated as a person's own films are: each one made gets
+  // the next name of the list, made and last edited on days of its own. No
+  // name ends in two digits, which would count as the number of a movie File/
+  // New made and move the numbers of the new movies in the other shots.
+  ProjektInfo* Named(ProjektInfo* made) {
+    static const char* const kNames[] = {
+        "Summer by the sea.LRF", "Anna's birthday.LRF", "Christmas at home.LRF", "Harbour walk.LRF",
+        "Wedding in May.LRF", "Skiing in the Alps.LRF", "Garden in spring.LRF", "School play.LRF",
+        "Trip to the coast.LRF", "New Year's Eve.LRF", "First steps.LRF", "Autumn forest.LRF", "Carnival parade.LRF",
+        "Lake weekend.LRF", "Grandpa's party.LRF", "Concert in the park.LRF", "Camping in Wales.LRF",
+        "Easter with the family.LRF", "Sailing on the lake.LRF", "Zoo visit.LRF", "Flea market.LRF",
+        "Farm holiday.LRF", "Football final.LRF", "Harvest festival.LRF", "Winter walk.LRF", "City break in Rome.LRF",
+        "Kite flying.LRF", "Village fair.LRF", "Snowman building.LRF", "Picnic by the river.LRF", "Bike tour.LRF",
+        "Lantern parade.LRF", "Dance recital.LRF", "Museum day.LRF", "Rainy Sunday.LRF", "Beach volleyball.LRF",
+        "Mountain hut.LRF", "Sports day.LRF", "Spring cleaning.LRF", "Puppet show.LRF",
+    };
+    if (!made) return made;
+    const int n = moviesNamed++;
+    constexpr int kCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
+    std::string name = kNames[n % kCount];
+    if (n >= kCount) name.insert(name.size() - 4, " (" + std::to_string(n / kCount + 1) + ")");
+    SetProjektFileName(made, name.c_str());
+    // The first made on 1 June 2026 at 10:00 UTC, each next one nineteen days before;
+    // each edited last two days and some hours after it was made.
+    const time_t created = 1780308000 - static_cast<time_t>(n) * 19 * 86400;
+    made->pi_CreationTime = created;
+    made->pi_LastEditTime = created + 2 * 86400 + (n % 9) * 3600;
+    return made;
+  }
   // A sound object on the movie's first track.
   PlayListEntry* SoundObject() { return AddObject(Track(movie, 0), 0, 100, sound); }
   // An object of the source on a track of the movie.
@@ -97,6 +127,7 @@ class ShotFixture : public ArrangementTest {
   OwnerWnd owner;
   ProjektInfo* movie = nullptr;
   SampleInfo* sound = nullptr;
+  int moviesNamed = 0;
 };
 
 // Saves pictures under the folder and remembers them for the index.
