@@ -81,6 +81,10 @@ void CMainFrame::OnClose() {
     FreeAllVideoStyles();
     CMDIFrameWnd::OnClose();
   }
+  // 14: closed or not, the tray server watches for the next planned
+  // recording once the program is gone (the frame may be gone: no member
+  // is used from here on).
+  CallAppHook("StartTrayServer");
 }
 
 BOOL CMainFrame::OnQueryEndSession() {

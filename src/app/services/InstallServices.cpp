@@ -895,6 +895,14 @@ void InstallServices(unsigned providers) {
 // The command that shows the programme guide's timer dialog.
 constexpr UINT kShowGuideCommand = 34379;
 
+void InstallTrayServerHooks() {
+  SetAppHook("CloseTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Close); });
+  SetAppHook("StartTrayServer", [](intptr_t) -> intptr_t { return StartTrayServerForPlannedRecording() ? 1 : 0; });
+  SetAppHook("RegisterTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Register); });
+  SetAppHook("UnregisterTrayServer",
+             [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Unregister); });
+}
+
 void InstallRecorderFeatureCommands() {
   // The message loop counts the keys and clicks while the recorder is open.
   SetAppHook("CountRecorderKey", [](intptr_t) -> intptr_t {
@@ -1042,10 +1050,7 @@ void InstallWindowServices() {
     CRecorder* recorder = GetRecorderWindow();
     return recorder && recorder->IsRecording() ? 1 : 0;
   });
-  SetAppHook("CloseTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Close); });
-  SetAppHook("RegisterTrayServer", [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Register); });
-  SetAppHook("UnregisterTrayServer",
-             [](intptr_t) -> intptr_t { return StartTrayServer(TrayServerCommand::Unregister); });
+  InstallTrayServerHooks();
   // The programme guide's timer dialog and the planned recordings it holds,
   // from start-up to shut-down: made with the command line (whose command
   // words of the outside TV application it carries out), saved at the end.

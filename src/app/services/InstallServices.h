@@ -36,6 +36,11 @@ void InstallServices(unsigned providers = kAllServices);
 // library's start-up options. The program calls it on its UI thread after
 // InstallServices; headless test fixtures leave it out.
 void InstallWindowServices();
+// The tray server of the TV & Media Center: "CloseTrayServer" at the
+// start, "StartTrayServer" as the main frame closes (only the program itself
+// leaves one running for its next planned recording), "RegisterTrayServer"
+// and "UnregisterTrayServer" (part of InstallWindowServices).
+void InstallTrayServerHooks();
 // The Recorder area of the feature commands: the main menu's instant-record
 // durations 34382 to 34387 reach the open TV & Media Center (part of
 // InstallWindowServices).

@@ -1,6 +1,8 @@
 #include "tv/recorder/RecorderRegistry.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +32,22 @@ std::string ProgramPath() {
   char path[MAX_PATH] = {};
   DWORD length = GetModuleFileName(nullptr, path, sizeof path);
   return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+// "ProgramPath" as the store holds it; empty when it is missing or no text.
+std::string StoredProgramPath() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kRecorderRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  std::string path;
+  DWORD type = 0, size = 0;
+  if (RegQueryValueEx(key, "ProgramPath", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ &&
+      size > 1) {
+    std::vector<BYTE> data(size);
+    if (RegQueryValueEx(key, "ProgramPath", nullptr, &type, data.data(), &size) == ERROR_SUCCESS)
+      path.assign(reinterpret_cast<const char*>(data.data()), strnlen(reinterpret_cast<const char*>(data.data()), size));
+  }
+  RegCloseKey(key);
+  return path;
 }
 
 }  // namespace
@@ -93,4 +111,24 @@ bool StartTrayServer(TrayServerCommand command) {
   std::string path = TrayServerPath();
   if (!JxIsExecutableFile(path)) return false;
   return JxStartProgram(path, TrayServerArguments(command));
+}
+
+bool MayLeaveTrayServerRunning() {
+  const std::string own = ProgramPath();
+  if (own.empty() || StoredProgramPath() != own) return false;
+  const size_t slash = own.find_last_of('/');
+  if (slash == std::string::npos || own.compare(slash + 1, std::string::npos, "jxstudio") != 0) return false;
+  // The program folder is the one beside the executable, not the build's
+  // fallback of a program that runs from somewhere else.
+  char resolved[PATH_MAX] = {};
+  const std::string beside = own.substr(0, slash) + "/../share/jxstudio";
+  if (!realpath(beside.c_str(), resolved) || JxProgramDir() != resolved) return false;
+  return JxIsExecutableFile(TrayServerPath());
+}
+
+bool StartTrayServerForPlannedRecording() {
+  if (!MayLeaveTrayServerRunning()) return false;
+  const bool started = StartTrayServer(TrayServerCommand::Start);
+  if (!started) TraceLog("Recorder registry: the tray server %s did not start\n", TrayServerPath().c_str());
+  return started;
 }

@@ -31,3 +31,14 @@ bool FindTrayServer(char* buffer, size_t size);
 // Starts the server by its absolute path; false when it is missing or
 // cannot be started.
 bool StartTrayServer(TrayServerCommand command);
+
+// Whether the server may be left running as the program closes: the store
+// names this very executable as the program to start for the next planned
+// recording (it names none while nothing is planned), and that executable
+// is the program itself, "jxstudio", whose program folder beside it holds
+// the server. Any other process that closes a main frame (a test binary, a
+// tool) leaves no server behind that would later start it with "-rec".
+bool MayLeaveTrayServerRunning();
+// The close's last step: starts the server without an argument when
+// MayLeaveTrayServerRunning allows it; false when it did not start one.
+bool StartTrayServerForPlannedRecording();
