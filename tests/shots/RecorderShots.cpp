@@ -43,12 +43,28 @@ namespace {
 namespace fs = std::filesystem;
 
 // A finished recording asks for its movie's name: the scene takes the
-// proposed one.
+// proposed one, unless a shot pictures the question and answers it itself.
+bool g_sceneTakesTheName = true;
+
 LRESULT TakeProposedName(int code, WPARAM wParam, LPARAM lParam) {
   const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-  if (code == 0 && call->message == WM_INITDIALOG && ::GetDlgItem(call->hwnd, IDC_RECORD_NAME_EDIT))
+  if (code == 0 && g_sceneTakesTheName && call->message == WM_INITDIALOG &&
+      ::GetDlgItem(call->hwnd, IDC_RECORD_NAME_EDIT))
     ::PostMessage(call->hwnd, WM_COMMAND, IDOK, 0);
   return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The shown "Change file name" dialog of this thread, or null.
+HWND ShownNameDialog() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        if (!::IsWindowVisible(hwnd) || !::GetDlgItem(hwnd, IDC_RECORD_NAME_EDIT)) return TRUE;
+        *reinterpret_cast<HWND*>(param) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 class RecorderScene {
@@ -469,11 +485,39 @@ void RecordNameShot(ShotFixture&, ShotRun& run) {
   ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
   scene.Advance(12);
   ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
-  // A digital recording is finished ten seconds after its stop; the picture
-  // is taken before the scene's own answer comes.
-  dialogtest::ModalScript script([&](HWND d) { run.Grab(d); });
+  // A digital recording is finished ten seconds after its stop. The dialog
+  // is pictured once it is the active window, with its caption in the
+  // active colour as the user sees it, and then takes the proposed name.
+  g_sceneTakesTheName = false;
+  dialogtest::ModalScript script([&](HWND) {
+    HWND dialog = nullptr;
+    jxtest::WaitFor("the name dialog shown and active", [&] {
+      dialog = ShownNameDialog();
+      return dialog && ::GetActiveWindow() == dialog;
+    }, {}, [] { JxPumpMessages(); });
+    if (!dialog) return;
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    run.Grab(dialog);
+    ::PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  });
   scene.Advance(11);
   JxPumpMessages();
+  g_sceneTakesTheName = true;
+}
+
+// The information bar as a recording made at once stops: the frame rate the
+// receiver counted over the capture.
+void CaptureRateShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(1);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->StatusBar()) return;
+  HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  scene.Advance(12);
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  JxPumpMessages();
+  run.Grab(recorder->StatusBar()->m_hWnd);
 }
 
 // "VCR settings" from the TV bar's Setup, on the scene's receiver.
@@ -538,6 +582,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-busy", "TV & Media Center: the busy window while the device opens", BusyShot},
       {"recorder-statusbar", "TV & Media Center: the information bar's three panes", StatusBarShot},
+      {"recorder-capture-rate", "TV & Media Center: the information bar with the last capture's frame rate",
+       CaptureRateShot},
       {"recorder-volume", "TV & Media Center: the information bar showing the volume as a bar", VolumeShot},
       {"recorder-volumepopup", "TV & Media Center: the TV bar's volume popup", VolumePopupShot},
       {"recorder-channels", "TV & Media Center: the TV bar's channel popup", ChannelPopupShot},
