@@ -247,9 +247,14 @@ TEST(MainFrameTrayServer, TheProgramsCloseLeavesOneServerThatStartsItAndTheNextS
   std::vector<pid_t> servers = ServersOf(home);
   ASSERT_EQ(servers.size(), 1u) << Pids(servers);
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(servers[0]) + "/exe"), copy.server);
-  ASSERT_TRUE(jxtest::WaitFor("the server holds its lock", [&] {
-    return ReadText(home / "TrayServer.lock") == std::to_string(servers[0]) + "\n";
-  }));
+  const std::string holder = std::to_string(servers[0]) + "\n";
+  ASSERT_TRUE(jxtest::WaitFor("the server holds its lock",
+                              [&] { return ReadText(home / "TrayServer.lock") == holder; }));
+  // Closed once more: the second server finds the first and ends at once.
+  ASSERT_EQ(RunStep(copy.program, "CloseWithAPlanDueLater", home, &output), 0) << output;
+  EXPECT_TRUE(jxtest::WaitFor("one server left", [&] { return ServersOf(home) == servers; },
+                              [&] { return Pids(ServersOf(home)); }));
+  EXPECT_EQ(ReadText(home / "TrayServer.lock"), holder);
 
   // The program in its place is a stand-in that notes how it was started;
   // the plan comes near: the server starts it with "-rec" and ends.
