@@ -1,15 +1,24 @@
 #include "tv/recorder/MediaBottomBar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "core/files/Paths.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/text/TimeFormat.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "tv/recorder/MediaCenterSettingsDlg.h"
+#include "model/objects/EffectTable.h"
+#include "model/objects/StaticEffects.h"
 #include "model/records/Markers.h"
+#include "model/records/Objects.h"
 #include "model/records/PlaybackServices.h"
+#include "model/records/ProjektFunctions.h"
+#include "monitor/graphics/ObjectSection.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/TrackBarControl.h"
@@ -20,6 +29,10 @@
 #include "tv/recorder/RecorderExplorerServices.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "video/engine/RenderEntry.h"
 
 namespace {
 constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
@@ -45,6 +58,52 @@ const std::pair<const char*, int> kMediaControls[] = {
 bool IsPressable(int id) {
   return id == IDC_BAR_FORWARD || id == IDC_BAR_REWIND || id == IDC_BAR_VOLUME_UP || id == IDC_BAR_VOLUME_DOWN ||
          id == IDC_MEDIA_ZOOM_OUT || id == IDC_MEDIA_ZOOM_IN;
+}
+
+// A skinned button about to send its click.
+constexpr UINT kButtonClickComing = 36905;
+// The graphics window seeks to a slider's value.
+constexpr UINT kGraphicsSliderSeek = 1230;
+
+bool Contains(const PlayListEntry* object, int32_t position) {
+  return object->ple_StartZeit <= position && object->ple_EndZeit >= position;
+}
+
+// Where an object is entered: after its fade-in, but past the end of the
+// object before it.
+int32_t EntryPoint(PlayListEntry* object) {
+  int32_t entry = object->ple_StartZeit + std::max<int32_t>(object->ple_StartOverlapLength, 0);
+  if (PlayListEntry* before = PrevObject(object)) entry = std::max(entry, before->ple_EndZeit + 1);
+  return entry;
+}
+
+// The first object of the movie that holds the position; the last object
+// looked at goes to `last`.
+PlayListEntry* ObjectAt(ProjektInfo* movie, int32_t position, PlayListEntry** last = nullptr,
+                        bool firstTrackOnly = false) {
+  for (SampleInfo* track : TracksOf(movie)) {
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      if (last) *last = object;
+      if (Contains(object, position)) return object;
+    }
+    if (firstTrackOnly) break;
+  }
+  return nullptr;
+}
+
+// The start marker to a position of its own: the show's markers are linked,
+// and a linked move would hold the start back at the end marker.
+void MoveStart(ProjektInfo* movie, int32_t position) {
+  if (MarkerListEntry* start = movie ? FindCursorEntry(movie, MARKER_START, nullptr) : nullptr)
+    MoveCursorEntry(movie, start, position, -1, MCE_NO_MARK_IN_RANGE | MCE_NO_LINKED_MOVE, nullptr);
+}
+
+bool HoldsObject(ProjektInfo* movie, const PlayListEntry* wanted) {
+  if (!movie || !wanted) return false;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (object == wanted) return true;
+  return false;
 }
 
 // Holds the bar busy while it drives the transport itself.
@@ -95,6 +154,18 @@ void CVCRContainerBottomBar::CheckControl(int id, bool on) {
 
 int CVCRContainerBottomBar::MediaKind() const { return m_pRecorder ? m_pRecorder->MediaItemKind() : kMediaNone; }
 
+ProjektInfo* CVCRContainerBottomBar::MediaProject() const {
+  if (!m_pRecorder) return nullptr;
+  if (m_pRecorder->IsMusicMode()) return preview::GetPreviewProject();
+  return m_pRecorder->PlaybackProject();
+}
+
+int32_t CVCRContainerBottomBar::ReferencePosition(ProjektInfo* project) const {
+  if (project && playback::IsPlaying(project))
+    if (const std::optional<int32_t> at = playback::GetPlayPosition()) return *at;
+  return project ? GetStartMarkerPos(project) : 0;
+}
+
 bool CVCRContainerBottomBar::IsPlaying() const {
   if (!m_pRecorder) return false;
   // Music and videos of the list play through the smart preview.
@@ -110,18 +181,46 @@ int CVCRContainerBottomBar::FocusedId() const {
 }
 
 void CVCRContainerBottomBar::SetSliderPos(int position) {
-  if (!m_pRecorder) return;
+  if (!m_pRecorder || (m_bSliderDragging && m_pRecorder->IsMusicMode())) return;
   if (HWND slider = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER) : nullptr)
     ::SendMessage(slider, TBM_SETPOS, TRUE, std::clamp(position, 0, 1000));
 }
 
 void CVCRContainerBottomBar::SetTimeText(const std::string& text) {
-  if (!m_pRecorder) return;
+  if (!m_pRecorder || (m_bSliderDragging && m_pRecorder->IsMusicMode())) return;
   if (MediaKind() == kMediaPicture && !m_pRecorder->IsSlideShowBuilt()) return;
   const std::string shown = text.substr(0, 8);
-  if (shown == m_strTime) return;
-  m_strTime = shown;
-  if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, shown.c_str());
+  if (shown != m_strTime) {
+    m_strTime = shown;
+    if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, shown.c_str());
+  }
+  ShowObjectName();
+}
+
+void CVCRContainerBottomBar::ShowObjectName() {
+  ProjektInfo* project = MediaProject();
+  if (!m_pRecorder || !m_pRecorder->StatusBar() || !project) return;
+  const int32_t position = ReferencePosition(project);
+  PlayListEntry* object = ObjectAt(project, position, nullptr, MediaKind() == kMediaMovie);
+  if (!object) return;
+  // Inside a cross-fade the name is the one the picture mostly shows.
+  PlayListEntry* before = PrevObject(object);
+  PlayListEntry* after = NextObject(object);
+  if (before && position < object->ple_StartZeit + object->ple_StartOverlapLength / 2)
+    object = before;
+  else if (after && position > object->ple_EndZeit - object->ple_EndOverlapLength / 2)
+    object = after;
+  std::string name;
+  if (m_pRecorder->IsMusicMode()) {
+    const std::vector<std::string>& items = m_pRecorder->MediaItems();
+    const int index = m_pRecorder->MediaItemIndex();
+    if (index >= 0 && index < static_cast<int>(items.size())) name = items[static_cast<size_t>(index)];
+  } else if (object->ple_SourceProjekt) {
+    name = object->ple_SourceProjekt->pi_FileName;
+  }
+  if (name.empty()) return;
+  m_pRecorder->SetStatus(static_cast<const char*>(AbbreviatePath(name.c_str(), 70, false)), STATUS_PANE_MAIN,
+                         STATUS_TEXT_IF_IDLE);
 }
 
 void CVCRContainerBottomBar::UpdateControls() {
@@ -132,7 +231,8 @@ void CVCRContainerBottomBar::UpdateControls() {
   const bool playing = IsPlaying();
   CheckControl(IDC_BAR_INFO, (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0);
   CheckControl(IDC_BAR_PLAY, playing);
-  bool transport = m_pRecorder->PlaybackProject() != nullptr || tutorial;
+  bool transport = m_pRecorder->PlaybackProject() != nullptr || tutorial ||
+                   (m_pRecorder->IsMusicMode() && preview::GetPreviewProject() != nullptr);
   if (kind == kMediaPicture) transport = m_pRecorder->IsSlideShowBuilt();
   ShowControl(IDC_BAR_SLIDER, transport);
   ShowControl(IDC_BAR_TIME, transport);
@@ -236,28 +336,66 @@ void CVCRContainerBottomBar::StopAll() {
   if (!m_pRecorder) return;
   BusyScope busy(m_bBarBusy);
   CheckControl(IDC_BAR_PLAY, false);
+  if (m_pRecorder->IsMusicMode()) {
+    if (IsPreviewClassActive(GetPreviewState())) HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+    SetSliderPos(0);
+    m_strTime.clear();
+    SetTimeText("00:00:00:00");
+    return;
+  }
   if (IsPreviewClassActive(GetPreviewState())) HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
   ProjektInfo* project = m_pRecorder->ActiveProject();
   if (!project) return;
   if (playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, false);
-  SetStartMarkerPos(project, 0, false);
+  MoveStart(project, 0);
 }
 
 void CVCRContainerBottomBar::OnStop() {
   if (!m_pRecorder) return;
+  // A stopped song list is done with: the next Play starts from the explorer.
+  const bool audio = MediaKind() == kMediaAudio && IsPlaying();
   StopAll();
+  if (audio) {
+    m_pRecorder->ClearMediaItems();
+    m_pRecorder->ClosePlaybackProject();
+  }
   UpdateControls();
 }
 
 void CVCRContainerBottomBar::StepObject(int direction) {
   EndZoom();
   if (!direction || !m_pRecorder) return;
-  ProjektInfo* project = m_pRecorder->ActiveProject();
+  ProjektInfo* project = MediaProject();
   if (!project) return;
+  const int32_t position = ReferencePosition(project);
+  int32_t target = 0;
+  const int kind = MediaKind();
+  if (kind == kMediaPicture) {
+    PlayListEntry* last = nullptr;
+    PlayListEntry* object = ObjectAt(project, position, &last);
+    if (!object) {
+      MoveStart(project, direction < 0 && last ? last->ple_StartZeit + last->ple_StartOverlapLength : 0);
+      return;
+    }
+    // At the seam of two pictures the later one is the current one.
+    if (PlayListEntry* next = NextObject(object);
+        next && next->ple_StartZeit == position && object->ple_EndZeit == position)
+      object = next;
+    PlayListEntry* neighbour = direction < 0 ? PrevObject(object) : NextObject(object);
+    if (!neighbour) return;
+    target = EntryPoint(neighbour);
+    MoveStart(project, target);
+  } else if (kind == kMediaMovie) {
+    PlayListEntry* object = ObjectAt(project, position);
+    if (!object) return;
+    PlayListEntry* neighbour = direction < 0 ? GetPrevVisibleObject(object) : GetNextVisibleObject(object);
+    if (!neighbour) return;
+    target = EntryPoint(neighbour);
+  }
   BusyScope busy(m_bBarBusy);
   const bool playing = playback::IsPlaying(project);
   if (playing) StopPlaybackAndSetCursor(project, false);
-  SetStartMarkerPos(project, 0, false);
+  MoveStart(project, target);
   if (playing) TogglePlaybackOnce(project);
 }
 
@@ -273,6 +411,7 @@ void CVCRContainerBottomBar::StepItem(bool forward) {
   }
   const int delta = forward ? 1 : -1;
   const int kind = MediaKind();
+  const UINT shuttle = forward ? TIMER_SHUTTLE_FORWARD : TIMER_SHUTTLE_BACK;
   if (kind == kMediaAudio) {
     if (shortPress) {
       StopAll();
@@ -280,6 +419,7 @@ void CVCRContainerBottomBar::StepItem(bool forward) {
       UpdateControls();
       return;
     }
+    EndShuttle(shuttle);
   } else if (kind == kMediaPicture && !m_pRecorder->IsSlideShowBuilt()) {
     EndZoom();
     m_pRecorder->StepPictureItem(delta);
@@ -294,6 +434,8 @@ void CVCRContainerBottomBar::StepItem(bool forward) {
     }
     UpdateControls();
     return;
+  } else {
+    EndShuttle(shuttle);
   }
   if (m_pRecorder->IsExplorerPanelShown()) selectInExplorer();
   UpdateControls();
@@ -355,6 +497,7 @@ void CVCRContainerBottomBar::OnBack() {
   m_strTime.clear();
   if (m_hWnd && ::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, "");
   if (kind == kMediaPicture) ShowControl(IDC_BAR_SLIDER, false);
+  m_pRecorder->ResetPlaybackRenderSize();
 }
 
 // ---- sound and zoom
@@ -374,7 +517,204 @@ void CVCRContainerBottomBar::ToggleMute() {
   m_pRecorder->ShowVolume();
 }
 
-void CVCRContainerBottomBar::EndZoom() { m_dZoom = 1.0; }
+void CVCRContainerBottomBar::PrepareZoom() {
+  ProjektInfo* movie = m_pRecorder ? m_pRecorder->PlaybackProject() : nullptr;
+  if (HoldsObject(movie, m_pZoomObject) || !movie) return;
+  m_pZoomObject = nullptr;
+  PlayListEntry* object = ObjectAt(movie, ReferencePosition(movie));
+  if (!object) return;
+  m_pZoomObject = object;
+  m_nZoomSaved1 = object->ple_EffectValues[RFX_WIDTH];
+  m_nZoomSaved2 = object->ple_EffectValues[RFX_HEIGHT];
+  m_bZoomSaved1On = SFXIsActive(object, RFX_WIDTH);
+  m_bZoomSaved2On = SFXIsActive(object, RFX_HEIGHT);
+  m_dZoom = 1.0;
+}
+
+void CVCRContainerBottomBar::ApplyZoom() {
+  ProjektInfo* movie = m_pRecorder ? m_pRecorder->PlaybackProject() : nullptr;
+  if (!movie) return;
+  PlayListEntry* object = ObjectAt(movie, ReferencePosition(movie));
+  if (!object) return;
+  // Where two pictures overlap the later one is zoomed.
+  if (PlayListEntry* next = NextObject(object); next && Contains(next, ReferencePosition(movie))) {
+    MoveStart(movie, EntryPoint(next));
+    object = next;
+  }
+  if (object != m_pZoomObject) {
+    const double zoom = m_dZoom;
+    EndZoom();
+    PrepareZoom();
+    m_dZoom = zoom;
+  }
+  if (object != m_pZoomObject) return;
+  SetObjectZoomFactor(object, m_dZoom);
+  RedrawVIPAtPlayPosition(movie);
+}
+
+void CVCRContainerBottomBar::EndZoom() {
+  ProjektInfo* movie = m_pRecorder ? m_pRecorder->PlaybackProject() : nullptr;
+  if (m_pZoomObject && HoldsObject(movie, m_pZoomObject)) {
+    PlayListEntry* object = m_pZoomObject;
+    ResetObjectZoom(object);
+    // The picture's own size comes back: an effect that was off stays off
+    // whatever value it held (an unused value is no size of its own).
+    const int32_t neutral = SectionZoomValue(1.0);
+    const struct {
+      int32_t id, value;
+      bool on;
+    } saved[] = {{RFX_WIDTH, m_nZoomSaved1, m_bZoomSaved1On}, {RFX_HEIGHT, m_nZoomSaved2, m_bZoomSaved2On}};
+    for (const auto& effect : saved) {
+      object->ple_EffectValues[effect.id] = effect.value;
+      if (effect.on && effect.value != neutral)
+        SFXSetActive(object, effect.id);
+      else
+        SFXSetPassive(object, effect.id);
+    }
+    RedrawVIPAtPlayPosition(movie);
+  }
+  m_pZoomObject = nullptr;
+  m_nZoomSaved1 = m_nZoomSaved2 = 0;
+  m_dZoom = 1.0;
+}
+
+// ---- the shuttle
+
+void CVCRContainerBottomBar::StartShuttle(bool forward) {
+  if (!m_hWnd) return;
+  ::KillTimer(m_hWnd, TIMER_SHUTTLE_FORWARD);
+  ::KillTimer(m_hWnd, TIMER_SHUTTLE_BACK);
+  if (!m_pRecorder) return;
+  const int32_t state = m_pRecorder->GetRecorderState();
+  if (state == 1 || state == 3 || state == 5 || state == 6) return;
+  EndZoom();
+  ProjektInfo* project = MediaProject();
+  if (m_bShuttleActive || !project) return;
+  BusyScope busy(m_bBarBusy);
+  m_bShuttleActive = true;
+  int32_t from = GetStartMarkerPos(project);
+  if (playback::IsPlaying(project)) {
+    from = playback::GetPlayPosition().value_or(from);
+    StopPlaybackAndSetCursor(project, false);
+  }
+  m_dShuttlePos = from;
+  m_dShuttleSpeed = forward ? kShuttleStartSpeed : -kShuttleStartSpeed;
+  m_dwSpeedClock = m_dwShuttleTick = RecorderBarTime();
+  m_nSpeedStep = kShuttleFirstStepMillis;
+  m_bMouseReleased = false;
+  m_pRecorder->ShowPlaybackSpeed(static_cast<float>(kShuttleStartSpeed));
+  ::SetTimer(m_hWnd, forward ? TIMER_SHUTTLE_FORWARD : TIMER_SHUTTLE_BACK, kShuttleTickMillis, nullptr);
+}
+
+void CVCRContainerBottomBar::OnShuttleTick(UINT timer) {
+  ::KillTimer(m_hWnd, timer);
+  if (m_bMouseReleased) {
+    m_bMouseReleased = false;
+    EndShuttle(timer);
+    return;
+  }
+  ProjektInfo* project = MediaProject();
+  if (!m_pRecorder || !project || !m_bShuttleActive) return;
+  const DWORD now = RecorderBarTime();
+  const double rate = project->pi_Periods > 0 ? project->pi_Periods : 44100;
+  const double end = std::max<int32_t>(project->pi_Size, 0);
+  m_dShuttlePos = std::clamp(m_dShuttlePos + m_dShuttleSpeed * (now - m_dwShuttleTick) * rate / 1000.0, 0.0, end);
+  m_dwShuttleTick = now;
+  const auto position = static_cast<int32_t>(m_dShuttlePos);
+  const auto seconds = static_cast<int32_t>(position / rate);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  if (m_strTime != text) {
+    m_strTime = text;
+    if (::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, text);
+  }
+  if (end > 0 && ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER))
+    ::SendMessage(::GetDlgItem(m_hWnd, IDC_BAR_SLIDER), TBM_SETPOS, TRUE,
+                  std::clamp(static_cast<int>(position / (end * 0.001)), 0, 1000));
+  if (MediaKind() != kMediaPicture && std::fabs(m_dShuttleSpeed) < kShuttleTopSpeed &&
+      now - m_dwSpeedClock >= m_nSpeedStep) {
+    m_dwSpeedClock = now;
+    m_nSpeedStep *= 2;
+    m_dShuttleSpeed *= 2.0;
+    m_pRecorder->ShowPlaybackSpeed(static_cast<float>(std::fabs(m_dShuttleSpeed)));
+  }
+  ::SetTimer(m_hWnd, timer, kShuttleTickMillis, nullptr);
+}
+
+void CVCRContainerBottomBar::EndShuttle(UINT timer) {
+  if (!m_pRecorder) return;
+  const int32_t state = m_pRecorder->GetRecorderState();
+  if (state == 1 || state == 5) return;
+  const bool wasActive = m_bShuttleActive;
+  m_bShuttleActive = false;
+  if (m_hWnd) ::KillTimer(m_hWnd, timer);
+  BusyScope busy(m_bBarBusy);
+  if (ProjektInfo* project = MediaProject(); project && wasActive)
+    MoveStart(project, static_cast<int32_t>(m_dShuttlePos));
+  m_pRecorder->ShowPlaybackSpeed(0.0F);
+  m_dwSpeedClock = 0;
+  m_nSpeedStep = kShuttleFirstStepMillis;
+}
+
+// ---- the slider
+
+void CVCRContainerBottomBar::OnSliderPress() {
+  if (!m_pRecorder) return;
+  m_bSliderRestarted = false;
+  ProjektInfo* project = MediaProject();
+  if (m_pRecorder->IsMusicMode() || m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
+    m_bSliderDragging = true;
+    m_bSliderWasPlaying = IsPlaying();
+    m_nSliderPos = -1;
+    return;
+  }
+  BusyScope busy(m_bBarBusy);
+  m_bSliderWasPlaying = project && playback::IsPlaying(project);
+  EndZoom();
+  if (m_bSliderWasPlaying) StopPlaybackAndSetCursor(project, false);
+}
+
+void CVCRContainerBottomBar::OnSliderScroll(int code, int position) {
+  if (!m_pRecorder || m_bSliderRestarted) return;
+  (void)code;
+  ProjektInfo* project = MediaProject();
+  if (m_pRecorder->IsMusicMode() || m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
+    if (!m_bSliderDragging || !project) return;
+    m_nSliderPos = position;
+    const auto at = static_cast<int32_t>(std::max<int32_t>(project->pi_Size, 0) * (position * 0.001));
+    char text[kTimeTextSize] = {};
+    const ProjectTimeInfo info = GetProjektTimeInfo(project);
+    FormatPositionByTimeFormat(&info, at, text, project->pi_TimeFormat == 6 ? 0 : 4, false);
+    m_strTime = std::string(text).substr(0, 8);
+    if (::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, m_strTime.c_str());
+    return;
+  }
+  // The picture goes where the slider stands.
+  if (project) {
+    const int32_t end = std::max<int32_t>(project->pi_Size, 0);
+    const auto at = static_cast<int32_t>(static_cast<int64_t>(std::clamp(position, 0, 1000)) * end / 1000);
+    MoveStart(project, at);
+    m_pRecorder->SendMessage(kGraphicsSliderSeek, IDC_BAR_SLIDER, position);
+    m_pRecorder->ShowPlayPosition(at);
+  }
+  ShowObjectName();
+}
+
+void CVCRContainerBottomBar::OnSliderRelease() {
+  m_bMouseReleased = true;
+  if (!m_pRecorder) return;
+  if (m_pRecorder->IsMusicMode() || m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
+    if (m_bSliderDragging) m_nSliderPos = -1;
+    m_bSliderDragging = false;
+    return;
+  }
+  ProjektInfo* project = MediaProject();
+  if (m_bSliderWasPlaying && project) {
+    m_bSliderRestarted = true;
+    TogglePlaybackOnce(project);
+  }
+  m_bSliderWasPlaying = false;
+}
 
 // ---- press and hold
 
@@ -392,6 +732,7 @@ void CVCRContainerBottomBar::OnButtonDown(int id) {
   m_bHolding = false;
   if (!IsHoldButton(id)) return;
   m_nPressedId = id;
+  if (id == IDC_MEDIA_ZOOM_IN || id == IDC_MEDIA_ZOOM_OUT) PrepareZoom();
   if ((id == IDC_BAR_VOLUME_UP || id == IDC_BAR_VOLUME_DOWN) && m_pRecorder && m_pRecorder->Capture() &&
       m_pRecorder->Capture()->IsMuted())
     ToggleMute();
@@ -413,7 +754,10 @@ void CVCRContainerBottomBar::OnButtonClick(int id) {
       break;
     case IDC_MEDIA_ZOOM_IN:
     case IDC_MEDIA_ZOOM_OUT:
-      if (click && !IsPlaying()) m_dZoom *= id == IDC_MEDIA_ZOOM_IN ? 2.0 : 0.5;
+      if (click && !IsPlaying()) {
+        m_dZoom *= id == IDC_MEDIA_ZOOM_IN ? 2.0 : 0.5;
+        ApplyZoom();
+      }
       break;
     case IDC_BAR_FORWARD:
       OnForward();
@@ -449,10 +793,16 @@ void CVCRContainerBottomBar::OnHoldTimer() {
       break;
     case IDC_MEDIA_ZOOM_IN:
       m_dZoom *= 1.1;
+      ApplyZoom();
       break;
     case IDC_MEDIA_ZOOM_OUT:
       m_dZoom *= 0.9090909090909091;
+      ApplyZoom();
       break;
+    case IDC_BAR_FORWARD:
+    case IDC_BAR_REWIND:
+      StartShuttle(id == IDC_BAR_FORWARD);
+      return;
     default:
       return;
   }
@@ -521,6 +871,7 @@ bool CVCRContainerBottomBar::OnRemoteCommand(int type, int phase) {
     case 41: return held(IDC_BAR_FORWARD);
     case kRemoteOk: {
       const int focused = FocusedId();
+      if (phase != kRemoteRelease && focused) m_pRecorder->RememberFocusedControl(::GetDlgItem(m_hWnd, focused));
       if (!IsPressable(focused)) return false;
       return held(focused);
     }
@@ -533,6 +884,7 @@ bool CVCRContainerBottomBar::OnRemoteCommand(int type, int phase) {
       ToggleMute();
       return true;
     case kRemoteExit:
+      if (const int focused = FocusedId()) m_pRecorder->RememberFocusedControl(::GetDlgItem(m_hWnd, focused));
       OnBack();
       return true;
     case 39:
@@ -550,7 +902,8 @@ bool CVCRContainerBottomBar::OnRemoteCommand(int type, int phase) {
 BOOL CVCRContainerBottomBar::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg || !m_pRecorder) return pMsg ? CJXPirv_BeautyDialog::PreTranslateMessage(pMsg) : FALSE;
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
-  if (pMsg->wParam == VK_ESCAPE && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP)) return TRUE;
+  // Every message carrying Escape's code stops here, not only its key.
+  if (pMsg->wParam == VK_ESCAPE) return TRUE;
   if (pMsg->message == WM_KEYDOWN) {
     const int focused = FocusedId();
     if (pMsg->wParam == VK_RETURN && IsPressable(focused)) {
@@ -562,6 +915,7 @@ BOOL CVCRContainerBottomBar::PreTranslateMessage(MSG* pMsg) {
         ::PostMessage(m_hWnd, WM_COMMAND, pMsg->wParam == VK_PRIOR ? IDC_BAR_REWIND : IDC_BAR_FORWARD, 0);
       return TRUE;
     }
+    m_pRecorder->OnExplorerArrowKey(static_cast<UINT>(pMsg->wParam));
   }
   if (pMsg->message == WM_KEYUP && pMsg->wParam == VK_RETURN && IsPressable(FocusedId())) {
     ::PostMessage(::GetDlgItem(m_hWnd, FocusedId()), WM_LBUTTONUP, 0, 0);
@@ -570,7 +924,14 @@ BOOL CVCRContainerBottomBar::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd) {
     // The remote goes on from a control clicked with the mouse.
     m_pRecorder->RememberFocusedControl(pMsg->hwnd);
-    OnButtonDown(::GetDlgCtrlID(pMsg->hwnd));
+    if (::GetDlgCtrlID(pMsg->hwnd) == IDC_BAR_SLIDER)
+      OnSliderPress();
+    else
+      OnButtonDown(::GetDlgCtrlID(pMsg->hwnd));
+  }
+  if (pMsg->message == WM_LBUTTONUP) {
+    m_bMouseReleased = true;
+    if (pMsg->hwnd == ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) OnSliderRelease();
   }
   if (HandleSpaceKey(pMsg->message, pMsg->wParam)) return TRUE;
   return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
@@ -587,6 +948,21 @@ LRESULT CVCRContainerBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM l
         OnNextItemTimer();
         return 0;
       }
+      if (wParam == TIMER_SHUTTLE_FORWARD || wParam == TIMER_SHUTTLE_BACK) {
+        OnShuttleTick(static_cast<UINT>(wParam));
+        return 0;
+      }
+      break;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) {
+        OnSliderScroll(LOWORD(wParam),
+                       static_cast<int>(::SendMessage(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0)));
+        return 0;
+      }
+      break;
+    case kButtonClickComing:
+      // A click clears a sticky text of the status bar.
+      if (m_pRecorder) m_pRecorder->SetStatus("", STATUS_PANE_MAIN, STATUS_TEXT_STICKY);
       break;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -633,6 +1009,8 @@ LRESULT CVCRContainerBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM l
     case WM_DESTROY:
       ::KillTimer(m_hWnd, TIMER_BUTTON_HOLD);
       ::KillTimer(m_hWnd, TIMER_NEXT_ITEM);
+      ::KillTimer(m_hWnd, TIMER_SHUTTLE_FORWARD);
+      ::KillTimer(m_hWnd, TIMER_SHUTTLE_BACK);
       break;
     default:
       break;

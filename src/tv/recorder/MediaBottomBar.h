@@ -7,11 +7,14 @@
 // empty placeholder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 
 class CRecorder;
+struct PlayListEntry;
+struct ProjektInfo;
 
 constexpr UINT IDD_MEDIA_BAR_VIDEOS = 6966;
 constexpr UINT IDD_MEDIA_BAR_PHOTOS = 6967;
@@ -67,6 +70,9 @@ class CVCRContainerBottomBar : public CJXPirv_BeautyDialog {
   void OnButtonDown(int id);
   void OnButtonClick(int id);
   double Zoom() const { return m_dZoom; }
+  // The picture being zoomed, null while no zoom is in progress.
+  PlayListEntry* ZoomObject() const { return m_pZoomObject; }
+  bool IsShuttleActive() const { return m_bShuttleActive; }
   const std::string& TimeText() const { return m_strTime; }
   UINT TemplateId() const { return m_TemplateId; }
   // While the recorder drives the transport for the bar.
@@ -81,7 +87,22 @@ class CVCRContainerBottomBar : public CJXPirv_BeautyDialog {
   void StepObject(int direction);
   void StepItem(bool forward);
   void ChangeVolume(int step);
+  void PrepareZoom();
+  void ApplyZoom();
   void EndZoom();
+  void StartShuttle(bool forward);
+  void OnShuttleTick(UINT timer);
+  void EndShuttle(UINT timer);
+  // The slider: pressed, moved (by the user or by the keys), let go.
+  void OnSliderPress();
+  void OnSliderScroll(int code, int position);
+  void OnSliderRelease();
+  // The name of the media under the position in the status bar.
+  void ShowObjectName();
+  // The smart preview's project in music mode, else the playback movie.
+  ProjektInfo* MediaProject() const;
+  // The play position while playing, else the start marker's.
+  int32_t ReferencePosition(ProjektInfo* project) const;
   void OnHoldTimer();
   void OnNextItemTimer();
   bool ShowHelpText(int id);
@@ -97,6 +118,22 @@ class CVCRContainerBottomBar : public CJXPirv_BeautyDialog {
   bool m_bBarBusy = false;
   std::string m_strTime = "00:00:00";
   double m_dZoom = 1.0;
+  PlayListEntry* m_pZoomObject = nullptr;
+  int32_t m_nZoomSaved1 = 0;
+  int32_t m_nZoomSaved2 = 0;
+  bool m_bZoomSaved1On = false;
+  bool m_bZoomSaved2On = false;
+  bool m_bShuttleActive = false;
+  bool m_bMouseReleased = false;
+  double m_dShuttlePos = 0.0;
+  double m_dShuttleSpeed = 0.0;
+  DWORD m_dwSpeedClock = 0;
+  DWORD m_dwShuttleTick = 0;
+  DWORD m_nSpeedStep = 1000;
+  bool m_bSliderWasPlaying = false;
+  bool m_bSliderDragging = false;
+  int m_nSliderPos = -1;
+  bool m_bSliderRestarted = false;
   int m_nPressedId = 0;
   DWORD m_dwPressTime = 0;
   bool m_bHolding = false;

@@ -409,7 +409,10 @@ void CRecorder::BuildSlideShow() {
     TraceLog("Additional Time needs %d ms\n", static_cast<int>(::GetTickCount() - fitted));
   }
   ShowExplorerPanel(true);
-  SetStartMarkerPos(movie, startObject ? startObject->ple_StartZeit : 0, false);
+  // The show's markers are linked: a linked move would hold the start at 0.
+  if (MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr))
+    MoveCursorEntry(movie, start, startObject ? startObject->ple_StartZeit : 0, -1,
+                    MCE_NO_MARK_IN_RANGE | MCE_NO_LINKED_MOVE, nullptr);
   RenderAtVideoRectSize(movie);
   SetMediaList(kMediaPicture, true);
 }
