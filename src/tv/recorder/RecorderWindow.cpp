@@ -916,6 +916,11 @@ class RecorderRemote : public CRemoteControlConsumer {
 }  // namespace
 
 void CRecorder::OnRemoteCommand(int type, int phase) {
+  // The exit key closes an open pop-up menu and does nothing more.
+  if (type == kRemoteExit && phase == 0 && m_bMenuOpen && ::EndMenu()) {
+    m_bMenuOpen = false;
+    return;
+  }
   if (IsExplorerStartPageVisible()) {
     if (phase != 0) return;
     if (type == kRemoteExit)
@@ -1353,8 +1358,11 @@ void CRecorder::OnContextMenu(POINT client) {
   skinned.BuildFromHandle(menu);
   ::DestroyMenu(resource);
   vrec::ApplyRecorderMenuStyle(&skinned);
+  // While it is open the remote's exit closes it.
+  ::SendMessage(m_hWnd, WM_RECORDER_MENU_OPENED, 0, 0);
   ::TrackPopupMenu(skinned.GetSafeHmenu(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd,
                    nullptr);
+  if (m_hWnd) ::SendMessage(m_hWnd, WM_RECORDER_MENU_CLOSED, 0, 0);
   skinned.RemoveAll();
 }
 

@@ -1,0 +1,65 @@
+// The remote's exit key while one of the recorder's pop-up menus is open:
+// the menu closes and the key does nothing more.
+#include <gtest/gtest.h>
+
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "gui/layout/RemoteControlConsumer.h"
+#include "tv/recorder/VideoRecorder.h"
+
+#include "RecorderFixture.h"
+
+namespace {
+
+using namespace recordertest;
+
+void Pump() {
+  MSG m;
+  for (int n = 0; n < 100000 && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+    bool taken = false;
+    for (HWND h = m.hwnd; h && !taken; h = ::GetParent(h))
+      if (CWnd* w = CWnd::FromHandlePermanent(h)) taken = w->PreTranslateMessage(&m) != FALSE;
+    if (taken) continue;
+    ::TranslateMessage(&m);
+    ::DispatchMessage(&m);
+  }
+}
+
+class RecorderRemoteMenu : public RecorderTest {};
+
+// While the picture's menu is open the window knows it; the remote's exit
+// ends the menu at once (nothing else would end it: the menu gets a message
+// after each look) and the window stays open on its page.
+TEST_F(RecorderRemoteMenu, ExitClosesTheOpenMenuAndNothingMore) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Pump();
+  const int page = recorder->CurrentPage();
+  int looks = 0;
+  bool openSeen = false;
+  JxOnMenuIdle([&](HWND) {
+    ++looks;
+    if (looks == 1) {
+      openSeen = recorder->IsMenuOpen();
+      recorder->OnRemoteCommand(kRemoteExit, 0);
+    }
+    // Keeps the menu going for as long as nothing ends it.
+    if (looks < 5) ::PostMessage(recorder->m_hWnd, WM_NULL, 0, 0);
+  });
+  RECT client{};
+  ::GetClientRect(recorder->m_hWnd, &client);
+  ::PostMessage(recorder->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.right / 2, client.bottom / 3));
+  Pump();
+  JxOnMenuIdle(nullptr);
+  EXPECT_TRUE(openSeen) << "the window knows its menu is open";
+  EXPECT_EQ(1, looks) << "the exit ended the menu";
+  EXPECT_FALSE(recorder->IsMenuOpen());
+  recorder->OnRemoteCommand(kRemoteExit, -1);
+  Pump();
+  ASSERT_EQ(recorder, GetRecorderWindow()) << "the window stays";
+  EXPECT_EQ(page, recorder->CurrentPage());
+}
+
+}  // namespace
