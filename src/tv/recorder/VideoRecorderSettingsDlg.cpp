@@ -21,6 +21,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
+#include "gui/legacy/requester/Requesters.h"
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/CJxVideoModeSettings.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -51,6 +52,10 @@ constexpr UINT kPalText = 3652;
 constexpr UINT kNtscText = 3653;
 constexpr UINT kNoPictureLowCpu = 5483;
 constexpr UINT kRadioNotBurned = 7329;
+constexpr UINT kAdvancedHint = 7358;
+constexpr UINT kHintButton = 2719;
+// Puts the capture formats' list on its first entry (no button carries it).
+constexpr int kFirstPresetCommand = 1015;
 constexpr UINT kPeakPeriodMillis = 200;
 constexpr float kPeakScale = 32767.0f;
 
@@ -490,6 +495,9 @@ void CVideoRecorderSettingsDlg::OnBrowseFolder() {
   // A refused folder leaves the one before.
   if (!IsFolderValidForSaving(chosen)) return;
   std::snprintf(m_szRecordFolder, sizeof m_szRecordFolder, "%s", chosen);
+  // The chosen folder is the recordings' folder from now on.
+  SetMyTVFolder(m_szRecordFolder);
+  std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", m_szRecordFolder);
   ShowRecordFolder();
 }
 
@@ -585,6 +593,10 @@ BOOL CVideoRecorderSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         break;
     }
   }
+  if (id == kFirstPresetCommand && code == 0) {
+    if (HWND presets = Item(IDC_VRSET_PRESET)) ::SendMessage(presets, CB_SETCURSEL, 0, 0);
+    return TRUE;
+  }
   // A skinned button tells of its press and release too; only the click acts.
   if (code == BN_CLICKED) {
     switch (id) {
@@ -623,6 +635,9 @@ BOOL CVideoRecorderSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_VRSET_ADVANCED:
         // The device's own settings pages.
         if (CCaptureEngine* engine = Engine(); engine && engine->Controller()) {
+          // The pages are the driver's own: a word first, once.
+          Req::ShowHintOnceAt(GetResStringOrDefault(static_cast<int>(kAdvancedHint), ""), kHintButton, true,
+                              "VideoRecorderSettingsDlg", IDC_VRSET_ADVANCED, this);
           engine->ShowAdvancedSettings();
           UpdateTunerControls();
         }
