@@ -23,7 +23,10 @@
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
+#include "core/files/ProgramFolders.h"
 #include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/MediaBottomBar.h"
+#include "tv/recorder/MediaCenterSettingsDlg.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderSettingsServices.h"
 #include "tv/recorder/SimulatedTvCard.h"
@@ -162,6 +165,71 @@ TEST_F(RecorderSettingsOnTheCard, AdvancedSaysWhoseSettingsFollowAndTheFormatsGo
   ASSERT_EQ(1u, hintsBeforePages.size()) << "the word comes before the pages";
   EXPECT_NE(std::string::npos, hintsBeforePages[0].find("capture device's own")) << hintsBeforePages[0];
   EXPECT_EQ(0, first);
+}
+
+// "Settings:" of the media pages: a browse button's folder replaces the
+// one shown, a chosen path that is no folder is named and changes nothing,
+// "Reset folders" gives the user's own picture, music and video folders;
+// OK stores what is shown.
+TEST_F(RecorderSettingsDialogs, TheMediaPagesFoldersAreBrowsedAndReset) {
+  static std::string offered;
+  const CaptureSettingsServices chooser = CaptureSettingsServiceSlot().Update([](CaptureSettingsServices& set) {
+    set.chooseFolder = [](CWnd*, const char*, char* folder) {
+      std::snprintf(folder, MAX_PATH, "%s", offered.c_str());
+      return true;
+    };
+  });
+  const ProgramSettingsRecord saved = ProgramSettings;
+  for (const char* name : {"photos", "music", "videos", "songs"}) fs::create_directories(Path(name));
+  std::snprintf(ProgramSettings.VidRecMCDefaultFotosPath, MAX_PATH, "%s", Path("photos").c_str());
+  std::snprintf(ProgramSettings.VidRecMCDefaultMusicPath, MAX_PATH, "%s", Path("music").c_str());
+  std::snprintf(ProgramSettings.VidRecMCDefaultVideoPath, MAX_PATH, "%s", Path("videos").c_str());
+  {
+    FILE* file = std::fopen(Path("a-file").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  auto special = [](int type) {
+    char folder[MAX_PATH] = {};
+    GetSpecialWindowsFolder(folder, type | kSpecialFolderCreate);
+    return std::string(folder);
+  };
+  ProgramSettings.VidRecMCStartMode = 3;
+  ASSERT_NE(Open(), nullptr);
+  auto run = [&](const std::function<void(HWND)>& script) {
+    PostClick(IDC_MEDIA_SETUP);
+    dialogtest::ModalScript scripted(script);
+    JxPumpMessages();
+    EXPECT_TRUE(scripted.Ran());
+  };
+  ScriptedRequesters requesters;
+  std::string photoShown;
+  run([&](HWND d) {
+    offered = Path("songs");
+    dialogtest::Click(d, IDC_MCSET_BROWSE_MUSIC);
+    offered = Path("a-file");
+    dialogtest::Click(d, IDC_MCSET_BROWSE_PHOTO);
+    photoShown = dialogtest::ItemText(d, IDC_MCSET_PHOTO_FOLDER);
+    dialogtest::Click(d, IDC_MCSET_OK);
+  });
+  ASSERT_EQ(1u, requesters.Shown().size());
+  EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("Cannot create Directory \n" + Path("a-file")))
+      << requesters.Shown()[0].text;
+  EXPECT_NE(std::string::npos, photoShown.find("photos")) << photoShown;
+  EXPECT_EQ(Path("songs"), ProgramSettings.VidRecMCDefaultMusicPath);
+  EXPECT_EQ(Path("photos"), ProgramSettings.VidRecMCDefaultFotosPath);
+
+  run([&](HWND d) {
+    dialogtest::Click(d, IDC_MCSET_RESET);
+    dialogtest::Click(d, IDC_MCSET_OK);
+  });
+  EXPECT_EQ(special(2), ProgramSettings.VidRecMCDefaultFotosPath);
+  EXPECT_EQ(special(3), ProgramSettings.VidRecMCDefaultMusicPath);
+  EXPECT_EQ(special(4), ProgramSettings.VidRecMCDefaultVideoPath);
+  EXPECT_TRUE(fs::is_directory(special(3)));
+  CloseVideoRecorderWindow();
+  ProgramSettings = saved;
+  CaptureSettingsServiceSlot().Exchange(chooser);
 }
 
 }  // namespace
