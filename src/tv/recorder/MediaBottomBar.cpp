@@ -901,6 +901,12 @@ bool CVCRContainerBottomBar::OnRemoteCommand(int type, int phase) {
 
 BOOL CVCRContainerBottomBar::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg || !m_pRecorder) return pMsg ? CJXPirv_BeautyDialog::PreTranslateMessage(pMsg) : FALSE;
+  // A key of the remote's table (the arrows) goes to the remote's consumers,
+  // the recorder among them, which walk the page's map; no further.
+  if (pMsg->message == WM_KEYDOWN && m_TemplateId != IDD_MEDIA_BAR_ONLINE) {
+    const RemoteControlServices& remote = GetRemoteControlServices();
+    if (remote.onRemoteKey && remote.onRemoteKey(WM_KEYDOWN, static_cast<int>(pMsg->wParam), false)) return TRUE;
+  }
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
   // Every message carrying Escape's code stops here, not only its key.
   if (pMsg->wParam == VK_ESCAPE) return TRUE;

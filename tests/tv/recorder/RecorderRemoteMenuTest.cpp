@@ -1,12 +1,17 @@
 // The remote's exit key while one of the recorder's pop-up menus is open:
-// the menu closes and the key does nothing more.
+// the menu closes and the key does nothing more; the arrow keys pressed on
+// the media pages' bar walk the page's map as the remote's arrows do.
 #include <gtest/gtest.h>
 
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "core/settings/ProgramSettings.h"
+#include "app/application/RemoteControl.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "tv/recorder/MediaBottomBar.h"
+#include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VideoRecorder.h"
 
 #include "RecorderFixture.h"
@@ -60,6 +65,49 @@ TEST_F(RecorderRemoteMenu, ExitClosesTheOpenMenuAndNothingMore) {
   Pump();
   ASSERT_EQ(recorder, GetRecorderWindow()) << "the window stays";
   EXPECT_EQ(page, recorder->CurrentPage());
+}
+
+// The arrow keys on a focused button of the Photos page's bar go to the
+// remote's consumers: down from Stop is Setup, right from Setup is Info,
+// up from Info is V+, as the page's map has it.
+TEST_F(RecorderRemoteMenu, TheArrowKeysOnTheMediaBarWalkThePagesMap) {
+  const RemoteControlServices saved = GetRemoteControlServices();
+  RemoteControlServices remote;
+  remote.addConsumer = [](CRemoteControlConsumer* c) { return CRemoteControlConsumerList::GetInstance()->AddConsumer(c); };
+  remote.removeConsumer = [](CRemoteControlConsumer* c) {
+    return CRemoteControlConsumerList::GetInstance()->RemoveConsumer(c);
+  };
+  remote.onRemoteKey = [](UINT message, int code, bool digits) {
+    return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
+  };
+  SetRemoteControlServices(remote);
+  {
+    ProgramSettings.VidRecMCStartMode = 3;
+    CRecorder* recorder = Open();
+    ASSERT_NE(recorder, nullptr);
+    Pump();
+    OpenPageFolders(recorder);
+    Pump();
+    recorder->ShowControlsContainer(SW_SHOW);
+    CVCRContainerBottomBar* bar = recorder->MediaBar();
+    ASSERT_NE(bar, nullptr);
+    ::SetFocus(::GetDlgItem(bar->m_hWnd, IDC_BAR_STOP));
+    const struct {
+      UINT key;
+      int focused;
+    } steps[] = {{VK_DOWN, IDC_MEDIA_SETUP}, {VK_RIGHT, IDC_BAR_INFO}, {VK_UP, IDC_BAR_VOLUME_UP}};
+    for (const auto& step : steps) {
+      ::PostMessage(::GetFocus(), WM_KEYDOWN, step.key, 0);
+      ::PostMessage(::GetFocus(), WM_KEYUP, step.key, 0);
+      Pump();
+      EXPECT_EQ(step.focused, ::GetDlgCtrlID(::GetFocus())) << step.key;
+      EXPECT_EQ(bar->m_hWnd, ::GetParent(::GetFocus()));
+    }
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+  CRemoteControlConsumerList::DestroyConsumerList();
+  SetRemoteControlServices(saved);
 }
 
 }  // namespace
