@@ -8,6 +8,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/layout/CRemoteControlDialog.h"
 #include "audio/preview/TransportCommands.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
@@ -451,6 +452,18 @@ void CVideoRecorderBottomBar::SkipOrShuttle(UINT timer) {
 
 // ---- the timeshift guard
 
+int32_t CVideoRecorderBottomBar::RecordedEnd() const {
+  if (!m_pRecorder) return 0;
+  const int32_t end = m_pRecorder->ActiveProjectEnd();
+  // While the device counts no duration of its own, the recorder tells from
+  // its clock how far a running timeshift has been recorded; the movie
+  // reaches no further than its objects all the same.
+  int64_t length = 0;
+  if (m_pRecorder->GetRecorderState() == RECSTATE_TIMESHIFT && GetRecordingLengthInSamples(&length))
+    return static_cast<int32_t>(std::clamp<int64_t>(length, 0, std::max(end, 0)));
+  return end;
+}
+
 void CVideoRecorderBottomBar::OnTimeshiftGuard() {
   ::KillTimer(m_hWnd, TIMER_TIMESHIFT_GUARD);
   ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
@@ -459,7 +472,7 @@ void CVideoRecorderBottomBar::OnTimeshiftGuard() {
       playback::IsPlaying(project)) {
     const int64_t rate = project->pi_Periods > 0 ? project->pi_Periods : 44100;
     const int64_t position = playback::GetPlayPosition().value_or(GetStartMarkerPos(project));
-    const int64_t end = m_pRecorder->ActiveProjectEnd();
+    const int64_t end = RecordedEnd();
     // Playback that catches up with the recording would run out of picture.
     if (position >= 6 * rate && position > end - 3 * rate) {
       TraceLog("WM_DVB_PLAYPOS - StepBack\n");
@@ -502,6 +515,7 @@ void CVideoRecorderBottomBar::StartShuttle(bool forward) {
   m_fShuttleSpeed = forward ? kShuttleStartSpeed : -kShuttleStartSpeed;
   m_dwSpeedClock = m_dwShuttleTick = RecorderBarTime();
   m_nSpeedStep = kShuttleFirstStepMillis;
+  m_bMouseReleased = false;
   m_pRecorder->ShowPlaybackSpeed(static_cast<float>(kShuttleStartSpeed));
   ::SetTimer(m_hWnd, forward ? TIMER_SHUTTLE_FORWARD : TIMER_SHUTTLE_BACK, kRecorderShuttleTickMillis, nullptr);
 }
@@ -512,14 +526,15 @@ void CVideoRecorderBottomBar::OnShuttleTick(UINT timer) {
   // A hold whose release went elsewhere (the button lost the mouse) ends
   // the shuttle as the release would; a key or the remote holds no mouse.
   const int button = timer == TIMER_SHUTTLE_FORWARD ? IDC_BAR_FORWARD : IDC_BAR_REWIND;
-  const bool released = m_nPressedId != button || ::GetCapture() != ::GetDlgItem(m_hWnd, button);
+  const bool released =
+      m_bMouseReleased || m_nPressedId != button || ::GetCapture() != ::GetDlgItem(m_hWnd, button);
   if (!m_bShuttleActive || !project || released) {
     EndShuttle(timer);
     return;
   }
   const DWORD now = RecorderBarTime();
   const double rate = project->pi_Periods > 0 ? project->pi_Periods : 44100;
-  const double end = m_pRecorder->ActiveProjectEnd();
+  const double end = RecordedEnd();
   m_fShuttlePos = std::clamp(m_fShuttlePos + m_fShuttleSpeed * (now - m_dwShuttleTick) * rate / 1000.0, 0.0,
                              std::max(0.0, end));
   m_dwShuttleTick = now;
@@ -527,6 +542,8 @@ void CVideoRecorderBottomBar::OnShuttleTick(UINT timer) {
   if (project->pi_Size < end) project->pi_Size = static_cast<int32_t>(end);
   SetStartMarkerPos(project, position, false);
   m_pRecorder->ShowPlayPosition(position);
+  // The slider shows the wind's place in what has been recorded.
+  if (end > 0) SetSliderPos(static_cast<int>(std::lround(position / (end * 0.001))));
   if (std::fabs(m_fShuttleSpeed) < kShuttleTopSpeed && now - m_dwSpeedClock > m_nSpeedStep) {
     m_nSpeedStep *= 2;
     m_dwSpeedClock = now;
@@ -907,6 +924,10 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
     }
   }
   if (HandleKey(pMsg->message, pMsg->wParam) && pMsg->message != WM_LBUTTONDOWN) return TRUE;
+  if (pMsg->message == WM_MOUSEMOVE) KeepFullScreenControls();
+  // A left button that went up anywhere over the bar ends a running wind at
+  // its next step, even while the held button still has the mouse.
+  if (pMsg->message == WM_LBUTTONUP) m_bMouseReleased = true;
   // F4 and Escape never reach the bar's controls nor close the bar: every
   // message carrying Escape's code is dropped, whatever its kind.
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
@@ -936,7 +957,34 @@ BOOL CVideoRecorderBottomBar::PreTranslateMessage(MSG* pMsg) {
       }
     }
   }
+  if (HandleRemoteKey(pMsg)) return TRUE;
   return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
+}
+
+void CVideoRecorderBottomBar::KeepFullScreenControls() {
+  CRecorder* recorder = m_pRecorder;
+  if (!recorder || !recorder->m_hWnd || !recorder->IsFullScreen() || !recorder->IsHideTimerArmed()) return;
+  // The mouse over the bar keeps the full-screen controls: the hiding armed
+  // while it rested on the picture is called off, as the window calls it
+  // off for the mouse in its bottom band, where the controls are.
+  RECT client{};
+  ::GetClientRect(recorder->m_hWnd, &client);
+  recorder->OnMouseMove(0, client.left, client.bottom - 1);
+}
+
+bool CVideoRecorderBottomBar::HandleRemoteKey(const MSG* pMsg) {
+  if (!m_pRecorder) return false;
+  // The remote goes on from the control that navigation focused.
+  if (pMsg->message == WM_REMOTE_FOCUSED && pMsg->hwnd == m_hWnd) {
+    if (HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(pMsg->wParam))) m_pRecorder->RememberFocusedControl(control);
+    return false;
+  }
+  if (pMsg->message != WM_KEYDOWN) return false;
+  // A key of the remote's table (the arrows, the digits) is the remote's:
+  // it goes to the remote's consumers, the recorder among them, which walk
+  // the page or tune as the remote's own keys do, and no further.
+  const RemoteControlServices& remote = GetRemoteControlServices();
+  return remote.onRemoteKey && remote.onRemoteKey(WM_KEYDOWN, static_cast<int>(pMsg->wParam), true) != 0;
 }
 
 LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1139,6 +1187,10 @@ void CVideoRecorderBottomBar::OnVideoSettings() {
 void CVideoRecorderBottomBar::OnSetup() {
   if (!m_pRecorder || m_pSettingsDlg) return;
   CRecorder* recorder = m_pRecorder;
+  // The running programme is not fetched from the device while its settings
+  // change, and the window's tip goes.
+  if (recorder->m_hWnd) ::KillTimer(recorder->m_hWnd, TIMER_PROGRAMME_INFO);
+  if (CJXPirv_ToolTip* tip = recorder->ToolTip(); tip && tip->m_hWnd) tip->Hide();
   if (recorder->m_hWnd) ::PostMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 1);
   if (CEPGDlg* guide = GetEPGDialog(); guide && guide->IsWindowOpen()) guide->CloseDialog();
   CVideoRecorderSettingsDlg dialog(recorder);
@@ -1228,4 +1280,8 @@ void CVCRContainerBottomBar_VCR::UpdateControls() {
   for (int id : {IDC_BAR_TO_START, IDC_BAR_REWIND, IDC_BAR_STOP, IDC_BAR_PLAY, IDC_BAR_FORWARD}) EnableControl(id, transport);
   ShowControl(IDC_BAR_SLIDER, transport);
   ShowControl(IDC_BAR_TIME, transport);
+  // While the programme guide's window shows, the guide has the say: the
+  // bar's transport, recording and page buttons rest until it closes.
+  if (CEPGDlg* guide = GetEPGDialog(); guide && guide->GetSafeHwnd() && ::IsWindowVisible(guide->GetSafeHwnd()))
+    for (int id : kTransport) EnableControl(id, false);
 }

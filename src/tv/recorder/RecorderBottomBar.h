@@ -187,12 +187,21 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   // The guard of a playing timeshift: a playback that comes within 3 s of
   // what has been recorded steps 6 s back and plays on.
   void OnTimeshiftGuard();
+  // The end of what the active project holds: in a timeshift no further
+  // than the recording has come.
+  int32_t RecordedEnd() const;
   // 0 when a digital timeshift's playback was started, else 1.
   LRESULT OnResumeTimeshift();
   // A menu under a control, right-aligned at its right edge or at its left.
   void ShowPopupMenu(UINT menuId, int controlId, bool rightAligned);
 
  protected:
+  // The remote's part of the message filter: the control navigation focused
+  // is remembered, a key of the remote's table goes to the remote; true when
+  // the message was taken.
+  bool HandleRemoteKey(const MSG* pMsg);
+  // The mouse moved over the bar: in full screen its controls stay.
+  void KeepFullScreenControls();
   void OnHoldTimer();
   void OnShuttleTick(UINT timer);
   void KillTimers();
@@ -223,6 +232,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   DWORD m_dwSpeedClock = 0;
   DWORD m_dwShuttleTick = 0;
   DWORD m_nSpeedStep = kShuttleFirstStepMillis;
+  // A left button went up over the bar since the wind started.
+  bool m_bMouseReleased = false;
   CJX_PeakMeterCtrl m_LevelMeter;
 };
 
