@@ -336,15 +336,28 @@ void CVideoRecorderBottomBar::ToggleMute() {
 
 // ---- recording
 
+void CVideoRecorderBottomBar::StopWaitingTimeshift() {
+  if (!m_pRecorder || m_pRecorder->GetRecorderState() != RECSTATE_TIMESHIFT || !m_pRecorder->IsTimeshiftStopPending())
+    return;
+  // A timeshift stopped before waits for its delayed playback; pressed
+  // again it waits no longer: the playback stops where it is and the
+  // capture ends with the press.
+  m_pRecorder->StopTimeshiftPlayback();
+  if (m_pRecorder->m_hWnd) ::KillTimer(m_pRecorder->m_hWnd, TIMER_TIMESHIFT_STOP);
+}
+
 void CVideoRecorderBottomBar::OnRecord() {
   if (!m_pRecorder) return;
+  StopWaitingTimeshift();
   if (m_pRecorder->GetRecorderState() == RECSTATE_PLAYBACK) OnClosePlayback();
   m_pRecorder->StartRecording(false);
   UpdateControls();
 }
 
 void CVideoRecorderBottomBar::OnTimeshift() {
-  if (!m_pRecorder || m_pRecorder->IsCurrentChannelRadio()) return;
+  if (!m_pRecorder) return;
+  StopWaitingTimeshift();
+  if (m_pRecorder->IsCurrentChannelRadio()) return;
   if (m_pRecorder->GetRecorderState() == RECSTATE_PLAYBACK) OnClosePlayback();
   m_pRecorder->StartRecording(true);
   UpdateControls();

@@ -151,6 +151,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   // saves the disc project and warns of planned recordings too close.
   void OnDirectToDisc();
   void ToggleMute();
+  // Record or TimeShift pressed while a stopped timeshift still waits for
+  // its playback: the playback stops and the timeshift ends now.
+  void StopWaitingTimeshift();
   void OnRecord();
   void OnTimeshift();
   void OnClosePlayback();

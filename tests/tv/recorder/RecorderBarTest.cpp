@@ -455,4 +455,56 @@ TEST_F(RecorderBar, SetupHidesTheTipAndStopsTheProgrammeInformation) {
   main.DestroyWindow();
 }
 
+// Playback that the bar can stop: playing until stopped.
+struct StoppablePlayback {
+  static inline bool playing = false;
+  static inline int stops = 0;
+  static PlaybackServices Set() {
+    PlaybackServices services;
+    services.isPlaying = [](ProjektInfo*) { return playing; };
+    services.getPlayPosition = [] { return 0; };
+    services.stopPlaybackAndSetCursor = [](ProjektInfo*, bool) {
+      playing = false;
+      ++stops;
+    };
+    return services;
+  }
+};
+
+// A timeshift stopped while its delayed picture plays waits for the
+// playback; TimeShift or Record pressed again waits no longer: the
+// playback stops, the capture ends with the press and the movie is made.
+TEST_F(RecorderBar, PressedAgainAStoppedTimeshiftWaitsNoLongerForItsPlayback) {
+  for (const int second : {IDC_BAR_TIMESHIFT, IDC_BAR_RECORD}) {
+    SCOPED_TRACE(second);
+    CRecorder* recorder = OpenOn(2);
+    ASSERT_NE(recorder, nullptr);
+    Tap(IDC_BAR_TIMESHIFT);
+    ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+    Advance(6);
+    const size_t moviesBefore = MoviesIn(Path("tv")).size();
+    StoppablePlayback::stops = 0;
+    StoppablePlayback::playing = true;
+    const PlaybackServices before = PlaybackServiceSlot().Exchange(StoppablePlayback::Set());
+    Tap(IDC_BAR_TIMESHIFT);
+    ASSERT_TRUE(recorder->IsTimeshiftStopPending());
+    EXPECT_EQ(0, StoppablePlayback::stops) << "the first press lets the delayed picture play on";
+    ASSERT_TRUE(::IsWindowEnabled(recorder->FindControl(second)));
+    Tap(second);
+    EXPECT_EQ(1, StoppablePlayback::stops);
+    EXPECT_FALSE(recorder->IsTimeshiftStopPending());
+    ASSERT_NE(recorder->Capture(), nullptr);
+    EXPECT_FALSE(recorder->Capture()->IsCapturing());
+    EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+    EXPECT_EQ(moviesBefore + 1, MoviesIn(Path("tv")).size());
+    // Nothing more comes of the wait once it is over.
+    Wait(1200);
+    EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+    EXPECT_FALSE(recorder->IsRecording());
+    PlaybackServiceSlot().Exchange(before);
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+}
+
 }  // namespace
