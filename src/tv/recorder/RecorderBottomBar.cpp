@@ -365,7 +365,10 @@ void CVideoRecorderBottomBar::OnTimeshift() {
 
 void CVideoRecorderBottomBar::OnClosePlayback() {
   if (!m_pRecorder) return;
+  if (m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) OnStop();
   m_pRecorder->SetRecorderState(m_pRecorder->IsDigitalSource() ? RECSTATE_DIGITAL_LIVE : RECSTATE_ANALOG_LIVE);
+  // The live sound takes the bar's volume again, whatever the played one had.
+  if (IRecorderCapture* capture = m_pRecorder->Capture()) capture->SetVolume(capture->Volume());
 }
 
 void CVideoRecorderBottomBar::OnBack() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 #include <memory>
 #include <string>
@@ -66,6 +67,13 @@ class UncountedCard : public CSimulatedRecorderCapture {
   using CSimulatedRecorderCapture::CSimulatedRecorderCapture;
   static inline bool counts = true;
   double RecordedSeconds() const override { return counts ? CSimulatedRecorderCapture::RecordedSeconds() : 0.0; }
+  // The volumes applied, each with the recorder's state at the time.
+  static inline std::vector<std::pair<int32_t, int>> applied;
+  void SetVolume(int volume) override {
+    CRecorder* recorder = GetRecorderWindow();
+    applied.emplace_back(recorder ? recorder->GetRecorderState() : -1, volume);
+    CSimulatedRecorderCapture::SetVolume(volume);
+  }
 };
 
 // Playback as the test says: playing or not, at the test's position.
@@ -505,6 +513,34 @@ TEST_F(RecorderBar, PressedAgainAStoppedTimeshiftWaitsNoLongerForItsPlayback) {
     CloseVideoRecorderWindow();
     Pump();
   }
+}
+
+// Recording asked for (the key R) while a recording plays closes the
+// playback first: the live sound gets the bar's volume again before the new
+// recording starts.
+TEST_F(RecorderBar, ClosingThePlaybackGivesTheLiveSoundTheVolumeAgain) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_RECORD);
+  Advance(10);
+  Tap(IDC_BAR_RECORD);
+  ASSERT_EQ(1u, recorder->FinishedRecordings().size());
+  ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  capture->SetVolume(35);
+  UncountedCard::applied.clear();
+  // The bar's Record button rests while a recording plays; the key R is
+  // the bar's record command all the same.
+  ::PostMessage(recorder->BottomBar()->m_hWnd, WM_KEYDOWN, 'R', 0);
+  Pump();
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_NE(std::find(UncountedCard::applied.begin(), UncountedCard::applied.end(),
+                      std::pair<int32_t, int>{RECSTATE_ANALOG_LIVE, 35}),
+            UncountedCard::applied.end());
+  Tap(IDC_BAR_RECORD);
+  EXPECT_FALSE(recorder->IsRecording());
 }
 
 }  // namespace
