@@ -43,6 +43,8 @@ constexpr UINT kHintOkButton = 2719;
 constexpr long kDirectToDiscHintLine = 5789;
 // The level meter shows 0 to 40 dB.
 constexpr float kLevelMeterScale = 40.0f;
+// The program's setting "Flags2": the controls' help texts are asked for.
+constexpr uint32_t kFlags2ToolTips = 0x08;
 
 std::string LoadString(UINT id) {
   std::string text;
@@ -92,9 +94,16 @@ bool CVideoRecorderBottomBar::LoadSkin() {
   return ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
 }
 
+void CVideoRecorderBottomBar::EnableHelpTexts() {
+  // The bar shows no tip windows of its own: the help text of the control
+  // under the mouse goes to the information bar (see ShowHelpText).
+  if (ProgramSettings.Flags2 & kFlags2ToolTips) EnableToolTips(TRUE);
+}
+
 BOOL CVideoRecorderBottomBar::OnInitDialog() {
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
   if (!m_pRecorder) m_pRecorder = vrec::GetRecorderWindow();
+  EnableHelpTexts();
   LoadSkin();
   for (int id : {IDC_BAR_SETUP, IDC_BAR_CHANNEL, IDC_BAR_QUICK_CHANNEL, IDC_BAR_GUIDE, IDC_BAR_TIMER,
                  IDC_BAR_DIRECT_TO_DISC, IDC_BAR_VIDEO_SETTINGS, IDC_BAR_CHANNEL_UP, IDC_BAR_CHANNEL_DOWN, IDC_BAR_MUTE,
@@ -1257,6 +1266,7 @@ bool CVCRContainerBottomBar_VCR::LoadSkin() { return CVideoRecorderBottomBar::Lo
 
 BOOL CVCRContainerBottomBar_VCR::OnInitDialog() {
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
+  EnableHelpTexts();
   LoadSkin();
   if (HWND slider = ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) {
     ::SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 1000));

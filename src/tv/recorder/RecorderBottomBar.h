@@ -213,6 +213,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void ShowControl(int id, bool on);
   // The help text of a control into the information bar.
   bool ShowHelpText(int id);
+  // With the program's tooltips on, the controls' help texts are asked for.
+  void EnableHelpTexts();
 
   UINT m_TemplateId;
   CRecorder* m_pRecorder = nullptr;

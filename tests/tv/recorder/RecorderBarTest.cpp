@@ -21,6 +21,8 @@
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/ToolTips.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -541,6 +543,46 @@ TEST_F(RecorderBar, ClosingThePlaybackGivesTheLiveSoundTheVolumeAgain) {
             UncountedCard::applied.end());
   Tap(IDC_BAR_RECORD);
   EXPECT_FALSE(recorder->IsRecording());
+}
+
+// With the program's tooltips on ("Flags2" bit 0x08) the help text of the
+// bar's control under the resting mouse shows in the information bar, on
+// the TV bar as on the VCR bar; with them off the bar asks for none.
+TEST_F(RecorderBar, TheHelpTextOfTheControlUnderTheMouseShowsWithTheProgramsTooltips) {
+  const uint32_t savedFlags2 = ProgramSettings.Flags2;
+  const struct {
+    int32_t mode;
+    bool tips;
+    const char* expected;
+  } cases[] = {{1, true, "Starts/Stops the recording"},
+               {2, true, "Starts/Stops the recording"},
+               {1, false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.mode << " tips " << c.tips);
+    if (c.tips)
+      ProgramSettings.Flags2 |= 0x08;
+    else
+      ProgramSettings.Flags2 &= ~0x08u;
+    CRecorder* recorder = OpenOn(c.mode);
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_NE(recorder->StatusBar(), nullptr);
+    recorder->SetStatus("", STATUS_PANE_MAIN, 0);
+    HWND record = recorder->FindControl(IDC_BAR_RECORD);
+    ASSERT_NE(record, nullptr);
+    RECT r{};
+    ::GetWindowRect(record, &r);
+    JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+    Wait(1000);
+    EXPECT_EQ(c.expected, recorder->StatusBar()->TimedText());
+    HWND tip = ::FindWindow(JX_TIP_CLASS, nullptr);
+    EXPECT_FALSE(tip && ::IsWindowVisible(tip)) << "no tip window over the bar";
+    JxInputMouseMove(POINT{0, 0});
+    Pump();
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+  ProgramSettings.Flags2 = savedFlags2;
 }
 
 }  // namespace
