@@ -16,7 +16,6 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
-#include "gui/legacy/SkinTables.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
@@ -69,15 +68,6 @@ void KeepPlacement(HWND hwnd, dxp::FilterGraph* chain) {
   static_assert(sizeof placement == dxp::kPlacementBytes);
   if (::GetWindowPlacement(hwnd, &placement)) chain->SetDialogPlacement(reinterpret_cast<const uint8_t*>(&placement));
 }
-
-// The labels' colour: the skin's normal text, black where the skin has none.
-COLORREF LabelColour() {
-  const COLORREF skin = GetSkinColor(0);
-  return skin == kSkinNoColor ? RGB(0, 0, 0) : skin;
-}
-
-// The lists are fields of the dialog: its second colour, white text.
-constexpr COLORREF kFieldText = RGB(255, 255, 255);
 
 }  // namespace
 
@@ -202,8 +192,10 @@ void CDirectEdDlg::SetUpSkinnedControls() {
     if (::GetDlgItem(m_hWnd, kFrames[i]))
       m_Frames[i].Attach(static_cast<UINT>(kFrames[i]), this,
                          kFrames[i] == 5 ? CColoredFrame::kSeparator : CColoredFrame::kEtched);
-  if (!m_hBackground) m_hBackground = ::CreateSolidBrush(GetGlobalDialogBackgroundColor());
-  if (!m_hField) m_hField = ::CreateSolidBrush(GetGlobalDialogSecondColor());
+  // The ground and the lists' fields are the skin's, as its other dialogs'.
+  m_colours = SkinPlainDialogColours();
+  if (!m_hBackground) m_hBackground = ::CreateSolidBrush(m_colours.ground);
+  if (!m_hField) m_hField = ::CreateSolidBrush(m_colours.field);
 }
 
 void CDirectEdDlg::DrawRowImage(HDC dc, const RECT& rowRect, int32_t row, COLORREF back) {
@@ -524,8 +516,8 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (m_hField && message == WM_CTLCOLORLISTBOX) {
     auto dc = reinterpret_cast<HDC>(wParam);
-    ::SetTextColor(dc, kFieldText);
-    ::SetBkColor(dc, GetGlobalDialogSecondColor());
+    ::SetTextColor(dc, m_colours.fieldText);
+    ::SetBkColor(dc, m_colours.field);
     return reinterpret_cast<LRESULT>(m_hField);
   }
   if (m_hBackground && message == WM_ERASEBKGND && wParam) {
@@ -537,10 +529,8 @@ LRESULT CDirectEdDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_hBackground && (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG)) {
     // The dialog's ground and its labels' text come from the skin.
     auto dc = reinterpret_cast<HDC>(wParam);
-    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-    const bool label = std::find(kLabels.begin(), kLabels.end(), id) != kLabels.end();
-    ::SetTextColor(dc, label ? LabelColour() : RGB(0, 0, 0));
-    ::SetBkColor(dc, GetGlobalDialogBackgroundColor());
+    ::SetTextColor(dc, m_colours.text);
+    ::SetBkColor(dc, m_colours.ground);
     ::SetBkMode(dc, TRANSPARENT);
     return reinterpret_cast<LRESULT>(m_hBackground);
   }
@@ -564,8 +554,8 @@ LRESULT CDirectEdDlg::DrawActiveList(NMLVCUSTOMDRAW* draw, HWND list) {
   if (stage == CDDS_ITEMPREPAINT && RowPlugIn(row, nullptr, nullptr)) {
     // A selected row keeps the system's selection colours.
     if (m_hField && !selected) {
-      draw->clrTextBk = GetGlobalDialogSecondColor();
-      draw->clrText = kFieldText;
+      draw->clrTextBk = m_colours.field;
+      draw->clrText = m_colours.fieldText;
     }
     return CDRF_NOTIFYPOSTPAINT;
   }
@@ -580,7 +570,7 @@ LRESULT CDirectEdDlg::DrawActiveList(NMLVCUSTOMDRAW* draw, HWND list) {
   if (selected) ::FillRect(dc, &r, ::GetSysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
   else ::FillRect(dc, &r, m_hField ? m_hField : ::GetSysColorBrush(COLOR_WINDOW));
   const COLORREF text = selected && focused ? ::GetSysColor(COLOR_HIGHLIGHTTEXT)
-                        : m_hField && !selected ? kFieldText
+                        : m_hField && !selected ? m_colours.fieldText
                                                 : ::GetSysColor(COLOR_WINDOWTEXT);
   ::SetTextColor(dc, text);
   ::SetBkMode(dc, TRANSPARENT);

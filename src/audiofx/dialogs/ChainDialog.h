@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "audiofx/dialogs/IconBitmapButton.h"
+#include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/dialogs/ownerdrawn/CColorButton.h"
 #include "gui/dialogs/ownerdrawn/CColoredFrame.h"
 #include "platform/mfc/DialogWnd.h"
@@ -110,6 +111,8 @@ class CDirectEdDlg : public CDialog {
   std::array<CColorButton, kSkinnedButtons.size()> m_Buttons;
   std::array<CColoredFrame, kFrames.size()> m_Frames;
   CIconBitmapButton m_Copy, m_Paste;
+  // The skin's dialog colours: the ground, the labels' text, the lists' field.
+  PlainDialogColours m_colours{};
   HBRUSH m_hBackground = nullptr;
   HBRUSH m_hField = nullptr;
 };

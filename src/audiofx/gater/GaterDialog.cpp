@@ -65,7 +65,7 @@ void CGaterArrow::DrawItem(LPDRAWITEMSTRUCT item) {
   if (!item) return;
   HDC dc = item->hDC;
   const RECT r = item->rcItem;
-  HBRUSH face = ::CreateSolidBrush((item->itemState & ODS_SELECTED) ? RGB(150, 150, 150) : RGB(212, 208, 200));
+  HBRUSH face = ::CreateSolidBrush((item->itemState & ODS_SELECTED) ? m_colours.field : m_colours.ground);
   ::FillRect(dc, &r, face);
   ::DeleteObject(face);
   const int w = r.right - r.left, h = r.bottom - r.top;
@@ -80,11 +80,15 @@ void CGaterArrow::DrawItem(LPDRAWITEMSTRUCT item) {
     points[1] = {r.right - 3, top};
     points[2] = {r.left + w / 2, bottom};
   }
-  HBRUSH black = ::CreateSolidBrush(RGB(0, 0, 0));
-  HGDIOBJ old = ::SelectObject(dc, black);
+  HBRUSH ink = ::CreateSolidBrush(m_colours.text);
+  HPEN edge = ::CreatePen(PS_SOLID, 1, m_colours.text);
+  HGDIOBJ oldBrush = ::SelectObject(dc, ink);
+  HGDIOBJ oldPen = ::SelectObject(dc, edge);
   ::Polygon(dc, points, 3);
-  ::SelectObject(dc, old);
-  ::DeleteObject(black);
+  ::SelectObject(dc, oldPen);
+  ::SelectObject(dc, oldBrush);
+  ::DeleteObject(edge);
+  ::DeleteObject(ink);
 }
 
 LRESULT CGaterDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -176,10 +180,11 @@ CGATER::CGATER(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
       m_pObject(object),
       m_pMedia(object ? object->ple_SourceProjekt : nullptr) {
   for (int i = 0; i < 16; ++i) {
-    m_Up[i] = std::make_unique<CGaterArrow>(true);
-    m_Down[i] = std::make_unique<CGaterArrow>(false);
+    m_Up[i] = std::make_unique<CGaterArrow>(true, Colours());
+    m_Down[i] = std::make_unique<CGaterArrow>(false, Colours());
   }
-  m_hGaterBrush = ::CreateSolidBrush(kBackground);
+  // The dialog stands on the skin's ground, as the program's other dialogs.
+  m_hGaterBrush = ::CreateSolidBrush(Colours().ground);
   std::lock_guard<std::mutex> lock(GaterLock());
   GetGaterSettings().dialog = this;
 }
@@ -435,7 +440,7 @@ LRESULT CGATER::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const HDC dc = reinterpret_cast<HDC>(wParam);
     const HWND child = reinterpret_cast<HWND>(lParam);
     const int id = child ? ::GetDlgCtrlID(child) : 0;
-    COLORREF text = RGB(0, 0, 0);
+    COLORREF text = Colours().text;
     if (id >= kFirstLabel && id < kFirstLabel + 16) {
       std::lock_guard<std::mutex> lock(GaterLock());
       text = GaterPatternColour(GetGaterSettings().order[id - kFirstLabel]);
@@ -444,7 +449,7 @@ LRESULT CGATER::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (dc) {
       ::SetTextColor(dc, text);
-      ::SetBkColor(dc, kBackground);
+      ::SetBkColor(dc, Colours().ground);
     }
     return reinterpret_cast<LRESULT>(m_hGaterBrush);
   }

@@ -15,14 +15,16 @@
 struct PlayListEntry;
 struct ProjektInfo;
 
-// A small arrow button drawn as a triangle (up or down).
+// A small arrow button drawn as a triangle (up or down), flat on the
+// dialog's ground in its text colour; pressed, on the dialog's field colour.
 class CGaterArrow : public CButton {
  public:
-  explicit CGaterArrow(bool up) : m_bUp(up) {}
+  CGaterArrow(bool up, const PlainDialogColours& colours) : m_bUp(up), m_colours(colours) {}
   void DrawItem(LPDRAWITEMSTRUCT item) override;
 
  private:
   bool m_bUp;
+  PlainDialogColours m_colours;
 };
 
 // The display area: the media's sound over the object's range and the grid
@@ -50,6 +52,7 @@ class CGaterDisplay : public CStatic {
 class CGATER : public CMyBeautyDialog {
  public:
   static constexpr UINT IDD = 260;
+  // The display area's own light ground, under the dark wave and the grid.
   static constexpr COLORREF kBackground = 0xC0C0C0;
   static constexpr COLORREF kCountColour = 0xA6724F;
   static constexpr int kFirstFader = 663, kFirstUp = 609, kFirstDown = 641, kFirstLabel = 625;
@@ -88,7 +91,7 @@ class CGATER : public CMyBeautyDialog {
   ProjektInfo* m_pMedia;
   TW_Fader m_Faders[16];
   std::unique_ptr<CGaterArrow> m_Up[16], m_Down[16];
-  CGaterArrow m_CountUp{true}, m_CountDown{false};
+  CGaterArrow m_CountUp{true, m_colours}, m_CountDown{false, m_colours};
   CStatic m_Labels[16];
   CGaterDisplay m_Display;
   HBRUSH m_hGaterBrush = nullptr;

@@ -617,7 +617,9 @@ LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     ::SetTextColor(dc, RGB(0, 0, 0));
     return reinterpret_cast<LRESULT>(locked ? m_hLockedBrush : m_hUnlockedBrush);
   }
-  if (LRESULT brush = 0; message == WM_CTLCOLORSTATIC && TempoDialogHintsColour(kFinderHints, wParam, lParam, &brush))
+  if (LRESULT brush = 0;
+      message == WM_CTLCOLORSTATIC &&
+      TempoDialogHintsColour(kFinderHints, wParam, lParam, m_hSecondBrush, m_colours.fieldText, &brush))
     return brush;
   if (message == WM_TIMER) {
     if (wParam == kPlayTimer) {

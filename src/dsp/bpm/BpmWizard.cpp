@@ -491,6 +491,7 @@ CDlgBPMWizzard::~CDlgBPMWizzard() {
   if (GetBPMDialogState().bs_Media == m_pMedia) GetBPMDialogState().bs_Media = nullptr;
   if (m_hLockedBrush) ::DeleteObject(m_hLockedBrush);
   if (m_hUnlockedBrush) ::DeleteObject(m_hUnlockedBrush);
+  if (m_hHintsBrush) ::DeleteObject(m_hHintsBrush);
   if (m_hStatusFont) ::DeleteObject(m_hStatusFont);
 }
 
@@ -1007,7 +1008,12 @@ LRESULT CDlgBPMWizzard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           ::SetTextColor(dc, RGB(0, 0, 0));
           return reinterpret_cast<LRESULT>(locked ? m_hLockedBrush : m_hUnlockedBrush);
         }
-        if (id == kHints || id == kHintsArea) return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+        if (id == kHints || id == kHintsArea) {
+          if (!m_hHintsBrush) m_hHintsBrush = ::CreateSolidBrush(m_colours.field);
+          ::SetTextColor(dc, m_colours.fieldText);
+          ::SetBkColor(dc, m_colours.field);
+          return reinterpret_cast<LRESULT>(m_hHintsBrush);
+        }
       }
       break;
     case WM_TIMER:

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "dsp/bpm/TempoWaveDisplay.h"
+#include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/legacy/COwnerDrawnButton.h"
 #include "gui/legacy/TStackedDialogBeauty.h"
 #include "gui/legacy/TW_Fader.h"
@@ -171,6 +172,9 @@ class CDlgBPMWizzard : public TStackedDialogBeauty {
   WR_Status m_Status;
   CTempoWaveDisplay m_Display;
   HBRUSH m_hLockedBrush = nullptr, m_hUnlockedBrush = nullptr;
+  // The hints stand on the skin's field, as its edit fields do.
+  PlainDialogColours m_colours = SkinPlainDialogColours();
+  HBRUSH m_hHintsBrush = nullptr;
   HFONT m_hStatusFont = nullptr;
 };
 

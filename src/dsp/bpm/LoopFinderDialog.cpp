@@ -597,7 +597,9 @@ LRESULT CFindBPM::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     EndTapSequence();
     return 0;
   }
-  if (LRESULT brush = 0; message == WM_CTLCOLORSTATIC && TempoDialogHintsColour(kLoopHints, wParam, lParam, &brush))
+  if (LRESULT brush = 0;
+      message == WM_CTLCOLORSTATIC &&
+      TempoDialogHintsColour(kLoopHints, wParam, lParam, m_hSecondBrush, m_colours.fieldText, &brush))
     return brush;
   return CMyBeautyDialog::WindowProc(message, wParam, lParam);
 }

@@ -57,13 +57,15 @@ void ShowTempoDialogHints(CWnd* dialog, const TempoDialogHints& hints, bool show
   dialog->CenterWindow();
 }
 
-bool TempoDialogHintsColour(const TempoDialogHints& hints, WPARAM wParam, LPARAM lParam, LRESULT* brush) {
+bool TempoDialogHintsColour(const TempoDialogHints& hints, WPARAM wParam, LPARAM lParam, HBRUSH field, COLORREF text,
+                            LRESULT* brush) {
   if (!lParam || !brush) return false;
   const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
   if (id != hints.th_Text && id != hints.th_Area && id != hints.th_Off) return false;
   const HDC dc = reinterpret_cast<HDC>(wParam);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(0, 0, 0));
-  *brush = reinterpret_cast<LRESULT>(::GetStockObject(id == hints.th_Off ? NULL_BRUSH : WHITE_BRUSH));
+  ::SetTextColor(dc, text);
+  const HGDIOBJ ground = id == hints.th_Off ? ::GetStockObject(NULL_BRUSH) : field;
+  *brush = reinterpret_cast<LRESULT>(ground);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
 
 class CWnd;
@@ -44,6 +45,8 @@ struct TempoDialogHints {
 // afterwards.
 void ShowTempoDialogHints(CWnd* dialog, const TempoDialogHints& hints, bool show, int* fullHeight,
                           int* reducedHeight);
-// WM_CTLCOLORSTATIC of the hints' controls: black on white, their box
-// transparent over the white. False for other controls.
-bool TempoDialogHintsColour(const TempoDialogHints& hints, WPARAM wParam, LPARAM lParam, LRESULT* brush);
+// WM_CTLCOLORSTATIC of the hints' controls: the dialog's field (`field`, its
+// text in `text`), as its edit fields are; their box transparent over it.
+// False for other controls.
+bool TempoDialogHintsColour(const TempoDialogHints& hints, WPARAM wParam, LPARAM lParam, HBRUSH field, COLORREF text,
+                            LRESULT* brush);

@@ -558,7 +558,7 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(at(frame, 20, 6), 0x010101u);
   EXPECT_EQ(at(frame, 20, 7), 0xFFFFFFu);
-  const COLORREF ground = GetGlobalDialogBackgroundColor();
+  const COLORREF ground = SkinPlainDialogColours().ground;
   EXPECT_EQ(at(frame, 20, 2), static_cast<unsigned>((GetRValue(ground) << 16) | (GetGValue(ground) << 8) | GetBValue(ground)));
   EXPECT_NE(::SendMessage(dialog, WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(::SendMessage(dialog, WM_GETICON, ICON_SMALL, 0), 0);
@@ -606,10 +606,10 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   EXPECT_EQ(boardPixel(), 0x966E3Cu);
 }
 
-// The lists are fields of the dialog: its second colour under white text,
+// The lists are fields of the dialog: the skin's field colour under its text,
 // the rows that are not selected as well; the selected row keeps the
 // system's selection.
-TEST_F(ChainDialogTest, TheListsAreFieldsInTheDialogsSecondColourWithWhiteText) {
+TEST_F(ChainDialogTest, TheListsAreFieldsInTheSkinsFieldColourWithItsText) {
   OpenOn(1);
   HWND dialog = dialog_->GetSafeHwnd();
   ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInsert), BM_CLICK, 0, 0);
@@ -628,7 +628,8 @@ TEST_F(ChainDialogTest, TheListsAreFieldsInTheDialogsSecondColourWithWhiteText) 
     ::ScreenToClient(dialog, &p);
     return image.pixel(p.x, p.y) & 0xFFFFFFu;
   };
-  const unsigned field = rgb(GetGlobalDialogSecondColor());
+  const unsigned field = rgb(SkinPlainDialogColours().field);
+  const unsigned fieldText = rgb(SkinPlainDialogColours().fieldText);
   HWND installed = ::GetDlgItem(dialog, CDirectEdDlg::kInstalled);
   HWND active = ::GetDlgItem(dialog, CDirectEdDlg::kActive);
   RECT inside;
@@ -642,7 +643,7 @@ TEST_F(ChainDialogTest, TheListsAreFieldsInTheDialogsSecondColourWithWhiteText) 
   ::GetClientRect(active, &list);
   const int x = std::min(last.right, list.right) - 24;
   EXPECT_EQ(pixel(active, POINT{x, last.bottom + 6}), field);
-  // Row 0 is not selected: the field's ground and some white text on it.
+  // Row 0 is not selected: the field's ground and some of the field's text on it.
   RECT first{};
   first.left = LVIR_BOUNDS;
   ::SendMessage(active, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
@@ -650,16 +651,25 @@ TEST_F(ChainDialogTest, TheListsAreFieldsInTheDialogsSecondColourWithWhiteText) 
   int white = 0;
   for (int x = first.left + 20; x < first.left + 120; ++x)
     for (int y = first.top; y < first.bottom; ++y)
-      if (pixel(active, POINT{x, y}) == 0xFFFFFFu) ++white;
+      if (pixel(active, POINT{x, y}) == fieldText) ++white;
   EXPECT_GT(white, 10);
   // The selected row is the system's selection colour.
   EXPECT_EQ(pixel(active, POINT{x, (last.top + last.bottom) / 2}), rgb(::GetSysColor(COLOR_HIGHLIGHT)));
-  // The installed list's entries are white on the field too.
+  // The installed list's first entry is selected, the system's selection
+  // under white; the entries below it are in the field's text colour.
   white = 0;
   for (int x = 4; x < 100; ++x)
     for (int y = 0; y < 12; ++y)
       if (pixel(installed, POINT{x, y}) == 0xFFFFFFu) ++white;
   EXPECT_GT(white, 10);
+  int inked = 0;
+  for (int x = 4; x < 100; ++x)
+    for (int y = 14; y < 30; ++y) {
+      const unsigned p = pixel(installed, POINT{x, y});
+      EXPECT_TRUE(p == field || p == fieldText) << std::hex << p;
+      if (p == fieldText) ++inked;
+    }
+  EXPECT_GT(inked, 30);
 }
 
 // Frame 4127 holds the copy and paste buttons, labels 867 and 872 name the
@@ -703,11 +713,14 @@ TEST_F(ChainDialogTest, TheCopyFrameTheKeyLabelsAndTheIdleButtonsAreInTheDialog)
     EXPECT_TRUE(::IsWindowVisible(label));
     RECT r;
     ::GetClientRect(label, &r);
-    int dark = 0;
+    // The skin's dialog text, light on the dialog's dark ground.
+    const COLORREF text = SkinPlainDialogColours().text;
+    const unsigned ink = (GetRValue(text) << 16) | (GetGValue(text) << 8) | GetBValue(text);
+    int inked = 0;
     for (int x = 0; x < r.right; ++x)
       for (int y = 0; y < r.bottom; ++y)
-        if (pixelOf(label, x, y) == 0u) ++dark;
-    EXPECT_GT(dark, 10);
+        if (pixelOf(label, x, y) == ink) ++inked;
+    EXPECT_GT(inked, 10);
   }
   for (int id : CDirectEdDlg::kIdleButtons) {
     SCOPED_TRACE(id);

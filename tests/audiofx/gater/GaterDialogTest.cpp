@@ -25,6 +25,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "support/Deadline.h"
+#include "support/PlainDialogPixels.h"
 
 namespace audiotest {
 namespace {
@@ -308,6 +309,34 @@ TEST_F(GaterDialogTest, TheBlockKernelShiftsTheLevelAndIsSilentPastTheRange) {
   // range's last 100 frames fade out (no step follows).
   for (int32_t f = 0; f < 4600; f += 53) EXPECT_NEAR(block[2 * f], Tone(f + 100, 0) / 2, 1) << f;
   for (int32_t f = 4700; f < 6000; ++f) ASSERT_EQ(block[2 * f], 0) << f;
+}
+
+// The gater stands on the skin's dialog ground with the skin's text, as the
+// program's other dialogs do; its order arrows are drawn in that text on the
+// ground, and the display keeps its own light ground under the wave.
+TEST_F(GaterDialogTest, TheDialogShowsTheSkinsGroundAndTextItsDisplayItsOwnGround) {
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  HWND w = dialog.GetSafeHwnd();
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  ASSERT_NE(skin.ground, CMyBeautyDialog::kBackground) << "the shipped skin gives its own dialog colour";
+  const QImage image = jxtest::PaintedDialog(w);
+  jxtest::ExpectGroundBetweenTheControls(w, image, skin.ground);
+  // "Steps:" and the two mode buttons' names in the skin's text colour.
+  for (int id : {387, CGATER::kVolumeMode, CGATER::kFilterMode}) {
+    SCOPED_TRACE(id);
+    EXPECT_GT(jxtest::InkOfControl(w, image, id, skin.text), 15);
+  }
+  EXPECT_EQ(jxtest::InkOfControl(w, image, 387, RGB(0, 0, 0)), 0);
+  // An order arrow: the ground around a triangle of the text colour.
+  for (int id : {CGATER::kFirstUp, CGATER::kFirstDown + 3, CGATER::kCountUp}) {
+    SCOPED_TRACE(id);
+    EXPECT_GT(jxtest::InkOfControl(w, image, id, skin.ground), 20);
+    EXPECT_GT(jxtest::InkOfControl(w, image, id, skin.text), 8);
+    EXPECT_EQ(jxtest::InkOfControl(w, image, id, RGB(212, 208, 200)), 0);
+  }
+  EXPECT_GT(jxtest::InkOfControl(w, image, CGATER::kDisplay, CGATER::kBackground), 100);
+  dialog.DestroyWindow();
 }
 
 }  // namespace audiotest

@@ -34,6 +34,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "support/ModalSteps.h"
+#include "support/PlainDialogPixels.h"
 #include "support/ProgramPump.h"
 
 namespace bpmtest {
@@ -689,6 +690,28 @@ TEST_F(BpmFinderOpenTest, TheMoviesStartMarkerInsideTheObjectStartsTheRange) {
   ASSERT_EQ(requesters.Shown().size(), 2u);
   EXPECT_NE(requesters.Shown()[1].text.find("limited by the start cursor"), std::string::npos);
   EXPECT_NEAR(Factor(), 0.8, 1e-6);  // given back
+}
+
+// The finder stands on the skin's dialog ground with the skin's text, as the
+// program's other dialogs do; its extended hints are a field of the skin, in
+// the field's ground and text colours, not a white box.
+TEST_F(BpmFinderDialogTest, TheDialogShowsTheSkinsGroundTextAndFieldColours) {
+  Open();
+  HWND w = dialog_->GetSafeHwnd();
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  ASSERT_NE(skin.ground, CMyBeautyDialog::kBackground) << "the shipped skin gives its own dialog colour";
+  const QImage image = jxtest::PaintedDialog(w);
+  jxtest::ExpectGroundBetweenTheControls(w, image, skin.ground);
+  // "Tempo (BPM):" in the skin's text colour, nothing black.
+  EXPECT_GT(jxtest::InkOfControl(w, image, 5001, skin.text), 20);
+  EXPECT_EQ(jxtest::InkOfControl(w, image, 5001, RGB(0, 0, 0)), 0);
+  // The hints: the field's ground under the field's text.
+  RECT hints{};
+  ::GetClientRect(::GetDlgItem(w, CFindBPMNew::kExtendedHints), &hints);
+  const int area = hints.right * hints.bottom;
+  EXPECT_GT(jxtest::InkOfControl(w, image, CFindBPMNew::kExtendedHints, skin.field), area / 2);
+  EXPECT_GT(jxtest::InkOfControl(w, image, CFindBPMNew::kExtendedHints, skin.fieldText), 200);
+  EXPECT_EQ(jxtest::InkOfControl(w, image, CFindBPMNew::kExtendedHints, RGB(255, 255, 255)), 0);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "records/Projekt.h"
 #include "records/Sample.h"
 #include "support/ModalSteps.h"
+#include "support/PlainDialogPixels.h"
 #include "support/ProgramPump.h"
 
 namespace bpmtest {
@@ -896,6 +897,23 @@ TEST_F(BpmWizardRunTest, TheMoviesStartMarkerInsideTheObjectIsOffered) {
     EXPECT_EQ(Media()->pi_RangeInfo.ri_Left, before.ri_Left);
     EXPECT_EQ(Media()->pi_RangeInfo.ri_Right, before.ri_Right);
   }
+}
+
+// The wizard's hints stand on the skin's field in the field's text colour,
+// as the program's edit fields do, not on a white box.
+TEST_F(BpmWizardTest, TheHintsStandOnTheSkinsFieldInItsTextColour) {
+  Open();
+  HWND w = dialog_->GetSafeHwnd();
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  const QImage image = jxtest::PaintedDialog(w);
+  RECT hints{};
+  ::GetClientRect(::GetDlgItem(w, CDlgBPMWizzard::kHints), &hints);
+  const int area = hints.right * hints.bottom;
+  ASSERT_GT(area, 0);
+  EXPECT_GT(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, skin.field), area / 2);
+  EXPECT_GT(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, skin.fieldText), 100);
+  EXPECT_EQ(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, RGB(255, 255, 255)), 0);
+  EXPECT_EQ(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, RGB(0, 0, 0)), 0);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "support/ModalSteps.h"
+#include "support/PlainDialogPixels.h"
 #include "support/ProgramPump.h"
 
 namespace bpmtest {
@@ -459,6 +460,28 @@ TEST_F(LoopFinderOpenTest, SetBpmGivesTheMediaTheLoopsTempoAndKeepsTheObjectAtIt
   EXPECT_NEAR(media_.back()->pi_BPM, 120.0, 1e-3);
   EXPECT_NEAR(GetProjectBPM(&media_.back()->pi_PiRv, 0), 120.0, 1e-3);  // the media's own tempo
   EXPECT_NEAR(Factor(), 1.0, 1e-6);
+}
+
+// The loop finder stands on the skin's dialog ground with the skin's text,
+// its hints on the skin's field, as the BPM finder.
+TEST_F(LoopFinderDialogTest, TheDialogShowsTheSkinsGroundTextAndFieldColours) {
+  Open();
+  HWND w = dialog_->GetSafeHwnd();
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  ASSERT_NE(skin.ground, CMyBeautyDialog::kBackground) << "the shipped skin gives its own dialog colour";
+  const QImage image = jxtest::PaintedDialog(w);
+  jxtest::ExpectGroundBetweenTheControls(w, image, skin.ground);
+  for (int label : {5001, 5002}) {  // "Tempo (BPM):", "Beats:"
+    SCOPED_TRACE(label);
+    EXPECT_GT(jxtest::InkOfControl(w, image, label, skin.text), 15);
+    EXPECT_EQ(jxtest::InkOfControl(w, image, label, RGB(0, 0, 0)), 0);
+  }
+  RECT hints{};
+  ::GetClientRect(::GetDlgItem(w, CFindBPM::kHints), &hints);
+  const int area = hints.right * hints.bottom;
+  EXPECT_GT(jxtest::InkOfControl(w, image, CFindBPM::kHints, skin.field), area / 2);
+  EXPECT_GT(jxtest::InkOfControl(w, image, CFindBPM::kHints, skin.fieldText), 200);
+  EXPECT_EQ(jxtest::InkOfControl(w, image, CFindBPM::kHints, RGB(255, 255, 255)), 0);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include "records/Projekt.h"
 #include "support/ByteWriter.h"
 #include "support/ModelServiceSets.h"
+#include "support/PlainDialogPixels.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -780,6 +781,33 @@ TEST_F(FftFilterMovieDialog, WithoutACurrentObjectNothingRuns) {
   EXPECT_FALSE(dialog_->PreviewPlaying());
   Click(CDSP6_TW::kPlayObject);
   EXPECT_FALSE(PlaybackIsPlaying);
+}
+
+// The freehand filter and the vocoder stand on the skin's dialog ground with
+// the skin's text, as the program's other dialogs do.
+TEST_F(FftFilterDialog, BothKindsShowTheSkinsGroundAndText) {
+  const struct {
+    int32_t kind;
+    int labels[4];  // "Curve:", "Freq:", "Level:", "Draw:"
+  } kinds[] = {{CDSP6_TW::kFilterKind, {5102, 5103, 5104, 5106}}, {CDSP6_TW::kVocoderKind, {5107, 5108, 5109, 5111}}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    Open(k.kind);
+    HWND w = dialog_->GetSafeHwnd();
+    const PlainDialogColours skin = SkinPlainDialogColours();
+    ASSERT_NE(skin.ground, CMyBeautyDialog::kBackground) << "the shipped skin gives its own dialog colour";
+    const QImage image = jxtest::PaintedDialog(w);
+    // The view is painted into the dialog over the hidden place 578.
+    jxtest::ExpectGroundBetweenTheControls(w, image, skin.ground, {578});
+    for (int label : k.labels) {
+      SCOPED_TRACE(label);
+      EXPECT_GT(jxtest::InkOfControl(w, image, label, skin.text), 10);
+      EXPECT_EQ(jxtest::InkOfControl(w, image, label, RGB(0, 0, 0)), 0);
+    }
+    dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/PlainDialogPixels.h"
 #include "support/ProgramPump.h"
 
 namespace {
@@ -150,6 +151,27 @@ TEST_F(FftFilterSubDialog, OkWaitsForThePreviewToStopAndClosingTellsTheOwner) {
   EXPECT_FALSE(dialog_->IsOpen());
   EXPECT_EQ(owner_.resets, 1);
   EXPECT_EQ(owner_.closed, 1);
+}
+
+// The parameter dialog stands on the skin's dialog ground with the skin's
+// text, its typed values in the skin's fields.
+TEST_F(FftFilterSubDialog, TheDialogShowsTheSkinsGroundTextAndFieldColours) {
+  Open();
+  HWND w = dialog_->GetSafeHwnd();
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  ASSERT_NE(skin.ground, CMyBeautyDialog::kBackground) << "the shipped skin gives its own dialog colour";
+  const QImage image = jxtest::PaintedDialog(w);
+  jxtest::ExpectGroundBetweenTheControls(w, image, skin.ground);
+  for (int label : {5001, 5002, 5003, 5004}) {  // "FFT size:", "Analysis:", "Overlap:", "Window:"
+    SCOPED_TRACE(label);
+    EXPECT_GT(jxtest::InkOfControl(w, image, label, skin.text), 15);
+    EXPECT_EQ(jxtest::InkOfControl(w, image, label, RGB(0, 0, 0)), 0);
+  }
+  for (int field : {444, 416}) {
+    SCOPED_TRACE(field);
+    EXPECT_GT(jxtest::InkOfControl(w, image, field, skin.field), 50);
+    EXPECT_GT(jxtest::InkOfControl(w, image, field, skin.fieldText), 5);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include "gui/dialogs/beauty/Draw3DFrame.h"
 #include "platform/mfc/Dc.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 namespace my_beauty_dialog_test {
 
 constexpr COLORREF kFirst = RGB(250, 250, 250);
@@ -69,13 +74,14 @@ TEST_F(BeautyDialogTest, ThreeDFrameDrawsLightAndDarkEdges) {
 
 TEST_F(BeautyDialogTest, PlainColouredDialogsPutTheGlobalColoursBack) {
   SetGlobalDialogColors(RGB(1, 2, 3), RGB(4, 5, 6));
+  const PlainDialogColours skin = SkinPlainDialogColours();
   {
     auto* outer = new CMyBeautyDialog(kTemplateId);
-    EXPECT_EQ(CMyBeautyDialog::kBackground, GetGlobalDialogBackgroundColor());
+    EXPECT_EQ(skin.ground, GetGlobalDialogBackgroundColor());
     auto* inner = new CMyBeautyDialog(kTemplateId);
-    EXPECT_EQ(CMyBeautyDialog::kSecond, GetGlobalDialogSecondColor());
+    EXPECT_EQ(skin.field, GetGlobalDialogSecondColor());
     delete inner;
-    EXPECT_EQ(CMyBeautyDialog::kBackground, GetGlobalDialogBackgroundColor());
+    EXPECT_EQ(skin.ground, GetGlobalDialogBackgroundColor());
     delete outer;
   }
   EXPECT_EQ(RGB(1, 2, 3), GetGlobalDialogBackgroundColor());
@@ -89,7 +95,8 @@ TEST_F(BeautyDialogTest, PlainColouredDialogPaintsAndColoursItsControls) {
   dialog.RedrawWindow();
   RECT client;
   dialog.GetClientRect(&client);
-  EXPECT_EQ(CMyBeautyDialog::kBackground, PixelAt(dialog.m_hWnd, client.right - 2, client.bottom - 2));
+  const PlainDialogColours skin = dialog.Colours();
+  EXPECT_EQ(skin.ground, PixelAt(dialog.m_hWnd, client.right - 2, client.bottom - 2));
 
   HDC dc = ::GetDC(dialog.m_hWnd);
   HWND item = ::GetDlgItem(dialog.m_hWnd, beauty_test::kItemA);
@@ -98,9 +105,9 @@ TEST_F(BeautyDialogTest, PlainColouredDialogPaintsAndColoursItsControls) {
     COLORREF brush, text, back;
   };
   const Case cases[] = {
-      {WM_CTLCOLOREDIT, CMyBeautyDialog::kSecond, RGB(255, 255, 255), CMyBeautyDialog::kSecond},
-      {WM_CTLCOLORLISTBOX, CMyBeautyDialog::kSecond, RGB(255, 255, 255), CMyBeautyDialog::kSecond},
-      {WM_CTLCOLORSTATIC, CMyBeautyDialog::kBackground, RGB(0, 0, 0), CMyBeautyDialog::kBackground},
+      {WM_CTLCOLOREDIT, skin.field, skin.fieldText, skin.field},
+      {WM_CTLCOLORLISTBOX, skin.field, skin.fieldText, skin.field},
+      {WM_CTLCOLORSTATIC, skin.ground, skin.text, skin.ground},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -112,4 +119,44 @@ TEST_F(BeautyDialogTest, PlainColouredDialogPaintsAndColoursItsControls) {
   }
   ::ReleaseDC(dialog.m_hWnd, dc);
   dialog.DestroyWindow();
+}
+
+// A plain coloured dialog wears the skin's dialog colours: the ground of its
+// dialog template, the text of its dialog text, the ground and text of its
+// edit field; without the skin's control templates the built-in ones.
+TEST_F(BeautyDialogTest, PlainColouredDialogsTakeTheSkinsDialogColours) {
+  namespace fs = std::filesystem;
+  const fs::path own = fs::temp_directory_path() / ("jx-plain-skin-" + std::to_string(::getpid()));
+  const fs::path none = own / "none";
+  fs::create_directories(none);
+  {
+    std::ofstream file(own / "jxgui4_0_controls.ini");
+    file << "[general]\n\n"
+            "[JXGUIDialog]\ncontrolClass = CJX_BeautyDialog\noptions = JXBDLG_OPT_INIT\n"
+            "backgroundColor = 10, 20, 30\n\n"
+            "[JXGUIRequesterText]\ncontrolClass = CJX_Static\noptions = JXS_OPT_INIT\ntextColor = 200, 210, 220\n\n"
+            "[JXGUIEdit]\ncontrolClass = CJX_Edit\noptions = JXE_OPT_CUSTOMCOLORS\ntextColor = 250, 240, 230\n"
+            "backgroundColor = 5, 6, 7\n";
+  }
+  struct Case {
+    const char* name;
+    PlainDialogColours colours;
+    COLORREF ground, text, field, fieldText;
+  };
+  const Case cases[] = {
+      {"the shipped skin", SkinPlainDialogColours(), RGB(40, 44, 54), RGB(224, 228, 236), RGB(28, 32, 42),
+       RGB(224, 228, 236)},
+      {"a skin of its own", ReadPlainDialogColours(own.string().c_str()), RGB(10, 20, 30), RGB(200, 210, 220),
+       RGB(5, 6, 7), RGB(250, 240, 230)},
+      {"no control templates", ReadPlainDialogColours(none.string().c_str()), CMyBeautyDialog::kBackground,
+       RGB(0, 0, 0), CMyBeautyDialog::kSecond, RGB(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.colours.ground, c.ground);
+    EXPECT_EQ(c.colours.text, c.text);
+    EXPECT_EQ(c.colours.field, c.field);
+    EXPECT_EQ(c.colours.fieldText, c.fieldText);
+  }
+  fs::remove_all(own);
 }
