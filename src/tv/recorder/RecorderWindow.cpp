@@ -906,7 +906,23 @@ class RecorderRemote : public CRemoteControlConsumer {
  public:
   explicit RecorderRemote(CRecorder& recorder) : recorder_(recorder) {}
   void OnRemoteCommand(int type, int state) override {
-    if (state <= 0) recorder_.OnRemoteCommand(type, state < 0 ? kRemoteRelease : 0);
+    if (state <= 0 && IsActiveHere()) recorder_.OnRemoteCommand(type, state < 0 ? kRemoteRelease : 0);
+  }
+
+ private:
+  // The remote works the recorder only while it, or a window inside it, is
+  // the active one: a dialog opened over it takes the keys for itself. The
+  // programme guide over the page leaves it the volume and mute.
+  bool IsActiveHere() const {
+    const HWND window = recorder_.m_hWnd;
+    if (!window || !::IsWindow(window)) return false;
+    const HWND active = ::GetActiveWindow();
+    if (active == window) return true;
+    if (const CEPGDlg* guide = GetEPGDialog(); active && guide && guide->GetSafeHwnd() == active) return true;
+    if (!active || (::GetWindowLong(active, GWL_STYLE) & WS_POPUP)) return false;
+    for (HWND parent = ::GetParent(active); parent; parent = ::GetParent(parent))
+      if (parent == window) return true;
+    return false;
   }
 
  private:

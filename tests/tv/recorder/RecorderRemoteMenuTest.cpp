@@ -1,6 +1,7 @@
 // The remote's exit key while one of the recorder's pop-up menus is open:
 // the menu closes and the key does nothing more; the arrow keys pressed on
-// the media pages' bar walk the page's map as the remote's arrows do.
+// the media pages' bar walk the page's map as the remote's arrows do; a
+// window opened over the recorder takes the remote from it.
 #include <gtest/gtest.h>
 
 #include "platform/mfc/Wnd.h"
@@ -10,8 +11,11 @@
 #include "core/settings/ProgramSettings.h"
 #include "app/application/RemoteControl.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgDataManager.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderCapture.h"
 #include "tv/recorder/VideoRecorder.h"
 
 #include "RecorderFixture.h"
@@ -103,6 +107,68 @@ TEST_F(RecorderRemoteMenu, TheArrowKeysOnTheMediaBarWalkThePagesMap) {
       EXPECT_EQ(step.focused, ::GetDlgCtrlID(::GetFocus())) << step.key;
       EXPECT_EQ(bar->m_hWnd, ::GetParent(::GetFocus()));
     }
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+  CRemoteControlConsumerList::DestroyConsumerList();
+  SetRemoteControlServices(saved);
+}
+
+// The remote's mute reaches the recorder while it is the active window; a
+// pop-up window active over it (a dialog, a requester) keeps it away; the
+// programme guide over it leaves it the sound keys.
+TEST_F(RecorderRemoteMenu, AWindowActiveOverTheRecorderTakesTheRemoteFromIt) {
+  const RemoteControlServices saved = GetRemoteControlServices();
+  RemoteControlServices remote;
+  remote.addConsumer = [](CRemoteControlConsumer* c) { return CRemoteControlConsumerList::GetInstance()->AddConsumer(c); };
+  remote.removeConsumer = [](CRemoteControlConsumer* c) {
+    return CRemoteControlConsumerList::GetInstance()->RemoveConsumer(c);
+  };
+  remote.onRemoteKey = [](UINT message, int code, bool digits) {
+    return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
+  };
+  SetRemoteControlServices(remote);
+  {
+    CRecorder* recorder = Open();
+    ASSERT_NE(recorder, nullptr);
+    Pump();
+    IRecorderCapture* capture = recorder->Capture();
+    ASSERT_NE(capture, nullptr);
+    auto mute = [] {
+      CRemoteControlConsumerList::GetInstance()->OnRemoteKey(WM_APPCOMMAND, 8, true);
+      Pump();
+    };
+    ::SetActiveWindow(recorder->m_hWnd);
+    const bool before = capture->IsMuted();
+    mute();
+    EXPECT_NE(before, capture->IsMuted()) << "the recorder is active";
+    HWND over = ::CreateWindowEx(0, "Static", "over", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, recorder->m_hWnd, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(over, nullptr);
+    ::SetActiveWindow(over);
+    ASSERT_EQ(over, ::GetActiveWindow());
+    const bool shown = capture->IsMuted();
+    mute();
+    EXPECT_EQ(shown, capture->IsMuted()) << "the window over it has the remote";
+    ::DestroyWindow(over);
+    ::SetActiveWindow(recorder->m_hWnd);
+    mute();
+    EXPECT_NE(shown, capture->IsMuted());
+    // The programme guide over the page leaves the recorder its sound.
+    CJXEPG store;
+    CEPGDlg guide(Path("guide-JX_RecEventList.log"));
+    guide.SetGuide(&store);
+    SetEPGDialog(&guide);
+    ASSERT_EQ(1, guide.ShowDialog());
+    Pump();
+    ::SetActiveWindow(guide.GetSafeHwnd());
+    ASSERT_EQ(guide.GetSafeHwnd(), ::GetActiveWindow());
+    const bool underGuide = capture->IsMuted();
+    mute();
+    EXPECT_NE(underGuide, capture->IsMuted()) << "mute goes through under the guide";
+    guide.CloseDialog();
+    Pump();
+    SetEPGDialog(nullptr);
     CloseVideoRecorderWindow();
     Pump();
   }
