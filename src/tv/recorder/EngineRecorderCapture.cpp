@@ -22,6 +22,7 @@
 #include "tv/dvb/DigitalTvController.h"
 #include "tv/dvb/EpgInterface.h"
 #include "tv/epg/RecorderClock.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 
 namespace {
 
@@ -379,6 +380,9 @@ bool CEngineRecorderCapture::CurrentPicture(RecorderPicture* picture) {
 void CEngineRecorderCapture::LetGoOfControllerMode() {
   IJxVideoMode* before = controllerMode_;
   controllerMode_ = nullptr;
+  // The renderer leaves the monitor before its graph can take it away: the
+  // monitor's paint never reaches a renderer on its way out.
+  DetachCaptureModeWindow(before);
   if (before) before->Release();
 }
 
@@ -389,6 +393,7 @@ void CEngineRecorderCapture::FollowControllerMode() {
   if (output && FAILED(output->QueryInterface(IID_IJxVideoMode, reinterpret_cast<void**>(&mode)))) mode = nullptr;
   IJxVideoMode* before = controllerMode_;
   controllerMode_ = mode;
+  if (before && before != mode) DetachCaptureModeWindow(before);
   if (before) before->Release();
 }
 

@@ -35,6 +35,26 @@ BITMAPINFOHEADER* LastHandedOverFrame(IJxVideoMode* mode, LONG, LONG, LONG, DWOR
 }
 }  // namespace
 
+IVideoWindow* CaptureModeVideoWindow(IJxVideoMode* mode) {
+  JxComPtr<IJxDShowVideoMode> dshow;
+  JxComPtr<IBaseFilter> renderer;
+  IVideoWindow* window = nullptr;
+  if (!mode || FAILED(mode->QueryInterface(IID_IJxDShowVideoMode, dshow.ReceiveVoid())) || !dshow ||
+      FAILED(dshow->GetRendererFilter(renderer.Receive())) || !renderer ||
+      FAILED(renderer->QueryInterface(IID_IVideoWindow, reinterpret_cast<void**>(&window))))
+    return nullptr;
+  return window;
+}
+
+void DetachCaptureModeWindow(IJxVideoMode* mode) {
+  JxComPtr<IVideoWindow> video;
+  video.Attach(CaptureModeVideoWindow(mode));
+  if (!video) return;
+  video->put_Visible(OAFALSE);
+  video->put_MessageDrain(0);
+  video->put_Owner(0);
+}
+
 bool CRecorderPreviewMonitor::MayOwnMode() { return vrec::IsRecorderPreviewing() || vrec::IsRecorderInDigitalState(); }
 
 CRecorder* CRecorderPreviewMonitor::Recorder() const {
@@ -163,6 +183,42 @@ bool CRecorderPreviewMonitor::PaintMonitor(HDC dc) {
     FillRect(dc, &client, brush ? brush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
   return false;
+}
+
+bool CRecorderPreviewMonitor::ShowCaptureMode(bool on) {
+  IJxVideoMode** slot = CaptureModeSlot();
+  IJxVideoMode* mode = slot ? *slot : nullptr;
+  JxComPtr<IVideoWindow> video;
+  video.Attach(CaptureModeVideoWindow(mode));
+  if (!video || !m_hWnd) return false;
+  OAHWND owner = 0;
+  video->get_Owner(&owner);
+  const bool here = reinterpret_cast<HWND>(owner) == m_hWnd;
+  if (!on) {
+    if (here) DetachCaptureModeWindow(mode);
+    return false;
+  }
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  LONG left = 0, top = 0, width = 0, height = 0;
+  video->GetWindowPosition(&left, &top, &width, &height);
+  LONG visible = OAFALSE;
+  video->get_Visible(&visible);
+  if (here && visible != OAFALSE && left == client.left && top == client.top && width == client.right - client.left &&
+      height == client.bottom - client.top)
+    return true;
+  // Through the mode, so that its parameters name the window it draws in.
+  VideoModeParams place{};
+  place.cbSize = VIDEOMODE_PARAMS_SIZE;
+  place.dwMask = VMP_WINDOW | VMP_DEST;
+  place.hWnd = m_hWnd;
+  place.rcDest = client;
+  mode->SetParams(&place);
+  video->put_Visible(OATRUE);
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  owner = 0;
+  video->get_Owner(&owner);
+  return reinterpret_cast<HWND>(owner) == m_hWnd;
 }
 
 // The recorder's bars and dialogs stay above the picture.

@@ -9,6 +9,16 @@
 #include "monitor/graphics/CPreviewMonitor.h"
 
 class CRecorder;
+struct IJxVideoMode;
+struct IVideoWindow;
+
+// The video window of a mode's renderer (a new reference), null for a mode
+// that renders into none.
+IVideoWindow* CaptureModeVideoWindow(IJxVideoMode* mode);
+// Takes a mode's renderer out of whatever window it draws into, so that
+// the window never paints a renderer on its way out with its graph. Safe
+// on any thread.
+void DetachCaptureModeWindow(IJxVideoMode* mode);
 
 class CRecorderPreviewMonitor : public CPreviewMonitor {
  public:
@@ -26,6 +36,11 @@ class CRecorderPreviewMonitor : public CPreviewMonitor {
   IJxVideoMode** CaptureModeSlot() const;
   IJxVideoMode** OwnModeSlot() { return CPreviewMonitor::GetVideoModeSlot(); }
   bool PaintMonitor(HDC dc) override;
+  // The capture controller's renderer draws the live analog picture into
+  // this window (its whole client area, visible) while on; off takes it
+  // out of the window again. True when the renderer draws here afterwards.
+  // Window thread only.
+  bool ShowCaptureMode(bool on);
   // The recorder the monitor is a child of, else null.
   CRecorder* Recorder() const;
 

@@ -1556,6 +1556,9 @@ void CRecorder::Paint(HDC dc) {
   const RECT picture = GetPictureRect();
   RecorderPicture frame;
   const RecorderPictureSource source = PictureSource();
+  const bool analog = source == RecorderPictureSource::PreviewGraph || source == RecorderPictureSource::RecordGraph;
+  // The card's renderer leaves the monitor to the monitor's own mode.
+  if (!analog && m_pPreviewMonitor) m_pPreviewMonitor->ShowCaptureMode(false);
   const bool live = source == RecorderPictureSource::PreviewGraph || source == RecorderPictureSource::DigitalGraph ||
                     source == RecorderPictureSource::RecordGraph || source == RecorderPictureSource::DigitalRecord ||
                     source == RecorderPictureSource::DelayedEngine;
@@ -1565,7 +1568,9 @@ void CRecorder::Paint(HDC dc) {
     m_bDelayedFrameTimer = true;
     ::SetTimer(m_hWnd, TIMER_DELAYED_FRAME, kDelayedFrameMillis, nullptr);
   }
-  if (source == RecorderPictureSource::VideoEngine && PaintPlaybackFrame(dc, picture)) {
+  if (analog && PresentCaptureOnMonitor()) {
+    // The card's picture, drawn by its renderer into the monitor.
+  } else if (source == RecorderPictureSource::VideoEngine && PaintPlaybackFrame(dc, picture)) {
     // The playback movie's frame at its play position.
   } else if (rendered && !m_DelayedFrame.empty() && m_pDelayedFrameOf == rendered) {
     // The timeshift's delayed frame, or the receiver's live movie, rendered
@@ -1700,8 +1705,26 @@ bool CRecorder::PresentOnMonitor(const BITMAPINFOHEADER* frame) {
   return true;
 }
 
+bool CRecorder::PresentCaptureOnMonitor() {
+  CRecorderPreviewMonitor* monitor = m_pPreviewMonitor.get();
+  const int32_t state = GetRecorderState();
+  if (!monitor || !monitor->m_hWnd || (state != RECSTATE_ANALOG_LIVE && state != RECSTATE_ANALOG_RECORD)) return false;
+  // In these states the monitor's slot is the capture controller's holder.
+  IJxVideoMode** slot = monitor->GetVideoModeSlot();
+  if (!slot || !*slot || slot != monitor->CaptureModeSlot()) return false;
+  PlacePreviewMonitor();
+  if (!monitor->ShowCaptureMode(true)) return false;
+  if (!::IsWindowVisible(monitor->m_hWnd)) ::ShowWindow(monitor->m_hWnd, SW_SHOWNA);
+  // Each frame the renderer takes repaints the monitor, its text over it;
+  // this paint of the window brings the text up to date.
+  ::InvalidateRect(monitor->m_hWnd, nullptr, FALSE);
+  m_bPictureOnMonitor = true;
+  return true;
+}
+
 void CRecorder::HideMonitorPicture() {
   m_bPictureOnMonitor = false;
+  if (m_pPreviewMonitor) m_pPreviewMonitor->ShowCaptureMode(false);
   if (m_pPreviewMonitor && m_pPreviewMonitor->m_hWnd && ::IsWindowVisible(m_pPreviewMonitor->m_hWnd))
     ::ShowWindow(m_pPreviewMonitor->m_hWnd, SW_HIDE);
 }

@@ -595,8 +595,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The window the recorder's picture goes through a video output mode in:
   // made once, at the picture's place below the bars; it owns a mode only
   // while the recorder plays back, timeshifts or shows digital television.
-  // Until a mode draws the picture the monitor stays hidden and the window
-  // paints the picture itself.
+  // While the analog card is live or records, the capture controller's
+  // renderer draws into it. Until a mode draws the picture the monitor
+  // stays hidden and the window paints the picture itself.
   CRecorderPreviewMonitor* CreatePreviewMonitor();
   CRecorderPreviewMonitor* PreviewMonitor() const { return m_pPreviewMonitor.get(); }
   // The monitor follows the picture's place.
@@ -605,6 +606,11 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // state lets the monitor own one, and shows the monitor over the picture;
   // false when no mode of the monitor took it (the window paints it then).
   bool PresentOnMonitor(const BITMAPINFOHEADER* frame);
+  // The analog card's live or recorded picture: the capture controller's
+  // renderer draws it into the monitor, shown over the picture; false when
+  // the controller has no such renderer (the window paints the card's frame
+  // grab then).
+  bool PresentCaptureOnMonitor();
   // The window paints the picture again itself (hides the monitor).
   void HideMonitorPicture();
   // Whether the picture shows through the monitor's mode.
