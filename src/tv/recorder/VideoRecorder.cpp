@@ -1652,10 +1652,9 @@ bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
   const int32_t position = playback::IsPlaying(movie) ? GetPlayPosition(movie) : GetStartMarkerPos(movie);
   BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture, position);
   if (!frame) return false;
-  // A recording played on the TV or VCR page goes through the monitor's
-  // mode; the media pages' pictures are the window's.
-  const int page = CurrentPage();
-  if ((page == kPageTv || page == kPageVcr) && PresentOnMonitor(frame)) return true;
+  // A recording played on the TV or VCR page and the media pages' pictures
+  // and videos go through the monitor's mode.
+  if (PresentOnMonitor(frame)) return true;
   const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
   // The rendered frame is the window's own: it is drawn through the shared
   // handle, not one the playback movie would keep after it goes.

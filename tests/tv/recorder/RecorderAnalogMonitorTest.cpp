@@ -83,21 +83,24 @@ class RecorderAnalogMonitor : public recordertest::RecorderTest {
       EXPECT_TRUE(readerfix::FfmpegDecodePictures(video, shown.width(), shown.height(), pictures_));
       EXPECT_EQ(10u, pictures_.pictures.size());
     }
-    const int top = shown.height() / 5, bottom = shown.height() * 4 / 5;
+    const QImage rgb = shown.convertToFormat(QImage::Format_RGB32);
+    const int top = rgb.height() / 5, bottom = rgb.height() * 4 / 5;
     double count = 0;
     std::vector<double> sums(pictures_.pictures.size(), 0.0);
     double black = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < shown.width(); ++x) {
-        const QRgb c = shown.pixel(x, y);
-        const int rgb[3] = {qBlue(c), qGreen(c), qRed(c)};
+    for (int y = top; y < bottom; y += 2) {
+      const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+      for (int x = 0; x < rgb.width(); ++x) {
+        const int c[3] = {qBlue(row[x]), qGreen(row[x]), qRed(row[x])};
+        const size_t at = (static_cast<size_t>(y) * rgb.width() + x) * 3;
         for (size_t i = 0; i < pictures_.pictures.size(); ++i) {
-          const uint8_t* p = pictures_.pictures[i].data() + (static_cast<size_t>(y) * shown.width() + x) * 3;
-          sums[i] += std::abs(rgb[0] - p[0]) + std::abs(rgb[1] - p[1]) + std::abs(rgb[2] - p[2]);
+          const uint8_t* p = pictures_.pictures[i].data() + at;
+          sums[i] += std::abs(c[0] - p[0]) + std::abs(c[1] - p[1]) + std::abs(c[2] - p[2]);
         }
-        black += rgb[0] + rgb[1] + rgb[2];
+        black += c[0] + c[1] + c[2];
         count += 3;
       }
+    }
     for (double sum : sums) match.nearest = std::min(match.nearest, sum / count);
     match.black = black / count;
     return match;
