@@ -213,6 +213,10 @@ WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id 
 WS_POPUP = 0x80000000
 # The transport bar's buttons under the monitor.
 TO_START, REWIND, STOP, PLAY, FORWARD = 34766, 34767, 34768, 34769, 34770
+# The transport bar's jog wheel, and the button that opens and closes the extended bar that holds it.
+JOG, EXTENDED_BAR = 34779, 34793
+# The main window's work screen buttons: Record, Edit.
+RECORD_SCREEN, EDIT_SCREEN = 1074, 1075
 # The draw mode windows' Timeline and Storyboard buttons.
 TIMELINE_BUTTON = 34736
 STORYBOARD_BUTTON = 34735
@@ -1031,6 +1035,52 @@ class Scenario:
                 before[0], before[1], wound[0], wound[1]))
         return "held 1.5 s: clip/frame {} to {}/{}, {} pictures seen while winding".format(
             "{}/{}".format(*start) if start else "(black at the start)", wound[0], wound[1], len(seen))
+
+    def step_jog(self):
+        # The jog wheel on the transport bar's extended row, which the edit screen offers (the record screen
+        # has no extended bar): dragged by half its width with the mouse, it moves the picture on by one unit,
+        # 15 frames; dragged back, the picture is where it was. The record screen comes back at the end.
+        def control(id, ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id), None)
+        edit = control(EDIT_SCREEN)
+        if not edit:
+            raise Failed("the main window has no Edit screen button")
+        self.d.click(*edit.centre())
+        opened = False
+        try:
+            if not control(JOG):
+                button = self.p.wait_windows("the extended bar's button on the edit screen",
+                                             lambda ws: control(EXTENDED_BAR, ws))
+                self.d.click(*button.centre())
+                opened = True
+            jog = self.p.wait_windows("the extended bar's jog wheel", lambda ws: control(JOG, ws))
+            m = self.monitor()
+            before = media.decode_strip(*self.settle(m.rect, "jog-before"))
+            if not before:
+                raise Failed("before the jog the monitor shows no frame code")
+            left, top, right, bottom = jog.rect
+            y = (top + bottom) // 2
+            half = (right - left) // 2
+            self.d.drag(left + 2, y, left + 2 + half, y)
+            on = media.decode_strip(*self.settle(m.rect, "jog-on"))
+            self.shot("06-jog")
+            self.d.drag(left + 2 + half, y, left + 2, y)
+            back = media.decode_strip(*self.settle(m.rect, "jog-back"))
+        finally:
+            if opened:
+                b = control(EXTENDED_BAR)
+                if b:
+                    self.d.click(*b.centre())
+            r = control(RECORD_SCREEN)
+            if r:
+                self.d.click(*r.centre())
+        summary = "clip/frame {}/{}, jogged on to {}, back to {}".format(
+            before[0], before[1], "{}/{}".format(*on) if on else "no code", "{}/{}".format(*back) if back else "no code")
+        if not on or on[0] != before[0] or abs(on[1] - before[1] - 15) > 1:
+            raise Failed("half the jog wheel's width did not move the picture on by 15 frames: " + summary)
+        if back != before:
+            raise Failed("the jog back did not bring the picture back: " + summary)
+        return summary
 
     def step_ruler(self):
         t = self.timeline_window(self.p.windows())
@@ -2308,7 +2358,7 @@ class Scenario:
         return " | ".join(seen)
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
-             ("play", step_play), ("wind", step_wind), ("ruler", step_ruler), ("explorer", step_explorer),
+             ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("news", step_news), ("title", step_title), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup),
              ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),

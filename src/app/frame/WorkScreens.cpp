@@ -6,18 +6,55 @@
 #include "app/menus/KeyboardShortcuts.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "monitor/graphics/MonitorPresets.h"
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
 #include "settings/toolbars/ToolBarSkin.h"
+#include "video/engine/RenderEntry.h"
+
+#include <cmath>
 
 namespace {
 
 DiscMakerBridge& Bridge() {
   static DiscMakerBridge bridge;
   return bridge;
+}
+
+// The recorder, while it is the monitor, shows its own picture unless it
+// previews: then the screens leave the monitor's size and picture to it.
+bool RecorderHoldsTheMonitor() {
+  return preview::IsRecorderWindowActive() && !IsPreviewClassActive(GetPreviewState());
+}
+
+// The monitor of the screen just shown. Each screen's layout places it by
+// its own rules, which know the room and not the picture: a layout
+// recalculated for the other screen's tool bar gives it back the shape of
+// its rule (4:3). The monitor takes the movie's shape again, at the size
+// class the layout gave it, and shows the movie's frame at the play position.
+void ShowMovieOnMonitorOfScreen(ProjektInfo* projekt) {
+  CGraphics* monitor = GetVideoMonitor();
+  if (!projekt || projekt->pi_Type != PROJEKT_MOVIE || !monitor || !monitor->GetSafeHwnd() ||
+      !::IsWindowVisible(monitor->m_hWnd) || RecorderHoldsTheMonitor())
+    return;
+  if (!monitor->IsMaximized()) {
+    const MonitorGeometry& g = GetMonitorGeometry();
+    const SIZE size = ComputeMonitorVideoSize(projekt, true, true);
+    // Only another shape is mended: a size of the movie's shape that the
+    // user chose stays.
+    if (size.cx > 0 && size.cy > 0 && g.videoWidth > 0 && g.videoHeight > 0) {
+      const double shown = static_cast<double>(g.videoWidth) / g.videoHeight;
+      const double wanted = static_cast<double>(size.cx) / size.cy;
+      if (std::fabs(shown - wanted) > 0.02 * wanted) SetMonitorVideoSize(size.cx, size.cy, true);
+    }
+  }
+  if (!PlaybackIsPlaying.load()) RedrawVIPAtPlayPosition(projekt);
 }
 
 }  // namespace
@@ -57,6 +94,12 @@ BOOL CMainFrame::SetWorkMode(int mode, int flags) {
 }
 
 void CMainFrame::LeaveWorkScreen(ProjektInfo*) {
+  if (m_nWorkMode == kWorkModeRecord || m_nWorkMode == kWorkModeEdit) {
+    // The monitor's picture is painted anew in the screen that comes.
+    if (CGraphics* monitor = GetVideoMonitor())
+      if (CGraphicsPreviewMonitor* picture = monitor->GetPreviewWindow(); picture && picture->GetSafeHwnd())
+        ::InvalidateRect(picture->m_hWnd, nullptr, TRUE);
+  }
   if (m_nWorkMode == kWorkModeBurn && Bridge().hide) Bridge().hide();
 }
 
@@ -77,11 +120,13 @@ void CMainFrame::OnWorkScreenCommand(UINT nID) {
       if (PlaybackIsPlaying.load() && projekt) StopPlaybackAndSetCursor(projekt, true);
       if (projekt) projekt->pi_Flags |= PF_RECORD_SCREEN;
       SwitchToLayout(kWorkModeRecord);
+      ShowMovieOnMonitorOfScreen(projekt);
       break;
     case ID_WORKSCREEN_FIRST + kWorkModeEdit:
       if (PlaybackIsPlaying.load() && projekt) StopPlaybackAndSetCursor(projekt, true);
       if (projekt) projekt->pi_Flags &= ~PF_RECORD_SCREEN;
       SwitchToLayout(kWorkModeEdit);
+      ShowMovieOnMonitorOfScreen(projekt);
       break;
     case ID_WORKSCREEN_FIRST + kWorkModeBurn:
       StopPlaybackForScreenChange();
