@@ -12,6 +12,8 @@
 #include "monitor/graphics/MonitorPresets.h"
 #include "monitor/graphics/MonitorTransport.h"
 #include "monitor/services/MonitorCommands.h"
+#include "monitor/services/MonitorLaunchServices.h"
+#include "platform/ui/UiTest.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/ui/Input.h"
 #include "records/PlayListEntry.h"
@@ -79,6 +81,51 @@ TEST_F(MonitorTransport, TheFullScreenButtonStandsTopRightAndAsksTheMainWindow) 
   Click(button);
   ASSERT_EQ(1u, commands_.size());
   EXPECT_EQ(static_cast<UINT>(ID_FULLSCREEN_MONITOR), commands_[0]);
+}
+
+// The TV button stands left of the full-screen button, shows its television
+// in the skin's light glyph colour and says what it opens; a click on it (a
+// press and a release) opens the TV & Media Center once and asks nothing of
+// the main window.
+TEST_F(MonitorTransport, TheTvButtonBesideTheFullScreenButtonOpensTheRecorderOnce) {
+  static int recorders = 0;
+  recorders = 0;
+  const MonitorLaunchServices saved = MonitorLaunchServiceSlot().Get();
+  MonitorLaunchServiceSlot().Update([](MonitorLaunchServices& s) { s.openVideoRecorder = [] { return ++recorders > 0; }; });
+  CGraphics* monitor = OpenMonitor();
+  VQ_UniButton* tv = monitor->GetTvButton();
+  ASSERT_NE(nullptr, tv);
+  ASSERT_TRUE(tv->IsWindowVisible());
+  EXPECT_EQ(ID_MONITOR_TV_RECORDER, ::GetDlgCtrlID(tv->m_hWnd));
+  const RECT r = ClientRectOf(tv, monitor), full = ClientRectOf(monitor->GetToolButton(), monitor);
+  // The skin's place (35, 7, 57, 29 in its 96 wide frame), 4 pixels left of the full-screen button.
+  EXPECT_EQ(full.left - 4, r.right);
+  EXPECT_EQ(full.top, r.top);
+  EXPECT_EQ(22, r.right - r.left);
+  EXPECT_EQ(22, r.bottom - r.top);
+  // Its picture: the screen's light frame across the button's middle row,
+  // the button's darker face inside the screen and outside the frame.
+  ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const QImage face = JxReadWindowPixels(tv->m_hWnd, true);
+  ASSERT_EQ(22, face.width());
+  auto light = [&](int x, int y) { return qGray(face.pixel(x, y)) > 170; };
+  EXPECT_TRUE(light(4, 13) && light(5, 13) && light(16, 13) && light(17, 13)) << "the screen's sides";
+  EXPECT_TRUE(light(11, 7) && light(11, 16)) << "its top and bottom";
+  EXPECT_FALSE(light(11, 12)) << "the screen inside";
+  EXPECT_FALSE(light(2, 12) || light(19, 12)) << "the face beside it";
+  EXPECT_TRUE(light(7, 3) && light(14, 3)) << "the aerials";
+  ASSERT_TRUE(RunMonitorCommand(33261, nullptr, 1));  // tips on
+  RECT screen;
+  tv->GetWindowRect(&screen);
+  JxInputMouseMove(POINT{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2});
+  JxPumpMessages();
+  char tip[80] = "";
+  ::GetWindowText(monitor->GetToolTip()->m_hWnd, tip, sizeof tip);
+  EXPECT_STREQ("KORVA TV & Media Center", tip);
+  Click(tv);
+  EXPECT_EQ(1, recorders) << "one click, one opening (not one for the press and the release too)";
+  for (UINT id : commands_) EXPECT_NE(static_cast<UINT>(ID_MONITOR_TV_RECORDER), id) << "not the main window's";
+  MonitorLaunchServiceSlot().Exchange(saved);
 }
 
 struct MaximisedCase {

@@ -215,6 +215,8 @@ WS_POPUP = 0x80000000
 TO_START, REWIND, STOP, PLAY, FORWARD = 34766, 34767, 34768, 34769, 34770
 # The transport bar's jog wheel, and the button that opens and closes the extended bar that holds it.
 JOG, EXTENDED_BAR = 34779, 34793
+# The video monitor's TV button, which opens the TV & Media Center.
+MONITOR_TV = 1099
 # The main window's work screen buttons: Record, Edit.
 RECORD_SCREEN, EDIT_SCREEN = 1074, 1075
 # The draw mode windows' Timeline and Storyboard buttons.
@@ -2267,8 +2269,8 @@ class Scenario:
         return " | ".join(seen)
 
     def step_recorder(self):
-        """The TV & Media Center on the simulated TV card: the program started for it ("-rec", as its Media
-        Center start does) opens it on its start page; a click on the TV tile shows the TV page with its bar
+        """The TV & Media Center on the simulated TV card: a click on the video monitor's TV button (beside its
+        full-screen button) opens it on its start page; a click on the TV tile shows the TV page with its bar
         (its quick channel and brightness buttons among them), and CH+ three times the card's live picture on its
         station; the bar's buttons,
         clicked with the mouse, go to the VCR page and back ("-> VCR", "-> TV") and back to the start page
@@ -2276,11 +2278,23 @@ class Scenario:
         card's picture is noted (SEEN) with its screenshot."""
         if self.p.running():
             self.p.kill()
-        self.p.start(["-rec"])
+        self.p.start()
+        self.answer_start_up_question()
         seen = []
 
         def recorder(ws=None):
             return next((w for w in (ws if ws is not None else self.p.windows()) if w.kind == "CRecorder"), None)
+
+        def tv_button(ws):
+            monitor = next((w for w in ws if w.id == MONITOR_TV and re.match(r"Video \(\d+ x \d+\)$", next(
+                (p.title for p in ws if p.handle == w.parent), ""))), None)
+            return monitor
+        try:
+            tv = self.p.wait_windows("the video monitor's TV button", tv_button, 30)
+        except Failed:
+            raise Failed("the video monitor shows no TV button [{}]".format(self.shot("14-recorder-no-button")))
+        self.d.click(*tv.centre())
+        seen.append("the monitor's TV button at {} clicked".format(tv.rect))
 
         def inside(w, rect):
             return rect[0] <= w.rect[0] < rect[2] and rect[1] <= w.rect[1] < rect[3]

@@ -40,7 +40,12 @@ ROW_W = len(BUTTONS) * BUTTON_W + (len(BUTTONS) - 1) * GAP
 TOOL_ID, TOOL_SIZE = 34263, 22
 TOOL_SOURCE = (ROW_W + GAP, 0, ROW_W + GAP + TOOL_SIZE, TOOL_SIZE)
 TOOL_PLACE = (FRAME_W - RIGHT - TOOL_SIZE, (TOP - TOOL_SIZE) // 2, FRAME_W - RIGHT, (TOP + TOOL_SIZE) // 2)
-STRIP_W = TOOL_SOURCE[2]
+# The TV button, which opens the TV & Media Center: its picture after the
+# full-screen button's, its place left of it in the top margin.
+TV_ID = 1099
+TV_SOURCE = (TOOL_SOURCE[2] + GAP, 0, TOOL_SOURCE[2] + GAP + TOOL_SIZE, TOOL_SIZE)
+TV_PLACE = (TOOL_PLACE[0] - 4 - TOOL_SIZE, TOOL_PLACE[1], TOOL_PLACE[0] - 4, TOOL_PLACE[3])
+STRIP_W = TV_SOURCE[2]
 TRANSPORT_TOP = (BOTTOM - BUTTON_H) // 2
 PLATE = DIALOG_BACK
 RECORD_RED = (220, 60, 50)
@@ -53,7 +58,8 @@ INI = """\
 ; button's rectangle (left, top, right, bottom) in them.  The row of buttons
 ; stands centred in the bottom margin, transportTop pixels below its top; it is
 ; made once the window is up (late_creation).  MAINFRAME TOOLBUTTON_00: the
-; place of the full-screen button in the frame picture, kept from the right.
+; place of the full-screen button in the frame picture, kept from the right;
+; TOOLBUTTON_01 the place of the TV button beside it.
 
 [dialog]
 name = CGraphics
@@ -73,6 +79,7 @@ late_creation = 1
 
 [MAINFRAME]
 TOOLBUTTON_00 = %(tool)s
+TOOLBUTTON_01 = %(tv)s
 """
 
 
@@ -112,6 +119,14 @@ def symbol(pic, name, r, colour):
         for x, y in ((r[0] + 5, r[1] + 5), (r[2] - 9, r[1] + 5), (r[0] + 5, r[3] - 9), (r[2] - 9, r[3] - 9)):
             pic.fill(x, y, x + 4, y + 4, colour)
         pic.frame(r[0] + 7, r[1] + 7, r[2] - 7, r[3] - 7, colour, colour)
+    elif name == "tv":
+        # A television: its screen in a frame, a foot below, two aerials above.
+        pic.frame(r[0] + 4, r[1] + 7, r[2] - 4, r[3] - 5, colour, colour)
+        pic.frame(r[0] + 5, r[1] + 8, r[2] - 5, r[3] - 6, colour, colour)
+        pic.fill(cx - 3, r[3] - 5, cx + 3, r[3] - 4, colour)
+        for i in range(4):
+            pic.fill(cx - 1 - i, r[1] + 6 - i, cx - i, r[1] + 7 - i, colour)
+            pic.fill(cx + i, r[1] + 6 - i, cx + 1 + i, r[1] + 7 - i, colour)
     elif name == "record":
         red = colour if colour == DISABLED_TEXT else RECORD_RED
         for y in range(-5, 6):
@@ -121,7 +136,7 @@ def symbol(pic, name, r, colour):
 
 def transport(state):
     pic = Picture(STRIP_W, BUTTON_H, PLATE)
-    for r, name in [(button_rect(i), name) for i, (_, name) in enumerate(BUTTONS)] + [(TOOL_SOURCE, "fullscreen")]:
+    for r, name in [(button_rect(i), name) for i, (_, name) in enumerate(BUTTONS)] + [(TOOL_SOURCE, "fullscreen"), (TV_SOURCE, "tv")]:
         if state == "disabled":
             pic.fill(*r, DISABLED_FACE)
             pic.frame(*r, FRAME_LIGHT, FRAME_DARK)
@@ -183,11 +198,11 @@ def maximized_picture():
 
 
 def ini(which, background, title):
-    rects = [(cid, button_rect(i)) for i, (cid, _) in enumerate(BUTTONS)] + [(TOOL_ID, TOOL_SOURCE)]
+    rects = [(cid, button_rect(i)) for i, (cid, _) in enumerate(BUTTONS)] + [(TOOL_ID, TOOL_SOURCE), (TV_ID, TV_SOURCE)]
     buttons = "\n".join("BUTTON_%d = %d,%d,%d,%d" % ((cid,) + r) for cid, r in rects)
     return INI % {"which": which, "l": LEFT, "t": TOP, "r": RIGHT, "b": BOTTOM, "background": background,
                   "title": "%d,%d,%d" % title, "top": TRANSPORT_TOP, "buttons": buttons,
-                  "tool": "%d,%d,%d,%d" % TOOL_PLACE}
+                  "tool": "%d,%d,%d,%d" % TOOL_PLACE, "tv": "%d,%d,%d,%d" % TV_PLACE}
 
 
 def main():

@@ -155,9 +155,11 @@ CGraphics::~CGraphics() {
     delete button;
   }
   m_TransportButtons.clear();
-  if (m_pToolButton && m_pToolButton->GetSafeHwnd()) m_pToolButton->DestroyWindow();
-  delete m_pToolButton;
-  m_pToolButton = nullptr;
+  for (VQ_UniButton** button : {&m_pToolButton, &m_pTvButton}) {
+    if (*button && (*button)->GetSafeHwnd()) (*button)->DestroyWindow();
+    delete *button;
+    *button = nullptr;
+  }
   if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->DestroyWindow();
   delete m_pToolTip;
   m_pToolTip = nullptr;
@@ -170,6 +172,11 @@ BOOL CGraphics::OnInitDialog() {
   if (!m_pToolButton->Create("", WS_CHILD | 0x100, RECT{0, 0, 1, 1}, this, ID_FULLSCREEN_MONITOR)) {
     delete m_pToolButton;
     m_pToolButton = nullptr;
+  }
+  m_pTvButton = new VQ_UniButton();
+  if (!m_pTvButton->Create("", WS_CHILD | 0x100, RECT{0, 0, 1, 1}, this, ID_MONITOR_TV_RECORDER)) {
+    delete m_pTvButton;
+    m_pTvButton = nullptr;
   }
   LoadSkin(kMonitorSkinFile);
   ModifyStyle(0, WS_CLIPCHILDREN);
@@ -668,6 +675,7 @@ void CGraphics::InitButtons(const CMonitorSkin& skin) {
       button->ShowWindow(SW_HIDE);
   }
   if (m_pToolButton) init(m_pToolButton, nullptr);
+  if (m_pTvButton) init(m_pTvButton, nullptr);
 }
 
 bool CGraphics::LoadSkin(const char* fileName) {
@@ -720,19 +728,30 @@ void CGraphics::PlaceTransportButtons() {
 }
 
 void CGraphics::PlaceToolButton() {
-  if (!m_pToolButton || !m_hWnd) return;
-  m_pToolButton->SetCheck(m_bMaximized);
-  RECT place{}, client{};
+  if (!m_hWnd) return;
+  if (m_pToolButton) m_pToolButton->SetCheck(m_bMaximized);
   const CDIB* picture = m_pSkin ? m_pSkin->Background() : nullptr;
-  // Hidden where the skin gives it no picture or no place in the top margin.
-  m_pToolButton->ShowWindow(SW_HIDE);
-  if (!picture || !m_pSkin->ReadRect(("BUTTON_" + std::to_string(ID_FULLSCREEN_MONITOR)).c_str(), &client) ||
-      !m_pSkin->ReadRect("TOOLBUTTON_00", &place, "MAINFRAME") || place.bottom > FrameMargins().top)
-    return;
-  ::GetClientRect(m_hWnd, &client);
-  OffsetRect(&place, client.right - picture->GetWidth(), 0);
-  m_pToolButton->SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+  // Each is hidden where the skin gives it no picture or no place in the
+  // top margin: the full-screen button at the first tool place, the TV
+  // button at the second.
+  const struct {
+    VQ_UniButton* button;
+    int id;
+    const char* place;
+  } kToolButtons[] = {{m_pToolButton, ID_FULLSCREEN_MONITOR, "TOOLBUTTON_00"},
+                      {m_pTvButton, ID_MONITOR_TV_RECORDER, "TOOLBUTTON_01"}};
+  for (const auto& tool : kToolButtons) {
+    if (!tool.button) continue;
+    tool.button->ShowWindow(SW_HIDE);
+    RECT place{}, client{};
+    if (!picture || !m_pSkin->ReadRect(("BUTTON_" + std::to_string(tool.id)).c_str(), &client) ||
+        !m_pSkin->ReadRect(tool.place, &place, "MAINFRAME") || place.bottom > FrameMargins().top)
+      continue;
+    ::GetClientRect(m_hWnd, &client);
+    OffsetRect(&place, client.right - picture->GetWidth(), 0);
+    tool.button->SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
 }
 
 namespace {
@@ -782,7 +801,9 @@ void CGraphics::ShowButtonTip(int id) {
     UINT text;
   } kTips[] = {{IDC_GRAPHICS_GOTO_START, 1999}, {IDC_GRAPHICS_FRAME_BACK, 2007}, {IDC_GRAPHICS_STOP, 2002},
                {IDC_GRAPHICS_PLAY, 1998},       {IDC_GRAPHICS_FRAME_FORWARD, 2008}, {IDC_GRAPHICS_RECORD, 2009}};
-  VQ_UniButton* button = id == ID_FULLSCREEN_MONITOR ? m_pToolButton : GetTransportButton(id);
+  VQ_UniButton* button = id == ID_FULLSCREEN_MONITOR    ? m_pToolButton
+                         : id == ID_MONITOR_TV_RECORDER ? m_pTvButton
+                                                        : GetTransportButton(id);
   HWND place = button ? button->m_hWnd : nullptr;
   // The transport bar's controls give their status text and tip themselves.
   std::string status, text;
@@ -1086,8 +1107,10 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ReapplyInterfaceMode();
         return 0;
       }
-      if (LOWORD(wParam) == 1099) {
-        monitorlaunch::OpenVideoRecorder();
+      if (LOWORD(wParam) == ID_MONITOR_TV_RECORDER) {
+        // The TV button's press and release come as commands of their own:
+        // only its click (or a menu's or key's command) opens the recorder.
+        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) monitorlaunch::OpenVideoRecorder();
         return 0;
       }
       if (LOWORD(wParam) == 33478 || LOWORD(wParam) == 34174) {

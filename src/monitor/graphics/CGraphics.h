@@ -38,6 +38,8 @@ constexpr int IDC_GRAPHICS_RECORD = 512;
 // The main window's full-screen button, which the monitor holds in its top
 // right.
 constexpr int ID_FULLSCREEN_MONITOR = 34263;
+// The button beside it that opens the TV & Media Center (the video recorder).
+constexpr int ID_MONITOR_TV_RECORDER = 1099;
 // The monitor's skin files in the main screen's skin folder.
 constexpr const char* kMonitorSkinFile = "CGraphics.ini";
 constexpr const char* kMonitorMaximizedSkinFile = "CGraphics_maximized.ini";
@@ -113,8 +115,10 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   void ShowTransportPart(bool show);
   VQ_UniButton* GetTransportButton(int id) const;
   VQ_UniButton* GetToolButton() const { return m_pToolButton; }
+  VQ_UniButton* GetTvButton() const { return m_pTvButton; }
   // The full-screen button at the place the skin gives it, kept at the same
   // distance from the right edge; pressed while the monitor is maximised.
+  // The TV button stands beside it where the skin places it.
   void PlaceToolButton();
   // The tip of the button under the mouse (null before the window exists).
   CJXPirv_ToolTip* GetToolTip() const { return m_pToolTip; }
@@ -208,6 +212,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   std::unique_ptr<CMonitorSkin> m_pSkin;
   std::vector<VQ_UniButton*> m_TransportButtons;
   VQ_UniButton* m_pToolButton = nullptr;
+  VQ_UniButton* m_pTvButton = nullptr;
   bool m_bTransportShown = true;
   RECT m_rcSelection{0, 0, 0, 0};
   bool m_bSelectionPending = false;
