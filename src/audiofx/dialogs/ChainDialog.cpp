@@ -181,10 +181,13 @@ void CDirectEdDlg::SetUpSkinnedControls() {
     ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SendMessage(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   }
+  // The ground, the buttons' faces and the lists' fields are the skin's, as
+  // its other dialogs'.
+  m_colours = SkinPlainDialogColours();
   const int edge = ::GetSystemMetrics(SM_CXEDGE);
   for (size_t i = 0; i < kSkinnedButtons.size(); ++i)
     if (::GetDlgItem(m_hWnd, kSkinnedButtons[i]))
-      m_Buttons[i].Attach(static_cast<UINT>(kSkinnedButtons[i]), this, RGB(192, 192, 192), RGB(0, 0, 0),
+      m_Buttons[i].Attach(static_cast<UINT>(kSkinnedButtons[i]), this, m_colours.ground, m_colours.text,
                           RGB(160, 160, 160), edge);
   // Frame 5 parts the buttons at the bottom from the rest; the others are
   // etched group frames.
@@ -192,8 +195,6 @@ void CDirectEdDlg::SetUpSkinnedControls() {
     if (::GetDlgItem(m_hWnd, kFrames[i]))
       m_Frames[i].Attach(static_cast<UINT>(kFrames[i]), this,
                          kFrames[i] == 5 ? CColoredFrame::kSeparator : CColoredFrame::kEtched);
-  // The ground and the lists' fields are the skin's, as its other dialogs'.
-  m_colours = SkinPlainDialogColours();
   if (!m_hBackground) m_hBackground = ::CreateSolidBrush(m_colours.ground);
   if (!m_hField) m_hField = ::CreateSolidBrush(m_colours.field);
 }

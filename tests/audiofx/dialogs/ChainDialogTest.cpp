@@ -519,8 +519,8 @@ TEST_F(ChainDialogTest, DeleteInTheInstalledListHidesAPlugInAfterTheQuestion) {
 }
 
 // The dialog's push buttons are the program's coloured buttons with the
-// system's edge width, its groups etched frames, its ground the dialog
-// colour, and it carries its own icon.
+// system's edge width on the skin's ground, its groups etched frames, its
+// ground the skin's dialog colour, and it carries its own icon.
 TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialogColour) {
   OpenOn(1);
   HWND dialog = dialog_->GetSafeHwnd();
@@ -536,6 +536,11 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
     return image.pixel(p.x, p.y) & 0xFFFFFFu;
   };
   ASSERT_EQ(::GetSystemMetrics(SM_CXEDGE), 2);
+  auto rgbOf = [](COLORREF c) {
+    return static_cast<unsigned>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+  };
+  const unsigned skinGround = rgbOf(SkinPlainDialogColours().ground);
+  const unsigned skinText = rgbOf(SkinPlainDialogColours().text);
   for (int id : {CDirectEdDlg::kDelete, CDirectEdDlg::kMute, CDirectEdDlg::kInsert, CDirectEdDlg::kProperties,
                  IDOK, IDCANCEL, 57670}) {
     SCOPED_TRACE(id);
@@ -543,12 +548,20 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(::GetWindowLong(button, GWL_STYLE) & 0xF, BS_OWNERDRAW);
     // Two rings: white then (223, 223, 223) on the top left, (127, 127, 127)
-    // then (85, 85, 85) on the bottom right, the grey face inside.
+    // then (85, 85, 85) on the bottom right, the skin's dialog ground as the
+    // face inside, the name in the skin's text.
     EXPECT_EQ(at(button, 0, 0), 0xFFFFFFu);
     EXPECT_EQ(at(button, 1, 1), 0xDFDFDFu);
     EXPECT_EQ(at(button, -1, -1), 0x7F7F7Fu);
     EXPECT_EQ(at(button, -2, -2), 0x555555u);
-    EXPECT_EQ(at(button, 3, 3), 0xC0C0C0u);
+    EXPECT_EQ(at(button, 3, 3), skinGround);
+    RECT face{};
+    ::GetClientRect(button, &face);
+    int named = 0;
+    for (int x = 3; x < face.right - 3; ++x)
+      for (int y = 3; y < face.bottom - 3; ++y)
+        if (at(button, x, y) == skinText) ++named;
+    EXPECT_GT(named, 10);
   }
   // Buttons the template has not are left out; the plain ones keep their look.
   EXPECT_NE(::GetWindowLong(::GetDlgItem(dialog, CDirectEdDlg::kUp), GWL_STYLE) & 0xF, BS_OWNERDRAW);
