@@ -3,8 +3,13 @@
 // default renderer; the mixing renderer and the overlay mixer behind the
 // connector), drawn by the renderer into the monitor's window. The graph
 // runs as a capture controller runs its preview: a mode joins the
-// controller's graph, and the controller starts it.
+// controller's graph, and the controller starts it. Last, the TV & Media
+// Center live on the simulated TV card: the capture controller's renderer
+// draws the card's picture into the recorder's preview monitor.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +17,14 @@
 #include <vector>
 
 #include "Shots.h"
+#include "capture/capturebase/SnapShot.h"
+#include "capture/captureengine/CaptureEngine.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
 #include "formats/support/FfmpegTool.h"
 #include "monitor/graphics/CPreviewMonitor.h"
+#include "monitor/services/MonitorServices.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/JxVideoSourceFilter.h"
 #include "monitor/videomode/VideoModeFactory.h"
@@ -25,6 +36,11 @@
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
 #include "support/Deadline.h"
+#include "tv/epg/ExtRecCtrl.h"
+#include "tv/epg/RecorderClock.h"
+#include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
+#include "tv/recorder/VideoRecorder.h"
 
 namespace shots {
 namespace {
@@ -38,7 +54,9 @@ constexpr LONG kCardW = 720, kCardH = 576;
 // tuner, so its pictures always show), for as long as the scene lives.
 class SimulatedCardScene {
  public:
-  SimulatedCardScene() {
+  // The composite card, or the TV card of the capture shots with a station
+  // on its first channel (where the recorder starts).
+  explicit SimulatedCardScene(bool tvCard = false) {
     folder_ = fs::temp_directory_path() / "jx-shots-capture-preview";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
@@ -46,10 +64,25 @@ class SimulatedCardScene {
         "capture-shot-bars.yuv", {"-f", "lavfi", "-i", "smptebars=size=720x576:rate=25", "-frames:v", "10", "-f",
                                   "rawvideo", "-pix_fmt", "yuyv422"});
     if (!card.empty()) fs::copy_file(card, folder_ / "card.yuv", fs::copy_options::overwrite_existing);
-    std::ofstream(folder_ / "card.ini")
-        << "[Device]\nCategory=video\nFriendlyName=Simulated Composite Card\nBus=pci\nMedia=video/yuy2\n"
-           "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\nFormats=720x576@25/yuy2\n"
-           "Standards=0x11\nStandard=0x10\nInputs=composite\n";
+    if (tvCard) {
+      const std::string tone = readerfix::FfmpegFixture(
+          "capture-shot-tone.raw", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-ac",
+                                    "2", "-f", "s16le", "-acodec", "pcm_s16le"});
+      if (!tone.empty()) fs::copy_file(tone, folder_ / "sine.raw", fs::copy_options::overwrite_existing);
+      std::ofstream(folder_ / "card.ini")
+          << "[Device]\nChannel2=signal\nCategory=video\nFriendlyName=Simulated TV Card\nBus=pci\n"
+             "Media=video/yuy2\nWidth=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\n"
+             "Formats=720x576@25/yuy2\nStandards=0x11\nStandard=0x10\nInputs=tuner,composite,svideo\n"
+             "AudioInputs=tuner,line\nChannels=2-69\nChannelPlan=48250000+7000000\n";
+      std::ofstream(folder_ / "sound.ini")
+          << "[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\nMedia=audio/pcm\n"
+             "FrameRate=25\nLoop=1\nSource=sine.raw\n";
+    } else {
+      std::ofstream(folder_ / "card.ini")
+          << "[Device]\nCategory=video\nFriendlyName=Simulated Composite Card\nBus=pci\nMedia=video/yuy2\n"
+             "Width=720\nHeight=576\nFrameRate=25\nLoop=1\nSource=card.yuv\nFormats=720x576@25/yuy2\n"
+             "Standards=0x11\nStandard=0x10\nInputs=composite\n";
+    }
     before_ = JxSetCaptureDeviceSource(nullptr);
     InstallSimulatedDevices();
     setenv(kDeviceSimulationVariable, folder_.c_str(), 1);
@@ -138,6 +171,60 @@ void CapturePreviewShot(ShotFixture& f, ShotRun& run, LONG kind) {
   CoUninitialize();
 }
 
+// The recorder opens live on the TV card through the capture engine, as the
+// program opens it; the card's picture stands in the preview monitor.
+void RecorderCardShot(ShotFixture&, ShotRun& run) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterGraphKitClasses();
+  JxRegisterFrameGrabClass();
+  JxRegisterVideoRendererClasses();
+  JxRegisterVideoModeFilterClasses();
+  {
+    SimulatedCardScene scene(true);
+    const fs::path folder = fs::temp_directory_path() / "jx-shots-recorder-card";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const ProgramSettingsRecord saved = ProgramSettings;
+    ProgramSettings.VidRecMCStartMode = 1;
+    ProgramSettings.VidRecFlags = 160;
+    const int32_t place[4] = {760, 900, 40, 40};  // framed at (40, 40), 900 by 760 pixels
+    std::copy(std::begin(place), std::end(place), ProgramSettings.VidRecVideoMonitor);
+    std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", folder.string().c_str());
+    JxSetRecorderClock([] { return static_cast<time_t>(1'173'294'000); });  // 7 Mar 2007, evening
+    CExtRecCtrl guide((folder / "JX_RecEventList.log").string());
+    CExtRecCtrl* previous = SetRecorderGuide(&guide);
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    InstallEngineRecorderCapture();
+    OpenVideoRecorderWindow();
+    if (CRecorder* recorder = GetRecorderWindow()) {
+      // Until the renderer's pictures stand in the monitor.
+      jxtest::PollUntil(
+          [&] {
+            ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            return recorder->IsPictureOnMonitor();
+          },
+          [] { JxPumpMessages(); });
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+      jxtest::PollUntil([&] { return std::chrono::steady_clock::now() >= until; }, [] { JxPumpMessages(); });
+      ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      JxPumpMessages();
+      run.Grab(recorder->m_hWnd);
+    }
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+    DestroyMainVideoMonitor();
+    SetRecorderCaptureFactory(nullptr);
+    SetRecorderGuide(previous);
+    JxSetRecorderClock(nullptr);
+    CDirectShowController::DeleteCaptureRegistryKey();
+    WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
+    ProgramSettings = saved;
+    fs::remove_all(folder);
+  }
+  CoUninitialize();
+}
+
 std::vector<Shot> CapturePreviewShotTable() {
   return {
       {"capture-preview-default-renderer", "Capture preview in a preview monitor: the default renderer",
@@ -147,6 +234,9 @@ std::vector<Shot> CapturePreviewShotTable() {
        [](ShotFixture& f, ShotRun& run) { CapturePreviewShot(f, run, VIDEOMODE_KIND_VMR9); }},
       {"capture-preview-overlay-mixer", "Capture preview in a preview monitor: the overlay mixer and video renderer",
        [](ShotFixture& f, ShotRun& run) { CapturePreviewShot(f, run, VIDEOMODE_KIND_OVERLAY_MIXER); }},
+      {"capture-preview-recorder-card", "TV & Media Center live on a TV card: the capture controller's renderer in "
+                                        "the preview monitor",
+       RecorderCardShot},
   };
 }
 
