@@ -2,6 +2,7 @@
 
 #include "formats/audio/AudioReaders.h"
 #include "formats/audio/MediaInput.h"
+#include "formats/video/AreaReduction.h"
 #include "formats/video/DvSampleReader.h"
 #include "formats/video/H264ReferenceUse.h"
 #include "formats/video/StreamBufferRead.h"
@@ -26,9 +27,6 @@ extern "C" {
 }
 
 #include <unistd.h>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -144,66 +142,14 @@ bool IsReducedTo(const AVFrame* f, SIZE size) {
          (size.cx < f->width || size.cy < f->height);
 }
 
-// Planes of B, G and R woven into 24-bit pixels: 16 pixels a step, each of
-// the three 16-byte stores gathered from the three planes by a byte shuffle
-// (the plain loop is byte by byte and took a fifth of the reduction's time).
-// Returns the pixels done.
-#if defined(__x86_64__)
-bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
-}
-
-__attribute__((target("ssse3"))) int WeavePlanesSsse3(const uint8_t* b, const uint8_t* g, const uint8_t* r,
-                                                      uint8_t* out, int n) {
-  // Output byte j of store k is byte 16k + j of the pixels: pixel (16k + j) / 3,
-  // channel (16k + j) % 3 (B, G, R); the other two planes' masks give zero there.
-  alignas(16) static const auto masks = [] {
-    std::array<std::array<std::array<uint8_t, 16>, 3>, 3> m{};  // [store][channel][byte]
-    for (int k = 0; k < 3; ++k)
-      for (int j = 0; j < 16; ++j)
-        for (int c = 0; c < 3; ++c)
-          m[k][c][j] = (16 * k + j) % 3 == c ? static_cast<uint8_t>((16 * k + j) / 3) : uint8_t{0x80};
-    return m;
-  }();
-  int x = 0;
-  for (; x + 16 <= n; x += 16, out += 48) {
-    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-    const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
-    const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
-    for (int k = 0; k < 3; ++k) {
-      const __m128i woven = _mm_or_si128(
-          _mm_or_si128(_mm_shuffle_epi8(vb, _mm_load_si128(reinterpret_cast<const __m128i*>(masks[k][0].data()))),
-                       _mm_shuffle_epi8(vg, _mm_load_si128(reinterpret_cast<const __m128i*>(masks[k][1].data())))),
-          _mm_shuffle_epi8(vr, _mm_load_si128(reinterpret_cast<const __m128i*>(masks[k][2].data()))));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), woven);
-    }
-  }
-  return x;
-}
-#endif
-
-void WeavePlanes(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* out, int n) {
-  int x = 0;
-#if defined(__x86_64__)
-  if (HasSsse3()) {
-    x = WeavePlanesSsse3(b, g, r, out, n);
-    out += 3 * static_cast<ptrdiff_t>(x);
-  }
-#endif
-  for (; x < n; ++x, out += 3) {
-    out[0] = b[x];
-    out[1] = g[x];
-    out[2] = r[x];
-  }
-}
-
-// A reduction of planar YUV pictures into 24-bit rows: the scaler reduces
-// them into planes of R, G and B, which are then interleaved. That takes half
-// the time of its packed 24-bit output (which has no vector code), and the
-// colour keeps the full resolution of the reduced picture (a reduction in
-// YUV would leave the colour at half of it for 4:2:0 pictures).
+// A reduction of planar YUV pictures into 24-bit rows: by the reader's own
+// area reduction where it takes the picture (YuvAreaReduction), else the
+// scaler reduces them into planes of R, G and B, which are then interleaved.
+// That takes half the time of its packed 24-bit output (which has no vector
+// code), and the colour keeps the full resolution of the reduced picture (a
+// reduction in YUV would leave the colour at half of it for 4:2:0 pictures).
 struct PlanarReduction {
+  YuvAreaReduction area;
   SwsContext* reduce = nullptr;
   uint8_t* planes[4] = {};
   int strides[4] = {};
@@ -227,6 +173,19 @@ struct PlanarReduction {
     static constexpr AVPixelFormat kPlanar[] = {AV_PIX_FMT_YUV420P,  AV_PIX_FMT_YUV422P,  AV_PIX_FMT_YUV444P,
                                                 AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P};
     if (std::find(std::begin(kPlanar), std::end(kPlanar), src) == std::end(kPlanar)) return false;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(src);
+    YuvAreaReduction::Picture picture;
+    for (int p = 0; p < 3; ++p) {
+      picture.planes[p] = f->data[p];
+      picture.strides[p] = f->linesize[p];
+    }
+    picture.width = f->width;
+    picture.height = f->height;
+    picture.chromaShiftX = desc->log2_chroma_w;
+    picture.chromaShiftY = desc->log2_chroma_h;
+    // The scaler takes the J formats as full range and the others as limited.
+    picture.fullRange = src == AV_PIX_FMT_YUVJ420P || src == AV_PIX_FMT_YUVJ422P || src == AV_PIX_FMT_YUVJ444P;
+    if (area.Run(picture, w, h, rows, rowStep)) return true;
     if (!planes[0] || w != width || h != height) {
       av_freep(&planes[0]);
       width = height = 0;
