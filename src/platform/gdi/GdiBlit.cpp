@@ -1034,8 +1034,19 @@ bool BlitCore(DcObject& dst, QRect dstRect, bool mirrorX, bool mirrorY, const Bl
           const DibFormat& f = *src->dib;
           const int shown = y + sOff.y();
           const int mem = f.bottomUp ? f.height - 1 - shown : shown;
+          const uint8_t* from = src->dibBits + f.stride * static_cast<size_t>(mem);
+          // A plain copy of 16- or 24-bit pixels (whose conversion makes the
+          // fourth byte 0xFF, as an opaque surface keeps it) is converted
+          // straight into the destination row, unless the two share memory.
+          const auto* to = reinterpret_cast<const uint8_t*>(d);
+          const uint8_t* fromEnd = from + static_cast<size_t>(c.left() + sOff.x() + n) * (f.bpp / 8);
+          if (direct && ri == 0xCC && !useP && (f.bpp == 24 || f.bpp == 16) &&
+              (fromEnd <= to || to + static_cast<size_t>(n) * 4 <= from)) {
+            f.RowTo32(from, d, c.left() + sOff.x(), n);
+            continue;
+          }
           dibRow.resize(static_cast<size_t>(n));
-          f.RowTo32(src->dibBits + f.stride * static_cast<size_t>(mem), dibRow.data(), c.left() + sOff.x(), n);
+          f.RowTo32(from, dibRow.data(), c.left() + sOff.x(), n);
           if (!direct)
             for (uint32_t& v : dibRow) v = conv(v);
           s = dibRow.data();
