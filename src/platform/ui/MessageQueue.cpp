@@ -86,6 +86,17 @@ HWND FindWindowToPaint(std::thread::id me, HWND filter) {
   auto lock = LockState();
   Window* desk = Find(S().desktop);
   if (!desk) return nullptr;
+  // Most looks find nothing to paint: one pass over the windows, without the
+  // walk's look-ups by handle, tells that no window of this thread waits.
+  bool waiting = false;
+  for (const auto& entry : S().windows) {
+    const Window* w = entry.second.get();
+    if (w && w->queue && w->queue->thread == me && (!w->update.isEmpty() || w->ncPending || w->internalPaint)) {
+      waiting = true;
+      break;
+    }
+  }
+  if (!waiting) return nullptr;
   std::vector<HWND> stack(desk->children.rbegin(), desk->children.rend());
   while (!stack.empty()) {
     HWND h = stack.back();
