@@ -95,9 +95,15 @@ HRESULT CJxVfWVideoMode::SendFrame(BITMAPINFOHEADER* frame, double, DWORD) {
   const DWORD image = frame->biSizeImage ? frame->biSizeImage
                                          : ImageSizeOf(frame->biWidth, frame->biHeight, frame->biBitCount);
   {
+    // Playback hands each frame over (the mode keeps a copy as its last
+    // frame) just before it sends it: that copy is drawn, not copied again.
+    const bool kept = TakeHandedOverFrame(frame);
     std::lock_guard<std::mutex> keep(m_FrameLock);
-    m_Frame.resize(sizeof(BITMAPINFOHEADER) + image);
-    std::memcpy(m_Frame.data(), frame, m_Frame.size());
+    m_bSentKept = kept;
+    if (!kept) {
+      m_Frame.resize(sizeof(BITMAPINFOHEADER) + image);
+      std::memcpy(m_Frame.data(), frame, m_Frame.size());
+    }
   }
   // On the window's thread the frame is drawn now and its result known;
   // from another thread the window's WM_PAINT draws it.
@@ -119,9 +125,14 @@ void CJxVfWVideoMode::Present(HDC dc) { Draw(dc); }
 // destination with a plain copy.
 bool CJxVfWVideoMode::CoveredArea(RECT* area) {
   std::lock_guard<std::mutex> keep(m_FrameLock);
-  if (!area || !m_bOpen || !m_hDrawDib || m_Frame.size() < sizeof(BITMAPINFOHEADER)) return false;
+  if (!area || !m_bOpen || !m_hDrawDib) return false;
   BITMAPINFOHEADER frame;
-  std::memcpy(&frame, m_Frame.data(), sizeof frame);
+  const auto header = [&frame](const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < sizeof(BITMAPINFOHEADER)) return false;
+    std::memcpy(&frame, bytes.data(), sizeof frame);
+    return true;
+  };
+  if (!(m_bSentKept ? WithKeptFrame(header) : header(m_Frame))) return false;
   if (frame.biCompression != BI_RGB || (frame.biBitCount != 24 && frame.biBitCount != 32) || frame.biWidth <= 0 ||
       frame.biHeight == 0)
     return false;
@@ -131,8 +142,13 @@ bool CJxVfWVideoMode::CoveredArea(RECT* area) {
 
 bool CJxVfWVideoMode::Draw(HDC dc) {
   std::lock_guard<std::mutex> keep(m_FrameLock);
-  if (m_Frame.size() < sizeof(BITMAPINFOHEADER) || !m_hDrawDib) return false;
-  const auto* frame = reinterpret_cast<const BITMAPINFOHEADER*>(m_Frame.data());
+  if (m_bSentKept) return WithKeptFrame([&](const std::vector<uint8_t>& kept) { return DrawBytes(dc, kept); });
+  return DrawBytes(dc, m_Frame);
+}
+
+bool CJxVfWVideoMode::DrawBytes(HDC dc, const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < sizeof(BITMAPINFOHEADER) || !m_hDrawDib) return false;
+  const auto* frame = reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data());
   const RECT& d = m_Params.rcDest;
   // DrawDib calls of the program are serialised.
   EnterCriticalSectionCounted(&GlobalDrawLock, kFile, __LINE__, 0);

@@ -27,12 +27,16 @@ class CJxVfWVideoMode : public CJxPlaybackVideoModeBase, public CVideoWindowPres
   ~CJxVfWVideoMode() override;
 
  private:
-  // DrawDibDraw of the kept frame into the destination; false when it failed.
+  // DrawDibDraw of the last frame sent into the destination; false when it failed.
   bool Draw(HDC dc);
+  bool DrawBytes(HDC dc, const std::vector<uint8_t>& frame);
   bool m_bOpen = false;
   HDRAWDIB m_hDrawDib = nullptr;
   std::mutex m_FrameLock;
   std::vector<uint8_t> m_Frame;  // the last frame sent, header and pixels
+  // The last frame sent is the frame the engine handed over just before: the
+  // copy kept as the last frame is drawn, and m_Frame is not used.
+  bool m_bSentKept = false;
 };
 
 // The capability answer of the RGB kinds: caps and the one subtype RGB24.

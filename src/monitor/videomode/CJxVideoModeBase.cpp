@@ -26,6 +26,7 @@ constexpr int32_t kConvMemType = MEMTYPE_VIDEO_CACHE;
 CVMGraphicBuffers::~CVMGraphicBuffers() = default;
 
 void CVMGraphicBuffers::KeepLastFrame(const BITMAPINFOHEADER* frame) {
+  m_pHandedOver = nullptr;
   if (!frame) {
     m_pLastFrame = nullptr;
     return;
@@ -33,9 +34,21 @@ void CVMGraphicBuffers::KeepLastFrame(const BITMAPINFOHEADER* frame) {
   const DWORD image = frame->biSizeImage ? frame->biSizeImage
                                          : ImageSizeOf(frame->biWidth, frame->biHeight, frame->biBitCount);
   const size_t bytes = sizeof(BITMAPINFOHEADER) + image;
+  std::lock_guard<std::mutex> hold(m_LastFrameLock);
   m_LastFrameBytes.resize(bytes);
   std::memcpy(m_LastFrameBytes.data(), frame, bytes);
   m_pLastFrame = reinterpret_cast<BITMAPINFOHEADER*>(m_LastFrameBytes.data());
+}
+
+void CVMGraphicBuffers::KeepHandedOverFrame(const BITMAPINFOHEADER* frame) {
+  KeepLastFrame(frame);
+  m_pHandedOver = frame;
+}
+
+bool CVMGraphicBuffers::TakeHandedOverFrame(const BITMAPINFOHEADER* frame) {
+  const bool taken = frame && frame == m_pHandedOver && m_pLastFrame;
+  m_pHandedOver = nullptr;
+  return taken;
 }
 
 // ---- CJxVideoModeBase
@@ -417,7 +430,7 @@ HRESULT CJxPlaybackVideoModeBase::SetParams(const VideoModeParams* params) {
 // interface may be repainting from the last one.
 HRESULT CJxPlaybackVideoModeBase::HandOverFrame(BITMAPINFOHEADER* frame, double, DWORD) {
   VideoModeLockHold hold(m_pLock);
-  KeepLastFrame(frame);
+  KeepHandedOverFrame(frame);
   return S_OK;
 }
 

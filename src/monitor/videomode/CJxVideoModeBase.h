@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "monitor/videomode/CJxVideoModeSettings.h"
@@ -23,11 +24,26 @@ class CVMGraphicBuffers : public CGraphicBuffers {
   ~CVMGraphicBuffers() override;
   // Keeps a copy of the frame as the last frame.
   void KeepLastFrame(const BITMAPINFOHEADER* frame);
+  // The engine's hand-over: the frame kept, and remembered as the one the
+  // mode is about to be sent (until the next frame is kept).
+  void KeepHandedOverFrame(const BITMAPINFOHEADER* frame);
+  // Whether `frame` is the frame handed over last, with nothing kept since:
+  // its copy is then the kept frame. Forgets the hand-over.
+  bool TakeHandedOverFrame(const BITMAPINFOHEADER* frame);
+  // Calls use(bytes) with the kept frame's header and pixels (empty before
+  // the first), which no KeepLastFrame changes meanwhile.
+  template <class Use>
+  auto WithKeptFrame(Use&& use) {
+    std::lock_guard<std::mutex> hold(m_LastFrameLock);
+    return use(static_cast<const std::vector<uint8_t>&>(m_LastFrameBytes));
+  }
   BITMAPINFOHEADER* m_pLastFrame = nullptr;
   bool m_bReset = true;
 
  private:
+  std::mutex m_LastFrameLock;
   std::vector<uint8_t> m_LastFrameBytes;
+  const BITMAPINFOHEADER* m_pHandedOver = nullptr;
 };
 
 class CJxVideoModeBase : public IJxVideoMode {
