@@ -87,11 +87,13 @@ HWND FindWindowToPaint(std::thread::id me, HWND filter) {
   Window* desk = Find(S().desktop);
   if (!desk) return nullptr;
   // Most looks find nothing to paint: one pass over the windows, without the
-  // walk's look-ups by handle, tells that no window of this thread waits.
+  // walk's look-ups by handle, tells that no visible window of this thread
+  // waits (the walk passes over hidden ones).
   bool waiting = false;
   for (const auto& entry : S().windows) {
     const Window* w = entry.second.get();
-    if (w && w->queue && w->queue->thread == me && (!w->update.isEmpty() || w->ncPending || w->internalPaint)) {
+    if (w && (w->style & WS_VISIBLE) && w->queue && w->queue->thread == me &&
+        (!w->update.isEmpty() || w->ncPending || w->internalPaint)) {
       waiting = true;
       break;
     }
