@@ -313,14 +313,21 @@ void SectionFrameShot(ShotFixture& f, ShotRun& run) {
 }
 
 // The tip of a button under the mouse: play, or the full-screen button.
-void ButtonTipShot(ShotFixture& f, ShotRun& run, bool fullScreen) {
+// Which button the mouse rests on: the play button, the full-screen button
+// or the TV button beside it.
+enum class TipButton { Play, FullScreen, Tv };
+
+void ButtonTipShot(ShotFixture& f, ShotRun& run, TipButton which) {
+  const bool fullScreen = which != TipButton::Play;
   MonitorScene scene(f, 0, true);
   ShowFrameAtPlayCursor(f.movie);
   CGraphics* monitor = GetVideoMonitor();
   monitor->EnableToolTips(true);
   // The play button of the monitor's own row, or of the transport bar when
   // the program's services lay one under the monitor.
-  VQ_UniButton* button = fullScreen ? monitor->GetToolButton() : monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
+  VQ_UniButton* button = which == TipButton::Tv           ? monitor->GetTvButton()
+                         : which == TipButton::FullScreen ? monitor->GetToolButton()
+                                                          : monitor->GetTransportButton(IDC_GRAPHICS_PLAY);
   HWND play = button ? button->m_hWnd : nullptr;
   if (!play && !fullScreen) play = ::GetDlgItem(monitor->m_hWnd, 34769);
   CJXPirv_ToolTip* tip = monitor->GetToolTip();
@@ -427,9 +434,11 @@ std::vector<Shot> MonitorShotTable() {
       {"monitor-menu", "Video monitor's menu (right click), and its sizes", MenuShot},
       {"monitor-section", "Video monitor: the frame of a section drawn over the picture", SectionFrameShot},
       {"monitor-button-tip", "Video monitor: the mouse over the play button, and its tip",
-       [](ShotFixture& f, ShotRun& run) { ButtonTipShot(f, run, false); }},
+       [](ShotFixture& f, ShotRun& run) { ButtonTipShot(f, run, TipButton::Play); }},
       {"monitor-fullscreen-tip", "Video monitor: the mouse over the full-screen button, and its tip",
-       [](ShotFixture& f, ShotRun& run) { ButtonTipShot(f, run, true); }},
+       [](ShotFixture& f, ShotRun& run) { ButtonTipShot(f, run, TipButton::FullScreen); }},
+      {"monitor-tv-tip", "Video monitor: the mouse over the TV button, which opens the TV & Media Center, and its tip",
+       [](ShotFixture& f, ShotRun& run) { ButtonTipShot(f, run, TipButton::Tv); }},
   };
 }
 
