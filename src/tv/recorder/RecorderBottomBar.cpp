@@ -1143,8 +1143,7 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
           ShowPopupMenu(kBarMenu, IDC_BAR_MENU, true);
           return 0;
         case IDC_BAR_GUIDE:
-          // The programme guide's "Online TV guide" window.
-          if (CExtRecCtrl* guide = vrec::GetRecorderGuide()) guide->ShowGuideOverview(m_pRecorder);
+          OnTvGuide();
           return 0;
         case IDC_BAR_TIMER:
           // The programme guide's timer dialog with the planned recordings.
@@ -1201,6 +1200,16 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
       break;
   }
   return CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
+}
+
+void CVideoRecorderBottomBar::OnTvGuide() {
+  CExtRecCtrl* guide = m_pRecorder ? vrec::GetRecorderGuide() : nullptr;
+  if (!guide) return;
+  // Over the full-screen picture the guide shows without the controls, and
+  // the running programme is not fetched from the device meanwhile.
+  if (m_pRecorder->IsFullScreen()) m_pRecorder->ShowFullScreenControls(false);
+  if (m_pRecorder->m_hWnd) ::KillTimer(m_pRecorder->m_hWnd, TIMER_PROGRAMME_INFO);
+  guide->ShowGuideOverview(m_pRecorder);
 }
 
 void CVideoRecorderBottomBar::OnVideoSettings() {

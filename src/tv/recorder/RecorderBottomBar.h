@@ -161,6 +161,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnSwitchToTv();
   // "VCR settings", modal; afterwards the recorder opens its device again.
   void OnSetup();
+  // The programme guide's overview ("Online TV guide"), modal.
+  void OnTvGuide();
   // The analog device's picture settings page.
   void OnVideoSettings();
   // Ends the settings dialog opened from this bar (a planned recording is

@@ -29,6 +29,7 @@
 #include "records/Projekt.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
+#include "tv/epg/EpgOverView.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRControls.h"
 #include "tv/recorder/RecorderCapture.h"
@@ -583,6 +584,60 @@ TEST_F(RecorderBar, TheHelpTextOfTheControlUnderTheMouseShowsWithTheProgramsTool
     Pump();
   }
   ProgramSettings.Flags2 = savedFlags2;
+}
+
+// The programme guide's overview opened from the bar over the full-screen
+// picture: the controls hide first and the running programme's fetch from
+// the device waits; the overview closed, the window is live as before.
+TEST_F(RecorderBar, TheGuideOpensOverTheFullScreenPictureWithoutTheControls) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  CJXEPG store;
+  CEPGDlg guide(Path("overview-JX_RecEventList.log"));
+  guide.SetGuide(&store);
+  CExtRecCtrl* before = SetRecorderGuide(&guide);
+  {
+    CRecorder* recorder = OpenOn(1);
+    ASSERT_NE(recorder, nullptr);
+    recorder->SetMaximized(true);
+    Pump();
+    HWND container = recorder->Container()->m_hWnd;
+    ASSERT_TRUE(::IsWindowVisible(container));
+    g_programmeInfoTicks = 0;
+    g_recorderProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(recorder->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountProgrammeInfoTicks)));
+    ::SetTimer(recorder->m_hWnd, TIMER_PROGRAMME_INFO, 1000, nullptr);
+    bool controlsShown = true;
+    bool overviewShown = false;
+    int ticksInside = -1;
+    PostClick(IDC_BAR_GUIDE);
+    dialogtest::ModalScript run([&](HWND) {
+      // The overview is the window of the guide's overview page.
+      HWND dialog = nullptr;
+      for (HWND h = ::GetActiveWindow(); h && !dialog; h = ::GetParent(h))
+        if (::GetDlgItem(h, IDC_EPG_OVERVIEW_PAGE)) dialog = h;
+      auto* overview = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(dialog));
+      ASSERT_NE(overview, nullptr);
+      overviewShown = ::IsWindowVisible(dialog) != FALSE;
+      controlsShown = ::IsWindowVisible(container) != FALSE;
+      Wait(1500);
+      ticksInside = g_programmeInfoTicks;
+      overview->EndDialog(IDCANCEL);
+    });
+    JxPumpMessages();
+    EXPECT_TRUE(run.Ran());
+    EXPECT_TRUE(overviewShown);
+    EXPECT_FALSE(controlsShown);
+    EXPECT_EQ(0, ticksInside);
+    EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+    EXPECT_TRUE(recorder->IsFullScreen());
+    ::SetWindowLongPtr(recorder->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_recorderProc));
+    g_recorderProc = nullptr;
+    recorder->SetMaximized(false);
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+  SetRecorderGuide(before);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
 }
 
 }  // namespace
