@@ -154,8 +154,8 @@ bool CEngineRecorderCapture::StartPreview(DWORD flags) {
   if (!controller) return false;
   // The preview's graph tells the window of the device's events.
   controller->SetNotifyWindow(eventWindow_);
-  // The window draws the picture itself, from the preview's frame-grab
-  // branch, so the preview always has one.
+  // The preview always has its frame-grab branch: the window paints from
+  // it when no renderer of the controller draws into its monitor.
   engine_->StartPreview(flags & ~kPreviewWithoutSnapshot);
   // A receiver with the services of an earlier channel search and none
   // tuned takes the channel map's current one.

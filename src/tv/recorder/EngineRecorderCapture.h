@@ -1,9 +1,10 @@
 // The recorder window's device on a real computer: the capture engine opens
 // the TV card or digital receiver named in the capture settings (the engine's
 // controller factory makes the digital TV controller for a receiver), and
-// this class answers the window's calls with it. The live picture is taken
-// from the preview's frame-grab branch, one frame per call of the window's
-// poll, so the window draws it as it draws any other picture.
+// this class answers the window's calls with it. The live picture is drawn
+// by the controller's renderer into the window's preview monitor; the
+// preview's frame-grab branch hands out single frames as well, which the
+// window paints when the controller has no renderer.
 #pragma once
 
 #include <memory>
