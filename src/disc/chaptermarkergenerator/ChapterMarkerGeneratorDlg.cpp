@@ -1,6 +1,7 @@
 #include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/fonts/CJXTexFontMapper.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -29,6 +32,8 @@ constexpr int kCmgChapter = 5195;
 constexpr int kCmgEachChapter = 5196;
 constexpr int kCmgResultsIn = 5224;
 constexpr int kCmgNameChars = 30;
+// The room the caption keeps free at each end of its band.
+constexpr int kCmgCaptionMargin = 8;
 
 using D = CChapterMarkerGeneratorDlg;
 
@@ -65,6 +70,68 @@ constexpr CmgNamed kCmgNames[] = {
 };
 
 jx::disc::ChapterMarkerDialogRunner g_cmgRunner = nullptr;
+
+// The width a text takes in the caption font at `height`, each glyph scaled
+// as the caption draws it; bytes the font does not hold take no room.
+int CmgTextWidth(const CJXTexFontMapper& font, const std::string& text, int height) {
+  if (font.GetGlyphHeight() <= 0 || height <= 0) return 0;
+  const double scale = static_cast<double>(height) / font.GetGlyphHeight();
+  int width = 0;
+  for (unsigned char c : text)
+    if (c >= font.GetFirstCode() && c <= font.GetLastCode()) width += static_cast<int>(std::lround(scale * font.GetGlyphWidth(c)));
+  return width;
+}
+
+// The title of `format` with the movie's name; a name too long for the
+// caption band is cut and ends with "...", so that the title stands whole
+// inside the window. The caption draws at most at the font's height, so a
+// title measured there fits at any height it is drawn at.
+std::string CmgFitTitle(CJX_BeautyDialog& dialog, const char* format, const std::string& name) {
+  auto titleOf = [format](const std::string& shown) {
+    char text[400];
+    std::snprintf(text, sizeof text, format, shown.c_str());
+    return std::string(text);
+  };
+  const std::string whole = titleOf(name);
+  const CJXCaptionFontInfo& info = dialog.GetCaptionFontInfo();
+  const char* fontFile = info.pszFontPath ? info.pszFontPath : info.szFontName;
+  CJXTexFontMapper font;
+  if (!fontFile || !*fontFile || !font.Load(fontFile)) return whole;
+  RECT client{};
+  ::GetClientRect(dialog.GetSafeHwnd(), &client);
+  HWND control = info.nCaptionCtrlId ? ::GetDlgItem(dialog.GetSafeHwnd(), info.nCaptionCtrlId) : nullptr;
+  LONG left = info.ptText.x;
+  if (control) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ::GetWindowPlacement(control, &placement);
+    left = std::max<LONG>(placement.rcNormalPosition.left, kCmgCaptionMargin);
+  }
+  LONG right = client.right - kCmgCaptionMargin;
+  // Caption buttons stand at the band's right end.
+  for (DWORD flag : {JXBDLG_FLG_CLOSE_BUTTON, JXBDLG_FLG_MAXIMIZE_BUTTON, JXBDLG_FLG_RESTORE_BUTTON,
+                     JXBDLG_FLG_MINIMIZE_BUTTON}) {
+    CJX_UniButton* button = nullptr;
+    if (!dialog.GetCaptionButton(flag, &button, nullptr) || !button || !button->GetSafeHwnd() ||
+        !::IsWindowVisible(button->GetSafeHwnd()))
+      continue;
+    RECT r{};
+    ::GetWindowRect(button->GetSafeHwnd(), &r);
+    POINT at{r.left, r.top};
+    ::ScreenToClient(dialog.GetSafeHwnd(), &at);
+    right = std::min<LONG>(right, at.x - kCmgCaptionMargin);
+  }
+  const int room = static_cast<int>(right - left);
+  const int height = std::max(1, info.nFontHeight);
+  if (room <= 0 || CmgTextWidth(font, whole, height) <= room) return whole;
+  for (size_t keep = name.size(); keep-- > 0;) {
+    std::string shown = name.substr(0, keep);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const std::string title = titleOf(shown + "...");
+    if (CmgTextWidth(font, title, height) <= room) return title;
+  }
+  return titleOf("...");
+}
 
 int CmgReadNumber(CWnd* dialog, int id, int fallback) {
   CWnd* edit = dialog->GetDlgItem(id);
@@ -274,9 +341,7 @@ BOOL CChapterMarkerGeneratorDlg::OnInitDialog() {
   } else {
     const char* path = m_pMovie ? m_pMovie->pi_FileName : "";
     const char* slash = std::strrchr(path, '/');
-    char text[400];
-    std::snprintf(text, sizeof text, GetResStringOrDefault(kCmgTitleForMovie, "%s"), slash ? slash + 1 : path);
-    title = text;
+    title = CmgFitTitle(*this, GetResStringOrDefault(kCmgTitleForMovie, "%s"), slash ? slash + 1 : path);
   }
   SetWindowText(title.c_str());
   if (GetDlgItem(kCaptionId)) SetDlgItemText(kCaptionId, title.c_str());
