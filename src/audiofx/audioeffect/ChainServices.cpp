@@ -536,7 +536,9 @@ void UninstallAudioEffectChainServices() {
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) {
     if (peers.feedEffectPreview == &FeedPreview) peers.feedEffectPreview = FeederBefore();
   });
+  // Movies freed from now on no longer free their master chains: they go now.
   UnregisterAttachmentKind<ProjektInfo>(kMasterAudioEffectsAttachment);
+  DropEveryMasterAudioFX();
   UnregisterAttachmentKind<PlayListEntry>(kObjectAudioEffectsAttachment);
   AudioServiceSlot().Update([](AudioServices& audio) {
     audio.projectTempoFactor = nullptr;

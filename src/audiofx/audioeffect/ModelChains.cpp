@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/output/AudioEngine.h"
@@ -36,17 +38,33 @@ struct MasterChains {
   int32_t count = 0;
 };
 
+// Each movie's record, kept here by the movie. The attachment kind only says
+// whether movies have master chains (its create and free run them); its id
+// is new each time the chain services are installed again, so a record kept
+// under it would be lost to the movie's free after a reinstall.
+struct MasterTable {
+  std::mutex lock;
+  std::unordered_map<const ProjektInfo*, MasterChains*> records;
+};
+MasterTable& Masters() {
+  static MasterTable table;
+  return table;
+}
+
 AttachmentId MasterKind() { return FindAttachmentKind<ProjektInfo>(kMasterAudioEffectsAttachment); }
 
+// A new record only while the kind is installed: a movie freed without it
+// would never free the record.
 MasterChains* MasterRecord(ProjektInfo* projekt, bool create) {
   if (!projekt) return nullptr;
-  const AttachmentId kind = MasterKind();
-  if (kind < 0) return nullptr;
-  auto* record = static_cast<MasterChains*>(GetAttachmentData(projekt, kind));
-  if (!record && create) {
-    record = new MasterChains;
-    SetAttachmentData(projekt, kind, record);
-  }
+  const bool installed = !create || MasterKind() >= 0;
+  MasterTable& table = Masters();
+  std::lock_guard<std::mutex> hold(table.lock);
+  auto it = table.records.find(projekt);
+  if (it != table.records.end()) return it->second;
+  if (!create || !installed) return nullptr;
+  auto* record = new MasterChains;
+  table.records.emplace(projekt, record);
   return record;
 }
 
@@ -179,9 +197,35 @@ void FreeMasterAudioFX(ProjektInfo* projekt) {
 }
 
 void DropMasterAudioFX(ProjektInfo* projekt) {
-  FreeMasterAudioFX(projekt);
-  const AttachmentId kind = MasterKind();
-  if (projekt && kind >= 0) delete static_cast<MasterChains*>(TakeAttachmentData(projekt, kind));
+  // A projekt without chains (every media projekt, some freed on the frame
+  // reader's thread) takes no playback lock.
+  if (!MasterRecord(projekt, false)) return;
+  // Taken out under the playback lock: the engine finds the record under it.
+  MasterChains* record = nullptr;
+  EnterAudioPlaybackLock();
+  {
+    MasterTable& table = Masters();
+    std::lock_guard<std::mutex> hold(table.lock);
+    auto it = table.records.find(projekt);
+    if (it != table.records.end()) {
+      record = it->second;
+      table.records.erase(it);
+    }
+  }
+  LeaveAudioPlaybackLock();
+  if (!record) return;
+  CloseEffectArray(record->chains, record->count);
+  delete record;
+}
+
+void DropEveryMasterAudioFX() {
+  std::vector<ProjektInfo*> movies;
+  {
+    MasterTable& table = Masters();
+    std::lock_guard<std::mutex> hold(table.lock);
+    for (const auto& [movie, record] : table.records) movies.push_back(const_cast<ProjektInfo*>(movie));
+  }
+  for (ProjektInfo* movie : movies) DropMasterAudioFX(movie);
 }
 
 bool InitObjectAudioFX(PlayListEntry* object, const int32_t* types, int32_t n) {

@@ -7,8 +7,9 @@
 // into a copy of its media.
 //
 // An object keeps its array in `ple_AudioFXChains` / `ple_AudioFXChainCount`;
-// a movie keeps its array as the data of the "master audio effects"
-// attachment. Each entry holds one reference on its chain.
+// a movie's array is kept here by the movie, made and freed with it through
+// the "master audio effects" attachment. Each entry holds one reference on
+// its chain.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,9 @@ bool InitMasterAudioFX(ProjektInfo* projekt);
 void FreeMasterAudioFX(ProjektInfo* projekt);
 // Frees the chains and the movie's record of them (the movie is freed).
 void DropMasterAudioFX(ProjektInfo* projekt);
+// DropMasterAudioFX of every movie that holds a record (the chain services
+// are taken out: no movie freed after that frees its chains).
+void DropEveryMasterAudioFX();
 // n -1: chains of the object rows; 0: empty chains; n > 0: both chains of
 // the first n ids of `types`.
 bool InitObjectAudioFX(PlayListEntry* object, const int32_t* types, int32_t n);
