@@ -169,8 +169,9 @@ class ChapterDialogProbe : public CChapterMarkerGeneratorDlg {
   void PostNcDestroy() override {}
 };
 
-void ChapterMarkerDialog(ShotFixture& fixture, ShotRun& run) {
+void ChapterMarkerDialog(ShotFixture& fixture, ShotRun& run, const char* name = nullptr) {
   ProjektInfo* movie = fixture.FreshMovie(2);
+  if (name) SetProjektFileName(movie, name);
   fixture.ObjectOn(movie, 0, 0, 48000 * 600, fixture.Source(SF_VIDEO, 48000 * 600));
   ChapterMarkerSettings settings;
   settings.option = 4;
@@ -251,7 +252,12 @@ std::vector<Shot> DiscShots() {
       {"disc-overfull", "Main window: two movies of 75 minutes overfill the DVD, the size shows in the alert colour",
        Overfull},
       {"disc-chapter-markers", "The chapter marker dialog on a ten-minute movie: every five minutes, named Chapter n",
-       ChapterMarkerDialog},
+       [](ShotFixture& f, ShotRun& run) { ChapterMarkerDialog(f, run); }},
+      {"disc-chapter-markers-long-name",
+       "The chapter marker dialog of a movie whose name is too long for the title: the name ends with \"...\"",
+       [](ShotFixture& f, ShotRun& run) {
+         ChapterMarkerDialog(f, run, "Museum day with the children and their grandparents.LRF");
+       }},
       {"disc-marker-name", "The marker name dialog of a position marker past the tenth", MarkerName},
       {"disc-delete-movie-media",
        "A disc project deleted with its movies: after the movie, whether the two media files it uses go too",
