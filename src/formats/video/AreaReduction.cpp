@@ -82,6 +82,9 @@ __attribute__((target("avx2"))) void DownAvx2(const uint8_t* const* rows, const 
   for (; i + 16 <= n; i += 16) {
     __m256i sum = _mm256_setzero_si256();
     for (int k = 0; k < count; ++k) {
+      // The picture was just decoded on other cores: each row's bytes a few
+      // lines ahead are asked for while these are weighed.
+      if ((i & 63) == 0) _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i + 256), _MM_HINT_T0);
       const __m256i v =
           _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i))), 8);
       sum = _mm256_add_epi16(sum, _mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<short>(weights[k]))));
@@ -147,11 +150,35 @@ __attribute__((target("avx2"))) void Across4Avx2(const int16_t* v, const int* fi
   }
 }
 
-// Reduced Y, U and V (64 × the value) into B, G and R bytes by the BT.601
-// matrix, eight pixels a step. The coefficients are a quarter of their value
-// in 32768ths, so each product is 16 × its part of the result.
+// Byte shuffles that weave eight pixels' B and G bytes (one register, B in
+// the low half) and R bytes into 24 bytes of pixels: [first 16 | last 8].
+struct WeaveMasks {
+  alignas(16) uint8_t fromBG[2][16];
+  alignas(16) uint8_t fromR[2][16];
+  WeaveMasks() {
+    for (int part = 0; part < 2; ++part)
+      for (int i = 0; i < 16; ++i) {
+        const int k = 16 * part + i, pixel = k / 3, channel = k % 3;
+        const bool inside = k < 24;
+        fromBG[part][i] = inside && channel < 2 ? static_cast<uint8_t>(pixel + 8 * channel) : uint8_t{0x80};
+        fromR[part][i] = inside && channel == 2 ? static_cast<uint8_t>(pixel) : uint8_t{0x80};
+      }
+  }
+};
+
+// Reduced Y, U and V (64 × the value) into B, G and R by the BT.601 matrix,
+// eight pixels a step: the first `whole` pixels (a multiple of 8) woven
+// straight into `pixels`, the rest of the m into the planes b, g and r. The
+// coefficients are a quarter of their value in 32768ths, so each product is
+// 16 × its part of the result.
 __attribute__((target("ssse3"))) void ColoursSsse3(const int16_t* y, const int16_t* u, const int16_t* v, bool full,
-                                                   int m, uint8_t* b, uint8_t* g, uint8_t* r) {
+                                                   int m, int whole, uint8_t* pixels, uint8_t* b, uint8_t* g,
+                                                   uint8_t* r) {
+  static const WeaveMasks masks;
+  const __m128i bg0 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.fromBG[0]));
+  const __m128i bg1 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.fromBG[1]));
+  const __m128i r0 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.fromR[0]));
+  const __m128i r1 = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.fromR[1]));
   // Limited range: 255/219 for the luma, 255/224 for the chroma.
   const __m128i kY = _mm_set1_epi16(full ? 8192 : 9539), kRV = _mm_set1_epi16(full ? 11485 : 13075),
                 kGU = _mm_set1_epi16(full ? 2819 : 3209), kGV = _mm_set1_epi16(full ? 5850 : 6660),
@@ -166,9 +193,18 @@ __attribute__((target("ssse3"))) void ColoursSsse3(const int16_t* y, const int16
     const __m128i green = _mm_srai_epi16(
         _mm_sub_epi16(_mm_sub_epi16(base, _mm_mulhrs_epi16(cu, kGU)), _mm_mulhrs_epi16(cv, kGV)), 4);
     const __m128i blue = _mm_srai_epi16(_mm_add_epi16(base, _mm_mulhrs_epi16(cu, kBU)), 4);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(b + j), _mm_packus_epi16(blue, blue));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(g + j), _mm_packus_epi16(green, green));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(r + j), _mm_packus_epi16(red, red));
+    const __m128i blueGreen = _mm_packus_epi16(blue, green), reds = _mm_packus_epi16(red, red);
+    if (j < whole) {
+      uint8_t* out = pixels + 3 * static_cast<ptrdiff_t>(j);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_or_si128(_mm_shuffle_epi8(blueGreen, bg0), _mm_shuffle_epi8(reds, r0)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16),
+                       _mm_or_si128(_mm_shuffle_epi8(blueGreen, bg1), _mm_shuffle_epi8(reds, r1)));
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(b + j), blueGreen);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(g + j), _mm_srli_si128(blueGreen, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(r + j), reds);
+    }
   }
 }
 
@@ -274,9 +310,14 @@ bool YuvAreaReduction::Run(const Picture& p, int w, int h, uint8_t* rows, ptrdif
       (plane.across.taps == 4 ? Across4Avx2 : Across8Avx2)(plane.row.data(), plane.across.first.data(),
                                                            plane.acrossWeights.data(), padded, plane.reduced.data());
     }
+    // The last pixels of a row not filling a step go through the planes, so
+    // that nothing is written past the row's end.
+    uint8_t* row = rows + rowStep * y;
+    const int whole = w & ~7;
     ColoursSsse3(planes_[0].reduced.data(), planes_[1].reduced.data(), planes_[2].reduced.data(), p.fullRange, padded,
-                 bgr_[0].data(), bgr_[1].data(), bgr_[2].data());
-    WeavePlanes(bgr_[0].data(), bgr_[1].data(), bgr_[2].data(), rows + rowStep * y, w);
+                 whole, row, bgr_[0].data(), bgr_[1].data(), bgr_[2].data());
+    if (whole < w)
+      WeavePlanes(bgr_[0].data() + whole, bgr_[1].data() + whole, bgr_[2].data() + whole, row + 3 * whole, w - whole);
   }
   return true;
 #else
