@@ -53,11 +53,28 @@ std::string Place(const RECT& r) {
 
 bool Strikes(const RECT& line, const RECT& letters);
 
+LONG AreaOf(const RECT& r) { return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0; }
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 void OnText(const JxTextPaint& paint) {
   // Blanks alone leave no letters to cut or cover.
   if (paint.text.find_first_not_of(" \t") == std::string::npos) return;
   std::lock_guard<std::mutex> guard(Lock());
   auto& texts = Texts();
+  // A text painted again in the very same place keeps what still shows of it:
+  // a part painted anew in other colours (where a progress bar covers it)
+  // leaves the rest standing.
+  RECT visible = paint.visible;
+  for (const Painted& p : texts)
+    if (p.picture == paint.picture && p.text == paint.text && SameRect(p.cell, paint.cell) &&
+        AreaOf(p.visible) > 0)
+      visible = AreaOf(visible) > 0 ? RECT{std::min(visible.left, p.visible.left), std::min(visible.top, p.visible.top),
+                                           std::max(visible.right, p.visible.right),
+                                           std::max(visible.bottom, p.visible.bottom)}
+                                    : p.visible;
   // A text painted again stands once: the same text over its old place (a
   // pressed button's moves by a pixel), or any text starting where another
   // started (a label's new text, painted without a paint of its window).
@@ -75,10 +92,8 @@ void OnText(const JxTextPaint& paint) {
       struck = Place(d.line);
       break;
     }
-  texts.push_back(Painted{paint.picture, paint.text, paint.cell, paint.visible, struck});
+  texts.push_back(Painted{paint.picture, paint.text, paint.cell, visible, struck});
 }
-
-LONG AreaOf(const RECT& r) { return r.right > r.left && r.bottom > r.top ? (r.right - r.left) * (r.bottom - r.top) : 0; }
 
 // Takes the area out of the lines of the picture it paints over: a line
 // crossed by the area keeps its pieces on either side.

@@ -19,6 +19,8 @@ struct Drawing {
   bool underlaid = false;    // the grid line drawn first, the label over it
   bool boxed = false;        // the label on a box of its own, filled over the grid line drawn first
   bool outlined = false;     // the label over the outlined box drawn first, across the box's left edge
+  bool barred = false;       // a bar over the middle of a whole label, its part there painted again clipped
+  bool cutTwice = false;     // a label painted twice, cut by the same box both times
 };
 
 // A line from a to b in the pen's colour.
@@ -99,6 +101,23 @@ LRESULT PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     SelectObject(dc, old);
     DeleteObject(pen);
   }
+  if (Wanted().barred || Wanted().cutTwice) {
+    RECT whole{10, 40, 190, 60};
+    RECT first = Wanted().barred ? whole : RECT{10, 40, 40, 60};
+    DrawText(dc, "A label under a bar", -1, &first, DT_LEFT | DT_SINGLELINE);
+    const RECT bar = Wanted().barred ? RECT{40, 40, 90, 60} : RECT{10, 40, 40, 60};
+    HBRUSH fill = CreateSolidBrush(RGB(240, 163, 57));
+    FillRect(dc, &bar, fill);
+    DeleteObject(fill);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, bar.left, bar.top, bar.right, bar.bottom);
+    SetTextColor(dc, RGB(40, 44, 54));
+    // Cut twice: the box, not a bar, holds the label both times.
+    RECT again = Wanted().barred ? whole : RECT{10, 40, 40, 60};
+    DrawText(dc, "A label under a bar", -1, &again, DT_LEFT | DT_SINGLELINE);
+    RestoreDC(dc, saved);
+    SetTextColor(dc, RGB(230, 230, 230));
+  }
   if (Wanted().keyed) {
     HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
     RECT corner{180, 90, 183, 93};
@@ -156,6 +175,10 @@ TEST_F(PictureChecksTest, EachFaultIsFoundAndAWindowWithoutThemPasses) {
        100, "struck "},
       {"a text on its own box over a line", {false, false, false, false, false, false, false, true}, 100, ""},
       {"a text over a box's outline", {false, false, false, false, false, false, false, false, true}, 100, ""},
+      {"a text whose middle under a bar is painted again in other colours",
+       {false, false, false, false, false, false, false, false, false, true}, 100, ""},
+      {"a text cut by the same box twice", {false, false, false, false, false, false, false, false, false, false, true},
+       100, "clipped "},
   };
   for (const auto& c : cases) EXPECT_EQ(c.kinds, Kinds(c.drawing, c.x)) << c.what;
 }

@@ -1,13 +1,50 @@
 #include "gui/legacy/WR_Status.h"
 
+#include "core/files/ProgramFolders.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXEditTemplate.h"
+#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 
 #include <algorithm>
+#include <string>
 
 IMPLEMENT_DYNAMIC(WR_Status, CStatic)
 
-WR_Status::WR_Status() : m_hFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {}
+StatusLineColours ReadStatusLineColours(const char* folder) {
+  StatusLineColours colours{0xFF0000, 0xFF0000, 0xE0E0E0};
+  if (!folder || !*folder) return colours;
+  std::string path = folder;
+  if (path.back() != '/' && path.back() != '\\') path += '/';
+  // The cache reads the file once for every control that asks.
+  CJXControlTemplateCacheEntry* templates = GetControlTemplateCacheEntry(path.c_str(), "jxgui4_0_controls.ini");
+  if (!templates) return colours;
+  if (const auto* edit = templates->FindTemplateRecord<CJXEditTemplate>("JXGUIEdit")) {
+    colours.ground = edit->crBackground;
+    colours.text = edit->crText;
+  }
+  if (const auto* bar = templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar")) {
+    const CJX_DIB* lit = bar->pLedDib;
+    if (lit && lit->GetWidth() > 0 && lit->GetHeight() > 0)
+      colours.bar = lit->GetPixelColor(lit->GetWidth() / 2, lit->GetHeight() / 2);
+  }
+  return colours;
+}
+
+StatusLineColours SkinStatusLineColours() {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  return ReadStatusLineColours(folder);
+}
+
+WR_Status::WR_Status() : m_hFont(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
+  const StatusLineColours colours = SkinStatusLineColours();
+  m_crText = colours.text;
+  m_crBar = colours.bar;
+  m_crBackground = colours.ground;
+}
 
 WR_Status::~WR_Status() { delete m_pOwned; }
 
@@ -59,34 +96,34 @@ void WR_Status::Paint(HDC dc) {
   const int oldMode = ::SetBkMode(dc, TRANSPARENT);
   const bool incremental = m_bIncremental && m_nLastX != kNothingDrawn && m_nPos >= m_nPrevPos &&
                            !(m_nSecondPos > m_nPos);
+  char text[1024] = {};
+  ::GetWindowText(GetSafeHwnd(), text, sizeof text);
+  // The text stands one space in from the left, in the middle of the line by
+  // the height of an "8".
+  auto drawText = [&](COLORREF colour) {
+    if (!*text) return;
+    HGDIOBJ oldFont = m_hFont ? ::SelectObject(dc, m_hFont) : nullptr;
+    SIZE space{}, eight{};
+    ::GetTextExtentPoint32(dc, " ", 1, &space);
+    ::GetTextExtentPoint32(dc, "8", 1, &eight);
+    RECT r = client;
+    r.left += space.cx;
+    r.right -= space.cx;
+    const int dy = (client.bottom - client.top - eight.cy) / 2;
+    r.top += dy;
+    r.bottom += dy;
+    ::SetTextColor(dc, colour);
+    ::DrawText(dc, text, -1, &r, DT_LEFT | DT_TOP);
+    if (oldFont) ::SelectObject(dc, oldFont);
+  };
   if (!incremental) {
     HBRUSH background = ::CreateSolidBrush(m_crBackground);
     ::FillRect(dc, &client, background);
     ::DeleteObject(background);
-    char text[1024] = {};
-    ::GetWindowText(GetSafeHwnd(), text, sizeof text);
-    if (*text) {
-      HGDIOBJ oldFont = m_hFont ? ::SelectObject(dc, m_hFont) : nullptr;
-      SIZE space{}, eight{};
-      ::GetTextExtentPoint32(dc, " ", 1, &space);
-      ::GetTextExtentPoint32(dc, "8", 1, &eight);
-      RECT r = client;
-      r.left += space.cx;
-      r.right -= space.cx;
-      const int dy = (client.bottom - client.top - eight.cy) / 2;
-      r.top += dy;
-      r.bottom += dy;
-      ::DrawText(dc, text, -1, &r, DT_LEFT | DT_TOP);
-      if (oldFont) ::SelectObject(dc, oldFont);
-    }
+    drawText(m_crText);
     m_nLastX = kNothingDrawn;
   }
   if (m_nMin < m_nMax && m_nPos >= m_nMin && m_nPos <= m_nMax) {
-    HPEN pen = ::CreatePen(PS_SOLID, 1, m_crBar);
-    HBRUSH brush = ::CreateSolidBrush(m_crBar);
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    const int oldRop = ::SetROP2(dc, R2_NOTXORPEN);
     int from = client.left, to = XOf(m_nPos, client);
     if (!incremental && m_nSecondPos >= 0 && m_nSecondPos >= m_nPos) {
       from = XOf(m_nPos, client);
@@ -101,16 +138,22 @@ void WR_Status::Paint(HDC dc) {
     } else if (incremental) {
       from = m_nLastX + 1;
     }
-    for (int x = from; x < to && x < client.right; ++x) {
-      ::MoveToEx(dc, x, client.top, nullptr);
-      ::LineTo(dc, x, client.bottom);
-      m_nLastX = x;
+    from = std::max<int>(from, client.left);
+    to = std::min<int>(to, client.right);
+    if (from < to) {
+      // The new columns in the bar's colour, the text over them in the
+      // ground's: a column looks the same whether it grew alone or with the
+      // whole line.
+      const int saved = ::SaveDC(dc);
+      ::IntersectClipRect(dc, from, client.top, to, client.bottom);
+      RECT bar{from, client.top, to, client.bottom};
+      HBRUSH brush = ::CreateSolidBrush(m_crBar);
+      ::FillRect(dc, &bar, brush);
+      ::DeleteObject(brush);
+      drawText(m_crBackground);
+      ::RestoreDC(dc, saved);
+      m_nLastX = to - 1;
     }
-    ::SetROP2(dc, oldRop);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
-    ::DeleteObject(pen);
-    ::DeleteObject(brush);
   }
   ::SetBkMode(dc, oldMode);
   ::SetTextColor(dc, oldText);

@@ -1,5 +1,5 @@
 // The progress status display and the link text as a person sees and uses
-// them: the bar grows column by column over inverted text, marks a span,
+// them: the bar grows column by column, showing the text it covers inverted, marks a span,
 // repaints fully when it goes back; the link turns magenta with the hand
 // cursor under the mouse and opens only web and mail addresses.
 #include "LegacyTestSupport.h"
@@ -48,13 +48,14 @@ TEST_F(StatusDisplay, BarGrowsInStepsAndMatchesAFullPaint) {
   status.SetText("Analysing 88888");
   status.SetPos(20);
   EXPECT_EQ(jxtest::CompareImages(Pixels(status), stepped), "");
-  // Text under the bar is inverted: blue text becomes its not-xor with the blue bar.
+  // Text under the bar is inverted: its ink turns the ground's colour on the bar.
   bool invertedText = false;
   const QImage image = Pixels(status);
   for (int x = 0; x < 40; ++x)
     for (int y = 0; y < image.height(); ++y) {
       const COLORREF c = gui_test::PixelAt(image, x, y);
-      if (c != status.m_crBackground && c != gui_test::PixelAt(stepped, x, 2)) invertedText = true;
+      if (gui_test::PixelAt(empty, x, y) == status.m_crText && c == status.m_crBackground) invertedText = true;
+      EXPECT_NE(c, status.m_crText) << x << "," << y;
     }
   EXPECT_TRUE(invertedText);
 }
