@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "core/settings/ProgramSettings.h"
 #include "model/records/Markers.h"
@@ -97,12 +98,18 @@ class RecorderScene {
     // project files, as in the program.
     InstallServices(kFormatServices | kImportServices | kProjectFileReaders | kProjectFileServices);
     nameHook_ = SetWindowsHookEx(WH_CALLWNDPROCRET, TakeProposedName, nullptr, GetCurrentThreadId());
+    before_ = Projekts();
     OpenVideoRecorderWindow();
   }
   ~RecorderScene() {
     CloseVideoRecorderWindow();
     UnhookWindowsHookEx(nameHook_);
     DestroyMainVideoMonitor();
+    // The movies and media projects of the scene's recordings and timeshifts
+    // are the program's to keep; the scene lets them go while the services
+    // that hung their mixers and effects on them are still there.
+    for (ProjektInfo* made : Projekts())
+      if (std::find(before_.begin(), before_.end(), made) == before_.end()) DeleteProjekt(made);
     SetRecorderCaptureFactory(nullptr);
     SetRecorderGuide(previousGuide_);
     JxSetRecorderClock(nullptr);
@@ -111,6 +118,14 @@ class RecorderScene {
     ProgramSettings.VidRecFlags = savedFlags_;
     std::copy(std::begin(savedPlace_), std::end(savedPlace_), ProgramSettings.VidRecVideoMonitor);
     fs::remove_all(folder_);
+  }
+  // The program's movies, then its media projects.
+  static std::vector<ProjektInfo*> Projekts() {
+    std::vector<ProjektInfo*> all;
+    if (!SampleBase) return all;
+    for (const MinList* list : {&SampleBase->sb_PLProjektList, &SampleBase->sb_ProjektList})
+      for (ProjektInfo* p : ProjektsIn(list)) all.push_back(p);
+    return all;
   }
   void Advance(int seconds) {
     for (int i = 0; i < seconds; ++i) {
@@ -121,6 +136,7 @@ class RecorderScene {
 
  private:
   HHOOK nameHook_ = nullptr;
+  std::vector<ProjektInfo*> before_;
   fs::path folder_;
   time_t now_ = 0;
   std::unique_ptr<CExtRecCtrl> guide_;
