@@ -17,6 +17,7 @@
 #include "formats/import/ImportFilters.h"
 #include "core/system/ProgramVersion.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -1175,7 +1176,12 @@ void CTWDBDialog::SetupSortAndViewAll() {
   CProgramProfile profile;
   if (HWND label = ::GetDlgItem(GetSafeHwnd(), 5535)) ::ShowWindow(label, SW_SHOW);
   if (HWND combo = ::GetDlgItem(GetSafeHwnd(), 5534)) {
-    ::ShowWindow(combo, SW_SHOW);
+    // A skinned sort list stands as a button over the hidden combo box; the
+    // button is what shows.
+    if (auto* skinned = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(combo)))
+      skinned->ShowCombo(SW_SHOW);
+    else
+      ::ShowWindow(combo, SW_SHOW);
     ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
     for (int id : {5652, 5647, 5651, 5648}) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(GetResString(id)));
     int index = profile.ReadIniInt("qdl", "sortcondition", 0);

@@ -849,6 +849,47 @@ TEST_F(ContentLibraryDialog, TheViewsDrawTheirSkinsFramedGroundsAtTheirSizesKeep
   dialog->DestroyWindow();
 }
 
+TEST_F(ContentLibraryDialog, TheSortListShowsTheChosenOrder) {
+  // The list opens on the order kept in the settings; what stands in the
+  // dialog at the list's place shows that order's name.
+  CProgramProfile().WriteIniInt("qdl", "sortcondition", 1, nullptr);
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  HWND window = dialog->GetSafeHwnd();
+  HWND combo = GetDlgItem(window, 5534);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+  RECT place{};
+  GetWindowRect(combo, &place);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+  const POINT middle{place.left + 10, (place.top + place.bottom) / 2};
+  HWND shown = nullptr;
+  for (HWND child = GetWindow(window, GW_CHILD); child && !shown; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    if (IsWindowVisible(child) && PtInRect(&r, middle)) shown = child;
+  }
+  ASSERT_NE(shown, nullptr) << "nothing shows at the sort list's place";
+  auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(shown));
+  ASSERT_NE(button, nullptr) << "the list's own box shows, not the skin's button";
+  EXPECT_STREQ(button->GetText(), "Alphabet");
+  // The name's letters: the text part of the face (left of the arrow) holds
+  // pixels far from its ground.
+  const QImage face = JxReadWindowPixels(shown, true);
+  ASSERT_FALSE(face.isNull());
+  const QRgb ground = face.pixel(3, 3);
+  int ink = 0;
+  for (int y = 2; y < face.height() - 2; ++y)
+    for (int x = 2; x < face.width() * 2 / 3; ++x) {
+      const QRgb p = face.pixel(x, y);
+      if (std::abs(qGray(p) - qGray(ground)) > 80) ++ink;
+    }
+  EXPECT_GT(ink, 40) << "the sort list shows no name";
+  dialog->DestroyWindow();
+}
+
 TEST_F(ContentLibraryDialog, DownloadedFilesAreToldApartByKind) {
   server_->SetRoutes(Routes());
   auto dialog = Open();
