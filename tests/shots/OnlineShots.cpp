@@ -25,6 +25,7 @@
 #include "support/albumengine/AlbumEngineStandIn.h"
 
 #include <QImage>
+#include <QPainter>
 #include <filesystem>
 #include "online/dialup/InternetConnection.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -148,11 +149,26 @@ void AlbumDownloadShot(ShotFixture& f, ShotRun& run) {
   const std::filesystem::path album = jxtest::ScratchDir("album-shot");
   for (const char* name : {"Holidays/Beach 2020", "Holidays/Mountains", "Family/Birthday"})
     std::filesystem::create_directories(album / name);
-  QImage picture(64, 48, QImage::Format_RGB888);
-  picture.fill(QColor(40, 120, 200));
-  for (const char* name : {"Holidays/Beach 2020/sunset.jpg", "Holidays/Beach 2020/waves.jpg",
-                           "Holidays/Mountains/summit.jpg"})
+  // Each photo shows its subject: a sun low over the sea, waves on a beach,
+  // a summit under the sky.
+  auto photo = [&](const char* name, QColor sky, QColor middle, QColor ground, QColor sun, int sunX, int sunY) {
+    QImage picture(64, 48, QImage::Format_RGB888);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 64, 26, sky);
+    painter.fillRect(0, 26, 64, 10, middle);
+    painter.fillRect(0, 36, 64, 12, ground);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sun);
+    painter.drawEllipse(sunX, sunY, 12, 12);
+    painter.end();
     picture.save(QString::fromStdString((album / name).string()), "JPEG");
+  };
+  photo("Holidays/Beach 2020/sunset.jpg", QColor(238, 140, 90), QColor(120, 60, 110), QColor(60, 40, 80),
+        QColor(255, 214, 90), 26, 18);
+  photo("Holidays/Beach 2020/waves.jpg", QColor(130, 190, 236), QColor(30, 108, 168), QColor(232, 208, 144),
+        QColor(255, 236, 120), 46, 4);
+  photo("Holidays/Mountains/summit.jpg", QColor(110, 170, 230), QColor(120, 120, 130), QColor(70, 120, 60),
+        QColor(255, 240, 160), 8, 4);
   jxtest::WriteFileText(album / "Holidays/Beach 2020/surfing.wmv", std::string(4000, 'x'));
   jxtest::WriteFileText(album / "Holidays/Beach 2020/seagulls.mp3", std::string(3000, 'x'));
   const std::string root = album.string();
