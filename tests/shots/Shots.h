@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,19 @@ class ShotFixture : public ArrangementTest {
   }
   void TearDown() override {
     CloseAllBut(nullptr);
+    // What the program opened in the shots (a recorder's recordings, the new
+    // movie shown after the recorder closed) is closed as the program closes
+    // it at its exit, movies first; the fixture's own go after.
+    if (SampleBase) {
+      for (auto* list : {&SampleBase->sb_PLProjektList, &SampleBase->sb_ProjektList}) {
+        int32_t* count =
+            list == &SampleBase->sb_PLProjektList ? &SampleBase->sb_PLProjektCount : &SampleBase->sb_ProjektCount;
+        std::vector<ProjektInfo*> left;
+        for (ProjektInfo* projekt : NodeRange<ProjektInfo>(list, count))
+          if (std::find(projekts_.begin(), projekts_.end(), projekt) == projekts_.end()) left.push_back(projekt);
+        for (ProjektInfo* projekt : left) DeleteProjekt(projekt);
+      }
+    }
     ArrangementTest::TearDown();
   }
 
