@@ -79,6 +79,13 @@ struct PreviewServices {
   // could not begin) and let go: the shuttle winds while it is held.
   bool (*pressWindButton)(bool rewind) = nullptr;
   void (*releaseWindButton)(bool rewind) = nullptr;
+  // A position slider held over the shuttle (false: it could not begin), the
+  // position it stands at (samples) and its letting go; the shuttle's
+  // position (samples).
+  bool (*beginSliderShuttle)() = nullptr;
+  void (*setSliderShuttlePosition)(double samples) = nullptr;
+  void (*endSliderShuttle)() = nullptr;
+  double (*shuttlePosition)() = nullptr;
 
   // Displays of a new play position.
   bool (*isRecorderWindowActive)() = nullptr;
@@ -211,6 +218,21 @@ inline bool PressWindButton(bool rewind) {
 }
 inline void ReleaseWindButton(bool rewind) {
   if (auto* call = PreviewServiceSlot().Get().releaseWindButton) call(rewind);
+}
+// False without the shuttle engine.
+inline bool BeginSliderShuttle() {
+  auto* call = PreviewServiceSlot().Get().beginSliderShuttle;
+  return call ? call() : false;
+}
+inline void SetSliderShuttlePosition(double samples) {
+  if (auto* call = PreviewServiceSlot().Get().setSliderShuttlePosition) call(samples);
+}
+inline void EndSliderShuttle() {
+  if (auto* call = PreviewServiceSlot().Get().endSliderShuttle) call();
+}
+inline double ShuttlePosition() {
+  auto* call = PreviewServiceSlot().Get().shuttlePosition;
+  return call ? call() : 0.0;
 }
 inline bool IsRecorderWindowActive() {
   auto* call = PreviewServiceSlot().Get().isRecorderWindowActive;

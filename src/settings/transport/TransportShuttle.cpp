@@ -473,6 +473,29 @@ void InstallTransportShuttleServices() {
              shuttle.activeControl == (rewind ? SHUTTLE_CONTROL_REWIND : SHUTTLE_CONTROL_FAST_FORWARD);
     };
     set.releaseWindButton = [](bool rewind) { TheTransportShuttle().ReleaseWindButton(rewind); };
+    // A slider held over the shuttle, as the transport bar's position fader:
+    // the speed is kept aside while it is held and given back when let go.
+    set.beginSliderShuttle = [] {
+      CTransportShuttleButtons& shuttle = TheTransportShuttle();
+      shuttle.EndActiveControl();
+      if (!shuttle.BeginShuttle()) return false;
+      shuttle.savedSpeed = shuttle.GetSpeed();
+      shuttle.SetSpeed(0);
+      shuttle.activeControl = SHUTTLE_CONTROL_FADER;
+      return true;
+    };
+    set.setSliderShuttlePosition = [](double samples) {
+      CTransportShuttleButtons& shuttle = TheTransportShuttle();
+      if (shuttle.IsActive() && shuttle.activeControl == SHUTTLE_CONTROL_FADER) shuttle.SetPosition(samples);
+    };
+    set.endSliderShuttle = [] {
+      CTransportShuttleButtons& shuttle = TheTransportShuttle();
+      if (!shuttle.IsActive() || shuttle.activeControl != SHUTTLE_CONTROL_FADER) return;
+      shuttle.SetSpeed(shuttle.savedSpeed);
+      shuttle.EndShuttle();
+      shuttle.activeControl = SHUTTLE_CONTROL_NONE;
+    };
+    set.shuttlePosition = [] { return TheTransportShuttle().GetCurrentPosition(); };
   });
   // The wheel turns the band control under the mouse, focused or not.
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& set) { set.isShuttleControl = IsShuttleControlWindow; });

@@ -10,6 +10,7 @@
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
+#include "audio/preview/TransportCommands.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "tv/recorder/MediaCenterSettingsDlg.h"
 #include "model/objects/EffectTable.h"
@@ -156,8 +157,13 @@ int CVCRContainerBottomBar::MediaKind() const { return m_pRecorder ? m_pRecorder
 
 ProjektInfo* CVCRContainerBottomBar::MediaProject() const {
   if (!m_pRecorder) return nullptr;
-  if (m_pRecorder->IsMusicMode()) return preview::GetPreviewProject();
+  if (m_pRecorder->IsMusicMode() || m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL)
+    return preview::GetPreviewProject();
   return m_pRecorder->PlaybackProject();
+}
+
+ProjektInfo* CVCRContainerBottomBar::TutorialProject() const {
+  return m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
 }
 
 int32_t CVCRContainerBottomBar::ReferencePosition(ProjektInfo* project) const {
@@ -169,7 +175,9 @@ int32_t CVCRContainerBottomBar::ReferencePosition(ProjektInfo* project) const {
 bool CVCRContainerBottomBar::IsPlaying() const {
   if (!m_pRecorder) return false;
   // Music and videos of the list play through the smart preview.
-  if (m_pRecorder->MediaItemKind() != kMediaNone && PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN)
+  // So does the tutorial video.
+  if ((m_pRecorder->MediaItemKind() != kMediaNone || m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) &&
+      PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN)
     return true;
   ProjektInfo* project = m_pRecorder->ActiveProject();
   return project && playback::IsPlaying(project);
@@ -247,6 +255,15 @@ void CVCRContainerBottomBar::UpdateControls() {
 
 void CVCRContainerBottomBar::OnPlayPause() {
   if (!m_pRecorder) return;
+  // The tutorial video plays and pauses through the program's transport.
+  if (m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
+    {
+      BusyScope busy(m_bBarBusy);
+      TransportPlay(TutorialProject());
+    }
+    UpdateControls();
+    return;
+  }
   const int kind = MediaKind();
   ProjektInfo* project = m_pRecorder->ActiveProject();
   // A paused list resumes where it stands.
@@ -312,7 +329,10 @@ void CVCRContainerBottomBar::TogglePlayPause() {
   if (!m_pRecorder) return;
   const int32_t state = m_pRecorder->GetRecorderState();
   if (state == 1 || state == 3 || state == 5 || state == 6) return;
-  ProjektInfo* project = m_pRecorder->ActiveProject();
+  ProjektInfo* project = nullptr;
+  if (m_pRecorder->IsMusicMode() || state == RECSTATE_TUTORIAL) project = preview::GetPreviewProject();
+  if (!project) project = m_pRecorder->PlaybackProject();
+  if (!project) project = m_pRecorder->ActiveProject();
   if (!project) return;
   if (playback::IsPlaying(project)) {
     CheckControl(IDC_BAR_PLAY, false);
@@ -326,6 +346,11 @@ void CVCRContainerBottomBar::TogglePlayPause() {
 void CVCRContainerBottomBar::StopMedia() {
   if (!IsPlaying()) return;
   BusyScope busy(m_bBarBusy);
+  // The tutorial's preview waits again where it stands.
+  if (m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
+    HandlePreviewRequest(PREVIEW_REQUEST_START_SMART, nullptr);
+    return;
+  }
   CheckControl(IDC_BAR_PLAY, false);
   if (PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN) HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
   ProjektInfo* project = m_pRecorder->ActiveProject();
@@ -335,8 +360,21 @@ void CVCRContainerBottomBar::StopMedia() {
 void CVCRContainerBottomBar::StopAll() {
   if (!m_pRecorder) return;
   BusyScope busy(m_bBarBusy);
+  if (m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
+    // Stopped from a pause too: the transport's play first takes it up.
+    if (!IsPlaying()) TransportPlay(TutorialProject());
+    TransportStop(TutorialProject());
+    return;
+  }
   CheckControl(IDC_BAR_PLAY, false);
   if (m_pRecorder->IsMusicMode()) {
+    if (MediaKind() == kMediaAudio) StopMedia();
+    // The song goes back to its start through the shuttle, as a slider put
+    // at 0 would take it.
+    if (preview::BeginSliderShuttle()) {
+      preview::SetSliderShuttlePosition(0);
+      preview::EndSliderShuttle();
+    }
     if (IsPreviewClassActive(GetPreviewState())) HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
     SetSliderPos(0);
     m_strTime.clear();
@@ -666,6 +704,8 @@ void CVCRContainerBottomBar::OnSliderPress() {
     m_bSliderDragging = true;
     m_bSliderWasPlaying = IsPlaying();
     m_nSliderPos = -1;
+    // The song is held by the program's shuttle while the thumb is dragged.
+    m_bSliderShuttle = preview::BeginSliderShuttle();
     return;
   }
   BusyScope busy(m_bBarBusy);
@@ -687,6 +727,7 @@ void CVCRContainerBottomBar::OnSliderScroll(int code, int position) {
     FormatPositionByTimeFormat(&info, at, text, project->pi_TimeFormat == 6 ? 0 : 4, false);
     m_strTime = std::string(text).substr(0, 8);
     if (::GetDlgItem(m_hWnd, IDC_BAR_TIME)) ::SetDlgItemText(m_hWnd, IDC_BAR_TIME, m_strTime.c_str());
+    preview::SetSliderShuttlePosition(at);
     return;
   }
   // The picture goes where the slider stands.
@@ -704,7 +745,10 @@ void CVCRContainerBottomBar::OnSliderRelease() {
   m_bMouseReleased = true;
   if (!m_pRecorder) return;
   if (m_pRecorder->IsMusicMode() || m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
-    if (m_bSliderDragging) m_nSliderPos = -1;
+    // Let go, the song plays on from where the thumb stands.
+    if (m_bSliderDragging && MediaProject() && m_nSliderPos != -1) m_nSliderPos = -1;
+    if (m_bSliderShuttle) preview::EndSliderShuttle();
+    m_bSliderShuttle = false;
     m_bSliderDragging = false;
     return;
   }

@@ -99,8 +99,11 @@ class CVCRContainerBottomBar : public CJXPirv_BeautyDialog {
   void OnSliderRelease();
   // The name of the media under the position in the status bar.
   void ShowObjectName();
-  // The smart preview's project in music mode, else the playback movie.
+  // The smart preview's project in music mode and the tutorial, else the
+  // playback movie.
   ProjektInfo* MediaProject() const;
+  // The project the program's transport plays and stops in the tutorial.
+  ProjektInfo* TutorialProject() const;
   // The play position while playing, else the start marker's.
   int32_t ReferencePosition(ProjektInfo* project) const;
   void OnHoldTimer();
@@ -133,6 +136,8 @@ class CVCRContainerBottomBar : public CJXPirv_BeautyDialog {
   bool m_bSliderWasPlaying = false;
   bool m_bSliderDragging = false;
   int m_nSliderPos = -1;
+  // The program's shuttle holds the song while the slider is dragged.
+  bool m_bSliderShuttle = false;
   bool m_bSliderRestarted = false;
   int m_nPressedId = 0;
   DWORD m_dwPressTime = 0;
