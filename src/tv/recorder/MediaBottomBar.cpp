@@ -352,6 +352,11 @@ void CVCRContainerBottomBar::StopMedia() {
     return;
   }
   CheckControl(IDC_BAR_PLAY, false);
+  // A song stops where it stands; Play goes on from there.
+  if (m_pRecorder->IsMusicMode() && preview::GetPreviewProject()) {
+    if (PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN) HandlePreviewRequest(PREVIEW_REQUEST_PAUSE, nullptr);
+    return;
+  }
   if (PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN) HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
   ProjektInfo* project = m_pRecorder->ActiveProject();
   if (project && playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, false);
@@ -370,8 +375,9 @@ void CVCRContainerBottomBar::StopAll() {
   if (m_pRecorder->IsMusicMode()) {
     if (MediaKind() == kMediaAudio) StopMedia();
     // The song goes back to its start through the shuttle, as a slider put
-    // at 0 would take it.
-    if (preview::BeginSliderShuttle()) {
+    // at 0 would take it; without a song the shuttle would take the user's
+    // own movie, which keeps its place.
+    if (preview::GetPreviewProject() && preview::BeginSliderShuttle()) {
       preview::SetSliderShuttlePosition(0);
       preview::EndSliderShuttle();
     }

@@ -118,7 +118,7 @@ class MediaBarOverThePreview : public RecorderTest {
     }
     ProgramSettings.VidRecMCStartMode = page;
     // The program always has a movie open; the preview is laid out like it.
-    NewMovie(4);
+    movie_ = NewMovie(4);
     recorder_ = Open();
     Pump();
     OpenPageFolders(recorder_);
@@ -141,6 +141,7 @@ class MediaBarOverThePreview : public RecorderTest {
   static bool Runs() { return PreviewStateClass(GetPreviewState()) == PREVIEW_STATECLASS_RUN; }
 
   CRecorder* recorder_ = nullptr;
+  ProjektInfo* movie_ = nullptr;
   RecorderExplorerServices saved_{};
   PreviewServices savedPreview_{};
   int32_t savedMode_ = 0;
@@ -206,6 +207,9 @@ TEST_F(MediaBarOverThePreview, StopOnAPlayingSongListEndsTheListAndPutsTheTimeAt
   Pump();
   ASSERT_TRUE(Runs());
   ASSERT_EQ(kMediaAudio, recorder_->MediaItemKind());
+  ASSERT_NE(movie_, nullptr);
+  SetCursorEntry(movie_, nullptr, MARKER_START, 96000);
+  ASSERT_EQ(96000, GetStartMarkerPos(movie_));
   Tap(IDC_BAR_STOP);
   EXPECT_FALSE(Runs()) << PreviewStateName(GetPreviewState());
   EXPECT_EQ(kMediaNone, recorder_->MediaItemKind()) << "the list is cleared";
@@ -213,6 +217,7 @@ TEST_F(MediaBarOverThePreview, StopOnAPlayingSongListEndsTheListAndPutsTheTimeAt
   EXPECT_EQ(nullptr, recorder_->PlaybackProject());
   EXPECT_EQ("00:00:00", recorder_->MediaBar()->TimeText());
   EXPECT_FALSE(TheTransportShuttle().IsActive());
+  EXPECT_EQ(96000, GetStartMarkerPos(movie_)) << "the user's own movie keeps its place";
 }
 
 }  // namespace
