@@ -751,8 +751,9 @@ void CVCRContainerBottomBar::OnSliderRelease() {
   m_bMouseReleased = true;
   if (!m_pRecorder) return;
   if (m_pRecorder->IsMusicMode() || m_pRecorder->GetRecorderState() == RECSTATE_TUTORIAL) {
-    // Let go, the song plays on from where the thumb stands.
-    if (m_bSliderDragging && MediaProject() && m_nSliderPos != -1) m_nSliderPos = -1;
+    // Let go, the song plays on from where the thumb stands (a click that
+    // set no position lets it go on too, rather than leaving it held).
+    m_nSliderPos = -1;
     if (m_bSliderShuttle) preview::EndSliderShuttle();
     m_bSliderShuttle = false;
     m_bSliderDragging = false;
