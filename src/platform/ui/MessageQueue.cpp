@@ -92,8 +92,9 @@ HWND FindWindowToPaint(std::thread::id me, HWND filter) {
   bool waiting = false;
   for (const auto& entry : S().windows) {
     const Window* w = entry.second.get();
-    if (w && (w->style & WS_VISIBLE) && w->queue && w->queue->thread == me &&
-        (!w->update.isEmpty() || w->ncPending || w->internalPaint)) {
+    // The window's own fields first; the region and the queue live elsewhere.
+    if (w && (w->style & WS_VISIBLE) && (w->ncPending || w->internalPaint || !w->update.isEmpty()) && w->queue &&
+        w->queue->thread == me) {
       waiting = true;
       break;
     }
