@@ -16,6 +16,8 @@
 #include "formats/support/FfmpegTool.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
+#include "tv/epg/EpgDataManager.h"
+#include "tv/epg/EpgDialog.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 #include "app/services/InstallServices.h"
@@ -27,6 +29,7 @@
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/MixerVolumeDlg.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
@@ -289,6 +292,54 @@ void VcrBarShot(ShotFixture&, ShotRun& run) {
   if (!recorder || !recorder->BottomBar()) return;
   scene.Advance(3);
   run.Grab(recorder->BottomBar()->m_hWnd);
+}
+
+// The help text of the bar's control under the mouse in the information
+// bar, with the program's tooltips on: the mouse rests on Record.
+void BarHelpTextShot(ShotFixture&, ShotRun& run) {
+  const uint32_t savedFlags2 = ProgramSettings.Flags2;
+  ProgramSettings.Flags2 |= 0x08;
+  {
+    RecorderScene scene(1);
+    CRecorder* recorder = GetRecorderWindow();
+    if (recorder && recorder->StatusBar()) {
+      scene.Advance(3);
+      recorder->SetStatus("", STATUS_PANE_MAIN, 0);
+      if (HWND record = recorder->FindControl(IDC_BAR_RECORD)) {
+        RECT r{};
+        ::GetWindowRect(record, &r);
+        JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        jxtest::WaitFor("the help text", [&] { return !recorder->StatusBar()->TimedText().empty(); }, {},
+                        [] { JxPumpMessages(); ::Sleep(20); });
+        ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        run.Grab(recorder->m_hWnd);
+        JxInputMouseMove(POINT{0, 0});
+        JxPumpMessages();
+      }
+    }
+  }
+  ProgramSettings.Flags2 = savedFlags2;
+}
+
+// The VCR bar resting while the programme guide's window shows over the
+// page: its transport and recording controls are off until the guide closes.
+void VcrBarUnderTheGuideShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(2, 0);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder || !recorder->BottomBar()) return;
+  scene.Advance(3);
+  CJXEPG store;
+  CEPGDlg guide((fs::temp_directory_path() / "jx-shots-recorder" / "guide-JX_RecEventList.log").string());
+  guide.SetGuide(&store);
+  SetEPGDialog(&guide);
+  if (guide.ShowDialog() == 1) {
+    JxPumpMessages();
+    ::RedrawWindow(recorder->BottomBar()->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    run.Grab(recorder->BottomBar()->m_hWnd);
+    guide.CloseDialog();
+    JxPumpMessages();
+  }
+  SetEPGDialog(nullptr);
 }
 
 // Live television paused by the timeshift: the recording's picture of 3 s
@@ -586,6 +637,10 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-tvbar", "TV & Media Center: the TV bar with its quick channel and brightness buttons", TvBarShot},
       {"recorder-vcrbar", "TV & Media Center: the VCR bar with its quick channel and brightness buttons", VcrBarShot},
+      {"recorder-bar-helptext", "TV & Media Center: the help text of the bar's Record button in the information bar",
+       BarHelpTextShot},
+      {"recorder-vcrbar-guide", "TV & Media Center: the VCR bar resting while the programme guide shows",
+       VcrBarUnderTheGuideShot},
       {"recorder-timeshift-paused", "TV & Media Center: a paused timeshift showing the recording at its pause point",
        TimeshiftPausedShot},
       {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},
