@@ -5,8 +5,10 @@
 
 #include "capture/captureengine/CaptureEngine.h"
 #include "core/log/Logger.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "gui/controls/button/UniButtonFlags.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/CRemoteControlDialog.h"
 #include "audio/preview/TransportCommands.h"
@@ -22,6 +24,8 @@
 #include "platform/win/Time.h"
 #include "records/ChannelList.h"
 #include "tv/channels/ChannelMap.h"
+#include "tv/dvb/EpgInterface.h"
+#include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/RecordArchive.h"
@@ -150,7 +154,7 @@ void CVideoRecorderBottomBar::SetDirectToDiscCheck(bool on) { CheckControl(IDC_B
 
 void CVideoRecorderBottomBar::KillTimers() {
   for (UINT timer : {TIMER_SHUTTLE_BACK, TIMER_SHUTTLE_FORWARD, TIMER_SKIP_BACK, TIMER_SKIP_FORWARD, TIMER_SKIP_SETTLE,
-                     TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD})
+                     TIMER_TIMESHIFT_GUARD, TIMER_BUTTON_HOLD, TIMER_GUIDE_SETTLE})
     ::KillTimer(m_hWnd, timer);
   m_nSkipPhase = 0;
   m_bShuttleActive = false;
@@ -1063,6 +1067,10 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         OnTimeshiftGuard();
         return 0;
       }
+      if (wParam == TIMER_GUIDE_SETTLE) {
+        OnGuideSettled();
+        return 0;
+      }
       if (wParam == TIMER_SHUTTLE_FORWARD || wParam == TIMER_SHUTTLE_BACK) {
         OnShuttleTick(static_cast<UINT>(wParam));
         return 0;
@@ -1193,6 +1201,12 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
     case WM_RECORDER_BAR_SETUP:
       OnSetup();
       return 0;
+    case JXB_MSG_PRESSED:
+      // A bar button is about to send its click: the main window's tip goes
+      // and does not come back over the bar meanwhile.
+      if (const auto mainTip = GetProductToolTipServices().mainWindowToolTip)
+        if (CJX_ToolTip* tip = mainTip()) tip->Deactivate();
+      break;
     case WM_DESTROY:
       KillTimers();
       break;
@@ -1203,13 +1217,76 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
 }
 
 void CVideoRecorderBottomBar::OnTvGuide() {
-  CExtRecCtrl* guide = m_pRecorder ? vrec::GetRecorderGuide() : nullptr;
+  CRecorder* recorder = m_pRecorder;
+  CExtRecCtrl* guide = recorder ? vrec::GetRecorderGuide() : nullptr;
   if (!guide) return;
-  // Over the full-screen picture the guide shows without the controls, and
-  // the running programme is not fetched from the device meanwhile.
-  if (m_pRecorder->IsFullScreen()) m_pRecorder->ShowFullScreenControls(false);
-  if (m_pRecorder->m_hWnd) ::KillTimer(m_pRecorder->m_hWnd, TIMER_PROGRAMME_INFO);
-  guide->ShowGuideOverview(m_pRecorder);
+  // Over the full-screen picture the guide shows without the controls.
+  if (recorder->IsFullScreen()) recorder->ShowFullScreenControls(false);
+  const bool digital = recorder->IsDigitalSource();
+  IRecorderCapture* capture = recorder->Capture();
+  CChannelMap* map = capture ? capture->ChannelMap() : nullptr;
+  if (map && map->HasNoChannels(true)) map = nullptr;
+  // The receiver's channel is remembered by its key: the guide may change
+  // the map's entries meanwhile.
+  uint32_t rememberedKey = 0;
+  if (digital && map)
+    if (const CHANNEL_LIST_ENTRY* current = map->RefreshCurrentChannel()) rememberedKey = map->GetChannelKey(current);
+  // Only live television lets its graph go while the guide shows; a
+  // recording or a timeshift runs on through it.
+  const int32_t state = recorder->GetRecorderState();
+  const bool live = capture && !recorder->IsRecording() &&
+                    (state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE);
+  if (recorder->m_hWnd) ::KillTimer(recorder->m_hWnd, TIMER_PROGRAMME_INFO);
+  // What the receiver collected of the programmes goes to the guide's store
+  // before its graph goes with it.
+  if (capture)
+    if (CEPGInterface* programmes = capture->ProgrammeData())
+      if (CJXEPG* store = guide->GuideData()) programmes->GetEvents(store);
+  bool tornDown = false, stopped = false;
+  if (live && digital) {
+    // The live movie reads the receiver's ring buffer: it goes first.
+    recorder->CloseDigitalLiveProject();
+    tornDown = recorder->RunClosingDeviceStep([](IRecorderCapture& device) { device.Shutdown(); });
+    if (SampleBase) SampleBase->sb_EpgRequestBusy = 1;
+  } else if (live) {
+    stopped = recorder->RunDeviceStep([](IRecorderCapture& device) { device.StopPreview(); });
+  }
+  HWND bar = m_hWnd;
+  const DWORD chosenKey = guide->ShowGuideOverview(recorder);
+  // The window may have closed while the guide ran.
+  if (!::IsWindow(bar) || vrec::GetRecorderWindow() != recorder) {
+    if (tornDown && SampleBase) SampleBase->sb_EpgRequestBusy = 0;
+    return;
+  }
+  if (tornDown) {
+    if (SampleBase) SampleBase->sb_EpgRequestBusy = 0;
+    // The receiver's graph is made anew and shows again.
+    recorder->ShowLivePicture(0);
+  } else if (stopped) {
+    recorder->RunDeviceStep([](IRecorderCapture& device) {
+      if (!device.IsPreviewing()) device.StartPreview(kPreviewFlags);
+    });
+  }
+  capture = recorder->Capture();
+  map = capture ? capture->ChannelMap() : nullptr;
+  if (map && !map->HasNoChannels(true) && IsRecorderLive(recorder->GetRecorderState())) {
+    if (CHANNEL_LIST_ENTRY* chosen = chosenKey ? map->FindChannelByKey(chosenKey, 0) : nullptr) {
+      map->SelectChannel(chosen, false);
+    } else if (CHANNEL_LIST_ENTRY* remembered = rememberedKey ? map->FindChannelByKey(rememberedKey, 0) : nullptr) {
+      map->SelectChannel(remembered, true);
+    }
+    map->RefreshChannelListWindow();
+  }
+  // The bar settles for a moment before it shows the device's state and,
+  // on a receiver, asks for the running programme anew.
+  ::SetTimer(m_hWnd, TIMER_GUIDE_SETTLE, kGuideSettleMillis, nullptr);
+}
+
+void CVideoRecorderBottomBar::OnGuideSettled() {
+  ::KillTimer(m_hWnd, TIMER_GUIDE_SETTLE);
+  if (!m_pRecorder) return;
+  UpdateControls();
+  if (m_pRecorder->IsDigitalSource() && m_pRecorder->IsProgrammeInfoEnabled()) m_pRecorder->ShowProgrammeInfo(true);
 }
 
 void CVideoRecorderBottomBar::OnVideoSettings() {

@@ -64,6 +64,9 @@ constexpr UINT TIMER_SKIP_FORWARD = 1189;
 constexpr UINT TIMER_SKIP_BACK = 1190;
 constexpr UINT TIMER_SKIP_SETTLE = 1191;
 constexpr UINT TIMER_TIMESHIFT_GUARD = 1194;
+// The moment the bar settles after the programme guide's overview closed.
+constexpr UINT TIMER_GUIDE_SETTLE = 1195;
+constexpr UINT kGuideSettleMillis = 100;
 // A press shorter than this is a click; a hold repeats at the second rate.
 constexpr DWORD kButtonHoldMillis = 500;
 constexpr DWORD kButtonRepeatMillis = 100;
@@ -163,6 +166,7 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnSetup();
   // The programme guide's overview ("Online TV guide"), modal.
   void OnTvGuide();
+  void OnGuideSettled();
   // The analog device's picture settings page.
   void OnVideoSettings();
   // Ends the settings dialog opened from this bar (a planned recording is

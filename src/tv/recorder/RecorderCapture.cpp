@@ -211,6 +211,11 @@ bool CSimulatedRecorderCapture::StartPreview(DWORD) {
   return true;
 }
 
+void CSimulatedRecorderCapture::StopPreview() {
+  if (capturing_) return;
+  previewing_ = false;
+}
+
 void CSimulatedRecorderCapture::Shutdown() {
   if (capturing_) StopCapture();
   previewing_ = false;

@@ -55,6 +55,9 @@ class IRecorderCapture {
   // Opens the device again; false when it cannot be opened.
   virtual bool ReinitializeDevices() = 0;
   virtual bool StartPreview(DWORD flags) = 0;
+  // Stops the running preview and keeps the device open; StartPreview runs
+  // it again. A device that cannot stop only on its own keeps showing.
+  virtual void StopPreview() {}
   // Ends preview and capture and closes the device.
   virtual void Shutdown() = 0;
   virtual bool StartCapture(DWORD flags, const std::string& recordFile) = 0;
@@ -180,6 +183,7 @@ class CSimulatedRecorderCapture : public IRecorderCapture {
   int32_t GetDvbNetworkType() const override { return networkType_; }
   bool ReinitializeDevices() override;
   bool StartPreview(DWORD flags) override;
+  void StopPreview() override;
   void Shutdown() override;
   bool StartCapture(DWORD flags, const std::string& recordFile) override;
   void StopCapture() override;
