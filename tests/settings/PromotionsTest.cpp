@@ -121,6 +121,41 @@ TEST_F(Promotions, ThePromotionsButtonsRunTheirOnlineCommandsThroughTheMainWindo
   }
 }
 
+TEST_F(Promotions, ThePromotionOpensWithTheFocusOnOkAndEnterStartsNoService) {
+  RECT ok{}, lowest{}, client{};
+  HWND focused = nullptr;
+  int focusedId = 0;
+  dialogtest::ModalScript script([&](HWND d) {
+    focused = GetFocus();
+    focusedId = focused ? GetDlgCtrlID(focused) : 0;
+    GetClientRect(d, &client);
+    GetWindowRect(GetDlgItem(d, IDOK), &ok);
+    MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&ok), 2);
+    for (int id : {4981, 4956, 4957, 4982, 4958, 4959}) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(d, id), &r);
+      MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+      if (r.bottom > lowest.bottom) lowest = r;
+    }
+    // Enter as the keyboard gives it to the focused control, through the
+    // dialog's own loop.
+    PostMessage(focused, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessage(focused, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
+  });
+  ShowOnlineServicesPromotion(nullptr);
+  JxPumpMessages();
+  ASSERT_TRUE(script.Ran());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focusedId, IDOK);
+  EXPECT_TRUE(g_posted.empty()) << "Enter ran an online service";
+  // Without the skin's pictures the dialog ends below the offers: OK stands
+  // a button's height under the lowest offer, the margin below it as wide.
+  const int button = ok.bottom - ok.top;
+  EXPECT_GT(ok.top, lowest.bottom);
+  EXPECT_LE(ok.top - lowest.bottom, button);
+  EXPECT_LE(client.bottom - ok.bottom, button);
+}
+
 TEST_F(Promotions, AClickOutsideClosesThePromotionWithoutACommand) {
   dialogtest::ModalScript script([this](HWND d) {
     SendMessage(d, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(main_));
