@@ -169,6 +169,15 @@ bool CEngineRecorderCapture::StartPreview(DWORD flags) {
   return engine_->IsPreviewing();
 }
 
+void CEngineRecorderCapture::StopPreview() {
+  // A recording's graph is the preview too: it runs on.
+  if (engine_->IsCapturing() || !engine_->IsPreviewing()) return;
+  // The renderer leaves the monitor before its graph goes.
+  LetGoOfControllerMode();
+  StopTap();
+  engine_->StopAndTearDown();
+}
+
 IMediaEventEx* CEngineRecorderCapture::ReceiverEvents() const {
   auto* digital = dynamic_cast<CDigitalTvController*>(engine_->Controller());
   IGraphBuilder* graph = digital ? digital->Receiver().Graph() : nullptr;

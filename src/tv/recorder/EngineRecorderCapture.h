@@ -26,6 +26,7 @@ class CEngineRecorderCapture : public IRecorderCapture {
   int32_t GetDvbNetworkType() const override;
   bool ReinitializeDevices() override;
   bool StartPreview(DWORD flags) override;
+  void StopPreview() override;
   void Shutdown() override;
   bool StartCapture(DWORD flags, const std::string& recordFile) override;
   void StopCapture() override;

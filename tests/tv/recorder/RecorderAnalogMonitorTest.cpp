@@ -3,7 +3,8 @@
 // monitor: the monitor's own pixels are the card's pictures. Across a
 // recording, a media page and a timeshift the renderer follows the device's
 // graphs: each new one draws into the monitor, an old one never again, and
-// none draws there while the monitor shows a mode of its own.
+// none draws there while the monitor shows a mode of its own. While the
+// programme guide's overview shows, the card's preview graph rests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,9 @@
 #include "platform/media/dshow/DShow.h"
 #include "platform/ui/UiTest.h"
 #include "support/Deadline.h"
+#include "tv/epg/ExtRecCtrl.h"
 #include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/SimulatedTvCard.h"
 
@@ -212,6 +215,56 @@ TEST_F(RecorderAnalogMonitor, TheRendererFollowsTheDevicesGraphsThroughEachState
   EXPECT_TRUE(ShowsTheCardOnTheMonitor(recorder)) << "live again after the timeshift";
   CloseVideoRecorderWindow();
   EXPECT_EQ(nullptr, ownerOf(live.Get()));
+}
+
+// The guide as the bar opens it over the card: its overview notes whether
+// the card still previews and whether a renderer still draws in the
+// monitor while it shows.
+class RestingOverview : public CExtRecCtrl {
+ public:
+  using CExtRecCtrl::CExtRecCtrl;
+  DWORD ShowGuideOverview(CWnd*) override {
+    ++shown;
+    CRecorder* recorder = GetRecorderWindow();
+    IRecorderCapture* capture = recorder ? recorder->Capture() : nullptr;
+    previewingInside = capture && capture->IsPreviewing();
+    readyInside = capture && capture->IsDeviceReady();
+    IJxVideoMode** holder = capture ? capture->VideoModeHolder() : nullptr;
+    rendererInside = holder && *holder;
+    return 0;
+  }
+  int shown = 0;
+  bool previewingInside = true, readyInside = false, rendererInside = true;
+};
+
+// The bar's guide button over the live card: the card's preview graph and
+// its renderer go while the overview shows, the device stays open, and the
+// card's picture is back in the monitor afterwards.
+TEST_F(RecorderAnalogMonitor, TheCardsPreviewRestsWhileTheGuidesOverviewShows) {
+  RestingOverview guide(Path("JX_RecEventList-resting.log"));
+  CExtRecCtrl* previous = SetRecorderGuide(&guide);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Capture(), nullptr);
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  ASSERT_TRUE(ShowsTheCardOnTheMonitor(recorder));
+  Click(IDC_BAR_GUIDE);
+  EXPECT_TRUE(jxtest::PollUntil([&] {
+    JxPumpMessages();
+    return guide.shown == 1;
+  }));
+  EXPECT_FALSE(guide.previewingInside);
+  EXPECT_TRUE(guide.readyInside);
+  EXPECT_FALSE(guide.rendererInside);
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  EXPECT_TRUE(jxtest::PollUntil([&] {
+    JxPumpMessages();
+    return recorder->Capture()->IsPreviewing();
+  }));
+  EXPECT_TRUE(ShowsTheCardOnTheMonitor(recorder)) << "the card's picture after the overview";
+  CloseVideoRecorderWindow();
+  JxPumpMessages();
+  SetRecorderGuide(previous);
 }
 
 }  // namespace
