@@ -198,6 +198,16 @@ BOOL CVideoRecorderSettingsDlg::OnInitDialog() {
   for (int id : {IDC_VRSET_CONFIGURATION, IDC_VRSET_ADVANCED, IDC_VRSET_COUNTRY, IDC_VRSET_ANTENNA, IDC_VRSET_CABLE})
     Enable(id, device);
   UpdateTunerControls();
+  // The live device's graph is made anew for the dialog: the picture is
+  // placed again and the recording input applied. A recording's graph runs on.
+  if (device && m_pRecorder && IsRecorderLive(m_pRecorder->GetRecorderState())) {
+    m_pRecorder->RunDeviceStep([](IRecorderCapture& capture) {
+      if (capture.IsCapturing()) return;
+      capture.StopPreview();
+      if (!capture.IsPreviewing()) capture.StartPreview(kPreviewFlags);
+    });
+    engine->RouteSoundForDevice();
+  }
   ShowMixerMode();
   UpdateDeinterlaceCheck();
   SetChecked(IDC_VRSET_NO_PICTURE, (CaptureEngineSettings().dwFlags & kCaptureShowsPictureWhileRecording) == 0);

@@ -21,6 +21,7 @@
 #include "core/system/Requesters.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
+#include "platform/com/ComPtr.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "core/files/ProgramFolders.h"
@@ -28,6 +29,7 @@
 #include "tv/recorder/MediaBottomBar.h"
 #include "tv/recorder/MediaCenterSettingsDlg.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/RecorderSettingsServices.h"
 #include "tv/recorder/SimulatedTvCard.h"
 #include "settings/dialogs/KorvaPropertyDialog.h"
@@ -165,6 +167,39 @@ TEST_F(RecorderSettingsOnTheCard, AdvancedSaysWhoseSettingsFollowAndTheFormatsGo
   ASSERT_EQ(1u, hintsBeforePages.size()) << "the word comes before the pages";
   EXPECT_NE(std::string::npos, hintsBeforePages[0].find("capture device's own")) << hintsBeforePages[0];
   EXPECT_EQ(0, first);
+}
+
+// Opening the VCR settings over the live card makes the card's preview
+// graph anew: its renderer is a new one while the dialog shows, the card
+// still previews, and after the dialog it shows on.
+TEST_F(RecorderSettingsOnTheCard, OpeningTheSettingsMakesTheLivePreviewAnew) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsDeviceReady());
+  ASSERT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  const auto renderer = [&] {
+    JxComPtr<IVideoWindow> video;
+    IJxVideoMode** holder = capture->VideoModeHolder();
+    video.Attach(CaptureModeVideoWindow(holder ? *holder : nullptr));
+    return video;
+  };
+  JxPumpMessages();
+  ASSERT_TRUE(capture->IsPreviewing());
+  JxComPtr<IVideoWindow> before = renderer();
+  ASSERT_TRUE(before);
+  bool previewingInside = false, newRendererInside = false;
+  Setup([&](HWND d) {
+    previewingInside = capture->IsPreviewing();
+    JxComPtr<IVideoWindow> inside = renderer();
+    newRendererInside = inside && inside.Get() != before.Get();
+    ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_TRUE(previewingInside);
+  EXPECT_TRUE(newRendererInside) << "the preview's graph was made anew";
+  EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
+  EXPECT_TRUE(capture->IsPreviewing());
 }
 
 // "Settings:" of the media pages: a browse button's folder replaces the
