@@ -659,8 +659,12 @@ void CVideoRecorderBottomBar::ShowPopupMenu(UINT menuId, int controlId, bool rig
   skinned.BuildFromHandle(menu);
   ::DestroyMenu(resource);
   vrec::ApplyRecorderMenuStyle(&skinned);
+  // While it is open the remote's exit closes it.
+  HWND window = m_pRecorder ? m_pRecorder->m_hWnd : nullptr;
+  if (window) ::SendMessage(window, WM_RECORDER_MENU_OPENED, 0, 0);
   ::TrackPopupMenu(skinned.GetSafeHmenu(), (rightAligned ? TPM_RIGHTALIGN : TPM_LEFTALIGN) | TPM_TOPALIGN | TPM_RIGHTBUTTON,
                    rightAligned ? r.right : r.left, r.bottom, 0, m_hWnd, nullptr);
+  if (window && ::IsWindow(window)) ::SendMessage(window, WM_RECORDER_MENU_CLOSED, 0, 0);
   skinned.RemoveAll();
 }
 

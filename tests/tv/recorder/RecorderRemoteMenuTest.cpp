@@ -71,6 +71,38 @@ TEST_F(RecorderRemoteMenu, ExitClosesTheOpenMenuAndNothingMore) {
   EXPECT_EQ(page, recorder->CurrentPage());
 }
 
+// The TV bar's own menus (the bar's menu and the one-touch durations) tell
+// the window too: the remote's exit ends either of them at once.
+TEST_F(RecorderRemoteMenu, ExitClosesTheTvBarsMenus) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Pump();
+  ASSERT_NE(recorder->BottomBar(), nullptr);
+  for (int button : {IDC_BAR_MENU, IDC_BAR_FAST_RECORD}) {
+    SCOPED_TRACE(testing::Message() << "button " << button);
+    HWND control = ::GetDlgItem(recorder->BottomBar()->m_hWnd, button);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(::IsWindowEnabled(control));
+    int looks = 0;
+    bool openSeen = false;
+    JxOnMenuIdle([&](HWND) {
+      ++looks;
+      if (looks == 1) {
+        openSeen = recorder->IsMenuOpen();
+        recorder->OnRemoteCommand(kRemoteExit, 0);
+      }
+      if (looks < 5) ::PostMessage(recorder->m_hWnd, WM_NULL, 0, 0);
+    });
+    Click(button);
+    Pump();
+    JxOnMenuIdle(nullptr);
+    EXPECT_TRUE(openSeen) << "the window knows the bar's menu is open";
+    EXPECT_EQ(1, looks) << "the exit ended the menu";
+    EXPECT_FALSE(recorder->IsMenuOpen());
+    ASSERT_EQ(recorder, GetRecorderWindow()) << "the window stays";
+  }
+}
+
 // The arrow keys on a focused button of the Photos page's bar go to the
 // remote's consumers: down from Stop is Setup, right from Setup is Info,
 // up from Info is V+, as the page's map has it.
