@@ -13,6 +13,9 @@
 #include "app/frame/bars/CToolDialogBar.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/menus/MenuBarPopups.h"
+#include "audio/preview/PreviewStates.h"
+#include "monitor/graphics/CGraphics.h"
+#include "platform/win/Folders.h"
 #include "online/album/OnlineCommands.h"
 #include "core/log/Logger.h"
 #include "core/memory/ProgramBase.h"
@@ -30,6 +33,22 @@
 #include "platform/mfc/View.h"
 
 namespace {
+
+// A tutorial video of the program folder's "Tutorials": the name must be a
+// plain file name there, never a path of its own (no separator, no "..").
+// The monitor shows, and the video plays as a file preview.
+bool PlayTutorialVideo(const std::string& path, bool discMaker) {
+  const std::string folder = JxProgramDir() + "/Tutorials/";
+  if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+  const std::string name = path.substr(folder.size());
+  if (name.find_first_of("/\\") != std::string::npos || name == "." || name.find("..") != std::string::npos)
+    return false;
+  // The disc maker's layout keeps its own monitor; the frame's is left as it is.
+  if (!discMaker)
+    if (CGraphics* monitor = GetVideoMonitor(); monitor && monitor->GetSafeHwnd() && !::IsWindowVisible(monitor->m_hWnd))
+      monitor->ShowWindow(SW_SHOW);
+  return HandlePreviewRequest(PREVIEW_REQUEST_START_SMART, path.c_str());
+}
 
 struct InfoText {
   const char* key;
@@ -108,6 +127,7 @@ BOOL CMainFrame::CreateToolBarsAndMenuButtons() {
   };
   hooks.onlineRequestAllowed = [](DWORD request) { return IsOnlineServicesRequestAllowed(request); };
   hooks.startOutsideProgram = [](int which) { which == 1 ? LaunchMusicOrganizer() : LaunchPhotoOrganizer(); };
+  hooks.playTutorial = [](const std::string& path, bool discMaker) { return PlayTutorialVideo(path, discMaker); };
   m_pMenuBar = std::make_unique<MenuBarPopups>(m_hWnd, &m_MainMenuButtons, std::move(hooks));
   m_MainMenuButtons.SetMainFrame(m_hWnd, [this](UINT id) { OnMenuBarButton(id); });
   return TRUE;

@@ -51,6 +51,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/HandedPointers.h"
 #include "platform/ui/Menus.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
@@ -2228,8 +2229,11 @@ bool OfferIntroductoryVideo() {
   if (Req::AskTwoChoicesById(kIntroQuestion, kWatchVideo, kAbort) != 1) return false;
   recorder->SetRecorderState(RECSTATE_TUTORIAL);
   // The main frame plays the tutorial videos of the "Tutorials" folder.
-  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+  // The frame takes the name only as a pointer handed in for the message.
+  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) {
+    const JxHandedPointer handed(kIntroductoryVideo);
     ::SendMessage(main->m_hWnd, kPlayTutorialMessage, 1, reinterpret_cast<LPARAM>(kIntroductoryVideo));
+  }
   return true;
 }
 
