@@ -31,6 +31,8 @@
 #include "audio/mixer/MixerProject.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/PreviewServices.h"
+#include "audio/preview/PreviewStates.h"
+#include "audio/preview/SmartPreviewObject.h"
 #include "model/media/ImportFileInfo.h"
 #include "formats/import/ImportDialogs.h"
 #include "model/records/PlaybackServices.h"
@@ -369,7 +371,12 @@ BOOL CRecorder::OnInitDialog() {
   });
   // The movie the window plays shows the frame of each position it reaches.
   m_PlayPositionSubscription = events::OnPlayPosition().Subscribe([this](const PlayPosition& at) {
-    if (at.project && at.project == m_pPlaybackProject && m_hWnd && PictureSource() == RecorderPictureSource::VideoEngine) {
+    // So does the video the smart preview plays, from its first position on.
+    const bool preview = at.project && at.project != m_pPlaybackProject &&
+                         (at.project == m_pShownPreviewMovie.load() ||
+                          (!m_pShownPreviewMovie.load() && m_bPreviewVideoAwaited.load()));
+    if (at.project && (at.project == m_pPlaybackProject || preview) && m_hWnd &&
+        PictureSource() == RecorderPictureSource::VideoEngine) {
       const RECT picture = GetPictureRect();
       ::InvalidateRect(m_hWnd, &picture, FALSE);
     }
@@ -1550,6 +1557,8 @@ void CRecorder::Paint(HDC dc) {
   ::DeleteObject(black);
   // The media pages and the start page show no picture.
   if (!m_bMonitorShown || IsStartPageVisible()) {
+    m_pShownPreviewMovie.store(nullptr);
+    m_bPreviewVideoAwaited.store(false);
     HideMonitorPicture();
     return;
   }
@@ -1569,10 +1578,17 @@ void CRecorder::Paint(HDC dc) {
     m_bDelayedFrameTimer = true;
     ::SetTimer(m_hWnd, TIMER_DELAYED_FRAME, kDelayedFrameMillis, nullptr);
   }
+  ProjektInfo* preview = source == RecorderPictureSource::VideoEngine && !m_pPlaybackProject ? SmartPreviewVideoMovie() : nullptr;
+  m_pShownPreviewMovie.store(preview);
+  m_bPreviewVideoAwaited.store(source == RecorderPictureSource::VideoEngine && !m_pPlaybackProject &&
+                               m_nMediaKind == kMediaVideo && !m_bMusicMode);
   if (analog && PresentCaptureOnMonitor()) {
     // The card's picture, drawn by its renderer into the monitor.
   } else if (source == RecorderPictureSource::VideoEngine && PaintPlaybackFrame(dc, picture)) {
     // The playback movie's frame at its play position.
+  } else if (source == RecorderPictureSource::VideoEngine && preview && PaintMovieFrame(dc, picture, preview)) {
+    // The frame of the video the smart preview plays: the program's monitor,
+    // whose display thread would show it, is gone while the window is open.
   } else if (rendered && !m_DelayedFrame.empty() && m_pDelayedFrameOf == rendered) {
     // The timeshift's delayed frame, or the receiver's live movie, rendered
     // on its timer; until the first one is there the device's picture shows.
@@ -1647,8 +1663,9 @@ BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& pi
   return frame;
 }
 
-bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) {
-  ProjektInfo* movie = m_pPlaybackProject;
+bool CRecorder::PaintPlaybackFrame(HDC dc, const RECT& picture) { return PaintMovieFrame(dc, picture, m_pPlaybackProject); }
+
+bool CRecorder::PaintMovieFrame(HDC dc, const RECT& picture, ProjektInfo* movie) {
   if (!movie) return false;
   const int32_t position = playback::IsPlaying(movie) ? GetPlayPosition(movie) : GetStartMarkerPos(movie);
   BITMAPINFOHEADER* frame = RenderMovieFrame(movie, picture, position);
@@ -1703,6 +1720,22 @@ bool CRecorder::PresentOnMonitor(const BITMAPINFOHEADER* frame) {
   }
   m_bPictureOnMonitor = true;
   return true;
+}
+
+ProjektInfo* CRecorder::SmartPreviewVideoMovie() const {
+  if (GetRecorderState() != RECSTATE_PLAYBACK || m_nMediaKind != kMediaVideo || m_bMusicMode) return nullptr;
+  const uint32_t state = PreviewStateClass(GetPreviewState());
+  if (state != PREVIEW_STATECLASS_RUN && state != PREVIEW_STATECLASS_PAUSED) return nullptr;
+  CSmartPreviewObject* smart = GetSmartPreviewObject();
+  if (!smart) return nullptr;
+  std::lock_guard<std::recursive_mutex> hold(smart->m_Lock);
+  // The preview plays its own preview movie, or the movie it laid the file
+  // into when that is a preview movie itself.
+  ProjektInfo* movie = IsPreviewProjekt(smart->m_PreviewProject) ? smart->m_PreviewProject
+                       : IsPreviewProjekt(smart->m_TargetProject) ? smart->m_TargetProject
+                                                                   : nullptr;
+  if (!movie && smart->m_TargetProject && playback::IsPlaying(smart->m_TargetProject)) movie = smart->m_TargetProject;
+  return movie != m_pPlaybackProject ? movie : nullptr;
 }
 
 bool CRecorder::PresentCaptureOnMonitor() {

@@ -611,6 +611,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // the controller has no such renderer (the window paints the card's frame
   // grab then).
   bool PresentCaptureOnMonitor();
+  // The movie the smart preview plays a video of on the Videos page, or
+  // null (music, another page, the playback movie).
+  ProjektInfo* SmartPreviewVideoMovie() const;
+  // A movie's frame at its play position, through the monitor's mode when
+  // it takes it, else drawn in the picture area; false without a frame.
+  bool PaintMovieFrame(HDC dc, const RECT& picture, ProjektInfo* movie);
   // The window paints the picture again itself (hides the monitor).
   void HideMonitorPicture();
   // Whether the picture shows through the monitor's mode.
@@ -797,6 +803,10 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   bool m_bChannelListShown = false;
   // Told by the device's controller, possibly from its own thread.
   std::atomic<bool> m_bFilterGraphRunning{false};
+  // The smart preview's video movie last painted, and whether one is
+  // awaited: play positions of that movie repaint the picture.
+  std::atomic<ProjektInfo*> m_pShownPreviewMovie{nullptr};
+  std::atomic<bool> m_bPreviewVideoAwaited{false};
   bool m_bChannelListHiddenByMinimise = false;
   bool m_bMenuOpen = false;
   POINT m_DragGrab{};
