@@ -6,11 +6,17 @@
 #include "support/Deadline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "audio/playback/PlaybackClock.h"
+#include "audio/playback/PlayUnit.h"
+#include "audio/preview/PreviewStates.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/records/ShellServices.h"
+#include "model/services/NewMovies.h"
 #include "model/records/Markers.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "formats/support/FfmpegTool.h"
@@ -256,6 +262,63 @@ void PictureShot(ShotFixture&, ShotRun& run) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
   std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", saved);
   fs::remove_all(photos, ignored);
+}
+
+// A video opened on the Videos page with the smart preview chosen plays in
+// the preview and shows through the recorder's preview monitor.
+void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
+  const std::string made = readerfix::FfmpegFixture(
+      "recorder-shot-smart-video.mpg", {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-f", "lavfi", "-i",
+                                        "sine=frequency=440", "-t", "3", "-vf", "eq=saturation=0.8", "-c:v",
+                                        "mpeg1video", "-q:v", "2", "-c:a", "mp2", "-shortest"});
+  const fs::path videos = fs::temp_directory_path() / "jx-shots-recorder-videos";
+  fs::remove_all(videos);
+  fs::create_directories(videos);
+  const fs::path video = videos / "Holiday.mpg";
+  std::error_code ignored;
+  fs::copy_file(made, video, fs::copy_options::overwrite_existing, ignored);
+  const ProgramSettingsRecord saved = ProgramSettings;
+  std::snprintf(ProgramSettings.VidRecMCLastVideoPath, MAX_PATH, "%s", videos.string().c_str());
+  ProgramSettings.VidRecVideosUseSmartPreview = 1;
+  const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
+  InstallServices();
+  InstallExplorerServices();
+  // The preview lays the video into the movie being edited.
+  static ProjektInfo* edited = nullptr;
+  edited = CreateNewProjekt(nullptr, 4);
+  ProjektInfo* movie = edited;
+  const ShellServices shell = ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return edited; }; });
+  {
+    RecorderScene scene(4);
+    if (CRecorder* recorder = GetRecorderWindow()) {
+      CVCRExplorerStartDialog* start = recorder->ExplorerStartDialog();
+      if (start && recorder->IsExplorerStartPageVisible())
+        ::SendMessage(start->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_START_VIDEO_FOLDERS, BN_CLICKED), 0);
+      JxPumpMessages();
+      if (IRecorderExplorerPanel* panel = recorder->ExplorerPanel()) {
+        panel->SelectItemByPath(video.string());
+        recorder->PlayMediaItems();
+        // A second of the video, its positions handed on as the main
+        // frame's timer does.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        jxtest::PollUntil([&] {
+          if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
+          JxPumpMessages();
+          return std::chrono::steady_clock::now() >= until && recorder->IsPictureOnMonitor();
+        });
+        ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      }
+      run.Grab(recorder->m_hWnd);
+      HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+      JxPumpMessages();
+    }
+  }
+  ShellServiceSlot().Exchange(shell);
+  if (movie) shell::CloseProjekt(movie);
+  edited = nullptr;
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
+  ProgramSettings = saved;
+  fs::remove_all(videos, ignored);
 }
 
 void MediaBarShot(ShotFixture&, ShotRun& run) {
@@ -633,6 +696,7 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-audio-start", "TV & Media Center: the Audio page's start page", AudioStartShot},
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
       {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
+      {"recorder-smart-video", "TV & Media Center: a video the smart preview plays on the Videos page", SmartPreviewVideoShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
       {"recorder-vcr", "TV & Media Center: the VCR page on live television, its transport resting", VcrPageShot},
       {"recorder-tvbar", "TV & Media Center: the TV bar with its quick channel and brightness buttons", TvBarShot},
