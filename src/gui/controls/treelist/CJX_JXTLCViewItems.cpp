@@ -678,7 +678,12 @@ int CJX_JXTLCViewItem::DrawColumn(HDC dc, RECT& cell, LPARAM column) {
   text[sizeof(text) - 1] = 0;  // an item that filled the whole buffer
   cell.left += 3;
   cell.right -= 3;
-  DrawText(dc, text, -1, &cell, format | DT_NOPREFIX);
+  // A text wider than its cell ends with "..." inside the cell, as every
+  // other cut text of the program does; an item that asks for an ellipsis
+  // of its own, or for no clipping, keeps its own way.
+  UINT drawn = format | DT_NOPREFIX;
+  if (!(format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS | DT_NOCLIP))) drawn |= DT_END_ELLIPSIS;
+  DrawText(dc, text, -1, &cell, drawn);
   return 1;
 }
 

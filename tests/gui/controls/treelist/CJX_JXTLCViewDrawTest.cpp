@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "platform/ui/HeaderControl.h"
 
 namespace treelist_test {
 namespace {
@@ -374,6 +375,125 @@ TEST_F(TreeListTest, TheFocusedRowsWholeLabelLeavesOutTheColumnsItCovers) {
       return false;
     };
     EXPECT_TRUE(inked(0, RGB(0, 0, 0))) << "style " << style;
+    box.reset();
+  }
+}
+
+// An item whose further column holds a text in the given format, as the
+// explorer's folder rows hold their type.
+class TypedItem : public CJX_JXTLCViewItem {
+ public:
+  TypedItem(std::string text, std::string type, UINT format)
+      : CJX_JXTLCViewItem(std::move(text)), m_type(std::move(type)), m_format(format) {}
+  bool GetColumnText(LPARAM column, char* buffer, int size) override {
+    if (column != 7) return false;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", m_type.c_str());
+    return true;
+  }
+  UINT GetColumnFormat(LPARAM) override { return m_format; }
+
+ private:
+  std::string m_type;
+  UINT m_format;
+};
+
+// The runs of inked columns (white text on the dark blue) between two rows
+// of the control, each as its columns and the rows it inks.
+struct ColumnRun {
+  int left, right, top, bottom;
+};
+std::vector<ColumnRun> InkColumns(const QImage& img, int left, int right, int top, int bottom) {
+  std::vector<ColumnRun> runs;
+  bool inRun = false;
+  for (int x = left; x < right; ++x) {
+    int t = -1, b = -1;
+    for (int y = top; y < bottom; ++y)
+      if (qRed(img.pixel(x, y)) > 110) {
+        if (t < 0) t = y;
+        b = y;
+      }
+    if (t < 0) {
+      inRun = false;
+      continue;
+    }
+    if (!inRun) runs.push_back({x, x, t, b});
+    inRun = true;
+    ColumnRun& r = runs.back();
+    r.right = x;
+    r.top = std::min(r.top, t);
+    r.bottom = std::max(r.bottom, b);
+  }
+  return runs;
+}
+
+// A further column's text wider than its cell ends with "..." inside the
+// cell (the explorer's 50 pixel Type column read "Folder" for "Folders",
+// cut with no sign of it); a text that fits shows whole; an item that asks
+// for an ellipsis of its own keeps it.
+TEST_F(TreeListTest, AColumnsTextWiderThanItsCellEndsWithAnEllipsisInsideTheCell) {
+  struct Case {
+    const char* type;
+    UINT format;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Folders of the film library", DT_SINGLELINE | DT_VCENTER, true},
+      {"Folders of the film library", DT_SINGLELINE | DT_VCENTER | DT_RIGHT, true},
+      {"/films/summer/Folders", DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS, true},
+      {"AVI", DT_SINGLELINE | DT_VCENTER, false},
+  };
+  for (const Case& c : cases) {
+    CJX_JXTLCView& v = MakeBox();
+    ASSERT_EQ(v.SetColumns("0,1,7", "1,120,50", "\"\",\"Name\",\"Type\""), 1);
+    auto* item = new TypedItem("Holiday", c.type, c.format);
+    v.InsertItem(item, nullptr, nullptr);
+    HWND header = v.GetControl()->GetHeader()->GetSafeHwnd();
+    RECT hr{};
+    ASSERT_TRUE(::SendMessage(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&hr)));
+    POINT origin{0, 0};
+    ::MapWindowPoints(header, Control(), &origin, 1);
+    const int cellLeft = hr.left + origin.x, cellRight = hr.right + origin.x;
+    ASSERT_EQ(cellRight - cellLeft, 50) << c.type;
+    ::InvalidateRect(Control(), nullptr, TRUE);
+    ::UpdateWindow(Control());
+    const QImage img = Pixels();
+    // Everything right of the name column up to the control's edge: the
+    // type's ink must stand inside its cell, with the cell's margins.
+    const auto runs = InkColumns(img, cellLeft - 2, 296, kListTop, kListTop + kRow);
+    ASSERT_FALSE(runs.empty()) << c.type;
+    std::string seen;
+    for (const ColumnRun& r : runs)
+      seen += "[" + std::to_string(r.left) + "-" + std::to_string(r.right) + " rows " + std::to_string(r.top) + "-" +
+              std::to_string(r.bottom) + "]";
+    EXPECT_GE(runs.front().left, cellLeft + 3) << c.type << ": " << seen;
+    EXPECT_LT(runs.back().right, cellRight - 3 + 1) << c.type << " runs out of its cell: " << seen;
+    if (!c.cut) {
+      EXPECT_GT(runs.back().bottom - runs.back().top, 3) << c.type << " fits and ends with its letter: " << seen;
+      box.reset();
+      continue;
+    }
+    ASSERT_GE(runs.size(), 4u) << c.type << ": " << seen;
+    int baseline = 0;
+    for (const ColumnRun& r : runs) baseline = std::max(baseline, r.bottom);
+    const bool pathStyle = (c.format & DT_PATH_ELLIPSIS) != 0;
+    // Where the dots stand: at the end, or before the path's last part.
+    size_t firstDot = runs.size() - 3;
+    if (pathStyle) {
+      firstDot = runs.size();
+      for (size_t i = 0; i + 2 < runs.size(); ++i)
+        if (runs[i].bottom - runs[i].top <= 2 && runs[i + 1].bottom - runs[i + 1].top <= 2 &&
+            runs[i + 2].bottom - runs[i + 2].top <= 2) {
+          firstDot = i;
+          break;
+        }
+      ASSERT_LT(firstDot, runs.size()) << c.type << " shows no ellipsis: " << seen;
+      EXPECT_GT(runs.size() - firstDot, 3u) << c.type << " lost its path's last part: " << seen;
+    }
+    for (size_t i = firstDot; i < firstDot + 3; ++i) {
+      EXPECT_LE(runs[i].bottom - runs[i].top, 2) << c.type << " ends with no ellipsis: " << seen;
+      EXPECT_GE(runs[i].bottom, baseline - 1) << c.type << ": " << seen;
+    }
+    if (firstDot > 0) EXPECT_GT(runs[firstDot - 1].bottom - runs[firstDot - 1].top, 3) << c.type << ": " << seen;
     box.reset();
   }
 }
