@@ -75,12 +75,6 @@ int ViewModeByName(const char* name, int current) {
 
 }  // namespace
 
-bool CVipItem::DrawExtra(HDC dc, const RECT& cell, int) {
-  if (!m_pOwner) return false;
-  m_pOwner->DrawMovieCard(dc, cell, this);
-  return true;
-}
-
 IMPLEMENT_DYNCREATE(CVipSelector, CJXPirv_BeautyDialog)
 IMPLEMENT_DYNCREATE(CVipSelectorLayoutWnd, CVipSelector)
 
@@ -275,7 +269,7 @@ void CVipSelector::RefreshMovieList(ProjektInfo* movie) {
     if (FindMovieItem(order[k])) continue;
     CVipItem* before = nullptr;
     for (size_t n = k + 1; n < order.size() && !before; ++n) before = FindMovieItem(order[n]);
-    auto* card = new CVipItem(order[k], this);
+    auto* card = new CVipItem(order[k]);
     view->InsertItem(card, nullptr, before);
   }
   if (CVipItem* card = FindMovieItem(movie)) {

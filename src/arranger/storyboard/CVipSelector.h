@@ -33,13 +33,11 @@ constexpr UINT IDS_MY_MOVIES = 2737;
 // A card: the movie it stands for.
 class CVipItem : public CJX_JXTLCViewItem {
  public:
-  CVipItem(ProjektInfo* movie, CVipSelector* owner) : m_pMovie(movie), m_pOwner(owner) {}
+  explicit CVipItem(ProjektInfo* movie) : m_pMovie(movie) {}
   ProjektInfo* GetMovie() const { return m_pMovie; }
-  bool DrawExtra(HDC dc, const RECT& cell, int viewMode) override;
 
  private:
   ProjektInfo* m_pMovie;
-  CVipSelector* m_pOwner;
 };
 
 // A part of a card: its key and its place relative to the card picture.
@@ -129,6 +127,15 @@ class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
   // The list's listener, handing its events to the selector.
   struct ListListener : CJX_JXTLCBaseListboxListener {
     CVipSelector* owner = nullptr;
+    // The selector draws its cards whole: the list's own tile (its selection
+    // fill, frame and the focus frame of a label the cards do not have)
+    // stays out of the strip.
+    bool OnDrawItem(CJX_Sender*, HDC dc, const RECT& cell, UINT, CJX_JXTLCViewItem* item) override {
+      auto* card = dynamic_cast<CVipItem*>(item);
+      if (!card) return false;
+      owner->DrawMovieCard(dc, cell, card);
+      return true;
+    }
     void OnSelectItem(CJX_Sender*, CJX_JXTLCViewItem* item, bool select, bool) override {
       owner->OnSelectionChanged(select ? item : nullptr);
     }

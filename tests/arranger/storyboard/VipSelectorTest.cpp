@@ -231,3 +231,55 @@ TEST_F(VipSelectorTest, TheEffectButtonOverACardOpensTheMovieEffectMenuBelowIt) 
   // The button chose the card it stood over.
   EXPECT_EQ(selector_.FindMovieItem(b), selector_.GetListBox()->GetFirstSelectedItem());
 }
+
+// The selector draws each card whole: around the cards, the chosen one with
+// the list's focus included, the strip shows only the list's ground, no
+// selection fill, tile frame or focus frame of the list's own tile (the cards
+// have no label of the list's: the name is the card's).
+TEST_F(VipSelectorTest, TheCardsStandOnTheListsGroundWithNothingOfTheListsOwnTile) {
+  ProjektInfo* a = OpenMovie("A.vip");
+  ProjektInfo* b = OpenMovie("B.vip");
+  active_ = b;
+  OpenSelector();
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  HWND list = view->GetControlWindow();
+  RECT cells[2]{};
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(a), &cells[0]));
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(b), &cells[1]));
+  // A click on B's card, as a user's: the card is chosen and the list holds the focus.
+  const POINT bCard = selector_.CardOrigin(cells[1]);
+  JxClickClient(list, POINT{bCard.x + 20, bCard.y + 40});
+  JxMoveMouse(POINT{1200, 1000});  // off the strip: no hover button over a card
+  JxPumpMessages();
+  ASSERT_EQ(selector_.FindMovieItem(b), selector_.GetListBox()->GetFirstSelectedItem());
+  ASSERT_EQ(list, ::GetFocus());
+  const QImage image = JxReadWindowPixels(list, false);
+  const COLORREF ground = RGB(22, 25, 32);  // the skin's backgroundColor of the strip
+  constexpr int kCardWidth = 120, kCardHeight = 100;  // the skin's itemPlacement
+  // The cells reach into the scroll band at the strip's foot: the rows above
+  // it, as the strip's empty end right of the cards shows them.
+  int itemsBottom = cells[0].top + 10;
+  while (itemsBottom < image.height() && At(image, POINT{image.width() - 30, itemsBottom}) == ground) ++itemsBottom;
+  ASSERT_GT(itemsBottom, kCardHeight);
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n == 0 ? "A's card" : "B's card, chosen");
+    const RECT& cell = cells[n];
+    const POINT card = selector_.CardOrigin(cell);
+    const RECT picture{card.x, card.y, card.x + kCardWidth, card.y + kCardHeight};
+    int others = 0, inked = 0;
+    POINT first{-1, -1};
+    for (int y = std::max<int>(0, cell.top); y < std::min<int>(itemsBottom, cell.bottom); ++y)
+      for (int x = std::max<int>(0, cell.left); x < std::min<int>(image.width(), cell.right); ++x) {
+        const bool onCard = x >= picture.left && x < picture.right && y >= picture.top && y < picture.bottom;
+        const COLORREF c = At(image, POINT{x, y});
+        if (onCard) {
+          inked += c != ground;
+        } else if (c != ground) {
+          if (!others++) first = POINT{x, y};
+        }
+      }
+    EXPECT_EQ(0, others) << "first at (" << first.x << "," << first.y << "), cell (" << cell.left << "," << cell.top
+                         << ")-(" << cell.right << "," << cell.bottom << ")";
+    EXPECT_GT(inked, kCardWidth * kCardHeight / 2) << "the card itself is drawn";
+  }
+}
