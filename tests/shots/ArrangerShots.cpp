@@ -14,6 +14,7 @@
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/GeometryServices.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/ViewInstall.h"
 #include "audiofx/audioeffect/AudioEffChain.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/ChainServices.h"
@@ -24,6 +25,7 @@
 #include "core/settings/SettingsStore.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Markers.h"
+#include "model/records/ViewServices.h"
 #include "platform/mfc/View.h"
 #include "video/paint/ObjectPaintServices.h"
 #include "video/pictures/PictureProjects.h"
@@ -89,8 +91,12 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   InitArrangerDrawingValues(&ProgramSettings);
   const ObjectEditServices edits = GetObjectEditServices();
   const ObjectPaintServices paint = ObjectPaintServiceSlot().Get();
+  const ViewServices views = ViewServiceSlot().Get();
   InstallArrangerGeometryServices();
   InstallArrangerDrawServices();
+  // The view's draw-mode flags, as the program has them: the storyboard's
+  // cells show one picture of each object in the middle of their picture place.
+  InstallArrangerViewServices();
 
   NewProjektParams params;
   InitNewProjektParams(&params);
@@ -228,6 +234,7 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   std::filesystem::remove_all(folder);
   for (SampleInfo* wave : waves) DeleteSample(nullptr, wave);
   ObjectPaintServiceSlot().Exchange(paint);
+  ViewServiceSlot().Exchange(views);
   SetObjectEditServices(edits);
   for (int i = 0; i < 4; ++i) ProgramSettings.DrawModes[i] = saved[i];
 }

@@ -7,8 +7,13 @@
 #include "arranger/draw/FrameSkinPieces.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/view/ViewInstall.h"
 #include "model/records/Markers.h"
+#include "model/records/ViewServices.h"
+#include "support/TestSupport.h"
+#include "video/pictures/PictureProjects.h"
 
+#include <QImage>
 #include <memory>
 
 namespace {
@@ -278,4 +283,61 @@ TEST_F(StoryboardCellsTest, NameButtonsAndDurationKeepTheirOwnPlacesInTheCell) {
   EXPECT_GT(count(layout.sl_Label, [&](COLORREF c) { return grey(c) > 150; }), 20) << "the name";
   EXPECT_GT(count(layout.sl_Duration, [&](COLORREF c) { return grey(c) < 100; }), 20) << "the duration";
   EXPECT_GT(count(layout.sl_Duration, [&](COLORREF c) { return grey(c) > 160; }), 100) << "its plate";
+}
+
+// A photo's cell shows the photo in the middle of the cell's picture
+// rectangle, as the program's views draw it (the storyboard draw mode shows
+// one picture of each object): filling the rectangle's height or width as
+// its shape gives, with even black margins on the two other sides.
+TEST_F(StoryboardCellsTest, APhotoStandsInTheMiddleOfItsCellsPictureRectangle) {
+  const ViewServices savedViews = ViewServiceSlot().Get();
+  InstallArrangerViewServices();
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ProjektInfo* movie = OneTrackStoryboard();
+  const QColor meadow(0x30, 0xA0, 0x50);
+  const std::string file = (jxtest::ScratchDir("storyboard-photo") / "Meadow.png").string();
+  QImage photo(320, 240, QImage::Format_RGB32);  // 4:3
+  photo.fill(meadow);
+  ASSERT_TRUE(photo.save(QString::fromStdString(file)));
+  DWORD loadFlags = 0;
+  ProjektInfo* picture = CreatePictureProjekt(file.c_str(), movie, &loadFlags);
+  ASSERT_NE(nullptr, picture);
+  projekts_.push_back(picture);
+  PlayListEntry* object = AddObject(Track(movie, 0), 0, 5 * 44100, Track(picture, 0));
+  object->ple_SourceProjekt = picture;
+  std::strcpy(object->ple_Name, "Meadow.png");
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage image = Pixels();
+  ViewServiceSlot().Exchange(savedViews);
+
+  const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+  const RECT area{x0 + layout.sl_Picture.left, y0 + layout.sl_Picture.top, x0 + layout.sl_Picture.right,
+                  y0 + layout.sl_Picture.bottom};
+  const COLORREF green = RGB(meadow.red(), meadow.green(), meadow.blue());
+  RECT shown{area.right, area.bottom, area.left, area.top};
+  int black = 0, other = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const COLORREF c = At(image, x, y);
+      if (c == green) {
+        shown = RECT{std::min<LONG>(shown.left, x), std::min<LONG>(shown.top, y), std::max<LONG>(shown.right, x + 1),
+                     std::max<LONG>(shown.bottom, y + 1)};
+      } else if (c == RGB(0, 0, 0)) {
+        ++black;
+      } else {
+        ++other;
+      }
+    }
+  ASSERT_LT(shown.left, shown.right) << "the photo shows in its cell";
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  const bool wide = w * 3 > h * 4;  // the rectangle is wider than the photo's shape
+  const int fitW = wide ? h * 4 / 3 : w, fitH = wide ? h : w * 3 / 4;
+  EXPECT_NEAR(fitW, shown.right - shown.left, 1) << "the photo's width in the " << w << " x " << h << " rectangle";
+  EXPECT_NEAR(fitH, shown.bottom - shown.top, 1);
+  EXPECT_NEAR(shown.left - area.left, area.right - shown.right, 1) << "margins left and right";
+  EXPECT_NEAR(shown.top - area.top, area.bottom - shown.bottom, 1) << "margins above and below";
+  EXPECT_EQ(w * h - (shown.right - shown.left) * (shown.bottom - shown.top), black) << "the margins are black";
+  EXPECT_EQ(0, other);
 }
