@@ -11,6 +11,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
 #include "support/TestSupport.h"
+#include "video/paint/VideoPaint.h"
 #include "video/pictures/PictureProjects.h"
 
 #include <QImage>
@@ -292,6 +293,7 @@ TEST_F(StoryboardCellsTest, NameButtonsAndDurationKeepTheirOwnPlacesInTheCell) {
 TEST_F(StoryboardCellsTest, APhotoStandsInTheMiddleOfItsCellsPictureRectangle) {
   const ViewServices savedViews = ViewServiceSlot().Get();
   InstallArrangerViewServices();
+  InstallPictureServices();  // the photo's picture goes with its project
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
   const StoryboardLayout layout = GetStoryboardLayout();
@@ -311,6 +313,7 @@ TEST_F(StoryboardCellsTest, APhotoStandsInTheMiddleOfItsCellsPictureRectangle) {
   RedrawProjektViews(movie, REDRAW_NO_MONITOR);
   const QImage image = Pixels();
   ViewServiceSlot().Exchange(savedViews);
+  ReleaseProjectDrawDib(movie);  // the drawing handle the cell's picture opened
 
   const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (100 - layout.sl_CellHeight) / 2;
   const RECT area{x0 + layout.sl_Picture.left, y0 + layout.sl_Picture.top, x0 + layout.sl_Picture.right,
