@@ -1,10 +1,13 @@
 #include "audio/midi/FileProperties.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "model/services/ProjektSizeTempo.h"
 #include "platform/mfc/Controls.h"
@@ -20,6 +23,47 @@
 #include "records/Projekt.h"
 
 namespace {
+
+// The rows that show nothing for some kinds of file: a project (a MIDI
+// object's, a movie's) has no audio format or length of its own, and a file
+// that is no wave file tells neither. Each is its label and its text.
+constexpr std::array<std::pair<int, int>, 2> kOptionalRows{{{537, 469}, {538, 941}}};
+
+RECT ClientRectOf(HWND dialog, HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Hides the row and moves every control below it up into its place; the
+// dialog ends as far below its button as before.
+void CloseUpRow(HWND dialog, int labelId, int textId) {
+  HWND label = ::GetDlgItem(dialog, labelId), text = ::GetDlgItem(dialog, textId);
+  if (!label || !text) return;
+  const RECT a = ClientRectOf(dialog, label), b = ClientRectOf(dialog, text);
+  const int rowTop = std::min(a.top, b.top), rowBottom = std::max(a.bottom, b.bottom);
+  std::vector<HWND> below;
+  int nextTop = INT_MAX;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const RECT r = ClientRectOf(dialog, child);
+    if (r.top < rowBottom) continue;
+    below.push_back(child);
+    nextTop = std::min(nextTop, static_cast<int>(r.top));
+  }
+  ::ShowWindow(label, SW_HIDE);
+  ::ShowWindow(text, SW_HIDE);
+  if (below.empty() || nextTop <= rowTop) return;
+  const int shift = nextTop - rowTop;
+  for (HWND child : below) {
+    const RECT r = ClientRectOf(dialog, child);
+    ::SetWindowPos(child, nullptr, r.left, r.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT frame{};
+  ::GetWindowRect(dialog, &frame);
+  ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top - shift,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 std::mutex g_HookLock;
 FilePropertiesOpenedHook g_Hook;
@@ -46,6 +90,12 @@ BOOL CWaveInfo::OnInitDialog() {
       {245, &m_Key},  {244, &m_Tempo},     {469, &m_Format},   {941, &m_Length},
   };
   for (const auto& [id, text] : fields) SetDlgItemText(id, text->c_str());
+  // A row with nothing to tell for this kind of file is left out rather
+  // than shown as a label beside an empty place.
+  for (const auto& [label, text] : kOptionalRows) {
+    const std::string& shown = text == 469 ? m_Format : m_Length;
+    if (shown.empty()) CloseUpRow(m_hWnd, label, text);
+  }
   return TRUE;
 }
 

@@ -41,6 +41,9 @@ class CWaveInfo : public CDialog {
 // information texts and the key of its information record; without one what the wave file tells (format, length,
 // the INFO texts, key and tempo of its tempo chunk, its name moved into the
 // comment). Key, tempo, rights notice and software that stay empty show "---".
+// The audio format and length rows are left out where they stay empty (a
+// project, a file that is no wave file): the rows below close up and the
+// dialog is as much shorter.
 void FillFileProperties(CWaveInfo& dialog, ProjektInfo* project, const char* path);
 // Shows the dialog modally over the main window. The two integers are not used.
 void ShowFileProperties(ProjektInfo* project, const char* path, int, int);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,6 +149,125 @@ TEST_F(FilePropertiesTest, AProjectShowsItsTempoAndARightClickClosesTheDialog) {
   ShowFileProperties(movie_, "/media/movie.vip", 0, 0);
   SetFilePropertiesOpenedHook(before);
   EXPECT_EQ(shown, " 98.50");
+}
+
+// What the dialog draws for each kind of file: every row it shows has its
+// label and, but for the comment, the text beside it; the rows with nothing
+// to tell for the kind of file are left out, those below closed up, and the
+// dialog ends as far below OK as the full one does.
+TEST_F(FilePropertiesTest, EachRowShownHasItsTextAndRowsWithNothingForTheFileCloseUp) {
+  ASSERT_TRUE(NewMovie(1, 48000));
+  movie_->pi_PiRv.pirv_BPM_Integer = 96;
+  std::memcpy(reinterpret_cast<char*>(&movie_->pi_PiRv) + 34, "Dm", 3);  // the record's first text
+  const std::string wave = Wave("take.wav", {{"INAM", "Morning take"}});
+  // A MIDI file named as the explorer names it: no wave file.
+  jxtest::ByteWriter midi;
+  midi.Id("MThd").U32(0x06000000).U16(0).U16(0x0100).U16(0x6000);
+  jxtest::WriteFileBytes(folder_ / "theme.mid", midi.bytes());
+  const std::string midiPath = (folder_ / "theme.mid").string();
+  struct Case {
+    const char* what;
+    ProjektInfo* project;
+    std::string path;
+    std::vector<int> labels;  // top to bottom
+  };
+  const std::vector<int> every{536, 537, 538, 539, 535, 541, 542, 543};
+  const std::vector<int> closed{536, 539, 535, 541, 542, 543};
+  const Case cases[] = {
+      {"a wave file", nullptr, wave, every},
+      {"a MIDI object's project", movie_, "/media/music/theme.mid", closed},
+      {"a MIDI file from the explorer", nullptr, midiPath, closed},
+  };
+  // The text beside each label.
+  auto textOf = [](int label) {
+    switch (label) {
+      case 536: return 334;
+      case 537: return 469;
+      case 538: return 941;
+      case 539: return 244;
+      case 535: return 245;
+      case 541: return 335;
+      case 542: return 337;
+      default: return 338;
+    }
+  };
+  int fullHeight = 0, fullMargin = 0, twoRows = 0, firstRowTop = 0, pitch = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CWaveInfo dialog(nullptr);
+    FillFileProperties(dialog, c.project, c.path.c_str());
+    ASSERT_TRUE(dialog.Create(CWaveInfo::kTemplateId, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    HWND window = dialog.m_hWnd;
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(window, true);
+    ASSERT_FALSE(image.isNull());
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const QRgb ground = image.pixel(2, client.bottom - 2) & 0xFFFFFF;
+    RECT row{0, 0, 0, 12};  // the template's rows stand 12 units apart
+    ::MapDialogRect(window, &row);
+    pitch = row.bottom;
+    auto rectOf = [window](int id) {
+      RECT r{};
+      EXPECT_TRUE(GetCtrlRectInClient(CWnd::FromHandle(window), id, &r)) << id;
+      return r;
+    };
+    // The pixels unlike the ground inside a control's place.
+    auto ink = [&](int id) {
+      const RECT r = rectOf(id);
+      int inked = 0;
+      for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(image.height(), static_cast<int>(r.bottom)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(image.width(), static_cast<int>(r.right)); ++x)
+          if ((image.pixel(x, y) & 0xFFFFFF) != ground) ++inked;
+      return inked;
+    };
+    // The labels shown, top to bottom.
+    std::vector<std::pair<int, int>> shown;
+    for (int id : every)
+      if (::IsWindowVisible(::GetDlgItem(window, id))) shown.push_back({static_cast<int>(rectOf(id).top), id});
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> labels;
+    for (const auto& [top, id] : shown) labels.push_back(id);
+    EXPECT_EQ(labels, c.labels);
+    for (int id : every) {
+      if (std::find(c.labels.begin(), c.labels.end(), id) != c.labels.end()) continue;
+      EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(window, textOf(id)))) << textOf(id);
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int label = shown[i].second, text = textOf(label);
+      SCOPED_TRACE(label);
+      EXPECT_GT(ink(label), 20) << "the label is drawn";
+      EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(window, text)));
+      EXPECT_EQ(rectOf(text).top, rectOf(label).top) << "the text stands beside its label";
+      if (label != 543) {
+        EXPECT_GT(ink(text), 4) << "a label with nothing beside it";
+      }
+      // From the second row on the rows follow each other at the template's
+      // pitch (dialog units rounded to pixels): none left empty between them.
+      if (i >= 2) {
+        const int step = shown[i].first - shown[i - 1].first;
+        EXPECT_LE(std::abs(step - pitch), 1) << step;
+      }
+    }
+    if (firstRowTop == 0) firstRowTop = shown[1].first;
+    EXPECT_EQ(shown[1].first, firstRowTop) << "the first row after the path stands where the format's does";
+    const RECT ok = rectOf(IDOK);
+    const RECT comment = rectOf(338);
+    EXPECT_GT(ok.top, comment.bottom);
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    if (fullHeight == 0) {
+      fullHeight = frame.bottom - frame.top;
+      fullMargin = client.bottom - ok.bottom;
+      twoRows = rectOf(539).top - rectOf(537).top;
+    } else {
+      EXPECT_EQ(client.bottom - ok.bottom, fullMargin) << "the dialog ends as far below OK";
+      EXPECT_EQ(fullHeight - (frame.bottom - frame.top), twoRows) << "shorter by the two rows left out";
+    }
+    dialog.DestroyWindow();
+  }
 }
 
 // A list dialog as the list dialogs use the helper: its click handler asks
