@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "audiofx/dxplugins/PlugInWindowHooks.h"
 #include "core/system/Requesters.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
+#include "platform/gdi/SystemColours.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Profile.h"
 #include "platform/mfc/WinApp.h"
@@ -565,12 +567,12 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   }
   // Buttons the template has not are left out; the plain ones keep their look.
   EXPECT_NE(::GetWindowLong(::GetDlgItem(dialog, CDirectEdDlg::kUp), GWL_STYLE) & 0xF, BS_OWNERDRAW);
-  // An etched frame: its dark line 6 pixels down, the white one under it,
-  // the dialog's ground above.
+  // An etched frame: its dark line 6 pixels down, the lit one under it, in
+  // the standard controls' frame colours; the dialog's ground above.
   HWND frame = ::GetDlgItem(dialog, 871);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(at(frame, 20, 6), 0x010101u);
-  EXPECT_EQ(at(frame, 20, 7), 0xFFFFFFu);
+  EXPECT_EQ(at(frame, 20, 6), rgbOf(::GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(at(frame, 20, 7), rgbOf(::GetSysColor(COLOR_BTNHIGHLIGHT)));
   const COLORREF ground = SkinPlainDialogColours().ground;
   EXPECT_EQ(at(frame, 20, 2), static_cast<unsigned>((GetRValue(ground) << 16) | (GetGValue(ground) << 8) | GetBValue(ground)));
   EXPECT_NE(::SendMessage(dialog, WM_GETICON, ICON_BIG, 0), 0);
@@ -617,6 +619,117 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   Press(CDirectEdDlg::kCopy);
   EXPECT_TRUE(::IsWindowEnabled(paste));
   EXPECT_EQ(boardPixel(), 0x966E3Cu);
+}
+
+// The group frames and the separator read on the skin's dark ground: drawn
+// in the frame colours of the standard controls, whatever table of system
+// colours holds (the skin's dark one as the program sets it, the built-in
+// light one), the lit line well apart from the ground, the dark one below it.
+TEST_F(ChainDialogTest, TheGroupFramesAndTheSeparatorReadOnTheSkinsGroundInTheFrameColours) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable skin = before;
+  skin.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  skin.colours[COLOR_BTNSHADOW] = RGB(22, 24, 30);
+  skin.colours[COLOR_BTNHIGHLIGHT] = RGB(104, 112, 128);
+  skin.colours[COLOR_3DDKSHADOW] = RGB(10, 12, 16);
+  skin.colours[COLOR_3DLIGHT] = RGB(78, 84, 98);
+  struct Case {
+    const char* what;
+    SystemColourTable table;
+    bool groove;  // the dark side darker than the ground
+  };
+  const Case cases[] = {{"the skin's frame colours", skin, true},
+                        {"the built-in light scheme", DefaultSystemColours(), false}};
+  auto rgbOf = [](COLORREF c) {
+    return static_cast<unsigned>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+  };
+  auto luminance = [](unsigned p) {
+    return static_cast<int>((299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSystemColours(c.table);
+    OpenOn(1);
+    HWND dialog = dialog_->GetSafeHwnd();
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(dialog, true);
+    ASSERT_FALSE(image.isNull());
+    const unsigned shadow = rgbOf(c.table.colours[COLOR_BTNSHADOW]);
+    const unsigned light = rgbOf(c.table.colours[COLOR_BTNHIGHLIGHT]);
+    const unsigned ground = rgbOf(SkinPlainDialogColours().ground);
+    // What lies over a frame's edge: any visible control but the frames.
+    auto covered = [&](POINT p) {
+      for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        if (!::IsWindowVisible(child) ||
+            std::find(CDirectEdDlg::kFrames.begin(), CDirectEdDlg::kFrames.end(), id) != CDirectEdDlg::kFrames.end())
+          continue;
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        if (::PtInRect(&r, p)) return true;
+      }
+      return false;
+    };
+    // The share of an edge's open points that show the colour.
+    auto edge = [&](HWND frame, bool across, int at, int from, int to, unsigned colour, int* open) {
+      RECT r{};
+      ::GetWindowRect(frame, &r);
+      ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+      int shown = 0;
+      *open = 0;
+      for (int i = from; i < to; ++i) {
+        const POINT p = across ? POINT{r.left + i, r.top + at} : POINT{r.left + at, r.top + i};
+        if (covered(p)) continue;
+        ++*open;
+        if ((image.pixel(p.x, p.y) & 0xFFFFFFu) == colour) ++shown;
+      }
+      return shown;
+    };
+    for (int id : {871, 866, 863, 4127}) {
+      SCOPED_TRACE(id);
+      HWND frame = ::GetDlgItem(dialog, id);
+      ASSERT_NE(frame, nullptr);
+      RECT r{};
+      ::GetClientRect(frame, &r);
+      const int w = r.right, h = r.bottom;
+      int open = 0;
+      // The groove: dark then lit along the top, the left side, the bottom
+      // and the right side.
+      EXPECT_EQ(edge(frame, true, 6, 2, w - 3, shadow, &open), open);
+      EXPECT_GT(open, 10);
+      EXPECT_EQ(edge(frame, true, 7, 2, w - 3, light, &open), open);
+      EXPECT_EQ(edge(frame, false, 0, 8, h - 3, shadow, &open), open);
+      EXPECT_GT(open, 4);
+      EXPECT_EQ(edge(frame, false, 1, 8, h - 3, light, &open), open);
+      EXPECT_EQ(edge(frame, true, h - 2, 2, w - 3, shadow, &open), open);
+      EXPECT_EQ(edge(frame, true, h - 1, 2, w - 3, light, &open), open);
+      EXPECT_EQ(edge(frame, false, w - 2, 8, h - 3, shadow, &open), open);
+      EXPECT_EQ(edge(frame, false, w - 1, 8, h - 3, light, &open), open);
+      // Above the frame the dialog's ground.
+      EXPECT_EQ(edge(frame, true, 2, 2, w - 3, ground, &open), open);
+    }
+    // The separator above the bottom buttons: one lit line.
+    HWND separator = ::GetDlgItem(dialog, 5);
+    ASSERT_NE(separator, nullptr);
+    RECT r{};
+    ::GetClientRect(separator, &r);
+    int open = 0;
+    EXPECT_EQ(edge(separator, true, 0, 0, r.right, light, &open), open);
+    EXPECT_GT(open, 100);
+    // Read against the ground: the lit line stands well apart from it, the
+    // dark one lies below it.
+    EXPECT_GE(std::abs(luminance(light) - luminance(ground)), 40) << std::hex << light << " on " << ground;
+    // Under the skin's table the groove's dark side lies below the ground;
+    // the light scheme's grey shadow stands above it, a line that reads too.
+    if (c.groove)
+      EXPECT_LT(luminance(shadow), luminance(ground)) << std::hex << shadow << " on " << ground;
+    else
+      EXPECT_GE(std::abs(luminance(shadow) - luminance(ground)), 40) << std::hex << shadow << " on " << ground;
+    Press(IDCANCEL);
+  }
+  SetSystemColours(before);
 }
 
 // The lists are fields of the dialog: the skin's field colour under its text,
@@ -703,8 +816,11 @@ TEST_F(ChainDialogTest, TheCopyFrameTheKeyLabelsAndTheIdleButtonsAreInTheDialog)
   HWND frame = ::GetDlgItem(dialog, 4127);
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(::IsWindowVisible(frame));
-  EXPECT_EQ(pixelOf(frame, 3, 6), 0x010101u);
-  EXPECT_EQ(pixelOf(frame, 3, 7), 0xFFFFFFu);
+  auto rgbOf = [](COLORREF c) {
+    return static_cast<unsigned>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+  };
+  EXPECT_EQ(pixelOf(frame, 3, 6), rgbOf(::GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(pixelOf(frame, 3, 7), rgbOf(::GetSysColor(COLOR_BTNHIGHLIGHT)));
   // The frame lies around both buttons, its top line above them.
   RECT box, copy, paste;
   ::GetWindowRect(frame, &box);
@@ -773,7 +889,9 @@ TEST_F(ChainDialogTest, TheMinimiseBoxTakesTheDialogDownAndRestoredItPaintsAsBef
   POINT p{20, 6};
   ::ClientToScreen(frame, &p);
   ::ScreenToClient(dialog, &p);
-  EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFFu, 0x010101u);
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_EQ(image.pixel(p.x, p.y) & 0xFFFFFFu,
+            static_cast<unsigned>((GetRValue(shadow) << 16) | (GetGValue(shadow) << 8) | GetBValue(shadow)));
 }
 
 // Help asks the application for the dialog's own help topic.
