@@ -137,6 +137,34 @@ def small_button(glyph):
     return p
 
 
+def sized_button(w, h, glyph=None):
+    """A small button's three looks, stacked, as large as the button's box:
+    a button that carries a text (a plug-in's name, a track's number) shows
+    its face under the whole text, not a small square at its left."""
+    p = Picture(w, 3 * h)
+    for i, upper in enumerate((FACE_TOP, ACCENT, (110, 116, 130))):
+        p.gradient(0, i * h, w, i * h + h, upper, FACE_BOTTOM)
+        p.frame(0, i * h, w, i * h + h, FRAME_LIGHT, FRAME_DARK)
+        if glyph:
+            letters(p, glyph, (w - 5) // 2, i * h + (h - 7) // 2, TEXT)
+    return p
+
+
+# The buttons drawn at their own size: file, width, height, glyph.
+SIZED_BUTTONS = {
+    "TRACKINFO_BUTTON": ("btn_track.bmp", 22, 14, None),
+    "DIRX_BUTTON": ("btn_fx.bmp", 46, 13, None),
+    "DIRXSEL_BUTTON": ("btn_fxmenu.bmp", 12, 13, "."),
+    "MASTER_AUXDIRX_BUTTON": ("btn_auxfx.bmp", 42, 14, None),
+    "MASTERAUXDIRXSEL_BUTTON": ("btn_auxfxmenu.bmp", 8, 14, "."),
+}
+
+
+def sized_button_keys(name):
+    file, w, h, _ = SIZED_BUTTONS[name]
+    return ("bitmap1=%s, 0, 0, +%d, %d" % (file, w, h), "bitmap2=%s, 0, %d, +%d, %d" % (file, h, w, h))
+
+
 def meter(lit, over=False):
     p = Picture(6, 200)
     for y in range(200):
@@ -253,8 +281,7 @@ def strip_sections():
     # with its text and its menu button.
     for name, box in (("TRACKINFO_BUTTON", "4,4,+22,14"), ("DIRX_BUTTON", "4,19,+46,13"),
                       ("DIRXSEL_BUTTON", "50,19,+12,13")):
-        section(name, "track=2", "bbox=%s" % box, "bitmap1=btn_small.bmp, 0, 0, +14, 14",
-                "bitmap2=btn_small.bmp, 0, 14, +14, 14", "visualgroup=aux0")
+        section(name, "track=2", "bbox=%s" % box, *sized_button_keys(name), "visualgroup=aux0")
     # Buttons this skin leaves out of sight.
     for name in ("AUTO_BUTTON", "TRACKINFO2_BUTTON", "TRACKMONITORING_BUTTON", "TRACKINPUT_BUTTON",
                  "HIDE_SUBCHANNELS", "CLIP_BUTTON", "TRACK_PEAKMETER_TYPE", "LOCK_ARRANGER_BUTTON", "PHASE_BUTTON"):
@@ -324,11 +351,12 @@ def master_sections():
             "bitmap2=btn_small.bmp, 0, 14, +14, 12")
     # Each aux bus's effect button with its text and its menu button; the
     # master chain's buttons below them.
-    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 38), ("MASTERAUXDIRXSEL_BUTTON", 40, 20, 10),
+    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 42), ("MASTERAUXDIRXSEL_BUTTON", 44, 20, 8),
                           ("MASTER_DIRX_BUTTON", 4, 110, 14), ("MASTERDIRXSEL_BUTTON", 20, 110, 14)):
+        keys = sized_button_keys(name) if name in SIZED_BUTTONS else (
+            "bitmap1=btn_small.bmp, 0, 0, +14, 14", "bitmap2=btn_small.bmp, 0, 14, +14, 14")
         for column in range(2):
-            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 52, y, w),
-                    "bitmap1=btn_small.bmp, 0, 0, +14, 14", "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 52, y, w), *keys)
     for column in range(2):
         section("MASTER_AUXEXT_BUTTON", "column=%d" % column, "bbox=-100,-100,+14,14")
     for column in range(8):
@@ -417,6 +445,8 @@ def main():
         "scroll_track.bmp": scroll(False), "scroll_thumb.bmp": scroll(True),
         "transport_back.bmp": transport_background(),
     }
+    for file, w, h, glyph in SIZED_BUTTONS.values():
+        pictures[file] = sized_button(w, h, glyph)
     for name, glyph in (("play", ">"), ("stop", "#"), ("ffwd", "+"), ("fbwd", "-"), ("rewind", "<"),
                         ("record", "*"), ("loop", "%")):
         pictures["tr_%s.bmp" % name] = transport_button(glyph)

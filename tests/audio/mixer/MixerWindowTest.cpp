@@ -52,6 +52,64 @@ TEST_F(MixerWindowTest, OpensForTheMovieWithAStripPerTrackAndClosesAgain) {
   EXPECT_NE(OpenMixer(), nullptr);
 }
 
+// The buttons that carry a text in the shipped skin (a strip's plug-in
+// button and its track number, the master's aux effect buttons) show their
+// face under the whole box, and their names stand on it, off the menu
+// button beside them.
+TEST_F(MixerWindowTest, AButtonsFaceLiesUnderItsWholeTextAndTheTextStaysOffTheMenuBesideIt) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  const QRgb light = qRgb(104, 112, 128), dark = qRgb(24, 28, 36), ink = qRgb(224, 228, 236);
+  auto at = [&](int x, int y) { return shown.pixel(x, y) | 0xFF000000u; };
+  struct Case {
+    const char* what;
+    SCtrl* button;
+    SCtrl* menu;  // beside it, or none
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a strip's plug-in button", FindStripSCtrl(movie_, Track(0), MIXID_DIRX, 0),
+       FindStripSCtrl(movie_, Track(0), MIXID_DIRXSEL, 0), "no effect"},
+      {"a strip's track number", FindStripSCtrl(movie_, Track(1), 304, 0), nullptr, "2"},
+      {"the first aux bus's effect button", FindMasterSCtrl(movie_, MIXID_MASTER_AUXDIRX, 0),
+       FindMasterSCtrl(movie_, MIXID_MASTERAUXDIRXSEL, 0), nullptr},
+      {"the second aux bus's effect button", FindMasterSCtrl(movie_, MIXID_MASTER_AUXDIRX, 1),
+       FindMasterSCtrl(movie_, MIXID_MASTERAUXDIRXSEL, 1), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.button, nullptr);
+    const SCtrl& b = *c.button;
+    if (c.text) EXPECT_STREQ(b.text, c.text);
+    ASSERT_GT(std::strlen(b.text), 0u);
+    // The face's lit top edge and its dark bottom edge run the box's width.
+    int off = 0;
+    for (int x = b.left; x < b.left + b.width - 1; ++x)
+      if (at(x, b.top) != light || at(x, b.top + b.height - 1) != dark) ++off;
+    EXPECT_EQ(off, 0) << "of " << b.width - 1 << " columns of the box, " << off << " show no face's edge";
+    // The text stands on the face: its ink inside the box.
+    int inked = 0;
+    for (int y = b.top + 1; y < b.top + b.height - 1; ++y)
+      for (int x = b.left + 1; x < b.left + b.width - 1; ++x)
+        if (at(x, y) == ink) ++inked;
+    EXPECT_GT(inked, 4) << b.text;
+    if (!c.menu) continue;
+    // The menu button beside it keeps its own face: no letter of the text
+    // reaches its left half, which holds no glyph of its own.
+    const SCtrl& m = *c.menu;
+    EXPECT_GE(m.left, b.left + b.width);
+    int over = 0;
+    for (int y = m.top + 1; y < m.top + m.height - 1; ++y)
+      for (int x = m.left; x < m.left + (m.width - 5) / 2; ++x)
+        if (at(x, y) == ink) ++over;
+    EXPECT_EQ(over, 0) << "pixels of the text on the menu button";
+  }
+}
+
 TEST_F(MixerWindowTest, ScrollingAndTheStripCountFollowTheButtonsAndTheBar) {
   ASSERT_NE(NewMovie(12, 48000), nullptr);
   ASSERT_NE(OpenMixer(), nullptr);
