@@ -483,9 +483,13 @@ void BuildTracksGroup(SCtrlPanel* p, SCtrl* tracks) {
   p->visibleStrips = 8;
 }
 
+void LoadTrackStripBackground(SCtrl* strip, int32_t index) {
+  LoadSCtrlBitmap(strip, 0, index % 2 ? "ms_track1.bmp" : "ms_track.bmp");
+}
+
 void BuildTrackStripControls(ProjektInfo*, SampleInfo*, SCtrl* strip, int32_t index) {
   MixerLayout* layout = GetMixerLayout();
-  LoadSCtrlBitmap(strip, 0, index % 2 ? "ms_track1.bmp" : "ms_track.bmp");
+  LoadTrackStripBackground(strip, index);
   for (int32_t ch = 0; ch < 2; ++ch) {
     SCtrl* meter = Make(strip, SCTRL_METER, MIXID_TRACK_PEAKMETER, index, ch, 3);
     meter->meterFlags |= METERCTRL_BITMAPS;

@@ -257,6 +257,12 @@ SCtrlPanel* MixerCreatePanel(ProjektInfo* project, int32_t key) {
   if (skinned) {
     p->panelOptions = (p->panelOptions & ~SCO_NO_BITMAPS) | SCO_SKINNED;
     MixerReadSkinForTracks(p, nullptr);
+    // The strips' backgrounds were held back with the other pictures while
+    // the panel was built: without them the strips stood on black until a
+    // change of the track list built them again.
+    for (size_t i = 0; i < b->strips.size(); ++i)
+      if (SCtrl* strip = b->strips[i].strip; strip && !strip->bitmaps[0])
+        LoadTrackStripBackground(strip, static_cast<int32_t>(i));
   }
   // The skin places the master for eight strips: it follows the visible ones.
   p->visibleStrips = 8;

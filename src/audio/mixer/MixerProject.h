@@ -206,6 +206,9 @@ void MixerRebuildAll(int32_t reason);
 void BuildHeadGroup(SCtrlPanel* panel, SCtrl* head);
 void BuildTracksGroup(SCtrlPanel* panel, SCtrl* tracks);
 void BuildTrackStripControls(ProjektInfo* project, SampleInfo* track, SCtrl* strip, int32_t index);
+// The strip's background picture ("ms_track.bmp", every second strip
+// "ms_track1.bmp"); nothing while the panel holds its pictures back.
+void LoadTrackStripBackground(SCtrl* strip, int32_t index);
 void BuildMasterGroup(SCtrlPanel* panel, SCtrl* master);
 void BuildScrollControls(SCtrlPanel* panel);
 void BuildBackground(SCtrlPanel* panel);

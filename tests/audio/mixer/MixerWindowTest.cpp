@@ -13,6 +13,7 @@
 #include "audio/mixer/MixerWindowFixture.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/Folders.h"
 #include "platform/mfc/Wnd.h"
 #include "records/Sample.h"
 
@@ -50,6 +51,35 @@ TEST_F(MixerWindowTest, OpensForTheMovieWithAStripPerTrackAndClosesAgain) {
   EXPECT_FALSE(MixerIsWindowOpen());
   // Opened again, it comes back where it was.
   EXPECT_NE(OpenMixer(), nullptr);
+}
+
+// From the first opening every strip stands on the skin's strip picture
+// (every second strip on its second picture), as the panel built again
+// after a change of the track list shows it.
+TEST_F(MixerWindowTest, EachStripStandsOnTheSkinsStripPictureFromTheFirstOpening) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QImage picture(QString::fromStdString(JxProgramDir() + (i ? "/Bitmaps/ms_track1.bmp" : "/Bitmaps/ms_track.bmp")));
+    ASSERT_FALSE(picture.isNull());
+    SCtrl* strip = GetTrackStrip(movie_, Track(i));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->bitmaps[0], nullptr) << "the strip has its background";
+    // Places no control covers: the right edge of the aux and pan rows, and
+    // the rows between the mute and solo buttons and the scroll bar.
+    int same = 0, places = 0;
+    for (int y : {80, 90, 140, 145, 360, 404, 412, 420})
+      for (int x : {2, 61, 63}) {
+        ++places;
+        if ((shown.pixel(strip->left + x, y) | 0xFF000000u) == (picture.pixel(x, y) | 0xFF000000u)) ++same;
+      }
+    EXPECT_EQ(same, places) << "of " << places << " places of the strip's ground, " << same << " show its picture";
+  }
 }
 
 // The buttons that carry a text in the shipped skin (a strip's plug-in
