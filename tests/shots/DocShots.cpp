@@ -30,7 +30,7 @@ struct MovieShell {
   CMainFrame* frame = nullptr;
   CMDIClientLayoutWnd client;
   MovieShell() {
-    InstallServices(kMainFrameServices);
+    InstallServices(kMainFrameServices | kArrangerServices);
     frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
       frame = nullptr;
