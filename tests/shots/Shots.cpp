@@ -15,6 +15,10 @@
 #include <map>
 
 #include "core/memory/ProgramBase.h"
+#include "model/objects/ObjectEditServices.h"
+#include "video/media/MediaFrameServices.h"
+#include "video/media/MediaFrameTable.h"
+#include "video/pictures/PictureProjects.h"
 
 namespace shots {
 
@@ -94,7 +98,31 @@ void ShotRun::WriteIndex(const std::set<std::string>& known) const {
   out << "</body></html>\n";
 }
 
-class Shots : public ShotFixture {};
+// The shots run with what the program registers at its start for a
+// project's picture and its frames: a picture project a shot closes lets go
+// of its picture and its frames, and a movie of its drawing handles, as they
+// do in the program, whatever shots ran before.
+class Shots : public ShotFixture {
+ protected:
+  // The fixture starts from no kinds installed and, once its projects are
+  // freed, puts back the kinds and the video engine's set it found.
+  void SetUp() override {
+    ShotFixture::SetUp();
+    frames_ = MediaFrameServiceSlot().Get();
+    edits_ = GetObjectEditServices();
+    InstallPictureServices();
+    InstallMediaFrameServices();
+  }
+  void TearDown() override {
+    ShotFixture::TearDown();
+    SetObjectEditServices(edits_);
+    MediaFrameServiceSlot().Exchange(frames_);
+  }
+
+ private:
+  MediaFrameServices frames_;
+  ObjectEditServices edits_;
+};
 
 // The faults known and left for later: JX_SHOTS_KNOWN names another file.
 std::string KnownFaultsFile() {
