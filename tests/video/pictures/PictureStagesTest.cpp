@@ -13,6 +13,8 @@
 #include "video/paint/VideoPaint.h"
 #include "video/engine/VideoEngine.h"
 #include "video/engine/VideoListEntry.h"
+#include "video/media/MediaFrameServices.h"
+#include "video/media/MediaFrameTable.h"
 #include "video/pictures/PictureFixtures.h"
 #include "video/pictures/PictureObject.h"
 #include "video/pictures/PictureProjects.h"
@@ -476,6 +478,37 @@ TEST_F(PictureStages, AnObjectsPictureIsDrawnIntoItsCell) {
   EXPECT_EQ(s(55, 20), RGB(255, 255, 255));
   EXPECT_EQ(s(15, 2), RGB(255, 255, 255));
   ReleaseProjectDrawDib(movie_);
+}
+
+// The arranger draws a picture object into its cell: the movie opens a
+// drawing handle and the picture keeps a variant scaled to the cell. Closed
+// with the kinds the program registers, the movie lets go of its handle and
+// the picture project of its picture and every variant (the leak check of
+// the checked run holds the handle to that).
+TEST_F(PictureStages, AMovieAndPictureClosedAfterTheirCellWasDrawnKeepNothing) {
+  const MediaFrameServices frames = MediaFrameServiceSlot().Get();
+  InstallMediaFrameServices();
+  const int32_t before = Memory[MEMTYPE_GRAPHICS].load();
+  DWORD flags = 0;
+  ProjektInfo* picture = CreatePictureProjekt(FlatHalvesBmp(folder_, "closed.bmp", 64, 48).c_str(), nullptr, &flags);
+  ASSERT_NE(picture, nullptr);
+  ProjektInfo* movie = NewMovie(1);
+  projekts_.pop_back();  // closed here, as the program closes it
+  PlayListEntry* o = AddVideo(Track(movie, 0), 0, 1000, nullptr, VMF_STAMP, MEDIA_KIND_PICTURE);
+  o->ple_SourceProjekt = picture;
+  SampleInfoView view{};
+  view.siv_Width = 200;
+  view.siv_Height = 30;
+  view.siv_EndSample = 1000;
+  gditest::Surface s(240, 40, RGB(255, 255, 255));
+  for (int paint = 0; paint < 2; ++paint) DrawPLEPicture(s.dc, movie, &view, o, 0);
+  EXPECT_GT(GetRValue(s(5, 15)), 180) << "the cell shows the picture";
+  EXPECT_NE(movie->pi_ddVideo, nullptr);
+  EXPECT_GE(GetProjectPictureObject(picture)->GetVariantCount(), 2) << "the source and the cell's size";
+  DeleteProjekt(movie);
+  DeleteProjekt(picture);
+  EXPECT_EQ(Memory[MEMTYPE_GRAPHICS].load(), before);
+  MediaFrameServiceSlot().Exchange(frames);
 }
 
 TEST_F(PictureStages, FileDialogsStartInTheFolderOfTheirType) {
