@@ -144,6 +144,10 @@ std::string WritePhoto(const std::filesystem::path& folder, int n) {
 class ShotMovie {
  public:
   ShotMovie(int clips, int photos) {
+    // The photos' pictures and the projects' drawing handles go with their
+    // projects, as the program has it, also in a run of these shots alone.
+    InstallPictureServices();
+    InstallMediaFrameServices();
     NewProjektParams params;
     InitNewProjektParams(&params);
     params.npp_TrackCount = 2;
