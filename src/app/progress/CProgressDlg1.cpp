@@ -72,6 +72,19 @@ int CProgressDlgBar::SetPos(int position) {
   return previous;
 }
 
+void CProgressDlgBar::SetLook(const ProgressBarLook& look) {
+  m_look = look;
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+int CProgressDlgBar::LitRight() const {
+  RECT r{};
+  if (GetSafeHwnd()) ::GetClientRect(GetSafeHwnd(), &r);
+  const double span = static_cast<double>(m_nUpper) - m_nLower;
+  const int width = r.right - r.left;
+  return r.left + (span > 0 ? static_cast<int>((m_nPos - m_nLower) / span * width) : 0);
+}
+
 LRESULT CProgressDlgBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ERASEBKGND) return 1;
   if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
@@ -80,22 +93,7 @@ LRESULT CProgressDlgBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   if (dc) {
     RECT r{};
     ::GetClientRect(GetSafeHwnd(), &r);
-    // A sunken trough with the done part lit, in the dark skin's colours.
-    HBRUSH trough = ::CreateSolidBrush(RGB(22, 25, 32));
-    ::FillRect(dc, &r, trough);
-    ::DeleteObject(trough);
-    HBRUSH edge = ::CreateSolidBrush(RGB(70, 76, 92));
-    ::FrameRect(dc, &r, edge);
-    ::DeleteObject(edge);
-    const double span = static_cast<double>(m_nUpper) - m_nLower;
-    const int inner = r.right - r.left - 4;
-    const int done = span > 0 ? static_cast<int>((m_nPos - m_nLower) / span * inner) : 0;
-    if (done > 0) {
-      RECT lit{r.left + 2, r.top + 2, r.left + 2 + done, r.bottom - 2};
-      HBRUSH fill = ::CreateSolidBrush(RGB(86, 156, 226));
-      ::FillRect(dc, &lit, fill);
-      ::DeleteObject(fill);
-    }
+    DrawProgressBar(dc, r, LitRight(), m_look);
   }
   ::EndPaint(GetSafeHwnd(), &ps);
   return 0;
@@ -136,6 +134,7 @@ BOOL CProgressDlg1::OnInitDialog() {
   m_Bar.SubclassDlgItem(kBarId, this);
   AddControlEntry("CG_IDC_PROGDLG_PROGRESS", kBarId, &m_Bar, this);
   if (!LoadDialogSkin("CProgressDlg1.ini", true, "Bitmaps/jxgui.4.0/", true)) return TRUE;
+  m_Bar.SetLook(SkinProgressBarLook());
   if (!ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", true, true)) return TRUE;
   m_Bar.SetRange32(m_nLower, m_nUpper);
   m_Bar.SetStep(m_nStep);

@@ -7,6 +7,7 @@
 // through the user-interface callback it implements.
 #pragma once
 
+#include "app/progress/SkinProgressBar.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 
 #include <string>
@@ -48,9 +49,15 @@ class CProgressStopwatch {
   double m_dAccumulated = 0;
 };
 
-// The bar of the dialog, on control 1014.
+// The bar of the dialog, on control 1014: the skin's progress bar, its groove
+// over the whole control and its fill over the part done.
 class CProgressDlgBar : public CWnd {
  public:
+  // Built in until the dialog's skin gives the skin's.
+  void SetLook(const ProgressBarLook& look);
+  const ProgressBarLook& GetLook() const { return m_look; }
+  // The column the fill ends before, in the control's client coordinates.
+  int LitRight() const;
   // An upper bound not above the lower one becomes lower + 1.
   void SetRange32(int lower, int upper);
   int SetStep(int step);
@@ -65,6 +72,7 @@ class CProgressDlgBar : public CWnd {
 
  private:
   int m_nLower = 0, m_nUpper = 100, m_nStep = 10, m_nPos = 0;
+  ProgressBarLook m_look = BuiltInProgressBarLook();
 };
 
 class CProgressDlg1 : public CJXPirv_BeautyDialog, public app_ui::IJXUserInterfaceCallback {

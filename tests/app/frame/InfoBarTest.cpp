@@ -3,6 +3,7 @@
 #include "MainFrameFixture.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "app/frame/bars/CToolDialogBar.h"
+#include "app/progress/SkinProgressBar.h"
 #include "app/progress/StatusLine.h"
 #include "core/samples/Progress.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
@@ -138,40 +139,61 @@ TEST_F(MainFrameTest, TheStatusLinesMessagesBeginClearOfTheInformationTexts) {
   SampleBase->sb_LayoutSize = before;
 }
 
-// A long task's progress fills the status line in the skin's colours (the
-// text stays readable on it), and a repaint of the bar keeps the fill.
+// A long task's progress shows in the status line as the skin's progress
+// bar (the same look as the progress dialog's and the skinned bars'): at the
+// start its groove, half way lit up to the middle, at the end lit all along.
+// The text reads light on the groove and dark on the fill, and a repaint of
+// the bar keeps what the steps drew.
 TEST_F(MainFrameTest, TheProgressFillsTheStatusLineInTheSkinsColours) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
   CToolDialogBar* bar = frame->GetBottomToolbar();
   ASSERT_NE(bar, nullptr);
-  StartProgressWithText(0, 100, "Writing the mixdown", 0, 0, 0);
+  const ProgressBarLook& look = bar->GetProgressLook();
+  EXPECT_EQ(look.lit, SkinProgressBarLook().lit) << "the skin's look once the bar is skinned";
+  EXPECT_EQ(look.unlit, SkinProgressBarLook().unlit);
+  // The descenders end above the bar's bottom edge.
+  StartProgressWithText(0, 100, "Writing the mixdown 8888888888 8888888888 8888888888", 0, 0, 0);
   JxPumpMessages();
-  SetProgress(50, 1);
-  const RECT display = bar->GetDisplayRect();
-  const int half = display.left + 1 + (display.right - display.left - 2) / 2;
-  const COLORREF fill = bar->GetProgressColour();
-  const int fieldWidth = bar->GetSkinStatusRect().right - bar->GetSkinStatusRect().left;
-  const COLORREF ground = FieldColourAt(*bar, display, fieldWidth, half + 4, display.top + 2);
-  EXPECT_FALSE(Near(fill, ground, 12));
-  EXPECT_LT(GetRValue(fill) + GetGValue(fill) + GetBValue(fill), 3 * 160) << "no near-white bar on the dark skin";
-  for (const bool repainted : {false, true}) {
-    SCOPED_TRACE(repainted ? "after a repaint" : "as drawn");
-    if (repainted) RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
-    // Above the text: the filled half and the empty half.
-    const int y = display.top + 2;
-    EXPECT_EQ(PixelAt(image, display.left + 1, y), fill);
-    EXPECT_EQ(PixelAt(image, half - 2, y), fill);
-    EXPECT_TRUE(Near(PixelAt(image, half + 4, y), ground, 4));
-    EXPECT_TRUE(Near(PixelAt(image, display.right - 8, y),
-                     FieldColourAt(*bar, display, fieldWidth, display.right - 8, y), 4));
-    // The text on the fill stays light.
-    int light = 0;
-    for (int x = display.left + 2; x < display.left + 120; ++x)
-      for (int row = display.top + 1; row < display.bottom - 1; ++row) light += qGray(image.pixel(x, row)) > 140;
-    EXPECT_GT(light, 20);
+  const RECT area = bar->GetProgressRect();
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  ASSERT_GT(w, 200);
+  ASSERT_GE(h, 8);
+  auto brightness = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+  for (const auto& [position, lit] : {std::pair<int, int>{0, 0}, {50, w / 2}, {100, w}}) {
+    SCOPED_TRACE(position);
+    SetProgress(position, 1);
+    for (const bool repainted : {false, true}) {
+      SCOPED_TRACE(repainted ? "after a repaint" : "as drawn");
+      if (repainted) RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+      int wrongEdge = 0, lightOnFill = 0, darkInk = 0, lightInk = 0;
+      for (int x = area.left; x < area.right; ++x) {
+        const bool onFill = x - area.left < lit;
+        const std::vector<COLORREF>& column = onFill ? look.lit : look.unlit;
+        // The rows above and below the text: the bar's own.
+        for (const int y : {0, 1, h - 1})
+          if (PixelAt(image, x, area.top + y) != ProgressBarRow(column, y, h) && wrongEdge++ < 5)
+            ADD_FAILURE() << x << "," << area.top + y << " of " << RectText(area) << ": " << std::hex
+                          << PixelAt(image, x, area.top + y);
+        for (int y = 2; y < h - 1; ++y) {
+          const COLORREF c = PixelAt(image, x, area.top + y);
+          if (onFill) {
+            lightOnFill += Near(c, look.text, 40);
+            darkInk += Near(c, look.litText, 40);
+          } else {
+            lightInk += Near(c, look.text, 40);
+          }
+        }
+      }
+      EXPECT_EQ(wrongEdge, 0);
+      EXPECT_EQ(lightOnFill, 0) << "no light text on the amber fill";
+      EXPECT_EQ(darkInk > 20, lit > 0);
+      EXPECT_EQ(lightInk > 20, lit < w);
+    }
   }
+  EXPECT_LT(brightness(look.litText), 3 * 64);
+  EXPECT_GT(brightness(look.lit[look.lit.size() / 2]), 3 * 140) << "the amber fill stands out of the dark display";
   EndProgress();
 }
 

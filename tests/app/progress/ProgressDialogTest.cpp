@@ -9,6 +9,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -198,6 +199,43 @@ TEST(ProgressClockText, AlwaysWithHours) {
   EXPECT_EQ(FormatSecondsAsClock(0), "00:00:00");
   EXPECT_EQ(FormatSecondsAsClock(3725), "01:02:05");
   EXPECT_EQ(FormatSecondsAsClock(-5), "00:00:00");
+}
+
+// The bar is the skin's progress bar: before the task its groove, half way
+// the fill up to the middle, at the end the fill over the whole bar; every
+// pixel the skin's pictures' column of its row, stretched to the bar's height.
+TEST_F(ProgressDialog, TheBarIsTheSkinsProgressBarAtTheStartHalfWayAndAtTheEnd) {
+  CProgressDlg1 dlg;
+  ASSERT_TRUE(dlg.Create(nullptr, 1));
+  dlg.SetRange(0, 100);
+  const ProgressBarLook skin = SkinProgressBarLook();
+  EXPECT_EQ(dlg.Bar().GetLook().unlit, skin.unlit) << "the skin's look, not the built-in one alone";
+  EXPECT_EQ(dlg.Bar().GetLook().lit, skin.lit);
+  HWND bar = dlg.Bar().GetSafeHwnd();
+  RECT client{};
+  ::GetClientRect(bar, &client);
+  const int w = client.right, h = client.bottom;
+  ASSERT_GT(w, 100);
+  ASSERT_GE(h, 10);
+  for (const auto& [position, lit] : {std::pair<int, int>{0, 0}, {50, w / 2}, {100, w}}) {
+    SCOPED_TRACE(position);
+    dlg.SetProgress(position);
+    ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(dlg.Bar().LitRight(), lit);
+    const QImage image = JxReadWindowPixels(bar, true);
+    ASSERT_EQ(image.width(), w);
+    ASSERT_EQ(image.height(), h);
+    int wrong = 0;
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y) {
+        const QRgb p = image.pixel(x, y);
+        const COLORREF expected = ProgressBarRow(x < lit ? skin.lit : skin.unlit, y, h);
+        if (RGB(qRed(p), qGreen(p), qBlue(p)) != expected && wrong++ < 5)
+          ADD_FAILURE() << x << "," << y << " is " << std::hex << p << ", not " << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  dlg.Destroy();
 }
 
 }  // namespace progress_dialog_test

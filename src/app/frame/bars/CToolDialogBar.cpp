@@ -27,8 +27,6 @@
 namespace {
 constexpr COLORREF kStatusText = RGB(224, 228, 236);
 constexpr COLORREF kDisplayGround = RGB(20, 22, 28);
-constexpr COLORREF kProgressFallback = RGB(78, 84, 98);
-constexpr int kSkinColourChosenFace = 15;  // the menus' ground under the chosen entry
 }
 
 IMPLEMENT_DYNAMIC(CToolDialogBar, CToolDialogBarBase)
@@ -67,6 +65,7 @@ void CToolDialogBar::SetSkin(CWnd* owner, int, int fixedWidth, int fixedHeight, 
     MapSkinRect(m_rcStatus.left, m_rcStatus.top, m_rcStatus.right, m_rcStatus.bottom, &m_rcMappedStatus, m_fScaleX,
                 m_fScaleY, FALSE);
     m_rcDisplay = GetDisplayRect();
+    m_progressLook = SkinProgressBarLook();
   }
   if (m_hWnd) Invalidate(FALSE);
 }
@@ -243,31 +242,40 @@ void CToolDialogBar::DrawBackground(HDC dc, BOOL frame) {
   }
 }
 
-void CToolDialogBar::DrawTextOn(HDC dc) {
+void CToolDialogBar::DrawTextOn(HDC dc, COLORREF colour, int lift) {
   RECT r = GetDisplayRect();
   if (r.right <= r.left) return;
+  r.bottom -= lift;
   float sx = 1.0f, sy = 1.0f;
   GetLayoutScaleFactors(&sx, &sy);
-  const COLORREF skin = GetSkinColor(kWorkDisplayTextColour);
-  DrawWorkDisplayText(dc, r, m_text.c_str(), false, "Arial", sy >= 1.0f ? -14 : -12,
-                      skin == kSkinNoColor ? kStatusText : skin);
+  DrawWorkDisplayText(dc, r, m_text.c_str(), false, "Arial", sy >= 1.0f ? -14 : -12, colour);
 }
 
-COLORREF CToolDialogBar::GetProgressColour() const {
-  const COLORREF skin = GetSkinColor(kSkinColourChosenFace);
-  return skin == kSkinNoColor ? kProgressFallback : skin;
+RECT CToolDialogBar::GetProgressRect() {
+  const RECT r = GetDisplayRect();
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) return RECT{};
+  return RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
 }
 
 void CToolDialogBar::DrawDisplay(HDC dc, int progressTo) {
   DrawBackground(dc, FALSE);
+  const COLORREF skin = GetSkinColor(kWorkDisplayTextColour);
+  const COLORREF text = skin == kSkinNoColor ? kStatusText : skin;
   const RECT r = GetDisplayRect();
-  if (progressTo > r.left) {
-    RECT fill{r.left + 1, r.top + 1, std::min<LONG>(progressTo + 1, r.right - 1), r.bottom - 1};
-    HBRUSH brush = ::CreateSolidBrush(GetProgressColour());
-    ::FillRect(dc, &fill, brush);
-    ::DeleteObject(brush);
+  const RECT bar = GetProgressRect();
+  if (!ProgressDisplayActive || bar.right <= bar.left) {
+    DrawTextOn(dc, text);
+    return;
   }
-  DrawTextOn(dc);
+  // The same bar as the skin's progress bars, the text over it in the
+  // display's colour on the groove and dark on the fill.
+  ProgressBarLook look = m_progressLook;
+  look.text = text;
+  DrawProgressBar(dc, bar, progressTo, look);
+  // The text stands on the display's bottom; over the bar it ends above the
+  // bar's bottom edge, which would otherwise run through its descenders.
+  const int lift = bar.bottom - bar.top >= 12 ? (r.bottom - bar.bottom) + 1 : 0;
+  DrawTextOverProgressBar(dc, bar, progressTo, look, [&](COLORREF colour) { DrawTextOn(dc, colour, lift); });
 }
 
 void CToolDialogBar::DrawProgressColumns(HDC dc, int, int to) { DrawDisplay(dc, to); }
@@ -283,8 +291,15 @@ void CToolDialogBar::DrawText(BOOL frame) {
   HDC dc = GetDisplayDC();
   if (!dc) return;
   ProgressLastX = GetDisplayRect().left;
-  DrawBackground(dc, frame);
-  DrawTextOn(dc);
+  if (ProgressDisplayActive) {
+    // A new text while a long task runs: the bar shows again, unlit until
+    // the progress line is drawn again from the display's left edge.
+    DrawDisplay(dc, ProgressLastX);
+  } else {
+    DrawBackground(dc, frame);
+    DrawTextOn(dc, GetSkinColor(kWorkDisplayTextColour) == kSkinNoColor ? kStatusText
+                                                                         : GetSkinColor(kWorkDisplayTextColour));
+  }
   ReleaseDisplayDC(dc);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/frame/bars/COldWorkDisplay.h"
 #include "app/frame/bars/CToolDialogBarBase.h"
+#include "app/progress/SkinProgressBar.h"
 #include "settings/toolbars/ToolBarSkin.h"
 
 class CDIB;
@@ -64,11 +65,14 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
   const RECT& GetSkinStatusRect() const { return m_rcStatus; }
   const CDIB* GetSkinPicture() const { return m_pPicture; }
   bool IsHelpImageShown() const { return m_bHelpImageShown; }
-  // The progress line fills the display up to its column in the skin's face
-  // of a chosen item (the menus' ground under the chosen entry), the text
-  // drawn over it.
+  // While a long task runs the display is the skin's progress bar, lit up to
+  // the progress line's column, the text over it readable on both parts.
   void DrawProgressColumns(HDC dc, int from, int to) override;
-  COLORREF GetProgressColour() const;
+  // The bar's look, read from the skin when the bar is skinned (built in
+  // before and without one).
+  const ProgressBarLook& GetProgressLook() const { return m_progressLook; }
+  // The bar's place: the display inside its one-pixel edge.
+  RECT GetProgressRect();
   const std::string& GetText() const { return m_text; }
 
   // Moves the child `first` right by the growth of the right edge of the
@@ -78,9 +82,11 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
 
  protected:
   void DrawGround(HDC dc, const RECT& area);
-  void DrawTextOn(HDC dc);
-  // The display's ground, the progress fill up to column `progressTo` (none
-  // left of the display) and the text.
+  // The status text in the colour, its bottom `lift` pixels above the
+  // display's.
+  void DrawTextOn(HDC dc, COLORREF colour, int lift = 0);
+  // The display's ground, while a long task runs the progress bar lit up to
+  // (not including) column `progressTo`, and the text.
   void DrawDisplay(HDC dc, int progressTo);
   void OnPaint();
   // A transparent bar shows its parent's ground at its place.
@@ -114,6 +120,7 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
   RECT m_rcStatus{};  // as the skin gives it
   bool m_bHasStatus = false;
   std::string m_text;
+  ProgressBarLook m_progressLook = BuiltInProgressBarLook();
   bool m_bDragging = false;
   POINT m_ptDragStart{};
 
