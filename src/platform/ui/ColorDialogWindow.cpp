@@ -357,13 +357,15 @@ void PaintField(HWND field, HDC dc, ColorDialogState* s) {
     FillRect(dc, &row, b);
     DeleteObject(b);
   }
+  // The marker is a triangle pointing at the bar, in the text colour of the
+  // dialog's face, so it shows on a dark face as on a light one.
   const int my = bar.top + (kHlsMax - s->lum) * std::max(h - 1, 0) / kHlsMax;
-  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-  for (int i = 0; i < kLumMarkerWidth / 2 + 1; ++i) {
-    RECT row{c.right - kLumMarkerWidth + i, my - (kLumMarkerWidth / 2 - i), c.right, my + (kLumMarkerWidth / 2 - i) + 1};
-    FillRect(dc, &row, black);
+  HBRUSH ink = CreateSolidBrush(GetSysColor(COLOR_BTNTEXT));
+  for (int i = 0; i < kLumMarkerWidth; ++i) {
+    RECT column{c.right - kLumMarkerWidth + i, my - i / 2, c.right - kLumMarkerWidth + i + 1, my + i / 2 + 1};
+    FillRect(dc, &column, ink);
   }
-  DeleteObject(black);
+  DeleteObject(ink);
   if (GetFocus() == field) {
     RECT focus = c;
     DrawFocusRect(dc, &focus);

@@ -2,6 +2,8 @@
 // inside its modal loop: the colour it starts from, picking cells, the field
 // and the luminance bar, typed numbers, the custom colours the caller keeps,
 // the mixing part opened or kept closed, the hook, and a wrong record.
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/SystemColours.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Controls.h"
@@ -189,6 +191,54 @@ TEST_F(UiColorDialog, TheFieldAndTheBarPickHueSaturationAndLight) {
   EXPECT_EQ(l, 239);
   EXPECT_EQ(GetRValue(cc.rgbResult), 255);
   EXPECT_LT(GetGValue(cc.rgbResult), 255);
+}
+
+// The luminance bar's marker is a triangle pointing at the bar, in the text
+// colour of the dialog's face: dark on the light scheme, light on a dark one,
+// where a black marker was lost on the dark face.
+TEST_F(UiColorDialog, TheLuminanceMarkerIsATriangleInTheFacesTextColour) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable dark = before;
+  dark.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  dark.colours[COLOR_BTNTEXT] = RGB(224, 228, 236);
+  dark.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+  dark.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+  dark.colours[COLOR_BTNSHADOW] = RGB(22, 24, 30);
+  dark.colours[COLOR_BTNHIGHLIGHT] = RGB(104, 112, 128);
+  const struct {
+    const char* name;
+    SystemColourTable colours;
+  } schemes[] = {{"the light scheme", before}, {"a dark scheme", dark}};
+  for (const auto& scheme : schemes) {
+    SCOPED_TRACE(scheme.name);
+    SetSystemColours(scheme.colours);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_BTNTEXT);
+    std::vector<int> heights;
+    int other = 0;
+    ASSERT_TRUE(Run(CC_FULLOPEN | CC_RGBINIT, RGB(224, 96, 32),
+                    {[&](HWND d) {
+                       HWND bar = GetDlgItem(d, kColorDlgLum);
+                       RECT c;
+                       GetClientRect(bar, &c);
+                       RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                       for (int x = c.right - 8; x < c.right; ++x) {
+                         int height = 0;
+                         for (int y = 0; y < c.bottom; ++y) {
+                           const COLORREF p = PixelAt(d, ScreenPoint(bar, POINT{x, y}));
+                           if (p == ink)
+                             ++height;
+                           else if (p != face)
+                             ++other;
+                         }
+                         heights.push_back(height);
+                       }
+                       Key(VK_RETURN);
+                     }}));
+    // From its tip at the bar to its base: 1, 1, 3, 3, 5, 5, 7, 7 pixels tall.
+    EXPECT_EQ(heights, (std::vector<int>{1, 1, 3, 3, 5, 5, 7, 7}));
+    EXPECT_EQ(other, 0) << "the strip beside the bar is the face with the marker on it";
+  }
+  SetSystemColours(before);
 }
 
 // Added colours fill the custom cells one after another and stay with the
