@@ -206,7 +206,8 @@ void ReadFolder(FileDialogState* s) {
 
 std::string SizeText(uintmax_t size) {
   char text[32];
-  if (size < 1024) std::snprintf(text, sizeof text, "%ju bytes", size);
+  if (size == 1) std::snprintf(text, sizeof text, "1 byte");
+  else if (size < 1024) std::snprintf(text, sizeof text, "%ju bytes", size);
   else if (size < 1024 * 1024) std::snprintf(text, sizeof text, "%ju KB", (size + 1023) / 1024);
   else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(size) / (1024.0 * 1024.0));
   return text;

@@ -160,6 +160,33 @@ TEST_F(UiFileDialog, TheListShowsFoldersThenTheFilesOfTheType) {
   EXPECT_EQ(lookIn, root.string());
 }
 
+// The size column reads as a person writes sizes: one byte, bytes, kilobytes
+// rounded up, megabytes with one decimal.
+TEST_F(UiFileDialog, TheSizeColumnNamesOneByteInTheSingular) {
+  const fs::path sized = root / "sized";
+  fs::create_directories(sized);
+  const std::pair<const char*, size_t> files[] = {
+      {"a.mov", 1}, {"b.mov", 2}, {"c.mov", 1023}, {"d.mov", 1025}, {"e.mov", 3 * 1024 * 1024 / 2}};
+  for (const auto& [name, bytes] : files) jxtest::WriteFileText(sized / name, std::string(bytes, 'x'));
+  folder = sized.string();
+  std::vector<std::string> sizes;
+  Run(false, 0, {[&](HWND d) {
+                   HWND list = GetDlgItem(d, kFileDlgList);
+                   const int n = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+                   for (int i = 0; i < n; ++i) {
+                     char text[64] = {};
+                     LVITEM item{};
+                     item.iSubItem = 1;
+                     item.pszText = text;
+                     item.cchTextMax = sizeof text;
+                     SendMessage(list, LVM_GETITEMTEXT, i, reinterpret_cast<LPARAM>(&item));
+                     sizes.push_back(text);
+                   }
+                 },
+                 [](HWND) { Key(VK_ESCAPE); }});
+  EXPECT_EQ(sizes, (std::vector<std::string>{"1 byte", "2 bytes", "1023 bytes", "2 KB", "1.5 MB"}));
+}
+
 // Both columns fit beside the list's vertical bar: the headers show whole
 // and short names need no sideways bar.
 TEST_F(UiFileDialog, TheColumnsFitTheListBesideItsBar) {
