@@ -23,6 +23,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
+#include "core/samples/Progress.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/window/ExplorerMainWindow.h"
@@ -229,6 +230,26 @@ void MainWindowFolderHelpShot(ShotFixture&, ShotRun& run) {
   });
 }
 
+// The program started on a screen of the size, a long task half done: its
+// text and the skin's progress bar in the status line.
+void GrabStartedProgramWithProgress(ShotRun& run, int width, int height) {
+  GrabStartedProgram(
+      run, width, height,
+      [&run] {
+        CMainFrame* frame = GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        StartProgressWithText(0, 100, "Writing the mixdown", 0, 0, 0);
+        JxPumpMessages();
+        for (int step = 10; step <= 50; step += 10) SetProgress(step, 1);
+        run.Grab(frame->m_hWnd);
+        EndProgress();
+      },
+      false);
+}
+
+void MainWindowProgressSmallShot(ShotFixture&, ShotRun& run) { GrabStartedProgramWithProgress(run, 1366, 768); }
+void MainWindowProgressLargeShot(ShotFixture&, ShotRun& run) { GrabStartedProgramWithProgress(run, 1920, 1080); }
+
 std::vector<Shot> LayoutShotTable() {
   return {
       {"main-window",
@@ -251,6 +272,14 @@ std::vector<Shot> LayoutShotTable() {
        "The main window after the explorer browsed into the TV recordings folder: the video monitor shows the "
        "folder's help image with its text",
        MainWindowFolderHelpShot},
+      {"main-window-progress-1366x768",
+       "The main window on a 1366 × 768 screen while a long task is half done: its text on the skin's progress bar "
+       "in the status line",
+       MainWindowProgressSmallShot},
+      {"main-window-progress-1920x1080",
+       "The main window on a 1920 × 1080 screen while a long task is half done: its text on the skin's progress bar "
+       "in the status line",
+       MainWindowProgressLargeShot},
       {"layout-main-screen",
        "Main screen layout on a 960 × 640 screen: the main frame fills the work area, the video monitor keeps its "
        "size top right, the explorer and the arranger fill the rest (and the video monitor maximised)",
