@@ -139,6 +139,43 @@ TEST_F(MainFrameTest, TheStatusLinesMessagesBeginClearOfTheInformationTexts) {
   SampleBase->sb_LayoutSize = before;
 }
 
+// At every screen class a message's line stands in the middle of the status
+// field: its descenders end above the field's bottom edge, with about as much
+// room below its ink as above.
+TEST_F(MainFrameTest, TheStatusTextStandsInTheMiddleOfItsField) {
+  const int32_t before = SampleBase->sb_LayoutSize;
+  for (int sizeClass : {0, 1, 2}) {
+    SCOPED_TRACE(sizeClass);
+    SampleBase->sb_LayoutSize = sizeClass;
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    CToolDialogBar* bar = frame->GetBottomToolbar();
+    ASSERT_NE(bar, nullptr);
+    frame->GetStatusLine().SetStatusText("Ready, going up: Tj");
+    JxPumpMessages();
+    RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const RECT display = bar->GetDisplayRect();
+    ASSERT_GT(display.bottom - display.top, 12);
+    const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+    // Inside the field's one-pixel edges.
+    const int top = display.top + 1, bottom = display.bottom - 2;
+    int first = -1, last = -1;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = display.left + 2; x < display.left + 220; ++x)
+        if (qGray(image.pixel(x, y)) > 150) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    ASSERT_GE(first, 0) << "the message shows";
+    const int above = first - top, below = bottom - last;
+    EXPECT_GE(below, 1) << "the descenders stand clear of the bottom edge";
+    EXPECT_LE(std::abs(above - below), 3) << above << " rows above the ink, " << below << " below";
+    CloseFrame();
+  }
+  SampleBase->sb_LayoutSize = before;
+}
+
 // A long task's progress shows in the status line as the skin's progress
 // bar (the same look as the progress dialog's and the skinned bars'): at the
 // start its groove, half way lit up to the middle, at the end lit all along.

@@ -242,13 +242,34 @@ void CToolDialogBar::DrawBackground(HDC dc, BOOL frame) {
   }
 }
 
-void CToolDialogBar::DrawTextOn(HDC dc, COLORREF colour, int lift) {
-  RECT r = GetDisplayRect();
-  if (r.right <= r.left) return;
-  r.bottom -= lift;
+int CToolDialogBar::StatusFontHeight() const {
   float sx = 1.0f, sy = 1.0f;
   GetLayoutScaleFactors(&sx, &sy);
-  DrawWorkDisplayText(dc, r, m_text.c_str(), false, "Arial", sy >= 1.0f ? -14 : -12, colour);
+  return sy >= 1.0f ? -14 : -12;
+}
+
+int CToolDialogBar::StatusTextLift(HDC dc) {
+  const RECT r = GetDisplayRect();
+  LOGFONT lf{};
+  lf.lfHeight = StatusFontHeight();
+  lf.lfWeight = FW_NORMAL;
+  std::strncpy(lf.lfFaceName, "Arial", LF_FACESIZE - 1);
+  HFONT font = ::CreateFontIndirect(&lf);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  TEXTMETRIC tm{};
+  ::GetTextMetrics(dc, &tm);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  // The line's cell in the middle of the field, so that the descenders end
+  // above its bottom edge as the capitals stay below its top.
+  return std::max(0, static_cast<int>((r.bottom - r.top) - tm.tmHeight) / 2);
+}
+
+void CToolDialogBar::DrawTextOn(HDC dc, COLORREF colour) {
+  RECT r = GetDisplayRect();
+  if (r.right <= r.left) return;
+  r.bottom -= StatusTextLift(dc);
+  DrawWorkDisplayText(dc, r, m_text.c_str(), false, "Arial", StatusFontHeight(), colour);
 }
 
 RECT CToolDialogBar::GetProgressRect() {
@@ -261,7 +282,6 @@ void CToolDialogBar::DrawDisplay(HDC dc, int progressTo) {
   DrawBackground(dc, FALSE);
   const COLORREF skin = GetSkinColor(kWorkDisplayTextColour);
   const COLORREF text = skin == kSkinNoColor ? kStatusText : skin;
-  const RECT r = GetDisplayRect();
   const RECT bar = GetProgressRect();
   if (!ProgressDisplayActive || bar.right <= bar.left) {
     DrawTextOn(dc, text);
@@ -272,10 +292,7 @@ void CToolDialogBar::DrawDisplay(HDC dc, int progressTo) {
   ProgressBarLook look = m_progressLook;
   look.text = text;
   DrawProgressBar(dc, bar, progressTo, look);
-  // The text stands on the display's bottom; over the bar it ends above the
-  // bar's bottom edge, which would otherwise run through its descenders.
-  const int lift = bar.bottom - bar.top >= 12 ? (r.bottom - bar.bottom) + 1 : 0;
-  DrawTextOverProgressBar(dc, bar, progressTo, look, [&](COLORREF colour) { DrawTextOn(dc, colour, lift); });
+  DrawTextOverProgressBar(dc, bar, progressTo, look, [&](COLORREF colour) { DrawTextOn(dc, colour); });
 }
 
 void CToolDialogBar::DrawProgressColumns(HDC dc, int, int to) { DrawDisplay(dc, to); }

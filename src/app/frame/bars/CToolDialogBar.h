@@ -82,9 +82,12 @@ class CToolDialogBar : public CToolDialogBarBase, public COldWorkDisplay {
 
  protected:
   void DrawGround(HDC dc, const RECT& area);
-  // The status text in the colour, its bottom `lift` pixels above the
-  // display's.
-  void DrawTextOn(HDC dc, COLORREF colour, int lift = 0);
+  // The status text in the colour, its line in the middle of the display.
+  void DrawTextOn(HDC dc, COLORREF colour);
+  // -14, or -12 on a layout scaled down.
+  int StatusFontHeight() const;
+  // How far the text's bottom stands above the display's.
+  int StatusTextLift(HDC dc);
   // The display's ground, while a long task runs the progress bar lit up to
   // (not including) column `progressTo`, and the text.
   void DrawDisplay(HDC dc, int progressTo);
