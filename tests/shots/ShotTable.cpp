@@ -11,6 +11,7 @@
 #include "core/files/ProgramFolders.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/controls/spin/CJX_SpinButtonCtrl.h"
+#include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "gui/dialogs/ownerdrawn/CColorButton.h"
 #include "gui/dialogs/ownerdrawn/CColoredFrame.h"
 #include "gui/dialogs/richedit/CRichEditCtrlEx.h"
@@ -161,8 +162,11 @@ void RichEditShot(ShotFixture& f, ShotRun& run) {
   run.Grab(stage.m_hWnd);
 }
 
+// On the skin's dialog ground, with the skin's faces and text, as the plug-in
+// chain dialog shows them.
 void OwnerDrawnShot(ShotFixture& f, ShotRun& run) {
-  Stage stage(&f.owner, 300, 150, RGB(192, 192, 192));
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  Stage stage(&f.owner, 300, 150, skin.ground);
   CColoredFrame etched, raised, separator;
   stage.Item("Static", 901, "", RECT{10, 6, 290, 60});
   stage.Item("Static", 902, "", RECT{10, 64, 290, 110});
@@ -175,9 +179,9 @@ void OwnerDrawnShot(ShotFixture& f, ShotRun& run) {
   stage.Item("Button", 912, "Preview", RECT{110, 22, 190, 48});
   stage.Item("Button", 913, "Reset", RECT{200, 22, 280, 48});
   const int edge = GetSystemMetrics(SM_CXEDGE);
-  normal.Attach(911, &stage, RGB(192, 192, 192), RGB(0, 0, 0), RGB(160, 160, 160), edge);
-  focused.Attach(912, &stage, RGB(192, 192, 192), RGB(0, 0, 0), RGB(160, 160, 160), edge);
-  disabled.Attach(913, &stage, RGB(192, 192, 192), RGB(0, 0, 0), RGB(160, 160, 160), edge);
+  normal.Attach(911, &stage, skin.ground, skin.text, RGB(160, 160, 160), edge);
+  focused.Attach(912, &stage, skin.ground, skin.text, RGB(160, 160, 160), edge);
+  disabled.Attach(913, &stage, skin.ground, skin.text, RGB(160, 160, 160), edge);
   focused.SetFocus();
   disabled.EnableWindow(FALSE);
   run.Grab(stage.m_hWnd);
