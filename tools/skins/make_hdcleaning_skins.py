@@ -23,7 +23,7 @@ CHECK = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
 # Below the caption band (19 pixels and its edge).
 TOP = 30
 MARGIN = 14
-ROW = 24  # a button row's height
+ROW = 22  # a button row's height: the skinned button picture's, which stretches across only
 
 
 def text(name, rect=None):
@@ -70,11 +70,13 @@ def pages():
                  text("IDC_HDC_STATIC_SPECIFIC", (32, 46, 408, 154)),
                  ("IDC_HDC_RADIO_SEARCH", "CJX_UniButton", "JXGUIRadioButton", (12, 160, 408, 178), RADIO),
                  text("IDC_HDC_STATIC_SEARCH", (32, 180, 408, 256)),
-                 button("IDC_HDC_ADVANCED", (308, 260, 408, 284))], (420, 290)),
-        page(2, [text("IDC_HDC_STATIC_WAIT"), text("IDC_HDC_STATIC_CURRENT"), button("IDC_HDC_STOP")]),
-        page(3, [text("IDC_HDC_STATIC_CHOOSE"), button("IDC_HDC_REFRESH"),
+                 button("IDC_HDC_ADVANCED", (308, 261, 408, 261 + ROW))], (420, 290)),
+        # The buttons keep their templates' places at the button picture's height.
+        page(2, [text("IDC_HDC_STATIC_WAIT"), text("IDC_HDC_STATIC_CURRENT"),
+                 button("IDC_HDC_STOP", (156, 163, 264, 163 + ROW))]),
+        page(3, [text("IDC_HDC_STATIC_CHOOSE"), button("IDC_HDC_REFRESH", (6, 185, 96, 185 + ROW)),
                  ("IDC_HDC_EDIT_COMMENT", "CJX_Edit", "JXGUIEditMultiline", None, None),
-                 button("IDC_HDC_DETAILS"), FILE_LIST]),
+                 button("IDC_HDC_DETAILS", (327, 231, 414, 231 + ROW)), FILE_LIST]),
         # The one centred line keeps its template's look on the page's ground.
         page(4, []),
     ]

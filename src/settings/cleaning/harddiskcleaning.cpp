@@ -186,6 +186,14 @@ void CHardDiskCleaningDlg::CreateProgressBar() {
   RECT r{};
   ::GetWindowRect(place->GetSafeHwnd(), &r);
   ::MapWindowPoints(nullptr, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  // The bar draws its pictures at their own height, so it takes the height
+  // the skin places it at, in the middle of its place; a taller window would
+  // show black under the pictures.
+  const int height = bar->rcPlacement.bottom - bar->rcPlacement.top;
+  if (height > 0 && height < r.bottom - r.top) {
+    r.top += (r.bottom - r.top - height) / 2;
+    r.bottom = r.top + height;
+  }
   CJXPeakMeterTemplate t = *bar;
   t.dwOptions |= JXPM_OPT_CREATE;
   t.dwStyle = WS_CHILD | WS_VISIBLE;

@@ -4,6 +4,7 @@
 // other, and the pages lie inside the wizard's frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/User.h"
 #include "settings/cleaning/CleanupDialogs.h"
 #include "settings/cleaning/harddiskcleaning.h"
+#include "support/SkinnedControlPixels.h"
 
 namespace cleaning_test {
 namespace {
@@ -101,6 +103,40 @@ TEST(CleaningSkin, TheWizardAndEachPageLieBelowTheCaptionBandInsideTheFrame) {
   wizard.DestroyWindow();
 }
 
+bool Looked(const std::vector<int>& looked, int id) {
+  return std::find(looked.begin(), looked.end(), id) != looked.end();
+}
+
+// The search page's progress bar stood on a 6 px black band (made at its
+// place's height, over a lower picture), and the wizard's and the two
+// dialogs' buttons on a 2 px one (placed taller than the button picture).
+TEST(CleaningSkin, NoButtonOrBarStandsOnABlackBand) {
+  TestWizard wizard;
+  ASSERT_TRUE(wizard.Create(5299, nullptr));
+  wizard.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  // The search page, its bar lit part way.
+  for (int i = 0; i < wizard.GetPageCount(); ++i) wizard.GetPage(i)->ShowWindow(i == kHDCPageSearch ? SW_SHOW : SW_HIDE);
+  wizard.UpdateButtons(kHDCPageSearch);
+  wizard.OnProgressRange(&wizard.Cleaner(), 0, 10);
+  for (int i = 0; i < 4; ++i) wizard.OnProgressStep(&wizard.Cleaner());
+  JxPumpMessages();
+  std::vector<int> looked =
+      jxtest::ExpectNoBareBlackRowInTheSkinnedControls(wizard.m_hWnd, jxtest::RepaintedWindow(wizard.m_hWnd));
+  for (int id : {5398, kWizardBackId, kWizardNextId, IDCANCEL}) EXPECT_TRUE(Looked(looked, id)) << "control " << id;
+  for (int i = 0; i < wizard.GetPageCount(); ++i) wizard.GetPage(i)->ShowWindow(i == kHDCPageChoose ? SW_SHOW : SW_HIDE);
+  wizard.UpdateButtons(kHDCPageChoose);
+  JxPumpMessages();
+  looked = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(wizard.m_hWnd, jxtest::RepaintedWindow(wizard.m_hWnd));
+  EXPECT_TRUE(Looked(looked, 5323)) << "Advanced...";
+  for (int i = 0; i < wizard.GetPageCount(); ++i) wizard.GetPage(i)->ShowWindow(i == kHDCPageFiles ? SW_SHOW : SW_HIDE);
+  wizard.UpdateButtons(kHDCPageFiles);
+  JxPumpMessages();
+  looked = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(wizard.m_hWnd, jxtest::RepaintedWindow(wizard.m_hWnd));
+  for (int id : {5295, 5294}) EXPECT_TRUE(Looked(looked, id)) << "control " << id;
+  wizard.DestroyWindow();
+}
+
 class TestSettings : public CHDCleaningExtendedSettingsDlg {
  public:
   using CHDCleaningExtendedSettingsDlg::CHDCleaningExtendedSettingsDlg;
@@ -126,6 +162,10 @@ TEST(CleaningSkin, TheAdvancedSettingsAndAllTipsLieBelowTheCaptionBand) {
     EXPECT_TRUE(IsSkinned<CJX_UniButton>(advanced.m_hWnd, id)) << "button " << id;
   for (int id : {5320, 5312}) EXPECT_TRUE(IsSkinned<CJX_ListBox>(advanced.m_hWnd, id)) << "list " << id;
   ExpectLaidOut(advanced.m_hWnd, "advanced settings", true);
+  advanced.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(Looked(jxtest::ExpectNoBareBlackRowInTheSkinnedControls(advanced.m_hWnd,
+                                                                      jxtest::RepaintedWindow(advanced.m_hWnd)),
+                     IDOK));
   advanced.DestroyWindow();
 
   TestDetails details("first\r\nsecond", nullptr);
@@ -133,6 +173,10 @@ TEST(CleaningSkin, TheAdvancedSettingsAndAllTipsLieBelowTheCaptionBand) {
   JxPumpMessages();
   EXPECT_TRUE(IsSkinned<CJX_UniButton>(details.m_hWnd, IDOK));
   ExpectLaidOut(details.m_hWnd, "all tips", true);
+  details.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(Looked(jxtest::ExpectNoBareBlackRowInTheSkinnedControls(details.m_hWnd,
+                                                                      jxtest::RepaintedWindow(details.m_hWnd)),
+                     IDOK));
   details.DestroyWindow();
 }
 

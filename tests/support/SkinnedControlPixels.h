@@ -1,0 +1,69 @@
+// What a skin's buttons and bars show, read from the window's pixels. A
+// skinned button stretches its picture across but keeps the picture's
+// height, and a skinned bar draws its pictures at their own height: a control
+// placed taller than its picture shows rows of bare black under it. Every
+// visible skinned button and bar in a window (its pages included) must cover
+// each of its rows with something drawn.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <vector>
+
+#include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+
+namespace jxtest {
+
+// The visible skinned buttons and bars below `window`, at any depth, with
+// their rectangles in the client coordinates of `top`.
+inline void CollectSkinnedControls(HWND top, HWND window, std::vector<std::pair<HWND, RECT>>& found) {
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(c)) continue;
+    CWnd* control = CWnd::FromHandlePermanent(c);
+    if (dynamic_cast<CJX_UniButton*>(control) || dynamic_cast<CJX_PeakMeterCtrl*>(control)) {
+      RECT r{};
+      ::GetWindowRect(c, &r);
+      ::MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+      found.push_back({c, r});
+    }
+    CollectSkinnedControls(top, c, found);
+  }
+}
+
+// Checks that no row of a visible skinned button or bar of `window` is bare
+// black in `image` (the window's client area) and gives back the controls
+// looked at, by id.
+inline std::vector<int> ExpectNoBareBlackRowInTheSkinnedControls(HWND window, const QImage& image) {
+  std::vector<std::pair<HWND, RECT>> controls;
+  CollectSkinnedControls(window, window, controls);
+  std::vector<int> ids;
+  for (const auto& [control, r] : controls) {
+    const int id = ::GetDlgCtrlID(control);
+    ids.push_back(id);
+    if (r.left < 0 || r.top < 0 || r.right > image.width() || r.bottom > image.height()) continue;
+    int bare = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      bool black = true;
+      for (int x = r.left; x < r.right && black; ++x) black = (image.pixel(x, y) & 0xFFFFFF) == 0;
+      if (black) ++bare;
+    }
+    EXPECT_EQ(0, bare) << "control " << id << " at " << r.left << "," << r.top << " " << r.right - r.left << "x"
+                       << r.bottom - r.top << " has " << bare << " bare black row(s)";
+  }
+  return ids;
+}
+
+// The window's client area, painted afresh with its children.
+inline QImage RepaintedWindow(HWND window) {
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  return JxReadWindowPixels(window, true);
+}
+
+}  // namespace jxtest
