@@ -19,6 +19,7 @@
 #include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
 #include "support/Deadline.h"
+#include "support/SkinnedControlPixels.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ToolTips.h"
@@ -151,6 +152,15 @@ TEST_F(SoundtrackDialogTest, TheStylesAndTheirEmotionsAreListed) {
 // and its first style shown.
 std::vector<int> g_poolKinds;
 int g_poolAnswer = 0;
+
+// "Create soundtrack" and its progress bar stood on black bands: the skin
+// placed them taller than their pictures.
+TEST_F(SoundtrackDialogTest, NoButtonOrBarStandsOnABlackBand) {
+  const std::vector<int> looked =
+      jxtest::ExpectNoBareBlackRowInTheSkinnedControls(hwnd_, jxtest::RepaintedWindow(hwnd_));
+  for (int id : {CEmotionControlDlg::kCreate, CEmotionControlDlg::kProgress, IDOK, IDCANCEL})
+    EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "control " << id;
+}
 
 TEST_F(SoundtrackDialogTest, ThePurchaseEntryAsksTheMediaPoolForStyles) {
   const WizardMediaPoolChooser before = SetWizardMediaPoolChooser([](CWnd*, int, MediaPoolRequest* request) {

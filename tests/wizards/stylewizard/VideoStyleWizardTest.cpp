@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/playback/PlayUnit.h"
 #include "audio/output/MixerStrips.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -33,6 +35,7 @@
 #include "gui/controls/base/CBaseCtrl.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "wizards/base/WizardMediaPool.h"
+#include "support/SkinnedControlPixels.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "core/files/ProgramFolders.h"
@@ -237,6 +240,18 @@ TEST_F(VideoStyleWizardTest, TheListIsSortedAndTheChosenStylePlaysItsPreviewWith
 // A cancelled music choice suggests the online content library; "Search
 // online..." asks the media pool for music, and a remembered Cancel asks
 // nothing.
+// The progress bar under "Apply style (preview)" stood on a black band: the
+// skin placed it taller than its pictures.
+TEST_F(VideoStyleWizardTest, NoButtonOrBarStandsOnABlackBand) {
+  ProjektInfo* movie = IntroMovie();
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard&, HWND dialog) {
+    const std::vector<int> looked =
+        jxtest::ExpectNoBareBlackRowInTheSkinnedControls(dialog, jxtest::RepaintedWindow(dialog));
+    for (int id : {CVideoStyleWizard::kApplyStyle, CVideoStyleWizard::kProgressBar})
+      EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "control " << id;
+  }));
+}
+
 TEST_F(VideoStyleWizardTest, ACancelledMusicChoiceSuggestsTheOnlineLibrary) {
   ProjektInfo* movie = IntroMovie();
   SelectVideoStyleByName("Holiday");
