@@ -71,17 +71,19 @@ def brightness_page(master=False):
         # The presets in rows of their own, wide enough for their texts.
         parts.append(section("IDC_IE_PRESET_" + name, "CJX_ComboBox", "JXGUIComboBox",
                              (6, 220 + i * 26, 290, 242 + i * 26), "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
+    # The last row stands where the other pages end theirs, above the page
+    # frame's bottom line.
     if master:
         # The colour space correction in place of the automatic buttons.
-        parts.append(section("IDC_ON_YUV_COMPUTING", "CJX_UniButton", "JXGUICheckBox", (6, 300, 230, 322),
+        parts.append(section("IDC_ON_YUV_COMPUTING", "CJX_UniButton", "JXGUICheckBox", (6, 296, 230, 318),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
     else:
-        parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 300, 106, 322),
+        parts.append(section("IDC_AUTO_EXPOSURE", "CJX_UniButton", "JXGUICheckBox", (6, 296, 106, 318),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
-        parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (110, 300, 188, 322),
+        parts.append(section("IDC_AUTO_COLOR", "CJX_UniButton", "JXGUICheckBox", (110, 296, 188, 318),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX"))
-        parts.append(section("IDC_AUTO_CONTRAST", "CJX_UniButton", "JXGUIButton", (190, 300, 234, 322)))
-    parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (238, 300, 290, 322)))
+        parts.append(section("IDC_AUTO_CONTRAST", "CJX_UniButton", "JXGUIButton", (190, 296, 234, 318)))
+    parts.append(section("IDC_IE_RST_BRIGHTCONTRAST", "CJX_UniButton", "JXGUIButton", (238, 296, 290, 318)))
     return "\n".join(parts)
 
 

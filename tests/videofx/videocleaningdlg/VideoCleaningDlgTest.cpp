@@ -618,6 +618,65 @@ TEST_F(VideoCleaningDialog, AutoSetsGammaAndContrastFromTheObjectsFrame) {
 
 // The movie dialog edits the master object, whose corrections every frame
 // of the movie shows.
+// How many pixels of each row of the tab control's lower half show the page
+// frame's line colour.
+std::vector<int> FrameLineRows(HWND dialog, HWND tabs, int* top) {
+  const QImage image = JxReadWindowPixels(dialog, true);
+  RECT r{};
+  ::GetWindowRect(tabs, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  const QRgb line = qRgb(104, 112, 128) & 0xFFFFFF;
+  *top = (r.top + r.bottom) / 2;
+  std::vector<int> rows;
+  for (int y = *top; y < r.bottom; ++y) {
+    int n = 0;
+    for (int x = r.left; x < r.right; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == line;
+    rows.push_back(n);
+  }
+  return rows;
+}
+
+void ExpectTheBrightnessPageLeavesTheFrameLineWhole(CleaningProbe& dialog) {
+  ASSERT_TRUE(dialog.Open());
+  HWND tabs = dialog.Tabs().GetSafeHwnd();
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  int top = 0;
+  const std::vector<int> colours = FrameLineRows(dialog.GetSafeHwnd(), tabs, &top);
+  dialog.ShowPage(0);
+  JxPumpMessages();
+  ASSERT_TRUE(dialog.BrightnessPage().IsWindowVisible());
+  const std::vector<int> brightness = FrameLineRows(dialog.GetSafeHwnd(), tabs, &top);
+  int lines = 0;
+  for (size_t i = 0; i < colours.size(); ++i)
+    if (colours[i] > 200) {
+      ++lines;
+      EXPECT_GE(brightness[i], colours[i] * 9 / 10) << "the frame line in row " << top + static_cast<int>(i);
+    }
+  EXPECT_GE(lines, 2) << "the page's frame line and the tab control's edge";
+}
+
+// The brightness page's last row (the automatic switches and buttons, or the
+// colour space switch, and Reset) stood lower than the other pages' and cut
+// the page frame's bottom line into stubs: the line runs under it as whole
+// as under the colours page, in the cleaning and in the movie's dialog.
+// The brightness page's last row (the automatic switches and buttons, or the
+// colour space switch, and Reset) stood lower than the other pages' and cut
+// the page frame's bottom line into stubs: the line runs under it as whole
+// as under the colours page, in the cleaning and in the movie's dialog.
+TEST_F(VideoCleaningDialog, TheBrightnessPagesLastRowLeavesThePageFramesLineWhole) {
+  {
+    SCOPED_TRACE("video cleaning");
+    CleaningProbe dialog(movie_, object_);
+    ExpectTheBrightnessPageLeavesTheFrameLineWhole(dialog);
+  }
+  PlayListEntry* master = AddMasterPlaceholderObject(movie_);
+  ASSERT_NE(master, nullptr);
+  SCOPED_TRACE("movie effects");
+  CleaningProbe dialog(movie_, master, nullptr, CVideoCleaningDlg::kMasterMode);
+  ExpectTheBrightnessPageLeavesTheFrameLineWhole(dialog);
+}
+
 TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObject) {
   PlayListEntry* master = AddMasterPlaceholderObject(movie_);
   ASSERT_NE(master, nullptr);
