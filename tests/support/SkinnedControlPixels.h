@@ -1,18 +1,21 @@
 // What a skin's buttons and bars show, read from the window's pixels. A
 // skinned button stretches its picture across but keeps the picture's
 // height, and a skinned bar draws its pictures at their own height: a control
-// placed taller than its picture shows rows of bare black under it. Every
-// visible skinned button and bar in a window (its pages included) must cover
-// each of its rows with something drawn.
+// placed taller than its picture shows rows of bare black under it, one
+// placed lower loses the picture's lower edge. Every visible skinned button
+// and bar in a window (its pages included) must cover each of its rows with
+// something drawn, and each push button must end in its shadow line.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <algorithm>
 #include <vector>
 
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
@@ -55,6 +58,52 @@ inline std::vector<int> ExpectNoBareBlackRowInTheSkinnedControls(HWND window, co
     }
     EXPECT_EQ(0, bare) << "control " << id << " at " << r.left << "," << r.top << " " << r.right - r.left << "x"
                        << r.bottom - r.top << " has " << bare << " bare black row(s)";
+  }
+  return ids;
+}
+
+// The buttons a skinned combo box shows its choice and its arrow with, below
+// `window` at any depth: they wear the combo box's pictures.
+inline void CollectComboButtons(HWND window, std::vector<HWND>& found) {
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (auto* combo = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(c)))
+      for (CJX_UniButton* b : {combo->GetDisplayButton(), combo->GetDropButton()})
+        if (b) found.push_back(b->GetSafeHwnd());
+    CollectComboButtons(c, found);
+  }
+}
+
+// A skinned push button placed lower than its picture loses the picture's
+// bottom rows, its shadow line among them. Checks that each visible skinned
+// push button of `window` (not those of a combo box) ends in a row clearly
+// darker than the row above it,
+// and gives back the buttons looked at, by id.
+inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window, const QImage& image) {
+  std::vector<std::pair<HWND, RECT>> controls;
+  CollectSkinnedControls(window, window, controls);
+  std::vector<HWND> comboButtons;
+  CollectComboButtons(window, comboButtons);
+  std::vector<int> ids;
+  auto rowLight = [&](const RECT& r, int y) {
+    double sum = 0;
+    for (int x = r.left; x < r.right; ++x) {
+      const QRgb p = image.pixel(x, y);
+      sum += qRed(p) + qGreen(p) + qBlue(p);
+    }
+    return sum / (r.right - r.left);
+  };
+  for (const auto& [control, r] : controls) {
+    if (!dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(control))) continue;
+    if (std::find(comboButtons.begin(), comboButtons.end(), control) != comboButtons.end()) continue;
+    const LONG type = ::GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK;
+    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) continue;
+    if (r.left < 0 || r.top < 0 || r.right > image.width() || r.bottom > image.height() || r.bottom - r.top < 3) continue;
+    const int id = ::GetDlgCtrlID(control);
+    ids.push_back(id);
+    const double last = rowLight(r, r.bottom - 1), above = rowLight(r, r.bottom - 2);
+    EXPECT_LT(last, above * 0.75) << "button " << id << " at " << r.left << "," << r.top << " "
+                                  << r.right - r.left << "x" << r.bottom - r.top << ": its last row ("
+                                  << last << ") is no shadow line under the row above (" << above << ")";
   }
   return ids;
 }

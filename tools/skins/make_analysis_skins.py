@@ -53,9 +53,10 @@ SCENE_CONTROLS = [
     ("IDC_SR_CHECK_CUT_SELECTED", "CJX_UniButton", "JXGUICheckBox", (16, 360, 210, 378), BOX),
     ("IDC_SR_CHECK_CUT_ALL", "CJX_UniButton", "JXGUICheckBox", (214, 360, 400, 378), BOX),
     ("IDC_SR_CHECK_CREATE_TAKES", "CJX_UniButton", "JXGUICheckBox", (404, 360, 596, 378), BOX),
-    ("IDC_SR_CORRECTION", "CJX_UniButton", "JXGUIButton", (456, 340, 596, 358), "WS_CHILD | WS_TABSTOP"),
-    ("IDC_SR_ZOOM_OUT", "CJX_UniButton", "JXGUIButton", (330, 340, 388, 358), BUTTON),
-    ("IDC_SR_ZOOM_IN", "CJX_UniButton", "JXGUIButton", (392, 340, 450, 358), BUTTON),
+    # The buttons of this row take the button picture's height, 22 pixels.
+    ("IDC_SR_CORRECTION", "CJX_UniButton", "JXGUIButton", (456, 338, 596, 360), "WS_CHILD | WS_TABSTOP"),
+    ("IDC_SR_ZOOM_OUT", "CJX_UniButton", "JXGUIButton", (330, 338, 388, 360), BUTTON),
+    ("IDC_SR_ZOOM_IN", "CJX_UniButton", "JXGUIButton", (392, 338, 450, 360), BUTTON),
     ("IDC_SR_TXT_SENSITIVITY", "CJX_Static", "JXGUIRequesterText", (234, 210, 330, 226), None),
     ("IDC_SLIDER_SENSITIVITY", "CJX_Fader", "JXGUIFaderHorizontal", (334, 204, 560, 230), BUTTON),
     ("IDC_TEXT_SENSITIVITY", "CJX_Static", "JXGUIRequesterText", (566, 210, 606, 226), None),

@@ -136,9 +136,9 @@ def colours_page(master=False):
     if not master:
         # The movie dialog has no red-eye removal and no white balance.
         parts.append(section("IDC_ON_REDEYE_CORRECTION", "CJX_UniButton", "JXGUICheckBox", (142, 226, 292, 244), check))
-        parts.append(section("IDC_REDEYE_RECTANCLE", "CJX_UniButton", "JXGUIButton", (160, 246, 240, 266)))
+        parts.append(section("IDC_REDEYE_RECTANCLE", "CJX_UniButton", "JXGUIButton", (160, 246, 240, 268)))
         parts.append(section("IDC_ON_WHITE_BALANCE", "CJX_UniButton", "JXGUICheckBox", (142, 272, 292, 290), check))
-        parts.append(section("IDC_WHITEBALANCE_PIPETTE", "CJX_UniButton", "JXGUIButton", (160, 292, 240, 312)))
+        parts.append(section("IDC_WHITEBALANCE_PIPETTE", "CJX_UniButton", "JXGUIButton", (160, 292, 240, 314)))
     parts.append(section("IDC_AUTO_COLORS", "CJX_UniButton", "JXGUIButton", (4, 296, 60, 318)))
     parts.append(section("IDC_IE_RST_COLORS", "CJX_UniButton", "JXGUIButton", (64, 296, 132, 318)))
     return "\n".join(parts)

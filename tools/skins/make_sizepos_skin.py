@@ -66,10 +66,11 @@ def size_position_dialog():
     parts.append(section("IDC_SOURCE_SIZE", "CJX_UniButton", "JXGUICheckBox", (500, 164, 644, 182),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
     # Beside the numbers: the place's top left and motion off, the size's fit
-    # and default, the crop undone.
-    for name, rect in (("IDC_TO_TOP_LEFT", (500, 52, 568, 72)), ("IDC_POSITION_OFF", (572, 52, 644, 72)),
-                       ("IDC_FIT_TO_FRAME", (500, 116, 568, 136)), ("IDC_DEFAULT_PLACEMENT", (572, 116, 644, 136)),
-                       ("IDC_NO_CROP", (552, 230, 644, 250))):
+    # and default, the crop undone; at the button picture's height, 22
+    # pixels, a pixel above and below the numbers' boxes.
+    for name, rect in (("IDC_TO_TOP_LEFT", (500, 51, 568, 73)), ("IDC_POSITION_OFF", (572, 51, 644, 73)),
+                       ("IDC_FIT_TO_FRAME", (500, 115, 568, 137)), ("IDC_DEFAULT_PLACEMENT", (572, 115, 644, 137)),
+                       ("IDC_NO_CROP", (552, 229, 644, 251))):
         parts.append(section(name, "CJX_UniButton", "JXGUIButton", rect))
     parts.append(section("IDC_LABEL_ROTATION", "CJX_Static", "JXGUIRequesterText", (x0, 266, 440, 282)))
     parts.append(section("IDC_SLDR_SIZEPOS_ROTATION_CONTROL", "CJX_Knob", "JXGUIKnob", (x0, 286, x0 + 36, 322)))

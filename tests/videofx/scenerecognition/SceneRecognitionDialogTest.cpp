@@ -6,6 +6,8 @@
 // were while the cuts stay in the movie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "videofx/scenerecognition/AnalysisFixture.h"
 #include "videofx/scenerecognition/SceneRecognition.h"
 #include "videofx/scenerecognition/SceneRecognitionDialog.h"
+#include "support/SkinnedControlPixels.h"
 
 namespace {
 
@@ -130,6 +133,19 @@ TEST_F(SceneDialog, StartListsTheScenesAndTheMonitorsShowTheChosenCut) {
   // Deleting the chosen scene's marker takes its row.
   Click(&dialog, D::kDeleteThisId);
   EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"Scene 1 00:00:02:00", "Scene 2 00:00:04:20"}));
+  dialog.DestroyWindow();
+}
+
+// "Zoom -" and "Zoom +" were placed lower than the button picture and lost
+// its lower edge.
+TEST_F(SceneDialog, EveryButtonShowsItsWholePicture) {
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  const QImage image = jxtest::RepaintedWindow(dialog.GetSafeHwnd());
+  const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(dialog.GetSafeHwnd(), image);
+  for (int id : {D::kZoomOutId, D::kZoomInId, D::kStartId, static_cast<int>(IDOK)})
+    EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  jxtest::ExpectNoBareBlackRowInTheSkinnedControls(dialog.GetSafeHwnd(), image);
   dialog.DestroyWindow();
 }
 

@@ -3,6 +3,8 @@
 // its controls and the preview show, and OK and Cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 
 #include <cmath>
@@ -50,6 +52,7 @@
 #include "videofx/video4/RedEye.h"
 #include "videofx/videocleaningdlg/VideoCleaningDlg.h"
 #include "videofx/videoeffectpage/SizePos.h"
+#include "support/SkinnedControlPixels.h"
 
 namespace {
 
@@ -675,6 +678,21 @@ TEST_F(VideoCleaningDialog, TheBrightnessPagesLastRowLeavesThePageFramesLineWhol
   SCOPED_TRACE("movie effects");
   CleaningProbe dialog(movie_, master, nullptr, CVideoCleaningDlg::kMasterMode);
   ExpectTheBrightnessPageLeavesTheFrameLineWhole(dialog);
+}
+
+// The colours page's "Rectangle" and "Pipette" were placed lower than the
+// button picture and lost its lower edge.
+TEST_F(VideoCleaningDialog, EveryButtonOfTheColoursPageShowsItsWholePicture) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  HWND page = dialog.ColoursPage().GetSafeHwnd();
+  const QImage image = jxtest::RepaintedWindow(page);
+  const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(page, image);
+  for (int id : {CVCColors::kRedEyeRectangle, CVCColors::kPipette})
+    EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  jxtest::ExpectNoBareBlackRowInTheSkinnedControls(page, image);
 }
 
 TEST_F(VideoCleaningDialog, TheMovieDialogCleansTheWholeMovieThroughItsMasterObject) {

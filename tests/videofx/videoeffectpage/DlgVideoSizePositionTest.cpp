@@ -3,6 +3,8 @@
 // angle, the mirrors, and Cancel putting the object back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "model/records/Lookups.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "videofx/videoeffectpage/SizePos.h"
+#include "support/SkinnedControlPixels.h"
 
 namespace {
 
@@ -125,6 +128,19 @@ TEST_F(SizePositionDialog, TypedNumbersPlaceThePictureAndBadTextReverts) {
 
 // The 3D morph corners: each number moves one corner of the picture's quad,
 // in pixels or in percent of the frame; a text that is no number reverts.
+// "Top left", "No motion", "Fit", "Default" and "No crop" were placed lower
+// than the button picture and lost its lower edge.
+TEST_F(SizePositionDialog, EveryButtonShowsItsWholePicture) {
+  SizePositionProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  const QImage image = jxtest::RepaintedWindow(dialog.GetSafeHwnd());
+  const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(dialog.GetSafeHwnd(), image);
+  for (int id : {CDlgVideoSizePosition::kToTopLeft, CDlgVideoSizePosition::kPositionOff,
+                 CDlgVideoSizePosition::kFitToFrame, CDlgVideoSizePosition::kNoCrop})
+    EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  jxtest::ExpectNoBareBlackRowInTheSkinnedControls(dialog.GetSafeHwnd(), image);
+}
+
 TEST_F(SizePositionDialog, TypedCornersDistortThePicture) {
   SizePositionProbe dialog(movie_, object_);
   ASSERT_TRUE(dialog.Open());
