@@ -75,8 +75,10 @@ def pages():
         page(2, [text("IDC_HDC_STATIC_WAIT"), text("IDC_HDC_STATIC_CURRENT"),
                  button("IDC_HDC_STOP", (156, 163, 264, 163 + ROW))]),
         page(3, [text("IDC_HDC_STATIC_CHOOSE"), button("IDC_HDC_REFRESH", (6, 185, 96, 185 + ROW)),
-                 ("IDC_HDC_EDIT_COMMENT", "CJX_Edit", "JXGUIEditMultiline", None, None),
-                 button("IDC_HDC_DETAILS", (327, 231, 414, 231 + ROW)), FILE_LIST]),
+                 # The comment box and Details end above the page's frame,
+                 # whose lines take the page's last four rows.
+                 ("IDC_HDC_EDIT_COMMENT", "CJX_Edit", "JXGUIEditMultiline", (6, 212, 321, 250), None),
+                 button("IDC_HDC_DETAILS", (327, 227, 414, 227 + ROW)), FILE_LIST]),
         # The one centred line keeps its template's look on the page's ground.
         page(4, []),
     ]

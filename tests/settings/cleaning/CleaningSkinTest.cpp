@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/listbox/CJX_ListBox.h"
 #include "platform/mfc/Wnd.h"
@@ -134,6 +136,35 @@ TEST(CleaningSkin, NoButtonOrBarStandsOnABlackBand) {
   JxPumpMessages();
   looked = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(wizard.m_hWnd, jxtest::RepaintedWindow(wizard.m_hWnd));
   for (int id : {5295, 5294}) EXPECT_TRUE(Looked(looked, id)) << "control " << id;
+  wizard.DestroyWindow();
+}
+
+// The file list page's comment box and Details stood over the page's frame
+// and cut its lines: each page's frame runs whole along its bottom edge.
+TEST(CleaningSkin, NoControlCoversAPagesFrame) {
+  TestWizard wizard;
+  ASSERT_TRUE(wizard.Create(5299, nullptr));
+  wizard.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  for (int i = 0; i < wizard.GetPageCount(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i));
+    for (int j = 0; j < wizard.GetPageCount(); ++j) wizard.GetPage(j)->ShowWindow(j == i ? SW_SHOW : SW_HIDE);
+    wizard.UpdateButtons(i);
+    JxPumpMessages();
+    HWND page = wizard.GetPage(i)->GetSafeHwnd();
+    const QImage image = jxtest::RepaintedWindow(page);
+    // The frame's lines are the rows of its light edge colour along the
+    // page's lowest rows; each must run the page's width.
+    int lines = 0;
+    for (int y = std::max(0, image.height() - 6); y < image.height(); ++y) {
+      int lit = 0;
+      for (int x = 0; x < image.width(); ++x) lit += (image.pixel(x, y) & 0xFFFFFF) == (qRgb(104, 112, 128) & 0xFFFFFF);
+      if (lit < image.width() / 2) continue;
+      ++lines;
+      EXPECT_GE(lit, image.width() - 4) << "row " << y << " of " << image.height();
+    }
+    EXPECT_GE(lines, 1) << "the frame's lower line";
+  }
   wizard.DestroyWindow();
 }
 
