@@ -5,6 +5,7 @@
 #include "Shots.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "arranger/draw/CompleteView.h"
@@ -23,7 +24,10 @@
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
+#include "gui/legacy/SkinImages.h"
+#include "gui/legacy/SkinTables.h"
 #include "model/objects/ObjectEditServices.h"
+#include "model/insert/FileKinds.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/View.h"
@@ -143,6 +147,17 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     SampleInfo* on = TrackOf(movie, track);
     AddTail(&on->si_PlayListEntryList, &o->ple_MinNode, &on->si_PlayListEntries);
     std::strncpy(o->ple_Name, name, sizeof o->ple_Name - 1);
+    // The colours the program gives the objects of a file: the skin's
+    // content colour chosen by the file's name over the skin's object
+    // ground, a title's own ground for a title.
+    RECT rgb{};
+    char key[40];
+    std::snprintf(key, sizeof key, "OBJECT_FOREGROUND_COLOR_%u", (ColorFromFileName(name) & 0x1F) + 1);
+    if (ReadSkinRectWithOffset("ARRANGEMENT_OBJECT", key, &rgb, nullptr, false))
+      o->ple_FrameColor = RGB(rgb.left, rgb.top, rgb.right);
+    if (ReadSkinRectWithOffset("ARRANGEMENT_OBJECT", "OBJECT_BACKGROUND_COLOR_1", &rgb, nullptr, false))
+      o->ple_Color = RGB(rgb.left, rgb.top, rgb.right);
+    if (source->si_Kind & SF_TITLE) o->ple_Color = GetSkinColor(26);
     return o;
   };
   add(0, 1, 6, title, "Opening title");
