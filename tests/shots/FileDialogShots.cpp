@@ -6,6 +6,7 @@
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileDialogWindow.h"
+#include "platform/ui/UiTest.h"
 #include "gui/layout/BexFileDialog.h"
 #include "gui/layout/CDirDialog.h"
 #include "support/TestSupport.h"
@@ -112,6 +113,57 @@ void GrabFolderChooser(ShotRun& run) {
   JxUseManualClock(false);
 }
 
+// The save dialog's question when the typed name is a file that exists: the
+// platform's own message box over the dialog. The question is answered No
+// and the dialog cancelled.
+void GrabReplaceQuestion(ShotRun& run) {
+  const fs::path folder = jxtest::ScratchDir("shot-replace");
+  jxtest::WriteFileText(folder / "Summer holiday.mov", std::string(2000, 'x'));
+  static ShotRun* s_run;
+  static HWND s_dialog;
+  s_run = &run;
+  s_dialog = nullptr;
+  JxUseManualClock(true);
+  JxUseMessageBoxWindows(true);
+  static void (*s_ask)() = [] {
+    SetTimer(nullptr, 95, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      HWND shown = GetActiveWindow();
+      if (!s_dialog) {
+        // The save dialog: the name of a file that is there, then Save.
+        s_dialog = shown;
+        SetDlgItemText(s_dialog, kFileDlgName, "Summer holiday.mov");
+        PostMessage(s_dialog, WM_COMMAND, IDOK, 0);
+        s_ask();
+      } else if (shown == s_dialog) {
+        s_ask();  // the question is not up yet
+      } else {
+        s_run->Grab(shown);
+        PostMessage(shown, WM_COMMAND, IDNO, 0);
+        PostMessage(s_dialog, WM_COMMAND, IDCANCEL, 0);
+      }
+    });
+    JxAdvanceClock(10);
+  };
+  s_ask();
+  char file[260] = {};
+  const std::string start = folder.string();
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = "Movies (*.mov)\0*.mov\0\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = start.c_str();
+  ofn.lpstrTitle = "Save movie as...";
+  ofn.Flags = OFN_OVERWRITEPROMPT;
+  JxUseFileDialogWindows(true);
+  GetSaveFileName(&ofn);
+  JxUseFileDialogWindows(false);
+  JxUseMessageBoxWindows(false);
+  JxUseManualClock(false);
+}
+
 std::vector<Shot> FileDialogShotTable() {
   return {
       {"filedialog-open", "Open dialog: the folders, then the files of the chosen type",
@@ -120,6 +172,9 @@ std::vector<Shot> FileDialogShotTable() {
        [](ShotFixture&, ShotRun& run) { GrabFileDialog(run, true, "Summer holiday"); }},
       {"filedialog-description", "Save dialog with the description row under the file type",
        [](ShotFixture&, ShotRun& run) { GrabDescriptionDialog(run); }},
+      {"filedialog-replace-question",
+       "Save dialog's question when the typed name is a file that is there: the platform's message box",
+       [](ShotFixture&, ShotRun& run) { GrabReplaceQuestion(run); }},
       {"folder-chooser", "Folder chooser with the folder edit, an extra field and two information lines",
        [](ShotFixture&, ShotRun& run) { GrabFolderChooser(run); }},
   };
