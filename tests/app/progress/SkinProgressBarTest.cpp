@@ -5,12 +5,21 @@
 #include "app/progress/SkinProgressBar.h"
 
 #include "../frame/MainFrameFixture.h"
+#include "app/progress/CProgressDlg1.h"
+#include "core/files/ProgramFolders.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/progress/CJX_ProgressCtrl.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/legacy/WR_Status.h"
 #include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +117,68 @@ TEST(SkinProgressBar, ABarOfAnyHeightKeepsTheEdgesAndFillsUpToItsColumn) {
     ::DeleteDC(dc);
     ::ReleaseDC(nullptr, screen);
   }
+}
+
+// The progress dialog's bar and the skin's own progress bar control, made
+// from the shipped skin's template at the same size, show the same pixels at
+// the start, half way and at the end.
+TEST(SkinProgressBar, TheDialogsBarLooksAsTheSkinsProgressBarControl) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* templates = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(templates, nullptr);
+  const auto* shipped = templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar");
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_TRUE(shipped->pBackgroundDib && shipped->pLedDib);
+  const int height = std::abs(static_cast<int>(shipped->pBackgroundDib->GetHeight()));
+  constexpr int kWidth = 240;
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 100, 100, 400, 200, nullptr,
+                              nullptr));
+  CJXPeakMeterTemplate t = *shipped;
+  t.dwOptions |= JXPM_OPT_CREATE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  t.rcWindow = RECT{10, 10, 10 + kWidth, 10 + height};
+  auto skinned = std::make_unique<CJX_ProgressCtrl>();
+  ASSERT_TRUE(skinned->ApplyControlTemplate(&parent, 900, &t));
+  skinned->SetRange32(0, 100);
+  HWND place = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 40, kWidth, height, parent.m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(901)), nullptr, nullptr);
+  ASSERT_NE(place, nullptr);
+  CProgressDlgBar own;
+  ASSERT_TRUE(own.SubclassWindow(place));
+  own.SetLook(SkinProgressBarLook());
+  own.SetRange32(0, 100);
+  for (const int position : {0, 50, 100}) {
+    SCOPED_TRACE(position);
+    skinned->SetPos(position);
+    own.SetPos(position);
+    ::RedrawWindow(own.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ::RedrawWindow(skinned->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const QImage a = JxReadWindowPixels(skinned->GetSafeHwnd(), true);
+    const QImage b = JxReadWindowPixels(own.m_hWnd, true);
+    ASSERT_EQ(a.width(), kWidth);
+    ASSERT_EQ(a.height(), height);
+    ASSERT_EQ(a.size(), b.size());
+    // The skin's control lit where the dialog's bar is, and unlit beyond.
+    const QRgb middle = a.pixel(0, height / 2);
+    const COLORREF lit = SkinProgressBarLook().lit[static_cast<size_t>(height / 2)];
+    EXPECT_EQ(RGB(qRed(middle), qGreen(middle), qBlue(middle)) == lit, position > 0);
+    int differ = 0;
+    for (int x = 0; x < a.width(); ++x)
+      for (int y = 0; y < a.height(); ++y)
+        if (a.pixel(x, y) != b.pixel(x, y) && differ++ < 5)
+          ADD_FAILURE() << x << "," << y << ": the skin's " << std::hex << a.pixel(x, y) << ", the dialog's "
+                        << b.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+  own.UnsubclassWindow();
+  skinned.reset();
+  parent.DestroyWindow();
+  CWnd::DeleteTempMap();
+  JxDestroyThreadWindows();
 }
 
 }  // namespace
