@@ -1,4 +1,5 @@
-// Shots of the audio cleaning dialog on a sound object, one on each page.
+// Shots of the audio cleaning dialog on the sound of a clip, one on each
+// page, its preview showing the clip's picture.
 #include "Shots.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "audiofx/audioeffect/AudioEffect.h"
 #include "audiofx/audioeffect/ChainServices.h"
 #include "audiofx/audioeffect/EffectFactory.h"
@@ -19,14 +21,19 @@
 #include "dsp/noise/NoisePrintCompanion.h"
 #include "dsp/noise/NoiseSampleStore.h"
 #include "dsp/effects/SpectralEffects.h"
+#include "formats/import/ImportController.h"
 #include "formats/services/FormatServices.h"
+#include "formats/support/FfmpegTool.h"
+#include "model/insert/AddFile.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ProjectStoreServices.h"
 #include "project/load/ProjectFiles.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/TabControl.h"
+#include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/PlayListEntry.h"
+#include "support/ModelServiceSets.h"
 
 namespace shots {
 namespace {
@@ -39,14 +46,44 @@ class CleaningShotDialog : public CDlgAudioCleaning {
 
 ShotRun* g_filterRun = nullptr;
 
+// A clip of a birthday table with its sound, added to a movie of its own as
+// the explorer adds it: the picture on the first track, the sound on the
+// second. The sound object is the one cleaned; the preview shows the
+// picture above it.
+PlayListEntry* BirthdayClip(ShotFixture& f, ProjektInfo** movie) {
+  const std::string clip = readerfix::FfmpegFixture(
+      "Birthday speech.avi",
+      {"-f", "lavfi", "-i",
+       "color=c=0x3C2A1E:size=320x240:rate=25,drawbox=x=0:y=150:w=320:h=90:color=0xC8A070:t=fill,"
+       "drawbox=x=120:y=90:w=80:h=60:color=0xF0E0D0:t=fill,drawbox=x=150:y=60:w=6:h=30:color=0xF8F0E0:t=fill,"
+       "drawbox=x=148:y=48:w=10:h=12:color=0xFFC040:t=fill,drawbox=x=30:y=40:w=50:h=110:color=0x4060A0:t=fill",
+       "-f", "lavfi", "-i", "sine=frequency=220:sample_rate=48000", "-t", "10", "-c:v", "mpeg4", "-q:v", "3",
+       "-c:a", "pcm_s16le", "-shortest", "-f", "avi"});
+  if (clip.empty()) return nullptr;
+  *movie = f.FreshMovie(2);
+  (*movie)->pi_Periods = 48000;
+  (*movie)->pi_FrameRate = 25;
+  PlayListEntry* picture = AddFileToArrangement(clip.c_str(), clip.c_str(), 0, 0, *movie, 0, true, 0,
+                                                ADD_FROM_EXPLORER, -1);
+  if (!picture) return nullptr;
+  for (SampleInfo* track : TracksOf(*movie))
+    for (auto* node = track->si_PlayListEntryList.mlh_Head; node && node->mln_Succ; node = node->mln_Succ)
+      if (auto* object = reinterpret_cast<PlayListEntry*>(node); object != picture) return object;
+  return nullptr;
+}
+
 void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false, bool folded = false,
                   bool filter = false) {
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
   InstallChainRowPlaceholders();
   InstallAudioEffectChainServices();
-  PlayListEntry* object = f.SoundObject();
-  object->ple_EndZeit = 480000;
+  const ModelServiceSets savedSets = CurrentModelServiceSets();
+  InstallServices(kFormatServices | kArrangementServices | kImportServices);
+  const bool madeController = !JxGetImportController() && CreateImportController();
+  ProjektInfo* movie = f.movie;
+  PlayListEntry* object = BirthdayClip(f, &movie);
+  ASSERT_NE(object, nullptr) << "the clip's sound was not added to the movie";
   std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", "Birthday speech");
   ASSERT_TRUE(InitObjectAudioFX(object, nullptr, -1));
   // Settings to show: a voice curve, a light compression, a wider stereo.
@@ -99,7 +136,7 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
   }
   {
     CleaningShotDialog dialog(&f.owner);
-    dialog.Init(f.movie, object, CDlgAudioCleaning::kKindMask, kPrevNextMultiSelection, nullptr);
+    dialog.Init(movie, object, CDlgAudioCleaning::kKindMask, kPrevNextMultiSelection, nullptr);
     ASSERT_TRUE(dialog.Create(CDlgAudioCleaning::IDD, &f.owner));
     dialog.ShowWindow(SW_SHOW);
     dialog.Tabs().SetCurSel(page);
@@ -132,6 +169,16 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
     } else {
       dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       JxPumpMessages();
+      // The preview shows the clip's picture above the sound, not an empty
+      // place: the table's beige fills its lower part.
+      if (CWnd* monitor = dialog.GetDlgItem(CDlgAudioCleaning::kMonitor)) {
+        RECT r{};
+        monitor->GetWindowRect(&r);
+        dialog.ScreenToClient(&r);
+        const QImage shown = JxReadWindowPixels(dialog.m_hWnd, true);
+        const QRgb table = shown.pixel((r.left + r.right) / 2, r.bottom - (r.bottom - r.top) / 8);
+        EXPECT_GT(qRed(table), 150) << "the preview shows the clip's picture";
+      }
       run.Grab(dialog.m_hWnd);
     }
     // The program remembers folded tips: the next shots show them again.
@@ -143,6 +190,8 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
   SetSpectralCompanionMaker(nullptr);
   ProjectStoreServiceSlot().Update([&](ProjectStoreServices& s) { s = savedStore; });
   SetInsertServices(savedInsert);
+  if (madeController) DestroyImportController();
+  ExchangeModelServiceSets(savedSets);
 }
 
 std::vector<Shot> AudioCleaningShotTable() {
