@@ -153,7 +153,8 @@ void ZoomedShot(ShotFixture& f, ShotRun& run) {
 void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
   ProjektInfo* movie = f.FreshMovie(10);
   ASSERT_NE(movie, nullptr);
-  if (!GetMixMaster(movie)) InitProjectMixer(movie);
+  const bool ownMixer = !GetMixMaster(movie);
+  if (ownMixer) InitProjectMixer(movie);
   ASSERT_EQ(MixerInit(), 1);
   ASSERT_GT(MixerToggleWindow(movie), 0);
   HWND w = GetMixerWindow(nullptr);
@@ -203,6 +204,9 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
   }
   MixerShutdown();
   JxPumpMessages();
+  // The movie's mixing records (and the reverb its aux bus switched on) go
+  // with the shot that made them.
+  if (ownMixer) FreeProjectMixer(movie);
 }
 
 void WindowNarrowShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, false); }
