@@ -86,6 +86,14 @@ struct PreviewServices {
   void (*setSliderShuttlePosition)(double samples) = nullptr;
   void (*endSliderShuttle)() = nullptr;
   double (*shuttlePosition)() = nullptr;
+  // A held wind button of the recorder's bars winds the project's START
+  // marker at the speed, never past the end (false: the shuttle could not
+  // begin); the wind's new speed and end; whether it still drives the
+  // shuttle (another control may have taken it); its letting go.
+  bool (*beginRecorderBarShuttle)(ProjektInfo* project, double speed, int32_t end) = nullptr;
+  void (*setRecorderBarShuttle)(double speed, int32_t end) = nullptr;
+  bool (*isRecorderBarShuttleRunning)() = nullptr;
+  void (*endRecorderBarShuttle)() = nullptr;
 
   // Displays of a new play position.
   bool (*isRecorderWindowActive)() = nullptr;
@@ -233,6 +241,21 @@ inline void EndSliderShuttle() {
 inline double ShuttlePosition() {
   auto* call = PreviewServiceSlot().Get().shuttlePosition;
   return call ? call() : 0.0;
+}
+// False without the shuttle engine: the bar winds by itself.
+inline bool BeginRecorderBarShuttle(ProjektInfo* project, double speed, int32_t end) {
+  auto* call = PreviewServiceSlot().Get().beginRecorderBarShuttle;
+  return call ? call(project, speed, end) : false;
+}
+inline void SetRecorderBarShuttle(double speed, int32_t end) {
+  if (auto* call = PreviewServiceSlot().Get().setRecorderBarShuttle) call(speed, end);
+}
+inline bool IsRecorderBarShuttleRunning() {
+  auto* call = PreviewServiceSlot().Get().isRecorderBarShuttleRunning;
+  return call ? call() : false;
+}
+inline void EndRecorderBarShuttle() {
+  if (auto* call = PreviewServiceSlot().Get().endRecorderBarShuttle) call();
 }
 inline bool IsRecorderWindowActive() {
   auto* call = PreviewServiceSlot().Get().isRecorderWindowActive;

@@ -1,5 +1,6 @@
 #include "settings/transport/TransportShuttle.h"
 
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 
 #include <algorithm>
@@ -16,9 +17,11 @@
 #include "model/records/ViewServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Time.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
 #include "settings/transport/ShuttleControls.h"
 #include "video/engine/RenderEntry.h"
 #include "video/media/MediaReaders.h"
@@ -47,7 +50,8 @@ constexpr uint32_t kFollowCursorOption = 0x1;
 
 TransportShuttleHost MakeDefaultHost() {
   TransportShuttleHost h{};
-  h.now = [] { return static_cast<double>(timeGetTime()); };
+  // The clock the window system's timers tick on, which drive the shuttle.
+  h.now = [] { return static_cast<double>(JxClockNow()); };
   h.previewState = [] { return GetPreviewState(); };
   h.confirmPendingPreview = [] { return ConfirmPendingPreview(); };
   h.requestPreviewState = [](uint32_t from, uint32_t to) { PreviewStateChangeRequest(from, to, false); };
@@ -384,6 +388,7 @@ double CTransportShuttleButtons::GetShuttleStepAccelerated() {
 }
 
 void CTransportShuttleButtons::EndActiveControl() {
+  ForgetClosedRecorderBarProject();
   const int32_t control = activeControl;
   if (control >= SHUTTLE_CONTROL_KNOB && control <= SHUTTLE_CONTROL_KEY_RIGHT && IsActive()) {
     if (control == SHUTTLE_CONTROL_JOG || control == SHUTTLE_CONTROL_FADER) SetSpeed(savedSpeed);
@@ -394,6 +399,7 @@ void CTransportShuttleButtons::EndActiveControl() {
 }
 
 void CTransportShuttleButtons::Update() {
+  ForgetClosedRecorderBarProject();
   if ((activeControl == SHUTTLE_CONTROL_KEY_LEFT && !host.keyDown(VK_LEFT)) ||
       (activeControl == SHUTTLE_CONTROL_KEY_RIGHT && !host.keyDown(VK_RIGHT))) {
     if (IsActive()) {
@@ -451,6 +457,75 @@ bool CTransportShuttleButtons::PressArrowKey(bool left) {
   return true;
 }
 
+bool CTransportShuttleButtons::BeginRecorderBarShuttle(ProjektInfo* p, double v, int32_t end) {
+  EndActiveControl();
+  if (!p || IsActive() || !(options & 1)) return false;
+  project = p;
+  isPreview = false;
+  double tempo = 1.0;
+  if (!host.tempoFactor(project, &tempo)) tempo = 1.0;
+  savedTempoFactor = static_cast<float>(tempo);
+  SetRange(&savedRangeStart, &savedRangeEnd, 0, end > 0 ? end + 1 : 0);
+  barRangeSet = true;
+  lastTickTime = host.now();
+  speed = v;
+  offset = 0;
+  position = host.startMarker(project);
+  if (!SwitchMode(0, 1)) {
+    SetRange(nullptr, nullptr, savedRangeStart, savedRangeEnd);
+    barRangeSet = false;
+    project = nullptr;
+    return false;
+  }
+  activeControl = SHUTTLE_CONTROL_RECORDER_BAR;
+  return true;
+}
+
+void CTransportShuttleButtons::ForgetClosedRecorderBarProject() {
+  if (!barRangeSet || !project) return;
+  if (SampleBase)
+    for (ProjektInfo* open : ProjektsIn(&SampleBase->sb_PLProjektList))
+      if (open == project) return;
+  project = nullptr;
+  shuttleMode = 0;
+  lastDrawnPosition = -1;
+  activeControl = SHUTTLE_CONTROL_NONE;
+  SetRange(nullptr, nullptr, savedRangeStart, savedRangeEnd);
+  barRangeSet = false;
+}
+
+bool CTransportShuttleButtons::IsRecorderBarShuttleRunning() {
+  ForgetClosedRecorderBarProject();
+  return IsActive() && activeControl == SHUTTLE_CONTROL_RECORDER_BAR && barRangeSet;
+}
+
+double CTransportShuttleButtons::GetCurrentPosition() {
+  ForgetClosedRecorderBarProject();
+  return CTransportShuttleHandling::GetCurrentPosition();
+}
+
+void CTransportShuttleButtons::SetRecorderBarShuttle(double v, int32_t end) {
+  if (!IsRecorderBarShuttleRunning()) return;
+  // The way so far at the old speed, then on at the new one.
+  ComputeShuttlePosition();
+  rangeEnd = end > 0 ? end + 1 : 0;
+  SetSpeed(v);
+}
+
+void CTransportShuttleButtons::EndRecorderBarShuttle() {
+  if (!IsRecorderBarShuttleRunning()) return;
+  EndShuttle();
+  activeControl = SHUTTLE_CONTROL_NONE;
+}
+
+void CTransportShuttleButtons::EndShuttle() {
+  CTransportShuttleHandling::EndShuttle();
+  // However a bar's wind ends (let go, or another control taking over), the
+  // shuttle's own bounds come back.
+  if (barRangeSet) SetRange(nullptr, nullptr, savedRangeStart, savedRangeEnd);
+  barRangeSet = false;
+}
+
 CTransportShuttleButtons& TheTransportShuttle() {
   static CTransportShuttleButtons shuttle;
   return shuttle;
@@ -496,6 +571,12 @@ void InstallTransportShuttleServices() {
       shuttle.activeControl = SHUTTLE_CONTROL_NONE;
     };
     set.shuttlePosition = [] { return TheTransportShuttle().GetCurrentPosition(); };
+    set.beginRecorderBarShuttle = [](ProjektInfo* project, double speed, int32_t end) {
+      return TheTransportShuttle().BeginRecorderBarShuttle(project, speed, end);
+    };
+    set.setRecorderBarShuttle = [](double speed, int32_t end) { TheTransportShuttle().SetRecorderBarShuttle(speed, end); };
+    set.isRecorderBarShuttleRunning = [] { return TheTransportShuttle().IsRecorderBarShuttleRunning(); };
+    set.endRecorderBarShuttle = [] { TheTransportShuttle().EndRecorderBarShuttle(); };
   });
   // The wheel turns the band control under the mouse, focused or not.
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& set) { set.isShuttleControl = IsShuttleControlWindow; });

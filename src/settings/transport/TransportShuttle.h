@@ -107,6 +107,9 @@ enum TransportShuttleControl : int32_t {
   SHUTTLE_CONTROL_FADER = 5,
   SHUTTLE_CONTROL_KEY_LEFT = 6,
   SHUTTLE_CONTROL_KEY_RIGHT = 7,
+  // The recorder's TV and VCR bars wind in the knob's place: the one ends
+  // the other.
+  SHUTTLE_CONTROL_RECORDER_BAR = SHUTTLE_CONTROL_KNOB,
 };
 
 class CTransportShuttleButtons : public CTransportShuttleHandling {
@@ -115,6 +118,8 @@ class CTransportShuttleButtons : public CTransportShuttleHandling {
   ~CTransportShuttleButtons() override;
 
   void Update() override;
+  void EndShuttle() override;
+  double GetCurrentPosition() override;
   // The speed to ask for the current step, accelerated while Shift is held.
   double GetShuttleStepAccelerated();
   // Ends the shuttle of whatever control drives it, so another can take over.
@@ -127,6 +132,18 @@ class CTransportShuttleButtons : public CTransportShuttleHandling {
   // steps one frame at once and starts winding 250 ms later. False when no
   // shuttle could begin.
   bool PressArrowKey(bool left);
+  // The held wind button of a recorder bar: whatever control drives the
+  // shuttle lets go, and project's START marker is wound from where it
+  // stands at speed, never past end (samples; 0 or less: the project's
+  // end). The bar has stopped a playback first, so the shuttle scrubs and
+  // leaves playing again to the bar. False when no shuttle could begin.
+  bool BeginRecorderBarShuttle(ProjektInfo* project, double speed, int32_t end);
+  // The bar's wind goes on at speed, never past end.
+  void SetRecorderBarShuttle(double speed, int32_t end);
+  bool IsRecorderBarShuttleRunning();
+  // Ends the bar's wind, only while it still drives the shuttle: the START
+  // marker stays where it got to.
+  void EndRecorderBarShuttle();
 
   int32_t activeControl = SHUTTLE_CONTROL_NONE;
   double savedSpeed = 0;
@@ -134,6 +151,15 @@ class CTransportShuttleButtons : public CTransportShuttleHandling {
   bool shiftHeld = false;
   double shiftDownTime = 0;
   double keyDownTime = 0;
+
+ private:
+  // The recorder closes its movies as it pleases: a bar's wind whose movie
+  // is gone is forgotten without touching it.
+  void ForgetClosedRecorderBarProject();
+  // The bounds the shuttle had before a recorder bar's wind set its own.
+  int32_t savedRangeStart = 0;
+  int32_t savedRangeEnd = 0;
+  bool barRangeSet = false;
 };
 
 // The program's one shuttle.

@@ -11,6 +11,7 @@
 #include "gui/controls/button/UniButtonFlags.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/layout/CRemoteControlDialog.h"
+#include "audio/preview/PreviewServices.h"
 #include "audio/preview/TransportCommands.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
@@ -89,7 +90,7 @@ DWORD RecorderBarTime() { return static_cast<DWORD>(JxClockNow()); }
 CVideoRecorderBottomBar::CVideoRecorderBottomBar(UINT templateId)
     : CJXPirv_BeautyDialog(templateId, nullptr), m_TemplateId(templateId) {}
 
-CVideoRecorderBottomBar::~CVideoRecorderBottomBar() = default;
+CVideoRecorderBottomBar::~CVideoRecorderBottomBar() { LetGoOfProgramShuttle(); }
 
 bool CVideoRecorderBottomBar::LoadSkin() {
   for (const auto& [name, id] : kBarControls) AddControlEntry(name, id, nullptr, nullptr);
@@ -160,6 +161,7 @@ void CVideoRecorderBottomBar::KillTimers() {
   m_bShuttleActive = false;
   m_bShuttlePlayed = false;
   m_fShuttleSpeed = 0.0;
+  LetGoOfProgramShuttle();
 }
 
 void CVideoRecorderBottomBar::UpdateControls() {
@@ -387,8 +389,9 @@ void CVideoRecorderBottomBar::OnClosePlayback() {
 void CVideoRecorderBottomBar::OnBack() {
   if (!m_pRecorder || m_pRecorder->IsRecording()) return;
   m_pRecorder->SetStatus("", STATUS_CLEAR_ALL, 0);
-  // What the page played ends with it.
+  // What the page played ends with it; a wind lets go of the movie first.
   OnStop();
+  LetGoOfProgramShuttle();
   m_pRecorder->ClosePlaybackProject();
   KillTimers();
   m_nPressedId = 0;
@@ -544,6 +547,13 @@ void CVideoRecorderBottomBar::StartShuttle(bool forward) {
   m_fShuttleSpeed = forward ? kShuttleStartSpeed : -kShuttleStartSpeed;
   m_dwSpeedClock = m_dwShuttleTick = RecorderBarTime();
   m_nSpeedStep = kShuttleFirstStepMillis;
+  // The program's one shuttle winds the recording, so that whatever else
+  // drove it lets go and every transport display follows the wind; without
+  // it the bar winds by itself.
+  const int32_t end = RecordedEnd();
+  if (project->pi_Size < end) project->pi_Size = end;
+  m_nShuttleEnd = end;
+  m_bProgramShuttle = preview::BeginRecorderBarShuttle(project, m_fShuttleSpeed, end);
   m_bMouseReleased = false;
   m_pRecorder->ShowPlaybackSpeed(static_cast<float>(kShuttleStartSpeed));
   ::SetTimer(m_hWnd, forward ? TIMER_SHUTTLE_FORWARD : TIMER_SHUTTLE_BACK, kRecorderShuttleTickMillis, nullptr);
@@ -557,29 +567,45 @@ void CVideoRecorderBottomBar::OnShuttleTick(UINT timer) {
   const int button = timer == TIMER_SHUTTLE_FORWARD ? IDC_BAR_FORWARD : IDC_BAR_REWIND;
   const bool released =
       m_bMouseReleased || m_nPressedId != button || ::GetCapture() != ::GetDlgItem(m_hWnd, button);
-  if (!m_bShuttleActive || !project || released) {
+  // Another control that took the program's shuttle ends the wind here.
+  const bool takenOver = m_bProgramShuttle && !preview::IsRecorderBarShuttleRunning();
+  if (!m_bShuttleActive || !project || released || takenOver) {
     EndShuttle(timer);
     return;
   }
   const DWORD now = RecorderBarTime();
   const double rate = project->pi_Periods > 0 ? project->pi_Periods : 44100;
   const double end = RecordedEnd();
-  m_fShuttlePos = std::clamp(m_fShuttlePos + m_fShuttleSpeed * (now - m_dwShuttleTick) * rate / 1000.0, 0.0,
-                             std::max(0.0, end));
+  if (project->pi_Size < end) project->pi_Size = static_cast<int32_t>(end);
+  if (m_bProgramShuttle)
+    m_fShuttlePos = std::clamp(preview::ShuttlePosition(), 0.0, std::max(0.0, end));
+  else
+    m_fShuttlePos = std::clamp(m_fShuttlePos + m_fShuttleSpeed * (now - m_dwShuttleTick) * rate / 1000.0, 0.0,
+                               std::max(0.0, end));
   m_dwShuttleTick = now;
   const auto position = static_cast<int32_t>(std::lround(m_fShuttlePos));
-  if (project->pi_Size < end) project->pi_Size = static_cast<int32_t>(end);
   SetStartMarkerPos(project, position, false);
   m_pRecorder->ShowPlayPosition(position);
   // The slider shows the wind's place in what has been recorded.
   if (end > 0) SetSliderPos(static_cast<int>(std::lround(position / (end * 0.001))));
+  bool changed = static_cast<int32_t>(end) != m_nShuttleEnd;
   if (std::fabs(m_fShuttleSpeed) < kShuttleTopSpeed && now - m_dwSpeedClock > m_nSpeedStep) {
     m_nSpeedStep *= 2;
     m_dwSpeedClock = now;
     m_fShuttleSpeed *= 2.0;
     m_pRecorder->ShowPlaybackSpeed(static_cast<float>(std::fabs(m_fShuttleSpeed)));
+    changed = true;
   }
+  // A growing timeshift lets the wind go further.
+  m_nShuttleEnd = static_cast<int32_t>(end);
+  if (m_bProgramShuttle && changed) preview::SetRecorderBarShuttle(m_fShuttleSpeed, m_nShuttleEnd);
   ::SetTimer(m_hWnd, timer, kRecorderShuttleTickMillis, nullptr);
+}
+
+void CVideoRecorderBottomBar::LetGoOfProgramShuttle() {
+  if (!m_bProgramShuttle) return;
+  m_bProgramShuttle = false;
+  preview::EndRecorderBarShuttle();
 }
 
 void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
@@ -589,6 +615,14 @@ void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
   m_bShuttleActive = false;
   if (timer != TIMER_SHUTTLE_FORWARD && timer != TIMER_SHUTTLE_BACK) return;
   ::KillTimer(m_hWnd, timer);
+  // The wind ends where the program's shuttle got to; one that another
+  // control took over leaves the START marker to that control.
+  bool ours = !m_bProgramShuttle;
+  if (m_bProgramShuttle && preview::IsRecorderBarShuttleRunning()) {
+    ours = true;
+    m_fShuttlePos = std::max(0.0, preview::ShuttlePosition());
+  }
+  LetGoOfProgramShuttle();
   // Back on live television there is no recording left to wind; the
   // shuttle still ends, so that the next hold starts one again.
   if (state == RECSTATE_ANALOG_LIVE || state == RECSTATE_DIGITAL_LIVE) {
@@ -597,7 +631,7 @@ void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
     return;
   }
   ProjektInfo* project = m_pRecorder->ActiveProject();
-  if (wasActive && project) {
+  if (wasActive && project && ours) {
     const auto position = static_cast<int32_t>(std::lround(m_fShuttlePos));
     SetStartMarkerPos(project, position, false);
     m_pRecorder->ShowPlayPosition(position);
@@ -609,6 +643,39 @@ void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
   // A playback the shuttle stopped plays on from where it ended.
   if (wasActive && project && m_bShuttlePlayed && IsTransportState(state)) TogglePlaybackOnce(project);
   m_bShuttlePlayed = false;
+}
+
+void CVideoRecorderBottomBar::TellGraphicsWindow(int code, int value) {
+  // The recorder window is the program's graphics window while the bar
+  // exists: what it plays is the bar's recording.
+  HWND graphics = m_pRecorder ? m_pRecorder->m_hWnd : nullptr;
+  if (!graphics || !::IsWindow(graphics)) return;
+  // The end of every move; it lets a drag go whose release was lost.
+  if (code == TB_ENDTRACK || (code == TB_THUMBPOSITION && m_bSliderDragged)) {
+    if (m_bSliderDragged) ::SendMessage(graphics, WM_GRAPHICS_SLIDER_LET_GO, IDC_BAR_SLIDER, value);
+    return;
+  }
+  if (code == TB_THUMBTRACK && !m_bSliderDragged) ::SendMessage(graphics, WM_GRAPHICS_SLIDER_HELD, IDC_BAR_SLIDER, 0);
+  ::SendMessage(graphics, WM_GRAPHICS_SLIDER_SEEK, IDC_BAR_SLIDER, value);
+}
+
+bool CVideoRecorderBottomBar::OnGraphicsSlider(UINT message, WPARAM control, LPARAM value) {
+  if (control != IDC_BAR_SLIDER || !IsVcrBar()) return false;
+  switch (message) {
+    case WM_GRAPHICS_SLIDER_HELD: {
+      HWND slider = ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER);
+      OnSlider(slider ? static_cast<int>(::SendMessage(slider, TBM_GETPOS, 0, 0)) : 0, true, false);
+      return true;
+    }
+    case WM_GRAPHICS_SLIDER_SEEK:
+      OnSlider(static_cast<int>(value), m_bSliderDragged, false);
+      return true;
+    case WM_GRAPHICS_SLIDER_LET_GO:
+      OnSlider(static_cast<int>(value), false, true);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void CVideoRecorderBottomBar::OnSlider(int value, bool dragging, bool released) {
@@ -1086,12 +1153,7 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
       if (reinterpret_cast<HWND>(lParam) == ::GetDlgItem(m_hWnd, IDC_BAR_SLIDER)) {
         const int code = LOWORD(wParam);
         const int value = static_cast<int>(::SendMessage(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));
-        // The end of every move; it lets a drag go whose release was lost.
-        if (code == TB_ENDTRACK) {
-          if (m_bSliderDragged) OnSlider(value, false, true);
-          return 0;
-        }
-        OnSlider(value, code == TB_THUMBTRACK, code == TB_THUMBPOSITION);
+        TellGraphicsWindow(code, value);
         return 0;
       }
       break;

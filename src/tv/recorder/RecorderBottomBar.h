@@ -78,6 +78,12 @@ constexpr UINT kBarMenu = 4977;
 constexpr UINT WM_RECORDER_BAR_SETUP = 2066;
 // Resumes a timeshift's playback after its step back; 0 when it did.
 constexpr UINT WM_RECORDER_RESUME_TIMESHIFT = 1193;
+// The position slider tells the program's graphics window, which moves what
+// it plays: its value (0..1000, wParam the slider's id) at every move, its
+// thumb held, and let go with its value.
+constexpr UINT WM_GRAPHICS_SLIDER_SEEK = 1230;
+constexpr UINT WM_GRAPHICS_SLIDER_HELD = 1232;
+constexpr UINT WM_GRAPHICS_SLIDER_LET_GO = 1233;
 // The shuttle of a held << or >>: it starts at 8 times the normal speed
 // and doubles up to 256, each step held twice as long as the one before.
 constexpr double kShuttleStartSpeed = 8.0;
@@ -186,6 +192,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   // (released); a step beside the thumb restarts a playback at once.
   void OnSlider(int value, bool dragging = false, bool released = false);
   bool IsSliderDragged() const { return m_bSliderDragged; }
+  // The recorder window's part as the graphics window: the messages of the
+  // VCR bar's slider move the bar's recording; false for anything else.
+  bool OnGraphicsSlider(UINT message, WPARAM control, LPARAM value);
   int SkipPhase() const { return m_nSkipPhase; }
   // The shuttle of a held << (backward) or >>: the START marker winds
   // through the recording until the button is let go, where it stays.
@@ -213,6 +222,10 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void KeepFullScreenControls();
   void OnHoldTimer();
   void OnShuttleTick(UINT timer);
+  // A move of the position slider to the graphics window.
+  void TellGraphicsWindow(int code, int value);
+  // The wind lets go of the program's shuttle, if it still has it.
+  void LetGoOfProgramShuttle();
   void KillTimers();
   void EnableControl(int id, bool on);
   void CheckControl(int id, bool on);
@@ -243,6 +256,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   DWORD m_dwSpeedClock = 0;
   DWORD m_dwShuttleTick = 0;
   DWORD m_nSpeedStep = kShuttleFirstStepMillis;
+  // The wind goes through the program's shuttle, up to this end.
+  bool m_bProgramShuttle = false;
+  int32_t m_nShuttleEnd = 0;
   // A left button went up over the bar since the wind started.
   bool m_bMouseReleased = false;
   CJX_PeakMeterCtrl m_LevelMeter;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/application/RemoteControl.h"
+#include "audio/preview/PreviewServices.h"
 #include "core/DialogScript.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
@@ -20,6 +21,7 @@
 #include "platform/mfc/WinApp.h"
 #include "model/records/Markers.h"
 #include "model/records/PlaybackServices.h"
+#include "model/services/NewMovies.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ToolTips.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
+#include "settings/transport/TransportShuttle.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDialog.h"
 #include "tv/epg/EpgOverView.h"
@@ -102,9 +105,14 @@ class RecorderBar : public RecorderTest {
     const std::string source = source_;
     SetRecorderCaptureFactory([source] { return std::make_unique<UncountedCard>(source, 0); });
     JxUseManualClock(true);
+    // The bars wind through the program's shuttle, as in the program.
+    savedPreview_ = PreviewServiceSlot().Get();
+    InstallTransportShuttleServices();
   }
   void TearDown() override {
     CloseVideoRecorderWindow();
+    TheTransportShuttle().EndActiveControl();
+    PreviewServiceSlot().Exchange(savedPreview_);
     JxUseManualClock(false);
     RecorderTest::TearDown();
   }
@@ -133,6 +141,16 @@ class RecorderBar : public RecorderTest {
       JxAdvanceClock(10);
       Pump();
     }
+  }
+  PreviewServices savedPreview_;
+  // The main screen's active movie, beside the recorder's.
+  static ProjektInfo* MainMovie() {
+    ProjektInfo* movie = CreateNewProjekt(nullptr, 0);
+    if (!movie) return nullptr;
+    movie->pi_Size = 60 * movie->pi_Periods;
+    SetStartMarkerPos(movie, 0, false);
+    active_ = movie;
+    return movie;
   }
   static int SliderPos() {
     return static_cast<int>(::SendMessage(GetRecorderWindow()->FindControl(IDC_BAR_SLIDER), TBM_GETPOS, 0, 0));
@@ -641,3 +659,220 @@ TEST_F(RecorderBar, TheGuideOpensOverTheFullScreenPictureWithoutTheControls) {
 }
 
 }  // namespace
+
+namespace {
+
+double SecondsOf(ProjektInfo* project, double samples) { return samples / project->pi_Periods; }
+double SecondsAt(ProjektInfo* project) { return SecondsOf(project, GetStartMarkerPos(project)); }
+
+}  // namespace
+
+// A held >> winds the recording through the program's one shuttle: the
+// control that drove it before (here the position fader of the main
+// screen's movie) lets go where it stood, the program's timer winds the
+// recording on between the bar's steps, every transport display reads the
+// wind's place from it, and the bar's steps double its speed. Let go, the
+// shuttle is free and its bounds are what they were.
+TEST_F(RecorderBar, AHeldWindGoesThroughTheProgramsShuttle) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  const int32_t rate = project->pi_Periods;
+  ASSERT_GT(rate, 0);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  CTransportShuttleButtons& shuttle = TheTransportShuttle();
+
+  // The main screen's movie, its position fader holding the shuttle.
+  ProjektInfo* movie = MainMovie();
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(movie, project);
+  ASSERT_EQ(0, GetStartMarkerPos(movie));
+  ASSERT_TRUE(preview::BeginSliderShuttle());
+  preview::SetSliderShuttlePosition(5.0 * movie->pi_Periods);
+  ASSERT_EQ(5 * movie->pi_Periods, GetStartMarkerPos(movie));
+  int32_t rangeStart = -2, rangeEnd = -2;
+  shuttle.GetRange(&rangeStart, &rangeEnd);
+
+  SetStartMarkerPos(project, 0, false);
+  Press(IDC_BAR_FORWARD);
+  Wait(510);
+  ASSERT_TRUE(bar->IsShuttleActive());
+  ASSERT_TRUE(shuttle.IsActive());
+  EXPECT_EQ(SHUTTLE_CONTROL_RECORDER_BAR, shuttle.activeControl);
+  EXPECT_EQ(project, shuttle.GetShuttleProject());
+  EXPECT_DOUBLE_EQ(kShuttleStartSpeed, shuttle.GetSpeed());
+  EXPECT_FALSE(shuttle.IsRepositioning()) << "it scrubs, and leaves playing on to the bar";
+  EXPECT_EQ(5 * movie->pi_Periods, GetStartMarkerPos(movie)) << "the fader let go where it stood";
+
+  // Half a step on, the program's timer has wound the recording 2.4 s.
+  Wait(300);
+  shuttle.Update();
+  EXPECT_NEAR(2.4, SecondsAt(project), 0.15);
+  EXPECT_NEAR(SecondsOf(project, GetStartMarkerPos(project)), SecondsOf(project, preview::ShuttlePosition()), 0.05);
+  // The bar's step shows the shuttle's place: 4.8 s at 8 X.
+  Wait(300);
+  EXPECT_NEAR(4.8, SecondsAt(project), 0.25);
+  EXPECT_EQ("00:00:04", TextOf(recorder->FindControl(IDC_BAR_TIME)));
+  EXPECT_NEAR(4.8, SecondsOf(project, preview::ShuttlePosition()), 0.25);
+  Wait(600);
+  EXPECT_DOUBLE_EQ(2 * kShuttleStartSpeed, shuttle.GetSpeed());
+  EXPECT_EQ("16 X", recorder->StatusBar()->PaneText(IDC_STATUS_RIGHT));
+  Wait(600);
+  EXPECT_NEAR(19.2, SecondsAt(project), 0.5);
+
+  Release(IDC_BAR_FORWARD);
+  EXPECT_FALSE(bar->IsShuttleActive());
+  EXPECT_FALSE(shuttle.IsActive());
+  EXPECT_EQ(SHUTTLE_CONTROL_NONE, shuttle.activeControl);
+  int32_t afterStart = -3, afterEnd = -3;
+  shuttle.GetRange(&afterStart, &afterEnd);
+  EXPECT_EQ(rangeStart, afterStart);
+  EXPECT_EQ(rangeEnd, afterEnd);
+  const int32_t reached = GetStartMarkerPos(project);
+  EXPECT_NEAR(19.2, SecondsOf(project, reached), 0.5);
+  shuttle.Update();
+  Wait(1300);
+  EXPECT_EQ(reached, GetStartMarkerPos(project)) << "let go, the recording stays where the wind got to";
+  EXPECT_EQ(5 * movie->pi_Periods, GetStartMarkerPos(movie));
+  Tap(IDC_BAR_TIMESHIFT);
+}
+
+// Another control that takes the program's shuttle while the bar winds (a
+// dialog's fast-forward button) ends the bar's wind at its next step: the
+// speed leaves the information bar and the recording stays where the wind
+// had got to when the other control took over.
+TEST_F(RecorderBar, AnotherControlTakingTheShuttleEndsTheWind) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  ProjektInfo* movie = MainMovie();
+  ASSERT_NE(movie, nullptr);
+  CTransportShuttleButtons& shuttle = TheTransportShuttle();
+
+  SetStartMarkerPos(project, 0, false);
+  Press(IDC_BAR_FORWARD);
+  Wait(510 + 600);
+  ASSERT_TRUE(bar->IsShuttleActive());
+  ASSERT_EQ(SHUTTLE_CONTROL_RECORDER_BAR, shuttle.activeControl);
+  Wait(200);
+  ASSERT_TRUE(preview::PressWindButton(false));
+  EXPECT_EQ(SHUTTLE_CONTROL_FAST_FORWARD, shuttle.activeControl);
+  EXPECT_EQ(movie, shuttle.GetShuttleProject());
+  const int32_t taken = GetStartMarkerPos(project);
+  EXPECT_NEAR(6.4, SecondsAt(project), 0.25) << "the wind's place when the other control took over";
+  Wait(410);
+  EXPECT_FALSE(bar->IsShuttleActive());
+  EXPECT_EQ(0.0, bar->ShuttleSpeed());
+  EXPECT_EQ(std::string::npos, recorder->StatusBar()->PaneText(IDC_STATUS_RIGHT).find(" X"));
+  EXPECT_EQ(taken, GetStartMarkerPos(project));
+  EXPECT_EQ(SHUTTLE_CONTROL_FAST_FORWARD, shuttle.activeControl) << "the other control keeps the shuttle";
+  preview::ReleaseWindButton(false);
+  EXPECT_FALSE(shuttle.IsActive());
+  Release(IDC_BAR_FORWARD);
+  Wait(600);
+  EXPECT_EQ(taken, GetStartMarkerPos(project));
+  Tap(IDC_BAR_TIMESHIFT);
+}
+
+// The window closes the recording played while the bar winds it (here it
+// closes it itself, then through the remote's exit, which goes back to the
+// start page): the program's shuttle lets go of the closed movie without
+// touching it, so its timer and every display go on safely, and the bar's
+// wind ends at its next step.
+TEST_F(RecorderBar, ClosingTheWoundRecordingLetsTheProgramsShuttleGo) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_RECORD);
+  Advance(40);
+  Tap(IDC_BAR_RECORD);
+  ASSERT_EQ(1u, recorder->FinishedRecordings().size());
+  CTransportShuttleButtons& shuttle = TheTransportShuttle();
+  for (bool byRemote : {false, true}) {
+    SCOPED_TRACE(byRemote ? "the remote's exit" : "the window");
+    ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+    ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+    CVideoRecorderBottomBar* bar = recorder->BottomBar();
+    ASSERT_NE(bar, nullptr);
+    ProjektInfo* project = recorder->ActiveProject();
+    ASSERT_NE(project, nullptr);
+    SetStartMarkerPos(project, 0, false);
+    Press(IDC_BAR_FORWARD);
+    Wait(510 + 600);
+    ASSERT_TRUE(bar->IsShuttleActive());
+    ASSERT_EQ(project, shuttle.GetShuttleProject());
+    if (byRemote)
+      EXPECT_TRUE(bar->OnRemoteCommand(kRemoteExit, 0));
+    else
+      recorder->ClosePlaybackProject();
+    // The program's timer and the transport's displays after the movie went.
+    shuttle.Update();
+    EXPECT_FALSE(shuttle.IsActive());
+    EXPECT_EQ(nullptr, shuttle.GetShuttleProject());
+    EXPECT_EQ(SHUTTLE_CONTROL_NONE, shuttle.activeControl);
+    EXPECT_EQ(0.0, preview::ShuttlePosition());
+    Wait(610);
+    EXPECT_FALSE(bar->IsShuttleActive());
+    ::ReleaseCapture();
+    Pump();
+    if (!byRemote) {
+      Release(IDC_BAR_FORWARD);
+      recorder->SetRecorderState(RECSTATE_ANALOG_LIVE);
+      Pump();
+    }
+  }
+}
+
+// The slider's messages reach the program's graphics window, which is the
+// recorder window while the bar exists: a move (1230), the thumb held
+// (1232) and let go (1233) move the recording the bar plays, never the main
+// screen's movie; another slider's id is not the bar's to take.
+TEST_F(RecorderBar, TheSlidersMessagesToTheGraphicsWindowMoveTheRecording) {
+  CRecorder* recorder = OpenOn(2);
+  ASSERT_NE(recorder, nullptr);
+  Tap(IDC_BAR_TIMESHIFT);
+  ASSERT_EQ(RECSTATE_TIMESHIFT, recorder->GetRecorderState());
+  Advance(70);
+  ProjektInfo* project = recorder->ActiveProject();
+  ASSERT_NE(project, nullptr);
+  const int64_t end = recorder->ActiveProjectEnd();
+  ASSERT_GT(end, 0);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  ProjektInfo* movie = MainMovie();
+  ASSERT_NE(movie, nullptr);
+  SetStartMarkerPos(project, 0, false);
+  auto at = [end](int value) { return static_cast<int32_t>(value * end / 1000); };
+
+  EXPECT_EQ(0, ::SendMessage(recorder->m_hWnd, WM_GRAPHICS_SLIDER_SEEK, IDC_BAR_SLIDER, 250));
+  EXPECT_EQ(at(250), GetStartMarkerPos(project));
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "00:00:%02d", at(250) / project->pi_Periods);
+  EXPECT_EQ(expected, TextOf(recorder->FindControl(IDC_BAR_TIME)));
+  EXPECT_FALSE(bar->IsSliderDragged());
+
+  ::SendMessage(recorder->m_hWnd, WM_GRAPHICS_SLIDER_HELD, IDC_BAR_SLIDER, 0);
+  EXPECT_TRUE(bar->IsSliderDragged());
+  ::SendMessage(recorder->m_hWnd, WM_GRAPHICS_SLIDER_SEEK, IDC_BAR_SLIDER, 500);
+  EXPECT_EQ(at(500), GetStartMarkerPos(project));
+  EXPECT_TRUE(bar->IsSliderDragged());
+  ::SendMessage(recorder->m_hWnd, WM_GRAPHICS_SLIDER_LET_GO, IDC_BAR_SLIDER, 750);
+  EXPECT_EQ(at(750), GetStartMarkerPos(project));
+  EXPECT_FALSE(bar->IsSliderDragged());
+
+  // The main screen's sliders are the main screen's.
+  ::SendMessage(recorder->m_hWnd, WM_GRAPHICS_SLIDER_SEEK, 1201, 100);
+  EXPECT_EQ(at(750), GetStartMarkerPos(project));
+  EXPECT_EQ(0, GetStartMarkerPos(movie));
+  Tap(IDC_BAR_TIMESHIFT);
+}
