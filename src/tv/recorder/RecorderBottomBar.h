@@ -84,6 +84,9 @@ constexpr UINT WM_RECORDER_RESUME_TIMESHIFT = 1193;
 constexpr UINT WM_GRAPHICS_SLIDER_SEEK = 1230;
 constexpr UINT WM_GRAPHICS_SLIDER_HELD = 1232;
 constexpr UINT WM_GRAPHICS_SLIDER_LET_GO = 1233;
+constexpr bool IsGraphicsSliderMessage(UINT message) {
+  return message == WM_GRAPHICS_SLIDER_SEEK || message == WM_GRAPHICS_SLIDER_HELD || message == WM_GRAPHICS_SLIDER_LET_GO;
+}
 // The shuttle of a held << or >>: it starts at 8 times the normal speed
 // and doubles up to 256, each step held twice as long as the one before.
 constexpr double kShuttleStartSpeed = 8.0;

@@ -1984,7 +1984,7 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (vrec::ForwardMenuOwnerDraw(m_hWnd, message, lParam)) return TRUE;
   // As the graphics window the recorder plays what its bar's slider moves.
-  if (m_pBar && m_pBar->OnGraphicsSlider(message, wParam, lParam)) return 0;
+  if (IsGraphicsSliderMessage(message) && m_pBar && m_pBar->OnGraphicsSlider(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_COMMAND:
       if (IsBusy()) return 1;
