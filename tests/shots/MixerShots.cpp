@@ -13,6 +13,7 @@
 #include "audio/mixer/MixerTransport.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/output/MixerStrips.h"
+#include "audio/playback/PlaybackInstall.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
 
@@ -151,6 +152,9 @@ void ZoomedShot(ShotFixture& f, ShotRun& run) {
 // command opens it; values set through the controls, levels fed as playback
 // hands them over. Wide: two more strips shown (Shift and the scroll button).
 void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
+  // The movie's mixer, and the reverb its aux send switches on, go with the
+  // movie, as the program's playback registers it.
+  InstallMovieMixerAttachment();
   ProjektInfo* movie = f.FreshMovie(10);
   ASSERT_NE(movie, nullptr);
   const bool ownMixer = !GetMixMaster(movie);
