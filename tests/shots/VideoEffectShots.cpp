@@ -54,6 +54,14 @@ class CleaningShotDialog : public CVideoCleaningDlg {
   void PostNcDestroy() override {}
 };
 
+// Takes a shot's object off the fixture's movie before the shot's media goes:
+// the shots after it render that movie.
+void RemoveShotObject(ShotFixture& f, PlayListEntry* o) {
+  RemoveNode(&o->ple_MinNode, &GetTrackAtIndex(f.movie, 0)->si_PlayListEntries);
+  UnLockSample(o->ple_SourceSample);
+  FreePlayListEntry(o);
+}
+
 void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
   const VideoFrameReader saved = SetVideoFrameReader(BarsFrame);
   InstallVideoEffectServices();
@@ -142,6 +150,7 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
     ShellServiceSlot().Exchange(shell);
     g_activeMovie = nullptr;
   }
+  RemoveShotObject(f, o);
   SetVideoFrameReader(saved);
 }
 
@@ -180,6 +189,7 @@ void SizePositionShot(ShotFixture& f, ShotRun& run) {
     run.Grab(dialog.m_hWnd);
     dialog.DestroyWindow();
   }
+  RemoveShotObject(f, o);
   SetVideoFrameReader(saved);
 }
 
