@@ -184,6 +184,41 @@ TEST_F(MainFrameTest, TheTopToolBarTakesItsSizeAndWorkDisplayFromItsSkin) {
   CloseFrame();
 }
 
+// The work display's text stands on one line with its arrow: the middle of
+// the letters' ink within two pixels of the arrow's, clear of the bottom edge.
+TEST_F(MainFrameTest, TheTopToolBarsWorkDisplayTextStandsBesideItsArrow) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  CJXGUIToolBar* bar = frame->GetMainToolBar();
+  ASSERT_TRUE(bar && bar->GetToolDialog());
+  const RECT d = bar->m_rcDisplay;
+  ASSERT_GT(d.bottom - d.top, 14);
+  bar->SetText("PREVIEW", TRUE);
+  const QImage image = JxReadWindowPixels(bar->GetToolDialog()->m_hWnd, true);
+  const COLORREF arrow = SkinColourOr(kWorkDisplayArrowColour, RGB(224, 228, 236));
+  auto inkRows = [&](int from, int to, auto&& ink) {
+    int first = -1, last = -1;
+    for (int y = d.top + 1; y < d.bottom - 1; ++y)
+      for (int x = from; x < to; ++x)
+        if (ink(x, y)) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return std::pair<int, int>{first, last};
+  };
+  const auto [arrowTop, arrowBottom] =
+      inkRows(d.left + 4, d.left + 8, [&](int x, int y) { return Pixel(image, x, y) == arrow; });
+  const auto [textTop, textBottom] =
+      inkRows(d.left + 12, d.left + 90, [&](int x, int y) { return qGray(image.pixel(x, y)) > 150; });
+  ASSERT_GE(arrowTop, 0);
+  ASSERT_GE(textTop, 0);
+  EXPECT_LE(std::abs((textTop + textBottom) - (arrowTop + arrowBottom)), 4)
+      << "the capitals at rows " << textTop << "-" << textBottom << ", the arrow at " << arrowTop << "-" << arrowBottom;
+  EXPECT_LT(textBottom, d.bottom - 2) << "clear of the bottom edge";
+  CloseFrame();
+}
+
 // The program's name in the caption font, and "ProgramTextAdditional" of the
 // configuration's "Web" section beside it; "none" shows nothing more.
 TEST_F(MainFrameTest, TheTopToolBarsCaptionCarriesTheAdditionalProgramText) {

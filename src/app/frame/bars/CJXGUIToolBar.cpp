@@ -187,7 +187,10 @@ void CJXGUIToolBar::DrawText(BOOL frame) {
   DrawBackground(dc, frame);
   const bool arrow = m_szText[0] != '\0';
   if (arrow) DrawWorkArrow(dc, r.left, r.top, r.right, r.bottom, SkinColourOr(kWorkDisplayArrowColour, kDisplayText));
-  DrawWorkDisplayText(dc, r, m_szText, arrow, GetDisplayFontName(0), -13,
+  // The text's line beside the arrow, in the middle of the display.
+  RECT line = r;
+  line.bottom -= WorkDisplayTextLift(dc, r, GetDisplayFontName(0), -13);
+  DrawWorkDisplayText(dc, line, m_szText, arrow, GetDisplayFontName(0), -13,
                       SkinColourOr(kWorkDisplayTextColour, kDisplayText));
   ReleaseDisplayDC(dc);
 }

@@ -28,3 +28,8 @@ class COldWorkDisplay : public IWorkDisplay {
   // In the bar's client coordinates; empty until the bar is laid out.
   RECT m_rcDisplay{};
 };
+
+// The work displays draw their text on the display's bottom; lifted by this
+// many pixels the line of the font (face, height as a font's height) stands
+// in the middle of the display, its descenders clear of the bottom edge.
+int WorkDisplayTextLift(HDC dc, const RECT& display, const char* face, int height);

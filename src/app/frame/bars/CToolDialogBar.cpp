@@ -249,20 +249,9 @@ int CToolDialogBar::StatusFontHeight() const {
 }
 
 int CToolDialogBar::StatusTextLift(HDC dc) {
-  const RECT r = GetDisplayRect();
-  LOGFONT lf{};
-  lf.lfHeight = StatusFontHeight();
-  lf.lfWeight = FW_NORMAL;
-  std::strncpy(lf.lfFaceName, "Arial", LF_FACESIZE - 1);
-  HFONT font = ::CreateFontIndirect(&lf);
-  HGDIOBJ old = ::SelectObject(dc, font);
-  TEXTMETRIC tm{};
-  ::GetTextMetrics(dc, &tm);
-  ::SelectObject(dc, old);
-  ::DeleteObject(font);
   // The line's cell in the middle of the field, so that the descenders end
   // above its bottom edge as the capitals stay below its top.
-  return std::max(0, static_cast<int>((r.bottom - r.top) - tm.tmHeight) / 2);
+  return WorkDisplayTextLift(dc, GetDisplayRect(), "Arial", StatusFontHeight());
 }
 
 void CToolDialogBar::DrawTextOn(HDC dc, COLORREF colour) {
