@@ -479,7 +479,8 @@ void CRecorder::SetMaximized(bool full) {
     ::SetWindowPos(m_hWnd, HWND_TOP, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
                    SWP_FRAMECHANGED | SWP_NOACTIVATE);
     if (visible) ShowWindow(SW_SHOW);
-    if (IsStartPageVisible() && m_pFullscreen) m_pFullscreen->ShowStrip(SW_SHOW);
+    if ((IsStartPageVisible() || IsExplorerStartPageVisible() || IsExplorerPanelShown()) && m_pFullscreen)
+      m_pFullscreen->ShowStrip(SW_SHOW);
     ProgramSettings.VidRecFlags |= kVidRecFullscreen;
     m_bFullscreenBusy = false;
     ShowFullScreenControls(true);
@@ -680,17 +681,21 @@ void CRecorder::ShowFullScreenControls(bool show) {
   } else if (::GetCapture()) {
     return;
   }
-  if (IsStartPageVisible()) return;
+  // On either start page the strip is the only way to the window's buttons:
+  // it stays, and nothing else shows.
+  if (IsStartPageVisible() || IsExplorerStartPageVisible()) return;
   if (!show) {
     ShowControlsContainer(SW_HIDE);
-    if (m_pFullscreen && m_pFullscreen->m_hWnd) m_pFullscreen->ShowWindow(SW_HIDE);
+    // Over the explorer's list the strip keeps the window's buttons.
+    if (m_pFullscreen && m_pFullscreen->m_hWnd && !IsExplorerPanelShown()) m_pFullscreen->ShowWindow(SW_HIDE);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return;
   }
   if ((ProgramSettings.VidRecFlags & kVidRecInfoBar) && !IsInfoBarShown() && m_pStatusBar)
     m_pStatusBar->ShowWindow(SW_SHOW);
   PlaceControlsContainer();
-  if (CurrentPage() == kPageTv || CurrentPage() == kPageVcr) ShowControlsContainer(SW_SHOW);
+  // The page's bar comes back with it, the media pages' bar too.
+  if (CurrentPage() != 0) ShowControlsContainer(SW_SHOW);
   if (m_pFullscreen && m_pFullscreen->m_hWnd) {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);

@@ -242,7 +242,11 @@ void CVCRControlsFullscreen::SetTitle(const std::string& text) {
 void CVCRControlsFullscreen::ShowStrip(int showCommand) {
   if (!m_pRecorder || !m_hWnd) return;
   if (showCommand == SW_SHOW) {
-    const bool title = m_pRecorder->HasStartDialogs() && !m_pRecorder->IsStartPageVisible();
+    // The start pages carry their own: the strip's logo and title show only
+    // while neither of them does.
+    const CVCRExplorerStartDialog* explorerStart = m_pRecorder->ExplorerStartDialog();
+    const bool title = m_pRecorder->HasStartDialogs() && explorerStart && explorerStart->m_hWnd &&
+                       !m_pRecorder->IsStartPageVisible() && !m_pRecorder->IsExplorerStartPageVisible();
     for (int id : {IDC_RECORDER_LOGO, IDC_RECORDER_TITLE})
       if (HWND item = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(item, title ? SW_SHOW : SW_HIDE);
   }
@@ -507,8 +511,9 @@ void CVCRExplorerStartDialog::OnButton(int id) {
   // An empty folder is the media database's own start.
   recorder->ShowExplorerPage(location);
   recorder->ShowControlsContainer(SW_SHOW);
-  if (recorder->IsFullScreen() && recorder->FullscreenControls()) recorder->FullscreenControls()->ShowStrip(SW_SHOW);
   ShowWindow(SW_HIDE);
+  // With the start page gone the strip shows the logo and the title.
+  if (recorder->IsFullScreen() && recorder->FullscreenControls()) recorder->FullscreenControls()->ShowStrip(SW_SHOW);
   recorder->ShowMonitor(false);
   recorder->UpdateCurrentBar();
   recorder->FocusDefaultControl();

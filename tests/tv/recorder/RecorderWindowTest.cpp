@@ -1501,6 +1501,62 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
   ProgramSettings.VidRecMCDefaultMusicPath[0] = 0;
 }
 
+// In full screen a media page's start page keeps the strip with the window's
+// buttons (its logo and title are the page's own); over the explorer's list
+// the resting mouse hides the page's bar but not the strip, and the bar
+// comes back when the mouse goes to the bottom. On the TV page both go.
+TEST_F(RecorderWindowTest, InFullScreenTheExplorerListKeepsTheWindowButtons) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  ProgramSettings.HideControlsTimeOut = 2;
+  ProgramSettings.VidRecMCStartMode = 3;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Pump();
+  ASSERT_TRUE(recorder->IsExplorerStartPageVisible());
+  recorder->SetMaximized(true);
+  const CVCRControlsFullscreen* strip = recorder->FullscreenControls();
+  ASSERT_NE(strip, nullptr);
+  auto stripShows = [&](int id) { return ::IsWindowVisible(::GetDlgItem(strip->m_hWnd, id)) != FALSE; };
+  auto rest = [&] {
+    ::SendMessage(recorder->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(640, 500));
+    Pump();
+    Wait(2100);
+  };
+  EXPECT_TRUE(Visible(strip));
+  EXPECT_FALSE(stripShows(IDC_RECORDER_LOGO)) << "the start page shows its own";
+  EXPECT_FALSE(stripShows(IDC_RECORDER_TITLE));
+  rest();
+  EXPECT_TRUE(Visible(strip)) << "on the start page";
+
+  OpenPageFolders(recorder);
+  Pump();
+  ASSERT_TRUE(recorder->IsExplorerPanelShown());
+  EXPECT_TRUE(Visible(recorder->Container()));
+  EXPECT_TRUE(Visible(strip));
+  EXPECT_TRUE(stripShows(IDC_RECORDER_LOGO));
+  EXPECT_TRUE(stripShows(IDC_RECORDER_TITLE));
+  rest();
+  EXPECT_FALSE(Visible(recorder->Container()));
+  EXPECT_TRUE(Visible(strip)) << "over the list";
+  ::SendMessage(recorder->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(640, 1024 - 20));
+  Pump();
+  EXPECT_TRUE(Visible(recorder->Container())) << "the page's bar comes back";
+
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
+  Pump();
+  EXPECT_TRUE(Visible(strip));
+  EXPECT_TRUE(stripShows(IDC_RECORDER_TITLE));
+  rest();
+  EXPECT_FALSE(Visible(recorder->Container()));
+  EXPECT_FALSE(Visible(strip));
+  CloseVideoRecorderWindow();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+}
+
 }  // namespace
 
 namespace {
