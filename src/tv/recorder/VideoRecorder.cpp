@@ -409,6 +409,21 @@ BOOL CRecorder::OnInitDialog() {
 
 int32_t CRecorder::GetRecorderState() const { return StateWord(); }
 
+HWND CRecorder::ChannelListWindow() const {
+  CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr;
+  CVCRChannelList* list = map ? map->ChannelListWindow() : nullptr;
+  return list ? list->GetSafeHwnd() : nullptr;
+}
+
+bool CRecorder::IsChannelListShown() const {
+  // With a channel map its window tells; without one the last request does.
+  if (m_pCapture && m_pCapture->ChannelMap()) {
+    HWND list = ChannelListWindow();
+    return list && ::IsWindowVisible(list);
+  }
+  return m_bChannelListShown;
+}
+
 void CRecorder::MoveCaptureFileToRecordingFolder() {
   CCaptureEngine* engine = m_pCapture ? m_pCapture->CaptureEngine() : nullptr;
   if (!engine) return;
@@ -2059,10 +2074,14 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_SETFOCUS || (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0)) FocusDefaultControl();
       return result;
     }
-    case WM_RECORDER_CHANNEL_LIST:
-      // The channel list window comes with the digital receiver's channels.
-      m_bChannelListShown = lParam != 1;
+    case WM_RECORDER_CHANNEL_LIST: {
+      // The channel map's list window: lParam 1 closes it, anything else
+      // shows it (or brings it to the top).
+      const bool show = lParam != 1;
+      if (CChannelMap* map = m_pCapture ? m_pCapture->ChannelMap() : nullptr) map->ShowChannelListWindow(show);
+      m_bChannelListShown = show;
       return 0;
+    }
     case WM_RECORDER_MENU_OPENED:
     case WM_RECORDER_MENU_CLOSED:
       m_bMenuOpen = message == WM_RECORDER_MENU_OPENED;
@@ -2078,13 +2097,16 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
       // A shown channel list goes with the minimised window and comes back
       // with it.
+      HWND list = ChannelListWindow();
       if (LOWORD(lParam) == 0 && HIWORD(lParam) == 0) {
-        if (m_bChannelListShown) {
+        if (IsChannelListShown()) {
+          if (list) ::ShowWindow(list, SW_HIDE);
           m_bChannelListShown = false;
           m_bChannelListHiddenByMinimise = true;
         }
       } else if (m_bChannelListHiddenByMinimise) {
         m_bChannelListHiddenByMinimise = false;
+        if (list) ::ShowWindow(list, SW_SHOWNOACTIVATE);
         m_bChannelListShown = true;
       }
       if (m_bInitialised) LayoutAfterSize();

@@ -657,7 +657,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // bar) and the control that takes the focus when none of it has it.
   std::span<const NavigationRow> CurrentNavigationMap(int* first) const;
   void JoinRemoteControl(bool join);
-  bool IsChannelListShown() const { return m_bChannelListShown; }
+  bool IsChannelListShown() const;
+  // The channel map's list window, null while it is not open.
+  HWND ChannelListWindow() const;
   // The keys pressed and the clicks made while the window is open (the
   // application raises them).
   void CountKey() { ++m_nKeyCount; }

@@ -19,6 +19,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/ChannelList.h"
+#include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VideoRecorderChannelList.h"
@@ -190,6 +191,58 @@ TEST_F(ChannelPopupTest, AReceiversMapGivesTheActiveGroupOrItsFavouritesGroup) {
   });
   EXPECT_EQ((std::vector<std::string>{"Radio X"}), seen.rows);
   receiver->SetChannelMap(nullptr);
+}
+
+// With the receiver's channel map, "Channel list..." of the popup (7355)
+// opens the map's own channel list window through message 2074; lParam 1
+// closes it again. A shown window goes with the minimised recorder and
+// comes back with it; one closed before stays closed.
+TEST_F(ChannelPopupTest, ChannelListOpensTheMapsWindowWhichGoesWithTheMinimisedRecorder) {
+  UseReceiver(3);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  auto* receiver = dynamic_cast<CSimulatedRecorderCapture*>(recorder->Capture());
+  ASSERT_NE(receiver, nullptr);
+  CChannelMap map(Path("devicemanager.dat"));
+  MapTuner tuner;
+  TSettings row{};
+  std::strcpy(row.szVideoDriver, "sim");
+  ASSERT_EQ(map.AttachDevice(&tuner, &row, "Receiver"), 0);
+  CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
+  ASSERT_NE(device, nullptr);
+  AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Arte", ENTRY_FAVOURITE, 1);
+  receiver->SetChannelMap(&map);
+  struct Detach {
+    CSimulatedRecorderCapture* receiver;
+    CChannelMap& map;
+    ~Detach() {
+      map.CloseChannelListWindow();
+      receiver->SetChannelMap(nullptr);
+    }
+  } detach{receiver, map};
+
+  OpenPopup([&](HWND d) { dialogtest::Click(d, IDC_CHANNEL_POPUP_WINDOW); });
+  JxPumpMessages();
+  CVCRChannelList* list = map.ChannelListWindow();
+  ASSERT_NE(list, nullptr) << "the map's window opened";
+  ASSERT_TRUE(list->GetSafeHwnd());
+  EXPECT_TRUE(::IsWindowVisible(list->GetSafeHwnd()));
+  EXPECT_TRUE(recorder->IsChannelListShown());
+  EXPECT_EQ(list->GetSafeHwnd(), recorder->ChannelListWindow());
+
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+  EXPECT_FALSE(::IsWindowVisible(list->GetSafeHwnd())) << "it goes with the minimised window";
+  EXPECT_FALSE(recorder->IsChannelListShown());
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(900, 760));
+  EXPECT_TRUE(::IsWindowVisible(list->GetSafeHwnd())) << "and comes back with it";
+
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_CHANNEL_LIST, 0, 1);
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, map.ChannelListWindow());
+  EXPECT_FALSE(recorder->IsChannelListShown());
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(900, 760));
+  EXPECT_EQ(nullptr, map.ChannelListWindow()) << "closed before, it stays closed";
 }
 
 // The right button over the channel button opens the popup as well; over
