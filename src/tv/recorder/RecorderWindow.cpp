@@ -1326,9 +1326,11 @@ bool IsRecorderAtCaptureSize() {
 
 void CRecorder::OnContextMenu(POINT client) {
   const int32_t state = GetRecorderState();
-  // The media pages' played items are not kept yet: every playback state
-  // counts as one of pictures.
-  const bool shortMenu = IsStartPageVisible() || state == RECSTATE_PLAYBACK || state == RECSTATE_TUTORIAL;
+  // Played pictures, songs or nothing take the short menu; a played video
+  // has the picture's entries.
+  const bool noVideo = m_nMediaKind == kMediaNone || m_nMediaKind == kMediaAudio || m_nMediaKind == kMediaPicture;
+  const bool shortMenu =
+      IsStartPageVisible() || ((state == RECSTATE_PLAYBACK || state == RECSTATE_TUTORIAL) && noVideo);
   HMENU resource = ::LoadMenu(nullptr, MAKEINTRESOURCE(shortMenu ? kShortMenu : kFullMenu));
   HMENU menu = resource ? ::GetSubMenu(resource, 0) : nullptr;
   if (!menu) {

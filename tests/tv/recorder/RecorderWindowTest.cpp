@@ -1765,6 +1765,30 @@ TEST_F(RecorderWindowTest, ContextMenuFitsThePageAndTheMode) {
   EXPECT_EQ(kRecorderMinHeight, window.bottom - window.top);
 }
 
+// While the Videos page plays, the kind of the played items chooses the
+// menu: pictures, songs or none give the short one, a video (of either kind)
+// the full one with the picture's entries.
+TEST_F(RecorderWindowTest, APlayedVideoGetsThePicturesContextMenu) {
+  JxSetScreens({RECT{0, 0, 1920, 1200}});
+  CRecorder* recorder = OpenOn(4);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  const LPARAM where = MAKELPARAM(200, 200);
+  const struct {
+    int kind;
+    bool full;
+  } cases[] = {{kMediaNone, false}, {kMediaAudio, false}, {kMediaPicture, false}, {kMediaVideo, true}, {kMediaMovie, true}};
+  for (const auto& c : cases) {
+    recorder->SetMediaList(c.kind, false);
+    const std::vector<UINT> menu = MenuOf(recorder->m_hWnd, WM_RBUTTONDOWN, 0, where);
+    ASSERT_FALSE(menu.empty()) << c.kind;
+    const bool full = std::find(menu.begin(), menu.end(), static_cast<UINT>(ID_RECORDER_RESET_SIZE)) != menu.end();
+    EXPECT_EQ(c.full, full) << "kind " << c.kind;
+    if (!c.full) EXPECT_EQ((std::vector<UINT>{6945, 6618}), menu) << "kind " << c.kind;
+  }
+  recorder->SetMediaList(kMediaNone, false);
+}
+
 // The picture's menu opened with the right button is the skinned one in the
 // colours of the skin's "JX_MENU_PROPERTIES": its ground and its texts, each
 // item drawn by the menu through the window's owner-draw messages.
