@@ -1107,6 +1107,8 @@ bool CRecorder::OnExplorerArrowKey(UINT key) {
 
 void CRecorder::ShowExplorerPage(const std::string& path) {
   const int page = CurrentPage();
+  // Pictures and videos played before are done with; the songs play on.
+  if (page == kPageVideos || page == kPagePhotos) ClearMediaItems();
   if (!m_pExplorer) {
     if (!m_pExplorerHost) m_pExplorerHost = std::make_unique<RecorderExplorerHost>(*this);
     std::unique_ptr<IRecorderExplorerPanel> panel(CreateRecorderExplorerPanel(m_pExplorerHost.get()));
@@ -1142,6 +1144,8 @@ void CRecorder::ShowExplorerPage(const std::string& path) {
   for (int id : kRootButtons) SetPanelVisible(id, id == RootButtonOf(page));
   ShowExplorerTitle(m_pExplorer->GetCurrentPath());
   UpdateCurrentBar();
+  // The list shows the item that plays.
+  if (HasMediaItem()) m_pExplorer->SelectItemByPath(m_Playlist[static_cast<size_t>(m_PlaylistIndex)]);
   const bool wanted = (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0;
   if ((wanted && !m_bFullscreen && !IsInfoBarShown()) || (!wanted && IsInfoBarShown())) ToggleInfoBar();
 }

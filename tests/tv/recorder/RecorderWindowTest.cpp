@@ -1351,8 +1351,19 @@ struct FakePanel : IRecorderExplorerPanel {
     browsed.push_back(location);
   }
   std::string GetCurrentPath() override { return path; }
-  void SelectItemByPath(const std::string&) override {}
-  bool CollectPlayList(std::vector<std::string>*, int32_t*, int32_t*) override { return false; }
+  // The paths the list was asked to select, and the play list it hands
+  // over (none while empty).
+  static inline std::vector<std::string> selectedPaths;
+  static inline std::vector<std::string> playList;
+  static inline int32_t playIndex = 0, playKind = 0;
+  void SelectItemByPath(const std::string& p) override { selectedPaths.push_back(p); }
+  bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* kind) override {
+    if (playList.empty()) return false;
+    *paths = playList;
+    *index = playIndex;
+    *kind = playKind;
+    return true;
+  }
   void SetDetailsColumns() override {}
   bool CanBrowseBack() override { return canBack; }
   bool CanBrowseForward() override { return false; }
@@ -1499,6 +1510,47 @@ TEST_F(RecorderWindowTest, MediaPagesShowTheExplorerListUnderTheFolderButtons) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
   ProgramSettings.VidRecMCLastMusicPath[0] = 0;
   ProgramSettings.VidRecMCDefaultMusicPath[0] = 0;
+}
+
+// The explorer's list shown again selects the song that plays; on the
+// Videos and Photos pages the items played before are let go.
+TEST_F(RecorderWindowTest, TheListShownAgainSelectsTheSongThatPlays) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  struct Reset {
+    ~Reset() {
+      FakePanel::playList.clear();
+      FakePanel::selectedPaths.clear();
+      FakePanel::playIndex = FakePanel::playKind = 0;
+    }
+  } reset;
+  FakePanel::selectedPaths.clear();
+  FakePanel::playList = {"fs::/home/user/Music/a.mp3", "fs::/home/user/Music/b.mp3"};
+  FakePanel::playIndex = 1;
+  FakePanel::playKind = kMediaAudio;
+  CRecorder* recorder = OpenOn(5);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsExplorerPanelShown());
+  EXPECT_TRUE(FakePanel::selectedPaths.empty()) << "nothing plays yet";
+  ASSERT_TRUE(recorder->LoadMediaItems());
+  recorder->ShowExplorerPage("");
+  EXPECT_EQ((std::vector<std::string>{"fs::/home/user/Music/b.mp3"}), FakePanel::selectedPaths);
+  EXPECT_EQ(2u, recorder->MediaItems().size()) << "the songs play on";
+
+  FakePanel::selectedPaths.clear();
+  FakePanel::playKind = kMediaVideo;
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageVideos, 0);
+  OpenPageFolders(recorder);
+  Pump();
+  ASSERT_TRUE(recorder->LoadMediaItems());
+  recorder->ShowExplorerPage("");
+  EXPECT_TRUE(recorder->MediaItems().empty());
+  EXPECT_EQ(kMediaNone, recorder->MediaItemKind());
+  EXPECT_TRUE(FakePanel::selectedPaths.empty());
+  CloseVideoRecorderWindow();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
 
 // In full screen a media page's start page keeps the strip with the window's
