@@ -228,6 +228,23 @@ void PhotosPageShot(ShotFixture&, ShotRun& run) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
 
+// The Photos page's list in full screen: the strip keeps the window's
+// buttons, the logo and the title over the list.
+void PhotosFullScreenShot(ShotFixture&, ShotRun& run) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  InstallExplorerServices();
+  {
+    RecorderScene scene(3);
+    if (CRecorder* recorder = GetRecorderWindow()) {
+      OpenPhotoFolders(recorder);
+      recorder->SetMaximized(true);
+      JxPumpMessages();
+      run.Grab(recorder->m_hWnd);
+    }
+  }
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+}
+
 // A picture opened from the Photos page's list fills the picture area.
 void PictureShot(ShotFixture&, ShotRun& run) {
   const std::string made = readerfix::FfmpegFixture(
@@ -695,6 +712,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-videos-start", "TV & Media Center: the Videos page's start page", VideosStartShot},
       {"recorder-audio-start", "TV & Media Center: the Audio page's start page", AudioStartShot},
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
+      {"recorder-photos-fullscreen", "TV & Media Center: the Photos page's list in full screen under the window's buttons",
+       PhotosFullScreenShot},
       {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
       {"recorder-smart-video", "TV & Media Center: a video the smart preview plays on the Videos page", SmartPreviewVideoShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},

@@ -361,6 +361,10 @@ bool CRecorder::FocusDefaultControl() {
            FocusItem(start, kStartTv);
   }
   if (FocusItem(m_hWnd, m_nLastFocusedId)) return true;
+  // In full screen the window's buttons are the strip's.
+  if (m_bFullscreen && m_pFullscreen && m_pFullscreen->m_hWnd && ::IsWindowVisible(m_pFullscreen->m_hWnd) &&
+      FocusItem(m_pFullscreen->m_hWnd, m_nLastFocusedId))
+    return true;
   if (m_pBar && m_pBar->m_hWnd) {
     const HWND bar = m_pBar->m_hWnd;
     if (FocusControlOrPartner(bar, m_nLastFocusedId) || FocusItem(bar, m_nRememberedControl[m_pBar->IsVcrBar() ? 2 : 1]) ||

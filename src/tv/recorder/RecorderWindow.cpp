@@ -1328,6 +1328,31 @@ bool IsRecorderAtCaptureSize() {
   return video.right - video.left == picture.cx && video.bottom - video.top == picture.cy;
 }
 
+void CRecorder::OnNcPaint() {
+  if (!m_hWnd) return;
+  RECT window{}, client{};
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  // In the window's own coordinates.
+  ::OffsetRect(&client, -window.left, -window.top);
+  const RECT whole{0, 0, window.right - window.left, window.bottom - window.top};
+  HDC dc = ::GetWindowDC(m_hWnd);
+  if (!dc) return;
+  HBRUSH band = ::CreateSolidBrush(kRecorderFrameBand);
+  const RECT bands[] = {{whole.left, whole.top, whole.right, client.top},
+                        {whole.left, client.bottom, whole.right, whole.bottom},
+                        {whole.left, client.top, client.left, client.bottom},
+                        {client.right, client.top, whole.right, client.bottom}};
+  for (const RECT& r : bands)
+    if (r.right > r.left && r.bottom > r.top) ::FillRect(dc, &r, band);
+  ::DeleteObject(band);
+  HBRUSH border = ::CreateSolidBrush(kRecorderFrameBorder);
+  ::FrameRect(dc, &whole, border);
+  ::DeleteObject(border);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
 void CRecorder::OnContextMenu(POINT client) {
   const int32_t state = GetRecorderState();
   // Played pictures, songs or nothing take the short menu; a played video

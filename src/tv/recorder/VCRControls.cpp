@@ -9,6 +9,7 @@
 
 #include "core/log/Logger.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/layout/CRemoteControlDialog.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
@@ -19,6 +20,8 @@
 #include "tv/recorder/VideoRecorder.h"
 
 namespace {
+// The program's setting "Flags2": the controls' help texts are asked for.
+constexpr uint32_t kFlags2ToolTips = 0x08;
 constexpr char kSkinFolder[] = "Bitmaps/jxgui.4.0/";
 constexpr char kContainerSkin[] = "vcr/CVCRControlsContainer.ini";
 constexpr char kFullscreenSkin[] = "vcr/CVCRControlsFullscreenDlg.ini";
@@ -166,8 +169,13 @@ void CVCRControlsContainer::SwitchBar(int pageId) {
 BOOL CVCRControlsContainer::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg) return FALSE;
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) && pMsg->wParam == VK_F4) return TRUE;
-  if (pMsg->wParam == VK_ESCAPE || (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_SPACE)) {
-    if (CRecorder* recorder = vrec::GetRecorderWindow()) recorder->ForwardKeyToBar(pMsg->message, pMsg->wParam);
+  // Escape's and Space's codes go no further, whatever the message: a
+  // Space pressed plays (the bar's key), its release and its character
+  // reach no button.
+  if (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_SPACE) {
+    if (CRecorder* recorder = vrec::GetRecorderWindow();
+        recorder && (pMsg->wParam == VK_ESCAPE || pMsg->message == WM_KEYDOWN))
+      recorder->ForwardKeyToBar(pMsg->message, pMsg->wParam);
     return TRUE;
   }
   if (CRecorder* recorder = vrec::GetRecorderWindow(); recorder && recorder->ForwardKeyToBar(pMsg->message, pMsg->wParam))
@@ -232,6 +240,9 @@ BOOL CVCRControlsFullscreen::OnInitDialog() {
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
   LoadSkin();
   SetTitle(m_pRecorder ? m_pRecorder->BuildTitleText() : std::string());
+  // With the program's tooltips on, the buttons' help texts are asked for
+  // (and shown in the information bar).
+  if (ProgramSettings.Flags2 & kFlags2ToolTips) EnableToolTips(TRUE);
   return result;
 }
 
@@ -264,6 +275,27 @@ BOOL CVCRControlsFullscreen::PreTranslateMessage(MSG* pMsg) {
       ::PostMessage(m_pRecorder->m_hWnd, WM_RBUTTONDOWN, pMsg->wParam, MAKELPARAM(p.x, p.y));
     }
     if (m_pRecorder->ForwardKeyToBar(pMsg->message, pMsg->wParam)) return TRUE;
+    // The remote goes on from the strip's control used last: the one
+    // pressed with Enter or the mouse, or the one it focused itself.
+    const HWND focus = ::GetFocus();
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && focus && ::GetParent(focus) == m_hWnd)
+      m_pRecorder->RememberFocusedControl(focus);
+    if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd != m_hWnd && ::GetParent(pMsg->hwnd) == m_hWnd)
+      m_pRecorder->RememberFocusedControl(pMsg->hwnd);
+    if (pMsg->message == WM_REMOTE_FOCUSED && pMsg->hwnd == m_hWnd) {
+      // The remote's map names the leave button by the window's own
+      // full-screen button.
+      const int id = static_cast<int>(pMsg->wParam) == ID_RECORDER_FULLSCREEN ? IDC_FULLSCREEN_LEAVE
+                                                                             : static_cast<int>(pMsg->wParam);
+      if (HWND control = ::GetDlgItem(m_hWnd, id)) m_pRecorder->RememberFocusedControl(control);
+      return TRUE;
+    }
+    // A key of the remote's table goes to the remote's consumers, the
+    // recorder among them, and no further.
+    if (pMsg->message == WM_KEYDOWN) {
+      const RemoteControlServices& remote = GetRemoteControlServices();
+      if (remote.onRemoteKey && remote.onRemoteKey(WM_KEYDOWN, static_cast<int>(pMsg->wParam), false)) return TRUE;
+    }
   }
   return CJXPirv_BeautyDialog::PreTranslateMessage(pMsg);
 }

@@ -310,6 +310,11 @@ void CRecorder::OnControlTemplatesLoaded(CJXControlTemplateCacheEntry* first, CJ
 
 BOOL CRecorder::OnInitDialog() {
   std::unique_lock<std::recursive_mutex> hold(m_Lock);
+  // The wait cursor shows while the devices and the first page start.
+  struct WaitCursor {
+    HCURSOR before = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    ~WaitCursor() { ::SetCursor(before); }
+  } wait;
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
   m_WindowThread = ::GetCurrentThreadId();
   CreatePreviewMonitor();
@@ -2159,11 +2164,19 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnCloseRequest();
       return 0;
+    case WM_NCPAINT:
+      if (m_bFullscreen) break;
+      OnNcPaint();
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(m_hWnd, &ps);
       if (dc) Paint(dc);
       ::EndPaint(m_hWnd, &ps);
+      // The information bar's texts show with the picture, not a message
+      // later; not while the window changes to or from full screen.
+      if (!m_bFullscreenBusy && m_pStatusBar && m_pStatusBar->m_hWnd)
+        ::RedrawWindow(m_pStatusBar->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
       return 0;
     }
     default:

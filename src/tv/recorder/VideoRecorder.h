@@ -84,6 +84,9 @@ constexpr int kRecorderMarginLeft = 7;
 constexpr int kRecorderMarginTop = 39;
 constexpr int kRecorderMarginRight = 7;
 constexpr int kRecorderMarginBottom = 99;
+// The framed window's frame: its bands and the border around them.
+constexpr COLORREF kRecorderFrameBand = RGB(20, 20, 20);
+constexpr COLORREF kRecorderFrameBorder = RGB(120, 120, 120);
 // The page bar's and the information bar's heights, and the least window.
 constexpr int kRecorderBarHeight = 62;
 constexpr int kRecorderInfoBarHeight = 30;
@@ -576,6 +579,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void ShowPlayPosition(int32_t position);
   // The picture's menu at a point of the client area: the short one on the
   // start page and the media pages, else the full one.
+  // The framed window's own frame: dark bands around the client area inside
+  // a lighter one-pixel border. Full screen has no frame to paint.
+  void OnNcPaint();
   void OnContextMenu(POINT client);
   // The size of the device's picture; false while there is none.
   bool GetCaptureSize(SIZE* size);

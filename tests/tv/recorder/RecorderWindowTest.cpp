@@ -1841,6 +1841,76 @@ TEST_F(RecorderWindowTest, APlayedVideoGetsThePicturesContextMenu) {
   recorder->SetMediaList(kMediaNone, false);
 }
 
+// A receiver that notes the cursor shown when its preview starts.
+class CursorNotingReceiver : public CSimulatedRecorderCapture {
+ public:
+  using CSimulatedRecorderCapture::CSimulatedRecorderCapture;
+  static inline std::vector<HCURSOR> seen;
+  bool StartPreview(DWORD flags) override {
+    seen.push_back(::GetCursor());
+    return CSimulatedRecorderCapture::StartPreview(flags);
+  }
+};
+
+// While the window starts, its devices and its first page, the wait cursor
+// shows; afterwards the cursor is the one from before.
+TEST_F(RecorderWindowTest, TheWindowShowsTheWaitCursorWhileItStarts) {
+  const std::string source = SourceStream();
+  SetRecorderCaptureFactory([source] { return std::make_unique<CursorNotingReceiver>(source, 0); });
+  CursorNotingReceiver::seen.clear();
+  HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);
+  ::SetCursor(arrow);
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_FALSE(CursorNotingReceiver::seen.empty()) << "the TV page started the preview";
+  EXPECT_EQ(::LoadCursor(nullptr, IDC_WAIT), CursorNotingReceiver::seen.front());
+  EXPECT_EQ(arrow, ::GetCursor());
+}
+
+// The window's paint brings the information bar's new texts on screen with
+// it, without waiting for the bar's own paint.
+TEST_F(RecorderWindowTest, APaintOfTheWindowRepaintsTheInformationBarAtOnce) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  Pump();
+  CVCRStatusBarCtrl* bar = recorder->StatusBar();
+  ASSERT_TRUE(bar && bar->m_hWnd && ::IsWindowVisible(bar->m_hWnd));
+  HWND pane = ::GetDlgItem(bar->m_hWnd, IDC_STATUS_MAIN);
+  ASSERT_NE(pane, nullptr);
+  bar->SetStatusText("Recording to disc", STATUS_PANE_MAIN, 0);
+  ASSERT_TRUE(::GetUpdateRect(pane, nullptr, FALSE)) << "the pane waits for its paint";
+  ::InvalidateRect(recorder->m_hWnd, nullptr, FALSE);
+  ::SendMessage(recorder->m_hWnd, WM_PAINT, 0, 0);
+  EXPECT_FALSE(::GetUpdateRect(pane, nullptr, FALSE)) << "painted with the window";
+}
+
+// The framed window paints its own frame: dark bands around the client area
+// inside a one-pixel border of a lighter grey.
+TEST_F(RecorderWindowTest, TheFramedWindowPaintsItsOwnDarkFrame) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_FALSE(recorder->IsFullScreen());
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT window{}, client{};
+  ::GetWindowRect(recorder->m_hWnd, &window);
+  ::GetClientRect(recorder->m_hWnd, &client);
+  ::MapWindowPoints(recorder->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const int left = client.left - window.left, top = client.top - window.top;
+  ASSERT_GE(left, 2) << "a sizing frame";
+  const QImage shot = JxReadWindowPixels(recorder->m_hWnd, false);
+  ASSERT_EQ(window.right - window.left, shot.width());
+  auto colour = [&](int x, int y) {
+    const QRgb p = shot.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  const int w = shot.width(), h = shot.height();
+  for (const POINT p : {POINT{0, 0}, POINT{w / 2, 0}, POINT{w - 1, h / 2}, POINT{w / 2, h - 1}, POINT{0, h - 1}})
+    EXPECT_EQ(kRecorderFrameBorder, colour(p.x, p.y)) << p.x << "," << p.y;
+  for (const POINT p : {POINT{left / 2 + 1 > left - 1 ? left - 1 : left / 2 + 1, h / 2}, POINT{w - 2, h / 3},
+                        POINT{w / 2, h - 2}, POINT{w / 3, top > 1 ? top - 1 : 1}})
+    EXPECT_EQ(kRecorderFrameBand, colour(p.x, p.y)) << p.x << "," << p.y;
+}
+
 // The picture's menu opened with the right button is the skinned one in the
 // colours of the skin's "JX_MENU_PROPERTIES": its ground and its texts, each
 // item drawn by the menu through the window's owner-draw messages.
@@ -2842,6 +2912,195 @@ TEST_F(RecorderWindowTest, TheRemotesArrowsWalkTheVcrBar) {
                   {34, IDC_BAR_TIMESHIFT, "bar"},
                   {34, IDC_BAR_DIRECT_TO_DISC, "bar"},
                   {34, IDC_BAR_MUTE, "bar"}});
+}
+
+}  // namespace
+
+namespace {
+
+// The program's remote: its consumer list, the recorder among them, for
+// the life of the object.
+struct ProgramRemote {
+  RemoteControlServices saved = GetRemoteControlServices();
+  ProgramRemote() {
+    RemoteControlServices remote;
+    remote.addConsumer = [](CRemoteControlConsumer* c) { return CRemoteControlConsumerList::GetInstance()->AddConsumer(c); };
+    remote.removeConsumer = [](CRemoteControlConsumer* c) {
+      return CRemoteControlConsumerList::GetInstance()->RemoveConsumer(c);
+    };
+    remote.onRemoteKey = [](UINT message, int code, bool digits) {
+      return CRemoteControlConsumerList::GetInstance()->OnRemoteKey(message, code, digits);
+    };
+    SetRemoteControlServices(remote);
+  }
+  ~ProgramRemote() {
+    CloseVideoRecorderWindow();
+    CRemoteControlConsumerList::DestroyConsumerList();
+    SetRemoteControlServices(saved);
+  }
+};
+
+// In full screen the remote's arrows typed on a button of the strip walk
+// the page's map from there, into the start page below it; the strip's
+// control the remote focused (message 2077) is where the focus comes back
+// to.
+TEST_F(RecorderWindowTest, TheFullScreenStripTakesTheRemotesKeys) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  ProgramRemote remote;
+  CRecorder* recorder = OpenOn(0);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsStartPageVisible());
+  recorder->SetMaximized(true);
+  Pump();
+  CVCRControlsFullscreen* strip = recorder->FullscreenControls();
+  ASSERT_TRUE(Visible(strip));
+  auto type = [](WPARAM key) {
+    ::PostMessage(::GetFocus(), WM_KEYDOWN, key, 0);
+    Pump();
+  };
+  ::SetFocus(::GetDlgItem(strip->m_hWnd, IDC_RECORDER_HELP));
+  ASSERT_EQ(IDC_RECORDER_HELP, FocusedId());
+  const struct {
+    WPARAM key;
+    int focused;
+    bool onStrip;
+  } steps[] = {{VK_RIGHT, IDC_FULLSCREEN_LEAVE, true},
+               {VK_RIGHT, ID_RECORDER_MINIMIZE, true},
+               {VK_LEFT, IDC_FULLSCREEN_LEAVE, true},
+               {VK_DOWN, IDC_START_RECORDER, false}};
+  for (const auto& step : steps) {
+    type(step.key);
+    EXPECT_EQ(step.focused, FocusedId()) << "key " << step.key;
+    EXPECT_EQ(step.onStrip, ::GetParent(::GetFocus()) == strip->m_hWnd) << "key " << step.key;
+  }
+  EXPECT_TRUE(recorder->IsFullScreen()) << "no button was pressed";
+  EXPECT_TRUE(Visible(recorder)) << "nor minimised";
+
+  // On the TV page the window gives the focus back to the strip's control
+  // the remote focused last.
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
+  Pump();
+  ASSERT_TRUE(Visible(strip));
+  ::PostMessage(strip->m_hWnd, WM_REMOTE_FOCUSED, ID_RECORDER_CLOSE_MC, 0);
+  Pump();
+  ::SetFocus(nullptr);
+  ::SendMessage(recorder->m_hWnd, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(ID_RECORDER_CLOSE_MC, FocusedId());
+  EXPECT_EQ(strip->m_hWnd, ::GetParent(::GetFocus()));
+}
+
+// With the program's tooltips on ("Flags2" bit 0x08) the help text of the
+// strip's button under the resting mouse shows in the information bar; with
+// them off the strip asks for none.
+TEST_F(RecorderWindowTest, TheFullScreenStripsHelpTextsShowWithTheProgramsTooltips) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  const uint32_t savedFlags2 = ProgramSettings.Flags2;
+  for (const bool tips : {true, false}) {
+    SCOPED_TRACE(tips ? "tips" : "no tips");
+    if (tips)
+      ProgramSettings.Flags2 |= 0x08;
+    else
+      ProgramSettings.Flags2 &= ~0x08u;
+    CRecorder* recorder = OpenOn(1);
+    ASSERT_NE(recorder, nullptr);
+    recorder->SetMaximized(true);
+    Pump();
+    CVCRControlsFullscreen* strip = recorder->FullscreenControls();
+    ASSERT_TRUE(Visible(strip));
+    ASSERT_TRUE(recorder->IsInfoBarShown());
+    recorder->SetStatus("", STATUS_PANE_LEFT, 0);
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(strip->m_hWnd, ID_RECORDER_CLOSE_MC), &r);
+    JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+    Wait(1000);
+    EXPECT_EQ(tips ? "Closes the KORVA TV & Media Center" : " ", recorder->StatusBar()->PaneText(IDC_STATUS_LEFT));
+    JxInputMouseMove(POINT{640, 500});
+    Pump();
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+  ProgramSettings.Flags2 = savedFlags2;
+}
+
+}  // namespace
+
+namespace {
+
+// The information bar passes the mouse and the keys on to the window: the
+// right button opens the picture's menu, a mouse move over it in full
+// screen keeps the controls (it is in the bottom band), and the bar's keys
+// work there too ('M' mutes).
+TEST_F(RecorderWindowTest, TheStatusBarPassesTheMouseAndTheKeysOn) {
+  JxSetScreens({RECT{0, 0, 1280, 1024}});
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  CVCRStatusBarCtrl* bar = recorder->StatusBar();
+  ASSERT_TRUE(bar && bar->m_hWnd && ::IsWindowVisible(bar->m_hWnd));
+  HWND pane = ::GetDlgItem(bar->m_hWnd, IDC_STATUS_MAIN);
+  ASSERT_NE(pane, nullptr);
+
+  std::vector<UINT> menu;
+  JxOnMenuIdle([&](HWND) {
+    if (!menu.empty()) return;
+    HMENU tracked = JxTrackedMenu(recorder->m_hWnd);
+    for (int i = 0; tracked && i < ::GetMenuItemCount(tracked); ++i) menu.push_back(::GetMenuItemID(tracked, i));
+  });
+  ::PostMessage(pane, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  Pump();
+  JxOnMenuIdle(nullptr);
+  EXPECT_NE(std::find(menu.begin(), menu.end(), static_cast<UINT>(ID_RECORDER_FULLSCREEN)), menu.end())
+      << "the picture's menu";
+
+  IRecorderCapture* capture = recorder->Capture();
+  ASSERT_NE(capture, nullptr);
+  const bool muted = capture->IsMuted();
+  ::PostMessage(pane, WM_KEYDOWN, 'M', 0);
+  Pump();
+  EXPECT_NE(muted, capture->IsMuted());
+
+  recorder->SetMaximized(true);
+  Pump();
+  ::SendMessage(recorder->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(640, 500));
+  ASSERT_TRUE(recorder->IsHideTimerArmed());
+  ::PostMessage(pane, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  Pump();
+  EXPECT_FALSE(recorder->IsHideTimerArmed()) << "the mouse is over the controls";
+}
+
+}  // namespace
+
+namespace {
+
+// The controls container takes no message with Space's code itself: Space
+// pressed plays, its character and other messages with that code stop
+// there; other characters go on.
+TEST_F(RecorderWindowTest, TheContainerSwallowsSpaceWhateverTheMessage) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(recorder->Container(), nullptr);
+  HWND button = recorder->Container()->m_hWnd;
+  ASSERT_NE(button, nullptr);
+  g_barControlProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordBarControlMessages)));
+  constexpr UINT kPrivate = WM_USER + 0x322;
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    bool arrives;
+  } cases[] = {{WM_CHAR, VK_SPACE, false}, {kPrivate, VK_SPACE, false}, {WM_CHAR, 'a', true}, {kPrivate, 'a', true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message " << c.message << " wParam " << c.wParam);
+    g_barControlGot.clear();
+    ::PostMessage(button, c.message, c.wParam, 0);
+    Pump();
+    const bool arrived =
+        std::find(g_barControlGot.begin(), g_barControlGot.end(), std::pair{c.message, c.wParam}) !=
+        g_barControlGot.end();
+    EXPECT_EQ(c.arrives, arrived);
+  }
+  ::SetWindowLongPtr(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_barControlProc));
+  g_barControlProc = nullptr;
 }
 
 }  // namespace
