@@ -1134,6 +1134,9 @@ void CRecorder::ShowExplorerPage(const std::string& path) {
   ShowMonitor(false);
   HWND list = m_pExplorer->GetPanelWindow();
   if (!list) return;
+  // A child of the window that leaves its siblings (the page's bar over it
+  // in full screen) alone.
+  ::SetWindowLong(list, GWL_STYLE, ::GetWindowLong(list, GWL_STYLE) | WS_CLIPSIBLINGS);
   ::SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   LayoutExplorerPanel();
   ::ShowWindow(list, SW_SHOW);

@@ -1588,6 +1588,16 @@ TEST_F(RecorderWindowTest, InFullScreenTheExplorerListKeepsTheWindowButtons) {
   Pump();
   ASSERT_TRUE(recorder->IsExplorerPanelShown());
   EXPECT_TRUE(Visible(recorder->Container()));
+  // The page's bar lies over the list.
+  auto barOnTop = [&] {
+    RECT bar{};
+    ::GetWindowRect(recorder->Container()->m_hWnd, &bar);
+    const HWND hit = ::WindowFromPoint(POINT{(bar.left + bar.right) / 2, bar.bottom - 3});
+    return hit == recorder->Container()->m_hWnd || ::IsChild(recorder->Container()->m_hWnd, hit);
+  };
+  EXPECT_TRUE(barOnTop());
+  // And the list paints around it.
+  EXPECT_TRUE(::GetWindowLong(recorder->ExplorerPanel()->GetPanelWindow(), GWL_STYLE) & WS_CLIPSIBLINGS);
   EXPECT_TRUE(Visible(strip));
   EXPECT_TRUE(stripShows(IDC_RECORDER_LOGO));
   EXPECT_TRUE(stripShows(IDC_RECORDER_TITLE));
@@ -1597,6 +1607,7 @@ TEST_F(RecorderWindowTest, InFullScreenTheExplorerListKeepsTheWindowButtons) {
   ::SendMessage(recorder->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(640, 1024 - 20));
   Pump();
   EXPECT_TRUE(Visible(recorder->Container())) << "the page's bar comes back";
+  EXPECT_TRUE(barOnTop());
 
   ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageTv, 0);
   Pump();
