@@ -305,6 +305,11 @@ TEST_F(RecorderBar, ATimeshiftsWindAndGuardKeepToTheLengthTheClockTells) {
   EXPECT_EQ(length, GetStartMarkerPos(project));
   EXPECT_EQ(1000, SliderPos());
   EXPECT_EQ("00:01:08", TextOf(recorder->FindControl(IDC_BAR_TIME)));
+  // The program's timer winds the shuttle between the bar's steps: no
+  // further than that either.
+  Wait(300);
+  TheTransportShuttle().Update();
+  EXPECT_EQ(length, GetStartMarkerPos(project));
   Release(IDC_BAR_FORWARD);
   EXPECT_EQ(length, GetStartMarkerPos(project));
 
