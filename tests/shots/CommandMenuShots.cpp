@@ -5,6 +5,8 @@
 // colours are chosen with, closed and with its mixing part.
 #include "Shots.h"
 
+#include "MenuShortcuts.h"
+
 #include "gui/legacy/menu/TW_Menu.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/FontDlg.h"
@@ -47,6 +49,7 @@ class MenuStage : public CWnd {
 
 void PopupShot(ShotFixture& f, ShotRun& run, UINT menuId, UINT checked, UINT hovered,
                const std::function<void(TW_Menu&)>& fill = nullptr) {
+  const ProgramShortcuts shortcuts;
   // The menu outlives the window that passes it its owner's messages.
   TW_Menu menu;
   MenuStage stage(&f.owner);

@@ -3,8 +3,7 @@
 // time-code edits in three formats, a tracker over a picture.
 #include "Shots.h"
 
-#include "app/menus/KeyboardShortcuts.h"
-#include "gui/legacy/menu/LegacyMenuServices.h"
+#include "MenuShortcuts.h"
 #include "gui/legacy/menu/TW_Menu.h"
 #include "gui/legacy/timecode/CSmpteEdit.h"
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
@@ -41,29 +40,6 @@ class Stage : public CWnd {
 
  private:
   HBRUSH m_brush;
-};
-
-// The shortcut texts the program's menus show: the index of the main
-// frame's accelerator table, which the program builds at the end of its
-// start, and the menus' service that writes them beside the commands.
-class ProgramShortcuts {
- public:
-  ProgramShortcuts() {
-    before_ = LegacyMenuServiceSlot().Update([](LegacyMenuServices& menus) {
-      menus.setMenuTextShortcuts = SetMenuTextShortcuts;
-    });
-    table_ = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(101));
-    BuildShortcutIndex(table_);
-  }
-  ~ProgramShortcuts() {
-    ClearShortcutIndex();
-    if (table_) ::DestroyAcceleratorTable(table_);
-    LegacyMenuServiceSlot().Exchange(before_);
-  }
-
- private:
-  LegacyMenuServices before_;
-  HACCEL table_ = nullptr;
 };
 
 // The owner-drawn menu `id` with the command `highlighted` under the pointer.
