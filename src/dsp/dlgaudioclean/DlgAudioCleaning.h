@@ -81,7 +81,10 @@ class CDlgAudioCleaning : public CBasePrevNextDialog<CJXPirv_BeautyDialog>, publ
   static constexpr int kTitle = 4284, kTitleClose = 4283, kTitleLine = 4282, kUpperFrame = 1227;
   static constexpr int kLowerFrame = 4223, kPreviewFrame = 4518, kClientFrame = 4285, kTipsFrame = 1068;
   static constexpr int kTipsText = 1067, kHideTips = 1069, kTipsToggle = 1093, kTabs = 1130;
-  static constexpr int kFirstTabButton = 4845, kTabButtonHeight = 24;
+  // The tab buttons are as tall as their template's face ("JXGUITabButton",
+  // 22 rows): on a taller button the face ends early and the name, placed
+  // on the whole button, runs into the face's bottom edge.
+  static constexpr int kFirstTabButton = 4845, kTabButtonHeight = 22;
   // The page area's greys and white.
   static constexpr COLORREF kTabBodyLight = RGB(0xD9, 0xDC, 0xE0), kTabBodyDark = RGB(0x94, 0x96, 0x99);
   static constexpr COLORREF kTabBodyWhite = RGB(0xF8, 0xF9, 0xF9);

@@ -586,5 +586,40 @@ TEST_F(AudioCleaningTest, ATabButtonClickedShowsItsPage) {
   Click(dialog, IDCANCEL);
 }
 
+// Each tab's name stands whole on its button's face: the face covers the
+// whole button, and the name's letters, descenders too, end above the face's
+// bottom edge.
+TEST_F(AudioCleaningTest, EachTabsNameStandsWholeOnItsFace) {
+  CleaningProbe& dialog = Open(first_);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    CJX_UniButton* button = dialog.TabButton(i);
+    ASSERT_NE(button, nullptr);
+    const QImage picture = JxReadWindowPixels(button->GetSafeHwnd(), true);
+    ASSERT_FALSE(picture.isNull());
+    const int w = picture.width(), h = picture.height();
+    int blackRows = 0, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+      int black = 0;
+      for (int x = 0; x < w; ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.lightness() < 16) ++black;
+        if (std::abs(c.red() - 0x43) < 24 && std::abs(c.green() - 0x4B) < 24 && std::abs(c.blue() - 0x55) < 24 &&
+            x > 3 && x < w - 4)
+          top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+      if (black > w / 2) ++blackRows;
+    }
+    EXPECT_EQ(blackRows, 0) << "rows of the button the face leaves black";
+    ASSERT_GE(bottom, top) << "the name is drawn";
+    // "Equalizer" and "Compressor" have descenders: their tails are part of
+    // the name, and end above the face's bottom edge.
+    EXPECT_LE(bottom, h - 2) << "the letters run into the face's bottom edge (" << top << ".." << bottom << " of "
+                             << h << ")";
+    EXPECT_GE(top, 3) << "the letters start below the face's top edge";
+  }
+  Click(dialog, IDCANCEL);
+}
+
 }  // namespace
 }  // namespace audiocleantest
