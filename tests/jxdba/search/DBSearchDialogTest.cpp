@@ -4,6 +4,8 @@
 // search shown again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/ui/UpDownControl.h"
 #include "platform/ui/User.h"
 #include "support/TestSupport.h"
+#include "support/SkinnedControlPixels.h"
 
 namespace jxtest {
 namespace {
@@ -192,6 +195,17 @@ TEST_P(SearchDialogTest, EachFieldShowsTheControlsItsValueNeeds) {
       EXPECT_EQ(c.list ? Selected(Row(1).list) : TextOf(Row(1).text), c.value);
     }
   }
+}
+
+// OK and Cancel stood on a black row: their template places were a row
+// taller than the button picture.
+TEST_P(SearchDialogTest, NoButtonStandsOnABlackBandAndEachShowsItsLowerEdge) {
+  HWND dialog = Open();
+  const QImage image = jxtest::RepaintedWindow(dialog);
+  const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(dialog, image);
+  for (int id : {IDOK, IDCANCEL})
+    EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  jxtest::ExpectNoBareBlackRowInTheSkinnedControls(dialog, image);
 }
 
 TEST_P(SearchDialogTest, TheListsHoldTheGenresAndTheExtensionsInUse) {
