@@ -15,8 +15,11 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/ModalSteps.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +110,23 @@ TEST_F(ZirLoginDlg, TheAddressIsKeptWithoutBlanksAndThePasswordNowhere) {
 // The credentials go only to the installation's own https address: neither
 // the installation.ini the redirect script writes nor the user's layer can
 // change it, and a plain http address sends nothing.
+// The login dialog's four buttons stood on black bands: their template
+// places were taller than the button picture.
+TEST_F(ZirLoginDlg, NoButtonStandsOnABlackBand) {
+  jxtest::ModalSteps::Arm({[](HWND hwnd) {
+                             const QImage image = jxtest::RepaintedWindow(hwnd);
+                             const std::vector<int> looked =
+                                 jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(hwnd, image);
+                             for (int id : {CJxZIRSyncLoginDlg::kLoginId, static_cast<int>(IDCANCEL),
+                                            CJxZIRSyncLoginDlg::kInfoId, CJxZIRSyncLoginDlg::kForgotId})
+                               EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+                             jxtest::ExpectNoBareBlackRowInTheSkinnedControls(hwnd, image);
+                           },
+                           [](HWND w) { Click(w, IDCANCEL); }});
+  CJxZIRSyncLoginDlg login(nullptr);
+  EXPECT_EQ(login.DoModal(), CJxZIRSyncLoginDlg::kResultCancel);
+}
+
 TEST_F(ZirLoginDlg, TheLoginGoesOnlyToTheInstallationsHttpsAddress) {
   jxtest::WriteFileText(program_ / "installation.ini", "[WEB]\nSyncURL=https://elsewhere.invalid/sync.xml\n");
   jxtest::WriteFileText(jxtest::HomeDir() / "installation.ini", "[WEB]\nSyncURL=https://elsewhere.invalid/sync.xml\n");

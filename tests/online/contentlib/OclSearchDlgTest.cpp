@@ -8,8 +8,11 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/TestSupport.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -55,6 +58,22 @@ TEST_F(OclSearch, TheLastCategoryChoosesWhereToSearch) {
     EXPECT_TRUE(Checked(dialog.GetSafeHwnd(), COclSearchDlg::kAndId)) << c.last;
     dialog.DestroyWindow();
   }
+}
+
+// "Start search" and Cancel stood on black bands: their template places
+// were taller than the button picture.
+TEST_F(OclSearch, NoButtonStandsOnABlackBand) {
+  const OclCategory rock{"Rock", "12", {}};
+  COclSearchDlg dialog(nullptr);
+  dialog.SetFromQuery("blue", &rock, "12", "", 1);
+  ASSERT_TRUE(dialog.Create(COclSearchDlg::IDD, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  HWND hwnd = dialog.GetSafeHwnd();
+  const QImage image = jxtest::RepaintedWindow(hwnd);
+  const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(hwnd, image);
+  for (int id : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL)}) EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  jxtest::ExpectNoBareBlackRowInTheSkinnedControls(hwnd, image);
 }
 
 TEST_F(OclSearch, TheChoicesMakeTheQuery) {

@@ -9,8 +9,11 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/TestSupport.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -64,6 +67,20 @@ TEST_F(InternetConnection, WithoutEntriesTheDialogStaysEmptyAndADialFailsWithIts
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, CInternetConnectionDlg::kDialId))) << "the user may dial again";
   EXPECT_EQ(dialog.Connection(), 0u);
   EXPECT_TRUE(IsWindow(w)) << "a failed dial keeps the dialog open";
+}
+
+// Dial and Cancel stood on black bands: their template places were taller
+// than the button picture.
+TEST_F(InternetConnection, NoButtonStandsOnABlackBand) {
+  CInternetConnectionDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.Create(CInternetConnectionDlg::IDD, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  HWND hwnd = dialog.GetSafeHwnd();
+  const QImage image = jxtest::RepaintedWindow(hwnd);
+  const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(hwnd, image);
+  for (int id : {CInternetConnectionDlg::kDialId, CInternetConnectionDlg::kCancelId}) EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  jxtest::ExpectNoBareBlackRowInTheSkinnedControls(hwnd, image);
 }
 
 TEST_F(InternetConnection, TheDialEventsShowTheirStatesAndTheConnectionClosesTheDialog) {

@@ -9,8 +9,11 @@
 #include "platform/ui/User.h"
 #include "support/ModalSteps.h"
 #include "support/TestSupport.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -56,6 +59,20 @@ TEST_F(QDLAgreement, ContinueFollowsTheCheckBox) {
   Click(hwnd, CQDLAgreements::kCheckId);
   dialog.ContinueModal();
   EXPECT_FALSE(IsWindowEnabled(ok));
+}
+
+// "Continue..." and Cancel stood on black bands: their template places were
+// taller than the button picture.
+TEST_F(QDLAgreement, NoButtonStandsOnABlackBand) {
+  CQDLAgreements dialog(nullptr);
+  ASSERT_TRUE(dialog.Create(CQDLAgreements::IDD, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  HWND hwnd = dialog.GetSafeHwnd();
+  const QImage image = jxtest::RepaintedWindow(hwnd);
+  const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(hwnd, image);
+  for (int id : {static_cast<int>(IDOK), static_cast<int>(IDCANCEL)}) EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  jxtest::ExpectNoBareBlackRowInTheSkinnedControls(hwnd, image);
 }
 
 TEST_F(QDLAgreement, AcceptingIsRememberedAndCancelIsNot) {
