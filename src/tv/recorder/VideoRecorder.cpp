@@ -47,6 +47,7 @@
 #include "video/paint/VideoPaint.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "core/events/PlayPosition.h"
+#include "core/events/PositionShown.h"
 #include "model/records/Markers.h"
 #include "video/media/MediaFrameServices.h"
 #include "export/vidx/StatusLineServices.h"
@@ -373,6 +374,11 @@ BOOL CRecorder::OnInitDialog() {
   m_PositionSubscription = events::OnProjectChanged().Subscribe([this](const ProjectChanged& change) {
     if (change.what == ProjectChange::StartMarker && change.project && change.project == ActiveProject())
       ShowPlayPosition(change.detail);
+  });
+  // So does the program's play-position display, which follows the playing
+  // movie: the bar's time and slider move with the playback.
+  m_PositionShownSubscription = events::OnPositionShown().Subscribe([this](const PositionShown& shown) {
+    if (shown.project && shown.project == ActiveProject()) ShowPlayPosition(shown.position);
   });
   // The movie the window plays shows the frame of each position it reaches.
   m_PlayPositionSubscription = events::OnPlayPosition().Subscribe([this](const PlayPosition& at) {

@@ -778,6 +778,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   events::Subscription m_PositionSubscription;
   events::Subscription m_PlaybackSubscription;
   events::Subscription m_PlayPositionSubscription;
+  events::Subscription m_PositionShownSubscription;
   // What the playback movie's frames are rendered into for the window.
   std::unique_ptr<CGraphicBuffers> m_pPlaybackBuffers;
   // The timeshift's last rendered frame (header and rows), its position and
