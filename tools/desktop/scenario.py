@@ -247,6 +247,8 @@ RECORDER_START_TV = 6950
 RECORDER_CLOSE = 6618
 BAR_CHANNEL_UP, BAR_LOAD, BAR_BACK, BAR_TO_VCR, BAR_TO_TV = 4197, 4177, 6947, 6948, 6958
 BAR_QUICK_CHANNEL, BAR_BRIGHTNESS = 4167, 4186
+BAR_RECORD, BAR_STOP, BAR_PLAY, BAR_TIME, BAR_SLIDER = 4185, 4181, 4182, 4203, 4189
+RECORDER_FULL_SCREEN, STRIP_WINDOW = 4951, 6959
 # The kinds of the TV & Media Center's own top-level windows.
 RECORDER_WINDOWS = ("CRecorder", "CVCR", "CVideoRecorder", "CJXPirv_ToolTip")
 
@@ -2273,8 +2275,10 @@ class Scenario:
         full-screen button) opens it on its start page; a click on the TV tile shows the TV page with its bar
         (its quick channel and brightness buttons among them), and CH+ three times the card's live picture on its
         station; the bar's buttons,
-        clicked with the mouse, go to the VCR page and back ("-> VCR", "-> TV") and back to the start page
-        ("Back"); the window's close button closes it and leaves the program running. A TV page without the
+        clicked with the mouse, go to the VCR page; there Record records the card, Record again ends the recording
+        and its name is taken, Load opens the archive and OK plays the recording, its picture, time and slider
+        moving; "-> TV" goes back to TV, shown full screen and framed again; "Back" goes to the start page; the
+        window's close button closes it and leaves the program running. A TV page without the
         card's picture is noted (SEEN) with its screenshot."""
         if self.p.running():
             self.p.kill()
@@ -2352,8 +2356,10 @@ class Scenario:
             seen.append("the TV page with the bar, no live picture [{}]".format(path))
         click(BAR_TO_VCR, "the TV bar's -> VCR", BAR_LOAD, "14-recorder-3-vcr")
         seen.append("-> VCR: the VCR bar [{}]".format(self.shot("14-recorder-3-vcr")))
+        self.recorder_record_and_play(r, control, questions, seen)
         click(BAR_TO_TV, "the VCR bar's -> TV", BAR_CHANNEL_UP, "14-recorder-4-tv")
         seen.append("-> TV: the TV bar again")
+        self.recorder_full_screen(r, control, questions, seen)
         click(BAR_BACK, "the TV bar's Back", RECORDER_START_TV, "14-recorder-5-back")
         seen.append("Back: the start page [{}]".format(self.shot("14-recorder-5-back")))
         close = control(RECORDER_CLOSE, r.rect)
@@ -2370,6 +2376,142 @@ class Scenario:
         if not self.p.running():
             raise Failed("jxstudio ended with the TV & Media Center | " + " | ".join(seen))
         return " | ".join(seen)
+
+    def recorder_record_and_play(self, r, control, questions, seen):
+        """On the VCR page: Record, a few seconds of the card's picture, Stop; Play plays the recording back
+        with its time running; Stop ends the playback."""
+        def enabled(id, ws=None):
+            b = control(id, r.rect, ws)
+            return b if b and not (b.style & WS_DISABLED) else None
+
+        def pressed(id, what, until, name, timeout=30):
+            b = enabled(id)
+            if not b:
+                raise Failed("{} is not there to click [{}] {}".format(what, self.shot(name + "-missing"),
+                                                                     " | ".join(seen)))
+            self.d.click(*b.centre())
+
+            def done():
+                questions()
+                return until()
+            try:
+                wait_for(what, done, timeout, 0.3)
+            except Failed:
+                raise Failed("{} led nowhere [{}] {} | windows: {}".format(
+                    what, self.shot(name + "-stuck"), " | ".join(seen),
+                    ", ".join(repr(w) for w in self.p.windows() if w.top_level)))
+        # While the card records, the bar's other ways out (Back, -> TV, Load) rest.
+        pressed(BAR_RECORD, "the VCR bar's Record", lambda: control(BAR_BACK, r.rect) and not enabled(BAR_BACK),
+                "14-recorder-3-record")
+        seen.append("Record: the card records [{}]".format(self.shot("14-recorder-3-recording")))
+        time.sleep(4)
+        # Record again ends it; the recording's name is asked, and OK keeps the one offered.
+        def named(ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows())
+                         if w.kind == "CVideoRecorderRecordName"), None)
+        pressed(BAR_RECORD, "the VCR bar's Record again", named, "14-recorder-3-stop")
+        n = named()
+        seen.append("Record again: the recording ends, its name asked [{}]".format(self.shot("14-recorder-3-name")))
+        ok = next((w for w in self.p.windows() if w.parent == n.handle and w.id == 1), None)
+        if not ok:
+            raise Failed("the recording's name shows no OK [{}] {}".format(self.shot("14-recorder-3-name"),
+                                                                          " | ".join(seen)))
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the name to be taken", lambda: not named() and enabled(BAR_BACK), 30, 0.3)
+        except Failed:
+            raise Failed("OK on the recording's name led nowhere [{}] {}".format(
+                self.shot("14-recorder-3-name-stuck"), " | ".join(seen)))
+        # Load: the archive of the recordings, the new one chosen; OK plays it.
+        def archive(ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows())
+                         if w.kind == "CVideoRecorderRecordArchive"), None)
+        pressed(BAR_LOAD, "the VCR bar's Load", archive, "14-recorder-3-load")
+        a = archive()
+        seen.append("Load: the recording archive [{}]".format(self.shot("14-recorder-3-archive")))
+        ok = next((w for w in self.p.windows() if w.parent == a.handle and w.id == 1), None)
+        if not ok:
+            raise Failed("the recording archive shows no OK [{}] {}".format(self.shot("14-recorder-3-archive"),
+                                                                           " | ".join(seen)))
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the recording to play", lambda: not archive() and enabled(BAR_STOP), 30, 0.3)
+        except Failed:
+            raise Failed("the chosen recording does not play [{}] {}".format(self.shot("14-recorder-3-play-stuck"),
+                                                                            " | ".join(seen)))
+        seen.append("OK: the recording loaded [{}]".format(self.shot("14-recorder-3-loaded")))
+        slider = control(BAR_SLIDER, r.rect)
+        picture = (r.rect[0] + 12, r.rect[1] + 60, r.rect[2] - 12, slider.rect[1] - 60)
+        first = self.crop(picture, "recorder-play-0")
+        self.d.click(*control(BAR_PLAY, r.rect).centre())
+        # The recording plays: the card's picture changes, and the bar's time and slider move with it.
+        clock = control(BAR_TIME, r.rect)
+        bar_at = [self.crop(clock.rect, "recorder-time-0"), self.crop(slider.rect, "recorder-slider-0")]
+        for i in range(1, 5):
+            time.sleep(1)
+            later = self.crop(picture, "recorder-play-{}".format(i))
+            if later[2] == first[2] or bar_pixels(later) < 500:
+                raise Failed("the recording's picture does not play ({} pixels in the card's colours) [{}] {}".format(
+                    bar_pixels(later), self.shot("14-recorder-3-playing-{}".format(i)), " | ".join(seen)))
+        path = self.shot("14-recorder-3-playing")
+        for (rect, what), before in zip(((clock.rect, "time"), (slider.rect, "slider")), bar_at):
+            if self.crop(rect, "recorder-{}-4".format(what))[2] == before[2]:
+                raise Failed("the VCR bar's {} stands still while the recording plays [{}] {}".format(
+                    what, path, " | ".join(seen)))
+        seen.append("Play: the recording plays, the bar's time and slider move [{}]".format(path))
+
+    def recorder_full_screen(self, r, control, questions, seen):
+        """Full screen from the title's button: the window covers the screen without its title buttons, the
+        live picture fills it; the controls hide when the mouse rests over the picture and come back when it
+        moves to the bottom; the strip's "Window" leaves full screen, the title buttons back."""
+        full = control(RECORDER_FULL_SCREEN, r.rect)
+        if not full:
+            raise Failed("the TV & Media Center shows no full-screen button [{}] {}".format(
+                self.shot("14-recorder-4-no-full"), " | ".join(seen)))
+        self.d.click(*full.centre())
+        width, height = (int(v) for v in self.d.size.split("x"))
+
+        def recorder_now(ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.kind == "CRecorder"), None)
+        try:
+            wait_for("full screen", lambda: not control(RECORDER_FULL_SCREEN, (0, 0, width, height)), 30, 0.3)
+        except Failed:
+            raise Failed("the full-screen button led nowhere [{}] {}".format(self.shot("14-recorder-4-full-stuck"),
+                                                                            " | ".join(seen)))
+        f = recorder_now()
+        seen.append("full screen at {} [{}]".format(f.rect, self.shot("14-recorder-4-full")))
+        # The mouse rests over the picture: the controls go.
+        self.d.xdotool("mousemove", "--sync", width // 2, height // 3)
+        try:
+            wait_for("the controls to hide", lambda: not control(BAR_CHANNEL_UP, (0, 0, width, height)), 20, 0.3)
+            seen.append("the mouse rests: the controls hide [{}]".format(self.shot("14-recorder-4-full-rest")))
+        except Failed:
+            self.faults.append("full screen: the controls stay while the mouse rests [{}]".format(
+                self.shot("14-recorder-4-full-rest")))
+        # The controls come back when the mouse moves into the band where they stand.
+        self.d.xdotool("mousemove", "--sync", width // 2 + 40, height - 40)
+        self.d.xdotool("mousemove", "--sync", width // 2 + 60, height - 30)
+        try:
+            wait_for("the controls to come back", lambda: control(BAR_CHANNEL_UP, (0, 0, width, height)), 10, 0.2)
+            seen.append("the mouse moves: the controls are back [{}]".format(self.shot("14-recorder-4-full-moved")))
+        except Failed:
+            raise Failed("full screen: the controls do not come back when the mouse moves [{}] {}".format(
+                self.shot("14-recorder-4-full-moved"), " | ".join(seen)))
+        # The strip along the top carries the framed window's buttons; "Window" leaves full screen.
+        leave = control(STRIP_WINDOW, (0, 0, width, height))
+        if leave and leave.title != "Window":
+            self.faults.append("the full-screen strip's way back reads {!r}, not \"Window\" [{}]".format(
+                leave.title, self.shot("14-recorder-4-full-strip")))
+        if not leave:
+            raise Failed("full screen shows no way back [{}] {}".format(self.shot("14-recorder-4-full-no-leave"),
+                                                                       " | ".join(seen)))
+        self.d.click(*leave.centre())
+        try:
+            wait_for("the framed window", lambda: control(RECORDER_FULL_SCREEN, (0, 0, width, height)), 30, 0.3)
+        except Failed:
+            raise Failed("leaving full screen led nowhere [{}] {}".format(self.shot("14-recorder-4-leave-stuck"),
+                                                                         " | ".join(seen)))
+        seen.append("framed again at {} [{}]".format(recorder_now().rect, self.shot("14-recorder-4-framed")))
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
