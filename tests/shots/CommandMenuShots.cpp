@@ -110,7 +110,7 @@ void ColorDialogShot(ShotRun& run, DWORD flags, COLORREF start) {
 }
 
 // Grabs the font dialog once its modal loop runs, then closes it.
-void FontDialogShot(ShotRun& run) {
+void FontDialogShot(ShotRun& run, COLORREF colour) {
   static ShotRun* s_run;
   s_run = &run;
   JxUseManualClock(true);
@@ -130,7 +130,7 @@ void FontDialogShot(ShotRun& run) {
   cf.lStructSize = sizeof cf;
   cf.lpLogFont = &font;
   cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-  cf.rgbColors = RGB(0, 0, 255);
+  cf.rgbColors = colour;
   JxUseFontDialogWindows(true);
   ChooseFont(&cf);
   JxUseFontDialogWindows(false);
@@ -161,7 +161,9 @@ std::vector<Shot> CommandMenuShotTable() {
       {"commands-colour-dialog", "Colour dialog: basic and custom colours, the chosen basic colour framed",
        [](ShotFixture&, ShotRun& run) { ColorDialogShot(run, CC_RGBINIT | CC_ANYCOLOR, jxui::BasicColors()[10]); }},
       {"commands-font-dialog", "Font dialog: a bold face chosen at its size, the blue colour and the sample",
-       [](ShotFixture&, ShotRun& run) { FontDialogShot(run); }},
+       [](ShotFixture&, ShotRun& run) { FontDialogShot(run, RGB(0, 0, 255)); }},
+      {"commands-font-dialog-white", "Font dialog with white chosen, a title's usual colour: the sample on the field",
+       [](ShotFixture&, ShotRun& run) { FontDialogShot(run, RGB(255, 255, 255)); }},
       {"commands-colour-dialog-mixing", "Colour dialog with its mixing part: field, light bar, swatch and numbers",
        [](ShotFixture&, ShotRun& run) {
          ColorDialogShot(run, CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR, RGB(224, 96, 32));

@@ -89,19 +89,36 @@ void ShowSample(HWND dlg, FontDialogState* s) {
   InvalidateRect(GetDlgItem(dlg, kFontDlgSample), nullptr, TRUE);
 }
 
+int Luma(COLORREF c) { return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000; }
+
+}  // namespace
+
+COLORREF SampleGround(COLORREF ink) {
+  // The field's colour, as the dialog's other fields; where the ink would
+  // hardly show on it, the field's text colour, so a sample of any colour
+  // reads.
+  const COLORREF field = GetSysColor(COLOR_WINDOW);
+  return std::abs(Luma(ink) - Luma(field)) < 96 ? GetSysColor(COLOR_WINDOWTEXT) : field;
+}
+
+namespace {
+
 LRESULT SampleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
   GetClientRect(hwnd, &r);
-  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   const FontDialogState* s = StateOf(GetParent(hwnd));
+  const COLORREF ink = s && (s->cf->Flags & CF_EFFECTS) ? s->colour : GetSysColor(COLOR_WINDOWTEXT);
+  HBRUSH ground = CreateSolidBrush(SampleGround(ink));
+  FillRect(dc, &r, ground);
+  DeleteObject(ground);
+  FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
   if (s) {
     HGDIOBJ old = s->sampleFont ? SelectObject(dc, s->sampleFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, (s->cf->Flags & CF_EFFECTS) ? s->colour : RGB(0, 0, 0));
+    SetTextColor(dc, ink);
     DrawText(dc, "AaBbYyZz", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (old) SelectObject(dc, old);
   }

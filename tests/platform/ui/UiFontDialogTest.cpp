@@ -9,6 +9,9 @@
 #include "UiTestWindows.h"
 #include "support/ModalSteps.h"
 
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/SystemColours.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -165,6 +168,49 @@ TEST_F(UiFontDialog, AStyleASizeUnderlineAndAColourChooseTheFontAndTheSampleShow
   EXPECT_EQ(cf.iPointSize, 300);
   EXPECT_EQ(font.lfHeight, -MulDiv(30, Dpi(), 72));
   EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
+}
+
+// The sample stands on the scheme's field colour, as the dialog's other
+// fields, and a chosen colour that would hardly show there is drawn on the
+// field's text colour instead: the sample of any colour reads, on the light
+// scheme as on a dark one.
+TEST_F(UiFontDialog, TheSampleStandsOnTheFieldUnlessItsColourWouldNotShowThere) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable dark = before;
+  dark.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+  dark.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+  dark.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  dark.colours[COLOR_BTNTEXT] = RGB(224, 228, 236);
+  const struct {
+    const char* scheme;
+    SystemColourTable colours;
+    COLORREF ink;
+    bool onField;
+  } cases[] = {{"light, black", before, RGB(0, 0, 0), true},
+               {"light, white", before, RGB(255, 255, 255), false},
+               {"light, blue", before, RGB(0, 0, 255), true},
+               {"dark, black", dark, RGB(0, 0, 0), false},
+               {"dark, blue", dark, RGB(0, 0, 255), false},
+               {"dark, yellow", dark, RGB(255, 255, 0), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    SetSystemColours(c.colours);
+    COLORREF ground = CLR_INVALID;
+    bool inkShows = false;
+    ASSERT_TRUE(Run(CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT, Font("DejaVu Sans", 20, FW_BOLD), c.ink,
+                    {[&](HWND d) {
+                       HWND sample = GetDlgItem(d, kFontDlgSample);
+                       UpdateWindow(sample);
+                       const QImage image = JxReadWindowPixels(sample, true);
+                       const QRgb px = image.pixel(3, 3);
+                       ground = RGB(qRed(px), qGreen(px), qBlue(px));
+                       inkShows = SampleShows(d, c.ink);
+                     },
+                     [](HWND) { Key(VK_RETURN); }}));
+    EXPECT_EQ(ground, c.onField ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_TRUE(inkShows);
+  }
+  SetSystemColours(before);
 }
 
 TEST_F(UiFontDialog, CancelKeepsTheFontAndAWrongRecordIsRefused) {
