@@ -16,8 +16,11 @@
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "core/samples/Progress.h"
 #include "core/settings/ProgramSettings.h"
+#include "model/dialogs/CrashGuardDialog.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ToolTips.h"
 #include "support/Deadline.h"
 
@@ -60,6 +63,39 @@ void MainWindowWithMovie(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
   frame->GetStatusLine().SetStatusText("New movie created.");
   run.Grab(frame->m_hWnd);
+  frame->DestroyWindow();
+  SetBexDocTemplate(nullptr);
+  app.m_pMainWnd = nullptr;
+}
+
+// The crash guard as a person meets it after a fault: the main window with a
+// movie open in its window and changed since its last save, listed to be
+// saved.
+void CrashGuardWithOpenMovie(ShotFixture&, ShotRun& run) {
+  CMainFrame* frame = OpenMainFrame();
+  ASSERT_NE(frame, nullptr);
+  CWinApp app("jxstudio");
+  app.m_pMainWnd = frame;
+  auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc), RUNTIME_CLASS(CBexMDIChildLayoutWnd),
+                                          RUNTIME_CLASS(CBex4View));
+  app.AddDocTemplate(movies);
+  SetBexDocTemplate(movies);
+  InstallDocumentServices();
+  ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  ASSERT_NE(movie, nullptr);
+  SetProjektChangeCount(movie, 1);
+  JxPumpMessages();
+  const char* summary = "The program stopped in the video engine while it read \"holiday.avi\".";
+  HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kCrashGuardDialogId), frame->m_hWnd, CrashGuardDialogProc,
+                                  reinterpret_cast<LPARAM>(summary));
+  EXPECT_NE(dialog, nullptr);
+  if (dialog) {
+    ShowWindow(dialog, SW_SHOW);
+    run.Grab(dialog);
+    DestroyWindow(dialog);
+  }
+  // Closed as it stands, without a question to save it.
+  SetProjektChangeCount(movie, 0);
   frame->DestroyWindow();
   SetBexDocTemplate(nullptr);
   app.m_pMainWnd = nullptr;
@@ -181,6 +217,8 @@ std::vector<Shot> MainFrameShots() {
                                          "arrow, outlined as while a long task runs",
        ToolBarWorkDisplay},
       {"mainframe-caption-held", "Main window: the close button held down", CaptionButtonsHeld},
+      {"mainframe-crash-guard", "Crash guard over the main window with a changed movie open, listed to be saved",
+       CrashGuardWithOpenMovie},
       {"mainframe-progress", "Main window: a long task's text and progress in the status line", StatusLineProgress},
       {"mainframe-record-screen", "Main window in the record screen (its button checked)", WorkScreenButtons},
       {"mainframe-button-tips", "Main window: the pointer rests on the tool bar's Record button and on the movie "
