@@ -112,6 +112,16 @@ class RecorderScene {
   }
   ~RecorderScene() {
     CloseVideoRecorderWindow();
+    // The media bar's timer for the next item of its list may come due while
+    // the close waits for the device, and start that item's preview: it is
+    // stopped before the scene lets the projects it plays go.
+    if (PlaybackIsPlaying) {
+      HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+      EXPECT_TRUE(jxtest::PollUntil([] {
+        JxPumpMessages();
+        return !PlaybackIsPlaying;
+      }));
+    }
     UnhookWindowsHookEx(nameHook_);
     DestroyMainVideoMonitor();
     // The movies and media projects of the scene's recordings and timeshifts
