@@ -75,10 +75,11 @@ inline void CollectComboButtons(HWND window, std::vector<HWND>& found) {
 
 // A skinned push button placed lower than its picture loses the picture's
 // bottom rows, its shadow line among them. Checks that each visible skinned
-// push button of `window` (not those of a combo box) ends in a row clearly
-// darker than the row above it,
-// and gives back the buttons looked at, by id.
-inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window, const QImage& image) {
+// push button of `window` (not those of a combo box, nor the `skipped` ones)
+// ends in a row clearly darker than the row above it, and gives back the
+// buttons looked at, by id.
+inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window, const QImage& image,
+                                                                     const std::vector<int>& skipped = {}) {
   std::vector<std::pair<HWND, RECT>> controls;
   CollectSkinnedControls(window, window, controls);
   std::vector<HWND> comboButtons;
@@ -99,6 +100,7 @@ inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window
     if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) continue;
     if (r.left < 0 || r.top < 0 || r.right > image.width() || r.bottom > image.height() || r.bottom - r.top < 3) continue;
     const int id = ::GetDlgCtrlID(control);
+    if (std::find(skipped.begin(), skipped.end(), id) != skipped.end()) continue;
     ids.push_back(id);
     const double last = rowLight(r, r.bottom - 1), above = rowLight(r, r.bottom - 2);
     EXPECT_LT(last, above * 0.75) << "button " << id << " at " << r.left << "," << r.top << " "

@@ -20,6 +20,7 @@
 #include "platform/ui/Input.h"
 #include "support/Deadline.h"
 #include "support/ModalSteps.h"
+#include "support/SkinnedControlPixels.h"
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -340,6 +341,28 @@ TEST_F(ZirSyncDialog, EscapeStopsAndTheCloseBoxCloses) {
                        "correct horse");
   EXPECT_EQ(dialog.DoModal(), 0);
   EXPECT_TRUE(openAfterEscape);
+}
+
+// "Select all media", "Download selected media", Close and the progress bar
+// stood on black bands: their template places were taller than their
+// pictures.
+TEST_F(ZirSyncDialog, NoButtonOrBarStandsOnABlackBand) {
+  jxtest::ModalSteps::Arm({
+      [](HWND window) {
+        const QImage image = jxtest::RepaintedWindow(window);
+        const std::vector<int> looked = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(window, image);
+        for (int id : {CJxZIRSyncDlg::kSelectAllId, CJxZIRSyncDlg::kDownloadId, CJxZIRSyncDlg::kCloseId,
+                       CJxZIRSyncDlg::kProgressId})
+          EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "control " << id;
+        // The caption band's maximise and restore buttons keep to the band's height.
+        jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(window, image, {4856, 4857});
+        SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  EXPECT_EQ(dialog.DoModal(), 0);
 }
 
 TEST_F(ZirSyncDialog, WhileTheServerIsAskedTheWaitPicturePulsesAndTheDialogAnswers) {
