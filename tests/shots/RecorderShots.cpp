@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <QImage>
+
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/preview/PreviewStates.h"
@@ -37,10 +39,12 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/UiTest.h"
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
 #include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/RecorderInfoWindow.h"
+#include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRControls.h"
@@ -467,6 +471,19 @@ void PlaybackShot(ShotFixture&, ShotRun& run) {
   ProjektInfo* played = recorder->ActiveProject();
   if (!played || played->pi_Periods <= 0) return;
   SetStartMarkerPos(played, 4 * played->pi_Periods, false);
+  // The picture at 4 s comes from the frame reader; the shot waits until
+  // the preview monitor shows it.
+  auto shown = [&] {
+    CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+    if (!monitor || !monitor->m_hWnd || !::IsWindowVisible(monitor->m_hWnd)) return false;
+    ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage picture = JxReadWindowPixels(monitor->m_hWnd, true);
+    int lit = 0;
+    for (int y = 0; y < picture.height(); y += 8)
+      for (int x = 0; x < picture.width(); x += 8) lit += qGray(picture.pixel(x, y)) > 40;
+    return lit > 100;
+  };
+  jxtest::WaitFor("the picture at 4 s", shown, {}, [] { JxPumpMessages(); ::Sleep(20); });
   ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   JxPumpMessages();
   run.Grab(recorder->m_hWnd);
