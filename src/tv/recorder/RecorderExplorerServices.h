@@ -79,6 +79,9 @@ class IRecorderExplorerPanel {
   virtual void GoToParentFolder() {}
   // The list's first item selected when none is, as the remote enters it.
   virtual void SelectFirstItemWhenNone() {}
+  // The list's layout made anew for its window's place, with its items read
+  // again or not (the audio tab's list needs it after each layout).
+  virtual void RefreshLayout(bool /*reload*/) {}
 };
 
 struct RecorderExplorerServices {

@@ -1151,6 +1151,8 @@ void CRecorder::ShowExplorerPage(const std::string& path) {
   if (HasMediaItem()) m_pExplorer->SelectItemByPath(m_Playlist[static_cast<size_t>(m_PlaylistIndex)]);
   const bool wanted = (ProgramSettings.VidRecFlags & kVidRecInfoBar) != 0;
   if ((wanted && !m_bFullscreen && !IsInfoBarShown()) || (!wanted && IsInfoBarShown())) ToggleInfoBar();
+  // The songs' list reads its items again for its new place.
+  if (page == kPageAudio && m_pExplorer) m_pExplorer->RefreshLayout(true);
 }
 
 void CRecorder::ShowExplorerPanel(bool keepConfig) {
@@ -1210,6 +1212,7 @@ void CRecorder::LayoutExplorerPanel() {
   for (int id : {kExplorerRoot, kExplorerRootPhotos, kExplorerRootMusic, kExplorerRootVideos}) place(id, rootLeft, r.top, root);
   const LONG titleLeft = r.left + prev.cx + next.cx + up.cx - 1;
   place(kExplorerTitle, titleLeft, r.top, SIZE{std::max<LONG>(rootLeft + 1 - titleLeft, 0), root.cy});
+  if (list && CurrentPage() == kPageAudio) m_pExplorer->RefreshLayout(false);
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

@@ -2082,7 +2082,10 @@ LRESULT CRecorder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // The window that gets the keys gives them on to the control the
       // remote goes on from.
       const LRESULT result = CJXPirv_BeautyDialog::WindowProc(message, wParam, lParam);
-      if (message == WM_SETFOCUS || (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0)) FocusDefaultControl();
+      // Activated, or told that it is itself the window taking the
+      // activation over; never while minimised.
+      const bool activated = LOWORD(wParam) != WA_INACTIVE || reinterpret_cast<HWND>(lParam) == m_hWnd;
+      if (message == WM_SETFOCUS || (activated && HIWORD(wParam) == 0)) FocusDefaultControl();
       return result;
     }
     case WM_RECORDER_CHANNEL_LIST: {

@@ -1357,6 +1357,9 @@ struct FakePanel : IRecorderExplorerPanel {
   static inline std::vector<std::string> playList;
   static inline int32_t playIndex = 0, playKind = 0;
   void SelectItemByPath(const std::string& p) override { selectedPaths.push_back(p); }
+  // The layouts asked for: with the items read again, and without.
+  static inline int reloads = 0, layouts = 0;
+  void RefreshLayout(bool reload) override { ++(reload ? reloads : layouts); }
   bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* kind) override {
     if (playList.empty()) return false;
     *paths = playList;
@@ -1549,6 +1552,36 @@ TEST_F(RecorderWindowTest, TheListShownAgainSelectsTheSongThatPlays) {
   EXPECT_TRUE(recorder->MediaItems().empty());
   EXPECT_EQ(kMediaNone, recorder->MediaItemKind());
   EXPECT_TRUE(FakePanel::selectedPaths.empty());
+  CloseVideoRecorderWindow();
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+}
+
+// The Audio page's list is laid out anew for its place: when it shows, with
+// its songs read again, and at each layout of the window without; the
+// picture pages' lists are not.
+TEST_F(RecorderWindowTest, TheAudioListIsLaidOutAnewForItsPlace) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  FakePanel::reloads = FakePanel::layouts = 0;
+  CRecorder* recorder = OpenOn(3);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsExplorerPanelShown());
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(950, 780));
+  EXPECT_EQ(0, FakePanel::reloads) << "Photos";
+  EXPECT_EQ(0, FakePanel::layouts) << "Photos";
+
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPageAudio, 0);
+  OpenPageFolders(recorder);
+  Pump();
+  ASSERT_TRUE(recorder->IsExplorerPanelShown());
+  EXPECT_EQ(1, FakePanel::reloads);
+  const int layouts = FakePanel::layouts;
+  EXPECT_GT(layouts, 0);
+  ::SendMessage(recorder->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(900, 760));
+  EXPECT_GT(FakePanel::layouts, layouts) << "the window's layout";
+  EXPECT_EQ(1, FakePanel::reloads);
   CloseVideoRecorderWindow();
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
@@ -3112,6 +3145,35 @@ TEST_F(RecorderWindowTest, TheContainerSwallowsSpaceWhateverTheMessage) {
   }
   ::SetWindowLongPtr(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_barControlProc));
   g_barControlProc = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The activation gives the keys to the page's control: when the window is
+// activated, and when it is told that it is itself the window taking the
+// activation over; neither while minimised, nor when another window takes
+// it.
+TEST_F(RecorderWindowTest, TheActivationFocusesThePagesControl) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  const LPARAM self = reinterpret_cast<LPARAM>(recorder->m_hWnd);
+  const struct {
+    WPARAM wParam;
+    LPARAM other;
+    bool focused;
+  } cases[] = {{MAKEWPARAM(WA_ACTIVE, 0), 0, true},
+               {MAKEWPARAM(WA_INACTIVE, 0), self, true},
+               {MAKEWPARAM(WA_INACTIVE, 0), 0, false},
+               {MAKEWPARAM(WA_ACTIVE, 1), 0, false},
+               {MAKEWPARAM(WA_INACTIVE, 1), self, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "wParam " << c.wParam << " other " << c.other);
+    ::SetFocus(nullptr);
+    ::SendMessage(recorder->m_hWnd, WM_ACTIVATE, c.wParam, c.other);
+    EXPECT_EQ(c.focused, FocusedId() == IDC_BAR_BACK);
+  }
 }
 
 }  // namespace
