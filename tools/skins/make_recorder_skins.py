@@ -29,15 +29,25 @@ TEXT = ("CJX_Static", "JXGUIRequesterText")
 START_CONTROLS = "vcr/CVCRStartPageControls.ini"
 
 
+# The texts the skin gives its buttons in place of their templates' own.
+BUTTON_TEXTS = {
+    # The full-screen strip's window buttons read as the framed window's do.
+    "CVCRControlsFullscreenDlg": {"IDC_VCR_LEAVEFULLSCREEN": "Window", "IDC_VCR_MINIMIZE": "_", "IDC_VCR_CLOSE": "X"},
+}
+
+
 def skin(name, title, template, controls, control_file="jxgui4_0_controls.ini"):
     parts = ["; Skin of the TV & Media Center's %s.  Written by tools/skins/make_recorder_skins.py.\n" % title,
              "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = %s\n"
              "dialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template, control_file)]
+    texts = BUTTON_TEXTS.get(name, {})
     for control, (kind, look, *place) in controls:
         create = "create" if kind == "unknown" or place else "subclass"
         section = "[%s]\ntype = %s\ncreate = %s\ntemplate = %s\n" % (control, kind, create, look)
         if place:
             section += "position = %d, %d, %d, %d\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP\n" % place[0]
+        if control in texts:
+            section += "text = %s\n" % texts[control]
         parts.append(section)
     return "\n".join(parts)
 

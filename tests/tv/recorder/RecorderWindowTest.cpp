@@ -3177,3 +3177,26 @@ TEST_F(RecorderWindowTest, TheActivationFocusesThePagesControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The full-screen strip's window buttons read as the framed window's do:
+// back to the window, minimise, help and close.
+TEST_F(RecorderWindowTest, TheFullScreenStripsButtonsReadAsTheWindowsDo) {
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  recorder->SetMaximized(true);
+  Pump();
+  CVCRControlsFullscreen* strip = recorder->FullscreenControls();
+  ASSERT_TRUE(Visible(strip));
+  const std::pair<int, const char*> buttons[] = {
+      {IDC_FULLSCREEN_LEAVE, "Window"}, {ID_RECORDER_MINIMIZE, "_"}, {IDC_RECORDER_HELP, "?"}, {ID_RECORDER_CLOSE_MC, "X"}};
+  for (const auto& [id, text] : buttons) {
+    // The text the skinned button draws.
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(::GetDlgItem(strip->m_hWnd, id)));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_STREQ(text, button->GetText()) << id;
+  }
+}
+
+}  // namespace
