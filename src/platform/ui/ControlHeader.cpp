@@ -158,9 +158,11 @@ void Paint(HWND h, HeaderState* st) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  LONG end = client.left;
   for (int idx : st->order) {
     RECT r;
     ItemRect(h, st, idx, &r);
+    end = std::max(end, r.right);
     const Item& it = st->items[static_cast<size_t>(idx)];
     if (it.fmt & HDF_OWNERDRAW) {
       // The parent draws the item inside the control's frame.
@@ -188,6 +190,12 @@ void Paint(HWND h, HeaderState* st) {
     if ((it.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT) fmt |= DT_RIGHT;
     else if ((it.fmt & HDF_JUSTIFYMASK) == HDF_CENTER) fmt |= DT_CENTER;
     DrawText(dc, it.text.c_str(), -1, &text, fmt);
+  }
+  // Beyond the last item the bar goes on as an empty raised piece, open to
+  // the right, so the header reads as one bar over the whole list.
+  if (end < client.right) {
+    RECT rest{end, client.top, client.right, client.bottom};
+    DrawEdge(dc, &rest, EDGE_RAISED, BF_TOP | BF_LEFT | BF_BOTTOM);
   }
 }
 

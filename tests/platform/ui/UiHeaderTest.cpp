@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -159,6 +161,28 @@ TEST_F(UiHeader, ItPaintsButtonFacesWithTheTexts) {
   for (int x = 4; x < 60; ++x)
     for (int y = 4; y < 16; ++y) differing += img.pixel(x, y) != img.pixel(50, 3);
   EXPECT_GT(differing, 5);
+}
+
+// Beyond its last item the header goes on as an empty raised piece: its top
+// and bottom rows are the items' edges, its left column an item's left edge,
+// and its middle the face.
+TEST_F(UiHeader, TheRestBeyondTheLastItemIsAnEmptyRaisedPiece) {
+  ::RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = JxReadWindowPixels(header, true);
+  ASSERT_EQ(img.width(), 300);
+  const int h = img.height();
+  const int end = ItemRect(2).right;
+  ASSERT_EQ(end, 240);
+  const int item = 50, rest = 270;
+  EXPECT_EQ(img.pixel(rest, 0), img.pixel(item, 0)) << "the top edge";
+  EXPECT_EQ(img.pixel(rest, 1), img.pixel(item, 1));
+  EXPECT_EQ(img.pixel(rest, h - 1), img.pixel(item, h - 1)) << "the bottom edge";
+  EXPECT_EQ(img.pixel(rest, h - 2), img.pixel(item, h - 2));
+  EXPECT_EQ(img.pixel(end, h / 2), img.pixel(0, h / 2)) << "the left edge of an item";
+  EXPECT_EQ(img.pixel(end + 1, h / 2), img.pixel(1, h / 2));
+  EXPECT_EQ(img.pixel(rest, h / 2), img.pixel(item, 3)) << "the face";
+  EXPECT_NE(img.pixel(rest, h - 1), img.pixel(rest, h / 2)) << "an edge, not a flat face";
+  EXPECT_NE(img.pixel(rest, 1), img.pixel(rest, h / 2));
 }
 
 }  // namespace
