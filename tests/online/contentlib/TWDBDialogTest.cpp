@@ -33,6 +33,7 @@
 #include "support/ModalSteps.h"
 #include "online/support/ZipFixture.h"
 #include "support/TestSupport.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -847,6 +848,21 @@ TEST_F(ContentLibraryDialog, TheViewsDrawTheirSkinsFramedGroundsAtTheirSizesKeep
   JxPumpMessages();
   check("grown");
   dialog->DestroyWindow();
+}
+
+// The search, page, download, account and close buttons and the sound's
+// Play and Stop stood on black bands: their template places were taller than
+// the button picture.
+TEST_F(ContentLibraryDialog, NoButtonStandsOnABlackBand) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  HWND window = dialog->GetSafeHwnd();
+  const QImage image = jxtest::RepaintedWindow(window);
+  const std::vector<int> looked = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(window, image);
+  for (int id : {2677, 2676, 2685, 4389, 2686, 2, 2600, 2605, 6361, 1127, 1128, 4367})
+    EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
+  // The caption band's buttons keep to the band's height.
+  jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(window, image, {4283, 4855, 4856, 4857});
 }
 
 TEST_F(ContentLibraryDialog, TheSortListShowsTheChosenOrder) {
