@@ -863,6 +863,7 @@ TEST_F(ContentLibraryDialog, NoButtonStandsOnABlackBand) {
     EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
   // The caption band's buttons keep to the band's height.
   jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(window, image, {4283, 4855, 4856, 4857});
+  dialog->DestroyWindow();
 }
 
 TEST_F(ContentLibraryDialog, TheSortListShowsTheChosenOrder) {
