@@ -8,6 +8,7 @@
 #include "platform/win/StringTable.h"
 
 #include "core/log/Logger.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/layout/CRemoteControlDialog.h"
 #include "gui/layout/RemoteControlConsumer.h"
@@ -239,6 +240,13 @@ bool CVCRControlsFullscreen::LoadSkin() {
 BOOL CVCRControlsFullscreen::OnInitDialog() {
   const BOOL result = CJXPirv_BeautyDialog::OnInitDialog();
   LoadSkin();
+  // The window buttons are named as the skin shows them.
+  for (int id : {IDC_FULLSCREEN_LEAVE, static_cast<int>(ID_RECORDER_MINIMIZE), IDC_RECORDER_HELP,
+                 static_cast<int>(ID_RECORDER_CLOSE_MC)}) {
+    HWND item = ::GetDlgItem(m_hWnd, id);
+    auto* button = item ? dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item)) : nullptr;
+    if (button && button->GetText()[0]) ::SetWindowText(item, button->GetText());
+  }
   SetTitle(m_pRecorder ? m_pRecorder->BuildTitleText() : std::string());
   // With the program's tooltips on, the buttons' help texts are asked for
   // (and shown in the information bar).

@@ -3196,6 +3196,7 @@ TEST_F(RecorderWindowTest, TheFullScreenStripsButtonsReadAsTheWindowsDo) {
     auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(::GetDlgItem(strip->m_hWnd, id)));
     ASSERT_NE(button, nullptr) << id;
     EXPECT_STREQ(text, button->GetText()) << id;
+    EXPECT_EQ(text, TextOf(button->m_hWnd)) << "named as it shows, " << id;
   }
 }
 
