@@ -125,8 +125,11 @@ void CJX_ToolTip::Measure(HDC dc, JXToolTipTool& tool, bool bCaptionsStretch, in
   s.header.nHeight = parts[JXTT_HEADER] + (counts[JXTT_HEADER] ? boxed(s.header) : 0);
   s.footer.nHeight = parts[JXTT_FOOTER] + (counts[JXTT_FOOTER] ? boxed(s.footer) : 0);
   s.body.nHeight = parts[JXTT_BODY];
+  // The painting puts the outer border and spacing above the first box and
+  // below the last one, so the window holds them too: without them the last
+  // line (a footer's button, a body's descenders) ran past the tip's bottom.
   int height = sum + (counts[JXTT_HEADER] ? boxed(s.header) : 0) + (counts[JXTT_FOOTER] ? boxed(s.footer) : 0) +
-               boxed(s.body);
+               boxed(s.body) + s.rcSpacing.top + s.rcSpacing.bottom + 2 * s.nBorderSize;
   if (n >= 2)
     m_dwFlags |= kMultiLine;
   else

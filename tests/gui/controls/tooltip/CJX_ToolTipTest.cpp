@@ -13,6 +13,7 @@
 
 #include "gui/GuiTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ TT_HR_BGCOLOR = 90,10,10
 TT_BR_BORDERSIZE = 1
 TT_BR_SPACING = 4,3,4,2
 TT_SPACING = 2,1,2,1
+
+[SECTIONS]
+TT_HR_NUMOFLINES = 1
+TT_FR_NUMOFLINES = 1
+TT_FR_ALIGNMENT = 2
+TT_HR_BGCOLOR = 90,10,10
+TT_FR_BGCOLOR = 10,20,90
 
 [RIGHT]
 TT_BR_ALIGNMENT = 2
@@ -225,9 +233,10 @@ TEST_F(ToolTipTest, ATextShowsBesideThePointSizedToItsText) {
   EXPECT_TRUE(Visible());
   EXPECT_EQ(r.left, 102);
   EXPECT_EQ(r.top, 118);
-  // Body spacing 4 + 4 and the outer border once across; spacing 2 + 2 down.
+  // Body spacing 4 + 4 and the outer border once across; spacing 2 + 2 and
+  // the outer border above and below down.
   EXPECT_EQ(r.right - r.left, ext.cx + 8 + 1);
-  EXPECT_EQ(r.bottom - r.top, ext.cy + 4);
+  EXPECT_EQ(r.bottom - r.top, ext.cy + 4 + 2);
   EXPECT_EQ(tip->GetFlags() & CJX_ToolTip::kShown, CJX_ToolTip::kShown);
   const QImage image = Pixels();
   EXPECT_EQ(PixelAt(image, 0, 0), kFrame);
@@ -289,7 +298,7 @@ TEST_F(ToolTipTest, ShapesGrowTheWindowAndMoveTheContent) {
   EXPECT_EQ(r.top, 118);
   EXPECT_EQ(tip->GetContentOffset().y, 14);
   ASSERT_NE(GetWindowRgn(tip->m_hWnd, region), ERROR);
-  EXPECT_TRUE(PtInRegion(region, 5, 4));
+  EXPECT_TRUE(PtInRegion(region, 4, 4));
   EXPECT_FALSE(PtInRegion(region, w - 1, 4));
 
   // Near the bottom it flips above the point with the pointer at its bottom.
@@ -299,7 +308,7 @@ TEST_F(ToolTipTest, ShapesGrowTheWindowAndMoveTheContent) {
   EXPECT_EQ(r.top, 1070 + 18 - (h + 14) - 18);
   EXPECT_EQ(tip->GetContentOffset().y, 0);
   ASSERT_NE(GetWindowRgn(tip->m_hWnd, region), ERROR);
-  EXPECT_TRUE(PtInRegion(region, 5, h + 10));
+  EXPECT_TRUE(PtInRegion(region, 4, h + 10));
   EXPECT_FALSE(PtInRegion(region, w - 1, h + 10));
   DeleteObject(region);
 }
@@ -491,9 +500,10 @@ TEST_F(ToolTipTest, AHeaderLineSeparatesFromTheBody) {
   EXPECT_EQ(tool.links[1].rc.top, 9 + text + 1 + 6 + 2 + 3 + 1);
   EXPECT_EQ(tool.links[1].rc.left, 1 + 2 + 1 + 4);
   EXPECT_EQ(tip->GetFlags() & CJX_ToolTip::kMultiLine, CJX_ToolTip::kMultiLine);
-  // Height: the lines, the header's box, the body's spacing and border.
+  // Height: the lines, the header's box, the body's spacing and border, the
+  // outer spacing and border above and below.
   const RECT r = TipRect();
-  EXPECT_EQ(r.bottom - r.top, 2 * text + (5 + 6 + 4) + (3 + 2 + 2));
+  EXPECT_EQ(r.bottom - r.top, 2 * text + (5 + 6 + 4) + (3 + 2 + 2) + (1 + 1 + 2));
   const QImage image = Pixels();
   EXPECT_EQ(PixelAt(image, 0, 0), kFrame);
   EXPECT_EQ(PixelAt(image, r.right - r.left - 6, 4), kHeaderBack);
@@ -556,11 +566,83 @@ TEST_F(ToolTipTest, AGraphicLinkTallerThanTheTextSetsTheLineHeight) {
   ASSERT_EQ(tool.lines.size(), 1u);
   EXPECT_EQ(tool.lines[0].nHeight, 18);
   const RECT r = TipRect();
-  EXPECT_EQ(r.bottom - r.top, 18 + 4);
+  EXPECT_EQ(r.bottom - r.top, 18 + 4 + 2);
   EXPECT_EQ(r.right - r.left, Extent("Help ").cx + 40 + 8 + 1);
   // The text is centred in the line: its link-free run starts lower.
   const int text = Extent("Help").cy;
   EXPECT_EQ(tool.links[0].rc.top, 1 + 2 + (18 - text) / 2);
+}
+
+// A tip's last line stands inside the tip with the outer border under it:
+// the footer's button (18 rows, taller than the text) and a body line's
+// descenders ran past the window's bottom, which cut them and the border.
+TEST_F(ToolTipTest, TheLastLineStandsInsideTheTipAboveItsBottomBorder) {
+  struct Case {
+    const char* style;
+    const char* text;
+    bool button;
+  };
+  const Case cases[] = {
+      {"SECTIONS", "Change view from storyboard\nto timeline mode.\n<GL INI=\"BUTTON\">Help</GL>", true},
+      {"PLAIN", "Typography", false},
+      {"HEADER", "Heading\nTypography", false},
+  };
+  for (const Case& c : cases) {
+    ShowStyled(c.style, c.text);
+    const RECT r = TipRect();
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const QImage image = Pixels();
+    ASSERT_EQ(image.height(), h) << c.style;
+    // The outer border (one pixel) runs along the whole bottom row.
+    for (int x = 0; x < w; ++x) ASSERT_EQ(PixelAt(image, x, h - 1), kFrame) << c.style << " at x " << x;
+    if (c.button) {
+      // The button's columns: its whole picture above the footer's last row.
+      const JXToolTipLink& link = tip->FindTool(0)->links.at(0);
+      for (int x = link.rc.left; x < link.rc.right; ++x)
+        EXPECT_EQ(PixelAt(image, x, h - 2), RGB(10, 20, 90)) << c.style << ": the button reaches the bottom at x " << x;
+      continue;
+    }
+    // The last line's letters show whole: as many inked rows as the same
+    // text drawn with room around it, and none on the border.
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 300, -60, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP canvas = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, canvas);
+    HGDIOBJ oldFont = SelectObject(dc, tip->GetFonts()[0].hFont);
+    RECT all{0, 0, 300, 60};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    TextOut(dc, 10, 20, "Typography", 10);
+    int freeTop = -1, freeBottom = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (GetGValue(GetPixel(dc, x, y)) > 127) {
+          if (freeTop < 0) freeTop = y;
+          freeBottom = y;
+        }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ASSERT_GE(freeTop, 0);
+    // Ink: the letters' pixels at least half covered (the light text over
+    // the dark grounds; the frame's green stays below it).
+    auto inked = [&](int y) {
+      for (int x = 1; x < w - 1; ++x)
+        if (GetGValue(PixelAt(image, x, y)) > 145) return true;
+      return false;
+    };
+    int bottom = h - 1;
+    while (bottom >= 0 && !inked(bottom)) --bottom;
+    ASSERT_GE(bottom, 0) << c.style;
+    int top = bottom;
+    while (top > 0 && inked(top - 1)) --top;
+    EXPECT_EQ(bottom - top, freeBottom - freeTop) << c.style << ": the last line's letters are cut";
+    EXPECT_LT(bottom, h - 2) << c.style << ": the letters reach the border";
+  }
 }
 
 TEST_F(ToolTipTest, StaticsSitByTheirAlignmentWithNegativeStartsAsZero) {
