@@ -310,6 +310,20 @@ void CJX_ComboBox::SetFont(const LOGFONT* pFont) {
     if (HasDisplayButton()) m_pDisplayButton->SetFonts(pFont, 15, true);
   } else if (m_hWnd) {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_Font)), TRUE);
+    // The list's rows were measured in the font the box was made with. A
+    // text row is written 2 pixels below its top, so it needs the new
+    // font's height and 2 pixels more below, or the next row's fill cuts
+    // off the descenders.
+    if (m_dwStyleFlags & JXCB_STYLE_ENABLE_DISABLE) {
+      HDC dc = ::GetDC(m_hWnd);
+      HGDIOBJ old = ::SelectObject(dc, static_cast<HFONT>(m_Font));
+      TEXTMETRIC tm{};
+      const bool measured = ::GetTextMetrics(dc, &tm) != FALSE;
+      ::SelectObject(dc, old);
+      ::ReleaseDC(m_hWnd, dc);
+      const int rows = static_cast<int>(tm.tmHeight) + 4;
+      if (measured && GetItemHeight(0) < rows) SetItemHeight(0, static_cast<UINT>(rows));
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "gui/GuiTestSupport.h"
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -475,6 +476,66 @@ TEST_F(ComboBoxTest, DisabledItemsAreGreySkippedByTypingAndNotAnnounced) {
   owner.SendMessage(WM_COMMAND, MAKEWPARAM(kComboId, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo->m_hWnd));
   EXPECT_EQ(owner.textSelected.size(), 1u);
   EXPECT_EQ(listener.selections, 1);
+}
+
+// The dropped list of a text list in a font larger than the one it was made
+// with: every row shows its whole text, descenders and brackets too, where
+// the next row's fill cut them off.
+TEST_F(ComboBoxTest, ARowInALargerFontShowsItsWholeText) {
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 150}, &owner, kComboId));
+  const char* items[] = {"Left channel", "Right channel (busy)", "Both channels"};
+  for (const char* t : items) combo->SetItemData(combo->AddString(t), JXCB_DATA_ENABLE);
+  constexpr COLORREF kGround = RGB(20, 24, 32), kText = RGB(250, 250, 250);
+  combo->SetMenuBackgroundColors(kGround, RGB(232, 150, 40));
+  combo->SetTextColors(kText, RGB(20, 24, 32), RGB(160, 160, 160));
+  LOGFONT lf{};
+  lf.lfHeight = -15;
+  lf.lfWeight = 700;
+  std::strcpy(lf.lfFaceName, "Arial");
+  combo->SetFont(&lf);
+  combo->SetCurSel(2);
+  combo->ShowDropDown(TRUE);
+  JxPumpMessages();
+  HWND dropped = nullptr;
+  for (HWND w = ::GetWindow(::GetDesktopWindow(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    ::GetClassName(w, cls, sizeof cls);
+    if (std::string(cls) == "ComboLBox" && ::IsWindowVisible(w)) dropped = w;
+  }
+  ASSERT_NE(dropped, nullptr);
+  const QImage image = JxReadWindowPixels(dropped);
+  combo->ShowDropDown(FALSE);
+  // The same texts written with room around them, in the list's font.
+  auto freeInk = [&](const char* text) {
+    gui_test::Canvas canvas(300, 60, RGB(0, 0, 0));
+    HGDIOBJ old = ::SelectObject(canvas.dc(), reinterpret_cast<HFONT>(combo->SendMessage(WM_GETFONT)));
+    ::SetBkMode(canvas.dc(), TRANSPARENT);
+    ::SetTextColor(canvas.dc(), RGB(255, 255, 255));
+    ::TextOut(canvas.dc(), 10, 20, text, static_cast<int>(std::strlen(text)));
+    ::SelectObject(canvas.dc(), old);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 300; ++x)
+        if (GetGValue(canvas.At(x, y)) > 127) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    return bottom - top;
+  };
+  const int row = combo->GetItemHeight(0);
+  for (int i = 0; i < 2; ++i) {  // the rows not selected: light text on the ground
+    int top = -1, bottom = -1;
+    for (int y = i * row; y < (i + 1) * row && y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (GetGValue(gui_test::PixelAt(image, x, y)) > 135) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    ASSERT_GE(top, 0) << items[i];
+    EXPECT_EQ(bottom - top, freeInk(items[i])) << items[i] << " is cut in its row of " << row;
+    EXPECT_LT(bottom, (i + 1) * row - 1) << items[i] << " touches the next row";
+  }
 }
 
 TEST_F(ComboBoxTest, DataSortedItemsFollowTheirData) {
