@@ -55,6 +55,25 @@ void CJX_ComboBox::BecomeOwnerDrawnList() {
   m_dwStyleFlags |= JXCB_STYLE_ENABLE_DISABLE;
   m_dwStyleAtSubclass = GetStyle();
   ModifyStyle(0, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+  FitTextRows();
+}
+
+// A text row is written 2 pixels below its top, so it needs the font's height
+// and 2 pixels more below; rows of the bare line height lost their
+// descenders under the next row's fill. Rows only grow: a smaller font, or
+// rows a caller made taller, keep their height.
+void CJX_ComboBox::FitTextRows() {
+  if (!m_hWnd || !(m_dwStyleFlags & JXCB_STYLE_ENABLE_DISABLE)) return;
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+  HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  TEXTMETRIC tm{};
+  const bool measured = ::GetTextMetrics(dc, &tm) != FALSE;
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  const int rows = static_cast<int>(tm.tmHeight) + 4;
+  if (measured && GetItemHeight(0) < rows) SetItemHeight(0, static_cast<UINT>(rows));
 }
 
 BOOL CJX_ComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -310,20 +329,7 @@ void CJX_ComboBox::SetFont(const LOGFONT* pFont) {
     if (HasDisplayButton()) m_pDisplayButton->SetFonts(pFont, 15, true);
   } else if (m_hWnd) {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_Font)), TRUE);
-    // The list's rows were measured in the font the box was made with. A
-    // text row is written 2 pixels below its top, so it needs the new
-    // font's height and 2 pixels more below, or the next row's fill cuts
-    // off the descenders.
-    if (m_dwStyleFlags & JXCB_STYLE_ENABLE_DISABLE) {
-      HDC dc = ::GetDC(m_hWnd);
-      HGDIOBJ old = ::SelectObject(dc, static_cast<HFONT>(m_Font));
-      TEXTMETRIC tm{};
-      const bool measured = ::GetTextMetrics(dc, &tm) != FALSE;
-      ::SelectObject(dc, old);
-      ::ReleaseDC(m_hWnd, dc);
-      const int rows = static_cast<int>(tm.tmHeight) + 4;
-      if (measured && GetItemHeight(0) < rows) SetItemHeight(0, static_cast<UINT>(rows));
-    }
+    FitTextRows();
   }
 }
 

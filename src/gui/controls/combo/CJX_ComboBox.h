@@ -108,6 +108,7 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
 
  private:
   void BecomeOwnerDrawnList();
+  void FitTextRows();
   bool ButtonMode() const { return (m_dwStyleFlags & JXCB_STYLE_OTHER) && !(m_dwStyleFlags & JXCB_STYLE_CUSTOMCOMBO); }
   bool HasDisplayButton() const;
   HWND NotifyTarget() const;

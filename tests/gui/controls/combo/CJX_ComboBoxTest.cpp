@@ -478,10 +478,12 @@ TEST_F(ComboBoxTest, DisabledItemsAreGreySkippedByTypingAndNotAnnounced) {
   EXPECT_EQ(listener.selections, 1);
 }
 
-// The dropped list of a text list in a font larger than the one it was made
-// with: every row shows its whole text, descenders and brackets too, where
-// the next row's fill cut them off.
-TEST_F(ComboBoxTest, ARowInALargerFontShowsItsWholeText) {
+// The dropped list of a text list, in the font it was made with and in a
+// larger one set later: every row shows its whole text, descenders and
+// brackets too, where the next row's fill cut them off.
+TEST_F(ComboBoxTest, ADroppedTextListsRowsShowTheirWholeText) {
+ for (const bool larger : {false, true}) {
+  SCOPED_TRACE(larger ? "a larger font" : "the box's own font");
   combo = std::make_unique<CJX_ComboBox>();
   ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 150}, &owner, kComboId));
   const char* items[] = {"Left channel", "Right channel (busy)", "Both channels"};
@@ -489,11 +491,13 @@ TEST_F(ComboBoxTest, ARowInALargerFontShowsItsWholeText) {
   constexpr COLORREF kGround = RGB(20, 24, 32), kText = RGB(250, 250, 250);
   combo->SetMenuBackgroundColors(kGround, RGB(232, 150, 40));
   combo->SetTextColors(kText, RGB(20, 24, 32), RGB(160, 160, 160));
-  LOGFONT lf{};
-  lf.lfHeight = -15;
-  lf.lfWeight = 700;
-  std::strcpy(lf.lfFaceName, "Arial");
-  combo->SetFont(&lf);
+  if (larger) {
+    LOGFONT lf{};
+    lf.lfHeight = -15;
+    lf.lfWeight = 700;
+    std::strcpy(lf.lfFaceName, "Arial");
+    combo->SetFont(&lf);
+  }
   combo->SetCurSel(2);
   combo->ShowDropDown(TRUE);
   JxPumpMessages();
@@ -536,6 +540,8 @@ TEST_F(ComboBoxTest, ARowInALargerFontShowsItsWholeText) {
     EXPECT_EQ(bottom - top, freeInk(items[i])) << items[i] << " is cut in its row of " << row;
     EXPECT_LT(bottom, (i + 1) * row - 1) << items[i] << " touches the next row";
   }
+  combo.reset();
+ }
 }
 
 TEST_F(ComboBoxTest, DataSortedItemsFollowTheirData) {
