@@ -245,7 +245,9 @@ BOOL CVCRControlsFullscreen::OnInitDialog() {
                  static_cast<int>(ID_RECORDER_CLOSE_MC)}) {
     HWND item = ::GetDlgItem(m_hWnd, id);
     auto* button = item ? dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item)) : nullptr;
-    if (button && button->GetText()[0]) ::SetWindowText(item, button->GetText());
+    // A copy: the button takes the new name into the buffer it is read from.
+    const std::string shown = button ? button->GetText() : "";
+    if (!shown.empty()) ::SetWindowText(item, shown.c_str());
   }
   SetTitle(m_pRecorder ? m_pRecorder->BuildTitleText() : std::string());
   // With the program's tooltips on, the buttons' help texts are asked for
