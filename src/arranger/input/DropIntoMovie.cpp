@@ -11,6 +11,7 @@
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "arranger/view/DrawModes.h"
+#include "audio/playback/PlayUnit.h"
 #include "core/samples/Progress.h"
 #include "core/system/Requesters.h"
 #include "model/insert/AddFile.h"
@@ -23,6 +24,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "video/engine/RenderEntry.h"
 
 namespace drop_into_movie_impl {
 
@@ -145,5 +147,8 @@ int32_t DropFilesIntoMovie(ProjektInfo* projekt, POINT screen, const std::vector
   if (progress) EndProgress();
   // One undo step for what was added, also when the last file failed.
   if (added > 0) CreateUndoProjekt(projekt);
+  // The monitor shows the movie as it now is at the play position, as after
+  // any other edit: a new movie's monitor would stay black until the next one.
+  if (added > 0 && !PlaybackIsPlaying.load()) RedrawVIPAtPlayPosition(projekt);
   return added;
 }
