@@ -4,6 +4,9 @@
 // scene overview.
 #include "Shots.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
@@ -13,6 +16,7 @@
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsServices.h"
 #include "core/settings/SettingsStore.h"
 #include "formats/support/ReaderFixtures.h"
 #include "core/memory/ProgramBase.h"
@@ -29,11 +33,29 @@
 namespace shots {
 namespace {
 
+// The base's object colour tables, put back when the shot ends so that the
+// shots after it keep theirs.
+struct ObjectColourTables {
+  ObjectColourTables() {
+    std::copy(std::begin(SampleBase->sb_ObjectForeColors), std::end(SampleBase->sb_ObjectForeColors), fore);
+    std::copy(std::begin(SampleBase->sb_ObjectBackColors), std::end(SampleBase->sb_ObjectBackColors), back);
+  }
+  ~ObjectColourTables() {
+    if (!SampleBase) return;
+    std::copy(std::begin(fore), std::end(fore), SampleBase->sb_ObjectForeColors);
+    std::copy(std::begin(back), std::end(back), SampleBase->sb_ObjectBackColors);
+  }
+  COLORREF fore[32], back[32];
+};
+
 // mode: the draw mode shown (1 is the new movie's storyboard).
 void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
   InstallServices();
   // A shot before may have ended the program (and its base record) as its exit does.
   if (!SampleBase) ASSERT_EQ(1, InitProgramBase());
+  // The objects' colours as the program's settings load them from the skin.
+  ObjectColourTables colours;
+  settings::LoadArrangementObjectColors();
   // The draw-mode table as the program's settings give it.
   DrawModeEntry saved[4];
   for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
