@@ -922,3 +922,68 @@ TEST_F(PlaybackModes, TheOverlaySubtypeConnectsTheCapturePinToTheMixerDirectly) 
 }
 
 }  // namespace
+
+namespace {
+
+// The playback modes in a window smaller than the frame: what the window
+// shows of a grey ramp across it rises from column to column, as the ramp
+// does, with no column darker than both its neighbours (a window's default
+// stretch merged the dropped columns bit by bit: 31 and 32 gave a black line).
+class PlaybackModesShrunk : public PlaybackModes, public testing::WithParamInterface<LONG> {};
+
+TEST_P(PlaybackModesShrunk, AGreyRampShrunkIntoTheWindowRisesWithoutDarkLines) {
+  constexpr LONG w = 320, h = 240;
+  window_ = MakePresentingWindow(50, 50, 352, 223);
+  VideoModeParams p{};
+  RECT dest{0, 0, 352, 223};
+  ASSERT_EQ(BuildVideoModeParams(&p, window_, &dest, GetParam(), nullptr, 0, VIDEOMODE_USAGE_PLAYBACK), S_OK);
+  p.rcSource = p.rcSourceCrop = RECT{0, 0, w, h};
+  p.nLineWidth = w;
+  p.dAspectRatio = 4.0 / 3.0;
+  p.pfnGetFrame = nullptr;
+  JxComPtr<IJxVideoMode> mode;
+  ASSERT_EQ(CreateDShowVideoMode(&p, nullptr, mode.Receive(), nullptr, 0), S_OK);
+  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+  std::vector<uint8_t> frame(sizeof(BITMAPINFOHEADER) + stride * h);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(frame.data());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = w;
+  header->biHeight = h;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biSizeImage = static_cast<DWORD>(stride * h);
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) {
+      uint8_t* px = frame.data() + sizeof(BITMAPINFOHEADER) + stride * y + 3 * x;
+      px[0] = px[1] = px[2] = static_cast<uint8_t>(x * 255 / (w - 1));
+    }
+  ASSERT_EQ(Playback(mode.Get())->PaintVideo(header, 4.0 / 3.0, 0), S_OK);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(window_, true);
+  ASSERT_EQ(shown.width(), 352);
+  // The picture: 4:3 at the window's height, in its middle.
+  const int fitted = static_cast<int>(223 * 4.0 / 3.0 + 0.5), left = (352 - fitted) / 2;
+  for (int y : {40, 111, 200}) {
+    SCOPED_TRACE(y);
+    std::string dark;
+    for (int x = left + 2; x < left + fitted - 2; ++x) {
+      const int before = qRed(shown.pixel(x - 1, y)), here = qRed(shown.pixel(x, y)), after = qRed(shown.pixel(x + 1, y));
+      if (here + 2 < before && here + 2 < after)
+        dark += std::to_string(x) + ": " + std::to_string(before) + "," + std::to_string(here) + "," +
+                std::to_string(after) + "; ";
+    }
+    EXPECT_EQ("", dark) << "columns darker than both neighbours";
+    // The ramp from black to white, as the frame has it.
+    EXPECT_LE(qRed(shown.pixel(left + 1, y)), 12);
+    EXPECT_GE(qRed(shown.pixel(left + fitted - 2, y)), 240);
+    EXPECT_NEAR(qRed(shown.pixel(left + fitted / 2, y)), 128, 12);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlaybackModesShrunk, testing::Values(VIDEOMODE_KIND_VMR9, VIDEOMODE_KIND_OVERLAY_MIXER),
+                         [](const testing::TestParamInfo<LONG>& info) {
+                           return info.param == VIDEOMODE_KIND_VMR9 ? std::string("MixingRenderer")
+                                                                    : std::string("OverlayMixer");
+                         });
+
+}  // namespace

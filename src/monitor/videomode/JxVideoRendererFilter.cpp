@@ -264,8 +264,13 @@ void CJxVideoRendererFilter::Present(HDC dc) {
   bmi.bmiHeader.biCompression = BI_RGB;
   // The program's DIB drawing calls are serialised.
   EnterCriticalSectionCounted(&GlobalDrawLock, "JxVideoMode", __LINE__, 0);
+  // Averaged as the monitor's own output scales: a window's default mode
+  // merges the columns and rows it drops bit by bit, which darkens them to
+  // lines across a smooth picture.
+  const int mode = SetStretchBltMode(dc, HALFTONE);
   StretchDIBits(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, 0, 0, width_, height_, picture_.data(),
                 &bmi, DIB_RGB_COLORS, SRCCOPY);
+  if (mode) SetStretchBltMode(dc, mode);
   LeaveCriticalSectionCounted(&GlobalDrawLock, "JxVideoMode", __LINE__);
 }
 
