@@ -16,6 +16,7 @@
 #include "core/DialogScript.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/text/TimeFormat.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/MonitorSkin.h"
@@ -103,6 +104,10 @@ class MonitorScene {
     f.movie->pi_Res[1] = 240;
     f.movie->pi_AspectRatio = 4.0 / 3.0;
     f.movie->pi_FrameRate = 25.0;
+    // A new movie's time in hours, minutes, seconds and frames at 25 frames.
+    movie_ = f.movie;
+    savedTimeFormat_ = f.movie->pi_TimeFormat;
+    f.movie->pi_TimeFormat = TIMEFORMAT_SMPTE25;
     if (withClip) {
       // The clip stays in the fixture's movie for the shots after this one:
       // its source lives as long.
@@ -122,11 +127,20 @@ class MonitorScene {
     ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return g_active; }; });
     SetVideoOutputType(kind);
     CreateMainVideoMonitor(&f.owner, true);
-    if (CGraphics* monitor = GetVideoMonitor()) monitor->SetWindowPos(nullptr, 40, 40, 384, 338, SWP_NOZORDER);
+    if (CGraphics* monitor = GetVideoMonitor()) {
+      monitor->SetWindowPos(nullptr, 40, 40, 384, 338, SWP_NOZORDER);
+      // The picture area in the movie's shape (4:3) at that width, as the
+      // program's layout gives the monitor the movie's shape.
+      const MonitorGeometry& g = GetMonitorGeometry();
+      if (g.videoWidth > 0 && g.videoHeight > 0)
+        monitor->SetWindowPos(nullptr, 0, 0, 384, 338 - g.videoHeight + (g.videoWidth * 3 + 2) / 4,
+                              SWP_NOZORDER | SWP_NOMOVE);
+    }
     JxPumpMessages();
   }
   ~MonitorScene() {
     DestroyMainVideoMonitor();
+    movie_->pi_TimeFormat = savedTimeFormat_;
     MonitorTransportServiceSlot().Exchange(savedTransport_);
     SetVideoOutputServices(savedOutput_);
     SetVideoPreviewServices(savedPreview_);
@@ -136,6 +150,8 @@ class MonitorScene {
   }
 
  private:
+  ProjektInfo* movie_ = nullptr;
+  int32_t savedTimeFormat_ = 0;
   MonitorTransportServices savedTransport_;
   VideoOutputServices savedOutput_;
   VideoPreviewServices savedPreview_;
@@ -359,6 +375,11 @@ void HelpTextsShot(ShotFixture& f, ShotRun& run) {
   std::ofstream(file) << text;
   GetMonitorGeometry().right = 380;
   monitor->SetWindowPos(nullptr, 40, 40, 760, 338, SWP_NOZORDER);
+  // Its picture area in the movie's shape again at the width left to it.
+  const MonitorGeometry& g = GetMonitorGeometry();
+  if (g.videoWidth > 0 && g.videoHeight > 0)
+    monitor->SetWindowPos(nullptr, 0, 0, 760, 338 - g.videoHeight + (g.videoWidth * 3 + 2) / 4,
+                          SWP_NOZORDER | SWP_NOMOVE);
   monitor->LoadSkin(std::filesystem::relative(file, folder).string().c_str());
   ShowFrameAtPlayCursor(f.movie);
   ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
