@@ -491,14 +491,15 @@ void CVCRContainerBottomBar::OnRewind() { StepItem(false); }
 void CVCRContainerBottomBar::OnPlaybackStarted() { m_dwStartedTime = RecorderBarTime(); }
 
 void CVCRContainerBottomBar::OnPlaybackStopped() {
-  if (m_bBarBusy || !m_hWnd) return;
+  // A playback the closing window stops leads to no next item.
+  if (m_bBarBusy || !m_hWnd || (m_pRecorder && m_pRecorder->IsClosing())) return;
   ::KillTimer(m_hWnd, TIMER_NEXT_ITEM);
   ::SetTimer(m_hWnd, TIMER_NEXT_ITEM, kNextItemMillis, nullptr);
 }
 
 void CVCRContainerBottomBar::OnNextItemTimer() {
   ::KillTimer(m_hWnd, TIMER_NEXT_ITEM);
-  if (!m_pRecorder) return;
+  if (!m_pRecorder || m_pRecorder->IsClosing()) return;
   BusyScope busy(m_bBarBusy);
   if (MediaKind() == kMediaAudio) {
     HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);

@@ -1526,6 +1526,7 @@ bool CRecorder::CloseRecorder() {
       m_Poll.ReleaseRecordItem();
     }
   }
+  m_bClosing = true;
   WriteRecorderRegistry(GetRecorderGuide());
   JoinRemoteControl(false);
   std::lock_guard<std::recursive_mutex> hold(m_Lock);

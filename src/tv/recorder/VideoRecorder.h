@@ -279,6 +279,9 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   void SetFilterGraphRunning(bool running);
   // Closing: false keeps the window open.
   bool CloseRecorder();
+  // From the point where the window is sure to close: nothing new may start
+  // playing (a media page's next item) while the device is closed.
+  bool IsClosing() const { return m_bClosing; }
   void OnCloseRequest();
   // The program's help on the TV & Media Center.
   static void ShowHelp();
@@ -779,6 +782,7 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   events::Subscription m_PlaybackSubscription;
   events::Subscription m_PlayPositionSubscription;
   events::Subscription m_PositionShownSubscription;
+  bool m_bClosing = false;
   // What the playback movie's frames are rendered into for the window.
   std::unique_ptr<CGraphicBuffers> m_pPlaybackBuffers;
   // The timeshift's last rendered frame (header and rows), its position and
