@@ -29,7 +29,9 @@ CONTROLS = [
     ("IDC_BUTTON_UPDATE_ITEMS", "CJX_UniButton", "JXGUIMessageButton"),
     ("IDC_BUTTON_WORKSHOP_ITEMS", "CJX_UniButton", "JXGUIMessageButton"),
     ("IDC_NFC_DESCRIPTION_CAPTION", "CJX_Static", "JXGUIRequesterText"),
-    ("IDC_NFC_BUTTON_UPDATE", "CJX_UniButton", "JXGUIButton"),
+    # At the button picture's height, 22 pixels; the panel moves it below
+    # what it shows.
+    ("IDC_NFC_BUTTON_UPDATE", "CJX_UniButton", "JXGUIButton", (9, 191, 114, 213)),
 ]
 
 
@@ -38,8 +40,10 @@ def skin():
             "; tools/skins/make_newsfeed_skin.py.\n\n"
             "[dialog]\nname = NewsFeedControlDlg\ntemplate = JXGUIDialog\n"
             "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n")
-    for name, kind, template in CONTROLS:
+    for name, kind, template, *place in CONTROLS:
         text += "\n[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n" % (name, kind, template)
+        if place:
+            text += "position = %d, %d, %d, %d\n" % place[0]
     return text
 
 

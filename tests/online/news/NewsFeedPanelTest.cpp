@@ -20,6 +20,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "support/Deadline.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,28 @@ TEST_F(NewsPanel, EachCategoryButtonShowsItsFirstUnreadMessageAndTheShownOnesSta
   items_.FindById(3)->SetRead(true);
   panel_->Produce(&items_);
   EXPECT_EQ(Text(kNewsPanelOffers), "Later sale\nAbout Later sale");
+}
+
+// "Update" stood on a black row: its template place was a row taller than
+// the button picture.
+TEST_F(NewsPanel, TheUpdateButtonStandsOnNoBlackBand) {
+  MakePanel();
+  Fill({{kNewsKindTips, 1, "Trim faster", false}});
+  panel_->Produce(&items_);
+  // The user presses the "News" button.
+  const POINT press{840, 120};
+  JxInputMouseMove(press);
+  JxInputMouseButton(press, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseButton(press, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_TRUE(panel_->IsShown());
+  HWND window = panel_->GetPanelWindow();
+  const QImage image = jxtest::RepaintedWindow(window);
+  const std::vector<int> looked = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(window, image);
+  EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), kNewsPanelUpdate));
+  // The caption band's help button keeps to the band's height.
+  jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(window, image, {kNewsPanelHelp});
 }
 
 TEST_F(NewsPanel, ALongMessageMakesItsButtonTallerAndOneTooLongForItEndsAfterAWholeWord) {
