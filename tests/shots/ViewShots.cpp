@@ -39,6 +39,9 @@
 #include "core/memory/MinList.h"
 #include "model/records/Objects.h"
 #include "model/records/Samples.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/services/Traversal.h"
+#include "core/samples/SamplePages.h"
 #include "model/records/Markers.h"
 #include "records/Marker.h"
 #include "records/PlayListEntry.h"
@@ -51,6 +54,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -277,8 +281,57 @@ void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper, UINT men
   FreeTransitionLists();
 }
 
-// The track area of a recording dialog: the movie's two tracks as a media
-// project's, in the dialog's control, with their frames and ruler.
+// A take as the recorder keeps it: a media project of two tracks of ten
+// seconds in memory, the left and right channel of a stereo recording of a
+// voice (phrases of a few syllables, pauses between them, the right channel
+// a little quieter), shown from its start to its end as the dialog shows it.
+ProjektInfo* RecordedTake() {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "TAKE0001.WAV";
+  params.npp_DirName = "";
+  params.npp_SampleRate = 48000;
+  params.npp_Sample.sp_Length = 10 * 48000;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MEMORY;
+  ProjektInfo* take = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  if (!take) return nullptr;
+  int channel = 0;
+  for (SampleInfo* track : TracksOf(take)) {
+    VPointer* pointer = CreateSampleVPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
+    if (!pointer) break;
+    const double gain = channel++ == 0 ? 1.0 : 0.7;
+    uint32_t noise = 12345;
+    for (int64_t i = 0; i < track->si_Length; ++i) {
+      const double t = static_cast<double>(i) / 48000;
+      // Three phrases of syllables (about five a second) with pauses.
+      const bool phrase = (t > 0.4 && t < 2.9) || (t > 3.6 && t < 6.3) || (t > 7.0 && t < 9.4);
+      const double syllable = std::pow(std::sin(M_PI * std::fmod(t * 4.7, 1.0)), 2);
+      const double loudness = phrase ? (0.35 + 0.45 * std::fabs(std::sin(t * 1.3))) * syllable : 0.0;
+      noise = noise * 1664525u + 1013904223u;
+      const double hiss = (static_cast<double>(noise >> 8) / (1u << 24) - 0.5) * 0.02;
+      const double voice = std::sin(2 * M_PI * 180 * t) * 0.6 + std::sin(2 * M_PI * 360 * t + 1) * 0.3 +
+                           std::sin(2 * M_PI * 720 * t + 2) * 0.1;
+      WriteVPointerSample(pointer, static_cast<float>(32767 * gain * (loudness * voice + hiss)));
+    }
+    FreeVPointer(pointer, __FILE__, __LINE__);
+  }
+  // What the recorder does when it shows a finished take.
+  take->pi_Flags |= 0x1000000u;
+  const CursorPosition start{0, nullptr};
+  const CursorPosition end{take->pi_Size, nullptr};
+  if (MarkerListEntry* mark = NewCursorEntry(take, MARKER_START, &start, nullptr)) mark->mle_Flags |= 0x200u;
+  if (MarkerListEntry* mark = NewCursorEntry(take, MARKER_END, &end, nullptr)) mark->mle_Flags |= 0x200u;
+  take->pi_RangeInfo.ri_Left = 0;
+  take->pi_RangeInfo.ri_Right = take->pi_Size;
+  return take;
+}
+
+// The track area of a recording dialog: a recorded take's two tracks in the
+// dialog's control, with their frames, grid, ruler and zoom bar, on the track
+// ground the skinned dialog gives.
 void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
   class Host : public CWnd {} host;
   HBRUSH face = CreateSolidBrush(RGB(0x58, 0x53, 0x51));
@@ -288,26 +341,23 @@ void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
                    reinterpret_cast<HMENU>(static_cast<intptr_t>(kRecordDialogTrackControl)), nullptr, nullptr);
   ::UpdateWindow(host.m_hWnd);
   JxPumpMessages();
-  ProjektInfo* media = fixture.movie;
-  const int32_t type = media->pi_Type;
-  media->pi_Type = PROJEKT_MEDIA;
-  media->pi_Periods = 48000;
-  media->pi_Size = 10 * 48000;
-  media->pi_ViewCount = 1;
-  media->pi_VisibleStartChannels[0] = 0;
-  media->pi_VisibleEndChannels[0] = 2;
-  for (SampleInfo* track : TracksOf(media)) {
-    track->si_View[0].siv_StartSample = 0;
-    track->si_View[0].siv_EndSample = 10 * 48000;
-  }
+  // Made with the views' geometry services the program installs, which
+  // give a new project's tracks their span and levels.
+  const ViewServices savedViews = ViewServiceSlot().Get();
+  InstallArrangerGeometryServices();
+  ProjektInfo* take = RecordedTake();
+  ViewServiceSlot().Exchange(savedViews);
+  ASSERT_NE(nullptr, take);
+  const SampleInfoView& shown = FirstTrack(take)->si_View[0];
+  EXPECT_EQ(take->pi_Size, shown.siv_EndSample - shown.siv_StartSample) << "the take is shown whole";
   const COLORREF background = GetDialogTrackBackground();
   SetDialogTrackBackground(RGB(0x51, 0x53, 0x58));
-  DrawRecordDialogTracks(media, &host);
+  DrawRecordDialogTracks(take, &host);
   run.Grab(host.m_hWnd);
   SetDialogTrackBackground(background);
-  media->pi_Type = type;
   host.DestroyWindow();
   DeleteObject(face);
+  DeleteProjekt(take);
 }
 
 class ShotApp : public CWinApp {

@@ -12,6 +12,16 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "arranger/geometry/GeometryServices.h"
+#include "core/samples/SamplePages.h"
+#include "model/records/ViewServices.h"
+#include "model/services/Traversal.h"
+#include "support/TestSupport.h"
+
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -143,6 +153,74 @@ TEST_F(DialogTrackViewsTest, TheGateShowsItsColourBands) {
   for (const Probe& p : {Probe{25, 0}, Probe{35, 1}, Probe{175, 15}, Probe{186, 0}, Probe{196, 1}, Probe{336, 15}}) {
     EXPECT_EQ(Rgb(GetGaterBandColour(p.colour)), picture.pixel(p.x, 60)) << "x " << p.x;
   }
+}
+
+// A recording as the recorder keeps it: a media project of two tracks of
+// ten seconds in memory (the left and right channel of a stereo take), made
+// while the arranger's view services are installed as in the program. Each
+// row shows the take's wave in the wave colour, centred in the row and as
+// loud as its track, on the track's ground, across the whole row.
+TEST_F(DialogTrackViewsTest, ARecordingsWaveIsDrawnInEachRowAsLoudAsItsTrack) {
+  const ViewServices savedViews = ViewServiceSlot().Get();
+  InstallArrangerGeometryServices();
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 2;
+  params.npp_FileName = "TAKE.WAV";
+  params.npp_DirName = "";
+  params.npp_SampleRate = 48000;
+  params.npp_Sample.sp_Length = 10 * 48000;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MEMORY;
+  ProjektInfo* take = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ViewServiceSlot().Exchange(savedViews);
+  ASSERT_NE(nullptr, take);
+  const double amplitudes[2] = {16000, 8000};
+  int k = 0;
+  for (SampleInfo* track : TracksOf(take)) {
+    VPointer* pointer = CreateSampleVPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, pointer);
+    const double amplitude = amplitudes[k++];
+    for (int64_t i = 0; i < track->si_Length; ++i)
+      WriteVPointerSample(pointer, static_cast<float>(amplitude * std::sin(i * 2 * M_PI * 440.0 / 48000)));
+    FreeVPointer(pointer, __FILE__, __LINE__);
+  }
+  ASSERT_EQ(2, k);
+  Control(kRecordDialogTrackControl, RECT{40, 30, 360, 230});
+  const COLORREF ground = RGB(0x51, 0x53, 0x58);
+  SetDialogTrackBackground(ground);
+  DrawRecordDialogTracks(take, &dialog_);
+  const QImage picture = Pixels();
+  const QRgb wave = Rgb(GetDialogWaveColour());
+  k = 0;
+  for (SampleInfo* track : TracksOf(take)) {
+    const SampleInfoView& row = track->si_View[0];
+    SCOPED_TRACE(testing::Message() << "row at " << row.siv_Top);
+    const double centre = row.siv_Top + row.siv_Height / 2.0;
+    const double half = amplitudes[k++] * row.siv_Height / 65535.0;
+    int groundAbove = 0, gridColumns = 0;
+    for (int x = row.siv_Left + 1; x < row.siv_Left + row.siv_Width; ++x) {
+      int first = -1, last = -1;
+      for (int y = row.siv_Top; y < row.siv_Top + row.siv_Height; ++y)
+        if (picture.pixel(x, y) == wave) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      groundAbove += picture.pixel(x, static_cast<int>(centre - half) - 4) == Rgb(ground);
+      if (first < 0) {
+        ++gridColumns;  // a bar line of the grid drawn over the wave
+        continue;
+      }
+      EXPECT_NEAR(centre - half, first, 2.0) << "column " << x;
+      EXPECT_NEAR(centre + half, last, 2.0) << "column " << x;
+    }
+    // Only the grid's bar lines (one a bar of two seconds) cross the wave
+    // and the ground above it.
+    EXPECT_LE(gridColumns, 5);
+    EXPECT_GE(groundAbove, row.siv_Width - 1 - 5);
+  }
+  DeleteProjekt(take);
 }
 
 }  // namespace
