@@ -185,23 +185,43 @@ class ShotPropertiesDialog : public CObjectEd {
 void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
   PlayListEntry* sound = fixture.SoundObject();
   std::strncpy(sound->ple_Name, "Birdsong at dawn", sizeof(sound->ple_Name) - 1);
-  // A real wave of a second, so that the page names the module that reads it.
+  // A real stereo wave of four seconds, so that the page names the module
+  // that reads it; the object plays its first three seconds, read from a
+  // source of the file's own length and format.
+  constexpr uint32_t kRate = 48000, kSeconds = 4, kData = kSeconds * kRate * 4;
   const std::string file = (std::filesystem::temp_directory_path() / "birdsong.wav").string();
-  std::vector<uint8_t> wave{'R', 'I', 'F', 'F', 0x24, 0x77, 1, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                            1, 0, 2, 0, 0x80, 0xBB, 0, 0, 0, 0xEE, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0x00, 0x77, 1, 0};
-  wave.resize(wave.size() + 96000, 0);
+  std::vector<uint8_t> wave{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                            1, 0, 2, 0, 0x80, 0xBB, 0, 0, 0, 0xEE, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    wave[4 + i] = static_cast<uint8_t>((kData + 36) >> (8 * i));
+    wave[40 + i] = static_cast<uint8_t>(kData >> (8 * i));
+  }
+  wave.resize(wave.size() + kData, 0);
   jxtest::WriteFileBytes(file, wave);
   const bool madeController = !JxGetImportController() && CreateImportController();
   std::strncpy(sound->ple_SourceFileName, file.c_str(), sizeof(sound->ple_SourceFileName) - 1);
   fixture.sound->si_Channels = 2;
   fixture.sound->si_Bits = 16;
   fixture.sound->si_SampleRate = 48000;
-  ShotPropertiesDialog dialog(sound, &fixture.owner);
-  ASSERT_TRUE(dialog.Create(CObjectEd::IDD, &fixture.owner));
-  dialog.ShowWindow(SW_SHOW);
-  JxPumpMessages();
-  run.Grab(dialog.m_hWnd);
-  dialog.DestroyWindow();
+  SampleInfo* source = fixture.Source(SF_MEMORY | SF_WAVE, int64_t{kSeconds} * kRate * 2);
+  ASSERT_NE(nullptr, source);
+  source->si_Channels = 2;
+  source->si_Bits = 16;
+  source->si_SampleRate = kRate;
+  SampleInfo* const keptSource = sound->ple_SourceSample;
+  const int32_t keptEnd = sound->ple_EndZeit;
+  sound->ple_SourceSample = source;
+  sound->ple_EndZeit = sound->ple_StartZeit + 3 * kRate;
+  {
+    ShotPropertiesDialog dialog(sound, &fixture.owner);
+    ASSERT_TRUE(dialog.Create(CObjectEd::IDD, &fixture.owner));
+    dialog.ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    run.Grab(dialog.m_hWnd);
+    dialog.DestroyWindow();
+  }
+  sound->ple_SourceSample = keptSource;
+  sound->ple_EndZeit = keptEnd;
   if (madeController) DestroyImportController();
 }
 
