@@ -75,14 +75,18 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
   app.AddDocTemplate(movies);
   SetBexDocTemplate(movies);
   InstallDocumentServices();
+  // The program's storyboard edit mode, which its base starts in (the
+  // fixture's base is in the timeline's): a new movie takes the mode, its
+  // storyboard and its time format from it.
+  const int32_t keptEditMode = SampleBase->sb_EditMode;
+  SampleBase->sb_EditMode = 2;
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  SampleBase->sb_EditMode = keptEditMode;
   JxPumpMessages();
   auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
   ASSERT_NE(nullptr, view);
   ProjektInfo* movie = view->GetProjekt();
   ASSERT_NE(nullptr, movie);
-  // The program's storyboard edit mode, which new movies take at a start.
-  movie->pi_EditMode = 2;
   // Four seconds of picture, 320 x 240: a beach under a sun that crosses the
   // sky, so each frame the track shows differs from the one beside it.
   const std::string clip = (jxtest::ScratchDir("movie-window-shot") / "beach.avi").string();
