@@ -32,6 +32,8 @@
 #include "app/frame/StoryboardSkin.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
+#include "gui/legacy/SkinImages.h"
+#include "model/insert/FileKinds.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/FrameWnd.h"
@@ -126,6 +128,15 @@ struct PictureObjects {
     ProjektInfo* photo = CreatePictureProjekt(file.string().c_str(), movie, &flags);
     PlayListEntry* object = Add(start, end);
     std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", name);
+    // The colours the program gives the objects of a file: the skin's
+    // content colour chosen by the file's name over the skin's object ground.
+    RECT rgb{};
+    char key[40];
+    std::snprintf(key, sizeof key, "OBJECT_FOREGROUND_COLOR_%u", (ColorFromFileName(name) & 0x1F) + 1);
+    if (ReadSkinRectWithOffset("ARRANGEMENT_OBJECT", key, &rgb, nullptr, false))
+      object->ple_FrameColor = RGB(rgb.left, rgb.top, rgb.right);
+    if (ReadSkinRectWithOffset("ARRANGEMENT_OBJECT", "OBJECT_BACKGROUND_COLOR_1", &rgb, nullptr, false))
+      object->ple_Color = RGB(rgb.left, rgb.top, rgb.right);
     if (!photo) return object;
     photos.push_back(photo);
     UnLockSample(object->ple_SourceSample);
