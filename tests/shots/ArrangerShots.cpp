@@ -216,7 +216,8 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   loop->ple_Flags |= PLE_LOOPED;
   loop->ple_LoopStart = 0;
   loop->ple_LoopEnd = 44100 * 4;
-  add(3, 17, 30, music, "Music end.wav");
+  // The last piece of the music, as long as its file.
+  add(3, 17, 21, music, "Music end.wav");
   for (auto [type, at, name] : {std::tuple{MARKER_CHAPTER, 10.0, "Chapter 2"}, std::tuple{MARKER_CHAPTER, 20.0, "Credits"},
                                 std::tuple{MARKER_POSITION, 3.0, "1"}}) {
     CursorPosition position{static_cast<int32_t>(at * 44100), nullptr};
