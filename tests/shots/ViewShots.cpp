@@ -361,8 +361,9 @@ ProjektInfo* RecordedTake() {
 }
 
 // The track area of a recording dialog: a recorded take's two tracks in the
-// dialog's control, with their frames, grid, ruler and zoom bar, on the track
-// ground the skinned dialog gives.
+// dialog's control, with their frames, grid, ruler and zoom bar, in the
+// colours the recorder draws them in (the media projects' own black ground
+// and wave colour: the recorder is no dialog that sets a ground of its own).
 void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
   class Host : public CWnd {} host;
   HBRUSH face = CreateSolidBrush(RGB(0x58, 0x53, 0x51));
@@ -381,11 +382,8 @@ void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
   ASSERT_NE(nullptr, take);
   const SampleInfoView& shown = FirstTrack(take)->si_View[0];
   EXPECT_EQ(take->pi_Size, shown.siv_EndSample - shown.siv_StartSample) << "the take is shown whole";
-  const COLORREF background = GetDialogTrackBackground();
-  SetDialogTrackBackground(RGB(0x51, 0x53, 0x58));
   DrawRecordDialogTracks(take, &host);
   run.Grab(host.m_hWnd);
-  SetDialogTrackBackground(background);
   host.DestroyWindow();
   DeleteObject(face);
   DeleteProjekt(take);
