@@ -129,6 +129,9 @@ VIDEO_MONITOR_BKG = %(monitor)s
 
 [ARRANGER]
 %(arranger)s
+; The empty movie's "Drag movies here" box: the grey of the objects' name
+; bands, on which the hint's dark text reads.
+EMPTY_VIP_HINT_BKGCLR = 176,179,186,0
 ; The zoom bar and the scroll buttons in the frame's strip under each view:
 ; offsets from the view's bottom left (bar, left button) and bottom right.
 Scroll_Horizontal_offset = 16,1,-32,0

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The ground of the empty movie's hint in the shipped skin (the grey of the
+// objects' name bands).
+constexpr COLORREF kShippedHintGround = RGB(176, 179, 186);
+
 class StoryboardCellsTest : public DrawTest {
  protected:
   void TearDown() override {
@@ -177,7 +181,7 @@ TEST_F(StoryboardCellsTest, AnEmptyMovieShowsAnEmptyCellWithTheHint) {
   const int32_t cellX = kMargin + layout.sl_Gap / 2, cellY = kTrackTop + 10;
   const BYTE* frame = layout.sl_Cells[SB_CELL_NORMAL]->GetPixelAddress(48, 2);
   EXPECT_EQ(RGB(frame[2], frame[1], frame[0]), At(image, cellX + 48, cellY + 2)) << "the empty cell";
-  EXPECT_EQ(RGB(255, 250, 250), At(image, cellX + layout.sl_Picture.left + 1, cellY + layout.sl_Picture.top + 1))
+  EXPECT_EQ(kShippedHintGround, At(image, cellX + layout.sl_Picture.left + 1, cellY + layout.sl_Picture.top + 1))
       << "the hint's ground";
   EXPECT_EQ(ArrangerColour(AC_EVEN_TRACK), At(image, cellX + 200, cellY + 40)) << "no hint beyond the cell";
 }

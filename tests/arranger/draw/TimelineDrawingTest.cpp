@@ -15,6 +15,10 @@
 
 namespace {
 
+// The ground of the empty movie's hint in the shipped skin (the grey of the
+// objects' name bands).
+constexpr COLORREF kShippedHintGround = RGB(176, 179, 186);
+
 TEST_F(DrawTest, CompleteDrawingShowsTracksObjectsHandlesAndGrid) {
   ProjektInfo* movie = ShownMovie(3);
   SampleInfo* wave = WaveSource(200000);
@@ -290,10 +294,10 @@ TEST_F(DrawTest, EmptyMovieShowsTheHint) {
   ProjektInfo* movie = ShownMovie(2);
   RedrawProjektViews(movie, 0);
   const QImage image = Pixels();
-  EXPECT_EQ(RGB(255, 250, 250), At(image, kMargin + 2, TopOf(0) + 3));
-  EXPECT_EQ(RGB(255, 250, 250), At(image, kMargin + 99, TopOf(0) + 3));
-  EXPECT_NE(RGB(255, 250, 250), At(image, kMargin + 101, TopOf(0) + 3)) << "100 pixels wide";
-  EXPECT_NE(RGB(255, 250, 250), At(image, kMargin + 2, TopOf(1) + 3)) << "first track only";
+  EXPECT_EQ(kShippedHintGround, At(image, kMargin + 2, TopOf(0) + 3));
+  EXPECT_EQ(kShippedHintGround, At(image, kMargin + 99, TopOf(0) + 3));
+  EXPECT_NE(kShippedHintGround, At(image, kMargin + 101, TopOf(0) + 3)) << "100 pixels wide";
+  EXPECT_NE(kShippedHintGround, At(image, kMargin + 2, TopOf(1) + 3)) << "first track only";
 }
 
 TEST_F(DrawTest, MarkersInsideTheSpanAndTheCursorLine) {

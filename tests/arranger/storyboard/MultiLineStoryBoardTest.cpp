@@ -8,6 +8,10 @@
 
 namespace {
 
+// The ground of the empty movie's hint in the shipped skin (the grey of the
+// objects' name bands).
+constexpr COLORREF kShippedHintGround = RGB(176, 179, 186);
+
 struct LayoutCase {
   int width, height;  // of the window (the grid covers it)
   uint32_t step;
@@ -116,7 +120,7 @@ TEST_F(StoryboardWindowTest, AnEmptyMovieShowsTheHintUntilItHasAnObject) {
   ASSERT_EQ(1, Grid()->GetItemCount());
   EXPECT_TRUE(board->IsEmptyHint(CellAt(0)));
   // The hint's cell is painted in its colour.
-  EXPECT_EQ(RGB(255, 250, 250), At(Pixels(), POINT{10, 10}));
+  EXPECT_EQ(kShippedHintGround, At(Pixels(), POINT{10, 10}));
   PlayListEntry* a = AddObject(Track(movie, 0), 0, 1000, video_);
   std::snprintf(a->ple_Name, sizeof a->ple_Name, "A");
   board->SyncItems();
