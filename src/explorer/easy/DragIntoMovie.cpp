@@ -12,6 +12,7 @@
 #include "arranger/input/ViewInput.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
+#include "audio/playback/PlayUnit.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/system/Requesters.h"
@@ -399,6 +400,7 @@ bool CExplorerConfigEasy::OnDropOnList(void* dropData) {
       if (view && strategy && mode != 1 && !IsStoryboardMode(projekt->pi_DrawMode)) {
         // The insert mode's own placing, from the pointed position and track.
         strategy->AddFilesAt(adding, projekt, position, track, modifiers);
+        if (!PlaybackIsPlaying.load()) RedrawVIPAtPlayPosition(projekt);
         MarkFilesUsedInProject();
         if (SampleBase) SampleBase->sb_ExplorerInsert = 1;
         return true;
@@ -436,6 +438,7 @@ int32_t CExplorerConfigEasy::InsertDroppedFiles(ProjektInfo* projekt, const std:
   const std::string unknown = Text(kTextUnknown).empty() ? "unknown" : Text(kTextUnknown);
   if (slideshow) StartProgress(0, static_cast<int32_t>(files.size()), kTextImporting, 0, 0, 0);
   int32_t added = 0;
+  int32_t media = 0;  // added that are no effect or transition files
   for (size_t i = 0; i < files.size(); ++i) {
     if (slideshow) SetProgress(static_cast<int32_t>(i), 1);
     // Escape keeps what was added and stops.
@@ -475,6 +478,7 @@ int32_t CExplorerConfigEasy::InsertDroppedFiles(ProjektInfo* projekt, const std:
     }
     if (!object) break;
     ++added;
+    if (types[i] != FK_VIDEO_PRESET && !userEffect && !styleEffect && !IsExplorerStyleEffectFile(path, 2)) ++media;
     SetObjectFileInfo(object, path, unknown.c_str(), unknown.c_str());
     LoopAquariumObject(object);
     picturesettings::ReadObjectVideoEffects(object, 0);
@@ -492,6 +496,11 @@ int32_t CExplorerConfigEasy::InsertDroppedFiles(ProjektInfo* projekt, const std:
   RedrawVisibleTracks(projekt);
   // One undo step for what was added, also when Escape stopped the rest.
   if (added > 0) CreateUndoProjekt(projekt);
+  // The monitor shows the movie as it now is at the play position, as after
+  // any other edit: a new movie's monitor would stay black until the next one.
+  // (An effect file has shown its own frame above; a style's transition at
+  // the movie's end shows none.)
+  if (media > 0 && !PlaybackIsPlaying.load()) RedrawVIPAtPlayPosition(projekt);
   MarkFilesUsedInProject();
   return added;
 }

@@ -1,7 +1,10 @@
 // The video monitor of the started program's new movie, headless: a clip
-// dropped into the movie's storyboard and the monitor, with nothing else
-// done, shows the clip's first frame at the play position.
+// dropped into the movie's storyboard, from the desktop or from the
+// program's explorer, and the monitor, with nothing else done, shows the
+// clip's first frame at the play position.
 #include "arranger/view/CBex4View.h"
+#include "explorer/easy/ExplorerConfigEasy.h"
+#include "explorer/entry/ExplorerEntry.h"
 #include "formats/support/ReaderFixtures.h"
 #include "model/services/Traversal.h"
 #include "monitor/graphics/CGraphics.h"
@@ -97,19 +100,25 @@ class DroppedMediaMonitor : public ::testing::Test, protected walktest::RunningP
     *seen += "picture " + std::to_string(static_cast<int>(w)) + " x " + std::to_string(static_cast<int>(h));
     return all;
   }
+
+  // A real beach clip in the media folder.
+  std::string BeachClip() {
+    readerfix::VideoRecipe beach;
+    beach.width = 320;
+    beach.height = 240;
+    beach.frames = 25;
+    beach.beach = true;
+    const std::string clip = (media_ / "beach.avi").string();
+    EXPECT_TRUE(readerfix::WriteVideo(clip, beach));
+    return clip;
+  }
 };
 
 TEST_F(DroppedMediaMonitor, TheMonitorShowsTheDroppedClipsFirstFrame) {
   ASSERT_NE(nullptr, View());
   ASSERT_NE(nullptr, FirstTrack());
   ASSERT_EQ(0u, ObjectCount()) << "a new movie";
-  readerfix::VideoRecipe beach;
-  beach.width = 320;
-  beach.height = 240;
-  beach.frames = 25;
-  beach.beach = true;
-  const std::string clip = (media_ / "beach.avi").string();
-  ASSERT_TRUE(readerfix::WriteVideo(clip, beach));
+  const std::string clip = BeachClip();
   std::string before;
   ASSERT_FALSE(ShowsTheFirstFrame(&before)) << "the empty movie's monitor: " << before;
 
@@ -122,6 +131,24 @@ TEST_F(DroppedMediaMonitor, TheMonitorShowsTheDroppedClipsFirstFrame) {
   ASSERT_EQ(0, Movie()->pi_RangeInfo.ri_Left) << "the play position at the clip's start";
   std::string seen;
   // Only the program's own messages: nothing else is done to make it paint.
+  EXPECT_TRUE(jxtest::WaitFor("the clip's first frame on the monitor", [&] { return ShowsTheFirstFrame(&seen); },
+                              [&] { return seen; }, [&] { Pump(); }));
+}
+
+// The explorer's own drop (a file dragged from its list into the movie)
+// puts the clip in as the explorer places it; the monitor shows it at once.
+TEST_F(DroppedMediaMonitor, TheMonitorShowsAClipTheExplorerPutsIn) {
+  ASSERT_NE(nullptr, FirstTrack());
+  ASSERT_EQ(0u, ObjectCount()) << "a new movie";
+  CExplorerConfigEasy* explorer = GetExplorerConfig();
+  ASSERT_NE(nullptr, explorer);
+  const std::string clip = BeachClip();
+  std::string before;
+  ASSERT_FALSE(ShowsTheFirstFrame(&before)) << "the empty movie's monitor: " << before;
+  ASSERT_EQ(1, explorer->InsertDroppedFiles(Movie(), {clip}, {0}, 0, 0, false));
+  Pump();
+  ASSERT_EQ(0, Movie()->pi_RangeInfo.ri_Left) << "the play position at the clip's start";
+  std::string seen;
   EXPECT_TRUE(jxtest::WaitFor("the clip's first frame on the monitor", [&] { return ShowsTheFirstFrame(&seen); },
                               [&] { return seen; }, [&] { Pump(); }));
 }
