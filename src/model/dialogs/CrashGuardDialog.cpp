@@ -39,7 +39,10 @@ bool SaveIfModified(ProjektInfo* projekt) {
 // Asks where to save the movie; its folder (with the separator) and name.
 bool AskSaveTarget(HWND owner, ProjektInfo* movie, std::string* folder, std::string* name) {
   char file[MAX_PATH] = {};
-  BuildPath(file, movie->pi_DirName, movie->pi_FileName);
+  if (movie->pi_DirName[0])
+    BuildPath(file, movie->pi_DirName, movie->pi_FileName);
+  else
+    std::snprintf(file, sizeof file, "%s", movie->pi_FileName);
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
@@ -99,8 +102,12 @@ std::vector<CrashProjectItem> CollectCrashProjects() {
   if (!SampleBase) return unsaved;
   for (ProjektInfo* movie : ProjektsIn(&SampleBase->sb_PLProjektList)) {
     if (!IsProjektOpenInView(movie)) continue;
+    // A movie never saved has no folder yet: its name alone, with no separator before it.
     char path[MAX_PATH * 2] = {};
-    BuildPath(path, movie->pi_DirName, movie->pi_FileName);
+    if (movie->pi_DirName[0])
+      BuildPath(path, movie->pi_DirName, movie->pi_FileName);
+    else
+      std::snprintf(path, sizeof path, "%s", movie->pi_FileName);
     bool changed = GetProjektChangeCount(movie) != 0;
     CrashProjectItem item;
     item.text = std::string("   ") + path + (changed ? " *" : "");

@@ -91,6 +91,32 @@ TEST_F(CrashGuardWindowTest, ShowsSummaryAndMoviesAndContinuesWithTheWarning) {
   EXPECT_NE(std::string::npos, requesters.Shown()[0].text.find("instable state")) << requesters.Shown()[0].text;
 }
 
+TEST_F(CrashGuardWindowTest, AMovieNeverSavedIsListedByItsNameAlone) {
+  // A new movie has a name but no folder until it is first saved.
+  struct Case {
+    const char* folder;
+    bool changed;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"", true, "   New01.LRF *"},
+      {"", false, "   New01.LRF"},
+      {"/films/", true, "   /films/New01.LRF *"},
+      {"/films", false, "   /films/New01.LRF"},
+  };
+  for (const Case& c : cases) {
+    ProjektInfo* movie = ShownMovie("New01.LRF", c.changed);
+    std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", c.folder);
+    ModalScript script([&](HWND dialog) {
+      EXPECT_EQ(std::vector<std::string>{c.row}, Items(dialog)) << "folder \"" << c.folder << "\"";
+      Click(dialog, kCrashExitId);
+    });
+    EXPECT_EQ(kCrashGuardExitProgram, RunCrashGuardDialog(""));
+    EXPECT_TRUE(script.Ran());
+    movie->pi_BexView = nullptr;
+  }
+}
+
 TEST_F(CrashGuardWindowTest, GuardedCrashShowsTheDialogAndGoesOn) {
   CrashGuardServices services;
   services.runDialog = &RunCrashGuardDialog;
