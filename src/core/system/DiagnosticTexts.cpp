@@ -57,9 +57,14 @@ std::vector<std::string> LocalDriveFreeSpaceLines(bool kilobytes) {
     int number = letter - 'A' + 1;
     LONGLONG free = GetDiskFreeSpaceOfDrive(number);
     if (free == -1) continue;
+    // Drives here have no letters: a drive is named by its root, as the
+    // explorer names it ("/", "/media/cdrom").
+    std::string root;
+    if (!GetDriveRootOfIndex(letter - 'A', &root)) continue;
+    if (root.size() > 1 && root.back() == '/') root.pop_back();
     char grouped[40];
     FormatNumberGrouped64(kilobytes ? free / 1024 : free, grouped);
-    std::string line = std::string(1, letter) + ": " + grouped;
+    std::string line = root + ": " + grouped + (kilobytes ? " KB" : " bytes");
     if (IsCDROMDrive(letter - 'A')) line += " (CD-ROM)";
     lines.push_back(line);
   }

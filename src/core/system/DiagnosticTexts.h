@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-// One line per local drive C to Y whose free space can be read, in drive
-// order: "C: " with the free bytes (or kilobytes) grouped, and " (CD-ROM)"
-// for a CD-ROM drive.
+// One line per local drive (the first 23 roots, where C to Y would be) whose
+// free space can be read, in drive order: the drive's root without its last
+// separator ("/", "/media/cdrom"), ": ", the free bytes (or kilobytes) grouped
+// with their unit (" bytes", " KB"), and " (CD-ROM)" for a CD-ROM drive.
 std::vector<std::string> LocalDriveFreeSpaceLines(bool kilobytes);
 
 // The memory usage report as the display shows it; empty when its buffer

@@ -44,17 +44,17 @@ TEST(DiagnosticTexts, DriveLinesStartAtCAndMarkCdDrives) {
   std::vector<std::string> kilobytes = LocalDriveFreeSpaceLines(true);
   JxRemoveSimulatedVolume(cd);
   ASSERT_FALSE(bytes.empty());
-  EXPECT_EQ(0u, bytes[0].rfind("C: ", 0)) << bytes[0];
+  // The first drive is the root folder, named as this system names it.
+  EXPECT_EQ(0u, bytes[0].rfind("/: ", 0)) << bytes[0];
+  EXPECT_EQ(0u, kilobytes[0].rfind("/: ", 0)) << kilobytes[0];
   EXPECT_EQ(bytes.size(), kilobytes.size());
   auto cdLine = std::find_if(bytes.begin(), bytes.end(), [](const std::string& l) {
     return l.size() > 9 && l.compare(l.size() - 9, 9, " (CD-ROM)") == 0;
   });
-  EXPECT_NE(bytes.end(), cdLine);
-  for (const std::string& line : bytes) {
-    EXPECT_NE('A', line[0]);
-    EXPECT_NE('B', line[0]);
-    EXPECT_NE('Z', line[0]);
-  }
+  ASSERT_NE(bytes.end(), cdLine);
+  EXPECT_EQ(0u, cdLine->rfind(cd + ": ", 0)) << *cdLine;
+  for (const std::string& line : bytes) EXPECT_NE(std::string::npos, line.find(" bytes")) << line;
+  for (const std::string& line : kilobytes) EXPECT_NE(std::string::npos, line.find(" KB")) << line;
   // Kilobytes are a thousandth or so of the bytes: three digits and a dot fewer.
   EXPECT_LT(kilobytes[0].size(), bytes[0].size());
 }

@@ -6,9 +6,13 @@
 #include "core/system/SysInfo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
+#include "platform/win/Volumes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -133,6 +137,39 @@ TEST_F(MemoryDisplayTest, SystemInformationShowsMemoryTimeAndDrives) {
   ShowSystemInfo();
   EXPECT_TRUE(script.Ran());
   FreeTypedMemory(block, 64 * 1024, MEMTYPE_GRAPHICS);
+}
+
+// What the drive rows read: the drive as this system names it (its root), the
+// free kilobytes grouped by thousands, and their unit.
+TEST_F(MemoryDisplayTest, SystemInformationNamesEachDriveAndShowsItsFreeKilobytes) {
+  std::string cd = jxtest::ScratchDir("sysinfo-cd").string();
+  std::string disk = jxtest::ScratchDir("sysinfo-disk").string();
+  JxAddSimulatedVolume({cd, DRIVE_CDROM, "DISC", 7, "CDFS", "", 0});
+  JxAddSimulatedVolume({disk, DRIVE_FIXED, "DATA", 8, "ext4", "", int64_t{191130444} * 1024 + 1023});
+  std::vector<std::string> rows;
+  ModalScript script([&](HWND dialog) {
+    LRESULT count = SendDlgItemMessage(dialog, kSysInfoDriveListId, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      char text[600] = {};
+      SendDlgItemMessage(dialog, kSysInfoDriveListId, LB_GETTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(text));
+      rows.push_back(text);
+    }
+    Click(dialog, IDOK);
+  });
+  ShowSystemInfo();
+  JxRemoveSimulatedVolume(disk);
+  JxRemoveSimulatedVolume(cd);
+  ASSERT_TRUE(script.Ran());
+  auto has = [&](const std::string& row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+  EXPECT_TRUE(has(disk + ": 191.130.444 KB")) << testing::PrintToString(rows);
+  EXPECT_TRUE(has(cd + ": 0 KB (CD-ROM)")) << testing::PrintToString(rows);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(0u, rows[0].rfind("/: ", 0)) << rows[0];
+  for (const std::string& row : rows) {
+    EXPECT_EQ('/', row[0]) << "not named by its root: " << row;
+    EXPECT_NE(std::string::npos, row.find(" KB")) << row;
+  }
 }
 
 }  // namespace
