@@ -14,6 +14,7 @@ extern "C" {
 
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "core/log/Logger.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
 #include "export/vidx_MPEGMux/DVBRingBuffer.h"
 #include "export/vidx_MPEGMux/MPEGMuxExport.h"
 #include "tv/channels/ChannelMap.h"
@@ -390,4 +391,12 @@ bool CSimulatedRecorderCapture::HandleDeviceEvents() {
 
 void CSimulatedRecorderCapture::AddDeviceMinutes(int32_t kind, int32_t minutes) {
   if (kind >= 0 && kind < 3 && minutes >= 1) deviceMinutes_[kind] += minutes;
+}
+
+std::vector<std::string> IRecorderCapture::EnumerateDevices() const {
+  std::vector<std::string> names;
+  for (const GUID* category : {&CLSID_VideoInputDeviceCategory, &KSCATEGORY_BDA_NETWORK_TUNER})
+    for (const JxCaptureDevice& device : JxListCaptureDevices(*category))
+      if (!device.friendlyName.empty()) names.push_back(device.friendlyName);
+  return names;
 }

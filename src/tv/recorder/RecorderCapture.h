@@ -54,6 +54,9 @@ class IRecorderCapture {
   virtual DWORD DeviceKind() const { return 0; }
   // Opens the device again; false when it cannot be opened.
   virtual bool ReinitializeDevices() = 0;
+  // The names of the video capture devices and digital TV tuners the
+  // system lists now, for the program's recorder device list.
+  virtual std::vector<std::string> EnumerateDevices() const;
   virtual bool StartPreview(DWORD flags) = 0;
   // Stops the running preview and keeps the device open; StartPreview runs
   // it again. A device that cannot stop only on its own keeps showing.

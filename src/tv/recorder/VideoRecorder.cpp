@@ -13,6 +13,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/settings/UsageStatistics.h"
 #include "core/text/TimeFormat.h"
 #include "core/system/Requesters.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -334,6 +335,10 @@ BOOL CRecorder::OnInitDialog() {
   ModifyStyleEx(0, WS_EX_APPWINDOW);
   CheckDlgButton(ID_RECORDER_TOPMOST, (ProgramSettings.VidRecFlags & kVidRecTopmost) ? BST_CHECKED : BST_UNCHECKED);
   ArmNextScheduledRecording();
+  // The program's recorder device list starts with what the system lists
+  // the first time.
+  if (m_pCapture && GetUsageList("VCR_Devices").empty())
+    for (const std::string& name : m_pCapture->EnumerateDevices()) AddToUsageList("VCR_Devices", name.c_str());
   CountRecorderUse("UseVCR");
   MoveCaptureFileToRecordingFolder();
   m_StateStart = JxRecorderNow().GetTime();
