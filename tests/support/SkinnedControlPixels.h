@@ -76,7 +76,7 @@ inline void CollectComboButtons(HWND window, std::vector<HWND>& found) {
 // A skinned push button placed lower than its picture loses the picture's
 // bottom rows, its shadow line among them. Checks that each visible skinned
 // push button of `window` (not those of a combo box, nor the `skipped` ones)
-// ends in a row clearly darker than the row above it, and gives back the
+// ends its face in a row clearly darker than the row above it, and gives back the
 // buttons looked at, by id.
 inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window, const QImage& image,
                                                                      const std::vector<int>& skipped = {}) {
@@ -93,9 +93,17 @@ inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window
     }
     return sum / (r.right - r.left);
   };
-  for (const auto& [control, r] : controls) {
-    if (!dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(control))) continue;
+  for (const auto& [control, place] : controls) {
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(control));
+    if (!button) continue;
     if (std::find(comboButtons.begin(), comboButtons.end(), control) != comboButtons.end()) continue;
+    // A button placed taller than its picture shows its face in the middle of its place.
+    RECT client{};
+    ::GetClientRect(control, &client);
+    const RECT face = button->GetFaceRect(client);
+    RECT r = place;
+    r.top = place.top + face.top;
+    r.bottom = place.top + face.bottom;
     const LONG type = ::GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK;
     if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) continue;
     if (r.left < 0 || r.top < 0 || r.right > image.width() || r.bottom > image.height() || r.bottom - r.top < 3) continue;

@@ -77,6 +77,11 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   void SetGenericOffsets(int nLeft, int nTop, int nRight, int nBottom, uint16_t wType);
   void SetGenericDrawing(const JXSkinBlitParams* pParams);
   const JXSkinBlitParams& GetGenericDrawing() const { return m_generic; }
+  // Where the button's face stands in `rect` (its client rectangle): a push
+  // button whose picture stretches across only, placed taller than the
+  // picture, shows it at its own height in the middle of its place; any other
+  // button's face is the whole rectangle.
+  RECT GetFaceRect(const RECT& rect) const;
   const RECT& GetGenericOffsets() const { return m_rcGenericOffset; }
 
   // ---- text, fonts, colours
@@ -197,6 +202,7 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   void HoverCheckTick();
   UINT_PTR AnimationTimerId() const { return m_nID == 1 ? JXB_TIMER_ANIMATION_ALT : JXB_TIMER_ANIMATION; }
   void DrawStateBitmap(const CJX_DIB* pImage, CDC* pDC, const RECT& rect);
+  void DrawParentGround(CDC* pDC, const RECT& rect);
   void DrawButtonText(CDC* pDC, const RECT& rect);
   void DrawMarker(CDC* pDC, const RECT& rect);
   void DrawFocusFrame(CDC* pDC, const RECT& rect);

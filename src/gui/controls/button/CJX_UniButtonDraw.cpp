@@ -5,6 +5,7 @@
 
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 
 namespace unibuttondraw_impl {
 
@@ -51,17 +52,75 @@ CJX_DIB* CJX_UniButton::GetDrawImage() const {
   return current;
 }
 
-void CJX_UniButton::DrawButton(CDC* pDC, const RECT& rect) {
+RECT CJX_UniButton::GetFaceRect(const RECT& rect) const {
   using unibuttondraw_impl::HasPixels;
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (!m_hWnd) return rect;
+  // The generic picture is drawn across the button at its own height, either
+  // while painting or once, when the state pictures are made at its width.
+  const bool drawnAcross = (m_dwExtStyle & JXB_XFLG_GENERICDRAWING) && m_generic.wType == JXB_GENERIC_HORIZONTAL;
+  const bool madeAcross = !(m_dwExtStyle & JXB_XFLG_GENERICDRAWING) && (m_dwStyle & JXB_GENERIC_GRAPHICS) &&
+                          m_generic.wType != JXB_GENERIC_GENERATE && !(m_dwStyle & JXB_MULTILINE);
+  if (!drawnAcross && !madeAcross) return rect;
+  const DWORD type = static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE)) & BS_TYPEMASK;
+  if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) return rect;
+  if (m_dwStyle & JXB_RADIO) return rect;
+  const CJX_DIB* picture = CurrentImage();
+  if (!HasPixels(picture)) return rect;
+  const int spare = (rect.bottom - rect.top) - picture->GetHeight();
+  if (spare <= 0) return rect;
+  RECT face = rect;
+  face.top = rect.top + spare / 2;
+  face.bottom = face.top + picture->GetHeight();
+  return face;
+}
+
+// The rows of a button's place that its face leaves free show what its parent
+// shows there: the skinned dialog's own ground, or the brush the parent gives
+// its buttons, never the memory bitmap's bare black.
+void CJX_UniButton::DrawParentGround(CDC* pDC, const RECT& rect) {
+  HWND parentWnd = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+  CWnd* parent = parentWnd ? CWnd::FromHandlePermanent(parentWnd) : nullptr;
+  if (auto* dialog = dynamic_cast<CJX_BeautyDialog*>(parent); dialog && dialog->GetSafeHwnd()) {
+    RECT inParent{};
+    ::GetWindowRect(m_hWnd, &inParent);
+    ::MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&inParent), 2);
+    RECT client{};
+    ::GetClientRect(parentWnd, &client);
+    // The dialog's whole ground, shifted so that the button's place lands on `rect`.
+    RECT shifted = client;
+    ::OffsetRect(&shifted, rect.left - inParent.left, rect.top - inParent.top);
+    const POINT dest{rect.left, rect.top};
+    pDC->FillSolidRect(&rect, dialog->GetBackgroundColor() != static_cast<COLORREF>(-1)
+                                  ? dialog->GetBackgroundColor()
+                                  : ::GetSysColor(COLOR_BTNFACE));
+    dialog->EraseBackgroundRect(pDC, shifted, &inParent, &dest, false);
+    return;
+  }
+  HBRUSH brush = parentWnd ? reinterpret_cast<HBRUSH>(::SendMessage(parentWnd, WM_CTLCOLORBTN,
+                                                                     reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
+                                                                     reinterpret_cast<LPARAM>(m_hWnd)))
+                           : nullptr;
+  if (brush) {
+    ::FillRect(pDC->GetSafeHdc(), &rect, brush);
+  } else {
+    pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+  }
+}
+
+void CJX_UniButton::DrawButton(CDC* pDC, const RECT& place) {
+  using unibuttondraw_impl::HasPixels;
+  const int width = place.right - place.left, height = place.bottom - place.top;
   if (!pDC || (width <= 1 && height <= 1)) return;
   HDC target = pDC->GetSafeHdc();
   HDC memDC = CreateCompatibleDC(target);
   // The bitmap covers the rectangle's right and bottom, so drawing keeps R's coordinates.
-  HBITMAP bitmap = CreateCompatibleBitmap(target, std::max<int>(rect.right, 1), std::max<int>(rect.bottom, 1));
+  HBITMAP bitmap = CreateCompatibleBitmap(target, std::max<int>(place.right, 1), std::max<int>(place.bottom, 1));
   HGDIOBJ oldBitmap = SelectObject(memDC, bitmap);
   CDC mem;
   mem.Attach(memDC);
+  // The face, text, marker and focus frame stand in the face's rectangle.
+  const RECT rect = GetFaceRect(place);
+  if (rect.top != place.top || rect.bottom != place.bottom) DrawParentGround(&mem, place);
 
   if (!(m_nState & kEnabled)) {
     CJX_DIB* chosen = SlotImage(m_nDisabledSlot);
@@ -82,7 +141,7 @@ void CJX_UniButton::DrawButton(CDC* pDC, const RECT& rect) {
   }
 
   CJX_Sender sender(this, static_cast<int>(m_nID));
-  FireEvent9(&sender, &mem, rect);
+  FireEvent9(&sender, &mem, place);
   if (m_nState & kTextSet) DrawButtonText(&mem, rect);
   if (m_rcMarker.right > m_rcMarker.left && m_rcMarker.bottom > m_rcMarker.top &&
       m_crColors[6] != static_cast<COLORREF>(-1))

@@ -205,7 +205,15 @@ TEST_F(DrawTest, GenericGraphicsStretchImagesToTheButton) {
       EXPECT_EQ(c.width, image->GetWidth());
       EXPECT_EQ(c.height, image->GetHeight());
       b->Redraw(false);
-      for (POINT p : {POINT{1, 1}, POINT{50, 5}, POINT{95, 5}}) EXPECT_EQ(kRed, PixelAt(b, p.x, p.y)) << p.x;
+      // A picture that keeps its height stands in the middle of the taller button.
+      RECT client{};
+      b->GetClientRect(&client);
+      const RECT face = b->GetFaceRect(client);
+      EXPECT_EQ(c.height, face.bottom - face.top);
+      EXPECT_EQ((40 - c.height) / 2, face.top);
+      for (POINT p : {POINT{1, 1}, POINT{50, 5}, POINT{95, 5}})
+        EXPECT_EQ(kRed, PixelAt(b, p.x, face.top + p.y)) << p.x;
+      if (face.top > 0) EXPECT_NE(0u, PixelAt(b, 50, 0) & 0xFFFFFFu) << "the row above the face is no bare black";
       b->DestroyWindow();
     }
 }
@@ -226,7 +234,11 @@ TEST_F(GenericDrawTest, GenericDrawingKeepsTheWholePictureAsSource) {
   EXPECT_EQ(4, b->GetGenericOffsets().bottom);
   EXPECT_EQ(JXB_GENERIC_HORIZONTAL, b->GetGenericDrawing().wType) << "type 0 keeps the type";
   b->Redraw(false);
-  EXPECT_EQ(RGB(200, 0, 0), PixelAt(b, 1, 1)) << "drawn through the record";
+  RECT client{};
+  b->GetClientRect(&client);
+  const RECT face = b->GetFaceRect(client);
+  EXPECT_EQ(15, face.top) << "the 10 px picture in the middle of the 40 px button";
+  EXPECT_EQ(RGB(200, 0, 0), PixelAt(b, 1, face.top + 1)) << "drawn through the record";
 }
 
 }  // namespace unibuttondrawtest_generic_impl

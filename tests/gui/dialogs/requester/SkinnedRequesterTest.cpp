@@ -22,6 +22,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Threads.h"
+#include "support/SkinnedControlPixels.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +471,41 @@ TEST_F(SkinnedRequester, BoxLaysItselfOutAndDrawsItsIcon) {
   const int area = (message.right - message.left) * (message.bottom - message.top);
   EXPECT_GT(ground, area / 2);
   EXPECT_GT(ink, 10);
+}
+
+// The message box's buttons are placed by its template taller than the skin's
+// button picture: each shows its whole face, shadow line included, and the
+// rows left over show the dialog's ground, not bare black.
+TEST_F(SkinnedRequester, TheButtonsShowTheirWholeFaceOnTheDialogsGround) {
+  QImage pixels;
+  std::vector<int> bare, edged;
+  std::vector<int> spareRows;
+  act = [&](CReqJXGUI& b) {
+    HWND d = b.GetSafeHwnd();
+    pixels = jxtest::RepaintedWindow(d);
+    bare = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(d, pixels);
+    edged = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(d, pixels);
+    for (int id : {kButtons[0], kButtons[1]}) {
+      HWND button = GetDlgItem(d, id);
+      RECT place{};
+      GetClientRect(button, &place);
+      auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(button));
+      const RECT face = skinned ? skinned->GetFaceRect(place) : place;
+      spareRows.push_back((place.bottom - place.top) - (face.bottom - face.top));
+    }
+    QueuePress(b, kButtons[0]);
+  };
+  const DWORD result = RunSkinnedRequester({"question", "check", "one", "two"}, 0xAE, 32515);
+  EXPECT_TRUE(result & JxReqOut::kSkinLoaded);
+  ASSERT_FALSE(pixels.isNull());
+  for (int id : {kButtons[0], kButtons[1]}) {
+    EXPECT_NE(std::find(bare.begin(), bare.end(), id), bare.end()) << id;
+    EXPECT_NE(std::find(edged.begin(), edged.end(), id), edged.end()) << id;
+  }
+  // The template's place is taller than the picture: the case this guards.
+  ASSERT_EQ(2u, spareRows.size());
+  EXPECT_GT(spareRows[0], 0);
+  EXPECT_GT(spareRows[1], 0);
 }
 
 std::string ExpectedKey(const std::string& first, const char* text, const std::string& prefix) {
