@@ -5,7 +5,9 @@
 // through the pictures, round at the list's ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -631,6 +633,74 @@ TEST_F(RecorderMediaPagesTest, AnOpenedPictureShowsInThePictureArea) {
     for (int x = picture.left; x < picture.right; x += 7, ++all)
       if (QColor(window.pixel(x, y)).value() > 60) ++lit;
   EXPECT_GT(lit, all * 3 / 4) << lit << " of " << all;
+}
+
+// The songs' list fills the place the window gives it: after the window
+// changes size the list lies over the panel's new place and its columns
+// span the list's width, the name taking what the others leave.
+TEST_F(RecorderMediaPagesTest, TheSongsListFillsItsPlaceAsTheWindowChangesSize) {
+  Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
+  CRecorder* recorder = OpenIn(5, "songs");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  CJXExplorerJxtlcFileList* list = explorer->GetCurrentFileList();
+  ASSERT_TRUE(list && list->GetView());
+  ASSERT_FALSE(explorer->IsThumbnailMode());
+  const HWND view = list->GetView()->GetControlWindow();
+  const struct {
+    int width, height;
+  } kSizes[] = {{1200, 950}, {870, 760}, {1000, 800}};
+  for (const auto& size : kSizes) {
+    ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT panel{}, shown{}, client{};
+    ::GetWindowRect(explorer->GetPanelWindow(), &panel);
+    ::GetWindowRect(view, &shown);
+    ::GetClientRect(view, &client);
+    EXPECT_LE(panel.right - shown.right, 10) << size.width << ": the list reaches the panel's right edge";
+    EXPECT_LE(panel.bottom - shown.bottom, 10) << size.width << ": and its foot";
+    std::string ids, widths, names;
+    list->GetView()->GetColumnStrings(&ids, &widths, &names);
+    int sum = 0, first = -1;
+    for (size_t at = 0; at <= widths.size();) {
+      const size_t comma = std::min(widths.find(',', at), widths.size());
+      const int w = std::atoi(widths.substr(at, comma - at).c_str());
+      if (first < 0 && w > 0) first = w;
+      sum += w;
+      at = comma + 1;
+    }
+    EXPECT_EQ(client.right - client.left, sum) << size.width << ": " << widths;
+    EXPECT_EQ(client.right - client.left - 397, first) << size.width << ": the name column takes the rest";
+    EXPECT_EQ(3, explorer->GetItemCount(list)) << "a layout alone reads nothing again";
+  }
+}
+
+// The songs' list shown again reads its folder again: a song added meanwhile
+// is listed, and the song the list was on stays its focus.
+TEST_F(RecorderMediaPagesTest, TheSongsListShownAgainListsASongAddedMeanwhile) {
+  const std::vector<std::string> songs =
+      Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
+  CRecorder* recorder = OpenIn(5, "songs");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  CJXExplorerJxtlcFileList* list = explorer->GetCurrentFileList();
+  ASSERT_NE(list, nullptr);
+  list->SelectItem(list->FindItemByPath(songs[2]), true, false);
+  const std::string added = Path("songs") + "/d.wav";
+  fs::copy_file(songs[0], added);
+  ASSERT_EQ(nullptr, list->FindItemByPath(added)) << "nothing read the folder yet";
+  // The page shows its list again where it stands (as the bar's Back does
+  // when the list was not shown).
+  recorder->ShowExplorerPage("");
+  Pump();
+  ASSERT_EQ(list, explorer->GetCurrentFileList());
+  EXPECT_NE(nullptr, list->FindItemByPath(added));
+  EXPECT_EQ(4, explorer->GetItemCount(list));
+  CJXExplorerFileEntry* focused = list->GetItemEntry(list->GetFocusItem());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(songs[2], focused->GetFullPath());
 }
 
 }  // namespace

@@ -787,6 +787,21 @@ void CExplorerConfigEasyVCR::SetDetailsColumns() {
   list->GetView()->SetColumns("0,4,2,5,6", widths, captions.c_str());
 }
 
+void CExplorerConfigEasyVCR::RefreshLayout(bool reload) {
+  CJXExplorerMainWindow* main = GetMainWindow();
+  if (!main || !main->GetSafeHwnd()) return;
+  if (CJXLayoutManager* layout = main->GetLayoutManager()) layout->RecalcLayout();
+  CJXExplorerJxtlcFileList* list = GetCurrentFileList();
+  if (!list) return;
+  if (reload) {
+    CJXExplorerFileEntry* focused = list->GetItemEntry(list->GetFocusItem());
+    const std::string path = focused ? focused->GetFullPath() : std::string();
+    list->Refresh();
+    if (CJX_JXTLCViewItem* item = path.empty() ? nullptr : list->FindItemByPath(path)) list->SelectItem(item, true, false);
+  }
+  if (!m_thumbnailMode) SetDetailsColumns();
+}
+
 bool CExplorerConfigEasyVCR::IsAtDatabaseCategoryRoot() {
   CJXExplorerJxtlcFileList* list = GetCurrentFileList();
   CJXExplorerFileEntry* current = list ? GetCurrentLocation(list) : nullptr;

@@ -46,6 +46,11 @@ class CExplorerConfigEasyVCR : public CExplorerConfigEasy, public IRecorderExplo
   void SelectFirstItemWhenNone() override;
   bool CollectPlayList(std::vector<std::string>* paths, int32_t* index, int32_t* imageIndex) override;
   void SetDetailsColumns() override;
+  // The panel's controls laid out again where the panel now stands; in the
+  // list (the songs') the name column takes the width the other columns
+  // leave. With reload the list reads its folder again and keeps its
+  // focused file.
+  void RefreshLayout(bool reload) override;
   bool CanBrowseBack() override;
   bool CanBrowseForward() override;
   void SelectFirstItemOfLevel();
