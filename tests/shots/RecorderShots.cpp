@@ -259,6 +259,39 @@ void PhotosFullScreenShot(ShotFixture&, ShotRun& run) {
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
 
+// The Audio page's list of a folder's songs in the window made wider: the
+// name column takes the width the other columns leave.
+void AudioPageShot(ShotFixture&, ShotRun& run) {
+  const std::string made =
+      readerfix::FfmpegFixture("recorder-shot-song.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
+  const fs::path songs = fs::temp_directory_path() / "jx-shots-recorder-songs";
+  std::error_code ignored;
+  fs::remove_all(songs, ignored);
+  fs::create_directories(songs);
+  for (const char* name : {"Evening Walk.wav", "Harbour Lights.wav", "Morning Rain.wav"})
+    fs::copy_file(made, songs / name, fs::copy_options::overwrite_existing, ignored);
+  char saved[MAX_PATH] = {};
+  std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastMusicPath);
+  std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", songs.string().c_str());
+  const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
+  InstallExplorerServices();
+  {
+    RecorderScene scene(5);
+    if (CRecorder* recorder = GetRecorderWindow()) {
+      if (CVCRExplorerStartDialog* start = recorder->ExplorerStartDialog(); start && recorder->IsExplorerStartPageVisible())
+        ::SendMessage(start->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_START_MUSIC_FOLDERS, BN_CLICKED), 0);
+      JxPumpMessages();
+      ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, 1100, 760, SWP_NOMOVE | SWP_NOZORDER);
+      JxPumpMessages();
+      ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      run.Grab(recorder->m_hWnd);
+    }
+  }
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
+  std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", saved);
+  fs::remove_all(songs, ignored);
+}
+
 // A picture opened from the Photos page's list fills the picture area.
 void PictureShot(ShotFixture&, ShotRun& run) {
   const std::string made = readerfix::FfmpegFixture(
@@ -741,6 +774,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
       {"recorder-photos-fullscreen", "TV & Media Center: the Photos page's list in full screen under the window's buttons",
        PhotosFullScreenShot},
+      {"recorder-audio", "TV & Media Center: the Audio page's list of a folder's songs across the widened window",
+       AudioPageShot},
       {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
       {"recorder-smart-video", "TV & Media Center: a video the smart preview plays on the Videos page", SmartPreviewVideoShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
