@@ -784,6 +784,10 @@ void CExplorerConfigEasyVCR::SetDetailsColumns() {
   ::GetClientRect(list->GetView()->GetControlWindow(), &r);
   char widths[64] = "0,200,50,100,200";
   if (r.right > r.left && r.bottom > r.top) std::snprintf(widths, sizeof widths, "0,%d,49,140,208", static_cast<int>(r.right - r.left - 397));
+  // The same columns stay as they are (each layout asks again).
+  std::string ids, shownWidths, names;
+  list->GetView()->GetColumnStrings(&ids, &shownWidths, &names);
+  if (ids == "0,4,2,5,6" && shownWidths == widths && names == captions) return;
   list->GetView()->SetColumns("0,4,2,5,6", widths, captions.c_str());
 }
 
