@@ -1,6 +1,7 @@
 // Shots of the arranger view's windows: the object length dialog for a photo and
 // for a transition, the view's pop-up menus, over the shot fixture's movie.
 #include "Shots.h"
+#include "MenuShortcuts.h"
 
 #include <filesystem>
 
@@ -238,6 +239,8 @@ void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
 
 // One of the view's pop-up menus as it opens, an item under the pointer.
 void MenuShot(ShotFixture& fixture, ShotRun& run, UINT menuId, UINT hovered) {
+  // The menus write the program's shortcut texts beside their commands.
+  const ProgramShortcuts shortcuts;
   std::deque<std::function<void(HWND)>> steps;
   steps.push_back([&](HWND popup) {
     RECT item{};
@@ -268,6 +271,7 @@ void MenuShot(ShotFixture& fixture, ShotRun& run, UINT menuId, UINT hovered) {
 // reached (a folder's sub-menu). Another menu (the transitions menu of its
 // own) shows with CrossFade under the keys.
 void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper, UINT menuId = GetVideoObjectMenuId()) {
+  const ProgramShortcuts shortcuts;
   ProjektInfo* movie = fixture.FreshMovie(1);
   movie->pi_Periods = 48000;
   movie->pi_FrameRate = 25.0;
