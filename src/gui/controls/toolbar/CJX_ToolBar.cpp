@@ -50,6 +50,25 @@ int ClampOffset(int offset, int sheetExtent, int windowExtent) {
 
 }  // namespace toolbar_impl
 
+// ---------------------------------------------------------------- the inner windows
+
+LRESULT CJX_ToolBarGroundWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_pToolBar && m_hWnd) {
+    if (message == WM_ERASEBKGND && wParam) {
+      CDC dc;
+      dc.Attach(reinterpret_cast<HDC>(wParam));
+      m_pToolBar->PaintGround(this, &dc);
+      dc.Detach();
+      return 1;
+    }
+    if (message == WM_CTLCOLORBTN) {
+      if (wParam) ::SetBkColor(reinterpret_cast<HDC>(wParam), m_pToolBar->GetGroundColor());
+      return reinterpret_cast<LRESULT>(m_pToolBar->GetGroundBrush());
+    }
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 // ---------------------------------------------------------------- the sheet
 
 LRESULT CJX_ButtonSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -58,7 +77,7 @@ LRESULT CJX_ButtonSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     LRESULT result = 0;
     if (header->code == TTN_NEEDTEXTA && OnToolTipNeedText(header, &result)) return result;
   }
-  return CWnd::WindowProc(message, wParam, lParam);
+  return CJX_ToolBarGroundWindow::WindowProc(message, wParam, lParam);
 }
 
 BOOL CJX_ButtonSheet::OnToolTipNeedText(NMHDR* header, LRESULT* result) {
@@ -94,6 +113,8 @@ CJX_ToolBar::~CJX_ToolBar() {
   m_strButtonBeingAdded.clear();
   if (m_hToolBarBrush) ::DeleteObject(m_hToolBarBrush);
   m_hToolBarBrush = nullptr;
+  if (m_hGroundBrush) ::DeleteObject(m_hGroundBrush);
+  m_hGroundBrush = nullptr;
   if (m_Sheet.GetSafeHwnd()) m_Sheet.DestroyWindow();
   if (m_ButtonWindow.GetSafeHwnd()) m_ButtonWindow.DestroyWindow();
   // The skin's controls go before the window they live in.
@@ -112,7 +133,11 @@ bool CJX_ToolBar::Create(const char* skinFolder, const char* skinFile, CWnd* par
 
   if (!LoadFromIni(skinFolder ? skinFolder : "", skinFile ? skinFile : "", this)) return false;
 
-  m_hToolBarBrush = ::CreateSolidBrush(GetBackgroundColor() == static_cast<COLORREF>(-1) ? 0 : GetBackgroundColor());
+  // A skin that gives the bar no colour of its own leaves it the ground it
+  // stands on, not black.
+  m_hToolBarBrush = ::CreateSolidBrush(GetGroundColor());
+  m_ButtonWindow.SetToolBar(this);
+  m_Sheet.SetToolBar(this);
   // The program has no icon of its own to give the class.
   LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW), m_hToolBarBrush,
                                     nullptr);
@@ -147,6 +172,54 @@ bool CJX_ToolBar::Create(const char* skinFolder, const char* skinFile, CWnd* par
     m_strStandardTemplate = buffer;
   }
   return true;
+}
+
+namespace toolbar_impl {
+
+// The skinned dialog whose ground the bar shows: the bar itself when it has a
+// colour of its own, else the skinned dialog it lies in; null when neither.
+CJX_BeautyDialog* GroundDialog(CJX_ToolBar* bar) {
+  if (bar->GetBackgroundColor() != static_cast<COLORREF>(-1)) return bar;
+  HWND parent = bar->GetSafeHwnd() ? ::GetParent(bar->GetSafeHwnd()) : nullptr;
+  auto* dialog = parent ? dynamic_cast<CJX_BeautyDialog*>(CWnd::FromHandlePermanent(parent)) : nullptr;
+  return dialog && dialog->GetBackgroundColor() != static_cast<COLORREF>(-1) ? dialog : nullptr;
+}
+
+}  // namespace toolbar_impl
+
+COLORREF CJX_ToolBar::GetGroundColor() const {
+  CJX_BeautyDialog* dialog = toolbar_impl::GroundDialog(const_cast<CJX_ToolBar*>(this));
+  return dialog ? dialog->GetBackgroundColor() : ::GetSysColor(COLOR_BTNFACE);
+}
+
+HBRUSH CJX_ToolBar::GetGroundBrush() {
+  const COLORREF colour = GetGroundColor();
+  if (!m_hGroundBrush || m_crGroundBrush != colour) {
+    if (m_hGroundBrush) ::DeleteObject(m_hGroundBrush);
+    m_hGroundBrush = ::CreateSolidBrush(colour);
+    m_crGroundBrush = colour;
+  }
+  return m_hGroundBrush;
+}
+
+void CJX_ToolBar::PaintGround(CWnd* inner, CDC* pDC) {
+  if (!inner || !inner->GetSafeHwnd() || !pDC || !pDC->GetSafeHdc()) return;
+  RECT rect{0, 0, 0, 0};
+  ::GetClientRect(inner->GetSafeHwnd(), &rect);
+  pDC->FillSolidRect(&rect, GetGroundColor());
+  CJX_BeautyDialog* dialog = toolbar_impl::GroundDialog(this);
+  if (!dialog) return;
+  // The dialog's whole ground, shifted so that the inner window's place in it
+  // lands on the inner window's client area: a skin picture runs on unbroken.
+  HWND dialogWnd = dialog->GetSafeHwnd();
+  RECT inDialog{0, 0, 0, 0};
+  ::GetClientRect(inner->GetSafeHwnd(), &inDialog);
+  ::MapWindowPoints(inner->GetSafeHwnd(), dialogWnd, reinterpret_cast<POINT*>(&inDialog), 2);
+  RECT shifted{0, 0, 0, 0};
+  ::GetClientRect(dialogWnd, &shifted);
+  ::OffsetRect(&shifted, -inDialog.left, -inDialog.top);
+  const POINT dest{0, 0};
+  dialog->EraseBackgroundRect(pDC, shifted, &inDialog, &dest, false);
 }
 
 bool CJX_ToolBar::SetOptions(DWORD options) {

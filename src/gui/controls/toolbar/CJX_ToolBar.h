@@ -21,11 +21,24 @@
 #include <vector>
 
 class CJX_ScrollBar;
+class CJX_ToolBar;
 class CJX_UniButton;
+
+// The tool bar's inner windows (the clipping button window and the sheet)
+// erase with the ground the tool bar stands on, and hand their buttons that
+// ground for the rows a button leaves free.
+class CJX_ToolBarGroundWindow : public CWnd {
+ public:
+  void SetToolBar(CJX_ToolBar* toolBar) { m_pToolBar = toolBar; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  CJX_ToolBar* m_pToolBar = nullptr;
+};
 
 // The scrolling window of the sheet buttons, private to the tool bar. It
 // answers the tool tip text request by asking its listeners.
-class CJX_ButtonSheet : public CWnd, public CJX_ButtonSheetListenerAccu {
+class CJX_ButtonSheet : public CJX_ToolBarGroundWindow, public CJX_ButtonSheetListenerAccu {
  public:
   CJX_ButtonSheet() = default;
   ~CJX_ButtonSheet() override = default;
@@ -79,6 +92,12 @@ class CJX_ToolBar : public CJX_BeautyDialog,
   void EnableSheetToolTips(bool enable);
   const std::string& GetStandardButtonTemplate() const { return m_strStandardTemplate; }
   int GetCurrentButton() const { return m_nCurrentButton; }
+  // The ground under the buttons: the bar's own colour and picture when its
+  // skin or its caller gives it a colour, else the ground of the skinned
+  // dialog it lies in, else the platform's button face.
+  COLORREF GetGroundColor() const;
+  void PaintGround(CWnd* inner, CDC* pDC);
+  HBRUSH GetGroundBrush();
 
   CJX_ToolBarListenerAccu& ToolBarListeners() { return *this; }
   CWnd& GetButtonWindow() { return m_ButtonWindow; }
@@ -121,9 +140,11 @@ class CJX_ToolBar : public CJX_BeautyDialog,
   std::string m_strStandardTemplate;
   int m_nPendingRemoval = -1;
   CJX_UniButton* m_pFirstVisible = nullptr;
-  CWnd m_ButtonWindow;
+  CJX_ToolBarGroundWindow m_ButtonWindow;
   CJX_ButtonSheet m_Sheet;
   HBRUSH m_hToolBarBrush = nullptr;
+  HBRUSH m_hGroundBrush = nullptr;
+  COLORREF m_crGroundBrush = 0;
   int m_nReservedScrollWidth = 0;
   std::string m_strButtonBeingAdded;
   SCROLLINFO m_LastScrollInfo{};

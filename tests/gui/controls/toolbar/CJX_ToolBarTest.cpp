@@ -14,6 +14,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -420,5 +421,66 @@ TEST_F(ToolBarTest, CreationFailsWithoutParentOrSkin) {
   EXPECT_FALSE(noSkin.Create(folder.c_str(), "missing.ini", &parent));
   EXPECT_NE(noSkin.GetSafeHwnd(), nullptr);  // the window stays
 }
+
+
+// What shows between two sheet buttons is the ground the bar stands on: the
+// bar's own colour when it is given one (also after creation), else the
+// ground of the skinned dialog it lies in; never a bare black.
+struct GroundCase {
+  const char* name;
+  bool barColour;     // the caller gives the bar its own colour after creation
+  bool skinTemplate;  // the bar's skin names a dialog template with a colour
+};
+
+class ToolBarGroundTest : public ToolBarTest, public ::testing::WithParamInterface<GroundCase> {};
+
+TEST_P(ToolBarGroundTest, TheGapBetweenTwoSheetButtonsShowsTheGroundTheBarStandsOn) {
+  constexpr COLORREF kDialogGround = RGB(40, 44, 54);
+  constexpr COLORREF kBarGround = RGB(70, 30, 20);
+  CJX_BeautyDialog dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, nullptr, "skinned host", WS_POPUP | WS_VISIBLE, 300, 300, 400, 80, nullptr, nullptr));
+  dialog.SetBackgroundColor(kDialogGround);
+  // B2 and B3 stand 10 px apart on the sheet.
+  if (GetParam().skinTemplate)
+    Write("controls.ini", std::string(kTemplates) +
+                              "\n[BarDialog]\ncontrolClass = CJX_BeautyDialog\noptions = JXBDLG_OPT_INIT\n"
+                              "flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_SOLIDERASEBKGND\n"
+                              "backgroundColor = 70, 30, 20\n");
+  const std::string templateLine = GetParam().skinTemplate ? "template = BarDialog\n" : "";
+  Write("toolbar.ini", "[dialog]\n" + templateLine +
+                           "controlTemplateFile = controls.ini\nbuttonStandardTemplate = Btn\n\n" +
+                           Button("B1", 0, "One") + Button("B2", 70, "Two") + Button("B3", 140, "Three"));
+  GetIniReader((folder + "toolbar.ini").c_str(), true);
+  bar = std::make_unique<CJX_ToolBar>();
+  ASSERT_TRUE(bar->Create(folder.c_str(), "toolbar.ini", &dialog));
+  if (GetParam().barColour) bar->SetBackgroundColor(kBarGround);
+  ::MoveWindow(bar->GetSafeHwnd(), 0, 0, 300, 40, TRUE);
+  bar->SetOptions(CJX_ToolBar::kOptionSheet);
+  bar->SetFixedControls({"B1"});
+  JxPumpMessages();
+
+  const QImage image = jxtest::RepaintedWindow(bar->GetSafeHwnd());
+  ASSERT_FALSE(image.isNull());
+  const RECT two = RectIn(ButtonNamed("B2")->GetSafeHwnd(), bar->GetSafeHwnd());
+  const RECT three = RectIn(ButtonNamed("B3")->GetSafeHwnd(), bar->GetSafeHwnd());
+  ASSERT_EQ(three.left - two.right, 10);
+  const COLORREF expected = GetParam().barColour || GetParam().skinTemplate ? kBarGround : kDialogGround;
+  int wrong = 0;
+  for (int x = two.right; x < three.left; ++x)
+    for (int y = two.top; y < two.bottom; ++y) {
+      const QRgb p = image.pixel(x, y);
+      if (RGB(qRed(p), qGreen(p), qBlue(p)) != expected) ++wrong;
+    }
+  const QRgb sample = image.pixel(two.right + 5, (two.top + two.bottom) / 2);
+  EXPECT_EQ(wrong, 0) << "first gap pixel reads " << qRed(sample) << "," << qGreen(sample) << "," << qBlue(sample);
+  bar.reset();
+  dialog.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, ToolBarGroundTest,
+                         ::testing::Values(GroundCase{"TheSkinnedDialogs", false, false},
+                                           GroundCase{"TheBarsOwn", true, false},
+                                           GroundCase{"TheBarsSkinTemplates", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace toolbar_test
