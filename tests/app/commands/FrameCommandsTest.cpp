@@ -3,7 +3,10 @@
 // frame's menu update pass.
 #include "CommandShell.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +34,8 @@
 #include "video/engine/EngineServices.h"
 #include "video/media/FrameReaderThread.h"
 #include "video/media/ThreadedRefreshDialog.h"
+
+#include <QImage>
 
 namespace cmdtest {
 namespace {
@@ -357,6 +362,73 @@ TEST_F(FrameCommands, TheInformationBarShowsTheDiscTypeAndWhatTheDiscMakerMeasur
   EXPECT_STREQ("1h:1m:0s", frame->GetInfoText(ID_DISCTIME_STATIC)->GetText());
   Command(34605);  // VCD: the same project is over-full now
   EXPECT_STREQ("1024 MB", frame->GetInfoText(ID_DISCSIZE_STATIC)->GetText());
+}
+
+// The contrast of two colours as readers of text weigh it: the lighter's
+// relative luminance over the darker's, each with 0.05 added for flare.
+double ContrastRatio(QRgb a, QRgb b) {
+  auto luminance = [](QRgb c) {
+    auto linear = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The size figure reads on the information bar's dark field, and an
+// over-full disc shows it in red: the figure's strongest ink, against the
+// ground the box shows at the same place without its text, has at least the
+// contrast that small text needs (4.5 to 1).
+TEST_F(FrameCommands, TheDiscSizeFigureReadsOnTheFieldAndShowsRedWhenTheDiscIsOverfull) {
+  VQ_Static* size = frame->GetInfoText(ID_DISCSIZE_STATIC);
+  if (!size || !size->GetSafeHwnd()) GTEST_SKIP() << "the shipped skin gives the frame no information bar here";
+  static int64_t measured = 0;
+  FeatureCommandServices disc;
+  disc.canRun[static_cast<int>(FeatureArea::Disc)] = [](UINT, ProjektInfo*) { return true; };
+  disc.run[static_cast<int>(FeatureArea::Disc)] = [](UINT id, ProjektInfo*, intptr_t argument) {
+    if (id != ID_FILLLEVEL_PEAK) return false;
+    *reinterpret_cast<int64_t*>(argument) = measured;
+    return true;
+  };
+  FeatureCommandServiceSlot().Exchange(disc);
+  struct Case {
+    int64_t bytes;
+    const char* text;
+    bool red;
+  } const cases[] = {{7563378688LL, "7213 MB", true}, {2147483648LL, "2048 MB", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    measured = c.bytes;
+    Command(34603);  // DVD, measured again
+    ASSERT_STREQ(c.text, size->GetText());
+    ::RedrawWindow(size->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage shown = JxReadWindowPixels(size->m_hWnd, true);
+    size->SetText("");
+    ::RedrawWindow(size->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage ground = JxReadWindowPixels(size->m_hWnd, true);
+    size->SetText(c.text);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(shown.size(), ground.size());
+    // The ink: the pixel farthest from the ground under it.
+    int best = -1, inkX = 0, inkY = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb a = shown.pixel(x, y), b = ground.pixel(x, y);
+        const int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        if (d > best) best = d, inkX = x, inkY = y;
+      }
+    ASSERT_GT(best, 0) << "the figure draws no ink";
+    const QRgb ink = shown.pixel(inkX, inkY), field = ground.pixel(inkX, inkY);
+    SCOPED_TRACE(testing::Message() << "ink " << std::hex << (ink & 0xffffff) << " on " << (field & 0xffffff));
+    EXPECT_GE(ContrastRatio(ink, field), 4.5);
+    const bool red = qRed(ink) >= 200 && qRed(ink) - std::max(qGreen(ink), qBlue(ink)) >= 90;
+    EXPECT_EQ(c.red, red);
+    // The field is the dark one the figure was made to read on.
+    EXPECT_LT(qGray(field), 96);
+  }
 }
 
 TEST_F(FrameCommands, MediaTypesChooseTheDiscTypeAndItsFill) {

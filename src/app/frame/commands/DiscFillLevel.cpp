@@ -99,7 +99,10 @@ void UpdateDiscProjectCaption(CWnd* frame, const char* path) {
 
 namespace {
 
-constexpr COLORREF kAlertColour = 255;
+// An over-full disc shows its size in red: a light red, which reads on the
+// information bar's dark slate field as small text must (pure red gives less
+// than 3 to 1 there).
+constexpr COLORREF kAlertColour = RGB(255, 144, 136);
 constexpr COLORREF kInfoTextColour = RGB(224, 228, 236);
 
 // The length of every open movie that has a view of its own, in ms.
