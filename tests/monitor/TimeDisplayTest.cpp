@@ -4,6 +4,8 @@
 
 #include "monitor/graphics/TimeDisplay.h"
 #include "core/memory/ProgramBase.h"
+#include "core/text/TimeFormat.h"
+#include "model/records/ProjektFunctions.h"
 #include "platform/win/Profile.h"
 
 namespace {
@@ -109,5 +111,77 @@ TEST_F(TimeDisplay, MaskGlyphsBlendTheTextColourAndANarrowPictureGetsNoTime) {
   FreeLpbiBlock(narrow, MEMTYPE_TEMPORARY);
   DeleteDC(dc);
 }
+
+// The time drawn into a frame of the given size, read back: the columns that
+// hold the text colour's ink, as runs from left to right (each character
+// one run; a colon's two dots share their columns).
+struct InkRun {
+  LONG from = 0, to = 0;  // columns [from, to)
+};
+
+struct TimeSpacingCase {
+  LONG width, height;
+  int flags;
+  int32_t position;  // samples at 48 kHz
+  int32_t timeFormat;  // 0: the movie's own
+};
+
+class TimeSpacing : public TimeDisplay, public ::testing::WithParamInterface<TimeSpacingCase> {};
+
+TEST_P(TimeSpacing, AColonStandsBetweenItsDigitsWithNoMoreRoomAfterItThanBeforeIt) {
+  const TimeSpacingCase c = GetParam();
+  ProjektInfo* movie = ColourMovie(0, 0, 0);
+  if (c.timeFormat) movie->pi_TimeFormat = c.timeFormat;
+  Flags(c.flags);
+  const ProjectTimeInfo time = GetProjektTimeInfo(movie);
+  char label[64] = "";
+  FormatPositionByTimeFormat(&time, c.position, label, time.timeFormat == 3 ? 4 : 0, false);
+  const std::string text = label;
+  ASSERT_NE(std::string::npos, text.find(':')) << text;
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFOHEADER* frame = CreateLpbi(c.width, c.height, 24, MEMTYPE_TEMPORARY);
+  std::memset(GetLpbiPixels(frame), 0x20, GetLpbiImageSize(frame));
+  DrawTimeDisplay(movie, dc, c.position, frame);
+  // Red ink: the text colour, opaque or blended.
+  const BYTE* p = GetLpbiPixels(frame);
+  const size_t stride = LpbiStride(c.width, 24);
+  std::vector<bool> inked(static_cast<size_t>(c.width), false);
+  for (LONG y = 0; y < c.height; ++y)
+    for (LONG x = 0; x < c.width; ++x) {
+      const BYTE* px = p + stride * static_cast<size_t>(y) + 3 * static_cast<size_t>(x);
+      if (px[2] > 150 && px[1] < 90 && px[0] < 90) inked[static_cast<size_t>(x)] = true;
+    }
+  FreeLpbiBlock(frame, MEMTYPE_TEMPORARY);
+  DeleteDC(dc);
+  std::vector<InkRun> runs;
+  for (LONG x = 0; x < c.width; ++x) {
+    if (!inked[static_cast<size_t>(x)]) continue;
+    if (!runs.empty() && runs.back().to == x)
+      runs.back().to = x + 1;
+    else
+      runs.push_back({x, x + 1});
+  }
+  ASSERT_EQ(text.size(), runs.size()) << text;
+  LONG digitGap = 0;
+  for (size_t i = 1; i < text.size(); ++i)
+    if (text[i] != ':' && text[i - 1] != ':') digitGap = std::max(digitGap, runs[i].from - runs[i - 1].to);
+  ASSERT_GT(digitGap, 0) << text;
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] != ':') continue;
+    const LONG before = runs[i].from - runs[i - 1].to, after = runs[i + 1].from - runs[i].to;
+    // As a font sets "12:34": the colon in the middle between its digits,
+    // and not much farther from them than two digits are from each other.
+    EXPECT_LE(std::abs(after - before), 2) << text << " colon " << i << ": " << before << " before, " << after
+                                           << " after";
+    EXPECT_LE(after, 2 * digitGap + 2) << text << " colon " << i << ": " << after << " after, digits "
+                                       << digitGap << " apart";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TimeSpacing,
+                         ::testing::Values(TimeSpacingCase{352, 264, 0x11, 48000 * 61, 0},
+                                           TimeSpacingCase{352, 264, 0x13, 48000 * 61, TIMEFORMAT_SMPTE25},
+                                           TimeSpacingCase{720, 576, 0x11, 48000 * 3723, TIMEFORMAT_SMPTE25},
+                                           TimeSpacingCase{320, 240, 0x13, 48000 * 10, 0}));
 
 }  // namespace

@@ -45,12 +45,18 @@ void BuildGlyphs(GlyphSet* set, LONG w, LONG h, COLORREF text, COLORREF back, bo
   HFONT font = CreateFont(static_cast<int>(h * 1.2 * 0.25), static_cast<int>(w * 0.06410256410256411), 0, 0,
                           FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "Arial");
   HGDIOBJ oldFont = SelectObject(dc, font);
-  SIZE cell{0, 0};
-  GetTextExtentPoint32(dc, "0", 1, &cell);
+  SIZE digit{0, 0};
+  GetTextExtentPoint32(dc, "0", 1, &digit);
   static const char kChars[] = "0123456789:";
   for (int i = 0; i < 11; ++i) {
     Glyph& g = set->glyphs[i];
     g = Glyph{};
+    // Each glyph is as wide as the font sets its character, so that the
+    // colon stands between its digits as in any text, not at the left of a
+    // digit's width with a gap after it. The height is the digits'.
+    SIZE cell{0, digit.cy};
+    GetTextExtentPoint32(dc, &kChars[i], 1, &cell);
+    cell.cy = digit.cy;
     if (cell.cx <= 0 || cell.cy <= 0) continue;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -114,9 +120,18 @@ void DrawTimeDisplay(ProjektInfo* movie, HDC dc, int32_t position, BITMAPINFOHEA
   if (set.forWidth != fw || set.forHeight != fh || set.text != text || set.back != back || set.masked != masked)
     BuildGlyphs(&set, fw, fh, text, back, masked);
   const size_t length = std::strlen(label);
+  auto glyphOf = [&set](char c) -> const Glyph& { return set.glyphs[(c >= '0' && c <= '9') ? c - '0' : 10]; };
+  // A glyph that could not be made keeps a digit's width free.
   const LONG gw = set.glyphs[0].width, gh = set.glyphs[0].height;
-  LONG x = (fw - static_cast<LONG>(length) * gw) / 2;
-  if (x < 0 || gw <= 0) return;
+  if (gw <= 0) return;
+  LONG textWidth = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const Glyph& g = glyphOf(label[i]);
+    textWidth += g.pixels.empty() ? gw : g.width;
+  }
+  // Centred; a picture narrower than the text gets none of it.
+  LONG x = (fw - textWidth) / 2;
+  if (x < 0) return;
   // Rows counted from the bottom of the (bottom-up) frame.
   LONG y = 0;
   if (flags & TIME_WINDOW_TOP)
@@ -128,8 +143,7 @@ void DrawTimeDisplay(ProjektInfo* movie, HDC dc, int32_t position, BITMAPINFOHEA
   BYTE* pixels = GetLpbiPixels(frame);
   const size_t stride = LpbiStride(fw, 24);
   for (size_t i = 0; i < length; ++i) {
-    const char c = label[i];
-    const Glyph& g = set.glyphs[(c >= '0' && c <= '9') ? c - '0' : 10];
+    const Glyph& g = glyphOf(label[i]);
     if (g.pixels.empty()) {
       x += gw;
       continue;

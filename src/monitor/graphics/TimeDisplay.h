@@ -1,7 +1,8 @@
 // The play position written into the monitor's picture as text, made of
-// glyph bitmaps built for the picture's size: "0" to "9" and ":" drawn
-// opaque in the "Colors" settings' text and background colours, or as white
-// masks blended in the text colour. Any other character shows the colon.
+// glyph bitmaps built for the picture's size, each as wide as the font sets
+// its character: "0" to "9" and ":" drawn opaque in the "Colors" settings'
+// text and background colours, or as white masks blended in the text colour.
+// Any other character shows the colon.
 #pragma once
 
 #include <cstdint>
