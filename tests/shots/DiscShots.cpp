@@ -77,14 +77,18 @@ class DiscFrame {
     // beach under a sun crossing the sky, each movie's half in its own file.
     const auto folder = jxtest::ScratchDir("disc-shot");
     const char* names[2][2] = {{"Beach morning.avi", "Beach noon.avi"}, {"Harbour.avi", "Dunes.avi"}};
+    // The program's storyboard edit mode, which its base starts in (the
+    // fixture's base is in the timeline's): a new movie takes the mode, its
+    // storyboard and its time format from it, so that the cells give their
+    // durations in hours, minutes, seconds and frames, not in bars.
+    const int32_t keptEditMode = SampleBase->sb_EditMode;
+    SampleBase->sb_EditMode = 2;
     for (int i = 0; i < 2; ++i) {
       CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
       JxPumpMessages();
       auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
       ProjektInfo* movie = view ? view->GetProjekt() : nullptr;
       if (!movie) continue;
-      // The program's storyboard edit mode, which new movies take at a start.
-      movie->pi_EditMode = 2;
       std::vector<std::string> clips;
       for (const char* name : names[i]) {
         readerfix::VideoRecipe recipe;
@@ -106,6 +110,7 @@ class DiscFrame {
       views.push_back(view);
       if (CountProjectObjects(movie) > 0) ++made;
     }
+    SampleBase->sb_EditMode = keptEditMode;
     UpdateMainFrameDiscFillLevel();
     frame->GetStatusLine().SetStatusText("Ready");
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does

@@ -557,10 +557,12 @@ def helpwizard_ini():
 SLIDE_W, SLIDE_H = 96, 80
 ARRANGEMENT_OBJECT = {
     # Top to bottom, each part in a band of its own: the picture, the name,
-    # the four buttons, the duration on its light plate.
-    "SLIDE_FRAME": (6, 5, 90, 43), "TEXT": (6, 44, 90, 56), "AUDIO_BTN": (6, 57, 18, 69),
-    "ROTATE_BTN": (22, 57, 34, 69), "TITLE_BTN": (38, 57, 50, 69), "FX_BTN": (54, 57, 66, 69),
-    "TIME": (6, 70, 90, 79),
+    # the four buttons, the duration on its light plate. The name's band and
+    # the plate are each a text line high (12 rows), so that the figures
+    # stand on the plate with rows of it above and below them.
+    "SLIDE_FRAME": (6, 4, 90, 42), "TEXT": (6, 42, 90, 54), "AUDIO_BTN": (6, 54, 18, 66),
+    "ROTATE_BTN": (22, 54, 34, 66), "TITLE_BTN": (38, 54, 50, 66), "FX_BTN": (54, 54, 66, 66),
+    "TIME": (6, 67, 90, 79),
     "SLIDE_SPACING": (24, 0, 0, 0), "DRAGDROP_OFFSET": (8, 8, 0, 0), "DRAGDROP_SLIDE_FRAME": (4, 4, 44, 34),
     "TRANSITION_OFFSET": (0, 28, 0, 0), "TRANSITION_TEXT": (0, 0, 24, 12),
 }

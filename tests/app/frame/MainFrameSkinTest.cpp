@@ -144,7 +144,7 @@ TEST_F(MainFrameTest, StoryboardSkinAnswersThroughItsAccessors) {
   EXPECT_EQ(12, GetStoryboardTransitionHalfWidth());
   RECT r{};
   ASSERT_TRUE(GetStoryboardTimeRect(&r));
-  EXPECT_EQ(70, r.top);
+  EXPECT_EQ(67, r.top);  // a plate a text line high, up to the cell's lower frame
   ASSERT_TRUE(GetStoryboardDragFrameRect(&r));  // its key ends with a blank
   EXPECT_EQ(44, r.right);
   ASSERT_TRUE(GetStoryboardSpareRect(&r));

@@ -15,6 +15,9 @@
 #include "video/pictures/PictureProjects.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -347,4 +350,70 @@ TEST_F(StoryboardCellsTest, APhotoStandsInTheMiddleOfItsCellsPictureRectangle) {
   EXPECT_NEAR(shown.top - area.top, area.bottom - shown.bottom, 1) << "margins above and below";
   EXPECT_EQ(w * h - (shown.right - shown.left) * (shown.bottom - shown.top), black) << "the margins are black";
   EXPECT_EQ(0, other);
+}
+
+// The duration reads on its light plate: the plate as the cell draws it is a
+// band of light rows taller than the duration's line, the dark figures
+// stand inside it with plate rows above and below them, and they stand out
+// from it as a text must (a contrast of at least 4.5 to 1).
+TEST_F(StoryboardCellsTest, TheDurationStandsOnItsPlateWithRoomAboveAndBelow) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  struct Case {
+    const char* what;
+    int32_t seconds;
+  };
+  for (const Case& c : {Case{"five seconds", 5}, Case{"twelve and a half minutes", 750}}) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = OneTrackStoryboard();
+    SampleInfo* still = NewSource(SF_PICTURE, 441000);
+    std::strcpy(AddObject(Track(movie, 0), 0, c.seconds * 44100, still)->ple_Name, "Harbour.avi");
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage image = Pixels();
+    const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+    auto grey = [](COLORREF colour) {
+      return (GetRValue(colour) * 30 + GetGValue(colour) * 59 + GetBValue(colour) * 11) / 100;
+    };
+    // The plate: the light rows through the middle of the duration's place,
+    // read at its left end, where no figure stands.
+    const RECT& place = layout.sl_Duration;
+    const int32_t edgeX = x0 + place.left + 1, middle = y0 + (place.top + place.bottom) / 2;
+    ASSERT_GT(grey(At(image, edgeX, middle)), 160) << "the plate under the duration";
+    int32_t plateTop = middle, plateBottom = middle;
+    while (plateTop > y0 && grey(At(image, edgeX, plateTop - 1)) > 160) --plateTop;
+    while (plateBottom < y0 + layout.sl_CellHeight - 1 && grey(At(image, edgeX, plateBottom + 1)) > 160) ++plateBottom;
+    const COLORREF plate = At(image, edgeX, middle);
+    // The figures: the dark pixels on the plate's rows and columns.
+    int32_t inkTop = INT32_MAX, inkBottom = -1, ink = 0, darkest = 255;
+    COLORREF darkestInk = plate;
+    for (int32_t y = plateTop; y <= plateBottom; ++y)
+      for (int32_t x = x0 + place.left; x < x0 + place.right; ++x) {
+        const COLORREF colour = At(image, x, y);
+        if (grey(colour) >= 100) continue;
+        ++ink;
+        inkTop = std::min(inkTop, y);
+        inkBottom = std::max(inkBottom, y);
+        if (grey(colour) < darkest) {
+          darkest = grey(colour);
+          darkestInk = colour;
+        }
+      }
+    ASSERT_GT(ink, 20) << "the duration's figures";
+    EXPECT_GE(inkTop - plateTop, 2) << "plate rows above the figures (plate " << plateTop - y0 << " to "
+                                    << plateBottom - y0 << ", figures " << inkTop - y0 << " to " << inkBottom - y0
+                                    << " in the cell)";
+    EXPECT_GE(plateBottom - inkBottom, 2) << "plate rows below the figures (plate " << plateTop - y0 << " to "
+                                          << plateBottom - y0 << ", figures " << inkTop - y0 << " to "
+                                          << inkBottom - y0 << " in the cell)";
+    auto luminance = [](COLORREF colour) {
+      auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+             0.0722 * channel(GetBValue(colour));
+    };
+    EXPECT_GE((luminance(plate) + 0.05) / (luminance(darkestInk) + 0.05), 4.5) << "the figures on the plate";
+  }
 }
