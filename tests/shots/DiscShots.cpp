@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/application/AppHooks.h"
+#include "app/application/CBex4App.h"
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocumentServices.h"
@@ -30,10 +31,12 @@
 #include "disc/discmaker/DiscMovieDelete.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "gui/dialogs/requester/CReqJXGUI.h"
+#include "gui/legacy/requester/CReq.h"
 #include "gui/dialogs/requester/SkinnedMessageBox.h"
 #include "formats/support/ReaderFixtures.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
 #include "model/services/Traversal.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
@@ -168,6 +171,66 @@ void Overfull(ShotFixture& fixture, ShotRun& run) {
   run.Grab(disc.frame->m_hWnd);
 }
 
+// The program started as main() starts it on a screen of the size, the disc
+// maker loaded by its start-up step; into its new movie, in the storyboard
+// it starts in, two clips of 12 1/2 minutes are dropped from the desktop: the
+// information bar and the movie window in the layout the program gives them
+// on that screen.
+void StartedFillLevel(ShotRun& run, int width, int height) {
+  JxSetScreens({RECT{0, 0, width, height}});
+  InstallServices();
+  InstallWindowServices();
+  const auto folder = jxtest::ScratchDir("disc-shot-started");
+  std::vector<std::string> clips;
+  for (const char* name : {"Beach morning.avi", "Beach noon.avi"}) {
+    readerfix::VideoRecipe recipe;
+    recipe.fpsNum = 1;
+    recipe.frames = 25 * 60 / 2;
+    recipe.width = 160;
+    recipe.height = 120;
+    recipe.gop = 60;
+    recipe.beach = true;
+    const std::string clip = (folder / name).string();
+    ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+    clips.push_back(clip);
+  }
+  // The clips' pictures come from the frame reader's thread; listened to
+  // before the movie asks for them.
+  jxtest::FrameReaderIdle frames;
+  auto app = std::make_unique<CBex4App>();
+  app->SetCommandLine({"-nocheck"});
+  ASSERT_TRUE(app->InitInstance());
+  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  ASSERT_TRUE(IsWindow(main));
+  JxPumpMessages();
+  auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
+  ProjektInfo* movie = GetActiveProjekt();
+  EXPECT_TRUE(jx::disc::IsDiscMakerLoaded());
+  if (view && movie && movie->pi_SampleInfos > 0) {
+    const SampleInfoView& cells = FirstTrack(movie)->si_View[0];
+    POINT at{cells.siv_Left + cells.siv_Width / 2, cells.siv_Top + cells.siv_Height / 2};
+    ::ClientToScreen(view->m_hWnd, &at);
+    EXPECT_NE(nullptr, JxInputDropFiles(at, clips));
+    JxPumpMessages();
+    EXPECT_EQ(2, CountProjectObjects(movie));
+    UpdateMainFrameDiscFillLevel();
+    CWnd::FromHandle(main)->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
+    JxPumpMessages();
+    // The picture with every frame the view asked for in it.
+    EXPECT_TRUE(frames.Wait());
+    ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    run.Grab(main);
+  }
+  // The question to keep the movie is answered No.
+  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
+  PostMessage(main, WM_CLOSE, 0, 0);
+  app->Run();
+  SetCReqOpenedHook(nullptr);
+  app.reset();
+  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+}
+
 class ChapterDialogProbe : public CChapterMarkerGeneratorDlg {
  public:
   using CChapterMarkerGeneratorDlg::CChapterMarkerGeneratorDlg;
@@ -254,6 +317,14 @@ std::vector<Shot> DiscShots() {
   return {
       {"disc-fill-level", "Main window: a DVD disc project of two 25-minute movies, its fill level, scenes and time",
        FillLevel},
+      {"disc-fill-level-1366x768",
+       "The started program on a 1366 × 768 screen: two clips of 12 1/2 minutes dropped into its new movie, the "
+       "DVD's fill level, scenes and time in the information bar",
+       [](ShotFixture&, ShotRun& run) { StartedFillLevel(run, 1366, 768); }},
+      {"disc-fill-level-1920x1080",
+       "The started program on a 1920 × 1080 screen: two clips of 12 1/2 minutes dropped into its new movie, the "
+       "DVD's fill level, scenes and time in the information bar",
+       [](ShotFixture&, ShotRun& run) { StartedFillLevel(run, 1920, 1080); }},
       {"disc-overfull", "Main window: two movies of 75 minutes overfill the DVD, the size shows in the alert colour",
        Overfull},
       {"disc-chapter-markers", "The chapter marker dialog on a ten-minute movie: every five minutes, named Chapter n",
