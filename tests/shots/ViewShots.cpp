@@ -448,6 +448,11 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
     ShotStoryboardLayout cells;
     PictureObjects pictures(fixture.movie);
     fixture.movie->pi_Periods = 48000;
+    // A movie's time as the program gives a new movie: hours to frames (the
+    // fixture's movie counts in bars), so that the cells' durations read as
+    // times.
+    fixture.movie->pi_TimeFormat = TIMEFORMAT_SMPTE;
+    fixture.movie->pi_FrameRate = 25.0;
     fixture.movie->pi_EditMode = 1;
     fixture.movie->pi_DrawMode = drawMode;
     for (int i = 0; i < 4; ++i) pictures.AddPhoto(i * 5 * 48000, (i + 1) * 5 * 48000 - (i == 1 ? 48000 : 0), i);
