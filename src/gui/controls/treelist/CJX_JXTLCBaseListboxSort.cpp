@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -108,6 +110,22 @@ void CJX_JXTLCBaseListboxBase::UpdateSortMark(int key, int mark, int value) {
     if (hi.lParam == key) {
       m_pView->SetSortColumn(i, mark, value);
       return;
+    }
+  }
+  if (n == 0) {
+    // No header while the list shows tiles or a plain list: the key's column
+    // is found among the columns the view keeps for the header's return, so
+    // the header shows the arrow there when it comes back.
+    std::string ids;
+    m_pView->GetColumnStrings(&ids, nullptr, nullptr);
+    int index = 0;
+    for (size_t at = 0; !ids.empty() && at <= ids.size(); ++index) {
+      const size_t comma = std::min(ids.find(',', at), ids.size());
+      if (std::atol(ids.substr(at, comma - at).c_str()) == key) {
+        m_pView->SetSortColumn(index, mark, value);
+        return;
+      }
+      at = comma + 1;
     }
   }
   m_pView->SetSortColumn(0, 0, 0);

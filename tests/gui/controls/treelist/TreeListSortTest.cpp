@@ -6,6 +6,7 @@
 #include "platform/ui/HeaderControl.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace treelist_test {
 namespace {
@@ -133,6 +134,91 @@ TEST_F(TreeListSortTest, ASingleItemIsNeverSortedAndTheSameOrderTwiceDoesNothing
   EXPECT_EQ(Roots(), (std::vector<std::string>{"only", "a"}));
   folderBox->SortBy(1, 1);
   EXPECT_EQ(Roots(), (std::vector<std::string>{"a", "only"}));
+}
+
+// A parent that lays its list out again at every size change, as the
+// explorer does: the box fills it and the name column takes what the other
+// column leaves, so each WM_SIZE rebuilds the header's columns.
+FolderBox* g_rebuiltBox = nullptr;
+LRESULT RebuildingParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SIZE && g_rebuiltBox && g_rebuiltBox->GetSafeHwnd()) {
+    const int width = LOWORD(lParam), height = HIWORD(lParam);
+    ::SetWindowPos(g_rebuiltBox->GetSafeHwnd(), nullptr, 10, 10, width - 20, height - 20,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::string widths = "1," + std::to_string(width - 20 - 100 - 21) + ",100";
+    g_rebuiltBox->GetView()->SetColumns("0,1,7", widths.c_str(), "\"\",\"Name\",\"Size\"");
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The sort arrow's pixels in a header column: those that differ from the
+// header's ground in the small square at the column's right where the arrow
+// stands (the column's text is short and stays clear of it).
+int ArrowPixels(HWND header, int column) {
+  RECT r{0, 0, 0, 0};
+  SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+  InvalidateRect(header, nullptr, TRUE);
+  UpdateWindow(header);
+  const QImage pixels = JxReadWindowPixels(header, true);
+  const int cx = r.right - 9, cy = (r.top + r.bottom) / 2;
+  const QRgb ground = pixels.pixel(cx - 20, r.top + 2);
+  int ink = 0;
+  for (int y = cy - 4; y <= cy + 4; ++y)
+    for (int x = cx - 5; x <= cx + 5; ++x)
+      if (x >= 0 && y >= 0 && x < pixels.width() && y < pixels.height() && pixels.pixel(x, y) != ground) ++ink;
+  return ink;
+}
+
+// The header's sort arrow stands on the sorted column through every size
+// change that rebuilds the columns, also for an order chosen while the list
+// showed tiles.
+TEST_F(TreeListSortTest, TheSortArrowStaysOnTheSortedColumnWhenASizeChangeRebuildsTheColumns) {
+  struct Forget {
+    ~Forget() { g_rebuiltBox = nullptr; }
+  } forget;
+  SetWindowLongPtr(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RebuildingParentProc));
+  MakeSizeBox();
+  g_rebuiltBox = folderBox.get();
+  for (const char* t : {"b 30", "A 100", "c 4"}) AddTo(t);
+  SetWindowPos(parent, nullptr, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  JxPumpMessages();
+  HWND header = folderBox->GetView()->GetControl()->GetHeader()->GetSafeHwnd();
+  ASSERT_EQ(folderBox->GetView()->GetColumnCount(), 3);
+  EXPECT_EQ(ArrowPixels(header, 1), 0);
+  EXPECT_EQ(ArrowPixels(header, 2), 0);
+  ClickHeader(2);  // by size
+  ASSERT_EQ(folderBox->GetSortKey(), 7);
+  const int arrow = ArrowPixels(header, 2);
+  EXPECT_GT(arrow, 6);
+  // Wider, narrower, then wider again: each size rebuilds the columns.
+  for (int width : {640, 380, 520}) {
+    SetWindowPos(parent, nullptr, 0, 0, width, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    JxPumpMessages();
+    HDITEM name{};
+    name.mask = HDI_WIDTH;
+    ASSERT_TRUE(folderBox->GetView()->GetColumn(1, &name));
+    ASSERT_EQ(name.cxy, width - 141) << "the columns were not rebuilt at " << width;
+    EXPECT_EQ(ArrowPixels(header, 2), arrow) << "at " << width;
+    EXPECT_EQ(ArrowPixels(header, 1), 0) << "at " << width;
+  }
+  // A click on the name column moves the arrow there, and a rebuild keeps it there.
+  ClickHeader(1);
+  SetWindowPos(parent, nullptr, 0, 0, 460, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  JxPumpMessages();
+  EXPECT_EQ(ArrowPixels(header, 2), 0);
+  EXPECT_GT(ArrowPixels(header, 1), 6);
+  // An order chosen while the list shows tiles (no header) is remembered,
+  // shown when the header comes back, and kept through the rebuilds after.
+  folderBox->GetView()->SetViewMode(4);
+  folderBox->SortBy(7, 1);
+  folderBox->GetView()->SetViewMode(2);
+  header = folderBox->GetView()->GetControl()->GetHeader()->GetSafeHwnd();
+  for (int width : {400, 600, 480}) {
+    SetWindowPos(parent, nullptr, 0, 0, width, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    JxPumpMessages();
+    EXPECT_GT(ArrowPixels(header, 2), 6) << "at " << width;
+    EXPECT_EQ(ArrowPixels(header, 1), 0) << "at " << width;
+  }
 }
 
 }  // namespace
