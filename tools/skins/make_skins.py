@@ -684,13 +684,15 @@ caption.ID = 5831
 caption.height = 12
 caption.position = 8, 4
 
-; Offsets of the message box layout.
+; Offsets of the message box layout.  The buttons keep the margin the text
+; keeps: the last one ends as far from the right edge as the icon stands
+; from the left.
 [JXGUIRequester]
 offsetBorder = 10
 offsetMargin = 12
 offsetTitle = 5
 offsetButton = 3
-offsetSubline = 5
+offsetSubline = 10
 offsetInset = 1
 
 ; Buttons --------------------------------------------------------------------

@@ -470,4 +470,51 @@ TEST_F(Requesters, ButtonsAreWideEnoughForTheirTexts) {
   }
 }
 
+// The requester's margins as a person sees them: the last button ends as far
+// from the box's right edge as the icon stands from its left, and as the text
+// ends from the right.
+TEST_F(Requesters, TheButtonsKeepTheMarginsOfTheText) {
+  struct Case {
+    const char* what;
+    DWORD flags;
+    const char* check;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {"a notice with its check box", 0, "Don't show this message again", {"OK"}},
+      {"a question of two", 0, "Don't show this message again", {"Correct", "Ignore"}},
+      {"four buttons, no check box", 0, nullptr, {"One", "Two", "Three", "Four"}},
+  };
+  for (const Case& c : cases) {
+    RECT client{}, icon{}, message{}, first{}, last{};
+    act = [&](CReq& req) {
+      HWND d = req.GetSafeHwnd();
+      GetClientRect(d, &client);
+      auto place = [&](int id, RECT& r) {
+        GetWindowRect(GetDlgItem(d, id), &r);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+      };
+      place(5090, icon);
+      place(371, message);
+      place(kButtonIds[0], first);
+      place(kButtonIds[c.buttons.size() - 1], last);
+      Key(VK_ESCAPE);
+    };
+    auto text = [&](size_t i) { return i < c.buttons.size() ? c.buttons[i].c_str() : ""; };
+    const char* words = "The interface setting of the recording format does not suit the pictures of the device.";
+    if (c.check)
+      Req::ShowRequesterWithCheckboxEx(c.flags, words, c.check, text(0), 0, text(1), 0, text(2), 0, text(3), 0, 0,
+                                       nullptr);
+    else
+      Req::ShowRequester(c.flags, words, text(0), 0, text(1), 0, text(2), 0, text(3), 0, 0, nullptr);
+    ASSERT_EQ(seen.size(), 1u) << c.what;
+    seen.clear();
+    const int W = client.right;
+    EXPECT_EQ(icon.left, 10) << c.what;
+    EXPECT_EQ(W - last.right, icon.left) << c.what << ": the last button's right margin";
+    EXPECT_EQ(W - message.right, icon.left) << c.what << ": the text's right margin";
+    EXPECT_GE(first.left, icon.left) << c.what << ": the row stands inside the margins";
+  }
+}
+
 }  // namespace requester_test

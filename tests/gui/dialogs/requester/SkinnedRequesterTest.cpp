@@ -432,10 +432,11 @@ TEST_F(SkinnedRequester, BoxLaysItselfOutAndDrawsItsIcon) {
   EXPECT_TRUE(result & JxReqOut::kButton1);
   EXPECT_TRUE(result & JxReqOut::kSkinLoaded);
   const int W = client.right, H = client.bottom;
-  // Frame fills the client area; the buttons stand at the right, 3 apart.
+  // Frame fills the client area; the buttons stand at the right, 3 apart,
+  // the last one as far from the edge as the icon from the left.
   EXPECT_EQ(frame.right, W);
   EXPECT_EQ(frame.bottom, H);
-  EXPECT_EQ(buttons[1].right, W - 5);
+  EXPECT_EQ(buttons[1].right, W - 10);
   EXPECT_EQ(buttons[0].right, buttons[1].left - 3);
   // Icon, then text beside it, then the check box under the text.
   EXPECT_EQ(icon.left, 10);
@@ -471,6 +472,53 @@ TEST_F(SkinnedRequester, BoxLaysItselfOutAndDrawsItsIcon) {
   const int area = (message.right - message.left) * (message.bottom - message.top);
   EXPECT_GT(ground, area / 2);
   EXPECT_GT(ink, 10);
+}
+
+// Real message boxes as the program shows them: the last button ends as far
+// from the box's right edge as the icon stands from its left and as the text
+// ends from the right (a row wider than the text would keep that margin on
+// its left too).
+TEST_F(SkinnedRequester, TheButtonsKeepTheMarginsOfTheText) {
+  struct Case {
+    const char* what;
+    const char* text;
+    UINT type;
+    int lastButton;  // 1..3
+  };
+  const Case cases[] = {
+      {"a notice", "At the moment, the database only contains a few entries. Please start the scan program.",
+       MB_OK | MB_ICONEXCLAMATION, 1},
+      {"a question", "The movie has changes that are not saved yet. Save them before the program ends?",
+       MB_YESNOCANCEL | MB_ICONQUESTION, 3},
+      {"a stop with three buttons", "The file cannot be read.", MB_ABORTRETRYIGNORE | MB_ICONHAND, 3},
+  };
+  for (const Case& c : cases) {
+    RECT client{}, icon{}, message{}, first{}, last{};
+    act = [&](CReqJXGUI& b) {
+      HWND d = b.GetSafeHwnd();
+      GetClientRect(d, &client);
+      auto place = [&](int id, RECT& r) {
+        GetWindowRect(GetDlgItem(d, id), &r);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+      };
+      place(JxReqId::kIconPlace, icon);
+      place(JxReqId::kMessage, message);
+      place(kButtons[0], first);
+      place(kButtons[c.lastButton - 1], last);
+      QueuePress(b, kButtons[c.lastButton - 1]);
+    };
+    ShowSkinnedMessageBox(c.text, c.type);
+    ASSERT_EQ(opened, 1) << c.what;
+    opened = 0;
+    const int W = client.right;
+    EXPECT_EQ(icon.left, 10) << c.what;
+    EXPECT_EQ(W - last.right, icon.left) << c.what << ": the last button's right margin";
+    // Whichever of the text and the row decides the width has the margin on
+    // both sides; the other stands inside it.
+    EXPECT_GE(W - message.right, icon.left) << c.what;
+    EXPECT_GE(first.left, icon.left) << c.what;
+    EXPECT_EQ(std::min(W - message.right, first.left), icon.left) << c.what;
+  }
 }
 
 // The message box's buttons are placed by its template taller than the skin's
