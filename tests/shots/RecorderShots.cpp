@@ -21,6 +21,10 @@
 #include "model/services/NewMovies.h"
 #include "model/records/Markers.h"
 #include "explorer/entry/ExplorerEntry.h"
+#include "explorer/list/FileList.h"
+#include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "platform/ui/HeaderControl.h"
 #include "formats/support/FfmpegTool.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
@@ -260,8 +264,10 @@ void PhotosFullScreenShot(ShotFixture&, ShotRun& run) {
 }
 
 // The Audio page's list of a folder's songs in the window made wider: the
-// name column takes the width the other columns leave.
-void AudioPageShot(ShotFixture&, ShotRun& run) {
+// name column takes the width the other columns leave. Sorted, the list is
+// first sorted by size through a click on its header at the first size; the
+// wider window lays the columns out again and the arrow stays on "Size".
+void AudioPage(ShotRun& run, bool sorted) {
   const std::string made =
       readerfix::FfmpegFixture("recorder-shot-song.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
   const fs::path songs = fs::temp_directory_path() / "jx-shots-recorder-songs";
@@ -281,6 +287,15 @@ void AudioPageShot(ShotFixture&, ShotRun& run) {
       if (CVCRExplorerStartDialog* start = recorder->ExplorerStartDialog(); start && recorder->IsExplorerStartPageVisible())
         ::SendMessage(start->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_START_MUSIC_FOLDERS, BN_CLICKED), 0);
       JxPumpMessages();
+      auto* explorer = dynamic_cast<CExplorerConfigEasyVCR*>(recorder->ExplorerPanel());
+      CJXExplorerJxtlcFileList* list = explorer ? explorer->GetCurrentFileList() : nullptr;
+      if (sorted && list && list->GetView() && list->GetView()->GetControl()->GetHeader()) {
+        HWND header = list->GetView()->GetControl()->GetHeader()->GetSafeHwnd();
+        RECT size{};
+        ::SendMessage(header, HDM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&size));
+        JxClickClient(header, POINT{(size.left + size.right) / 2, (size.top + size.bottom) / 2});
+        JxPumpMessages();
+      }
       ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, 1100, 760, SWP_NOMOVE | SWP_NOZORDER);
       JxPumpMessages();
       ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -291,6 +306,9 @@ void AudioPageShot(ShotFixture&, ShotRun& run) {
   std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", saved);
   fs::remove_all(songs, ignored);
 }
+
+void AudioPageShot(ShotFixture&, ShotRun& run) { AudioPage(run, false); }
+void AudioPageSortedShot(ShotFixture&, ShotRun& run) { AudioPage(run, true); }
 
 // A picture opened from the Photos page's list fills the picture area.
 void PictureShot(ShotFixture&, ShotRun& run) {
@@ -776,6 +794,9 @@ std::vector<Shot> RecorderShotTable() {
        PhotosFullScreenShot},
       {"recorder-audio", "TV & Media Center: the Audio page's list of a folder's songs across the widened window",
        AudioPageShot},
+      {"recorder-audio-sorted",
+       "TV & Media Center: the Audio page's list sorted by size through its header, the window widened after",
+       AudioPageSortedShot},
       {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
       {"recorder-smart-video", "TV & Media Center: a video the smart preview plays on the Videos page", SmartPreviewVideoShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
