@@ -101,11 +101,19 @@ void DriveMenuShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(base);
 }
 
-// The pointer rests on the window's Up button: its short help in a tip.
+// The pointer rests on the window's Up button: its short help in a tip. The
+// folder shown lies on a drive of more folders than the tree has rows: the
+// tree is scrolled to it, its bar's thumb as long as the part shown.
 void BrowseButtonTipShot(ShotFixture& f, ShotRun& run) {
   const fs::path base = fs::temp_directory_path() / "jx_shot_explorer_tip";
   fs::remove_all(base);
   for (const char* folder : {"Holiday/Beach", "Holiday/Harbour"}) fs::create_directories(base / folder);
+  for (int year = 2001; year <= 2024; ++year) fs::create_directories(base / ("Album " + std::to_string(year)));
+  JxSimulatedVolume volume;
+  volume.root = base.string();
+  volume.driveType = DRIVE_FIXED;
+  volume.label = "PHOTOS";
+  JxAddSimulatedVolume(volume);
   InitExplorerSettings();
   Stage stage(&f.owner, 800, 420);
   {
@@ -139,6 +147,7 @@ void BrowseButtonTipShot(ShotFixture& f, ShotRun& run) {
     JxPumpMessages();
   }
   InitExplorerSettings();
+  JxRemoveSimulatedVolume(base.string());
   fs::remove_all(base);
 }
 

@@ -490,6 +490,15 @@ CJX_JXTLCViewItem* CJXExplorerJxtlcFileList::FillFolders(CJX_JXTLCViewItem* item
 
 void CJXExplorerJxtlcFileList::ExpandToPath(CJX_JXTLCViewItem* item, const std::string& location, size_t position) {
   Busy busy(&m_showing);
+  struct WalkStep {
+    CJXExplorerJxtlcFileList* list;
+    explicit WalkStep(CJXExplorerJxtlcFileList* l) : list(l) { ++list->m_walkDepth; }
+    ~WalkStep() {
+      if (--list->m_walkDepth == 0) list->ShowWalkEnd();
+    }
+    WalkStep(const WalkStep&) = delete;
+    WalkStep& operator=(const WalkStep&) = delete;
+  } step(this);
   CJX_JXTLCView* view = GetView();
   if (!view || !item) return;
   CJXExplorerFileEntry* own = GetItemEntry(item);
@@ -539,6 +548,16 @@ void CJXExplorerJxtlcFileList::EndWalk(CJX_JXTLCViewItem* item, const std::strin
     if (m_autoExpand) view->ExpandItem(item, true, false);
   }
   SelectItem(item, true, false);
+  m_walkEnd = item;
+}
+
+void CJXExplorerJxtlcFileList::ShowWalkEnd() {
+  CJX_JXTLCViewItem* item = m_walkEnd;
+  m_walkEnd = nullptr;
+  CJX_JXTLCView* view = GetView();
+  // Only while the walk's item is still the one selected (no row it held went away meanwhile).
+  if (!item || !view || !view->GetControl() || view->GetFirstSelectedItem() != item) return;
+  view->GetControl()->EnsureVisible(item->GetHandle());
 }
 
 void CJXExplorerJxtlcFileList::OnItemExpanding(CJX_JXTLCViewItem* item) {

@@ -149,6 +149,9 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   // named as the level (null when none or no level).
   CJX_JXTLCViewItem* FillFolders(CJX_JXTLCViewItem* item, const std::string& itemLocation, const std::string& level);
   void EndWalk(CJX_JXTLCViewItem* item, const std::string& location, size_t position, bool whole);
+  // The levels above the item a walk ends at open on its way back, so the
+  // item is scrolled into view once the outermost step of the walk is done.
+  void ShowWalkEnd();
 
   std::unique_ptr<CJXExplorerPathHistory> m_history;
   std::string m_currentLocation;
@@ -161,4 +164,6 @@ class CJXExplorerJxtlcFileList : public CJXExplorerHelpers<CJX_JXTLCBaseListbox>
   bool m_buttonDown = false;
   POINT m_pressPoint = {0, 0};  // on the screen
   int m_showing = 0;  // while the list shows a location or reads a level itself
+  int m_walkDepth = 0;
+  CJX_JXTLCViewItem* m_walkEnd = nullptr;  // the item the walk selected, to be shown
 };
