@@ -5,11 +5,11 @@
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
+#include "gui/legacy/SkinControlTemplates.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -51,11 +51,7 @@ ProgressBarLook BuiltInProgressBarLook() {
 
 ProgressBarLook ReadProgressBarLook(const char* folder) {
   ProgressBarLook look = BuiltInProgressBarLook();
-  if (!folder || !*folder) return look;
-  std::string path = folder;
-  if (path.back() != '/' && path.back() != '\\') path += '/';
-  // The cache reads the file once for every display that asks.
-  CJXControlTemplateCacheEntry* templates = GetControlTemplateCacheEntry(path.c_str(), "jxgui4_0_controls.ini");
+  CJXControlTemplateCacheEntry* templates = SkinControlTemplates(folder);
   if (!templates) return look;
   if (const auto* bar = templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar")) {
     std::vector<COLORREF> unlit = MiddleColumn(bar->pBackgroundDib);

@@ -17,7 +17,6 @@
 #include "core/text/ResString.h"
 #include "gui/dialogs/beauty/CMyBeautyDialog.h"
 #include "model/records/ViewServices.h"
-#include "platform/mfc/Dc.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
@@ -177,47 +176,6 @@ BOOL CDirectEdDlg::OnInitDialog() {
   return FALSE;
 }
 
-BOOL CChainFrame::Attach(UINT nID, CWnd* pParent, int nStyle) {
-  m_nLook = nStyle;
-  return CColoredFrame::Attach(nID, pParent, nStyle);
-}
-
-LRESULT CChainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    Paint();
-    return 0;
-  }
-  return CColoredFrame::WindowProc(message, wParam, lParam);
-}
-
-void CChainFrame::Paint() {
-  CPaintDC paint(this);
-  HDC dc = paint.GetSafeHdc();
-  RECT client;
-  GetClientRect(&client);
-  const int w = client.right, h = client.bottom;
-  // The groove's dark side and its lit side, as a standard group box draws
-  // them.
-  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-  auto line = [dc](int x1, int y1, int x2, int y2, COLORREF c) { CColorButton::DrawLine(dc, x1, y1, x2, y2, c); };
-  if (m_nLook & CColoredFrame::kSeparator) {
-    if (w > h)
-      line(0, 0, w + 1, 0, light);
-    else
-      line(0, 0, 0, h, light);
-  } else if (m_nLook & CColoredFrame::kEtched) {
-    // The top edge 6 pixels down leaves room for a caption.
-    line(1, 7, w - 1, 7, light);
-    line(1, 7, 1, h - 2, light);
-    line(0, h - 1, w, h - 1, light);
-    line(w - 1, 7, w - 1, h - 1, light);
-    line(0, 6, w - 2, 6, shadow);
-    line(0, 6, 0, h - 2, shadow);
-    line(0, h - 2, w - 1, h - 2, shadow);
-    line(w - 2, 6, w - 2, h - 2, shadow);
-  }
-}
-
 void CDirectEdDlg::SetUpSkinnedControls() {
   if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIcon))) {
     ::SendMessage(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -232,11 +190,14 @@ void CDirectEdDlg::SetUpSkinnedControls() {
       m_Buttons[i].Attach(static_cast<UINT>(kSkinnedButtons[i]), this, m_colours.ground, m_colours.text,
                           RGB(160, 160, 160), edge);
   // Frame 5 parts the buttons at the bottom from the rest; the others are
-  // etched group frames. Both in the skin's frame colours.
+  // etched group frames. Both in the frame colours of the standard controls
+  // (the skin's once the program has set them), so that they read on the
+  // skin's dark ground as the group boxes of its other dialogs do.
   for (size_t i = 0; i < kFrames.size(); ++i)
     if (::GetDlgItem(m_hWnd, kFrames[i]))
       m_Frames[i].Attach(static_cast<UINT>(kFrames[i]), this,
-                         kFrames[i] == 5 ? CColoredFrame::kSeparator : CColoredFrame::kEtched);
+                         (kFrames[i] == 5 ? CColoredFrame::kSeparator : CColoredFrame::kEtched) |
+                             CColoredFrame::kFrameColours);
   if (!m_hBackground) m_hBackground = ::CreateSolidBrush(m_colours.ground);
   if (!m_hField) m_hField = ::CreateSolidBrush(m_colours.field);
 }

@@ -20,23 +20,6 @@ namespace dxp {
 class FilterGraph;
 }  // namespace dxp
 
-// The chain dialog's group frames and its separator line: the etched frame
-// and the line of the older dialogs, in the frame colours of the standard
-// controls (the system's shadow and highlight, the skin's frame colours once
-// the program has set them), so that they read on the skin's dark ground as
-// the group boxes of its other dialogs do.
-class CChainFrame : public CColoredFrame {
- public:
-  BOOL Attach(UINT nID, CWnd* pParent, int nStyle);
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  void Paint();
-  int m_nLook = 0;
-};
-
 class CDirectEdDlg : public CDialog {
  public:
   static constexpr UINT IDD = 2879;
@@ -126,7 +109,7 @@ class CDirectEdDlg : public CDialog {
   int32_t m_nSelected = -1;
   bool m_bFilling = false;
   std::array<CColorButton, kSkinnedButtons.size()> m_Buttons;
-  std::array<CChainFrame, kFrames.size()> m_Frames;
+  std::array<CColoredFrame, kFrames.size()> m_Frames;
   CIconBitmapButton m_Copy, m_Paste;
   // The skin's dialog colours: the ground, the labels' text, the lists' field.
   PlainDialogColours m_colours{};

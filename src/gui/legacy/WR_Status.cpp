@@ -5,21 +5,17 @@
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
+#include "gui/legacy/SkinControlTemplates.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 
 #include <algorithm>
-#include <string>
 
 IMPLEMENT_DYNAMIC(WR_Status, CStatic)
 
 StatusLineColours ReadStatusLineColours(const char* folder) {
   StatusLineColours colours{0xFF0000, 0xFF0000, 0xE0E0E0};
-  if (!folder || !*folder) return colours;
-  std::string path = folder;
-  if (path.back() != '/' && path.back() != '\\') path += '/';
-  // The cache reads the file once for every control that asks.
-  CJXControlTemplateCacheEntry* templates = GetControlTemplateCacheEntry(path.c_str(), "jxgui4_0_controls.ini");
+  CJXControlTemplateCacheEntry* templates = SkinControlTemplates(folder);
   if (!templates) return colours;
   if (const auto* edit = templates->FindTemplateRecord<CJXEditTemplate>("JXGUIEdit")) {
     colours.ground = edit->crBackground;
