@@ -4,6 +4,7 @@
 #include "gui/dialogs/ownerdrawn/CColorButton.h"
 #include "gui/dialogs/ownerdrawn/CColoredFrame.h"
 
+#include "platform/gdi/SystemColours.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
@@ -200,6 +201,45 @@ TEST_F(SmallOwnerDrawnTest, FramesDrawByTheirFirstStyleBit) {
           << "style " << c.style << " at " << at.x << "," << at.y;
     frame.DestroyWindow();
   }
+}
+
+// With the frame colours option the etched groove and the separator take the
+// system's shadow and highlight, whatever table holds them (a dark skin's, the
+// built-in light one), where the plain frames keep black and white.
+TEST_F(SmallOwnerDrawnTest, FramesWithTheFrameColoursOptionDrawInTheSystemsShadowAndHighlight) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable skin = before;
+  skin.colours[COLOR_BTNSHADOW] = RGB(22, 24, 30);
+  skin.colours[COLOR_BTNHIGHLIGHT] = RGB(104, 112, 128);
+  const COLORREF kSame = 0xFFFFFFFF;
+  int id = 700;
+  for (const SystemColourTable& table : {skin, DefaultSystemColours()}) {
+    SetSystemColours(table);
+    const COLORREF shadow = table.colours[COLOR_BTNSHADOW], light = table.colours[COLOR_BTNHIGHLIGHT];
+    struct Case {
+      int style;
+      std::vector<std::pair<POINT, COLORREF>> pixels;
+    };
+    const Case cases[] = {
+        {CColoredFrame::kSeparator | CColoredFrame::kFrameColours, {{{0, 0}, light}, {{99, 0}, light}, {{0, 1}, kSame}}},
+        {CColoredFrame::kEtched | CColoredFrame::kFrameColours,
+         {{{0, 6}, shadow}, {{1, 7}, light}, {{50, 38}, shadow}, {{50, 39}, light}, {{98, 20}, shadow},
+          {{99, 20}, light}, {{50, 20}, kSame}}},
+    };
+    for (const Case& c : cases) {
+      HWND item = Item("Static", ++id, "", 100, 40);
+      const QImage plain = Pixels(item);
+      CColoredFrame frame;
+      ASSERT_TRUE(frame.Attach(id, &parent, c.style));
+      frame.InvalidateRect(nullptr, TRUE);
+      QImage p = Pixels(frame.m_hWnd);
+      for (const auto& [at, colour] : c.pixels)
+        EXPECT_EQ(PixelAt(p, at.x, at.y), colour == kSame ? PixelAt(plain, at.x, at.y) : colour)
+            << "style " << c.style << " at " << at.x << "," << at.y;
+      frame.DestroyWindow();
+    }
+  }
+  SetSystemColours(before);
 }
 
 }  // namespace small_owner_drawn_test
