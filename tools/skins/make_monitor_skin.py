@@ -155,15 +155,11 @@ def transport(state):
 
 
 def plate(pic):
-    """The transport's plate in the bottom margin, under a dividing line."""
+    """The transport's plate in the bottom margin: one flat ground, the
+    transport bar's own (make_transport_bar_skin.py), which shows beside the
+    bar where the monitor is wider than it and is stretched with the margin."""
     top = FRAME_H - BOTTOM
     pic.fill(1, top, FRAME_W - 1, FRAME_H - 1, PLATE)
-    pic.fill(1, top + 3, FRAME_W - 1, top + 4, FRAME_DARK)
-    pic.fill(1, top + 4, FRAME_W - 1, top + 5, shade(PLATE, 10))
-
-
-def shade(colour, amount):
-    return tuple(max(0, min(255, c + amount)) for c in colour)
 
 
 def read_top_one_row_lower(pic):

@@ -23,7 +23,7 @@ import os
 import sys
 
 from jpeg_writer import encode
-from make_skins import ACCENT, FACE_BOTTOM, FACE_TOP, FRAME_DARK, FRAME_LIGHT, TEXT, Picture, write_file
+from make_skins import ACCENT, DIALOG_BACK, FACE_BOTTOM, FACE_TOP, FRAME_DARK, FRAME_LIGHT, TEXT, Picture, write_file
 
 WIDTH, HEIGHT = 344, 112
 BAR_HEIGHT = 80
@@ -31,8 +31,9 @@ FACES_TOP = 84
 NORMAL_HEIGHT = 48
 # The monitor's bottom margin, which the normal bar keeps (its picture keeps its shape).
 MONITOR_TRANSPORT = 52
+# The monitor's plate in its bottom margin (make_monitor_skin.py).
+PLATE = DIALOG_BACK
 BAR_TOP = (46, 50, 60)
-BAR_BOTTOM = (30, 33, 41)
 GROOVE = (16, 18, 24)
 LCD = (12, 20, 16)
 LCD_TEXT = (120, 230, 150)
@@ -144,13 +145,10 @@ def glyph(pic, name, box, colour):
 def bar(state):
     """The bar in one state: background, button faces with glyphs, the
     fader's groove, the time display's box and the bands' frames."""
-    pic = Picture(WIDTH, HEIGHT)
-    pic.gradient(0, 0, WIDTH, NORMAL_HEIGHT, BAR_TOP, BAR_BOTTOM)
-    pic.gradient(0, NORMAL_HEIGHT, WIDTH, BAR_HEIGHT, BAR_BOTTOM, BAR_TOP)
-    pic.fill(0, 0, WIDTH, 1, FRAME_LIGHT)
-    pic.fill(0, NORMAL_HEIGHT - 1, WIDTH, NORMAL_HEIGHT, FRAME_DARK)
-    pic.fill(0, BAR_HEIGHT - 1, WIDTH, BAR_HEIGHT, FRAME_DARK)
-    pic.fill(0, BAR_HEIGHT, WIDTH, HEIGHT, BAR_BOTTOM)
+    # The ground is the monitor's plate, flat and without edges: on a monitor
+    # wider than the bar the picture fills only the bar's middle and the
+    # monitor's plate shows beside it, and the fader runs over both.
+    pic = Picture(WIDTH, HEIGHT, PLATE)
     faces = {
         "standard": (FACE_TOP, FACE_BOTTOM, TEXT, FRAME_LIGHT, FRAME_DARK),
         "down": (FACE_BOTTOM, FACE_TOP, ACCENT, FRAME_DARK, FRAME_LIGHT),

@@ -178,6 +178,9 @@ LRESULT CNewDururGraphicsWithPositionHelper::WindowProc(UINT message, WPARAM wPa
         m_pBar->CreateControls();
       else
         CreateTransportControls(nullptr);
+      // The window was drawn before its transport part had pictures: its
+      // ground is drawn again under the controls now there.
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
       return 1;
     case WM_SIZE: {
       const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);

@@ -3,7 +3,8 @@
 // shortcut in the monitor's tip and the prompt's first part in the status
 // line. Through the monitor, a tip request of a bar control shows in the
 // main frame's skinned tip, and a key goes to the main frame in the name of
-// the active movie window.
+// the active movie window. Under a monitor wider than the bar, the bar
+// stands on one ground from edge to edge.
 #include "monitor/MonitorFixture.h"
 
 #include <string>
@@ -180,6 +181,94 @@ TEST_F(MonitorBarTips, AKeyGoesToTheFrameInTheNameOfTheActiveMovieWindow) {
   EXPECT_TRUE(g_frame.offered.empty());
   EXPECT_EQ((std::vector<UINT>{'M'}), owner_.keys);
   movie.DestroyWindow();
+}
+
+// The bar's looks under the monitor.
+class MonitorBar : public MonitorBarTips {};
+
+// The bar under a monitor wider than the bar: its picture fills the bar's
+// middle and the monitor's plate the rest, and the fader runs over both.
+// Row by row, the ground just inside the bar's picture and beside it is the
+// same, so that the bar stands on one plate with no edge through its fader.
+TEST_F(MonitorBar, UnderAWideMonitorTheBarStandsOnOneGroundFromEdgeToEdge) {
+  SetVideoOutputType(0);
+  ProgramSettings.VideoOptimizationMode = 0;
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  JxPumpMessages();
+  for (LONG width : {760L, 1000L}) {
+    monitor->SetWindowPos(nullptr, 20, 20, width, 338, SWP_NOZORDER);
+    ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    JxPumpMessages();
+    const QImage pixels = JxReadWindowPixels(monitor->m_hWnd, true);
+    RECT client;
+    ::GetClientRect(monitor->m_hWnd, &client);
+    ASSERT_EQ(client.right, pixels.width());
+    // The first button stands 4 pixels inside the bar's picture, the fader
+    // runs from 4 pixels inside the strip's left edge.
+    HWND first = ::GetDlgItem(monitor->m_hWnd, ID_DURUR_JUMP_TO_START);
+    HWND fader = ::GetDlgItem(monitor->m_hWnd, ID_DURUR_SCROLL);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, fader);
+    auto placeOf = [&](HWND control) {
+      RECT r;
+      ::GetWindowRect(control, &r);
+      ::MapWindowPoints(nullptr, monitor->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    const RECT button = placeOf(first), track = placeOf(fader);
+    ASSERT_GT(button.left - 4, width / 4) << "the bar's picture stands in the middle of a wider monitor";
+    const LONG inside = button.left - 2, beside = button.left - 12;
+    // Whether a visible control of the monitor covers the point.
+    auto covered = [&](LONG x, LONG y) {
+      for (HWND child = ::GetWindow(monitor->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child)) continue;
+        const RECT r = placeOf(child);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+      }
+      return false;
+    };
+    int compared = 0;
+    for (LONG y = track.top - 4; y < client.bottom - 3; ++y) {
+      if (covered(inside, y) || covered(beside, y)) continue;
+      ++compared;
+      EXPECT_EQ(pixels.pixel(beside, y), pixels.pixel(inside, y))
+          << "width " << width << ", row " << y << " (the fader's top at " << track.top << "): " << std::hex
+          << pixels.pixel(beside, y) << " beside the bar's picture, " << pixels.pixel(inside, y) << " inside";
+    }
+    EXPECT_GT(compared, 20) << width;
+    // Along the fader's top edge, the rows above it are one ground across
+    // the bar's picture's edges.
+    for (LONG y = track.top - 2; y < track.top; ++y)
+      for (LONG x = track.left; x < track.right; x += 7)
+        if (!covered(x, y))
+          EXPECT_EQ(pixels.pixel(track.left, y), pixels.pixel(x, y)) << "row " << y << ", column " << x;
+  }
+}
+
+// The shipped skin makes the bar's controls once the monitor is up: the
+// monitor's transport part is drawn again then, now with the bar's ground.
+TEST_F(MonitorBar, OnceTheLateControlsAreMadeTheMonitorDrawsItsTransportPartAgain) {
+  SetVideoOutputType(0);
+  ProgramSettings.VideoOptimizationMode = 0;
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  CGraphics* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  MSG late{};
+  ASSERT_TRUE(::PeekMessage(&late, monitor->m_hWnd, WM_TRANSPORT_LATE_CREATION, WM_TRANSPORT_LATE_CREATION,
+                            PM_REMOVE));
+  ::ValidateRect(monitor->m_hWnd, nullptr);
+  ::DispatchMessage(&late);
+  ASSERT_NE(nullptr, ::GetDlgItem(monitor->m_hWnd, ID_DURUR_PLAY));
+  RECT client, update{};
+  ::GetClientRect(monitor->m_hWnd, &client);
+  ASSERT_TRUE(::GetUpdateRect(monitor->m_hWnd, &update, FALSE));
+  EXPECT_LE(update.left, 0);
+  EXPECT_GE(update.right, client.right);
+  EXPECT_GE(update.bottom, client.bottom);
+  EXPECT_LE(update.top, client.bottom - GetMonitorGeometry().bottom);
+  JxPumpMessages();
 }
 
 }  // namespace
