@@ -10,6 +10,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
+#include "video/bitmaps/dib/DibServices.h"
 #include "video/bitmaps/LpbiLayout.h"
 
 namespace {
@@ -43,7 +44,7 @@ void BuildGlyphs(GlyphSet* set, LONG w, LONG h, COLORREF text, COLORREF back, bo
   set->masked = masked;
   HDC dc = CreateCompatibleDC(nullptr);
   HFONT font = CreateFont(static_cast<int>(h * 1.2 * 0.25), static_cast<int>(w * 0.06410256410256411), 0, 0,
-                          FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "Arial");
+                          FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, GetDisplayFontName());
   HGDIOBJ oldFont = SelectObject(dc, font);
   SIZE digit{0, 0};
   GetTextExtentPoint32(dc, "0", 1, &digit);
