@@ -25,6 +25,8 @@
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "outside/jxtlc/JXTreeList.h"
+#include "platform/ui/HeaderControl.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "gui/legacy/requester/CReq.h"
 #include <QColor>
@@ -670,9 +672,70 @@ TEST_F(RecorderMediaPagesTest, TheSongsListFillsItsPlaceAsTheWindowChangesSize) 
       sum += w;
       at = comma + 1;
     }
-    EXPECT_EQ(client.right - client.left, sum) << size.width << ": " << widths;
-    EXPECT_EQ(client.right - client.left - 397, first) << size.width << ": the name column takes the rest";
+    // The rows' area: the window less the scroll bar beside the rows.
+    const RECT rows = list->GetView()->GetControlRect();
+    EXPECT_LT(rows.right - rows.left, client.right - client.left) << size.width;
+    EXPECT_EQ(rows.right - rows.left, sum) << size.width << ": " << widths;
+    EXPECT_EQ(rows.right - rows.left - 397, first) << size.width << ": the name column takes the rest";
     EXPECT_EQ(3, explorer->GetItemCount(list)) << "a layout alone reads nothing again";
+  }
+}
+
+// A folder of more songs than the list shows: the vertical bar stands beside
+// the rows, and the columns laid out to fill reach the bar's edge and no
+// further, so the horizontal bar has nothing to scroll.
+TEST_F(RecorderMediaPagesTest, TheColumnsFillingTheListEndAtTheVerticalBarWithNothingToScrollSideways) {
+  const std::vector<std::string> songs =
+      Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
+  for (int i = 0; i < 60; ++i) fs::copy_file(songs[0], Path("songs") + "/song " + std::to_string(i) + ".wav");
+  CRecorder* recorder = OpenIn(5, "songs");
+  ASSERT_NE(recorder, nullptr);
+  CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+  ASSERT_NE(explorer, nullptr);
+  CJXExplorerJxtlcFileList* list = explorer->GetCurrentFileList();
+  ASSERT_TRUE(list && list->GetView() && list->GetView()->GetControl());
+  ASSERT_FALSE(explorer->IsThumbnailMode());
+  ASSERT_EQ(63, explorer->GetItemCount(list));
+  CJX_JXTLCView* view = list->GetView();
+  const HWND control = view->GetControlWindow();
+  const HWND vertical = view->GetControl()->GetScrollBar(1);
+  const HWND horizontal = view->GetControl()->GetScrollBar(0);
+  CJXTreeListHeader* header = view->GetControl()->GetHeader();
+  ASSERT_TRUE(vertical && horizontal && header && header->GetSafeHwnd());
+  for (const int width : {1100, 900}) {
+    SCOPED_TRACE(width);
+    ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, width, 760, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    explorer->RefreshLayout(false);
+    Pump();
+    SCROLLINFO down{sizeof down, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(::GetScrollInfo(vertical, SB_CTL, &down));
+    ASSERT_GT(down.nMax - down.nMin + 1, static_cast<int>(down.nPage)) << "more rows than the list shows";
+    ASSERT_TRUE(::IsWindowVisible(vertical));
+    SCROLLINFO across{sizeof across, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(::GetScrollInfo(horizontal, SB_CTL, &across));
+    EXPECT_LE(across.nMax - across.nMin + 1, static_cast<int>(across.nPage)) << "nothing to scroll sideways";
+    // The rows' area in screen points, and the last column's right edge.
+    RECT rows = view->GetControlRect();
+    ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&rows), 2);
+    const int columns = static_cast<int>(::SendMessage(header->GetSafeHwnd(), HDM_GETITEMCOUNT, 0, 0));
+    ASSERT_EQ(5, columns);
+    RECT last{};
+    ASSERT_TRUE(::SendMessage(header->GetSafeHwnd(), HDM_GETITEMRECT, columns - 1, reinterpret_cast<LPARAM>(&last)));
+    ::MapWindowPoints(header->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&last), 2);
+    RECT bar{};
+    ::GetWindowRect(vertical, &bar);
+    EXPECT_LE(rows.right, bar.left) << "the rows stand beside the vertical bar";
+    // The header stands a pixel left of the rows, under the list's frame.
+    EXPECT_LE(last.right, rows.right) << "the last column ends within the rows' area";
+    EXPECT_GE(last.right, rows.right - 1) << "and the columns fill it";
+    // The end of the horizontal bar moves nothing.
+    ::SendMessage(control, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(horizontal));
+    Pump();
+    RECT after{};
+    ASSERT_TRUE(::SendMessage(header->GetSafeHwnd(), HDM_GETITEMRECT, columns - 1, reinterpret_cast<LPARAM>(&after)));
+    ::MapWindowPoints(header->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&after), 2);
+    EXPECT_EQ(last.right, after.right) << "the columns stay where they are";
   }
 }
 

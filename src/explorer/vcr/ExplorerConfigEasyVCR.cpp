@@ -780,8 +780,9 @@ void CExplorerConfigEasyVCR::SetDetailsColumns() {
   if (!list || !list->GetView()) return;
   std::string captions = "\"\"";
   for (const std::string& title : titles) captions += ",\"" + title + "\"";
-  RECT r{};
-  ::GetClientRect(list->GetView()->GetControlWindow(), &r);
+  // The columns fill the rows' area: the control's scroll bars stand inside
+  // its window, beside and below the rows.
+  const RECT r = list->GetView()->GetControlRect();
   char widths[64] = "0,200,50,100,200";
   if (r.right > r.left && r.bottom > r.top) std::snprintf(widths, sizeof widths, "0,%d,49,140,208", static_cast<int>(r.right - r.left - 397));
   // The same columns stay as they are (each layout asks again).
@@ -789,6 +790,10 @@ void CExplorerConfigEasyVCR::SetDetailsColumns() {
   list->GetView()->GetColumnStrings(&ids, &shownWidths, &names);
   if (ids == "0,4,2,5,6" && shownWidths == widths && names == captions) return;
   list->GetView()->SetColumns("0,4,2,5,6", widths, captions.c_str());
+  // The control measures its horizontal bar's range when its parts are
+  // placed, not when its header is rebuilt: placed again, the bar tells the
+  // new columns' width (else it kept a thumb for the columns before).
+  list->GetView()->UpdateLayout();
 }
 
 void CExplorerConfigEasyVCR::RefreshLayout(bool reload) {
