@@ -9,6 +9,9 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -233,49 +236,79 @@ void AudioStartShot(ShotFixture&, ShotRun& run) {
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
 }
 
-void PhotosPageShot(ShotFixture&, ShotRun& run) {
-  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+// A folder of the photos a person keeps: six pictures of different looks.
+fs::path MakePhotoFolder() {
+  const fs::path photos = fs::temp_directory_path() / "jx-shots-recorder-photo-folder";
+  std::error_code ignored;
+  fs::remove_all(photos, ignored);
+  fs::create_directories(photos);
+  const struct {
+    const char* name;
+    const char* source;
+  } kPhotos[] = {
+      {"Garden.jpg", "testsrc2=size=640x480"},
+      {"Harbour.jpg", "smptebars=size=640x480"},
+      {"Lake.jpg", "gradients=size=640x480:c0=0x204878:c1=0x78b0e0:seed=3"},
+      {"Meadow.jpg", "gradients=size=640x480:c0=0x305818:c1=0xc8d860:seed=5"},
+      {"Sunset.jpg", "gradients=size=640x480:c0=0x602040:c1=0xf0a040:seed=7"},
+      {"Tower.jpg", "testsrc=size=480x640"},
+  };
+  for (const auto& photo : kPhotos) {
+    const std::string made = readerfix::FfmpegFixture(std::string("recorder-shot-folder-") + photo.name,
+                                                      {"-f", "lavfi", "-i", photo.source, "-frames:v", "1"});
+    fs::copy_file(made, photos / photo.name, fs::copy_options::overwrite_existing, ignored);
+  }
+  return photos;
+}
+
+// The Photos page's list of a folder of photos, pictured as the window
+// stands (or in full screen).
+void PhotosListPicture(ShotRun& run, bool fullScreen) {
+  const fs::path photos = MakePhotoFolder();
+  char saved[MAX_PATH] = {};
+  std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastFotosPath);
+  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos.string().c_str());
+  const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
+  // The program's picture loading, as in the program: the list shows the photos.
+  InstallServices();
   InstallExplorerServices();
   {
     RecorderScene scene(3);
     if (CRecorder* recorder = GetRecorderWindow()) {
       OpenPhotoFolders(recorder);
+      if (fullScreen) recorder->SetMaximized(true);
+      JxPumpMessages();
+      ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       run.Grab(recorder->m_hWnd);
     }
   }
-  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
+  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", saved);
+  std::error_code ignored;
+  fs::remove_all(photos, ignored);
 }
+
+void PhotosPageShot(ShotFixture&, ShotRun& run) { PhotosListPicture(run, false); }
 
 // The Photos page's list in full screen: the strip keeps the window's
 // buttons, the logo and the title over the list.
-void PhotosFullScreenShot(ShotFixture&, ShotRun& run) {
-  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
-  InstallExplorerServices();
-  {
-    RecorderScene scene(3);
-    if (CRecorder* recorder = GetRecorderWindow()) {
-      OpenPhotoFolders(recorder);
-      recorder->SetMaximized(true);
-      JxPumpMessages();
-      run.Grab(recorder->m_hWnd);
-    }
-  }
-  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
-}
+void PhotosFullScreenShot(ShotFixture&, ShotRun& run) { PhotosListPicture(run, true); }
 
-// The Audio page's list of a folder's songs in the window made wider: the
-// name column takes the width the other columns leave. Sorted, the list is
-// first sorted by size through a click on its header at the first size; the
-// wider window lays the columns out again and the arrow stays on "Size".
-void AudioPage(ShotRun& run, bool sorted) {
+// The Audio page's list of a folder's songs in the window at the given sizes
+// (a suffix for each picture): the name column takes the width the other
+// columns leave, up to the vertical scroll bar. Sorted, the list is first
+// sorted by size through a click on its header at the first size; the wider
+// window lays the columns out again and the arrow stays on "Size".
+void AudioListPictures(ShotRun& run, const std::vector<std::string>& names,
+                       const std::vector<std::pair<SIZE, std::string>>& sizes, bool sorted = false) {
   const std::string made =
       readerfix::FfmpegFixture("recorder-shot-song.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
   const fs::path songs = fs::temp_directory_path() / "jx-shots-recorder-songs";
   std::error_code ignored;
   fs::remove_all(songs, ignored);
   fs::create_directories(songs);
-  for (const char* name : {"Evening Walk.wav", "Harbour Lights.wav", "Morning Rain.wav"})
-    fs::copy_file(made, songs / name, fs::copy_options::overwrite_existing, ignored);
+  for (const std::string& name : names)
+    fs::copy_file(made, songs / (name + ".wav"), fs::copy_options::overwrite_existing, ignored);
   char saved[MAX_PATH] = {};
   std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastMusicPath);
   std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", songs.string().c_str());
@@ -296,10 +329,15 @@ void AudioPage(ShotRun& run, bool sorted) {
         JxClickClient(header, POINT{(size.left + size.right) / 2, (size.top + size.bottom) / 2});
         JxPumpMessages();
       }
-      ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, 1100, 760, SWP_NOMOVE | SWP_NOZORDER);
-      JxPumpMessages();
-      ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-      run.Grab(recorder->m_hWnd);
+      for (const auto& [size, suffix] : sizes) {
+        // A suffix names a screen the window fills.
+        if (!suffix.empty()) JxSetScreens({RECT{0, 0, size.cx, size.cy}});
+        ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | (suffix.empty() ? SWP_NOMOVE : 0));
+        JxPumpMessages();
+        ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        run.Grab(recorder->m_hWnd, suffix);
+        if (!suffix.empty()) JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+      }
     }
   }
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
@@ -307,8 +345,27 @@ void AudioPage(ShotRun& run, bool sorted) {
   fs::remove_all(songs, ignored);
 }
 
+void AudioPage(ShotRun& run, bool sorted) {
+  AudioListPictures(run, {"Evening Walk", "Harbour Lights", "Morning Rain"}, {{SIZE{1100, 760}, ""}}, sorted);
+}
+
 void AudioPageShot(ShotFixture&, ShotRun& run) { AudioPage(run, false); }
 void AudioPageSortedShot(ShotFixture&, ShotRun& run) { AudioPage(run, true); }
+
+// A music folder of more songs than the list shows, in the window filling a
+// 1366 x 768 and a 1920 x 1080 screen: the columns end at the vertical bar.
+void AudioLongListShot(ShotFixture&, ShotRun& run) {
+  const char* const kTitles[] = {"Autumn Leaves", "Blue Harbour",  "City Lights",   "Dawn Chorus",  "Evening Walk",
+                                 "Far Away",      "Golden Hour",   "Harbour Lights", "Island Song", "Jasmine",
+                                 "Kite Hill",     "Lullaby",       "Morning Rain",  "Night Train",  "Old Bridge",
+                                 "Paper Boats",   "Quiet Streets", "River Bend",    "Summer Rain",  "Tide Pools",
+                                 "Under Stars",   "Valley Wind",   "Winter Light",  "Yellow Fields", "Zephyr",
+                                 "A Long Way Home", "Blackbird",   "Coastline",     "Driftwood",    "Early Snow",
+                                 "Firefly",       "Green Hills",   "Homeward",      "Ice Skating",  "June Evening",
+                                 "Kingfisher",    "Lantern",       "Moonrise",      "North Shore",  "Open Road"};
+  AudioListPictures(run, std::vector<std::string>(std::begin(kTitles), std::end(kTitles)),
+                    {{SIZE{1366, 768}, "-1366x768"}, {SIZE{1920, 1080}, "-1920x1080"}});
+}
 
 // A picture opened from the Photos page's list fills the picture area.
 void PictureShot(ShotFixture&, ShotRun& run) {
@@ -789,7 +846,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-photos-start", "TV & Media Center: the Photos page's start page", PhotosStartShot},
       {"recorder-videos-start", "TV & Media Center: the Videos page's start page", VideosStartShot},
       {"recorder-audio-start", "TV & Media Center: the Audio page's start page", AudioStartShot},
-      {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list", PhotosPageShot},
+      {"recorder-photos", "TV & Media Center: the Photos page with the explorer's list of a folder of photos",
+       PhotosPageShot},
       {"recorder-photos-fullscreen", "TV & Media Center: the Photos page's list in full screen under the window's buttons",
        PhotosFullScreenShot},
       {"recorder-audio", "TV & Media Center: the Audio page's list of a folder's songs across the widened window",
@@ -797,6 +855,9 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-audio-sorted",
        "TV & Media Center: the Audio page's list sorted by size through its header, the window widened after",
        AudioPageSortedShot},
+      {"recorder-audio-long",
+       "TV & Media Center: the Audio page's list of a folder of forty songs, its columns ending at the vertical scroll bar",
+       AudioLongListShot},
       {"recorder-picture", "TV & Media Center: a picture opened from the Photos page's list", PictureShot},
       {"recorder-smart-video", "TV & Media Center: a video the smart preview plays on the Videos page", SmartPreviewVideoShot},
       {"recorder-mediabar", "TV & Media Center: the Photos page's bar with a slide show", MediaBarShot},
