@@ -88,6 +88,19 @@ HWND ShownNameDialog() {
   return found;
 }
 
+// Whether the recorder's preview monitor shows a picture: lit pixels over
+// most of its area, not the bare black it stands on before one arrives.
+bool MonitorShowsAPicture(CRecorder* recorder) {
+  CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
+  if (!monitor || !monitor->m_hWnd || !::IsWindowVisible(monitor->m_hWnd)) return false;
+  ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage picture = JxReadWindowPixels(monitor->m_hWnd, true);
+  int lit = 0;
+  for (int y = 0; y < picture.height(); y += 8)
+    for (int x = 0; x < picture.width(); x += 8) lit += qGray(picture.pixel(x, y)) > 40;
+  return lit > 100;
+}
+
 class RecorderScene {
  public:
   // The page the window opens on (0 the start page, 1 TV, 2 VCR), on a
@@ -371,7 +384,7 @@ void AudioLongListShot(ShotFixture&, ShotRun& run) {
 void PictureShot(ShotFixture&, ShotRun& run) {
   const std::string made = readerfix::FfmpegFixture(
       "recorder-shot-picture.jpg",
-      {"-f", "lavfi", "-i", "testsrc2=size=640x480", "-vf", "eq=saturation=0.8", "-frames:v", "1"});
+      {"-f", "lavfi", "-i", "mandelbrot=size=640x480", "-frames:v", "1"});
   const fs::path photos = fs::temp_directory_path() / "jx-shots-recorder-photos";
   fs::remove_all(photos);
   fs::create_directories(photos);
@@ -392,7 +405,10 @@ void PictureShot(ShotFixture&, ShotRun& run) {
       if (IRecorderExplorerPanel* panel = recorder->ExplorerPanel()) {
         panel->SelectItemByPath(picture.string());
         recorder->PlayMediaItems();
-        JxPumpMessages();
+        // The picture comes from the frame reader: the shot waits until the
+        // preview monitor shows it.
+        EXPECT_TRUE(jxtest::WaitFor("the picture on the monitor", [&] { return MonitorShowsAPicture(recorder); }, {},
+                                    [] { JxPumpMessages(); ::Sleep(20); }));
         ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       }
       run.Grab(recorder->m_hWnd);
@@ -407,9 +423,9 @@ void PictureShot(ShotFixture&, ShotRun& run) {
 // the preview and shows through the recorder's preview monitor.
 void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
   const std::string made = readerfix::FfmpegFixture(
-      "recorder-shot-smart-video.mpg", {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-f", "lavfi", "-i",
-                                        "sine=frequency=440", "-t", "3", "-vf", "eq=saturation=0.8", "-c:v",
-                                        "mpeg1video", "-q:v", "2", "-c:a", "mp2", "-shortest"});
+      "recorder-shot-smart-video.mpg",
+      {"-f", "lavfi", "-i", "mandelbrot=size=640x480:rate=25:start_x=-0.745:start_y=0.11:start_scale=0.05", "-f",
+       "lavfi", "-i", "sine=frequency=440", "-t", "3", "-c:v", "mpeg1video", "-q:v", "2", "-c:a", "mp2", "-shortest"});
   const fs::path videos = fs::temp_directory_path() / "jx-shots-recorder-videos";
   fs::remove_all(videos);
   fs::create_directories(videos);
@@ -440,11 +456,14 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
         // A second of the video, its positions handed on as the main
         // frame's timer does.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        jxtest::PollUntil([&] {
+        // The first pictures come from the frame reader: the shot also waits
+        // until the preview monitor shows one.
+        EXPECT_TRUE(jxtest::PollUntil([&] {
           if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
           JxPumpMessages();
-          return std::chrono::steady_clock::now() >= until && recorder->IsPictureOnMonitor();
-        });
+          return std::chrono::steady_clock::now() >= until && recorder->IsPictureOnMonitor() &&
+                 MonitorShowsAPicture(recorder);
+        })) << "the video on the monitor";
         ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       }
       run.Grab(recorder->m_hWnd);
