@@ -5,8 +5,8 @@ dialogs show as well), and the rows' pictures, 16 x 16: 4.png for a
 plug-in that sounds (a lit lamp) and 9.png for a muted one (a dark lamp,
 struck through). Transparent grounds. And the pictures of the bitmap buttons
 "AMCOPY" and "AMPASTE", 48 x 22, each in its four states: up (U), down (D),
-focused (F) and disabled (X): a grey face with a bevel and two pages
-(copy) or a clipboard with a page (paste).
+focused (F) and disabled (X): the skin's dark button face with its bevel
+and two pages (copy) or a clipboard with a page (paste) in its text colour.
 
 Run from anywhere:  python3 tools/skins/make_plugin_chain_icons.py [output folder]
 The output is committed; it is the same on every run (standard library only).
@@ -42,10 +42,19 @@ def lamp(lit):
 BUTTON_W, BUTTON_H = 48, 22
 
 
+# The skin's push button: its face on the dialog's ground, a two-step bevel
+# (outer and inner light at the top and left, inner and outer shade at the
+# bottom and right) and its text colour for the ink.
+FACE = (40, 44, 54)
+OUTER_LIGHT, INNER_LIGHT = (78, 84, 98), (104, 112, 128)
+INNER_SHADE, OUTER_SHADE = (22, 24, 30), (10, 12, 16)
+INK, DIM_INK = (224, 228, 236), (104, 112, 128)
+PAPER, DIM_PAPER = (28, 32, 42), (40, 44, 54)
+
+
 def chain_button(glyph, state):
     """state: U, D, F or X."""
-    grey, white, dark, black = (192, 192, 192), (255, 255, 255), (128, 128, 128), (0, 0, 0)
-    rows = [[grey + (255,)] * BUTTON_W for _ in range(BUTTON_H)]
+    rows = [[FACE + (255,)] * BUTTON_W for _ in range(BUTTON_H)]
 
     def put(x, y, colour):
         if 0 <= x < BUTTON_W and 0 <= y < BUTTON_H:
@@ -57,15 +66,18 @@ def chain_button(glyph, state):
                 put(x, y, colour)
 
     down = state == "D"
-    light, shade = (dark, white) if down else (white, dark)
-    for x in range(BUTTON_W):
-        put(x, 0, light)
-        put(x, BUTTON_H - 1, shade)
-    for y in range(BUTTON_H):
-        put(0, y, light)
-        put(BUTTON_W - 1, y, shade)
-    ink = dark if state == "X" else black
-    paper = (224, 224, 224) if state == "X" else white
+    # Pressed, the bevel turns over: the shades at the top and left.
+    outer = (OUTER_SHADE, OUTER_LIGHT) if down else (OUTER_LIGHT, OUTER_SHADE)
+    inner = (INNER_SHADE, INNER_LIGHT) if down else (INNER_LIGHT, INNER_SHADE)
+    for inset, (lit, shade) in ((0, outer), (1, inner)):
+        for x in range(inset, BUTTON_W - inset):
+            put(x, inset, lit)
+            put(x, BUTTON_H - 1 - inset, shade)
+        for y in range(inset, BUTTON_H - inset):
+            put(inset, y, lit)
+            put(BUTTON_W - 1 - inset, y, shade)
+    ink = DIM_INK if state == "X" else INK
+    paper = DIM_PAPER if state == "X" else PAPER
     o = 1 if down else 0
 
     def page(left, top):
@@ -78,18 +90,18 @@ def chain_button(glyph, state):
         page(15 + o, 3 + o)
         page(21 + o, 7 + o)
     else:
-        board = (150, 110, 60) if state != "X" else (170, 160, 150)
+        board = (200, 150, 84) if state != "X" else (96, 92, 90)
         rect(14 + o, 4 + o, 28 + o, 19 + o, ink)
         rect(15 + o, 5 + o, 27 + o, 18 + o, board)
         rect(18 + o, 2 + o, 24 + o, 6 + o, ink)
         page(23 + o, 7 + o)
     if state == "F":
-        for x in range(3, BUTTON_W - 3, 2):
-            put(x, 3, black)
-            put(x, BUTTON_H - 4, black)
-        for y in range(3, BUTTON_H - 3, 2):
-            put(3, y, black)
-            put(BUTTON_W - 4, y, black)
+        for x in range(4, BUTTON_W - 4, 2):
+            put(x, 3, INK)
+            put(x, BUTTON_H - 4, INK)
+        for y in range(4, BUTTON_H - 4, 2):
+            put(3, y, INK)
+            put(BUTTON_W - 4, y, INK)
     return rows
 
 

@@ -149,11 +149,12 @@ BOOL CDirectEdDlg::OnInitDialog() {
   HWND active = ::GetDlgItem(m_hWnd, kActive);
   LVCOLUMN column{};
   column.mask = LVCF_WIDTH | LVCF_TEXT;
-  column.cx = 250;
+  column.cx = kActiveColumnWidth;
   char title[64] = {};
   ::GetDlgItemText(m_hWnd, 706, title, sizeof title);
   column.pszText = title;
   ::SendMessage(active, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+  FitActiveColumn();
   // A row's image is its box: checked while the plug-in sounds.
   ::SendMessage(active, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
@@ -227,6 +228,17 @@ void CDirectEdDlg::SelectInstalled(int32_t index) {
   ::SendMessage(::GetDlgItem(m_hWnd, kInstalled), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+void CDirectEdDlg::FitActiveColumn() {
+  HWND active = ::GetDlgItem(m_hWnd, kActive);
+  RECT inside{};
+  if (!active || !::GetClientRect(active, &inside) || inside.right <= 0) return;
+  // The names are short: a column wider than the list would only scroll its
+  // own empty end into view.
+  const int width = std::min<int>(kActiveColumnWidth, inside.right);
+  if (::SendMessage(active, LVM_GETCOLUMNWIDTH, 0, 0) != width)
+    ::SendMessage(active, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+}
+
 void CDirectEdDlg::RefreshRows() {
   HWND active = ::GetDlgItem(m_hWnd, kActive);
   // The rows' changes while they are filled are not the user's selection.
@@ -263,6 +275,8 @@ void CDirectEdDlg::RefreshRows() {
     addChain(PostChain());
   }
   m_bFilling = false;
+  // Rows enough for a vertical bar narrow the list's inside.
+  FitActiveColumn();
   if (m_nSelected >= rows) m_nSelected = -1;
   SelectRow(m_nSelected);
   if (dxp::FilterGraph* chain = Chain())

@@ -70,6 +70,10 @@ class CDirectEdDlg : public CDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The chain list's one column: its own width, or the list's inside where
+  // that is narrower.
+  static constexpr int kActiveColumnWidth = 250;
+  void FitActiveColumn();
   dxp::FilterGraph* Chain() const { return m_pPreSlot ? *m_pPreSlot : nullptr; }
   dxp::FilterGraph* PostChain() const { return m_pPostSlot ? *m_pPostSlot : nullptr; }
   // The first row of the pre chain's plug-ins, and the "Post" row.

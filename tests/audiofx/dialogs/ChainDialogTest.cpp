@@ -615,10 +615,10 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
   };
   HWND paste = ::GetDlgItem(dialog, CDirectEdDlg::kPaste);
   EXPECT_EQ(::GetWindowLong(paste, GWL_STYLE) & 0xF, BS_OWNERDRAW);
-  EXPECT_EQ(boardPixel(), IsCopyBufferEmpty(1) ? 0xAAA096u : 0x966E3Cu);
+  EXPECT_EQ(boardPixel(), IsCopyBufferEmpty(1) ? 0x605C5Au : 0xC89654u);
   Press(CDirectEdDlg::kCopy);
   EXPECT_TRUE(::IsWindowEnabled(paste));
-  EXPECT_EQ(boardPixel(), 0x966E3Cu);
+  EXPECT_EQ(boardPixel(), 0xC89654u);
 }
 
 // The group frames and the separator read on the skin's dark ground: drawn
@@ -865,6 +865,97 @@ TEST_F(ChainDialogTest, TheCopyFrameTheKeyLabelsAndTheIdleButtonsAreInTheDialog)
   JxPumpMessages();
   EXPECT_EQ(Rows(), rows);
   EXPECT_TRUE(::IsWindow(dialog));
+}
+
+// The copy and paste buttons wear the skin's button look: its dark face and
+// bevel, the pages in its text colour, no light-grey platform face; pasting
+// is greyed while nothing was copied, and no ink of it is light then.
+TEST_F(ChainDialogTest, TheCopyAndPasteButtonsWearTheSkinsButtonFace) {
+  OpenOn(1);
+  HWND dialog = dialog_->GetSafeHwnd();
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog, true);
+  ASSERT_FALSE(image.isNull());
+  auto rgb = [](COLORREF c) { return static_cast<unsigned>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, CDirectEdDlg::kCopy)));
+  for (int id : {CDirectEdDlg::kCopy, CDirectEdDlg::kPaste}) {
+    SCOPED_TRACE(id);
+    HWND button = ::GetDlgItem(dialog, id);
+    ASSERT_NE(button, nullptr);
+    const bool enabled = ::IsWindowEnabled(button) != FALSE;
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    int face = 0, ink = 0, lightGrey = 0, light = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const unsigned p = image.pixel(x, y) & 0xFFFFFFu;
+        if (p == rgb(skin.ground)) ++face;
+        if (p == rgb(skin.text)) ++ink;
+        if (p == 0xC0C0C0u) ++lightGrey;
+        if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 180) ++light;
+      }
+    const int area = (r.right - r.left) * (r.bottom - r.top);
+    ASSERT_GT(area, 400);
+    EXPECT_EQ(lightGrey, 0);
+    EXPECT_GT(face, area / 3);
+    // The enabled button's glyph in the skin's text; the greyed one has no
+    // light ink at all.
+    if (enabled) {
+      EXPECT_GT(ink, 40);
+    } else {
+      EXPECT_EQ(light, 0);
+    }
+    // The outer bevel: lit along the top, shaded along the bottom.
+    const unsigned top = image.pixel((r.left + r.right) / 2, r.top) & 0xFFFFFFu;
+    const unsigned bottom = image.pixel((r.left + r.right) / 2, r.bottom - 1) & 0xFFFFFFu;
+    EXPECT_GT(top & 0xFF, rgb(skin.ground) & 0xFF);
+    EXPECT_LT(bottom & 0xFF, rgb(skin.ground) & 0xFF);
+  }
+}
+
+// The chain list's names are short: its one column fits the list, so no
+// horizontal scroll bar stands under the rows, with three plug-ins and with
+// more than the list shows at once.
+TEST_F(ChainDialogTest, TheChainListHasNothingToScrollSideways) {
+  for (int plugIns : {3, 12}) {
+    SCOPED_TRACE(plugIns);
+    OpenOn(1);
+    HWND dialog = dialog_->GetSafeHwnd();
+    for (int i = 0; i < plugIns; ++i) ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInsert), BM_CLICK, 0, 0);
+    JxPumpMessages();
+    ASSERT_EQ(Rows(), plugIns);
+    HWND active = ::GetDlgItem(dialog, CDirectEdDlg::kActive);
+    RECT inside{};
+    ::GetClientRect(active, &inside);
+    SCROLLINFO across{};
+    across.cbSize = sizeof across;
+    across.fMask = SIF_ALL;
+    ::GetScrollInfo(active, SB_HORZ, &across);
+    EXPECT_LE(across.nMax - across.nMin + 1, static_cast<int>(across.nPage));
+    EXPECT_LE(::SendMessage(active, LVM_GETCOLUMNWIDTH, 0, 0), inside.right);
+    RECT whole{};
+    ::GetWindowRect(active, &whole);
+    EXPECT_GE(inside.bottom, whole.bottom - whole.top - 4) << "a horizontal bar takes the list's foot";
+    // Just above the list's foot, left of a vertical bar: the field or a
+    // selected row, never a scroll bar's face.
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(active, false);
+    ASSERT_FALSE(image.isNull());
+    auto rgb = [](COLORREF c) { return static_cast<unsigned>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
+    const unsigned field = rgb(SkinPlainDialogColours().field), selected = rgb(::GetSysColor(COLOR_HIGHLIGHT));
+    int other = 0;
+    for (int y = image.height() - 8; y < image.height() - 3; ++y)
+      for (int x = image.width() / 2; x < image.width() - 24; ++x) {
+        const unsigned p = image.pixel(x, y) & 0xFFFFFFu;
+        if (p != field && p != selected) ++other;
+      }
+    EXPECT_EQ(other, 0);
+    ForgetKeptChain();
+  }
 }
 
 // The minimise box takes the dialog down and its paint then draws only the
