@@ -295,6 +295,10 @@ void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper, UINT men
   } else {
     keys.push_back(VK_DOWN);  // CrossFade
   }
+  // The edit screen's object menu: a program without a main window answers
+  // the record screen, whose menu keeps only Cut, Copy and Paste.
+  const ViewShellServices savedView =
+      ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return 1; }; });
   size_t pressed = 0;
   bool grabbed = false;
   JxOnMenuIdle([&](HWND) {
@@ -312,6 +316,7 @@ void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper, UINT men
   });
   TrackObjectPopupMenu(&fixture.owner, 60, 70, menuId, second);
   JxOnMenuIdle(nullptr);
+  ViewShellServiceSlot().Exchange(savedView);
   SetTransitionFoldersForTest("", "");
   FreeTransitionLists();
 }
@@ -370,7 +375,8 @@ ProjektInfo* RecordedTake() {
 // and wave colour: the recorder is no dialog that sets a ground of its own).
 void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
   class Host : public CWnd {} host;
-  HBRUSH face = CreateSolidBrush(RGB(0x58, 0x53, 0x51));
+  // The recording dialog's ground: its skin's template colour under the view.
+  HBRUSH face = CreateSolidBrush(RGB(40, 44, 54));
   ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, nullptr, face), "recording", WS_POPUP | WS_VISIBLE, 60, 60, 420,
                             300, fixture.owner.m_hWnd, nullptr));
   ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 30, 40, 360, 200, host.m_hWnd,
