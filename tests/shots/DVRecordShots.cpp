@@ -23,6 +23,7 @@
 #include "monitor/videomode/JxVideoSourceFilter.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/ui/TrackBarControl.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "video/engine/RenderTypes.h"
@@ -204,14 +205,19 @@ class ShotEngine : public IJXStatus {
   }
   ULONG AddRef() override { return 2; }
   ULONG Release() override { return 1; }
+  // 800 frames wait when the dialog opens; from the dialog's next look on,
+  // half of them are done.
   HRESULT GetStatusData(void* data, DWORD*, DWORD type) override {
     if (type != 2 || !data) return E_INVALIDARG;
     static_cast<DVEngineProgress*>(data)->first = 1000;
-    static_cast<DVEngineProgress*>(data)->second = 200;
+    static_cast<DVEngineProgress*>(data)->second = reads++ == 0 ? 200 : 600;
     return S_OK;
   }
   HRESULT SetStatusData(const void*, DWORD, DWORD, DWORD) override { return S_OK; }
   HRESULT SetStatusRecord(void*) override { return S_OK; }
+
+ private:
+  int reads = 0;
 };
 
 void PostProcessShot(ShotFixture&, ShotRun& run) {
@@ -219,6 +225,11 @@ void PostProcessShot(ShotFixture&, ShotRun& run) {
   CDVPostProcessDlg dialog(&engine, nullptr);
   if (!dialog.Create(CDVPostProcessDlg::IDD, nullptr)) return;
   dialog.ShowWindow(SW_SHOW);
+  // The dialog's timer moves the bar to the frames done since it opened.
+  HWND bar = ::GetDlgItem(dialog.GetSafeHwnd(), CDVPostProcessDlg::kProgress);
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the bar at 400 of 800", [bar] { return ::SendMessage(bar, TBM_GETPOS, 0, 0) == 400; },
+      [bar] { return std::to_string(::SendMessage(bar, TBM_GETPOS, 0, 0)); }, [] { JxPumpMessages(); }));
   JxPumpMessages();
   run.Grab(dialog.GetSafeHwnd());
   dialog.DestroyWindow();
