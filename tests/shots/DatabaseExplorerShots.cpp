@@ -2,6 +2,7 @@
 // database with few files at the first login, a level of the database tree
 // (the genres of the music) and a database search shown as a location.
 #include "Shots.h"
+#include "ShotDatabase.h"
 
 #include <chrono>
 #include <filesystem>
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 struct MusicDatabase {
   MusicDatabase() {
     jxtest::DatabaseServer::SetEngineLockFolder();
+    RemoveShotDatabase();
     disk = fs::temp_directory_path() / "jx_shot_database_disk";
     fs::remove_all(disk);
     fs::create_directories(disk);
@@ -87,7 +89,7 @@ struct MusicDatabase {
   }
   ~MusicDatabase() {
     jxdba::DeleteExplorerDatabaseTree();
-    jxdba::CDBAccessMap::Instance().Forget();
+    RemoveShotDatabase();
     JxRemoveSimulatedVolume(disk.string());
     jxdba::InvalidateDatabaseDrive(nullptr);
     fs::remove_all(disk);

@@ -2,6 +2,7 @@
 // of a genre from the database's list, a length or a rating) and of the file
 // search dialog with a date range and a size limit.
 #include "Shots.h"
+#include "ShotDatabase.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 struct SongDatabase {
   SongDatabase() {
     jxtest::DatabaseServer::SetEngineLockFolder();
+    RemoveShotDatabase();
     disk = fs::temp_directory_path() / "jx_shot_search_disk";
     fs::remove_all(disk);
     fs::create_directories(disk);
@@ -58,7 +60,7 @@ struct SongDatabase {
   }
   ~SongDatabase() {
     jxdba::ReleaseDatabaseAccess();
-    jxdba::CDBAccessMap::Instance().Forget();
+    RemoveShotDatabase();
     JxRemoveSimulatedVolume(disk.string());
     jxdba::InvalidateDatabaseDrive(nullptr);
     fs::remove_all(disk);
