@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -136,10 +137,23 @@ TEST_F(Shots, EveryWindowAndDialog) {
   QDir().mkpath(QString::fromStdString(run.Folder()));
   std::vector<Shot> table = ShotTable();
   for (Shot& shot : GroupShots()) table.push_back(std::move(shot));
-  // JX_SHOTS_ONLY=<start of names> takes only those shots.
-  const char* only = std::getenv("JX_SHOTS_ONLY");
+  // JX_SHOTS_ONLY=<start of names>[,<start of names>...] takes only those
+  // shots, in the run's order (shots that leave something behind for the
+  // shots after them run together this way).
+  std::vector<std::string> starts;
+  if (const char* only = std::getenv("JX_SHOTS_ONLY")) {
+    std::string list = only;
+    for (size_t from = 0; from <= list.size();) {
+      const size_t comma = std::min(list.find(',', from), list.size());
+      if (comma > from) starts.push_back(list.substr(from, comma - from));
+      from = comma + 1;
+    }
+  }
   for (const Shot& shot : table) {
-    if (only && *only && shot.name.rfind(only, 0) != 0) continue;
+    if (!starts.empty() && std::none_of(starts.begin(), starts.end(), [&shot](const std::string& start) {
+          return shot.name.rfind(start, 0) == 0;
+        }))
+      continue;
     SCOPED_TRACE(shot.name);
     run.Begin(shot.name, shot.title);
     const size_t before = run.Count();
