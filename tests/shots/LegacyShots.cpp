@@ -157,12 +157,16 @@ void SkinFileDialogShot(ShotFixture& f, ShotRun& run) {
   dialog.SetWindowPos(nullptr, 120, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ::SetActiveWindow(dialog.m_hWnd);
   run.Grab(dialog.m_hWnd);
-  // The mouse resting on the second page button.
+  // The mouse resting on the second page button: the button takes its
+  // hover face once the pointer has rested there for its hover time.
   POINT p{20, 10};
   ClientToScreen(dialog.tab2.m_hWnd, &p);
+  JxUseManualClock(true);
   JxMoveMouse(p);
   JxAdvanceClock(60);
   JxPumpMessages();
+  JxUseManualClock(false);
+  EXPECT_TRUE(dialog.tab2.m_bHover) << "the page button under the mouse shows its hover face";
   run.Grab(dialog.m_hWnd, "-hover");
   // The duration combo's list, opened.
   dialog.dur.SendMessage(CB_SHOWDROPDOWN, TRUE, 0);
