@@ -31,7 +31,24 @@ struct QuietTuner : IJXTuner {
     record->state = 0;
     return S_OK;
   }
-  HRESULT ShowChannelPage(JXChannelPageRequest*) override { return S_OK; }
+  // The receiver's channel page in the place the list gives, as a device
+  // shows it when the list is widened; taken down when the list asks.
+  HRESULT ShowChannelPage(JXChannelPageRequest* request) override {
+    if (!request) return E_FAIL;
+    if (request->destroy) {
+      if (page && page->GetSafeHwnd()) page->DestroyWindow();
+      page.reset();
+      return S_OK;
+    }
+    if (page && page->GetSafeHwnd()) return S_OK;
+    page.reset(CreateDvbChannelPage(kDvbNetworkTerrestrial, this, request->parent));
+    if (!page) return E_FAIL;
+    page->MoveWindow(request->left, request->top, request->right - request->left, request->bottom - request->top,
+                     TRUE);
+    page->ShowWindow(SW_SHOW);
+    return S_OK;
+  }
+  std::unique_ptr<CChannelPropertyPage_DVB> page;
 };
 
 class ChannelListScene {
