@@ -43,13 +43,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tree (IDC_JXTLC2) and the file list (IDC_JXTLC1) follow each other.
-struct ShotExplorerConfig : CJXExplorerConfig {
+// The program's explorer configuration on its window of a folder tree and a
+// file list, the rows wearing the icons of their kinds from its image lists;
+// the tree (IDC_JXTLC2) and the file list (IDC_JXTLC1) follow each other.
+struct ShotExplorerConfig : CExplorerConfigEasy {
   ShotExplorerConfig() {
-    char folder[1024] = {};
-    GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/explorer/", sizeof folder);
-    SetSkin(folder, "CExplorerV3MainWin.ini");
+    SetSettings(&GetExplorerSettings());
+    SetSaveSettingsOnClose(false);
   }
+  void FillButtonTable() override {}  // the window has no location buttons
   void AddListControl(const std::string& name, CJXExplorerJxtlcFileList* list) override {
     GetLinkGroups()[0].lists.push_back(list);
     list->SetViewMode(name == "IDC_JXTLC2" ? kFileListTree : kFileListDetails);
@@ -88,6 +90,8 @@ fs::path MakeCard() {
 void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
   Stage stage(&f.owner, 800, 420);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;  // the card's files whatever modules there are
   {
     ShotExplorerConfig config;
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
@@ -99,6 +103,7 @@ void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
     JxPumpMessages();
     run.Grab(stage.m_hWnd);
   }
+  InitExplorerSettings();
   JxRemoveSimulatedVolume(card.string());
   fs::remove_all(card);
 }
