@@ -278,6 +278,10 @@ std::vector<Shot> ShotTable() {
          ASSERT_TRUE(dialog->Create(kVIPObjectsListTemplate, &f.owner));
          dialog->ShowWindow(SW_SHOW);
          run.Grab(dialog->m_hWnd);
+         // Closed as the user closes it: a list still open when it went is
+         // stored as open, and the next program start would open it again
+         // over its main window.
+         dialog->Close();
        }},
       {"meters", "Level meters (shipped template, held peaks)", MeterShot},
       {"spin", "Spin button with its buddy edit: normal, upper half pressed, lower half hovered", SpinShot},

@@ -55,7 +55,7 @@ void PerformanceMonitorShot(ShotFixture& f, ShotRun& run) {
   dialog->SetBaseTime(timeGetTime() - 40);
   dialog->FillList();
   run.Grab(dialog->m_hWnd);
-  dialog->DestroyWindow();
+  dialog->Close();  // as the user closes it: the next program start leaves it closed
   FreeAllPerformanceTimers();
 }
 
@@ -70,7 +70,7 @@ void EngineOptionsShot(ShotFixture& f, ShotRun& run) {
   dialogtest::Click(dialog->m_hWnd, kPerfOptionsId);
   ASSERT_NE(nullptr, dialog->GetOptionsDialog());
   run.Grab(dialog->GetOptionsDialog()->m_hWnd);
-  dialog->DestroyWindow();
+  dialog->Close();  // as the user closes it: the next program start leaves it closed
   FreeAllPerformanceTimers();
   CpuFeatures.sse2Present = sse2;
   SetVideoEngineFlags(VIDENG_FLAGS_DEFAULT);
@@ -122,7 +122,7 @@ void FrameCacheMonitorShot(ShotFixture&, ShotRun& run) {
   MarkCacheTimeSpan(0xFF6400, start + 400, start + 900);
   DrawFrameCacheWindow(125);
   run.Grab(window->m_hWnd);
-  window->DestroyWindow();
+  window->Close();  // as the user closes it: the next program start leaves it closed
   ClearOutFrameCache();
   ClearInFrameCache();
   FrameCacheServiceSlot().Update([&](FrameCacheServices& set) { set = old; });
