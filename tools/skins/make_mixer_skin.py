@@ -38,6 +38,163 @@ def letters(picture, text, x, y, colour):
                     picture.put(x + i * 6 + col, y + row, colour)
 
 
+# ----------------------------------------------------------------- symbols --
+# A symbol is a shape given as inside(x, y) over the button face's own
+# coordinates (pixel centres at +0.5).  It is drawn with four by four samples
+# a pixel, its edge blended into the face, so that a triangle or a ring reads
+# as one at 14 pixels.
+
+def draw_symbol(picture, inside, left, top, w, h, ink):
+    for y in range(h):
+        for x in range(w):
+            hits = sum(1 for i in range(4) for j in range(4) if inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4))
+            if not hits:
+                continue
+            under = picture.rows[top + y][left + x]
+            t = hits / 16.0
+            picture.put(left + x, top + y, tuple(int(round(u + (c - u) * t)) for u, c in zip(under, ink)))
+
+
+def triangle(points):
+    (ax, ay), (bx, by), (cx, cy) = points
+
+    def side(px, py, x1, y1, x2, y2):
+        return (px - x2) * (y1 - y2) - (x1 - x2) * (py - y2)
+
+    def inside(x, y):
+        d1, d2, d3 = side(x, y, ax, ay, bx, by), side(x, y, bx, by, cx, cy), side(x, y, cx, cy, ax, ay)
+        return not ((d1 < 0 or d2 < 0 or d3 < 0) and (d1 > 0 or d2 > 0 or d3 > 0))
+    return inside
+
+
+def box(left, top, right, bottom):
+    return lambda x, y: left <= x < right and top <= y < bottom
+
+
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, outer, inner, gap=None):
+    """A ring, optionally open over the angles gap = (from, to) in degrees,
+    counted anticlockwise from three o'clock."""
+    import math
+
+    def inside(x, y):
+        d2 = (x - cx) ** 2 + (y - cy) ** 2
+        if not (inner * inner <= d2 <= outer * outer):
+            return False
+        if gap:
+            a = math.degrees(math.atan2(cy - y, x - cx)) % 360
+            if gap[0] <= a <= gap[1]:
+                return False
+        return True
+    return inside
+
+
+def ellipse_ring(cx, cy, rx, ry, width):
+    def inside(x, y):
+        outer = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+        inner = ((x - cx) / (rx - width)) ** 2 + ((y - cy) / (ry - width)) ** 2
+        return outer <= 1.0 and inner >= 1.0
+    return inside
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def minus(shape, hole):
+    return lambda x, y: shape(x, y) and not hole(x, y)
+
+
+def wave(left, right, cy, amplitude, width):
+    import math
+
+    def inside(x, y):
+        if not left <= x <= right:
+            return False
+        t = (x - left) / (right - left)
+        return abs(y - (cy - amplitude * math.sin(t * 2 * math.pi))) <= width / 2
+    return inside
+
+
+# Transport symbols on a 28 x 20 face, centred on (14, 10).
+def transport_symbol(name):
+    if name == "play":
+        return triangle(((10, 4.5), (10, 15.5), (19.5, 10)))
+    if name == "stop":
+        return box(9.5, 5.5, 18.5, 14.5)
+    if name == "ffwd":
+        return union(triangle(((7, 5), (7, 15), (14, 10))), triangle(((14, 5), (14, 15), (21, 10))))
+    if name == "fbwd":
+        return union(triangle(((14, 5), (14, 15), (7, 10))), triangle(((21, 5), (21, 15), (14, 10))))
+    if name == "rewind":
+        return union(box(8, 5, 10, 15), triangle(((19, 5), (19, 15), (10.5, 10))))
+    if name == "record":
+        return disc(14, 10, 5)
+    if name == "loop":
+        # A ring open at the top right, its arrow head pointing back along it.
+        return union(ring(14, 10, 5.5, 3.5, (10, 80)), triangle(((17.5, 1.5), (17.5, 8.5), (21.5, 5))))
+    raise KeyError(name)
+
+
+# Small-button symbols on a face w x h, centred.
+def small_symbol(name, w=14, h=14):
+    cx, cy = w / 2.0, h / 2.0
+    if name == "plus":
+        return union(box(cx - 4, cy - 1, cx + 4, cy + 1), box(cx - 1, cy - 4, cx + 1, cy + 4))
+    if name == "minus":
+        return box(cx - 4, cy - 1, cx + 4, cy + 1)
+    if name == "left":
+        return triangle(((cx + 2, cy - 3.5), (cx + 2, cy + 3.5), (cx - 2.5, cy)))
+    if name == "right":
+        return triangle(((cx - 2, cy - 3.5), (cx - 2, cy + 3.5), (cx + 2.5, cy)))
+    if name == "menu":
+        # The arrow that opens a menu below, in whole pixels (three rows two
+        # pixels apart) so that it stays sharp on the narrowest buttons.
+        half = 2.5 if w < 10 else 3.0
+        mid = cx - 0.5 if w < 10 else cx
+        top = int(cy - 1.5)
+
+        def arrow(x, y):
+            row = int(y - top) if y >= top else -1
+            return 0 <= row < 3 and abs(x - mid) < half - row
+        return arrow
+    if name == "close":
+        def cross(x, y):
+            u, v = x - cx, y - cy
+            return max(abs(u), abs(v)) <= 3.6 and (abs(u - v) <= 0.9 or abs(u + v) <= 0.9)
+        return cross
+    if name == "link":
+        # Two chain links, one through the other.
+        return union(ellipse_ring(cx - 2, cy, 3.6, 2.6, 1.1), ellipse_ring(cx + 2, cy, 3.6, 2.6, 1.1))
+    if name == "reset":
+        # An arrow turning back on itself.
+        return union(ring(cx, cy, 4.5, 3.0, (60, 120)), triangle(((cx - 4.5, cy - 6), (cx + 0.5, cy - 3.8),
+                                                                  (cx - 2.5, cy - 1.5))))
+    if name == "info":
+        return union(box(cx - 1, cy - 4.5, cx + 1, cy - 2.5), box(cx - 1, cy - 1.5, cx + 1, cy + 4.5),
+                     box(cx - 2, cy + 3, cx + 2, cy + 4.5))
+    if name == "soundfx":
+        return wave(cx - 4.5, cx + 4.5, cy, 3, 1.6)
+    if name == "vocoder":
+        # A microphone: its head, the cradle round it, the stand.
+        head = union(box(cx - 1.5, cy - 5, cx + 1.5, cy + 0.5), disc(cx, cy - 4.8, 1.5), disc(cx, cy + 0.4, 1.5))
+        cradle = minus(ring(cx, cy, 3.5, 2.5), box(0, 0, w, cy))
+        return union(head, cradle, box(cx - 0.5, cy + 3, cx + 0.5, cy + 5), box(cx - 2.5, cy + 4.5, cx + 2.5, cy + 5.5))
+    if name == "plugin":
+        # A plug: two pins, its body, the lead.
+        return union(box(cx - 3, cy - 5, cx - 1.5, cy - 2), box(cx + 1.5, cy - 5, cx + 3, cy - 2),
+                     box(cx - 4, cy - 2, cx + 4, cy + 2), triangle(((cx - 4, cy + 2), (cx + 4, cy + 2), (cx, cy + 4.5))),
+                     box(cx - 0.75, cy + 3, cx + 0.75, cy + 6))
+    if name == "volume":
+        # A loudspeaker and its sound.
+        return union(box(cx - 5, cy - 1.5, cx - 2.5, cy + 1.5), triangle(((cx - 3, cy), (cx + 1, cy - 4.5), (cx + 1, cy + 4.5))),
+                     minus(ring(cx, cy, 5.5, 4.5), box(0, 0, cx + 2.2, h)))
+    raise KeyError(name)
+
+
 def strip_background(odd):
     p = Picture(STRIP_W, MIXER_H)
     top = tuple(c + (4 if odd else 0) for c in STRIP_TOP)
@@ -128,36 +285,62 @@ def button_sheet(letter, on_colour):
     return p
 
 
-def small_button(glyph):
-    p = Picture(14, 42)
-    for i, upper in enumerate((FACE_TOP, ACCENT, (110, 116, 130))):
-        p.gradient(0, i * 14, 14, i * 14 + 14, upper, FACE_BOTTOM)
-        p.frame(0, i * 14, 14, i * 14 + 14, FRAME_LIGHT, FRAME_DARK)
-        letters(p, glyph, 5, i * 14 + 3, TEXT)
+LOOKS = ((FACE_TOP, TEXT), (ACCENT, (28, 24, 20)), ((110, 116, 130), TEXT))
+
+
+def small_button(symbol, w=14, h=14):
+    """A small button's three looks stacked (off, on, pressed), each with its
+    symbol: dark on the lit face, light on the others."""
+    p = Picture(w, 3 * h)
+    for i, (upper, ink) in enumerate(LOOKS):
+        p.gradient(0, i * h, w, i * h + h, upper, FACE_BOTTOM)
+        p.frame(0, i * h, w, i * h + h, FRAME_LIGHT, FRAME_DARK)
+        if symbol:
+            draw_symbol(p, small_symbol(symbol, w, h), 0, i * h, w, h, ink)
     return p
 
 
-def sized_button(w, h, glyph=None):
+def sized_button(w, h, symbol=None):
     """A small button's three looks, stacked, as large as the button's box:
     a button that carries a text (a plug-in's name, a track's number) shows
     its face under the whole text, not a small square at its left."""
-    p = Picture(w, 3 * h)
-    for i, upper in enumerate((FACE_TOP, ACCENT, (110, 116, 130))):
-        p.gradient(0, i * h, w, i * h + h, upper, FACE_BOTTOM)
-        p.frame(0, i * h, w, i * h + h, FRAME_LIGHT, FRAME_DARK)
-        if glyph:
-            letters(p, glyph, (w - 5) // 2, i * h + (h - 7) // 2, TEXT)
-    return p
+    return small_button(symbol, w, h)
 
 
-# The buttons drawn at their own size: file, width, height, glyph.
+# The buttons drawn at their own size: file, width, height, symbol.
 SIZED_BUTTONS = {
     "TRACKINFO_BUTTON": ("btn_track.bmp", 22, 14, None),
     "DIRX_BUTTON": ("btn_fx.bmp", 46, 13, None),
-    "DIRXSEL_BUTTON": ("btn_fxmenu.bmp", 12, 13, "."),
-    "MASTER_AUXDIRX_BUTTON": ("btn_auxfx.bmp", 42, 14, None),
-    "MASTERAUXDIRXSEL_BUTTON": ("btn_auxfxmenu.bmp", 8, 14, "."),
+    "DIRXSEL_BUTTON": ("btn_fxmenu.bmp", 12, 13, "menu"),
+    "MASTER_AUXDIRX_BUTTON": ("btn_auxfx.bmp", 44, 14, None),
+    "MASTERAUXDIRXSEL_BUTTON": ("btn_auxfxmenu.bmp", 8, 14, "menu"),
 }
+
+
+# The 14-pixel buttons, each with the picture of what it does: file, symbol,
+# height of one look.
+SMALL_BUTTONS = {
+    "MASTER_TRACKLINK_BUTTON": ("btn_link.bmp", "link", 14),
+    "TRACKLINK_BUTTON": ("btn_link.bmp", "link", 14),
+    "STEREORESET_BUTTON": ("btn_reset.bmp", "reset", 14),
+    "MASTER_INFO_BUTTON": ("btn_info.bmp", "info", 14),
+    "AUDIOFXPAGE": ("btn_soundfx.bmp", "soundfx", 14),
+    "AUDIOFXPAGE2": ("btn_vocoder.bmp", "vocoder", 14),
+    "MASTER_DIRX_BUTTON": ("btn_plugin.bmp", "plugin", 14),
+    "MASTERDIRXSEL_BUTTON": ("btn_menu.bmp", "menu", 14),
+    "SCROLL_LEFT": ("btn_left.bmp", "left", 12),
+    "SCROLL_RIGHT": ("btn_right.bmp", "right", 12),
+    "VOLUMESECTION_BUTTON": ("btn_volume.bmp", "volume", 14),
+    "TEMPOUP_BUTTON": ("btn_plus.bmp", "plus", 14),
+    "RASTERUP_BUTTON": ("btn_plus.bmp", "plus", 14),
+    "TEMPODOWN_BUTTON": ("btn_minus.bmp", "minus", 14),
+    "RASTERDOWN_BUTTON": ("btn_minus.bmp", "minus", 14),
+}
+
+
+def small_keys(entry, h=14):
+    file, _, look = entry
+    return ("bitmap1=%s, 0, 0, +14, %d" % (file, h), "bitmap2=%s, 0, %d, +14, %d" % (file, look, h))
 
 
 def sized_button_keys(name):
@@ -187,8 +370,10 @@ def meter(lit, over=False):
 def scroll(thumb):
     p = Picture(528, 12)
     if thumb:
-        p.gradient(0, 0, 528, 12, (120, 126, 140), (72, 76, 88))
-        p.frame(0, 0, 528, 12, (200, 204, 214), FRAME_DARK)
+        # A button's face, so that the thumb reads as part of the strips'
+        # controls and not as a bare slab over their names.
+        p.gradient(0, 0, 528, 12, FACE_TOP, FACE_BOTTOM)
+        p.frame(0, 0, 528, 12, FRAME_LIGHT, FRAME_DARK)
     else:
         p.gradient(0, 0, 528, 12, GROOVE, (28, 30, 36))
         p.frame(0, 0, 528, 12, FRAME_DARK, FRAME_LIGHT)
@@ -203,12 +388,21 @@ def transport_background():
     return p
 
 
-def transport_button(glyph):
+RECORD_RED = LIT_HIGH
+
+
+def transport_button(symbol):
     p = Picture(28, 60)
-    for i, upper in enumerate((FACE_TOP, ACCENT, (110, 116, 130))):
+    for i, (upper, ink) in enumerate(LOOKS):
         p.gradient(0, i * 20, 28, i * 20 + 20, upper, FACE_BOTTOM)
         p.frame(0, i * 20, 28, i * 20 + 20, FRAME_LIGHT, FRAME_DARK)
-        letters(p, glyph, 11, i * 20 + 6, TEXT)
+        if symbol == "record":
+            # Red on every look, ringed dark where the face is lit.
+            if i == 1:
+                draw_symbol(p, disc(14, 10, 6), 0, i * 20, 28, 20, FRAME_DARK)
+            draw_symbol(p, transport_symbol(symbol), 0, i * 20, 28, 20, RECORD_RED)
+        else:
+            draw_symbol(p, transport_symbol(symbol), 0, i * 20, 28, 20, ink)
     return p
 
 
@@ -253,7 +447,7 @@ def strip_sections():
 
     section("VOLUME_FADER", "track=2", "bbox=12,150,+30,200", "bitmap0=fader_track.bmp",
             "bitmap1=fader_thumb.bmp, 0, 0, +26, 39", "transparency=255,0,255", "bitmap2=fader_thumb_def.bmp",
-            "transparency=255,0,255", "bitmap3=fader_mark.bmp", "bitmap4=fader_zoom.bmp", "vbox=2, 204, 52, 218", "textcolorRGB=224,228,236", "textsize=1", "visualgroup=main")
+            "transparency=255,0,255", "bitmap3=fader_mark.bmp", "bitmap4=fader_zoom.bmp", "vbox=2, 204, 48, 218", "textcolorRGB=224,228,236", "textsize=1", "visualgroup=main")
     section("PAN_KNOB", "track=2", "bbox=18,100,+30,32", *knob_keys("knob_pan.bmp"), "visualgroup=pan")
     for column, x in ((0, 3), (1, 33)):
         section("AUX_KNOB", "track=2", "column=%d" % column, "bbox=%d,40,+30,32" % x, *knob_keys("knob_aux.bmp"),
@@ -273,7 +467,7 @@ def strip_sections():
             "bitmap2=btn_mute.bmp, 0, 16, +26, 16", "bitmap3=btn_mute.bmp, 0, 32, +26, 16", "visualgroup=main")
     section("SOLO_BUTTON", "track=2", "bbox=34,380,+26,16", "bitmap1=btn_solo.bmp, 0, 0, +26, 16",
             "bitmap2=btn_solo.bmp, 0, 16, +26, 16", "bitmap3=btn_solo.bmp, 0, 32, +26, 16", "visualgroup=main")
-    section("TEXT_INFO", "track=2", "bbox=3,408,+60,22", "textoptions=2", "textsize=1",
+    section("TEXT_INFO", "track=2", "bbox=3,405,+60,15", "textoptions=2", "textsize=1",
             "textcolorRGB=224,228,236", "visualgroup=main")
     section("TRACKLINK_BUTTON", "track=2", "bbox=44,4,+14,14", "bitmap1=btn_link.bmp, 0, 0, +14, 14",
             "bitmap2=btn_link.bmp, 0, 14, +14, 14", "visualgroup=aux0")
@@ -335,8 +529,7 @@ def master_sections():
     # The master's row of small buttons; the others stay out of sight.
     small = ("MASTER_TRACKLINK_BUTTON", "STEREORESET_BUTTON", "MASTER_INFO_BUTTON", "AUDIOFXPAGE", "AUDIOFXPAGE2")
     for i, name in enumerate(small):
-        section(name, "bbox=%d,4,+14,14" % (4 + i * 16), "bitmap1=btn_small.bmp, 0, 0, +14, 14",
-                "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+        section(name, "bbox=%d,4,+14,14" % (4 + i * 16), *small_keys(SMALL_BUTTONS[name]))
     for name in ("MASTER_NORM_BUTTON", "MASTER_FFT_BUTTON", "MASTER_DEHISSER_BUTTON", "MASTER_STE_BUTTON",
                  "AUXMUTE_BUTTON", "FXMUTE_BUTTON", "AUXRESET_BUTTON", "FXRESET_BUTTON", "EQRESET_BUTTON",
                  "MONORESET_BUTTON", "AUXINFO", "PEAKRESET"):
@@ -345,18 +538,16 @@ def master_sections():
     for name in ("OSCI", "HELP", "SHOWAUXFX_BUTTON", "SHOWTRACKS_BUTTON", "LOADSETUP_BUTTON", "SAVESETUP_BUTTON"):
         section(name, "bbox=-100,-100,+14,14")
     # The scroll buttons at either end of the scroll bar, below the strips.
-    section("SCROLL_LEFT", "bbox=0,422,+14,12", "bitmap1=btn_small.bmp, 0, 0, +14, 12",
-            "bitmap2=btn_small.bmp, 0, 14, +14, 12")
-    section("SCROLL_RIGHT", "bbox=514,422,+14,12", "bitmap1=btn_small.bmp, 0, 0, +14, 12",
-            "bitmap2=btn_small.bmp, 0, 14, +14, 12")
+    section("SCROLL_LEFT", "bbox=0,422,+14,12", *small_keys(SMALL_BUTTONS["SCROLL_LEFT"], 12))
+    section("SCROLL_RIGHT", "bbox=514,422,+14,12", *small_keys(SMALL_BUTTONS["SCROLL_RIGHT"], 12))
     # Each aux bus's effect button with its text and its menu button; the
     # master chain's buttons below them.
-    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 42), ("MASTERAUXDIRXSEL_BUTTON", 44, 20, 8),
+    # Each aux button is as wide as "no effect" in the mixer's font.
+    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 44), ("MASTERAUXDIRXSEL_BUTTON", 46, 20, 8),
                           ("MASTER_DIRX_BUTTON", 4, 110, 14), ("MASTERDIRXSEL_BUTTON", 20, 110, 14)):
-        keys = sized_button_keys(name) if name in SIZED_BUTTONS else (
-            "bitmap1=btn_small.bmp, 0, 0, +14, 14", "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+        keys = sized_button_keys(name) if name in SIZED_BUTTONS else small_keys(SMALL_BUTTONS[name])
         for column in range(2):
-            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 52, y, w), *keys)
+            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 51, y, w), *keys)
     for column in range(2):
         section("MASTER_AUXEXT_BUTTON", "column=%d" % column, "bbox=-100,-100,+14,14")
     for column in range(8):
@@ -397,9 +588,9 @@ def transport_ini():
 
     section("POSITION_CONTROL", "bbox=8,8,+192,28", "textoptions=3", "textsize=3", "textcolorRGB=240,170,60")
     section("RANGESTART_DISPLAY", "bbox=8,38,+120,14", "textsize=1")
-    glyphs = {"PLAY_BUTTON": ">", "STOP_BUTTON": "#", "FFWD_BUTTON": "+", "FBWD_BUTTON": "-", "REWIND_BUTTON": "<",
-              "RECORD_BUTTON": "*", "LOOP_BUTTON": "%"}
-    for i, (name, glyph) in enumerate(glyphs.items()):
+    buttons = ("PLAY_BUTTON", "STOP_BUTTON", "FFWD_BUTTON", "FBWD_BUTTON", "REWIND_BUTTON", "RECORD_BUTTON",
+               "LOOP_BUTTON")
+    for i, name in enumerate(buttons):
         section(name, "bbox=%d,52,+28,20" % (8 + i * 30), "bitmap1=tr_%s.bmp, 0, 0, +28, 20" % name.split("_")[0].lower(),
                 "bitmap2=tr_%s.bmp, 0, 20, +28, 20" % name.split("_")[0].lower(),
                 "bitmap3=tr_%s.bmp, 0, 40, +28, 20" % name.split("_")[0].lower())
@@ -408,16 +599,14 @@ def transport_ini():
     for column in range(2):
         section("PEAKMETERS", "column=%d" % column, "bbox=%d,8,+6,64" % (330 - column * 8),
                 "bitmap0=meter_off.bmp, 0, 136, +6, 64", "bitmap1=meter_on.bmp, 0, 136, +6, 64")
-    section("VOLUMESECTION_BUTTON", "bbox=230,52,+14,14", "bitmap1=btn_small.bmp, 0, 0, +14, 14",
-            "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    section("VOLUMESECTION_BUTTON", "bbox=230,52,+14,14", *small_keys(SMALL_BUTTONS["VOLUMESECTION_BUTTON"]))
     section("VOLUME_CONTROL", "bbox=250,52,+30,32", "controltype=0", *knob_keys("knob_pan.bmp"))
     section("TEMPO_CONTROL", "bbox=206,8,+30,32", "controltype=0", *knob_keys("knob_dyn.bmp"))
     section("TEMPO_DISPLAY", "bbox=240,8,+50,14", "textsize=1", "textoptions=2")
     section("RASTER_DISPLAY", "bbox=240,24,+50,14", "textsize=1", "textoptions=2")
-    for name, x, y, glyph in (("TEMPOUP_BUTTON", 292, 8, "+"), ("TEMPODOWN_BUTTON", 306, 8, "-"),
-                              ("RASTERUP_BUTTON", 292, 24, "+"), ("RASTERDOWN_BUTTON", 306, 24, "-")):
-        section(name, "bbox=%d,%d,+14,14" % (x, y), "bitmap1=btn_small.bmp, 0, 0, +14, 14",
-                "bitmap2=btn_small.bmp, 0, 14, +14, 14")
+    for name, x, y in (("TEMPOUP_BUTTON", 292, 8), ("TEMPODOWN_BUTTON", 306, 8),
+                              ("RASTERUP_BUTTON", 292, 24), ("RASTERDOWN_BUTTON", 306, 24)):
+        section(name, "bbox=%d,%d,+14,14" % (x, y), *small_keys(SMALL_BUTTONS[name]))
     return "\n".join(lines) + "\n"
 
 
@@ -440,16 +629,17 @@ def main():
         "knob_dyn.bmp": knob_face((210, 150, 80)), "knob_del.bmp": knob_face((150, 110, 200)),
         "knob_aux.bmp": knob_face((110, 190, 130)), "knob_eqd.bmp": knob_face((70, 120, 170)),
         "btn_mute.bmp": button_sheet("M", (230, 80, 60)), "btn_solo.bmp": button_sheet("S", (240, 200, 60)),
-        "btn_link.bmp": small_button("L"), "btn_small.bmp": small_button("."), "btn_close.bmp": small_button("x"),
+        "btn_close.bmp": small_button("close"),
         "meter_off.bmp": meter(False), "meter_on.bmp": meter(True), "meter_over.bmp": meter(False, True),
         "scroll_track.bmp": scroll(False), "scroll_thumb.bmp": scroll(True),
         "transport_back.bmp": transport_background(),
     }
     for file, w, h, glyph in SIZED_BUTTONS.values():
         pictures[file] = sized_button(w, h, glyph)
-    for name, glyph in (("play", ">"), ("stop", "#"), ("ffwd", "+"), ("fbwd", "-"), ("rewind", "<"),
-                        ("record", "*"), ("loop", "%")):
-        pictures["tr_%s.bmp" % name] = transport_button(glyph)
+    for name in ("play", "stop", "ffwd", "fbwd", "rewind", "record", "loop"):
+        pictures["tr_%s.bmp" % name] = transport_button(name)
+    for file, symbol, h in set(SMALL_BUTTONS.values()):
+        pictures[file] = small_button(symbol, 14, h)
     for name, picture in pictures.items():
         write_file(out, name, picture.bmp_bytes())
 

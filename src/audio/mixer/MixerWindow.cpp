@@ -768,6 +768,10 @@ void MakeNumberField(SCtrl* c, HWND edit, double shown) {
 
 }  // namespace
 
+// The value box keeps this far inside its strip's edges: the frame's pixel
+// and one of the strip's ground.
+constexpr int32_t kEditBoxFrameGap = 2;
+
 void MixerEditOpen(SCtrl* c) {
   if (!c || !c->panel) return;
   SCtrlPanel* p = c->panel;
@@ -786,6 +790,22 @@ void MixerEditOpen(SCtrl* c) {
     }
     const int32_t x = c->left + c->labelRect[0], y = c->top + c->labelRect[1];
     r = RECT{x, y, x + c->labelRect[2] + 15, y + c->labelRect[3] + 2};
+    // The 15 extra pixels must not reach over the strip's frame into the next
+    // strip: a label near its strip's right edge has its box grow to the left.
+    if (const SCtrl* group = c->parent) {
+      int32_t right = group->left + group->width;
+      if (group->bitmaps[0] && group->bitmaps[0]->width > 0) right = std::min(right, group->left + group->bitmaps[0]->width);
+      right -= kEditBoxFrameGap;
+      if (group->width > 0 && r.right > right) {
+        const int32_t shift = std::max(right - static_cast<int32_t>(r.right),
+                                       group->left + kEditBoxFrameGap - static_cast<int32_t>(r.left));
+        r.left += shift;
+        r.right += shift;
+      }
+    }
+    if (p->scaleMode == 3)
+      r = RECT{static_cast<LONG>(r.left * p->scaleX), static_cast<LONG>(r.top * p->scaleY),
+               static_cast<LONG>(r.right * p->scaleX), static_cast<LONG>(r.bottom * p->scaleY)};
   } else {
     return;
   }

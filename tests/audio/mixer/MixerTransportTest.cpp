@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include "audio/PlaybackFixture.h"
+#include "audio/mixer/ButtonSymbols.h"
 #include "audio/mixer/MixerBitmap.h"
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerProject.h"
@@ -142,6 +143,77 @@ class MixerTransportTest : public audiotest::PlaybackTest {
   CWnd main_;
   HWND mainWindow_ = nullptr;
 };
+
+// Each transport button shows the picture of what it does, as the shipped
+// skin draws it: a play triangle, a stop square, double triangles to wind
+// and rewind, a bar and a triangle to go to the start, a red record circle,
+// a loop's open ring; the tempo and raster steps a plus and a minus and the
+// volume band's button a picture of its own.
+TEST_F(MixerTransportTest, TheButtonsShowTheSymbolsOfWhatTheyDo) {
+  ASSERT_TRUE(ToneMovie(48000));
+  ASSERT_GT(MixerToggleWindow(movie_), 0);
+  JxPumpMessages();
+  ASSERT_TRUE(IsTransportOpen());
+  InvalidateRect(GetTransportWindow(), nullptr, FALSE);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(GetTransportWindow(), true);
+  ASSERT_FALSE(shown.isNull());
+  auto symbol = [&](int32_t id, bool red = false) {
+    SCtrl* c = Control(id);
+    EXPECT_NE(c, nullptr) << id;
+    // Off, or lit (the loop follows the movie's loop switch): the symbol
+    // stands out from either face.
+    return c ? mixertest::ButtonSymbol(shown, c->left, c->top, c->width, c->height, red)
+             : mixertest::ButtonSymbol(shown, 0, 0, 2, 2);
+  };
+  using S = mixertest::ButtonSymbol;
+  const S play = symbol(TRID_PLAY);
+  EXPECT_TRUE(play.PointsRight()) << "play";
+  EXPECT_GE(play.Bounds().H(), 8);
+  const S stop = symbol(TRID_STOP);
+  EXPECT_GE(stop.Fill(), 0.9) << "stop";
+  EXPECT_LE(std::abs(stop.Bounds().W() - stop.Bounds().H()), 1);
+  EXPECT_GE(stop.Bounds().W(), 7);
+  for (int32_t id : {TRID_FFWD, TRID_FBWD}) {
+    const S wind = symbol(id);
+    const bool back = id == TRID_FBWD;
+    EXPECT_EQ(S::Jumps(wind.Columns(), back), 1) << id << ": two triangles one after the other";
+    EXPECT_EQ(S::Jumps(wind.Columns(), !back), 0) << id << ": pointing the button's way";
+    for (const S::Line& line : wind.Columns()) EXPECT_EQ(line.runs, 1) << id;
+  }
+  const S start = symbol(TRID_REWIND);
+  std::vector<S::Line> columns = start.Columns();
+  ASSERT_GE(columns.size(), 6u);
+  EXPECT_EQ(columns.front().length, start.Bounds().H()) << "the bar at the start";
+  EXPECT_TRUE(S::Narrows(std::vector<S::Line>(columns.begin() + 3, columns.end()), true)) << "and a triangle pointing to it";
+  const S record = symbol(TRID_RECORD, true);
+  EXPECT_GE(record.Bounds().W(), 8);
+  EXPECT_LE(std::abs(record.Bounds().W() - record.Bounds().H()), 1);
+  EXPECT_GT(record.Fill(), 0.7) << "a round, filled record sign";
+  EXPECT_LT(record.Fill(), 0.9);
+  const S loop = symbol(TRID_LOOP);
+  EXPECT_TRUE(loop.CentreIsOpen()) << "the loop is a ring";
+  EXPECT_GE(loop.Bounds().W(), 9);
+  EXPECT_LT(loop.Fill(), 0.7);
+  for (int32_t id : {TRID_TEMPOUP, TRID_RASTERUP}) {
+    const S plus = symbol(id);
+    const S::Box b = plus.Bounds();
+    EXPECT_GE(b.W(), 6) << id;
+    EXPECT_EQ(b.W(), b.H()) << id;
+    EXPECT_FALSE(plus.At(b.l, b.t)) << id;
+    EXPECT_TRUE(plus.At(b.l, (b.t + b.b) / 2)) << id;
+    EXPECT_TRUE(plus.At((b.l + b.r) / 2, b.t)) << id;
+  }
+  for (int32_t id : {TRID_TEMPODOWN, TRID_RASTERDOWN}) {
+    const S minus = symbol(id);
+    EXPECT_GE(minus.Bounds().W(), 6) << id;
+    EXPECT_LE(minus.Bounds().H(), 2) << id;
+    EXPECT_GE(minus.Fill(), 0.9) << id;
+  }
+  const S volume = symbol(TRID_VOLUMESECTION);
+  EXPECT_GE(volume.Count(), 20);
+  for (const S* other : {&play, &stop, &loop}) EXPECT_FALSE(volume == *other);
+}
 
 TEST_F(MixerTransportTest, ItOpensWithTheMixerAndStartsAndStopsPlayback) {
   ASSERT_TRUE(ToneMovie(48000 * 4));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer/ButtonSymbols.h"
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerWindowFixture.h"
@@ -365,6 +366,96 @@ TEST_F(MixerWindowTest, TheValueBoxStepsItsNumberWithTheArrowKeys) {
   JxPumpMessages();
   EXPECT_EQ(Panel()->editWindow, nullptr);
   EXPECT_NEAR(fader->value, before, 1e-6);
+}
+
+// A fader's value box stands over its label inside its own strip: the
+// strip's frame on either side and the next strip stay as they were drawn,
+// and the box still covers the label's text.
+TEST_F(MixerWindowTest, TheValueBoxStaysInsideItsStripOverTheLabel) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  for (int i : {0, 2, 3}) {
+    SCOPED_TRACE(i);
+    SCtrl* strip = GetTrackStrip(movie_, Track(i));
+    SCtrl* fader = FindStripSCtrl(movie_, Track(i), 200, 0);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(fader, nullptr);
+    JxPumpMessages();
+    const QImage before = JxReadWindowPixels(w, true);
+    MixerEditOpen(fader);
+    ASSERT_NE(Panel()->editWindow, nullptr);
+    JxPumpMessages();
+    const QImage open = JxReadWindowPixels(w, true);
+    RECT box;
+    GetWindowRect(Panel()->editWindow, &box);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&box), 2);
+    const int label = fader->left + fader->labelRect[0], labelRight = label + fader->labelRect[2];
+    EXPECT_LE(box.left, label);
+    EXPECT_GE(box.right, labelRight);
+    EXPECT_EQ(box.right - box.left, fader->labelRect[2] + 15);
+    // The strip's right frame, its neighbour's left frame and the columns
+    // of the next strip keep their picture in the box's rows.
+    int changed = 0;
+    for (int y = static_cast<int>(box.top); y < box.bottom; ++y)
+      for (int x = strip->left + 64; x < strip->left + 66 + 14; ++x)
+        if (x < before.width() && before.pixel(x, y) != open.pixel(x, y)) ++changed;
+    EXPECT_EQ(changed, 0) << "pixels of the strip's edge and the next strip under the box " << box.left << ".."
+                          << box.right << " of the strip " << strip->left << ".." << strip->left + 66;
+    EXPECT_GE(box.left, strip->left + 2);
+    MixerEditClose(fader, false);
+    JxPumpMessages();
+  }
+}
+
+// The mixer's small buttons show pictures of what they do, not a lone dot:
+// the scroll buttons arrows to their side, every menu button an arrow
+// pointing down to its menu, and the master's link, reset, info, sound
+// effects, vocoder and plug-in buttons each a picture of its own.
+TEST_F(MixerWindowTest, TheSmallButtonsShowPicturesOfWhatTheyDo) {
+  ASSERT_NE(NewMovie(10, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  using S = ButtonSymbol;
+  auto symbol = [&](SCtrl* c) {
+    EXPECT_NE(c, nullptr);
+    if (!c) return S(shown, 0, 0, 2, 2);
+    EXPECT_TRUE(c->state & SCST_VISIBLE) << c->id;
+    return S(shown, c->left, c->top, c->width, c->height);
+  };
+  SCtrlPanel* p = Panel();
+  EXPECT_TRUE(symbol(FindSCtrl(p, MIXID_SCROLL_LEFT, -1, 0)).PointsLeft());
+  EXPECT_TRUE(symbol(FindSCtrl(p, MIXID_SCROLL_RIGHT, -1, 0)).PointsRight());
+  struct Menu {
+    const char* what;
+    SCtrl* button;
+  };
+  const Menu menus[] = {
+      {"a strip's plug-in menu", FindStripSCtrl(movie_, Track(0), MIXID_DIRXSEL, 0)},
+      {"the first aux bus's menu", FindMasterSCtrl(movie_, MIXID_MASTERAUXDIRXSEL, 0)},
+      {"the second aux bus's menu", FindMasterSCtrl(movie_, MIXID_MASTERAUXDIRXSEL, 1)},
+      {"the master chain's menu", FindMasterSCtrl(movie_, MIXID_MASTERDIRXSEL, 0)},
+  };
+  for (const Menu& m : menus) {
+    SCOPED_TRACE(m.what);
+    const S arrow = symbol(m.button);
+    EXPECT_TRUE(arrow.PointsDown());
+    EXPECT_GE(arrow.Bounds().W(), 3);
+  }
+  const int32_t master[] = {MIXID_MASTER_TRACKLINK, MIXID_STEREORESET, MIXID_MASTER_INFO, MIXID_AUDIOFXPAGE,
+                            MIXID_AUDIOFXPAGE2, MIXID_MASTER_DIRX};
+  std::vector<S> pictures;
+  for (int32_t id : master) {
+    SCOPED_TRACE(id);
+    pictures.push_back(symbol(FindMasterSCtrl(movie_, id, 0)));
+    EXPECT_GE(pictures.back().Count(), 12) << "more than a dot";
+    EXPECT_GE(pictures.back().Bounds().H(), 5);
+  }
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_FALSE(pictures[i] == pictures[j]) << master[i] << " " << master[j];
 }
 
 TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {

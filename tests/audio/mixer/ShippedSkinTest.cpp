@@ -11,6 +11,7 @@
 
 #include "audio/TestWindowClass.h"
 #include "audio/mixer/SCtrlHost.h"
+#include "audio/mixer/SCtrlPaint.h"
 #include "audio/mixer/SkinnedMixerPanel.h"
 #include "platform/ui/UiTest.h"
 
@@ -138,6 +139,43 @@ TEST_F(ShippedSkinPanelTest, APanelFromTheShippedSkinDrawsAndAnswersTheMouse) {
   JxInputMouseButton(m, VK_LBUTTON, false);
   JxPumpMessages();
   EXPECT_EQ(mute->stateWord, 1);
+}
+
+// Each strip's name stands whole on its strip's ground, clear of the scroll
+// bar below it, and the bar's thumb wears the skin's button face and frame
+// rather than a light slab.
+TEST_F(ShippedSkinPanelTest, TheStripsNamesStandClearOfTheScrollBarWhichWearsTheSkinsFace) {
+  InvalidateSCtrl(&mixer.panel);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(shown.isNull());
+  SCtrl* bar = mixer.scrollBar;
+  ASSERT_NE(bar, nullptr);
+  const QRgb ink = qRgb(224, 228, 236);
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    SCtrl* name = mixer.Find(309, i, 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->text, ("Track " + std::to_string(i + 1)).c_str());
+    int lowest = -1, inked = 0;
+    for (int y = name->top; y < bar->top + bar->height; ++y)
+      for (int x = name->left; x < name->left + name->width; ++x)
+        if ((shown.pixel(x, y) | 0xFF000000u) == (ink | 0xFF000000u)) {
+          lowest = std::max(lowest, y);
+          ++inked;
+        }
+    EXPECT_GT(inked, 20) << "the name is drawn";
+    EXPECT_LE(name->top + name->height, bar->top) << "the name's box ends above the bar";
+    EXPECT_LT(lowest, bar->top - 1) << "a row of the strip's ground between the name and the bar";
+  }
+  // The thumb's top edge in the skin's light frame colour, its middle no
+  // lighter than a button's face.
+  int32_t start = 0, end = 0;
+  SCtrlScrollThumb(bar, &start, &end);
+  ASSERT_GT(end - start, 20);
+  const int mid = bar->left + (start + end) / 2;
+  EXPECT_EQ(shown.pixel(mid, bar->top) | 0xFF000000u, qRgb(104, 112, 128) | 0xFF000000u);
+  EXPECT_LE(qGray(shown.pixel(mid, bar->top + bar->height / 2)), qGray(qRgb(78, 84, 98)));
 }
 
 }  // namespace
