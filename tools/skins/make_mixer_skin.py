@@ -211,7 +211,7 @@ def strip_background(odd):
 
 def master_background(odd):
     p = Picture(MASTER_W, MIXER_H)
-    p.gradient(0, 0, MASTER_W, MIXER_H, (56, 52, 48) if not odd else (60, 56, 52), (34, 32, 30))
+    p.gradient(0, 0, MASTER_W, MIXER_H, MASTER_TOP if not odd else (60, 56, 52), MASTER_BOTTOM)
     p.frame(0, 0, MASTER_W, MIXER_H, FRAME_LIGHT, FRAME_DARK)
     for y in (34, 92, 140, 402):
         p.fill(3, y, MASTER_W - 3, y + 1, FRAME_DARK)
@@ -226,9 +226,19 @@ def left_background():
     return p
 
 
-def fader_track(zoomed=False):
+MASTER_TOP, MASTER_BOTTOM = (56, 52, 48), (34, 32, 30)
+FADER_TOP = 150
+
+
+def fader_track(zoomed=False, upper=STRIP_TOP, lower=STRIP_BOTTOM):
+    """The fader's groove and scale on the ground of the picture it stands
+    on (the strip's or the master's gradient at the fader's rows), so that
+    the fader shows no box of its own around it."""
     p = Picture(30, 200)
-    p.gradient(0, 0, 30, 200, STRIP_TOP, STRIP_BOTTOM)
+    span = MIXER_H - 1
+    for y in range(200):
+        t = (FADER_TOP + y) / span
+        p.fill(0, y, 30, y + 1, tuple(int(round(a + (b - a) * t)) for a, b in zip(upper, lower)))
     p.fill(13, 18, 17, 182, GROOVE)
     p.fill(17, 18, 18, 182, FRAME_LIGHT)
     ticks = range(20, 181, 8 if not zoomed else 16)
@@ -508,7 +518,7 @@ def master_sections():
     section("GROUP_SURROUND", "bbox=528,0,+0,435")
     section("GROUP_TAIL", "bbox=635,0,+0,435")
     for column, x in ((0, 10), (1, 50)):
-        section("MASTER_VOLUME_FADER", "column=%d" % column, "bbox=%d,150,+30,200" % x, "bitmap0=fader_track.bmp",
+        section("MASTER_VOLUME_FADER", "column=%d" % column, "bbox=%d,150,+30,200" % x, "bitmap0=fader_track_ms.bmp",
                 "bitmap1=fader_thumb.bmp, 0, 0, +26, 39", "transparency=255,0,255",
                 "bitmap2=fader_thumb_def.bmp", "transparency=255,0,255", "vbox=0, 204, 30, 218", "textcolorRGB=224,228,236", "textsize=1")
         section("MASTER_PEAKMETER", "column=%d" % column, "bbox=%d,150,+6,200" % (88 + column * 8),
@@ -623,6 +633,7 @@ def main():
         "ms_master.bmp": master_background(False), "ms_master1.bmp": master_background(True),
         "ms_left.bmp": left_background(), "ms_left1.bmp": left_background(),
         "fader_track.bmp": fader_track(), "fader_zoom.bmp": fader_track(True),
+        "fader_track_ms.bmp": fader_track(False, MASTER_TOP, MASTER_BOTTOM),
         "fader_thumb.bmp": fader_thumb(False), "fader_thumb_def.bmp": fader_thumb(True),
         "fader_mark.bmp": fader_mark(),
         "knob_pan.bmp": knob_face((150, 156, 168)), "knob_equ.bmp": knob_face((90, 150, 210)),

@@ -178,4 +178,34 @@ TEST_F(ShippedSkinPanelTest, TheStripsNamesStandClearOfTheScrollBarWhichWearsThe
   EXPECT_LE(qGray(shown.pixel(mid, bar->top + bar->height / 2)), qGray(qRgb(78, 84, 98)));
 }
 
+// A fader's groove and scale stand on the ground of the strip or master
+// picture around it: no box of another shade frames a fader (where the
+// mark of a fader's link group is drawn, it stands on that ground too).
+TEST_F(ShippedSkinPanelTest, AFaderStandsOnTheGroundOfItsStripWithNoBoxAroundIt) {
+  InvalidateSCtrl(&mixer.panel);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(shown.isNull());
+  struct Case {
+    const char* what;
+    SCtrl* fader;
+  };
+  const Case cases[] = {{"the first strip", mixer.Find(200, 0, 0)},
+                        {"the second strip", mixer.Find(200, 1, 0)},
+                        {"the master's left fader", mixer.Find(210, -1, 0)},
+                        {"the master's right fader", mixer.Find(210, -1, 1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.fader, nullptr);
+    const SCtrl& f = *c.fader;
+    int worst = 0;
+    for (int y : {f.top + 1, f.top + 10, f.top + f.height / 2, f.top + f.height - 2}) {
+      const QRgb inside = shown.pixel(f.left + 1, y), outside = shown.pixel(f.left - 1, y);
+      worst = std::max({worst, std::abs(qRed(inside) - qRed(outside)), std::abs(qGreen(inside) - qGreen(outside)),
+                        std::abs(qBlue(inside) - qBlue(outside))});
+    }
+    EXPECT_LE(worst, 3) << "levels between the fader's ground and the picture beside it";
+  }
+}
+
 }  // namespace
