@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the gater dialog's fader pictures into data/Bitmaps: the fader
-background "MBFadeBK_18_73.bmp" (18 x 73, a dark slot in a grey frame) and
-the thumb "MBFader_ThumbV.bmp" (16 x 10, a raised grey cap with a line).
+background "MBFadeBK_18_73.bmp" (18 x 73, a black slot sunk into a well of
+the skin's slate, as the skin's seek bars look) and the thumb
+"MBFader_ThumbV.bmp" (16 x 10, a raised grey cap with a line).
 
 Run from anywhere:  python3 tools/skins/make_gater_skin.py [output folder]
 The output is committed; it is the same on every run.
@@ -14,16 +15,21 @@ from make_skins import Picture, write_file
 
 FACE = (192, 192, 192)
 LIGHT = (255, 255, 255)
-SHADOW = (128, 128, 128)
 DARK = (64, 64, 64)
-SLOT = (24, 24, 24)
+# The well: the skin's slate a step lighter than the dialog's ground, sunk
+# with the skin's shade at the top and left and its light at the bottom and
+# right, and a near-black slot.
+WELL = (50, 54, 66)
+WELL_SHADE = (22, 24, 30)
+WELL_LIGHT = (78, 84, 98)
+SLOT = (10, 12, 16)
 
 
 def background():
-    p = Picture(18, 73, FACE)
-    p.frame(0, 0, 18, 73, SHADOW, LIGHT)
+    p = Picture(18, 73, WELL)
+    p.frame(0, 0, 18, 73, WELL_SHADE, WELL_LIGHT)
     p.fill(7, 5, 11, 68, SLOT)
-    p.frame(6, 4, 12, 69, SHADOW, LIGHT)
+    p.frame(6, 4, 12, 69, WELL_SHADE, WELL_LIGHT)
     return p
 
 

@@ -9,6 +9,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
+#include "audiofx/dialogs/ReadableInk.h"
 #include "audiofx/gater/Gater.h"
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
@@ -117,7 +118,9 @@ void CGaterDisplay::Paint() {
   HDC dc = paint.GetSafeHdc();
   RECT c{};
   ::GetClientRect(m_hWnd, &c);
-  HBRUSH back = ::CreateSolidBrush(CGATER::kBackground);
+  // A well of the skin's field colour, the wave and the grid lines in
+  // colours that stand out from it.
+  HBRUSH back = ::CreateSolidBrush(m_colours.field);
   ::FillRect(dc, &c, back);
   ::DeleteObject(back);
   const int w = c.right, h = c.bottom;
@@ -144,7 +147,7 @@ void CGaterDisplay::Paint() {
         FreeVPointer(p, __FILE__, __LINE__);
       }
     }
-    HPEN wave = ::CreatePen(PS_SOLID, 1, RGB(0, 64, 128));
+    HPEN wave = ::CreatePen(PS_SOLID, 1, ReadableInk(kWaveColour, m_colours.field));
     HGDIOBJ old = ::SelectObject(dc, wave);
     const int mid = h / 2;
     for (int x = 0; x < w && !values.empty(); ++x) {
@@ -161,7 +164,7 @@ void CGaterDisplay::Paint() {
   }
   // The step grid: each step a thin line, each group of 16 a strong one.
   HPEN thin = ::CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-  HPEN strong = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HPEN strong = ::CreatePen(PS_SOLID, 1, m_colours.fieldText);
   HGDIOBJ old = ::SelectObject(dc, thin);
   for (int32_t i = 0; i <= count; ++i) {
     const int x = std::min(w - 1, static_cast<int>(static_cast<int64_t>(i) * w / count));
@@ -195,6 +198,10 @@ CGATER::~CGATER() {
     if (GetGaterSettings().dialog == this) GetGaterSettings().dialog = nullptr;
   }
   ::DeleteObject(m_hGaterBrush);
+}
+
+COLORREF CGATER::LabelColour(int32_t order) const {
+  return ReadableInk(GaterPatternColour(order), Colours().ground);
 }
 
 int64_t CGATER::RangeStart() const { return m_pObject ? std::max(0, m_pObject->ple_StartOffset) : 0; }
@@ -253,6 +260,7 @@ void CGATER::PlaceRows() {
   const RECT downRow = TakePlaceholder(this, kFirstDown);
   const RECT countUp = TakePlaceholder(this, kCountUp);
   const RECT countDown = TakePlaceholder(this, kCountDown);
+  m_Display.SetColours(Colours());
   m_Display.Create("", WS_CHILD | WS_VISIBLE, area, this, kDisplay);
   m_Display.SetSource(m_pMovie, m_pMedia, RangeStart(), RangeEnd());
   const int left = area.left, column = (area.right - area.left) / 16;
@@ -443,9 +451,9 @@ LRESULT CGATER::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     COLORREF text = Colours().text;
     if (id >= kFirstLabel && id < kFirstLabel + 16) {
       std::lock_guard<std::mutex> lock(GaterLock());
-      text = GaterPatternColour(GetGaterSettings().order[id - kFirstLabel]);
+      text = LabelColour(GetGaterSettings().order[id - kFirstLabel]);
     } else if (id == kCountLabel) {
-      text = kCountColour;
+      text = ReadableInk(kCountColour, Colours().ground);
     }
     if (dc) {
       ::SetTextColor(dc, text);

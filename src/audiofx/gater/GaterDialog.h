@@ -28,10 +28,13 @@ class CGaterArrow : public CButton {
 };
 
 // The display area: the media's sound over the object's range and the grid
-// of the steps.
+// of the steps, in a well of the dialog's field colour.
 class CGaterDisplay : public CStatic {
  public:
+  // The wave's own blue, lightened where the field is dark.
+  static constexpr COLORREF kWaveColour = 0x804000;
   CGaterDisplay() = default;
+  void SetColours(const PlainDialogColours& colours) { m_colours = colours; }
   void SetSource(ProjektInfo* movie, ProjektInfo* media, int64_t start, int64_t end) {
     m_pMovie = movie, m_pMedia = media, m_nStart = start, m_nEnd = end;
   }
@@ -47,13 +50,15 @@ class CGaterDisplay : public CStatic {
   ProjektInfo* m_pMovie = nullptr;
   ProjektInfo* m_pMedia = nullptr;
   int64_t m_nStart = 0, m_nEnd = 0;
+  PlainDialogColours m_colours{CMyBeautyDialog::kSecond, RGB(255, 255, 255), CMyBeautyDialog::kSecond,
+                               RGB(255, 255, 255)};
 };
 
 class CGATER : public CMyBeautyDialog {
  public:
   static constexpr UINT IDD = 260;
-  // The display area's own light ground, under the dark wave and the grid.
-  static constexpr COLORREF kBackground = 0xC0C0C0;
+  // The step count's own colour, lightened or darkened as the dialog's
+  // ground needs.
   static constexpr COLORREF kCountColour = 0xA6724F;
   static constexpr int kFirstFader = 663, kFirstUp = 609, kFirstDown = 641, kFirstLabel = 625;
   static constexpr int kRandomLevels = 708, kResetLevels = 709, kRandomOrder = 710, kResetOrder = 711;
@@ -73,6 +78,9 @@ class CGATER : public CMyBeautyDialog {
   TW_Fader& Fader(int index) { return m_Faders[index]; }
   // The preview on or off, as the preview button and the space key do.
   void TogglePreview();
+  // An order label's colour: the pattern colour of its order value, made
+  // to read on the dialog's ground.
+  COLORREF LabelColour(int32_t order) const;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -7,17 +7,24 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "audio/PlaybackFixture.h"
 #include "audiofx/audioeffect/ChainServices.h"
+#include "audiofx/dialogs/ReadableInk.h"
 #include "audiofx/gater/Gater.h"
+#include "gui/legacy/LegacyControlServices.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "platform/mfc/File.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/Files.h"
+#include "platform/win/Folders.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
@@ -26,6 +33,7 @@
 #include "records/Projekt.h"
 #include "support/Deadline.h"
 #include "support/PlainDialogPixels.h"
+#include "video/bitmaps/dib/CDIB.h"
 
 namespace audiotest {
 namespace {
@@ -123,10 +131,11 @@ TEST_F(GaterDialogTest, TheOrderButtonsWrapAndTheLabelTakesTheColourOfItsOrder) 
     EXPECT_EQ(GetGaterSettings().order[c.entry], c.order) << c.id;
     EXPECT_EQ(Text(dialog, CGATER::kFirstLabel + c.entry), c.label) << c.id;
   }
-  // Entry 0 back at order 0: its label is drawn in 0x0000C0, entry 4's in order 5's colour.
-  EXPECT_TRUE(Shows(dialog, CGATER::kFirstLabel, 0x0000C0));
-  EXPECT_TRUE(Shows(dialog, CGATER::kFirstLabel + 4, GaterPatternColour(5)));
-  EXPECT_FALSE(Shows(dialog, CGATER::kFirstLabel + 4, 0x0000C0));
+  // Entry 0 back at order 0: its label is drawn in order 0's colour, entry
+  // 4's in order 5's (each as it reads on the dialog's ground).
+  EXPECT_TRUE(Shows(dialog, CGATER::kFirstLabel, dialog.LabelColour(0)));
+  EXPECT_TRUE(Shows(dialog, CGATER::kFirstLabel + 4, dialog.LabelColour(5)));
+  EXPECT_FALSE(Shows(dialog, CGATER::kFirstLabel + 4, dialog.LabelColour(0)));
   Click(dialog, CGATER::kResetOrder);
   for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(GetGaterSettings().order[i], i);
   EXPECT_EQ(Text(dialog, CGATER::kFirstLabel + 4), "5");
@@ -313,8 +322,8 @@ TEST_F(GaterDialogTest, TheBlockKernelShiftsTheLevelAndIsSilentPastTheRange) {
 
 // The gater stands on the skin's dialog ground with the skin's text, as the
 // program's other dialogs do; its order arrows are drawn in that text on the
-// ground, and the display keeps its own light ground under the wave.
-TEST_F(GaterDialogTest, TheDialogShowsTheSkinsGroundAndTextItsDisplayItsOwnGround) {
+// ground, and the display is a well of the skin's field colour.
+TEST_F(GaterDialogTest, TheDialogShowsTheSkinsGroundAndTextItsDisplayTheSkinsField) {
   GaterProbe dialog(movie_, object_);
   ASSERT_TRUE(dialog.Open());
   HWND w = dialog.GetSafeHwnd();
@@ -335,7 +344,130 @@ TEST_F(GaterDialogTest, TheDialogShowsTheSkinsGroundAndTextItsDisplayItsOwnGroun
     EXPECT_GT(jxtest::InkOfControl(w, image, id, skin.text), 8);
     EXPECT_EQ(jxtest::InkOfControl(w, image, id, RGB(212, 208, 200)), 0);
   }
-  EXPECT_GT(jxtest::InkOfControl(w, image, CGATER::kDisplay, CGATER::kBackground), 100);
+  EXPECT_GT(jxtest::InkOfControl(w, image, CGATER::kDisplay, skin.field), 100);
+  dialog.DestroyWindow();
+}
+
+// The hue of a colour in degrees (0 red, 120 green, 240 blue).
+double Hue(COLORREF c) {
+  const double r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  const double high = std::max({r, g, b}), low = std::min({r, g, b});
+  if (high == low) return 0;
+  double h = high == r ? (g - b) / (high - low) : high == g ? 2 + (b - r) / (high - low) : 4 + (r - g) / (high - low);
+  h *= 60;
+  return h < 0 ? h + 360 : h;
+}
+
+double HueDistance(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::min(d, 360 - d);
+}
+
+// The colour most of a control's pixels have that are not the ground: its ink.
+COLORREF InkOf(HWND dialog, const QImage& image, int id, COLORREF ground) {
+  RECT r{};
+  ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  std::map<unsigned, int> counts;
+  const unsigned groundRgb = qRgb(GetRValue(ground), GetGValue(ground), GetBValue(ground)) & 0xFFFFFFu;
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, image.height()); ++y)
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, image.width()); ++x) {
+      const unsigned p = image.pixel(x, y) & 0xFFFFFFu;
+      if (p != groundRgb) ++counts[p];
+    }
+  unsigned best = groundRgb;
+  int most = 0;
+  for (const auto& [p, n] : counts)
+    if (n > most) best = p, most = n;
+  return RGB((best >> 16) & 0xFF, (best >> 8) & 0xFF, best & 0xFF);
+}
+
+// The order labels show the sixteen pattern colours and the step count its
+// own: on the skin's dark ground each reads as small text must (4.5 to 1),
+// in the hue of its colour, the light ones unchanged.
+TEST_F(GaterDialogTest, TheOrderLabelsAndTheStepCountReadOnTheSkinsGroundInTheirOwnHues) {
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  Click(dialog, CGATER::kResetOrder);
+  Click(dialog, CGATER::kCountUp);
+  ASSERT_EQ(Text(dialog, CGATER::kCountLabel), "32");
+  HWND w = dialog.GetSafeHwnd();
+  const COLORREF ground = SkinPlainDialogColours().ground;
+  const QImage image = jxtest::PaintedDialog(w);
+  struct Label {
+    int id;
+    COLORREF colour;
+  };
+  std::vector<Label> labels;
+  for (int32_t i = 0; i < 16; ++i) labels.push_back({CGATER::kFirstLabel + i, GaterPatternColour(i)});
+  labels.push_back({CGATER::kCountLabel, CGATER::kCountColour});
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.id);
+    const COLORREF ink = InkOf(w, image, l.id, ground);
+    EXPECT_GE(InkContrast(ink, ground), kReadableContrast) << std::hex << ink << " on " << ground;
+    EXPECT_LE(HueDistance(Hue(ink), Hue(l.colour)), 12.0) << std::hex << ink << " for " << l.colour;
+    // A colour that reads already (the yellows and greens) is drawn as it is.
+    if (InkContrast(l.colour, ground) >= kReadableContrast) EXPECT_EQ(ink, l.colour);
+  }
+  dialog.DestroyWindow();
+}
+
+// The sixteen fader wells and the display are the skin's dark look, not a
+// light-grey one: outside each thumb no pixel of a well is lighter than the
+// skin's lit edge, the display shows the field, and its wave stands out.
+TEST_F(GaterDialogTest, TheFaderWellsAndTheDisplayAreDarkLikeTheSkin) {
+  // The fader pictures come from the program folder, as the main frame loads them.
+  LegacyControlServices controls = GetLegacyControlServices();
+  const LegacyControlServices before = controls;
+  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
+    CFile file;
+    const std::string full = JxProgramDir() + "/" + JxToNativePath(path);
+    if (!file.Open(full.c_str(), CFile::modeRead)) return 0;
+    *out = new CDIB();
+    if ((*out)->ReadFromFile(&file)) return 1;
+    delete *out;
+    *out = nullptr;
+    return 0;
+  };
+  SetLegacyControlServices(controls);
+  struct Restore {
+    LegacyControlServices services;
+    ~Restore() { SetLegacyControlServices(services); }
+  } restore{before};
+  GaterProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  HWND w = dialog.GetSafeHwnd();
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  const QImage image = jxtest::PaintedDialog(w);
+  auto brightness = [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); };
+  const int litEdge = 104 + 112 + 128;
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    TW_Fader& fader = dialog.Fader(i);
+    RECT r{};
+    fader.GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+    RECT thumb = fader.GetThumbRect();
+    ::MapWindowPoints(fader.GetSafeHwnd(), w, reinterpret_cast<POINT*>(&thumb), 2);
+    int lighter = 0, looked = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        if (y >= thumb.top - 1 && y < thumb.bottom + 1) continue;
+        ++looked;
+        if (brightness(image.pixel(x, y)) > litEdge) ++lighter;
+      }
+    EXPECT_GT(looked, 500);
+    EXPECT_EQ(lighter, 0);
+  }
+  RECT d{};
+  ::GetWindowRect(::GetDlgItem(w, CGATER::kDisplay), &d);
+  ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&d), 2);
+  const int area = (d.right - d.left) * (d.bottom - d.top);
+  EXPECT_GT(jxtest::InkOfControl(w, image, CGATER::kDisplay, skin.field), area / 4);
+  EXPECT_EQ(jxtest::InkOfControl(w, image, CGATER::kDisplay, RGB(192, 192, 192)), 0);
+  const COLORREF wave = InkOf(w, image, CGATER::kDisplay, skin.field);
+  EXPECT_GE(InkContrast(wave, skin.field), 3.0) << std::hex << wave;
+  EXPECT_GT(jxtest::InkOfControl(w, image, CGATER::kDisplay, wave), area / 4);
   dialog.DestroyWindow();
 }
 
