@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/output/MixerDsp.h"
+#include "audiofx/dialogs/ReadableInk.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/kernels/RadixFft.h"
 #include "core/system/Requesters.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int32_t kGraphLength = 4096;
 constexpr int32_t kMaxColumns = 700;
+// The fill's weight over the window's picture (of 255).
+constexpr BYTE kFillAlpha = 120;
 
 // The band's magnitude response in dB (2049 values) from its computed record.
 void BandResponse(const EqBandWorkspace& w, int32_t b, int32_t sampleRate, float* decibels) {
@@ -70,11 +73,23 @@ int LevelLineY(float level, const EqGraphContext& c) {
 }
 POINT LevelLabelAt(float level, const EqGraphContext& c) { return POINT{c.left + 5, LevelLineY(level, c) - 7}; }
 
-// Leaves a label's box out of the drawing that follows.
-void ExcludeLabel(HDC dc, POINT at, const char* label) {
+// A label's box in the context's font.
+RECT LabelBox(HDC dc, POINT at, const char* label) {
   SIZE extent{};
-  if (::GetTextExtentPoint32(dc, label, static_cast<int>(std::strlen(label)), &extent))
-    ::ExcludeClipRect(dc, at.x, at.y, at.x + extent.cx, at.y + extent.cy);
+  if (!label || !::GetTextExtentPoint32(dc, label, static_cast<int>(std::strlen(label)), &extent)) extent = SIZE{};
+  return RECT{at.x, at.y, at.x + extent.cx, at.y + extent.cy};
+}
+
+// The ground a label is written on: the window's picture just left of it.
+COLORREF GroundAt(HDC dc, POINT at) {
+  const COLORREF ground = ::GetPixel(dc, std::max<int>(at.x - 1, 0), at.y + 1);
+  return ground == CLR_INVALID ? RGB(255, 255, 255) : ground;
+}
+
+// The label in the graph's label colour, made to read on the ground.
+void WriteLabel(HDC dc, POINT at, const char* label, COLORREF ink) {
+  ::SetTextColor(dc, ink);
+  ::TextOut(dc, at.x, at.y, label, static_cast<int>(std::strlen(label)));
 }
 
 constexpr struct {
@@ -118,9 +133,8 @@ void DrawFrequencyGridLine(HDC dc, float frequency, const char* label, const EqG
   ::MoveToEx(dc, x, c.top + (label ? 16 : 5), nullptr);
   ::LineTo(dc, x, c.height - c.bottomMargin - 5);
   if (label) {
-    ::SetTextColor(dc, c.labelColour);
     const POINT at = FrequencyLabelAt(frequency, c);
-    ::TextOut(dc, at.x, at.y, label, static_cast<int>(std::strlen(label)));
+    WriteLabel(dc, at, label, ReadableInk(c.labelColour, GroundAt(dc, at)));
   }
 }
 
@@ -130,9 +144,8 @@ void DrawLevelGridLine(HDC dc, float level, const char* label, const EqGraphCont
   ::MoveToEx(dc, c.left + (zero ? 34 : 20), y, nullptr);
   ::LineTo(dc, c.width - 5, y);
   if (label) {
-    ::SetTextColor(dc, c.labelColour);
     const POINT at = LevelLabelAt(level, c);
-    ::TextOut(dc, at.x, at.y, label, static_cast<int>(std::strlen(label)));
+    WriteLabel(dc, at, label, ReadableInk(c.labelColour, GroundAt(dc, at)));
   }
 }
 
@@ -166,6 +179,17 @@ int32_t DrawEqResponseGraph(const EqBandWorkspace& w, const float* curve, int32_
   HGDIOBJ oldBrush = ::SelectObject(dc, greyBrush);
   ::SetROP2(dc, R2_COPYPEN);
   ::SetBkMode(dc, TRANSPARENT);
+  // Each label's place and the ground it stands on, before the grid.
+  struct Label {
+    POINT at;
+    const char* text;
+    COLORREF ground;
+  };
+  std::vector<Label> labels;
+  for (const auto& f : kFrequencies)
+    if (f.label) labels.push_back({FrequencyLabelAt(f.frequency, *c), f.label, 0});
+  for (const auto& l : kLevels) labels.push_back({LevelLabelAt(l.level, *c), l.label, 0});
+  for (Label& l : labels) l.ground = GroundAt(dc, l.at);
   for (const auto& f : kFrequencies) DrawFrequencyGridLine(dc, f.frequency, f.label, *c);
   for (const auto& l : kLevels) DrawLevelGridLine(dc, l.level, l.label, *c);
   if (!c->noCurve) {
@@ -200,14 +224,8 @@ int32_t DrawEqResponseGraph(const EqBandWorkspace& w, const float* curve, int32_
         ::LineTo(memory, col, column[col]);
       }
       ::SelectObject(memory, oldFill);
-      // The labels keep their ground: the fill would tint them past reading.
-      const int saved = ::SaveDC(dc);
-      for (const auto& f : kFrequencies)
-        if (f.label) ExcludeLabel(dc, FrequencyLabelAt(f.frequency, *c), f.label);
-      for (const auto& l : kLevels) ExcludeLabel(dc, LevelLabelAt(l.level, *c), l.label);
-      BLENDFUNCTION blend{AC_SRC_OVER, 0, 120, 0};
+      BLENDFUNCTION blend{AC_SRC_OVER, 0, kFillAlpha, 0};
       ::AlphaBlend(dc, 0, 0, width, height, memory, 0, 0, width, height, blend);
-      ::RestoreDC(dc, saved);
       ::SelectObject(memory, oldPicture);
     }
     if (picture) ::DeleteObject(picture);
@@ -217,6 +235,21 @@ int32_t DrawEqResponseGraph(const EqBandWorkspace& w, const float* curve, int32_
       if (!reached[col] || !reached[col + 1]) continue;
       ::MoveToEx(dc, col, column[col], nullptr);
       ::LineTo(dc, col + 1, column[col + 1]);
+    }
+    // A label the fill reaches is written again over it, in an ink that
+    // reads on the tinted ground as on the plain one beside it.
+    const int middle = (top + height) / 2;
+    for (const Label& l : labels) {
+      const RECT box = LabelBox(dc, l.at, l.text);
+      bool under = false;
+      for (int col = std::max<int>(box.left, 1); col < std::min<int>(box.right, columns) && !under; ++col)
+        under = reached[col] && std::min(middle, column[col]) < box.bottom && std::max(middle, column[col]) > box.top;
+      if (!under) continue;
+      auto tint = [&](int ground, int fill) { return (fill * kFillAlpha + ground * (255 - kFillAlpha)) / 255; };
+      const COLORREF tinted = RGB(tint(GetRValue(l.ground), GetRValue(c->fillColour)),
+                                  tint(GetGValue(l.ground), GetGValue(c->fillColour)),
+                                  tint(GetBValue(l.ground), GetBValue(c->fillColour)));
+      WriteLabel(dc, l.at, l.text, ReadableInkOnBoth(c->labelColour, l.ground, tinted));
     }
   }
   ::SelectObject(dc, oldPen);

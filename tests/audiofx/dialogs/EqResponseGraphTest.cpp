@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
+#include "audiofx/dialogs/ReadableInk.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
@@ -139,37 +141,42 @@ TEST_F(EqResponseGraphTest, EveryLowPassBandIsDrawnWithItsOwnCoefficients) {
 }
 
 // Where the fill reaches the level labels (below the middle for a high-pass,
-// above it for a boosting low shelf), each label keeps the ground it has on
-// the grid alone, while the fill shows right beside it.
-TEST_F(EqResponseGraphTest, TheFillLeavesTheLevelLabelsOnTheirOwnGround) {
+// above it for a boosting low shelf), each label stands on the fill, with no
+// patch of plain ground cut out for it, and its ink reads there as small
+// text must (4.5 to 1); the labels off the fill read on the plain ground.
+TEST_F(EqResponseGraphTest, EachLevelLabelReadsOnTheFillOrTheGroundUnderIt) {
   struct Case {
     EqBandParams band;
-    std::vector<std::pair<double, const char*>> labels;
+    std::vector<std::pair<double, const char*>> filled, plain;
   };
   const Case cases[] = {
-      {{0.0f, 200.0f, 1.0f, kEqHighPass}, {{0, "0 dB"}, {-5, "- 5"}, {-10, "-10"}, {-15, "-15"}}},
-      {{15.0f, 200.0f, 1.0f, kEqLowShelf}, {{5, "  5"}, {10, " 10"}}},
+      {{0.0f, 200.0f, 1.0f, kEqHighPass}, {{-5, "- 5"}, {-10, "-10"}, {-15, "-15"}}, {{10, " 10"}, {15, " 15"}}},
+      {{15.0f, 200.0f, 1.0f, kEqLowShelf}, {{5, "  5"}, {10, " 10"}}, {{-10, "-10"}, {-15, "-15"}}},
   };
+  auto rgb = [](uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.band.function);
-    Draw({c.band}, 0.0f, false);
-    const std::vector<uint32_t> grid = Picture();
     Draw({c.band});
-    for (const auto& [db, label] : c.labels) {
+    auto look = [&](double db, const char* label, bool filled) {
       SCOPED_TRACE(label);
       const RECT box = LevelLabelBox(db, label);
       ASSERT_GT(box.right, box.left + 6);
-      int differing = 0;
+      // The ground under the label: its box's commonest colour.
+      std::map<uint32_t, int> counts;
       for (int y = std::max<int>(box.top, 0); y < std::min<int>(box.bottom, kHeight); ++y)
-        for (int x = box.left; x < box.right; ++x)
-          if ((pixels_[y * kWidth + x] & 0xFFFFFF) != (grid[y * kWidth + x] & 0xFFFFFF)) ++differing;
-      EXPECT_EQ(differing, 0);
-      // Beside the box, below the "0 dB" line and above the others' lines,
-      // the fill tints the white ground.
-      const int y = db == 0 ? box.bottom - 2 : box.top + 2;
-      const uint32_t beside = pixels_[y * kWidth + box.right + 1] & 0xFFFFFF;
-      EXPECT_NE(beside, 0xFFFFFFu);
-      EXPECT_EQ(grid[y * kWidth + box.right + 1] & 0xFFFFFF, 0xFFFFFFu);
-    }
+        for (int x = box.left; x < box.right; ++x) ++counts[pixels_[y * kWidth + x] & 0xFFFFFF];
+      uint32_t ground = 0;
+      int most = 0;
+      for (const auto& [p, n] : counts)
+        if (n > most) ground = p, most = n;
+      EXPECT_EQ(ground != 0xFFFFFFu, filled) << std::hex << ground;
+      // The ink: pixels that stand out from that ground as text must.
+      int readable = 0;
+      for (const auto& [p, n] : counts)
+        if (InkContrast(rgb(p), rgb(ground)) >= kReadableContrast) readable += n;
+      EXPECT_GT(readable, 12) << "on " << std::hex << ground;
+    };
+    for (const auto& [db, label] : c.filled) look(db, label, true);
+    for (const auto& [db, label] : c.plain) look(db, label, false);
   }
 }
