@@ -217,8 +217,8 @@ EQUALIZER += [
     ("IDC_B_RESET_EQUALIZER", 1209, BUTTON, "Reset", (264, 292, 332, 314)),
 ]
 
-# The LED: a small level meter lying on its side.
-LED = ("Static", "WS_VISIBLE", "CJX_PeakMeterCtrl", "JXGUIProgressBar", CHILD)
+# The LED: the skin's clip lamp, a one-step level meter lying on its side.
+LED = ("Static", "WS_VISIBLE", "CJX_PeakMeterCtrl", "JXGUIClipLed", CHILD)
 RADIO = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTORADIOBUTTON", "CJX_UniButton", "JXGUIRadioButton",
          CHILD + " | BS_AUTORADIOBUTTON")
 

@@ -418,6 +418,17 @@ def knob_face():
     return pic
 
 
+def clip_led(lit):
+    """A clip lamp, 40 x 10, stretched to its place: a dark red lamp under a
+    rim (off) that lights bright red, each with a shine along its top."""
+    pic = Picture(40, 10, FRAME_DARK)
+    face, shine = ((236, 52, 44), (255, 160, 150)) if lit else ((92, 30, 32), (128, 52, 54))
+    pic.fill(1, 1, 39, 9, face)
+    pic.fill(2, 2, 38, 3, shine)
+    pic.fill(0, 9, 40, 10, FRAME_LIGHT)
+    return pic
+
+
 def progress_bar(lit):
     """The progress bar, 160 x 10, stretched along the bar: a sunken groove
     (unlit) or the accent filling it (lit)."""
@@ -626,6 +637,8 @@ dib49 = jxgui4_0_brightness_standard.bmp
 dib50 = jxgui4_0_brightness_pressed.bmp
 dib51 = jxgui4_0_brightness_hilite.bmp
 dib52 = jxgui4_0_brightness_disabled.bmp
+dib53 = jxgui4_0_clip_led_unlit.bmp
+dib54 = jxgui4_0_clip_led_lit.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -875,6 +888,18 @@ ledPeakmeterDib = dib16
 options = JXPM_OPT_INIT
 flags = JXP_DRAWPEAKMAX | JXP_BITMAP_SIZE
 placement = 0, 0, 12, 120
+
+; A clip lamp: a level meter of one step lying on its side, dark red while
+; off and bright red when lit, its pictures stretched to the lamp's width.
+[JXGUIClipLed]
+controlClass = CJX_PeakMeterCtrl
+backgroundPeakmeterDib = dib53
+ledPeakmeterDib = dib54
+options = JXPM_OPT_PREGENERIC | JXPM_OPT_INIT
+flags = JXP_HORIZONTAL | JXP_NO_PROGRESS_FRAME | JXP_GENERIC_GRAPHICS
+placement = 0, 0, 40, 10
+genericOffset = 0, 0, 0, 0
+genericType = JXP_GENERIC_DEFAULT
 
 ; The progress bar of progress dialogs: a level meter lying on its side.
 ; Its pictures are stretched along the bar to the control's width, so one
@@ -1376,6 +1401,8 @@ def main():
         pictures["jxgui4_0_brightness_%s.bmp" % state] = picture_button(BRIGHTNESS_GLYPH, state)
     pictures["jxgui4_0_progress_unlit.bmp"] = progress_bar(False)
     pictures["jxgui4_0_progress_lit.bmp"] = progress_bar(True)
+    pictures["jxgui4_0_clip_led_unlit.bmp"] = clip_led(False)
+    pictures["jxgui4_0_clip_led_lit.bmp"] = clip_led(True)
     sheet, description = caption_font()
     pictures["fonts/jxgui4_0_caption.bmp"] = sheet
 

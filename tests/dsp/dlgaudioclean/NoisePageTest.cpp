@@ -222,6 +222,41 @@ TEST_F(NoisePageTest, TheClipLedStaysLitSevenTicksAfterAClipAndGoesDarkWhenTheDe
   EXPECT_EQ(page_->ClipLedLevel(), 0);
 }
 
+// The clip LED beside "Get clip level" reads as a lamp: off, its face is a
+// dark red that stands apart from the page's ground (not an empty dark
+// field); after a clip it lights bright red.
+TEST_F(NoisePageTest, TheClipLedShowsADarkRedLampThatLightsRedOnAClip) {
+  ASSERT_NE(page_, nullptr);
+  CAudioEffect* declipper = page_->Declipper();
+  ASSERT_NE(declipper, nullptr);
+  HWND led = ::GetDlgItem(page_->GetSafeHwnd(), CACDenoiserDehisser::kClipLed);
+  ASSERT_NE(led, nullptr);
+  ASSERT_TRUE(::IsWindowVisible(led));
+  // The share of the lamp's pixels that are red: red well above green and blue.
+  auto reds = [&](int least) {
+    ::RedrawWindow(led, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(led, true);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qRed(p) >= least && qRed(p) > 2 * qGreen(p) && qRed(p) > 2 * qBlue(p)) ++red;
+      }
+    return image.isNull() ? 0.0 : static_cast<double>(red) / (image.width() * image.height());
+  };
+  audioclean::SetEffectActive(declipper, false);
+  page_->UpdateClipLed();
+  ASSERT_EQ(page_->ClipLedLevel(), 0);
+  EXPECT_GT(reds(80), 0.5) << "the lamp off is a dark red face";
+  EXPECT_LT(reds(200), 0.05) << "and not lit";
+  audioclean::SetEffectActive(declipper, true);
+  declipper->SetParameterValueById(14, 0.0f, false, false);
+  page_->UpdateClipLed();
+  ASSERT_GT(page_->ClipLedLevel(), 50);
+  EXPECT_GT(reds(200), 0.5) << "lit after a clip";
+}
+
 // The two noise sample boxes drop as wide as the longest sample name.
 TEST_F(NoisePageTest, ANoiseSampleBoxDropsWideEnoughForItsLongestName) {
   const std::string wide = "Hum of the old fridge in the kitchen at night_User";
