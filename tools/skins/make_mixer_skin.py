@@ -168,21 +168,21 @@ def small_symbol(name, w=14, h=14):
         return cross
     if name == "link":
         # Two chain links, one through the other.
-        return union(ellipse_ring(cx - 2, cy, 3.6, 2.6, 1.1), ellipse_ring(cx + 2, cy, 3.6, 2.6, 1.1))
+        return union(ellipse_ring(cx - 2.2, cy, 3.6, 3.0, 1.2), ellipse_ring(cx + 2.2, cy, 3.6, 3.0, 1.2))
     if name == "reset":
-        # An arrow turning back on itself.
-        return union(ring(cx, cy, 4.5, 3.0, (60, 120)), triangle(((cx - 4.5, cy - 6), (cx + 0.5, cy - 3.8),
-                                                                  (cx - 2.5, cy - 1.5))))
+        # A ring turning back on itself, its arrow head at the top.
+        return union(ring(cx - 0.5, cy + 0.5, 4.5, 3.0, (0, 80)),
+                     triangle(((cx + 0.8, cy + 0.5), (cx + 5.5, cy + 0.5), (cx + 3.15, cy - 3.2))))
     if name == "info":
-        return union(box(cx - 1, cy - 4.5, cx + 1, cy - 2.5), box(cx - 1, cy - 1.5, cx + 1, cy + 4.5),
-                     box(cx - 2, cy + 3, cx + 2, cy + 4.5))
+        return union(box(cx - 1, cy - 5, cx + 1, cy - 3), box(cx - 1, cy - 1, cx + 1, cy + 4),
+                     box(cx - 2, cy - 1, cx, cy), box(cx - 2.5, cy + 3, cx + 2.5, cy + 4.5))
     if name == "soundfx":
-        return wave(cx - 4.5, cx + 4.5, cy, 3, 1.6)
+        return wave(cx - 4.5, cx + 4.5, cy, 2.8, 2.2)
     if name == "vocoder":
         # A microphone: its head, the cradle round it, the stand.
-        head = union(box(cx - 1.5, cy - 5, cx + 1.5, cy + 0.5), disc(cx, cy - 4.8, 1.5), disc(cx, cy + 0.4, 1.5))
-        cradle = minus(ring(cx, cy, 3.5, 2.5), box(0, 0, w, cy))
-        return union(head, cradle, box(cx - 0.5, cy + 3, cx + 0.5, cy + 5), box(cx - 2.5, cy + 4.5, cx + 2.5, cy + 5.5))
+        head = union(box(cx - 2, cy - 4, cx + 2, cy), disc(cx, cy - 4, 2), disc(cx, cy, 2))
+        cradle = minus(ring(cx, cy - 0.5, 4.2, 3.1), box(0, 0, w, cy - 0.5))
+        return union(head, cradle, box(cx - 0.6, cy + 3.5, cx + 0.6, cy + 5), box(cx - 2.5, cy + 5, cx + 2.5, cy + 6))
     if name == "plugin":
         # A plug: two pins, its body, the lead.
         return union(box(cx - 3, cy - 5, cx - 1.5, cy - 2), box(cx + 1.5, cy - 5, cx + 3, cy - 2),

@@ -458,6 +458,39 @@ TEST_F(MixerWindowTest, TheSmallButtonsShowPicturesOfWhatTheyDo) {
     for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_FALSE(pictures[i] == pictures[j]) << master[i] << " " << master[j];
 }
 
+// The aux buses' effect buttons are wide enough for "no effect": its ink
+// stays inside the button's face, off its edges and off the menu button.
+TEST_F(MixerWindowTest, AnAuxEffectButtonHoldsNoEffectInsideItsFace) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  // The text's ink and its smoothed edge: far lighter than any face or frame.
+  auto inked = [&](int x, int y) { return qGray(shown.pixel(x, y)) > 150; };
+  for (int sub = 0; sub < 2; ++sub) {
+    SCOPED_TRACE(sub);
+    SCtrl* b = FindMasterSCtrl(movie_, MIXID_MASTER_AUXDIRX, sub);
+    SCtrl* menu = FindMasterSCtrl(movie_, MIXID_MASTERAUXDIRXSEL, sub);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(menu, nullptr);
+    if (sub == 1) EXPECT_STREQ(b->text, "no effect");
+    int first = -1, last = -1;
+    for (int x = b->left; x <= menu->left; ++x)
+      for (int y = b->top + 1; y < b->top + b->height - 1; ++y)
+        if (inked(x, y)) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    ASSERT_GE(first, 0) << "the text is drawn";
+    // A pixel of face at least between the text and each edge's bevel.
+    EXPECT_GE(first, b->left + 2) << "the text starts inside the face";
+    EXPECT_LE(last, b->left + b->width - 3) << "and ends before its right edge";
+    EXPECT_LE(menu->left + menu->width, 107 + FindMasterSCtrl(movie_, MIXID_MASTER_VOLUME, 0)->parent->left)
+        << "the menu button stays inside the master";
+  }
+}
+
 TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {
   ASSERT_NE(NewMovie(4, 48000), nullptr);
   ASSERT_NE(OpenMixer(), nullptr);
