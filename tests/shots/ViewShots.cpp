@@ -14,6 +14,7 @@
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/ContextMenus.h"
+#include "arranger/storyboard/CFotoOverViewBase.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "platform/mfc/File.h"
 #include "platform/win/Folders.h"
@@ -586,6 +587,8 @@ std::vector<Shot> ViewShotTable() {
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, GetVideoObjectMenuId(), 33072); }},
       {"arranger-menu-audio-object", "Object menu of a sound clip, Split objects under the pointer",
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, GetAudioObjectMenuId(), 33060); }},
+      {"arranger-menu-photo-overview", "Object menu of the photo overview's cells, Mirror vertically pointed at",
+       [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, IDR_POPUP_PHOTOOVERVIEW, 33447); }},
       {"arranger-menu-transition", "Object menu, Transition: the fades, presets, wipes and 3D folders, CrossFade checked",
        [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 0); }},
       {"arranger-menu-transition-wipes", "Object menu, Transition, the alpha wipes of the program's folder",

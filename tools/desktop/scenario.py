@@ -851,6 +851,24 @@ class Scenario:
         self.d.key("ctrl+y")
         redone = list(self.find_boxes("edit-redo").get("hd", []))
         seen.append("redo: {} (after the delete {}) [{}]".format(redone, after_delete, self.shot("04-edit-7-redo")))
+        # The cut menu's K: the clip's part before the cursor goes and the rest closes up to where it began;
+        # undo brings it back for the steps that follow.
+        scene_cut, scene_back = [], []
+        if redone:
+            rx0, _, rx1, _ = redone[0]
+            self.d.click((rx0 + rx1) // 2, ruler_y)
+            self.d.click((rx0 + rx1) // 2, cy)
+            self.d.key("k")
+            scene_cut = list(self.find_boxes("edit-scene-beginning").get("hd", []))
+            seen.append("K: {} [{}]".format(scene_cut, self.shot("04-edit-8-scene-beginning")))
+            # The scene commands leave two undo steps of the same movie behind: at most two presses.
+            self.p.focus()
+            for presses in (1, 2):
+                self.d.key("ctrl+z")
+                scene_back = list(self.find_boxes("edit-scene-undo").get("hd", []))
+                if same_boxes(redone, scene_back):
+                    break
+            seen.append("undo x{}: {} [{}]".format(presses, scene_back, self.shot("04-edit-9-scene-undo")))
         self.dismiss_pop_ups(seen)
         faults = []
         if abs(moved - 60) > 8:
@@ -865,6 +883,11 @@ class Scenario:
             faults.append("undo did not bring the deleted piece back")
         if not same_boxes(after_delete, redone):
             faults.append("redo did not delete it again")
+        if not scene_cut or same_boxes(redone, scene_cut) or abs(scene_cut[0][0] - redone[0][0]) > 8 \
+                or scene_cut[0][2] >= redone[0][2] - 8:
+            faults.append("K did not delete the scene's beginning before the cursor")
+        if not same_boxes(redone, scene_back):
+            faults.append("undo did not bring the scene's beginning back")
         if faults:
             raise Failed("; ".join(faults) + " | " + " | ".join(seen))
         return " | ".join(seen)

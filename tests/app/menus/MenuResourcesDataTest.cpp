@@ -1,5 +1,6 @@
 // The program folder's menus and accelerator table load, and every command
-// of the main accelerator table is named by one of the main screen's menus.
+// of the main accelerator table is named by one of the main screen's menus or
+// the movie window's cut and object menus.
 #include "app/menus/KeyboardShortcuts.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 namespace {
 
 TEST(ProgramMenus, EveryMenuOfTheMainScreenLoadsAndTheTableFitsThem) {
-  for (UINT id : {979u, 980u, 1118u, 1122u, 2474u, 3857u}) {
+  for (UINT id : {979u, 980u, 1118u, 1122u, 2474u, 3857u, 982u, 1011u, 1013u, 5218u}) {
     HMENU m = LoadMenu(nullptr, MAKEINTRESOURCE(id));
     ASSERT_NE(m, nullptr) << id;
     EXPECT_GT(GetMenuItemCount(GetSubMenu(m, 0)), 0) << id;
@@ -19,7 +20,7 @@ TEST(ProgramMenus, EveryMenuOfTheMainScreenLoadsAndTheTableFitsThem) {
   DestroyMenu(smpte);
   HACCEL main = LoadAccelerators(nullptr, MAKEINTRESOURCE(101));
   ASSERT_NE(main, nullptr);
-  const UINT menus[] = {979, 980, 1118, 1122, 0xFFFFFFFFu};
+  const UINT menus[] = {979, 980, 1118, 1122, 982, 1011, 5218, 0xFFFFFFFFu};
   HACCEL fitted = BuildMenuAcceleratorTable(main, 0, menus);
   EXPECT_EQ(CopyAcceleratorTable(fitted, nullptr, 0), CopyAcceleratorTable(main, nullptr, 0));
   DestroyAcceleratorTable(fitted);

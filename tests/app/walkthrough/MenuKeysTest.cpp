@@ -1,0 +1,264 @@
+// The keys the movie window's menus name, in the started program: its cut
+// menu and its object menus, built as the program builds them, show beside
+// each command the keys of the frame's accelerator table, and each of those
+// keys, pressed over the timeline with a clip or photo picked, does what its
+// menu entry does. A shortcut a menu shows is one that works.
+#include "app/menus/KeyboardShortcuts.h"
+#include "core/memory/ProgramBase.h"
+#include "platform/ui/DropFiles.h"
+#include "arranger/input/ContextMenus.h"
+#include "arranger/view/DrawModeWindowInterfaces.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/legacy/menu/TW_Menu.h"
+#include "model/objects/StaticEffects.h"
+#include "model/services/Traversal.h"
+#include "records/PlayListEntry.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "records/Sample.h"
+#include "RunningProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kTimelineButton = 34736;
+constexpr UINT kCutMenu = 982;
+constexpr UINT kVideoObjectMenu = 1011;
+constexpr UINT kAudioObjectMenu = 1013;
+constexpr UINT kPhotoMenu = 5218;
+
+class MenuKeys : public ::testing::Test, protected walktest::RunningProgram {
+ protected:
+  static constexpr int32_t kRate = 48000;
+  static constexpr int32_t kFrame = kRate / 25;
+
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram("menu-keys")); }
+  void TearDown() override { EndProgram(); }
+
+  // A key pressed with the modifiers held, as a person presses it.
+  void Chord(std::initializer_list<int> modifiers, int vk) {
+    for (int m : modifiers) JxInputKey(m, true);
+    Pump();
+    Key(vk);
+    for (int m : modifiers) JxInputKey(m, false);
+    Pump();
+  }
+  SampleInfo* Track(int32_t index) {
+    int32_t i = 0;
+    for (SampleInfo* track : TracksOf(Movie()))
+      if (i++ == index) return track;
+    return nullptr;
+  }
+  std::vector<PlayListEntry*> Objects(int32_t track) {
+    std::vector<PlayListEntry*> out;
+    if (SampleInfo* t = Track(track))
+      for (PlayListEntry* o : ObjectsOf(t))
+        if (!(o->ple_Flags & PLE_PLACEHOLDER_END)) out.push_back(o);
+    return out;
+  }
+  HWND ShownWindow() {
+    for (HWND child = GetWindow(View()->m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (IsWindowVisible(child) && dynamic_cast<IDrawModeWindow*>(CWnd::FromHandlePermanent(child))) return child;
+    return nullptr;
+  }
+  void ClickScreen(POINT at) {
+    JxAdvanceClock(1000);  // a click of its own, never the second of a double click
+    JxClickAt(at);
+    Pump();
+  }
+  POINT Screen(int32_t x, int32_t y) {
+    POINT p{x, y};
+    ::ClientToScreen(View()->m_hWnd, &p);
+    return p;
+  }
+  int32_t X(int32_t position) { return ViewSampleToX(&Track(0)->si_View[0], position); }
+  int32_t RowY() {
+    const SampleInfoView& row = Track(0)->si_View[0];
+    return row.siv_Top + row.siv_Height / 2;
+  }
+  // Two seconds of picture, 160 x 120 at 25 frames a second.
+  std::string Clip() {
+    const std::string path = (media_ / "clip.avi").string();
+    readerfix::VideoRecipe recipe;
+    recipe.frames = 50;
+    recipe.width = 160;
+    recipe.height = 120;
+    EXPECT_TRUE(readerfix::WriteVideo(path, recipe));
+    return path;
+  }
+  // A photo of one grey.
+  std::string Photo() {
+    const std::string path = (media_ / "grey.png").string();
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(qRgb(128, 128, 128));
+    EXPECT_TRUE(picture.save(QString::fromStdString(path)));
+    return path;
+  }
+  // The timeline (switched to with the movie window's button) with the file
+  // dropped at its start, picked with a click, and the play cursor put at one
+  // second with a click on the ruler.
+  void PickedInTheTimelineWithTheCursorAtOneSecond(const std::string& file) {
+    HWND window = ShownWindow();
+    HWND button = window ? GetDlgItem(window, static_cast<int>(kTimelineButton)) : nullptr;
+    ASSERT_NE(nullptr, button);
+    RECT r{};
+    GetWindowRect(button, &r);
+    ClickScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_EQ(0, Movie()->pi_DrawMode);
+    ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0) + 4, RowY()), {file}));
+    Pump();
+    ASSERT_EQ(1u, Objects(0).size());
+    ClickScreen(Screen(X(kRate / 4), RowY()));
+    ASSERT_TRUE(Objects(0)[0]->ple_Flags & PLE_SELECTED) << "the click picks the object";
+    ClickScreen(Screen(X(kRate), View()->GetViewRect(0).top - 8));
+    ASSERT_NEAR(kRate, Movie()->pi_RangeInfo.ri_Left, kFrame);
+    ASSERT_TRUE(Objects(0)[0]->ple_Flags & PLE_SELECTED) << "the ruler click keeps the selection";
+  }
+  // The texts of a menu's commands as the program builds the menu, and the
+  // titles of its popups.
+  static std::map<UINT, std::string> Texts(UINT menuId, std::vector<std::string>* popups = nullptr) {
+    std::map<UINT, std::string> out;
+    TW_Menu menu;
+    EXPECT_TRUE(LoadSkinnedPopupMenu(menu, menuId)) << menuId;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      if (HMENU sub = ::GetSubMenu(menu.m_hMenu, i)) {
+        // A popup's title is kept under its menu's handle.
+        char title[256] = {};
+        menu.GetItemText(static_cast<UINT>(reinterpret_cast<uintptr_t>(sub)), title, sizeof title, 0);
+        if (popups) popups->push_back(title);
+        continue;
+      }
+      const UINT id = ::GetMenuItemID(menu.m_hMenu, i);
+      if (id == 0 || id == static_cast<UINT>(-1)) continue;
+      char text[256] = {};
+      menu.GetItemText(id, text, sizeof text, 0);
+      out[id] = text;
+    }
+    return out;
+  }
+};
+
+// The cut menu and the object menus show the keys that reach their commands,
+// and no key for a command no key reaches: Cut scene's T splits the objects
+// through Edit > Split objects, and Del deletes through Edit > Delete.
+TEST_F(MenuKeys, TheMovieWindowsMenusShowTheKeysOfTheFramesTable) {
+  struct Case {
+    UINT menu;
+    UINT command;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kCutMenu, 33482, "&Cut scene"},
+      {kCutMenu, 33483, "Delete scene &beginning\tK"},
+      {kCutMenu, 33484, "Delete scene &ending\tU"},
+      {kCutMenu, 33259, "Objects crop &start"},
+      {kCutMenu, 33481, "S&plit movie\tAlt+W"},
+      {kVideoObjectMenu, 33485, "Cu&t\tCtrl+X"},
+      {kVideoObjectMenu, 33121, "&Duplicate\tCtrl+D"},
+      {kVideoObjectMenu, 33120, "De&lete"},
+      {kVideoObjectMenu, 33447, "Mirror vertically\tCtrl+Alt+B"},
+      {kVideoObjectMenu, 33448, "Mirror horizontally\tCtrl+Alt+A"},
+      {kVideoObjectMenu, 33267, "Reset effects\tAlt+Shift+H"},
+      {kVideoObjectMenu, 33060, "&Split objects\tT"},
+      {kAudioObjectMenu, 33486, "&Copy\tCtrl+C"},
+      {kAudioObjectMenu, 33120, "De&lete"},
+      {kPhotoMenu, 33444, "Vertical symmetry\tCtrl+Alt+D"},
+      {kPhotoMenu, 33445, "Horizontal symmetry\tCtrl+Alt+C"},
+      {kPhotoMenu, 33446, "Kaleidoscope\tCtrl+Alt+E"},
+      {kPhotoMenu, 33449, "Color shift 1\tShift+1"},
+      {kPhotoMenu, 33451, "Color shift 3\tShift+3"},
+  };
+  std::map<UINT, std::map<UINT, std::string>> menus;
+  std::vector<std::string> objectPopups;
+  menus[kVideoObjectMenu] = Texts(kVideoObjectMenu, &objectPopups);
+  for (UINT id : {kCutMenu, kAudioObjectMenu, kPhotoMenu}) menus[id] = Texts(id);
+  for (const Case& c : cases) EXPECT_EQ(c.shown, menus[c.menu][c.command]) << c.menu << " " << c.command;
+  // The turns are not offered in the menus (their keys turn the picture): the
+  // Rotation popup, left with nothing, is not shown.
+  EXPECT_EQ((std::vector<std::string>{"Transition"}), objectPopups);
+}
+
+// K deletes the scene's part before the cursor, U the part after it; the
+// clip that is left starts at the movie's start either way.
+TEST_F(MenuKeys, KAndUDeleteTheScenesBeginningAndEndingAtThePlayCursor) {
+  struct Case {
+    int key;
+    int32_t sourceStart;  // of what is left, in samples of the clip
+  };
+  for (Case c : {Case{'K', kRate}, Case{'U', 0}}) {
+    SCOPED_TRACE(static_cast<char>(c.key));
+    if (c.key == 'U') {
+      EndProgram();
+      ASSERT_NO_FATAL_FAILURE(StartProgram("menu-keys"));
+    }
+    ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
+    const int32_t cut = Movie()->pi_RangeInfo.ri_Left;
+    const int32_t sourceCut = Objects(0)[0]->ple_StartSample + (cut - Objects(0)[0]->ple_StartZeit);
+    Key(c.key);
+    const std::vector<PlayListEntry*> left = Objects(0);
+    ASSERT_EQ(1u, left.size());
+    EXPECT_EQ(0, left[0]->ple_StartZeit);
+    EXPECT_EQ(cut, left[0]->ple_EndZeit - left[0]->ple_StartZeit);
+    EXPECT_EQ(c.sourceStart == 0 ? 0 : sourceCut, left[0]->ple_StartSample);
+  }
+}
+
+// Alt+W copies the movie from the cursor on into a new movie named after it.
+TEST_F(MenuKeys, AltWSplitsTheMovieIntoANewMovie) {
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
+  ProjektInfo* movie = Movie();
+  const std::string name = movie->pi_FileName;
+  const std::string base = name.substr(0, name.find('.'));
+  Chord({VK_MENU}, 'W');
+  int32_t split = 0;
+  for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_PLProjektList))
+    if (p != movie && base + "_01.LRF" == p->pi_FileName) ++split;
+  EXPECT_EQ(1, split);
+  EXPECT_EQ(1u, Objects(0).size()) << "the movie keeps its material";
+}
+
+// The object menus' keys on the picked photo: Ctrl+D duplicates it, the
+// symmetry, mirror and colour shift keys switch their effect on and off
+// again, the turns turn it, and Alt+Shift+H takes its effects off.
+TEST_F(MenuKeys, TheObjectMenusKeysDuplicateSwitchTurnAndResetThePickedPhoto) {
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Photo()));
+  PlayListEntry* photo = Objects(0)[0];
+  struct Switch {
+    std::initializer_list<int> modifiers;
+    int key;
+    int32_t effect;
+  };
+  const Switch switches[] = {
+      {{VK_CONTROL, VK_MENU}, 'D', 42}, {{VK_CONTROL, VK_MENU}, 'C', 43}, {{VK_CONTROL, VK_MENU}, 'E', 44},
+      {{VK_CONTROL, VK_MENU}, 'B', 45}, {{VK_CONTROL, VK_MENU}, 'A', 46}, {{VK_SHIFT}, '1', 33},
+      {{VK_SHIFT}, '2', 34},            {{VK_SHIFT}, '3', 35},
+  };
+  for (const Switch& s : switches) {
+    SCOPED_TRACE(s.effect);
+    Chord(s.modifiers, s.key);
+    EXPECT_TRUE(SFXIsActive(photo, s.effect));
+    Chord(s.modifiers, s.key);
+    EXPECT_FALSE(SFXIsActive(photo, s.effect));
+  }
+  Chord({VK_CONTROL, VK_MENU}, 'F');
+  EXPECT_EQ(1u, photo->ple_Rotation & 3) << "a quarter turn right";
+  Chord({VK_CONTROL, VK_MENU}, 'H');
+  EXPECT_EQ(3u, photo->ple_Rotation & 3) << "and half a turn more";
+  Chord({VK_CONTROL, VK_MENU}, 'B');
+  ASSERT_TRUE(SFXIsActive(photo, 45));
+  Chord({VK_MENU, VK_SHIFT}, 'H');
+  EXPECT_FALSE(SFXIsActive(photo, 45)) << "Alt+Shift+H takes the mirror off";
+  Chord({VK_CONTROL}, 'D');
+  EXPECT_EQ(2u, Objects(0).size()) << "Ctrl+D duplicates the photo";
+}
+
+}  // namespace
