@@ -263,10 +263,28 @@ def fader_mark():
     return p
 
 
-def knob_face(tint):
+def ground_colour(ground, y):
+    """The colour of row y of a picture's vertical gradient, ground =
+    (upper, lower, height), as Picture.gradient draws it."""
+    upper, lower, height = ground
+    t = min(1.0, y / max(height - 1, 1))
+    return tuple(int(round(a + (b - a) * t)) for a, b in zip(upper, lower))
+
+
+# The grounds the knobs stand on: a strip (halfway between its two
+# pictures), the master, the transport panel.
+STRIP_GROUND = (tuple(c + 2 for c in STRIP_TOP), STRIP_BOTTOM, MIXER_H)
+MASTER_GROUND = (MASTER_TOP, MASTER_BOTTOM, MIXER_H)
+TRANSPORT_GROUND = ((48, 52, 62), (28, 30, 36), 80)
+
+
+def knob_face(tint, ground=None, top=0):
+    """A knob on the ground of the picture at its rows (from top on), so
+    that it shows no square of another shade around it."""
     p = Picture(30, 32)
     cx, cy = 15, 16
     for y in range(32):
+        back = ground_colour(ground, top + y) if ground else STRIP_TOP
         for x in range(30):
             d2 = (x - cx) ** 2 + (y - cy) ** 2
             if d2 <= 12 * 12:
@@ -275,10 +293,8 @@ def knob_face(tint):
                 if d2 >= 11 * 11:
                     colour = FRAME_DARK
                 p.put(x, y, colour)
-            elif d2 <= 14 * 14 and (x - cx) != 0:
-                p.put(x, y, STRIP_TOP)
             else:
-                p.put(x, y, STRIP_TOP)
+                p.put(x, y, back)
     return p
 
 
@@ -524,7 +540,7 @@ def master_sections():
         section("MASTER_PEAKMETER", "column=%d" % column, "bbox=%d,150,+6,200" % (88 + column * 8),
                 "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp", "bitmap2=meter_over.bmp")
         section("MASTER_AUX_KNOB", "column=%d" % column, "bbox=%d,40,+30,32" % (12 + column * 50),
-                *knob_keys("knob_aux.bmp"))
+                *knob_keys("knob_aux_ms.bmp"))
         section("PEAK_DISPLAY", "column=%d" % column, "bbox=%d,376,+40,14" % (8 + column * 48), "textoptions=2",
                 "textsize=1")
         section("STATICTEXT_PEAK", "column=%d" % column, "bbox=%d,390,+40,10" % (8 + column * 48), 'text="Peak"',
@@ -610,8 +626,9 @@ def transport_ini():
         section("PEAKMETERS", "column=%d" % column, "bbox=%d,8,+6,64" % (330 - column * 8),
                 "bitmap0=meter_off.bmp, 0, 136, +6, 64", "bitmap1=meter_on.bmp, 0, 136, +6, 64")
     section("VOLUMESECTION_BUTTON", "bbox=230,52,+14,14", *small_keys(SMALL_BUTTONS["VOLUMESECTION_BUTTON"]))
-    section("VOLUME_CONTROL", "bbox=250,52,+30,32", "controltype=0", *knob_keys("knob_pan.bmp"))
-    section("TEMPO_CONTROL", "bbox=206,8,+30,32", "controltype=0", *knob_keys("knob_dyn.bmp"))
+    # The volume knob inside the panel's frame, beside its button.
+    section("VOLUME_CONTROL", "bbox=250,46,+30,32", "controltype=0", *knob_keys("knob_tr_volume.bmp"))
+    section("TEMPO_CONTROL", "bbox=206,8,+30,32", "controltype=0", *knob_keys("knob_tr_tempo.bmp"))
     section("TEMPO_DISPLAY", "bbox=240,8,+50,14", "textsize=1", "textoptions=2")
     section("RASTER_DISPLAY", "bbox=240,24,+50,14", "textsize=1", "textoptions=2")
     for name, x, y in (("TEMPOUP_BUTTON", 292, 8), ("TEMPODOWN_BUTTON", 306, 8),
@@ -636,9 +653,14 @@ def main():
         "fader_track_ms.bmp": fader_track(False, MASTER_TOP, MASTER_BOTTOM),
         "fader_thumb.bmp": fader_thumb(False), "fader_thumb_def.bmp": fader_thumb(True),
         "fader_mark.bmp": fader_mark(),
-        "knob_pan.bmp": knob_face((150, 156, 168)), "knob_equ.bmp": knob_face((90, 150, 210)),
+        "knob_equ.bmp": knob_face((90, 150, 210)),
         "knob_dyn.bmp": knob_face((210, 150, 80)), "knob_del.bmp": knob_face((150, 110, 200)),
-        "knob_aux.bmp": knob_face((110, 190, 130)), "knob_eqd.bmp": knob_face((70, 120, 170)),
+        "knob_eqd.bmp": knob_face((70, 120, 170)),
+        "knob_pan.bmp": knob_face((150, 156, 168), STRIP_GROUND, 100),
+        "knob_aux.bmp": knob_face((110, 190, 130), STRIP_GROUND, 40),
+        "knob_aux_ms.bmp": knob_face((110, 190, 130), MASTER_GROUND, 40),
+        "knob_tr_volume.bmp": knob_face((150, 156, 168), TRANSPORT_GROUND, 46),
+        "knob_tr_tempo.bmp": knob_face((210, 150, 80), TRANSPORT_GROUND, 8),
         "btn_mute.bmp": button_sheet("M", (230, 80, 60)), "btn_solo.bmp": button_sheet("S", (240, 200, 60)),
         "btn_close.bmp": small_button("close"),
         "meter_off.bmp": meter(False), "meter_on.bmp": meter(True), "meter_over.bmp": meter(False, True),

@@ -363,6 +363,28 @@ TEST_F(MixerTransportTest, TheVolumeBandFoldsOutAndSetsTheMasterVolume) {
 // The position display shows the current movie's range start and leaves
 // another movie's times alone; the volume control changes nothing of a
 // project that is no movie.
+// The volume knob stands whole inside the panel's frame: its round face's
+// lowest row is drawn above the frame's bottom line.
+TEST_F(MixerTransportTest, TheVolumeKnobStandsWholeInsideThePanel) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  SetMixerProject(movie_);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  SCtrl* knob = Control(TRID_VOLUME);
+  ASSERT_NE(knob, nullptr);
+  SCtrlPanel* panel = GetTransportPanel();
+  EXPECT_LE(knob->top + knob->height, panel->baseHeight - 1);
+  InvalidateRect(GetTransportWindow(), nullptr, FALSE);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(GetTransportWindow(), true);
+  ASSERT_FALSE(shown.isNull());
+  // The face's dark rim at its bottom, 11 pixels below its centre.
+  const int x = knob->left + 15, rim = knob->top + 16 + 11;
+  ASSERT_LT(rim, shown.height());
+  EXPECT_EQ(shown.pixel(x, rim) | 0xFF000000u, qRgb(24, 28, 36) | 0xFF000000u);
+  EXPECT_GT(qGray(shown.pixel(x, rim - 2)), qGray(shown.pixel(x, rim)) + 20) << "the knob's face above its rim";
+}
+
 TEST_F(MixerTransportTest, TheTimesFollowOnlyTheCurrentMovieAndTheVolumeOnlyAMovie) {
   ProjektInfo* other = NewMovie(1, 48000 * 10);
   ASSERT_NE(other, nullptr);

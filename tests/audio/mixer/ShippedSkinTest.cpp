@@ -208,4 +208,39 @@ TEST_F(ShippedSkinPanelTest, AFaderStandsOnTheGroundOfItsStripWithNoBoxAroundIt)
   }
 }
 
+// The knobs too stand on the ground around them: the corners of a knob's
+// picture match the strip's or the master's picture beside it.
+TEST_F(ShippedSkinPanelTest, AKnobStandsOnTheGroundAroundItWithNoSquareOfItsOwn) {
+  InvalidateSCtrl(&mixer.panel);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(shown.isNull());
+  struct Case {
+    const char* what;
+    SCtrl* knob;
+  };
+  const Case cases[] = {{"the first strip's pan", mixer.Find(201, 0, 0)},
+                        {"the second strip's pan", mixer.Find(201, 1, 0)},
+                        {"the first strip's first aux send", mixer.Find(202, 0, 0)},
+                        {"the second strip's second aux send", mixer.Find(202, 1, 1)},
+                        {"the master's first aux return", mixer.Find(211, -1, 0)},
+                        {"the master's second aux return", mixer.Find(211, -1, 1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.knob, nullptr);
+    const SCtrl& k = *c.knob;
+    // A corner of the picture against the ground a pixel outside it, at
+    // the top and at the bottom; and the picture's corner against its edge's middle.
+    int worst = 0;
+    auto compare = [&](int x1, int y1, int x2, int y2) {
+      const QRgb a = shown.pixel(x1, y1), b = shown.pixel(x2, y2);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    };
+    for (int y : {k.top + 1, k.top + k.height - 2}) compare(k.left + 1, y, k.left - 1, y);
+    compare(k.left + 1, k.top, k.left + 1, k.top - 1);
+    EXPECT_LE(worst, 3) << "levels between the knob's ground and the picture around it";
+  }
+}
+
 }  // namespace
