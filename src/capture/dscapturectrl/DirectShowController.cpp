@@ -342,8 +342,17 @@ void CDirectShowController::ReadDriverInfo(const std::string& deviceInstancePath
   const std::string version = hasNode ? node.driver + " " + node.version : PropertyOf(*found, "ID_REVISION");
   const std::string date = PropertyOf(*found, "ID_DATE");
   const size_t lastBackslash = m_strDeviceInstance.rfind('\\');
-  m_strDriverInfo += provider + "\n" + description + "\n" + version + ", " + date + "\n" +
-                     m_strDeviceInstance.substr(0, lastBackslash == std::string::npos ? 0 : lastBackslash);
+  const std::string device = m_strDeviceInstance.substr(0, lastBackslash == std::string::npos ? 0 : lastBackslash);
+  // Only the facts the device gives, one a line: a driver without a version
+  // or date shows no lone separator and no empty lines in the box.
+  const std::string released = !version.empty() && !date.empty() ? version + ", " + date : version + date;
+  std::string text;
+  for (const std::string* line : {&provider, &description, &released, &device}) {
+    if (line->empty()) continue;
+    if (!text.empty()) text += "\n";
+    text += *line;
+  }
+  m_strDriverInfo += text;
 }
 
 DWORD CDirectShowController::PropertyPageFlags() const {

@@ -313,6 +313,10 @@ BOOL CDVRecord::OnInitDialog() {
     return FALSE;
   }
   ShowVideoStandard();
+  // Before the first capture the controller has no statistics to give: the
+  // figures read as those of an empty recording until one runs, and then
+  // keep its last figures.
+  ShowStatistics(DVCaptureStatistics{}, 0);
   SetTimer(kStatusTimer, kStatusIntervalMs, nullptr);
   SetText(kTapeLabel, "");
   SetWindowText(m_title.c_str());
@@ -998,6 +1002,29 @@ void CDVRecord::OnDeviceLost() {
   StartPreviewInDialog();
 }
 
+void CDVRecord::ShowStatistics(const DVCaptureStatistics& statistics, LONG dropped) {
+  const int64_t time = static_cast<int64_t>(statistics.counter1) |
+                       (static_cast<int64_t>(statistics.counter2) << 32);
+  const int64_t seconds = time / 10000000;
+  char text[128];
+  std::snprintf(text, sizeof text, "%lldhr : %lldmin : %llds", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  SetText(kTotalTime, text);
+  SetText(kTotalBytes, Formatted(3249, "%s MB",
+                                 GroupedMegabytes(static_cast<int64_t>(statistics.totalBytes >> 20)).c_str())
+                           .c_str());
+  SetText(kSoundBytes, Formatted(3250, "%s MB",
+                                 GroupedMegabytes(static_cast<int64_t>(statistics.soundBytes >> 20)).c_str())
+                           .c_str());
+  SetText(kVideoBytes, Formatted(3251, "%s MB",
+                                 GroupedMegabytes(static_cast<int64_t>(statistics.videoBytes >> 20)).c_str())
+                           .c_str());
+  char frames[160];
+  std::snprintf(frames, sizeof frames, "%s / %ld dropped",
+                GroupedMegabytes(static_cast<int64_t>(statistics.blockCount)).c_str(), static_cast<long>(dropped));
+  SetText(kFrameCount, frames);
+}
+
 void CDVRecord::UpdateStatus() {
   if (!m_pController) return;
   if (m_engineWait && m_engineTick && timeGetTime() - m_engineTick > 1000 && m_pEngineStatus) {
@@ -1013,26 +1040,7 @@ void CDVRecord::UpdateStatus() {
       m_autoStopped = true;
       StopRecording();
     }
-    const int64_t time = static_cast<int64_t>(statistics.counter1) |
-                         (static_cast<int64_t>(statistics.counter2) << 32);
-    const int64_t seconds = time / 10000000;
-    char text[128];
-    std::snprintf(text, sizeof text, "%lldhr : %lldmin : %llds", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    SetText(kTotalTime, text);
-    SetText(kTotalBytes, Formatted(3249, "%s MB",
-                                   GroupedMegabytes(static_cast<int64_t>(statistics.totalBytes >> 20)).c_str())
-                             .c_str());
-    SetText(kSoundBytes, Formatted(3250, "%s MB",
-                                   GroupedMegabytes(static_cast<int64_t>(statistics.soundBytes >> 20)).c_str())
-                             .c_str());
-    SetText(kVideoBytes, Formatted(3251, "%s MB",
-                                   GroupedMegabytes(static_cast<int64_t>(statistics.videoBytes >> 20)).c_str())
-                             .c_str());
-    char frames[160];
-    std::snprintf(frames, sizeof frames, "%s / %ld dropped",
-                  GroupedMegabytes(static_cast<int64_t>(statistics.blockCount)).c_str(), static_cast<long>(dropped));
-    SetText(kFrameCount, frames);
+    ShowStatistics(statistics, dropped);
   }
   m_pController->Reserved(0, 0);
   ReadFreeBytes();

@@ -125,6 +125,8 @@ class CDVRecord : public CJXPirv_BeautyDialog,
   void DoDataExchange(CDataExchange* pDX) override;
 
  private:
+  // The recording time, sizes and frame count of a capture's statistics.
+  void ShowStatistics(const DVCaptureStatistics& statistics, LONG dropped);
   void OnDestroyWindow();
   void OnRecordButton();
   void OnDeviceSelected();

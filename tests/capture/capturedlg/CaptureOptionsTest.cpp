@@ -174,7 +174,8 @@ TEST_F(CaptureOptionsTest, ATimerRecordingToBurnStopsAtItsLimitAndClosesTheDialo
 }
 
 TEST_F(CaptureOptionsTest, TheAdvancedSettingsShowTheDriverFactsAndOnlyTheDialogsTheDeviceHas) {
-  DescribeCamera();
+  CaptureDialogTest::DescribeCamera("webcam", "Simulated Camera", 30,
+                                    "DriverProvider=Simulated Devices\nDriverDesc=Simulated Camera\n");
   CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
   std::string shown;
   std::vector<bool> visible;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../capturebase/SimulatedCaptureFixture.h"
+#include "capture/capturedlg/CaptureAdv.h"
 #include "ControllerFixture.h"
 #include "capture/dscapturectrl/ControllerFactory.h"
 #include "capture/dscapturectrl/DirectShowController.h"
@@ -196,13 +197,56 @@ TEST_F(DirectShowController, TheDriverTextNamesProviderDescriptionVersionDateAnd
   auto* other = new CDirectShowController(nullptr, nullptr, nullptr);
   other->AddRef();
   other->ReadDriverInfo(bare);
-  EXPECT_EQ(other->GetDriverInfoText(), "\n\n, \nUSB\\VID_0003&PID_0004&MI_00");
+  EXPECT_EQ(other->GetDriverInfoText(), "USB\\VID_0003&PID_0004&MI_00");
   other->Release();
   EXPECT_EQ(controller->UpdatePropertyPageFlags(), 1);
   EXPECT_EQ(controller->PropertyPageFlags(), 0u);
   EXPECT_EQ(controller->ShowTunerPage(nullptr), E_FAIL);
   controller->Shutdown();
   EXPECT_EQ(controller->Release(), 0u);
+}
+
+// The "Advanced settings" box of a device that gives only some of its driver
+// facts: each known fact on a line of its own, the version and date joined
+// only when both are known, never an empty line or a lone ", ".
+TEST_F(DirectShowController, TheAdvancedSettingsShowOnlyTheDriverFactsTheDeviceGives) {
+  struct Case {
+    const char* facts;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"DriverProvider=Example Devices\nDriverDesc=Example Grabber\nDriverVersion=2.1\nDriverDate=2026-01-02\n",
+       "Example Devices\r\nExample Grabber\r\n2.1, 2026-01-02\r\nUSB\\VID_0001&PID_0002&MI_00"},
+      {"DriverDesc=Example Grabber\nDriverVersion=2.1\n", "Example Grabber\r\n2.1\r\nUSB\\VID_0001&PID_0002&MI_00"},
+      {"DriverProvider=Example Devices\nDriverDate=2026-01-02\n",
+       "Example Devices\r\n2026-01-02\r\nUSB\\VID_0001&PID_0002&MI_00"},
+      {"", "USB\\VID_0001&PID_0002&MI_00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facts);
+    DescribeCamera("camera", "Simulated Camera", std::string("Vendor=0001\nProduct=0002\n") + c.facts);
+    CDirectShowController* controller = Open();
+    ASSERT_NE(controller, nullptr);
+    std::string instance;
+    for (const JxCaptureDevice& device : JxListCaptureDevices(CLSID_VideoInputDeviceCategory))
+      for (const auto& [key, value] : device.properties)
+        if (key == "DeviceInstance") instance = value;
+    controller->ReadDriverInfo(instance);
+    std::string shown;
+    {
+      CCaptureAdv advanced(CCaptureAdv::IDD, nullptr);
+      advanced.m_pController = controller;
+      if (advanced.Create(CCaptureAdv::IDD, nullptr)) {
+        char text[512] = {};
+        GetWindowText(GetDlgItem(advanced.GetSafeHwnd(), CCaptureAdv::kDriverInfoId), text, sizeof text);
+        shown = text;
+        advanced.DestroyWindow();
+      }
+    }
+    EXPECT_EQ(shown, c.shown);
+    controller->Shutdown();
+    EXPECT_EQ(controller->Release(), 0u);
+  }
 }
 
 // A capture filter whose driver lists one control.

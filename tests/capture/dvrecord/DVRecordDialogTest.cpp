@@ -253,6 +253,32 @@ TEST_F(DVRecordDialog, StatusShowsTheStatisticsAndStopsAtTheTapeEndOnlyAfterEnou
   controller_->SetStatisticsSources(nullptr, nullptr);
 }
 
+// Before the first capture the camcorder gives no statistics: the figures
+// read as those of an empty recording, as the engine's dialogs show them;
+// once a capture has given figures they stay after its statistics are gone.
+TEST_F(DVRecordDialog, BeforeAnyCaptureTheFiguresReadAsAnEmptyRecordingAndACapturesLastFiguresStay) {
+  MakeTape(2);
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  auto figures = [&] {
+    return std::vector<std::string>{Text(w, dvrec::kTotalTime), Text(w, dvrec::kTotalBytes),
+                                    Text(w, dvrec::kFrameCount), Text(w, dvrec::kSoundBytes),
+                                    Text(w, dvrec::kVideoBytes)};
+  };
+  EXPECT_EQ(figures(), (std::vector<std::string>{"0hr : 0min : 0s", "0 MB", "0 / 0 dropped", "0 MB", "0 MB"}));
+  FixedStatistics statistics;
+  statistics.time = 620000000ull;
+  statistics.frames = 40;
+  controller_->SetStatisticsSources(&statistics, nullptr);
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  const std::vector<std::string> captured{"0hr : 1min : 2s", "5 MB", "40 / 0 dropped", "0 MB", "5 MB"};
+  EXPECT_EQ(figures(), captured);
+  controller_->SetStatisticsSources(nullptr, nullptr);
+  SendMessage(w, dvrec::kStatusMessage, 0, 0);
+  EXPECT_EQ(figures(), captured);
+}
+
 TEST_F(DVRecordDialog, ALowTargetDriveStopsTheCaptureWithItsMessage) {
   MakeTape(2);
   HWND w = Open();
