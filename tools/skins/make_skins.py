@@ -1182,6 +1182,30 @@ baseTemplate = JXGUITreeList
 standardJXTLCViewDib = dib39
 pressedJXTLCViewDib = dib40
 
+; The recording list's view: the framed ground of the views, the rows in the
+; tree lists' colours on the frame's inner ground, in the list boxes' font
+; (the colours all given here: a colour left out counts as black).
+[JXGUIRecordListView]
+standardJXTLCViewDib = dib39
+pressedJXTLCViewDib = dib40
+textColor = 224, 228, 236
+backgroundColor = 28, 32, 40
+cmtColor = 128, 130, 136
+selectedTextColor = 24, 28, 36
+alternativeTextColor = 224, 228, 236
+lineColor = 104, 112, 128
+frameColor = 104, 112, 128
+frameShadowColor = 24, 28, 36
+dotFrameColor = 255, 255, 255
+inactiveTextColor = 128, 130, 136
+selectedBkgColor = 232, 150, 40, 255
+selectedPassiveColor = 150, 156, 170, 255
+alternativeBkgColor = 46, 50, 62, 255
+selectedTextBkgColor = 232, 150, 40, 255
+font.name = Arial
+font.height = 14
+font.weight = 400
+
 ; List boxes: light rows on the edit fields' dark ground, the accent marks
 ; the selection; skinned scroll bars beside and below.
 [JXGUIListBox]

@@ -7,7 +7,13 @@
 
 #include "capture/common/ProgramPaths.h"
 #include "capture/dvrecord/DVBatchRecorder.h"
+#include "core/text/IniFileReader.h"
 #include "core/text/ResString.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/base/GuiIniValues.h"
+#include "gui/dialogs/layers/SkinBlitParams.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "gui/dialogs/templates/TemplateReaders.h"
 #include "formats/video/FfmpegVideoStream.h"
 #include "formats/video/FrameAccess.h"
 #include "platform/gdi/DrawDib.h"
@@ -160,7 +166,9 @@ void CRZDVListBox::MeasureItem(LPMEASUREITEMSTRUCT measure) {
   if (measure) measure->itemHeight = kItemHeight;
 }
 
-void CRZDVListBox::DrawItem(LPDRAWITEMSTRUCT draw) {
+void CRZDVListBox::DrawItem(LPDRAWITEMSTRUCT draw) { DrawLine(draw, nullptr); }
+
+void CRZDVListBox::DrawLine(LPDRAWITEMSTRUCT draw, const DVRecordLineLook* look) {
   if (!draw || static_cast<int>(draw->itemID) < 0) return;
   VideoListEntry* entry = EntryOfLine(static_cast<int>(draw->itemID));
   if (!entry || !entry->recording) return;
@@ -171,14 +179,20 @@ void CRZDVListBox::DrawItem(LPDRAWITEMSTRUCT draw) {
   std::string text = line.GetString();
   text += (entry->recording->rib_StateFlags & kRecordItemFinished) ? GetResStringOrDefault(150, " (ready)")
                                                                    : GetResStringOrDefault(149, " (planned)");
-  SetBkColor(dc, RGB(255, 255, 255));
-  SetTextColor(dc, RGB(0, 0, 0));
-  SetBkMode(dc, TRANSPARENT);
   const bool selected = (draw->itemState & ODS_SELECTED) != 0;
-  if (draw->itemAction & ODA_DRAWENTIRE) {
-    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &r, white);
-    DeleteObject(white);
+  SetBkColor(dc, RGB(255, 255, 255));
+  SetTextColor(dc, look ? (selected ? look->selectedText : look->text) : RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  // A skinned line is drawn whole for a change of its selection too.
+  const bool whole = (draw->itemAction & ODA_DRAWENTIRE) || (look && (draw->itemAction & ODA_SELECT));
+  if (whole) {
+    // The plain look lays its white ground; a skinned line stands on the
+    // host's ground, a selected one on the selection colour.
+    if (!look || selected) {
+      HBRUSH ground = CreateSolidBrush(look ? look->selectedGround : RGB(255, 255, 255));
+      FillRect(dc, &r, ground);
+      DeleteObject(ground);
+    }
     TextOut(dc, r.left + 3, r.top + 3, text.c_str(), static_cast<int>(text.size()));
     int32_t h = 0, m = 0, s = 0;
     char times[96];
@@ -200,6 +214,7 @@ void CRZDVListBox::DrawItem(LPDRAWITEMSTRUCT draw) {
     SetDIBitsToDevice(dc, r.left + 3, r.top + 18, kThumbWidth, kThumbHeight, 0, 0, 0, kThumbHeight, image->data(),
                       &info, DIB_RGB_COLORS);
   }
+  if (look) return;
   // A selected line drawn whole or for its selection shows inverted, and an
   // unselected one drawn for its selection comes back from inverted.
   if (((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && selected) ||
@@ -250,10 +265,56 @@ BOOL CDVRecordList::OnInitDialog() {
   AddControlEntry("IDC_DV_RECLIST_DELETE", kDeleteSelected, nullptr, nullptr);
   AddControlEntry("IDC_DV_RECLIST_CLOSE", kClose, nullptr, nullptr);
   AddControlEntry("IDOK", IDOK, nullptr, nullptr);
-  if (LoadDialogSkin(kSkinFile, false, kSkinFolder, true))
+  if (LoadDialogSkin(kSkinFile, false, kSkinFolder, true)) {
     ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
+    ReadListSkin();
+  }
   LayoutTreeList();
   return TRUE;
+}
+
+void CDVRecordList::ReadListSkin() {
+  CJXIniFileReader* reader = GetCachedReader(m_FileName);
+  if (!reader) return;
+  constexpr const char* kSection = "IDC_DV_RECLIST_LIST";
+  const struct {
+    const char* key;
+    RECT* rect;
+  } rects[] = {{"placement", &m_rcPlacement}, {"borders", &m_rcBorders}, {"treelist", &m_rcTreeList},
+               {"vscroll", &m_rcScroll},      {"faderUp", &m_rcUp},      {"faderDown", &m_rcDown}};
+  for (const auto& [key, rect] : rects) ReadRectFromIni(reader, kSection, key, *rect, *rect);
+  char name[128] = {};
+  reader->GetString(kSection, "template", "", name, sizeof name);
+  CJXTreeListViewTemplate look;
+  if (!name[0] || !ReadTreeListViewTemplate(GetControlTemplateEntry(), name, &look)) return;
+  const CJX_DIB* states[2] = {look.pStandardDib, look.pPressedDib};
+  for (int i = 0; i < 2; ++i) {
+    if (!states[i] || states[i]->IsEmpty()) continue;
+    auto part = std::make_unique<CJX_DIB>();
+    if (part->CreateFromRect(states[i], &m_rcPlacement)) m_states[i] = std::move(part);
+  }
+  if (look.dwSetMask & JXTVT_SET_COLORS) {
+    m_look.text = look.crText;
+    m_look.selectedText = look.crSelectedText;
+    m_look.selectedGround = look.crSelectedBkg & 0xFFFFFF;
+    m_ground = look.crBackground;
+    m_skinned = true;
+  }
+  if (look.dwSetMask & JXTVT_SET_FONT) {
+    m_font = look.lfFont;
+    m_hasFont = true;
+  }
+}
+
+bool CDVRecordList::DrawListGround(const JXTLDrawRecord& record) {
+  const CJX_DIB* ground = m_grounds[(record.flags & JXTLDF_PRESSED) ? 1 : 0].get();
+  if (!ground) ground = m_grounds[0].get();
+  if (!ground) return false;
+  CDC dc;
+  dc.Attach(record.hdc);
+  ground->Draw(&dc, record.rc.left, record.rc.top);
+  dc.Detach();
+  return true;
 }
 
 void CDVRecordList::LayoutTreeList() {
@@ -304,6 +365,24 @@ void CDVRecordList::LayoutTreeList() {
   m_pTreeList->SetPartRect(JXTLP_BUTTONDOWN, &down);
   m_pTreeList->SetPartRect(JXTLP_WHOLE, &list);
   m_pTreeList->SetItemHeight(kItemHeight);
+  // The list's ground: each state picture stretched to the list with its
+  // borders kept, the middle and the edges tiled.
+  const int width = list.right - list.left, height = list.bottom - list.top;
+  for (int i = 0; i < 2; ++i) {
+    m_grounds[i].reset();
+    if (!m_states[i]) continue;
+    const RECT whole{0, 0, m_states[i]->GetWidth(), m_states[i]->GetHeight()};
+    auto ground = std::make_unique<CJX_DIB>();
+    if (ground->StretchWithBorders(m_states[i].get(), &whole, m_rcBorders.left, m_rcBorders.top, m_rcBorders.right,
+                                   m_rcBorders.bottom, width, height, JXDIB_IMG_TILEX | JXDIB_IMG_TILEY, nullptr, 1))
+      m_grounds[i] = std::move(ground);
+  }
+  // The control's own parts (the scroll bar) in the skin's colours.
+  if (m_skinned) {
+    m_pTreeList->SetBkColor(m_ground);
+    m_pTreeList->SetTextColor(m_look.text);
+  }
+  if (m_hasFont) m_pTreeList->SetFont(&m_font);
 }
 
 void CDVRecordList::DestroyTreeList() {
@@ -374,6 +453,8 @@ LRESULT CDVRecordList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         DeleteSelected();
         return 0;
       }
+      if (wParam == JXTLCN_DRAWBACKGROUND && lParam)
+        return DrawListGround(*reinterpret_cast<const JXTLDrawRecord*>(lParam)) ? 0 : -1;
       if (wParam == JXTLCN_DRAWITEM && lParam) {
         const auto* record = reinterpret_cast<const JXTLDrawRecord*>(lParam);
         const int line = m_pTreeList ? LineOfData(m_pTreeList->GetItemData(record->item)) : -1;
@@ -388,10 +469,13 @@ LRESULT CDVRecordList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         draw.hDC = record->hdc;
         draw.rcItem = record->rc;
         draw.itemData = reinterpret_cast<ULONG_PTR>(m_listBox.GetItemDataPtr(line));
-        m_listBox.DrawItem(&draw);
+        m_listBox.DrawLine(&draw, LineLook());
         return 0;
       }
-      return -1;
+      // Everything else goes its default way: a press or a key answered
+      // otherwise would be taken from the control, and no line could be
+      // selected by a click.
+      break;
     case WM_CLOSE:
       // The window belongs to the DV dialog: closing only hides it.
       ShowWindow(SW_HIDE);

@@ -18,6 +18,8 @@
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/mfc/Controls.h"
 
+class CJX_DIB;
+
 namespace dvreclist {
 constexpr int kList = 1252, kDeleteSelected = 1253, kClose = 4283, kTitle = 4284;
 constexpr UINT kTreeListMessage = 1799;
@@ -25,6 +27,14 @@ constexpr int kThumbWidth = 48, kThumbHeight = 36;
 constexpr int kItemHeight = 57;
 constexpr COLORREF kMaskColour = 0xFF00FF;
 }  // namespace dvreclist
+
+// The colours of a line drawn on a skinned ground: the host has drawn the
+// ground, a selected line stands on the selection colour.
+struct DVRecordLineLook {
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF selectedText = RGB(255, 255, 255);
+  COLORREF selectedGround = RGB(0, 0, 0);
+};
 
 struct VideoListEntry {
   int32_t image = -1;  // index in the image list, -1 none
@@ -49,7 +59,10 @@ class CRZDVListBox : public CListBox {
   int AddEntryWithoutThumbnail(const char* file, RecordItem* recording);
   // Gives the entry of the recording the picture of the file's first frame.
   int UpdateThumbnail(const char* file, RecordItem* recording);
+  // The plain look: black text on white, a selected line inverted.
   void DrawItem(LPDRAWITEMSTRUCT draw) override;
+  // With a look: the line in its colours on the ground already drawn.
+  void DrawLine(LPDRAWITEMSTRUCT draw, const DVRecordLineLook* look);
   void MeasureItem(LPMEASUREITEMSTRUCT measure) override;
   // Delete, Down and Up on the caret line; always -2.
   int VKeyToItem(UINT key, int caretLine);
@@ -86,6 +99,8 @@ class CDVRecordList : public CJXPirv_BeautyDialog {
 
   CRZDVListBox& ListBox() { return m_listBox; }
   CJXTreeListBaseV1_13* TreeList() const { return m_pTreeList; }
+  // The skin's look of the lines, or null for the plain one.
+  const DVRecordLineLook* LineLook() const { return m_skinned ? &m_look : nullptr; }
 
   BOOL OnInitDialog() override;
 
@@ -94,7 +109,11 @@ class CDVRecordList : public CJXPirv_BeautyDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The list's part of the skin: its rectangles, its two state pictures
+  // (the frame's "placement" part of each), its colours and font.
+  void ReadListSkin();
   void LayoutTreeList();
+  bool DrawListGround(const JXTLDrawRecord& record);
   void AddTreeItem(int line, const char* file);
   void DestroyTreeList();
   int LineOfData(LPARAM data) const;
@@ -106,4 +125,11 @@ class CDVRecordList : public CJXPirv_BeautyDialog {
   CJXTreeListBaseV1_13* m_pTreeList = nullptr;
   RECT m_rcPlacement{0, 1, 120, 120}, m_rcBorders{30, 30, 45, 33}, m_rcTreeList{5, 5, 103, 116},
       m_rcScroll{105, 26, 119, 94}, m_rcUp{105, 1, 119, 26}, m_rcDown{105, 94, 119, 119};
+  std::unique_ptr<CJX_DIB> m_states[2];   // the skin's frame pictures, normal and pressed
+  std::unique_ptr<CJX_DIB> m_grounds[2];  // the same stretched to the list's size
+  bool m_skinned = false;
+  DVRecordLineLook m_look;
+  COLORREF m_ground = RGB(255, 255, 255);
+  bool m_hasFont = false;
+  LOGFONT m_font{};
 };

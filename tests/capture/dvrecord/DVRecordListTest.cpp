@@ -4,6 +4,8 @@
 // the capture engine with its "Abort".
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "support/ModalSteps.h"
+#include "support/SkinnedControlPixels.h"
 #include "platform/ui/User.h"
 
 namespace {
@@ -171,6 +174,62 @@ TEST_F(DVRecordListTest, ALineShowsItsPictureTitleStateAndTapeTimes) {
   SelectObject(dc, before);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+// The list as the dialog shows it, in the skin of the recording dialogs: the
+// tree list's framed dark ground with its scroll bar in the skin's tones, the
+// lines in the skin's light text, a clicked line on the selection colour
+// with dark text; no white box, no light platform bar.
+TEST_F(DVRecordListTest, TheListStandsOnTheSkinsFramedGroundInTheSkinsColours) {
+  const std::string tape = dvfix::DvTape(true);
+  ASSERT_FALSE(tape.empty());
+  items_[0]->rib_StateFlags = kRecordItemFinished;
+  items_[0]->rib_TapeStart = 600 * 12;
+  items_[0]->rib_TapeStop = 600 * 75;
+  ASSERT_EQ(list_->AddOrUpdate(tape.c_str(), items_[0], 0), 0);
+  ASSERT_EQ(list_->AddOrUpdate("/tmp/Garden.AVI", items_[1], 1), 1);
+  CJXTreeListBaseV1_13* tree = list_->TreeList();
+  ASSERT_NE(tree, nullptr);
+  list_->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  HWND view = tree->GetSafeHwnd();
+  auto light = [](QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; };
+  const QImage before = jxtest::RepaintedWindow(view);
+  ASSERT_FALSE(before.isNull());
+  const int w = before.width(), h = before.height();
+  // The ground below the lines: the frame picture's dark inner ground.
+  EXPECT_EQ(before.pixel(w / 3, h - 20) & 0xFFFFFF, qRgb(28, 32, 40) & 0xFFFFFF);
+  // The scroll bar at the right edge stays dark.
+  for (int y = h / 4; y < h * 3 / 4; y += 8) EXPECT_LT(light(before.pixel(w - 8, y)), 100) << y;
+  const HJXTLITEM first = tree->GetFirstVisibleItem();
+  ASSERT_NE(first, 0u);
+  RECT row{};
+  ASSERT_TRUE(tree->GetItemRect(first, &row, 0));
+  // The title line's ink: light text on the dark ground, nothing white.
+  auto counts = [&](const QImage& image, const RECT& r, int* lit, int* dark, int* white) {
+    *lit = *dark = *white = 0;
+    for (int y = r.top + 3; y < r.top + 17; ++y)
+      for (int x = r.left + 3; x < r.left + 120 && x < image.width(); ++x) {
+        const int l = light(image.pixel(x, y));
+        if (l > 170) ++*lit;
+        if (l < 60) ++*dark;
+        if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) ++*white;
+      }
+  };
+  int lit = 0, dark = 0, white = 0;
+  counts(before, row, &lit, &dark, &white);
+  EXPECT_GT(lit, 20) << "the title reads light";
+  EXPECT_GT(dark, lit) << "on the dark ground";
+  EXPECT_EQ(white, 0);
+  // A click selects the line: the selection colour under dark text.
+  JxClickClient(view, POINT{(row.left + row.right) / 2, row.top + 10});
+  JxPumpMessages();
+  ASSERT_EQ(tree->GetFirstSelectedItem(), first) << "a click selects the line";
+  const QImage after = jxtest::RepaintedWindow(view);
+  EXPECT_EQ(after.pixel(row.right - 12, row.top + 30) & 0xFFFFFF, qRgb(232, 150, 40) & 0xFFFFFF);
+  counts(after, row, &lit, &dark, &white);
+  EXPECT_GT(dark, 20) << "the selected title reads dark";
+  EXPECT_EQ(white, 0);
 }
 
 class FakeEngine : public IJXStatus {
