@@ -9,6 +9,7 @@
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/legacy/SkinImages.h"
@@ -179,6 +180,12 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
     bool fromLeft = false;     // a region that began before the view
   };
   const EmotionMarkerServices& emotions = EmotionMarkerServiceSlot().Get();
+  // A position's x as the tracks place it: in a storyboard mode by the cells
+  // (a scene's end at its cell's right edge), else along the timeline.
+  const bool cells = IsStoryboardMode(projekt);
+  auto toX = [&](int32_t position) {
+    return cells ? SampleToViewX(position, view, projekt) : ViewSampleToX(&content, position);
+  };
   std::vector<Laid> laid, last;
   for (MinNode* node = GetHead(&projekt->pi_CursorList); node && node->mln_Succ; node = GetSucc(node)) {
     const auto* marker = reinterpret_cast<const MarkerListEntry*>(node);
@@ -195,10 +202,10 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
     if (marker->mle_Type == MARKER_CHAPTER && emotions.inEmotionRange &&
         emotions.inEmotionRange(projekt, marker->mle_StartSample))
       continue;
-    Laid item{marker, fromLeft ? content.siv_Left : ViewSampleToX(&content, marker->mle_StartSample)};
+    Laid item{marker, fromLeft ? content.siv_Left : toX(marker->mle_StartSample)};
     item.fromLeft = fromLeft;
     if (regionEnd) {
-      const int32_t right = ViewSampleToX(&content, std::min(regionEnd->mle_StartSample, content.siv_EndSample));
+      const int32_t right = toX(std::min(regionEnd->mle_StartSample, content.siv_EndSample));
       item.regionWidth = right - item.x;
     }
     if (marker->mle_Type == MARKER_START || marker->mle_Type == MARKER_END)
