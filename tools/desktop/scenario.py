@@ -893,12 +893,13 @@ class Scenario:
         return " | ".join(seen)
 
     def ruler_y(self):
-        """The ruler: the time labels' strip just under the draw mode buttons, at the timeline's top."""
+        """The ruler: the time labels' strip at the timeline's top, under the draw mode buttons and the marker
+        row (14 pixels) between them and the ruler."""
         ws = self.p.windows()
         t = self.timeline_window(ws)
         button = self.p.find(ws, "CJX_UniButton", TIMELINE_BUTTON)
         top = button.rect[3] if button else t.rect[1]
-        return top + 12
+        return top + 22
 
     def play(self, name, seconds=5.0):
         """Plays seconds long while grabbing the monitor; answers (grabs, sound file copy)."""

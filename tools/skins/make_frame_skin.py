@@ -37,9 +37,10 @@ STATES = ("", "U", "S", "H")
 # left, the status line's field on the right.
 ATLAS_W = 640
 BAR_H = 34
-# The arranger's top edges hold the row of mode buttons and, under it, the
-# ruler band above the first track.
-ARRANGER_TOP_H = 48
+# The arranger's top edges hold the row of mode buttons (3 to 25) and, under
+# it, the marker row and the ruler band above the first track (the markers'
+# flags stand 32 pixels above it), so that no marker stands behind a button.
+ARRANGER_TOP_H = 58
 ATLAS_H = BAR_H + ARRANGER_TOP_H + 2
 # The bottom edges hold the strip under the tracks with the scroll bar and
 # its arrows (14 high, one pixel under the tracks) and the frame's last two
@@ -86,8 +87,10 @@ ARRANGER = {
     "HORIZONTAL_ZOOMOUT": (262, 34, 278, 48),
     "TRANSPORTBKG": (278, 34, 358, 62),
 }
-# The storyboard's top edges hold the row of mode buttons above the cells.
-SB_TOP_H = 28
+# The storyboard's top edges hold the row of mode buttons above the cells
+# and, under it, the marker row with the movie's start and end flags, which
+# stand 32 pixels above the cells' row as on the timeline.
+SB_TOP_H = 58
 SB_W, SB_H = 96, SB_TOP_H + 26
 STORYBOARD = {
     "LEFTTOPEDGE": (0, 0, 8, SB_TOP_H),

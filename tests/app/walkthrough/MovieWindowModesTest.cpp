@@ -18,6 +18,7 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
+#include "model/records/Markers.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Input.h"
@@ -43,6 +44,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -482,6 +484,59 @@ TEST_F(MovieWindowModes, DroppedMusicOfAnotherRateLastsItsOwnLength) {
                           ? object->ple_OrigEndSample - object->ple_OrigStartSample
                           : object->ple_EndSample - object->ple_StartSample;
   EXPECT_NEAR(2 * rate, own, 2) << "the sound's own samples";
+}
+
+// The movie's start and end flags stand in the marker row in sight, clear of
+// the mode buttons over the view, in the storyboard (the start at the first
+// cell, the end where the clip's cell ends) and on the timeline.
+TEST_F(MovieWindowModes, TheStartAndEndFlagsStandInSightClearOfTheModeButtons) {
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  DropClip();
+  struct Case {
+    const char* what;
+    UINT button;
+  };
+  for (const Case& c : {Case{"storyboard", kStoryboardButton}, Case{"timeline", kTimelineButton}}) {
+    SCOPED_TRACE(c.what);
+    Click(c.button);
+    HWND window = ShownWindow();
+    ASSERT_NE(nullptr, window);
+    // The buttons' places in the view.
+    std::vector<RECT> buttons;
+    for (UINT id : {kTimelineButton, kStoryboardButton, kOverviewButton}) {
+      HWND button = GetDlgItem(window, static_cast<int>(id));
+      if (!button || !IsWindowVisible(button)) continue;
+      RECT r{};
+      GetWindowRect(button, &r);
+      MapWindowPoints(nullptr, View()->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      buttons.push_back(r);
+    }
+    ASSERT_EQ(3u, buttons.size()) << "the three mode buttons";
+    const int32_t rowTop = Track(0)->si_View[0].siv_Top;
+    for (int32_t type : {MARKER_START, MARKER_END}) {
+      SCOPED_TRACE(type == MARKER_START ? "start" : "end");
+      MarkerListEntry* marker = FindCursorEntry(movie, type, nullptr);
+      ASSERT_NE(nullptr, marker);
+      // The flag's pixels: the picture with it less the picture without it
+      // (a marker of no type is not drawn).
+      const QImage with = Picture();
+      marker->mle_Type = 0;
+      const QImage without = Picture();
+      marker->mle_Type = type;
+      int shown = 0, behind = 0, below = 0;
+      for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+          if (At(with, x, y) == At(without, x, y)) continue;
+          ++shown;
+          for (const RECT& r : buttons) behind += x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+          below += y >= rowTop;
+        }
+      EXPECT_GE(shown, 20) << "the flag in sight";
+      EXPECT_EQ(0, behind) << "no part of it under a mode button";
+      EXPECT_EQ(0, below) << "in the marker row above the first track (from " << rowTop << ")";
+    }
+  }
 }
 
 }  // namespace
