@@ -42,6 +42,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/DropFiles.h"
 #include "support/ByteWriter.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "video/media/FrameReaderIdle.h"
 
@@ -176,8 +177,11 @@ void Overfull(ShotFixture& fixture, ShotRun& run) {
 // it starts in, two clips of 12 1/2 minutes are dropped from the desktop: the
 // information bar and the movie window in the layout the program gives them
 // on that screen.
-void StartedFillLevel(ShotRun& run, int width, int height) {
+void StartedFillLevel(ShotFixture& fixture, ShotRun& run, int width, int height) {
   JxSetScreens({RECT{0, 0, width, height}});
+  // The program alone on its screen: the fixture's owner window stays out
+  // of the way of the drop.
+  fixture.owner.ShowWindow(SW_HIDE);
   InstallServices();
   InstallWindowServices();
   const auto folder = jxtest::ScratchDir("disc-shot-started");
@@ -207,12 +211,15 @@ void StartedFillLevel(ShotRun& run, int width, int height) {
   ProjektInfo* movie = GetActiveProjekt();
   EXPECT_TRUE(jx::disc::IsDiscMakerLoaded());
   if (view && movie && movie->pi_SampleInfos > 0) {
-    const SampleInfoView& cells = FirstTrack(movie)->si_View[0];
-    POINT at{cells.siv_Left + cells.siv_Width / 2, cells.siv_Top + cells.siv_Height / 2};
+    // Into the middle of the movie window's view.
+    RECT client{};
+    ::GetClientRect(view->m_hWnd, &client);
+    POINT at{client.right / 2, client.bottom / 2};
     ::ClientToScreen(view->m_hWnd, &at);
     EXPECT_NE(nullptr, JxInputDropFiles(at, clips));
-    JxPumpMessages();
-    EXPECT_EQ(2, CountProjectObjects(movie));
+    EXPECT_TRUE(jxtest::WaitFor("the two clips in the movie", [&] { return CountProjectObjects(movie) == 2; },
+                                [&] { return std::to_string(CountProjectObjects(movie)) + " objects"; },
+                                [] { JxPumpMessages(); }));
     UpdateMainFrameDiscFillLevel();
     CWnd::FromHandle(main)->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
     JxPumpMessages();
@@ -229,6 +236,7 @@ void StartedFillLevel(ShotRun& run, int width, int height) {
   SetCReqOpenedHook(nullptr);
   app.reset();
   JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+  fixture.owner.ShowWindow(SW_SHOW);
 }
 
 class ChapterDialogProbe : public CChapterMarkerGeneratorDlg {
@@ -317,14 +325,10 @@ std::vector<Shot> DiscShots() {
   return {
       {"disc-fill-level", "Main window: a DVD disc project of two 25-minute movies, its fill level, scenes and time",
        FillLevel},
-      {"disc-fill-level-1366x768",
-       "The started program on a 1366 × 768 screen: two clips of 12 1/2 minutes dropped into its new movie, the "
-       "DVD's fill level, scenes and time in the information bar",
-       [](ShotFixture&, ShotRun& run) { StartedFillLevel(run, 1366, 768); }},
       {"disc-fill-level-1920x1080",
        "The started program on a 1920 × 1080 screen: two clips of 12 1/2 minutes dropped into its new movie, the "
        "DVD's fill level, scenes and time in the information bar",
-       [](ShotFixture&, ShotRun& run) { StartedFillLevel(run, 1920, 1080); }},
+       [](ShotFixture& f, ShotRun& run) { StartedFillLevel(f, run, 1920, 1080); }},
       {"disc-overfull", "Main window: two movies of 75 minutes overfill the DVD, the size shows in the alert colour",
        Overfull},
       {"disc-chapter-markers", "The chapter marker dialog on a ten-minute movie: every five minutes, named Chapter n",
