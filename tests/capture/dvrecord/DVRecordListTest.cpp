@@ -179,8 +179,9 @@ TEST_F(DVRecordListTest, ALineShowsItsPictureTitleStateAndTapeTimes) {
 // The list as the dialog shows it, in the skin of the recording dialogs: the
 // tree list's framed dark ground with its scroll bar in the skin's tones, the
 // lines in the skin's light text, a clicked line on the selection colour
-// with dark text; no white box, no light platform bar.
-TEST_F(DVRecordListTest, TheListStandsOnTheSkinsFramedGroundInTheSkinsColours) {
+// with dark text; no white box, no light platform bar. The clicked line is
+// the one "Delete selected entries" removes.
+TEST_F(DVRecordListTest, TheListStandsOnTheSkinsFramedGroundInTheSkinsColoursAndAClickedLineCanBeDeleted) {
   const std::string tape = dvfix::DvTape(true);
   ASSERT_FALSE(tape.empty());
   items_[0]->rib_StateFlags = kRecordItemFinished;
@@ -230,6 +231,16 @@ TEST_F(DVRecordListTest, TheListStandsOnTheSkinsFramedGroundInTheSkinsColours) {
   counts(after, row, &lit, &dark, &white);
   EXPECT_GT(dark, 20) << "the selected title reads dark";
   EXPECT_EQ(white, 0);
+  // "Delete selected entries" removes the clicked line and tells the dialog.
+  HWND button = GetDlgItem(list_->GetSafeHwnd(), dvreclist::kDeleteSelected);
+  ASSERT_NE(button, nullptr);
+  RECT face{};
+  GetClientRect(button, &face);
+  JxClickClient(button, POINT{face.right / 2, face.bottom / 2});
+  JxPumpMessages();
+  EXPECT_EQ(listener_.removed, (std::vector<RecordItem*>{items_[0]}));
+  EXPECT_EQ(tree->GetFirstVisibleItem() ? tree->GetNextVisibleItem(tree->GetFirstVisibleItem()) : 1u, 0u)
+      << "one line is left";
 }
 
 class FakeEngine : public IJXStatus {
