@@ -406,6 +406,38 @@ def scroll(thumb):
     return p
 
 
+POSITION_W, POSITION_H, POSITION_THUMB_W = 192, 28, 23
+
+
+def position_track():
+    """The play position's track: a sunken field with a groove along its
+    middle and a tick every sixteenth of its travel."""
+    p = Picture(POSITION_W, POSITION_H)
+    p.fill(0, 0, POSITION_W, POSITION_H, GROOVE)
+    p.frame(0, 0, POSITION_W, POSITION_H, FRAME_DARK, FRAME_LIGHT)
+    mid = POSITION_H // 2
+    left, right = POSITION_THUMB_W // 2, POSITION_W - POSITION_THUMB_W // 2
+    p.fill(left, mid - 2, right, mid + 1, (4, 5, 8))
+    p.fill(left, mid + 1, right, mid + 2, FRAME_LIGHT)
+    for i in range(17):
+        x = left + (right - 1 - left) * i // 16
+        p.fill(x, 4, x + 1, 8 if i % 4 else 10, FRAME_LIGHT)
+        p.fill(x, POSITION_H - (8 if i % 4 else 10), x + 1, POSITION_H - 4, FRAME_LIGHT)
+    return p
+
+
+def position_thumb():
+    """The play position's thumb: a fader thumb on its side, its line in
+    the accent colour marking the position."""
+    p = Picture(POSITION_THUMB_W, POSITION_H)
+    p.gradient(0, 0, POSITION_THUMB_W, POSITION_H, (150, 156, 168), (74, 78, 90))
+    p.frame(0, 0, POSITION_THUMB_W, POSITION_H, (210, 214, 222), FRAME_DARK)
+    p.fill(POSITION_THUMB_W // 2, 2, POSITION_THUMB_W // 2 + 1, POSITION_H - 2, ACCENT)
+    # Square corners: the transport panel is drawn scaled to its window,
+    # where a colour key's pixels would be smoothed into the picture.
+    return p
+
+
 def transport_background():
     p = Picture(360, 80)
     p.gradient(0, 0, 360, 80, (48, 52, 62), (28, 30, 36))
@@ -612,7 +644,8 @@ def transport_ini():
         lines.append("[%s]" % name)
         lines.extend(more)
 
-    section("POSITION_CONTROL", "bbox=8,8,+192,28", "textoptions=3", "textsize=3", "textcolorRGB=240,170,60")
+    section("POSITION_CONTROL", "bbox=8,8,+%d,%d" % (POSITION_W, POSITION_H), "bitmap0=tr_position.bmp",
+            "bitmap1=tr_position_thumb.bmp")
     section("RANGESTART_DISPLAY", "bbox=8,38,+120,14", "textsize=1")
     buttons = ("PLAY_BUTTON", "STOP_BUTTON", "FFWD_BUTTON", "FBWD_BUTTON", "REWIND_BUTTON", "RECORD_BUTTON",
                "LOOP_BUTTON")
@@ -666,6 +699,7 @@ def main():
         "meter_off.bmp": meter(False), "meter_on.bmp": meter(True), "meter_over.bmp": meter(False, True),
         "scroll_track.bmp": scroll(False), "scroll_thumb.bmp": scroll(True),
         "transport_back.bmp": transport_background(),
+        "tr_position.bmp": position_track(), "tr_position_thumb.bmp": position_thumb(),
     }
     for file, w, h, glyph in SIZED_BUTTONS.values():
         pictures[file] = sized_button(w, h, glyph)

@@ -297,9 +297,14 @@ SCtrl* Display(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, const cha
   return c;
 }
 
-SCtrl* HFader(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, double value, SCtrlValueProc change) {
+SCtrl* HFader(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, double value, SCtrlValueProc change,
+              int32_t thumbWidth) {
   SCtrl* c = CreateChildSCtrl(gPanel, SCTRL_HFADER, x, y, w, h);
   SetSCtrlIds(c, id, kSCtrlNoIndex, 0);
+  // The thumb's width bounds its travel: at the end it stands inside the
+  // control, not past its right edge.
+  c->geomA = thumbWidth;
+  c->geomB = 0;
   c->value = c->defaultValue = c->previousValue = value;
   c->onChange = change;
   return c;
@@ -308,7 +313,7 @@ SCtrl* HFader(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, double val
 void BuildTransportControls() {
   constexpr uint32_t kToggle = SCB_ON_RELEASE, kMomentary = SCB_ON_RELEASE | SCB_MOMENTARY;
   constexpr uint32_t kStep = SCB_MOMENTARY | SCB_REPEAT;
-  SCtrl* position = HFader(TRID_POSITION, 23, 18, 277, 12, 0, OnPositionChange);
+  SCtrl* position = HFader(TRID_POSITION, 23, 18, 277, 12, 0, OnPositionChange, 23);
   position->sliderFlags |= SCSL_NO_INVERT;
   position->onPress = OnPositionPress;
   position->onRelease = OnPositionRelease;
@@ -330,11 +335,11 @@ void BuildTransportControls() {
     meter->onPress = OnMeterPress;
   }
   Button(TRID_VOLUMESECTION, 63, 249, 25, 10, kToggle, OnVolumeSection);
-  SCtrl* volume = HFader(TRID_VOLUME, -100, -100, 10, 10, DbToFader(0), OnVolumeControl);
+  SCtrl* volume = HFader(TRID_VOLUME, -100, -100, 10, 10, DbToFader(0), OnVolumeControl, 23);
   volume->toDisplay = FaderDbDisplay;
   volume->fromDisplay = FaderDbParse;
   volume->formatLabel = FaderDbLabel;
-  SCtrl* tempo = HFader(TRID_TEMPO, 7, 137, 78, 10, 0.5, OnTempoControl);
+  SCtrl* tempo = HFader(TRID_TEMPO, 7, 137, 78, 10, 0.5, OnTempoControl, 24);
   tempo->sliderFlags |= SCSL_NO_INVERT;
   Display(TRID_TEMPO_DISPLAY, 16, 67, 48, 21, "")->onRightClick = OnTempoMenu;
   Display(TRID_RASTER_DISPLAY, 16, 95, 48, 21, "raster")->onRightClick = OnRasterMenu;

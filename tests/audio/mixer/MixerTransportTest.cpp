@@ -385,6 +385,34 @@ TEST_F(MixerTransportTest, TheVolumeKnobStandsWholeInsideThePanel) {
   EXPECT_GT(qGray(shown.pixel(x, rim - 2)), qGray(shown.pixel(x, rim)) + 20) << "the knob's face above its rim";
 }
 
+// The play position's control shows its thumb where the movie plays: the
+// thumb's accent line at the start and halfway along its travel.
+TEST_F(MixerTransportTest, ThePositionControlShowsItsThumbAtThePlayPosition) {
+  ASSERT_NE(NewMovie(2, 48000), nullptr);
+  SetMixerProject(movie_);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  SCtrl* position = Control(TRID_POSITION);
+  ASSERT_NE(position, nullptr);
+  ASSERT_GT(position->width, 100);
+  const QRgb accent = qRgb(232, 150, 40) | 0xFF000000u;
+  for (double value : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE(value);
+    SetSCtrlValue(position, value, 0);
+    InvalidateRect(GetTransportWindow(), nullptr, FALSE);
+    JxPumpMessages();
+    const QImage shown = JxReadWindowPixels(GetTransportWindow(), true);
+    ASSERT_FALSE(shown.isNull());
+    std::vector<int> lines;
+    const int y = position->top + position->height / 2;
+    for (int x = position->left; x < position->left + position->width; ++x)
+      if ((shown.pixel(x, y) | 0xFF000000u) == accent) lines.push_back(x);
+    ASSERT_EQ(lines.size(), 1u) << "one thumb line across the control";
+    const int thumb = position->geomA;
+    EXPECT_EQ(lines[0], position->left + static_cast<int>((position->width - thumb) * value) + thumb / 2);
+  }
+}
+
 TEST_F(MixerTransportTest, TheTimesFollowOnlyTheCurrentMovieAndTheVolumeOnlyAMovie) {
   ProjektInfo* other = NewMovie(1, 48000 * 10);
   ASSERT_NE(other, nullptr);
