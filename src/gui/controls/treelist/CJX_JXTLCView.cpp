@@ -355,7 +355,13 @@ CJX_ScrollBar* CJX_JXTLCView::GetSkinnedScrollBar(int which) const {
 
 LRESULT CJX_JXTLCView::SetColor(DWORD sel, COLORREF c) {
   LRESULT reply = 0;
-  if (sel & JXTLCV_COL_TEXT) m_crText = c;
+  if (sel & JXTLCV_COL_TEXT) {
+    // The control draws its own bars from the text and background colours
+    // (it is given both at creation): a new text colour goes to it as well,
+    // else its thumb stays in the text colour it was made with.
+    m_crText = c;
+    if (m_pControl) m_pControl->SetTextColor(c);
+  }
   if (sel & JXTLCV_COL_BKG) {
     m_crBkg = c;
     if (m_pControl) reply = m_pControl->SetBkColor(c);

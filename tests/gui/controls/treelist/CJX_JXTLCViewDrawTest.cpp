@@ -498,5 +498,59 @@ TEST_F(TreeListTest, AColumnsTextWiderThanItsCellEndsWithAnEllipsisInsideTheCell
   }
 }
 
+// The control draws its scroll bar from the view's text and background
+// colours: a text colour given after creation (by the view's setter or its
+// template) reaches the bar, so the thumb reads on a dark list whatever the
+// system's window text colour is (black here, plain system colours).
+TEST_F(TreeListTest, TheScrollBarsThumbTakesTheTextColourGivenAfterCreation) {
+  constexpr COLORREF kLight = RGB(224, 228, 236), kGround = RGB(40, 44, 54);
+  const struct {
+    const char* name;
+    bool byTemplate;
+  } cases[] = {{"setter", false}, {"template", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box = std::make_unique<CJX_JXTLCBaseListbox>();
+    ASSERT_TRUE(box->Create(parent, RECT{10, 10, 310, 260}, 900));
+    CJX_JXTLCView& v = *box->GetView();
+    if (c.byTemplate) {
+      CJXTreeListViewTemplate t;
+      t.dwSetMask = JXTVT_SET_COLORS;
+      // Every other colour stays as it is (-1).
+      for (DWORD* colour : {&t.crComment, &t.crSelectedBkg, &t.crSelectedText, &t.crSelectedPassive,
+                            &t.crAlternativeText, &t.crAlternativeBkg, &t.crLine, &t.crFrame, &t.crFrameShadow,
+                            &t.crSelectedTextBkg, &t.crDotFrame, &t.crInactiveText})
+        *colour = 0xFFFFFFFFu;
+      t.crText = kLight;
+      t.crBackground = kGround;
+      v.ApplySettings(&t);
+    } else {
+      v.SetColor(JXTLCV_COL_TEXT, kLight);
+      v.SetColor(JXTLCV_COL_BKG, kGround);
+    }
+    AddRoots(40);
+    QImage img = Pixels();
+    // The vertical bar's column, found by the view's own part test.
+    int barX = -1;
+    for (int x = img.width() - 1; x > img.width() / 2 && barX < 0; --x) {
+      POINT p = Screen(x, img.height() / 2);
+      if (v.HitTestPart(p) == 4) barX = x - 8;
+    }
+    ASSERT_GE(barX, 0);
+    COLORREF thumb = kGround;
+    for (int y = 0; y < img.height(); ++y) {
+      if (v.HitTestPart(Screen(barX, y)) != 4) continue;
+      COLORREF px = At(img, barX, y);
+      if (GetGValue(px) > GetGValue(thumb)) thumb = px;
+    }
+    // At least a third of the way from the ground towards the text colour.
+    EXPECT_GE(GetGValue(thumb), GetGValue(kGround) + (GetGValue(kLight) - GetGValue(kGround)) / 3)
+        << std::hex << thumb;
+    EXPECT_GE(GetRValue(thumb), GetRValue(kGround) + (GetRValue(kLight) - GetRValue(kGround)) / 3)
+        << std::hex << thumb;
+    box.reset();
+  }
+}
+
 }  // namespace
 }  // namespace treelist_test
