@@ -86,14 +86,20 @@ void CJX_UniButton::DrawParentGround(CDC* pDC, const RECT& rect) {
     ::MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&inParent), 2);
     RECT client{};
     ::GetClientRect(parentWnd, &client);
-    // The dialog's whole ground, shifted so that the button's place lands on `rect`.
-    RECT shifted = client;
-    ::OffsetRect(&shifted, rect.left - inParent.left, rect.top - inParent.top);
-    const POINT dest{rect.left, rect.top};
     pDC->FillSolidRect(&rect, dialog->GetBackgroundColor() != static_cast<COLORREF>(-1)
                                   ? dialog->GetBackgroundColor()
                                   : ::GetSysColor(COLOR_BTNFACE));
-    dialog->EraseBackgroundRect(pDC, shifted, &inParent, &dest, false);
+    // The dialog's ground in the dialog's own coordinates, moved by the
+    // origin so that the button's place lands on `rect`: a ground painted
+    // afresh draws its frame parts from the origin, and would otherwise put
+    // the dialog's top-left corner (its frame and caption band) there.
+    HDC dc = pDC->GetSafeHdc();
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+    ::OffsetViewportOrgEx(dc, rect.left - inParent.left, rect.top - inParent.top, nullptr);
+    const POINT dest{inParent.left, inParent.top};
+    dialog->EraseBackgroundRect(pDC, client, &inParent, &dest, false);
+    ::RestoreDC(dc, saved);
     return;
   }
   HBRUSH brush = parentWnd ? reinterpret_cast<HBRUSH>(::SendMessage(parentWnd, WM_CTLCOLORBTN,
