@@ -4,6 +4,7 @@
 #include "online/dialup/InternetConnection.h"
 
 #include "core/settings/ProgramProfile.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
@@ -81,6 +82,40 @@ TEST_F(InternetConnection, NoButtonStandsOnABlackBand) {
   const std::vector<int> looked = jxtest::ExpectEachSkinnedPushButtonShowsItsLowerEdge(hwnd, image);
   for (int id : {CInternetConnectionDlg::kDialId, CInternetConnectionDlg::kCancelId}) EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), id)) << "button " << id;
   jxtest::ExpectNoBareBlackRowInTheSkinnedControls(hwnd, image);
+}
+
+// The connection list opens with the focus and nothing chosen (no phone-book
+// entry here): its face is the skin's combo box, in the skin's colours, not a
+// bare selection-coloured bar across the dialog.
+TEST_F(InternetConnection, TheEmptyConnectionListWithTheFocusShowsTheSkinsFace) {
+  CInternetConnectionDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.Create(CInternetConnectionDlg::IDD, nullptr));
+  dialog.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  HWND w = dialog.GetSafeHwnd();
+  HWND combo = GetDlgItem(w, CInternetConnectionDlg::kConnectionId);
+  auto* skinned = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(combo));
+  // What shows the list: the skin's face, or the plain combo box itself.
+  HWND face = skinned && skinned->GetDisplayButton() ? skinned->GetDisplayButton()->GetSafeHwnd() : combo;
+  ASSERT_TRUE(IsWindowVisible(face));
+  SetFocus(face);
+  JxPumpMessages();
+  RECT place{};
+  GetWindowRect(face, &place);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&place), 2);
+  const QImage image = jxtest::RepaintedWindow(w);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  int highlighted = 0, total = 0;
+  for (int y = place.top; y < place.bottom; ++y)
+    for (int x = place.left; x < place.right; ++x, ++total) {
+      const QRgb p = image.pixel(x, y);
+      if (RGB(qRed(p), qGreen(p), qBlue(p)) == highlight) ++highlighted;
+    }
+  EXPECT_EQ(0, highlighted) << "of " << total << " pixels of the face";
+  EXPECT_NE(skinned, nullptr) << "the connection list wears the skin's combo box";
+  // The face is the skin's picture: darker than the light system face.
+  const QRgb middle = image.pixel((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  EXPECT_LT(qGray(middle), 96);
 }
 
 TEST_F(InternetConnection, TheDialEventsShowTheirStatesAndTheConnectionClosesTheDialog) {
