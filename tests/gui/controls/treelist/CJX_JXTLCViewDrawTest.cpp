@@ -4,10 +4,15 @@
 #include "TreeListTestSupport.h"
 
 #include <algorithm>
+#include <map>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/files/ProgramFolders.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
+#include "gui/dialogs/templates/TemplateReaders.h"
 #include "platform/ui/HeaderControl.h"
 
 namespace treelist_test {
@@ -549,6 +554,57 @@ TEST_F(TreeListTest, TheScrollBarsThumbTakesTheTextColourGivenAfterCreation) {
     EXPECT_GE(GetRValue(thumb), GetRValue(kGround) + (GetRValue(kLight) - GetRValue(kGround)) / 3)
         << std::hex << thumb;
     box.reset();
+  }
+}
+
+// Contrast of two colours by their relative luminance (1 to 21).
+double Contrast(COLORREF a, COLORREF b) {
+  auto luminance = [](COLORREF c) {
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The shipped skin's tree list: a selected row's text reads on its fill, in
+// the active list (the accent) and in the list without the focus (the
+// quieter slate), at least 4.5 to 1 as read from the drawn row.
+TEST_F(TreeListTest, TheShippedSkinsSelectedRowReadsWithAndWithoutTheFocus) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* skin = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(skin, nullptr);
+  CJXTreeListViewTemplate t;
+  ASSERT_TRUE(ReadTreeListViewTemplate(skin, "JXGUITreeList", &t));
+  box = std::make_unique<CJX_JXTLCBaseListbox>();
+  ASSERT_TRUE(box->Create(parent, RECT{10, 10, 310, 260}, 900));
+  CJX_JXTLCView& v = *box->GetView();
+  v.ApplySettings(&t);
+  auto items = AddRoots(4);
+  items[1]->SetText("Clip 2.avi");
+  v.SetItemSelection(items[1]->m_hItem, true, false);
+  for (int active : {1, 0}) {
+    SCOPED_TRACE(active ? "active" : "without the focus");
+    v.SetActive(active);
+    QImage img = Pixels();
+    // The row's fill is its commonest colour; the text is the ink farthest from it.
+    std::map<COLORREF, int> counts;
+    const int top = RowY(1) - kRow / 2 + 2, bottom = RowY(1) + kRow / 2 - 1;
+    for (int y = top; y < bottom; ++y)
+      for (int x = kListLeft + 2; x < 200; ++x) ++counts[At(img, x, y)];
+    ASSERT_FALSE(counts.empty());
+    const COLORREF fill = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                          })->first;
+    COLORREF ink = fill;
+    for (const auto& [colour, n] : counts)
+      if (n >= 3 && Contrast(colour, fill) > Contrast(ink, fill)) ink = colour;
+    EXPECT_EQ(fill, (active ? t.crSelectedBkg : t.crSelectedPassive) & 0xFFFFFFu) << std::hex << fill;
+    EXPECT_GE(Contrast(ink, fill), 4.5) << std::hex << "ink " << ink << " on " << fill;
   }
 }
 
