@@ -22,24 +22,35 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data
 BUTTON = ("CJX_UniButton", "JXGUIButton")
 TILE = ("CJX_UniButton", "JXGUIStartPageButton")
 TEXT = ("CJX_Static", "JXGUIRequesterText")
+# The logo, the page's title and the explorer's title: one line in the
+# middle of its box's height, a little in from its left edge.
+TITLE = ("CJX_Static", "JXGUIRecorderTitle")
 
 
 # Named from the skins' folder (Bitmaps/jxgui.4.0/), as their other control
 # templates are, so its pictures are those of jxgui4_0_controls.ini there.
 START_CONTROLS = "vcr/CVCRStartPageControls.ini"
+# The window's own control templates, beside that file's.
+WINDOW_CONTROLS = "vcr/CVCRWindowControls.ini"
 
 
 # The texts the skin gives its buttons in place of their templates' own.
 BUTTON_TEXTS = {
     # The full-screen strip's window buttons read as the framed window's do.
     "CVCRControlsFullscreenDlg": {"IDC_VCR_LEAVEFULLSCREEN": "Window", "IDC_VCR_MINIMIZE": "_", "IDC_VCR_CLOSE": "X"},
+    # The folder button over the explorer's list leads to the page's standard
+    # folder of the media settings; the template's names are not for showing.
+    "CVideoRecorder": {"IDC_VCR_ROOT": "Standard folder", "IDC_VCR_ROOTPHOTOS": "Standard folder",
+                       "IDC_VCR_ROOTMUSIC": "Standard folder", "IDC_VCR_ROOTVIDEOS": "Standard folder"},
 }
 
 
-def skin(name, title, template, controls, control_file="jxgui4_0_controls.ini"):
+def skin(name, title, template, controls, control_file="jxgui4_0_controls.ini", dialog_controls=None):
+    head = "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = %s\n" % (name, template, control_file)
+    if dialog_controls:
+        head += "dialogControlTemplateFile = %s\n" % dialog_controls
     parts = ["; Skin of the TV & Media Center's %s.  Written by tools/skins/make_recorder_skins.py.\n" % title,
-             "[dialog]\nname = %s\ntemplate = %s\ncontrolTemplateFile = %s\n"
-             "dialogIniFlags = JXBDD_FLAG_NONE\n" % (name, template, control_file)]
+             head + "dialogIniFlags = JXBDD_FLAG_NONE\n"]
     texts = BUTTON_TEXTS.get(name, {})
     for control, (kind, look, *place) in controls:
         create = "create" if kind == "unknown" or place else "subclass"
@@ -52,11 +63,11 @@ def skin(name, title, template, controls, control_file="jxgui4_0_controls.ini"):
     return "\n".join(parts)
 
 
-RECORDER = [("IDC_VCR_LOGO", TEXT), ("IDC_VCR_TITLE", TEXT)] + [
+RECORDER = [("IDC_VCR_LOGO", TITLE), ("IDC_VCR_TITLE", TITLE)] + [
     (name, BUTTON) for name in ("IDC_VCR_TOPMOST", "IDC_VCR_ENLARGE", "IDC_VCR_WINDOWMODE", "IDC_VCR_FULLSCREEN",
                                 "IDC_VCR_MINIMIZE", "IDC_VCR_HELP", "IDC_VCR_CLOSE", "IDC_VCR_PREV", "IDC_VCR_NEXT",
                                 "IDC_VCR_UP", "IDC_VCR_ROOT", "IDC_VCR_ROOTPHOTOS", "IDC_VCR_ROOTMUSIC",
-                                "IDC_VCR_ROOTVIDEOS")] + [("IDC_VCR_EXPLORERTITLE", TEXT)]
+                                "IDC_VCR_ROOTVIDEOS")] + [("IDC_VCR_EXPLORERTITLE", TITLE)]
 
 STATUS = [("IDC_STATUS_LEFT", TEXT), ("IDC_STATUS_MAIN", TEXT), ("IDC_STATUS_RIGHT", TEXT)]
 
@@ -88,7 +99,7 @@ MEDIA_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_REW", "IDC_VCR
                                          "IDC_VCR_ZOOMOUT", "IDC_VCR_ZOOMIN", "IDC_VCR_INFO", "IDC_VCR_MUTE",
                                          "IDC_VCR_SETUP", "IDC_VCR_VOLDOWN", "IDC_VCR_VOLUP")] + [("IDC_VCR_SMPTE", TEXT)]
 
-FULLSCREEN = [("IDC_VCR_LOGO", TEXT), ("IDC_VCR_TITLE", TEXT)] + [
+FULLSCREEN = [("IDC_VCR_LOGO", TITLE), ("IDC_VCR_TITLE", TITLE)] + [
     (name, BUTTON) for name in ("IDC_VCR_LEAVEFULLSCREEN", "IDC_VCR_MINIMIZE", "IDC_VCR_HELP", "IDC_VCR_CLOSE")]
 
 ARCHIVE = [("IDC_TITLE_CAPTION", TEXT), ("IDC_RECARC_FOLDER", TEXT), ("IDC_RECARC_SPACE", TEXT)] + [
@@ -134,7 +145,8 @@ VIDEOS_START = [(name, TILE) for name in ("IDC_EXPSTART_VIDEO_YEARS", "IDC_EXPST
                                             "IDC_EXPSTART_BACK")]
 
 SKINS = [
-    ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER),
+    ("CVideoRecorder.ini", "CVideoRecorder", "window", "JXGUIDialog", RECORDER, "jxgui4_0_controls.ini",
+     WINDOW_CONTROLS),
     ("CVCRStatusBar.ini", "CVCRStatusBar", "information bar", "JXGUIDialog", STATUS),
     ("CVCRControlsContainer.ini", "CVCRControlsContainer", "controls container", "JXGUIDialog", []),
     ("CVCRContainerBottomBar_Base.ini", "CVCRContainerBottomBar_Base", "TV bar", "JXGUIDialog", TV_BAR),
@@ -144,7 +156,7 @@ SKINS = [
     ("CVCRContainerBottomBar_Videos.ini", "CVCRContainerBottomBar_Videos", "Videos bar", "JXGUIDialog", MEDIA_BAR),
     ("CVCRContainerBottomBar_Music.ini", "CVCRContainerBottomBar_Music", "Audio bar", "JXGUIDialog", MEDIA_BAR),
     ("CVCRControlsFullscreenDlg.ini", "CVCRControlsFullscreenDlg", "full-screen controls", "JXGUIDialog",
-     FULLSCREEN),
+     FULLSCREEN, "jxgui4_0_controls.ini", WINDOW_CONTROLS),
     ("CVideoRecorderWorkerWindow.ini", "CVideoRecorderWorkerWindow", "busy window", "JXGUIDialog",
      [("IDC_VCR_WORKERTEXT", TEXT)]),
     ("CVCRChannelListSmall.ini", "CVCRChannelListSmall", "channel popup", "JXGUIDialog", CHANNEL_POPUP),
@@ -205,6 +217,26 @@ def start_page_controls():
     return "\n".join(parts)
 
 
+def window_controls():
+    with open(os.path.join(OUT, "..", "jxgui4_0_controls.ini"), encoding="utf-8") as f:
+        known = sections(f.read())
+    parts = ["; Control templates of the TV & Media Center's window and its full-screen strip:\n"
+             "; its titles, one line in the middle of their boxes.\n"
+             "; Written by tools/skins/make_recorder_skins.py from ../jxgui4_0_controls.ini.\n"]
+    title = []
+    for line in known["JXGUIRequesterText"]:
+        if line.startswith("options ="):
+            line += " | JXS_OPT_SETTEXTOFFSET"
+        elif line.startswith("flags ="):
+            line = line.replace(" | JXS_MULTILINE", "")
+        elif line.startswith("textFormat ="):
+            line = "textFormat = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX"
+        title.append(line)
+    title.append("textOffset = 5, 0, 4, 0")
+    parts.append("[JXGUIRecorderTitle]\n%s\n" % "\n".join(title))
+    return "\n".join(parts)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for file_name, name, title, template, controls, *control_file in SKINS:
@@ -212,6 +244,8 @@ def main():
             f.write(skin(name, title, template, controls, *control_file))
     with open(os.path.join(OUT, "..", START_CONTROLS), "w", newline="\n", encoding="utf-8") as f:
         f.write(start_page_controls())
+    with open(os.path.join(OUT, "..", WINDOW_CONTROLS), "w", newline="\n", encoding="utf-8") as f:
+        f.write(window_controls())
     return 0
 
 

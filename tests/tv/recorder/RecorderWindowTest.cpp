@@ -12,8 +12,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include <QImage>
 
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
@@ -3198,6 +3201,100 @@ TEST_F(RecorderWindowTest, TheFullScreenStripsButtonsReadAsTheWindowsDo) {
     EXPECT_STREQ(text, button->GetText()) << id;
     EXPECT_EQ(text, TextOf(button->m_hWnd)) << "named as it shows, " << id;
   }
+}
+
+
+// The ink of a window's text: the box of the pixels that stand out from the
+// window's most common colour, its ground. Empty when nothing stands out.
+RECT InkOf(HWND window) {
+  const QImage picture = JxReadWindowPixels(window, true).convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+  QRgb ground = 0;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) std::tie(ground, most) = std::tie(colour, count);
+  RECT ink{picture.width(), picture.height(), 0, 0};
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = picture.pixel(x, y);
+      if (std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) + std::abs(qBlue(c) - qBlue(ground)) < 90)
+        continue;
+      ink.left = std::min<LONG>(ink.left, x);
+      ink.top = std::min<LONG>(ink.top, y);
+      ink.right = std::max<LONG>(ink.right, x + 1);
+      ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+    }
+  return ink.right > ink.left ? ink : RECT{};
+}
+
+// The logo and the page's title in their boxes at the window's top, and the
+// explorer's title over its list: each text stands in the middle of its
+// box's height, a few pixels in from its left edge, not against its corner.
+TEST_F(RecorderWindowTest, TheLogoAndTheTitlesStandInTheMiddleOfTheirBoxes) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  struct Case {
+    int32_t page;
+    int id;
+    const char* what;
+  };
+  for (const Case& c : {Case{1, 6960, "the logo on the TV page"}, Case{1, 5831, "the title on the TV page"},
+                        Case{3, 5831, "the title on the Photos page"}, Case{3, 7110, "the explorer's title"}}) {
+    CRecorder* recorder = OpenOn(c.page);
+    ASSERT_NE(recorder, nullptr) << c.what;
+    if (c.id == 7110) recorder->ShowExplorerTitle("fs::/home/user/Pictures");
+    HWND box = recorder->FindControl(c.id);
+    ASSERT_TRUE(box && ::IsWindowVisible(box)) << c.what;
+    ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT place{};
+    ::GetClientRect(box, &place);
+    const RECT ink = InkOf(box);
+    ASSERT_LT(ink.left, ink.right) << c.what << " shows no text";
+    const long above = ink.top, below = place.bottom - ink.bottom;
+    EXPECT_LE(std::abs(above - below), 3) << c.what << ": " << above << " px above the text, " << below << " below";
+    EXPECT_GE(ink.left, 3) << c.what << " against the box's left edge";
+    EXPECT_LE(ink.left, 8) << c.what;
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+  }
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+}
+
+// The folder button over the explorer's list leads to the page's standard
+// folder of the media settings, and says so; the names the window's
+// template gives the four buttons are never shown.
+TEST_F(RecorderWindowTest, TheRootButtonSaysItLeadsToThePagesStandardFolder) {
+  const RecorderExplorerServices saved = RecorderExplorerServiceSlot().Get();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new FakePanel; };
+  });
+  // The text a skinned button draws.
+  auto drawn = [](HWND window) -> std::string {
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(window));
+    return button ? button->GetText() : "(no skinned button)";
+  };
+  struct Case {
+    int32_t page;
+    int root;
+  };
+  for (const Case& c : {Case{3, 7105}, Case{4, 7107}, Case{5, 7106}}) {
+    CRecorder* recorder = OpenOn(c.page);
+    ASSERT_NE(recorder, nullptr);
+    HWND root = recorder->FindControl(c.root);
+    ASSERT_TRUE(root && ::IsWindowVisible(root)) << c.root;
+    EXPECT_EQ("Standard folder", drawn(root)) << c.root;
+    for (int id : {7104, 7105, 7106, 7107}) {
+      const std::string text = drawn(recorder->FindControl(id));
+      EXPECT_EQ(std::string::npos, text.find("Root")) << id << " shows \"" << text << "\"";
+    }
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+  }
+  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
 }
 
 }  // namespace
