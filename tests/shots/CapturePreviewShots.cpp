@@ -13,10 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Shots.h"
+#include "capture/cmixer/TvCardMixer.h"
+#include "core/DialogScript.h"
 #include "capture/capturebase/SnapShot.h"
 #include "capture/captureengine/CaptureEngine.h"
 #include "capture/dscapturectrl/DirectShowController.h"
@@ -30,15 +33,18 @@
 #include "monitor/videomode/VideoModeFactory.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "outside/devices/sim/SimulatedDevices.h"
+#include "outside/devices/sim/SimulatedMixer.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/media/dshow/FilterBase.h"
 #include "platform/media/dshow/GraphHelpers.h"
+#include "platform/mfc/WinApp.h"
 #include "support/Deadline.h"
 #include "tv/epg/ExtRecCtrl.h"
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/EngineRecorderCapture.h"
+#include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/VideoRecorder.h"
 
@@ -77,6 +83,8 @@ class SimulatedCardScene {
       std::ofstream(folder_ / "sound.ini")
           << "[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\nMedia=audio/pcm\n"
              "FrameRate=25\nLoop=1\nSource=sine.raw\n";
+      // The card's sound chip has a mixer with its recording inputs.
+      std::ofstream(folder_ / "mixer.ini") << mixerfix::TvCardMixerIni("Simulated TV Card Sound");
     } else {
       std::ofstream(folder_ / "card.ini")
           << "[Device]\nCategory=video\nFriendlyName=Simulated Composite Card\nBus=pci\nMedia=video/yuy2\n"
@@ -86,10 +94,13 @@ class SimulatedCardScene {
     before_ = JxSetCaptureDeviceSource(nullptr);
     InstallSimulatedDevices();
     setenv(kDeviceSimulationVariable, folder_.c_str(), 1);
+    // The mixers are listed from this folder's descriptions.
+    ResetSimulatedMixers();
   }
   ~SimulatedCardScene() {
     JxSetCaptureDeviceSource(before_);
     unsetenv(kDeviceSimulationVariable);
+    ResetSimulatedMixers();
     fs::remove_all(folder_);
   }
   // The card's capture filter (one reference), null when it is not listed.
@@ -172,8 +183,8 @@ void CapturePreviewShot(ShotFixture& f, ShotRun& run, LONG kind) {
 }
 
 // The recorder opens live on the TV card through the capture engine, as the
-// program opens it; the card's picture stands in the preview monitor.
-void RecorderCardShot(ShotFixture&, ShotRun& run) {
+// program opens it; `shown` runs while it is open.
+void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   JxRegisterGraphKitClasses();
   JxRegisterFrameGrabClass();
@@ -197,20 +208,7 @@ void RecorderCardShot(ShotFixture&, ShotRun& run) {
     WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
     InstallEngineRecorderCapture();
     OpenVideoRecorderWindow();
-    if (CRecorder* recorder = GetRecorderWindow()) {
-      // Until the renderer's pictures stand in the monitor.
-      jxtest::PollUntil(
-          [&] {
-            ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            return recorder->IsPictureOnMonitor();
-          },
-          [] { JxPumpMessages(); });
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-      jxtest::PollUntil([&] { return std::chrono::steady_clock::now() >= until; }, [] { JxPumpMessages(); });
-      ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-      JxPumpMessages();
-      run.Grab(recorder->m_hWnd);
-    }
+    if (CRecorder* recorder = GetRecorderWindow()) shown(recorder);
     CloseVideoRecorderWindow();
     JxPumpMessages();
     DestroyMainVideoMonitor();
@@ -225,6 +223,43 @@ void RecorderCardShot(ShotFixture&, ShotRun& run) {
   CoUninitialize();
 }
 
+// The card's picture stands in the recorder's preview monitor.
+void RecorderCardShot(ShotFixture&, ShotRun& run) {
+  WithTheRecorderOnTheCard([&](CRecorder* recorder) {
+    // Until the renderer's pictures stand in the monitor.
+    jxtest::PollUntil(
+        [&] {
+          ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+          return recorder->IsPictureOnMonitor();
+        },
+        [] { JxPumpMessages(); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    jxtest::PollUntil([&] { return std::chrono::steady_clock::now() >= until; }, [] { JxPumpMessages(); });
+    ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    JxPumpMessages();
+    run.Grab(recorder->m_hWnd);
+  });
+}
+
+// "VCR settings" from the TV bar's Setup, on the TV card through the capture
+// engine: its cards and sound devices, the sound inputs, the capture formats
+// and the tuner's country, each with its current choice.
+void RecorderCardSettingsShot(ShotFixture& f, ShotRun& run) {
+  WithTheRecorderOnTheCard([&](CRecorder* recorder) {
+    if (!recorder->BottomBar()) return;
+    CWinApp app("CapturePreviewShots");
+    app.m_pMainWnd = &f.owner;
+    dialogtest::ModalScript script([&](HWND d) {
+      ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      run.Grab(d);
+      ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    ::SendMessage(recorder->BottomBar()->m_hWnd, WM_RECORDER_BAR_SETUP, 0, 0);
+    JxPumpMessages();
+    app.m_pMainWnd = nullptr;
+  });
+}
+
 std::vector<Shot> CapturePreviewShotTable() {
   return {
       {"capture-preview-default-renderer", "Capture preview in a preview monitor: the default renderer",
@@ -237,6 +272,9 @@ std::vector<Shot> CapturePreviewShotTable() {
       {"capture-preview-recorder-card", "TV & Media Center live on a TV card: the capture controller's renderer in "
                                         "the preview monitor",
        RecorderCardShot},
+      {"recorder-vcrsettings", "TV & Media Center: the VCR settings on a TV card, its devices, inputs, formats and "
+                               "country chosen",
+       RecorderCardSettingsShot},
   };
 }
 

@@ -821,22 +821,6 @@ void CaptureRateShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->StatusBar()->m_hWnd);
 }
 
-// "VCR settings" from the TV bar's Setup, on the scene's receiver.
-void VcrSettingsShot(ShotFixture& f, ShotRun& run) {
-  RecorderScene scene(1);
-  CRecorder* recorder = GetRecorderWindow();
-  if (!recorder || !recorder->BottomBar()) return;
-  CWinApp app("RecorderShots");
-  app.m_pMainWnd = &f.owner;
-  dialogtest::ModalScript script([&](HWND d) {
-    run.Grab(d);
-    ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
-  });
-  ::SendMessage(recorder->BottomBar()->m_hWnd, WM_RECORDER_BAR_SETUP, 0, 0);
-  JxPumpMessages();
-  app.m_pMainWnd = nullptr;
-}
-
 // The media pages' settings from the Photos page's Setup.
 void MediaSettingsShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(3);
@@ -905,7 +889,6 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-volumepopup", "TV & Media Center: the TV bar's volume popup", VolumePopupShot},
       {"recorder-channels", "TV & Media Center: the TV bar's channel popup", ChannelPopupShot},
       {"recorder-name", "TV & Media Center: the name of a recording made at once", RecordNameShot},
-      {"recorder-vcrsettings", "TV & Media Center: the VCR settings of a digital receiver", VcrSettingsShot},
       {"recorder-mediasettings", "TV & Media Center: the media pages' settings", MediaSettingsShot},
       {"recorder-archive", "TV & Media Center: the recording archive with three recordings", ArchiveShot},
   };

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -230,7 +232,24 @@ void CVideoRecorderSettingsDlg::FillInputLines() {
   CComboBox* lines = Combo(m_InputLines, IDC_VRSET_INPUT_LINE);
   if (!engine || !lines) return;
   engine->FillRecordSourceCombo(lines);
-  SelectText(lines, engine->GetRecordSourceName().c_str());
+  // The list holds the inputs' names, the engine answers with the current
+  // input's short name ("Tuner" for "TV Tuner"): the input is the first
+  // whose name contains it, as the mixer finds an input by a name.
+  const std::string current = engine->GetRecordSourceName();
+  SelectText(lines, current.c_str());
+  if (current.empty() || lines->GetCurSel() >= 0) return;
+  auto upper = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string wanted = upper(current);
+  for (int i = 0; i < lines->GetCount(); ++i) {
+    CString item;
+    lines->GetLBText(i, item);
+    if (upper(item.GetString()).find(wanted) == std::string::npos) continue;
+    lines->SetCurSel(i);
+    return;
+  }
 }
 
 void CVideoRecorderSettingsDlg::ShowRecordFolder() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../capture/capturebase/SimulatedCaptureFixture.h"
+#include "../../capture/cmixer/TvCardMixer.h"
 #include "formats/support/FfmpegTool.h"
 
 namespace recordertest {
@@ -34,6 +35,9 @@ class SimulatedTvCard : public capturefix::SimulatedCaptureTest {
     Describe("sound", "[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\n"
                       "Media=audio/pcm\nFrameRate=25\nLoop=1\nSource=sine.raw\n");
   }
+  // The sound device's mixer: its playback lines and its recording inputs
+  // (line in, the tuner, the microphone).
+  void DescribeMixer() { Describe("mixer", mixerfix::TvCardMixerIni("Simulated TV Card Sound")); }
   // A second card of another size, without a tuner.
   void DescribeSecondCard() {
     const std::string card = readerfix::FfmpegFixture(

@@ -23,6 +23,7 @@
 #include "monitor/videomode/CJxVideoModeOwner.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/VideoModeKinds.h"
+#include "outside/devices/sim/SimulatedMixer.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "settings/dialogs/KorvaPropertyDialog.h"
@@ -409,6 +410,35 @@ TEST_F(VideoRecorderSettingsOnTheCard, TheCardsAndFormatsAreListedAndAChosenCard
   RecorderPicture picture;
   EXPECT_TRUE(jxtest::PollUntil([&] { return recorder->Capture()->CurrentPicture(&picture); }));
   EXPECT_EQ(352, picture.width) << "the chosen card's picture";
+}
+
+// "TV input:" lists the card's sound inputs by their names and shows the
+// one the engine records from, which the mixer knows by its short name
+// ("Tuner" for "TV Tuner"); an input chosen shows in its place.
+TEST_F(VideoRecorderSettingsOnTheCard, TheTvInputListShowsTheInputTheCardRecordsFrom) {
+  card_.DescribeMixer();
+  InstallSimulatedMixers();
+  ResetSimulatedMixers();
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsDeviceReady());
+  ASSERT_NE(recorder->Capture()->CaptureEngine(), nullptr);
+  EXPECT_EQ("Tuner", recorder->Capture()->CaptureEngine()->GetRecordSourceName()) << "the card records its tuner";
+  std::vector<std::string> inputs;
+  std::string shown, chosen;
+  Setup([&](HWND d) {
+    inputs = ComboItems(d, IDC_VRSET_INPUT_LINE);
+    shown = dialogtest::ItemText(d, IDC_VRSET_INPUT_LINE);
+    Choose(d, IDC_VRSET_INPUT_LINE, "Line In");
+    chosen = dialogtest::ItemText(d, IDC_VRSET_INPUT_LINE);
+    ::PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ((std::vector<std::string>{"Line In", "TV Tuner", "Microphone"}), inputs);
+  EXPECT_EQ("TV Tuner", shown);
+  EXPECT_EQ("Line In", chosen);
+  EXPECT_EQ("Line", recorder->Capture()->CaptureEngine()->GetRecordSourceName());
+  CloseVideoRecorderWindow();
+  ResetSimulatedMixers();
 }
 
 // "Level..." opens the recording level's fader at six times the engine's level.
