@@ -1656,6 +1656,21 @@ void CRecorder::Paint(HDC dc) {
   PaintPictureText(dc, picture);
 }
 
+namespace {
+
+// A text over the picture, ringed by a dark outline a pixel wide, so that it
+// reads on every colour the picture has under it, its own too.
+void PictureTextOut(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
+  ::SetTextColor(dc, RGB(16, 16, 16));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx || dy) ::TextOut(dc, x + dx, y + dy, text.c_str(), static_cast<int>(text.size()));
+  ::SetTextColor(dc, colour);
+  ::TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
 void CRecorder::PaintPictureText(HDC dc, const RECT& picture) {
   if (!dc) return;
   ::SetBkMode(dc, TRANSPARENT);
@@ -1667,12 +1682,9 @@ void CRecorder::PaintPictureText(HDC dc, const RECT& picture) {
     std::snprintf(seconds, sizeof seconds, "  %02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     line += seconds;
   }
-  ::SetTextColor(dc, IsRecording() ? RGB(255, 64, 64) : RGB(230, 230, 230));
-  ::TextOut(dc, picture.left + 8, picture.top + 6, line.c_str(), static_cast<int>(line.size()));
-  if (!m_StatusText.empty() && !IsInfoBarShown()) {
-    ::SetTextColor(dc, RGB(230, 230, 230));
-    ::TextOut(dc, picture.left + 8, picture.bottom - 22, m_StatusText.c_str(), static_cast<int>(m_StatusText.size()));
-  }
+  PictureTextOut(dc, picture.left + 8, picture.top + 6, line, IsRecording() ? RGB(255, 64, 64) : RGB(230, 230, 230));
+  if (!m_StatusText.empty() && !IsInfoBarShown())
+    PictureTextOut(dc, picture.left + 8, picture.bottom - 22, m_StatusText, RGB(230, 230, 230));
 }
 
 BITMAPINFOHEADER* CRecorder::RenderMovieFrame(ProjektInfo* movie, const RECT& picture, int32_t position) {

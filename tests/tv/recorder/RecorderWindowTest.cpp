@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <QColor>
 #include <QImage>
 
 #include "core/memory/MinList.h"
@@ -3295,6 +3296,52 @@ TEST_F(RecorderWindowTest, TheRootButtonSaysItLeadsToThePagesStandardFolder) {
     JxPumpMessages();
   }
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = saved; });
+}
+
+
+// The state over the picture ("Live TV (analog)", the recording's red
+// "Recording (analog)" with its time) reads on a picture of its own colour:
+// a dark outline rings its letters.
+TEST_F(RecorderWindowTest, TheStateOverThePictureReadsOnAPictureOfItsOwnColour) {
+  struct Case {
+    const char* colour;  // the source's one colour, as ffmpeg takes it
+    bool recording;
+  };
+  for (const Case& c : {Case{"0xe6e6e6", false}, Case{"0xff4040", true}}) {
+    SCOPED_TRACE(c.colour);
+    source_ = readerfix::FfmpegFixture(std::string("recorder-flat-") + c.colour + ".ts",
+                                       {"-f", "lavfi", "-i", std::string("color=c=") + c.colour + ":size=160x120:rate=25",
+                                        "-t", "20", "-c:v", "mpeg2video", "-q:v", "2", "-bf", "0", "-g", "25", "-an",
+                                        "-f", "mpegts"});
+    ASSERT_FALSE(source_.empty());
+    UseReceiver(0);
+    CRecorder* recorder = OpenOn(1);
+    ASSERT_NE(recorder, nullptr);
+    if (c.recording) {
+      ::SendMessage(recorder->BottomBar()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+      ASSERT_TRUE(recorder->IsRecording());
+    }
+    Advance(3);
+    const RECT picture = recorder->GetPictureRect();
+    const QRgb wanted = QColor(QString::fromLatin1(c.colour).replace("0x", "#")).rgb();
+    auto near = [](QRgb a, QRgb b, int most) {
+      return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= most;
+    };
+    QImage shown;
+    ASSERT_TRUE(jxtest::PollUntil([&] {
+      Advance(1);
+      ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      shown = JxReadWindowPixels(recorder->m_hWnd, true).convertToFormat(QImage::Format_RGB32);
+      return near(shown.pixel((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2), wanted, 30);
+    }, [] { JxPumpMessages(); })) << "the source's picture";
+    // The band of the state's line at the picture's top left.
+    int standing = 0;
+    for (int y = picture.top + 2; y < picture.top + 26; ++y)
+      for (int x = picture.left + 4; x < picture.left + 240; ++x) standing += !near(shown.pixel(x, y), wanted, 100);
+    EXPECT_GE(standing, 150) << "pixels of the state's line that stand out from the picture";
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+  }
 }
 
 }  // namespace
