@@ -325,6 +325,10 @@ std::vector<Shot> DiscShots() {
   return {
       {"disc-fill-level", "Main window: a DVD disc project of two 25-minute movies, its fill level, scenes and time",
        FillLevel},
+      {"disc-fill-level-1366x768",
+       "The started program on a 1366 × 768 screen: two clips of 12 1/2 minutes dropped into its new movie, the "
+       "DVD's fill level, scenes and time in the information bar",
+       [](ShotFixture& f, ShotRun& run) { StartedFillLevel(f, run, 1366, 768); }},
       {"disc-fill-level-1920x1080",
        "The started program on a 1920 × 1080 screen: two clips of 12 1/2 minutes dropped into its new movie, the "
        "DVD's fill level, scenes and time in the information bar",
