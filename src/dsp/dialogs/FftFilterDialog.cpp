@@ -688,6 +688,15 @@ LRESULT CDSP6_TW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       DrawGraph();
       return result;
     }
+    case WM_CTLCOLORSCROLLBAR: {
+      // The view's scroll and zoom bars show their groove in the scroll-bar
+      // colour: on the dialog's own ground they would read as stray arrows
+      // and thumbs.
+      const int id = lParam ? ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
+      if (id == kScrollX || id == kZoomY || id == kZoomYFilter)
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_SCROLLBAR));
+      break;
+    }
     case TW_MSG_FADER_VCHANGED:
       OnFader(static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;

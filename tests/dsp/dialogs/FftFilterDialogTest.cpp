@@ -810,4 +810,31 @@ TEST_F(FftFilterDialog, BothKindsShowTheSkinsGroundAndText) {
   }
 }
 
+// The three bars beside and under the graph show a groove between their
+// arrows, not the dialog's ground with a lone thumb on it.
+TEST_F(FftFilterDialog, TheViewsScrollBarsShowTheirGrooveBetweenTheArrows) {
+  for (int32_t kind : {CDSP6_TW::kFilterKind, CDSP6_TW::kVocoderKind}) {
+    SCOPED_TRACE(kind);
+    Open(kind);
+    HWND w = dialog_->GetSafeHwnd();
+    const PlainDialogColours skin = SkinPlainDialogColours();
+    const QImage image = jxtest::PaintedDialog(w);
+    for (int id : {CDSP6_TW::kScrollX, CDSP6_TW::kZoomY, CDSP6_TW::kZoomYFilter}) {
+      SCOPED_TRACE(id);
+      HWND bar = ::GetDlgItem(w, id);
+      ASSERT_NE(bar, nullptr);
+      RECT r{};
+      ::GetWindowRect(bar, &r);
+      const int area = (r.right - r.left) * (r.bottom - r.top);
+      ASSERT_GT(area, 0);
+      const int groove = jxtest::InkOfControl(w, image, id, ::GetSysColor(COLOR_SCROLLBAR));
+      EXPECT_GT(groove, area / 4) << "the groove's colour inside the bar";
+      EXPECT_LT(jxtest::InkOfControl(w, image, id, skin.ground), area / 10) << "the dialog's ground inside the bar";
+    }
+    dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+  }
+}
+
 }  // namespace
