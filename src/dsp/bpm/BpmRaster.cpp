@@ -55,6 +55,7 @@ void DrawBPMRaster(HDC dc, int w, int h, int64_t from, int64_t span, ProjektInfo
   SIZE textSize{0, 12};
   ::GetTextExtentPoint32(dc, "888:8", 5, &textSize);
   int32_t number = 0, bar = 0, beat = 0;
+  int labelEnd = 0;  // the right edge of the last label written
   for (const TempoPreviewBeat& b : beats) {
     const bool first = ((number++ - barStart) % 4 + 4) % 4 == 0;
     if (first) ++bar, beat = 1;
@@ -68,12 +69,18 @@ void DrawBPMRaster(HDC dc, int w, int h, int64_t from, int64_t span, ProjektInfo
       char label[24];
       std::snprintf(label, sizeof label, " %d:%d ", bar, beat);
       ::SetBkColor(dc, red ? RGB(255, 0, 0) : RGB(0, 255, 0));
-      // Right of its line; left of it where it would run off the display.
+      // Right of its line; left of it where it would run off the display,
+      // unless it would stand there under the label before it: then the
+      // beat keeps its line alone, as labels are never cut or piled up.
       const int length = static_cast<int>(std::strlen(label));
       SIZE size{0, 0};
       ::GetTextExtentPoint32(dc, label, length, &size);
-      const int left = x + 1 + size.cx > w && x - size.cx >= 0 ? x - size.cx : x + 1;
-      ::TextOut(dc, left, std::max(beat - 1, 0) * textSize.cy + 8, label, length);
+      int left = x + 1;
+      if (left + size.cx > w) left = x - size.cx >= std::max(0, labelEnd) ? x - size.cx : -1;
+      if (left >= 0) {
+        ::TextOut(dc, left, std::max(beat - 1, 0) * textSize.cy + 8, label, length);
+        labelEnd = left + size.cx;
+      }
     }
   }
   // Taps, numbered from 1.

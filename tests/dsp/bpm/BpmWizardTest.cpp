@@ -38,6 +38,7 @@
 #include "model/records/MixerServices.h"
 #include "model/records/ShellServices.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
@@ -623,6 +624,68 @@ TEST_F(BpmWizardTest, DialogTrackViewsDrawTheOpenWizardsRaster) {
   ::DeleteObject(bitmap);
   ::DeleteDC(dc);
   DialogTrackViewServiceSlot().Exchange(saved);
+}
+
+// The beats' "bar:beat" labels stand whole inside the wave and never in the
+// columns of another label, also where the last beat lies so near the wave's
+// end that its label cannot stand right of its line.
+std::vector<JxTextPaint>& RasterLabels() {
+  static std::vector<JxTextPaint> labels;
+  return labels;
+}
+void RecordRasterLabel(const JxTextPaint& p) {
+  if (p.text.find(':') != std::string::npos) RasterLabels().push_back(p);
+}
+
+TEST_F(BpmWizardTest, TheBeatLabelsStandWholeAndApartUpToTheWavesEnd) {
+  Open();
+  Play(12.5);
+  std::vector<TempoPreviewBeat> beats;
+  {
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    beats = GetPlaybackBeatTracker().Beats();
+  }
+  ASSERT_GE(beats.size(), 12u);
+  constexpr int kWidth = 400, kHeight = 100;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kWidth;
+  info.bmiHeader.biHeight = -kHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordRasterLabel);
+  // Four seconds shown: 120 BPM puts the beats 50 pixels apart; the last
+  // beat shown stands 2 to 20 pixels before the wave's right edge.
+  const int64_t span = 4 * 44100;
+  const int64_t last = beats[beats.size() - 2].tb_Position;
+  for (int gap : {2, 10, 20}) {
+    SCOPED_TRACE(gap);
+    RasterLabels().clear();
+    ::PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    const int64_t from = last - span * (kWidth - gap) / kWidth;
+    DrawBPMRaster(dc, kWidth, kHeight, from, span, Media(), 0);
+    ASSERT_GE(RasterLabels().size(), 6u);
+    for (size_t i = 0; i < RasterLabels().size(); ++i) {
+      const JxTextPaint& a = RasterLabels()[i];
+      EXPECT_GE(a.cell.left, 0) << a.text;
+      EXPECT_LE(a.cell.right, kWidth) << a.text;
+      for (size_t j = i + 1; j < RasterLabels().size(); ++j) {
+        const JxTextPaint& b = RasterLabels()[j];
+        EXPECT_TRUE(a.cell.right <= b.cell.left || b.cell.right <= a.cell.left)
+            << "\"" << a.text << "\" at " << a.cell.left << ".." << a.cell.right << " and \"" << b.text << "\" at "
+            << b.cell.left << ".." << b.cell.right;
+      }
+    }
+  }
+  JxSetTextPaintObserver(previous);
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
 }
 
 // The music plays under the metronome as loud as the object sounds in the
