@@ -2,9 +2,12 @@
 // through the application's command.
 #include "app/application/AboutBundle.h"
 #include "app/application/CBex4App.h"
+#include "app/application/SkinSystemColours.h"
 #include "app/application/SplashWnd.h"
 #include "core/log/ProcessMonitor.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/gdi/SystemColours.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 namespace {
@@ -198,4 +202,76 @@ TEST_F(SplashTest, TheAboutBoxsTitleStandsInTheMiddleOfItsCaptionBand) {
   EXPECT_GE(inkBottom - inkTop + 1, 9) << "the title keeps its size";
   about.DestroyWindow();
   owner.DestroyWindow();
+}
+
+namespace about_links_test {
+
+// The colours a link's pixels show most and next most: its ground and its
+// ink (the underline's colour).
+std::pair<COLORREF, COLORREF> GroundAndInk(HWND link) {
+  const QImage image = JxReadWindowPixels(link, true);
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+  QRgb first = 0, second = 0;
+  int most = 0, next = 0;
+  for (const auto& [c, n] : counts) {
+    if (n > most) {
+      second = first;
+      next = most;
+      first = c;
+      most = n;
+    } else if (n > next) {
+      second = c;
+      next = n;
+    }
+  }
+  auto colour = [](QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); };
+  return {colour(first), next > 0 ? colour(second) : CLR_INVALID};
+}
+
+}  // namespace about_links_test
+
+// The about box's four links read on the panel they stand on, in the skin's
+// colours, plain and under the mouse (they stood at 2.2 to 1 on a light
+// slate panel).
+TEST_F(SplashTest, TheAboutBoxsLinksReadOnTheirPanelPlainAndUnderTheMouse) {
+  using about_links_test::GroundAndInk;
+  const SystemColourTable saved = CurrentSystemColours();
+  InstallSkinSystemColours();
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, "Static", "main", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
+  CAboutBundle about(&owner);
+  ASSERT_TRUE(about.Create(CAboutBundle::IDD, &owner));
+  JxPumpMessages();
+  HWND panel = ::GetDlgItem(about.m_hWnd, 4223);
+  ASSERT_NE(panel, nullptr);
+  const COLORREF panelGround = GroundAndInk(panel).first;
+  COLORREF plainInk = CLR_INVALID;
+  for (int id : {949, 951, 950, 2299}) {
+    SCOPED_TRACE(id);
+    HWND link = ::GetDlgItem(about.m_hWnd, id);
+    ASSERT_NE(link, nullptr);
+    const auto [ground, ink] = GroundAndInk(link);
+    EXPECT_EQ(ground, panelGround) << "the link stands on the panel";
+    ASSERT_NE(ink, CLR_INVALID) << "no text drawn";
+    EXPECT_GE(CStaticUrl::Contrast(ink, ground), CStaticUrl::kReadableContrast);
+    plainInk = ink;
+  }
+  // Under the mouse: another colour that reads as well.
+  HWND web = ::GetDlgItem(about.m_hWnd, 949);
+  POINT at{6, 5};
+  ::ClientToScreen(web, &at);
+  JxInputMouseMove(at);
+  JxPumpMessages();
+  ASSERT_TRUE(about.m_Links[2].m_bHover);
+  const auto [ground, ink] = GroundAndInk(web);
+  EXPECT_EQ(ground, panelGround);
+  EXPECT_GE(CStaticUrl::Contrast(ink, ground), CStaticUrl::kReadableContrast);
+  EXPECT_NE(ink, plainInk);
+  JxInputMouseMove(POINT{790, 590});
+  JxPumpMessages();
+  about.DestroyWindow();
+  owner.DestroyWindow();
+  SetSystemColours(saved);
 }

@@ -8,6 +8,7 @@
 #include "gui/legacy/QUIVR/CStaticUrl.h"
 #include "gui/legacy/WR_Status.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,7 @@ TEST_F(LinkText, HoverTurnsMagentaWithTheHandAndAClickOpens) {
   EXPECT_TRUE(link.m_bHover);
   EXPECT_EQ(GetCapture(), link.GetSafeHwnd());
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_HAND));
-  EXPECT_TRUE(Shows(CStaticUrl::kHoverColour));
+  EXPECT_TRUE(Shows(CStaticUrl::InkOn(CStaticUrl::kHoverColour, RGB(255, 255, 255))));
   EXPECT_FALSE(Shows(CStaticUrl::kLinkColour));
   Move(link, 300, 8);  // off the control
   EXPECT_FALSE(link.m_bHover);
@@ -190,6 +191,104 @@ TEST_F(LinkText, OtherSchemesOpenNothing) {
   link.m_pfnFailed = nullptr;
   Click(link, 20, 8);
   EXPECT_EQ(Opened().size(), 2u);
+}
+
+// What the link draws on a ground: the ground (what most of its pixels show)
+// and the ink (the colour most of the rest show: the underline's).
+struct LinkPixels {
+  COLORREF ground = CLR_INVALID, ink = CLR_INVALID;
+  bool keyed = false;  // a pixel in the pictures' transparent magenta
+};
+
+LinkPixels ReadLink(const QImage& image) {
+  std::map<COLORREF, int> counts;
+  LinkPixels read;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const COLORREF c = gui_test::PixelAt(image, x, y);
+      ++counts[c];
+      read.keyed |= c == RGB(255, 0, 255);
+    }
+  auto most = [&counts](COLORREF except) {
+    COLORREF best = CLR_INVALID;
+    int n = 0;
+    for (const auto& [c, count] : counts)
+      if (c != except && count > n) {
+        best = c;
+        n = count;
+      }
+    return best;
+  };
+  read.ground = most(CLR_INVALID);
+  read.ink = most(read.ground);
+  return read;
+}
+
+// A link reads on the ground it stands on, light or dark, plain and under the
+// mouse, and the two stay apart; where the link's own blue reads (on white)
+// it is drawn in that blue. The links of the program's dark skin stood on its
+// light slate at 2.2 to 1.
+TEST_F(LinkText, TheTextReadsOnTheGroundItStandsOnPlainAndUnderTheMouse) {
+  const struct {
+    const char* name;
+    COLORREF ground;
+  } grounds[] = {
+      {"white", RGB(255, 255, 255)},      {"light grey", RGB(236, 236, 236)}, {"skin's ground", RGB(40, 44, 54)},
+      {"skin's slate", RGB(104, 112, 128)}, {"skin's shadow", RGB(22, 24, 30)}, {"near black", RGB(16, 18, 24)},
+      {"mid grey", RGB(128, 128, 128)},
+  };
+  for (const auto& g : grounds) {
+    SCOPED_TRACE(g.name);
+    HBRUSH brush = ::CreateSolidBrush(g.ground);
+    CWnd stage;
+    ASSERT_TRUE(stage.Create(AfxRegisterWndClass(0, nullptr, brush), "stage", WS_CHILD | WS_VISIBLE,
+                             RECT{0, 40, 300, 80}, &parent, 503));
+    CStaticUrl onStage;
+    ASSERT_TRUE(onStage.Create("https://www.example.org/support", WS_CHILD | WS_VISIBLE, RECT{10, 10, 240, 26},
+                               &stage, 502));
+    ::UpdateWindow(stage.GetSafeHwnd());
+    JxPumpMessages();
+    const LinkPixels plain = ReadLink(Pixels(onStage));
+    EXPECT_EQ(plain.ground, g.ground & 0xFFFFFF);
+    ASSERT_NE(plain.ink, CLR_INVALID) << "no text drawn";
+    EXPECT_GE(CStaticUrl::Contrast(plain.ink, plain.ground), CStaticUrl::kReadableContrast);
+    Move(onStage, 20, 8);
+    ASSERT_TRUE(onStage.m_bHover);
+    const LinkPixels hovered = ReadLink(Pixels(onStage));
+    EXPECT_EQ(hovered.ground, g.ground & 0xFFFFFF);
+    EXPECT_GE(CStaticUrl::Contrast(hovered.ink, hovered.ground), CStaticUrl::kReadableContrast);
+    EXPECT_NE(hovered.ink, plain.ink);
+    EXPECT_FALSE(plain.keyed || hovered.keyed) << "the colour key shows";
+    if (g.ground == RGB(255, 255, 255)) {
+      EXPECT_EQ(plain.ink, CStaticUrl::kLinkColour);
+    }
+    Move(onStage, 280, 30);
+    onStage.DestroyWindow();
+    stage.DestroyWindow();
+    ::DeleteObject(brush);
+  }
+}
+
+// The colour chosen keeps the link's hue and moves only as far as it must.
+TEST(LinkInk, AColourThatReadsStaysAndOneThatDoesNotMovesJustFarEnough) {
+  EXPECT_EQ(CStaticUrl::InkOn(RGB(0, 0, 255), RGB(255, 255, 255)), RGB(0, 0, 255));
+  EXPECT_NEAR(CStaticUrl::Contrast(RGB(0, 0, 0), RGB(255, 255, 255)), 21.0, 1e-9);
+  EXPECT_NEAR(CStaticUrl::Contrast(RGB(122, 172, 255), RGB(104, 112, 128)), 2.17, 0.01);
+  for (COLORREF ground : {RGB(40, 44, 54), RGB(104, 112, 128), RGB(236, 236, 236)}) {
+    for (COLORREF colour : {CStaticUrl::kLinkColour, CStaticUrl::kHoverColour}) {
+      const COLORREF ink = CStaticUrl::InkOn(colour, ground);
+      EXPECT_GE(CStaticUrl::Contrast(ink, ground), CStaticUrl::kReadableContrast);
+      EXPECT_NE(ink, RGB(255, 0, 255));
+      // A step less towards white or black would not read.
+      const bool lighter = GetRValue(ink) >= GetRValue(colour) && GetGValue(ink) >= GetGValue(colour);
+      auto back = [&](int value, int from) { return value == from ? value : value + (lighter ? -3 : 3); };
+      const COLORREF less = RGB(back(GetRValue(ink), GetRValue(colour)), back(GetGValue(ink), GetGValue(colour)),
+                                back(GetBValue(ink), GetBValue(colour)));
+      if (less != colour) {
+        EXPECT_LT(CStaticUrl::Contrast(less, ground), CStaticUrl::kReadableContrast);
+      }
+    }
+  }
 }
 
 }  // namespace legacy_test

@@ -5,8 +5,31 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
+#include <unordered_map>
+
+namespace {
+
+constexpr COLORREF kColourKey = RGB(255, 0, 255);
+
+double Luminance(COLORREF c) {
+  auto linear = [](int channel) {
+    const double v = channel / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+}
+
+COLORREF Mix(COLORREF from, COLORREF to, int step, int steps) {
+  auto channel = [&](int a, int b) { return static_cast<BYTE>(a + ((b - a) * step + steps / 2) / steps); };
+  return RGB(channel(GetRValue(from), GetRValue(to)), channel(GetGValue(from), GetGValue(to)),
+             channel(GetBValue(from), GetBValue(to)));
+}
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CStaticUrl, CStatic)
 
@@ -31,6 +54,47 @@ void CStaticUrl::SetLink(const char* text) {
 
 void CStaticUrl::SetDisplayText(const char* text) { m_strDisplay = text ? text : ""; }
 
+double CStaticUrl::Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+COLORREF CStaticUrl::InkOn(COLORREF colour, COLORREF ground) {
+  colour &= 0xFFFFFF;
+  ground &= 0xFFFFFF;
+  if (colour != kColourKey && Contrast(colour, ground) >= kReadableContrast) return colour;
+  const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+  const COLORREF end = Contrast(white, ground) >= Contrast(black, ground) ? white : black;
+  constexpr int kSteps = 256;
+  for (int step = 1; step < kSteps; ++step) {
+    const COLORREF ink = Mix(colour, end, step, kSteps);
+    if (ink != kColourKey && Contrast(ink, ground) >= kReadableContrast) return ink;
+  }
+  return end;
+}
+
+COLORREF CStaticUrl::GroundUnder(HDC dc) const {
+  RECT client{};
+  ::GetClientRect(GetSafeHwnd(), &client);
+  // The text covers far less than half of its box: what most pixels show is
+  // the ground (the parent's, or a panel's drawn under the control), also
+  // when the last text drawn is still there.
+  std::unordered_map<COLORREF, int> counts;
+  COLORREF ground = CLR_INVALID;
+  int most = 0;
+  for (int y = client.top; y < client.bottom; y += 2)
+    for (int x = client.left; x < client.right; x += 2) {
+      const COLORREF c = ::GetPixel(dc, x, y);
+      if (c == CLR_INVALID) continue;
+      const int n = ++counts[c];
+      if (n > most) {
+        most = n;
+        ground = c;
+      }
+    }
+  return ground == CLR_INVALID ? ::GetSysColor(COLOR_BTNFACE) : ground;
+}
+
 void CStaticUrl::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(GetSafeHwnd(), &ps);
@@ -43,7 +107,8 @@ void CStaticUrl::OnPaint() {
     }
     HGDIOBJ oldFont = m_hFont ? ::SelectObject(dc, m_hFont) : nullptr;
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldColour = ::SetTextColor(dc, m_bHover ? kHoverColour : kLinkColour);
+    const COLORREF ink = InkOn(m_bHover ? kHoverColour : kLinkColour, GroundUnder(dc));
+    const COLORREF oldColour = ::SetTextColor(dc, ink);
     ::TextOut(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
     ::SetTextColor(dc, oldColour);
     ::SetBkMode(dc, oldMode);
