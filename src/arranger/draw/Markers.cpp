@@ -192,8 +192,12 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
     if (!IsMarkerTypeDrawn(projekt, marker->mle_Type, pass)) continue;
     const bool region = IsRegionMarkerType(marker->mle_Type);
     const MarkerListEntry* regionEnd = region ? NextMarkerOfType(marker) : nullptr;
+    // In a storyboard mode the cells, not the span of samples, tell what is in
+    // sight: the span stays as it was when the cells fill in.
     const bool inSpan =
-        marker->mle_StartSample >= content.siv_StartSample && marker->mle_StartSample <= content.siv_EndSample;
+        cells ? toX(marker->mle_StartSample) >= content.siv_Left &&
+                    toX(marker->mle_StartSample) <= content.siv_Left + content.siv_Width
+              : marker->mle_StartSample >= content.siv_StartSample && marker->mle_StartSample <= content.siv_EndSample;
     // A region that began before the view still shows while its end lies after the view's start.
     const bool fromLeft = !inSpan && regionEnd && marker->mle_StartSample < content.siv_StartSample &&
                           regionEnd->mle_StartSample > content.siv_StartSample;

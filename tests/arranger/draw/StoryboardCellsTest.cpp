@@ -420,41 +420,55 @@ TEST_F(StoryboardCellsTest, TheDurationStandsOnItsPlateWithRoomAboveAndBelow) {
 
 // In the storyboard the movie's end marker stands where its last cell ends,
 // as the cells place every position (a scene's end at its cell's right
-// edge), not where the timeline would put it.
+// edge), not where the timeline would put it; also when the movie runs on
+// past the view's span of samples while its cells fit in the view.
 TEST_F(StoryboardCellsTest, TheEndMarkerStandsAtTheRightEdgeOfTheLastCell) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
-  ProjektInfo* movie = OneTrackStoryboard();
-  SampleInfo* still = NewSource(SF_PICTURE, 441000);
-  AddObject(Track(movie, 0), 0, 44100, still);
-  AddObject(Track(movie, 0), 44100, 88200, still);
-  MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
-  if (!end) {
-    CursorPosition at{88200, nullptr};
-    end = NewCursorEntry(movie, MARKER_END, &at, nullptr);
+  struct Case {
+    const char* what;
+    int32_t sceneLength;
+  };
+  for (const Case& c : {Case{"two scenes of a second", 44100}, Case{"two scenes of six seconds, past the span", 6 * 44100}}) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = OneTrackStoryboard();
+    // The window's ground over what the case before drew.
+    view_->ground = RGB(40, 44, 54);
+    ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(view_->GetSafeHwnd());
+    SampleInfo* still = NewSource(SF_PICTURE, 20 * 44100);
+    AddObject(Track(movie, 0), 0, c.sceneLength, still);
+    AddObject(Track(movie, 0), c.sceneLength, 2 * c.sceneLength, still);
+    MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
+    if (!end) {
+      CursorPosition at{2 * c.sceneLength, nullptr};
+      end = NewCursorEntry(movie, MARKER_END, &at, nullptr);
+    }
+    ASSERT_NE(nullptr, end);
+    const SampleInfoView& cells = Track(movie, 0)->si_View[0];
+    // The marker's pixels: the picture with it less the picture without it
+    // (a marker of no type is not drawn).
+    end->mle_StartSample = 2 * c.sceneLength;
+    end->mle_Type = 0;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage without = Pixels();
+    end->mle_Type = MARKER_END;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage with = Pixels();
+    int32_t left = INT32_MAX, right = -1;
+    for (int y = 0; y < kTrackTop + 100; ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (At(with, x, y) != At(without, x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0) << "the end marker is drawn";
+    const int32_t edge = SampleToViewX(2 * c.sceneLength, &cells, movie);
+    EXPECT_EQ(kMargin + 2 * StoryboardCellWidth(true), edge) << "the second cell's right edge";
+    EXPECT_LE(left, edge) << "the marker from " << left << " to " << right << ", the last cell ending at " << edge
+                          << " (the timeline's place " << XOf(movie, 2 * c.sceneLength) << ")";
+    EXPECT_GE(right, edge - 1) << "the marker from " << left << " to " << right << ", the last cell ending at "
+                               << edge;
+    EXPECT_LE(right - left, 40) << "one marker";
   }
-  ASSERT_NE(nullptr, end);
-  const SampleInfoView& cells = Track(movie, 0)->si_View[0];
-  // The marker's pixels: the picture with it less the picture without it
-  // (beyond the visible span, where it is not drawn).
-  end->mle_StartSample = cells.siv_EndSample + 44100;
-  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
-  const QImage without = Pixels();
-  end->mle_StartSample = 88200;
-  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
-  const QImage with = Pixels();
-  int32_t left = INT32_MAX, right = -1;
-  for (int y = 0; y < kTrackTop + 100; ++y)
-    for (int x = 0; x < with.width(); ++x)
-      if (At(with, x, y) != At(without, x, y)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-  ASSERT_GE(right, 0) << "the end marker is drawn";
-  const int32_t edge = SampleToViewX(88200, &cells, movie);
-  EXPECT_EQ(kMargin + 2 * StoryboardCellWidth(true), edge) << "the second cell's right edge";
-  EXPECT_LE(left, edge) << "the marker from " << left << " to " << right << ", the last cell ending at " << edge
-                        << " (the timeline's place " << XOf(movie, 88200) << ")";
-  EXPECT_GE(right, edge - 1) << "the marker from " << left << " to " << right << ", the last cell ending at " << edge;
-  EXPECT_LE(right - left, 40) << "one marker";
 }
