@@ -27,6 +27,7 @@ constexpr const char* kSkinSection = "initialization";
 constexpr size_t kDescriptionLimit = 256;
 constexpr int kPictureWidth = 80;
 constexpr int kPictureHeight = 60;
+constexpr int kTimelineTextMargin = 4;
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -427,7 +428,10 @@ void CEPGDrawing::DrawTimelineItem(CDC* dc, const RECT& rect, const CString& tex
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(m_crTimelineText);
   if (BlockFont font{dc, m_lfTimeline}) {
+    // The time begins a few pixels inside the cell's frame line, so that its
+    // first figure stands whole on the cell's ground.
     RECT r = rect;
+    r.left += m_rcTimelineBorders.left + kTimelineTextMargin;
     dc->DrawText(text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   dc->SetTextColor(oldColour);

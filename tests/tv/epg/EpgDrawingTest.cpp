@@ -394,13 +394,34 @@ TEST(EpgDrawing, ChannelTimelineAndPlainText) {
   drawing.DrawTimelineItem(&canvas.dc, cell, "20:00");
   EXPECT_EQ(canvas.At(150, 60), kTimeline);
   const RECT time = canvas.Find(kText, cell);
-  EXPECT_LE(time.left, 3);  // left-aligned
+  EXPECT_LE(time.left, 10);  // left-aligned
   EXPECT_NEAR((time.top + time.bottom) / 2, 60, 4);
 
   const RECT plain{0, 80, 400, 120};
   drawing.DrawPlainText(&canvas.dc, plain, "No programme information.");
   EXPECT_EQ(canvas.At(399, 119), RGB(10, 20, 30));
   EXPECT_LE(canvas.Find(kText, plain).top, 84);
+}
+
+// A time cell at the window's left edge: the time's first figure stands whole
+// a few pixels inside the cell's frame line, not on it or cut by the edge.
+TEST(EpgDrawing, TheTimeTextStandsInsideTheCellsFrameLine) {
+  GuideSkin skin;
+  Drawing drawing;
+  drawing.LoadAll(skin.entry);
+  for (const char* text : {"20:00", "20:00 - 00:00", "00:00 - 05:00"}) {
+    SCOPED_TRACE(text);
+    Canvas canvas(200, 40);
+    const RECT cell{0, 0, 200, 40};
+    drawing.DrawTimelineItem(&canvas.dc, cell, text);
+    const RECT ink = canvas.Find(kText, cell);
+    ASSERT_LT(ink.left, ink.right);
+    // The frame line is 1 px; the ink begins at least 3 px right of it.
+    EXPECT_GE(ink.left, 1 + 3);
+    EXPECT_LE(ink.left, 12);
+    // The column left of the ink is the cell's own ground, the frame line untouched.
+    for (int y = 1; y < 39; ++y) ASSERT_EQ(canvas.At(0, y), kTimeline) << y;
+  }
 }
 
 TEST(EpgDrawing, HeaderStripOfCellsLogosAndNames) {
