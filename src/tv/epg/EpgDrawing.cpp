@@ -541,6 +541,13 @@ std::unique_ptr<CJX_ProgressCtrl> MakeGuideProgressBar(CWnd* dialog, int id, CJX
   t.dwOptions |= JXPM_OPT_CREATE;
   t.dwStyle = WS_CHILD | WS_VISIBLE;
   t.rcWindow = r;
+  // The bar draws its pictures at their own height: it takes the field's
+  // height in the middle of its place, the dialog's ground around it.
+  if (bar->pBackgroundDib && !bar->pBackgroundDib->IsEmpty()) {
+    const int height = bar->pBackgroundDib->GetHeight();
+    t.rcWindow.top = r.top + (r.bottom - r.top - height) / 2;
+    t.rcWindow.bottom = t.rcWindow.top + height;
+  }
   ::ShowWindow(place, SW_HIDE);
   ::SetWindowLongPtr(place, GWLP_ID, 0);
   auto progress = std::make_unique<CJX_ProgressCtrl>();

@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -34,6 +35,7 @@
 #include "platform/win/StringTable.h"
 #include "platform/win/Threads.h"
 #include "records/ChannelList.h"
+#include "support/SkinnedControlPixels.h"
 #include "support/TestSupport.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/epg/EpgDataManager.h"
@@ -846,4 +848,14 @@ TEST_F(TimerDialog, PlannedRecordingsDrawOnTheirLookAndOverlapsStandOut) {
   EXPECT_NE(overlapping, plain);
   EXPECT_NE(overlappingSelected, selected);
   EXPECT_NE(overlappingSelected, overlapping);
+}
+
+// The update's progress bar stood on a band of bare black under its 10 px
+// field: it wears the skin's field at the picture's height, in the middle of
+// its place, on the dialog's ground.
+TEST_F(TimerDialog, TheProgressBarShowsTheSkinsFieldWithNoBareBlackRow) {
+  TestTimer* timer = Open();
+  const QImage image = jxtest::RepaintedWindow(timer->GetSafeHwnd());
+  const std::vector<int> looked = jxtest::ExpectNoBareBlackRowInTheSkinnedControls(timer->GetSafeHwnd(), image);
+  EXPECT_NE(looked.end(), std::find(looked.begin(), looked.end(), IDC_EPG_UPDATE_PROGRESS));
 }
