@@ -170,6 +170,7 @@ BOOL CEPGSearchDlg::OnInitDialog() {
                                                {"IDC_EPG_SEARCH_LABEL", IDC_EPG_SEARCH_LABEL}};
   for (const auto& [name, id] : names) AddControlEntry(name, id, nullptr, nullptr);
   LoadDialogSkin(kSkinFile, false, kSkinFolder, true);
+  PlaceKeywordText();
   ::GetClientRect(m_hWnd, &m_rcPage);
   m_pParent = GetParent();
   CreateResultList();
@@ -207,6 +208,29 @@ void CEPGSearchDlg::LayoutResultList() {
   const int width = client.right > 0 ? client.right : place.right - place.left;
   const std::string names = "\"\"," + Text(kColumnNames, "\"Channel\",\"Name of show\",\"Date\",\"Time\",\"Duration\"");
   view->SetColumns("0,2,1,4,3,5", ColumnWidths(width).c_str(), names.c_str());
+}
+
+void CEPGSearchDlg::PlaceKeywordText() {
+  HWND edit = ::GetDlgItem(m_hWnd, IDC_EPG_SEARCH_NAME), label = ::GetDlgItem(m_hWnd, IDC_EPG_SEARCH_LABEL);
+  if (!edit) return;
+  if (HFONT font = label ? reinterpret_cast<HFONT>(::SendMessage(label, WM_GETFONT, 0, 0)) : nullptr)
+    ::SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HDC dc = ::GetDC(edit);
+  if (!dc) return;
+  HGDIOBJ old = nullptr;
+  if (HFONT font = reinterpret_cast<HFONT>(::SendMessage(edit, WM_GETFONT, 0, 0))) old = ::SelectObject(dc, font);
+  TEXTMETRIC metrics{};
+  const bool measured = ::GetTextMetrics(dc, &metrics) != 0;
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(edit, dc);
+  RECT client{}, line{};
+  ::GetClientRect(edit, &client);
+  ::SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+  const int height = static_cast<int>(metrics.tmHeight);
+  if (!measured || height <= 0 || height >= client.bottom - client.top) return;
+  line.top = client.top + (client.bottom - client.top - height) / 2;
+  line.bottom = line.top + height;
+  ::SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&line));
 }
 
 void CEPGSearchDlg::ShowPrompt() {

@@ -119,6 +119,8 @@ class CEPGSearchDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog> {
   void OnStartSearch();
   void EnableControls(bool on);
   void ShowPrompt();
+  // The keyword in its label's font, its line in the middle of the field.
+  void PlaceKeywordText();
 
   CJXEPG* m_pGuide;
   CChannelMap* m_pChannelMap = nullptr;

@@ -5,12 +5,15 @@
 // from "More info..." and Enter, and "Back".
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -374,4 +377,42 @@ TEST_F(SearchPage, DetailsOpenFromMoreInfoAndEnterAndBackShowsTheGrid) {
   JxPumpMessages();
   EXPECT_EQ(host_.grid, 1);
   SetEPGDialog(nullptr);
+}
+
+// The keyword stood at the top edge of its field in a smaller font than its
+// label: it is written in the label's font, its line in the field's middle.
+TEST_F(SearchPage, TheKeywordStandsInTheMiddleOfItsFieldInTheLabelsFont) {
+  Open(kEpgSearchPage);
+  Search("Keyword:");
+  HWND edit = ::GetDlgItem(page_->GetSafeHwnd(), IDC_EPG_SEARCH_NAME);
+  HWND label = ::GetDlgItem(page_->GetSafeHwnd(), IDC_EPG_SEARCH_LABEL);
+  ASSERT_TRUE(edit && label);
+  // No caret in the field.
+  ::SetFocus(::GetDlgItem(page_->GetSafeHwnd(), IDC_EPG_SEARCH_START));
+  ::InvalidateRect(edit, nullptr, TRUE);
+  ::InvalidateRect(label, nullptr, TRUE);
+  JxPumpMessages();
+  // The ink of a picture: the pixels far from its ground (the colour at its
+  // lower right corner).
+  auto ink = [](const QImage& picture, int inset) {
+    const QRgb ground = picture.pixel(picture.width() - 1 - inset, picture.height() - 1 - inset);
+    QRect box;
+    for (int y = inset; y < picture.height() - inset; ++y)
+      for (int x = inset; x < picture.width() - inset; ++x) {
+        const QRgb p = picture.pixel(x, y);
+        if (std::abs(qGray(p) - qGray(ground)) > 60) box |= QRect(x, y, 1, 1);
+      }
+    return box;
+  };
+  const QImage field = JxReadWindowPixels(edit, true);
+  const QRect typed = ink(field, 2);
+  ASSERT_FALSE(typed.isEmpty());
+  const double middle = (typed.top() + typed.bottom() + 1) / 2.0;
+  EXPECT_NEAR(middle, field.height() / 2.0, 1.0) << "ink rows " << typed.top() << ".." << typed.bottom()
+                                                   << " of " << field.height();
+  // The same text in one font is as high in the field as in the label.
+  const QRect written = ink(JxReadWindowPixels(label, true), 0);
+  ASSERT_FALSE(written.isEmpty());
+  EXPECT_EQ(typed.height(), written.height())
+      << "keyword " << typed.height() << " px high, its label " << written.height();
 }
