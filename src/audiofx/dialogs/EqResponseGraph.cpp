@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/output/MixerDsp.h"
-#include "audiofx/dialogs/ReadableInk.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "audiofx/kernels/RadixFft.h"
 #include "core/system/Requesters.h"

@@ -9,7 +9,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
-#include "audiofx/dialogs/ReadableInk.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "audiofx/gater/Gater.h"
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "audiofx/dialogs/ReadableInk.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "audiofx/effects/ParamEQ.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"

@@ -17,7 +17,7 @@
 
 #include "audio/PlaybackFixture.h"
 #include "audiofx/audioeffect/ChainServices.h"
-#include "audiofx/dialogs/ReadableInk.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "audiofx/gater/Gater.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "model/services/ProjektSizeTempo.h"

@@ -5,8 +5,6 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <unordered_map>
@@ -14,14 +12,6 @@
 namespace {
 
 constexpr COLORREF kColourKey = RGB(255, 0, 255);
-
-double Luminance(COLORREF c) {
-  auto linear = [](int channel) {
-    const double v = channel / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
-}
 
 COLORREF Mix(COLORREF from, COLORREF to, int step, int steps) {
   auto channel = [&](int a, int b) { return static_cast<BYTE>(a + ((b - a) * step + steps / 2) / steps); };
@@ -54,10 +44,7 @@ void CStaticUrl::SetLink(const char* text) {
 
 void CStaticUrl::SetDisplayText(const char* text) { m_strDisplay = text ? text : ""; }
 
-double CStaticUrl::Contrast(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double CStaticUrl::Contrast(COLORREF a, COLORREF b) { return InkContrast(a, b); }
 
 COLORREF CStaticUrl::InkOn(COLORREF colour, COLORREF ground) {
   colour &= 0xFFFFFF;

@@ -5,6 +5,7 @@
 // stands on whatever is drawn under the control and is made to read there.
 #pragma once
 
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "platform/mfc/Controls.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class CStaticUrl : public CStatic {
   static constexpr COLORREF kLinkColour = RGB(0, 0, 255);
   static constexpr COLORREF kHoverColour = RGB(255, 0, 255);
   // The contrast small text needs on its ground (1 to 21).
-  static constexpr double kReadableContrast = 4.5;
+  static constexpr double kReadableContrast = ::kReadableContrast;
   static constexpr DWORD kKeepWindowText = 0x1;
 
   CStaticUrl();
@@ -27,8 +28,7 @@ class CStaticUrl : public CStatic {
   // Drawn instead of the window text.
   void SetDisplayText(const char* text);
 
-  // The contrast of two colours as a reader weighs it: the lighter's relative
-  // luminance over the darker's, each with 0.05 added for flare.
+  // The contrast of two colours as a reader weighs it (InkContrast).
   static double Contrast(COLORREF a, COLORREF b);
   // The colour a link of `colour` is drawn in on `ground`: the colour itself
   // where small text of it reads there, else the nearest mix of it with white

@@ -1,4 +1,4 @@
-#include "audiofx/dialogs/ReadableInk.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 
 #include <algorithm>
 #include <cmath>

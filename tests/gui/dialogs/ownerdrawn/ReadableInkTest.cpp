@@ -1,7 +1,7 @@
 // Text colours made to read on their ground: the contrast measure against
 // known pairs, and colours chosen for a light ground taken onto a dark one
 // and the other way round.
-#include "audiofx/dialogs/ReadableInk.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 
 #include <gtest/gtest.h>
 
