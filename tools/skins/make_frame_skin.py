@@ -150,6 +150,11 @@ Scroll_Right_offset = -16,1,0,0
 [ARRANGEMENT_OBJECT]
 %(arrangement)s
 
+; The names of the emotion ranges stand on the ranges' own light bars: a
+; near-black that reads on every colour a style gives them.
+[TIMELINE]
+MarkerColor_20 = 24,26,32,0
+
 ; The skinned pop-up menus: light text on the dialog's ground, the pressed
 ; face under the chosen item, disabled items in the muted text colour.
 [MENU_COLORS]

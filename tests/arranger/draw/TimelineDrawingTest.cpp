@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawSurfaces.h"
@@ -414,6 +416,64 @@ TEST_F(DrawTest, EmotionRangesAreBarsInTheirColoursAndChaptersUnderThemGiveWay) 
   const COLORREF red = RGB(255, 0, 0);
   EXPECT_NE(red, At(image, XOf(movie, 200000), row)) << "the chapter under the ranges";
   EXPECT_EQ(red, At(image, XOf(movie, 350000), row)) << "the chapter after them";
+}
+
+// The names of the emotion ranges stand on the ranges' own bars, so their ink
+// must stand out from every bar colour a style gives (light blue, orange, the
+// generator's greys).
+TEST_F(DrawTest, AnEmotionRangesNameReadsOnItsOwnBar) {
+  static const COLORREF kBars[] = {RGB(96, 168, 224), RGB(232, 120, 64), RGB(0x94, 0x9B, 0xA5), RGB(0xEC, 0xEF, 0xF5)};
+  static COLORREF s_bar = 0;
+  ProjektInfo* movie = ShownMovie(2);
+  AddObject(Track(movie, 1), 0, 441000, NewSource(SF_TITLE, 441000));
+  for (const auto& [position, name] : {std::pair{50000, "0"}, std::pair{300000, "-1"}}) {
+    CursorPosition at{position, nullptr};
+    MarkerListEntry* marker = NewCursorEntry(movie, MARKER_EMOTION, &at, nullptr);
+    if (marker) std::snprintf(marker->mle_Name, sizeof marker->mle_Name, "%s", name);
+  }
+  for (const COLORREF bar : kBars) {
+    s_bar = bar;
+    const EmotionMarkerServices before = EmotionMarkerServiceSlot().Update([](EmotionMarkerServices& s) {
+      s.markerColour = [](const MarkerListEntry*, ProjektInfo*, COLORREF* out) {
+        *out = s_bar;
+        return true;
+      };
+      s.emotionName = [](const char* text, int, char* out, int size) {
+        if (std::strcmp(text, "0") != 0) return false;
+        std::snprintf(out, static_cast<size_t>(size), "%s", "Action");
+        return true;
+      };
+    });
+    RedrawProjektViews(movie, 0);
+    const QImage image = Pixels();
+    EmotionMarkerServiceSlot().Exchange(before);
+    const auto luminance = [](COLORREF c) {
+      const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+    };
+    const int x0 = XOf(movie, 50000);
+    double best = 1.0;
+    int ink = 0, barRows = 0;
+    for (int y = TopOf(0) - 60; y < TopOf(0); ++y) {
+      if (y < 0 || At(image, x0 + 1, y) != bar) continue;
+      ++barRows;
+      for (int x = x0 + 2; x < x0 + 60; ++x) {
+        const COLORREF c = At(image, x, y);
+        if (c == bar) continue;
+        ++ink;
+        const double a = luminance(c) + 0.05, b = luminance(bar) + 0.05;
+        best = std::max(best, a > b ? a / b : b / a);
+      }
+    }
+    const std::string what = "bar " + std::to_string(GetRValue(bar)) + "," + std::to_string(GetGValue(bar)) + "," +
+                             std::to_string(GetBValue(bar));
+    EXPECT_GT(barRows, 8) << what;
+    EXPECT_GT(ink, 20) << what << ": the name \"Action\" is drawn on the bar";
+    EXPECT_GE(best, 4.5) << what << ": the name's ink against its bar";
+  }
 }
 
 TEST_F(DrawTest, TracksAreNamedAfterTheFolderOfTheirFirstObject) {
