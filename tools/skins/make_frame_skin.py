@@ -149,6 +149,8 @@ Scroll_Right_offset = -16,1,0,0
 
 [ARRANGEMENT_OBJECT]
 %(arrangement)s
+; A selected object's name stands on the amber band: near-black reads there.
+SEL_OBJECT_TITLE_FG = 32,24,8,0
 
 ; The names of the emotion ranges stand on the ranges' own light bars: a
 ; near-black that reads on every colour a style gives them.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "arranger/draw/ArrangerColours.h"
@@ -416,6 +417,48 @@ TEST_F(DrawTest, EmotionRangesAreBarsInTheirColoursAndChaptersUnderThemGiveWay) 
   const COLORREF red = RGB(255, 0, 0);
   EXPECT_NE(red, At(image, XOf(movie, 200000), row)) << "the chapter under the ranges";
   EXPECT_EQ(red, At(image, XOf(movie, 350000), row)) << "the chapter after them";
+}
+
+// An object's name reads on its title band, selected (the amber band) or not.
+TEST_F(DrawTest, AnObjectsNameReadsOnItsTitleBandSelectedOrNot) {
+  for (const bool selected : {false, true}) {
+    ProjektInfo* movie = ShownMovie(1);
+    PlayListEntry* object = AddObject(Track(movie, 0), 0, 400000, NewSource(SF_TITLE, 441000));
+    ASSERT_NE(nullptr, object);
+    std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", "Placeholder");
+    if (selected) object->ple_Flags |= PLE_SELECTED;
+    ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+    const QImage image = Pixels();
+    const int bottom = TopOf(0) + kTrackHeight;
+    const int y0 = bottom - kTitleBandHeight + 1, y1 = bottom - 2;
+    // Clear of the start and end handles at the band's ends.
+    const int x0 = XOf(movie, 0) + 14, x1 = XOf(movie, 400000) - 40;
+    std::map<COLORREF, int> counts;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ++counts[At(image, x, y)];
+    COLORREF band = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+      if (n > most) most = n, band = colour;
+    const auto luminance = [](COLORREF c) {
+      const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+    };
+    double best = 1.0;
+    int ink = 0;
+    for (const auto& [colour, n] : counts) {
+      if (colour == band) continue;
+      ink += n;
+      const double a = luminance(colour) + 0.05, b = luminance(band) + 0.05;
+      best = std::max(best, a > b ? a / b : b / a);
+    }
+    EXPECT_GT(ink, 20) << (selected ? "selected" : "not selected") << ": the name is written on the band";
+    EXPECT_GE(best, 4.5) << (selected ? "selected" : "not selected") << ": the name's ink against the band "
+                         << std::hex << band;
+  }
 }
 
 // The names of the emotion ranges stand on the ranges' own bars, so their ink
