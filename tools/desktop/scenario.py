@@ -861,14 +861,11 @@ class Scenario:
             self.d.key("k")
             scene_cut = list(self.find_boxes("edit-scene-beginning").get("hd", []))
             seen.append("K: {} [{}]".format(scene_cut, self.shot("04-edit-8-scene-beginning")))
-            # The scene commands leave two undo steps of the same movie behind: at most two presses.
+            # K is one undo step: one press brings the scene's beginning back.
             self.p.focus()
-            for presses in (1, 2):
-                self.d.key("ctrl+z")
-                scene_back = list(self.find_boxes("edit-scene-undo").get("hd", []))
-                if same_boxes(redone, scene_back):
-                    break
-            seen.append("undo x{}: {} [{}]".format(presses, scene_back, self.shot("04-edit-9-scene-undo")))
+            self.d.key("ctrl+z")
+            scene_back = list(self.find_boxes("edit-scene-undo").get("hd", []))
+            seen.append("undo: {} [{}]".format(scene_back, self.shot("04-edit-9-scene-undo")))
         self.dismiss_pop_ups(seen)
         faults = []
         if abs(moved - 60) > 8:

@@ -323,18 +323,12 @@ int32_t DeleteSceneEnding(ProjektInfo* projekt, int32_t pos) { return DeleteScen
 
 int32_t DeleteSceneBeginningAtStartMarker(ProjektInfo* projekt) {
   if (!projekt) return 0;
-  const int32_t result = DeleteSceneBeginning(projekt, SnappedStartMarker(projekt));
-  RedrawSplitViews(projekt);
-  CreateUndoProjekt(projekt);
-  return result;
+  return DeleteSceneBeginning(projekt, SnappedStartMarker(projekt));
 }
 
 int32_t DeleteSceneEndingAtStartMarker(ProjektInfo* projekt) {
   if (!projekt) return 0;
-  const int32_t result = DeleteSceneEnding(projekt, SnappedStartMarker(projekt));
-  RedrawSplitViews(projekt);
-  CreateUndoProjekt(projekt);
-  return result;
+  return DeleteSceneEnding(projekt, SnappedStartMarker(projekt));
 }
 
 void ShiftObjectsFrom(ProjektInfo* projekt, int32_t pos, int32_t delta, SampleInfo* track, bool withBelow) {

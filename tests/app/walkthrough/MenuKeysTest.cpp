@@ -35,6 +35,7 @@ constexpr UINT kCutMenu = 982;
 constexpr UINT kVideoObjectMenu = 1011;
 constexpr UINT kAudioObjectMenu = 1013;
 constexpr UINT kPhotoMenu = 5218;
+constexpr UINT kCutScene = 33482;
 
 class MenuKeys : public ::testing::Test, protected walktest::RunningProgram {
  protected:
@@ -63,6 +64,17 @@ class MenuKeys : public ::testing::Test, protected walktest::RunningProgram {
     if (SampleInfo* t = Track(track))
       for (PlayListEntry* o : ObjectsOf(t))
         if (!(o->ple_Flags & PLE_PLACEHOLDER_END)) out.push_back(o);
+    return out;
+  }
+  // Where an object lies in the movie and which part of its source it plays.
+  struct Placed {
+    int32_t start, end, sourceStart, sourceEnd;
+    bool operator==(const Placed&) const = default;
+  };
+  std::vector<Placed> Placement(int32_t track) {
+    std::vector<Placed> out;
+    for (PlayListEntry* o : Objects(track))
+      out.push_back({o->ple_StartZeit, o->ple_EndZeit, o->ple_StartSample, o->ple_EndSample});
     return out;
   }
   HWND ShownWindow() {
@@ -188,7 +200,8 @@ TEST_F(MenuKeys, TheMovieWindowsMenusShowTheKeysOfTheFramesTable) {
 }
 
 // K deletes the scene's part before the cursor, U the part after it; the
-// clip that is left starts at the movie's start either way.
+// clip that is left starts at the movie's start either way. Each is one undo
+// step: the first Ctrl+Z brings the whole clip back.
 TEST_F(MenuKeys, KAndUDeleteTheScenesBeginningAndEndingAtThePlayCursor) {
   struct Case {
     int key;
@@ -201,6 +214,8 @@ TEST_F(MenuKeys, KAndUDeleteTheScenesBeginningAndEndingAtThePlayCursor) {
       ASSERT_NO_FATAL_FAILURE(StartProgram("menu-keys"));
     }
     ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
+    const std::vector<Placed> before = Placement(0);
+    const int32_t steps = Movie()->pi_UndoProjekts;
     const int32_t cut = Movie()->pi_RangeInfo.ri_Left;
     const int32_t sourceCut = Objects(0)[0]->ple_StartSample + (cut - Objects(0)[0]->ple_StartZeit);
     Key(c.key);
@@ -209,7 +224,24 @@ TEST_F(MenuKeys, KAndUDeleteTheScenesBeginningAndEndingAtThePlayCursor) {
     EXPECT_EQ(0, left[0]->ple_StartZeit);
     EXPECT_EQ(cut, left[0]->ple_EndZeit - left[0]->ple_StartZeit);
     EXPECT_EQ(c.sourceStart == 0 ? 0 : sourceCut, left[0]->ple_StartSample);
+    EXPECT_EQ(steps + 1, Movie()->pi_UndoProjekts) << "one undo step";
+    Chord({VK_CONTROL}, 'Z');
+    EXPECT_EQ(before, Placement(0)) << "one Ctrl+Z brings the clip back as it was";
   }
+}
+
+// The cut menu's "Cut scene" splits the picked clip at the cursor in one undo
+// step, and one Ctrl+Z joins it again.
+TEST_F(MenuKeys, CutSceneIsOneUndoStep) {
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
+  const std::vector<Placed> before = Placement(0);
+  const int32_t steps = Movie()->pi_UndoProjekts;
+  AfxGetMainWnd()->SendMessage(WM_COMMAND, kCutScene, 0);
+  Pump();
+  EXPECT_EQ(2u, Objects(0).size()) << "the clip is cut at the cursor";
+  EXPECT_EQ(steps + 1, Movie()->pi_UndoProjekts) << "one undo step";
+  Chord({VK_CONTROL}, 'Z');
+  EXPECT_EQ(before, Placement(0)) << "one Ctrl+Z joins the clip again";
 }
 
 // Alt+W copies the movie from the cursor on into a new movie named after it.
@@ -218,12 +250,14 @@ TEST_F(MenuKeys, AltWSplitsTheMovieIntoANewMovie) {
   ProjektInfo* movie = Movie();
   const std::string name = movie->pi_FileName;
   const std::string base = name.substr(0, name.find('.'));
+  const int32_t steps = movie->pi_UndoProjekts;
   Chord({VK_MENU}, 'W');
   int32_t split = 0;
   for (ProjektInfo* p : ProjektsIn(&SampleBase->sb_PLProjektList))
     if (p != movie && base + "_01.LRF" == p->pi_FileName) ++split;
   EXPECT_EQ(1, split);
   EXPECT_EQ(1u, Objects(0).size()) << "the movie keeps its material";
+  EXPECT_EQ(steps, movie->pi_UndoProjekts) << "and its undo steps: nothing changed in it";
 }
 
 // The object menus' keys on the picked photo: Ctrl+D duplicates it, the
