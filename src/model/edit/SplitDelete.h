@@ -30,6 +30,8 @@ void CropSelectedObjectsCommand(ProjektInfo* projekt, bool atEnd);
 
 int32_t DeleteSceneBeginning(ProjektInfo* projekt, int32_t pos);
 int32_t DeleteSceneEnding(ProjektInfo* projekt, int32_t pos);
+// At the snapped start marker; the command that calls them redraws and makes
+// the undo step.
 int32_t DeleteSceneBeginningAtStartMarker(ProjektInfo* projekt);
 int32_t DeleteSceneEndingAtStartMarker(ProjektInfo* projekt);
 int32_t RemoveSelectedObjectsAndCloseGaps(ProjektInfo* projekt);
