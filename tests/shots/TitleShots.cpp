@@ -92,7 +92,10 @@ void RemoveTitle(ShotFixture& f, PlayListEntry* title) {
 
 void AdvancedShot(ShotFixture& f, ShotRun& run) {
   PlayListEntry* title = MakeTitle(f);
-  GetTitleRecord(title)->tr_ShadowColor = 0xFFFFFF;
+  // Each effect with a colour of its own, so that each colour field shows one.
+  GetTitleRecord(title)->tr_ShadowColor = RGB(70, 90, 200);
+  GetTitleRecord(title)->tr_OutlineColor = RGB(230, 120, 30);
+  GetTitleRecord(title)->tr_3DColor = RGB(180, 30, 40);
   {
     Modeless<CVideoTitleAdvancedDlg> dialog(&f.owner);
     dialog.m_pObject = title;

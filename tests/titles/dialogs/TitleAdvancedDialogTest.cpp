@@ -2,6 +2,8 @@
 // pasted into the offset edits keep only what they may hold, an effect
 // switched on takes its usual colour and sizes, OK writes the offsets and
 // Cancel puts back what the dialog found.
+#include <QImage>
+
 #include "titles/dialogs/TitleAdvancedDialog.h"
 
 #include "TitleDialogFixture.h"
@@ -172,3 +174,39 @@ TEST_F(TitleAdvancedDialogTest, AComboBoxDropsAsWideAsItsWidestEntry) {
 }
 
 }  // namespace
+
+// Each effect's colour field shows the colour chosen for it, filling the
+// field inside its frame, whether or not the effect is switched on.
+TEST_F(TitleAdvancedDialogTest, EachColourFieldShowsItsEffectsColour) {
+  record_->tr_Flags |= kTitleShadow;
+  record_->tr_ShadowOffsetX = -12;
+  record_->tr_ShadowOffsetY = 3;
+  record_->tr_ShadowColor = 0x2060E0;
+  record_->tr_OutlineColor = 0x30B040;
+  record_->tr_3DColor = 0xC02890;
+  AdvancedProbe dialog(nullptr);
+  dialog.m_pObject = title_;
+  ASSERT_TRUE(dialog.Open());
+  struct Case {
+    int id;
+    COLORREF colour;
+  };
+  for (const Case& c : {Case{CVideoTitleAdvancedDlg::kShadowColorId, record_->tr_ShadowColor},
+                        Case{CVideoTitleAdvancedDlg::kOutlineColorId, record_->tr_OutlineColor},
+                        Case{CVideoTitleAdvancedDlg::k3DColorId, record_->tr_3DColor}}) {
+    HWND field = ::GetDlgItem(dialog.GetSafeHwnd(), c.id);
+    ASSERT_NE(field, nullptr) << c.id;
+    ::InvalidateRect(field, nullptr, TRUE);
+    ::UpdateWindow(field);
+    const QImage image = JxReadWindowPixels(field, true);
+    const QRgb want = QRgb(GetRValue(c.colour)) << 16 | QRgb(GetGValue(c.colour)) << 8 | GetBValue(c.colour);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == want) ++n;
+    // The inside of the field less its frame and margins.
+    EXPECT_GE(n, (image.width() - 16) * (image.height() - 14)) << c.id << " " << image.width() << "x"
+                                                                 << image.height();
+  }
+  dialog.DestroyWindow();
+}
