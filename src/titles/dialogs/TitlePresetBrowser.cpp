@@ -1,6 +1,7 @@
 #include "titles/dialogs/TitlePresetBrowser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,41 @@
 #include "video/pictures/PictureLoaders.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The list's own ground under the rows.
+constexpr COLORREF kListGround = 0x3A302A;
+
+double Luminance(COLORREF c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// The skin's text colour where it reads on the ground it is drawn on; else
+// the same colour moved towards white on a dark ground or black on a light
+// one until it reads, so that a name never looks switched off.
+COLORREF ReadableTextColour(COLORREF ink, COLORREF ground) {
+  constexpr double kReadable = 4.5;
+  if (Contrast(ink, ground) >= kReadable) return ink;
+  const int towards = Luminance(ground) < 0.18 ? 255 : 0;
+  for (int step = 1; step <= 20; ++step) {
+    auto mix = [&](int v) { return v + (towards - v) * step / 20; };
+    const COLORREF moved = RGB(mix(GetRValue(ink)), mix(GetGValue(ink)), mix(GetBValue(ink)));
+    if (Contrast(moved, ground) >= kReadable) return moved;
+  }
+  return RGB(towards, towards, towards);
+}
 
 namespace title_presets_impl {
 
@@ -236,7 +272,7 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
   if (!v) return true;
   v->SetStyle(0x811144 | JXTLS_VARIABLEHEIGHT | JXTLS_VSCROLL);
   v->SetNotifyWindow(kNotifyMessage, editor->GetSafeHwnd());
-  v->SetBkColor(0x3A302A);
+  v->SetBkColor(kListGround);
   if (CWnd* area = editor->GetDlgItem(areaId)) {
     RECT r{};
     ::GetWindowRect(area->GetSafeHwnd(), &r);
@@ -450,10 +486,16 @@ void TitlePresetBrowser::DrawRow(const void* record) {
       DeleteObject(frame);
     }
     RECT text{icon.right + 5, r.top, d->rc.right - 10, d->rc.bottom};
-    ::SetTextColor(d->hdc, m_Metrics.titleText);
     const std::string& name = m_Groups[group].items[index].text;
-    DrawText(d->hdc, name.c_str(), static_cast<int>(name.size()), &text,
-             DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP);
+    // The name's lines stand beside the middle of the picture.
+    constexpr UINT kFormat = DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS | DT_NOCLIP;
+    RECT measured = text;
+    DrawText(d->hdc, name.c_str(), static_cast<int>(name.size()), &measured, kFormat | DT_CALCRECT);
+    const int lines = measured.bottom - measured.top;
+    text.top = std::max<LONG>(r.top, icon.top + (iconHeight - lines) / 2);
+    const COLORREF ground = (d->flags & JXTLDF_SELECTED) ? m_Metrics.selectedFill : kListGround;
+    ::SetTextColor(d->hdc, ReadableTextColour(m_Metrics.titleText, ground));
+    DrawText(d->hdc, name.c_str(), static_cast<int>(name.size()), &text, kFormat);
   }
   SelectObject(d->hdc, old);
   DeleteObject(font);

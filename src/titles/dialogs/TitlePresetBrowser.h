@@ -72,6 +72,10 @@ struct TitlePresetMetrics {
 // the default.
 TitlePresetMetrics ReadTitlePresetMetrics(CJXIniFileReader* skin);
 
+// The text colour where it reads on the ground (at least 4.5 : 1); else the
+// colour moved towards white on a dark ground, towards black on a light one.
+COLORREF ReadableTextColour(COLORREF ink, COLORREF ground);
+
 class TitlePresetBrowser {
  public:
   static constexpr UINT kNotifyMessage = 1798;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -353,3 +354,70 @@ TEST_F(TitlePresetBrowserTest, AGroupRowShowsTheSkinsBarOfItsState) {
 }
 
 }  // namespace
+
+// An opened group's template names read as names a person can choose: their
+// ink stands out from the list's ground (at least 4.5 : 1) and their lines
+// stand beside the middle of the picture, not along its top edge.
+TEST_F(TitlePresetBrowserTest, ATemplatesNameReadsBesideTheMiddleOfItsPicture) {
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie, 0, 48000);
+  SetText(title, "Hello");
+  int inkTop = -1, inkBottom = -1, iconMiddle = 0;
+  double contrast = 0;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    const TitlePresetMetrics metrics = editor.m_pPresets->Metrics();
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    const HJXTLITEM party = v->GetChildItem(JXTLI_ROOT);
+    v->Expand(party, 2, FALSE);
+    JxPumpMessages();
+    // The second template of the group ("Cake"), clear of the group bars.
+    const HJXTLITEM second = v->GetNextSiblingItem(v->GetChildItem(party));
+    RECT t{};
+    ASSERT_TRUE(v->GetItemRect(second, &t, 0));
+    ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(v->GetSafeHwnd());
+    const QImage image = JxReadWindowPixels(v->GetSafeHwnd(), true);
+    const int iconWidth = metrics.iconSize.cx - metrics.iconMargins.left - metrics.iconMargins.right;
+    const int iconHeight = metrics.iconSize.cy - metrics.iconMargins.top - metrics.iconMargins.bottom;
+    const int iconTop = t.top + 4 + 2;
+    iconMiddle = iconTop + iconHeight / 2;
+    const int textLeft = t.left + 6 + 5 + iconWidth + 5;
+    const QRgb ground = image.pixel(t.right - 4, t.top + 2) & 0xFFFFFF;
+    auto luminance = [](QRgb c) {
+      auto ch = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * ch(qRed(c)) + 0.7152 * ch(qGreen(c)) + 0.0722 * ch(qBlue(c));
+    };
+    for (int y = std::max<LONG>(0, t.top); y < std::min<LONG>(image.height(), t.bottom); ++y)
+      for (int x = textLeft; x < std::min<LONG>(image.width(), t.right - 10); ++x) {
+        const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+        if (p == ground) continue;
+        if (inkTop < 0) inkTop = y;
+        inkBottom = y;
+        const double a = luminance(p), b = luminance(ground);
+        contrast = std::max(contrast, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+      }
+    Click(&editor, IDCANCEL);
+  });
+  OpenTitleEditor(&title, movie);
+  ASSERT_GE(inkTop, 0) << "no name drawn";
+  EXPECT_NEAR((inkTop + inkBottom) / 2.0, iconMiddle, 4.0) << inkTop << ".." << inkBottom;
+  EXPECT_GE(contrast, 4.5);
+}
+
+TEST(TitlePresetText, AColourThatDoesNotReadMovesAwayFromItsGround) {
+  struct Case {
+    COLORREF ink, ground;
+    bool kept;
+  };
+  for (const Case& c : {Case{RGB(108, 116, 129), RGB(42, 48, 58), false}, Case{RGB(246, 246, 246), RGB(42, 48, 58), true},
+                        Case{RGB(108, 116, 129), RGB(255, 214, 146), false}, Case{RGB(0, 0, 0), RGB(255, 214, 146), true}}) {
+    const COLORREF got = ReadableTextColour(c.ink, c.ground);
+    EXPECT_EQ(got == c.ink, c.kept) << std::hex << c.ink << " on " << c.ground;
+    // Moved colours keep towards the side away from the ground.
+    if (!c.kept) EXPECT_NE(got, c.ground);
+  }
+}
