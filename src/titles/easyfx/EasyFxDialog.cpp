@@ -985,7 +985,9 @@ void CEasyFxDialog::ApplyFunTitle(const std::string& file) {
 void CEasyFxDialog::UpdateFunContentPage() {
   const bool e = IsEditable();
   for (int n = 0; n < 8; ++n) {
-    EnableIfDiffers(m_funTab[n], true);
+    // A tab button with no folder behind it leads nowhere and has no name:
+    // it is greyed, as the unused sections of the Fades page are.
+    EnableIfDiffers(m_funTab[n], m_fun.buttonTab[n] >= 0);
     CheckIfDiffers(m_funTab[n], m_fun.buttonTab[n] >= 0 && m_fun.buttonTab[n] == m_nFunTab);
   }
   const std::vector<EasyFxFunContentItem>* tab =

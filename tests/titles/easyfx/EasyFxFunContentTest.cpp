@@ -75,6 +75,7 @@ TEST_F(EasyFxFunContentTest, TheEditorsTabButtonsFollowTheirFolders) {
                                          {"fun_content_dir_2", "Content/Party"},
                                          {"fun_content_dir_4", "Content/Snow"}}),
                                  root_.string());
+  editor->UpdateControls();  // the new tabs' buttons as the page shows them
   Click(editor, 4587);  // the fourth tab button
   EXPECT_EQ(editor->m_nFunTab, 2);
   EXPECT_TRUE(Checked(editor, 4587));
@@ -84,6 +85,41 @@ TEST_F(EasyFxFunContentTest, TheEditorsTabButtonsFollowTheirFolders) {
   EXPECT_EQ(editor->m_nFunTab, 2);
   Click(editor, 4584);
   EXPECT_EQ(TextOf(editor, 4600), "Golden frame");
+}
+
+// The tab buttons a folder stands behind are enabled, each with its folder's
+// name; the others (no folder, no name) are greyed, as the Fades page greys
+// its empty sections, also after a visit to another page and a click.
+TEST_F(EasyFxFunContentTest, TabButtonsWithoutAFolderAreGreyedAndTheOthersNamed) {
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  editor->m_contentSkin = SkinOf({{"fun_content_dir_1", "Content/Frames"},
+                                  {"fun_content_dir_2", "Content/Party"},
+                                  {"fun_content_dir_4", "Content/Snow"}});
+  editor->m_contentRoot = root_.string();
+  editor->ReloadFunContent();
+  editor->UpdateControls();
+  struct Case {
+    int id;
+    const char* name;  // nullptr: greyed
+  };
+  const Case cases[] = {{4584, "Picture frames"}, {4585, "Party"}, {4586, nullptr}, {4587, "Winter"},
+                        {4596, nullptr},          {4597, nullptr}, {4598, nullptr}, {4599, nullptr}};
+  auto expectTabs = [&](const char* when) {
+    for (const Case& c : cases) {
+      HWND tab = ::GetDlgItem(editor->GetSafeHwnd(), c.id);
+      ASSERT_NE(tab, nullptr) << c.id;
+      EXPECT_TRUE(::IsWindowVisible(tab)) << c.id << " " << when;
+      EXPECT_EQ(Enabled(editor, c.id), c.name != nullptr) << c.id << " " << when;
+      if (c.name) EXPECT_EQ(TextOf(editor, c.id), c.name) << when;
+    }
+  };
+  expectTabs("first shown");
+  Click(editor, 4446);  // the Fades page
+  Click(editor, 5681);  // back to the decorations
+  Click(editor, 4586);  // a greyed tab: nothing changes
+  expectTabs("shown again");
+  EXPECT_TRUE(Checked(editor, 4584));
 }
 
 TEST_F(EasyFxFunContentTest, DecorationListsFillTheirTabsAndStayInsideTheirFolder) {
