@@ -93,19 +93,25 @@ def sharpness_page():
     for i, (switch, slider, edit) in enumerate((("IDC_IE_ON_SHARPNESS", "IDC_IE_SLIDER_SHARPNESS", "IDC_IE_ED_SHARPNESS"),
                                                ("IDC_IE_ON_SHARP_THRESH", "IDC_IE_SLIDER_SHARP_THRESH",
                                                 "IDC_IE_ED_SHARP_THRESH"))):
+        # The fine-tuning fader stands at the right of its column, its
+        # labels at its left.
         x = 14 + i * 144
+        fader = x + 46 + i * 14
         parts.append(section(switch, "CJX_UniButton", "JXGUICheckBox", (x, 6, x + 120, 24),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"))
-        parts.append(section(slider, "CJX_Fader", "JXGUIFaderVertical", (x + 46, 30, x + 74, 184),
+        parts.append(section(slider, "CJX_Fader", "JXGUIFaderVertical", (fader, 48, fader + 28, 184),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP"))
-        parts.append(section(edit, "CJX_Edit", "JXGUIEditFramed", (x + 36, 192, x + 84, 212),
+        parts.append(section(edit, "CJX_Edit", "JXGUIEditFramed", (fader - 10, 192, fader + 38, 212),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"))
-    parts.append(section("IDC_STATIC_THRESHOLD_TEXT", "CJX_Static", "JXGUIRequesterText", (6, 220, 290, 236)))
-    parts.append(section("IDC_STATIC_ONLY_FACES", "CJX_Static", "JXGUIRequesterText", (6, 238, 96, 254)))
-    parts.append(section("IDC_STATIC_ALL", "CJX_Static", "JXGUIRequesterText", (134, 238, 166, 254)))
-    parts.append(section("IDC_STATIC_ONLY_EDGES", "CJX_Static", "JXGUIRequesterText", (218, 238, 290, 254)))
-    parts.append(section("IDC_STATIC_PRESET", "CJX_Static", "JXGUIRequesterText", (6, 266, 60, 282)))
-    parts.append(section("IDC_IE_PRESET_SHARPNESS", "CJX_ComboBox", "JXGUIComboBox", (62, 262, 290, 284),
+    # What the threshold fader applies the sharpness to, beside the fader: its
+    # top end (the highest threshold) only the edges, its middle all, its foot
+    # only the surfaces; the heading over them.
+    parts.append(section("IDC_STATIC_THRESHOLD_TEXT", "CJX_Static", "JXGUIRequesterText", (134, 28, 294, 44)))
+    parts.append(section("IDC_STATIC_ONLY_EDGES", "CJX_Static", "JXGUIRequesterText", (134, 50, 214, 66)))
+    parts.append(section("IDC_STATIC_ALL", "CJX_Static", "JXGUIRequesterText", (134, 108, 214, 124)))
+    parts.append(section("IDC_STATIC_ONLY_FACES", "CJX_Static", "JXGUIRequesterText", (134, 166, 214, 182)))
+    parts.append(section("IDC_STATIC_PRESET", "CJX_Static", "JXGUIRequesterText", (6, 228, 60, 244)))
+    parts.append(section("IDC_IE_PRESET_SHARPNESS", "CJX_ComboBox", "JXGUIComboBox", (62, 224, 290, 246),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
     parts.append(section("IDC_IE_RST_SHARPNESS", "CJX_UniButton", "JXGUIButton", (238, 296, 290, 318)))
     return "\n".join(parts)
@@ -125,11 +131,13 @@ def colours_page(master=False):
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP"))
         parts.append(section("IDC_IE_ED_" + name, "CJX_Edit", "JXGUIEditFramed", (middle - 24, 146, middle + 24, 166),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"))
-    for i, (label, combo) in enumerate((("IDC_PRESET_TEXT1", "IDC_IE_PRESET_SATURATION"),
-                                        ("IDC_PRESET_TEXT2", "IDC_IE_PRESET_RGB"))):
-        top = 172 + i * 26
-        parts.append(section(label, "CJX_Static", "JXGUIRequesterText", (4, top + 4, 58, top + 20)))
-        parts.append(section(combo, "CJX_ComboBox", "JXGUIComboBox", (62, top, 290, top + 22),
+    # Each presets list under the sliders it sets, its label over it: the
+    # saturation's under the saturation, the colour balance's under red,
+    # green and blue.
+    for (label, combo, left, right) in (("IDC_PRESET_TEXT1", "IDC_IE_PRESET_SATURATION", 4, 100),
+                                        ("IDC_PRESET_TEXT2", "IDC_IE_PRESET_RGB", 106, 292)):
+        parts.append(section(label, "CJX_Static", "JXGUIRequesterText", (left, 172, right, 188)))
+        parts.append(section(combo, "CJX_ComboBox", "JXGUIComboBox", (left, 190, right, 212),
                              "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
     parts.append(section("IDC_FARBTON_ACTIVE", "CJX_UniButton", "JXGUICheckBox", (4, 230, 60, 248), check))
     parts.append(section("IDC_FARBTAFEL", "CJX_Static", "JXGUIRequesterText", (64, 226, 135, 269)))

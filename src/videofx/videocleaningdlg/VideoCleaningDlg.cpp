@@ -948,9 +948,11 @@ BOOL CVideoCleaningDlg::OnInitDialog() {
   RECT area{};
   m_Tabs.GetClientRect(&area);
   m_Tabs.AdjustRect(FALSE, &area);
+  // Each page fills the area below the tab row, so that its frame runs along
+  // the tab control's own edge rather than ending above it.
   for (int i = 0; i < 4; ++i)
     if (CJXPirv_BeautyDialog* page = GetPage(i); page && page->GetSafeHwnd())
-      page->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      page->SetWindowPos(nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_NOZORDER);
   ShowPage(0);
   FillPresetCombos();
 

@@ -1484,3 +1484,112 @@ TEST_F(TvScreenSizePage, ThePreviewShowsTheSamplePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+RECT ScreenRectOf(CWnd& page, int id) {
+  RECT r{};
+  if (CWnd* item = page.GetDlgItem(id)) ::GetWindowRect(item->GetSafeHwnd(), &r);
+  return r;
+}
+
+std::string TextOfItem(CWnd& page, int id) {
+  char text[128] = {};
+  if (CWnd* item = page.GetDlgItem(id)) ::GetWindowText(item->GetSafeHwnd(), text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+// Every page fills the tab control below its tab row, so that the page's own
+// frame runs along the tab control's edge, in both dialogs.
+TEST_F(VideoCleaningDialog, EachPageFillsTheTabControlBelowItsTabs) {
+  PlayListEntry* master = AddMasterPlaceholderObject(movie_);
+  ASSERT_NE(master, nullptr);
+  for (bool movieDialog : {false, true}) {
+    SCOPED_TRACE(movieDialog ? "movie effects" : "video cleaning");
+    CleaningProbe dialog(movie_, movieDialog ? master : object_, nullptr,
+                         movieDialog ? CVideoCleaningDlg::kMasterMode : 0);
+    ASSERT_TRUE(dialog.Open());
+    RECT area{};
+    dialog.Tabs().GetClientRect(&area);
+    dialog.Tabs().AdjustRect(FALSE, &area);
+    ::MapWindowPoints(dialog.Tabs().GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+    for (int i = 0; i < 4; ++i) {
+      CJXPirv_BeautyDialog* page = dialog.GetPage(i);
+      if (!page || !page->GetSafeHwnd()) continue;
+      RECT r{};
+      ::GetWindowRect(page->GetSafeHwnd(), &r);
+      EXPECT_EQ(r.top, area.top) << "page " << i;
+      EXPECT_EQ(r.bottom, area.bottom) << "page " << i;
+      EXPECT_EQ(r.left, area.left) << "page " << i;
+      EXPECT_EQ(r.right, area.right) << "page " << i;
+    }
+  }
+}
+
+// The colours page's two "Presets:" lists each stand under the sliders they
+// set, their label over them: the saturation's under the saturation slider
+// alone, the colour balance's under red, green and blue.
+TEST_F(VideoCleaningDialog, EachColourPresetsListStandsUnderTheSlidersItSetsWithItsLabel) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(1);
+  JxPumpMessages();
+  CVCColors& page = dialog.ColoursPage();
+  struct Case {
+    int label, list;
+    std::vector<int> under, notUnder;
+  };
+  const Case cases[] = {
+      {4795, CVCColors::kPresetSaturation, {CVCColors::kSliderSaturation},
+       {CVCColors::kSliderRed, CVCColors::kSliderGreen, CVCColors::kSliderBlue}},
+      {4796, CVCColors::kPresetRgb, {CVCColors::kSliderRed, CVCColors::kSliderGreen, CVCColors::kSliderBlue},
+       {CVCColors::kSliderSaturation}}};
+  for (const Case& c : cases) {
+    const RECT label = ScreenRectOf(page, c.label), list = ScreenRectOf(page, c.list);
+    EXPECT_EQ(TextOfItem(page, c.label), "Presets:");
+    // The label right over its list, starting where it starts.
+    EXPECT_LE(label.bottom, list.top) << c.label;
+    EXPECT_GE(label.bottom, list.top - 6) << c.label;
+    EXPECT_EQ(label.left, list.left) << c.label;
+    for (int slider : c.under) {
+      const RECT s = ScreenRectOf(page, slider);
+      EXPECT_TRUE(list.left <= s.left && s.right <= list.right && s.bottom <= label.top) << c.list << " " << slider;
+    }
+    for (int slider : c.notUnder) {
+      const RECT s = ScreenRectOf(page, slider);
+      EXPECT_TRUE(s.right <= list.left || s.left >= list.right) << c.list << " " << slider;
+    }
+  }
+}
+
+// "Edges only", "All" and "Surfaces only" stand beside the fine-tuning fader
+// they name: at its top end, its middle and its foot, between it and the
+// sharpness fader, under their heading.
+TEST_F(VideoCleaningDialog, TheThresholdLabelsStandBesideTheEndsAndMiddleOfTheirFader) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(2);
+  JxPumpMessages();
+  CVCSharpness& page = dialog.SharpnessPage();
+  const RECT fader = ScreenRectOf(page, CVCSharpness::kSliderThreshold);
+  const RECT other = ScreenRectOf(page, CVCSharpness::kSliderSharpness);
+  const RECT heading = ScreenRectOf(page, 4786);
+  EXPECT_EQ(TextOfItem(page, 4786), "Apply image sharpness to:");
+  struct Case {
+    int id;
+    const char* text;
+    double at;  // 0 the fader's top, 1 its foot
+  };
+  for (const Case& c : {Case{4785, "Edges only", 0.0}, Case{4788, "All", 0.5}, Case{4787, "Surfaces only", 1.0}}) {
+    const RECT r = ScreenRectOf(page, c.id);
+    EXPECT_EQ(TextOfItem(page, c.id), c.text);
+    EXPECT_GE(r.left, other.right) << c.text;
+    EXPECT_LE(r.right, fader.left) << c.text;
+    EXPECT_GE(r.top, heading.bottom) << c.text;
+    const double middle = (r.top + r.bottom) / 2.0;
+    const double wanted = fader.top + c.at * (fader.bottom - fader.top);
+    EXPECT_NEAR(middle, wanted, 12.0) << c.text;
+  }
+}
