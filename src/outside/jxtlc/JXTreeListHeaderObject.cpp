@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace {
+constexpr int kTitleIndent = 7;
+}  // namespace
+
 JXTreeListHeaderObject::JXTreeListHeaderObject(JXTreeListCtrl* owner) : m_owner(owner) {
   m_hwnd = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | HDS_HORZ | HDS_BUTTONS, 0, 0, 0, 0, owner->GetSafeHwnd(),
                           nullptr, nullptr, nullptr);
@@ -72,9 +76,19 @@ void JXTreeListHeaderObject::Paint(HDC dc) {
     SelectObject(src, old);
     DeleteDC(src);
   } else {
-    HBRUSH b = CreateSolidBrush(m_owner->GetBkColor());
+    // Without a picture the header stands a third of the way from the list's
+    // ground towards the divider colour, with a divider-coloured line under it,
+    // so it reads as a header and not as a first row.
+    const COLORREF bk = m_owner->GetBkColor();
+    auto mix = [](int a, int b) { return a + (b - a) / 3; };
+    HBRUSH b = CreateSolidBrush(RGB(mix(GetRValue(bk), GetRValue(divider)), mix(GetGValue(bk), GetGValue(divider)),
+                                    mix(GetBValue(bk), GetBValue(divider))));
     FillRect(dc, &client, b);
     DeleteObject(b);
+    RECT line{client.left, client.bottom - 1, client.right, client.bottom};
+    HBRUSH lb = CreateSolidBrush(divider);
+    FillRect(dc, &line, lb);
+    DeleteObject(lb);
   }
   HPEN pen = CreatePen(PS_SOLID, 1, divider);
   HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -91,7 +105,9 @@ void JXTreeListHeaderObject::Paint(HDC dc) {
     item.pszText = buffer;
     item.cchTextMax = sizeof(buffer);
     SendMessage(m_hwnd, HDM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    RECT t{r.left + 3, r.top, r.right - 3, r.bottom};
+    // Titles stand well clear of the divider before them (which is drawn
+    // just inside the previous column's right edge).
+    RECT t{r.left + kTitleIndent, r.top, r.right - 3, r.bottom};
     UINT fmt = (m_textFlags & ~static_cast<UINT>(DT_CALCRECT)) | DT_NOPREFIX;
     DrawText(dc, buffer, -1, &t, fmt);
     if (i == m_sortColumn) {

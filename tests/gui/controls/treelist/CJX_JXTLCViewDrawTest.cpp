@@ -608,5 +608,60 @@ TEST_F(TreeListTest, TheShippedSkinsSelectedRowReadsWithAndWithoutTheFocus) {
   }
 }
 
+// The shipped skin's tree list header: it stands on a ground of its own,
+// not the rows' ground, so it reads as a header, and each title's first ink
+// keeps clear of the divider before it (it stood glued to it: "|Recording").
+TEST_F(TreeListTest, TheShippedSkinsHeaderStandsApartFromTheRowsAndItsTitlesClearOfTheDividers) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* skin = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(skin, nullptr);
+  CJXTreeListViewTemplate t;
+  ASSERT_TRUE(ReadTreeListViewTemplate(skin, "JXGUITreeList", &t));
+  box = std::make_unique<CJX_JXTLCBaseListbox>();
+  ASSERT_TRUE(box->Create(parent, RECT{10, 10, 310, 260}, 900));
+  CJX_JXTLCView& v = *box->GetView();
+  v.ApplySettings(&t);
+  ASSERT_EQ(v.SetColumns("0,1,7", "1,120,80", "\"\",\"Recording\",\"Size\""), 1);
+  AddRoots(3);
+  HWND header = v.GetControl()->GetHeader()->GetSafeHwnd();
+  POINT origin{0, 0};
+  ::MapWindowPoints(header, Control(), &origin, 1);
+  ::InvalidateRect(Control(), nullptr, TRUE);
+  ::UpdateWindow(Control());
+  ::InvalidateRect(header, nullptr, TRUE);
+  ::UpdateWindow(header);
+  const QImage img = Pixels();
+  RECT whole{};
+  ::GetClientRect(header, &whole);
+  ASSERT_GT(whole.bottom, 8);
+  // The header's ground: its commonest colour; the rows' ground: right of the texts.
+  std::map<COLORREF, int> counts;
+  for (int y = origin.y + 1; y < origin.y + whole.bottom - 1; ++y)
+    for (int x = origin.x + 1; x < origin.x + whole.right - 1; ++x) ++counts[At(img, x, y)];
+  const COLORREF ground =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const COLORREF rows = At(img, 250, RowY(0));
+  const int apart = std::abs(GetRValue(ground) - GetRValue(rows)) + std::abs(GetGValue(ground) - GetGValue(rows)) +
+                    std::abs(GetBValue(ground) - GetBValue(rows));
+  EXPECT_GE(apart, 30) << std::hex << "header " << ground << ", rows " << rows;
+  EXPECT_GE(Contrast(t.crHeaderText, ground), 4.5) << std::hex << "header " << ground;
+  for (int column : {1, 2}) {
+    RECT before{}, cell{};
+    ASSERT_TRUE(::SendMessage(header, HDM_GETITEMRECT, column - 1, reinterpret_cast<LPARAM>(&before)));
+    ASSERT_TRUE(::SendMessage(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&cell)));
+    const int divider = origin.x + before.right - 1;
+    int firstInk = -1;
+    for (int x = origin.x + cell.left; x < origin.x + cell.right && firstInk < 0; ++x)
+      for (int y = origin.y + 2; y < origin.y + whole.bottom - 2; ++y)
+        if (Contrast(At(img, x, y), ground) > 3.0 && Contrast(At(img, x, y), t.crHeaderDivider) > 2.0) {
+          firstInk = x;
+          break;
+        }
+    ASSERT_GE(firstInk, 0) << "column " << column << " shows no title";
+    EXPECT_GE(firstInk - divider, 6) << "column " << column << ": divider at " << divider << ", title at " << firstInk;
+  }
+}
+
 }  // namespace
 }  // namespace treelist_test
