@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace {
-constexpr int kTitleIndent = 7;
+constexpr int kTitleIndent = 5;
 }  // namespace
 
 JXTreeListHeaderObject::JXTreeListHeaderObject(JXTreeListCtrl* owner) : m_owner(owner) {
