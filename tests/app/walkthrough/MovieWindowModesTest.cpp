@@ -519,15 +519,22 @@ TEST_F(MovieWindowModes, TheStartAndEndFlagsStandInSightClearOfTheModeButtons) {
       MarkerListEntry* marker = FindCursorEntry(movie, type, nullptr);
       ASSERT_NE(nullptr, marker);
       // The flag's pixels: the picture with it less the picture without it
-      // (a marker of no type is not drawn).
-      const QImage with = Picture();
-      marker->mle_Type = 0;
-      const QImage without = Picture();
-      marker->mle_Type = type;
+      // (a marker of no type is not drawn). The clip's frames arrive from the
+      // reader in the background and may change its picture between two
+      // drawings: only pixels that stay as they were in both pictures of
+      // each state count.
+      QImage with[2], without[2];
+      for (int i = 0; i < 2; ++i) {
+        with[i] = Picture();
+        marker->mle_Type = 0;
+        without[i] = Picture();
+        marker->mle_Type = type;
+      }
       int shown = 0, behind = 0, below = 0;
-      for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x) {
-          if (At(with, x, y) == At(without, x, y)) continue;
+      for (int y = 0; y < with[0].height(); ++y)
+        for (int x = 0; x < with[0].width(); ++x) {
+          const COLORREF on = At(with[0], x, y), off = At(without[0], x, y);
+          if (on != At(with[1], x, y) || off != At(without[1], x, y) || on == off) continue;
           ++shown;
           for (const RECT& r : buttons) behind += x >= r.left && x < r.right && y >= r.top && y < r.bottom;
           below += y >= rowTop;

@@ -663,10 +663,6 @@ void ExpectTheBrightnessPageLeavesTheFrameLineWhole(CleaningProbe& dialog) {
 // colour space switch, and Reset) stood lower than the other pages' and cut
 // the page frame's bottom line into stubs: the line runs under it as whole
 // as under the colours page, in the cleaning and in the movie's dialog.
-// The brightness page's last row (the automatic switches and buttons, or the
-// colour space switch, and Reset) stood lower than the other pages' and cut
-// the page frame's bottom line into stubs: the line runs under it as whole
-// as under the colours page, in the cleaning and in the movie's dialog.
 TEST_F(VideoCleaningDialog, TheBrightnessPagesLastRowLeavesThePageFramesLineWhole) {
   {
     SCOPED_TRACE("video cleaning");
@@ -676,8 +672,13 @@ TEST_F(VideoCleaningDialog, TheBrightnessPagesLastRowLeavesThePageFramesLineWhol
   PlayListEntry* master = AddMasterPlaceholderObject(movie_);
   ASSERT_NE(master, nullptr);
   SCOPED_TRACE("movie effects");
-  CleaningProbe dialog(movie_, master, nullptr, CVideoCleaningDlg::kMasterMode);
-  ExpectTheBrightnessPageLeavesTheFrameLineWhole(dialog);
+  {
+    CleaningProbe dialog(movie_, master, nullptr, CVideoCleaningDlg::kMasterMode);
+    ExpectTheBrightnessPageLeavesTheFrameLineWhole(dialog);
+  }
+  // The master object's placeholder picture goes with the fixture's projects.
+  if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+    projekts_.push_back(placeholder);
 }
 
 // The colours page's "Rectangle" and "Pipette" were placed lower than the
