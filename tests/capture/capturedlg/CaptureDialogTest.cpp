@@ -152,7 +152,9 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
     EXPECT_GE(seconds[i], frames / 25.0 - 0.08) << stream;
     EXPECT_LE(seconds[i], frames / 25.0 + 0.16) << stream;
   }
-  EXPECT_NEAR(seconds[1], seconds[0], 0.08) << "the sound as long as the pictures";
+  // Within two frames; the durations are decimal texts, so two frames apart
+  // can come out a hair over 0.08 as doubles.
+  EXPECT_NEAR(seconds[1], seconds[0], 0.08 + 1e-9) << "the sound as long as the pictures";
   // The next recording would get the next free name.
   EXPECT_NE(dialog.FileName(), fs::path(file).replace_extension("").string());
 
