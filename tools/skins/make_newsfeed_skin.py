@@ -29,9 +29,10 @@ CONTROLS = [
     ("IDC_BUTTON_UPDATE_ITEMS", "CJX_UniButton", "JXGUIMessageButton"),
     ("IDC_BUTTON_WORKSHOP_ITEMS", "CJX_UniButton", "JXGUIMessageButton"),
     ("IDC_NFC_DESCRIPTION_CAPTION", "CJX_Static", "JXGUIRequesterText"),
-    # At the button picture's height, 22 pixels; the panel moves it below
-    # what it shows.
-    ("IDC_NFC_BUTTON_UPDATE", "CJX_UniButton", "JXGUIButton", (9, 191, 114, 213)),
+    # At the button picture's height, 22 pixels, in the middle of the
+    # template's place; the panel moves it below what it shows and keeps the
+    # template's margins above and below it.
+    ("IDC_NFC_BUTTON_UPDATE", "CJX_UniButton", "JXGUIButton", (9, 182, 114, 204)),
 ]
 
 

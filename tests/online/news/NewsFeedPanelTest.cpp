@@ -468,3 +468,65 @@ TEST_F(NewsPanel, CategoryPicturesThatAreNotTrueColourAreLeftAlone) {
 }
 
 }  // namespace
+
+// "Update" stood on the panel's bottom frame with no margin below it: it
+// keeps the margins its template gives it, above to the last message and
+// below to the panel's edge, at its picture's height in the middle of its
+// template place.
+TEST_F(NewsPanel, TheUpdateButtonKeepsItsTemplatesMarginsAboveAndBelow) {
+  MakePanel();
+  HWND window = panel_->GetPanelWindow();
+  // The template's places, in dialog units: the tips button ends at 106, the
+  // update button stands from 112 to 126, the panel ends at 132.
+  RECT lastEnd{0, 0, 0, 106}, place{6, 112, 76, 126}, panelEnd{0, 0, 0, 132};
+  ASSERT_TRUE(MapDialogRect(window, &lastEnd));
+  ASSERT_TRUE(MapDialogRect(window, &place));
+  ASSERT_TRUE(MapDialogRect(window, &panelEnd));
+  const int templateAbove = place.top - lastEnd.bottom, templateBelow = panelEnd.bottom - place.bottom;
+  ASSERT_GT(templateBelow, 4);
+  struct Case {
+    const char* name;
+    std::vector<Message> messages;
+    int last;
+  };
+  const Case cases[] = {
+      {"one tip", {{kNewsKindTips, 1, "Trim faster", false}}, kNewsPanelTips},
+      {"offers and support",
+       {{kNewsKindOffers, 1, "Spring sale", false}, {kNewsKindSupport, 2, "New version", false}},
+       kNewsPanelSupport},
+      {"nothing unread", {{kNewsKindTips, 1, "Trim faster", true}}, kNewsPanelDescription},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(c.messages);
+    panel_->Produce(&items_);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const RECT update = Rect(kNewsPanelUpdate), last = Rect(c.last);
+    // Dialog units round to whole pixels, and the picture stands in the
+    // middle of its place: a pixel either way.
+    EXPECT_NEAR(update.top - last.bottom, templateAbove, 1);
+    EXPECT_NEAR(client.bottom - update.bottom, templateBelow, 1);
+    EXPECT_EQ(update.left, place.left);
+  }
+  // What the panel draws once the user opens it: the rows under the button
+  // down to the panel's bottom are the panel's ground, not the button's face.
+  const POINT press{840, 120};
+  JxInputMouseMove(press);
+  JxInputMouseButton(press, VK_LBUTTON, true);
+  JxPumpMessages();
+  JxInputMouseButton(press, VK_LBUTTON, false);
+  JxPumpMessages();
+  ASSERT_TRUE(panel_->IsShown());
+  const QImage image = jxtest::RepaintedWindow(window);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  const RECT update = Rect(kNewsPanelUpdate);
+  // The panel's frame takes its last rows.
+  const int frameTop = client.bottom - 4;
+  ASSERT_GE(frameTop - update.bottom, 6);
+  const QRgb ground = image.pixel(update.left + 20, frameTop - 1);
+  for (int y = update.bottom; y < frameTop; ++y)
+    EXPECT_EQ(image.pixel(update.left + 20, y), ground) << "row " << y;
+  EXPECT_NE(image.pixel(update.left + 20, update.bottom - 1), ground);
+}
