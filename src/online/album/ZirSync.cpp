@@ -415,6 +415,7 @@ bool SyThumbnail(const std::string& path, OclThumbnail* out) {
 }
 
 constexpr COLORREF kSyListGround = RGB(255, 255, 255);
+constexpr int kSyScrollBarWidth = 16;
 constexpr COLORREF kSyListText = RGB(24, 28, 36);
 
 std::string SyMediaText(const ZirSyncItem* item) {
@@ -639,11 +640,17 @@ void CJxZIRSyncDlg::PlaceView(CJXTreeListBaseV1_13* view, int placeholder) {
   ::GetWindowRect(place, &r);
   ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
   ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
-  // The items fill the control but for the scroll bar on the right.
-  const RECT vscroll{r.right - 16, r.top, r.right, r.bottom};
-  const RECT items{r.left, r.top, r.right - 16, r.bottom};
+  // The items fill the control but for the scroll bar on the right: its
+  // arrow buttons at the ends and the track with the thumb between them.
+  const int bar = kSyScrollBarWidth;
+  const RECT up{r.right - bar, r.top, r.right, r.top + bar};
+  const RECT down{r.right - bar, r.bottom - bar, r.right, r.bottom};
+  const RECT vscroll{r.right - bar, r.top + bar, r.right, r.bottom - bar};
+  const RECT items{r.left, r.top, r.right - bar, r.bottom};
   view->SetPartRect(JXTLP_WHOLE, &r);
   view->SetPartRect(JXTLP_VSCROLL, &vscroll);
+  view->SetPartRect(JXTLP_BUTTONUP, &up);
+  view->SetPartRect(JXTLP_BUTTONDOWN, &down);
   view->SetPartRect(JXTLP_LISTAREA, &items);
 }
 

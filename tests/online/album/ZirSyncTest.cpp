@@ -1048,3 +1048,75 @@ TEST_F(ZirSyncDialog, TheTreeShowsEachItemsIconAndATileWithoutAPictureItsKindsIc
 }
 
 }  // namespace
+
+namespace {
+
+// The arrow drawn in a square button of a scroll bar: the rows holding ink
+// other than the button's ground, each with its count of ink pixels.
+std::vector<int> ArrowRows(const QImage& pixels, const RECT& button) {
+  const QRgb ground = pixels.pixel(button.left + 1, button.top + 1);
+  std::vector<int> rows;
+  for (int y = button.top; y < button.bottom; ++y) {
+    int ink = 0;
+    for (int x = button.left; x < button.right; ++x)
+      if (pixels.pixel(x, y) != ground) ++ink;
+    if (ink) rows.push_back(ink);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// Both lists showed a bare grey strip where their scroll bar should be: the
+// bar has an arrow button at each end, the up arrow's tip on top, the down
+// arrow's below.
+TEST_F(ZirSyncDialog, EachListsScrollBarShowsItsArrowsAtBothEnds) {
+  Configure();
+  static std::vector<int> up[2], down[2];
+  static bool groundBetween[2] = {};
+  jxtest::ModalSteps::Arm({
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
+        ASSERT_TRUE(album);
+        RECT row{};
+        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+      },
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
+        CJXTreeListBaseV1_13* views[2] = {g_dialog->TreeView(), g_dialog->MediaView()};
+        for (int i = 0; i < 2; ++i) {
+          HWND view = views[i]->GetSafeHwnd();
+          ::InvalidateRect(view, nullptr, TRUE);
+          ::UpdateWindow(view);
+          const QImage pixels = JxReadWindowPixels(view, true);
+          RECT client{};
+          ::GetClientRect(view, &client);
+          const RECT top{client.right - 16, 0, client.right, 16};
+          const RECT bottom{client.right - 16, client.bottom - 16, client.right, client.bottom};
+          up[i] = ArrowRows(pixels, top);
+          down[i] = ArrowRows(pixels, bottom);
+          // Between the buttons the track: nothing drawn in it while the
+          // list shows everything it holds.
+          groundBetween[i] = ArrowRows(pixels, RECT{client.right - 16, 16, client.right, client.bottom - 16}).empty();
+        }
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "the album tree" : "the media list");
+    ASSERT_GE(up[i].size(), 3u);
+    ASSERT_GE(down[i].size(), 3u);
+    EXPECT_LT(up[i].front(), up[i].back()) << "the up arrow's tip on top";
+    EXPECT_GT(down[i].front(), down[i].back()) << "the down arrow's tip below";
+    EXPECT_TRUE(groundBetween[i]);
+  }
+}
