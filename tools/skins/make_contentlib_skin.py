@@ -50,7 +50,7 @@ def skin():
                  "jxtlc_tree_faderleft = 1, 105, 26, 119\njxtlc_tree_faderright = 79, 105, 104, 119\n"
                  "jxtlc_tree_treelist = 0, 0, 105, 105\njxtlc_tree_border = 30, 32, 45, 46\n\n")
     parts.append("[IDC_OCL_DLG_CONTENT]\ntemplate = JXGUIContentLibraryViews\njxtlc_content_placement = 120, 0, 240, 120\n"
-                 "jxtlc_content_border = 30, 30, 45, 45\njxtlc_content_bkgcolor = 233 234 236\n")
+                 "jxtlc_content_border = 30, 30, 45, 45\njxtlc_content_bkgcolor = 28 32 40\n")
     return "".join(parts)
 
 

@@ -319,17 +319,17 @@ def ocl_views(pressed):
     """The grounds of the content library's views, 240 x 120: the category
     tree's (0-119), the dark field of the program's lists, with its scroll
     column and arrow caps at the right and its groove below; the result
-    list's (120-239), light under the tiles, with the grooves of its scroll
-    bars. Nine-part pictures whose frames and grooves stay unscaled. Pressed,
-    the frame takes the accent."""
-    tree_ground, list_ground = (28, 32, 40), (233, 234, 236)
+    list's (120-239), the same dark field under the tiles, with the grooves
+    of its scroll bars. Nine-part pictures whose frames and grooves stay
+    unscaled. Pressed, the frame takes the accent."""
+    tree_ground, list_ground = (28, 32, 40), (28, 32, 40)
     pic = Picture(240, 120, FRAME_DARK)
     for left, ground in ((0, tree_ground), (120, list_ground)):
         if pressed:
             pic.fill(left, 0, left + 120, 120, ACCENT)
         pic.fill(left + 1, 1, left + 119, 119, ground)
         pic.frame(left + 1, 1, left + 119, 119, ACCENT if pressed else FRAME_LIGHT,
-                  ACCENT if pressed else (160, 164, 174) if left else FRAME_LIGHT)
+                  ACCENT if pressed else FRAME_LIGHT)
     # The tree: scroll column, its arrow caps, the groove below.
     pic.fill(105, 2, 118, 104, CAPTION_BAND)
     pic.fill(2, 105, 118, 118, CAPTION_BAND)
@@ -340,8 +340,8 @@ def ocl_views(pressed):
         pic.fill(111 - row, 12 + row, 112 + row, 13 + row, TEXT)
         pic.fill(111 - row, 93 - row, 112 + row, 94 - row, TEXT)
     # The result list: the grooves its scroll bars lie in.
-    pic.fill(222, 2, 238, 102, (214, 216, 222))
-    pic.fill(122, 102, 238, 118, (214, 216, 222))
+    pic.fill(222, 2, 238, 102, CAPTION_BAND)
+    pic.fill(122, 102, 238, 118, CAPTION_BAND)
     return pic
 
 

@@ -131,8 +131,29 @@ std::map<std::string, std::string> ReadSkinSection(const fs::path& file, const s
 constexpr int kThumbWidth = 96;
 constexpr int kThumbHeight = 72;
 // The thumbnail's field, around a picture of another shape too.
-constexpr COLORREF kThumbFieldColour = RGB(200, 204, 210);
+constexpr COLORREF kThumbFieldColour = RGB(44, 48, 58);
 constexpr int kCheckboxSize = 12;
+// The sign on the field of an entry the catalogue sent no picture for.
+constexpr COLORREF kNoPictureInk = RGB(120, 128, 144);
+
+// A framed landscape, a hill under a sun, in the middle of the field: there
+// is no picture to show, rather than a picture that failed to load.
+void DrawNoPictureSign(HDC dc, const RECT& field) {
+  const int cx = (field.left + field.right) / 2, cy = (field.top + field.bottom) / 2;
+  const RECT frame{cx - 20, cy - 15, cx + 20, cy + 15};
+  HBRUSH ink = CreateSolidBrush(kNoPictureInk);
+  FrameRect(dc, &frame, ink);
+  HPEN pen = CreatePen(PS_SOLID, 1, kNoPictureInk);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, ink);
+  const POINT hill[3] = {{frame.left + 4, frame.bottom - 4}, {cx - 4, cy - 3}, {frame.right - 8, frame.bottom - 4}};
+  Polygon(dc, hill, 3);
+  Ellipse(dc, frame.right - 13, frame.top + 4, frame.right - 6, frame.top + 11);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  DeleteObject(ink);
+}
 
 }  // namespace
 
@@ -1884,7 +1905,8 @@ void CTWDBDialog::DrawTile(const JXTLDrawRecord* d) {
   }
   DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text, selected ? 0x2811 : 0x8811);
   if (font) DeleteObject(font);
-  // The thumbnail, or a grey field where the catalogue sent none.
+  // The thumbnail, or a field with the no-picture sign where the catalogue
+  // sent none.
   if (const OclThumbnail* picture = m_library.Image(item->iconIndex)) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -1896,9 +1918,10 @@ void CTWDBDialog::DrawTile(const JXTLDrawRecord* d) {
     StretchDIBits(dc, thumb.left, thumb.top, thumb.right - thumb.left, thumb.bottom - thumb.top, 0, 0,
                   picture->width, picture->height, picture->bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   } else {
-    HBRUSH grey = CreateSolidBrush(kThumbFieldColour);
-    FillRect(dc, &thumb, grey);
-    DeleteObject(grey);
+    HBRUSH field = CreateSolidBrush(kThumbFieldColour);
+    FillRect(dc, &thumb, field);
+    DeleteObject(field);
+    DrawNoPictureSign(dc, thumb);
   }
   if (selected) {
     RECT dotted{text.left - 3, text.top - 1, text.right + 3, text.bottom + 1};

@@ -813,7 +813,7 @@ TEST_F(ContentLibraryDialog, TheViewsDrawTheirSkinsFramedGroundsAtTheirSizesKeep
     return SIZE{r.right - r.left, r.bottom - r.top};
   };
   auto rgb = [](const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; };
-  constexpr QRgb kFrame = 0x181C24, kAccent = 0xE89628, kTreeGround = 0x1C2028, kListGround = 0xE9EAEC;
+  constexpr QRgb kFrame = 0x181C24, kAccent = 0xE89628, kTreeGround = 0x1C2028, kListGround = 0x1C2028;
   auto check = [&](const char* what) {
     for (bool tree : {true, false}) {
       SCOPED_TRACE(std::string(what) + (tree ? ": the tree" : ": the list"));
@@ -836,7 +836,7 @@ TEST_F(ContentLibraryDialog, TheViewsDrawTheirSkinsFramedGroundsAtTheirSizesKeep
       EXPECT_NE(rgb(shown, 0, size.cy / 2), kAccent);
       const int grooveX = tree ? size.cx - 15 + 6 : size.cx - 18 + 8;
       EXPECT_EQ(standard->GetPixelColor(grooveX, size.cy / 2) & 0xFFFFFF,
-                tree ? RGB(28, 32, 42) : RGB(214, 216, 222));
+                RGB(28, 32, 42));
       EXPECT_EQ(rgb(shown, 8, size.cy - 30), tree ? kTreeGround : kListGround);
     }
   };
@@ -1271,3 +1271,51 @@ TEST_F(ContentLibraryModal, CancelOnTheQuestionOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+int Lightness(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); }
+
+}  // namespace
+
+// The tiles' page was a light-grey field inside the dark window, and a tile
+// whose entry has no picture showed a bare grey box: the page stands on the
+// skin's dark ground with light names, and a tile without a picture shows
+// the no-picture sign in its picture's place.
+TEST_F(ContentLibraryDialog, TheTilesStandOnTheSkinsDarkGroundAndATileWithoutAPictureShowsTheSign) {
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Page(2, 2, "Song")}}));
+  auto dialog = Open();
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  CJXTreeListBaseV1_13* list = dialog->ResultList();
+  ASSERT_NE(list, nullptr);
+  HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
+  ASSERT_TRUE(first);
+  ::InvalidateRect(list->GetSafeHwnd(), nullptr, TRUE);
+  ::UpdateWindow(list->GetSafeHwnd());
+  const QImage pixels = JxReadWindowPixels(list->GetSafeHwnd(), true);
+  RECT tile{};
+  ASSERT_TRUE(list->GetItemRect(first, &tile, 0));
+  // The ground below the last row of tiles and the ground between tiles.
+  RECT client{};
+  ::GetClientRect(list->GetSafeHwnd(), &client);
+  const QRgb ground = pixels.pixel((tile.left + tile.right) / 2, std::min<int>(tile.bottom + 20, client.bottom - 20));
+  EXPECT_LT(Lightness(ground), 200) << std::hex << ground;
+  // The picture's place: 96 x 72 in the middle of the tile's top.
+  const int left = tile.left + 1 + (tile.right - tile.left - 1 - 96) / 2, top = tile.top + 8;
+  const QRgb field = pixels.pixel(left + 2, top + 2);
+  EXPECT_LT(Lightness(field), 240) << std::hex << field;
+  int sign = 0;
+  for (int y = top; y < top + 72; ++y)
+    for (int x = left; x < left + 96; ++x)
+      if (Lightness(pixels.pixel(x, y)) > Lightness(field) + 120) ++sign;
+  EXPECT_GT(sign, 150) << "the sign's frame, hill and sun";
+  // The name reads light on the dark ground.
+  int lightText = 0;
+  for (int y = tile.top + 87; y < tile.bottom - 2; ++y)
+    for (int x = tile.left + 5; x < tile.right - 5; ++x)
+      if (Lightness(pixels.pixel(x, y)) > 600) ++lightText;
+  EXPECT_GT(lightText, 10);
+  dialog->DestroyWindow();
+}
