@@ -411,41 +411,15 @@ TEST_F(ProgramSettingsDialog, AChangedVideoStandardDropsTheCaptureDevicesSetting
   EXPECT_EQ(0x1000u, InitialSettings.flags3 & 0x3000u);
   EXPECT_FALSE(deviceKept());
 
-}
-
-// A fresh program's settings name no video standard: it makes its movies in
-// the standard of the user's country, and the page shows that one ticked.
-// OK leaves the settings as they were; a standard the user clicks is stored,
-// the one shown too.
-TEST_F(ProgramSettingsDialog, WithoutAStoredStandardThePageShowsTheCountrysAndStoresOnlyAChoice) {
-  static bool ntscCountry = false;
-  ProgramBaseServices services = ProgramBaseServiceSlot().Get();
-  services.isNtscCountry = [] { return ntscCountry; };
-  const ProgramBaseServices before = SetProgramBaseServices(services);
-  struct Case {
-    bool ntscCountry;
-    int clicked;      // 0: none
-    uint32_t stored;  // the standard bits after OK
-  };
-  const Case cases[] = {
-      {false, 0, 0u}, {true, 0, 0u}, {false, 2355, 0x2000u}, {false, 2354, 0x1000u}, {true, 2354, 0x1000u},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.ntscCountry ? "NTSC" : "PAL") + " country, clicked " + std::to_string(c.clicked));
-    ntscCountry = c.ntscCountry;
-    InitialSettings.flags3 &= ~0x3000u;
-    bool ntsc = false, pal = false;
-    Run(0x02000000, [&](HWND d) {
-      ntsc = Checked(d, 2354);
-      pal = Checked(d, 2355);
-      if (c.clicked) Click(d, c.clicked);
-      dialogtest::Click(d, IDOK);
-    });
-    EXPECT_EQ(ntsc, c.ntscCountry);
-    EXPECT_EQ(pal, !c.ntscCountry);
-    EXPECT_EQ(c.stored, InitialSettings.flags3 & 0x3000u);
-  }
-  SetProgramBaseServices(before);
+  // Neither bit: neither radio, and OK keeps both clear.
+  InitialSettings.flags3 &= ~0x3000u;
+  bool anyTicked = true;
+  Run(0x02000000, [&](HWND d) {
+    anyTicked = Checked(d, 2354) || Checked(d, 2355);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_FALSE(anyTicked);
+  EXPECT_EQ(0u, InitialSettings.flags3 & 0x3000u);
 }
 
 // A click on a video standard, once the dialog is up, is held against the

@@ -410,23 +410,13 @@ void CNewSystemPropertyDialog::ExchangeOptions(CDataExchange* pDX) {
   if (!save) {
     m_flags3AtLoad = static_cast<int32_t>(flags3);
     bool pal = (flags3 & 0x2000) != 0, ntsc = (flags3 & 0x1000) && !pal;
-    // Without a standard of its own the program makes its movies in the
-    // standard of the user's country: the page shows that one.
-    m_standardFollowsCountry = !pal && !ntsc;
-    if (m_standardFollowsCountry) (ProgramBaseIsNtscCountry() ? ntsc : pal) = true;
-    m_palShownAtLoad = pal;
     DDX_Bool(pDX, kNtsc, ntsc);
     DDX_Bool(pDX, kPal, pal);
   } else if (FindControl(kPal)) {
     const uint32_t before = flags3;
-    // The standard shown for the user's country is stored only once the
-    // user chooses one.
-    const bool chosen = !m_standardFollowsCountry || m_standardChosen || Ticked(this, kPal) != m_palShownAtLoad;
-    if (chosen) {
-      flags3 &= ~0x3000u;
-      if (Ticked(this, kPal)) flags3 |= 0x2000;
-      if (Ticked(this, kNtsc)) flags3 |= 0x1000;
-    }
+    flags3 &= ~0x3000u;
+    if (Ticked(this, kPal)) flags3 |= 0x2000;
+    if (Ticked(this, kNtsc)) flags3 |= 0x1000;
     if (flags3 != before) {
       // The capture devices' settings were made for the other standard.
       if (const std::string key = CaptureRegistryKey(); !key.empty()) RegDeleteTree(HKEY_CURRENT_USER, key.c_str());
@@ -521,7 +511,6 @@ void CNewSystemPropertyDialog::OnForce1024Clicked() {
 // analog capture finds in the system.
 void CNewSystemPropertyDialog::OnVideoStandardClicked() {
   if (!m_loaded) return;
-  m_standardChosen = true;
   const BYTE ntsc = Ticked(this, kNtsc) && !Ticked(this, kPal) ? 1 : 0;
   CheckCaptureTvStandard(&ntsc);
 }

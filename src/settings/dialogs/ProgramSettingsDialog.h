@@ -75,11 +75,6 @@ class CNewSystemPropertyDialog : public CKorvaPropertyDialog {
   int32_t m_cacheAtLoad = 0;
   bool m_hardwareAtLoad = true;
   int32_t m_flags3AtLoad = 0;
-  // The video standard: shown for the user's country while the settings name
-  // none, what was shown, and whether the user chose one since.
-  bool m_standardFollowsCountry = false;
-  bool m_palShownAtLoad = false;
-  bool m_standardChosen = false;
 };
 
 // The description of the dialog with the first page chosen by the
