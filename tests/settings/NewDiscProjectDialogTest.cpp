@@ -15,6 +15,7 @@
 #include "disc/discmaker/DiscExporter.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/records/ProjektFunctions.h"
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/mfc/RecentFileList.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
+#include "support/SkinnedControlPixels.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -303,6 +305,58 @@ TEST_F(NewDiscProjectDialog, WithoutTheIntroductoryVideoTheDialogClosesUpItsRow)
   EXPECT_TRUE(rowHidden);
   EXPECT_LE(longestEmptyBand, 30) << "an empty band between the controls";
   EXPECT_EQ(templateMargin, bottomMargin);
+}
+
+// The dialog wears its skin: the skin's dark ground instead of the platform's
+// light face, and both lists on the skin's combo box face, the focused empty
+// one too, never a bare selection-coloured bar.
+TEST_F(NewDiscProjectDialog, TheDialogStandsOnTheSkinsGroundAndItsListsWearTheSkinsComboFace) {
+  QImage image;
+  std::vector<RECT> faces;
+  std::vector<bool> wearsSkin;
+  COLORREF ground = 0;
+  dialogtest::ModalScript script([&](HWND d) {
+    for (int id : {int(CNewProjDefSetDlg::kRecentList), int(CNewProjDefSetDlg::kDiscTypeList)}) {
+      HWND combo = GetDlgItem(d, id);
+      auto* skinned = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(combo));
+      wearsSkin.push_back(skinned != nullptr);
+      HWND face = skinned && skinned->GetDisplayButton() ? skinned->GetDisplayButton()->GetSafeHwnd() : combo;
+      SetFocus(face);
+      JxPumpMessages();
+      RECT place{};
+      GetWindowRect(face, &place);
+      MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&place), 2);
+      faces.push_back(place);
+    }
+    SendMessage(GetDlgItem(d, CNewProjDefSetDlg::kDiscTypeList), CB_SETCURSEL, WPARAM(-1), 0);
+    image = jxtest::RepaintedWindow(d);
+    RECT client{};
+    GetClientRect(d, &client);
+    const QRgb p = image.pixel(2, client.bottom - 3);
+    ground = RGB(qRed(p), qGreen(p), qBlue(p));
+    dialogtest::Click(d, IDCANCEL);
+  });
+  NewDiscProjectRequest request;
+  EXPECT_EQ(0, ShowNewDiscProjectDialog(&request));
+  ASSERT_TRUE(script.Ran());
+  EXPECT_NE(GetSysColor(COLOR_BTNFACE), ground) << "the platform's face as the dialog's ground";
+  EXPECT_LT(qGray(GetRValue(ground), GetGValue(ground), GetBValue(ground)), 96) << "the skin's dark ground";
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "saved disc projects" : "disc type");
+    EXPECT_TRUE(wearsSkin[i]) << "the list wears the skin's combo box";
+    const RECT& place = faces[i];
+    ASSERT_GT(place.right, place.left);
+    int highlighted = 0;
+    for (int y = place.top; y < place.bottom; ++y)
+      for (int x = place.left; x < place.right; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (RGB(qRed(p), qGreen(p), qBlue(p)) == highlight) ++highlighted;
+      }
+    EXPECT_EQ(0, highlighted) << "selection-coloured pixels on the face";
+    const QRgb middle = image.pixel((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    EXPECT_LT(qGray(middle), 96) << "the skin's dark face";
+  }
 }
 
 TEST_F(NewDiscProjectDialog, MiniHdDvdAsksFor16To9AndAdjustTicksIt) {

@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the skin of the photo editor's start dialog (CDravikStartDlg.ini)
-into data/Bitmaps/jxgui.4.0/: the caption, the text above the tasks, the
-eight editing tasks and "No preselection" as one column of radio buttons, and
-"Start Dravik" on the requester dialog's look."""
+"""Writes the skins of the settings dialogs into data/Bitmaps/jxgui.4.0/.
+
+CDravikStartDlg.ini, the photo editor's start dialog: the caption, the text
+above the tasks, the eight editing tasks and "No preselection" as one column of
+radio buttons, and "Start Dravik" on the requester dialog's look.
+
+CNewProjDefSetDlg.ini, the new disc project settings: the template's own
+layout on the requester dialog's ground, its two lists on the skin's combo
+box, its two fields framed, its boxes and buttons on the skin's faces."""
 import os
 import sys
 
@@ -27,6 +32,31 @@ def controls():
     return rows
 
 
+# The new disc project dialog keeps its template's places; the skin gives each
+# named control the skin's face.
+NEW_DISC_CONTROLS = [
+    ("IDC_OLDPROJECTS_COMBO", "CJX_ComboBox", "JXGUIComboBox"),
+    ("IDC_EDIT_DEFAULTPROJECTNAME", "CJX_Edit", "JXGUIEditFramed"),
+    ("IDC_EDIT_SLIDELENGTH", "CJX_Edit", "JXGUIEditFramed"),
+    ("IDC_AUTOCROSSFADE", "CJX_UniButton", "JXGUICheckBox"),
+    ("IDC_DISCTYPE_SELECTOR_COMBO", "CJX_ComboBox", "JXGUIComboBox"),
+    ("IDC_SHOWVIDEO", "CJX_UniButton", "JXGUIButton"),
+    ("IDOK", "CJX_UniButton", "JXGUIButton"),
+    ("IDCANCEL", "CJX_UniButton", "JXGUIButton"),
+]
+
+
+def write_new_disc_skin():
+    lines = ["; Skin of the new disc project settings.  Written by tools/skins/make_settings_skins.py.", "",
+             "[dialog]", "name = CNewProjDefSetDlg", "text = New project disc settings",
+             "template = JXGUIRequesterDialog", "controlTemplateFile = jxgui4_0_controls.ini",
+             "dialogIniFlags = JXBDD_FLAG_NONE", ""]
+    for name, kind, template in NEW_DISC_CONTROLS:
+        lines += ["[%s]" % name, "type = %s" % kind, "create = subclass", "template = %s" % template, ""]
+    with open(os.path.join(OUT, "CNewProjDefSetDlg.ini"), "w", newline="\n") as f:
+        f.write("\n".join(lines))
+
+
 def main():
     lines = ["; Skin of the photo editor's start dialog.  Written by tools/skins/make_settings_skins.py.", "",
              "[dialog]", "name = CDravikStartDlg", "text = Edit creatively",
@@ -42,6 +72,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "CDravikStartDlg.ini"), "w", newline="\n") as f:
         f.write("\n".join(lines))
+    write_new_disc_skin()
     return 0
 
 

@@ -146,8 +146,10 @@ void CNewProjDefSetDlg::DoDataExchange(CDataExchange* pDX) {
   DDV_MaxChars(pDX, m_projectName, 128);
   DDX_Text(pDX, kSlideLengthField, m_slideLength);
   DDV_MaxChars(pDX, m_slideLength, 3);
-  DDX_Control(pDX, kRecentList, m_recentList);
-  DDX_Control(pDX, kDiscTypeList, m_discTypeList);
+  // The two lists are the skin's combo boxes: the skin subclasses them when
+  // it loads, the dialog itself only where no skin took them.
+  if (m_recentList.GetSafeHwnd()) DDX_Control(pDX, kRecentList, m_recentList);
+  if (m_discTypeList.GetSafeHwnd()) DDX_Control(pDX, kDiscTypeList, m_discTypeList);
   DDX_Check(pDX, kUse16To9, m_use16To9);
 
   // "Don't show this message again": a silenced question goes on as if the
@@ -161,12 +163,14 @@ BOOL CNewProjDefSetDlg::OnInitDialog() {
   AddControlEntry("IDC_EDIT_DEFAULTPROJECTNAME", kNameField, nullptr, nullptr);
   AddControlEntry("IDC_EDIT_SLIDELENGTH", kSlideLengthField, nullptr, nullptr);
   AddControlEntry("IDC_AUTOCROSSFADE", kAutoCrossFade, nullptr, nullptr);
-  AddControlEntry("IDC_DISCTYPE_SELECTOR_COMBO", kDiscTypeList, nullptr, nullptr);
-  AddControlEntry("IDC_OLDPROJECTS_COMBO", kRecentList, nullptr, nullptr);
+  AddControlEntry("IDC_DISCTYPE_SELECTOR_COMBO", kDiscTypeList, &m_discTypeList, nullptr);
+  AddControlEntry("IDC_OLDPROJECTS_COMBO", kRecentList, &m_recentList, nullptr);
   AddControlEntry("IDC_SHOWVIDEO", kIntroVideo, nullptr, nullptr);
   AddControlEntry("IDC_TITLE_X", kTitleClose, nullptr, nullptr);
   const bool skinned = m_skinFile && LoadDialogSkin(m_skinFile, false, "Bitmaps/jxgui.4.0/", true);
   if (skinned) ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption");
+  if (!m_recentList.GetSafeHwnd()) m_recentList.SubclassDlgItem(kRecentList, this);
+  if (!m_discTypeList.GetSafeHwnd()) m_discTypeList.SubclassDlgItem(kDiscTypeList, this);
 
   m_recentList.ResetContent();
   m_recentList.AddString(NoProjectText());
@@ -193,9 +197,8 @@ BOOL CNewProjDefSetDlg::OnInitDialog() {
   if (!IsOptgraphPresent()) {
     for (int id : kIntroVideoRow)
       if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-    // A skin places its controls on its own pictures; the template's layout
-    // closes the empty row up.
-    if (!skinned) CloseUpIntroVideoRow(m_hWnd);
+    // The skin keeps the template's places, so the rows below close up.
+    CloseUpIntroVideoRow(m_hWnd);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // file list or a file dialog instead.
 #pragma once
 
+#include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Controls.h"
 
@@ -54,8 +55,8 @@ class CNewProjDefSetDlg : public CJXPirv_BeautyDialog {
   char m_selectedPath[260] = {};
   char m_browsedPath[260] = {};
   char* m_resultBuffer;
-  CComboBox m_recentList;
-  CComboBox m_discTypeList;
+  CJX_ComboBox m_recentList;
+  CJX_ComboBox m_discTypeList;
   // The skin file; null keeps the template's own layout.
   const char* m_skinFile = "CNewProjDefSetDlg.ini";
 };
