@@ -315,7 +315,9 @@ TEST_F(NewDiscProjectDialog, TheDialogStandsOnTheSkinsGroundAndItsListsWearTheSk
   std::vector<RECT> faces;
   std::vector<bool> wearsSkin;
   COLORREF ground = 0;
+  DWORD style = 0;
   dialogtest::ModalScript script([&](HWND d) {
+    style = static_cast<DWORD>(GetWindowLong(d, GWL_STYLE));
     for (int id : {int(CNewProjDefSetDlg::kRecentList), int(CNewProjDefSetDlg::kDiscTypeList)}) {
       HWND combo = GetDlgItem(d, id);
       auto* skinned = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(combo));
@@ -341,6 +343,9 @@ TEST_F(NewDiscProjectDialog, TheDialogStandsOnTheSkinsGroundAndItsListsWearTheSk
   ASSERT_TRUE(script.Ran());
   EXPECT_NE(GetSysColor(COLOR_BTNFACE), ground) << "the platform's face as the dialog's ground";
   EXPECT_LT(qGray(GetRValue(ground), GetGValue(ground), GetBValue(ground)), 96) << "the skin's dark ground";
+  ASSERT_EQ(2u, faces.size());
+  // The title stays in the window's caption, not drawn over the first row.
+  EXPECT_EQ(static_cast<DWORD>(WS_CAPTION), style & WS_CAPTION);
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   for (size_t i = 0; i < faces.size(); ++i) {
     SCOPED_TRACE(i == 0 ? "saved disc projects" : "disc type");

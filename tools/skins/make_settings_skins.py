@@ -6,8 +6,8 @@ above the tasks, the eight editing tasks and "No preselection" as one column of
 radio buttons, and "Start Dravik" on the requester dialog's look.
 
 CNewProjDefSetDlg.ini, the new disc project settings: the template's own
-layout on the requester dialog's ground, its two lists on the skin's combo
-box, its two fields framed, its boxes and buttons on the skin's faces."""
+layout and caption on the dialog's ground, its two lists on the skin's
+combo box, its two fields framed, its buttons on the skin's faces."""
 import os
 import sys
 
@@ -33,12 +33,12 @@ def controls():
 
 
 # The new disc project dialog keeps its template's places; the skin gives each
-# named control the skin's face.
+# named list, field and button the skin's face; the check boxes keep the
+# dialog's font, as the unnamed ones do.
 NEW_DISC_CONTROLS = [
     ("IDC_OLDPROJECTS_COMBO", "CJX_ComboBox", "JXGUIComboBox"),
     ("IDC_EDIT_DEFAULTPROJECTNAME", "CJX_Edit", "JXGUIEditFramed"),
     ("IDC_EDIT_SLIDELENGTH", "CJX_Edit", "JXGUIEditFramed"),
-    ("IDC_AUTOCROSSFADE", "CJX_UniButton", "JXGUICheckBox"),
     ("IDC_DISCTYPE_SELECTOR_COMBO", "CJX_ComboBox", "JXGUIComboBox"),
     ("IDC_SHOWVIDEO", "CJX_UniButton", "JXGUIButton"),
     ("IDOK", "CJX_UniButton", "JXGUIButton"),
@@ -49,7 +49,7 @@ NEW_DISC_CONTROLS = [
 def write_new_disc_skin():
     lines = ["; Skin of the new disc project settings.  Written by tools/skins/make_settings_skins.py.", "",
              "[dialog]", "name = CNewProjDefSetDlg", "text = New project disc settings",
-             "template = JXGUIRequesterDialog", "controlTemplateFile = jxgui4_0_controls.ini",
+             "template = JXGUIDialog", "controlTemplateFile = jxgui4_0_controls.ini",
              "dialogIniFlags = JXBDD_FLAG_NONE", ""]
     for name, kind, template in NEW_DISC_CONTROLS:
         lines += ["[%s]" % name, "type = %s" % kind, "create = subclass", "template = %s" % template, ""]
