@@ -12,6 +12,7 @@
 #include "gui/dialogs/base/GuiIniValues.h"
 #include "platform/gdi/Gdi.h"
 #include "gui/dialogs/layers/SkinBlitParams.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/User.h"
@@ -26,35 +27,12 @@ namespace {
 // The list's own ground under the rows.
 constexpr COLORREF kListGround = 0x3A302A;
 
-double Luminance(COLORREF c) {
-  auto channel = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 }  // namespace
 
 // The skin's text colour where it reads on the ground it is drawn on; else
 // the same colour moved towards white on a dark ground or black on a light
 // one until it reads, so that a name never looks switched off.
-COLORREF ReadableTextColour(COLORREF ink, COLORREF ground) {
-  constexpr double kReadable = 4.5;
-  if (Contrast(ink, ground) >= kReadable) return ink;
-  const int towards = Luminance(ground) < 0.18 ? 255 : 0;
-  for (int step = 1; step <= 20; ++step) {
-    auto mix = [&](int v) { return v + (towards - v) * step / 20; };
-    const COLORREF moved = RGB(mix(GetRValue(ink)), mix(GetGValue(ink)), mix(GetBValue(ink)));
-    if (Contrast(moved, ground) >= kReadable) return moved;
-  }
-  return RGB(towards, towards, towards);
-}
+COLORREF ReadableTextColour(COLORREF ink, COLORREF ground) { return ReadableInk(ink, ground); }
 
 namespace title_presets_impl {
 
