@@ -1,5 +1,6 @@
 #include "capture/dvrecord/DVPostProcessDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ui/TrackBarControl.h"
@@ -28,18 +29,29 @@ void CDVPostProcessDlg::SetNumber(int id, int32_t value) {
   SetDlgItemText(id, text);
 }
 
+void CDVPostProcessDlg::ShowProgress() {
+  // The frames still waiting when the window first learns of them are the
+  // bar's whole length; the bar fills with the frames processed since.
+  const int32_t waiting = std::max<int32_t>(0, m_progress.first - m_progress.second);
+  HWND bar = ::GetDlgItem(GetSafeHwnd(), kProgress);
+  if (!m_rangeKnown) {
+    m_rangeKnown = true;
+    m_rangeEnd = waiting;
+    if (bar) {
+      ::SendMessage(bar, TBM_SETRANGEMIN, FALSE, 0);
+      ::SendMessage(bar, TBM_SETRANGEMAX, TRUE, static_cast<LPARAM>(m_rangeEnd));
+    }
+  }
+  if (bar) ::SendMessage(bar, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::clamp(m_rangeEnd - waiting, 0, m_rangeEnd)));
+  SetNumber(kReceived, m_progress.first);
+  SetNumber(kProcessed, m_progress.second);
+}
+
 BOOL CDVPostProcessDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_timer = SetTimer(kTimer, 250, nullptr);
-  if (!ReadProgress()) return TRUE;
-  const int32_t waiting = m_progress.first - m_progress.second;
-  m_rangeEnd = static_cast<int16_t>(waiting);
-  if (HWND bar = ::GetDlgItem(GetSafeHwnd(), kProgress)) {
-    ::SendMessage(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, static_cast<WORD>(waiting)));
-    ::SendMessage(bar, TBM_SETPOS, TRUE, 0);
-  }
-  SetNumber(kReceived, waiting);
-  SetNumber(kProcessed, m_progress.second);
+  if (HWND bar = ::GetDlgItem(GetSafeHwnd(), kProgress)) ::SendMessage(bar, TBM_SETPOS, TRUE, 0);
+  if (ReadProgress()) ShowProgress();
   return TRUE;
 }
 
@@ -52,12 +64,7 @@ void CDVPostProcessDlg::OnCancel() {
 
 LRESULT CDVPostProcessDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kTimer) {
-    if (ReadProgress()) {
-      const int32_t waiting = m_progress.first - m_progress.second;
-      if (HWND bar = ::GetDlgItem(GetSafeHwnd(), kProgress))
-        ::SendMessage(bar, TBM_SETPOS, TRUE, static_cast<LPARAM>(m_rangeEnd - waiting));
-      SetNumber(kProcessed, waiting);
-    }
+    if (ReadProgress()) ShowProgress();
     return 0;
   }
   if (message == WM_DESTROY && m_timer) {

@@ -1,6 +1,7 @@
 // The progress of the capture engine's work after a recording ("Post-
 // editing", template 218): the frames received and those processed so far,
-// read four times a second; "Abort" tells the engine to stop. The window
+// read four times a second, with a bar that fills as the frames waiting when
+// it opened are processed; "Abort" tells the engine to stop. The window
 // closes when the engine tells its end, or at its next look at the progress
 // once the engine answers that nothing is left (S_FALSE).
 #pragma once
@@ -29,10 +30,12 @@ class CDVPostProcessDlg : public CDialog {
 
  private:
   bool ReadProgress();
+  void ShowProgress();
   void SetNumber(int id, int32_t value);
 
   IJXStatus* m_pEngine;
   DVEngineProgress m_progress;
   UINT_PTR m_timer = 0;
   int32_t m_rangeEnd = 0;
+  bool m_rangeKnown = false;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "outside/jpeg/JpegCodec.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "support/Deadline.h"
@@ -582,6 +584,47 @@ TEST_F(CaptureEngineModule, FramesQueuedAtTheStopAreWrittenWhileTheDialogWaitsAn
   EXPECT_EQ(engine_->StartCapture(next, 0, nullptr), S_OK);
   EXPECT_EQ(engine_->StopCapture(&first, &last), S_FALSE);  // no frame: nothing written, nothing to wait for
   next->Release();
+}
+
+// The post-editing window on the module's own progress: while the queued
+// frames are written its processed figure and its bar move by the same count,
+// and at the end it shows as many frames processed as the file holds.
+TEST_F(CaptureEngineModule, ThePostEditingWindowCountsTheFramesTheFileHolds) {
+  const std::vector<uint8_t> tape = MakeTape(4);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  Tell(&told_);
+  RecordItem* item = Item(recordings_ + "/Counted.AVI");
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  Send(tape, 0, 100);
+  DWORD first = 0, last = 0;
+  ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  CDVPostProcessDlg dialog(status_, nullptr);
+  ASSERT_TRUE(dialog.Create(CDVPostProcessDlg::IDD, nullptr));
+  HWND w = dialog.GetSafeHwnd();
+  HWND bar = GetDlgItem(w, CDVPostProcessDlg::kProgress);
+  auto shown = [w](int id) {
+    char text[32] = {};
+    GetWindowText(GetDlgItem(w, id), text, sizeof text);
+    return std::atoi(text);
+  };
+  EXPECT_EQ(shown(CDVPostProcessDlg::kReceived), 100);
+  const int atOpen = shown(CDVPostProcessDlg::kProcessed);
+  EXPECT_EQ(SendMessage(bar, TBM_GETRANGEMAX, 0, 0), 100 - atOpen);
+  // Each look at the progress, as the window's timer takes it.
+  auto look = [&] {
+    SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
+    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), shown(CDVPostProcessDlg::kProcessed) - atOpen);
+  };
+  EXPECT_TRUE(jxtest::WaitFor("the module's end", [&] { return told_.Told(1016); }, {}, look));
+  look();
+  EXPECT_EQ(shown(CDVPostProcessDlg::kReceived), 100);
+  EXPECT_EQ(shown(CDVPostProcessDlg::kProcessed), 100);
+  EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), SendMessage(bar, TBM_GETRANGEMAX, 0, 0));
+  ASSERT_EQ(item->Files().size(), 1u);
+  EXPECT_EQ(CountPictures(item->Files().front()->Path(), Path("counted.txt")), shown(CDVPostProcessDlg::kProcessed));
+  dialog.DestroyWindow();
+  item->Release();
 }
 
 // "Abort" in the dialog's progress: what is not written yet is dropped, the

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../dvcontroller/DvTapeFixture.h"
@@ -268,30 +269,50 @@ class FakeEngine : public IJXStatus {
   bool done = false;  // the engine's work ended
 };
 
-TEST(DVPostProcess, ShowsTheFramesStillToProcessAndAbortsTheEngine) {
-  CWinApp app("DVPostProcessTest");
-  FakeEngine engine;
-  CDVPostProcessDlg dialog(&engine, nullptr);
-  ASSERT_TRUE(dialog.Create(CDVPostProcessDlg::IDD, nullptr));
-  HWND w = dialog.GetSafeHwnd();
+std::string Shown(HWND dialog, int id) {
   char text[32] = {};
-  GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kReceived), text, sizeof text);
-  EXPECT_STREQ(text, "800");
-  GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kProcessed), text, sizeof text);
-  EXPECT_STREQ(text, "200");
-  HWND bar = GetDlgItem(w, CDVPostProcessDlg::kProgress);
-  EXPECT_EQ(SendMessage(bar, TBM_GETRANGEMAX, 0, 0), 800);
-  EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), 0);
-  // A tick: 300 still to process of the 800.
-  engine.second = 700;
-  SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
-  EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), 500);
-  GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kProcessed), text, sizeof text);
-  EXPECT_STREQ(text, "300");
-  SendMessage(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, IDCANCEL)));
-  EXPECT_EQ(engine.cancelled, 1u);
-  if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
-  JxDestroyThreadWindows();
+  GetWindowText(GetDlgItem(dialog, id), text, sizeof text);
+  return text;
+}
+
+// Both figures count as their labels say, from the same record at every look:
+// the frames received and the frames processed; the bar fills with the frames
+// processed since the window opened, out of those waiting then, also past the
+// 16 bits of a small range.
+TEST(DVPostProcess, ShowsTheFramesReceivedAndProcessedAndAbortsTheEngine) {
+  struct Case {
+    int32_t first, second, later;
+  };
+  for (const Case c : {Case{1000, 200, 700}, Case{90000, 10000, 60000}}) {
+    SCOPED_TRACE(c.first);
+    CWinApp app("DVPostProcessTest");
+    FakeEngine engine;
+    engine.first = c.first;
+    engine.second = c.second;
+    CDVPostProcessDlg dialog(&engine, nullptr);
+    ASSERT_TRUE(dialog.Create(CDVPostProcessDlg::IDD, nullptr));
+    HWND w = dialog.GetSafeHwnd();
+    EXPECT_EQ(Shown(w, CDVPostProcessDlg::kReceived), std::to_string(c.first));
+    EXPECT_EQ(Shown(w, CDVPostProcessDlg::kProcessed), std::to_string(c.second));
+    HWND bar = GetDlgItem(w, CDVPostProcessDlg::kProgress);
+    EXPECT_EQ(SendMessage(bar, TBM_GETRANGEMAX, 0, 0), c.first - c.second);
+    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), 0);
+    // A tick: more are processed; the label and the bar move by the same count.
+    engine.second = c.later;
+    SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
+    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), c.later - c.second);
+    EXPECT_EQ(Shown(w, CDVPostProcessDlg::kProcessed), std::to_string(c.later));
+    EXPECT_EQ(Shown(w, CDVPostProcessDlg::kReceived), std::to_string(c.first));
+    // All of them: a full bar, as many processed as received.
+    engine.second = c.first;
+    SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
+    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), c.first - c.second);
+    EXPECT_EQ(Shown(w, CDVPostProcessDlg::kProcessed), std::to_string(c.first));
+    SendMessage(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, IDCANCEL)));
+    EXPECT_EQ(engine.cancelled, 1u);
+    if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
+    JxDestroyThreadWindows();
+  }
 }
 
 // The engine ended its work before it could close the window (its end came
@@ -302,9 +323,7 @@ TEST(DVPostProcess, ClosesByItselfWhenTheEngineSaysItsWorkIsDone) {
   FakeEngine engine;
   CDVPostProcessDlg dialog(&engine, nullptr);
   jxtest::ModalSteps::Arm({[&](HWND w) {
-    char text[32] = {};
-    GetWindowText(GetDlgItem(w, CDVPostProcessDlg::kReceived), text, sizeof text);
-    EXPECT_STREQ(text, "800");
+    EXPECT_EQ(Shown(w, CDVPostProcessDlg::kReceived), "1000");
     engine.second = 1000;
     engine.done = true;
   }});
