@@ -83,6 +83,7 @@ void FrameCacheMonitorShot(ShotFixture&, ShotRun& run) {
   movie.pi_Periods = 48000;
   movie.pi_FrameRate = 25.0;
   movie.pi_Type = 2;
+  movie.pi_Size = 60 * 48000;  // a minute long
   g_shotMovie = &movie;
   FrameCacheSettings before = GetFrameCacheSettings();
   GetFrameCacheSettings().useDynamicFrameCache = 1;
@@ -117,9 +118,17 @@ void FrameCacheMonitorShot(ShotFixture&, ShotRun& run) {
   int owner = 0;
   for (int f = 118; f < 140; ++f) PutInFrameIntoCache(&movie, &owner, frame, f * 1920, f * 1920, 0);
   FreeLpbiBlock(frame, MEMTYPE_FRAME_CACHE);
+  // Six seconds of playback in the time strip: at each tick of 40 ms the
+  // tick's mark, a frame rendered and a source frame read (a slow read in
+  // every tenth tick).
   const DWORD start = window->GetTimeStripStart();
-  MarkCacheTimeSpan(0xFF0000, start, start + 400);
-  MarkCacheTimeSpan(0xFF6400, start + 400, start + 900);
+  for (DWORD tick = 0; tick < 150; ++tick) {
+    const DWORD at = start + tick * 40;
+    MarkCacheTimeSpan(0xC800C8, at, at + 1);
+    MarkCacheTimeSpan(0xFF0000, at + 2, at + 12);
+    MarkCacheTimeSpan(tick % 10 == 9 ? 0x00FF00 : 0x00FFFF, at + 13, at + (tick % 10 == 9 ? 38 : 17));
+    MarkCacheTimeSpan(0xFF6400, at + 18, at + 20);
+  }
   DrawFrameCacheWindow(125);
   run.Grab(window->m_hWnd);
   window->Close();  // as the user closes it: the next program start leaves it closed
@@ -154,7 +163,8 @@ std::vector<Shot> VideoDiagShotTable() {
        PerformanceMonitorShot},
       {"video-engine-options", "Video engine options: defaults with high-quality dynamic size and position",
        EngineOptionsShot},
-      {"frame-cache-monitor", "Frame cache monitor: 30 rendered frames ahead, 22 source frames, the time strip",
+      {"frame-cache-monitor", "Frame cache monitor of a minute's movie: 30 rendered frames ahead, 22 source "
+       "frames, six seconds of playback in the time strip",
        FrameCacheMonitorShot},
       {"frame-cache-settings", "Dynamic frame cache settings with the memory estimate", FrameCacheSettingsShot},
   };

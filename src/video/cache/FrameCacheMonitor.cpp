@@ -1,10 +1,12 @@
 #include "video/cache/FrameCacheMonitor.h"
 
+#include <algorithm>
 #include <new>
 #include <thread>
 
 #include "core/memory/MinList.h"
 #include "core/text/TimeFormat.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "platform/gdi/Gdi.h"
@@ -32,6 +34,30 @@ std::thread::id g_windowThread;
 constexpr UINT kShowPictureMessage = WM_USER + 0x2475;
 
 void Plot(HDC dc, int x, int y, COLORREF colour) { SetPixelV(dc, x, y, colour); }
+
+// A block of the plot, width x height pixels from (x, y).
+void Fill(HDC dc, int x, int y, int width, int height, COLORREF colour) {
+  if (width <= 0 || height <= 0) return;
+  if (width == 1 && height == 1) {
+    Plot(dc, x, y, colour);
+    return;
+  }
+  HBRUSH brush = CreateSolidBrush(colour);
+  RECT block{x, y, x + width, y + height};
+  FillRect(dc, &block, brush);
+  DeleteObject(brush);
+}
+
+// The largest block the plot gives one frame: a short movie is plotted in
+// blocks of up to this many pixels a side, so that its marks can be seen.
+constexpr int kLargestCell = 4;
+// Columns kept free to the right of the last frame's column for the marks
+// drawn beside a frame (up to 15 columns to its right).
+constexpr int kMarkColumns = 16;
+
+// The ground of the upper half and that of the time strip.
+constexpr COLORREF kPlotGround = RGB(0, 0, 0);
+constexpr COLORREF kStripGround = RGB(255, 255, 255);
 
 FrameCacheNode* AsNode(MinNode* n) { return reinterpret_cast<FrameCacheNode*>(n); }
 
@@ -62,6 +88,10 @@ BOOL CDynamicFrameCache::OnInitDialog() {
   CJX_DebugDialog::OnInitDialog();
   if (CWnd* ok = GetDlgItem(IDOK)) ok->ShowWindow(SW_HIDE);
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->ShowWindow(SW_HIDE);
+  {
+    std::lock_guard<std::recursive_mutex> hold(MonitorLock());
+    if (EnsurePicture()) m_Cell = CellFor(shell::GetActiveProjekt());
+  }
   ResetTimeStrip();
   return TRUE;
 }
@@ -89,6 +119,29 @@ void CDynamicFrameCache::PostNcDestroy() {
 BOOL CDynamicFrameCache::PreTranslateMessage(MSG* pMsg) {
   if (frame_cache::ForwardDiagnosticKey(m_hWnd, pMsg, true)) return TRUE;
   return CJX_DebugDialog::PreTranslateMessage(pMsg);
+}
+
+int CDynamicFrameCache::CellFor(ProjektInfo* project) const {
+  // Without a movie the plot keeps one pixel a frame.
+  if (!project) return 1;
+  const int half = m_Height / 2;
+  const int32_t frames = std::max<int32_t>(0, CachePositionToFrame(project, std::max(0, project->pi_Size))) + 1;
+  for (int cell = kLargestCell; cell > 1; --cell) {
+    const int rows = half / cell, columns = m_Width / cell;
+    if (rows > 0 && (frames + rows - 1) / rows + kMarkColumns <= columns) return cell;
+  }
+  return 1;
+}
+
+COLORREF CDynamicFrameCache::Ink(COLORREF colour, COLORREF ground) {
+  // The given colour wherever it reads on its ground, else the nearest mix
+  // of it that does; the few colours the plot uses are worked out once.
+  const uint64_t key = (static_cast<uint64_t>(colour) << 32) | ground;
+  for (const InkMemo& memo : m_Inks)
+    if (memo.key == key) return memo.ink;
+  const COLORREF ink = ReadableInk(colour, ground);
+  if (m_Inks.size() < 64) m_Inks.push_back({key, ink});
+  return ink;
 }
 
 bool CDynamicFrameCache::EnsurePicture() {
@@ -167,6 +220,7 @@ void CDynamicFrameCache::ResetTimeStrip() {
   RECT all{0, 0, m_Width, m_Height};
   FillRect(m_MemDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   m_StripStart = timeGetTime();
+  m_StripCell = m_Cell;
   m_StripMark = POINT{1, m_Height / 2 + 1};
   Present();
 }
@@ -174,9 +228,10 @@ void CDynamicFrameCache::ResetTimeStrip() {
 void CDynamicFrameCache::PlotTime(DWORD t, COLORREF colour) {
   const int w = (m_Width / 40) * 40;
   if (w <= 0) return;
+  // Each row of the strip is as tall as a frame's block in the plot above.
   const int x = 1 + static_cast<int>(t % static_cast<DWORD>(w));
-  const int y = static_cast<int>(t / static_cast<DWORD>(w)) + m_Height / 2 + 1;
-  Plot(m_MemDC, x, y, colour);
+  const int y = static_cast<int>(t / static_cast<DWORD>(w)) * m_StripCell + m_Height / 2 + 1;
+  Fill(m_MemDC, x, y, 1, m_StripCell, Ink(colour, kStripGround));
   m_StripMark = POINT{x, y};
 }
 
@@ -184,7 +239,7 @@ void CDynamicFrameCache::MarkTimeStrip(COLORREF colour) {
   std::lock_guard<std::recursive_mutex> hold(MonitorLock());
   if (!EnsurePicture()) return;
   DWORD t = timeGetTime() - m_StripStart;
-  if (t > static_cast<DWORD>(m_Height / 2) * static_cast<DWORD>(m_Width)) {
+  if (t > static_cast<DWORD>(m_Height / 2 / m_StripCell) * static_cast<DWORD>(m_Width)) {
     ResetTimeStrip();
     t = timeGetTime() - m_StripStart;
   }
@@ -195,7 +250,7 @@ void CDynamicFrameCache::MarkTimeStrip(COLORREF colour) {
 void CDynamicFrameCache::MarkTimeSpan(COLORREF colour, DWORD from, DWORD to) {
   std::lock_guard<std::recursive_mutex> hold(MonitorLock());
   if (!EnsurePicture()) return;
-  const DWORD limit = static_cast<DWORD>(m_Height / 2) * static_cast<DWORD>(m_Width);
+  const DWORD limit = static_cast<DWORD>(m_Height / 2 / m_StripCell) * static_cast<DWORD>(m_Width);
   for (DWORD moment = from; moment - from <= to - from && moment != to + 1; ++moment) {
     const DWORD t = moment - m_StripStart;
     if (t > limit) continue;
@@ -208,11 +263,15 @@ void CDynamicFrameCache::MarkTimeSpan(COLORREF colour, DWORD from, DWORD to) {
 void CDynamicFrameCache::Draw(int32_t frame) {
   ProjektInfo* project = shell::GetActiveProjekt();
   const FrameCacheSettings& settings = GetFrameCacheSettings();
+  // A mark's part of its frame's block: the whole block, or its left or
+  // right half, so that a frame held in both caches shows both colours.
+  enum Part { kWhole, kLeft, kRight };
   // Read what to draw first, one lock after another, never nested.
   struct Dot {
     int32_t at;
     int shift;
     COLORREF colour;
+    Part part = kWhole;
   };
   std::vector<Dot> dots;
   std::vector<COLORREF> aheadColours;
@@ -225,13 +284,13 @@ void CDynamicFrameCache::Draw(int32_t frame) {
   FrameCacheBase& base = FrameCaches();
   EnterInFrameLock("AviCache", __LINE__);
   for (MinNode* n = GetHead(&base.sb_InFrameCache); n; n = GetSucc(n))
-    dots.push_back({AsNode(n)->fcn_FrameNumber, 0, RGB(0, 255, 255)});
+    dots.push_back({AsNode(n)->fcn_FrameNumber, 0, RGB(0, 255, 255), kLeft});
   LeaveInFrameLock();
   EnterOutFrameLock("AviCache", __LINE__);
   for (MinNode* n = GetHead(&base.sb_OutFrameCache); n; n = GetSucc(n)) {
     FrameCacheNode* node = AsNode(n);
-    dots.push_back({node->fcn_OutRenderStamp, 0, RGB(0, 200, 0)});
-    dots.push_back({node->fcn_FrameNumber, 0, RGB(0, 255, 0)});
+    dots.push_back({node->fcn_OutRenderStamp, 0, RGB(0, 200, 0), kRight});
+    dots.push_back({node->fcn_FrameNumber, 0, RGB(0, 255, 0), kRight});
     if (node->fcn_FrameNumber > frame)
       aheadColours.push_back(static_cast<int32_t>(aheadColours.size()) < settings.numberOfPreLoadFrames
                                  ? RGB(255, 0, 0)
@@ -271,18 +330,28 @@ void CDynamicFrameCache::Draw(int32_t frame) {
   if (!EnsurePicture()) return;
   const int h = m_Height / 2;
   if (h <= 0) return;
+  // Frames run down columns of the upper half, one block of cell x cell
+  // pixels each: one pixel for a long movie, larger for a short one.
+  m_Cell = CellFor(project);
+  const int cell = m_Cell, rows = std::max(1, h / cell);
   RECT upper{0, 0, m_Width, h};
   FillRect(m_MemDC, &upper, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const int half = std::max(1, cell / 2);
   for (const Dot& dot : dots) {
     if (dot.at < 0) continue;
-    Plot(m_MemDC, 1 + dot.at / h + dot.shift, 1 + dot.at % h, dot.colour);
+    int x = 1 + (dot.at / rows + dot.shift) * cell, width = cell;
+    if (dot.part == kLeft) width = half;
+    if (dot.part == kRight && cell > 1) x += half, width = cell - half;
+    Fill(m_MemDC, x, 1 + (dot.at % rows) * cell, width, cell, Ink(dot.colour, kPlotGround));
   }
-  for (size_t i = 0; i < aheadColours.size(); ++i) Plot(m_MemDC, static_cast<int>(i), h - 1, aheadColours[i]);
-  for (int32_t i = 0; i < audioAhead && i < m_Width; ++i) {
-    Plot(m_MemDC, i, h - 2, RGB(255, 255, 255));
-    Plot(m_MemDC, i, h - 3, RGB(255, 255, 255));
-  }
-  Plot(m_MemDC, m_StripMark.x, m_StripMark.y, RGB(0, 0, 0));
+  // Along the foot of the upper half: the frames rendered ahead in the
+  // bottom row of blocks, the sound written ahead in the two rows above it.
+  for (size_t i = 0; i < aheadColours.size(); ++i)
+    Fill(m_MemDC, static_cast<int>(i) * cell, h - cell, cell, cell, Ink(aheadColours[i], kPlotGround));
+  const COLORREF sound = Ink(RGB(255, 255, 255), kPlotGround);
+  for (int32_t i = 0; i < audioAhead && i * cell < m_Width; ++i)
+    Fill(m_MemDC, i * cell, h - 3 * cell, cell, 2 * cell, sound);
+  Fill(m_MemDC, m_StripMark.x, m_StripMark.y, 1, m_StripCell, RGB(0, 0, 0));
   Present();
 }
 

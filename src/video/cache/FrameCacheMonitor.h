@@ -1,13 +1,19 @@
 // The "Dynamic Frame Cache" monitor: a diagnostic window that plots which
 // frames the caches hold, the clocks of playback and a time strip of the
-// playback tick's and the sound output's runs. One at a time; it remembers
+// playback tick's and the sound output's runs. Each frame takes a pixel, or
+// a larger block where the active movie is short enough to leave room, and
+// each mark keeps its colour where it reads on its ground. One at a time; it remembers
 // its placement and whether it was open (jxdbgdlg.ini).
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "core/log/DebugDialog.h"
 #include "platform/win/WinTypes.h"
+
+struct ProjektInfo;
 
 constexpr UINT kFrameCacheWindowTemplate = 2475;
 constexpr UINT kShowFrameCacheWindowCommand = 34259;
@@ -42,6 +48,9 @@ class CDynamicFrameCache : public CJX_DebugDialog {
 
  private:
   bool EnsurePicture();
+  // The side of a frame's block in the plot for the movie's length.
+  int CellFor(ProjektInfo* project) const;
+  COLORREF Ink(COLORREF colour, COLORREF ground);
   void PlotTime(DWORD t, COLORREF colour);
   void Present();
 
@@ -52,6 +61,13 @@ class CDynamicFrameCache : public CJX_DebugDialog {
   int m_Height = 0;
   DWORD m_StripStart = 0;
   POINT m_StripMark{0, 0};
+  int m_Cell = 1;       // the plot's block side
+  int m_StripCell = 1;  // the time strip's row height since its last reset
+  struct InkMemo {
+    uint64_t key;
+    COLORREF ink;
+  };
+  std::vector<InkMemo> m_Inks;
 };
 
 void ShowFrameCacheWindow();

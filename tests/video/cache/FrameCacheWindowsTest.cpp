@@ -7,11 +7,14 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Time.h"
+#include "video/cache/FrameCacheServices.h"
 #include "support/ScopedValue.h"
 #include "video/cache/CacheTestSupport.h"
 
@@ -93,6 +96,99 @@ TEST_F(CacheWindows, TheMonitorPlotsCachedFramesDownColumnsOfHalfItsHeight) {
   DrawFrameCacheWindow(0);
   MarkCacheTimeStrip(0);
   ClearFrameCacheWindow();
+}
+
+ProjektInfo* g_active = nullptr;
+
+// Two seconds of sound ahead of the play clock, and two sound blocks waiting
+// at frames 500 and 501.
+bool Playing(ProjektInfo*, CachePlaybackFigures* figures) {
+  figures->writtenSamples = 96000;
+  figures->playTimeSamples = 0;
+  figures->directSound = true;
+  figures->devicePosition = -1;
+  figures->playbackStartMs = timeGetTime();
+  figures->pendingBlocks = 2;
+  figures->pendingPositions[0] = 500 * 1920;
+  figures->pendingPositions[1] = 501 * 1920;
+  return true;
+}
+
+// The monitor over the active movie: a short movie's frames take blocks of
+// four pixels a side, a long one's a pixel each; each frame held in both
+// caches shows both colours; every mark reads on its ground, in its own
+// colour where that reads.
+TEST_F(CacheWindows, EachFrameTakesABlockThatReadsOnItsGroundAsLargeAsTheMoviesLengthAllows) {
+  struct Case {
+    int seconds;
+    int cell;
+  };
+  for (const Case c : {Case{60, 4}, Case{3600, 1}}) {
+    SCOPED_TRACE(c.seconds);
+    Movie()->pi_Size = c.seconds * 48000;
+    g_active = Movie();
+    ShellServices shellBefore =
+        ShellServiceSlot().Update([](ShellServices& set) { set.getActiveProjekt = [] { return g_active; }; });
+    FrameCacheServices before = FrameCacheServiceSlot().Update([](FrameCacheServices& set) {
+      set.playbackFigures = Playing;
+    });
+    ShowFrameCacheWindow();
+    CDynamicFrameCache* window = GetFrameCacheWindow();
+    ASSERT_NE(nullptr, window);
+    HWND hwnd = window->m_hWnd;
+    // Frames 0..2 in both caches, frame 40 only in the source cache.
+    int owner = 0;
+    BITMAPINFOHEADER* source = MakeFrame(8, 8, 24, 1);
+    for (int f = 0; f < 3; ++f) {
+      RenderFrameIntoCache(Movie(), f * kFrame);
+      PutInFrameIntoCache(Movie(), &owner, source, f * kFrame, f * kFrame, 0);
+    }
+    PutInFrameIntoCache(Movie(), &owner, source, 40 * kFrame, 40 * kFrame, 0);
+    FreeFrame(source);
+    MarkCacheTimeSpan(0x00FFFF, window->GetTimeStripStart(), window->GetTimeStripStart() + 99);  // yellow
+    MarkCacheTimeSpan(0xFF0000, window->GetTimeStripStart() + 100, window->GetTimeStripStart() + 199);  // blue
+    DrawFrameCacheWindow(20);
+    const QImage picture = JxReadWindowPixels(hwnd, true);
+    ASSERT_FALSE(picture.isNull());
+    const int h = picture.height() / 2, cell = c.cell, rows = h / cell;
+    auto at = [&](int x, int y) { return picture.pixel(x, y); };
+    auto block = [&](int frame, int column) {
+      return QPoint(1 + (frame / rows + column) * cell, 1 + (frame % rows) * cell);
+    };
+    // Frame 2: the source cache's colour on the block's left, the rendered
+    // frame's on its right (one pixel: the rendered frame over it).
+    const QPoint two = block(2, 0);
+    EXPECT_EQ(Rgb(0, 255, 0), at(two.x() + cell - 1, two.y() + cell - 1));
+    EXPECT_EQ(cell > 1 ? Rgb(0, 255, 255) : Rgb(0, 255, 0), at(two.x(), two.y()));
+    EXPECT_EQ(Rgb(0, 255, 255), at(block(40, 0).x(), block(40, 0).y() + cell - 1));
+    EXPECT_EQ(Rgb(0, 0, 0), at(block(30, 0).x(), block(30, 0).y()));
+    // The current frame, a whole block and the one beside it.
+    EXPECT_EQ(Rgb(220, 220, 220), at(block(20, 1).x() + cell - 1, block(20, 1).y() + cell - 1));
+    // The sound blocks waiting, two columns to the left, are a dark red on
+    // black in the given colours: they take a red that reads.
+    const QRgb waiting = at(block(500, -2).x(), block(500, -2).y());
+    EXPECT_GE(InkContrast(RGB(qRed(waiting), qGreen(waiting), qBlue(waiting)), RGB(0, 0, 0)), kReadableContrast);
+    EXPECT_GT(qRed(waiting), 128);
+    EXPECT_EQ(qGreen(waiting), qBlue(waiting));
+    // Two seconds of sound ahead: 50 blocks in the two rows above the foot.
+    EXPECT_EQ(Rgb(255, 255, 255), at(49 * cell, h - 3 * cell));
+    EXPECT_EQ(Rgb(255, 255, 255), at(49 * cell, h - cell - 1));
+    EXPECT_EQ(Rgb(0, 0, 0), at(50 * cell, h - 3 * cell));
+    // The time strip's rows are as tall as the blocks: yellow on white takes
+    // a dark yellow that reads, the blue stays blue.
+    const QRgb yellow = at(50, h + 1 + cell - 1);
+    EXPECT_GE(InkContrast(RGB(qRed(yellow), qGreen(yellow), qBlue(yellow)), RGB(255, 255, 255)), kReadableContrast);
+    EXPECT_EQ(qRed(yellow), qGreen(yellow));
+    EXPECT_EQ(qBlue(yellow), 0);
+    EXPECT_EQ(Rgb(0, 0, 255), at(150, h + 1 + cell - 1));
+    EXPECT_EQ(Rgb(255, 255, 255), at(150, h + 1 + cell));
+    window->DestroyWindow();
+    ClearOutFrameCache();
+    ClearInFrameCache();
+    FrameCacheServiceSlot().Update([&](FrameCacheServices& set) { set = before; });
+    ShellServiceSlot().Update([&](ShellServices& set) { set = shellBefore; });
+    g_active = nullptr;
+  }
 }
 
 TEST_F(CacheWindows, TheSettingsDialogShowsTheKeysAndWritesThemBackOnOk) {
