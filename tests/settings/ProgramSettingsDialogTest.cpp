@@ -31,6 +31,7 @@
 #include "platform/ui/User.h"
 #include "platform/win/Registry.h"
 #include "support/TestSupport.h"
+#include "TestCountry.h"
 #include "online/album/AlbumFixture.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +473,45 @@ TEST_F(ProgramSettingsDialog, ClickingAVideoStandardWarnsWhenTheSystemsNormDiffe
     EXPECT_NE(std::string::npos, shown[0].find(std::string("program setting ") + c.warned)) << shown[0];
   }
   SetCReqOpenedHook(nullptr);
+}
+
+// A new installation shows the standard of the user's country ticked: the
+// store starts the video standard as the country's answer (the digital TV's
+// country rule, the system's facts from the locale hook) before it reads the
+// file; a standard the file stores is shown as it stands, and a stored word
+// without either bit ticks neither.
+TEST_F(ProgramSettingsDialog, ANewInstallationShowsTheCountrysVideoStandardTicked) {
+  TestCountry country;
+  struct Case {
+    int32_t code;     // the locale's telephone code: 1 an NTSC country, 49 a PAL one
+    const char* ini;  // null: a new installation
+    bool ntsc, pal;   // the radios ticked
+  };
+  const Case cases[] = {
+      {1, nullptr, true, false},
+      {49, nullptr, false, true},
+      {1, "[Factors]\nFlags3=8192\n", false, true},
+      {49, "[Factors]\nFlags3=4096\n", true, false},
+      {1, "[Factors]\nFlags3=0\n", false, false},
+  };
+  const fs::path ini = jxtest::HomeDir() / kProgramIniName;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ini ? c.ini : "new installation") + " in country " + std::to_string(c.code));
+    std::error_code ignored;
+    fs::remove(ini, ignored);
+    if (c.ini) jxtest::WriteFileText(ini, c.ini);
+    country.Use(c.code);
+    SetProgramProfile(before_);
+    Start();
+    bool ntsc = false, pal = false;
+    Run(0x02000000, [&](HWND d) {
+      ntsc = Checked(d, 2354);
+      pal = Checked(d, 2355);
+      dialogtest::Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(ntsc, c.ntsc);
+    EXPECT_EQ(pal, c.pal);
+  }
 }
 
 // "Run..." of the online services opens their configuration in the album

@@ -687,6 +687,11 @@ void CProgramSettingsStore::ReadFlagSettings() {
   s.Flags2 = ReadIniDword("Factors", "Flags2", (s.Flags2 & ~0x20u) | 0x81281148u);
   s.Flags2 |= 0x00C00000u;
   initial.flags3 |= 0x02A00F90u;
+  // The video standard starts as the user's country's (bit 12 NTSC, bit 13
+  // PAL), so that a new installation names one; a word the file stores is
+  // taken as it stands, with or without either bit.
+  if (!(initial.flags3 & (kFlags3Ntsc | kFlags3Pal)))
+    initial.flags3 |= ProgramBaseIsNtscCountry() ? kFlags3Ntsc : kFlags3Pal;
   DWORD stored = ReadIniDword("Factors", "Flags3", initial.flags3 & 0x03FC3000u);
   initial.flags3 = (initial.flags3 & ~0x03FC3000u) | (stored & 0x03FC3000u);
   s.Flags4 = ReadIniDword("Factors", "Flags4", 0xEA0);

@@ -12,6 +12,11 @@
 
 #include <string>
 
+// The video standard's bits of "Factors" "Flags3": NTSC, PAL; neither
+// means the user's country decides.
+constexpr uint32_t kFlags3Ntsc = 0x1000;
+constexpr uint32_t kFlags3Pal = 0x2000;
+
 // The start state of a complete start-up.
 constexpr int kStartStateComplete = 255;
 
@@ -39,6 +44,8 @@ class CProgramSettingsStore : public CProgramProfile {
   // then `subfolder` and `extension`.
   static void MakeProgramSubfolderPath(char* destination, const char* subfolder, const char* extension,
                                        const char* basePath);
+  // The flag words; the video standard's bits start as the user's country's
+  // (the installed country answer) before the file is read.
   void ReadFlagSettings();
   // The chapter marker records of kind 1 ("User") and 3 ("AutoBurn").
   void ReadChapterMarkerSettings(ChapterMarkerSettings* result, int kind, LPCSTR section);

@@ -212,6 +212,72 @@ TEST_F(SettingsStoreTest, FlagWordsKeepTheirMasks) {
   EXPECT_TRUE(Has(text, "Flags=37751296\n"));  // 0x00400A00 | 0x02000000
 }
 
+// The video standard's bits start as the user's country's (the country
+// answer installed for the program base), so that a new installation names
+// a standard; a "Flags3" the file stores is taken as it stands, with or
+// without either bit. The country's default is not written at the exit: a
+// later start in another country starts with that one's.
+TEST_F(SettingsStoreTest, TheVideoStandardStartsAsTheCountrysUnlessTheFileStoresOne) {
+  enum Country { kNoAnswer, kNtscCountry, kPalCountry };
+  static Country country = kNoAnswer;
+  struct Case {
+    Country country;
+    const char* ini;     // null: a new installation
+    uint32_t standard;   // the bits 0x3000 read
+  };
+  const Case cases[] = {
+      {kNtscCountry, nullptr, kFlags3Ntsc},
+      {kPalCountry, nullptr, kFlags3Pal},
+      {kNoAnswer, nullptr, kFlags3Pal},  // without the country's answer the program works in PAL
+      {kNtscCountry, "[Factors]\nFlags=8\n", kFlags3Ntsc},  // other keys, but no "Flags3"
+      {kNtscCountry, "[Factors]\nFlags3=8192\n", kFlags3Pal},
+      {kPalCountry, "[Factors]\nFlags3=4096\n", kFlags3Ntsc},
+      {kNtscCountry, "[Factors]\nFlags3=0\n", 0},  // neither bit stored: neither, as the file has it
+      {kPalCountry, "[Factors]\nFlags3=44040192\n", 0},  // 0x02A00000
+      {kPalCountry, "[Factors]\nFlags3=12288\n", kFlags3Ntsc | kFlags3Pal},
+  };
+  ProgramBaseServices services = ProgramBaseServiceSlot().Get(), none = services;
+  services.isNtscCountry = [] { return country == kNtscCountry; };
+  none.isNtscCountry = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ini ? c.ini : "new installation") + " in country " + std::to_string(c.country));
+    std::error_code ignored;
+    fs::remove(Ini(), ignored);
+    if (c.ini) WriteIni(c.ini);
+    country = c.country;
+    const ProgramBaseServices before = SetProgramBaseServices(c.country == kNoAnswer ? none : services);
+    Start();
+    SetProgramBaseServices(before);
+    EXPECT_EQ(InitialSettings.flags3 & 0x3000u, c.standard);
+    if (!c.ini || !Has(c.ini, "Flags3="))  // the word's other defaults stay beside the country's bit
+      EXPECT_EQ(InitialSettings.flags3 & 0x03FC3000u, 0x02A00000u | c.standard);
+    Exit();
+    const std::string text = IniText();
+    if (!c.ini) EXPECT_FALSE(Has(text, "Flags3=")) << text;
+    else if (Has(c.ini, "Flags3=")) EXPECT_TRUE(Has(text, std::string(c.ini).substr(10))) << text;  // unchanged
+  }
+
+  // A new installation in an NTSC country, then a start in a PAL country:
+  // nothing was kept, so the second starts in PAL. A standard the user picks
+  // is written and wins at the next start.
+  std::error_code ignored;
+  fs::remove(Ini(), ignored);
+  country = kNtscCountry;
+  ProgramBaseServices before = SetProgramBaseServices(services);
+  Start();
+  EXPECT_EQ(InitialSettings.flags3 & 0x3000u, kFlags3Ntsc);
+  Exit();
+  country = kPalCountry;
+  Start();
+  EXPECT_EQ(InitialSettings.flags3 & 0x3000u, kFlags3Pal);
+  InitialSettings.flags3 = (InitialSettings.flags3 & ~0x3000u) | kFlags3Ntsc;  // the user's choice
+  Exit();
+  EXPECT_TRUE(Has(IniText(), "Flags3=" + std::to_string(0x02A00000u | kFlags3Ntsc) + "\r\n")) << IniText();
+  Start();
+  EXPECT_EQ(InitialSettings.flags3 & 0x3000u, kFlags3Ntsc);
+  SetProgramBaseServices(before);
+}
+
 TEST_F(SettingsStoreTest, TableOfNormalisedValues) {
   struct Case {
     const char* ini;
