@@ -7,6 +7,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/JxVideoSourceFilter.h"
 #include "platform/com/ComRuntime.h"
@@ -68,12 +69,20 @@ void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
   JxRegisterGraphKitClasses();
   JxRegisterVideoRendererClasses();
   JxRegisterVideoModeFilterClasses();
+  // The pages as a new installation shows them: the flag words as the
+  // settings store reads them at a start, the video standard the country's.
+  // The shots after these keep the records as they were.
+  const InitialProgramSettings initial = InitialSettings;
+  const ProgramSettingsRecord settings = ProgramSettings;
+  CProgramSettingsStore().ReadFlagSettings();
   SettingsShotDialog dialog(MakeProgramSettingsDescription(selector), &ProgramSettings, f.movie, &f.owner);
   ASSERT_TRUE(dialog.Create(CNewSystemPropertyDialog::IDD, &f.owner));
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();
   run.Grab(dialog.m_hWnd);
   dialog.DestroyWindow();
+  InitialSettings = initial;
+  ProgramSettings = settings;
 }
 
 template <typename Dialog>
