@@ -414,6 +414,37 @@ void MovieSelectorShot(ShotFixture& fixture, ShotRun& run) {
   for (ProjektInfo* movie : movies) movie->pi_BexView = nullptr;
 }
 
+// More movies than the strip shows: its bar and thumb under the cards, at
+// the start and wheeled on to the last cards.
+void MovieSelectorManyShot(ShotFixture& fixture, ShotRun& run) {
+  const char* names[] = {"Holiday.vip",   "Birthday party.vip", "Garden.vip",    "Wedding.vip",
+                         "Ski trip.vip",  "Harbour.vip",        "Christmas.vip", "First steps.vip"};
+  std::vector<std::unique_ptr<ShotMovie>> shown;
+  for (int i = 0; i < 8; ++i) {
+    shown.push_back(std::make_unique<ShotMovie>(i % 3, 1 + i % 2));
+    ProjektInfo* movie = shown.back()->movie;
+    std::snprintf(movie->pi_FileName, sizeof movie->pi_FileName, "%s", names[i]);
+    movie->pi_BexView = &fixture.owner;
+  }
+  ShotBoard active(fixture, shown[1]->movie, 10, 10);
+  CVipSelector selector;
+  selector.Create(IDD_MAIN_SCREEN_PANEL, &fixture.owner);
+  selector.SetWindowPos(nullptr, 0, 0, 640, 170, SWP_NOZORDER | SWP_SHOWWINDOW);
+  JxPumpMessages();
+  run.Grab(selector.GetSafeHwnd());
+  if (CJX_JXTLCBaseListbox* list = selector.GetListBox()) {
+    POINT p{200, 50};
+    ::ClientToScreen(list->GetView()->GetControlWindow(), &p);
+    JxMoveMouse(p);
+    JxInputMouseWheel(p, -10 * WHEEL_DELTA);
+    JxMoveMouse(POINT{1200, 1000});  // off the strip: no hover button over a card
+    JxPumpMessages();
+    run.Grab(selector.GetSafeHwnd(), "-scrolled");
+  }
+  selector.DestroyWindow();
+  for (auto& movie : shown) movie->movie->pi_BexView = nullptr;
+}
+
 void ImportWindowShot(ShotFixture& fixture, ShotRun& run) {
   CImportWindow window;
   window.Create(IDD_MAIN_SCREEN_PANEL, &fixture.owner);
@@ -496,6 +527,8 @@ std::vector<Shot> StoryboardShotTable() {
       {"import-window", "Main screen: the import window", ImportWindowShot},
       {"movie-selector", "Main screen: the movie selector with three movies, the second one active",
        MovieSelectorShot},
+      {"movie-selector-many", "Main screen: the movie selector with eight movies, more than fit: the strip's bar",
+       MovieSelectorManyShot},
   };
 }
 

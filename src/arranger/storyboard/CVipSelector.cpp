@@ -93,6 +93,7 @@ CVipSelector::~CVipSelector() {
   }
   m_pListBox.reset();
   if (m_hCardFont) DeleteObject(m_hCardFont);
+  if (m_hKeys) DestroyAcceleratorTable(m_hKeys);
 }
 
 void RefreshAllMovieSelectors(ProjektInfo* movie) {
@@ -206,6 +207,10 @@ bool CVipSelector::ReadListTemplate(const char* iniFile, const char* section) {
   view->SetColor(JXTLCV_COL_BKG, RGB(ground[0], ground[1], ground[2]));
   view->SetColor(JXTLCV_COL_TEXT, m_crText);
   view->SetViewMode(m_nViewMode);
+  // The strip's bars show only while there are more cards than fit: a track
+  // with nothing to scroll would be a bare groove under the cards.
+  if (CJXTreeListBaseV1_13* control = view->GetControl())
+    control->SetExStyle(control->GetExStyle() | JXTLXS_AUTOSCROLLBARS);
   if (m_pCard) view->SetTileSize(m_pCard->GetWidth(), m_pCard->GetHeight());
   m_CardFont = LOGFONT{};
   m_CardFont.lfHeight = -11;
@@ -432,6 +437,16 @@ BOOL CVipSelector::PreTranslateMessage(MSG* msg) {
   if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
       HandleArrangerKeyMessage(msg->message, msg->wParam, msg->lParam, shell::GetActiveProjekt()))
     return TRUE;
+  // The keys the movie effect menu shows, for the active movie (the chosen
+  // card's), through the main window's command routing as the menu's items.
+  if (msg && msg->message == WM_KEYDOWN) {
+    if (!m_hKeys) {
+      const ACCEL keys[] = {{FVIRTKEY, 'M', kCmdMovieEffectSettings}, {FVIRTKEY | FSHIFT, 'Z', kCmdSceneDetection}};
+      m_hKeys = CreateAcceleratorTable(keys, 2);
+    }
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->GetSafeHwnd() && TranslateAccelerator(main->GetSafeHwnd(), m_hKeys, msg)) return TRUE;
+  }
   return CMainScreenNameTableTmpl<CJXPirv_BeautyDialog>::PreTranslateMessage(msg);
 }
 

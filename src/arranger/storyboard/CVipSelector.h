@@ -16,6 +16,7 @@
 #include "gui/controls/treelist/CJX_JXTLCViewItem.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/layout/CLayoutWnd.h"
+#include "platform/ui/Accelerators.h"
 
 struct ProjektInfo;
 class CVipSelector;
@@ -28,6 +29,9 @@ constexpr int IDC_VIP_LIST = 6560;
 constexpr int ID_OBJECT_VOLUME = 34743;
 constexpr int ID_MASTER_FX_MENU = 34744;
 constexpr UINT IDR_POPUPMENU_AVI_IMPORT = 1014;
+// The movie effect menu's commands; M and Shift+Z in the selector.
+constexpr WORD kCmdMovieEffectSettings = 33591;
+constexpr WORD kCmdSceneDetection = 33346;
 constexpr UINT IDS_MY_MOVIES = 2737;
 
 // A card: the movie it stands for.
@@ -122,6 +126,8 @@ class CVipSelector : public CMainScreenNameTableTmpl<CJXPirv_BeautyDialog> {
   bool m_bHorizontalFader = false, m_bVerticalFader = false;
   COLORREF m_crText = 0, m_crCurrentText = 0;
   bool m_bSelecting = false;
+  // The selector's own keys, made at the first key.
+  HACCEL m_hKeys = nullptr;
 
  private:
   // The list's listener, handing its events to the selector.

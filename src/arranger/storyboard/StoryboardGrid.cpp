@@ -145,7 +145,18 @@ void CStoryboardGrid::SetFont(HFONT font) {
   if (GetObject(font, sizeof lf, &lf)) m_ctrl->SetFont(&lf);
 }
 
-void CStoryboardGrid::SetStyle(DWORD style) { m_style = style; }
+void CStoryboardGrid::SetStyle(DWORD style) {
+  m_style = style;
+  // The grid takes clicks itself; of the control's bits only the bar is asked for.
+  if (m_ctrl) m_ctrl->SetStyle(JXTLS_MULTISELECT | ((style & TES_STYLE_VSCROLL) ? JXTLS_VSCROLL : 0));
+}
+
+void CStoryboardGrid::SetExStyle(DWORD style) {
+  m_exStyle = style;
+  if (!m_ctrl) return;
+  const DWORD face = (style & TES_EXSTYLE_OWNER_SCROLL_COLUMN) ? JXTLXS_OWNERSCROLLFACE : 0;
+  m_ctrl->SetExStyle((m_ctrl->GetExStyle() & ~JXTLXS_OWNERSCROLLFACE) | face);
+}
 
 void CStoryboardGrid::SetItemOption(TreeElement, int) {}
 

@@ -32,6 +32,13 @@ constexpr int TE_PART_SCROLL_UP = 7;
 constexpr int TE_PART_SCROLL_DOWN = 8;
 constexpr int TE_PART_ITEM_AREA = static_cast<int>(0x80000003u);
 
+// Style bits of SetStyle: a vertical scroll bar on element 4, with its
+// buttons on elements 7 and 8.
+constexpr DWORD TES_STYLE_VSCROLL = 0x100;
+// Extended style bits of SetExStyle: the owner's background paints the
+// scroll column (its buttons and track); the grid draws the thumb on it.
+constexpr DWORD TES_EXSTYLE_OWNER_SCROLL_COLUMN = 0x20000;
+
 // GetNextItem directions.
 constexpr int TE_NEXT = 1;
 constexpr int TE_NEXT_VISIBLE = 6;
@@ -112,7 +119,7 @@ class CStoryboardGrid {
   void GetCellSize(int* width, int* height);
   void SetPictureSize(int32_t* previous, int kind, int width, int height);
   void SetNotifyMessage(UINT message, HWND target);
-  void SetExStyle(DWORD style) { m_exStyle = style; }
+  void SetExStyle(DWORD style);
   void SetStateColours(COLORREF a, COLORREF b, DWORD c, COLORREF d);
   void DragOverAt(int x, int y);
   BOOL GetElementRect(int id, RECT* out);

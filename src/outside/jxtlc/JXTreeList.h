@@ -50,6 +50,12 @@ constexpr DWORD JXTLXS_ALTERNATEROWS = 0x100;
 constexpr DWORD JXTLXS_KEEPTILEROWS = 0x200;
 constexpr DWORD JXTLXS_DRAWNAREA = 0x800;
 constexpr DWORD JXTLXS_WIDETILES = 0x8000;
+// The owner's background paints the scroll bars' buttons and tracks (a skin's
+// pictures): the control draws only the thumbs on them.
+constexpr DWORD JXTLXS_OWNERSCROLLFACE = 0x40000;
+// A scroll bar shows only while its direction has something to scroll;
+// otherwise its part (and its buttons) show the ground painted under it.
+constexpr DWORD JXTLXS_AUTOSCROLLBARS = 0x80000;
 
 // Part identifiers of SetPartRect.
 constexpr int JXTLP_WHOLE = 1;

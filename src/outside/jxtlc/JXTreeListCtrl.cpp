@@ -966,31 +966,48 @@ void JXTreeListCtrl::Paint(HDC dc) {
   PaintScrollParts(dc);
 }
 
+bool JXTreeListCtrl::BarShown(bool vertical) {
+  if (!(m_style & (vertical ? JXTLS_VSCROLL : JXTLS_HSCROLL))) return false;
+  if (Empty(ClientPart(vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL))) return false;
+  return !(m_exStyle & JXTLXS_AUTOSCROLLBARS) || (vertical ? MaxScrollY() : MaxScrollX()) > 0;
+}
+
+RECT JXTreeListCtrl::ThumbRect(bool vertical) {
+  const RECT r = ClientPart(vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL);
+  const int view = vertical ? static_cast<int>(m_list.bottom - m_list.top) : static_cast<int>(m_list.right - m_list.left);
+  const int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
+  const int content = maxScroll + view;
+  if (Empty(r) || maxScroll <= 0 || content <= 0) return RECT{0, 0, 0, 0};
+  const int len = vertical ? r.bottom - r.top : r.right - r.left;
+  const int thumbLen = std::clamp(static_cast<int>(static_cast<long long>(len) * view / content), std::min(kMinThumb, len), len);
+  const int pos =
+      static_cast<int>(static_cast<long long>(len - thumbLen) * (vertical ? m_scrollY : m_scrollX) / maxScroll);
+  return vertical ? RECT{r.left + 2, r.top + pos, r.right - 2, r.top + pos + thumbLen}
+                  : RECT{r.left + pos, r.top + 2, r.left + pos + thumbLen, r.bottom - 2};
+}
+
 void JXTreeListCtrl::PaintScrollParts(HDC dc) {
   COLORREF track = Mix(m_bk, m_text, 15), thumb = Mix(m_bk, m_text, 45);
-  auto bar = [&](int part, bool vertical) {
-    RECT r = ClientPart(part);
-    if (Empty(r)) return;
-    Fill(dc, r, track);
-    int content = vertical ? GetContentHeight() + 0 : MaxScrollX() + static_cast<int>(m_list.right - m_list.left);
-    int view = vertical ? static_cast<int>(m_list.bottom - m_list.top) : static_cast<int>(m_list.right - m_list.left);
-    int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
-    if (maxScroll <= 0 || content <= 0) return;
-    int len = vertical ? r.bottom - r.top : r.right - r.left;
-    int thumbLen = std::clamp(static_cast<int>(static_cast<long long>(len) * view / content), kMinThumb, len);
-    int pos = static_cast<int>(static_cast<long long>(len - thumbLen) * (vertical ? m_scrollY : m_scrollX) / maxScroll);
-    RECT t = vertical ? RECT{r.left + 2, r.top + pos, r.right - 2, r.top + pos + thumbLen}
-                      : RECT{r.left + pos, r.top + 2, r.left + pos + thumbLen, r.bottom - 2};
-    Fill(dc, t, thumb);
-  };
-  if ((m_style & JXTLS_VSCROLL) && !m_bars[1]) bar(JXTLP_VSCROLL, true);
-  if ((m_style & JXTLS_HSCROLL) && !m_bars[0]) bar(JXTLP_HSCROLL, false);
+  // Where the owner paints the buttons and tracks, the thumbs stand on its pictures.
+  const bool ownerFace = (m_exStyle & JXTLXS_OWNERSCROLLFACE) != 0;
+  bool shown[2] = {false, false};  // horizontal, vertical
+  for (int vertical = 1; vertical >= 0; --vertical) {
+    if (m_bars[vertical] || !BarShown(vertical != 0)) continue;
+    shown[vertical] = true;
+    if (!ownerFace) Fill(dc, ClientPart(vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL), track);
+    const RECT t = ThumbRect(vertical != 0);
+    if (!Empty(t)) Fill(dc, t, thumb);
+  }
+  if (ownerFace) return;
   // The buttons on the track's ground with an arrow each: a plain block of
   // the thumb's colour would read as a second thumb.
   const int buttons[4] = {JXTLP_BUTTONUP, JXTLP_BUTTONDOWN, JXTLP_BUTTONLEFT, JXTLP_BUTTONRIGHT};
   for (int b : buttons) {
     RECT r = ClientPart(b);
     if (Empty(r)) continue;
+    const bool vertical = b == JXTLP_BUTTONUP || b == JXTLP_BUTTONDOWN;
+    // Buttons of a bar hidden while nothing scrolls hide with it.
+    if ((m_exStyle & JXTLXS_AUTOSCROLLBARS) && !shown[vertical ? 1 : 0]) continue;
     Fill(dc, r, track);
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     for (int k = 0; k < 4; ++k) {
@@ -1012,6 +1029,7 @@ bool JXTreeListCtrl::ScrollPartClick(POINT p) {
   int lineX = Tiled() ? CellWidth() : m_indent;
   int pageY = std::max(1, static_cast<int>(m_list.bottom - m_list.top));
   int pageX = std::max(1, static_cast<int>(m_list.right - m_list.left));
+  const bool autoBars = (m_exStyle & JXTLXS_AUTOSCROLLBARS) != 0;
   struct Button {
     int part, dx, dy;
   };
@@ -1019,34 +1037,48 @@ bool JXTreeListCtrl::ScrollPartClick(POINT p) {
                              {JXTLP_BUTTONDOWN, 0, line},
                              {JXTLP_BUTTONLEFT, -lineX, 0},
                              {JXTLP_BUTTONRIGHT, lineX, 0}};
-  for (const Button& b : buttons)
+  for (const Button& b : buttons) {
+    // The buttons of a bar hidden while nothing scrolls are not there.
+    if (autoBars && !BarShown(b.dx == 0)) continue;
     if (Inside(ClientPart(b.part), p)) {
       ScrollTo(m_scrollX + b.dx, m_scrollY + b.dy);
       return true;
     }
+  }
   for (int vertical = 1; vertical >= 0; --vertical) {
     int part = vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL;
-    if (!(m_style & (vertical ? JXTLS_VSCROLL : JXTLS_HSCROLL)) || m_bars[vertical]) continue;
+    if (m_bars[vertical] || !BarShown(vertical != 0)) continue;
     RECT r = ClientPart(part);
     if (!Inside(r, p)) continue;
-    int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
-    if (maxScroll <= 0) return true;
-    int content = vertical ? GetContentHeight() : maxScroll + pageX;
-    int view = vertical ? pageY : pageX;
-    int len = vertical ? r.bottom - r.top : r.right - r.left;
-    int thumbLen = std::clamp(static_cast<int>(static_cast<long long>(len) * view / content), kMinThumb, len);
-    int pos = static_cast<int>(static_cast<long long>(len - thumbLen) * (vertical ? m_scrollY : m_scrollX) / maxScroll);
-    int at = vertical ? p.y - r.top : p.x - r.left;
-    if (at < pos) ScrollTo(m_scrollX - (vertical ? 0 : pageX), m_scrollY - (vertical ? pageY : 0));
-    else if (at >= pos + thumbLen) ScrollTo(m_scrollX + (vertical ? 0 : pageX), m_scrollY + (vertical ? pageY : 0));
+    const RECT thumb = ThumbRect(vertical != 0);
+    if (Empty(thumb)) return true;  // nothing to scroll
+    const int at = vertical ? p.y : p.x;
+    const int from = vertical ? thumb.top : thumb.left, to = vertical ? thumb.bottom : thumb.right;
+    if (at < from) ScrollTo(m_scrollX - (vertical ? 0 : pageX), m_scrollY - (vertical ? pageY : 0));
+    else if (at >= to) ScrollTo(m_scrollX + (vertical ? 0 : pageX), m_scrollY + (vertical ? pageY : 0));
     else {
       m_dragPart = part;
-      m_dragOffset = at - pos;
+      m_dragOffset = at - from;
       SetCapture(m_hwnd);
     }
     return true;
   }
   return false;
+}
+
+void JXTreeListCtrl::DragThumbTo(POINT p) {
+  const bool vertical = m_dragPart == JXTLP_VSCROLL;
+  const RECT r = ClientPart(m_dragPart);
+  const RECT thumb = ThumbRect(vertical);
+  const int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
+  if (Empty(thumb) || maxScroll <= 0) return;
+  const int len = vertical ? r.bottom - r.top : r.right - r.left;
+  const int thumbLen = vertical ? thumb.bottom - thumb.top : thumb.right - thumb.left;
+  const int at = (vertical ? p.y - r.top : p.x - r.left) - m_dragOffset;
+  const int span = std::max(1, len - thumbLen);
+  const int value = static_cast<int>(static_cast<long long>(std::clamp(at, 0, span)) * maxScroll / span);
+  if (vertical) ScrollTo(m_scrollX, value);
+  else ScrollTo(value, m_scrollY);
 }
 
 void JXTreeListCtrl::OnButtonDown(UINT msg, WPARAM keys, POINT p) {
@@ -1251,21 +1283,7 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         self->Invalidate();
       }
       if (self->m_dragPart) {
-        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        bool vertical = self->m_dragPart == JXTLP_VSCROLL;
-        RECT r = self->ClientPart(self->m_dragPart);
-        int maxScroll = vertical ? self->MaxScrollY() : self->MaxScrollX();
-        int view = vertical ? self->m_list.bottom - self->m_list.top : self->m_list.right - self->m_list.left;
-        int content = vertical ? self->GetContentHeight() : maxScroll + view;
-        int len = vertical ? r.bottom - r.top : r.right - r.left;
-        int thumbLen =
-            content > 0 ? std::clamp(static_cast<int>(static_cast<long long>(len) * view / content), kMinThumb, len)
-                        : len;
-        int at = (vertical ? p.y - r.top : p.x - r.left) - self->m_dragOffset;
-        int span = std::max(1, len - thumbLen);
-        int value = static_cast<int>(static_cast<long long>(std::clamp(at, 0, span)) * maxScroll / span);
-        if (vertical) self->ScrollTo(self->m_scrollX, value);
-        else self->ScrollTo(value, self->m_scrollY);
+        self->DragThumbTo(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       } else if (self->m_tracking) {
         POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         self->SendDragRecord(JXTLCN_DRAGMOVE, p, (wParam & MK_LBUTTON) != 0);
@@ -1312,6 +1330,12 @@ LRESULT JXTreeListCtrl::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       return 0;
     case WM_MOUSEWHEEL: {
       int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+      // A list that scrolls only sideways (a strip of tiles) turns the wheel into sideways steps.
+      if (self->MaxScrollY() == 0 && self->MaxScrollX() > 0) {
+        int step = self->Tiled() ? self->CellWidth() : self->m_indent * 3;
+        self->ScrollTo(self->m_scrollX - delta * step / WHEEL_DELTA, self->m_scrollY);
+        return 0;
+      }
       int step = self->Tiled() ? self->CellHeight() : self->m_itemHeight * 3;
       self->ScrollTo(self->m_scrollX, self->m_scrollY - delta * step / WHEEL_DELTA);
       return 0;

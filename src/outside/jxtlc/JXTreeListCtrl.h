@@ -142,6 +142,14 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   void MeasureAll();
   void Paint(HDC dc);
   void PaintScrollParts(HDC dc);
+  // Whether the control draws (and takes clicks on) that bar: the style asks
+  // for it, it has a part, and with auto bars there is something to scroll.
+  bool BarShown(bool vertical);
+  // The thumb on the bar's part, control client coordinates; empty while
+  // nothing scrolls that way.
+  RECT ThumbRect(bool vertical);
+  // The held thumb follows the mouse.
+  void DragThumbTo(POINT p);
   // Keeps the scroll bar windows (made on request) on their parts and on the
   // current range, page and position.
   void SyncScrollBarWindows();

@@ -8,6 +8,9 @@
 #include "gui/legacy/menu/TW_Menu.h"
 #include "arranger/storyboard/CVipSelector.h"
 #include "arranger/storyboard/StoryboardWindowFixture.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "support/TestSupport.h"
 #include "video/paint/VideoPaint.h"
@@ -65,9 +68,10 @@ class VipSelectorTest : public StoryboardWindowTest {
     for (ProjektInfo* movie : selector_.CardMovies()) s += std::string(movie->pi_FileName) + " ";
     return s;
   }
-  void OpenSelector() {
+  // At 170 high the whole strip of the skin shows, its bar included.
+  void OpenSelector(int height = 150) {
     ASSERT_TRUE(selector_.Create(IDD_MAIN_SCREEN_PANEL, &owner_));
-    selector_.SetWindowPos(nullptr, 0, 0, 640, 150, SWP_NOZORDER | SWP_SHOWWINDOW);
+    selector_.SetWindowPos(nullptr, 0, 0, 640, height, SWP_NOZORDER | SWP_SHOWWINDOW);
     JxPumpMessages();
     ASSERT_NE(nullptr, selector_.GetListBox());
   }
@@ -283,3 +287,233 @@ TEST_F(VipSelectorTest, TheCardsStandOnTheListsGroundWithNothingOfTheListsOwnTil
     EXPECT_GT(inked, kCardWidth * kCardHeight / 2) << "the card itself is drawn";
   }
 }
+
+namespace {
+
+// The strip's horizontal bar as its control draws it (the list's client
+// coordinates) and how far the strip is scrolled.
+struct StripBar {
+  RECT track{};
+  int scrollX = 0, maxScroll = 0, view = 0;
+};
+
+StripBar ReadStripBar(CVipSelector& selector) {
+  CJX_JXTLCView* view = selector.GetListBox()->GetView();
+  auto* control = dynamic_cast<JXTreeListCtrl*>(view->GetControl());
+  StripBar bar;
+  if (!control) return bar;
+  RECT whole = view->GetPartRect(JXTLP_WHOLE);
+  bar.track = view->GetPartRect(JXTLP_HSCROLL);
+  OffsetRect(&bar.track, -whole.left, -whole.top);
+  bar.scrollX = control->GetScrollX();
+  const RECT list = control->GetListArea();
+  bar.view = list.right - list.left;
+  // The cards, one step of the strip each, less the view.
+  std::vector<CJX_JXTLCViewItem*> cards;
+  for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextSiblingItem(i)) cards.push_back(i);
+  RECT first{}, second{};
+  if (cards.size() >= 2 && view->GetItemRect(cards[0], &first) && view->GetItemRect(cards[1], &second))
+    bar.maxScroll = std::max<int>(0, static_cast<int>(cards.size()) * (second.left - first.left) - bar.view);
+  return bar;
+}
+
+// The run of the track's middle row lighter than the strip's ground: the thumb.
+std::pair<int, int> ReadStripThumb(HWND list, const RECT& track) {
+  ::UpdateWindow(list);
+  const QImage image = JxReadWindowPixels(list, true);
+  const int y = (track.top + track.bottom) / 2;
+  auto level = [&](int x) {
+    const QRgb c = image.pixel(x, y);
+    return std::max({qRed(c), qGreen(c), qBlue(c)});
+  };
+  int from = -1, length = 0;
+  const int ground = 32;  // the strip's ground (22, 25, 32) and anything as dark
+  for (int x = track.left; x < track.right; ++x) {
+    if (level(x) < ground + 60) continue;
+    if (from < 0) from = x - track.left;
+    length = x - track.left - from + 1;
+  }
+  return {from, length};
+}
+
+}  // namespace
+
+// Three cards fit the strip: under and beside them the list shows nothing but
+// the skin's ground, no groove of a bar with nothing to scroll.
+TEST_F(VipSelectorTest, WhileAllCardsFitTheStripShowsOnlyItsGroundAroundThem) {
+  OpenMovie("A.vip");
+  OpenMovie("B.vip");
+  active_ = OpenMovie("C.vip");
+  OpenSelector(170);
+  JxMoveMouse(POINT{1200, 1000});
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  HWND list = view->GetControlWindow();
+  ASSERT_EQ(0, ReadStripBar(selector_).maxScroll);
+  ::UpdateWindow(list);
+  const QImage image = JxReadWindowPixels(list, true);
+  const COLORREF ground = RGB(22, 25, 32);
+  RECT last{};
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(active_), &last));
+  const POINT card = selector_.CardOrigin(last);
+  // Right of the last card, from the strip's top to its foot, and below the
+  // cards across the whole strip.
+  // (The list's frame runs round its edge.)
+  const int w = image.width() - 4, h = image.height() - 4;
+  const RECT empties[] = {{card.x + 120 + 1, 4, w, h}, {4, card.y + 100 + 1, w, h}};
+  for (const RECT& r : empties) {
+    int other = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) other += At(image, POINT{x, y}) != ground;
+    EXPECT_EQ(0, other) << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+  }
+}
+
+// Eight cards, more than fit: the strip's bar shows a thumb as long as the
+// part of the strip shown; the wheel, a press on the track and the dragged
+// thumb move the strip sideways.
+TEST_F(VipSelectorTest, WithMoreCardsThanFitTheBarsThumbShowsAndMovesTheStrip) {
+  std::vector<ProjektInfo*> movies;
+  for (const char* name : {"A.vip", "B.vip", "C.vip", "D.vip", "E.vip", "F.vip", "G.vip", "H.vip"})
+    movies.push_back(OpenMovie(name));
+  active_ = movies.front();
+  OpenSelector(170);
+  HWND list = selector_.GetListBox()->GetView()->GetControlWindow();
+  StripBar bar = ReadStripBar(selector_);
+  ASSERT_GT(bar.maxScroll, 120) << "more than a card's width to scroll";
+  const int len = bar.track.right - bar.track.left;
+  ASSERT_GT(len, 300);
+  const int expected = len * bar.view / (bar.maxScroll + bar.view);
+  auto [from, length] = ReadStripThumb(list, bar.track);
+  EXPECT_EQ(0, from);
+  EXPECT_NEAR(expected, length, 1);
+
+  // The wheel: a card's step further a notch.
+  RECT first{}, second{};
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(movies[0]), &first));
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(movies[1]), &second));
+  POINT over{200, 50};
+  ::ClientToScreen(list, &over);
+  JxMoveMouse(over);
+  JxInputMouseWheel(over, -WHEEL_DELTA);
+  JxPumpMessages();
+  bar = ReadStripBar(selector_);
+  EXPECT_EQ(second.left - first.left, bar.scrollX);
+  std::tie(from, length) = ReadStripThumb(list, bar.track);
+  EXPECT_NEAR((len - expected) * bar.scrollX / bar.maxScroll, from, 1);
+
+  // The thumb dragged to the track's end: the last cards.
+  POINT grip{bar.track.left + from + length / 2, (bar.track.top + bar.track.bottom) / 2};
+  ::ClientToScreen(list, &grip);
+  JxAdvanceClock(1000);
+  JxMoveMouse(grip);
+  JxInputMouseButton(grip, VK_LBUTTON, true);
+  JxPumpMessages();
+  const POINT end{grip.x + len, grip.y};
+  JxMoveMouse(end);
+  JxInputMouseButton(end, VK_LBUTTON, false);
+  JxPumpMessages();
+  bar = ReadStripBar(selector_);
+  EXPECT_EQ(bar.maxScroll, bar.scrollX);
+  std::tie(from, length) = ReadStripThumb(list, bar.track);
+  EXPECT_NEAR(len, from + length, 1) << "the thumb ends with the track";
+
+  // A press on the track before the thumb: a page back, to the first cards.
+  POINT start{bar.track.left + 4, (bar.track.top + bar.track.bottom) / 2};
+  ::ClientToScreen(list, &start);
+  JxAdvanceClock(1000);
+  JxClickAt(start);
+  EXPECT_EQ(std::max(0, bar.maxScroll - bar.view), ReadStripBar(selector_).scrollX);
+}
+
+namespace {
+
+// The main window: the commands it is sent.
+class CommandRecorder : public CWnd {
+ public:
+  std::vector<UINT> commands;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+struct SelectorKey {
+  const char* name;
+  int vk;
+  bool shift, control;
+  UINT command;  // 0: none
+};
+
+class VipSelectorKeys : public VipSelectorTest, public testing::WithParamInterface<SelectorKey> {
+ protected:
+  void SetUp() override {
+    VipSelectorTest::SetUp();
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 1300, 0, 400, 300, nullptr,
+                               nullptr));
+    app_ = std::make_unique<CWinApp>("VipSelectorKeys");
+    app_->m_pMainWnd = &main_;
+  }
+  void TearDown() override {
+    app_->m_pMainWnd = nullptr;
+    main_.DestroyWindow();
+    app_.reset();
+    VipSelectorTest::TearDown();
+  }
+  // The program's loop: each message is offered to the windows' pre-translation first.
+  void PumpAsTheProgram() {
+    MSG m;
+    while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (app_->PreTranslateMessage(&m)) continue;
+      ::TranslateMessage(&m);
+      ::DispatchMessage(&m);
+    }
+  }
+  std::unique_ptr<CWinApp> app_;
+  CommandRecorder main_;
+};
+
+}  // namespace
+
+// A key pressed while the strip has the focus (after a click on a card):
+// M and Shift+Z go to the main window as the movie effect menu's commands,
+// "Movie effect settings..." and "Scene detection..."; the same letters with
+// other shift keys do nothing there.
+TEST_P(VipSelectorKeys, TheMovieEffectMenusKeysSendItsCommandsToTheMainWindow) {
+  const SelectorKey& key = GetParam();
+  OpenMovie("A.vip");
+  active_ = OpenMovie("B.vip");
+  OpenSelector(170);
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  HWND list = view->GetControlWindow();
+  RECT cell{};
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(active_), &cell));
+  const POINT card = selector_.CardOrigin(cell);
+  JxClickClient(list, POINT{card.x + 20, card.y + 40});
+  ASSERT_EQ(list, ::GetFocus());
+  main_.commands.clear();
+  if (key.shift) JxInputKey(VK_SHIFT, true);
+  if (key.control) JxInputKey(VK_CONTROL, true);
+  JxInputKey(key.vk, true);
+  PumpAsTheProgram();
+  JxInputKey(key.vk, false);
+  if (key.control) JxInputKey(VK_CONTROL, false);
+  if (key.shift) JxInputKey(VK_SHIFT, false);
+  PumpAsTheProgram();
+  if (key.command)
+    EXPECT_EQ(std::vector<UINT>{key.command}, main_.commands);
+  else
+    EXPECT_TRUE(main_.commands.empty()) << main_.commands.front();
+  // The card stays chosen.
+  EXPECT_EQ(selector_.FindMovieItem(active_), selector_.GetListBox()->GetFirstSelectedItem());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, VipSelectorKeys,
+                         testing::Values(SelectorKey{"M", 'M', false, false, kCmdMovieEffectSettings},
+                                         SelectorKey{"ShiftZ", 'Z', true, false, kCmdSceneDetection},
+                                         SelectorKey{"ZAlone", 'Z', false, false, 0},
+                                         SelectorKey{"ShiftM", 'M', true, false, 0},
+                                         SelectorKey{"CtrlShiftZ", 'Z', true, true, 0}),
+                         [](const testing::TestParamInfo<SelectorKey>& info) { return std::string(info.param.name); });
