@@ -4,8 +4,10 @@
 // parent.
 #include "monitor/MonitorFixture.h"
 
+#include <string>
 #include <vector>
 
+#include "core/events/PlaybackEvent.h"
 #include "monitor/FlatFrame.h"
 #include "monitor/graphics/CPreviewMonitor.h"
 #include "monitor/graphics/CVideo.h"
@@ -206,5 +208,57 @@ TEST_F(PreviewMonitors, TheSizeAndPositionMonitorsModeTakesItsFramesFromThePlaye
   }
   parent.DestroyWindow();
 }
+
+// A monitor that is hidden when the playback starts (a list covers its
+// place) has its mode's renderer parked on the temporary owner by the
+// repaint the start asks for; shown while the playback runs (the mode's own
+// repaints are off then), it takes the renderer back, so that the frames
+// handed to it without an owner check show in it.
+class PreviewMonitorShownAgain : public MonitorTest, public testing::WithParamInterface<LONG> {};
+
+TEST_P(PreviewMonitorShownAgain, TheFramesPaintedAfterTheShowAppearInTheMonitor) {
+  ProjektInfo* movie = ColourMovie(40, 160, 220);
+  SetVideoOutputType(GetParam());
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "dialog", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                              nullptr, nullptr));
+  {
+    CPreviewMonitor monitor;
+    monitor.SetCreationMode(1);
+    ASSERT_TRUE(monitor.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD, 20, 30, 160, 120, parent.m_hWnd, nullptr));
+    IJxVideoMode* mode = monitor.PeekVideoMode();
+    ASSERT_NE(mode, nullptr);
+    VideoModeParams p{};
+    p.cbSize = VIDEOMODE_PARAMS_SIZE;
+    p.dwMask = VMP_KIND | VMP_SOURCE;
+    ASSERT_EQ(mode->GetParams(&p), S_OK);
+    ASSERT_EQ(p.nKind, GetParam()) << "the renderer kind, not the standard mode in its place";
+    events::OnPlaybackEvent().Publish(PlaybackEvent{movie, PLAYBACK_EVENT_STARTING});
+    monitor.ShowWindow(SW_SHOWNA);
+    JxPumpMessages();
+    const LONG w = p.rcSource.right - p.rcSource.left, h = p.rcSource.bottom - p.rcSource.top;
+    std::vector<uint8_t> frame = FlatRgb24Frame(w, h, 40, 160, 220);
+    IJxPlaybackVideoMode* playback = nullptr;
+    ASSERT_EQ(mode->QueryInterface(IID_IJxPlaybackVideoMode, reinterpret_cast<void**>(&playback)), S_OK);
+    EXPECT_EQ(playback->PaintVideo(reinterpret_cast<BITMAPINFOHEADER*>(frame.data()), 4.0 / 3.0, 0), S_OK);
+    playback->Release();
+    JxPumpMessages();
+    const QImage pixels = JxReadWindowPixels(monitor.m_hWnd, true);
+    const QRgb centre = pixels.pixel(80, 60);
+    EXPECT_NEAR(qRed(centre), 220, 4);
+    EXPECT_NEAR(qGreen(centre), 160, 4);
+    EXPECT_NEAR(qBlue(centre), 40, 4);
+    events::OnPlaybackEvent().Publish(PlaybackEvent{movie, PLAYBACK_EVENT_STOPPED});
+    monitor.DestroyWindow();
+  }
+  parent.DestroyWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PreviewMonitorShownAgain,
+                         testing::Values(VIDEOMODE_KIND_VMR9, VIDEOMODE_KIND_OVERLAY_MIXER),
+                         [](const testing::TestParamInfo<LONG>& info) {
+                           return info.param == VIDEOMODE_KIND_VMR9 ? std::string("MixingRenderer")
+                                                                    : std::string("OverlayMixer");
+                         });
 
 }  // namespace

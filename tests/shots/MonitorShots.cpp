@@ -94,8 +94,9 @@ class MonitorScene {
     savedPreview_ = GetVideoPreviewServices();
     savedShell_ = ShellServiceSlot().Get();
     savedReader_ = SetVideoFrameReader(GeneratedFrame);
-    // The renderer kinds make their graphs through the class table.
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // The renderer kinds make their graphs through the class table; the
+    // thread leaves the model again with the scene.
+    com_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     InstallMonitorServices();
     // The program's monitor: with the transport bar under its picture.
     savedTransport_ = MonitorTransportServiceSlot().Get();
@@ -147,9 +148,11 @@ class MonitorScene {
     ShellServiceSlot().Exchange(savedShell_);
     SetVideoFrameReader(savedReader_);
     g_active = nullptr;
+    if (SUCCEEDED(com_)) CoUninitialize();
   }
 
  private:
+  HRESULT com_ = E_FAIL;
   ProjektInfo* movie_ = nullptr;
   int32_t savedTimeFormat_ = 0;
   MonitorTransportServices savedTransport_;

@@ -48,6 +48,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/UiTest.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/win/Threads.h"
 #include "platform/win/Time.h"
 #include "tv/recorder/RecordArchive.h"
@@ -115,6 +116,10 @@ class RecorderScene {
     // Framed at (40, 40), 900 by 760 pixels.
     const int32_t place[4] = {760, 900, 40, 40};
     std::copy(std::begin(place), std::end(place), ProgramSettings.VidRecVideoMonitor);
+    // The program's thread runs in the component model from its start: the
+    // recorder's monitor makes the renderer kinds the settings name, as in
+    // the program, not the standard mode that stands in without it.
+    com_ = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::string source = readerfix::FfmpegFixture(
         "recorder-shot.ts", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "120", "-vf", "eq=saturation=0.8", "-c:v", "mpeg2video",
                              "-q:v", "3", "-bf", "0", "-g", "25", "-an", "-f", "mpegts"});
@@ -162,6 +167,7 @@ class RecorderScene {
     ProgramSettings.VidRecFlags = savedFlags_;
     std::copy(std::begin(savedPlace_), std::end(savedPlace_), ProgramSettings.VidRecVideoMonitor);
     fs::remove_all(folder_);
+    if (SUCCEEDED(com_)) CoUninitialize();
   }
   // The program's movies, then its media projects.
   static std::vector<ProjektInfo*> Projekts() {
@@ -179,6 +185,7 @@ class RecorderScene {
   }
 
  private:
+  HRESULT com_ = E_FAIL;
   HHOOK nameHook_ = nullptr;
   std::vector<ProjektInfo*> before_;
   fs::path folder_;
@@ -407,12 +414,9 @@ void PictureShot(ShotFixture&, ShotRun& run) {
         panel->SelectItemByPath(picture.string());
         recorder->PlayMediaItems();
         // The picture comes from the frame reader: the shot waits until the
-        // preview monitor shows it. After the monitor scenes of this run, with
-        // the dummy sound output, it may never come; the picture is then taken
-        // as it stands and the run says so (a known fault of the shot run).
-        if (!jxtest::WaitFor("the picture on the monitor", [&] { return MonitorShowsAPicture(recorder); }, {},
-                             [] { JxPumpMessages(); ::Sleep(20); }))
-          std::fprintf(stderr, "recorder-picture: the preview monitor showed no picture in time\n");
+        // preview monitor shows it.
+        EXPECT_TRUE(jxtest::WaitFor("the picture on the monitor", [&] { return MonitorShowsAPicture(recorder); }, {},
+                                    [] { JxPumpMessages(); ::Sleep(20); }));
         ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       }
       run.Grab(recorder->m_hWnd);
@@ -462,15 +466,12 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         // The first pictures come from the frame reader: the shot also waits
         // until the preview monitor shows one.
-        // As for the picture above, a video that never shows is taken as it
-        // stands, and the run says so.
-        if (!jxtest::PollUntil([&] {
-              if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
-              JxPumpMessages();
-              return std::chrono::steady_clock::now() >= until && recorder->IsPictureOnMonitor() &&
-                     MonitorShowsAPicture(recorder);
-            }))
-          std::fprintf(stderr, "recorder-smart-video: the preview monitor showed no video in time\n");
+        EXPECT_TRUE(jxtest::PollUntil([&] {
+          if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
+          JxPumpMessages();
+          return std::chrono::steady_clock::now() >= until && recorder->IsPictureOnMonitor() &&
+                 MonitorShowsAPicture(recorder);
+        })) << "the video on the monitor";
         ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       }
       run.Grab(recorder->m_hWnd);

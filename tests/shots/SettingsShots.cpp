@@ -65,7 +65,7 @@ class SettingsShotDialog : public CNewSystemPropertyDialog {
 void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
   // The output modes of the VCR output are the renderers the program's start
   // registers.
-  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   JxRegisterGraphKitClasses();
   JxRegisterVideoRendererClasses();
   JxRegisterVideoModeFilterClasses();
@@ -83,6 +83,7 @@ void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
   dialog.DestroyWindow();
   InitialSettings = initial;
   ProgramSettings = settings;
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 template <typename Dialog>

@@ -150,6 +150,20 @@ void CPreviewMonitor::OnMove() {
   ApplyWindowParams();
 }
 
+// While the monitor was hidden, a repaint of its mode parked the renderer's
+// video window on the mode's temporary owner; the frames a playback hands
+// over without an owner check would go there, out of sight, until the mode
+// repaints itself again, which it does not while a playback runs.
+void CPreviewMonitor::TakeBackVideoWindow() {
+  IJxVideoMode** slot = GetVideoModeSlot();
+  IJxVideoMode* mode = slot ? *slot : nullptr;
+  IJxDShowVideoMode* dshow = nullptr;
+  if (!mode || mode->QueryInterface(IID_IJxDShowVideoMode, reinterpret_cast<void**>(&dshow)) < 0 || !dshow) return;
+  dshow->CheckVideoWindowOwner(3);
+  dshow->Release();
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 void CPreviewMonitor::ForwardMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   HWND parent = ::GetParent(m_hWnd);
@@ -190,6 +204,12 @@ LRESULT CPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SIZE: {
       const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
       ApplyWindowParams();
+      return r;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+      const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (place && (place->flags & SWP_SHOWWINDOW)) TakeBackVideoWindow();
       return r;
     }
     case WM_LBUTTONDOWN:

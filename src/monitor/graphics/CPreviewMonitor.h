@@ -2,8 +2,8 @@
 // own: an owner on the program's owner stack from its construction on, it
 // builds its parameters from its client rectangle, makes its mode once the
 // window exists (by a posted message unless told otherwise), keeps the
-// mode's output in step when it moves or is resized, paints black while it
-// has no mode and hands the mouse on to its parent.
+// mode's output in step when it moves, is resized or shows again, paints
+// black while it has no mode and hands the mouse on to its parent.
 #pragma once
 
 #include "monitor/videomode/CJxVideoModeOwner.h"
@@ -46,6 +46,9 @@ class CPreviewMonitor : public CWnd, public CJxVideoModeOwner {
  private:
   void CreationStep();
   void OnMove();
+  // Shown again: the mode's renderer draws in the monitor, not where it was
+  // parked while the monitor was hidden.
+  void TakeBackVideoWindow();
   void ForwardMouse(UINT message, WPARAM wParam, LPARAM lParam);
   IJxVideoMode* m_pVideoMode = nullptr;
   int32_t m_nCreationMode = 0;
