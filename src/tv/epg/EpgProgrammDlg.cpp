@@ -10,6 +10,8 @@
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/base/GuiIniValues.h"
+#include "gui/dialogs/layers/SkinBlitParams.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
@@ -30,10 +32,9 @@
 namespace {
 
 constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
-constexpr const char* kSkinFile = "vcr/CEPGOverViewProgramm.ini";
 constexpr const char* kItemSkinFile = "jxgui4_0_epg_controls.ini";
-constexpr const char* kControlsFile = "jxgui4_0_controls.ini";
-constexpr const char* kTreeListTemplate = "JXGUITreeList";
+constexpr const char* kChannelListName = "IDC_EPG_CHANNELLIST";
+constexpr const char* kGridName = "IDC_EPG_PROGRAMM_PLACEHOLDER";
 constexpr UINT kNowText = 7214;
 constexpr UINT kUnknownText = 3613;
 constexpr UINT kLoadingText = 5575;
@@ -133,17 +134,14 @@ BOOL CEPGProgrammDlg::OnInitDialog() {
   if (!LoadSkin() || !m_pGuide) return result;
   m_DayTimes.assign(std::begin(kDayTimes), std::end(kDayTimes));
   ::GetClientRect(m_hWnd, &m_rcPage);
-  CreateGrid();
-  CreateChannelList();
   FillSelectors(0);
   m_bFirstPaint = true;
   return result;
 }
 
 bool CEPGProgrammDlg::LoadSkin() {
-  AddControlEntry("IDC_EPG_DAYS", IDC_EPG_DAYS, nullptr, nullptr);
-  AddControlEntry("IDC_EPG_DAY_TIMES", IDC_EPG_DAY_TIMES, nullptr, nullptr);
-  if (!LoadDialogSkin(kSkinFile, false, kSkinFolder, true)) return false;
+  // The item looks first: the grid made while the skin loads takes its
+  // ground colour from them.
   char folder[MAX_PATH] = {};
   GetPathInProgramFolder(folder, (std::string(kSkinFolder) + "vcr/").c_str(), sizeof folder);
   if (CJXControlTemplateCacheEntry* items = GetControlTemplateCacheEntry(folder, kItemSkinFile)) {
@@ -153,51 +151,116 @@ bool CEPGProgrammDlg::LoadSkin() {
     LoadHeaderSkin(items);
     LoadColorsAndFonts(items);
   }
-  if (GetHeaderHeight() > 0) m_nHeaderHeight = GetHeaderHeight();
-  return true;
+  AddControlEntry("IDC_EPG_DAYS", IDC_EPG_DAYS, nullptr, nullptr);
+  AddControlEntry("IDC_EPG_DAY_TIMES", IDC_EPG_DAY_TIMES, nullptr, nullptr);
+  // The skin moves the two placeholders to its places.
+  AddControlEntry(kChannelListName, IDC_EPG_CHANNELLIST_PLACE, nullptr, nullptr);
+  AddControlEntry(kGridName, IDC_EPG_GRID_PLACE, nullptr, nullptr);
+  CJX_BeautyDialog::AddListener(static_cast<CJX_BeautyDialogDesignerListener*>(this),
+                                JxDesignerEvent::kCreateUnknownControlObject | JxDesignerEvent::kCreateUnknownControl |
+                                    JxDesignerEvent::kReleaseUnknownControl);
+  return LoadDialogSkin(m_SkinFile.c_str(), false, kSkinFolder, true);
 }
 
-void CEPGProgrammDlg::CreateGrid() {
-  m_hLibrary = JXTLCLoadLibrary("JXTLC.Dll");
-  auto create = reinterpret_cast<PFN_CreateJXTreeListCtrl>(JXTLCGetProcAddress(m_hLibrary, "CreateJXTreeListCtrl"));
+void CEPGProgrammDlg::OnCreateUnknownControlObject(CJX_Sender*, std::string name, RECT, bool, CWnd** control) {
+  if (name != kChannelListName || m_pChannelList) return;
+  m_pChannelList = std::make_unique<CJX_JXTLCBaseListbox>();
+  m_pChannelList->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
+  if (control) *control = m_pChannelList.get();
+}
+
+void CEPGProgrammDlg::OnCreateUnknownControl(CJX_Sender*, std::string name, std::string templateName, RECT, bool,
+                                             CWnd** control, int*, CJXControlTemplateCacheEntry* owner) {
+  if (name == kChannelListName) {
+    if (CreateChannelList(owner, templateName) && control) *control = m_pChannelList.get();
+  } else if (name == kGridName) {
+    CreateProgrammeGrid(owner, templateName);
+  }
+}
+
+void CEPGProgrammDlg::OnReleaseUnknownControl(CJX_Sender*, std::string name, RECT, bool) {
+  if (name != kChannelListName || !m_pChannelList) return;
+  m_TreeListBoxes.erase(std::remove(m_TreeListBoxes.begin(), m_TreeListBoxes.end(), m_pChannelList.get()),
+                        m_TreeListBoxes.end());
+  if (m_pChannelList->GetSafeHwnd()) m_pChannelList->DestroyWindow();
+  m_pChannelList.reset();
+}
+
+bool CEPGProgrammDlg::CreateProgrammeGrid(CJXControlTemplateCacheEntry* owner, const std::string& templateName) {
+  CJXIniFileReader* reader = owner ? owner->GetIniReader() : nullptr;
   HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_GRID_PLACE);
-  if (!create || !place) return;
+  if (m_pGrid || !reader || templateName.empty() || !place) return false;
+  const struct {
+    const char* key;
+    RECT* rect;
+  } places[] = {{"placement", &m_rcPlacement}, {"borders", &m_rcBorders},       {"treelist", &m_rcTreeList},
+                {"vscroll", &m_rcVScroll},     {"faderup", &m_rcFaderUp},       {"faderdown", &m_rcFaderDown},
+                {"hscroll", &m_rcHScroll},     {"faderleft", &m_rcFaderLeft},   {"faderright", &m_rcFaderRight},
+                {"header", &m_rcHeader}};
+  for (const auto& [key, rect] : places)
+    if (!ReadRectFromIni(reader, templateName.c_str(), key, *rect, RECT{})) return false;
+  const int states[2] = {CJXControlTemplateCacheEntry::kStateStandard, CJXControlTemplateCacheEntry::kStatePressed};
+  for (int i = 0; i < 2; ++i)
+    if (CJX_DIB* picture = owner->GetStateDib(states[i]); picture && !picture->IsEmpty())
+      m_dibFrame[i].CreateFromRect(picture, &m_rcPlacement);
+  if (!m_hLibrary) m_hLibrary = JXTLCLoadLibrary("JXTLC.Dll");
+  auto create = reinterpret_cast<PFN_CreateJXTreeListCtrl>(JXTLCGetProcAddress(m_hLibrary, "CreateJXTreeListCtrl"));
+  if (!create) return false;
   ::ShowWindow(place, SW_HIDE);
-  RECT r{};
-  ::GetWindowRect(place, &r);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-  m_rcGrid = r;
-  const int rect4[4] = {r.left, r.top + m_nHeaderHeight, r.right, r.bottom};
+  const int rect4[4] = {m_rcPlacement.left, m_rcPlacement.top, m_rcPlacement.right, m_rcPlacement.bottom};
   m_pGrid = create(m_hWnd, rect4, 0, 0);
   auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
-  if (!grid) return;
+  if (!grid) return false;
   ::SetWindowLongPtr(grid->GetSafeHwnd(), GWLP_ID, IDC_EPG_GRID);
   grid->SetStyle(JXTLS_VSCROLL | JXTLS_HSCROLL | JXTLS_VARIABLEHEIGHT);
   grid->SetBkColor(m_crProgrammBackground);
   grid->SetNotifyWindow(WM_EPG_GRID_NOTIFY, m_hWnd);
   LayoutGridParts();
+  return true;
 }
 
 void CEPGProgrammDlg::LayoutGridParts() {
   auto* grid = dynamic_cast<CJXTreeListBaseV1_13*>(m_pGrid);
   HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_GRID_PLACE);
   if (!grid || !place) return;
-  RECT r{};
-  ::GetWindowRect(place, &r);
-  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-  m_rcGrid = r;
-  // The control below the header; its scroll bars at the right and bottom
-  // edges, the list area inside them.
-  constexpr int kBar = 16;
-  RECT g{r.left, r.top + m_nHeaderHeight, r.right, std::max<LONG>(r.top + m_nHeaderHeight + 2 * kBar + 1, r.bottom)};
-  if (g.right - g.left < 2 * kBar + 1) g.right = g.left + 2 * kBar + 1;
-  const RECT vscroll{g.right - kBar, g.top, g.right, g.bottom - kBar};
-  const RECT hscroll{g.left, g.bottom - kBar, g.right - kBar, g.bottom};
-  const RECT list{g.left, g.top, g.right - kBar, g.bottom - kBar};
+  RECT g{};
+  ::GetWindowRect(place, &g);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&g), 2);
+  // Never smaller than the frame's unscaled borders.
+  const int minWidth = m_rcBorders.left + m_rcBorders.right + 5, minHeight = m_rcBorders.top + m_rcBorders.bottom + 5;
+  if (g.right - g.left <= m_rcBorders.left + m_rcBorders.right) g.right = g.left + minWidth;
+  if (g.bottom - g.top <= m_rcBorders.top + m_rcBorders.bottom) g.bottom = g.top + minHeight;
+  const int width = g.right - g.left, height = g.bottom - g.top;
+  const RECT whole{0, 0, m_rcPlacement.right - m_rcPlacement.left, m_rcPlacement.bottom - m_rcPlacement.top};
+  for (int i = 0; i < 2; ++i) {
+    m_dibFrameShown[i].Free();
+    if (!m_dibFrame[i].IsEmpty())
+      m_dibFrameShown[i].StretchWithBorders(&m_dibFrame[i], &whole, m_rcBorders.left, m_rcBorders.top,
+                                            m_rcBorders.right, m_rcBorders.bottom, width, height,
+                                            JXDIB_IMG_TILEX | JXDIB_IMG_TILEY, nullptr, 0);
+  }
   grid->SetPartRect(JXTLP_WHOLE, &g);
+  m_rcGrid = g;
+  // The template's places in the frame picture, moved onto the control; what
+  // lies at the right and bottom edges moves with them as the control grows.
+  const int dx = width - whole.right, dy = height - whole.bottom;
+  const int ox = g.left - m_rcPlacement.left, oy = g.top - m_rcPlacement.top;
+  auto moved = [&](const RECT& r, int left, int top, int right, int bottom) {
+    return RECT{r.left + ox + left, r.top + oy + top, r.right + ox + right, r.bottom + oy + bottom};
+  };
+  m_rcHeaderPart = moved(m_rcHeader, 0, 0, dx, 0);
+  const RECT vscroll = moved(m_rcVScroll, dx, 0, dx, dy), up = moved(m_rcFaderUp, dx, 0, dx, 0),
+             down = moved(m_rcFaderDown, dx, dy, dx, dy), hscroll = moved(m_rcHScroll, 0, dy, dx, dy),
+             left = moved(m_rcFaderLeft, 0, dy, 0, dy), right = moved(m_rcFaderRight, dx, dy, dx, dy);
+  m_rcListArea = moved(m_rcTreeList, 0, 0, dx, dy);
+  grid->SetPartRect(JXTLP_HEADER, &m_rcHeaderPart);
   grid->SetPartRect(JXTLP_VSCROLL, &vscroll);
+  grid->SetPartRect(JXTLP_BUTTONUP, &up);
+  grid->SetPartRect(JXTLP_BUTTONDOWN, &down);
   grid->SetPartRect(JXTLP_HSCROLL, &hscroll);
-  grid->SetPartRect(JXTLP_LISTAREA, &list);
+  grid->SetPartRect(JXTLP_BUTTONLEFT, &left);
+  grid->SetPartRect(JXTLP_BUTTONRIGHT, &right);
+  grid->SetPartRect(JXTLP_LISTAREA, &m_rcListArea);
 }
 
 void CEPGProgrammDlg::FollowPageSize() {
@@ -237,28 +300,25 @@ void CEPGProgrammDlg::PlaceChannelList() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CEPGProgrammDlg::CreateChannelList() {
+bool CEPGProgrammDlg::CreateChannelList(CJXControlTemplateCacheEntry* owner, const std::string& templateName) {
   HWND place = ::GetDlgItem(m_hWnd, IDC_EPG_CHANNELLIST_PLACE);
-  if (!place) return;
+  CJX_JXTLCBaseListbox* list = m_pChannelList.get();
+  if (!place || !list || list->GetView()) return false;
   RECT r{};
   ::GetWindowRect(place, &r);
   ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
   ::ShowWindow(place, SW_HIDE);
-  auto list = std::make_unique<CJX_JXTLCBaseListbox>();
-  if (list->CreateTreeList(m_hWnd, IDC_EPG_CHANNELLIST, r) != 0 || !list->GetView()) return;
-  list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
-  char folder[MAX_PATH] = {};
-  GetPathInProgramFolder(folder, kSkinFolder, sizeof folder);
+  if (list->CreateTreeList(m_hWnd, IDC_EPG_CHANNELLIST, r) != 0 || !list->GetView()) return false;
   CJXTreeListViewTemplate settings;
-  if (CJXControlTemplateCacheEntry* controls = GetControlTemplateCacheEntry(folder, kControlsFile))
-    if (ReadTreeListViewTemplate(controls, kTreeListTemplate, &settings)) list->ApplyViewSettings(&settings);
+  if (owner && !templateName.empty() && ReadTreeListViewTemplate(owner, templateName.c_str(), &settings))
+    list->ApplyViewSettings(&settings);
   CJX_JXTLCView* view = list->GetView();
   view->SetViewMode(1);
   view->SetItemHeight(kEpgChannelItemHeight);
   const RECT area = view->GetControlRect();
   m_nChannelItemWidth = area.right > area.left ? area.right - area.left : r.right - r.left;
-  m_TreeListBoxes.push_back(list.get());
-  m_pChannelList = std::move(list);
+  m_TreeListBoxes.push_back(list);
+  return true;
 }
 
 void CEPGProgrammDlg::EnableDaySelection(bool on) {
@@ -697,10 +757,7 @@ void CEPGProgrammDlg::UpdateHeader() {
     DrawHeaderStripTexts(cdc, names, rects);
     if (dc) ::ReleaseDC(m_hWnd, dc);
   }
-  if (m_hWnd) {
-    RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
-    ::InvalidateRect(m_hWnd, &header, TRUE);
-  }
+  InvalidateHeader();
 }
 
 void CEPGProgrammDlg::FillSelectors(int day) {
@@ -752,8 +809,7 @@ int CEPGProgrammDlg::ScrollY() const { return Grid() ? Grid()->GetScrollY() : 0;
 void CEPGProgrammDlg::ScrollTo(int x, int y) {
   if (JXTreeListCtrl* grid = Grid()) {
     grid->ScrollTo(x, y);
-    RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
-    ::InvalidateRect(m_hWnd, &header, TRUE);
+    InvalidateHeader();
   }
 }
 
@@ -770,7 +826,7 @@ void CEPGProgrammDlg::OnDayTimeSelected() {
     if (m_Elements[k].Type == SUB_ELEMENT::kBandHeader && m_Elements[k].Band == band) header = static_cast<int>(k);
   if (header < 0) return;
   RECT row{};
-  if (!grid->GetItemRect(m_Elements[static_cast<size_t>(header)].Item, &row, 0)) return;
+  if (!GridRowRect(m_Elements[static_cast<size_t>(header)].Item, &row)) return;
   const RECT area = grid->GetListArea();
   ScrollTo(grid->GetScrollX(), std::max(0, grid->GetScrollY() + static_cast<int>(row.top - area.top)));
   // Then down to the programmes running at the chosen hour.
@@ -872,12 +928,21 @@ HJXTLITEM CEPGProgrammDlg::ContentRow(int band) const {
   return 0;
 }
 
+bool CEPGProgrammDlg::GridRowRect(HJXTLITEM item, RECT* out) const {
+  // The control answers a row's place from its list area's corner.
+  JXTreeListCtrl* grid = Grid();
+  if (!grid || !out || !grid->GetItemRect(item, out, 0)) return false;
+  const RECT area = grid->GetListArea();
+  ::OffsetRect(out, area.left, area.top);
+  return true;
+}
+
 RECT CEPGProgrammDlg::ElementRect(int index) const {
   JXTreeListCtrl* grid = Grid();
   if (!grid || index < 0 || index >= static_cast<int>(m_Elements.size())) return RECT{};
   const SUB_ELEMENT& e = m_Elements[static_cast<size_t>(index)];
   RECT row{};
-  if (!grid->GetItemRect(ContentRow(e.Band), &row, 0)) return RECT{};
+  if (!GridRowRect(ContentRow(e.Band), &row)) return RECT{};
   RECT r = e.CellRect;
   ::OffsetRect(&r, row.left, row.top);
   return r;
@@ -971,19 +1036,40 @@ void CEPGProgrammDlg::DrawRow(const JXTLDrawRecord* record) {
   }
 }
 
+void CEPGProgrammDlg::DrawGridGround(HDC dc, bool pressed) {
+  const CJX_DIB* frame = &m_dibFrameShown[pressed && !m_dibFrameShown[1].IsEmpty() ? 1 : 0];
+  if (!frame->IsEmpty()) {
+    frame->Draw(CDC::FromHandle(dc), 0, 0);
+  } else {
+    RECT client{0, 0, m_rcGrid.right - m_rcGrid.left, m_rcGrid.bottom - m_rcGrid.top};
+    HBRUSH brush = ::CreateSolidBrush(m_crProgrammBackground);
+    ::FillRect(dc, &client, brush);
+    ::DeleteObject(brush);
+  }
+  PaintHeader(dc);
+}
+
 void CEPGProgrammDlg::PaintHeader(HDC dc) {
   CJX_DIB* strip = GetHeaderStrip();
-  if (!dc || !strip || strip->IsEmpty() || m_rcGrid.right <= m_rcGrid.left) return;
-  const int width = m_rcGrid.right - m_rcGrid.left;
+  RECT band = m_rcHeaderPart;
+  ::OffsetRect(&band, -m_rcGrid.left, -m_rcGrid.top);
+  if (!dc || !strip || strip->IsEmpty() || band.right <= band.left || band.bottom <= band.top) return;
+  const int width = band.right - band.left;
   const int x = ScrollX();
   const int shown = std::max(0, std::min(width, strip->GetWidth() - x));
   HBRUSH brush = ::CreateSolidBrush(m_crProgrammBackground);
-  RECT all{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
-  ::FillRect(dc, &all, brush);
+  ::FillRect(dc, &band, brush);
   ::DeleteObject(brush);
   if (shown > 0)
-    strip->DrawSection(CDC::FromHandle(dc), m_rcGrid.left, m_rcGrid.top, shown,
-                       std::min(m_nHeaderHeight, strip->GetHeight()), x, 0);
+    strip->DrawSection(CDC::FromHandle(dc), band.left, band.top, shown,
+                       std::min<int>(band.bottom - band.top, strip->GetHeight()), x, 0);
+}
+
+void CEPGProgrammDlg::InvalidateHeader() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
+  RECT band = m_rcHeaderPart;
+  ::OffsetRect(&band, -m_rcGrid.left, -m_rcGrid.top);
+  ::InvalidateRect(m_pGrid->GetSafeHwnd(), &band, FALSE);
 }
 
 // ---------------------------------------------------------------- events
@@ -1049,11 +1135,13 @@ LRESULT CEPGProgrammDlg::OnGridNotify(WPARAM code, LPARAM data) {
         ::PostMessage(m_hWnd, WM_COMMAND, ID_EPG_GRID_MORE_INFO, 0);
       }
       return 0;
-    case JXTLCN_SCROLLED: {
-      RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
-      ::InvalidateRect(m_hWnd, &header, TRUE);
+    case JXTLCN_SCROLLED:
+      InvalidateHeader();
       return 0;
-    }
+    case JXTLCN_DRAWBACKGROUND:
+      if (const auto* record = reinterpret_cast<const JXTLDrawRecord*>(data); record && record->hdc)
+        DrawGridGround(record->hdc, (record->flags & JXTLDF_PRESSED) != 0);
+      return 0;
     default:
       return 0;
   }
@@ -1164,11 +1252,6 @@ LRESULT CEPGProgrammDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   switch (message) {
     case WM_EPG_GRID_NOTIFY:
       return OnGridNotify(wParam, lParam);
-    case WM_ERASEBKGND: {
-      const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
-      PaintHeader(reinterpret_cast<HDC>(wParam));
-      return result;
-    }
     case WM_PAINT: {
       const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
       if (m_bFirstPaint) {
@@ -1177,18 +1260,6 @@ LRESULT CEPGProgrammDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         FocusVisibleProgramme(true);
       }
       return result;
-    }
-    case WM_RBUTTONDOWN: {
-      // The column header is the page's own: a right click on it is the grid's.
-      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (at.y >= m_rcGrid.top && at.y < m_rcGrid.top + m_nHeaderHeight && at.x >= m_rcGrid.left &&
-          at.x < m_rcGrid.right) {
-        POINT screen = at;
-        ::ClientToScreen(m_hWnd, &screen);
-        OnContextMenu(screen);
-        return 0;
-      }
-      return CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
     }
     case WM_SIZE: {
       const LRESULT result = CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);
@@ -1260,7 +1331,7 @@ void CEPGProgrammDlg::OnContextMenu(POINT screen) {
   bool firstAttempt = m_hHitItem != 0;
   if (!m_hHitItem) {
     // On the column header: the column under the pointer, no programme.
-    RECT header{m_rcGrid.left, m_rcGrid.top, m_rcGrid.right, m_rcGrid.top + m_nHeaderHeight};
+    const RECT header = m_rcHeaderPart;
     POINT dialog = screen;
     ::ScreenToClient(m_hWnd, &dialog);
     if (dialog.y >= header.top - 1 && dialog.y <= header.bottom + 1) {

@@ -6,7 +6,10 @@
 // after the other or placed by their half hours ("Synchronized in time
 // presentation"). Above the grid the header names the columns; beside it the
 // channel list jumps to a column; the day and time selectors pick the day
-// and scroll to a time.
+// and scroll to a time. The skin places the channel list
+// ("IDC_EPG_CHANNELLIST") and the grid ("IDC_EPG_PROGRAMM_PLACEHOLDER"); the
+// grid's template gives its frame picture and the places of its header,
+// scroll bars and list area. A skin without either makes no list or no grid.
 #pragma once
 
 #include <map>
@@ -17,6 +20,7 @@
 #include "gui/controls/treelist/CJX_JXTLCBaseListbox.h"
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxListener.h"
 #include "gui/controls/treelist/CJX_JXTLCViewItem.h"
+#include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/layout/CRemoteControlDialog.h"
 #include "outside/jxtlc/JXTreeList.h"
@@ -99,6 +103,7 @@ class CEPGChannelListItem : public CJX_JXTLCViewItem {
 };
 
 class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
+                        public CJX_BeautyDialogDesignerListener,
                         public CJX_JXTLCBaseListboxListener,
                         public CEPGDrawing {
  public:
@@ -168,6 +173,11 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   int ChannelCount() const { return m_nChannelCount; }
   // The grid's list area in the grid control's client coordinates.
   RECT VisibleArea() const;
+  // In the page's client coordinates: the grid control, its list area and
+  // the column header band.
+  RECT GridRect() const { return m_rcGrid; }
+  RECT ListAreaRect() const { return m_rcListArea; }
+  RECT HeaderRect() const { return m_rcHeaderPart; }
   // An element's rectangle in the grid control's client coordinates (empty
   // when its row is not found).
   RECT ElementRect(int index) const;
@@ -182,6 +192,14 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void OnItemSelectionChanged(CJX_Sender* sender, CJX_JXTLCViewItem* item, bool select, bool additive) override;
   void OnKeyNotify(CJX_Sender* sender, const JXTLKeyRecord* record) override;
 
+  // The skin's custom controls: the channel list is made, then equipped; the
+  // grid's placeholder is equipped with the grid.
+  void OnCreateUnknownControlObject(CJX_Sender* sender, std::string name, RECT rect, bool create,
+                                    CWnd** control) override;
+  void OnCreateUnknownControl(CJX_Sender* sender, std::string name, std::string templateName, RECT rect,
+                              bool create, CWnd** control, int* id, CJXControlTemplateCacheEntry* owner) override;
+  void OnReleaseUnknownControl(CJX_Sender* sender, std::string name, RECT rect, bool create) override;
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -190,9 +208,15 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void DrawRow(const JXTLDrawRecord* record);
   void DrawElement(HDC dc, const SUB_ELEMENT& element, const RECT& rect, int mode, const RECT* clip);
   void DrawStatusRow(HDC dc, RECT rect, int type);
+  // The grid control's ground: its frame picture (the pressed one while
+  // `pressed`) and the column header, in the control's client coordinates.
+  void DrawGridGround(HDC dc, bool pressed);
   void PaintHeader(HDC dc);
+  void InvalidateHeader();
   // The element whose row item is `item`, or -1.
   int ElementOfItem(HJXTLITEM item) const;
+  // A row of the grid control in its client coordinates.
+  bool GridRowRect(HJXTLITEM item, RECT* out) const;
   // The content row of band `band`.
   HJXTLITEM ContentRow(int band) const;
   void ScrollToChannelColumn();
@@ -200,6 +224,8 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void OnHover(POINT screen);
   void ShowDetailsOf(int element, bool recordAtOnce);
   void RedrawElement(int index);
+  // The page's skin file, named from the skin folder (another look's skin).
+  void SetSkinFile(const std::string& file) { m_SkinFile = file; }
 
   CJXEPG* m_pGuide;
   CChannelMap* m_pChannelMap = nullptr;
@@ -218,8 +244,8 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
 
  private:
   bool LoadSkin();
-  void CreateGrid();
-  void CreateChannelList();
+  bool CreateProgrammeGrid(CJXControlTemplateCacheEntry* owner, const std::string& templateName);
+  bool CreateChannelList(CJXControlTemplateCacheEntry* owner, const std::string& templateName);
   void LayoutGridParts();
   void FollowPageSize();
   void PlaceChannelList();
@@ -241,7 +267,16 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   int m_nChannelItemWidth = 0;
   bool m_bFirstPaint = false;
   std::vector<int> m_DayTimes;  // band starts as seconds from midnight
+  std::string m_SkinFile = "vcr/CEPGOverViewProgramm.ini";
   RECT m_rcGrid{};
+  RECT m_rcListArea{};
+  RECT m_rcHeaderPart{};
   RECT m_rcPage{};
-  int m_nHeaderHeight = 32;
+  // The grid template's places in its frame picture.
+  RECT m_rcPlacement{}, m_rcBorders{}, m_rcTreeList{}, m_rcHeader{}, m_rcVScroll{}, m_rcFaderUp{}, m_rcFaderDown{},
+      m_rcHScroll{}, m_rcFaderLeft{}, m_rcFaderRight{};
+  // The frame cut from the template's standard and pressed pictures, and
+  // both stretched to the grid control's size.
+  CJX_DIB m_dibFrame[2];
+  CJX_DIB m_dibFrameShown[2];
 };

@@ -12,10 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/files/ProgramFolders.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
@@ -466,11 +469,10 @@ TEST_F(GridInput, TheColumnMenuOffersWhatTheColumnAndProgrammeAllow) {
   EXPECT_EQ(last.back(), "<- Move show to the left");
   // On the header: the column, no programme commands.
   page_->ScrollTo(0, page_->ScrollY());
-  RECT grid{};
-  ::GetWindowRect(GridWindow(), &grid);
-  POINT header{grid.left + 210 * 2 + 50, grid.top - 10};
-  ::ScreenToClient(page_->GetSafeHwnd(), &header);
-  const std::vector<std::string> onHeader = MenuAt(header, page_->GetSafeHwnd());
+  const RECT band = page_->HeaderRect(), grid = page_->GridRect();
+  ASSERT_GT(band.bottom, band.top);
+  const POINT header{band.left - grid.left + 210 * 2 + 50, band.top - grid.top + 10};
+  const std::vector<std::string> onHeader = MenuAt(header, GridWindow());
   EXPECT_EQ(onHeader, (std::vector<std::string>{"View Sim Three", "-", "Update show individually (only DVB)",
                                                 "<- Move show to the left"}));
   EXPECT_EQ(page_->MenuElement(), -1);
@@ -624,3 +626,154 @@ TEST_F(Grid, TheFirstVisibleProgrammeIsHighlightedAndADropDownHoldsTheRemote) {
   EXPECT_FALSE(host.open);
   page_->SetHost(nullptr);
 }
+
+// Rectangles compared and printed by the checks below.
+static bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static std::ostream& operator<<(std::ostream& out, const RECT& r) {
+  return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+namespace {
+
+// The page under a skin file of the test's own.
+class SkinnedPage : public CEPGProgrammDlg {
+ public:
+  SkinnedPage(CJXEPG* guide, CWnd* parent, const std::string& table, const std::string& skin)
+      : CEPGProgrammDlg(guide, parent, table) {
+    if (!skin.empty()) SetSkinFile(skin);
+  }
+};
+
+const fs::path kSkinFolder = "Bitmaps/jxgui.4.0";
+
+std::string ShippedSkinText() {
+  char path[MAX_PATH] = {};
+  GetPathInProgramFolder(path, (kSkinFolder / "vcr" / "CEPGOverViewProgramm.ini").c_str(), sizeof path);
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The "position" of a section of a skin's text; empty without one.
+RECT PositionIn(const std::string& text, const std::string& section) {
+  RECT r{};
+  const size_t at = text.find("[" + section + "]");
+  if (at == std::string::npos) return r;
+  const size_t key = text.find("position = ", at);
+  const size_t next = text.find("\n[", at + 1);
+  if (key == std::string::npos || (next != std::string::npos && key > next)) return r;
+  int l = 0, t = 0, rr = 0, b = 0;
+  if (std::sscanf(text.c_str() + key, "position = %d, %d, %d, %d", &l, &t, &rr, &b) == 4) r = RECT{l, t, rr, b};
+  return r;
+}
+
+std::string WithPosition(std::string text, const std::string& section, const RECT& r) {
+  const size_t at = text.find("[" + section + "]");
+  const size_t key = text.find("position = ", at);
+  const size_t end = text.find('\n', key);
+  char line[96];
+  std::snprintf(line, sizeof line, "position = %ld, %ld, %ld, %ld", static_cast<long>(r.left),
+                static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom));
+  return text.replace(key, end - key, line);
+}
+
+RECT InPage(HWND window, HWND page) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+struct SkinCase {
+  const char* name;
+  bool moved;        // the skin's places moved elsewhere
+  bool withPlaces;   // the skin declares the list and the grid
+};
+
+class GridSkin : public Grid, public ::testing::WithParamInterface<SkinCase> {
+ protected:
+  // The page opened under the shipped skin, or a copy of it as the case says.
+  std::string OpenUnder(const SkinCase& c) {
+    std::string text = ShippedSkinText();
+    EXPECT_NE(text.find("[IDC_EPG_PROGRAMM_PLACEHOLDER]"), std::string::npos);
+    std::string file;
+    if (c.moved) {
+      text = WithPosition(text, "IDC_EPG_CHANNELLIST", RECT{20, 40, 150, 400});
+      text = WithPosition(text, "IDC_EPG_PROGRAMM_PLACEHOLDER", RECT{160, 50, 700, 450});
+    }
+    if (!c.withPlaces) text = text.substr(0, text.find("[IDC_EPG_CHANNELLIST]"));
+    if (c.moved || !c.withPlaces) {
+      const fs::path scratch = jxtest::ScratchDir(std::string("skin-") + c.name) / "CEPGOverViewProgramm.ini";
+      std::ofstream(scratch) << text;
+      char folder[MAX_PATH] = {};
+      GetPathInProgramFolder(folder, kSkinFolder.c_str(), sizeof folder);
+      file = fs::relative(scratch, fs::path(folder)).string();
+    }
+    guide_.RebuildChannelIndex();
+    page_ = std::make_unique<SkinnedPage>(&guide_, CWnd::FromHandle(host_), table_, file);
+    EXPECT_TRUE(page_->Create(IDD_EPG_PROGRAMM, CWnd::FromHandle(host_)));
+    page_->ShowWindow(SW_SHOW);
+    JxPumpMessages();
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_P(GridSkin, TheGridAndTheChannelListStandWhereTheSkinPutsThem) {
+  const SkinCase c = GetParam();
+  const DWORD one = Channel("Sim One"), two = Channel("Sim Two");
+  Put("Sim One", one, At(10, 20, 0), 60, "A");
+  Put("Sim Two", two, At(10, 20, 15), 90, "B");
+  const std::string skin = OpenUnder(c);
+  HWND page = page_->GetSafeHwnd();
+  ASSERT_NE(page, nullptr);
+  if (!c.withPlaces) {
+    // No places in the skin: no grid and no list, the selectors still work.
+    EXPECT_EQ(page_->Grid(), nullptr);
+    EXPECT_EQ(page_->ChannelList(), nullptr);
+    EXPECT_GT(::SendDlgItemMessage(page, IDC_EPG_DAYS, CB_GETCOUNT, 0, 0), 0);
+    return;
+  }
+  const RECT list = PositionIn(skin, "IDC_EPG_CHANNELLIST"), grid = PositionIn(skin, "IDC_EPG_PROGRAMM_PLACEHOLDER");
+  ASSERT_GT(grid.right, grid.left);
+  ASSERT_NE(page_->Grid(), nullptr);
+  ASSERT_NE(page_->ChannelList(), nullptr);
+  EXPECT_EQ(InPage(page_->Grid()->GetSafeHwnd(), page), grid);
+  EXPECT_EQ(page_->GridRect(), grid);
+  EXPECT_EQ(InPage(page_->ChannelList()->GetView()->GetControlWindow(), page), list);
+  // The grid template's frame: a 2-pixel edge, the header band of 32 pixels
+  // above the list area, the scroll column and row of 16 pixels.
+  EXPECT_EQ(page_->HeaderRect(), (RECT{grid.left + 2, grid.top + 2, grid.right - 18, grid.top + 34}));
+  EXPECT_EQ(page_->ListAreaRect(), (RECT{grid.left + 2, grid.top + 34, grid.right - 18, grid.bottom - 18}));
+  const RECT area = page_->VisibleArea();
+  EXPECT_EQ(area.left, 2);
+  EXPECT_EQ(area.top, 34);
+  // The frame picture drawn around the list: the sunken edge's dark top-left
+  // and light bottom-right pixels.
+  const QImage pixels = JxReadWindowPixels(page_->Grid()->GetSafeHwnd(), true);
+  ASSERT_EQ(pixels.width(), grid.right - grid.left);
+  EXPECT_EQ(pixels.pixelColor(0, 0).rgb() & 0xFFFFFF, 0x181C24u);
+  EXPECT_EQ(pixels.pixelColor(pixels.width() - 1, pixels.height() - 1).rgb() & 0xFFFFFF, 0x687080u);
+  if (!c.moved) {
+    // Inside the page's frame of 4 pixels, side by side without overlapping.
+    RECT client{};
+    ::GetClientRect(page, &client);
+    for (const RECT& r : {list, grid}) {
+      EXPECT_GE(r.left, 4);
+      EXPECT_GE(r.top, 4);
+      EXPECT_LE(r.right, client.right - 4);
+      EXPECT_LE(r.bottom, client.bottom - 4);
+    }
+    EXPECT_LE(list.right, grid.left);
+    // Below the selectors.
+    for (int id : {IDC_EPG_DAYS, IDC_EPG_DAY_TIMES}) EXPECT_LE(InPage(::GetDlgItem(page, id), page).bottom, grid.top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, GridSkin,
+                         ::testing::Values(SkinCase{"shipped", false, true}, SkinCase{"moved", true, true},
+                                           SkinCase{"without", false, false}),
+                         [](const ::testing::TestParamInfo<SkinCase>& info) { return std::string(info.param.name); });

@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <functional>
 #include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/files/ProgramFolders.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
@@ -191,6 +195,62 @@ class OverView : public ::testing::Test {
 };
 
 }  // namespace
+
+namespace {
+
+// The "position" of a section of the shipped grid page skin.
+RECT ShippedGridPagePosition(const char* section) {
+  char path[MAX_PATH] = {};
+  GetPathInProgramFolder(path, "Bitmaps/jxgui.4.0/vcr/CEPGOverViewProgramm.ini", sizeof path);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  RECT r{};
+  const size_t at = text.find(std::string("[") + section + "]");
+  const size_t key = at == std::string::npos ? at : text.find("position = ", at);
+  int l = 0, t = 0, rr = 0, b = 0;
+  if (key != std::string::npos && std::sscanf(text.c_str() + key, "position = %d, %d, %d, %d", &l, &t, &rr, &b) == 4)
+    r = RECT{l, t, rr, b};
+  return r;
+}
+
+RECT InWindow(HWND child, HWND window) {
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(OverView, TheGridPageShowsItsGridAndChannelListAtTheSkinsPlacesGrownWithThePage) {
+  Put(At(10, 20, 15), 90, "Tonight's film", 0);
+  Open();
+  CEPGProgrammDlg* page = view_->GridPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->Grid(), nullptr);
+  ASSERT_NE(page->ChannelList(), nullptr);
+  const RECT skinGrid = ShippedGridPagePosition("IDC_EPG_PROGRAMM_PLACEHOLDER");
+  const RECT skinList = ShippedGridPagePosition("IDC_EPG_CHANNELLIST");
+  ASSERT_GT(skinGrid.right, skinGrid.left);
+  const HWND hwnd = page->GetSafeHwnd();
+  const RECT grid = InWindow(page->Grid()->GetSafeHwnd(), hwnd);
+  const RECT list = InWindow(page->ChannelList()->GetView()->GetControlWindow(), hwnd);
+  RECT client{};
+  ::GetClientRect(hwnd, &client);
+  // The window's page is larger than the skin's: the places keep their
+  // corners, the grid grows to the right and both grow downwards, 4 pixels
+  // inside the page's frame of 4.
+  EXPECT_GT(client.right, 780);
+  EXPECT_EQ(grid.left, skinGrid.left);
+  EXPECT_EQ(grid.top, skinGrid.top);
+  EXPECT_EQ(list.left, skinList.left);
+  EXPECT_EQ(list.top, skinList.top);
+  EXPECT_EQ(list.right, skinList.right);
+  EXPECT_EQ(client.right - grid.right, 8);
+  EXPECT_EQ(client.bottom - grid.bottom, 8);
+  EXPECT_EQ(list.bottom, grid.bottom);
+  EXPECT_LE(list.right, grid.left);
+}
 
 TEST_F(OverView, ThePagesSwitchAndTheTipsAreThoseOfTheChosenDay) {
   Put(At(10, 20, 15), 90, "Tonight's tip", kEpgEventTip);
