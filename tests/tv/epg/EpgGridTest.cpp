@@ -757,6 +757,15 @@ TEST_P(GridSkin, TheGridAndTheChannelListStandWhereTheSkinPutsThem) {
   ASSERT_EQ(pixels.width(), grid.right - grid.left);
   EXPECT_EQ(pixels.pixelColor(0, 0).rgb() & 0xFFFFFF, 0x181C24u);
   EXPECT_EQ(pixels.pixelColor(pixels.width() - 1, pixels.height() - 1).rgb() & 0xFFFFFF, 0x687080u);
+  // Pressed, the frame takes the skin's accent, and gives it back.
+  HWND control = page_->Grid()->GetSafeHwnd();
+  const int x = area.right - 5, y = area.bottom - 5;
+  ::SendMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  JxPumpMessages();
+  EXPECT_EQ(JxReadWindowPixels(control, true).pixelColor(0, 0).rgb() & 0xFFFFFF, 0xE89628u);
+  ::SendMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  JxPumpMessages();
+  EXPECT_EQ(JxReadWindowPixels(control, true).pixelColor(0, 0).rgb() & 0xFFFFFF, 0x181C24u);
   if (!c.moved) {
     // Inside the page's frame of 4 pixels, side by side without overlapping.
     RECT client{};
