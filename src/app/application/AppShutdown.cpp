@@ -80,6 +80,7 @@ int CBex4App::ExitInstance() {
   LogExitStep("ExitDiscMaker");
   CallAppHook("ExitDiscMaker");
   CallAppHook("FreeDiscMakerLibrary");
+  CallAppHook("ForgetDiscProject");
   if (m_screenDC) {
     ReleaseDC(nullptr, m_screenDC);
     m_screenDC = nullptr;

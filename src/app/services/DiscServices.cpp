@@ -307,12 +307,29 @@ std::vector<ProjektInfo*> OpenMovies() {
 }
 
 
+// The program's end takes the disc project with the library: a program
+// started again in this process makes its first disc afresh, and nothing
+// after the end (a shut-down's saving among them) finds a disc of the last run.
+intptr_t ForgetTheDiscProject() {
+  DiscMakerState& s = DiscState();
+  s.projekt = ProjektInfo{};
+  s.projektSet = false;
+  s.handle = 0;
+  s.editCount = 0;
+  s.discProjektChanged = false;
+  s.restored.clear();
+  s.estimates.clear();
+  s.pass = UsedSizePass{};
+  return 1;
+}
+
 }  // namespace
 
 void InstallDiscServices() {
   SetAppHook("InitBurning", [](intptr_t) -> intptr_t { return InitDiscMaker(shell::GetActiveProjekt()) ? 1 : 0; });
   SetAppHook("ExitDiscMaker", [](intptr_t) -> intptr_t { return ExitDiscMaker(); });
   SetAppHook("FreeDiscMakerLibrary", [](intptr_t) -> intptr_t { return UnloadDiscMakerLibrary(); });
+  SetAppHook("ForgetDiscProject", [](intptr_t) -> intptr_t { return ForgetTheDiscProject(); });
   SetAppHook("GetDiscMakerWorkState", [](intptr_t) -> intptr_t { return IsDiscMakerBusy() ? 1 : 0; });
   SetAppHook("LoadDiscProjectFile", [](intptr_t path) -> intptr_t {
     return path && LoadDiscProjekt(false, reinterpret_cast<const char*>(path), 0, nullptr, nullptr) ? 1 : 0;
