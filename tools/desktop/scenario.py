@@ -1128,17 +1128,21 @@ class Scenario:
             raise Failed("the monitor does not follow the ruler: " + summary)
         return summary + "; play again: " + self.check_play("06-play-again", 3.0, start_frame=codes[1][1])
 
-    def step_explorer(self):
-        """A right click in the explorer's file list beside the monitor opens the list's menu; Escape closes it."""
-        ws = self.p.windows()
+    def explorer_files(self, ws, shot):
+        """The explorer's file list: the explorer window's largest child other than its tool bar."""
         main = self.p.find(ws, "CJXExplorerMainWindow")
-        # The file list: the explorer window's largest child other than its tool bar.
         parts = [w for w in ws if main and w.parent == main.handle and w.kind != "CJX_ToolBar"]
         files = max(parts, key=lambda w: (w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1]), default=None)
         if files and (files.rect[2] - files.rect[0] < 80 or files.rect[3] - files.rect[1] < 60):
             files = None
         if not files:
-            raise Failed("no explorer file list on the main screen [{}]".format(self.shot("07-no-explorer")))
+            raise Failed("no explorer file list on the main screen [{}]".format(self.shot(shot)))
+        return files
+
+    def step_explorer(self):
+        """A right click in the explorer's file list beside the monitor opens the list's menu; Escape closes it."""
+        ws = self.p.windows()
+        files = self.explorer_files(ws, "07-no-explorer")
         before = {w.handle for w in self.p.pop_ups(ws)}
         x0, y0, x1, y1 = files.rect
         # Low in the list, where no row lies: the menu without an item.
@@ -1157,6 +1161,30 @@ class Scenario:
         except Failed:
             raise Failed("Escape left the explorer's menu open [{}]".format(self.shot("07-menu-stays")))
         return "menu {}x{} at {},{} [{}]".format(mx1 - mx0, my1 - my0, mx0, my0, path)
+
+    def step_explorer_keys(self):
+        """The explorer's keys pressed over the movie window switch its file list: D shows details, L a list."""
+        files = self.explorer_files(self.p.windows(), "07-keys-no-explorer")
+        # A click on the clip gives the movie window the keyboard.
+        self.p.focus()
+        self.find_boxes("explorer-keys-clip")
+        x0, y0, x1, y1 = self.hd_box()
+        self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
+        seen = []
+        before = self.settle(files.rect, "explorer-keys-before")
+        for key, name in (("d", "details"), ("l", "list")):
+            self.d.key(key)
+            try:
+                now = wait_for("the explorer's list to change", lambda: (lambda c: c if media.difference(
+                    before, c) > 0.02 else None)(self.crop(files.rect, "explorer-keys-" + name)), 10, 0.3)
+            except Failed:
+                raise Failed("{} left the explorer's list as it was [{}] | {}".format(
+                    key.upper(), self.shot("07-keys-{}-unchanged".format(name)), " | ".join(seen)))
+            now = self.settle(files.rect, "explorer-keys-" + name)
+            seen.append("{}: {:.1%} of the list changed [{}]".format(
+                key.upper(), media.difference(before, now), self.shot("07-keys-{}".format(name))))
+            before = now
+        return " | ".join(seen)
 
     def step_news(self):
         """A press on the main window's News button drops the news panel down below it; with no news service
@@ -2536,6 +2564,7 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
+             ("explorer-keys", step_explorer_keys),
              ("news", step_news), ("title", step_title), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup),
              ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),

@@ -480,6 +480,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
   // The menu bar sees every message first; its answer does not count.
   m_MainMenuButtons.FilterMessage(pMsg);
   TrackNewsButtonTip(pMsg);
+  // What is typed into a text field goes to the field, not to the accelerators.
+  if (IsKeyTypedIntoAnEdit(*pMsg)) return CWnd::PreTranslateMessage(pMsg);
   return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }
 

@@ -1,7 +1,10 @@
 #include "app/menus/KeyboardShortcuts.h"
 
+#include "platform/ui/Controls.h"
+#include "platform/ui/User.h"
 #include "platform/win/StringTable.h"
 
+#include <strings.h>
 #include <map>
 
 namespace {
@@ -243,6 +246,34 @@ void ReloadAcceleratorsForWorkMode(int workScreen) {
   g_frameTable = table;
   if (table) BuildShortcutIndex(table);
   else ClearShortcutIndex();
+}
+
+namespace {
+
+bool IsTextField(HWND window) {
+  char className[32] = {};
+  if (!window || !GetClassName(window, className, sizeof className)) return false;
+  if (strcasecmp(className, "Edit") != 0 && strcasecmp(className, "RichEdit20A") != 0 &&
+      strcasecmp(className, "RICHEDIT") != 0)
+    return false;
+  return (GetWindowLong(window, GWL_STYLE) & ES_READONLY) == 0;
+}
+
+// Keys that write a character into a field or take one out of it.
+bool IsTypingKey(WPARAM vk) {
+  return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) ||
+         vk == VK_SPACE || vk == VK_BACK || vk == VK_DELETE || (vk >= VK_OEM_1 && vk <= 0xC0) ||
+         (vk >= 0xDB && vk <= 0xDF) || vk == VK_OEM_102;
+}
+
+}  // namespace
+
+bool IsKeyTypedIntoAnEdit(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR) return false;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  const HWND focus = GetFocus();
+  if (!focus || msg.hwnd != focus || !IsTextField(focus)) return false;
+  return msg.message == WM_CHAR ? msg.wParam >= 0x20 : IsTypingKey(msg.wParam);
 }
 
 void SetShortcutFrameWindow(HWND frame) { g_frame = frame; }

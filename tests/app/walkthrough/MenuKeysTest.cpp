@@ -5,6 +5,10 @@
 // menu entry does. A shortcut a menu shows is one that works.
 #include "app/menus/KeyboardShortcuts.h"
 #include "core/memory/ProgramBase.h"
+#include "app/document/commands/FeatureForwards.h"
+#include "explorer/entry/ExplorerEntry.h"
+#include "explorer/list/FileList.h"
+#include "monitor/graphics/ObjectSection.h"
 #include "platform/ui/DropFiles.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
@@ -23,12 +27,55 @@
 
 #include <QImage>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// Notes the commands the main window's accelerators send it (a command from
+// an accelerator carries 1 in its high word) and, where `swallow` says so,
+// keeps them from the program.
+class FrameCommandLog {
+ public:
+  FrameCommandLog(HWND frame, std::function<bool(UINT)> swallow) : frame_(frame) {
+    Swallow() = std::move(swallow);
+    Commands().clear();
+    before_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameCommandLog::Proc)));
+    Before() = before_;
+  }
+  ~FrameCommandLog() {
+    if (::IsWindow(frame_)) ::SetWindowLongPtr(frame_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(before_));
+    Swallow() = nullptr;
+  }
+  static std::vector<UINT>& Commands() {
+    static std::vector<UINT> commands;
+    return commands;
+  }
+
+ private:
+  static std::function<bool(UINT)>& Swallow() {
+    static std::function<bool(UINT)> swallow;
+    return swallow;
+  }
+  static WNDPROC& Before() {
+    static WNDPROC before = nullptr;
+    return before;
+  }
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(wParam) == 1) {
+      Commands().push_back(LOWORD(wParam));
+      if (Swallow() && Swallow()(LOWORD(wParam))) return 0;
+    }
+    return ::CallWindowProc(Before(), hwnd, message, wParam, lParam);
+  }
+  HWND frame_;
+  WNDPROC before_ = nullptr;
+};
 
 constexpr UINT kTimelineButton = 34736;
 constexpr UINT kCutMenu = 982;
@@ -293,6 +340,128 @@ TEST_F(MenuKeys, TheObjectMenusKeysDuplicateSwitchTurnAndResetThePickedPhoto) {
   EXPECT_FALSE(SFXIsActive(photo, 45)) << "Alt+Shift+H takes the mirror off";
   Chord({VK_CONTROL}, 'D');
   EXPECT_EQ(2u, Objects(0).size()) << "Ctrl+D duplicates the photo";
+}
+
+// Ctrl+Alt+1 to Ctrl+Alt+5 give the Section commands (zoom 2, zoom 3, free
+// section, section in the movie's proportions, reset) for the movie with
+// the picked photo: each reaches the monitor's object commands once. (The
+// monitor's own judgement whether it can run them is taken as yes here.)
+TEST_F(MenuKeys, CtrlAlt1To5GiveTheSectionCommandsOfThePickedPhoto) {
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Photo()));
+  static std::vector<std::pair<UINT, ProjektInfo*>> reached;
+  static FeatureCommandServices before;
+  reached.clear();
+  before = FeatureCommandServiceSlot().Get();
+  constexpr int32_t kMonitor = static_cast<int32_t>(FeatureArea::Monitor);
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
+    s.canRun[kMonitor] = [](UINT id, ProjektInfo* movie) {
+      return (id >= ID_SECTION_ZOOM_2 && id <= ID_SECTION_RESET) ||
+             (before.canRun[kMonitor] && before.canRun[kMonitor](id, movie));
+    };
+    s.run[kMonitor] = [](UINT id, ProjektInfo* movie, intptr_t argument) {
+      if (id >= ID_SECTION_ZOOM_2 && id <= ID_SECTION_RESET) reached.emplace_back(id, movie);
+      return before.run[kMonitor] && before.run[kMonitor](id, movie, argument);
+    };
+  });
+  FrameCommandLog log(main_, [](UINT) { return false; });
+  for (int key : {'1', '2', '3', '4', '5'}) Chord({VK_CONTROL, VK_MENU}, key);
+  FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) { s = before; });
+  SetMonitorSelectionMode(MONITOR_SELECT_NONE);
+  EXPECT_EQ((std::vector<UINT>{ID_SECTION_ZOOM_2, ID_SECTION_ZOOM_3, ID_SECTION_FREE, ID_SECTION_PROPORTIONAL,
+                               ID_SECTION_RESET}),
+            FrameCommandLog::Commands());
+  const std::vector<std::pair<UINT, ProjektInfo*>> expected = {
+      {ID_SECTION_ZOOM_2, Movie()}, {ID_SECTION_ZOOM_3, Movie()}, {ID_SECTION_FREE, Movie()},
+      {ID_SECTION_PROPORTIONAL, Movie()}, {ID_SECTION_RESET, Movie()}};
+  EXPECT_EQ(expected, reached);
+}
+
+// The explorer's keys pressed over the movie window reach the explorer
+// through the main window: L, D and S switch its current list to a list,
+// details and large symbols; the others hand their command on (kept from
+// the program here: they copy, paste, rename, open the properties, make a
+// folder or a link).
+TEST_F(MenuKeys, TheExplorersKeysReachTheExplorerFromTheMainWindow) {
+  CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+  ASSERT_NE(nullptr, list) << "the edit screen shows the explorer";
+  HWND view = View()->m_hWnd;
+  ::SetFocus(view);
+  Pump();
+  ASSERT_EQ(view, ::GetFocus());
+  struct ModeKey {
+    int key;
+    UINT command;
+    int32_t mode;
+  };
+  FrameCommandLog log(main_, [](UINT id) { return id != 33285 && id != 33286 && id != 33288; });
+  for (const ModeKey& k : {ModeKey{'S', 33285, kFileListThumbnails}, ModeKey{'D', 33286, kFileListDetails},
+                           ModeKey{'L', 33288, kFileListIcons}, ModeKey{'S', 33285, kFileListThumbnails}}) {
+    SCOPED_TRACE(static_cast<char>(k.key));
+    FrameCommandLog::Commands().clear();
+    Key(k.key);
+    EXPECT_EQ(std::vector<UINT>{k.command}, FrameCommandLog::Commands());
+    EXPECT_EQ(k.mode, list->GetExplorerViewMode());
+  }
+  struct Handed {
+    std::initializer_list<int> modifiers;
+    int key;
+    UINT command;
+  };
+  const Handed handed[] = {
+      {{VK_CONTROL, VK_SHIFT}, 'C', 33293}, {{VK_CONTROL, VK_SHIFT}, 'V', 33408}, {{VK_MENU}, 'R', 33622},
+      {{VK_MENU, VK_SHIFT}, 'E', 33623},    {{VK_CONTROL}, 'P', 33421},           {{VK_CONTROL}, 'Q', 33415},
+  };
+  for (const Handed& h : handed) {
+    SCOPED_TRACE(h.command);
+    FrameCommandLog::Commands().clear();
+    Chord(h.modifiers, h.key);
+    EXPECT_EQ(std::vector<UINT>{h.command}, FrameCommandLog::Commands());
+  }
+}
+
+// Keys typed into a text field of the main window write into the field: a
+// person typing "Take" (and more, taken out again with Backspace and
+// Delete) gets the word, not a split, a scene cut, an explorer view or a
+// save. Keys with Ctrl or Alt still give
+// the frame's commands from the field, and the same letters outside it
+// give theirs.
+TEST_F(MenuKeys, KeysTypedIntoAFieldOfTheMainWindowStayTheFields) {
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
+  const std::vector<Placed> before = Placement(0);
+  const int32_t steps = Movie()->pi_UndoProjekts;
+  HWND field = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 8, 8, 240, 24, main_,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(4711)), nullptr, nullptr);
+  ASSERT_NE(nullptr, field);
+  ::SetFocus(field);
+  Pump();
+  ASSERT_EQ(field, ::GetFocus());
+  FrameCommandLog log(main_, [](UINT) { return true; });
+  Chord({VK_SHIFT}, 'T');
+  for (int key : {'A', 'K', 'E', 'U', 'L', 'D'}) Key(key);
+  Chord({VK_SHIFT}, 'S');
+  Key(VK_BACK);
+  for (int i = 0; i < 3; ++i) Key(VK_LEFT);
+  for (int i = 0; i < 3; ++i) Key(VK_DELETE);
+  char text[64] = {};
+  ::GetWindowText(field, text, sizeof text);
+  EXPECT_STREQ("Take", text);
+  EXPECT_TRUE(FrameCommandLog::Commands().empty()) << "first command: " << FrameCommandLog::Commands()[0];
+  EXPECT_EQ(before, Placement(0)) << "the clip is neither split nor cut";
+  EXPECT_EQ(steps, Movie()->pi_UndoProjekts);
+
+  Chord({VK_CONTROL, VK_MENU}, '5');
+  Chord({VK_MENU}, 'R');
+  EXPECT_EQ((std::vector<UINT>{33506, 33622}), FrameCommandLog::Commands());
+  ::GetWindowText(field, text, sizeof text);
+  EXPECT_STREQ("Take", text);
+
+  FrameCommandLog::Commands().clear();
+  ::SetFocus(View()->m_hWnd);
+  Pump();
+  Key('K');
+  Chord({VK_SHIFT}, 'S');
+  EXPECT_EQ((std::vector<UINT>{33483, 57604}), FrameCommandLog::Commands());
+  ::DestroyWindow(field);
 }
 
 }  // namespace
