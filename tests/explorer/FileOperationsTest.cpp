@@ -349,3 +349,38 @@ TEST_F(FileOperationsTest, ARenamedSoundTakesItsSideFilesAlongWhenTheUserSaysYes
 }
 
 }  // namespace
+
+// Backspace and Delete in the name being edited take characters out of the
+// name, through the program's loop as a person types: they neither go up a
+// folder nor delete the file being renamed.
+TEST_F(FileOperationsTest, BackspaceAndDeleteInANameBeingEditedEditTheName) {
+  struct Case {
+    std::vector<int> keys;  // after "shellxy" is typed
+  };
+  for (const Case& c : {Case{{VK_LEFT, VK_DELETE}}, Case{{VK_BACK}}}) {
+    SCOPED_TRACE(c.keys.size());
+    fs::remove(dir_ / "Holiday" / "shellx.tak");
+    jxtest::WriteFileText(dir_ / "Holiday" / "beach.tak", "x");
+    Show("Holiday");
+    config_->ExecuteExplorerCommand(kCmdDetails, nullptr);
+    Select("Holiday/beach.tak");
+    const std::string shown = Shown();
+    ASSERT_TRUE(config_->ExecuteExplorerCommand(kCmdRename, nullptr));
+    JxPumpMessages();
+    JxTypeText("shellxy");
+    Loop();
+    for (int key : c.keys) {
+      JxInputKey(key, true);
+      JxInputKey(key, false);
+      Loop();
+    }
+    EXPECT_EQ(shown, Shown()) << "the key stayed in the name";
+    JxInputKey(VK_RETURN, true);
+    JxInputKey(VK_RETURN, false);
+    Loop();
+    JxPumpMessages();
+    EXPECT_TRUE(fs::exists(dir_ / "Holiday" / "shellx.tak"));
+    EXPECT_FALSE(fs::exists(dir_ / "Holiday" / "beach.tak"));
+    EXPECT_TRUE(TrashedNames().empty()) << "no file was deleted";
+  }
+}

@@ -75,6 +75,19 @@ constexpr MenuKey kMenuKeys[] = {
 
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
+// Whether the focus is in a text field a person types into (a row's name
+// being edited, the path box's field): the keys that write or take out
+// characters are the field's there.
+bool FocusIsTextField() {
+  HWND focus = ::GetFocus();
+  char className[32] = {};
+  if (!focus || !::GetClassName(focus, className, sizeof className)) return false;
+  if (strcasecmp(className, "Edit") != 0 && strcasecmp(className, "RichEdit20A") != 0 &&
+      strcasecmp(className, "RICHEDIT") != 0)
+    return false;
+  return (::GetWindowLong(focus, GWL_STYLE) & ES_READONLY) == 0;
+}
+
 // The longest status texts.
 constexpr int kStatusTextMax = 70;
 constexpr int kRecentMenuTextMax = 40;
@@ -476,7 +489,12 @@ bool CExplorerConfigEasy::PreTranslateExplorerMessage(const MSG* message) {
   if (!message) return false;
   if (CJXExplorerConfig::PreTranslateExplorerMessage(message)) return true;
   if (RunMenuKey(message)) return true;
-  if (message->message == WM_KEYDOWN) {
+  // Backspace, Delete and the number pad's plus and minus typed into a text
+  // field edit its text: they neither go up a folder nor delete the files.
+  const bool typing = message->message == WM_KEYDOWN && FocusIsTextField() &&
+                      (message->wParam == VK_BACK || message->wParam == VK_DELETE || message->wParam == VK_ADD ||
+                       message->wParam == VK_SUBTRACT);
+  if (message->message == WM_KEYDOWN && !typing) {
     const bool control = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
     switch (message->wParam) {
       case VK_BACK:
