@@ -94,6 +94,7 @@ class MonitorScene {
     savedPreview_ = GetVideoPreviewServices();
     savedShell_ = ShellServiceSlot().Get();
     savedReader_ = SetVideoFrameReader(GeneratedFrame);
+    savedOutputType_ = GetVideoOutputType();
     // The renderer kinds make their graphs through the class table; the
     // thread leaves the model again with the scene.
     com_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -147,12 +148,14 @@ class MonitorScene {
     SetVideoPreviewServices(savedPreview_);
     ShellServiceSlot().Exchange(savedShell_);
     SetVideoFrameReader(savedReader_);
+    SetVideoOutputType(savedOutputType_);
     g_active = nullptr;
     if (SUCCEEDED(com_)) CoUninitialize();
   }
 
  private:
   HRESULT com_ = E_FAIL;
+  LONG savedOutputType_ = 0;
   ProjektInfo* movie_ = nullptr;
   int32_t savedTimeFormat_ = 0;
   MonitorTransportServices savedTransport_;
