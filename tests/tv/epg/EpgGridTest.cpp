@@ -766,6 +766,14 @@ TEST_P(GridSkin, TheGridAndTheChannelListStandWhereTheSkinPutsThem) {
   ::SendMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   JxPumpMessages();
   EXPECT_EQ(JxReadWindowPixels(control, true).pixelColor(0, 0).rgb() & 0xFFFFFF, 0x181C24u);
+  // The arrow button at the foot of the scroll column, where the template
+  // puts it, scrolls the grid down.
+  page_->ScrollTo(0, 0);
+  const int w = grid.right - grid.left, h = grid.bottom - grid.top;
+  ::SendMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w - 10, h - 26));
+  ::SendMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(w - 10, h - 26));
+  JxPumpMessages();
+  EXPECT_GT(page_->ScrollY(), 0);
   if (!c.moved) {
     // Inside the page's frame of 4 pixels, side by side without overlapping.
     RECT client{};
