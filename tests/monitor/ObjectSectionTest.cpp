@@ -31,10 +31,11 @@ class ObjectSection : public MonitorTest {
     ProgramSettings.KeepAspRatioForVideoMonitor = savedKeep_;
     MonitorTest::TearDown();
   }
-  // The movie with its object selected on a video track.
+  // The movie with its video object selected; the track keeps the kind a
+  // movie's tracks have, whatever they hold.
   ProjektInfo* Movie(uint8_t b = 40, uint8_t g = 160, uint8_t r = 220) {
     ProjektInfo* movie = ColourMovie(b, g, r);
-    Track(movie, 0)->si_Kind |= SF_VIDEO;
+    Track(movie, 0)->si_Kind = SF_MOVIE_TRACK;
     Object(movie)->ple_Flags |= PLE_SELECTED;
     return movie;
   }
@@ -103,12 +104,15 @@ INSTANTIATE_TEST_SUITE_P(Presets, SectionPresets,
                                          PresetCase{33504, -26215, false, -1, 2}, PresetCase{33505, -26215, false, -1, 3},
                                          PresetCase{33506, -26215, false, -1, 0}));
 
-TEST_F(ObjectSection, WithoutASelectedObjectOnAVideoTrackThereIsNothingToDo) {
+TEST_F(ObjectSection, WithoutASelectedVideoOrPictureObjectThereIsNothingToDo) {
   ProjektInfo* movie = Movie();
-  Track(movie, 0)->si_Kind &= ~KIND_VISUAL;
+  EXPECT_TRUE(CanRunMonitorCommand(33502, movie));
+  SampleInfo* source = Object(movie)->ple_SourceSample;
+  const uint32_t kind = source->si_Kind;
+  source->si_Kind = SF_WAVE | SF_STEREO;
   EXPECT_FALSE(CanRunMonitorCommand(33502, movie));
   EXPECT_FALSE(RunMonitorCommand(33502, movie, 0));
-  Track(movie, 0)->si_Kind |= SF_VIDEO;
+  source->si_Kind = kind;
   Object(movie)->ple_Flags &= ~PLE_SELECTED;
   EXPECT_FALSE(RunMonitorCommand(33517, movie, 0));
   EXPECT_FALSE(RunMonitorCommand(40000, movie, 0));

@@ -32,7 +32,11 @@ constexpr int32_t kSizePositionIds[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_PO
 constexpr uint64_t kDrawModeShowsCursorObject = 0x100;
 constexpr int32_t kTravelSteps = 256;
 
-bool IsVisualTrack(const SampleInfo* track) { return track && (track->si_Kind & KIND_VISUAL); }
+// Video and picture objects take a section: the kind is the source's, a
+// movie's own tracks carry the movie track kind whatever they hold.
+bool IsVisualObject(const PlayListEntry* object) {
+  return object && object->ple_SourceSample && (object->ple_SourceSample->si_Kind & KIND_VISUAL);
+}
 
 bool StaticOn(const PlayListEntry* o, int32_t id) { return SFXIsActive(o, id); }
 int32_t Value(const PlayListEntry* o, int32_t id) { return o->ple_EffectValues[id]; }
@@ -265,8 +269,8 @@ void MakeLinearKeyFrames(PlayListEntry* object, int32_t effect, int32_t startVal
   AddRubberPoint(object, effect, object->ple_EndSample, endValue, 0, false);
 }
 
-bool SectionCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command, bool commit) {
-  if (!object || !movie || !IsVisualTrack(track) || command < ID_SECTION_ZOOM_2 || command > ID_SECTION_RESET)
+bool SectionCommand(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* movie, UINT command, bool commit) {
+  if (!object || !movie || !IsVisualObject(object) || command < ID_SECTION_ZOOM_2 || command > ID_SECTION_RESET)
     return false;
   ClearSizeAndPosition(object);
   CGraphics* monitor = GetVideoMonitor();
@@ -301,8 +305,8 @@ bool SectionCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie
   return true;
 }
 
-bool MovementCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, UINT command, bool commit) {
-  if (!object || !movie || !IsVisualTrack(track) || command < ID_MOVEMENT_LEFT_RIGHT || command > ID_MOVEMENT_ZOOM_IN)
+bool MovementCommand(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* movie, UINT command, bool commit) {
+  if (!object || !movie || !IsVisualObject(object) || command < ID_MOVEMENT_LEFT_RIGHT || command > ID_MOVEMENT_ZOOM_IN)
     return false;
   FreeRubberBandList(object);
   for (int32_t id : kSizePositionIds) RFXSetPassive(object, id);
@@ -331,9 +335,9 @@ bool MovementCommand(PlayListEntry* object, SampleInfo* track, ProjektInfo* movi
   return true;
 }
 
-bool ApplySelectionToObject(PlayListEntry* object, SampleInfo* track, ProjektInfo* movie, const RECT& video,
+bool ApplySelectionToObject(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* movie, const RECT& video,
                             const RECT& selection, int32_t mode) {
-  if (!object || !movie || !IsVisualTrack(track)) return false;
+  if (!object || !movie || !IsVisualObject(object)) return false;
   if (selection.right - selection.left < 4 && selection.bottom - selection.top < 4) return false;
   const LONG vw = video.right - video.left, vh = video.bottom - video.top;
   const double aspect = movie->pi_AspectRatio;

@@ -62,10 +62,15 @@ bool IsSectionOrMovement(UINT id) {
 
 // The first selected object of the movie when it lies on a video or picture
 // track.
+// A video or picture object, told by its source's kind.
+bool IsVisualSource(const PlayListEntry* object) {
+  return object && object->ple_SourceSample && (object->ple_SourceSample->si_Kind & KIND_VISUAL);
+}
+
 PlayListEntry* SelectedVisualObject(ProjektInfo* movie, SampleInfo** track) {
   if (!movie) return nullptr;
   PlayListEntry* object = GetFirstSelectedObject(movie, track);
-  return object && *track && ((*track)->si_Kind & KIND_VISUAL) ? object : nullptr;
+  return IsVisualSource(object) ? object : nullptr;
 }
 
 }  // namespace
@@ -101,9 +106,8 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
     // Every selected picture takes it; the first is committed last, in one
     // step to undo, and shown.
     for (SampleInfo* track : TracksOf(movie))
-      if (track->si_Kind & KIND_VISUAL)
-        for (PlayListEntry* o : ObjectsOf(track))
-          if ((o->ple_Flags & PLE_SELECTED) && o != object) run(o, track, false);
+      for (PlayListEntry* o : ObjectsOf(track))
+        if ((o->ple_Flags & PLE_SELECTED) && o != object && IsVisualSource(o)) run(o, track, false);
     return run(object, first, true);
   }
   if (id == ID_PREVIEW_SELECTED_OBJECT) return PreviewSelectedObject(movie);

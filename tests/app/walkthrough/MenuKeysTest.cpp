@@ -5,7 +5,6 @@
 // menu entry does. A shortcut a menu shows is one that works.
 #include "app/menus/KeyboardShortcuts.h"
 #include "core/memory/ProgramBase.h"
-#include "app/document/commands/FeatureForwards.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/list/FileList.h"
 #include "monitor/graphics/ObjectSection.h"
@@ -343,37 +342,35 @@ TEST_F(MenuKeys, TheObjectMenusKeysDuplicateSwitchTurnAndResetThePickedPhoto) {
 }
 
 // Ctrl+Alt+1 to Ctrl+Alt+5 give the Section commands (zoom 2, zoom 3, free
-// section, section in the movie's proportions, reset) for the movie with
-// the picked photo: each reaches the monitor's object commands once. (The
-// monitor's own judgement whether it can run them is taken as yes here.)
+// section, section in the movie's proportions, reset) to the picked photo:
+// each key's command comes once and leaves the photo zoomed, the monitor
+// waiting for a section to be drawn, or the photo as it was.
 TEST_F(MenuKeys, CtrlAlt1To5GiveTheSectionCommandsOfThePickedPhoto) {
   ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Photo()));
-  static std::vector<std::pair<UINT, ProjektInfo*>> reached;
-  static FeatureCommandServices before;
-  reached.clear();
-  before = FeatureCommandServiceSlot().Get();
-  constexpr int32_t kMonitor = static_cast<int32_t>(FeatureArea::Monitor);
-  FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) {
-    s.canRun[kMonitor] = [](UINT id, ProjektInfo* movie) {
-      return (id >= ID_SECTION_ZOOM_2 && id <= ID_SECTION_RESET) ||
-             (before.canRun[kMonitor] && before.canRun[kMonitor](id, movie));
-    };
-    s.run[kMonitor] = [](UINT id, ProjektInfo* movie, intptr_t argument) {
-      if (id >= ID_SECTION_ZOOM_2 && id <= ID_SECTION_RESET) reached.emplace_back(id, movie);
-      return before.run[kMonitor] && before.run[kMonitor](id, movie, argument);
-    };
-  });
+  PlayListEntry* photo = Objects(0)[0];
+  constexpr double kNoZoom = -1.0;  // the size switched off
+  struct SectionKey {
+    int key;
+    UINT command;
+    double zoom;
+    int32_t selectionMode;
+  };
+  const SectionKey keys[] = {
+      {'1', ID_SECTION_ZOOM_2, 2.0, MONITOR_SELECT_NONE},   {'2', ID_SECTION_ZOOM_3, 3.0, MONITOR_SELECT_NONE},
+      {'3', ID_SECTION_FREE, kNoZoom, MONITOR_SELECT_FREE},
+      {'4', ID_SECTION_PROPORTIONAL, kNoZoom, MONITOR_SELECT_PROPORTIONAL},
+      {'5', ID_SECTION_RESET, kNoZoom, MONITOR_SELECT_NONE},
+  };
   FrameCommandLog log(main_, [](UINT) { return false; });
-  for (int key : {'1', '2', '3', '4', '5'}) Chord({VK_CONTROL, VK_MENU}, key);
-  FeatureCommandServiceSlot().Update([](FeatureCommandServices& s) { s = before; });
+  for (const SectionKey& k : keys) {
+    SCOPED_TRACE(static_cast<char>(k.key));
+    FrameCommandLog::Commands().clear();
+    Chord({VK_CONTROL, VK_MENU}, k.key);
+    EXPECT_EQ(std::vector<UINT>{k.command}, FrameCommandLog::Commands());
+    EXPECT_NEAR(k.zoom, GetObjectZoomFactor(photo), 0.001);
+    EXPECT_EQ(k.selectionMode, GetMonitorSelectionMode());
+  }
   SetMonitorSelectionMode(MONITOR_SELECT_NONE);
-  EXPECT_EQ((std::vector<UINT>{ID_SECTION_ZOOM_2, ID_SECTION_ZOOM_3, ID_SECTION_FREE, ID_SECTION_PROPORTIONAL,
-                               ID_SECTION_RESET}),
-            FrameCommandLog::Commands());
-  const std::vector<std::pair<UINT, ProjektInfo*>> expected = {
-      {ID_SECTION_ZOOM_2, Movie()}, {ID_SECTION_ZOOM_3, Movie()}, {ID_SECTION_FREE, Movie()},
-      {ID_SECTION_PROPORTIONAL, Movie()}, {ID_SECTION_RESET, Movie()}};
-  EXPECT_EQ(expected, reached);
 }
 
 // The explorer's keys pressed over the movie window reach the explorer
