@@ -146,16 +146,25 @@ TEST_F(EngineWiring, DecodedReadsArePlottedInTheFrameCacheMonitor) {
   const SampleDecoderServices decoder = SetSampleDecoderServices(SampleDecoderServices{});
   SetSampleDecoderServices(decoder);
   ASSERT_NE(nullptr, decoder.plotCacheTiming);
+  // The time strip's marks in the sample pages' magenta, or the darker mix
+  // of it the monitor takes where the pure colour would not read on white.
+  const auto magentaMarks = [window] {
+    const QImage picture = JxReadWindowPixels(window->m_hWnd, true);
+    EXPECT_FALSE(picture.isNull());
+    int marks = 0;
+    for (int y = picture.height() / 2; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        marks += qRed(p) >= 100 && qBlue(p) >= 100 && qGreen(p) * 2 < std::min(qRed(p), qBlue(p));
+      }
+    return marks;
+  };
+  const int before = magentaMarks();
   // A read of the last 3 ms, timed as the sample pages time it.
   const double now =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
   EXPECT_EQ(1, decoder.plotCacheTiming(0xFF00FF, now - 3, now));
-  const QImage picture = JxReadWindowPixels(window->m_hWnd, true);
-  ASSERT_FALSE(picture.isNull());
-  int marks = 0;
-  for (int y = picture.height() / 2; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) marks += picture.pixel(x, y) == qRgb(255, 0, 255);
-  EXPECT_GE(marks, 1);
+  EXPECT_GT(magentaMarks(), before);
 }
 
 }  // namespace
