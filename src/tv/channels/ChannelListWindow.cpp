@@ -13,6 +13,7 @@
 #include "core/memory/DiagnosticOutput.h"
 #include "core/text/ResString.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 #include "gui/dialogs/layers/SkinBlitParams.h"
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/mfc/WinApp.h"
@@ -31,6 +32,8 @@ constexpr const char* kTemplateSection = "initialization";
 constexpr int kNoChannelsText = 6777;
 constexpr int kFavouriteText = 5394;
 constexpr int kEpgText = 6075;
+// The tree list's bars and their buttons, in pixels.
+constexpr int kScrollBarWidth = 16;
 
 const std::pair<const char*, int> kControls[] = {
     {"IDC_VCR_CHANNELLIST_CLOSE", IDC_VCR_CHANNELLIST_CLOSE},
@@ -134,10 +137,32 @@ bool CVCRChannelList::CreateTreeList() {
   auto list = std::make_unique<CChannelListJXTLC>();
   if (list->CreateTreeList(GetSafeHwnd(), IDC_VCR_CHANNELLIST_PLACE, r) != 0) return false;
   list->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this));
-  if (CJX_JXTLCView* view = list->GetView()) view->SetViewMode(0);
+  if (CJX_JXTLCView* view = list->GetView()) {
+    view->SetViewMode(0);
+    FitScrollBars(view, r.right - r.left, r.bottom - r.top);
+  }
   m_pTreeList = std::move(list);
   m_TreeListBoxes.push_back(m_pTreeList.get());
   return true;
+}
+
+// A bar stands beside the channels only while they do not all fit, with an
+// arrow button at each end and its thumb between them; with nothing to
+// scroll it would be a bare slab.
+void CVCRChannelList::FitScrollBars(CJX_JXTLCView* view, int width, int height) {
+  CJXTreeListBaseV1_13* control = view->GetControl();
+  if (!control || width <= 2 * kScrollBarWidth + 4 || height <= 2 * kScrollBarWidth + 4) return;
+  control->SetExStyle(control->GetExStyle() | JXTLXS_AUTOSCROLLBARS);
+  const int b = kScrollBarWidth, right = width - 2, bottom = height - 2;
+  CJXTreeListViewTemplate layout;
+  layout.dwSetMask = JXTVT_SET_LAYOUT;
+  layout.rcFaderUp = RECT{right - b, 2, right, 2 + b};
+  layout.rcVScroll = RECT{right - b, 2 + b, right, bottom - 2 * b};
+  layout.rcFaderDown = RECT{right - b, bottom - 2 * b, right, bottom - b};
+  layout.rcFaderLeft = RECT{2, bottom - b, 2 + b, bottom};
+  layout.rcHScroll = RECT{2 + b, bottom - b, right - 2 * b, bottom};
+  layout.rcFaderRight = RECT{right - 2 * b, bottom - b, right - b, bottom};
+  view->ApplySettings(&layout);
 }
 
 void CVCRChannelList::ReadItemTemplate(const std::string& ini) {
@@ -177,6 +202,10 @@ void CVCRChannelList::ReadItemTemplate(const std::string& ini) {
   int ground[3] = {};
   if (m_pTreeList && m_pTreeList->GetView() && ReadInts(ini, kTemplateSection, "backgroundColor", ground, 3))
     m_pTreeList->GetView()->SetColor(JXTLCV_COL_BKG, RGB(ground[0], ground[1], ground[2]));
+  // The list draws its bars' tracks, thumbs and arrows between its ground and
+  // its text colour: the channels' own, so that they read on the skin's dark
+  // ground.
+  if (m_pTreeList && m_pTreeList->GetView()) m_pTreeList->GetView()->SetColor(JXTLCV_COL_TEXT, m_crChannel);
 }
 
 // ------------------------------------------------------------------ list

@@ -115,6 +115,7 @@ class CVCRChannelList : public CRemoteControlDialog<CJXPirv_BeautyDialog>, publi
  private:
   bool CreateTreeList();
   void ReadItemTemplate(const std::string& ini);
+  static void FitScrollBars(CJX_JXTLCView* view, int width, int height);
   void AddChain(CHANNEL_LIST_ENTRY* first, CJX_JXTLCViewItem* parent, int depth);
   void OnFavourite();
   void OnRequestEpg();

@@ -5,15 +5,18 @@
 // an entry in its chain and the widened page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/layout/RemoteControlConsumer.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -569,5 +572,111 @@ TEST_F(ChannelListWindowTest, AChannelsTagsStandInsideItsRow) {
       EXPECT_LE(last, r.bottom - 3) << name << ": a tag is cut at the row's bottom";
     }
     item = view->GetNextItem(item);
+  }
+}
+
+namespace {
+
+// A part of the tree list in its own window's pixels.
+RECT PartOf(CJX_JXTLCView* view, int part) {
+  RECT r = view->GetPartRect(part);
+  const RECT whole = view->GetPartRect(JXTLP_WHOLE);
+  OffsetRect(&r, -whole.left, -whole.top);
+  return r;
+}
+
+// How many pixels of the part differ from the list's ground.
+int InkIn(const QImage& image, const RECT& r) {
+  const QRgb ground = qRgb(22, 25, 32);  // the skin's ground of the list
+  int ink = 0;
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, image.height()); ++y)
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, image.width()); ++x)
+      ink += (image.pixel(x, y) & 0xFFFFFF) != (ground & 0xFFFFFF);
+  return ink;
+}
+
+// The rows of the vertical track lighter than the track itself: the thumb.
+std::pair<int, int> ThumbRows(const QImage& image, const RECT& track) {
+  const int x = (track.left + track.right) / 2;
+  const QRgb trackColour = image.pixel(x, track.bottom - 1);
+  int from = -1, to = -1;
+  for (int y = track.top; y < track.bottom; ++y) {
+    if (qGray(image.pixel(x, y)) <= qGray(trackColour) + 20) continue;
+    if (from < 0) from = y;
+    to = y + 1;
+  }
+  return {from, to};
+}
+
+}  // namespace
+
+// Channels that all fit show no bar beside or below them, only the list's
+// ground; more than fit show the vertical bar with an arrow button at each
+// end and a thumb as long as the part shown; a click on the down arrow
+// shows the next channel and moves the thumb. Nothing scrolls sideways, so
+// no horizontal bar shows in either case.
+TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWithArrowsAndAThumb) {
+  const struct {
+    int channels;
+    bool bar;
+  } cases[] = {{3, false}, {30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channels);
+    device_->pFirstChild = nullptr;
+    for (int i = 0; i < c.channels; ++i) Add(device_, ENTRY_KIND_CHANNEL, ("Channel " + std::to_string(i)).c_str(), i + 1);
+    CVCRChannelList* w = Open();
+    ASSERT_TRUE(w);
+    CJX_JXTLCView* view = w->TreeList()->GetView();
+    auto* control = dynamic_cast<JXTreeListCtrl*>(view->GetControl());
+    ASSERT_TRUE(control);
+    const HWND list = view->GetControlWindow();
+    w->SelectEntry(device_->pFirstChild, true);
+    ::UpdateWindow(list);
+    QImage image = JxReadWindowPixels(list, true);
+    ASSERT_FALSE(image.isNull());
+    const RECT up = PartOf(view, JXTLP_BUTTONUP), down = PartOf(view, JXTLP_BUTTONDOWN);
+    const RECT track = PartOf(view, JXTLP_VSCROLL);
+    EXPECT_EQ(InkIn(image, PartOf(view, JXTLP_HSCROLL)), 0) << "a horizontal bar with nothing to scroll sideways";
+    EXPECT_EQ(InkIn(image, PartOf(view, JXTLP_BUTTONLEFT)) + InkIn(image, PartOf(view, JXTLP_BUTTONRIGHT)), 0);
+    if (!c.bar) {
+      EXPECT_EQ(InkIn(image, track) + InkIn(image, up) + InkIn(image, down), 0) << "a bar with nothing to scroll";
+    } else {
+      ASSERT_GT(up.bottom - up.top, 8);
+      ASSERT_GT(down.bottom - down.top, 8);
+      EXPECT_EQ(up.bottom, track.top) << "the up arrow stands at the track's top";
+      EXPECT_EQ(down.top, track.bottom) << "the down arrow stands at the track's foot";
+      // Each button shows its arrow: a few pixels lighter than its face.
+      for (const RECT& b : {up, down}) {
+        const QRgb face = image.pixel(b.left + 1, b.top + 1);
+        int arrow = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+          for (int x = b.left; x < b.right; ++x) arrow += qGray(image.pixel(x, y)) > qGray(face) + 20;
+        EXPECT_GE(arrow, 6) << "a button without its arrow";
+      }
+      const RECT area = control->GetListArea();
+      CJX_JXTLCViewItem* first = view->GetFirstItem();
+      RECT before{}, next{};
+      ASSERT_TRUE(view->GetItemRect(first, &before));
+      ASSERT_TRUE(view->GetItemRect(view->GetNextItem(first), &next));
+      const int shown = area.bottom - area.top, rows = next.top - before.top;
+      ASSERT_GT(rows, 0);
+      const int whole = c.channels * rows, length = track.bottom - track.top;
+      auto [from, to] = ThumbRows(image, track);
+      EXPECT_EQ(from, track.top) << "the thumb at the track's top while the first channel shows";
+      EXPECT_NEAR(to - from, length * shown / whole, 2);
+      JxClickClient(list, POINT{(down.left + down.right) / 2, (down.top + down.bottom) / 2});
+      JxPumpMessages();
+      EXPECT_EQ(control->GetScrollY(), rows) << "one channel further";
+      RECT after{};
+      ASSERT_TRUE(view->GetItemRect(first, &after));
+      EXPECT_EQ(after.top, before.top - rows);
+      ::UpdateWindow(list);
+      image = JxReadWindowPixels(list, true);
+      const auto [movedFrom, movedTo] = ThumbRows(image, track);
+      EXPECT_GT(movedFrom, from) << "the thumb follows";
+      EXPECT_NEAR(movedTo - movedFrom, to - from, 1);
+    }
+    map_->CloseChannelListWindow();
+    JxPumpMessages();
   }
 }
