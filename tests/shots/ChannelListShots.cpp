@@ -1,6 +1,7 @@
 // The TV channel list on its own, over a receiver's channels: a provider's
 // folder open with the current channel chosen, a favourite and a guide mark;
-// and the window widened for the device's channel page.
+// a folder of more channels than fit; and the window widened for the
+// device's channel page.
 #include "Shots.h"
 
 #include <cstring>
@@ -21,6 +22,74 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The receiver's facts of the scene's channels: one transponder of three
+// programmes (a channel's number is its transponder << 16 | its programme),
+// a second of one; Arte, the current channel, a favourite with two sound
+// tracks.
+struct SceneChannel {
+  const char* name;
+  int32_t channel;
+  bool favourite;
+  bool radio;
+};
+constexpr SceneChannel kNews{"News 24", 0x00000, false, false};
+constexpr SceneChannel kArte{"Arte", 0x00001, true, false};
+constexpr SceneChannel kRadio{"Culture Radio", 0x00002, false, true};
+constexpr SceneChannel kCity{"City TV", 0x10000, false, false};
+
+class SceneReceiver {
+ public:
+  SceneReceiver() {
+    HRESULT hr = S_OK;
+    controller_ = new CDigitalTvController(nullptr, nullptr, &hr);
+    controller_->AddRef();
+    CBDACaptureCtrl& r = controller_->Receiver();
+    r.m_eNetType = kDvbNetworkTerrestrial;
+    const int32_t frequencies[] = {506000, 522000};
+    const std::vector<SceneChannel> transponders[] = {{kNews, kArte, kRadio}, {kCity}};
+    for (int t = 0; t < 2; ++t) {
+      auto transponder = std::make_unique<DVB_STREAM_INFO>();
+      transponder->nNetworkType = kDvbNetworkTerrestrial;
+      transponder->lFrequency = frequencies[t];
+      for (const SceneChannel& c : transponders[t]) {
+        auto program = std::make_unique<DVB_PROGRAM>();
+        const uint16_t base = static_cast<uint16_t>(0x100 + 0x10 * (c.channel & 0xFF) + 0x100 * t);
+        program->nProgramNumber = 101 + (c.channel & 0xFF);
+        program->strServiceName = c.name;
+        program->strProviderName = t == 0 ? "Public broadcaster" : "Regional";
+        if (!c.radio) {
+          program->wVideoPid = base;
+          program->Streams.push_back({1, 2, base, program->nProgramNumber, base, 0});
+        }
+        program->wAudioPid = static_cast<uint16_t>(base + 1);
+        program->Streams.push_back({2, 3, static_cast<uint16_t>(base + 1), program->nProgramNumber, base, 0});
+        if (c.favourite) {
+          program->Streams.push_back({2, 6, static_cast<uint16_t>(base + 2), program->nProgramNumber, base, 0});
+          program->dwFlags = kProgramFavourite;
+        }
+        transponder->Programs.push_back(std::move(program));
+      }
+      r.m_Streams.push_back(std::move(transponder));
+    }
+    r.m_ChannelOrder = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
+    r.m_Favourites = {{0, kArte.channel & 0xFF}};
+    r.m_nActiveTransponder = 0;
+    r.m_nActiveProgram = kArte.channel & 0xFF;
+    static_cast<DVB_TUNING&>(r.m_Tuning) = *r.m_Streams[0];
+  }
+  ~SceneReceiver() { controller_->Release(); }
+  SceneReceiver(const SceneReceiver&) = delete;
+  SceneReceiver& operator=(const SceneReceiver&) = delete;
+  CDigitalTvController* Controller() const { return controller_; }
+
+ private:
+  CDigitalTvController* controller_ = nullptr;
+};
+
+// The device's tuner, quiet: it tunes nothing and never searches. Its
+// channel page is the one a terrestrial receiver shows, on the receiver
+// that holds the channels' facts, placed where the list asks and told the
+// channel the list gives, as the tuners' pages are.
 struct QuietTuner : IJXTuner {
   HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
   ULONG AddRef() override { return 1; }
@@ -31,8 +100,6 @@ struct QuietTuner : IJXTuner {
     record->state = 0;
     return S_OK;
   }
-  // The receiver's channel page in the place the list gives, as a device
-  // shows it when the list is widened; taken down when the list asks.
   HRESULT ShowChannelPage(JXChannelPageRequest* request) override {
     if (!request) return E_FAIL;
     if (request->destroy) {
@@ -41,19 +108,23 @@ struct QuietTuner : IJXTuner {
       return S_OK;
     }
     if (page && page->GetSafeHwnd()) return S_OK;
-    page.reset(CreateDvbChannelPage(kDvbNetworkTerrestrial, this, request->parent));
+    if (!receiver) return E_FAIL;
+    page.reset(CreateDvbChannelPage(kDvbNetworkTerrestrial, receiver->Tuner(), request->parent));
     if (!page) return E_FAIL;
     page->MoveWindow(request->left, request->top, request->right - request->left, request->bottom - request->top,
                      TRUE);
     page->ShowWindow(SW_SHOW);
+    page->OnChannelSelected(request->entry);
     return S_OK;
   }
+  CDigitalTvController* receiver = nullptr;
   std::unique_ptr<CChannelPropertyPage_DVB> page;
 };
 
 class ChannelListScene {
  public:
-  ChannelListScene() {
+  // extraChannels more channels in the regional folder, which is open then.
+  explicit ChannelListScene(int extraChannels = 0) {
     folder_ = fs::temp_directory_path() / "jx-shots-channellist";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
@@ -62,16 +133,26 @@ class ChannelListScene {
     std::strcpy(row.szVideoDriver, "sim");
     std::strcpy(row.szDeviceDescription, "DVB-T receiver");
     map_->AttachDevice(&tuner_, &row, "DVB-T receiver");
+    tuner_.receiver = receiver_.Controller();
+    receiver_.Controller()->Receiver().SetChannelMap(map_.get(), &tuner_);
     device_ = map_->GetCurrentDevice();
     device_->dwFlags |= ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG;
     CHANNEL_LIST_ENTRY* favourites = Add(device_, ENTRY_KIND_FAVOURITES, "Favorites", 0, 0);
-    Add(favourites, ENTRY_KIND_CHANNEL, "Arte", 0x10002, ENTRY_FAVOURITE);
+    Add(favourites, ENTRY_KIND_CHANNEL, kArte.name, kArte.channel, ENTRY_FAVOURITE);
     CHANNEL_LIST_ENTRY* publicTv = Add(device_, ENTRY_KIND_BOUQUET, "Public broadcaster", 0, 0);
-    Add(publicTv, ENTRY_KIND_CHANNEL, "News 24", 0x10001, ENTRY_EPG);
-    current_ = Add(publicTv, ENTRY_KIND_CHANNEL, "Arte", 0x10002, 0);
-    Add(publicTv, ENTRY_KIND_CHANNEL, "Culture Radio", 0x10003, ENTRY_RADIO);
+    Add(publicTv, ENTRY_KIND_CHANNEL, kNews.name, kNews.channel, ENTRY_EPG);
+    current_ = Add(publicTv, ENTRY_KIND_CHANNEL, kArte.name, kArte.channel, 0);
+    Add(publicTv, ENTRY_KIND_CHANNEL, kRadio.name, kRadio.channel, ENTRY_RADIO);
     CHANNEL_LIST_ENTRY* regional = Add(device_, ENTRY_KIND_BOUQUET, "Regional", 0, 0);
-    Add(regional, ENTRY_KIND_CHANNEL, "City TV", 0x20001, 0);
+    Add(regional, ENTRY_KIND_CHANNEL, kCity.name, kCity.channel, 0);
+    const char* towns[] = {"Bay TV", "Harbour TV", "Hill Radio", "Lake TV", "Market TV", "North TV", "Park TV",
+                           "River TV", "South TV", "Valley TV", "West TV", "Wood Radio"};
+    for (int i = 0; i < extraChannels; ++i) {
+      CHANNEL_LIST_ENTRY* e = Add(regional, ENTRY_KIND_CHANNEL, towns[i % 12], 0x10001 + i, 0);
+      if (std::strstr(e->szName, "Radio")) e->dwFlags |= ENTRY_RADIO;
+    }
+    if (extraChannels > 0) current_ = regional->pFirstChild;
+    for (int i = 0; i < extraChannels - 2 && current_->pNext; ++i) current_ = current_->pNext;
   }
   ~ChannelListScene() {
     map_->CloseChannelListWindow();
@@ -109,11 +190,19 @@ class ChannelListScene {
   }
 
   fs::path folder_;
+  SceneReceiver receiver_;
   QuietTuner tuner_;
   std::unique_ptr<CChannelMap> map_;
   CHANNEL_LIST_ENTRY* device_ = nullptr;
   CHANNEL_LIST_ENTRY* current_ = nullptr;
 };
+
+// A provider's folder of more channels than the list shows, the current one
+// near its end: the bar, its arrows and its thumb beside the channels.
+void LongListShot(ShotFixture&, ShotRun& run) {
+  ChannelListScene scene(12);
+  if (CVCRChannelList* w = scene.Open()) run.Grab(w->GetSafeHwnd());
+}
 
 void ListShot(ShotFixture&, ShotRun& run) {
   ChannelListScene scene;
@@ -232,7 +321,10 @@ void CableShot(ShotFixture&, ShotRun& run) { DigitalPageShot(run, kDvbNetworkCab
 std::vector<Shot> ChannelListShotTable() {
   return {
       {"channellist", "Channel list: a receiver's channels, a provider's folder open on the current channel", ListShot},
-      {"channellist-advanced", "Channel list: widened by the device's channel page", WidenedShot},
+      {"channellist-long", "Channel list: a provider's folder of more channels than fit, scrolled to the current one",
+       LongListShot},
+      {"channellist-advanced", "Channel list: widened by the device's channel page, showing the current channel's facts",
+       WidenedShot},
       {"channellist-lnb", "LNB configuration of a satellite receiver", LnbShot},
       {"channellist-analog", "Channel list with an analog TV card's channel page", AnalogShot},
       {"channellist-dvbt", "Channel list with a terrestrial receiver's channel page", TerrestrialShot},

@@ -280,6 +280,8 @@ int CVCRChannelList::SelectEntry(CHANNEL_LIST_ENTRY* entry, bool quiet) {
     m_pTreeList->GetView()->ExpandItem(p, true, false);
   m_pTreeList->SelectItem(item, true, false);
   m_pTreeList->GetView()->MarkItem(item);
+  // The chosen channel shows, also far down a long folder.
+  if (CJXTreeListBaseV1_13* control = m_pTreeList->GetView()->GetControl()) control->EnsureVisible(item->GetHandle());
   m_nSelectQuiet = before;
   if (!quiet) ApplySelection();
   return 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -679,4 +680,39 @@ TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWit
     map_->CloseChannelListWindow();
     JxPumpMessages();
   }
+}
+
+// The current channel far down a long folder: the list opens scrolled so
+// that its row shows whole inside the list, and a channel chosen from
+// outside (the remote control, the guide) near the top scrolls back to it.
+TEST_F(ChannelListWindowTest, TheSelectedChannelIsScrolledIntoViewInALongFolder) {
+  CHANNEL_LIST_ENTRY* folder = Add(device_, ENTRY_KIND_BOUQUET, "Regional", 0);
+  std::vector<CHANNEL_LIST_ENTRY*> channels;
+  for (int i = 0; i < 30; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Channel %02d", i);
+    channels.push_back(Add(folder, ENTRY_KIND_CHANNEL, name, i + 1));
+  }
+  CVCRChannelList* w = Open();
+  ASSERT_TRUE(w);
+  CJX_JXTLCView* view = w->TreeList()->GetView();
+  auto* control = dynamic_cast<JXTreeListCtrl*>(view->GetControl());
+  ASSERT_TRUE(control);
+  for (CHANNEL_LIST_ENTRY* chosen : {channels[27], channels[1]}) {
+    SCOPED_TRACE(chosen->szName);
+    ASSERT_EQ(map_->SelectChannel(chosen, true), S_OK);
+    JxPumpMessages();
+    CHANNEL_LIST_ENTRY* selected = nullptr;
+    ASSERT_TRUE(w->GetSelectedEntry(&selected));
+    EXPECT_EQ(selected, chosen);
+    CJX_JXTLCViewItem* item = view->GetFirstItem();
+    while (item && item->GetText() != chosen->szName) item = view->GetNextItem(item);
+    ASSERT_TRUE(item);
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(item, &r));
+    const RECT area = control->GetListArea();
+    EXPECT_GE(r.top, area.top);
+    EXPECT_LE(r.bottom, area.bottom);
+  }
+  EXPECT_GT(control->GetScrollY(), 0) << "scrolled back only as far as the channel needs";
 }
