@@ -4,18 +4,33 @@
 // device's channel page.
 #include "Shots.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "capture/capturebase/SnapShot.h"
+#include "capture/common/CaptureTvServices.h"
 #include "capture/dscapturectrl/AnalogTuner.h"
-#include "tv/channels/AnalogChannelPage.h"
+#include "capture/dscapturectrl/ControllerFactory.h"
+#include "capture/dscapturectrl/DirectShowController.h"
+#include "formats/support/FfmpegTool.h"
+#include "outside/devices/sim/SimulatedDevices.h"
+#include "core/settings/ProgramSettings.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/dshow/DShow.h"
+#include "platform/media/dshow/DeviceEnumerator.h"
 #include "tv/channels/ChannelListWindow.h"
 #include "tv/channels/ChannelMap.h"
 #include "tv/dvb/BdaCaptureController.h"
 #include "tv/dvb/DigitalTvController.h"
 #include "tv/dvb/DvbChannelPages.h"
 #include "tv/dvb/LnbDialog.h"
+#include "tv/services/TvServices.h"
 
 namespace shots {
 namespace {
@@ -218,24 +233,126 @@ void WidenedShot(ShotFixture&, ShotRun& run) {
   run.Grab(w->GetSafeHwnd());
 }
 
+// An analog TV card's channels, on the simulated card: its tuner reaches
+// channels 2 to 69 of the European plan, and the channels in the list are
+// tuner channels of it.
+class AnalogCardScene {
+ public:
+  AnalogCardScene() {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    JxRegisterGraphKitClasses();
+    JxRegisterFrameGrabClass();
+    folder_ = fs::temp_directory_path() / "jx-shots-analog-card";
+    fs::remove_all(folder_);
+    const fs::path devices = folder_ / "devices";
+    fs::create_directories(devices);
+    const std::string frames = readerfix::FfmpegFixture(
+        "channellist-analog-bars.yuv", {"-f", "lavfi", "-i", "smptebars=size=64x48:rate=25", "-frames:v", "1", "-f",
+                                        "rawvideo", "-pix_fmt", "yuyv422"});
+    if (!frames.empty()) fs::copy_file(frames, devices / "card.yuv", fs::copy_options::overwrite_existing);
+    std::ofstream(devices / "card.ini")
+        << "[Device]\nCategory=video\nFriendlyName=Simulated TV Card\nBus=pci\nMedia=video/yuy2\n"
+           "Width=64\nHeight=48\nFrameRate=25\nLoop=1\nSource=card.yuv\nInputs=tuner,composite,svideo\n"
+           "AudioInputs=tuner,line\nChannels=2-69\nChannelPlan=48250000+7000000\nChannel5=signal\n"
+           "Channel21=signal\nChannel33=signal\n";
+    before_ = JxSetCaptureDeviceSource(nullptr);
+    InstallSimulatedDevices();
+    setenv(kDeviceSimulationVariable, devices.string().c_str(), 1);
+    services_ = CaptureTvServiceSlot().Get();
+    InstallTvServices();
+    // The card's page serves the video recorder, whose window the list
+    // stands in.
+    CaptureTvServiceSlot().Update([](CaptureTvServices& s) { s.recorderWindow = [] { return &Recorder(); }; });
+    settle_ = SetTunerSettleWait([](DWORD) {});
+    // The list stands beside the recorder's monitor, a PAL picture at the
+    // window's top left.
+    std::copy(std::begin(ProgramSettings.VidRecVideoMonitor), std::end(ProgramSettings.VidRecVideoMonitor),
+              std::begin(monitor_));
+    const int32_t monitor[4] = {576, 720, 0, 0};
+    std::copy(std::begin(monitor), std::end(monitor), std::begin(ProgramSettings.VidRecVideoMonitor));
+    controller_ = CreateCaptureController(nullptr, 0);
+    if (!controller_) return;
+    controller_->AddRef();
+    int32_t count = 0;
+    controller_->EnumerateDevices(&count, 4 | 8);
+    JXVideoDevice card{};
+    card.size = kJXVideoDeviceSize;
+    if (FAILED(controller_->GetDeviceInfo(0, &card)) || FAILED(controller_->Initialize(&card))) return;
+    map_ = std::make_unique<CChannelMap>((folder_ / "devicemanager.dat").string());
+    TSettings row{};
+    std::strcpy(row.szVideoDriver, "sim");
+    std::strcpy(row.szDeviceDescription, "Simulated TV Card");
+    map_->AttachDevice(controller_->Tuner(), &row, "Simulated TV Card");
+    controller_->SetChannelMap(map_.get());
+    CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
+    const std::pair<const char*, int> channels[] = {{"News 24", 21}, {"Arte", 5}, {"Culture TV", 33}};
+    CHANNEL_LIST_ENTRY* previous = nullptr;
+    for (const auto& [name, number] : channels) {
+      CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
+      e->nType = ENTRY_KIND_CHANNEL;
+      e->nChannel = number;
+      std::strcpy(e->szName, name);
+      map_->AddEntry(e, device, 0);
+      e->pParent = device;
+      (previous ? previous->pNext : device->pFirstChild) = e;
+      e->pPrev = previous;
+      previous = e;
+      if (number == 5) current_ = e;
+    }
+  }
+  ~AnalogCardScene() {
+    if (map_) map_->CloseChannelListWindow();
+    JxPumpMessages();
+    if (controller_) {
+      controller_->Shutdown();
+      controller_->Release();
+    }
+    map_.reset();
+    SetTunerSettleWait(settle_);
+    std::copy(std::begin(monitor_), std::end(monitor_), std::begin(ProgramSettings.VidRecVideoMonitor));
+    CaptureTvServiceSlot().Exchange(services_);
+    JxSetCaptureDeviceSource(before_);
+    unsetenv(kDeviceSimulationVariable);
+    CoUninitialize();
+    fs::remove_all(folder_);
+  }
+  AnalogCardScene(const AnalogCardScene&) = delete;
+  AnalogCardScene& operator=(const AnalogCardScene&) = delete;
+
+  // The list with the current channel tuned, widened by the card's page.
+  CVCRChannelList* OpenWidened() {
+    if (!map_ || !current_) return nullptr;
+    map_->ShowChannelListWindow(true);
+    JxPumpMessages();
+    CVCRChannelList* w = map_->ChannelListWindow();
+    if (!w) return nullptr;
+    map_->SelectChannel(current_, true);
+    JxPumpMessages();
+    ::SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
+    JxPumpMessages();
+    return w;
+  }
+
+ private:
+  static CWnd& Recorder() {
+    static CWnd recorder;
+    return recorder;
+  }
+
+  fs::path folder_;
+  JxCaptureDeviceSource before_ = nullptr;
+  CaptureTvServices services_;
+  TunerSettleWait settle_ = nullptr;
+  int32_t monitor_[4] = {};
+  CDirectShowController* controller_ = nullptr;
+  std::unique_ptr<CChannelMap> map_;
+  CHANNEL_LIST_ENTRY* current_ = nullptr;
+};
+
 // The analog card's page in the widened list, on the current channel.
 void AnalogShot(ShotFixture&, ShotRun& run) {
-  ChannelListScene scene;
-  CVCRChannelList* w = scene.Open();
-  if (!w) return;
-  ::SendMessage(w->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_VCR_CHANNELLIST_ADVANCED, BN_CLICKED), 0);
-  JxPumpMessages();
-  std::unique_ptr<CChannelPropertyPage_Analog> page(CreateAnalogChannelPage(nullptr, w));
-  if (!page) return;
-  RECT r{};
-  ::GetWindowRect(::GetDlgItem(w->GetSafeHwnd(), IDC_VCR_CHANNELLIST_EXTENSION), &r);
-  w->ScreenToClient(&r);
-  page->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-  page->ShowWindow(SW_SHOW);
-  page->SetChannel(scene.Current());
-  JxPumpMessages();
-  run.Grab(w->GetSafeHwnd());
-  page->DestroyWindow();
+  AnalogCardScene scene;
+  if (CVCRChannelList* w = scene.OpenWidened()) run.Grab(w->GetSafeHwnd());
 }
 
 void LnbShot(ShotFixture&, ShotRun& run) {
