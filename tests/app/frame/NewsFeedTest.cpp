@@ -6,6 +6,7 @@
 // timer that refresh it.
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/frame/news/NewsFeed.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "gui/controls/dropdown/CJX_DropDownContainer.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
@@ -233,6 +235,41 @@ TEST_F(NewsFeedTest, TheFeedShowsOnTheButtonAndAClickedItemOpensAndCountsAsSeen)
   EXPECT_EQ(ButtonText(), "News");
   EXPECT_TRUE(frame->GetNewsFeedToolTip(ID_NEWSFEED_BUTTON, tip));
   EXPECT_EQ(tip, "No new messages.");
+}
+
+// The item under the pointer stands on the hot blue; its description line
+// (and a seen title) still reads there as small text must.
+TEST_F(NewsFeedTest, TheHoveredItemsDescriptionReadsOnTheHotRow) {
+  UseFeedAddress("https://news.example/feed.rss");
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  ClickButton();
+  CJX_NewsFeedControl* feed = frame->GetNewsFeed();
+  ASSERT_NE(feed, nullptr);
+  HWND list = feed->GetItemWindow();
+  ASSERT_NE(list, nullptr);
+  // The rows: title 28, "Offers" 22, its item 40.
+  const int itemTop = 28 + 22;
+  POINT over{60, itemTop + 20};
+  ClientToScreen(list, &over);
+  JxInputMouseMove(over);
+  JxPumpMessages();
+  ::UpdateWindow(list);
+  const QImage pixels = JxReadWindowPixels(list, true);
+  ASSERT_FALSE(pixels.isNull());
+  const QRgb hot = pixels.pixel(8, itemTop + 20);
+  EXPECT_EQ(hot & 0xFFFFFF, 0x42608Cu) << "the hovered row stands on the hot blue";
+  // The description's strongest pixel against the row's ground.
+  const COLORREF ground = RGB(qRed(hot), qGreen(hot), qBlue(hot));
+  double best = 1.0;
+  for (int y = itemTop + 21; y < itemTop + 38; ++y)
+    for (int x = 18; x < 360; ++x) {
+      const QRgb p = pixels.pixel(x, y);
+      best = std::max(best, InkContrast(RGB(qRed(p), qGreen(p), qBlue(p)), ground));
+    }
+  EXPECT_GE(best, kReadableContrast);
+  JxInputMouseMove(POINT{1, 1});
+  JxPumpMessages();
 }
 
 TEST_F(NewsFeedTest, TheEnginesNewsAreShownAndCountedByKindWithTheirSeenMarks) {

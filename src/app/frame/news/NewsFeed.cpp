@@ -12,6 +12,7 @@
 #include "core/text/ResString.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/SkinTables.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/User.h"
 
@@ -207,13 +208,16 @@ class CNewsFeedItemsWnd : public CWnd {
       }
       const NewsItem& item = items[row.item];
       const bool seen = m_Control.IsSeen(item);
-      if (static_cast<int>(i) == m_nHot) Fill(dc, RECT{1, top, client.right - 1, top + kItemRow}, kHotGround);
+      const bool hot = static_cast<int>(i) == m_nHot;
+      if (hot) Fill(dc, RECT{1, top, client.right - 1, top + kItemRow}, kHotGround);
+      // The grey of seen texts is lightened where it stands on the hot row.
+      const COLORREF seenInk = ReadableInk(kSeenText, hot ? kHotGround : kGround);
       ::SelectObject(dc, seen ? plain : bold);
-      ::SetTextColor(dc, seen ? kSeenText : kNewText);
+      ::SetTextColor(dc, seen ? seenInk : kNewText);
       RECT r{18, top + 3, client.right - 10, top + 21};
       ::DrawText(dc, item.title.c_str(), -1, &r, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
       ::SelectObject(dc, small);
-      ::SetTextColor(dc, kSeenText);
+      ::SetTextColor(dc, seenInk);
       r = RECT{18, top + 21, client.right - 10, top + kItemRow - 2};
       ::DrawText(dc, item.text.c_str(), -1, &r, DT_SINGLELINE | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
       top += kItemRow;
