@@ -381,8 +381,14 @@ void DigitalPageShot(ShotRun& run, int32_t type) {
   CBDACaptureCtrl& receiver = controller->Receiver();
   receiver.m_eNetType = type;
   auto transponder = std::make_unique<DVB_STREAM_INFO>();
+  // A transponder as its network carries it: the satellite's horizontal one
+  // at 22000 symbols with 5/6 FEC, the cable's at 6900 symbols.
   transponder->lFrequency = type == kDvbNetworkSatellite ? 11494000 : 506000;
-  transponder->lSymbolRate = type == kDvbNetworkTerrestrial ? 0 : 27500;
+  transponder->lSymbolRate = type == kDvbNetworkSatellite ? 22000 : type == kDvbNetworkCable ? 6900 : 0;
+  if (type == kDvbNetworkSatellite) {
+    transponder->nInnerFecRate = 6;  // 5/6
+    transponder->nPolarisation = 1;  // LINEAR H
+  }
   const char* names[] = {"News 24", "Culture Radio"};
   for (int i = 0; i < 2; ++i) {
     auto program = std::make_unique<DVB_PROGRAM>();
