@@ -149,8 +149,10 @@ Scroll_Right_offset = -16,1,0,0
 
 [ARRANGEMENT_OBJECT]
 %(arrangement)s
-; A selected object's name stands on the amber band: near-black reads there.
-SEL_OBJECT_TITLE_FG = 32,24,8,0
+; A selected object's name stands in light text on a deep amber band; the
+; same light colour draws a muted object's content on the object's slate.
+SEL_OBJECT_TITLE_FG = 255,240,214,0
+SEL_OBJECT_TITLE_BG = 150,76,8,0
 
 ; The names of the emotion ranges stand on the ranges' own light bars: a
 ; near-black that reads on every colour a style gives them.

@@ -206,7 +206,13 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
     if (marker->mle_Type == MARKER_CHAPTER && emotions.inEmotionRange &&
         emotions.inEmotionRange(projekt, marker->mle_StartSample))
       continue;
-    Laid item{marker, fromLeft ? content.siv_Left : toX(marker->mle_StartSample)};
+    // The start and end flags stand on the cells' frames a person sees (the
+    // first cell's left edge, the last cell's right edge), not in the gaps.
+    const bool flag = marker->mle_Type == MARKER_START || marker->mle_Type == MARKER_END;
+    const int32_t at = cells && flag ? SampleToViewFrameX(marker->mle_StartSample, view, projekt,
+                                                          marker->mle_Type == MARKER_END)
+                                     : toX(marker->mle_StartSample);
+    Laid item{marker, fromLeft ? content.siv_Left : at};
     item.fromLeft = fromLeft;
     if (regionEnd) {
       const int32_t right = toX(std::min(regionEnd->mle_StartSample, content.siv_EndSample));

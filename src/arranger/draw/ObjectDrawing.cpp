@@ -5,6 +5,7 @@
 #include "audio/midi/MidiDrawing.h"
 #include "video/bitmaps/dib/CDIB.h"
 #include "platform/mfc/Dc.h"
+#include "platform/win/StringTable.h"
 #include "video/engine/EngineServices.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawSurfaces.h"
@@ -22,6 +25,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/edit/TempoVolume.h"
 #include "model/objects/ArrangementServices.h"
+#include "model/records/Lookups.h"
 #include "model/records/Objects.h"
 #include "model/services/ProjektSizeTempo.h"
 #include "records/PlayListEntry.h"
@@ -89,6 +93,74 @@ ObjectColours ColoursOf(const PlayListEntry* object) {
   c.startEndHandles = Pick(AC_START_END_HANDLES, AC_SEL_START_END_HANDLES, selected);
   if (c.startEndHandles == kNoArrangerColour) c.startEndHandles = c.titleText;
   return c;
+}
+
+// The placeholder's hint (two lines: how to change it, how to accept or
+// delete it).
+std::string PlaceholderHint() {
+  char text[256] = {};
+  if (LoadString(nullptr, 2546, text, sizeof text) > 0) return text;
+  return "Select a new file to change;\nReturn to accept; Backspace to delete;";
+}
+
+// The hint's lines as they are drawn `width` pixels wide in the display
+// font. With a `height` (a storyboard cell's picture) each line is broken at
+// its spaces to fit the width, a word wider than the width is cut and ends in
+// "...", and only the rows that fit the height are given, the last of them
+// ending in "..." when text is left over. Without one: the lines as they are.
+std::vector<std::string> PlaceholderHintLines(HDC dc, int32_t width, int32_t height) {
+  std::vector<std::string> given;
+  const std::string hint = PlaceholderHint();
+  for (size_t from = 0;;) {
+    const size_t end = hint.find('\n', from);
+    given.push_back(hint.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  if (height <= 0 || width <= 0) return given;
+  HGDIOBJ oldFont = ::SelectObject(dc, GetArrangerFont(11));
+  auto wide = [dc](const std::string& text) {
+    SIZE size{0, 0};
+    ::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+  };
+  // As the text is drawn: a line shows whole while it is narrower than the width.
+  auto fits = [&](const std::string& text) { return wide(text).cx < width; };
+  auto ended = [&](std::string text) {
+    while (!text.empty() && (text.back() == ' ' || !fits(text + "..."))) text.pop_back();
+    return text + "...";
+  };
+  std::vector<std::string> rows;
+  for (const std::string& line : given) {
+    std::string row;
+    for (size_t from = 0; from < line.size();) {
+      const size_t space = line.find(' ', from);
+      const std::string word = line.substr(from, space == std::string::npos ? std::string::npos : space - from);
+      from = space == std::string::npos ? line.size() : space + 1;
+      if (word.empty()) continue;
+      if (!row.empty() && fits(row + " " + word)) {
+        row += " " + word;
+        continue;
+      }
+      if (!row.empty()) rows.push_back(row);
+      row = fits(word) ? word : ended(word);
+    }
+    rows.push_back(row);
+  }
+  const int32_t lineHeight = std::max<int32_t>(1, wide("X").cy);
+  ::SelectObject(dc, oldFont);
+  // Rows stand one text height less one apart, as they are drawn.
+  const int32_t step = std::max(1, lineHeight - 1);
+  const size_t room = height < lineHeight ? 0 : static_cast<size_t>((height - lineHeight) / step + 1);
+  if (rows.size() > room) {
+    rows.resize(room);
+    if (!rows.empty()) {
+      HGDIOBJ again = ::SelectObject(dc, GetArrangerFont(11));
+      rows.back() = ended(rows.back());
+      ::SelectObject(dc, again);
+    }
+  }
+  return rows;
 }
 
 struct BrushCache {
@@ -533,10 +605,14 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
   const uint32_t modeFlags = DrawModeFlags(projekt);
   if (source && (source->si_Kind & (kVisualKinds | SF_TITLE)) && !(modeFlags & 0x1)) return 0;
   if (object->ple_Flags & PLE_PLACEHOLDER_END) {
-    static const char* const kLines[] = {"Select a new file to change;", "Return to accept; Backspace to delete;"};
+    // In a storyboard cell the hint is wrapped to the cell's picture; on the
+    // timeline each line stands as it is, cut at the object's end.
+    const bool cell = IsTrackDrawnAsStoryboard(GetTrackOfObjectAnyProjekt(object), projekt) &&
+                      GetStoryboardLayout().sl_CellWidth > 0;
+    const int32_t width = area->siv_Width - 4;
     int32_t y = area->siv_Top, height = 0;
-    for (const char* line : kLines) {
-      DrawClippedText(dc, object, area->siv_Left + 4 - 5, y, line, area->siv_Width - 4, 14, RGB(255, 255, 255), &height,
+    for (const std::string& line : PlaceholderHintLines(dc, width, cell ? area->siv_Height : 0)) {
+      DrawClippedText(dc, object, area->siv_Left + 4 - 5, y, line.c_str(), width, 14, RGB(255, 255, 255), &height,
                       DT_LEFT | DT_TOP | DT_SINGLELINE, nullptr);
       y += std::max(1, height - 1);
     }

@@ -165,6 +165,40 @@ int32_t StoryboardSampleToX(int32_t position, const SampleInfoView* record, Proj
   return x;
 }
 
+int32_t StoryboardSampleToFrameX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt, bool endSide) {
+  if (!record) return 0;
+  const SampleInfoView content = ContentRecord(record);
+  SampleInfo* track = TrackOfRecord(projekt, record);
+  const StoryboardLayout layout = GetStoryboardLayout();
+  const int32_t w = layout.sl_CellWidth + layout.sl_Gap, frame = layout.sl_CellWidth;
+  if (!track || !FirstObject(track) || frame <= 0) return content.siv_Left;
+  const int32_t offset = ScrollOffset(track, content, w);
+  // The first and the last column of cell n's frame.
+  auto first = [&](int32_t n) { return content.siv_Left + offset + n * w + layout.sl_Gap / 2; };
+  int32_t x = content.siv_Left;
+  bool placed = false;
+  int32_t lastNumber = -1;
+  int64_t lastEnd = 0;
+  ForShownSpans(track, INT32_MAX, [&](int32_t n, const Span& span) {
+    const bool inside = endSide ? position > span.start && position <= span.end
+                                : position >= span.start && position < span.end;
+    if (position <= span.start) {
+      x = first(n);  // a cell's start, before the first span, or in a gap: the next cell's start
+      placed = true;
+    } else if (inside) {
+      const double share = double(position - span.start) / double(span.end - span.start);
+      x = first(n) + static_cast<int32_t>(std::lround(share * (frame - 1)));
+      placed = true;
+    }
+    lastNumber = n;
+    lastEnd = span.end;
+    return !placed;
+  });
+  if (!placed && lastNumber >= 0)
+    x = first(lastNumber) + frame - 1 + static_cast<int32_t>((position - lastEnd) / SamplesPerPixelBeyond(projekt));
+  return x;
+}
+
 int32_t StoryboardXToSample(int32_t x, const SampleInfoView* record, ProjektInfo* projekt) {
   if (!record) return 0;
   const SampleInfoView content = ContentRecord(record);
@@ -232,6 +266,13 @@ int32_t SampleToViewX(int32_t position, const SampleInfoView* record, ProjektInf
     return ViewSampleToX(&wide, position);
   }
   return ViewSampleToX(&content, position);
+}
+
+int32_t SampleToViewFrameX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt, bool endSide) {
+  if (!record) return 0;
+  if (IsTrackDrawnAsStoryboard(TrackOfRecord(projekt, record), projekt))
+    return StoryboardSampleToFrameX(position, record, projekt, endSide);
+  return SampleToViewX(position, record, projekt);
 }
 
 int32_t ViewXToSampleAnyMode(int32_t x, const SampleInfoView* record, ProjektInfo* projekt) {

@@ -79,6 +79,14 @@ int32_t StoryboardXToSample(int32_t x, const SampleInfoView* record, ProjektInfo
 // Storyboard-aware: the cell mapping on a storyboard track, else the linear one.
 int32_t SampleToViewX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt);
 int32_t ViewXToSampleAnyMode(int32_t x, const SampleInfoView* record, ProjektInfo* projekt);
+// Where a mark for a position stands on the cells a person sees: on the
+// cells' frames, never in the gap between two cells. A cell's start is its
+// frame's first column, a position inside it lies across the frame, and with
+// `endSide` a cell's end is its frame's last column (the next cell's start
+// otherwise). The play cursor and the start marker take the start side, the
+// end marker the end side. Off a storyboard track: SampleToViewX.
+int32_t StoryboardSampleToFrameX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt, bool endSide);
+int32_t SampleToViewFrameX(int32_t position, const SampleInfoView* record, ProjektInfo* projekt, bool endSide);
 
 // Hot spot 1..5 of a cell under the point (rectangles already in window
 // pixels), 0 none.

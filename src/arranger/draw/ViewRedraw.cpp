@@ -154,7 +154,7 @@ bool CursorLinePlace(ProjektInfo* projekt, SampleInfo* track, const SampleInfoVi
   const StoryboardLayout cells = IsTrackDrawnAsStoryboard(track, projekt) ? GetStoryboardLayout() : StoryboardLayout{};
   *bottom = view->siv_Top + view->siv_Height - 1;
   if (cells.sl_CellWidth > 0) {
-    *x = SampleToViewX(position, view, projekt);
+    *x = SampleToViewFrameX(position, view, projekt, false);
     if (*x < content.siv_Left || *x >= content.siv_Left + content.siv_Width) return false;
     *bottom = view->siv_Top + std::max(0, (view->siv_Height - cells.sl_CellHeight) / 2) - 1;
     return *bottom >= view->siv_Top;

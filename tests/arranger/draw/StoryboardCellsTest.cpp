@@ -419,9 +419,11 @@ TEST_F(StoryboardCellsTest, TheDurationStandsOnItsPlateWithRoomAboveAndBelow) {
 }
 
 // In the storyboard the movie's end marker stands where its last cell ends,
-// as the cells place every position (a scene's end at its cell's right
-// edge), not where the timeline would put it; also when the movie runs on
-// past the view's span of samples while its cells fit in the view.
+// as the cells place every position, not where the timeline would put it;
+// also when the movie runs on past the view's span of samples while its cells
+// fit in the view. The cells map positions slot by slot (a cell with the gap
+// after it), but the flag stands on the last cell's frame as a person sees
+// it: its staff on the frame's last column, not half a gap further right.
 TEST_F(StoryboardCellsTest, TheEndMarkerStandsAtTheRightEdgeOfTheLastCell) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
@@ -463,12 +465,125 @@ TEST_F(StoryboardCellsTest, TheEndMarkerStandsAtTheRightEdgeOfTheLastCell) {
           right = std::max(right, x);
         }
     ASSERT_GE(right, 0) << "the end marker is drawn";
-    const int32_t edge = SampleToViewX(2 * c.sceneLength, &cells, movie);
-    EXPECT_EQ(kMargin + 2 * StoryboardCellWidth(true), edge) << "the second cell's right edge";
-    EXPECT_LE(left, edge) << "the marker from " << left << " to " << right << ", the last cell ending at " << edge
-                          << " (the timeline's place " << XOf(movie, 2 * c.sceneLength) << ")";
+    const int32_t slot = SampleToViewX(2 * c.sceneLength, &cells, movie);
+    EXPECT_EQ(kMargin + 2 * StoryboardCellWidth(true), slot) << "the second cell's slot ends with its gap";
+    const StoryboardLayout layout = GetStoryboardLayout();
+    ASSERT_GT(layout.sl_Gap, 2) << "the shipped skin's cells stand apart";
+    // The second cell's frame ends half a gap before its slot does.
+    const int32_t edge = slot - layout.sl_Gap + layout.sl_Gap / 2;
+    EXPECT_LE(left, edge - 1) << "the marker from " << left << " to " << right << ", the last cell ending at " << edge
+                              << " (the timeline's place " << XOf(movie, 2 * c.sceneLength) << ")";
     EXPECT_GE(right, edge - 1) << "the marker from " << left << " to " << right << ", the last cell ending at "
                                << edge;
+    EXPECT_GE(left, edge - 1 - 8) << "the flag's staff at the frame's last column, not out in the gap after it";
     EXPECT_LE(right - left, 40) << "one marker";
   }
 }
+
+// The start flag and the play cursor over the cells stand on the cells a
+// person sees: at a cell's start on its frame's first column (the first
+// cell's left edge for the movie's start, not half a gap before it), inside a
+// cell across its frame, never in the gap between two cells.
+TEST_F(StoryboardCellsTest, TheStartFlagAndThePlayCursorStandOnTheCellsFrames) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ASSERT_GT(layout.sl_Gap, 2) << "the shipped skin's cells stand apart";
+  const int32_t w = layout.sl_CellWidth + layout.sl_Gap;
+  // The first column of a cell's frame.
+  auto frame = [&](int32_t cell) { return kMargin + cell * w + layout.sl_Gap / 2; };
+  struct Case {
+    const char* what;
+    int32_t position;
+    int32_t x;  // where the flag's staff and the cursor stand
+  };
+  const Case cases[] = {
+      {"the movie's start", 0, frame(0)},
+      {"where the second scene begins", 44100, frame(1)},
+      {"half through the second scene", 44100 + 22050, frame(1) + layout.sl_CellWidth / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = OneTrackStoryboard();
+    view_->ground = RGB(40, 44, 54);
+    ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(view_->GetSafeHwnd());
+    SampleInfo* still = NewSource(SF_PICTURE, 20 * 44100);
+    AddObject(Track(movie, 0), 0, 44100, still);
+    AddObject(Track(movie, 0), 44100, 88200, still);
+    movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = c.position;
+    MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr);
+    if (!start) {
+      CursorPosition at{c.position, nullptr};
+      start = NewCursorEntry(movie, MARKER_START, &at, nullptr);
+    }
+    ASSERT_NE(nullptr, start);
+    start->mle_StartSample = c.position;
+    // The flag's pixels: the picture with it less the picture without it.
+    start->mle_Type = 0;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage without = Pixels();
+    start->mle_Type = MARKER_START;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage with = Pixels();
+    int32_t left = INT32_MAX, right = -1;
+    for (int y = 0; y < kTrackTop; ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (At(with, x, y) != At(without, x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0) << "the start flag is drawn";
+    EXPECT_LE(left, c.x) << "the flag from " << left << " to " << right << ", the cell's frame at " << c.x;
+    EXPECT_GE(right, c.x) << "the flag from " << left << " to " << right << ", the cell's frame at " << c.x;
+    EXPECT_GE(left, c.x - 8) << "the flag from " << left << " to " << right << ": its staff at the frame";
+    // The cursor line above the cells, in the cursor's colour at that column
+    // and nowhere else on the row above the cells.
+    const int32_t y = kTrackTop + 3;
+    EXPECT_EQ(GetArrangerCursorColor(), At(with, c.x, y)) << "the cursor over the cell's frame";
+    for (int x = kMargin; x < kWidth; ++x)
+      if (x != c.x) EXPECT_NE(GetArrangerCursorColor(), At(with, x, y)) << "the cursor's colour at " << x;
+  }
+}
+
+namespace {
+
+// A placeholder's cell shows its hint inside the cell's picture: wrapped at
+// the words into more rows than the hint's two lines, no row cut at the
+// picture's right edge, none below the picture.
+TEST_F(StoryboardCellsTest, APlaceholdersHintIsWrappedToItsCellsPicture) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ProjektInfo* movie = OneTrackStoryboard();
+  PlayListEntry* holder = AddObject(Track(movie, 0), 0, 44100, NewSource(SF_PICTURE, 441000));
+  ASSERT_NE(nullptr, holder);
+  std::strcpy(holder->ple_Name, "Placeholder");
+  holder->ple_Flags |= PLE_PLACEHOLDER_END;
+  // A movie of a placeholder alone reads as empty: a picture after it.
+  AddObject(Track(movie, 0), 44100, 88200, NewSource(SF_PICTURE, 441000));
+  ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+  const QImage image = Pixels();
+  // The cell stands in the middle of the 100-pixel track, its picture on black.
+  const int32_t left = kMargin + layout.sl_Gap / 2, top = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+  const RECT picture{left + layout.sl_Picture.left, top + layout.sl_Picture.top, left + layout.sl_Picture.right,
+                     top + layout.sl_Picture.bottom};
+  ASSERT_GT(picture.right - picture.left, 40);
+  auto ink = [&](int x, int y) {
+    const COLORREF c = At(image, x, y);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 128;
+  };
+  int rows = 0, rightmost = -1;
+  bool inRow = false;
+  for (int y = picture.top; y < picture.bottom; ++y) {
+    bool any = false;
+    for (int x = picture.left; x < picture.right; ++x)
+      if (ink(x, y)) any = true, rightmost = std::max(rightmost, x);
+    if (any && !inRow) ++rows;
+    inRow = any;
+  }
+  EXPECT_GE(rows, 3) << "the hint's two lines wrapped into the picture's width";
+  EXPECT_LT(rightmost, picture.right - 2) << "no row cut at the picture's right edge (" << picture.right << ")";
+}
+
+}  // namespace

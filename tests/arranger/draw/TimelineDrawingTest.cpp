@@ -15,6 +15,7 @@
 #include "arranger/draw/DrawFixture.h"
 #include "arranger/draw/Markers.h"
 #include "model/records/Markers.h"
+#include "gui/legacy/SkinImages.h"
 
 namespace {
 
@@ -458,6 +459,59 @@ TEST_F(DrawTest, AnObjectsNameReadsOnItsTitleBandSelectedOrNot) {
     EXPECT_GT(ink, 20) << (selected ? "selected" : "not selected") << ": the name is written on the band";
     EXPECT_GE(best, 4.5) << (selected ? "selected" : "not selected") << ": the name's ink against the band "
                          << std::hex << band;
+  }
+}
+
+// A muted object draws its wave in a colour of its own that still reads on
+// the object's ground (at least 3 : 1, as a picture's lines must), selected
+// or not, while the selected object's name keeps reading on its band.
+TEST_F(DrawTest, AMutedObjectsWaveReadsOnTheObjectsGround) {
+  const auto contrast = [](COLORREF a, COLORREF b) {
+    const auto luminance = [](COLORREF c) {
+      const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+    };
+    const double x = luminance(a) + 0.05, y = luminance(b) + 0.05;
+    return x > y ? x / y : y / x;
+  };
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    ProjektInfo* movie = ShownMovie(1);
+    movie->pi_GridSwitch = 0;
+    SampleInfo* wave = WaveSource(200000, 2000, 12000);
+    ASSERT_NE(nullptr, wave);
+    PlayListEntry* object = AddObject(Track(movie, 0), 50000, 180000, wave);
+    ASSERT_NE(nullptr, object);
+    std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", "Voice take 2.wav");
+    // The colours the program gives a new object: the shipped skin's first pair.
+    RECT fore{}, back{};
+    ASSERT_TRUE(ReadSkinRectWithOffset("ARRANGEMENT_OBJECT", "OBJECT_FOREGROUND_COLOR_1", &fore, nullptr, false));
+    ASSERT_TRUE(ReadSkinRectWithOffset("ARRANGEMENT_OBJECT", "OBJECT_BACKGROUND_COLOR_1", &back, nullptr, false));
+    const COLORREF background = RGB(back.left, back.top, back.right);
+    object->ple_FrameColor = RGB(fore.left, fore.top, fore.right);
+    object->ple_Color = background;
+    object->ple_Flags |= PLE_MUTED;
+    if (selected) object->ple_Flags |= PLE_SELECTED;
+    ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+    const QImage image = Pixels();
+    // The object's picture between its frame and its title band, clear of the handles.
+    const int x0 = XOf(movie, 50000) + 14, x1 = XOf(movie, 180000) - 14;
+    const int y0 = TopOf(0) + 2, y1 = TopOf(0) + kTrackHeight - kTitleBandHeight - 2;
+    std::map<COLORREF, int> counts;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ++counts[At(image, x, y)];
+    const COLORREF ground = background;
+    EXPECT_GT(counts[ground], (x1 - x0) * 4) << "the object's ground shows around the wave";
+    // The wave: the colour that covers the most of the picture besides its ground.
+    COLORREF ink = ground;
+    int inked = 0;
+    for (const auto& [colour, n] : counts)
+      if (colour != ground && n > inked) inked = n, ink = colour;
+    EXPECT_GT(inked, (x1 - x0) * 4) << "the wave is drawn";
+    EXPECT_GE(contrast(ink, ground), 3.0) << "the wave " << std::hex << ink << " on the ground " << ground;
   }
 }
 
