@@ -208,10 +208,11 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
       continue;
     // The start and end flags stand on the cells' frames a person sees (the
     // first cell's left edge, the last cell's right edge), not in the gaps.
+    // An end at the start's place (no range) stands with the start flag.
     const bool flag = marker->mle_Type == MARKER_START || marker->mle_Type == MARKER_END;
-    const int32_t at = cells && flag ? SampleToViewFrameX(marker->mle_StartSample, view, projekt,
-                                                          marker->mle_Type == MARKER_END)
-                                     : toX(marker->mle_StartSample);
+    const bool endSide = marker->mle_Type == MARKER_END && marker->mle_StartSample != projekt->pi_RangeInfo.ri_Left;
+    const int32_t at =
+        cells && flag ? SampleToViewFrameX(marker->mle_StartSample, view, projekt, endSide) : toX(marker->mle_StartSample);
     Laid item{marker, fromLeft ? content.siv_Left : at};
     item.fromLeft = fromLeft;
     if (regionEnd) {

@@ -512,31 +512,48 @@ TEST_F(StoryboardCellsTest, TheStartFlagAndThePlayCursorStandOnTheCellsFrames) {
     AddObject(Track(movie, 0), 0, 44100, still);
     AddObject(Track(movie, 0), 44100, 88200, still);
     movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = c.position;
-    MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr);
-    if (!start) {
-      CursorPosition at{c.position, nullptr};
-      start = NewCursorEntry(movie, MARKER_START, &at, nullptr);
+    // Without a range the end flag stands with the start flag. Each is
+    // looked at alone: the other is taken out (a marker of no type is not drawn).
+    MarkerListEntry* flags[2] = {};
+    for (const int32_t type : {MARKER_START, MARKER_END}) {
+      MarkerListEntry*& flag = flags[type == MARKER_END];
+      flag = FindCursorEntry(movie, type, nullptr);
+      if (!flag) {
+        CursorPosition at{c.position, nullptr};
+        flag = NewCursorEntry(movie, type, &at, nullptr);
+      }
+      ASSERT_NE(nullptr, flag);
+      flag->mle_StartSample = c.position;
     }
-    ASSERT_NE(nullptr, start);
-    start->mle_StartSample = c.position;
-    // The flag's pixels: the picture with it less the picture without it.
-    start->mle_Type = 0;
-    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
-    const QImage without = Pixels();
-    start->mle_Type = MARKER_START;
-    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
-    const QImage with = Pixels();
-    int32_t left = INT32_MAX, right = -1;
-    for (int y = 0; y < kTrackTop; ++y)
-      for (int x = 0; x < with.width(); ++x)
-        if (At(with, x, y) != At(without, x, y)) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-        }
-    ASSERT_GE(right, 0) << "the start flag is drawn";
-    EXPECT_LE(left, c.x) << "the flag from " << left << " to " << right << ", the cell's frame at " << c.x;
-    EXPECT_GE(right, c.x) << "the flag from " << left << " to " << right << ", the cell's frame at " << c.x;
-    EXPECT_GE(left, c.x - 8) << "the flag from " << left << " to " << right << ": its staff at the frame";
+    QImage with;
+    for (const int32_t type : {MARKER_START, MARKER_END}) {
+      SCOPED_TRACE(type == MARKER_START ? "start flag" : "end flag");
+      MarkerListEntry* flag = flags[type == MARKER_END];
+      MarkerListEntry* other = flags[type != MARKER_END];
+      other->mle_Type = 0;
+      // The window's ground over the flag drawn before.
+      ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+      ::UpdateWindow(view_->GetSafeHwnd());
+      // The flag's pixels: the picture with it less the picture without it.
+      flag->mle_Type = 0;
+      RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+      const QImage without = Pixels();
+      flag->mle_Type = type;
+      RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+      with = Pixels();
+      other->mle_Type = type == MARKER_START ? MARKER_END : MARKER_START;
+      int32_t left = INT32_MAX, right = -1;
+      for (int y = 0; y < kTrackTop + 100; ++y)
+        for (int x = 0; x < with.width(); ++x)
+          if (At(with, x, y) != At(without, x, y)) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      ASSERT_GE(right, 0) << "the flag is drawn";
+      EXPECT_LE(left, c.x) << "the flag from " << left << " to " << right << ", the cell's frame at " << c.x;
+      EXPECT_GE(right, c.x) << "the flag from " << left << " to " << right << ", the cell's frame at " << c.x;
+      EXPECT_GE(left, c.x - 8) << "the flag from " << left << " to " << right << ": its staff at the frame";
+    }
     // The cursor line above the cells, in the cursor's colour at that column
     // and nowhere else on the row above the cells.
     const int32_t y = kTrackTop + 3;
