@@ -1119,6 +1119,7 @@ TEST_F(TimelineWalk, APicturesVideoEffectsSavedAsAPresetComeBackAfterTheyWereSwi
 struct CleaningAnswer {
   std::string brightness;
   int step = 0;
+  bool typing = false;
   bool answered = false;
 };
 CleaningAnswer g_cleaningAnswer;
@@ -1128,12 +1129,17 @@ void AnswerCleaning(HWND, UINT, UINT_PTR id, DWORD) {
   auto* dialog = window ? dynamic_cast<CVideoCleaningDlg*>(CWnd::FromHandlePermanent(window)) : nullptr;
   if (!dialog) return;
   CleaningAnswer& a = g_cleaningAnswer;
+  // Typing pumps messages, and on a slow machine this timer comes again
+  // meanwhile: OK waits until the whole number is typed.
+  if (a.typing) return;
   if (a.step++ == 0) {
     CWnd* edit = dialog->BrightnessPage().GetDlgItem(CVCBrightnessContrast::kEditBrightness);
     if (!edit) return;
+    a.typing = true;
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
     JxTypeText(a.brightness);
+    a.typing = false;
     return;
   }
   ::KillTimer(nullptr, id);
