@@ -514,6 +514,81 @@ TEST_F(ProgramSettingsDialog, ANewInstallationShowsTheCountrysVideoStandardTicke
   }
 }
 
+// The program's own NTSC answer (what new movies, exports and the disc's norm
+// go by) is the standard of the settings: a standard the file stores wins
+// over the user's country either way, and a standard picked on the page
+// answers at once, before any restart. With neither bit stored the country
+// answers, and the stored word stays as the file has it.
+TEST_F(ProgramSettingsDialog, TheProgramsNtscAnswerIsTheStandardOfTheSettings) {
+  TestCountry country;
+  struct Case {
+    int32_t code;     // 1 an NTSC country, 49 a PAL one
+    const char* ini;  // null: a new installation
+    bool ntsc;        // the program's answer after the start
+    uint32_t bits;    // the settings' standard bits then
+  };
+  const Case cases[] = {
+      {1, "[Factors]\nFlags3=8192\n", false, 0x2000},
+      {49, "[Factors]\nFlags3=4096\n", true, 0x1000},
+      {1, nullptr, true, 0x1000},
+      {49, nullptr, false, 0x2000},
+      {1, "[Factors]\nFlags3=0\n", true, 0},
+      {49, "[Factors]\nFlags3=0\n", false, 0},
+  };
+  const fs::path ini = jxtest::HomeDir() / kProgramIniName;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ini ? c.ini : "new installation") + " in country " + std::to_string(c.code));
+    std::error_code ignored;
+    fs::remove(ini, ignored);
+    if (c.ini) jxtest::WriteFileText(ini, c.ini);
+    country.Use(c.code);
+    SetProgramProfile(before_);
+    Start();
+    EXPECT_EQ(ProgramBaseIsNtscCountry(), c.ntsc);
+    EXPECT_EQ(InitialSettings.flags3 & 0x3000u, c.bits);
+  }
+
+  // A PAL installation in an NTSC country: NTSC picked on the page answers
+  // NTSC at once, PAL picked again answers PAL (after the warning that the
+  // system's norm differs, answered), and Cancel changes nothing.
+  int warnings = 0;
+  SetCReqOpenedHook([&](CReq& req) {
+    ++warnings;
+    HWND ok = GetDlgItem(req.GetSafeHwnd(), 197);
+    RECT r{};
+    GetClientRect(ok, &r);
+    const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    PostMessage(ok, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(ok, WM_LBUTTONUP, 0, at);
+  });
+  fs::remove(ini);
+  jxtest::WriteFileText(ini, "[Factors]\nFlags3=8192\n");
+  country.Use(1);
+  SetProgramProfile(before_);
+  Start();
+  ASSERT_FALSE(ProgramBaseIsNtscCountry());
+  Run(0x02000000, [&](HWND d) {
+    Click(d, 2354);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_TRUE(ProgramBaseIsNtscCountry());
+  Run(0x02000000, [&](HWND d) {
+    Click(d, 2355);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(ProgramBaseIsNtscCountry());
+  Run(0x02000000, [&](HWND d) {
+    Click(d, 2355);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_FALSE(ProgramBaseIsNtscCountry());
+  SetCReqOpenedHook(nullptr);
+  EXPECT_EQ(warnings, 2);
+  // The choice is the one written and read at the next start.
+  ExitAndStartAgain();
+  EXPECT_FALSE(ProgramBaseIsNtscCountry());
+}
+
 // "Run..." of the online services opens their configuration in the album
 // engine, in a browser window of 700 x 800 over the settings.
 class OnlineServicesSettings : public jxtest::AlbumTestOn<ProgramSettingsDialog> {};

@@ -9,11 +9,15 @@
 #include <cstring>
 #include <set>
 
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
+#include "core/settings/SettingsStore.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/requester/CFlexReq.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
+
+static_assert(kTvNormNtsc == kFlags3Ntsc && kTvNormNotNtsc == kFlags3Pal);
 
 namespace tvnorm {
 
@@ -307,7 +311,14 @@ CountrySystemFacts SystemFacts() {
 }
 
 std::atomic<CountryFactsSource> g_factsSource{SystemFacts};
-std::atomic<uint32_t> g_programTvNorm{0};
+
+// The program's TV norm lives in the settings record ("Factors" "Flags3"),
+// where the settings page and the settings file put it. Without either bit
+// there the user's country decides; its answer is found once and kept here,
+// not in the settings, so that a word stored without a standard stays as
+// the file has it.
+std::atomic_ref<uint32_t> ProgramTvNormWord() { return std::atomic_ref<uint32_t>(InitialSettings.flags3); }
+std::atomic<uint32_t> g_countryTvNorm{0};
 
 void CopyName(char* name, const std::string& text) {
   if (!name) return;
@@ -350,15 +361,26 @@ bool GetCountryTvStandard(int* standards, int* code, char* name) {
   return (found & kAnalogVideoNtscMask) != 0;
 }
 
-uint32_t GetProgramTvNormBits() { return g_programTvNorm.load(); }
-void SetProgramTvNormBits(uint32_t bits) { g_programTvNorm.store(bits & (kTvNormNtsc | kTvNormNotNtsc)); }
+uint32_t GetProgramTvNormBits() {
+  const uint32_t setting = ProgramTvNormWord().load() & (kTvNormNtsc | kTvNormNotNtsc);
+  return setting ? setting : g_countryTvNorm.load();
+}
+
+void SetProgramTvNormBits(uint32_t bits) {
+  std::atomic_ref<uint32_t> word = ProgramTvNormWord();
+  uint32_t old = word.load();
+  while (!word.compare_exchange_weak(old, (old & ~(kTvNormNtsc | kTvNormNotNtsc)) |
+                                              (bits & (kTvNormNtsc | kTvNormNotNtsc)))) {
+  }
+  g_countryTvNorm.store(0);
+}
 
 bool IsNtscCountry() {
-  const uint32_t bits = g_programTvNorm.load();
+  const uint32_t bits = GetProgramTvNormBits();
   if (bits & kTvNormNotNtsc) return false;
   if (bits & kTvNormNtsc) return true;
   const bool ntsc = GetCountryTvStandard(nullptr, nullptr, nullptr);
-  g_programTvNorm.store(ntsc ? kTvNormNtsc : kTvNormNotNtsc);
+  g_countryTvNorm.store(ntsc ? kTvNormNtsc : kTvNormNotNtsc);
   return ntsc;
 }
 

@@ -26,8 +26,8 @@ constexpr uint32_t AnalogVideo_SECAM_L = 0x40000;
 constexpr uint32_t kAnalogVideoNtscMask = 0x7;
 constexpr uint32_t kAnalogVideoSecamMask = 0xFF000;
 
-// The program's TV norm setting: one of the two bits, or neither (then the
-// country decides, once).
+// The program's TV norm setting, two bits of the settings record's "Factors"
+// "Flags3": one of them, or neither (then the country decides, once).
 constexpr uint32_t kTvNormNtsc = 0x1000;
 constexpr uint32_t kTvNormNotNtsc = 0x2000;
 
@@ -63,8 +63,12 @@ CountryFactsSource SetCountryFactsSource(CountryFactsSource source);
 // The user's country's standards, code and name (128 bytes); each out may be
 // null. True when the standards are NTSC ones.
 bool GetCountryTvStandard(int* standards, int* code, char* name);
-// The program's TV norm: the setting's bit, else the country's answer, which
-// then becomes the setting's bit.
+// The program's TV norm: the setting's bit, else the country's answer, found
+// once and kept. The bits are those of the settings record, so a standard
+// picked on the settings page or read from the settings file answers at
+// once. The norm's bits are the setting's, else the kept country answer's
+// (0 before the country was asked); setting them writes the settings
+// record's bits and forgets the country's answer.
 bool IsNtscCountry();
 uint32_t GetProgramTvNormBits();
 void SetProgramTvNormBits(uint32_t bits);

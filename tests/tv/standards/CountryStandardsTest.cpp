@@ -105,6 +105,27 @@ TEST_F(CountryStandards, TheProgramSettingWinsAndTheCountryAnswerIsKept) {
   EXPECT_TRUE(IsNtscCountry());
 }
 
+// The setting is the settings record's pair of bits of "Factors" "Flags3":
+// what the settings page or the file puts there answers at once, the other
+// bits of the word stay, and the country's answer is not written into it.
+TEST_F(CountryStandards, TheSettingIsTheStandardOfTheSettingsRecord) {
+  const uint32_t saved = InitialSettings.flags3;
+  g_facts = CountrySystemFacts{0, 0, 1, ""};  // an NTSC country
+  InitialSettings.flags3 = 0x02A00F90u | 0x2000u;
+  EXPECT_FALSE(IsNtscCountry());
+  InitialSettings.flags3 = 0x02A00F90u | 0x1000u;
+  g_facts.code = 49;
+  EXPECT_TRUE(IsNtscCountry());
+  InitialSettings.flags3 = 0x02A00F90u;  // neither: the country
+  EXPECT_FALSE(IsNtscCountry());
+  EXPECT_EQ(InitialSettings.flags3, 0x02A00F90u);
+  EXPECT_EQ(GetProgramTvNormBits(), kTvNormNotNtsc);
+  SetProgramTvNormBits(kTvNormNtsc);
+  EXPECT_EQ(InitialSettings.flags3, 0x02A00F90u | 0x1000u);
+  EXPECT_TRUE(IsNtscCountry());
+  InitialSettings.flags3 = saved;
+}
+
 TEST_F(CountryStandards, CountryNamesComeForCodesOfTheTable) {
   g_facts = CountrySystemFacts{0, 0, 49, "Germany"};
   char name[128] = "x";
