@@ -119,6 +119,13 @@ int CheckCaptureFolder(const char* folder) {
   return ShowMessageTyped(text, RequesterBox::kYesNo | RequesterBox::kIconError);
 }
 
+bool ProgramVideoStandardIsNtsc() {
+  const uint32_t bits = InitialSettings.flags3 & 0x3000u;
+  if (bits & 0x2000u) return false;
+  if (bits & 0x1000u) return true;
+  return ProgramBaseIsNtscCountry();
+}
+
 std::string MakeUniqueCaptureName(const std::string& path) {
   const fs::path given(path);
   const std::string folder = given.parent_path().string();
@@ -420,8 +427,8 @@ BOOL CCaptureDlg::OnInitDialog() {
 
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
   for (int id : {1235, kSyncDropId, 1236, kSyncInsertId, 1237, kEndRateId, 1238, kEndFrameRateId}) Show(id, shift);
-  SetText(kVideoStandardId, (ProgramSettings.Flags2 & 0x1000) ? GetResStringOrDefault(3653, "NTSC")
-                                                               : GetResStringOrDefault(3652, "PAL"));
+  ShowRecordingTime(0);
+  ShowVideoStandard();
   SetTimer(kFastTimer, 100, nullptr);
   SetTimer(kSecondTimer, 1000, nullptr);
   OnAudioDeviceSelected();
@@ -866,6 +873,16 @@ void CCaptureDlg::OnVideoDeviceSelected() {
   } else {
     StartPreview(true);
   }
+  ShowVideoStandard();
+}
+
+void CCaptureDlg::ShowVideoStandard() {
+  // The device's own standard is the one its pictures come in; a device
+  // that names none records in the program's.
+  const LONG standard = m_pController ? m_pController->GetVideoStandard() : 0;
+  const bool ntsc = standard != 0 ? (standard & (AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433)) != 0
+                                  : ProgramVideoStandardIsNtsc();
+  SetText(kVideoStandardId, ntsc ? GetResStringOrDefault(3653, "NTSC") : GetResStringOrDefault(3652, "PAL"));
 }
 
 void CCaptureDlg::OnAudioDeviceSelected() {
@@ -999,6 +1016,7 @@ void CCaptureDlg::RetryFormat() {
                     1638, 1940) == 1) {
     const LONG standard = m_pController->GetVideoStandard();
     m_pController->SetVideoStandard(standard == 1 ? 16 : 1);
+    ShowVideoStandard();
     m_bPreviewing = false;
     if (SUCCEEDED(StartPreview(false))) {
       m_nLastGoodPreset = m_Presets.GetCurSel();

@@ -84,6 +84,9 @@ int CheckCaptureFolder(const char* folder);
 // open movie and no file of the folder begins with: "Record", "Record1",
 // "Record2" …; a number the name has keeps its width.
 std::string MakeUniqueCaptureName(const std::string& path);
+// The program's video standard: the settings' NTSC or PAL bit ("Factors"
+// "Flags3"), else the user's country's.
+bool ProgramVideoStandardIsNtsc();
 
 class CCaptureDlg : public CJXPirv_BeautyDialog,
                     public CJX_FaderListener,
@@ -282,6 +285,11 @@ class CCaptureDlg : public CJXPirv_BeautyDialog,
   bool PreviewRect(RECT* rect);
   bool IsUsbAudioVideoDevice() const;
   void ShowDiskUseRow();
+  // The standard the open device records in under the level meters (the
+  // program's own where the device names none).
+  void ShowVideoStandard();
+  // "Recording time:" of that many seconds.
+  void ShowRecordingTime(LONGLONG seconds);
   bool CheckRecordFolder();
   void AddRecordedFile(const std::string& file);
   void QualityCheck(LONGLONG dropped, LONGLONG inserted, LONGLONG delivered, double frameRate);

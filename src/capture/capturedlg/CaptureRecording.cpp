@@ -401,9 +401,7 @@ void CCaptureDlg::OnTimer(UINT_PTR id) {
       if (IsAutomaticRecording()) OnOK();
       return;
     }
-    std::snprintf(text, sizeof text, "%lldhr : %lldmin : %llds", static_cast<long long>(elapsed / 3600),
-                  static_cast<long long>((elapsed / 60) % 60), static_cast<long long>(elapsed % 60));
-    SetText(kRecordTimeId, text);
+    ShowRecordingTime(elapsed);
     // A writer that counts no dropped frames drops none of its own: its
     // count shows as 0, as the quality check at the end takes it.
     LONGLONG droppedNow = 0;
@@ -442,6 +440,13 @@ void CCaptureDlg::OnTimer(UINT_PTR id) {
   } else if (m_pController) {
     m_pController->PollVideoStartAdjustment();
   }
+}
+
+void CCaptureDlg::ShowRecordingTime(LONGLONG seconds) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%lldhr : %lldmin : %llds", static_cast<long long>(seconds / 3600),
+                static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
+  SetText(kRecordTimeId, text);
 }
 
 void CCaptureDlg::ApplyTimeLimitSwitch() {

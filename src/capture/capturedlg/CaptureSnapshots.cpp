@@ -161,10 +161,7 @@ void CCaptureDlg::TakeSingleFrame() {
       const ProjektInfo* movie = shell::GetActiveProjektOr(m_pTargetProject);
       const double rate = movie ? movie->pi_Periods : 0;
       double length = rate * m_nFrameLength;
-      if (ProgramSettings.Flags2 & 0x1000)
-        length *= 0.0333667;
-      else if (ProgramSettings.Flags2 & 0x2000)
-        length *= 0.04;
+      length *= ProgramVideoStandardIsNtsc() ? 0.0333667 : 0.04;
       item->rib_End = static_cast<LONG_PTR>(length);
     } else {
       item->rib_CaptureFlags = kCaptureFlagIntervalPicture;

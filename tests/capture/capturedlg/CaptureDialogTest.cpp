@@ -441,14 +441,15 @@ TEST_F(CaptureDialogTest, AUsbGrabberThatCannotDeliverTheFormatIsAdjustedOrKeptA
     std::vector<int> answers;
     std::vector<std::string> shown;
     LONG standard;
+    const char* named;  // under the level meters
   };
   // The dialog's later preview starts (after the sound device, at the end of
   // its start) tell the failure each time.
   const Case cases[] = {
       // Adjusted (PAL B becomes NTSC M) and, still failing, kept.
-      {{1, 1}, {adjust, keep, failed, failed}, 1},
+      {{1, 1}, {adjust, keep, failed, failed}, 1, "NTSC"},
       // Neither: the last good preset again, and the preview's failure told.
-      {{2, 2}, {adjust, keep, failed, failed, failed}, 16},
+      {{2, 2}, {adjust, keep, failed, failed, failed}, 16, "PAL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers[0]);
@@ -456,14 +457,17 @@ TEST_F(CaptureDialogTest, AUsbGrabberThatCannotDeliverTheFormatIsAdjustedOrKeptA
     for (int answer : c.answers) requesters_->QueueAnswer(answer);
     CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
     LONG standard = -2;
+    std::string named;
     Run(&dialog, {[&](HWND w) {
       ASSERT_NE(dialog.Controller(), nullptr);
       EXPECT_FALSE(dialog.IsPreviewing());
       standard = dialog.Controller()->GetVideoStandard();
+      named = Text(w, CCaptureDlg::kVideoStandardId);
       Click(w, IDCANCEL);
     }});
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(standard, c.standard);
+    EXPECT_EQ(named, c.named);
   }
 }
 
@@ -763,6 +767,83 @@ TEST_F(CaptureDialogTest, ThePreviewShowsTheCardsPictureInTheDialog) {
   ASSERT_GT(all, 100);
   EXPECT_LT(black, all / 4);
   EXPECT_GT(colours.size(), 20u);
+}
+
+// Under the level meters the dialog names the standard the card records in:
+// the PAL card's PAL, also where the other options word holds the bit that
+// names NTSC in the settings' word, and an NTSC card's NTSC in a program set
+// to PAL, in both modes; the recording's pictures are of that standard.
+TEST_F(CaptureDialogTest, TheStandardUnderTheMetersIsTheOneTheCardRecordsIn) {
+  const uint32_t flags2 = ProgramSettings.Flags2, flags3 = InitialSettings.flags3;
+  DescribeTvCard();
+  const std::string ntscCard = readerfix::FfmpegFixture(
+      "card480.yuv", {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001", "-frames:v", "10", "-f",
+                      "rawvideo", "-pix_fmt", "yuyv422"});
+  ASSERT_FALSE(ntscCard.empty());
+  fs::copy_file(ntscCard, devices_ + "/card480.yuv", fs::copy_options::overwrite_existing);
+  const std::string palCard = jxtest::ReadFileText(devices_ + "/card.ini");
+  const std::string ntscCardIni =
+      "[Device]\nCategory=video\nFriendlyName=Simulated NTSC Card\nBus=pci\nMedia=video/yuy2\n"
+      "Width=720\nHeight=480\nFrameRate=29.97\nLoop=1\nSource=card480.yuv\nFormats=720x480@29.97/yuy2\n"
+      "Standards=0x1\nStandard=0x1\nInputs=composite,svideo\n";
+  struct Case {
+    bool ntscCard;
+    int mode;
+    uint32_t flags2, standard;  // the program's words
+    const char* named;
+    LONG height;  // of the card's pictures
+  };
+  const Case cases[] = {
+      {false, kCaptureModeVideo, 0x81281148u, 0x2000, "PAL", 576},  // a new installation's words
+      {false, kCaptureModeSingleFrame, 0x81281148u, 0x2000, "PAL", 576},
+      {false, kCaptureModeVideo, 0x81281148u & ~0x1000u, 0, "PAL", 576},  // neither: the country's, PAL here
+      {true, kCaptureModeVideo, 0x81281148u & ~0x1000u, 0x2000, "NTSC", 480},
+      {true, kCaptureModeSingleFrame, 0x81281148u, 0x2000, "NTSC", 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ntscCard ? "NTSC" : "PAL") + " card, mode " + std::to_string(c.mode));
+    std::error_code ignored;
+    fs::remove(devices_ + "/card.ini", ignored);
+    fs::remove(devices_ + "/ntsc.ini", ignored);
+    if (c.ntscCard) Describe("ntsc", ntscCardIni);
+    else std::ofstream(devices_ + "/card.ini") << palCard;
+    ProgramSettings.Flags2 = c.flags2;
+    InitialSettings.flags3 = (flags3 & ~0x3000u) | c.standard;
+    CCaptureDlg dialog(c.mode, frame_, 33405);
+    dialog.SetTargetProject(movie_);
+    std::string named;
+    LONG height = 0;
+    Run(&dialog, {[&](HWND w) {
+      ASSERT_NE(dialog.Controller(), nullptr);
+      named = Text(w, CCaptureDlg::kVideoStandardId);
+      CaptureFormat format{};
+      if (dialog.Controller()->GetCaptureFormat(&format, kCapturePin)) height = format.header.bmiHeader.biHeight;
+      CDirectShowController::FreeCaptureFormat(&format);
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(named, c.named);
+    EXPECT_EQ(height, c.height);
+  }
+  ProgramSettings.Flags2 = flags2;
+  InitialSettings.flags3 = flags3;
+}
+
+// Before a first recording the statistics read as those of an empty one:
+// no time recorded, no frames, no megabytes.
+TEST_F(CaptureDialogTest, BeforeAFirstRecordingTheFiguresReadAsAnEmptyRecording) {
+  DescribeTvCard();
+  for (const int mode : {kCaptureModeVideo, kCaptureModeSingleFrame}) {
+    SCOPED_TRACE(mode);
+    CCaptureDlg dialog(mode, frame_, 33405);
+    dialog.SetTargetProject(movie_);
+    std::vector<std::string> figures;
+    Run(&dialog, {[&](HWND w) {
+      for (int id : {CCaptureDlg::kRecordTimeId, CCaptureDlg::kFramesId, CCaptureDlg::kVideoBytesId})
+        figures.push_back(Text(w, id));
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(figures, (std::vector<std::string>{"0hr : 0min : 0s", "0 / 0 dropped", "0 MB"}));
+  }
 }
 
 // Opened for the first time the dialog records the sound and shows the

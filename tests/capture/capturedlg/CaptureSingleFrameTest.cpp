@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "capture/capturebase/RecordItem.h"
+#include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "records/Projekt.h"
 
@@ -22,12 +23,12 @@ class CaptureSingleFrameTest : public CaptureDialogTest {
  protected:
   void SetUp() override {
     CaptureDialogTest::SetUp();
-    savedFlags_ = ProgramSettings.Flags2;
-    ProgramSettings.Flags2 = (ProgramSettings.Flags2 & ~0x3000u) | 0x2000u;  // PAL
+    savedFlags_ = InitialSettings.flags3;
+    InitialSettings.flags3 = (InitialSettings.flags3 & ~0x3000u) | 0x2000u;  // PAL
     DescribeTvCard();
   }
   void TearDown() override {
-    ProgramSettings.Flags2 = savedFlags_;
+    InitialSettings.flags3 = savedFlags_;
     CaptureDialogTest::TearDown();
   }
   static RecordItem* Item(CCaptureDlg& dialog, int index) {
@@ -78,6 +79,38 @@ TEST_F(CaptureSingleFrameTest, EachPictureIsAFinishedRecordingWithItsLengthInThe
     EXPECT_GT(fs::file_size(picture), 1000u) << picture;
   }
   EXPECT_NE(Item(dialog, 0)->Files().front()->Path(), Item(dialog, 1)->Files().front()->Path());
+}
+
+// A picture of "2 Frames" lasts two frames of the program's video standard
+// (the settings' bit, else the country's), whatever else the other flag
+// words hold.
+TEST_F(CaptureSingleFrameTest, APicturesLengthIsInFramesOfTheProgramsVideoStandard) {
+  const uint32_t flags2 = ProgramSettings.Flags2;
+  struct Case {
+    uint32_t standard;  // the settings' bits
+    uint32_t flags2;    // the first options word beside them
+    LONG_PTR samples;   // of "2 Frames" at 48,000 Hz
+  };
+  const Case cases[] = {
+      {0x2000, 0x81281148u, 3840},  // PAL, with the options word's default
+      {0x1000, 0x81281148u & ~0x1000u, 3203},
+      {0, 0x81281148u, 3840},  // neither: the country's, PAL without one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.standard);
+    InitialSettings.flags3 = (InitialSettings.flags3 & ~0x3000u) | c.standard;
+    ProgramSettings.Flags2 = c.flags2;
+    CCaptureDlg dialog(kCaptureModeSingleFrame, frame_, 33405);
+    dialog.SetTargetProject(movie_);
+    Run(&dialog, {[&](HWND w) {
+      ASSERT_TRUE(dialog.IsPreviewing());
+      Click(w, CCaptureDlg::kSingleStartId);  // "2 Frames"
+      Click(w, IDOK);
+    }});
+    ASSERT_EQ(dialog.GetRecordItemCount(), 1);
+    EXPECT_EQ(Item(dialog, 0)->rib_End, c.samples);
+  }
+  ProgramSettings.Flags2 = flags2;
 }
 
 TEST_F(CaptureSingleFrameTest, AnIntervalOutsideOneTo999SecondsIsRefused) {
