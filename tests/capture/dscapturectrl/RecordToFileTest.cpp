@@ -149,8 +149,8 @@ class RecordToFile : public capturefix::SimulatedCaptureTest {
     EXPECT_EQ(controller->Run(), S_OK);
     return item;
   }
-  void Finish(RecordController* controller, RecordItem* item) {
-    controller->Stop();
+  void Finish(RecordController* controller, RecordItem* item, bool stopped = false) {
+    if (!stopped) controller->Stop();
     controller->CalculateCorrectAudioSampleRateAndVideoFrameRate();
     controller->StoreJxvStatistics();
     controller->EndRecordOutput();
@@ -303,12 +303,15 @@ TEST_F(RecordToFile, AJxvRecordingMeasuresTheCardsSoundRateAndTheNextOneUsesIt) 
     int32_t percent = -1, count = -1;
     EXPECT_EQ(controller->GetJxvDiskUse(&percent, &count), S_OK);
     EXPECT_GT(count, 0);
+    // Stopped before the counts are read: no frame comes in between them
+    // and the file's end.
+    controller->Stop();
     const std::string file = controller->GetVideoFileName();
     const LONGLONG written = controller->FramesWritten();
     const LONGLONG left = controller->GetSyncDroppedFrames();
     const LONGLONG repeated = controller->GetSyncInsertedFrames();
     const int32_t inserted = controller->InsertedAtStart();
-    Finish(controller, item);
+    Finish(controller, item, true);
 
     CJXVFileReader reader;
     ASSERT_EQ(reader.Open(file.c_str()), S_OK);
