@@ -132,9 +132,8 @@ void FoldedShot(ShotFixture& f, ShotRun& run) {
   MixerStage stage(&f.owner, 1.0);
   ASSERT_TRUE(stage.ok());
   SCtrlPanel& p = stage.mixer.panel;
-  int32_t change = 0;
-  for (SCtrl* strip : stage.mixer.strips) change = ToggleMixerSection(strip, 1, 0x3);
-  GrowMixerHeight(&p, change);
+  // Folded as the program folds it: the whole panel, strips and master.
+  const int32_t change = ResizeMixerForSection(&p, 1, 0x3, 1);
   SetWindowPos(stage.hwnd, nullptr, 0, 0, stage.mixer.width, stage.mixer.height + change, SWP_NOMOVE | SWP_NOZORDER);
   InvalidateSCtrl(&p);
   run.Grab(stage.hwnd);

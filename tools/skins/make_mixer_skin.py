@@ -25,6 +25,9 @@ MASTER_W = 107
 STRIP_TOP = (46, 50, 60)
 STRIP_BOTTOM = (30, 33, 40)
 GROOVE = (12, 14, 18)
+# The section labels ("AUX", "PAN") in the grey the master's texts use: it
+# reads on the strips' ground, where the frame colour does not.
+LABEL = (150, 156, 168)
 LIT_LOW, LIT_MID, LIT_HIGH = (60, 200, 80), (230, 210, 60), (230, 60, 40)
 UNLIT = (22, 30, 26)
 
@@ -204,8 +207,8 @@ def strip_background(odd):
     for y in (34, 92, 140, 372, 402):
         p.fill(3, y, STRIP_W - 3, y + 1, FRAME_DARK)
         p.fill(3, y + 1, STRIP_W - 3, y + 2, FRAME_LIGHT)
-    letters(p, "AUX", 24, 24, FRAME_LIGHT)
-    letters(p, "PAN", 24, 132, FRAME_LIGHT)
+    letters(p, "AUX", 24, 24, LABEL)
+    letters(p, "PAN", 24, 132, LABEL)
     return p
 
 
@@ -216,7 +219,7 @@ def master_background(odd):
     for y in (34, 92, 140, 402):
         p.fill(3, y, MASTER_W - 3, y + 1, FRAME_DARK)
         p.fill(3, y + 1, MASTER_W - 3, y + 2, FRAME_LIGHT)
-    letters(p, "AUX", 40, 24, FRAME_LIGHT)
+    letters(p, "AUX", 40, 24, LABEL)
     return p
 
 
@@ -568,26 +571,28 @@ def master_sections():
     for column, x in ((0, 10), (1, 50)):
         section("MASTER_VOLUME_FADER", "column=%d" % column, "bbox=%d,150,+30,200" % x, "bitmap0=fader_track_ms.bmp",
                 "bitmap1=fader_thumb.bmp, 0, 0, +26, 39", "transparency=255,0,255",
-                "bitmap2=fader_thumb_def.bmp", "transparency=255,0,255", "vbox=0, 204, 30, 218", "textcolorRGB=224,228,236", "textsize=1")
+                "bitmap2=fader_thumb_def.bmp", "transparency=255,0,255", "vbox=0, 204, 30, 218", "textcolorRGB=224,228,236", "textsize=1",
+                "visualgroup=main")
         section("MASTER_PEAKMETER", "column=%d" % column, "bbox=%d,150,+6,200" % (88 + column * 8),
-                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp", "bitmap2=meter_over.bmp")
+                "bitmap0=meter_off.bmp", "bitmap1=meter_on.bmp", "bitmap2=meter_over.bmp", "visualgroup=main")
         section("MASTER_AUX_KNOB", "column=%d" % column, "bbox=%d,40,+30,32" % (12 + column * 50),
-                *knob_keys("knob_aux_ms.bmp"))
+                *knob_keys("knob_aux_ms.bmp"), "visualgroup=aux")
         section("PEAK_DISPLAY", "column=%d" % column, "bbox=%d,376,+40,14" % (8 + column * 48), "textoptions=2",
-                "textsize=1")
+                "textsize=1", "visualgroup=main")
         section("STATICTEXT_PEAK", "column=%d" % column, "bbox=%d,390,+40,10" % (8 + column * 48), 'text="Peak"',
-                "textoptions=2")
+                "textoptions=2", "visualgroup=main")
     for name in ("MASTER_EQ_KNOB", "MASTER_EQFREQ_KNOB"):
         for column in range(3):
-            section(name, "column=%d" % column, "bbox=%d,100,+30,32" % (4 + column * 34), *knob_keys("knob_equ.bmp"))
+            section(name, "column=%d" % column, "bbox=%d,100,+30,32" % (4 + column * 34), *knob_keys("knob_equ.bmp"),
+                    "visualgroup=main")
     for name in ("MASTER_FFT_KNOB", "MASTER_STE_KNOB"):
-        section(name, "bbox=38,100,+30,32", *knob_keys("knob_dyn.bmp"))
+        section(name, "bbox=38,100,+30,32", *knob_keys("knob_dyn.bmp"), "visualgroup=main")
     section("CLOSE_BUTTON", "bbox=89,4,+14,14", "bitmap1=btn_close.bmp, 0, 0, +14, 14",
             "bitmap2=btn_close.bmp, 0, 14, +14, 14", "bitmap3=btn_close.bmp, 0, 28, +14, 14")
     # The master's row of small buttons; the others stay out of sight.
     small = ("MASTER_TRACKLINK_BUTTON", "STEREORESET_BUTTON", "MASTER_INFO_BUTTON", "AUDIOFXPAGE", "AUDIOFXPAGE2")
     for i, name in enumerate(small):
-        section(name, "bbox=%d,4,+14,14" % (4 + i * 16), *small_keys(SMALL_BUTTONS[name]))
+        section(name, "bbox=%d,4,+14,14" % (4 + i * 16), *small_keys(SMALL_BUTTONS[name]), "visualgroup=aux0")
     for name in ("MASTER_NORM_BUTTON", "MASTER_FFT_BUTTON", "MASTER_DEHISSER_BUTTON", "MASTER_STE_BUTTON",
                  "AUXMUTE_BUTTON", "FXMUTE_BUTTON", "AUXRESET_BUTTON", "FXRESET_BUTTON", "EQRESET_BUTTON",
                  "MONORESET_BUTTON", "AUXINFO", "PEAKRESET"):
@@ -605,14 +610,17 @@ def master_sections():
                           ("MASTER_DIRX_BUTTON", 4, 110, 14), ("MASTERDIRXSEL_BUTTON", 20, 110, 14)):
         keys = sized_button_keys(name) if name in SIZED_BUTTONS else small_keys(SMALL_BUTTONS[name])
         for column in range(2):
-            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 51, y, w), *keys)
+            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 51, y, w), *keys,
+                    "visualgroup=%s" % ("aux0" if y < 34 else "main"))
     for column in range(2):
         section("MASTER_AUXEXT_BUTTON", "column=%d" % column, "bbox=-100,-100,+14,14")
     for column in range(8):
-        section("MASTER_PLUGINSLOT", "column=%d" % column, "bbox=4,%d,+88,12" % (140 + column * 12), "text=0")
-        section("MASTER_PLUGINSLOT_MENU", "column=%d" % column, "bbox=92,%d,+11,12" % (140 + column * 12))
+        section("MASTER_PLUGINSLOT", "column=%d" % column, "bbox=4,%d,+88,12" % (140 + column * 12), "text=0",
+                "visualgroup=main")
+        section("MASTER_PLUGINSLOT_MENU", "column=%d" % column, "bbox=92,%d,+11,12" % (140 + column * 12),
+                "visualgroup=main")
     for name in ("MASTER_FFT_EDIT", "MASTER_DEHISSER_EDIT"):
-        section(name, "bbox=4,120,+60,14")
+        section(name, "bbox=4,120,+60,14", "visualgroup=main")
     texts = {"STATICTEXT_VOLUME": "Master", "STATICTEXT_AUX1": "AUX 1", "STATICTEXT_AUX2": "AUX 2",
              "STATICTEXT_DELAY": "Delay", "STATICTEXT_DYN": "Dyn", "STATICTEXT_EQ": "EQ", "STATICTEXT_PAN": "Pan",
              "STATICTEXT_MASTERAUX": "AUX", "STATICTEXT_MASTERCOMP": "Comp", "STATICTEXT_MASTERLIMITER": "Limit",
@@ -623,11 +631,11 @@ def master_sections():
         y = 410 if name == "STATICTEXT_VOLUME" else 24
         section(name, "bbox=4,%d,+99,%d" % (y, 20 if y == 410 else 10), 'text="%s"' % text, "textoptions=3",
                 "textsize=3" if y == 410 else "textsize=1", "textcolorRGB=240,170,60" if y == 410 else
-                "textcolorRGB=150,156,168")
+                "textcolorRGB=150,156,168", "visualgroup=main" if y == 410 else "visualgroup=aux0")
     for name, count in (("STATICTEXT_MASTERAUXDIRX", 2), ("STATICTEXT_MASTERAUXEXT", 2), ("STATICTEXT_SURTRACK", 6),
                         ("STATICLINE_MASTER", 3)):
         for column in range(count):
-            section(name, "column=%d" % column, "bbox=4,%d,+99,1" % (36 + column * 2), "text=0")
+            section(name, "column=%d" % column, "bbox=4,%d,+99,1" % (36 + column * 2), "text=0", "visualgroup=aux")
     section("SCROLL_BAR", "bbox=14,422,+500,12", "bitmap0=scroll_track.bmp", "bitmap1=scroll_thumb.bmp",
             "clr_scroll=170,170,170", "clr_scrollsmall=100,100,100", "clr_outlight=200,200,200",
             "clr_outdark=40,40,40", "frames=1")

@@ -164,7 +164,13 @@ void MoveMixerGroup(SCtrlPanel* p, int32_t id, int32_t dx, int32_t dy, int32_t s
   SCtrl* c = FindSCtrl(p, id, -1, -1);
   if (!c) return;
   if (show != -1) c->state = show ? (c->state | SCST_SHOWN) : (c->state & ~SCST_SHOWN);
-  MoveSCtrl(c, dx, 0, (c->state & SCST_SHOWN) ? 1 : 0, 0);
+  if (c->state & SCST_SHOWN) {
+    // A shown group keeps the sections folded inside it out of sight.
+    MoveSCtrl(c, dx, 0, -1, 0);
+    c->state |= SCST_VISIBLE;
+  } else {
+    MoveSCtrl(c, dx, 0, 0, 0);
+  }
   Grow(c, 0, dy);
 }
 

@@ -632,7 +632,8 @@ void DrawSCtrl(SCtrl* c) {
     // panel background is drawn.
     bool sections = p->panelBackgroundMode == 3 || p->panelBackgroundMode == 4;
     if (sections && p->drawBitmaps && p->backgroundDone && c->bitmaps[0]) {
-      if (c->id == kMixerStripGroup) {
+      // The master is laid out in the strips' sections and folds with them.
+      if (c->id == kMixerStripGroup || c->id == kMixerGroupMaster) {
         DrawStripSections(c, p->drawDC);
       } else {
         RECT part = c->bitmapRects[0];

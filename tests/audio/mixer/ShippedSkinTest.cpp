@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/TestWindowClass.h"
+#include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/SCtrlHost.h"
 #include "audio/mixer/SCtrlPaint.h"
 #include "audio/mixer/SkinnedMixerPanel.h"
@@ -241,6 +242,51 @@ TEST_F(ShippedSkinPanelTest, AKnobStandsOnTheGroundAroundItWithNoSquareOfItsOwn)
     compare(k.left + 1, k.top, k.left + 1, k.top - 1);
     EXPECT_LE(worst, 3) << "levels between the knob's ground and the picture around it";
   }
+}
+
+// Folding the aux section away folds it in the master too: the master's aux
+// knobs go with the strips' sends, its faders and meters stand level with the
+// strips' again, and its title stays inside the shorter panel.
+TEST_F(ShippedSkinPanelTest, FoldingTheAuxSectionFoldsTheMasterWithTheStrips) {
+  SCtrlPanel& p = mixer.panel;
+  const int32_t change = ResizeMixerForSection(&p, 1, 0x3, 1);
+  ASSERT_EQ(change, -58);
+  const int height = mixer.height + change;
+  SetWindowPos(hwnd, nullptr, 0, 0, mixer.width, height, SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateSCtrl(&p);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(shown.isNull());
+  ASSERT_EQ(shown.height(), height);
+  SCtrl* strip = mixer.Find(200, 0, 0);
+  for (int sub = 0; sub < 2; ++sub) {
+    SCOPED_TRACE(sub);
+    SCtrl* knob = mixer.Find(211, -1, sub);
+    EXPECT_EQ(knob->state & SCST_VISIBLE, 0u) << "the master's aux knob is folded away";
+    EXPECT_EQ(mixer.Find(210, -1, sub)->top, strip->top) << "the master's fader level with the strips'";
+    EXPECT_EQ(mixer.Find(221, -1, sub)->top, mixer.Find(220, 0, 0)->top);
+  }
+  // No knob's green above the master's faders.
+  const SCtrl* master = mixer.master;
+  int green = 0;
+  for (int y = 0; y < strip->top; ++y)
+    for (int x = master->left; x < master->right; ++x) {
+      const QRgb c = shown.pixel(x, y);
+      if (qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 20) ++green;
+    }
+  EXPECT_EQ(green, 0);
+  // The title's amber letters stand inside the panel, above its foot.
+  SCtrl* title = mixer.Find(656, -1, 0);
+  ASSERT_NE(title, nullptr);
+  EXPECT_STREQ(title->text, "Master");
+  EXPECT_LE(title->bottom, height);
+  int amber = 0;
+  for (int y = std::max(0, static_cast<int>(title->top)); y < std::min(height, static_cast<int>(title->bottom)); ++y)
+    for (int x = title->left; x < title->right; ++x) {
+      const QRgb c = shown.pixel(x, y);
+      if (qRed(c) > 200 && qGreen(c) > 130 && qGreen(c) < 200 && qBlue(c) < 110) ++amber;
+    }
+  EXPECT_GT(amber, 40) << "the title is drawn";
 }
 
 }  // namespace
