@@ -25,9 +25,9 @@ MASTER_W = 107
 STRIP_TOP = (46, 50, 60)
 STRIP_BOTTOM = (30, 33, 40)
 GROOVE = (12, 14, 18)
-# The section labels ("AUX", "PAN") in the grey the master's texts use: it
+# The section labels ("AUX", "PAN") in a light grey (about the master's texts): it
 # reads on the strips' ground, where the frame colour does not.
-LABEL = (150, 156, 168)
+LABEL = (160, 166, 178)
 LIT_LOW, LIT_MID, LIT_HIGH = (60, 200, 80), (230, 210, 60), (230, 60, 40)
 UNLIT = (22, 30, 26)
 
@@ -670,8 +670,10 @@ def transport_ini():
     # The volume knob inside the panel's frame, beside its button.
     section("VOLUME_CONTROL", "bbox=250,46,+30,32", "controltype=0", *knob_keys("knob_tr_volume.bmp"))
     section("TEMPO_CONTROL", "bbox=206,8,+30,32", "controltype=0", *knob_keys("knob_tr_tempo.bmp"))
-    section("TEMPO_DISPLAY", "bbox=240,8,+50,14", "textsize=1", "textoptions=2")
-    section("RASTER_DISPLAY", "bbox=240,24,+50,14", "textsize=1", "textoptions=2")
+    # The displays end 6 pixels before their step buttons, so that the text
+    # keeps a gap at every zoom of the panel.
+    section("TEMPO_DISPLAY", "bbox=236,8,+50,14", "textsize=1", "textoptions=2")
+    section("RASTER_DISPLAY", "bbox=236,24,+50,14", "textsize=1", "textoptions=2")
     for name, x, y in (("TEMPOUP_BUTTON", 292, 8), ("TEMPODOWN_BUTTON", 306, 8),
                               ("RASTERUP_BUTTON", 292, 24), ("RASTERDOWN_BUTTON", 306, 24)):
         section(name, "bbox=%d,%d,+14,14" % (x, y), *small_keys(SMALL_BUTTONS[name]))

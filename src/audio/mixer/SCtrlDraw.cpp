@@ -435,13 +435,17 @@ void DrawLeaf(SCtrl* c) {
     FormatSliderLabel(c);
     if (SY(p) > 0.6 && c->labelRect[1] + c->top >= 0 && c->labelRect[1] >= 0) {
       if (!(c->sliderFlags & SCSL_LABEL_KEEP_BACKGROUND)) DrawSliderBackground(c, true);
+      bool framedLabel = false;
       if (p->current == c) {
+        framedLabel = (p->panelFlags & (SCP_DESIGN | SCP_LABEL_FRAMES)) != 0;
         if (p->panelFlags & SCP_DESIGN) DrawSCtrlFrame(c, 5, true);
         else if (p->panelFlags & SCP_LABEL_FRAMES) DrawSCtrlFrame(c, (c->linkFlags & SCL_INVERTED) ? 9 : 10, true);
       }
       RECT lr = Scaled(p, LabelRect(c));
+      // Inside a frame the number keeps clear of its right line.
+      if (framedLabel) lr.right -= std::max(3, X(p, 3));
       LookKey key = PanelLook(c);
-      key.Text(c->label) << c->labelColor << c->labelRect << c->sliderFlags << FontFor(c);
+      key.Text(c->label) << c->labelColor << c->labelRect << c->sliderFlags << FontFor(c) << framedLabel;
       RECT skin = LabelRect(c);
       bool fresh = c->labelBackground && !(c->state & SCST_STALE_BACKGROUND);
       if (!(fresh && ReuseRendered(c, c->labelRendered, c->labelKey, key.h, skin))) {
@@ -488,10 +492,12 @@ void MakeSCtrlPanelPens(SCtrlPanel* p) {
   }
   p->pens[0] = CreatePen(PS_SOLID, 1, 0x808080);
   p->pens[5] = CreatePen(PS_SOLID, 1, 0x00FFFF);
-  p->pens[7] = CreatePen(PS_SOLID, 1, 0x00C0FF);
+  // The selection in the skin's amber: the current control in the accent
+  // itself, the other selected ones in a deeper shade of it.
+  p->pens[7] = CreatePen(PS_SOLID, 1, 0x3070A0);
   p->pens[8] = CreatePen(PS_SOLID, 1, 0xFF8000);
   p->pens[9] = CreatePen(PS_SOLID, 1, 0xFF40FF);
-  p->pens[10] = CreatePen(PS_SOLID, 1, 0x40FFFF);
+  p->pens[10] = CreatePen(PS_SOLID, 1, 0x2896E8);
   p->pens[11] = CreatePen(PS_SOLID, 2, gColors.knobMark);
   p->pens[12] = CreatePen(PS_SOLID, 2, gColors.knobMarkDefault);
   p->pens[13] = CreatePen(PS_SOLID, 1, 0x00A0FF);
@@ -598,6 +604,31 @@ void DrawSCtrlText(SCtrl* c, const RECT* rect) {
     r = RECT{c->left + c->textDX, c->top + c->textDY, c->right + 400, c->bottom + 400};
   }
   RECT s = Scaled(p, r);
+  // A fixed-size font outgrows its box when the panel is zoomed out: the text
+  // then takes a smaller size of its font, so that it stays within its box
+  // and off its neighbours.
+  HFONT fitted = nullptr;
+  if (format & (DT_RIGHT | DT_CENTER)) {
+    const int n = static_cast<int>(std::strlen(c->text));
+    const LONG room = s.right - s.left;
+    SIZE size{};
+    GetTextExtentPoint32(dc, c->text, n, &size);
+    LOGFONT lf{};
+    if (room > 0 && size.cx > room && GetObject(FontFor(c), sizeof lf, &lf) == static_cast<int>(sizeof lf) &&
+        lf.lfHeight != 0) {
+      const LONG full = std::abs(lf.lfHeight), sign = lf.lfHeight < 0 ? -1 : 1;
+      for (LONG h = std::max<LONG>(7, full * room / size.cx); h >= 7 && size.cx > room; --h) {
+        lf.lfHeight = sign * h;
+        lf.lfWidth = 0;
+        HFONT smaller = CreateFontIndirect(&lf);
+        if (!smaller) break;
+        SelectObject(dc, smaller);
+        if (fitted) DeleteObject(fitted);
+        fitted = smaller;
+        GetTextExtentPoint32(dc, c->text, n, &size);
+      }
+    }
+  }
   if ((c->style & SCS_TEXT_SHADOW) && (p->scaleMode != 3 || p->scaleY > 0.8)) {
     RECT shadow = s;
     OffsetRect(&shadow, 1, 1);
@@ -607,6 +638,7 @@ void DrawSCtrlText(SCtrl* c, const RECT* rect) {
   SetSCtrlTextColor(dc, c);
   DrawText(dc, c->text, -1, &s, format | DT_NOCLIP);
   SelectObject(dc, old);
+  if (fitted) DeleteObject(fitted);
 }
 
 void DrawSCtrl(SCtrl* c) {

@@ -5,10 +5,13 @@
 // and sets the master volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -647,6 +650,43 @@ TEST_F(MixerTransportTest, ResizingTheWindowZoomsThePanelAndPressesFindTheirCont
   EXPECT_TRUE(inShape(4, p->height - 2));
   EXPECT_TRUE(PtInRegion(shape, 1, outer.bottom - outer.top - 1));
   DeleteObject(shape);
+}
+
+// The tempo and raster texts keep a gap before their step buttons at every
+// zoom of the panel: the window made smaller and larger by its frame.
+TEST_F(MixerTransportTest, TheTempoAndRasterTextsKeepAGapBeforeTheirStepButtonsAtEveryZoom) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SetMixerProject(movie_);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  SCtrlPanel* p = GetTransportPanel();
+  HWND w = GetTransportWindow();
+  ASSERT_EQ(p->scaleMode, 3);
+  SetTempoDisplayText("120 BPM");
+  SetRasterDisplayText("1/4 beat");
+  for (double zoom : {1.0, 0.75, 0.6, 1.25}) {
+    SCOPED_TRACE(zoom);
+    RECT r{0, 0, static_cast<LONG>(std::lround(p->baseWidth * zoom)), static_cast<LONG>(std::lround(p->baseHeight * zoom))};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE)));
+    SetWindowPos(w, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    JxPumpMessages();
+    const QImage shown = JxReadWindowPixels(w, true);
+    ASSERT_FALSE(shown.isNull());
+    for (auto [display, button] : {std::pair{TRID_TEMPO_DISPLAY, TRID_TEMPOUP}, std::pair{TRID_RASTER_DISPLAY, TRID_RASTERUP}}) {
+      SCtrl* d = Control(display);
+      SCtrl* b = Control(button);
+      ASSERT_NE(d, nullptr);
+      ASSERT_NE(b, nullptr);
+      const int buttonLeft = static_cast<int>(b->left * p->scaleX);
+      int right = -1;
+      for (int y = static_cast<int>(d->top * p->scaleY); y < static_cast<int>(d->bottom * p->scaleY); ++y)
+        for (int x = static_cast<int>(d->left * p->scaleX); x < buttonLeft; ++x)
+          if (qGray(shown.pixel(x, y)) > 150) right = std::max(right, x);
+      ASSERT_GE(right, 0) << "the text is drawn";
+      EXPECT_GE(buttonLeft - right - 1, 3) << display << ": columns of ground between the text and its + button";
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
@@ -287,6 +288,77 @@ TEST_F(ShippedSkinPanelTest, FoldingTheAuxSectionFoldsTheMasterWithTheStrips) {
       if (qRed(c) > 200 && qGreen(c) > 130 && qGreen(c) < 200 && qBlue(c) < 110) ++amber;
     }
   EXPECT_GT(amber, 40) << "the title is drawn";
+}
+
+// The strips' section labels "AUX" and "PAN" read on the strip's ground
+// (at least 4.5 : 1), as the master's do.
+TEST_F(ShippedSkinPanelTest, TheSectionLabelsReadOnTheirGround) {
+  InvalidateSCtrl(&mixer.panel);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(shown.isNull());
+  auto luminance = [](QRgb c) {
+    auto lin = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+  };
+  struct Case {
+    const char* what;
+    int left, top;  // the letters' box in the panel, 18 x 7
+  };
+  const Case cases[] = {{"the first strip's AUX", 24, 24}, {"the first strip's PAN", 24, 132},
+                        {"the second strip's AUX", 66 + 24, 24}, {"the second strip's PAN", 66 + 24, 132},
+                        {"the master's AUX", mixer.master->left + 40, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double ink = 0, ground = 1;
+    for (int y = c.top; y < c.top + 7; ++y)
+      for (int x = c.left; x < c.left + 18; ++x) {
+        const double l = luminance(shown.pixel(x, y));
+        ink = std::max(ink, l);
+        ground = std::min(ground, l);
+      }
+    EXPECT_GE((ink + 0.05) / (ground + 0.05), 4.5);
+  }
+}
+
+// The current fader of a selection is framed in the skin's amber accent, the
+// others selected with it in a deeper amber; its value label's frame keeps a
+// gap between the number's last digit and the frame's right line.
+TEST_F(ShippedSkinPanelTest, TheSelectionIsFramedInTheSkinsAmberWithRoomAroundTheValue) {
+  SCtrlPanel& p = mixer.panel;
+  p.panelFlags |= SCP_SELECTION_FRAMES | SCP_LABEL_FRAMES;
+  SelectByClick(&p, mixer.Find(200, 1, 0), 0);
+  SelectByClick(&p, mixer.Find(200, 3, 0), MK_CONTROL);
+  SCtrl* current = mixer.Find(200, 2, 0);
+  SelectByClick(&p, current, MK_CONTROL);
+  ASSERT_EQ(p.current, current);
+  InvalidateSCtrl(&p);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(shown.isNull());
+  const QRgb accent = qRgb(232, 150, 40);
+  const int mid = current->left + current->width / 2;
+  EXPECT_EQ(shown.pixel(mid, current->top) | 0xFF000000u, accent) << "the current fader's frame";
+  SCtrl* other = mixer.Find(200, 1, 0);
+  const QRgb deeper = shown.pixel(other->left + other->width / 2, other->top) | 0xFF000000u;
+  // Another selected fader's frame: amber, darker than the current one's.
+  EXPECT_LT(qGray(deeper), qGray(accent));
+  EXPECT_GT(qRed(deeper), qGreen(deeper));
+  EXPECT_GT(qGreen(deeper), qBlue(deeper) + 40);
+  // The label's frame and the number inside it.
+  const int left = current->left + current->labelRect[0], top = current->top + current->labelRect[1];
+  const int right = left + current->labelRect[2] - 1, bottom = top + current->labelRect[3] - 1;
+  EXPECT_EQ(shown.pixel(right, (top + bottom) / 2) | 0xFF000000u, accent) << "the label frame's right line";
+  EXPECT_EQ(shown.pixel((left + right) / 2, top) | 0xFF000000u, accent) << "the label frame's top line";
+  int ink = -1;
+  for (int y = top + 1; y < bottom; ++y)
+    for (int x = left + 1; x < right; ++x)
+      if (qGray(shown.pixel(x, y)) > 150) ink = std::max(ink, x);
+  ASSERT_GT(ink, left) << "the value is drawn";
+  EXPECT_GE(right - ink - 1, 2) << "columns of ground between the last digit and the frame";
 }
 
 }  // namespace
