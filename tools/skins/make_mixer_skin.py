@@ -28,17 +28,25 @@ GROOVE = (12, 14, 18)
 # The section labels ("AUX", "PAN") in a light grey (about the master's texts): it
 # reads on the strips' ground, where the frame colour does not.
 LABEL = (160, 166, 178)
+TITLE = (240, 170, 60)
 LIT_LOW, LIT_MID, LIT_HIGH = (60, 200, 80), (230, 210, 60), (230, 60, 40)
 UNLIT = (22, 30, 26)
 
 
-def letters(picture, text, x, y, colour):
+def letters(picture, text, x, y, colour, size=1):
     for i, ch in enumerate(text):
         rows = GLYPHS.get(ch, GLYPHS[" "]).split("|")
         for row, bits in enumerate(rows):
             for col, bit in enumerate(bits):
                 if bit == "#":
-                    picture.put(x + i * 6 + col, y + row, colour)
+                    for dy in range(size):
+                        for dx in range(size):
+                            picture.put(x + (i * 6 + col) * size + dx, y + row * size + dy, colour)
+
+
+def centred_letters(picture, text, left, right, y, colour, size=1):
+    width = (len(text) * 6 - 1) * size
+    letters(picture, text, left + (right - left - width) // 2, y, colour, size)
 
 
 # ----------------------------------------------------------------- symbols --
@@ -220,6 +228,12 @@ def master_background(odd):
         p.fill(3, y, MASTER_W - 3, y + 1, FRAME_DARK)
         p.fill(3, y + 1, MASTER_W - 3, y + 2, FRAME_LIGHT)
     letters(p, "AUX", 40, 24, LABEL)
+    # The master's own texts: "Peak" under each peak value, and its title at
+    # the foot.
+    for column in range(2):
+        left = 8 + column * 48
+        centred_letters(p, "Peak", left, left + 40, 392, LABEL)
+    centred_letters(p, "Master", 0, MASTER_W, 410, TITLE, 2)
     return p
 
 
@@ -341,7 +355,7 @@ SIZED_BUTTONS = {
     "TRACKINFO_BUTTON": ("btn_track.bmp", 22, 14, None),
     "DIRX_BUTTON": ("btn_fx.bmp", 46, 13, None),
     "DIRXSEL_BUTTON": ("btn_fxmenu.bmp", 12, 13, "menu"),
-    "MASTER_AUXDIRX_BUTTON": ("btn_auxfx.bmp", 44, 14, None),
+    "MASTER_AUXDIRX_BUTTON": ("btn_auxfx.bmp", 43, 14, None),
     "MASTERAUXDIRXSEL_BUTTON": ("btn_auxfxmenu.bmp", 8, 14, "menu"),
 }
 
@@ -605,8 +619,9 @@ def master_sections():
     section("SCROLL_RIGHT", "bbox=514,422,+14,12", *small_keys(SMALL_BUTTONS["SCROLL_RIGHT"], 12))
     # Each aux bus's effect button with its text and its menu button; the
     # master chain's buttons below them.
-    # Each aux button is as wide as "no effect" in the mixer's font.
-    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 44), ("MASTERAUXDIRXSEL_BUTTON", 46, 20, 8),
+    # Each aux button is as wide as "no effect" in the mixer's font; the
+    # second bus's menu button ends 3 pixels inside the master's edge.
+    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 43), ("MASTERAUXDIRXSEL_BUTTON", 45, 20, 8),
                           ("MASTER_DIRX_BUTTON", 4, 110, 14), ("MASTERDIRXSEL_BUTTON", 20, 110, 14)):
         keys = sized_button_keys(name) if name in SIZED_BUTTONS else small_keys(SMALL_BUTTONS[name])
         for column in range(2):

@@ -275,6 +275,14 @@ LRESULT MixerEditProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
       MixerEditClose(p->editCtrl, false);
       return 0;
     }
+    if (message == WM_SETTEXT && gEditProc) {
+      // A number stepped in by the arrow keys is read whole: the caret
+      // stands after it, not on its sign at the box's left edge.
+      const LRESULT done = CallWindowProc(gEditProc, hwnd, message, wp, lp);
+      const int end = GetWindowTextLength(hwnd);
+      CallWindowProc(gEditProc, hwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
+      return done;
+    }
   }
   return gEditProc ? CallWindowProc(gEditProc, hwnd, message, wp, lp) : DefWindowProc(hwnd, message, wp, lp);
 }

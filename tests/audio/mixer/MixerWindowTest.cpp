@@ -4,6 +4,8 @@
 // wheel and typed values to the controls, which write into the movie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "audio/mixer/MixerWindowFixture.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Controls.h"
 #include "platform/win/Folders.h"
 #include "platform/mfc/Wnd.h"
 #include "records/Sample.h"
@@ -366,6 +369,92 @@ TEST_F(MixerWindowTest, TheValueBoxStepsItsNumberWithTheArrowKeys) {
   JxPumpMessages();
   EXPECT_EQ(Panel()->editWindow, nullptr);
   EXPECT_NEAR(fader->value, before, 1e-6);
+}
+
+// A negative number stepped with the arrow keys reads whole in the box: the
+// caret stands after its last digit, not on its minus sign at the left edge,
+// where "-5.8" read as "|5.8".
+TEST_F(MixerWindowTest, ASteppedNumberReadsWholeWithTheCaretAfterIt) {
+  ASSERT_NE(NewMovie(3, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  SCtrl* fader = FindStripSCtrl(movie_, Track(2), 200, 0);
+  ASSERT_NE(fader, nullptr);
+  SetSCtrlValue(fader, DbToFader(-6.0), SCV_NOTIFY);
+  MixerEditOpen(fader);
+  HWND box = Panel()->editWindow;
+  ASSERT_NE(box, nullptr);
+  DWORD start = 0, end = 0;
+  SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u) << "the box opens with its whole number selected";
+  EXPECT_EQ(end, 4u);
+  JxPressKey(VK_UP);
+  JxPressKey(VK_UP);
+  JxPumpMessages();
+  char text[64] = {};
+  GetWindowText(box, text, sizeof text);
+  EXPECT_STREQ(text, "-5.8");
+  SendMessage(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 4u) << "the caret after the number";
+  EXPECT_EQ(end, 4u);
+  // What the box draws: the caret's bar stands right of every column of the
+  // number's ink, so the minus shows whole at the left.
+  const QImage shown = JxReadWindowPixels(box, true);
+  ASSERT_FALSE(shown.isNull());
+  int bar = -1, ink = -1, first = shown.width();
+  for (int x = 0; x < shown.width(); ++x) {
+    int lit = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      if (qGray(shown.pixel(x, y)) > 150) ++lit;
+    if (lit >= shown.height() * 2 / 3) bar = x;
+    else if (lit > 0) {
+      ink = std::max(ink, x);
+      first = std::min(first, x);
+    }
+  }
+  ASSERT_GE(ink, 0) << "the number is drawn";
+  if (bar >= 0) EXPECT_GT(bar, ink) << "the caret's bar after the last digit";
+  MixerEditClose(fader, false);
+  JxPumpMessages();
+}
+
+// The master section of the window carries its title at its foot and a
+// "Peak" under each peak value, and its second aux bus's buttons end inside
+// its frame, clear of the window's right edge.
+TEST_F(MixerWindowTest, TheMasterShowsItsTitleAndPeakLabelsAndKeepsItsButtonsOffTheEdge) {
+  ASSERT_NE(NewMovie(10, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  SCtrl* master = FindSCtrl(Panel(), kMixerGroupMaster, -1, -1);
+  ASSERT_NE(master, nullptr);
+  RECT client;
+  GetClientRect(w, &client);
+  auto count = [&](int left, int top, int right, int bottom, auto&& wanted) {
+    int n = 0;
+    for (int y = std::max(0, top); y < std::min(shown.height(), bottom); ++y)
+      for (int x = std::max(0, left); x < std::min(shown.width(), right); ++x)
+        if (wanted(shown.pixel(x, y))) ++n;
+    return n;
+  };
+  auto amber = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 130 && qGreen(c) < 200 && qBlue(c) < 110; };
+  auto grey = [](QRgb c) { return qGray(c) > 140 && std::abs(qRed(c) - qBlue(c)) < 30; };
+  SCtrl* fader = FindSCtrl(Panel(), 210, -1, 0);
+  ASSERT_NE(fader, nullptr);
+  // The foot band: under the peak values, above the panel's end.
+  EXPECT_GT(count(master->left, fader->bottom + 50, master->right, master->bottom, amber), 40) << "the title";
+  for (int sub = 0; sub < 2; ++sub) {
+    SCOPED_TRACE(sub);
+    SCtrl* peak = FindSCtrl(Panel(), 223, -1, sub);
+    ASSERT_NE(peak, nullptr);
+    EXPECT_GT(count(peak->left, peak->bottom, peak->right, peak->bottom + 12, grey), 15) << "the Peak label";
+  }
+  SCtrl* menu = FindSCtrl(Panel(), 323, -1, 1);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_LE(menu->right, master->right - 3);
+  EXPECT_LE(menu->right, client.right - 3) << "columns between the button and the window's edge";
 }
 
 // A fader's value box stands over its label inside its own strip: the

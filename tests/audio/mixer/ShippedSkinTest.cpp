@@ -276,17 +276,17 @@ TEST_F(ShippedSkinPanelTest, FoldingTheAuxSectionFoldsTheMasterWithTheStrips) {
       if (qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 20) ++green;
     }
   EXPECT_EQ(green, 0);
-  // The title's amber letters stand inside the panel, above its foot.
-  SCtrl* title = mixer.Find(656, -1, 0);
-  ASSERT_NE(title, nullptr);
-  EXPECT_STREQ(title->text, "Master");
-  EXPECT_LE(title->bottom, height);
-  int amber = 0;
-  for (int y = std::max(0, static_cast<int>(title->top)); y < std::min(height, static_cast<int>(title->bottom)); ++y)
-    for (int x = title->left; x < title->right; ++x) {
+  // The title's amber letters stand inside the panel, in its foot band.
+  int amber = 0, lowest = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = master->left; x < master->right; ++x) {
       const QRgb c = shown.pixel(x, y);
-      if (qRed(c) > 200 && qGreen(c) > 130 && qGreen(c) < 200 && qBlue(c) < 110) ++amber;
+      if (qRed(c) > 200 && qGreen(c) > 130 && qGreen(c) < 200 && qBlue(c) < 110 && y > strip->bottom) {
+        ++amber;
+        lowest = std::max(lowest, y);
+      }
     }
+  EXPECT_LT(lowest, height - 4) << "room under the title";
   EXPECT_GT(amber, 40) << "the title is drawn";
 }
 

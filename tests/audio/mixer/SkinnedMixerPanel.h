@@ -93,7 +93,6 @@ struct SkinnedMixerPanel {
       masterChild(SCTRL_METER, 221, sub)->meterFlags |= 0x8;
       masterChild(SCTRL_KNOB, 211, sub);
     }
-    masterChild(SCTRL_STATIC, 656, 0);
     masterChild(SCTRL_BUTTON, 605, 0);
     scrollBar = CreateChildSCtrl(&panel, SCTRL_SCROLLBAR, 0, 0, 10, 10);
     SetSCtrlIds(scrollBar, 502, kSCtrlNoIndex, 0);
