@@ -33,6 +33,7 @@
 #include "core/system/SystemFunctions.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/text/ResString.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
 #include "gui/legacy/SkinTables.h"
@@ -82,6 +83,8 @@ class ShellWiring : public testing::Test {
   void SetUp() override {
     JxUsePresenter(JxPresenterKind::Null);
     ASSERT_EQ(1, InitProgramBase());
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    guiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
     folder_ = jxtest::ScratchDir("shell-wiring");
@@ -94,7 +97,9 @@ class ShellWiring : public testing::Test {
     for (ProjektInfo* movie : movies_) DeleteProjekt(movie);
     FreeProgramBase();
     JxDestroyThreadWindows();
+    SetGuiOptions(guiOptions_);
   }
+  int guiOptions_ = 0;
   // A movie of one second on one track; in a view when `shown`, saved
   // before under `name` when it has one, and changed `changes` times since.
   ProjektInfo* Movie(const char* name, bool shown, int changes) {

@@ -10,6 +10,7 @@
 #include "audio/output/AudioServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/system/Requesters.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/User.h"
 
@@ -19,13 +20,17 @@ class SoundRenderQuestions : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(1, InitProgramBase());
+    // The window services set the process-wide GUI option word; it is put back after the test.
+    guiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
   }
   void TearDown() override {
     if (GetAsyncKeyState(VK_ESCAPE) < 0) JxInputKey(VK_ESCAPE, false);
     FreeProgramBase();
+    SetGuiOptions(guiOptions_);
   }
+  int guiOptions_ = 0;
 };
 
 TEST_F(SoundRenderQuestions, AnExistingTargetIsWrittenOverOnlyWhenTheUserSaysOverwrite) {
