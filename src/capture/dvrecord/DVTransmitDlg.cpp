@@ -239,9 +239,14 @@ void CDVTransmitDlg::SendPlayList() {
   if (m_pList) m_pTransmitterStatus->SetStatusData(m_pList, kDVCommandPointerSize, 0, kDVCommandAddList);
   if (m_hasFile)
     m_pTransmitterStatus->SetStatusData(m_filePath.c_str(), kDVCommandPointerSize, 0, kDVCommandAddFile);
+  // The frames left to read, and those the reader has already taken since
+  // the list was handed over: a short file may be read ahead in full before
+  // the count is asked.
   int64_t total = 0;
   if (FAILED(Query(m_pTransmitterStatus, kDVInfoTotalFrames, &total)) || total < 0) total = 0;
-  m_totalFrames = static_cast<uint64_t>(total);
+  uint64_t read = 0;
+  if (FAILED(Query(m_pTransmitterStatus, kDVInfoFramesRead, &read))) read = 0;
+  m_totalFrames = static_cast<uint64_t>(total) + read;
   OpenProgress(GetResStringOrDefault(kProgressTextId, "Transmit DV to external device..."), 0,
                static_cast<LONG>(std::min<uint64_t>(m_totalFrames, 0x7FFFFFFF)));
 }
