@@ -150,7 +150,9 @@ void ZoomedShot(ShotFixture& f, ShotRun& run) {
 // The mixer window of a movie of ten tracks, opened as the main window's
 // command opens it; values set through the controls, levels fed as playback
 // hands them over. Wide: two more strips shown (Shift and the scroll button).
-void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
+void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false, bool low = false) {
+  // A screen too low for the whole mixer: it opens with its aux section folded.
+  if (low) JxSetScreens({RECT{0, 0, 1024, 470}});
   // The movie's mixer, and the reverb its aux send switches on, go with the
   // movie, as the program's playback registers it.
   InstallMovieMixerAttachment();
@@ -188,7 +190,7 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
   }
   JxPumpMessages();
   run.Grab(w);
-  if (!wide && GetTransportWindow()) {
+  if (!wide && !low && GetTransportWindow()) {
     SetTempoDisplayText("120 BPM");
     SetRasterDisplayText("1/4 beat");
     UpdateTransportTimes(movie);
@@ -210,11 +212,13 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false) {
   // The movie's mixing records (and the reverb its aux bus switched on) go
   // with the shot that made them.
   if (ownMixer) FreeProjectMixer(movie);
+  if (low) JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
 }
 
 void WindowNarrowShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, false); }
 void WindowWideShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, true); }
 void WindowBoxShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, true, true); }
+void WindowLowShot(ShotFixture& f, ShotRun& run) { WindowShot(f, run, false, false, true); }
 
 std::vector<Shot> MixerShotTable() {
   return {
@@ -235,6 +239,9 @@ std::vector<Shot> MixerShotTable() {
       {"mixer-window-box", "Mixer window with the third strip's value box open over its fader's label, its number "
                            "stepped from -6.0 to -5.8 with the up arrow key",
        WindowBoxShot},
+      {"mixer-window-low", "Mixer window opened on a screen 470 pixels high: the aux section of the strips and the "
+                           "master folded away, the master's faders level with the strips' and its title at its foot",
+       WindowLowShot},
   };
 }
 

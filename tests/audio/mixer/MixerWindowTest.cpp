@@ -286,6 +286,39 @@ TEST_F(MixerWindowTest, ALowScreenFoldsTheSectionsInTheirOrder) {
   EXPECT_FALSE(FindStripSCtrl(movie_, Track(0), 202, 0)->state & SCST_VISIBLE);
 }
 
+// The fold of a low screen takes the master's aux returns along: its faders
+// and meters stand level with the strips', and its title is drawn inside
+// the shorter window.
+TEST_F(MixerWindowTest, ALowScreensFoldTakesTheMastersAuxSectionAlong) {
+  JxSetScreens({RECT{0, 0, 1024, 470}});
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  ASSERT_EQ(Client().cy, 435 - 58);
+  SCtrl* strip = FindStripSCtrl(movie_, Track(0), 200, 0);
+  for (int sub = 0; sub < 2; ++sub) {
+    SCOPED_TRACE(sub);
+    EXPECT_FALSE(FindSCtrl(Panel(), 211, -1, sub)->state & SCST_VISIBLE) << "the master's aux return";
+    EXPECT_EQ(FindSCtrl(Panel(), 210, -1, sub)->top, strip->top);
+    EXPECT_EQ(FindSCtrl(Panel(), 221, -1, sub)->top, FindStripSCtrl(movie_, Track(0), 220, 0)->top);
+  }
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  SCtrl* master = FindSCtrl(Panel(), kMixerGroupMaster, -1, -1);
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->height, 435 - 58);
+  int title = 0, knobs = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = master->left; x < std::min<int>(shown.width(), master->right); ++x) {
+      const QRgb c = shown.pixel(x, y);
+      if (y > strip->bottom && qRed(c) > 200 && qGreen(c) > 130 && qGreen(c) < 200 && qBlue(c) < 110) ++title;
+      if (y < strip->top && qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 20) ++knobs;
+    }
+  EXPECT_GT(title, 40) << "the title in the window";
+  EXPECT_EQ(knobs, 0) << "no aux knob above the master's faders";
+}
+
 TEST_F(MixerWindowTest, DragsClicksTheWheelAndTypedValuesReachTheMovie) {
   ASSERT_NE(NewMovie(4, 48000), nullptr);
   ASSERT_NE(OpenMixer(), nullptr);
