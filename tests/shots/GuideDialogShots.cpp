@@ -1,6 +1,6 @@
 // The programme guide's dialogs over a guide of the evening on "Arte": the
-// timer dialog with today's programmes and two planned recordings, one of
-// them overlapping another, the manual entry of a planned recording and a
+// timer dialog with today's programmes and three planned recordings, two of
+// them overlapping each other, the manual entry of a planned recording and a
 // programme's details with its icons and rating, the guide's settings and
 // its search page with the results of a keyword, and the programme grid of
 // the evening, also inside the "Online TV guide" window.
@@ -69,6 +69,7 @@ class GuideScene {
     SetEPGDialog(timer_.get());
     Plan(20, 15, 21, 50, "The long summer", 0x10002, CONTINUITY_ONCE, 0);
     Plan(21, 0, 22, 0, "Late report", 0x10003, CONTINUITY_WEEKLY, RECFLAG_TIMESHIFT);
+    Plan(22, 30, 23, 15, "Night concert", 0x10002, CONTINUITY_DAILY, 0);
   }
   ~GuideScene() {
     SetEPGDialog(nullptr);
@@ -169,7 +170,7 @@ void DetailsShot(ShotFixture&, ShotRun& run) {
   e.text[EPG_TEXT_DIRECTOR] = "Anne Roche";
   e.word[EPG_WORD_AGE_RATING] = 12;
   e.word[EPG_WORD_EPISODE] = 2;
-  e.word[EPG_WORD_FLAGS] = 0x100 | 0x400;
+  e.word[EPG_WORD_FLAGS] = 0x100 | 0x200 | 0x2 | 0x400;
   e.word[EPG_WORD_EXTRA] = 3;
   CEPGExtendedInfoDlg dialog(&entry, nullptr);
   dialog.SetChannelName("Arte");
@@ -274,9 +275,9 @@ void OverviewShot(ShotFixture&, ShotRun& run) {
 
 std::vector<Shot> GuideDialogShotTable() {
   return {
-      {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings", TimerShot},
+      {"guide-timer", "Timer: today's programmes of the tuned channel and the planned recordings, two overlapping", TimerShot},
       {"guide-manual", "Timer: a planned recording entered by hand", ManualShot},
-      {"guide-details", "More information: a programme's details with its icons and rating", DetailsShot},
+      {"guide-details", "More information: a programme's details with its four attribute icons and rating", DetailsShot},
       {"guide-search", "Online TV guide: the search page with the programmes holding \"the\"", SearchShot},
       {"guide-grid", "Online TV guide: the programme grid of the evening, two channels", GridShot},
       {"guide-overview", "Online TV guide: the window with its update commands and the grid page", OverviewShot},

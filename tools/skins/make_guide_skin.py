@@ -6,16 +6,22 @@ item, a tip programme item, a channel list item, a time line cell and a
 header cell, planned recording items and the four rating symbols of the
 programme details, side by side; the [initialization] section names the
 places, the unscaled borders, the text insets, the text colours and the
-fonts.  It writes the details' attribute icons too: data/Bitmaps/EPGInfoIcons.bmp,
-ten cells of 40 x 28 on the transparent magenta (1 wide screen, 5 live,
-7 tip of the day, 9 black and white).
+fonts.  Planned recordings carry black text, so they stand on the light
+face of a field, selected on the program's amber selection; one that
+overlaps another keeps these faces inside a red edge.  It writes the
+details' attribute icons too: data/Bitmaps/EPGInfoIcons.bmp, ten cells of
+40 x 28 on the transparent magenta, each a symbol standing flat on the
+dialog's ground (1 wide screen "16:9" in a wide frame, 5 live "LIVE" beside
+a red lamp, 7 tip of the day a gold star, 9 black and white "B/W" beside a
+half black, half white disc).
 
 Run from anywhere:  python3 tools/skins/make_guide_skin.py
 """
 import os
 import sys
 
-from make_skins import FRAME_DARK, FRAME_LIGHT, MAGENTA, Picture, write_file
+from glyphs5x7 import GLYPHS
+from make_skins import FRAME_DARK, FRAME_LIGHT, MAGENTA, TEXT, Picture, write_file
 
 W, H = 440, 40
 PROGRAMME = (0, 0, 60, 40)
@@ -37,9 +43,12 @@ TIP_FACE = ((60, 96, 84), (40, 70, 60))
 CHANNEL_FACE = [((58, 64, 80), (40, 44, 56)), ((232, 170, 80), (204, 128, 36)), ((84, 94, 118), (58, 64, 82))]
 TIMELINE_FACE = ((34, 38, 48), (28, 32, 40))
 HEADER_FACE = ((88, 96, 114), (56, 62, 76))
-# Planned recordings carry black text: light faces, a red one for an overlap.
-RECORD_FACE = [((236, 238, 242), (200, 206, 216)), ((250, 214, 150), (236, 178, 90))]
-RECORD_CONFLICT_FACE = [((246, 200, 196), (222, 150, 144)), ((250, 170, 150), (232, 120, 100))]
+# Planned recordings carry black text: the light face of a field, selected
+# the amber of every selection; an overlap keeps the face inside a red edge
+# as wide as the unscaled border.
+RECORD_FACE = [((236, 238, 242), (200, 206, 216)), PROGRAMME_FACE[1]]
+RECORD_CONFLICT_EDGE = (200, 40, 32)
+RECORD_BORDER = 3
 
 
 def panel(pic, rect, faces):
@@ -58,7 +67,10 @@ def state_picture(state):
     pic.fill(left, top, left + 1, bottom, FRAME_LIGHT)  # the hour mark
     panel(pic, HEADER, HEADER_FACE)
     panel(pic, RECORD, RECORD_FACE[min(state, 1)])
-    panel(pic, RECORD_CONFLICT, RECORD_CONFLICT_FACE[min(state, 1)])
+    panel(pic, RECORD_CONFLICT, RECORD_FACE[min(state, 1)])
+    left, top, right, bottom = RECORD_CONFLICT
+    for k in range(RECORD_BORDER):
+        pic.frame(left + k, top + k, right - k, bottom - k, RECORD_CONFLICT_EDGE, RECORD_CONFLICT_EDGE)
     for k, (left, top, right, bottom) in enumerate(RATINGS):
         pic.fill(left, top, right, bottom, RATING_PLATE)
         for n in range(k + 1):
@@ -66,28 +78,70 @@ def state_picture(state):
     return pic
 
 
+def lettering(pic, x, y, text, colour):
+    """The 5 x 7 lettering, one free column between the letters."""
+    for n, ch in enumerate(text):
+        for row, line in enumerate(GLYPHS[ch].split("|")):
+            for col, ink in enumerate(line):
+                if ink == "#":
+                    pic.put(x + 6 * n + col, y + row, colour)
+
+
+def lettering_width(text):
+    return 6 * len(text) - 1
+
+
+def disc(pic, cx, cy, radius, colour_of):
+    """A filled disc; colour_of(x) gives the colour of each column."""
+    for y in range(cy - radius, cy + radius + 1):
+        for x in range(cx - radius, cx + radius + 1):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius + radius:
+                pic.put(x, y, colour_of(x))
+
+
+def star(pic, cx, cy, outer, inner, colour):
+    """A five-pointed star, its top point up."""
+    import math
+    points = []
+    for k in range(10):
+        radius = outer if k % 2 == 0 else inner
+        angle = -math.pi / 2 + k * math.pi / 5
+        points.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+    for y in range(cy - outer - 1, cy + outer + 2):
+        for x in range(cx - outer - 1, cx + outer + 2):
+            px, py = x + 0.5, y + 0.5
+            inside = False
+            for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
+                if (y1 > py) != (y2 > py) and px < x1 + (py - y1) * (x2 - x1) / (y2 - y1):
+                    inside = not inside
+            if inside:
+                pic.put(x, y, colour)
+
+
+LIVE_RED = (228, 48, 40)
+MONO_DARK = (16, 16, 16)
+MONO_LIGHT = (240, 240, 240)
+
+
 def info_icons():
+    """The attribute icons: each symbol stands on the transparent magenta, so
+    the details dialog shows it flat on its own ground."""
     pic = Picture(ICON_W * ICON_COUNT, ICON_H, MAGENTA)
-    for k in range(ICON_COUNT):
-        left = k * ICON_W
-        pic.fill(left + 4, 4, left + 36, 24, (58, 64, 80))
-        pic.frame(left + 4, 4, left + 36, 24, FRAME_LIGHT, FRAME_DARK)
-    # 1: wide screen, a 16:9 frame.
-    pic.frame(1 * ICON_W + 8, 8, 1 * ICON_W + 32, 20, (240, 242, 248), (240, 242, 248))
-    # 5: live, a red dot.
-    cx, cy = 5 * ICON_W + 20, 14
-    for y in range(8, 21):
-        for x in range(cx - 6, cx + 7):
-            if (x - cx) ** 2 + (y - cy) ** 2 <= 36:
-                pic.put(x, y, (220, 40, 36))
-    # 7: tip of the day, a gold diamond.
-    cx = 7 * ICON_W + 20
-    for y in range(6, 23):
-        half = 8 - abs(y - 14)
-        pic.fill(cx - half, y, cx + half + 1, y + 1, RATING_GOLD)
-    # 9: black and white, two halves.
-    pic.fill(9 * ICON_W + 8, 8, 9 * ICON_W + 20, 20, (16, 16, 16))
-    pic.fill(9 * ICON_W + 20, 8, 9 * ICON_W + 32, 20, (240, 240, 240))
+    # 1: wide screen, "16:9" in a wide frame.
+    left = 1 * ICON_W
+    pic.frame(left + 3, 4, left + 37, 24, TEXT, TEXT)
+    lettering(pic, left + 3 + (34 - lettering_width("16:9")) // 2, 4 + (20 - 7) // 2, "16:9", TEXT)
+    # 5: live, "LIVE" beside a red lamp.
+    left = 5 * ICON_W
+    disc(pic, left + 7, 14, 4, lambda x: LIVE_RED)
+    lettering(pic, left + 15, 11, "LIVE", TEXT)
+    # 7: tip of the day, a gold star.
+    star(pic, 7 * ICON_W + 20, 15, 12, 5, RATING_GOLD)
+    # 9: black and white, "B/W" beside a disc half black, half white.
+    left = 9 * ICON_W
+    disc(pic, left + 9, 14, 7, lambda x: TEXT)
+    disc(pic, left + 9, 14, 6, lambda x: MONO_DARK if x < left + 9 else MONO_LIGHT)
+    lettering(pic, left + 20, 11, "B/W", TEXT)
     return pic
 
 

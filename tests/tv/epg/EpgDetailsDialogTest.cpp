@@ -311,29 +311,50 @@ TEST_F(Details, TheTitleAndTheDateLine) {
   Look(nameless, [&](HWND d) { EXPECT_EQ(ItemText(d, IDC_EPGINFO_DATE), ""); });
 }
 
+// Each attribute shows its own symbol in its band, flat on the dialog's
+// ground: "16:9" in a wide frame, "LIVE" beside a red lamp, a disc half
+// black, half white beside "B/W", a gold star for a tip.
 TEST_F(Details, TheAttributeIconsSitInTheirBands) {
-  entry_.Event->word[EPG_WORD_FLAGS] = 0x100 | 0x400;
-  TestDetails dialog(&entry_);
-  Look(dialog, [&](HWND d) {
-    ASSERT_GE(dialog.IconCount(), 10) << "EPGInfoIcons.bmp of the program folder";
-    const QImage picture = JxReadWindowPixels(d, true);
-    const RECT r = ClientRect(d, IDC_EPGINFO_ICONS);
-    EXPECT_FALSE(Visible(d, IDC_EPGINFO_ICONS));
-    const int l = r.left, t = r.top, w = r.right - r.left, h = r.bottom - r.top;
-    const int x = l + w / 2 - 20;
-    auto at = [&](int band, int dx, int dy) {
-      const int y = t + band * (h / 4) - h / 8 - 14;
-      return picture.pixelColor(x + dx, y + dy);
-    };
-    // Wide screen (image 1): its white frame; tip (image 7): the gold diamond.
-    EXPECT_EQ(at(1, 8, 8), QColor(240, 242, 248));
-    EXPECT_EQ(at(4, 20, 14), QColor(240, 190, 60));
-    // Neither live nor black and white.
-    EXPECT_NE(at(2, 20, 14), QColor(220, 40, 36));
-    EXPECT_NE(at(3, 10, 12), QColor(16, 16, 16));
-    // The transparent corners of a cell show the background, not magenta.
-    EXPECT_NE(at(1, 1, 1), QColor(255, 0, 255));
-  });
+  const QColor text(224, 228, 236), red(228, 48, 40), dark(16, 16, 16), light(240, 240, 240), gold(240, 190, 60);
+  struct Case {
+    uint32_t flags;
+    bool wide, live, mono, tip;
+  };
+  const Case cases[] = {{0x100 | 0x400, true, false, false, true}, {0x100 | 0x200 | 0x2 | 0x400, true, true, true, true},
+                        {0x200 | 0x2, false, true, true, false}};
+  for (const Case& c : cases) {
+    entry_.Event->word[EPG_WORD_FLAGS] = c.flags;
+    TestDetails dialog(&entry_);
+    Look(dialog, [&](HWND d) {
+      ASSERT_GE(dialog.IconCount(), 10) << "EPGInfoIcons.bmp of the program folder";
+      const QImage picture = JxReadWindowPixels(d, true);
+      const RECT r = ClientRect(d, IDC_EPGINFO_ICONS);
+      EXPECT_FALSE(Visible(d, IDC_EPGINFO_ICONS));
+      const int l = r.left, t = r.top, w = r.right - r.left, h = r.bottom - r.top;
+      const int x = l + w / 2 - 20;
+      auto at = [&](int band, int dx, int dy) {
+        const int y = t + band * (h / 4) - h / 8 - 14;
+        return picture.pixelColor(x + dx, y + dy);
+      };
+      // Band 1 wide screen: the frame's corner and the "1" of "16:9".
+      EXPECT_EQ(at(1, 3, 4) == text, c.wide) << c.flags;
+      EXPECT_EQ(at(1, 10, 10) == text, c.wide) << c.flags;
+      // Band 2 live: the lamp and the "L".
+      EXPECT_EQ(at(2, 7, 14) == red, c.live) << c.flags;
+      EXPECT_EQ(at(2, 15, 11) == text, c.live) << c.flags;
+      // Band 3 black and white: the two halves of the disc.
+      EXPECT_EQ(at(3, 6, 14) == dark && at(3, 12, 14) == light, c.mono) << c.flags;
+      // Band 4 tip: the star's middle and its top point.
+      EXPECT_EQ(at(4, 20, 15) == gold && at(4, 20, 5) == gold, c.tip) << c.flags;
+      for (int band = 1; band <= 4; ++band) {
+        // No plate: where no symbol is drawn the cell shows the ground
+        // beside it, and a cell's transparent corner is never magenta.
+        EXPECT_EQ(at(band, 20, 2), at(band, -3, 2)) << c.flags << " band " << band;
+        EXPECT_EQ(at(band, 36, 26), at(band, -3, 26)) << c.flags << " band " << band;
+        EXPECT_NE(at(band, 1, 1), QColor(255, 0, 255));
+      }
+    });
+  }
 }
 
 TEST_F(Details, TheRatingSymbolBesideTheTitle) {

@@ -819,14 +819,21 @@ TEST_F(TimerDialog, TheRemoteMovesInTheProgrammeListAndOkShowsTheDetails) {
   EXPECT_EQ(timer->details.size(), 1u) << "moving shows nothing";
 }
 
+// The planned recordings carry black text on the light face of a field, the
+// selected one on the program's amber selection; one that overlaps another
+// keeps its face (the text reads the same) inside a red edge.
 TEST_F(TimerDialog, PlannedRecordingsDrawOnTheirLookAndOverlapsStandOut) {
   Plan(At(11, 20, 0), At(11, 21, 0), "First");
   struct_ExtendedRecordList* second = Plan(At(12, 20, 0), At(12, 21, 0), "Second");
   TestTimer* timer = Open();
   ClickItem(timer->RecordList(), 0);
   HWND list = timer->RecordList()->GetView()->GetControlWindow();
-  // A point of each item's background, left of its texts.
-  auto backgroundOf = [&](int index) {
+  struct Look {
+    QColor face, edge;
+  };
+  // A point of each item's face, left of its texts, and of its edge (the
+  // item's look stands 2 px inside the item).
+  auto lookOf = [&](int index) {
     JxPumpMessages();
     const QImage picture = JxReadWindowPixels(list, true);
     const POINT at = ItemCentre(timer->RecordList(), index);
@@ -835,19 +842,60 @@ TEST_F(TimerDialog, PlannedRecordingsDrawOnTheirLookAndOverlapsStandOut) {
     CJX_JXTLCViewItem* item = view->GetFirstItem();
     for (int i = 0; i < index && item; ++i) item = view->GetNextItem(item);
     EXPECT_TRUE(item && view->GetItemRect(item, &r));
-    return picture.pixelColor(r.left + 6, at.y).rgb();
+    return Look{picture.pixelColor(r.left + 6, at.y), picture.pixelColor(r.left + 3, at.y)};
   };
-  const QRgb selected = backgroundOf(0), plain = backgroundOf(1);
-  EXPECT_NE(selected, plain) << "the selected recording on its own look";
-  // The second moves onto the first's time: both on the overlapping looks.
+  auto isRed = [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; };
+  auto lightness = [](const QColor& c) { return (c.red() + c.green() + c.blue()) / 3; };
+  const Look selected = lookOf(0), plain = lookOf(1);
+  EXPECT_NE(selected.face, plain.face) << "the selected recording on its own look";
+  EXPECT_GT(lightness(plain.face), 170) << "black text on a light face";
+  EXPECT_GT(selected.face.red(), selected.face.blue() + 80) << "the amber of the selection";
+  EXPECT_FALSE(isRed(plain.edge));
+  EXPECT_FALSE(isRed(selected.edge));
+  // The second moves onto the first's time: both inside the red edge, on
+  // the faces they had.
   *second->pStartTime = CTime(At(11, 20, 30));
   *second->pEndTime = CTime(At(11, 21, 30));
   ASSERT_TRUE(timer->IsOverlapping(second));
   ::InvalidateRect(list, nullptr, TRUE);
-  const QRgb overlappingSelected = backgroundOf(0), overlapping = backgroundOf(1);
-  EXPECT_NE(overlapping, plain);
-  EXPECT_NE(overlappingSelected, selected);
-  EXPECT_NE(overlappingSelected, overlapping);
+  const Look overlappingSelected = lookOf(0), overlapping = lookOf(1);
+  EXPECT_TRUE(isRed(overlapping.edge)) << overlapping.edge.name().toStdString();
+  EXPECT_TRUE(isRed(overlappingSelected.edge)) << overlappingSelected.edge.name().toStdString();
+  EXPECT_EQ(overlapping.face, plain.face);
+  EXPECT_EQ(overlappingSelected.face, selected.face);
+}
+
+// "Manual programming" filled its button from edge to edge: every button of
+// the dialog keeps room between its text and its edges.
+TEST_F(TimerDialog, EveryButtonsTextKeepsItsMargins) {
+  Plan(At(11, 20, 0), At(11, 21, 0), "First");
+  TestTimer* timer = Open();
+  ClickItem(timer->RecordList(), 0);
+  HWND d = timer->GetSafeHwnd();
+  const QImage image = jxtest::RepaintedWindow(d);
+  const int ids[] = {IDC_EPG_CHANNEL_LIST, IDC_EPG_RECORD, IDC_EPG_MORE_INFO, IDC_EPG_UPDATE_DATA,
+                     IDC_EPG_MANUAL,       IDC_EPG_REMOVE, IDC_EPG_EDIT,      IDOK,
+                     IDCANCEL,             IDC_EPG_HELP};
+  int looked = 0;
+  for (int id : ids) {
+    HWND button = ::GetDlgItem(d, id);
+    if (!button || !::IsWindowVisible(button)) continue;
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+    // The text's ink: the light letters on the dark face.
+    int first = r.right, last = r.left - 1;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qRed(p) > 170 && qGreen(p) > 170 && qBlue(p) > 170) first = std::min(first, x), last = std::max(last, x);
+      }
+    ASSERT_LE(first, last) << id << ": no text drawn";
+    ++looked;
+    EXPECT_GE(first - r.left, 8) << id << ": left margin";
+    EXPECT_GE(r.right - 1 - last, 8) << id << ": right margin";
+  }
+  EXPECT_GE(looked, 8);
 }
 
 // The update's progress bar stood on a band of bare black under its 10 px
