@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,24 @@ class GuideScene {
     entry->Event->text[EPG_TEXT_TITLE] = title;
     entry->Event->text[EPG_TEXT_GENRE] = genre;
     if (!guide_.InsertEvent("News 24", map_->GetChannelKey(news_), entry, -1)) delete entry;
+  }
+  // One more channel after the others, with programmes this evening.
+  void Channel(uint32_t number, const char* name, std::initializer_list<const char*> titles) {
+    CHANNEL_LIST_ENTRY* last = map_->GetCurrentDevice()->pFirstChild;
+    while (last->pNext) last = last->pNext;
+    CHANNEL_LIST_ENTRY* e = Add(map_->GetCurrentDevice(), number, name, 0);
+    last->pNext = e;
+    e->pPrev = last;
+    int start = 20 * 60;
+    for (const char* title : titles) {
+      const int minutes = 45 + 15 * static_cast<int>(std::strlen(title) % 4);
+      auto* entry = new EventListEntry();
+      entry->Event->start = CTime(2026, 6, 10, start / 60, start % 60, 0).GetTime();
+      entry->Event->end = entry->Event->start + minutes * 60;
+      entry->Event->text[EPG_TEXT_TITLE] = title;
+      if (!guide_.InsertEvent(name, map_->GetChannelKey(e), entry, -1)) delete entry;
+      start += minutes;
+    }
   }
   const fs::path& Folder() const { return folder_; }
 
@@ -253,10 +272,15 @@ void GridShot(ShotFixture&, ShotRun& run) {
   ProgramSettings.RepresentingFlags = saved;
 }
 
+// The window fills the screen's work area: a receiver's five channels fill
+// its grid as far as whole columns go.
 void OverviewShot(ShotFixture&, ShotRun& run) {
   GuideScene scene;
   scene.News(20, 0, 15, "Headlines", "News");
   scene.News(20, 15, 105, "Late edition", "News");
+  scene.Channel(0x10004, "Channel Nord", {"Quiz night", "Harbour stories", "Late film"});
+  scene.Channel(0x10005, "Sport 1", {"Football: the cup", "Highlights", "Boxing"});
+  scene.Channel(0x10006, "Kids", {"Cartoons", "Goodnight stories"});
   CEPGOverView overview(nullptr, (scene.Folder() / "EPGChannelTable.ini").string());
   overview.SetGuide(scene.Guide());
   if (!overview.Create(IDD_EPG_OVERVIEW, nullptr)) return;
@@ -280,7 +304,7 @@ std::vector<Shot> GuideDialogShotTable() {
       {"guide-details", "More information: a programme's details with its four attribute icons and rating", DetailsShot},
       {"guide-search", "Online TV guide: the search page with the programmes holding \"the\"", SearchShot},
       {"guide-grid", "Online TV guide: the programme grid of the evening, two channels", GridShot},
-      {"guide-overview", "Online TV guide: the window with its update commands and the grid page", OverviewShot},
+      {"guide-overview", "Online TV guide: the window with its update commands and the grid page of five channels", OverviewShot},
       {"guide-settings", "Online TV guide settings: preview images on, times off", SettingsShot},
   };
 }
