@@ -472,13 +472,15 @@ TEST_F(CaptureDialogTest, AUsbGrabberThatCannotDeliverTheFormatIsAdjustedOrKeptA
 }
 
 TEST_F(CaptureDialogTest, ARecordingWithSceneDetectionAskedForLandsInTheMovieSplitIntoItsScenes) {
-  // A camera whose pictures cut twice: moving bars, plain red, still bars,
-  // two seconds each. Scene detection works below the movie's takes folder.
+  // A camera whose pictures cut twice: moving bars and plain red for two
+  // seconds each, then still bars long enough that a stop a little late on
+  // a busy machine does not reach the loop's cut back to the first scene.
+  // Scene detection works below the movie's takes folder.
   const std::string scenes = readerfix::FfmpegFixture(
-      "scenes160.yuv", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=2", "-f", "lavfi", "-i",
-                        "color=c=red:size=160x120:rate=30:duration=2", "-f", "lavfi", "-i",
-                        "smptebars=size=160x120:rate=30:duration=2", "-filter_complex",
-                        "[0:v][1:v][2:v]concat=n=3:v=1[v]", "-map", "[v]", "-f", "rawvideo", "-pix_fmt", "yuyv422"});
+      "scenes160-still-tail.yuv",
+      {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=2", "-f", "lavfi", "-i",
+       "color=c=red:size=160x120:rate=30:duration=2", "-f", "lavfi", "-i", "smptebars=size=160x120:rate=30:duration=8",
+       "-filter_complex", "[0:v][1:v][2:v]concat=n=3:v=1[v]", "-map", "[v]", "-f", "rawvideo", "-pix_fmt", "yuyv422"});
   ASSERT_FALSE(scenes.empty());
   fs::copy_file(scenes, devices_ + "/scenes.yuv");
   Describe("camera", "[Device]\nCategory=video\nFriendlyName=Scene Camera\nBus=usb\nVendor=046d\nProduct=0825\n"
@@ -495,7 +497,7 @@ TEST_F(CaptureDialogTest, ARecordingWithSceneDetectionAskedForLandsInTheMovieSpl
     ASSERT_TRUE(dialog.IsRecording());
     CaptureStatistics statistics{};
     EXPECT_TRUE(jxtest::WaitFor(
-        "the six seconds recorded",
+        "the three scenes recorded",
         [&] {
           dialog.Controller()->GetVideoStatistics(&statistics);
           return statistics.frames >= 180;
