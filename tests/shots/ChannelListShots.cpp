@@ -171,6 +171,7 @@ class ChannelListScene {
   }
   ~ChannelListScene() {
     map_->CloseChannelListWindow();
+    receiver_.Controller()->Receiver().SetChannelMap(nullptr, nullptr);
     map_.reset();
     fs::remove_all(folder_);
   }
