@@ -623,8 +623,11 @@ TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWit
   } cases[] = {{3, false}, {30, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.channels);
-    device_->pFirstChild = nullptr;
-    for (int i = 0; i < c.channels; ++i) Add(device_, ENTRY_KIND_CHANNEL, ("Channel " + std::to_string(i)).c_str(), i + 1);
+    // The device's channels grow from one case to the next.
+    int count = 0;
+    for (CHANNEL_LIST_ENTRY* e = device_->pFirstChild; e; e = e->pNext) ++count;
+    for (int i = count; i < c.channels; ++i)
+      Add(device_, ENTRY_KIND_CHANNEL, ("Channel " + std::to_string(i)).c_str(), i + 1);
     CVCRChannelList* w = Open();
     ASSERT_TRUE(w);
     CJX_JXTLCView* view = w->TreeList()->GetView();
