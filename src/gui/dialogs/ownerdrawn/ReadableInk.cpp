@@ -16,9 +16,9 @@ double Luminance(COLORREF c) {
   return 0.2126 * Linear(GetRValue(c)) + 0.7152 * Linear(GetGValue(c)) + 0.0722 * Linear(GetBValue(c));
 }
 
-// The ink mixed with the target by step / 32.
-COLORREF Mix(COLORREF ink, COLORREF target, int step) {
-  auto channel = [&](int from, int to) { return from + (to - from) * step / 32; };
+// The ink mixed with the target by step / steps.
+COLORREF Mix(COLORREF ink, COLORREF target, int step, int steps) {
+  auto channel = [&](int from, int to) { return from + (to - from) * step / steps; };
   return RGB(channel(GetRValue(ink), GetRValue(target)), channel(GetGValue(ink), GetGValue(target)),
              channel(GetBValue(ink), GetBValue(target)));
 }
@@ -34,17 +34,27 @@ double InkContrast(COLORREF a, COLORREF b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-COLORREF ReadableInk(COLORREF ink, COLORREF ground) { return ReadableInkOnBoth(ink, ground, ground); }
+COLORREF ReadableInk(COLORREF ink, COLORREF ground) { return ReadableInkOnBoth(ink, ground, ground, InkMixing{}); }
+
+COLORREF ReadableInk(COLORREF ink, COLORREF ground, const InkMixing& mixing) {
+  return ReadableInkOnBoth(ink, ground, ground, mixing);
+}
 
 COLORREF ReadableInkOnBoth(COLORREF ink, COLORREF first, COLORREF second) {
-  if (Least(ink, first, second) >= kReadableContrast) return ink;
+  return ReadableInkOnBoth(ink, first, second, InkMixing{});
+}
+
+COLORREF ReadableInkOnBoth(COLORREF ink, COLORREF first, COLORREF second, const InkMixing& mixing) {
+  auto allowed = [&](COLORREF c) { return !mixing.avoidColourKey || (c & 0xFFFFFF) != kInkColourKey; };
+  if (allowed(ink) && Least(ink, first, second) >= kReadableContrast) return ink;
   // Towards white on dark grounds, towards black on light ones: the end
   // that stands further from both grounds.
   const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
   const COLORREF target = Least(white, first, second) >= Least(black, first, second) ? white : black;
-  for (int step = 1; step <= 32; ++step) {
-    const COLORREF mixed = Mix(ink, target, step);
-    if (Least(mixed, first, second) >= kReadableContrast) return mixed;
+  const int steps = std::max(1, mixing.steps);
+  for (int step = 1; step <= steps; ++step) {
+    const COLORREF mixed = Mix(ink, target, step, steps);
+    if (allowed(mixed) && Least(mixed, first, second) >= kReadableContrast) return mixed;
   }
   return target;
 }

@@ -9,18 +9,6 @@
 #include <exception>
 #include <unordered_map>
 
-namespace {
-
-constexpr COLORREF kColourKey = RGB(255, 0, 255);
-
-COLORREF Mix(COLORREF from, COLORREF to, int step, int steps) {
-  auto channel = [&](int a, int b) { return static_cast<BYTE>(a + ((b - a) * step + steps / 2) / steps); };
-  return RGB(channel(GetRValue(from), GetRValue(to)), channel(GetGValue(from), GetGValue(to)),
-             channel(GetBValue(from), GetBValue(to)));
-}
-
-}  // namespace
-
 IMPLEMENT_DYNAMIC(CStaticUrl, CStatic)
 
 CStaticUrl::CStaticUrl() {
@@ -47,17 +35,12 @@ void CStaticUrl::SetDisplayText(const char* text) { m_strDisplay = text ? text :
 double CStaticUrl::Contrast(COLORREF a, COLORREF b) { return InkContrast(a, b); }
 
 COLORREF CStaticUrl::InkOn(COLORREF colour, COLORREF ground) {
-  colour &= 0xFFFFFF;
-  ground &= 0xFFFFFF;
-  if (colour != kColourKey && Contrast(colour, ground) >= kReadableContrast) return colour;
-  const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
-  const COLORREF end = Contrast(white, ground) >= Contrast(black, ground) ? white : black;
-  constexpr int kSteps = 256;
-  for (int step = 1; step < kSteps; ++step) {
-    const COLORREF ink = Mix(colour, end, step, kSteps);
-    if (ink != kColourKey && Contrast(ink, ground) >= kReadableContrast) return ink;
-  }
-  return end;
+  // Nearly to the channel value, and never the colour key: the hover colour
+  // is that very magenta.
+  InkMixing mixing;
+  mixing.steps = 256;
+  mixing.avoidColourKey = true;
+  return ReadableInk(colour & 0xFFFFFF, ground & 0xFFFFFF, mixing);
 }
 
 COLORREF CStaticUrl::GroundUnder(HDC dc) const {

@@ -56,4 +56,32 @@ TEST(ReadableInkTest, AnInkForTwoGroundsReadsOnBoth) {
   EXPECT_GE(InkContrast(ink, tinted), kReadableContrast);
 }
 
+// Text drawn into a picture that is later blitted with the skins' colour key
+// never takes that magenta: not the ink itself where it would read, nor a mix.
+// Finer steps stop nearer the ink, on dark and light grounds alike.
+TEST(ReadableInkTest, WithTheColourKeyAvoidedAndFineStepsTheInkReadsNearerAndIsNeverTheKey) {
+  InkMixing keyed;
+  keyed.avoidColourKey = true;
+  EXPECT_EQ(ReadableInk(kInkColourKey, RGB(0, 0, 0)), kInkColourKey) << "it reads there, 6.7 to 1";
+  const COLORREF moved = ReadableInk(kInkColourKey, RGB(0, 0, 0), keyed);
+  EXPECT_NE(moved, kInkColourKey);
+  EXPECT_GE(InkContrast(moved, RGB(0, 0, 0)), kReadableContrast);
+  EXPECT_EQ(GetRValue(moved), GetBValue(moved)) << "still a magenta, lightened";
+
+  InkMixing fine = keyed;
+  fine.steps = 256;
+  const COLORREF grounds[] = {RGB(255, 255, 255), RGB(236, 236, 236), RGB(128, 128, 128), RGB(104, 112, 128),
+                              RGB(40, 44, 54),    RGB(22, 24, 30),    RGB(0, 0, 0)};
+  for (COLORREF ground : grounds)
+    for (COLORREF ink : {RGB(0, 0, 255), kInkColourKey, RGB(192, 0, 0)}) {
+      SCOPED_TRACE(testing::Message() << std::hex << ink << " on " << ground);
+      const COLORREF coarse = ReadableInk(ink, ground, keyed), nearer = ReadableInk(ink, ground, fine);
+      for (COLORREF c : {coarse, nearer}) {
+        EXPECT_NE(c, kInkColourKey);
+        EXPECT_GE(InkContrast(c, ground), kReadableContrast);
+      }
+      EXPECT_LE(InkContrast(nearer, ground), InkContrast(coarse, ground) + 1e-9);
+    }
+}
+
 }  // namespace
