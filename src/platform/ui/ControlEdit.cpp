@@ -10,6 +10,7 @@
 #include "platform/ui/ControlCore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace jxctl {
 namespace edt {
 
+// The margins of a field that was given no font (nor margins).
 constexpr int kEditMargin = 2;
 constexpr UINT kDefaultLimit = 32767;
 
@@ -36,6 +38,8 @@ struct EditState : ControlCore {
   bool syncingScroll = false;
   bool hasFormatRect = false;  // EM_SETRECT narrowed where text goes
   RECT formatRect{};
+  int leftMargin = kEditMargin;  // EM_SETMARGINS, or from the font
+  int rightMargin = kEditMargin;
 };
 
 void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible);
@@ -51,11 +55,12 @@ bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 
 
 RECT FormatRect(HWND h) {
-  if (EditState* st = StateOf<EditState>(h); st && st->hasFormatRect) return st->formatRect;
+  EditState* st = StateOf<EditState>(h);
+  if (st && st->hasFormatRect) return st->formatRect;
   RECT r;
   GetClientRect(h, &r);
-  r.left += kEditMargin;
-  r.right -= kEditMargin;
+  r.left += st ? st->leftMargin : kEditMargin;
+  r.right -= st ? st->rightMargin : kEditMargin;
   r.top += 1;
   if (r.right < r.left) r.right = r.left;
   return r;
@@ -230,6 +235,25 @@ void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible) {
   si.nPos = st->firstLine;
   SetScrollInfo(h, SB_VERT, &si, TRUE);
   st->syncingScroll = false;
+}
+
+// The narrow margin EC_USEFONTINFO stands for: room for the caret with a
+// pixel of ground on either side of it, wider for a font of wide characters
+// (a third of its average character width).
+int FontInfoMargin(HWND h, EditState* st) {
+  ControlDC mdc(h, *st);
+  TEXTMETRIC tm{};
+  GetTextMetrics(mdc.get(), &tm);
+  return std::max(3, static_cast<int>(tm.tmAveCharWidth) / 3);
+}
+
+// EM_SETMARGINS: each margin named in `which`, in pixels or from the font.
+void SetMargins(HWND h, EditState* st, WPARAM which, LPARAM values) {
+  auto take = [&](WORD value) { return value == EC_USEFONTINFO ? FontInfoMargin(h, st) : static_cast<int>(value); };
+  if (which & EC_LEFTMARGIN) st->leftMargin = take(LOWORD(values));
+  if (which & EC_RIGHTMARGIN) st->rightMargin = take(HIWORD(values));
+  if (st->created) ScrollToCaret(h, st);
+  InvalidateRect(h, nullptr, TRUE);
 }
 
 void SyncWindowText(HWND h, EditState* st) { DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(st->text.c_str())); }
@@ -517,6 +541,7 @@ void PaintEdit(HWND h, EditState* st) {
   size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
   bool showSel = a != b && (st->focused || (style & ES_NOHIDESEL));
   int first = multi ? st->firstLine : 0;
+  int caretX = 0, caretY = INT_MIN;
   for (int i = first; i < static_cast<int>(lines.size()); ++i) {
     int y = fr.top + (i - first) * lh;
     if (y >= client.bottom) break;
@@ -535,17 +560,19 @@ void PaintEdit(HWND h, EditState* st) {
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       TextOut(dc, xa, y, shown.data() + ha, static_cast<int>(hb - ha));
     }
-    if (st->focused) {
-      size_t ci = LineOf(lines, st->caret);
-      if (static_cast<int>(ci) == i) {
-        int cx = x0 + TextWidth(dc, shown, s0, shownPos(st->caret));
-        if (cx >= fr.right) cx = fr.right - 1;
-        PatBlt(dc, cx, y, 1, lh, DSTINVERT);
-      }
+    if (st->focused && static_cast<int>(LineOf(lines, st->caret)) == i) {
+      caretX = x0 + TextWidth(dc, shown, s0, shownPos(st->caret));
+      caretY = y;
     }
   }
   SelectClipRgn(dc, nullptr);
   DeleteObject(clip);
+  // The caret stands in the column before its character, in the margin at
+  // the start of a line, so that it never covers a character's first column.
+  if (caretY != INT_MIN) {
+    const int cx = std::max(static_cast<int>(client.left), std::min(caretX - 1, static_cast<int>(fr.right) - 1));
+    PatBlt(dc, cx, caretY, 1, lh, DSTINVERT);
+  }
 }
 
 }  // namespace edt
@@ -554,6 +581,14 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace edt;
   EditState* st = StateOf<EditState>(h);
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
+  if (msg == WM_SETFONT) {
+    // A new font brings margins to suit it, as EC_USEFONTINFO gives them.
+    LRESULT r = 0;
+    ControlCoreMessage(h, *st, msg, wParam, lParam, &r);
+    st->leftMargin = st->rightMargin = FontInfoMargin(h, st);
+    if (st->created) ScrollToCaret(h, st);
+    return r;
+  }
   if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
   switch (msg) {
     case WM_CREATE:
@@ -770,6 +805,11 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETRECT:
       if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(h);
       return 0;
+    case EM_SETMARGINS:
+      SetMargins(h, st, wParam, lParam);
+      return 0;
+    case EM_GETMARGINS:
+      return MAKELRESULT(st->leftMargin, st->rightMargin);
     case EM_SETRECT:
     case EM_SETRECTNP:
       st->hasFormatRect = lParam != 0;

@@ -135,7 +135,17 @@ constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
 constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+// wParam: which margins to set (EC_LEFTMARGIN, EC_RIGHTMARGIN); lParam: the
+// left margin in the low word, the right one in the high word, in pixels, or
+// EC_USEFONTINFO for a narrow margin from the font's metrics. A new font
+// (WM_SETFONT) sets both margins from its metrics.
+constexpr UINT EM_SETMARGINS = 0x00D3;
+// The left margin in the low word, the right one in the high word.
+constexpr UINT EM_GETMARGINS = 0x00D4;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+constexpr WPARAM EC_LEFTMARGIN = 0x0001;
+constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
+constexpr WORD EC_USEFONTINFO = 0xFFFF;
 
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;

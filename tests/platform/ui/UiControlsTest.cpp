@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -819,6 +820,78 @@ TEST_F(UiControls, EditPixels) {
   // A read-only field is painted as a static.
   SendMessage(e, EM_SETREADONLY, TRUE, 0);
   EXPECT_GT(CountColor(e, GetSysColor(COLOR_BTNFACE)), 1000);
+}
+
+// Margins: a font brings narrow ones of its own; EM_SETMARGINS sets either
+// side in pixels or from the font. The text starts at the left margin, never
+// scrolls into the right one, and the caret stands in the column before its
+// character, clear of the field's edge and of the character.
+TEST_F(UiControls, EditMarginsPlaceTheTextAndTheCaret) {
+  HWND e = Make(WC_EDIT, ES_AUTOHSCROLL, "-5.8", RECT{10, 10, 110, 32}, 171);
+  const auto margins = [e] {
+    const LRESULT m = SendMessage(e, EM_GETMARGINS, 0, 0);
+    return std::pair<int, int>{LOWORD(m), HIWORD(m)};
+  };
+  EXPECT_EQ(margins(), (std::pair<int, int>{2, 2})) << "no font given";
+  LOGFONT lf{};
+  lf.lfHeight = -11;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
+  HFONT font = CreateFontIndirect(&lf);
+  SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  const std::pair<int, int> fromFont = margins();
+  EXPECT_EQ(fromFont.first, fromFont.second);
+  EXPECT_GE(fromFont.first, 3) << "room for the caret with ground on either side";
+  EXPECT_LE(fromFont.first, 4);
+  EXPECT_EQ(InkSpan(e).first, fromFont.first) << "the minus sign starts at the margin";
+
+  struct Case {
+    WPARAM which;
+    LPARAM values;
+    std::pair<int, int> margins;
+  };
+  const Case cases[] = {
+      {EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(10, 20), {10, 20}},
+      {EC_RIGHTMARGIN, MAKELPARAM(0, EC_USEFONTINFO), {10, fromFont.second}},
+      {EC_LEFTMARGIN, MAKELPARAM(EC_USEFONTINFO, 30), {fromFont.first, fromFont.second}},
+      {0, MAKELPARAM(40, 40), {fromFont.first, fromFont.second}},
+      {EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(6, 12), {6, 12}},
+  };
+  for (const Case& c : cases) {
+    SendMessage(e, EM_SETMARGINS, c.which, c.values);
+    JxPumpMessages();
+    EXPECT_EQ(margins(), c.margins) << c.which << " " << std::hex << c.values;
+    RECT format{};
+    SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.left, c.margins.first);
+    EXPECT_EQ(format.right, 100 - c.margins.second);
+    EXPECT_EQ(InkSpan(e).first, c.margins.first);
+  }
+
+  // The caret at the start stands in the margin's last column: the focused
+  // field differs from the unfocused one in that column only.
+  SendMessage(e, EM_SETSEL, 0, 0);
+  const QImage unfocused = JxReadWindowPixels(e, true);
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 0, 0);
+  JxPumpMessages();
+  const QImage focused = JxReadWindowPixels(e, true);
+  std::vector<int> columns;
+  for (int x = 0; x < focused.width(); ++x)
+    for (int y = 0; y < focused.height(); ++y)
+      if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+        columns.push_back(x);
+        break;
+      }
+  EXPECT_EQ(columns, (std::vector<int>{5})) << "the caret, one column before the text at 6";
+
+  // A long text typed at the end scrolls, and stops short of the right margin.
+  SendMessage(e, EM_SETSEL, 4, 4);
+  JxTypeText(" and then a long run of further characters");
+  EXPECT_LT(InkSpan(e).second, 100 - 12);
+  EXPECT_GT(InkSpan(e).second, 100 - 12 - 10);
+  SetFocus(parent);
+  DestroyWindow(e);
+  DeleteObject(font);
 }
 
 // ---------------------------------------------------------------- ListBox
