@@ -203,15 +203,17 @@ void PaintCombo(HWND h, ComboState* st) {
   if (st->edit) return;  // the edit field shows the text
   std::string text = TextOf(h);
   SetBkMode(dc, TRANSPARENT);
-  if (st->focused && IsDropList(h) && !st->list) {
-    FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-  } else {
-    SetTextColor(dc, textColor);
-  }
+  SetTextColor(dc, textColor);
   int th = LineHeightOf(dc);
   TextOut(dc, field.left + kComboIndent, field.top + (field.bottom - field.top - th) / 2, text.c_str(),
           static_cast<int>(text.size()));
+  // The closed list with the focus: its choice stays on the field's ground
+  // in the text colour, framed by the dotted focus frame, as the skinned
+  // combo boxes show it; a selection bar would stand bare on an empty field.
+  if (st->focused && IsDropList(h) && !st->list) {
+    RECT focus{field.left + 1, field.top + 1, field.right - 1, field.bottom - 1};
+    DrawFocusRect(dc, &focus);
+  }
 }
 
 void PaintDropList(HWND list, HWND h, ComboState* st) {

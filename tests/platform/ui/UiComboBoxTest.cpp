@@ -2,6 +2,7 @@
 // the arrow keys, the notifications its parent gets and what it draws.
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/Controls.h"
+#include "platform/gdi/SystemColours.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/UiTest.h"
@@ -266,7 +267,18 @@ TEST_F(UiCombo, DrawsTextButtonAndFocus) {
   EXPECT_EQ(CountColor(c, GetSysColor(COLOR_HIGHLIGHT)), 0);
   SetFocus(c);
   JxPumpMessages();
-  EXPECT_GT(CountColor(c, GetSysColor(COLOR_HIGHLIGHT)), 100);
+  // The focus: a dotted frame round the field, the choice in the text
+  // colour on the field's ground, no selection bar.
+  EXPECT_EQ(CountColor(c, GetSysColor(COLOR_HIGHLIGHT)), 0);
+  const QImage focused = JxReadWindowPixels(c, true);
+  int changed = 0, inked = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width() / 2; ++x) {
+      if (focused.pixel(x, y) != img.pixel(x, y)) ++changed;
+      if (qGray(focused.pixel(x, y)) < 80) ++inked;
+    }
+  EXPECT_GT(changed, 20) << "the focus frame";
+  EXPECT_GE(inked, ink) << "the text as before";
   // The dropped list is its own popup below the field, the chosen row highlighted.
   Send(c, CB_SHOWDROPDOWN, TRUE);
   JxPumpMessages();
@@ -290,6 +302,42 @@ TEST_F(UiCombo, DrawsTextButtonAndFocus) {
     for (int x = 3; x < img.width() / 2; ++x)
       if (qGray(img.pixel(x, y)) < 80) ++blankInk;
   EXPECT_EQ(blankInk, 0);
+}
+
+// An empty list with the focus, as a dialog opens with it first (a plug-in
+// without presets): in the program's dark colours the field keeps its dark
+// ground with the dotted focus frame, never a bare selection bar.
+TEST_F(UiCombo, AnEmptyFocusedListShowsItsGroundAndTheFocusFrameInTheSchemesColours) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable dark = before;
+  dark.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+  dark.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+  dark.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+  dark.colours[COLOR_HIGHLIGHT] = RGB(66, 96, 140);
+  SetSystemColours(dark);
+  HWND c = Make(CBS_DROPDOWNLIST, {}, 303);
+  SetFocus(c);
+  JxPumpMessages();
+  const QImage img = JxReadWindowPixels(c, true);
+  RECT client;
+  GetClientRect(c, &client);
+  const int fieldRight = static_cast<int>(client.right) - GetSystemMetrics(SM_CXVSCROLL) - 2;
+  int ground = 0, frame = 0, other = 0;
+  for (int y = 3; y < img.height() - 3; ++y)
+    for (int x = 3; x < fieldRight; ++x) {
+      const QRgb p = img.pixel(x, y);
+      const COLORREF colour = RGB(qRed(p), qGreen(p), qBlue(p));
+      if (colour == RGB(28, 32, 40)) ++ground;
+      else if (qGray(p) > 160) ++frame;  // the frame's dots invert the dark ground
+      else ++other;
+    }
+  EXPECT_EQ(CountColor(c, RGB(66, 96, 140)), 0) << "no selection bar";
+  EXPECT_GT(frame, 20) << "the focus frame";
+  EXPECT_GT(ground, 10 * frame) << "the field's own ground";
+  EXPECT_EQ(other, 0);
+  SetFocus(parent);
+  DestroyWindow(c);
+  SetSystemColours(before);
 }
 
 // A combo box from a template with WS_VSCROLL (for its list) shows no scroll
