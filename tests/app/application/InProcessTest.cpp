@@ -304,6 +304,11 @@ TEST_F(AppLoop, MixerEditsGetTheirKeysAndTransportKeysComeFirst) {
   app.m_pMainWnd = &frame;
   HWND mixerEdit = CreateWindowEx(0, "MixerEdit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, frame.m_hWnd, nullptr,
                                   nullptr, nullptr);
+  ASSERT_NE(nullptr, mixerEdit);
+  // Once a mixer has been open in this process the class is the mixer's own
+  // and the registration above kept its procedure: the field records its keys
+  // all the same, and its own procedure is back before it is destroyed.
+  const LONG_PTR mixerProc = SetWindowLongPtr(mixerEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordMixerKey));
   HWND plainEdit = CreateWindowEx(0, "JxTestPlainEdit", "", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, frame.m_hWnd,
                                   nullptr, nullptr, nullptr);
   int transport = 0;
@@ -320,6 +325,7 @@ TEST_F(AppLoop, MixerEditsGetTheirKeysAndTransportKeysComeFirst) {
   PostMessage(mixerEdit, WM_KEYDOWN, VK_SPACE, 0);
   PostQuitMessage(0);
   app.Run();
+  SetWindowLongPtr(mixerEdit, GWLP_WNDPROC, mixerProc);
   EXPECT_EQ(mixer, std::vector<UINT>{'A'});
   EXPECT_TRUE(other.empty());
   EXPECT_EQ(transport, 1);
