@@ -14,6 +14,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/ResString.h"
+#include "model/insert/ImportMedia.h"
 #include "model/records/ViewServices.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
@@ -266,7 +267,12 @@ void CCaptureAudioDlg::OnRecord() {
   ResetPeakMeters();
   EnableRecordControls(true);
   m_bRecording = true;
-  SetProgramFlags2(0x800, m_bRealtimeConvert != 0);
+  // The real-time rate conversion is the import's sound rate option, in the
+  // second option word.
+  if (m_bRealtimeConvert)
+    InitialSettings.flags3 |= FLAGS3_SOUND_RATE_ADAPTION;
+  else
+    InitialSettings.flags3 &= ~FLAGS3_SOUND_RATE_ADAPTION;
   m_nChannelMode = m_bMono ? RECORD_CHANNELS_MONO : RECORD_CHANNELS_STEREO;
   if (m_nQualityRate > 0) SetRateIndex(-m_nQualityRate);
   // A typed name (its folder and extension dropped) becomes the recording's

@@ -5,6 +5,7 @@
 // file PCM's infile recorded into a wave file in the chosen folder, under the
 // typed name, that holds the infile's samples and lies in the movie.
 #include "capture/capturedlg/CaptureAudioDlg.h"
+#include "model/insert/ImportMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,30 @@ TEST_F(CaptureAudioDialogTest, ThreeSecondsFromTheInfileBecomeAWaveFileOfItsSamp
   ASSERT_EQ(size, static_cast<size_t>(frames) * 4);
   ASSERT_LE(data + size, file.size());
   EXPECT_EQ(std::memcmp(file.data() + data, signal_.data(), size), 0) << "the infile's samples";
+}
+
+// The advanced dialog's real-time conversion is what the import of the take
+// reads: the sound rate option of the second option word, set or cleared as
+// the recording starts; the other word keeps its bit.
+TEST_F(CaptureAudioDialogTest, TheRealTimeConversionIsTheImportsSoundRateOption) {
+  CCaptureAudioDlg* window = Open();
+  ASSERT_NE(window, nullptr);
+  const HWND w = window->GetSafeHwnd();
+  const uint32_t savedFlags3 = InitialSettings.flags3;
+  for (int realtime : {0, 1}) {
+    SCOPED_TRACE(realtime);
+    window->SetRecordOptions(0, 0, realtime, 0);
+    InitialSettings.flags3 = realtime ? 0u : FLAGS3_SOUND_RATE_ADAPTION;
+    const uint32_t flags2 = ProgramSettings.Flags2;
+    Command(w, CCaptureAudioDlg::kCaptureRecordId);
+    ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+    EXPECT_EQ(InitialSettings.flags3 & FLAGS3_SOUND_RATE_ADAPTION, realtime ? FLAGS3_SOUND_RATE_ADAPTION : 0u);
+    EXPECT_EQ(ProgramSettings.Flags2, flags2);
+    requesters_.QueueAnswer(1);
+    Command(w, Rec::kStopId);
+    ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  }
+  InitialSettings.flags3 = savedFlags3;
 }
 
 TEST_F(CaptureAudioDialogTest, WithNormalisingAskedForTheTakeComesToFullLevel) {
