@@ -91,6 +91,8 @@ void DocShell::AnswerRequesters(std::vector<int> buttons) {
 
 void DocShell::TearDown() {
   SetCReqOpenedHook(nullptr);
+  // The file dialogs these tests opened stay out of the next test's log.
+  JxClearFileDialogLog();
   if (main && ::IsWindow(main->m_hWnd)) main->DestroyWindow();
   SetBexDocTemplate(nullptr);
   app->m_pMainWnd = nullptr;
