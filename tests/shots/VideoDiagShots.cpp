@@ -140,7 +140,12 @@ void FrameCacheMonitorShot(ShotFixture&, ShotRun& run) {
   g_shotMovie = nullptr;
 }
 
-void FrameCacheSettingsShot(ShotFixture&, ShotRun& run) {
+// Opened from the movie window as the program does: the movie, at its
+// television size, is the active one.
+void FrameCacheSettingsShot(ShotFixture& f, ShotRun& run) {
+  g_shotMovie = f.movie;
+  ShellServices shellBefore =
+      ShellServiceSlot().Update([](ShellServices& set) { set.getActiveProjekt = [] { return g_shotMovie; }; });
   FrameCacheSettings before = GetFrameCacheSettings();
   FrameCacheSettings& s = GetFrameCacheSettings();
   s.useDynamicFrameCache = 1;
@@ -155,6 +160,8 @@ void FrameCacheSettingsShot(ShotFixture&, ShotRun& run) {
   });
   EditFrameCacheSettings();
   GetFrameCacheSettings() = before;
+  ShellServiceSlot().Update([&](ShellServices& set) { set = shellBefore; });
+  g_shotMovie = nullptr;
 }
 
 std::vector<Shot> VideoDiagShotTable() {
@@ -166,7 +173,7 @@ std::vector<Shot> VideoDiagShotTable() {
       {"frame-cache-monitor", "Frame cache monitor of a minute's movie: 30 rendered frames ahead, 22 source "
        "frames, six seconds of playback in the time strip",
        FrameCacheMonitorShot},
-      {"frame-cache-settings", "Dynamic frame cache settings with the memory estimate", FrameCacheSettingsShot},
+      {"frame-cache-settings", "Dynamic frame cache settings with the memory estimate of the active movie's frames", FrameCacheSettingsShot},
   };
 }
 

@@ -10,6 +10,7 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
+#include "core/text/ResString.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/User.h"
@@ -20,6 +21,7 @@
 #include "video/cache/FrameCacheMonitor.h"
 #include "video/cache/FrameCacheServices.h"
 #include "video/diag/PerfTimers.h"
+#include "video/engine/EngineServices.h"
 #include "video/engine/RenderEntry.h"
 
 namespace frame_cache_settings_detail {
@@ -57,6 +59,9 @@ int32_t g_lastBenchmarkFrames = 0;
 // 1000 frames of 1764 samples: 40 seconds of a 44100 Hz movie at 25 frames.
 constexpr int32_t kBenchmarkStep = 1764;
 constexpr int32_t kBenchmarkLength = 1764000;
+// The display names of the two renderer kinds in the string table.
+constexpr int kOverlayMixerName = 5197;
+constexpr int kStandardRendererName = 5276;
 
 }  // namespace frame_cache_settings_detail
 
@@ -142,6 +147,29 @@ void GetRealtimePrecisionName(char* buffer) {
   else if (precision & 8) std::strcpy(buffer, "small");
 }
 
+int32_t CurrentDrawingKind() {
+  // The monitor's output type is the kind it draws with: the setting's, or
+  // the standard one when the setting's kind could not be made.
+  if (auto* type = GetVideoOutputServices().getVideoOutputType) {
+    const auto kind = static_cast<int32_t>(type());
+    if (kind >= 0) return kind;
+  }
+  return ProgramSettings.VideoOptimizationMode;
+}
+
+const char* GetDrawingKindName(int32_t kind) {
+  switch (kind) {
+    case 0: return "VideoForWindows";
+    case 1: return "DirectDraw Blit";
+    case 2: return "DirectDraw Overlay";
+    case 3: return "VideoMixingRenderer9";
+    // The two renderer kinds by the names the program settings list them.
+    case 4: return GetResStringOrDefault(kOverlayMixerName, "DirectShow (Overlay Mixer)");
+    case 5: return GetResStringOrDefault(kStandardRendererName, "Standard Renderer");
+    default: return "(unknown)";
+  }
+}
+
 int32_t EstimateCacheMemoryMB(bool inCache, int32_t blockSize, bool outCache, int32_t outItemIndex, int32_t width,
                               int32_t height) {
   const int64_t frames = (inCache ? 2 * static_cast<int64_t>(blockSize) : 0) +
@@ -160,14 +188,7 @@ int32_t AvailablePhysicalMemoryMB() {
 std::string BuildCachePerformanceStatus(bool inCache, int32_t blockSize, bool outCache, int32_t outItemIndex,
                                         int32_t width, int32_t height) {
   const CachePlaybackStatus playback = frame_cache::PlaybackStatus();
-  const char* drawing = "(unknown)";
-  switch (ProgramSettings.VideoOptimizationMode) {
-    case 0: drawing = "VideoForWindows"; break;
-    case 1: drawing = "DirectDraw Blit"; break;
-    case 2: drawing = "DirectDraw Overlay"; break;
-    case 3: drawing = "VideoMixingRenderer9"; break;
-    default: break;
-  }
+  const char* drawing = GetDrawingKindName(CurrentDrawingKind());
   char precision[16];
   GetRealtimePrecisionName(precision);
   char text[512];

@@ -60,6 +60,11 @@ void AnswerCacheFaultBeep(int32_t frequency, int32_t milliseconds);
 // "unknown", or "full", "half", "quarter", "small" for the first of the
 // bits 1, 2, 4, 8 of "Video Settings" "Realtime Precision".
 void GetRealtimePrecisionName(char* buffer);
+// The kind the video is drawn with: the monitor's output type once it has
+// one, else the setting "VideoOptimizationMode".
+int32_t CurrentDrawingKind();
+// The status text's name of a drawing kind; "(unknown)" outside the six.
+const char* GetDrawingKindName(int32_t kind);
 // Megabytes the caches need at a render size, as the dialog estimates.
 int32_t EstimateCacheMemoryMB(bool inCache, int32_t blockSize, bool outCache, int32_t outItemIndex, int32_t width,
                               int32_t height);

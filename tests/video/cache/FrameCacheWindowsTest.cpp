@@ -270,4 +270,64 @@ TEST_F(CacheWindows, TheSettingsDialogShowsTheKeysAndWritesThemBackOnOk) {
   ReadFrameCacheSettings();
 }
 
+// The status of the dialog as the movie window's command opens it: the
+// memory the caches need at the active movie's frame size for the frames the
+// dialog keeps, and the kind the monitor really draws with, named for each
+// of the six kinds.
+int32_t g_outputType = -1;
+
+TEST_F(CacheWindows, TheSettingsDialogEstimatesTheActiveMoviesFramesAndNamesTheKindTheMonitorDrawsWith) {
+  jxtest::ScopedValue<int32_t> setting(ProgramSettings.VideoOptimizationMode);
+  ProjektInfo* movie = Movie();
+  const int32_t width = movie->pi_Res[0], height = movie->pi_Res[1];
+  movie->pi_Res[0] = 720;
+  movie->pi_Res[1] = 576;
+  g_active = movie;
+  ShellServices shellBefore =
+      ShellServiceSlot().Update([](ShellServices& set) { set.getActiveProjekt = [] { return g_active; }; });
+  VideoOutputServices output = GetVideoOutputServices();
+  output.getVideoOutputType = [] { return static_cast<uint32_t>(g_outputType); };
+  const VideoOutputServices outputBefore = SetVideoOutputServices(output);
+  FrameCacheSettings& s = GetFrameCacheSettings();
+  s.useDynamicFrameCache = 1;
+  s.useDynamicInFrameCache = 1;
+  s.maxFrameCaches = 50;
+  s.inFrameBlockSize = 11;
+  struct Case {
+    int32_t outputType;  // -1: no monitor has drawn yet
+    int32_t setting;
+    const char* drawing;
+  };
+  const Case cases[] = {
+      {4, 4, "DirectShow (Overlay Mixer)"}, {0, 4, "VideoForWindows"},  // the mixer could not be made
+      {5, 3, "Standard Renderer"},          {-1, 3, "VideoMixingRenderer9"},
+      {-1, 1, "DirectDraw Blit"},           {2, 2, "DirectDraw Overlay"},
+      {-1, 7, "(unknown)"},
+  };
+  for (const Case& c : cases) {
+    g_outputType = c.outputType;
+    setting.Set(c.setting);
+    std::string shown, outOnly;
+    ModalScript script([&](HWND dialog) {
+      shown = ItemText(dialog, kCacheStatusId);
+      Click(dialog, kCacheInEnableId);  // the in cache off: only the out cache's 50 frames
+      outOnly = ItemText(dialog, kCacheStatusId);
+      Click(dialog, IDCANCEL);
+    });
+    EditFrameCacheSettings();
+    EXPECT_NE(std::string::npos, shown.find(std::string("\nDrawing: ") + c.drawing + "  \t")) << shown;
+    // (2 × 11 + 50) frames of 720 × 576 × 3 bytes: 85 MB; the out cache's
+    // 50 alone: 59 MB.
+    EXPECT_NE(std::string::npos, shown.find("Caches need at the current image resolution up to 85 MB of system memory"))
+        << shown;
+    EXPECT_NE(std::string::npos, outOnly.find("up to 59 MB of system memory")) << outOnly;
+  }
+  SetVideoOutputServices(outputBefore);
+  ShellServiceSlot().Update([&](ShellServices& set) { set = shellBefore; });
+  g_active = nullptr;
+  g_outputType = -1;
+  movie->pi_Res[0] = width;
+  movie->pi_Res[1] = height;
+}
+
 }  // namespace
