@@ -3345,3 +3345,73 @@ TEST_F(RecorderWindowTest, TheStateOverThePictureReadsOnAPictureOfItsOwnColour) 
 }
 
 }  // namespace
+
+namespace {
+
+// A word button's text and where its ink stands in the button: the
+// columns left of the first and right of the last lit pixel.
+struct ButtonInk {
+  std::string text;
+  long left = 0, right = 0, width = 0;
+};
+
+ButtonInk InkOfButton(HWND item) {
+  ButtonInk ink;
+  auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item));
+  if (!button || !::IsWindowVisible(item)) return ink;
+  ink.text = button->GetText();
+  ::RedrawWindow(item, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage picture = JxReadWindowPixels(item, true).convertToFormat(QImage::Format_RGB32);
+  ink.width = picture.width();
+  // The text is drawn in the skin's light text colour on the darker face.
+  long first = picture.width(), last = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = picture.pixel(x, y);
+      if (qRed(c) + qGreen(c) + qBlue(c) < 3 * 180) continue;
+      first = std::min<long>(first, x);
+      last = std::max<long>(last, x);
+    }
+  if (last < 0) return ink;
+  ink.left = first;
+  ink.right = picture.width() - 1 - last;
+  return ink;
+}
+
+// The word buttons of the title row and of the TV and VCR bars keep a band
+// of their face on both sides of their text: the face's 3 px frame and
+// 2 px more, as "Setup", "Record" or "Mute" do, so that "Fullscreen",
+// "TimeShift" and "Program" do not run into the frame.
+TEST_F(RecorderWindowTest, EveryWordButtonKeepsItsFaceOnBothSidesOfItsText) {
+  constexpr long kMargin = 5;
+  struct Page {
+    int32_t mode;
+    std::vector<int> words;
+  };
+  const Page pages[] = {
+      {1, {4951, 6947, 4164, 4198, 4197, 4168, 4184, 4185, 4218, 4219, 6945, 6948}},  // the TV bar
+      {2, {4951, 6947, 4164, 4173, 4177, 4178, 4184, 4185, 4218, 4219, 6945, 6958}},  // the VCR bar
+  };
+  for (const Page& page : pages) {
+    CRecorder* recorder = OpenOn(page.mode);
+    ASSERT_NE(recorder, nullptr);
+    // No focus line drawn over a face.
+    ::SetFocus(nullptr);
+    Pump();
+    for (int id : page.words) {
+      HWND item = recorder->FindControl(id);
+      ASSERT_TRUE(item && ::IsWindowVisible(item) && ::IsWindowEnabled(item)) << page.mode << ": " << id;
+      const ButtonInk ink = InkOfButton(item);
+      ASSERT_FALSE(ink.text.empty()) << id;
+      ASSERT_LT(ink.left, ink.width) << ink.text << " draws no text";
+      EXPECT_GE(ink.left, kMargin) << page.mode << ": \"" << ink.text << "\" starts " << ink.left << " px into its "
+                                   << ink.width << " px button";
+      EXPECT_GE(ink.right, kMargin) << page.mode << ": \"" << ink.text << "\" ends " << ink.right
+                                    << " px before the right edge of its " << ink.width << " px button";
+    }
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+  }
+}
+
+}  // namespace
