@@ -194,9 +194,15 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
     const MarkerListEntry* regionEnd = region ? NextMarkerOfType(marker) : nullptr;
     // In a storyboard mode the cells, not the span of samples, tell what is in
     // sight: the span stays as it was when the cells fill in.
+    // The start and end flags stand on the cells' frames a person sees (the
+    // first cell's left edge, the last cell's right edge), not in the gaps.
+    // An end at the start's place (no range) stands with the start flag.
+    const bool flag = marker->mle_Type == MARKER_START || marker->mle_Type == MARKER_END;
+    const bool endSide = marker->mle_Type == MARKER_END && marker->mle_StartSample != projekt->pi_RangeInfo.ri_Left;
+    const int32_t at =
+        cells && flag ? SampleToViewFrameX(marker->mle_StartSample, view, projekt, endSide) : toX(marker->mle_StartSample);
     const bool inSpan =
-        cells ? toX(marker->mle_StartSample) >= content.siv_Left &&
-                    toX(marker->mle_StartSample) <= content.siv_Left + content.siv_Width
+        cells ? at >= content.siv_Left && at <= content.siv_Left + content.siv_Width
               : marker->mle_StartSample >= content.siv_StartSample && marker->mle_StartSample <= content.siv_EndSample;
     // A region that began before the view still shows while its end lies after the view's start.
     const bool fromLeft = !inSpan && regionEnd && marker->mle_StartSample < content.siv_StartSample &&
@@ -206,13 +212,6 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
     if (marker->mle_Type == MARKER_CHAPTER && emotions.inEmotionRange &&
         emotions.inEmotionRange(projekt, marker->mle_StartSample))
       continue;
-    // The start and end flags stand on the cells' frames a person sees (the
-    // first cell's left edge, the last cell's right edge), not in the gaps.
-    // An end at the start's place (no range) stands with the start flag.
-    const bool flag = marker->mle_Type == MARKER_START || marker->mle_Type == MARKER_END;
-    const bool endSide = marker->mle_Type == MARKER_END && marker->mle_StartSample != projekt->pi_RangeInfo.ri_Left;
-    const int32_t at =
-        cells && flag ? SampleToViewFrameX(marker->mle_StartSample, view, projekt, endSide) : toX(marker->mle_StartSample);
     Laid item{marker, fromLeft ? content.siv_Left : at};
     item.fromLeft = fromLeft;
     if (regionEnd) {

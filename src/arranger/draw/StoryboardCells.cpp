@@ -194,8 +194,11 @@ int32_t StoryboardSampleToFrameX(int32_t position, const SampleInfoView* record,
     lastEnd = span.end;
     return !placed;
   });
+  // An end past the last cell (the music or a photo running on after the
+  // scenes) stands on the last cell's right edge: nothing is drawn beyond it.
   if (!placed && lastNumber >= 0)
-    x = first(lastNumber) + frame - 1 + static_cast<int32_t>((position - lastEnd) / SamplesPerPixelBeyond(projekt));
+    x = first(lastNumber) + frame - 1 +
+        (endSide ? 0 : static_cast<int32_t>((position - lastEnd) / SamplesPerPixelBeyond(projekt)));
   return x;
 }
 

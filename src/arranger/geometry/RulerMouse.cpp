@@ -4,6 +4,7 @@
 
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/draw/ZoomGadgets.h"
@@ -44,9 +45,34 @@ SampleInfoView ContentOf(ProjektInfo* projekt, int32_t view) {
   return content;
 }
 
+// The view's first track when it shows the movie as cells, else null.
+SampleInfo* CellsTrack(ProjektInfo* projekt, int32_t view) {
+  SampleInfo* first = GetFirstVisibleTrack(projekt, view);
+  return first && IsTrackDrawnAsStoryboard(first, projekt) ? first : nullptr;
+}
+
+// The sample under x as the tracks place it: in a storyboard mode by the
+// cells, else along the timeline.
 int32_t PositionAt(ProjektInfo* projekt, int32_t view, int32_t x) {
   const SampleInfoView content = ContentOf(projekt, view);
-  return content.siv_Width > 0 ? ViewXToSample(&content, x) : 0;
+  if (content.siv_Width <= 0) return 0;
+  SampleInfo* first = CellsTrack(projekt, view);
+  return first ? ViewXToSampleAnyMode(x, &first->si_View[view], projekt) : ViewXToSample(&content, x);
+}
+
+// Where the marker's staff stands, as the ruler draws it: over the cells in a
+// storyboard mode (the start and end flags on the cells' frames), else on the
+// timeline. -1 when the marker is out of sight.
+int32_t MarkerX(ProjektInfo* projekt, int32_t view, const SampleInfoView& content, const MarkerListEntry* marker) {
+  SampleInfo* first = CellsTrack(projekt, view);
+  if (!first) {
+    if (marker->mle_StartSample < content.siv_StartSample || marker->mle_StartSample > content.siv_EndSample)
+      return -1;
+    return ViewSampleToX(&content, marker->mle_StartSample);
+  }
+  const bool endSide = marker->mle_Type == MARKER_END && marker->mle_StartSample != projekt->pi_RangeInfo.ri_Left;
+  const int32_t x = SampleToViewFrameX(marker->mle_StartSample, &first->si_View[view], projekt, endSide);
+  return x < content.siv_Left || x > content.siv_Left + content.siv_Width ? -1 : x;
 }
 
 // START or END whose picture lies under x, -1 none. END is looked at first,
@@ -59,12 +85,12 @@ int32_t MarkerUnder(ProjektInfo* projekt, int32_t view, int32_t x) {
   const int32_t order[2] = {cursorOnly ? MARKER_START : MARKER_END, cursorOnly ? MARKER_END : MARKER_START};
   for (int32_t type : order) {
     MarkerListEntry* marker = FindCursorEntry(projekt, type, nullptr);
-    if (!marker || marker->mle_StartSample < content.siv_StartSample || marker->mle_StartSample > content.siv_EndSample)
-      continue;
+    const int32_t at = marker ? MarkerX(projekt, view, content, marker) : -1;
+    if (at < 0) continue;
     SIZE size{};
     int32_t peak = 0;
     GetMarkerPictureSize(marker, &size, &peak);
-    const int32_t left = ViewSampleToX(&content, marker->mle_StartSample) - peak;
+    const int32_t left = at - peak;
     if (x >= left && x <= left + size.cx - 1) return type;
   }
   return -1;

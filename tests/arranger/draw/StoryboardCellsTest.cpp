@@ -7,9 +7,11 @@
 #include "arranger/draw/FrameSkinPieces.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "arranger/geometry/RulerMouse.h"
 #include "arranger/view/ViewInstall.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
+#include "platform/ui/Input.h"
 #include "support/TestSupport.h"
 #include "video/paint/VideoPaint.h"
 #include "video/pictures/PictureProjects.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -239,6 +242,73 @@ TEST_F(StoryboardCellsTest, HotSpotsLightUpUnderThePointer) {
   EXPECT_TRUE(shows(2, SB_CELL_NORMAL));
 }
 
+// The end flag is taken where the storyboard draws it, on the second cell's
+// last column (far from where the timeline would put its time), and a drag
+// carries it into the third cell; the start flag stays.
+TEST_F(StoryboardCellsTest, ThePressOnTheDrawnEndFlagTakesItAndADragMovesItOverTheCells) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  const int32_t s = 44100;
+  ProjektInfo* movie = OneTrackStoryboard();
+  movie->pi_RasterOn = 0;
+  movie->pi_GridSwitch = 1;
+  SampleInfo* still = NewSource(SF_PICTURE, 441000);
+  for (int32_t n = 0; n < 3; ++n) AddObject(Track(movie, 0), n * s, (n + 1) * s, still);
+  movie->pi_RangeInfo = RangeInfo{};
+  movie->pi_RangeInfo.ri_Left = s;
+  movie->pi_RangeInfo.ri_Right = 2 * s;
+  for (int32_t type : {MARKER_START, MARKER_END}) {
+    MarkerListEntry* marker = FindCursorEntry(movie, type, nullptr);
+    CursorPosition at{type == MARKER_START ? s : 2 * s, nullptr};
+    if (!marker) marker = NewCursorEntry(movie, type, &at, nullptr);
+    ASSERT_NE(nullptr, marker);
+    marker->mle_StartSample = at.cp_Position;
+  }
+  MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
+  // The end flag's pixels: the picture with it less the picture without it.
+  end->mle_Type = 0;
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage without = Pixels();
+  end->mle_Type = MARKER_END;
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage with = Pixels();
+  const SampleInfoView& cells = Track(movie, 0)->si_View[0];
+  int32_t pressX = -1, pressY = -1;
+  for (int y = 0; y < cells.siv_Top; ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (At(with, x, y) != At(without, x, y) && FindRulerStripAtPoint(movie, x, y, nullptr) == 0 && pressX < 0) {
+        pressX = x;
+        pressY = y;
+      }
+  ASSERT_GE(pressX, 0) << "the end flag is drawn in the ruler's strip";
+  const int32_t w = StoryboardCellWidth(true);
+  const int32_t secondRight = kMargin + w + layout.sl_Gap / 2 + layout.sl_CellWidth - 1;
+  EXPECT_NEAR(secondRight, pressX, 10) << "the flag on the second cell's right edge";
+  EXPECT_GT(std::abs(XOf(movie, 2 * s) - pressX), 20) << "the timeline puts the time elsewhere";
+  view_->routeMouse = true;
+  auto screen = [&](int32_t x, int32_t y) {
+    POINT p{x, y};
+    ::ClientToScreen(view_->GetSafeHwnd(), &p);
+    return p;
+  };
+  const int32_t thirdMiddle = kMargin + 2 * w + layout.sl_Gap / 2 + layout.sl_CellWidth / 2;
+  JxInputMouseButton(screen(pressX, pressY), VK_LBUTTON, true);
+  JxPumpMessages();
+  EXPECT_EQ(s, movie->pi_RangeInfo.ri_Left) << "the press takes the end flag, not the play cursor";
+  EXPECT_EQ(2 * s, movie->pi_RangeInfo.ri_Right) << "a press on the flag leaves it where it stands";
+  JxInputMouseMove(screen(thirdMiddle, pressY));
+  JxPumpMessages();
+  JxInputMouseButton(screen(thirdMiddle, pressY), VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_FALSE(IsRulerGestureActive());
+  EXPECT_EQ(s, movie->pi_RangeInfo.ri_Left) << "the start flag stays";
+  EXPECT_NEAR(5 * s / 2, movie->pi_RangeInfo.ri_Right, s / 20) << "the end flag in the third cell's middle";
+  EXPECT_EQ(movie->pi_RangeInfo.ri_Right, end->mle_StartSample);
+  EXPECT_NEAR(thirdMiddle, SampleToViewFrameX(end->mle_StartSample, &cells, movie, true), 2)
+      << "drawn where it was let go";
+}
+
 }  // namespace
 
 // The skin's cell gives the name, the buttons and the duration each a band of
@@ -427,11 +497,26 @@ TEST_F(StoryboardCellsTest, TheDurationStandsOnItsPlateWithRoomAboveAndBelow) {
 TEST_F(StoryboardCellsTest, TheEndMarkerStandsAtTheRightEdgeOfTheLastCell) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
+  struct Scene {
+    int32_t start, end;
+  };
   struct Case {
     const char* what;
-    int32_t sceneLength;
+    std::vector<Scene> scenes;
+    int32_t endAt;  // the movie's end
   };
-  for (const Case& c : {Case{"two scenes of a second", 44100}, Case{"two scenes of six seconds, past the span", 6 * 44100}}) {
+  const int32_t s = 44100;
+  const Case cases[] = {
+      {"two scenes of a second", {{0, s}, {s, 2 * s}}, 2 * s},
+      {"two scenes of six seconds, past the span", {{0, 6 * s}, {6 * s, 12 * s}}, 12 * s},
+      // Two clips of a second and a photo of five, each running into the next
+      // by a transition of a quarter second, and the music going on 2.66 s
+      // after the photo.
+      {"a long photo after transitions, the music running on",
+       {{0, s}, {3 * s / 4, 7 * s / 4}, {3 * s / 2, 13 * s / 2}},
+       13 * s / 2 + 266 * s / 100},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ProjektInfo* movie = OneTrackStoryboard();
     // The window's ground over what the case before drew.
@@ -439,18 +524,18 @@ TEST_F(StoryboardCellsTest, TheEndMarkerStandsAtTheRightEdgeOfTheLastCell) {
     ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
     ::UpdateWindow(view_->GetSafeHwnd());
     SampleInfo* still = NewSource(SF_PICTURE, 20 * 44100);
-    AddObject(Track(movie, 0), 0, c.sceneLength, still);
-    AddObject(Track(movie, 0), c.sceneLength, 2 * c.sceneLength, still);
+    for (const Scene& scene : c.scenes) AddObject(Track(movie, 0), scene.start, scene.end, still);
+    const int32_t cellCount = static_cast<int32_t>(c.scenes.size());
     MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
     if (!end) {
-      CursorPosition at{2 * c.sceneLength, nullptr};
+      CursorPosition at{c.endAt, nullptr};
       end = NewCursorEntry(movie, MARKER_END, &at, nullptr);
     }
     ASSERT_NE(nullptr, end);
     const SampleInfoView& cells = Track(movie, 0)->si_View[0];
     // The marker's pixels: the picture with it less the picture without it
     // (a marker of no type is not drawn).
-    end->mle_StartSample = 2 * c.sceneLength;
+    end->mle_StartSample = c.endAt;
     end->mle_Type = 0;
     RedrawProjektViews(movie, REDRAW_NO_MONITOR);
     const QImage without = Pixels();
@@ -465,14 +550,14 @@ TEST_F(StoryboardCellsTest, TheEndMarkerStandsAtTheRightEdgeOfTheLastCell) {
           right = std::max(right, x);
         }
     ASSERT_GE(right, 0) << "the end marker is drawn";
-    const int32_t slot = SampleToViewX(2 * c.sceneLength, &cells, movie);
-    EXPECT_EQ(kMargin + 2 * StoryboardCellWidth(true), slot) << "the second cell's slot ends with its gap";
+    const int32_t slot = kMargin + cellCount * StoryboardCellWidth(true);
+    EXPECT_EQ(slot, SampleToViewX(c.scenes.back().end, &cells, movie)) << "the last cell's slot ends with its gap";
     const StoryboardLayout layout = GetStoryboardLayout();
     ASSERT_GT(layout.sl_Gap, 2) << "the shipped skin's cells stand apart";
-    // The second cell's frame ends half a gap before its slot does.
+    // The last cell's frame ends half a gap before its slot does.
     const int32_t edge = slot - layout.sl_Gap + layout.sl_Gap / 2;
     EXPECT_LE(left, edge - 1) << "the marker from " << left << " to " << right << ", the last cell ending at " << edge
-                              << " (the timeline's place " << XOf(movie, 2 * c.sceneLength) << ")";
+                              << " (the timeline's place " << XOf(movie, c.endAt) << ")";
     EXPECT_GE(right, edge - 1) << "the marker from " << left << " to " << right << ", the last cell ending at "
                                << edge;
     EXPECT_GE(left, edge - 1 - 8) << "the flag's staff at the frame's last column, not out in the gap after it";
