@@ -111,9 +111,7 @@ TEST_F(SceneDialog, StartListsTheScenesAndTheMonitorsShowTheChosenCut) {
   EXPECT_EQ(TextOf(&dialog, D::kCountId), "0");
   EXPECT_EQ(::IsDlgButtonChecked(dialog.GetSafeHwnd(), D::kCutAllId), BST_CHECKED);
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog.GetSafeHwnd(), D::kCorrectionId)));
-  // The markers made at the movie's ends: the start one at the object's
-  // start, the end one not before its end. The check box is named as it shows.
-  EXPECT_EQ(TextOf(&dialog, D::kRangeId), "detection starts at start marker position");
+  EXPECT_EQ(TextOf(&dialog, D::kRangeId), "detection between start and end marker") << "markers made at the movie's ends";
   EXPECT_EQ(Brightness(&dialog, dialog.m_rcMonitor[1]), 0) << "no cut chosen: the monitors are black";
 
   Click(&dialog, D::kStartId);

@@ -12,13 +12,9 @@
 
 namespace unibutton_impl {
 
-// The text may be the buffer itself or a part of it (a caller handing back
-// what GetText gave).
 void CopyText(char* buffer, const char* text) {
-  if (!text) text = "";
-  const size_t length = strnlen(text, CJX_UniButton::kTextMax);
-  std::memmove(buffer, text, length);
-  buffer[length] = '\0';
+  std::strncpy(buffer, text ? text : "", CJX_UniButton::kTextMax);
+  buffer[CJX_UniButton::kTextMax] = '\0';
 }
 
 bool EqualNoCase(const char* a, const char* b) {
@@ -97,7 +93,6 @@ BOOL CJX_UniButton::InitButton(UINT nID, const char* pszText, DWORD dwStyle, DWO
   if (pszText && *pszText) {
     unibutton_impl::CopyText(m_szText, pszText);
     m_nState |= kTextSet;
-    NameWindowAsShown();
   } else if ((dwStyle & JXB_GETTEXT) && m_hWnd) {
     char buffer[257] = {};
     ::GetWindowText(m_hWnd, buffer, 256);
@@ -271,17 +266,7 @@ void CJX_UniButton::SetGenericDrawing(const JXSkinBlitParams* pParams) {
 void CJX_UniButton::SetText(const char* pszText) {
   unibutton_impl::CopyText(m_szText, pszText);
   m_nState |= kTextSet;
-  NameWindowAsShown();
   Redraw(false);
-}
-
-// The window's own text follows the text the button draws, so that whoever
-// reads the window's name (the dialog's mnemonics, GetWindowText, a screen
-// reader) gets what the user sees, never the dialog template's placeholder.
-// Stored by the default handling only: the button's own WM_SETTEXT is not
-// run again and the size stays.
-void CJX_UniButton::NameWindowAsShown() {
-  if (m_hWnd && (m_nState & kTextSet)) ::DefWindowProc(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_szText));
 }
 
 COLORREF CJX_UniButton::SetTextColor(COLORREF color) {
@@ -1002,7 +987,6 @@ LRESULT CJX_UniButton::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_SETTEXT:
       unibutton_impl::CopyText(m_szText, reinterpret_cast<const char*>(lParam));
       m_nState |= kTextSet;
-      NameWindowAsShown();
       if (m_dwExtStyle & (JXB_XFLG_DYNAMICHRESIZE | JXB_XFLG_DYNAMICVRESIZE)) SizeToText();
       Redraw(false);
       return 1;

@@ -180,7 +180,6 @@ class CJX_UniButton : public CJXGUIAllocer<MemoryDCDrawer<CBaseCtrl>, 8>,
   void OnNcPaintMsg();
   void OnDestroyMsg();
   bool HandleKey(UINT nVirtKey);
-  void NameWindowAsShown();
   // A radio button by its own style, or a skin's check box that took the
   // place of a dialog's radio button (its window keeps the button type).
   bool IsRadio() const;
