@@ -175,6 +175,9 @@ void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
   for (const char* name : {"arrival.avi", "dinner.jpg", "harbour.avi", "sea.wav", "sunset.jpg"})
     std::ofstream(folder + name) << name;
   const std::string ini = JxProfilePath(kProgramIniName);
+  // The last run left the explorer in a folder it had browsed to, so no tab
+  // was stored: a tab would open its own location instead.
+  WritePrivateProfileString("ExplorerV3", "lastActiveTab", "", ini.c_str());
   WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + folder).c_str(), ini.c_str());
   WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
   GrabStartedProgram(run, 1920, 1080, nullptr);

@@ -968,9 +968,13 @@ const COclItem* CTWDBDialog::ItemOf(HJXTLITEM item) const {
 }
 
 void CTWDBDialog::UpdatePagingButtons(int count) {
+  // The catalogue may send a shorter page than the grid holds: "Continue"
+  // follows the total the path line shows, not the grid's size.
   const int total = m_library.Total();
+  m_shownCount = std::max(count, 0);
+  if (m_pageStart <= 1) m_pageStarts.clear();
   if (HWND next = ::GetDlgItem(GetSafeHwnd(), 2676))
-    ::EnableWindow(next, count == m_pageSize && total >= m_pageSize + m_pageStart);
+    ::EnableWindow(next, count > 0 && m_pageStart + count - 1 < total);
   if (HWND back = ::GetDlgItem(GetSafeHwnd(), 2677)) ::EnableWindow(back, m_pageStart > 1);
 }
 
@@ -1184,12 +1188,21 @@ void CTWDBDialog::OnAdvancedSearch() {
 }
 
 void CTWDBDialog::OnContinue() {
-  m_pageStart += m_pageSize;
+  // The next page starts after the items shown; Back returns to where this
+  // page started.
+  m_pageStarts.push_back(m_pageStart);
+  m_pageStart += m_shownCount > 0 ? m_shownCount : m_pageSize;
   RefreshContent(true);
 }
 
 void CTWDBDialog::OnBack() {
-  m_pageStart = std::max(1, m_pageStart - m_pageSize);
+  if (!m_pageStarts.empty() && m_pageStarts.back() < m_pageStart) {
+    m_pageStart = m_pageStarts.back();
+    m_pageStarts.pop_back();
+  } else {
+    m_pageStarts.clear();
+    m_pageStart = std::max(1, m_pageStart - m_pageSize);
+  }
   RefreshContent(true);
 }
 
@@ -2093,6 +2106,36 @@ void CTWDBDialog::ReadViewSkin() {
   };
   if (m_tree) take(tree, m_treeSkin[0], m_treePictures);
   if (m_list) take(content, m_contentPlacement, m_listPictures);
+  SkinTreeScrollBar();
+}
+
+// The tree's picture holds the skin's scroll bar: its arrow buttons and its
+// track. On it the tree draws only the thumb, and only while there is
+// something to scroll, in a shade between the picture's ground and the light
+// of its arrows (the tree mixes its thumb from its ground and text colours).
+void CTWDBDialog::SkinTreeScrollBar() {
+  if (!m_tree) return;
+  const DWORD style = m_tree->GetExStyle() & ~JXTLXS_OWNERSCROLLFACE;
+  if (!m_treePictures.Complete()) {
+    m_tree->SetExStyle(style);
+    return;
+  }
+  const CJX_DIB* picture = m_treePictures.skin[0].get();
+  const RECT& area = m_treeSkin[7];
+  const int x = std::clamp<int>((area.left + area.right) / 2, 0, picture->GetWidth() - 1);
+  const int y = std::clamp<int>((area.top + area.bottom) / 2, 0, picture->GetHeight() - 1);
+  m_tree->SetBkColor(picture->GetPixelColor(x, y));
+  const RECT& up = m_treeSkin[2];
+  COLORREF arrow = GetSysColor(COLOR_WINDOWTEXT);
+  int lightest = -1;
+  for (int py = std::max<int>(up.top, 0); py < std::min<int>(up.bottom, picture->GetHeight()); ++py)
+    for (int px = std::max<int>(up.left, 0); px < std::min<int>(up.right, picture->GetWidth()); ++px) {
+      const COLORREF c = picture->GetPixelColor(px, py);
+      const int light = GetRValue(c) + GetGValue(c) + GetBValue(c);
+      if (light > lightest) lightest = light, arrow = c;
+    }
+  m_tree->SetTextColor(arrow);
+  m_tree->SetExStyle(style | JXTLXS_OWNERSCROLLFACE);
 }
 
 void CTWDBDialog::StretchViewPictures(ViewPictures& pictures, const RECT& area, const RECT& border) {

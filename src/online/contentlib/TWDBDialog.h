@@ -254,6 +254,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   void RecordControlRects();
   void Relayout(int width, int height, bool repaint);
   void SkinTree();
+  void SkinTreeScrollBar();
   void LayoutResultList();
   void UpdateOverlapVisibility();
   RECT GetTreeAreaRect() const;
@@ -374,6 +375,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   uint32_t m_mode = 9;
   OclQuery m_search;
   int m_pageStart = 1;
+  int m_shownCount = 0;             // items of the page shown
+  std::vector<int> m_pageStarts;    // where the pages before it started
   int m_pageSize = 6;
   int m_waiting = -1;
   std::unique_ptr<CTWDBCatalogue> m_catalogue;

@@ -751,6 +751,40 @@ TEST_F(ContentLibraryDialog, AFullLastPageLeavesContinueOffAndBackGoesToTheStart
   dialog->DestroyWindow();
 }
 
+// A catalogue of 14 items that sends pages of 8, whatever the grid holds:
+// "Continue" reaches items 9 to 14 and "Back" returns to the first eight.
+TEST_F(ContentLibraryDialog, ACataloguesShorterPagesAreAllReachedByContinueAndBack) {
+  server_->SetRoutes(Routes());
+  auto dialog = Open();
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "start=1&", .body = Page(14, 8, "A")},
+                             {.method = "GET", .path = "/ocl.php", .query = "start=9&", .body = Page(14, 6, "B")}}));
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  HWND next = GetDlgItem(dialog->GetSafeHwnd(), 2676);
+  HWND back = GetDlgItem(dialog->GetSafeHwnd(), 2677);
+  ASSERT_EQ(ItemCount(dialog->ResultList()), 8);
+  EXPECT_TRUE(IsWindowEnabled(next));
+  EXPECT_FALSE(IsWindowEnabled(back));
+  dialog->OnContinue();
+  WaitForPage(dialog.get());
+  EXPECT_EQ(dialog->PageStart(), 9);
+  ASSERT_EQ(ItemCount(dialog->ResultList()), 6);
+  EXPECT_EQ(dialog->ItemOf(dialog->ResultList()->GetChildItem(JXTLI_ROOT))->name, "B 1");
+  EXPECT_FALSE(IsWindowEnabled(next));
+  EXPECT_TRUE(IsWindowEnabled(back));
+  dialog->OnBack();
+  WaitForPage(dialog.get());
+  EXPECT_EQ(dialog->PageStart(), 1);
+  // What the library keeps of both pages may fill the grid further.
+  const int shown = ItemCount(dialog->ResultList());
+  EXPECT_GE(shown, 8);
+  EXPECT_EQ(dialog->ItemOf(dialog->ResultList()->GetChildItem(JXTLI_ROOT))->name, "A 1");
+  EXPECT_EQ(IsWindowEnabled(next) != FALSE, shown < 14);
+  EXPECT_FALSE(IsWindowEnabled(back));
+  dialog->DestroyWindow();
+}
+
 TEST_F(ContentLibraryDialog, DisplayAllReloadsTheTreeAndKeepsTheCategory) {
   server_->SetRoutes(Routes());
   auto dialog = Open();
@@ -848,6 +882,51 @@ TEST_F(ContentLibraryDialog, TheViewsDrawTheirSkinsFramedGroundsAtTheirSizesKeep
   JxPumpMessages();
   check("grown");
   dialog->DestroyWindow();
+}
+
+// The category tree's bar is the skin's: the picture's arrow buttons and
+// dark track, never a light strip; a thumb stands on the track only while the
+// tree holds more rows than it shows.
+TEST_F(ContentLibraryDialog, TheTreesScrollBarIsTheSkinsWithAThumbOnlyWhenThereIsSomethingToScroll) {
+  struct Case {
+    int categories;
+    bool thumb;
+  };
+  for (const Case c : {Case{0, false}, Case{60, true}}) {
+    SCOPED_TRACE(c.categories);
+    std::vector<Route> more;
+    if (c.categories > 0) {
+      std::string list = "<qdl><list>";
+      for (int i = 0; i < c.categories; ++i)
+        list += "<CAT name=\"Category " + std::to_string(i + 1) + "\" id=\"" + std::to_string(100 + i) + "\"/>";
+      more.push_back({.method = "GET", .path = "/ocl.php", .query = "job=catlist", .body = list + "</list></qdl>"});
+    }
+    server_->SetRoutes(Routes(std::move(more)));
+    auto dialog = Open();
+    HWND view = dialog->CategoryTree()->GetSafeHwnd();
+    RECT r{};
+    GetClientRect(view, &r);
+    const QImage shown = JxReadWindowPixels(view, true);
+    ASSERT_EQ(shown.width(), r.right);
+    // The groove's middle column, between the two arrow buttons.
+    const int x = r.right - 15 + 6;
+    const QRgb track = 0x1C202A;
+    int thumbRows = 0, light = 0;
+    for (int y = 30; y < r.bottom - 45; ++y) {
+      const QRgb p = shown.pixel(x, y) & 0xFFFFFFu;
+      if (qGray(p) > 200) ++light;
+      // A thumb reads on the track: clearly lighter, like the buttons' frames.
+      if (qGray(p) >= qGray(track) + 50) ++thumbRows;
+      else EXPECT_EQ(p, track) << y;
+    }
+    EXPECT_EQ(light, 0);
+    if (c.thumb) EXPECT_GE(thumbRows, 12);
+    else EXPECT_EQ(thumbRows, 0);
+    // The up button's arrow is the picture's, light on its dark face.
+    EXPECT_GT(qGray(shown.pixel(x, 13)), 150) << std::hex << shown.pixel(x, 13);
+    EXPECT_LT(qGray(shown.pixel(x - 5, 20)), 120) << std::hex << shown.pixel(x - 5, 20);
+    dialog->DestroyWindow();
+  }
 }
 
 // The search, page, download, account and close buttons and the sound's
