@@ -178,6 +178,95 @@ TEST(ExplorerStartup, TheExplorerOpensWhereTheLastRunLeftItAndRemembersWhereItEn
   EXPECT_NE(text.find("Default View=3"), std::string::npos);
 }
 
+std::vector<std::string> RowNames();
+
+// One run of the program: the explorer opens, runs |step| and the program
+// closes as a user closes it, saving where the explorer ends.
+void RunTheProgram(void (*step)()) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  InstallServices();
+  InstallDocumentServices();
+  {
+    CBex4App app;
+    app.SetCommandLine({"-nocheck"});
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(GetExplorerConfig(), nullptr);
+    step();
+    PostMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Run(), 0);
+  }
+  JxDestroyThreadWindows();
+}
+
+// The value a key has in the program's ini, "-" when it is not there.
+std::string IniValue(const std::string& text, const std::string& key) {
+  const size_t at = text.find("\n" + key + "=");
+  if (at == std::string::npos) return "-";
+  const size_t from = at + key.size() + 2;
+  std::string value = text.substr(from, text.find('\n', from) - from);
+  if (!value.empty() && value.back() == '\r') value.pop_back();
+  return value;
+}
+
+std::string TabRootFile() { return std::string(std::getenv("JXSTUDIO_HOME")) + "/tab-root.txt"; }
+
+std::string TabRoot() {
+  std::ifstream in(TabRootFile());
+  std::string root;
+  std::getline(in, root);
+  return root;
+}
+
+// A user opens the explorer on its default tab, browses from it into a
+// folder and quits: the next start opens that folder, not the tab's own
+// location. A run that ends on the tab's own
+// location keeps the tab. (Each run is a process of its own, which also
+// does its checks: the test's body runs again in each.)
+TEST(ExplorerStartup, AFolderBrowsedToFromATabIsWhereTheNextStartOpens) {
+  InFreshProcess([] {
+    const std::string ini = JxProfilePath(kProgramIniName);
+    WritePrivateProfileString("ExplorerV3", "lastActiveTab", "IDC_BUTTON_MYOWN", ini.c_str());
+    WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", "", ini.c_str());
+    WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
+    RunTheProgram([] {
+      // The tab's own location: the run ends there.
+      const std::string root = ExplorerGetCurrentFolderPath();
+      ASSERT_FALSE(root.empty());
+      jxtest::WriteFileText(TabRootFile(), root);
+      fs::create_directories(root + "Trip");
+      jxtest::WriteFileText(root + "Trip/harbour.avi", "a");
+    });
+  });
+  InFreshProcess([] {
+    const std::string text = IniText();
+    EXPECT_EQ(IniValue(text, "lastActiveTab"), "IDC_BUTTON_MYOWN") << text;
+    EXPECT_EQ(IniValue(text, "lastActiveDirectory"), "fs::" + TabRoot());
+    RunTheProgram([] {
+      EXPECT_EQ(ExplorerGetCurrentFolderPath(), TabRoot());
+      ExplorerBrowseTo(0, TabRoot() + "Trip/");
+      EXPECT_EQ(ExplorerGetCurrentFolderPath(), TabRoot() + "Trip/");
+    });
+  });
+  InFreshProcess([] {
+    const std::string text = IniText();
+    EXPECT_EQ(IniValue(text, "lastActiveTab"), "") << text;
+    EXPECT_EQ(IniValue(text, "lastActiveDirectory"), "fs::" + TabRoot() + "Trip/");
+    RunTheProgram([] {
+      EXPECT_EQ(ExplorerGetCurrentFolderPath(), TabRoot() + "Trip/");
+      CJXExplorerJxtlcFileList* list = GetExplorerCurrentList();
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(RowNames(), (std::vector<std::string>{"harbour.avi"}));
+      // A folder under the tab's folder shows in the view kept for that one.
+      const int mode = list->GetExplorerViewMode();
+      ExplorerBrowseTo(0, TabRoot());
+      EXPECT_EQ(GetExplorerCurrentList()->GetExplorerViewMode(), mode);
+    });
+  });
+}
+
 // The names of the current list's rows, top to bottom.
 std::vector<std::string> RowNames() {
   std::vector<std::string> names;
