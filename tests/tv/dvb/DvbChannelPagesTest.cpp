@@ -10,10 +10,13 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "capture/common/CaptureTvServices.h"
+#include "core/files/ProgramFolders.h"
 #include "core/system/Requesters.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/legacy/requester/CReq.h"
@@ -554,6 +557,200 @@ TEST_F(DvbChannelPageTest, TheReadyMadeListOfASatelliteIsOfferedFirst) {
     }
   }
   SetCReqOpenedHook(nullptr);
+}
+
+// The network and transponder files the program ships, read by their layout:
+// the INI sections of one file as key=value pairs in file order.
+using IniSections = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+
+IniSections ReadShippedIni(const std::string& path) {
+  IniSections sections;
+  std::ifstream in(path);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      sections[section];
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) sections[section].emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return sections;
+}
+
+std::string Value(const IniSections& ini, const std::string& section, const std::string& key) {
+  auto s = ini.find(section);
+  if (s == ini.end()) return {};
+  for (const auto& [k, v] : s->second)
+    if (k == key) return v;
+  return {};
+}
+
+// A transponder file's lines: key "0" the count, keys "1".."N" in order, each
+// line's fields split at the commas.
+std::vector<std::vector<std::string>> TransponderLines(const IniSections& ini) {
+  std::vector<std::vector<std::string>> lines;
+  const auto& dvb = ini.at("DVB");
+  EXPECT_FALSE(dvb.empty());
+  if (dvb.empty()) return lines;
+  EXPECT_EQ(dvb[0].first, "0");
+  const int count = std::stoi(dvb[0].second);
+  EXPECT_EQ(static_cast<int>(dvb.size()), count + 1);
+  for (size_t i = 1; i < dvb.size(); ++i) {
+    EXPECT_EQ(dvb[i].first, std::to_string(i));
+    std::vector<std::string> fields;
+    std::stringstream text(dvb[i].second);
+    for (std::string f; std::getline(text, f, ',');) fields.push_back(f);
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+class ShippedNetworksTest : public DvbChannelPageTest {
+ protected:
+  // The program's own "Bitmaps/Default", taken before the fixture moves the
+  // program folder to the test's folder; its network files copied there.
+  void SetUp() override {
+    char folder[1024] = {};
+    GetPathInProgramFolder(folder, "Bitmaps/Default/", sizeof folder);
+    shipped_ = folder;
+    DvbChannelPageTest::SetUp();
+  }
+  const std::string& Shipped() const { return shipped_; }
+  std::string shipped_;
+  void CopyShipped() {
+    namespace fs = std::filesystem;
+    const fs::path to = parent_ + "/program/Bitmaps/Default";
+    fs::create_directories(to);
+    for (const char* name : {"DVB_T.ini", "DVB_S.ini", "DVB_C.ini"}) fs::copy_file(Shipped() + name, to / name);
+    for (const char* folder : {"TerFiles", "SatFiles"}) {
+      fs::create_directories(to / folder);
+      for (const fs::directory_entry& e : fs::directory_iterator(Shipped() + folder))
+        if (e.path().extension() == ".ini") fs::copy_file(e.path(), to / folder / e.path().filename());
+    }
+  }
+  std::vector<std::string> ComboItems(HWND combo) {
+    std::vector<std::string> items;
+    const int n = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      items.push_back(text);
+    }
+    return items;
+  }
+};
+
+// Terrestrial: the regions' UHF raster of channels 21 to 69 (474 MHz, then
+// every 8 MHz, 8 MHz wide), a raster that stops at channel 48, and VHF band
+// III (7 MHz) before the UHF channels. Satellites: named by their orbital
+// positions, a dozen transponders each. Cable: 114 to 858 MHz every 8 MHz at
+// 6900 kBd, 64-QAM.
+TEST_F(ShippedNetworksTest, TheShippedFilesHoldTheRegionsSatellitesAndCableRaster) {
+  const IniSections t = ReadShippedIni(Shipped() + "DVB_T.ini");
+  ASSERT_EQ(Value(t, "Base", "Count"), "3");
+  const struct {
+    const char* file;
+    size_t count;
+    long first, last;
+    const char* firstBandwidth;
+  } regions[] = {{"UHF_21_69.ini", 49, 474000, 858000, "8"},
+                 {"UHF_21_48.ini", 28, 474000, 690000, "8"},
+                 {"VHF_5_12_UHF_21_69.ini", 57, 177500, 858000, "7"}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string section = "NETWORK_" + std::to_string(i);
+    ASSERT_EQ(Value(t, section, "File"), regions[i].file);
+    EXPECT_FALSE(Value(t, section, "NetworkName").empty());
+    const auto lines = TransponderLines(ReadShippedIni(Shipped() + "TerFiles/" + regions[i].file));
+    ASSERT_EQ(lines.size(), regions[i].count) << regions[i].file;
+    EXPECT_EQ(std::stol(lines.front()[0]), regions[i].first);
+    EXPECT_EQ(lines.front()[1], regions[i].firstBandwidth);
+    EXPECT_EQ(std::stol(lines.back()[0]), regions[i].last);
+    for (size_t k = 1; k < lines.size(); ++k) {
+      ASSERT_EQ(lines[k].size(), 2u);
+      const long step = std::stol(lines[k][0]) - std::stol(lines[k - 1][0]);
+      EXPECT_EQ(step, lines[k][1] == lines[k - 1][1] ? std::stol(lines[k][1]) * 1000 : 474000 - 226500)
+          << regions[i].file << " line " << k + 1;
+    }
+  }
+  const IniSections s = ReadShippedIni(Shipped() + "DVB_S.ini");
+  ASSERT_EQ(Value(s, "Base", "Count"), "2");
+  EXPECT_EQ(Value(s, "NETWORK_0", "NetworkName"), "19.2 East");
+  EXPECT_EQ(Value(s, "NETWORK_1", "NetworkName"), "13.0 East");
+  for (const char* section : {"NETWORK_0", "NETWORK_1"}) {
+    const auto lines = TransponderLines(ReadShippedIni(Shipped() + "SatFiles/" + Value(s, section, "File")));
+    ASSERT_EQ(lines.size(), 12u);
+    for (const auto& f : lines) {
+      ASSERT_EQ(f.size(), 4u);
+      EXPECT_GE(std::stol(f[0]), 10700);
+      EXPECT_LE(std::stol(f[0]), 12750);
+      EXPECT_TRUE(f[1] == "H" || f[1] == "V");
+      EXPECT_TRUE((f[2] == "27500" && f[3] == "34") || (f[2] == "22000" && f[3] == "56")) << f[2] << "," << f[3];
+    }
+  }
+  const IniSections c = ReadShippedIni(Shipped() + "DVB_C.ini");
+  ASSERT_EQ(Value(c, "Base", "Count"), "1");
+  const auto cable = TransponderLines(c);
+  ASSERT_EQ(cable.size(), 94u);
+  for (size_t k = 0; k < cable.size(); ++k)
+    EXPECT_EQ(cable[k], (std::vector<std::string>{std::to_string(114000 + 8000 * k), "6900", "0", "2"}));
+}
+
+// The channel page on a receiver of each kind lists the shipped regions or
+// satellites, and the search's transponder list is the chosen network's.
+TEST_F(ShippedNetworksTest, TheChannelPageListsTheShippedNetworksAndTheirTransponders) {
+  CopyShipped();
+  const struct {
+    const char* systems;
+    int32_t type;
+    std::vector<std::string> names;
+    int pick;
+    int count;
+    int32_t first;
+    int32_t firstBandwidth, firstSymbolRate, firstModulation;
+  } cases[] = {
+      {"3", kDvbNetworkTerrestrial,
+       {"UHF 8 MHz, channels 21-69", "UHF 8 MHz, channels 21-48", "VHF 7 MHz 5-12 and UHF 8 MHz 21-69"}, 2, 57,
+       177500, 2, -1, -1},
+      {"3", kDvbNetworkTerrestrial, {}, 0, 49, 474000, 3, -1, -1},
+      {"2", kDvbNetworkSatellite, {"19.2 East", "13.0 East"}, 0, 12, 10744, -1, 27500, -1},
+      {"1", kDvbNetworkCable, {}, -1, 94, 114000, -1, 6900, 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.type) + " " + std::to_string(k.pick));
+    CChannelPropertyPage_DVB* page = Open(k.systems, {{k.systems[0] - '0', 474000, dvbfix::MuxFile(1)}}, k.type);
+    ASSERT_NE(page, nullptr);
+    CBDACaptureCtrl& c = *page->Controller();
+    const HWND hwnd = page->GetSafeHwnd();
+    const HWND network = GetDlgItem(hwnd, IDC_DVB_NETWORK);
+    if (!k.names.empty()) EXPECT_EQ(ComboItems(network), k.names);
+    if (k.pick > 0) {
+      SendMessage(network, CB_SETCURSEL, k.pick, 0);
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_DVB_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(network));
+    }
+    // The cable page has no network list: the cable raster is the network
+    // file's own, read as network 0.
+    if (k.type == kDvbNetworkCable) {
+      EXPECT_EQ(network, nullptr);
+      c.LoadNetworkList(0);
+    }
+    ASSERT_EQ(c.GetTransponderCount(), k.count);
+    EXPECT_EQ(c.m_Transponders[0].lFrequency, k.first);
+    if (k.firstBandwidth != -1) EXPECT_EQ(c.m_Transponders[0].nBandwidth, k.firstBandwidth);
+    if (k.firstSymbolRate != -1) EXPECT_EQ(c.m_Transponders[0].lSymbolRate, k.firstSymbolRate);
+    if (k.firstModulation != -1) EXPECT_EQ(c.m_Transponders[0].nModulation, k.firstModulation);
+    if (k.type == kDvbNetworkSatellite) {
+      EXPECT_EQ(c.m_Transponders[0].nPolarisation, 1);
+      EXPECT_EQ(c.m_Transponders[0].nFecRate, 3);
+    }
+    map_->CloseChannelListWindow();
+    JxPumpMessages();
+    digital_->Release();
+    digital_ = nullptr;
+    map_.reset();
+  }
 }
 
 TEST(DvbChannelPages, TheReportListsAtMostTwentyOneNewChannels) {
