@@ -71,6 +71,32 @@ void KeepPlacement(HWND hwnd, dxp::FilterGraph* chain) {
 
 }  // namespace
 
+void CChainFaceButton::DrawItem(LPDRAWITEMSTRUCT item) {
+  if (!item) return;
+  HDC dc = item->hDC;
+  const UINT state = item->itemState;
+  RECT r = item->rcItem;
+  const bool disabled = (state & ODS_DISABLED) != 0, pressed = (state & ODS_SELECTED) != 0;
+  FillFace(dc, r, m_face);
+  if (pressed) {
+    ::FrameRect(dc, &r, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  } else {
+    RECT edge = r;
+    ::DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+  }
+  char text[512] = {};
+  ::GetWindowText(m_hWnd, text, sizeof text);
+  RECT inside = r;
+  ::InflateRect(&inside, -2, -2);
+  if (pressed) ::OffsetRect(&inside, 1, 1);
+  DrawCentredText(dc, inside, text, disabled ? ::GetSysColor(COLOR_GRAYTEXT) : GetTextColor());
+  if (state & ODS_FOCUS) {
+    RECT focus = r;
+    ::InflateRect(&focus, -3, -3);
+    ::DrawFocusRect(dc, &focus);
+  }
+}
+
 CDirectEdDlg::CDirectEdDlg(CWnd* parent, dxp::FilterGraph** preSlot, ProjektInfo* projekt,
                            dxp::FilterGraph** postSlot)
     : CDialog(IDD, parent), m_pPreSlot(preSlot), m_pPostSlot(postSlot), m_pProjekt(projekt) {
@@ -185,11 +211,10 @@ void CDirectEdDlg::SetUpSkinnedControls() {
   // The ground, the buttons' faces and the lists' fields are the skin's, as
   // its other dialogs'.
   m_colours = SkinPlainDialogColours();
-  const int edge = ::GetSystemMetrics(SM_CXEDGE);
   for (size_t i = 0; i < kSkinnedButtons.size(); ++i)
     if (::GetDlgItem(m_hWnd, kSkinnedButtons[i]))
-      m_Buttons[i].Attach(static_cast<UINT>(kSkinnedButtons[i]), this, m_colours.ground, m_colours.text,
-                          RGB(160, 160, 160), edge);
+      m_Buttons[i].Attach(static_cast<UINT>(kSkinnedButtons[i]), this, m_colours.ground, m_colours.text);
+  SpaceTheChainButtons();
   // Frame 5 parts the buttons at the bottom from the rest; the others are
   // etched group frames. Both in the frame colours of the standard controls
   // (the skin's once the program has set them), so that they read on the
@@ -201,6 +226,47 @@ void CDirectEdDlg::SetUpSkinnedControls() {
                              CColoredFrame::kFrameColours);
   if (!m_hBackground) m_hBackground = ::CreateSolidBrush(m_colours.ground);
   if (!m_hField) m_hField = ::CreateSolidBrush(m_colours.field);
+}
+
+void CDirectEdDlg::SpaceTheChainButtons() {
+  // The template stacks the rows one dialog unit apart, which leaves their
+  // edges touching; the room between the list and the copy frame's line
+  // takes two units between each.
+  HWND list = ::GetDlgItem(m_hWnd, kActive), frame = ::GetDlgItem(m_hWnd, 4127);
+  if (!list || !frame) return;
+  RECT units{0, 0, 0, 2};
+  ::MapDialogRect(m_hWnd, &units);
+  const int gap = units.bottom;
+  auto placed = [&](HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const std::array<std::array<int, 3>, 3> rows{{{kUp, kDown, kProperties}, {kMute, kSolo, 0}, {kDelete, 0, 0}}};
+  int height = 0;
+  for (const auto& row : rows) {
+    HWND first = ::GetDlgItem(m_hWnd, row[0]);
+    if (!first) return;
+    const RECT r = placed(first);
+    height += r.bottom - r.top;
+  }
+  int top = placed(list).bottom + gap;
+  // The copy frame's etched line runs 6 pixels under its top; the rows stay
+  // where they are if they would not fit above it.
+  const int floor = placed(frame).top + 6;
+  if (top + height + 2 * gap > floor) return;
+  for (const auto& row : rows) {
+    int rowHeight = 0;
+    for (int id : row) {
+      HWND button = id ? ::GetDlgItem(m_hWnd, id) : nullptr;
+      if (!button) continue;
+      const RECT r = placed(button);
+      rowHeight = r.bottom - r.top;
+      ::SetWindowPos(button, nullptr, r.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    top += rowHeight + gap;
+  }
 }
 
 void CDirectEdDlg::DrawRowImage(HDC dc, const RECT& rowRect, int32_t row, COLORREF back) {

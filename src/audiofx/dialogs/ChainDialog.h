@@ -20,6 +20,21 @@ namespace dxp {
 class FilterGraph;
 }  // namespace dxp
 
+// A coloured button of the chain dialog wearing the skin's push-button face:
+// the face and the raised edge of the standard buttons in the system colours
+// the skin sets, so that it looks as the dialog's plain buttons do.
+class CChainFaceButton : public CColorButton {
+ public:
+  BOOL Attach(UINT nID, CWnd* pParent, COLORREF face, COLORREF text) {
+    m_face = face;
+    return CColorButton::Attach(nID, pParent, face, text, RGB(160, 160, 160), 1);
+  }
+  void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+
+ private:
+  COLORREF m_face = RGB(192, 192, 192);
+};
+
 class CDirectEdDlg : public CDialog {
  public:
   static constexpr UINT IDD = 2879;
@@ -99,6 +114,9 @@ class CDirectEdDlg : public CDialog {
   void Finish(bool ok);
   // The coloured buttons and frames over the template's items, the icon.
   void SetUpSkinnedControls();
+  // The three rows of buttons under the chain's list, moved apart within the
+  // room between the list and the copy frame.
+  void SpaceTheChainButtons();
   void DrawRowImage(HDC dc, const RECT& rowRect, int32_t row, COLORREF back);
   // The chain's list in the dialog's field colours: its ground, the rows
   // that are not selected and the "Pre" and "Post" rows.
@@ -112,7 +130,7 @@ class CDirectEdDlg : public CDialog {
   int32_t m_nKind = 1;
   int32_t m_nSelected = -1;
   bool m_bFilling = false;
-  std::array<CColorButton, kSkinnedButtons.size()> m_Buttons;
+  std::array<CChainFaceButton, kSkinnedButtons.size()> m_Buttons;
   std::array<CColoredFrame, kFrames.size()> m_Frames;
   CIconBitmapButton m_Copy, m_Paste;
   // The skin's dialog colours: the ground, the labels' text, the lists' field.

@@ -520,8 +520,8 @@ TEST_F(ChainDialogTest, DeleteInTheInstalledListHidesAPlugInAfterTheQuestion) {
   EXPECT_EQ(GetPrivateProfileInt("DirectX_Hide", "Stereo Amplifier", 0, DxPlugInsIniPath().c_str()), 1u);
 }
 
-// The dialog's push buttons are the program's coloured buttons with the
-// system's edge width on the skin's ground, its groups etched frames, its
+// The dialog's push buttons are the program's coloured buttons wearing the
+// plain buttons' raised edge on the skin's ground, its groups etched frames, its
 // ground the skin's dialog colour, and it carries its own icon.
 TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialogColour) {
   OpenOn(1);
@@ -549,13 +549,18 @@ TEST_F(ChainDialogTest, TheButtonsAndFramesAreTheProgramsColouredOnesOnTheDialog
     HWND button = ::GetDlgItem(dialog, id);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(::GetWindowLong(button, GWL_STYLE) & 0xF, BS_OWNERDRAW);
-    // Two rings: white then (223, 223, 223) on the top left, (127, 127, 127)
-    // then (85, 85, 85) on the bottom right, the skin's dialog ground as the
-    // face inside, the name in the skin's text.
-    EXPECT_EQ(at(button, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(at(button, 1, 1), 0xDFDFDFu);
-    EXPECT_EQ(at(button, -1, -1), 0x7F7F7Fu);
-    EXPECT_EQ(at(button, -2, -2), 0x555555u);
+    // The raised edge of the plain "Up" button beside them, ring for ring
+    // (one face for the dialog's buttons, no white outline of their own), the
+    // skin's dialog ground as the face inside, the name in the skin's text.
+    HWND up = ::GetDlgItem(dialog, CDirectEdDlg::kUp);
+    for (int ring : {0, 1}) {
+      SCOPED_TRACE(ring);
+      EXPECT_EQ(at(button, ring, ring), at(up, ring, ring));
+      EXPECT_EQ(at(button, ring + 8, ring), at(up, ring + 8, ring));
+      EXPECT_EQ(at(button, -1 - ring, -1 - ring), at(up, -1 - ring, -1 - ring));
+      EXPECT_EQ(at(button, -9 - ring, -1 - ring), at(up, -9 - ring, -1 - ring));
+    }
+    EXPECT_NE(at(button, 0, 0), 0xFFFFFFu);
     EXPECT_EQ(at(button, 3, 3), skinGround);
     RECT face{};
     ::GetClientRect(button, &face);
@@ -865,6 +870,43 @@ TEST_F(ChainDialogTest, TheCopyFrameTheKeyLabelsAndTheIdleButtonsAreInTheDialog)
   JxPumpMessages();
   EXPECT_EQ(Rows(), rows);
   EXPECT_TRUE(::IsWindow(dialog));
+}
+
+// The three rows of buttons under the chain's list stand apart: each row's
+// buttons on one line, a gap of at least three pixels between the list and the
+// rows and from row to row, the last above the copy frame's line; a pressed
+// button of a moved row still does its work.
+TEST_F(ChainDialogTest, TheButtonRowsUnderTheChainListStandApart) {
+  OpenOn(1);
+  HWND dialog = dialog_->GetSafeHwnd();
+  auto placed = [&](int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const std::vector<std::vector<int>> rows{{CDirectEdDlg::kUp, CDirectEdDlg::kDown, CDirectEdDlg::kProperties},
+                                           {CDirectEdDlg::kMute, CDirectEdDlg::kSolo},
+                                           {CDirectEdDlg::kDelete}};
+  int above = placed(CDirectEdDlg::kActive).bottom;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.front());
+    const RECT first = placed(row.front());
+    EXPECT_GE(first.top - above, 3);
+    for (int id : row) EXPECT_EQ(placed(id).top, first.top) << id;
+    for (size_t i = 1; i < row.size(); ++i) EXPECT_GE(placed(row[i]).left - placed(row[i - 1]).right, 2);
+    above = first.bottom;
+  }
+  EXPECT_LE(above, placed(4127).top + 6);
+  EXPECT_LT(placed(CDirectEdDlg::kDelete).bottom, placed(CDirectEdDlg::kCopy).top);
+  const int32_t rows0 = Rows();
+  ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kInsert), BM_CLICK, 0, 0);
+  JxPumpMessages();
+  ASSERT_EQ(Rows(), rows0 + 1);
+  dialog_->SelectRow(0);
+  ::SendMessage(::GetDlgItem(dialog, CDirectEdDlg::kDelete), BM_CLICK, 0, 0);
+  JxPumpMessages();
+  EXPECT_EQ(Rows(), rows0);
 }
 
 // The copy and paste buttons wear the skin's button look: its dark face and
