@@ -131,7 +131,7 @@ BOOL CSceneRecognitionDialog::OnInitDialog() {
     ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
   m_List.SubclassDlgItem(kListId, this);
   m_List.InsertColumn(0, GetResString(2528), LVCFMT_LEFT, 100);
-  m_List.InsertColumn(1, GetResString(2529), LVCFMT_LEFT, 150);
+  m_List.InsertColumn(1, GetResString(2529), LVCFMT_LEFT, kPositionColumnWidth);
   SetupDetectionRange();
   // The monitors: boxes of 180 × 144 on the centres of their frames.
   for (int i = 0; i < 2; ++i) {
@@ -249,6 +249,17 @@ void CSceneRecognitionDialog::FillSceneList() {
   std::snprintf(count, sizeof count, "%d", row);
   SetDlgItemText(kCountId, count);
   if (row == 0) m_nSelectedScene = 0;
+  FitPositionColumn();
+}
+
+void CSceneRecognitionDialog::FitPositionColumn() {
+  RECT inside{};
+  if (!m_List.GetSafeHwnd() || !::GetClientRect(m_List.GetSafeHwnd(), &inside) || inside.right <= 0) return;
+  // The positions are short time codes: the column ends at the list's edge
+  // where the list is narrower than the two columns, so no sideways bar
+  // offers the column's empty end.
+  const int width = std::max(1, std::min<int>(kPositionColumnWidth, inside.right - m_List.GetColumnWidth(0)));
+  if (m_List.GetColumnWidth(1) != width) m_List.SetColumnWidth(1, width);
 }
 
 void CSceneRecognitionDialog::ShowSensitivity(double factor) {

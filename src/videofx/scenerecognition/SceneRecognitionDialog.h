@@ -76,6 +76,9 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   void AutomaticSceneCut();
   void ManualSceneCut();
   void FillSceneList();
+  // The position column, at most its 150 pixels, within the list's width.
+  void FitPositionColumn();
+  static constexpr int kPositionColumnWidth = 150;
   void SetupDetectionRange();
   void DrawMonitors(int32_t position);
   // The fader moved: the scenes of the range are confirmed at its factor,

@@ -136,6 +136,47 @@ TEST_F(SceneDialog, StartListsTheScenesAndTheMonitorsShowTheChosenCut) {
   dialog.DestroyWindow();
 }
 
+// The scene list is narrower than its two columns' 100 and 150 pixels: the
+// position column ends at the list's edge, so no sideways bar stands under
+// the rows, before and after Start, and every time code still shows whole.
+TEST_F(SceneDialog, TheSceneListHasNothingToScrollSideways) {
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  HWND list = dialog.m_List.GetSafeHwnd();
+  ASSERT_NE(list, nullptr);
+  for (bool started : {false, true}) {
+    SCOPED_TRACE(started);
+    if (started) Click(&dialog, D::kStartId);
+    ASSERT_EQ(dialog.m_List.GetItemCount(), started ? 3 : 0);
+    RECT inside{}, whole{};
+    ::GetClientRect(list, &inside);
+    ::GetWindowRect(list, &whole);
+    ASSERT_LT(inside.right, 250) << "the case needs a list narrower than its columns";
+    EXPECT_LE(dialog.m_List.GetColumnWidth(0) + dialog.m_List.GetColumnWidth(1), inside.right);
+    SCROLLINFO across{};
+    across.cbSize = sizeof across;
+    across.fMask = SIF_ALL;
+    ::GetScrollInfo(list, SB_HORZ, &across);
+    EXPECT_LE(across.nMax - across.nMin + 1, static_cast<int>(across.nPage));
+    EXPECT_GE(inside.bottom, whole.bottom - whole.top - 4) << "a horizontal bar takes the list's foot";
+  }
+  for (int row = 0; row < 3; ++row) {
+    RECT cell{};
+    cell.top = 1;
+    cell.left = LVIR_LABEL;
+    ::SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    const std::string code(dialog.m_List.GetItemText(row, 1));
+    HDC dc = ::GetDC(list);
+    HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(list, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32(dc, code.c_str(), static_cast<int>(code.size()), &extent);
+    ::SelectObject(dc, font);
+    ::ReleaseDC(list, dc);
+    EXPECT_GT(cell.right - cell.left, extent.cx + 4) << code;
+  }
+  dialog.DestroyWindow();
+}
+
 // "Zoom -" and "Zoom +" were placed lower than the button picture and lost
 // its lower edge.
 TEST_F(SceneDialog, EveryButtonShowsItsWholePicture) {
