@@ -130,11 +130,15 @@ void FilterDialogShot(ShotFixture& f, ShotRun& run, int32_t kind) {
     ClientToScreen(dialog.m_hWnd, &p);
     return p;
   };
+  // The stroke runs from edge to edge of the graph, as a person draws a whole
+  // curve: the parts a stroke does not reach keep the curve they had.
   std::vector<POINT> stroke;
-  for (int32_t x = v.left + 10; x < v.right - 10; x += 8) {
+  auto point = [&](int32_t x) {
     const double t = static_cast<double>(x - v.left) / W;
-    stroke.push_back({x, static_cast<int32_t>(mid + (v.bottom - v.top) * 0.3 * std::sin(t * 6.0) * (1.0 - t))});
-  }
+    return POINT{x, static_cast<int32_t>(mid + (v.bottom - v.top) * 0.3 * std::sin(t * 6.0) * (1.0 - t))};
+  };
+  for (int32_t x = v.left + 1; x < v.right - 1; x += 8) stroke.push_back(point(x));
+  stroke.push_back(point(v.right - 1));
   JxInputMouseMove(screen(stroke[0].x, stroke[0].y));
   JxInputMouseButton(screen(stroke[0].x, stroke[0].y), VK_LBUTTON, true);
   JxPumpMessages();
