@@ -133,8 +133,10 @@ BOOL CChannelPropertyPage_DVB::OnInitDialog() {
     for (const std::string& name : m_pController->ReadNetworkNames())
       ::SendMessage(network, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     ::SendMessage(network, CB_SETCURSEL, 0, 0);
-    m_pController->LoadNetworkList(0);
   }
+  // A page without a network list (the cable page) searches the network
+  // file's own transponders, read as network 0.
+  if (m_pController) m_pController->LoadNetworkList(0);
   SetTimer(kDvbSignalTimer, kDvbTimerPeriod, nullptr);
   return TRUE;
 }

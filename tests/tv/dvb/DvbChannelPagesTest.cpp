@@ -731,11 +731,8 @@ TEST_F(ShippedNetworksTest, TheChannelPageListsTheShippedNetworksAndTheirTranspo
       SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDC_DVB_NETWORK, CBN_SELCHANGE), reinterpret_cast<LPARAM>(network));
     }
     // The cable page has no network list: the cable raster is the network
-    // file's own, read as network 0.
-    if (k.type == kDvbNetworkCable) {
-      EXPECT_EQ(network, nullptr);
-      c.LoadNetworkList(0);
-    }
+    // file's own, read as network 0 when the page opens.
+    if (k.type == kDvbNetworkCable) EXPECT_EQ(network, nullptr);
     ASSERT_EQ(c.GetTransponderCount(), k.count);
     EXPECT_EQ(c.m_Transponders[0].lFrequency, k.first);
     if (k.firstBandwidth != -1) EXPECT_EQ(c.m_Transponders[0].nBandwidth, k.firstBandwidth);
