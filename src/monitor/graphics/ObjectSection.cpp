@@ -8,6 +8,7 @@
 #include "model/objects/EffectTable.h"
 #include "model/objects/RubberBands.h"
 #include "model/objects/StaticEffects.h"
+#include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Undo.h"
@@ -31,12 +32,6 @@ constexpr int32_t kSizePositionIds[] = {RFX_X_POSITION, RFX_Y_POSITION, RFX_Z_PO
 // the monitor.
 constexpr uint64_t kDrawModeShowsCursorObject = 0x100;
 constexpr int32_t kTravelSteps = 256;
-
-// Video and picture objects take a section: the kind is the source's, a
-// movie's own tracks carry the movie track kind whatever they hold.
-bool IsVisualObject(const PlayListEntry* object) {
-  return object && object->ple_SourceSample && (object->ple_SourceSample->si_Kind & KIND_VISUAL);
-}
 
 bool StaticOn(const PlayListEntry* o, int32_t id) { return SFXIsActive(o, id); }
 int32_t Value(const PlayListEntry* o, int32_t id) { return o->ple_EffectValues[id]; }
@@ -270,7 +265,10 @@ void MakeLinearKeyFrames(PlayListEntry* object, int32_t effect, int32_t startVal
 }
 
 bool SectionCommand(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* movie, UINT command, bool commit) {
-  if (!object || !movie || !IsVisualObject(object) || command < ID_SECTION_ZOOM_2 || command > ID_SECTION_RESET)
+  // Video and picture objects, told by their source: a movie's own tracks
+  // carry the movie track kind whatever they hold.
+  if (!object || !movie || !(ObjectKind(object) & KIND_VISUAL) || command < ID_SECTION_ZOOM_2 ||
+      command > ID_SECTION_RESET)
     return false;
   ClearSizeAndPosition(object);
   CGraphics* monitor = GetVideoMonitor();
@@ -306,7 +304,8 @@ bool SectionCommand(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* m
 }
 
 bool MovementCommand(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* movie, UINT command, bool commit) {
-  if (!object || !movie || !IsVisualObject(object) || command < ID_MOVEMENT_LEFT_RIGHT || command > ID_MOVEMENT_ZOOM_IN)
+  if (!object || !movie || !(ObjectKind(object) & KIND_VISUAL) || command < ID_MOVEMENT_LEFT_RIGHT ||
+      command > ID_MOVEMENT_ZOOM_IN)
     return false;
   FreeRubberBandList(object);
   for (int32_t id : kSizePositionIds) RFXSetPassive(object, id);
@@ -337,7 +336,7 @@ bool MovementCommand(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* 
 
 bool ApplySelectionToObject(PlayListEntry* object, SampleInfo* /*track*/, ProjektInfo* movie, const RECT& video,
                             const RECT& selection, int32_t mode) {
-  if (!object || !movie || !IsVisualObject(object)) return false;
+  if (!object || !movie || !(ObjectKind(object) & KIND_VISUAL)) return false;
   if (selection.right - selection.left < 4 && selection.bottom - selection.top < 4) return false;
   const LONG vw = video.right - video.left, vh = video.bottom - video.top;
   const double aspect = movie->pi_AspectRatio;

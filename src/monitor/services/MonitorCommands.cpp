@@ -60,17 +60,11 @@ bool IsSectionOrMovement(UINT id) {
   return (id >= ID_SECTION_ZOOM_2 && id <= ID_SECTION_RESET) || (id >= ID_MOVEMENT_LEFT_RIGHT && id <= ID_MOVEMENT_ZOOM_IN);
 }
 
-// The first selected object of the movie when it lies on a video or picture
-// track.
-// A video or picture object, told by its source's kind.
-bool IsVisualSource(const PlayListEntry* object) {
-  return object && object->ple_SourceSample && (object->ple_SourceSample->si_Kind & KIND_VISUAL);
-}
-
+// The first selected object of the movie when it is a video or picture.
 PlayListEntry* SelectedVisualObject(ProjektInfo* movie, SampleInfo** track) {
   if (!movie) return nullptr;
   PlayListEntry* object = GetFirstSelectedObject(movie, track);
-  return IsVisualSource(object) ? object : nullptr;
+  return (ObjectKind(object) & KIND_VISUAL) ? object : nullptr;
 }
 
 }  // namespace
@@ -107,7 +101,7 @@ bool RunMonitorCommand(UINT id, ProjektInfo* movie, intptr_t argument) {
     // step to undo, and shown.
     for (SampleInfo* track : TracksOf(movie))
       for (PlayListEntry* o : ObjectsOf(track))
-        if ((o->ple_Flags & PLE_SELECTED) && o != object && IsVisualSource(o)) run(o, track, false);
+        if ((o->ple_Flags & PLE_SELECTED) && o != object && (ObjectKind(o) & KIND_VISUAL)) run(o, track, false);
     return run(object, first, true);
   }
   if (id == ID_PREVIEW_SELECTED_OBJECT) return PreviewSelectedObject(movie);
