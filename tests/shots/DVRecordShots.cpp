@@ -23,7 +23,7 @@
 #include "monitor/videomode/JxVideoSourceFilter.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "platform/com/ComRuntime.h"
-#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/ProgressBarControl.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
 #include "video/engine/RenderTypes.h"
@@ -228,8 +228,8 @@ void PostProcessShot(ShotFixture&, ShotRun& run) {
   // The dialog's timer moves the bar to the frames done since it opened.
   HWND bar = ::GetDlgItem(dialog.GetSafeHwnd(), CDVPostProcessDlg::kProgress);
   EXPECT_TRUE(jxtest::WaitFor(
-      "the bar at 400 of 800", [bar] { return ::SendMessage(bar, TBM_GETPOS, 0, 0) == 400; },
-      [bar] { return std::to_string(::SendMessage(bar, TBM_GETPOS, 0, 0)); }, [] { JxPumpMessages(); }));
+      "the bar at 400 of 800", [bar] { return ::SendMessage(bar, PBM_GETPOS, 0, 0) == 400; },
+      [bar] { return std::to_string(::SendMessage(bar, PBM_GETPOS, 0, 0)); }, [] { JxPumpMessages(); }));
   JxPumpMessages();
   run.Grab(dialog.GetSafeHwnd());
   dialog.DestroyWindow();

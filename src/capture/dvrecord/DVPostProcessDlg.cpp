@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/ProgressBarControl.h"
 #include "platform/ui/User.h"
 
 CDVPostProcessDlg::CDVPostProcessDlg(IJXStatus* engine, CWnd* parent) : CDialog(IDD, parent), m_pEngine(engine) {
@@ -37,12 +37,9 @@ void CDVPostProcessDlg::ShowProgress() {
   if (!m_rangeKnown) {
     m_rangeKnown = true;
     m_rangeEnd = waiting;
-    if (bar) {
-      ::SendMessage(bar, TBM_SETRANGEMIN, FALSE, 0);
-      ::SendMessage(bar, TBM_SETRANGEMAX, TRUE, static_cast<LPARAM>(m_rangeEnd));
-    }
+    if (bar) ::SendMessage(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(m_rangeEnd));
   }
-  if (bar) ::SendMessage(bar, TBM_SETPOS, TRUE, static_cast<LPARAM>(std::clamp(m_rangeEnd - waiting, 0, m_rangeEnd)));
+  if (bar) ::SendMessage(bar, PBM_SETPOS, 0, static_cast<LPARAM>(std::clamp(m_rangeEnd - waiting, 0, m_rangeEnd)));
   SetNumber(kReceived, m_progress.first);
   SetNumber(kProcessed, m_progress.second);
 }
@@ -50,7 +47,7 @@ void CDVPostProcessDlg::ShowProgress() {
 BOOL CDVPostProcessDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_timer = SetTimer(kTimer, 250, nullptr);
-  if (HWND bar = ::GetDlgItem(GetSafeHwnd(), kProgress)) ::SendMessage(bar, TBM_SETPOS, TRUE, 0);
+  if (HWND bar = ::GetDlgItem(GetSafeHwnd(), kProgress)) ::SendMessage(bar, PBM_SETPOS, 0, 0);
   if (ReadProgress()) ShowProgress();
   return TRUE;
 }

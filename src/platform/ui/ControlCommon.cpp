@@ -119,6 +119,7 @@ void JxRegisterControlClasses() {
       {"RICHEDIT", jxctl::RichEditProc, CS_DBLCLKS},
       {"ScrollBar", jxctl::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW},
       {"msctls_trackbar32", jxctl::TrackBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+      {"msctls_progress32", jxctl::ProgressProc, CS_HREDRAW | CS_VREDRAW},
       {"msctls_statusbar32", jxctl::StatusBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"SysTabControl32", jxctl::TabProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
       {"SysDateTimePick32", jxctl::DateTimeProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},

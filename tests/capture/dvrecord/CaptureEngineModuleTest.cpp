@@ -30,7 +30,7 @@
 #include "outside/jpeg/JpegCodec.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
-#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/ProgressBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Folders.h"
 #include "support/Deadline.h"
@@ -610,17 +610,17 @@ TEST_F(CaptureEngineModule, ThePostEditingWindowCountsTheFramesTheFileHolds) {
   };
   EXPECT_EQ(shown(CDVPostProcessDlg::kReceived), 100);
   const int atOpen = shown(CDVPostProcessDlg::kProcessed);
-  EXPECT_EQ(SendMessage(bar, TBM_GETRANGEMAX, 0, 0), 100 - atOpen);
+  EXPECT_EQ(SendMessage(bar, PBM_GETRANGE, FALSE, 0), 100 - atOpen);
   // Each look at the progress, as the window's timer takes it.
   auto look = [&] {
     SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
-    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), shown(CDVPostProcessDlg::kProcessed) - atOpen);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), shown(CDVPostProcessDlg::kProcessed) - atOpen);
   };
   EXPECT_TRUE(jxtest::WaitFor("the module's end", [&] { return told_.Told(1016); }, {}, look));
   look();
   EXPECT_EQ(shown(CDVPostProcessDlg::kReceived), 100);
   EXPECT_EQ(shown(CDVPostProcessDlg::kProcessed), 100);
-  EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), SendMessage(bar, TBM_GETRANGEMAX, 0, 0));
+  EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), SendMessage(bar, PBM_GETRANGE, FALSE, 0));
   ASSERT_EQ(item->Files().size(), 1u);
   EXPECT_EQ(CountPictures(item->Files().front()->Path(), Path("counted.txt")), shown(CDVPostProcessDlg::kProcessed));
   dialog.DestroyWindow();
