@@ -319,17 +319,23 @@ void PhotosFullScreenShot(ShotFixture&, ShotRun& run) { PhotosListPicture(run, t
 // (a suffix for each picture): the name column takes the width the other
 // columns leave, up to the vertical scroll bar. Sorted, the list is first
 // sorted by size through a click on its header at the first size; the wider
-// window lays the columns out again and the arrow stays on "Size".
+// window lays the columns out again and the arrow stays on "Size". A song
+// lasts the seconds given for it (one second without), so songs of
+// different lengths differ in size.
 void AudioListPictures(ShotRun& run, const std::vector<std::string>& names,
-                       const std::vector<std::pair<SIZE, std::string>>& sizes, bool sorted = false) {
-  const std::string made =
-      readerfix::FfmpegFixture("recorder-shot-song.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
+                       const std::vector<std::pair<SIZE, std::string>>& sizes, bool sorted = false,
+                       const std::vector<int>& seconds = {}) {
   const fs::path songs = fs::temp_directory_path() / "jx-shots-recorder-songs";
   std::error_code ignored;
   fs::remove_all(songs, ignored);
   fs::create_directories(songs);
-  for (const std::string& name : names)
-    fs::copy_file(made, songs / (name + ".wav"), fs::copy_options::overwrite_existing, ignored);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int length = i < seconds.size() ? seconds[i] : 1;
+    const std::string made = readerfix::FfmpegFixture(
+        "recorder-shot-song-" + std::to_string(length) + "s.wav",
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(length), "-ac", "2"});
+    fs::copy_file(made, songs / (names[i] + ".wav"), fs::copy_options::overwrite_existing, ignored);
+  }
   char saved[MAX_PATH] = {};
   std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastMusicPath);
   std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", songs.string().c_str());
@@ -366,8 +372,10 @@ void AudioListPictures(ShotRun& run, const std::vector<std::string>& names,
   fs::remove_all(songs, ignored);
 }
 
+// Three songs of two, three and one second: sorted by size they stand in
+// another order than by name.
 void AudioPage(ShotRun& run, bool sorted) {
-  AudioListPictures(run, {"Evening Walk", "Harbour Lights", "Morning Rain"}, {{SIZE{1100, 760}, ""}}, sorted);
+  AudioListPictures(run, {"Evening Walk", "Harbour Lights", "Morning Rain"}, {{SIZE{1100, 760}, ""}}, sorted, {2, 3, 1});
 }
 
 void AudioPageShot(ShotFixture&, ShotRun& run) { AudioPage(run, false); }
