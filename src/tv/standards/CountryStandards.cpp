@@ -286,6 +286,60 @@ constexpr CountryTvRow kCountryRows[] = {
     {995, 0x2000, 88, 0x0437},
 };
 
+// The name of each country of the table by its telephone code, for a
+// system whose locale names none but the user's own country (or none at
+// all, as the C locale).
+struct CountryNameRow {
+  uint16_t code;
+  const char* name;
+};
+constexpr CountryNameRow kCountryNames[] = {
+    {1, "United States"}, {2, "Canada"}, {7, "Russia"}, {20, "Egypt"}, {27, "South Africa"}, {30, "Greece"},
+    {31, "Netherlands"}, {32, "Belgium"}, {33, "France"}, {34, "Spain"}, {36, "Hungary"}, {39, "Italy"},
+    {40, "Romania"}, {41, "Switzerland"}, {43, "Austria"}, {44, "United Kingdom"}, {45, "Denmark"}, {46, "Sweden"},
+    {47, "Norway"}, {48, "Poland"}, {49, "Germany"}, {51, "Peru"}, {52, "Mexico"}, {53, "Cuba"}, {54, "Argentina"},
+    {55, "Brazil"}, {56, "Chile"}, {57, "Colombia"}, {58, "Venezuela"}, {60, "Malaysia"}, {61, "Australia"},
+    {62, "Indonesia"}, {63, "Philippines"}, {64, "New Zealand"}, {65, "Singapore"}, {66, "Thailand"}, {81, "Japan"},
+    {82, "Korea"}, {84, "Vietnam"}, {86, "China"}, {90, "Turkey"}, {91, "India"}, {92, "Pakistan"},
+    {93, "Afghanistan"}, {94, "Sri Lanka"}, {95, "Myanmar"}, {98, "Iran"}, {212, "Morocco"}, {213, "Algeria"},
+    {216, "Tunisia"}, {218, "Libya"}, {220, "Gambia"}, {221, "Senegal"}, {222, "Mauritania"}, {223, "Mali"},
+    {224, "Guinea"}, {225, "Ivory Coast"}, {226, "Burkina Faso"}, {227, "Niger"}, {228, "Togo"}, {229, "Benin"},
+    {230, "Mauritius"}, {231, "Liberia"}, {232, "Sierra Leone"}, {233, "Ghana"}, {234, "Nigeria"}, {235, "Chad"},
+    {236, "Central African Republic"}, {237, "Cameroon"}, {238, "Cape Verde"}, {239, "Sao Tome and Principe"},
+    {240, "Equatorial Guinea"}, {241, "Gabon"}, {242, "Congo"}, {243, "Congo (DRC)"}, {244, "Angola"},
+    {245, "Guinea-Bissau"}, {246, "Diego Garcia"}, {247, "Ascension Island"}, {248, "Seychelles"}, {249, "Sudan"},
+    {250, "Rwanda"}, {251, "Ethiopia"}, {252, "Somalia"}, {253, "Djibouti"}, {254, "Kenya"}, {255, "Tanzania"},
+    {256, "Uganda"}, {257, "Burundi"}, {258, "Mozambique"}, {260, "Zambia"}, {261, "Madagascar"}, {262, "Reunion"},
+    {263, "Zimbabwe"}, {264, "Namibia"}, {265, "Malawi"}, {266, "Lesotho"}, {267, "Botswana"}, {268, "Swaziland"},
+    {269, "Comoros"}, {290, "Saint Helena"}, {291, "Eritrea"}, {297, "Aruba"}, {298, "Faroe Islands"},
+    {299, "Greenland"}, {350, "Gibraltar"}, {351, "Portugal"}, {352, "Luxembourg"}, {353, "Ireland"},
+    {354, "Iceland"}, {355, "Albania"}, {356, "Malta"}, {357, "Cyprus"}, {358, "Finland"}, {359, "Bulgaria"},
+    {370, "Lithuania"}, {371, "Latvia"}, {372, "Estonia"}, {373, "Moldova"}, {374, "Armenia"}, {375, "Belarus"},
+    {376, "Andorra"}, {377, "Monaco"}, {378, "San Marino"}, {380, "Ukraine"}, {381, "Serbia"}, {385, "Croatia"},
+    {386, "Slovenia"}, {387, "Bosnia and Herzegovina"}, {389, "Macedonia"}, {420, "Czech Republic"},
+    {421, "Slovakia"}, {500, "Falkland Islands"}, {501, "Belize"}, {502, "Guatemala"}, {503, "El Salvador"},
+    {504, "Honduras"}, {505, "Nicaragua"}, {506, "Costa Rica"}, {507, "Panama"}, {508, "Saint Pierre and Miquelon"},
+    {509, "Haiti"}, {590, "Guadeloupe"}, {591, "Bolivia"}, {592, "Guyana"}, {593, "Ecuador"},
+    {594, "French Guiana"}, {595, "Paraguay"}, {596, "Martinique"}, {597, "Suriname"}, {598, "Uruguay"},
+    {599, "Netherlands Antilles"}, {670, "Timor-Leste"}, {671, "Guam"}, {672, "Norfolk Island"}, {673, "Brunei"},
+    {674, "Nauru"}, {675, "Papua New Guinea"}, {676, "Tonga"}, {677, "Solomon Islands"}, {678, "Vanuatu"},
+    {679, "Fiji"}, {680, "Palau"}, {681, "Wallis and Futuna"}, {682, "Cook Islands"}, {683, "Niue"},
+    {684, "American Samoa"}, {685, "Samoa"}, {686, "Kiribati"}, {687, "New Caledonia"}, {688, "Tuvalu"},
+    {689, "French Polynesia"}, {690, "Tokelau"}, {691, "Micronesia"}, {692, "Marshall Islands"},
+    {850, "North Korea"}, {852, "Hong Kong SAR"}, {853, "Macao SAR"}, {855, "Cambodia"}, {856, "Laos"},
+    {871, "Inmarsat (Atlantic East)"}, {872, "Inmarsat (Pacific)"}, {873, "Inmarsat (Indian Ocean)"},
+    {874, "Inmarsat (Atlantic West)"}, {880, "Bangladesh"}, {886, "Taiwan"}, {960, "Maldives"}, {961, "Lebanon"},
+    {962, "Jordan"}, {963, "Syria"}, {964, "Iraq"}, {965, "Kuwait"}, {966, "Saudi Arabia"}, {967, "Yemen"},
+    {968, "Oman"}, {971, "United Arab Emirates"}, {972, "Israel"}, {973, "Bahrain"}, {974, "Qatar"},
+    {975, "Bhutan"}, {976, "Mongolia"}, {977, "Nepal"}, {994, "Azerbaijan"}, {995, "Georgia"},
+};
+
+const char* TableCountryName(int code) {
+  for (const CountryNameRow& row : kCountryNames)
+    if (row.code == code) return row.name;
+  return nullptr;
+}
+
 constexpr size_t kCountryNameSize = 128;
 
 // The leading decimal digits of a text ("+49" and "0049" give 49).
@@ -409,13 +463,19 @@ bool GetCountryNameByCode(const int* code, char* name) {
   bool known = false;
   for (const CountryTvRow& row : kCountryRows) known = known || row.code == *code;
   if (!known) return false;
-  // Country names come from the user's locale: the user's own country is
-  // the one whose name the system says.
+  // The user's own country is named as the user's locale names it; every
+  // other one, and the own one where the locale names no country, by the
+  // program's table, whatever the process locale is.
   char own[kCountryNameSize] = {};
   int ownCode = 0;
   GetCountryTvStandard(nullptr, &ownCode, own);
-  if (ownCode != *code || !own[0]) return false;
-  CopyName(name, own);
+  if (ownCode == *code && own[0]) {
+    CopyName(name, own);
+    return true;
+  }
+  const char* listed = TableCountryName(*code);
+  if (!listed) return false;
+  CopyName(name, listed);
   return true;
 }
 

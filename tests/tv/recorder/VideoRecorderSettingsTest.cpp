@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -410,6 +411,49 @@ TEST_F(VideoRecorderSettingsOnTheCard, TheCardsAndFormatsAreListedAndAChosenCard
   RecorderPicture picture;
   EXPECT_TRUE(jxtest::PollUntil([&] { return recorder->Capture()->CurrentPicture(&picture); }));
   EXPECT_EQ(352, picture.width) << "the chosen card's picture";
+}
+
+// In the C locale, which names no country, the tuner's countries are still
+// listed, the card's own one chosen; choosing another gives the tuner its
+// code.
+class CLocale {
+ public:
+  CLocale() : had_(std::getenv("LC_ALL") != nullptr), saved_(had_ ? std::getenv("LC_ALL") : "") {
+    ::setenv("LC_ALL", "C", 1);
+  }
+  ~CLocale() {
+    if (had_) ::setenv("LC_ALL", saved_.c_str(), 1);
+    else ::unsetenv("LC_ALL");
+  }
+
+ private:
+  bool had_;
+  std::string saved_;
+};
+
+TEST_F(VideoRecorderSettingsOnTheCard, TheCountryListIsFilledWithoutALocaleCountry) {
+  const CLocale c;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->IsDeviceReady());
+  CDirectShowController* controller = recorder->Capture()->CaptureEngine()->Controller();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(SUCCEEDED(controller->SetCountryCode(49)));
+  std::vector<std::string> countries;
+  std::string shown;
+  LONG code = 0;
+  Setup([&](HWND d) {
+    countries = ComboItems(d, IDC_VRSET_COUNTRY);
+    shown = dialogtest::ItemText(d, IDC_VRSET_COUNTRY);
+    Choose(d, IDC_VRSET_COUNTRY, "France");
+    controller->GetCountryCode(&code);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_GT(countries.size(), 100u);
+  for (const char* name : {"Germany", "France", "United States", "Japan"})
+    EXPECT_NE(std::find(countries.begin(), countries.end(), name), countries.end()) << name;
+  EXPECT_EQ("Germany", shown) << "the tuner's country";
+  EXPECT_EQ(33, code) << "the tuner's country once France is chosen";
 }
 
 // "TV input:" lists the card's sound inputs by their names and shows the

@@ -134,8 +134,30 @@ TEST_F(CountryStandards, CountryNamesComeForCodesOfTheTable) {
   EXPECT_STREQ(name, "Germany");
   EXPECT_FALSE(GetCountryNameByCode(&unknown, name));
   EXPECT_STREQ(name, "");
-  EXPECT_FALSE(GetCountryNameByCode(&france, name));  // the system names only its own country
+  // The system names only its own country: the others are named by the
+  // program's table.
+  EXPECT_TRUE(GetCountryNameByCode(&france, name));
+  EXPECT_STREQ(name, "France");
   EXPECT_FALSE(GetCountryNameByCode(nullptr, name));
+}
+
+// In the C locale the system names no country at all; every code of the
+// table still has its name, and the user's own country keeps the locale's.
+TEST_F(CountryStandards, EveryCodeOfTheTableIsNamedWithoutALocaleCountry) {
+  g_facts = CountrySystemFacts{};
+  int32_t rows = 0;
+  const CountryTvRow* table = CountryTvTable(&rows);
+  for (int32_t i = 0; i < rows; ++i) {
+    const int code = table[i].code;
+    char name[128] = {};
+    EXPECT_TRUE(GetCountryNameByCode(&code, name)) << code;
+    EXPECT_NE(name[0], 0) << code;
+  }
+  g_facts = CountrySystemFacts{0, 0, 49, "Deutschland"};
+  char name[128] = {};
+  const int germany = 49;
+  EXPECT_TRUE(GetCountryNameByCode(&germany, name));
+  EXPECT_STREQ(name, "Deutschland");
 }
 
 TEST_F(CountryStandards, TheInstalledServicesAnswerCaptureAndTheProgramBase) {
