@@ -9,7 +9,8 @@ The dialog templates place the controls; the skins give them the looks of
 the jxgui4_0_controls.ini of the folder above.  The start pages' buttons are
 tiles taller than the button picture: their control templates
 (CVCRStartPageControls.ini) are that file's dialog and button templates with a
-button that stretches its picture over its whole height.  The controls container keeps its
+button that stretches its picture over its whole height, and the titles' template of
+their top row.  The controls container keeps its
 rectangular shape (no BottomBarRegion.bmp is written).
 
 Run from anywhere:  python3 tools/skins/make_recorder_skins.py
@@ -124,23 +125,27 @@ VCR_SETTINGS = [("IDC_STATIC_TITLE_CAPTION", TEXT)] + [
                                "IDC_COMBO_CAPTURE_PRESET", "IDC_CB_VIDREC_SETTINGS_COUNTRY")] + [
     (name, METER) for name in ("IDC_STATIC_CAPTURE_PEAKLEFT", "IDC_STATIC_CAPTURE_PEAKRIGHT")]
 
-START_PAGE = [(name, TILE) for name in ("IDC_MCSTART_TV", "IDC_MCSTART_RECORDER", "IDC_MCSTART_VIDEO",
+# The start pages' top row: the maker's name and the TV & Media Center's
+# title in the caption font, as the window's own logo and title read.
+START_TITLE = [("IDC_START_MAKER", TITLE), ("IDC_TITLE_CAPTION", TITLE)]
+
+START_PAGE = START_TITLE + [(name, TILE) for name in ("IDC_MCSTART_TV", "IDC_MCSTART_RECORDER", "IDC_MCSTART_VIDEO",
                                           "IDC_MCSTART_PHOTO", "IDC_MCSTART_AUDIO", "IDC_MCSTART_BACK",
                                           "IDC_MCSTART_EXIT")]
 
-EXPLORER_START = [(name, TILE) for name in ("IDC_EXPSTART_1", "IDC_EXPSTART_2", "IDC_EXPSTART_3",
+EXPLORER_START = START_TITLE + [(name, TILE) for name in ("IDC_EXPSTART_1", "IDC_EXPSTART_2", "IDC_EXPSTART_3",
                                               "IDC_EXPSTART_4", "IDC_EXPSTART_BACK", "IDC_EXPSTART_HELP")]
 
-PHOTOS_START = [(name, TILE) for name in ("IDC_EXPSTART_PHOTO_YEARS", "IDC_EXPSTART_PHOTO_CATEGORIES",
+PHOTOS_START = START_TITLE + [(name, TILE) for name in ("IDC_EXPSTART_PHOTO_YEARS", "IDC_EXPSTART_PHOTO_CATEGORIES",
                                             "IDC_EXPSTART_PHOTO_FOLDER", "IDC_EXPSTART_PHOTO_FOLDERS",
                                             "IDC_EXPSTART_BACK")]
 
-MUSIC_START = [(name, TILE) for name in ("IDC_EXPSTART_ALBUMS", "IDC_EXPSTART_GENRES",
+MUSIC_START = START_TITLE + [(name, TILE) for name in ("IDC_EXPSTART_ALBUMS", "IDC_EXPSTART_GENRES",
                                            "IDC_EXPSTART_MUSIC_CATEGORIES", "IDC_EXPSTART_ARTISTS",
                                            "IDC_EXPSTART_MUSIC_FOLDER", "IDC_EXPSTART_MUSIC_FOLDERS",
                                            "IDC_EXPSTART_BACK")]
 
-VIDEOS_START = [(name, TILE) for name in ("IDC_EXPSTART_VIDEO_YEARS", "IDC_EXPSTART_VIDEO_CATEGORIES",
+VIDEOS_START = START_TITLE + [(name, TILE) for name in ("IDC_EXPSTART_VIDEO_YEARS", "IDC_EXPSTART_VIDEO_CATEGORIES",
                                             "IDC_EXPSTART_VIDEO_FOLDER", "IDC_EXPSTART_VIDEO_FOLDERS",
                                             "IDC_EXPSTART_BACK")]
 
@@ -214,15 +219,12 @@ def start_page_controls():
         tile.append(line)
     tile.append("textFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS")
     parts.append("[JXGUIStartPageButton]\n%s\n" % "\n".join(tile))
+    parts.append(title_template(known))
     return "\n".join(parts)
 
 
-def window_controls():
-    with open(os.path.join(OUT, "..", "jxgui4_0_controls.ini"), encoding="utf-8") as f:
-        known = sections(f.read())
-    parts = ["; Control templates of the TV & Media Center's window and its full-screen strip:\n"
-             "; its titles, one line in the middle of their boxes.\n"
-             "; Written by tools/skins/make_recorder_skins.py from ../jxgui4_0_controls.ini.\n"]
+def title_template(known):
+    """The titles' template: one line in the middle of its box's height."""
     title = []
     for line in known["JXGUIRequesterText"]:
         if line.startswith("options ="):
@@ -233,7 +235,16 @@ def window_controls():
             line = "textFormat = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX"
         title.append(line)
     title.append("textOffset = 5, 0, 4, 0")
-    parts.append("[JXGUIRecorderTitle]\n%s\n" % "\n".join(title))
+    return "[JXGUIRecorderTitle]\n%s\n" % "\n".join(title)
+
+
+def window_controls():
+    with open(os.path.join(OUT, "..", "jxgui4_0_controls.ini"), encoding="utf-8") as f:
+        known = sections(f.read())
+    parts = ["; Control templates of the TV & Media Center's window and its full-screen strip:\n"
+             "; its titles, one line in the middle of their boxes.\n"
+             "; Written by tools/skins/make_recorder_skins.py from ../jxgui4_0_controls.ini.\n"]
+    parts.append(title_template(known))
     return "\n".join(parts)
 
 

@@ -404,7 +404,8 @@ BOOL CVCRMediaCenterStartDialog::OnInitDialog() {
       {"IDC_MCSTART_TV", IDC_START_TV},         {"IDC_MCSTART_RECORDER", IDC_START_RECORDER},
       {"IDC_MCSTART_VIDEO", IDC_START_VIDEO},   {"IDC_MCSTART_PHOTO", IDC_START_PHOTO},
       {"IDC_MCSTART_AUDIO", IDC_START_AUDIO},   {"IDC_MCSTART_BACK", IDC_START_BACK},
-      {"IDC_MCSTART_EXIT", IDC_START_EXIT},
+      {"IDC_MCSTART_EXIT", IDC_START_EXIT},     {"IDC_START_MAKER", IDC_START_MAKER},
+      {"IDC_TITLE_CAPTION", IDC_START_TITLE},
   };
   for (const auto& [name, id] : kButtons) AddControlEntry(name, id, nullptr, nullptr);
   LoadSkinOf(*this, kStartPageSkin);
@@ -498,6 +499,8 @@ BOOL CVCRExplorerStartDialog::OnInitDialog() {
       break;
   }
   for (const Button* button = begin; button != end; ++button) AddControlEntry(button->name, button->id, nullptr, nullptr);
+  AddControlEntry("IDC_START_MAKER", IDC_START_MAKER, nullptr, nullptr);
+  AddControlEntry("IDC_TITLE_CAPTION", IDC_START_TITLE, nullptr, nullptr);
   LoadSkinOf(*this, skin);
   return result;
 }

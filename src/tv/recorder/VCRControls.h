@@ -52,6 +52,9 @@ constexpr int IDC_START_PHOTO = 6953;
 constexpr int IDC_START_AUDIO = 6954;
 constexpr int IDC_START_EXIT = 6955;
 constexpr int IDC_START_BACK = 6949;
+// The start pages' top row: the maker's name and the page's title.
+constexpr int IDC_START_MAKER = 6956;
+constexpr int IDC_START_TITLE = 6958;
 
 class CVCRControlsContainer : public CJXPirv_BeautyDialog {
  public:

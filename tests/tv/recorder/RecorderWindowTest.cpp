@@ -222,6 +222,56 @@ TEST_F(RecorderWindowTest, TheStartPagesWearTheirSkins) {
   }
 }
 
+// Each start page's top row names the maker and, in the caption font, the
+// TV & Media Center: light letters on the page's ground above its buttons.
+TEST_F(RecorderWindowTest, TheStartPagesTopRowNamesTheMakerAndTheCenter) {
+  // The light pixels of the page's picture inside a control's place.
+  const auto lit = [](HWND page, HWND item) {
+    ::RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const QImage shown = JxReadWindowPixels(page, true);
+    RECT r{};
+    ::GetWindowRect(item, &r);
+    ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    int count = 0;
+    for (int y = std::max<int>(0, r.top); y < std::min<int>(shown.height(), r.bottom); ++y)
+      for (int x = std::max<int>(0, r.left); x < std::min<int>(shown.width(), r.right); ++x)
+        count += qGray(shown.pixel(x, y)) > 150;
+    return count;
+  };
+  for (const int32_t mode : {0, 3, 4, 5}) {
+    SCOPED_TRACE(mode);
+    ProgramSettings.VidRecMCStartMode = mode;
+    CRecorder* recorder = Open();
+    Pump();
+    ASSERT_NE(recorder, nullptr);
+    CWnd* page = mode == 0 ? static_cast<CWnd*>(recorder->StartDialog()) : recorder->ExplorerStartDialog();
+    ASSERT_TRUE(page && ::IsWindowVisible(page->m_hWnd));
+    const int first = mode == 0 ? IDC_START_TV
+                      : mode == 3 ? IDC_EXPLORER_START_PHOTO_YEARS
+                      : mode == 4 ? IDC_EXPLORER_START_VIDEO_YEARS
+                                  : IDC_EXPLORER_START_ALBUMS;
+    RECT button{};
+    ::GetWindowRect(::GetDlgItem(page->m_hWnd, first), &button);
+    char text[64] = {};
+    HWND maker = ::GetDlgItem(page->m_hWnd, IDC_START_MAKER);
+    ASSERT_TRUE(maker && ::IsWindowVisible(maker));
+    ::GetWindowText(maker, text, sizeof text);
+    EXPECT_STREQ("KORVA", text);
+    ::GetWindowText(page->m_hWnd, text, sizeof text);
+    EXPECT_STREQ("TV & Media Center", text) << "the caption the title's place shows";
+    HWND title = ::GetDlgItem(page->m_hWnd, IDC_START_TITLE);
+    ASSERT_NE(title, nullptr);
+    for (HWND item : {maker, title}) {
+      RECT place{};
+      ::GetWindowRect(item, &place);
+      EXPECT_LE(place.bottom, button.top) << "above the buttons";
+      EXPECT_GT(lit(page->m_hWnd, item), 20) << "its letters show";
+    }
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+}
+
 // What reaches a control past the filter of its bar or page.
 std::vector<std::pair<UINT, WPARAM>> g_barControlGot;
 WNDPROC g_barControlProc = nullptr;
