@@ -255,6 +255,10 @@ void CVideoRecorderRecordArchive::OnCreateUnknownControl(CJX_Sender*, std::strin
       GetResStringOrDefault(static_cast<int>(kColumnNames), "\"File name\",\"Date of recording\",\"Channel\"");
   view->SetColumns(order, widths, titles.c_str());
   view->SetExpandButtonImages(false, nullptr);
+  // A bar shows only while there is something to scroll: with every
+  // recording and column in sight it would be a bare slab.
+  if (CJXTreeListBaseV1_13* inner = view->GetControl())
+    inner->SetExStyle(inner->GetExStyle() | JXTLXS_AUTOSCROLLBARS);
   m_pList->AddListener(static_cast<CJX_JXTLCBaseListboxListener*>(this), 0);
   if (id) *id = free;
   if (control) *control = m_pList.get();

@@ -4,6 +4,10 @@
 // chosen movie playing in the TV & Media Center.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +17,7 @@
 
 #include "core/DialogScript.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "gui/legacy/requester/CReq.h"
 #include "model/insert/AddFile.h"
 #include "model/records/Lookups.h"
@@ -274,6 +279,69 @@ TEST_F(RecordArchiveTest, AnEmptyFolderDisablesTheButtons) {
   EXPECT_FALSE(seen.open);
   EXPECT_EQ(state, recorder->GetRecorderState());
   EXPECT_EQ(nullptr, recorder->PlaybackProject());
+}
+
+namespace {
+
+// A part of the archive's list in its own window's pixels.
+RECT ListPart(CJX_JXTLCView* view, int part) {
+  RECT r = view->GetPartRect(part);
+  const RECT whole = view->GetPartRect(JXTLP_WHOLE);
+  OffsetRect(&r, -whole.left, -whole.top);
+  return r;
+}
+
+// How many pixels of the part differ from the given ground.
+int InkOn(const QImage& image, const RECT& r, QRgb ground) {
+  int ink = 0;
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, image.height()); ++y)
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, image.width()); ++x)
+      ink += (image.pixel(x, y) & 0xFFFFFF) != (ground & 0xFFFFFF);
+  return ink;
+}
+
+}  // namespace
+
+// The archive's columns fit its list: no bar shows below the recordings
+// with nothing to scroll sideways, and none beside them while they all
+// fit, only the list's ground.
+TEST_F(RecordArchiveTest, NoScrollBarShowsWhileTheRecordingsFit) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_FALSE(Record().empty());
+  ASSERT_FALSE(Record().empty());
+  int horizontal = -1, vertical = -1, columns = 0, width = 0;
+  OpenFromBar(recorder, [&](HWND d) {
+    CVideoRecorderRecordArchive* archive = ArchiveOf(d);
+    ASSERT_TRUE(archive && archive->List() && archive->List()->GetView());
+    CJX_JXTLCView* view = archive->List()->GetView();
+    auto* control = dynamic_cast<JXTreeListCtrl*>(view->GetControl());
+    ASSERT_NE(control, nullptr);
+    const HWND list = view->GetControlWindow();
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const QImage image = JxReadWindowPixels(list, true);
+    ASSERT_FALSE(image.isNull());
+    const RECT area = control->GetListArea();
+    width = area.right - area.left;
+    std::string ids, widths, names;
+    view->GetColumnStrings(&ids, &widths, &names);
+    for (size_t at = 0; at < widths.size();) {
+      columns += std::atoi(widths.c_str() + at);
+      const size_t comma = widths.find(',', at);
+      at = comma == std::string::npos ? widths.size() : comma + 1;
+    }
+    // The ground below the last row.
+    const QRgb ground = image.pixel(area.left + 4, area.bottom - 4);
+    horizontal = InkOn(image, ListPart(view, JXTLP_HSCROLL), ground) +
+                 InkOn(image, ListPart(view, JXTLP_BUTTONLEFT), ground) +
+                 InkOn(image, ListPart(view, JXTLP_BUTTONRIGHT), ground);
+    vertical = InkOn(image, ListPart(view, JXTLP_VSCROLL), ground) + InkOn(image, ListPart(view, JXTLP_BUTTONUP), ground) +
+               InkOn(image, ListPart(view, JXTLP_BUTTONDOWN), ground);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_GE(width, columns) << "the columns fit the list";
+  EXPECT_EQ(0, horizontal) << "a bar below the recordings with nothing to scroll sideways";
+  EXPECT_EQ(0, vertical) << "a bar beside the recordings with nothing to scroll";
 }
 
 // "Delete recording" removes the recording's own files: its movie, the media
