@@ -63,6 +63,21 @@ TEST_F(PathBoxTest, BackForwardAndUpFollowTheHistoryAndTheBoxShowsTheLocation) {
   EXPECT_EQ(BoxText(), computer) << "the drive list";
 }
 
+// A location wider than the box keeps its start and the folder one is in: the
+// folders between give way to "...".
+TEST_F(PathBoxTest, ALocationTooWideForTheBoxIsShortenedInItsMiddle) {
+  const std::string deep = "Holiday/A long folder of the first summer/Another long folder inside it/Last stop";
+  std::filesystem::create_directories(dir_ / deep);
+  Browse(deep);
+  const std::string shown = BoxText();
+  const std::string full = Plain(deep) + "/";
+  ASSERT_LT(shown.size(), full.size()) << "the box is narrower than the location: " << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(0, 4), full.substr(0, 4)) << shown;
+  EXPECT_TRUE(shown.size() >= 9 && shown.compare(shown.size() - 9, 9, "Last stop") == 0)
+      << "the folder one is in stays readable: " << shown;
+}
+
 TEST_F(PathBoxTest, TheRecentFoldersAreTheNewestFirstOnceEachAndAtMostSixteen) {
   Browse("Holiday");
   Remember("Holiday/beach.tak");

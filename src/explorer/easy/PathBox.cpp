@@ -57,7 +57,7 @@ std::string FitToBox(CJX_ComboBox* box, const std::string& text) {
   };
   std::string fitted = text;
   for (int length = static_cast<int>(text.size()) - 1; length > 8 && width(fitted) > room; --length)
-    fitted = static_cast<const char*>(AbbreviatePath(text.c_str(), length, true));
+    fitted = static_cast<const char*>(AbbreviatePath(text.c_str(), length, false));
   if (old) ::SelectObject(dc, old);
   if (made) ::DeleteObject(made);
   ::ReleaseDC(shown, dc);
