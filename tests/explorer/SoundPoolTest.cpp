@@ -404,6 +404,7 @@ class CatalogueWindow : public CExplorerLayoutWindowInterface {
 // catalogue itself, before the program's shared one; a plain configuration
 // is none, and the shared one answers.
 TEST_F(SoundPoolTest, AnExplorerConfigurationThatIsACatalogueAnswersBeforeTheSharedOne) {
+  InstallSoundPoolServices();
   const std::string cd = Cd("cd", "LOOPS");
   ASSERT_TRUE(MakeSoundpool({"--root", cd + "Styles", "--style", "Pop=Bass"}));
   CCDSoundPoolInfo shared;
