@@ -308,9 +308,12 @@ def scroll_end():
 
 
 def list_background():
-    """The ground of skinned lists, a nine-part picture (borders 2): the edit
-    field's dark face, sunk into the dialog by a dark and a light edge."""
-    pic = Picture(32, 32, (28, 32, 42))
+    """The ground of skinned lists, a nine-part picture (borders 2): a face a
+    shade darker than the edit fields', sunk into the dialog by a dark and a
+    light edge. The list draws its unselected rows in a fixed grey
+    (113, 125, 139); on this ground they read at 4.6 : 1 (on the edit fields'
+    face they would read at 3.9 : 1, and no lighter ground gets them to 4.5)."""
+    pic = Picture(32, 32, (12, 14, 20))
     pic.frame(0, 0, 32, 32, FRAME_DARK, FRAME_LIGHT)
     return pic
 

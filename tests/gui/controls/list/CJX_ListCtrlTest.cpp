@@ -5,6 +5,7 @@
 #include "gui/controls/list/CJX_ListCtrl.h"
 
 #include "core/files/ProgramFolders.h"
+#include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
@@ -420,6 +421,27 @@ TEST_F(ListCtrlTest, TheShippedBarDrawsAWholeThumbAtEveryLength) {
   ASSERT_EQ(lengths.size(), 4u);
   EXPECT_LT(*lengths.begin(), 40);
   EXPECT_GT(*lengths.rbegin(), 150);
+}
+
+// The shipped skin's list ground: the rows the list draws in its fixed grey
+// read on it as small text must; the skin's light text, which a list owner
+// may take for its foreground, reads there as well.
+TEST_F(ListCtrlTest, UnselectedRowsReadOnTheShippedListGround) {
+  char path[1024] = {};
+  GetPathInProgramFolder(path, "Bitmaps/jxgui.4.0/jxgui4_0_list_background.bmp", sizeof path);
+  listSkin = std::make_unique<CJX_DIB>();
+  ASSERT_TRUE(listSkin->LoadFile(path)) << path;
+  Make(3);
+  for (int row = 0; row < 3; ++row) {
+    const RECT cell = Cell(row, 0);
+    ASSERT_GT(Count(cell, CJX_ListCtrl::kItemTextColor), 0) << row;
+    // The ground beside the text, inside the picture's frame.
+    const COLORREF ground = LayerAt(cell.right - 4, cell.bottom - 1);
+    ASSERT_NE(ground, CJX_ListCtrl::kItemTextColor);
+    EXPECT_GE(InkContrast(CJX_ListCtrl::kItemTextColor, ground), kReadableContrast)
+        << std::hex << ground << std::dec << " contrast " << InkContrast(CJX_ListCtrl::kItemTextColor, ground);
+    EXPECT_GE(InkContrast(RGB(224, 228, 236), ground), kReadableContrast);
+  }
 }
 
 }  // namespace list_ctrl_test
