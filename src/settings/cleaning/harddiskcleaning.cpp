@@ -330,6 +330,9 @@ bool CHardDiskCleaningDlg::SetupFileList(CJXControlTemplateCacheEntry* templates
   const std::string fileName = GetResString(5490), size = GetResString(1772);
   const std::string names = "\"\",\"" + fileName + "\",\"" + size + "\"";
   view->SetColumns("0,1,2", widths, names.c_str());
+  // The chosen line shows its size as every other line does: its path stays in
+  // its column, shortened in the middle (the tooltip gives the whole path).
+  view->SetLabelsCutAtTheirColumn(true);
   view->SetExpandButtonImages(false, nullptr);
   // A box ticked on one of several chosen lines ticks them all.
   list->SetCheckAppliesToSelection(true);

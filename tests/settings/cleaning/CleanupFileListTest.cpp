@@ -17,7 +17,9 @@
 #include "CleaningTree.h"
 #include "explorer/thumbs/IconStrip.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "outside/jxtlc/JXTreeList.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/HeaderControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "settings/cleaning/DelFile.h"
@@ -333,6 +335,68 @@ TEST_F(CleanupFileListTest, SortingByGroupKeepsWhatWasFoundTogether) {
   CJX_JXTLCView* view = wizard->FileList()->GetView();
   for (CJX_JXTLCViewItem* i = view->GetFirstItem(); i; i = view->GetNextItem(i)) order.push_back(i->GetText());
   EXPECT_EQ((std::vector<std::string>{"/m/a-media.avi", "/m/b-movie.LRF", "/m/0-other.avi"}), order);
+}
+
+// The chosen line shows every column as the others do: its long path stays
+// in the name column, shortened in its middle, and its size stands in the
+// size column at the right, in the selection's text colour.
+TEST_F(CleanupFileListTest, TheChosenLineShowsItsSizeAndItsPathStaysInItsColumn) {
+  const fs::path deep = folder / std::string(40, 'd') / std::string(40, 'e') / "a rather long file name.avi";
+  WriteBytes(deep, 1234567);
+  WriteBytes(folder / "other.avi", 48000);
+  CDelFile chosen(deep.string().c_str(), 0);
+  CDelFile other((folder / "other.avi").string().c_str(), 0);
+  CHDCleaningJXTLCItem* chosenLine = Add(&chosen);
+  CHDCleaningJXTLCItem* otherLine = Add(&other);
+  CJX_JXTLCView* view = wizard->FileList()->GetView();
+  JxPumpMessages();
+  RECT r{};
+  ASSERT_TRUE(view->GetItemRect(chosenLine, &r));
+  // A click on the path chooses the line and makes it the focus line.
+  JxClickClient(view->GetControlWindow(), POINT{r.left + 120, (r.top + r.bottom) / 2});
+  JxPumpMessages();
+  ASSERT_TRUE(view->IsItemSelected(chosenLine));
+  ASSERT_EQ(chosenLine, view->GetFocusItem());
+  ASSERT_TRUE(view->IsActive());
+  HWND header = view->GetControl()->GetHeader()->GetSafeHwnd();
+  RECT name{}, size{};
+  ASSERT_TRUE(::SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&name)));
+  ASSERT_TRUE(::SendMessage(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&size)));
+  POINT origin{0, 0};
+  ::MapWindowPoints(header, view->GetControlWindow(), &origin, 1);
+  ::OffsetRect(&name, origin.x, 0);
+  ::OffsetRect(&size, origin.x, 0);
+  ASSERT_EQ(100, size.right - size.left);
+  ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(view->GetControlWindow(), true);
+  const COLORREF fill = view->GetColor(JXTLCV_COL_SELBKG) & 0xFFFFFF;
+  const COLORREF ink = view->GetColor(JXTLCV_COL_SELTEXT) & 0xFFFFFF;
+  ASSERT_NE(fill, ink);
+  // Pixels of a colour in the columns [from, to) of the line's text band.
+  auto count = [&](CJX_JXTLCViewItem* line, int from, int to, auto match) {
+    RECT row{};
+    EXPECT_TRUE(view->GetItemRect(line, &row));
+    int n = 0;
+    for (int y = row.top + 2; y < row.bottom - 2; ++y)
+      for (int x = std::max(0, from); x < to && x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += match(RGB(qRed(p), qGreen(p), qBlue(p)));
+      }
+    return n;
+  };
+  auto is = [](COLORREF c) { return [c](COLORREF p) { return p == c; }; };
+  auto isNot = [](COLORREF c) { return [c](COLORREF p) { return p != c; }; };
+  // The path in the name column, ending before the column's edge.
+  EXPECT_GT(count(chosenLine, name.left, name.right - 3, is(ink)), 20);
+  // Its size, right-aligned in the size column ("1.234.567"): ink at the
+  // column's right, the selection's ground at its left, where the path ran.
+  EXPECT_GT(count(chosenLine, size.right - 40, size.right, is(ink)), 10);
+  EXPECT_EQ(0, count(chosenLine, size.left, size.left + 30, isNot(fill)));
+  // The other line as before: its size in its column.
+  CHDCleaningJXTLCListBox::_tTextFormat own;
+  ASSERT_TRUE(wizard->FileList()->GetItemTextFormat(&own, nullptr));
+  EXPECT_GT(count(otherLine, size.right - 40, size.right, is(own.color)), 5);
 }
 
 }  // namespace

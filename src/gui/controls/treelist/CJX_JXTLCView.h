@@ -112,6 +112,12 @@ class CJX_JXTLCView {
   void SetIndent(int pixels);
   int GetIndent() const { return m_nIndent; }
   void SetItemHeight(int pixels);
+  // With columns, the focused row of an active view shows its whole label over
+  // the further columns and leaves out the columns it covers. A list whose
+  // further columns matter on every row (a file's size) keeps each label cut at
+  // its own column instead, so that the focused row shows all its columns too.
+  void SetLabelsCutAtTheirColumn(bool on) { m_bLabelsCutAtColumn = on; }
+  bool AreLabelsCutAtTheirColumn() const { return m_bLabelsCutAtColumn; }
   void SetTileSize(int width, int height);
   void SetActive(int active);
   void EnableRedraw(int enable);
@@ -330,4 +336,5 @@ class CJX_JXTLCView {
 
   bool m_bTrackArea = false;
   RECT m_rcDrawn = {0, 0, 0, 0};
+  bool m_bLabelsCutAtColumn = false;
 };

@@ -252,7 +252,7 @@ HRESULT CJX_JXTLCView::DrawListItem(HDC dc, const RECT& cell, UINT flags, CJX_JX
     bool noClip = false;
     if (columns) {
       const bool leftAligned = (format & (DT_CENTER | DT_RIGHT)) == 0;
-      if (selected && m_nActive && isFocus && leftAligned) {
+      if (selected && m_nActive && isFocus && leftAligned && !m_bLabelsCutAtColumn) {
         noClip = true;
         format |= DT_NOCLIP;
       } else if (m_pHeader && m_pHeader->GetSafeHwnd()) {

@@ -384,6 +384,36 @@ TEST_F(TreeListTest, TheFocusedRowsWholeLabelLeavesOutTheColumnsItCovers) {
   }
 }
 
+TEST_F(TreeListTest, AViewWhoseLabelsAreCutAtTheirColumnDrawsTheFocusedRowsColumnsToo) {
+  // The same rows with the labels cut at their column: the focused row's
+  // label stops before the size column (x 124 to 204) and its size is drawn.
+  for (UINT style : {static_cast<UINT>(DT_END_ELLIPSIS), static_cast<UINT>(DT_PATH_ELLIPSIS), 0u}) {
+    CJX_JXTLCView& v = MakeBox();
+    v.SetLabelsCutAtTheirColumn(true);
+    ASSERT_EQ(v.SetColumns("0,1,7", "1,120,80", "\"\",\"Name\",\"Size\""), 1);
+    std::vector<CJX_JXTLCViewItem*> items;
+    for (const char* label : {"/home/user/Videos/Export/holiday/shared.avi", "/home/user/Videos/Export/beach.avi"}) {
+      items.push_back(new SizedItem(label, style));
+      v.InsertItem(items.back(), nullptr, nullptr);
+    }
+    v.SetItemSelection(items[0]->m_hItem, true, false);
+    recorder.recordDrawing = true;
+    recorder.events.clear();
+    ::InvalidateRect(Control(), nullptr, TRUE);
+    ::UpdateWindow(Control());
+    recorder.recordDrawing = false;
+    int sizesDrawn = 0;
+    for (const Event& e : recorder.events)
+      if (e.number == 4 && e.item == items[0]) ++sizesDrawn;
+    EXPECT_GT(sizesDrawn, 0) << "style " << style;
+    // The size column's left part holds no ink of the label.
+    const QImage img = Pixels();
+    for (int y = RowY(0) - 5; y <= RowY(0) + 5; ++y)
+      for (int x = 124; x < 150; ++x) ASSERT_NE(At(img, x, y), RGB(0, 0, 0)) << "style " << style << " " << x << "," << y;
+    box.reset();
+  }
+}
+
 // An item whose further column holds a text in the given format, as the
 // explorer's folder rows hold their type.
 class TypedItem : public CJX_JXTLCViewItem {
