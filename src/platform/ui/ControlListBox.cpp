@@ -40,9 +40,16 @@ bool HasStrings(HWND h) { return !OwnerDraw(h) || (StyleOf(h) & LBS_HASSTRINGS);
 // Where a new item goes in a sorted list: after the items that are not greater.
 int SortedPlace(HWND h, ListState* st, const std::string& text, LPARAM data);
 
+// The rows a list draws itself are the font's cell with a line above and
+// below it, where the focus frame goes: the font's descenders fill the cell's
+// last line, and a frame drawn over them would cut them. Owner-drawn rows are
+// the cell, as the owner is told.
+constexpr int kFocusFrameLine = 1;
+
 int ItemHeight(HWND h, ListState* st) {
   if (st->itemHeight > 0) return st->itemHeight;
-  return ControlLineHeight(h, *st);
+  const int cell = ControlLineHeight(h, *st);
+  return OwnerDraw(h) ? cell : cell + 2 * kFocusFrameLine;
 }
 
 int VisibleCount(HWND h, ListState* st) {

@@ -6,6 +6,9 @@
 #include "model/records/ModelTestFixture.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+
+#include <QImage>
 #include "support/TestSupport.h"
 #include "support/ModelServiceSets.h"
 
@@ -230,6 +233,48 @@ TEST_F(CrashGuardWindowTest, FaultWhileSavingIsReportedAndTheListFilledAgain) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(7, WEXITSTATUS(status));
+}
+
+}  // namespace
+
+namespace {
+
+// The project list's rows hold the dialog font's descenders whole: a name
+// with "J", "p", "y", "g" and "q" is drawn alike with and without the focus
+// frame, and its lowest ink stands above the row's last line, where the frame
+// goes, and inside the row.
+TEST_F(CrashGuardWindowTest, TheProjectListShowsTheDescendersOfANameWhole) {
+  ShownMovie("Jumpy gig, quay.vip", true);
+  HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(kCrashGuardDialogId), nullptr, CrashGuardDialogProc,
+                                  reinterpret_cast<LPARAM>(""));
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  HWND list = GetDlgItem(dialog, kCrashProjectListId);
+  ASSERT_EQ(std::vector<std::string>{"   /films/Jumpy gig, quay.vip *"}, Items(dialog));
+  const int ih = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  RECT client{};
+  GetClientRect(list, &client);
+  ASSERT_GE(client.bottom, 2 * ih);
+  auto rowInk = [&](const QImage& img, int y) {
+    const QRgb ground = img.pixel(client.right - 3, ih + ih / 2);  // the empty second row
+    std::string row;
+    for (int x = 2; x < client.right - 2; ++x) row += img.pixel(x, y) == ground ? '.' : '#';
+    return row;
+  };
+  SetFocus(GetDlgItem(dialog, kCrashExitId));
+  JxPumpMessages();
+  const QImage plain = JxReadWindowPixels(list, true);
+  int lowest = -1;
+  for (int y = 0; y < 2 * ih; ++y)
+    if (rowInk(plain, y).find('#') != std::string::npos) lowest = y;
+  ASSERT_GT(lowest, ih / 2);
+  EXPECT_LT(lowest, ih - 1) << "the descenders reach the row's last line or the next row";
+  SetFocus(list);
+  JxPumpMessages();
+  const QImage focused = JxReadWindowPixels(list, true);
+  ASSERT_NE(rowInk(focused, ih - 1), rowInk(plain, ih - 1)) << "no focus frame drawn";
+  for (int y = 1; y < ih - 1; ++y) EXPECT_EQ(rowInk(plain, y), rowInk(focused, y)) << "row " << y;
+  DestroyWindow(dialog);
 }
 
 }  // namespace

@@ -1092,5 +1092,46 @@ TEST_F(UiControls, ListBoxHeightAndPixels) {
   EXPECT_EQ(HIWORD(hit), 1);
 }
 
+// The row of a list box that draws its own texts holds the font's whole cell
+// inside its focus frame: the focused row's descenders are drawn whole, as
+// they are without focus, and stand above the row's last line, where the
+// frame goes. In the dialog font and in a larger one.
+TEST_F(UiControls, ListBoxFocusFrameLeavesTheDescendersWhole) {
+  for (int height : {-11, -16}) {
+    SCOPED_TRACE(height);
+    HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                            "MS Sans Serif");
+    HWND l = Make(WC_LISTBOX, LBS_NOINTEGRALHEIGHT, "", RECT{10, 10, 210, 110}, 211);
+    SendMessage(l, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Jumpy gig, quay"));
+    SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+    const int ih = static_cast<int>(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+    const COLORREF ground = GetSysColor(COLOR_WINDOW);
+    auto inkRow = [&](const QImage& img, int y) {
+      std::string row;
+      for (int x = 2; x < 190; ++x) {
+        const QRgb p = img.pixel(x, y);
+        row += RGB(qRed(p), qGreen(p), qBlue(p)) == ground ? '.' : '#';
+      }
+      return row;
+    };
+    SetFocus(parent);
+    JxPumpMessages();
+    const QImage plain = JxReadWindowPixels(l, true);
+    int lowest = -1;
+    for (int y = 0; y < ih; ++y)
+      if (inkRow(plain, y).find('#') != std::string::npos) lowest = y;
+    ASSERT_GT(lowest, ih / 2);
+    EXPECT_LT(lowest, ih - 1) << "the descenders reach the row's last line";
+    SetFocus(l);
+    JxPumpMessages();
+    const QImage focused = JxReadWindowPixels(l, true);
+    ASSERT_NE(inkRow(focused, ih - 1), inkRow(plain, ih - 1)) << "no focus frame drawn";
+    for (int y = 1; y < ih - 1; ++y) EXPECT_EQ(inkRow(plain, y), inkRow(focused, y)) << "row " << y;
+    DestroyWindow(l);
+    DeleteObject(font);
+  }
+}
+
 }  // namespace
 }  // namespace uitest
