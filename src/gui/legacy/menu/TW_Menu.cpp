@@ -6,6 +6,7 @@
 #include "platform/mfc/FrameWnd.h"
 #include "platform/win/StringTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -135,43 +136,45 @@ void TW_Menu::SetFontSizes(int normal, int highlighted) {
   MeasureAgain();
 }
 
+// An item is as wide as its widest label is drawn (one blank before it, from
+// the label indent), in the normal and in the highlighted font, then the
+// shortcut column, a submenu's arrow and the margin the shortcuts keep from
+// the right edge: every label ends that margin before the menu's frame.
 void TW_Menu::Measure(const std::string& text) {
   std::string label, shortcut;
   SplitAtTab(text, label, shortcut);
-  {
-    FontDC normal(m_lfNormal);
-    std::string shown = "     " + label + (m_bHasPopups ? " >" : "");
-    SIZE s = Extent(normal.dc(), shown);
-    if (s.cx > Extent(normal.dc(), m_strWidestLabel).cx) {
+  const std::string shown = " " + label;
+  for (const LOGFONT* lf : {&m_lfNormal, &m_lfHighlight}) {
+    FontDC font(*lf);
+    const SIZE s = Extent(font.dc(), shown);
+    if (kLabelIndent + s.cx > m_nLabelWidth) {
+      m_nLabelWidth = kLabelIndent + s.cx;
       m_strWidestLabel = shown;
       m_strWidestText = text;
       m_nItemHeight = s.cy + 2;
     }
-    SIZE sc = Extent(normal.dc(), shortcut);
-    if (sc.cx > m_nShortcutWidth) {
+    const SIZE sc = Extent(font.dc(), shortcut);
+    if (!shortcut.empty() && sc.cx + 10 > m_nShortcutWidth) {
       m_nShortcutWidth = sc.cx + 10;
       m_strWidestShortcut = shortcut;
     }
-    m_nItemWidth = m_nShortcutWidth + Extent(normal.dc(), m_strWidestLabel).cx;
   }
-  FontDC highlighted(m_lfHighlight);
-  SIZE joined = Extent(highlighted.dc(), m_strWidestLabel + "\t" + m_strWidestShortcut);
-  if (joined.cx > m_nItemWidth) {
-    m_nItemWidth = joined.cx;
-    m_nItemHeight = joined.cy + 2;
-  }
+  m_nItemWidth = std::max(m_nItemWidth, m_nLabelWidth + m_nShortcutWidth + kShortcutMargin +
+                                            (m_bHasPopups ? kPopupArrowSpace : 0));
 }
 
+// After a font change every text is measured again: another label may be the
+// widest in the new font.
 void TW_Menu::MeasureAgain() {
-  std::string text = m_strWidestText, shortcut = m_strWidestShortcut;
   m_strWidestText.clear();
   m_strWidestLabel.clear();
   m_strWidestShortcut.clear();
   m_nShortcutWidth = 0;
+  m_nLabelWidth = 0;
   m_nItemWidth = 5;
   m_nItemHeight = 10;
-  if (!text.empty()) Measure(text);
-  if (!shortcut.empty()) Measure("\t" + shortcut);
+  for (const auto& text : m_ItemTexts) Measure(*text);
+  for (const auto& title : m_Titles) Measure(title->text);
 }
 
 bool TW_Menu::LastIsSeparator() const {

@@ -98,6 +98,7 @@ class TW_Menu : public CMenu {
   int m_nItemWidth = 5;
   int m_nItemHeight = 10;
   int m_nShortcutWidth = 0;
+  int m_nLabelWidth = 0;  // the widest label as drawn, its indent included
   std::string m_strWidestText, m_strWidestLabel, m_strWidestShortcut;
   LOGFONT m_lfNormal{};
   LOGFONT m_lfHighlight{};

@@ -336,6 +336,65 @@ TEST_F(TW_MenuTest, ShortcutsAreDrawnFlushRight) {
   EXPECT_LT(lastInked(rows[2]), (rows[2].left + rows[2].right) / 2) << "no shortcut";
 }
 
+// Every label, plain and highlighted, ends the shortcuts' margin (5 pixels)
+// before the popup's right edge: the 3D transitions' "Turning cube" in the
+// menus' font, a highlighted font larger than the normal one, and labels
+// measured again in another face, where another label is the widest.
+TEST_F(TW_MenuTest, EveryLabelEndsTheMarginBeforeThePopupsEdge) {
+  struct Case {
+    const char* face;
+    int normal, highlighted;
+    std::vector<const char*> labels;
+  };
+  const Case cases[] = {
+      {"Arial", 11, 11, {"Turning cube", "Flipping tiles"}},
+      {"Arial", 11, 14, {"Turning cube", "Flipping tiles"}},
+      {"Courier New", 11, 11, {"WWWWWWWW", "iiiiiiiiiiiiiii"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.highlighted));
+    TW_Menu m;
+    m.SetColors(RGB(30, 30, 30), RGB(60, 90, 160));
+    m.SetTextColors(RGB(220, 220, 220), RGB(255, 255, 255));
+    UINT id = 100;
+    for (const char* label : c.labels) m.AppendTextItem(id++, label, 0);
+    // The face comes after the items, as a skinned menu gets its font.
+    LOGFONT lf = m.GetNormalFont();
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", c.face);
+    m.SetLogFont(lf);
+    m.SetFontSizes(c.normal, c.highlighted);
+    std::vector<int> ends(c.labels.size(), -1);
+    auto press = [](UINT key) {
+      JxInputKey(key, true);
+      JxInputKey(key, false);
+    };
+    // Each step looks at the row the last key highlighted and presses the
+    // next key (a step without input ends the menu).
+    steps.push_back([&](HWND) { press(VK_DOWN); });
+    for (size_t i = 0; i < c.labels.size(); ++i) {
+      steps.push_back([&, i](HWND popup) {
+        const QImage shot = JxReadWindowPixels(popup, true);
+        // Row i highlighted, the others plain.
+        for (size_t j = 0; j < c.labels.size(); ++j) {
+          RECT r{};
+          ASSERT_TRUE(m.GetItemRect(100 + static_cast<UINT>(j), &r));
+          const COLORREF ground = j == i ? RGB(60, 90, 160) : RGB(30, 30, 30);
+          int end = -1;
+          for (int x = r.left; x < r.right && x < shot.width(); ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+              if (gui_test::PixelAt(shot, x, y) != ground) end = x;
+          EXPECT_LT(end, r.right - 5) << c.labels[j] << (j == i ? " highlighted" : " plain");
+          if (j == i) ends[i] = end;
+        }
+        press(i + 1 < c.labels.size() ? VK_DOWN : VK_ESCAPE);
+      });
+    }
+    EXPECT_EQ(Track(m), 0u);
+    // Every row was looked at highlighted, with its label in it.
+    for (size_t i = 0; i < c.labels.size(); ++i) EXPECT_GT(ends[i], 20) << c.labels[i];
+  }
+}
+
 TEST_F(TW_MenuTest, InsertedItemsAndSubMenusKeepTheirOwnTexts) {
   TW_Menu m;
   m.SetColors(RGB(1, 2, 3), RGB(4, 5, 6));
