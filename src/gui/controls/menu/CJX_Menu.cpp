@@ -330,7 +330,7 @@ void CJX_Menu::SetFont(const LOGFONT* pFont) {
   m_Style.lfFontHeadline.lfWeight = 700;
   m_Style.lfFontDefault = *pFont;
   m_Style.lfFontDefault.lfWeight = 700;
-  UpdateItemMetrics(m_pWidest);
+  UpdateAllItemMetrics();
   ForSubMenus([&](CJX_Menu* s) { s->SetFont(pFont); });
 }
 
@@ -339,7 +339,7 @@ void CJX_Menu::SetFontHeights(int normal, int highlighted) {
   m_Style.nSelTextHeight = highlighted;
   m_Style.lfFont.lfHeight = -normal;
   m_Style.lfFontSelected.lfHeight = -highlighted;
-  UpdateItemMetrics(m_pWidest);
+  UpdateAllItemMetrics();
   ForSubMenus([&](CJX_Menu* s) { s->SetFontHeights(normal, highlighted); });
 }
 
@@ -400,6 +400,9 @@ UINT CJX_Menu::TrackPopup(UINT nFlags, int x, int y, CWnd* pOwner) {
 
 // ---------------------------------------------------------------- measuring
 
+// An item is measured in every font it may be drawn in: a title in the title
+// font, any other item in the normal and in the highlighted font (which may be
+// larger), so that no state of it draws wider than the shared width.
 void CJX_Menu::UpdateItemMetrics(CJX_MenuItem* item) {
   if (!item) return;
   HDC dc = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
@@ -407,19 +410,27 @@ void CJX_Menu::UpdateItemMetrics(CJX_MenuItem* item) {
   SetBkMode(dc, TRANSPARENT);
   char text[600];
   std::snprintf(text, sizeof text, "     %s  >", item->GetText().c_str());
-  const LOGFONT& lf = item->IsTitle() ? m_Style.lfFontHeadline : m_Style.lfFont;
-  HFONT font = CreateFontIndirect(&lf);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE extent{0, 0};
-  GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
-  if (extent.cx + 3 > m_Style.nItemWidth) {
-    m_Style.nItemWidth = extent.cx + 3;
-    m_Style.nItemHeight = extent.cy + 2;
-    m_pWidest = item;
+  const LOGFONT* fonts[2] = {&m_Style.lfFont, &m_Style.lfFontSelected};
+  if (item->IsTitle()) fonts[0] = fonts[1] = &m_Style.lfFontHeadline;
+  for (const LOGFONT* lf : fonts) {
+    HFONT font = CreateFontIndirect(lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{0, 0};
+    GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+    if (extent.cx + 3 > m_Style.nItemWidth) {
+      m_Style.nItemWidth = extent.cx + 3;
+      m_Style.nItemHeight = extent.cy + 2;
+      m_pWidest = item;
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
   }
-  SelectObject(dc, old);
-  DeleteObject(font);
   DeleteDC(dc);
+}
+
+// After a font change: in the new font another item may be the widest.
+void CJX_Menu::UpdateAllItemMetrics() {
+  for (CJX_MenuItem* item : m_Items) UpdateItemMetrics(item);
 }
 
 void CJX_Menu::MeasureItem(LPMEASUREITEMSTRUCT mis) {

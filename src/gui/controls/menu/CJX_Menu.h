@@ -115,6 +115,7 @@ class CJX_Menu : public CJXGUIAllocer<CMenu, 26>, public CJX_MenuListenerAccu {
   CJX_MenuItem* NewItem(const char* text, UINT type);
   void GiveBitmap(CJX_MenuItem* item);
   void UpdateItemMetrics(CJX_MenuItem* item);
+  void UpdateAllItemMetrics();
   CJX_MenuItem* RecordOf(UINT nPosOrId, UINT nFlags) const;
   bool IsDefaultItem(const DRAWITEMSTRUCT* dis, const CJX_MenuItem* item) const;
   void DrawSeparator(HDC dc, const DRAWITEMSTRUCT* dis);

@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -344,6 +345,81 @@ TEST_F(MenuTest, TheTrackedPopupIsMeasuredAndDrawnByTheMenu) {
   const int loopMid = m.GetItemHeight() + 10 + m.GetItemHeight() / 2;
   EXPECT_EQ(px(4, loopMid), kText);  // the check mark's first column
   EXPECT_EQ(counter.texts, (std::vector<std::string>{"Play", "", "Loop"}));
+  DestroyWindow(owner);
+}
+
+// Every label of the tracked popup, highlighted in turn by the keys, ends
+// before the room the measure keeps after it ("  >"): with a highlighted font
+// larger than the normal one, and after a change of face in which another
+// label is the widest.
+TEST_F(MenuTest, EveryHighlightedLabelEndsBeforeThePopupsRightMargin) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "MenuTestMarginOwner";
+  RegisterClass(&wc);
+  HWND owner = CreateWindowEx(0, "MenuTestMarginOwner", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  struct Case {
+    const char* face;
+    int highlighted;
+    std::vector<const char*> labels;
+  };
+  const Case cases[] = {
+      {"Arial", 15, {"Turning cube", "Flipping tiles"}},
+      {"Courier New", 11, {"WWWWWWWW", "iiiiiiiiiiiiiii"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    CJX_Menu m;
+    Style(m);
+    UINT id = 1;
+    for (const char* label : c.labels) m.AppendMenu(0, id++, label, 0);
+    LOGFONT lf = m.GetLogFont();
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", c.face);
+    m.SetFont(&lf);
+    m.SetFontHeights(11, c.highlighted);
+    // The room kept after a label: "  >" in the highlighted font.
+    LOGFONT selected = m.GetStyle().lfFontSelected;
+    HFONT f = CreateFontIndirect(&selected);
+    HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    HGDIOBJ o = SelectObject(ic, f);
+    SIZE tail{0, 0};
+    GetTextExtentPoint32(ic, "  >", 3, &tail);
+    SelectObject(ic, o);
+    DeleteObject(f);
+    DeleteDC(ic);
+    std::vector<int> ends(c.labels.size(), -1);
+    int width = 0, step = 0;
+    auto press = [](UINT key) {
+      JxInputKey(key, true);
+      JxInputKey(key, false);
+    };
+    JxOnMenuIdle([&](HWND popup) {
+      const int row = step - 1;
+      if (row >= 0 && row < static_cast<int>(c.labels.size())) {
+        RECT client{};
+        GetClientRect(popup, &client);
+        width = client.right;
+        const QImage shot = JxReadWindowPixels(popup, true);
+        const int h = m.GetItemHeight();
+        for (int y = row * h; y < (row + 1) * h && y < shot.height(); ++y)
+          for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (RGB(qRed(p), qGreen(p), qBlue(p)) != kSel) ends[static_cast<size_t>(row)] = std::max(ends[static_cast<size_t>(row)], x);
+          }
+      }
+      ++step;
+      if (step <= static_cast<int>(c.labels.size())) press(VK_DOWN);
+      else if (step == static_cast<int>(c.labels.size()) + 1) press(VK_ESCAPE);
+    });
+    m.TrackPopup(TPM_RETURNCMD, 200, 200, CWnd::FromHandle(owner));
+    JxOnMenuIdle(nullptr);
+    ASSERT_EQ(width, m.GetItemWidth());
+    for (size_t i = 0; i < c.labels.size(); ++i) {
+      EXPECT_GT(ends[i], 20) << c.labels[i];
+      EXPECT_LE(ends[i], width - tail.cx) << c.labels[i];
+    }
+  }
   DestroyWindow(owner);
 }
 
