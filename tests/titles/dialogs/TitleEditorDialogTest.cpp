@@ -114,6 +114,10 @@ TEST_F(TitleEditorDialogTest, TheLengthIsATimeCodeAndWholeSecondsOnTheSpin) {
   std::string name;
   EXPECT_TRUE(Edit([&](CVideoTitle& editor) {
     EXPECT_EQ(editor.m_Length.ParseValue(), 5 * kRate);
+    // Minutes, seconds and frames, as its label says.
+    char shown[32] = {};
+    ::GetDlgItemText(editor.GetSafeHwnd(), CVideoTitle::kLengthId, shown, sizeof shown);
+    EXPECT_STREQ(shown, "00:05:00");
     EXPECT_EQ(editor.SendDlgItemMessage(CVideoTitle::kLengthSpinId, UDM_GETPOS32, 0, 0), 5);
     // A typed time code: its whole seconds on the spin.
     TypeTimeCode(&editor, "00000712");
