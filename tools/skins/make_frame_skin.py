@@ -88,9 +88,9 @@ ARRANGER = {
     "TRANSPORTBKG": (278, 34, 358, 62),
 }
 # The storyboard's top edges hold the row of mode buttons above the cells
-# and, under it, the marker row with the movie's start and end flags, which
-# stand 32 pixels above the cells' row as on the timeline.
-SB_TOP_H = 58
+# (3 to 25) and, under it, the band above the cells' row (18 pixels) with the
+# movie's start and end flags at its top: a storyboard shows no time there.
+SB_TOP_H = 46
 SB_W, SB_H = 96, SB_TOP_H + 26
 STORYBOARD = {
     "LEFTTOPEDGE": (0, 0, 8, SB_TOP_H),

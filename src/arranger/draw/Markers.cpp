@@ -121,6 +121,9 @@ void GetMarkerPictureSize(const MarkerListEntry* marker, SIZE* size, int32_t* pe
   if (peak) {
     int32_t p = skin.peak == 2147483647 ? 0 : skin.peak;
     if (p < 0) p += s.cx;
+    // The end's own flag has its staff on the right and its cloth towards
+    // the range: at the view's right edge it stays in sight.
+    if (!skin.picture && marker && marker->mle_Type == MARKER_END) p = kFlagWidth - 1;
     *peak = p;
   }
 }
@@ -144,17 +147,23 @@ bool IsMarkerTypeDrawn(const ProjektInfo* projekt, int32_t type, int32_t pass) {
 namespace {
 
 // The marker row lies over the ruler's labels when the view leaves room
-// above them, else in the band itself.
-int32_t MarkerRowTop(const RECT& band) { return band.top - kFlagHeight - 2 >= 0 ? band.top - kFlagHeight - 2 : band.top; }
+// above them, else in the band itself. A storyboard's band shows no time,
+// so its markers stand in it, at its top.
+int32_t MarkerRowTop(const ProjektInfo* projekt, const RECT& band) {
+  if (IsStoryboardMode(projekt)) return band.top;
+  return band.top - kFlagHeight - 2 >= 0 ? band.top - kFlagHeight - 2 : band.top;
+}
 
-void EraseMarkerRowAboveBand(HDC dc, HWND window, ProjektInfo* projekt, const SampleInfoView* view, uint32_t flags) {
+void EraseMarkerRow(HDC dc, HWND window, ProjektInfo* projekt, const SampleInfoView* view, uint32_t flags) {
   if (!dc || !window || !projekt || !view || view->siv_Width <= 0) return;
   if (projekt->pi_Type != PROJEKT_MOVIE && projekt->pi_Type != PROJEKT_MEDIA) return;
   SampleInfoView content{};
   GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0);
   RECT band{};
   GetRulerBandRect(&band, projekt, &content, flags);
-  const RECT row{band.left, MarkerRowTop(band), band.right, band.top};
+  // In a storyboard the row is the band's own, and the band goes with it.
+  const int32_t top = MarkerRowTop(projekt, band);
+  const RECT row{band.left, top, band.right, top == band.top && IsStoryboardMode(projekt) ? band.bottom : band.top};
   if (row.top >= row.bottom || row.left >= row.right) return;
   const int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, row.left, row.top, row.right, row.bottom);
@@ -227,7 +236,7 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
   std::stable_sort(last.begin(), last.end(),
                    [](const Laid& a, const Laid& b) { return a.marker->mle_Type > b.marker->mle_Type; });
   laid.insert(laid.end(), last.begin(), last.end());
-  const int32_t rowTop = MarkerRowTop(band);
+  const int32_t rowTop = MarkerRowTop(projekt, band);
   // Where the next marker of the item's row stands (30 pixels further for an
   // END marker, less its hot spot), or the view's right edge.
   auto nextInRow = [&](size_t i) {
@@ -281,13 +290,16 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
       ::SelectObject(source, old);
       ::DeleteDC(source);
     } else {
-      // A flag: its staff at the marker's position, its cloth to the right.
+      // A flag: its staff at the marker's position, its cloth to the right,
+      // or to the left where the staff stands at the picture's right.
       HBRUSH brush = ::CreateSolidBrush(skin.colour);
-      const RECT staff{laid[i].x, y, laid[i].x + 1, y + kFlagHeight};
+      const int32_t at = laid[i].x;
+      const int32_t tip = peak > 0 ? at - (kFlagWidth - 1) : at + kFlagWidth - 1;
+      const RECT staff{at, y, at + 1, y + kFlagHeight};
       ::FillRect(dc, &staff, brush);
       HPEN pen = ::CreatePen(PS_SOLID, 1, skin.colour);
       HGDIOBJ oldBrush = ::SelectObject(dc, brush), oldPen = ::SelectObject(dc, pen);
-      const POINT cloth[3] = {{laid[i].x, y}, {laid[i].x + kFlagWidth - 1, y + 3}, {laid[i].x, y + 6}};
+      const POINT cloth[3] = {{at, y}, {tip, y + 3}, {at, y + 6}};
       ::Polygon(dc, cloth, 3);
       ::SelectObject(dc, oldBrush);
       ::SelectObject(dc, oldPen);
@@ -325,7 +337,7 @@ bool DrawMarkerInAllViews(ProjektInfo* projekt, HDC dc, int32_t viewIndex, int32
     // Outside a painting the marker row above the ruler band still shows the
     // markers where they stood: the window's ground goes over it first, or a
     // moving marker (the start marker while winding) leaves a trail.
-    if (own) EraseMarkerRowAboveBand(own, GetViewDrawWindow(projekt, v), projekt, &first->si_View[v], flags);
+    if (own) EraseMarkerRow(own, GetViewDrawWindow(projekt, v), projekt, &first->si_View[v], flags);
     DrawMarkerArea(target, projekt, &first->si_View[v], pass, flags);
     if (own) ReleaseViewDC(projekt, own);
   }

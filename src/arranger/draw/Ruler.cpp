@@ -8,6 +8,7 @@
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/TrackDecorations.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
@@ -248,10 +249,16 @@ void DrawGrid(HDC dc, ProjektInfo* projekt, const SampleInfoView* content, bool 
     RECT clipped{};
     if (IntersectWithClipBox(dc, &band, &clipped)) {
       bandDrawn = true;
-      const COLORREF fill = labelColour != static_cast<COLORREF>(-1) ? labelColour : ArrangerColour(AC_RULER_BAND);
-      HBRUSH brush = ::CreateSolidBrush(fill);
-      ::FillRect(dc, &clipped, brush);
-      ::DeleteObject(brush);
+      // A storyboard has no time to show over its cells: its band is the
+      // ground of the window around it, on which only the markers stand.
+      const bool ground = movie && IsStoryboard(projekt) && !(flags & GRID_IN_RECORD) &&
+                          FillRectWithToolDialogBackground(projekt, dc, clipped);
+      if (!ground) {
+        const COLORREF fill = labelColour != static_cast<COLORREF>(-1) ? labelColour : ArrangerColour(AC_RULER_BAND);
+        HBRUSH brush = ::CreateSolidBrush(fill);
+        ::FillRect(dc, &clipped, brush);
+        ::DeleteObject(brush);
+      }
     }
   }
   if (IsStoryboard(projekt)) return;

@@ -214,6 +214,17 @@ bool GadgetToRect(RECT* rect, const Gadget* gadget) {
   return true;
 }
 
+bool FillRectWithToolDialogBackground(ProjektInfo* projekt, HDC dc, const RECT& rect) {
+  if (!projekt || !dc || rect.left >= rect.right || rect.top >= rect.bottom) return false;
+  HWND window = GetViewDrawWindow(projekt, 0);
+  if (!window || !::IsWindow(window)) return false;
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  ::RestoreDC(dc, saved);
+  return true;
+}
+
 HRGN BuildViewWindowRegion(ProjektInfo* projekt) {
   HWND window = projekt ? GetViewWindow(projekt) : nullptr;
   if (!window || projekt->pi_SampleInfos <= 0) return nullptr;

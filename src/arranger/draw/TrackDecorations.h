@@ -49,6 +49,11 @@ void DrawShadowedLabel(LabelExtent* result, ProjektInfo* projekt, HDC dc, int32_
 void DrawLabelText(LabelExtent* result, ProjektInfo* projekt, HDC dc, int32_t x, int32_t y, const char* text,
                    int32_t maxWidth, COLORREF colour, bool rightAligned);
 
+// The ground of the window that hosts the project's view (its draw-mode
+// window, painting its skin) put into a rectangle of a DC in that window's
+// coordinates; false when there is no such window.
+bool FillRectWithToolDialogBackground(ProjektInfo* projekt, HDC dc, const RECT& rect);
+
 // The view window's client area, its zoom bar and scroll buttons; null
 // without a view window or tracks.
 HRGN BuildViewWindowRegion(ProjektInfo* projekt);

@@ -689,3 +689,68 @@ TEST_F(StoryboardCellsTest, APlaceholdersHintIsWrappedToItsCellsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Above its cells a storyboard shows the movie's start and end flags on the
+// ground of the window around it: no ruler band (a storyboard has no time
+// to show there), the flags in the band's place right above the cells. The
+// timeline keeps its ruler band under its flags.
+TEST_F(StoryboardCellsTest, AboveTheCellsStandTheFlagsOnTheWindowsGroundWithoutARulerBand) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const COLORREF ground = RGB(40, 44, 54);
+  const int32_t s = 44100;
+  const int32_t bandTop = kTrackTop - 18;  // the ruler band over the first track
+  for (const int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode ? "storyboard" : "timeline");
+    ProjektInfo* movie = OneTrackStoryboard();
+    movie->pi_DrawMode = mode;
+    movie->pi_GridSwitch = 1;
+    view_->ground = ground;
+    ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(view_->GetSafeHwnd());
+    SampleInfo* still = NewSource(SF_PICTURE, 20 * s);
+    for (int32_t n = 0; n < 3; ++n) AddObject(Track(movie, 0), n * s, (n + 1) * s, still);
+    movie->pi_RangeInfo = RangeInfo{};
+    movie->pi_RangeInfo.ri_Left = s;
+    movie->pi_RangeInfo.ri_Right = 2 * s;
+    std::vector<MarkerListEntry*> flags;
+    for (int32_t type : {MARKER_START, MARKER_END}) {
+      CursorPosition at{type == MARKER_START ? s : 2 * s, nullptr};
+      MarkerListEntry* marker = FindCursorEntry(movie, type, nullptr);
+      if (!marker) marker = NewCursorEntry(movie, type, &at, nullptr);
+      ASSERT_NE(nullptr, marker);
+      marker->mle_StartSample = at.cp_Position;
+      flags.push_back(marker);
+    }
+    // The flags' pixels: the picture with them less the picture without them.
+    for (MarkerListEntry* flag : flags) flag->mle_Type = 0;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage without = Pixels();
+    flags[0]->mle_Type = MARKER_START;
+    flags[1]->mle_Type = MARKER_END;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage with = Pixels();
+    int flagPixels = 0, flagTop = kTrackTop, notGround = 0;
+    for (int y = 0; y < kTrackTop; ++y)
+      for (int x = kMargin; x < kWidth; ++x) {
+        if (At(with, x, y) != At(without, x, y)) {
+          ++flagPixels;
+          flagTop = std::min(flagTop, y);
+        } else if (y >= bandTop) {
+          notGround += At(with, x, y) != ground;
+        }
+      }
+    EXPECT_GE(flagPixels, 20) << "both flags above the cells";
+    if (mode == 1) {
+      EXPECT_EQ(0, notGround) << "the band above the cells shows the window's ground and the flags only";
+      EXPECT_GE(flagTop, bandTop) << "the flags stand in the band's place, right above the cells";
+    } else {
+      EXPECT_GT(notGround, (kWidth - kMargin) * 10) << "the timeline's ruler band under its flags";
+      EXPECT_LT(flagTop, bandTop) << "the timeline's flags above its ruler's labels";
+    }
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -376,6 +377,58 @@ TEST_F(DrawTest, AMarkerDrawnAgainAfterAMoveLeavesNoTrailInTheMarkerRow) {
   EXPECT_EQ(red, At(image, XOf(movie, 330750), staffY)) << "the marker at its new place";
   for (int32_t was : {110250, 165375, 220500})
     EXPECT_EQ(ground, At(image, XOf(movie, was), staffY)) << "nothing left where it stood at " << was;
+}
+
+// The movie's end flag at the view's right edge (a movie shown whole) stands
+// wholly inside the view, its cloth towards the range, as whole as in the
+// middle of the view: the frame beside the view cuts nothing of it.
+TEST_F(DrawTest, TheEndFlagAtTheViewsRightEdgeStandsWhollyInsideTheView) {
+  const int32_t span = 441000;
+  struct Case {
+    const char* what;
+    int32_t position;
+  };
+  const Case cases[] = {{"in the middle", span / 2}, {"at the view's end", span}};
+  int middlePixels = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = ShownMovie(2, span);
+    // The view ends 20 pixels before the window does, as a frame follows it.
+    for (SampleInfo* track : TracksOf(movie)) track->si_View[0].siv_Width = kWidth - 20;
+    view_->ground = RGB(40, 44, 54);
+    ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(view_->GetSafeHwnd());
+    movie->pi_RangeInfo.ri_Left = span / 4;
+    movie->pi_RangeInfo.ri_Right = c.position;
+    CursorPosition at{c.position, nullptr};
+    MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
+    if (!end) end = NewCursorEntry(movie, MARKER_END, &at, nullptr);
+    ASSERT_NE(nullptr, end);
+    end->mle_StartSample = c.position;
+    end->mle_Type = 0;
+    RedrawProjektViews(movie, 0);
+    const QImage without = Pixels();
+    end->mle_Type = MARKER_END;
+    RedrawProjektViews(movie, 0);
+    const QImage with = Pixels();
+    const int32_t x = XOf(movie, c.position);
+    int pixels = 0, left = kWidth, right = -1;
+    for (int y = 0; y < TopOf(0); ++y)
+      for (int px = 0; px < kWidth; ++px)
+        if (At(with, px, y) != At(without, px, y)) {
+          ++pixels;
+          left = std::min(left, px);
+          right = std::max(right, px);
+        }
+    ASSERT_GT(pixels, 12) << "the flag is drawn";
+    EXPECT_EQ(x, right) << "its staff at the end's place, nothing of it right of it";
+    EXPECT_GE(left, x - 8) << "one flag";
+    EXPECT_LE(right, kWidth - 20) << "inside the view";
+    if (middlePixels < 0)
+      middlePixels = pixels;
+    else
+      EXPECT_EQ(middlePixels, pixels) << "as whole as in the middle";
+  }
 }
 
 // The soundtrack generator's emotion ranges in the marker row: a bar in each
