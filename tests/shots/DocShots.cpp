@@ -12,14 +12,22 @@
 #include "app/mdi/CMDIClientWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "formats/support/ReaderFixtures.h"
 #include "model/dialogs/ArrangementProperties.h"
 #include "model/dialogs/EnvelopePatternDialogs.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/DropFiles.h"
+#include "support/TestSupport.h"
+#include "video/media/FrameReaderIdle.h"
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace shots {
 namespace {
@@ -30,7 +38,8 @@ struct MovieShell {
   CMainFrame* frame = nullptr;
   CMDIClientLayoutWnd client;
   MovieShell() {
-    InstallServices(kMainFrameServices | kArrangerServices);
+    // All of the program's services: a clip dropped into a movie is read by the formats.
+    InstallServices();
     frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
       frame = nullptr;
@@ -66,15 +75,60 @@ struct MovieShell {
   }
 };
 
+// The Tab key's command of the movie's view until it shows the mode.
+void ShowDrawMode(ProjektInfo* movie, int32_t mode) {
+  auto* view = dynamic_cast<CBex4View*>(static_cast<CView*>(movie->pi_BexView));
+  for (int i = 0; view && i < 3 && movie->pi_DrawMode != mode; ++i) {
+    view->SendMessage(WM_COMMAND, ID_VIEW_STORYBOARD_MODE, 0);
+    JxPumpMessages();
+  }
+}
+
+// Two movies that a person tells apart at once: the first, in front, with a
+// clip in its storyboard; the second, behind it, an empty movie.
 void TwoMovieWindows(ShotFixture&, ShotRun& run) {
+  // The clip's pictures come from the frame reader's thread; listened to
+  // before the movie asks for them.
+  jxtest::FrameReaderIdle frames;
   MovieShell shell;
   ASSERT_NE(shell.frame, nullptr);
+  // The draw-mode table as the program's settings give it.
+  DrawModeEntry saved[4];
+  for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
+  InitArrangerDrawingValues(&ProgramSettings);
+  // The program's storyboard edit mode, which its base starts in: a new
+  // movie takes the mode from it.
+  const int32_t keptEditMode = SampleBase->sb_EditMode;
+  SampleBase->sb_EditMode = 2;
   ProjektInfo* first = shell.NewMovie(10, 10, 480, 330);
+  SampleBase->sb_EditMode = keptEditMode;
   ProjektInfo* second = shell.NewMovie(300, 200, 560, 360);
   ASSERT_TRUE(first && second);
   ActivateProjektWindow(first);
   JxPumpMessages();
+  ShowDrawMode(first, 1);
+  const std::string clip = (jxtest::ScratchDir("two-movie-windows") / "beach.avi").string();
+  readerfix::VideoRecipe recipe;
+  recipe.frames = 100;
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.beach = true;
+  ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+  auto* view = dynamic_cast<CBex4View*>(static_cast<CView*>(first->pi_BexView));
+  ASSERT_NE(nullptr, view);
+  POINT at{120, 120};
+  ::ClientToScreen(view->m_hWnd, &at);
+  ASSERT_NE(nullptr, JxInputDropFiles(at, {clip}));
+  JxPumpMessages();
+  ActivateProjektWindow(first);
+  JxPumpMessages();
+  // The picture with every frame the views asked for in it.
+  EXPECT_TRUE(frames.Wait());
+  ::RedrawWindow(shell.frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
   run.Grab(shell.frame->m_hWnd);
+  for (ProjektInfo* movie : {first, second}) SetProjektChangeCount(movie, 0);
+  for (int i = 0; i < 4; ++i) ProgramSettings.DrawModes[i] = saved[i];
 }
 
 // A dialog grabbed once it shows, then cancelled.
@@ -147,7 +201,9 @@ void AppendMovieDialog(ShotFixture& f, ShotRun& run) {
 
 std::vector<Shot> DocShots() {
   return {
-      {"movies-two-windows", "Two movie windows on the ground of the main window; the first one is active",
+      {"movies-two-windows",
+       "Two movie windows on the ground of the main window: the first one, active and in front, with a clip in its "
+       "storyboard; the second, behind it, an empty movie",
        TwoMovieWindows},
       {"movies-envelope-pattern", "Envelope pattern: the rhythmic pattern's period and shape", EnvelopePatternDialog},
       {"movies-envelope-options", "Envelope pattern options: levels, ramps and start offset", EnvelopeOptionsDialog},

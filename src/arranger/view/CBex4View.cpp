@@ -6,7 +6,10 @@
 #include <strings.h>
 #include <vector>
 
+#include "arranger/draw/ArrangerSkin.h"
 #include "arranger/draw/Ruler.h"
+#include "arranger/draw/CompleteView.h"
+#include "video/bitmaps/dib/CDIB.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ViewInput.h"
 #include "arranger/view/DrawModeTable.h"
@@ -206,7 +209,19 @@ void CBex4View::OnDraw(CDC* pDC) {
   if (!projekt) return;
   ShowDrawModeWindow(projekt->pi_DrawMode, true);
   projekt->pi_BexView = this;
-  (void)pDC;
+  // The draw-mode windows went with the active movie's view: a movie window
+  // behind it shows its tracks from their pictures itself, as they were
+  // drawn, instead of what lay over it before.
+  // They are drawn anew: their kept pictures may date from another mode.
+  if (pDC && !HostsDrawingWindow() && !(DrawModeHighFlags(projekt->pi_DrawMode) & DMH_MULTI_LINE)) {
+    InvalidateAllTracks(projekt, -1);
+    view_hooks::PaintViews(pDC, projekt);
+  }
+}
+
+bool CBex4View::HostsDrawingWindow() {
+  ProjektInfo* projekt = GetProjekt();
+  return projekt && GetDrawModeWindowCWnd(DrawModeViewDCMode(projekt->pi_DrawMode)) != nullptr;
 }
 
 BOOL CBex4View::OnPreparePrinting(CPrintInfo* pInfo) { return CView::OnPreparePrinting(pInfo); }
@@ -243,7 +258,25 @@ void CBex4View::OnSize(UINT nType, int cx, int cy) {
   SetMyViews(true);
 }
 
-BOOL CBex4View::OnEraseBkgnd(CDC*) { return TRUE; }
+// A view hosting the draw-mode windows leaves its ground to them; one they
+// left shows the ground their frame pictures stand on.
+BOOL CBex4View::OnEraseBkgnd(CDC* pDC) {
+  ProjektInfo* projekt = GetProjekt();
+  if (!pDC || !projekt || HostsDrawingWindow()) return TRUE;
+  RECT client{};
+  GetClientRect(&client);
+  const ArrangerSkinPiece top = GetArrangerSkinPiece(IsStoryboardMode(projekt->pi_DrawMode), "TOPEDGE", SKINPIECE_NORMAL);
+  COLORREF ground = RGB(40, 44, 54);
+  if (top.picture && top.picture->GetWidth() > 0 && top.picture->GetHeight() != 0) {
+    // The frame's top edge runs down into this ground.
+    const BYTE* pixel = top.picture->GetPixelAddress(0, std::abs(top.picture->GetHeight()) - 1);
+    if (pixel) ground = RGB(pixel[2], pixel[1], pixel[0]);
+  }
+  HBRUSH brush = ::CreateSolidBrush(ground);
+  ::FillRect(pDC->GetSafeHdc(), &client, brush);
+  ::DeleteObject(brush);
+  return TRUE;
+}
 
 void CBex4View::OnSetFocus(CWnd* pOldWnd) {
   CView::OnSetFocus(pOldWnd);

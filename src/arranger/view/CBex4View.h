@@ -200,6 +200,9 @@ class CBex4View : public CView {
   int32_t ModeButtonsBottom(ProjektInfo* projekt);
   // The draw-mode window of the projekt's mode while it is this view's child.
   HWND ModeWindowOf(ProjektInfo* projekt);
+  // Whether the shared draw-mode window that draws the movie's tracks lies
+  // in this view (it lies in the active movie's view only).
+  bool HostsDrawingWindow();
 
   DECLARE_MESSAGE_MAP()
 };

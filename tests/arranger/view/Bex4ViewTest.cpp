@@ -3,9 +3,14 @@
 // and the draw-mode switching of its commands.
 #include "ViewFixture.h"
 
+#include "../draw/FrameSkinPieces.h"
+
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModeWindows.h"
+#include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/Markers.h"
 #include "arranger/draw/Ruler.h"
+#include "arranger/draw/ViewRedraw.h"
 #include "arranger/view/DrawModes.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -305,6 +310,151 @@ TEST_F(ViewTest, SecondViewTakesTheWindowsAndLeavesThemAliveWhenItGoes) {
 
   Close(first);
   EXPECT_FALSE(::IsWindow(arrangerHwnd));
+}
+
+// Two movie windows overlapping, the active one in front: whatever the
+// covered movie draws outside a painting (all its views, its markers, its
+// play cursor running across it), in each draw mode, shows only where its
+// window is in sight and never over the window in front.
+TEST_F(ViewTest, ACoveredMovieDrawsNothingOverTheWindowInFront) {
+  // The frame's pictures and the storyboard's cells, as the main frame lends them.
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  ProjektInfo* frontMovie = Movie(2);
+  ProjektInfo* coveredMovie = Movie(2);
+  CBex4View* front = Open(frontMovie);
+  CBex4View* covered = Open(coveredMovie);
+  ASSERT_TRUE(front && covered);
+  // The covered movie holds three pictures, so its storyboard has cells for
+  // the cursor to run over.
+  SampleInfo* still = NewSource(SF_PICTURE, 480000);
+  for (int32_t n = 0; n < 3; ++n) AddObject(Track(coveredMovie, 0), n * 160000, (n + 1) * 160000, still);
+  for (ProjektInfo* movie : {frontMovie, coveredMovie}) ShowSpan(movie, 480000);
+  CFrameWnd* frontFrame = front->GetParentFrame();
+  CFrameWnd* coveredFrame = covered->GetParentFrame();
+  frontFrame->MoveWindow(10, 10, 480, 330);
+  coveredFrame->MoveWindow(300, 200, 560, 360);
+  auto* child = dynamic_cast<CMDIChildWnd*>(frontFrame);
+  ASSERT_NE(nullptr, child);
+  child->MDIActivate();
+  JxPumpMessages();
+  HWND main = shell_->main->m_hWnd;
+  RECT mainRect{}, frontRect{}, coveredRect{};
+  ::GetWindowRect(main, &mainRect);
+  ::GetWindowRect(frontFrame->m_hWnd, &frontRect);
+  ::GetWindowRect(coveredFrame->m_hWnd, &coveredRect);
+  for (RECT* r : {&frontRect, &coveredRect}) ::OffsetRect(r, -mainRect.left, -mainRect.top);
+  RECT overlap{};
+  ASSERT_TRUE(::IntersectRect(&overlap, &frontRect, &coveredRect)) << "the windows overlap";
+  struct Case {
+    const char* what;
+    UINT command;  // puts the covered movie in the mode
+  };
+  for (const Case& c : {Case{"timeline", 33063}, Case{"storyboard", 33064}}) {
+    SCOPED_TRACE(c.what);
+    coveredMovie->pi_RangeInfo.ri_Left = coveredMovie->pi_RangeInfo.ri_Right = 0;
+    covered->SendMessage(WM_COMMAND, c.command);
+    child->MDIActivate();
+    JxPumpMessages();
+    ASSERT_EQ(frontFrame, shell_->main->MDIGetActive()) << "the front window is the active one";
+    const QImage before = JxReadWindowPixels(main, false);
+    // The covered movie's drawing as its edits and playback run it.
+    RedrawProjektViews(coveredMovie, REDRAW_NO_MONITOR);
+    DrawMarkerInAllViews(coveredMovie, nullptr, -1, 1, 0);
+    int32_t old = coveredMovie->pi_RangeInfo.ri_Left;
+    // The cursor runs over the view and stops in its middle.
+    for (int32_t position = 0; position <= 240000; position += 12000) {
+      coveredMovie->pi_RangeInfo.ri_Left = coveredMovie->pi_RangeInfo.ri_Right = position;
+      DrawCursorInAllViews(coveredMovie, position, old);
+      DrawMarkerInAllViews(coveredMovie, nullptr, -1, 1, 0);
+      old = position;
+    }
+    const QImage after = JxReadWindowPixels(main, false);
+    ASSERT_EQ(before.size(), after.size());
+    int over = 0, shown = 0;
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x) {
+        if (before.pixel(x, y) == after.pixel(x, y)) continue;
+        const POINT p{x, y};
+        if (::PtInRect(&frontRect, p))
+          ++over;
+        else if (::PtInRect(&coveredRect, p))
+          ++shown;
+      }
+    EXPECT_GT(shown, 0) << "the covered movie drew where it is in sight";
+    EXPECT_EQ(0, over) << "nothing over the window in front";
+  }
+}
+
+// The draw-mode windows go with the active movie's view. A movie window
+// behind it, painted again (after a dialog lay over it), shows its own
+// tracks and its ground in each draw mode, not what lay over it.
+TEST_F(ViewTest, AMovieWindowBehindTheActiveOneShowsItsTracksWhenPaintedAgain) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  ProjektInfo* frontMovie = Movie(2);
+  ProjektInfo* behindMovie = Movie(2);
+  SampleInfo* still = NewSource(SF_PICTURE, 480000);
+  for (int32_t n = 0; n < 3; ++n) AddObject(Track(behindMovie, 0), n * 160000, (n + 1) * 160000, still);
+  CBex4View* front = Open(frontMovie);
+  CBex4View* behind = Open(behindMovie);
+  ASSERT_TRUE(front && behind);
+  for (ProjektInfo* movie : {frontMovie, behindMovie}) ShowSpan(movie, 480000);
+  front->GetParentFrame()->MoveWindow(10, 10, 480, 330);
+  behind->GetParentFrame()->MoveWindow(300, 200, 560, 360);
+  auto* child = dynamic_cast<CMDIChildWnd*>(front->GetParentFrame());
+  auto* behindChild = dynamic_cast<CMDIChildWnd*>(behind->GetParentFrame());
+  ASSERT_TRUE(child && behindChild);
+  const COLORREF over = RGB(255, 0, 255);  // what lay over the window
+  struct Case {
+    const char* what;
+    UINT command;
+  };
+  for (const Case& c : {Case{"timeline", 33063}, Case{"storyboard", 33064}}) {
+    SCOPED_TRACE(c.what);
+    // The mode chosen while the movie's window is the active one.
+    behindChild->MDIActivate();
+    JxPumpMessages();
+    behind->SendMessage(WM_COMMAND, c.command);
+    JxPumpMessages();
+    child->MDIActivate();
+    JxPumpMessages();
+    ASSERT_EQ(nullptr, DrawModeWindowOf(behind, behindMovie->pi_DrawMode)) << "the windows are the front view's";
+    RECT client{};
+    ::GetClientRect(behind->m_hWnd, &client);
+    HDC dc = ::GetDC(behind->m_hWnd);
+    HBRUSH brush = ::CreateSolidBrush(over);
+    ::FillRect(dc, &client, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(behind->m_hWnd, dc);
+    ::InvalidateRect(behind->m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(behind->m_hWnd);
+    JxPumpMessages();
+    // The part of the view in sight, beside and below the window in front.
+    RECT frontRect{};
+    ::GetWindowRect(front->GetParentFrame()->m_hWnd, &frontRect);
+    ::MapWindowPoints(nullptr, behind->m_hWnd, reinterpret_cast<POINT*>(&frontRect), 2);
+    const QImage image = JxReadWindowPixels(behind->m_hWnd, true);
+    int left = 0, inSight = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (::PtInRect(&frontRect, POINT{x, y})) continue;
+        ++inSight;
+        const QRgb p = image.pixel(x, y);
+        left += RGB(qRed(p), qGreen(p), qBlue(p)) == over;
+      }
+    ASSERT_GT(inSight, 1000);
+    EXPECT_EQ(0, left) << "nothing left of what lay over the view";
+    // What the movie's own drawing puts there.
+    RedrawProjektViews(behindMovie, REDRAW_NO_MONITOR);
+    const QImage drawn = JxReadWindowPixels(behind->m_hWnd, true);
+    ASSERT_EQ(image.size(), drawn.size());
+    int differ = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (!::PtInRect(&frontRect, POINT{x, y})) differ += image.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(0, differ) << "the tracks as the movie's drawing shows them";
+  }
 }
 
 TEST(DrawModeWindowFactoryTest, AnswersItsErrorsAndOnlyItsOwnInterface) {
