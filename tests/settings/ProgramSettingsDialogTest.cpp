@@ -20,6 +20,7 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
+#include "core/files/ProgramFolders.h"
 #include "core/system/CpuFeatures.h"
 #include "core/system/Requesters.h"
 #include "gui/layout/CDirDialog.h"
@@ -33,6 +34,7 @@
 #include "support/TestSupport.h"
 #include "TestCountry.h"
 #include "online/album/AlbumFixture.h"
+#include "tv/recorder/RecordPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +364,43 @@ TEST_F(ProgramSettingsDialog, EveryPagesValuesAreKeptThroughTheExitAndReadAtTheN
   EXPECT_EQ("262144", buffer);
   EXPECT_EQ(folders[0].string(), projects);
   EXPECT_FALSE(autoScroll);
+}
+
+// "TV recordings:" shows the folder the recorder records into: a new
+// installation's own one, and the recording folder while the stored setting
+// is empty. Left as shown, OK keeps the setting empty, so the recorder goes
+// on following the recording folder; a folder typed in is taken.
+TEST_F(ProgramSettingsDialog, TvRecordingsShowsTheFolderTheRecorderRecordsInto) {
+  const fs::path record = jxtest::ScratchDir("record"), typed = jxtest::ScratchDir("typed");
+  struct Case {
+    const char* what;
+    bool storedEmpty;  // the TV setting is empty, the recording folder set
+  };
+  for (const Case c : {Case{"new installation", false}, Case{"empty setting", true}}) {
+    if (c.storedEmpty) {
+      ProgramSettings.MyTVPath[0] = 0;
+      SetProgramFolder(kFolderCapture, nullptr, (record.string() + "/").c_str());
+    }
+    // A new installation records into "MyTV" of the projects folder.
+    const std::string wanted = c.storedEmpty ? record.string() : std::string(InitialSettings.vipDirectory) + "MyTV";
+    ASSERT_EQ(wanted + "/", RecorderRecordingFolder()) << c.what;
+    std::string shown;
+    EXPECT_TRUE(Run(0x01000000, [&](HWND d) {
+      shown = Text(d, 4859);
+      dialogtest::Click(d, IDOK);
+      // A refused folder keeps the dialog open.
+      if (!requesters_.Shown().empty()) dialogtest::Click(d, IDCANCEL);
+    })) << c.what;
+    EXPECT_EQ(wanted, shown) << c.what;
+    EXPECT_EQ(c.storedEmpty ? "" : wanted + "/", std::string(ProgramSettings.MyTVPath)) << c.what;
+    EXPECT_TRUE(requesters_.Shown().empty()) << c.what << ": " << requesters_.Shown()[0].text;
+  }
+  EXPECT_TRUE(Run(0x01000000, [&](HWND d) {
+    Type(d, 4859, typed.string());
+    dialogtest::Click(d, IDOK);
+  }));
+  EXPECT_EQ(typed.string() + "/", std::string(ProgramSettings.MyTVPath));
+  EXPECT_EQ(typed.string() + "/", RecorderRecordingFolder());
 }
 
 TEST_F(ProgramSettingsDialog, AFolderThatDoesNotExistKeepsTheDialogOnItsPage) {

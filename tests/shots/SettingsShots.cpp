@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/files/ProgramFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
@@ -72,9 +74,20 @@ void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
   // The pages as a new installation shows them: the flag words as the
   // settings store reads them at a start, the video standard the country's.
   // The shots after these keep the records as they were.
+  // The folders are those a first start makes and uses (the recordings,
+  // TV recordings and temporary folders among them).
   const InitialProgramSettings initial = InitialSettings;
   const ProgramSettingsRecord settings = ProgramSettings;
-  CProgramSettingsStore().ReadFlagSettings();
+  char folders[kFolderExport][MAX_PATH] = {};
+  for (int kind = kFolderMovie; kind <= kFolderExport; ++kind)
+    GetProgramFolder(kind, nullptr, folders[kind - 1], MAX_PATH, 0);
+  {
+    CProgramSettingsStore store;
+    CProgramProfile* before = SetProgramProfile(&store);
+    LOGFONT font{};
+    store.ReadSettings("Font", &font);
+    SetProgramProfile(before);
+  }
   SettingsShotDialog dialog(MakeProgramSettingsDescription(selector), &ProgramSettings, f.movie, &f.owner);
   ASSERT_TRUE(dialog.Create(CNewSystemPropertyDialog::IDD, &f.owner));
   dialog.ShowWindow(SW_SHOW);
@@ -83,6 +96,7 @@ void ProgramSettingsShot(ShotFixture& f, ShotRun& run, uint32_t selector) {
   dialog.DestroyWindow();
   InitialSettings = initial;
   ProgramSettings = settings;
+  for (int kind = kFolderMovie; kind <= kFolderExport; ++kind) SetProgramFolder(kind, nullptr, folders[kind - 1]);
   if (SUCCEEDED(com)) CoUninitialize();
 }
 

@@ -29,6 +29,7 @@
 #include "platform/ui/User.h"
 #include "platform/win/Registry.h"
 #include "records/Projekt.h"
+#include "tv/recorder/RecordPoll.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/media/MediaReaders.h"
 #include "videofx/vfx/VFX.h"
@@ -375,6 +376,15 @@ void CNewSystemPropertyDialog::ExchangeFolders(CDataExchange* pDX) {
   for (const Field& field : fields) {
     char copy[MAX_PATH];
     std::snprintf(copy, sizeof copy, "%s", field.setting);
+    // An empty TV setting shows the folder the recorder really records into.
+    const bool tvShownInstead = field.id == 4859 && !field.setting[0];
+    if (tvShownInstead) {
+      if (!pDX->m_bSaveAndValidate) {
+        m_tvFolderShown = RecorderRecordingFolder();
+        if (!m_tvFolderShown.empty() && m_tvFolderShown.back() != '/') m_tvFolderShown += '/';
+      }
+      std::snprintf(copy, sizeof copy, "%s", m_tvFolderShown.c_str());
+    }
     bool changed = false;
     if (!DDX_Path(pDX, field.id, copy, sizeof copy, true, &changed)) {
       if (pDX->m_bFailed) return;

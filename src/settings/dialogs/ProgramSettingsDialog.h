@@ -75,6 +75,9 @@ class CNewSystemPropertyDialog : public CKorvaPropertyDialog {
   int32_t m_cacheAtLoad = 0;
   bool m_hardwareAtLoad = true;
   int32_t m_flags3AtLoad = 0;
+  // What "TV recordings:" showed for an empty setting: the folder the
+  // recorder records into. Left as shown, the setting stays empty.
+  std::string m_tvFolderShown;
 };
 
 // The description of the dialog with the first page chosen by the

@@ -1,11 +1,13 @@
 #include "tv/recorder/RecordPoll.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "capture/capturebase/RecordItem.h"
 #include "capture/dvrecord/StreamSettings.h"
 #include "core/files/Drives.h"
+#include "core/files/ProgramFolders.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/mfc/Time.h"
@@ -24,6 +26,13 @@ constexpr time_t kStartWarningSeconds = 60;
 double* NewSeconds(time_t value) { return new double(static_cast<double>(value)); }
 
 }  // namespace
+
+std::string RecorderRecordingFolder() {
+  char folder[MAX_PATH] = {};
+  if (ProgramSettings.MyTVPath[0]) return ProgramSettings.MyTVPath;
+  if (SUCCEEDED(GetProgramFolder(kFolderCapture, nullptr, folder, sizeof folder, 0)) && folder[0]) return folder;
+  return std::filesystem::temp_directory_path().string();
+}
 
 bool RecorderIsDirectToDisc() { return (ProgramSettings.VidRecFlags & kVidRecDirectToDisc) != 0; }
 

@@ -28,6 +28,11 @@ constexpr uint64_t kRecordFreeSpaceRecheck = 0x6400000;
 constexpr UINT kFirstOneTouchCommand = 34382;
 constexpr UINT kLastOneTouchCommand = 34387;
 
+// The folder the recorder puts its recordings in: the TV recordings setting,
+// else the program's recording folder, else the system's temporary folder.
+// The settings dialog shows it while the setting is empty.
+std::string RecorderRecordingFolder();
+
 // The recorder's option bit "direct to disc" of "VidRecFlags" (default 160:
 // off).
 constexpr int32_t kVidRecDirectToDisc = 0x10;

@@ -492,12 +492,7 @@ double CRecorder::RecordedSeconds() { return Capture() ? Capture()->RecordedSeco
 
 uint64_t CRecorder::RecordedBytes() { return Capture() ? Capture()->RecordedBytes() : 0; }
 
-std::string CRecorder::RecordingFolder() {
-  char folder[MAX_PATH] = {};
-  if (ProgramSettings.MyTVPath[0]) return ProgramSettings.MyTVPath;
-  if (SUCCEEDED(GetProgramFolder(kFolderCapture, nullptr, folder, sizeof folder, 0)) && folder[0]) return folder;
-  return std::filesystem::temp_directory_path().string();
-}
+std::string CRecorder::RecordingFolder() { return RecorderRecordingFolder(); }
 
 void CRecorder::SetPollTimer(bool running) {
   m_bPollTimer = running;
