@@ -56,6 +56,48 @@ TEST_F(MemoryDisplayTest, OpensOnceWithReportFilesAndDrives) {
   EXPECT_EQ(focus, GetFocus());
 }
 
+
+// Every label shown beside the report names a figure that stands on its row:
+// a text field there with its text, or the drive list. The system memory and
+// the running tasks, which have no figure, show no line.
+TEST_F(MemoryDisplayTest, EveryLineShownHasItsValue) {
+  ShowMemoryDisplay();
+  CMemoryDisplay* display = GetOpenMemoryDisplay();
+  ASSERT_NE(nullptr, display);
+  HWND window = display->m_hWnd;
+  struct Shown {
+    HWND window;
+    RECT rect;
+    std::string text;
+    int id;
+  };
+  std::vector<Shown> shown;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    shown.push_back({child, r, WindowCaption(child), GetDlgCtrlID(child)});
+  }
+  std::vector<std::string> labels;
+  for (const Shown& label : shown) {
+    if (label.text.empty() || label.text.back() != ':') continue;
+    labels.push_back(label.text);
+    const int middle = (label.rect.top + label.rect.bottom) / 2;
+    bool valued = false;
+    for (const Shown& value : shown) {
+      if (value.window == label.window || value.rect.left < label.rect.right) continue;
+      if (middle < value.rect.top || middle >= value.rect.bottom) continue;
+      valued = valued || !value.text.empty() || value.id == kMemoryDriveListId;
+    }
+    EXPECT_TRUE(valued) << "\"" << label.text << "\" has no value beside it";
+  }
+  EXPECT_EQ(std::vector<std::string>{"Open files:"}, labels);
+  EXPECT_EQ("", ItemText(window, kMemorySystemMemoryId));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, kMemorySystemMemoryId)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, kMemoryTasksId)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, kMemoryDriveListId)));
+}
+
 // The report opens as text to read, not as a selection: the focus starts on
 // "Close", the first control, and the report's pixels hold no highlight.
 TEST_F(MemoryDisplayTest, TheReportOpensUnselectedWithTheFocusOnClose) {
