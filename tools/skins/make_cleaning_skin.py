@@ -87,9 +87,26 @@ def brightness_page(master=False):
     return "\n".join(parts)
 
 
+PAGE_CONTROLS = "jxgui4_0_video_cleaning_controls.ini"
+# The skin's palette: the lit edge of its frames.
+FRAME_LIGHT = (104, 112, 128)
+
+
+def page_controls():
+    return ("; Control templates of the video cleaning pages.  Written by tools/skins/make_cleaning_skin.py.\n\n"
+            "[general]\n\n"
+            "; A separator line between a page's groups: one pixel in the light\n"
+            "; colour of the skin's frames, as the page frame's lit edge.\n"
+            "[JXGUISeparatorLine]\n"
+            "controlClass = CJX_ColorFrame\n"
+            "options = JXCOLF_OPT_SETFLAGS | JXCOLF_OPT_FRAMECOLOR\n"
+            "flags = JXCOLF_FLG_SIMPLE | JXCOLF_FLG_NOCAPTION\n"
+            "frameColor = %d, %d, %d\n" % FRAME_LIGHT)
+
+
 def sharpness_page():
     parts = ["; Skin of the video cleaning dialog's sharpness page.  Written by tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVCSharpness", "Sharpness", "JXGUIDialog", (296, 324))]
+             dialog("CVCSharpness", "Sharpness", "JXGUIDialog", (296, 324), PAGE_CONTROLS)]
     for i, (switch, slider, edit) in enumerate((("IDC_IE_ON_SHARPNESS", "IDC_IE_SLIDER_SHARPNESS", "IDC_IE_ED_SHARPNESS"),
                                                ("IDC_IE_ON_SHARP_THRESH", "IDC_IE_SLIDER_SHARP_THRESH",
                                                 "IDC_IE_ED_SHARP_THRESH"))):
@@ -113,6 +130,10 @@ def sharpness_page():
     parts.append(section("IDC_STATIC_PRESET", "CJX_Static", "JXGUIRequesterText", (6, 228, 60, 244)))
     parts.append(section("IDC_IE_PRESET_SHARPNESS", "CJX_ComboBox", "JXGUIComboBox", (62, 224, 290, 246),
                          "WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST"))
+    # The separators part the faders from the presets and the presets from
+    # the reset.
+    parts.append(section("IDC_HSEPERATOR1", "CJX_ColorFrame", "JXGUISeparatorLine", (6, 218, 290, 219)))
+    parts.append(section("IDC_HSEPERATOR2", "CJX_ColorFrame", "JXGUISeparatorLine", (6, 288, 290, 289)))
     parts.append(section("IDC_IE_RST_SHARPNESS", "CJX_UniButton", "JXGUIButton", (238, 296, 290, 318)))
     return "\n".join(parts)
 
@@ -224,7 +245,7 @@ def main():
                        ("CMasterBrightnessContrast.ini", brightness_page(True)),
                        ("CVCColors.ini", colours_page()), ("CVCMasterColor.ini", colours_page(True)),
                        ("CVCSharpness.ini", sharpness_page()), ("CVCInterlace.ini", interlace_page()),
-                       ("CVCTVCrop.ini", tv_crop_page())):
+                       ("CVCTVCrop.ini", tv_crop_page()), (PAGE_CONTROLS, page_controls())):
         with open(os.path.join(OUT, name), "w", newline="\n") as f:
             f.write(text)
     # The TV screen size page's test picture and the preview movie's sample.

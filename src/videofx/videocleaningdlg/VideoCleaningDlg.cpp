@@ -569,7 +569,22 @@ BOOL CVCSharpness::OnInitDialog() {
       {"IDC_STATIC_ONLY_FACES", 4787},         {"IDC_STATIC_ALL", 4788},
       {"IDC_STATIC_ONLY_EDGES", 4785}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  AddControlEntry("IDC_HSEPERATOR1", kSeparators[0], &m_Separators[0], nullptr);
+  AddControlEntry("IDC_HSEPERATOR2", kSeparators[1], &m_Separators[1], nullptr);
   LoadDialogSkin(kSharpnessSkin, false, kSkinFolder);
+  // A skin without separator sections: the template's lines in the light
+  // colour of the skin's frames, one pixel high.
+  for (int i = 0; i < 2; ++i) {
+    CJX_ColorFrame& line = m_Separators[i];
+    if (line.GetSafeHwnd() || !::GetDlgItem(m_hWnd, kSeparators[i])) continue;
+    if (!line.SubclassDlgItem(static_cast<UINT>(kSeparators[i]), this)) continue;
+    line.SetFrameFlags(JXCOLF_FLG_SIMPLE | JXCOLF_FLG_NOCAPTION);
+    line.SetColor(0, ::GetSysColor(COLOR_BTNHIGHLIGHT), false);
+    RECT r{};
+    line.GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    line.SetWindowPos(nullptr, r.left, r.top, r.right - r.left, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   for (CJX_Fader* fader : {&m_Sharpness, &m_Threshold}) {
     fader->SetRange(0, 100, 50);
     fader->SetValueEx(0, false, true);

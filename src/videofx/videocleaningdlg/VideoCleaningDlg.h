@@ -25,6 +25,8 @@
 #include "gui/controls/colortable/CJX_FarbTafelCtrl.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/frame/CJX_ColorFrame.h"
+#include "gui/controls/frame/ColorFrameFlags.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/mfc/TabCtrl.h"
@@ -196,6 +198,7 @@ class CVCSharpness : public CJXPirv_BeautyDialog {
   static constexpr int kOnSharpness = 1194, kOnThreshold = 1097;
   static constexpr int kEditSharpness = 1193, kEditThreshold = 1107;
   static constexpr int kReset = 1196;
+  static constexpr int kSeparators[2] = {4789, 4790};
 
   explicit CVCSharpness(CVideoCleaningDlg* dialog);
   ~CVCSharpness() override;
@@ -204,6 +207,10 @@ class CVCSharpness : public CJXPirv_BeautyDialog {
 
   CJX_Fader m_Sharpness, m_Threshold;
   CJX_Edit m_SharpnessEdit, m_ThresholdEdit;
+  // The lines between the faders, the presets and the reset: the skin's
+  // sections, else one pixel in the skin's frame colour where the template
+  // places them.
+  CJX_ColorFrame m_Separators[2];
   // The last positions applied through the number boxes.
   int32_t m_EditPosition[2] = {50, 100};
 

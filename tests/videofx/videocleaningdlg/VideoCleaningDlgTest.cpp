@@ -681,6 +681,43 @@ TEST_F(VideoCleaningDialog, TheBrightnessPagesLastRowLeavesThePageFramesLineWhol
     projekts_.push_back(placeholder);
 }
 
+// The sharpness page parts its faders from the presets and the presets from
+// the reset with the skin's two separator lines: each a line one pixel high
+// in the light colour of the skin's frames, across the page where the skin
+// places it, with nothing of that colour in the rows around it.
+TEST_F(VideoCleaningDialog, TheSharpnessPageDrawsItsTwoSeparatorsFromTheSkin) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  dialog.ShowPage(2);
+  JxPumpMessages();
+  CVCSharpness& page = dialog.SharpnessPage();
+  ASSERT_TRUE(page.IsWindowVisible());
+  const QImage image = jxtest::RepaintedWindow(page.GetSafeHwnd());
+  const QRgb frame = qRgb(104, 112, 128) & 0xFFFFFF;
+  auto lit = [&](int y, int left, int right) {
+    int n = 0;
+    for (int x = left; x < right; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == frame;
+    return n;
+  };
+  struct Line {
+    int id, y;  // where the skin's section places it
+  };
+  for (const Line line : {Line{4789, 218}, Line{4790, 288}}) {
+    CWnd* separator = page.GetDlgItem(line.id);
+    ASSERT_NE(separator, nullptr) << line.id;
+    EXPECT_TRUE(separator->IsWindowVisible()) << line.id;
+    RECT r{};
+    separator->GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, page.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.top, line.y) << line.id;
+    EXPECT_EQ(r.bottom - r.top, 1) << line.id;
+    EXPECT_EQ(lit(line.y, 6, 290), 284) << "separator " << line.id;
+    EXPECT_EQ(lit(line.y - 1, 6, 290), 0) << "above separator " << line.id;
+    EXPECT_EQ(lit(line.y + 1, 6, 290), 0) << "below separator " << line.id;
+  }
+  dialog.DestroyWindow();
+}
+
 // The colours page's "Rectangle" and "Pipette" were placed lower than the
 // button picture and lost its lower edge.
 TEST_F(VideoCleaningDialog, EveryButtonOfTheColoursPageShowsItsWholePicture) {
