@@ -157,11 +157,12 @@ struct PictureObjects {
 void LengthShot(ShotFixture& fixture, ShotRun& run, int32_t mode) {
   PictureObjects pictures(fixture.movie);
   PlayListEntry* photo = pictures.Add(0, 6 * 48000);
-  PlayListEntry* fade = pictures.Add(6 * 48000, 6 * 48000 + 72000);
-  fade->ple_Flags2 |= PLE2_TRANSITION;
+  // The next photo starts 1.5 s before the first ends: a cross-fade of 1.5 s.
+  pictures.Add(6 * 48000 - 72000, 12 * 48000);
   fixture.movie->pi_Periods = 48000;
   fixture.movie->pi_TimeFormat = TIMEFORMAT_SMPTE;
   fixture.movie->pi_FrameRate = 25.0;
+  ASSERT_EQ(GetObjectTransitionLength(fixture.movie, photo), 72000);
   ShotLengthDialog dialog(fixture.movie, photo, mode, &fixture.owner);
   ASSERT_TRUE(dialog.Create(CObjectLengthDlg::IDD, &fixture.owner));
   dialog.ShowWindow(SW_SHOW);
