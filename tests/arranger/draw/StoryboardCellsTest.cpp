@@ -5,6 +5,7 @@
 #include "arranger/draw/DrawFixture.h"
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/FrameSkinPieces.h"
+#include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/RulerMouse.h"
@@ -750,6 +751,56 @@ TEST_F(StoryboardCellsTest, AboveTheCellsStandTheFlagsOnTheWindowsGroundWithoutA
       EXPECT_GT(notGround, (kWidth - kMargin) * 10) << "the timeline's ruler band under its flags";
       EXPECT_LT(flagTop, bandTop) << "the timeline's flags above its ruler's labels";
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The start flag drawn again in the storyboard after each move (winding
+// moves it so, without a full drawing) shows at its last place only, with
+// the ruler grid on and off.
+TEST_F(StoryboardCellsTest, AStartFlagDrawnAgainAfterAMoveLeavesNoTrail) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const int32_t s = 44100;
+  const COLORREF ground = RGB(40, 44, 54);
+  for (const int32_t grid : {1, 0}) {
+    SCOPED_TRACE(grid ? "ruler grid on" : "ruler grid off");
+    ProjektInfo* movie = OneTrackStoryboard();
+    movie->pi_GridSwitch = grid;
+    view_->ground = ground;
+    ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(view_->GetSafeHwnd());
+    SampleInfo* still = NewSource(SF_PICTURE, 20 * s);
+    for (int32_t n = 0; n < 4; ++n) AddObject(Track(movie, 0), n * s, (n + 1) * s, still);
+    movie->pi_RangeInfo = RangeInfo{};
+    MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr);
+    CursorPosition at{0, nullptr};
+    if (!start) start = NewCursorEntry(movie, MARKER_START, &at, nullptr);
+    ASSERT_NE(nullptr, start);
+    MarkerListEntry* end = FindCursorEntry(movie, MARKER_END, nullptr);
+    if (end) end->mle_Type = 0;  // the start flag alone
+    start->mle_StartSample = 0;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    for (int32_t position : {s, 2 * s, 3 * s}) {
+      start->mle_StartSample = movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = position;
+      DrawMarkerInAllViews(movie, nullptr, -1, 1, 0);
+    }
+    const QImage image = Pixels();
+    const SampleInfoView& cells = Track(movie, 0)->si_View[0];
+    const COLORREF red = RGB(255, 0, 0);
+    auto redIn = [&](int32_t x0) {
+      int n = 0;
+      for (int y = 0; y < cells.siv_Top; ++y)
+        for (int x = x0 - 1; x <= x0 + 7; ++x) n += At(image, x, y) == red;
+      return n;
+    };
+    EXPECT_GT(redIn(SampleToViewFrameX(3 * s, &cells, movie, false)), 10) << "the flag at its last place";
+    for (int32_t was : {0, s, 2 * s})
+      EXPECT_EQ(0, redIn(SampleToViewFrameX(was, &cells, movie, false))) << "nothing left where it stood at " << was;
+    if (end) end->mle_Type = MARKER_END;
   }
 }
 
