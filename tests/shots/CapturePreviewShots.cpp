@@ -45,6 +45,7 @@
 #include "tv/epg/RecorderClock.h"
 #include "tv/recorder/EngineRecorderCapture.h"
 #include "tv/recorder/RecorderBottomBar.h"
+#include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/VideoRecorder.h"
 
@@ -184,7 +185,7 @@ void CapturePreviewShot(ShotFixture& f, ShotRun& run, LONG kind) {
 
 // The recorder opens live on the TV card through the capture engine, as the
 // program opens it; `shown` runs while it is open.
-void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown) {
+void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown, int32_t page = 1) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   JxRegisterGraphKitClasses();
   JxRegisterFrameGrabClass();
@@ -196,7 +197,7 @@ void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const ProgramSettingsRecord saved = ProgramSettings;
-    ProgramSettings.VidRecMCStartMode = 1;
+    ProgramSettings.VidRecMCStartMode = page;
     ProgramSettings.VidRecFlags = 160;
     const int32_t place[4] = {760, 900, 40, 40};  // framed at (40, 40), 900 by 760 pixels
     std::copy(std::begin(place), std::end(place), ProgramSettings.VidRecVideoMonitor);
@@ -260,6 +261,31 @@ void RecorderCardSettingsShot(ShotFixture& f, ShotRun& run) {
   });
 }
 
+// The VCR bar on the TV card while a recording runs: the level meter beside
+// "Vol" shows the level of the card's sound the recording takes. The
+// recording's name is taken as proposed when it ends.
+void RecorderCardRecordingBarShot(ShotFixture&, ShotRun& run) {
+  WithTheRecorderOnTheCard(
+      [&](CRecorder* recorder) {
+        CVideoRecorderBottomBar* bar = recorder->BottomBar();
+        if (!bar || !bar->IsVcrBar()) return;
+        ::SendMessage(bar->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+        // Until the recording's level stands in the meter.
+        jxtest::PollUntil(
+            [&] {
+              ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+              return bar->LevelMeterLevel() > 0.0f;
+            },
+            [] { JxPumpMessages(); });
+        ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        run.Grab(bar->m_hWnd);
+        dialogtest::ModalScript name([](HWND d) { ::PostMessage(d, WM_COMMAND, IDOK, 0); });
+        ::SendMessage(bar->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+        JxPumpMessages();
+      },
+      2);
+}
+
 std::vector<Shot> CapturePreviewShotTable() {
   return {
       {"capture-preview-default-renderer", "Capture preview in a preview monitor: the default renderer",
@@ -275,6 +301,9 @@ std::vector<Shot> CapturePreviewShotTable() {
       {"recorder-vcrsettings", "TV & Media Center: the VCR settings on a TV card, its devices, inputs, formats and "
                                "country chosen",
        RecorderCardSettingsShot},
+      {"recorder-vcrbar-recording", "TV & Media Center: the VCR bar on a TV card while a recording runs, its level "
+                                    "meter showing the sound's level",
+       RecorderCardRecordingBarShot},
   };
 }
 

@@ -5,6 +5,8 @@
 // device chosen is opened at once.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -537,6 +539,40 @@ TEST_F(VideoRecorderSettingsOnTheCard, TheVcrBarsMeterFollowsTheRecordingsLevel)
   EXPECT_FALSE(recorder->IsRecording());
   EXPECT_FLOAT_EQ(0.0f, bar->LevelMeterLevel());
   EXPECT_EQ(0, engine->LevelLeft());
+}
+
+// The meter draws the level it holds: a recording at a level lights a part
+// of its field as long as the level's share of the meter's scale, the rest
+// stays unlit; the stop leaves the field unlit again.
+TEST_F(VideoRecorderSettingsOnTheCard, TheVcrBarsMeterDrawsTheRecordingsLevel) {
+  ProgramSettings.VidRecMCStartMode = 2;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  CVideoRecorderBottomBar* bar = recorder->BottomBar();
+  ASSERT_TRUE(bar && bar->IsVcrBar());
+  HWND meter = ::GetDlgItem(bar->m_hWnd, IDC_BAR_LEVEL_METER);
+  ASSERT_TRUE(meter && ::IsWindowVisible(meter));
+  CCaptureEngine* engine = recorder->Capture()->CaptureEngine();
+  ASSERT_NE(engine, nullptr);
+  // The columns of the field lit in its middle row.
+  const auto litColumns = [&] {
+    ::RedrawWindow(meter, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const QImage shown = JxReadWindowPixels(meter, true);
+    const QRgb unlit = shown.pixel(shown.width() - 2, shown.height() / 2);
+    int lit = 0;
+    for (int x = 0; x < shown.width(); ++x) lit += shown.pixel(x, shown.height() / 2) != unlit;
+    return std::pair<int, int>{lit, shown.width()};
+  };
+  Click(ID_RECORDER_RECORD);
+  ASSERT_TRUE(recorder->IsRecording());
+  engine->SetLevels(32767, 32768);
+  ::SendMessage(recorder->m_hWnd, WM_TIMER, TIMER_RECORD_POLL, 0);
+  const float level = bar->LevelMeterLevel();
+  ASSERT_GT(level, 0.0f);
+  const auto [lit, width] = litColumns();
+  EXPECT_NEAR(lit, width * std::min(level, 40.0f) / 40.0f, 3) << "the level's share of the scale";
+  Click(ID_RECORDER_RECORD);
+  EXPECT_EQ(0, litColumns().first) << "a stopped recording leaves the field unlit";
 }
 
 }  // namespace
