@@ -739,13 +739,12 @@ void VolumePopupShot(ShotFixture&, ShotRun& run) {
   if (popup) run.Grab(popup);
 }
 
-// Three recordings of the evening in the archive, two with the guide's
-// information.
-void ArchiveShot(ShotFixture&, ShotRun& run) {
+// Recordings of the evening in the archive, on the given channels (one
+// without the guide's information where the channel is empty).
+void ArchivePicture(ShotRun& run, const std::vector<const char*>& channels) {
   RecorderScene scene(1);
   CRecorder* recorder = GetRecorderWindow();
   if (!recorder) return;
-  const char* channels[] = {"Sim One", "", "Sim Two"};
   std::vector<fs::path> known;
   for (const char* channel : channels) {
     HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
@@ -774,6 +773,18 @@ void ArchiveShot(ShotFixture&, ShotRun& run) {
   });
   archive.DoModal();
   JxPumpMessages();
+}
+
+// Three recordings, two with the guide's information: every row and column
+// in sight, no scroll bar.
+void ArchiveShot(ShotFixture&, ShotRun& run) { ArchivePicture(run, {"Sim One", "", "Sim Two"}); }
+
+// Fourteen recordings, more than the list shows: the skin's vertical bar
+// with its arrows and thumb beside them.
+void ArchiveManyShot(ShotFixture&, ShotRun& run) {
+  std::vector<const char*> channels;
+  for (int i = 0; i < 14; ++i) channels.push_back(i % 3 == 1 ? "" : (i % 3 ? "Sim Two" : "Sim One"));
+  ArchivePicture(run, channels);
 }
 
 // The TV bar's channel popup over the live picture.
@@ -907,6 +918,9 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-name", "TV & Media Center: the name of a recording made at once", RecordNameShot},
       {"recorder-mediasettings", "TV & Media Center: the media pages' settings", MediaSettingsShot},
       {"recorder-archive", "TV & Media Center: the recording archive with three recordings", ArchiveShot},
+      {"recorder-archive-many",
+       "TV & Media Center: the recording archive with more recordings than it shows, its vertical bar beside them",
+       ArchiveManyShot},
   };
 }
 

@@ -4,7 +4,8 @@ the window itself (CVideoRecorder.ini), its information bar, its controls
 container, the TV and VCR bars, the media pages' bars, the full-screen controls, the busy window
 the channel popup, the recording's name dialog, the VCR settings, the media pages' settings, the start
 page and the Photos, Videos and Audio pages' start pages, and the recording archive, whose recordings list is the skin's own control (type unknown) that
-the archive makes when the skin asks for it.
+the archive makes when the skin asks for it; its control templates (CVCRArchiveControls.ini) give the
+list's bars the skin's scroll bars, which hide while there is nothing to scroll.
 The dialog templates place the controls; the skins give them the looks of
 the jxgui4_0_controls.ini of the folder above.  The start pages' buttons are
 tiles taller than the button picture: their control templates
@@ -33,6 +34,9 @@ TITLE = ("CJX_Static", "JXGUIRecorderTitle")
 START_CONTROLS = "vcr/CVCRStartPageControls.ini"
 # The window's own control templates, beside that file's.
 WINDOW_CONTROLS = "vcr/CVCRWindowControls.ini"
+# The recording archive's control templates: its list's bars are the skin's
+# scroll bars, with their arrows, track and thumb pictures.
+ARCHIVE_CONTROLS = "vcr/CVCRArchiveControls.ini"
 
 
 # The texts the skin gives its buttons in place of their templates' own.
@@ -174,7 +178,7 @@ SKINS = [
     ("CVideoRecorderSettingsDlgSmall.ini", "CVideoRecorderSettingsDlgSmall", "VCR settings for a digital receiver",
      "JXGUIRequesterDialog", VCR_SETTINGS),
     ("CVideoRecorderRecordArchive.ini", "CVideoRecorderRecordArchive", "recording archive", "JXGUIRequesterDialog",
-     ARCHIVE),
+     ARCHIVE, ARCHIVE_CONTROLS),
     ("CVCRMediaCenterStartDlg.ini", "CVCRMediaCenterStartDlg", "start page", "JXGUIDialog", START_PAGE,
      START_CONTROLS),
     ("CVCRExplorerStartDlg.ini", "CVCRExplorerStartDlg", "media pages' start page", "JXGUIDialog", EXPLORER_START,
@@ -238,6 +242,32 @@ def title_template(known):
     return "[JXGUIRecorderTitle]\n%s\n" % "\n".join(title)
 
 
+# What the archive's skin takes from the folder's control templates.
+ARCHIVE_TEMPLATES = ("general", "initialization", "JXGUIRequesterDialog", "JXGUIRequester", "JXGUIButton",
+                     "JXGUIRequesterText", "JXGUITreeList", "JXGUIScrollBarVertical", "JXGUIScrollBarHorizontal",
+                     "JXGUIScrollButtonUp", "JXGUIScrollButtonDown", "JXGUIScrollButtonLeft", "JXGUIScrollButtonRight",
+                     "JXGUIScrollTrackVertical", "JXGUIScrollTrackHorizontal", "JXGUIScrollEndVertical",
+                     "JXGUIScrollEndHorizontal")
+
+
+def archive_controls():
+    with open(os.path.join(OUT, "..", "jxgui4_0_controls.ini"), encoding="utf-8") as f:
+        known = sections(f.read())
+    parts = ["; Control templates of the TV & Media Center's recording archive: those of the\n"
+             "; skins' folder, with the tree list's bars made of the skin's scroll bars.\n"
+             "; Written by tools/skins/make_recorder_skins.py from ../jxgui4_0_controls.ini.\n"]
+    for name in ARCHIVE_TEMPLATES:
+        lines = list(known[name])
+        if name == "JXGUITreeList":
+            lines += ["DynamicHScroll.template = JXGUIScrollBarHorizontal",
+                      "DynamicVScroll.template = JXGUIScrollBarVertical"]
+        elif name.startswith("JXGUIScrollBar"):
+            # A bar with nothing to scroll hides: its thumb would fill its track.
+            lines = [line + " | JXSB_FLAG_DYNAMICHIDE" if line.startswith("flags =") else line for line in lines]
+        parts.append("[%s]\n%s\n" % (name, "\n".join(lines)))
+    return "\n".join(parts)
+
+
 def window_controls():
     with open(os.path.join(OUT, "..", "jxgui4_0_controls.ini"), encoding="utf-8") as f:
         known = sections(f.read())
@@ -257,6 +287,8 @@ def main():
         f.write(start_page_controls())
     with open(os.path.join(OUT, "..", WINDOW_CONTROLS), "w", newline="\n", encoding="utf-8") as f:
         f.write(window_controls())
+    with open(os.path.join(OUT, "..", ARCHIVE_CONTROLS), "w", newline="\n", encoding="utf-8") as f:
+        f.write(archive_controls())
     return 0
 
 

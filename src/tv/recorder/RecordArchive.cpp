@@ -23,6 +23,7 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "model/records/Lookups.h"
 #include "outside/jxtlc/JXTreeList.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "platform/win/FindFiles.h"
@@ -214,6 +215,7 @@ BOOL CVideoRecorderRecordArchive::OnInitDialog() {
   ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
   ShowFolderAndSpace();
   FillRecordingList();
+  ::PostMessage(m_hWnd, kUpdateButtonsMessage, 0, 0);
   if (m_pList && m_pList->GetItemCount() == 0)
     for (int id : {IDC_RECARC_MORE_INFO, IDC_RECARC_DELETE, IDOK})
       if (HWND item = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(item, FALSE);
@@ -308,6 +310,33 @@ void CVideoRecorderRecordArchive::FillRecordingList() {
   UpdateButtons();
 }
 
+// The skin's bars hide while there is nothing to scroll, and show again
+// once there is: each is handed its range again now that the list stands
+// on the screen (a bar judges whether its parts show from their being in
+// sight).
+void CVideoRecorderRecordArchive::FitScrollBars() {
+  CJX_JXTLCView* view = m_pList ? m_pList->GetView() : nullptr;
+  CJXTreeListBaseV1_13* control = view ? view->GetControl() : nullptr;
+  if (!control || !::IsWindowVisible(m_hWnd)) return;
+  // The list shows whole rows: a part of a row left over at the foot would
+  // count as something to scroll.
+  auto* tree = dynamic_cast<JXTreeListCtrl*>(control);
+  RECT row{};
+  HWND window = view->GetControlWindow();
+  if (tree && window && view->GetFirstItem() && view->GetItemRect(view->GetFirstItem(), &row) &&
+      row.bottom > row.top) {
+    const RECT area = tree->GetListArea();
+    const int over = static_cast<int>(area.bottom - area.top) % static_cast<int>(row.bottom - row.top);
+    RECT place{};
+    ::GetWindowRect(window, &place);
+    if (over > 0)
+      ::SetWindowPos(window, nullptr, 0, 0, place.right - place.left, place.bottom - place.top - over,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (int which = 0; which < 2; ++which)
+    if (view->GetSkinnedScrollBar(which)) control->GetScrollBar(which);
+}
+
 void CVideoRecorderRecordArchive::UpdateButtons() {
   CRecordArchiveJXTLCItem* item = FocusedItem();
   if (HWND info = ::GetDlgItem(m_hWnd, IDC_RECARC_MORE_INFO)) ::EnableWindow(info, item && item->HasDetails());
@@ -332,6 +361,7 @@ void CVideoRecorderRecordArchive::OnKeyNotify(CJX_Sender*, const JXTLKeyRecord*)
 LRESULT CVideoRecorderRecordArchive::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kUpdateButtonsMessage) {
     UpdateButtons();
+    FitScrollBars();
     return 0;
   }
   return CRemoteControlDialog<CJXPirv_BeautyDialog>::WindowProc(message, wParam, lParam);

@@ -97,6 +97,7 @@ class CVideoRecorderRecordArchive : public CRemoteControlDialog<CJXPirv_BeautyDi
   void ShowFolderAndSpace();
   void FillRecordingList();
   void UpdateButtons();
+  void FitScrollBars();
   void DeleteRecording();
   // The files "Delete recording" removes for a recording: its movie, the
   // media file the recorder wrote and their companions, each inside the

@@ -318,6 +318,7 @@ TEST_F(RecordArchiveTest, NoScrollBarShowsWhileTheRecordingsFit) {
     auto* control = dynamic_cast<JXTreeListCtrl*>(view->GetControl());
     ASSERT_NE(control, nullptr);
     const HWND list = view->GetControlWindow();
+    JxPumpMessages();
     ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const QImage image = JxReadWindowPixels(list, true);
     ASSERT_FALSE(image.isNull());
@@ -342,6 +343,40 @@ TEST_F(RecordArchiveTest, NoScrollBarShowsWhileTheRecordingsFit) {
   EXPECT_GE(width, columns) << "the columns fit the list";
   EXPECT_EQ(0, horizontal) << "a bar below the recordings with nothing to scroll sideways";
   EXPECT_EQ(0, vertical) << "a bar beside the recordings with nothing to scroll";
+}
+
+// More recordings than the list shows: the vertical bar is the skin's scroll
+// bar, its arrows, track and thumb drawn from the skin's pictures beside the
+// rows; nothing scrolls sideways, so no bar shows below them.
+TEST_F(RecordArchiveTest, MoreRecordingsThanShownBringTheSkinsVerticalBar) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  for (int i = 0; i < 13; ++i) ASSERT_FALSE(Record().empty());
+  int horizontal = -1, vertical = -1;
+  bool skinned = false;
+  OpenFromBar(recorder, [&](HWND d) {
+    CVideoRecorderRecordArchive* archive = ArchiveOf(d);
+    ASSERT_TRUE(archive && archive->List() && archive->List()->GetView());
+    CJX_JXTLCView* view = archive->List()->GetView();
+    auto* control = dynamic_cast<JXTreeListCtrl*>(view->GetControl());
+    ASSERT_NE(control, nullptr);
+    skinned = view->GetSkinnedScrollBar(1) != nullptr && view->GetSkinnedScrollBar(0) != nullptr;
+    const HWND list = view->GetControlWindow();
+    JxPumpMessages();
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const QImage image = JxReadWindowPixels(list, true);
+    ASSERT_FALSE(image.isNull());
+    const RECT area = control->GetListArea();
+    // The ground where no row stands: right of the columns' last text, in
+    // the list's own colour between the rows (an odd row's ground).
+    const QRgb ground = image.pixel(area.right - 2, area.top + 1 + 17);
+    horizontal = InkOn(image, ListPart(view, JXTLP_HSCROLL), ground);
+    vertical = InkOn(image, ListPart(view, JXTLP_VSCROLL), ground);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(skinned) << "the skin's scroll bars stand in for the drawn ones";
+  EXPECT_GT(vertical, 200) << "the skin's vertical bar beside the rows";
+  EXPECT_EQ(0, horizontal) << "a bar below the rows with nothing to scroll sideways";
 }
 
 // "Delete recording" removes the recording's own files: its movie, the media
