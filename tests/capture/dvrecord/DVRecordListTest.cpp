@@ -16,7 +16,7 @@
 #include "capture/dvrecord/DVRecordList.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/WinApp.h"
-#include "platform/ui/TrackBarControl.h"
+#include "platform/ui/ProgressBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "support/ModalSteps.h"
 #include "support/SkinnedControlPixels.h"
@@ -295,18 +295,18 @@ TEST(DVPostProcess, ShowsTheFramesReceivedAndProcessedAndAbortsTheEngine) {
     EXPECT_EQ(Shown(w, CDVPostProcessDlg::kReceived), std::to_string(c.first));
     EXPECT_EQ(Shown(w, CDVPostProcessDlg::kProcessed), std::to_string(c.second));
     HWND bar = GetDlgItem(w, CDVPostProcessDlg::kProgress);
-    EXPECT_EQ(SendMessage(bar, TBM_GETRANGEMAX, 0, 0), c.first - c.second);
-    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(SendMessage(bar, PBM_GETRANGE, FALSE, 0), c.first - c.second);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 0);
     // A tick: more are processed; the label and the bar move by the same count.
     engine.second = c.later;
     SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
-    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), c.later - c.second);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), c.later - c.second);
     EXPECT_EQ(Shown(w, CDVPostProcessDlg::kProcessed), std::to_string(c.later));
     EXPECT_EQ(Shown(w, CDVPostProcessDlg::kReceived), std::to_string(c.first));
     // All of them: a full bar, as many processed as received.
     engine.second = c.first;
     SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
-    EXPECT_EQ(SendMessage(bar, TBM_GETPOS, 0, 0), c.first - c.second);
+    EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), c.first - c.second);
     EXPECT_EQ(Shown(w, CDVPostProcessDlg::kProcessed), std::to_string(c.first));
     SendMessage(w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w, IDCANCEL)));
     EXPECT_EQ(engine.cancelled, 1u);
