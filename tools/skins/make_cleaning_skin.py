@@ -175,7 +175,7 @@ def colours_page(master=False):
 
 def interlace_page():
     parts = ["; Skin of the video cleaning dialog's de-interlace page.  Written by tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVCInterlace", "De-Interlace", "JXGUIDialog", (296, 324))]
+             dialog("CVCInterlace", "De-Interlace", "JXGUIDialog", (296, 324), PAGE_CONTROLS)]
     rows = [("IDC_ANTI_INTERLACE", 6, [("IDC_STATIC_TEXT1", 34), ("IDC_STATIC_TEXT2", 48)]),
             ("IDC_ANTI_CROPPING", 236, [("IDC_STATIC_TEXT5", 46)]),
             ("IDC_POST_ANTI_INTERLACE", 128, [("IDC_STATIC_TEXT3", 34), ("IDC_STATIC_TEXT4", 34)])]
@@ -186,12 +186,15 @@ def interlace_page():
         for name, height in texts:
             parts.append(section(name, "CJX_Static", "JXGUIRequesterText", (24, y, 290, y + height)))
             y += height + 2
+    # The separators part the three switches with their explanations.
+    parts.append(section("IDC_HSEPERATOR1", "CJX_ColorFrame", "JXGUISeparatorLine", (6, 120, 290, 121)))
+    parts.append(section("IDC_HSEPERATOR2", "CJX_ColorFrame", "JXGUISeparatorLine", (6, 228, 290, 229)))
     return "\n".join(parts)
 
 
 def tv_crop_page():
     parts = ["; Skin of the movie effect settings' TV screen size page.  Written by tools/skins/make_cleaning_skin.py.\n",
-             dialog("CVCTVCrop", "TV screen size", "JXGUIDialog", (296, 324))]
+             dialog("CVCTVCrop", "TV screen size", "JXGUIDialog", (296, 324), PAGE_CONTROLS)]
     text = "JXGUIRequesterText"
     edit = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_CENTER"
     check = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
@@ -205,6 +208,10 @@ def tv_crop_page():
     parts.append(section("IDC_MASTER_PREVIEW_TVCROPPING", "CJX_UniButton", "JXGUICheckBox", (6, 226, 290, 244), check))
     parts.append(section("IDC_MASTER_RENDER_TVCROPPING", "CJX_UniButton", "JXGUICheckBox", (6, 248, 290, 266), check))
     parts.append(section("IDC_STATIC_TEXT7", "CJX_Static", text, (24, 268, 290, 290)))
+    # The separators part the explanations from the margins and the margins
+    # from the switches.
+    parts.append(section("IDC_HSEPERATOR1", "CJX_ColorFrame", "JXGUISeparatorLine", (6, 71, 290, 72)))
+    parts.append(section("IDC_HSEPERATOR2", "CJX_ColorFrame", "JXGUISeparatorLine", (6, 221, 290, 222)))
     parts.append(section("IDC_MASTER_RESET_TVCROP", "CJX_UniButton", "JXGUIButton", (238, 296, 290, 318)))
     return "\n".join(parts)
 

@@ -544,6 +544,27 @@ BOOL CVCColors::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CJXPirv_BeautyDialog::OnCommand(wParam, lParam);
 }
 
+// ----------------------------------------------------------- separators
+
+void CCleaningSeparators::Register(CJXPirv_BeautyDialog& page) {
+  page.AddControlEntry("IDC_HSEPERATOR1", kIds[0], &m_Lines[0], nullptr);
+  page.AddControlEntry("IDC_HSEPERATOR2", kIds[1], &m_Lines[1], nullptr);
+}
+
+void CCleaningSeparators::DrawWhereTheSkinHasNone(CJXPirv_BeautyDialog& page) {
+  for (int i = 0; i < 2; ++i) {
+    CJX_ColorFrame& line = m_Lines[i];
+    if (line.GetSafeHwnd() || !::GetDlgItem(page.m_hWnd, kIds[i])) continue;
+    if (!line.SubclassDlgItem(static_cast<UINT>(kIds[i]), &page)) continue;
+    line.SetFrameFlags(JXCOLF_FLG_SIMPLE | JXCOLF_FLG_NOCAPTION);
+    line.SetColor(0, ::GetSysColor(COLOR_BTNHIGHLIGHT), false);
+    RECT r{};
+    line.GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, page.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    line.SetWindowPos(nullptr, r.left, r.top, r.right - r.left, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 // ---------------------------------------------------------- sharpness page
 
 IMPLEMENT_DYNAMIC(CVCSharpness, CJXPirv_BeautyDialog)
@@ -569,22 +590,9 @@ BOOL CVCSharpness::OnInitDialog() {
       {"IDC_STATIC_ONLY_FACES", 4787},         {"IDC_STATIC_ALL", 4788},
       {"IDC_STATIC_ONLY_EDGES", 4785}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
-  AddControlEntry("IDC_HSEPERATOR1", kSeparators[0], &m_Separators[0], nullptr);
-  AddControlEntry("IDC_HSEPERATOR2", kSeparators[1], &m_Separators[1], nullptr);
+  m_Separators.Register(*this);
   LoadDialogSkin(kSharpnessSkin, false, kSkinFolder);
-  // A skin without separator sections: the template's lines in the light
-  // colour of the skin's frames, one pixel high.
-  for (int i = 0; i < 2; ++i) {
-    CJX_ColorFrame& line = m_Separators[i];
-    if (line.GetSafeHwnd() || !::GetDlgItem(m_hWnd, kSeparators[i])) continue;
-    if (!line.SubclassDlgItem(static_cast<UINT>(kSeparators[i]), this)) continue;
-    line.SetFrameFlags(JXCOLF_FLG_SIMPLE | JXCOLF_FLG_NOCAPTION);
-    line.SetColor(0, ::GetSysColor(COLOR_BTNHIGHLIGHT), false);
-    RECT r{};
-    line.GetWindowRect(&r);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-    line.SetWindowPos(nullptr, r.left, r.top, r.right - r.left, 1, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  m_Separators.DrawWhereTheSkinHasNone(*this);
   for (CJX_Fader* fader : {&m_Sharpness, &m_Threshold}) {
     fader->SetRange(0, 100, 50);
     fader->SetValueEx(0, false, true);
@@ -655,7 +663,9 @@ BOOL CVCInterlace::OnInitDialog() {
       {"IDC_STATIC_TEXT2", 4798},             {"IDC_STATIC_TEXT3", 4799},
       {"IDC_STATIC_TEXT4", 4800},             {"IDC_STATIC_TEXT5", 4801}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  m_Separators.Register(*this);
   LoadDialogSkin(kInterlaceSkin, false, kSkinFolder);
+  m_Separators.DrawWhereTheSkinHasNone(*this);
   return TRUE;
 }
 
@@ -707,7 +717,9 @@ BOOL CVCTVCrop::OnInitDialog() {
       {"IDC_STATIC_TEXT4", 4800},                    {"IDC_STATIC_TEXT5", 4801},
       {"IDC_STATIC_TEXT6", 4802},                    {"IDC_STATIC_TEXT7", 4803}};
   for (const auto& [name, id] : named) AddControlEntry(name, id, nullptr, nullptr);
+  m_Separators.Register(*this);
   if (!LoadDialogSkin(kTvCropSkin, false, kSkinFolder)) return FALSE;
+  m_Separators.DrawWhereTheSkinHasNone(*this);
   for (const MarginBox& m : kMarginBoxes)
     if (CWnd* box = GetDlgItem(m.box)) box->SendMessage(EM_LIMITTEXT, 2, 0);
   m_bPhotos = m_pMovie && m_pMovie->pi_AntiCropping != 0;

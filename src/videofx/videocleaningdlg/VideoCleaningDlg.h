@@ -187,6 +187,21 @@ class CVCColors : public CJXPirv_BeautyDialog {
   std::unique_ptr<CJX_DIB> m_pChart;
 };
 
+// The two separator lines of a cleaning page (4789 "IDC_HSEPERATOR1" and
+// 4790 "IDC_HSEPERATOR2"): drawn from the skin's sections, else, where the
+// skin has none, as one pixel in the light colour of the skin's frames where
+// the page's template places them.
+class CCleaningSeparators {
+ public:
+  static constexpr int kIds[2] = {4789, 4790};
+  // Before the skin is loaded: the lines' names and objects for the skin.
+  void Register(CJXPirv_BeautyDialog& page);
+  // After: the lines the skin left alone.
+  void DrawWhereTheSkinHasNone(CJXPirv_BeautyDialog& page);
+
+  CJX_ColorFrame m_Lines[2];
+};
+
 // The "Sharpness" page: blur below the slider's middle, sharpening above it,
 // and the threshold that chooses surfaces or edges.
 class CVCSharpness : public CJXPirv_BeautyDialog {
@@ -198,7 +213,6 @@ class CVCSharpness : public CJXPirv_BeautyDialog {
   static constexpr int kOnSharpness = 1194, kOnThreshold = 1097;
   static constexpr int kEditSharpness = 1193, kEditThreshold = 1107;
   static constexpr int kReset = 1196;
-  static constexpr int kSeparators[2] = {4789, 4790};
 
   explicit CVCSharpness(CVideoCleaningDlg* dialog);
   ~CVCSharpness() override;
@@ -207,10 +221,8 @@ class CVCSharpness : public CJXPirv_BeautyDialog {
 
   CJX_Fader m_Sharpness, m_Threshold;
   CJX_Edit m_SharpnessEdit, m_ThresholdEdit;
-  // The lines between the faders, the presets and the reset: the skin's
-  // sections, else one pixel in the skin's frame colour where the template
-  // places them.
-  CJX_ColorFrame m_Separators[2];
+  // The lines between the faders, the presets and the reset.
+  CCleaningSeparators m_Separators;
   // The last positions applied through the number boxes.
   int32_t m_EditPosition[2] = {50, 100};
 
@@ -236,6 +248,9 @@ class CVCInterlace : public CJXPirv_BeautyDialog {
   ~CVCInterlace() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  // The lines between the three switches with their explanations.
+  CCleaningSeparators m_Separators;
 
  protected:
   void OnOK() override {}
@@ -284,6 +299,8 @@ class CVCTVCrop : public CJXPirv_BeautyDialog {
   bool m_bShowFrameAtOpen = false;
   // The margin texts: left, top, right, bottom.
   std::string m_Margin[4];
+  // The lines under the explanations and above the switches.
+  CCleaningSeparators m_Separators;
 
  protected:
   BOOL OnEraseBkgnd(CDC* dc);

@@ -681,28 +681,22 @@ TEST_F(VideoCleaningDialog, TheBrightnessPagesLastRowLeavesThePageFramesLineWhol
     projekts_.push_back(placeholder);
 }
 
-// The sharpness page parts its faders from the presets and the presets from
-// the reset with the skin's two separator lines: each a line one pixel high
-// in the light colour of the skin's frames, across the page where the skin
-// places it, with nothing of that colour in the rows around it.
-TEST_F(VideoCleaningDialog, TheSharpnessPageDrawsItsTwoSeparatorsFromTheSkin) {
-  CleaningProbe dialog(movie_, object_);
-  ASSERT_TRUE(dialog.Open());
-  dialog.ShowPage(2);
-  JxPumpMessages();
-  CVCSharpness& page = dialog.SharpnessPage();
+// A cleaning page's two separator lines: each a line one pixel high in the
+// light colour of the skin's frames, across the page where the skin places
+// it, with nothing of that colour in the rows around it.
+void ExpectTheSkinsSeparators(CWnd& page, int firstY, int secondY) {
   ASSERT_TRUE(page.IsWindowVisible());
   const QImage image = jxtest::RepaintedWindow(page.GetSafeHwnd());
   const QRgb frame = qRgb(104, 112, 128) & 0xFFFFFF;
-  auto lit = [&](int y, int left, int right) {
+  auto lit = [&](int y) {
     int n = 0;
-    for (int x = left; x < right; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == frame;
+    for (int x = 6; x < 290; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == frame;
     return n;
   };
   struct Line {
     int id, y;  // where the skin's section places it
   };
-  for (const Line line : {Line{4789, 218}, Line{4790, 288}}) {
+  for (const Line line : {Line{4789, firstY}, Line{4790, secondY}}) {
     CWnd* separator = page.GetDlgItem(line.id);
     ASSERT_NE(separator, nullptr) << line.id;
     EXPECT_TRUE(separator->IsWindowVisible()) << line.id;
@@ -711,9 +705,28 @@ TEST_F(VideoCleaningDialog, TheSharpnessPageDrawsItsTwoSeparatorsFromTheSkin) {
     ::MapWindowPoints(nullptr, page.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.top, line.y) << line.id;
     EXPECT_EQ(r.bottom - r.top, 1) << line.id;
-    EXPECT_EQ(lit(line.y, 6, 290), 284) << "separator " << line.id;
-    EXPECT_EQ(lit(line.y - 1, 6, 290), 0) << "above separator " << line.id;
-    EXPECT_EQ(lit(line.y + 1, 6, 290), 0) << "below separator " << line.id;
+    EXPECT_EQ(lit(line.y), 284) << "separator " << line.id;
+    EXPECT_EQ(lit(line.y - 1), 0) << "above separator " << line.id;
+    EXPECT_EQ(lit(line.y + 1), 0) << "below separator " << line.id;
+  }
+}
+
+// The sharpness page parts its faders from the presets and the presets from
+// the reset, the de-interlace page its three switches with their
+// explanations, with the skin's separators.
+TEST_F(VideoCleaningDialog, TheSharpnessAndDeInterlacePagesDrawTheirSeparatorsFromTheSkin) {
+  CleaningProbe dialog(movie_, object_);
+  ASSERT_TRUE(dialog.Open());
+  struct Case {
+    int tab;
+    CWnd* page;
+    int firstY, secondY;
+  };
+  for (const Case& c : {Case{2, &dialog.SharpnessPage(), 218, 288}, Case{3, &dialog.InterlacePage(), 120, 228}}) {
+    SCOPED_TRACE(c.tab);
+    dialog.ShowPage(c.tab);
+    JxPumpMessages();
+    ExpectTheSkinsSeparators(*c.page, c.firstY, c.secondY);
   }
   dialog.DestroyWindow();
 }
@@ -846,6 +859,17 @@ class TvScreenSizePage : public VideoCleaningDialog {
   int32_t savedShowFrame_ = 0;
   PlayListEntry* master_ = nullptr;
 };
+
+// The TV screen size page parts its explanations from the margins and the
+// margins from its switches with the skin's separators.
+TEST_F(TvScreenSizePage, TheSeparatorsAreDrawnFromTheSkin) {
+  CleaningProbe dialog(movie_, master_, nullptr, CVideoCleaningDlg::kMasterMode);
+  dialog.SetFirstPage(CVideoCleaningDlg::kTvScreenPage);
+  ASSERT_TRUE(dialog.Open());
+  JxPumpMessages();
+  ExpectTheSkinsSeparators(dialog.TVCropPage(), 71, 221);
+  dialog.DestroyWindow();
+}
 
 TEST_F(TvScreenSizePage, LeavingThePageCommitsTheMarginsToTheMovie) {
   CleaningProbe dialog(movie_, master_, nullptr, CVideoCleaningDlg::kMasterMode);
@@ -1564,6 +1588,9 @@ TEST_F(VideoCleaningDialog, EachPageFillsTheTabControlBelowItsTabs) {
       EXPECT_EQ(r.right, area.right) << "page " << i;
     }
   }
+  // The master object's placeholder picture goes with the fixture's projects.
+  if (ProjektInfo* placeholder = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+    projekts_.push_back(placeholder);
 }
 
 // The colours page's two "Presets:" lists each stand under the sliders they
