@@ -403,6 +403,32 @@ TEST_F(ProgramSettingsDialog, TvRecordingsShowsTheFolderTheRecorderRecordsInto) 
   EXPECT_EQ(typed.string() + "/", RecorderRecordingFolder());
 }
 
+namespace {
+std::vector<std::pair<int, std::string>> g_explorerTold;
+void TellExplorerButton(int kind, const char* folder) { g_explorerTold.emplace_back(kind, folder); }
+}  // namespace
+
+// A changed projects, recordings or TV recordings folder is the explorer's
+// standard folder 2, 1 or 13 as well; the other folders are not the
+// explorer's.
+TEST_F(ProgramSettingsDialog, TheChangedFoldersBecomeTheExplorersStandardFolders) {
+  std::vector<fs::path> folders;
+  for (const char* name : {"projects", "exports", "import", "record", "tv", "temp"})
+    folders.push_back(jxtest::ScratchDir(name));
+  const int fields[] = {2346, 2431, 2379, 2383, 4859, 2422};
+  g_explorerTold.clear();
+  JxSetExplorerButtonFolderHook(&TellExplorerButton);
+  EXPECT_TRUE(Run(0x01000000, [&](HWND d) {
+    for (int i = 0; i < 6; ++i) Type(d, fields[i], folders[static_cast<size_t>(i)].string());
+    dialogtest::Click(d, IDOK);
+    if (!requesters_.Shown().empty()) dialogtest::Click(d, IDCANCEL);
+  }));
+  JxSetExplorerButtonFolderHook(nullptr);
+  const std::vector<std::pair<int, std::string>> wanted = {
+      {2, folders[0].string() + "/"}, {1, folders[3].string() + "/"}, {13, folders[4].string() + "/"}};
+  EXPECT_EQ(wanted, g_explorerTold);
+}
+
 TEST_F(ProgramSettingsDialog, AFolderThatDoesNotExistKeepsTheDialogOnItsPage) {
   const std::string before = InitialSettings.vipDirectory;
   int page = -1;

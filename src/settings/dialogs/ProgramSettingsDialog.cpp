@@ -393,7 +393,14 @@ void CNewSystemPropertyDialog::ExchangeFolders(CDataExchange* pDX) {
     if (!pDX->m_bSaveAndValidate || !changed) continue;
     if (field.mustBeFixed && !IsFixedDrivePath(copy)) continue;
     std::snprintf(field.setting, MAX_PATH, "%s", copy);
-    SetProgramFolder(field.folderKind, nullptr, copy);
+    // The projects, recordings and TV recordings folders are the explorer's
+    // standard folders 2, 1 and 13 as well.
+    switch (field.folderKind) {
+      case kFolderMovie: SetMovieFolder(copy); break;
+      case kFolderCapture: SetCaptureFolder(copy); break;
+      case kFolderMyTV: SetMyTVFolder(copy); break;
+      default: SetProgramFolder(field.folderKind, nullptr, copy); break;
+    }
     if (field.id == 2346 && SampleBase) {
       // Movies shown in a view of their own and never saved move with it.
       for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node)) {
