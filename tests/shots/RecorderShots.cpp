@@ -905,7 +905,7 @@ std::vector<Shot> RecorderShotTable() {
        PlaybackShot},
       {"recorder-status-live", "TV & Media Center: the VCR Status window while the receiver's ring buffer fills",
        StatusWindowLiveShot},
-      {"recorder-live", "TV & Media Center: the TV page playing the receiver's ring buffer as its live movie",
+      {"recorder-live-ring-buffer", "TV & Media Center: the TV page playing the receiver's ring buffer as its live movie",
        LiveMovieShot},
       {"recorder-fullscreen", "TV & Media Center: the TV page in full screen with its controls", FullScreenShot},
       {"recorder-busy", "TV & Media Center: the busy window while the device opens", BusyShot},

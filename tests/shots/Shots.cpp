@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ObjectEditServices.h"
@@ -137,6 +138,10 @@ TEST_F(Shots, EveryWindowAndDialog) {
   QDir().mkpath(QString::fromStdString(run.Folder()));
   std::vector<Shot> table = ShotTable();
   for (Shot& shot : GroupShots()) table.push_back(std::move(shot));
+  // Each picture is named by its shot: a second shot of the same name would
+  // write over the first one's picture.
+  std::set<std::string> names;
+  for (const Shot& shot : table) EXPECT_TRUE(names.insert(shot.name).second) << "two shots are named " << shot.name;
   // JX_SHOTS_ONLY=<start of names>[,<start of names>...] takes only those
   // shots, in the run's order (shots that leave something behind for the
   // shots after them run together this way).
