@@ -887,7 +887,8 @@ void CProgramSettingsStore::ReadSettings(LPCSTR fontSection, LOGFONT* font) {
   // 8. The capture folder: the file's, else the recorder's, else the VIP folder.
   {
     CString capture = ReadIniString("VideoCapture", "CaptureDirectory", "NotYetInitialized");
-    if (!SkSameNoCase(capture.GetString(), "NotYetInitialized")) {
+    // An empty value names no folder (it would become the root): as unset.
+    if (capture.GetLength() > 0 && !SkSameNoCase(capture.GetString(), "NotYetInitialized")) {
       CopyTextCut(s.CaptureDirectory, MAX_PATH, capture.GetString());
     } else {
       std::string appData = SkApplicationDataFolder();
@@ -943,7 +944,7 @@ void CProgramSettingsStore::ReadSettings(LPCSTR fontSection, LOGFONT* font) {
   }
   {
     CString myTV = ReadIniString("VideoCapture", "MyTVPath", "NotYetInitialized");
-    if (!SkSameNoCase(myTV.GetString(), "NotYetInitialized")) {
+    if (myTV.GetLength() > 0 && !SkSameNoCase(myTV.GetString(), "NotYetInitialized")) {
       CopyTextCut(s.MyTVPath, MAX_PATH, myTV.GetString());
     } else {
       std::string def = std::string(s.CaptureDirectory);

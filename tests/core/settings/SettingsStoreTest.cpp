@@ -444,6 +444,20 @@ TEST_F(SettingsStoreTest, TheRecordingsFolderOfTheCaptureSectionWins) {
   EXPECT_STREQ(written, (tv.string() + "/paths/").c_str());
 }
 
+// An empty stored folder names no folder: the recordings do not go to the
+// file system's root, the folder falls back as on a first start.
+TEST_F(SettingsStoreTest, AnEmptyStoredRecordingsFolderFallsBackToTheDefault) {
+  WriteIni("");
+  Start();
+  const std::string capture = ProgramSettings.CaptureDirectory, tv = ProgramSettings.MyTVPath;
+  ASSERT_FALSE(capture.empty());
+  ASSERT_FALSE(tv.empty());
+  WriteIni("[VideoCapture]\nCaptureDirectory=\nMyTVPath=\n");
+  Start();
+  EXPECT_EQ(std::string(ProgramSettings.CaptureDirectory), capture);
+  EXPECT_EQ(std::string(ProgramSettings.MyTVPath), tv);
+}
+
 TEST_F(SettingsStoreTest, CompanionEditorsComeFromTheRegistryUnlessTheUserChoseOthers) {
   struct Case {
     const char* registry;
