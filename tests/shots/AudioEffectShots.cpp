@@ -229,7 +229,7 @@ void EchoShot(ShotFixture& f, ShotRun& run, int32_t delay, int32_t level, int32_
   FreeReverb(&reverb);
 }
 
-void EchoFeedbackShot(ShotFixture& f, ShotRun& run) { EchoShot(f, run, 1000, 26213, CEcho::kFeedback); }
+void EchoFeedbackShot(ShotFixture& f, ShotRun& run) { EchoShot(f, run, 1000, 26214, CEcho::kFeedback); }
 void EchoReverbShot(ShotFixture& f, ShotRun& run) { EchoShot(f, run, 1500, 16383, CEcho::kReverb); }
 
 // The property window of the LADSPA stereo amplifier on the master: its

@@ -51,10 +51,18 @@ void VLine(HDC dc, int x, int fromY, int toY) {
 
 }  // namespace
 
+// The record's level runs 0 ... 32767 for 0 ... 100 %; 16383 is 50 %.
+int32_t CEcho::IntensityOfLevel(int32_t level) { return (level + 1) * 100 / 32768; }
+
+// The smallest level that reads back as the intensity.
+int32_t CEcho::LevelOfIntensity(int32_t intensity) {
+  return std::max((intensity * 32768 + 99) / 100 - 1, 0);
+}
+
 CEcho::CEcho(CWnd* parent, EchoRecord* echo, ReverbState* reverb, ProjektInfo* projekt)
     : CDialog(IDD, parent), m_pEcho(echo), m_pReverb(reverb), m_pProjekt(projekt) {
   if (m_pEcho) {
-    m_nIntensity = (m_pEcho->er_Level + 1) * 100 / 32768;
+    m_nIntensity = IntensityOfLevel(m_pEcho->er_Level);
     m_nDelay = m_pEcho->er_Delay;
     m_nMode = std::clamp(m_pEcho->er_Mode, 0, 4);
   }
@@ -298,7 +306,9 @@ void CEcho::DrawDiagram(HDC target) {
   if (m_nDelay <= 0) m_nDelay = 1;
   if (m_pEcho) {
     m_pEcho->er_Delay = m_nDelay;
-    m_pEcho->er_Level = m_nIntensity * 16384 / 100;
+    // A level the intensity already stands for is kept as it is, so a
+    // level that is no whole percent survives an opening untouched.
+    if (IntensityOfLevel(m_pEcho->er_Level) != m_nIntensity) m_pEcho->er_Level = LevelOfIntensity(m_nIntensity);
     m_pEcho->er_Mode = m_nMode;
   }
   const int width = kDiagram.right - kDiagram.left, height = kDiagram.bottom - kDiagram.top;

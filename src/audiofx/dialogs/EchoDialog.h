@@ -40,6 +40,10 @@ class CEcho : public CDialog {
   void OnCancel() override;
 
   int32_t Intensity() const { return m_nIntensity; }
+  // The percent a level of the echo record stands for, and back; each
+  // percent read from a level gives that level again.
+  static int32_t IntensityOfLevel(int32_t level);
+  static int32_t LevelOfIntensity(int32_t intensity);
   int32_t Delay() const { return m_nDelay; }
   int32_t EchoMode() const { return m_nMode; }
   // The slider's value (range minus thumb) and its thumb.

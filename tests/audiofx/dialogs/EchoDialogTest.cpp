@@ -135,12 +135,60 @@ TEST_F(EchoDialogTest, CancelPutsTheReverbBackAndTheEchoKeepsWhatTheDiagramShowe
   Press(268);  // intensity 50
   ::UpdateWindow(dialog_->GetSafeHwnd());
   JxPumpMessages();
-  EXPECT_EQ(echo_.er_Level, 50 * 16384 / 100);
+  // 50 % on the record's scale of 0 ... 32767, the level the dialog reads as 50.
+  EXPECT_EQ(echo_.er_Level, 16383);
   EXPECT_EQ(echo_.er_Mode, CEcho::kReverb);
   ::SendMessage(dialog_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_FLOAT_EQ(reverb_.rv_RoomSizeMs, 20.0f);
   EXPECT_FLOAT_EQ(reverb_.rv_DryGain, 0.7f);
-  EXPECT_EQ(echo_.er_Level, 50 * 16384 / 100);
+  EXPECT_EQ(echo_.er_Level, 16383);
+}
+
+// Opening the dialog draws its diagram, which writes the echo record; a level
+// nobody changed must come out as it went in, and a percent set in the
+// dialog must show again at the next opening.
+TEST_F(EchoDialogTest, AnOpeningKeepsTheLevelAndAReopeningShowsTheSetPercent) {
+  for (const int32_t level : {0, 1, 16383, 26213, 26214, 32767, 12345}) {
+    SCOPED_TRACE(level);
+    Open(1000, level, CEcho::kFeedback);
+    ::UpdateWindow(dialog_->GetSafeHwnd());
+    JxPumpMessages();
+    ::SendMessage(dialog_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(echo_.er_Level, level);
+    dialog_->DestroyWindow();
+    delete dialog_;
+    dialog_ = nullptr;
+  }
+  Open(1000, 16383, CEcho::kFeedback);
+  Press(267);  // 80 %
+  ::UpdateWindow(dialog_->GetSafeHwnd());
+  JxPumpMessages();
+  ::SendMessage(dialog_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  const int32_t set = echo_.er_Level;
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening);
+    dialog_->DestroyWindow();
+    delete dialog_;
+    dialog_ = new EchoProbe(nullptr, &echo_, &reverb_, nullptr);
+    ASSERT_TRUE(dialog_->Open());
+    ::UpdateWindow(dialog_->GetSafeHwnd());
+    JxPumpMessages();
+    EXPECT_EQ(dialog_->Intensity(), 80);
+    EXPECT_EQ(Text(CEcho::kIntensityEdit), "80");
+    ::SendMessage(dialog_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(echo_.er_Level, set);
+  }
+}
+
+// Each percent goes to a level inside the record's range that reads back as it.
+TEST(EchoLevelScale, EachPercentReadsBackFromItsLevel) {
+  for (int32_t percent = 0; percent <= 200; ++percent) {
+    const int32_t level = CEcho::LevelOfIntensity(percent);
+    EXPECT_EQ(CEcho::IntensityOfLevel(level), percent) << percent;
+    if (percent <= 100) EXPECT_LE(level, 32767) << percent;
+  }
+  EXPECT_EQ(CEcho::LevelOfIntensity(100), 32767);
+  EXPECT_EQ(CEcho::LevelOfIntensity(80), 26214);
 }
 
 TEST_F(EchoDialogTest, TheDiagramShowsTheDirectSignalAndTheEchoes) {
