@@ -165,7 +165,7 @@ def small_symbol(name, w=14, h=14):
         # The arrow that opens a menu below, in whole pixels (three rows two
         # pixels apart) so that it stays sharp on the narrowest buttons.
         half = 2.5 if w < 10 else 3.0
-        mid = cx - 0.5 if w < 10 else cx
+        mid = int(cx - 0.5) + 0.5 if w < 10 else cx
         top = int(cy - 1.5)
 
         def arrow(x, y):
@@ -343,11 +343,38 @@ def small_button(symbol, w=14, h=14):
     return p
 
 
+# A box that carries the mixer's own text (a plug-in's name, a track's
+# number) has one text colour for all its looks, the sections' BOX_TEXT: its
+# lit look is a deeper amber and its pressed look a darker grey than a small
+# button's, so that the light text reads on each (4.5 : 1 or better).
+BOX_TEXT = TEXT
+TEXT_LOOKS = ((FACE_TOP, FACE_BOTTOM), ((144, 84, 16), (96, 58, 20)), ((92, 98, 114), FACE_BOTTOM))
+
+
 def sized_button(w, h, symbol=None):
     """A small button's three looks, stacked, as large as the button's box:
     a button that carries a text (a plug-in's name, a track's number) shows
     its face under the whole text, not a small square at its left."""
-    return small_button(symbol, w, h)
+    if symbol:
+        return small_button(symbol, w, h)
+    p = Picture(w, 3 * h)
+    for i, (upper, lower) in enumerate(TEXT_LOOKS):
+        p.gradient(0, i * h, w, i * h + h, upper, lower)
+        p.frame(0, i * h, w, i * h + h, FRAME_LIGHT, FRAME_DARK)
+    return p
+
+
+def text_box_keys(name):
+    """A text box's text colour, and for the track number its text in the
+    middle of the box rather than at the code's offset."""
+    keys = ("textcolorRGB=%d,%d,%d" % BOX_TEXT,)
+    if name == "TRACKINFO_BUTTON":
+        keys += ("bbox2=0,0",)
+    elif name == "MASTER_AUXDIRX_BUTTON":
+        # "no effect" is two pixels narrower than the box; one pixel to the
+        # right leaves two columns of face on either side of it.
+        keys += ("bbox2=1,0",)
+    return keys if SIZED_BUTTONS[name][3] is None else ()
 
 
 # The buttons drawn at their own size: file, width, height, symbol.
@@ -355,7 +382,7 @@ SIZED_BUTTONS = {
     "TRACKINFO_BUTTON": ("btn_track.bmp", 22, 14, None),
     "DIRX_BUTTON": ("btn_fx.bmp", 46, 13, None),
     "DIRXSEL_BUTTON": ("btn_fxmenu.bmp", 12, 13, "menu"),
-    "MASTER_AUXDIRX_BUTTON": ("btn_auxfx.bmp", 43, 14, None),
+    "MASTER_AUXDIRX_BUTTON": ("btn_auxfx.bmp", 42, 14, None),
     "MASTERAUXDIRXSEL_BUTTON": ("btn_auxfxmenu.bmp", 8, 14, "menu"),
 }
 
@@ -410,16 +437,25 @@ def meter(lit, over=False):
     return p
 
 
-def scroll(thumb):
-    p = Picture(528, 12)
-    if thumb:
-        # A button's face, so that the thumb reads as part of the strips'
-        # controls and not as a bare slab over their names.
-        p.gradient(0, 0, 528, 12, FACE_TOP, FACE_BOTTOM)
-        p.frame(0, 0, 528, 12, FRAME_LIGHT, FRAME_DARK)
-    else:
-        p.gradient(0, 0, 528, 12, GROOVE, (28, 30, 36))
-        p.frame(0, 0, 528, 12, FRAME_DARK, FRAME_LIGHT)
+def scroll(part):
+    """The tiled scroll bar's pieces, 12 high: the groove's tile, the
+    thumb's middle tile and its left and right caps. The thumb wears a
+    button's face and frame, so that it reads as part of the strips'
+    controls and not as a bare slab over their names; the groove is sunken."""
+    w = {"track": 8, "thumb": 8, "left": 3, "right": 3}[part]
+    p = Picture(w, 12)
+    if part == "track":
+        p.gradient(0, 0, w, 12, GROOVE, (28, 30, 36))
+        p.fill(0, 0, w, 1, FRAME_DARK)
+        p.fill(0, 11, w, 12, FRAME_LIGHT)
+        return p
+    p.gradient(0, 0, w, 12, FACE_TOP, FACE_BOTTOM)
+    p.fill(0, 0, w, 1, FRAME_LIGHT)
+    p.fill(0, 11, w, 12, FRAME_DARK)
+    if part == "left":
+        p.fill(0, 0, 1, 11, FRAME_LIGHT)
+    elif part == "right":
+        p.fill(w - 1, 0, w, 12, FRAME_DARK)
     return p
 
 
@@ -495,7 +531,7 @@ def dialog_section():
               "mixer_height=435", "init_vistracks=8", "visible_auxes=2", "visible_masterdirectxslots=0",
               "visible_trackpluginslots=0", "visible_snapshots=0", "fader_minDB=-70", "itu_surround=0",
               "print_snapshot_numbers=0", "transport=0", "tracks_single=0", "tracks_verticalpairs=0",
-              "eq_bypassswitch=0", "aux_bypassswitch=0", "aux_nodestination=0", "tiled_scrollbar=0",
+              "eq_bypassswitch=0", "aux_bypassswitch=0", "aux_nodestination=0", "tiled_scrollbar=1",
               "paint_selections_complete_track=0", "separate_record_button=0", "separate_midiin_button=0",
               "clr_knobmark=250,250,250", "clr_knobmarkdef=120,120,120", "clr_grayedpeak=200,200,200",
               "clr_active_snapshot_text=240,0,0", "zoomed_faderscale=60", "showplaystate=1", "showoscistate=0",
@@ -550,7 +586,8 @@ def strip_sections():
     # with its text and its menu button.
     for name, box in (("TRACKINFO_BUTTON", "4,4,+22,14"), ("DIRX_BUTTON", "4,19,+46,13"),
                       ("DIRXSEL_BUTTON", "50,19,+12,13")):
-        section(name, "track=2", "bbox=%s" % box, *sized_button_keys(name), "visualgroup=aux0")
+        section(name, "track=2", "bbox=%s" % box, *sized_button_keys(name), *text_box_keys(name),
+                "visualgroup=aux0")
     # Buttons this skin leaves out of sight.
     for name in ("AUTO_BUTTON", "TRACKINFO2_BUTTON", "TRACKMONITORING_BUTTON", "TRACKINPUT_BUTTON",
                  "HIDE_SUBCHANNELS", "CLIP_BUTTON", "TRACK_PEAKMETER_TYPE", "LOCK_ARRANGER_BUTTON", "PHASE_BUTTON"):
@@ -619,13 +656,16 @@ def master_sections():
     section("SCROLL_RIGHT", "bbox=514,422,+14,12", *small_keys(SMALL_BUTTONS["SCROLL_RIGHT"], 12))
     # Each aux bus's effect button with its text and its menu button; the
     # master chain's buttons below them.
-    # Each aux button is as wide as "no effect" in the mixer's font; the
-    # second bus's menu button ends 3 pixels inside the master's edge.
-    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 2, 20, 43), ("MASTERAUXDIRXSEL_BUTTON", 45, 20, 8),
+    # Each aux button holds "no effect" in the mixer's font; the second
+    # bus's menu button ends where the close button above it ends, with as
+    # much of the master's ground between it and the master's edge.
+    for name, x, y, w in (("MASTER_AUXDIRX_BUTTON", 3, 20, 42), ("MASTERAUXDIRXSEL_BUTTON", 45, 20, 8),
                           ("MASTER_DIRX_BUTTON", 4, 110, 14), ("MASTERDIRXSEL_BUTTON", 20, 110, 14)):
         keys = sized_button_keys(name) if name in SIZED_BUTTONS else small_keys(SMALL_BUTTONS[name])
+        if name in SIZED_BUTTONS:
+            keys += text_box_keys(name)
         for column in range(2):
-            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * 51, y, w), *keys,
+            section(name, "column=%d" % column, "bbox=%d,%d,+%d,14" % (x + column * (50 if y < 34 else 51), y, w), *keys,
                     "visualgroup=%s" % ("aux0" if y < 34 else "main"))
     for column in range(2):
         section("MASTER_AUXEXT_BUTTON", "column=%d" % column, "bbox=-100,-100,+14,14")
@@ -652,6 +692,7 @@ def master_sections():
         for column in range(count):
             section(name, "column=%d" % column, "bbox=4,%d,+99,1" % (36 + column * 2), "text=0", "visualgroup=aux")
     section("SCROLL_BAR", "bbox=14,422,+500,12", "bitmap0=scroll_track.bmp", "bitmap1=scroll_thumb.bmp",
+            "bitmap2=scroll_thumb_left.bmp", "bitmap3=scroll_thumb_right.bmp",
             "clr_scroll=170,170,170", "clr_scrollsmall=100,100,100", "clr_outlight=200,200,200",
             "clr_outdark=40,40,40", "frames=1")
     return s
@@ -722,7 +763,8 @@ def main():
         "btn_mute.bmp": button_sheet("M", (230, 80, 60)), "btn_solo.bmp": button_sheet("S", (240, 200, 60)),
         "btn_close.bmp": small_button("close"),
         "meter_off.bmp": meter(False), "meter_on.bmp": meter(True), "meter_over.bmp": meter(False, True),
-        "scroll_track.bmp": scroll(False), "scroll_thumb.bmp": scroll(True),
+        "scroll_track.bmp": scroll("track"), "scroll_thumb.bmp": scroll("thumb"),
+        "scroll_thumb_left.bmp": scroll("left"), "scroll_thumb_right.bmp": scroll("right"),
         "transport_back.bmp": transport_background(),
         "tr_position.bmp": position_track(), "tr_position_thumb.bmp": position_thumb(),
     }

@@ -615,6 +615,8 @@ bool ParseMixerSkin(SCtrlPanel* panel, const MixerSectionEntry* table, const cha
   }
   uint32_t before = panel->panelOptions;
   panel->panelOptions |= SCO_SKINNED;
+  // The panel draws by the skin's second layout word (a tiled scroll bar).
+  panel->layoutWord2 = gLayout.flagsB;
   bool ok = Parse(s, text, length);
   panel->panelOptions = (panel->panelOptions & ~SCO_SKINNED) | (before & SCO_SKINNED);
   return ok;
@@ -629,6 +631,8 @@ bool ParseMixerSkinForStrip(SCtrlPanel* panel, SCtrl* strip, int32_t trackIndex,
   s.trackIndex = trackIndex;
   uint32_t before = panel->panelOptions;
   panel->panelOptions |= SCO_SKINNED;
+  // The panel draws by the skin's second layout word (a tiled scroll bar).
+  panel->layoutWord2 = gLayout.flagsB;
   bool ok = Parse(s, text, length);
   panel->panelOptions = (panel->panelOptions & ~SCO_SKINNED) | (before & SCO_SKINNED);
   return ok;

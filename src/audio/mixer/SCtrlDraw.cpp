@@ -304,6 +304,29 @@ void DrawScrollbar(SCtrl* c) {
   c->thumbEnd = end;
   MixerBitmap* track = c->bitmaps[0];
   MixerBitmap* thumb = c->bitmaps[1];
+  MixerBitmap *leftCap = c->bitmaps[2], *rightCap = c->bitmaps[3];
+  if ((p->layoutWord2 & 0x40000) && leftCap && rightCap && track) {
+    // Tiled: the track's picture repeated beside the thumb, the thumb its
+    // left cap, its middle repeated and its right cap.
+    auto tile = [&](MixerBitmap* b, int32_t from, int32_t to) {
+      if (!b || b->width <= 0) return;
+      for (int32_t x = from; x < to; x += b->width) {
+        const int32_t right = std::min(x + b->width, to);
+        DrawMixerBitmapSlice(b, dc, c->left + x, c->top, x, right, 0, right - x);
+      }
+    };
+    tile(track, 0, start);
+    tile(track, end, c->width);
+    if (!thumb) return;
+    if (leftCap->width > 0 && rightCap->width > 0 && leftCap->width + rightCap->width < end - start) {
+      tile(leftCap, start, start + leftCap->width);
+      tile(thumb, start + leftCap->width, end - rightCap->width);
+      tile(rightCap, end - rightCap->width, end);
+    } else {
+      tile(thumb, start, end);
+    }
+    return;
+  }
   if (track) {
     int32_t tw = track->width;
     bool stretched = c->width > tw + 1;

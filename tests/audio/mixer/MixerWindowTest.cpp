@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -611,6 +612,123 @@ TEST_F(MixerWindowTest, AnAuxEffectButtonHoldsNoEffectInsideItsFace) {
     EXPECT_LE(menu->left + menu->width, 107 + FindMasterSCtrl(movie_, MIXID_MASTER_VOLUME, 0)->parent->left)
         << "the menu button stays inside the master";
   }
+}
+
+// A plug-in's name on a lit effect box reads on its face as on an unlit one:
+// in every row of its letters the text stands at 4.5 : 1 or better against
+// the face beside it.
+TEST_F(MixerWindowTest, AnEffectBoxsTextReadsOnItsLitAndItsUnlitFace) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  SCtrl* auxOn = FindMasterSCtrl(movie_, MIXID_MASTER_AUXDIRX, 0);
+  SCtrl* auxOff = FindMasterSCtrl(movie_, MIXID_MASTER_AUXDIRX, 1);
+  SCtrl* stripOn = FindStripSCtrl(movie_, Track(0), MIXID_DIRX, 0);
+  SCtrl* stripOff = FindStripSCtrl(movie_, Track(1), MIXID_DIRX, 0);
+  SCtrl* number = FindStripSCtrl(movie_, Track(2), MIXID_TRACKINFO, 0);
+  for (SCtrl* lit : {auxOn, stripOn}) {
+    ASSERT_NE(lit, nullptr);
+    SetSCtrlText(lit, "Reverb", -1, -1);
+    lit->stateWord = 1;
+    InvalidateSCtrl(lit);
+  }
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  auto luminance = [](QRgb c) {
+    auto lin = [](int v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+  };
+  struct Case {
+    const char* what;
+    SCtrl* box;
+  };
+  const Case cases[] = {{"the lit aux effect box", auxOn},      {"the unlit aux effect box", auxOff},
+                        {"a strip's lit plug-in box", stripOn}, {"a strip's unlit plug-in box", stripOff},
+                        {"a strip's track number", number}};
+  const QRgb ink = qRgb(224, 228, 236);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.box, nullptr);
+    const SCtrl& b = *c.box;
+    int rows = 0;
+    double worst = 100;
+    for (int y = b.top + 1; y < b.top + b.height - 1; ++y) {
+      bool inked = false;
+      for (int x = b.left + 2; x < b.left + b.width - 2; ++x) inked |= (shown.pixel(x, y) | 0xFF000000u) == ink;
+      if (!inked) continue;
+      ++rows;
+      // The face just inside the box's bevel, on the letters' row.
+      const double ground = luminance(shown.pixel(b.left + 1, y));
+      worst = std::min(worst, (luminance(ink) + 0.05) / (ground + 0.05));
+    }
+    EXPECT_GE(rows, 4) << "the text is drawn in the skin's text colour";
+    EXPECT_GE(worst, 4.5);
+  }
+  // The lit face is the skin's amber, not the unlit grey.
+  const QRgb litFace = shown.pixel(auxOn->left + 1, auxOn->top + auxOn->height / 2);
+  EXPECT_GT(qRed(litFace), qBlue(litFace) + 60);
+}
+
+// Each strip's number stands in the middle of its button.
+TEST_F(MixerWindowTest, EachStripsNumberStandsInTheMiddleOfItsButton) {
+  ASSERT_NE(NewMovie(10, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  for (int track : {0, 4, 9}) {
+    SCOPED_TRACE(track);
+    SCtrl* b = FindStripSCtrl(movie_, Track(track), MIXID_TRACKINFO, 0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(std::string(b->text), std::to_string(track + 1));
+    int left = b->right, right = -1, top = b->bottom, bottom = -1;
+    for (int y = b->top + 1; y < b->top + b->height - 1; ++y)
+      for (int x = b->left + 1; x < b->left + b->width - 1; ++x)
+        if (qGray(shown.pixel(x, y)) > 150) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "the number is drawn";
+    const int before = left - b->left, after = b->left + b->width - 1 - right;
+    // The text's box is centred; a glyph's ink keeps a column of bearing on its right.
+    EXPECT_LE(std::abs(before - after), 2) << before << " columns before the number, " << after << " after it";
+    const int above = top - b->top, below = b->top + b->height - 1 - bottom;
+    EXPECT_LE(std::abs(above - below), 1) << above << " rows above the number, " << below << " below it";
+  }
+}
+
+// The master's aux row ends where the row of buttons above it ends, the
+// master's ground between its last menu button and the master's edge.
+TEST_F(MixerWindowTest, TheAuxRowKeepsTheMarginOfTheButtonsAboveIt) {
+  ASSERT_NE(NewMovie(10, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  const QImage shown = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(shown.isNull());
+  SCtrl* master = FindSCtrl(Panel(), kMixerGroupMaster, -1, -1);
+  SCtrl* close = FindMasterSCtrl(movie_, MIXID_CLOSE, 0);
+  SCtrl* menu = FindMasterSCtrl(movie_, MIXID_MASTERAUXDIRXSEL, 1);
+  SCtrl* first = FindMasterSCtrl(movie_, MIXID_MASTER_AUXDIRX, 0);
+  ASSERT_NE(master, nullptr);
+  ASSERT_NE(close, nullptr);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(menu->left + menu->width, close->left + close->width);
+  EXPECT_GE(first->left - master->left, 3);
+  // Between the menu button and the master's frame line: three columns of
+  // the master's ground, as before the row's first box.
+  const int y = menu->top + menu->height / 2;
+  const QRgb ground = shown.pixel(first->left - 1, y);
+  for (int x = menu->left + menu->width; x < menu->left + menu->width + 3; ++x)
+    EXPECT_EQ(qGray(shown.pixel(x, y)), qGray(ground)) << x;
 }
 
 TEST_F(MixerWindowTest, ShiftMutesOneTrackAloneAndADoubleClickSolosOne) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio/TestWindowClass.h"
+#include "audio/mixer/ButtonSymbols.h"
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/SCtrlHost.h"
 #include "audio/mixer/SCtrlPaint.h"
@@ -160,9 +161,15 @@ TEST_F(ShippedSkinPanelTest, TheStripsNamesStandClearOfTheScrollBarWhichWearsThe
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name->text, ("Track " + std::to_string(i + 1)).c_str());
     int lowest = -1, inked = 0;
+    // The scroll arrows below the first and last strips draw their own ink.
+    auto arrow = [&](int x, int y) {
+      for (SCtrl* a : {mixer.scrollLeft, mixer.scrollRight})
+        if (x >= a->left && x < a->left + a->width && y >= a->top && y < a->top + a->height) return true;
+      return false;
+    };
     for (int y = name->top; y < bar->top + bar->height; ++y)
       for (int x = name->left; x < name->left + name->width; ++x)
-        if ((shown.pixel(x, y) | 0xFF000000u) == (ink | 0xFF000000u)) {
+        if (!arrow(x, y) && (shown.pixel(x, y) | 0xFF000000u) == (ink | 0xFF000000u)) {
           lowest = std::max(lowest, y);
           ++inked;
         }
@@ -359,6 +366,47 @@ TEST_F(ShippedSkinPanelTest, TheSelectionIsFramedInTheSkinsAmberWithRoomAroundTh
       if (qGray(shown.pixel(x, y)) > 150) ink = std::max(ink, x);
   ASSERT_GT(ink, left) << "the value is drawn";
   EXPECT_GE(right - ink - 1, 2) << "columns of ground between the last digit and the frame";
+}
+
+// The scroll bar runs between its two arrow buttons from the panel's left
+// edge to the master; its thumb, over the whole bar while every strip is
+// shown, ends in the skin's caps: a light line at its left, a dark one at
+// its right. With strips out of sight the sunken groove shows beside it.
+TEST_F(ShippedSkinPanelTest, TheScrollBarStandsBetweenItsArrowsAndItsThumbHasBothEnds) {
+  SCtrl* bar = mixer.scrollBar;
+  SCtrl* left = mixer.scrollLeft;
+  SCtrl* right = mixer.scrollRight;
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(left->left, 0);
+  EXPECT_EQ(left->left + left->width, bar->left);
+  EXPECT_EQ(bar->left + bar->width, right->left);
+  EXPECT_EQ(right->left + right->width, mixer.master->left) << "the bar reaches the master";
+  const QRgb light = qRgb(104, 112, 128), dark = qRgb(24, 28, 36);
+  auto at = [](const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; };
+  InvalidateSCtrl(&mixer.panel);
+  JxPumpMessages();
+  QImage shown = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_TRUE(mixertest::ButtonSymbol(shown, left->left, left->top, left->width, left->height).PointsLeft());
+  EXPECT_TRUE(mixertest::ButtonSymbol(shown, right->left, right->top, right->width, right->height).PointsRight());
+  const int mid = bar->top + bar->height / 2;
+  EXPECT_EQ(at(shown, bar->left, mid), light) << "the thumb's left cap";
+  EXPECT_EQ(at(shown, bar->left + bar->width - 1, mid), dark) << "the thumb's right cap";
+  // Two of eight strips scrolled out of sight: the groove beside the thumb.
+  mixer.panel.stripCount = 10;
+  InvalidateSCtrl(&mixer.panel);
+  JxPumpMessages();
+  shown = JxReadWindowPixels(hwnd, true);
+  int32_t start = 0, end = 0;
+  SCtrlScrollThumb(bar, &start, &end);
+  ASSERT_LT(end, bar->width - 20);
+  EXPECT_EQ(at(shown, bar->left + start, mid), light);
+  EXPECT_EQ(at(shown, bar->left + end - 1, mid), dark);
+  const QRgb groove = at(shown, bar->left + (end + bar->width) / 2, mid);
+  EXPECT_LT(qGray(groove), qGray(at(shown, bar->left + (start + end) / 2, mid))) << "the groove is darker than the thumb";
+  EXPECT_EQ(at(shown, bar->left + (end + bar->width) / 2, bar->top), dark) << "a sunken groove";
+  mixer.panel.stripCount = 8;
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct SkinnedMixerPanel {
   std::vector<SCtrl*> strips;
   SCtrl* master = nullptr;
   SCtrl* scrollBar = nullptr;
+  SCtrl* scrollLeft = nullptr;
+  SCtrl* scrollRight = nullptr;
   int width = 0, height = 0;
 
   SkinnedMixerPanel() = default;
@@ -94,8 +96,17 @@ struct SkinnedMixerPanel {
       masterChild(SCTRL_KNOB, 211, sub);
     }
     masterChild(SCTRL_BUTTON, 605, 0);
+    // The scroll bar between its two arrow buttons, as the mixer builds them.
+    auto arrow = [&](int32_t id) {
+      SCtrl* b = CreateChildSCtrl(&panel, SCTRL_BUTTON, 0, 0, 10, 10);
+      SetSCtrlIds(b, id, kSCtrlNoIndex, 0);
+      b->templateDraw = 1;
+      return b;
+    };
+    scrollLeft = arrow(503);
     scrollBar = CreateChildSCtrl(&panel, SCTRL_SCROLLBAR, 0, 0, 10, 10);
     SetSCtrlIds(scrollBar, 502, kSCtrlNoIndex, 0);
+    scrollRight = arrow(504);
     if (!MixerReadSkinForTracks(&panel, nullptr)) return false;
     for (SCtrl* strip : strips)
       if (!MixerReadSkinForTracks(&panel, strip)) return false;
