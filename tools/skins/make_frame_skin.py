@@ -154,9 +154,13 @@ Scroll_Right_offset = -16,1,0,0
 SEL_OBJECT_TITLE_FG = 255,240,214,0
 SEL_OBJECT_TITLE_BG = 150,76,8,0
 
-; The names of the emotion ranges stand on the ranges' own light bars: a
+; The markers' flags and names stand on the ruler's dark ground, each kind in
+; a light tone of its own that reads there (4.5 : 1 or better): chapters in a
+; light coral, positions in amber, the start green and the end rose. The
+; names of the emotion ranges stand on the ranges' own light bars: a
 ; near-black that reads on every colour a style gives them.
 [TIMELINE]
+%(markers)s
 MarkerColor_20 = 24,26,32,0
 
 ; The skinned pop-up menus: light text on the dialog's ground, the pressed
@@ -172,6 +176,27 @@ COMMON_COLOR_MENU_BKG_SELECTED = 78,84,98
 VCR_BORDER = 4,4,4,4
 VCR_SIZE = 320,240,0,0
 """
+
+
+# The label and flag colour of each marker kind (by its type number) on the
+# ruler's ground (34, 37, 42).
+MARKER_COLOURS = {
+    0: (220, 224, 232),   # general
+    1: (120, 230, 150),   # the movie's start
+    2: (255, 150, 170),   # the movie's end
+    3: (190, 170, 255),   # script
+    4: (120, 200, 240),   # scene
+    5: (240, 210, 100),   # position
+    6: (255, 140, 110),   # chapter
+    7: (200, 205, 215),   # bar
+    8: (160, 166, 178),   # quarter
+    9: (120, 220, 230), 10: (120, 220, 230), 11: (120, 220, 230),   # commercial break
+    12: (230, 170, 255), 13: (230, 170, 255),   # cross-fade through
+    14: (170, 230, 120), 15: (170, 230, 120),   # smooth
+    16: (245, 245, 245),  # play
+    17: (200, 205, 215),  # beat
+    18: (255, 210, 150),  # harmony
+}
 
 
 def rect_text(r):
@@ -191,6 +216,8 @@ def surface_text():
         "arranger": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in ARRANGER.items()),
         "storyboard": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in STORYBOARD.items()),
         "arrangement": "\n".join("%s = %s" % (k, rect_text(v)) for k, v in ARRANGEMENT_OBJECT.items()),
+        "markers": "\n".join("MarkerColor_%02d = %s" % (kind, rect_text(colour + (0,)))
+                             for kind, colour in sorted(MARKER_COLOURS.items())),
     }
 
 

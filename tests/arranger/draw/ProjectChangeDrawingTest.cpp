@@ -8,6 +8,7 @@
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawFixture.h"
+#include "arranger/draw/Markers.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "core/events/ProjectChanged.h"
 #include "core/events/SelectionChanged.h"
@@ -41,7 +42,8 @@ TEST_F(DrawTest, AModelEditIsPublishedAndTheViewDrawsIt) {
     ASSERT_NE(nullptr, chapter);
     RedrawProjektViews(movie, REDRAW_NO_MONITOR);
     QImage before = Pixels();
-    const COLORREF red = RGB(255, 0, 0);
+    // The chapter marker in its kind's colour of the skin.
+    const COLORREF red = GetMarkerSkin(MARKER_CHAPTER).colour;
     const COLORREF frame = ArrangerColour(AC_BORDER);
     ASSERT_EQ(red, At(before, XOf(movie, 110250), TopOf(0) - 25));
     ASSERT_EQ(frame, At(before, XOf(movie, 200000), TopOf(0) + 20));

@@ -790,16 +790,16 @@ TEST_F(StoryboardCellsTest, AStartFlagDrawnAgainAfterAMoveLeavesNoTrail) {
     }
     const QImage image = Pixels();
     const SampleInfoView& cells = Track(movie, 0)->si_View[0];
-    const COLORREF red = RGB(255, 0, 0);
-    auto redIn = [&](int32_t x0) {
+    const COLORREF flag = GetMarkerSkin(MARKER_START).colour;  // the start flag's colour
+    auto flagIn = [&](int32_t x0) {
       int n = 0;
       for (int y = 0; y < cells.siv_Top; ++y)
-        for (int x = x0 - 1; x <= x0 + 7; ++x) n += At(image, x, y) == red;
+        for (int x = x0 - 1; x <= x0 + 7; ++x) n += At(image, x, y) == flag;
       return n;
     };
-    EXPECT_GT(redIn(SampleToViewFrameX(3 * s, &cells, movie, false)), 10) << "the flag at its last place";
+    EXPECT_GT(flagIn(SampleToViewFrameX(3 * s, &cells, movie, false)), 10) << "the flag at its last place";
     for (int32_t was : {0, s, 2 * s})
-      EXPECT_EQ(0, redIn(SampleToViewFrameX(was, &cells, movie, false))) << "nothing left where it stood at " << was;
+      EXPECT_EQ(0, flagIn(SampleToViewFrameX(was, &cells, movie, false))) << "nothing left where it stood at " << was;
     if (end) end->mle_Type = MARKER_END;
   }
 }

@@ -317,7 +317,8 @@ TEST_F(DrawTest, MarkersInsideTheSpanAndTheCursorLine) {
   RedrawProjektViews(movie, 0);
   QImage image = Pixels();
   const COLORREF red = RGB(255, 0, 0);
-  EXPECT_EQ(red, At(image, XOf(movie, 220500), TopOf(0) - 25)) << "the chapter marker's staff";
+  EXPECT_EQ(GetMarkerSkin(MARKER_CHAPTER).colour, At(image, XOf(movie, 220500), TopOf(0) - 25))
+      << "the chapter marker's staff, in its kind's colour";
   EXPECT_EQ(red, At(image, XOf(movie, 110250), TopOf(1) + 30)) << "the cursor line";
   const COLORREF under = At(image, XOf(movie, 110250) + 4, TopOf(1) + 30);
   DrawCursorInAllViews(movie, 330750, 110250);
@@ -364,7 +365,7 @@ TEST_F(DrawTest, AMarkerDrawnAgainAfterAMoveLeavesNoTrailInTheMarkerRow) {
   ASSERT_NE(chapter, nullptr);
   RedrawProjektViews(movie, 0);
   QImage image = Pixels();
-  const COLORREF red = RGB(255, 0, 0);
+  const COLORREF red = GetMarkerSkin(MARKER_CHAPTER).colour;  // the chapter's colour
   const int staffY = TopOf(0) - 25;
   ASSERT_EQ(red, At(image, XOf(movie, 110250), staffY));
   const COLORREF ground = At(image, XOf(movie, 330750), staffY);
@@ -468,7 +469,7 @@ TEST_F(DrawTest, EmotionRangesAreBarsInTheirColoursAndChaptersUnderThemGiveWay) 
   EXPECT_EQ(kColours[1], At(image, XOf(movie, 240000), row));
   EXPECT_NE(kColours[1], At(image, XOf(movie, 260000), row)) << "the closing marker opens no range";
   EXPECT_NE(kColours[0], At(image, XOf(movie, 40000), row));
-  const COLORREF red = RGB(255, 0, 0);
+  const COLORREF red = GetMarkerSkin(MARKER_CHAPTER).colour;  // the chapter's colour
   EXPECT_NE(red, At(image, XOf(movie, 200000), row)) << "the chapter under the ranges";
   EXPECT_EQ(red, At(image, XOf(movie, 350000), row)) << "the chapter after them";
 }
@@ -623,6 +624,53 @@ TEST_F(DrawTest, AnEmotionRangesNameReadsOnItsOwnBar) {
     EXPECT_GT(barRows, 8) << what;
     EXPECT_GT(ink, 20) << what << ": the name \"Action\" is drawn on the bar";
     EXPECT_GE(best, 4.5) << what << ": the name's ink against its bar";
+  }
+}
+
+// Every kind of marker stands on the ruler's dark ground in the shipped skin:
+// its flag and its name read there (4.5 : 1), not in the pure red that
+// stands at 3.8 : 1.
+TEST_F(DrawTest, EachKindOfMarkerReadsOnTheRulersGround) {
+  ProjektInfo* movie = ShownMovie(2);
+  view_->ground = RGB(34, 37, 42);
+  AddObject(Track(movie, 1), 10000, 400000, NewSource(SF_TITLE, 441000));
+  const auto luminance = [](COLORREF c) {
+    const auto lin = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+  };
+  const auto drawn = [&] {
+    ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(view_->GetSafeHwnd());
+    RedrawProjektViews(movie, 0);
+    return Pixels();
+  };
+  const QImage bare = drawn();
+  const int x0 = XOf(movie, 220500);
+  // The kinds the ruler shows (the general, cross-fade and smooth kinds draw nothing there).
+  for (int32_t type : {MARKER_SCRIPT, MARKER_SCENE, MARKER_POSITION, MARKER_CHAPTER, MARKER_BPM_BAR, MARKER_COMM_START,
+                       MARKER_PLAY, MARKER_BEAT, MARKER_HARMONY}) {
+    CursorPosition at{220500, nullptr};
+    MarkerListEntry* marker = NewCursorEntry(movie, type, &at, nullptr);
+    ASSERT_NE(marker, nullptr) << type;
+    std::snprintf(marker->mle_Name, sizeof marker->mle_Name, "%s", "Chapter 2");
+    const QImage image = drawn();
+    DeleteCursorEntry(movie, marker);
+    // The marker's pixels: those that differ from the ruler without it.
+    int ink = 0;
+    double best = 1.0;
+    for (int y = 0; y < TopOf(0); ++y)
+      for (int x = x0 - 12; x < x0 + 80; ++x) {
+        const COLORREF c = At(image, x, y), ground = At(bare, x, y);
+        if (c == ground) continue;
+        ++ink;
+        const double a = luminance(c) + 0.05, b = luminance(ground) + 0.05;
+        best = std::max(best, a > b ? a / b : b / a);
+      }
+    EXPECT_GT(ink, 6) << "type " << type << ": its flag is drawn";
+    EXPECT_GE(best, 4.5) << "type " << type << ": its flag and name against the ruler";
   }
 }
 
