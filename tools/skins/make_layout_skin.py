@@ -6,7 +6,8 @@ rest of that file).
 Both work screens the program switches between (record: LAYOUT_NUM_IMPORT,
 the one it starts in; edit: LAYOUT_NUM_EDIT) show the main frame with the
 video monitor in the upper part of its movie area and the MDI client with
-the movie windows below it, embedded:
+the movie windows below it, embedded; the record screen shows the import
+window in the room left of the monitor:
 
   the main frame    fills the work area the first time; afterwards it keeps
                     the place the user gives it
@@ -15,6 +16,9 @@ the movie windows below it, embedded:
                     any height without its own size, 1024, 1080)
   the explorer      beside the monitor, from its right edge to the frame's
                     right border, as high as the monitor
+  the import window (record only) on the monitor's other side, from the
+                    frame's left border to the monitor's left edge, as high
+                    as the monitor
   the MDI client    from the monitor's lower edge to the information bar,
                     the frame's width less its border; without the monitor
                     it starts below the tool bar
@@ -43,7 +47,9 @@ MONITOR_BORDER = 4
 
 ALL = ("LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_WINDOW_VISIBLE_EXPLORER | "
        "LAYOUT_WINDOW_VISIBLE_PROJECT | LAYOUT_WINDOW_VISIBLE_MDICLIENT")
-LAYOUTS = (("Record", "LAYOUT_NUM_IMPORT"), ("Edit", "LAYOUT_NUM_EDIT"))
+# The record screen, where a movie's material comes in, offers the ways in.
+RECORD = ALL + " | LAYOUT_WINDOW_VISIBLE_IMPORT"
+LAYOUTS = (("Record", "LAYOUT_NUM_IMPORT", RECORD), ("Edit", "LAYOUT_NUM_EDIT", ALL))
 
 HEADER = """
 ; The main screen's layouts.  Written by tools/skins/make_layout_skin.py.
@@ -74,6 +80,10 @@ alignScreenRes001 = %(monitor1024)s
 align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %(rside)d, 0
 align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, JXGUI_RIGHT, JXGUI_TOP, 0, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
 
+[LAYOUT:GLOBAL:IMPORT]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, 0, 0, 0, JXGUI_SIZEX, %(side)d, 0, 0, 0
+align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
+
 [LAYOUT:GLOBAL:MDICLIENT]
 align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %(side)d, %(top)d, %(rside)d, %(bottom)d
 align001 = LAYOUT_WINDOW_VISIBLE_VIDEO, 0, JXGUI_BOTTOM, 0, 0, JXGUI_SIZEY, 0, 0, 0, 0
@@ -100,9 +110,9 @@ def monitor_rule(screen):
 
 def layout_surface_text():
     text = HEADER % len(LAYOUTS)
-    text += "".join("%d = %s\n" % (i, name) for i, (name, _) in enumerate(LAYOUTS))
-    for name, number in LAYOUTS:
-        text += LAYOUT % {"upper": name.upper(), "number": number, "flags": ALL}
+    text += "".join("%d = %s\n" % (i, name) for i, (name, _, _) in enumerate(LAYOUTS))
+    for name, number, windows in LAYOUTS:
+        text += LAYOUT % {"upper": name.upper(), "number": number, "flags": windows}
     text += WINDOWS % {"monitor0": monitor_rule(0), "monitor1024": monitor_rule(1024),
                        "monitor1080": monitor_rule(1080), "top": -FRAME_TOP, "side": -FRAME_SIDE,
                        "rside": FRAME_SIDE, "bottom": FRAME_BOTTOM}

@@ -8,6 +8,7 @@
 #include "gui/layout/CLayoutCalculator.h"
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/LayoutHelpers.h"
+#include "platform/mfc/Object.h"
 
 namespace layout_manager_main_impl {
 
@@ -46,6 +47,19 @@ class FrameLock {
   HWND m_frame;
 };
 
+// A new object of the class; null when the class is unknown, not creatable
+// or not a layout window (such an object is deleted again).
+CLayoutWnd* MakeOnDemandWindow(const LayoutWndClass& windowClass) {
+  if (windowClass.factory) return windowClass.factory();
+  const CRuntimeClass* runtimeClass = windowClass.runtimeClass;
+  if (!runtimeClass && windowClass.className) runtimeClass = CRuntimeClass::FromName(windowClass.className);
+  CObject* object = runtimeClass ? runtimeClass->CreateObject() : nullptr;
+  if (!object) return nullptr;
+  if (auto* window = dynamic_cast<CLayoutWnd*>(object)) return window;
+  delete object;
+  return nullptr;
+}
+
 RECT ClientScreenRect(HWND hwnd) {
   RECT r{};
   if (!hwnd || !::GetClientRect(hwnd, &r)) return RECT{};
@@ -63,7 +77,9 @@ CLayoutWndManager::CUpdateLayoutLock::CUpdateLayoutLock() { ++g_updateDepth; }
 CLayoutWndManager::CUpdateLayoutLock::~CUpdateLayoutLock() { --g_updateDepth; }
 int32_t CLayoutWndManager::CUpdateLayoutLock::GetDepth() { return g_updateDepth; }
 
-CLayoutWndManager::CLayoutWndManager() = default;
+CLayoutWndManager::CLayoutWndManager()
+    : m_onDemandClasses{{LAYOUT_WINDOW_VISIBLE_VIP_SELECT, LayoutWndClass{"CVipSelectorLayoutWnd"}},
+                        {LAYOUT_WINDOW_VISIBLE_IMPORT, LayoutWndClass{"CImportWindowLayoutWnd"}}} {}
 
 CLayoutWndManager::~CLayoutWndManager() {
   SaveLayouts(kLayoutConfigSettings);
@@ -218,8 +234,21 @@ CLayout* CLayoutWndManager::GetNextLayout(CLayout* layout) const {
   return *it;
 }
 
+void CLayoutWndManager::RegisterWindowClass(_tLayoutWndID id, const CRuntimeClass* runtimeClass) {
+  LayoutWndClass entry;
+  entry.runtimeClass = runtimeClass;
+  m_onDemandClasses[id] = entry;
+}
+
 void CLayoutWndManager::RegisterWindowClass(_tLayoutWndID id, LayoutWndFactory factory) {
-  m_onDemandClasses[id] = factory;
+  LayoutWndClass entry;
+  entry.factory = factory;
+  m_onDemandClasses[id] = entry;
+}
+
+LayoutWndClass CLayoutWndManager::GetWindowClass(_tLayoutWndID id) const {
+  auto it = m_onDemandClasses.find(id);
+  return it == m_onDemandClasses.end() ? LayoutWndClass{} : it->second;
 }
 
 void CLayoutWndManager::ModifyStateFlags(uint32_t set, uint32_t clear) { m_stateFlags = set | (m_stateFlags & ~clear); }
@@ -317,9 +346,9 @@ void CLayoutWndManager::CreateAndDestroyOnDemandWindows(uint32_t mask, CLayout* 
     if (layout->GetWindowFlags(w->GetLayoutWndId()) & LAYOUT_WND_FLAG_DESTROY_INVISIBLE) doomed.push_back(w);
   }
   for (CLayoutWnd* w : doomed) CLayoutWnd::DestroyLayoutWnd(w);
-  for (const auto& [id, factory] : m_onDemandClasses) {
-    if (!(id & mask) || FindLayoutWnd(id) || !factory) continue;
-    CLayoutWnd* w = factory();
+  for (const auto& [id, windowClass] : m_onDemandClasses) {
+    if (!(id & mask) || FindLayoutWnd(id)) continue;
+    CLayoutWnd* w = MakeOnDemandWindow(windowClass);
     if (!w) continue;
     if (w->CreateLayoutWindow() == 1)
       w->SetCreatedByManager(true);

@@ -13,6 +13,7 @@
 
 class CLayout;
 class CLayoutWnd;
+struct CRuntimeClass;
 
 // Update flags.
 constexpr uint32_t kLayoutUpdateForce = 0x1;
@@ -28,6 +29,16 @@ constexpr uint32_t kLayoutUpdateMayForceFree = 0x800;
 
 // Makes a layout window that the manager creates on demand.
 typedef CLayoutWnd* (*LayoutWndFactory)();
+
+// The class of a layout window the manager creates on demand: a run-time
+// class, or the name of one (looked up when the window is first wanted, so
+// that the library that owns the class need not be known here), or a
+// factory function.
+struct LayoutWndClass {
+  const char* className = nullptr;
+  const CRuntimeClass* runtimeClass = nullptr;
+  LayoutWndFactory factory = nullptr;
+};
 
 class CLayoutWndManager {
  public:
@@ -68,7 +79,13 @@ class CLayoutWndManager {
   CLayout* GetNextLayout(CLayout* layout) const;
   size_t GetLayoutCount() const { return m_layouts.size(); }
 
+  // Enters or replaces the class the manager creates for the window id when
+  // a layout shows it and no such window exists. The import window and the
+  // movie selector are entered from the start, by their class names.
+  void RegisterWindowClass(_tLayoutWndID id, const CRuntimeClass* runtimeClass);
   void RegisterWindowClass(_tLayoutWndID id, LayoutWndFactory factory);
+  // The class entered for the id (all members null when there is none).
+  LayoutWndClass GetWindowClass(_tLayoutWndID id) const;
   void ModifyStateFlags(uint32_t set, uint32_t clear);
   uint32_t GetStateFlags() const { return m_stateFlags; }
   uint32_t GetUpdateFlags() const { return m_updateFlags; }
@@ -102,7 +119,7 @@ class CLayoutWndManager {
   std::list<CLayoutWnd*> m_layoutWnds;
   std::list<CLayout*> m_layouts;
   std::map<int32_t, CLayout*> m_actualLayouts;
-  std::map<_tLayoutWndID, LayoutWndFactory> m_onDemandClasses;
+  std::map<_tLayoutWndID, LayoutWndClass> m_onDemandClasses;
   uint8_t m_requireAllWindows = 0;
   int32_t m_trackingState = 1;
   uint32_t m_stateFlags = 0;

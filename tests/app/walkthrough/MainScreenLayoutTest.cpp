@@ -2,7 +2,8 @@
 // 1280 x 1024 and 1920 x 1080, arranged by the shipped skin's layouts: the
 // main frame fills the screen, the video monitor stands centred below the
 // frame's tool bar at its size for the screen, and the MDI client with the
-// movie windows takes the rest down to the information bar. The work-screen
+// movie windows takes the rest down to the information bar; the record screen
+// shows the import window in the room left of the monitor. The work-screen
 // buttons keep the arrangement; closing the monitor gives its room to the
 // movie windows.
 #include "app/application/CBex4App.h"
@@ -11,6 +12,7 @@
 #include "app/frame/WorkScreens.h"
 #include "app/services/InstallServices.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutTypes.h"
 #include "gui/legacy/requester/CReq.h"
@@ -78,6 +80,10 @@ class MainScreenLayout : public ::testing::TestWithParam<Screen>, protected walk
     area.OffsetRect(origin.x, origin.y);
     return area;
   }
+  static HWND LayoutWindow(_tLayoutWndID id) {
+    CLayoutWnd* window = GetLayoutWndManager() ? GetLayoutWndManager()->FindLayoutWnd(id) : nullptr;
+    return window ? window->GetLayoutHwnd() : nullptr;
+  }
   void Click(UINT command) {
     SendMessage(main_, WM_COMMAND, command, 0);
     JxPumpMessages();
@@ -111,6 +117,53 @@ TEST_P(MainScreenLayout, TheMonitorStandsAboveTheMovieWindowsInTheFrame) {
   // It fills the MDI client, so its lower edge stays above the frame's
   // information bar and on the screen.
   EXPECT_EQ(Place(MdiClient()), Text(movieRect));
+}
+
+TEST_P(MainScreenLayout, TheRecordScreenShowsTheImportWindowInTheRoomLeftOfTheMonitor) {
+  ASSERT_EQ(LAYOUT_NUM_IMPORT, GetCurrentLayoutId());
+  const HWND import = LayoutWindow(LAYOUT_WINDOW_VISIBLE_IMPORT);
+  ASSERT_NE(nullptr, import) << "the manager makes the import window for the record screen";
+  EXPECT_TRUE(IsWindowVisible(import));
+  EXPECT_EQ(main_, GetParent(import)) << "embedded in the frame";
+  const RECT area = MovieArea();
+  const RECT monitor = WindowRect(Monitor());
+  EXPECT_EQ(Rect(area.left, area.top, monitor.left, monitor.bottom), Place(import));
+  const RECT placed = WindowRect(import);
+  for (HWND other : {Monitor(), LayoutWindow(LAYOUT_WINDOW_VISIBLE_EXPLORER), MdiClient()}) {
+    ASSERT_NE(nullptr, other);
+    const RECT r = WindowRect(other);
+    RECT both{};
+    EXPECT_FALSE(IntersectRect(&both, &placed, &r)) << Text(placed) << " covers " << Text(r);
+  }
+  // Its four ways in stand whole inside it, under its heading.
+  for (int button : {33048, 34745, 33049, 34377}) {
+    SCOPED_TRACE(button);
+    const HWND control = GetDlgItem(import, button);
+    ASSERT_NE(nullptr, control);
+    EXPECT_TRUE(IsWindowVisible(control));
+    const RECT r = WindowRect(control);
+    RECT inside{};
+    IntersectRect(&inside, &r, &placed);
+    EXPECT_EQ(Text(r), Text(inside));
+  }
+  EXPECT_EQ(nullptr, LayoutWindow(LAYOUT_WINDOW_VISIBLE_VIP_SELECT)) << "no screen shows the movie selector";
+}
+
+TEST_P(MainScreenLayout, TheImportWindowGoesWithTheRecordScreenAndComesBackWithIt) {
+  const HWND import = LayoutWindow(LAYOUT_WINDOW_VISIBLE_IMPORT);
+  ASSERT_NE(nullptr, import);
+  const std::string place = Place(import);
+  Click(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  ASSERT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
+  EXPECT_FALSE(IsWindow(LayoutWindow(LAYOUT_WINDOW_VISIBLE_IMPORT)) &&
+               IsWindowVisible(LayoutWindow(LAYOUT_WINDOW_VISIBLE_IMPORT)))
+      << "the edit screen does not show it";
+  Click(ID_WORKSCREEN_FIRST + kWorkModeRecord);
+  ASSERT_EQ(LAYOUT_NUM_IMPORT, GetCurrentLayoutId());
+  const HWND again = LayoutWindow(LAYOUT_WINDOW_VISIBLE_IMPORT);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(IsWindowVisible(again));
+  EXPECT_EQ(place, Place(again));
 }
 
 TEST_P(MainScreenLayout, TheEditScreenKeepsTheArrangement) {
@@ -163,7 +216,7 @@ TEST_P(MainScreenLayout, AWidePictureFitsTheMonitorsRoomAndCoversNoWindowBesideI
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayout,
-                         ::testing::Values(Screen{1024, 768, 352, 336}, Screen{1280, 1024, 480, 432},
+                         ::testing::Values(Screen{1024, 768, 352, 336}, Screen{1280, 800, 352, 336}, Screen{1280, 1024, 480, 432},
                                            Screen{1920, 1080, 608, 528}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

@@ -357,6 +357,59 @@ TEST_F(LayoutWindowTest, OnDemandWindowsAreMadeOnceAndGoWhenTheirLayoutDestroysT
   EXPECT_EQ(3, g_deleted);
 }
 
+// A layout window the manager finds by its class name.
+class NamedOnDemandWnd : public CLayoutWndTmpl<CWnd, CLayoutWnd> {
+  DECLARE_DYNCREATE(NamedOnDemandWnd)
+
+ public:
+  ~NamedOnDemandWnd() override { ++g_deleted; }
+  int CreateLayoutWindow() override {
+    if (!CreateEx(0, AfxRegisterWndClass(0), "by name", WS_POPUP, 10, 10, 200, 100, nullptr, nullptr)) return 0;
+    InitLayoutWnd(nullptr, LAYOUT_WINDOW_VISIBLE_IMPORT, nullptr);
+    ++g_created;
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(NamedOnDemandWnd, CWnd)
+
+TEST_F(LayoutWindowTest, TheImportWindowAndTheMovieSelectorAreKnownByTheirClassNamesFromTheStart) {
+  Build();
+  const LayoutWndClass import = manager->GetWindowClass(LAYOUT_WINDOW_VISIBLE_IMPORT);
+  const LayoutWndClass selector = manager->GetWindowClass(LAYOUT_WINDOW_VISIBLE_VIP_SELECT);
+  ASSERT_NE(nullptr, import.className);
+  ASSERT_NE(nullptr, selector.className);
+  EXPECT_STREQ("CImportWindowLayoutWnd", import.className);
+  EXPECT_STREQ("CVipSelectorLayoutWnd", selector.className);
+  EXPECT_EQ(nullptr, manager->GetWindowClass(LAYOUT_WINDOW_VISIBLE_EXPLORER).className);
+  // Neither class is part of this program: the layout is shown without them.
+  EXPECT_EQ(1, SwitchToLayout(LAYOUT_NUM_IMPORT));
+  EXPECT_EQ(LAYOUT_NUM_IMPORT, GetCurrentLayoutId());
+  EXPECT_EQ(nullptr, manager->FindLayoutWnd(LAYOUT_WINDOW_VISIBLE_IMPORT));
+  EXPECT_EQ(nullptr, manager->FindLayoutWnd(LAYOUT_WINDOW_VISIBLE_VIP_SELECT));
+  EXPECT_TRUE(Visible(video));
+}
+
+TEST_F(LayoutWindowTest, AnOnDemandRunTimeClassIsMadeAndAnObjectThatIsNoLayoutWindowIsDeletedAgain) {
+  g_created = g_deleted = 0;
+  Build();
+  const CRuntimeClass* named = CRuntimeClass::FromName("NamedOnDemandWnd");
+  ASSERT_NE(nullptr, named);
+  manager->RegisterWindowClass(LAYOUT_WINDOW_VISIBLE_IMPORT, named);
+  // A plain window can be made but is no layout window.
+  manager->RegisterWindowClass(LAYOUT_WINDOW_VISIBLE_VIP_SELECT, RUNTIME_CLASS(CWnd));
+  EXPECT_EQ(1, SwitchToLayout(LAYOUT_NUM_IMPORT));
+  EXPECT_EQ(1, g_created);
+  CLayoutWnd* import = manager->FindLayoutWnd(LAYOUT_WINDOW_VISIBLE_IMPORT);
+  ASSERT_NE(nullptr, import);
+  EXPECT_TRUE(import->IsCreatedByManager());
+  EXPECT_TRUE(Visible(import));
+  EXPECT_EQ(nullptr, manager->FindLayoutWnd(LAYOUT_WINDOW_VISIBLE_VIP_SELECT));
+  RefreshCurrentLayout();
+  EXPECT_EQ(1, g_created) << "made once";
+  DeleteManager();
+  EXPECT_EQ(1, g_deleted);
+}
+
 // A frame window that a message of its own destroys (a movie window's close
 // goes that way) deletes itself: nothing of it is routed or read afterwards.
 int g_framesDeleted = 0;
