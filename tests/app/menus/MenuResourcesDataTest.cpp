@@ -21,12 +21,10 @@ TEST(ProgramMenus, EveryMenuOfTheMainScreenLoadsAndTheTableFitsThem) {
   HACCEL main = LoadAccelerators(nullptr, MAKEINTRESOURCE(101));
   ASSERT_NE(main, nullptr);
   // The explorer's options menu names the keys of its list; the section
-  // presets (Ctrl+Alt+1 to 5) are keys of the picked pictures that no menu
-  // of these holds.
+  // presets (Ctrl+Alt+1 to 5) are in the object menu's Section popup.
   const UINT menus[] = {979, 980, 1118, 1122, 982, 1011, 5218, 882, 0xFFFFFFFFu};
-  constexpr int kSectionKeys = 5;
   HACCEL fitted = BuildMenuAcceleratorTable(main, 0, menus);
-  EXPECT_EQ(CopyAcceleratorTable(fitted, nullptr, 0) + kSectionKeys, CopyAcceleratorTable(main, nullptr, 0));
+  EXPECT_EQ(CopyAcceleratorTable(fitted, nullptr, 0), CopyAcceleratorTable(main, nullptr, 0));
   DestroyAcceleratorTable(fitted);
   DestroyAcceleratorTable(main);
 }

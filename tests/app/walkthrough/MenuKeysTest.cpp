@@ -3,6 +3,7 @@
 // each command the keys of the frame's accelerator table, and each of those
 // keys, pressed over the timeline with a clip or photo picked, does what its
 // menu entry does. A shortcut a menu shows is one that works.
+#include "app/frame/WorkScreens.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "core/memory/ProgramBase.h"
 #include "explorer/entry/ExplorerEntry.h"
@@ -193,6 +194,14 @@ class MenuKeys : public ::testing::Test, protected walktest::RunningProgram {
         char title[256] = {};
         menu.GetItemText(static_cast<UINT>(reinterpret_cast<uintptr_t>(sub)), title, sizeof title, 0);
         if (popups) popups->push_back(title);
+        // The section presets are read inside their popup.
+        if (std::string(title) == "Section")
+          for (int k = 0; k < ::GetMenuItemCount(sub); ++k) {
+            const UINT id = ::GetMenuItemID(sub, k);
+            char text[256] = {};
+            if (TW_Menu* popup = menu.FindMenu(sub)) popup->GetItemText(id, text, sizeof text, 0);
+            out[id] = text;
+          }
         continue;
       }
       const UINT id = ::GetMenuItemID(menu.m_hMenu, i);
@@ -234,6 +243,11 @@ TEST_F(MenuKeys, TheMovieWindowsMenusShowTheKeysOfTheFramesTable) {
       {kPhotoMenu, 33446, "Kaleidoscope\tCtrl+Alt+E"},
       {kPhotoMenu, 33449, "Color shift 1\tShift+1"},
       {kPhotoMenu, 33451, "Color shift 3\tShift+3"},
+      {kVideoObjectMenu, ID_SECTION_ZOOM_2, "Zoom * 2\tCtrl+Alt+1"},
+      {kVideoObjectMenu, ID_SECTION_ZOOM_3, "Zoom * 3\tCtrl+Alt+2"},
+      {kVideoObjectMenu, ID_SECTION_FREE, "Free zoom selection\tCtrl+Alt+3"},
+      {kVideoObjectMenu, ID_SECTION_PROPORTIONAL, "Fixed image proportions\tCtrl+Alt+4"},
+      {kVideoObjectMenu, ID_SECTION_RESET, "Reset\tCtrl+Alt+5"},
   };
   std::map<UINT, std::map<UINT, std::string>> menus;
   std::vector<std::string> objectPopups;
@@ -241,8 +255,9 @@ TEST_F(MenuKeys, TheMovieWindowsMenusShowTheKeysOfTheFramesTable) {
   for (UINT id : {kCutMenu, kAudioObjectMenu, kPhotoMenu}) menus[id] = Texts(id);
   for (const Case& c : cases) EXPECT_EQ(c.shown, menus[c.menu][c.command]) << c.menu << " " << c.command;
   // The turns are not offered in the menus (their keys turn the picture): the
-  // Rotation popup, left with nothing, is not shown.
-  EXPECT_EQ((std::vector<std::string>{"Transition"}), objectPopups);
+  // Rotation popup, left with nothing, is not shown. The section presets are
+  // in their own popup.
+  EXPECT_EQ((std::vector<std::string>{"Transition", "Section"}), objectPopups);
 }
 
 // K deletes the scene's part before the cursor, U the part after it; the
@@ -371,6 +386,84 @@ TEST_F(MenuKeys, CtrlAlt1To5GiveTheSectionCommandsOfThePickedPhoto) {
     EXPECT_EQ(k.selectionMode, GetMonitorSelectionMode());
   }
   SetMonitorSelectionMode(MONITOR_SELECT_NONE);
+}
+
+// In the edit screen the picked photo's object menu, opened with a right
+// click, holds the section presets under "Section": Zoom * 3 chosen there
+// (right into the popup, one down, Enter) zooms the photo three times, and
+// the menu opened again shows that preset ticked and the others not; Reset
+// chosen there takes the zoom off.
+TEST_F(MenuKeys, TheSectionPresetsAreChosenFromThePickedPhotosObjectMenu) {
+  ::SendMessage(main_, WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+  Pump();
+  ASSERT_EQ(kWorkModeEdit, GetWorkMode());
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Photo()));
+  PlayListEntry* photo = Objects(0)[0];
+  const POINT at = Screen(X(kRate / 4), RowY());
+  // Opens the object menu on the photo, walks to the Section popup and,
+  // inside it, down to the preset `downs` steps below its first; notes the
+  // menu's id and the presets' check marks as the menu shows them.
+  struct Opened {
+    UINT menu = 0;
+    int sectionPosition = -1;
+    HMENU section = nullptr;
+    std::vector<bool> ticked;
+  };
+  auto choose = [&](int downs) {
+    Opened opened;
+    std::vector<int> keys;
+    size_t pressed = 0;
+    JxOnMenuIdle([&](HWND) {
+      if (!opened.menu) {
+        opened.menu = GetOpenArrangerMenuId();
+        TW_Menu* open = GetOpenArrangerMenu();
+        HMENU shown = open ? open->m_hMenu : nullptr;
+        for (int i = 0; shown && i < ::GetMenuItemCount(shown); ++i) {
+          HMENU sub = ::GetSubMenu(shown, i);
+          if (!sub || ::GetMenuItemID(sub, 0) != ID_SECTION_ZOOM_2) continue;
+          opened.sectionPosition = i;
+          opened.section = sub;
+        }
+        // The arrow keys step over every position, separators too.
+        if (opened.sectionPosition >= 0) {
+          keys.assign(static_cast<size_t>(opened.sectionPosition) + 1, VK_DOWN);
+          keys.push_back(VK_RIGHT);
+          keys.insert(keys.end(), static_cast<size_t>(downs), VK_DOWN);
+          keys.push_back(VK_RETURN);
+        }
+      }
+      // The check marks as the open popup shows them, read before Enter.
+      if (opened.section && pressed + 1 == keys.size()) {
+        opened.ticked.clear();
+        for (int k = 0; k < ::GetMenuItemCount(opened.section); ++k)
+          opened.ticked.push_back((::GetMenuState(opened.section, static_cast<UINT>(k), MF_BYPOSITION) & MF_CHECKED) !=
+                                  0);
+      }
+      if (pressed >= keys.size()) return;
+      JxInputKey(keys[pressed], true);
+      JxInputKey(keys[pressed], false);
+      ++pressed;
+    });
+    EXPECT_TRUE(photo->ple_Flags & PLE_SELECTED) << "the photo stays picked";
+    JxAdvanceClock(1000);
+    JxClickAt(at, VK_RBUTTON);
+    JxOnMenuIdle(nullptr);
+    Pump();
+    return opened;
+  };
+  Opened first = choose(1);
+  ASSERT_EQ(kVideoObjectMenu, first.menu) << "the photo's object menu";
+  ASSERT_LE(0, first.sectionPosition) << "the menu holds the Section popup";
+  EXPECT_EQ((std::vector<bool>{false, false, false, false, false}), first.ticked) << "a plain photo";
+  EXPECT_NEAR(3.0, GetObjectZoomFactor(photo), 0.001) << "Zoom * 3 zooms the photo";
+
+  ClickScreen(at);  // a click of its own picks the photo again, as a person does
+  Opened second = choose(4);
+  ASSERT_EQ(kVideoObjectMenu, second.menu) << "the menu opens again";
+  ASSERT_LE(0, second.sectionPosition);
+  EXPECT_EQ((std::vector<bool>{false, true, false, false, false}), second.ticked) << "Zoom * 3 is ticked";
+  EXPECT_NEAR(-1.0, GetObjectZoomFactor(photo), 0.001) << "Reset takes the zoom off";
+  EXPECT_EQ(MONITOR_SELECT_NONE, GetMonitorSelectionMode());
 }
 
 // The explorer's keys pressed over the movie window reach the explorer
