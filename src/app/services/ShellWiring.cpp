@@ -1,7 +1,6 @@
 #include "app/services/ShellWiring.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,15 +73,6 @@ int AskOnceAndForAll(const char* text, int firstButtonId, int secondButtonId, co
   return Req::AskWithDontShowAgain(first.c_str(), second.c_str(), text, key, false) ? 1 : 2;
 }
 
-// The countries whose television and camcorders use the 525-line, 29.97
-// frame standard (NTSC, and Brazil's PAL-M at the same rate), by their
-// two-letter codes.
-constexpr const char* kNtscCountries[] = {"AG", "AI", "AS", "AW", "BB", "BL", "BM", "BO", "BR", "BS", "BZ", "CA",
-                                          "CL", "CO", "CR", "CU", "DM", "DO", "EC", "FM", "GD", "GT", "GU", "GY",
-                                          "HN", "HT", "JM", "JP", "KN", "KR", "KY", "LC", "MF", "MH", "MM", "MP",
-                                          "MS", "MX", "NI", "PA", "PE", "PH", "PR", "PW", "SR", "SV", "TC", "TT",
-                                          "TW", "US", "VC", "VE", "VG", "VI"};
-
 }  // namespace
 
 std::vector<ProjektInfo*> MoviesOpenInViews() {
@@ -91,18 +81,6 @@ std::vector<ProjektInfo*> MoviesOpenInViews() {
   for (ProjektInfo* movie : NodeRange<ProjektInfo>(&SampleBase->sb_PLProjektList, &SampleBase->sb_PLProjektCount))
     if (movie->pi_Type == PROJEKT_MOVIE && IsProjektOpenInView(movie)) movies.push_back(movie);
   return movies;
-}
-
-bool LocaleUsesNtsc(const char* locale) {
-  // language[_TERRITORY][.codeset][@modifier]
-  if (!locale) return false;
-  const char* underscore = std::strchr(locale, '_');
-  if (!underscore || std::strlen(underscore) < 3) return false;
-  const char territory[3] = {underscore[1], underscore[2], 0};
-  if (underscore[3] && underscore[3] != '.' && underscore[3] != '@') return false;
-  for (const char* country : kNtscCountries)
-    if (std::strcmp(country, territory) == 0) return true;
-  return false;
 }
 
 void InstallShellWiring() {

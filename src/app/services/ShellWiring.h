@@ -14,8 +14,5 @@ struct ProjektInfo;
 // Called by InstallWindowServices: each member shows a window or runs
 // playback when it is called.
 void InstallShellWiring();
-// Whether a locale name ("en_US.UTF-8") names a country whose television
-// standard is NTSC; a locale without a country is not.
-bool LocaleUsesNtsc(const char* locale);
 // The movies open in views of their own, in the order of the program's list.
 std::vector<ProjektInfo*> MoviesOpenInViews();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -337,28 +336,6 @@ TEST_F(ShellWiring, BeforeABurnThePreviewProjectIsLetGoAndTheUnusedMediaProjects
   EndPreviewsAndCloseAllProjekts();
   EXPECT_EQ(nullptr, preview::GetPreviewProject());
   EXPECT_EQ(before - 1, SampleBase->sb_ProjektCount) << "the media project no one uses is closed";
-}
-
-}  // namespace
-
-namespace {
-
-// New movies, the export's picture sizes and the disc's norm follow the
-// television standard of the user's country, read from the locale.
-TEST_F(ShellWiring, TheCountryOfTheLocaleChoosesTheTelevisionStandard) {
-  const struct {
-    const char* locale;
-    bool ntsc;
-  } cases[] = {{"en_US.UTF-8", true},  {"ja_JP.eucJP", true},  {"pt_BR", true},       {"es_MX@euro", true},
-               {"en_CA.UTF-8", true},  {"de_DE.UTF-8", false}, {"en_GB.UTF-8", false}, {"fr_FR@euro", false},
-               {"en_AU.UTF-8", false}, {"C", false},           {"POSIX", false},       {"", false},
-               {"en_USA", false},      {"en_U", false}};
-  for (const auto& c : cases) EXPECT_EQ(c.ntsc, LocaleUsesNtsc(c.locale)) << c.locale;
-  // The program asks once and keeps the answer of this process's locale.
-  std::string locale;
-  for (const char* name : {"LC_ALL", "LC_TIME", "LANG"})
-    if (const char* value = std::getenv(name); locale.empty() && value && *value) locale = value;
-  EXPECT_EQ(LocaleUsesNtsc(locale.c_str()), ProgramBaseIsNtscCountry());
 }
 
 }  // namespace
