@@ -259,6 +259,12 @@ bool IsTextField(HWND window) {
   return (GetWindowLong(window, GWL_STYLE) & ES_READONLY) == 0;
 }
 
+// The Ctrl keys a text field edits with itself. Every text field of the
+// platform selects its whole text with Ctrl+A; copy, cut, paste and undo
+// (Ctrl+C, X, V, Z) join the list for a field that handles them, until then
+// they keep their commands of the frame.
+bool IsFieldsOwnCtrlKey(WPARAM vk) { return vk == 'A'; }
+
 // Keys that write a character into a field or take one out of it.
 bool IsTypingKey(WPARAM vk) {
   return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) ||
@@ -270,9 +276,16 @@ bool IsTypingKey(WPARAM vk) {
 
 bool IsKeyTypedIntoAnEdit(const MSG& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR) return false;
-  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (GetKeyState(VK_MENU) < 0) return false;
   const HWND focus = GetFocus();
   if (!focus || msg.hwnd != focus || !IsTextField(focus)) return false;
+  if (GetKeyState(VK_CONTROL) < 0) {
+    // Ctrl with a key the field edits with: the key down goes to the field,
+    // and so does the control character it makes.
+    if (GetKeyState(VK_SHIFT) < 0) return false;
+    if (msg.message == WM_CHAR) return msg.wParam >= 1 && msg.wParam <= 26 && IsFieldsOwnCtrlKey('A' + msg.wParam - 1);
+    return IsFieldsOwnCtrlKey(msg.wParam);
+  }
   return msg.message == WM_CHAR ? msg.wParam >= 0x20 : IsTypingKey(msg.wParam);
 }
 

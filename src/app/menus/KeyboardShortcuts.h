@@ -39,9 +39,11 @@ void ReloadAcceleratorsForWorkMode(int workScreen);
 // Whether the key message is one a focused text field types or edits with:
 // a key down or character for a field ("Edit" or rich edit, not read-only)
 // that has the focus, with neither Ctrl nor Alt held, of a letter, digit,
-// space, punctuation, Backspace or Delete. The frame leaves such keys to the
-// field instead of its accelerators, so that typing "Take" into a name field
-// writes the word rather than giving commands.
+// space, punctuation, Backspace or Delete; or, with Ctrl alone, an edit key
+// the field handles itself (Ctrl+A selects its whole text). The frame leaves
+// such keys to the field instead of its accelerators, so that typing "Take"
+// into a name field writes the word rather than giving commands, and Ctrl+A
+// selects the field's text, not the movie's objects.
 bool IsKeyTypedIntoAnEdit(const MSG& msg);
 
 // The main frame's part in this: its window (null: no frame) and its current

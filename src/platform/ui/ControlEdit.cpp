@@ -451,6 +451,11 @@ void KeyDown(HWND h, EditState* st, WPARAM vk) {
       if (!multi) return;
       to = VerticalMove(h, st, (vk == VK_PRIOR ? -1 : 1) * VisibleLines(h, st));
       break;
+    case 'A':
+      // Ctrl+A selects the whole text.
+      if (!ctrl || GetKeyState(VK_MENU) < 0) return;
+      SetSelection(h, st, 0, st->text.size());
+      return;
     case VK_DELETE:
       if (StyleOf(h) & ES_READONLY) return;
       if (a == b) {

@@ -554,4 +554,39 @@ TEST_F(MenuKeys, KeysTypedIntoAFieldOfTheMainWindowStayTheFields) {
   ::DestroyWindow(field);
 }
 
+// Ctrl+A in a text field of the main window selects the field's whole text
+// and gives no command; outside the field it is the frame's Select all
+// again. Ctrl+C, which the platform's fields do not copy with, keeps the
+// frame's command.
+TEST_F(MenuKeys, CtrlAInAFieldOfTheMainWindowSelectsTheFieldsText) {
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
+  HWND field = ::CreateWindowEx(0, "Edit", "Take", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 8, 8, 240, 24, main_,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(4711)), nullptr, nullptr);
+  ASSERT_NE(nullptr, field);
+  ::SetFocus(field);
+  Pump();
+  ASSERT_EQ(field, ::GetFocus());
+  ::SendMessage(field, EM_SETSEL, 2, 2);
+  FrameCommandLog log(main_, [](UINT) { return true; });
+  Chord({VK_CONTROL}, 'A');
+  DWORD from = 99, to = 99;
+  ::SendMessage(field, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(0u, from);
+  EXPECT_EQ(4u, to) << "the field's whole text";
+  EXPECT_TRUE(FrameCommandLog::Commands().empty()) << "first command: " << FrameCommandLog::Commands()[0];
+  char text[64] = {};
+  ::GetWindowText(field, text, sizeof text);
+  EXPECT_STREQ("Take", text);
+
+  Chord({VK_CONTROL}, 'C');
+  EXPECT_EQ(std::vector<UINT>{33486}, FrameCommandLog::Commands()) << "Copy of the frame";
+
+  FrameCommandLog::Commands().clear();
+  ::SetFocus(View()->m_hWnd);
+  Pump();
+  Chord({VK_CONTROL}, 'A');
+  EXPECT_EQ(std::vector<UINT>{33058}, FrameCommandLog::Commands()) << "Select all of the movie";
+  ::DestroyWindow(field);
+}
+
 }  // namespace
