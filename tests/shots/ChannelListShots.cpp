@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 // The receiver's facts of the scene's channels: one transponder of three
 // programmes (a channel's number is its transponder << 16 | its programme),
-// a second of one; Arte, the current channel, a favourite with two sound
+// a second of one; Aven, the current channel, a favourite with two sound
 // tracks.
 struct SceneChannel {
   const char* name;
@@ -47,10 +47,10 @@ struct SceneChannel {
   bool favourite;
   bool radio;
 };
-constexpr SceneChannel kNews{"News 24", 0x00000, false, false};
-constexpr SceneChannel kArte{"Arte", 0x00001, true, false};
+constexpr SceneChannel kNews{"Kestrel News", 0x00000, false, false};
+constexpr SceneChannel kAven{"Aven", 0x00001, true, false};
 constexpr SceneChannel kRadio{"Culture Radio", 0x00002, false, true};
-constexpr SceneChannel kCity{"City TV", 0x10000, false, false};
+constexpr SceneChannel kCity{"Larkhill TV", 0x10000, false, false};
 
 class SceneReceiver {
  public:
@@ -61,7 +61,7 @@ class SceneReceiver {
     CBDACaptureCtrl& r = controller_->Receiver();
     r.m_eNetType = kDvbNetworkTerrestrial;
     const int32_t frequencies[] = {506000, 522000};
-    const std::vector<SceneChannel> transponders[] = {{kNews, kArte, kRadio}, {kCity}};
+    const std::vector<SceneChannel> transponders[] = {{kNews, kAven, kRadio}, {kCity}};
     for (int t = 0; t < 2; ++t) {
       auto transponder = std::make_unique<DVB_STREAM_INFO>();
       transponder->nNetworkType = kDvbNetworkTerrestrial;
@@ -87,9 +87,9 @@ class SceneReceiver {
       r.m_Streams.push_back(std::move(transponder));
     }
     r.m_ChannelOrder = {{0, 0}, {0, 1}, {0, 2}, {1, 0}};
-    r.m_Favourites = {{0, kArte.channel & 0xFF}};
+    r.m_Favourites = {{0, kAven.channel & 0xFF}};
     r.m_nActiveTransponder = 0;
-    r.m_nActiveProgram = kArte.channel & 0xFF;
+    r.m_nActiveProgram = kAven.channel & 0xFF;
     static_cast<DVB_TUNING&>(r.m_Tuning) = *r.m_Streams[0];
   }
   ~SceneReceiver() { controller_->Release(); }
@@ -153,10 +153,10 @@ class ChannelListScene {
     device_ = map_->GetCurrentDevice();
     device_->dwFlags |= ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG;
     CHANNEL_LIST_ENTRY* favourites = Add(device_, ENTRY_KIND_FAVOURITES, "Favorites", 0, 0);
-    Add(favourites, ENTRY_KIND_CHANNEL, kArte.name, kArte.channel, ENTRY_FAVOURITE);
+    Add(favourites, ENTRY_KIND_CHANNEL, kAven.name, kAven.channel, ENTRY_FAVOURITE);
     CHANNEL_LIST_ENTRY* publicTv = Add(device_, ENTRY_KIND_BOUQUET, "Public broadcaster", 0, 0);
     Add(publicTv, ENTRY_KIND_CHANNEL, kNews.name, kNews.channel, ENTRY_EPG);
-    current_ = Add(publicTv, ENTRY_KIND_CHANNEL, kArte.name, kArte.channel, 0);
+    current_ = Add(publicTv, ENTRY_KIND_CHANNEL, kAven.name, kAven.channel, 0);
     Add(publicTv, ENTRY_KIND_CHANNEL, kRadio.name, kRadio.channel, ENTRY_RADIO);
     CHANNEL_LIST_ENTRY* regional = Add(device_, ENTRY_KIND_BOUQUET, "Regional", 0, 0);
     Add(regional, ENTRY_KIND_CHANNEL, kCity.name, kCity.channel, 0);
@@ -286,7 +286,7 @@ class AnalogCardScene {
     map_->AttachDevice(controller_->Tuner(), &row, "Simulated TV Card");
     controller_->SetChannelMap(map_.get());
     CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
-    const std::pair<const char*, int> channels[] = {{"News 24", 21}, {"Arte", 5}, {"Culture TV", 33}};
+    const std::pair<const char*, int> channels[] = {{"Kestrel News", 21}, {"Aven", 5}, {"Culture TV", 33}};
     CHANNEL_LIST_ENTRY* previous = nullptr;
     for (const auto& [name, number] : channels) {
       CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
@@ -390,7 +390,7 @@ void DigitalPageShot(ShotRun& run, int32_t type) {
     transponder->nInnerFecRate = 6;  // 5/6
     transponder->nPolarisation = 1;  // LINEAR H
   }
-  const char* names[] = {"News 24", "Culture Radio"};
+  const char* names[] = {"Kestrel News", "Culture Radio"};
   for (int i = 0; i < 2; ++i) {
     auto program = std::make_unique<DVB_PROGRAM>();
     program->nProgramNumber = 101 + i;

@@ -1,4 +1,4 @@
-// The programme guide's dialogs over a guide of the evening on "Arte": the
+// The programme guide's dialogs over a guide of the evening on "Aven": the
 // timer dialog with today's programmes and three planned recordings, two of
 // them overlapping each other, the manual entry of a planned recording and a
 // programme's details with its icons and rating, the guide's settings and
@@ -52,11 +52,11 @@ class GuideScene {
     std::strcpy(row.szDeviceDescription, "DVB-T receiver");
     map_->AttachDevice(reinterpret_cast<IUnknown*>(&tuner_), &row, "DVB-T receiver");
     CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
-    arte_ = Add(device, 0x10002, "Arte", ENTRY_ACTIVE);
-    news_ = Add(device, 0x10003, "News 24", 0);
-    device->pFirstChild = arte_;
-    arte_->pNext = news_;
-    news_->pPrev = arte_;
+    aven_ = Add(device, 0x10002, "Aven", ENTRY_ACTIVE);
+    news_ = Add(device, 0x10003, "Kestrel News", 0);
+    device->pFirstChild = aven_;
+    aven_->pNext = news_;
+    news_->pPrev = aven_;
     guide_.SetEpgFolder((folder_ / "epg").string());
     guide_.SetChannelMap(map_.get());
     File(17, 45, 40, "Evening magazine", "Magazine", "Culture, travel and the day's exhibitions.");
@@ -82,14 +82,14 @@ class GuideScene {
   CEPGDlg* Timer() const { return timer_.get(); }
   CChannelMap* Map() const { return map_.get(); }
   CJXEPG* Guide() { return &guide_; }
-  // A programme of "News 24" this evening.
+  // A programme of "Kestrel News" this evening.
   void News(int hour, int minute, int minutes, const char* title, const char* genre) {
     auto* entry = new EventListEntry();
     entry->Event->start = CTime(2026, 6, 10, hour, minute, 0).GetTime();
     entry->Event->end = entry->Event->start + minutes * 60;
     entry->Event->text[EPG_TEXT_TITLE] = title;
     entry->Event->text[EPG_TEXT_GENRE] = genre;
-    if (!guide_.InsertEvent("News 24", map_->GetChannelKey(news_), entry, -1)) delete entry;
+    if (!guide_.InsertEvent("Kestrel News", map_->GetChannelKey(news_), entry, -1)) delete entry;
   }
   // One more channel after the others, with programmes this evening.
   void Channel(uint32_t number, const char* name, std::initializer_list<const char*> titles) {
@@ -129,13 +129,13 @@ class GuideScene {
     entry->Event->text[EPG_TEXT_TITLE] = title;
     entry->Event->text[EPG_TEXT_GENRE] = genre;
     entry->Event->text[EPG_TEXT_SHORT] = text;
-    if (!guide_.InsertEvent("Arte", map_->GetChannelKey(arte_), entry, -1)) delete entry;
+    if (!guide_.InsertEvent("Aven", map_->GetChannelKey(aven_), entry, -1)) delete entry;
   }
   void Plan(int h1, int m1, int h2, int m2, const char* title, uint32_t channel, int continuity, DWORD flags) {
     auto* r = new struct_ExtendedRecordList();
     r->pStartTime = new CTime(2026, 6, 10, h1, m1, 0);
     r->pEndTime = new CTime(2026, 6, 10, h2, m2, 0);
-    r->nChannel = static_cast<int32_t>(map_->GetChannelKey(channel == 0x10002 ? arte_ : news_));
+    r->nChannel = static_cast<int32_t>(map_->GetChannelKey(channel == 0x10002 ? aven_ : news_));
     r->nContinuity = continuity;
     r->nFlags = flags;
     JxSetRecordString(r->pszTitle, title);
@@ -146,7 +146,7 @@ class GuideScene {
   fs::path folder_;
   int tuner_ = 0;
   std::unique_ptr<CChannelMap> map_;
-  CHANNEL_LIST_ENTRY* arte_ = nullptr;
+  CHANNEL_LIST_ENTRY* aven_ = nullptr;
   CHANNEL_LIST_ENTRY* news_ = nullptr;
   CJXEPG guide_;
   std::unique_ptr<ShotTimer> timer_;
@@ -192,7 +192,7 @@ void DetailsShot(ShotFixture&, ShotRun& run) {
   e.word[EPG_WORD_FLAGS] = 0x100 | 0x200 | 0x2 | 0x400;
   e.word[EPG_WORD_EXTRA] = 3;
   CEPGExtendedInfoDlg dialog(&entry, nullptr);
-  dialog.SetChannelName("Arte");
+  dialog.SetChannelName("Aven");
   if (!dialog.Create(IDD_EPG_DETAILS, nullptr)) return;
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();

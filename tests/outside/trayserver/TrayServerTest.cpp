@@ -68,7 +68,7 @@ int RunServer(const std::vector<std::string>& arguments, const std::vector<std::
 
 bool Running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
-void WritePlan(time_t start, time_t end, const std::string& program, const std::string& channel = "News 24") {
+void WritePlan(time_t start, time_t end, const std::string& program, const std::string& channel = "Kestrel News") {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Korva\\Common\\VideoRecorder", 0, nullptr, 0, KEY_WRITE,
                            nullptr, &key, nullptr),

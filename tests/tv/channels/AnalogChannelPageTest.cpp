@@ -191,8 +191,8 @@ class AnalogChannelPageTest : public testing::Test {
 
 TEST_F(AnalogChannelPageTest, AChannelIsNamedFromTheStationListTunedAndFineTuned) {
   WriteStations(
-      "[INTERNAL]\nEntrySize=2\n[INTERNAL0]\nTVUID=11\nSVUID=12\nCH_SHORT=ARD\nCH_LONG=Das Erste\n"
-      "[INTERNAL1]\nCH_SHORT=ZDF\n");
+      "[INTERNAL]\nEntrySize=2\n[INTERNAL0]\nTVUID=11\nSVUID=12\nCH_SHORT=AVB\nCH_LONG=Dachsfunk\n"
+      "[INTERNAL1]\nCH_SHORT=ZKV\n");
   // The tuner reaches one fine-tuning step above channel 4.
   CChannelPropertyPage_Analog* page = Open("TunerRange=44000000-" + std::to_string(Nominal(4) + kGrain) + "\n");
   ASSERT_NE(page, nullptr);
@@ -208,17 +208,17 @@ TEST_F(AnalogChannelPageTest, AChannelIsNamedFromTheStationListTunedAndFineTuned
   ASSERT_EQ(SendMessage(stations, CB_GETCOUNT, 0, 0), 2);
   char item[64] = {};
   SendMessage(stations, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
-  EXPECT_STREQ(item, "ZDF (-)");
+  EXPECT_STREQ(item, "ZKV (-)");
   ASSERT_EQ(page->Stations().size(), 2u);
   EXPECT_EQ(page->Stations()[0].nTvUid, 11);
 
   // A station's short name names the channel, in the list as well.
   Choose(hwnd, IDC_ANALOG_STATION, 0);
-  EXPECT_STREQ(channel_->szName, "ARD");
-  EXPECT_EQ(Text(hwnd, IDC_ANALOG_NAME), "ARD");
+  EXPECT_STREQ(channel_->szName, "AVB");
+  EXPECT_EQ(Text(hwnd, IDC_ANALOG_NAME), "AVB");
   CChannelListItem* row = list_->FindItem(channel_);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->GetText(), "ARD");
+  EXPECT_EQ(row->GetText(), "AVB");
 
   // A name typed into the station box names the channel, cut to the
   // entry's length.
@@ -316,7 +316,7 @@ TEST_F(AnalogChannelPageTest, AMissingOrEmptyStationListGivesNoStations) {
   const struct {
     const char* what;
     const char* text;  // null: no file
-  } cases[] = {{"no file", nullptr}, {"no count", "[INTERNAL]\n[INTERNAL0]\nCH_SHORT=ARD\n"}, {"count 0",
+  } cases[] = {{"no file", nullptr}, {"no count", "[INTERNAL]\n[INTERNAL0]\nCH_SHORT=AVB\n"}, {"count 0",
                                                                                               "[INTERNAL]\nEntrySize=0\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

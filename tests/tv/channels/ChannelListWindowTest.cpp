@@ -153,21 +153,21 @@ TEST_F(ChannelListWindowTest, TheWindowShowsOneCaptionTheSkinsWithItsTitle) {
 
 TEST_F(ChannelListWindowTest, TheTreeFollowsTheMapAndItsSortedFormIsOneLevelByName) {
   CHANNEL_LIST_ENTRY* bouquet = Add(device_, ENTRY_KIND_BOUQUET, "Public", 0);
-  Add(bouquet, ENTRY_KIND_CHANNEL, "zdf", 0x10002);
-  Add(bouquet, ENTRY_KIND_CHANNEL, "Arte", 0x10001);
+  Add(bouquet, ENTRY_KIND_CHANNEL, "zkv", 0x10002);
+  Add(bouquet, ENTRY_KIND_CHANNEL, "Aven", 0x10001);
   CHANNEL_LIST_ENTRY* favourites = Add(device_, ENTRY_KIND_FAVOURITES, "Favorites", 0);
-  Add(favourites, ENTRY_KIND_CHANNEL, "Arte", 0x10001, ENTRY_FAVOURITE);
+  Add(favourites, ENTRY_KIND_CHANNEL, "Aven", 0x10001, ENTRY_FAVOURITE);
   Add(device_, ENTRY_KIND_CHANNEL, "Composite", 0x1B, ENTRY_INPUT_COMPOSITE);
   CVCRChannelList* w = Open();
   ASSERT_TRUE(w);
-  EXPECT_EQ(Lines(w), "Public\n  zdf\n  Arte\nFavorites\n  Arte\nComposite\n");
+  EXPECT_EQ(Lines(w), "Public\n  zkv\n  Aven\nFavorites\n  Aven\nComposite\n");
   // The list's own order: inputs and the favourites folder first, then by name.
   w->TreeList()->SortChildItems(nullptr);
-  EXPECT_EQ(Lines(w), "Composite\nFavorites\n  Arte\nPublic\n  zdf\n  Arte\n");
+  EXPECT_EQ(Lines(w), "Composite\nFavorites\n  Aven\nPublic\n  zkv\n  Aven\n");
   // Sorted: the channels in one level, the favourites' copies left out.
   device_->dwFlags |= ENTRY_SORTED;
   w->RebuildList();
-  EXPECT_EQ(Lines(w), "Arte\nComposite\nzdf\n");
+  EXPECT_EQ(Lines(w), "Aven\nComposite\nzkv\n");
 }
 
 TEST_F(ChannelListWindowTest, AClickTunesButRemoteKeysOnlyMoveUntilOk) {
@@ -433,11 +433,11 @@ TEST_F(ChannelListWindowTest, DeleteEntryUnlinksOnlyWhatItMay) {
   CHANNEL_LIST_ENTRY* svideo = Add(device_, ENTRY_KIND_CHANNEL, "S-Video", 10002, ENTRY_INPUT_SVHS);
   CHANNEL_LIST_ENTRY* composite = Add(device_, ENTRY_KIND_CHANNEL, "Composite", 10012, ENTRY_INPUT_COMPOSITE);
   CHANNEL_LIST_ENTRY* bouquet = Add(device_, ENTRY_KIND_BOUQUET, "Public", 0);
-  CHANNEL_LIST_ENTRY* arte = Add(bouquet, ENTRY_KIND_CHANNEL, "Arte", 0x10001);
-  CHANNEL_LIST_ENTRY* zdf = Add(bouquet, ENTRY_KIND_CHANNEL, "ZDF", 0x10002);
+  CHANNEL_LIST_ENTRY* aven = Add(bouquet, ENTRY_KIND_CHANNEL, "Aven", 0x10001);
+  CHANNEL_LIST_ENTRY* zkv = Add(bouquet, ENTRY_KIND_CHANNEL, "ZKV", 0x10002);
   CHANNEL_LIST_ENTRY* favourites = Add(device_, ENTRY_KIND_FAVOURITES, "Favorite", 0, ENTRY_FAVOURITE);
-  CHANNEL_LIST_ENTRY* copy = Add(favourites, ENTRY_KIND_CHANNEL, "Arte", 0x10001, ENTRY_FAVOURITE);
-  EXPECT_EQ(map_->DeleteEntry(arte), E_FAIL);  // no window
+  CHANNEL_LIST_ENTRY* copy = Add(favourites, ENTRY_KIND_CHANNEL, "Aven", 0x10001, ENTRY_FAVOURITE);
+  EXPECT_EQ(map_->DeleteEntry(aven), E_FAIL);  // no window
   CVCRChannelList* w = Open();
   ASSERT_TRUE(w);
   CHANNEL_LIST_ENTRY foreign{};
@@ -450,16 +450,16 @@ TEST_F(ChannelListWindowTest, DeleteEntryUnlinksOnlyWhatItMay) {
   ASSERT_EQ(map_->SelectChannel(copy, false), S_OK);
   ASSERT_EQ(map_->DeleteEntry(copy), S_OK);
   EXPECT_EQ(favourites->pFirstChild, nullptr);
-  EXPECT_EQ(map_->Current(), arte);
-  EXPECT_TRUE(arte->dwFlags & ENTRY_ACTIVE);
+  EXPECT_EQ(map_->Current(), aven);
+  EXPECT_TRUE(aven->dwFlags & ENTRY_ACTIVE);
   EXPECT_EQ(map_->Entries().size(), count - 1);
 
-  ASSERT_EQ(map_->DeleteEntry(arte), S_OK);  // the chain's head: the next one leads
-  EXPECT_EQ(bouquet->pFirstChild, zdf);
-  EXPECT_EQ(zdf->pPrev, nullptr);
+  ASSERT_EQ(map_->DeleteEntry(aven), S_OK);  // the chain's head: the next one leads
+  EXPECT_EQ(bouquet->pFirstChild, zkv);
+  EXPECT_EQ(zkv->pPrev, nullptr);
   EXPECT_EQ(map_->Current(), nullptr);
-  EXPECT_EQ(Lines(w).find("Arte"), std::string::npos);
-  EXPECT_NE(Lines(w).find("ZDF"), std::string::npos);
+  EXPECT_EQ(Lines(w).find("Aven"), std::string::npos);
+  EXPECT_NE(Lines(w).find("ZKV"), std::string::npos);
 }
 
 // While the programme guide loads programme data the list does not tune:

@@ -55,7 +55,7 @@ TEST_F(ChannelMapRecorder, AChosenChannelShowsItsNameInTheRecorder) {
   CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
   CHANNEL_LIST_ENTRY* first = nullptr;
   CHANNEL_LIST_ENTRY* last = nullptr;
-  for (const char* name : {"Arte", "Phoenix"}) {
+  for (const char* name : {"Aven", "Pirolin"}) {
     CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
     e->nType = ENTRY_KIND_CHANNEL;
     e->nChannel = last ? 2 : 1;
@@ -72,18 +72,18 @@ TEST_F(ChannelMapRecorder, AChosenChannelShowsItsNameInTheRecorder) {
     last = e;
   }
   ASSERT_EQ(map.SelectChannel(first, false), S_OK);
-  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Arte");
+  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Aven");
   ASSERT_EQ(map.NextChannel(), S_OK);
-  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Phoenix");
+  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Pirolin");
   // Chosen again: not tuned, but named.
   recorder->ShowChannelName("...");
   ASSERT_EQ(map.SelectChannel(last, false), S_OK);
-  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Phoenix");
+  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Pirolin");
   // A channel the tuner refuses is not named.
   tuner.refuse = true;
   EXPECT_EQ(map.SelectChannel(first, false), E_FAIL);
-  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Phoenix");
-  EXPECT_EQ(tuner.tuned, (std::vector<std::string>{"Arte", "Phoenix", "Arte"}));
+  EXPECT_EQ(recorder->BottomBar()->ShownChannelName(), "Pirolin");
+  EXPECT_EQ(tuner.tuned, (std::vector<std::string>{"Aven", "Pirolin", "Aven"}));
 }
 
 // Two devices of the map: the test's receiver "Stick" (current, bound to the
@@ -105,7 +105,7 @@ class RecorderDevices : public recordertest::RecorderTest {
     stick_ = map_->GetCurrentDevice();
     ASSERT_NE(box_, stick_);
     ASSERT_EQ(box_->pBinding, 0) << "one device is bound at a time";
-    stickChannel_ = Add(stick_, "Arte", 1);
+    stickChannel_ = Add(stick_, "Aven", 1);
     ASSERT_EQ(map_->SelectChannel(stickChannel_, false), S_OK);
     Add(box_, "Channel 1", 1);
     boxChannel_ = Add(box_, "Channel 3", 3);
@@ -257,7 +257,7 @@ TEST_F(RecorderDevices, APlannedRecordingKeepsTheProgrammeItMade) {
     entry->Event->start = start;
     entry->Event->end = end;
     entry->Event->text[EPG_TEXT_TITLE] = title;
-    ASSERT_TRUE(store.InsertEvent("Arte", key, entry, -1));
+    ASSERT_TRUE(store.InsertEvent("Aven", key, entry, -1));
   }
   auto* plan = new struct_ExtendedRecordList;
   plan->pStartTime = new CTime(now_ + 30);
@@ -274,7 +274,7 @@ TEST_F(RecorderDevices, APlannedRecordingKeepsTheProgrammeItMade) {
   const EpgProgrammeInfo* info = GetProjectEpgInfo(object->ple_SourceProjekt);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->Texts[PROGRAMME_TITLE], "Evening news");
-  EXPECT_EQ(info->Texts[PROGRAMME_CHANNEL], "Arte");
+  EXPECT_EQ(info->Texts[PROGRAMME_CHANNEL], "Aven");
   ProjektInfo* movie = recorder->FinishedRecordings()[0];
   CloseVideoRecorderWindow();
   DeleteProjekt(movie);

@@ -165,7 +165,7 @@ TEST_F(ChannelMapFile, WrittenAndReadBackByteForByte) {
     one->nType = ENTRY_KIND_CHANNEL;
     one->nChannel = 0x00010002;
     one->dwFlags = ENTRY_ACTIVE;
-    std::strcpy(one->szName, "Das Erste");
+    std::strcpy(one->szName, "Dachsfunk");
     ASSERT_EQ(map.AddEntry(one, device, 0), one);
     CHANNEL_LIST_ENTRY* two = CChannelMap::NewEntry();
     two->nType = ENTRY_KIND_CHANNEL;
@@ -181,7 +181,7 @@ TEST_F(ChannelMapFile, WrittenAndReadBackByteForByte) {
   }
   const std::vector<uint8_t> expected = MapFile(
       {{1, 0, ENTRY_KIND_DEVICE, 0, 0, "Receiver", {1, -1, -1, -1}},
-       {0, 0x00010002, ENTRY_KIND_CHANNEL, ENTRY_ACTIVE, 1, "Das Erste", {-1, -1, 2, 0}},
+       {0, 0x00010002, ENTRY_KIND_CHANNEL, ENTRY_ACTIVE, 1, "Dachsfunk", {-1, -1, 2, 0}},
        {0, 0x00010003, ENTRY_KIND_CHANNEL, ENTRY_RADIO, 2, "Radio Eins", {-1, 1, -1, 0}}},
       {Row(0, "dummy", "dummy", ""), Row(1, "bda", "Receiver", list1)});
   const std::vector<uint8_t> written = jxtest::ReadFileBytes(file_);
@@ -264,22 +264,22 @@ TEST_F(ChannelMapFile, KeysEntriesAndSorting) {
     e->pParent = device;
     return e;
   };
-  CHANNEL_LIST_ENTRY* zdf = channel("zdf", 2, 0);
-  CHANNEL_LIST_ENTRY* radio = channel("Antenne", 3, ENTRY_RADIO);
-  CHANNEL_LIST_ENTRY* ard = channel("ARD", 1, 0);
-  for (CHANNEL_LIST_ENTRY* e : {zdf, radio, ard}) ASSERT_EQ(map.AddEntry(e, device, 0), e);
+  CHANNEL_LIST_ENTRY* zkv = channel("zkv", 2, 0);
+  CHANNEL_LIST_ENTRY* radio = channel("Anfunke", 3, ENTRY_RADIO);
+  CHANNEL_LIST_ENTRY* avb = channel("AVB", 1, 0);
+  for (CHANNEL_LIST_ENTRY* e : {zkv, radio, avb}) ASSERT_EQ(map.AddEntry(e, device, 0), e);
   // An equal channel is the existing one.
-  std::unique_ptr<CHANNEL_LIST_ENTRY> again(channel("ARD", 1, 0));
-  EXPECT_EQ(map.AddEntry(again.get(), device, 0), ard);
-  device->pFirstChild = zdf;
-  zdf->pNext = radio;
-  radio->pPrev = zdf;
-  radio->pNext = ard;
-  ard->pPrev = radio;
-  map.SortSiblings(zdf, 3);  // by name, radio last
-  EXPECT_EQ(device->pFirstChild, ard);
-  EXPECT_EQ(ard->pNext, zdf);
-  EXPECT_EQ(zdf->pNext, radio);
+  std::unique_ptr<CHANNEL_LIST_ENTRY> again(channel("AVB", 1, 0));
+  EXPECT_EQ(map.AddEntry(again.get(), device, 0), avb);
+  device->pFirstChild = zkv;
+  zkv->pNext = radio;
+  radio->pPrev = zkv;
+  radio->pNext = avb;
+  avb->pPrev = radio;
+  map.SortSiblings(zkv, 3);  // by name, radio last
+  EXPECT_EQ(device->pFirstChild, avb);
+  EXPECT_EQ(avb->pNext, zkv);
+  EXPECT_EQ(zkv->pNext, radio);
   EXPECT_EQ(radio->pNext, nullptr);
   EXPECT_FALSE(map.HasNoChannels(true));
   map.ResetChannelCursor();
@@ -353,28 +353,28 @@ TEST_F(ChannelMapFile, LogosAreCutFromTheGridByTheirKeys) {
   fclose(f);
   std::ofstream((folder / "logo.ini").string())
       << "[Base]\nCountX=4\nCountY=8\nLastLine=8\nDimX=4\nDimY=4\nChannelID0000=1\nChannelID0001=2\n"
-         "ChannelID0307=42\nChannelID0307sz=Das Erste\nChannelID0102=12\nChannelID0102sz=Arte\n";
+         "ChannelID0307=42\nChannelID0307sz=Dachsfunk\nChannelID0102=12\nChannelID0102sz=Aven\n";
   // One channel saved with logo id 12, one with 5, one radio.
   Write(MapFile({{0, 1, ENTRY_KIND_CHANNEL, 0, 12, "Kept", {}},
-                 {0, 2, ENTRY_KIND_CHANNEL, 0, 5, "das erste", {}},
+                 {0, 2, ENTRY_KIND_CHANNEL, 0, 5, "dachsfunk", {}},
                  {0, 3, ENTRY_KIND_CHANNEL, ENTRY_RADIO, 5, "Radio", {}}},
                 {Row(0, "dummy", "dummy", "")}));
   CChannelMap map(file_);
   ASSERT_EQ(map.Logos().size(), 2u);
   const DVB_LOGO* first = &map.Logos()[0];
   EXPECT_EQ(first->nId, 12);  // column 1 comes before column 3
-  EXPECT_STREQ(first->szName, "Arte");
-  const DVB_LOGO& erste = map.Logos()[1];
-  EXPECT_EQ(erste.nId, 42);
-  ASSERT_NE(erste.pDib, nullptr);
-  EXPECT_EQ(erste.pDib->GetWidth(), 4);
-  const BYTE* pixel = erste.pDib->GetPixelAddress(1, 1);
+  EXPECT_STREQ(first->szName, "Aven");
+  const DVB_LOGO& dachs = map.Logos()[1];
+  EXPECT_EQ(dachs.nId, 42);
+  ASSERT_NE(dachs.pDib, nullptr);
+  EXPECT_EQ(dachs.pDib->GetWidth(), 4);
+  const BYTE* pixel = dachs.pDib->GetPixelAddress(1, 1);
   EXPECT_EQ(pixel[0], 30);  // column 3
   EXPECT_EQ(pixel[1], 70);  // row 7
   EXPECT_EQ(map.EntryAt(0)->nLogo, 12);
   EXPECT_EQ(map.EntryAt(1)->nLogo, 42);  // found by its name
   EXPECT_EQ(map.EntryAt(2)->nLogo, 2);
-  EXPECT_EQ(map.GetChannelLogo(map.EntryAt(1)), erste.pDib.get());
+  EXPECT_EQ(map.GetChannelLogo(map.EntryAt(1)), dachs.pDib.get());
   EXPECT_NE(map.GetChannelLogo(map.EntryAt(2)), nullptr);  // the radio default
   EXPECT_EQ(map.GetChannelLogo(nullptr), nullptr);
 

@@ -67,8 +67,8 @@ std::vector<uint8_t> ChannelFile(uint16_t version, uint32_t flags, bool componen
   for (int32_t v : {0, 0, 0, 0x100, 0x101, 1, 1, 1101, 28006, 0}) w.I32(v);
   w.I32(1);  // programmes
   w.I32(0).I32(1).I32(1).U32(flags);
-  Str(w, "ARD");
-  Str(w, "Das Erste");
+  Str(w, "AVB");
+  Str(w, "Dachsfunk");
   w.U16(0x101).U16(0x100).I32(0x100).I32(28006);
   w.I32(2);  // streams
   w.I32(1).I32(2).I32(0x100).I32(0x100).I32(28006);
@@ -95,8 +95,8 @@ TEST_F(DvbChannelList, SavedFileIsPinnedByBytesAndReadsBack) {
   EXPECT_EQ(t.nSid, 28006);
   ASSERT_EQ(t.Programs.size(), 1u);
   const DVB_PROGRAM& p = *t.Programs[0];
-  EXPECT_EQ(p.strProviderName, "ARD");
-  EXPECT_EQ(p.strServiceName, "Das Erste");
+  EXPECT_EQ(p.strProviderName, "AVB");
+  EXPECT_EQ(p.strServiceName, "Dachsfunk");
   EXPECT_EQ(p.wAudioPid, 0x101);
   EXPECT_EQ(p.wVideoPid, 0x100);
   ASSERT_EQ(p.Streams.size(), 2u);
@@ -208,16 +208,16 @@ TEST_F(DvbChannelList, OlderVersionsAndDamagedFiles) {
 
 TEST_F(DvbChannelList, NetworksAndTranspondersForSatelliteTerrestrialAndCable) {
   Text("Bitmaps/Default/DVB_S.ini",
-       "[Base]\nCount=7\n[NETWORK_0]\nNetworkName=Astra 19.2E\nFile=astra.ini\n[NETWORK_1]\nFile=multi.ini\n"
-       "[NETWORK_5]\nNetworkName=Hotbird 13.0E\nFile=hotbird.ini\n[NETWORK_7]\nFile=astra.ini\n");
-  Text("Bitmaps/Default/SatFiles/astra.ini", "[DVB]\n0=2\n1=11954,H,27500,34\n2=12000,V,22000,99\n");
-  Text("Bitmaps/Default/SatFiles/hotbird.ini", "[DVB]\n0=1\n1=10971,H,29700,23\n");
+       "[Base]\nCount=7\n[NETWORK_0]\nNetworkName=Aster 19.2E\nFile=aster.ini\n[NETWORK_1]\nFile=multi.ini\n"
+       "[NETWORK_5]\nNetworkName=Heliata 13.0E\nFile=heliata.ini\n[NETWORK_7]\nFile=aster.ini\n");
+  Text("Bitmaps/Default/SatFiles/aster.ini", "[DVB]\n0=2\n1=11954,H,27500,34\n2=12000,V,22000,99\n");
+  Text("Bitmaps/Default/SatFiles/heliata.ini", "[DVB]\n0=1\n1=10971,H,29700,23\n");
   Text("Bitmaps/Default/SatFiles/multi.ini", "[DVB]\n0=0\n[LNB]\n0=3\n1=5\n2=7\n3=-1\n[SPECIAL]\nTYPE=1\n");
   CDVBCaptureController s;
   s.m_eNetType = kDvbNetworkSatellite;
   const std::vector<std::string> names = s.ReadNetworkNames();
   ASSERT_EQ(names.size(), 7u);
-  EXPECT_EQ(names[0], "Astra 19.2E");
+  EXPECT_EQ(names[0], "Aster 19.2E");
   EXPECT_EQ(names[1], "-- ??? --");
   s.LoadNetworkList(0);
   ASSERT_EQ(s.GetTransponderCount(), 2);
@@ -305,9 +305,9 @@ TEST_F(DvbChannelList, ChannelTreeOfFavouritesAndBouquets) {
   CDVBCaptureController dvb;
   dvb.m_Streams.push_back(std::make_unique<DVB_STREAM_INFO>());
   dvb.m_Streams.push_back(std::make_unique<DVB_STREAM_INFO>());
-  dvb.m_Streams[0]->Programs.push_back(Programme(28106, "ARD", "Das Erste", true));
-  dvb.m_Streams[0]->Programs.push_back(Programme(28107, "ARD", "Radio Eins", false));
-  dvb.m_Streams[1]->Programs.push_back(Programme(28006, "ZDF", "ZDF", true));
+  dvb.m_Streams[0]->Programs.push_back(Programme(28106, "AVB", "Dachsfunk", true));
+  dvb.m_Streams[0]->Programs.push_back(Programme(28107, "AVB", "Radio Eins", false));
+  dvb.m_Streams[1]->Programs.push_back(Programme(28006, "ZKV", "ZKV", true));
   dvb.m_Favourites.push_back({1, 0});
   CChannelMap map((root_ / "devicemanager.dat").string());
   int tuner = 0;
@@ -327,49 +327,49 @@ TEST_F(DvbChannelList, ChannelTreeOfFavouritesAndBouquets) {
     EXPECT_EQ(favourites->nType, ENTRY_KIND_FAVOURITES);
     EXPECT_STREQ(favourites->szName, "Favorite");
     ASSERT_NE(favourites->pFirstChild, nullptr);
-    EXPECT_STREQ(favourites->pFirstChild->szName, "ZDF");
+    EXPECT_STREQ(favourites->pFirstChild->szName, "ZKV");
     EXPECT_EQ(favourites->pFirstChild->dwFlags, ENTRY_FAVOURITE);
-    CHANNEL_LIST_ENTRY* ard = favourites->pNext;
-    ASSERT_NE(ard, nullptr);
-    EXPECT_STREQ(ard->szName, "ARD");
-    ASSERT_NE(ard->pFirstChild, nullptr);
-    EXPECT_EQ(ard->pFirstChild->nChannel, 0x00000000);
-    ASSERT_NE(ard->pFirstChild->pNext, nullptr);
-    EXPECT_EQ(ard->pFirstChild->pNext->nChannel, 0x00000001);
-    EXPECT_EQ(ard->pFirstChild->pNext->dwFlags, ENTRY_RADIO);
-    CHANNEL_LIST_ENTRY* zdf = ard->pNext;
-    ASSERT_NE(zdf, nullptr);
-    EXPECT_STREQ(zdf->szName, "ZDF");
-    ASSERT_NE(zdf->pFirstChild, nullptr);
-    EXPECT_EQ(zdf->pFirstChild->nChannel, 0x00010000);
-    EXPECT_EQ(map.GetDeviceOfEntry(zdf->pFirstChild), d);
+    CHANNEL_LIST_ENTRY* avb = favourites->pNext;
+    ASSERT_NE(avb, nullptr);
+    EXPECT_STREQ(avb->szName, "AVB");
+    ASSERT_NE(avb->pFirstChild, nullptr);
+    EXPECT_EQ(avb->pFirstChild->nChannel, 0x00000000);
+    ASSERT_NE(avb->pFirstChild->pNext, nullptr);
+    EXPECT_EQ(avb->pFirstChild->pNext->nChannel, 0x00000001);
+    EXPECT_EQ(avb->pFirstChild->pNext->dwFlags, ENTRY_RADIO);
+    CHANNEL_LIST_ENTRY* zkv = avb->pNext;
+    ASSERT_NE(zkv, nullptr);
+    EXPECT_STREQ(zkv->szName, "ZKV");
+    ASSERT_NE(zkv->pFirstChild, nullptr);
+    EXPECT_EQ(zkv->pFirstChild->nChannel, 0x00010000);
+    EXPECT_EQ(map.GetDeviceOfEntry(zkv->pFirstChild), d);
   }
   // The guide request on a programme marks each of its channels.
-  CHANNEL_LIST_ENTRY* zdf = dvb.FindChannelByServiceId(28006);
-  ASSERT_NE(zdf, nullptr);
-  EXPECT_EQ(dvb.GetServiceIdOfEntry(zdf), 28006);
-  EXPECT_EQ(dvb.ToggleEpgRequest(zdf), 2);
+  CHANNEL_LIST_ENTRY* zkv = dvb.FindChannelByServiceId(28006);
+  ASSERT_NE(zkv, nullptr);
+  EXPECT_EQ(dvb.GetServiceIdOfEntry(zkv), 28006);
+  EXPECT_EQ(dvb.ToggleEpgRequest(zkv), 2);
   int marked = 0;
   for (const CHANNEL_LIST_ENTRY* e : map.Entries()) marked += (e->dwFlags & ENTRY_EPG) ? 1 : 0;
   EXPECT_EQ(marked, 2);
-  EXPECT_EQ(dvb.ToggleEpgRequest(zdf), 0);
+  EXPECT_EQ(dvb.ToggleEpgRequest(zkv), 0);
   EXPECT_EQ(dvb.FindChannelByServiceId(4242), nullptr);
 
-  // Das Erste becomes a favourite: a copy in the favourites folder, marked
+  // Dachsfunk becomes a favourite: a copy in the favourites folder, marked
   // for the guide; then no longer one.
-  CHANNEL_LIST_ENTRY* erste = dvb.FindChannelByServiceId(28106);
-  ASSERT_NE(erste, nullptr);
-  EXPECT_EQ(dvb.ToggleFavourite(erste), 1);
+  CHANNEL_LIST_ENTRY* dachs = dvb.FindChannelByServiceId(28106);
+  ASSERT_NE(dachs, nullptr);
+  EXPECT_EQ(dvb.ToggleFavourite(dachs), 1);
   EXPECT_EQ(dvb.m_Favourites.size(), 2u);
   CHANNEL_LIST_ENTRY* folder = map.GetCurrentDevice()->pFirstChild;
   ASSERT_EQ(folder->nType, ENTRY_KIND_FAVOURITES);
   ASSERT_NE(folder->pFirstChild->pNext, nullptr);
-  EXPECT_STREQ(folder->pFirstChild->pNext->szName, "Das Erste");
+  EXPECT_STREQ(folder->pFirstChild->pNext->szName, "Dachsfunk");
   EXPECT_EQ(folder->pFirstChild->pNext->dwFlags, ENTRY_FAVOURITE | ENTRY_EPG);
-  EXPECT_TRUE(erste->dwFlags & ENTRY_EPG);
-  EXPECT_EQ(dvb.ToggleFavourite(erste), 0);
+  EXPECT_TRUE(dachs->dwFlags & ENTRY_EPG);
+  EXPECT_EQ(dvb.ToggleFavourite(dachs), 0);
   EXPECT_EQ(dvb.m_Favourites.size(), 1u);
-  DVB_PROGRAM* program = dvb.ProgramOfChannel(erste->nChannel);
+  DVB_PROGRAM* program = dvb.ProgramOfChannel(dachs->nChannel);
   ASSERT_NE(program, nullptr);
   EXPECT_EQ(program->dwFlags, 0u);
   auto copies = [&] {
@@ -379,21 +379,21 @@ TEST_F(DvbChannelList, ChannelTreeOfFavouritesAndBouquets) {
   };
   // Without the channel list window its copy stays until the tree is built
   // again; with the window open only the copy goes.
-  EXPECT_EQ(copies(), (std::vector<std::string>{"ZDF", "Das Erste"}));
+  EXPECT_EQ(copies(), (std::vector<std::string>{"ZKV", "Dachsfunk"}));
   ASSERT_EQ(dvb.BuildChannelTree(false, false), 0);
   folder = map.GetCurrentDevice()->pFirstChild;
-  erste = dvb.FindChannelByServiceId(28106);
-  ASSERT_NE(erste, nullptr);
+  dachs = dvb.FindChannelByServiceId(28106);
+  ASSERT_NE(dachs, nullptr);
   map.ShowChannelListWindow(true);
   JxPumpMessages();
   ASSERT_TRUE(map.ChannelListWindow() && map.ChannelListWindow()->GetSafeHwnd());
   const size_t entries = map.Entries().size();
-  EXPECT_EQ(dvb.ToggleFavourite(erste), 1);
-  EXPECT_EQ(copies(), (std::vector<std::string>{"ZDF", "Das Erste"}));
-  EXPECT_EQ(dvb.ToggleFavourite(erste), 0);
-  EXPECT_EQ(copies(), (std::vector<std::string>{"ZDF"}));
+  EXPECT_EQ(dvb.ToggleFavourite(dachs), 1);
+  EXPECT_EQ(copies(), (std::vector<std::string>{"ZKV", "Dachsfunk"}));
+  EXPECT_EQ(dvb.ToggleFavourite(dachs), 0);
+  EXPECT_EQ(copies(), (std::vector<std::string>{"ZKV"}));
   EXPECT_EQ(map.Entries().size(), entries);
-  EXPECT_EQ(dvb.FindChannelByServiceId(28106), erste);
+  EXPECT_EQ(dvb.FindChannelByServiceId(28106), dachs);
   map.CloseChannelListWindow();
 }
 

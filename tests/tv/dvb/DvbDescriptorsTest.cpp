@@ -142,13 +142,13 @@ TEST(DvbDescriptors, DecodeEachUnderstoodTag) {
   FreeDescriptor(&record);
 
   // Service name.
-  RAW_DESCRIPTOR service = Raw(0x48, {0x01, 3, 'A', 'R', 'D', 4, 'D', 'a', 's', '1'});
+  RAW_DESCRIPTOR service = Raw(0x48, {0x01, 3, 'A', 'V', 'B', 4, 'D', 'a', 'c', '1'});
   ASSERT_EQ(ParseDescriptor(&service, &record), 0x48);
   auto* sn = static_cast<SERVICE_NAME_DESCR*>(record);
   ASSERT_NE(sn, nullptr);
   EXPECT_EQ(sn->serviceType, 1);
-  EXPECT_STREQ(sn->providerName, "ARD");
-  EXPECT_STREQ(sn->serviceName, "Das1");
+  EXPECT_STREQ(sn->providerName, "AVB");
+  EXPECT_STREQ(sn->serviceName, "Dac1");
   FreeDescriptor(&record);
 
   // Satellite delivery: 11.836 GHz as BCD 01183600, 19.2 E, 27500 kS/s, FEC 3/4.

@@ -49,7 +49,7 @@ const Bytes kPmt = {
     0x05, 0xCC, 0xE5, 0x5B,                          // CRC_32
 };
 
-// SDT of the actual stream: 0x6D66 "Das Erste" with schedule and
+// SDT of the actual stream: 0x6D66 "Dachsfunk" with schedule and
 // present/following, 0x6D67 "Radio 1" scrambled with neither.
 const Bytes kSdt = {
     0x42, 0xF0, 0x36,                    // table id; syntax 1, reserved; section length 54
@@ -58,14 +58,14 @@ const Bytes kSdt = {
     0x6D, 0x66, 0xFF,                    // service 0x6D66; EIT schedule 1, present/following 1
     0x80, 0x11,                          // running 4, free CA 0; descriptors 17 bytes
     0x48, 0x0F, 0x01,                    // service descriptor: digital television
-    0x03, 'A', 'R', 'D',                 //   provider name
-    0x09, 'D', 'a', 's', ' ', 'E', 'r', 's', 't', 'e',  // service name
+    0x03, 'A', 'V', 'B',                 //   provider name
+    0x09, 'D', 'a', 'c', 'h', 's', 'f', 'u', 'n', 'k',  // service name
     0x6D, 0x67, 0xFC,                    // service 0x6D67; EIT schedule 0, present/following 0
     0x90, 0x0F,                          // running 4, free CA 1; descriptors 15 bytes
     0x48, 0x0D, 0x02,                    // service descriptor: digital radio sound
-    0x03, 'A', 'R', 'D',                 //   provider name
+    0x03, 'A', 'V', 'B',                 //   provider name
     0x07, 'R', 'a', 'd', 'i', 'o', ' ', '1',  // service name
-    0xEE, 0x11, 0x63, 0xDF,              // CRC_32
+    0x95, 0xDB, 0x4C, 0x45,              // CRC_32
 };
 
 // EIT present/following of service 0x6D66: event 0x2A at the example time for
@@ -166,8 +166,8 @@ TEST_F(LiteralSections, ProgrammesStreamsAndServiceNames) {
   DVB_PROGRAM program;
   program.nProgramNumber = 0x6D66;
   ASSERT_EQ(table.GetServiceInfo(&program), 1);
-  EXPECT_EQ(program.strProviderName, "ARD");
-  EXPECT_EQ(program.strServiceName, "Das Erste");
+  EXPECT_EQ(program.strProviderName, "AVB");
+  EXPECT_EQ(program.strServiceName, "Dachsfunk");
   EXPECT_EQ(program.wVideoPid, 0x100);
   EXPECT_EQ(program.wAudioPid, 0x101);
   EXPECT_EQ(program.nPmtPid, 0x100);  // the PCR PID

@@ -54,7 +54,7 @@ TEST(ChannelPageHandlers, UpMovesTheChosenChannelOnlyInTheChannelList) {
   bouquet->pParent = device;
   device->pFirstChild = bouquet;
   std::vector<CHANNEL_LIST_ENTRY*> channels;
-  for (const char* name : {"Arte", "News", "Sport"}) {
+  for (const char* name : {"Aven", "News", "Sport"}) {
     CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
     e->nType = ENTRY_KIND_CHANNEL;
     e->nChannel = static_cast<int32_t>(channels.size()) + 1;
@@ -86,11 +86,11 @@ TEST(ChannelPageHandlers, UpMovesTheChosenChannelOnlyInTheChannelList) {
     CHANNEL_LIST_ENTRY* chosen;  // null: no row chosen
     const char* order;
   } cases[] = {
-      {"no row chosen", &page, nullptr, "Arte News Sport"},
-      {"a page elsewhere", &stray, channels[1], "Arte News Sport"},
-      {"the first channel", &page, channels[0], "Arte News Sport"},
-      {"the second channel", &page, channels[1], "News Arte Sport"},
-      {"the last channel", &page, channels[2], "News Sport Arte"},
+      {"no row chosen", &page, nullptr, "Aven News Sport"},
+      {"a page elsewhere", &stray, channels[1], "Aven News Sport"},
+      {"the first channel", &page, channels[0], "Aven News Sport"},
+      {"the second channel", &page, channels[1], "News Aven Sport"},
+      {"the last channel", &page, channels[2], "News Sport Aven"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

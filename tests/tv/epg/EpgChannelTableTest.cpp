@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr DWORD kArd = 0xFD000001, kZdf = 0xFD000002, kArte = 0xFD000003;
+constexpr DWORD kArd = 0xFD000001, kZdf = 0xFD000002, kAven = 0xFD000003;
 
 // The file's lines without line ends and blank lines.
 std::vector<std::string> Lines(const fs::path& file) {
@@ -49,8 +49,8 @@ class GridChannelTable : public ::testing::Test {
     dir_ = jxtest::ScratchDir("grid");
     const fs::path names = dir_ / "channelidentify.ini";
     jxtest::WriteFileText(names,
-                          "[base]\nNumOfEntrys=3\n[Channel1]\npardoname=ARD\n[Channel2]\npardoname=ZDF\n"
-                          "[Channel3]\npardoname=Arte\n");
+                          "[base]\nNumOfEntrys=3\n[Channel1]\npardoname=AVB\n[Channel2]\npardoname=ZKV\n"
+                          "[Channel3]\npardoname=Aven\n");
     guide_.ReadChannelTable(names.string());
     map_ = std::make_unique<CChannelMap>((jxtest::ScratchDir("map") / "devicemanager.dat").string());
     file_ = dir_ / "EPGChannelTable.ini";
@@ -73,7 +73,7 @@ class GridChannelTable : public ::testing::Test {
 TEST_F(GridChannelTable, ReadsItsEntriesAndDropsThoseWithoutNameOrKey) {
   jxtest::WriteFileText(file_,
                         "[Base]\nNumOfEntries=5\n"
-                        "[Entry0]\nName=ARD\nDWID=-50331647\n"
+                        "[Entry0]\nName=AVB\nDWID=-50331647\n"
                         "[Entry1]\nName=Lost\n"
                         "[Entry2]\nName=...\nDWID=-50331646\n"
                         "[Entry3]\nName=\nDWID=7\n"
@@ -81,14 +81,14 @@ TEST_F(GridChannelTable, ReadsItsEntriesAndDropsThoseWithoutNameOrKey) {
   CEPGChannelTable table(file_.string());
   table.ReadChannelTable(&guide_, nullptr);
   ASSERT_EQ(table.ChannelTable.size(), 3u);
-  EXPECT_EQ(Names(table.ChannelTable), (std::vector<std::string>{"ARD", "...", "Sat"}));
+  EXPECT_EQ(Names(table.ChannelTable), (std::vector<std::string>{"AVB", "...", "Sat"}));
   EXPECT_EQ(table.ChannelTable[0].DWID, kArd);
   EXPECT_EQ(table.ChannelTable[1].DWID, kZdf);
   EXPECT_EQ(table.ChannelTable[2].DWID, 0x01000001u);
   EXPECT_EQ(table.ChannelTable[2].Data, 0);
   // With the recorder's channel map, "..." is named from the guide's table.
   table.ReadChannelTable(&guide_, map_.get());
-  EXPECT_EQ(table.ChannelTable[1].Name, "ZDF");
+  EXPECT_EQ(table.ChannelTable[1].Name, "ZKV");
   // No file: no columns.
   CEPGChannelTable none((dir_ / "absent.ini").string());
   none.ReadChannelTable(&guide_, map_.get());
@@ -96,23 +96,23 @@ TEST_F(GridChannelTable, ReadsItsEntriesAndDropsThoseWithoutNameOrKey) {
 }
 
 TEST_F(GridChannelTable, FollowsTheGuidesChannels) {
-  File(kArd, "ARD");
-  File(kZdf, "ZDF");
-  File(kArte, "Arte");
-  // ZDF under an old key, a channel the guide does not know, ARD as it is.
+  File(kArd, "AVB");
+  File(kZdf, "ZKV");
+  File(kAven, "Aven");
+  // ZKV under an old key, a channel the guide does not know, AVB as it is.
   jxtest::WriteFileText(file_,
                         "[Base]\nNumOfEntries=3\n"
-                        "[Entry0]\nName=ZDF\nDWID=123\n"
+                        "[Entry0]\nName=ZKV\nDWID=123\n"
                         "[Entry1]\nName=Gone\nDWID=456\n"
-                        "[Entry2]\nName=ARD\nDWID=-50331647\n");
+                        "[Entry2]\nName=AVB\nDWID=-50331647\n");
   CEPGChannelTable table(file_.string());
   table.ReadChannelTable(&guide_, map_.get());
   table.ReconcileChannelTable(guide_, map_.get());
   ASSERT_EQ(table.ChannelTable.size(), 3u);
-  EXPECT_EQ(Names(table.ChannelTable), (std::vector<std::string>{"ZDF", "ARD", "Arte"}));
+  EXPECT_EQ(Names(table.ChannelTable), (std::vector<std::string>{"ZKV", "AVB", "Aven"}));
   EXPECT_EQ(table.ChannelTable[0].DWID, kZdf);
   EXPECT_EQ(table.ChannelTable[1].DWID, kArd);
-  EXPECT_EQ(table.ChannelTable[2].DWID, kArte);
+  EXPECT_EQ(table.ChannelTable[2].DWID, kAven);
   // Without a map a new channel has no name yet.
   CEPGChannelTable fresh((dir_ / "fresh.ini").string());
   fresh.ReconcileChannelTable(guide_, nullptr);
@@ -122,9 +122,9 @@ TEST_F(GridChannelTable, FollowsTheGuidesChannels) {
 TEST_F(GridChannelTable, SwappedColumnsAreWrittenAndNothingElseSurvives) {
   jxtest::WriteFileText(file_,
                         "[Base]\nNumOfEntries=3\nOther=1\n[Stray]\nKey=x\n"
-                        "[Entry0]\nName=ARD\nDWID=-50331647\n"
-                        "[Entry1]\nName=ZDF\nDWID=-50331646\n"
-                        "[Entry2]\nName=Arte\nDWID=-50331645\n");
+                        "[Entry0]\nName=AVB\nDWID=-50331647\n"
+                        "[Entry1]\nName=ZKV\nDWID=-50331646\n"
+                        "[Entry2]\nName=Aven\nDWID=-50331645\n");
   {
     CEPGChannelTable table(file_.string());
     table.ReadChannelTable(&guide_, nullptr);
@@ -135,9 +135,9 @@ TEST_F(GridChannelTable, SwappedColumnsAreWrittenAndNothingElseSurvives) {
     EXPECT_EQ(table.ChannelTable[1].Data, 9);
     ASSERT_TRUE(table.WriteChannelTable());
   }
-  EXPECT_EQ(Lines(file_), (std::vector<std::string>{"[Base]", "NumOfEntries=3", "[Entry0]", "Name=ARD",
-                                                    "DWID=-50331647", "[Entry1]", "Name=Arte", "DWID=-50331645",
-                                                    "[Entry2]", "Name=ZDF", "DWID=-50331646"}));
+  EXPECT_EQ(Lines(file_), (std::vector<std::string>{"[Base]", "NumOfEntries=3", "[Entry0]", "Name=AVB",
+                                                    "DWID=-50331647", "[Entry1]", "Name=Aven", "DWID=-50331645",
+                                                    "[Entry2]", "Name=ZKV", "DWID=-50331646"}));
   CEPGChannelTable empty(file_.string());
   ASSERT_TRUE(empty.WriteChannelTable());
   EXPECT_EQ(Lines(file_), (std::vector<std::string>{"[Base]", "NumOfEntries=0"}));
@@ -145,7 +145,7 @@ TEST_F(GridChannelTable, SwappedColumnsAreWrittenAndNothingElseSurvives) {
 
 TEST_F(GridChannelTable, TheChannelListIsSortedByNameWithEqualNamesInColumnOrder) {
   CEPGChannelTable table(file_.string());
-  table.ChannelTable = {{"zdf", 1, 0}, {"ARD", 2, 0}, {"Arte", 3, 0}, {"ard", 4, 0}, {"ZDF", 5, 0}};
+  table.ChannelTable = {{"zkv", 1, 0}, {"AVB", 2, 0}, {"Aven", 3, 0}, {"avb", 4, 0}, {"ZKV", 5, 0}};
   std::vector<DWORD> keys;
   for (const CHANNEL_ID& c : table.SortedByName()) keys.push_back(c.DWID);
   EXPECT_EQ(keys, (std::vector<DWORD>{2, 4, 3, 1, 5}));

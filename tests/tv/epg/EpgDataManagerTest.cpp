@@ -264,20 +264,20 @@ TEST_F(GuideStore, TheChannelNameTableGivesKeysAndTheNamesOfEachTunerKind) {
   const std::string file = (jxtest::ScratchDir("guide") / "channelidentify.ini").string();
   jxtest::WriteFileText(file,
                         "[base]\nNumOfEntrys=4\n"
-                        "[Channel1]\ndvbname=Das Erste HD\npardoname=ARD\nanalogname=ARD analog\n"
+                        "[Channel1]\ndvbname=Dachsfunk HD\npardoname=AVB\nanalogname=AVB analog\n"
                         "[Channel2]\ndvbname=\npardoname=\nanalogname=\n"
-                        "[Channel3]\npardoname=ZDF\n");
+                        "[Channel3]\npardoname=ZKV\n");
   store_.ReadChannelTable(file);
   ASSERT_EQ(store_.TableChannels().size(), 2u);  // an entry without names is dropped; Channel4 is missing
 
   CChannelMap map((jxtest::ScratchDir("map") / "devicemanager.dat").string());
   int number = 0;
-  EXPECT_EQ(store_.FindChannelKeyByName("ard analog", &number, &map), 0xFD000001u);
+  EXPECT_EQ(store_.FindChannelKeyByName("avb analog", &number, &map), 0xFD000001u);
   EXPECT_EQ(number, 1);
-  EXPECT_EQ(store_.FindChannelKeyByName("zdf", &number, &map), 0xFD000003u);
+  EXPECT_EQ(store_.FindChannelKeyByName("zkv", &number, &map), 0xFD000003u);
   EXPECT_EQ(number, 3);
-  EXPECT_EQ(store_.FindChannelKeyByName("ZDF", &number, nullptr), 0u);
-  EXPECT_EQ(store_.FindChannelKeyByName("Arte", nullptr, &map), 0u);
+  EXPECT_EQ(store_.FindChannelKeyByName("ZKV", &number, nullptr), 0u);
+  EXPECT_EQ(store_.FindChannelKeyByName("Aven", nullptr, &map), 0u);
   EXPECT_EQ(store_.FindChannelKeyByName("", nullptr, &map), 0u);
 
   struct Case {
@@ -286,9 +286,9 @@ TEST_F(GuideStore, TheChannelNameTableGivesKeysAndTheNamesOfEachTunerKind) {
     const char* name;  // null: refused
   };
   const Case cases[] = {
-      {kTunerKindDvbC, 1, "Das Erste HD"}, {kTunerKindDvbS, 1, "Das Erste HD"}, {kTunerKindDvbT, 1, "Das Erste HD"},
-      {kTunerKindAnalog, 1, "ARD analog"}, {kTunerKindNone, 1, "ARD"},          {0xFFFE, 1, nullptr},
-      {kTunerKindNone, 0, nullptr},        {kTunerKindNone, 2, nullptr},        {kTunerKindNone, 3, "ZDF"},
+      {kTunerKindDvbC, 1, "Dachsfunk HD"}, {kTunerKindDvbS, 1, "Dachsfunk HD"}, {kTunerKindDvbT, 1, "Dachsfunk HD"},
+      {kTunerKindAnalog, 1, "AVB analog"}, {kTunerKindNone, 1, "AVB"},          {0xFFFE, 1, nullptr},
+      {kTunerKindNone, 0, nullptr},        {kTunerKindNone, 2, nullptr},        {kTunerKindNone, 3, "ZKV"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.kind << " " << c.number);
@@ -300,7 +300,7 @@ TEST_F(GuideStore, TheChannelNameTableGivesKeysAndTheNamesOfEachTunerKind) {
   }
   char pardo[256] = {};
   EXPECT_TRUE(store_.GetTableChannelName(pardo, sizeof pardo, 3));
-  EXPECT_STREQ(pardo, "ZDF");
+  EXPECT_STREQ(pardo, "ZKV");
   EXPECT_FALSE(store_.GetTableChannelName(nullptr, 0, 3));
 }
 
@@ -314,7 +314,7 @@ namespace {
 // keeps its key, and nothing left to change writes nothing.
 TEST_F(GuideStore, ChannelsAreFoundAgainByNameAndTheDayFilesWrittenAgain) {
   const std::string table = (jxtest::ScratchDir("remap") / "channelidentify.ini").string();
-  jxtest::WriteFileText(table, "[base]\nNumOfEntrys=3\n[Channel1]\npardoname=ARD\n[Channel2]\ndvbname=\n[Channel3]\npardoname=ZDF\n");
+  jxtest::WriteFileText(table, "[base]\nNumOfEntrys=3\n[Channel1]\npardoname=AVB\n[Channel2]\ndvbname=\n[Channel3]\npardoname=ZKV\n");
   store_.ReadChannelTable(table);
   CChannelMap map((jxtest::ScratchDir("remap-map") / "devicemanager.dat").string());
   store_.SetChannelMap(&map);
@@ -328,8 +328,8 @@ TEST_F(GuideStore, ChannelsAreFoundAgainByNameAndTheDayFilesWrittenAgain) {
     ASSERT_TRUE(store_.InsertEvent(channel, key, entry.get(), -1));
     entry.release();
   };
-  file("ZDF", kFirst, At(8, 20, 0));
-  file("ZDF", kFirst, At(9, 20, 0));
+  file("ZKV", kFirst, At(8, 20, 0));
+  file("ZKV", kFirst, At(9, 20, 0));
   file("Sim Two", kSecond, At(8, 20, 0));
   store_.RebuildChannelIndex();
   ASSERT_EQ(kFirst, store_.GetChannelKeyByIndex(0));
@@ -367,7 +367,7 @@ struct QuietTuner : IJXTuner {
 // of a device's key count when the map gives the current channel for them.
 TEST_F(GuideStore, TheCurrentChannelsEntryIsFoundByKeyOrByTableNameForTheAnalogTimerDialog) {
   const std::string table = (jxtest::ScratchDir("current") / "channelidentify.ini").string();
-  jxtest::WriteFileText(table, "[base]\nNumOfEntrys=2\n[Channel1]\npardoname=Arte\n[Channel2]\npardoname=phoenix\n");
+  jxtest::WriteFileText(table, "[base]\nNumOfEntrys=2\n[Channel1]\npardoname=Aven\n[Channel2]\npardoname=pirolin\n");
   store_.ReadChannelTable(table);
   CChannelMap map((jxtest::ScratchDir("current-map") / "devicemanager.dat").string());
   QuietTuner tuner;
@@ -378,7 +378,7 @@ TEST_F(GuideStore, TheCurrentChannelsEntryIsFoundByKeyOrByTableNameForTheAnalogT
   CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
   ASSERT_NE(device, nullptr);
   CHANNEL_LIST_ENTRY* channels[2] = {};
-  const char* names[2] = {"Arte", "Phoenix"};
+  const char* names[2] = {"Aven", "Pirolin"};
   for (int i = 0; i < 2; ++i) {
     CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
     e->nType = ENTRY_KIND_CHANNEL;
@@ -395,11 +395,11 @@ TEST_F(GuideStore, TheCurrentChannelsEntryIsFoundByKeyOrByTableNameForTheAnalogT
     channels[i] = e;
   }
   store_.SetChannelMap(&map);
-  const DWORD arte = map.GetChannelKey(channels[0]);
-  const DWORD phoenix = map.GetChannelKey(channels[1]);
-  constexpr DWORD kArteByTable = 0xFD000001;
-  constexpr DWORD kPhoenixByTable = 0xFD000002;
-  for (DWORD key : {kArteByTable, kPhoenixByTable, phoenix, arte}) ASSERT_GE(File(At(8, 20, 0), At(8, 21, 0), "news", key), 0);
+  const DWORD aven = map.GetChannelKey(channels[0]);
+  const DWORD pirolin = map.GetChannelKey(channels[1]);
+  constexpr DWORD kAvenByTable = 0xFD000001;
+  constexpr DWORD kPirolinByTable = 0xFD000002;
+  for (DWORD key : {kAvenByTable, kPirolinByTable, pirolin, aven}) ASSERT_GE(File(At(8, 20, 0), At(8, 21, 0), "news", key), 0);
   EPGDayEntry* day = store_.FindDay(0);
   ASSERT_NE(day, nullptr);
   EXPECT_EQ(store_.FindCurrentChannel(day, kTunerKindAnalog, true), nullptr) << "no channel is current yet";
@@ -409,8 +409,8 @@ TEST_F(GuideStore, TheCurrentChannelsEntryIsFoundByKeyOrByTableNameForTheAnalogT
     unsigned kind;
     bool dialog;
     DWORD found;
-  } cases[] = {{kTunerKindAnalog, true, kArteByTable}, {kTunerKindAnalog, false, arte}, {kTunerKindDvbT, true, arte},
-               {kTunerKindNone, true, arte}};
+  } cases[] = {{kTunerKindAnalog, true, kAvenByTable}, {kTunerKindAnalog, false, aven}, {kTunerKindDvbT, true, aven},
+               {kTunerKindNone, true, aven}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "kind " << c.kind << " dialog " << c.dialog);
     EPGChannelEntry* found = store_.FindCurrentChannel(day, c.kind, c.dialog);
@@ -419,13 +419,13 @@ TEST_F(GuideStore, TheCurrentChannelsEntryIsFoundByKeyOrByTableNameForTheAnalogT
   }
   // Without a recorder window the tuner kind is none: the device's key.
   ASSERT_NE(store_.FindCurrentChannel(day), nullptr);
-  EXPECT_EQ(store_.FindCurrentChannel(day)->ChannelKey, arte);
+  EXPECT_EQ(store_.FindCurrentChannel(day)->ChannelKey, aven);
   EXPECT_EQ(store_.FindCurrentChannel(nullptr, kTunerKindAnalog, true), nullptr);
 
-  // "phoenix" in the table is not "Phoenix": the device's entry is taken.
+  // "pirolin" in the table is not "Pirolin": the device's entry is taken.
   ASSERT_EQ(map.SelectChannel(channels[1], false), S_OK);
   ASSERT_NE(store_.FindCurrentChannel(day, kTunerKindAnalog, true), nullptr);
-  EXPECT_EQ(store_.FindCurrentChannel(day, kTunerKindAnalog, true)->ChannelKey, phoenix);
+  EXPECT_EQ(store_.FindCurrentChannel(day, kTunerKindAnalog, true)->ChannelKey, pirolin);
   store_.SetChannelMap(nullptr);
 }
 

@@ -381,7 +381,7 @@ TEST(EpgDrawing, ChannelTimelineAndPlainText) {
   drawing.LoadAll(skin.entry);
   Canvas canvas(400, 120);
   const RECT channel{0, 0, 200, 40};
-  drawing.DrawChannelListItem(&canvas.dc, 1, channel, "Das Erste");
+  drawing.DrawChannelListItem(&canvas.dc, 1, channel, "Dachsfunk");
   EXPECT_EQ(canvas.At(1, 1), kChannel);
   const RECT text = canvas.Find(kText, channel);
   ASSERT_LT(text.left, text.right);

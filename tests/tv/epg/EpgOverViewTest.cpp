@@ -131,7 +131,7 @@ class OverView : public ::testing::Test {
     arte_ = CChannelMap::NewEntry();
     arte_->nType = ENTRY_KIND_CHANNEL;
     arte_->nChannel = 0x10002;
-    std::strcpy(arte_->szName, "Arte");
+    std::strcpy(arte_->szName, "Aven");
     ASSERT_EQ(map_->AddEntry(arte_, device, 0), arte_);
     arte_->pParent = device;
     device->pFirstChild = arte_;
@@ -160,7 +160,7 @@ class OverView : public ::testing::Test {
     entry->Event->end = start + minutes * 60;
     entry->Event->text[EPG_TEXT_TITLE] = title;
     entry->Event->word[EPG_WORD_FLAGS] = flags;
-    if (!guide_.InsertEvent("Arte", map_->GetChannelKey(arte_), entry, -1)) delete entry;
+    if (!guide_.InsertEvent("Aven", map_->GetChannelKey(arte_), entry, -1)) delete entry;
   }
   TestOverView* Open(CEPGInterface* epg = nullptr) {
     view_ = std::make_unique<TestOverView>(nullptr, (jxtest::ScratchDir("table") / "EPGChannelTable.ini").string());
@@ -317,11 +317,11 @@ TEST_F(OverView, ASingleChannelsUpdateEndsAfterThatChannel) {
   FakeEpg epg(3);
   Open(&epg);
   CHANNEL_ID channel;
-  channel.Name = "Arte";
+  channel.Name = "Aven";
   channel.DWID = map_->GetChannelKey(arte_);
   view_->UpdateSingleChannel(channel);
   ASSERT_EQ(view_->statuses.size(), 1u);
-  EXPECT_EQ(tuner_.tuned, std::vector<std::string>{"Arte"});
+  EXPECT_EQ(tuner_.tuned, std::vector<std::string>{"Aven"});
   EXPECT_EQ(epg.cleared, std::vector<bool>{false});
   view_->Finish();
   EXPECT_EQ(epg.nexts, 0);

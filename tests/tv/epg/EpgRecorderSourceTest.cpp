@@ -144,7 +144,7 @@ TEST_F(GuideOnTheRecordersReceiver, StoredEventsAreFiledUnderTheWindowsChannelOf
   CBDACaptureCtrl* receiver = WindowReceiver();
   ASSERT_NE(receiver, nullptr);
   auto transponder = std::make_unique<DVB_STREAM_INFO>();
-  for (const auto& [id, name] : {std::pair{28106, "Das Erste"}, std::pair{28006, "ZDF"}}) {
+  for (const auto& [id, name] : {std::pair{28106, "Dachsfunk"}, std::pair{28006, "ZKV"}}) {
     auto program = std::make_unique<DVB_PROGRAM>();
     program->nProgramNumber = id;
     program->strProviderName = "Public";
@@ -165,9 +165,9 @@ TEST_F(GuideOnTheRecordersReceiver, StoredEventsAreFiledUnderTheWindowsChannelOf
   ASSERT_EQ(engineMap->AttachDevice(digital->Tuner(), &row, "Guide Receiver"), 0);
   ASSERT_EQ(digital->SetChannelMap(engineMap), S_OK);
   ASSERT_EQ(receiver->BuildChannelTree(false, false), 0);
-  CHANNEL_LIST_ENTRY* zdf = receiver->FindChannelByServiceId(28006);
-  ASSERT_NE(zdf, nullptr);
-  const DWORD key = engineMap->GetChannelKey(zdf);
+  CHANNEL_LIST_ENTRY* zkv = receiver->FindChannelByServiceId(28006);
+  ASSERT_NE(zkv, nullptr);
+  const DWORD key = engineMap->GetChannelKey(zkv);
   ASSERT_NE(key, 0u);
 
   auto event = std::make_unique<TJXEvent>();
@@ -177,7 +177,7 @@ TEST_F(GuideOnTheRecordersReceiver, StoredEventsAreFiledUnderTheWindowsChannelOf
   store_.AddDvbEvent(event.release(), 28006);
   EPGChannelEntry* channel = store_.FindChannel(0, key);
   ASSERT_NE(channel, nullptr);
-  EXPECT_EQ(channel->ChannelName, "ZDF");
+  EXPECT_EQ(channel->ChannelName, "ZKV");
   ASSERT_EQ(channel->Events.size(), 1u);
   EXPECT_EQ(channel->Events.front()->Event->text[EPG_TEXT_TITLE], "Evening news");
   // A service the device does not carry gives no channel.

@@ -286,24 +286,24 @@ TEST_F(SearchPage, TheTipListShowsTheDaysTipsAndNarrowsByKeyword) {
   int tuner = 0;
   ASSERT_EQ(map_->AttachDevice(reinterpret_cast<IUnknown*>(&tuner), &row, "Receiver"), S_OK);
   device = map_->GetCurrentDevice();
-  CHANNEL_LIST_ENTRY* arte = CChannelMap::NewEntry();
-  arte->nType = ENTRY_KIND_CHANNEL;
-  arte->nChannel = 0x10002;
-  std::strcpy(arte->szName, "Arte");
-  ASSERT_EQ(map_->AddEntry(arte, device, 0), arte);
-  arte->pParent = device;
-  device->pFirstChild = arte;
-  const DWORD key = map_->GetChannelKey(arte);
+  CHANNEL_LIST_ENTRY* aven = CChannelMap::NewEntry();
+  aven->nType = ENTRY_KIND_CHANNEL;
+  aven->nChannel = 0x10002;
+  std::strcpy(aven->szName, "Aven");
+  ASSERT_EQ(map_->AddEntry(aven, device, 0), aven);
+  aven->pParent = device;
+  device->pFirstChild = aven;
+  const DWORD key = map_->GetChannelKey(aven);
   // The day after tomorrow runs from 12 June 05:00 to 13 June 05:00.
-  Put(key, "Arte", At(12, 4, 0), 60, "Early tip", kEpgEventTip);      // ends before the day
-  Put(key, "Arte", At(12, 4, 30), 60, "Overlapping tip", kEpgEventTip);
-  Put(key, "Arte", At(12, 20, 15), 90, "Evening film tip", kEpgEventTip);
-  Put(key, "Arte", At(12, 21, 45), 30, "No tip", 0);
-  Put(key, "Arte", At(13, 4, 30), 60, "Night tip", kEpgEventTip);
-  Put(key, "Arte", At(13, 5, 0), 60, "Next day tip", kEpgEventTip);
+  Put(key, "Aven", At(12, 4, 0), 60, "Early tip", kEpgEventTip);      // ends before the day
+  Put(key, "Aven", At(12, 4, 30), 60, "Overlapping tip", kEpgEventTip);
+  Put(key, "Aven", At(12, 20, 15), 90, "Evening film tip", kEpgEventTip);
+  Put(key, "Aven", At(12, 21, 45), 30, "No tip", 0);
+  Put(key, "Aven", At(13, 4, 30), 60, "Night tip", kEpgEventTip);
+  Put(key, "Aven", At(13, 5, 0), 60, "Next day tip", kEpgEventTip);
   Open(kEpgTipList, At(12, 5, 0), At(13, 5, 0));
   EXPECT_EQ(Titles(Lines()), (std::vector<std::string>{"Evening film tip", "Night tip", "Overlapping tip"}));
-  for (const Line& l : Lines()) EXPECT_EQ(l.channel, "Arte");
+  for (const Line& l : Lines()) EXPECT_EQ(l.channel, "Aven");
   Search("FILM");
   EXPECT_EQ(Titles(Lines()), (std::vector<std::string>{"Evening film tip"}));
 }

@@ -70,7 +70,7 @@ TEST_F(PlannedRecordings, TheFileHoldsEveryKeyInOrder) {
     auto* news = Record(CTime(2007, 3, 7, 20, 15, 0), CTime(2007, 3, 7, 21, 0, 0), "News", "C:\\Rec\\News.JXV",
                         CONTINUITY_WEEKLY);
     news->nChannel = -1;
-    std::snprintf(news->szChannelName, sizeof news->szChannelName, "Das Erste");
+    std::snprintf(news->szChannelName, sizeof news->szChannelName, "Dachsfunk");
     news->nFlags = RECFLAG_TIMESHIFT;
     news->pszCaptureDeviceVideo = JxDupRecordString("Sim Video");
     list.InsertRecord(news);
@@ -83,7 +83,7 @@ TEST_F(PlannedRecordings, TheFileHoldsEveryKeyInOrder) {
       "[REC_EVENTS0]\r\nSY=2007\r\nSM=3\r\nSD=7\r\nSh=20\r\nSmin=15\r\nEY="
       "2007\r\nEM=3\r\nED=7\r\nEh=21\r\nEmin=0\r\n"
       "CHN=-1\r\nCON=3\r\nflag=1\r\nTITLE=News\r\nFNAME=C:\\Rec\\News."
-      "JXV\r\nCHANNELNAME=Das Erste\r\n"
+      "JXV\r\nCHANNELNAME=Dachsfunk\r\n"
       "CAPTUREDEVICEVIDEO=Sim Video\r\n"
       "[REC_EVENTS1]\r\nSY=2007\r\nSM=12\r\nSD=31\r\nSh=23\r\nSmin=30\r\nEY="
       "2008\r\nEM=1\r\nED=1\r\nEh=1\r\nEmin=5\r\n"

@@ -55,7 +55,7 @@ class BarChannelSwitch : public RecorderTest {
     CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
     ASSERT_NE(device, nullptr);
     CHANNEL_LIST_ENTRY* before = nullptr;
-    for (const char* name : {"Arte", "Phoenix", "Kika"}) {
+    for (const char* name : {"Aven", "Pirolin", "Kika"}) {
       CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
       e->nType = ENTRY_KIND_CHANNEL;
       e->nChannel = static_cast<int32_t>(channels_.size()) + 5;
@@ -119,24 +119,24 @@ class BarChannelSwitch : public RecorderTest {
 TEST_F(BarChannelSwitch, UpAndDownMoveTheMapsCurrentChannelAndTheGuideFollows) {
   CVideoRecorderBottomBar* bar = OpenWithMap();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ("Arte", bar->ShownChannelName()) << "the bar opens on the map's current channel";
+  EXPECT_EQ("Aven", bar->ShownChannelName()) << "the bar opens on the map's current channel";
   HWND guide = OpenGuide();
   ASSERT_NE(guide, nullptr);
-  EXPECT_EQ("Arte", ItemText(guide, IDC_EPG_CHANNEL));
+  EXPECT_EQ("Aven", ItemText(guide, IDC_EPG_CHANNEL));
 
   struct Step {
     int button;
     const char* expected;
   };
-  for (const Step& step : {Step{IDC_BAR_CHANNEL_UP, "Phoenix"}, Step{IDC_BAR_CHANNEL_UP, "Kika"},
-                           Step{IDC_BAR_CHANNEL_UP, "Arte"}, Step{IDC_BAR_CHANNEL_DOWN, "Kika"}}) {
+  for (const Step& step : {Step{IDC_BAR_CHANNEL_UP, "Pirolin"}, Step{IDC_BAR_CHANNEL_UP, "Kika"},
+                           Step{IDC_BAR_CHANNEL_UP, "Aven"}, Step{IDC_BAR_CHANNEL_DOWN, "Kika"}}) {
     Click(step.button);
     ASSERT_NE(map_->RefreshCurrentChannel(), nullptr);
     EXPECT_STREQ(step.expected, map_->RefreshCurrentChannel()->szName);
     EXPECT_EQ(step.expected, bar->ShownChannelName());
     EXPECT_EQ(step.expected, ItemText(guide, IDC_EPG_CHANNEL));
   }
-  EXPECT_EQ((std::vector<std::string>{"Phoenix", "Kika", "Arte", "Kika"}), tuner_.tuned);
+  EXPECT_EQ((std::vector<std::string>{"Pirolin", "Kika", "Aven", "Kika"}), tuner_.tuned);
   // Only one channel of the device is the active one.
   int active = 0;
   for (const CHANNEL_LIST_ENTRY* e : channels_) active += (e->dwFlags & ENTRY_ACTIVE) ? 1 : 0;

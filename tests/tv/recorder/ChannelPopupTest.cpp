@@ -168,9 +168,9 @@ TEST_F(ChannelPopupTest, AReceiversMapGivesTheActiveGroupOrItsFavouritesGroup) {
   ASSERT_EQ(map.AttachDevice(&tuner, &row, "Receiver"), 0);
   CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
   ASSERT_NE(device, nullptr);
-  AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Arte", ENTRY_FAVOURITE, 1);
+  AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Aven", ENTRY_FAVOURITE, 1);
   AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Radio X", 0, 2);
-  CHANNEL_LIST_ENTRY* phoenix = AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Phoenix", ENTRY_FAVOURITE, 3);
+  CHANNEL_LIST_ENTRY* pirolin = AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Pirolin", ENTRY_FAVOURITE, 3);
   receiver->SetChannelMap(&map);
 
   PopupSeen seen;
@@ -179,9 +179,9 @@ TEST_F(ChannelPopupTest, AReceiversMapGivesTheActiveGroupOrItsFavouritesGroup) {
     ClickRow(d, 1);
     JxPumpMessages();
   });
-  EXPECT_EQ((std::vector<std::string>{"Arte", "Phoenix"}), seen.rows);
-  EXPECT_EQ((std::vector<std::string>{"Phoenix"}), tuner.tuned);
-  EXPECT_EQ(phoenix, map.RefreshCurrentChannel());
+  EXPECT_EQ((std::vector<std::string>{"Aven", "Pirolin"}), seen.rows);
+  EXPECT_EQ((std::vector<std::string>{"Pirolin"}), tuner.tuned);
+  EXPECT_EQ(pirolin, map.RefreshCurrentChannel());
 
   CHANNEL_LIST_ENTRY* group = AddBelow(map, device, device, ENTRY_KIND_FAVOURITES, "Evening", ENTRY_FAVOURITE, 0);
   AddBelow(map, device, group, ENTRY_KIND_CHANNEL, "Radio X", 0, 2, &copy);
@@ -210,7 +210,7 @@ TEST_F(ChannelPopupTest, ChannelListOpensTheMapsWindowWhichGoesWithTheMinimisedR
   ASSERT_EQ(map.AttachDevice(&tuner, &row, "Receiver"), 0);
   CHANNEL_LIST_ENTRY* device = map.GetCurrentDevice();
   ASSERT_NE(device, nullptr);
-  AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Arte", ENTRY_FAVOURITE, 1);
+  AddBelow(map, device, device, ENTRY_KIND_CHANNEL, "Aven", ENTRY_FAVOURITE, 1);
   receiver->SetChannelMap(&map);
   struct Detach {
     CSimulatedRecorderCapture* receiver;

@@ -96,7 +96,7 @@ class RecorderBarGuide : public RecorderTest {
     CHANNEL_LIST_ENTRY* device = map_->GetCurrentDevice();
     ASSERT_NE(device, nullptr);
     CHANNEL_LIST_ENTRY* before = nullptr;
-    for (const char* name : {"Arte", "Phoenix", "Kika"}) {
+    for (const char* name : {"Aven", "Pirolin", "Kika"}) {
       CHANNEL_LIST_ENTRY* e = CChannelMap::NewEntry();
       e->nType = ENTRY_KIND_CHANNEL;
       e->nChannel = static_cast<int32_t>(channels_.size()) + 5;
@@ -166,7 +166,7 @@ TEST_F(RecorderBarGuide, TheLiveDeviceRestsWhileTheOverviewShowsAndTheChannelIsT
     int32_t network;
     int chosen;  // index of the channel chosen in the overview, -1 none
     std::vector<std::string> tunedAfter;
-  } cases[] = {{2, -1, {"Arte"}}, {2, 2, {"Kika"}}, {0, -1, {}}, {0, 1, {"Phoenix"}}};
+  } cases[] = {{2, -1, {"Aven"}}, {2, 2, {"Kika"}}, {0, -1, {}}, {0, 1, {"Pirolin"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "network " << c.network << " chosen " << c.chosen);
     tuner_.tuned.clear();
@@ -201,7 +201,7 @@ TEST_F(RecorderBarGuide, TheLiveDeviceRestsWhileTheOverviewShowsAndTheChannelIsT
                                          tuner_.tuned.end());
     EXPECT_EQ(c.tunedAfter, after);
     ASSERT_NE(map_->RefreshCurrentChannel(), nullptr);
-    EXPECT_STREQ(c.chosen >= 0 ? channels_[c.chosen]->szName : "Arte", map_->RefreshCurrentChannel()->szName);
+    EXPECT_STREQ(c.chosen >= 0 ? channels_[c.chosen]->szName : "Aven", map_->RefreshCurrentChannel()->szName);
     // The running programme of a receiver is asked for once the bar settled.
     const int askedAtClose = programmes_.runningAsked;
     Wait(150);
