@@ -201,6 +201,7 @@ void StartedFillLevel(ShotFixture& fixture, ShotRun& run, int width, int height)
   // The clips' pictures come from the frame reader's thread; listened to
   // before the movie asks for them.
   jxtest::FrameReaderIdle frames;
+  LeaveTheExplorerInTheHolidayFolder();
   auto app = std::make_unique<CBex4App>();
   app->SetCommandLine({"-nocheck"});
   ASSERT_TRUE(app->InitInstance());

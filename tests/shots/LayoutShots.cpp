@@ -6,6 +6,7 @@
 #include "Shots.h"
 
 #include "../gui/layout/LayoutTestSupport.h"
+#include "formats/support/ReaderFixtures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -136,31 +137,6 @@ void MainScreenShot(ShotFixture&, ShotRun& run) {
   run.Grab(screen.Frame(), "-video-maximised");
 }
 
-// The program started as main() starts it on a screen of the size, with its
-// first new movie; the step runs once the main window is there, then the
-// window is taken and the program closed.
-void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step,
-                        bool grabMain = true) {
-  JxSetScreens({RECT{0, 0, width, height}});
-  InstallServices();
-  InstallWindowServices();
-  auto app = std::make_unique<CBex4App>();
-  app->SetCommandLine({"-nocheck"});
-  ASSERT_TRUE(app->InitInstance());
-  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-  ASSERT_TRUE(IsWindow(main));
-  JxPumpMessages();
-  if (step) step();
-  if (grabMain) run.Grab(main);
-  // A question to keep the movie is answered No.
-  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
-  PostMessage(main, WM_CLOSE, 0, 0);
-  app->Run();
-  SetCReqOpenedHook(nullptr);
-  app.reset();
-  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
-}
-
 void MainWindowShot(ShotFixture&, ShotRun& run) { GrabStartedProgram(run, 1280, 800, nullptr); }
 
 // The small laptop screen most people have.
@@ -168,20 +144,7 @@ void MainWindowSmallScreenShot(ShotFixture&, ShotRun& run) { GrabStartedProgram(
 
 // The program started on a 1920 × 1080 screen with the explorer left in a
 // folder of clips and pictures the last time, in large symbols.
-void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) {
-  const std::string folder = JxHomeDir() + "/Holiday/";
-  std::filesystem::create_directories(folder + "Beach");
-  std::filesystem::create_directories(folder + "Mountains");
-  for (const char* name : {"arrival.avi", "dinner.jpg", "harbour.avi", "sea.wav", "sunset.jpg"})
-    std::ofstream(folder + name) << name;
-  const std::string ini = JxProfilePath(kProgramIniName);
-  // The last run left the explorer in a folder it had browsed to, so no tab
-  // was stored: a tab would open its own location instead.
-  WritePrivateProfileString("ExplorerV3", "lastActiveTab", "", ini.c_str());
-  WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + folder).c_str(), ini.c_str());
-  WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
-  GrabStartedProgram(run, 1920, 1080, nullptr);
-}
+void MainWindowWithExplorerShot(ShotFixture&, ShotRun& run) { GrabStartedProgram(run, 1920, 1080, nullptr); }
 
 // The program started on a 1920 × 1080 screen with the explorer; the pointer
 // rests on the explorer's Up button: the main window's tip below it, the
@@ -293,4 +256,75 @@ std::vector<Shot> LayoutShotTable() {
 const ShotGroup kLayoutShots("55-layout", LayoutShotTable);
 
 }  // namespace
+
+std::string LeaveTheExplorerInTheHolidayFolder() {
+  const std::string folder = JxHomeDir() + "/Holiday/";
+  std::filesystem::create_directories(folder + "Beach");
+  std::filesystem::create_directories(folder + "Mountains");
+  // Photos of their own colours, two short clips of the beach and a song.
+  const struct {
+    const char* name;
+    QColor sky, ground;
+  } photos[] = {{"dinner.jpg", QColor(200, 120, 60), QColor(90, 50, 30)},
+                {"sunset.jpg", QColor(240, 150, 80), QColor(40, 60, 110)}};
+  for (const auto& photo : photos) {
+    const std::string path = folder + photo.name;
+    if (std::filesystem::exists(path)) continue;
+    QImage picture(320, 240, QImage::Format_RGB32);
+    QPainter paint(&picture);
+    paint.fillRect(0, 0, 320, 150, photo.sky);
+    paint.fillRect(0, 150, 320, 90, photo.ground);
+    paint.setBrush(QColor(255, 220, 60));
+    paint.setPen(Qt::NoPen);
+    paint.drawEllipse(QPoint(220, 110), 30, 30);
+    paint.end();
+    picture.save(QString::fromStdString(path), "JPG");
+  }
+  for (const char* name : {"arrival.avi", "harbour.avi"}) {
+    const std::string path = folder + name;
+    if (std::filesystem::exists(path)) continue;
+    readerfix::VideoRecipe clip;
+    clip.width = 160;
+    clip.height = 120;
+    clip.frames = 25;
+    clip.beach = true;
+    readerfix::WriteVideo(path, clip);
+  }
+  if (!std::filesystem::exists(folder + "sea.wav")) {
+    readerfix::WavRecipe song;
+    song.rate = 48000;
+    song.frames = 48000;
+    readerfix::WriteWav(folder + "sea.wav", song);
+  }
+  const std::string ini = JxProfilePath(kProgramIniName);
+  // The last run left the explorer in a folder it had browsed to, so no tab
+  // was stored: a tab would open its own location instead.
+  WritePrivateProfileString("ExplorerV3", "lastActiveTab", "", ini.c_str());
+  WritePrivateProfileString("ExplorerV3", "lastActiveDirectory", ("fs::" + folder).c_str(), ini.c_str());
+  WritePrivateProfileString("ExplorerV3", "Default View", "3", ini.c_str());
+  return folder;
+}
+
+void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step, bool grabMain) {
+  LeaveTheExplorerInTheHolidayFolder();
+  JxSetScreens({RECT{0, 0, width, height}});
+  InstallServices();
+  InstallWindowServices();
+  auto app = std::make_unique<CBex4App>();
+  app->SetCommandLine({"-nocheck"});
+  ASSERT_TRUE(app->InitInstance());
+  HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+  ASSERT_TRUE(IsWindow(main));
+  JxPumpMessages();
+  if (step) step();
+  if (grabMain) run.Grab(main);
+  // A question to keep the movie is answered No.
+  SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });
+  PostMessage(main, WM_CLOSE, 0, 0);
+  app->Run();
+  SetCReqOpenedHook(nullptr);
+  app.reset();
+  JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+}
+
 }  // namespace shots

@@ -141,14 +141,21 @@ void CaptionButtonsHeld(ShotFixture&, ShotRun& run) {
   frame->DestroyWindow();
 }
 
+// The started program taken from the edit screen back to the record screen
+// with the tool bar's screen buttons, as a person switches: the record
+// screen's layout with its explorer and monitor, its button checked.
 void WorkScreenButtons(ShotFixture&, ShotRun& run) {
-  CMainFrame* frame = OpenMainFrame();
-  ASSERT_NE(frame, nullptr);
-  frame->SetWorkMode(kWorkModeRecord, 1);
-  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
-  JxPumpMessages();
-  run.Grab(frame->m_hWnd);
-  frame->DestroyWindow();
+  GrabStartedProgram(run, 1280, 800, [] {
+    CMainFrame* frame = GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    for (int mode : {kWorkModeEdit, kWorkModeRecord}) {
+      frame->SendMessage(WM_COMMAND, ID_WORKSCREEN_FIRST + mode, 0);
+      JxPumpMessages();
+    }
+    EXPECT_EQ(kWorkModeRecord, GetWorkMode());
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
+    JxPumpMessages();
+  });
 }
 
 // The pointer rests on `button`: the frame's picture with the tip window

@@ -193,4 +193,16 @@ struct ShotGroup {
 // The groups' shots, in the order of their keys.
 std::vector<Shot> GroupShots();
 
+// A home of its own for a shot of the started program: the last run left the
+// explorer in the person's "Holiday" folder (two folders, clips, photos and a
+// song) in large symbols, so that the shot shows that folder whichever folder
+// an earlier shot browsed to. The answer is the folder's path (ending in /).
+std::string LeaveTheExplorerInTheHolidayFolder();
+// The program started as main() starts it on a screen of the size, its
+// explorer left in the "Holiday" folder, with its first new movie; the step
+// runs once the main window is there, then the window is taken (unless
+// grabMain is false) and the program closed.
+void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step,
+                        bool grabMain = true);
+
 }  // namespace shots

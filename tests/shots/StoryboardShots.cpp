@@ -483,6 +483,7 @@ void DroppedMediaShot(ShotFixture&, ShotRun& run) {
       !photo.save(QString::fromStdString(files[2]), "BMP"))
     return;
   readerfix::WriteWav(files[3], music);
+  LeaveTheExplorerInTheHolidayFolder();
   auto app = std::make_unique<CBex4App>();
   app->SetCommandLine({"-nocheck"});
   ASSERT_TRUE(app->InitInstance());
