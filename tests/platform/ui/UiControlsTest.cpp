@@ -640,6 +640,15 @@ TEST_F(UiControls, EditTypingAndKeys) {
       {[] { Press(VK_LEFT, true); }, "xyc", 1, 3},
       {[] { JxTypeText("Z"); }, "xZ", 2, 2},
       {[] { Press(VK_RIGHT); }, "xZ", 2, 2},
+      // Ctrl+A selects the whole text and types nothing; a plain A types.
+      {[] {
+         JxInputKey(VK_CONTROL, true);
+         Press('A');
+         JxInputKey(VK_CONTROL, false);
+         JxPumpMessages();
+       },
+       "xZ", 0, 2},
+      {[] { JxTypeText("a"); }, "a", 1, 1},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     steps[i].act();
