@@ -323,6 +323,52 @@ void TransitionMenuShot(ShotFixture& fixture, ShotRun& run, int deeper, UINT men
   FreeTransitionLists();
 }
 
+// The Section sub-menu of a photo's object menu in the edit screen, opened
+// with the keys: the section presets with their keys Ctrl+Alt+1 to 5, the
+// first under the keys.
+void SectionMenuShot(ShotFixture& fixture, ShotRun& run) {
+  const ProgramShortcuts shortcuts;
+  ProjektInfo* movie = fixture.FreshMovie(1);
+  movie->pi_Periods = 48000;
+  movie->pi_FrameRate = 25.0;
+  SampleInfo* picture = fixture.Source(SF_PICTURE, 100000000);
+  PlayListEntry* photo = fixture.ObjectOn(movie, 0, 0, 480000, picture);
+  const ViewShellServices savedView =
+      ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return 1; }; });
+  std::vector<int> keys;
+  size_t pressed = 0;
+  bool grabbed = false;
+  JxOnMenuIdle([&](HWND) {
+    if (keys.empty()) {
+      // Down to the Section popup (every position takes a step, separators
+      // too), Right opens it on its first preset.
+      TW_Menu* menu = GetOpenArrangerMenu();
+      HMENU shown = menu ? menu->m_hMenu : nullptr;
+      for (int i = 0; shown && i < ::GetMenuItemCount(shown); ++i)
+        if (HMENU sub = ::GetSubMenu(shown, i); sub && ::GetMenuItemID(sub, 0) == 33502) {
+          keys.assign(static_cast<size_t>(i) + 1, VK_DOWN);
+          keys.push_back(VK_RIGHT);
+        }
+      if (keys.empty()) return;
+    }
+    if (pressed < keys.size()) {
+      JxInputKey(keys[pressed], true);
+      JxInputKey(keys[pressed], false);
+      ++pressed;
+      return;
+    }
+    if (grabbed) return;
+    grabbed = true;
+    HWND popup = JxOpenMenuWindow();
+    UpdateWindow(popup);
+    run.Grab(popup);
+  });
+  TrackObjectPopupMenu(&fixture.owner, 60, 70, GetVideoObjectMenuId(), photo);
+  JxOnMenuIdle(nullptr);
+  ViewShellServiceSlot().Exchange(savedView);
+  EXPECT_TRUE(grabbed) << "the object menu holds the Section popup";
+}
+
 // A take as the recorder keeps it: a media project of two tracks of ten
 // seconds in memory, the left and right channel of a stereo recording of a
 // voice (phrases of a few syllables, pauses between them, the right channel
@@ -598,6 +644,8 @@ std::vector<Shot> ViewShotTable() {
        [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 0, kTransitionMenu); }},
       {"arranger-menu-transition-3d", "Object menu, Transition, the 3D transitions of the program's folder",
        [](ShotFixture& f, ShotRun& run) { TransitionMenuShot(f, run, 9); }},
+      {"arranger-menu-section", "Object menu of a photo, Section: the section presets with their keys",
+       SectionMenuShot},
       {"arranger-menu-zoom", "Zoom menu of the ruler's markers and the scroll bar, Zoom 1 sec under the pointer",
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, kZoomMenu, 33367); }},
       {"arranger-menu-ad-break", "Menu of a commercial marker in the ruler",
