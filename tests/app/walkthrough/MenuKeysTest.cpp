@@ -457,7 +457,9 @@ TEST_F(MenuKeys, TheSectionPresetsAreChosenFromThePickedPhotosObjectMenu) {
   EXPECT_EQ((std::vector<bool>{false, false, false, false, false}), first.ticked) << "a plain photo";
   EXPECT_NEAR(3.0, GetObjectZoomFactor(photo), 0.001) << "Zoom * 3 zooms the photo";
 
-  ClickScreen(at);  // a click of its own picks the photo again, as a person does
+  // A left click between: a second right press on the same spot this soon
+  // would be a double click (the started program runs on the real clock).
+  ClickScreen(at);
   Opened second = choose(4);
   ASSERT_EQ(kVideoObjectMenu, second.menu) << "the menu opens again";
   ASSERT_LE(0, second.sectionPosition);
