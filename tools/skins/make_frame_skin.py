@@ -593,17 +593,19 @@ def helpwizard_ini():
     return "\n".join(lines)
 
 
-SLIDE_W, SLIDE_H = 96, 80
+SLIDE_W, SLIDE_H = 96, 98
 ARRANGEMENT_OBJECT = {
-    # Top to bottom, each part in a band of its own: the picture, the name,
-    # the four buttons, the duration on its light plate. The name's band and
-    # the plate are each a text line high (12 rows), so that the figures
-    # stand on the plate with rows of it above and below them.
-    "SLIDE_FRAME": (6, 4, 90, 42), "TEXT": (6, 42, 90, 54), "AUDIO_BTN": (6, 54, 18, 66),
-    "ROTATE_BTN": (22, 54, 34, 66), "TITLE_BTN": (38, 54, 50, 66), "FX_BTN": (54, 54, 66, 66),
-    "TIME": (6, 67, 90, 79),
+    # Top to bottom, each part in a band of its own: the picture in a 16:9 box
+    # (84 x 47), the name, the four buttons, the duration on its light plate.
+    # The name's band is 15 rows, room for a line with its descenders, and a
+    # gap of two rows parts it from the buttons; the plate is a text line
+    # high (12 rows), so that the figures stand on it with rows above and
+    # below them.
+    "SLIDE_FRAME": (6, 4, 90, 51), "TEXT": (6, 51, 90, 66), "AUDIO_BTN": (6, 68, 18, 80),
+    "ROTATE_BTN": (22, 68, 34, 80), "TITLE_BTN": (38, 68, 50, 80), "FX_BTN": (54, 68, 66, 80),
+    "TIME": (6, 83, 90, 95),
     "SLIDE_SPACING": (24, 0, 0, 0), "DRAGDROP_OFFSET": (8, 8, 0, 0), "DRAGDROP_SLIDE_FRAME": (4, 4, 44, 34),
-    "TRANSITION_OFFSET": (0, 28, 0, 0), "TRANSITION_TEXT": (0, 0, 24, 12),
+    "TRANSITION_OFFSET": (0, 36, 0, 0), "TRANSITION_TEXT": (0, 0, 24, 12),
 }
 # The objects' own colours, which the movie gives each new object in turn: its
 # content (waveform) in a light tone on the slate ground of the object.
@@ -613,6 +615,45 @@ OBJECT_GROUND = (58, 66, 84)
 for n in range(1, 33):
     ARRANGEMENT_OBJECT["OBJECT_FOREGROUND_COLOR_%d" % n] = OBJECT_TONES[(n - 1) % len(OBJECT_TONES)] + (0,)
     ARRANGEMENT_OBJECT["OBJECT_BACKGROUND_COLOR_%d" % n] = OBJECT_GROUND + (0,)
+
+
+# The symbols of the cell's buttons, 8 x 8 in their 12 x 12 faces: the
+# sound's loudspeaker, the photo's turn by a quarter, the title's T and the
+# effects' spark.
+SLIDE_BUTTON_SYMBOLS = {
+    "AUDIO_BTN": ["........",
+                  "....#...",
+                  "...##..#",
+                  "####.#.#",
+                  "####.#.#",
+                  "...##..#",
+                  "....#...",
+                  "........"],
+    "ROTATE_BTN": ["..####..",
+                   ".#....#.",
+                   "#......#",
+                   "#......#",
+                   "#....###",
+                   ".#....#.",
+                   "..##....",
+                   "........"],
+    "TITLE_BTN": ["########",
+                  "########",
+                  "...##...",
+                  "...##...",
+                  "...##...",
+                  "...##...",
+                  "...##...",
+                  "...##..."],
+    "FX_BTN": ["...#....",
+               "...#....",
+               ".#.#.#..",
+               "..###...",
+               "#######.",
+               "..###...",
+               ".#.#.#..",
+               "...#...."],
+}
 
 
 def slide(state):
@@ -626,7 +667,13 @@ def slide(state):
     pic.fill(left, top, right, bottom, (14, 16, 20))
     pic.frame(left, top, right, bottom, FRAME_DARK, FRAME_LIGHT)
     for key in ("AUDIO_BTN", "ROTATE_BTN", "TITLE_BTN", "FX_BTN"):
-        button(pic, ARRANGEMENT_OBJECT[key], "U")
+        # Under the mouse (the hover picture) a button is lit.
+        button(pic, ARRANGEMENT_OBJECT[key], "H" if state == "mouse" else "U")
+        left, top = ARRANGEMENT_OBJECT[key][:2]
+        for y, row in enumerate(SLIDE_BUTTON_SYMBOLS[key]):
+            for x, c in enumerate(row):
+                if c == "#":
+                    pic.put(left + 2 + x, top + 2 + y, TEXT)
     # The duration is written in dark grey: it lies on a light plate.
     left, top, right, bottom = ARRANGEMENT_OBJECT["TIME"]
     pic.fill(left, top, right, bottom, (196, 201, 210))

@@ -139,12 +139,12 @@ TEST_F(MainFrameTest, StoryboardSkinAnswersThroughItsAccessors) {
   ASSERT_NE(nullptr, frame);
   EXPECT_EQ(96, GetStoryboardItemWidth(false));
   EXPECT_EQ(120, GetStoryboardItemWidth(true));
-  EXPECT_EQ(80, GetStoryboardItemHeight());
+  EXPECT_EQ(98, GetStoryboardItemHeight());
   EXPECT_EQ(24, GetStoryboardTransitionWidth());
   EXPECT_EQ(12, GetStoryboardTransitionHalfWidth());
   RECT r{};
   ASSERT_TRUE(GetStoryboardTimeRect(&r));
-  EXPECT_EQ(67, r.top);  // a plate a text line high, up to the cell's lower frame
+  EXPECT_EQ(83, r.top);  // a plate a text line high, up to the cell's lower frame
   ASSERT_TRUE(GetStoryboardDragFrameRect(&r));  // its key ends with a blank
   EXPECT_EQ(44, r.right);
   ASSERT_TRUE(GetStoryboardSpareRect(&r));

@@ -81,8 +81,9 @@ class StoryboardWalk : public ::testing::Test, protected walktest::RunningProgra
     PlayListEntry* o = Objects(0).at(static_cast<size_t>(n));
     const int32_t left = SampleToViewX(o->ple_StartZeit, Cells(), Movie());
     const StoryboardLayout layout = GetStoryboardLayout();
-    const int32_t top = Cells()->siv_Top + Cells()->siv_Height / 2 - 40;
-    return RECT{left + layout.sl_Gap / 2, top, left + StoryboardCellWidth(false) + layout.sl_Gap / 2, top + 80};
+    const int32_t top = Cells()->siv_Top + (Cells()->siv_Height - layout.sl_CellHeight) / 2;
+    return RECT{left + layout.sl_Gap / 2, top, left + StoryboardCellWidth(false) + layout.sl_Gap / 2,
+                top + layout.sl_CellHeight};
   }
   POINT Screen(POINT client) {
     ::ClientToScreen(View()->m_hWnd, &client);

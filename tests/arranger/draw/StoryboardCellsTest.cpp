@@ -40,7 +40,7 @@ class StoryboardCellsTest : public DrawTest {
   // room for the cell.
   ProjektInfo* OneTrackStoryboard() {
     ProjektInfo* movie = ShownMovie(1);
-    Track(movie, 0)->si_View[0].siv_Height = 100;
+    Track(movie, 0)->si_View[0].siv_Height = 118;
     movie->pi_VisibleStartChannels[0] = 0;
     movie->pi_VisibleEndChannels[0] = 1;
     movie->pi_DrawMode = 1;
@@ -92,12 +92,12 @@ TEST_F(StoryboardCellsTest, TheFirstTrackIsARowOfSkinnedCells) {
   ASSERT_TRUE(skin.loaded());
   const StoryboardLayout layout = GetStoryboardLayout();
   ASSERT_EQ(96, layout.sl_CellWidth) << "the cell picture's size";
-  ASSERT_EQ(80, layout.sl_CellHeight);
+  ASSERT_EQ(98, layout.sl_CellHeight);
   const int32_t w = layout.sl_CellWidth + layout.sl_Gap;
   ProjektInfo* movie = ShownMovie(2);
   SampleInfoView& cells = Track(movie, 0)->si_View[0];
-  cells.siv_Height = 100;  // room for the 80-pixel cell, 10 above and below
-  Track(movie, 1)->si_View[0].siv_Top = kTrackTop + 110;
+  cells.siv_Height = 118;  // room for the 98-pixel cell, 10 above and below
+  Track(movie, 1)->si_View[0].siv_Top = kTrackTop + 128;
   movie->pi_VisibleStartChannels[0] = 0;
   movie->pi_VisibleEndChannels[0] = 2;
   movie->pi_DrawMode = 1;
@@ -325,7 +325,7 @@ TEST_F(StoryboardCellsTest, NameButtonsAndDurationKeepTheirOwnPlacesInTheCell) {
   std::strcpy(object->ple_Name, "Sunset at the lake, the second day");
   RedrawProjektViews(movie, REDRAW_NO_MONITOR);
   const QImage image = Pixels();
-  const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+  const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (118 - layout.sl_CellHeight) / 2;
   const CDIB* cell = layout.sl_Cells[SB_CELL_NORMAL];
   auto inside = [](const RECT& r, const RECT& in) {
     return r.left >= in.left && r.top >= in.top && r.right <= in.right && r.bottom <= in.bottom;
@@ -364,6 +364,52 @@ TEST_F(StoryboardCellsTest, NameButtonsAndDurationKeepTheirOwnPlacesInTheCell) {
   EXPECT_GT(count(layout.sl_Duration, [&](COLORREF c) { return grey(c) > 160; }), 100) << "its plate";
 }
 
+// A cell's name stands whole in its band: the tails of "g", "j", "p", "q"
+// and "y" hang below the capitals' baseline, and the name keeps a row of
+// the cell's ground from the picture above and from the buttons below. Each
+// of the four buttons shows its symbol in light ink on its face.
+TEST_F(StoryboardCellsTest, TheNameStandsWholeBetweenThePictureAndTheButtonsThatShowTheirSymbols) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  const StoryboardLayout layout = GetStoryboardLayout();
+  auto grey = [](COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; };
+  const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (118 - layout.sl_CellHeight) / 2;
+  const int32_t buttonsTop = layout.sl_HotSpots[0].top;
+  struct Ink {
+    int32_t top = INT32_MAX, bottom = -1;
+  };
+  QImage image;
+  // The light rows of the name between the picture and the buttons.
+  auto nameInk = [&](const char* name) {
+    ProjektInfo* movie = OneTrackStoryboard();
+    std::strcpy(AddObject(Track(movie, 0), 0, 5 * 44100, NewSource(SF_PICTURE, 441000))->ple_Name, name);
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    image = Pixels();
+    Ink ink;
+    for (int32_t y = layout.sl_Picture.bottom; y < buttonsTop; ++y)
+      for (int32_t x = layout.sl_Label.left; x < layout.sl_Label.right; ++x)
+        if (grey(At(image, x0 + x, y0 + y)) > 150) {
+          ink.top = std::min(ink.top, y);
+          ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+  };
+  const Ink capitals = nameInk("HOLIDAY");
+  const Ink tails = nameInk("gjpqy");
+  ASSERT_GE(capitals.bottom, 0) << "the name is drawn";
+  ASSERT_GE(tails.bottom, 0);
+  EXPECT_GE(tails.bottom, capitals.bottom + 2) << "the tails hang below the baseline";
+  EXPECT_GT(capitals.top, layout.sl_Picture.bottom) << "a row between the picture and the name";
+  EXPECT_LT(tails.bottom, buttonsTop - 1) << "a row between the tails and the buttons";
+  for (int b = 0; b < 4; ++b) {
+    const RECT& r = layout.sl_HotSpots[b];
+    int light = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x) light += grey(At(image, x0 + x, y0 + y)) > 150;
+    EXPECT_GE(light, 8) << "button " << b << " shows its symbol";
+  }
+}
+
 // A photo's cell shows the photo in the middle of the cell's picture
 // rectangle, as the program's views draw it (the storyboard draw mode shows
 // one picture of each object): filling the rectangle's height or width as
@@ -393,7 +439,7 @@ TEST_F(StoryboardCellsTest, APhotoStandsInTheMiddleOfItsCellsPictureRectangle) {
   ViewServiceSlot().Exchange(savedViews);
   ReleaseProjectDrawDib(movie);  // the drawing handle the cell's picture opened
 
-  const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+  const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (118 - layout.sl_CellHeight) / 2;
   const RECT area{x0 + layout.sl_Picture.left, y0 + layout.sl_Picture.top, x0 + layout.sl_Picture.right,
                   y0 + layout.sl_Picture.bottom};
   const COLORREF green = RGB(meadow.red(), meadow.green(), meadow.blue());
@@ -442,7 +488,7 @@ TEST_F(StoryboardCellsTest, TheDurationStandsOnItsPlateWithRoomAboveAndBelow) {
     std::strcpy(AddObject(Track(movie, 0), 0, c.seconds * 44100, still)->ple_Name, "Harbour.avi");
     RedrawProjektViews(movie, REDRAW_NO_MONITOR);
     const QImage image = Pixels();
-    const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+    const int32_t x0 = kMargin + layout.sl_Gap / 2, y0 = kTrackTop + (118 - layout.sl_CellHeight) / 2;
     auto grey = [](COLORREF colour) {
       return (GetRValue(colour) * 30 + GetGValue(colour) * 59 + GetBValue(colour) * 11) / 100;
     };
@@ -544,7 +590,7 @@ TEST_F(StoryboardCellsTest, TheEndMarkerStandsAtTheRightEdgeOfTheLastCell) {
     RedrawProjektViews(movie, REDRAW_NO_MONITOR);
     const QImage with = Pixels();
     int32_t left = INT32_MAX, right = -1;
-    for (int y = 0; y < kTrackTop + 100; ++y)
+    for (int y = 0; y < kTrackTop + 118; ++y)
       for (int x = 0; x < with.width(); ++x)
         if (At(with, x, y) != At(without, x, y)) {
           left = std::min(left, x);
@@ -629,7 +675,7 @@ TEST_F(StoryboardCellsTest, TheStartFlagAndThePlayCursorStandOnTheCellsFrames) {
       with = Pixels();
       other->mle_Type = type == MARKER_START ? MARKER_END : MARKER_START;
       int32_t left = INT32_MAX, right = -1;
-      for (int y = 0; y < kTrackTop + 100; ++y)
+      for (int y = 0; y < kTrackTop + 118; ++y)
         for (int x = 0; x < with.width(); ++x)
           if (At(with, x, y) != At(without, x, y)) {
             left = std::min(left, x);
@@ -668,7 +714,7 @@ TEST_F(StoryboardCellsTest, APlaceholdersHintIsWrappedToItsCellsPicture) {
   ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
   const QImage image = Pixels();
   // The cell stands in the middle of the 100-pixel track, its picture on black.
-  const int32_t left = kMargin + layout.sl_Gap / 2, top = kTrackTop + (100 - layout.sl_CellHeight) / 2;
+  const int32_t left = kMargin + layout.sl_Gap / 2, top = kTrackTop + (118 - layout.sl_CellHeight) / 2;
   const RECT picture{left + layout.sl_Picture.left, top + layout.sl_Picture.top, left + layout.sl_Picture.right,
                      top + layout.sl_Picture.bottom};
   ASSERT_GT(picture.right - picture.left, 40);
