@@ -31,6 +31,13 @@ ACCENT = (232, 150, 40)
 TEXT = (224, 228, 236)
 DISABLED_FACE = (70, 72, 76)
 DISABLED_TEXT = (128, 130, 136)
+# The disabled combo box: its field, arrow part and arrow are the enabled
+# ones dimmed toward the dialog's ground (40, 44, 54).
+COMBO_DISABLED_FIELD = (34, 38, 48)
+COMBO_DISABLED_TOP = (58, 63, 75)
+COMBO_DISABLED_BOTTOM = (46, 50, 60)
+COMBO_DISABLED_LIGHT = (72, 78, 92)
+COMBO_DISABLED_ARROW = (104, 108, 118)
 
 
 class Picture:
@@ -362,7 +369,8 @@ def combo_face(state):
     """The combo box's face, 64 x 22: the field (x 0 to 48; its left six
     columns are kept, column 6 is tiled) and the arrow part (x 48 to 64)."""
     pic = Picture(64, 22)
-    field_face = DISABLED_FACE if state == "disabled" else (28, 32, 42)
+    # A disabled box is the slate field dimmed toward the dialog's ground.
+    field_face = COMBO_DISABLED_FIELD if state == "disabled" else (28, 32, 42)
     pic.fill(0, 0, 48, 22, field_face)
     pic.fill(0, 0, 48, 1, FRAME_DARK)
     pic.fill(0, 0, 1, 22, FRAME_DARK)
@@ -374,14 +382,14 @@ def combo_face(state):
         pic.gradient(48, 0, 64, 22, FACE_BOTTOM, FACE_TOP)
         pic.frame(48, 0, 64, 22, FRAME_DARK, FRAME_LIGHT)
     elif state == "disabled":
-        pic.fill(48, 0, 64, 22, DISABLED_FACE)
-        pic.frame(48, 0, 64, 22, FRAME_LIGHT, FRAME_DARK)
+        pic.gradient(48, 0, 64, 22, COMBO_DISABLED_TOP, COMBO_DISABLED_BOTTOM)
+        pic.frame(48, 0, 64, 22, COMBO_DISABLED_LIGHT, FRAME_DARK)
     else:
         pic.gradient(48, 0, 64, 22, FACE_TOP, FACE_BOTTOM)
         pic.frame(48, 0, 64, 22, FRAME_LIGHT, FRAME_DARK)
         if state == "hilite":
             pic.frame(49, 1, 63, 21, ACCENT, ACCENT)
-    arrow = DISABLED_TEXT if state == "disabled" else TEXT
+    arrow = COMBO_DISABLED_ARROW if state == "disabled" else TEXT
     for row in range(4):
         pic.fill(52 + row, 9 + row, 60 - row, 10 + row, arrow)
     return pic
@@ -1037,12 +1045,13 @@ standardComboBoxDib = dib29
 pressedComboBoxDib = dib30
 hiliteComboBoxDib = dib31
 disabledComboBoxDib = dib32
-options = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR | JXCB_OPT_BUTTONTEXTCOLOR | JXCB_OPT_BUTTONTEXTOFFSET | JXCB_OPT_BORDERSTYLE
+options = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR | JXCB_OPT_BUTTONTEXTCOLOR | JXCB_OPT_BUTTONTEXTOFFSET | JXCB_OPT_BORDERSTYLE | JXCB_OPT_SETDISABLED
 flags = JXCB_STYLE_OTHER | JXCB_LEAVE_SELECTION | JXCB_INTERPRET_SEPARATOR
 buttonFlags = JXB_TEXT_LEFT
 buttonXFlags = 0
 comboDIB.placement = 0, 0, 48, 22
 buttonDIB.placement = 48, 0, 64, 22
+comboDisabledDIB.placement = 0, 0, 64, 22
 backgroundColor = 40, 44, 54
 backgroundSelectedColor = 232, 150, 40
 textColor = 224, 228, 236

@@ -122,7 +122,7 @@ BOOL CJX_ComboBox::ApplyControlTemplate(CWnd* pDialog, UINT nID, const CJXComboB
   if (o & JXCB_OPT_MENUALIGN) SetMenuAlign(static_cast<int>(t.dwMenuAlign));
   if (o & JXCB_OPT_MENUPOPUPFLAGS) ModifyPopupFlags(t.dwMenuPopupFlagsToAdd, t.dwMenuPopupFlagsToRemove);
   if (m_pDisplayButton) {
-    if (o & JXCB_OPT_SETDISABLED) m_pDisplayButton->SetStateBitmap(6, t.pDisabledDib, &t.rcDisabledPlacement);
+    if (o & JXCB_OPT_SETDISABLED) SetDisabledDisplay(t.pDisabledDib, &t.rcDisabledPlacement);
     if (o & JXCB_OPT_MOUSEOVERSTATE) m_pDisplayButton->SetHiliteBitmap(t.pHiliteDib, &t.rcMouseOverPlacement);
     if (o & JXCB_OPT_BORDERSTYLE) {
       const JXButtonBorderValues& b = t.borderValues;
@@ -270,7 +270,46 @@ void CJX_ComboBox::FollowDisplayWidth(int width) {
   const RECT whole{0, 0, m_pNormalBitmap->GetWidth(), m_pNormalBitmap->GetHeight()};
   m_pDisplayButton->SetStateBitmap(JXB_DIB_STANDARD, m_pNormalBitmap, &whole);
   m_pDisplayButton->SetStateBitmap(JXB_DIB_PRESSED, m_pPressedBitmap, &whole);
+  ComposeDisabledDisplay(width, m_pNormalBitmap->GetHeight());
   m_pDisplayButton->Invalidate(FALSE);
+}
+
+// The disabled face is cut from its picture as the normal one is (the left
+// columns, one tiled column, the arrow part at the right end of the
+// placement) and made at the box's width, so a disabled box keeps its shape.
+void CJX_ComboBox::SetDisabledDisplay(const CJX_DIB* source, const RECT* placement) {
+  DisplayPieces& pieces = m_DisplayPieces[2];
+  pieces.left.Free();
+  pieces.column.Free();
+  pieces.arrow.Free();
+  if (!m_pDisplayButton || !m_pNormalBitmap || !source || source->IsEmpty()) return;
+  RECT face{0, 0, source->GetWidth(), source->GetHeight()};
+  if (placement && Width(*placement) > 0 && Height(*placement) > 0) face = *placement;
+  const int arrow = std::min(m_nArrowWidth, static_cast<int>(Width(face)));
+  const RECT left{face.left, face.top, face.left + m_nLeftWidth, face.bottom};
+  const RECT column{face.left + m_nLeftWidth, face.top, face.left + m_nLeftWidth + 1, face.bottom};
+  const RECT arrowPart{face.right - arrow, face.top, face.right, face.bottom};
+  if (m_nLeftWidth + 1 + arrow > Width(face)) return;
+  pieces.left.CreateFromRect(source, &left);
+  pieces.column.CreateFromRect(source, &column);
+  if (arrow > 0) pieces.arrow.CreateFromRect(source, &arrowPart);
+  ComposeDisabledDisplay(m_pNormalBitmap->GetWidth(), m_pNormalBitmap->GetHeight());
+}
+
+void CJX_ComboBox::ComposeDisabledDisplay(int width, int height) {
+  const DisplayPieces& pieces = m_DisplayPieces[2];
+  if (!m_pDisplayButton || pieces.column.IsEmpty()) return;
+  CJX_DIB face;
+  face.Create(std::max(1, width), std::max(1, height), 24, 0);
+  if (!pieces.left.IsEmpty()) pieces.left.CopyInto(&face, 0, 0);
+  const int middle = width - m_nArrowWidth - m_nLeftWidth;
+  RECT column{0, 0, 1, pieces.column.GetHeight()};
+  CJX_DIB tiled;
+  if (middle > 0 && tiled.CreateScaled(&pieces.column, &column, middle, height, JXDIB_IMG_TILEX, 1))
+    tiled.CopyInto(&face, m_nLeftWidth, 0);
+  if (!pieces.arrow.IsEmpty()) pieces.arrow.CopyInto(&face, width - m_nArrowWidth, 0);
+  const RECT whole{0, 0, face.GetWidth(), face.GetHeight()};
+  m_pDisplayButton->SetStateBitmap(JXB_DIB_DISABLED, &face, &whole);
 }
 
 void CJX_ComboBox::ShowCombo(int nCmdShow) {

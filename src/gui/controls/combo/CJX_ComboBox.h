@@ -123,6 +123,8 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   void GrowBitmapSizes(const CJX_DIB* bitmap);
   void ComposeDisplayBitmaps(int width, int height);
   void FollowDisplayWidth(int width);
+  void SetDisabledDisplay(const CJX_DIB* source, const RECT* placement);
+  void ComposeDisabledDisplay(int width, int height);
 
   DWORD m_dwStyleFlags = 0;
   int m_nControlId = 0;
@@ -145,12 +147,12 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   CJX_DIB* m_pNormalBitmap = nullptr;
   CJX_DIB* m_pPressedBitmap = nullptr;
   int m_nArrowWidth = 0;
-  // The pieces the display pictures are made of (normal, pressed), kept so
-  // that the pictures are made again when the box changes its width.
+  // The pieces the display pictures are made of (normal, pressed, disabled),
+  // kept so that the pictures are made again when the box changes its width.
   struct DisplayPieces {
     CJX_DIB left, column, arrow;
   };
-  DisplayPieces m_DisplayPieces[2];
+  DisplayPieces m_DisplayPieces[3];
   UINT m_nButtonId = 0;
   int m_nLeftWidth = 6;
   CJX_Menu* m_pPopupMenu = nullptr;

@@ -4,9 +4,11 @@
 // owner's WM_COMMAND messages and the listeners' events are checked.
 #include "gui/controls/combo/CJX_ComboBox.h"
 
+#include "core/files/ProgramFolders.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/menu/CJX_Menu.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXEditTemplate.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"
@@ -237,6 +239,83 @@ TEST_F(ComboBoxTest, AResizedBoxDrawsItsWholeFaceAtTheNewWidth) {
           << width << " at " << c.x;
     }
   }
+}
+
+// A disabled box shows the skin's disabled picture made at its own width as
+// the normal face is (left columns, tiled middle, the arrow at the right
+// end), not a grey copy of the enabled face; enabled again it shows its face.
+TEST_F(ComboBoxTest, ADisabledBoxShowsTheDisabledPictureAtItsWholeWidth) {
+  constexpr COLORREF kOffLeft = RGB(30, 34, 44), kOffMiddle = RGB(34, 38, 48), kOffArrow = RGB(100, 104, 114);
+  CJX_DIB off;
+  gui_test::Make24(off, 56, 20, [&](int x, int) { return x < 6 ? kOffLeft : x >= 40 ? kOffArrow : kOffMiddle; });
+  CJXComboBoxTemplate t;
+  t.dwOptions = JXCB_OPT_CREATE | JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_SETDISABLED;
+  t.dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
+  t.rcWindow = RECT{20, 20, 220, 200};
+  t.dwFlags = JXCB_STYLE_OTHER;
+  t.pStandardDib = pictures[0].get();
+  t.pPressedDib = pictures[1].get();
+  t.pDisabledDib = &off;
+  t.rcComboPlacement = RECT{0, 0, 40, 20};
+  t.rcButtonPlacement = RECT{40, 0, 56, 20};
+  t.rcDisabledPlacement = RECT{0, 0, 56, 20};
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, &t));
+  Fill({"Stereo", "Mono"});
+  combo->SetCurSel(0);
+  CJX_UniButton* b = combo->GetDisplayButton();
+  ASSERT_TRUE(b && b->m_hWnd);
+  for (int width : {200, 120}) {
+    combo->SetWindowPos(nullptr, 0, 0, width, 20, SWP_NOMOVE | SWP_NOZORDER);
+    combo->EnableWindow(FALSE);
+    const QImage p = JxReadWindowPixels(b->m_hWnd, true);
+    ASSERT_EQ(p.width(), width);
+    struct Case {
+      int x;
+      COLORREF shown;
+    };
+    for (Case c : {Case{2, kOffLeft}, Case{width - 18, kOffMiddle}, Case{width - 15, kOffArrow},
+                   Case{width - 2, kOffArrow}})
+      EXPECT_EQ(gui_test::PixelAt(p, c.x, 2), c.shown) << width << " at " << c.x;
+    combo->EnableWindow(TRUE);
+    EXPECT_EQ(gui_test::PixelAt(JxReadWindowPixels(b->m_hWnd, true), width - 2, 2), kArrow) << width;
+  }
+}
+
+// The shipped box disabled stays on the skin's slate, dimmed: a bluish field
+// darker than the dialog's ground, and an arrow dimmer than the enabled one.
+TEST_F(ComboBoxTest, TheShippedBoxDisabledIsTheSkinsSlateDimmedWithADimmedArrow) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  const auto* record = entry->FindTemplateRecord<CJXComboBoxTemplate>("JXGUIComboBox");
+  ASSERT_NE(record, nullptr);
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 200, 42}, &owner, kComboId));
+  Fill({"Stereo", "Mono"});
+  combo->SetCurSel(-1);
+  ASSERT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, record));
+  CJX_UniButton* b = combo->GetDisplayButton();
+  ASSERT_TRUE(b && b->m_hWnd);
+  const QImage on = JxReadWindowPixels(b->m_hWnd, true);
+  combo->EnableWindow(FALSE);
+  const QImage offImage = JxReadWindowPixels(b->m_hWnd, true);
+  ASSERT_EQ(offImage.width(), 180);
+  auto brightest = [](const QImage& p, int x0, int x1) {
+    int best = 0;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = x0; x < x1; ++x) {
+        const COLORREF c = gui_test::PixelAt(p, x, y);
+        best = std::max(best, GetRValue(c) + GetGValue(c) + GetBValue(c));
+      }
+    return best;
+  };
+  const COLORREF field = gui_test::PixelAt(offImage, 90, 11);
+  EXPECT_GE(GetBValue(field) - GetRValue(field), 10) << std::hex << field;
+  EXPECT_LT(GetRValue(field) + GetGValue(field) + GetBValue(field), 40 + 44 + 54);
+  // The arrow part's brightest pixel is its arrow.
+  EXPECT_LT(brightest(offImage, 168, 176), brightest(on, 168, 176) - 150);
 }
 
 TEST_F(ComboBoxTest, TheTemplateGivesTheFocusFrameAndWhereTheItemImageSits) {
