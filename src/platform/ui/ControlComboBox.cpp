@@ -210,8 +210,10 @@ void PaintCombo(HWND h, ComboState* st) {
   // The closed list with the focus: its choice stays on the field's ground
   // in the text colour, framed by the dotted focus frame, as the skinned
   // combo boxes show it; a selection bar would stand bare on an empty field.
+  // The frame runs on the field's own edge, inside the sunken border, so the
+  // text keeps a free row above and below it and two columns before it.
   if (st->focused && IsDropList(h) && !st->list) {
-    RECT focus{field.left + 1, field.top + 1, field.right - 1, field.bottom - 1};
+    RECT focus = field;
     DrawFocusRect(dc, &focus);
   }
 }

@@ -13,6 +13,9 @@ struct StaticState {
 
 DWORD StaticType(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)) & SS_TYPEMASK; }
 
+// The columns of ground between an edged static's line and its text.
+constexpr int kEdgeTextMargin = 3;
+
 void PaintStatic(HWND h, StaticState* st) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
@@ -102,10 +105,14 @@ void PaintStatic(HWND h, StaticState* st) {
       else if (ell == SS_WORDELLIPSIS) f |= DT_WORD_ELLIPSIS;
       if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
       SetBkMode(dc, TRANSPARENT);
-      // A sunken static's text stands inside its edge with a pixel to spare,
-      // so that no letter's stroke runs into the frame line.
+      // A static with an edge (its own sunken line inside the client area, or
+      // a static edge around it) keeps its text three columns of ground in
+      // from the line on either side and a row above and below, so that the
+      // text reads as a value in a box, not a line run into the frame.
       RECT box = r;
-      if (style & SS_SUNKEN) InflateRect(&box, -2, -1);
+      const LONG_PTR ex = GetWindowLongPtr(h, GWL_EXSTYLE);
+      if (style & SS_SUNKEN) InflateRect(&box, -(1 + kEdgeTextMargin), -1);
+      else if (ex & (WS_EX_STATICEDGE | WS_EX_CLIENTEDGE)) InflateRect(&box, -kEdgeTextMargin, 0);
       DrawText(dc, text.c_str(), static_cast<int>(text.size()), &box, f);
       break;
     }

@@ -323,8 +323,9 @@ TEST_F(UiCombo, AnEmptyFocusedListShowsItsGroundAndTheFocusFrameInTheSchemesColo
   GetClientRect(c, &client);
   const int fieldRight = static_cast<int>(client.right) - GetSystemMetrics(SM_CXVSCROLL) - 2;
   int ground = 0, frame = 0, other = 0;
-  for (int y = 3; y < img.height() - 3; ++y)
-    for (int x = 3; x < fieldRight; ++x) {
+  // The field inside the sunken edge, the focus frame on its own edge.
+  for (int y = 2; y < img.height() - 2; ++y)
+    for (int x = 2; x < fieldRight; ++x) {
       const QRgb p = img.pixel(x, y);
       const COLORREF colour = RGB(qRed(p), qGreen(p), qBlue(p));
       if (colour == RGB(28, 32, 40)) ++ground;
@@ -337,6 +338,55 @@ TEST_F(UiCombo, AnEmptyFocusedListShowsItsGroundAndTheFocusFrameInTheSchemesColo
   EXPECT_EQ(other, 0);
   SetFocus(parent);
   DestroyWindow(c);
+  SetSystemColours(before);
+}
+
+// The dotted focus frame of a closed list leaves the choice room: two free
+// rows above and below the letters and three free columns before the first
+// in a box of the dialogs' height, in the
+// program's dark colours and the default font (a tail below the line may
+// reach the frame: the field is only as tall as the font's lines).
+TEST_F(UiCombo, TheFocusFrameLeavesTheTextRoomOnEverySide) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable dark = before;
+  dark.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+  dark.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+  SetSystemColours(dark);
+  for (const char* text : {"User defined", "DV Camcorder", "MPEG-2 DVD"}) {
+    SCOPED_TRACE(text);
+    HWND c = Make(CBS_DROPDOWNLIST, {text}, 304);
+    Send(c, CB_SETCURSEL, 0);
+    SetFocus(parent);
+    JxPumpMessages();
+    const QImage plain = JxReadWindowPixels(c, true);
+    SetFocus(c);
+    JxPumpMessages();
+    const QImage focused = JxReadWindowPixels(c, true);
+    RECT client;
+    GetClientRect(c, &client);
+    const int fieldRight = static_cast<int>(client.right) - GetSystemMetrics(SM_CXVSCROLL) - 2;
+    int frameTop = 1000, frameBottom = -1, frameLeft = 1000;
+    int inkTop = 1000, inkBottom = -1, inkLeft = 1000;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < fieldRight; ++x) {
+        if (focused.pixel(x, y) != plain.pixel(x, y)) {
+          frameTop = std::min(frameTop, y);
+          frameBottom = std::max(frameBottom, y);
+          frameLeft = std::min(frameLeft, x);
+        } else if (qGray(plain.pixel(x, y)) > 120 && x > 2 && y > 2 && y < plain.height() - 3) {
+          inkTop = std::min(inkTop, y);
+          inkBottom = std::max(inkBottom, y);
+          inkLeft = std::min(inkLeft, x);
+        }
+      }
+    ASSERT_GE(frameBottom, 0) << "no focus frame";
+    ASSERT_GE(inkBottom, 0) << "no text";
+    EXPECT_GE(inkTop - frameTop, 3) << "rows " << frameTop << " and " << inkTop;
+    EXPECT_GE(frameBottom - inkBottom, 3) << "rows " << inkBottom << " and " << frameBottom;
+    EXPECT_GE(inkLeft - frameLeft, 4) << "columns " << frameLeft << " and " << inkLeft;
+    SetFocus(parent);
+    DestroyWindow(c);
+  }
   SetSystemColours(before);
 }
 

@@ -532,8 +532,8 @@ TEST_F(UiControls, ASunkenStaticsTextStandsInsideItsEdge) {
           last = std::max(last, x);
         }
     ASSERT_GE(last, 0) << "the text shows";
-    EXPECT_GE(first, 2) << "a pixel of ground between the left edge and the first letter";
-    EXPECT_LE(last, w - 3) << "a pixel of ground between the last letter and the right edge";
+    EXPECT_GE(first, 4) << "three columns of ground between the left edge and the first letter";
+    EXPECT_LE(last, w - 5) << "three columns of ground between the last letter and the right edge";
     // All of it: as wide as the same text in a box without an edge.
     HWND plain = Make(WC_STATIC, c.style, c.text, RECT{10, 40, 310, 58}, id++);
     const QImage flat = JxReadWindowPixels(plain, true);
@@ -550,6 +550,28 @@ TEST_F(UiControls, ASunkenStaticsTextStandsInsideItsEdge) {
     DestroyWindow(plain);
     DestroyWindow(s);
   }
+}
+
+// A static with a static edge around it (its line outside the client area)
+// keeps the same margin inside that line.
+TEST_F(UiControls, AStaticEdgedStaticsTextKeepsAMarginFromTheEdge) {
+  HWND s = CreateWindowEx(WS_EX_STATICEDGE, WC_STATIC, "Space for recordings: 28.599 MB", WS_CHILD | WS_VISIBLE | SS_LEFT,
+                          10, 10, 300, 20, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(140)), nullptr,
+                          nullptr);
+  ASSERT_NE(s, nullptr);
+  JxPumpMessages();
+  const QImage img = JxReadWindowPixels(s, true);  // the client area, inside the edge
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  int first = img.width();
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      if (qRed(p) != GetRValue(face) || qGreen(p) != GetGValue(face) || qBlue(p) != GetBValue(face))
+        first = std::min(first, x);
+    }
+  ASSERT_LT(first, img.width()) << "the text shows";
+  EXPECT_GE(first, 3) << "three columns of ground before the first letter";
+  DestroyWindow(s);
 }
 
 TEST_F(UiControls, StaticTakesThePartnersColours) {
