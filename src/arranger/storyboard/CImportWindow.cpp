@@ -69,6 +69,12 @@ LRESULT CImportWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const int id = ::GetDlgCtrlID(GetSafeHwnd());
     return id ? id + 0x50000 : 0;
   }
+  if (message == WM_COMMAND) {
+    // The panel's buttons are the main frame's commands (record, import,
+    // disc copy, the recorder); the panel itself handles none.
+    CWnd* main = AfxGetMainWnd();
+    return main && main->GetSafeHwnd() ? main->SendMessage(message, wParam, lParam) : 0;
+  }
   if (message == WM_NOTIFY) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && static_cast<int>(header->code) == kToolTipNeedText) {

@@ -28,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +165,45 @@ TEST_P(MainScreenLayout, TheImportWindowGoesWithTheRecordScreenAndComesBackWithI
   ASSERT_NE(nullptr, again);
   EXPECT_TRUE(IsWindowVisible(again));
   EXPECT_EQ(place, Place(again));
+}
+
+// The main frame's procedure, watched for the commands that reach it. The
+// clicks are taken there and not carried out, since the recording and the
+// disc copy open dialogs of their own.
+WNDPROC g_frameProcedure = nullptr;
+std::vector<UINT>* g_frameCommands = nullptr;
+LRESULT WatchFrameCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && g_frameCommands) {
+    g_frameCommands->push_back(LOWORD(wParam));
+    return 0;
+  }
+  return CallWindowProc(g_frameProcedure, window, message, wParam, lParam);
+}
+
+TEST_P(MainScreenLayout, AClickOnAButtonOfTheImportWindowReachesTheMainFramesCommand) {
+  const HWND import = LayoutWindow(LAYOUT_WINDOW_VISIBLE_IMPORT);
+  ASSERT_NE(nullptr, import);
+  std::vector<UINT> commands;
+  g_frameCommands = &commands;
+  g_frameProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchFrameCommands)));
+  ASSERT_NE(nullptr, g_frameProcedure);
+  // Record, import file, disc copy and the recorder, each pressed with the mouse.
+  const std::vector<UINT> buttons{33048, 34745, 33049, 34377};
+  for (UINT id : buttons) {
+    const HWND button = GetDlgItem(import, static_cast<int>(id));
+    ASSERT_NE(nullptr, button);
+    RECT r{};
+    GetClientRect(button, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    SendMessage(button, WM_MOUSEMOVE, 0, at);
+    SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(button, WM_LBUTTONUP, 0, at);
+    JxPumpMessages();
+  }
+  SetWindowLongPtr(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProcedure));
+  g_frameCommands = nullptr;
+  EXPECT_EQ(buttons, commands);
 }
 
 TEST_P(MainScreenLayout, TheEditScreenKeepsTheArrangement) {
