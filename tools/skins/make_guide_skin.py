@@ -38,7 +38,8 @@ RATING_GOLD = (240, 190, 60)
 ICON_W, ICON_H, ICON_COUNT = 40, 28, 10
 
 # Face colours (upper, lower) per state: standard, pressed (selected), hilite.
-PROGRAMME_FACE = [((70, 78, 96), (48, 54, 68)), ((232, 170, 80), (204, 128, 36)), ((96, 108, 136), (68, 78, 100))]
+# The items' light text reads at 4.5 : 1 or better on every row of each face.
+PROGRAMME_FACE = [((70, 78, 96), (48, 54, 68)), ((232, 170, 80), (204, 128, 36)), ((84, 96, 122), (68, 78, 100))]
 TIP_FACE = ((60, 96, 84), (40, 70, 60))
 CHANNEL_FACE = [((58, 64, 80), (40, 44, 56)), ((232, 170, 80), (204, 128, 36)), ((84, 94, 118), (58, 64, 82))]
 TIMELINE_FACE = ((34, 38, 48), (28, 32, 40))
@@ -49,6 +50,13 @@ HEADER_FACE = ((88, 96, 114), (56, 62, 76))
 RECORD_FACE = [((236, 238, 242), (200, 206, 216)), PROGRAMME_FACE[1]]
 RECORD_CONFLICT_EDGE = (200, 40, 32)
 RECORD_BORDER = 3
+# Text insets of a planned recording: the date column (its texts end 5 px
+# before it) holds "20:15 - 21:50" at 10 points with 4 px clear of the red
+# edge; the repetition column (its text starts 8 px into it) holds
+# "one-off (10.06.)" at 8 points with 3 px clear of the edge.  The title gets
+# what lies between.
+RECORD_DATE_COLUMN = 90
+RECORD_REPETITION_COLUMN = 94
 
 
 def panel(pic, rect, faces):
@@ -174,7 +182,7 @@ def template_file():
             "placementRecordListItem = %s\n"
             "placementRecordListItemConflict = %s\n"
             "bordersRecordListItem = 3 3 3 3\n"
-            "drawingBordersRecordListItem = 84 0 100 0\n"
+            "drawingBordersRecordListItem = %d 0 %d 0\n"
             "placementIconRating1 = %s\n"
             "placementIconRating2 = %s\n"
             "placementIconRating3 = %s\n"
@@ -187,7 +195,8 @@ def template_file():
             "header_textcolor = 240 242 248\n"
             "program_bgrcolor = 40 44 54\n"
             % ((rect(PROGRAMME), rect(TIP), rect(CHANNEL), rect(TIMELINE), rect(HEADER), rect(RECORD),
-               rect(RECORD_CONFLICT)) + tuple(rect(r) for r in RATINGS)) +
+               rect(RECORD_CONFLICT), RECORD_DATE_COLUMN, RECORD_REPETITION_COLUMN) +
+               tuple(rect(r) for r in RATINGS)) +
             font("programItem_font", -11, 400) + font("programItem_header_font", -12, 700) +
             font("channellistItem_font", -12, 700) + font("timeline_font", -11, 400) +
             font("header_font", -12, 700))

@@ -141,6 +141,9 @@ class CEPGDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   void OnTreeListOk(TreeBox* box) override;
 
   void DrawRecordItem(CDC* dc, const RECT& rect, bool selected, const struct_ExtendedRecordList* record) const;
+  // The skin's text insets of a planned recording: left the date column's
+  // width, right the repetition column's.
+  const RECT& RecordTextInsets() const { return m_rcRecordText; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -61,6 +61,18 @@ const char* LocaleText(locale_t locale, nl_item item) {
   return text ? text : "";
 }
 
+// The guide's own date order, day first as in its other date texts ("one-off
+// (10.06.)", the day buttons "Wed, 10.06."): used where the environment names
+// no locale of its own (C, POSIX), whose "%m/%d/%y" is no user's choice.
+constexpr const char* kOwnShortDateFormat = "%d.%m.%y";
+
+bool IsBareLocale(locale_t locale) {
+  const char* name = nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), locale);
+  if (name == nullptr || name[0] == 0) return true;
+  const std::string n(name);
+  return n == "C" || n == "POSIX" || n.rfind("C.", 0) == 0;
+}
+
 const std::string& EventText(const TJXEvent* event, int index) { return event->text[index]; }
 
 bool PictureExists(const TJXEvent* event) {
@@ -118,7 +130,7 @@ bool ReadUserTimeLocale(GuideTimeLocale& out) {
   std::string timeFormat = LocaleText(locale, T_FMT);
   timeFormat = Replace(timeFormat, "%r", LocaleText(locale, T_FMT_AMPM));
   out.TimeFormat = timeFormat;
-  out.ShortDateFormat = LocaleText(locale, D_FMT);
+  out.ShortDateFormat = IsBareLocale(locale) ? kOwnShortDateFormat : LocaleText(locale, D_FMT);
   out.AmText = LocaleText(locale, AM_STR);
   out.PmText = LocaleText(locale, PM_STR);
   freelocale(locale);

@@ -42,6 +42,8 @@ struct GuideTimeLocale {
   std::string AmText, PmText;
 };
 // The user's locale (LC_TIME of the environment); false when it cannot be read.
+// Without a locale of the user's (C, POSIX) the short date is the guide's own
+// day-first "%d.%m.%y".
 bool ReadUserTimeLocale(GuideTimeLocale& out);
 
 // The time in the locale's time format; a locale without AM and PM texts (a

@@ -58,6 +58,7 @@ std::string StringOf(unsigned id) {
 class TestTimer : public CEPGDlg {
  public:
   using CEPGDlg::CEPGDlg;
+  LOGFONT ProgrammeTextFont() const { return m_lfProgrammText; }
   bool IsRecorderOpen() const override { return true; }
   void ArmRecorder() override { ++armed; }
   int Ask(UINT id) override {
@@ -863,6 +864,62 @@ TEST_F(TimerDialog, PlannedRecordingsDrawOnTheirLookAndOverlapsStandOut) {
   EXPECT_TRUE(isRed(overlappingSelected.edge)) << overlappingSelected.edge.name().toStdString();
   EXPECT_EQ(overlapping.face, plain.face);
   EXPECT_EQ(overlappingSelected.face, selected.face);
+}
+
+// "20:15 - 21:50" touched the red edge of an overlapping recording: every
+// text of a planned recording keeps 3 px clear of the edge, and the title and
+// the repetition beside it keep apart.
+TEST_F(TimerDialog, APlannedRecordingsTextsKeepClearOfItsEdge) {
+  struct_ExtendedRecordList* first = Plan(At(10, 20, 15), At(10, 21, 50), "The long summer");
+  Plan(At(10, 21, 0), At(10, 22, 0), "Late report", CONTINUITY_WEEKLY);
+  TestTimer* timer = Open();
+  ASSERT_TRUE(timer->IsOverlapping(first));
+  HWND list = timer->RecordList()->GetView()->GetControlWindow();
+  JxPumpMessages();
+  const QImage picture = JxReadWindowPixels(list, true);
+  CJX_JXTLCView* view = timer->RecordList()->GetView();
+  int index = 0;
+  for (CJX_JXTLCViewItem* item = view->GetFirstItem(); item; item = view->GetNextItem(item), ++index) {
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(item, &r));
+    // The card stands 2 px inside the item; its red edge is 3 px wide.
+    const int left = r.left + 2, right = std::min<int>(r.right, picture.width()) - 2;
+    int inkLeft = right, inkRight = left;
+    for (int y = r.top + 5; y < r.bottom - 5; ++y)
+      for (int x = left; x < right; ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.red() < 110 && c.green() < 110 && c.blue() < 110) inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+      }
+    ASSERT_LT(inkLeft, inkRight) << index;
+    EXPECT_GE(inkLeft - left, 3 + 3) << "item " << index << ": the times at the left edge";
+    EXPECT_GE(right - 1 - inkRight, 3 + 3) << "item " << index << ": the repetition at the right edge";
+    if (index != 0) continue;
+    // "The long su..." was cut short: the title stands whole in the room
+    // between the date and the repetition columns, its ink as wide as the
+    // whole title in the card's title font.
+    const RECT insets = timer->RecordTextInsets();
+    const int titleLeft = left + insets.left + 8, titleRight = right - insets.right;
+    const int half = (r.bottom - r.top - 4) / 2, titleTop = r.bottom - 2 - half - 5;
+    int titleInk = titleRight, titleInkEnd = titleLeft;
+    for (int y = titleTop; y < r.bottom - 2; ++y)
+      for (int x = titleLeft; x < titleRight; ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.red() < 110 && c.green() < 110 && c.blue() < 110) titleInk = std::min(titleInk, x), titleInkEnd = std::max(titleInkEnd, x);
+      }
+    CClientDC dc(CWnd::FromHandle(list));
+    LOGFONT font{};
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
+    if (timer->ProgrammeTextFont().lfFaceName[0]) font = timer->ProgrammeTextFont();
+    font.lfWeight = FW_NORMAL;
+    font.lfHeight = -MulDiv(16, dc.GetDeviceCaps(LOGPIXELSY), 72);
+    CFont title;
+    ASSERT_TRUE(title.CreateFontIndirect(&font));
+    CFont* old = dc.SelectObject(&title);
+    const CSize whole = dc.GetTextExtent("The long summer");
+    dc.SelectObject(old);
+    EXPECT_LT(whole.cx, titleRight - titleLeft) << "the room the title needs";
+    EXPECT_NEAR(titleInkEnd - titleInk + 1, whole.cx, 4) << "the whole title, no ellipsis";
+  }
 }
 
 // "Manual programming" filled its button from edge to edge: every button of

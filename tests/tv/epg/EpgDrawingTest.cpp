@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -482,6 +483,72 @@ TEST(EpgDrawing, HeaderStripOfCellsLogosAndNames) {
 }  // namespace
 
 namespace {
+
+// WCAG contrast of two colours.
+double Contrast(COLORREF a, COLORREF b) {
+  auto lum = [](COLORREF c) {
+    auto lin = [](int v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The highlighted programme ("20:15 Wild Coasts" under the pointer) read at
+// 4.4 : 1 at the light top of its face: the item's text reads at 4.5 : 1 on
+// every row of the face the shipped skin draws, in every state whose text
+// is the light one.
+TEST(EpgDrawing, TheItemsTextReadsOnEveryRowOfTheShippedFaces) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/vcr/", sizeof folder);
+  CJXControlTemplateCacheEntry* skin = GetControlTemplateCacheEntry(folder, "jxgui4_0_epg_controls.ini");
+  ASSERT_NE(skin, nullptr);
+  Drawing drawing;
+  drawing.LoadAll(skin);
+  TJXEvent e = Programme("Wild Coasts", 45);
+  TJXEvent tip = Programme("Wild Coasts", 45, kEpgEventTip);
+  const RECT item{0, 0, 210, 60};
+  for (int state : {1, 3}) {
+    for (const TJXEvent* event : {&e, &tip}) {
+      Canvas canvas(210, 60);
+      drawing.DrawProgrammItem(&canvas.dc, state, item, event, false);
+      // Left of the text inset, inside the 3-pixel frame: the bare face.
+      double worst = 100;
+      int worstRow = -1;
+      for (int y = 3; y < 57; ++y) {
+        const double c = Contrast(drawing.m_crProgrammText, canvas.At(4, y));
+        if (c < worst) worst = c, worstRow = y;
+      }
+      EXPECT_GE(worst, 4.5) << "state " << state << (event == &tip ? " tip" : "") << ", row " << worstRow;
+    }
+  }
+  FreeControlTemplateCache();
+}
+
+// Where the environment names no locale of the user's, the guide writes its
+// dates day first, as its other date texts ("one-off (10.06.)", the day
+// buttons "Wed, 10.06."); a user's locale keeps its own order.
+TEST(EpgDrawing, WithoutAUsersLocaleTheDatesAreWrittenDayFirst) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  const CTime wednesday(2026, 6, 10, 20, 15, 0);
+  for (const char* name : {"C", "C.UTF-8", "POSIX"}) {
+    ::setenv("LC_ALL", name, 1);
+    GuideTimeLocale locale;
+    ASSERT_TRUE(ReadUserTimeLocale(locale)) << name;
+    EXPECT_EQ(locale.ShortDateFormat, "%d.%m.%y") << name;
+    EXPECT_STREQ(FormatShortDateInLocale(locale, wednesday), "10.06.26") << name;
+  }
+  GuideTimeLocale us{"%I:%M:%S %p", "%m/%d/%y", "AM", "PM"};
+  EXPECT_STREQ(FormatShortDateInLocale(us, wednesday), "06/10/26");
+  if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
+  else ::unsetenv("LC_ALL");
+  // What the guide writes in the tests' own environment, which names none.
+  EXPECT_STREQ(FormatLocaleShortDate(wednesday), "10.06.26");
+}
 
 // The shipped guide skin has every item look the dialogs draw with.
 TEST(EpgDrawing, TheShippedGuideSkinHasEveryItemLook) {
