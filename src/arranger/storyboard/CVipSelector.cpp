@@ -120,7 +120,7 @@ BOOL CVipSelector::OnInitDialog() {
 
 bool CVipSelector::LoadSelectorSkin() {
   const std::pair<const char*, int> names[] = {{"IDC_VS_JXTLC_PLACE", IDC_VS_JXTLC_PLACE},
-                                               {"ID_TITLE_EDITOR_VIP", 34742},
+                                               {"ID_TITLE_EDITOR_VIP", ID_TITLE_EDITOR_VIP},
                                                {"ID_OBJECT_VOLUME", ID_OBJECT_VOLUME},
                                                {"ID_MASTER_FX_MENU", 34744},
                                                {"IDC_STC_VIP_NAME", IDC_STC_VIP_NAME}};
@@ -413,6 +413,13 @@ LRESULT CVipSelector::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           ShowObjectVolumeDialog(card->GetMovie(), nullptr, this, button.right, button.top, 1);
         }
         return 0;
+      }
+      if (LOWORD(wParam) == ID_TITLE_EDITOR_VIP && HIWORD(wParam) == BN_CLICKED) {
+        // The panel has no handler for the title editor: the command goes to
+        // the main window as a command of its own (not as the button's
+        // notification), which routes it to the chosen movie.
+        CWnd* main = AfxGetMainWnd();
+        return main && main->GetSafeHwnd() ? main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TITLE_EDITOR_VIP, 0), 0) : 0;
       }
       break;
     case 0x0366: {  // the help hit test

@@ -26,6 +26,7 @@ constexpr const char* kVipSelectorLayoutName = "VipSelector";
 constexpr int IDC_VS_JXTLC_PLACE = 5720;
 constexpr int IDC_STC_VIP_NAME = 5734;
 constexpr int IDC_VIP_LIST = 6560;
+constexpr int ID_TITLE_EDITOR_VIP = 34742;
 constexpr int ID_OBJECT_VOLUME = 34743;
 constexpr int ID_MASTER_FX_MENU = 34744;
 constexpr UINT IDR_POPUPMENU_AVI_IMPORT = 1014;

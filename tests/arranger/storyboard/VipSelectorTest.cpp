@@ -447,7 +447,8 @@ struct SelectorKey {
   UINT command;  // 0: none
 };
 
-class VipSelectorKeys : public VipSelectorTest, public testing::WithParamInterface<SelectorKey> {
+// The selector under a main window that records the commands it is sent.
+class VipSelectorUnderMain : public VipSelectorTest {
  protected:
   void SetUp() override {
     VipSelectorTest::SetUp();
@@ -474,6 +475,8 @@ class VipSelectorKeys : public VipSelectorTest, public testing::WithParamInterfa
   std::unique_ptr<CWinApp> app_;
   CommandRecorder main_;
 };
+
+class VipSelectorKeys : public VipSelectorUnderMain, public testing::WithParamInterface<SelectorKey> {};
 
 }  // namespace
 
@@ -517,3 +520,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, VipSelectorKeys,
                                          SelectorKey{"ShiftM", 'M', true, false, 0},
                                          SelectorKey{"CtrlShiftZ", 'Z', true, true, 0}),
                          [](const testing::TestParamInfo<SelectorKey>& info) { return std::string(info.param.name); });
+
+// The title editor button over a card chooses that card's movie and hands its
+// command on to the main window, which edits the movie's titles; the panel
+// has no handler of its own for it.
+TEST_F(VipSelectorUnderMain, TheTitleEditorButtonOverACardReachesTheMainWindow) {
+  OpenMovie("A.vip");
+  ProjektInfo* b = OpenMovie("B.vip");
+  OpenSelector();
+  HWND control = ::GetDlgItem(selector_.GetSafeHwnd(), 34742);
+  ASSERT_NE(nullptr, control);
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  HWND list = view->GetControlWindow();
+  RECT cell{};
+  ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(b), &cell));
+  const POINT card = selector_.CardOrigin(cell);
+  POINT over{card.x + 100, card.y + 15};
+  ::ClientToScreen(list, &over);
+  JxMoveMouse(over);
+  ASSERT_TRUE(::IsWindowVisible(control));
+  main_.commands.clear();
+  JxClickAt(over);
+  JxPumpMessages();
+  EXPECT_EQ(std::vector<UINT>{34742}, main_.commands);
+  EXPECT_EQ(selector_.FindMovieItem(b), selector_.GetListBox()->GetFirstSelectedItem());
+}
