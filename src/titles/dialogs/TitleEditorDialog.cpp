@@ -17,15 +17,15 @@
 #include "gui/legacy/requester/Requesters.h"
 #include "model/edit/BlockOperations.h"
 #include "model/edit/SplitDelete.h"
+#include "model/objects/StaticEffects.h"
 #include "model/insert/FileKinds.h"
 #include "model/insert/InsertServices.h"
-#include "model/objects/StaticEffects.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
-#include "model/records/Undo.h"
 #include "model/services/Traversal.h"
+#include "model/records/Undo.h"
 #include "platform/mfc/AnimateCtrl.h"
 #include "platform/mfc/Controls.h"
 #include "platform/ui/ColorDlg.h"
@@ -48,9 +48,9 @@
 #include "titles/ttl/TitleRender.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "video/engine/ThreadedRender.h"
+#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
-#include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 
 namespace title_editor_impl {
 
@@ -58,18 +58,16 @@ constexpr UINT kUnknownArtist = 3613;
 
 // The chapter marker of a sound object (made at its start when it has
 // none) carries its song's name and artists.
-void UpdateSoundChapterMarker(ProjektInfo *movie, PlayListEntry *sound,
-                              const std::string &name,
-                              const std::string &artists) {
-  MarkerListEntry *marker = jx::disc::FindObjectChapterMarker(movie, sound);
+void UpdateSoundChapterMarker(ProjektInfo* movie, PlayListEntry* sound, const std::string& name,
+                              const std::string& artists) {
+  MarkerListEntry* marker = jx::disc::FindObjectChapterMarker(movie, sound);
   if (!marker) {
     const CursorPosition at{sound->ple_StartZeit, sound->ple_Name};
     marker = NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr);
-    if (!marker)
-      return;
+    if (!marker) return;
     marker->mle_SourceObjectId = sound->ple_ObjectId;
   }
-  auto put = [](char **field, const std::string &text) {
+  auto put = [](char** field, const std::string& text) {
     std::free(*field);
     *field = text.empty() ? nullptr : strdup(text.c_str());
   };
@@ -77,11 +75,11 @@ void UpdateSoundChapterMarker(ProjektInfo *movie, PlayListEntry *sound,
   put(&marker->mle_ChapterArtist, artists);
 }
 
-constexpr const char *kSkinFile = "CVideoTitle.ini";
-constexpr const char *kSkinFolder = "Bitmaps/jxgui.4.0/";
+constexpr const char* kSkinFile = "CVideoTitle.ini";
+constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr int kCaptionId = 4284;
 constexpr UINT kMovementBlocked = 6218;
-constexpr UINT kOkText = 2719; // "OK"
+constexpr UINT kOkText = 2719;  // "OK"
 constexpr UINT kTemplateTooShort = 6111;
 constexpr UINT kYesText = 1638;
 constexpr UINT kIgnoreText = 1089;
@@ -89,10 +87,10 @@ constexpr int32_t k3DDistortion = 101;
 constexpr uint32_t kMotionClass = 0x30;
 constexpr UINT kOpenedMessage = WM_APP + 0x176;
 
-CVideoTitle *g_running = nullptr;
+CVideoTitle* g_running = nullptr;
 
 struct Named {
-  const char *name;
+  const char* name;
   int id;
 };
 constexpr Named kNames[] = {
@@ -145,51 +143,42 @@ constexpr Movement kMovements[] = {{CVideoTitle::kMoveNoneId, 0},
                                    {CVideoTitle::kMoveLeftToRightId, 0x50}};
 
 int RadioOfMovement(uint8_t motion) {
-  for (const Movement &m : kMovements)
-    if (m.value == motion)
-      return m.radio;
+  for (const Movement& m : kMovements)
+    if (m.value == motion) return m.radio;
   return CVideoTitle::kMoveNoneId;
 }
 
 std::string StringOf(UINT id) {
   char text[1024] = {};
-  return LoadString(nullptr, id, text, sizeof text) > 0 ? std::string(text)
-                                                        : std::string();
+  return LoadString(nullptr, id, text, sizeof text) > 0 ? std::string(text) : std::string();
 }
 
-} // namespace title_editor_impl
+}  // namespace title_editor_impl
 
 using namespace title_editor_impl;
 
 int TitleBackgroundForTextColour(COLORREF colour, uint32_t mixFlags) {
-  const int mean =
-      (GetRValue(colour) + GetGValue(colour) + GetBValue(colour)) / 3;
-  if (mean <= 20 && (mixFlags & kTitleBlackBackground))
-    return 1;
-  if (mean > 234 && (mixFlags & kTitleWhiteBackground))
-    return 2;
+  const int mean = (GetRValue(colour) + GetGValue(colour) + GetBValue(colour)) / 3;
+  if (mean <= 20 && (mixFlags & kTitleBlackBackground)) return 1;
+  if (mean > 234 && (mixFlags & kTitleWhiteBackground)) return 2;
   return 0;
 }
 
-std::string MakeTitleDisplayName(const std::string &plainText) {
+std::string MakeTitleDisplayName(const std::string& plainText) {
   size_t start = 0;
   while (start <= plainText.size()) {
     size_t end = plainText.find_first_of("\r\n", start);
-    if (end == std::string::npos)
-      end = plainText.size();
+    if (end == std::string::npos) end = plainText.size();
     std::string line = plainText.substr(start, end - start);
-    for (char &c : line) {
+    for (char& c : line) {
       const auto u = static_cast<unsigned char>(c);
-      if (u < 32 || u == 127 || u == 255)
-        c = ' ';
+      if (u < 32 || u == 127 || u == 255) c = ' ';
     }
     const size_t first = line.find_first_not_of(' ');
     if (first != std::string::npos) {
       line = line.substr(first, line.find_last_not_of(' ') - first + 1);
-      if (line.size() > 30)
-        line.resize(30);
-      while (!line.empty() && line.back() == ' ')
-        line.pop_back();
+      if (line.size() > 30) line.resize(30);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
       return line;
     }
     start = end + 1;
@@ -198,12 +187,11 @@ std::string MakeTitleDisplayName(const std::string &plainText) {
 }
 
 int32_t TitleLengthSeconds(int32_t length, int32_t rate) {
-  if (rate <= 0 || length <= 0)
-    return 0;
+  if (rate <= 0 || length <= 0) return 0;
   return (length - 1) / rate + 1;
 }
 
-TitleInsertMarks &GetTitleInsertMarks() {
+TitleInsertMarks& GetTitleInsertMarks() {
   static TitleInsertMarks marks;
   return marks;
 }
@@ -212,8 +200,8 @@ namespace {
 bool g_hasLastStyle = false;
 }
 
-CTitlePreset &LastTitleStyle() {
-  static auto *preset = new CTitlePreset;
+CTitlePreset& LastTitleStyle() {
+  static auto* preset = new CTitlePreset;
   return *preset;
 }
 
@@ -221,19 +209,18 @@ bool HasLastTitleStyle() { return g_hasLastStyle; }
 
 void ForgetLastTitleStyle() { g_hasLastStyle = false; }
 
-static void StoreLastStyle(const PlayListEntry *object) {
-  if (StoreTitleStyle(object, &LastTitleStyle()))
-    g_hasLastStyle = true;
+static void StoreLastStyle(const PlayListEntry* object) {
+  if (StoreTitleStyle(object, &LastTitleStyle())) g_hasLastStyle = true;
 }
 
-CVideoTitle *GetRunningTitleEditor() { return g_running; }
+CVideoTitle* GetRunningTitleEditor() { return g_running; }
 
 namespace {
-TitleEditorOpenedHook &OpenedHook() {
-  static auto *hook = new TitleEditorOpenedHook;
+TitleEditorOpenedHook& OpenedHook() {
+  static auto* hook = new TitleEditorOpenedHook;
   return *hook;
 }
-} // namespace
+}  // namespace
 
 TitleEditorOpenedHook SetTitleEditorOpenedHook(TitleEditorOpenedHook hook) {
   TitleEditorOpenedHook before = OpenedHook();
@@ -242,8 +229,7 @@ TitleEditorOpenedHook SetTitleEditorOpenedHook(TitleEditorOpenedHook hook) {
 }
 
 bool CanShowTitleEditor() {
-  return static_cast<bool>(OpenedHook()) ||
-         std::strcmp(JxCurrentPresenter()->Name(), "null") != 0;
+  return static_cast<bool>(OpenedHook()) || std::strcmp(JxCurrentPresenter()->Name(), "null") != 0;
 }
 
 IMPLEMENT_DYNAMIC(CVideoTitle, CJXPirv_BeautyDialog)
@@ -251,24 +237,19 @@ IMPLEMENT_DYNAMIC(CVideoTitle, CJXPirv_BeautyDialog)
 BEGIN_MESSAGE_MAP(CVideoTitle, CJXPirv_BeautyDialog)
 END_MESSAGE_MAP()
 
-CVideoTitle::CVideoTitle(CWnd *parent) : CBasePrevNextDialog(IDD, parent) {}
+CVideoTitle::CVideoTitle(CWnd* parent) : CBasePrevNextDialog(IDD, parent) {}
 
 CVideoTitle::~CVideoTitle() {
-  if (m_pPresets)
-    m_pPresets->Destroy();
-  if (g_running == this)
-    g_running = nullptr;
+  if (m_pPresets) m_pPresets->Destroy();
+  if (g_running == this) g_running = nullptr;
 }
 
-int32_t CVideoTitle::Rate() const {
-  return m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 48000;
-}
+int32_t CVideoTitle::Rate() const { return m_pMovie && m_pMovie->pi_Periods > 0 ? m_pMovie->pi_Periods : 48000; }
 
 BOOL CVideoTitle::OnInitDialog() {
   const BOOL result = SetUp();
   // A test drives the editor once it shows, from inside its modal loop.
-  if (OpenedHook() && m_bModal)
-    PostMessage(kOpenedMessage, 0, 0);
+  if (OpenedHook() && m_bModal) PostMessage(kOpenedMessage, 0, 0);
   return result;
 }
 
@@ -276,44 +257,39 @@ BOOL CVideoTitle::SetUp() {
   CBasePrevNextDialog::OnInitDialog();
   g_running = this;
   m_bUpdating = true;
-  if (CWnd *preview = GetDlgItem(kPreviewId)) {
+  if (CWnd* preview = GetDlgItem(kPreviewId)) {
     char text[64] = {};
     ::GetWindowText(preview->GetSafeHwnd(), text, sizeof text);
     m_strPreviewCaption = text;
   }
-  if (CWnd *stop = GetDlgItem(kStopId)) {
+  if (CWnd* stop = GetDlgItem(kStopId)) {
     char text[64] = {};
     ::GetWindowText(stop->GetSafeHwnd(), text, sizeof text);
     m_strStopCaption = text;
   }
   m_Length.SubclassDlgItem(kLengthId, this);
-  AddControlEntry("IDC_SCROLLBAR_HORIZONTAL", kHorizontalId, &m_Horizontal,
-                  nullptr);
+  AddControlEntry("IDC_SCROLLBAR_HORIZONTAL", kHorizontalId, &m_Horizontal, nullptr);
   AddControlEntry("IDC_SCROLLBAR_VERTICAL", kVerticalId, &m_Vertical, nullptr);
   AddControlEntry("IDC_RICHEDIT", kRichEditId, &m_RichEdit, nullptr);
   AddControlEntry("IDC_COLOR", kColorId, &m_ColorButton, nullptr);
   AddControlEntry("IDC_LENGTH", kLengthId, &m_Length, nullptr);
   AddControlEntry("IDC_STATIC_MONITOR_FRAME", kFrameId, nullptr, nullptr);
-  for (const Named &n : kNames)
-    AddControlEntry(n.name, n.id, nullptr, nullptr);
+  for (const Named& n : kNames) AddControlEntry(n.name, n.id, nullptr, nullptr);
   if (!LoadDialogSkin(kSkinFile, false, kSkinFolder) ||
-      !ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true) ||
-      !m_pCurrent || !m_RichEdit.GetSafeHwnd()) {
+      !ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true) || !m_pCurrent ||
+      !m_RichEdit.GetSafeHwnd()) {
     m_bUpdating = false;
     return TRUE;
   }
   SendDlgItemMessage(kLengthSpinId, UDM_SETRANGE32, 1, 2147483647);
-  for (CJX_Fader *fader : {&m_Horizontal, &m_Vertical})
-    if (fader->GetSafeHwnd())
-      fader->SetRange(0, 1000, 500);
+  for (CJX_Fader* fader : {&m_Horizontal, &m_Vertical})
+    if (fader->GetSafeHwnd()) fader->SetRange(0, 1000, 500);
   // The text area has the proportions of the movie's picture, the layout
   // unit high.
   const int height = TitleLayoutUnitHeight();
   double aspect = m_pMovie ? GetProjectAspectRatio(m_pMovie) : 4.0 / 3;
-  if (!(aspect > 0.1 && aspect < 10))
-    aspect = 4.0 / 3;
-  const RECT format{0, 0, static_cast<LONG>(std::lround(aspect * height)),
-                    height};
+  if (!(aspect > 0.1 && aspect < 10)) aspect = 4.0 / 3;
+  const RECT format{0, 0, static_cast<LONG>(std::lround(aspect * height)), height};
   m_RichEdit.SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
   m_pPresets = std::make_unique<TitlePresetBrowser>();
   m_pPresets->SetMetrics(ReadTitlePresetMetrics(GetCachedReader(kSkinFile)));
@@ -327,8 +303,7 @@ BOOL CVideoTitle::SetUp() {
   CreateAnimations();
   CenterWindow();
   m_bPreviewPossible = true;
-  if (CWnd *preview = GetDlgItem(kPreviewId))
-    preview->EnableWindow(TRUE);
+  if (CWnd* preview = GetDlgItem(kPreviewId)) preview->EnableWindow(TRUE);
   m_bUpdating = false;
   m_bSetUp = true;
   LoadObject(nullptr);
@@ -336,27 +311,23 @@ BOOL CVideoTitle::SetUp() {
   m_TimeInfo = m_pMovie ? GetProjektTimeInfo(m_pMovie) : ProjectTimeInfo{};
   m_TimeInfo.timeFormat = TIMEFORMAT_SMPTE;
   m_bSpinGuard = true;
-  m_Length.Init(&m_TimeInfo,
-                m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit,
+  m_Length.Init(&m_TimeInfo, m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit,
                 SMPTE_LENGTH | SMPTE_SHORT_FORM | SMPTE_NO_UNIT, nullptr);
   m_Length.SetSampleRate(Rate());
   m_bSpinGuard = false;
   ShowLength();
   EnableNavigation();
-  if (CWnd *info = GetDlgItem(kFileInfoId))
-    info->EnableWindow(FindFileInfoSource(m_pMovie, m_pCurrent) != nullptr);
+  if (CWnd* info = GetDlgItem(kFileInfoId)) info->EnableWindow(FindFileInfoSource(m_pMovie, m_pCurrent) != nullptr);
   SetPictureObjectQualityLevel(m_pCurrent, 1);
   return TRUE;
 }
 
 void CVideoTitle::TakeBackup() {
   m_Backup = Backup{};
-  TitleObjectRecord *r = GetTitleRecord(m_pCurrent);
-  if (!r)
-    return;
+  TitleObjectRecord* r = GetTitleRecord(m_pCurrent);
+  if (!r) return;
   m_Backup.valid = true;
-  if (r->tr_Text)
-    m_Backup.text.assign(r->tr_Text, r->tr_TextLength);
+  if (r->tr_Text) m_Backup.text.assign(r->tr_Text, r->tr_TextLength);
   m_Backup.textLength = r->tr_TextLength;
   m_Backup.start = m_pCurrent->ple_StartZeit;
   m_Backup.length = m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit;
@@ -367,122 +338,93 @@ void CVideoTitle::TakeBackup() {
   m_Backup.y = GetTitlePosY(m_pCurrent);
 }
 
-void CVideoTitle::LoadObject(PlayListEntry *previous) {
+void CVideoTitle::LoadObject(PlayListEntry* previous) {
   CBasePrevNextDialog::LoadObject(previous);
-  if (!m_bSetUp || !m_pCurrent)
-    return;
+  if (!m_bSetUp || !m_pCurrent) return;
   if (previous) {
     m_Backup = Backup{};
     const int32_t length = static_cast<int32_t>(m_Length.ParseValue());
-    if (length > 0)
-      TrimObjectEnd(m_pMovie,
-                    length - (previous->ple_EndZeit - previous->ple_StartZeit),
-                    previous, 0, 0);
+    if (length > 0) TrimObjectEnd(m_pMovie, length - (previous->ple_EndZeit - previous->ple_StartZeit), previous, 0, 0);
     GetTitleInsertMarks().newTitle = false;
-    if (TitleObjectRecord *r = GetTitleRecord(previous))
-      r->tr_Flags &= ~(kTitleInEditor | kTitleEmpty);
+    if (TitleObjectRecord* r = GetTitleRecord(previous)) r->tr_Flags &= ~(kTitleInEditor | kTitleEmpty);
     StoreLastStyle(previous);
   }
   m_bUpdating = true;
-  TitleInsertMarks &marks = GetTitleInsertMarks();
+  TitleInsertMarks& marks = GetTitleInsertMarks();
   if (marks.applyLastStyle && HasLastTitleStyle()) {
-    ApplyTitleStyle(m_pCurrent, LastTitleStyle(), true,
-                    (ProgramSettings.DefSettings & 1) != 0);
+    ApplyTitleStyle(m_pCurrent, LastTitleStyle(), true, (ProgramSettings.DefSettings & 1) != 0);
     marks.applyLastStyle = false;
   }
   TakeBackup();
-  if (TitleObjectRecord *r = GetTitleRecord(m_pCurrent))
-    r->tr_Flags |= kTitleInEditor;
+  if (TitleObjectRecord* r = GetTitleRecord(m_pCurrent)) r->tr_Flags |= kTitleInEditor;
   if (previous) {
     m_bSpinGuard = true;
-    m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit -
-                                           m_pCurrent->ple_StartZeit));
+    m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit));
     m_bSpinGuard = false;
     ShowLength();
   }
   FillFromObject();
-  if (m_pPresets)
-    m_pPresets->Rebuild(ProgramSettings.TitleDirectory,
-                        GetObjectTemplatePath(m_pCurrent));
+  if (m_pPresets) m_pPresets->Rebuild(ProgramSettings.TitleDirectory, GetObjectTemplatePath(m_pCurrent));
   m_bUpdating = false;
   ShowSelectionFormat();
 }
 
 void CVideoTitle::FillFromObject() {
-  const TitleObjectRecord *r = GetTitleRecord(m_pCurrent);
-  if (!r)
-    return;
+  const TitleObjectRecord* r = GetTitleRecord(m_pCurrent);
+  if (!r) return;
   CheckDlgButton(k3DId, (r->tr_Flags & kTitle3D) ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(kBorderId,
-                 (r->tr_Flags & kTitleOutline) ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(kShadowId,
-                 (r->tr_Flags & kTitleShadow) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kBorderId, (r->tr_Flags & kTitleOutline) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kShadowId, (r->tr_Flags & kTitleShadow) ? BST_CHECKED : BST_UNCHECKED);
   SetPosition(GetTitlePosX(m_pCurrent), GetTitlePosY(m_pCurrent), false);
   LoadTitleIntoRichEdit(m_pCurrent, m_RichEdit.GetSafeHwnd());
   CHARRANGE start{0, 0};
   m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
-  const bool black =
-      (m_pCurrent->ple_VideoMixFlags & kTitleBlackBackground) != 0;
+  const bool black = (m_pCurrent->ple_VideoMixFlags & kTitleBlackBackground) != 0;
   m_RichEdit.SendMessage(EM_SETBKGNDCOLOR, 0, black ? 0 : 0xFFFFFF);
-  const bool horizontal =
-      (m_pCurrent->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
+  const bool horizontal = (m_pCurrent->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
   m_RichEdit.SendMessage(EM_SETTARGETDEVICE, 0, horizontal ? 2147483647 : 0);
   const int radio = RadioOfMovement(m_pCurrent->ple_TitleScrollFlags);
-  for (const Movement &m : kMovements)
-    CheckDlgButton(m.radio, m.radio == radio ? BST_CHECKED : BST_UNCHECKED);
-  m_nMovement = static_cast<int>(
-      std::find_if(std::begin(kMovements), std::end(kMovements),
-                   [&](const Movement &m) { return m.radio == radio; }) -
-      std::begin(kMovements));
+  for (const Movement& m : kMovements) CheckDlgButton(m.radio, m.radio == radio ? BST_CHECKED : BST_UNCHECKED);
+  m_nMovement = static_cast<int>(std::find_if(std::begin(kMovements), std::end(kMovements),
+                                              [&](const Movement& m) { return m.radio == radio; }) -
+                                 std::begin(kMovements));
   for (int id : {kLeftId, kCenterAlignId, kRightId})
-    if (CWnd *item = GetDlgItem(id))
-      item->EnableWindow(!horizontal);
+    if (CWnd* item = GetDlgItem(id)) item->EnableWindow(!horizontal);
 }
 
 void CVideoTitle::ShowSelectionFormat() {
-  if (m_bUpdating || !m_RichEdit.GetSafeHwnd())
-    return;
+  if (m_bUpdating || !m_RichEdit.GetSafeHwnd()) return;
   CHARFORMAT2 cf{};
   cf.cbSize = sizeof cf;
   const DWORD mask = m_RichEdit.GetSelectionCharFormat(cf);
   const bool single = (mask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR);
   if (m_ColorButton.GetSafeHwnd())
-    m_ColorButton.SetColors(single ? cf.crTextColor : static_cast<COLORREF>(-1),
-                            JXB_COLOR_MARKER, true);
+    m_ColorButton.SetColors(single ? cf.crTextColor : static_cast<COLORREF>(-1), JXB_COLOR_MARKER, true);
   char caption[96];
-  std::snprintf(caption, sizeof caption, "%s, %d", cf.szFaceName,
-                static_cast<int>(cf.yHeight / 20));
+  std::snprintf(caption, sizeof caption, "%s, %d", cf.szFaceName, static_cast<int>(cf.yHeight / 20));
   SetDlgItemText(kFontId, caption);
   PARAFORMAT2 pf{};
   pf.cbSize = sizeof pf;
   m_RichEdit.GetParaFormat(pf);
-  m_nAlignment = pf.wAlignment == PFA_CENTER  ? 1
-                 : pf.wAlignment == PFA_RIGHT ? 2
-                                              : 0;
+  m_nAlignment = pf.wAlignment == PFA_CENTER ? 1 : pf.wAlignment == PFA_RIGHT ? 2 : 0;
   CheckDlgButton(kLeftId, m_nAlignment == 0 ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(kCenterAlignId,
-                 m_nAlignment == 1 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kCenterAlignId, m_nAlignment == 1 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kRightId, m_nAlignment == 2 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CVideoTitle::ShowLength() {
-  if (!m_pCurrent)
-    return;
-  m_nSeconds =
-      TitleLengthSeconds(static_cast<int32_t>(m_Length.ParseValue()), Rate());
+  if (!m_pCurrent) return;
+  m_nSeconds = TitleLengthSeconds(static_cast<int32_t>(m_Length.ParseValue()), Rate());
   m_bSpinGuard = true;
   SendDlgItemMessage(kLengthSpinId, UDM_SETPOS32, 0, m_nSeconds);
   m_bSpinGuard = false;
-  m_nSeconds = static_cast<int32_t>(
-      SendDlgItemMessage(kLengthSpinId, UDM_GETPOS32, 0, 0));
+  m_nSeconds = static_cast<int32_t>(SendDlgItemMessage(kLengthSpinId, UDM_GETPOS32, 0, 0));
 }
 
 void CVideoTitle::OnLengthChanged() {
-  if (m_bSpinGuard || !m_bSetUp || !m_pCurrent)
-    return;
+  if (m_bSpinGuard || !m_bSetUp || !m_pCurrent) return;
   StopPreview();
-  const int32_t spin = static_cast<int32_t>(
-      SendDlgItemMessage(kLengthSpinId, UDM_GETPOS32, 0, 0));
+  const int32_t spin = static_cast<int32_t>(SendDlgItemMessage(kLengthSpinId, UDM_GETPOS32, 0, 0));
   int32_t length = static_cast<int32_t>(m_Length.ParseValue());
   if (spin != m_nSeconds) {
     // The spin was used: whole seconds into the edit.
@@ -497,21 +439,16 @@ void CVideoTitle::OnLengthChanged() {
     SendDlgItemMessage(kLengthSpinId, UDM_SETPOS32, 0, length / Rate());
     m_bSpinGuard = false;
     // The spin keeps to its range (a second at least): what it shows counts.
-    m_nSeconds = static_cast<int32_t>(
-        SendDlgItemMessage(kLengthSpinId, UDM_GETPOS32, 0, 0));
+    m_nSeconds = static_cast<int32_t>(SendDlgItemMessage(kLengthSpinId, UDM_GETPOS32, 0, 0));
   }
-  if (length <= 0)
-    return;
-  const int32_t delta =
-      length - (m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit);
-  if (delta == 0)
-    return;
+  if (length <= 0) return;
+  const int32_t delta = length - (m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit);
+  if (delta == 0) return;
   if (m_pCurrent->ple_GroupId != 0) {
     // The objects of its group that end with it or later follow.
     const int32_t end = m_pCurrent->ple_EndZeit;
-    for (PlayListEntry *o : MovieObjectsOf(m_pMovie)) {
-      if (o->ple_GroupId != m_pCurrent->ple_GroupId || o->ple_EndZeit < end)
-        continue;
+    for (PlayListEntry* o : MovieObjectsOf(m_pMovie)) {
+      if (o->ple_GroupId != m_pCurrent->ple_GroupId || o->ple_EndZeit < end) continue;
       if (o->ple_StartZeit < end) {
         // Each one alone: a trim of a grouped object trims its partners too.
         TrimObjectEnd(m_pMovie, delta, o, 0, EOP_NO_GROUP);
@@ -544,44 +481,35 @@ void CVideoTitle::SaveTextIfModified() {
 }
 
 void CVideoTitle::StopPreview() {
-  if (!m_bPlaying)
-    return;
+  if (!m_bPlaying) return;
   KillTimer(kPlayTimer);
   m_bPlaying = false;
   SetDlgItemText(kPreviewId, m_strPreviewCaption.c_str());
 }
 
 void CVideoTitle::UpdatePreview(bool render, bool play, bool centre) {
-  if (m_bUpdating || !m_pCurrent)
-    return;
+  if (m_bUpdating || !m_pCurrent) return;
   if (play && m_bPlaying) {
     StopPreview();
     return;
   }
   StopPreview();
-  if (render || m_bModified)
-    SaveTextIfModified();
-  if (!m_bPreviewPossible)
-    return;
-  PlayListEntry *o = m_pCurrent;
+  if (render || m_bModified) SaveTextIfModified();
+  if (!m_bPreviewPossible) return;
+  PlayListEntry* o = m_pCurrent;
   if (play) {
     DrawObjectFrameOnMonitor(o, o->ple_StartZeit, 0, 0);
     m_nFrameCounter = 0;
-    m_dFrameRate =
-        m_pMovie && m_pMovie->pi_FrameRate > 0 ? m_pMovie->pi_FrameRate : 25.0;
-    SetTimer(kPlayTimer, static_cast<UINT>(std::lround(1000.0 / m_dFrameRate)),
-             nullptr);
+    m_dFrameRate = m_pMovie && m_pMovie->pi_FrameRate > 0 ? m_pMovie->pi_FrameRate : 25.0;
+    SetTimer(kPlayTimer, static_cast<UINT>(std::lround(1000.0 / m_dFrameRate)), nullptr);
     SetDlgItemText(kPreviewId, m_strStopCaption.c_str());
     m_bPlaying = true;
     return;
   }
   int32_t at = o->ple_StartZeit + (o->ple_EndZeit - o->ple_StartZeit) / 2;
-  if (!(o->ple_TitleScrollFlags &
-        (kTitleMovesHorizontally | kTitleMovesVertically)) &&
-      !centre && m_pMovie) {
+  if (!(o->ple_TitleScrollFlags & (kTitleMovesHorizontally | kTitleMovesVertically)) && !centre && m_pMovie) {
     const int32_t cursor = GetStartMarkerPos(m_pMovie);
-    if (cursor >= o->ple_StartZeit && cursor < o->ple_EndZeit)
-      at = cursor;
+    if (cursor >= o->ple_StartZeit && cursor < o->ple_EndZeit) at = cursor;
   }
   const int32_t offset = o->ple_StartOffset;
   o->ple_StartOffset = 0;
@@ -598,12 +526,10 @@ void CVideoTitle::OnTimer(UINT id) {
     UpdatePreview(true, false, true);
     return;
   }
-  if (id != kPlayTimer || !m_bPlaying || !m_pCurrent)
-    return;
+  if (id != kPlayTimer || !m_bPlaying || !m_pCurrent) return;
   const double rate = Rate();
   const int32_t at =
-      static_cast<int32_t>(std::lround(m_nFrameCounter * rate / m_dFrameRate)) +
-      m_pCurrent->ple_StartZeit;
+      static_cast<int32_t>(std::lround(m_nFrameCounter * rate / m_dFrameRate)) + m_pCurrent->ple_StartZeit;
   ++m_nFrameCounter;
   if (at >= m_pCurrent->ple_EndZeit) {
     StopPreview();
@@ -614,23 +540,21 @@ void CVideoTitle::OnTimer(UINT id) {
 }
 
 void CVideoTitle::OnTextChanged() {
-  if (m_bUpdating || !m_pCurrent)
-    return;
+  if (m_bUpdating || !m_pCurrent) return;
   StopPreview();
   m_bModified = true;
-  if (TitleObjectRecord *r = GetTitleRecord(m_pCurrent))
-    r->tr_Flags |= kTitleUserText;
+  if (TitleObjectRecord* r = GetTitleRecord(m_pCurrent)) r->tr_Flags |= kTitleUserText;
   SetTimer(kTextTimer, 500, nullptr);
   m_bTextTimerPending = true;
 }
 
-template <class F> void CVideoTitle::WithFormatSelection(F &&change) {
+template <class F>
+void CVideoTitle::WithFormatSelection(F&& change) {
   StopPreview();
   CHARRANGE before{};
   m_RichEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&before));
   const LONG length = ::GetWindowTextLength(m_RichEdit.GetSafeHwnd());
-  if (before.cpMin == before.cpMax ||
-      (before.cpMin == 0 && (before.cpMax >= length || before.cpMax < 0))) {
+  if (before.cpMin == before.cpMax || (before.cpMin == 0 && (before.cpMax >= length || before.cpMax < 0))) {
     CHARRANGE all{0, -1};
     m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
   }
@@ -640,8 +564,7 @@ template <class F> void CVideoTitle::WithFormatSelection(F &&change) {
 }
 
 void CVideoTitle::SetTextColour(COLORREF colour) {
-  if (!m_pCurrent)
-    return;
+  if (!m_pCurrent) return;
   WithFormatSelection([&] {
     CHARFORMAT2 cf{};
     cf.cbSize = sizeof cf;
@@ -652,73 +575,53 @@ void CVideoTitle::SetTextColour(COLORREF colour) {
   });
   m_bModified = true;
   // The editing background follows a text that would vanish on it.
-  const int background =
-      TitleBackgroundForTextColour(colour, m_pCurrent->ple_VideoMixFlags);
-  if (background == 1)
-    SetBackground(true, false);
-  if (background == 2)
-    SetBackground(false, false);
+  const int background = TitleBackgroundForTextColour(colour, m_pCurrent->ple_VideoMixFlags);
+  if (background == 1) SetBackground(true, false);
+  if (background == 2) SetBackground(false, false);
   UpdatePreview(true, false, true);
 }
 
 void CVideoTitle::SetBackground(bool white, bool force) {
-  if (!m_pCurrent)
-    return;
+  if (!m_pCurrent) return;
   const uint32_t wanted = white ? kTitleWhiteBackground : kTitleBlackBackground;
-  if (!force && (m_pCurrent->ple_VideoMixFlags & wanted))
-    return;
+  if (!force && (m_pCurrent->ple_VideoMixFlags & wanted)) return;
   m_pCurrent->ple_VideoMixFlags =
-      (m_pCurrent->ple_VideoMixFlags &
-       ~(kTitleWhiteBackground | kTitleBlackBackground)) |
-      wanted;
+      (m_pCurrent->ple_VideoMixFlags & ~(kTitleWhiteBackground | kTitleBlackBackground)) | wanted;
   const COLORREF colour = white ? 0xFFFFFF : 0x000000;
   m_RichEdit.SendMessage(EM_SETBKGNDCOLOR, 0, colour);
   m_bModified = true;
 }
 
 void CVideoTitle::SetPosition(double x, double y, bool render) {
-  if (!m_pCurrent)
-    return;
+  if (!m_pCurrent) return;
   if (x >= 0 && x <= 1) {
     SetTitlePosX(m_pCurrent, static_cast<float>(x));
-    if (m_Horizontal.GetSafeHwnd())
-      m_Horizontal.SetValueEx(static_cast<int>((1 - x) * 1000), false, true);
+    if (m_Horizontal.GetSafeHwnd()) m_Horizontal.SetValueEx(static_cast<int>((1 - x) * 1000), false, true);
   }
   if (y >= 0 && y <= 1) {
     SetTitlePosY(m_pCurrent, static_cast<float>(y));
-    if (m_Vertical.GetSafeHwnd())
-      m_Vertical.SetValueEx(static_cast<int>(y * 1000), false, true);
+    if (m_Vertical.GetSafeHwnd()) m_Vertical.SetValueEx(static_cast<int>(y * 1000), false, true);
   }
-  if (render)
-    UpdatePreview(false, false, true);
+  if (render) UpdatePreview(false, false, true);
 }
 
 void CVideoTitle::OnFaderMoved(HWND fader) {
-  if (m_bUpdating || !m_pCurrent)
-    return;
+  if (m_bUpdating || !m_pCurrent) return;
   const bool dragging = ::GetCapture() != nullptr;
-  if (dragging && m_bPlaying)
-    m_bPlayAfterDrag = true;
+  if (dragging && m_bPlaying) m_bPlayAfterDrag = true;
   const bool play = !dragging && (m_bPlaying || m_bPlayAfterDrag);
-  if (!dragging)
-    m_bPlayAfterDrag = false;
-  if (fader == m_Horizontal.GetSafeHwnd())
-    SetTitlePosX(m_pCurrent,
-                 static_cast<float>(1 - m_Horizontal.GetValue() * 0.001));
-  if (fader == m_Vertical.GetSafeHwnd())
-    SetTitlePosY(m_pCurrent, static_cast<float>(m_Vertical.GetValue() * 0.001));
+  if (!dragging) m_bPlayAfterDrag = false;
+  if (fader == m_Horizontal.GetSafeHwnd()) SetTitlePosX(m_pCurrent, static_cast<float>(1 - m_Horizontal.GetValue() * 0.001));
+  if (fader == m_Vertical.GetSafeHwnd()) SetTitlePosY(m_pCurrent, static_cast<float>(m_Vertical.GetValue() * 0.001));
   StopPreview();
   UpdatePreview(false, play, true);
 }
 
 void CVideoTitle::SetMovement(uint8_t motion) {
-  if (!m_pCurrent)
-    return;
+  if (!m_pCurrent) return;
   const uint8_t before = m_pCurrent->ple_TitleScrollFlags;
-  if (((before ^ motion) & kMotionClass) &&
-      SFXIsActive(m_pCurrent, k3DDistortion)) {
-    Req::ShowHintOnceAt(StringOf(kMovementBlocked).c_str(), kOkText, true,
-                        __FILE__, __LINE__, this);
+  if (((before ^ motion) & kMotionClass) && SFXIsActive(m_pCurrent, k3DDistortion)) {
+    Req::ShowHintOnceAt(StringOf(kMovementBlocked).c_str(), kOkText, true, __FILE__, __LINE__, this);
     FillFromObject();
     return;
   }
@@ -728,8 +631,7 @@ void CVideoTitle::SetMovement(uint8_t motion) {
   if (wasHorizontal && !horizontal) {
     m_RichEdit.SendMessage(EM_SETTARGETDEVICE, 0, 0);
     for (int id : {kLeftId, kCenterAlignId, kRightId})
-      if (CWnd *item = GetDlgItem(id))
-        item->EnableWindow(TRUE);
+      if (CWnd* item = GetDlgItem(id)) item->EnableWindow(TRUE);
     m_bModified = true;
   } else if (horizontal && !wasHorizontal) {
     CHARRANGE keep{};
@@ -744,16 +646,13 @@ void CVideoTitle::SetMovement(uint8_t motion) {
     m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
     m_RichEdit.SendMessage(EM_SETTARGETDEVICE, 0, 2147483647);
     for (int id : {kLeftId, kCenterAlignId, kRightId})
-      if (CWnd *item = GetDlgItem(id))
-        item->EnableWindow(FALSE);
+      if (CWnd* item = GetDlgItem(id)) item->EnableWindow(FALSE);
     m_bModified = true;
   }
   const double x = GetTitlePosX(m_pCurrent), y = GetTitlePosY(m_pCurrent);
   if (motion == 0) {
-    if (before & kTitleMovesVertically)
-      SetPosition(-1, 0.5, false);
-    if (before & kTitleMovesHorizontally)
-      SetPosition(0.5, -1, false);
+    if (before & kTitleMovesVertically) SetPosition(-1, 0.5, false);
+    if (before & kTitleMovesHorizontally) SetPosition(0.5, -1, false);
     m_pCurrent->ple_TitleScrollFlags = 0;
   } else if (motion & kTitleMovesVertically) {
     m_pCurrent->ple_TitleScrollFlags = motion;
@@ -763,28 +662,22 @@ void CVideoTitle::SetMovement(uint8_t motion) {
     SetPosition(0.5, (before & kTitleMovesVertically) ? 0.5 : y, true);
   }
   const int radio = RadioOfMovement(m_pCurrent->ple_TitleScrollFlags);
-  for (const Movement &m : kMovements)
-    CheckDlgButton(m.radio, m.radio == radio ? BST_CHECKED : BST_UNCHECKED);
+  for (const Movement& m : kMovements) CheckDlgButton(m.radio, m.radio == radio ? BST_CHECKED : BST_UNCHECKED);
   m_RichEdit.SetFocus();
 }
 
 void CVideoTitle::OnMovementRadio(int id) {
-  for (const Movement &m : kMovements)
-    if (m.radio == id)
-      SetMovement(m.value);
+  for (const Movement& m : kMovements)
+    if (m.radio == id) SetMovement(m.value);
 }
 
 void CVideoTitle::OnAlignment(int id) {
-  if (!m_pCurrent ||
-      (m_pCurrent->ple_TitleScrollFlags & kTitleMovesHorizontally))
-    return;
+  if (!m_pCurrent || (m_pCurrent->ple_TitleScrollFlags & kTitleMovesHorizontally)) return;
   WithFormatSelection([&] {
     PARAFORMAT2 pf{};
     pf.cbSize = sizeof pf;
     pf.dwMask = PFM_ALIGNMENT;
-    pf.wAlignment = id == kLeftId    ? PFA_LEFT
-                    : id == kRightId ? PFA_RIGHT
-                                     : PFA_CENTER;
+    pf.wAlignment = id == kLeftId ? PFA_LEFT : id == kRightId ? PFA_RIGHT : PFA_CENTER;
     m_RichEdit.SetParaFormat(pf);
   });
   m_bModified = true;
@@ -792,13 +685,10 @@ void CVideoTitle::OnAlignment(int id) {
 }
 
 void CVideoTitle::OnEffectBox(int id) {
-  TitleObjectRecord *r = GetTitleRecord(m_pCurrent);
-  if (!r)
-    return;
+  TitleObjectRecord* r = GetTitleRecord(m_pCurrent);
+  if (!r) return;
   StopPreview();
-  const uint32_t bit = id == kShadowId   ? kTitleShadow
-                       : id == kBorderId ? kTitleOutline
-                                         : kTitle3D;
+  const uint32_t bit = id == kShadowId ? kTitleShadow : id == kBorderId ? kTitleOutline : kTitle3D;
   if (IsDlgButtonChecked(id) == BST_CHECKED) {
     r->tr_Flags |= bit;
     ApplyTitleEffectDefaults(m_pCurrent, bit);
@@ -814,14 +704,11 @@ void CVideoTitle::OnAdvanced() {
   const uint32_t before = m_pCurrent->ple_VideoMixFlags;
   CVideoTitleAdvancedDlg dialog(this);
   dialog.m_pObject = m_pCurrent;
-  if (dialog.DoModal() != IDOK)
-    return;
-  const TitleObjectRecord *r = GetTitleRecord(m_pCurrent);
+  if (dialog.DoModal() != IDOK) return;
+  const TitleObjectRecord* r = GetTitleRecord(m_pCurrent);
   CheckDlgButton(k3DId, (r->tr_Flags & kTitle3D) ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(kBorderId,
-                 (r->tr_Flags & kTitleOutline) ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(kShadowId,
-                 (r->tr_Flags & kTitleShadow) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kBorderId, (r->tr_Flags & kTitleOutline) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kShadowId, (r->tr_Flags & kTitleShadow) ? BST_CHECKED : BST_UNCHECKED);
   const uint32_t now = m_pCurrent->ple_VideoMixFlags;
   if ((now & kTitleWhiteBackground) && (before & kTitleBlackBackground))
     SetBackground(true, true);
@@ -837,12 +724,10 @@ void CVideoTitle::CreateAnimations() {
     int label;
     UINT animation;
   };
-  static const Place kPlaces[] = {
-      {823, 832}, {824, 835}, {825, 833}, {826, 834}};
+  static const Place kPlaces[] = {{823, 832}, {824, 835}, {825, 833}, {826, 834}};
   for (size_t i = 0; i < std::size(kPlaces); ++i) {
-    CWnd *label = GetDlgItem(kPlaces[i].label);
-    if (!label)
-      continue;
+    CWnd* label = GetDlgItem(kPlaces[i].label);
+    if (!label) continue;
     RECT r{};
     label->GetWindowRect(&r);
     ScreenToClient(&r);
@@ -850,12 +735,10 @@ void CVideoTitle::CreateAnimations() {
     r.top = middle - kAnimationHeight / 2;
     r.bottom = r.top + kAnimationHeight;
     auto animation = std::make_unique<CAnimateCtrl>();
-    if (!animation->Create(WS_CHILD | WS_VISIBLE | ACS_CENTER | ACS_TRANSPARENT,
-                           r, this, kFirstAnimationId + static_cast<UINT>(i)) ||
-        !animation->Open(kPlaces[i].animation) ||
-        !animation->Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1))) {
-      if (animation->GetSafeHwnd())
-        animation->DestroyWindow();
+    if (!animation->Create(WS_CHILD | WS_VISIBLE | ACS_CENTER | ACS_TRANSPARENT, r, this,
+                           kFirstAnimationId + static_cast<UINT>(i)) ||
+        !animation->Open(kPlaces[i].animation) || !animation->Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1))) {
+      if (animation->GetSafeHwnd()) animation->DestroyWindow();
       continue;
     }
     m_Animations.push_back(std::move(animation));
@@ -863,19 +746,17 @@ void CVideoTitle::CreateAnimations() {
 }
 
 void CVideoTitle::DestroyAnimations() {
-  for (auto &animation : m_Animations)
-    if (animation->GetSafeHwnd())
-      animation->DestroyWindow();
+  for (auto& animation : m_Animations)
+    if (animation->GetSafeHwnd()) animation->DestroyWindow();
   m_Animations.clear();
 }
 
 void CVideoTitle::OnDelete() {
   DestroyAnimations();
   m_bDeleted = true;
-  PlayListEntry *object = m_pCurrent;
+  PlayListEntry* object = m_pCurrent;
   CBasePrevNextDialog::OnOK();
-  if (TitleObjectRecord *r = GetTitleRecord(object))
-    r->tr_Flags |= kTitleEmpty | kTitleInEditor;
+  if (TitleObjectRecord* r = GetTitleRecord(object)) r->tr_Flags |= kTitleEmpty | kTitleInEditor;
 }
 
 void CVideoTitle::OnOK() {
@@ -894,15 +775,14 @@ void CVideoTitle::OnOK() {
     m_pCurrent = nullptr;
     m_bDeleted = true;
   } else {
-    PlayListEntry *o = m_pCurrent;
+    PlayListEntry* o = m_pCurrent;
     o->ple_EndZeit = o->ple_StartZeit + length;
     o->ple_EndSample = o->ple_StartSample + length;
     m_bUpdating = false;
     SaveTextIfModified();
     FlushPictureObjectCache(o, 0);
     m_strDisplayName = MakeTitleDisplayName(PlainText());
-    if (TitleObjectRecord *r = GetTitleRecord(o))
-      r->tr_Flags = (r->tr_Flags & ~kTitleEmpty) | kTitleUserText;
+    if (TitleObjectRecord* r = GetTitleRecord(o)) r->tr_Flags = (r->tr_Flags & ~kTitleEmpty) | kTitleUserText;
     StoreLastStyle(o);
     if (o->ple_GroupId != 0 && m_pMovie) {
       DeselectObjectsInRange(m_pMovie, 0, 0x7FFFFFFF);
@@ -914,16 +794,13 @@ void CVideoTitle::OnOK() {
 
 void CVideoTitle::OnCancel() {
   StopPreview();
-  TitleObjectRecord *r = GetTitleRecord(m_pCurrent);
-  if (m_pCurrent && (GetTitleInsertMarks().newTitle ||
-                     (r && (r->tr_Flags & kTitleFromFileInfo)))) {
+  TitleObjectRecord* r = GetTitleRecord(m_pCurrent);
+  if (m_pCurrent && (GetTitleInsertMarks().newTitle || (r && (r->tr_Flags & kTitleFromFileInfo)))) {
     // A title made for this dialog goes, with the other new ones of its track.
-    if (SampleInfo *track = GetTrackOfObject(m_pMovie, m_pCurrent)) {
-      for (PlayListEntry *o : SafeObjectsOf(track)) {
-        const TitleObjectRecord *other = GetTitleRecord(o);
-        if (o == m_pCurrent || !other ||
-            !(other->tr_Flags & kTitleFromFileInfo))
-          continue;
+    if (SampleInfo* track = GetTrackOfObject(m_pMovie, m_pCurrent)) {
+      for (PlayListEntry* o : SafeObjectsOf(track)) {
+        const TitleObjectRecord* other = GetTitleRecord(o);
+        if (o == m_pCurrent || !other || !(other->tr_Flags & kTitleFromFileInfo)) continue;
         DeleteAttachedObjects(m_pMovie, o);
         RemoveObjectFromTrack(track, o);
       }
@@ -933,15 +810,12 @@ void CVideoTitle::OnCancel() {
   }
   const Backup backup = m_Backup;
   CBasePrevNextDialog::OnCancel();
-  if (!backup.valid || !m_pMovie)
-    return;
+  if (!backup.valid || !m_pMovie) return;
   // The edited title again in the reverted movie.
-  for (PlayListEntry *o : MovieObjectsOf(m_pMovie)) {
-    TitleObjectRecord *found = GetTitleRecord(o);
-    if (!found || found->tr_TextLength != backup.textLength ||
-        o->ple_StartZeit != backup.start ||
-        o->ple_EndZeit - o->ple_StartZeit != backup.length ||
-        o->ple_TitleScrollFlags != backup.motion ||
+  for (PlayListEntry* o : MovieObjectsOf(m_pMovie)) {
+    TitleObjectRecord* found = GetTitleRecord(o);
+    if (!found || found->tr_TextLength != backup.textLength || o->ple_StartZeit != backup.start ||
+        o->ple_EndZeit - o->ple_StartZeit != backup.length || o->ple_TitleScrollFlags != backup.motion ||
         o->ple_Flags != backup.flags)
       continue;
     found->tr_Flags = (found->tr_Flags & ~kTitleEmpty) | kTitleInEditor;
@@ -951,9 +825,8 @@ void CVideoTitle::OnCancel() {
   m_Backup = Backup{};
 }
 
-bool CVideoTitle::ApplyTemplate(const std::string &path) {
-  if (!m_pCurrent || !m_bSetUp)
-    return false;
+bool CVideoTitle::ApplyTemplate(const std::string& path) {
+  if (!m_pCurrent || !m_bSetUp) return false;
   StopPreview();
   m_bUpdating = true;
   CHARRANGE start{0, 0};
@@ -961,25 +834,20 @@ bool CVideoTitle::ApplyTemplate(const std::string &path) {
   const int32_t minimum = ReadPresetMinLength(path.c_str());
   const int32_t length = m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit;
   if (minimum > 0) {
-    if (!m_bLengthenedForTemplate)
-      m_nLengthBeforeTemplate = length;
+    if (!m_bLengthenedForTemplate) m_nLengthBeforeTemplate = length;
     const int64_t wanted = static_cast<int64_t>(minimum) * Rate();
     if (length < wanted) {
-      if (Req::AskTwoChoicesOnce(StringOf(kTemplateTooShort).c_str(), kYesText,
-                                 kIgnoreText, "TtlLengthHint", this) != 1) {
+      if (Req::AskTwoChoicesOnce(StringOf(kTemplateTooShort).c_str(), kYesText, kIgnoreText, "TtlLengthHint", this) != 1) {
         m_bUpdating = false;
         return false;
       }
-      TrimObjectEnd(m_pMovie, static_cast<int32_t>(wanted - length), m_pCurrent,
-                    0, 0);
+      TrimObjectEnd(m_pMovie, static_cast<int32_t>(wanted - length), m_pCurrent, 0, 0);
       m_bLengthenedForTemplate = true;
     }
   } else if (m_bLengthenedForTemplate) {
     // The length an earlier template asked for goes again.
     DeleteAttachedObjects(m_pMovie, m_pCurrent);
-    if (m_nLengthBeforeTemplate > 0)
-      TrimObjectEnd(m_pMovie, m_nLengthBeforeTemplate - length, m_pCurrent, 0,
-                    0);
+    if (m_nLengthBeforeTemplate > 0) TrimObjectEnd(m_pMovie, m_nLengthBeforeTemplate - length, m_pCurrent, 0, 0);
     m_bLengthenedForTemplate = false;
     m_nLengthBeforeTemplate = -1;
   }
@@ -993,12 +861,10 @@ bool CVideoTitle::ApplyTemplate(const std::string &path) {
       m_pTrack = GetTrackOfObject(m_pMovie, m_pCurrent);
     }
   }
-  if (const auto apply = GetInsertServices().applyTitleTemplateToObject)
-    apply(m_pCurrent, path.c_str());
+  if (const auto apply = GetInsertServices().applyTitleTemplateToObject) apply(m_pCurrent, path.c_str());
   m_pTrack = m_pMovie ? GetTrackOfObject(m_pMovie, m_pCurrent) : m_pTrack;
   m_bSpinGuard = true;
-  m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit -
-                                         m_pCurrent->ple_StartZeit));
+  m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit));
   m_bSpinGuard = false;
   ShowLength();
   FillFromObject();
@@ -1010,8 +876,7 @@ bool CVideoTitle::ApplyTemplate(const std::string &path) {
 }
 
 void CVideoTitle::OnFont() {
-  if (!m_pCurrent)
-    return;
+  if (!m_pCurrent) return;
   StopPreview();
   CHARFORMAT2 format{};
   format.cbSize = sizeof format;
@@ -1019,12 +884,9 @@ void CVideoTitle::OnFont() {
   LOGFONT font{};
   HDC screen = ::GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen)
-    ::ReleaseDC(nullptr, screen);
-  font.lfHeight =
-      -MulDiv(static_cast<int>(format.yHeight / 20), dpi > 0 ? dpi : 96, 72);
-  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s",
-                format.szFaceName);
+  if (screen) ::ReleaseDC(nullptr, screen);
+  font.lfHeight = -MulDiv(static_cast<int>(format.yHeight / 20), dpi > 0 ? dpi : 96, 72);
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", format.szFaceName);
   font.lfItalic = (format.dwEffects & CFE_ITALIC) ? 1 : 0;
   font.lfUnderline = (format.dwEffects & CFE_UNDERLINE) ? 1 : 0;
   font.lfStrikeOut = (format.dwEffects & CFE_STRIKEOUT) ? 1 : 0;
@@ -1035,25 +897,18 @@ void CVideoTitle::OnFont() {
   choose.lpLogFont = &font;
   choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
   choose.rgbColors = format.crTextColor;
-  if (!ChooseFont(&choose))
-    return;
+  if (!ChooseFont(&choose)) return;
   WithFormatSelection([&] {
     CHARFORMAT2 cf{};
     cf.cbSize = sizeof cf;
-    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
-                CFM_SIZE | CFM_FACE;
-    if (font.lfWeight > FW_NORMAL)
-      cf.dwEffects |= CFE_BOLD;
-    if (font.lfItalic)
-      cf.dwEffects |= CFE_ITALIC;
-    if (font.lfUnderline)
-      cf.dwEffects |= CFE_UNDERLINE;
-    if (font.lfStrikeOut)
-      cf.dwEffects |= CFE_STRIKEOUT;
+    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE;
+    if (font.lfWeight > FW_NORMAL) cf.dwEffects |= CFE_BOLD;
+    if (font.lfItalic) cf.dwEffects |= CFE_ITALIC;
+    if (font.lfUnderline) cf.dwEffects |= CFE_UNDERLINE;
+    if (font.lfStrikeOut) cf.dwEffects |= CFE_STRIKEOUT;
     cf.yHeight = choose.iPointSize * 2;
     std::snprintf(cf.szFaceName, sizeof cf.szFaceName, "%s", font.lfFaceName);
-    // Black stands for "unchanged": the former colour stays, no longer
-    // automatic.
+    // Black stands for "unchanged": the former colour stays, no longer automatic.
     if (choose.rgbColors != 0) {
       cf.dwMask |= CFM_COLOR;
       cf.crTextColor = choose.rgbColors;
@@ -1073,45 +928,34 @@ void CVideoTitle::OnFont() {
 }
 
 void CVideoTitle::OnInsertSoundInfo() {
-  if (!m_pCurrent || !m_pMovie || m_pMovie->pi_SampleInfos < 2)
-    return;
+  if (!m_pCurrent || !m_pMovie || m_pMovie->pi_SampleInfos < 2) return;
   // The sound on the second track that plays at the title's start.
-  PlayListEntry *sound = nullptr;
-  for (PlayListEntry *o : ObjectsOf(GetTrackAtIndex(m_pMovie, 1)))
-    if (o->ple_StartZeit <= m_pCurrent->ple_StartZeit &&
-        o->ple_EndZeit > m_pCurrent->ple_StartZeit) {
+  PlayListEntry* sound = nullptr;
+  for (PlayListEntry* o : ObjectsOf(GetTrackAtIndex(m_pMovie, 1)))
+    if (o->ple_StartZeit <= m_pCurrent->ple_StartZeit && o->ple_EndZeit > m_pCurrent->ple_StartZeit) {
       sound = o;
       break;
     }
-  if (!sound)
-    return;
+  if (!sound) return;
   StopPreview();
   CEditAudioInfoDlg dialog(this);
-  if (const TitleSongInfo *song = GetSongInfo(sound)) {
+  if (const TitleSongInfo* song = GetSongInfo(sound)) {
     dialog.m_strTitle = song->name;
     dialog.m_strAlbum = song->album;
     dialog.m_strArtist = song->artists;
   }
-  if (dialog.DoModal() != IDOK)
-    return;
-  SetSongInfo(sound, TitleSongInfo{dialog.m_strTitle, dialog.m_strArtist,
-                                   dialog.m_strAlbum});
-  UpdateSoundChapterMarker(m_pMovie, sound, dialog.m_strTitle,
-                           dialog.m_strArtist);
-  if (!dialog.m_bApplyToTrack)
-    return;
+  if (dialog.DoModal() != IDOK) return;
+  SetSongInfo(sound, TitleSongInfo{dialog.m_strTitle, dialog.m_strArtist, dialog.m_strAlbum});
+  UpdateSoundChapterMarker(m_pMovie, sound, dialog.m_strTitle, dialog.m_strArtist);
+  if (!dialog.m_bApplyToTrack) return;
   const ProjectTimeInfo time = GetProjektTimeInfo(m_pMovie);
   char length[64] = {};
-  FormatTimePosition(&time, sound->ple_EndZeit - sound->ple_StartZeit, length,
-                     0, 0);
+  FormatTimePosition(&time, sound->ple_EndZeit - sound->ple_StartZeit, length, 0, 0);
   std::string text = dialog.m_strTitle + " (" + length + ")";
-  if (dialog.m_strArtist != StringOf(kUnknownArtist))
-    text = dialog.m_strArtist + "\n" + text;
+  if (dialog.m_strArtist != StringOf(kUnknownArtist)) text = dialog.m_strArtist + "\n" + text;
   const int alignment = m_nAlignment;
   m_RichEdit.SetWindowText(text.c_str());
-  OnAlignment(alignment == 1   ? kCenterAlignId
-              : alignment == 2 ? kRightId
-                               : kLeftId);
+  OnAlignment(alignment == 1 ? kCenterAlignId : alignment == 2 ? kRightId : kLeftId);
   CHARRANGE all{0, -1};
   m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
   m_bModified = true;
@@ -1121,8 +965,7 @@ void CVideoTitle::OnInsertSoundInfo() {
 void CVideoTitle::OnSaveTemplate() {
   StopPreview();
   SaveTextIfModified();
-  if (!m_pPresets || !m_pCurrent)
-    return;
+  if (!m_pPresets || !m_pCurrent) return;
   // The text becomes the proposed file name; the object keeps its own name.
   char savedName[kObjectNameSize];
   std::memcpy(savedName, m_pCurrent->ple_Name, sizeof savedName);
@@ -1130,45 +973,36 @@ void CVideoTitle::OnSaveTemplate() {
   std::string text(static_cast<size_t>(n) + 1, '\0');
   ::GetWindowText(m_RichEdit.GetSafeHwnd(), text.data(), n + 1);
   text.resize(std::strlen(text.c_str()));
-  for (char &c : text)
-    if (c == '\r' || c == '\n' || c == '/')
-      c = ' ';
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '/') c = ' ';
   std::memset(m_pCurrent->ple_Name, 0, sizeof m_pCurrent->ple_Name);
-  std::snprintf(m_pCurrent->ple_Name, sizeof m_pCurrent->ple_Name, "%.29s",
-                text.c_str());
+  std::snprintf(m_pCurrent->ple_Name, sizeof m_pCurrent->ple_Name, "%.29s", text.c_str());
   std::string path;
-  if (SaveObjectAsTemplate(m_pMovie, m_pCurrent, &path, this))
-    m_pPresets->Rebuild(ProgramSettings.TitleDirectory, path);
+  if (SaveObjectAsTemplate(m_pMovie, m_pCurrent, &path, this)) m_pPresets->Rebuild(ProgramSettings.TitleDirectory, path);
   std::memcpy(m_pCurrent->ple_Name, savedName, sizeof savedName);
 }
 
 void CVideoTitle::ApplyToAll() {
-  PlayListEntry *edited = m_pCurrent;
+  PlayListEntry* edited = m_pCurrent;
   OnOK();
-  if (!edited || m_bDeleted || !m_pMovie)
-    return;
+  if (!edited || m_bDeleted || !m_pMovie) return;
   // The template the edited title had last, or one of its name in the title
   // folder when the file is gone.
   std::string templ = GetObjectTemplatePath(edited);
   std::error_code error;
   if (!templ.empty() && !std::filesystem::is_regular_file(templ, error))
-    templ =
-        FindFileInFolderTree(ProgramSettings.TitleDirectory,
-                             std::filesystem::path(templ).filename().string());
-  std::vector<PlayListEntry *> others;
-  for (PlayListEntry *o : MovieObjectsOf(m_pMovie))
-    if (o != edited && (ObjectKind(o) & SF_TITLE) && GetTitleRecord(o))
-      others.push_back(o);
-  for (PlayListEntry *o : others) {
+    templ = FindFileInFolderTree(ProgramSettings.TitleDirectory, std::filesystem::path(templ).filename().string());
+  std::vector<PlayListEntry*> others;
+  for (PlayListEntry* o : MovieObjectsOf(m_pMovie))
+    if (o != edited && (ObjectKind(o) & SF_TITLE) && GetTitleRecord(o)) others.push_back(o);
+  for (PlayListEntry* o : others) {
     HWND edit = LoadTitleIntoMainRichEdit(o);
-    if (!edit)
-      continue;
+    if (!edit) continue;
     const int n = ::GetWindowTextLength(edit);
     std::string own(static_cast<size_t>(n) + 1, '\0');
     ::GetWindowText(edit, own.data(), n + 1);
     own.resize(static_cast<size_t>(n));
-    if (const auto apply = GetInsertServices().applyTitleTemplateToObject;
-        apply && !templ.empty())
+    if (const auto apply = GetInsertServices().applyTitleTemplateToObject; apply && !templ.empty())
       apply(o, templ.c_str());
     o->ple_Flags = edited->ple_Flags;
     o->ple_VideoMixFlags = edited->ple_VideoMixFlags;
@@ -1193,8 +1027,7 @@ void CVideoTitle::ApplyToAll() {
 BOOL CVideoTitle::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
-  if (!m_bSetUp || !m_pCurrent)
-    return CBasePrevNextDialog::OnCommand(wParam, lParam);
+  if (!m_bSetUp || !m_pCurrent) return CBasePrevNextDialog::OnCommand(wParam, lParam);
   if (id == kRichEditId && code == EN_CHANGE) {
     OnTextChanged();
     return TRUE;
@@ -1203,152 +1036,135 @@ BOOL CVideoTitle::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnLengthChanged();
     return TRUE;
   }
-  if (code != BN_CLICKED)
-    return CBasePrevNextDialog::OnCommand(wParam, lParam);
+  if (code != BN_CLICKED) return CBasePrevNextDialog::OnCommand(wParam, lParam);
   switch (id) {
-  case kApplyToAllId:
-    ApplyToAll();
-    return TRUE;
-  case kDeleteId:
-    OnDelete();
-    return TRUE;
-  case kPreviewId:
-    UpdatePreview(false, true, false);
-    return TRUE;
-  case kLeftId:
-  case kCenterAlignId:
-  case kRightId:
-    OnAlignment(id);
-    return TRUE;
-  case kColorId: {
-    const COLORREF colour = m_ColorButton.GetColor(JXB_COLOR_MARKER);
-    if (colour != static_cast<COLORREF>(-1))
-      SetTextColour(colour);
-    return TRUE;
-  }
-  case kMoveNoneId:
-  case kMoveUpId:
-  case kMoveDownId:
-  case kMoveRightToLeftId:
-  case kMoveLeftToRightId:
-    OnMovementRadio(id);
-    return TRUE;
-  case kCenterId:
-    SetPosition(0.5, 0.5, true);
-    return TRUE;
-  case kShadowId:
-  case kBorderId:
-  case k3DId:
-    OnEffectBox(id);
-    return TRUE;
-  case kAdvancedId:
-    OnAdvanced();
-    return TRUE;
-  case kSaveTemplateId:
-    OnSaveTemplate();
-    return TRUE;
-  case kFontId:
-    OnFont();
-    return TRUE;
-  case kInsertSoundInfoId:
-    OnInsertSoundInfo();
-    return TRUE;
-  case kSizePositionId:
-    // The picture's size and place, as one more undo step inside the editor's.
-    StopPreview();
-    if (m_pMovie)
-      CreateUndoProjekt(m_pMovie);
-    if (std::strcmp(JxCurrentPresenter()->Name(), "null") != 0) {
-      CDlgVideoSizePosition dialog(m_pMovie, m_pCurrent, this);
-      dialog.DoModal();
+    case kApplyToAllId:
+      ApplyToAll();
+      return TRUE;
+    case kDeleteId:
+      OnDelete();
+      return TRUE;
+    case kPreviewId:
+      UpdatePreview(false, true, false);
+      return TRUE;
+    case kLeftId:
+    case kCenterAlignId:
+    case kRightId:
+      OnAlignment(id);
+      return TRUE;
+    case kColorId: {
+      const COLORREF colour = m_ColorButton.GetColor(JXB_COLOR_MARKER);
+      if (colour != static_cast<COLORREF>(-1)) SetTextColour(colour);
+      return TRUE;
     }
-    UpdatePreview(false, false, true);
-    return TRUE;
-  case kFileInfoId: {
-    StopPreview();
-    CTtlAddFileInfoDlg dialog(m_pMovie, m_pCurrent, m_RichEdit.GetSafeHwnd(),
-                              this);
-    if (dialog.DoModal() == IDOK) {
-      m_bModified = true;
-      m_bSpinGuard = true;
-      m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit -
-                                             m_pCurrent->ple_StartZeit));
-      m_bSpinGuard = false;
-      ShowLength();
+    case kMoveNoneId:
+    case kMoveUpId:
+    case kMoveDownId:
+    case kMoveRightToLeftId:
+    case kMoveLeftToRightId:
+      OnMovementRadio(id);
+      return TRUE;
+    case kCenterId:
+      SetPosition(0.5, 0.5, true);
+      return TRUE;
+    case kShadowId:
+    case kBorderId:
+    case k3DId:
+      OnEffectBox(id);
+      return TRUE;
+    case kAdvancedId:
+      OnAdvanced();
+      return TRUE;
+    case kSaveTemplateId:
+      OnSaveTemplate();
+      return TRUE;
+    case kFontId:
+      OnFont();
+      return TRUE;
+    case kInsertSoundInfoId:
+      OnInsertSoundInfo();
+      return TRUE;
+    case kSizePositionId:
+      // The picture's size and place, as one more undo step inside the editor's.
+      StopPreview();
+      if (m_pMovie) CreateUndoProjekt(m_pMovie);
+      if (std::strcmp(JxCurrentPresenter()->Name(), "null") != 0) {
+        CDlgVideoSizePosition dialog(m_pMovie, m_pCurrent, this);
+        dialog.DoModal();
+      }
+      UpdatePreview(false, false, true);
+      return TRUE;
+    case kFileInfoId: {
+      StopPreview();
+      CTtlAddFileInfoDlg dialog(m_pMovie, m_pCurrent, m_RichEdit.GetSafeHwnd(), this);
+      if (dialog.DoModal() == IDOK) {
+        m_bModified = true;
+        m_bSpinGuard = true;
+        m_Length.SetValue(static_cast<int64_t>(m_pCurrent->ple_EndZeit - m_pCurrent->ple_StartZeit));
+        m_bSpinGuard = false;
+        ShowLength();
+      }
+      return TRUE;
     }
-    return TRUE;
-  }
-  default:
-    break;
+    default:
+      break;
   }
   return CBasePrevNextDialog::OnCommand(wParam, lParam);
 }
 
 LRESULT CVideoTitle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-  case WM_TIMER:
-    OnTimer(static_cast<UINT>(wParam));
-    return 0;
-  case kOpenedMessage:
-    if (OpenedHook()) {
-      const TitleEditorOpenedHook hook = OpenedHook();
-      hook(*this);
-    }
-    return 0;
-  case WM_HSCROLL:
-  case WM_VSCROLL: {
-    const LRESULT result =
-        CBasePrevNextDialog::WindowProc(message, wParam, lParam);
-    HWND from = reinterpret_cast<HWND>(lParam);
-    if (from && (from == m_Horizontal.GetSafeHwnd() ||
-                 from == m_Vertical.GetSafeHwnd()))
-      OnFaderMoved(from);
-    if (from && from == ::GetDlgItem(GetSafeHwnd(), kLengthSpinId))
-      OnLengthChanged();
-    return result;
-  }
-  case TitlePresetBrowser::kNotifyMessage:
-    if (m_pPresets) {
-      if (wParam == JXTLCN_CLICK) {
-        const auto *mouse = reinterpret_cast<const JXTLMouseRecord *>(lParam);
-        if (auto *v =
-                dynamic_cast<CJXTreeListBaseV1_13 *>(m_pPresets->Control())) {
-          POINT at{mouse->x, mouse->y};
-          ::ScreenToClient(v->GetSafeHwnd(), &at);
-          std::string path;
-          if (m_pPresets->Click(v->HitTest(at.x, at.y, 0), &path) &&
-              !path.empty()) {
-            ApplyTemplate(path);
-            ::SetFocus(v->GetSafeHwnd());
-          }
-        }
-        return 0;
+    case WM_TIMER:
+      OnTimer(static_cast<UINT>(wParam));
+      return 0;
+    case kOpenedMessage:
+      if (OpenedHook()) {
+        const TitleEditorOpenedHook hook = OpenedHook();
+        hook(*this);
       }
-      return m_pPresets->Notify(wParam, lParam);
+      return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      const LRESULT result = CBasePrevNextDialog::WindowProc(message, wParam, lParam);
+      HWND from = reinterpret_cast<HWND>(lParam);
+      if (from && (from == m_Horizontal.GetSafeHwnd() || from == m_Vertical.GetSafeHwnd())) OnFaderMoved(from);
+      if (from && from == ::GetDlgItem(GetSafeHwnd(), kLengthSpinId)) OnLengthChanged();
+      return result;
     }
-    return 0;
-  case WM_DESTROY:
-    DestroyAnimations();
-    StopPreview();
-    if (m_bTextTimerPending)
-      KillTimer(kTextTimer);
-    if (m_pPresets)
-      m_pPresets->Destroy();
-    if (m_pCurrent)
-      SetPictureObjectQualityLevel(m_pCurrent, 5);
-    if (g_running == this)
-      g_running = nullptr;
-    break;
-  default:
-    break;
+    case TitlePresetBrowser::kNotifyMessage:
+      if (m_pPresets) {
+        if (wParam == JXTLCN_CLICK) {
+          const auto* mouse = reinterpret_cast<const JXTLMouseRecord*>(lParam);
+          if (auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pPresets->Control())) {
+            POINT at{mouse->x, mouse->y};
+            ::ScreenToClient(v->GetSafeHwnd(), &at);
+            std::string path;
+            if (m_pPresets->Click(v->HitTest(at.x, at.y, 0), &path) && !path.empty()) {
+              ApplyTemplate(path);
+              ::SetFocus(v->GetSafeHwnd());
+            }
+          }
+          return 0;
+        }
+        return m_pPresets->Notify(wParam, lParam);
+      }
+      return 0;
+    case WM_DESTROY:
+      DestroyAnimations();
+      StopPreview();
+      if (m_bTextTimerPending) KillTimer(kTextTimer);
+      if (m_pPresets) m_pPresets->Destroy();
+      if (m_pCurrent) SetPictureObjectQualityLevel(m_pCurrent, 5);
+      if (g_running == this) g_running = nullptr;
+      break;
+    default:
+      break;
   }
   return CBasePrevNextDialog::WindowProc(message, wParam, lParam);
 }
 
-bool RunTitleEditor(PlayListEntry **object, ProjektInfo *movie, bool *deleted,
-                    std::string *displayName) {
-  if (!object || !*object)
-    return false;
+bool RunTitleEditor(PlayListEntry** object, ProjektInfo* movie, bool* deleted, std::string* displayName) {
+  if (!object || !*object) return false;
   CVideoTitle editor(nullptr);
   editor.m_pMovie = movie;
   editor.m_pCurrent = *object;
@@ -1357,14 +1173,11 @@ bool RunTitleEditor(PlayListEntry **object, ProjektInfo *movie, bool *deleted,
   editor.m_bUseUndo = movie != nullptr;
   editor.m_bMultiSelection = false;
   editor.m_bReady = true;
-  if (!CanShowTitleEditor())
-    return false;
+  if (!CanShowTitleEditor()) return false;
   editor.m_bModal = true;
   const bool ok = editor.DoModal() == IDOK;
-  if (deleted)
-    *deleted = editor.m_bDeleted;
-  if (displayName)
-    *displayName = editor.m_strDisplayName;
+  if (deleted) *deleted = editor.m_bDeleted;
+  if (displayName) *displayName = editor.m_strDisplayName;
   *object = editor.m_pCurrent;
   return ok;
 }
