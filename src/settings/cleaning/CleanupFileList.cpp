@@ -73,11 +73,17 @@ UINT CHDCleaningJXTLCItem::GetItemStyle() const { return DT_PATH_ELLIPSIS; }
 int GetFileIconIndex(const char* path) { return path ? GetFileKindIcon(GetFileKindCode(path)) : -1; }
 
 BOOL CHDCleaningJXTLCItem::DrawIcon(HDC dc, const RECT& area, int, RECT* drawn) {
-  if (!m_images || m_image < 0 || !dc) return FALSE;
+  if (!m_images || !dc) return FALSE;
+  const int top = (area.top + area.bottom - kCleanupIconSize) / 2;
+  if (m_image < 0) {
+    // A file of a kind without an icon keeps the icon's place free, so that
+    // its path stands in the column of the paths beside icons.
+    if (drawn) *drawn = RECT{area.left, top, area.left + kCleanupIconSize, top + kCleanupIconSize};
+    return TRUE;
+  }
   HDC strip = ::CreateCompatibleDC(dc);
   if (!strip) return FALSE;
   HGDIOBJ old = ::SelectObject(strip, m_images);
-  const int top = (area.top + area.bottom - kCleanupIconSize) / 2;
   const BOOL done = ::TransparentBlt(dc, area.left, top, kCleanupIconSize, kCleanupIconSize, strip,
                                      m_image * kCleanupIconSize, 0, kCleanupIconSize, kCleanupIconSize,
                                      RGB(255, 0, 255));

@@ -298,7 +298,8 @@ TEST_F(CleanupFileListTest, APathThatDoesNotFitShowsWholeInATip) {
 }
 
 // An offered file of a kind the program knows shows that kind's icon before
-// its path; a file of a kind it does not know shows none.
+// its path; a file of a kind it does not know shows none, and its path keeps
+// the icon's place free so that every path begins in one column.
 TEST_F(CleanupFileListTest, AnOfferedFileShowsTheIconOfItsKind) {
   WriteBytes(folder / "clip.avi", 10);
   WriteBytes(folder / "clip.PRV", 10);
@@ -318,8 +319,26 @@ TEST_F(CleanupFileListTest, AnOfferedFileShowsTheIconOfItsKind) {
   ASSERT_EQ(2u, lines.size());
   EXPECT_TRUE(RowColours(lines[known.GetPath()]).count(band));
   EXPECT_FALSE(RowColours(lines[unknown.GetPath()]).count(band));
-  // The path begins after the icon.
-  EXPECT_GE(lines[known.GetPath()]->m_nTextX, lines[unknown.GetPath()]->m_nTextX + kCleanupIconSize);
+  // Both paths begin after the icon's place.
+  EXPECT_GE(lines[known.GetPath()]->m_nTextX, lines[known.GetPath()]->m_nPictureX + kCleanupIconSize);
+  EXPECT_EQ(lines[known.GetPath()]->m_nTextX, lines[unknown.GetPath()]->m_nTextX);
+  // What the list draws: the first ink of each path's name stands in the same column.
+  auto firstInk = [&](CJX_JXTLCViewItem* line) {
+    CJX_JXTLCView* view = wizard->FileList()->GetView();
+    ::InvalidateRect(view->GetControlWindow(), nullptr, TRUE);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(view->GetControlWindow(), true);
+    RECT r{};
+    EXPECT_TRUE(view->GetItemRect(line, &r));
+    const QRgb ground = image.pixel(r.right - 2 < image.width() ? r.right - 2 : image.width() - 1, r.top + 1);
+    for (int x = line->m_nTextX; x < image.width(); ++x)
+      for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        if (image.pixel(x, y) != ground) return x;
+    return -1;
+  };
+  const int knownInk = firstInk(lines[known.GetPath()]), unknownInk = firstInk(lines[unknown.GetPath()]);
+  ASSERT_GT(knownInk, 0);
+  EXPECT_NEAR(knownInk, unknownInk, 1);
 }
 
 TEST_F(CleanupFileListTest, SortingByGroupKeepsWhatWasFoundTogether) {
