@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CEffectTuningDlg, CJXPirv_BeautyDialog)
 ON_BN_CLICKED(CEffectTuningDlg::kSelectAllId, OnSelectAll)
 ON_BN_CLICKED(CEffectTuningDlg::kUnselectAllId, OnUnselectAll)
 ON_MESSAGE(CEffectTuningDlg::kFaderChangedMessage, OnFaderChanged)
+ON_NOTIFY(NM_CUSTOMDRAW, CEffectTuningDlg::kListId, OnListCustomDraw)
 END_MESSAGE_MAP()
 
 CEffectTuningDlg::CEffectTuningDlg(CWnd* parent) : CJXPirv_BeautyDialog(IDD, parent) {}
@@ -44,9 +45,9 @@ bool CEffectTuningDlg::LoadSkin() {
   // The list is no skinned control: it goes between its label and the buttons.
   m_List.SetWindowPos(nullptr, 16, 60, 348, 132, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   // The list makes its own vertical bar and frees it with itself.
+  // It keeps the platform's drawing, on its own light ground with dark text
+  // (OnListCustomDraw), not in the skin's colours.
   m_List.InitSkin(CJX_ListCtrl::kOwnVerticalBar, nullptr, nullptr);
-  m_List.SetBackgroundColor(kListGround);
-  m_List.SetForegroundColor(kListText);
   m_Fader.SetRange(0, 100, 50);
   m_Fader.SetValueEx(50, false, true);
   m_Fader.AddListener(static_cast<CJX_FaderListener*>(this));
@@ -135,6 +136,31 @@ void CEffectTuningDlg::OnFaderValueChanged(CJX_Sender*, int, int) { FillEntryLis
 LRESULT CEffectTuningDlg::OnFaderChanged(WPARAM, LPARAM) {
   FillEntryList(false);
   return 0;
+}
+
+void CEffectTuningDlg::OnListCustomDraw(NMHDR* header, LRESULT* result) {
+  auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+  *result = CDRF_DODEFAULT;
+  if (!m_bSkinned) return;
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: {
+      // The list's ground under the rows and below the last one.
+      HBRUSH ground = ::CreateSolidBrush(kListGround);
+      ::FillRect(draw->nmcd.hdc, &draw->nmcd.rc, ground);
+      ::DeleteObject(ground);
+      *result = CDRF_NOTIFYITEMDRAW;
+      break;
+    }
+    case CDDS_ITEMPREPAINT:
+      // A selected row keeps the selection's colours.
+      if (!(draw->nmcd.uItemState & CDIS_SELECTED)) {
+        draw->clrText = kListText;
+        draw->clrTextBk = kListGround;
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void CEffectTuningDlg::OnOK() {

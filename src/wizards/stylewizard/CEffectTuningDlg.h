@@ -48,6 +48,7 @@ class CEffectTuningDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener {
   void OnSelectAll();
   void OnUnselectAll();
   LRESULT OnFaderChanged(WPARAM, LPARAM);
+  void OnListCustomDraw(NMHDR* header, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +143,38 @@ TEST_F(EffectTuningDialogTest, TheSceneOptionHidesCutEntries) {
   Open(50, true);
   EXPECT_EQ("Sepia,Zoom,Opening", Listed());
   EXPECT_FALSE(E(2).vse_Flags & VSE_ENABLED);
+}
+
+// The list stands on its own light ground with dark blue-grey names, not in
+// the skin's light text on a dark ground: the rows, the ground below the
+// last row and the names' ink in the list's colours.
+TEST_F(EffectTuningDialogTest, TheListDrawsItsNamesInItsOwnColoursOnItsLightGround) {
+  Open(50);
+  ASSERT_EQ("Sepia,Zoom,Scene cut,Opening", Listed());
+  CJX_ListCtrl& list = dialog_->List();
+  ::InvalidateRect(list.GetSafeHwnd(), nullptr, TRUE);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(list.GetSafeHwnd(), true);
+  ASSERT_FALSE(image.isNull());
+  std::map<QRgb, int> count;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++count[image.pixel(x, y) & 0xFFFFFF];
+  const QRgb ground = qRgb(239, 238, 244) & 0xFFFFFF, ink = qRgb(112, 124, 138) & 0xFFFFFF;
+  // Most of the list is its ground, also below the rows.
+  EXPECT_GT(count[ground], image.width() * image.height() / 2);
+  EXPECT_EQ(ground, image.pixel(image.width() / 2, image.height() - 3) & 0xFFFFFF);
+  // The names' strokes in the text colour.
+  EXPECT_GT(count[ink], 20);
+  // The first row shows no dark ground of the skin behind its name.
+  RECT first{};
+  ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+  int dark = 0;
+  for (int y = first.top; y < first.bottom && y < image.height(); ++y)
+    for (int x = first.left; x < first.right && x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      dark += qGray(p) < 100;
+    }
+  EXPECT_LT(dark, (first.right - first.left) * (first.bottom - first.top) / 10);
 }
 
 }  // namespace effect_tuning_test
