@@ -47,6 +47,7 @@
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
+#include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
 
 namespace shots {
@@ -184,8 +185,10 @@ void CapturePreviewShot(ShotFixture& f, ShotRun& run, LONG kind) {
 }
 
 // The recorder opens live on the TV card through the capture engine, as the
-// program opens it; `shown` runs while it is open.
-void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown, int32_t page = 1) {
+// program opens it; `shown` runs while it is open. With `planned` the guide
+// holds a recording planned for the next evening.
+void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown, int32_t page = 1,
+                              bool planned = false) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   JxRegisterGraphKitClasses();
   JxRegisterFrameGrabClass();
@@ -204,6 +207,15 @@ void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown, int3
     std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", folder.string().c_str());
     JxSetRecorderClock([] { return static_cast<time_t>(1'173'294'000); });  // 7 Mar 2007, evening
     CExtRecCtrl guide((folder / "JX_RecEventList.log").string());
+    if (planned) {
+      auto* entry = new struct_ExtendedRecordList;
+      entry->pStartTime = new CTime(2007, 3, 8, 20, 15, 0);
+      entry->pEndTime = new CTime(2007, 3, 8, 21, 45, 0);
+      entry->pszTitle = JxDupRecordString("Evening film");
+      std::snprintf(entry->szChannelName, sizeof entry->szChannelName, "%s", "TV 2");
+      entry->pszFileName = JxDupRecordString((folder / "Evening.MPG").string().c_str());
+      if (guide.InsertRecord(entry) < 0) delete entry;
+    }
     CExtRecCtrl* previous = SetRecorderGuide(&guide);
     CDirectShowController::DeleteCaptureRegistryKey();
     WriteProgramIniString(kCaptureEngineSection, nullptr, nullptr);
@@ -224,7 +236,8 @@ void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown, int3
   CoUninitialize();
 }
 
-// The card's picture stands in the recorder's preview monitor.
+// The card's picture stands in the recorder's preview monitor; the
+// information bar under the bar names the next planned recording.
 void RecorderCardShot(ShotFixture&, ShotRun& run) {
   WithTheRecorderOnTheCard([&](CRecorder* recorder) {
     // Until the renderer's pictures stand in the monitor.
@@ -236,10 +249,18 @@ void RecorderCardShot(ShotFixture&, ShotRun& run) {
         [] { JxPumpMessages(); });
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
     jxtest::PollUntil([&] { return std::chrono::steady_clock::now() >= until; }, [] { JxPumpMessages(); });
+    // Until the record poll has named the planned recording again after the
+    // live state cleared the bar.
+    jxtest::PollUntil(
+        [&] {
+          CVCRStatusBarCtrl* bar = recorder->StatusBar();
+          return bar && bar->PaneText(IDC_STATUS_MAIN).rfind("next recording", 0) == 0;
+        },
+        [] { JxPumpMessages(); });
     ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     JxPumpMessages();
     run.Grab(recorder->m_hWnd);
-  });
+  }, 1, true);
 }
 
 // "VCR settings" from the TV bar's Setup, on the TV card through the capture
@@ -296,7 +317,7 @@ std::vector<Shot> CapturePreviewShotTable() {
       {"capture-preview-overlay-mixer", "Capture preview in a preview monitor: the overlay mixer and video renderer",
        [](ShotFixture& f, ShotRun& run) { CapturePreviewShot(f, run, VIDEOMODE_KIND_OVERLAY_MIXER); }},
       {"capture-preview-recorder-card", "TV & Media Center live on a TV card: the capture controller's renderer in "
-                                        "the preview monitor",
+                                        "the preview monitor, the next planned recording in the information bar",
        RecorderCardShot},
       {"recorder-vcrsettings", "TV & Media Center: the VCR settings on a TV card, its devices, inputs, formats and "
                                "country chosen",

@@ -640,6 +640,40 @@ TEST_F(RecorderTest, TheInformationBarFollowsTheRecording) {
   EXPECT_EQ("No recording programmed", pane(IDC_STATUS_MAIN));
 }
 
+// Live on the TV page the information bar under the bar names the next
+// planned recording: the live state clears the main pane, and each record
+// poll names the recording again while nothing records. With nothing planned
+// no poll runs and the bar stays blank.
+TEST_F(RecorderTest, LiveOnTheTvPageTheInformationBarNamesTheNextPlannedRecording) {
+  for (const bool planned : {true, false}) {
+    SCOPED_TRACE(planned ? "planned" : "nothing planned");
+    if (planned) {
+      auto* entry = new struct_ExtendedRecordList;
+      entry->pStartTime = new CTime(2007, 3, 8, 20, 15, 0);
+      entry->pEndTime = new CTime(2007, 3, 8, 21, 45, 0);
+      entry->pszTitle = JxDupRecordString("Evening film");
+      entry->pszFileName = JxDupRecordString((Path("tv") + "/Evening.MPG").c_str());
+      ASSERT_GE(guide_->InsertRecord(entry), 0);
+    }
+    CRecorder* recorder = Open();
+    ASSERT_NE(recorder, nullptr);
+    CVCRStatusBarCtrl* bar = recorder->StatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(::IsWindowVisible(bar->m_hWnd));
+    Advance(1);
+    std::string main = bar->PaneText(IDC_STATUS_MAIN);
+    if (planned) {
+      EXPECT_EQ("next recording: 08.03.07 20:15", main);
+    } else {
+      main.erase(0, main.find_first_not_of(' '));
+      EXPECT_EQ("", main);
+    }
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+    if (planned) guide_->RemoveRecord(guide_->GetFirstRecordEntry());
+  }
+}
+
 // Closing the window leaves the next planned recording for the tray server,
 // and nothing is asked for one an hour away.
 TEST_F(RecorderTest, ClosingLeavesTheNextPlannedRecordingInTheRegistry) {
