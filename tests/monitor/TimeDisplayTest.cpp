@@ -5,6 +5,7 @@
 #include "monitor/graphics/TimeDisplay.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/TimeFormat.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/win/Profile.h"
 
@@ -46,6 +47,13 @@ class TimeDisplay : public MonitorTest {
 bool Grey(QRgb c) { return qRed(c) == 0xC0 && qGreen(c) == 0xC0 && qBlue(c) == 0xC0; }
 bool Red(QRgb c) { return qRed(c) > 180 && qGreen(c) < 60 && qBlue(c) < 60; }
 
+// The time drawn into a frame of the given size, read back: the columns that
+// hold the text colour's ink, as runs from left to right (each character
+// one run; a colon's two dots share their columns).
+struct InkRun {
+  LONG from = 0, to = 0;  // columns [from, to)
+};
+
 TEST_F(TimeDisplay, TheTimeIsDrawnAtTheBottomOrTopOfTheMonitorPictureOnlyWhenAskedFor) {
   ProjektInfo* movie = ColourMovie(0, 100, 0);
   OpenMonitor();
@@ -66,6 +74,52 @@ TEST_F(TimeDisplay, TheTimeIsDrawnAtTheBottomOrTopOfTheMonitorPictureOnlyWhenAsk
   QImage top = PreviewPixels();
   EXPECT_GT(Count(top, false, Grey), 200);
   EXPECT_EQ(0, Count(top, true, Grey));
+}
+
+// A storyboard movie's play cursor, its start marker at one second: the
+// monitor's picture shows the time the counter under it reads, in all four
+// fields ("00:00:01:00"). Read from the picture: one run of ink per
+// character, the colons where the text has them, equal characters equally
+// wide and the "1" narrower than the "0"s.
+TEST_F(TimeDisplay, ThePictureShowsThePlayCursorsTimeInTheCountersFourFields) {
+  ProjektInfo* movie = ColourMovie(0, 100, 0);
+  movie->pi_TimeFormat = TIMEFORMAT_SMPTE;
+  OpenMonitor();
+  const CursorPosition at{48000, nullptr};
+  MarkerListEntry* start = FindCursorEntry(movie, MARKER_START, nullptr);
+  if (start)
+    SetStartMarkerPos(movie, 48000, false);
+  else
+    start = NewCursorEntry(movie, MARKER_START, &at, nullptr);
+  ASSERT_NE(nullptr, start);
+  movie->pi_RangeInfo.ri_Left = 48000;
+  // The counter's text: the start marker in all four fields.
+  const ProjectTimeInfo time = GetProjektTimeInfo(movie);
+  char counter[64] = "";
+  FormatPositionByTimeFormat(&time, GetStartMarkerPos(movie), counter, 4, true);
+  ASSERT_STREQ("00:00:01:00", counter);
+  Flags(0x11);
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+  const QImage shown = PreviewPixels();
+  std::vector<InkRun> runs;
+  for (int x = 0; x < shown.width(); ++x) {
+    bool inked = false;
+    for (int y = shown.height() * 3 / 4; y < shown.height() && !inked; ++y) inked = Red(shown.pixel(x, y));
+    if (!inked) continue;
+    if (!runs.empty() && runs.back().to == x)
+      runs.back().to = x + 1;
+    else
+      runs.push_back({x, x + 1});
+  }
+  const std::string text = counter;
+  ASSERT_EQ(text.size(), runs.size());
+  auto width = [&runs](size_t i) { return runs[i].to - runs[i].from; };
+  for (size_t i = 0; i < text.size(); ++i)
+    for (size_t j = i + 1; j < text.size(); ++j)
+      if (text[i] == text[j]) EXPECT_LE(std::abs(width(i) - width(j)), 1) << i << " and " << j;
+  EXPECT_LT(width(2), width(0));  // a colon
+  EXPECT_LT(width(7), width(6));  // the "1" of the seconds
+  DeleteCursorEntry(movie, start);
 }
 
 TEST_F(TimeDisplay, TheProgramsSettingsDecideAndTheSystemProfileDoesNot) {
@@ -112,12 +166,6 @@ TEST_F(TimeDisplay, MaskGlyphsBlendTheTextColourAndANarrowPictureGetsNoTime) {
   DeleteDC(dc);
 }
 
-// The time drawn into a frame of the given size, read back: the columns that
-// hold the text colour's ink, as runs from left to right (each character
-// one run; a colon's two dots share their columns).
-struct InkRun {
-  LONG from = 0, to = 0;  // columns [from, to)
-};
 
 struct TimeSpacingCase {
   LONG width, height;

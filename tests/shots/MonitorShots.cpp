@@ -11,6 +11,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "core/DialogScript.h"
@@ -106,10 +107,11 @@ class MonitorScene {
     f.movie->pi_Res[1] = 240;
     f.movie->pi_AspectRatio = 4.0 / 3.0;
     f.movie->pi_FrameRate = 25.0;
-    // A new movie's time in hours, minutes, seconds and frames at 25 frames.
+    // A new storyboard movie's time: hours, minutes, seconds and frames, at
+    // the program's 25 frames.
     movie_ = f.movie;
     savedTimeFormat_ = f.movie->pi_TimeFormat;
-    f.movie->pi_TimeFormat = TIMEFORMAT_SMPTE25;
+    f.movie->pi_TimeFormat = TIMEFORMAT_SMPTE;
     if (withClip) {
       // The clip stays in the fixture's movie for the shots after this one:
       // its source lives as long.
@@ -123,6 +125,15 @@ class MonitorScene {
       o->ple_SourceProjekt = &media;
       o->ple_VideoMixFlags = VMF_STAMP;
       ResetPLESizePosition(o);
+      // The play cursor at one second: the movie's start marker, which the
+      // counter reads, and the range the picture is drawn at.
+      if (MarkerListEntry* start = FindCursorEntry(f.movie, MARKER_START, nullptr)) {
+        savedStart_ = start->mle_StartSample;
+        SetStartMarkerPos(f.movie, 48000, false);
+      } else {
+        const CursorPosition at{48000, nullptr};
+        madeStart_ = NewCursorEntry(f.movie, MARKER_START, &at, nullptr);
+      }
       f.movie->pi_RangeInfo.ri_Left = 48000;
     }
     g_active = f.movie;
@@ -142,6 +153,10 @@ class MonitorScene {
   }
   ~MonitorScene() {
     DestroyMainVideoMonitor();
+    if (madeStart_)
+      DeleteCursorEntry(movie_, madeStart_);
+    else if (savedStart_ >= 0)
+      SetStartMarkerPos(movie_, savedStart_, false);
     movie_->pi_TimeFormat = savedTimeFormat_;
     MonitorTransportServiceSlot().Exchange(savedTransport_);
     SetVideoOutputServices(savedOutput_);
@@ -158,6 +173,8 @@ class MonitorScene {
   LONG savedOutputType_ = 0;
   ProjektInfo* movie_ = nullptr;
   int32_t savedTimeFormat_ = 0;
+  MarkerListEntry* madeStart_ = nullptr;
+  int32_t savedStart_ = -1;
   MonitorTransportServices savedTransport_;
   VideoOutputServices savedOutput_;
   VideoPreviewServices savedPreview_;
