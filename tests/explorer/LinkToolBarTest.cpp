@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -425,3 +426,35 @@ TEST_F(LinkToolBarTest, TheToolBarsLayoutComesBackAfterARestartAndADamagedEntryI
   EXPECT_TRUE(restored) << text;
 }
 }  // namespace
+
+// The location buttons stand one above the other in a column as wide as the
+// explorer's tool bar: each button's whole caption, the longest "Movie Show
+// Styles" too, keeps a margin to both edges of its face, and the column with
+// its scroll bar stays inside the explorer, left of the file list.
+TEST_F(LinkToolBarTest, EveryButtonsCaptionStandsOnItsFaceWithAMarginAndTheBarStaysInTheExplorer) {
+  constexpr int kMargin = 6;
+  int widest = 0;
+  for (const char* name : {"IDC_BUTTON_MYOWN", "IDC_BUTTON_OWN_PICTURES", "IDC_BUTTON_OWN_MUSIC",
+                           "IDC_BUTTON_OWN_VIDEOS", "IDC_BUTTON_TRANSITION", "IDC_STYLEFX", "IDC_BUTTON_FRAMES",
+                           "IDC_BUTTON_CDROM", "IDC_BUTTON_DATABASE", "IDC_BUTTON_DOWNLOADS",
+                           "IDC_BUTTON_ONLINE_ALBUM"}) {
+    CJX_UniButton* button = Button(name);
+    ASSERT_NE(button, nullptr) << name;
+    RECT face{};
+    ::GetClientRect(button->GetSafeHwnd(), &face);
+    const SIZE text = button->CalcTextSize();
+    widest = std::max(widest, static_cast<int>(text.cx));
+    EXPECT_GT(text.cx, 0) << name;
+    EXPECT_LE(text.cx + 2 * kMargin, face.right - face.left)
+        << name << " \"" << button->GetText() << "\": " << text.cx << " px of text on a " << face.right - face.left
+        << " px face";
+  }
+  EXPECT_GT(widest, 80);  // "Movie Show Styles" in the buttons' font
+  RECT explorer{}, bar{}, files{};
+  ::GetWindowRect(config_->GetMainWindow()->GetSafeHwnd(), &explorer);
+  ::GetWindowRect(config_->GetToolBar()->GetSafeHwnd(), &bar);
+  ::GetWindowRect(Control("IDC_JXTLC1")->GetSafeHwnd(), &files);
+  EXPECT_GE(bar.left, explorer.left);
+  EXPECT_LE(bar.right, files.left);
+  EXPECT_LE(files.right, explorer.right);
+}

@@ -92,7 +92,7 @@ files = IDC_JXTLC1, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_S
 # The explorer on the main screen: the location buttons in a column at the
 # left, the file list beside them.
 FOTOS_WIDTH, FOTOS_HEIGHT = 560, 380
-TOOLBAR_WIDTH = 124
+TOOLBAR_WIDTH = 136
 BUTTON_HEIGHT = 22
 BUTTON_STEP = 24
 SCROLLBAR_WIDTH = 16
