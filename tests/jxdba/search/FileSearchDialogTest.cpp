@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -131,6 +132,36 @@ TEST_F(FileSearchDialogTest, TheSwitchesEnableTheirControls) {
   EXPECT_TRUE(Checked(CFileSearchDlg::kAllLocalId) && Checked(CFileSearchDlg::kSubfoldersId));
   Click(CFileSearchDlg::kFolderId);
   EXPECT_FALSE(Checked(CFileSearchDlg::kAllLocalId));
+}
+
+// A control in a group stands inside the group's frame: its place ends
+// before the frame's right line, so its ground never covers that line.
+TEST_F(FileSearchDialogTest, EveryControlOfAGroupEndsInsideTheGroupsFrame) {
+  HWND dialog = Open();
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child)) children.push_back(child);
+  auto isGroup = [](HWND hwnd) {
+    char name[32] = {};
+    GetClassName(hwnd, name, sizeof name);
+    return std::string(name) == "Button" && (GetWindowLong(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+  };
+  int inside = 0;
+  for (HWND group : children) {
+    if (!isGroup(group)) continue;
+    RECT frame{};
+    GetWindowRect(group, &frame);
+    for (HWND child : children) {
+      if (child == group || isGroup(child)) continue;
+      RECT place{};
+      GetWindowRect(child, &place);
+      if (place.left < frame.left || place.left >= frame.right || place.top < frame.top || place.top >= frame.bottom)
+        continue;
+      ++inside;
+      EXPECT_LE(place.right, frame.right - 3) << "control " << GetDlgCtrlID(child) << " reaches the frame's line";
+    }
+  }
+  EXPECT_GE(inside, 15);
 }
 
 TEST_F(FileSearchDialogTest, OkRefusesAMissingFolderAndAsksAboutAMissingText) {
