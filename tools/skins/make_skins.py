@@ -708,6 +708,14 @@ caption.ID = 5831
 caption.height = 12
 caption.position = 8, 4
 
+; A sizable dialog with the message box's caption band: the window's close
+; box stands in the caption's right corner.
+[JXGUISizableDialog]
+controlClass = CJX_BeautyDialog
+baseTemplate = JXGUIRequesterDialog
+flags = JXBDLG_FLG_CUSTOMBKGND | JXBDLG_FLG_GENERICDRAWING | JXBDLG_FLG_SOLIDERASEBKGND | JXBDLG_FLG_NO_DLGFRAME | JXBDLG_FLG_CLOSE_BUTTON | JXBDLG_FLG_HANDLE_KEYS
+closeButtonTemplate = JXGUICaptionClose
+
 ; Offsets of the message box layout.  The buttons keep the margin the text
 ; keeps: the last one ends as far from the right edge as the icon stands
 ; from the left.

@@ -343,6 +343,51 @@ TEST_F(ZirSyncDialog, EscapeStopsAndTheCloseBoxCloses) {
   EXPECT_TRUE(openAfterEscape);
 }
 
+// The caption holds the window's close box in its right corner, the
+// maximise button left of it, and a click on the close box ends the dialog.
+TEST_F(ZirSyncDialog, TheCaptionHoldsTheCloseBoxWithTheMaximiseButtonBesideIt) {
+  struct Seen {
+    RECT client{}, box{}, maximise{};
+    bool found = false, openAfterClick = true;
+  };
+  static Seen seen;
+  seen = {};
+  jxtest::ModalSteps::Arm({
+      [](HWND window) {
+        GetClientRect(window, &seen.client);
+        GetWindowRect(GetDlgItem(window, CJxZIRSyncDlg::kMaximizeId), &seen.maximise);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&seen.maximise), 2);
+        // The close box: a shown button of the caption band that the template does not hold.
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+          const int id = GetDlgCtrlID(child);
+          if (!IsWindowVisible(child) || id == CJxZIRSyncDlg::kMaximizeId || id == 5831) continue;
+          RECT r{};
+          GetWindowRect(child, &r);
+          MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+          if (r.bottom > 20 || !dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(child))) continue;
+          seen.box = r;
+          seen.found = true;
+          JxClickClient(child, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+          JxPumpMessages();
+          seen.openAfterClick = IsWindow(window) && IsWindowVisible(window);
+          if (seen.openAfterClick) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+          return;
+        }
+        SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  EXPECT_EQ(dialog.DoModal(), 0);
+  ASSERT_TRUE(seen.found) << "no close box in the caption";
+  EXPECT_FALSE(seen.openAfterClick) << "a click on the close box closes";
+  EXPECT_GE(seen.box.right, seen.client.right - 6) << "the close box stands in the right corner";
+  EXPECT_LE(seen.maximise.right, seen.box.left) << "the maximise button stands left of the close box";
+  EXPECT_GE(seen.maximise.right, seen.box.left - 8) << "and beside it";
+  EXPECT_LE(seen.maximise.bottom, 20) << "in the caption band";
+}
+
 // "Select all media", "Download selected media", Close and the progress bar
 // stood on black bands: their template places were taller than their
 // pictures.

@@ -303,6 +303,9 @@ bool CJX_BeautyDialogDesigner::ApplyDialogTemplate() {
     }
     POINT offset = {3, 4};
     dialog->SetCaptionButtonOffset(&offset);
+    // The close box takes its corner now, at its picture's size: a dialog
+    // that is never sized again would keep it where it was made.
+    dialog->LayoutCaptionButtons();
   }
 
   if (!designer_geometry::IsRectEmptyValue(m_rcPosition))
