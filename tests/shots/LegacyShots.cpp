@@ -50,7 +50,7 @@ DLGTEMPLATE ShowcaseTemplate() {
       Item("Button", kThumb2, BS_PUSHBUTTON),
       Item("Button", kThumb3, BS_PUSHBUTTON),
       Item("Static", kTitle, 0, "Rotation in the picture"),
-      Item("Static", kAngle, 0, "Angle: 270"),
+      Item("Static", kAngle, 0, "Angle: 90"),
       Item(TRACKBAR_CLASS, kOpt, 0),
       Item("Static", kOptVal, 0, "Smoothing: 70 %"),
       Item(TRACKBAR_CLASS, kRot, 0),
@@ -120,8 +120,11 @@ class Showcase : public CSkinDialog {
     tab1.SendMessage(BM_SETCHECK, 1, 0);
     opt.SetRange(0, 100);
     opt.SetPos(70);
-    rot.SetRange(0, 360);
-    rot.SetPos(270);
+    // The knob lays its range round the dial from six o'clock, with the
+    // middle at twelve: an angle of -180..180 degrees reads from twelve
+    // o'clock clockwise, so 90 points to three o'clock as its label says.
+    rot.SetRange(-180, 180);
+    rot.SetPos(90);
     span.SetHandleCount(2);
     span.SetHandlePos(0, 0.2, TRUE);
     span.SetHandlePos(1, 0.7, TRUE);

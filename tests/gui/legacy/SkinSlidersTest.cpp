@@ -121,6 +121,20 @@ TEST_F(SkinSliderTest, RotaryPointsMapRoundTheDial) {
   for (const Case& c : cases) EXPECT_EQ(dialog.slider.PointToPos(c.x, c.y, eCtrlClient), c.pos) << c.x << "," << c.y;
 }
 
+// An angle in degrees from -180 to 180 reads from twelve o'clock clockwise:
+// three o'clock is 90, nine o'clock -90, the middle straight above.
+TEST_F(SkinSliderTest, RotarySignedDegreesReadFromTwelveOClock) {
+  SliderDialog<CSkinRotateSlider> dialog;
+  Open(dialog, "");
+  dialog.slider.SetRange(-180, 180);
+  struct Case {
+    int x, y, pos;
+  } cases[] = {{30, 2, 0}, {50, 10, 90}, {10, 10, -90}, {30, 18, 180}};
+  for (const Case& c : cases) EXPECT_EQ(dialog.slider.PointToPos(c.x, c.y, eCtrlClient), c.pos) << c.x << "," << c.y;
+  dialog.slider.SetPos(90);
+  EXPECT_DOUBLE_EQ(dialog.slider.GetNormalizedPos(), 0.5) << "a quarter turn clockwise from twelve";
+}
+
 TEST_F(SkinSliderTest, RotaryDragReportsTrackThenPosition) {
   SliderDialog<CSkinRotateSlider> dialog;
   Open(dialog, "");
