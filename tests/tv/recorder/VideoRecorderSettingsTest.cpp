@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecorderFixture.h"
@@ -131,6 +133,28 @@ TEST_F(VideoRecorderSettingsTest, CloseStoresTheOptionsAndTheDeviceOpensAgain) {
   EXPECT_FALSE(recorder->BottomBar()->IsSettingsDialogOpen());
   EXPECT_EQ(RECSTATE_ANALOG_LIVE, recorder->GetRecorderState());
   EXPECT_TRUE(recorder->Capture()->IsPreviewing());
+}
+
+// The video driver's row holds its label and its list only: the program's
+// video standard is no text of this dialog.
+TEST_F(VideoRecorderSettingsTest, TheVideoDriversRowHoldsOnlyItsLabelAndList) {
+  ASSERT_NE(Open(), nullptr);
+  std::vector<int> beside;
+  bool standardShown = true;
+  Setup([&](HWND d) {
+    RECT list{};
+    ::GetWindowRect(::GetDlgItem(d, IDC_VRSET_VIDEO_DEVICE), &list);
+    for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      RECT place{};
+      ::GetWindowRect(child, &place);
+      if (::IsWindowVisible(child) && place.left >= list.right && place.top < list.bottom && place.bottom > list.top)
+        beside.push_back(::GetDlgCtrlID(child));
+    }
+    standardShown = IsShown(d, IDC_VRSET_STANDARD);
+    dialogtest::Click(d, IDOK);
+  });
+  EXPECT_TRUE(beside.empty()) << "a control right of the video driver's list: " << (beside.empty() ? 0 : beside[0]);
+  EXPECT_FALSE(standardShown);
 }
 
 // A recording folder that is gone: "Close" says so and the dialog stays.
