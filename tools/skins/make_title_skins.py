@@ -173,7 +173,7 @@ FILE_INFO = [
     ("IDC_TTL_FILE_LIST", "combo", (16, 64, 344, 86)),
     ("IDC_TTL_ADVANCED_INFO", "button", (16, 94, 344, 116)),
     ("IDC_TTL_ITEMS", "text", (16, 124, 344, 380)),
-    ("IDOK", "button", (96, 392, 256, 414)),
+    ("IDOK", "button", (64, 392, 256, 414)),
     ("IDCANCEL", "button", (264, 392, 344, 414)),
 ]
 

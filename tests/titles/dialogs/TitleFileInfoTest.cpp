@@ -259,6 +259,32 @@ TEST_F(TitleFileInfoTest, TheItemRowsAreTheSkinsCheckBoxesAndShowTheirState) {
   dialog.DestroyWindow();
 }
 
+// The buttons' texts, in the font each button draws with, keep a margin to
+// their buttons' edges on either side.
+TEST_F(TitleFileInfoTest, TheButtonTextsKeepAMarginInsideTheirButtons) {
+  Song(1000, 4000, "First");
+  PlayListEntry* title = NewTitle(movie_, 0, 2000);
+  HWND edit = LoadTitleIntoMainRichEdit(title);
+  FileInfoProbe dialog(movie_, title, edit, nullptr);
+  ASSERT_TRUE(dialog.Open());
+  for (int id : {IDOK, IDCANCEL, static_cast<int>(CTtlAddFileInfoDlg::kAdvancedId)}) {
+    HWND button = ::GetDlgItem(dialog.GetSafeHwnd(), id);
+    ASSERT_NE(button, nullptr) << id;
+    char text[128] = {};
+    ::GetWindowText(button, text, sizeof text);
+    RECT client{};
+    ::GetClientRect(button, &client);
+    HDC dc = ::GetDC(button);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(button, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(button, dc);
+    EXPECT_GE((client.right - extent.cx) / 2, 8) << "\"" << text << "\" fills its button";
+  }
+  dialog.DestroyWindow();
+}
+
 // The pixels of a row's box (its first 20 columns): the platform's white
 // box, the skin's orange mark.
 struct RowBox {

@@ -157,6 +157,33 @@ TEST_F(VideoRecorderSettingsTest, TheVideoDriversRowHoldsOnlyItsLabelAndList) {
   EXPECT_FALSE(standardShown);
 }
 
+// The buttons' texts, in the font each button draws with, keep a margin to
+// their buttons' edges on either side.
+TEST_F(VideoRecorderSettingsTest, TheButtonTextsKeepAMarginInsideTheirButtons) {
+  ASSERT_NE(Open(), nullptr);
+  std::vector<std::pair<std::string, int>> margins;
+  Setup([&](HWND d) {
+    for (int id : {IDC_VRSET_LEVEL, IDC_VRSET_MIXER, IDC_VRSET_EDIT_AFTER, IDC_VRSET_CONFIGURATION,
+                   IDC_VRSET_ADVANCED, static_cast<int>(IDOK)}) {
+      HWND button = ::GetDlgItem(d, id);
+      char text[128] = {};
+      ::GetWindowText(button, text, sizeof text);
+      RECT client{};
+      ::GetClientRect(button, &client);
+      HDC dc = ::GetDC(button);
+      HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(button, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      ::GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(button, dc);
+      margins.emplace_back(text, (client.right - extent.cx) / 2);
+    }
+    dialogtest::Click(d, IDOK);
+  });
+  ASSERT_EQ(margins.size(), 6u);
+  for (const auto& [text, margin] : margins) EXPECT_GE(margin, 6) << "\"" << text << "\" fills its button";
+}
+
 // A recording folder that is gone: "Close" says so and the dialog stays.
 TEST_F(VideoRecorderSettingsTest, AFolderThatIsGoneKeepsTheDialogOpen) {
   std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", Path("gone").c_str());
