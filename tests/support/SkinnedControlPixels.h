@@ -17,6 +17,7 @@
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -73,6 +74,17 @@ inline void CollectComboButtons(HWND window, std::vector<HWND>& found) {
   }
 }
 
+// The arrow buttons of the skinned scroll bars below `window` at any depth:
+// they wear the scroll bar's arrow pictures, not a push button's face.
+inline void CollectScrollBarButtons(HWND window, std::vector<HWND>& found) {
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(c)))
+      for (CJX_UniButton* b : {bar->GetFirstButton(), bar->GetSecondButton()})
+        if (b) found.push_back(b->GetSafeHwnd());
+    CollectScrollBarButtons(c, found);
+  }
+}
+
 // A skinned push button placed lower than its picture loses the picture's
 // bottom rows, its shadow line among them. Checks that each visible skinned
 // push button of `window` (not those of a combo box, nor the `skipped` ones)
@@ -84,6 +96,7 @@ inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window
   CollectSkinnedControls(window, window, controls);
   std::vector<HWND> comboButtons;
   CollectComboButtons(window, comboButtons);
+  CollectScrollBarButtons(window, comboButtons);
   std::vector<int> ids;
   auto rowLight = [&](const RECT& r, int y) {
     double sum = 0;

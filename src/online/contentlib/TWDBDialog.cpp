@@ -16,6 +16,8 @@
 #include "explorer/entry/ExplorerEntry.h"
 #include "formats/import/ImportFilters.h"
 #include "core/system/ProgramVersion.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/controls/treelist/CJX_JXTLCSkinnedBars.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/combo/CJX_ComboBox.h"
 #include "gui/controls/dib/CJX_DIB.h"
@@ -913,6 +915,8 @@ bool CTWDBDialog::CreateViews() {
 
 void CTWDBDialog::DestroyViews() {
   m_subclass.Detach();
+  // The bar's window goes with the grid's.
+  m_listBar.reset();
   DestroyTreeListViews(&m_libraryModule, {&m_list, &m_tree});
 }
 
@@ -2257,6 +2261,9 @@ void CTWDBDialog::LayoutResultList() {
   }
   m_list->SetBkColor(m_listBackground);
   ::ShowWindow(m_list->GetSafeHwnd(), SW_SHOW);
+  // The grid's bar is the skin's, with its arrows and thumb, as the category
+  // tree's beside it; its parts take the bar's new place.
+  SkinTreeListScrollBar(m_list, 1, ShippedTreeListScrollBarTemplate(true), m_listBar);
 }
 
 void CTWDBDialog::UpdateOverlapVisibility() {

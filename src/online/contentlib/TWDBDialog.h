@@ -24,6 +24,7 @@
 
 class CGraphicBuffers;
 class CJX_DIB;
+class CJX_ScrollBar;
 struct VideoOutputDeviceData;
 
 // The record a caller hands to ChooseFromMediaPool (little-endian, packed).
@@ -274,6 +275,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
     bool Complete() const { return skin[0] && skin[1]; }
   };
   CJXTreeListBaseV1_13* ResultList() const { return m_list; }
+  CJX_ScrollBar* ResultListBar() const { return m_listBar.get(); }
   // A view's picture as drawn now (0 standard, 1 pressed), null without skin pictures.
   const CJX_DIB* ViewPicture(bool tree, int which) const {
     const ViewPictures& p = tree ? m_treePictures : m_listPictures;
@@ -389,6 +391,8 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   void* m_libraryModule = nullptr;
   CJXTreeListBaseV1_13* m_tree = nullptr;
   CJXTreeListBaseV1_13* m_list = nullptr;
+  // The skin's scroll bar on the result grid's own bar.
+  std::unique_ptr<CJX_ScrollBar> m_listBar;
   std::map<HJXTLITEM, bool> m_marked;
   HJXTLITEM m_anchor = 0;
   int m_previewRequests = 0;

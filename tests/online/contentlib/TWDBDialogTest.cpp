@@ -16,6 +16,9 @@
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutTypes.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "online/contentlib/ContentLibrary.h"
 #include "online/contentlib/ContentPackages.h"
 #include "online/contentlib/TWDBDialog.h"
@@ -344,6 +347,57 @@ class ContentLibraryDialog : public jxtest::OnlineTest {
   fs::path downloads_;
   std::string oldDownloads_, oldOcl_;
 };
+
+// The tile grid's bar is the skin's scroll bar, as the category tree's:
+// the skin's up arrow at its top and its down arrow at its foot, drawn from
+// the skin's picture, and a press on the down arrow scrolls the tiles.
+TEST_F(ContentLibraryDialog, TheTileGridsBarShowsTheSkinsArrowsAtBothEnds) {
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Page(40, 40, "Song")}}));
+  auto dialog = Open();
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  CJX_ScrollBar* bar = dialog->ResultListBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsSkinned());
+  ASSERT_TRUE(bar->GetFirstButton() && bar->GetSecondButton() && bar->GetTrack());
+  char path[1024] = {};
+  GetPathInProgramFolder(path, "Bitmaps/jxgui.4.0/jxgui4_0_scroll_standard.bmp", sizeof path);
+  const QImage picture = QImage(QString::fromLocal8Bit(path)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  const HWND grid = dialog->ResultList()->GetSafeHwnd();
+  JxPumpMessages();
+  ::RedrawWindow(grid, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const QImage image = JxReadWindowPixels(grid, true);
+  ASSERT_FALSE(image.isNull());
+  auto same = [&](HWND button, int index) {
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    ::MapWindowPoints(nullptr, grid, reinterpret_cast<POINT*>(&r), 2);
+    int n = 0;
+    for (int dy = 0; dy < 14; ++dy)
+      for (int dx = 0; dx < 14; ++dx)
+        if (r.left + dx < image.width() && r.top + dy < image.height() &&
+            (image.pixel(r.left + dx, r.top + dy) & 0xFFFFFF) == (picture.pixel(index * 14 + dx, dy) & 0xFFFFFF))
+          ++n;
+    return n;
+  };
+  RECT up{}, down{}, track{};
+  ::GetWindowRect(bar->GetFirstButton()->GetSafeHwnd(), &up);
+  ::GetWindowRect(bar->GetSecondButton()->GetSafeHwnd(), &down);
+  ::GetWindowRect(bar->GetTrack()->GetSafeHwnd(), &track);
+  EXPECT_LE(up.bottom, track.top + 1) << "the up arrow above the track";
+  EXPECT_GE(down.top, track.bottom - 1) << "the down arrow below it";
+  EXPECT_EQ(same(bar->GetFirstButton()->GetSafeHwnd(), 0), 196) << "the skin's up arrow";
+  EXPECT_EQ(same(bar->GetSecondButton()->GetSafeHwnd(), 1), 196) << "the skin's down arrow";
+  auto* tree = dynamic_cast<JXTreeListCtrl*>(dialog->ResultList());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->GetScrollY(), 0);
+  JxClickClient(bar->GetSecondButton()->GetSafeHwnd(), POINT{7, 7});
+  JxPumpMessages();
+  EXPECT_GT(tree->GetScrollY(), 0) << "the down arrow scrolls the tiles";
+  ::DestroyWindow(dialog->GetSafeHwnd());
+}
 
 TEST_F(ContentLibraryDialog, TheTreeAndTheTilesComeFromTheCatalogue) {
   server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Page(9, 6, "Song")}}));
