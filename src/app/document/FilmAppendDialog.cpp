@@ -72,6 +72,8 @@ void CFilmAppend::FillList() {
         m_movies.push_back(movie);
         SendDlgItemMessage(kMovieList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(movie->pi_FileName));
       }
+  // The first movie stands chosen, so OK appends it at once.
+  if (!m_movies.empty()) SendDlgItemMessage(kMovieList, LB_SETCURSEL, 0, 0);
   OnSelectionChanged();
 }
 

@@ -108,6 +108,35 @@ TEST_F(FilmAppend, TheOtherOpenMovieGoesBehindTheLastObjectAndItsWindowCloses) {
   EXPECT_TRUE(messages.empty());
 }
 
+// The dialog opens with the first movie of its list chosen, so OK appends it
+// at once; with no other movie open nothing is chosen and OK waits.
+TEST_F(FilmAppend, TheFirstMovieOfTheListIsChosenWhenTheDialogOpens) {
+  struct Seen {
+    int chosen = -2;
+    bool okEnabled = false;
+  };
+  auto open = [&] {
+    Seen seen;
+    Hand hand({
+        [&](HWND dialog) {
+          seen.chosen = static_cast<int>(::SendDlgItemMessage(dialog, 1000, LB_GETCURSEL, 0, 0));
+          seen.okEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE;
+          Click(dialog, IDCANCEL);
+        },
+    });
+    Command(35211);
+    return seen;
+  };
+  ASSERT_NE(NewMovie(), nullptr);
+  const Seen alone = open();
+  EXPECT_EQ(alone.chosen, -1) << "no other movie";
+  EXPECT_FALSE(alone.okEnabled);
+  ASSERT_NE(NewMovie(), nullptr);
+  const Seen other = open();
+  EXPECT_EQ(other.chosen, 0) << "the other movie";
+  EXPECT_TRUE(other.okEnabled);
+}
+
 TEST_F(FilmAppend, AMovieOfAnotherSampleRateIsRefusedAndTheDialogStays) {
   ProjektInfo* other = NewMovie();
   ProjektInfo* target = NewMovie();
