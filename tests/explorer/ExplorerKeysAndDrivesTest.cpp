@@ -128,24 +128,60 @@ class DriveMenuTest : public treelist_test::TreeListTest {
   std::unique_ptr<DriveBoxConfig> config_;
 };
 
-TEST_F(DriveMenuTest, TheDriveMenuOffersTheUsersFilesThenEachDriveByItsLetterAndKindOrLabel) {
+TEST_F(DriveMenuTest, TheDriveMenuOffersTheUsersFilesThenEachDriveByItsLabelOrFolderAndItsKind) {
   const std::vector<std::string> texts = MenuTexts();
   const std::vector<std::string>& roots = config_->GetDriveRoots();
   ASSERT_EQ(texts.size(), roots.size());
   ASSERT_GE(texts.size(), 4u);
   EXPECT_EQ(texts[0], "My files");
   EXPECT_EQ(roots[0], (dir_ / "Documents").string() + "/");
-  // The root folder is C, with its label as a fixed drive.
+  // The root folder, a fixed drive: by its label and its folder, or by its
+  // folder alone when it has no label.
   EXPECT_EQ(roots[1], "/");
   char label[MAX_PATH] = {};
   GetVolumeInformation("/", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0);
-  EXPECT_EQ(texts[1], std::string("[-C-]  ") + label + " ");
-  // The drives after it are lettered on in the drive list's order.
+  EXPECT_EQ(texts[1], label[0] ? std::string("[-") + label + "-]  / " : std::string("[-/-]   "));
+  // A disc and a card by the labels a person gave them, with their kinds.
   const size_t dvd = RootIndex(dir_ / "dvd"), card = RootIndex(dir_ / "card");
   ASSERT_LT(dvd, roots.size());
   ASSERT_LT(card, roots.size());
-  EXPECT_EQ(texts[dvd], std::string("[-") + static_cast<char>('C' + dvd - 1) + "-]  CD-ROM ");
-  EXPECT_EQ(texts[card], std::string("[-") + static_cast<char>('C' + card - 1) + "-]  Removable Drive ");
+  EXPECT_EQ(texts[dvd], "[-HOLIDAY-]  CD-ROM ");
+  EXPECT_EQ(texts[card], "[-CAMERA-]  Removable Drive ");
+  // No entry names a drive by a letter it does not have.
+  for (const std::string& text : texts) EXPECT_EQ(text.find("[-C-]"), std::string::npos) << text;
+}
+
+// Drives without labels are named by the folders they are mounted on; a
+// fixed drive with a label shows its folder after the label.
+TEST_F(DriveMenuTest, ADriveWithoutALabelIsNamedByItsFolderAndALabelledFixedOneShowsItsFolder) {
+  const fs::path dir = dir_ / "more";
+  for (const char* folder : {"stick", "photos", "disc"}) fs::create_directories(dir / folder);
+  struct Case {
+    const char* folder;
+    UINT kind;
+    const char* label;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"stick", DRIVE_REMOVABLE, "", "[-" + (dir / "stick").string() + "-]  Removable Drive "},
+      {"photos", DRIVE_FIXED, "PHOTOS", "[-PHOTOS-]  " + (dir / "photos").string() + " "},
+      {"disc", DRIVE_CDROM, "", "[-" + (dir / "disc").string() + "-]  CD-ROM "},
+  };
+  for (const Case& c : cases) {
+    JxSimulatedVolume volume;
+    volume.root = (dir / c.folder).string();
+    volume.driveType = c.kind;
+    volume.label = c.label;
+    JxAddSimulatedVolume(volume);
+  }
+  config_->BuildDriveMenu();
+  const std::vector<std::string> texts = MenuTexts();
+  for (const Case& c : cases) {
+    const size_t at = RootIndex(dir / c.folder);
+    EXPECT_LT(at, texts.size()) << c.folder;
+    if (at < texts.size()) EXPECT_EQ(texts[at], c.text) << c.folder;
+  }
+  for (const Case& c : cases) JxRemoveSimulatedVolume((dir / c.folder).string());
 }
 
 TEST_F(DriveMenuTest, AFolderThatChangedIsClosedInTheFolderTreeAndShowsWhatItHoldsWhenOpenedAgain) {

@@ -1,6 +1,5 @@
 // The drive box's menu: the user's documents folder and the drives, each
 // browsed to by the current list when chosen.
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +32,28 @@ std::string StringOrEmpty(int id) {
   return LoadResString(id, text) ? text : std::string();
 }
 
-// "[-C-]  CD-ROM ": the drive's letter and its kind, or a fixed drive's label
-// (empty when it cannot be read).
-std::string DriveMenuText(const std::string& root, char letter) {
+// The drive's label, empty when it has none or it cannot be read.
+std::string VolumeLabel(const std::string& root) {
+  char label[MAX_PATH] = {};
+  return GetVolumeInformation(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0) ? label
+                                                                                                         : "";
+}
+
+// The folder a drive is mounted on, without the closing "/" ("/" stays).
+std::string MountPath(const std::string& root) {
+  std::string path = root;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// "[-HOLIDAY-]  CD-ROM ": the drive's name in the brackets and its kind after
+// them, or a fixed drive's label. A drive here has no letter, so it is named
+// as a person knows it: by its label, or by the folder it is mounted on when
+// it has none. A fixed drive named by its label shows its folder after it
+// instead, so that nothing is said twice.
+std::string DriveMenuText(const std::string& root) {
+  const std::string label = VolumeLabel(root);
+  const std::string name = label.empty() ? MountPath(root) : label;
   std::string text;
   switch (GetDriveType(root.c_str())) {
     case DRIVE_REMOVABLE:
@@ -44,16 +62,14 @@ std::string DriveMenuText(const std::string& root, char letter) {
     case DRIVE_CDROM:
       text = StringOrEmpty(1758);
       break;
-    case DRIVE_FIXED: {
-      char label[MAX_PATH] = {};
-      if (GetVolumeInformation(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0)) text = label;
+    case DRIVE_FIXED:
+      text = label.empty() ? std::string() : MountPath(root);
       break;
-    }
     default:
       text = StringOrEmpty(2545);
       break;
   }
-  return std::string("[-") + letter + "-]  " + text + " ";
+  return "[-" + name + "-]  " + text + " ";
 }
 
 }  // namespace
@@ -63,10 +79,7 @@ void CExplorerConfigEasy::BuildDriveMenu() {
   m_driveMenu->CreatePopupMenu();
   m_driveRoots = DriveRoots();
   std::vector<std::string> texts;
-  // The drives are lettered as the device notices count them: the root
-  // folder is C, the others follow in the drive list's order.
-  for (size_t i = 0; i < m_driveRoots.size(); ++i)
-    texts.push_back(DriveMenuText(m_driveRoots[i], static_cast<char>('C' + std::min<size_t>(i, 'Z' - 'C'))));
+  for (const std::string& root : m_driveRoots) texts.push_back(DriveMenuText(root));
   const std::string documents = GetUserDocumentsFolder();
   std::string myFiles;
   if (!documents.empty() && LoadResString(3986, myFiles)) {

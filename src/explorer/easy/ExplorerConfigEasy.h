@@ -469,9 +469,10 @@ class CExplorerConfigEasy : public CJXExplorerConfig,
   // options menu (resource 882).
   void InitDriveAndOptionsMenus();
   // The drive menu: the user's documents folder as "My files" first, then
-  // each drive as "[-C-]  text " (the root folder being C, the others
-  // lettered on in the drive list's order; the text the kind of a removable
-  // or CD-ROM drive, a fixed drive's label), with the ids from kCmdDriveFirst.
+  // each drive as "[-name-]  text " (the name its label, or the folder it is
+  // mounted on when it has none; the text the kind of a removable or CD-ROM
+  // drive, a fixed drive's folder after its label), with the ids from
+  // kCmdDriveFirst.
   void BuildDriveMenu();
   CMenu* GetDriveMenu() const { return m_driveMenu.get(); }
   const std::vector<std::string>& GetDriveRoots() const { return m_driveRoots; }
