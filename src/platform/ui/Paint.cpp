@@ -339,7 +339,10 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
       }
     }
   }
-  for (auto& [h, r] : coveredKids) jxui::InvalidateInternal(h, &r, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+  // The painting covers the children's own children too, whatever their
+  // clipping: all of them in the area draw again.
+  for (auto& [h, r] : coveredKids)
+    jxui::InvalidateInternal(h, &r, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   if (JxRepaintObserver observer = jxui::g_repaintObserver.load(); observer && !upd.isEmpty()) {
     const void* picture = nullptr;
     QRect area;

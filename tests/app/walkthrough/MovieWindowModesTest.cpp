@@ -546,4 +546,66 @@ TEST_F(MovieWindowModes, TheStartAndEndFlagsStandInSightClearOfTheModeButtons) {
   }
 }
 
+// The started program's movie window, with nothing done to it, and a movie
+// window New movie (File menu) opens beside it: the row of its mode buttons
+// stands on the draw-mode window's own ground (not the movie area's grey
+// behind the window), and the button of the shown storyboard is checked.
+TEST_F(MovieWindowModes, TheStartedProgramsModeRowShowsTheWindowsGroundAndTheStoryboardChecked) {
+  for (const bool newMovie : {false, true}) {
+    SCOPED_TRACE(newMovie ? "New movie" : "as the program started");
+    if (newMovie) {
+      ProjektInfo* first = Movie();
+      DropClip();  // a changed movie stays open beside the new one
+      SendMessage(main_, WM_COMMAND, 33114, 0);
+      Pump();
+      ASSERT_NE(first, Movie()) << "the new movie is the active one";
+    }
+    ProjektInfo* movie = Movie();
+    ASSERT_NE(nullptr, movie);
+    ASSERT_EQ(1, movie->pi_DrawMode);
+    HWND window = ShownWindow();
+    ASSERT_NE(nullptr, window);
+    std::vector<RECT> buttons;
+    for (UINT id : {kTimelineButton, kStoryboardButton, kOverviewButton}) {
+      HWND button = GetDlgItem(window, static_cast<int>(id));
+      ASSERT_NE(nullptr, button) << id;
+      ASSERT_TRUE(IsWindowVisible(button)) << id;
+      RECT r{};
+      GetWindowRect(button, &r);
+      MapWindowPoints(nullptr, main_, reinterpret_cast<POINT*>(&r), 2);
+      buttons.push_back(r);
+    }
+    // What the screen shows of the main window, as it stands.
+    const QImage shown = JxReadWindowPixels(main_, true);
+    ASSERT_FALSE(shown.isNull());
+    RECT area{};
+    GetWindowRect(window, &area);
+    MapWindowPoints(nullptr, main_, reinterpret_cast<POINT*>(&area), 2);
+    // The row beside the buttons, from the window's left edge to its right.
+    int ground = 0, grey = 0, other = 0;
+    for (int y = buttons[0].top; y < buttons[0].bottom; ++y)
+      for (int x = area.left + 2; x < area.right - 2; ++x) {
+        bool onButton = false;
+        for (const RECT& r : buttons) onButton |= x >= r.left - 2 && x < r.right + 2;
+        if (onButton) continue;
+        const COLORREF c = At(shown, x, y);
+        if (c == RGB(79, 86, 96)) {
+          ++grey;
+        } else if (c == RGB(40, 44, 54)) {
+          ++ground;
+        } else {
+          ++other;
+        }
+      }
+    EXPECT_EQ(0, grey) << "pixels of the movie area's grey in the mode row (ground " << ground << ", other "
+                       << other << ")";
+    EXPECT_GT(ground, 100);
+    CJX_UniButton* storyboard = Button(kStoryboardButton);
+    ASSERT_NE(nullptr, storyboard);
+    EXPECT_EQ(1, storyboard->GetCheck()) << "the shown storyboard's button";
+    EXPECT_EQ(0, Button(kTimelineButton)->GetCheck());
+    EXPECT_EQ(0, Button(kOverviewButton)->GetCheck());
+  }
+}
+
 }  // namespace
