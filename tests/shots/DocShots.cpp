@@ -124,6 +124,8 @@ void TwoMovieWindows(ShotFixture&, ShotRun& run) {
   JxPumpMessages();
   // The picture with every frame the views asked for in it.
   EXPECT_TRUE(frames.Wait());
+  // The update the program's idle time gives the windows' controls.
+  shell.frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
   ::RedrawWindow(shell.frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   JxPumpMessages();
   run.Grab(shell.frame->m_hWnd);

@@ -16,6 +16,7 @@
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "core/samples/Progress.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
 #include "model/dialogs/CrashGuardDialog.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/services/NewMovies.h"
@@ -30,6 +31,24 @@ namespace shots {
 namespace {
 
 // The frame loaded as the start-up loads it, 1024 x 768 on the screen.
+// The draw-mode table as the program's settings give it, for the time of a
+// shot, and the update the program's idle time gives the main window's
+// controls (the movie window's mode buttons show the shown mode checked).
+struct ProgramDrawModes {
+  DrawModeEntry saved[4];
+  ProgramDrawModes() {
+    for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
+    InitArrangerDrawingValues(&ProgramSettings);
+  }
+  ~ProgramDrawModes() {
+    for (int i = 0; i < 4; ++i) ProgramSettings.DrawModes[i] = saved[i];
+  }
+};
+void UpdateAsIdle(CMainFrame* frame) {
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  JxPumpMessages();
+}
+
 CMainFrame* OpenMainFrame() {
   InstallServices(kMainFrameServices);
   auto* frame = new CMainFrame;
@@ -50,6 +69,7 @@ void EmptyMainWindow(ShotFixture&, ShotRun& run) {
 }
 
 void MainWindowWithMovie(ShotFixture&, ShotRun& run) {
+  ProgramDrawModes modes;
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
   CWinApp app("jxstudio");
@@ -61,6 +81,7 @@ void MainWindowWithMovie(ShotFixture&, ShotRun& run) {
   InstallDocumentServices();
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   JxPumpMessages();
+  UpdateAsIdle(frame);
   frame->GetStatusLine().SetStatusText("New movie created.");
   run.Grab(frame->m_hWnd);
   frame->DestroyWindow();
@@ -184,6 +205,7 @@ void GrabWithTip(CMainFrame* frame, HWND button, ShotRun& run, const std::string
 void ButtonTips(ShotFixture&, ShotRun& run) {
   const uint32_t flags = ProgramSettings.Flags2;
   ProgramSettings.Flags2 |= 0x8;
+  ProgramDrawModes modes;
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
   CWinApp app("jxstudio");
@@ -195,6 +217,7 @@ void ButtonTips(ShotFixture&, ShotRun& run) {
   InstallDocumentServices();
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   JxPumpMessages();
+  UpdateAsIdle(frame);
   CJXGUIToolBar* bar = frame->GetMainToolBar();
   ASSERT_NE(bar, nullptr);
   GrabWithTip(frame, bar->GetControl(1074), run, "-toolbar");
