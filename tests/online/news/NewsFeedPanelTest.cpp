@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -333,14 +334,23 @@ TEST_F(NewsPanel, APressOnTheNewsButtonOpensThePanelBelowItAndItsButtonsBecomeEv
 TEST_F(NewsPanel, TheButtonOutlivesThePanelAndItsPressesThenOpenNothing) {
   MakePanel();
   panel_.reset();
+  // The windows shown before the press (the owner, and what the program
+  // keeps shown for its whole run, such as the video helpers parked off
+  // the screen): the press shows no other.
+  auto shown = [] {
+    std::set<HWND> windows;
+    for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
+      if (::IsWindowVisible(h)) windows.insert(h);
+    return windows;
+  };
+  const std::set<HWND> before = shown();
   const POINT press{840, 120};
   JxInputMouseMove(press);
   JxInputMouseButton(press, VK_LBUTTON, true);
   JxPumpMessages();
   JxInputMouseButton(press, VK_LBUTTON, false);
   JxPumpMessages();
-  for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT))
-    EXPECT_TRUE(h == owner_.GetSafeHwnd() || !::IsWindowVisible(h));
+  EXPECT_EQ(shown(), before);
   EXPECT_TRUE(events_.empty());
 }
 
