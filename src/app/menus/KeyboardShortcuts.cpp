@@ -250,20 +250,22 @@ void ReloadAcceleratorsForWorkMode(int workScreen) {
 
 namespace {
 
-bool IsTextField(HWND window) {
+bool IsTextFieldClass(HWND window) {
   char className[32] = {};
   if (!window || !GetClassName(window, className, sizeof className)) return false;
-  if (strcasecmp(className, "Edit") != 0 && strcasecmp(className, "RichEdit20A") != 0 &&
-      strcasecmp(className, "RICHEDIT") != 0)
-    return false;
-  return (GetWindowLong(window, GWL_STYLE) & ES_READONLY) == 0;
+  return strcasecmp(className, "Edit") == 0 || strcasecmp(className, "RichEdit20A") == 0 ||
+         strcasecmp(className, "RICHEDIT") == 0;
 }
 
-// The Ctrl keys a text field edits with itself. Every text field of the
-// platform selects its whole text with Ctrl+A; copy, cut, paste and undo
-// (Ctrl+C, X, V, Z) join the list for a field that handles them, until then
-// they keep their commands of the frame.
-bool IsFieldsOwnCtrlKey(WPARAM vk) { return vk == 'A'; }
+bool IsReadOnlyField(HWND window) { return (GetWindowLong(window, GWL_STYLE) & ES_READONLY) != 0; }
+
+// The Ctrl keys a text field edits with itself: Ctrl+A selects the whole
+// text, Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes and Ctrl+Z undoes. A
+// read-only field keeps Ctrl+C, to copy; its other keys reach the frame.
+bool IsFieldsOwnCtrlKey(WPARAM vk, bool readOnly) {
+  if (readOnly) return vk == 'C';
+  return vk == 'A' || vk == 'C' || vk == 'X' || vk == 'V' || vk == 'Z';
+}
 
 // Keys that write a character into a field or take one out of it.
 bool IsTypingKey(WPARAM vk) {
@@ -278,14 +280,17 @@ bool IsKeyTypedIntoAnEdit(const MSG& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR) return false;
   if (GetKeyState(VK_MENU) < 0) return false;
   const HWND focus = GetFocus();
-  if (!focus || msg.hwnd != focus || !IsTextField(focus)) return false;
+  if (!focus || msg.hwnd != focus || !IsTextFieldClass(focus)) return false;
+  const bool readOnly = IsReadOnlyField(focus);
   if (GetKeyState(VK_CONTROL) < 0) {
     // Ctrl with a key the field edits with: the key down goes to the field,
     // and so does the control character it makes.
     if (GetKeyState(VK_SHIFT) < 0) return false;
-    if (msg.message == WM_CHAR) return msg.wParam >= 1 && msg.wParam <= 26 && IsFieldsOwnCtrlKey('A' + msg.wParam - 1);
-    return IsFieldsOwnCtrlKey(msg.wParam);
+    if (msg.message == WM_CHAR)
+      return msg.wParam >= 1 && msg.wParam <= 26 && IsFieldsOwnCtrlKey('A' + msg.wParam - 1, readOnly);
+    return IsFieldsOwnCtrlKey(msg.wParam, readOnly);
   }
+  if (readOnly) return false;
   return msg.message == WM_CHAR ? msg.wParam >= 0x20 : IsTypingKey(msg.wParam);
 }
 

@@ -16,6 +16,8 @@ struct LocalClipboard {
   std::mutex mutex;
   std::vector<std::string> paths;
   bool cut = false;
+  bool hasText = false;
+  std::string text;
 };
 
 LocalClipboard& Local() {
@@ -38,6 +40,8 @@ bool JxSetClipboardFiles(const std::vector<std::string>& paths, bool cut) {
     std::lock_guard<std::mutex> lock(Local().mutex);
     Local().paths = paths;
     Local().cut = cut;
+    Local().hasText = false;
+    Local().text.clear();
   }
   if (QClipboard* clipboard = DesktopClipboard()) {
     auto* data = new QMimeData;
@@ -77,11 +81,38 @@ bool JxGetClipboardFiles(std::vector<std::string>* paths, bool* cut) {
   return true;
 }
 
+void JxSetClipboardText(const std::string& utf8) {
+  {
+    std::lock_guard<std::mutex> lock(Local().mutex);
+    Local().paths.clear();
+    Local().cut = false;
+    Local().hasText = true;
+    Local().text = utf8;
+  }
+  if (QClipboard* clipboard = DesktopClipboard()) clipboard->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+bool JxGetClipboardText(std::string* utf8) {
+  if (!utf8) return false;
+  if (QClipboard* clipboard = DesktopClipboard()) {
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasText()) return false;
+    *utf8 = data->text().toStdString();
+    return true;
+  }
+  std::lock_guard<std::mutex> lock(Local().mutex);
+  if (!Local().hasText) return false;
+  *utf8 = Local().text;
+  return true;
+}
+
 void JxEmptyClipboard() {
   {
     std::lock_guard<std::mutex> lock(Local().mutex);
     Local().paths.clear();
     Local().cut = false;
+    Local().hasText = false;
+    Local().text.clear();
   }
   if (QClipboard* clipboard = DesktopClipboard()) clipboard->clear();
 }

@@ -6,7 +6,10 @@
 // bar tells the scrolled pixels of the widest line, and WM_HSCROLL and
 // EM_LINESCROLL move the text (EN_HSCROLL to the parent). What the user types is announced with EN_UPDATE and
 // EN_CHANGE; so is WM_SETTEXT on a single-line field (not on a multi-line
-// one), and EM_REPLACESEL on both.
+// one), and EM_REPLACESEL on both, and so are a cut, a paste and an undo.
+// The field keeps one change to undo: EM_UNDO swaps it back, and a second
+// EM_UNDO swaps it in again; a run of typed characters is one change.
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlCore.h"
 
 #include <algorithm>
@@ -40,6 +43,14 @@ struct EditState : ControlCore {
   RECT formatRect{};
   int leftMargin = kEditMargin;  // EM_SETMARGINS, or from the font
   int rightMargin = kEditMargin;
+  // The one change EM_UNDO swaps back: the text and selection before it.
+  bool canUndo = false;
+  std::string undoText;
+  size_t undoAnchor = 0;
+  size_t undoCaret = 0;
+  // Where the caret stood after the last typed character: typing on from
+  // there adds to the same change.
+  size_t typedTo = std::string::npos;
 };
 
 void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible);
@@ -288,7 +299,7 @@ std::string Utf8Of(uint32_t c) {
 // Replaces the selection. `applyLimit` keeps the text within the limit and,
 // without automatic scrolling, within the field; what does not fit is cut and
 // EN_MAXTEXT says so. Returns whether anything changed.
-bool ReplaceSelection(HWND h, EditState* st, std::string ins, bool applyLimit) {
+bool ReplaceSelection(HWND h, EditState* st, std::string ins, bool applyLimit, bool typing = false) {
   DWORD style = StyleOf(h);
   if (!(style & ES_MULTILINE)) {
     size_t brk = ins.find_first_of("\r\n");
@@ -325,8 +336,16 @@ bool ReplaceSelection(HWND h, EditState* st, std::string ins, bool applyLimit) {
     if (maxed) NotifyParent(h, EN_MAXTEXT);
     return false;
   }
+  const bool typingOn = typing && st->canUndo && st->typedTo == st->caret && st->anchor == st->caret;
+  if (!typingOn) {
+    st->canUndo = true;
+    st->undoText = st->text;
+    st->undoAnchor = st->anchor;
+    st->undoCaret = st->caret;
+  }
   st->text = st->text.substr(0, a) + ins + st->text.substr(b);
   st->anchor = st->caret = a + ins.size();
+  st->typedTo = typing ? st->caret : std::string::npos;
   st->modified = true;
   SyncWindowText(h, st);
   Changed(h, st, true);
@@ -456,6 +475,16 @@ void KeyDown(HWND h, EditState* st, WPARAM vk) {
       if (!ctrl || GetKeyState(VK_MENU) < 0) return;
       SetSelection(h, st, 0, st->text.size());
       return;
+    case 'C':
+    case 'X':
+    case 'V':
+    case 'Z': {
+      // Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes, Ctrl+Z undoes.
+      if (!ctrl || shift || GetKeyState(VK_MENU) < 0) return;
+      const UINT command = vk == 'C' ? WM_COPY : vk == 'X' ? WM_CUT : vk == 'V' ? WM_PASTE : WM_UNDO;
+      SendMessage(h, command, 0, 0);
+      return;
+    }
     case VK_DELETE:
       if (StyleOf(h) & ES_READONLY) return;
       if (a == b) {
@@ -486,7 +515,7 @@ void Char(HWND h, EditState* st, WPARAM ch) {
       st->anchor = StepBack(st->text, a);
       st->caret = a;
     }
-    ReplaceSelection(h, st, std::string(), false);
+    ReplaceSelection(h, st, std::string(), false, true);
     return;
   }
   std::string ins;
@@ -510,7 +539,63 @@ void Char(HWND h, EditState* st, WPARAM ch) {
     MessageBeep(0);
     return;
   }
-  ReplaceSelection(h, st, ins, true);
+  ReplaceSelection(h, st, ins, true, true);
+}
+
+std::string SelectedText(EditState* st) {
+  size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
+  return st->text.substr(a, b - a);
+}
+
+// WM_COPY: the selection to the clipboard; a password field keeps its text
+// to itself.
+bool CopySelection(HWND h, EditState* st) {
+  if (st->anchor == st->caret || IsPassword(h)) return false;
+  JxSetClipboardText(SelectedText(st));
+  return true;
+}
+
+// WM_CUT and WM_CLEAR: the selection out (to the clipboard for a cut).
+void CutSelection(HWND h, EditState* st, bool toClipboard) {
+  if (st->anchor == st->caret || (StyleOf(h) & ES_READONLY)) return;
+  if (toClipboard && !CopySelection(h, st)) return;
+  ReplaceSelection(h, st, std::string(), false);
+}
+
+// WM_PASTE: the clipboard's text in place of the selection, within the
+// limit; a single-line field takes the first line, a number field digits
+// only.
+void Paste(HWND h, EditState* st) {
+  DWORD style = StyleOf(h);
+  if (style & ES_READONLY) return;
+  std::string text;
+  if (!JxGetClipboardText(&text)) return;
+  if (!(style & ES_MULTILINE)) {
+    size_t brk = text.find_first_of("\r\n");
+    if (brk != std::string::npos) text.resize(brk);
+  }
+  if ((style & ES_NUMBER) && std::any_of(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; })) {
+    MessageBeep(0);
+    return;
+  }
+  if (text.empty() && st->anchor == st->caret) return;
+  ReplaceSelection(h, st, text, true);
+}
+
+// WM_UNDO: the last change swapped back, so that the next undo swaps it in.
+bool Undo(HWND h, EditState* st) {
+  if (!st->canUndo || (StyleOf(h) & ES_READONLY)) return false;
+  std::swap(st->text, st->undoText);
+  const size_t anchor = st->anchor, caret = st->caret;
+  st->anchor = CharBoundary(st->text, std::min(st->undoAnchor, st->text.size()));
+  st->caret = CharBoundary(st->text, std::min(st->undoCaret, st->text.size()));
+  st->undoAnchor = anchor;
+  st->undoCaret = caret;
+  st->typedTo = std::string::npos;
+  st->modified = true;
+  SyncWindowText(h, st);
+  Changed(h, st, true);
+  return true;
 }
 
 void PaintEdit(HWND h, EditState* st) {
@@ -623,6 +708,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(h, msg, wParam, lParam);
       st->text = TextOf(h);
+      st->canUndo = false;
+      st->undoText.clear();
+      st->typedTo = std::string::npos;
       st->anchor = st->caret = 0;
       st->scrollX = 0;
       st->firstLine = 0;
@@ -773,6 +861,26 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case EM_REPLACESEL:
       ReplaceSelection(h, st, lParam ? reinterpret_cast<const char*>(lParam) : "", true);
+      return 0;
+    case WM_COPY:
+      CopySelection(h, st);
+      return 0;
+    case WM_CUT:
+    case WM_CLEAR:
+      CutSelection(h, st, msg == WM_CUT);
+      return 0;
+    case WM_PASTE:
+      Paste(h, st);
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      return Undo(h, st) ? TRUE : FALSE;
+    case EM_CANUNDO:
+      return st->canUndo ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      st->canUndo = false;
+      st->undoText.clear();
+      st->typedTo = std::string::npos;
       return 0;
     case EM_LIMITTEXT:
       st->limit = wParam ? static_cast<UINT>(wParam) : (Multi(h) ? 0xFFFFFFFFu : 0x7FFFFFFEu);

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/GdiSurface.h"
 #include "platform/ui/ControlCore.h"
+#include "platform/ui/Clipboard.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -55,6 +56,8 @@ struct RichEditState : ControlCore {
   // The last range EM_FORMATRANGE laid out, for EM_DISPLAYBAND.
   std::unique_ptr<QTextDocument> band;
   HDC bandDc = nullptr;
+  // The last EM_UNDO took a change back: the next one puts it in again.
+  bool undone = false;
 };
 
 // A twip is a fifteenth of a pixel at 96 dots per inch.
@@ -372,6 +375,7 @@ int LineStep(RichEditState* st) {
 }
 
 void Changed(HWND h, RichEditState* st) {
+  st->undone = false;
   ScrollToCaret(h, st);
   SyncScroll(h, st);
   Updated(h, st);
@@ -382,6 +386,8 @@ void Changed(HWND h, RichEditState* st) {
 
 // Text set or streamed in as a whole: the view starts at the top.
 void Replaced(HWND h, RichEditState* st) {
+  st->doc.clearUndoRedoStacks();
+  st->undone = false;
   st->scrollY = 0;
   SyncScroll(h, st);
   Updated(h, st);
@@ -1117,6 +1123,68 @@ void Type(HWND h, RichEditState* st, unsigned ch) {
   Changed(h, st);
 }
 
+bool ReadOnly(HWND h) { return (GetWindowLong(h, GWL_STYLE) & ES_READONLY) != 0; }
+
+// WM_COPY: the selection's plain text to the clipboard, its paragraphs
+// ended by line breaks.
+bool CopySelection(RichEditState* st) {
+  const QTextCursor cursor = Selection(st);
+  if (!cursor.hasSelection()) return false;
+  QString text = cursor.selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n")).replace(QChar::LineSeparator, QLatin1String("\r\n"));
+  JxSetClipboardText(text.toStdString());
+  return true;
+}
+
+// WM_CUT and WM_CLEAR: the selection out (to the clipboard for a cut).
+void CutSelection(HWND h, RichEditState* st, bool toClipboard) {
+  if (ReadOnly(h)) return;
+  QTextCursor cursor = Selection(st);
+  if (!cursor.hasSelection()) return;
+  if (toClipboard) CopySelection(st);
+  cursor.removeSelectedText();
+  st->anchor = st->caret = cursor.position();
+  Changed(h, st);
+}
+
+// WM_PASTE: the clipboard's text in place of the selection; a single-line
+// field takes its first line.
+void Paste(HWND h, RichEditState* st) {
+  if (ReadOnly(h)) return;
+  std::string utf8;
+  if (!JxGetClipboardText(&utf8)) return;
+  QString text = QString::fromStdString(utf8);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (!(GetWindowLong(h, GWL_STYLE) & ES_MULTILINE)) {
+    const qsizetype brk = text.indexOf(QLatin1Char('\n'));
+    if (brk >= 0) text.truncate(brk);
+  }
+  QTextCursor cursor = Selection(st);
+  if (text.isEmpty() && !cursor.hasSelection()) return;
+  cursor.insertText(text);
+  st->anchor = st->caret = cursor.position();
+  Changed(h, st);
+}
+
+bool CanUndo(HWND h, const RichEditState* st) {
+  if (ReadOnly(h)) return false;
+  return st->undone ? st->doc.isRedoAvailable() : st->doc.isUndoAvailable();
+}
+
+// WM_UNDO: the last change taken back, and with the next undo put in again.
+bool Undo(HWND h, RichEditState* st) {
+  if (!CanUndo(h, st)) return false;
+  QTextCursor cursor = Selection(st);
+  const bool redo = st->undone;
+  if (redo) st->doc.redo(&cursor);
+  else st->doc.undo(&cursor);
+  st->anchor = cursor.anchor();
+  st->caret = cursor.position();
+  Changed(h, st);
+  st->undone = !redo;
+  return true;
+}
+
 }  // namespace richedit
 
 LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -1267,6 +1335,12 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->anchor = 0;
         st->caret = Length(st);
         InvalidateRect(h, nullptr, FALSE);
+      } else if ((wParam == 'C' || wParam == 'X' || wParam == 'V' || wParam == 'Z') &&
+                 (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+                 !(GetKeyState(VK_MENU) & 0x8000)) {
+        // Ctrl+C copies, Ctrl+X cuts, Ctrl+V pastes, Ctrl+Z undoes.
+        const UINT command = wParam == 'C' ? WM_COPY : wParam == 'X' ? WM_CUT : wParam == 'V' ? WM_PASTE : WM_UNDO;
+        SendMessage(h, command, 0, 0);
       }
       return 0;
     case EM_SETSEL:
@@ -1301,6 +1375,25 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Changed(h, st);
       return 0;
     }
+    case WM_COPY:
+      CopySelection(st);
+      return 0;
+    case WM_CUT:
+    case WM_CLEAR:
+      CutSelection(h, st, msg == WM_CUT);
+      return 0;
+    case WM_PASTE:
+      Paste(h, st);
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      return Undo(h, st) ? TRUE : FALSE;
+    case EM_CANUNDO:
+      return CanUndo(h, st) ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      st->doc.clearUndoRedoStacks();
+      st->undone = false;
+      return 0;
     case EM_SETCHARFORMAT: {
       const auto* cf = reinterpret_cast<const CHARFORMATA*>(lParam);
       if (!cf || cf->cbSize < kCharFormatSize) return FALSE;

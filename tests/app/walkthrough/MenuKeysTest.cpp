@@ -9,6 +9,7 @@
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/list/FileList.h"
 #include "monitor/graphics/ObjectSection.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DropFiles.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/view/DrawModeWindowInterfaces.h"
@@ -558,8 +559,7 @@ TEST_F(MenuKeys, KeysTypedIntoAFieldOfTheMainWindowStayTheFields) {
 
 // Ctrl+A in a text field of the main window selects the field's whole text
 // and gives no command; outside the field it is the frame's Select all
-// again. Ctrl+C, which the platform's fields do not copy with, keeps the
-// frame's command.
+// again.
 TEST_F(MenuKeys, CtrlAInAFieldOfTheMainWindowSelectsTheFieldsText) {
   ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
   HWND field = ::CreateWindowEx(0, "Edit", "Take", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 8, 8, 240, 24, main_,
@@ -580,15 +580,70 @@ TEST_F(MenuKeys, CtrlAInAFieldOfTheMainWindowSelectsTheFieldsText) {
   ::GetWindowText(field, text, sizeof text);
   EXPECT_STREQ("Take", text);
 
-  Chord({VK_CONTROL}, 'C');
-  EXPECT_EQ(std::vector<UINT>{33486}, FrameCommandLog::Commands()) << "Copy of the frame";
-
   FrameCommandLog::Commands().clear();
   ::SetFocus(View()->m_hWnd);
   Pump();
   Chord({VK_CONTROL}, 'A');
   EXPECT_EQ(std::vector<UINT>{33058}, FrameCommandLog::Commands()) << "Select all of the movie";
   ::DestroyWindow(field);
+}
+
+// Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z in a name field of the main window copy,
+// cut, paste and undo the field's text and give no command: Ctrl+C copies
+// the name, not the movie's objects. A read-only field copies with Ctrl+C
+// and leaves Ctrl+V to the frame; outside a field Ctrl+C is the frame's
+// Copy again.
+TEST_F(MenuKeys, CopyCutPasteAndUndoInAFieldOfTheMainWindowEditTheField) {
+  ASSERT_NO_FATAL_FAILURE(PickedInTheTimelineWithTheCursorAtOneSecond(Clip()));
+  JxEmptyClipboard();
+  HWND field = ::CreateWindowEx(0, "Edit", "Beach Take", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 8, 8, 240, 24,
+                                main_, reinterpret_cast<HMENU>(static_cast<uintptr_t>(4711)), nullptr, nullptr);
+  ASSERT_NE(nullptr, field);
+  ::SetFocus(field);
+  Pump();
+  ASSERT_EQ(field, ::GetFocus());
+  const auto text = [](HWND h) {
+    char buffer[64] = {};
+    ::GetWindowText(h, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  const auto clipboard = [] {
+    std::string clip;
+    return JxGetClipboardText(&clip) ? clip : std::string("(empty)");
+  };
+  FrameCommandLog log(main_, [](UINT) { return true; });
+  ::SendMessage(field, EM_SETSEL, 0, 5);
+  Chord({VK_CONTROL}, 'C');
+  EXPECT_EQ("Beach", clipboard()) << "the field's selected text is copied";
+  EXPECT_EQ("Beach Take", text(field));
+  ::SendMessage(field, EM_SETSEL, 5, 10);
+  Chord({VK_CONTROL}, 'X');
+  EXPECT_EQ("Beach", text(field));
+  EXPECT_EQ(" Take", clipboard());
+  ::SendMessage(field, EM_SETSEL, 0, 0);
+  Chord({VK_CONTROL}, 'V');
+  EXPECT_EQ(" TakeBeach", text(field));
+  Chord({VK_CONTROL}, 'Z');
+  EXPECT_EQ("Beach", text(field));
+  EXPECT_TRUE(FrameCommandLog::Commands().empty()) << "first command: " << FrameCommandLog::Commands()[0];
+
+  ::SendMessage(field, EM_SETREADONLY, TRUE, 0);
+  ::SendMessage(field, EM_SETSEL, 0, 3);
+  Chord({VK_CONTROL}, 'C');
+  EXPECT_EQ("Bea", clipboard());
+  EXPECT_TRUE(FrameCommandLog::Commands().empty()) << "first command: " << FrameCommandLog::Commands()[0];
+  Chord({VK_CONTROL}, 'V');
+  EXPECT_EQ("Beach", text(field));
+  EXPECT_EQ(1u, FrameCommandLog::Commands().size()) << "a read-only field leaves Ctrl+V to the frame";
+
+  FrameCommandLog::Commands().clear();
+  ::SetFocus(View()->m_hWnd);
+  Pump();
+  Chord({VK_CONTROL}, 'C');
+  EXPECT_EQ(std::vector<UINT>{33486}, FrameCommandLog::Commands()) << "Copy of the frame";
+  EXPECT_EQ("Bea", clipboard()) << "the frame's Copy was logged, not run";
+  ::DestroyWindow(field);
+  JxEmptyClipboard();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +74,48 @@ TEST_F(ClipboardTest, AnotherProgramsFilesAreReadAndWhatIsNoLocalFileIsNot) {
   files.clear();
   EXPECT_FALSE(JxGetClipboardFiles(&files, &cut));
   EXPECT_TRUE(files.empty());
+}
+
+// A text goes on as the desktop's plain text and replaces a list of files;
+// a list of files replaces a text; another program's text reads back.
+TEST_F(ClipboardTest, TextGoesOnAsPlainTextAndReplacesTheFiles) {
+  ASSERT_TRUE(JxSetClipboardFiles({"/tmp/a.avi"}, false));
+  JxSetClipboardText("Holiday \xC3\xA9t\xC3\xA9\r\nline two");
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text().toStdString(), "Holiday \xC3\xA9t\xC3\xA9\r\nline two");
+  std::vector<std::string> files;
+  EXPECT_FALSE(JxGetClipboardFiles(&files, nullptr));
+  std::string text;
+  ASSERT_TRUE(JxGetClipboardText(&text));
+  EXPECT_EQ(text, "Holiday \xC3\xA9t\xC3\xA9\r\nline two");
+
+  QGuiApplication::clipboard()->setText("from another program");
+  ASSERT_TRUE(JxGetClipboardText(&text));
+  EXPECT_EQ(text, "from another program");
+
+  JxEmptyClipboard();
+  EXPECT_FALSE(JxGetClipboardText(&text));
+}
+
+// Off the interface thread the clipboard is this process's own: a text put
+// there reads back there, and a list of files replaces it.
+TEST_F(ClipboardTest, OffTheInterfaceThreadTheTextIsKeptLocally) {
+  std::string text;
+  bool had = true;
+  std::vector<std::string> files;
+  std::thread worker([&] {
+    JxSetClipboardText("local");
+    if (!JxGetClipboardText(&text)) text = "(none)";
+    JxSetClipboardFiles({"/tmp/b.avi"}, true);
+    std::string after;
+    had = JxGetClipboardText(&after);
+    JxGetClipboardFiles(&files, nullptr);
+  });
+  worker.join();
+  EXPECT_EQ(text, "local");
+  EXPECT_FALSE(had);
+  EXPECT_EQ(files, std::vector<std::string>{"/tmp/b.avi"});
 }
 
 }  // namespace

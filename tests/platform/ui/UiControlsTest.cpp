@@ -3,6 +3,7 @@
 // draw.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColours.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScrollBarControl.h"
 #include "platform/ui/UiTest.h"
@@ -677,6 +678,144 @@ TEST_F(UiControls, EditTypingAndKeys) {
     EXPECT_EQ(Text(e), steps[i].text) << "step " << i;
     EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{steps[i].selA, steps[i].selB})) << "step " << i;
   }
+}
+
+// Copy, cut, paste, clear and undo, by the keys a person presses and by the
+// messages code sends: the text, the selection, the clipboard afterwards and
+// what the parent is told.
+TEST_F(UiControls, EditCopyCutPasteAndUndo) {
+  enum Via { Keys, Messages };
+  struct Case {
+    const char* name;
+    DWORD style;
+    const char* start;  // the text, all of it selected unless `from` says
+    int from, to;
+    const char* clipboard;  // before; nullptr: the clipboard is empty
+    std::function<void(Via)> act;
+    std::string text;      // afterwards
+    std::string clipAfter;  // "" : empty
+    bool changed;          // EN_UPDATE and EN_CHANGE told
+  };
+  auto chord = [](int key) {
+    JxInputKey(VK_CONTROL, true);
+    JxPumpMessages();
+    JxPressKey(key);
+    JxInputKey(VK_CONTROL, false);
+    JxPumpMessages();
+  };
+  auto command = [&](int key, UINT msg) {
+    return [=](Via via) {
+      if (via == Keys) {
+        chord(key);
+      } else {
+        SendMessage(GetFocus(), msg, 0, 0);
+      }
+    };
+  };
+  const auto copy = command('C', WM_COPY), cut = command('X', WM_CUT), paste = command('V', WM_PASTE);
+  const auto undo = command('Z', WM_UNDO);
+  const DWORD single = ES_AUTOHSCROLL, multi = ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+  const std::vector<Case> cases = {
+      {"copy", single, "hello world", 6, 11, nullptr, copy, "hello world", "world", false},
+      {"cut", single, "hello world", 5, 11, nullptr, cut, "hello", " world", true},
+      {"paste over the selection", single, "hello world", 6, 11, "there", paste, "hello there", "there", true},
+      {"undo a paste", single, "hello world", 6, 11, "there",
+       [&](Via via) {
+         paste(via);
+         undo(via);
+       },
+       "hello world", "there", true},
+      {"undo an undo", single, "hello world", 6, 11, "there",
+       [&](Via via) {
+         paste(via);
+         undo(via);
+         undo(via);
+       },
+       "hello there", "there", true},
+      {"undo a cut", single, "hello world", 0, 6, nullptr,
+       [&](Via via) {
+         cut(via);
+         undo(via);
+       },
+       "hello world", "hello ", true},
+      {"undo a run of typing", single, "ab", 2, 2, nullptr,
+       [&](Via via) {
+         JxTypeText("cde");
+         undo(via);
+       },
+       "ab", "", true},
+      {"read-only copies", ES_READONLY | single, "fixed", 0, 5, nullptr, copy, "fixed", "fixed", false},
+      {"read-only does not cut", ES_READONLY | single, "fixed", 0, 5, nullptr, cut, "fixed", "", false},
+      {"read-only does not paste", ES_READONLY | single, "fixed", 0, 5, "new", paste, "fixed", "new", false},
+      {"number field takes pasted digits", ES_NUMBER | single, "1", 1, 1, "234", paste, "1234", "234", true},
+      {"number field refuses pasted letters", ES_NUMBER | single, "1", 1, 1, "2a3", paste, "1", "2a3", false},
+      {"limit holds for pasted text", single, "ab", 2, 2, "cdefgh",
+       [&](Via via) {
+         SendMessage(GetFocus(), EM_LIMITTEXT, 5, 0);
+         paste(via);
+       },
+       "abcde", "cdefgh", true},
+      {"single line stops at the first break", single, "", 0, 0, "one\r\ntwo", paste, "one", "one\r\ntwo", true},
+      {"multi-line keeps the breaks", multi, "", 0, 0, "one\r\ntwo", paste, "one\r\ntwo", "one\r\ntwo", true},
+      {"password field keeps its text", ES_PASSWORD | single, "secret", 0, 6, "x", copy, "secret", "x", false},
+  };
+  int id = 180;
+  for (const Via via : {Keys, Messages}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (via == Keys ? " (keys)" : " (messages)"));
+      JxEmptyClipboard();
+      if (c.clipboard) JxSetClipboardText(c.clipboard);
+      HWND e = Make(WC_EDIT, c.style, c.start, RECT{10, 10, 310, 90}, id);
+      SetFocus(e);
+      SendMessage(e, EM_SETSEL, static_cast<WPARAM>(c.from), c.to);
+      JxPumpMessages();
+      Recorder::Get().Clear();
+      c.act(via);
+      EXPECT_EQ(Text(e), c.text);
+      std::string clip;
+      EXPECT_EQ(JxGetClipboardText(&clip), !c.clipAfter.empty());
+      EXPECT_EQ(clip, c.clipAfter);
+      const auto codes = Codes(id);
+      const bool told = std::find(codes.begin(), codes.end(), EN_CHANGE) != codes.end() &&
+                        std::find(codes.begin(), codes.end(), EN_UPDATE) != codes.end();
+      EXPECT_EQ(told, c.changed);
+      DestroyWindow(e);
+      ++id;
+    }
+  }
+  JxEmptyClipboard();
+}
+
+// EM_CANUNDO tells whether there is a change to take back; WM_SETTEXT and
+// EM_EMPTYUNDOBUFFER forget it.
+TEST_F(UiControls, EditUndoBufferIsForgottenBySetTextAndEmptyUndoBuffer) {
+  HWND e = Make(WC_EDIT, ES_AUTOHSCROLL, "start", RECT{10, 10, 210, 32}, 200);
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  EXPECT_FALSE(SendMessage(e, EM_UNDO, 0, 0));
+  SendMessage(e, EM_SETSEL, 5, 5);
+  SendMessage(e, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("ed"));
+  EXPECT_TRUE(SendMessage(e, EM_CANUNDO, 0, 0));
+  EXPECT_TRUE(SendMessage(e, EM_UNDO, 0, 0));
+  EXPECT_EQ(Text(e), "start");
+  EXPECT_TRUE(SendMessage(e, EM_CANUNDO, 0, 0));  // the undo itself is undone next
+  SendMessage(e, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  EXPECT_FALSE(SendMessage(e, WM_UNDO, 0, 0));
+  EXPECT_EQ(Text(e), "start");
+  SendMessage(e, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("x"));
+  SetWindowText(e, "other");
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  // WM_CLEAR takes the selection out, leaving the clipboard as it was.
+  JxSetClipboardText("kept");
+  SendMessage(e, EM_SETSEL, 0, 2);
+  SendMessage(e, WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(e), "her");
+  std::string clip;
+  EXPECT_TRUE(JxGetClipboardText(&clip));
+  EXPECT_EQ(clip, "kept");
+  SendMessage(e, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), "other");
+  JxEmptyClipboard();
 }
 
 TEST_F(UiControls, EditRefusals) {

@@ -2,6 +2,7 @@
 // text with paragraphs, character formats of a selection, what it draws
 // (ground, coloured text, marked links), text and RTF streams both ways, and
 // typing that tells its parent only when asked to.
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/RichEditControl.h"
 
 #include "platform/ui/Input.h"
@@ -274,6 +275,73 @@ TEST_F(UiRichEdit, TypingChangesTheTextAndTellsTheParentOnlyWhenAsked) {
   SendMessage(edit, EM_SETREADONLY, TRUE, 0);
   JxTypeText("x");
   EXPECT_EQ(Text(), "abc");
+}
+
+// Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z, and the messages code sends, copy, cut,
+// paste and undo as in the plain field; a read-only field copies only.
+TEST_F(UiRichEdit, CopyCutPasteAndUndoByKeysAndMessages) {
+  const auto chord = [](int key) {
+    JxInputKey(VK_CONTROL, true);
+    JxPumpMessages();
+    JxPressKey(key);
+    JxInputKey(VK_CONTROL, false);
+    JxPumpMessages();
+  };
+  SendMessage(edit, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SetWindowText(edit, "Hello\r\nWorld");
+  SetFocus(edit);
+  EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+  SendMessage(edit, EM_SETSEL, 3, 8);  // a paragraph's end counts one
+  chord('C');
+  std::string clip;
+  ASSERT_TRUE(JxGetClipboardText(&clip));
+  EXPECT_EQ(clip, "lo\r\nWo");
+  g_notifications.clear();
+  chord('X');
+  EXPECT_EQ(Text(), "Helrld");
+  EXPECT_EQ(g_notifications, std::vector<WORD>{EN_CHANGE});
+  SendMessage(edit, EM_SETSEL, 0, 0);
+  chord('V');
+  EXPECT_EQ(Text(), "lo\r\nWoHelrld");
+  chord('Z');
+  EXPECT_EQ(Text(), "Helrld");
+  EXPECT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0));
+  SendMessage(edit, EM_UNDO, 0, 0);  // the undo undone: the paste is back
+  EXPECT_EQ(Text(), "lo\r\nWoHelrld");
+  SendMessage(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+  SendMessage(edit, EM_SETSEL, 0, 5);
+  SendMessage(edit, WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(), "Helrld");
+  ASSERT_TRUE(JxGetClipboardText(&clip));
+  EXPECT_EQ(clip, "lo\r\nWo");  // a clear leaves the clipboard
+
+  SendMessage(edit, EM_SETREADONLY, TRUE, 0);
+  SendMessage(edit, EM_SETSEL, 0, 2);
+  SendMessage(edit, WM_COPY, 0, 0);
+  ASSERT_TRUE(JxGetClipboardText(&clip));
+  EXPECT_EQ(clip, "He");
+  JxSetClipboardText("new");
+  SendMessage(edit, WM_PASTE, 0, 0);
+  SendMessage(edit, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(), "Helrld");
+  ASSERT_TRUE(JxGetClipboardText(&clip));
+  EXPECT_EQ(clip, "new");
+  JxEmptyClipboard();
+}
+
+// A single-line rich edit takes a pasted text's first line.
+TEST_F(UiRichEdit, ASingleLineFieldPastesTheFirstLine) {
+  HWND single = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE, 10, 140, 300, 24, host,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(6)), nullptr, nullptr);
+  ASSERT_NE(single, nullptr);
+  JxSetClipboardText("one\r\ntwo");
+  SendMessage(single, WM_PASTE, 0, 0);
+  char text[64] = {};
+  GetWindowText(single, text, sizeof text);
+  EXPECT_STREQ(text, "one");
+  DestroyWindow(single);
+  JxEmptyClipboard();
 }
 
 // Home and End go to the paragraph's ends, with Ctrl to the text's, Shift
