@@ -1250,16 +1250,14 @@ textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
 dialogColor = 40, 44, 54
 
-; An edit field with the skin's own sunken frame that stays when the focus
-; leaves it: its own flags replace those of the temporary field the factory
-; makes. The frame is drawn inside the place the dialog gives the field, so
-; the text stands 3 px in from each side.
+; An edit field with the skin's own sunken frame (the field is made with
+; JXE_BORDER_OWNERDRAWN).
+; A framed edit field that stays when the focus leaves it: its own flags
+; replace those of the temporary field the factory makes.
 [JXGUIEditFramed]
 controlClass = CJX_Edit
 frameEditDib = dib35
 options = JXE_OPT_CUSTOMCOLORS | JXE_OPT_COLORFRAME_FLAGS | JXE_OPT_COLORFRAME_GRAPHICS | JXE_OPT_BORDERINDENT | JXE_OPT_INITFLAGS
-flags = JXE_BORDER_OWNERDRAWN
-extendedFlags = JXE_XFLG_NOBORDERRESIZE
 textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
 dialogColor = 40, 44, 54
