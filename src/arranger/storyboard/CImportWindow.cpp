@@ -6,6 +6,7 @@
 #include "core/text/ResString.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Dialog.h"
 
 namespace {
 
@@ -71,9 +72,12 @@ LRESULT CImportWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == WM_COMMAND) {
     // The panel's buttons are the main frame's commands (record, import,
-    // disc copy, the recorder); the panel itself handles none.
+    // disc copy, the recorder); the panel itself handles none. A click goes
+    // on as the command itself; the buttons' other notifications (focus,
+    // double clicks) are the panel's own and mean nothing to the frame.
+    if (HIWORD(wParam) != BN_CLICKED) return 0;
     CWnd* main = AfxGetMainWnd();
-    return main && main->GetSafeHwnd() ? main->SendMessage(message, wParam, lParam) : 0;
+    return main && main->GetSafeHwnd() ? main->SendMessage(WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 0), 0) : 0;
   }
   if (message == WM_NOTIFY) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);

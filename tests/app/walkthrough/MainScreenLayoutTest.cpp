@@ -18,6 +18,7 @@
 #include "gui/legacy/requester/CReq.h"
 #include "monitor/graphics/CGraphics.h"
 #include "platform/mfc/MdiChildWnd.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -173,8 +174,10 @@ TEST_P(MainScreenLayout, TheImportWindowGoesWithTheRecordScreenAndComesBackWithI
 WNDPROC g_frameProcedure = nullptr;
 std::vector<UINT>* g_frameCommands = nullptr;
 LRESULT WatchFrameCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && g_frameCommands) {
-    g_frameCommands->push_back(LOWORD(wParam));
+  if (message == WM_COMMAND && g_frameCommands) {
+    // A command of its own comes without a control; a control's
+    // notification would carry its code and window.
+    g_frameCommands->push_back(HIWORD(wParam) == 0 && lParam == 0 ? LOWORD(wParam) : 0);
     return 0;
   }
   return CallWindowProc(g_frameProcedure, window, message, wParam, lParam);
@@ -200,6 +203,9 @@ TEST_P(MainScreenLayout, AClickOnAButtonOfTheImportWindowReachesTheMainFramesCom
     SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessage(button, WM_LBUTTONUP, 0, at);
     JxPumpMessages();
+    // The button's other notifications stay with the panel.
+    for (WORD code : {BN_SETFOCUS, BN_KILLFOCUS, BN_DOUBLECLICKED})
+      SendMessage(import, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(button));
   }
   SetWindowLongPtr(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProcedure));
   g_frameCommands = nullptr;
