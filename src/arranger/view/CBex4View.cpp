@@ -1,45 +1,45 @@
 #include "arranger/view/CBex4View.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <strings.h>
 #include <vector>
 
 #include "arranger/draw/ArrangerSkin.h"
-#include "arranger/draw/Ruler.h"
 #include "arranger/draw/CompleteView.h"
-#include "video/bitmaps/dib/CDIB.h"
+#include "arranger/draw/Ruler.h"
 #include "arranger/geometry/ZoomScroll.h"
 #include "arranger/input/ViewInput.h"
 #include "arranger/view/DrawModeTable.h"
-#include "audio/mixer/MixerTransport.h"
-#include "audio/playback/PlaybackCommands.h"
-#include "gui/controls/fader/CJX_Fader.h"
-#include "platform/mfc/ScrollBar.h"
-#include "platform/ui/CommCtrl.h"
-#include "platform/win/StringTable.h"
-#include <cstdio>
-#include <string>
-#include "model/records/ShellServices.h"
 #include "arranger/view/DrawModeWindows.h"
 #include "arranger/view/DrawModes.h"
 #include "arranger/view/MovieServices.h"
 #include "arranger/view/ViewHooks.h"
 #include "arranger/view/ViewShellServices.h"
+#include "audio/mixer/MixerTransport.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "core/log/Logger.h"
 #include "core/settings/ProgramProfile.h"
+#include "core/settings/ProgramSettings.h"
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/ShellServices.h"
+#include "platform/mfc/Dc.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/MdiChildWnd.h"
-#include "platform/mfc/WinApp.h"
 #include "platform/mfc/MdiFrameWnd.h"
-#include "core/log/Logger.h"
-#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
-#include "core/settings/ProgramSettings.h"
-#include "model/records/ProjektFunctions.h"
-#include "platform/mfc/Dc.h"
+#include "platform/mfc/ScrollBar.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
+#include "video/bitmaps/dib/CDIB.h"
 
 namespace bex4view_impl {
 
