@@ -47,7 +47,7 @@ void ToolBarShot(ShotFixture& f, ShotRun& run) {
   const char* labels[] = {"Videos", "Photos", "Sounds", "Titles", "Effects", "Transitions"};
   for (int i = 0; i < 6; ++i) skin += SkinButton("IDC_SHEET_" + std::to_string(i), 4 + i * 80, labels[i]);
   skin += "[IDC_SCROLL]\ncreate = create\ntype = CJX_ScrollBar\ntemplate = JXGUIScrollBarHorizontal\n"
-          "position = 300, 8, 380, 22\nstyle = WS_CHILD | WS_VISIBLE | SBS_HORZ\n";
+          "position = 308, 8, 388, 22\nstyle = WS_CHILD | WS_VISIBLE | SBS_HORZ\n";
   std::ofstream(folder + "toolbar.ini") << skin;
 
   Stage stage(&f.owner, 400, 40);
@@ -56,7 +56,9 @@ void ToolBarShot(ShotFixture& f, ShotRun& run) {
   bar.SetBackgroundColor(kDialogBack);
   ::MoveWindow(bar.GetSafeHwnd(), 6, 5, 388, 30, TRUE);
   bar.SetOptions(CJX_ToolBar::kOptionSheet);
-  bar.SetFixedControls({});
+  // The scroll bar stays at the bar's right end; the sheet scrolls in the
+  // room left of it.
+  bar.SetFixedControls({"IDC_SCROLL"});
   JxPumpMessages();
   // The user picks the second sheet button, then the sheet scrolls a little.
   auto* second = dynamic_cast<CJX_UniButton*>(bar.FindControlByName("IDC_SHEET_1"));
