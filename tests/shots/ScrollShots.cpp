@@ -85,7 +85,9 @@ void SkinnedEditsShot(ShotFixture& f, ShotRun& run) {
   // New flags make a plain frame: they come before the skin's.
   level.Init(0.5f, 10.0f, 0.0f, JXE_FLOAT_EDIT | JXE_BORDER_OWNERDRAWN | JXE_LEVELDISPLAY, nullptr, 0);
   CJXEditTemplate framed = *framedRecord;
+  // The skin's flags replace the field's: a skin with a level display names its flag too.
   framed.dwOptions |= JXE_OPT_LEVELDISPLAY;
+  framed.dwFlags |= JXE_FLOAT_EDIT | JXE_LEVELDISPLAY;
   framed.setup.crLevelBar = RGB(232, 150, 40);
   framed.setup.crLevelBackground = RGB(28, 32, 42);
   framed.setup.wLevelAreaHeight = 5;

@@ -33,6 +33,9 @@ FRAME = ("Static", "WS_VISIBLE", None, None, None)
 HFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderHorizontal", CHILD)
 VFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderVertical", CHILD)
 EDITBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER", "CJX_Edit", "JXGUIEditFramed", EDIT)
+# The equalizer's band values stand in a row as narrow as the faders above
+# them: a frame of one line leaves their numbers room.
+BANDBOX = EDITBOX[:3] + ("JXGUIEditFramedNarrow",) + EDITBOX[4:]
 NUMBERBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER|ES_NUMBER", "CJX_Edit",
              "JXGUIEditFramed", EDIT + " | ES_NUMBER")
 COMBOBOX = ("ComboBox", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", "CJX_ComboBox", "JXGUIComboBox", COMBO)
@@ -209,7 +212,7 @@ for band in range(10):
                       (x + 2, 38, x + 30, 196)))
     EQUALIZER.append(("IDC_AC_EQUALIZER_STATIC%d" % (band + 1), EQ_LABELS[band], TEXT, EQ_TEXTS[band],
                       (x, 198, x + 32, 214)))
-    EQUALIZER.append(("IDC_AC_EQUALIZER_EDIT%d" % (band + 1), 1141 + band, EDITBOX, "", (x, 218, x + 31, 238)))
+    EQUALIZER.append(("IDC_AC_EQUALIZER_EDIT%d" % (band + 1), 1141 + band, BANDBOX, "", (x, 218, x + 31, 238)))
 EQUALIZER += [
     ("IDC_STATIC_DB", 4898, TEXT, "dB", (8, 240, 40, 256)),
     ("IDC_CHK_EQ_LINK", 1118, CHECKBOX, "Link frequency bands", (8, 262, 240, 282)),

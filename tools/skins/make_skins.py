@@ -1250,14 +1250,16 @@ textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
 dialogColor = 40, 44, 54
 
-; An edit field with the skin's own sunken frame (the field is made with
-; JXE_BORDER_OWNERDRAWN).
-; A framed edit field that stays when the focus leaves it: its own flags
-; replace those of the temporary field the factory makes.
+; An edit field with the skin's own sunken frame that stays when the focus
+; leaves it: its own flags replace those of the temporary field the factory
+; makes. The frame is drawn inside the place the dialog gives the field, so
+; the text stands 3 px in from each side.
 [JXGUIEditFramed]
 controlClass = CJX_Edit
 frameEditDib = dib35
 options = JXE_OPT_CUSTOMCOLORS | JXE_OPT_COLORFRAME_FLAGS | JXE_OPT_COLORFRAME_GRAPHICS | JXE_OPT_BORDERINDENT | JXE_OPT_INITFLAGS
+flags = JXE_BORDER_OWNERDRAWN
+extendedFlags = JXE_XFLG_NOBORDERRESIZE
 textColor = 224, 228, 236
 backgroundColor = 28, 32, 42
 dialogColor = 40, 44, 54
@@ -1265,6 +1267,23 @@ frameFlags = JXCOLF_FLG_GRAPHIC | JXCOLF_FLG_NOCAPTION
 framePlacement = 0, 0, 16, 16
 frameMargins = 3, 3, 3, 3
 border = 3, 3, 3, 3
+
+; The same framed field for narrow rows of numbers (the equalizer's band
+; values): only the outer line of the sunken frame, 1 px on each side, so a
+; field 31 px wide keeps 29 px for its text.
+[JXGUIEditFramedNarrow]
+controlClass = CJX_Edit
+frameEditDib = dib35
+options = JXE_OPT_CUSTOMCOLORS | JXE_OPT_COLORFRAME_FLAGS | JXE_OPT_COLORFRAME_GRAPHICS | JXE_OPT_BORDERINDENT | JXE_OPT_INITFLAGS
+flags = JXE_BORDER_OWNERDRAWN
+extendedFlags = JXE_XFLG_NOBORDERRESIZE
+textColor = 224, 228, 236
+backgroundColor = 28, 32, 42
+dialogColor = 40, 44, 54
+frameFlags = JXCOLF_FLG_GRAPHIC | JXCOLF_FLG_NOCAPTION
+framePlacement = 0, 0, 16, 16
+frameMargins = 1, 1, 1, 1
+border = 1, 1, 1, 1
 
 ; A multi-line edit field with the skinned vertical scroll bar beside its
 ; text (the field is made with JXE_XFLG_USEJXSCROLLBARV and WS_VSCROLL).

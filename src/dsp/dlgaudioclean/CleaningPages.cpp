@@ -530,6 +530,10 @@ BOOL CACEqualizer::OnInitDialog() {
     AddControlEntry(name, kLabels[band - 1], nullptr, nullptr);
   }
   if (!LoadPageSkin("CACEqualizer.ini")) return FALSE;
+  // The band values stand in fields as narrow as a fader: the font's caret
+  // margins would cut "-6.25", so the text keeps one pixel from the frame.
+  for (int band = 0; band < kBands; ++band)
+    SendDlgItemMessage(kFirstEdit + band, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
   for (CJX_Fader& fader : m_Faders) {
     fader.SetRange(0, kGrid, kGrid / 2);
     fader.SetValueEx(kGrid / 2, false, true);

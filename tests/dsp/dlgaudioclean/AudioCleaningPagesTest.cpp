@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/ui/Controls.h"
 
 namespace audiocleantest {
@@ -15,6 +17,12 @@ namespace {
 int Selection(CWnd& page, int combo) {
   return static_cast<int>(page.GetDlgItem(combo)->SendMessage(CB_GETCURSEL, 0, 0));
 }
+
+std::vector<JxTextPaint>& PaintedTexts() {
+  static std::vector<JxTextPaint> texts;
+  return texts;
+}
+void RecordText(const JxTextPaint& paint) { PaintedTexts().push_back(paint); }
 
 class AudioCleaningPagesTest : public AudioCleaningTest {
  protected:
@@ -72,6 +80,45 @@ TEST_F(AudioCleaningPagesTest, TheFrequencyLabelsNameTheBands) {
   const char* expected[] = {"60", "170", "310", "600", "800", "1K", "3K", "6K", "12K", "16K"};
   for (int band = 0; band < CACEqualizer::kBands; ++band)
     EXPECT_EQ(Text(page, CACEqualizer::kLabels[band]), expected[band]) << band;
+}
+
+// The band values stand in framed fields no wider than their faders: each
+// field draws its whole number inside its frame, the widest ones too.
+TEST_F(AudioCleaningPagesTest, EveryBandFieldDrawsItsWholeValueInsideItsFrame) {
+  CACEqualizer& page = Eq();
+  Wheel(page.Fader(1), -6);
+  Wheel(page.Fader(2), -3);
+  Wheel(page.Fader(10), -2);
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit), "-6.25");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 1), "-3.12");
+  const HWND top = ::GetAncestor(page.GetSafeHwnd(), GA_ROOT);
+  RECT topPlace;
+  ::GetWindowRect(top, &topPlace);
+  PaintedTexts().clear();
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordText);
+  ::RedrawWindow(page.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  jxtest::PumpAsTheProgram();
+  JxSetTextPaintObserver(previous);
+  for (int band = 0; band < CACEqualizer::kBands; ++band) {
+    SCOPED_TRACE(band + 1);
+    const std::string text = Text(page, CACEqualizer::kFirstEdit + band);
+    RECT field;
+    ::GetWindowRect(page.GetDlgItem(CACEqualizer::kFirstEdit + band)->GetSafeHwnd(), &field);
+    ::OffsetRect(&field, -topPlace.left, -topPlace.top);
+    const JxTextPaint* shown = nullptr;
+    for (const JxTextPaint& paint : PaintedTexts())
+      if (paint.picture == JxWindowPicture(top) && paint.text == text && paint.cell.left >= field.left &&
+          paint.cell.left < field.right && paint.cell.top >= field.top && paint.cell.top < field.bottom)
+        shown = &paint;
+    ASSERT_NE(shown, nullptr) << "\"" << text << "\" not drawn in its field";
+    // Inside the frame's line, and nothing of the letters clipped.
+    EXPECT_GT(shown->cell.left, field.left) << text;
+    EXPECT_LT(shown->cell.right, field.right) << text;
+    EXPECT_EQ(shown->visible.left, shown->cell.left) << text;
+    EXPECT_EQ(shown->visible.right, shown->cell.right) << text;
+    EXPECT_EQ(shown->visible.top, shown->cell.top) << text;
+    EXPECT_EQ(shown->visible.bottom, shown->cell.bottom) << text;
+  }
 }
 
 TEST_F(AudioCleaningPagesTest, ATypedGainIsStoredOnTheGridAndTheFieldShowsWhatWasStored) {

@@ -4,6 +4,9 @@
 // bar following the text and scrolling it when clicked.
 #include "gui/controls/edit/CJX_Edit.h"
 
+#include "core/files/ProgramFolders.h"
+#include "gui/controls/base/CBaseCtrl.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/controls/button/CJXTextFormat.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/fader/CJX_Fader.h"
@@ -161,6 +164,60 @@ TEST_F(EditSkinTest, TheActiveBorderMarksTheCornersWhileTheOwnerSetsIt) {
   e.SetRuntimeBits(0, JXE_RUNTIME_HAS_ACTIVEFRAME);
   JxPumpMessages();
   EXPECT_NE(WindowPixel(0, 0), RGB(255, 0, 0));
+}
+
+// The shipped framed field, made the way a skinned dialog makes it (a
+// temporary field in the place the dialog gives it), keeps that place, draws
+// its frame on its edges and sets its text in the frame with room above and
+// below, not on the top edge.
+TEST_F(EditSkinTest, TheShippedFramedFieldDrawsItsFrameInItsPlaceAndItsTextInside) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(entry, nullptr);
+  const auto* record = entry->FindTemplateRecord<CJXEditTemplate>("JXGUIEditFramed");
+  ASSERT_NE(record, nullptr);
+  edit = std::make_unique<CJX_Edit>(nullptr, JXE_FLG_TEMPEDIT);
+  ASSERT_TRUE(edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, RECT{20, 20, 120, 42}, &parent, 711));
+  ASSERT_TRUE(edit->ApplyControlTemplate(&parent, 711, record));
+  LOGFONT font{};
+  GetDefaultControlFont(&font);
+  font.lfHeight = -14;
+  edit->SetFontIndirect(&font);
+  edit->SetText("16:9");
+  ::RedrawWindow(edit->GetSafeHwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  JxPumpMessages();
+  // The field stays a field when the focus leaves it, in the dialog's place.
+  EXPECT_EQ(edit->GetFlags() & JXE_FLG_TEMPEDIT, 0u);
+  EXPECT_TRUE(edit->GetFlags() & JXE_BORDER_OWNERDRAWN);
+  const RECT place = PlaceOf(edit->GetSafeHwnd());
+  EXPECT_EQ(place.left, 20);
+  EXPECT_EQ(place.top, 20);
+  EXPECT_EQ(place.right, 120);
+  EXPECT_EQ(place.bottom, 42);
+  const auto pixels = JxReadWindowPixels(edit->GetSafeHwnd(), false);
+  const COLORREF ground = RGB(28, 32, 42);
+  // A frame line on each edge, apart from the field's ground.
+  EXPECT_NE(PixelAt(pixels, 50, 0), ground);
+  EXPECT_NE(PixelAt(pixels, 50, 21), ground);
+  EXPECT_NE(PixelAt(pixels, 0, 11), ground);
+  EXPECT_NE(PixelAt(pixels, 99, 11), ground);
+  // The text's ink lies inside the frame with at least 2 px above it and
+  // about as much room below as above.
+  int top = -1, bottom = -1, left = -1;
+  for (int y = 3; y < 19; ++y)
+    for (int x = 3; x < 97; ++x) {
+      const COLORREF c = PixelAt(pixels, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 450) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      if (left < 0 || x < left) left = x;
+    }
+  ASSERT_GE(top, 0) << "no text drawn";
+  EXPECT_GE(top, 4);
+  EXPECT_LE(bottom, 18);
+  EXPECT_LE(std::abs((21 - bottom) - top), 4) << "text from row " << top << " to " << bottom;
+  EXPECT_GE(left, 4);
 }
 
 TEST(TextFormatTest, NumbersBecomeDisplayTextsAndBack) {
