@@ -35,6 +35,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,28 +233,56 @@ std::string& PackagePreviewFile() {
   return path;
 }
 
-void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
-  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_photos";
+// Pictures of a sky over a ground, written into a folder made afresh.
+struct Photo {
+  const char* name;
+  int width, height;
+  QColor sky, ground;
+};
+void WritePhotos(const fs::path& folder, const std::vector<Photo>& photos) {
   fs::remove_all(folder);
   fs::create_directories(folder);
-  // Pictures of a few colours and shapes, one of them upright.
-  struct Photo {
-    const char* name;
-    int width, height;
-    QColor sky, ground;
-  };
-  const Photo photos[] = {
-      {"Beach.jpg", 320, 240, QColor(90, 170, 230), QColor(230, 205, 140)},
-      {"Forest.png", 320, 240, QColor(150, 200, 240), QColor(40, 120, 50)},
-      {"Tower.jpg", 180, 320, QColor(60, 90, 160), QColor(120, 110, 100)},
-      {"Sunset.bmp", 320, 200, QColor(240, 140, 60), QColor(60, 40, 70)},
-  };
   for (const Photo& p : photos) {
     QImage picture(p.width, p.height, QImage::Format_RGB32);
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x) picture.setPixelColor(x, y, y < p.height * 3 / 5 ? p.sky : p.ground);
     picture.save(QString::fromStdString((folder / p.name).string()));
   }
+}
+
+// The main screen's explorer of 640 x 360 showing a folder in large symbols;
+// `prepare` marks or selects files before the picture is taken.
+void GrabAsThumbnails(ShotFixture& f, ShotRun& run, const fs::path& folder,
+                      const std::function<void(CJXExplorerJxtlcFileList*)>& prepare) {
+  InstallThumbnailCacheServices();
+  Stage stage(&f.owner, 640, 360);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;
+  {
+    CExplorerConfigEasyFotos config;
+    config.SetSaveSettingsOnClose(false);
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 640, 360, SWP_NOZORDER);
+    CJXExplorerJxtlcFileList* files = config.GetCurrentFileList();
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + folder.string() + "/");
+    config.ExecuteExplorerCommand(kCmdLargeSymbols, nullptr);
+    prepare(files);
+    JxPumpMessages();
+    run.Grab(stage.m_hWnd);
+  }
+  InitExplorerSettings();
+}
+
+void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
+  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_photos";
+  // Pictures of a few colours and shapes, one of them upright.
+  WritePhotos(folder, {
+                          {"Beach.jpg", 320, 240, QColor(90, 170, 230), QColor(230, 205, 140)},
+                          {"Forest.png", 320, 240, QColor(150, 200, 240), QColor(40, 120, 50)},
+                          {"Tower.jpg", 180, 320, QColor(60, 90, 160), QColor(120, 110, 100)},
+                          {"Sunset.bmp", 320, 200, QColor(240, 140, 60), QColor(60, 40, 70)},
+                      });
   // A content package beside them, shown by the preview picture it carries
   // (extracted elsewhere, as the content library does).
   std::ofstream(folder / "Sea pack.mtp") << "PK";
@@ -285,31 +314,35 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
   }
   const ExplorerLocationServices savedLocations = ExplorerLocationServiceSlot().Update(
       [](ExplorerLocationServices& s) { s.extractPackagePreview = [](const char*) { return PackagePreviewFile(); }; });
-  InstallThumbnailCacheServices();
-  Stage stage(&f.owner, 640, 360);
-  InitExplorerSettings();
-  GetExplorerSettings().showAllFiles = true;
-  {
-    CExplorerConfigEasyFotos config;
-    config.SetSaveSettingsOnClose(false);
-    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
-    ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 640, 360, SWP_NOZORDER);
-    CJXExplorerJxtlcFileList* files = config.GetCurrentFileList();
-    ASSERT_NE(files, nullptr);
-    files->BrowseTo("fs::" + folder.string() + "/");
-    config.ExecuteExplorerCommand(kCmdLargeSymbols, nullptr);
+  GrabAsThumbnails(f, run, folder, [&](CJXExplorerJxtlcFileList* files) {
     // As the explorer marks a file the movie uses.
     if (auto* used = dynamic_cast<CJXExplorerJxtlcFileEntry*>(files->FindItemByPath((folder / "Forest.png").string())))
       used->m_marks |= kRowUsedInMovie;
-    JxPumpMessages();
-    run.Grab(stage.m_hWnd);
-  }
+  });
   ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = savedLocations; });
-  InitExplorerSettings();
   if (madeController) DestroyImportController();
   ExchangeModelServiceSets(savedSets);
   fs::remove_all(folder);
   fs::remove_all(extracted);
+}
+
+// The main screen's explorer showing photos with long names as thumbnails:
+// each name wraps over the two lines below its picture, one longer than that
+// ends in "...", and the selected one shows whole below its tile.
+void LongNamesShot(ShotFixture& f, ShotRun& run) {
+  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_long_names";
+  WritePhotos(folder, {
+                          {"Mountain lake at dawn.jpg", 320, 240, QColor(150, 190, 230), QColor(50, 90, 120)},
+                          {"Grandma's birthday.jpg", 320, 240, QColor(230, 200, 170), QColor(160, 60, 60)},
+                          {"Sea.jpg", 320, 240, QColor(90, 170, 230), QColor(30, 90, 160)},
+                          {"Harbour lights.png", 320, 200, QColor(30, 40, 80), QColor(230, 190, 80)},
+                          {"Our first day on the beach.jpg", 320, 240, QColor(90, 170, 230), QColor(230, 205, 140)},
+                      });
+  GrabAsThumbnails(f, run, folder, [&](CJXExplorerJxtlcFileList* files) {
+    if (CJX_JXTLCViewItem* photo = files->FindItemByPath((folder / "Harbour lights.png").string()))
+      files->SelectItem(photo, true, false);
+  });
+  fs::remove_all(folder);
 }
 
 // The main screen's explorer in its details view: each row with the icon of
@@ -429,6 +462,8 @@ std::vector<Shot> ExplorerShotTable() {
       {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
       {"explorer-thumbnails", "Media explorer: a folder of photos, two takes and a content package as thumbnails, one marked as used by the movie",
        ThumbnailViewShot},
+      {"explorer-thumbnails-long-names",
+       "Media explorer: photos with long names as thumbnails, each name over two lines, one selected", LongNamesShot},
       {"explorer-details-icons", "Media explorer: the details view with the icon of each file's kind",
        DetailsIconsShot},
       {"explorer-toolbar-scrolled",

@@ -400,7 +400,13 @@ HRESULT CJX_JXTLCView::DrawTileItem(HDC dc, const RECT& cellIn, UINT flags, CJX_
     if (m_nActive && h == m_hFocus && m_crDotFrame != kUnset) DrawDottedRect(dc, textRect, m_crDotFrame);
   } else {
     SetTextColor(dc, RgbOf(inactive ? m_crInactiveText : m_crText));
-    textRect.bottom -= 3;
+    // The label keeps off the tile's lower edge by 3 pixels, but not at the
+    // cost of a line: a font as high as the view's lines fills the text area
+    // exactly, and the second line of a long name would be left out.
+    TEXTMETRIC tm{};
+    const int lineHeight = GetTextMetrics(dc, &tm) ? std::max(1, static_cast<int>(tm.tmHeight)) : m_nLineHeight;
+    const int height = textRect.bottom - textRect.top;
+    if ((height - 3) / lineHeight >= height / lineHeight) textRect.bottom -= 3;
     format |= DT_END_ELLIPSIS;
   }
   RECT drawn{0, 0, 0, 0};

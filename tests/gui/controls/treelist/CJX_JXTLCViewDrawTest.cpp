@@ -209,38 +209,87 @@ std::vector<std::pair<int, int>> InkRuns(const QImage& img, const RECT& box) {
   return runs;
 }
 
-// A tile's label wider than the tile wraps; what the tile has no room for is
-// left out and the last line shown ends with an ellipsis, so "Scene 1" does
-// not read as a whole word "Scene". A label that fits shows whole.
-TEST_F(TreeListTest, ATileLabelWiderThanItsTileEndsWithAnEllipsis) {
+// The lines of ink in a label's box, top to bottom: each with its rows and
+// its runs of inked columns. A gap of a row or two (the dot of a "j") stays
+// inside a line.
+struct InkLine {
+  int top, bottom, left, right;
+  std::vector<std::pair<int, int>> runs;
+};
+std::vector<InkLine> InkLines(const QImage& img, const RECT& box) {
+  std::vector<InkLine> lines;
+  for (int y = std::max(0, static_cast<int>(box.top)); y < std::min(img.height(), static_cast<int>(box.bottom)); ++y) {
+    bool inked = false;
+    for (int x = std::max(0, static_cast<int>(box.left)); x < std::min(img.width(), static_cast<int>(box.right)); ++x)
+      inked = inked || qRed(img.pixel(x, y)) > 110;
+    if (!inked) continue;
+    if (lines.empty() || y > lines.back().bottom + 3) lines.push_back(InkLine{y, y, 0, 0, {}});
+    lines.back().bottom = y;
+  }
+  for (InkLine& l : lines) {
+    l.runs = InkRuns(img, RECT{box.left, l.top, box.right, l.bottom + 1});
+    int left = box.right, right = box.left;
+    for (int x = std::max(0, static_cast<int>(box.left)); x < std::min(img.width(), static_cast<int>(box.right)); ++x)
+      for (int y = l.top; y <= l.bottom; ++y)
+        if (qRed(img.pixel(x, y)) > 110) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    l.left = left;
+    l.right = right;
+  }
+  return lines;
+}
+
+// Whether a line of ink ends in three dots: low runs of at most 3 rows on its
+// baseline, after a letter taller than a dot.
+bool EndsWithEllipsis(const InkLine& line) {
+  const auto& runs = line.runs;
+  if (runs.size() < 4) return false;
+  int baseline = 0;
+  for (auto [t, b] : runs) baseline = std::max(baseline, b);
+  for (size_t i = runs.size() - 3; i < runs.size(); ++i)
+    if (runs[i].second - runs[i].first > 2 || runs[i].second < baseline - 1) return false;
+  return runs[runs.size() - 4].second - runs[runs.size() - 4].first > 3;
+}
+
+// A tile's label wraps over the two lines below the picture, each line
+// centred in the tile. What the two lines have no room for is left out and
+// the second line ends with an ellipsis; a label that fits shows whole, on
+// one line when it is short.
+TEST_F(TreeListTest, ATileLabelWrapsOverTheTilesTwoLinesAndOnlyWhatIsLeftOverEndsInAnEllipsis) {
   CJX_JXTLCView& v = MakeBox();
   v.SetTileSize(48, 36);  // the explorer's thumbnails: tiles 56 wide
   v.SetViewMode(4);
-  CJX_JXTLCViewItem* wide = Add("Scene 1");
-  CJX_JXTLCViewItem* word = Add("Tower.jpg");
-  CJX_JXTLCViewItem* fits = Add("Sea");
+  const struct {
+    const char* name;
+    size_t lines;
+    bool ellipsis;
+  } cases[] = {
+      {"Sea", 1, false},
+      {"Scene 1", 2, false},           // "Scene" over "1"
+      {"Tower.jpg", 2, false},         // a word wider than the tile breaks between letters
+      {"Mountain lake.jpg", 2, true},  // the rest of the second line's paragraph is cut
+  };
+  std::vector<CJX_JXTLCViewItem*> items;
+  for (const auto& c : cases) items.push_back(Add(c.name));
   QImage img = Pixels();
-  for (CJX_JXTLCViewItem* item : {wide, word}) {
-    const RECT box = item->m_rcText;
-    ASSERT_LT(box.right - box.left, 56) << item->GetText();
-    const auto runs = InkRuns(img, box);
-    ASSERT_GE(runs.size(), 4u) << item->GetText();
-    const int baseline = std::max_element(runs.begin(), runs.end(), [](auto a, auto b) {
-                           return a.second < b.second;
-                         })->second;
-    std::string seen;
-    for (auto [t, b] : runs) seen += "(" + std::to_string(t) + "-" + std::to_string(b) + ")";
-    // The last three runs are dots: low, at most 3 rows, on the baseline.
-    for (size_t i = runs.size() - 3; i < runs.size(); ++i) {
-      EXPECT_LE(runs[i].second - runs[i].first, 2) << item->GetText() << " ends with no ellipsis: " << seen;
-      EXPECT_GE(runs[i].second, baseline - 1) << item->GetText() << ": " << seen;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& c = cases[i];
+    RECT cell;
+    ASSERT_TRUE(v.GetItemRect(items[i], &cell));
+    const RECT box = items[i]->m_rcText;
+    ASSERT_LT(box.right - box.left, 56) << c.name;
+    // Read below the picture, down to the tile's lower frame.
+    const auto lines = InkLines(img, RECT{box.left, box.top, box.right, cell.bottom - 1});
+    ASSERT_EQ(lines.size(), c.lines) << c.name;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_EQ(EndsWithEllipsis(lines[k]), c.ellipsis && k + 1 == lines.size()) << c.name << ", line " << k;
+      // Centred: as much room left of the ink as right of it, to a pixel or two.
+      EXPECT_NEAR(lines[k].left - box.left, box.right - 1 - lines[k].right, 3) << c.name << ", line " << k;
     }
-    // Before them, a letter taller than a dot.
-    EXPECT_GT(runs[runs.size() - 4].second - runs[runs.size() - 4].first, 3) << item->GetText() << ": " << seen;
+    if (lines.size() == 2) EXPECT_GT(lines[1].top, lines[0].bottom + 1) << c.name << ": the lines touch";
   }
-  const auto runs = InkRuns(img, fits->m_rcText);
-  ASSERT_FALSE(runs.empty());
-  EXPECT_GT(runs.back().second - runs.back().first, 3) << "\"Sea\" fits and ends with its letter";
 }
 
 
