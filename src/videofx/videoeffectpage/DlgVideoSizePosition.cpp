@@ -779,7 +779,10 @@ void CDlgVideoSizePosition::ApplyEdit(int id, bool lostFocus) {
 
 void CDlgVideoSizePosition::ShowRotation() {
   const int32_t v = m_pObject->ple_EffectValues[RFX_ROTATION_Z];
-  const int p = static_cast<int>(std::trunc((static_cast<double>(v) + 32768) * 360 / 65536));
+  // Rounded to the nearest degree: an angle stored from a typed or turned
+  // whole degree (rounded into 360/65536 steps) may lie a hair below it and
+  // must read back as the degree the user gave.
+  const int p = static_cast<int>(std::lround((static_cast<double>(v) + 32768) * 360 / 65536));
   ++m_nUpdating;
   m_Knob.SetValue(p, TRUE);
   SetEditNumber(kAngle, p < kKnobMiddle ? p + kKnobMiddle : p - kKnobMiddle);

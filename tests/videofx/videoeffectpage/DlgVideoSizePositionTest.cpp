@@ -222,6 +222,21 @@ TEST_F(SizePositionDialog, TheKnobAndTheTypedAngleTurnThePicture) {
     EXPECT_EQ(RotationValueForTypedAngle(90 + 360 * turns), 16384) << turns;
 }
 
+TEST_F(SizePositionDialog, AnAngleGivenInWholeDegreesReadsBackTheSameWhenTheDialogOpensAgain) {
+  for (int angle : {1, 10, 45, 91, 179, 181, 269, 359}) {
+    SizePositionProbe dialog(movie_, object_);
+    ASSERT_TRUE(dialog.Open());
+    dialog.SetDlgItemText(CDlgVideoSizePosition::kAngle, std::to_string(angle).c_str());
+    JxPumpMessages();
+    dialog.DestroyWindow();
+    SizePositionProbe again(movie_, object_);
+    ASSERT_TRUE(again.Open());
+    EXPECT_EQ(Text(again, CDlgVideoSizePosition::kAngle), std::to_string(angle)) << angle;
+    EXPECT_EQ(again.Knob().GetValue(), angle < 180 ? angle + 180 : angle - 180) << angle;
+    again.DestroyWindow();
+  }
+}
+
 TEST_F(SizePositionDialog, MirrorsAndCancelGiveTheObjectBack) {
   for (int answer : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(answer);
