@@ -95,6 +95,15 @@ size_t CharBoundary(const std::string& s, size_t pos) {
   return pos;
 }
 
+bool NumberFieldRefuses(DWORD style, const std::string& text) {
+  return (style & ES_NUMBER) && std::any_of(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
+}
+
+size_t RoomUnderLimit(size_t limit, size_t length, size_t replaced) {
+  const size_t rest = length > replaced ? length - replaced : 0;
+  return limit > rest ? limit - rest : 0;
+}
+
 }  // namespace jxctl
 
 void JxRegisterControlClasses() {

@@ -23,13 +23,12 @@ namespace edt {
 
 // The margins of a field that was given no font (nor margins).
 constexpr int kEditMargin = 2;
-constexpr UINT kDefaultLimit = 32767;
 
 struct EditState : ControlCore {
   std::string text;
   size_t anchor = 0;  // the fixed end of the selection
   size_t caret = 0;   // the moving end, where the caret is
-  UINT limit = kDefaultLimit;
+  UINT limit = kDefaultTextLimit;
   bool modified = false;
   bool mouseDown = false;
   bool created = false;
@@ -312,8 +311,7 @@ bool ReplaceSelection(HWND h, EditState* st, std::string ins, bool applyLimit, b
   size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
   bool maxed = false;
   if (applyLimit) {
-    size_t rest = st->text.size() - (b - a);
-    size_t room = st->limit > rest ? st->limit - rest : 0;
+    const size_t room = RoomUnderLimit(st->limit, st->text.size(), b - a);
     if (ins.size() > room) {
       ins.resize(CharBoundary(ins, room));
       maxed = true;
@@ -528,12 +526,11 @@ void Char(HWND h, EditState* st, WPARAM ch) {
   } else if (ch < 0x20 || ch == 0x7F) {
     return;
   } else {
-    if ((style & ES_NUMBER) && (ch < '0' || ch > '9')) {
-      // Only digits go into a number field.
+    ins = Utf8Of(static_cast<uint32_t>(ch));
+    if (NumberFieldRefuses(style, ins)) {
       MessageBeep(0);
       return;
     }
-    ins = Utf8Of(static_cast<uint32_t>(ch));
   }
   if (readOnly) {
     MessageBeep(0);
@@ -574,7 +571,7 @@ void Paste(HWND h, EditState* st) {
     size_t brk = text.find_first_of("\r\n");
     if (brk != std::string::npos) text.resize(brk);
   }
-  if ((style & ES_NUMBER) && std::any_of(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; })) {
+  if (NumberFieldRefuses(style, text)) {
     MessageBeep(0);
     return;
   }

@@ -58,7 +58,12 @@ struct RichEditState : ControlCore {
   HDC bandDc = nullptr;
   // The last EM_UNDO took a change back: the next one puts it in again.
   bool undone = false;
+  // The most characters typing and pasting may bring.
+  UINT limit = kDefaultTextLimit;
 };
+
+// The limit zero sets.
+constexpr UINT kLimitOfZero = 65536;
 
 // A twip is a fifteenth of a pixel at 96 dots per inch.
 constexpr int kTwipsPerPixel = 15;
@@ -1105,17 +1110,38 @@ LRESULT StreamOut(RichEditState* st, WPARAM format, EDITSTREAM* stream) {
   return SendOut(text, stream);
 }
 
+// How many characters may take the cursor's selection's place within the
+// limit.
+size_t Room(const RichEditState* st, const QTextCursor& cursor) {
+  return RoomUnderLimit(st->limit, static_cast<size_t>(Length(st)),
+                        static_cast<size_t>(cursor.selectionEnd() - cursor.selectionStart()));
+}
+
 void Type(HWND h, RichEditState* st, unsigned ch) {
-  if (GetWindowLong(h, GWL_STYLE) & ES_READONLY) return;
+  const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  if (style & ES_READONLY) return;
   QTextCursor cursor = Selection(st);
   if (ch == '\b') {
     if (!cursor.hasSelection()) cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
   } else if (ch == '\r') {
-    if (!(GetWindowLong(h, GWL_STYLE) & ES_MULTILINE)) return;
+    if (!(style & ES_MULTILINE)) return;
+    if (Room(st, cursor) < 1) {
+      NotifyParent(h, EN_MAXTEXT);
+      return;
+    }
     cursor.insertBlock();
   } else if (ch >= 0x20) {
-    cursor.insertText(QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1));
+    const QString typed = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1);
+    if (NumberFieldRefuses(style, typed.toStdString())) {
+      MessageBeep(0);
+      return;
+    }
+    if (Room(st, cursor) < static_cast<size_t>(typed.size())) {
+      NotifyParent(h, EN_MAXTEXT);
+      return;
+    }
+    cursor.insertText(typed);
   } else {
     return;
   }
@@ -1147,23 +1173,40 @@ void CutSelection(HWND h, RichEditState* st, bool toClipboard) {
   Changed(h, st);
 }
 
-// WM_PASTE: the clipboard's text in place of the selection; a single-line
-// field takes its first line.
+// WM_PASTE: the clipboard's text in place of the selection, within the
+// limit; a single-line field takes its first line, a number field digits
+// only.
 void Paste(HWND h, RichEditState* st) {
   if (ReadOnly(h)) return;
   std::string utf8;
   if (!JxGetClipboardText(&utf8)) return;
+  const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
   QString text = QString::fromStdString(utf8);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (!(GetWindowLong(h, GWL_STYLE) & ES_MULTILINE)) {
+  if (!(style & ES_MULTILINE)) {
     const qsizetype brk = text.indexOf(QLatin1Char('\n'));
     if (brk >= 0) text.truncate(brk);
   }
+  if (NumberFieldRefuses(style, text.toStdString())) {
+    MessageBeep(0);
+    return;
+  }
   QTextCursor cursor = Selection(st);
-  if (text.isEmpty() && !cursor.hasSelection()) return;
+  const size_t room = Room(st, cursor);
+  const bool maxed = static_cast<size_t>(text.size()) > room;
+  if (maxed) {
+    qsizetype keep = static_cast<qsizetype>(room);
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
+    text.truncate(keep);
+  }
+  if (text.isEmpty() && !cursor.hasSelection()) {
+    if (maxed) NotifyParent(h, EN_MAXTEXT);
+    return;
+  }
   cursor.insertText(text);
   st->anchor = st->caret = cursor.position();
   Changed(h, st);
+  if (maxed && IsWindow(h)) NotifyParent(h, EN_MAXTEXT);
 }
 
 bool CanUndo(HWND h, const RichEditState* st) {
@@ -1394,6 +1437,14 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->doc.clearUndoRedoStacks();
       st->undone = false;
       return 0;
+    case EM_LIMITTEXT:
+    case EM_EXLIMITTEXT: {
+      const UINT limit = static_cast<UINT>(msg == EM_LIMITTEXT ? wParam : static_cast<WPARAM>(lParam));
+      st->limit = limit ? limit : kLimitOfZero;
+      return 0;
+    }
+    case EM_GETLIMITTEXT:
+      return st->limit;
     case EM_SETCHARFORMAT: {
       const auto* cf = reinterpret_cast<const CHARFORMATA*>(lParam);
       if (!cf || cf->cbSize < kCharFormatSize) return FALSE;

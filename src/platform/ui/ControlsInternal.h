@@ -45,6 +45,15 @@ size_t PrevCharPos(const std::string& s, size_t pos);
 // Moves pos back to the start of the UTF-8 sequence it falls in.
 size_t CharBoundary(const std::string& s, size_t pos);
 
+// The text limit an edit field and a rich edit start with (EM_LIMITTEXT).
+constexpr UINT kDefaultTextLimit = 32767;
+// True when a field of this style must refuse the text: a number field
+// (ES_NUMBER) takes digits only.
+bool NumberFieldRefuses(DWORD style, const std::string& text);
+// How much an insertion may hold when `replaced` of the `length` units a
+// field holds give way to it and the field holds at most `limit`.
+size_t RoomUnderLimit(size_t limit, size_t length, size_t replaced);
+
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

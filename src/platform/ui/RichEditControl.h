@@ -11,6 +11,10 @@
 
 constexpr UINT EM_DISPLAYBAND = WM_USER + 51;
 constexpr UINT EM_EXGETSEL = WM_USER + 52;
+// The most characters typing and pasting may bring (lParam; zero: 64K);
+// EM_LIMITTEXT sets it from wParam and EM_GETLIMITTEXT answers it. Text set,
+// streamed in or replaced by code is not cut.
+constexpr UINT EM_EXLIMITTEXT = WM_USER + 53;
 constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54;
 constexpr UINT EM_EXSETSEL = WM_USER + 55;
 constexpr UINT EM_FORMATRANGE = WM_USER + 57;

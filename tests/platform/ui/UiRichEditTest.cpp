@@ -15,6 +15,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -342,6 +343,86 @@ TEST_F(UiRichEdit, ASingleLineFieldPastesTheFirstLine) {
   EXPECT_STREQ(text, "one");
   DestroyWindow(single);
   JxEmptyClipboard();
+}
+
+// The limit and a number field's digits hold for typing and pasting as in
+// the plain field: what does not fit is cut and EN_MAXTEXT says so, letters
+// are refused whole.
+TEST_F(UiRichEdit, TheLimitAndNumberFieldsHoldForTypingAndPasting) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    UINT limitMsg;  // 0: the default limit
+    UINT limit;
+    const char* start;
+    int selFrom, selTo;
+    const char* typed;   // by WM_CHAR through the keyboard
+    const char* pasted;  // by Ctrl+V
+    const char* held;
+    bool maxText;
+  };
+  const std::vector<Case> cases = {
+      {"typing stops at the limit", 0, EM_EXLIMITTEXT, 4, "", 0, 0, "abcdef", nullptr, "abcd", true},
+      {"typing over a selection", 0, EM_EXLIMITTEXT, 4, "abcd", 1, 3, "xyz", nullptr, "axyd", true},
+      {"a paragraph break counts one", ES_MULTILINE, EM_LIMITTEXT, 3, "ab", 2, 2, "\rc", nullptr, "ab\r\n", true},
+      {"a paste is cut at the limit", 0, EM_LIMITTEXT, 5, "ab", 2, 2, nullptr, "cdefg", "abcde", true},
+      {"a paste in place of a selection", 0, EM_EXLIMITTEXT, 4, "abcd", 0, 2, nullptr, "123", "12cd", true},
+      {"a paste that fits", 0, EM_EXLIMITTEXT, 6, "ab", 2, 2, nullptr, "cdef", "abcdef", false},
+      {"the default limit leaves room", 0, 0, 0, "ab", 2, 2, "cd", "ef", "abcdef", false},
+      {"a number field takes typed digits only", ES_NUMBER, 0, 0, "", 0, 0, "1a2-3", nullptr, "123", false},
+      {"a number field takes pasted digits", ES_NUMBER, 0, 0, "1", 1, 1, nullptr, "234", "1234", false},
+      {"a number field refuses pasted letters", ES_NUMBER, 0, 0, "1", 1, 1, nullptr, "2a3", "1", false},
+  };
+  int id = 20;
+  for (const Case& c : cases) {
+    HWND e = CreateWindowEx(0, RICHEDIT_CLASS, c.start, WS_CHILD | WS_VISIBLE | c.style, 10, 140, 300, 40, host,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+    ASSERT_NE(e, nullptr) << c.name;
+    if (c.limitMsg == EM_LIMITTEXT) SendMessage(e, EM_LIMITTEXT, c.limit, 0);
+    if (c.limitMsg == EM_EXLIMITTEXT) SendMessage(e, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(c.limit));
+    SetFocus(e);
+    JxPumpMessages();
+    SendMessage(e, EM_SETSEL, c.selFrom, c.selTo);
+    g_notifications.clear();
+    if (c.typed) JxTypeText(c.typed);
+    if (c.pasted) {
+      JxSetClipboardText(c.pasted);
+      JxInputKey(VK_CONTROL, true);
+      JxPumpMessages();
+      JxPressKey('V');
+      JxInputKey(VK_CONTROL, false);
+      JxPumpMessages();
+    }
+    char text[64] = {};
+    GetWindowText(e, text, sizeof text);
+    EXPECT_STREQ(text, c.held) << c.name;
+    const bool maxed = std::find(g_notifications.begin(), g_notifications.end(), EN_MAXTEXT) != g_notifications.end();
+    EXPECT_EQ(maxed, c.maxText) << c.name;
+    DestroyWindow(e);
+    ++id;
+  }
+  JxEmptyClipboard();
+}
+
+// The limit starts at 32767 characters; zero sets the largest default, and
+// text that code sets is not cut.
+TEST_F(UiRichEdit, TheLimitIsReportedAndLeavesTextSetByCode) {
+  EXPECT_EQ(SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 32767);
+  SendMessage(edit, EM_EXLIMITTEXT, 0, 0);
+  EXPECT_EQ(SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 65536);
+  SendMessage(edit, EM_LIMITTEXT, 3, 0);
+  EXPECT_EQ(SendMessage(edit, EM_GETLIMITTEXT, 0, 0), 3);
+  SetWindowText(edit, "Hello");
+  EXPECT_EQ(Text(), "Hello");
+  SetFocus(edit);
+  SendMessage(edit, EM_SETSEL, 5, 5);
+  JxTypeText("!");
+  EXPECT_EQ(Text(), "Hello");
+  JxPressKey(VK_BACK);
+  JxPressKey(VK_BACK);
+  JxPressKey(VK_BACK);
+  JxTypeText("p!");
+  EXPECT_EQ(Text(), "Hep");
 }
 
 // Home and End go to the paragraph's ends, with Ctrl to the text's, Shift
