@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ struct RichEditState : ControlCore {
   bool undone = false;
   // The most characters typing and pasting may bring.
   UINT limit = kDefaultTextLimit;
+  // The format of the text last taken out, for what goes in at its place
+  // while the text stays as the removal left it.
+  struct Removed {
+    QTextCharFormat format;
+    int at;
+    int revision;
+  };
+  std::optional<Removed> removed;
 };
 
 // The limit zero sets.
@@ -1110,6 +1119,27 @@ LRESULT StreamOut(RichEditState* st, WPARAM format, EDITSTREAM* stream) {
   return SendOut(text, stream);
 }
 
+// Takes the selection out. What is typed or pasted at its place next takes
+// the format of its first character, so that a field emptied goes on in its
+// text's font and colour rather than the control's default.
+void RemoveSelection(RichEditState* st, QTextCursor& cursor) {
+  if (!cursor.hasSelection()) return;
+  QTextCursor first(&st->doc);
+  first.setPosition(cursor.selectionStart() + 1);
+  const QTextCharFormat format = first.charFormat();
+  cursor.removeSelectedText();
+  if (format.isImageFormat()) st->removed.reset();
+  else st->removed = RichEditState::Removed{format, cursor.position(), st->doc.revision()};
+}
+
+// Gives the cursor the format of the text just taken out at its place.
+void TakeRemovedFormat(RichEditState* st, QTextCursor& cursor) {
+  if (st->removed && !cursor.hasSelection() && cursor.position() == st->removed->at &&
+      st->doc.revision() == st->removed->revision)
+    cursor.setCharFormat(st->removed->format);
+  st->removed.reset();
+}
+
 // How many characters may take the cursor's selection's place within the
 // limit.
 size_t Room(const RichEditState* st, const QTextCursor& cursor) {
@@ -1123,13 +1153,14 @@ void Type(HWND h, RichEditState* st, unsigned ch) {
   QTextCursor cursor = Selection(st);
   if (ch == '\b') {
     if (!cursor.hasSelection()) cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    RemoveSelection(st, cursor);
   } else if (ch == '\r') {
     if (!(style & ES_MULTILINE)) return;
     if (Room(st, cursor) < 1) {
       NotifyParent(h, EN_MAXTEXT);
       return;
     }
+    TakeRemovedFormat(st, cursor);
     cursor.insertBlock();
   } else if (ch >= 0x20) {
     const QString typed = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1);
@@ -1141,6 +1172,7 @@ void Type(HWND h, RichEditState* st, unsigned ch) {
       NotifyParent(h, EN_MAXTEXT);
       return;
     }
+    TakeRemovedFormat(st, cursor);
     cursor.insertText(typed);
   } else {
     return;
@@ -1168,7 +1200,7 @@ void CutSelection(HWND h, RichEditState* st, bool toClipboard) {
   QTextCursor cursor = Selection(st);
   if (!cursor.hasSelection()) return;
   if (toClipboard) CopySelection(st);
-  cursor.removeSelectedText();
+  RemoveSelection(st, cursor);
   st->anchor = st->caret = cursor.position();
   Changed(h, st);
 }
@@ -1203,6 +1235,7 @@ void Paste(HWND h, RichEditState* st) {
     if (maxed) NotifyParent(h, EN_MAXTEXT);
     return;
   }
+  TakeRemovedFormat(st, cursor);
   cursor.insertText(text);
   st->anchor = st->caret = cursor.position();
   Changed(h, st);
@@ -1353,7 +1386,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_DELETE && !(GetWindowLong(h, GWL_STYLE) & ES_READONLY)) {
         QTextCursor cursor = Selection(st);
         if (!cursor.hasSelection()) cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+        RemoveSelection(st, cursor);
         st->anchor = st->caret = cursor.position();
         Changed(h, st);
       } else if (wParam == VK_LEFT || wParam == VK_RIGHT) {
@@ -1413,6 +1446,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       QString text = QString::fromUtf8(reinterpret_cast<const char*>(lParam) ? reinterpret_cast<const char*>(lParam)
                                                                                : "");
       text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+      TakeRemovedFormat(st, cursor);
       cursor.insertText(text);
       st->anchor = st->caret = cursor.position();
       Changed(h, st);

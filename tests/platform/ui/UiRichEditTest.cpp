@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,65 @@ TEST_F(UiRichEdit, TheLimitIsReportedAndLeavesTextSetByCode) {
   JxPressKey(VK_BACK);
   JxTypeText("p!");
   EXPECT_EQ(Text(), "Hep");
+}
+
+// Text taken out leaves its format to what is typed or pasted in its place:
+// a field emptied by a cut, a clear or the Backspace and Delete keys goes on
+// in the red bold of its text, not in the control's plain default.
+TEST_F(UiRichEdit, AnEmptiedFieldGoesOnInItsTextsFormat) {
+  struct Case {
+    const char* name;
+    std::function<void()> empty;
+    std::function<void()> refill;
+  };
+  const auto chord = [](int key) {
+    JxInputKey(VK_CONTROL, true);
+    JxPumpMessages();
+    JxPressKey(key);
+    JxInputKey(VK_CONTROL, false);
+    JxPumpMessages();
+  };
+  const auto type = [] { JxTypeText("NEW"); };
+  const auto paste = [&] {
+    JxSetClipboardText("NEW");
+    chord('V');
+  };
+  const auto backspaces = [] {
+    for (int i = 0; i < 3; ++i) JxPressKey(VK_BACK);
+  };
+  const auto deletes = [] {
+    SendMessage(GetFocus(), EM_SETSEL, 0, 0);
+    for (int i = 0; i < 3; ++i) JxPressKey(VK_DELETE);
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+A, Ctrl+X, typed", [&] { chord('A'), chord('X'); }, type},
+      {"Ctrl+A, Ctrl+X, pasted", [&] { chord('A'), chord('X'); }, paste},
+      {"WM_CLEAR, typed", [&] { SendMessage(edit, EM_SETSEL, 0, -1), SendMessage(edit, WM_CLEAR, 0, 0); }, type},
+      {"Backspace, typed", backspaces, type},
+      {"Delete, pasted", deletes, paste},
+  };
+  for (const Case& c : cases) {
+    SetWindowText(edit, "OLD");
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    CHARFORMATA cf = Format(CFM_BOLD | CFM_COLOR, CFE_BOLD, RGB(255, 0, 0));
+    SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    SendMessage(edit, EM_SETSEL, 3, 3);
+    SetFocus(edit);
+    JxPumpMessages();
+    c.empty();
+    EXPECT_EQ(Text(), "") << c.name;
+    c.refill();
+    EXPECT_EQ(Text(), "NEW") << c.name;
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    CHARFORMATA got{};
+    got.cbSize = sizeof got;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+    EXPECT_TRUE(got.dwEffects & CFE_BOLD) << c.name;
+    EXPECT_EQ(got.crTextColor, RGB(255, 0, 0)) << c.name;
+    SendMessage(edit, EM_SETSEL, 3, 3);  // no selection drawn over the text
+    EXPECT_GT(Count(JxReadWindowPixels(edit, true), RECT{0, 0, 60, 24}, RGB(255, 0, 0)), 5) << c.name;
+  }
+  JxEmptyClipboard();
 }
 
 // Home and End go to the paragraph's ends, with Ctrl to the text's, Shift
