@@ -15,6 +15,10 @@
 //       every 500 ms a whole picture as <folder>/NNNN.png, and writes
 //       <folder>/grabs.txt: one line "index ms sound-bytes" a grab, the
 //       milliseconds since the first grab and the sound file's size then.
+//   jx_desktop clipboard
+//       prints the text the desktop's clipboard holds (nothing when it holds
+//       none), as another program pasting it would get it.
+#include <QClipboard>
 #include <QDrag>
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,7 +100,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: jx_desktop drag <x> <y> <file>...\n"
                "       jx_desktop shot <out> [x y w h]\n"
-               "       jx_desktop grab <x> <y> <w> <h> <ms> <folder> [sound file]\n");
+               "       jx_desktop grab <x> <y> <w> <h> <ms> <folder> [sound file]\n"
+               "       jx_desktop clipboard\n");
   return 2;
 }
 
@@ -125,6 +130,13 @@ int Shot(int argc, char** argv) {
     std::fprintf(stderr, "jx_desktop: cannot save %s\n", argv[2]);
     return 1;
   }
+  return 0;
+}
+
+int Clipboard(int argc) {
+  if (argc != 2) return Usage();
+  const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+  std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
   return 0;
 }
 
@@ -188,5 +200,6 @@ int main(int argc, char** argv) {
   if (command == "drag") return Drag(argc, argv);
   if (command == "shot") return Shot(argc, argv);
   if (command == "grab") return GrabLoop(argc, argv);
+  if (command == "clipboard") return Clipboard(argc);
   return Usage();
 }

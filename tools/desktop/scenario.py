@@ -1249,8 +1249,9 @@ class Scenario:
         seen.append("made again to be saved [{}]".format(self.shot("07-title-5-kept")))
         return " | ".join(seen)
 
-    def insert_title(self, t, seen, shot):
-        """Ctrl+T on the HD clip, "Holiday" typed, OK: answers the timeline's picture before and after."""
+    def open_title_editor(self, t, seen, shot):
+        """Ctrl+T on the HD clip: answers the timeline's picture before, the editor, its text field and its
+        OK and Cancel buttons (None where it has none)."""
         # The clip becomes the current object; the title goes to its start.
         self.p.focus()
         self.find_boxes("title-clip")
@@ -1260,13 +1261,18 @@ class Scenario:
         self.d.key("ctrl+t")
         editor = self.p.wait_windows("the title editor", lambda ws: next(
             (w for w in self.p.pop_ups(ws) if w.kind == "CVideoTitle"), None), 30)
-        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot(
-            "07-title-{}-editor".format(shot))))
+        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot(shot)))
         ws = self.p.windows()
         field = next((w for w in ws if w.parent == editor.handle and w.id == TITLE_TEXT), None)
         ok = next((w for w in ws if w.parent == editor.handle and w.id == OK_BUTTON), None)
+        cancel = next((w for w in ws if w.parent == editor.handle and w.id == CANCEL_BUTTON), None)
         if not field or not ok:
             raise Failed("the title editor shows no text field or no OK: " + " | ".join(seen))
+        return before, editor, field, ok, cancel
+
+    def insert_title(self, t, seen, shot):
+        """Ctrl+T on the HD clip, "Holiday" typed, OK: answers the timeline's picture before and after."""
+        before, editor, field, ok, _ = self.open_title_editor(t, seen, "07-title-{}-editor".format(shot))
         # A click into the text, all of it selected, and a word typed over it.
         self.d.click(*field.centre())
         self.d.key("ctrl+a")
@@ -1295,6 +1301,120 @@ class Scenario:
             raise Failed("after the title editor the monitor does not show the clip [{}]".format(self.shot(
                 "07-title-{}-monitor".format(shot + 2))))
         return before, self.settle(t.rect, "title-after")
+
+    @staticmethod
+    def ink(pic, border=3):
+        """How many pixels inside the border differ clearly from the picture's most common colour (a field's
+        ground): the text drawn in it, and a caret."""
+        w, h, px = pic
+        counts = {}
+        for y in range(border, h - border, 2):
+            for x in range(border, w - border, 2):
+                i = 3 * (w * y + x)
+                key = bytes(px[i:i + 3])
+                counts[key] = counts.get(key, 0) + 1
+        if not counts:
+            return 0
+        ground = max(counts, key=counts.get)
+        return sum(n for key, n in counts.items() if sum(abs(key[c] - ground[c]) for c in range(3)) > 120)
+
+    def clipboard(self):
+        """The text the desktop's clipboard holds, as another program would paste it."""
+        return run([TOOL, "clipboard"], self.d.env, check=False)
+
+    def step_copy_paste(self):
+        """Copy, cut and paste in a text field from the keyboard, in the title editor of the HD clip: a typed
+        word selected with Shift+Home and copied with Ctrl+C is on the desktop's clipboard; Ctrl+V at the
+        text's end puts it in again, and the field holds and shows both; Ctrl+A and Ctrl+X empty the field and
+        put its text on the clipboard, Ctrl+V brings it back. Cancel closes the editor and the movie stays as
+        it was."""
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        seen = []
+        before, editor, field, ok, cancel = self.open_title_editor(t, seen, "07c-copy-1-editor")
+
+        def holds(text, after, shot):
+            try:
+                wait_for("the field to hold {!r}".format(text), lambda: any(
+                    w.id == TITLE_TEXT and w.parent == editor.handle and w.title.strip() == text
+                    for w in self.p.windows()), 10)
+            except Failed:
+                now = next((w.title for w in self.p.windows() if w.id == TITLE_TEXT and w.parent == editor.handle),
+                           None)
+                raise Failed("after {} the field holds {!r}, not {!r} [{}] | {}".format(
+                    after, now, text, self.shot(shot), " | ".join(seen)))
+            return self.settle(field.rect, shot)
+
+        def on_clipboard(text, after, shot):
+            try:
+                wait_for("{!r} on the desktop's clipboard".format(text), lambda: self.clipboard() == text, 10, 0.3)
+            except Failed:
+                raise Failed("after {} the desktop's clipboard holds {!r}, not {!r} [{}] | {}".format(
+                    after, self.clipboard(), text, self.shot(shot), " | ".join(seen)))
+
+        self.d.click(*field.centre())
+        self.d.key("ctrl+a")
+        self.d.type("Beach")
+        typed = self.ink(holds("Beach", "typing", "07c-copy-2-typed"))
+        seen.append("typed 'Beach': {} ink pixels [{}]".format(typed, self.shot("07c-copy-2-typed")))
+        self.d.key("shift+Home")
+        self.d.key("ctrl+c")
+        on_clipboard("Beach", "Shift+Home and Ctrl+C", "07c-copy-3-copied")
+        seen.append("Ctrl+C: 'Beach' on the clipboard")
+        self.d.key("End")
+        self.d.type(" and ")
+        self.d.key("ctrl+v")
+        pasted = self.ink(holds("Beach and Beach", "End, ' and ' and Ctrl+V", "07c-copy-4-pasted"))
+        seen.append("Ctrl+V at the end: 'Beach and Beach', {} ink pixels [{}]".format(
+            pasted, self.shot("07c-copy-4-pasted")))
+        if pasted < typed * 2:
+            raise Failed("the field holds 'Beach and Beach' but shows {} ink pixels, 'Beach' alone {} | {}".format(
+                pasted, typed, " | ".join(seen)))
+        self.d.key("ctrl+a")
+        self.d.key("ctrl+x")
+        cut = self.ink(holds("", "Ctrl+A and Ctrl+X", "07c-copy-5-cut"))
+        on_clipboard("Beach and Beach", "Ctrl+X", "07c-copy-5-cut")
+        seen.append("Ctrl+X: the field empty, {} ink pixels, the text on the clipboard [{}]".format(
+            cut, self.shot("07c-copy-5-cut")))
+        if cut * 4 > typed:
+            raise Failed("the emptied field still shows {} ink pixels ('Beach' had {}) | {}".format(
+                cut, typed, " | ".join(seen)))
+        self.d.key("ctrl+v")
+        back = self.ink(holds("Beach and Beach", "Ctrl+V into the emptied field", "07c-copy-6-back"))
+        seen.append("Ctrl+V: the text back, {} ink pixels [{}]".format(back, self.shot("07c-copy-6-back")))
+        if back < typed * 2:
+            raise Failed("the pasted text shows {} ink pixels, 'Beach' alone {} | {}".format(
+                back, typed, " | ".join(seen)))
+        # Cancel: no title goes into the movie.
+        if cancel:
+            self.d.click(*cancel.centre())
+        else:
+            self.d.key("Escape")
+        try:
+            wait_for("the title editor to close", lambda: not any(
+                w.kind == "CVideoTitle" for w in self.p.pop_ups()), 20)
+        except Failed:
+            raise Failed("the title editor stays open after Cancel [{}] | {}".format(
+                self.shot("07c-copy-7-cancel"), " | ".join(seen)))
+        self.dismiss_pop_ups(seen)
+        after = self.settle(t.rect, "copy-after")
+        changed = media.difference(before, after)
+        path = self.shot("07c-copy-7-cancel")
+        seen.append("cancelled: the timeline {:.2%} from before [{}]".format(changed, path))
+        if changed >= 0.0005:
+            # The new title stayed in the movie after Cancel: noted, and taken out again with Ctrl+Z so that
+            # the next steps find the movie as before.
+            self.faults.append("Cancel in the title editor of a new title left the title in the movie [{}]".format(
+                path))
+            self.p.focus()
+            self.d.key("ctrl+z")
+            undone = media.difference(before, self.settle(t.rect, "copy-undone"))
+            seen.append("Ctrl+Z: the timeline {:.2%} from before [{}]".format(undone, self.shot("07c-copy-8-undo")))
+            # The clip is no longer marked as chosen: judged as the title step judges its undo.
+            if undone > changed / 2:
+                raise Failed("the title left by Cancel does not go with Ctrl+Z | " + " | ".join(seen))
+        return " | ".join(seen)
 
     def open_program_settings(self, seen, shot):
         """File > Program settings... from the menu bar's File button: the pointer opens the menu, the keys
@@ -2565,7 +2685,7 @@ class Scenario:
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys),
-             ("news", step_news), ("title", step_title), ("settings", step_settings), ("style", step_style),
+             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup),
              ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
