@@ -6,6 +6,7 @@
 #include "core/files/ProgramFolders.h"
 #include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/dropdown/CJX_DropDownContainer.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/toolbar/CJX_ToolBar.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -65,8 +66,27 @@ void ToolBarShot(ShotFixture& f, ShotRun& run) {
   ASSERT_NE(second, nullptr);
   JxClickClient(second->GetSafeHwnd(), POINT{20, 10});
   JxPumpMessages();
+  // The bar's owner keeps the scroll bar at the sheet's place, as the
+  // explorer does: the range is the sheet, the page the visible part.
+  auto showSheetPlace = [&bar] {
+    CJX_ScrollBar* scroll = bar.GetScrollBar();
+    if (!scroll || !scroll->GetSafeHwnd()) return;
+    RECT window{};
+    ::GetWindowRect(bar.GetButtonWindow().GetSafeHwnd(), &window);
+    const RECT sheet = bar.GetSheetClientRect();
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = static_cast<int>(sheet.right - sheet.left) - 1;
+    info.nPage = static_cast<UINT>(window.right - window.left);
+    info.nPos = -bar.GetScrollOffset(true);
+    scroll->SetScrollInfo(&info, TRUE);
+  };
+  showSheetPlace();
+  JxPumpMessages();
   run.Grab(stage.m_hWnd);
   bar.ScrollBy(-60, 0);
+  showSheetPlace();
   JxPumpMessages();
   run.Grab(stage.m_hWnd, "-scrolled");
   bar.DestroyWindow();
