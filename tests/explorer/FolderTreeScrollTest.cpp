@@ -1,13 +1,14 @@
 // The explorer window's folder tree on a drive with more folders than the
-// tree has rows: its vertical bar shows a thumb as long as the part of the
-// folders it shows, the wheel and the bar scroll it, and the folder the
-// explorer shows is selected and scrolled into view. Read from the pixels the
-// tree draws, driven by mouse and key input.
+// tree has rows: the skin's vertical bar stands beside it with a thumb as long
+// as the part of the folders it shows, the wheel and the bar scroll it, and
+// the folder the explorer shows is selected and scrolled into view. With
+// fewer folders than rows no bar stands. Driven by mouse and key input.
 #include "explorer/config/ExplorerConfig.h"
 #include "explorer/list/FileList.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "core/files/ProgramFolders.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/controls/treelist/SkinnedBarReading.h"
 #include "gui/controls/treelist/TreeListTestSupport.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/ui/Input.h"
@@ -90,26 +91,14 @@ class FolderTreeScrollTest : public treelist_test::TreeListTest {
     }
   }
   HWND Tree() { return tree_->GetView()->GetControlWindow(); }
-  // The vertical bar's part in the tree's client pixels.
-  RECT Track() {
-    RECT r = tree_->GetView()->GetPartRect(JXTLP_VSCROLL);
-    const RECT whole = tree_->GetView()->GetPartRect(JXTLP_WHOLE);
-    OffsetRect(&r, -whole.left, -whole.top);
-    return r;
-  }
-  // The thumb stands inside the track's edge columns, which keep the track's
-  // colour: the thumb is the run of the middle column that differs from them.
+  treelist_test::SkinnedBar Bar() { return treelist_test::ReadSkinnedBar(tree_->GetView(), 1); }
+  // The bar's track in the tree's client pixels.
+  RECT Track() { return Bar().track; }
   Thumb ReadThumb() {
     ::UpdateWindow(Tree());
-    const QImage img = JxReadWindowPixels(Tree(), true);
-    const RECT t = Track();
-    const int mid = (t.left + t.right) / 2;
+    const treelist_test::SkinnedBar bar = Bar();
     Thumb thumb;
-    for (int y = t.top; y < t.bottom; ++y) {
-      if (img.pixel(mid, y) == img.pixel(t.left, y)) continue;
-      if (thumb.top < 0) thumb.top = y - t.top;
-      thumb.length = y - t.top - thumb.top + 1;
-    }
+    if (bar.shown) thumb = Thumb{bar.thumbFrom, bar.thumbLength};
     return thumb;
   }
   int ListHeight() {
@@ -131,16 +120,21 @@ class FolderTreeScrollTest : public treelist_test::TreeListTest {
     tree_->GetView()->GetItemRect(tree_->GetView()->GetFirstItem(nullptr), &r);
     return r.bottom - r.top;
   }
-  // As long as the part of the rows shown, of the track's length; 12 at least.
+  // The whole rows the tree shows at once.
+  int RowsShown() { return ListHeight() / RowHeight(); }
+  // As long as the part of the rows shown, of the track's length; 10 at least.
   int ExpectedThumbLength() {
     const RECT t = Track();
     const int track = t.bottom - t.top;
-    return std::clamp(track * ListHeight() / (OpenRows() * RowHeight()), 12, track);
+    return std::clamp(track * RowsShown() / OpenRows(), 10, track);
   }
   int MaxScroll() { return OpenRows() * RowHeight() - ListHeight(); }
+  // As far along the track as the tree is scrolled, in rows (a row partly
+  // scrolled by counts whole).
   int ExpectedThumbTop(int length) {
     const RECT t = Track();
-    return (t.bottom - t.top - length) * control_->GetScrollY() / MaxScroll();
+    const int rows = (control_->GetScrollY() + RowHeight() - 1) / RowHeight();
+    return (t.bottom - t.top - length) * rows / (OpenRows() - RowsShown());
   }
   POINT OnTree(int x, int y) {
     POINT p{x, y};
@@ -178,10 +172,11 @@ TEST_P(FolderTreeThumbTest, TheThumbIsAsLongAsThePartOfTheRowsShown) {
   MakeFolders(drive_ / "Album", "Page", c.albumFolders);
   MakeFolders(drive_, "Trip", c.folders - 1);
   Open(drive_);
+  ASSERT_TRUE(Bar().made) << "the tree wears the skin's bar";
   const RECT track = Track();
   ASSERT_GT(track.bottom - track.top, 100);
   if (c.openAlbum) {
-    EXPECT_EQ(ReadThumb().length, 0) << "the drive's folders fit before the album opens";
+    EXPECT_FALSE(Bar().shown) << "the drive's folders fit before the album opens";
     CJX_JXTLCViewItem* album = tree_->FindItemByPath((drive_ / "Album").string());
     ASSERT_NE(album, nullptr);
     RECT r{};
@@ -195,7 +190,8 @@ TEST_P(FolderTreeThumbTest, TheThumbIsAsLongAsThePartOfTheRowsShown) {
   const Thumb thumb = ReadThumb();
   if (!c.thumb) {
     ASSERT_LE(rows * RowHeight(), ListHeight());
-    EXPECT_EQ(thumb.length, 0) << rows << " rows fit: no thumb";
+    EXPECT_FALSE(Bar().shown) << rows << " rows fit: no bar";
+    EXPECT_EQ(thumb.length, 0);
     CJX_JXTLCViewItem* first = tree_->GetView()->GetFirstVisibleItem();
     JxClickClient(Tree(), POINT{(track.left + track.right) / 2, track.bottom - 4});
     Wheel(2);
@@ -203,6 +199,10 @@ TEST_P(FolderTreeThumbTest, TheThumbIsAsLongAsThePartOfTheRowsShown) {
     return;
   }
   ASSERT_GT(rows * RowHeight(), ListHeight());
+  const treelist_test::SkinnedBar bar = Bar();
+  ASSERT_TRUE(bar.shown) << rows << " rows do not fit: the bar stands";
+  EXPECT_LE(bar.first.bottom, bar.track.top) << "the up arrow above the track";
+  EXPECT_GE(bar.second.top, bar.track.bottom) << "the down arrow below it";
   EXPECT_NEAR(thumb.length, ExpectedThumbLength(), 1) << rows << " rows";
   EXPECT_EQ(thumb.top, 0) << "the first rows are shown";
 }
@@ -262,6 +262,18 @@ TEST_F(FolderTreeScrollTest, TheTrackTheWheelAndTheThumbScrollTheTree) {
   Wheel(-40);
   EXPECT_EQ(control_->GetScrollY(), 0);
   EXPECT_EQ(ReadThumb().top, 0);
+
+  // The arrows: a row down, and back up.
+  const treelist_test::SkinnedBar bar = Bar();
+  JxAdvanceClock(1000);
+  JxClickClient(Tree(), treelist_test::MiddleOf(bar.second));
+  JxPumpMessages();
+  EXPECT_EQ(control_->GetScrollY(), RowHeight()) << "the down arrow: a row further";
+  EXPECT_GT(ReadThumb().top, 0) << "the thumb follows";
+  JxAdvanceClock(1000);
+  JxClickClient(Tree(), treelist_test::MiddleOf(bar.first));
+  JxPumpMessages();
+  EXPECT_EQ(control_->GetScrollY(), 0) << "the up arrow: back to the first row";
 }
 
 TEST_F(FolderTreeScrollTest, TheFolderShownIsSelectedAndScrolledIntoView) {

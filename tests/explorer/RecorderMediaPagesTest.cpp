@@ -25,6 +25,7 @@
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/controls/treelist/SkinnedBarReading.h"
 #include "outside/jxtlc/JXTreeList.h"
 #include "platform/ui/HeaderControl.h"
 #include "gui/layout/RemoteControlConsumer.h"
@@ -681,9 +682,9 @@ TEST_F(RecorderMediaPagesTest, TheSongsListFillsItsPlaceAsTheWindowChangesSize) 
   }
 }
 
-// A folder of more songs than the list shows: the vertical bar stands beside
-// the rows, and the columns laid out to fill reach the bar's edge and no
-// further, so the horizontal bar has nothing to scroll.
+// A folder of more songs than the list shows: the skin's vertical bar stands
+// beside the rows, and the columns laid out to fill reach the bar's edge and
+// no further, so the horizontal bar has nothing to scroll and does not show.
 TEST_F(RecorderMediaPagesTest, TheColumnsFillingTheListEndAtTheVerticalBarWithNothingToScrollSideways) {
   const std::vector<std::string> songs =
       Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
@@ -711,10 +712,12 @@ TEST_F(RecorderMediaPagesTest, TheColumnsFillingTheListEndAtTheVerticalBarWithNo
     SCROLLINFO down{sizeof down, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(::GetScrollInfo(vertical, SB_CTL, &down));
     ASSERT_GT(down.nMax - down.nMin + 1, static_cast<int>(down.nPage)) << "more rows than the list shows";
-    ASSERT_TRUE(::IsWindowVisible(vertical));
+    const treelist_test::SkinnedBar bar = treelist_test::ReadSkinnedBar(view, 1);
+    ASSERT_TRUE(bar.shown) << "the skin's bar stands beside the rows";
     SCROLLINFO across{sizeof across, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(::GetScrollInfo(horizontal, SB_CTL, &across));
     EXPECT_LE(across.nMax - across.nMin + 1, static_cast<int>(across.nPage)) << "nothing to scroll sideways";
+    EXPECT_FALSE(treelist_test::ReadSkinnedBar(view, 0).shown) << "so no horizontal bar shows";
     // The rows' area in screen points, and the last column's right edge.
     RECT rows = view->GetControlRect();
     ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&rows), 2);
@@ -723,9 +726,9 @@ TEST_F(RecorderMediaPagesTest, TheColumnsFillingTheListEndAtTheVerticalBarWithNo
     RECT last{};
     ASSERT_TRUE(::SendMessage(header->GetSafeHwnd(), HDM_GETITEMRECT, columns - 1, reinterpret_cast<LPARAM>(&last)));
     ::MapWindowPoints(header->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&last), 2);
-    RECT bar{};
-    ::GetWindowRect(vertical, &bar);
-    EXPECT_LE(rows.right, bar.left) << "the rows stand beside the vertical bar";
+    RECT track = bar.track;
+    ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&track), 2);
+    EXPECT_LE(rows.right, track.left) << "the rows stand beside the vertical bar";
     // The header stands a pixel left of the rows, under the list's frame.
     EXPECT_LE(last.right, rows.right) << "the last column ends within the rows' area";
     EXPECT_GE(last.right, rows.right - 1) << "and the columns fill it";

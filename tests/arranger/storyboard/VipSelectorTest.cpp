@@ -8,6 +8,7 @@
 #include "gui/legacy/menu/TW_Menu.h"
 #include "arranger/storyboard/CVipSelector.h"
 #include "arranger/storyboard/StoryboardWindowFixture.h"
+#include "gui/controls/treelist/SkinnedBarReading.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Input.h"
@@ -290,10 +291,11 @@ TEST_F(VipSelectorTest, TheCardsStandOnTheListsGroundWithNothingOfTheListsOwnTil
 
 namespace {
 
-// The strip's horizontal bar as its control draws it (the list's client
-// coordinates) and how far the strip is scrolled.
+// The strip's horizontal bar, the skin's, in the list's client coordinates,
+// and how far the strip is scrolled.
 struct StripBar {
-  RECT track{};
+  RECT track{}, first{}, second{};
+  bool shown = false;
   int scrollX = 0, maxScroll = 0, view = 0;
 };
 
@@ -302,9 +304,11 @@ StripBar ReadStripBar(CVipSelector& selector) {
   auto* control = dynamic_cast<JXTreeListCtrl*>(view->GetControl());
   StripBar bar;
   if (!control) return bar;
-  RECT whole = view->GetPartRect(JXTLP_WHOLE);
-  bar.track = view->GetPartRect(JXTLP_HSCROLL);
-  OffsetRect(&bar.track, -whole.left, -whole.top);
+  const treelist_test::SkinnedBar skinned = treelist_test::ReadSkinnedBar(view, 0);
+  bar.track = skinned.track;
+  bar.first = skinned.first;
+  bar.second = skinned.second;
+  bar.shown = skinned.shown;
   bar.scrollX = control->GetScrollX();
   const RECT list = control->GetListArea();
   bar.view = list.right - list.left;
@@ -317,23 +321,13 @@ StripBar ReadStripBar(CVipSelector& selector) {
   return bar;
 }
 
-// The run of the track's middle row lighter than the strip's ground: the thumb.
-std::pair<int, int> ReadStripThumb(HWND list, const RECT& track) {
-  ::UpdateWindow(list);
-  const QImage image = JxReadWindowPixels(list, true);
-  const int y = (track.top + track.bottom) / 2;
-  auto level = [&](int x) {
-    const QRgb c = image.pixel(x, y);
-    return std::max({qRed(c), qGreen(c), qBlue(c)});
-  };
-  int from = -1, length = 0;
-  const int ground = 32;  // the strip's ground (22, 25, 32) and anything as dark
-  for (int x = track.left; x < track.right; ++x) {
-    if (level(x) < ground + 60) continue;
-    if (from < 0) from = x - track.left;
-    length = x - track.left - from + 1;
-  }
-  return {from, length};
+// Where the thumb runs along the track, from the track's start; length 0
+// while the bar does not stand.
+std::pair<int, int> ReadStripThumb(CVipSelector& selector) {
+  ::UpdateWindow(selector.GetListBox()->GetView()->GetControlWindow());
+  const treelist_test::SkinnedBar bar = treelist_test::ReadSkinnedBar(selector.GetListBox()->GetView(), 0);
+  if (!bar.shown) return {-1, 0};
+  return {bar.thumbFrom, bar.thumbLength};
 }
 
 }  // namespace
@@ -380,10 +374,13 @@ TEST_F(VipSelectorTest, WithMoreCardsThanFitTheBarsThumbShowsAndMovesTheStrip) {
   HWND list = selector_.GetListBox()->GetView()->GetControlWindow();
   StripBar bar = ReadStripBar(selector_);
   ASSERT_GT(bar.maxScroll, 120) << "more than a card's width to scroll";
+  ASSERT_TRUE(bar.shown) << "the skin's bar stands under the cards";
+  EXPECT_LE(bar.first.right, bar.track.left) << "the left arrow before the track";
+  EXPECT_GE(bar.second.left, bar.track.right) << "the right arrow after it";
   const int len = bar.track.right - bar.track.left;
   ASSERT_GT(len, 300);
   const int expected = len * bar.view / (bar.maxScroll + bar.view);
-  auto [from, length] = ReadStripThumb(list, bar.track);
+  auto [from, length] = ReadStripThumb(selector_);
   EXPECT_EQ(0, from);
   EXPECT_NEAR(expected, length, 1);
 
@@ -399,7 +396,7 @@ TEST_F(VipSelectorTest, WithMoreCardsThanFitTheBarsThumbShowsAndMovesTheStrip) {
   JxPumpMessages();
   bar = ReadStripBar(selector_);
   EXPECT_EQ(second.left - first.left, bar.scrollX);
-  std::tie(from, length) = ReadStripThumb(list, bar.track);
+  std::tie(from, length) = ReadStripThumb(selector_);
   EXPECT_NEAR((len - expected) * bar.scrollX / bar.maxScroll, from, 1);
 
   // The thumb dragged to the track's end: the last cards.
@@ -415,7 +412,7 @@ TEST_F(VipSelectorTest, WithMoreCardsThanFitTheBarsThumbShowsAndMovesTheStrip) {
   JxPumpMessages();
   bar = ReadStripBar(selector_);
   EXPECT_EQ(bar.maxScroll, bar.scrollX);
-  std::tie(from, length) = ReadStripThumb(list, bar.track);
+  std::tie(from, length) = ReadStripThumb(selector_);
   EXPECT_NEAR(len, from + length, 1) << "the thumb ends with the track";
 
   // A press on the track before the thumb: a page back, to the first cards.
@@ -424,6 +421,18 @@ TEST_F(VipSelectorTest, WithMoreCardsThanFitTheBarsThumbShowsAndMovesTheStrip) {
   JxAdvanceClock(1000);
   JxClickAt(start);
   EXPECT_EQ(std::max(0, bar.maxScroll - bar.view), ReadStripBar(selector_).scrollX);
+
+  // The arrows: a card's step on, and back.
+  const int at = ReadStripBar(selector_).scrollX;
+  POINT right = treelist_test::MiddleOf(bar.second), left = treelist_test::MiddleOf(bar.first);
+  ::ClientToScreen(list, &right);
+  ::ClientToScreen(list, &left);
+  JxAdvanceClock(1000);
+  JxClickAt(right);
+  EXPECT_EQ(at + (second.left - first.left), ReadStripBar(selector_).scrollX) << "the right arrow";
+  JxAdvanceClock(1000);
+  JxClickAt(left);
+  EXPECT_EQ(at, ReadStripBar(selector_).scrollX) << "the left arrow";
 }
 
 namespace {

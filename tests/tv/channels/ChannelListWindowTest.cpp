@@ -16,6 +16,7 @@
 
 #include "capture/dscapturectrl/AnalogTuner.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
+#include "gui/controls/treelist/SkinnedBarReading.h"
 #include "gui/layout/RemoteControlConsumer.h"
 #include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/mfc/WinApp.h"
@@ -596,24 +597,11 @@ int InkIn(const QImage& image, const RECT& r) {
   return ink;
 }
 
-// The rows of the vertical track lighter than the track itself: the thumb.
-std::pair<int, int> ThumbRows(const QImage& image, const RECT& track) {
-  const int x = (track.left + track.right) / 2;
-  const QRgb trackColour = image.pixel(x, track.bottom - 1);
-  int from = -1, to = -1;
-  for (int y = track.top; y < track.bottom; ++y) {
-    if (qGray(image.pixel(x, y)) <= qGray(trackColour) + 20) continue;
-    if (from < 0) from = y;
-    to = y + 1;
-  }
-  return {from, to};
-}
-
 }  // namespace
 
 // Channels that all fit show no bar beside or below them, only the list's
-// ground; more than fit show the vertical bar with an arrow button at each
-// end and a thumb as long as the part shown; a click on the down arrow
+// ground; more than fit show the skin's vertical bar with an arrow button at
+// each end and a thumb as long as the part shown; a click on the down arrow
 // shows the next channel and moves the thumb. Nothing scrolls sideways, so
 // no horizontal bar shows in either case.
 TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWithArrowsAndAThumb) {
@@ -638,19 +626,34 @@ TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWit
     ::UpdateWindow(list);
     QImage image = JxReadWindowPixels(list, true);
     ASSERT_FALSE(image.isNull());
-    const RECT up = PartOf(view, JXTLP_BUTTONUP), down = PartOf(view, JXTLP_BUTTONDOWN);
-    const RECT track = PartOf(view, JXTLP_VSCROLL);
-    EXPECT_EQ(InkIn(image, PartOf(view, JXTLP_HSCROLL)), 0) << "a horizontal bar with nothing to scroll sideways";
-    EXPECT_EQ(InkIn(image, PartOf(view, JXTLP_BUTTONLEFT)) + InkIn(image, PartOf(view, JXTLP_BUTTONRIGHT)), 0);
+    // The column of the vertical bar with its arrows, and the row of the horizontal one.
+    RECT column = PartOf(view, JXTLP_VSCROLL), row = PartOf(view, JXTLP_HSCROLL);
+    for (int part : {JXTLP_BUTTONUP, JXTLP_BUTTONDOWN}) {
+      const RECT r = PartOf(view, part);
+      UnionRect(&column, &column, &r);
+    }
+    for (int part : {JXTLP_BUTTONLEFT, JXTLP_BUTTONRIGHT}) {
+      const RECT r = PartOf(view, part);
+      UnionRect(&row, &row, &r);
+    }
+    const treelist_test::SkinnedBar across = treelist_test::ReadSkinnedBar(view, 0);
+    const treelist_test::SkinnedBar down = treelist_test::ReadSkinnedBar(view, 1);
+    ASSERT_TRUE(across.made && down.made) << "the list wears the skin's bars";
+    EXPECT_FALSE(across.shown);
+    EXPECT_EQ(InkIn(image, row), 0) << "a horizontal bar with nothing to scroll sideways";
     if (!c.bar) {
-      EXPECT_EQ(InkIn(image, track) + InkIn(image, up) + InkIn(image, down), 0) << "a bar with nothing to scroll";
+      EXPECT_FALSE(down.shown);
+      EXPECT_EQ(InkIn(image, column), 0) << "a bar with nothing to scroll";
     } else {
-      ASSERT_GT(up.bottom - up.top, 8);
-      ASSERT_GT(down.bottom - down.top, 8);
-      EXPECT_EQ(up.bottom, track.top) << "the up arrow stands at the track's top";
-      EXPECT_EQ(down.top, track.bottom) << "the down arrow stands at the track's foot";
+      ASSERT_TRUE(down.shown);
+      ASSERT_GT(down.first.bottom - down.first.top, 8);
+      ASSERT_GT(down.second.bottom - down.second.top, 8);
+      EXPECT_LE(down.first.bottom, down.track.top) << "the up arrow stands at the track's top";
+      EXPECT_GE(down.second.top, down.track.bottom) << "the down arrow stands at the track's foot";
+      EXPECT_GE(down.first.top, column.top) << "the bar stands in the list's bar column";
+      EXPECT_LE(down.second.bottom, column.bottom);
       // Each button shows its arrow: a few pixels lighter than its face.
-      for (const RECT& b : {up, down}) {
+      for (const RECT& b : {down.first, down.second}) {
         const QRgb face = image.pixel(b.left + 1, b.top + 1);
         int arrow = 0;
         for (int y = b.top; y < b.bottom; ++y)
@@ -662,23 +665,20 @@ TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWit
       RECT before{}, next{};
       ASSERT_TRUE(view->GetItemRect(first, &before));
       ASSERT_TRUE(view->GetItemRect(view->GetNextItem(first), &next));
-      const int shown = area.bottom - area.top, rows = next.top - before.top;
+      const int rows = next.top - before.top;
       ASSERT_GT(rows, 0);
-      const int whole = c.channels * rows, length = track.bottom - track.top;
-      auto [from, to] = ThumbRows(image, track);
-      EXPECT_EQ(from, track.top) << "the thumb at the track's top while the first channel shows";
-      EXPECT_NEAR(to - from, length * shown / whole, 2);
-      JxClickClient(list, POINT{(down.left + down.right) / 2, (down.top + down.bottom) / 2});
+      const int shown = (area.bottom - area.top) / rows, length = down.Length(true);
+      EXPECT_EQ(down.thumbFrom, 0) << "the thumb at the track's top while the first channel shows";
+      EXPECT_NEAR(down.thumbLength, length * shown / c.channels, 2);
+      JxClickClient(list, treelist_test::MiddleOf(down.second));
       JxPumpMessages();
       EXPECT_EQ(control->GetScrollY(), rows) << "one channel further";
       RECT after{};
       ASSERT_TRUE(view->GetItemRect(first, &after));
       EXPECT_EQ(after.top, before.top - rows);
-      ::UpdateWindow(list);
-      image = JxReadWindowPixels(list, true);
-      const auto [movedFrom, movedTo] = ThumbRows(image, track);
-      EXPECT_GT(movedFrom, from) << "the thumb follows";
-      EXPECT_NEAR(movedTo - movedFrom, to - from, 1);
+      const treelist_test::SkinnedBar moved = treelist_test::ReadSkinnedBar(view, 1);
+      EXPECT_GT(moved.thumbFrom, down.thumbFrom) << "the thumb follows";
+      EXPECT_NEAR(moved.thumbLength, down.thumbLength, 1);
     }
     map_->CloseChannelListWindow();
     JxPumpMessages();

@@ -3,6 +3,7 @@
 // click picks the key, an expansion sorts the opened level.
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
 
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/mfc/Menu.h"
 #include "platform/ui/HeaderControl.h"
 
@@ -71,7 +72,12 @@ void CJX_JXTLCBaseListboxBase::SortChildItems(CJX_JXTLCViewItem* item) {
       (control->GetNextSiblingItem(control->GetRootItem()) || control->GetChildItem(control->GetRootItem()))) {
     const int redraw = v->IsRedrawOn();
     v->EnableRedraw(0);
+    // The rows go out and back in their new order; meanwhile the list's bars
+    // follow the fewer rows and would pull the list back to its top.
+    auto* tree = dynamic_cast<JXTreeListCtrl*>(control);
+    const POINT scrolled = tree ? POINT{tree->GetScrollX(), tree->GetScrollY()} : POINT{0, 0};
     SortLevel(item);
+    if (tree) tree->ScrollTo(scrolled.x, scrolled.y);
     v->EnableRedraw(redraw ? 1 : 0);
   }
   EndSort();

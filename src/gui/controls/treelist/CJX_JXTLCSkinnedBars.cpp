@@ -5,6 +5,79 @@
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 #include "outside/jxtlc/JXTreeList.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
+#include "platform/ui/ScrollBarControl.h"
+
+#include <algorithm>
+
+bool CJX_JXTLCScrollBar::ArePartsShown() const {
+  for (int part = kFirstButton; part <= kTrailingPiece; ++part)
+    if (CWnd* w = const_cast<CJX_JXTLCScrollBar*>(this)->GetPart(part, FALSE))
+      if (w->GetSafeHwnd() && (::GetWindowLong(w->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE)) return true;
+  return false;
+}
+
+// The list counts its rows in lines and rounds its height up to whole lines,
+// so a list that shows every row may still give a range a line longer than
+// its page: its own height says whether anything lies out of sight.
+bool CJX_JXTLCScrollBar::ListScrolls(const SCROLLINFO& info) const {
+  if (m_bVertical)
+    if (auto* tree = dynamic_cast<JXTreeListCtrl*>(m_pList)) {
+      const RECT area = tree->GetListArea();
+      return tree->GetScrollY() > 0 || tree->GetContentHeight() > area.bottom - area.top;
+    }
+  return info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
+}
+
+void CJX_JXTLCScrollBar::FitParts() {
+  if (!IsSkinned() || !m_hWnd || !m_pList) return;
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(&info, SIF_ALL);
+  RECT place{};
+  ::GetWindowRect(m_hWnd, &place);
+  const bool wanted = (m_pList->GetStyle() & (m_bVertical ? JXTLS_VSCROLL : JXTLS_HSCROLL)) && !::IsRectEmpty(&place) &&
+                      info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
+  bool differs = false;
+  for (int part = kFirstButton; part <= kTrailingPiece; ++part)
+    if (CWnd* w = GetPart(part, FALSE))
+      if (w->GetSafeHwnd() && ((::GetWindowLong(w->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0) != wanted)
+        differs = true;
+  if (differs) ShowCtrl(wanted ? SW_SHOWNA : SW_HIDE);
+}
+
+void CJX_JXTLCScrollBar::KeepTemplate(const CJXScrollBarTemplate& t) {
+  m_template = t;
+  m_bTemplate = true;
+}
+
+// A list made on an empty place gives its bar no room for a track: once the
+// bar has room, its parts are made again.
+void CJX_JXTLCScrollBar::OnBarSized() {
+  if (!m_bTemplate || !IsSkinned() || GetTrack() || !m_hWnd) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  if ((m_bVertical ? client.bottom : client.right) <= 0) return;
+  ApplyTemplate(CWnd::FromHandle(::GetParent(m_hWnd)), static_cast<UINT>(::GetDlgCtrlID(m_hWnd)), &m_template);
+}
+
+LRESULT CJX_JXTLCScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT result = CJX_ScrollBar::WindowProc(message, wParam, lParam);
+    OnBarSized();
+    return result;
+  }
+  // The bar hands its own parts the information again on the way: only the
+  // list's call is looked at.
+  if (message != SBM_SETSCROLLINFO || !lParam || m_nSetting > 0) return CJX_ScrollBar::WindowProc(message, wParam, lParam);
+  SCROLLINFO info = *reinterpret_cast<const SCROLLINFO*>(lParam);
+  if ((info.fMask & SIF_RANGE) && (info.fMask & SIF_PAGE) && !ListScrolls(info))
+    info.nPage = static_cast<UINT>(std::max(1, info.nMax - info.nMin + 1));
+  ++m_nSetting;
+  const LRESULT result = CJX_ScrollBar::WindowProc(message, wParam, reinterpret_cast<LPARAM>(&info));
+  --m_nSetting;
+  FitParts();
+  return result;
+}
 
 const CJXScrollBarTemplate* ShippedTreeListScrollBarTemplate(bool vertical) {
   char folder[1024] = {};
@@ -23,7 +96,7 @@ CJX_ScrollBar* SkinTreeListScrollBar(CJXTreeListBaseV1_13* control, int which, c
   if (!window) return nullptr;
   auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(window));
   if (!bar) {
-    slot = std::make_unique<CJX_ScrollBar>();
+    slot = std::make_unique<CJX_JXTLCScrollBar>(control, which == 1);
     bar = slot.get();
     if (!bar->SubclassWindow(window)) {
       slot.reset();
@@ -34,8 +107,11 @@ CJX_ScrollBar* SkinTreeListScrollBar(CJXTreeListBaseV1_13* control, int which, c
   CJXScrollBarTemplate applied = *t;
   applied.dwOptions &= ~(JXSB_OPT_SUBCLASS | JXSB_OPT_CREATE | JXSB_OPT_MOVEWINDOW);
   bar->ApplyTemplate(CWnd::FromHandle(control->GetSafeHwnd()), static_cast<UINT>(::GetDlgCtrlID(window)), &applied);
+  auto* own = dynamic_cast<CJX_JXTLCScrollBar*>(bar);
+  if (own) own->KeepTemplate(applied);
   // The control hands the bar its range again, now to the skinned parts.
   control->GetScrollBar(which);
+  if (own) own->FitParts();
   ::InvalidateRect(control->GetSafeHwnd(), nullptr, FALSE);
   return bar;
 }

@@ -3,11 +3,40 @@
 // track and its thumb from the skin's pictures).
 #pragma once
 
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/dialogs/templates/CJXScrollBarTemplate.h"
+
 #include <memory>
 
-class CJX_ScrollBar;
 class CJXTreeListBaseV1_13;
-struct CJXScrollBarTemplate;
+
+// A tree list's skinned bar. Its arrows, track and thumb stand only while the
+// list has something to scroll its way and shows that bar; with all rows in
+// sight the thumb covers the whole track, though the list counts its height
+// in whole lines.
+class CJX_JXTLCScrollBar : public CJX_ScrollBar {
+ public:
+  CJX_JXTLCScrollBar(CJXTreeListBaseV1_13* list, bool vertical) : m_pList(list), m_bVertical(vertical) {}
+  // Whether the parts stand now (the list itself may still be hidden).
+  bool ArePartsShown() const;
+  // Shows the parts while there is something to scroll, hides them otherwise.
+  void FitParts();
+  // The template the parts were made by, to make them again by.
+  void KeepTemplate(const CJXScrollBarTemplate& t);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  bool ListScrolls(const SCROLLINFO& info) const;
+  void OnBarSized();
+
+  CJXTreeListBaseV1_13* m_pList;
+  bool m_bVertical;
+  int m_nSetting = 0;
+  CJXScrollBarTemplate m_template;
+  bool m_bTemplate = false;
+};
 
 // The shipped skin's vertical or horizontal scroll bar, null when the skin's
 // control file is missing.
@@ -18,4 +47,3 @@ const CJXScrollBarTemplate* ShippedTreeListScrollBarTemplate(bool vertical);
 // here. The bar, or null when the control has no bar window.
 CJX_ScrollBar* SkinTreeListScrollBar(CJXTreeListBaseV1_13* control, int which, const CJXScrollBarTemplate* t,
                                      std::unique_ptr<CJX_ScrollBar>& slot);
-

@@ -4,6 +4,7 @@
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/controls/treelist/CJX_JXTLCSkinnedBars.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
 
 #include "gui/controls/dib/CJX_DIB.h"
@@ -150,7 +151,22 @@ int CJX_JXTLCView::Create(HWND parent, int left, int top, int right, int bottom,
     header->SetTextFlags(0x8024);
   }
   SetViewMode(m_nViewMode);
+  SkinScrollBars();
   return failed ? 1 : 0;
+}
+
+// Every list wears the skin's bars from the start, with an arrow at each end
+// and a thumb, each shown only while there is something to scroll its way.
+// The arrows and a press on the track step as the list's own lines and pages.
+void CJX_JXTLCView::SkinScrollBars() {
+  for (int which = 0; which < 2; ++which) {
+    const CJXScrollBarTemplate* shipped = ShippedTreeListScrollBarTemplate(which == 1);
+    if (!shipped) continue;
+    CJXScrollBarTemplate t = *shipped;
+    t.dwFlags |= JXSB_FLAG_NOINTERNALUPDATE;
+    SkinTreeListScrollBar(m_pControl, which, &t, m_pScrollBars[which]);
+  }
+  UpdateLayout();
 }
 
 void CJX_JXTLCView::ReadIniColours(const char* section, const char* file) {
@@ -320,28 +336,8 @@ int CJX_JXTLCView::ApplySettings(const CJXTreeListViewTemplate* t) {
   if (mask & JXTVT_SET_CHILDINDENT) SetIndent(t->nChildIndent);
   if (mask & JXTVT_SET_DYNAMICSCROLL) {
     const CJXScrollBarTemplate* templates[2] = {t->pHFaderTemplate, t->pVFaderTemplate};
-    for (int which = 0; which < 2; ++which) {
-      if (!templates[which]) continue;
-      HWND window = m_pControl->GetScrollBar(which);
-      if (!window) continue;
-      auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(window));
-      if (!bar) {
-        m_pScrollBars[which] = std::make_unique<CJX_ScrollBar>();
-        bar = m_pScrollBars[which].get();
-        if (!bar->SubclassWindow(window)) {
-          m_pScrollBars[which].reset();
-          continue;
-        }
-      }
-      // The window stands: only the template's options and parts apply.
-      CJXScrollBarTemplate applied = *templates[which];
-      applied.dwOptions &= ~(JXSB_OPT_SUBCLASS | JXSB_OPT_CREATE | JXSB_OPT_MOVEWINDOW);
-      bar->ApplyTemplate(CWnd::FromHandle(m_pControl->GetSafeHwnd()), static_cast<UINT>(::GetDlgCtrlID(window)),
-                         &applied);
-      // The control hands the bar its range again, now to the skinned parts.
-      m_pControl->GetScrollBar(which);
-      ::InvalidateRect(m_pControl->GetSafeHwnd(), nullptr, FALSE);
-    }
+    for (int which = 0; which < 2; ++which)
+      if (templates[which]) SkinTreeListScrollBar(m_pControl, which, templates[which], m_pScrollBars[which]);
   }
   return 0;
 }
@@ -564,15 +560,29 @@ void CJX_JXTLCView::UpdateLayout() {
   if (style & JXTLS_HEADER) m_pControl->SetPartRect(JXTLP_HEADER, &m_rcHeader);
   else list.top -= m_rcHeader.bottom - m_rcHeader.top;
   if (m_pControl->GetExStyle() & JXTLXS_FOREGROUNDCLIP) m_pControl->SetPartRect(JXTLP_FOREGROUNDCLIP, &m_rcForegroundClip);
-  if (m_dwViewStyle & JXTLS_VSCROLL) {
-    m_pControl->SetPartRect(JXTLP_VSCROLL, &m_rcVScroll);
-    m_pControl->SetPartRect(JXTLP_BUTTONUP, &m_rcButtonUp);
-    m_pControl->SetPartRect(JXTLP_BUTTONDOWN, &m_rcButtonDown);
-  }
+  // A skinned bar draws its own arrows: its place takes in the arrows' areas
+  // and the control draws none.
+  auto placeBar = [&](int which, int barPart, RECT bar, int lessPart, RECT less, int morePart, RECT more) {
+    if (m_pScrollBars[which] && m_pScrollBars[which]->IsSkinned()) {
+      for (RECT* arrow : {&less, &more}) {
+        if (!IsRectEmpty(arrow)) UnionRect(&bar, &bar, arrow);
+        *arrow = RECT{0, 0, 0, 0};
+      }
+    }
+    m_pControl->SetPartRect(barPart, &bar);
+    m_pControl->SetPartRect(lessPart, &less);
+    m_pControl->SetPartRect(morePart, &more);
+  };
+  if (m_dwViewStyle & JXTLS_VSCROLL)
+    placeBar(1, JXTLP_VSCROLL, m_rcVScroll, JXTLP_BUTTONUP, m_rcButtonUp, JXTLP_BUTTONDOWN, m_rcButtonDown);
   if (m_dwViewStyle & JXTLS_HSCROLL) {
-    m_pControl->SetPartRect(JXTLP_HSCROLL, &m_rcHScroll);
-    m_pControl->SetPartRect(JXTLP_BUTTONLEFT, &m_rcButtonLeft);
-    m_pControl->SetPartRect(JXTLP_BUTTONRIGHT, &m_rcButtonRight);
+    RECT across = m_rcHScroll;
+    // Tiles laid out in columns never scroll up or down: the skin's bar
+    // under them takes the corner the vertical bar would stand in.
+    if ((m_nViewMode == 5 || m_nViewMode == 6) && m_pScrollBars[0] && m_pScrollBars[0]->IsSkinned() &&
+        IsRectEmpty(&m_rcButtonRight) && m_rcVScroll.right > across.right)
+      across.right = m_rcVScroll.right;
+    placeBar(0, JXTLP_HSCROLL, across, JXTLP_BUTTONLEFT, m_rcButtonLeft, JXTLP_BUTTONRIGHT, m_rcButtonRight);
   }
   m_pControl->SetPartRect(JXTLP_LISTAREA, &list);
   m_rcList = list;

@@ -229,6 +229,7 @@ class CJX_JXTLCView {
     int alignment = 6;
   };
 
+  void SkinScrollBars();
   void CalcTileMetrics();
   void CaptureColumns();
   void RebuildColumns();

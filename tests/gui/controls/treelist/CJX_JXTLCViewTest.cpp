@@ -3,6 +3,8 @@
 // view modes, tile metrics and resizing.
 #include "TreeListTestSupport.h"
 
+#include "SkinnedBarReading.h"
+
 #include "core/files/ProgramFolders.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
@@ -275,6 +277,7 @@ TEST_F(TreeListTest, TheShippedTemplateGivesTheDarkSkinsColours) {
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/dialogs/templates/CJXScrollBarTemplate.h"
+#include "outside/jxtlc/JXTreeListCtrl.h"
 
 namespace treelist_test {
 namespace {
@@ -293,7 +296,8 @@ TEST_F(TreeListTest, DynamicScrollTemplatesSkinTheControlsScrollBars) {
   t.pVFaderTemplate = entry->FindTemplateRecord<CJXScrollBarTemplate>("JXGUIScrollBarVertical");
   ASSERT_NE(t.pVFaderTemplate, nullptr);
   ASSERT_EQ(v.ApplySettings(&t), 0);
-  EXPECT_EQ(v.GetSkinnedScrollBar(0), nullptr);
+  // The horizontal bar keeps the skin's bar it wears from the start.
+  EXPECT_TRUE(ReadSkinnedBar(&v, 0).made);
   CJX_ScrollBar* bar = v.GetSkinnedScrollBar(1);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->GetSafeHwnd(), v.GetControl()->GetScrollBar(1));
@@ -319,6 +323,66 @@ TEST_F(TreeListTest, DynamicScrollTemplatesSkinTheControlsScrollBars) {
   JxPumpMessages();
   ASSERT_TRUE(bar->GetScrollInfo(&si));
   EXPECT_EQ(si.nPos, 4);
+}
+
+// Every list wears the skin's bars from its first painting: beside rows that
+// do not all fit stand the skin's arrows at both ends of a track with a
+// thumb as long as the part of the rows shown; while every row shows (a part
+// of a row's height left over at the foot included) the bar's column shows
+// only the list's ground. A list made on an empty place gets its bar's parts
+// once it has room.
+TEST_F(TreeListTest, EveryListWearsTheSkinsBarsOnlyWhileThereIsSomethingToScroll) {
+  const struct {
+    int rows;
+    bool bar;
+  } cases[] = {{3, false}, {13, false}, {14, true}, {100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    CJX_JXTLCView& v = MakeBox();
+    v.SetViewMode(0);  // rows of 17 pixels on 228: 13 show whole
+    AddRoots(c.rows);
+    ::RedrawWindow(Control(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const QImage image = Pixels();
+    const SkinnedBar bar = ReadSkinnedBar(&v, 1);
+    ASSERT_TRUE(bar.made);
+    EXPECT_FALSE(ReadSkinnedBar(&v, 0).shown) << "nothing to scroll sideways";
+    RECT column = v.GetPartRect(JXTLP_VSCROLL);
+    const RECT whole = v.GetPartRect(JXTLP_WHOLE);
+    OffsetRect(&column, -whole.left, -whole.top);
+    int ground = 0, all = 0;
+    for (int y = column.top; y < column.bottom; ++y)
+      for (int x = column.left; x < column.right; ++x, ++all) ground += (image.pixel(x, y) & 0xFFFFFF) == 0x000080;
+    EXPECT_EQ(bar.shown, c.bar);
+    if (!c.bar) {
+      EXPECT_EQ(ground, all) << "a bar with nothing to scroll";
+      continue;
+    }
+    EXPECT_LT(ground, all / 4) << "the bar is drawn in its column";
+    EXPECT_GE(bar.first.top, column.top);
+    EXPECT_LE(bar.first.bottom, bar.track.top) << "the up arrow above the track";
+    EXPECT_GE(bar.second.top, bar.track.bottom) << "the down arrow below it";
+    EXPECT_LE(bar.second.bottom, column.bottom);
+    const RECT area = dynamic_cast<JXTreeListCtrl*>(v.GetControl())->GetListArea();
+    const int shown = (area.bottom - area.top) / 17;
+    EXPECT_EQ(bar.thumbFrom, 0) << "the first rows show";
+    EXPECT_NEAR(bar.thumbLength, std::max(10, bar.Length(true) * shown / c.rows), 1);
+    // The thumb stands out of the track's groove.
+    const int x = (bar.track.left + bar.track.right) / 2;
+    const QRgb groove = image.pixel(x, bar.track.bottom - 2);
+    int drawn = 0;
+    for (int y = bar.track.top + 2; y < bar.track.top + bar.thumbLength - 2; ++y) drawn += image.pixel(x, y) != groove;
+    EXPECT_GT(drawn, (bar.thumbLength - 4) / 2) << "a thumb on the track";
+  }
+  // Made on an empty place, then given room.
+  box = std::make_unique<CJX_JXTLCBaseListbox>();
+  ASSERT_TRUE(box->Create(parent, RECT{10, 10, 10, 10}, 901));
+  AddRoots(100);
+  ::SetWindowPos(box->GetSafeHwnd(), nullptr, 10, 10, 300, 250, SWP_NOZORDER);
+  JxPumpMessages();
+  const SkinnedBar later = ReadSkinnedBar(box->GetView(), 1);
+  ASSERT_TRUE(later.made);
+  EXPECT_TRUE(later.shown);
+  EXPECT_GT(later.Length(true), 100);
 }
 
 }  // namespace
