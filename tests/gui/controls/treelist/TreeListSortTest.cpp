@@ -3,6 +3,7 @@
 // level, a temporary order gives way to the stored one.
 #include "gui/controls/treelist/TreeListBoxTestSupport.h"
 
+#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/ui/HeaderControl.h"
 
 #include <cstdlib>
@@ -219,6 +220,21 @@ TEST_F(TreeListSortTest, TheSortArrowStaysOnTheSortedColumnWhenASizeChangeRebuil
     EXPECT_GT(ArrowPixels(header, 2), 6) << "at " << width;
     EXPECT_EQ(ArrowPixels(header, 1), 0) << "at " << width;
   }
+}
+
+// A list scrolled down stays where it was when a header click sorts it anew,
+// though its rows go out and back in their new order.
+TEST_F(TreeListSortTest, ASortKeepsTheListWhereItWasScrolledTo) {
+  CJX_JXTLCView& v = MakeSizeBox();
+  for (int i = 0; i < 60; ++i) AddTo("Clip " + std::to_string(i));
+  JxPumpMessages();
+  auto* control = dynamic_cast<JXTreeListCtrl*>(v.GetControl());
+  ASSERT_NE(control, nullptr);
+  control->ScrollTo(0, 20 * 17);
+  ASSERT_EQ(control->GetScrollY(), 20 * 17);
+  ClickHeader(2);
+  ASSERT_EQ(Roots().front(), "Clip 59") << "sorted by size, greatest first";
+  EXPECT_EQ(control->GetScrollY(), 20 * 17);
 }
 
 }  // namespace
