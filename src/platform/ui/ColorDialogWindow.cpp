@@ -32,17 +32,18 @@ constexpr int kBasicRows = 6;
 constexpr int kCustomRows = 2;
 
 // Labels of the mixing part (ids of this dialog only).
-constexpr int kSolidLabel = 730;
+constexpr int kColorLabel = 730;
 constexpr int kHueLabel = 731;
 constexpr int kSatLabel = 732;
 constexpr int kLumLabel = 733;
 constexpr int kRedLabel = 734;
 constexpr int kGreenLabel = 735;
 constexpr int kBlueLabel = 736;
-constexpr int kMixingIds[] = {kColorDlgRainbow, kColorDlgLum,   kColorDlgCurrent, kSolidLabel, kHueLabel,
-                              kSatLabel,        kLumLabel,      kRedLabel,        kGreenLabel, kBlueLabel,
-                              kColorDlgHue,     kColorDlgSat,   kColorDlgLumEdit, kColorDlgRed,
-                              kColorDlgGreen,   kColorDlgBlue,  kColorDlgAdd};
+constexpr int kSolidLabel = 737;
+constexpr int kMixingIds[] = {kColorDlgRainbow, kColorDlgLum,   kColorDlgCurrent, kColorLabel, kSolidLabel,
+                              kHueLabel,        kSatLabel,      kLumLabel,        kRedLabel,   kGreenLabel,
+                              kBlueLabel,       kColorDlgHue,   kColorDlgSat,     kColorDlgLumEdit,
+                              kColorDlgRed,     kColorDlgGreen, kColorDlgBlue,    kColorDlgAdd};
 
 // Dialog widths (dialog units) closed and with the mixing part.
 constexpr short kClosedWidth = 148;
@@ -630,7 +631,10 @@ bool RunColorDialogWindow(LPCHOOSECOLOR cc) {
   t.items.push_back(Item(kFieldClass, kColorDlgRainbow, 152, 4, 118, 116, mixing | WS_TABSTOP | WS_GROUP));
   t.items.push_back(Item(kFieldClass, kColorDlgLum, 276, 4, 18, 116, mixing | WS_TABSTOP | WS_GROUP));
   t.items.push_back(Item(kFieldClass, kColorDlgCurrent, 152, 124, 40, 26, mixing));
-  t.items.push_back(Item(WC_STATIC, kSolidLabel, 152, 152, 40, 9, mixing | SS_CENTER, "Color|S&olid"));
+  // The swatch's two halves are named under each: the colour mixed and the
+  // solid colour nearest to it (the same colour on a true-colour screen).
+  t.items.push_back(Item(WC_STATIC, kColorLabel, 152, 152, 20, 9, mixing | SS_CENTER, "Color"));
+  t.items.push_back(Item(WC_STATIC, kSolidLabel, 172, 152, 20, 9, mixing | SS_CENTER, "S&olid"));
   const struct {
     int label, edit;
     short x, y;

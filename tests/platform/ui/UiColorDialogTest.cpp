@@ -300,6 +300,39 @@ TEST_F(UiColorDialog, TheMixingPartOpensUnlessPrevented) {
   }
 }
 
+TEST_F(UiColorDialog, TheSwatchsTwoHalvesAreNamedUnderIt) {
+  struct Label {
+    std::string text;
+    RECT place;
+  };
+  std::vector<Label> under;
+  RECT swatch{};
+  bool anyBar = false;
+  Run(CC_FULLOPEN, RGB(10, 120, 200),
+      {[&](HWND d) {
+         GetWindowRect(GetDlgItem(d, kColorDlgCurrent), &swatch);
+         for (HWND child = GetWindow(d, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+           char text[64] = {};
+           GetWindowText(child, text, sizeof text);
+           if (std::string(text).find('|') != std::string::npos) anyBar = true;
+           RECT r;
+           GetWindowRect(child, &r);
+           if (IsWindowVisible(child) && r.top >= swatch.bottom && r.top < swatch.bottom + 20 &&
+               r.left >= swatch.left && r.right <= swatch.right)
+             under.push_back({text, r});
+         }
+       },
+       [](HWND) { Key(VK_ESCAPE); }});
+  EXPECT_FALSE(anyBar) << "no label shows its raw separator";
+  ASSERT_EQ(under.size(), 2u);
+  if (under[0].place.left > under[1].place.left) std::swap(under[0], under[1]);
+  EXPECT_EQ(under[0].text, "Color");
+  EXPECT_EQ(under[1].text, "S&olid");
+  const int middle = (swatch.left + swatch.right) / 2;
+  EXPECT_LE(under[0].place.right, middle + 1);
+  EXPECT_GE(under[1].place.left, middle - 1);
+}
+
 LPARAM g_hookData = 0;
 UINT_PTR KeepOpenHook(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) g_hookData = reinterpret_cast<CHOOSECOLOR*>(lParam)->lCustData;
