@@ -249,10 +249,10 @@ void DrawGrid(HDC dc, ProjektInfo* projekt, const SampleInfoView* content, bool 
     RECT clipped{};
     if (IntersectWithClipBox(dc, &band, &clipped)) {
       bandDrawn = true;
-      // A storyboard has no time to show over its cells: its band is the
-      // ground of the window around it, on which only the markers stand.
-      const bool ground = movie && IsStoryboard(projekt) && !(flags & GRID_IN_RECORD) &&
-                          FillRectWithToolDialogBackground(projekt, dc, clipped);
+      // A movie's ruler stands on the ground of the window around it, as its
+      // marker row does (a storyboard shows only the markers there); other
+      // projects fill the band with the label colour.
+      const bool ground = movie && !(flags & GRID_IN_RECORD) && FillRectWithToolDialogBackground(projekt, dc, clipped);
       if (!ground) {
         const COLORREF fill = labelColour != static_cast<COLORREF>(-1) ? labelColour : ArrangerColour(AC_RULER_BAND);
         HBRUSH brush = ::CreateSolidBrush(fill);

@@ -8,6 +8,7 @@
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/DrawModeWindows.h"
 #include "audio/mixer/MixerProject.h"
 #include "core/log/Logger.h"
 #include "model/records/ProjektFunctions.h"
@@ -220,9 +221,13 @@ bool FillRectWithToolDialogBackground(ProjektInfo* projekt, HDC dc, const RECT& 
   if (!window || !::IsWindow(window)) return false;
   const int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-  ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  bool painted = true;
+  if (auto* skinned = dynamic_cast<CArrOrSBDrawModeWndBase*>(CWnd::FromHandlePermanent(window)))
+    skinned->PaintGround(CDC::FromHandle(dc));
+  else  // a window without a ground of its own erases nothing and answers 0
+    painted = ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
   ::RestoreDC(dc, saved);
-  return true;
+  return painted;
 }
 
 HRGN BuildViewWindowRegion(ProjektInfo* projekt) {

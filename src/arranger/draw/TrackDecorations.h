@@ -51,7 +51,7 @@ void DrawLabelText(LabelExtent* result, ProjektInfo* projekt, HDC dc, int32_t x,
 
 // The ground of the window that hosts the project's view (its draw-mode
 // window, painting its skin) put into a rectangle of a DC in that window's
-// coordinates; false when there is no such window.
+// coordinates; false when there is no such window or it paints no ground.
 bool FillRectWithToolDialogBackground(ProjektInfo* projekt, HDC dc, const RECT& rect);
 
 // The view window's client area, its zoom bar and scroll buttons; null

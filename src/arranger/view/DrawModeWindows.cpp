@@ -125,6 +125,10 @@ void CArrOrSBDrawModeWndBase::PaintViews(CDC* dc) {
   if (ProjektInfo* projekt = view->GetProjekt()) view_hooks::PaintViews(dc, projekt);
 }
 
+void CArrOrSBDrawModeWndBase::PaintGround(CDC* dc) {
+  if (dc) CJXPirv_BeautyDialog::OnEraseBkgnd(dc);
+}
+
 BOOL CArrOrSBDrawModeWndBase::OnEraseBkgnd(CDC* dc) {
   CBex4View* view = GetParentView();
   if (!view || !dc) return TRUE;

@@ -19,6 +19,10 @@ class CArrOrSBDrawModeWndBase : public CDrawModeWindowBaseTmpl<CJXPirv_BeautyDia
 
   // The view this window lies over, or null.
   CBex4View* GetParentView() const;
+  // The window's skin ground put into the DC (as the DC's clip lets it),
+  // without laying the view out again as an erase of the window does: the
+  // drawing asks for it while it draws the tracks.
+  void PaintGround(CDC* dc);
 
  protected:
   // Makes the modeless dialog of the template as a child of parent.

@@ -50,8 +50,9 @@ class TestMovieView : public CView {
         HBRUSH brush = ::CreateSolidBrush(ground);
         ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
         ::DeleteObject(brush);
+        return 1;
       }
-      return 1;
+      return 0;
     }
     if (message == kMsgZoomBarDrawn) {
       ++barsDrawn;

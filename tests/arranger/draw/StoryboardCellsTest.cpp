@@ -742,7 +742,8 @@ namespace {
 // Above its cells a storyboard shows the movie's start and end flags on the
 // ground of the window around it: no ruler band (a storyboard has no time
 // to show there), the flags in the band's place right above the cells. The
-// timeline keeps its ruler band under its flags.
+// timeline's ruler stands on the same ground, its ticks and labels under
+// its flags.
 TEST_F(StoryboardCellsTest, AboveTheCellsStandTheFlagsOnTheWindowsGroundWithoutARulerBand) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
@@ -779,13 +780,14 @@ TEST_F(StoryboardCellsTest, AboveTheCellsStandTheFlagsOnTheWindowsGroundWithoutA
     flags[1]->mle_Type = MARKER_END;
     RedrawProjektViews(movie, REDRAW_NO_MONITOR);
     const QImage with = Pixels();
-    int flagPixels = 0, flagTop = kTrackTop, notGround = 0;
+    int flagPixels = 0, flagTop = kTrackTop, notGround = 0, bandPixels = 0;
     for (int y = 0; y < kTrackTop; ++y)
       for (int x = kMargin; x < kWidth; ++x) {
         if (At(with, x, y) != At(without, x, y)) {
           ++flagPixels;
           flagTop = std::min(flagTop, y);
         } else if (y >= bandTop) {
+          ++bandPixels;
           notGround += At(with, x, y) != ground;
         }
       }
@@ -794,7 +796,8 @@ TEST_F(StoryboardCellsTest, AboveTheCellsStandTheFlagsOnTheWindowsGroundWithoutA
       EXPECT_EQ(0, notGround) << "the band above the cells shows the window's ground and the flags only";
       EXPECT_GE(flagTop, bandTop) << "the flags stand in the band's place, right above the cells";
     } else {
-      EXPECT_GT(notGround, (kWidth - kMargin) * 10) << "the timeline's ruler band under its flags";
+      EXPECT_GT(notGround, 40) << "the timeline's ticks and labels";
+      EXPECT_LT(notGround * 5, bandPixels) << "around them the window's ground, no band of its own";
       EXPECT_LT(flagTop, bandTop) << "the timeline's flags above its ruler's labels";
     }
   }

@@ -457,6 +457,41 @@ TEST_F(ViewTest, AMovieWindowBehindTheActiveOneShowsItsTracksWhenPaintedAgain) {
   }
 }
 
+// On the timeline the ruler's labels and ticks stand on the ground the
+// timeline window paints around the tracks, as the marker row above them
+// does.
+TEST_F(ViewTest, TheTimelinesRulerStandsOnTheWindowsGround) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  ProjektInfo* movie = Movie(2);
+  movie->pi_GridSwitch = 1;
+  SampleInfo* still = NewSource(SF_PICTURE, 480000);
+  for (int32_t n = 0; n < 3; ++n) AddObject(Track(movie, 0), n * 160000, (n + 1) * 160000, still);
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  view->GetParentFrame()->MoveWindow(10, 10, 640, 360);
+  view->SendMessage(WM_COMMAND, 33063);
+  JxPumpMessages();
+  ASSERT_EQ(0, movie->pi_DrawMode);
+  ShowSpan(movie, 480000);
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage image = JxReadWindowPixels(view->m_hWnd, true);
+  const SampleInfoView& row = Track(movie, 0)->si_View[0];
+  ASSERT_GE(row.siv_Top, 26) << "room for the marker row and the ruler";
+  auto at = [](const QImage& picture, int x, int y) {
+    const QRgb p = picture.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  // The marker row's ground right of every marker.
+  const COLORREF ground = at(image, row.siv_Left + row.siv_Width - 20, row.siv_Top - 24);
+  int onGround = 0, ink = 0;
+  for (int y = row.siv_Top - 18; y < row.siv_Top - 2; ++y)
+    for (int x = row.siv_Left + 10; x < row.siv_Left + row.siv_Width - 10; ++x)
+      (at(image, x, y) == ground ? onGround : ink) += 1;
+  EXPECT_GT(ink, 40) << "the ruler's labels and ticks";
+  EXPECT_GT(onGround, ink * 4) << "on the window's ground";
+}
+
 TEST(DrawModeWindowFactoryTest, AnswersItsErrorsAndOnlyItsOwnInterface) {
   EXPECT_EQ(E_POINTER, CreateDrawModeWindow(CLSID_ArrangerDrawModeWindow, nullptr));
   IDrawModeWindow* untouched = reinterpret_cast<IDrawModeWindow*>(0x1234);
