@@ -421,7 +421,9 @@ ProjektInfo* RecordedTake() {
 // dialog's control, with their frames, grid, ruler and zoom bar, in the
 // colours the recorder draws them in (the media projects' own black ground
 // and wave colour: the recorder is no dialog that sets a ground of its own).
-void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
+// The take is shown whole, or from `from` to `to` seconds, which the zoom
+// bar's thumb then shows in its groove.
+void DialogTracksShot(ShotFixture& fixture, ShotRun& run, int32_t from = 0, int32_t to = 0) {
   class Host : public CWnd {} host;
   // The recording dialog's ground: its skin's template colour under the view.
   HBRUSH face = CreateSolidBrush(RGB(40, 44, 54));
@@ -440,6 +442,12 @@ void DialogTracksShot(ShotFixture& fixture, ShotRun& run) {
   ASSERT_NE(nullptr, take);
   const SampleInfoView& shown = FirstTrack(take)->si_View[0];
   EXPECT_EQ(take->pi_Size, shown.siv_EndSample - shown.siv_StartSample) << "the take is shown whole";
+  if (to > from) {
+    for (SampleInfo* track : TracksOf(take)) {
+      track->si_View[0].siv_StartSample = from * take->pi_Periods;
+      track->si_View[0].siv_EndSample = to * take->pi_Periods;
+    }
+  }
   DrawRecordDialogTracks(take, &host);
   run.Grab(host.m_hWnd);
   host.DestroyWindow();
@@ -651,7 +659,10 @@ std::vector<Shot> ViewShotTable() {
       {"arranger-menu-ad-break", "Menu of a commercial marker in the ruler",
        [](ShotFixture& f, ShotRun& run) { MenuShot(f, run, kAdBreakMenu, 33593); }},
       {"dialog-track-view-recording", "Track view of a recording dialog: two tracks of ten seconds in its control",
-       DialogTracksShot},
+       [](ShotFixture& f, ShotRun& run) { DialogTracksShot(f, run); }},
+      {"dialog-track-view-recording-zoomed",
+       "Track view of a recording dialog: the take's seconds 3 to 6, the zoom bar's thumb over them",
+       [](ShotFixture& f, ShotRun& run) { DialogTracksShot(f, run, 3, 6); }},
       {"object-length", "Object length: the display time of a photo (6 s)",
        [](ShotFixture& f, ShotRun& run) { LengthShot(f, run, CObjectLengthDlg::kObjectLength); }},
       {"transition-length", "Object length: the length of the transition after an object (1.5 s)",

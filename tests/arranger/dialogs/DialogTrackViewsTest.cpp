@@ -96,6 +96,54 @@ TEST_F(DialogTrackViewsTest, TheRecordingDialogLaysTwoTracksIntoItsControl) {
   EXPECT_EQ(kBlack, picture.pixel(200, 134)) << "top edge of the second row";
 }
 
+// The zoom bar under the take: a sunken groove on the dialog's ground and in
+// it a raised thumb of the ground's colour where the shown span lies in the
+// take, at least 10 pixels wide; the whole take shown, it fills the groove.
+TEST_F(DialogTrackViewsTest, TheRecordingDialogsZoomBarShowsTheShownSpanAsARaisedThumb) {
+  Control(kRecordDialogTrackControl, RECT{40, 30, 360, 230});
+  const COLORREF ground = RGB(40, 44, 54);
+  media_->pi_Size = 480000;
+  struct Case {
+    const char* what;
+    int32_t start, end;
+    int thumbLeft, thumbWidth;
+  };
+  // The bar: left 41, 316 wide, from y 245, 10 high.
+  const Case cases[] = {{"the whole take", 0, 480000, 41, 316},
+                        {"its second half", 240000, 480000, 41 + 158, 158},
+                        {"a hundredth from its middle", 240000, 244800, 41 + 155, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The dialog's skin ground, which the bar takes from the dialog.
+    HDC dc = ::GetDC(dialog_.m_hWnd);
+    RECT client{};
+    ::GetClientRect(dialog_.m_hWnd, &client);
+    HBRUSH brush = ::CreateSolidBrush(ground);
+    ::FillRect(dc, &client, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(dialog_.m_hWnd, dc);
+    for (SampleInfo* track : TracksOf(media_)) {
+      track->si_View[0].siv_StartSample = c.start;
+      track->si_View[0].siv_EndSample = c.end;
+    }
+    DrawRecordDialogTracks(media_, &dialog_);
+    const QImage picture = Pixels();
+    const int left = 41, top = 245, right = left + 316, bottom = top + 10, middle = top + 4;
+    EXPECT_EQ(kBlack, picture.pixel(left - 2, middle)) << "the groove's left edge";
+    EXPECT_EQ(kBlack, picture.pixel(200, top - 2)) << "its top edge";
+    EXPECT_EQ(kWhite, picture.pixel(right + 3, middle)) << "its right edge";
+    EXPECT_EQ(kWhite, picture.pixel(200, bottom + 2)) << "its bottom edge";
+    const int x = c.thumbLeft, end = c.thumbLeft + c.thumbWidth;
+    EXPECT_EQ(kWhite, picture.pixel(x + 1, middle)) << "the thumb's lit left edge";
+    EXPECT_EQ(kWhite, picture.pixel(x + c.thumbWidth / 2, top + 1)) << "its lit top edge";
+    EXPECT_EQ(Rgb(RGB(0x80, 0x80, 0x80)), picture.pixel(end - 1, middle)) << "its shaded right edge";
+    EXPECT_EQ(Rgb(RGB(0x80, 0x80, 0x80)), picture.pixel(x + c.thumbWidth / 2, bottom - 1)) << "its shaded bottom";
+    EXPECT_EQ(Rgb(ground), picture.pixel(x + c.thumbWidth / 2, middle)) << "its face in the ground's colour";
+    if (x > left + 1) EXPECT_EQ(Rgb(ground), picture.pixel(x - 1, middle)) << "the groove left of it";
+    if (end < right) EXPECT_EQ(Rgb(ground), picture.pixel(end, middle)) << "the groove right of it";
+  }
+}
+
 TEST_F(DialogTrackViewsTest, WithoutAProjectTheRecordingDialogShowsTwoEmptyFrames) {
   Control(kRecordDialogTrackControl, RECT{40, 30, 360, 230});
   DrawRecordDialogTracks(nullptr, &dialog_);
