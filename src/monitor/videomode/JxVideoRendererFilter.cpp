@@ -104,6 +104,12 @@ LONG VideoFrameBytes(const JxVideoTypeInfo& info) {
   return 0;
 }
 
+const BYTE* CJxScalerInput::Of(const BYTE* data, size_t bytes) {
+  if (copy_.size() < bytes + kJxScalerPadding) copy_.assign(bytes + kJxScalerPadding, 0);
+  std::memcpy(copy_.data(), data, bytes);
+  return copy_.data();
+}
+
 CJxFrameConverter::~CJxFrameConverter() {
   if (sws_) sws_freeContext(sws_);
 }
@@ -133,7 +139,7 @@ bool CJxFrameConverter::Convert(const BYTE* data, LONG length, BYTE* picture) {
   if (!sws_) return false;
   const uint8_t* planes[4];
   int strides[4];
-  JxVideoPlanes(info_, data, planes, strides);
+  JxVideoPlanes(info_, input_.Of(data, static_cast<size_t>(VideoFrameBytes(info_))), planes, strides);
   return sws_scale(sws_, planes, strides, 0, static_cast<int>(h), out, outStride) == h;
 }
 

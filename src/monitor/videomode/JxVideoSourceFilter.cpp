@@ -156,12 +156,12 @@ HRESULT CJxVmr9Connector::ReceiveSample(CJxPin*, IMediaSample* sample) {
     } else {
       if (sample->GetActualDataLength() < VideoFrameBytes(in_)) return S_FALSE;
       const LONG bytes = VideoFrameBytes(out_);
-      out.Attach(new CJxMediaSample(bytes));
+      out.Attach(new CJxMediaSample(bytes + static_cast<LONG>(kJxScalerPadding)));
       BYTE* target = nullptr;
       out->GetPointer(&target);
       const uint8_t* inPlanes[4];
       int inStrides[4];
-      JxVideoPlanes(in_, data, inPlanes, inStrides);
+      JxVideoPlanes(in_, scalerInput_.Of(data, static_cast<size_t>(VideoFrameBytes(in_))), inPlanes, inStrides);
       const uint8_t* outPlanes[4];
       int outStrides[4];
       JxVideoPlanes(out_, target, outPlanes, outStrides);

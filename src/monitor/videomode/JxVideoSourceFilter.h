@@ -87,6 +87,7 @@ class CJxVmr9Connector : public CJxBaseFilter, public IVMR9ConnectorFormat {
   const LONG* layout_ = nullptr;
   JxVideoTypeInfo in_, out_;
   struct SwsContext* sws_ = nullptr;
+  CJxScalerInput scalerInput_;
   bool passThrough_ = false;
 };
 
