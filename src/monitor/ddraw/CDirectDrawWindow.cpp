@@ -99,8 +99,6 @@ double ActiveMovieAspect() {
   return movie ? GetProjectAspectRatio(movie) : -1.0;
 }
 
-std::atomic<LONG> g_outputType{0};
-
 size_t SurfaceBytes(int type, SIZE s) {
   const size_t w = static_cast<size_t>(std::max<LONG>(s.cx, 0)), h = static_cast<size_t>(std::max<LONG>(s.cy, 0));
   switch (type) {
@@ -175,8 +173,12 @@ void Rgb24ToBgrx(const BYTE* rgb, LONG width, LONG height, BYTE* out, size_t pit
 
 }  // namespace
 
-LONG GetVideoOutputType() { return g_outputType.load(); }
-void SetVideoOutputType(LONG type) { g_outputType.store(type); }
+// The program-wide output type is the setting "VideoOptimizationMode" itself:
+// it comes with the settings read at start-up and goes back with the settings
+// written at exit. The display threads read it while the user interface may
+// change it.
+LONG GetVideoOutputType() { return std::atomic_ref<int32_t>(ProgramSettings.VideoOptimizationMode).load(); }
+void SetVideoOutputType(LONG type) { std::atomic_ref<int32_t>(ProgramSettings.VideoOptimizationMode).store(type); }
 
 int SurfaceTypeOfOutputType(LONG type) {
   if (type == 1) return ProgramSettings.VideoOutput == 1 ? DDW_TYPE_PRIMARY : DDW_TYPE_OFFSCREEN;

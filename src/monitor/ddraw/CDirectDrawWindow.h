@@ -35,7 +35,8 @@ constexpr bool IsOverlaySurfaceType(int type) {
   return type == DDW_TYPE_OVERLAY_RGB || type == DDW_TYPE_OVERLAY_YUY2 || type == DDW_TYPE_OVERLAY_YV12;
 }
 
-// The program-wide video output type (a video mode kind, -1 none) and the
+// The program-wide video output type (a video mode kind, -1 when even the
+// standard mode failed), held in the setting "VideoOptimizationMode", and the
 // surface type it selects for DirectDraw output.
 LONG GetVideoOutputType();
 void SetVideoOutputType(LONG type);

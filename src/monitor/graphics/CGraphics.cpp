@@ -1365,7 +1365,6 @@ bool CreateVideoMonitorWindow(bool show, CWnd* parent) {
   monitor->InitLayoutWnd("Graphics", LAYOUT_ID_GRAPHICS, nullptr);
   // The preview window holds the display from now on.
   if (CGraphicsPreviewMonitor* preview = monitor->GetPreviewWindow()) {
-    if (GetVideoOutputType() < 0) SetVideoOutputType(ProgramSettings.VideoOptimizationMode);
     preview->Activate();
     preview->CreateVideoMode(VIDEOMODE_KIND_CONFIGURED);
   }

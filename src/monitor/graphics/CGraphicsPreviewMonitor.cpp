@@ -61,9 +61,8 @@ HRESULT CGraphicsPreviewMonitor::GetVideoModeParams(VideoModeParams* params, Vid
 LONG CGraphicsPreviewMonitor::ConfiguredKind() const {
   const LONG kind = GetVideoOutputType();
   const auto* graphics = dynamic_cast<const CGraphics*>(CWnd::FromHandlePermanent(m_hWnd ? ::GetParent(m_hWnd) : nullptr));
-  const LONG mode = ProgramSettings.VideoOptimizationMode;
   if (graphics && graphics->IsMaximized() && ProgramSettings.VideoOptimizationModeFullscreen != -1 &&
-      (mode == VIDEOMODE_KIND_VFW || mode == VIDEOMODE_KIND_DDRAW_BLIT))
+      (kind == VIDEOMODE_KIND_VFW || kind == VIDEOMODE_KIND_DDRAW_BLIT))
     return ProgramSettings.VideoOptimizationModeFullscreen;
   return kind;
 }
