@@ -1,7 +1,8 @@
 // The program-wide video output type is the setting "VideoOptimizationMode":
 // the main monitor draws with the kind the settings file gives at start-up,
 // a kind that cannot be made falls back to the standard one, and the type
-// the run ends with is what the exit writes.
+// the run ends with is what the exit writes. Also what a new installation's
+// time display draws into the picture.
 #include "monitor/MonitorFixture.h"
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/SettingsStore.h"
 #include "monitor/ddraw/Displays.h"
+#include "monitor/graphics/TimeDisplay.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "monitor/videomode/VideoModeKinds.h"
 #include "platform/win/Profile.h"
@@ -45,6 +47,7 @@ class OutputTypeSetting : public MonitorTest {
     JxRegisterVideoRendererClasses();
     ProgramSettings = settings_;
     InitialSettings = initial_;
+    InvalidateTimeGlyphs();
     for (const auto& [name, value] : env_) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());
@@ -197,6 +200,32 @@ TEST_F(OutputTypeSetting, NoOutputTypeOnlyWhenEvenTheStandardModeFailed) {
   EXPECT_EQ(VIDEOMODE_KIND_VFW, ActiveModeKind());
   EXPECT_EQ(VIDEOMODE_KIND_VFW, GetVideoOutputType());
   ExpectThePicture(movie);
+}
+
+// A new installation's time display: red digits (0x0000FF) blended into the
+// picture once it is switched on; the silver ground (0xC0C0C0) is only for
+// the opaque glyphs a user may choose.
+TEST_F(OutputTypeSetting, ANewInstallationsTimeDisplayBlendsRedDigitsIntoThePicture) {
+  Start(std::nullopt);
+  EXPECT_EQ(0x0000FF, InitialSettings.timeWindowFont);
+  EXPECT_EQ(0xC0C0C0u, ProgramSettings.TimeWindowBack);
+  EXPECT_EQ(0x12, InitialSettings.timeWindowFlags);
+  ProjektInfo* movie = ColourMovie(0, 100, 0);
+  ASSERT_NE(nullptr, OpenMonitorAsStartUpDoes());
+  movie->pi_RangeInfo.ri_Left = 48000;
+  InitialSettings.timeWindowFlags ^= 0x1;  // "Shows the actual time in the video monitor"
+  InvalidateTimeGlyphs();
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie));
+  const QImage picture = PreviewPixels();
+  int red = 0, silver = 0;
+  for (int y = picture.height() * 3 / 4; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = picture.pixel(x, y);
+      red += qRed(c) > 180 && qGreen(c) < 60 && qBlue(c) < 60;
+      silver += qRed(c) == 0xC0 && qGreen(c) == 0xC0 && qBlue(c) == 0xC0;
+    }
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(0, silver);
 }
 
 }  // namespace
