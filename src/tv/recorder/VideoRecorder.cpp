@@ -23,6 +23,7 @@
 #include "model/records/ShellServices.h"
 #include "model/services/NewMovies.h"
 #include "model/services/ProjektSizeTempo.h"
+#include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
 #include "tv/recorder/MediaBottomBar.h"
 #include "monitor/services/MonitorLaunchServices.h"
@@ -217,7 +218,7 @@ RecorderPictureSource PictureSourceOfState(int32_t state) {
 CRecorderOriginalSettingsKeeper::CRecorderOriginalSettingsKeeper()
     : monitorMaximized_(ProgramSettings.VideoMonitorMaximized),
       stretchForMaximized_(ProgramSettings.DDrawStretchForMaximized),
-      optimizationMode_(ProgramSettings.VideoOptimizationMode),
+      optimizationMode_(GetVideoOutputType()),
       keepAspect_(ProgramSettings.KeepAspRatioForVideoMonitor),
       width_(InitialSettings.movieWidth),
       height_(InitialSettings.movieHeight),
@@ -238,7 +239,8 @@ CRecorderOriginalSettingsKeeper::CRecorderOriginalSettingsKeeper()
 CRecorderOriginalSettingsKeeper::~CRecorderOriginalSettingsKeeper() {
   ProgramSettings.VideoMonitorMaximized = monitorMaximized_;
   ProgramSettings.DDrawStretchForMaximized = stretchForMaximized_;
-  ProgramSettings.VideoOptimizationMode = optimizationMode_;
+  // Render threads read the output type while the recorder closes.
+  SetVideoOutputType(optimizationMode_);
   ProgramSettings.KeepAspRatioForVideoMonitor = keepAspect_;
   InitialSettings.movieWidth = width_;
   InitialSettings.movieHeight = height_;
