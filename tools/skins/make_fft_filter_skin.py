@@ -3,8 +3,9 @@
 data/Bitmaps: the button faces "MBBtn_75_18_u.bmp" (75 x 18, raised, a dark
 slate shading down to near black, for light captions) and "MBBtn_75_18_d.bmp"
 (the same face pressed in), and the vertical fader background "MBFadeBK_18_150.bmp"
-(18 x 150, a dark slot in a grey frame with a tick every 14 pixels) that
-the thumb "MBFader_ThumbV.bmp" of tools/skins/make_gater_skin.py runs on.
+(18 x 150, a black slot sunk into a well of the skin's slate with a tick in
+the skin's lit edge every 14 pixels, as the gater's wells look) that the thumb
+"MBFader_ThumbV.bmp" of tools/skins/make_gater_skin.py runs on.
 
 Run from anywhere:  python3 tools/skins/make_fft_filter_skin.py [output folder]
 The output is committed; it is the same on every run.
@@ -16,10 +17,12 @@ import sys
 from make_skins import Picture, write_file
 
 FACE = (192, 192, 192)
-LIGHT = (255, 255, 255)
-SHADOW = (128, 128, 128)
-DARK = (64, 64, 64)
-SLOT = (24, 24, 24)
+# The fader's well, the same as the gater's.
+WELL = (50, 54, 66)
+WELL_SHADE = (22, 24, 30)
+WELL_LIGHT = (78, 84, 98)
+SLOT = (10, 12, 16)
+TICK = (104, 112, 128)
 UPPER = (92, 95, 104)
 LOWER = (44, 46, 52)
 EDGE = (136, 139, 148)
@@ -40,13 +43,13 @@ def button(pressed):
 
 
 def fader_background():
-    p = Picture(18, 150, FACE)
-    p.frame(0, 0, 18, 150, SHADOW, LIGHT)
+    p = Picture(18, 150, WELL)
+    p.frame(0, 0, 18, 150, WELL_SHADE, WELL_LIGHT)
     p.fill(8, 6, 10, 144, SLOT)
-    p.frame(7, 5, 11, 145, SHADOW, LIGHT)
+    p.frame(7, 5, 11, 145, WELL_SHADE, WELL_LIGHT)
     for y in range(12, 145, 14):
-        p.fill(2, y, 5, y + 1, DARK)
-        p.fill(13, y, 16, y + 1, DARK)
+        p.fill(2, y, 5, y + 1, TICK)
+        p.fill(13, y, 16, y + 1, TICK)
     return p
 
 

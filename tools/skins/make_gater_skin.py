@@ -2,7 +2,9 @@
 """Writes the gater dialog's fader pictures into data/Bitmaps: the fader
 background "MBFadeBK_18_73.bmp" (18 x 73, a black slot sunk into a well of
 the skin's slate, as the skin's seek bars look) and the thumb
-"MBFader_ThumbV.bmp" (16 x 10, a raised grey cap with a line).
+"MBFader_ThumbV.bmp" (16 x 10, a raised cap of the skin's slate, shaded down
+as the skin's sliders are, with a light grip line), which the FFT filter and
+vocoder faders share.
 
 Run from anywhere:  python3 tools/skins/make_gater_skin.py [output folder]
 The output is committed; it is the same on every run.
@@ -13,9 +15,13 @@ import sys
 
 from make_skins import Picture, write_file
 
-FACE = (192, 192, 192)
-LIGHT = (255, 255, 255)
-DARK = (64, 64, 64)
+# The thumb: lit with the skin's edge at the top and left, its darkest shade
+# at the bottom and right, a face shaded down and a grip line of the skin's text.
+CAP_LIGHT = (104, 112, 128)
+CAP_DARK = (16, 18, 24)
+CAP_UPPER = (78, 84, 98)
+CAP_LOWER = (52, 56, 66)
+GRIP = (224, 228, 236)
 # The well: the skin's slate a step lighter than the dialog's ground, sunk
 # with the skin's shade at the top and left and its light at the bottom and
 # right, and a near-black slot.
@@ -34,9 +40,10 @@ def background():
 
 
 def thumb():
-    p = Picture(16, 10, FACE)
-    p.frame(0, 0, 16, 10, LIGHT, DARK)
-    p.fill(2, 4, 14, 6, DARK)
+    p = Picture(16, 10, CAP_UPPER)
+    p.gradient(1, 1, 15, 9, CAP_UPPER, CAP_LOWER)
+    p.frame(0, 0, 16, 10, CAP_LIGHT, CAP_DARK)
+    p.fill(2, 4, 14, 6, GRIP)
     return p
 
 

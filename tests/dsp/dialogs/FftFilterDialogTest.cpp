@@ -32,6 +32,7 @@
 #include "dsp/oldoffline/SpectralFilterRuns.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "support/Deadline.h"
+#include "platform/mfc/File.h"
 #include "platform/mfc/Wnd.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/ui/CommCtrl.h"
@@ -40,6 +41,8 @@
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/Files.h"
+#include "platform/win/Folders.h"
 #include "formats/services/FormatServices.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "model/insert/InsertServices.h"
@@ -54,6 +57,7 @@
 #include "support/PlainDialogPixels.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
+#include "video/bitmaps/dib/CDIB.h"
 
 namespace {
 
@@ -803,6 +807,75 @@ TEST_F(FftFilterDialog, BothKindsShowTheSkinsGroundAndText) {
       SCOPED_TRACE(label);
       EXPECT_GT(jxtest::InkOfControl(w, image, label, skin.text), 10);
       EXPECT_EQ(jxtest::InkOfControl(w, image, label, RGB(0, 0, 0)), 0);
+    }
+    dialog_->DestroyWindow();
+    jxtest::PumpAsTheProgram();
+    dialog_.reset();
+  }
+}
+
+// The faders are drawn on the skin's dark look, not a light-grey 3-D one: no
+// pixel of a fader, thumb included, has the light scheme's grey, white or
+// shadow; outside its thumb none is lighter than the skin's lit edge, and the
+// thumb stands out lighter than its well.
+TEST_F(FftFilterDialog, TheFadersWellsAndThumbsAreDarkLikeTheSkin) {
+  // The fader pictures come from the program folder, as the main frame loads them.
+  const LegacyControlServices before = GetLegacyControlServices();
+  LegacyControlServices controls = before;
+  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
+    CFile file;
+    if (!file.Open((JxProgramDir() + "/" + JxToNativePath(path)).c_str(), CFile::modeRead)) return 0;
+    auto dib = std::make_unique<CDIB>();
+    if (!dib->ReadFromFile(&file)) return 0;
+    *out = dib.release();
+    return 1;
+  };
+  SetLegacyControlServices(controls);
+  struct Restore {
+    LegacyControlServices services;
+    ~Restore() { SetLegacyControlServices(services); }
+  } restore{before};
+  auto brightness = [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); };
+  const int litEdge = 104 + 112 + 128;
+  const struct {
+    int32_t kind;
+    std::vector<int> faders;
+  } kinds[] = {{CDSP6_TW::kFilterKind, {CDSP6_TW::kVolume}},
+               {CDSP6_TW::kVocoderKind,
+                {CDSP6_TW::kVolume, CDSP6_TW::kSmoothing, CDSP6_TW::kNoiseLevel, CDSP6_TW::kPulseLevel,
+                 CDSP6_TW::kPulsePitch, CDSP6_TW::kObjectLevel}}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    Open(k.kind);
+    HWND w = dialog_->GetSafeHwnd();
+    const QImage image = jxtest::PaintedDialog(w);
+    for (int id : k.faders) {
+      SCOPED_TRACE(id);
+      TW_Fader* fader = dialog_->Fader(id);
+      ASSERT_NE(fader, nullptr);
+      for (COLORREF light : {RGB(192, 192, 192), RGB(255, 255, 255), RGB(128, 128, 128)})
+        EXPECT_EQ(jxtest::InkOfControl(w, image, id, light), 0) << std::hex << light;
+      RECT r{};
+      fader->GetWindowRect(&r);
+      ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+      RECT thumb = fader->GetThumbRect();
+      ::MapWindowPoints(fader->GetSafeHwnd(), w, reinterpret_cast<POINT*>(&thumb), 2);
+      int lighter = 0, looked = 0, wellBrightest = 0, thumbBrightest = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          const int b = brightness(image.pixel(x, y));
+          if (y >= thumb.top && y < thumb.bottom && x >= thumb.left && x < thumb.right) {
+            thumbBrightest = std::max(thumbBrightest, b);
+            continue;
+          }
+          if (y >= thumb.top - 1 && y < thumb.bottom + 1) continue;
+          ++looked;
+          wellBrightest = std::max(wellBrightest, b);
+          if (b > litEdge) ++lighter;
+        }
+      EXPECT_GT(looked, 1000);
+      EXPECT_EQ(lighter, 0);
+      EXPECT_GT(thumbBrightest, wellBrightest + 100);
     }
     dialog_->DestroyWindow();
     jxtest::PumpAsTheProgram();
