@@ -520,7 +520,7 @@ def toolbar_controls_ini():
         "captionbar = %d" % TOOLBAR_H, "caption.flags = JXBDLG_CFM_USEDIALOGTEXT",
         "caption.path = ../fonts/jxgui4_0_caption", "caption.fontcolor = %d, %d, %d" % TEXT,
         "caption.inactivecolor = %d, %d, %d" % TEXT, "caption.background = 40, 44, 54",
-        "caption.height = 14", "caption.position = 12, 13", ""])
+        "caption.height = 13", "caption.position = 12, 13", ""])
 
 
 def toolbar_ground():

@@ -14,7 +14,7 @@ import os
 import struct
 import sys
 
-from glyphs5x7 import GLYPHS
+from glyphs5x7 import DESCENDERS, GLYPHS
 
 MAGENTA = (255, 0, 255)
 WHITE = (255, 255, 255)
@@ -560,23 +560,36 @@ def fader_thumb(state):
     return pic
 
 
+# Pixel rows of the caption lettering's nine dot rows (seven above the
+# baseline, two of tail).  The skins' caption bands leave 13 rows inside
+# their gaps (the message box's band is 17 rows high, the dialogs' 18), so
+# the face is drawn 13 rows high and never scaled: the rows that carry the
+# lower-case letters' bars (the x-height's top, middle and baseline) and the
+# capitals' top are two pixels, the rows between and the tail's one.
+CAPTION_ROW_HEIGHTS = (2, 1, 2, 1, 2, 1, 2, 1, 1)
+CAPTION_HEIGHT = sum(CAPTION_ROW_HEIGHTS)
+
+
 def caption_font():
-    """The caption glyph sheet (two pixels per dot, 16 pixels high) and its
-    description, in ascending character code."""
+    """The caption glyph sheet (two pixels per dot across, CAPTION_HEIGHT
+    pixels high, the tails below the baseline) and its description, in
+    ascending character code."""
     scale = 2
-    height = 8 * scale
+    height = CAPTION_HEIGHT
     codes = sorted(ord(c) for c in GLYPHS)
     widths = {code: (5 + 1) * scale for code in codes}
     widths[ord(' ')] = 3 * scale
     sheet = Picture(sum(widths.values()), height, WHITE)
     x0 = 0
     for code in codes:
-        rows = GLYPHS[chr(code)].split("|")
-        for r, row in enumerate(rows):
+        rows = DESCENDERS.get(chr(code), GLYPHS[chr(code)]).split("|")
+        y = 0
+        for r, rows_high in enumerate(CAPTION_ROW_HEIGHTS):
+            row = rows[r] if r < len(rows) else ""
             for c, dot in enumerate(row):
                 if dot == "#" and c * scale < widths[code]:
-                    sheet.fill(x0 + c * scale, r * scale, x0 + (c + 1) * scale,
-                               (r + 1) * scale, BLACK)
+                    sheet.fill(x0 + c * scale, y, x0 + (c + 1) * scale, y + rows_high, BLACK)
+            y += rows_high
         x0 += widths[code]
     lines = ["jxgui4_0_caption: caption lettering of the jxgui.4.0 skin",
              "0 0 0 %d" % height]
@@ -656,6 +669,9 @@ dib54 = jxgui4_0_clip_led_lit.bmp
 [initialization]
 captionFontColor = 224 228 236
 captionFontInactive = 128 130 136
+; The caption font's own height: its letters are drawn for the caption bands,
+; tails and all, and read sharpest unscaled.
+captionFontHeight = 13
 
 ; Dialogs ------------------------------------------------------------------
 
@@ -705,7 +721,7 @@ caption.fontcolor = 224, 228, 236
 caption.inactivecolor = 128, 130, 136
 caption.background = 28, 32, 42
 caption.ID = 5831
-caption.height = 12
+caption.height = 13
 caption.position = 8, 4
 
 ; A sizable dialog with the message box's caption band: the window's close

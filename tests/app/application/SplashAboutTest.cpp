@@ -5,6 +5,7 @@
 #include "app/application/SkinSystemColours.h"
 #include "app/application/SplashWnd.h"
 #include "core/log/ProcessMonitor.h"
+#include "gui/controls/fonts/CJXTexFontMapper.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/gdi/SystemColours.h"
 #include "platform/ui/Input.h"
@@ -196,9 +197,18 @@ TEST_F(SplashTest, TheAboutBoxsTitleStandsInTheMiddleOfItsCaptionBand) {
     inkBottom = std::max(inkBottom, b);
   }
   ASSERT_GE(inkTop, 0) << "no title drawn";
-  const int above = inkTop - bandTop, below = bandBottom - inkBottom;
-  EXPECT_LE(std::abs(above - below), 1) << "ink rows " << inkTop << "-" << inkBottom << " in the band " << bandTop
+  // It stands as a line of the caption font, capitals to tails: a title
+  // without tails leaves the font's tail rows free below its ink.
+  CJXTexFontMapper font;
+  ASSERT_TRUE(font.Load(about.GetCaptionFontInfo().pszFontPath));
+  int lineTop = 0, lineBottom = 0;
+  font.GetInkRows(font.GetGlyphHeight(), &lineTop, &lineBottom);
+  const int lineEnd = inkTop + (lineBottom - lineTop) - 1;
+  ASSERT_GE(lineEnd, inkBottom);
+  const int above = inkTop - bandTop, below = bandBottom - lineEnd;
+  EXPECT_LE(std::abs(above - below), 1) << "line rows " << inkTop << "-" << lineEnd << " in the band " << bandTop
                                         << "-" << bandBottom;
+  EXPECT_GE(std::min(above, below), 2);
   EXPECT_GE(inkBottom - inkTop + 1, 9) << "the title keeps its size";
   about.DestroyWindow();
   owner.DestroyWindow();

@@ -198,7 +198,12 @@ int CJX_BeautyDialog::DrawCaptionText(CDC* pDC) {
                  &height);
     } else {
       const int band = static_cast<int>(bandBottom - bandTop);
-      height = std::max(1, std::min(height, band - 2 * kCaptionTextGap));
+      // A control shorter than the skin's band (the message box's title)
+      // would shrink the text below the height asked for, though the band
+      // around it has the room; KeepInBand then puts it in the band.
+      int room = band - 2 * kCaptionTextGap;
+      if (inPiece) room = std::max(room, static_cast<int>(pieceBottom - pieceTop) - 2 * kCaptionTextGap);
+      height = std::max(1, std::min(height, room));
       at.y = r.top + std::max(0, (band - height) / 2);
       if (inPiece) KeepInBand(*m_pFontMapper, height, static_cast<int>(pieceTop), static_cast<int>(pieceBottom), &at.y);
     }

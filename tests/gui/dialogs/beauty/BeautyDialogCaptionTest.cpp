@@ -3,11 +3,13 @@
 // dialog's corner, and the designer events of text changes and activation.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/fonts/CJXTexFontMapper.h"
 #include "gui/dialogs/base/CJX_BeautyDialogDesignerListener.h"
 #include "gui/dialogs/beauty/BeautyDialogTestSupport.h"
 #include "gui/dialogs/beauty/CJX_BeautyDialog.h"
@@ -269,16 +271,51 @@ std::pair<int, int> RowsOf(const QImage& image, int x, int below, QRgb colour) {
 
 }  // namespace beauty_caption_test
 
-TEST_F(BeautyDialogTest, ACaptionStandsInTheMiddleOfTheSkinsCaptionBand) {
+namespace beauty_caption_test {
+
+// The ink of a text drawn by the font at its own height on a plain ground,
+// as rows of '#' (ink) and '.' (ground).
+std::vector<std::string> InkOfText(const char* fontPath, const char* text) {
+  CJXTexFontMapper font;
+  if (!font.Load(fontPath)) return {};
+  const int height = font.GetGlyphHeight(), width = 400;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const COLORREF ink = RGB(255, 0, 0), ground = RGB(0, 0, 255);
+  font.SetTextColor(ink);
+  font.SetBackgroundColor(ground);
+  const int drawn = font.TextOut(dc, 0, 0, text, static_cast<int>(std::strlen(text)), height);
+  std::vector<std::string> rows;
+  for (int y = 0; drawn > 0 && y < height; ++y) {
+    std::string row;
+    for (int x = 0; x < drawn; ++x) row += ::GetPixel(dc, x, y) == ink ? '#' : '.';
+    rows.push_back(row);
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return rows;
+}
+
+}  // namespace beauty_caption_test
+
+TEST_F(BeautyDialogTest, ACaptionStandsWholeWithItsTailsInTheMiddleOfTheSkinsCaptionBand) {
   using namespace beauty_caption_test;
   struct Case {
     const char* name;
     const char* place;  // of the caption control, in dialog units
+    bool shorter;       // than the band
   };
   const Case cases[] = {
-      {"a caption control without a place of its own", "0 0 0 0"},
-      {"a caption control reaching below the caption band", "8 4 200 12"},
+      {"a caption control without a place of its own", "0 0 0 0", false},
+      {"a caption control reaching below the caption band", "8 4 200 12", false},
+      {"a caption control shorter than the band (the message box's)", "8 3 200 6", true},
   };
+  // A capital for the baseline, then every letter with a tail.
+  const char* title = "Hgjpqy";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto dir = jxtest::ScratchDir("piece-dialogs");
@@ -292,7 +329,7 @@ TEST_F(BeautyDialogTest, ACaptionStandsInTheMiddleOfTheSkinsCaptionBand) {
     ASSERT_TRUE(dialog.LoadDialogSkin("CSongToEmail.ini", false, "Bitmaps/jxgui.4.0/", true));
     ASSERT_TRUE(dialog.ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true));
     ::ShowWindow(::GetDlgItem(dialog.m_hWnd, kCaptionId), SW_HIDE);
-    dialog.SetWindowText("Send e-mail");
+    dialog.SetWindowText(title);
     dialog.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
     dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     ASSERT_GT(dialog.DrawCaptionText(nullptr), 0);
@@ -306,23 +343,54 @@ TEST_F(BeautyDialogTest, ACaptionStandsInTheMiddleOfTheSkinsCaptionBand) {
     const auto [bandTop, bandBottom] = RowsOf(image, right, 30, band);
     ASSERT_GT(bandTop, 0) << "the frame's lines lie above the band";
     ASSERT_GT(bandBottom - bandTop, 12);
+    if (c.shorter) {
+      RECT place{};
+      ::GetWindowRect(::GetDlgItem(dialog.m_hWnd, kCaptionId), &place);
+      ASSERT_LT(place.bottom - place.top, bandBottom - bandTop + 1);
+    }
     // The letters: rows with the caption's ink between the margin and the
     // place right of the text.
     const QRgb ink = Rgb(dialog.GetCaptionFontInfo().crActive);
-    int inkTop = -1, inkBottom = -1;
-    for (int x = 8; x < 80; ++x) {
+    int inkLeft = -1, inkTop = -1, inkBottom = -1;
+    for (int x = 8; x < 100; ++x) {
       const auto [t, b] = RowsOf(image, x, 30, ink);
       if (t < 0) continue;
+      if (inkLeft < 0) inkLeft = x;
       inkTop = inkTop < 0 ? t : std::min(inkTop, t);
       inkBottom = std::max(inkBottom, b);
     }
     ASSERT_GE(inkTop, 0) << "no caption drawn";
-    // Centred in the band to a pixel, clear of its edges, at the font's size.
+    // Capitals to tails centred in the band to a pixel, clear of its edges.
     const int above = inkTop - bandTop, below = bandBottom - inkBottom;
     EXPECT_LE(std::abs(above - below), 1) << "ink rows " << inkTop << "-" << inkBottom << " in the band " << bandTop
                                           << "-" << bandBottom;
     EXPECT_GE(std::min(above, below), 2);
-    EXPECT_GE(inkBottom - inkTop + 1, 12);
+    // The capital's last row is the baseline; each letter after it inks
+    // rows below it (12 pixels a letter; the capital's left column is inked).
+    int baseline = -1;
+    for (int x = inkLeft; x < inkLeft + 12; ++x) baseline = std::max(baseline, RowsOf(image, x, 30, ink).second);
+    for (int letter = 1; letter < 6; ++letter) {
+      int lowest = -1;
+      for (int x = inkLeft + 12 * letter; x < inkLeft + 12 * (letter + 1); ++x)
+        lowest = std::max(lowest, RowsOf(image, x, 30, ink).second);
+      EXPECT_GT(lowest, baseline) << title[letter] << " has no tail";
+    }
+    // Nothing cut or shrunk: the caption's ink is the font's own letters at
+    // the font's own height, pixel for pixel.
+    const std::vector<std::string> letters = InkOfText(dialog.GetCaptionFontInfo().pszFontPath, title);
+    ASSERT_FALSE(letters.empty());
+    int firstInked = 0;
+    while (firstInked < static_cast<int>(letters.size()) && letters[firstInked].find('#') == std::string::npos)
+      ++firstInked;
+    EXPECT_EQ(static_cast<int>(letters.size()) - firstInked, inkBottom - inkTop + 1) << "rows of ink";
+    std::string drawn, expected;
+    for (int y = firstInked; y < static_cast<int>(letters.size()); ++y) {
+      for (int x = 0; x < static_cast<int>(letters[y].size()); ++x)
+        drawn += image.pixel(inkLeft + x, inkTop + y - firstInked) == ink ? '#' : '.';
+      drawn += '\n';
+      expected += letters[y] + '\n';
+    }
+    EXPECT_EQ(expected, drawn);
     dialog.DestroyWindow();
   }
 }

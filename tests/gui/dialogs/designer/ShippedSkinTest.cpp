@@ -198,7 +198,12 @@ TEST_F(ShippedSkin, RequesterSkinSubclassesItsButtons) {
 TEST_F(ShippedSkin, CaptionFontDrawsEveryPrintableLetter) {
   CJXTexFontMapper font;
   ASSERT_TRUE(font.Load((SkinFolder() + "fonts/jxgui4_0_caption").c_str()));
-  EXPECT_EQ(font.GetGlyphHeight(), 16);
+  // Drawn for the skins' caption bands: capitals to tails in 13 rows.
+  EXPECT_EQ(font.GetGlyphHeight(), 13);
+  int inkTop = -1, inkBottom = -1;
+  font.GetInkRows(13, &inkTop, &inkBottom);
+  EXPECT_EQ(inkTop, 0);
+  EXPECT_EQ(inkBottom, 13);
   EXPECT_EQ(font.GetFirstCode(), ' ');
   EXPECT_EQ(font.GetLastCode(), 'z');
 
@@ -215,11 +220,11 @@ TEST_F(ShippedSkin, CaptionFontDrawsEveryPrintableLetter) {
     int width;
   };
   // Letters are 12 pixels wide at their own height, the blank 6.
-  const Case cases[] = {{"Volume", 16, 72}, {"Mute it", 16, 78}, {"Volume", 8, 36}};
+  const Case cases[] = {{"Volume", 13, 72}, {"Mute it", 13, 78}, {"Volume", 26, 144}};
   for (const Case& c : cases)
     EXPECT_EQ(font.TextOut(dc, 0, 0, c.text, static_cast<int>(std::strlen(c.text)), c.height), c.width) << c.text;
   // "I": a bar of three dots on top, so ink at (4, 0) and ground at (0, 0).
-  font.TextOut(dc, 0, 20, "I", 1, 16);
+  font.TextOut(dc, 0, 20, "I", 1, 13);
   EXPECT_EQ(::GetPixel(dc, 4, 20), RGB(200, 0, 0));
   EXPECT_EQ(::GetPixel(dc, 0, 20), RGB(255, 255, 255));
   ::SelectObject(dc, old);

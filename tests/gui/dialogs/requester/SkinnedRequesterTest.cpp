@@ -556,6 +556,46 @@ TEST_F(SkinnedRequester, TheButtonsShowTheirWholeFaceOnTheDialogsGround) {
   EXPECT_GT(spareRows[1], 0);
 }
 
+// The title in the skin's caption font stands in the middle of the caption
+// band the box's frames leave, with room for its tails: the letters at the
+// font's own 13 rows (capitals 11, tails 2), two rows free above and below.
+TEST_F(SkinnedRequester, TheTitleStandsWholeInTheMiddleOfTheCaptionBand) {
+  QImage pixels;
+  act = [&](CReqJXGUI& b) {
+    pixels = jxtest::RepaintedWindow(b.GetSafeHwnd());
+    QueuePress(b, kButtons[0]);
+  };
+  RunSkinnedRequester({"question", "check", "one", "two", "Happy days gone by"}, 0x40AE, 32515);
+  ASSERT_FALSE(pixels.isNull());
+  auto near = [](QRgb p, int r, int g, int b) {
+    return std::abs(qRed(p) - r) + std::abs(qGreen(p) - g) + std::abs(qBlue(p) - b) <= 12;
+  };
+  // The band's rows, seen right of the title; the title's ink left of that.
+  const int beside = 260;
+  ASSERT_GT(pixels.width(), beside);
+  int bandTop = -1, bandBottom = -1;
+  for (int y = 0; y < 30; ++y)
+    if (near(pixels.pixel(beside, y), 28, 32, 42)) {
+      if (bandTop < 0) bandTop = y;
+      bandBottom = y;
+    }
+  int inkTop = -1, inkBottom = -1, capitalBottom = -1;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < beside; ++x) {
+      if (!near(pixels.pixel(x, y), 224, 228, 236)) continue;
+      if (inkTop < 0) inkTop = y;
+      inkBottom = y;
+      if (x < 20) capitalBottom = y;  // the "H"
+    }
+  ASSERT_GE(bandTop, 0);
+  ASSERT_GE(inkTop, 0) << "no title drawn";
+  EXPECT_EQ(17, bandBottom - bandTop + 1) << "the band inside the frames' lines";
+  EXPECT_EQ(11, capitalBottom - inkTop + 1) << "capitals at the font's own height";
+  EXPECT_EQ(13, inkBottom - inkTop + 1) << "the tails below the baseline";
+  EXPECT_EQ(2, inkTop - bandTop);
+  EXPECT_EQ(2, bandBottom - inkBottom);
+}
+
 std::string ExpectedKey(const std::string& first, const char* text, const std::string& prefix) {
   BYTE digest[kDigestSize] = {};
   MD5OfString((std::string("KORVA") + text).c_str(), digest);
