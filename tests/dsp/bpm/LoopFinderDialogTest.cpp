@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../dialogs/DialogInput.h"
+#include "../dialogs/ProgramFolderPictures.h"
 #include "audio/MovieFixture.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
@@ -482,6 +483,23 @@ TEST_F(LoopFinderDialogTest, TheDialogShowsTheSkinsGroundTextAndFieldColours) {
   EXPECT_GT(jxtest::InkOfControl(w, image, CFindBPM::kHints, skin.field), area / 2);
   EXPECT_GT(jxtest::InkOfControl(w, image, CFindBPM::kHints, skin.fieldText), 200);
   EXPECT_EQ(jxtest::InkOfControl(w, image, CFindBPM::kHints, RGB(255, 255, 255)), 0);
+}
+
+// The tempo fader lies in the skin's dark well with a slate thumb, not in a
+// light-grey 3-D slot: none of its pixels has the light scheme's grey, white
+// or shadow.
+TEST_F(LoopFinderDialogTest, TheTempoFaderIsDrawnInTheSkinsDarkLook) {
+  const dialogtest::ProgramFolderPictures pictures;
+  Open();
+  HWND w = dialog_->GetSafeHwnd();
+  const QImage image = jxtest::PaintedDialog(w);
+  RECT r{};
+  ::GetClientRect(::GetDlgItem(w, CFindBPM::kFader), &r);
+  ASSERT_GT(r.right * r.bottom, 0);
+  for (COLORREF light : {RGB(192, 192, 192), RGB(255, 255, 255), RGB(128, 128, 128)})
+    EXPECT_EQ(jxtest::InkOfControl(w, image, CFindBPM::kFader, light), 0) << std::hex << light;
+  EXPECT_GT(jxtest::InkOfControl(w, image, CFindBPM::kFader, RGB(50, 54, 66)), r.right * r.bottom / 4)
+      << "the well is the skin's slate";
 }
 
 }  // namespace

@@ -32,7 +32,6 @@
 #include "dsp/oldoffline/SpectralFilterRuns.h"
 #include "dsp/oldoffline/SpectralPreviewFeed.h"
 #include "support/Deadline.h"
-#include "platform/mfc/File.h"
 #include "platform/mfc/Wnd.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/ui/CommCtrl.h"
@@ -41,8 +40,6 @@
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
-#include "platform/win/Files.h"
-#include "platform/win/Folders.h"
 #include "formats/services/FormatServices.h"
 #include "dsp/noise/NoiseSampleLoad.h"
 #include "model/insert/InsertServices.h"
@@ -57,7 +54,7 @@
 #include "support/PlainDialogPixels.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
-#include "video/bitmaps/dib/CDIB.h"
+#include "ProgramFolderPictures.h"
 
 namespace {
 
@@ -819,22 +816,7 @@ TEST_F(FftFilterDialog, BothKindsShowTheSkinsGroundAndText) {
 // shadow; outside its thumb none is lighter than the skin's lit edge, and the
 // thumb stands out lighter than its well.
 TEST_F(FftFilterDialog, TheFadersWellsAndThumbsAreDarkLikeTheSkin) {
-  // The fader pictures come from the program folder, as the main frame loads them.
-  const LegacyControlServices before = GetLegacyControlServices();
-  LegacyControlServices controls = before;
-  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
-    CFile file;
-    if (!file.Open((JxProgramDir() + "/" + JxToNativePath(path)).c_str(), CFile::modeRead)) return 0;
-    auto dib = std::make_unique<CDIB>();
-    if (!dib->ReadFromFile(&file)) return 0;
-    *out = dib.release();
-    return 1;
-  };
-  SetLegacyControlServices(controls);
-  struct Restore {
-    LegacyControlServices services;
-    ~Restore() { SetLegacyControlServices(services); }
-  } restore{before};
+  const dialogtest::ProgramFolderPictures pictures;
   auto brightness = [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); };
   const int litEdge = 104 + 112 + 128;
   const struct {
