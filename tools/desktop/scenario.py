@@ -1326,8 +1326,8 @@ class Scenario:
         """Copy, cut and paste in a text field from the keyboard, in the title editor of the HD clip: a typed
         word selected with Shift+Home and copied with Ctrl+C is on the desktop's clipboard; Ctrl+V at the
         text's end puts it in again, and the field holds and shows both; Ctrl+A and Ctrl+X empty the field and
-        put its text on the clipboard, Ctrl+V brings it back. Cancel closes the editor and the movie stays as
-        it was."""
+        put its text on the clipboard, Ctrl+V brings it back. Cancel closes the editor and takes the new title
+        out again: the timeline shows the movie as it was, the clip still marked."""
         t = self.timeline_window(self.p.windows())
         if not t:
             raise Failed("no timeline")
@@ -1403,17 +1403,14 @@ class Scenario:
         path = self.shot("07c-copy-7-cancel")
         seen.append("cancelled: the timeline {:.2%} from before [{}]".format(changed, path))
         if changed >= 0.0005:
-            # The new title stayed in the movie after Cancel: noted, and taken out again with Ctrl+Z so that
-            # the next steps find the movie as before.
-            self.faults.append("Cancel in the title editor of a new title left the title in the movie [{}]".format(
-                path))
+            # The new title stayed in the movie, or the clip lost its mark: Ctrl+Z first, so that the next steps
+            # find the movie as before, then the failure.
             self.p.focus()
             self.d.key("ctrl+z")
             undone = media.difference(before, self.settle(t.rect, "copy-undone"))
             seen.append("Ctrl+Z: the timeline {:.2%} from before [{}]".format(undone, self.shot("07c-copy-8-undo")))
-            # The clip is no longer marked as chosen: judged as the title step judges its undo.
-            if undone > changed / 2:
-                raise Failed("the title left by Cancel does not go with Ctrl+Z | " + " | ".join(seen))
+            raise Failed("after Cancel in the title editor of a new title the timeline is {:.2%} from before "
+                         "[{}] | {}".format(changed, path, " | ".join(seen)))
         return " | ".join(seen)
 
     def open_program_settings(self, seen, shot):

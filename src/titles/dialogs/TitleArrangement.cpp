@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/playback/PlayUnit.h"
 #include "audio/preview/PreviewServices.h"
@@ -129,7 +130,10 @@ bool EditNewTitle(ProjektInfo* movie, PlayListEntry* object) {
   g_editorRan = true;
   OpenTitleEditor(&object, movie);
   const TitleObjectRecord* r = GetTitleRecord(object);
-  return object && !(r && (r->tr_Flags & kTitleEmpty));
+  if (!object || !(r && (r->tr_Flags & kTitleEmpty))) return object != nullptr;
+  // Deleted in the editor: the caller forgets the title, so it leaves the movie here.
+  FinishTitleEdit(&object, movie, true);
+  return false;
 }
 
 void CloseTitleEditor() {
@@ -217,7 +221,10 @@ bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
   if (!object || !*object || !CanShowTitleEditor()) return false;
   char savedName[kObjectNameSize] = {};
   int32_t savedTrack = -1, savedStart = 0;
+  std::vector<const PlayListEntry*> selected;
   if (movie) {
+    for (PlayListEntry* o : MovieObjectsOf(movie))
+      if (o->ple_Flags & PLE_SELECTED) selected.push_back(o);
     DeselectAll(movie);
     (*object)->ple_Flags |= PLE_SELECTED;
     std::memcpy(savedName, (*object)->ple_Name, sizeof savedName);
@@ -232,6 +239,12 @@ bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
   const bool ok = RunTitleEditor(object, movie, &deleted, &name);
   if (ok) CountModuleUse("UseTitleEditorOK");
   if (!movie) return ok;
+  if (deleted) {
+    // The title is gone: what was selected before the editor is selected again.
+    for (PlayListEntry* o : MovieObjectsOf(movie))
+      if (o != *object && std::find(selected.begin(), selected.end(), o) != selected.end())
+        o->ple_Flags |= PLE_SELECTED | PLE_CHANGED;
+  }
   if (ok) {
     PlayListEntry* kept = FindEditedTitle(movie, *object);
     if (!kept) kept = *object;

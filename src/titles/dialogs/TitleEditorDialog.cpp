@@ -805,7 +805,18 @@ void CVideoTitle::OnCancel() {
         RemoveObjectFromTrack(track, o);
       }
     }
-    OnDelete();
+    if (!m_pMovie) {
+      OnDelete();
+      return;
+    }
+    // It leaves the movie inside the checkpoint, so that the step kept is the
+    // movie as before and Undo does not bring the title back.
+    DestroyAnimations();
+    DeleteAttachedObjects(m_pMovie, m_pCurrent);
+    DeleteObject(m_pMovie, m_pCurrent);
+    m_pCurrent = nullptr;
+    m_bDeleted = true;
+    CBasePrevNextDialog::OnOK();
     return;
   }
   const Backup backup = m_Backup;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "TitleDialogFixture.h"
+#include "audio/preview/PreviewServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "model/insert/InsertServices.h"
@@ -48,11 +49,13 @@ class TitleArrangementTest : public TitleDialogTest {
     };
     SetInsertServices(insert);
     savedShell_ = ShellServiceSlot().Get();
+    savedPreview_ = PreviewServiceSlot().Get();
   }
   void TearDown() override {
     SetTitleEditorOpenedHook(nullptr);
     SetInsertServices(savedInsert_);
     ShellServiceSlot().Update([this](ShellServices& s) { s = savedShell_; });
+    PreviewServiceSlot().Update([this](PreviewServices& p) { p = savedPreview_; });
     movie_->pi_BexView = nullptr;
     std::memcpy(ProgramSettings.TitleDirectory, savedFolder_, sizeof savedFolder_);
     TitleDialogTest::TearDown();
@@ -74,6 +77,7 @@ class TitleArrangementTest : public TitleDialogTest {
   fs::path folder_;
   InsertServices savedInsert_;
   ShellServices savedShell_;
+  PreviewServices savedPreview_;
   char savedFolder_[sizeof ProgramSettings.TitleDirectory] = {};
 };
 TitleArrangementTest* TitleArrangementTest::self_ = nullptr;
@@ -156,6 +160,78 @@ TEST_F(TitleArrangementTest, AClipWithATitleUnderItEditsThatTitleAndAClipWithout
       if (o != under && (ObjectKind(o) & SF_TITLE)) made = o;
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->ple_StartZeit, bare->ple_StartZeit + kRate / 2);
+}
+
+// The editor command on the current clip (Ctrl+T), with the title services
+// as the program installs them, so that a new title reaches the editor from
+// the add-file routine: "Beach" typed and Cancel leave the movie as it was,
+// the clip still selected and an existing title with its old text; Cancel
+// gives Undo nothing to bring back, Delete takes a new title out as well, and
+// OK keeps the typed text.
+TEST_F(TitleArrangementTest, TheEditorCommandOnAClipIsUndoneByCancelAndKeptByOK) {
+  static PlayListEntry* current = nullptr;
+  ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });
+  InstallTitleDialogServices();
+  // The movie's objects as a person sees them in the timeline.
+  auto describe = [](ProjektInfo* movie) {
+    std::vector<std::string> objects;
+    for (int i = 0; i < 3; ++i)
+      for (PlayListEntry* o = FirstObject(Track(movie, i)); o; o = NextObject(o)) {
+        std::string text = (ObjectKind(o) & SF_TITLE) ? "title" : "clip";
+        if (ObjectKind(o) & SF_TITLE) {
+          char words[64] = {};
+          ::GetWindowText(LoadTitleIntoMainRichEdit(o), words, sizeof words);
+          text += std::string(" '") + words + "' named '" + o->ple_Name + "'";
+        }
+        if (o->ple_Flags & PLE_SELECTED) text += ", selected";
+        objects.push_back(std::to_string(i) + ": " + text + " at " + std::to_string(o->ple_StartZeit));
+      }
+    return objects;
+  };
+  struct Case {
+    bool hasTitle;
+    int button;
+    std::vector<std::string> afterwards;  // empty: as before
+  };
+  const Case cases[] = {
+      {false, IDCANCEL, {}},
+      {false, CVideoTitle::kDeleteId, {}},
+      {false, IDOK, {"0: clip at 0", "1: title 'Beach' named 'Beach', selected at 0"}},
+      {true, IDCANCEL, {}},
+      {true, IDOK, {"0: clip at 0", "2: title 'Beach' named 'Beach', selected at 24000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hasTitle ? "existing title, button " : "new title, button ") + std::to_string(c.button));
+    ProjektInfo* movie = NewMovie(3);
+    movie->pi_Periods = kRate;
+    // Within their sources, so that undo keeps them.
+    current = AddVideo(Track(movie, 0), 0, 2 * kRate, nullptr);
+    current->ple_Flags |= PLE_SELECTED;
+    if (c.hasTitle) {
+      PlayListEntry* under = AddVideo(Track(movie, 2), kRate / 2, kRate, nullptr, VMF_STAMP, SF_TITLE);
+      CreateTitleRecord(under);
+      SetText(under, "Sunset");
+    }
+    CreateUndoProjekt(movie);
+    const int32_t changes = movie->pi_ChangeCount;
+    const std::vector<std::string> before = describe(movie);
+    edits_ = 0;
+    SetTitleEditorOpenedHook([this, &c](CVideoTitle& editor) {
+      ++edits_;
+      TypeInto(&editor, CVideoTitle::kRichEditId, "Beach");
+      Click(&editor, c.button);
+    });
+    ASSERT_TRUE(CanRunTitleCommand(33289, movie));
+    EXPECT_TRUE(RunTitleCommand(33289, movie, 0));
+    EXPECT_EQ(edits_, 1);
+    EXPECT_EQ(describe(movie), c.afterwards.empty() ? before : c.afterwards);
+    if (c.button == IDCANCEL && !c.hasTitle) {
+      EXPECT_EQ(movie->pi_ChangeCount, changes);
+      // Undo finds nothing of the cancelled title to bring back.
+      UndoProjekt(movie);
+      EXPECT_EQ(describe(movie), before);
+    }
+  }
 }
 
 TEST_F(TitleArrangementTest, AWebSubtitleLastsFourTimesThePictureWidthOverItsStep) {
