@@ -557,7 +557,9 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
 }
 
 // A sound file of three seconds dragged over the second track: the big
-// cursor (the skin's frame picture) covers its length from the drop point.
+// cursor (the skin's frame picture alone, nothing drawn into it) covers its
+// length from the drop point and the whole height of that track, which here
+// reaches down to the view's bottom.
 void FileDragShot(ShotFixture& fixture, ShotRun& run) {
   CDIB picture;
   CFile file;
@@ -634,7 +636,9 @@ std::vector<Shot> ViewShotTable() {
       {"arranger-view-emotion-ranges",
        "Arranger view: two emotion ranges of the soundtrack generator, Calm and Action, as bars in the marker row",
        EmotionRangesShot},
-      {"arranger-view-file-drag", "Arranger view: a sound file of three seconds dragged over the second track",
+      {"arranger-view-file-drag",
+       "Arranger view: a sound file of three seconds dragged over the second track (the big cursor's frame over its "
+       "length and the track's height)",
        FileDragShot},
       {"audio-video-offset", "Audio/video offset of a clip (its sound three frames early)", OffsetShot},
       {"object-properties", "Object properties of a sound clip and the module that reads its file", PropertiesShot},

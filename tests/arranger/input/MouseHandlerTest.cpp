@@ -33,6 +33,25 @@
 namespace viewtest {
 namespace {
 
+// The big cursor's skin picture made one colour (0xE0C020 red, green,
+// blue), so every pixel the cursor covers reads that colour; gives back the
+// services to put back.
+DibServices UseOneColourCursorSkin(CDIB& skin) {
+  EXPECT_TRUE(skin.Create(32, 24, 24, 0));
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) {
+      BYTE* p = skin.GetPixelAddress(x, y);
+      p[0] = 0x20, p[1] = 0xC0, p[2] = 0xE0;  // blue, green, red
+    }
+  static const CDIB* s_skin = nullptr;
+  s_skin = &skin;
+  const DibServices saved = GetDibServices();
+  DibServices dib = saved;
+  dib.bigCursorSkin = [] { return s_skin; };
+  SetDibServices(dib);
+  return saved;
+}
+
 class MouseHandlerTest : public ViewTest {
  protected:
   void SetUp() override {
@@ -196,18 +215,7 @@ TEST_F(MouseHandlerTest, AFileOverTheTimelineFollowsTheTrackAndPositionUnderTheM
 // mouse; when the drag ends the track shows again as it was.
 TEST_F(MouseHandlerTest, ADraggedFileShowsTheBigCursorOverItsLength) {
   CDIB skin;
-  ASSERT_TRUE(skin.Create(32, 24, 24, 0));
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 32; ++x) {
-      BYTE* p = skin.GetPixelAddress(x, y);
-      p[0] = 0x20, p[1] = 0xC0, p[2] = 0xE0;  // blue, green, red
-    }
-  static const CDIB* s_skin = nullptr;
-  s_skin = &skin;
-  DibServices dib = GetDibServices();
-  const DibServices savedDib = dib;
-  dib.bigCursorSkin = [] { return s_skin; };
-  SetDibServices(dib);
+  const DibServices savedDib = UseOneColourCursorSkin(skin);
   // The file's length comes through the media readers.
   InstallSampleEngineServices();
   InstallFormatServices();
@@ -243,6 +251,53 @@ TEST_F(MouseHandlerTest, ADraggedFileShowsTheBigCursorOverItsLength) {
   handler->OnButtonUp(movie_, nullptr, nullptr, 0, at.x, at.y);
   EXPECT_NE(cursor, colourAt(ViewSampleToX(&row, start + 48000))) << "the track shows again";
   EXPECT_EQ(0u, handler->Release());
+  SetDibServices(savedDib);
+}
+
+// The big cursor is the skin's frame picture alone, stretched over the file's
+// length and the whole height of the track under the mouse: nothing is drawn
+// into it, it covers no row of the track above or below, and over the lowest
+// track it ends with that track.
+TEST_F(MouseHandlerTest, TheBigCursorFillsTheTargetTracksHeightAndNoMore) {
+  CDIB skin;
+  const DibServices savedDib = UseOneColourCursorSkin(skin);
+  InstallSampleEngineServices();
+  InstallFormatServices();
+  const std::string wave = WriteWave("three-seconds.wav", 3 * 48000);
+  movie_ = Movie(4);
+  active_ = movie_;
+  view_ = Open(movie_);
+  ASSERT_NE(nullptr, view_);
+  ShowSpan(movie_, 480000);
+  ::RedrawWindow(view_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  JxPumpMessages();
+  ASSERT_EQ(4, movie_->pi_VisibleEndChannels[0] - movie_->pi_VisibleStartChannels[0]);
+  const QRgb cursor = qRgb(0xE0, 0xC0, 0x20);
+  for (const int32_t index : {1, 3}) {
+    SCOPED_TRACE(index);
+    const SampleInfoView& row = Track(movie_, index)->si_View[0];
+    IMouseHandler* handler = CreateFileDragMouseHandler(wave.c_str());
+    ASSERT_NE(nullptr, handler);
+    handler->OnButtonDown(nullptr, nullptr, nullptr, MK_LBUTTON, 0, 0);
+    const POINT at = Screen(view_, ViewSampleToX(&row, 120000), row.siv_Top + row.siv_Height / 2);
+    EXPECT_TRUE(handler->OnMouseMove(movie_, nullptr, nullptr, MK_LBUTTON, at.x, at.y, true));
+    EXPECT_EQ(index, handler->GetTargetTrack());
+    const int32_t left = ViewSampleToX(&row, movie_->pi_DropPosition);
+    const int32_t right = ViewSampleToX(&row, movie_->pi_DropPosition + 3 * 48000);
+    const QImage shown = JxReadWindowPixels(view_->m_hWnd, true);
+    int32_t covered = 0;
+    for (int32_t y = row.siv_Top; y < row.siv_Top + row.siv_Height; ++y)
+      for (int32_t x = left; x < right; ++x) covered += shown.pixel(x, y) == cursor;
+    EXPECT_EQ((right - left) * row.siv_Height, covered) << "one picture over the track's whole height";
+    const int32_t middle = (left + right) / 2;
+    EXPECT_NE(cursor, shown.pixel(middle, row.siv_Top - 1)) << "the track above";
+    if (row.siv_Top + row.siv_Height < shown.height()) {
+      EXPECT_NE(cursor, shown.pixel(middle, row.siv_Top + row.siv_Height)) << "below the track";
+    }
+    EXPECT_NE(cursor, shown.pixel(right + 2, row.siv_Top + row.siv_Height / 2)) << "past the file's length";
+    handler->OnButtonUp(movie_, nullptr, nullptr, 0, at.x, at.y);
+    EXPECT_EQ(0u, handler->Release());
+  }
   SetDibServices(savedDib);
 }
 
