@@ -17,6 +17,8 @@
 
 #include "core/files/NameRules.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
+#include "gui/controls/treelist/CJX_JXTLCSkinnedBars.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/settings/ProgramProfile.h"
@@ -414,9 +416,11 @@ bool SyThumbnail(const std::string& path, OclThumbnail* out) {
   return true;
 }
 
-constexpr COLORREF kSyListGround = RGB(255, 255, 255);
+// The lists stand on the skin's field ground in its text colour, as the
+// program's other lists do.
+COLORREF SyListGround() { return GetSysColor(COLOR_WINDOW); }
+COLORREF SyListText() { return GetSysColor(COLOR_WINDOWTEXT); }
 constexpr int kSyScrollBarWidth = 16;
-constexpr COLORREF kSyListText = RGB(24, 28, 36);
 
 std::string SyMediaText(const ZirSyncItem* item) {
   if (item->Kind() != kOAEntryFile) return item->Name();
@@ -618,7 +622,7 @@ void CJxZIRSyncDlg::StopBusyAnimation() {
 void CJxZIRSyncDlg::OnBusyTick() {
   if (m_busyTicks < 0) return;
   ++m_busyTicks;
-  m_busy.SetWaitPicture(m_waitPicture, RGB(255, 0, 255), kSyListGround, WaitPictureOpacity(m_busyTicks));
+  m_busy.SetWaitPicture(m_waitPicture, RGB(255, 0, 255), SyListGround(), WaitPictureOpacity(m_busyTicks));
   m_busy.RedrawWaitPicture();
 }
 
@@ -640,18 +644,15 @@ void CJxZIRSyncDlg::PlaceView(CJXTreeListBaseV1_13* view, int placeholder) {
   ::GetWindowRect(place, &r);
   ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.left));
   ::ScreenToClient(GetSafeHwnd(), reinterpret_cast<POINT*>(&r.right));
-  // The items fill the control but for the scroll bar on the right: its
-  // arrow buttons at the ends and the track with the thumb between them.
-  const int bar = kSyScrollBarWidth;
-  const RECT up{r.right - bar, r.top, r.right, r.top + bar};
-  const RECT down{r.right - bar, r.bottom - bar, r.right, r.bottom};
-  const RECT vscroll{r.right - bar, r.top + bar, r.right, r.bottom - bar};
-  const RECT items{r.left, r.top, r.right - bar, r.bottom};
+  // The items fill the control but for the skin's scroll bar on the right:
+  // its arrow buttons at the ends and the track with the thumb between them.
+  const RECT vscroll{r.right - kSyScrollBarWidth, r.top, r.right, r.bottom};
+  const RECT items{r.left, r.top, r.right - kSyScrollBarWidth, r.bottom};
   view->SetPartRect(JXTLP_WHOLE, &r);
   view->SetPartRect(JXTLP_VSCROLL, &vscroll);
-  view->SetPartRect(JXTLP_BUTTONUP, &up);
-  view->SetPartRect(JXTLP_BUTTONDOWN, &down);
   view->SetPartRect(JXTLP_LISTAREA, &items);
+  std::unique_ptr<CJX_ScrollBar>& bar = placeholder == kTreeId ? m_treeBar : m_listBar;
+  SkinTreeListScrollBar(view, 1, ShippedTreeListScrollBarTemplate(true), bar);
 }
 
 void CJxZIRSyncDlg::RecordLayout() {
@@ -722,22 +723,26 @@ bool CJxZIRSyncDlg::CreateViews() {
   std::strcpy(lf.lfFaceName, "Arial");
   m_tree->SetStyle(JXTLS_HASBUTTONS | JXTLS_HASLINES | JXTLS_ROOTINDENT | JXTLS_VSCROLL);
   m_tree->SetFont(&lf);
-  // Dark text on the lists' light ground, whatever the skin's colours.
-  m_tree->SetBkColor(kSyListGround);
-  m_tree->SetTextColor(kSyListText);
+  m_tree->SetBkColor(SyListGround());
+  m_tree->SetTextColor(SyListText());
   m_tree->SetIndent(kTreeIndent);
   lf.lfWeight = 700;
   m_list->SetStyle(JXTLS_MULTISELECT | JXTLS_VSCROLL);
   m_list->SetFont(&lf);
-  m_list->SetBkColor(kSyListGround);
-  m_list->SetTextColor(kSyListText);
+  m_list->SetBkColor(SyListGround());
+  m_list->SetTextColor(SyListText());
   m_list->SetTileLayout(1, TRUE);
   m_list->SetArrangement(JXTLA_ROWS);
   m_list->SetItemSize(nullptr, kTileWidth, kTileHeight);
   return true;
 }
 
-void CJxZIRSyncDlg::DestroyViews() { DestroyTreeListViews(&m_libraryModule, {&m_list, &m_tree}); }
+void CJxZIRSyncDlg::DestroyViews() {
+  // The bars' windows go with the lists'.
+  m_treeBar.reset();
+  m_listBar.reset();
+  DestroyTreeListViews(&m_libraryModule, {&m_list, &m_tree});
+}
 
 ZirSyncItem* CJxZIRSyncDlg::ItemOf(CJXTreeListBaseV1_13* view, HJXTLITEM item) const {
   return view && item ? reinterpret_cast<ZirSyncItem*>(view->GetItemData(item)) : nullptr;
@@ -852,7 +857,7 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
   HDC dc = d->hdc;
   const bool selected = (d->flags & JXTLDF_SELECTED) != 0;
   RECT f = d->rc;
-  HBRUSH ground = CreateSolidBrush(selected ? GetSysColor(COLOR_HIGHLIGHT) : kSyListGround);
+  HBRUSH ground = CreateSolidBrush(selected ? GetSysColor(COLOR_HIGHLIGHT) : SyListGround());
   FillRect(dc, &f, ground);
   DeleteObject(ground);
   const int left = f.left + (f.right - f.left - kThumbWidth) / 2;
@@ -880,7 +885,7 @@ void CJxZIRSyncDlg::DrawTile(const JXTLDrawRecord* d) {
   }
   RECT text{f.left + 2, thumb.bottom + 1, f.right - 2, f.bottom};
   const std::string name = SyMediaText(item);
-  ::SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : kSyListText);
+  ::SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : SyListText());
   SetBkMode(dc, TRANSPARENT);
   DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
@@ -889,7 +894,7 @@ void CJxZIRSyncDlg::DrawTreeRow(const JXTLDrawRecord* d) {
   const ZirSyncItem* item = ItemOf(m_tree, d->item);
   if (!item || !m_icons) return;
   DrawTreeIconRow(m_tree, d, *m_icons, ZirSyncTreeIconOf(item), SyMediaText(item).c_str(),
-                  {kSyListText, kSyListText, kSyListGround});
+                  {GetSysColor(COLOR_HIGHLIGHT), SyListText(), GetSysColor(COLOR_HIGHLIGHTTEXT)});
 }
 
 LRESULT CJxZIRSyncDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

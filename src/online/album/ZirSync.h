@@ -278,6 +278,8 @@ class CJxZIRSyncDlg : public CJXPirv_BeautyDialog {
   void* m_libraryModule = nullptr;
   CJXTreeListBaseV1_13* m_tree = nullptr;
   CJXTreeListBaseV1_13* m_list = nullptr;
+  // The skin's bars on the two lists (their windows go with the lists').
+  std::unique_ptr<CJX_ScrollBar> m_treeBar, m_listBar;
   std::map<const ZirSyncItem*, OclThumbnail> m_thumbnails;
   std::unique_ptr<CJxZIRSyncIcons> m_icons;
   bool m_selectAll = false;

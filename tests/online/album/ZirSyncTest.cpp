@@ -4,8 +4,11 @@
 // asked once a run, and the status texts of a transfer.
 #include "online/album/ZirSync.h"
 
+#include "core/files/ProgramFolders.h"
 #include "core/system/Requesters.h"
 #include "gui/controls/button/CJX_UniButton.h"
+#include "gui/controls/fader/CJX_Fader.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "online/album/AlbumFixture.h"
 #include "online/album/KorvaZir.h"
 #include "online/album/ZirLoginDlg.h"
@@ -31,6 +34,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 
 #include <filesystem>
 #include <string>
@@ -459,9 +463,10 @@ TEST_F(ZirSyncDialog, WhileTheServerIsAskedTheWaitPicturePulsesAndTheDialogAnswe
   EXPECT_TRUE(stopped);
 }
 
-TEST_F(ZirSyncDialog, TheWaitTextReadsDarkOnTheWhiteMediaListWhateverTheSystemsTextColour) {
-  // The media list keeps its white ground; the skin makes the system's
-  // window text light. The text under the wait picture must still read.
+TEST_F(ZirSyncDialog, TheWaitTextReadsOnTheMediaListsGroundInEitherScheme) {
+  // The media list stands on the window ground of the colours in force: a
+  // light one under dark text, or the skin's dark field under light text. The
+  // text under the wait picture must read on it either way.
   static fs::path hold;
   hold = jxtest::ScratchDir("hold-text") / "folders";
   fs::create_directories(hold.parent_path());
@@ -469,21 +474,25 @@ TEST_F(ZirSyncDialog, TheWaitTextReadsDarkOnTheWhiteMediaListWhateverTheSystemsT
   holdText = hold.string();
   struct Scheme {
     const char* name;
-    COLORREF windowText;
+    COLORREF window, windowText;
   };
-  const Scheme schemes[] = {{"standard", RGB(0, 0, 0)}, {"skin", RGB(224, 228, 236)}};
+  const Scheme schemes[] = {{"standard", RGB(255, 255, 255), RGB(0, 0, 0)},
+                            {"skin", RGB(28, 32, 40), RGB(224, 228, 236)}};
   const SystemColourTable before = CurrentSystemColours();
   for (const Scheme& scheme : schemes) {
     SCOPED_TRACE(scheme.name);
     SystemColourTable table = before;
+    table.colours[COLOR_WINDOW] = scheme.window;
     table.colours[COLOR_WINDOWTEXT] = scheme.windowText;
     SetSystemColours(table);
     jxtest::WriteFileText(hold, "slow");
     config_.holdFoldersFile = holdText.c_str();
     Configure();
-    static int darkest = -1, inked = 0;
-    darkest = -1;
+    static int farthest = -1, inked = 0;
+    static COLORREF ground = 0;
+    farthest = -1;
     inked = 0;
+    ground = scheme.window;
     jxtest::ModalSteps::Arm({
         [](HWND window) {
           // Faded in all the way: the text in its own colour.
@@ -492,14 +501,13 @@ TEST_F(ZirSyncDialog, TheWaitTextReadsDarkOnTheWhiteMediaListWhateverTheSystemsT
           const CSubclRightControlWnd& busy = g_dialog->BusyAnimation();
           const RECT picture = busy.GetWaitPictureRect();
           const QImage pixels = JxReadWindowPixels(busy.Window(), true);
-          darkest = 3 * 255;
+          const int groundSum = GetRValue(ground) + GetGValue(ground) + GetBValue(ground);
           for (int y = picture.bottom + 10; y < std::min(pixels.height(), static_cast<int>(picture.bottom) + 70); ++y)
             for (int x = 0; x < pixels.width(); ++x) {
               const QColor c = pixels.pixelColor(x, y);
-              const int sum = c.red() + c.green() + c.blue();
-              if (sum == 3 * 255) continue;  // the list's ground
+              if (c == QColor(GetRValue(ground), GetGValue(ground), GetBValue(ground))) continue;
               ++inked;
-              darkest = std::min(darkest, sum);
+              farthest = std::max(farthest, std::abs(c.red() + c.green() + c.blue() - groundSum));
             }
           std::error_code error;
           fs::remove(hold, error);
@@ -516,8 +524,8 @@ TEST_F(ZirSyncDialog, TheWaitTextReadsDarkOnTheWhiteMediaListWhateverTheSystemsT
     config_.holdFoldersFile = nullptr;
     SetSystemColours(before);
     EXPECT_GT(inked, 100) << "the text is drawn below the picture";
-    // Dark letters on the white ground: at most half of white's lightness.
-    EXPECT_LE(darkest, 3 * 128);
+    // The letters stand at least half of white's lightness off the ground.
+    EXPECT_GE(farthest, 3 * 128);
   }
 }
 
@@ -1096,29 +1104,96 @@ TEST_F(ZirSyncDialog, TheTreeShowsEachItemsIconAndATileWithoutAPictureItsKindsIc
 
 namespace {
 
-// The arrow drawn in a square button of a scroll bar: the rows holding ink
-// other than the button's ground, each with its count of ink pixels.
-std::vector<int> ArrowRows(const QImage& pixels, const RECT& button) {
-  const QRgb ground = pixels.pixel(button.left + 1, button.top + 1);
-  std::vector<int> rows;
-  for (int y = button.top; y < button.bottom; ++y) {
-    int ink = 0;
-    for (int x = button.left; x < button.right; ++x)
-      if (pixels.pixel(x, y) != ground) ++ink;
-    if (ink) rows.push_back(ink);
-  }
-  return rows;
+// How many pixels of a skinned bar's button, read in `view`'s client
+// pixels, match arrow picture `index` of the skin's 14 by 14 scroll pictures.
+int SkinArrowPixels(const QImage& image, HWND view, CWnd* button, const QImage& picture, int index) {
+  if (!button) return 0;
+  RECT r{};
+  ::GetWindowRect(button->GetSafeHwnd(), &r);
+  ::MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&r), 2);
+  int n = 0;
+  for (int dy = 0; dy < 14; ++dy)
+    for (int dx = 0; dx < 14; ++dx)
+      if (r.left + dx < image.width() && r.top + dy < image.height() &&
+          (image.pixel(r.left + dx, r.top + dy) & 0xFFFFFF) == (picture.pixel(index * 14 + dx, dy) & 0xFFFFFF))
+        ++n;
+  return n;
 }
 
 }  // namespace
 
-// Both lists showed a bare grey strip where their scroll bar should be: the
-// bar has an arrow button at each end, the up arrow's tip on top, the down
-// arrow's below.
-TEST_F(ZirSyncDialog, EachListsScrollBarShowsItsArrowsAtBothEnds) {
+// Both lists showed a bare grey strip where their scroll bar should be, later
+// plain grey arrows: each list's bar shows the skin's up arrow at its top and
+// its down arrow at its foot, with the track between them.
+TEST_F(ZirSyncDialog, EachListsScrollBarShowsTheSkinsArrowsAtBothEnds) {
   Configure();
-  static std::vector<int> up[2], down[2];
-  static bool groundBetween[2] = {};
+  static int up[2], down[2];
+  static bool inOrder[2];
+  for (int i = 0; i < 2; ++i) up[i] = down[i] = 0, inOrder[i] = false;
+  jxtest::ModalSteps::Arm({
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
+        ASSERT_TRUE(album);
+        RECT row{};
+        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+      },
+      [](HWND) {
+        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
+        char path[1024] = {};
+        GetPathInProgramFolder(path, "Bitmaps/jxgui.4.0/jxgui4_0_scroll_standard.bmp", sizeof path);
+        const QImage picture = QImage(QString::fromLocal8Bit(path)).convertToFormat(QImage::Format_RGB32);
+        CJXTreeListBaseV1_13* views[2] = {g_dialog->TreeView(), g_dialog->MediaView()};
+        for (int i = 0; i < 2 && !picture.isNull(); ++i) {
+          HWND view = views[i]->GetSafeHwnd();
+          auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(views[i]->GetScrollBar(1)));
+          if (!bar || !bar->GetFirstButton() || !bar->GetSecondButton() || !bar->GetTrack()) continue;
+          ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+          const QImage image = JxReadWindowPixels(view, true);
+          up[i] = SkinArrowPixels(image, view, bar->GetFirstButton(), picture, 0);
+          down[i] = SkinArrowPixels(image, view, bar->GetSecondButton(), picture, 1);
+          RECT first{}, second{}, track{}, client{};
+          ::GetWindowRect(bar->GetFirstButton()->GetSafeHwnd(), &first);
+          ::GetWindowRect(bar->GetSecondButton()->GetSafeHwnd(), &second);
+          ::GetWindowRect(bar->GetTrack()->GetSafeHwnd(), &track);
+          ::GetWindowRect(view, &client);
+          inOrder[i] = first.bottom <= track.top + 1 && second.top >= track.bottom - 1 && first.top - client.top < 4 &&
+                       client.bottom - second.bottom < 4 && client.right - first.right < 4;
+        }
+        ClickItem(CJxZIRSyncDlg::kCloseId);
+      },
+  });
+  CKorvaZir zir(kZirModeAlbum);
+  CJxZIRSyncDlg dialog(zir.Engine(), "https://album.korva.invalid/sync.xml", nullptr, "anna@example.org",
+                       "correct horse");
+  g_dialog = &dialog;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  g_dialog = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "the album tree" : "the media list");
+    EXPECT_EQ(up[i], 196) << "the skin's up arrow";
+    EXPECT_EQ(down[i], 196) << "the skin's down arrow";
+    EXPECT_TRUE(inOrder[i]) << "up at the top right, the track, down at the foot";
+  }
+}
+
+// Both lists stood pure white inside the dark dialog, their bars light grey
+// without a thumb. They stand on the window ground of the colours in force,
+// the tree's names in its window text, and carry the skin's scroll bars.
+TEST_F(ZirSyncDialog, BothListsStandOnTheWindowGroundWithTheSkinsScrollBars) {
+  const SystemColourTable before = CurrentSystemColours();
+  SystemColourTable table = before;
+  table.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+  table.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+  SetSystemColours(table);
+  Configure();
+  static int groundPixels[2], whitePixels[2], lightInk = 0;
+  static bool skinned[2] = {}, thumbShown = false;
+  for (int i = 0; i < 2; ++i) groundPixels[i] = whitePixels[i] = 0, skinned[i] = false;
+  lightInk = 0;
+  thumbShown = false;
   jxtest::ModalSteps::Arm({
       [](HWND) {
         ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
@@ -1134,18 +1209,35 @@ TEST_F(ZirSyncDialog, EachListsScrollBarShowsItsArrowsAtBothEnds) {
         CJXTreeListBaseV1_13* views[2] = {g_dialog->TreeView(), g_dialog->MediaView()};
         for (int i = 0; i < 2; ++i) {
           HWND view = views[i]->GetSafeHwnd();
-          ::InvalidateRect(view, nullptr, TRUE);
-          ::UpdateWindow(view);
+          ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
           const QImage pixels = JxReadWindowPixels(view, true);
-          RECT client{};
-          ::GetClientRect(view, &client);
-          const RECT top{client.right - 16, 0, client.right, 16};
-          const RECT bottom{client.right - 16, client.bottom - 16, client.right, client.bottom};
-          up[i] = ArrowRows(pixels, top);
-          down[i] = ArrowRows(pixels, bottom);
-          // Between the buttons the track: nothing drawn in it while the
-          // list shows everything it holds.
-          groundBetween[i] = ArrowRows(pixels, RECT{client.right - 16, 16, client.right, client.bottom - 16}).empty();
+          for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+              const QColor c = pixels.pixelColor(x, y);
+              if (c == QColor(28, 32, 40)) ++groundPixels[i];
+              if (c == QColor(255, 255, 255)) ++whitePixels[i];
+              if (i == 0 && c.red() + c.green() + c.blue() > 3 * 180 && c != QColor(255, 255, 255)) ++lightInk;
+            }
+          auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(views[i]->GetScrollBar(1)));
+          skinned[i] = bar && bar->IsSkinned() && bar->GetFirstButton() && bar->GetSecondButton() && bar->GetTrack();
+        }
+        // A tree taller than its place scrolls: the skin's track shows its
+        // thumb where it stood empty.
+        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+        auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(tree->GetScrollBar(1)));
+        if (bar && bar->GetTrack()) {
+          HWND track = bar->GetTrack()->GetSafeHwnd();
+          ::RedrawWindow(track, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+          const QImage empty = JxReadWindowPixels(track, true);
+          for (int i = 0; i < 40; ++i) tree->InsertItem("more", 0, JXTLI_ROOT, JXTLI_LAST);
+          JxPumpMessages();
+          ::RedrawWindow(track, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+          const QImage full = JxReadWindowPixels(track, true);
+          int changed = 0;
+          for (int y = 0; y < std::min(empty.height(), full.height()); ++y)
+            for (int x = 0; x < std::min(empty.width(), full.width()); ++x)
+              if (empty.pixel(x, y) != full.pixel(x, y)) ++changed;
+          thumbShown = changed > 50;
         }
         ClickItem(CJxZIRSyncDlg::kCloseId);
       },
@@ -1156,12 +1248,13 @@ TEST_F(ZirSyncDialog, EachListsScrollBarShowsItsArrowsAtBothEnds) {
   g_dialog = &dialog;
   EXPECT_EQ(dialog.DoModal(), 0);
   g_dialog = nullptr;
+  SetSystemColours(before);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i == 0 ? "the album tree" : "the media list");
-    ASSERT_GE(up[i].size(), 3u);
-    ASSERT_GE(down[i].size(), 3u);
-    EXPECT_LT(up[i].front(), up[i].back()) << "the up arrow's tip on top";
-    EXPECT_GT(down[i].front(), down[i].back()) << "the down arrow's tip below";
-    EXPECT_TRUE(groundBetween[i]);
+    EXPECT_GT(groundPixels[i], 20000) << "the window ground";
+    EXPECT_LT(whitePixels[i], 50);
+    EXPECT_TRUE(skinned[i]) << "the skin's bar with its arrows and track";
   }
+  EXPECT_GT(lightInk, 30) << "the names in the light window text";
+  EXPECT_TRUE(thumbShown);
 }
