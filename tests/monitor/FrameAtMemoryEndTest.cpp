@@ -1,8 +1,9 @@
 // The monitor's filter chains fed frames that end where their memory ends
 // (a page nothing may touch follows the last row), the monitor's format
 // changing between them as a wide movie changes it: small, then 1280 x 720
-// (whose 24- and 16-bit frames fill whole pages), then 720 x 576. Every frame
-// is shown, in every subtype the chains take.
+// (whose 24- and 16-bit frames fill whole pages), then 720 x 576, then 502
+// wide (not a multiple of 8: the last columns are shown too). Every frame is
+// shown, in every subtype the chains take, down to its right edge.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -229,7 +230,7 @@ TEST_P(FramesAtTheirMemorysEnd, EachFrameIsShownThroughEveryFormatChange) {
                                                              MEDIASUBTYPE_I420, MEDIASUBTYPE_RGB24}
                                          : RendererSubtypes();
   for (const GUID& subtype : subtypes) {
-    for (const SIZE size : {SIZE{64, 48}, SIZE{1280, 720}, SIZE{720, 576}}) {
+    for (const SIZE size : {SIZE{64, 48}, SIZE{1280, 720}, SIZE{720, 576}, SIZE{502, 48}}) {
       SCOPED_TRACE(std::string(reinterpret_cast<const char*>(&subtype.Data1), 4) + " " + std::to_string(size.cx) +
                    " x " + std::to_string(size.cy));
       Disconnect();

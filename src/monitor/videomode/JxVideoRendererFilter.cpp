@@ -110,6 +110,12 @@ const BYTE* CJxScalerInput::Of(const BYTE* data, size_t bytes) {
   return copy_.data();
 }
 
+// The scaler's colour conversions at the same size. With point sampling
+// alone its fast planar path leaves the last columns of a row unwritten
+// where the width is not a multiple of 8 or 16 (502, 1366): accurate
+// rounding takes the path that writes every column.
+constexpr int kScalerFlags = SWS_POINT | SWS_ACCURATE_RND;
+
 CJxFrameConverter::~CJxFrameConverter() {
   if (sws_) sws_freeContext(sws_);
 }
@@ -122,7 +128,7 @@ bool CJxFrameConverter::Setup(const JxVideoTypeInfo& info) {
   if (format_ == kNone || format_ == AV_PIX_FMT_BGRA) return format_ != kNone;
   // Same size: a plain colour conversion, no filtering.
   sws_ = sws_getContext(info.width, info.height, static_cast<AVPixelFormat>(format_), info.width, info.height,
-                        AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+                        AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
   return sws_ != nullptr;
 }
 
@@ -563,7 +569,7 @@ bool CJxMixingRendererFilter::ConvertSample(const BYTE* data, LONG length, BYTE*
   if (!outSws_ || out->format != outFormat_ || out->width != outWidth_ || out->height != outHeight_) {
     if (outSws_) sws_freeContext(outSws_);
     outSws_ = sws_getContext(out->width, out->height, static_cast<AVPixelFormat>(out->format), out->width,
-                             out->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+                             out->height, AV_PIX_FMT_BGRA, kScalerFlags, nullptr, nullptr, nullptr);
     outFormat_ = out->format;
     outWidth_ = out->width;
     outHeight_ = out->height;
