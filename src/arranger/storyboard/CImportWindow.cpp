@@ -73,11 +73,14 @@ LRESULT CImportWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     // The panel's buttons are the main frame's commands (record, import,
     // disc copy, the recorder); the panel itself handles none. A click goes
-    // on as the command itself; the buttons' other notifications (focus,
-    // double clicks) are the panel's own and mean nothing to the frame.
-    if (HIWORD(wParam) != BN_CLICKED) return 0;
+    // on as the command itself, as do menu and accelerator commands; the
+    // buttons' other notifications (focus, double clicks) are the panel's
+    // own and mean nothing to the frame.
+    const bool fromControl = lParam != 0;
+    if (fromControl && HIWORD(wParam) != BN_CLICKED) return 0;
     CWnd* main = AfxGetMainWnd();
-    return main && main->GetSafeHwnd() ? main->SendMessage(WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 0), 0) : 0;
+    const WPARAM command = fromControl ? MAKEWPARAM(LOWORD(wParam), 0) : wParam;
+    return main && main->GetSafeHwnd() ? main->SendMessage(WM_COMMAND, command, 0) : 0;
   }
   if (message == WM_NOTIFY) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -175,9 +175,9 @@ WNDPROC g_frameProcedure = nullptr;
 std::vector<UINT>* g_frameCommands = nullptr;
 LRESULT WatchFrameCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && g_frameCommands) {
-    // A command of its own comes without a control; a control's
-    // notification would carry its code and window.
-    g_frameCommands->push_back(HIWORD(wParam) == 0 && lParam == 0 ? LOWORD(wParam) : 0);
+    // A command comes without a control (with code 1 from an accelerator);
+    // a control's notification would carry its window, recorded as 0.
+    g_frameCommands->push_back(lParam == 0 ? static_cast<UINT>(wParam) : 0);
     return 0;
   }
   return CallWindowProc(g_frameProcedure, window, message, wParam, lParam);
@@ -207,9 +207,13 @@ TEST_P(MainScreenLayout, AClickOnAButtonOfTheImportWindowReachesTheMainFramesCom
     for (WORD code : {BN_SETFOCUS, BN_KILLFOCUS, BN_DOUBLECLICKED})
       SendMessage(import, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(button));
   }
+  // An accelerator's command reaching the panel goes on as it came.
+  SendMessage(import, WM_COMMAND, MAKEWPARAM(buttons[0], 1), 0);
   SetWindowLongPtr(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProcedure));
   g_frameCommands = nullptr;
-  EXPECT_EQ(buttons, commands);
+  std::vector<UINT> expected = buttons;
+  expected.push_back(MAKEWPARAM(buttons[0], 1));
+  EXPECT_EQ(expected, commands);
 }
 
 TEST_P(MainScreenLayout, TheEditScreenKeepsTheArrangement) {
