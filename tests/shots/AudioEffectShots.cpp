@@ -3,6 +3,8 @@
 // dialog and the stereo enhancer's phase display.
 #include "Shots.h"
 
+#include "ProgramFolderPictures.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -21,8 +23,6 @@
 #include "audiofx/dialogs/PlugInProperties.h"
 #include "audiofx/dxplugins/PlugInCatalogue.h"
 #include "audiofx/dxplugins/PlugInChain.h"
-#include "gui/legacy/LegacyControlServices.h"
-#include "video/bitmaps/dib/CDIB.h"
 #include "core/samples/SamplePages.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/PlayListEntry.h"
@@ -64,17 +64,7 @@ void GaterShot(ShotFixture& f, ShotRun& run) {
   object->ple_StartOffset = 0;
   object->ple_EndOffset = kFrames;
   // The fader pictures come from the program folder, as the main frame loads them.
-  LegacyControlServices controls = GetLegacyControlServices();
-  const LegacyControlServices before = controls;
-  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
-    const int loaded = LoadDibFromFile(path, out, TRUE, FALSE);
-    if (!loaded) {
-      delete *out;
-      *out = nullptr;
-    }
-    return loaded;
-  };
-  SetLegacyControlServices(controls);
+  const ProgramFolderPictures pictures;
   GaterSettings saved = GetGaterSettings();
   GaterSettings& s = GetGaterSettings();
   ResetGaterSettings(&s);
@@ -94,7 +84,6 @@ void GaterShot(ShotFixture& f, ShotRun& run) {
   }
   object->ple_SourceProjekt = nullptr;
   GetGaterSettings() = saved;
-  SetLegacyControlServices(before);
   DeleteProjekt(media);
 }
 

@@ -19,12 +19,8 @@
 #include "audiofx/audioeffect/ChainServices.h"
 #include "gui/dialogs/ownerdrawn/ReadableInk.h"
 #include "audiofx/gater/Gater.h"
-#include "gui/legacy/LegacyControlServices.h"
 #include "model/services/ProjektSizeTempo.h"
-#include "platform/mfc/File.h"
 #include "platform/mfc/Wnd.h"
-#include "platform/win/Files.h"
-#include "platform/win/Folders.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
@@ -33,7 +29,7 @@
 #include "records/Projekt.h"
 #include "support/Deadline.h"
 #include "support/PlainDialogPixels.h"
-#include "video/bitmaps/dib/CDIB.h"
+#include "support/ProgramFolderPictures.h"
 
 namespace audiotest {
 namespace {
@@ -416,24 +412,7 @@ TEST_F(GaterDialogTest, TheOrderLabelsAndTheStepCountReadOnTheSkinsGroundInTheir
 // light-grey one: outside each thumb no pixel of a well is lighter than the
 // skin's lit edge, the display shows the field, and its wave stands out.
 TEST_F(GaterDialogTest, TheFaderWellsAndTheDisplayAreDarkLikeTheSkin) {
-  // The fader pictures come from the program folder, as the main frame loads them.
-  LegacyControlServices controls = GetLegacyControlServices();
-  const LegacyControlServices before = controls;
-  controls.loadMainFrameDib = [](const char* path, CDIB** out) {
-    CFile file;
-    const std::string full = JxProgramDir() + "/" + JxToNativePath(path);
-    if (!file.Open(full.c_str(), CFile::modeRead)) return 0;
-    *out = new CDIB();
-    if ((*out)->ReadFromFile(&file)) return 1;
-    delete *out;
-    *out = nullptr;
-    return 0;
-  };
-  SetLegacyControlServices(controls);
-  struct Restore {
-    LegacyControlServices services;
-    ~Restore() { SetLegacyControlServices(services); }
-  } restore{before};
+  const jxtest::ProgramFolderPictures pictures;
   GaterProbe dialog(movie_, object_);
   ASSERT_TRUE(dialog.Open());
   HWND w = dialog.GetSafeHwnd();

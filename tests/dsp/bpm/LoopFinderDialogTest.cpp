@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "../dialogs/DialogInput.h"
-#include "../dialogs/ProgramFolderPictures.h"
 #include "audio/MovieFixture.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
@@ -30,6 +29,7 @@
 #include "records/Projekt.h"
 #include "support/ModalSteps.h"
 #include "support/PlainDialogPixels.h"
+#include "support/ProgramFolderPictures.h"
 #include "support/ProgramPump.h"
 
 namespace bpmtest {
@@ -489,7 +489,7 @@ TEST_F(LoopFinderDialogTest, TheDialogShowsTheSkinsGroundTextAndFieldColours) {
 // light-grey 3-D slot: none of its pixels has the light scheme's grey, white
 // or shadow.
 TEST_F(LoopFinderDialogTest, TheTempoFaderIsDrawnInTheSkinsDarkLook) {
-  const dialogtest::ProgramFolderPictures pictures;
+  const jxtest::ProgramFolderPictures pictures;
   Open();
   HWND w = dialog_->GetSafeHwnd();
   const QImage image = jxtest::PaintedDialog(w);

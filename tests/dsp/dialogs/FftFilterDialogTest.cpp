@@ -52,9 +52,9 @@
 #include "support/ByteWriter.h"
 #include "support/ModelServiceSets.h"
 #include "support/PlainDialogPixels.h"
+#include "support/ProgramFolderPictures.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
-#include "ProgramFolderPictures.h"
 
 namespace {
 
@@ -816,7 +816,7 @@ TEST_F(FftFilterDialog, BothKindsShowTheSkinsGroundAndText) {
 // shadow; outside its thumb none is lighter than the skin's lit edge, and the
 // thumb stands out lighter than its well.
 TEST_F(FftFilterDialog, TheFadersWellsAndThumbsAreDarkLikeTheSkin) {
-  const dialogtest::ProgramFolderPictures pictures;
+  const jxtest::ProgramFolderPictures pictures;
   auto brightness = [](QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); };
   const int litEdge = 104 + 112 + 128;
   const struct {

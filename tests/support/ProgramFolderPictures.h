@@ -11,7 +11,7 @@
 #include "platform/win/Folders.h"
 #include "video/bitmaps/dib/CDIB.h"
 
-namespace dialogtest {
+namespace jxtest {
 
 class ProgramFolderPictures {
  public:
@@ -35,4 +35,4 @@ class ProgramFolderPictures {
   LegacyControlServices before_;
 };
 
-}  // namespace dialogtest
+}  // namespace jxtest
