@@ -18,6 +18,7 @@
 #include "records/Ranges.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace shots {
 namespace {
@@ -158,6 +159,10 @@ void WindowShot(ShotFixture& f, ShotRun& run, bool wide, bool box = false, bool 
   InstallMovieMixerAttachment();
   ProjektInfo* movie = f.FreshMovie(10);
   ASSERT_NE(movie, nullptr);
+  // Tracks named as a movie names them after their clips' folders; the
+  // others show their numbers.
+  const char* const names[] = {"Holiday 2026", "Voice-over", "Summer holiday Italy"};
+  for (int i = 0; i < 3; ++i) std::snprintf(GetTrackByIndex(movie, i)->si_TrackName, kTrackNameSize, "%s", names[i]);
   const bool ownMixer = !GetMixMaster(movie);
   if (ownMixer) InitProjectMixer(movie);
   ASSERT_EQ(MixerInit(), 1);
@@ -229,7 +234,9 @@ std::vector<Shot> MixerShotTable() {
        SelectionShot},
       {"mixer-folded", "Mixer panel with the aux section of every strip folded away", FoldedShot},
       {"mixer-zoomed", "Mixer panel with four strips at a zoom of 1.25", ZoomedShot},
-      {"mixer-window", "Mixer window of a movie of ten tracks: eight strips, faders and pans set through the "
+      {"mixer-window", "Mixer window of a movie of ten tracks, each strip named after its track (the third's long "
+                       "name ended with an ellipsis in its box, unnamed tracks by their numbers): eight strips, faders "
+                       "and pans set through the "
                        "controls, the first track muted and sending to aux 1 (its reverb switched on, the other plug-in buttons "
                        "showing \"no effect\"), levels on the meters; transport: the transport panel beside it; transport-small: the transport's "
                        "window made smaller by its frame, the panel drawn at a zoom of 0.75",

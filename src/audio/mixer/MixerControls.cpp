@@ -542,6 +542,9 @@ void BuildTrackStripControls(ProjektInfo*, SampleInfo*, SCtrl* strip, int32_t in
   char number[16];
   std::snprintf(number, 8, "%d", index + 1);
   SetSCtrlText(info, number, 7, 2);
+  // The track's name under the strip's buttons, where the skin has a place
+  // for it; filling the strip from the movie writes it.
+  if (layout->flagsB & MIXB_TEXT_INFO) Make(strip, SCTRL_STATIC, MIXID_TEXT_INFO, index, 0, 3);
 }
 
 void BuildMasterGroup(SCtrlPanel* p, SCtrl* master) {

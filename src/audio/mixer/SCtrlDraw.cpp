@@ -651,6 +651,15 @@ void DrawSCtrlText(SCtrl* c, const RECT* rect) {
         GetTextExtentPoint32(dc, c->text, n, &size);
       }
     }
+    // Too wide even at the smallest size (a long track name): it keeps its
+    // own size and ends in an ellipsis inside its box rather than running
+    // over its neighbours.
+    if (room > 0 && size.cx > room) {
+      SelectObject(dc, FontFor(c));
+      if (fitted) DeleteObject(fitted);
+      fitted = nullptr;
+      format |= DT_END_ELLIPSIS;
+    }
   }
   if ((c->style & SCS_TEXT_SHADOW) && (p->scaleMode != 3 || p->scaleY > 0.8)) {
     RECT shadow = s;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/mixer/ButtonSymbols.h"
@@ -702,6 +704,62 @@ TEST_F(MixerWindowTest, EachStripsNumberStandsInTheMiddleOfItsButton) {
     const int above = top - b->top, below = b->top + b->height - 1 - bottom;
     EXPECT_LE(std::abs(above - below), 1) << above << " rows above the number, " << below << " below it";
   }
+}
+
+// Under its mute and solo buttons each strip shows its track's name, a
+// track without a name its number, and a track renamed in the movie shows
+// its new name once the mixer is filled from the movie again.
+TEST_F(MixerWindowTest, EachStripShowsItsTracksNameUnderItsButtons) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  std::snprintf(Track(0)->si_TrackName, kTrackNameSize, "%s", "Voice-over");
+  std::snprintf(Track(1)->si_TrackName, kTrackNameSize, "%s", "Music");
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  // The columns the label's light ink spans on its strip, or none.
+  auto inkOf = [&](SCtrl* label) {
+    const QImage shown = JxReadWindowPixels(w, true);
+    SCtrl* strip = label->parent;
+    int left = strip->left + strip->width, right = -1;
+    for (int y = label->top; y < label->top + label->height; ++y)
+      for (int x = strip->left; x < strip->left + strip->width; ++x)
+        if (qGray(shown.pixel(x, y)) > 150) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return std::pair<int, int>(left - label->left, right - label->left);
+  };
+  SCtrl* mute = FindStripSCtrl(movie_, Track(0), MIXID_MUTE, 0);
+  ASSERT_NE(mute, nullptr);
+  struct Case {
+    int track;
+    const char* shown;
+  };
+  int widths[3] = {};
+  const Case cases[] = {{0, "Voice-over"}, {1, "Music"}, {2, "Track 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    SCtrl* label = FindStripSCtrl(movie_, Track(c.track), MIXID_TEXT_INFO, 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->text, c.shown);
+    EXPECT_GE(label->top, mute->top + mute->height) << "the name stands under the buttons";
+    const auto [left, right] = inkOf(label);
+    ASSERT_GE(right, left) << "the name is drawn";
+    widths[c.track] = right - left + 1;
+    // Centred in its box, a glyph's bearing either side.
+    EXPECT_LE(std::abs(left - (label->width - 1 - right)), 2) << left << " columns before, " << label->width - 1 - right
+                                                               << " after";
+  }
+  EXPECT_GT(widths[0], widths[1]) << "the longer name draws wider";
+  std::snprintf(Track(1)->si_TrackName, kTrackNameSize, "%s", "Summer holiday Italy");
+  RefreshMixerByKind(0);
+  JxPumpMessages();
+  SCtrl* renamed = FindStripSCtrl(movie_, Track(1), MIXID_TEXT_INFO, 0);
+  EXPECT_STREQ(renamed->text, "Summer holiday Italy");
+  const auto [left, right] = inkOf(renamed);
+  EXPECT_GT(right - left + 1, widths[1]) << "the new name is drawn";
+  EXPECT_GE(left, 0) << "a long name keeps inside its box";
+  EXPECT_LT(right, renamed->width) << "a long name keeps inside its box";
 }
 
 // The master's aux row ends where the row of buttons above it ends, the
