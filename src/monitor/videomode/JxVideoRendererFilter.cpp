@@ -104,12 +104,6 @@ LONG VideoFrameBytes(const JxVideoTypeInfo& info) {
   return 0;
 }
 
-const BYTE* CJxScalerInput::Of(const BYTE* data, size_t bytes) {
-  if (copy_.size() < bytes + kJxScalerPadding) copy_.assign(bytes + kJxScalerPadding, 0);
-  std::memcpy(copy_.data(), data, bytes);
-  return copy_.data();
-}
-
 // The scaler's colour conversions at the same size. With point sampling
 // alone its fast planar path leaves the last columns of a row unwritten
 // where the width is not a multiple of 8 or 16 (502, 1366): accurate

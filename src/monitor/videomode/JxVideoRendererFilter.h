@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "formats/video/ScalerInput.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
 #include "monitor/videomode/JxDeinterlacer.h"
 #include "monitor/videomode/VideoModeKinds.h"
@@ -39,22 +40,6 @@ int JxSwsFormatOf(const GUID& subtype);
 void JxVideoPlanes(const JxVideoTypeInfo& info, const BYTE* data, const uint8_t* planes[4], int strides[4]);
 // The subtypes the renderers take.
 const std::vector<GUID>& RendererSubtypes();
-
-// The scaling library loads whole words and vectors, and so reads up to a few
-// dozen bytes past a frame's last row and writes past the last row of some
-// packed pictures it makes. A frame that ends where its memory ends (an
-// allocation of a whole number of pages, as 1280 x 720 at 24 or 16 bits is)
-// faults there: the library reads frames from a copy with room behind it, and
-// pictures it writes get that room behind them.
-constexpr size_t kJxScalerPadding = 64;
-class CJxScalerInput {
- public:
-  // The frame's bytes, copied in front of kJxScalerPadding more.
-  const BYTE* Of(const BYTE* data, size_t bytes);
-
- private:
-  std::vector<BYTE> copy_;
-};
 
 // Converts frames of one video type into top-down 32-bit pictures.
 class CJxFrameConverter {

@@ -1,6 +1,7 @@
 #include "outside/exportmodules/FfmpegExport.h"
 
 #include "formats/jxv/ExportStreamData.h"
+#include "formats/video/ScalerInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -68,6 +69,7 @@ struct CFfmpegExport::Writer {
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
   SwsContext* scaler = nullptr;
+  CJxScalerInput scalerInput;
   SwrContext* converter = nullptr;
   AVAudioFifo* fifo = nullptr;
   AVFrame* picture = nullptr;
@@ -483,6 +485,7 @@ HRESULT CFfmpegExport::WriteVideoFrame(DWORD unit, LONGLONG, const BITMAPINFOHEA
   if (av_frame_make_writable(w.picture) < 0) return E_FAIL;
   const int stride = ((frame->biWidth * 3) + 3) & ~3;
   const uint8_t* bits = reinterpret_cast<const uint8_t*>(frame) + frame->biSize;
+  if (w.scaler) bits = w.scalerInput.Of(bits, static_cast<size_t>(stride) * w.video->height);
   // A bottom-up DIB (positive height) starts with its last row.
   const uint8_t* top = frame->biHeight > 0 ? bits + static_cast<size_t>(stride) * (w.video->height - 1) : bits;
   const int step = frame->biHeight > 0 ? -stride : stride;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/commands/ExportCommands.h"
+#include "export/support/BytesAtMemoryEnd.h"
 #include "export/vidx/ModulePool.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "formats/support/FfmpegTool.h"
@@ -277,20 +278,33 @@ TEST(ExportModuleLibraries, TheWindowsMediaModuleTakesTheDiscAndSoundPresetsByTh
   module->Release();
 }
 
-TEST(ExportModuleLibraries, AWindowsMediaHdFileIsA720pAsfWithItsSound) {
+// The Windows Media module set for its 720p preset.
+IJXVideoExport* WindowsMediaHdModule() {
   IJXVideoExport* module = CreateJxExpExporter();
-  ASSERT_NE(module, nullptr);
+  if (!module) return nullptr;
   auto* status = Query<IJXStatus>(module, IID_IJXStatus);
-  ASSERT_EQ(status->SetStatusData(nullptr, 0, 0, 53), S_OK);
+  EXPECT_EQ(status->SetStatusData(nullptr, 0, 0, 53), S_OK);
   status->Release();
-  ASSERT_EQ(module->Configure(nullptr, 0, 1, 0x400, nullptr), S_OK);
+  EXPECT_EQ(module->Configure(nullptr, 0, 1, 0x400, nullptr), S_OK);
+  return module;
+}
+
+// A 1280 x 720 picture of 24 bits, bottom-up for a positive height.
+BITMAPINFOHEADER HdPicture(LONG height = 720) {
   BITMAPINFOHEADER picture{};
   picture.biSize = sizeof picture;
   picture.biWidth = 1280;
-  picture.biHeight = 720;
+  picture.biHeight = height;
   picture.biPlanes = 1;
   picture.biBitCount = 24;
   picture.biSizeImage = 1280 * 720 * 3;
+  return picture;
+}
+
+TEST(ExportModuleLibraries, AWindowsMediaHdFileIsA720pAsfWithItsSound) {
+  IJXVideoExport* module = WindowsMediaHdModule();
+  ASSERT_NE(module, nullptr);
+  const BITMAPINFOHEADER picture = HdPicture();
   WAVEFORMATEX sound{};
   sound.wFormatTag = 1;
   sound.nChannels = 2;
@@ -316,6 +330,33 @@ TEST(ExportModuleLibraries, AWindowsMediaHdFileIsA720pAsfWithItsSound) {
             (std::vector<std::string>{"wmv2", "1280", "720"}));
   EXPECT_EQ(readerfix::FfprobeStream(target.string(), "a:0", "stream=codec_name,sample_rate"),
             (std::vector<std::string>{"wmav2", "48000"}));
+}
+
+// A 1280 x 720 picture of 24 bits fills whole pages: one whose last byte is
+// the last of its memory is scaled and encoded without a read past its end,
+// stored bottom-up or top-down.
+TEST(ExportModuleLibraries, AFrameThatEndsWhereItsMemoryEndsIsWritten) {
+  for (const LONG height : {720, -720}) {
+    SCOPED_TRACE(height);
+    IJXVideoExport* module = WindowsMediaHdModule();
+    ASSERT_NE(module, nullptr);
+    const BITMAPINFOHEADER picture = HdPicture(height);
+    std::vector<BYTE> frame(sizeof picture + picture.biSizeImage, 200);
+    std::memcpy(frame.data(), &picture, sizeof picture);
+    exporttest::BytesAtMemoryEnd edge(frame.data(), frame.size());
+    ASSERT_NE(edge.Data(), nullptr);
+    const fs::path target = jxtest::HomeDir() / (height > 0 ? "edge-up.wmv" : "edge-down.wmv");
+    ASSERT_EQ(module->InitWriter(target.c_str(), &picture, 2, nullptr, 0), S_OK);
+    for (int i = 0; i < 2; ++i) {
+      DWORD written = 0;
+      ASSERT_EQ(module->WriteVideoFrame(EXPORT_UNIT_FRAMES, i, reinterpret_cast<BITMAPINFOHEADER*>(edge.Data()), &written, 0),
+                S_OK);
+    }
+    ASSERT_EQ(module->EndWriting(), S_OK);
+    module->Release();
+    EXPECT_EQ(readerfix::FfprobeStream(target.string(), "v:0", "stream=codec_name,width,height"),
+              (std::vector<std::string>{"wmv2", "1280", "720"}));
+  }
 }
 
 TEST(ExportModuleLibraries, ATargetThatCannotBeWrittenFailsAndLeavesNothing) {
