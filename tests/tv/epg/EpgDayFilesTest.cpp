@@ -261,8 +261,13 @@ TEST_F(DayFiles, StopLoadThreadEndsALoadAndAllowsTheNext) {
   ASSERT_TRUE(store_.SaveDayFiles());
   CJXEPG loaded;
   loaded.SetEpgFolder(folder_.string());
-  ASSERT_TRUE(loaded.StartLoadThread());
+  // While a load runs, another start is refused. The guide is set as a
+  // running load leaves it: a real first load may be over before a second
+  // start on a busy machine.
+  loaded.LoadRunning = true;
   EXPECT_FALSE(loaded.StartLoadThread());
+  loaded.LoadRunning = false;
+  ASSERT_TRUE(loaded.StartLoadThread());
   loaded.StopLoadThread();
   EXPECT_FALSE(loaded.LoadRunning);
   EXPECT_FALSE(loaded.StopLoad);
