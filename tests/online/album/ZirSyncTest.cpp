@@ -1123,8 +1123,9 @@ int SkinArrowPixels(const QImage& image, HWND view, CWnd* button, const QImage& 
 }  // namespace
 
 // Both lists showed a bare grey strip where their scroll bar should be, later
-// plain grey arrows: each list's bar shows the skin's up arrow at its top and
-// its down arrow at its foot, with the track between them.
+// plain grey arrows: each list's bar, with more rows than fit, shows the
+// skin's up arrow at its top and its down arrow at its foot, with the track
+// between them.
 TEST_F(ZirSyncDialog, EachListsScrollBarShowsTheSkinsArrowsAtBothEnds) {
   Configure();
   static int up[2], down[2];
@@ -1146,6 +1147,11 @@ TEST_F(ZirSyncDialog, EachListsScrollBarShowsTheSkinsArrowsAtBothEnds) {
         GetPathInProgramFolder(path, "Bitmaps/jxgui.4.0/jxgui4_0_scroll_standard.bmp", sizeof path);
         const QImage picture = QImage(QString::fromLocal8Bit(path)).convertToFormat(QImage::Format_RGB32);
         CJXTreeListBaseV1_13* views[2] = {g_dialog->TreeView(), g_dialog->MediaView()};
+        // A bar shows its parts while there is something to scroll: both
+        // lists are given more rows than fit.
+        for (CJXTreeListBaseV1_13* v : views)
+          for (int n = 0; n < 60; ++n) v->InsertItem("more", 0, JXTLI_ROOT, JXTLI_LAST);
+        JxPumpMessages();
         for (int i = 0; i < 2 && !picture.isNull(); ++i) {
           HWND view = views[i]->GetSafeHwnd();
           auto* bar = dynamic_cast<CJX_ScrollBar*>(CWnd::FromHandlePermanent(views[i]->GetScrollBar(1)));
