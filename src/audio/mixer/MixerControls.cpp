@@ -661,6 +661,8 @@ std::string TipWithNumber(int id, const char* fallback, int32_t number, const ch
 }
 }  // namespace
 
+std::string TrackNumberText(int32_t number) { return TipWithNumber(747, "Track %d", number); }
+
 bool MixerToolTipText(SCtrlPanel* p, char* out, int32_t size, bool dragging) {
   return p && MixerControlToolTipText(p->hovered, out, size, dragging);
 }
@@ -686,7 +688,7 @@ bool MixerControlToolTipText(SCtrl* c, char* out, int32_t size, bool dragging) {
   std::string text;
   char part[96];
   SampleInfo* owner = track ? GetTrackByIndex(SCtrlOwner(c), c->index) : nullptr;
-  if (track) text += TipWithNumber(747, "Track %d", c->index + 1) + " ";
+  if (track) text += TrackNumberText(c->index + 1) + " ";
   if (c->id == MIXID_MUTE) {
     text += TipWithNumber(750, "Mute", c->index + 1);
   } else if (c->id == MIXID_SOLO) {

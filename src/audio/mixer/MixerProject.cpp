@@ -434,11 +434,11 @@ void RefreshTrackStrip(ProjektInfo* project, SampleInfo* track) {
   }
   if (SCtrl* name = FindStripSCtrl(project, track, MIXID_TEXT_INFO, 0)) {
     // A track without a name of its own is named by its number.
-    char text[kTrackNameSize + 8];
-    if (track->si_TrackName[0]) std::snprintf(text, sizeof text, "%.*s", kTrackNameSize - 1, track->si_TrackName);
-    else std::snprintf(text, sizeof text, "Track %d", TrackIndexOf(project, track) + 1);
-    if (std::strcmp(name->text, text) != 0) {
-      SetSCtrlText(name, text, -1, -1);
+    char own[kTrackNameSize + 1];
+    std::snprintf(own, sizeof own, "%.*s", kTrackNameSize - 1, track->si_TrackName);
+    const std::string text = own[0] ? std::string(own) : TrackNumberText(TrackIndexOf(project, track) + 1);
+    if (text != name->text) {
+      SetSCtrlText(name, text.c_str(), -1, -1);
       RequestSCtrlRedraw(name);
     }
   }

@@ -207,6 +207,9 @@ void MixerRebuildAll(int32_t reason);
 void BuildHeadGroup(SCtrlPanel* panel, SCtrl* head);
 void BuildTracksGroup(SCtrlPanel* panel, SCtrl* tracks);
 void BuildTrackStripControls(ProjektInfo* project, SampleInfo* track, SCtrl* strip, int32_t index);
+// "Track <number>" in the program's language: a track's tip and the name of
+// a track that has none of its own.
+std::string TrackNumberText(int32_t number);
 // The strip's background picture ("ms_track.bmp", every second strip
 // "ms_track1.bmp"); nothing while the panel holds its pictures back.
 void LoadTrackStripBackground(SCtrl* strip, int32_t index);
