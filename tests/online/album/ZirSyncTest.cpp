@@ -165,6 +165,17 @@ void ClickItem(int id) {
 
 CJxZIRSyncDlg* g_dialog = nullptr;
 
+// Once the tree stands, a click on the first folder's first album opens it.
+void ClickFirstAlbum(HWND) {
+  ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
+  CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
+  HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
+  ASSERT_TRUE(album);
+  RECT row{};
+  ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
+  JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+}
+
 class ZirSyncDialog : public jxtest::AlbumTest {
  protected:
   void SetUp() override {
@@ -541,15 +552,7 @@ TEST_F(ZirSyncDialog, TheTilesShowAtOnceAndTheirThumbnailsAsTheyCome) {
   static int tilesAtOnce = 0;
   static bool fetching = false, thumbnailBefore = true, thumbnailAfter = false, stopped = false;
   jxtest::ModalSteps::Arm({
-      [](HWND) {
-        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
-        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
-        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
-        ASSERT_TRUE(album);
-        RECT row{};
-        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
-        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
-      },
+      ClickFirstAlbum,
       [](HWND) {
         CJXTreeListBaseV1_13* list = g_dialog->MediaView();
         for (HJXTLITEM i = list->GetChildItem(JXTLI_ROOT); i; i = list->GetNextSiblingItem(i)) ++tilesAtOnce;
@@ -586,15 +589,7 @@ TEST_F(ZirSyncDialog, AThumbnailSitsAtItsOwnSizeOnItsTilesGround) {
   static int pictureWidth = 0, whitePixels = -1;
   static bool groundBeside = false;
   jxtest::ModalSteps::Arm({
-      [](HWND) {
-        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
-        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
-        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
-        ASSERT_TRUE(album);
-        RECT row{};
-        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
-        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
-      },
+      ClickFirstAlbum,
       [](HWND) {
         ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
         ClickItem(CJxZIRSyncDlg::kSelectAllId);
@@ -1132,15 +1127,7 @@ TEST_F(ZirSyncDialog, EachListsScrollBarShowsTheSkinsArrowsAtBothEnds) {
   static bool inOrder[2];
   for (int i = 0; i < 2; ++i) up[i] = down[i] = 0, inOrder[i] = false;
   jxtest::ModalSteps::Arm({
-      [](HWND) {
-        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
-        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
-        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
-        ASSERT_TRUE(album);
-        RECT row{};
-        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
-        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
-      },
+      ClickFirstAlbum,
       [](HWND) {
         ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
         char path[1024] = {};
@@ -1201,15 +1188,7 @@ TEST_F(ZirSyncDialog, BothListsStandOnTheWindowGroundWithTheSkinsScrollBars) {
   lightInk = 0;
   thumbShown = false;
   jxtest::ModalSteps::Arm({
-      [](HWND) {
-        ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsBuildingTree(); }, [] { JxPumpMessages(); }));
-        CJXTreeListBaseV1_13* tree = g_dialog->TreeView();
-        HJXTLITEM album = tree->GetChildItem(tree->GetChildItem(JXTLI_ROOT));
-        ASSERT_TRUE(album);
-        RECT row{};
-        ASSERT_TRUE(tree->GetItemRect(album, &row, 0));
-        JxClickClient(tree->GetSafeHwnd(), POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
-      },
+      ClickFirstAlbum,
       [](HWND) {
         ASSERT_TRUE(jxtest::PollUntil([] { return !g_dialog->IsFetchingThumbnails(); }, [] { JxPumpMessages(); }));
         CJXTreeListBaseV1_13* views[2] = {g_dialog->TreeView(), g_dialog->MediaView()};
