@@ -128,12 +128,9 @@ bool EditNewTitle(ProjektInfo* movie, PlayListEntry* object) {
   if (g_noEditor || !CanShowTitleEditor()) return true;
   if (!GetTitleRecord(object)) LoadTitleFileIntoObject(object);
   g_editorRan = true;
+  // Cancel and "Delete title" take the title out of the movie in the editor.
   OpenTitleEditor(&object, movie);
-  const TitleObjectRecord* r = GetTitleRecord(object);
-  if (!object || !(r && (r->tr_Flags & kTitleEmpty))) return object != nullptr;
-  // Deleted in the editor: the caller forgets the title, so it leaves the movie here.
-  FinishTitleEdit(&object, movie, true);
-  return false;
+  return object != nullptr;
 }
 
 void CloseTitleEditor() {
@@ -240,7 +237,9 @@ bool OpenTitleEditor(PlayListEntry** object, ProjektInfo* movie) {
   if (ok) CountModuleUse("UseTitleEditorOK");
   if (!movie) return ok;
   if (deleted) {
-    // The title is gone: what was selected before the editor is selected again.
+    // The title is gone, and with it its edit's marks: what was selected
+    // before the editor is selected again.
+    ClearTitleEditMarks(movie);
     for (PlayListEntry* o : MovieObjectsOf(movie))
       if (o != *object && std::find(selected.begin(), selected.end(), o) != selected.end())
         o->ple_Flags |= PLE_SELECTED | PLE_CHANGED;

@@ -751,7 +751,25 @@ void CVideoTitle::DestroyAnimations() {
   m_Animations.clear();
 }
 
+// The edited title leaves the movie inside the dialog's undo checkpoint, so
+// that the one step the dialog keeps is the movie without it: Undo brings the
+// title back as it was before the dialog, and a title made for the dialog
+// not at all.
+void CVideoTitle::TakeOutTitle() {
+  DestroyAnimations();
+  DeleteAttachedObjects(m_pMovie, m_pCurrent);
+  DeleteObject(m_pMovie, m_pCurrent);
+  m_pCurrent = nullptr;
+  m_bDeleted = true;
+}
+
 void CVideoTitle::OnDelete() {
+  if (m_pMovie) {
+    TakeOutTitle();
+    CBasePrevNextDialog::OnOK();
+    return;
+  }
+  // Without a movie the title is only marked for the opener to remove.
   DestroyAnimations();
   m_bDeleted = true;
   PlayListEntry* object = m_pCurrent;
@@ -770,10 +788,7 @@ void CVideoTitle::OnOK() {
   m_Backup = Backup{};
   const int32_t length = static_cast<int32_t>(m_Length.ParseValue());
   if (length <= 0) {
-    // The deletion is an edit inside the dialog's undo checkpoint.
-    DeleteObject(m_pMovie, m_pCurrent);
-    m_pCurrent = nullptr;
-    m_bDeleted = true;
+    TakeOutTitle();
   } else {
     PlayListEntry* o = m_pCurrent;
     o->ple_EndZeit = o->ple_StartZeit + length;
@@ -805,18 +820,7 @@ void CVideoTitle::OnCancel() {
         RemoveObjectFromTrack(track, o);
       }
     }
-    if (!m_pMovie) {
-      OnDelete();
-      return;
-    }
-    // It leaves the movie inside the checkpoint, so that the step kept is the
-    // movie as before and Undo does not bring the title back.
-    DestroyAnimations();
-    DeleteAttachedObjects(m_pMovie, m_pCurrent);
-    DeleteObject(m_pMovie, m_pCurrent);
-    m_pCurrent = nullptr;
-    m_bDeleted = true;
-    CBasePrevNextDialog::OnOK();
+    OnDelete();
     return;
   }
   const Backup backup = m_Backup;

@@ -177,6 +177,7 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   void OnMovementRadio(int id);
   void OnAdvanced();
   void OnDelete();
+  void TakeOutTitle();
   void OnTextChanged();
   template <class F>
   void WithFormatSelection(F&& change);

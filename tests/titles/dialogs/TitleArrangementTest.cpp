@@ -164,11 +164,12 @@ TEST_F(TitleArrangementTest, AClipWithATitleUnderItEditsThatTitleAndAClipWithout
 
 // The editor command on the current clip (Ctrl+T), with the title services
 // as the program installs them, so that a new title reaches the editor from
-// the add-file routine: "Beach" typed and Cancel leave the movie as it was,
-// the clip still selected and an existing title with its old text; Cancel
-// gives Undo nothing to bring back, Delete takes a new title out as well, and
-// OK keeps the typed text.
-TEST_F(TitleArrangementTest, TheEditorCommandOnAClipIsUndoneByCancelAndKeptByOK) {
+// the add-file routine, and "Beach" typed before each button. Cancel leaves
+// the movie as it was; "Delete title" takes the title out and selects again
+// what was selected before; OK keeps the typed text with the title selected.
+// Each run leaves the movie one undo step at most, and one Ctrl+Z gives back
+// the movie as before the command: for a new title, without it.
+TEST_F(TitleArrangementTest, TheEditorCommandOnAClipLeavesOneUndoStepBackToTheMovieBefore) {
   static PlayListEntry* current = nullptr;
   ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });
   InstallTitleDialogServices();
@@ -192,13 +193,16 @@ TEST_F(TitleArrangementTest, TheEditorCommandOnAClipIsUndoneByCancelAndKeptByOK)
     bool hasTitle;
     int button;
     std::vector<std::string> afterwards;  // empty: as before
+    int undoSteps;                        // Ctrl+Z presses that change something; each gives the movie as before
   };
   const Case cases[] = {
-      {false, IDCANCEL, {}},
-      {false, CVideoTitle::kDeleteId, {}},
-      {false, IDOK, {"0: clip at 0", "1: title 'Beach' named 'Beach', selected at 0"}},
-      {true, IDCANCEL, {}},
-      {true, IDOK, {"0: clip at 0", "2: title 'Beach' named 'Beach', selected at 24000"}},
+      {false, IDCANCEL, {}, 1},
+      {false, CVideoTitle::kDeleteId, {}, 1},
+      {false, IDOK, {"0: clip at 0", "1: title 'Beach' named 'Beach', selected at 0"}, 1},
+      // Cancel reverts to the step the movie had when the editor opened.
+      {true, IDCANCEL, {}, 0},
+      {true, CVideoTitle::kDeleteId, {"0: clip, selected at 0"}, 1},
+      {true, IDOK, {"0: clip at 0", "2: title 'Beach' named 'Beach', selected at 24000"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.hasTitle ? "existing title, button " : "new title, button ") + std::to_string(c.button));
@@ -225,13 +229,34 @@ TEST_F(TitleArrangementTest, TheEditorCommandOnAClipIsUndoneByCancelAndKeptByOK)
     EXPECT_TRUE(RunTitleCommand(33289, movie, 0));
     EXPECT_EQ(edits_, 1);
     EXPECT_EQ(describe(movie), c.afterwards.empty() ? before : c.afterwards);
-    if (c.button == IDCANCEL && !c.hasTitle) {
-      EXPECT_EQ(movie->pi_ChangeCount, changes);
-      // Undo finds nothing of the cancelled title to bring back.
+    // A new title that did not stay leaves the movie unchanged.
+    if (!c.hasTitle && c.button != IDOK) EXPECT_EQ(movie->pi_ChangeCount, changes);
+    std::vector<std::vector<std::string>> undone;
+    while (undone.size() < 4 && movie->pi_UndoPosition + 1 < movie->pi_UndoProjekts) {
       UndoProjekt(movie);
-      EXPECT_EQ(describe(movie), before);
+      undone.push_back(describe(movie));
     }
+    EXPECT_EQ(undone, std::vector<std::vector<std::string>>(c.undoSteps, before));
   }
+}
+
+// "Delete title" takes only the edited title: a copy the file information
+// made on its track stays, as a title of its own.
+TEST_F(TitleArrangementTest, DeletingATitleLeavesTheCopiesMadeFromFileInformationAsTitlesOfTheirOwn) {
+  PlayListEntry* title = AddVideo(Track(movie_, 2), 0, kRate, nullptr, VMF_STAMP, SF_TITLE);
+  PlayListEntry* copy = AddVideo(Track(movie_, 2), 2 * kRate, 3 * kRate, nullptr, VMF_STAMP, SF_TITLE);
+  for (PlayListEntry* t : {title, copy}) {
+    CreateTitleRecord(t);
+    SetText(t, "Song");
+  }
+  GetTitleRecord(copy)->tr_Flags |= kTitleFromFileInfo;
+  CreateUndoProjekt(movie_);
+  AnswerEditor(CVideoTitle::kDeleteId);
+  EditOrCreateTitle(title, movie_);
+  EXPECT_EQ(edits_, 1);
+  ASSERT_EQ(FirstObject(Track(movie_, 2)), copy);
+  EXPECT_EQ(NextObject(copy), nullptr);
+  EXPECT_FALSE(GetTitleRecord(copy)->tr_Flags & (kTitleFromFileInfo | kTitleInEditor | kTitleEmpty));
 }
 
 TEST_F(TitleArrangementTest, AWebSubtitleLastsFourTimesThePictureWidthOverItsStep) {
