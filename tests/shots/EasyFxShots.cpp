@@ -65,7 +65,7 @@ IJXVideoFrame* LandscapeFrame(ProjektInfo*, int32_t, int32_t, PlayListEntry*) {
 ProjektInfo* g_active = nullptr;
 
 // What a shot shows beyond the page as the editor builds it.
-enum class Extra { None, OneClick, LightenEdges, Content, Wipes, Decorations, FunTitle };
+enum class Extra { None, OneClick, LightenEdges, Content, Wipes, Decorations, FunTitle, EmptyTab };
 
 // The preview pictures of the content folder's three items, 96 x 72 each.
 void WritePreviews(const std::filesystem::path& icons) {
@@ -254,6 +254,9 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     InsertServiceSlot().Update([&insert](InsertServices& s) { s = insert; });
     TitleChunkServiceSlot().Update([&chunks](TitleChunkServices& s) { s = chunks; });
     std::memcpy(ProgramSettings.TitleDirectory, folder, sizeof folder);
+  } else if (extra == Extra::EmptyTab) {
+    // The third tab button, with no content folder behind it.
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(4586, BN_CLICKED), 0);
   } else if (extra == Extra::Wipes) {
     // The section of the program's own wipes, as the skin lists them.
     editor->SendMessage(WM_COMMAND, MAKEWPARAM(4553, BN_CLICKED), 0);
@@ -308,6 +311,8 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::LightenEdges); }},
       {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Content); }},
+      {"easyfx-decorate-empty-tab", "Easy effects, decoration: the third tab button, which no content folder stands behind, pressed: an empty page",
+       [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::EmptyTab); }},
   };
 }
 

@@ -852,9 +852,14 @@ void CEasyFxDialog::ReloadFunContent() {
     if (!m_fun.captions[n].empty() && TextOf(m_funTab[n].m_hWnd) != m_fun.captions[n].c_str())
       ::SetWindowText(m_funTab[n].m_hWnd, m_fun.captions[n].c_str());
   // The tab and the page stay where they were when they still exist.
+  // A tab button pressed while no folder stood behind it shows the folder's
+  // content once one does.
   const int tabs = static_cast<int>(m_fun.tabs.size());
+  if (m_nFunTab < 0 && m_nFunEmptyTabButton >= 0) m_nFunTab = m_fun.buttonTab[m_nFunEmptyTabButton];
+  if (m_nFunTab >= 0) m_nFunEmptyTabButton = -1;
   if (m_nFunTab >= tabs) m_nFunTab = 0;
-  const int items = m_nFunTab < tabs ? static_cast<int>(m_fun.tabs[static_cast<size_t>(m_nFunTab)].size()) : 0;
+  const int items =
+      m_nFunTab >= 0 && m_nFunTab < tabs ? static_cast<int>(m_fun.tabs[static_cast<size_t>(m_nFunTab)].size()) : 0;
   if (m_nFunScroll >= items) m_nFunScroll = 0;
 }
 
@@ -985,10 +990,11 @@ void CEasyFxDialog::ApplyFunTitle(const std::string& file) {
 void CEasyFxDialog::UpdateFunContentPage() {
   const bool e = IsEditable();
   for (int n = 0; n < 8; ++n) {
-    // A tab button with no folder behind it leads nowhere and has no name:
-    // it is greyed, as the unused sections of the Fades page are.
-    EnableIfDiffers(m_funTab[n], m_fun.buttonTab[n] >= 0);
-    CheckIfDiffers(m_funTab[n], m_fun.buttonTab[n] >= 0 && m_fun.buttonTab[n] == m_nFunTab);
+    // Every tab button can be pressed; one with no folder behind it shows an
+    // empty page while it is checked.
+    EnableIfDiffers(m_funTab[n], true);
+    CheckIfDiffers(m_funTab[n], m_fun.buttonTab[n] >= 0 ? m_fun.buttonTab[n] == m_nFunTab
+                                                        : m_nFunTab < 0 && m_nFunEmptyTabButton == n);
   }
   const std::vector<EasyFxFunContentItem>* tab =
       m_nFunTab >= 0 && m_nFunTab < static_cast<int>(m_fun.tabs.size()) ? &m_fun.tabs[static_cast<size_t>(m_nFunTab)]
@@ -1041,10 +1047,9 @@ bool CEasyFxDialog::HandleFunContentCommand(UINT id, UINT code) {
   if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return false;
   for (int n = 0; n < 8; ++n) {
     if (id != kFunTabIds[n]) continue;
-    if (m_fun.buttonTab[n] >= 0) {
-      m_nFunTab = m_fun.buttonTab[n];
-      m_nFunScroll = 0;
-    }
+    m_nFunTab = m_fun.buttonTab[n];
+    m_nFunEmptyTabButton = m_nFunTab < 0 ? n : -1;
+    m_nFunScroll = 0;
     UpdateControls();
     return true;
   }

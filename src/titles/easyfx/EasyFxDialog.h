@@ -93,7 +93,8 @@ class CEasyFxDialog : public CSkinDialog, public CTrackerOwnerListener {
   // Where the content comes from: the skin's values and the program folder.
   EasyFxContentSkin m_contentSkin;
   std::string m_contentRoot;
-  int m_nFunTab = 0;
+  int m_nFunTab = 0;  // -1: the tab button m_nFunEmptyTabButton, with no folder behind it
+  int m_nFunEmptyTabButton = -1;
   int m_nFunScroll = 0;
   EasyFxFunContentItem m_currentFun;
   int32_t m_nFunMinLength = 500;

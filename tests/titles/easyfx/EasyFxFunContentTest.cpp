@@ -81,16 +81,20 @@ TEST_F(EasyFxFunContentTest, TheEditorsTabButtonsFollowTheirFolders) {
   EXPECT_TRUE(Checked(editor, 4587));
   EXPECT_EQ(TextOf(editor, 4600), "flakes");
   EXPECT_FALSE(Enabled(editor, 4601));
-  Click(editor, 4586);  // the third has no folder: the tab stays
-  EXPECT_EQ(editor->m_nFunTab, 2);
+  Click(editor, 4586);  // the third has no folder: its page is empty
+  EXPECT_TRUE(Checked(editor, 4586));
+  EXPECT_FALSE(Checked(editor, 4587));
+  EXPECT_EQ(TextOf(editor, 4600), "");
+  EXPECT_FALSE(Enabled(editor, 4600));
   Click(editor, 4584);
   EXPECT_EQ(TextOf(editor, 4600), "Golden frame");
 }
 
-// The tab buttons a folder stands behind are enabled, each with its folder's
-// name; the others (no folder, no name) are greyed, as the Fades page greys
-// its empty sections, also after a visit to another page and a click.
-TEST_F(EasyFxFunContentTest, TabButtonsWithoutAFolderAreGreyedAndTheOthersNamed) {
+// Every tab button is enabled, those a folder stands behind with the
+// folder's name; pressing one without a folder shows an empty page (no item,
+// nothing to scroll) with that button checked, also after a visit to
+// another page.
+TEST_F(EasyFxFunContentTest, EveryTabButtonIsEnabledAndOneWithoutAFolderShowsAnEmptyPage) {
   CEasyFxDialog* editor = Open(4);
   ASSERT_NE(editor, nullptr);
   editor->m_contentSkin = SkinOf({{"fun_content_dir_1", "Content/Frames"},
@@ -101,7 +105,7 @@ TEST_F(EasyFxFunContentTest, TabButtonsWithoutAFolderAreGreyedAndTheOthersNamed)
   editor->UpdateControls();
   struct Case {
     int id;
-    const char* name;  // nullptr: greyed
+    const char* name;  // nullptr: no folder behind it
   };
   const Case cases[] = {{4584, "Picture frames"}, {4585, "Party"}, {4586, nullptr}, {4587, "Winter"},
                         {4596, nullptr},          {4597, nullptr}, {4598, nullptr}, {4599, nullptr}};
@@ -110,16 +114,48 @@ TEST_F(EasyFxFunContentTest, TabButtonsWithoutAFolderAreGreyedAndTheOthersNamed)
       HWND tab = ::GetDlgItem(editor->GetSafeHwnd(), c.id);
       ASSERT_NE(tab, nullptr) << c.id;
       EXPECT_TRUE(::IsWindowVisible(tab)) << c.id << " " << when;
-      EXPECT_EQ(Enabled(editor, c.id), c.name != nullptr) << c.id << " " << when;
+      EXPECT_TRUE(Enabled(editor, c.id)) << c.id << " " << when;
       if (c.name) EXPECT_EQ(TextOf(editor, c.id), c.name) << when;
     }
   };
+  auto expectEmptyPage = [&](int checkedTab, const char* when) {
+    for (const Case& c : cases) EXPECT_EQ(Checked(editor, c.id), c.id == checkedTab) << c.id << " " << when;
+    for (int id = 4600; id <= 4611; ++id) {
+      EXPECT_FALSE(Enabled(editor, id)) << id << " " << when;
+      EXPECT_EQ(TextOf(editor, id), "") << id << " " << when;
+    }
+    EXPECT_FALSE(Enabled(editor, 4589)) << when;
+    EXPECT_FALSE(Enabled(editor, 4590)) << when;
+  };
   expectTabs("first shown");
+  ASSERT_TRUE(Checked(editor, 4584));
+  ASSERT_EQ(TextOf(editor, 4600), "Golden frame");
+  Click(editor, 4586);
+  expectEmptyPage(4586, "the third tab pressed");
   Click(editor, 4446);  // the Fades page
   Click(editor, 5681);  // back to the decorations
-  Click(editor, 4586);  // a greyed tab: nothing changes
   expectTabs("shown again");
-  EXPECT_TRUE(Checked(editor, 4584));
+  expectEmptyPage(4586, "shown again");
+  Click(editor, 4599);
+  expectEmptyPage(4599, "the eighth tab pressed");
+  Click(editor, 4587);
+  EXPECT_TRUE(Checked(editor, 4587));
+  EXPECT_FALSE(Checked(editor, 4599));
+  EXPECT_EQ(TextOf(editor, 4600), "flakes");
+  // A folder that comes behind the pressed button (the catalogue filled
+  // it) fills its page.
+  Click(editor, 4596);
+  fs::create_directories(root_ / "Content/Extra");
+  jxtest::WriteFileText(root_ / "Content/Extra/rain.cfx", "template");
+  editor->m_contentSkin = SkinOf({{"fun_content_dir_1", "Content/Frames"},
+                                  {"fun_content_dir_2", "Content/Party"},
+                                  {"fun_content_dir_4", "Content/Snow"},
+                                  {"fun_content_dir_5", "Content/Extra"}});
+  editor->ReloadFunContent();
+  editor->UpdateControls();
+  EXPECT_TRUE(Checked(editor, 4596));
+  EXPECT_EQ(TextOf(editor, 4596), "Extra");
+  EXPECT_EQ(TextOf(editor, 4600), "rain");
 }
 
 TEST_F(EasyFxFunContentTest, DecorationListsFillTheirTabsAndStayInsideTheirFolder) {
