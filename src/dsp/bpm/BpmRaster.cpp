@@ -41,6 +41,18 @@ void DrawBPMRaster(HDC dc, int w, int h, int64_t from, int64_t span, ProjektInfo
       ::SelectObject(dc, (m->dme_Flags & DME_BAR) ? red : green);
       ::Ellipse(dc, x - 2, 1, x + 2, 5);
     }
+  // The play position: a line under a triangle, drawn before the beats so
+  // that their labels stand over it and stay readable where it passes.
+  // The view that follows the play position ends on it: the cursor stays in
+  // the last column.
+  if (s.bs_PlayPosition >= 0 && (inside(s.bs_PlayPosition) || s.bs_PlayPosition == from + span) && media) {
+    const int d = std::min(std::max(0, w - 1), xOf(std::max(s.bs_PlayPosition, media->pi_RangeInfo.ri_Left)));
+    ::SelectObject(dc, cursorPen);
+    ::SelectObject(dc, blue);
+    const POINT corners[] = {{d, 6}, {std::max(0, d - 4), 0}, {std::min(w, d + 4), 0}};
+    ::Polygon(dc, corners, 3);
+    line(d);
+  }
   // The tracker's beats with their bar and beat numbers; the first beat of
   // a bar wider, and red in bar mode.
   bool barMode = true;
@@ -94,17 +106,6 @@ void DrawBPMRaster(HDC dc, int w, int h, int64_t from, int64_t span, ProjektInfo
       std::snprintf(label, sizeof label, " %d", static_cast<int>(i) + 1);
       ::TextOut(dc, x + 2, h - 12, label, static_cast<int>(std::strlen(label)));
     }
-  // The play position: a line under a triangle.
-  // The view that follows the play position ends on it: the cursor stays in
-  // the last column.
-  if (s.bs_PlayPosition >= 0 && (inside(s.bs_PlayPosition) || s.bs_PlayPosition == from + span) && media) {
-    const int d = std::min(std::max(0, w - 1), xOf(std::max(s.bs_PlayPosition, media->pi_RangeInfo.ri_Left)));
-    ::SelectObject(dc, cursorPen);
-    ::SelectObject(dc, blue);
-    const POINT corners[] = {{d, 6}, {std::max(0, d - 4), 0}, {std::min(w, d + 4), 0}};
-    ::Polygon(dc, corners, 3);
-    line(d);
-  }
   ::SelectObject(dc, oldPen);
   ::SelectObject(dc, oldBrush);
   for (HPEN pen : {thin[0], thin[1], wide[0], wide[1], tapPen, cursorPen}) ::DeleteObject(pen);

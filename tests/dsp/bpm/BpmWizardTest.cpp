@@ -143,6 +143,13 @@ class BpmWizardTest : public audiotest::MovieTest {
     dialog_->SendMessage(WM_TIMER, BPM_TIMER_PLAY, 0);
     jxtest::PumpAsTheProgram();
   }
+  // The beats the tracker found in the first 12.5 seconds of the preview.
+  std::vector<TempoPreviewBeat> PlayedBeats() {
+    Open();
+    Play(12.5);
+    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
+    return GetPlaybackBeatTracker().Beats();
+  }
   CWnd* Page() {
     StackedPageRecord* page = dialog_->GetActivePage();
     return page ? page->page : nullptr;
@@ -626,6 +633,32 @@ TEST_F(BpmWizardTest, DialogTrackViewsDrawTheOpenWizardsRaster) {
   DialogTrackViewServiceSlot().Exchange(saved);
 }
 
+// A 32-bit memory bitmap to draw the raster into, read pixel by pixel.
+struct RasterBitmap {
+  RasterBitmap(int width, int height) : width(width) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc = ::CreateCompatibleDC(nullptr);
+    bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) old = ::SelectObject(dc, bitmap);
+  }
+  ~RasterBitmap() {
+    if (bitmap) ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+  }
+  uint32_t Pixel(int x, int y) const { return static_cast<const uint32_t*>(bits)[y * width + x] & 0xFFFFFFu; }
+  int width;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  void* bits = nullptr;
+};
+
 // The beats' "bar:beat" labels stand whole inside the wave and never in the
 // columns of another label, also where the last beat lies so near the wave's
 // end that its label cannot stand right of its line.
@@ -638,26 +671,12 @@ void RecordRasterLabel(const JxTextPaint& p) {
 }
 
 TEST_F(BpmWizardTest, TheBeatLabelsStandWholeAndApartUpToTheWavesEnd) {
-  Open();
-  Play(12.5);
-  std::vector<TempoPreviewBeat> beats;
-  {
-    std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
-    beats = GetPlaybackBeatTracker().Beats();
-  }
+  const std::vector<TempoPreviewBeat> beats = PlayedBeats();
   ASSERT_GE(beats.size(), 12u);
   constexpr int kWidth = 400, kHeight = 100;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(bitmap, nullptr);
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  RasterBitmap picture(kWidth, kHeight);
+  ASSERT_NE(picture.bitmap, nullptr);
+  HDC dc = picture.dc;
   const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordRasterLabel);
   // Four seconds shown: 120 BPM puts the beats 50 pixels apart; the last
   // beat shown stands 2 to 20 pixels before the wave's right edge.
@@ -683,9 +702,45 @@ TEST_F(BpmWizardTest, TheBeatLabelsStandWholeAndApartUpToTheWavesEnd) {
     }
   }
   JxSetTextPaintObserver(previous);
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
+}
+
+// The play position's line stands under the beats' labels: where it passes a
+// label, the label's letters and ground are whole, and above and below the
+// label the line is seen.
+TEST_F(BpmWizardTest, ThePlayPositionPassesUnderTheBeatLabels) {
+  const std::vector<TempoPreviewBeat> beats = PlayedBeats();
+  ASSERT_GE(beats.size(), 12u);
+  constexpr int kWidth = 400, kHeight = 100;
+  constexpr uint32_t kCursorBlue = 0x0000FFu;  // RGB(0, 0, 255) as 0x00RRGGBB
+  RasterBitmap picture(kWidth, kHeight);
+  ASSERT_NE(picture.bitmap, nullptr);
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordRasterLabel);
+  // Four seconds shown, 441 samples a pixel: the play position stands 2 to
+  // 20 pixels right of a beat's line, inside that beat's label.
+  const int64_t span = 4 * 44100;
+  const TempoPreviewBeat& beat = beats[beats.size() / 2];
+  const int64_t from = beat.tb_Position - span / 2;
+  for (int offset : {2, 8, 20}) {
+    SCOPED_TRACE(offset);
+    RasterLabels().clear();
+    ::PatBlt(picture.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    GetBPMDialogState().bs_PlayPosition = beat.tb_Position + offset * span / kWidth;
+    DrawBPMRaster(picture.dc, kWidth, kHeight, from, span, Media(), 0);
+    const int cursor = static_cast<int>((GetBPMDialogState().bs_PlayPosition - from) * kWidth / span);
+    const auto crossed = std::find_if(RasterLabels().begin(), RasterLabels().end(), [&](const JxTextPaint& p) {
+      return p.cell.left <= cursor && cursor < p.cell.right;
+    });
+    ASSERT_NE(crossed, RasterLabels().end()) << "the play position at " << cursor << " passes no label";
+    for (const JxTextPaint& label : RasterLabels()) {
+      const RECT& c = label.cell;
+      for (int y = std::max<int>(0, c.top); y < std::min<int>(kHeight, c.bottom); ++y)
+        for (int x = std::max<int>(0, c.left); x < std::min<int>(kWidth, c.right); ++x)
+          ASSERT_NE(picture.Pixel(x, y), kCursorBlue) << "\"" << label.text << "\" struck at " << x << "," << y;
+    }
+    EXPECT_EQ(picture.Pixel(cursor, crossed->cell.top - 1), kCursorBlue) << "the line above the label";
+    EXPECT_EQ(picture.Pixel(cursor, kHeight - 1), kCursorBlue) << "the line below the labels";
+  }
+  JxSetTextPaintObserver(previous);
 }
 
 // The music plays under the metronome as loud as the object sounds in the
