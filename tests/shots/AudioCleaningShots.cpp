@@ -72,8 +72,13 @@ PlayListEntry* BirthdayClip(ShotFixture& f, ProjektInfo** movie) {
   return nullptr;
 }
 
+// The equalizer's voice curve, and a curve with bands at both ends of their
+// range and at the widest values between.
+constexpr float kVoiceCurve[10] = {-6.25f, -3.125f, 0, 1.04f, 2.08f, 3.125f, 4.17f, 3.125f, 0, -2.08f};
+constexpr float kEndsCurve[10] = {-12.5f, -10.0f, -10.42f, -11.46f, -6.25f, 0, 6.25f, 10.42f, 11.46f, 12.5f};
+
 void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false, bool folded = false,
-                  bool filter = false) {
+                  bool filter = false, const float (&curve)[10] = kVoiceCurve) {
   InstallAudioEffectTypes();
   InstallSpectralEffectTypes();
   InstallChainRowPlaceholders();
@@ -89,8 +94,7 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool advanced = false,
   // Settings to show: a voice curve, a light compression, a wider stereo.
   CAudioEffect* chain = GetObjectChain(object, 0);
   if (CAudioEffect* eq = chain->FindFirstEff(101, 0)) {
-    const float bands[10] = {-6.25f, -3.125f, 0, 1.04f, 2.08f, 3.125f, 4.17f, 3.125f, 0, -2.08f};
-    for (int i = 0; i < 10; ++i) eq->SetParameterValueByIndex(i, bands[i], false, false);
+    for (int i = 0; i < 10; ++i) eq->SetParameterValueByIndex(i, curve[i], false, false);
     eq->SetEffectOn(true, true, false);
   }
   if (CAudioEffect* declipper = chain->FindFirstEff(193, 0)) declipper->SetParameterValueById(2, -1.5f, false, false);
@@ -204,6 +208,8 @@ std::vector<Shot> AudioCleaningShotTable() {
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 0, false, false, true); }},
       {"audio-cleaning-equalizer", "Audio cleaning: the equalizer page with a voice curve",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1); }},
+      {"audio-cleaning-equalizer-ends", "Audio cleaning: the equalizer page with bands at -12.50 and +12.50 dB and between",
+       [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 1, false, false, false, kEndsCurve); }},
       {"audio-cleaning-compressor", "Audio cleaning: the compressor page at ratio 2",
        [](ShotFixture& f, ShotRun& run) { CleaningShot(f, run, 2); }},
       {"audio-cleaning-tips-folded", "Audio cleaning: the tips folded away, the dialog as short as its buttons",

@@ -531,9 +531,20 @@ BOOL CACEqualizer::OnInitDialog() {
   }
   if (!LoadPageSkin("CACEqualizer.ini")) return FALSE;
   // The band values stand in fields as narrow as a fader: the font's caret
-  // margins would cut "-6.25", so the text keeps one pixel from the frame.
-  for (int band = 0; band < kBands; ++band)
+  // margins would cut "-6.25", so the text keeps one pixel from the frame;
+  // and the six characters of "-12.50" are wider than the field in the
+  // page's face, so the fields write their digits in its narrow cut, as tall.
+  LOGFONT face{};
+  if (HFONT pageFont = reinterpret_cast<HFONT>(SendDlgItemMessage(kFirstEdit, WM_GETFONT, 0, 0));
+      pageFont && ::GetObject(pageFont, sizeof face, &face) == sizeof face) {
+    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "Arial Narrow");
+    m_BandFont.CreateFontIndirect(&face);
+  }
+  for (int band = 0; band < kBands; ++band) {
+    if (m_BandFont.GetSafeHandle())
+      SendDlgItemMessage(kFirstEdit + band, WM_SETFONT, reinterpret_cast<WPARAM>(m_BandFont.GetSafeHandle()), TRUE);
     SendDlgItemMessage(kFirstEdit + band, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+  }
   for (CJX_Fader& fader : m_Faders) {
     fader.SetRange(0, kGrid, kGrid / 2);
     fader.SetValueEx(kGrid / 2, false, true);

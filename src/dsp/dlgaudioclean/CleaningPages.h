@@ -11,6 +11,7 @@
 #include "gui/controls/fader/CJX_Fader.h"
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
+#include "platform/mfc/GdiObjects.h"
 
 class CAudioEffect;
 class CDlgAudioCleaning;
@@ -168,6 +169,7 @@ class CACEqualizer : public CACPage {
   int32_t m_LinkSnapshot[3] = {0, 0, 0};
   int m_nLastLinkedBand = -1;
   CJX_Fader m_Faders[kBands];
+  CFont m_BandFont;  // the band fields' narrow digits
   int m_nUpdating = 0;
 };
 

@@ -83,14 +83,23 @@ TEST_F(AudioCleaningPagesTest, TheFrequencyLabelsNameTheBands) {
 }
 
 // The band values stand in framed fields no wider than their faders: each
-// field draws its whole number inside its frame, the widest ones too.
+// field draws its whole number inside its frame, the widest ones too (six
+// characters from -10.00 dB down to the band's end, -12.50 dB).
 TEST_F(AudioCleaningPagesTest, EveryBandFieldDrawsItsWholeValueInsideItsFrame) {
   CACEqualizer& page = Eq();
   Wheel(page.Fader(1), -6);
   Wheel(page.Fader(2), -3);
   Wheel(page.Fader(10), -2);
+  Wheel(page.Fader(3), -12);
+  Wheel(page.Fader(4), -10);
+  Type(page, CACEqualizer::kFirstEdit + 4, "-10");
+  Wheel(page.Fader(6), 12);
   ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit), "-6.25");
   ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 1), "-3.12");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 2), "-12.50");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 3), "-10.42");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 4), "-10.00");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 5), "12.50");
   const HWND top = ::GetAncestor(page.GetSafeHwnd(), GA_ROOT);
   RECT topPlace;
   ::GetWindowRect(top, &topPlace);
@@ -111,6 +120,7 @@ TEST_F(AudioCleaningPagesTest, EveryBandFieldDrawsItsWholeValueInsideItsFrame) {
           paint.cell.left < field.right && paint.cell.top >= field.top && paint.cell.top < field.bottom)
         shown = &paint;
     ASSERT_NE(shown, nullptr) << "\"" << text << "\" not drawn in its field";
+
     // Inside the frame's line, and nothing of the letters clipped.
     EXPECT_GT(shown->cell.left, field.left) << text;
     EXPECT_LT(shown->cell.right, field.right) << text;
