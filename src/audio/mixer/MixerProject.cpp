@@ -420,6 +420,22 @@ void MarkProjectChanged(ProjektInfo* project) {
 
 // --- Filling the controls from the model ------------------------------------
 
+namespace {
+// The strip's name label from the track's name; a track without a name of
+// its own is named by its number.
+void RefreshTrackStripName(ProjektInfo* project, SampleInfo* track) {
+  SCtrl* name = FindStripSCtrl(project, track, MIXID_TEXT_INFO, 0);
+  if (!name) return;
+  char own[kTrackNameSize + 1];
+  std::snprintf(own, sizeof own, "%.*s", kTrackNameSize - 1, track->si_TrackName);
+  const std::string text = own[0] ? std::string(own) : TrackNumberText(TrackIndexOf(project, track) + 1);
+  if (text != name->text) {
+    SetSCtrlText(name, text.c_str(), -1, -1);
+    RequestSCtrlRedraw(name);
+  }
+}
+}  // namespace
+
 void RefreshTrackStrip(ProjektInfo* project, SampleInfo* track) {
   if (!track) return;
   SetStripSCtrlValue(project, track, MIXID_VOLUME_FADER, 0, FaderFromTrackVolume(track->si_Volume));
@@ -432,16 +448,7 @@ void RefreshTrackStrip(ProjektInfo* project, SampleInfo* track) {
     SetSCtrlText(info, text, -1, -1);
     RequestSCtrlRedraw(info);
   }
-  if (SCtrl* name = FindStripSCtrl(project, track, MIXID_TEXT_INFO, 0)) {
-    // A track without a name of its own is named by its number.
-    char own[kTrackNameSize + 1];
-    std::snprintf(own, sizeof own, "%.*s", kTrackNameSize - 1, track->si_TrackName);
-    const std::string text = own[0] ? std::string(own) : TrackNumberText(TrackIndexOf(project, track) + 1);
-    if (text != name->text) {
-      SetSCtrlText(name, text.c_str(), -1, -1);
-      RequestSCtrlRedraw(name);
-    }
-  }
+  RefreshTrackStripName(project, track);
 }
 
 void RefreshMixerFromProject(ProjektInfo* project) {
@@ -623,7 +630,12 @@ bool SyncMixerStrips(ProjektInfo* project) {
     }
     same = same && i == b->strips.size();
   }
-  if (same) return false;
+  if (same) {
+    // A track renamed since (the arranger names a track after the folder of
+    // its first object's file as it draws it) shows its new name at once.
+    for (const StripEntry& e : b->strips) RefreshTrackStripName(project, e.track);
+    return false;
+  }
   MixerBeforeTrackChange(project);
   MixerAfterTrackChange(project);
   return true;

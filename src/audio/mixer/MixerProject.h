@@ -147,7 +147,8 @@ void ClearTrackStates(ProjektInfo* project, uint32_t mask);
 // Every strip rebuilt for the movie's track list as it is now.
 void MixerBeforeTrackChange(ProjektInfo* project);
 void MixerAfterTrackChange(ProjektInfo* project);
-// Rebuilds the strips when the track list changed since they were built.
+// Rebuilds the strips when the track list changed since they were built;
+// otherwise the strips' name labels follow their tracks' names.
 bool SyncMixerStrips(ProjektInfo* project);
 // The reset of every channel and of the master.
 void MixerResetAll(ProjektInfo* project);

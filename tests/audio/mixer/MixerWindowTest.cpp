@@ -18,6 +18,7 @@
 #include "audio/mixer/MixerLayoutOps.h"
 #include "audio/mixer/MixerWindowFixture.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/win/Folders.h"
@@ -760,6 +761,53 @@ TEST_F(MixerWindowTest, EachStripShowsItsTracksNameUnderItsButtons) {
   EXPECT_GT(right - left + 1, widths[1]) << "the new name is drawn";
   EXPECT_GE(left, 0) << "a long name keeps inside its box";
   EXPECT_LT(right, renamed->width) << "a long name keeps inside its box";
+}
+
+// A track renamed while the mixer is open (the arranger names a track after
+// the folder of its first object's file, and empties the name of a track
+// left without objects) shows its new name on its strip at the mixer's next
+// tick, without the mixer being filled from the movie again.
+std::vector<std::string>& DrawnTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+void RecordDrawnText(const JxTextPaint& paint) { DrawnTexts().push_back(paint.text); }
+
+TEST_F(MixerWindowTest, ARenamedTrackShowsItsNewNameOnItsStripAtTheNextTick) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  std::snprintf(Track(1)->si_TrackName, kTrackNameSize, "%s", "Music");
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  JxPumpMessages();
+  struct Case {
+    int track;
+    const char* name;   // written into the track as the arranger does
+    const char* shown;  // what its strip then draws
+  };
+  const Case cases[] = {{0, "Holiday 2026", "Holiday 2026"}, {1, "", "Track 2"}, {2, "Midi", "Midi"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::snprintf(Track(c.track)->si_TrackName, kTrackNameSize, "%s", c.name);
+    DrawnTexts().clear();
+    const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordDrawnText);
+    JxAdvanceClock(kMixerMeterPeriod + 1);
+    JxPumpMessages();
+    JxSetTextPaintObserver(previous);
+    SCtrl* label = FindStripSCtrl(movie_, Track(c.track), MIXID_TEXT_INFO, 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->text, c.shown);
+    EXPECT_NE(std::find(DrawnTexts().begin(), DrawnTexts().end(), c.shown), DrawnTexts().end())
+        << "the strip draws its new name";
+  }
+  EXPECT_STREQ(FindStripSCtrl(movie_, Track(0), MIXID_TEXT_INFO, 0)->text, "Holiday 2026")
+      << "the other strips keep their names";
+  // A tick with no rename draws no name again.
+  DrawnTexts().clear();
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordDrawnText);
+  JxAdvanceClock(kMixerMeterPeriod + 1);
+  JxPumpMessages();
+  JxSetTextPaintObserver(previous);
+  EXPECT_EQ(std::find(DrawnTexts().begin(), DrawnTexts().end(), "Midi"), DrawnTexts().end());
 }
 
 // The master's aux row ends where the row of buttons above it ends, the
