@@ -14,15 +14,12 @@ The output is committed; it is the same on every run.
 import os
 import sys
 
+import fader_pictures
 from make_skins import Picture, write_file
 
 FACE = (192, 192, 192)
-# The fader's well, the same as the gater's.
-WELL = (50, 54, 66)
-WELL_SHADE = (22, 24, 30)
-WELL_LIGHT = (78, 84, 98)
-SLOT = (10, 12, 16)
-TICK = (104, 112, 128)
+# The fader's ticks, in the skin's lit edge.
+TICK = fader_pictures.CAP_LIGHT
 UPPER = (92, 95, 104)
 LOWER = (44, 46, 52)
 EDGE = (136, 139, 148)
@@ -43,10 +40,7 @@ def button(pressed):
 
 
 def fader_background():
-    p = Picture(18, 150, WELL)
-    p.frame(0, 0, 18, 150, WELL_SHADE, WELL_LIGHT)
-    p.fill(8, 6, 10, 144, SLOT)
-    p.frame(7, 5, 11, 145, WELL_SHADE, WELL_LIGHT)
+    p = fader_pictures.well(18, 150, (7, 5, 11, 145))
     for y in range(12, 145, 14):
         p.fill(2, y, 5, y + 1, TICK)
         p.fill(13, y, 16, y + 1, TICK)

@@ -28,8 +28,8 @@ import os
 import sys
 
 from glyphs5x7 import GLYPHS
-from make_skins import (ACCENT, CAPTION_BAND, DIALOG_BACK, FACE_BOTTOM, FACE_TOP, FRAME_DARK,
-                        FRAME_LIGHT, MAGENTA, METER_HIGH, METER_LOW, METER_OFF, TEXT, Picture,
+from make_skins import (ACCENT, CAPTION_BAND, CAPTION_HEIGHT, DIALOG_BACK, FACE_BOTTOM, FACE_TOP,
+                        FRAME_DARK, FRAME_LIGHT, MAGENTA, METER_HIGH, METER_LOW, METER_OFF, TEXT, Picture,
                         write_file)
 
 STATES = ("", "U", "S", "H")
@@ -520,7 +520,7 @@ def toolbar_controls_ini():
         "captionbar = %d" % TOOLBAR_H, "caption.flags = JXBDLG_CFM_USEDIALOGTEXT",
         "caption.path = ../fonts/jxgui4_0_caption", "caption.fontcolor = %d, %d, %d" % TEXT,
         "caption.inactivecolor = %d, %d, %d" % TEXT, "caption.background = 40, 44, 54",
-        "caption.height = 13", "caption.position = 12, 13", ""])
+        "caption.height = %d" % CAPTION_HEIGHT, "caption.position = 12, 13", ""])
 
 
 def toolbar_ground():

@@ -13,38 +13,16 @@ The output is committed; it is the same on every run.
 import os
 import sys
 
-from make_skins import Picture, write_file
-
-# The thumb: lit with the skin's edge at the top and left, its darkest shade
-# at the bottom and right, a face shaded down and a grip line of the skin's text.
-CAP_LIGHT = (104, 112, 128)
-CAP_DARK = (16, 18, 24)
-CAP_UPPER = (78, 84, 98)
-CAP_LOWER = (52, 56, 66)
-GRIP = (224, 228, 236)
-# The well: the skin's slate a step lighter than the dialog's ground, sunk
-# with the skin's shade at the top and left and its light at the bottom and
-# right, and a near-black slot.
-WELL = (50, 54, 66)
-WELL_SHADE = (22, 24, 30)
-WELL_LIGHT = (78, 84, 98)
-SLOT = (10, 12, 16)
+import fader_pictures
+from make_skins import write_file
 
 
 def background():
-    p = Picture(18, 73, WELL)
-    p.frame(0, 0, 18, 73, WELL_SHADE, WELL_LIGHT)
-    p.fill(7, 5, 11, 68, SLOT)
-    p.frame(6, 4, 12, 69, WELL_SHADE, WELL_LIGHT)
-    return p
+    return fader_pictures.well(18, 73, (6, 4, 12, 69))
 
 
 def thumb():
-    p = Picture(16, 10, CAP_UPPER)
-    p.gradient(1, 1, 15, 9, CAP_UPPER, CAP_LOWER)
-    p.frame(0, 0, 16, 10, CAP_LIGHT, CAP_DARK)
-    p.fill(2, 4, 14, 6, GRIP)
-    return p
+    return fader_pictures.thumb(16, 10)
 
 
 def main():

@@ -671,7 +671,7 @@ captionFontColor = 224 228 236
 captionFontInactive = 128 130 136
 ; The caption font's own height: its letters are drawn for the caption bands,
 ; tails and all, and read sharpest unscaled.
-captionFontHeight = 13
+captionFontHeight = %(caption_height)s
 
 ; Dialogs ------------------------------------------------------------------
 
@@ -721,7 +721,7 @@ caption.fontcolor = 224, 228, 236
 caption.inactivecolor = 128, 130, 136
 caption.background = 28, 32, 42
 caption.ID = 5831
-caption.height = 13
+caption.height = %(caption_height)s
 caption.position = 8, 4
 
 ; A sizable dialog with the message box's caption band: the window's close
@@ -1490,7 +1490,8 @@ def main():
     write_file(out, "fonts/jxgui4_0_caption.bmp.description.txt", description)
     buttons = "\n".join(SCROLL_BUTTON % {"name": name, "left": 14 * i, "right": 14 * i + 14}
                          for i, name in enumerate(("Up", "Down", "Left", "Right")))
-    write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES.replace("%(scroll_buttons)s", buttons))
+    write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES.replace("%(scroll_buttons)s", buttons)
+               .replace("%(caption_height)s", str(CAPTION_HEIGHT)))
     write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
     write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
     write_file(out, "CProgressDlg1.ini", PROGRESS_DIALOG)
