@@ -3,8 +3,8 @@
 horizontal fader background "MBFadeBK_150_18.bmp" (150 x 18, a black slot
 sunk into a well of the skin's slate, as the other faders' wells look), its
 thumb "MBFader_Thumb.bmp" (10 x 16, a raised cap of the skin's slate with a
-light grip line) and the BPM wizard's volume thumb "CleaningThumb.bmp" (10 x 16,
-a raised cap with a light line).
+light grip line) and the BPM wizard's volume thumb "CleaningThumb.bmp", the
+same cap, so that its volume fader looks as the tempo fader does.
 
 Run from anywhere:  python3 tools/skins/make_bpm_skin.py [output folder]
 The output is committed; it is the same on every run.
@@ -14,10 +14,7 @@ import os
 import sys
 
 import fader_pictures
-from make_skins import Picture, write_file
-
-LIGHT = (255, 255, 255)
-DARK = (64, 64, 64)
+from make_skins import write_file
 
 
 def background():
@@ -28,19 +25,12 @@ def thumb():
     return fader_pictures.thumb(10, 16)
 
 
-def volume_thumb():
-    p = Picture(10, 16, (160, 168, 184))
-    p.frame(0, 0, 10, 16, LIGHT, DARK)
-    p.fill(4, 2, 6, 14, LIGHT)
-    return p
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "Bitmaps")
     write_file(folder, "MBFadeBK_150_18.bmp", background().bmp_bytes())
     write_file(folder, "MBFader_Thumb.bmp", thumb().bmp_bytes())
-    write_file(folder, "CleaningThumb.bmp", volume_thumb().bmp_bytes())
+    write_file(folder, "CleaningThumb.bmp", thumb().bmp_bytes())
 
 
 if __name__ == "__main__":

@@ -48,6 +48,7 @@
 #include "records/Sample.h"
 #include "support/ModalSteps.h"
 #include "support/PlainDialogPixels.h"
+#include "support/ProgramFolderPictures.h"
 #include "support/ProgramPump.h"
 
 namespace bpmtest {
@@ -1032,6 +1033,25 @@ TEST_F(BpmWizardTest, TheHintsStandOnTheSkinsFieldInItsTextColour) {
   EXPECT_GT(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, skin.fieldText), 100);
   EXPECT_EQ(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, RGB(255, 255, 255)), 0);
   EXPECT_EQ(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, RGB(0, 0, 0)), 0);
+}
+
+// The volume fader's thumb is the slate cap of the skin's other faders, not a
+// light cap: none of the thumb's pixels is white or the light cap's grey, and
+// the cap's lit edge shows.
+TEST_F(BpmWizardTest, TheVolumeFadersThumbIsTheSkinsSlateCap) {
+  const jxtest::ProgramFolderPictures pictures;
+  Open();
+  HWND w = dialog_->GetSafeHwnd();
+  const QImage image = jxtest::PaintedDialog(w);
+  RECT r{};
+  ::GetClientRect(::GetDlgItem(w, CDlgBPMWizzard::kVolumeFader), &r);
+  ASSERT_GT(r.right * r.bottom, 0);
+  for (COLORREF light : {RGB(255, 255, 255), RGB(160, 168, 184), RGB(64, 64, 64)})
+    EXPECT_EQ(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kVolumeFader, light), 0) << std::hex << light;
+  EXPECT_GT(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kVolumeFader, RGB(104, 112, 128)), 10)
+      << "the thumb's lit edge";
+  EXPECT_GT(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kVolumeFader, RGB(50, 54, 66)), r.right * r.bottom / 4)
+      << "the well is the skin's slate";
 }
 
 }  // namespace
