@@ -196,6 +196,31 @@ void MainWindowFolderHelpShot(ShotFixture&, ShotRun& run) {
   });
 }
 
+// The program started on a 1280 x 800 screen, the tool bar's File button
+// holding the focus: the skin's dotted frame inside its face.
+void MainWindowFocusedButtonShot(ShotFixture&, ShotRun& run) {
+  GrabStartedProgram(
+      run, 1280, 800,
+      [&run] {
+        CMainFrame* frame = GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        HWND file = nullptr;
+        ::EnumChildWindows(
+            frame->m_hWnd,
+            [](HWND child, LPARAM out) -> BOOL {
+              if (::GetDlgCtrlID(child) != 5819) return TRUE;
+              *reinterpret_cast<HWND*>(out) = child;
+              return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&file));
+        ASSERT_NE(file, nullptr);
+        ::SetFocus(file);
+        JxPumpMessages();
+        run.Grab(frame->m_hWnd);
+      },
+      false);
+}
+
 // The program started on a screen of the size, a long task half done: its
 // text and the skin's progress bar in the status line.
 void GrabStartedProgramWithProgress(ShotRun& run, int width, int height) {
@@ -238,6 +263,9 @@ std::vector<Shot> LayoutShotTable() {
        "The main window after the explorer browsed into the TV recordings folder: the video monitor shows the "
        "folder's help image with its text",
        MainWindowFolderHelpShot},
+      {"main-window-focused-button",
+       "The main window with the tool bar's File button holding the focus: the skin's dotted frame inside its face",
+       MainWindowFocusedButtonShot},
       {"main-window-progress-1366x768",
        "The main window on a 1366 × 768 screen while a long task is half done: its text on the skin's progress bar "
        "in the status line",

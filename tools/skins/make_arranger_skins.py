@@ -227,32 +227,7 @@ def write_file(name, text):
         f.write(text)
 
 
-def mainscreen_control_templates():
-    """The skin's control templates for the skins below mainscreen/: the same
-    templates, their pictures taken from the folder above."""
-    with open(os.path.join(OUT, "jxgui4_0_controls.ini"), encoding="utf-8") as f:
-        lines = f.read().splitlines()
-    out = ["; Control templates of the main-screen skins: those of jxgui4_0_controls.ini with",
-           "; their pictures in the folder above.  Written by tools/skins/make_arranger_skins.py.", ""]
-    section = ""
-    for line in lines:
-        stripped = line.strip()
-        if stripped.startswith("["):
-            section = stripped
-        if section == "" and (line.startswith(";") or not stripped):
-            continue  # the original's own heading
-        if section == "[general]" and "=" in line and stripped.lower().startswith("dib"):
-            key, value = line.split("=", 1)
-            line = "%s= ../%s" % (key, value.strip())
-        elif "=" in line and line.split("=", 1)[0].strip().endswith(".path"):
-            key, value = line.split("=", 1)
-            line = "%s= ../%s" % (key, value.strip())
-        out.append(line)
-    return "\n".join(out) + "\n"
-
-
 def main():
-    write_file("mainscreen/jxgui4_0_controls.ini", mainscreen_control_templates())
     write_file("jxgui4_0_arranger_controls.ini", ARRANGER_CONTROLS)
     write_file("jxgui4_0_hfader_track.bmp", hfader_track().bmp_bytes())
     for state, name in (("standard", ""), ("default", "_default"), ("disabled", "_disabled")):

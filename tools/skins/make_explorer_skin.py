@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_arranger_skins import mainscreen_control_templates  # noqa: E402
+from make_skins import mainscreen_control_templates  # noqa: E402
 from explorer_icon_strips import icon_strip_png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "Bitmaps", "jxgui.4.0",

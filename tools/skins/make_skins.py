@@ -1439,6 +1439,37 @@ template = JXGUIButton
 """
 
 
+def control_templates():
+    """The text of the skin's control template file."""
+    buttons = "\n".join(SCROLL_BUTTON % {"name": name, "left": 14 * i, "right": 14 * i + 14}
+                         for i, name in enumerate(("Up", "Down", "Left", "Right")))
+    return (CONTROL_TEMPLATES.replace("%(scroll_buttons)s", buttons)
+            .replace("%(caption_height)s", str(CAPTION_HEIGHT)))
+
+
+def mainscreen_control_templates(controls=None):
+    """The skin's control templates for the skins below mainscreen/: the same
+    templates, their pictures taken from the folder above."""
+    lines = (controls if controls is not None else control_templates()).splitlines()
+    out = ["; Control templates of the main-screen skins: those of jxgui4_0_controls.ini with",
+           "; their pictures in the folder above.  Written by tools/skins/make_skins.py.", ""]
+    section = ""
+    for line in lines:
+        stripped = line.strip()
+        if stripped.startswith("["):
+            section = stripped
+        if section == "" and (line.startswith(";") or not stripped):
+            continue  # the original's own heading
+        if section == "[general]" and "=" in line and stripped.lower().startswith("dib"):
+            key, value = line.split("=", 1)
+            line = "%s= ../%s" % (key, value.strip())
+        elif "=" in line and line.split("=", 1)[0].strip().endswith(".path"):
+            key, value = line.split("=", 1)
+            line = "%s= ../%s" % (key, value.strip())
+        out.append(line)
+    return "\n".join(out) + "\n"
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default_out = os.path.join(here, "..", "..", "data", "Bitmaps", "jxgui.4.0")
@@ -1488,10 +1519,9 @@ def main():
     for name, pic in sorted(pictures.items()):
         write_file(out, name, pic.bmp_bytes())
     write_file(out, "fonts/jxgui4_0_caption.bmp.description.txt", description)
-    buttons = "\n".join(SCROLL_BUTTON % {"name": name, "left": 14 * i, "right": 14 * i + 14}
-                         for i, name in enumerate(("Up", "Down", "Left", "Right")))
-    write_file(out, "jxgui4_0_controls.ini", CONTROL_TEMPLATES.replace("%(scroll_buttons)s", buttons)
-               .replace("%(caption_height)s", str(CAPTION_HEIGHT)))
+    controls = control_templates()
+    write_file(out, "jxgui4_0_controls.ini", controls)
+    write_file(out, "mainscreen/jxgui4_0_controls.ini", mainscreen_control_templates(controls))
     write_file(out, "CObjectVolumeDlg.ini", OBJECT_VOLUME_DIALOG)
     write_file(out, "CReqJXGUI.ini", REQUESTER_DIALOG)
     write_file(out, "CProgressDlg1.ini", PROGRESS_DIALOG)

@@ -1,7 +1,11 @@
 // The frame's skin pieces as the frame's creation cuts them from the shipped
 // pictures at the skin surface file's rectangles, and what a skin without a
 // piece, or with a piece outside its picture, does to the creation.
+#include <algorithm>
+#include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "MainFrameFixture.h"
 #include "arranger/view/ViewShellServices.h"
@@ -211,6 +215,39 @@ TEST_F(MainFrameTest, TheMainWindowShowsTheProgramsIcon) {
   ASSERT_NE(nullptr, icon);
   EXPECT_EQ(reinterpret_cast<LRESULT>(icon), ::SendMessage(frame->m_hWnd, WM_GETICON, ICON_BIG, 0));
   EXPECT_EQ(reinterpret_cast<LRESULT>(icon), ::SendMessage(frame->m_hWnd, WM_GETICON, ICON_SMALL, 0));
+}
+
+// The main screen's windows read the skin's control templates from their own
+// folder: every section, key and value of the skin's file stands there in the
+// same order, the pictures' names one folder up, and nothing else.
+TEST(MainScreenSkin, ItsControlTemplatesAreTheSkinsOwnWithThePicturesOneFolderUp) {
+  auto entries = [](const std::string& file, bool mainScreen) {
+    std::ifstream in(JxProgramDir() + "/Bitmaps/jxgui.4.0/" + file);
+    EXPECT_TRUE(in.good()) << file;
+    std::vector<std::string> out;
+    std::string line, section;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == ';') continue;
+      if (line[0] == '[') section = line;
+      const size_t eq = line.find('=');
+      if (!mainScreen && eq != std::string::npos) {
+        const std::string key = line.substr(0, line.find_last_not_of(' ', eq - 1) + 1);
+        const bool picture = (section == "[general]" && key.rfind("dib", 0) == 0) ||
+                             (key.size() > 5 && key.compare(key.size() - 5, 5, ".path") == 0);
+        if (picture) line = key + " = ../" + line.substr(line.find_first_not_of(' ', eq + 1));
+      }
+      out.push_back(section + " " + line);
+    }
+    return out;
+  };
+  const std::vector<std::string> skin = entries("jxgui4_0_controls.ini", false);
+  const std::vector<std::string> mainScreen = entries("mainscreen/jxgui4_0_controls.ini", true);
+  ASSERT_GT(skin.size(), 100u);
+  for (size_t i = 0; i < std::max(skin.size(), mainScreen.size()); ++i) {
+    ASSERT_LT(i, skin.size()) << "only in the main screen's file: " << mainScreen[i];
+    ASSERT_LT(i, mainScreen.size()) << "missing in the main screen's file: " << skin[i];
+    ASSERT_EQ(mainScreen[i], skin[i]);
+  }
 }
 
 }  // namespace

@@ -64,6 +64,37 @@ TEST_F(MainFrameTest, AClickOnAMenuButtonOpensItsMenu) {
   EXPECT_TRUE(MenuWindows().empty());
 }
 
+// A focused menu button shows the skin's dotted frame in its text colour inside
+// its face, as the skinned dialogs' buttons do, and no white corner bars.
+TEST_F(MainFrameTest, AFocusedMenuButtonShowsTheSkinsDottedFocusFrame) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  HWND file = nullptr;
+  EnumChildWindows(
+      frame->m_hWnd,
+      [](HWND child, LPARAM out) -> BOOL {
+        if (GetDlgCtrlID(child) != 5819) return TRUE;
+        *reinterpret_cast<HWND*>(out) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&file));
+  ASSERT_NE(file, nullptr);
+  SetFocus(file);
+  JxPumpMessages();
+  ASSERT_EQ(GetFocus(), file);
+  const QImage face = JxReadWindowPixels(file);
+  ASSERT_GT(face.width(), 12);
+  int white = 0, dots = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) {
+      const QRgb c = face.pixel(x, y);
+      if (qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255) ++white;
+      if (y == 3 && x >= 3 && x < face.width() - 3 && c == qRgb(224, 228, 236)) ++dots;
+    }
+  EXPECT_EQ(white, 0);
+  EXPECT_GE(dots, (face.width() - 6) / 2 - 1) << "every other pixel of the frame's top line";
+}
+
 }  // namespace
 
 namespace {
