@@ -27,9 +27,8 @@ std::vector<HWND> MenuWindows() {
   return found;
 }
 
-TEST_F(MainFrameTest, AClickOnAMenuButtonOpensItsMenu) {
-  CMainFrame* frame = OpenFrame();
-  ASSERT_NE(frame, nullptr);
+// The tool bar's File button.
+HWND FileButton(CMainFrame* frame) {
   HWND file = nullptr;
   EnumChildWindows(
       frame->m_hWnd,
@@ -39,6 +38,13 @@ TEST_F(MainFrameTest, AClickOnAMenuButtonOpensItsMenu) {
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&file));
+  return file;
+}
+
+TEST_F(MainFrameTest, AClickOnAMenuButtonOpensItsMenu) {
+  CMainFrame* frame = OpenFrame();
+  ASSERT_NE(frame, nullptr);
+  HWND file = FileButton(frame);
   ASSERT_NE(file, nullptr);
   RECT button;
   GetWindowRect(file, &button);
@@ -69,15 +75,7 @@ TEST_F(MainFrameTest, AClickOnAMenuButtonOpensItsMenu) {
 TEST_F(MainFrameTest, AFocusedMenuButtonShowsTheSkinsDottedFocusFrame) {
   CMainFrame* frame = OpenFrame();
   ASSERT_NE(frame, nullptr);
-  HWND file = nullptr;
-  EnumChildWindows(
-      frame->m_hWnd,
-      [](HWND child, LPARAM out) -> BOOL {
-        if (GetDlgCtrlID(child) != 5819) return TRUE;
-        *reinterpret_cast<HWND*>(out) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&file));
+  HWND file = FileButton(frame);
   ASSERT_NE(file, nullptr);
   SetFocus(file);
   JxPumpMessages();
