@@ -4,6 +4,8 @@
 // name; Delete removes the recording's files.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -165,6 +167,44 @@ TEST_F(RecordNameTest, DeleteRemovesTheRecording) {
   EXPECT_EQ(nullptr, recorder->RecordingProject());
   EXPECT_NE(nullptr, shell::GetActiveProjekt()) << "an empty movie in its place";
   ShellServiceSlot().Update([&](ShellServices& s) { s = savedShell; });
+}
+
+// The name box shows its whole line: the underscores of a proposed name and
+// the tails of "g", "j", "p", "q" and "y" are drawn inside the box, with a
+// row of the box's own background under them.
+TEST_F(RecordNameTest, TheNameBoxShowsItsTextWithItsDescenders) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  struct Seen {
+    int underscoreRun = 0;   // the longest run of lit pixels in one row, text "______"
+    int lowestLit = -1;      // the lowest lit row of "gjpqy_"
+    int clientHeight = 0;
+  } seen;
+  // The rows of `image` holding the text's colour.
+  auto lit = [](const QImage& image, int y, int x) { return qGray(image.pixel(x, y)) > 150; };
+  RecordAndName([&](HWND d) {
+    HWND edit = ::GetDlgItem(d, IDC_RECORD_NAME_EDIT);
+    ::SetFocus(::GetDlgItem(d, IDOK));
+    Type(d, "______");
+    QImage image = JxReadWindowPixels(edit, true);
+    seen.clientHeight = image.height();
+    for (int y = 0; y < image.height(); ++y) {
+      int run = 0;
+      for (int x = 0; x < image.width(); ++x) {
+        run = lit(image, y, x) ? run + 1 : 0;
+        seen.underscoreRun = std::max(seen.underscoreRun, run);
+      }
+    }
+    Type(d, "gjpqy_");
+    image = JxReadWindowPixels(edit, true);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (lit(image, y, x)) seen.lowestLit = y;
+    dialogtest::Click(d, IDCANCEL);
+  });
+  EXPECT_GE(seen.underscoreRun, 12) << "the underscores are drawn";
+  ASSERT_GE(seen.lowestLit, 0);
+  EXPECT_LT(seen.lowestLit, seen.clientHeight - 1) << "a row of background under the descenders";
 }
 
 }  // namespace
