@@ -370,8 +370,11 @@ void CJX_ScrollBar::SetThumbSize(float fPercent) {
   m_pTrack->SetThumbSizePercent(fPercent);
   m_pTrack->RecalcGeometry();
   if (m_dwOptions & JXSB_FLAG_DYNAMICHIDE) {
+    // The track's own visibility, not whether it is seen now: in a parent
+    // that is hidden the parts still follow the page, and show as they
+    // should once the parent shows.
     HWND track = m_pTrack->GetSafeHwnd();
-    const bool trackVisible = track && ::IsWindowVisible(track);
+    const bool trackVisible = track && (::GetWindowLong(track, GWL_STYLE) & WS_VISIBLE);
     int command = -1;
     if (fPercent >= 100.0f && trackVisible) command = SW_HIDE;
     if (fPercent < 100.0f && !trackVisible) command = SW_SHOW;

@@ -223,6 +223,30 @@ TEST_F(ScrollBarTest, ThePageDecidesWhetherThePartsShow) {
   for (int part = 1; part <= 5; ++part) EXPECT_TRUE(::IsWindowVisible(b.GetPart(part, FALSE)->GetSafeHwnd())) << part;
 }
 
+// A bar in a parent that is hidden still follows the page: a page covering
+// the whole range hides its parts, so the parent shows without a thumb or
+// arrows; a shorter page shows them again, seen once the parent shows.
+TEST_F(ScrollBarTest, InAHiddenParentThePageStillDecidesWhatShowsWhenTheParentShows) {
+  CJX_ScrollBar& b = Make(true, JXSB_FLAG_DYNAMICHIDE);
+  SetInfo(0, 9, 5, 0);
+  ASSERT_TRUE(::IsWindowVisible(b.GetTrack()->GetSafeHwnd()));
+  parent.ShowWindow(SW_HIDE);
+  SetInfo(0, 9, 10, 0);
+  parent.ShowWindow(SW_SHOW);
+  for (int part = 1; part <= 5; ++part) EXPECT_FALSE(::IsWindowVisible(b.GetPart(part, FALSE)->GetSafeHwnd())) << part;
+  const QImage image = JxReadWindowPixels(parent.GetSafeHwnd(), true);
+  const RECT track = PlaceOf(b.GetTrack());
+  const COLORREF ground = PixelAt(image, 10, 10);
+  int drawn = 0;
+  for (int y = track.top; y < track.bottom; ++y) drawn += PixelAt(image, (track.left + track.right) / 2, y) != ground;
+  EXPECT_EQ(drawn, 0) << "no thumb on the parent's ground";
+  EXPECT_EQ(PixelAt(image, 108, 28), ground) << "no arrow";
+  parent.ShowWindow(SW_HIDE);
+  SetInfo(0, 9, 5, 0);
+  parent.ShowWindow(SW_SHOW);
+  for (int part = 1; part <= 5; ++part) EXPECT_TRUE(::IsWindowVisible(b.GetPart(part, FALSE)->GetSafeHwnd())) << part;
+}
+
 TEST_F(ScrollBarTest, ArrowClicksMoveTheTrackByTheLineStep) {
   struct Case {
     bool vertical;
