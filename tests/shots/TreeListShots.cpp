@@ -1,13 +1,18 @@
 // Shots of the tree-list list boxes at work and of the skinned menu: a report
 // sorted by a column with a folder taking a drop, hierarchical check marks
 // with partly checked folders, and a menu with a title, a check mark, a
-// shortcut, a separator and a disabled entry.
+// shortcut, a separator and a disabled entry; two lists beside each other,
+// one whose rows all show with part of a row left over at its foot, one
+// stepped down by its bar's arrow to its last row.
 #include "ColumnRows.h"
 #include "Shots.h"
 
 #include "gui/controls/base/CBaseCtrl.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "gui/controls/menu/CJX_Menu.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "gui/controls/treelist/CJX_JXTLCBaseListboxBase.h"
+#include "platform/ui/UiTest.h"
 
 #include <cstdlib>
 #include <cstdio>
@@ -149,6 +154,26 @@ void HierarchicalChecksShot(ShotFixture& f, ShotRun& run) {
   run.Grab(back.m_hWnd);
 }
 
+void ScrolledToTheEndShot(ShotFixture& f, ShotRun& run) {
+  Backdrop back(&f.owner, 430, 270);
+  // Rows of 17 pixels on 228: thirteen show whole, seven pixels are left over.
+  CJX_JXTLCBaseListboxBase boxes[2];
+  const int rows[2] = {13, 20};
+  for (int b = 0; b < 2; ++b) {
+    ASSERT_TRUE(boxes[b].Create(back.GetSafeHwnd(), RECT{10 + b * 210, 10, 210 + b * 210, 260}, 932 + b));
+    CJX_JXTLCView& v = *boxes[b].GetView();
+    Colour(v);
+    v.SetViewMode(0);
+    for (int i = 1; i <= rows[b]; ++i) v.AddItem(new CJX_JXTLCViewItem("Clip " + std::to_string(i) + ".avi"));
+  }
+  // The second list's down arrow, pressed until its last row shows.
+  if (CJX_ScrollBar* bar = boxes[1].GetView()->GetSkinnedScrollBar(1))
+    if (CJX_UniButton* down = bar->GetSecondButton())
+      for (int i = 0; i < rows[1]; ++i) JxClickClient(down->GetSafeHwnd(), POINT{5, 5});
+  JxPumpMessages();
+  run.Grab(back.m_hWnd);
+}
+
 void MenuShot(ShotFixture& f, ShotRun& run) {
   Backdrop back(&f.owner, 240, 200);
   CJX_Menu menu(nullptr, JXMS_OWNERDRAW | JXMS_3DSEPARATOR);
@@ -191,6 +216,10 @@ std::vector<Shot> TreeListShotTable() {
        SortedDropShot},
       {"treelist-hierarchical-checks", "Tree-list box with hierarchical check marks: a partly checked folder, a whole one",
        HierarchicalChecksShot},
+      {"treelist-scrolled-to-the-end",
+       "Two tree lists: every row in sight with part of a row left over and no scroll bar; one stepped by its down "
+       "arrow to its last row, the thumb at the track's foot",
+       ScrolledToTheEndShot},
       {"skinned-menu", "Skinned menu: title, highlighted entry with shortcut, check mark, separator, disabled entry", MenuShot},
   };
 }

@@ -408,10 +408,15 @@ void JXTreeListCtrl::SyncScrollBarWindows() {
     const int line = ScrollLine(vertical != 0);
     const int view = vertical ? static_cast<int>(m_list.bottom - m_list.top) : static_cast<int>(m_list.right - m_list.left);
     const int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
-    const int content = maxScroll + view;
+    // The range is counted from how far the list scrolls: a page of the lines
+    // in sight, and beyond it as many lines as reach the last row, so that a
+    // list whose rows all show has nothing to scroll, whatever is left over
+    // of its height, and the bar's last position shows the last row.
+    const int page = std::max(1, view / line);
+    const int beyond = (maxScroll + line - 1) / line;
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-    si.nMax = std::max(0, (content + line - 1) / line - 1);
-    si.nPage = static_cast<UINT>(std::max(1, view / line));
+    si.nMax = page + beyond - 1;
+    si.nPage = static_cast<UINT>(page);
     const int at = vertical ? m_scrollY : m_scrollX;
     si.nPos = (at + line - 1) / line;
     SetScrollInfo(bar, SB_CTL, &si, TRUE);

@@ -8,25 +8,11 @@
 #include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/ui/ScrollBarControl.h"
 
-#include <algorithm>
-
 bool CJX_JXTLCScrollBar::ArePartsShown() const {
   for (int part = kFirstButton; part <= kTrailingPiece; ++part)
     if (CWnd* w = const_cast<CJX_JXTLCScrollBar*>(this)->GetPart(part, FALSE))
       if (w->GetSafeHwnd() && (::GetWindowLong(w->GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE)) return true;
   return false;
-}
-
-// The list counts its rows in lines and rounds its height up to whole lines,
-// so a list that shows every row may still give a range a line longer than
-// its page: its own height says whether anything lies out of sight.
-bool CJX_JXTLCScrollBar::ListScrolls(const SCROLLINFO& info) const {
-  if (m_bVertical)
-    if (auto* tree = dynamic_cast<JXTreeListCtrl*>(m_pList)) {
-      const RECT area = tree->GetListArea();
-      return tree->GetScrollY() > 0 || tree->GetContentHeight() > area.bottom - area.top;
-    }
-  return info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
 }
 
 void CJX_JXTLCScrollBar::FitParts() {
@@ -69,11 +55,8 @@ LRESULT CJX_JXTLCScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   // The bar hands its own parts the information again on the way: only the
   // list's call is looked at.
   if (message != SBM_SETSCROLLINFO || !lParam || m_nSetting > 0) return CJX_ScrollBar::WindowProc(message, wParam, lParam);
-  SCROLLINFO info = *reinterpret_cast<const SCROLLINFO*>(lParam);
-  if ((info.fMask & SIF_RANGE) && (info.fMask & SIF_PAGE) && !ListScrolls(info))
-    info.nPage = static_cast<UINT>(std::max(1, info.nMax - info.nMin + 1));
   ++m_nSetting;
-  const LRESULT result = CJX_ScrollBar::WindowProc(message, wParam, reinterpret_cast<LPARAM>(&info));
+  const LRESULT result = CJX_ScrollBar::WindowProc(message, wParam, lParam);
   --m_nSetting;
   FitParts();
   return result;
@@ -103,9 +86,12 @@ CJX_ScrollBar* SkinTreeListScrollBar(CJXTreeListBaseV1_13* control, int which, c
       return nullptr;
     }
   }
-  // The window stands: only the template's options and parts apply.
+  // The window stands: only the template's options and parts apply. The
+  // arrows and a press on the track leave the stepping to the list, which
+  // steps by its own lines and pages, whichever skin the bar wears.
   CJXScrollBarTemplate applied = *t;
   applied.dwOptions &= ~(JXSB_OPT_SUBCLASS | JXSB_OPT_CREATE | JXSB_OPT_MOVEWINDOW);
+  applied.dwFlags |= JXSB_FLAG_NOINTERNALUPDATE;
   bar->ApplyTemplate(CWnd::FromHandle(control->GetSafeHwnd()), static_cast<UINT>(::GetDlgCtrlID(window)), &applied);
   auto* own = dynamic_cast<CJX_JXTLCScrollBar*>(bar);
   if (own) own->KeepTemplate(applied);

@@ -11,9 +11,7 @@
 class CJXTreeListBaseV1_13;
 
 // A tree list's skinned bar. Its arrows, track and thumb stand only while the
-// list has something to scroll its way and shows that bar; with all rows in
-// sight the thumb covers the whole track, though the list counts its height
-// in whole lines.
+// list has something to scroll its way and shows that bar.
 class CJX_JXTLCScrollBar : public CJX_ScrollBar {
  public:
   CJX_JXTLCScrollBar(CJXTreeListBaseV1_13* list, bool vertical) : m_pList(list), m_bVertical(vertical) {}
@@ -28,7 +26,6 @@ class CJX_JXTLCScrollBar : public CJX_ScrollBar {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  bool ListScrolls(const SCROLLINFO& info) const;
   void OnBarSized();
 
   CJXTreeListBaseV1_13* m_pList;
@@ -43,7 +40,8 @@ class CJX_JXTLCScrollBar : public CJX_ScrollBar {
 const CJXScrollBarTemplate* ShippedTreeListScrollBarTemplate(bool vertical);
 
 // Puts a skinned bar of the template on the control's bar 0 (horizontal) or
-// 1; a bar already there takes the template again. The slot owns a bar made
-// here. The bar, or null when the control has no bar window.
+// 1; a bar already there takes the template again. Its arrows step as the
+// list's lines. The slot owns a bar made here. The bar, or null when the
+// control has no bar window.
 CJX_ScrollBar* SkinTreeListScrollBar(CJXTreeListBaseV1_13* control, int which, const CJXScrollBarTemplate* t,
                                      std::unique_ptr<CJX_ScrollBar>& slot);

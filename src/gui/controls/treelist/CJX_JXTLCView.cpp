@@ -162,9 +162,7 @@ void CJX_JXTLCView::SkinScrollBars() {
   for (int which = 0; which < 2; ++which) {
     const CJXScrollBarTemplate* shipped = ShippedTreeListScrollBarTemplate(which == 1);
     if (!shipped) continue;
-    CJXScrollBarTemplate t = *shipped;
-    t.dwFlags |= JXSB_FLAG_NOINTERNALUPDATE;
-    SkinTreeListScrollBar(m_pControl, which, &t, m_pScrollBars[which]);
+    SkinTreeListScrollBar(m_pControl, which, shipped, m_pScrollBars[which]);
   }
   UpdateLayout();
 }
