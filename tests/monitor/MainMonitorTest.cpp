@@ -223,6 +223,89 @@ TEST_F(MainMonitor, ADoubleClickOnThePictureMaximisesAndASecondOneRestores) {
   EXPECT_EQ(36, GetMonitorGeometry().top);
 }
 
+// Maximised, the monitor has no caption: its top margin shows a restore box
+// and a close box left of the TV and full-screen buttons. A click on restore
+// brings the normal monitor back; on close it is restored and closed as the
+// normal frame's close box closes it; a press let go off the box does nothing.
+TEST_F(MainMonitor, TheMaximisedMonitorsCaptionBoxesRestoreOrCloseIt) {
+  ColourMovie(200, 30, 30);
+  CGraphics* monitor = OpenMonitor();
+  RECT before;
+  monitor->GetWindowRect(&before);
+  for (const auto box : {CGraphics::kRestoreBox, CGraphics::kCloseBox}) {
+    RECT r = monitor->CaptionBoxRect(box);
+    EXPECT_TRUE(IsRectEmpty(&r)) << "the normal monitor has its caption";
+  }
+  auto centre = [&](CGraphics::CaptionBox box) {
+    const RECT r = monitor->CaptionBoxRect(box);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    monitor->ClientToScreen(&p);
+    return p;
+  };
+  auto click = [&](POINT down, POINT up) {
+    JxInputMouseButton(down, VK_LBUTTON, true);
+    JxPumpMessages();
+    JxInputMouseButton(up, VK_LBUTTON, false);
+    JxPumpMessages();
+  };
+
+  monitor->SetMaximized(true);
+  JxPumpMessages();
+  ASSERT_TRUE(IsVideoMonitorMaximized());
+  const RECT video = monitor->GetVideoRect();
+  RECT tv;
+  monitor->GetTvButton()->GetWindowRect(&tv);
+  monitor->ScreenToClient(&tv);
+  const QImage shown = JxReadWindowPixels(monitor->m_hWnd, true);
+  const QRgb glyph = qRgb(GetRValue(monitor->GetSkin()->TitleColour()), GetGValue(monitor->GetSkin()->TitleColour()),
+                          GetBValue(monitor->GetSkin()->TitleColour()));
+  const RECT restore = monitor->CaptionBoxRect(CGraphics::kRestoreBox);
+  const RECT close = monitor->CaptionBoxRect(CGraphics::kCloseBox);
+  ASSERT_FALSE(IsRectEmpty(&restore));
+  ASSERT_FALSE(IsRectEmpty(&close));
+  EXPECT_LT(restore.right, close.left);
+  EXPECT_LT(close.right, tv.left);
+  for (const RECT& r : {restore, close}) {
+    EXPECT_LE(r.bottom, video.top);
+    EXPECT_EQ(tv.top, r.top);
+    // A raised box of the frame's colour with a glyph in the title's colour.
+    int lines = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) lines += shown.pixel(x, y) == glyph;
+    EXPECT_GT(lines, 20) << r.left;
+    EXPECT_EQ(qRgb(46, 52, 64), shown.pixel(r.left + 2, r.bottom - 3)) << r.left;
+  }
+  // The cross runs through the close box's middle; the restore box's middle
+  // lies inside its front window.
+  EXPECT_EQ(glyph, shown.pixel((close.left + close.right) / 2, (close.top + close.bottom) / 2));
+  EXPECT_EQ(qRgb(46, 52, 64), shown.pixel((restore.left + restore.right) / 2, (restore.top + restore.bottom) / 2 + 1));
+
+  // Pressed, the box looks pressed; let go off it, nothing happens.
+  POINT away{video.left + 40, video.top / 2};
+  monitor->ClientToScreen(&away);
+  JxInputMouseButton(centre(CGraphics::kRestoreBox), VK_LBUTTON, true);
+  JxPumpMessages();
+  EXPECT_NE(qRgb(46, 52, 64), JxReadWindowPixels(monitor->m_hWnd, true).pixel(restore.left + 2, restore.bottom - 3));
+  JxInputMouseButton(away, VK_LBUTTON, false);
+  JxPumpMessages();
+  EXPECT_TRUE(IsVideoMonitorMaximized());
+  EXPECT_EQ(qRgb(46, 52, 64), JxReadWindowPixels(monitor->m_hWnd, true).pixel(restore.left + 2, restore.bottom - 3));
+
+  click(centre(CGraphics::kRestoreBox), centre(CGraphics::kRestoreBox));
+  EXPECT_FALSE(IsVideoMonitorMaximized());
+  RECT after;
+  monitor->GetWindowRect(&after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  EXPECT_TRUE(monitor->IsWindowVisible());
+
+  monitor->SetMaximized(true);
+  JxPumpMessages();
+  ASSERT_TRUE(IsVideoMonitorMaximized());
+  click(centre(CGraphics::kCloseBox), centre(CGraphics::kCloseBox));
+  EXPECT_FALSE(IsVideoMonitorMaximized());
+  EXPECT_FALSE(GetVideoMonitor() && GetVideoMonitor()->IsWindowVisible());
+}
+
 // Without an open movie a double click on the picture changes nothing: the
 // monitor stays as it is and a selection asked for goes on.
 TEST_F(MainMonitor, ADoubleClickWithoutACurrentProjectDoesNothing) {

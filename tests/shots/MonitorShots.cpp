@@ -471,7 +471,9 @@ std::vector<Shot> MonitorShotTable() {
       {"monitor-title", "Video monitor: a title with shadow and outline, drawn by the title renderer", TitleShot},
       {"monitor-time", "Video monitor with the time display at the bottom of the picture", TimeShot},
       {"monitor-video-size", "Video size dialog with the monitor's present size", VideoSizeShot},
-      {"monitor-maximised", "Video monitor maximised on the screen, with its frame and controls' margins",
+      {"monitor-maximised",
+       "Video monitor maximised on the screen, with its frame and controls' margins; restore and close boxes in "
+       "its top margin beside the TV and full-screen buttons",
        MaximisedShot},
       {"monitor-maximised-centred", "Video monitor maximised without stretching: the movie's size centred in black",
        MaximisedCentredShot},

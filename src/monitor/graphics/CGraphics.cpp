@@ -538,8 +538,88 @@ void CGraphics::DrawBackground(HDC dc) {
     SelectObject(dc, old);
     DeleteObject(font);
   }
+  if (m_bMaximized) DrawCaptionBoxes(dc);
   g = present;
   RestoreDC(dc, saved);
+}
+
+RECT CGraphics::CaptionBoxRect(CaptionBox box) const {
+  constexpr int kBox = 22, kGap = 4;
+  const RECT none{0, 0, 0, 0};
+  if (!m_bMaximized || !m_hWnd) return none;
+  const MonitorGeometry g = FrameMargins();
+  if (g.top < kBox + 2) return none;
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  // Left of the tool buttons the skin placed, else at the frame's right edge.
+  int right = client.right - g.right;
+  for (VQ_UniButton* tool : {m_pTvButton, m_pToolButton}) {
+    HWND h = tool ? tool->GetSafeHwnd() : nullptr;
+    if (!h || !(::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT r;
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    right = std::min<int>(right, r.left - 2 * kGap);
+  }
+  const int closeLeft = right - kBox;
+  const int left = box == kCloseBox ? closeLeft : closeLeft - kGap - kBox;
+  if (left < g.left) return none;
+  const int top = (g.top - kBox) / 2;
+  return RECT{left, top, left + kBox, top + kBox};
+}
+
+// Raised boxes in the frame's colours with the title's colour for their
+// glyphs: two stacked windows for restore, a cross for close.
+void CGraphics::DrawCaptionBoxes(HDC dc) {
+  const COLORREF glyph = m_pSkin && m_pSkin->Background() ? m_pSkin->TitleColour() : kTitleColour;
+  CDC* cdc = CDC::FromHandle(dc);
+  HBRUSH line = CreateSolidBrush(glyph);
+  for (const CaptionBox box : {kRestoreBox, kCloseBox}) {
+    RECT r = CaptionBoxRect(box);
+    if (IsRectEmpty(&r)) continue;
+    const bool pressed = m_nPressedBox == box;
+    const COLORREF ground = pressed ? RGB(28, 32, 40) : kFrameColour;
+    cdc->FillSolidRect(&r, ground);
+    cdc->FillSolidRect(r.left, r.top, r.right - r.left, 1, pressed ? RGB(20, 22, 28) : kFrameLight);
+    cdc->FillSolidRect(r.left, r.top, 1, r.bottom - r.top, pressed ? RGB(20, 22, 28) : kFrameLight);
+    cdc->FillSolidRect(r.left, r.bottom - 1, r.right - r.left, 1, pressed ? kFrameLight : RGB(20, 22, 28));
+    cdc->FillSolidRect(r.right - 1, r.top, 1, r.bottom - r.top, pressed ? kFrameLight : RGB(20, 22, 28));
+    const int shift = pressed ? 1 : 0;
+    const int cx = (r.left + r.right) / 2 + shift, cy = (r.top + r.bottom) / 2 + shift;
+    if (box == kCloseBox) {
+      // Both diagonals two pixels wide.
+      for (int i = -4; i <= 4; ++i) {
+        cdc->FillSolidRect(cx + i, cy + i, 2, 1, glyph);
+        cdc->FillSolidRect(cx - i, cy + i, 2, 1, glyph);
+      }
+    } else {
+      // The window behind, then the one in front over it.
+      RECT back{cx - 2, cy - 6, cx + 6, cy + 2}, front{cx - 6, cy - 2, cx + 2, cy + 6};
+      FrameRect(dc, &back, line);
+      cdc->FillSolidRect(back.left, back.top + 1, back.right - back.left, 1, glyph);
+      cdc->FillSolidRect(&front, ground);
+      FrameRect(dc, &front, line);
+      cdc->FillSolidRect(front.left, front.top + 1, front.right - front.left, 1, glyph);
+    }
+  }
+  DeleteObject(line);
+}
+
+bool CGraphics::PressCaptionBox(POINT p) {
+  for (const CaptionBox box : {kRestoreBox, kCloseBox}) {
+    const RECT r = CaptionBoxRect(box);
+    if (!PtInRect(&r, p)) continue;
+    m_nPressedBox = box;
+    ::SetCapture(m_hWnd);
+    ::InvalidateRect(m_hWnd, &r, TRUE);
+    return true;
+  }
+  return false;
+}
+
+void CGraphics::OnCaptionBoxClicked(CaptionBox box) {
+  SetMaximized(false);
+  if (box == kCloseBox && m_hWnd) ::PostMessage(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 // Lines of the text centred in the rectangle, one line height apart.
@@ -1170,6 +1250,7 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       if (HWND main = MainWindowOf(m_hWnd)) ::SendMessage(main, VQ_MSG_HIDE_POPUPS, 0, 0);
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (PressCaptionBox(p)) return 0;
       const RECT video = GetVideoRect();
       if (!m_bMaximized && !PtInRect(&video, p)) {
         ::SetCapture(m_hWnd);
@@ -1179,6 +1260,17 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_LBUTTONUP:
+      if (m_nPressedBox >= 0) {
+        // Acts only when released on the box it was pressed on.
+        const auto box = static_cast<CaptionBox>(m_nPressedBox);
+        const RECT r = CaptionBoxRect(box);
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        m_nPressedBox = -1;
+        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+        ::InvalidateRect(m_hWnd, &r, TRUE);
+        if (PtInRect(&r, p)) OnCaptionBoxClicked(box);
+        return 0;
+      }
       if (m_bSelectionPending) OnSelectionRelease();
       if (m_bDragging) {
         m_bDragging = false;
@@ -1187,6 +1279,11 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CAPTURECHANGED:
       m_bDragging = false;
+      if (m_nPressedBox >= 0) {
+        const RECT r = CaptionBoxRect(static_cast<CaptionBox>(m_nPressedBox));
+        m_nPressedBox = -1;
+        ::InvalidateRect(m_hWnd, &r, TRUE);
+      }
       break;
     case WM_RBUTTONDOWN: {
       POINT p{static_cast<short>(LOWORD(lParam)) + 10, static_cast<short>(HIWORD(lParam)) + 10};
@@ -1218,6 +1315,8 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (GetMonitorSelectionMode() != MONITOR_SELECT_NONE) return TRUE;
       break;
     case WM_LBUTTONDBLCLK: {
+      // A quick second click on a caption box presses it again.
+      if (PressCaptionBox(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))})) return 0;
       // Without an open movie there is nothing to show bigger.
       ProjektInfo* current = GetCurrentProject();
       if (!current) return 0;

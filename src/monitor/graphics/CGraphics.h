@@ -120,6 +120,12 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   // distance from the right edge; pressed while the monitor is maximised.
   // The TV button stands beside it where the skin places it.
   void PlaceToolButton();
+  // The maximised monitor has no caption: its top margin holds a restore box
+  // and a close box left of the tool buttons. Their places in client
+  // coordinates; empty while the monitor is not maximised or the margin has
+  // no room for them.
+  enum CaptionBox { kRestoreBox = 0, kCloseBox = 1 };
+  RECT CaptionBoxRect(CaptionBox box) const;
   // The tip of the button under the mouse (null before the window exists).
   CJXPirv_ToolTip* GetToolTip() const { return m_pToolTip; }
   void EnableToolTips(bool on);
@@ -187,6 +193,12 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   // The width of the window's border on each side.
   RECT NonClientBorder() const;
   void DrawHelpTexts(HDC dc);
+  void DrawCaptionBoxes(HDC dc);
+  // A release on the box that was pressed: restore, or restore and close as
+  // the normal frame's close box does.
+  void OnCaptionBoxClicked(CaptionBox box);
+  // A press on a caption box holds it down; false elsewhere.
+  bool PressCaptionBox(POINT p);
   // The sizing border of a monitor without a caption (in the main screen) in
   // the colours of its frame picture; false when the default one is drawn.
   bool PaintBorder();
@@ -224,6 +236,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   CJXPirv_ToolTip* m_pToolTip = nullptr;
   bool m_bToolTips = true;
   int m_nTipButton = 0;
+  int m_nPressedBox = -1;  // the caption box held down, -1 for none
   void ShowButtonTip(int id);
 };
 
