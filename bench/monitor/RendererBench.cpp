@@ -1,8 +1,11 @@
-// One 720×576 YUY2 frame through the video renderer filter as a capture
-// preview delivers it (sample received, converted to 32 bits, presented into
-// its owner window on the window's own thread), beside libswscale's YUY2 to
-// RGB32 conversion of the same frame alone, in the same run. The window,
-// graph and frame are made once.
+// One 720×576 YUY2 frame through the video renderer filter (sample
+// received, converted to 32 bits, presented into its owner window on the
+// window's own thread), beside libswscale's YUY2 to RGB32 conversion of the
+// same frame alone with the renderer's flags, in the same run. The frame
+// comes in a sample of its own size, as a capture pin may deliver it (the
+// renderer copies it in front of the scaler's room first), and in a sample
+// with that room behind it, as the monitor's own source makes them. The
+// window, graph and frame are made once.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "formats/video/ScalerInput.h"
 #include "monitor/ddraw/VideoWindowPresenter.h"
 #include "monitor/videomode/JxVideoRendererFilter.h"
 #include "platform/com/ComPtr.h"
@@ -70,7 +74,7 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-void BM_VideoRendererYuy2Frame(benchmark::State& state) {
+void RenderYuy2Frames(benchmark::State& state, LONG roomBehind) {
   JxUsePresenter(JxPresenterKind::Null);
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   JxRegisterGraphKitClasses();
@@ -101,7 +105,7 @@ void BM_VideoRendererYuy2Frame(benchmark::State& state) {
   control->Run();
   const std::vector<uint8_t> frame = Yuy2Frame();
   JxComPtr<CJxMediaSample> sample;
-  sample.Attach(new CJxMediaSample(static_cast<LONG>(frame.size())));
+  sample.Attach(new CJxMediaSample(static_cast<LONG>(frame.size()) + roomBehind));
   BYTE* data = nullptr;
   sample->GetPointer(&data);
   std::copy(frame.begin(), frame.end(), data);
@@ -114,14 +118,21 @@ void BM_VideoRendererYuy2Frame(benchmark::State& state) {
   DestroyWindow(window);
   JxPumpMessages();
 }
-BENCHMARK(BM_VideoRendererYuy2Frame)->Unit(benchmark::kMillisecond);
 
-// The anchor: libswscale alone, the same frame to 32-bit.
+void BM_VideoRendererYuy2Frame(benchmark::State& state) { RenderYuy2Frames(state, 0); }
+BENCHMARK(BM_VideoRendererYuy2Frame)->Unit(benchmark::kMillisecond);
+void BM_VideoRendererYuy2FrameWithRoomBehind(benchmark::State& state) {
+  RenderYuy2Frames(state, static_cast<LONG>(kJxScalerPadding));
+}
+BENCHMARK(BM_VideoRendererYuy2FrameWithRoomBehind)->Unit(benchmark::kMillisecond);
+
+// The anchor: libswscale alone, the same frame to 32-bit with the renderer's
+// flags (point sampling, accurate rounding).
 void BM_SwscaleYuy2ToRgb32(benchmark::State& state) {
   const std::vector<uint8_t> frame = Yuy2Frame();
   std::vector<uint8_t> out(static_cast<size_t>(kW) * kH * 4);
-  SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_YUYV422, kW, kH, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
-                                   nullptr);
+  SwsContext* sws = sws_getContext(kW, kH, AV_PIX_FMT_YUYV422, kW, kH, AV_PIX_FMT_BGRA, SWS_POINT | SWS_ACCURATE_RND,
+                                   nullptr, nullptr, nullptr);
   const uint8_t* in[4] = {frame.data(), nullptr, nullptr, nullptr};
   const int inStride[4] = {kW * 2, 0, 0, 0};
   uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};

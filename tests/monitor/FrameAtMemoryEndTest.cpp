@@ -3,7 +3,9 @@
 // changing between them as a wide movie changes it: small, then 1280 x 720
 // (whose 24- and 16-bit frames fill whole pages), then 720 x 576, then 502
 // wide (not a multiple of 8: the last columns are shown too). Every frame is
-// shown, in every subtype the chains take, down to its right edge.
+// shown, in every subtype the chains take, down to its right edge; so is a
+// frame whose sample has the scaler's room behind it (the renderers read it
+// where it is), as the monitor's own source delivers each frame.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -25,17 +27,19 @@ namespace {
 
 JX_DEFINE_GUID(CLSID_TestEdgeSource, 0x3B1F7E20, 0x6C44, 0x4D2A, 0x9A, 0x51, 0x0E, 0x7D, 0x22, 0x6F, 0x13, 0x11);
 
-// A sample whose bytes are the last ones of their memory.
+// A sample whose bytes are the last ones of their memory, or with `room`
+// more bytes of its buffer behind them and then the memory's end.
 class CSampleAtMemoryEnd : public IMediaSample {
  public:
-  explicit CSampleAtMemoryEnd(LONG bytes) : bytes_(bytes) {
+  explicit CSampleAtMemoryEnd(LONG bytes, LONG room = 0) : bytes_(bytes), room_(room) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    size_ = (static_cast<size_t>(bytes) + page - 1) / page * page + page;
+    const size_t buffer = static_cast<size_t>(bytes) + static_cast<size_t>(room);
+    size_ = (buffer + page - 1) / page * page + page;
     void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return;
     base_ = static_cast<BYTE*>(memory);
     if (mprotect(base_ + size_ - page, page, PROT_NONE) != 0) return;
-    data_ = base_ + size_ - page - bytes;
+    data_ = base_ + size_ - page - buffer;
   }
   virtual ~CSampleAtMemoryEnd() {
     if (base_) munmap(base_, size_);
@@ -60,7 +64,7 @@ class CSampleAtMemoryEnd : public IMediaSample {
     *buffer = data_;
     return data_ ? S_OK : E_POINTER;
   }
-  LONG GetSize() override { return bytes_; }
+  LONG GetSize() override { return bytes_ + room_; }
   HRESULT GetTime(REFERENCE_TIME*, REFERENCE_TIME*) override { return VFW_E_NOT_FOUND; }
   HRESULT SetTime(REFERENCE_TIME*, REFERENCE_TIME*) override { return S_OK; }
   LONG GetActualDataLength() override { return bytes_; }
@@ -68,7 +72,7 @@ class CSampleAtMemoryEnd : public IMediaSample {
 
  private:
   std::atomic<ULONG> references_{1};
-  LONG bytes_;
+  LONG bytes_, room_;
   size_t size_ = 0;
   BYTE* base_ = nullptr;
   BYTE* data_ = nullptr;
@@ -218,18 +222,16 @@ class FramesAtTheirMemorysEnd : public testing::TestWithParam<Case> {
       }
     return wrong.empty() ? "red" : wrong;
   }
-
-  JxComPtr<CEdgeSource> source_;
-  JxComPtr<IBaseFilter> connector_, mixer_, renderer_;
-  CJxVideoRendererFilter* shown_ = nullptr;
-};
-
-TEST_P(FramesAtTheirMemorysEnd, EachFrameIsShownThroughEveryFormatChange) {
-  const std::vector<GUID> subtypes = GetParam().chain == Chain::CapturedThroughTheOverlayMixer
-                                         ? std::vector<GUID>{MEDIASUBTYPE_YUY2, MEDIASUBTYPE_UYVY, MEDIASUBTYPE_YV12,
-                                                             MEDIASUBTYPE_I420, MEDIASUBTYPE_RGB24}
-                                         : RendererSubtypes();
-  for (const GUID& subtype : subtypes) {
+  // Each subtype the chain takes at each size, the frame's sample with
+  // `room` bytes of buffer behind the frame and then its memory's end.
+  void ShowEachFrame(LONG room) {
+    const std::vector<GUID> subtypes = GetParam().chain == Chain::CapturedThroughTheOverlayMixer
+                                           ? std::vector<GUID>{MEDIASUBTYPE_YUY2, MEDIASUBTYPE_UYVY, MEDIASUBTYPE_YV12,
+                                                               MEDIASUBTYPE_I420, MEDIASUBTYPE_RGB24}
+                                           : RendererSubtypes();
+    for (const GUID& subtype : subtypes) ShowEachSize(subtype, room);
+  }
+  void ShowEachSize(const GUID& subtype, LONG room) {
     for (const SIZE size : {SIZE{64, 48}, SIZE{1280, 720}, SIZE{720, 576}, SIZE{502, 48}}) {
       SCOPED_TRACE(std::string(reinterpret_cast<const char*>(&subtype.Data1), 4) + " " + std::to_string(size.cx) +
                    " x " + std::to_string(size.cy));
@@ -239,7 +241,7 @@ TEST_P(FramesAtTheirMemorysEnd, EachFrameIsShownThroughEveryFormatChange) {
       JxVideoTypeInfo info;
       ASSERT_TRUE(ReadVideoType(type.Get(), &info));
       JxComPtr<CSampleAtMemoryEnd> sample;
-      sample.Attach(new CSampleAtMemoryEnd(VideoFrameBytes(info)));
+      sample.Attach(new CSampleAtMemoryEnd(VideoFrameBytes(info), room));
       ASSERT_NE(sample->Data(), nullptr);
       FillRed(subtype, size.cx, size.cy, sample->Data());
       const LONG before = shown_->FramesShown();
@@ -248,6 +250,16 @@ TEST_P(FramesAtTheirMemorysEnd, EachFrameIsShownThroughEveryFormatChange) {
       EXPECT_EQ("red", Shown(size.cx, size.cy));
     }
   }
+
+  JxComPtr<CEdgeSource> source_;
+  JxComPtr<IBaseFilter> connector_, mixer_, renderer_;
+  CJxVideoRendererFilter* shown_ = nullptr;
+};
+
+TEST_P(FramesAtTheirMemorysEnd, EachFrameIsShownThroughEveryFormatChange) { ShowEachFrame(0); }
+
+TEST_P(FramesAtTheirMemorysEnd, FramesWithTheScalersRoomBehindThemAreShownThroughEveryFormatChange) {
+  ShowEachFrame(static_cast<LONG>(kJxScalerPadding));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, FramesAtTheirMemorysEnd,
@@ -256,5 +268,70 @@ INSTANTIATE_TEST_SUITE_P(Chains, FramesAtTheirMemorysEnd,
                                          Case{Chain::Renderer, "Renderer"},
                                          Case{Chain::MixingRenderer, "MixingRenderer"}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+JX_DEFINE_GUID(CLSID_TestSampleTaker, 0x3B1F7E21, 0x6C44, 0x4D2A, 0x9A, 0x51, 0x0E, 0x7D, 0x22, 0x6F, 0x13, 0x11);
+
+// Keeps the sizes and the bytes of the last sample delivered to it.
+class CSampleTaker : public CJxBaseFilter {
+ public:
+  CSampleTaker() : CJxBaseFilter(CLSID_TestSampleTaker) { in_ = AddPin(PINDIR_INPUT, u"In"); }
+  bool CheckMediaType(CJxPin*, const AM_MEDIA_TYPE&) override { return true; }
+  HRESULT ReceiveSample(CJxPin*, IMediaSample* sample) override {
+    BYTE* data = nullptr;
+    if (FAILED(sample->GetPointer(&data))) return E_POINTER;
+    size = sample->GetSize();
+    length = sample->GetActualDataLength();
+    bytes.assign(data, data + length);
+    return S_OK;
+  }
+  CJxPin* In() const { return in_; }
+  LONG size = 0, length = 0;
+  std::vector<BYTE> bytes;
+
+ private:
+  CJxPin* in_;
+};
+
+// The frames the program paints into the monitor's graph go out in samples
+// with the scaler's room behind the frame, so the renderers need not copy
+// them before converting them.
+TEST(TheMonitorsVideoSource, DeliversEachFrameWithTheScalersRoomBehindIt) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterVideoModeFilterClasses();
+  JxComPtr<IBaseFilter> source;
+  ASSERT_EQ(CoCreateInstance(CLSID_RZVideoSourceFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                             source.ReceiveVoid()),
+            S_OK);
+  JxComPtr<IRZVideoSource> frames;
+  ASSERT_EQ(source->QueryInterface(IID_IRZVideoSource, frames.ReceiveVoid()), S_OK);
+  constexpr LONG kW = 1280, kH = 720, kBytes = kW * kH * 2;
+  const JxMediaType type = VideoType(MEDIASUBTYPE_YUY2, kW, kH);
+  ASSERT_EQ(frames->SetMediaType(&type.Get()), S_OK);
+  JxComPtr<CSampleTaker> taker;
+  taker.Attach(new CSampleTaker());
+  CJxPin* out = dynamic_cast<CJxBaseFilter*>(source.Get())->Pins().at(0);
+  ASSERT_EQ(out->Connect(taker->In(), &type.Get()), S_OK);
+  source->Run(0);
+  taker->Run(0);
+  std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + kBytes);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = kW;
+  header.biHeight = kH;
+  header.biPlanes = 1;
+  header.biBitCount = 16;
+  header.biCompression = MEDIASUBTYPE_YUY2.Data1;
+  header.biSizeImage = kBytes;
+  std::memcpy(dib.data(), &header, sizeof header);
+  FillRed(MEDIASUBTYPE_YUY2, kW, kH, dib.data() + sizeof header);
+  EXPECT_EQ(frames->SendVideoFrame(reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()), 1), S_OK);
+  EXPECT_EQ(taker->length, kBytes);
+  EXPECT_GE(taker->size, kBytes + static_cast<LONG>(kJxScalerPadding));
+  EXPECT_TRUE(taker->bytes == std::vector<BYTE>(dib.begin() + sizeof header, dib.end()));
+  source->Stop();
+  taker->Stop();
+  out->Disconnect();
+  taker->In()->Disconnect();
+}
 
 }  // namespace

@@ -126,7 +126,7 @@ bool CJxFrameConverter::Setup(const JxVideoTypeInfo& info) {
   return sws_ != nullptr;
 }
 
-bool CJxFrameConverter::Convert(const BYTE* data, LONG length, BYTE* picture) {
+bool CJxFrameConverter::Convert(const BYTE* data, LONG length, LONG size, BYTE* picture) {
   const LONG w = info_.width, h = info_.height;
   if (!data || length < VideoFrameBytes(info_)) return false;
   const int outStride[4] = {static_cast<int>(w * 4), 0, 0, 0};
@@ -139,7 +139,8 @@ bool CJxFrameConverter::Convert(const BYTE* data, LONG length, BYTE* picture) {
   if (!sws_) return false;
   const uint8_t* planes[4];
   int strides[4];
-  JxVideoPlanes(info_, input_.Of(data, static_cast<size_t>(VideoFrameBytes(info_))), planes, strides);
+  const size_t bytes = static_cast<size_t>(VideoFrameBytes(info_));
+  JxVideoPlanes(info_, input_.Of(data, bytes, static_cast<size_t>(std::max<LONG>(size, 0))), planes, strides);
   return sws_scale(sws_, planes, strides, 0, static_cast<int>(h), out, outStride) == h;
 }
 
@@ -210,7 +211,8 @@ HRESULT CJxVideoRendererFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
       aspectX_ = static_cast<DWORD>(header.biXPelsPerMeter);
       aspectY_ = static_cast<DWORD>(header.biYPelsPerMeter);
       picture_.assign(data + sizeof header, data + sizeof header + static_cast<size_t>(w) * h * 4);
-    } else if (picture_.empty() || !ConvertSample(data, sample->GetActualDataLength(), picture_.data())) {
+    } else if (picture_.empty() ||
+               !ConvertSample(data, sample->GetActualDataLength(), sample->GetSize(), picture_.data())) {
       return S_FALSE;  // a short or unexpected sample is dropped
     }
     ProcessPicture(picture_, width_, height_);
@@ -220,8 +222,8 @@ HRESULT CJxVideoRendererFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
   return S_OK;
 }
 
-bool CJxVideoRendererFilter::ConvertSample(const BYTE* data, LONG length, BYTE* picture) {
-  return converter_.Convert(data, length, picture);
+bool CJxVideoRendererFilter::ConvertSample(const BYTE* data, LONG length, LONG size, BYTE* picture) {
+  return converter_.Convert(data, length, size, picture);
 }
 
 void CJxVideoRendererFilter::Show() {
@@ -446,7 +448,8 @@ HRESULT CJxOverlayMixerFilter::ReceiveSample(CJxPin*, IMediaSample* sample) {
     header.biXPelsPerMeter = static_cast<LONG>(info.aspectX);
     header.biYPelsPerMeter = static_cast<LONG>(info.aspectY);
     std::memcpy(target, &header, sizeof header);
-    if (!converter_.Convert(data, sample->GetActualDataLength(), target + sizeof header)) return S_FALSE;
+    if (!converter_.Convert(data, sample->GetActualDataLength(), sample->GetSize(), target + sizeof header))
+      return S_FALSE;
     out->SetActualDataLength(bytes);
   }
   output_->Deliver(out.Get());
@@ -541,19 +544,19 @@ HRESULT CJxMixingRendererFilter::SetDeinterlaceMode(DWORD, const GUID* mode) {
 // An adaptive mode on interlaced pictures: the sample goes through the
 // filter, and what comes out (the picture before it) is converted; the very
 // first sample gives nothing to show yet.
-bool CJxMixingRendererFilter::ConvertSample(const BYTE* data, LONG length, BYTE* picture) {
+bool CJxMixingRendererFilter::ConvertSample(const BYTE* data, LONG length, LONG size, BYTE* picture) {
   const JxVideoTypeInfo& info = ConnectedType();
   const JxDeinterlaceKind kind = kind_.load();
   if (!JxDeinterlaceFilterName(kind) || !(info.interlaceFlags & 0x1)) {
     filter_.Reset();
-    return CJxVideoRendererFilter::ConvertSample(data, length, picture);
+    return CJxVideoRendererFilter::ConvertSample(data, length, size, picture);
   }
   if (!data || length < VideoFrameBytes(info)) return false;
   const int format = JxSwsFormatOf(info.subtype);
   const bool topFirst = (info.interlaceFlags & 0x4) != 0;
   const int w = static_cast<int>(info.width), h = static_cast<int>(info.height);
   if (!filter_.IsSetUp(kind, w, h, format, topFirst) && !filter_.Setup(kind, w, h, format, topFirst))
-    return CJxVideoRendererFilter::ConvertSample(data, length, picture);
+    return CJxVideoRendererFilter::ConvertSample(data, length, size, picture);
   const uint8_t* planes[4];
   int strides[4];
   JxVideoPlanes(info, data, planes, strides);

@@ -50,7 +50,9 @@ class CJxFrameConverter {
   CJxFrameConverter& operator=(const CJxFrameConverter&) = delete;
   bool Setup(const JxVideoTypeInfo& info);
   // Into picture (width × height × 4 bytes); false when the data is short.
-  bool Convert(const BYTE* data, LONG length, BYTE* picture);
+  // size: the bytes of the data's memory (a sample's buffer size); where it
+  // holds the scaler's room behind the frame, the frame is not copied.
+  bool Convert(const BYTE* data, LONG length, LONG size, BYTE* picture);
   const JxVideoTypeInfo& Info() const { return info_; }
 
  private:
@@ -101,9 +103,10 @@ class CJxVideoRendererFilter : public CJxBaseFilter, public IVideoWindow, public
 
  protected:
   HRESULT QueryOther(REFIID riid, void** object) override;
-  // One sample of the connected type into the 32-bit picture, under the
-  // picture lock; false drops the sample (short, or nothing to show yet).
-  virtual bool ConvertSample(const BYTE* data, LONG length, BYTE* picture);
+  // One sample of the connected type (its data, data length and buffer size)
+  // into the 32-bit picture, under the picture lock; false drops the sample
+  // (short, or nothing to show yet).
+  virtual bool ConvertSample(const BYTE* data, LONG length, LONG size, BYTE* picture);
   // A kind's own step on each converted picture (the mixing renderer's
   // deinterlacing), under the picture lock.
   virtual void ProcessPicture(std::vector<BYTE>& picture, LONG width, LONG height) {
@@ -214,7 +217,7 @@ class CJxMixingRendererFilter : public CJxVideoRendererFilter, public IVMRDeinte
  protected:
   ~CJxMixingRendererFilter() override;
   HRESULT QueryOther(REFIID riid, void** object) override;
-  bool ConvertSample(const BYTE* data, LONG length, BYTE* picture) override;
+  bool ConvertSample(const BYTE* data, LONG length, LONG size, BYTE* picture) override;
   void ProcessPicture(std::vector<BYTE>& picture, LONG width, LONG height) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "monitor/videomode/JxVideoSourceFilter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -60,7 +61,8 @@ HRESULT CJxVideoSourceFilter::SetFrameLayout(const LONG* layout, DWORD) {
 }
 
 // The frame's pixels go out as they are: the mode converted them to the
-// connected type already.
+// connected type already. The sample's buffer has the scaler's room behind
+// the frame, so the renderers convert it without copying it first.
 HRESULT CJxVideoSourceFilter::SendVideoFrame(const BITMAPINFOHEADER* frame, DWORD) {
   if (!frame) return E_POINTER;
   if (!output_->IsConnected()) return VFW_E_NOT_CONNECTED;
@@ -71,7 +73,7 @@ HRESULT CJxVideoSourceFilter::SendVideoFrame(const BITMAPINFOHEADER* frame, DWOR
                                                            : ImageSizeOf(frame->biWidth, frame->biHeight,
                                                                          frame->biBitCount));
   if (frame->biWidth != info.width || std::abs(frame->biHeight) != info.height || have < bytes) return E_INVALIDARG;
-  CJxMediaSample* sample = new (std::nothrow) CJxMediaSample(bytes);
+  CJxMediaSample* sample = new (std::nothrow) CJxMediaSample(bytes + static_cast<LONG>(kJxScalerPadding));
   if (!sample) return E_OUTOFMEMORY;
   BYTE* data = nullptr;
   sample->GetPointer(&data);
@@ -161,7 +163,10 @@ HRESULT CJxVmr9Connector::ReceiveSample(CJxPin*, IMediaSample* sample) {
       out->GetPointer(&target);
       const uint8_t* inPlanes[4];
       int inStrides[4];
-      JxVideoPlanes(in_, scalerInput_.Of(data, static_cast<size_t>(VideoFrameBytes(in_))), inPlanes, inStrides);
+      JxVideoPlanes(in_,
+                    scalerInput_.Of(data, static_cast<size_t>(VideoFrameBytes(in_)),
+                                    static_cast<size_t>(std::max<LONG>(sample->GetSize(), 0))),
+                    inPlanes, inStrides);
       const uint8_t* outPlanes[4];
       int outStrides[4];
       JxVideoPlanes(out_, target, outPlanes, outStrides);
