@@ -805,8 +805,11 @@ HRESULT CCaptureEngine::Transcode() {
   bool ok = true;
   auto writePictures = [&]() {
     while (ok && avcodec_receive_frame(s.decoder, s.frame) == 0) {
-      s.scaler = sws_getCachedContext(s.scaler, width, height, static_cast<AVPixelFormat>(s.frame->format), width,
-                                      height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      // From the frame's own size: where the tape's norm changes, its
+      // pictures are of another height than the recording's.
+      s.scaler = sws_getCachedContext(s.scaler, s.frame->width, s.frame->height,
+                                      static_cast<AVPixelFormat>(s.frame->format), width, height, AV_PIX_FMT_BGR24,
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
       if (!s.scaler) {
         ok = false;
         break;
@@ -815,7 +818,11 @@ HRESULT CCaptureEngine::Transcode() {
       uint8_t* bits = dib.data() + sizeof(BITMAPINFOHEADER);
       uint8_t* planes[1] = {bits + static_cast<size_t>(stride) * (height - 1)};
       const int strides[1] = {-stride};
-      sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, planes, strides);
+      // A picture the scaler did not fill is not written as if it were.
+      if (sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.frame->height, planes, strides) != height) {
+        ok = false;
+        break;
+      }
       DWORD written = 0;
       ok = SUCCEEDED(s.writer->WriteVideoFrame(EXPORT_UNIT_FRAMES, pictures++,
                                                reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()), &written, 0));

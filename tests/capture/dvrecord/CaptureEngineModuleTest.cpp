@@ -586,6 +586,53 @@ TEST_F(CaptureEngineModule, FramesQueuedAtTheStopAreWrittenWhileTheDialogWaitsAn
   next->Release();
 }
 
+// A tape whose norm changes: the NTSC pictures that follow its PAL ones are
+// written at the recording's size, scaled from their own, whole down to the
+// last rows (the scaler reads each picture at the size it has).
+TEST_F(CaptureEngineModule, PicturesOfAnotherNormOnTheTapeAreWrittenWholeAtTheRecordingsSize) {
+  MakeTape(1);
+  const std::vector<uint8_t> pal = ReadAll(readerfix::FfmpegFixture(
+      "red-pal-1s.dv", {"-f", "lavfi", "-i", "color=red:size=720x576:rate=25", "-t", "1", "-c:v", "dvvideo",
+                        "-pix_fmt", "yuv420p", "-f", "dv"}));
+  const std::vector<uint8_t> ntsc = ReadAll(readerfix::FfmpegFixture(
+      "blue-ntsc-6.dv", {"-f", "lavfi", "-i", "color=blue:size=720x480:rate=30000/1001", "-frames:v", "6", "-c:v",
+                         "dvvideo", "-pix_fmt", "yuv411p", "-f", "dv"}));
+  ASSERT_EQ(pal.size(), 25u * kDvPalFrameBytes);
+  ASSERT_EQ(ntsc.size(), 6u * kDvNtscFrameBytes);
+  Open();
+  ASSERT_EQ(Select(0), S_OK);
+  Tell(&told_);
+  RecordItem* item = Item(recordings_ + "/Norms.AVI");
+  ASSERT_EQ(engine_->StartCapture(item, 0, nullptr), S_OK);
+  LONGLONG time = 0;
+  for (size_t i = 0; i < 25; ++i, time += 400000)
+    ASSERT_EQ(Sink()->OnDVFrame(pal.data() + i * kDvPalFrameBytes, kDvPalFrameBytes, time), S_OK);
+  for (size_t i = 0; i < 6; ++i, time += 333667)
+    ASSERT_EQ(Sink()->OnDVFrame(ntsc.data() + i * kDvNtscFrameBytes, kDvNtscFrameBytes, time), S_OK);
+  DWORD first = 0, last = 0;
+  ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
+  EXPECT_TRUE(jxtest::WaitFor("the module's end", [&] { return told_.Told(1016); }));
+  EXPECT_FALSE(told_.Told(1014));
+  ASSERT_EQ(item->Files().size(), 1u);
+  const std::string file = item->Files().front()->Path();
+  item->Release();
+  EXPECT_EQ(CountPictures(file, Path("norms.txt")), 31);
+  const std::string lastPicture = Path("last.bgr");
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-i", file, "-vf", "select=eq(n\\,30)", "-fps_mode", "passthrough", "-pix_fmt",
+                                    "bgr24", "-f", "rawvideo", lastPicture}));
+  const std::vector<uint8_t> picture = ReadAll(lastPicture);
+  ASSERT_EQ(picture.size(), 720u * 576 * 3);
+  std::string wrong;
+  for (int y = 0; y < 576 && wrong.size() < 200; y += 5)
+    for (const int x : {8, 360, 711}) {
+      const uint8_t* p = &picture[(static_cast<size_t>(y) * 720 + x) * 3];
+      if (p[0] < 180 || p[1] > 60 || p[2] > 60)
+        wrong += std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + "/" +
+                 std::to_string(p[1]) + "/" + std::to_string(p[2]) + " ";
+    }
+  EXPECT_EQ(wrong, "") << "the last picture is blue throughout";
+}
+
 // The post-editing window on the module's own progress: while the queued
 // frames are written its processed figure and its bar move by the same count,
 // and at the end it shows as many frames processed as the file holds.
