@@ -10,6 +10,7 @@
 #include "arranger/dialogs/ObjectLengthDialog.h"
 #include "arranger/dialogs/ObjectPropertiesDialog.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/FrameSkinPieces.h"
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/StoryboardCells.h"
 #include "arranger/input/CMouseHandler.h"
@@ -58,6 +59,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -494,6 +496,27 @@ class ShotStoryboardLayout {
   StoryboardSkin skin_;
 };
 
+// The room the movie window's frame pictures take around its view, as the
+// program measures the shipped skin's edge pieces (the timeline's set or the
+// storyboard's): the top edge holds the mode buttons, the marker row and the
+// ruler, the bottom edge the zoom bar.
+ViewFrameInsets ShippedFrameInsets(bool storyboard) {
+  const char* section = storyboard ? "STORYBOARD" : "ARRANGER";
+  auto piece = [section](const char* key) {
+    RECT r{};
+    ReadSkinRectWithOffset(section, key, &r, nullptr, false);
+    return r;
+  };
+  const RECT leftTop = piece("LEFTTOPEDGE"), top = piece("TOPEDGE"), rightTop = piece("RIGHTTOPEDGE"),
+             bottom = piece("BOTTOMEDGE");
+  ViewFrameInsets insets;
+  insets.left = std::max<int32_t>(0, leftTop.right - leftTop.left - 2);
+  insets.top = top.bottom - top.top;
+  insets.right = std::max<int32_t>(0, rightTop.right - rightTop.left - 2);
+  insets.bottom = std::max<int32_t>(0, bottom.bottom - bottom.top - 2);
+  return insets;
+}
+
 void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
               const std::function<void(CBex4View*)>& during = {}, const std::function<void()>& after = {}) {
   InitArrangerDrawingValues(&ProgramSettings);
@@ -502,12 +525,17 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
   InstallArrangerGeometryServices();
   InstallArrangerDrawServices();
   InstallArrangerViewServices();
+  const ViewShellServices savedShell = ViewShellServiceSlot().Update(
+      [](ViewShellServices& shell) { shell.frameInsets = ShippedFrameInsets; });
   // The shots before added objects of their own to the fixture's movie: the
   // view shows a movie of just its photos.
   ProjektInfo* const shared = fixture.movie;
   fixture.movie = fixture.FreshMovie(2);
   {
     ShotStoryboardLayout cells;
+    // The zoom bar and its scroll buttons in the frame's strip under the
+    // tracks, and the objects' icons, from the shipped skin.
+    FrameSkinPieces skin;
     PictureObjects pictures(fixture.movie);
     fixture.movie->pi_Periods = 48000;
     // A movie's time as the program gives a new movie: hours to frames (the
@@ -517,6 +545,8 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
     fixture.movie->pi_FrameRate = 25.0;
     fixture.movie->pi_EditMode = 1;
     fixture.movie->pi_DrawMode = drawMode;
+    // A new movie of the program shows its time grid and ruler.
+    fixture.movie->pi_GridSwitch = 1;
     for (int i = 0; i < 4; ++i) pictures.AddPhoto(i * 5 * 48000, (i + 1) * 5 * 48000 - (i == 1 ? 48000 : 0), i);
     pictures.objects[1]->ple_Flags |= PLE_SELECTED;
     fixture.movie->pi_Size = 20 * 48000;
@@ -552,6 +582,7 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
     }
   }
   fixture.movie = shared;
+  ViewShellServiceSlot().Exchange(savedShell);
   ViewServiceSlot().Exchange(savedViews);
   SetObjectEditServices(savedEdits);
 }
@@ -608,10 +639,6 @@ void EmotionRangesShot(ShotFixture& fixture, ShotRun& run) {
     s.emotionName = GetEmotionMarkerName;
     s.inEmotionRange = IsInEmotionSpan;
   });
-  // The movie window's frame pictures leave the ruler and its marker row room.
-  const ViewShellServices savedShell = ViewShellServiceSlot().Update([](ViewShellServices& shell) {
-    shell.frameInsets = [](bool) { return ViewFrameInsets{0, 44, 0, 0}; };
-  });
   ViewShot(fixture, run, 0, [&](CBex4View* view) {
     for (const auto& [seconds, name] : {std::pair{7, "0"}, std::pair{12, "1"}, std::pair{18, "-1"}}) {
       CursorPosition at{seconds * 48000, nullptr};
@@ -621,7 +648,6 @@ void EmotionRangesShot(ShotFixture& fixture, ShotRun& run) {
     ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     JxPumpMessages();
   });
-  ViewShellServiceSlot().Exchange(savedShell);
   EmotionMarkerServiceSlot().Exchange(savedServices);
   EmotionNameTable() = savedNames;
   EmotionColors() = savedColours;
@@ -629,12 +655,15 @@ void EmotionRangesShot(ShotFixture& fixture, ShotRun& run) {
 
 std::vector<Shot> ViewShotTable() {
   return {
-      {"arranger-view-timeline", "Arranger view: a movie's timeline (four photos, one selected)",
+      {"arranger-view-timeline",
+       "Arranger view: a movie's timeline (four photos, one selected) under the ruler of its times, the zoom bar "
+       "below",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 0); }},
       {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
       {"arranger-view-emotion-ranges",
-       "Arranger view: two emotion ranges of the soundtrack generator, Calm and Action, as bars in the marker row",
+       "Arranger view: two emotion ranges of the soundtrack generator, Calm and Action, as bars in the marker row "
+       "over the ruler",
        EmotionRangesShot},
       {"arranger-view-file-drag",
        "Arranger view: a sound file of three seconds dragged over the second track (the big cursor's frame over its "
