@@ -272,6 +272,34 @@ TEST_F(RecorderWindowTest, TheStartPagesTopRowNamesTheMakerAndTheCenter) {
   }
 }
 
+// The start page hides its Back: its two rows of buttons stand in the middle
+// of the page, with as much of the page's ground above the first row (the
+// top row of names in it) as under the second.
+TEST_F(RecorderWindowTest, TheStartPagesButtonsStandInTheMiddleOfThePage) {
+  CRecorder* recorder = OpenOn(0);
+  ASSERT_NE(recorder, nullptr);
+  CWnd* page = recorder->StartDialog();
+  ASSERT_TRUE(page && ::IsWindowVisible(page->m_hWnd));
+  ::RedrawWindow(page->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const QImage shown = JxReadWindowPixels(page->m_hWnd, true);
+  ASSERT_FALSE(shown.isNull());
+  // Down the middle of the right column of buttons (Video, Exit), clear of the names.
+  RECT video{};
+  ::GetWindowRect(::GetDlgItem(page->m_hWnd, IDC_START_VIDEO), &video);
+  ::MapWindowPoints(nullptr, page->m_hWnd, reinterpret_cast<POINT*>(&video), 2);
+  const int x = (video.left + video.right) / 2;
+  // The page's ground beside the buttons' column, under its frame.
+  const QRgb ground = shown.pixel(video.right + 4, shown.height() / 2);
+  const int frame = 4;
+  int top = frame, bottom = shown.height() - 1 - frame;
+  while (top < bottom && shown.pixel(x, top) == ground) ++top;
+  while (bottom > top && shown.pixel(x, bottom) == ground) --bottom;
+  const int above = top, under = shown.height() - 1 - bottom;
+  EXPECT_NEAR(above, under, 4) << "the buttons' column runs from row " << top << " to " << bottom << " of "
+                               << shown.height();
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page->m_hWnd, IDC_START_BACK)));
+}
+
 // What reaches a control past the filter of its bar or page.
 std::vector<std::pair<UINT, WPARAM>> g_barControlGot;
 WNDPROC g_barControlProc = nullptr;
