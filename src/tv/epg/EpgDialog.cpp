@@ -309,10 +309,13 @@ std::unique_ptr<CJX_JXTLCBaseListbox> CEPGDlg::CreateList(int id, int* columnWid
   view->SetViewMode(1);
   // Mode 1: one column, each item as high as it measures.
   view->SetItemHeight(kEpgRecordItemHeight);
+  // The items are as wide as the list's rows: the skin's list area, which
+  // leaves room for the vertical scroll bar; without one, the window less a
+  // scroll bar.
+  const RECT rows = view->GetPartRect(JXTLP_LISTAREA);
   const RECT area = view->GetControlWindowRect();
-  // The items fill the list beside its vertical scroll bar.
   const int width = area.right > area.left ? area.right - area.left : r.right - r.left;
-  *columnWidth = std::max(1, width - GetSystemMetrics(SM_CXVSCROLL) - 4);
+  *columnWidth = rows.right > rows.left ? rows.right - rows.left : std::max(1, width - GetSystemMetrics(SM_CXVSCROLL) - 4);
   m_TreeListBoxes.push_back(list.get());
   return list;
 }

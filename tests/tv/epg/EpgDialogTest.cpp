@@ -866,6 +866,46 @@ TEST_F(TimerDialog, PlannedRecordingsDrawOnTheirLookAndOverlapsStandOut) {
   EXPECT_EQ(overlappingSelected.face, selected.face);
 }
 
+// The cards ran one pixel past their items, so the red edge of an
+// overlapping recording was cut on the right: each card stands whole inside
+// its item, 2 px in from both sides, its edge as wide on the right as on the
+// left.
+TEST_F(TimerDialog, APlannedRecordingsCardStandsWholeInsideItsItem) {
+  Plan(At(10, 20, 15), At(10, 21, 50), "The long summer");
+  Plan(At(10, 21, 0), At(10, 22, 0), "Late report", CONTINUITY_WEEKLY);
+  Plan(At(10, 22, 30), At(10, 23, 15), "Night concert", CONTINUITY_DAILY);
+  TestTimer* timer = Open();
+  HWND list = timer->RecordList()->GetView()->GetControlWindow();
+  JxPumpMessages();
+  const QImage picture = JxReadWindowPixels(list, true);
+  CJX_JXTLCView* view = timer->RecordList()->GetView();
+  auto isRed = [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; };
+  int index = 0;
+  for (CJX_JXTLCViewItem* item = view->GetFirstItem(); item; item = view->GetNextItem(item), ++index) {
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(item, &r));
+    ASSERT_LE(r.right, picture.width());
+    const int y = (r.top + r.bottom) / 2;
+    const QColor ground = picture.pixelColor(r.left, y);
+    // The card's own columns along the middle row.
+    int first = -1, last = -1;
+    for (int x = r.left; x < r.right; ++x)
+      if (picture.pixelColor(x, y) != ground) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    EXPECT_EQ(first, r.left + 2) << "item " << index;
+    EXPECT_EQ(last, r.right - 3) << "item " << index;
+    if (index == 2) continue;  // the third overlaps nothing
+    int leftEdge = 0, rightEdge = 0;
+    while (isRed(picture.pixelColor(first + leftEdge, y))) ++leftEdge;
+    while (isRed(picture.pixelColor(last - rightEdge, y))) ++rightEdge;
+    EXPECT_EQ(leftEdge, 3) << "item " << index;
+    EXPECT_EQ(rightEdge, leftEdge) << "item " << index;
+  }
+  EXPECT_EQ(index, 3);
+}
+
 // "20:15 - 21:50" touched the red edge of an overlapping recording: every
 // text of a planned recording keeps 3 px clear of the edge, and the title and
 // the repetition beside it keep apart.
