@@ -311,13 +311,11 @@ def arranger_piece(pic, name, r, state):
         return
     if name == "HORIZONTAL_SCROLLBAR":
         # Up: the bar's groove; selected: its thumb. Both stretch between
-        # caps of 4 and 6 pixels.
+        # caps of 4 and 6 pixels, so the thumb carries no grip lines: in its
+        # stretched middle they would smear into wide blurs.
         if state == "S":
             pic.gradient(left, top + 2, right, bottom - 2, FACE_TOP, FACE_BOTTOM)
             pic.frame(left, top + 2, right, bottom - 2, FRAME_LIGHT, FRAME_DARK)
-            cx = (left + right) // 2
-            for x in (cx - 3, cx, cx + 3):
-                pic.fill(x, top + 5, x + 1, bottom - 5, FRAME_DARK)
         else:
             recess(pic, r, SLOT)
         return

@@ -135,6 +135,23 @@ TEST_F(ZoomGadgetsTest, TheBarAndTheButtonsAreTheSkinsPictures) {
   EXPECT_EQ(RGB(0xFF, 0x80, 0x00), At(Pixels(), 400, kStripTop));
 }
 
+// The thumb's middle is stretched over its length, so what it shows between
+// its caps must read the same at every x of a row: marks there would smear.
+TEST_F(ZoomGadgetsTest, TheThumbsStretchedFaceIsEvenAlongEachRow) {
+  ProjektInfo* movie = PlacedMovie(3, 441000, 44100, 176400);  // three tenths: a long thumb
+  RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  const QImage image = Pixels();
+  RECT thumb{};
+  ASSERT_TRUE(GetZoomBarThumbRect(&thumb, &Track(movie, 0)->si_View[0], movie, &movie->pi_ZoomView[kViewsPerProjekt]));
+  ASSERT_GT(thumb.right - thumb.left, 100);
+  for (int y = kStripTop + 3; y < kStripTop + 11; ++y) {
+    const COLORREF first = At(image, thumb.left + 6, y);
+    int differing = 0;
+    for (int x = thumb.left + 6; x < thumb.right - 6; ++x) differing += At(image, x, y) != first;
+    EXPECT_EQ(0, differing) << "row " << y - kStripTop << " of the thumb";
+  }
+}
+
 TEST_F(ZoomGadgetsTest, WithoutTheFramesPicturesNoBarIsDrawn) {
   ProjektInfo* movie = PlacedMovie(3, 441000, 44100, 88200);
   skin_.reset();
