@@ -285,11 +285,13 @@ BOOL CVideoTitle::SetUp() {
   for (CJX_Fader* fader : {&m_Horizontal, &m_Vertical})
     if (fader->GetSafeHwnd()) fader->SetRange(0, 1000, 500);
   // The text area has the proportions of the movie's picture, the layout
-  // unit high.
+  // unit high, and its lines break where the title's lines break in the
+  // picture.
   const int height = TitleLayoutUnitHeight();
   double aspect = m_pMovie ? GetProjectAspectRatio(m_pMovie) : 4.0 / 3;
   if (!(aspect > 0.1 && aspect < 10)) aspect = 4.0 / 3;
-  const RECT format{0, 0, static_cast<LONG>(std::lround(aspect * height)), height};
+  m_nLineWidth = static_cast<int>(std::lround(aspect * height));
+  const RECT format{0, 0, m_nLineWidth, height};
   m_RichEdit.SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
   m_pPresets = std::make_unique<TitlePresetBrowser>();
   m_pPresets->SetMetrics(ReadTitlePresetMetrics(GetCachedReader(kSkinFile)));
@@ -382,7 +384,7 @@ void CVideoTitle::FillFromObject() {
   const bool black = (m_pCurrent->ple_VideoMixFlags & kTitleBlackBackground) != 0;
   m_RichEdit.SendMessage(EM_SETBKGNDCOLOR, 0, black ? 0 : 0xFFFFFF);
   const bool horizontal = (m_pCurrent->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
-  m_RichEdit.SendMessage(EM_SETTARGETDEVICE, 0, horizontal ? 2147483647 : 0);
+  SetTitleLineWidth(m_RichEdit.GetSafeHwnd(), m_nLineWidth, horizontal);
   const int radio = RadioOfMovement(m_pCurrent->ple_TitleScrollFlags);
   for (const Movement& m : kMovements) CheckDlgButton(m.radio, m.radio == radio ? BST_CHECKED : BST_UNCHECKED);
   m_nMovement = static_cast<int>(std::find_if(std::begin(kMovements), std::end(kMovements),
@@ -629,7 +631,7 @@ void CVideoTitle::SetMovement(uint8_t motion) {
   const bool wasHorizontal = (before & kTitleMovesHorizontally) != 0;
   const bool horizontal = (motion & kTitleMovesHorizontally) != 0;
   if (wasHorizontal && !horizontal) {
-    m_RichEdit.SendMessage(EM_SETTARGETDEVICE, 0, 0);
+    SetTitleLineWidth(m_RichEdit.GetSafeHwnd(), m_nLineWidth, false);
     for (int id : {kLeftId, kCenterAlignId, kRightId})
       if (CWnd* item = GetDlgItem(id)) item->EnableWindow(TRUE);
     m_bModified = true;
@@ -644,7 +646,7 @@ void CVideoTitle::SetMovement(uint8_t motion) {
     pf.wAlignment = PFA_LEFT;
     m_RichEdit.SetParaFormat(pf);
     m_RichEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
-    m_RichEdit.SendMessage(EM_SETTARGETDEVICE, 0, 2147483647);
+    SetTitleLineWidth(m_RichEdit.GetSafeHwnd(), m_nLineWidth, true);
     for (int id : {kLeftId, kCenterAlignId, kRightId})
       if (CWnd* item = GetDlgItem(id)) item->EnableWindow(FALSE);
     m_bModified = true;

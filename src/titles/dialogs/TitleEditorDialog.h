@@ -136,6 +136,9 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   bool m_bSetUp = false;
   bool m_bModal = false;
   bool m_bSpinGuard = false;
+  // The width in screen pixels at which the text's lines break, that of the
+  // layout of the title in the picture.
+  int m_nLineWidth = 240;
   uint32_t m_nFrameCounter = 0;
   double m_dFrameRate = 25;
   int32_t m_nSeconds = 0;

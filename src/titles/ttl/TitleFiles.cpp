@@ -248,15 +248,7 @@ int ApplyTickerDescription(ProjektInfo* movie, PlayListEntry* title, const char*
   const double aspect = movie && movie->pi_AspectRatio >= 0.1 && movie->pi_AspectRatio <= 10 ? movie->pi_AspectRatio
                                                                                                  : 4.0 / 3;
   const LONG rectW = static_cast<LONG>(std::lround(u * aspect)), rectH = u;
-  auto setLineWidth = [&](bool horizontal) {
-    HDC screen = GetDC(nullptr);
-    if (horizontal)
-      SendMessage(edit, EM_SETTARGETDEVICE, 0, 1);
-    else
-      SendMessage(edit, EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(screen),
-                  MulDiv(rectW, 1440, GetDeviceCaps(screen, LOGPIXELSX)));
-    ReleaseDC(nullptr, screen);
-  };
+  auto setLineWidth = [&](bool horizontal) { SetTitleLineWidth(edit, rectW, horizontal); };
   bool horizontal = (title->ple_TitleScrollFlags & kTitleMovesHorizontally) != 0;
   setLineWidth(horizontal);
   // The text in the description's format.

@@ -255,6 +255,17 @@ void TrimBlankTitleLines(HWND edit) {
   }
 }
 
+void SetTitleLineWidth(HWND edit, int layoutWidth, bool horizontal) {
+  if (!edit) return;
+  HDC screen = horizontal ? nullptr : GetDC(nullptr);
+  if (!screen)
+    SendMessage(edit, EM_SETTARGETDEVICE, 0, 1);
+  else
+    SendMessage(edit, EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(screen),
+                MulDiv(layoutWidth, 1440, GetDeviceCaps(screen, LOGPIXELSX)));
+  if (screen) ReleaseDC(nullptr, screen);
+}
+
 SIZE MeasureTitleText(HWND edit, HDC screen, const RECT& layout, PlayListEntry* object) {
   if (!edit || !object) return {0, 0};
   const int w = layout.right - layout.left;

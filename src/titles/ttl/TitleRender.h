@@ -36,6 +36,10 @@ int TitleLayoutUnitHeight();
 // outside 0.1 to 10, empty text.
 IJXVideoFrame* TitleHQRender(PlayListEntry* object, SIZE frameSize, double aspect, HWND edit);
 
+// Lets the control wrap its lines where a title of the layout width (screen
+// pixels) wraps them in the frame, or not at all for a title that moves
+// horizontally.
+void SetTitleLineWidth(HWND edit, int layoutWidth, bool horizontal);
 // The text's size in screen pixels laid out in the rectangle.
 SIZE MeasureTitleText(HWND edit, HDC screen, const RECT& layout, PlayListEntry* object);
 // Deletes the trailing, then the leading lines of only blanks and tabs.

@@ -4,6 +4,8 @@
 // Cancel giving back the movie as it was saved before.
 #include "titles/dialogs/TitleEditorDialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,7 +20,10 @@
 #include "project/load/ProjectFiles.h"
 #include "titles/dialogs/TitleArrangement.h"
 #include "titles/dialogs/TitlePresetBrowser.h"
+#include "titles/ttl/TitleRender.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "video/bitmaps/LpbiLayout.h"
+#include "video/bitmaps/VideoFrame.h"
 #include "model/insert/InsertServices.h"
 
 namespace fs = std::filesystem;
@@ -380,6 +385,70 @@ TEST_F(TitleEditorDialogTest, AFaderDraggedDuringPlaybackStopsItAndPlaysAgainWhe
   EXPECT_LT(heldX, 0.5);  // the fader runs from the right
   EXPECT_TRUE(playingAfter);
   EXPECT_DOUBLE_EQ(x, heldX);
+}
+
+// The rows of a picture that hold text, as (first row, last row) runs: rows
+// with at least two pixels of ink.
+std::vector<std::pair<int, int>> TextRows(IJXVideoFrame* frame) {
+  BITMAPINFOHEADER* a = frame->GetAlphaLpbi();
+  std::vector<std::pair<int, int>> bands;
+  bool inside = false;
+  for (int y = 0; y < a->biHeight; ++y) {
+    const BYTE* row = frame->GetAlphaBits() + LpbiStride(a->biWidth, 8) * static_cast<size_t>(a->biHeight - 1 - y);
+    const bool ink = std::count_if(row, row + a->biWidth, [](BYTE v) { return v > 128; }) >= 2;
+    if (ink && !inside) bands.push_back({y, y});
+    if (ink) bands.back().second = y;
+    inside = ink;
+  }
+  return bands;
+}
+
+// A wrapping title in the editor's text area and drawn by the renderer at
+// the movie's size: the editor's lines are the picture's text rows, at the
+// picture's distances at its scale. A running title stays one line in both.
+TEST_F(TitleEditorDialogTest, TheTextAreaBreaksTheLinesWhereThePictureDoes) {
+  struct Case {
+    double aspect;
+    SIZE frame;
+    uint8_t motion;
+    std::vector<std::string> lines;
+  };
+  const int u = TitleLayoutUnitHeight();
+  const Case cases[] = {{16.0 / 9, {1024, 576}, kTitleMovesHorizontally, {"Beach and Beach"}},
+                        {16.0 / 9, {1024, 576}, 0, {"Beach ", "and ", "Beach"}},
+                        {4.0 / 3, {768, 576}, 0, {"Beach ", "and ", "Beach"}}};
+  for (const Case& c : cases) {
+    movie_->pi_AspectRatio = c.aspect;
+    title_->ple_TitleScrollFlags = c.motion;
+    title_->ple_VideoMixFlags |= kTitleBlackBackground;
+    SetText(title_, "Beach and Beach", 960, 0xFFFFFF);  // 64 pixels
+    IJXVideoFrame* frame = TitleHQRender(title_, c.frame, c.aspect, nullptr);
+    ASSERT_NE(frame, nullptr);
+    const auto rows = TextRows(frame);
+    frame->Release();
+    std::vector<std::string> lines;
+    std::vector<LONG> tops;
+    Edit([&](CVideoTitle& editor) {
+      HWND edit = editor.m_RichEdit.GetSafeHwnd();
+      const std::string text = editor.PlainText();
+      const int n = static_cast<int>(::SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        const auto from = static_cast<size_t>(::SendMessage(edit, EM_LINEINDEX, i, 0));
+        const auto to = i + 1 < n ? static_cast<size_t>(::SendMessage(edit, EM_LINEINDEX, i + 1, 0)) : text.size();
+        lines.push_back(text.substr(from, to - from));
+        POINTL at{};
+        ::SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), static_cast<LPARAM>(from));
+        tops.push_back(at.y);
+      }
+      Click(&editor, IDCANCEL);
+    });
+    EXPECT_EQ(lines, c.lines) << c.aspect << " " << int(c.motion);
+    ASSERT_EQ(rows.size(), c.lines.size()) << c.aspect << " " << int(c.motion);
+    ASSERT_EQ(tops.size(), rows.size());
+    // The first and the last line both begin with a capital B.
+    const double scale = static_cast<double>(c.frame.cy) / u;
+    EXPECT_NEAR((tops.back() - tops.front()) * scale, rows.back().first - rows.front().first, scale + 1);
+  }
 }
 
 }  // namespace
