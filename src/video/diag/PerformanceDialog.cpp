@@ -102,10 +102,48 @@ BOOL CTreeListFrame::CreateFrame(CWnd* parent, const RECT& rect, int split) {
                   {"min (ms)", 60}, {"current (ms)", 60}, {"total%", 60}};
   int index = 0;
   for (const auto& column : kColumns) m_List.InsertColumn(index++, column.title, LVCFMT_LEFT, column.width);
+  ChooseFont(reinterpret_cast<HFONT>(::SendMessage(parent->GetSafeHwnd(), WM_GETFONT, 0, 0)));
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   Arrange(client.right, client.bottom);
   return TRUE;
+}
+
+CTreeListFrame::~CTreeListFrame() {
+  if (m_Font) DeleteObject(m_Font);
+}
+
+void CTreeListFrame::ChooseFont(HFONT dialogFont) {
+  // Both panes write in the dialog's face, for which the columns are sized,
+  // at the least height that makes the list's rows as tall as the tree's
+  // (whose rows leave room for their plus and minus boxes), so that each
+  // timer's figures stand on the line of its name.
+  LOGFONT face{};
+  if (!dialogFont || !GetObject(dialogFont, sizeof face, &face)) return;
+  ::SendMessage(m_Tree.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
+  const int treeRow = static_cast<int>(::SendMessage(m_Tree.m_hWnd, TVM_GETITEMHEIGHT, 0, 0));
+  HFONT chosen = nullptr;
+  HDC dc = ::GetDC(m_List.m_hWnd);
+  for (int step = 0; step < 8 && !chosen; ++step) {
+    HFONT font = CreateFontIndirect(&face);
+    if (!font) break;
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    if (metrics.tmHeight + 2 >= treeRow) {
+      chosen = font;
+    } else {
+      DeleteObject(font);
+      face.lfHeight += face.lfHeight < 0 ? -1 : 1;
+    }
+  }
+  ::ReleaseDC(m_List.m_hWnd, dc);
+  if (m_Font) DeleteObject(m_Font);
+  m_Font = chosen;
+  HFONT font = chosen ? chosen : dialogFont;
+  ::SendMessage(m_Tree.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ::SendMessage(m_List.m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 void CTreeListFrame::SetSplit(int split) {
@@ -120,7 +158,16 @@ void CTreeListFrame::OnSize(UINT, int cx, int cy) { Arrange(cx, cy); }
 void CTreeListFrame::Arrange(int cx, int cy) {
   if (!m_Tree.m_hWnd || !m_List.m_hWnd) return;
   const int split = m_Split < 0 ? 0 : (m_Split > cx ? cx : m_Split);
-  ::MoveWindow(m_Tree.m_hWnd, 0, 0, split, cy, TRUE);
+  // The tree starts below the height of the list's header, so that each
+  // timer's name stands on the line of its figures.
+  int header = 0;
+  if (HWND bar = reinterpret_cast<HWND>(::SendMessage(m_List.m_hWnd, LVM_GETHEADER, 0, 0))) {
+    RECT box{};
+    ::GetWindowRect(bar, &box);
+    header = box.bottom - box.top;
+  }
+  if (header > cy) header = cy;
+  ::MoveWindow(m_Tree.m_hWnd, 0, header, split, cy - header, TRUE);
   ::MoveWindow(m_List.m_hWnd, split, 0, cx - split, cy, TRUE);
 }
 

@@ -30,6 +30,7 @@ constexpr UINT_PTR kPerfTimerId = 1654;
 class CTreeListFrame : public CWnd {
   DECLARE_DYNAMIC(CTreeListFrame)
  public:
+  ~CTreeListFrame() override;
   BOOL CreateFrame(CWnd* parent, const RECT& rect, int split);
   void SetSplit(int split);
   CTreeCtrl& Tree() { return m_Tree; }
@@ -42,8 +43,10 @@ class CTreeListFrame : public CWnd {
 
  private:
   void Arrange(int cx, int cy);
+  void ChooseFont(HFONT dialogFont);
   CTreeCtrl m_Tree;
   CListCtrl m_List;
+  HFONT m_Font = nullptr;
   int m_Split = 0;
 };
 

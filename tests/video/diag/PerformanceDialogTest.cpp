@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include "core/DialogScript.h"
 #include "core/log/DebugDialogSettings.h"
 #include "core/memory/MinList.h"
@@ -78,6 +82,42 @@ TEST_F(PerformanceMonitor, OpensWithTheTreeAndOneRowPerVisibleTimer) {
   EXPECT_FALSE(IsPerformanceDialogOpen());
   EXPECT_EQ(nullptr, GetPerformanceMonitorWindow());
   EXPECT_TRUE(IsDebugDialogClosed(kPerformanceDialogTemplate, kDebugDialogIniName));
+}
+
+TEST_F(PerformanceMonitor, EachTimersFiguresStandOnTheLineOfItsNameUnderHeadersThatFit) {
+  CPerformanceDialog* dialog = Open();
+  CTreeCtrl& tree = dialog->Frame().Tree();
+  CListCtrl& list = dialog->Frame().List();
+  ASSERT_EQ(14, list.GetItemCount());
+  int row = 0;
+  for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextItem(item, TVGN_NEXTVISIBLE), ++row) {
+    RECT name{};
+    std::memcpy(&name, &item, sizeof item);
+    ASSERT_TRUE(::SendMessage(tree.m_hWnd, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&name)));
+    RECT figures{};
+    ASSERT_TRUE(list.GetItemRect(row, &figures, LVIR_BOUNDS));
+    ::MapWindowPoints(tree.m_hWnd, nullptr, reinterpret_cast<POINT*>(&name), 2);
+    ::MapWindowPoints(list.m_hWnd, nullptr, reinterpret_cast<POINT*>(&figures), 2);
+    EXPECT_EQ(figures.top, name.top) << static_cast<const char*>(tree.GetItemText(item));
+    EXPECT_EQ(figures.bottom, name.bottom) << static_cast<const char*>(tree.GetItemText(item));
+  }
+  EXPECT_EQ(14, row);
+  // The figures' headers are written whole in their columns, between the
+  // header's margins of four pixels.
+  HWND header = reinterpret_cast<HWND>(::SendMessage(list.m_hWnd, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(nullptr, header);
+  HFONT font = reinterpret_cast<HFONT>(::SendMessage(header, WM_GETFONT, 0, 0));
+  if (!font) font = reinterpret_cast<HFONT>(::SendMessage(list.m_hWnd, WM_GETFONT, 0, 0));
+  HDC dc = ::GetDC(header);
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::pair<int, std::string> headers[] = {{2, "avg (ms)"}, {3, "max (ms)"}, {4, "min (ms)"}};
+  for (const auto& [column, title] : headers) {
+    SIZE extent{};
+    GetTextExtentPoint32(dc, title.c_str(), static_cast<int>(title.size()), &extent);
+    EXPECT_LE(extent.cx + 8, list.GetColumnWidth(column)) << title;
+  }
+  SelectObject(dc, old);
+  ::ReleaseDC(header, dc);
 }
 
 TEST_F(PerformanceMonitor, RowsShowFiguresDashesAndBracketsWhereTheyApply) {
