@@ -4,6 +4,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "core/system/SysInfo.h"
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +58,53 @@ TEST_F(MemoryDisplayTest, OpensOnceWithReportFilesAndDrives) {
   EXPECT_EQ(focus, GetFocus());
 }
 
+
+std::vector<JxTextPaint>& PaintedRows() {
+  static std::vector<JxTextPaint> rows;
+  return rows;
+}
+void RecordPaintedRow(const JxTextPaint& p) {
+  if (p.text.find('\t') != std::string::npos) PaintedRows().push_back(p);
+}
+
+// The report's rows come with one or two tabs after their labels; the edit
+// shows every value in one column, past the longest label, whichever its row.
+TEST_F(MemoryDisplayTest, TheReportsValuesStandInOneColumnPastTheLongestLabel) {
+  ShowMemoryDisplay();
+  CMemoryDisplay* display = GetOpenMemoryDisplay();
+  ASSERT_NE(nullptr, display);
+  HWND edit = GetDlgItem(display->m_hWnd, kMemoryReportEditId);
+  ASSERT_NE(nullptr, edit);
+  PaintedRows().clear();
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordPaintedRow);
+  InvalidateRect(edit, nullptr, TRUE);
+  UpdateWindow(edit);
+  JxSetTextPaintObserver(previous);
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(edit, WM_GETFONT, 0, 0)));
+  const auto width = [dc](const std::string& text) {
+    SIZE extent{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    return static_cast<int>(extent.cx);
+  };
+  int column = -1, labelsEnd = 0;
+  std::vector<std::string> labels;
+  for (const JxTextPaint& row : PaintedRows()) {
+    const std::string label = row.text.substr(0, row.text.find('\t'));
+    const std::string value = row.text.substr(row.text.find_last_of('\t') + 1);
+    labels.push_back(label);
+    labelsEnd = std::max<int>(labelsEnd, row.cell.left + width(label));
+    const int at = row.cell.right - width(value);
+    if (column < 0) column = at;
+    EXPECT_EQ(column, at) << label;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  // Rows of both kinds, the longest labels among them, were painted.
+  for (const char* label : {"Base:", "Temporary:", "Varnek_Zero_Dyn:", "PLE Display Cache:", "Frame Cache:"})
+    EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), label)) << label;
+  EXPECT_GT(column, labelsEnd);
+}
 
 // Every label shown beside the report names a figure that stands on its row:
 // a text field there with its text, or the drive list. The system memory and
