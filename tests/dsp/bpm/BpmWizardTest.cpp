@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -221,6 +222,58 @@ TEST_F(BpmWizardTest, TheFirstPageAnalysesPlaysAndLocks) {
   EXPECT_FALSE(dialog_->Previewing());
   Key(VK_SPACE);
   EXPECT_TRUE(dialog_->Previewing());
+}
+
+std::vector<JxTextPaint>& WizardTexts() {
+  static std::vector<JxTextPaint> texts;
+  return texts;
+}
+void RecordWizardText(const JxTextPaint& p) { WizardTexts().push_back(p); }
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The first page's info text stands line by line unbroken in its box, and no
+// sentence of it is painted a second time elsewhere in the wizard.
+TEST_F(BpmWizardTest, TheFirstPagesInfoLinesStandWholeAndOnce) {
+  Open();
+  ASSERT_EQ(dialog_->Stage(), 0);
+  const HWND top = dialog_->GetSafeHwnd();
+  RECT topPlace, box;
+  ::GetWindowRect(top, &topPlace);
+  ::GetWindowRect(dialog_->GetDlgItem(CDlgBPMWizzard::kInfo)->GetSafeHwnd(), &box);
+  ::OffsetRect(&box, -topPlace.left, -topPlace.top);
+  WizardTexts().clear();
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordWizardText);
+  ::RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  jxtest::PumpAsTheProgram();
+  JxSetTextPaintObserver(previous);
+  std::vector<std::string> lines;
+  const std::string info = Text(dialog_.get(), CDlgBPMWizzard::kInfo);
+  for (size_t from = 0; from < info.size();) {
+    const size_t end = std::min(info.find('\n', from), info.size());
+    if (end > from) lines.push_back(info.substr(from, end - from));
+    from = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 2u) << info;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const JxTextPaint* whole = nullptr;
+    for (const JxTextPaint& paint : WizardTexts()) {
+      if (paint.picture != JxWindowPicture(top)) continue;
+      if (paint.text == line && paint.cell.left >= box.left && paint.cell.top >= box.top &&
+          paint.cell.top < box.bottom) {
+        whole = &paint;
+      } else if (paint.text.size() >= 20) {
+        EXPECT_EQ(Lower(paint.text).find(Lower(line).substr(0, 20)), std::string::npos)
+            << "painted again as \"" << paint.text << "\"";
+      }
+    }
+    ASSERT_NE(whole, nullptr) << "not painted unbroken in its box";
+    EXPECT_LE(whole->cell.right, box.right);
+    EXPECT_EQ(whole->visible.right, whole->cell.right);
+  }
 }
 
 TEST_F(BpmWizardTest, TheWaveFollowsThePlayPositionAtItsVisibleLength) {
