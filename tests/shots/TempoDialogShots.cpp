@@ -18,8 +18,10 @@
 #include "dsp/bpm/LoopFinderDialog.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "gui/legacy/LegacyControlServices.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/Wnd.h"
+#include "records/Marker.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
@@ -65,15 +67,28 @@ ProjektInfo* ClickMedia(int32_t frames, bool stereo, int32_t lead) {
   return media;
 }
 
+// The movie's sound object playing `frames` of `media` from the movie's
+// start. The Loop Finder narrows its loop to the movie's start and end
+// markers inside the object: the markers the shots before left on new
+// movies go, so that the loop is the object's own range.
+PlayListEntry* LoopObject(ShotFixture& f, ProjektInfo* media, int32_t frames) {
+  for (int32_t type : {MARKER_START, MARKER_END})
+    while (MarkerListEntry* m = FindCursorEntry(f.movie, type, nullptr)) DeleteCursorEntry(f.movie, m);
+  PlayListEntry* object = f.SoundObject();
+  object->ple_SourceProjekt = media;
+  object->ple_StartSample = 0;
+  object->ple_EndSample = frames;
+  object->ple_StartZeit = 0;
+  object->ple_EndZeit = frames;
+  return object;
+}
+
 void LoopFinderShot(ShotFixture& f, ShotRun& run) {
   constexpr int32_t kFrames = 44100 * 8;
   ProjektInfo* media = ClickMedia(kFrames, false, 0);
   ASSERT_NE(media, nullptr);
   media->pi_BPM = 100.0;  // the fader then sets 120
-  PlayListEntry* object = f.SoundObject();
-  object->ple_SourceProjekt = media;
-  object->ple_StartSample = 0;
-  object->ple_EndSample = kFrames;
+  PlayListEntry* object = LoopObject(f, media, kFrames);
   ProgramFolderPictures pictures;
   {
     LoopFinderShotDialog dialog(f.movie, object, &f.owner);
@@ -96,10 +111,7 @@ void LoopFinderPlayingShot(ShotFixture& f, ShotRun& run) {
   ProjektInfo* media = ClickMedia(kFrames, false, 0);
   ASSERT_NE(media, nullptr);
   media->pi_BPM = 120.0;
-  PlayListEntry* object = f.SoundObject();
-  object->ple_SourceProjekt = media;
-  object->ple_StartSample = 0;
-  object->ple_EndSample = 44100 * 8;
+  PlayListEntry* object = LoopObject(f, media, 44100 * 8);
   ProgramFolderPictures pictures;
   {
     LoopFinderShotDialog dialog(f.movie, object, &f.owner);
