@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "capture/common/CaptureEngineHost.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "platform/mfc/DialogWnd.h"
 
+class CJX_ProgressCtrl;
 
 class CDVPostProcessDlg : public CDialog {
  public:
@@ -32,10 +34,13 @@ class CDVPostProcessDlg : public CDialog {
   bool ReadProgress();
   void ShowProgress();
   void SetNumber(int id, int32_t value);
+  // The bar in the skin's look, in the template bar's place and with its id.
+  void SkinProgressBar();
 
   IJXStatus* m_pEngine;
   DVEngineProgress m_progress;
   UINT_PTR m_timer = 0;
   int32_t m_rangeEnd = 0;
   bool m_rangeKnown = false;
+  std::unique_ptr<CJX_ProgressCtrl> m_pBar;
 };

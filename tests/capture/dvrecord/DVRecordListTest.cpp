@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "capture/dvrecord/DVBatchRecorder.h"
 #include "capture/dvrecord/DVPostProcessDlg.h"
 #include "capture/dvrecord/DVRecordList.h"
+#include "gui/legacy/WR_Status.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/ProgressBarControl.h"
@@ -313,6 +315,41 @@ TEST(DVPostProcess, ShowsTheFramesReceivedAndProcessedAndAbortsTheEngine) {
     if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
     JxDestroyThreadWindows();
   }
+}
+
+// The bar stood in the selection's slate blue while every other progress bar
+// of the program fills in the skin's amber: it fills in the skin's bar
+// colour as far as the frames are processed, the skin's unlit bar beyond.
+TEST(DVPostProcess, TheBarFillsInTheSkinsProgressColour) {
+  CWinApp app("DVPostProcessTest");
+  FakeEngine engine;  // 800 frames waiting at the start
+  CDVPostProcessDlg dialog(&engine, nullptr);
+  ASSERT_TRUE(dialog.Create(CDVPostProcessDlg::IDD, nullptr));
+  HWND w = dialog.GetSafeHwnd();
+  engine.second = 600;  // half of them processed
+  SendMessage(w, WM_TIMER, CDVPostProcessDlg::kTimer, 0);
+  HWND bar = GetDlgItem(w, CDVPostProcessDlg::kProgress);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 400);
+  ShowWindow(w, SW_SHOW);
+  JxPumpMessages();
+  RECT r{};
+  GetWindowRect(bar, &r);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+  const QImage picture = JxReadWindowPixels(w, true);
+  const int y = (r.top + r.bottom) / 2, width = r.right - r.left;
+  const COLORREF fill = SkinStatusLineColours().bar;
+  const QColor skin(GetRValue(fill), GetGValue(fill), GetBValue(fill));
+  ASSERT_GT(skin.red(), skin.blue() + 80) << "the skin's bar is amber";
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
+  };
+  for (int x : {r.left + width / 8, r.left + width / 4, r.left + width * 3 / 8})
+    EXPECT_TRUE(near(picture.pixelColor(x, y), skin)) << x << ": " << picture.pixelColor(x, y).name().toStdString();
+  for (int x : {r.left + width * 5 / 8, r.left + width * 7 / 8})
+    EXPECT_FALSE(near(picture.pixelColor(x, y), skin)) << x << ": the unlit bar";
+  dialog.DestroyWindow();
+  JxDestroyThreadWindows();
 }
 
 // The engine ended its work before it could close the window (its end came
