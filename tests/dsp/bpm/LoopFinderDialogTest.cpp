@@ -7,11 +7,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../dialogs/DialogInput.h"
 #include "audio/MovieFixture.h"
+#include "audio/PlaybackFixture.h"
+#include "audio/output/AudioServices.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmDialogInput.h"
@@ -341,6 +346,74 @@ TEST_F(LoopFinderDialogTest, ThePlayCursorScrollsTheWaveToItAndIsDrawnThere) {
   ASSERT_TRUE(DrawTempoDialogCursor(media, 0, 200000));
   EXPECT_EQ(dialog_->VisibleStart(), 0);
   EXPECT_EQ(dialog_->PlayCursor(), 200000);
+}
+
+// The Loop Finder on the audio output: Play plays the loop, and the output's
+// play cursor reaches the dialog, whose wave follows it.
+class LoopFinderPlaybackTest : public audiotest::PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    GetBPMDialogState() = BPMDialogState{};
+    ASSERT_TRUE(NewMovie(1, 44100 * 30));
+    const TestSound sound = ClickTrack(120, 44100, 20.0, 22050);
+    source_ = NewSource("loop", sound.samples, 2);
+    ASSERT_NE(source_, nullptr);
+    media_.back()->pi_Periods = 44100;
+    object_ = AddObject(0, 0, 44100 * 10, source_, 0);
+    object_->ple_SourceProjekt = media_.back();
+    InitProjectMixer(media_.back());
+    // The output queues the media's play positions while a tempo dialog is
+    // open and hands the cursor to the dialogs.
+    savedPeers_ = PlaybackPeerServiceSlot().Update(
+        [](PlaybackPeerServices& peers) { peers.drawTempoDialogCursor = DrawTempoDialogCursor; });
+    AudioServices audio = GetAudioServices();
+    savedAudio_ = audio;
+    audio.isPositionWatcherOpen = IsTempoDialogOpen;
+    SetAudioServices(audio);
+  }
+  void TearDown() override {
+    StopPlayback(3);
+    Pump();
+    if (dialog_ && dialog_->m_hWnd) dialog_->DestroyWindow();
+    Pump();
+    dialog_.reset();
+    CWnd::DeleteTempMap();
+    PlaybackPeerServiceSlot().Exchange(savedPeers_);
+    SetAudioServices(savedAudio_);
+    PlaybackTest::TearDown();
+  }
+  SampleInfo* source_ = nullptr;
+  PlayListEntry* object_ = nullptr;
+  std::unique_ptr<LoopFinderProbe> dialog_;
+  PlaybackPeerServices savedPeers_;
+  AudioServices savedAudio_;
+};
+
+TEST_F(LoopFinderPlaybackTest, ThePlayedLoopScrollsTheWaveToTheOutputsCursor) {
+  dialog_ = std::make_unique<LoopFinderProbe>(movie_, object_);
+  ASSERT_TRUE(dialog_->Create(CFindBPM::IDD, nullptr));
+  dialog_->ShowWindow(SW_SHOW);
+  Pump();
+  // The loop (0 .. 10 s) does not fit the six seconds shown.
+  ASSERT_EQ(dialog_->VisibleStart(), 0);
+  ASSERT_EQ(dialog_->VisibleEnd(), 6 * 44100);
+  dialogtest::Click(*dialog_, CFindBPM::kPlay);
+  ASSERT_TRUE(PlaybackIsPlaying);
+  Run(5000);
+  const int32_t cursor = dialog_->PlayCursor();
+  ASSERT_GT(cursor, 4 * 44100);
+  ASSERT_LT(cursor, 10 * 44100);
+  EXPECT_EQ(dialog_->VisibleStart(), cursor - 3 * 44100);
+  EXPECT_EQ(dialog_->VisibleEnd(), cursor + 3 * 44100);
+  Pump();
+  CWnd* wave = dialog_->GetDlgItem(CFindBPM::kWave);
+  ASSERT_NE(wave, nullptr);
+  EXPECT_GT(ColumnShare(wave, ClientWidth(wave) / 2, GetArrangerCursorColor()), 0.9);
+  // Play again stops: the cursor goes.
+  dialogtest::Click(*dialog_, CFindBPM::kPlay);
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(dialog_->PlayCursor(), -1);
 }
 
 // The Loop Finder as command 33427 opens it, modally, on an object whose
