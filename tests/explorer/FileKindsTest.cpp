@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -158,6 +159,95 @@ TEST_F(FileThumbnails, AClipShowsItsFirstFrameBetweenMagentaBars) {
   ASSERT_NE(cached, nullptr);
   EXPECT_EQ(cached->biWidth, 48);
   FreePictureLpbi(cached);
+}
+
+namespace {
+
+// A black disc on white: its rim is sharp in the file, so a thumbnail shows
+// whether it was scaled with filtering or pixel by pixel.
+QImage Disc(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  painter.drawEllipse(QPoint(w / 2, h / 2), h * 3 / 8, h * 3 / 8);
+  return image;
+}
+
+// Pixels of a grey between the disc and the ground: the rim a filter leaves.
+int RimGreys(const BITMAPINFOHEADER* p) {
+  int count = 0;
+  for (int y = 0; y < std::abs(p->biHeight); ++y)
+    for (int x = 0; x < p->biWidth; ++x) {
+      const QColor c = PixelOf(p, x, y);
+      if (c.red() > 40 && c.red() < 215 && std::abs(c.red() - c.green()) < 24 && std::abs(c.red() - c.blue()) < 24)
+        ++count;
+    }
+  return count;
+}
+
+// The largest difference of a colour channel between two pictures of one size.
+int LargestDifference(const BITMAPINFOHEADER* a, const BITMAPINFOHEADER* b) {
+  int largest = 0;
+  for (int y = 0; y < std::abs(a->biHeight); ++y)
+    for (int x = 0; x < a->biWidth; ++x) {
+      const QColor p = PixelOf(a, x, y), q = PixelOf(b, x, y);
+      largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                          std::abs(p.blue() - q.blue())});
+    }
+  return largest;
+}
+
+}  // namespace
+
+// The explorer's list asks for small thumbnails, the full-screen list for
+// large ones of the same files: the large one is made from the file, not
+// blown up from the small copy the cache keeps, and both are filtered.
+TEST_F(FileThumbnails, ALargeThumbnailAfterASmallOneIsMadeFromTheFileItself) {
+  const QImage disc = Disc(640, 480);
+  std::vector<std::string> files;
+  for (const char* name : {"disc.png", "disc.jpg"}) {
+    for (const char* prefix : {"", "fresh-"}) {
+      const std::string file = (dir / (std::string(prefix) + name)).string();
+      ASSERT_TRUE(disc.save(QString::fromStdString(file), nullptr, 95)) << file;
+    }
+    files.push_back(name);
+  }
+  const std::string clip = readerfix::FfmpegFixture(
+      "explorerdisc.avi",
+      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-c:v", "mpeg4", "-q:v", "2"});
+  if (!clip.empty()) {
+    fs::copy_file(clip, dir / "disc.avi");
+    fs::copy_file(clip, dir / "fresh-disc.avi");
+    files.push_back("disc.avi");
+  }
+  for (const std::string& name : files) {
+    const std::string file = (dir / name).string(), fresh = (dir / ("fresh-" + name)).string();
+    const int32_t code = GetFileKindCode(file.c_str());
+    int result = -1;
+    BITMAPINFOHEADER* small = MakeFileThumbnailPicture(file.c_str(), code, 48, 36, &result);
+    ASSERT_NE(small, nullptr) << name;
+    FreePictureLpbi(small);
+    BITMAPINFOHEADER* cached = GetCachedThumbnail(file.c_str(), nullptr);
+    ASSERT_NE(cached, nullptr) << name;
+    EXPECT_EQ(cached->biWidth, 48) << name;
+    if (name != "disc.avi") EXPECT_GT(RimGreys(cached), 16) << name << ": the cached copy is averaged down";
+    FreePictureLpbi(cached);
+
+    BITMAPINFOHEADER* large = MakeFileThumbnailPicture(file.c_str(), code, 152, 114, &result);
+    BITMAPINFOHEADER* made = MakeFileThumbnailPicture(fresh.c_str(), code, 152, 114, &result);
+    ASSERT_NE(large, nullptr) << name;
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_LE(LargestDifference(large, made), 8) << name << ": the large thumbnail is the one the file gives";
+    if (name != "disc.avi") EXPECT_GT(RimGreys(large), 60) << name << ": the rim is smooth";
+    FreePictureLpbi(large);
+    FreePictureLpbi(made);
+    cached = GetCachedThumbnail(file.c_str(), nullptr);
+    ASSERT_NE(cached, nullptr) << name;
+    EXPECT_EQ(cached->biWidth, 48) << name << ": the cache keeps its copy";
+    FreePictureLpbi(cached);
+  }
 }
 
 TEST_F(FileThumbnails, PresetsShowTheirPreviewPictureElseTheDefaultElseAnIcon) {

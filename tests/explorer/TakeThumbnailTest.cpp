@@ -98,6 +98,40 @@ TEST_F(TakeThumbnailTest, EachTakeOfARecordingShowsTheFirstFrameOfItsScene) {
   FreePictureLpbi(own);
 }
 
+// The full-screen list asks for a take's thumbnail larger than the copy the
+// cache keeps: it is read from the scene again, as for a take never shown.
+TEST_F(TakeThumbnailTest, ALargeThumbnailAfterASmallOneIsReadFromTheScene) {
+  const std::string made = readerfix::FfmpegFixture(
+      "testscene.avi", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=1", "-c:v", "mpeg4", "-q:v", "2"});
+  ASSERT_FALSE(made.empty()) << "ffmpeg could not write the recording";
+  const std::string recording = Path("scene.avi");
+  std::filesystem::copy_file(made, recording, std::filesystem::copy_options::overwrite_existing);
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* object =
+      AddFileToArrangement(recording.c_str(), recording.c_str(), 0, 0, movie, 2, true, 0, ADD_FROM_EXPLORER, -1);
+  ASSERT_NE(object, nullptr);
+  const std::string take = Path("shown.tak"), fresh = Path("fresh.tak");
+  ASSERT_TRUE(SaveObjectPartToFile(movie, Track(movie, 0), object, take.c_str(), 0, 0, movie->pi_Periods,
+                                   movie->pi_Periods));
+  std::filesystem::copy_file(take, fresh);
+  int result = -1;
+  FreePictureLpbi(MakeFileThumbnailPicture(take.c_str(), 279, 48, 36, &result));
+  BITMAPINFOHEADER* cached = GetCachedThumbnail(take.c_str(), nullptr);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->biWidth, 48);
+  FreePictureLpbi(cached);
+  BITMAPINFOHEADER* large = MakeFileThumbnailPicture(take.c_str(), 279, 152, 114, &result);
+  BITMAPINFOHEADER* first = MakeFileThumbnailPicture(fresh.c_str(), 279, 152, 114, &result);
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(first, nullptr);
+  int differing = 0;
+  for (int y = 0; y < 114; ++y)
+    for (int x = 0; x < 152; ++x) differing += !Near(PixelOf(large, x, y), PixelOf(first, x, y), 8);
+  EXPECT_EQ(differing, 0) << "pixels of the large thumbnail that the scene does not give";
+  FreePictureLpbi(large);
+  FreePictureLpbi(first);
+}
+
 TEST_F(TakeThumbnailTest, ATakeThatCannotBeReadKeepsItsIcon) {
   const std::string broken = Path("broken.tak");
   jxtest::WriteFileText(broken, "not a take");

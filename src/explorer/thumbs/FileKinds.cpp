@@ -14,7 +14,6 @@
 #include "platform/win/Registry.h"
 #include "platform/win/Volumes.h"
 #include "video/bitmaps/LpbiLayout.h"
-#include "video/bitmaps/LpbiStretch.h"
 #include "video/pictures/PictureLoaders.h"
 #include "video/pictures/Thumbnails.h"
 
@@ -81,8 +80,8 @@ std::string PresetPicture(const std::string& path) {
 
 // A JPEG picture read reduced in the decoder's transform to no less than the
 // thumbnail needs, turned as its companion file says, and stored in the
-// thumbnail cache; null when the file is no readable JPEG.
-BITMAPINFOHEADER* LoadReducedJpeg(const std::string& path, int width, int height) {
+// thumbnail cache when `store` is set; null when the file is no readable JPEG.
+BITMAPINFOHEADER* LoadReducedJpeg(const std::string& path, int width, int height, bool store) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -104,8 +103,20 @@ BITMAPINFOHEADER* LoadReducedJpeg(const std::string& path, int width, int height
     picture = turned;
   }
   const ThumbnailCacheServices& cache = ThumbnailCacheServiceSlot().Get();
-  if (cache.isEnabled && cache.isEnabled()) StoreStretchedThumbnail(path.c_str(), picture);
+  if (store && cache.isEnabled && cache.isEnabled()) StoreStretchedThumbnail(path.c_str(), picture);
   return picture;
+}
+
+// The file's cached thumbnail when it is large enough for a width × height
+// thumbnail, else null; *held tells whether the cache holds one at all.
+BITMAPINFOHEADER* CachedThumbnailFor(const std::string& file, int width, int height, bool* held) {
+  BITMAPINFOHEADER* cached = GetCachedThumbnail(file.c_str(), nullptr);
+  *held = cached != nullptr;
+  if (cached && !PictureCoversFit(cached, width, height)) {
+    FreePictureLpbi(cached);
+    cached = nullptr;
+  }
+  return cached;
 }
 
 bool IsJpegKind(int32_t code) { return code == 128 || code == 140 || code == 170; }
@@ -221,7 +232,7 @@ BITMAPINFOHEADER* FitPictureOnMagenta(const BITMAPINFOHEADER* picture, int width
   const double scale = std::min(static_cast<double>(width) / w, static_cast<double>(height) / h);
   const int fw = std::clamp(static_cast<int>(std::floor(w * scale + 0.5)), 1, width);
   const int fh = std::clamp(static_cast<int>(std::floor(h * scale + 0.5)), 1, height);
-  if (!StretchLpbiTo24(picture, out, (width - fw) / 2, (height - fh) / 2, fw, fh)) {
+  if (!ScalePictureSmoothly(picture, out, (width - fw) / 2, (height - fh) / 2, fw, fh)) {
     FreePictureLpbi(out);
     return nullptr;
   }
@@ -252,7 +263,7 @@ BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int w
     return nullptr;
   } else if (code == 279) {
     // a take shows its scene's first frame
-    BITMAPINFOHEADER* scene = LoadTakeThumbnail(path);
+    BITMAPINFOHEADER* scene = LoadTakeThumbnail(path, width, height);
     BITMAPINFOHEADER* fitted = scene ? FitPictureOnMagenta(scene, width, height) : nullptr;
     FreePictureLpbi(scene);
     if (!fitted) outcome = kThumbnailFailed;
@@ -260,14 +271,17 @@ BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int w
   } else {
     return nullptr;
   }
+  // A cached thumbnail smaller than the one wanted is not enlarged: the
+  // picture is read again, and the cache keeps what it holds.
   DWORD size = 0;
-  BITMAPINFOHEADER* picture = nullptr;
-  if (video) {
-    picture = LoadThumbnailFrameCached(source.c_str(), &size, 0);
-  } else {
-    picture = GetCachedThumbnail(source.c_str(), &size);
-    if (!picture && IsJpegKind(GetFileKindCode(source.c_str()))) picture = LoadReducedJpeg(source, width, height);
-    if (!picture) picture = LoadThumbnailCached(source.c_str(), &size, false);
+  bool held = false;
+  BITMAPINFOHEADER* picture = CachedThumbnailFor(source, width, height, &held);
+  if (!picture && video) {
+    picture = held ? ReadVideoFrameAt(source.c_str(), 0) : LoadThumbnailFrameCached(source.c_str(), &size, 0);
+  } else if (!picture) {
+    if (IsJpegKind(GetFileKindCode(source.c_str()))) picture = LoadReducedJpeg(source, width, height, !held);
+    if (!picture && held) picture = LoadTurnedPicture(source.c_str(), false);
+    if (!picture && !held) picture = LoadThumbnailCached(source.c_str(), &size, false);
   }
   if (!picture) {
     outcome = kThumbnailFailed;

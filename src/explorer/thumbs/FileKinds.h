@@ -49,7 +49,8 @@ bool KindHasThumbnail(int32_t code);
 // The file's thumbnail: a 24-bit picture of exactly width × height with the
 // file's picture fitted inside, centred, on magenta; null when none can be
 // made. *result: kThumbnailNothing or kThumbnailFailed when none is made.
-// Pictures and videos go through the thumbnail cache.
+// Pictures and videos go through the thumbnail cache; a cached copy smaller
+// than the thumbnail needs is passed by and the file read again.
 BITMAPINFOHEADER* MakeFileThumbnailPicture(const char* path, int32_t code, int width, int height, int* result);
 // A video file's thumbnail made by the import module that takes it, when the
 // thumbnail from its content above gave none: width × height on magenta,
@@ -79,5 +80,6 @@ class CJXExplorerFileEntryBase;
 // 0 for no entry or the root entry, 1 a drive, 2 a folder, 3 a file.
 int GetEntryKind(const CJXExplorerFileEntryBase* entry);
 
-// A picture fitted into a new width × height 24-bit picture on magenta.
+// A picture fitted into a new width × height 24-bit picture on magenta,
+// scaled smoothly.
 BITMAPINFOHEADER* FitPictureOnMagenta(const BITMAPINFOHEADER* picture, int width, int height);

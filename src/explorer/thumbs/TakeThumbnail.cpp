@@ -6,11 +6,15 @@
 #include "audio/preview/PreviewFileFacts.h"
 #include "project/load/TakeFiles.h"
 #include "records/PlayListEntry.h"
+#include "video/pictures/PictureLoaders.h"
 #include "video/pictures/Thumbnails.h"
 
-BITMAPINFOHEADER* LoadTakeThumbnail(const char* takePath) {
+BITMAPINFOHEADER* LoadTakeThumbnail(const char* takePath, int width, int height) {
   if (!takePath || !*takePath) return nullptr;
-  if (BITMAPINFOHEADER* cached = GetCachedThumbnail(takePath, nullptr)) return cached;
+  BITMAPINFOHEADER* cached = GetCachedThumbnail(takePath, nullptr);
+  const bool held = cached != nullptr;
+  if (cached && PictureCoversFit(cached, width, height)) return cached;
+  FreePictureLpbi(cached);
   TakeFile take;
   if (!ReadTakeFile(takePath, &take)) return nullptr;
   // The first object is the scene's picture; its source start is counted at
@@ -25,6 +29,6 @@ BITMAPINFOHEADER* LoadTakeThumbnail(const char* takePath) {
   BITMAPINFOHEADER* picture = ReadVideoFrameAt(media.c_str(), positionMs);
   if (!picture) return nullptr;
   const ThumbnailCacheServices& cache = ThumbnailCacheServiceSlot().Get();
-  if (cache.isEnabled && cache.isEnabled()) StoreStretchedThumbnail(takePath, picture);
+  if (!held && cache.isEnabled && cache.isEnabled()) StoreStretchedThumbnail(takePath, picture);
   return picture;
 }

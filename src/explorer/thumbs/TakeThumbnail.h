@@ -6,5 +6,6 @@
 #include "platform/gdi/Gdi.h"
 
 // Null when the take cannot be read or its media shows no frame there; the
-// caller frees it with FreePictureLpbi.
-BITMAPINFOHEADER* LoadTakeThumbnail(const char* takePath);
+// caller frees it with FreePictureLpbi. The cached picture serves only when
+// it is large enough for a width × height thumbnail.
+BITMAPINFOHEADER* LoadTakeThumbnail(const char* takePath, int width, int height);

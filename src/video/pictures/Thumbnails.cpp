@@ -105,7 +105,8 @@ bool StoreStretchedThumbnail(const char* file, const BITMAPINFOHEADER* picture) 
   const LONG longer = std::max(w, h);
   BITMAPINFOHEADER* copy = CreateLpbi(ScaledSide(w, longer, edge), ScaledSide(h, longer, edge), 24, MEMTYPE_GRAPHICS);
   if (!copy) return false;
-  const bool stored = StretchLpbiTo24(picture, copy, 0, 0, copy->biWidth, copy->biHeight) && cache.store(file, copy);
+  const bool stored =
+      ScalePictureSmoothly(picture, copy, 0, 0, copy->biWidth, copy->biHeight) && cache.store(file, copy);
   FreePictureLpbi(copy);
   return stored;
 }
@@ -120,10 +121,7 @@ BITMAPINFOHEADER* GetCachedThumbnail(const char* file, DWORD* size) {
   return picture;
 }
 
-BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowVideo) {
-  std::lock_guard<std::recursive_mutex> hold(ThumbnailLock());
-  if (BITMAPINFOHEADER* cached = GetCachedThumbnail(file, size)) return cached;
-  if (size) *size = 0;
+BITMAPINFOHEADER* LoadTurnedPicture(const char* file, bool allowVideo) {
   if (!file || !*file) return nullptr;
   BITMAPINFOHEADER* picture = nullptr;
   DWORD flags = allowVideo ? 0 : PICTURE_LOAD_PREVIEW;
@@ -133,9 +131,63 @@ BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowV
     FreePictureLpbi(picture);
     picture = turned;
   }
+  return picture;
+}
+
+bool PictureCoversFit(const BITMAPINFOHEADER* picture, int width, int height) {
+  if (!picture || width <= 0 || height <= 0 || picture->biWidth <= 0 || picture->biHeight == 0) return false;
+  const LONG w = picture->biWidth, h = std::abs(picture->biHeight);
+  // Fitted, the limiting side takes the whole length: no enlargement when
+  // that side already has it.
+  return static_cast<int64_t>(width) * h <= static_cast<int64_t>(height) * w ? w >= width : h >= height;
+}
+
+bool ScalePictureSmoothly(const BITMAPINFOHEADER* picture, BITMAPINFOHEADER* destination, LONG x, LONG y, LONG width,
+                          LONG height) {
+  if (!picture || !destination || width <= 0 || height <= 0 || picture->biWidth <= 0 || picture->biHeight == 0)
+    return false;
+  const LONG w = picture->biWidth, h = std::abs(picture->biHeight);
+  if (w == width && h == height) return StretchLpbiTo24(picture, destination, x, y, width, height) != 0;
+  // Other depths and layouts are read through a bottom-up 24-bit copy at
+  // their own size, which the nearest-neighbour stretcher makes exactly.
+  BITMAPINFOHEADER* plain = nullptr;
+  const BITMAPINFOHEADER* from = picture;
+  if (picture->biBitCount != 24 || picture->biCompression != BI_RGB || picture->biHeight < 0) {
+    plain = CreateLpbi(w, h, 24, MEMTYPE_GRAPHICS);
+    if (!plain || !StretchLpbiTo24(picture, plain, 0, 0, w, h)) {
+      FreePictureLpbi(plain);
+      return false;
+    }
+    from = plain;
+  }
+  BITMAPINFOHEADER* scaled = CreateLpbi(width, height, 24, MEMTYPE_GRAPHICS);
+  const int interpolation = w >= width && h >= height ? IPL_INTER_SUPER : IPL_INTER_LINEAR;
+  const bool ok = scaled &&
+                  ResizeLpbiIpl(scaled, GetLpbiBits(scaled), from, GetLpbiBits(from), interpolation) &&
+                  StretchLpbiTo24(scaled, destination, x, y, width, height);
+  FreePictureLpbi(scaled);
+  FreePictureLpbi(plain);
+  return ok;
+}
+
+namespace {
+
+// A picture read past the cache, handed out after it was stored as the
+// file's thumbnail.
+BITMAPINFOHEADER* StoredAsThumbnail(const char* file, BITMAPINFOHEADER* picture, DWORD* size) {
+  if (!picture) return nullptr;
   if (CacheEnabled(ThumbnailCacheServiceSlot().Get())) StoreStretchedThumbnail(file, picture);
   if (size) *size = PictureBytes(picture);
   return picture;
+}
+
+}  // namespace
+
+BITMAPINFOHEADER* LoadThumbnailCached(const char* file, DWORD* size, bool allowVideo) {
+  std::lock_guard<std::recursive_mutex> hold(ThumbnailLock());
+  if (BITMAPINFOHEADER* cached = GetCachedThumbnail(file, size)) return cached;
+  if (size) *size = 0;
+  return StoredAsThumbnail(file, LoadTurnedPicture(file, allowVideo), size);
 }
 
 BITMAPINFOHEADER* ReadVideoFrameAt(const char* file, LONGLONG positionMs) {
@@ -161,11 +213,7 @@ BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLO
   std::lock_guard<std::recursive_mutex> hold(ThumbnailLock());
   if (BITMAPINFOHEADER* cached = GetCachedThumbnail(file, size)) return cached;
   if (size) *size = 0;
-  BITMAPINFOHEADER* picture = ReadVideoFrameAt(file, positionMs);
-  if (!picture) return nullptr;
-  if (CacheEnabled(ThumbnailCacheServiceSlot().Get())) StoreStretchedThumbnail(file, picture);
-  if (size) *size = PictureBytes(picture);
-  return picture;
+  return StoredAsThumbnail(file, ReadVideoFrameAt(file, positionMs), size);
 }
 
 HBITMAP StretchToBitmap(const BITMAPINFOHEADER* picture, HWND window, int width, int height) {

@@ -31,7 +31,7 @@ BITMAPINFOHEADER* RotatePictureQuarterTurns(const BITMAPINFOHEADER* picture, con
 
 // Stores the picture as the file's thumbnail: a picture larger than the
 // edge length, or one whose sides both fall short of it, goes in as a 24-bit
-// copy whose longer side is the edge length.
+// copy whose longer side is the edge length, scaled smoothly.
 bool StoreStretchedThumbnail(const char* file, const BITMAPINFOHEADER* picture);
 // The file's thumbnail from the cache, else its picture loaded (video files
 // only with allowVideo), turned, and stored. *size: header, palette and
@@ -44,6 +44,18 @@ BITMAPINFOHEADER* LoadThumbnailFrameCached(const char* file, DWORD* size, LONGLO
 BITMAPINFOHEADER* ReadVideoFrameAt(const char* file, LONGLONG positionMs);
 // Only what the cache holds.
 BITMAPINFOHEADER* GetCachedThumbnail(const char* file, DWORD* size);
+// The file's picture read afresh, past the cache, and turned as its
+// companion file says (video files only with allowVideo); null when it
+// cannot be read. Free with FreePictureLpbi.
+BITMAPINFOHEADER* LoadTurnedPicture(const char* file, bool allowVideo);
+// Whether the picture fitted into width × height keeps at least its own
+// size: a cached thumbnail smaller than that would show its pixels as blocks.
+bool PictureCoversFit(const BITMAPINFOHEADER* picture, int width, int height);
+// The whole picture scaled into a width × height area of a 24-bit bottom-up
+// destination at (x, y from the top), filtered: averaged over the source
+// pixels when shrinking, interpolated when enlarging.
+bool ScalePictureSmoothly(const BITMAPINFOHEADER* picture, BITMAPINFOHEADER* destination, LONG x, LONG y, LONG width,
+                          LONG height);
 
 // A width × height bitmap for the window's screen with the picture fitted
 // inside, centred; the caller deletes it.

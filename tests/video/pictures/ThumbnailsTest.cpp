@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 
 using namespace picturetest;
 
@@ -157,6 +158,45 @@ TEST_F(Thumbnails, ALoadedPictureIsTurnedAndStoredAtTheEdgeLengthThenComesFromTh
   EXPECT_EQ(GetCachedThumbnail(file.c_str(), &size), nullptr);
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(LoadThumbnailCached((folder_ / "none.png").string().c_str(), &size, false), nullptr);
+}
+
+// A picture of one-pixel stripes, red ones in its top quarter, black and
+// white below: averaged down, every stored pixel is the stripes' mean, where
+// a copy taken pixel by pixel would keep only stripes of one colour.
+TEST_F(Thumbnails, TheStoredCopyIsAveragedDownWhateverTheLayout) {
+  struct Case {
+    int bits;
+    bool topDown;
+  };
+  for (const Case c : {Case{24, false}, Case{24, true}, Case{32, false}, Case{32, true}}) {
+    const LONG w = 96, h = 48;
+    BITMAPINFOHEADER* p = CreateLpbi(w, c.topDown ? -h : h, c.bits, 17);
+    ASSERT_NE(p, nullptr);
+    const size_t stride = LpbiStride(w, c.bits), bytes = static_cast<size_t>(c.bits / 8);
+    for (LONG y = 0; y < h; ++y) {
+      BYTE* row = GetLpbiBits(p) + stride * static_cast<size_t>(c.topDown ? y : h - 1 - y);
+      for (LONG x = 0; x < w; ++x) {
+        BYTE* at = row + bytes * static_cast<size_t>(x);
+        const BYTE on = x % 2 ? 255 : 0;
+        at[0] = at[1] = y < h / 4 ? 0 : on;  // blue, green
+        at[2] = on;                          // red
+      }
+    }
+    const std::string what = std::to_string(c.bits) + (c.topDown ? " top-down" : " bottom-up");
+    ASSERT_TRUE(StoreStretchedThumbnail("/pictures/stripes.png", p)) << what;
+    const BITMAPINFOHEADER* stored = g_stored["/pictures/stripes.png"];
+    ASSERT_EQ(stored->biWidth, 24) << what;
+    ASSERT_EQ(std::abs(stored->biHeight), 12) << what;
+    const QColor red(128, 0, 0), grey(128, 128, 128);
+    for (const auto& [x, y, colour] :
+         {std::tuple{12, 1, red}, std::tuple{3, 1, red}, std::tuple{12, 8, grey}, std::tuple{20, 10, grey}}) {
+      const QColor got = PixelOf(stored, x, y);
+      EXPECT_NEAR(got.red(), colour.red(), 8) << what << " at " << x << "," << y;
+      EXPECT_NEAR(got.green(), colour.green(), 8) << what << " at " << x << "," << y;
+      EXPECT_NEAR(got.blue(), colour.blue(), 8) << what << " at " << x << "," << y;
+    }
+    FreePictureLpbi(p);
+  }
 }
 
 TEST_F(Thumbnails, APictureIsFittedCentredIntoTheBitmap) {
