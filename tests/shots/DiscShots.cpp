@@ -176,8 +176,9 @@ void Overfull(ShotFixture& fixture, ShotRun& run) {
 // maker loaded by its start-up step; into its new movie, in the storyboard
 // it starts in, two clips of 12 1/2 minutes are dropped from the desktop: the
 // information bar and the movie window in the layout the program gives them
-// on that screen.
-void StartedFillLevel(ShotFixture& fixture, ShotRun& run, int width, int height) {
+// on that screen. Reopened: the movie is saved, the program ends and starts
+// again, and File > Open takes the movie in place of the new one.
+void StartedFillLevel(ShotFixture& fixture, ShotRun& run, int width, int height, bool reopened = false) {
   JxSetScreens({RECT{0, 0, width, height}});
   // The program alone on its screen: the fixture's owner window stays out
   // of the way of the drop.
@@ -221,7 +222,28 @@ void StartedFillLevel(ShotFixture& fixture, ShotRun& run, int width, int height)
     EXPECT_TRUE(jxtest::WaitFor("the two clips in the movie", [&] { return CountProjectObjects(movie) == 2; },
                                 [&] { return std::to_string(CountProjectObjects(movie)) + " objects"; },
                                 [] { JxPumpMessages(); }));
-    UpdateMainFrameDiscFillLevel();
+    if (reopened) {
+      const std::string saved = folder.string() + "/Beach day";
+      JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {saved}, 0}});
+      ::SendMessage(main, WM_COMMAND, 33116, 0);  // Save movie
+      JxPumpMessages();
+      PostMessage(main, WM_CLOSE, 0, 0);
+      app->Run();
+      app = std::make_unique<CBex4App>();
+      app->SetCommandLine({"-nocheck"});
+      ASSERT_TRUE(app->InitInstance());
+      main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+      ASSERT_TRUE(IsWindow(main));
+      JxPumpMessages();
+      JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {saved + ".LRF"}, 0}});
+      ::SendMessage(main, WM_COMMAND, 57601, 0);  // File > Open
+      JxPumpMessages();
+      JxScriptFileDialogAnswers({});
+      ASSERT_NE(GetActiveProjekt(), nullptr);
+      EXPECT_STREQ(GetActiveProjekt()->pi_FileName, "Beach day.LRF");
+    } else {
+      UpdateMainFrameDiscFillLevel();
+    }
     CWnd::FromHandle(main)->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
     JxPumpMessages();
     // The picture with every frame the view asked for in it.
@@ -334,6 +356,11 @@ std::vector<Shot> DiscShots() {
        "The started program on a 1920 × 1080 screen: two clips of 12 1/2 minutes dropped into its new movie, the "
        "DVD's fill level, scenes and time in the information bar",
        [](ShotFixture& f, ShotRun& run) { StartedFillLevel(f, run, 1920, 1080); }},
+      {"disc-fill-level-opened",
+       "The program started again on a 1920 × 1080 screen: the movie of two clips of 12 1/2 minutes saved in the "
+       "run before, opened with File > Open in place of the new movie, its DVD fill level, scenes and time in the "
+       "information bar",
+       [](ShotFixture& f, ShotRun& run) { StartedFillLevel(f, run, 1920, 1080, true); }},
       {"disc-overfull", "Main window: two movies of 75 minutes overfill the DVD, the size shows in the alert colour",
        Overfull},
       {"disc-chapter-markers", "The chapter marker dialog on a ten-minute movie: every five minutes, named Chapter n",

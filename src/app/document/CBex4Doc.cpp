@@ -5,6 +5,7 @@
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/DocCommandTable.h"
 #include "app/document/ProjektLife.h"
+#include "app/frame/WorkScreens.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlayUnit.h"
@@ -121,13 +122,14 @@ BOOL CBex4Doc::OnOpenDocument(LPCTSTR lpszPathName) {
   return FALSE;
 }
 
-// The recorder and the disc maker hear of a closing movie once they are part
-// of the program; until then the class library's close is all there is.
+// The disc maker hears of a closing movie, which leaves the disc project; the
+// recorder will once it is part of the program.
 void CBex4Doc::OnCloseDocument() {
   // The view goes with the window: the project no longer names it.
   if (ProjektInfo* projekt = GetProjekt()) {
     projekt->pi_BexView = nullptr;
     projekt->pi_Frame = nullptr;
+    if (auto leave = GetDiscMakerBridge().movieClosing; leave && projekt->pi_Type == PROJEKT_MOVIE) leave(projekt);
   }
   CArrangerDocument::OnCloseDocument();
 }

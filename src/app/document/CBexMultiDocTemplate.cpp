@@ -2,6 +2,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "core/events/ProjectChanged.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "app/document/ProjektLife.h"
 #include "core/memory/ProgramBase.h"
@@ -118,5 +119,7 @@ bool OpenMovieFile(const char* path, bool replace) {
   if (GetVideoMonitor() && shownWidth > 0 && shownHeight > 0 &&
       std::fabs(static_cast<double>(shownWidth) / shownHeight - aspect) > 0.01)
     ApplyMonitorVideoSize(movie, true, true);
+  // As every movie loaded and shown: the disc takes it and the fill level follows.
+  PublishProjectChanged({movie, ProjectChange::Loaded});
   return true;
 }

@@ -16,6 +16,7 @@
 #include "gui/dialogs/richedit/CRichEditCtrlEx.h"
 #include "gui/controls/dib/CLayerDIB.h"
 #include "app/frame/FreeSpaceCheck.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "app/frame/commands/FrameMessages.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/MainFrameGlobals.h"
@@ -132,6 +133,7 @@ CMainFrame::~CMainFrame() {
     // The explorer's window went with the frame's; its configuration keeps
     // its state for the settings written at exit.
     CallAppHook("DestroyExplorerLayoutWindow");
+    HearDiscFillLevelChanges(false);
     RegisterAutoplayHandling(false);
     RegisterStartupHooks(false);
   }
@@ -224,6 +226,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   }
 
   m_VolumeWatcher.Reset();
+  // The fill level follows the movies loaded and the disc's changes.
+  HearDiscFillLevelChanges(true);
   RegisterAutoplayHandling(true);
   RegisterStartupHooks(true);
   SetTimer(kFrameTimerPoll, 300, nullptr);

@@ -28,7 +28,8 @@ void StopPlaybackForScreenChange();
 
 // How the burn screen reaches the disc maker, which the disc authoring
 // subsystem lends; without it the burn screen cannot open and the frame
-// stays on the screen it had.
+// stays on the screen it had. A movie's window that closes takes the movie
+// out of the disc project through it too.
 struct DiscMakerBridge {
   bool (*show)(ProjektInfo* projekt) = nullptr;  // opens the disc maker's layout
   void (*hide)() = nullptr;
@@ -37,6 +38,8 @@ struct DiscMakerBridge {
   bool (*layoutVisible)() = nullptr;
   // The main window moved.
   void (*moved)() = nullptr;
+  // The movie's document closes: the movie leaves the disc project.
+  void (*movieClosing)(ProjektInfo* movie) = nullptr;
 };
 DiscMakerBridge SetDiscMakerBridge(const DiscMakerBridge& bridge);
 const DiscMakerBridge& GetDiscMakerBridge();

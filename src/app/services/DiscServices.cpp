@@ -445,6 +445,7 @@ void InstallDiscServices() {
   bridge.showLayout = [](ProjektInfo*, DWORD flags) { return ShowDiscMakerLayout(false, flags, 0); };
   bridge.layoutVisible = [] { return IsDiscMakerLayoutVisible(); };
   bridge.moved = [] { NotifyDiscMakerWindowMoved(); };
+  bridge.movieClosing = [](ProjektInfo* movie) { RemoveMovieFromVideoDisc(movie); };
   SetDiscMakerBridge(bridge);
 
   InsertServiceSlot().Update([](InsertServices& insert) {

@@ -12,6 +12,7 @@
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
 #include "support/FifoCall.h"
+#include "support/FreshProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void InFreshProcess(void (*body)()) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        body();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 std::vector<std::string>& Shown() {
   static std::vector<std::string> shown;
@@ -117,7 +108,7 @@ void OpensAFifoThroughFileOpen() {
 }  // namespace
 
 TEST(FifoStart, AFifoOnTheCommandLineIsRefusedByNameAndTheEmptyMovieStays) {
-  InFreshProcess(StartedWithAFifoAsItsMovie);
+  jxtest::InFreshProcess(StartedWithAFifoAsItsMovie);
 }
 
-TEST(FifoStart, AFifoChosenInFileOpenIsSaidUnopenable) { InFreshProcess(OpensAFifoThroughFileOpen); }
+TEST(FifoStart, AFifoChosenInFileOpenIsSaidUnopenable) { jxtest::InFreshProcess(OpensAFifoThroughFileOpen); }

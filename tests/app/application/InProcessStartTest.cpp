@@ -18,6 +18,7 @@
 #include "platform/win/Registry.h"
 #include "platform/win/StoreFile.h"
 #include "platform/win/Threads.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,6 @@
 #include <vector>
 
 namespace {
-
-// Runs `body` in a fresh process; its assertions' failures make it fail.
-void InFreshProcess(void (*body)()) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        body();
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 void OpensAndCloses() {
   JxUsePresenter(JxPresenterKind::Null);
@@ -80,7 +70,7 @@ void OpensAndCloses() {
 
 }  // namespace
 
-TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) { InFreshProcess(OpensAndCloses); }
+TEST(InProcessStart, OpensTheMainFrameWithAnEmptyMovieAndClosesWithZero) { jxtest::InFreshProcess(OpensAndCloses); }
 
 namespace {
 
@@ -129,7 +119,7 @@ void RefusesSmallScreens() {
 
 }  // namespace
 
-TEST(InProcessStart, TheScreenMustBeLargeEnough) { InFreshProcess(RefusesSmallScreens); }
+TEST(InProcessStart, TheScreenMustBeLargeEnough) { jxtest::InFreshProcess(RefusesSmallScreens); }
 
 TEST(InProcessStart, DestroyedDialogControlsLeaveTheCommandUpdateList) {
   JxUsePresenter(JxPresenterKind::Null);
@@ -176,7 +166,7 @@ void LeavesRealTimePriorityOnly() {
 
 }  // namespace
 
-TEST(InProcessStart, RealTimePriorityBecomesNormalAndOtherClassesStay) { InFreshProcess(LeavesRealTimePriorityOnly); }
+TEST(InProcessStart, RealTimePriorityBecomesNormalAndOtherClassesStay) { jxtest::InFreshProcess(LeavesRealTimePriorityOnly); }
 
 namespace {
 
@@ -233,4 +223,4 @@ void WritesEachFileOncePerStep() {
 
 }  // namespace
 
-TEST(InProcessStart, AFreshStartWritesEachFileOnceForEveryStepThatChangedIt) { InFreshProcess(WritesEachFileOncePerStep); }
+TEST(InProcessStart, AFreshStartWritesEachFileOnceForEveryStepThatChangedIt) { jxtest::InFreshProcess(WritesEachFileOncePerStep); }

@@ -5,13 +5,16 @@
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "core/events/ProjectChanged.h"
 #include "core/log/Logger.h"
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/text/ResString.h"
 #include "gui/legacy/QUIVR/VQ_PeakMeterCtrl.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
+#include "records/Projekt.h"
 #include "records/Ranges.h"
 
 namespace {
@@ -161,6 +164,41 @@ void UpdateMainFrameDiscFillLevel() {
   if (VQ_Static* scenes = frame->GetInfoText(ID_CHAPTERSIZE_STATIC)) scenes->SetText(text);
   if (VQ_Static* duration = frame->GetInfoText(ID_DISCTIME_STATIC))
     duration->SetText(DiscDurationText(OpenMoviesDuration()).c_str());
+}
+
+namespace {
+
+events::Subscription& LoadedHearing() {
+  static events::Subscription hearing;
+  return hearing;
+}
+
+// While a loaded movie joins the disc, the disc's own notice waits for the
+// one refresh after it.
+bool g_Joining = false;
+
+void HearLoaded(const ProjectChanged& change) {
+  if (change.what != ProjectChange::Loaded || g_Joining) return;
+  // A movie read from its file is part of the disc as a new one is: the disc
+  // measures it with the others.
+  if (change.project && change.project->pi_Type == PROJEKT_MOVIE) {
+    if (auto join = GetInsertServices().updateMovieInDiscProjekt) {
+      g_Joining = true;
+      join(change.project);
+      g_Joining = false;
+    }
+  }
+  UpdateMainFrameDiscFillLevel();
+}
+
+}  // namespace
+
+void HearDiscFillLevelChanges(bool on) {
+  if (!on) {
+    LoadedHearing().Reset();
+    return;
+  }
+  if (!LoadedHearing()) LoadedHearing() = events::OnProjectChanged().Subscribe(HearLoaded);
 }
 
 namespace {

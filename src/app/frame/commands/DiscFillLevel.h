@@ -31,6 +31,10 @@ std::string DiscProjectCaption(const char* path);
 
 // Refreshes the display of the main frame (nothing without one).
 void UpdateMainFrameDiscFillLevel();
+// While on, a movie loaded and shown joins the disc project and the display
+// is refreshed, as it is when the disc project tells that what it holds
+// changed; off when the frame goes.
+void HearDiscFillLevelChanges(bool on);
 // Gives every descendant of the frame with control id 1214 the caption.
 void UpdateDiscProjectCaption(CWnd* frame, const char* discProjectPath);
 

@@ -1,0 +1,115 @@
+// The information bar's disc figures for a movie the user opens from its file,
+// headless: the program starts as main() starts it, a movie of two clips and a
+// photo, measured for a DVD, is saved and the program ends; after the next
+// start File > Open takes the movie in place of the untouched first one, and
+// the bar shows its size, scenes and length as it did before the save.
+#include "app/frame/CMainFrame.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "model/records/Lookups.h"
+#include "platform/ui/DropFiles.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "RunningProgram.h"
+#include "support/FreshProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kSaveMovie = 33116, kFileOpen = 57601, kDvd = 34603;
+
+struct DiscFigures {
+  std::string size, scenes, duration;
+};
+
+// Run in a process of its own: the two starts of the program find only what
+// the first one left.
+class DiscFillLevelWalk : protected walktest::RunningProgram {
+ public:
+  ~DiscFillLevelWalk() { EndProgram(); }
+  void OpenedMovieShowsItsFigures();
+
+ private:
+  DiscFigures Figures() {
+    CMainFrame* frame = GetMainFrame();
+    auto text = [frame](UINT id) -> std::string {
+      VQ_Static* field = frame ? frame->GetInfoText(id) : nullptr;
+      return field && field->GetText() ? field->GetText() : "";
+    };
+    return {text(ID_DISCSIZE_STATIC), text(ID_CHAPTERSIZE_STATIC), text(ID_DISCTIME_STATIC)};
+  }
+
+  void Drop(const std::string& path) {
+    SampleInfoView* cells = &FirstTrack(Movie())->si_View[0];
+    POINT at{cells->siv_Left + cells->siv_Width - 20, cells->siv_Top + cells->siv_Height / 2};
+    ::ClientToScreen(View()->m_hWnd, &at);
+    ASSERT_NE(nullptr, JxInputDropFiles(at, {path}));
+    Pump();
+    ASSERT_EQ(0, JxPendingDropCount());
+  }
+
+  // Two clips and a photo in the first movie, as a person drops them.
+  void DropClipsAndAPhoto(const fs::path& folder) {
+    readerfix::VideoRecipe clip;
+    clip.width = 320;
+    clip.height = 180;
+    clip.frames = 50;
+    clip.rowRamp = true;
+    const std::string clips[2] = {(folder / "first.avi").string(), (folder / "second.avi").string()};
+    for (const std::string& path : clips) ASSERT_TRUE(readerfix::WriteVideo(path, clip));
+    QImage photo(200, 150, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 60));
+    const std::string picture = (folder / "photo.bmp").string();
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture), "BMP"));
+    for (const std::string& file : {clips[0], clips[1], picture}) ASSERT_NO_FATAL_FAILURE(Drop(file));
+  }
+};
+
+void DiscFillLevelWalk::OpenedMovieShowsItsFigures() {
+  const fs::path folder = jxtest::ScratchDir("disc-fill-open-files");
+  ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-open-first"));
+  ASSERT_NE(nullptr, GetMainFrame()->GetInfoText(ID_DISCSIZE_STATIC)) << "the information bar's size figure";
+  ASSERT_NO_FATAL_FAILURE(DropClipsAndAPhoto(folder));
+  // Choosing the disc type measures the disc.
+  ::SendMessage(main_, WM_COMMAND, kDvd, 0);
+  Pump();
+  const DiscFigures made = Figures();
+  ASSERT_EQ("3", made.scenes) << "the dropped movie measures: " << made.size << " " << made.duration;
+  ASSERT_NE("", made.size);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip").string()}, 0}});
+  ::SendMessage(main_, WM_COMMAND, kSaveMovie, 0);
+  Pump();
+  ASSERT_TRUE(fs::exists(folder / "trip.LRF"));
+  EndProgram();
+
+  ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-open-second"));
+  ASSERT_EQ(0, GetEndOfLastObject(Movie(), false)) << "the next start begins with an empty movie";
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip.LRF").string()}, 0}});
+  ::SendMessage(main_, WM_COMMAND, kFileOpen, 0);
+  Pump();
+  ASSERT_NE(nullptr, Movie());
+  ASSERT_STREQ("trip.LRF", Movie()->pi_FileName);
+  const DiscFigures opened = Figures();
+  EXPECT_EQ(made.size, opened.size);
+  EXPECT_EQ(made.scenes, opened.scenes);
+  EXPECT_EQ(made.duration, opened.duration);
+}
+
+void WalkToTheOpenedMovie() {
+  DiscFillLevelWalk walk;
+  walk.OpenedMovieShowsItsFigures();
+}
+
+TEST(DiscFillLevelWalk, AMovieOpenedFromItsFileShowsItsSizeScenesAndLengthOnTheInformationBar) {
+  jxtest::InFreshProcess(WalkToTheOpenedMovie);
+}
+
+}  // namespace
