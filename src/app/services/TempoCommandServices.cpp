@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/document/commands/FeatureForwards.h"
+#include "audio/output/AudioServices.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "core/system/Requesters.h"
 #include "dsp/bpm/BpmFinderDialog.h"
@@ -58,6 +59,15 @@ bool CanRun(UINT id, ProjektInfo* movie) {
   return Before().canRun[kToolsArea] && Before().canRun[kToolsArea](id, movie);
 }
 
+// The output queues a media project's play positions only while someone
+// draws them: an open tempo dialog, or whoever watched them before.
+bool (*&WatcherBefore())() {
+  static bool (*before)() = nullptr;
+  return before;
+}
+
+bool IsPositionWatcherOpen() { return IsTempoDialogOpen() || (WatcherBefore() && WatcherBefore()()); }
+
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kLoopFinder) return OpenLoopFinder(movie);
   if (id == kBpmFinder) return OpenBpmFinder(movie);
@@ -76,6 +86,10 @@ void InstallTempoCommandServices() {
     features.run[kToolsArea] = Run;
   });
   PlaybackServiceSlot().Update([](PlaybackServices& playback) { playback.isTempoFinderOpen = IsTempoDialogOpen; });
+  AudioServiceSlot().Update([](AudioServices& audio) {
+    if (audio.isPositionWatcherOpen != IsPositionWatcherOpen) WatcherBefore() = audio.isPositionWatcherOpen;
+    audio.isPositionWatcherOpen = IsPositionWatcherOpen;
+  });
   PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& peers) { peers.drawTempoDialogCursor = DrawTempoDialogCursor; });
   ShellServiceSlot().Update([](ShellServices& shell) { shell.openTempoWizard = OpenTempoWizard; });
   InstallTempoPreviewFeeder();
