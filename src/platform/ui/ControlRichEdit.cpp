@@ -441,8 +441,10 @@ void Paint(HWND h, RichEditState* st) {
   QImage picture(w, hgt, QImage::Format_RGB32);
   const COLORREF ground = st->systemBackground ? GetSysColor(COLOR_WINDOW) : st->background;
   picture.fill(ColourOf(ground));
+  // Drawn at the line width the caret and the lines are laid out with.
+  LayOut(h, st);
   std::unique_ptr<QTextDocument> shown = Shown(st);
-  shown->setTextWidth(std::max(1, w - 2 * kMargin));
+  shown->setTextWidth(st->doc.textWidth());
   {
     QPainter painter(&picture);
     painter.translate(kMargin, kMargin - st->scrollY);

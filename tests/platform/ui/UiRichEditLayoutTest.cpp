@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -237,6 +238,74 @@ TEST_F(UiRichEditLayout, AlignedParagraphsAreDrawnWhereTheirAlignmentPutsThem) {
   EXPECT_LT(bottom[2], top[1]);
   EXPECT_LT(bottom[1], top[0]);
   EXPECT_LT(bottom[0], 120);
+}
+
+TEST_F(UiRichEditLayout, TheTextIsDrawnAtTheLineWidthOfTheTargetDevice) {
+  // Letters without ascenders or descenders, so that the rows of ink of two
+  // lines stay apart.
+  const char* text = "ocean waves scan over a canvas near us";
+  HDC screen = GetDC(nullptr);
+  const int narrow = 150;  // pixels, well under the window's width
+  const LPARAM narrowTwips = narrow * 1440 / GetDeviceCaps(screen, LOGPIXELSX);
+  struct Case {
+    const char* name;
+    bool target;  // EM_SETTARGETDEVICE with the narrow width
+    bool noWrap;  // EM_SETTARGETDEVICE without a DC, 1: no wrapping
+    bool wraps;
+  };
+  const Case cases[] = {
+      {"no target device", false, false, false},
+      {"narrow line width", true, false, true},
+      {"no wrap", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND box = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 360, 120, host,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    SendMessage(box, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
+    if (c.target) SendMessage(box, EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(screen), narrowTwips);
+    if (c.noWrap) SendMessage(box, EM_SETTARGETDEVICE, 0, 1);
+    SetWindowText(box, text);
+    // Centred, so that the line's width shows where each line is drawn.
+    SendMessage(box, EM_SETSEL, 0, -1);
+    PARAFORMAT2 pf{};
+    pf.cbSize = kParaFormat2Size;
+    pf.dwMask = PFM_ALIGNMENT;
+    pf.wAlignment = PFA_CENTER;
+    SendMessage(box, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+    CHARRANGE none{-1, 0};
+    SendMessage(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
+
+    const int lines = static_cast<int>(SendMessage(box, EM_GETLINECOUNT, 0, 0));
+    EXPECT_EQ(lines > 1, c.wraps) << lines;
+    POINTL first{};
+    SendMessage(box, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+
+    // The bands of rows with dark ink, the first band's left edge and the
+    // rightmost ink.
+    const QImage p = JxReadWindowPixels(box, true);
+    int bands = 0, firstLeft = p.width(), right = -1;
+    bool inBand = false;
+    for (int y = 0; y < p.height(); ++y) {
+      int left = p.width();
+      for (int x = 0; x < p.width(); ++x)
+        if (qGray(p.pixel(x, y)) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      const bool ink = left < p.width();
+      if (ink && !inBand) ++bands;
+      if (ink && bands == 1) firstLeft = std::min(firstLeft, left);
+      inBand = ink;
+    }
+    EXPECT_EQ(bands, lines);
+    EXPECT_NEAR(firstLeft, first.x, 3);
+    if (c.target) EXPECT_LE(right, 1 + narrow);
+    else EXPECT_GT(right, narrow);
+    DestroyWindow(box);
+  }
+  ReleaseDC(nullptr, screen);
 }
 
 TEST_F(UiRichEditLayout, RtfParagraphFormatsGoInComeOutAndReadAgain) {
