@@ -222,6 +222,7 @@ RECORD_SCREEN, EDIT_SCREEN = 1074, 1075
 # The draw mode windows' Timeline and Storyboard buttons.
 TIMELINE_BUTTON = 34736
 STORYBOARD_BUTTON = 34735
+OVERVIEW_BUTTON = 34734
 # The title editor's text field and OK.
 TITLE_TEXT = 794
 OK_BUTTON = 1
@@ -2444,7 +2445,8 @@ class Scenario:
         clicked with the mouse, go to the VCR page; there Record records the card, Record again ends the recording
         and its name is taken, Load opens the archive and OK plays the recording, its picture, time and slider
         moving; "-> TV" goes back to TV, shown full screen and framed again; "Back" goes to the start page; the
-        window's close button closes it and leaves the program running. A TV page without the
+        window's close button closes it and leaves the program running, its movie window with its
+        Timeline, Storyboard and Overview buttons drawn. A TV page without the
         card's picture is noted (SEEN) with its screenshot."""
         if self.p.running():
             self.p.kill()
@@ -2541,7 +2543,28 @@ class Scenario:
         seen.append("closed by its close button [{}]".format(self.shot("14-recorder-6-closed")))
         if not self.p.running():
             raise Failed("jxstudio ended with the TV & Media Center | " + " | ".join(seen))
+        self.recorder_left_mode_buttons(seen)
         return " | ".join(seen)
+
+    def recorder_left_mode_buttons(self, seen):
+        """The movie window the TV & Media Center gave back shows its Timeline, Storyboard and Overview buttons,
+        each one drawn (a face of more than one colour)."""
+        def buttons(ws):
+            found = [self.p.find(ws, "CJX_UniButton", id) for id in (TIMELINE_BUTTON, STORYBOARD_BUTTON,
+                                                                       OVERVIEW_BUTTON)]
+            return found if all(found) else None
+        try:
+            shown = self.p.wait_windows("the movie window's mode buttons", buttons, 20)
+        except Failed:
+            raise Failed("after the TV & Media Center the movie window has no Timeline, Storyboard and Overview "
+                         "buttons [{}] {}".format(self.shot("14-recorder-6-no-modes"), " | ".join(seen)))
+        for b in shown:
+            w, h, px = self.crop(b.rect, "recorder-mode-{}".format(b.id))
+            if len(set(zip(px[0::3], px[1::3], px[2::3]))) < 3:
+                raise Failed("after the TV & Media Center the movie window's mode button {} at {} is not drawn "
+                             "[{}] {}".format(b.id, b.rect, self.shot("14-recorder-6-blank-modes"), " | ".join(seen)))
+        seen.append("the movie window's Timeline, Storyboard and Overview buttons at {}".format(
+            ", ".join(str(b.rect) for b in shown)))
 
     def recorder_record_and_play(self, r, control, questions, seen):
         """On the VCR page: Record, a few seconds of the card's picture, Stop; Play plays the recording back

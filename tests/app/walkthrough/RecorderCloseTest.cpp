@@ -1,0 +1,110 @@
+// The TV & Media Center as a user opens and closes it from the main screen:
+// the video monitor's TV button opens it in the monitor's place, its close
+// button closes it, and the main screen stands as before with the movie
+// window's mode buttons shown and drawn.
+#include "RunningProgram.h"
+#include "formats/support/ReaderFixtures.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/services/MonitorServices.h"
+#include "support/Deadline.h"
+#include "tv/recorder/VideoRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+constexpr UINT kModeButtons[] = {34736, 34735, 34734};  // Timeline, Storyboard, Overview
+
+class RecorderClose : public ::testing::Test, protected walktest::RunningProgram {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram("recorder-close")); }
+  void TearDown() override { EndProgram(); }
+
+  // The draw-mode window shown over the movie window's view.
+  HWND ShownModeWindow() {
+    if (!View()) return nullptr;
+    for (HWND child = GetWindow(View()->m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (IsWindowVisible(child) && GetDlgItem(child, static_cast<int>(kModeButtons[0]))) return child;
+    return nullptr;
+  }
+  void ClickCentre(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    JxAdvanceClock(1000);  // a click of its own, never the second of a double click
+    JxClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Pump();
+  }
+  bool WaitFor(const std::function<bool()>& condition) {
+    return jxtest::PollUntil(condition, [this] {
+      JxAdvanceClock(50);
+      Pump();
+    });
+  }
+};
+
+// Opened by the monitor's TV button and closed by its own close button, the
+// recorder leaves the movie window with its Timeline, Storyboard and Overview
+// buttons in their row, each one drawn.
+TEST_F(RecorderClose, TheMovieWindowKeepsItsModeButtonsAfterTheRecorderCloses) {
+  CWnd* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  HWND tv = GetDlgItem(monitor->m_hWnd, ID_MONITOR_TV_RECORDER);
+  ASSERT_NE(nullptr, tv);
+  ASSERT_TRUE(IsWindowVisible(tv));
+  ASSERT_NE(nullptr, ShownModeWindow());
+  ClickCentre(tv);
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() != nullptr; })) << "no TV & Media Center";
+  CRecorder* recorder = GetRecorderWindow();
+  // A video played in the recorder is a movie of its own, in a movie window
+  // that takes the draw-mode windows; the recorder closes it again.
+  const std::string clip = (media_ / "clip.avi").string();
+  readerfix::VideoRecipe recipe;
+  recipe.width = 160;
+  recipe.height = 120;
+  ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+  ProjektInfo* first = Movie();
+  ASSERT_NE(nullptr, recorder->OpenFileForPlayback(clip.c_str(), 0));
+  Pump();
+  EXPECT_NE(first, Movie());
+  recorder->ClosePlaybackProject();
+  Pump();
+  ASSERT_EQ(first, Movie());
+  HWND close = GetDlgItem(recorder->m_hWnd, static_cast<int>(ID_RECORDER_CLOSE_MC));
+  ASSERT_NE(nullptr, close);
+  ASSERT_TRUE(IsWindowVisible(close));
+  ClickCentre(close);
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() == nullptr && GetVideoMonitor() != nullptr; }))
+      << "the TV & Media Center stays open";
+
+  HWND window = ShownModeWindow();
+  ASSERT_NE(nullptr, window);
+  RECT area{};
+  GetWindowRect(window, &area);
+  RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  const QImage shown = JxReadWindowPixels(main_, true);
+  ASSERT_FALSE(shown.isNull());
+  RECT frame{};
+  GetWindowRect(main_, &frame);
+  for (UINT id : kModeButtons) {
+    SCOPED_TRACE(id);
+    HWND button = GetDlgItem(window, static_cast<int>(id));
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(IsWindowVisible(button));
+    RECT r{};
+    GetWindowRect(button, &r);
+    EXPECT_GE(r.top, area.top);
+    // The button's face: its text is drawn in a colour of its own over the
+    // row's ground.
+    const QRgb ground = shown.pixel(r.left - frame.left - 3, (r.top + r.bottom) / 2 - frame.top);
+    int drawn = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        if (shown.pixel(x - frame.left, y - frame.top) != ground) ++drawn;
+    EXPECT_GT(drawn, 100) << "the button is not drawn";
+  }
+}
+
+}  // namespace
