@@ -10,6 +10,7 @@
 #include "app/application/DebugWindows.h"
 #include "app/application/MainWindow.h"
 #include "app/application/SplashWnd.h"
+#include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/MovieRecovery.h"
 #include "app/ipc/AppSync.h"
@@ -36,6 +37,7 @@
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/legacy/requester/Requesters.h"
+#include "model/records/ShellServices.h"
 #include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/ui/Presenter.h"
@@ -419,8 +421,9 @@ bool CBex4App::StartSubsystems() {
   STARTUP_STEP("Creating new project...");
   CreateFirstMovie(m_startFolderSet ? 1 : ProgramSettings.InitialTab);
   // Backups still noted were made of changes the user never decided about (a
-  // crash, a kill, the end on a signal): they are offered.
-  OfferMovieBackups();
+  // crash, a kill, the end on a signal): they are offered. A movie taken
+  // back from its backup is active now and keeps the format it was made in.
+  const bool restored = OfferMovieBackups() > 0;
 
   STARTUP_STEP("Updating layout...");
   SetMainFrameStatusText("");
@@ -442,12 +445,15 @@ bool CBex4App::StartSubsystems() {
   STARTUP_STEP("Initializing burning...");
   if (defaults < 0) {
     CallAppHook("OpenDiscProjectFile");
-  } else if (defaults > 0) {
+  } else if (defaults > 0 && !restored) {
     CallAppHook("ApplyDefaultVideoFormat");
     // The movie's new picture size resized the monitor; its room in the
     // layout stays as the layout has it.
     if (m_layoutManager) m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);
   }
+  // The layouts placed the monitor by their rules; the movie taken back is
+  // shown as a movie opened from its file.
+  if (restored) ShowOpenedMovie(shell::GetActiveProjekt());
 
   STARTUP_STEP("Initializing MIDI");
   CallAppHook("InitMidiDevices", 0, 1);

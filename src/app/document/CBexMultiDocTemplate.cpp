@@ -111,15 +111,24 @@ bool OpenMovieFile(const char* path, bool replace) {
   SetHasProjektFile(movie, true);
   SetProjektChangeCount(movie, 0);
   if (replaced) CloseProjekt(replaced);
-  // The monitor shows the opened movie in the proportion it was saved with;
-  // a monitor size the person chose that already fits it stays.
+  ShowOpenedMovie(movie);
+  // As every movie loaded and shown: the disc takes it and the fill level follows.
+  PublishProjectChanged({movie, ProjectChange::Loaded});
+  return true;
+}
+
+void ShowOpenedMovie(ProjektInfo* movie) {
+  if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
+  // The monitor shows the movie in the proportion it was saved with; a
+  // monitor size the person chose that already fits it stays.
   const RECT shown = GetMonitorVideoRect(1);
   const LONG shownWidth = shown.right - shown.left, shownHeight = shown.bottom - shown.top;
   const double aspect = movie->pi_AspectRatio > 0 ? movie->pi_AspectRatio : GetProjectAspectRatio(movie);
   if (GetVideoMonitor() && shownWidth > 0 && shownHeight > 0 &&
       std::fabs(static_cast<double>(shownWidth) / shownHeight - aspect) > 0.01)
     ApplyMonitorVideoSize(movie, true, true);
-  // As every movie loaded and shown: the disc takes it and the fill level follows.
-  PublishProjectChanged({movie, ProjectChange::Loaded});
-  return true;
+  // The new size places the layout's windows again; one hidden meanwhile (as
+  // at the start) gave up being the active movie window. The movie's window
+  // is active, so that the commands and the transport reach it.
+  ActivateProjektWindow(movie);
 }

@@ -41,3 +41,6 @@ bool OpenProjektInWindow(ProjektInfo* projekt);
 // already); with `replace` an empty, unchanged movie alone on screen gives
 // way to it. False when the file cannot be read as a movie.
 bool OpenMovieFile(const char* path, bool replace);
+// An opened movie shown: its window is the active one, and the monitor takes
+// the movie's proportion unless its size already fits it.
+void ShowOpenedMovie(ProjektInfo* movie);
