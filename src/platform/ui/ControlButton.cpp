@@ -4,6 +4,7 @@
 // the parent as WM_COMMAND BN_CLICKED.
 #include "platform/ui/ControlsInternal.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace jxctl {
@@ -155,6 +156,29 @@ void PaintPush(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   }
 }
 
+// The top of a check box's square or a radio button's ring: beside the
+// caption's first line with BS_TOP, beside its last with BS_BOTTOM, and
+// otherwise centred over the control's height. A multi-line caption is drawn
+// from the top, so its last line is found by measuring it.
+int CheckBoxTop(HWND h, HDC dc, const RECT& r, const RECT& text, DWORD style) {
+  const DWORD v = style & BS_VCENTER;
+  if (v != BS_TOP && v != BS_BOTTOM) return (r.top + r.bottom - kCheckBoxSize) / 2;
+  const int lh = LineHeightOf(dc);
+  int line = r.top;  // the top of the line the box stands beside
+  if (v == BS_BOTTOM) {
+    line = r.bottom - lh;
+    if (style & BS_MULTILINE) {
+      std::string s = TextOf(h);
+      RECT calc = text;
+      DrawText(dc, s.c_str(), static_cast<int>(s.size()), &calc, TextFormat(style, DT_LEFT) | DT_CALCRECT);
+      line = std::min(std::max(calc.bottom, text.top + lh), r.bottom) - lh;
+    }
+  }
+  int top = line + (lh - kCheckBoxSize) / 2;
+  top = std::min(top, r.bottom - kCheckBoxSize);
+  return std::max(top, static_cast<int>(r.top));
+}
+
 void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   RECT r;
   GetClientRect(h, &r);
@@ -162,9 +186,14 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   FillRect(dc, &r, bg);
   DWORD t = style & BS_TYPEMASK;
   bool right = (style & BS_LEFTTEXT) != 0;
-  int top = (r.top + r.bottom - kCheckBoxSize) / 2;
-  RECT box{right ? r.right - kCheckBoxSize : r.left, top, 0, 0};
+  RECT box{right ? r.right - kCheckBoxSize : r.left, 0, 0, 0};
   box.right = box.left + kCheckBoxSize;
+  RECT text = r;
+  if (right)
+    text.right = box.left - kCheckGap;
+  else
+    text.left = box.right + kCheckGap;
+  box.top = CheckBoxTop(h, dc, r, text, style);
   box.bottom = box.top + kCheckBoxSize;
   COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   HBRUSH fill = GetSysColorBrush(st->pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
@@ -217,11 +246,6 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   } else {
     PaintCheckSquare(dc, box, st->check, enabled, st->pushed);
   }
-  RECT text = r;
-  if (right)
-    text.right = box.left - kCheckGap;
-  else
-    text.left = box.right + kCheckGap;
   DrawCaption(dc, h, text, TextFormat(style, DT_LEFT), enabled);
   if (st->focused) {
     std::string s = TextOf(h);

@@ -428,6 +428,61 @@ TEST_F(UiControls, AChosenRadioButtonShowsARoundDotInTheMiddleOfItsRing) {
   }
 }
 
+TEST_F(UiControls, AMultiLineCheckBoxStandsBesideTheLineItsVerticalStyleNames) {
+  // Three lines of caption in a control taller than they are; the box or ring
+  // (13 pixels, its top edge in the shadow colour) stands beside the first line
+  // with BS_TOP, beside the last with BS_BOTTOM, and centred without either.
+  constexpr int kBox = 13, kHeight = 100;
+  struct Case {
+    const char* name;
+    DWORD style;
+    int line;  // 0, 1, 2 for the caption's lines; -1 for centred over the height
+  };
+  const Case cases[] = {
+      {"check box, top", BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, 0},
+      {"check box, bottom", BS_AUTOCHECKBOX | BS_MULTILINE | BS_BOTTOM, 2},
+      {"check box, no vertical style", BS_AUTOCHECKBOX | BS_MULTILINE, -1},
+      {"check box, one line", BS_AUTOCHECKBOX, -1},
+      {"radio button, top", BS_AUTORADIOBUTTON | BS_MULTILINE | BS_TOP, 0},
+      {"radio button, no vertical style", BS_AUTORADIOBUTTON | BS_MULTILINE, -1},
+  };
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  int id = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND b = Make(WC_BUTTON, c.style, "First line\nSecond line\nThird line", RECT{10, 10, 200, 10 + kHeight}, id++);
+    const QImage img = JxReadWindowPixels(b, true);
+    ASSERT_EQ(img.height(), kHeight);
+    int boxTop = -1;
+    for (int y = 0; y < img.height() && boxTop < 0; ++y) {
+      const QRgb p = img.pixel(kBox / 2, y);
+      if (qRed(p) == GetRValue(shadow) && qGreen(p) == GetGValue(shadow) && qBlue(p) == GetBValue(shadow)) boxTop = y;
+    }
+    ASSERT_GE(boxTop, 0) << "no box drawn";
+    // The caption's lines as bands of rows holding ink, right of the box.
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = 0; y < img.height(); ++y) {
+      bool ink = false;
+      for (int x = kBox + 2; x < img.width() && !ink; ++x) ink = qGray(img.pixel(x, y)) < 80;
+      if (ink && !inLine) lines.push_back({y, y});
+      if (ink) lines.back().second = y;
+      inLine = ink;
+    }
+    if (c.line < 0) {
+      EXPECT_EQ(boxTop, (kHeight - kBox) / 2);
+      DestroyWindow(b);
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const int boxMid = boxTop + kBox / 2;
+    const auto [inkTop, inkBottom] = lines[static_cast<size_t>(c.line)];
+    EXPECT_GE(boxMid, inkTop - 1) << "box " << boxTop << ", line " << inkTop << "-" << inkBottom;
+    EXPECT_LE(boxMid, inkBottom + 1) << "box " << boxTop << ", line " << inkTop << "-" << inkBottom;
+    DestroyWindow(b);
+  }
+}
+
 TEST_F(UiControls, ButtonPixels) {
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
