@@ -202,6 +202,18 @@ void LiveShot(ShotFixture&, ShotRun& run) {
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
 }
 
+// In a window wider than its picture the state stands in the band beside
+// the picture, clear of the picture's own timecode in its corner.
+void LiveWideShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene;
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, 1240, 680, SWP_NOZORDER | SWP_NOMOVE);
+  scene.Advance(7);
+  ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  run.Grab(recorder->m_hWnd);
+}
+
 // The picture's menu, opened with the right button on live television.
 void ContextMenuShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene;
@@ -871,6 +883,8 @@ std::vector<Shot> RecorderShotTable() {
   return {
       {"recorder-start", "TV & Media Center: the start page", StartPageShot},
       {"recorder-live", "TV & Media Center: the TV page with the live picture of a digital receiver", LiveShot},
+      {"recorder-live-wide", "TV & Media Center: the TV page in a wide window, its state beside the picture",
+       LiveWideShot},
       {"recorder-menu", "TV & Media Center: the picture's menu in the skin's menu colours", ContextMenuShot},
       {"recorder-recording", "TV & Media Center: a recording running for a minute and a half", RecordingShot},
       {"recorder-photos-start", "TV & Media Center: the Photos page's start page", PhotosStartShot},

@@ -1567,6 +1567,24 @@ RECT CRecorder::GetPictureRect() const {
   return picture;
 }
 
+namespace {
+
+// A text over the picture, ringed by a dark outline a pixel wide, so that it
+// reads on every colour the picture has under it, its own too.
+void PictureTextOut(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
+  ::SetTextColor(dc, RGB(16, 16, 16));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx || dy) ::TextOut(dc, x + dx, y + dy, text.c_str(), static_cast<int>(text.size()));
+  ::SetTextColor(dc, colour);
+  ::TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+// The state's line is red while recording.
+COLORREF StateColour(bool recording) { return recording ? RGB(255, 64, 64) : RGB(230, 230, 230); }
+
+}  // namespace
+
 void CRecorder::Paint(HDC dc) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
@@ -1648,30 +1666,19 @@ void CRecorder::Paint(HDC dc) {
     RECT r = picture;
     ::DrawText(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
+  const std::string line = StateLine();
+  POINT beside{};
+  if (StateBesidePicture(dc, line, &beside)) {
+    ::SetBkMode(dc, TRANSPARENT);
+    PictureTextOut(dc, beside.x, beside.y, line, StateColour(IsRecording()));
+  }
   if (m_bPictureOnMonitor) return;
   HideMonitorPicture();
   PaintPictureText(dc, picture);
 }
 
-namespace {
 
-// A text over the picture, ringed by a dark outline a pixel wide, so that it
-// reads on every colour the picture has under it, its own too.
-void PictureTextOut(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
-  ::SetTextColor(dc, RGB(16, 16, 16));
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (dx || dy) ::TextOut(dc, x + dx, y + dy, text.c_str(), static_cast<int>(text.size()));
-  ::SetTextColor(dc, colour);
-  ::TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
-
-}  // namespace
-
-void CRecorder::PaintPictureText(HDC dc, const RECT& picture) {
-  if (!dc) return;
-  ::SetBkMode(dc, TRANSPARENT);
-  // The state and the recording's time in the picture's top left.
+std::string CRecorder::StateLine() {
   std::string line = StateName(GetRecorderState());
   if (IsRecording()) {
     char seconds[64];
@@ -1679,7 +1686,31 @@ void CRecorder::PaintPictureText(HDC dc, const RECT& picture) {
     std::snprintf(seconds, sizeof seconds, "  %02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     line += seconds;
   }
-  PictureTextOut(dc, picture.left + 8, picture.top + 6, line, IsRecording() ? RGB(255, 64, 64) : RGB(230, 230, 230));
+  return line;
+}
+
+bool CRecorder::StateBesidePicture(HDC dc, const std::string& line, POINT* at) const {
+  if (!dc || !m_hWnd || line.empty()) return false;
+  RECT video{};
+  GetVideoRect(&video);
+  const RECT picture = GetPictureRect();
+  SIZE extent{};
+  if (!::GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(line.size()), &extent)) return false;
+  // The outline takes a pixel on each side; the band keeps 8 px either side.
+  if (picture.left - video.left < extent.cx + 2 + 16) return false;
+  *at = POINT{video.left + 8, picture.top + 6};
+  return true;
+}
+
+void CRecorder::PaintPictureText(HDC dc, const RECT& picture) {
+  if (!dc) return;
+  ::SetBkMode(dc, TRANSPARENT);
+  // The state and the recording's time in the picture's top left, when the
+  // picture leaves no band beside it (the window's own paint draws it there).
+  const std::string line = StateLine();
+  POINT beside{};
+  if (!StateBesidePicture(dc, line, &beside))
+    PictureTextOut(dc, picture.left + 8, picture.top + 6, line, StateColour(IsRecording()));
   if (!m_StatusText.empty() && !IsInfoBarShown())
     PictureTextOut(dc, picture.left + 8, picture.bottom - 22, m_StatusText, RGB(230, 230, 230));
 }

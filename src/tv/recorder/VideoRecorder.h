@@ -631,8 +631,15 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // Whether the picture shows through the monitor's mode.
   bool IsPictureOnMonitor() const;
   // The state, the recording's time and the status text over the picture
-  // area (in the coordinates of the DC).
+  // area (in the coordinates of the DC). The state's line goes there only
+  // when it has no room beside the picture.
   void PaintPictureText(HDC dc, const RECT& picture);
+  // The state and, while recording, the recorded time.
+  std::string StateLine();
+  // Where the state's line stands in the video area's band left of the
+  // picture, so that it covers none of the picture's own texts (window
+  // coordinates); false when the band is too narrow for it.
+  bool StateBesidePicture(HDC dc, const std::string& line, POINT* at) const;
   // A remote control command (the consumer list's phase: 0 a press, -1 the
   // release of a held key) goes to the page's bar.
   void OnRemoteCommand(int type, int phase);

@@ -3379,7 +3379,8 @@ TEST_F(RecorderWindowTest, TheRootButtonSaysItLeadsToThePagesStandardFolder) {
 
 // The state over the picture ("Live TV (analog)", the recording's red
 // "Recording (analog)" with its time) reads on a picture of its own colour:
-// a dark outline rings its letters.
+// a dark outline rings its letters. The picture fills this window's width,
+// so the state has no band beside it and stands over the picture.
 TEST_F(RecorderWindowTest, TheStateOverThePictureReadsOnAPictureOfItsOwnColour) {
   struct Case {
     const char* colour;  // the source's one colour, as ffmpeg takes it
@@ -3420,6 +3421,44 @@ TEST_F(RecorderWindowTest, TheStateOverThePictureReadsOnAPictureOfItsOwnColour) 
     CloseVideoRecorderWindow();
     JxPumpMessages();
   }
+}
+
+// In a window wider than its picture the state stands in the black band left
+// of the picture, so it covers none of the picture's own texts (a timecode
+// in its corner); the picture's top left shows only the picture.
+TEST_F(RecorderWindowTest, TheStateStandsBesideAPictureThatLeavesItRoom) {
+  source_ = readerfix::FfmpegFixture("recorder-flat-0xe6e6e6.ts",
+                                     {"-f", "lavfi", "-i", "color=c=0xe6e6e6:size=160x120:rate=25", "-t", "20",
+                                      "-c:v", "mpeg2video", "-q:v", "2", "-bf", "0", "-g", "25", "-an", "-f", "mpegts"});
+  ASSERT_FALSE(source_.empty());
+  UseReceiver(0);
+  CRecorder* recorder = OpenOn(1);
+  ASSERT_NE(recorder, nullptr);
+  ::SetWindowPos(recorder->m_hWnd, nullptr, 0, 0, 1400, 760, SWP_NOZORDER | SWP_NOMOVE);
+  Pump();
+  Advance(3);
+  const RECT picture = recorder->GetPictureRect();
+  ASSERT_GE(picture.left, 200) << "a band beside the picture";
+  const QRgb wanted = qRgb(0xe6, 0xe6, 0xe6);
+  auto near = [](QRgb a, QRgb b, int most) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= most;
+  };
+  QImage shown;
+  ASSERT_TRUE(jxtest::PollUntil([&] {
+    Advance(1);
+    ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    shown = JxReadWindowPixels(recorder->m_hWnd, true).convertToFormat(QImage::Format_RGB32);
+    return near(shown.pixel((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2), wanted, 30);
+  }, [] { JxPumpMessages(); })) << "the source's picture";
+  int over = 0, beside = 0;
+  for (int y = picture.top + 2; y < picture.top + 26; ++y) {
+    for (int x = picture.left + 4; x < picture.left + 240; ++x) over += !near(shown.pixel(x, y), wanted, 100);
+    for (int x = 4; x < picture.left - 4; ++x) beside += qGray(shown.pixel(x, y)) > 160;
+  }
+  EXPECT_EQ(0, over) << "pixels of the state's line over the picture";
+  EXPECT_GE(beside, 60) << "light pixels of the state's line beside the picture";
+  CloseVideoRecorderWindow();
+  JxPumpMessages();
 }
 
 }  // namespace
