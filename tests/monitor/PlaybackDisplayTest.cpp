@@ -149,6 +149,23 @@ class PlaybackDisplay : public PlaybackTest {
     ResetPLESizePosition(o);
   }
 
+  // A 320x240 movie at 25 frames a second: the tone on the first track, the
+  // numbered clip on the second.
+  void ToneAndNumberedMovie(int32_t frames) {
+    ASSERT_TRUE(NewMovie(2, frames));
+    std::vector<int16_t> samples;
+    for (int32_t f = 0; f < frames; ++f)
+      for (int32_t c = 0; c < 2; ++c) samples.push_back(Tone(f, c));
+    SampleInfo* tone = NewSource("tone", samples, 2);
+    ASSERT_NE(nullptr, tone);
+    AddObject(0, 0, frames, tone, 0);
+    AddNumberedVideo(frames);
+    movie_->pi_Res[0] = 320;
+    movie_->pi_Res[1] = 240;
+    movie_->pi_AspectRatio = 4.0 / 3.0;
+    movie_->pi_FrameRate = 25.0;
+  }
+
   class OwnerWnd : public CWnd {};
   OwnerWnd owner_;
   static inline ProjektInfo* active_ = nullptr;
@@ -174,21 +191,9 @@ TEST_P(PlaybackDisplayKinds, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWit
   if (!JxAudioAvailable()) GTEST_SKIP() << "SDL has no dummy driver here";
   const LONG kind = GetParam();
   const int32_t frames = 3 * 48000;
-  // The tone on the first track, the numbered clip on the second.
-  ASSERT_TRUE(NewMovie(2, frames));
-  std::vector<int16_t> samples;
-  for (int32_t f = 0; f < frames; ++f)
-    for (int32_t c = 0; c < 2; ++c) samples.push_back(Tone(f, c));
-  SampleInfo* tone = NewSource("tone", samples, 2);
-  ASSERT_NE(nullptr, tone);
-  AddObject(0, 0, frames, tone, 0);
+  ASSERT_NO_FATAL_FAILURE(ToneAndNumberedMovie(frames));
   movie_->pi_RangeInfo.ri_Left = 0;
   movie_->pi_RangeInfo.ri_Right = frames;
-  AddNumberedVideo(frames);
-  movie_->pi_Res[0] = 320;
-  movie_->pi_Res[1] = 240;
-  movie_->pi_AspectRatio = 4.0 / 3.0;
-  movie_->pi_FrameRate = 25.0;
   active_ = movie_;
   ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active_; }; });
   SetVideoOutputType(kind);
@@ -227,19 +232,70 @@ TEST_P(PlaybackDisplayKinds, TwoSecondsOfAGeneratedMovieShowTheirFramesInStepWit
   // A loaded machine may hold a single render up: the slowest tenth is left out.
   EXPECT_LE(lag[lag.size() / 2], kSamplesPerFrame) << "median lag";
   EXPECT_LE(lag[lag.size() * 9 / 10], 2 * kSamplesPerFrame) << "lag of the slowest tenth";
-  // The monitor shows the last frame the thread rendered.
-  JxPumpMessages();
-  const QImage picture = JxReadWindowPixels(GetVideoMonitor()->GetPreviewWindow()->m_hWnd, true);
-  const QRgb c = picture.pixel(picture.width() / 2, picture.height() / 2);
+  // The monitor shows the last frame the thread rendered until the stop's
+  // own redraw, posted to it, shows the frame at the play cursor.
+  HWND window = GetVideoMonitor()->GetPreviewWindow()->m_hWnd;
+  const auto centre = [window] {
+    const QImage picture = JxReadWindowPixels(window, true);
+    return picture.pixel(picture.width() / 2, picture.height() / 2);
+  };
+  QRgb c = centre();
   const int32_t last = shown.back().position / kSamplesPerFrame;
   const int tolerance = kind == 0 ? 0 : 4;
   EXPECT_NEAR(last % 250, qRed(c), tolerance);
   EXPECT_NEAR(40 + last / 250, qGreen(c), tolerance);
+  JxPumpMessages();
+  c = centre();
+  EXPECT_NEAR(0, qRed(c), tolerance) << "the frame at the play cursor after the stop";
+  EXPECT_NEAR(40, qGreen(c), tolerance);
   RecordProperty("frames_shown", static_cast<int>(shown.size()));
   RecordProperty("median_lag_samples", lag[lag.size() / 2]);
   RecordProperty("largest_lag_samples", lag.back());
   std::printf("frames shown %zu, heard %d samples, lag median %d, largest %d samples\n", shown.size(), heardAtEnd,
               lag[lag.size() / 2], lag.back());
+}
+
+// Stop keeps the play cursor where playback started: the monitor shows the
+// frame there again, not a black area or the last frame played.
+TEST_F(PlaybackDisplay, AStopThatKeepsTheCursorShowsTheFrameAtThePlayPositionAgain) {
+  if (!JxAudioAvailable()) GTEST_SKIP() << "SDL has no dummy driver here";
+  const int32_t frames = 3 * 48000;
+  ASSERT_NO_FATAL_FAILURE(ToneAndNumberedMovie(frames));
+  const int32_t startFrame = 12;
+  movie_->pi_RangeInfo.ri_Left = startFrame * kSamplesPerFrame;
+  movie_->pi_RangeInfo.ri_Right = frames;
+  active_ = movie_;
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active_; }; });
+  SetVideoOutputType(0);
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  GetVideoMonitor()->SetWindowPos(nullptr, 0, 0, 360, 330, SWP_NOZORDER);
+  JxPumpMessages();
+  HWND picture = GetVideoMonitor()->GetPreviewWindow()->m_hWnd;
+  const auto centre = [picture] {
+    const QImage image = JxReadWindowPixels(picture, true);
+    return image.pixel(image.width() / 2, image.height() / 2);
+  };
+
+  EnableDirectSoundOutput();
+  ProgramSettings.StudioBufferDirectSound = 4096;
+  movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
+  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+  EXPECT_TRUE(jxtest::WaitFor(
+      "a second played",
+      [] { return !PlaybackIsPlaying || PlayUnits[0].pu_PlayPosition.load() >= 48000 * 3 / 2; },
+      [] { return std::to_string(PlayUnits[0].pu_PlayPosition.load()) + " samples heard"; },
+      [] {
+        Pump();
+        if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
+      }));
+  StopPlaybackAndSetCursor(movie_, true);
+  EXPECT_EQ(startFrame * kSamplesPerFrame, movie_->pi_RangeInfo.ri_Left);
+  QRgb c = 0;
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the frame at the play position shown", [&] { return qRed(c = centre()) == startFrame; },
+      [&] { return "centre red " + std::to_string(qRed(c)) + " green " + std::to_string(qGreen(c)); },
+      [] { JxPumpMessages(); }));
+  EXPECT_EQ(40, qGreen(c));
 }
 
 // The frame cache as the program sets it up: the interface thread renders

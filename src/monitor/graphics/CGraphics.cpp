@@ -1221,6 +1221,10 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case 1079:
       if (OnPositionSlider(message, wParam, lParam)) return 0;
       break;
+    case WM_MONITOR_SHOW_PLAY_POSITION:
+      if (ProjektInfo* movie = shell::GetActiveProjekt(); movie && !PlaybackIsPlaying && !RecorderShowsOwnPicture())
+        RedrawVIPAtPlayPosition(movie);
+      return 0;
     case WM_MONITOR_SELECTION_DRAWN:
       m_bSelectionPending = true;
       OnSelectionRelease();

@@ -27,6 +27,9 @@ struct ProjektInfo;
 constexpr UINT IDD_GRAPHICS = 299;
 constexpr int IDC_GRAPHICS_PREVIEW = 4946;
 constexpr _tLayoutWndID LAYOUT_ID_GRAPHICS = 2;
+// Posted when playback stopped: once the stop has placed the play cursor, the
+// monitor shows the frame there.
+constexpr UINT WM_MONITOR_SHOW_PLAY_POSITION = WM_APP + 0x152;
 
 // The transport buttons under the picture.
 constexpr int IDC_GRAPHICS_GOTO_START = 507;

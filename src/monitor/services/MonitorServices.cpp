@@ -68,11 +68,16 @@ void ShowPlaybackFrame(ProjektInfo* project, int32_t position) {
 }
 
 // The start and stop switch the mode's own repainting; a stopped project is
-// no longer shown by the display thread.
+// no longer shown by the display thread. The picture that stays is the frame
+// at the play cursor, where the stop leaves it (back at the start of what
+// played, or where it stopped), not the last frame played.
 void FollowPlaybackEvent(ProjektInfo* project, int32_t event) {
   if (event == PLAYBACK_EVENT_STARTING) RefreshActiveVideoModeFormat();
   EnableActiveVideoModeRefresh(event);
-  if (event == PLAYBACK_EVENT_STOPPED) CMonitorDisplayThread::Instance().Forget(project);
+  if (event != PLAYBACK_EVENT_STOPPED) return;
+  CMonitorDisplayThread::Instance().Forget(project);
+  if (CGraphics* monitor = GetVideoMonitor(); monitor && monitor->m_hWnd)
+    ::PostMessage(monitor->m_hWnd, WM_MONITOR_SHOW_PLAY_POSITION, 0, 0);
 }
 
 // A project that goes away is no longer previewed, so that a project made
