@@ -10,6 +10,7 @@
 
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawServices.h"
+#include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/FrameSkinPieces.h"
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/ZoomGadgets.h"
@@ -88,7 +89,7 @@ SampleInfo* Sine(std::vector<SampleInfo*>& made, int64_t frames, double period, 
 // storyboard: the single-line storyboard draw mode, whose first track is a
 // row of cells (made higher for them) holding the pictures.
 void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanEnd, const char* suffix,
-                  bool storyboard = false) {
+                  bool storyboard = false, bool stoppedInRange = false) {
   const int height = storyboard ? kHeight + 40 : kHeight;
   DrawModeEntry saved[4];
   for (int i = 0; i < 4; ++i) saved[i] = ProgramSettings.DrawModes[i];
@@ -225,6 +226,7 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     if (marker) std::strncpy(marker->mle_Name, name, sizeof marker->mle_Name - 1);
   }
   movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(4.5 * 44100);
+  if (stoppedInRange) movie->pi_RangeInfo.ri_Right = 12 * 44100;
   movie->pi_VisibleStartChannels[0] = 0;
   movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
   // The zoom bar and its scroll buttons in the strip under the view, from the skin.
@@ -239,6 +241,19 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
                  f.owner.GetSafeHwnd(), nullptr);
   movie->pi_BexView = static_cast<CView*>(view);
   RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+  if (stoppedInRange) {
+    // Playback stopped at 9 s: the cursor goes back to the range's start and
+    // the tracks that played are drawn again.
+    const int32_t played = 9 * 44100;
+    DrawCursorInAllViews(movie, played, -1);
+    DrawCursorInAllViews(movie, movie->pi_RangeInfo.ri_Left, played);
+    if (HDC dc = GetViewDC(movie, 0)) {
+      for (SampleInfo* track : TracksOf(movie))
+        if (GetHead(&track->si_PlayListEntryList)->mln_Succ)
+          RedrawTrackView(dc, movie, track, &track->si_View[0], track == FirstTrack(movie), kDrawNormal);
+      ReleaseViewDC(movie, dc);
+    }
+  }
   run.Grab(view->GetSafeHwnd(), suffix);
   movie->pi_BexView = nullptr;
   view->DestroyWindow();
@@ -266,6 +281,9 @@ std::vector<Shot> ArrangerShotTable() {
       {"arranger-storyboard-cells", "Arranger in the storyboard draw mode: the first track a row of cells with the "
                                     "pictures, names and durations, the other tracks timelines",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, "", true); }},
+      {"arranger-timeline-stopped-in-range", "Arranger timeline after playback in a range stopped: the position "
+                                             "line back at the range's start runs through every track",
+       [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, "", false, true); }},
   };
 }
 

@@ -191,11 +191,12 @@ void DrawCursorInTrack(ProjektInfo* projekt, SampleInfo* track, int32_t viewInde
   if (projekt->pi_RangeInfo.ri_Left != projekt->pi_RangeInfo.ri_Right && newPosition == projekt->pi_RangeInfo.ri_Left) {
     // The range's start keeps the line it shows; a line elsewhere (the play
     // position when playback stops and the cursor goes back to the range)
-    // goes and the start gets its line.
+    // goes, and the start gets its line also in a track whose picture was
+    // drawn again without one, so that it runs through every track.
     int32_t x = 0, bottom = 0;
     const int32_t shown = track->si_CursorX[viewIndex] - 1;
-    if (shown < 0 ||
-        (CursorLinePlace(projekt, track, &track->si_View[viewIndex], newPosition, &x, &bottom) && x == shown))
+    if (shown >= 0 && CursorLinePlace(projekt, track, &track->si_View[viewIndex], newPosition, &x, &bottom) &&
+        x == shown)
       return;
   }
   HDC own = dc ? nullptr : GetViewDC(projekt, viewIndex);

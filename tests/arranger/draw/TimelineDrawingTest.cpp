@@ -9,6 +9,7 @@
 #include <string>
 
 #include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
@@ -349,6 +350,28 @@ TEST_F(DrawTest, TheCursorGoingBackToAChosenRangesStartTakesAwayTheLineShownElse
   for (int track = 0; track < 2; ++track)
     EXPECT_EQ(under[track], At(image, x, TopOf(track) + 30)) << "track " << track;
   EXPECT_EQ(red, At(image, XOf(movie, 110250), TopOf(0) + 30)) << "the line at the range's start";
+}
+
+// When playback stops the cursor goes back to the range's start and the
+// tracks that played are drawn again: the line there runs through every
+// track, those drawn anew and the empty one that was not, instead of
+// standing in the empty one only.
+TEST_F(DrawTest, AfterATrackIsDrawnAgainTheLineAtARangesStartRunsThroughEveryTrack) {
+  ProjektInfo* movie = ShownMovie(2);
+  AddObject(Track(movie, 1), 10000, 400000, NewSource(SF_TITLE, 441000));
+  movie->pi_RangeInfo.ri_Left = 110250;
+  movie->pi_RangeInfo.ri_Right = 441000;
+  RedrawProjektViews(movie, 0);
+  DrawCursorInAllViews(movie, 330750, -1);
+  DrawCursorInAllViews(movie, movie->pi_RangeInfo.ri_Left, 330750);
+  HDC dc = GetViewDC(movie, 0);
+  ASSERT_NE(nullptr, dc);
+  RedrawTrackView(dc, movie, Track(movie, 1), &Track(movie, 1)->si_View[0], false, kDrawNormal);
+  ReleaseViewDC(movie, dc);
+  const QImage image = Pixels();
+  const COLORREF red = RGB(255, 0, 0);
+  const int x = XOf(movie, movie->pi_RangeInfo.ri_Left);
+  for (int track = 0; track < 2; ++track) EXPECT_EQ(red, At(image, x, TopOf(track) + 30)) << "track " << track;
 }
 
 // A marker that moves is drawn again in the marker row without a full
