@@ -277,6 +277,31 @@ TEST_F(RecordWindowTest, TheChosenRateAndChannelsAreTheTakes) {
   EXPECT_EQ(22050, target->pi_Periods);
 }
 
+// The radio buttons stand in columns: each of the channel and mode row starts
+// where the rate above it starts, "RAM project" under "48 kHz", and ends
+// before its neighbour starts.
+TEST_F(RecordWindowTest, TheChannelAndModeRadiosLineUpUnderTheRates) {
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  const HWND w = CurrentRecordWindow()->GetSafeHwnd();
+  const std::pair<int, int> columns[] = {
+      {197, Rec::kMonoId}, {196, Rec::kStereoId}, {195, Rec::kHdModeId}, {194, Rec::kRamModeId}};
+  for (const auto& [rate, below] : columns) {
+    RECT top{}, bottom{};
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(w, rate), &top)) << rate;
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(w, below), &bottom)) << below;
+    EXPECT_EQ(top.left, bottom.left) << below << " under " << rate;
+    EXPECT_GT(bottom.top, top.bottom - 1) << below << " under " << rate;
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, below))) << below;
+  }
+  for (size_t i = 0; i + 1 < std::size(columns); ++i) {
+    RECT left{}, right{};
+    GetWindowRect(GetDlgItem(w, columns[i].second), &left);
+    GetWindowRect(GetDlgItem(w, columns[i + 1].second), &right);
+    EXPECT_LE(left.right, right.left) << columns[i].second << " runs into " << columns[i + 1].second;
+  }
+}
+
 // Marks share their numbers with the overrun markers: after E1 the mark
 // carries 2 and the button then offers mark 3.
 TEST_F(RecordWindowTest, AMarkWhileRecordingTakesTheNextNumber) {
