@@ -441,8 +441,12 @@ void Paint(HWND h, RichEditState* st) {
   QImage picture(w, hgt, QImage::Format_RGB32);
   const COLORREF ground = st->systemBackground ? GetSysColor(COLOR_WINDOW) : st->background;
   picture.fill(ColourOf(ground));
-  // Drawn at the line width the caret and the lines are laid out with.
-  LayOut(h, st);
+  // Drawn at the line width the caret and the lines are laid out with; a
+  // wrapped text is laid out again only when that width is not the one it has
+  // (an unwrapped one takes its width from its content).
+  const qreal wanted = st->wrap == RichEditState::Wrap::Width ? std::max<qreal>(1, st->lineWidth)
+                                                              : std::max(1, w - 2 * kMargin);
+  if (st->wrap == RichEditState::Wrap::None || st->doc.textWidth() != wanted) LayOut(h, st);
   std::unique_ptr<QTextDocument> shown = Shown(st);
   shown->setTextWidth(st->doc.textWidth());
   {
