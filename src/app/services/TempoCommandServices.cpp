@@ -60,13 +60,14 @@ bool CanRun(UINT id, ProjektInfo* movie) {
 }
 
 // The output queues a media project's play positions only while someone
-// draws them: an open tempo dialog, or whoever watched them before.
+// draws them: an open tempo dialog, or whoever watched them before. Asked on
+// the output's thread, so it reads only the dialogs' count.
 bool (*&WatcherBefore())() {
   static bool (*before)() = nullptr;
   return before;
 }
 
-bool IsPositionWatcherOpen() { return IsTempoDialogOpen() || (WatcherBefore() && WatcherBefore()()); }
+bool IsPositionWatcherOpen() { return AnyTempoDialogOpen() || (WatcherBefore() && WatcherBefore()()); }
 
 bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kLoopFinder) return OpenLoopFinder(movie);

@@ -128,10 +128,12 @@ CFindBPMNew::CFindBPMNew(ProjektInfo* movie, PlayListEntry* object, CWnd* parent
   m_hLockedBrush = ::CreateSolidBrush(RGB(0, 255, 0));
   m_hUnlockedBrush = ::CreateSolidBrush(RGB(255, 0, 0));
   OpenFinder() = this;
+  ++OpenTempoDialogCount();
 }
 
 CFindBPMNew::~CFindBPMNew() {
   if (OpenFinder() == this) OpenFinder() = nullptr;
+  --OpenTempoDialogCount();
   ::DeleteObject(m_hLockedBrush);
   ::DeleteObject(m_hUnlockedBrush);
   std::lock_guard<std::mutex> hold(PlaybackBeatTrackerLock());
@@ -729,6 +731,13 @@ bool OpenBpmFinder(ProjektInfo* movie) {
 }
 
 CFindBPMNew* GetOpenBPMFinder() { return OpenFinder(); }
+
+std::atomic<int>& OpenTempoDialogCount() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+bool AnyTempoDialogOpen() { return OpenTempoDialogCount().load(std::memory_order_acquire) > 0; }
 
 bool IsTempoDialogOpen() {
   return OpenFinder() != nullptr || GetOpenFindBPMDialog() != nullptr || GetOpenBPMWizard() != nullptr;

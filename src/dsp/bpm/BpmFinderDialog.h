@@ -5,6 +5,7 @@
 // bars, or by giving the movie the tempo.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -122,6 +123,11 @@ class CFindBPMNew : public CMyBeautyDialog {
 bool OpenBpmFinder(ProjektInfo* movie);
 // The open BPM finder or Loop Finder, for the playback's questions.
 bool IsTempoDialogOpen();
+// How many tempo dialogs (BPM finder, Loop Finder, BPM wizard) exist, raised
+// and lowered by their constructors and destructors; read from the audio
+// output's thread, which must not touch the dialogs themselves.
+std::atomic<int>& OpenTempoDialogCount();
+bool AnyTempoDialogOpen();
 // The open BPM finder, or null.
 CFindBPMNew* GetOpenBPMFinder();
 // The audio output's play cursor of `project` for the open tempo dialog: the

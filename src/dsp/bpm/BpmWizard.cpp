@@ -20,6 +20,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmRaster.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "dsp/bpm/WizardActions.h"
@@ -484,10 +485,12 @@ CDlgBPMWizzard::CDlgBPMWizzard(ProjektInfo* media, SampleInfo* track, CWnd* pare
   m_hStatusFont = ::CreateFontIndirect(&font);
   m_Status.SetFont(m_hStatusFont);
   OpenWizard() = this;
+  ++OpenTempoDialogCount();
 }
 
 CDlgBPMWizzard::~CDlgBPMWizzard() {
   if (OpenWizard() == this) OpenWizard() = nullptr;
+  --OpenTempoDialogCount();
   if (GetBPMDialogState().bs_Media == m_pMedia) GetBPMDialogState().bs_Media = nullptr;
   if (m_hLockedBrush) ::DeleteObject(m_hLockedBrush);
   if (m_hUnlockedBrush) ::DeleteObject(m_hUnlockedBrush);

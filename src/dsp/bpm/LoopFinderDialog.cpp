@@ -19,6 +19,7 @@
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmAnalysis.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/TempoDialogTips.h"
 #include "dsp/bpm/WizardActions.h"
 #include "model/edit/TempoVolume.h"
@@ -136,10 +137,12 @@ CFindBPM::CFindBPM(ProjektInfo* movie, PlayListEntry* object, CWnd* parent)
   m_nVisibleEnd = m_nStart + std::min(m_nVisibleLength, std::max(1, m_nEnd - m_nStart));
   if (m_nVisibleLength < m_nEnd - m_nStart) m_nVisibleEnd = m_nStart + m_nVisibleLength;
   OpenLoopFinderDialog() = this;
+  ++OpenTempoDialogCount();
 }
 
 CFindBPM::~CFindBPM() {
   if (OpenLoopFinderDialog() == this) OpenLoopFinderDialog() = nullptr;
+  --OpenTempoDialogCount();
 }
 
 int32_t CFindBPM::MediaLength() const { return m_pMedia ? m_pMedia->pi_Size : 0; }

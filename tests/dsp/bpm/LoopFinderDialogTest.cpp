@@ -369,7 +369,7 @@ class LoopFinderPlaybackTest : public audiotest::PlaybackTest {
         [](PlaybackPeerServices& peers) { peers.drawTempoDialogCursor = DrawTempoDialogCursor; });
     AudioServices audio = GetAudioServices();
     savedAudio_ = audio;
-    audio.isPositionWatcherOpen = IsTempoDialogOpen;
+    audio.isPositionWatcherOpen = AnyTempoDialogOpen;
     SetAudioServices(audio);
   }
   void TearDown() override {
