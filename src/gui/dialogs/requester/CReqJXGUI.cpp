@@ -1,6 +1,7 @@
 #include "gui/dialogs/requester/CReqJXGUI.h"
 
 #include "core/text/IniFileReader.h"
+#include "gui/controls/static/CJX_Static.h"
 #include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/base/GuiIniValues.h"
 #include "gui/dialogs/requester/RequesterIcons.h"
@@ -88,6 +89,28 @@ void OffsetY(RECT& r, int dy) {
 void MoveTo(RECT& r, int x, int y) {
   OffsetX(r, x - r.left);
   OffsetY(r, y - r.top);
+}
+
+// The message breaks a word wider than its place (a long path) between
+// characters, as a message box does, instead of running it past the margin;
+// its place grows downwards until every line of the text shows.
+void FitMessage(HWND dialog, const std::string& text, RECT& place) {
+  HWND message = ::GetDlgItem(dialog, JxReqId::kMessage);
+  auto* skinned = dynamic_cast<CJX_Static*>(CWnd::FromHandlePermanent(message));
+  if (!skinned) return;
+  UINT format = skinned->SetTextFormat(0, false);
+  if (format == static_cast<UINT>(-1)) format = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+  format |= DT_EDITCONTROL;
+  skinned->SetTextFormat(format, false);
+  if (text.empty() || Width(place) <= 0) return;
+  HDC dc = ::GetDC(message);
+  if (!dc) return;
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessage(message, WM_GETFONT, 0, 0)));
+  RECT calc{0, 0, Width(place), 0};
+  const int height = ::DrawText(dc, text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(message, dc);
+  place.bottom = std::max<LONG>(place.bottom, place.top + height);
 }
 
 }  // namespace req_jxgui_impl
@@ -256,6 +279,7 @@ void CReqJXGUI::LayoutControls() {
   const bool text = (m_dwInputFlags & JxReqIn::kText) != 0;
   const bool check = (m_dwInputFlags & JxReqIn::kCheck) != 0;
   const int iconW = icon ? m_nIconWidth : 0;
+  if (text) FitMessage(GetSafeHwnd(), m_Texts[0], M);
 
   int W = 0;
   int c1 = 2 * m_nOffsetBorder + iconW + (text ? Width(M) : 0) + (icon && text ? m_nOffsetMargin : 0);

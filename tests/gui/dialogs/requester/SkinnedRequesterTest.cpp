@@ -16,6 +16,7 @@
 #include "core/memory/AskUserChoice.h"
 #include "core/system/MemoryReport.h"
 #include "core/system/Requesters.h"
+#include "platform/gdi/GdiSurface.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"
@@ -518,6 +519,83 @@ TEST_F(SkinnedRequester, TheButtonsKeepTheMarginsOfTheText) {
     EXPECT_GE(W - message.right, icon.left) << c.what;
     EXPECT_GE(first.left, icon.left) << c.what;
     EXPECT_EQ(std::min(W - message.right, first.left), icon.left) << c.what;
+  }
+}
+
+// The light pixels of the skin's text colour on its dark ground.
+int LightInk(const QImage& image, const RECT& area) {
+  int ink = 0;
+  for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, image.height()); ++y)
+    for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, image.width()); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150) ++ink;
+    }
+  return ink;
+}
+
+// The ink of a text's lines drawn one by one, unbroken and unclipped, in a font.
+int InkOfLines(const std::string& text, HFONT font) {
+  int ink = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    QImage image(4000, 40, QImage::Format_RGB32);
+    image.fill(QColor(40, 44, 54));
+    HDC dc = GdiCreateSurfaceDC(&image, POINT{0, 0}, nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(224, 228, 236));
+    RECT r{0, 0, 4000, 40};
+    DrawText(dc, line.c_str(), static_cast<int>(line.size()), &r, DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    GdiDeleteSurfaceDC(dc);
+    ink += LightInk(image, RECT{0, 0, 4000, 40});
+    start = end + 1;
+  }
+  return ink;
+}
+
+// A question naming a long path: the path, a word wider than a line of the
+// box, breaks between characters at the text's width instead of being cut at
+// the margin, and the box grows until every line shows above the buttons:
+// all of the text's ink is drawn.
+TEST_F(SkinnedRequester, ALongPathBreaksInsideTheMarginsAndNothingIsLost) {
+  InstallSkinnedRequesters();
+  const std::string path = "/work/rehearse/build/desktop-media/a-longer-folder/hd1080.mp4";
+  const std::string question = "Adjust the movie to the resolution of the video?";
+  const std::string cases[] = {
+      "The video \"" + path + "\" has the resolution 1920x1080 (16:9), the movie has 720x576 (4:3).\n" + question,
+      "The videos \"" + path + path + path + "\" and \"" + path + path + "\" have the resolution 1920x1080 (16:9), "
+      "the movie has 720x576 (4:3).\n" + question,
+  };
+  for (const std::string& text : cases) {
+    QImage pixels;
+    RECT message{}, bar{};
+    int whole = 0;
+    act = [&](CReqJXGUI& b) {
+      HWND d = b.GetSafeHwnd();
+      auto place = [&](int id, RECT& r) {
+        GetWindowRect(GetDlgItem(d, id), &r);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+      };
+      place(JxReqId::kMessage, message);
+      place(JxReqId::kButtonBar, bar);
+      HWND shown = GetDlgItem(d, JxReqId::kMessage);
+      whole = InkOfLines(text, reinterpret_cast<HFONT>(SendMessage(shown, WM_GETFONT, 0, 0)));
+      pixels = jxtest::RepaintedWindow(d);
+      QueuePress(b, kButtons[1]);
+    };
+    opened = 0;
+    EXPECT_EQ(AskTwoChoices(text.c_str(), 1638, 1940), 2);
+    ASSERT_EQ(opened, 1);
+    ASSERT_FALSE(pixels.isNull());
+    ASSERT_GT(whole, 0);
+    EXPECT_LE(message.bottom, bar.top) << text;
+    // The message draws only inside its place; there it shows the whole text.
+    const int shown = LightInk(pixels, message);
+    EXPECT_GE(shown, whole * 99 / 100) << text << ": part of the text is cut off";
+    EXPECT_LE(shown, whole * 101 / 100) << text;
   }
 }
 
