@@ -16,6 +16,10 @@ constexpr int kSeparatorHeight = 10;
 constexpr int kLabelIndent = 15;
 constexpr int kPopupArrowSpace = 10;
 constexpr int kShortcutMargin = 5;
+// The room every item keeps at its right: a submenu's arrow column and the
+// margin after it, in a menu with submenus as in one without, so that a
+// submenu's texts keep the margin its parent's texts keep.
+constexpr int kRightRoom = kPopupArrowSpace + kShortcutMargin;
 constexpr COLORREF kSeparatorDark = 0x808080;
 constexpr COLORREF kSeparatorLight = 0xC0C0C0;
 
@@ -138,8 +142,9 @@ void TW_Menu::SetFontSizes(int normal, int highlighted) {
 
 // An item is as wide as its widest label is drawn (one blank before it, from
 // the label indent), in the normal and in the highlighted font, then the
-// shortcut column, a submenu's arrow and the margin the shortcuts keep from
-// the right edge: every label ends that margin before the menu's frame.
+// shortcut column, then the room for a submenu's arrow and the margin the
+// shortcuts keep from the right edge: every label ends that room before the
+// menu's frame.
 void TW_Menu::Measure(const std::string& text) {
   std::string label, shortcut;
   SplitAtTab(text, label, shortcut);
@@ -159,8 +164,7 @@ void TW_Menu::Measure(const std::string& text) {
       m_strWidestShortcut = shortcut;
     }
   }
-  m_nItemWidth = std::max(m_nItemWidth, m_nLabelWidth + m_nShortcutWidth + kShortcutMargin +
-                                            (m_bHasPopups ? kPopupArrowSpace : 0));
+  m_nItemWidth = std::max(m_nItemWidth, m_nLabelWidth + m_nShortcutWidth + kRightRoom);
 }
 
 // After a font change every text is measured again: another label may be the
@@ -454,7 +458,7 @@ void TW_Menu::DrawItemText(HDC dc, const RECT& r, const std::string& text, bool 
   DrawText(dc, shown.c_str(), -1, &lr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   if (!shortcut.empty()) {
     // Flush right in the shortcut column, clear of a submenu's arrow.
-    const int right = r.right - kShortcutMargin - (m_bHasPopups ? kPopupArrowSpace : 0);
+    const int right = r.right - kRightRoom;
     RECT sr{right - m_nShortcutWidth, r.top, right, r.bottom};
     DrawText(dc, shortcut.c_str(), -1, &sr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
   }

@@ -332,7 +332,8 @@ TEST_F(TW_MenuTest, ShortcutsAreDrawnFlushRight) {
   ASSERT_GT(rows[0].right, 0);
   const int newEnd = lastInked(rows[0]), openEnd = lastInked(rows[1]);
   EXPECT_NEAR(newEnd, openEnd, 2) << "\"Ctrl+N\" and \"Ctrl+Alt+Shift+F5\" end together";
-  EXPECT_GE(openEnd, rows[1].right - 5 - 3);
+  EXPECT_GE(openEnd, rows[1].right - 15 - 3);
+  EXPECT_LT(openEnd, rows[1].right - 15) << "clear of the arrow's room and the margin";
   EXPECT_LT(lastInked(rows[2]), (rows[2].left + rows[2].right) / 2) << "no shortcut";
 }
 
@@ -393,6 +394,57 @@ TEST_F(TW_MenuTest, EveryLabelEndsTheMarginBeforeThePopupsEdge) {
     // Every row was looked at highlighted, with its label in it.
     for (size_t i = 0; i < c.labels.size(); ++i) EXPECT_GT(ends[i], 20) << c.labels[i];
   }
+}
+
+// A submenu's texts keep the right margin its parent's texts keep: the
+// recent movies' names, without shortcuts or submenus of their own, end as
+// far from the submenu's frame as "Ctrl+N" ends from the File menu's.
+TEST_F(TW_MenuTest, ASubmenusTextsKeepTheMarginOfItsParentsTexts) {
+  WriteMenu(979,
+            "popup \"File\"\n"
+            "  item 33211 \"&New movie\"\n"
+            "  popup \"&Recent movies\"\n"
+            "    item 33300 \"build/.../Videos/holiday.LRF\"\n"
+            "  end\n"
+            "end\n");
+  TW_Menu m;
+  m.SetColors(RGB(30, 30, 30), RGB(60, 90, 160));
+  m.SetTextColors(RGB(220, 220, 220), RGB(255, 255, 255));
+  ASSERT_TRUE(m.BuildFromResource(979, 0, 6));
+  // The columns between a popup's row and its frame with no light text in them.
+  auto margin = [](HWND popup, int top, int bottom) {
+    const QImage shot = JxReadWindowPixels(popup, true);
+    RECT client{};
+    GetClientRect(popup, &client);
+    int last = -1;
+    for (int y = std::max(top, 0); y < std::min<int>(bottom, client.bottom); ++y)
+      for (int x = 0; x < client.right; ++x)
+        if (qRed(shot.pixel(x, y)) > 150) last = std::max(last, x);
+    return last < 0 ? -1 : static_cast<int>(client.right) - 1 - last;
+  };
+  auto press = [](UINT key) {
+    JxInputKey(key, true);
+    JxInputKey(key, false);
+  };
+  int parent = -1, sub = -1;
+  steps.push_back([&](HWND) { press(VK_DOWN); });
+  steps.push_back([&](HWND) { press(VK_DOWN); });
+  steps.push_back([&](HWND popup) {
+    RECT row{};
+    ASSERT_TRUE(m.GetItemRect(33211, &row));
+    parent = margin(popup, row.top, row.bottom);
+    press(VK_RIGHT);
+  });
+  steps.push_back([&](HWND popup) {
+    sub = margin(popup, 0, 1000);
+    press(VK_ESCAPE);
+    press(VK_ESCAPE);
+  });
+  EXPECT_EQ(Track(m), 0u);
+  ASSERT_GT(parent, 0) << "the File menu's row was looked at";
+  ASSERT_GE(sub, 0) << "the submenu was looked at";
+  EXPECT_GE(sub, parent - 1) << "the name runs nearer the submenu's frame";
+  EXPECT_LE(sub, parent + 1);
 }
 
 TEST_F(TW_MenuTest, InsertedItemsAndSubMenusKeepTheirOwnTexts) {
