@@ -199,6 +199,16 @@ std::vector<Shot> ShotTable() {
        Requester([longText] { ShowSkinnedMessageBox(longText, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2); })},
       {"messagebox-abortretryignore", "Message box: Abort/Repeat/Ignore, stop",
        Requester([] { ShowSkinnedMessageBox("The disc could not be read.", MB_ABORTRETRYIGNORE | MB_ICONSTOP); })},
+      {"messagebox-long-path", "Question naming a long path, broken inside the text's margins",
+       Requester([] {
+         RunSkinnedRequester({"The video \"/home/anna/Videos/Holidays/2026-Summer/Camera/hd1080-beach-evening.mp4\" "
+                              "has the resolution 1920x1080 (16:9), the movie has 720x576 (4:3).\n"
+                              "Adjust the movie to the resolution of the video?",
+                              "Adjust", "Not adjust"},
+                             JxReqIn::kIcon | JxReqIn::kText | JxReqIn::kButton1 | JxReqIn::kButton2 |
+                                 JxReqIn::kFocus1,
+                             JxRequesterIcon::kQuestion);
+       })},
       {"messagebox-dontshowagain", "Message box with its don't-show-again check box",
        Requester([] {
          RunSkinnedRequester({"Objects are moved together with their track.", "Don't show this message again", "OK"},
