@@ -460,11 +460,41 @@ int32_t AddMovieToVideoDisc(DiscHandle handle, ProjektInfo* movie) {
   return dvda ? dvda(handle, movie) : 0;
 }
 
+namespace {
+
+// The disc's movies in their order as the library holds them; without the
+// library's look-up nothing is known and every join or leave counts as a change.
+struct DiscMovieList {
+  bool known = false;
+  std::vector<void*> movies;
+  bool operator==(const DiscMovieList&) const = default;
+};
+
+DiscMovieList ReadDiscMovieList(DiscHandle handle) {
+  DiscMovieList list;
+  auto get = DiscExport<GetDiscMoviesFn>("GetDiscMovies");
+  const int32_t count = get ? get(handle, nullptr, 0) : -1;
+  if (count < 0) return list;
+  list.known = true;
+  list.movies.resize(static_cast<size_t>(count));
+  if (count > 0) get(handle, list.movies.data(), count);
+  return list;
+}
+
+// A movie joining the disc again, or leaving it without being on it, leaves
+// the disc project as it was: it is changed only when its movies are.
+void MarkChangedIfMoviesChanged(ProjektInfo* disc, const DiscMovieList& before) {
+  if (!before.known || ReadDiscMovieList(GetDiscHandle(disc)) != before) SetProjektChangeCount(disc, 1);
+}
+
+}  // namespace
+
 void UpdateMovieInDiscProjekt(ProjektInfo* movie) {
   ProjektInfo* disc = GetDiscProjekt();
   if (!disc || !IsDiscMakerLoaded()) return;
-  SetProjektChangeCount(disc, 1);
+  const DiscMovieList before = ReadDiscMovieList(GetDiscHandle(disc));
   AddMovieToVideoDisc(GetDiscHandle(disc), movie);
+  MarkChangedIfMoviesChanged(disc, before);
   NotifyDiscFillLevel();
 }
 
@@ -472,14 +502,15 @@ int32_t RemoveMovieFromVideoDisc(ProjektInfo* movie) {
   DiscState().restored.erase(movie);
   ProjektInfo* disc = GetDiscProjekt();
   if (!disc || !IsDiscMakerLoaded()) return 0;
-  SetProjektChangeCount(disc, 1);
   DiscState().estimates.erase(movie);
-  if (auto remove = DiscExport<RemoveMovieFromDiscFn>("RemoveMovieFromDisc")) {
-    const int32_t result = remove(GetDiscHandle(disc), movie);
-    if (result != 0) return result;
-  }
-  if (auto dvda = DiscExport<RemoveMovieFromDiscFn>("RemoveDvdaFromDisc")) return dvda(GetDiscHandle(disc), movie);
-  return 0;
+  const DiscMovieList before = ReadDiscMovieList(GetDiscHandle(disc));
+  int32_t result = 0;
+  if (auto remove = DiscExport<RemoveMovieFromDiscFn>("RemoveMovieFromDisc"))
+    result = remove(GetDiscHandle(disc), movie);
+  if (auto dvda = DiscExport<RemoveMovieFromDiscFn>("RemoveDvdaFromDisc"); dvda && result == 0)
+    result = dvda(GetDiscHandle(disc), movie);
+  MarkChangedIfMoviesChanged(disc, before);
+  return result;
 }
 
 ProjektInfo* NewDiscProjekt(bool withMovie, const char* name, char* previousPathOut) {

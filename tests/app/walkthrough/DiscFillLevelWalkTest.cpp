@@ -2,11 +2,17 @@
 // headless: the program starts as main() starts it, a movie of two clips and a
 // photo, measured for a DVD, is saved and the program ends; after the next
 // start File > Open takes the movie in place of the untouched first one, and
-// the bar shows its size, scenes and length as it did before the save.
+// the bar shows its size, scenes and length as it did before the save. The
+// disc it joined, once saved, stays unchanged while a load of a movie already
+// on it is told again, and a new movie changes it.
 #include "app/frame/CMainFrame.h"
+#include "core/events/ProjectChanged.h"
+#include "disc/discmaker/DiscMakerState.h"
+#include "disc/discmaker/DiscProjekt.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
 #include "platform/ui/DropFiles.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -19,12 +25,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kSaveMovie = 33116, kFileOpen = 57601, kDvd = 34603;
+constexpr UINT kSaveMovie = 33116, kFileNew = 57600, kFileOpen = 57601, kDvd = 34603;
 
 struct DiscFigures {
   std::string size, scenes, duration;
@@ -36,8 +43,11 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
  public:
   ~DiscFillLevelWalk() { EndProgram(); }
   void OpenedMovieShowsItsFigures();
+  void LoadingAMovieOnTheDiscAgainLeavesTheDiscSaved();
 
  private:
+  void OpenTheSavedMovie(const fs::path& folder, DiscFigures& made);
+
   DiscFigures Figures() {
     CMainFrame* frame = GetMainFrame();
     auto text = [frame](UINT id) -> std::string {
@@ -73,15 +83,16 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
   }
 };
 
-void DiscFillLevelWalk::OpenedMovieShowsItsFigures() {
-  const fs::path folder = jxtest::ScratchDir("disc-fill-open-files");
+// The movie saved at the first start and opened after the next start; `made`
+// takes the figures the bar showed before the save.
+void DiscFillLevelWalk::OpenTheSavedMovie(const fs::path& folder, DiscFigures& made) {
   ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-open-first"));
   ASSERT_NE(nullptr, GetMainFrame()->GetInfoText(ID_DISCSIZE_STATIC)) << "the information bar's size figure";
   ASSERT_NO_FATAL_FAILURE(DropClipsAndAPhoto(folder));
   // Choosing the disc type measures the disc.
   ::SendMessage(main_, WM_COMMAND, kDvd, 0);
   Pump();
-  const DiscFigures made = Figures();
+  made = Figures();
   ASSERT_EQ("3", made.scenes) << "the dropped movie measures: " << made.size << " " << made.duration;
   ASSERT_NE("", made.size);
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip").string()}, 0}});
@@ -97,10 +108,48 @@ void DiscFillLevelWalk::OpenedMovieShowsItsFigures() {
   Pump();
   ASSERT_NE(nullptr, Movie());
   ASSERT_STREQ("trip.LRF", Movie()->pi_FileName);
+}
+
+void DiscFillLevelWalk::OpenedMovieShowsItsFigures() {
+  DiscFigures made;
+  ASSERT_NO_FATAL_FAILURE(OpenTheSavedMovie(jxtest::ScratchDir("disc-fill-open-files"), made));
   const DiscFigures opened = Figures();
   EXPECT_EQ(made.size, opened.size);
   EXPECT_EQ(made.scenes, opened.scenes);
   EXPECT_EQ(made.duration, opened.duration);
+}
+
+// The movies the library holds for the disc, in order.
+std::vector<void*> DiscMovies() {
+  auto get = jx::disc::DiscExport<GetDiscMoviesFn>("GetDiscMovies");
+  const jx::discmaker::DiscHandle handle = jx::disc::GetDiscHandle(jx::disc::GetDiscProjekt());
+  std::vector<void*> movies(8);
+  const int32_t count = get ? get(handle, movies.data(), 8) : -1;
+  movies.resize(count < 0 ? 0 : static_cast<size_t>(count));
+  return movies;
+}
+
+void DiscFillLevelWalk::LoadingAMovieOnTheDiscAgainLeavesTheDiscSaved() {
+  const fs::path folder = jxtest::ScratchDir("disc-fill-again-files");
+  DiscFigures made;
+  ASSERT_NO_FATAL_FAILURE(OpenTheSavedMovie(folder, made));
+  ProjektInfo* disc = jx::disc::GetDiscProjekt();
+  ASSERT_NE(nullptr, disc);
+  ASSERT_EQ(std::vector<void*>{Movie()}, DiscMovies()) << "the opened movie took the empty one's place";
+  ASSERT_EQ(1, jx::disc::SaveDiscProjektToFile(disc, (folder / "Holiday").c_str()));
+  ASSERT_EQ(0, GetProjektChangeCount(disc));
+  // Every finished load of a movie tells of it; this one is on the disc already.
+  PublishProjectChanged({Movie(), ProjectChange::Loaded});
+  Pump();
+  EXPECT_EQ(std::vector<void*>{Movie()}, DiscMovies());
+  EXPECT_EQ(0, GetProjektChangeCount(disc)) << "nothing joined the saved disc";
+  // A new movie does join it.
+  ProjektInfo* opened = Movie();
+  ::SendMessage(main_, WM_COMMAND, kFileNew, 0);
+  Pump();
+  ASSERT_NE(opened, Movie());
+  EXPECT_EQ((std::vector<void*>{opened, Movie()}), DiscMovies());
+  EXPECT_EQ(1, GetProjektChangeCount(disc));
 }
 
 void WalkToTheOpenedMovie() {
@@ -110,6 +159,15 @@ void WalkToTheOpenedMovie() {
 
 TEST(DiscFillLevelWalk, AMovieOpenedFromItsFileShowsItsSizeScenesAndLengthOnTheInformationBar) {
   jxtest::InFreshProcess(WalkToTheOpenedMovie);
+}
+
+void WalkToTheMovieLoadedAgain() {
+  DiscFillLevelWalk walk;
+  walk.LoadingAMovieOnTheDiscAgainLeavesTheDiscSaved();
+}
+
+TEST(DiscFillLevelWalk, AMovieOnTheDiscLoadedAgainLeavesTheSavedDiscUnchangedAndANewMovieChangesIt) {
+  jxtest::InFreshProcess(WalkToTheMovieLoadedAgain);
 }
 
 }  // namespace

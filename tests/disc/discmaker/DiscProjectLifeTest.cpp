@@ -129,6 +129,43 @@ TEST_F(DiscProjectLifeTest, MoviesJoinTheDiscAndItsFileListsThemWithTheActionsDo
   EXPECT_EQ(GetProjektChangeCount(disc_), 1);
 }
 
+// A saved disc of one movie is changed by a join or a leave only when its
+// movies are: the movie joining again, or one not on it leaving, leaves it as saved.
+TEST_F(DiscProjectLifeTest, ASavedDiscIsChangedOnlyWhenAMovieReallyJoinsOrLeavesIt) {
+  enum class Step { JoinAgain, LeaveAbsent, JoinNew, LeavePresent };
+  const struct {
+    Step step;
+    std::vector<int> after;  // the disc's movies: 0 the saved one, 1 the other
+    int32_t changeCount;
+  } cases[] = {
+      {Step::JoinAgain, {0}, 0},
+      {Step::LeaveAbsent, {0}, 0},
+      {Step::JoinNew, {0, 1}, 1},
+      {Step::LeavePresent, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    ProjektInfo* movies[2] = {NewMovie("Summer.LRF"), NewMovie("Winter.LRF")};
+    UpdateMovieInDiscProjekt(movies[0]);
+    ASSERT_EQ(SaveDiscProjektToFile(disc_, (dir_ / "Holiday").c_str()), 1);
+    ASSERT_EQ(GetProjektChangeCount(disc_), 0);
+    switch (c.step) {
+      case Step::JoinAgain: UpdateMovieInDiscProjekt(movies[0]); break;
+      case Step::LeaveAbsent: EXPECT_EQ(RemoveMovieFromVideoDisc(movies[1]), 0); break;
+      case Step::JoinNew: UpdateMovieInDiscProjekt(movies[1]); break;
+      case Step::LeavePresent: EXPECT_EQ(RemoveMovieFromVideoDisc(movies[0]), 0); break;
+    }
+    std::vector<ProjektInfo*> expected;
+    for (int i : c.after) expected.push_back(movies[i]);
+    EXPECT_EQ(DiscMovies(), expected);
+    EXPECT_EQ(GetProjektChangeCount(disc_), c.changeCount);
+    for (ProjektInfo* movie : movies) {
+      RemoveMovieFromVideoDisc(movie);
+      DeleteProjekt(movie);
+    }
+  }
+}
+
 TEST_F(DiscProjectLifeTest, ALoadedDiscProjectBringsItsMoviesBackAndADeletedOneIsGone) {
   UpdateMovieInDiscProjekt(NewMovie("Summer.LRF"));
   UpdateMovieInDiscProjekt(NewMovie("Winter.LRF"));
