@@ -4,47 +4,11 @@
 #include <cstdio>
 
 #include "core/files/ProgramFolders.h"
-#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
-#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/legacy/SkinControlTemplates.h"
 #include "platform/ui/ProgressBarControl.h"
 #include "platform/ui/User.h"
-
-namespace {
-
-// The skin's progress bar, which the window reads and moves with the
-// progress bar's own messages, as it does the template's bar.
-class CPostProcessBar : public CJX_ProgressCtrl {
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    switch (message) {
-      case PBM_SETRANGE32: {
-        const LRESULT previous = MAKELRESULT(static_cast<WORD>(m_low), static_cast<WORD>(m_high));
-        m_low = static_cast<int>(wParam);
-        m_high = static_cast<int>(lParam);
-        SetRange32(m_low, m_high);
-        SetPos(GetPos());
-        return previous;
-      }
-      case PBM_SETPOS: return SetPos(static_cast<int>(lParam));
-      case PBM_GETPOS: return GetPos();
-      case PBM_GETRANGE:
-        if (lParam) *reinterpret_cast<PBRANGE*>(lParam) = PBRANGE{m_low, m_high};
-        return wParam ? m_low : m_high;
-      default: break;
-    }
-    return CJX_ProgressCtrl::WindowProc(message, wParam, lParam);
-  }
-
- private:
-  // The range as asked; the skinned bar keeps an empty one one step long.
-  int m_low = 0;
-  int m_high = 100;
-};
-
-}  // namespace
 
 CDVPostProcessDlg::CDVPostProcessDlg(IJXStatus* engine, CWnd* parent) : CDialog(IDD, parent), m_pEngine(engine) {
   if (m_pEngine) m_pEngine->AddRef();
@@ -57,30 +21,9 @@ CDVPostProcessDlg::~CDVPostProcessDlg() {
 void CDVPostProcessDlg::SkinProgressBar() {
   char folder[1024] = {};
   GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
-  CJXControlTemplateCacheEntry* templates = SkinControlTemplates(folder);
-  const auto* look = templates ? templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
   HWND place = ::GetDlgItem(GetSafeHwnd(), kProgress);
-  if (!look || !place) return;
-  CJXPeakMeterTemplate t = *look;
-  ::GetWindowRect(place, &t.rcWindow);
-  ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&t.rcWindow), 2);
-  // The skin's pictures keep their own height, in the middle of the place.
-  if (look->pBackgroundDib && !look->pBackgroundDib->IsEmpty()) {
-    const int height = look->pBackgroundDib->GetHeight();
-    t.rcWindow.top += (t.rcWindow.bottom - t.rcWindow.top - height) / 2;
-    t.rcWindow.bottom = t.rcWindow.top + height;
-  }
-  t.dwOptions |= JXPM_OPT_CREATE;
-  t.dwStyle = WS_CHILD | WS_VISIBLE;
-  auto bar = std::make_unique<CPostProcessBar>();
-  // The skin's bar takes the place's id once the place has given it up.
-  ::SetWindowLongPtr(place, GWLP_ID, 0);
-  if (!bar->ApplyControlTemplate(this, kProgress, &t)) {
-    ::SetWindowLongPtr(place, GWLP_ID, kProgress);
-    return;
-  }
-  ::DestroyWindow(place);
-  m_pBar = std::move(bar);
+  m_pBar = MakeSkinProgressBar(this, place, kProgress, SkinControlTemplates(folder), SkinBarHeight::kPictures);
+  if (m_pBar) ::DestroyWindow(place);
 }
 
 bool CDVPostProcessDlg::ReadProgress() {

@@ -16,7 +16,6 @@
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
 #include "gui/dialogs/base/GuiDlgItems.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
-#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 #include "gui/dialogs/templates/TemplateReaders.h"
 #include "gui/dialogs/templates/TemplateSectionReader.h"
@@ -179,30 +178,10 @@ void CHardDiskCleaningDlg::InitPageTexts() {
 
 void CHardDiskCleaningDlg::CreateProgressBar() {
   CWizardPage* page = GetPageWithControl(5336);
-  CJXControlTemplateCacheEntry* templates = HdcTemplates("jxgui4_0_controls.ini");
-  const auto* bar = templates ? templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
   CWnd* place = FindControl(5336);
-  if (!page || !bar || !place) return;
-  RECT r{};
-  ::GetWindowRect(place->GetSafeHwnd(), &r);
-  ::MapWindowPoints(nullptr, page->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
-  // The bar draws its pictures at their own height, so it takes the height
-  // the skin places it at, in the middle of its place; a taller window would
-  // show black under the pictures.
-  const int height = bar->rcPlacement.bottom - bar->rcPlacement.top;
-  if (height > 0 && height < r.bottom - r.top) {
-    r.top += (r.bottom - r.top - height) / 2;
-    r.bottom = r.top + height;
-  }
-  CJXPeakMeterTemplate t = *bar;
-  t.dwOptions |= JXPM_OPT_CREATE;
-  t.dwStyle = WS_CHILD | WS_VISIBLE;
-  t.rcWindow = r;
-  auto progress = std::make_unique<CJX_ProgressCtrl>();
-  if (progress->ApplyControlTemplate(page, kHdcProgressId, &t)) {
-    place->ShowWindow(SW_HIDE);
-    m_progress = std::move(progress);
-  }
+  if (!page || !place) return;
+  m_progress = MakeSkinProgressBar(page, place->GetSafeHwnd(), kHdcProgressId, HdcTemplates("jxgui4_0_controls.ini"),
+                                   SkinBarHeight::kPlacement);
 }
 
 CWizardPage* CHardDiskCleaningDlg::ListPage() const {

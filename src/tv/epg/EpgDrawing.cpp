@@ -12,7 +12,6 @@
 #include "gui/dialogs/layers/SkinBlitParams.h"
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
-#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "gui/dialogs/templates/TemplateSectionReader.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/GdiObjects.h"
@@ -542,28 +541,9 @@ void CEPGDrawing::DrawHeaderStripTexts(CDC* dc, const std::vector<CString>& text
 }
 
 std::unique_ptr<CJX_ProgressCtrl> MakeGuideProgressBar(CWnd* dialog, int id, CJXControlTemplateCacheEntry* controls) {
-  const auto* bar = controls ? controls->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
   HWND owner = dialog ? dialog->GetSafeHwnd() : nullptr;
-  HWND place = owner ? ::GetDlgItem(owner, id) : nullptr;
-  if (!bar || !place) return nullptr;
-  RECT r{};
-  ::GetWindowRect(place, &r);
-  ::MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&r), 2);
-  CJXPeakMeterTemplate t = *bar;
-  t.dwOptions |= JXPM_OPT_CREATE;
-  t.dwStyle = WS_CHILD | WS_VISIBLE;
-  t.rcWindow = r;
-  // The bar draws its pictures at their own height: it takes the field's
-  // height in the middle of its place, the dialog's ground around it.
-  if (bar->pBackgroundDib && !bar->pBackgroundDib->IsEmpty()) {
-    const int height = bar->pBackgroundDib->GetHeight();
-    t.rcWindow.top = r.top + (r.bottom - r.top - height) / 2;
-    t.rcWindow.bottom = t.rcWindow.top + height;
-  }
-  ::ShowWindow(place, SW_HIDE);
-  ::SetWindowLongPtr(place, GWLP_ID, 0);
-  auto progress = std::make_unique<CJX_ProgressCtrl>();
-  if (!progress->ApplyControlTemplate(dialog, id, &t)) return nullptr;
-  progress->SetRange32(0, 100);
+  auto progress =
+      MakeSkinProgressBar(dialog, owner ? ::GetDlgItem(owner, id) : nullptr, id, controls, SkinBarHeight::kPictures);
+  if (progress) progress->SetRange32(0, 100);
   return progress;
 }

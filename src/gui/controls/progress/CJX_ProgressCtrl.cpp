@@ -2,6 +2,12 @@
 
 #include <cstdlib>
 
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
+#include "platform/ui/ProgressBarControl.h"
+#include "platform/ui/User.h"
+
 BOOL CJX_ProgressCtrl::SetRange(short nLower, short nUpper) {
   ApplyRange(nLower, nUpper);
   return TRUE;
@@ -10,6 +16,8 @@ BOOL CJX_ProgressCtrl::SetRange(short nLower, short nUpper) {
 void CJX_ProgressCtrl::SetRange32(int nLower, int nUpper) { ApplyRange(nLower, nUpper); }
 
 void CJX_ProgressCtrl::ApplyRange(int lower, int upper) {
+  m_nAskedLower = lower;
+  m_nAskedUpper = upper;
   m_nLower = lower;
   m_nUpper = upper > lower ? upper : lower + 1;
   m_nOffset = m_nLower;
@@ -55,7 +63,58 @@ void CJX_ProgressCtrl::RepaintNow() {
 }
 
 LRESULT CJX_ProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT)
-    SetChannelLevel(static_cast<float>(static_cast<long long>(m_nPos) - m_nOffset), FALSE, 0, FALSE);
+  switch (message) {
+    case WM_PAINT:
+      SetChannelLevel(static_cast<float>(static_cast<long long>(m_nPos) - m_nOffset), FALSE, 0, FALSE);
+      break;
+    case PBM_SETRANGE32: {
+      const LRESULT previous = MAKELRESULT(static_cast<WORD>(m_nAskedLower), static_cast<WORD>(m_nAskedUpper));
+      SetRange32(static_cast<int>(wParam), static_cast<int>(lParam));
+      SetPos(GetPos());
+      return previous;
+    }
+    case PBM_SETPOS: return SetPos(static_cast<int>(lParam));
+    case PBM_GETPOS: return GetPos();
+    case PBM_GETRANGE:
+      if (lParam) *reinterpret_cast<PBRANGE*>(lParam) = PBRANGE{m_nAskedLower, m_nAskedUpper};
+      return wParam ? m_nAskedLower : m_nAskedUpper;
+    default: break;
+  }
   return CJX_PeakMeterCtrl::WindowProc(message, wParam, lParam);
+}
+
+std::unique_ptr<CJX_ProgressCtrl> MakeSkinProgressBar(CWnd* parent, HWND place, int id,
+                                                      CJXControlTemplateCacheEntry* templates, SkinBarHeight height) {
+  const auto* look = templates ? templates->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar") : nullptr;
+  HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+  if (!look || !place || !owner) return nullptr;
+  CJXPeakMeterTemplate t = *look;
+  ::GetWindowRect(place, &t.rcWindow);
+  ::MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&t.rcWindow), 2);
+  RECT& r = t.rcWindow;
+  if (height == SkinBarHeight::kPictures) {
+    if (look->pBackgroundDib && !look->pBackgroundDib->IsEmpty()) {
+      const int h = look->pBackgroundDib->GetHeight();
+      r.top += (r.bottom - r.top - h) / 2;
+      r.bottom = r.top + h;
+    }
+  } else {
+    // A window taller than the pictures would show black under them.
+    const int h = look->rcPlacement.bottom - look->rcPlacement.top;
+    if (h > 0 && h < r.bottom - r.top) {
+      r.top += (r.bottom - r.top - h) / 2;
+      r.bottom = r.top + h;
+    }
+  }
+  t.dwOptions |= JXPM_OPT_CREATE;
+  t.dwStyle = WS_CHILD | WS_VISIBLE;
+  const bool sameId = ::GetDlgCtrlID(place) == id;
+  if (sameId) ::SetWindowLongPtr(place, GWLP_ID, 0);
+  auto bar = std::make_unique<CJX_ProgressCtrl>();
+  if (!bar->ApplyControlTemplate(parent, id, &t)) {
+    if (sameId) ::SetWindowLongPtr(place, GWLP_ID, id);
+    return nullptr;
+  }
+  ::ShowWindow(place, SW_HIDE);
+  return bar;
 }

@@ -1,10 +1,16 @@
 // CJX_ProgressCtrl: the skinned progress bar of the dialogs. It offers the
 // platform progress control's range, position and step on the skinned level
 // meter, which does all the drawing: the position shows as the level of the
-// meter's first channel against a scale as wide as the range.
+// meter's first channel against a scale as wide as the range. Windows that
+// move their bar with the platform progress bar's messages (PBM_SETRANGE32,
+// PBM_SETPOS, PBM_GETPOS, PBM_GETRANGE) move the skinned one the same way.
 #pragma once
 
+#include <memory>
+
 #include "gui/controls/meter/CJX_PeakMeterCtrl.h"
+
+class CJXControlTemplateCacheEntry;
 
 class CJX_ProgressCtrl : public CJX_PeakMeterCtrl {
  public:
@@ -40,4 +46,23 @@ class CJX_ProgressCtrl : public CJX_PeakMeterCtrl {
   int m_nUpper = 0;
   int m_nPos = 0;
   int m_nOffset = 0;
+  // The range as last asked, which PBM_GETRANGE answers: the stored one
+  // keeps an empty range one step long.
+  int m_nAskedLower = 0;
+  int m_nAskedUpper = 100;
 };
+
+// How the skin's bar laid over a plain one takes its height, in the middle of
+// the plain bar's place (the skin's pictures keep their own height).
+enum class SkinBarHeight {
+  kPictures,   // the height of its background picture, when it has one
+  kPlacement,  // the height the skin places it at, when lower than the place
+};
+
+// The skin's progress bar ("JXGUIProgressBar" of `templates`) laid over the
+// plain bar `place`, made as the child `id` of `parent`. A plain bar with
+// that same id gives it up to the skin's one. Once the skin's bar stands the
+// plain one is hidden; without a skin bar, or when it cannot be made, the
+// plain bar stays as it was and the answer is null.
+std::unique_ptr<CJX_ProgressCtrl> MakeSkinProgressBar(CWnd* parent, HWND place, int id,
+                                                      CJXControlTemplateCacheEntry* templates, SkinBarHeight height);

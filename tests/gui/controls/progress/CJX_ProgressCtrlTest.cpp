@@ -4,9 +4,11 @@
 #include "gui/controls/progress/CJX_ProgressCtrl.h"
 
 #include "core/files/ProgramFolders.h"
+#include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/ProgressBarControl.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 
@@ -186,6 +188,90 @@ TEST(ShippedProgressBar, ThePicturesStretchToTheBarsWidth) {
     }
     if (lit > 0) EXPECT_NE(litColour, groove);
     bar.DestroyWindow();
+  }
+  parent.DestroyWindow();
+  CWnd::DeleteTempMap();
+  JxDestroyThreadWindows();
+}
+
+}  // namespace progress_test
+
+namespace progress_test {
+
+// A window that moves its bar with the platform progress bar's messages
+// moves the skinned one the same way: the range as asked comes back, the
+// position is clamped into it and the bar shows it.
+TEST_F(ProgressTest, ThePlatformProgressMessagesMoveTheBar) {
+  HWND h = bar->GetSafeHwnd();
+  EXPECT_EQ(::SendMessage(h, PBM_SETRANGE32, 0, 50), MAKELRESULT(0, 100));
+  EXPECT_EQ(::SendMessage(h, PBM_SETPOS, 0, 25), 0);
+  EXPECT_EQ(::SendMessage(h, PBM_GETPOS, 0, 0), 25);
+  EXPECT_EQ(FilledLength(), kWidth / 2);
+  PBRANGE range{-1, -1};
+  EXPECT_EQ(::SendMessage(h, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range)), 0);
+  EXPECT_EQ(range.iLow, 0);
+  EXPECT_EQ(range.iHigh, 50);
+  EXPECT_EQ(::SendMessage(h, PBM_GETRANGE, FALSE, 0), 50);
+  // A narrower range brings the position into it at once.
+  EXPECT_EQ(::SendMessage(h, PBM_SETRANGE32, 0, 10), MAKELRESULT(0, 50));
+  EXPECT_EQ(::SendMessage(h, PBM_GETPOS, 0, 0), 10);
+  EXPECT_EQ(FilledLength(), kWidth);
+  // An empty range is answered as asked, though the bar keeps one step.
+  ::SendMessage(h, PBM_SETRANGE32, 5, 5);
+  EXPECT_EQ(::SendMessage(h, PBM_GETRANGE, TRUE, 0), 5);
+  EXPECT_EQ(::SendMessage(h, PBM_GETRANGE, FALSE, 0), 5);
+  EXPECT_EQ(::SendMessage(h, PBM_GETPOS, 0, 0), 6);
+  EXPECT_EQ(::SendMessage(h, PBM_SETPOS, 0, 0), 6);
+  EXPECT_EQ(::SendMessage(h, PBM_GETPOS, 0, 0), 5);
+}
+
+// The skin's bar laid over a plain one: it takes the plain bar's place at
+// the pictures' own height, and the plain bar's id when it is the same; the
+// plain bar is hidden. Without the skin's bar the plain one stays as it was.
+TEST(SkinBarOverAPlainOne, TakesThePlaceAndTheIdOrLeavesThePlainBar) {
+  JxUsePresenter(JxPresenterKind::Null);
+  JxDestroyThreadWindows();
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* skin = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+  ASSERT_NE(skin, nullptr);
+  const auto* shipped = skin->FindTemplateRecord<CJXPeakMeterTemplate>("JXGUIProgressBar");
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_TRUE(shipped->pBackgroundDib && !shipped->pBackgroundDib->IsEmpty());
+  const int pictures = shipped->pBackgroundDib->GetHeight();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 500, 200, nullptr,
+                              nullptr));
+  struct Case {
+    int id;
+    bool skinned;
+  };
+  for (Case c : {Case{901, true}, Case{902, true}, Case{901, false}}) {
+    CWnd place;
+    ASSERT_TRUE(place.Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, RECT{20, 40, 320, 100}, &parent, 901));
+    auto made = MakeSkinProgressBar(&parent, place.GetSafeHwnd(), c.id, c.skinned ? skin : nullptr,
+                                    SkinBarHeight::kPictures);
+    if (!c.skinned) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_TRUE(::IsWindowVisible(place.GetSafeHwnd()));
+      EXPECT_EQ(::GetDlgItem(parent.GetSafeHwnd(), 901), place.GetSafeHwnd());
+      place.DestroyWindow();
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << c.id;
+    EXPECT_FALSE(::IsWindowVisible(place.GetSafeHwnd())) << c.id;
+    EXPECT_EQ(::GetDlgItem(parent.GetSafeHwnd(), c.id), made->GetSafeHwnd()) << c.id;
+    if (c.id != 901) EXPECT_EQ(::GetDlgItem(parent.GetSafeHwnd(), 901), place.GetSafeHwnd());
+    RECT r{};
+    ::GetWindowRect(made->GetSafeHwnd(), &r);
+    ::MapWindowPoints(nullptr, parent.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 20) << c.id;
+    EXPECT_EQ(r.right, 320) << c.id;
+    EXPECT_EQ(r.bottom - r.top, pictures) << c.id;
+    EXPECT_EQ(r.top, 40 + (60 - pictures) / 2) << c.id;
+    made->DestroyWindow();
+    place.DestroyWindow();
   }
   parent.DestroyWindow();
   CWnd::DeleteTempMap();
