@@ -608,6 +608,47 @@ std::vector<std::vector<std::string>> TransponderLines(const IniSections& ini) {
   return lines;
 }
 
+// The tuning rows of each page start at the top of the page, one under the
+// other, and none touches the next or the "Tune individual frequencies"
+// check below them.
+TEST_F(DvbChannelPageTest, TheTuningRowsStandEvenlyFromTheTopOnEveryPage) {
+  const struct {
+    const char* systems;
+    int32_t type;
+  } cases[] = {{"3", kDvbNetworkTerrestrial}, {"2", kDvbNetworkSatellite}, {"1", kDvbNetworkCable}};
+  int firstTop = -1;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.type);
+    CChannelPropertyPage_DVB* page = Open(k.systems, {{k.systems[0] - '0', 474000, dvbfix::MuxFile(1)}}, k.type);
+    ASSERT_NE(page, nullptr);
+    std::vector<RECT> rows;
+    for (int id : {IDC_DVB_NETWORK, IDC_DVB_FREQUENCY, IDC_DVB_SYMBOLRATE, IDC_DVB_FEC, IDC_DVB_POLARISATION,
+                   IDC_DVB_MULTI_LNB, IDC_DVB_BANDWIDTH, IDC_DVB_MODULATION, IDC_DVB_INVERSION, IDC_DVB_SINGLE_TUNING})
+      if (HWND row = GetDlgItem(page->GetSafeHwnd(), id); row && IsWindowVisible(row)) {
+        RECT r{};
+        GetWindowRect(row, &r);
+        rows.push_back(r);
+      }
+    std::sort(rows.begin(), rows.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    ASSERT_GE(rows.size(), 4u);
+    RECT page_rect{};
+    GetWindowRect(page->GetSafeHwnd(), &page_rect);
+    // The first row where the region or satellite row of the other pages is.
+    if (firstTop < 0) firstTop = rows[0].top - page_rect.top;
+    EXPECT_EQ(rows[0].top - page_rect.top, firstTop);
+    for (size_t i = 1; i < rows.size(); ++i)
+      EXPECT_GE(rows[i].top - rows[i - 1].bottom, 0) << "row " << i << " at " << rows[i].top << ", the one above ends at "
+                                                      << rows[i - 1].bottom;
+    // The check box last, clear of the last tuning row.
+    EXPECT_GE(rows.back().top - rows[rows.size() - 2].bottom, 3);
+    map_->CloseChannelListWindow();
+    JxPumpMessages();
+    digital_->Release();
+    digital_ = nullptr;
+    map_.reset();
+  }
+}
+
 class ShippedNetworksTest : public DvbChannelPageTest {
  protected:
   // The program's own "Bitmaps/Default", taken before the fixture moves the
