@@ -190,7 +190,12 @@ void CEPGSearchDlg::CreateResultList() {
   GetPathInProgramFolder(folder, kSkinFolder, sizeof folder);
   CJXTreeListViewTemplate settings;
   if (CJXControlTemplateCacheEntry* controls = GetControlTemplateCacheEntry(folder, kControlsFile))
-    if (ReadTreeListViewTemplate(controls, kTreeListTemplate, &settings)) list->ApplyViewSettings(&settings);
+    if (ReadTreeListViewTemplate(controls, kTreeListTemplate, &settings)) {
+      // The results are one flat list: the tree lists' connector lines and
+      // root indent would draw a hierarchy that is not there.
+      settings.dwFlagsToRemove |= JXTLS_HASLINES | JXTLS_ROOTINDENT;
+      list->ApplyViewSettings(&settings);
+    }
   m_TreeListBoxes.push_back(list.get());
   m_pResultList = std::move(list);
   LayoutResultList();

@@ -416,3 +416,29 @@ TEST_F(SearchPage, TheKeywordStandsInTheMiddleOfItsFieldInTheLabelsFont) {
   EXPECT_EQ(typed.height(), written.height())
       << "keyword " << typed.height() << " px high, its label " << written.height();
 }
+
+// The results are a flat list: no tree connectors before the channel names.
+TEST_F(SearchPage, TheResultsDrawNoTreeLines) {
+  LoadDocument();
+  Open(kEpgSearchPage);
+  Search("harbour");
+  ASSERT_GE(Lines().size(), 3u);
+  CJX_JXTLCView* view = page_->ResultList()->GetView();
+  HWND list = view->GetControlWindow();
+  ASSERT_TRUE(list);
+  ::InvalidateRect(list, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage picture = JxReadWindowPixels(list, true);
+  // The rows after the selected first one, before the channel's text: the
+  // tree lists draw their connectors there in the skin's line colour.
+  const QRgb line = qRgb(104, 112, 128);
+  int connectors = 0;
+  CJX_JXTLCViewItem* item = view->GetNextItem(view->GetFirstItem());
+  for (; item; item = view->GetNextItem(item)) {
+    RECT r{};
+    ASSERT_TRUE(view->GetItemRect(item, &r));
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, picture.height()); ++y)
+      for (int x = 1; x < 24 && x < picture.width(); ++x) connectors += picture.pixel(x, y) == line;
+  }
+  EXPECT_EQ(connectors, 0);
+}
