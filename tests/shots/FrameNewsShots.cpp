@@ -3,8 +3,6 @@
 // and the help wizard opened from the "Wizard" button with a link's tip.
 #include "Shots.h"
 
-#include <QPainter>
-
 #include <filesystem>
 #include <fstream>
 
@@ -111,18 +109,7 @@ void NewsList(ShotFixture&, ShotRun& run) {
 
 // The frame's picture with the pop-up windows drawn over it where they show.
 QImage FrameWithPopups(CMainFrame* frame, std::initializer_list<HWND> popups) {
-  QImage picture = JxReadWindowPixels(frame->m_hWnd);
-  RECT frameRect{};
-  ::GetWindowRect(frame->m_hWnd, &frameRect);
-  QPainter painter(&picture);
-  for (HWND over : popups) {
-    if (!over || !::IsWindowVisible(over)) continue;
-    RECT r{};
-    ::GetWindowRect(over, &r);
-    painter.drawImage(r.left - frameRect.left, r.top - frameRect.top, JxReadWindowPixels(over));
-  }
-  painter.end();
-  return picture;
+  return WindowWithPopups(frame->m_hWnd, popups);
 }
 
 // The news service's messages (kind, action, start 0 days after the set-up,

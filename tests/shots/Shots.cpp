@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTextStream>
 
 #include <algorithm>
@@ -188,6 +189,21 @@ TEST_F(Shots, EveryWindowAndDialog) {
   // Every fault the checks find fails the run unless it is known (a partial
   // run of JX_SHOTS_ONLY checks the same way).
   for (const std::string& f : run.NewFaults(known)) ADD_FAILURE() << "picture fault: " << f;
+}
+
+QImage WindowWithPopups(HWND window, std::initializer_list<HWND> popups) {
+  QImage picture = JxReadWindowPixels(window);
+  RECT windowRect{};
+  ::GetWindowRect(window, &windowRect);
+  QPainter painter(&picture);
+  for (HWND over : popups) {
+    if (!over || !::IsWindowVisible(over)) continue;
+    RECT r{};
+    ::GetWindowRect(over, &r);
+    painter.drawImage(r.left - windowRect.left, r.top - windowRect.top, JxReadWindowPixels(over));
+  }
+  painter.end();
+  return picture;
 }
 
 }  // namespace shots

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,10 @@ class ShotRun {
   std::string folder_, current_, title_;
   std::vector<Taken> taken_;
 };
+
+// The window's picture with the pop-up windows drawn over it where they
+// show (a panel or a tip that stands outside the window).
+QImage WindowWithPopups(HWND window, std::initializer_list<HWND> popups);
 
 struct Shot {
   std::string name;   // file name, without extension

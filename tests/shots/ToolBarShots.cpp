@@ -129,7 +129,7 @@ void DropDownShot(ShotFixture& f, ShotRun& run) {
   JxClickClient(button.GetSafeHwnd(), POINT{20, 10});
   JxPumpMessages();
   // The stage and the panel together, as the user sees them.
-  run.Grab(stage.m_hWnd);
+  run.Keep(WindowWithPopups(stage.m_hWnd, {container.GetPopup()->GetSafeHwnd()}));
   run.Grab(container.GetPopup()->GetSafeHwnd(), "-panel");
   button.DestroyWindow();
   JxSetDialogTemplateFolder("");
