@@ -5,7 +5,8 @@ container, the TV and VCR bars, the media pages' bars, the full-screen controls,
 the channel popup, the recording's name dialog, the VCR settings, the media pages' settings, the start
 page and the Photos, Videos and Audio pages' start pages, and the recording archive, whose recordings list is the skin's own control (type unknown) that
 the archive makes when the skin asks for it; its control templates (CVCRArchiveControls.ini) give the
-list's bars the skin's scroll bars, which hide while there is nothing to scroll.
+list's bars the skin's scroll bars, which hide while there is nothing to scroll, and its rows the dialog's
+labels' font.
 The dialog templates place the controls; the skins give them the looks of
 the jxgui4_0_controls.ini of the folder above.  The start pages' buttons are
 tiles taller than the button picture: their control templates
@@ -259,6 +260,10 @@ def archive_controls():
     for name in ARCHIVE_TEMPLATES:
         lines = list(known[name])
         if name == "JXGUITreeList":
+            # The recordings read in the dialog's labels' font unless the
+            # folder's list template names one of its own.
+            if not any(line.startswith("font") for line in lines):
+                lines += [line for line in known["JXGUIRequesterText"] if line.startswith("font.")]
             lines += ["DynamicHScroll.template = JXGUIScrollBarHorizontal",
                       "DynamicVScroll.template = JXGUIScrollBarVertical"]
         elif name.startswith("JXGUIScrollBar"):

@@ -7,6 +7,7 @@
 #include <map>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/files/ProgramFolders.h"
@@ -740,6 +741,68 @@ TEST_F(TreeListTest, TheShippedSkinsHeaderStandsApartFromTheRowsAndItsTitlesClea
     ASSERT_GE(firstInk, 0) << "column " << column << " shows no title";
     EXPECT_GE(firstInk - divider, 6) << "column " << column << ": divider at " << divider << ", title at " << firstInk;
   }
+}
+
+// The recording archive's list template: a list given it writes a selected
+// row's text in the template's selected text colour, and its rows in the
+// dialog labels' font, not in the control's larger default.
+TEST_F(TreeListTest, TheArchiveListTemplateGivesTheSelectedTextColourAndTheLabelsFont) {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  CJXControlTemplateCacheEntry* skin = GetControlTemplateCacheEntry(folder, "vcr/CVCRArchiveControls.ini");
+  ASSERT_NE(skin, nullptr);
+  CJXTreeListViewTemplate t;
+  ASSERT_TRUE(ReadTreeListViewTemplate(skin, "JXGUITreeList", &t));
+  ASSERT_TRUE(t.dwSetMask & JXTVT_SET_FONT);
+  EXPECT_STREQ(t.lfFont.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(t.lfFont.lfHeight, 14);
+  box = std::make_unique<CJX_JXTLCBaseListbox>();
+  ASSERT_TRUE(box->Create(parent, RECT{10, 10, 310, 260}, 900));
+  CJX_JXTLCView& v = *box->GetView();
+  const char* const text = "_Recording07-03-2007_1900-00.LRF";
+  // The ink's left and right ends of a row's text and its colours there; the
+  // tree's dotted lines, the focus frame and the list's ground are not the text.
+  auto inkOf = [&](int row, COLORREF ground, std::map<COLORREF, int>& colours) {
+    const QImage img = Pixels();
+    int left = -1, right = -1;
+    for (int x = kListLeft; x < 290; ++x)
+      for (int y = RowY(row) - kRow / 2 + 1; y < RowY(row) + kRow / 2; ++y) {
+        const COLORREF c = At(img, x, y);
+        if (c == ground || c == (t.crLine & 0xFFFFFFu) || c == (t.crDotFrame & 0xFFFFFFu) ||
+            c == (t.crBackground & 0xFFFFFFu))
+          continue;
+        ++colours[c];
+        if (left < 0) left = x;
+        right = x;
+      }
+    return right - left + 1;
+  };
+  auto items = AddRoots(2);
+  items[0]->SetText(text);
+  items[1]->SetText(text);
+  std::map<COLORREF, int> unused;
+  const int before = inkOf(1, At(Pixels(), 250, RowY(1)), unused);
+  v.ApplySettings(&t);
+  v.SetItemSelection(items[0]->m_hItem, true, false);
+  v.SetActive(1);
+  std::map<COLORREF, int> selected, plain;
+  inkOf(0, t.crSelectedBkg & 0xFFFFFFu, selected);
+  const int after = inkOf(1, t.crBackground, plain);
+  // Every ink of the selected row is its text colour (the font draws no blend).
+  ASSERT_FALSE(selected.empty());
+  for (const auto& [colour, n] : selected)
+    EXPECT_EQ(colour, t.crSelectedText) << std::hex << colour << " drawn " << std::dec << n << " times";
+  // The text as wide as in the labels' font, narrower than before.
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HFONT font = ::CreateFontIndirect(&t.lfFont);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  SIZE extent{};
+  ::GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  ::DeleteDC(dc);
+  EXPECT_NEAR(after, extent.cx, 3);
+  EXPECT_LT(after, before);
 }
 
 }  // namespace
