@@ -213,6 +213,10 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     }
   }
   add(2, 12, 19, voice, "Voice take 2.wav")->ple_Flags |= PLE_MUTED;
+  // A take the recording laid in: its white wave on black, its name on the grey band.
+  PlayListEntry* take = add(2, 20, 27, voice, "Take1");
+  take->ple_FrameColor = RGB(0xFF, 0xFF, 0xFF);
+  take->ple_Color = RGB(0, 0, 0);
   PlayListEntry* loop = add(3, 0, 16, music, "Music.wav");
   loop->ple_Flags |= PLE_LOOPED;
   loop->ple_LoopStart = 0;
@@ -273,7 +277,7 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
 std::vector<Shot> ArrangerShotTable() {
   return {
       {"arranger-timeline", "Arranger timeline: titles, a placeholder and a picture, voices (one muted, one whose label names its "
-                            "equaliser and echo), a looped sound, "
+                            "equaliser and echo, a recorded take in black), a looped sound, "
                             "markers, ruler and cursor; the closing title selected",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, ""); }},
       {"arranger-timeline-zoomed", "Arranger timeline zoomed in on the first seconds: waveform detail and finer ruler",

@@ -63,9 +63,20 @@ struct ObjectColours {
   COLORREF content, background, titleBg, titleText, frame, volumeLine, volumeHandles, startEndHandles;
 };
 
+// The ink of a name on a band of `ground`: white on dark bands, dark grey on
+// light ones. The small name font needs a strong contrast (7 : 1), so a band
+// of middle grey, as a black object's blend gives, takes black instead.
 COLORREF Contrast(COLORREF ground) {
   const int luminance = (GetRValue(ground) * 30 + GetGValue(ground) * 59 + GetBValue(ground) * 11) / 100;
-  return luminance > 140 ? RGB(0x20, 0x20, 0x20) : RGB(0xFF, 0xFF, 0xFF);
+  if (luminance <= 140) return RGB(0xFF, 0xFF, 0xFF);
+  const auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  const double band =
+      0.2126 * linear(GetRValue(ground)) + 0.7152 * linear(GetGValue(ground)) + 0.0722 * linear(GetBValue(ground));
+  const double dark = linear(0x20);
+  return (band + 0.05) / (dark + 0.05) >= 7.0 ? RGB(0x20, 0x20, 0x20) : RGB(0, 0, 0);
 }
 
 ObjectColours ColoursOf(const PlayListEntry* object) {

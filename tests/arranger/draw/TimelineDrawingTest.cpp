@@ -16,7 +16,9 @@
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/DrawFixture.h"
 #include "arranger/draw/Markers.h"
+#include "model/insert/ImportMedia.h"
 #include "model/records/Markers.h"
+#include "model/records/ProjektFunctions.h"
 #include "gui/legacy/SkinImages.h"
 
 namespace {
@@ -24,6 +26,27 @@ namespace {
 // The ground of the empty movie's hint in the shipped skin (the grey of the
 // objects' name bands).
 constexpr COLORREF kShippedHintGround = RGB(176, 179, 186);
+
+// The strongest contrast (1 : 1 to 21 : 1) of any colour counted besides the
+// band's own against the band; `ink` the pixels of those colours.
+double BestInkContrast(const std::map<COLORREF, int>& counts, COLORREF band, int* ink) {
+  const auto luminance = [](COLORREF c) {
+    const auto lin = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
+  };
+  double best = 1.0;
+  *ink = 0;
+  for (const auto& [colour, n] : counts) {
+    if (colour == band) continue;
+    *ink += n;
+    const double a = luminance(colour) + 0.05, b = luminance(band) + 0.05;
+    best = std::max(best, a > b ? a / b : b / a);
+  }
+  return best;
+}
 
 TEST_F(DrawTest, CompleteDrawingShowsTracksObjectsHandlesAndGrid) {
   ProjektInfo* movie = ShownMovie(3);
@@ -518,25 +541,66 @@ TEST_F(DrawTest, AnObjectsNameReadsOnItsTitleBandSelectedOrNot) {
     int most = 0;
     for (const auto& [colour, n] : counts)
       if (n > most) most = n, band = colour;
-    const auto luminance = [](COLORREF c) {
-      const auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-      };
-      return 0.2126 * lin(GetRValue(c)) + 0.7152 * lin(GetGValue(c)) + 0.0722 * lin(GetBValue(c));
-    };
-    double best = 1.0;
     int ink = 0;
-    for (const auto& [colour, n] : counts) {
-      if (colour == band) continue;
-      ink += n;
-      const double a = luminance(colour) + 0.05, b = luminance(band) + 0.05;
-      best = std::max(best, a > b ? a / b : b / a);
-    }
+    const double best = BestInkContrast(counts, band, &ink);
     EXPECT_GT(ink, 20) << (selected ? "selected" : "not selected") << ": the name is written on the band";
     EXPECT_GE(best, 4.5) << (selected ? "selected" : "not selected") << ": the name's ink against the band "
                          << std::hex << band;
   }
+}
+
+// A take as the recording lays it into the movie: its own colours (a white
+// wave on black) stay, and its name reads strongly (7 : 1) on the middle
+// grey band that black gives.
+TEST_F(DrawTest, ATakesNameReadsOnTheGreyBandOfItsBlackObject) {
+  ProjektInfo* movie = ShownMovie(1);
+  movie->pi_GridSwitch = 0;
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_Type = PROJEKT_MEDIA;
+  params.npp_TrackCount = 1;
+  params.npp_FileName = "holiday1.HDP";
+  params.npp_DirName = "";
+  params.npp_SampleRate = 44100;
+  params.npp_Sample.sp_Length = 300000;
+  params.npp_Sample.sp_Bits = 16;
+  params.npp_Sample.sp_Flags = SF_MEMORY | SF_MONO;
+  ProjektInfo* take = CreateProjekt(&params, CPF_NO_OVERVIEWS);
+  ASSERT_NE(nullptr, take);
+  projekts_.push_back(take);
+  take->pi_Size = 300000;
+  SetImportSource(take);
+  PlayListEntry* object = InsertMediaProjektAsObjects(movie, 50000, 0, 0xFFFFFF, 0, 0x40, 0, nullptr, nullptr, -17);
+  SetImportSource(nullptr);
+  ASSERT_NE(nullptr, object);
+  std::snprintf(object->ple_Name, kObjectNameSize, "%s", "Take1");
+  ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+  const QImage image = Pixels();
+  const int left = XOf(movie, object->ple_StartZeit), right = XOf(movie, object->ple_EndZeit);
+  ASSERT_GT(right - left, 120);
+  const auto tally = [&](int y0, int y1) {
+    std::map<COLORREF, int> counts;
+    for (int y = y0; y < y1; ++y)
+      for (int x = left + 14; x < right - 40; ++x) ++counts[At(image, x, y)];
+    return counts;
+  };
+  const auto most = [](const std::map<COLORREF, int>& counts, COLORREF besides) {
+    COLORREF found = besides;
+    int n = 0;
+    for (const auto& [colour, k] : counts)
+      if (colour != besides && k > n) n = k, found = colour;
+    return found;
+  };
+  const int bottom = TopOf(0) + kTrackHeight;
+  const auto picture = tally(TopOf(0) + 2, bottom - kTitleBandHeight - 2);
+  EXPECT_EQ(RGB(0, 0, 0), most(picture, CLR_INVALID)) << "the take's black ground";
+  EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), most(picture, RGB(0, 0, 0))) << "its white wave";
+  const auto band = tally(bottom - kTitleBandHeight + 1, bottom - 2);
+  const COLORREF ground = most(band, CLR_INVALID);
+  int ink = 0;
+  const double best = BestInkContrast(band, ground, &ink);
+  EXPECT_GT(ink, 20) << "the name is written on the band";
+  EXPECT_GE(best, 7.0) << "the name's ink against the band " << std::hex << ground;
 }
 
 // A muted object draws its wave in a colour of its own that still reads on
