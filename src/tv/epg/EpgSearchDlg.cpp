@@ -8,6 +8,7 @@
 
 #include "core/files/ProgramFolders.h"
 #include "core/text/ResString.h"
+#include "gui/controls/edit/CJX_Edit.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "outside/jxtlc/JXTreeList.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -220,22 +221,7 @@ void CEPGSearchDlg::PlaceKeywordText() {
   if (!edit) return;
   if (HFONT font = label ? reinterpret_cast<HFONT>(::SendMessage(label, WM_GETFONT, 0, 0)) : nullptr)
     ::SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  HDC dc = ::GetDC(edit);
-  if (!dc) return;
-  HGDIOBJ old = nullptr;
-  if (HFONT font = reinterpret_cast<HFONT>(::SendMessage(edit, WM_GETFONT, 0, 0))) old = ::SelectObject(dc, font);
-  TEXTMETRIC metrics{};
-  const bool measured = ::GetTextMetrics(dc, &metrics) != 0;
-  if (old) ::SelectObject(dc, old);
-  ::ReleaseDC(edit, dc);
-  RECT client{}, line{};
-  ::GetClientRect(edit, &client);
-  ::SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
-  const int height = static_cast<int>(metrics.tmHeight);
-  if (!measured || height <= 0 || height >= client.bottom - client.top) return;
-  line.top = client.top + (client.bottom - client.top - height) / 2;
-  line.bottom = line.top + height;
-  ::SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&line));
+  FitEditLineToBox(edit, false);
 }
 
 void CEPGSearchDlg::ShowPrompt() {

@@ -1,6 +1,5 @@
 #include "tv/recorder/RecordNameDialog.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -36,35 +35,6 @@ constexpr int kNameLimit = 256;
 // The mode of the empty movie made when none is left.
 constexpr uint32_t kNewMovieMode = 4;
 
-// The skinned frame and the border take four pixels on each side of the
-// name box, which leaves the box's inside one line of its font high, and the
-// edit writes its line a pixel below the inside's top: the lowest row of the
-// letters (the underscores, the tails of "g" and "y") was cut. The box grows
-// round its middle until its line has as much room under it as above.
-void FitNameBoxToItsLine(CWnd& edit) {
-  TEXTMETRIC metrics{};
-  {
-    CClientDC dc(&edit);
-    CFont* old = dc.SelectObject(edit.GetFont());
-    const BOOL measured = dc.GetTextMetrics(&metrics);
-    if (old) dc.SelectObject(old);
-    if (!measured) return;
-  }
-  CRect client, line;
-  edit.GetClientRect(&client);
-  edit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&line)));
-  const int above = std::max(0, static_cast<int>(line.top - client.top));
-  const int grow = static_cast<int>(metrics.tmHeight) + 2 * above - client.Height();
-  if (grow <= 0) return;
-  CRect place;
-  edit.GetWindowRect(&place);
-  edit.GetParent()->ScreenToClient(&place);
-  place.top -= grow / 2;
-  place.bottom += grow - grow / 2;
-  edit.SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
-                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-}
-
 }  // namespace
 
 CVideoRecorderRecordName::CVideoRecorderRecordName(CWnd* parent)
@@ -92,7 +62,10 @@ BOOL CVideoRecorderRecordName::OnInitDialog() {
     AddControlEntry(name, id, nullptr, nullptr);
   if (!LoadDialogSkin(kSkinFile, false, kSkinFolder, true)) return result;
   ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
-  if (m_Edit.GetSafeHwnd()) FitNameBoxToItsLine(m_Edit);
+  // The skinned frame and the border leave the name box's inside one line
+  // of its font high: the box grows so that the underscores and the tails of
+  // "g" and "y" are not cut.
+  if (m_Edit.GetSafeHwnd()) FitEditLineToBox(m_Edit.GetSafeHwnd(), true);
   if (!m_pRecorder) {
     EndDialog(IDCANCEL);
     return FALSE;

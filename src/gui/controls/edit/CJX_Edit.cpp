@@ -30,6 +30,43 @@ bool ReadDouble(const std::string& text, double* out) { return std::sscanf(text.
 
 }  // namespace
 
+void FitEditLineToBox(HWND edit, bool growWhenTooSmall) {
+  if (!edit) return;
+  TEXTMETRIC metrics{};
+  bool measured = false;
+  if (HDC dc = ::GetDC(edit)) {
+    HGDIOBJ old = nullptr;
+    if (HFONT font = reinterpret_cast<HFONT>(::SendMessage(edit, WM_GETFONT, 0, 0))) old = ::SelectObject(dc, font);
+    measured = ::GetTextMetrics(dc, &metrics) != 0;
+    if (old) ::SelectObject(dc, old);
+    ::ReleaseDC(edit, dc);
+  }
+  const int height = static_cast<int>(metrics.tmHeight);
+  if (!measured || height <= 0) return;
+  RECT client{}, line{};
+  ::GetClientRect(edit, &client);
+  ::SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+  const int inside = static_cast<int>(client.bottom - client.top);
+  if (growWhenTooSmall) {
+    const int above = std::max(0, static_cast<int>(line.top - client.top));
+    const int grow = height + 2 * above - inside;
+    HWND parent = ::GetParent(edit);
+    if (grow <= 0 || !parent) return;
+    RECT place{};
+    ::GetWindowRect(edit, &place);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<LPPOINT>(&place), 2);
+    place.top -= grow / 2;
+    place.bottom += grow - grow / 2;
+    ::SetWindowPos(edit, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return;
+  }
+  if (height >= inside) return;
+  line.top = client.top + (inside - height) / 2;
+  line.bottom = line.top + height;
+  ::SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&line));
+}
+
 CJX_Edit::CJX_Edit(CJX_UniButton* button, uint32_t flags, uint32_t extendedFlags)
     : m_nFlags(flags),
       m_nExtendedFlags(extendedFlags),

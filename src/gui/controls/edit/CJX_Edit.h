@@ -23,6 +23,14 @@ struct CJXColorFrameTemplate;
 struct CJXEditTemplate;
 struct CJXScrollBarTemplate;
 
+// Fits the one line of a one-line edit to its box. A skinned frame can leave
+// the box's inside just one line of the edit's font high, and the edit writes
+// its line a little below the inside's top, so the lowest row of the letters
+// is cut. With `growWhenTooSmall` the box grows round its middle until its
+// line has as much room under it as above; without it the line is centred in
+// the box when the box is higher than the line, and left alone when not.
+void FitEditLineToBox(HWND edit, bool growWhenTooSmall);
+
 class CJX_Edit : public CJXGUIAllocer<CEdit, 17>, public CJX_EditListenerAccu, public CIJX_ControlIdentification {
   DECLARE_DYNAMIC(CJX_Edit)
 
