@@ -450,5 +450,6 @@ void InstallDiscServices() {
 
   InsertServiceSlot().Update([](InsertServices& insert) {
     insert.updateMovieInDiscProjekt = UpdateMovieInDiscProjekt;
+    insert.updateDiscFillLevel = UpdateMainFrameDiscFillLevel;
   });
 }

@@ -439,6 +439,9 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
   if (!object) return nullptr;
   if (endOverride > 0) object->ple_EndZeit = object->ple_TempEndZeit = endOverride;
   AddFileSplitPartners(path, object, projekt, insertOptions, objectStateFlags);
+  if (!(flags & ADD_NO_DISC_FILL)) {
+    if (auto measure = GetInsertServices().updateDiscFillLevel) measure();
+  }
 
   // A picture with a sound file of the same name: both, the picture as long as the sound.
   if (MediaKindOf(media) == SF_PICTURE && tempoReferencePath) {

@@ -99,6 +99,9 @@ struct InsertServices {
   ProjektInfo* (*createProjektInNewWindow)(NewProjektParams* params) = nullptr;
   // Disc maker: the movie is updated in the open disc project.
   void (*updateMovieInDiscProjekt)(ProjektInfo* movie) = nullptr;
+  // Main frame: the information bar measures the disc again after a file
+  // added to a movie changed its size.
+  void (*updateDiscFillLevel)() = nullptr;
   // The media explorer's smart preview takes the file (true: handled).
   bool (*offerToSmartPreview)(const char* path) = nullptr;
   // Video engine: the smart preview's objects are taken out of its target

@@ -24,6 +24,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
   ~DiscFillLevelWalk() { EndProgram(); }
   void OpenedMovieShowsItsFigures();
   void LoadingAMovieOnTheDiscAgainLeavesTheDiscSaved();
+  void EachDropShowsOnTheBar();
 
  private:
   void OpenTheSavedMovie(const fs::path& folder, DiscFigures& made);
@@ -66,8 +68,9 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
     ASSERT_EQ(0, JxPendingDropCount());
   }
 
-  // Two clips and a photo in the first movie, as a person drops them.
-  void DropClipsAndAPhoto(const fs::path& folder) {
+  // Two clips and a photo in the first movie, as a person drops them;
+  // `after` looks at the program after each drop.
+  void DropClipsAndAPhoto(const fs::path& folder, const std::function<void(int dropped)>& after = {}) {
     readerfix::VideoRecipe clip;
     clip.width = 320;
     clip.height = 180;
@@ -79,7 +82,11 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
     photo.fill(QColor(30, 160, 60));
     const std::string picture = (folder / "photo.bmp").string();
     ASSERT_TRUE(photo.save(QString::fromStdString(picture), "BMP"));
-    for (const std::string& file : {clips[0], clips[1], picture}) ASSERT_NO_FATAL_FAILURE(Drop(file));
+    int dropped = 0;
+    for (const std::string& file : {clips[0], clips[1], picture}) {
+      ASSERT_NO_FATAL_FAILURE(Drop(file));
+      if (after) after(++dropped);
+    }
   }
 };
 
@@ -150,6 +157,38 @@ void DiscFillLevelWalk::LoadingAMovieOnTheDiscAgainLeavesTheDiscSaved() {
   ASSERT_NE(opened, Movie());
   EXPECT_EQ((std::vector<void*>{opened, Movie()}), DiscMovies());
   EXPECT_EQ(1, GetProjektChangeCount(disc));
+}
+
+// Each file dropped into the first movie is measured at once: the bar counts
+// it among the scenes and the disc grows, with no other step in between.
+void DiscFillLevelWalk::EachDropShowsOnTheBar() {
+  const fs::path folder = jxtest::ScratchDir("disc-fill-drop-files");
+  ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-drop"));
+  std::vector<DiscFigures> seen;
+  ASSERT_NO_FATAL_FAILURE(DropClipsAndAPhoto(folder, [&](int dropped) {
+    seen.push_back(Figures());
+    EXPECT_EQ(std::to_string(dropped), seen.back().scenes) << "after drop " << dropped;
+    EXPECT_NE("", seen.back().size) << "after drop " << dropped;
+    EXPECT_NE("", seen.back().duration) << "after drop " << dropped;
+  }));
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_NE(seen[0].duration, seen[1].duration) << "the second clip lengthens the disc";
+  // Choosing the disc type measures the same.
+  ::SendMessage(main_, WM_COMMAND, kDvd, 0);
+  Pump();
+  const DiscFigures chosen = Figures();
+  EXPECT_EQ(seen.back().size, chosen.size);
+  EXPECT_EQ(seen.back().scenes, chosen.scenes);
+  EXPECT_EQ(seen.back().duration, chosen.duration);
+}
+
+void WalkToTheDrops() {
+  DiscFillLevelWalk walk;
+  walk.EachDropShowsOnTheBar();
+}
+
+TEST(DiscFillLevelWalk, EachFileDroppedIntoTheMovieShowsAtOnceInTheBarsSizeScenesAndLength) {
+  jxtest::InFreshProcess(WalkToTheDrops);
 }
 
 void WalkToTheOpenedMovie() {
