@@ -962,6 +962,44 @@ TEST_F(TimerDialog, APlannedRecordingsTextsKeepClearOfItsEdge) {
   }
 }
 
+// Both lists of the dialog are flat: the programmes of a day and the planned
+// recordings. The skin's tree-list template they are made with draws tree
+// connectors, which must not show before the rows.
+TEST_F(TimerDialog, NeitherListDrawsTreeConnectors) {
+  Plan(At(10, 20, 15), At(10, 21, 50), "The long summer");
+  Plan(At(10, 21, 0), At(10, 22, 0), "Late report", CONTINUITY_WEEKLY);
+  Plan(At(10, 22, 30), At(10, 23, 15), "Night concert", CONTINUITY_DAILY);
+  TestTimer* timer = Open();
+  for (CJX_JXTLCBaseListbox* box : {timer->ProgrammeList(), timer->RecordList()}) {
+    CJX_JXTLCView* view = box->GetView();
+    HWND list = view->GetControlWindow();
+    ASSERT_TRUE(list);
+    ::InvalidateRect(list, nullptr, TRUE);
+    JxPumpMessages();
+    const QImage picture = JxReadWindowPixels(list, true);
+    const COLORREF colour = view->GetColor(JXTLCV_COL_LINE);
+    const QRgb line = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    // Connectors are dotted lines in the indent before a row's own part; the
+    // cards' own frames in that colour are solid.
+    auto at = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < picture.width() && y < picture.height() && picture.pixel(x, y) == line;
+    };
+    int rows = 0, connectors = 0;
+    for (CJX_JXTLCViewItem* item = view->GetFirstItem(); item; item = view->GetNextItem(item)) {
+      if (view->IsItemSelected(item)) continue;
+      RECT r{};
+      ASSERT_TRUE(view->GetItemRect(item, &r));
+      ++rows;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.left + 2 * view->GetIndent(); ++x)
+          connectors += at(x, y) && ((!at(x, y + 1) && at(x, y + 2) && !at(x, y + 3) && at(x, y + 4)) ||
+                                     (!at(x + 1, y) && at(x + 2, y) && !at(x + 3, y) && at(x + 4, y)));
+    }
+    EXPECT_GE(rows, 2) << box->GetDlgCtrlID();
+    EXPECT_EQ(connectors, 0) << box->GetDlgCtrlID();
+  }
+}
+
 // "Manual programming" filled its button from edge to edge: every button of
 // the dialog keeps room between its text and its edges.
 TEST_F(TimerDialog, EveryButtonsTextKeepsItsMargins) {
