@@ -649,6 +649,34 @@ TEST_F(DvbChannelPageTest, TheTuningRowsStandEvenlyFromTheTopOnEveryPage) {
   }
 }
 
+// The order box names what "Up" and "Down" move: the bouquets while no
+// channel is current (the page as it opens on a new receiver), the channels
+// once one is tuned, on the cable page as on the other two.
+class DvbOrderBoxTest : public DvbChannelPageTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(DvbOrderBoxTest, NamesTheBouquetsUntilAChannelIsTuned) {
+  const int32_t type = GetParam();
+  const long frequency = type == kDvbNetworkSatellite ? 11494000 : 474000;
+  ScriptedRequesters requesters;
+  CChannelPropertyPage_DVB* page = Open(std::to_string(type), {{type, frequency, dvbfix::MuxFile(1)}}, type);
+  ASSERT_NE(page, nullptr);
+  const HWND hwnd = page->GetSafeHwnd();
+  EXPECT_EQ(Text(hwnd, IDC_DVB_SORT_GROUP), "Sort bouquets");
+  Check(hwnd, IDC_DVB_SINGLE_TUNING, true);
+  SetDlgItemText(hwnd, IDC_DVB_FREQUENCY, std::to_string(frequency).c_str());
+  Press(hwnd, IDC_DVB_START_SEARCH);
+  RunSearch(page);
+  map_->ResetChannelCursor();
+  CHANNEL_LIST_ENTRY* channel = map_->GetNextChannel(0);
+  ASSERT_NE(channel, nullptr);
+  ASSERT_EQ(map_->SelectChannel(channel, true), S_OK);
+  JxPumpMessages();
+  EXPECT_EQ(Text(hwnd, IDC_DVB_SORT_GROUP), "Sort channels");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, DvbOrderBoxTest,
+                         ::testing::Values(kDvbNetworkCable, kDvbNetworkTerrestrial, kDvbNetworkSatellite));
+
 class ShippedNetworksTest : public DvbChannelPageTest {
  protected:
   // The program's own "Bitmaps/Default", taken before the fixture moves the
