@@ -656,7 +656,7 @@ class DvbOrderBoxTest : public DvbChannelPageTest, public ::testing::WithParamIn
 
 TEST_P(DvbOrderBoxTest, NamesTheBouquetsUntilAChannelIsTuned) {
   const int32_t type = GetParam();
-  const long frequency = type == kDvbNetworkSatellite ? 11494000 : 474000;
+  const uint32_t frequency = type == kDvbNetworkSatellite ? 11494000 : 474000;
   ScriptedRequesters requesters;
   CChannelPropertyPage_DVB* page = Open(std::to_string(type), {{type, frequency, dvbfix::MuxFile(1)}}, type);
   ASSERT_NE(page, nullptr);
