@@ -127,8 +127,4 @@ void ShowOpenedMovie(ProjektInfo* movie) {
   if (GetVideoMonitor() && shownWidth > 0 && shownHeight > 0 &&
       std::fabs(static_cast<double>(shownWidth) / shownHeight - aspect) > 0.01)
     ApplyMonitorVideoSize(movie, true, true);
-  // The new size places the layout's windows again; one hidden meanwhile (as
-  // at the start) gave up being the active movie window. The movie's window
-  // is active, so that the commands and the transport reach it.
-  ActivateProjektWindow(movie);
 }

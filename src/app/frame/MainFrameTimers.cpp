@@ -9,7 +9,6 @@
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameTimers.h"
 #include "app/frame/news/NewsFeed.h"
-#include "arranger/view/CBex4View.h"
 #include "audio/mixer/MixerWindow.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackClock.h"
@@ -21,7 +20,6 @@
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ProjektBusy.h"
 #include "model/services/Traversal.h"
-#include "platform/mfc/MdiChildWnd.h"
 #include "platform/win/Time.h"
 #include "project/names/ProjectFileName.h"
 #include "records/PlayListEntry.h"
@@ -180,16 +178,9 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 // The mixer and transport windows stay in front of the activated main window.
-// The active movie's view takes the draw-mode windows back: a movie window
-// closed while another window of the program was in front (the TV & Media
-// Center's played recording) took them along, and the movie window that
-// became active then was not told, the main window not being the active one.
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-  if (nState == WA_INACTIVE) return;
-  if (CMDIChildWnd* child = bMinimized ? nullptr : MDIGetActive())
-    if (auto* view = dynamic_cast<CBex4View*>(child->GetActiveView())) view->AttachDrawModeWindows(true);
-  MixerBringToTop();
+  if (nState != WA_INACTIVE) MixerBringToTop();
 }
 
 void CMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID) {

@@ -324,7 +324,17 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CWnd::OnActivate(nState, pWndOther, bMinimized);
-  if (CView* view = GetActiveView()) view->OnActivateFrame(nState, this);
+  // The view that hears of it is this frame's own, or (an MDI frame's) the
+  // active document window's. A frame activated again activates that view
+  // again: a document window activated while the frame was not active did
+  // not activate its view then.
+  CView* view = GetActiveView();
+  if (!view)
+    if (CFrameWnd* active = GetActiveFrame(); active && active != this) view = active->GetActiveView();
+  HWND viewWnd = view ? view->m_hWnd : nullptr;
+  if (!viewWnd || !::IsWindow(viewWnd)) return;
+  if (nState != WA_INACTIVE && !bMinimized && ::IsWindowVisible(viewWnd)) view->OnActivateView(TRUE, view, view);
+  if (::IsWindow(viewWnd) && CWnd::FromHandlePermanent(viewWnd) == view) view->OnActivateFrame(nState, this);
 }
 
 BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {

@@ -152,9 +152,11 @@ void Activate(HWND client, MdiState* st, HWND child) {
   RefreshWindowMenu(st);
 }
 
-// The active child is going (hidden or destroyed): the next one in z-order
-// that shows takes over, or none.
-void HandOn(HWND client, MdiState* st, HWND leaving) {
+// The active child is hidden or destroyed: the next one in z-order that
+// shows takes over. A hidden one that no other can replace stays the active
+// one, so that it is active still when it shows again; a destroyed one
+// leaves none.
+void HandOn(HWND client, MdiState* st, HWND leaving, bool destroyed) {
   if (st->active != leaving) return;
   HWND next = nullptr;
   for (HWND h : ZOrder(client, st, true))
@@ -162,7 +164,16 @@ void HandOn(HWND client, MdiState* st, HWND leaving) {
       next = h;
       break;
     }
-  Activate(client, st, next);
+  if (next || destroyed) Activate(client, st, next);
+}
+
+// The active child shows again: it takes back the focus it gave up when it
+// was hidden, unless the person went to another control meanwhile.
+void ShownAgain(HWND client, MdiState* st, HWND child) {
+  if (st->active != child || !FrameIsActive(client) || !IsWindowVisible(child)) return;
+  HWND focus = GetFocus();
+  if (focus && focus != client && focus != st->frame) return;
+  SetFocus(child);
 }
 
 void Forget(MdiState* st, HWND child) {
@@ -359,7 +370,7 @@ LRESULT JxMdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDIDESTROY: {
       HWND child = reinterpret_cast<HWND>(wParam);
       if (!IsMdiChildOf(hwnd, child)) return 0;
-      HandOn(hwnd, st, child);
+      HandOn(hwnd, st, child, true);
       DestroyWindow(child);
       return 0;
     }
@@ -472,10 +483,16 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
       return 0;
     case WM_SHOWWINDOW:
-      if (!wParam) HandOn(client, st, hwnd);
+      if (!wParam) HandOn(client, st, hwnd, false);
       break;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+      if (wp && (wp->flags & SWP_SHOWWINDOW) && Usable(hwnd)) ShownAgain(client, st, hwnd);
+      return r;
+    }
     case WM_DESTROY: {
-      HandOn(client, st, hwnd);
+      HandOn(client, st, hwnd, true);
       Forget(st, hwnd);
       break;
     }

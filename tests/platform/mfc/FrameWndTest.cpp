@@ -220,6 +220,49 @@ TEST_F(MfcFrame, AClickOnAnInactiveDocumentWindowMakesItsViewTheActiveOne) {
   EXPECT_EQ(pixels.pixelColor(10, 10), QColor(64, 128, 192));
 }
 
+// The main frame activated again, when a window in front of it closes, gives
+// the active document window's view its activation and the focus back. A
+// click that activates it on a control of its own leaves that control the
+// focus, and a hidden document window's view is not given it.
+TEST_F(MfcFrame, TheMainFrameActivatedAgainActivatesTheActiveDocumentsViewAgain) {
+  KitApp app;
+  KitShell shell(app);
+  KitDoc* doc = shell.NewDocument();
+  ASSERT_NE(doc, nullptr);
+  KitView* view = ViewOf(doc);
+  HWND main = shell.main->m_hWnd;
+  ASSERT_EQ(GetActiveWindow(), main);
+  ASSERT_EQ(GetFocus(), view->m_hWnd);
+  auto front = [&]() {
+    return CreateWindowEx(0, "Edit", "", WS_POPUP | WS_VISIBLE, 900, 100, 200, 30, main, nullptr, nullptr, nullptr);
+  };
+
+  HWND dialog = front();
+  ASSERT_EQ(GetActiveWindow(), dialog);
+  view->activations.clear();
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(view->activations, (std::vector<std::string>{"on"}));
+  EXPECT_EQ(GetFocus(), view->m_hWnd);
+
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 120, 20, main, nullptr, nullptr, nullptr);
+  SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  dialog = front();
+  ASSERT_EQ(GetActiveWindow(), dialog);
+  JxClickClient(edit, POINT{10, 10});
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetFocus(), edit);
+  DestroyWindow(dialog);
+
+  FrameOf(doc)->ShowWindow(SW_HIDE);
+  dialog = front();
+  view->activations.clear();
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_TRUE(view->activations.empty());
+  EXPECT_NE(GetFocus(), view->m_hWnd);
+}
+
 TEST_F(MfcFrame, ANewDocumentWindowIsMaximisedWhileTheActiveOneIs) {
   KitApp app;
   KitShell shell(app);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -215,6 +216,80 @@ TEST_F(UiMdi, NextAndPreviousVisitEveryChildAndHidingTheActiveOneHandsOn) {
   SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
   SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(c), 0);
   EXPECT_EQ(Active(), nullptr);
+}
+
+// A child hidden for a moment while no other one shows stays the active one,
+// and however it shows again it has the focus back; a control of the frame
+// the person went to meanwhile keeps the focus, as does a window in front of
+// the frame. With another child showing, that one takes over and keeps it.
+TEST_F(UiMdi, TheOnlyShownChildHiddenForAMomentIsTheActiveOneWhenItShowsAgain) {
+  HWND a = Make("A");
+  HWND never = Make("N", 0);  // made hidden and left so
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(a && never && edit);
+  ASSERT_EQ(Active(), a);
+  ASSERT_EQ(GetActiveWindow(), frame);
+  struct Case {
+    const char* how;
+    void (*show)(HWND);
+  };
+  const Case cases[] = {
+      {"SW_SHOW", [](HWND h) { ShowWindow(h, SW_SHOW); }},
+      {"SW_SHOWNA", [](HWND h) { ShowWindow(h, SW_SHOWNA); }},
+      {"SW_SHOWNOACTIVATE", [](HWND h) { ShowWindow(h, SW_SHOWNOACTIVATE); }},
+      {"SetWindowPos without activation",
+       [](HWND h) {
+         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(Active(), a);
+    EXPECT_NE(GetFocus(), a);
+    c.show(a);
+    EXPECT_EQ(Active(), a);
+    EXPECT_EQ(GetFocus(), a);
+
+    ShowWindow(a, SW_HIDE);
+    SetFocus(edit);
+    c.show(a);
+    EXPECT_EQ(Active(), a);
+    EXPECT_EQ(GetFocus(), edit);
+    SetFocus(a);
+  }
+
+  // A window in front of the frame keeps the focus.
+  HWND front = CreateWindowEx(0, "Edit", "", WS_POPUP | WS_VISIBLE, 900, 100, 200, 30, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_EQ(GetActiveWindow(), front);
+  ShowWindow(a, SW_HIDE);
+  ShowWindow(a, SW_SHOWNA);
+  EXPECT_EQ(Active(), a);
+  EXPECT_EQ(GetFocus(), front);
+  DestroyWindow(front);
+  ASSERT_EQ(GetActiveWindow(), frame);
+
+  // Another child showing takes over, and keeps it while the first one shows
+  // again without being activated.
+  HWND b = Make("B");
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+  ShowWindow(a, SW_HIDE);
+  EXPECT_EQ(Active(), b);
+  EXPECT_EQ(GetFocus(), b);
+  ShowWindow(a, SW_SHOWNA);
+  EXPECT_EQ(Active(), b);
+  EXPECT_EQ(GetFocus(), b);
+
+  // The hidden active child that goes leaves none active.
+  SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+  ASSERT_EQ(Active(), a);
+  ShowWindow(a, SW_HIDE);
+  g_logging = true;
+  SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
+  g_logging = false;
+  EXPECT_EQ(Active(), nullptr);
+  EXPECT_NE(std::find(g_mdiLog.begin(), g_mdiLog.end(), "A mdiactivate off=A on=0"), g_mdiLog.end());
 }
 
 TEST_F(UiMdi, MinimisedChildrenLineUpAtTheBottomAndAHiddenMinimisedOneShowsThere) {
