@@ -334,4 +334,64 @@ TEST(TheMonitorsVideoSource, DeliversEachFrameWithTheScalersRoomBehindIt) {
   taker->In()->Disconnect();
 }
 
+// The capture preview's connector hands on only what the scaler made of a
+// frame: a planar frame one pixel wide, which the scaler refuses, goes no
+// further and its sender hears that it was dropped, while one two pixels
+// wide goes on converted.
+TEST(TheCapturePreviewsConnector, DropsAFrameTheScalerRefusesAndHandsOnOneItConverts) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterVideoModeFilterClasses();
+  struct Frame {
+    LONG width;
+    HRESULT answer;
+    bool passed;
+  };
+  for (const Frame& frame : {Frame{1, S_FALSE, false}, Frame{2, S_OK, true}}) {
+    SCOPED_TRACE(std::to_string(frame.width) + " pixel(s) wide");
+    constexpr LONG kH = 4;
+    JxComPtr<CEdgeSource> source;
+    source.Attach(new CEdgeSource());
+    JxComPtr<IBaseFilter> connector;
+    ASSERT_EQ(CoCreateInstance(CLSID_VMR9Connector, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               connector.ReceiveVoid()),
+              S_OK);
+    JxComPtr<IVMR9ConnectorFormat> format;
+    ASSERT_EQ(connector->QueryInterface(IID_IVMR9ConnectorFormat, format.ReceiveVoid()), S_OK);
+    ASSERT_EQ(format->SetMediaType(&VideoType(MEDIASUBTYPE_YUY2, frame.width, kH).Get()), S_OK);
+    JxComPtr<CSampleTaker> taker;
+    taker.Attach(new CSampleTaker());
+    const std::vector<CJxPin*> pins = dynamic_cast<CJxBaseFilter*>(connector.Get())->Pins();
+    const JxMediaType type = VideoType(MEDIASUBTYPE_I420, frame.width, kH);
+    ASSERT_EQ(source->Out()->Connect(pins.at(0), &type.Get()), S_OK);
+    ASSERT_EQ(pins.at(1)->Connect(taker->In(), nullptr), S_OK);
+    for (IBaseFilter* f : {static_cast<IBaseFilter*>(source.Get()), connector.Get(),
+                           static_cast<IBaseFilter*>(taker.Get())})
+      f->Run(0);
+    JxVideoTypeInfo info;
+    ASSERT_TRUE(ReadVideoType(type.Get(), &info));
+    JxComPtr<CSampleAtMemoryEnd> sample;
+    sample.Attach(new CSampleAtMemoryEnd(VideoFrameBytes(info), static_cast<LONG>(kJxScalerPadding)));
+    ASSERT_NE(sample->Data(), nullptr);
+    FillRed(MEDIASUBTYPE_I420, frame.width, kH, sample->Data());
+    EXPECT_EQ(source->Out()->Deliver(sample.Get()), frame.answer);
+    EXPECT_EQ(taker->length > 0, frame.passed);
+    if (frame.passed) {
+      // Red in YUY2: Y 81, U 90, V 240.
+      ASSERT_EQ(taker->length, frame.width * kH * 2);
+      for (LONG i = 0; i < frame.width * kH / 2; ++i) {
+        const BYTE* p = &taker->bytes[static_cast<size_t>(i) * 4];
+        EXPECT_NEAR(p[0], 81, 3);
+        EXPECT_NEAR(p[1], 90, 3);
+        EXPECT_NEAR(p[3], 240, 3);
+      }
+    }
+    for (IBaseFilter* f : {static_cast<IBaseFilter*>(source.Get()), connector.Get(),
+                           static_cast<IBaseFilter*>(taker.Get())})
+      f->Stop();
+    source->Out()->Disconnect();
+    for (CJxPin* pin : pins) pin->Disconnect();
+    taker->In()->Disconnect();
+  }
+}
+
 }  // namespace

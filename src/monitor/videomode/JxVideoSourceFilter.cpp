@@ -170,8 +170,12 @@ HRESULT CJxVmr9Connector::ReceiveSample(CJxPin*, IMediaSample* sample) {
       const uint8_t* outPlanes[4];
       int outStrides[4];
       JxVideoPlanes(out_, target, outPlanes, outStrides);
-      sws_scale(sws_, inPlanes, inStrides, 0, static_cast<int>(in_.height), const_cast<uint8_t**>(outPlanes),
-                outStrides);
+      // A frame the scaler refuses (a planar one a pixel wide, whose colour
+      // planes have no columns) leaves the new sample unwritten: it is
+      // dropped as a short one is, rather than shown as a picture.
+      if (sws_scale(sws_, inPlanes, inStrides, 0, static_cast<int>(in_.height), const_cast<uint8_t**>(outPlanes),
+                    outStrides) != static_cast<int>(out_.height))
+        return S_FALSE;
       out->SetActualDataLength(bytes);
     }
   }
