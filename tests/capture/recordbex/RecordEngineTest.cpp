@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "arranger/draw/ObjectDrawing.h"
 #include "arranger/geometry/RangeEntries.h"
 #include "capture/recordbex/RecordBex.h"
 #include "capture/recordbex/RecordTakes.h"
@@ -27,6 +28,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
 #include "platform/win/Mmio.h"
 #include "core/system/Requesters.h"
 #include "model/insert/InsertServices.h"
@@ -555,6 +557,16 @@ class RecordTakesTest : public RecordEngineTest {
   std::string captureFolder_;
 };
 
+ProjektInfo* NewMovie(const std::string& folder, int32_t tracks) {
+  NewProjektParams params;
+  InitNewProjektParams(&params);
+  params.npp_TrackCount = tracks;
+  params.npp_FileName = "movie.MVP";
+  params.npp_DirName = folder.c_str();
+  params.npp_SampleRate = 44100;
+  return CreateProjekt(&params, 0);
+}
+
 bool HasMarker(ProjektInfo* projekt, const char* name) { return FindCursorEntryByName(projekt, name) != nullptr; }
 
 TEST_F(RecordTakesTest, TakesAreNumberedOnFromTheHighestTakeName) {
@@ -677,13 +689,7 @@ TEST_F(RecordTakesTest, FiveSecondsBecomeATakeOnTheMovie) {
   InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
   const std::vector<int16_t> signal = Signal(44100 * 7);
   UseInfile(signal, true);
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  params.npp_TrackCount = 2;
-  params.npp_FileName = "movie.MVP";
-  params.npp_DirName = folder_.c_str();
-  params.npp_SampleRate = 44100;
-  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ProjektInfo* movie = NewMovie(folder_, 2);
   ASSERT_TRUE(movie);
   projekts_.push_back(movie);
   movie->pi_RangeInfo.ri_Left = 0;
@@ -726,6 +732,42 @@ TEST_F(RecordTakesTest, FiveSecondsBecomeATakeOnTheMovie) {
   EXPECT_EQ("44100", probe[0]);
   EXPECT_EQ("1", probe[1]);
   EXPECT_NEAR(5.0, std::stod(probe[2]), 1024.0 / 44100.0);
+}
+
+// A take laid into the movie is named as a take, while the timeline, which
+// labels an object by its media file, shows the recording's file there; the
+// draw mode that labels objects by their names shows the take's name.
+TEST_F(RecordTakesTest, TheTimelineLabelsATakeByItsRecordingsFileAndItsNameIsTheTake) {
+  InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+  UseInfile(Signal(1024 * 64), true);
+  ProjektInfo* movie = NewMovie(folder_, 2);
+  ASSERT_TRUE(movie);
+  projekts_.push_back(movie);
+  movie->pi_RangeInfo.ri_Left = 0;
+  RecordTake(2048, 1, movie);
+  ProjektInfo* target = AudioInputUnits[0].aiu_Projekt[0];
+  ASSERT_TRUE(target);
+  EXPECT_STREQ("Speech.HDP", target->pi_FileName);
+  PlayListEntry* object = FirstObject(TrackOfNode(NextNode(FirstNode(&movie->pi_SampleInfoList))));
+  ASSERT_TRUE(object);
+  EXPECT_STREQ("Take1", object->ple_Name);
+  struct Mode {
+    int32_t mode;
+    const char* label;
+  };
+  // The program's draw modes: the timeline's labels by file (flag 4), the
+  // second by name (flag 2).
+  DrawModeEntry saved[4];
+  std::copy(std::begin(ProgramSettings.DrawModes), std::end(ProgramSettings.DrawModes), saved);
+  InitArrangerDrawingValues(&ProgramSettings);
+  for (const Mode& m : {Mode{0, "Speech.HDP"}, Mode{1, "Take1"}}) {
+    SCOPED_TRACE(m.mode);
+    movie->pi_DrawMode = m.mode;
+    const std::string label = ComposeObjectLabel(object, movie);
+    EXPECT_EQ(0u, label.find(m.label)) << label;
+    EXPECT_EQ(std::string::npos, label.find(m.mode == 0 ? "Take" : ".HDP")) << label;
+  }
+  std::copy(std::begin(saved), std::end(saved), ProgramSettings.DrawModes);
 }
 
 TEST_F(RecordTakesTest, FreeRecordNamesCountOnInThreeDigits) {
@@ -888,13 +930,7 @@ TEST_F(RecordTakesTest, AKeptTakeIsLinkedToTheMovieWhoseWindowComesBack) {
   activatedWindows.clear();
   InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
   UseInfile(Signal(44100 * 2), true);
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  params.npp_TrackCount = 2;
-  params.npp_FileName = "movie.MVP";
-  params.npp_DirName = folder_.c_str();
-  params.npp_SampleRate = 44100;
-  ProjektInfo* movie = CreateProjekt(&params, 0);
+  ProjektInfo* movie = NewMovie(folder_, 2);
   ASSERT_TRUE(movie);
   projekts_.push_back(movie);
   // The frame deletes itself when it is destroyed.
@@ -947,16 +983,6 @@ TEST_F(RecordTakesTest, ATakeOutsideAMovieKeepsItsRangeUnlinked) {
 }  // namespace
 
 namespace {
-
-ProjektInfo* NewMovie(const std::string& folder, int32_t tracks) {
-  NewProjektParams params;
-  InitNewProjektParams(&params);
-  params.npp_TrackCount = tracks;
-  params.npp_FileName = "movie.MVP";
-  params.npp_DirName = folder.c_str();
-  params.npp_SampleRate = 44100;
-  return CreateProjekt(&params, 0);
-}
 
 const PlayListEntry* RangeNamed(ProjektInfo* projekt, const char* name) {
   for (MinNode* node = FirstNode(&projekt->pi_RangeList); node; node = NextNode(node))
