@@ -265,20 +265,22 @@ class ShotBoard {
   uint64_t savedMode_ = 0;
 };
 
-void StoryboardShot(ShotFixture& fixture, ShotRun& run) {
+void StoryboardShot(ShotFixture& fixture, ShotRun& run, bool zoomedOut) {
   ShotMovie shot(50, 200);
   CursorPosition start{3 * 48000 * 4 + 4 * 48000 * 2, nullptr};
   NewCursorEntry(shot.movie, MARKER_START, &start, nullptr);
   ShotBoard view(fixture, shot.movie, 900, 560);
+  if (zoomedOut) {
+    // A chosen cell (the one with the long name) at a smaller zoom: it
+    // stands on the skin's selected ground.
+    int n = 0;
+    for (PlayListEntry* o : ObjectsOf(FirstTrack(shot.movie)))
+      if (n++ == 9) o->ple_Flags |= PLE_SELECTED;
+    view.board.SetZoomStep(3, false);
+    view.board.SyncItems();
+    view.WaitForFrames();
+  }
   run.Grab(view.board.GetSafeHwnd());
-  // A chosen cell (the one with the long name) at a smaller zoom.
-  int n = 0;
-  for (PlayListEntry* o : ObjectsOf(FirstTrack(shot.movie)))
-    if (n++ == 9) o->ple_Flags |= PLE_SELECTED;
-  view.board.SetZoomStep(3, false);
-  view.board.SyncItems();
-  view.WaitForFrames();
-  run.Grab(view.board.GetSafeHwnd(), "-zoomed-out");
 }
 
 // The storyboard in a movie's view: the bar with the movie's name, the zoom
@@ -515,7 +517,11 @@ void DroppedMediaShot(ShotFixture&, ShotRun& run) {
 std::vector<Shot> StoryboardShotTable() {
   return {
       {"storyboard-multiline", "Multi-line storyboard: 50 clips and 200 photos, the start marker on the seventh cell",
-       StoryboardShot},
+       [](ShotFixture& fixture, ShotRun& run) { StoryboardShot(fixture, run, false); }},
+      {"storyboard-multiline-zoomed-out",
+       "Multi-line storyboard: 50 clips and 200 photos zoomed out, the start marker on the seventh cell and the tenth "
+       "cell (the long name) selected",
+       [](ShotFixture& fixture, ShotRun& run) { StoryboardShot(fixture, run, true); }},
       {"storyboard-empty", "Multi-line storyboard of an empty movie: the hint", EmptyStoryboardShot},
       {"storyboard-drawmode", "Storyboard in a movie's view: the bar with the name, the zoom list and fader",
        StoryboardDrawModeShot},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawSurfaces.h"
@@ -15,6 +16,8 @@
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "video/geometry/AspectRatio.h"
 
 namespace {
 
@@ -59,6 +62,10 @@ uint32_t DrawModeBits(const ProjektInfo* projekt) {
   const int32_t mode = projekt->pi_DrawMode;
   return mode >= 0 && mode < 4 ? ProgramSettings.DrawModes[mode].flags : 0;
 }
+// Draw modes whose grid lines stand at least a clip's thumbnail apart.
+constexpr uint32_t kDrawModeThumbnailGrid = 0x2000;
+constexpr int32_t kThumbnailTitleBand = 12;
+constexpr uint32_t kThumbnailWholeHeight = 0x100;
 
 struct SkinGeometry {
   RECT gridOffset;
@@ -153,7 +160,11 @@ void ComputeGridStep(HDC dc, const ProjektInfo* projekt, const SampleInfoView* c
     FormatPositionByTimeFormat(&time, content->siv_EndSample, text, 0, false);
     std::strcat(text, "0");
     const int32_t pixels = GetTextWidth(dc, text);
-    const double minimum = PixelLengthToSamples(content, pixels);
+    double minimum = PixelLengthToSamples(content, pixels);
+    // The timeline's lines stand at least a clip's thumbnail apart, so no
+    // thumbnail has more than one line through it.
+    if (DrawModeBits(projekt) & kDrawModeThumbnailGrid)
+      minimum = std::max(minimum, GetMaxThumbnailWidthInSamples(const_cast<ProjektInfo*>(projekt), content, 0));
     p = ChooseGridStep(projekt, minimum, &i);
     if (p <= 0) p = 1;
     s = GetGridStart(projekt, content->siv_StartSample, p);
@@ -322,4 +333,25 @@ void DrawGrid(HDC dc, ProjektInfo* projekt, const SampleInfoView* content, bool 
   ::SelectObject(dc, oldPen);
   ::DeleteObject(normal);
   ::DeleteObject(highlight);
+}
+
+int32_t GetThumbnailWidth(PlayListEntry* object, const SampleInfoView* record, uint32_t flags) {
+  if (!object || !record || !object->ple_SourceProjekt || !object->ple_SourceSample ||
+      !(object->ple_SourceSample->si_Kind & SF_VIDEO))
+    return 0;
+  const int32_t height = record->siv_Height - ((flags & kThumbnailWholeHeight) ? 0 : kThumbnailTitleBand);
+  if (height <= 0) return 0;
+  return RoundDoubleToInt(height * GetPLEDisplayAspectRatio(object), 0.5) + 1;
+}
+
+double GetMaxThumbnailWidthInSamples(ProjektInfo* projekt, const SampleInfoView* record, uint32_t flags) {
+  const double none = std::numeric_limits<double>::denorm_min();
+  if (!projekt || !record) return none;
+  const int32_t view = record->siv_ViewIndex >= 0 && record->siv_ViewIndex < 3 ? record->siv_ViewIndex : 0;
+  int32_t widest = 0;
+  for (SampleInfo* track : TracksOf(projekt))
+    for (PlayListEntry* object : ObjectsOf(track))
+      widest = std::max(widest, GetThumbnailWidth(object, &track->si_View[view], flags));
+  if (widest <= 0) return none;
+  return PixelLengthToSamples(record, widest + 1);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Gdi.h"
 
+struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfoView;
 
@@ -44,3 +45,13 @@ void GetRulerBandRect(RECT* out, const ProjektInfo* projekt, const SampleInfoVie
 void DrawGrid(HDC dc, ProjektInfo* projekt, const SampleInfoView* content, bool drawLabels, uint32_t flags,
               COLORREF labelColour);
 int32_t GetTextWidth(HDC dc, const char* text);
+
+// The width of one video thumbnail of the object in a track shown by
+// `record`: its picture height (the record's less the title band, unless
+// flags 0x100) at the object's display aspect, plus one; 0 for objects
+// without video.
+int32_t GetThumbnailWidth(PlayListEntry* object, const SampleInfoView* record, uint32_t flags);
+// The widest thumbnail of the project's objects, each measured in its own
+// track's record of the record's view, plus a pixel, in samples of the
+// record; the smallest positive double when there is none.
+double GetMaxThumbnailWidthInSamples(ProjektInfo* projekt, const SampleInfoView* record, uint32_t flags);

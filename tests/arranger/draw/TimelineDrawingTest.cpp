@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/CompleteView.h"
@@ -113,6 +114,45 @@ TEST_F(DrawTest, GridLinesCrossObjectsButNotTheirTitleBands) {
   EXPECT_EQ(ArrangerColour(AC_GRID_TRACK), At(image, gridX, TopOf(0) + 20)) << "through the object's picture";
   for (int y = bottom - kTitleBandHeight; y < bottom - 1; ++y)
     EXPECT_EQ(At(image, gridX + 2, y), At(image, gridX, y)) << "the title band at row " << y;
+}
+
+// In the timeline the grid lines, and the ruler's labels with them, stand at
+// least a clip's thumbnail apart; a draw mode without thumbnails between the
+// lines keeps the spacing of the labels.
+TEST_F(DrawTest, TheTimelinesGridLinesStandAtLeastAClipsThumbnailApart) {
+  ProjektInfo* movie = ShownMovie(2, 705600);
+  ProjektInfo* media = NewMovie(1);  // the clip's media project (no file: its frames are not read)
+  PlayListEntry* clip = AddObject(Track(movie, 0), 0, 705600, NewSource(SF_VIDEO, 705600));
+  clip->ple_SourceProjekt = media;
+  media->pi_AspectRatio = 4.0;  // a 4 : 1 picture, 48 pixels high under the title band
+  clip->ple_OrigWidth = 400;
+  clip->ple_OrigHeight = 100;
+  const int32_t thumbnail = GetThumbnailWidth(clip, &Track(movie, 0)->si_View[0], 0);
+  ASSERT_GT(thumbnail, 150);
+  ProgramSettings.DrawModes[0].flags = 0x2055;
+  ProgramSettings.DrawModes[2].flags = 0x10055;
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool thumbnailsApart;
+  };
+  for (const Case& c : {Case{"timeline", 0, true}, Case{"timeline of the other arranger", 2, false}}) {
+    SCOPED_TRACE(c.what);
+    movie->pi_DrawMode = c.mode;
+    InvalidateAllTracks(movie, -1);
+    ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+    const QImage image = Pixels();
+    std::vector<int> lines;  // across the empty second track
+    for (int x = kMargin; x < kWidth; ++x)
+      if (At(image, x, TopOf(1) + 30) == ArrangerColour(AC_GRID_TRACK)) lines.push_back(x);
+    ASSERT_GE(lines.size(), 2u);
+    int closest = kWidth;
+    for (size_t i = 1; i < lines.size(); ++i) closest = std::min(closest, lines[i] - lines[i - 1]);
+    if (c.thumbnailsApart)
+      EXPECT_GE(closest, thumbnail);
+    else
+      EXPECT_LT(closest, thumbnail);
+  }
 }
 
 TEST_F(DrawTest, ObjectPicturesAreReusedUntilTheyChange) {
