@@ -198,17 +198,19 @@ def build_table():
     add("obj_title_erase", 4440, "btn", "Delete title", "", (636, 488, 746, 510))
 
 
-# Artwork parts below the page regions.
-AREA1 = (14, ART_TOP + 4, 360, ART_TOP + 34)
-AREA2 = (14, ART_TOP + 40, 360, ART_TOP + 70)
-HANDLE = (370, ART_TOP + 4, 382, ART_TOP + 34)
-HANDLE_ALPHA = (390, ART_TOP + 4, 402, ART_TOP + 34)
-POINTER = (410, ART_TOP + 4, 474, ART_TOP + 68)
-POINTER_ALPHA = (480, ART_TOP + 4, 544, ART_TOP + 68)
-THUMB = (552, ART_TOP + 4, 564, ART_TOP + 28)
-EDIT_BRUSH = (572, ART_TOP + 4, 588, ART_TOP + 20)
-LIST_BRUSH = (596, ART_TOP + 4, 612, ART_TOP + 20)
-MON_BRUSH = (620, ART_TOP + 4, 636, ART_TOP + 20)
+# Artwork parts below the page regions.  A range control cuts its areas from
+# the strips' left as wide as it is, so the strips are as wide as the widest
+# range (the decoration page's) and the other parts lie to their right.
+AREA1 = (14, ART_TOP + 4, 400, ART_TOP + 34)
+AREA2 = (14, ART_TOP + 40, 400, ART_TOP + 70)
+HANDLE = (410, ART_TOP + 4, 422, ART_TOP + 34)
+HANDLE_ALPHA = (430, ART_TOP + 4, 442, ART_TOP + 34)
+POINTER = (450, ART_TOP + 4, 514, ART_TOP + 68)
+POINTER_ALPHA = (520, ART_TOP + 4, 584, ART_TOP + 68)
+THUMB = (592, ART_TOP + 4, 604, ART_TOP + 28)
+EDIT_BRUSH = (612, ART_TOP + 4, 628, ART_TOP + 20)
+LIST_BRUSH = (636, ART_TOP + 4, 652, ART_TOP + 20)
+MON_BRUSH = (660, ART_TOP + 4, 676, ART_TOP + 20)
 
 
 def shifted(rect, group):
@@ -438,6 +440,7 @@ def skin_file():
                       "%s.pointer.bmp=back" % name, "%s.pointer=%s" % (name, rv(POINTER)),
                       "%s.pointera.bmp=back" % name, "%s.pointera=%s" % (name, rv(POINTER_ALPHA))]
         elif kind == "range":
+            assert AREA1[0] + (r - l) <= AREA1[2], name + " is wider than the range strips"
             lines += ["%s.sliderect=%s" % (name, rv((l + 10, t, r - 10, b))),
                       "%s.area1=%s" % (name, rv((AREA1[0], AREA1[1], AREA1[0] + (r - l), AREA1[3]))),
                       "%s.area1.bmp=back" % name, "%s.area1.color=32,24,16" % name,

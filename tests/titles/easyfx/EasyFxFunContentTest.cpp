@@ -287,6 +287,37 @@ TEST_F(EasyFxFunContentTest, MovingTheDurationOfAFunTitleTrimsItsGroupWithOneUnd
   EXPECT_FALSE(Enabled(editor, 4588));
 }
 
+// The length bar of the decoration page is wider than the other pages' bars:
+// with the fun title over the whole object its fill runs from the left
+// handle to the right one, and nothing of the artwork beside the bar's strips
+// (a second handle) shows at its right end.
+TEST_F(EasyFxFunContentTest, TheLengthBarFillsFromHandleToHandleWithOneHandleAtEachEnd) {
+  PlayListEntry* title = NewTitle(movie_, 0, Samples(3.0));
+  PlayListEntry* picture = AddVideo(Track(movie_, 1), 0, Samples(3.0), nullptr, VMF_STAMP, MEDIA_KIND_PICTURE);
+  std::snprintf(picture->ple_Name, sizeof picture->ple_Name, "%s", "star POS");
+  title->ple_GroupId = picture->ple_GroupId = 9;
+  CEasyFxDialog* editor = Open(4);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->m_funDuration.GetHandleCount(), 2);
+  ASSERT_DOUBLE_EQ(editor->m_funDuration.GetHandlePos(1), 1.0);
+  const HWND bar = editor->m_funDuration.m_hWnd;
+  ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(bar, true);
+  ASSERT_GE(image.width(), 300);
+  // The skin places the slide 10 pixels inside each end and the fill 8 below
+  // its top, above the text the bar writes into it; the handles are 11 wide.
+  const int slideLeft = 10, slideRight = image.width() - 10, y = 9;
+  auto orange = [](QRgb p) { return qRed(p) > 120 && qRed(p) > qGreen(p) + 40 && qGreen(p) > qBlue(p); };
+  int unfilled = 0, firstUnfilled = -1;
+  for (int x = slideLeft + 7; x < slideRight - 7; ++x)
+    if (!orange(image.pixel(x, y)) && ++unfilled == 1) firstUnfilled = x;
+  EXPECT_EQ(unfilled, 0) << "the fill is missing from x=" << firstUnfilled << " of " << image.width();
+  // Beyond the right handle lies the bar's own background: no handle face, no fill.
+  for (int x = slideRight + 7; x < image.width(); ++x)
+    EXPECT_FALSE(orange(image.pixel(x, y))) << "at x=" << x;
+}
+
 // With the online content library there, every tab ends with the catalogue's
 // item and its picture; choosing it opens the catalogue at decorations and
 // fun titles, forgets the content chosen before and reads the folders again,
