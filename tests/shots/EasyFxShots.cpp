@@ -238,7 +238,8 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
   } else if (extra == Extra::FunTitle) {
     // The program's "Happy birthday" laid over the object, its standard title
     // from the program's title folder as the settings name it: the title line
-    // shows the template's line above the main one.
+    // shows the first title over the object, the template's second line, which
+    // lies on the track above the main line's, nearer the object.
     char folder[sizeof ProgramSettings.TitleDirectory] = {};
     std::memcpy(folder, ProgramSettings.TitleDirectory, sizeof folder);
     std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/Titles/",
@@ -301,7 +302,7 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3); }},
       {"easyfx-decorate", "Easy effects, decoration: the program's fun titles on the first tab with their pictures",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4); }},
-      {"easyfx-funtitle", "Easy effects, decoration: the fun title \"Happy birthday\" laid over the clip with the template's own text, its upper line in the title line",
+      {"easyfx-funtitle", "Easy effects, decoration: the fun title \"Happy birthday\" laid over the clip with the template's own text; the title line holds the first title over the clip, the second line \"All the best\" on the track nearest the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::FunTitle); }},
       {"easyfx-decorations", "Easy effects, decoration: the program's decorations on the second tab, the gold frame laid over the clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Decorations); }},
