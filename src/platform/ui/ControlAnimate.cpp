@@ -27,6 +27,28 @@ struct AnimateState : ControlCore {
   bool playing = false;
 };
 
+// A transparent animation shows the parent under it. Its frames are drawn
+// over the last one, so for a new frame the parent paints its area under the
+// control first and the control draws on that; a parent that clips its
+// children cannot, and then the parent's static colour brush stands in for it.
+bool OverParent(HWND h) {
+  HWND parent = GetParent(h);
+  return (static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & ACS_TRANSPARENT) && parent &&
+         !(static_cast<DWORD>(GetWindowLong(parent, GWL_STYLE)) & WS_CLIPCHILDREN);
+}
+
+void Redraw(HWND h) {
+  if (!OverParent(h)) {
+    InvalidateRect(h, nullptr, TRUE);
+    return;
+  }
+  HWND parent = GetParent(h);
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  InvalidateRect(parent, &r, TRUE);
+}
+
 void FreePictures(AnimateState* st) {
   for (HICON icon : st->pictures) DestroyIcon(icon);
   st->pictures.clear();
@@ -45,7 +67,7 @@ bool Open(HWND h, AnimateState* st, LPARAM number) {
   Stop(h, st);
   FreePictures(st);
   st->frame = -1;
-  InvalidateRect(h, nullptr, TRUE);
+  Redraw(h);
   if (number <= 0 || number > 0xFFFF) return number == 0;
   const std::string file = JxProgramDir() + "/animations/" + std::to_string(number) + ".png";
   QImage strip(QString::fromStdString(file));
@@ -76,7 +98,7 @@ bool Play(HWND h, AnimateState* st, int repeats, int from, int to) {
   st->repeats = repeats < 0 ? -1 : repeats - 1;
   st->frame = from;
   st->playing = true;
-  InvalidateRect(h, nullptr, TRUE);
+  Redraw(h);
   SetTimer(h, kFrameTimer, jxui::kAnimateFrameMs, nullptr);
   NotifyParent(h, ACN_START);
   return true;
@@ -93,7 +115,7 @@ void Step(HWND h, AnimateState* st) {
     Stop(h, st);
     return;
   }
-  InvalidateRect(h, nullptr, TRUE);
+  Redraw(h);
 }
 
 void Paint(HWND h, AnimateState* st) {
@@ -102,7 +124,7 @@ void Paint(HWND h, AnimateState* st) {
   RECT r;
   GetClientRect(h, &r);
   const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
-  if (!(style & ACS_TRANSPARENT)) FillRect(dc, &r, AskCtlColor(h, dc, WM_CTLCOLORSTATIC));
+  if (!OverParent(h)) FillRect(dc, &r, AskCtlColor(h, dc, WM_CTLCOLORSTATIC));
   const int size = st->size;
   if (size > 0 && st->frame >= 0 && st->frame < st->frames) {
     int x = 0, y = 0;

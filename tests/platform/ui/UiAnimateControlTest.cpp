@@ -105,5 +105,57 @@ TEST_F(UiAnimateControl, APlayOfTwoPassesEndsOnItsLastFrameAndAMissingAnimationD
   EXPECT_FALSE(SendMessage(animation_, ACM_PLAY, 1, MAKELONG(0, -1)));
 }
 
+// A transparent animation shows each frame over the parent's picture under
+// it, not over the frames before; a parent that clips its children cannot
+// paint under it, and its static colour brush is the background then.
+TEST_F(UiAnimateControl, ATransparentAnimationDrawsEachFrameOnTheParentAndNotOnTheFramesBefore) {
+  struct Case {
+    DWORD parentStyle;
+    QRgb left, right;  // the background at the control's left and right edge
+  };
+  for (const Case& c : {Case{0, 0xFF0000C0, 0xFF00C000}, Case{WS_CLIPCHILDREN, 0xFFC00000, 0xFFC00000}}) {
+    SCOPED_TRACE(c.parentStyle);
+    HWND parent = MakeTop(WS_POPUP | WS_VISIBLE | c.parentStyle, RECT{0, 200, 200, 300});
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 0xC0)), green = CreateSolidBrush(RGB(0, 0xC0, 0));
+    HBRUSH red = CreateSolidBrush(RGB(0xC0, 0, 0));
+    // The parent's picture: blue on the left half, green on the right.
+    Recorder::Get().React(parent, [&](HWND w, UINT msg, WPARAM wParam, LPARAM, LRESULT* r) {
+      if (msg == WM_CTLCOLORSTATIC) {
+        *r = reinterpret_cast<LRESULT>(red);
+        return true;
+      }
+      if (msg != WM_ERASEBKGND) return false;
+      RECT client;
+      GetClientRect(w, &client);
+      RECT half = client;
+      half.right = client.right / 2;
+      FillRect(reinterpret_cast<HDC>(wParam), &half, blue);
+      half.left = half.right;
+      half.right = client.right;
+      FillRect(reinterpret_cast<HDC>(wParam), &half, green);
+      *r = 1;
+      return true;
+    });
+    HWND animation = CreateWindowEx(0, ANIMATE_CLASS, nullptr, WS_CHILD | WS_VISIBLE | ACS_CENTER | ACS_TRANSPARENT,
+                                    70, 10, 60, 30, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(SendMessage(animation, ACM_OPEN, 0, 834));
+    ASSERT_TRUE(SendMessage(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELONG(0, -1)));
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    const QImage first = JxReadWindowPixels(animation, true);
+    Tick(10);  // a whole pass: frame 0 again
+    ASSERT_EQ(jxui::AnimateStateOf(animation).frame, 0);
+    UpdateWindow(parent);
+    const QImage again = JxReadWindowPixels(animation, true);
+    EXPECT_TRUE(again == first) << "the first frame after a pass shows what it showed at first";
+    EXPECT_EQ(again.pixel(0, 0), c.left);
+    EXPECT_EQ(again.pixel(again.width() - 1, again.height() - 1), c.right);
+    Recorder::Get().React(parent, nullptr);
+    DestroyWindow(parent);
+    for (HBRUSH b : {blue, green, red}) DeleteObject(b);
+  }
+}
+
 }  // namespace
 }  // namespace uitest

@@ -15,6 +15,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/button/ChooseColorDialog.h"
 #include "model/records/Undo.h"
+#include "platform/ui/AnimateControl.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UpDownControl.h"
 #include "project/load/ProjectFiles.h"
@@ -358,6 +359,39 @@ TEST_F(TitleEditorDialogTest, TheMovementRadioFollowsTheTitleAndRightToLeftLeftA
 
 // Dragging a position fader while the title plays shows still pictures of the
 // new place and plays again once the fader is let go.
+// The arrows beside the movement radios run in their direction, a frame a
+// tick, each frame on the dialog's background: after a whole pass a strip
+// shows what it showed before, not the trail of its frames.
+TEST_F(TitleEditorDialogTest, TheMovementArrowsShowOneFrameAtATimeOnTheDialogsBackground) {
+  JxUseManualClock(true);
+  Edit([&](CVideoTitle& editor) {
+    ASSERT_EQ(editor.m_Animations.size(), 4u);
+    editor.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    JxPumpMessages();
+    std::vector<QImage> before;
+    for (const auto& animation : editor.m_Animations) before.push_back(JxReadWindowPixels(animation->m_hWnd, true));
+    const QImage dialog = JxReadWindowPixels(editor.m_hWnd, true);
+    for (int i = 0; i < 10; ++i) {
+      JxAdvanceClock(jxui::kAnimateFrameMs);
+      JxPumpMessages();
+    }
+    for (size_t k = 0; k < editor.m_Animations.size(); ++k) {
+      const HWND animation = editor.m_Animations[k]->m_hWnd;
+      EXPECT_TRUE(jxui::AnimateStateOf(animation).playing);
+      const QImage after = JxReadWindowPixels(animation, true);
+      EXPECT_TRUE(after == before[k]) << "arrow " << k << " after a whole pass";
+      RECT r{};
+      ::GetWindowRect(animation, &r);
+      ::MapWindowPoints(nullptr, editor.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      EXPECT_EQ(after.pixel(0, 0), dialog.pixel(r.left, r.top)) << "arrow " << k << "'s corner";
+      EXPECT_EQ(after.pixel(0, 0) & 0xFFFFFF, dialog.pixel(r.left, r.top - 1) & 0xFFFFFF)
+          << "arrow " << k << ": the dialog above it";
+    }
+    Click(&editor, IDCANCEL);
+  });
+  JxUseManualClock(false);
+}
+
 TEST_F(TitleEditorDialogTest, AFaderDraggedDuringPlaybackStopsItAndPlaysAgainWhenLetGo) {
   bool playingBefore = false, playingWhileHeld = true, playingAfter = false;
   double heldX = 0.5, x = 0.5;
