@@ -37,14 +37,7 @@ class MixerStage {
     audiotest::UseTestWindowClass("JxMixerShot", MixerShotProc);
     ok_ = mixer.Build(strips);
     if (!ok_) return;
-    if (scale != 1.0) {
-      mixer.panel.scaleMode = 3;
-      mixer.panel.scaleX = mixer.panel.scaleY = scale;
-      RebuildMixerFonts(scale);
-      FreeSCtrlPanelBuffer(&mixer.panel);
-      CreateSCtrlPanelBuffer(&mixer.panel, static_cast<int>(mixer.width * scale),
-                             static_cast<int>(mixer.height * scale));
-    }
+    if (scale != 1.0) mixer.Zoom(scale);
     host.panel = &mixer.panel;
     gHost = &host;
     hwnd = CreateWindowEx(0, "JxMixerShot", "", WS_POPUP | WS_VISIBLE, 20, 20,

@@ -211,6 +211,12 @@ TEST_F(MixerWindowTest, PairedStripsShowAnOddCountOneShortButAlwaysTheFirstColum
     EXPECT_EQ(fader->left, 12);
     QImage shown = JxReadWindowPixels(w, true);
     EXPECT_NE(shown.pixel(12 + 15, 200), shown.pixel(5, 200));
+    // The scroll bar's right arrow follows the visible strips to the master.
+    SCtrl* right = FindSCtrl(Panel(), kMixerScrollRight, -1, 0);
+    SCtrl* bar = FindSCtrl(Panel(), kMixerScrollBar, -1, 0);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(bar->left + bar->width, right->left);
+    EXPECT_EQ(right->left + right->width, GetMixerGroup(Panel(), kMixerGroupMaster)->left);
     MixerCloseWindow(movie_, 1);
     JxPumpMessages();
     MixerFreePanel(movie_, true);

@@ -409,4 +409,54 @@ TEST_F(ShippedSkinPanelTest, TheScrollBarStandsBetweenItsArrowsAndItsThumbHasBot
   mixer.panel.stripCount = 8;
 }
 
+// Whatever the count of strips and the zoom, the scroll bar ends in its right
+// arrow where the master begins, and the arrow is drawn there.
+TEST(ShippedSkinZoomTest, TheScrollBarEndsInItsRightArrowAtTheMasterForAnyStripCountAndZoom) {
+  audiotest::UseTestWindowClass("JxSkinnedMixerZoomTest", SkinnedWindowProc);
+  JxUseManualClock(true);
+  struct Case {
+    int strips;
+    double zoom;
+  } cases[] = {{8, 1.0}, {4, 1.0}, {4, 1.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.strips << " strips at " << c.zoom);
+    mixertest::SkinnedMixerPanel mixer;
+    ASSERT_TRUE(mixer.Build(c.strips));
+    SCtrlPanel& p = mixer.panel;
+    if (c.zoom != 1.0) ASSERT_TRUE(mixer.Zoom(c.zoom));
+    SCtrlWindowHost host;
+    host.panel = &p;
+    gHost = &host;
+    HWND hwnd = CreateWindowEx(0, "JxSkinnedMixerZoomTest", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                               static_cast<int>(mixer.width * c.zoom), static_cast<int>(mixer.height * c.zoom),
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    p.window = hwnd;
+    InvalidateSCtrl(&p);
+    JxPumpMessages();
+    const QImage shown = JxReadWindowPixels(hwnd, true);
+    SCtrl* bar = mixer.scrollBar;
+    SCtrl* right = mixer.scrollRight;
+    EXPECT_EQ(mixer.master->left, c.strips * 66);
+    EXPECT_EQ(bar->left + bar->width, right->left);
+    EXPECT_EQ(right->left + right->width, mixer.master->left) << "the right arrow ends where the master begins";
+    EXPECT_TRUE(right->state & SCST_VISIBLE);
+    // The arrow's face in the window at the zoom, read inside its bevel
+    // (which the zoom widens to two pixels).
+    const auto scaled = [&](int v) { return static_cast<int>(v * c.zoom); };
+    const int l = scaled(right->left), t = scaled(right->top);
+    const int w = scaled(right->left + right->width) - l, h = scaled(right->top + right->height) - t;
+    const bool inside = !shown.isNull() && l + w <= shown.width() && t + h <= shown.height();
+    EXPECT_TRUE(inside) << "the right arrow lies inside the window";
+    if (inside)
+      EXPECT_TRUE(mixertest::ButtonSymbol(shown, l + 1, t + 1, w - 2, h - 2).PointsRight()) << "the right arrow is drawn";
+    DestroyWindow(hwnd);
+    gHost = nullptr;
+    JxDestroyThreadWindows();
+    RebuildMixerFonts(1.0);
+    InitMixerLayoutDefaults(-1);
+  }
+  JxUseManualClock(false);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerSkin.h"
+#include "audio/mixer/MixerWindow.h"
 #include "audio/mixer/SCtrl.h"
 #include "audio/mixer/SCtrlPaint.h"
 #include "platform/win/Folders.h"
@@ -54,7 +55,9 @@ struct SkinnedMixerPanel {
     int stripWidth = layout->trackWidth / 2;
     width = stripWidth * stripCount + layout->masterWidth;
     height = layout->mixerHeight;
-    panel.visibleStrips = stripCount;
+    // Read for eight strips, as the mixer reads its skin; fitted to the
+    // strips there are afterwards.
+    panel.visibleStrips = 8;
     panel.stripCount = stripCount;
     for (int i = 0; i < stripCount; ++i) {
       SCtrl* strip = CreateChildSCtrl(&panel, SCTRL_GROUP, i * stripWidth, 0, stripWidth, height);
@@ -110,7 +113,9 @@ struct SkinnedMixerPanel {
     if (!MixerReadSkinForTracks(&panel, nullptr)) return false;
     for (SCtrl* strip : strips)
       if (!MixerReadSkinForTracks(&panel, strip)) return false;
-    // The skin places the master for eight strips.
+    // The skin places the master and the scroll bar's right arrow for eight
+    // strips: they follow the visible ones as in the mixer.
+    MixerFitVisibleTracks(&panel);
     MoveSCtrl(master, stripWidth * stripCount - master->left, 0, -1, 0);
     panel.left = panel.top = 0;
     panel.right = panel.width = width;
@@ -118,6 +123,15 @@ struct SkinnedMixerPanel {
     InitMixerFontHeights();
     RebuildMixerFonts(1.0);
     return CreateSCtrlPanelBuffer(&panel, width, height);
+  }
+
+  // The panel drawn at a zoom, its fonts and buffer made for it.
+  bool Zoom(double scale) {
+    panel.scaleMode = 3;
+    panel.scaleX = panel.scaleY = scale;
+    RebuildMixerFonts(scale);
+    FreeSCtrlPanelBuffer(&panel);
+    return CreateSCtrlPanelBuffer(&panel, static_cast<int>(width * scale), static_cast<int>(height * scale));
   }
 
   SCtrl* Find(int32_t id, int32_t index, int32_t sub) { return FindSCtrl(&panel, id, index, sub); }
