@@ -422,7 +422,7 @@ bool CBex4App::StartSubsystems() {
   CreateFirstMovie(m_startFolderSet ? 1 : ProgramSettings.InitialTab);
   // Backups still noted were made of changes the user never decided about (a
   // crash, a kill, the end on a signal): they are offered. A movie taken
-  // back from its backup is active now and keeps the format it was made in.
+  // back from its backup keeps the format it was made in; it is shown below.
   const bool restored = OfferMovieBackups() > 0;
 
   STARTUP_STEP("Updating layout...");
@@ -451,8 +451,9 @@ bool CBex4App::StartSubsystems() {
     // layout stays as the layout has it.
     if (m_layoutManager) m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);
   }
-  // The layouts placed the monitor by their rules; the movie taken back is
-  // shown as a movie opened from its file.
+  // The layouts placed the monitor by their rules and the disc is made: the
+  // movie taken back is shown as a movie opened from its file, and the disc
+  // takes it.
   if (restored) ShowOpenedMovie(shell::GetActiveProjekt());
 
   STARTUP_STEP("Initializing MIDI");

@@ -112,13 +112,26 @@ bool OpenMovieFile(const char* path, bool replace) {
   SetProjektChangeCount(movie, 0);
   if (replaced) CloseProjekt(replaced);
   ShowOpenedMovie(movie);
-  // As every movie loaded and shown: the disc takes it and the fill level follows.
-  PublishProjectChanged({movie, ProjectChange::Loaded});
   return true;
 }
 
+namespace {
+
+// While the program starts, its layouts show no window and the disc is not
+// made yet.
+bool StartShowsNoWindows() {
+  constexpr uint32_t kLayoutsShowNothing = 4 | 8;
+  const CLayoutWndManager* layouts = GetLayoutWndManager();
+  return layouts && (layouts->GetStateFlags() & kLayoutsShowNothing) == kLayoutsShowNothing;
+}
+
+}  // namespace
+
 void ShowOpenedMovie(ProjektInfo* movie) {
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
+  // A movie opened then (taken back from its backup) is shown by the start
+  // once its windows and the disc are there.
+  if (StartShowsNoWindows()) return;
   // The monitor shows the movie in the proportion it was saved with; a
   // monitor size the person chose that already fits it stays.
   const RECT shown = GetMonitorVideoRect(1);
@@ -127,4 +140,6 @@ void ShowOpenedMovie(ProjektInfo* movie) {
   if (GetVideoMonitor() && shownWidth > 0 && shownHeight > 0 &&
       std::fabs(static_cast<double>(shownWidth) / shownHeight - aspect) > 0.01)
     ApplyMonitorVideoSize(movie, true, true);
+  // As every movie loaded and shown: the disc takes it and the fill level follows.
+  PublishProjectChanged({movie, ProjectChange::Loaded});
 }

@@ -41,6 +41,8 @@ bool OpenProjektInWindow(ProjektInfo* projekt);
 // already); with `replace` an empty, unchanged movie alone on screen gives
 // way to it. False when the file cannot be read as a movie.
 bool OpenMovieFile(const char* path, bool replace);
-// An opened movie shown: its window is the active one, and the monitor takes
-// the movie's proportion unless its size already fits it.
+// An opened movie shown: the monitor takes the movie's proportion unless its
+// size already fits it, and the movie is told as loaded (the disc takes it).
+// Before the start shows its windows nothing is done: the start shows the
+// movie then.
 void ShowOpenedMovie(ProjektInfo* movie);

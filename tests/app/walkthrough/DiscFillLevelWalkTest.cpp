@@ -23,6 +23,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -49,6 +50,9 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
 
  private:
   void OpenTheSavedMovie(const fs::path& folder, DiscFigures& made);
+
+  // The projects told as loaded while File > Open opened the saved movie.
+  std::vector<ProjektInfo*> loaded_;
 
   DiscFigures Figures() {
     CMainFrame* frame = GetMainFrame();
@@ -111,8 +115,13 @@ void DiscFillLevelWalk::OpenTheSavedMovie(const fs::path& folder, DiscFigures& m
   ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-open-second"));
   ASSERT_EQ(0, GetEndOfLastObject(Movie(), false)) << "the next start begins with an empty movie";
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip.LRF").string()}, 0}});
+  loaded_.clear();
+  events::Subscription hearing = events::OnProjectChanged().Subscribe([this](const ProjectChanged& change) {
+    if (change.what == ProjectChange::Loaded) loaded_.push_back(change.project);
+  });
   ::SendMessage(main_, WM_COMMAND, kFileOpen, 0);
   Pump();
+  hearing.Reset();
   ASSERT_NE(nullptr, Movie());
   ASSERT_STREQ("trip.LRF", Movie()->pi_FileName);
 }
@@ -124,6 +133,9 @@ void DiscFillLevelWalk::OpenedMovieShowsItsFigures() {
   EXPECT_EQ(made.size, opened.size);
   EXPECT_EQ(made.scenes, opened.scenes);
   EXPECT_EQ(made.duration, opened.duration);
+  // One notice told every listener that the movie was loaded and shown (the
+  // disc it joined tells of itself).
+  EXPECT_EQ(1, std::count(loaded_.begin(), loaded_.end(), Movie()));
 }
 
 // The movies the library holds for the disc, in order.

@@ -1,0 +1,168 @@
+// A movie taken back from its automatic backup at the start, headless: the
+// first run drops a beach clip into its 1920 x 1080 movie, saves it, changes
+// it, lets the auto-save write its backup and is killed with SIGKILL; the next
+// start takes the backup, and the movie is shown as a movie opened from its
+// file: the monitor shows the clip's frame at the play position and the
+// information bar the figures the first run showed.
+#include "app/frame/CMainFrame.h"
+#include "core/events/ProjectChanged.h"
+#include "formats/support/ReaderFixtures.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
+#include "gui/legacy/requester/CReq.h"
+#include "model/edit/Tracks.h"
+#include "model/insert/InsertServices.h"
+#include "model/records/Lookups.h"
+#include "model/records/ProjektFunctions.h"
+#include "monitor/graphics/CGraphics.h"
+#include "monitor/graphics/CGraphicsPreviewMonitor.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/win/Time.h"
+#include "records/Projekt.h"
+#include "records/Ranges.h"
+#include "RunningProgram.h"
+#include "support/Deadline.h"
+#include "support/FreshProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kSaveMovie = 33116, kDvd = 34603;
+// The requester's first button: "Open" of the backup question.
+constexpr int kFirstButton = 197;
+
+const fs::path& Documents() {
+  static const fs::path documents = std::getenv("XDG_DOCUMENTS_DIR");
+  return documents;
+}
+
+class RestoredMovieWalk : protected walktest::RunningProgram {
+ public:
+  ~RestoredMovieWalk() { EndProgram(); }
+  void MakeTheBackupAndDie();
+  void TakeTheBackup();
+
+  // The information bar's size, scenes and length, one line.
+  std::string Figures() {
+    CMainFrame* frame = GetMainFrame();
+    std::string figures;
+    for (UINT id : {ID_DISCSIZE_STATIC, ID_CHAPTERSIZE_STATIC, ID_DISCTIME_STATIC}) {
+      VQ_Static* field = frame ? frame->GetInfoText(id) : nullptr;
+      figures += std::string(field && field->GetText() ? field->GetText() : "") + "|";
+    }
+    return figures;
+  }
+
+  // Whether the monitor's picture shows the beach (sky above, sand below)
+  // across its middle; `seen` tells what it shows.
+  static bool ShowsTheBeach(std::string* seen) {
+    CGraphics* monitor = GetVideoMonitor();
+    if (!monitor || !monitor->GetPreviewWindow() || !monitor->GetPreviewWindow()->GetSafeHwnd()) {
+      *seen = "no monitor";
+      return false;
+    }
+    const QImage shown = JxReadWindowPixels(monitor->GetPreviewWindow()->m_hWnd, true);
+    if (shown.width() < 20 || shown.height() < 20) {
+      *seen = "no pixels";
+      return false;
+    }
+    const auto near = [](QRgb p, const unsigned char* colour) {
+      return std::abs(qRed(p) - colour[0]) <= 24 && std::abs(qGreen(p) - colour[1]) <= 24 &&
+             std::abs(qBlue(p) - colour[2]) <= 24;
+    };
+    const QRgb sky = shown.pixel(shown.width() / 2, shown.height() / 10);
+    const QRgb sand = shown.pixel(shown.width() / 2, shown.height() * 17 / 20);
+    *seen = "sky " + std::to_string(qRed(sky)) + "," + std::to_string(qGreen(sky)) + "," +
+            std::to_string(qBlue(sky)) + ", sand " + std::to_string(qRed(sand)) + "," +
+            std::to_string(qGreen(sand)) + "," + std::to_string(qBlue(sand)) + " in " +
+            std::to_string(shown.width()) + " x " + std::to_string(shown.height());
+    return near(sky, readerfix::kBeachSky) && near(sand, readerfix::kBeachSand);
+  }
+};
+
+// In a process of its own, which the kill ends.
+void RestoredMovieWalk::MakeTheBackupAndDie() {
+  StartProgram("restored-movie-first");
+  ProjektInfo* movie = Movie();
+  if (!movie || !View() || !GetInsertServices().setRenderResolution) _exit(3);
+  GetInsertServices().setRenderResolution(movie, 1920, 1080, 16.0 / 9.0, 0x7);
+  readerfix::VideoRecipe beach;
+  beach.width = 320;
+  beach.height = 180;
+  beach.frames = 25;
+  beach.beach = true;
+  const std::string clip = (media_ / "beach.avi").string();
+  if (!readerfix::WriteVideo(clip, beach)) _exit(4);
+  SampleInfoView* cells = &FirstTrack(movie)->si_View[0];
+  POINT at{cells->siv_Left + cells->siv_Width - 20, cells->siv_Top + cells->siv_Height / 2};
+  ::ClientToScreen(View()->m_hWnd, &at);
+  if (!JxInputDropFiles(at, {clip})) _exit(5);
+  Pump();
+  ::SendMessage(main_, WM_COMMAND, kDvd, 0);
+  Pump();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(Documents() / "holiday").string()}, 0}});
+  ::SendMessage(main_, WM_COMMAND, kSaveMovie, 0);
+  Pump();
+  if (Movie() != movie || !InsertTracks(movie, 0, 1)) _exit(6);
+  IncProjektChangeCount(movie);
+  movie->pi_Flags = (movie->pi_Flags & ~PF_AUTOSAVE_OVERWRITE) | PF_AUTOSAVE | PF_AUTOSAVE_NEW_FILE;
+  GetMainFrame()->AutoSaveProjekts(GetTickCount());
+  jxtest::WriteFileText(Documents() / "figures", Figures());
+  raise(SIGKILL);
+  _exit(7);
+}
+
+void RestoredMovieWalk::TakeTheBackup() {
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) MakeTheBackupAndDie();
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  ASSERT_TRUE(fs::exists(Documents() / "holiday_BAK0.LR_"));
+  const std::string made = jxtest::ReadFileText(Documents() / "figures");
+  ASSERT_NE(std::string::npos, made.find("|1|")) << "the first run's bar: " << made;
+
+  SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, kFirstButton, 0); });
+  std::vector<ProjektInfo*> loaded;
+  events::Subscription hearing = events::OnProjectChanged().Subscribe([&loaded](const ProjectChanged& change) {
+    if (change.what == ProjectChange::Loaded) loaded.push_back(change.project);
+  });
+  ASSERT_NO_FATAL_FAILURE(StartProgram("restored-movie-second"));
+  ASSERT_NE(nullptr, Movie());
+  ASSERT_STREQ("holiday.LRF", Movie()->pi_FileName);
+  ASSERT_NE(0, GetEndOfLastObject(Movie(), false)) << "the clip came back";
+  EXPECT_EQ(0, Movie()->pi_RangeInfo.ri_Left) << "the play position at the clip's start";
+  std::string seen;
+  // Only the program's own messages: nothing else is done to make it paint.
+  EXPECT_TRUE(jxtest::WaitFor("the clip's frame on the monitor", [&] { return ShowsTheBeach(&seen); },
+                              [&] { return seen; }, [&] { Pump(); }));
+  EXPECT_EQ(made, Figures());
+  // Told as loaded once, when it was shown with the disc there to take it.
+  EXPECT_EQ(1, std::count(loaded.begin(), loaded.end(), Movie()));
+}
+
+void WalkToTheRestoredMovie() {
+  RestoredMovieWalk walk;
+  walk.TakeTheBackup();
+}
+
+TEST(RestoredMovieWalk, AMovieTakenBackFromItsBackupShowsItsFrameAndItsFiguresAsAnOpenedOne) {
+  jxtest::InFreshProcess(WalkToTheRestoredMovie);
+}
+
+}  // namespace
