@@ -205,7 +205,8 @@ std::vector<Shot> DocShots() {
   return {
       {"movies-two-windows",
        "Two movie windows on the ground of the main window: the first one, active and in front, with a clip in its "
-       "storyboard; the second, behind it, an empty movie",
+       "storyboard; the second, behind it, an empty movie, its cell and play position in sight beside and below the "
+       "first; its mode bar is empty, as the mode buttons stand in the active movie's window",
        TwoMovieWindows},
       {"movies-envelope-pattern", "Envelope pattern: the rhythmic pattern's period and shape", EnvelopePatternDialog},
       {"movies-envelope-options", "Envelope pattern options: levels, ramps and start offset", EnvelopeOptionsDialog},
