@@ -720,7 +720,7 @@ void StatusBarShot(ShotFixture&, ShotRun& run) {
   if (!recorder || !recorder->StatusBar()) return;
   recorder->SetStatus("Free: 12.345MB", STATUS_PANE_RIGHT, 0);
   recorder->SetStatus("Switches to the next channel in the list", STATUS_PANE_LEFT, 0);
-  recorder->SetStatus("/home/user/Videos/TV/Recording07-03-2007_2000-00.MPG", STATUS_PANE_MAIN, STATUS_TEXT_PATH);
+  recorder->SetStatus("/home/user/Videos/TV/07-03-2007_2000-00.MPG", STATUS_PANE_MAIN, STATUS_TEXT_PATH);
   run.Grab(recorder->StatusBar()->m_hWnd);
 }
 

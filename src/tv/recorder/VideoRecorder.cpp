@@ -174,6 +174,22 @@ bool RecorderHidesPreviewWhileRecording() {
 }
 CExtRecCtrl* g_guide = nullptr;
 
+// A recording made at once is named by its start, "day-month-year_hourminute-
+// seconds"; a stamp that begins a file of the folder already moves on by a
+// second, so that no earlier recording (the same hour again when the clocks
+// go back) is written over.
+std::string FreeTimeStampedRecordFile(const std::string& folder, time_t start) {
+  const auto taken = [&](const std::string& stamp) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      if (it->path().filename().string().rfind(stamp, 0) == 0) return true;
+    return false;
+  };
+  std::string stamp = CTime(start).Format("%d-%m-%Y_%H%M-%S");
+  for (int round = 0; round < 1000 && taken(stamp); ++round) stamp = CTime(++start).Format("%d-%m-%Y_%H%M-%S");
+  return (fs::path(folder) / (stamp + ".MPG")).string();
+}
+
 int32_t& StateWord() {
   static int32_t withoutBase = RECSTATE_OFF;
   return SampleBase ? SampleBase->sb_nVideoRecorderState : withoutBase;
@@ -916,10 +932,7 @@ void CRecorder::StartCapture(bool timeshift) {
     // its start in the recording folder.
     std::string file;
     if (RecordItem* item = m_Poll.Item(); item && !item->Files().empty()) file = item->Files().front()->Path();
-    if (file.empty())
-      file = (std::filesystem::path(RecordingFolder()) /
-              ("Recording" + JxRecorderNow().Format("%d-%m-%Y_%H%M-%S") + ".MPG"))
-                 .string();
+    if (file.empty()) file = FreeTimeStampedRecordFile(RecordingFolder(), JxRecorderNow().GetTime());
     if (Capture()) {
       std::error_code ignored;
       std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);

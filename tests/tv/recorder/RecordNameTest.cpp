@@ -88,6 +88,41 @@ TEST_F(RecordNameTest, OkNamesTheMovieAsTypedInTheRecordingFolder) {
   EXPECT_TRUE(MoviesIn(Path("")).empty()) << "nothing outside the recording folder";
 }
 
+// A recording made at once is named by its start, and the proposed name is
+// "_" and that start. A start that begins a file of the recording folder
+// already (the clocks went back an hour) moves on by a second and leaves
+// that file as it was.
+TEST_F(RecordNameTest, TheProposedNameIsTheRecordingsStartAndNeverAnEarlierOnes) {
+  const struct {
+    const char* folder;
+    const char* earlier;  // a file already in the recording folder, or none
+    const char* proposed;
+  } cases[] = {{"tv-free", nullptr, "_07-03-2007_2000-00"},
+               {"tv-taken", "07-03-2007_2000-00.MPG", "_07-03-2007_2000-01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    const std::string folder = Path(c.folder);
+    fs::create_directories(folder);
+    if (c.earlier) std::ofstream(folder + "/" + c.earlier) << "an earlier recording";
+    std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", folder.c_str());
+    now_ = CTime(2007, 3, 7, 20, 0, 0).GetTime();
+    ASSERT_NE(Open(), nullptr);
+    std::string proposed;
+    RecordAndName([&](HWND d) {
+      proposed = dialogtest::ItemText(d, IDC_RECORD_NAME_EDIT);
+      dialogtest::Click(d, IDCANCEL);
+    });
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+    EXPECT_EQ(c.proposed, proposed);
+    EXPECT_TRUE(fs::exists(folder + "/" + c.proposed + ".LRF"));
+    const fs::path media = folder + "/" + (c.proposed + 1) + ".MPG";
+    EXPECT_TRUE(fs::is_regular_file(media) && fs::file_size(media) > 0) << media;
+    if (c.earlier)
+      EXPECT_TRUE(jxtest::ReadFileText(folder + "/" + c.earlier) == "an earlier recording") << "written over";
+  }
+}
+
 // OK on an empty name keeps the dialog open; Cancel then keeps the
 // recording under the proposed name.
 TEST_F(RecordNameTest, AnEmptyNameStaysAndCancelKeepsTheProposedName) {
