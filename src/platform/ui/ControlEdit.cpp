@@ -64,6 +64,22 @@ DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)
 bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 
 
+// How far below the inside's top a single line is written: a row down where
+// the inside has room for the line under that row. A lower inside (a skinned
+// frame can leave just the line's height) takes the line up into its leading,
+// the empty rows above the letters, so that the descenders and underscores of
+// its foot stay whole with a row of ground under them where the leading allows.
+int SingleLineAbove(HWND h, EditState* st, int inside) {
+  constexpr int kAbove = 1;
+  if (!st || Multi(h)) return kAbove;
+  ControlDC dc(h, *st);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc.get(), &tm);
+  const int lh = tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : LineHeightOf(dc.get());
+  if (inside >= lh + kAbove) return kAbove;
+  return std::min(0, std::max(inside - lh - kAbove, -static_cast<int>(tm.tmInternalLeading)));
+}
+
 RECT FormatRect(HWND h) {
   EditState* st = StateOf<EditState>(h);
   if (st && st->hasFormatRect) return st->formatRect;
@@ -71,7 +87,7 @@ RECT FormatRect(HWND h) {
   GetClientRect(h, &r);
   r.left += st ? st->leftMargin : kEditMargin;
   r.right -= st ? st->rightMargin : kEditMargin;
-  r.top += 1;
+  r.top += SingleLineAbove(h, st, r.bottom - r.top);
   if (r.right < r.left) r.right = r.left;
   return r;
 }

@@ -1119,6 +1119,64 @@ TEST_F(UiControls, EditMarginsPlaceTheTextAndTheCaret) {
   DeleteObject(font);
 }
 
+// A one-line field writes its line a row below the inside's top. A field just
+// its font's line high, or a little lower (a skinned frame can leave that
+// little inside), moves the line up into its leading so that the descenders
+// and underscores of the line's foot stay whole, with a row of ground under
+// them in a field the line's height; a field higher than its line keeps the
+// line at its top, as dialogs lay their fields out.
+TEST_F(UiControls, AOneLineEditShowsItsLinesFootInAFieldItsLineHighOrLower) {
+  LOGFONT lf{};
+  lf.lfHeight = -11;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
+  HFONT font = CreateFontIndirect(&lf);
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRIC tm{};
+  GetTextMetrics(screen, &tm);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  const int line = static_cast<int>(tm.tmHeight);
+  ASSERT_GE(tm.tmInternalLeading, 1);
+  // The first and last rows holding ink.
+  const auto inkRows = [](HWND e) {
+    const QImage img = JxReadWindowPixels(e, true);
+    int first = -1, last = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 80) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return std::pair<int, int>{first, last};
+  };
+  int id = 175;
+  const auto field = [&](int height) {
+    HWND e = Make(WC_EDIT, ES_AUTOHSCROLL, "Hug_jpqy", RECT{10, 10, 150, 10 + height}, id++);
+    SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    JxPumpMessages();
+    return e;
+  };
+  const auto whole = inkRows(field(line + 10));
+  ASSERT_GE(whole.first, 1);
+  const int inkHeight = whole.second - whole.first;
+  struct Case {
+    int height;
+    bool atTop;  // the line stands as in the high field
+  };
+  const Case cases[] = {{line + 1, true}, {line, false}, {line - 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height - line);
+    const auto rows = inkRows(field(c.height));
+    EXPECT_EQ(rows.second - rows.first, inkHeight) << "the whole line shows";
+    EXPECT_LT(rows.second, c.height);
+    if (c.height == line) EXPECT_LT(rows.second, c.height - 1) << "a row of ground under the foot";
+    if (c.atTop) EXPECT_EQ(rows.first, whole.first);
+  }
+  DeleteObject(font);
+}
+
 // ---------------------------------------------------------------- ListBox
 
 TEST_F(UiControls, ListBoxContents) {
