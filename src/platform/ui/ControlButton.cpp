@@ -120,6 +120,46 @@ UINT TextFormat(DWORD style, UINT defaultH) {
   return f;
 }
 
+// Where a multi-line caption's block is drawn: at the top of `r` with BS_TOP,
+// at its foot with BS_BOTTOM and otherwise centred, as a single line is; a
+// block higher than `r` starts at its top. A single line is placed by its
+// format and keeps `r`.
+RECT CaptionPlace(HDC dc, HWND h, RECT r, DWORD style, UINT format) {
+  if (!(style & BS_MULTILINE)) return r;
+  const std::string text = TextOf(h);
+  RECT calc = r;
+  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT);
+  const int free = (r.bottom - r.top) - (calc.bottom - calc.top);
+  if (free <= 0) return r;
+  const DWORD v = style & BS_VCENTER;
+  if (v == BS_TOP) r.bottom -= free;
+  else if (v == BS_BOTTOM) r.top += free;
+  else {
+    r.top += free / 2;
+    r.bottom -= free - free / 2;
+  }
+  return r;
+}
+
+// The caption's text as it is drawn in `r`: the focus rectangle surrounds it.
+RECT CaptionExtent(HDC dc, HWND h, const RECT& r, DWORD style, UINT format) {
+  const std::string text = TextOf(h);
+  RECT place = CaptionPlace(dc, h, r, style, format);
+  RECT calc = place;
+  DrawText(dc, text.c_str(), static_cast<int>(text.size()), &calc, format | DT_CALCRECT);
+  const int width = calc.right - calc.left, height = calc.bottom - calc.top;
+  const int room = place.right - place.left;
+  int left = place.left;
+  if (format & DT_CENTER) left += std::max(0, room - width) / 2;
+  else if (format & DT_RIGHT) left += std::max(0, room - width);
+  int top = place.top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_BOTTOM) top = place.bottom - height;
+    else if (format & DT_VCENTER) top = (place.top + place.bottom - height) / 2;
+  }
+  return RECT{left, top, left + std::min(width, room), top + height};
+}
+
 void DrawCaption(HDC dc, HWND h, RECT r, UINT format, bool enabled) {
   std::string text = TextOf(h);
   if (text.empty()) return;
@@ -148,7 +188,8 @@ void PaintPush(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   InflateRect(&text, -2, -2);
   if (st->pushed) OffsetRect(&text, 1, 1);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  DrawCaption(dc, h, text, TextFormat(style, DT_CENTER), enabled);
+  const UINT format = TextFormat(style, DT_CENTER);
+  DrawCaption(dc, h, CaptionPlace(dc, h, text, style, format), format, enabled);
   if (st->focused) {
     RECT f = r;
     InflateRect(&f, -3, -3);
@@ -158,8 +199,8 @@ void PaintPush(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
 
 // The top of a check box's square or a radio button's ring: beside the
 // caption's first line with BS_TOP, beside its last with BS_BOTTOM, and
-// otherwise centred over the control's height. A multi-line caption is drawn
-// from the top, so its last line is found by measuring it.
+// otherwise centred over the control's height. A multi-line caption's last
+// line is found by measuring the caption where it is drawn.
 int CheckBoxTop(HWND h, HDC dc, const RECT& r, const RECT& text, DWORD style) {
   const DWORD v = style & BS_VCENTER;
   if (v != BS_TOP && v != BS_BOTTOM) return (r.top + r.bottom - kCheckBoxSize) / 2;
@@ -168,10 +209,8 @@ int CheckBoxTop(HWND h, HDC dc, const RECT& r, const RECT& text, DWORD style) {
   if (v == BS_BOTTOM) {
     line = r.bottom - lh;
     if (style & BS_MULTILINE) {
-      std::string s = TextOf(h);
-      RECT calc = text;
-      DrawText(dc, s.c_str(), static_cast<int>(s.size()), &calc, TextFormat(style, DT_LEFT) | DT_CALCRECT);
-      line = std::min(std::max(calc.bottom, text.top + lh), r.bottom) - lh;
+      const RECT drawn = CaptionExtent(dc, h, text, style, TextFormat(style, DT_LEFT));
+      line = std::min(std::max(drawn.bottom, text.top + lh), r.bottom) - lh;
     }
   }
   int top = line + (lh - kCheckBoxSize) / 2;
@@ -246,15 +285,11 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   } else {
     PaintCheckSquare(dc, box, st->check, enabled, st->pushed);
   }
-  DrawCaption(dc, h, text, TextFormat(style, DT_LEFT), enabled);
+  const UINT format = TextFormat(style, DT_LEFT);
+  DrawCaption(dc, h, CaptionPlace(dc, h, text, style, format), format, enabled);
   if (st->focused) {
-    std::string s = TextOf(h);
-    RECT f = text;
-    DrawText(dc, s.c_str(), static_cast<int>(s.size()), &f, TextFormat(style, DT_LEFT) | DT_CALCRECT);
-    f.top = (text.top + text.bottom - (f.bottom - f.top)) / 2 - 1;
-    f.bottom = f.top + LineHeightOf(dc) + 2;
-    f.left -= 1;
-    f.right += 1;
+    RECT f = CaptionExtent(dc, h, text, style, format);
+    InflateRect(&f, 1, 1);
     DrawFocusRect(dc, &f);
   }
 }

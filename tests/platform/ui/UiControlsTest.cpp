@@ -483,6 +483,72 @@ TEST_F(UiControls, AMultiLineCheckBoxStandsBesideTheLineItsVerticalStyleNames) {
   }
 }
 
+// A multi-line caption is placed as one block: at the top with BS_TOP, at the
+// foot with BS_BOTTOM and in the middle otherwise, in check boxes and push
+// buttons alike. A focused check box's focus rectangle surrounds the whole
+// caption.
+TEST_F(UiControls, AMultiLineCaptionStandsWhereItsVerticalStyleNamesAndTheFocusFramesItAll) {
+  constexpr int kHeight = 100, kLeft = 16;  // ink right of a check box's square
+  enum Where { kTop, kMiddle, kBottom };
+  struct Case {
+    const char* name;
+    DWORD style;
+    Where where;
+  };
+  const Case cases[] = {
+      {"check box, top", BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, kTop},
+      {"check box, centred", BS_AUTOCHECKBOX | BS_MULTILINE | BS_VCENTER, kMiddle},
+      {"check box, no vertical style", BS_AUTOCHECKBOX | BS_MULTILINE, kMiddle},
+      {"check box, bottom", BS_AUTOCHECKBOX | BS_MULTILINE | BS_BOTTOM, kBottom},
+      {"radio button, bottom", BS_AUTORADIOBUTTON | BS_MULTILINE | BS_BOTTOM, kBottom},
+      {"push button, no vertical style", BS_PUSHBUTTON | BS_MULTILINE, kMiddle},
+      {"push button, bottom", BS_PUSHBUTTON | BS_MULTILINE | BS_BOTTOM, kBottom},
+  };
+  // The first and last rows with ink right of the square.
+  const auto inkRows = [](const QImage& img) {
+    int first = -1, last = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = kLeft; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 80) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    return std::pair<int, int>{first, last};
+  };
+  int id = 80;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND b = Make(WC_BUTTON, c.style, "First line\nSecond line\nThird line", RECT{10, 10, 200, 10 + kHeight}, id++);
+    const QImage plain = JxReadWindowPixels(b, true);
+    const auto [top, bottom] = inkRows(plain);
+    ASSERT_GE(top, 0) << "no caption drawn";
+    ASSERT_GT(bottom - top, 30) << "three lines";
+    if (c.where == kTop) EXPECT_LT(top, 8);
+    if (c.where == kBottom) EXPECT_GT(bottom, kHeight - 8);
+    if (c.where == kMiddle) EXPECT_LE(std::abs((top + bottom) - kHeight), 4) << top << "-" << bottom;
+    if ((c.style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+      // The focus rectangle: the rows the focused box draws otherwise.
+      SetFocus(b);
+      JxPumpMessages();
+      const QImage focused = JxReadWindowPixels(b, true);
+      int first = -1, last = -1;
+      for (int y = 0; y < focused.height(); ++y)
+        for (int x = kLeft; x < focused.width(); ++x)
+          if (focused.pixel(x, y) != plain.pixel(x, y)) {
+            if (first < 0) first = y;
+            last = y;
+            break;
+          }
+      EXPECT_GE(first, 0) << "no focus rectangle";
+      EXPECT_LT(first, top) << "focus " << first << "-" << last << ", caption " << top << "-" << bottom;
+      EXPECT_GT(last, bottom) << "focus " << first << "-" << last << ", caption " << top << "-" << bottom;
+      SetFocus(parent);
+    }
+    DestroyWindow(b);
+  }
+}
+
 TEST_F(UiControls, ButtonPixels) {
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
