@@ -116,12 +116,14 @@ void GrabFolderChooser(ShotRun& run) {
 // The save dialog's question when the typed name is a file that exists: the
 // platform's own message box over the dialog. The question is answered No
 // and the dialog cancelled.
-void GrabReplaceQuestion(ShotRun& run) {
+void GrabReplaceQuestion(ShotRun& run, const char* name) {
   const fs::path folder = jxtest::ScratchDir("shot-replace");
-  jxtest::WriteFileText(folder / "Summer holiday.mov", std::string(2000, 'x'));
+  jxtest::WriteFileText(folder / name, std::string(2000, 'x'));
   static ShotRun* s_run;
   static HWND s_dialog;
+  static std::string s_name;
   s_run = &run;
+  s_name = name;
   s_dialog = nullptr;
   JxUseManualClock(true);
   JxUseMessageBoxWindows(true);
@@ -132,7 +134,7 @@ void GrabReplaceQuestion(ShotRun& run) {
       if (!s_dialog) {
         // The save dialog: the name of a file that is there, then Save.
         s_dialog = shown;
-        SetDlgItemText(s_dialog, kFileDlgName, "Summer holiday.mov");
+        SetDlgItemText(s_dialog, kFileDlgName, s_name.c_str());
         PostMessage(s_dialog, WM_COMMAND, IDOK, 0);
         s_ask();
       } else if (shown == s_dialog) {
@@ -174,7 +176,12 @@ std::vector<Shot> FileDialogShotTable() {
        [](ShotFixture&, ShotRun& run) { GrabDescriptionDialog(run); }},
       {"filedialog-replace-question",
        "Save dialog's question when the typed name is a file that is there: the platform's message box",
-       [](ShotFixture&, ShotRun& run) { GrabReplaceQuestion(run); }},
+       [](ShotFixture&, ShotRun& run) { GrabReplaceQuestion(run, "Summer holiday.mov"); }},
+      {"filedialog-replace-question-long-name",
+       "The same question for a long name without spaces: the name breaks inside the box's width",
+       [](ShotFixture&, ShotRun& run) {
+         GrabReplaceQuestion(run, "Summer_holiday_by_the_sea_with_grandmother_and_the_children_August_2026_first_part.mov");
+       }},
       {"folder-chooser", "Folder chooser with the folder edit, an extra field and two information lines",
        [](ShotFixture&, ShotRun& run) { GrabFolderChooser(run); }},
   };

@@ -98,6 +98,7 @@ void PaintStatic(HWND h, StaticState* st) {
       else if (t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP) f |= DT_LEFT | DT_SINGLELINE;
       else f |= DT_LEFT | DT_WORDBREAK;
       if (style & SS_NOPREFIX) f |= DT_NOPREFIX;
+      if (style & SS_EDITCONTROL) f |= DT_EDITCONTROL;  // a word wider than the line breaks
       if (style & SS_CENTERIMAGE) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
       DWORD ell = style & SS_ELLIPSISMASK;
       if (ell == SS_ENDELLIPSIS) f |= DT_END_ELLIPSIS;

@@ -109,9 +109,11 @@ void LayOut(HWND box, BoxData* d) {
                  icon == MB_ICONASTERISK;
   HDC dc = GetDC(box);
   HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(box, WM_GETFONT, 0, 0)));
+  // Measured as the text static draws it: a word wider than the limit breaks
+  // inside it, so the box keeps its width.
   RECT tr{0, 0, kBoxMaxTextWidth, 0};
   DrawText(dc, d->text.c_str(), static_cast<int>(d->text.size()), &tr,
-           DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+           DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
   SelectObject(dc, oldFont);
   ReleaseDC(box, dc);
   int textW = tr.right - tr.left, textH = std::max<int>(tr.bottom - tr.top, 1);
@@ -205,7 +207,7 @@ int RunMessageBoxWindow(HWND owner, const std::string& text, const std::string& 
   DLGITEMTEMPLATE label;
   label.className = WC_STATIC;
   label.id = kBoxTextId;
-  label.style = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+  label.style = WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL;
   t.items.push_back(label);
   for (size_t i = 0; i < d.buttons.size(); ++i) {
     DLGITEMTEMPLATE b;

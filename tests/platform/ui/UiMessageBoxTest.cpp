@@ -200,6 +200,50 @@ TEST_F(UiMessageBox, IconAndTextAreDrawn) {
   }
 }
 
+TEST_F(UiMessageBox, AWordWiderThanTheBoxBreaksInsideItAndTheBoxKeepsItsWidth) {
+  // The box's text is at most 480 pixels wide, beside a 32-pixel icon with a
+  // gap of 17 and margins of 11.
+  constexpr int kWidest = 11 + 32 + 17 + 480 + 11;
+  const std::string word = "Path:" + std::string(150, 'W') + "/end";
+  int clientWidth = 0, textRight = 0, textWidth = 0, bands = 0, wordWidth = 0;
+  bool inkAtRightEdge = false;
+  Run(nullptr, MB_OK | MB_ICONEXCLAMATION, {[&](HWND box) {
+        RECT client;
+        GetClientRect(box, &client);
+        clientWidth = client.right;
+        HWND text = GetDlgItem(box, 0xFFFF);
+        RECT r;
+        GetWindowRect(text, &r);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+        textRight = r.right;
+        textWidth = r.right - r.left;
+        HDC dc = GetDC(text);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(text, WM_GETFONT, 0, 0)));
+        SIZE sz{};
+        GetTextExtentPoint32(dc, word.c_str(), static_cast<int>(word.size()), &sz);
+        wordWidth = sz.cx;
+        SelectObject(dc, old);
+        ReleaseDC(text, dc);
+        // The text's lines as bands of rows holding ink.
+        const QImage t = JxReadWindowPixels(text, true);
+        bool inBand = false;
+        for (int y = 0; y < t.height(); ++y) {
+          bool ink = false;
+          for (int x = 0; x < t.width() && !ink; ++x) ink = qGray(t.pixel(x, y)) < 80;
+          if (ink && !inBand) ++bands;
+          inBand = ink;
+          inkAtRightEdge = inkAtRightEdge || qGray(t.pixel(t.width() - 1, y)) < 80;
+        }
+        Key(VK_RETURN);
+      }},
+      word.c_str());
+  ASSERT_GT(wordWidth, 2 * 480) << "the word needs three lines";
+  EXPECT_LE(clientWidth, kWidest);
+  EXPECT_LE(textRight, clientWidth - 11) << "the text keeps the right margin";
+  EXPECT_GE(bands, (wordWidth + textWidth - 1) / textWidth) << "every piece of the word shows on a line of its own";
+  EXPECT_FALSE(inkAtRightEdge) << "no letter runs past the text's edge";
+}
+
 TEST_F(UiMessageBox, ScriptedAnswersShowNoWindow) {
   JxScriptMessageBoxAnswers({IDNO});
   EXPECT_EQ(MessageBox(nullptr, "Save?", "Title", MB_YESNO), IDNO);
