@@ -87,7 +87,7 @@ dialogIniFlags = JXBDD_FLAG_NONE
 type = CJX_UniButton
 create = create
 template = JXGUIButton
-position = 8, 3, 80, 25
+position = 8, 3, 92, 25
 style = WS_CHILD | WS_VISIBLE
 text = Timeline
 
@@ -95,7 +95,7 @@ text = Timeline
 type = CJX_UniButton
 create = create
 template = JXGUIButton
-position = 84, 3, 156, 25
+position = 96, 3, 180, 25
 style = WS_CHILD | WS_VISIBLE
 text = Storyboard
 
@@ -103,7 +103,7 @@ text = Storyboard
 type = CJX_UniButton
 create = create
 template = JXGUIButton
-position = 160, 3, 232, 25
+position = 184, 3, 268, 25
 style = WS_CHILD | WS_VISIBLE
 text = Overview
 
@@ -111,7 +111,7 @@ text = Overview
 type = CJX_Static
 create = create
 template = JXGUIStoryboardTitle
-position = 240, 4, 380, 26
+position = 276, 4, 380, 26
 style = WS_CHILD | WS_VISIBLE
 
 [IDC_FOV_ZOOM]

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "arranger/storyboard/CMultiLineSBDrawModeWindow.h"
 #include "arranger/view/DrawModeTable.h"
@@ -250,6 +251,40 @@ TEST_F(MultiLineWindowTest, TheBarsFaderAndZoomListWorkTheCellsZoomAndStayAtTheR
   EXPECT_EQ(client.right - 8, rectOf(fader).right);
 }
 
+// The mode buttons stand at one size and place in the timeline, the
+// storyboard and the scene overview, each a draw-mode window of its own, so
+// the button the user just pressed stays under the pointer.
+TEST_F(MultiLineWindowTest, TheModeButtonsKeepOneSizeAndPlaceInEveryMode) {
+  ProjektInfo* movie = nullptr;
+  CBex4View* view = OpenCells(&movie);
+  ASSERT_NE(nullptr, view);
+  std::vector<std::vector<RECT>> modes;
+  for (const int32_t mode : {0, 1, multiLine_}) {
+    SwitchDrawMode(movie, mode, true);
+    JxPumpMessages();
+    CWnd* window = DrawModeWindowOf(view, mode);
+    ASSERT_NE(nullptr, window) << "mode " << mode;
+    ASSERT_TRUE(window->IsWindowVisible()) << "mode " << mode;
+    std::vector<RECT>& rects = modes.emplace_back();
+    for (int id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD}) {
+      HWND button = ::GetDlgItem(window->m_hWnd, id);
+      ASSERT_NE(nullptr, button) << "mode " << mode << " " << id;
+      RECT r{};
+      ::GetWindowRect(button, &r);
+      ::MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      rects.push_back(r);
+    }
+  }
+  for (size_t m = 1; m < modes.size(); ++m)
+    for (size_t i = 0; i < modes[m].size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "mode " << m << ", button " << i);
+      EXPECT_EQ(modes[0][i].left, modes[m][i].left);
+      EXPECT_EQ(modes[0][i].right, modes[m][i].right);
+      EXPECT_EQ(modes[0][i].top, modes[m][i].top);
+      EXPECT_EQ(modes[0][i].bottom, modes[m][i].bottom);
+    }
+}
+
 TEST_F(MultiLineWindowTest, AnUnsavedMoviesNameEndsInAStarThatTheCutNameLeavesRoomFor) {
   ProjektInfo* movie = nullptr;
   CBex4View* view = OpenCells(&movie);
@@ -274,7 +309,7 @@ TEST_F(MultiLineWindowTest, AnUnsavedMoviesNameEndsInAStarThatTheCutNameLeavesRo
   ModelServiceSets sets = CurrentModelServiceSets();
   sets.shell.getActiveProjekt = [] { return active; };
   ExchangeModelServiceSets(sets);
-  ::SetWindowText(title, "Holiday.vip");
+  ::SetWindowText(title, "Trip.vip");
   const int saved = inkEnd();
   ASSERT_GT(saved, 0);
   IncProjektChangeCount(movie);
