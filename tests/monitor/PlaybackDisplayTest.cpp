@@ -28,6 +28,7 @@
 #include "video/cache/FrameCacheSettings.h"
 #include "video/engine/EngineLock.h"
 #include "video/engine/RenderEntry.h"
+#include "model/edit/BlockOperations.h"
 #include "model/records/ShellServices.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
@@ -143,7 +144,7 @@ class PlaybackDisplay : public PlaybackTest {
     videoSample_->si_Kind = MEDIA_KIND_VIDEO;
     videoSample_->si_Channels = 1;
     videoSample_->si_Length = frames;
-    PlayListEntry* o = AddObject(1, 0, frames, videoSample_, 0);
+    PlayListEntry* o = numbered_ = AddObject(1, 0, frames, videoSample_, 0);
     o->ple_SourceProjekt = media_video_.get();
     o->ple_VideoMixFlags = VMF_STAMP;
     ResetPLESizePosition(o);
@@ -166,11 +167,18 @@ class PlaybackDisplay : public PlaybackTest {
     movie_->pi_FrameRate = 25.0;
   }
 
+  // The colour in the middle of the monitor's picture.
+  static QRgb MonitorCentre() {
+    const QImage image = JxReadWindowPixels(GetVideoMonitor()->GetPreviewWindow()->m_hWnd, true);
+    return image.pixel(image.width() / 2, image.height() / 2);
+  }
+
   class OwnerWnd : public CWnd {};
   OwnerWnd owner_;
   static inline ProjektInfo* active_ = nullptr;
   std::unique_ptr<ProjektInfo> media_video_;
   SampleInfo* videoSample_ = nullptr;
+  PlayListEntry* numbered_ = nullptr;
   std::vector<PlayListEntry*> video_;
 
  private:
@@ -296,6 +304,37 @@ TEST_F(PlaybackDisplay, AStopThatKeepsTheCursorShowsTheFrameAtThePlayPositionAga
       [&] { return "centre red " + std::to_string(qRed(c)) + " green " + std::to_string(qGreen(c)); },
       [] { JxPumpMessages(); }));
   EXPECT_EQ(40, qGreen(c));
+}
+
+// An edit of the movie in the monitor, here the Delete key's deletion of the
+// selected clip under the play cursor, leaves the monitor showing the frame
+// that is at the play cursor after it, not the deleted clip's.
+TEST_F(PlaybackDisplay, AfterAnEditTheMonitorShowsTheFrameNowAtThePlayCursor) {
+  const int32_t frames = 3 * 48000;
+  ASSERT_NO_FATAL_FAILURE(ToneAndNumberedMovie(frames));
+  const int32_t cursorFrame = 12;
+  movie_->pi_RangeInfo.ri_Left = cursorFrame * kSamplesPerFrame;
+  movie_->pi_RangeInfo.ri_Right = frames;
+  active_ = movie_;
+  ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return active_; }; });
+  SetVideoOutputType(0);
+  ASSERT_TRUE(CreateMainVideoMonitor(&owner_, true));
+  GetVideoMonitor()->SetWindowPos(nullptr, 0, 0, 360, 330, SWP_NOZORDER);
+  JxPumpMessages();
+  const auto centre = [] { return MonitorCentre(); };
+  ASSERT_TRUE(ShowFrameAtPlayCursor(movie_));
+  JxPumpMessages();
+  QRgb c = centre();
+  ASSERT_EQ(cursorFrame, qRed(c));
+  ASSERT_EQ(40, qGreen(c));
+
+  numbered_->ple_Flags |= PLE_SELECTED;
+  ASSERT_NE(0, DeleteSelectedObjects(movie_, 1));
+  numbered_ = nullptr;
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the empty picture after the clip went", [&] { return qRed(c = centre()) == 0 && qGreen(c) == 0; },
+      [&] { return "centre red " + std::to_string(qRed(c)) + " green " + std::to_string(qGreen(c)); },
+      [] { JxPumpMessages(); }));
 }
 
 // The frame cache as the program sets it up: the interface thread renders

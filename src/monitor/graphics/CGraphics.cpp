@@ -928,6 +928,11 @@ void CGraphics::SetHasPicture(bool picture) {
 
 void CGraphics::PresentMonitorPicture() { RedrawVIPAtPlayPosition(shell::GetActiveProjekt()); }
 
+void CGraphics::ShowPlayPositionSoon() {
+  if (m_hWnd && !m_bPlayPositionPosted.exchange(true) && !::PostMessage(m_hWnd, WM_MONITOR_SHOW_PLAY_POSITION, 0, 0))
+    m_bPlayPositionPosted = false;
+}
+
 void CGraphics::RefreshMonitor() {
   if (HasPicture()) PresentMonitorPicture();
   if (m_pPreview) m_pPreview->SendCommand8();
@@ -1222,6 +1227,7 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnPositionSlider(message, wParam, lParam)) return 0;
       break;
     case WM_MONITOR_SHOW_PLAY_POSITION:
+      m_bPlayPositionPosted = false;
       if (ProjektInfo* movie = shell::GetActiveProjekt(); movie && !PlaybackIsPlaying && !RecorderShowsOwnPicture())
         RedrawVIPAtPlayPosition(movie);
       return 0;

@@ -27,8 +27,9 @@ struct ProjektInfo;
 constexpr UINT IDD_GRAPHICS = 299;
 constexpr int IDC_GRAPHICS_PREVIEW = 4946;
 constexpr _tLayoutWndID LAYOUT_ID_GRAPHICS = 2;
-// Posted when playback stopped: once the stop has placed the play cursor, the
-// monitor shows the frame there.
+// Posted when playback stopped or an edit of the movie was counted: once the
+// stop has placed the play cursor, or the edit is done, the monitor shows the
+// frame there.
 constexpr UINT WM_MONITOR_SHOW_PLAY_POSITION = WM_APP + 0x152;
 
 // The transport buttons under the picture.
@@ -149,6 +150,10 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   void RefreshMonitor();
   // The engine's frame at the active movie's play cursor.
   void PresentMonitorPicture();
+  // The same once the caller is done, through WM_MONITOR_SHOW_PLAY_POSITION:
+  // requests made before it arrives are answered by one picture. From any
+  // thread.
+  void ShowPlayPositionSoon();
   // A DC to draw the monitor's picture into: with the overlay surface the
   // picture window's, else the buffers' memory DC (of the render size); null
   // when it cannot be made. The last release presents what was drawn.
@@ -239,6 +244,7 @@ class CGraphics : public CJXPirv_BeautyDialog, public CDCGraphicBuffers {
   CJXPirv_ToolTip* m_pToolTip = nullptr;
   bool m_bToolTips = true;
   int m_nTipButton = 0;
+  std::atomic<bool> m_bPlayPositionPosted{false};
   int m_nPressedBox = -1;  // the caption box held down, -1 for none
   void ShowButtonTip(int id);
 };

@@ -76,8 +76,19 @@ void FollowPlaybackEvent(ProjektInfo* project, int32_t event) {
   EnableActiveVideoModeRefresh(event);
   if (event != PLAYBACK_EVENT_STOPPED) return;
   CMonitorDisplayThread::Instance().Forget(project);
-  if (CGraphics* monitor = GetVideoMonitor(); monitor && monitor->m_hWnd)
-    ::PostMessage(monitor->m_hWnd, WM_MONITOR_SHOW_PLAY_POSITION, 0, 0);
+  if (CGraphics* monitor = GetVideoMonitor()) monitor->ShowPlayPositionSoon();
+}
+
+// An edit was counted in the movie the monitor shows (a clip deleted, a take
+// laid in, a title changed): once the edit is done, with its views drawn and
+// its undo step made, the monitor shows the frame that is now at the play
+// cursor. While the movie plays the display thread shows its frames, and a
+// file preview keeps the monitor for itself.
+void FollowMovieEdit(ProjektInfo* movie) {
+  CGraphics* monitor = GetVideoMonitor();
+  if (!movie || !monitor || movie != shell::GetActiveProjekt()) return;
+  if (PlaybackIsPlaying || IsFilePreviewActive()) return;
+  monitor->ShowPlayPositionSoon();
 }
 
 // A project that goes away is no longer previewed, so that a project made
@@ -106,6 +117,7 @@ void InstallMonitorServices() {
   static events::Subscription renderFormat;
   renderFormat = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
     if (change.what == ProjectChange::RenderFormat) RenderFormatChanged(change.project);
+    if (change.what == ProjectChange::ChangeCount) FollowMovieEdit(change.project);
   });
   VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
     output.mainMonitor = MainMonitorTarget;
