@@ -109,6 +109,32 @@ void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
   fs::remove_all(card);
 }
 
+// The explorer window made narrow and then laid out wider, its file list in
+// details still narrower than its columns: the horizontal bar below the rows
+// is one piece, its end caps beside its arrows.
+void DetailsGrownShot(ShotFixture& f, ShotRun& run) {
+  const fs::path card = MakeCard();
+  Stage stage(&f.owner, 820, 420);
+  InitExplorerSettings();
+  GetExplorerSettings().showAllFiles = true;  // the card's files whatever modules there are
+  {
+    ShotExplorerConfig config;
+    ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
+    const HWND main = config.GetMainWindow()->GetSafeHwnd();
+    ::SetWindowPos(main, nullptr, 0, 0, 620, 420, SWP_NOZORDER);
+    CJXExplorerJxtlcFileList* files = config.GetFileList(0);
+    ASSERT_NE(files, nullptr);
+    files->BrowseTo("fs::" + (card / "Holiday 2026").string() + "/");
+    JxPumpMessages();
+    ::SetWindowPos(main, nullptr, 0, 0, 820, 420, SWP_NOZORDER);
+    JxPumpMessages();
+    run.Grab(stage.m_hWnd);
+  }
+  InitExplorerSettings();
+  JxRemoveSimulatedVolume(card.string());
+  fs::remove_all(card);
+}
+
 // The main screen's explorer with a right click on a clip of the card: the
 // list's menu with the view, clipboard and file commands and two recent folders.
 void ContextMenuShot(ShotFixture& f, ShotRun& run) {
@@ -460,6 +486,9 @@ std::vector<Shot> ExplorerShotTable() {
   return {
       {"explorer-window", "Media explorer: the folder tree and the files of a memory card's folder", ExplorerWindowShot},
       {"explorer-context-menu", "Media explorer: the menu of a clip with two recent folders", ContextMenuShot},
+      {"explorer-details-grown",
+       "Media explorer: the window laid out wider after it was made, the details' horizontal bar in one piece",
+       DetailsGrownShot},
       {"explorer-thumbnails", "Media explorer: a folder of photos, two takes and a content package as thumbnails, one marked as used by the movie",
        ThumbnailViewShot},
       {"explorer-thumbnails-long-names",

@@ -46,10 +46,48 @@ void CJX_JXTLCScrollBar::OnBarSized() {
   ApplyTemplate(CWnd::FromHandle(::GetParent(m_hWnd)), static_cast<UINT>(::GetDlgCtrlID(m_hWnd)), &m_template);
 }
 
+// The bar's own resizing moves its second arrow and stretches the track, but
+// leaves the end caps where they were made: a list laid out wider or narrower
+// afterwards would keep a cap on its track or thumb (or out beyond the bar).
+// Each cap goes back beside its arrow, as the parts were placed.
+void CJX_JXTLCScrollBar::KeepEndCapsBesideArrows() {
+  if (!IsSkinned() || !m_hWnd) return;
+  const HWND parent = ::GetParent(m_hWnd);
+  for (int which = 0; which < 2; ++which) {
+    CWnd* cap = GetPart(which == 0 ? kLeadingPiece : kTrailingPiece, FALSE);
+    CWnd* arrow = GetPart(which == 0 ? kFirstButton : kSecondButton, FALSE);
+    if (!cap || !arrow || !cap->GetSafeHwnd() || !arrow->GetSafeHwnd()) continue;
+    RECT a{}, c{};
+    ::GetWindowRect(arrow->GetSafeHwnd(), &a);
+    ::GetWindowRect(cap->GetSafeHwnd(), &c);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&a), 2);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&c), 2);
+    int x = a.left, y = a.top;
+    if (which == 0) {
+      if (m_bVertical)
+        y -= c.bottom - c.top;
+      else
+        x -= c.right - c.left;
+    } else if (m_bVertical) {
+      y = a.bottom;
+    } else {
+      x = a.right;
+    }
+    if (m_bTemplate) {
+      const RECT& offset = which == 0 ? m_template.staticLess.rcOffset : m_template.staticMore.rcOffset;
+      x += offset.left;
+      y += offset.top;
+    }
+    if (x != c.left || y != c.top)
+      ::SetWindowPos(cap->GetSafeHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 LRESULT CJX_JXTLCScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) {
     const LRESULT result = CJX_ScrollBar::WindowProc(message, wParam, lParam);
     OnBarSized();
+    KeepEndCapsBesideArrows();
     return result;
   }
   // The bar hands its own parts the information again on the way: only the

@@ -27,6 +27,7 @@ class CJX_JXTLCScrollBar : public CJX_ScrollBar {
 
  private:
   void OnBarSized();
+  void KeepEndCapsBesideArrows();
 
   CJXTreeListBaseV1_13* m_pList;
   bool m_bVertical;
