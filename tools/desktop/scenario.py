@@ -1184,8 +1184,46 @@ class Scenario:
             now = self.settle(files.rect, "explorer-keys-" + name)
             seen.append("{}: {:.1%} of the list changed [{}]".format(
                 key.upper(), media.difference(before, now), self.shot("07-keys-{}".format(name))))
+            if name == "details":
+                seen.append(self.explorer_bar_whole(files, "07-keys-details"))
             before = now
         return " | ".join(seen)
+
+    def explorer_bar_whole(self, files, shot):
+        """The details list's horizontal bar, when it stands, is one piece: its end caps stand beyond its
+        arrows, and its track's middle row has no narrow dark stripe between two runs of one colour."""
+        ws = self.p.windows()
+        fx0, fy0, fx1, fy1 = files.rect
+        inside = [w for w in ws if fx0 <= w.rect[0] and w.rect[2] <= fx1 and fy0 <= w.rect[1] and w.rect[3] <= fy1]
+        tracks = [w for w in inside if w.kind == "CJX_Fader" and w.rect[2] - w.rect[0] > 4 * (w.rect[3] - w.rect[1])]
+        if not tracks:
+            return "no horizontal bar"
+        track = max(tracks, key=lambda w: w.rect[3])
+        tx0, ty0, tx1, ty1 = track.rect
+        caps = [w for w in inside if w.kind == "CJX_Static" and w.rect[2] - w.rect[0] <= 3 and
+                w.rect[1] < ty1 and w.rect[3] > ty0]
+        on = [c.rect for c in caps if c.rect[0] < tx1 and c.rect[2] > tx0]
+        if on:
+            raise Failed("end caps {} stand on the bar's track {} [{}]".format(on, track.rect, self.shot(shot)))
+        w, h, pixels = self.crop((tx0, (ty0 + ty1) // 2, tx1, (ty0 + ty1) // 2 + 1), "explorer-bar-row")
+        row = [pixels[3 * x:3 * x + 3] for x in range(w)]
+        runs, x = [], 0
+        while x < w:
+            end = x
+            while end + 1 < w and row[end + 1] == row[x]:
+                end += 1
+            runs.append((x, end + 1))
+            x = end + 1
+        # A cap left standing is darker than the wide runs of track or thumb on both its sides (the
+        # thumb's grip is a comb of one-pixel lines, none of them between wide runs).
+        def wide(r):
+            return r[1] - r[0] > 3
+        stripes = [(tx0 + a, b - a) for i, (a, b) in enumerate(runs[1:-1], 1)
+                   if b - a <= 3 and wide(runs[i - 1]) and wide(runs[i + 1])
+                   and row[runs[i - 1][0]] == row[runs[i + 1][0]] and sum(row[a]) + 60 < sum(row[runs[i - 1][0]])]
+        if stripes:
+            raise Failed("the bar's track {} shows stripes at {} [{}]".format(track.rect, stripes, self.shot(shot)))
+        return "the horizontal bar {} in one piece".format(track.rect)
 
     def step_news(self):
         """A press on the main window's News button drops the news panel down below it; with no news service
