@@ -75,8 +75,13 @@ int MeasureOwnerItem(HWND h, ComboState* st, int index) {
   if (parent) SendMessage(parent, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
   return static_cast<int>(mi.itemHeight);
 }
+// The closed box's height. A plain field holds one line of its font with two
+// free rows above and below it inside the two-pixel sunken edges, as high as
+// an edit of the same font beside it; an owner-drawn or explicitly sized
+// field is as high as its items, inside the edges and a row each side.
 int FieldHeight(HWND h, ComboState* st) {
-  return (st->fieldHeight > 0 ? st->fieldHeight : ControlLineHeight(h, *st)) + 6;
+  if (st->fieldHeight > 0) return st->fieldHeight + 6;
+  return ControlLineHeight(h, *st) + 8;
 }
 
 // Sets the edit field's text without announcing it as typed.
@@ -307,7 +312,16 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
   if (msg == WM_SETFONT && st->edit) SendMessage(st->edit, WM_SETFONT, wParam, lParam);
-  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) return r;
+  if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) {
+    // A new font sizes the closed field to it, as at creation; owner-drawn
+    // fields keep the height their parent measured.
+    if (msg == WM_SETFONT && !IsOwnerDraw(h)) {
+      RECT win;
+      GetWindowRect(h, &win);
+      SetWindowPos(h, nullptr, 0, 0, win.right - win.left, FieldHeight(h, st), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return r;
+  }
   switch (msg) {
     case WM_CREATE: {
       // The height asked for is that of the dropped list; the field keeps one line.

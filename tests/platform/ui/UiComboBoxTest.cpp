@@ -390,6 +390,78 @@ TEST_F(UiCombo, TheFocusFrameLeavesTheTextRoomOnEverySide) {
   SetSystemColours(before);
 }
 
+// A dialog's font reaches its combo boxes after they were made: the closed
+// field takes the new font's height, as high as an edit of that font beside
+// it (the line with two free rows above and below it inside the edges), and
+// draws the choice in the field's middle; its top stays where it was. An
+// owner-drawn field keeps the height its parent measured.
+TEST_F(UiCombo, ANewFontSizesTheFieldAndCentresTheChoice) {
+  for (int height : {-11, -16}) {
+    SCOPED_TRACE(height);
+    HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                            "MS Sans Serif");
+    // Where the font's letters stand in its line: drawn at the top of a bitmap.
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(mem, 120, 40);
+    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    HGDIOBJ oldFont = SelectObject(mem, font);
+    RECT all{0, 0, 120, 40};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, RGB(0, 0, 0));
+    TextOut(mem, 0, 0, "Hg", 2);
+    TEXTMETRIC tm{};
+    GetTextMetrics(mem, &tm);
+    const int line = tm.tmHeight;
+    int letterTop = -1;
+    for (int y = 0; y < 40 && letterTop < 0; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (GetRValue(GetPixel(mem, x, y)) < 128) {
+          letterTop = y;
+          break;
+        }
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ASSERT_GE(letterTop, 0);
+
+    HWND c = Make(CBS_DROPDOWNLIST, {"Hg"}, 301);
+    HWND drawn = Make(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, {"Hg"}, 302);
+    RECT before, drawnBefore;
+    GetWindowRect(c, &before);
+    GetWindowRect(drawn, &drawnBefore);
+    SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessage(drawn, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    Send(c, CB_SETCURSEL, 0);
+    JxPumpMessages();
+    RECT after, drawnAfter;
+    GetWindowRect(c, &after);
+    GetWindowRect(drawn, &drawnAfter);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.bottom - after.top, line + 8);
+    EXPECT_EQ(drawnAfter.bottom - drawnAfter.top, drawnBefore.bottom - drawnBefore.top);
+
+    const QImage img = JxReadWindowPixels(c, true);
+    ASSERT_EQ(img.height(), line + 8);
+    const int fieldRight = img.width() - GetSystemMetrics(SM_CXVSCROLL) - 2;
+    int inkTop = -1;
+    for (int y = 2; y < img.height() - 2 && inkTop < 0; ++y)
+      for (int x = 3; x < fieldRight; ++x)
+        if (qGray(img.pixel(x, y)) < 80) {
+          inkTop = y;
+          break;
+        }
+    ASSERT_GE(inkTop, 0) << "no text";
+    const int lineTop = inkTop - letterTop;
+    EXPECT_EQ(lineTop, 4) << "two edge rows and two free rows above the line";
+    EXPECT_EQ(img.height() - (lineTop + line), 4) << "and as many below it";
+    DestroyWindow(c);
+    DestroyWindow(drawn);
+    DeleteObject(font);
+  }
+}
+
 // A combo box from a template with WS_VSCROLL (for its list) shows no scroll
 // bar beside its field: the field's client area is the whole box, and its
 // right edge is the drop button, not a scroll arrow.

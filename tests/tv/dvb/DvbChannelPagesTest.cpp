@@ -8,12 +8,15 @@
 // search box, and the page's marks and "Up".
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <strings.h>
 
 #include "capture/common/CaptureTvServices.h"
 #include "core/files/ProgramFolders.h"
@@ -676,6 +679,51 @@ TEST_P(DvbOrderBoxTest, NamesTheBouquetsUntilAChannelIsTuned) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, DvbOrderBoxTest,
                          ::testing::Values(kDvbNetworkCable, kDvbNetworkTerrestrial, kDvbNetworkSatellite));
+
+// A closed list stood on the field below it with no pixel between them (the
+// satellite and region lists on the frequency, the satellite's polarisation
+// on the LNB button): every list of a page keeps clear of the control under
+// it in its column.
+TEST_F(DvbChannelPageTest, EveryListKeepsClearOfTheControlBelowIt) {
+  const struct {
+    const char* systems;
+    int32_t type;
+  } cases[] = {{"3", kDvbNetworkTerrestrial}, {"2", kDvbNetworkSatellite}, {"1", kDvbNetworkCable}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.type);
+    CChannelPropertyPage_DVB* page = Open(k.systems, {{k.systems[0] - '0', 474000, dvbfix::MuxFile(1)}}, k.type);
+    ASSERT_NE(page, nullptr);
+    const HWND hwnd = page->GetSafeHwnd();
+    int lists = 0;
+    for (HWND combo = GetWindow(hwnd, GW_CHILD); combo; combo = GetWindow(combo, GW_HWNDNEXT)) {
+      char kind[32] = {};
+      GetClassName(combo, kind, sizeof kind);
+      if (strcasecmp(kind, WC_COMBOBOX) != 0 || !IsWindowVisible(combo)) continue;
+      ++lists;
+      RECT list{};
+      GetWindowRect(combo, &list);
+      // The nearest visible control under the list that shares its columns.
+      int below = INT_MAX, id = 0;
+      for (HWND other = GetWindow(hwnd, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(other, &r);
+        if (other == combo || !IsWindowVisible(other) || r.top < list.top + 1 || r.right <= list.left ||
+            r.left >= list.right)
+          continue;
+        if (r.top < below) below = r.top, id = GetDlgCtrlID(other);
+      }
+      if (below == INT_MAX) continue;
+      EXPECT_GE(below - list.bottom, 2) << "list " << GetDlgCtrlID(combo) << " ends at " << list.bottom << ", control "
+                                        << id << " starts at " << below;
+    }
+    EXPECT_GE(lists, 2);
+    map_->CloseChannelListWindow();
+    JxPumpMessages();
+    digital_->Release();
+    digital_ = nullptr;
+    map_.reset();
+  }
+}
 
 class ShippedNetworksTest : public DvbChannelPageTest {
  protected:
