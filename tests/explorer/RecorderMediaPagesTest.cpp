@@ -37,6 +37,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/Deadline.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -555,10 +556,13 @@ TEST_F(RecorderMediaPagesTest, APlannedRecordingDueDuringAMediaPagesQuestionStar
     ::PostMessage(req.GetSafeHwnd(), WM_COMMAND, kReqButtonIds[0], 0);
   });
   Tap(recorder, IDC_BAR_PLAY);
+  // The question comes once the step has looked at the pictures, which on a
+  // busy machine can be after the first round of messages.
+  const bool questioned = jxtest::PollUntil([&] { return asked; }, [] { Pump(); });
   SetCReqOpenedHook(previous);
   SetProgramProfile(before);
 
-  ASSERT_TRUE(asked);
+  ASSERT_TRUE(questioned);
   EXPECT_GT(pending, 0);
   EXPECT_TRUE(deferred) << "the start waits for the step";
   EXPECT_FALSE(recordingDuringQuestion);
