@@ -133,17 +133,7 @@ BOOL CSceneRecognitionDialog::OnInitDialog() {
   m_List.InsertColumn(0, GetResString(2528), LVCFMT_LEFT, 100);
   m_List.InsertColumn(1, GetResString(2529), LVCFMT_LEFT, kPositionColumnWidth);
   SetupDetectionRange();
-  // The monitors: boxes of 180 × 144 on the centres of their frames.
-  for (int i = 0; i < 2; ++i) {
-    RECT r{};
-    if (CWnd* frame = GetDlgItem(i == 0 ? kMonitor1Id : kMonitor2Id)) {
-      frame->GetWindowRect(&r);
-      ScreenToClient(&r);
-    }
-    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    m_rcMonitor[i] = RECT{cx - kMonitorWidth / 2, cy - kMonitorHeight / 2, cx + kMonitorWidth / 2,
-                          cy + kMonitorHeight / 2};
-  }
+  SetupMonitors();
   CheckDlgButton(kCutAllId, BST_CHECKED);
   m_Recognition.SetObject(m_pObject);
   // The correction is offered only for markers other producers were unsure of.
@@ -185,6 +175,43 @@ BOOL CSceneRecognitionDialog::OnInitDialog() {
   SetSceneRecognitionListener(this);
   CenterWindow();
   return TRUE;
+}
+
+double CSceneRecognitionDialog::PictureAspectRatio() const {
+  ProjektInfo* media = m_pObject ? m_pObject->ple_SourceProjekt : nullptr;
+  if (!media) return 0;
+  if (media->pi_AspectRatio >= 0.1 && media->pi_AspectRatio <= 10) return media->pi_AspectRatio;
+  const ProjectTimeInfo time = GetProjektTimeInfo(media);
+  const int64_t ms = static_cast<int64_t>(ProjectSamplesToMs(&time, m_nRangeFrom) + 1);
+  IJXVideoFrame* frame = nullptr;
+  if (FAILED(GetObjectVideoFrame(media, ms, &frame, 0, __FILE__, __LINE__)) || !frame) return 0;
+  double ratio = 0;
+  if (const BITMAPINFOHEADER* dib = frame->GetColorLpbi(); dib && dib->biWidth > 0 && dib->biHeight != 0)
+    ratio = static_cast<double>(dib->biWidth) / std::abs(dib->biHeight);
+  frame->Release();
+  return ratio;
+}
+
+void CSceneRecognitionDialog::SetupMonitors() {
+  // Each monitor is a box of 180 × 144 on the centre of its frame; the
+  // picture keeps its shape inside it, filling the width of a wide picture
+  // and the height of a narrow one.
+  const double ratio = PictureAspectRatio();
+  int insetX = 0, insetY = 0;
+  if (ratio >= 1.25)
+    insetY = static_cast<int>((kMonitorHeight - kMonitorWidth / ratio) * 0.5);
+  else if (ratio > 0)
+    insetX = static_cast<int>((kMonitorWidth - ratio * kMonitorHeight) * 0.5);
+  for (int i = 0; i < 2; ++i) {
+    RECT r{};
+    if (CWnd* frame = GetDlgItem(i == 0 ? kMonitor1Id : kMonitor2Id)) {
+      frame->GetWindowRect(&r);
+      ScreenToClient(&r);
+    }
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    m_rcMonitor[i] = RECT{cx - kMonitorWidth / 2 + insetX, cy - kMonitorHeight / 2 + insetY,
+                          cx + kMonitorWidth / 2 - insetX, cy + kMonitorHeight / 2 - insetY};
+  }
 }
 
 void CSceneRecognitionDialog::SetupDetectionRange() {

@@ -80,6 +80,8 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   void FitPositionColumn();
   static constexpr int kPositionColumnWidth = 150;
   void SetupDetectionRange();
+  // The two picture rectangles, shaped by the recording's aspect ratio.
+  void SetupMonitors();
   void DrawMonitors(int32_t position);
   // The fader moved: the scenes of the range are confirmed at its factor,
   // and the list shows what that gives.
@@ -107,6 +109,9 @@ class CSceneRecognitionDialog : public CJXPirv_BeautyDialog, public SceneRecogni
   void ZoomMovieView(bool in);
   void DeleteSelectedMarker();
   void DrawMonitor(HDC dc, int index, int32_t position);
+  // The media's own ratio when it is sensible, else that of a frame at
+  // the range start; 0 when neither is known.
+  double PictureAspectRatio() const;
   void ShowSensitivity(double factor);
   int CountSceneCuts();
   void RedrawSceneMarkers();

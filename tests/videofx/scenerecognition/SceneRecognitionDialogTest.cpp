@@ -136,6 +136,64 @@ TEST_F(SceneDialog, StartListsTheScenesAndTheMonitorsShowTheChosenCut) {
   dialog.DestroyWindow();
 }
 
+// Each monitor is a box of 180 × 144 on its frame's centre, and the picture
+// keeps its shape inside it: a wide one fills the box's width, a narrow one
+// its height. The media's own ratio counts while it is sensible, else the
+// frame's (this recording's 160 × 120).
+TEST_F(SceneDialog, EachMonitorShowsThePictureInItsOwnShapeOnItsFramesCentre) {
+  struct Case {
+    double ratio;
+    int width, height;
+  };
+  const Case cases[] = {{4.0 / 3, 180, 136}, {16.0 / 9, 180, 102}, {1.25, 180, 144}, {1.0, 144, 144},
+                        {0.75, 108, 144},    {0.0, 180, 136},      {20.0, 180, 136}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    media_->pi_AspectRatio = c.ratio;
+    SceneProbe dialog(object_);
+    ASSERT_TRUE(dialog.Open());
+    for (int i = 0; i < 2; ++i) {
+      RECT frame{};
+      ::GetWindowRect(::GetDlgItem(dialog.GetSafeHwnd(), i == 0 ? D::kMonitor1Id : D::kMonitor2Id), &frame);
+      dialog.ScreenToClient(&frame);
+      const RECT& r = dialog.m_rcMonitor[i];
+      EXPECT_EQ(r.right - r.left, c.width) << i;
+      EXPECT_EQ(r.bottom - r.top, c.height) << i;
+      EXPECT_LE(std::abs((r.left + r.right) - (frame.left + frame.right)), 1) << i;
+      EXPECT_LE(std::abs((r.top + r.bottom) - (frame.top + frame.bottom)), 1) << i;
+    }
+    dialog.DestroyWindow();
+  }
+}
+
+// A 4:3 picture shows whole down to its last row: the sensitivity fader
+// below the monitors covers none of it.
+TEST_F(SceneDialog, TheSensitivityFaderLeavesTheLastRowOfBothPicturesInSight) {
+  media_->pi_AspectRatio = 4.0 / 3;
+  SceneProbe dialog(object_);
+  ASSERT_TRUE(dialog.Open());
+  Click(&dialog, D::kStartId);
+  dialog.m_List.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  JxPumpMessages();
+  const QImage shown = jxtest::RepaintedWindow(dialog.GetSafeHwnd());
+  RECT fader{};
+  ::GetWindowRect(dialog.m_Sensitivity.GetSafeHwnd(), &fader);
+  dialog.ScreenToClient(&fader);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const RECT& r = dialog.m_rcMonitor[i];
+    EXPECT_TRUE(r.bottom <= fader.top || r.right <= fader.left || r.left >= fader.right);
+  }
+  // The still dark blue of the second scene reaches its picture's last row.
+  const RECT& r = dialog.m_rcMonitor[1];
+  const QColor middle = shown.pixelColor((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const QColor last = shown.pixelColor((r.left + r.right) / 2, r.bottom - 1);
+  EXPECT_GT(middle.blue(), 120) << middle.name().toStdString();
+  EXPECT_LE(std::abs(last.blue() - middle.blue()), 24) << last.name().toStdString();
+  EXPECT_LE(std::abs(last.red() - middle.red()), 24) << last.name().toStdString();
+  dialog.DestroyWindow();
+}
+
 // The scene list is narrower than its two columns' 100 and 150 pixels: the
 // position column ends at the list's edge, so no sideways bar stands under
 // the rows, before and after Start, and every time code still shows whole.
