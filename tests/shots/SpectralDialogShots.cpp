@@ -35,15 +35,20 @@ void DialogShot(ShotFixture& f, ShotRun& run, UINT layout) {
   v.dialog.EffectMode = 1;
   view.engine.m_pOptions->filterSelector = layout == CDSP9::kFilterLayout ? 1 : 0;
   view.engine.m_pOptions->dehisserSelector = layout == CDSP9::kFilterLayout ? 0 : 1;
+  // The normal precision, as the dialog's opening gives it to an effect
+  // without one: its box and the precision list show it.
+  view.engine.SetFilterPrecision(1);
   ShotDialog dialog(layout);
   dialog.engine = &view.engine;
   dialog.modeless = true;
   ASSERT_TRUE(dialog.Create(layout, &f.owner));
-  for (int id : {CDSP9::kLevelDb, CDSP9::kFreqLog, CDSP9::kDrawLine, CDSP9::kLabels1, CDSP9::kPrecision1})
+  for (int id : {CDSP9::kLevelDb, CDSP9::kFreqLog, CDSP9::kDrawLine, CDSP9::kLabels1})
     dialog.CheckDlgButton(id, BST_CHECKED);
   dialog.SetDlgItemText(CDSP9::kStrength, "35");
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();
+  EXPECT_EQ(dialog.IsDlgButtonChecked(CDSP9::kPrecision1), BST_CHECKED);
+  EXPECT_EQ(dialog.SendDlgItemMessage(CDSP9::kPrecisionCombo, CB_GETCURSEL), 0) << "the list shows \"Normal\"";
   if (layout == CDSP9::kFilterLayout) {
     // A dip around 1 kHz and a lift in the highs, drawn with the mouse.
     const ViewRect16& r = v.layout.main;
