@@ -1016,6 +1016,18 @@ class Scenario:
     def click_monitor_button(self, id):
         self.d.click(*self.monitor_button(id).centre())
 
+    def transport_lit(self, state, shot):
+        """Play and Stop under the monitor are lit for the movie in front: their window is enabled within a
+        few seconds of `state` (the command update runs when the program is idle)."""
+        def lit():
+            ws = self.p.windows()
+            bs = [next((w for w in ws if w.id == id and "VQ_UniButton" in w.kind), None) for id in (PLAY, STOP)]
+            return all(b and not (b.style & WS_DISABLED) for b in bs)
+        try:
+            wait_for("Play and Stop to be lit " + state, lit, 10, 0.3)
+        except Failed:
+            raise Failed("Play and Stop under the monitor are greyed {} [{}]".format(state, self.shot(shot)))
+
     def step_play(self):
         # From the movie's start, once the monitor shows it (where the movie starts with a clip).
         self.click_monitor_button(TO_START)
@@ -1874,6 +1886,7 @@ class Scenario:
         self.p.start()
         self.answer_start_up_question()
         self.shot("09-restart")
+        self.transport_lit("on the empty movie of the start", "09-restart-greyed")
         ws = self.p.windows()
         tb = self.p.find(ws, "CJX_UniButton", 5819)  # the menu bar's File button
         if not tb:
@@ -2133,6 +2146,7 @@ class Scenario:
         self.d.xdotool("mousemove", "--sync", 5, 5)
         changed_view = self.settle(self.inside(self.view().rect), "unsaved-changed")
         self.shot("12-changed")
+        self.transport_lit("on the movie with the dropped photo", "12-changed-greyed")
 
         def copied():
             names = [n for n in os.listdir(recovery) if n.endswith(".LR_")] if os.path.isdir(recovery) else []
@@ -2169,6 +2183,7 @@ class Scenario:
                          "({:.1%} differs) [{}, {}]".format(names, "asked: " + "; ".join(seen) if offered else
                                                             "offered nothing", "matches" if same <= 0.02 else
                                                             "does not match", same, path, path2))
+        self.transport_lit("on the movie taken back from its copy", "12-restored-greyed")
         return "copy {} in the owner-only recovery folder; offered at the start ({}); work back ({:.1%} differs) " \
                "[{}]".format(names, "; ".join(seen), same, path2)
 
@@ -2484,7 +2499,7 @@ class Scenario:
         and its name is taken, Load opens the archive and OK plays the recording, its picture, time and slider
         moving; "-> TV" goes back to TV, shown full screen and framed again; "Back" goes to the start page; the
         window's close button closes it and leaves the program running, its movie window with its
-        Timeline, Storyboard and Overview buttons drawn. A TV page without the
+        Timeline, Storyboard and Overview buttons drawn and Play and Stop lit. A TV page without the
         card's picture is noted (SEEN) with its screenshot."""
         if self.p.running():
             self.p.kill()
@@ -2582,6 +2597,8 @@ class Scenario:
         if not self.p.running():
             raise Failed("jxstudio ended with the TV & Media Center | " + " | ".join(seen))
         self.recorder_left_mode_buttons(seen)
+        self.transport_lit("after the TV & Media Center closed", "14-recorder-6-greyed")
+        seen.append("Play and Stop lit")
         return " | ".join(seen)
 
     def recorder_left_mode_buttons(self, seen):

@@ -63,15 +63,6 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
     return {text(ID_DISCSIZE_STATIC), text(ID_CHAPTERSIZE_STATIC), text(ID_DISCTIME_STATIC)};
   }
 
-  void Drop(const std::string& path) {
-    SampleInfoView* cells = &FirstTrack(Movie())->si_View[0];
-    POINT at{cells->siv_Left + cells->siv_Width - 20, cells->siv_Top + cells->siv_Height / 2};
-    ::ClientToScreen(View()->m_hWnd, &at);
-    ASSERT_NE(nullptr, JxInputDropFiles(at, {path}));
-    Pump();
-    ASSERT_EQ(0, JxPendingDropCount());
-  }
-
   // Two clips and a photo in the first movie, as a person drops them;
   // `after` looks at the program after each drop.
   void DropClipsAndAPhoto(const fs::path& folder, const std::function<void(int dropped)>& after = {}) {
@@ -88,7 +79,7 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
     ASSERT_TRUE(photo.save(QString::fromStdString(picture), "BMP"));
     int dropped = 0;
     for (const std::string& file : {clips[0], clips[1], picture}) {
-      ASSERT_NO_FATAL_FAILURE(Drop(file));
+      ASSERT_NO_FATAL_FAILURE(DropOnTheFirstTrack(file));
       if (after) after(++dropped);
     }
   }

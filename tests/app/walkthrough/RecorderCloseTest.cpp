@@ -107,4 +107,24 @@ TEST_F(RecorderClose, TheMovieWindowKeepsItsModeButtonsAfterTheRecorderCloses) {
   }
 }
 
+// Closed again, the recorder leaves the movie's Play and Stop and the File
+// menu's "Program settings..." lit, as they were before it opened.
+TEST_F(RecorderClose, PlayStopAndProgramSettingsAreLitAgainAfterTheRecorderCloses) {
+  constexpr UINT kCommands[] = {33220, 33221, 32980};  // Play, Stop, Program settings...
+  for (UINT id : kCommands) ASSERT_TRUE(CommandEnabled(id)) << "before the recorder, command " << id;
+  CWnd* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  HWND tv = GetDlgItem(monitor->m_hWnd, ID_MONITOR_TV_RECORDER);
+  ASSERT_NE(nullptr, tv);
+  ClickCentre(tv);
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() != nullptr; })) << "no TV & Media Center";
+  HWND close = GetDlgItem(GetRecorderWindow()->m_hWnd, static_cast<int>(ID_RECORDER_CLOSE_MC));
+  ASSERT_NE(nullptr, close);
+  ClickCentre(close);
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() == nullptr && GetVideoMonitor() != nullptr; }))
+      << "the TV & Media Center stays open";
+  ASSERT_NE(nullptr, Movie());
+  for (UINT id : kCommands) EXPECT_TRUE(CommandEnabled(id)) << "command " << id;
+}
+
 }  // namespace

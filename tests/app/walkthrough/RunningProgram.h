@@ -10,10 +10,12 @@
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/mfc/FrameWnd.h"
+#include "platform/ui/DropFiles.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "records/Ranges.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +27,21 @@
 #include <string>
 
 namespace walktest {
+
+// Whether the main window's command update enables the command, as a menu
+// item or a transport button asks for it.
+inline bool CommandEnabled(CWnd* mainWindow, UINT id) {
+  struct Probe : CCmdUI {
+    bool enabled = false;
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+  } probe;
+  probe.m_nID = id;
+  probe.DoUpdate(mainWindow, FALSE);
+  return probe.enabled;
+}
 
 class RunningProgram {
  protected:
@@ -90,6 +107,17 @@ class RunningProgram {
   }
   CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
   ProjektInfo* Movie() { return GetActiveProjekt(); }
+  bool CommandEnabled(UINT id) { return walktest::CommandEnabled(app_->m_pMainWnd, id); }
+  // The file dropped on the movie's first track, near the end of its first
+  // cell, as a person drops it.
+  void DropOnTheFirstTrack(const std::string& path) {
+    SampleInfoView* cells = &FirstTrack(Movie())->si_View[0];
+    POINT at{cells->siv_Left + cells->siv_Width - 20, cells->siv_Top + cells->siv_Height / 2};
+    ::ClientToScreen(View()->m_hWnd, &at);
+    ASSERT_NE(nullptr, JxInputDropFiles(at, {path}));
+    Pump();
+    ASSERT_EQ(0, JxPendingDropCount());
+  }
 
   std::filesystem::path media_;  // the test's media files
   std::unique_ptr<CBex4App> app_;
