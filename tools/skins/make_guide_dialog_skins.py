@@ -69,13 +69,15 @@ GRID_PLACES = [("IDC_EPG_CHANNELLIST", "JXGUITreeList", CHANNEL_LIST),
 # The grid's frame picture, 120 x 120: a sunken edge of 2 pixels, the column
 # header band (as high as the guide's header cells) above the list area, the
 # scroll column at the right and the scroll row below, 16 pixels each, with
-# their arrow buttons.  The edges, the header band and the scroll parts are
-# the picture's unscaled borders.
+# their arrow buttons.  The edges, the header band, the scroll column and
+# row and their arrow buttons are the picture's unscaled borders: the grid
+# stretches only the grooves between the buttons and the list area, so
+# every button stands once, at its end of its bar.
 FRAME_SIZE, EDGE, BAR, HEADER_H = 120, 2, 16, 32
 LIST = (EDGE, EDGE + HEADER_H, FRAME_SIZE - EDGE - BAR, FRAME_SIZE - EDGE - BAR)
 GRID_PARTS = [
     ("placement", (0, 0, FRAME_SIZE, FRAME_SIZE)),
-    ("borders", (EDGE, EDGE + HEADER_H, EDGE + BAR, EDGE + BAR)),
+    ("borders", (EDGE + BAR, EDGE + HEADER_H + BAR, EDGE + 2 * BAR, EDGE + 2 * BAR)),
     ("treelist", LIST),
     ("header", (EDGE, EDGE, LIST[2], LIST[1])),
     ("vscroll", (LIST[2], LIST[1] + BAR, LIST[2] + BAR, LIST[3] - BAR)),

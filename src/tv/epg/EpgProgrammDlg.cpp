@@ -214,9 +214,40 @@ bool CEPGProgrammDlg::CreateProgrammeGrid(CJXControlTemplateCacheEntry* owner, c
   ::SetWindowLongPtr(grid->GetSafeHwnd(), GWLP_ID, IDC_EPG_GRID);
   grid->SetStyle(JXTLS_VSCROLL | JXTLS_HSCROLL | JXTLS_VARIABLEHEIGHT);
   grid->SetBkColor(m_crProgrammBackground);
+  SkinGridScrollBars(*grid);
   grid->SetNotifyWindow(WM_EPG_GRID_NOTIFY, m_hWnd);
   LayoutGridParts();
   return true;
+}
+
+// The frame picture holds the scroll bars' arrow buttons and grooves, drawn
+// with the grid's ground; on them the control draws only its thumbs, mixed
+// from its ground and its text colour: the light of the picture's arrows lets
+// a thumb stand out on its groove.
+void CEPGProgrammDlg::SkinGridScrollBars(CJXTreeListBaseV1_13& grid) {
+  const DWORD style = grid.GetExStyle() & ~JXTLXS_OWNERSCROLLFACE;
+  const CJX_DIB& frame = m_dibFrame[0];
+  if (frame.IsEmpty()) {
+    grid.SetExStyle(style);
+    return;
+  }
+  const RECT up{std::max<LONG>(m_rcFaderUp.left - m_rcPlacement.left, 0),
+                std::max<LONG>(m_rcFaderUp.top - m_rcPlacement.top, 0),
+                std::min<LONG>(m_rcFaderUp.right - m_rcPlacement.left, frame.GetWidth()),
+                std::min<LONG>(m_rcFaderUp.bottom - m_rcPlacement.top, frame.GetHeight())};
+  COLORREF light = 0;
+  for (int y = up.top; y < up.bottom; ++y)
+    for (int x = up.left; x < up.right; ++x) {
+      const COLORREF c = frame.GetPixelColor(x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) > GetRValue(light) + GetGValue(light) + GetBValue(light))
+        light = c;
+    }
+  if (!light) {
+    grid.SetExStyle(style);
+    return;
+  }
+  grid.SetTextColor(light);
+  grid.SetExStyle(style | JXTLXS_OWNERSCROLLFACE);
 }
 
 void CEPGProgrammDlg::LayoutGridParts() {

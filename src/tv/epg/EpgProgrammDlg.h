@@ -246,6 +246,7 @@ class CEPGProgrammDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog>,
   bool LoadSkin();
   bool CreateProgrammeGrid(CJXControlTemplateCacheEntry* owner, const std::string& templateName);
   bool CreateChannelList(CJXControlTemplateCacheEntry* owner, const std::string& templateName);
+  void SkinGridScrollBars(CJXTreeListBaseV1_13& grid);
   void LayoutGridParts();
   void FollowPageSize();
   void PlaceChannelList();

@@ -794,3 +794,47 @@ INSTANTIATE_TEST_SUITE_P(Skins, GridSkin,
                          ::testing::Values(SkinCase{"shipped", false, true}, SkinCase{"moved", true, true},
                                            SkinCase{"without", false, false}),
                          [](const ::testing::TestParamInfo<SkinCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+int Distance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+}  // namespace
+
+// Both bars of the grid, scrolled to their start: the thumb stands at the
+// track's start, the arrow in the middle of the first button on its face.
+TEST_F(GridSkin, TheScrollBarsThumbsAndArrowsStandOutFromTheirTracksAndFaces) {
+  const DWORD one = Channel("Sim One"), two = Channel("Sim Two");
+  Put("Sim One", one, At(10, 20, 0), 60, "A");
+  Put("Sim Two", two, At(10, 20, 15), 90, "B");
+  OpenUnder(SkinCase{"shipped", false, true});
+  ASSERT_NE(page_->Grid(), nullptr);
+  page_->ScrollTo(0, 0);
+  JxPumpMessages();
+  const RECT grid = page_->GridRect();
+  const int w = grid.right - grid.left, h = grid.bottom - grid.top;
+  const QImage pixels = JxReadWindowPixels(page_->Grid()->GetSafeHwnd(), true);
+  ASSERT_EQ(pixels.width(), w);
+  struct Bar {
+    const char* name;
+    QPoint thumb, track, arrow, face;
+  };
+  // The template's frame: a 2-pixel edge, the header of 32 pixels, the bars
+  // of 16 pixels with their buttons of 16 x 16.
+  const Bar bars[] = {
+      {"vertical", {w - 10, 34 + 16 + 3}, {w - 10, h - 18 - 16 - 3}, {w - 10, 34 + 8 - 2}, {w - 18 + 3, 34 + 3}},
+      {"horizontal", {2 + 16 + 3, h - 10}, {w - 18 - 16 - 3, h - 10}, {2 + 8 - 2, h - 10}, {2 + 3, h - 18 + 3}},
+  };
+  for (const Bar& bar : bars) {
+    SCOPED_TRACE(bar.name);
+    const QColor thumb = pixels.pixelColor(bar.thumb), track = pixels.pixelColor(bar.track);
+    const QColor arrow = pixels.pixelColor(bar.arrow), face = pixels.pixelColor(bar.face);
+    EXPECT_GT(Distance(thumb, track), 120) << thumb.name().toStdString() << " on " << track.name().toStdString();
+    EXPECT_GT(thumb.lightness(), track.lightness());
+    EXPECT_GT(Distance(arrow, face), 120) << arrow.name().toStdString() << " on " << face.name().toStdString();
+    // The button has a face of its own, apart from the track's groove.
+    EXPECT_GT(Distance(face, track), 30) << face.name().toStdString() << " beside " << track.name().toStdString();
+  }
+}
