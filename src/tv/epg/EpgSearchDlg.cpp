@@ -29,6 +29,7 @@ constexpr const char* kSkinFolder = "Bitmaps/jxgui.4.0/";
 constexpr const char* kSkinFile = "vcr/CEPGOverViewSearch.ini";
 constexpr const char* kControlsFile = "jxgui4_0_controls.ini";
 constexpr const char* kTreeListTemplate = "JXGUITreeList";
+constexpr int kFirstColumnInset = 4;
 constexpr UINT kPromptText = 2612;
 constexpr UINT kNoResultsText = 5878;
 constexpr UINT kColumnNames = 6000;
@@ -192,14 +193,37 @@ void CEPGSearchDlg::CreateResultList() {
   CJXTreeListViewTemplate settings;
   if (CJXControlTemplateCacheEntry* controls = GetControlTemplateCacheEntry(folder, kControlsFile))
     if (ReadTreeListViewTemplate(controls, kTreeListTemplate, &settings)) {
-      // The results are one flat list: the tree lists' connector lines and
-      // root indent would draw a hierarchy that is not there.
-      settings.dwFlagsToRemove |= JXTLS_HASLINES | JXTLS_ROOTINDENT;
+      // The results are one flat list: the tree lists' connector lines
+      // would draw a hierarchy that is not there. The root indent stays,
+      // as narrow as brings the channel names under the header's
+      // "Channel", which the header writes 5 pixels inside its column (the
+      // column starts a pixel before the rows).
+      settings.dwFlagsToRemove |= JXTLS_HASLINES;
+      settings.dwFlagsToAdd |= JXTLS_ROOTINDENT;
+      TakeLabelFont(settings);
       list->ApplyViewSettings(&settings);
+      list->GetView()->SetIndent(kFirstColumnInset);
     }
   m_TreeListBoxes.push_back(list.get());
   m_pResultList = std::move(list);
   LayoutResultList();
+}
+
+// A template without a font of its own would leave the rows and the header
+// in the system's larger face: they write in the page's label face instead.
+void CEPGSearchDlg::TakeLabelFont(CJXTreeListViewTemplate& settings) const {
+  HWND label = ::GetDlgItem(m_hWnd, IDC_EPG_SEARCH_LABEL);
+  HFONT font = label ? reinterpret_cast<HFONT>(::SendMessage(label, WM_GETFONT, 0, 0)) : nullptr;
+  LOGFONT face{};
+  if (!font || ::GetObject(font, sizeof face, &face) != sizeof face) return;
+  if (!(settings.dwSetMask & JXTVT_SET_FONT)) {
+    settings.lfFont = face;
+    settings.dwSetMask |= JXTVT_SET_FONT;
+  }
+  if (!(settings.dwSetMask & JXTVT_SET_HEADERFONT)) {
+    settings.lfHeaderFont = face;
+    settings.dwSetMask |= JXTVT_SET_HEADERFONT;
+  }
 }
 
 void CEPGSearchDlg::LayoutResultList() {

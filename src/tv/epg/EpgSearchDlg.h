@@ -18,6 +18,7 @@
 class CJXEPG;
 class CChannelMap;
 struct EventListEntry;
+struct CJXTreeListViewTemplate;
 class CEPGSearchDlg;
 
 constexpr UINT IDD_EPG_SEARCH = 7136;
@@ -115,6 +116,7 @@ class CEPGSearchDlg : public CRemoteControlDialog<CJXPirv_BeautyDialog> {
 
  private:
   void CreateResultList();
+  void TakeLabelFont(CJXTreeListViewTemplate& settings) const;
   void LayoutResultList();
   void OnStartSearch();
   void EnableControls(bool on);

@@ -442,3 +442,45 @@ TEST_F(SearchPage, TheResultsDrawNoTreeLines) {
   }
   EXPECT_EQ(connectors, 0);
 }
+
+// The rows and the header write in the page's label face, and the channel
+// names start where the header's "Channel" does.
+TEST_F(SearchPage, TheFirstColumnsTextStartsUnderItsHeadersTitleInTheLabelsFace) {
+  LoadDocument();
+  Open(kEpgSearchPage);
+  Search("harbour");
+  ASSERT_GE(Lines().size(), 3u);
+  CJX_JXTLCView* view = page_->ResultList()->GetView();
+  HWND list = view->GetControlWindow();
+  HWND label = ::GetDlgItem(page_->GetSafeHwnd(), IDC_EPG_SEARCH_LABEL);
+  ASSERT_TRUE(list && label);
+  LOGFONT labelFace{}, rowFace{};
+  ASSERT_EQ(::GetObject(reinterpret_cast<HFONT>(::SendMessage(label, WM_GETFONT, 0, 0)), sizeof labelFace, &labelFace),
+            static_cast<int>(sizeof labelFace));
+  view->GetFont(&rowFace);
+  EXPECT_EQ(rowFace.lfHeight, labelFace.lfHeight);
+  EXPECT_STREQ(rowFace.lfFaceName, labelFace.lfFaceName);
+  EXPECT_EQ(view->GetHeaderAppearance().lfFont.lfHeight, labelFace.lfHeight);
+  ::InvalidateRect(list, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage picture = JxReadWindowPixels(list, true);
+  // The first text pixel of a band, in the list's text colour.
+  auto firstInk = [&](int top, int bottom) {
+    for (int x = 0; x < picture.width() / 4; ++x)
+      for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
+        const QColor c = picture.pixelColor(x, y);
+        if (std::abs(c.red() - 224) + std::abs(c.green() - 228) + std::abs(c.blue() - 236) < 90) return x;
+      }
+    return -1;
+  };
+  RECT header = view->GetHeaderWindowRect();
+  ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&header), 2);
+  ASSERT_GT(header.bottom, header.top);
+  // The second row: the first is selected and writes in the selection's colour.
+  RECT row{};
+  ASSERT_TRUE(view->GetItemRect(view->GetNextItem(view->GetFirstItem()), &row));
+  const int title = firstInk(header.top + 2, header.bottom - 2), channel = firstInk(row.top, row.bottom);
+  ASSERT_GE(title, 0);
+  ASSERT_GE(channel, 0);
+  EXPECT_NEAR(channel, title, 1) << "the channel's text at " << channel << ", the header's title at " << title;
+}
