@@ -46,9 +46,25 @@ std::string OutputFolder() {
   return folder && *folder ? folder : (std::filesystem::temp_directory_path() / "jx-shots").string();
 }
 
+QImage ShownPixels(HWND window) {
+  QImage picture = JxReadWindowPixels(window, false);
+  if (picture.isNull() || GetAncestor(window, GA_ROOT) != window) return picture;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(window, region) != ERROR) {
+    // The desktop cuts a shaped window to its region; what lies outside it
+    // shows the windows beneath.
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (!PtInRegion(region, x, y)) picture.setPixel(x, y, 0);
+  }
+  DeleteObject(region);
+  return picture;
+}
+
 void ShotRun::Grab(HWND window, const std::string& suffix) {
   JxPumpMessages();
-  QImage picture = JxReadWindowPixels(window, false);
+  QImage picture = ShownPixels(window);
   ASSERT_FALSE(picture.isNull()) << current_;
   const std::string name = current_ + suffix;
   ASSERT_TRUE(picture.save(QString::fromStdString(folder_ + "/" + name + ".png"), "PNG")) << name;
@@ -192,7 +208,7 @@ TEST_F(Shots, EveryWindowAndDialog) {
 }
 
 QImage WindowWithPopups(HWND window, std::initializer_list<HWND> popups) {
-  QImage picture = JxReadWindowPixels(window);
+  QImage picture = ShownPixels(window);
   RECT windowRect{};
   ::GetWindowRect(window, &windowRect);
   QPainter painter(&picture);
@@ -200,7 +216,7 @@ QImage WindowWithPopups(HWND window, std::initializer_list<HWND> popups) {
     if (!over || !::IsWindowVisible(over)) continue;
     RECT r{};
     ::GetWindowRect(over, &r);
-    painter.drawImage(r.left - windowRect.left, r.top - windowRect.top, JxReadWindowPixels(over));
+    painter.drawImage(r.left - windowRect.left, r.top - windowRect.top, ShownPixels(over));
   }
   painter.end();
   return picture;

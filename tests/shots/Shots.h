@@ -178,6 +178,10 @@ class ShotRun {
   std::vector<Taken> taken_;
 };
 
+// A window's picture as the desktop shows it: a top-level window with a
+// region is transparent outside it.
+QImage ShownPixels(HWND window);
+
 // The window's picture with the pop-up windows drawn over it where they
 // show (a panel or a tip that stands outside the window).
 QImage WindowWithPopups(HWND window, std::initializer_list<HWND> popups);
