@@ -3,6 +3,7 @@
 #include "app/document/CBex4Doc.h"
 #include "app/document/FileOpening.h"
 #include "app/document/MovieRecovery.h"
+#include "app/document/commands/FeatureForwards.h"
 #include "app/frame/CMainFrame.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -37,6 +38,10 @@ BOOL CancelModalDialog(HWND hwnd, LPARAM) {
 }  // namespace
 
 void CBex4App::OnOpenFile() { OpenFileFromDialog(); }
+
+// The settings feature opens the dialog as the document's command does; with
+// no movie it has none to stop.
+void CBex4App::OnProgramSettings() { features::Run(FeatureArea::Settings, kCommandProgramSettings, nullptr); }
 
 void CBex4App::EndOnSignalAfterModalLoops(int signal) {
   if (m_endSignalWaiting || m_endedOnSignal) return;

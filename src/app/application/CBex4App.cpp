@@ -144,6 +144,7 @@ bool FileExists(const std::string& path) {
 BEGIN_MESSAGE_MAP(CBex4App, CWinApp)
   ON_COMMAND(kCommandAppAbout, OnAppAbout)
   ON_COMMAND(kCommandFileOpen, OnOpenFile)
+  ON_COMMAND(kCommandProgramSettings, OnProgramSettings)
   ON_COMMAND_EX_RANGE(kFirstRecentFileId, kLastRecentFileId, OnOpenRecent)
 END_MESSAGE_MAP()
 

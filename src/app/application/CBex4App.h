@@ -45,6 +45,8 @@ constexpr UINT kMainFrameResource = 128;
 // The about command.
 constexpr UINT kCommandAppAbout = 57664;
 constexpr UINT kCommandFileOpen = 57601;
+// File > Program settings...: also when no movie window is open.
+constexpr UINT kCommandProgramSettings = 32980;
 
 class CBex4App : public CWinApp, public CProgramSettingsStore {
  public:
@@ -92,6 +94,8 @@ class CBex4App : public CWinApp, public CProgramSettingsStore {
   // File > Open: a movie or backup opens in its window, a media file joins
   // the active movie; a file that cannot be opened is said so.
   void OnOpenFile();
+  // The program settings, on their first page, with no movie window needed.
+  void OnProgramSettings();
   // SIGTERM or SIGINT: the program ends as its Exit command ends it, asking
   // nothing; changed movies keep their automatic backup for the next start.
   void EndOnSignal(int signal);

@@ -29,7 +29,8 @@
 namespace walktest {
 
 // Whether the main window's command update enables the command, as a menu
-// item or a transport button asks for it.
+// item or a transport button asks for it: a command nobody updates is lit
+// where someone handles it.
 inline bool CommandEnabled(CWnd* mainWindow, UINT id) {
   struct Probe : CCmdUI {
     bool enabled = false;
@@ -39,7 +40,7 @@ inline bool CommandEnabled(CWnd* mainWindow, UINT id) {
     void SetText(LPCTSTR) override {}
   } probe;
   probe.m_nID = id;
-  probe.DoUpdate(mainWindow, FALSE);
+  probe.DoUpdate(mainWindow, TRUE);
   return probe.enabled;
 }
 
