@@ -89,7 +89,9 @@ HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFr
   } else {
     if (format.fourcc == JX_FOURCC_YV12) subtype = &MEDIASUBTYPE_YV12;
     else if (format.fourcc == JX_FOURCC_YUY2) subtype = &MEDIASUBTYPE_YUY2;
-    pitch = format.pitchWidth;
+    // The working format counts its line in pixels, the reader its rows in
+    // bytes: two a pixel in YUY2, the luma plane's one in YV12.
+    pitch = format.fourcc == JX_FOURCC_YUY2 ? format.pitchWidth * 2 : format.pitchWidth;
   }
   const DWORD start = timeGetTime();
   // The recorder's picture analysis takes the frames read while its window

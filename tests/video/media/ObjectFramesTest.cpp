@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -443,6 +444,47 @@ TEST_F(FrameCoverage, WorkingFormatAgainstTheReadersFrames) {
   EXPECT_EQ(GetMediaProjectFrame(media, 100, nullptr, 0, 0, false, "test", __LINE__), E_POINTER);
   ProjektInfo* without = MediaWithReader(nullptr);
   EXPECT_EQ(GetMediaProjectFrame(without, 100, &frame, 0, 0, false, "test", __LINE__), E_INVALIDARG);
+}
+
+// The playback mode's working format gives its line in pixels; a clip of
+// that size is read in it, each row that many pixels of two bytes apart.
+TEST_F(FrameCoverage, AClipOfTheWorkingFormatsSizeIsReadInYuy2AtItsLineWidth) {
+  static MediaWorkingFormat format;
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) {
+    links.getWorkingFormat = [](MediaWorkingFormat* out) {
+      *out = format;
+      return true;
+    };
+    links.resetWorkingFormat = [] { format = MediaWorkingFormat{}; };
+  });
+  const std::string clip = mediatest::ClipPath();
+  ASSERT_FALSE(clip.empty());
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  ProjektInfo* media = OpenMediaFileProject(clip.c_str(), movie, 0, 0, nullptr);
+  ASSERT_NE(media, nullptr);
+  projekts_.push_back(media);
+  ASSERT_EQ(media->pi_Res[0], mediatest::kClipWidth);
+  IJXVideoFrame* packed = nullptr;
+  ASSERT_EQ(GetProjectReader(media)->GetFrame(JX_SEEK_MS, 500, &MEDIASUBTYPE_YUY2, 0, &packed), S_OK);
+  const size_t row = 2 * mediatest::kClipWidth;
+  const BYTE* expected = packed->GetColorBits();
+  for (LONG line : {LONG{mediatest::kClipWidth}, LONG{mediatest::kClipWidth + 32}}) {
+    SCOPED_TRACE("line of " + std::to_string(line) + " pixels");
+    format = MediaWorkingFormat{mediatest::kClipWidth, mediatest::kClipHeight, line, JX_FOURCC_YUY2, 16};
+    IJXVideoFrame* frame = nullptr;
+    ASSERT_EQ(GetMediaProjectFrame(media, 500, &frame, 0, 0, false, "test", __LINE__), S_OK);
+    ASSERT_NE(frame, nullptr);
+    const BITMAPINFOHEADER* header = frame->GetColorLpbi();
+    EXPECT_EQ(header->biCompression, JX_FOURCC_YUY2);
+    EXPECT_EQ(header->biSizeImage, static_cast<DWORD>(2 * line * mediatest::kClipHeight));
+    EXPECT_EQ(format.fourcc, JX_FOURCC_YUY2) << "the working format stands";
+    for (int y = 0; y < mediatest::kClipHeight; ++y)
+      ASSERT_EQ(0, std::memcmp(frame->GetColorBits() + static_cast<size_t>(2 * line) * y, expected + row * y, row))
+          << "row " << y;
+    frame->Release();
+  }
+  packed->Release();
 }
 
 // As the program installs them: the working format is the render core's,
