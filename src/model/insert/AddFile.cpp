@@ -439,7 +439,9 @@ PlayListEntry* AddFileToArrangement(const char* path, const char* tempoReference
   if (!object) return nullptr;
   if (endOverride > 0) object->ple_EndZeit = object->ple_TempEndZeit = endOverride;
   AddFileSplitPartners(path, object, projekt, insertOptions, objectStateFlags);
-  if (!(flags & ADD_NO_DISC_FILL)) {
+  // The information bar measures the disc again for a file the active movie
+  // took; a preview's or a helper project's objects are on no disc.
+  if (!(flags & ADD_NO_DISC_FILL) && projekt == shell::GetActiveProjekt()) {
     if (auto measure = GetInsertServices().updateDiscFillLevel) measure();
   }
 

@@ -15,6 +15,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/PlaybackServices.h"
+#include "model/records/ProjektFunctions.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "arranger/view/ViewShellServices.h"
@@ -83,10 +84,12 @@ void FollowPlaybackEvent(ProjektInfo* project, int32_t event) {
 // laid in, a title changed): once the edit is done, with its views drawn and
 // its undo step made, the monitor shows the frame that is now at the play
 // cursor. While the movie plays the display thread shows its frames, and a
-// file preview keeps the monitor for itself.
+// file preview keeps the monitor for itself. A count put back to nought (a
+// save, an automatic backup, a load) changed no picture.
 void FollowMovieEdit(ProjektInfo* movie) {
   CGraphics* monitor = GetVideoMonitor();
   if (!movie || !monitor || movie != shell::GetActiveProjekt()) return;
+  if (GetProjektChangeCount(movie) == 0) return;
   if (PlaybackIsPlaying || IsFilePreviewActive()) return;
   monitor->ShowPlayPositionSoon();
 }
