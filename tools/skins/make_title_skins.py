@@ -214,6 +214,10 @@ preset = 0, 0, 179, 26
 presetBorder = 50, 0, 30, 0
 presetExp = 0, 26, 179, 52
 presetExpBorder = 50, 0, 30, 0
+presetBkg = 120, 52, 137, 172
+presetBkgBorder = 0, 25, 0, 28
+presetVFader = 140, 52, 157, 92
+presetVFaderBorder = 0, 4, 0, 4
 faderTop = 25
 faderBottom = 28
 """
@@ -221,7 +225,8 @@ faderBottom = 28
 
 def preset_bars():
     """The template browser's group bars: closed (a plus) and opened (a
-    minus), 179 x 26 each, one above the other."""
+    minus), 179 x 26 each, one above the other; beside them below, the
+    fader's ground and its thumb."""
     p = Picture(180, 172, (42, 48, 58))
     for top, upper, lower in ((0, (74, 84, 100), (50, 58, 70)), (26, (104, 116, 136), (70, 80, 98))):
         p.gradient(0, top, 179, top + 26, upper, lower)
@@ -229,7 +234,35 @@ def preset_bars():
         p.fill(14, top + 12, 24, top + 14, (240, 200, 110))
         if top == 0:
             p.fill(18, top + 8, 20, top + 18, (240, 200, 110))
+    fader_ground(p, 120, 52)
+    fader_thumb(p, 140, 52)
     return p
+
+
+ARROW = (240, 200, 110)
+
+
+def fader_ground(p, left, top):
+    """The fader's ground, 17 x 120: a raised up arrow end 25 high, a sunken
+    track and a raised down arrow end 28 high (the ends stay unstretched)."""
+    right, bottom = left + 17, top + 120
+    p.fill(left, top, right, bottom, (30, 34, 42))
+    p.frame(left + 3, top + 25, right - 3, bottom - 28, (20, 22, 28), (70, 78, 92))
+    for end_top, end_bottom, up in ((top, top + 25, True), (bottom - 28, bottom, False)):
+        p.gradient(left, end_top, right, end_bottom, (74, 84, 100), (50, 58, 70))
+        p.frame(left, end_top, right, end_bottom, (130, 140, 160), (24, 28, 36))
+        middle = (end_top + end_bottom) // 2
+        for k in range(4):
+            y = middle - 2 + k if up else middle + 1 - k
+            p.fill(left + 8 - k, y, left + 9 + k, y + 1, ARROW)
+
+
+def fader_thumb(p, left, top):
+    """The fader's thumb, 17 x 40: a raised cap with a grip line."""
+    right, bottom = left + 17, top + 40
+    p.gradient(left, top, right, bottom, (104, 116, 136), (70, 80, 98))
+    p.frame(left, top, right, bottom, (150, 160, 180), (24, 28, 36))
+    p.fill(left + 4, top + 19, right - 4, top + 21, ARROW)
 
 
 def write_file(name, text):

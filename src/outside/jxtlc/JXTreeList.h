@@ -330,6 +330,10 @@ class CJXTreeListBaseV1_13 : public CJXTreeListBaseV1_6 {
   virtual void SetScrollBarFlags(int horizontal, int extended, DWORD add, DWORD remove) = 0;
   virtual void SetForegroundCorners(const SIZE* corners) = 0;
   virtual void SetItemDrawnArea(HJXTLITEM item, const RECT* rect) = 0;
+  // The owner's pictures of the vertical bar the control draws, kept by the
+  // owner: part 0 its ground (drawn over the bar's column with its arrows),
+  // part 1 its thumb (stretched over the thumb); null gives the plain look.
+  virtual void SetBitmap(int part, HBITMAP bitmap) = 0;
 };
 
 // The control's notifications as calls instead of messages: one handler per

@@ -45,6 +45,17 @@ void Fill(HDC dc, const RECT& r, COLORREF c) {
   DeleteObject(b);
 }
 
+// A picture over a rectangle, stretched where their sizes differ.
+void DrawPicture(HDC dc, HBITMAP picture, const RECT& r) {
+  BITMAP bm{};
+  if (!picture || !GetObject(picture, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || Empty(r)) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, picture);
+  StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
 }  // namespace
 
 JXTreeListCtrl::JXTreeListCtrl() = default;
@@ -873,6 +884,12 @@ void JXTreeListCtrl::SetItemDrawnArea(HJXTLITEM item, const RECT* rect) {
   if (n && rect) n->drawn = *rect;
 }
 
+void JXTreeListCtrl::SetBitmap(int part, HBITMAP bitmap) {
+  if (part != 0 && part != 1) return;
+  m_bitmaps[part] = bitmap;
+  Invalidate();
+}
+
 void JXTreeListCtrl::SendDragRecord(WPARAM code, POINT client, bool held) {
   POINT screen = client;
   ClientToScreen(m_hwnd, &screen);
@@ -996,11 +1013,28 @@ void JXTreeListCtrl::PaintScrollParts(HDC dc) {
   // Where the owner paints the buttons and tracks, the thumbs stand on its pictures.
   const bool ownerFace = (m_exStyle & JXTLXS_OWNERSCROLLFACE) != 0;
   bool shown[2] = {false, false};  // horizontal, vertical
+  // The vertical bar in the owner's pictures: its ground over the whole
+  // column, arrows and track, and its thumb.
+  bool pictured = false;
   for (int vertical = 1; vertical >= 0; --vertical) {
     if (m_bars[vertical] || !BarShown(vertical != 0)) continue;
     shown[vertical] = true;
-    if (!ownerFace) Fill(dc, ClientPart(vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL), track);
     const RECT t = ThumbRect(vertical != 0);
+    if (vertical && m_bitmaps[0] && !ownerFace) {
+      RECT column = ClientPart(JXTLP_VSCROLL);
+      for (int part : {JXTLP_BUTTONUP, JXTLP_BUTTONDOWN}) {
+        const RECT button = ClientPart(part);
+        if (!Empty(button)) UnionRect(&column, &column, &button);
+      }
+      DrawPicture(dc, m_bitmaps[0], column);
+      if (!Empty(t)) {
+        if (m_bitmaps[1]) DrawPicture(dc, m_bitmaps[1], t);
+        else Fill(dc, t, thumb);
+      }
+      pictured = true;
+      continue;
+    }
+    if (!ownerFace) Fill(dc, ClientPart(vertical ? JXTLP_VSCROLL : JXTLP_HSCROLL), track);
     if (!Empty(t)) Fill(dc, t, thumb);
   }
   if (ownerFace) return;
@@ -1011,6 +1045,7 @@ void JXTreeListCtrl::PaintScrollParts(HDC dc) {
     RECT r = ClientPart(b);
     if (Empty(r)) continue;
     const bool vertical = b == JXTLP_BUTTONUP || b == JXTLP_BUTTONDOWN;
+    if (vertical && pictured) continue;
     // Buttons of a bar hidden while nothing scrolls hide with it.
     if ((m_exStyle & JXTLXS_AUTOSCROLLBARS) && !shown[vertical ? 1 : 0]) continue;
     Fill(dc, r, track);

@@ -81,6 +81,7 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   void SetScrollBarFlags(int horizontal, int extended, DWORD add, DWORD remove) override;
   void SetForegroundCorners(const SIZE* corners) override;
   void SetItemDrawnArea(HJXTLITEM item, const RECT* rect) override;
+  void SetBitmap(int part, HBITMAP bitmap) override;
 
   // Read by tests and the header object.
   int GetScrollY() const { return m_scrollY; }
@@ -214,6 +215,7 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   // draws that bar itself.
   HWND m_bars[2] = {nullptr, nullptr};
   bool m_syncingBars = false;
+  HBITMAP m_bitmaps[2] = {nullptr, nullptr};  // the vertical bar's ground and thumb
   int m_dragOffset = 0;
 
   HWND m_edit = nullptr;

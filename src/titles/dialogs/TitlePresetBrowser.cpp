@@ -218,6 +218,10 @@ TitlePresetMetrics ReadTitlePresetMetrics(CJXIniFileReader* skin) {
   border("presetBorder", &m.presetBorder);
   part("presetExp", &m.presetExp);
   border("presetExpBorder", &m.presetExpBorder);
+  part("presetVFader", &m.presetVFader);
+  border("presetVFaderBorder", &m.presetVFaderBorder);
+  part("presetBkg", &m.presetBkg);
+  border("presetBkgBorder", &m.presetBkgBorder);
   const int top = ReadIntFromIni(skin, kControl, "faderTop", m.faderTop);
   if (top >= 0 && top <= 200) m.faderTop = top;
   const int bottom = ReadIntFromIni(skin, kControl, "faderBottom", m.faderBottom);
@@ -251,6 +255,7 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
   v->SetStyle(0x811144 | JXTLS_VARIABLEHEIGHT | JXTLS_VSCROLL);
   v->SetNotifyWindow(kNotifyMessage, editor->GetSafeHwnd());
   v->SetBkColor(kListGround);
+  SIZE fader{0, 0};
   if (CWnd* area = editor->GetDlgItem(areaId)) {
     RECT r{};
     ::GetWindowRect(area->GetSafeHwnd(), &r);
@@ -269,6 +274,7 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
       const RECT track{list.right, up.bottom, r.right, down.top};
       v->SetPartRect(JXTLP_VSCROLL, &track);
       m_nBarWidth = r.right - r.left - m_Metrics.faderWidth - 8;
+      fader = SIZE{m_Metrics.faderWidth, r.bottom - r.top};
     }
   }
   // The group bars from the skin's bitmap, when it names one that holds them.
@@ -284,6 +290,31 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
         auto bar = std::make_unique<CJX_DIB>();
         if (bar->CreateFromRect(&whole, parts[i])) m_Bars[i] = std::move(bar);
       }
+      // The ground at the fader's size, its borders (the arrows) kept; the
+      // thumb at its own, the control stretches it over the thumb.
+      const RECT* faders[2] = {&m_Metrics.presetBkg, &m_Metrics.presetVFader};
+      const RECT* borders[2] = {&m_Metrics.presetBkgBorder, &m_Metrics.presetVFaderBorder};
+      for (int i = 0; i < 2; ++i) {
+        const RECT& from = *faders[i];
+        if (from.right > whole.GetWidth() || from.bottom > whole.GetHeight()) continue;
+        CJX_DIB piece;
+        if (!piece.CreateFromRect(&whole, faders[i])) continue;
+        const SIZE size = i == 0 ? fader : SIZE{piece.GetWidth(), piece.GetHeight()};
+        if (size.cx <= 0 || size.cy <= 0) continue;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP made = CreateCompatibleBitmap(screen, size.cx, size.cy);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(memory, made);
+        const RECT to{0, 0, size.cx, size.cy};
+        const RECT source{0, 0, piece.GetWidth(), piece.GetHeight()};
+        piece.DrawEx(CDC::FromHandle(memory), &to, &source, borders[i], JXDIB_IMG_STRETCH, nullptr, nullptr,
+                     JXDIB_NO_COLOR);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        m_hFaderBitmaps[i] = made;
+        v->SetBitmap(i, made);
+      }
     }
   }
   ::ShowWindow(control->GetSafeHwnd(), SW_SHOW);
@@ -292,8 +323,16 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
 
 void TitlePresetBrowser::Destroy() {
   if (m_pControl) {
-    if (auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl)) v->DeleteAllItems();
+    if (auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(m_pControl)) {
+      v->DeleteAllItems();
+      v->SetBitmap(0, nullptr);
+      v->SetBitmap(1, nullptr);
+    }
     if (m_pDestroy) reinterpret_cast<PFN_DestroyJXTreeListCtrl>(m_pDestroy)(m_pControl);
+  }
+  for (HBITMAP& bitmap : m_hFaderBitmaps) {
+    if (bitmap) DeleteObject(bitmap);
+    bitmap = nullptr;
   }
   m_pControl = nullptr;
   m_pDestroy = nullptr;

@@ -60,6 +60,11 @@ struct TitlePresetMetrics {
   RECT presetBorder{50, 0, 30, 0};
   RECT presetExp{0, 26, 179, 52};
   RECT presetExpBorder{50, 0, 30, 0};
+  // The fader's thumb and its ground (arrows and track) from the same bitmap.
+  RECT presetVFader{120, 52, 180, 172};
+  RECT presetVFaderBorder{10, 31, 20, 32};
+  RECT presetBkg{120, 52, 180, 172};
+  RECT presetBkgBorder{10, 31, 20, 32};
 };
 // The metrics a title editor skin gives, each key that is absent keeping its
 // default: "jxtlc_preset_heightgroup", "..._heighttitle", "..._vfaderwidth",
@@ -115,6 +120,9 @@ class TitlePresetBrowser {
   // bitmap (null without one), and the bars' width.
   std::unique_ptr<CJX_DIB> m_Bars[2];
   int m_nBarWidth = 0;
+  // The fader's ground at the fader's size and its thumb, given to the
+  // control (parts 0 and 1), which draws them while they live.
+  HBITMAP m_hFaderBitmaps[2] = {nullptr, nullptr};
   CJXTreeListBase* m_pControl = nullptr;
   void* m_hLibrary = nullptr;
   void* m_pDestroy = nullptr;

@@ -353,6 +353,52 @@ TEST_F(TitlePresetBrowserTest, AGroupRowShowsTheSkinsBarOfItsState) {
   EXPECT_NE(closedPixel, openedPixel);
 }
 
+// A list longer than its area scrolls on the skin's fader: its arrow ends
+// stand in the skin picture's pixels and its thumb carries the picture's grip.
+TEST_F(TitlePresetBrowserTest, TheFaderWearsTheSkinsPicturesOfItsArrowEndsAndThumb) {
+  for (int i = 0; i < 14; ++i)
+    Write("Many/t" + std::to_string(i) + ".tfx", TemplateBytes("Many: Title " + std::to_string(i)));
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie, 0, 48000);
+  SetText(title, "Hello");
+  TitlePresetMetrics metrics;
+  QImage image;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    metrics = editor.m_pPresets->Metrics();
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    for (HJXTLITEM group = v->GetChildItem(JXTLI_ROOT); group; group = v->GetNextSiblingItem(group))
+      v->Expand(group, 2, FALSE);
+    ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(v->GetSafeHwnd());
+    image = JxReadWindowPixels(v->GetSafeHwnd(), true);
+    Click(&editor, IDCANCEL);
+  });
+  OpenTitleEditor(&title, movie);
+  ASSERT_FALSE(image.isNull());
+  ASSERT_FALSE(metrics.barBitmap.empty());
+  char path[1024] = {};
+  GetPathInProgramFolder(path, ("Bitmaps/jxgui.4.0/" + metrics.barBitmap).c_str(), sizeof path);
+  const QImage skin(QString::fromUtf8(path));
+  ASSERT_FALSE(skin.isNull()) << path;
+  const int left = image.width() - metrics.faderWidth, height = image.height();
+  const RECT& ground = metrics.presetBkg;
+  // The ends keep the picture's pixels; the thumb is stretched over its place.
+  for (int x : {1, 8, 14})
+    for (int y : {3, 12, 20}) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      EXPECT_EQ(image.pixel(left + x, y) & 0xFFFFFF, skin.pixel(ground.left + x, ground.top + y) & 0xFFFFFF);
+      EXPECT_EQ(image.pixel(left + x, height - 1 - y) & 0xFFFFFF,
+                skin.pixel(ground.left + x, ground.bottom - 1 - y) & 0xFFFFFF);
+    }
+  const RECT& thumb = metrics.presetVFader;
+  const QRgb grip = skin.pixel((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2) & 0xFFFFFF;
+  int gripRows = 0;
+  for (int y = metrics.faderTop; y < height - metrics.faderBottom; ++y)
+    if ((image.pixel(left + metrics.faderWidth / 2, y) & 0xFFFFFF) == grip) ++gripRows;
+  EXPECT_GT(gripRows, 0) << "the thumb shows the picture's grip";
+}
+
 }  // namespace
 
 // An opened group's template names read as names a person can choose: their
