@@ -437,8 +437,9 @@ class Scenario:
             raise Failed("no monitor picture (CGraphicsPreviewMonitor) among the windows")
         return m
 
-    def settle(self, rect, name, timeout=30):
-        """Waits until the rectangle's picture stays the same over two looks; answers it."""
+    def settle(self, rect, name, timeout=30, interval=0.3):
+        """Waits until the rectangle's picture stays the same over two looks `interval` seconds apart; answers
+        it."""
         state = {"last": None, "n": 0}
 
         def steady():
@@ -448,7 +449,7 @@ class Scenario:
             state["last"] = now
             return now if same else None
         try:
-            return wait_for("the picture of {} to settle".format(name), steady, timeout, 0.3)
+            return wait_for("the picture of {} to settle".format(name), steady, timeout, interval)
         except Failed:
             return state["last"]
 
@@ -1300,6 +1301,12 @@ class Scenario:
         seen.append("made again to be saved [{}]".format(self.shot("07-title-5-kept")))
         return " | ".join(seen)
 
+    def title_preview_settled(self):
+        """The title editor draws its text on the monitor half a second after the last key: waits until the
+        monitor's picture holds still over longer than that, so a picture shows the editor and its preview
+        alike."""
+        self.settle(self.monitor().rect, "title-preview", 10, 0.7)
+
     def open_title_editor(self, t, seen, shot):
         """Ctrl+T on the HD clip: answers the timeline's picture before, the editor, its text field and its
         OK and Cancel buttons (None where it has none)."""
@@ -1335,6 +1342,7 @@ class Scenario:
         except Failed:
             raise Failed("the typed text is not seen in the editor [{}]".format(self.shot(
                 "07-title-{}-typed".format(shot + 1))))
+        self.title_preview_settled()
         seen.append("typed [{}]".format(self.shot("07-title-{}-typed".format(shot + 1))))
         self.d.click(*ok.centre())
         try:
@@ -1395,6 +1403,7 @@ class Scenario:
                            None)
                 raise Failed("after {} the field holds {!r}, not {!r} [{}] | {}".format(
                     after, now, text, self.shot(shot), " | ".join(seen)))
+            self.title_preview_settled()
             return self.settle(field.rect, shot)
 
         def on_clipboard(text, after, shot):
