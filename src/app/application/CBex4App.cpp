@@ -115,7 +115,7 @@ class LayoutStartupGuard {
   ~LayoutStartupGuard() {
     if (app_->m_layoutManager) app_->m_layoutManager->ModifyStateFlags(0, kLayoutStartupFlags);
   }
-  static constexpr uint32_t kLayoutStartupFlags = 4 | 8;
+  static constexpr uint32_t kLayoutStartupFlags = kLayoutStateStarting;
 
  private:
   CBex4App* app_;

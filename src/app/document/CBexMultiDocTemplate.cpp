@@ -120,9 +120,8 @@ namespace {
 // While the program starts, its layouts show no window and the disc is not
 // made yet.
 bool StartShowsNoWindows() {
-  constexpr uint32_t kLayoutsShowNothing = 4 | 8;
   const CLayoutWndManager* layouts = GetLayoutWndManager();
-  return layouts && (layouts->GetStateFlags() & kLayoutsShowNothing) == kLayoutsShowNothing;
+  return layouts && (layouts->GetStateFlags() & kLayoutStateStarting) == kLayoutStateStarting;
 }
 
 }  // namespace
