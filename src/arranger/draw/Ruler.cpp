@@ -12,6 +12,7 @@
 #include "arranger/draw/TrackDecorations.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/DrawModeTable.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/text/TimeFormat.h"
 #include "model/records/ProjektFunctions.h"
@@ -62,9 +63,6 @@ uint32_t DrawModeBits(const ProjektInfo* projekt) {
   const int32_t mode = projekt->pi_DrawMode;
   return mode >= 0 && mode < 4 ? ProgramSettings.DrawModes[mode].flags : 0;
 }
-// Draw modes whose grid lines stand at least a clip's thumbnail apart.
-constexpr uint32_t kDrawModeThumbnailGrid = 0x2000;
-constexpr int32_t kThumbnailTitleBand = 12;
 constexpr uint32_t kThumbnailWholeHeight = 0x100;
 
 struct SkinGeometry {
@@ -163,7 +161,7 @@ void ComputeGridStep(HDC dc, const ProjektInfo* projekt, const SampleInfoView* c
     double minimum = PixelLengthToSamples(content, pixels);
     // The timeline's lines stand at least a clip's thumbnail apart, so no
     // thumbnail has more than one line through it.
-    if (DrawModeBits(projekt) & kDrawModeThumbnailGrid)
+    if (DrawModeBits(projekt) & DM_TIMELINE_VOVOR)
       minimum = std::max(minimum, GetMaxThumbnailWidthInSamples(const_cast<ProjektInfo*>(projekt), content, 0));
     p = ChooseGridStep(projekt, minimum, &i);
     if (p <= 0) p = 1;
@@ -339,7 +337,7 @@ int32_t GetThumbnailWidth(PlayListEntry* object, const SampleInfoView* record, u
   if (!object || !record || !object->ple_SourceProjekt || !object->ple_SourceSample ||
       !(object->ple_SourceSample->si_Kind & SF_VIDEO))
     return 0;
-  const int32_t height = record->siv_Height - ((flags & kThumbnailWholeHeight) ? 0 : kThumbnailTitleBand);
+  const int32_t height = record->siv_Height - ((flags & kThumbnailWholeHeight) ? 0 : kTitleBandHeight);
   if (height <= 0) return 0;
   return RoundDoubleToInt(height * GetPLEDisplayAspectRatio(object), 0.5) + 1;
 }
