@@ -127,8 +127,8 @@ TEST_F(DrawTest, TheTimelinesGridLinesStandAtLeastAClipsThumbnailApart) {
   media->pi_AspectRatio = 4.0;  // a 4 : 1 picture, 48 pixels high under the title band
   clip->ple_OrigWidth = 400;
   clip->ple_OrigHeight = 100;
-  const int32_t thumbnail = GetThumbnailWidth(clip, &Track(movie, 0)->si_View[0], 0);
-  ASSERT_GT(thumbnail, 150);
+  const int32_t thumbnail = 48 * 4 + 1;  // the picture's width and the pixel between thumbnails
+  ASSERT_EQ(thumbnail, GetThumbnailWidth(clip, &Track(movie, 0)->si_View[0], 0));
   ProgramSettings.DrawModes[0].flags = 0x2055;
   ProgramSettings.DrawModes[2].flags = 0x10055;
   struct Case {
