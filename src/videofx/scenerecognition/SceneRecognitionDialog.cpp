@@ -21,6 +21,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 #include "records/Ranges.h"
+#include "video/geometry/AspectRatio.h"
 
 namespace {
 
@@ -180,7 +181,10 @@ BOOL CSceneRecognitionDialog::OnInitDialog() {
 double CSceneRecognitionDialog::PictureAspectRatio() const {
   ProjektInfo* media = m_pObject ? m_pObject->ple_SourceProjekt : nullptr;
   if (!media) return 0;
-  if (media->pi_AspectRatio >= 0.1 && media->pi_AspectRatio <= 10) return media->pi_AspectRatio;
+  // The media's display aspect, which its reader tells when it is not yet
+  // known; the stored pixels' shape only when that is missing or senseless.
+  const double display = GetProjectAspectRatio(media);
+  if (display >= 0.1 && display <= 10) return display;
   const ProjectTimeInfo time = GetProjektTimeInfo(media);
   const int64_t ms = static_cast<int64_t>(ProjectSamplesToMs(&time, m_nRangeFrom) + 1);
   IJXVideoFrame* frame = nullptr;

@@ -29,9 +29,10 @@ struct Stretch {
 };
 
 // A 160 × 120, 25 frames per second recording of the stretches one after
-// the other, every frame a key frame so that any frame reads alone.
+// the other, every frame a key frame so that any frame reads alone; `shape`
+// (such as ",setdar=16/9") follows each stretch's filters.
 inline std::string Recording(const std::string& name, const std::vector<Stretch>& stretches, int width = 160,
-                             int height = 120) {
+                             int height = 120, const std::string& shape = "") {
   std::string graph;
   std::string inputs;
   for (size_t i = 0; i < stretches.size(); ++i) {
@@ -40,7 +41,7 @@ inline std::string Recording(const std::string& name, const std::vector<Stretch>
     std::string source = s.source;
     std::string options = (source.find('=') == std::string::npos ? "=" : ":") + std::string("size=") + size +
                           ":rate=" + std::to_string(kFps);
-    graph += source + options + ",trim=end_frame=" + std::to_string(s.frames) + ",setpts=PTS-STARTPTS,format=yuv420p[s" +
+    graph += source + options + ",trim=end_frame=" + std::to_string(s.frames) + ",setpts=PTS-STARTPTS,format=yuv420p" + shape + "[s" +
              std::to_string(i) + "];";
     inputs += "[s" + std::to_string(i) + "]";
   }

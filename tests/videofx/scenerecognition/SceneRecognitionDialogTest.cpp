@@ -139,18 +139,24 @@ TEST_F(SceneDialog, StartListsTheScenesAndTheMonitorsShowTheChosenCut) {
 // Each monitor is a box of 180 × 144 on its frame's centre, and the picture
 // keeps its shape inside it: a wide one fills the box's width, a narrow one
 // its height. The media's own ratio counts while it is sensible, else the
-// frame's (this recording's 160 × 120).
+// frame's (this recording's 160 × 120). A 720 × 576 recording made for a
+// wide screen shows wide, though its stored pixels are nearly square.
 TEST_F(SceneDialog, EachMonitorShowsThePictureInItsOwnShapeOnItsFramesCentre) {
+  ProjektInfo* wide = OpenRecording(analysistest::Recording("wide.avi", {{"testsrc2", 10}}, 720, 576, ",setdar=16/9"));
+  ASSERT_NE(wide, nullptr);
+  PlayListEntry* wideObject = Show(wide, 200 * kSamplesPerFrame, 0, 10 * kSamplesPerFrame, "Wide.avi");
   struct Case {
-    double ratio;
+    PlayListEntry* object;
+    double ratio;  // the media's, 0 while its reader has not told it
     int width, height;
   };
-  const Case cases[] = {{4.0 / 3, 180, 136}, {16.0 / 9, 180, 102}, {1.25, 180, 144}, {1.0, 144, 144},
-                        {0.75, 108, 144},    {0.0, 180, 136},      {20.0, 180, 136}};
+  const Case cases[] = {{object_, 4.0 / 3, 180, 136}, {object_, 16.0 / 9, 180, 102}, {object_, 1.25, 180, 144},
+                        {object_, 1.0, 144, 144},     {object_, 0.75, 108, 144},    {object_, 0.0, 180, 136},
+                        {object_, 20.0, 180, 136},    {wideObject, 0.0, 180, 102}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.ratio);
-    media_->pi_AspectRatio = c.ratio;
-    SceneProbe dialog(object_);
+    SCOPED_TRACE(::testing::Message() << c.object->ple_Name << " " << c.ratio);
+    c.object->ple_SourceProjekt->pi_AspectRatio = c.ratio;
+    SceneProbe dialog(c.object);
     ASSERT_TRUE(dialog.Open());
     for (int i = 0; i < 2; ++i) {
       RECT frame{};
