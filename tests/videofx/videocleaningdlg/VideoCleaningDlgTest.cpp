@@ -650,9 +650,14 @@ void ExpectTheBrightnessPageLeavesTheFrameLineWhole(CleaningProbe& dialog) {
   JxPumpMessages();
   ASSERT_TRUE(dialog.BrightnessPage().IsWindowVisible());
   const std::vector<int> brightness = FrameLineRows(dialog.GetSafeHwnd(), tabs, &top);
+  // A frame line runs across the tab control; the light bottom edge of a
+  // skinned list box, of the same colour, is shorter.
+  RECT r{};
+  ::GetWindowRect(tabs, &r);
+  const int across = (r.right - r.left) * 9 / 10;
   int lines = 0;
   for (size_t i = 0; i < colours.size(); ++i)
-    if (colours[i] > 200) {
+    if (colours[i] > across) {
       ++lines;
       EXPECT_GE(brightness[i], colours[i] * 9 / 10) << "the frame line in row " << top + static_cast<int>(i);
     }

@@ -23,6 +23,26 @@ RECT RectInParentOf(HWND h, HWND parent) {
   return r;
 }
 
+// Makes a composed face as high as its box: the skin part's first and last
+// rows (its edges) stay at the box's first and last rows, and the rows between
+// them stay centred, so the arrow's mark keeps its shape and place; a higher
+// box repeats the rows beside the edges, a lower one leaves out as many at each
+// end.
+void FitFaceToHeight(CJX_DIB* face, int height) {
+  if (face->IsEmpty() || height < 3 || face->GetHeight() < 3 || height == face->GetHeight()) return;
+  const int partHeight = face->GetHeight();
+  const int width = face->GetWidth();
+  CJX_DIB fitted;
+  if (!fitted.Create(width, height, 24, 0)) return;
+  const int shift = (partHeight - height) / 2;
+  for (int y = 0; y < height; ++y) {
+    const int row = y == 0 ? 0 : y == height - 1 ? partHeight - 1 : std::clamp(y + shift, 1, partHeight - 2);
+    std::memcpy(fitted.GetLine(y), face->GetLine(row), static_cast<size_t>(width) * 3);
+  }
+  const RECT whole{0, 0, width, height};
+  face->CreateFromRect(&fitted, &whole);
+}
+
 }  // namespace
 
 CJX_ComboBox::CJX_ComboBox() {
@@ -194,7 +214,8 @@ void CJX_ComboBox::InitButtonDisplay(CWnd* pOwner, const CJX_DIB* pNormal, const
   ShowWindow(SW_HIDE);
   const RECT button = RectInParentOf(m_hWnd, pOwner->m_hWnd);
   const int buttonWidth = Width(button);
-  const int partHeight = Height(*pComboPart);
+  // The face is made as high as the box stands, whatever the skin part's height.
+  const int faceHeight = Height(button) > 0 ? Height(button) : Height(*pComboPart);
   m_nArrowWidth = Width(*pArrowPart);
 
   const CJX_DIB* sources[2] = {pNormal, pPressed};
@@ -213,7 +234,7 @@ void CJX_ComboBox::InitButtonDisplay(CWnd* pOwner, const CJX_DIB* pNormal, const
     pieces.column.CreateFromRect(source, &column);
     pieces.arrow.CreateFromRect(source, pArrowPart);
   }
-  ComposeDisplayBitmaps(buttonWidth, partHeight);
+  ComposeDisplayBitmaps(buttonWidth, faceHeight);
 
   if (!m_pDisplayButton) m_pDisplayButton = new CJX_UniButton();
   if (!m_pDisplayButton->m_hWnd) {
@@ -246,31 +267,37 @@ void CJX_ComboBox::ComposeDisplayBitmaps(int width, int height) {
   delete m_pPressedBitmap;
   m_pNormalBitmap = new CJX_DIB();
   m_pPressedBitmap = new CJX_DIB();
-  CJX_DIB* targets[2] = {m_pNormalBitmap, m_pPressedBitmap};
-  for (int k = 0; k < 2; ++k) {
-    CJX_DIB* target = targets[k];
-    target->Create(std::max(1, width), std::max(1, height), 24, 0);
-    const DisplayPieces& pieces = m_DisplayPieces[k];
-    if (!pieces.left.IsEmpty()) pieces.left.CopyInto(target, 0, 0);
-    const int middle = width - m_nArrowWidth - m_nLeftWidth;
-    RECT column{0, 0, 1, pieces.column.GetHeight()};
-    CJX_DIB tiled;
-    if (middle > 0 && !pieces.column.IsEmpty() &&
-        tiled.CreateScaled(&pieces.column, &column, middle, height, JXDIB_IMG_TILEX, 1))
-      tiled.CopyInto(target, m_nLeftWidth, 0);
-    if (!pieces.arrow.IsEmpty()) pieces.arrow.CopyInto(target, width - m_nArrowWidth, 0);
-  }
+  ComposeFace(m_DisplayPieces[0], m_pNormalBitmap, width, height);
+  ComposeFace(m_DisplayPieces[1], m_pPressedBitmap, width, height);
 }
 
-// A box that the dialog's layout widens or narrows keeps its face whole: the
-// display pictures are made again at the new width, the arrow at its right end.
-void CJX_ComboBox::FollowDisplayWidth(int width) {
-  if (!HasDisplayButton() || !m_pNormalBitmap || width <= 0 || width == m_pNormalBitmap->GetWidth()) return;
-  ComposeDisplayBitmaps(width, m_pNormalBitmap->GetHeight());
+// The left part, one column tiled across the middle and the arrow part at the
+// right end, at the skin part's height; then fitted to the box's height.
+void CJX_ComboBox::ComposeFace(const DisplayPieces& pieces, CJX_DIB* target, int width, int height) const {
+  const int partHeight = pieces.column.IsEmpty() ? height : pieces.column.GetHeight();
+  target->Create(std::max(1, width), std::max(1, partHeight), 24, 0);
+  if (!pieces.left.IsEmpty()) pieces.left.CopyInto(target, 0, 0);
+  const int middle = width - m_nArrowWidth - m_nLeftWidth;
+  RECT column{0, 0, 1, pieces.column.GetHeight()};
+  CJX_DIB tiled;
+  if (middle > 0 && !pieces.column.IsEmpty() &&
+      tiled.CreateScaled(&pieces.column, &column, middle, partHeight, JXDIB_IMG_TILEX, 1))
+    tiled.CopyInto(target, m_nLeftWidth, 0);
+  if (!pieces.arrow.IsEmpty()) pieces.arrow.CopyInto(target, width - m_nArrowWidth, 0);
+  FitFaceToHeight(target, height);
+}
+
+// A box that the dialog's layout widens, narrows or makes higher keeps its
+// face whole: the display pictures are made again at the new size, the arrow at
+// its right end and the skin's edge rows at its first and last rows.
+void CJX_ComboBox::FollowDisplaySize(int width, int height) {
+  if (!HasDisplayButton() || !m_pNormalBitmap || width <= 0 || height <= 0) return;
+  if (width == m_pNormalBitmap->GetWidth() && height == m_pNormalBitmap->GetHeight()) return;
+  ComposeDisplayBitmaps(width, height);
   const RECT whole{0, 0, m_pNormalBitmap->GetWidth(), m_pNormalBitmap->GetHeight()};
   m_pDisplayButton->SetStateBitmap(JXB_DIB_STANDARD, m_pNormalBitmap, &whole);
   m_pDisplayButton->SetStateBitmap(JXB_DIB_PRESSED, m_pPressedBitmap, &whole);
-  ComposeDisabledDisplay(width, m_pNormalBitmap->GetHeight());
+  ComposeDisabledDisplay(width, height);
   m_pDisplayButton->Invalidate(FALSE);
 }
 
@@ -300,14 +327,7 @@ void CJX_ComboBox::ComposeDisabledDisplay(int width, int height) {
   const DisplayPieces& pieces = m_DisplayPieces[2];
   if (!m_pDisplayButton || pieces.column.IsEmpty()) return;
   CJX_DIB face;
-  face.Create(std::max(1, width), std::max(1, height), 24, 0);
-  if (!pieces.left.IsEmpty()) pieces.left.CopyInto(&face, 0, 0);
-  const int middle = width - m_nArrowWidth - m_nLeftWidth;
-  RECT column{0, 0, 1, pieces.column.GetHeight()};
-  CJX_DIB tiled;
-  if (middle > 0 && tiled.CreateScaled(&pieces.column, &column, middle, height, JXDIB_IMG_TILEX, 1))
-    tiled.CopyInto(&face, m_nLeftWidth, 0);
-  if (!pieces.arrow.IsEmpty()) pieces.arrow.CopyInto(&face, width - m_nArrowWidth, 0);
+  ComposeFace(pieces, &face, width, height);
   const RECT whole{0, 0, face.GetWidth(), face.GetHeight()};
   m_pDisplayButton->SetStateBitmap(JXB_DIB_DISABLED, &face, &whole);
 }
@@ -756,7 +776,7 @@ LRESULT CJX_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         RECT me = RectInParentOf(m_hWnd, ::GetParent(m_pDisplayButton->m_hWnd));
         ::SetWindowPos(m_pDisplayButton->m_hWnd, nullptr, me.left, me.top, Width(me), Height(me),
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        if (message == WM_SIZE) FollowDisplayWidth(Width(me));
+        if (message == WM_SIZE) FollowDisplaySize(Width(me), Height(me));
       }
       return r;
     }

@@ -122,7 +122,7 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   void PaintCustomFrame();
   void GrowBitmapSizes(const CJX_DIB* bitmap);
   void ComposeDisplayBitmaps(int width, int height);
-  void FollowDisplayWidth(int width);
+  void FollowDisplaySize(int width, int height);
   void SetDisabledDisplay(const CJX_DIB* source, const RECT* placement);
   void ComposeDisabledDisplay(int width, int height);
 
@@ -148,10 +148,11 @@ class CJX_ComboBox : public CJXGUIAllocer<CComboBox, 7>,
   CJX_DIB* m_pPressedBitmap = nullptr;
   int m_nArrowWidth = 0;
   // The pieces the display pictures are made of (normal, pressed, disabled),
-  // kept so that the pictures are made again when the box changes its width.
+  // kept so that the pictures are made again when the box changes its size.
   struct DisplayPieces {
     CJX_DIB left, column, arrow;
   };
+  void ComposeFace(const DisplayPieces& pieces, CJX_DIB* target, int width, int height) const;
   DisplayPieces m_DisplayPieces[3];
   UINT m_nButtonId = 0;
   int m_nLeftWidth = 6;

@@ -191,7 +191,7 @@ TEST_F(ComboBoxTest, ButtonDisplayModeHidesTheComboBoxBehindAComposedButton) {
   const CJX_DIB* normal = combo->GetDisplayBitmap(false);
   const int w = normal->GetWidth();
   EXPECT_EQ(w, cb.right - cb.left);
-  EXPECT_EQ(normal->GetHeight(), 20);
+  EXPECT_EQ(normal->GetHeight(), cb.bottom - cb.top);
   struct Case {
     int x;
     COLORREF normal, pressed;
@@ -238,6 +238,64 @@ TEST_F(ComboBoxTest, AResizedBoxDrawsItsWholeFaceAtTheNewWidth) {
       EXPECT_EQ(combo->GetDisplayBitmap(true)->GetPixelColor(c.x, 10), middle ? kPressedMiddle : c.shown)
           << width << " at " << c.x;
     }
+  }
+}
+
+// The skin's part is 22 rows with a dark top edge and a light bottom edge and
+// a mark in rows 9 to 12 of its arrow; a box of another height (a dialog font
+// gives 20, the default font 24) shows both edges at its own first and last
+// rows, no black rows and the mark whole in its middle, whether it has that
+// height when its face is made or gets it later from a new font.
+TEST_F(ComboBoxTest, ABoxOfAnyHeightShowsTheSkinsEdgesAtItsFirstAndLastRows) {
+  constexpr COLORREF kTopEdge = RGB(8, 8, 12), kBottomEdge = RGB(150, 160, 170), kMark = RGB(224, 228, 236);
+  CJX_DIB part[2];
+  for (int k = 0; k < 2; ++k)
+    gui_test::Make24(part[k], 56, 22, [k](int x, int y) {
+      if (y == 0) return kTopEdge;
+      if (y == 21) return kBottomEdge;
+      if (x < 6) return kLeft;
+      if (x >= 46 && x < 50 && y >= 9 && y <= 12) return kMark;
+      return x >= 40 ? kArrow : k ? kPressedMiddle : kMiddle;
+    });
+  CJXComboBoxTemplate t;
+  t.dwOptions = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID;
+  t.dwFlags = JXCB_STYLE_OTHER;
+  t.pStandardDib = &part[0];
+  t.pPressedDib = &part[1];
+  t.rcComboPlacement = RECT{0, 0, 40, 22};
+  t.rcButtonPlacement = RECT{40, 0, 56, 22};
+  auto expectFace = [&](int height, const char* how) {
+    CJX_UniButton* b = combo->GetDisplayButton();
+    ASSERT_TRUE(b && b->m_hWnd);
+    RECT br;
+    b->GetWindowRect(&br);
+    ASSERT_EQ(br.bottom - br.top, height) << how;
+    const QImage p = JxReadWindowPixels(b->m_hWnd, true);
+    ASSERT_EQ(p.height(), height) << how;
+    const int markTop = 9 - (22 - height) / 2;
+    for (int x : {2, 20, p.width() - 8, p.width() - 2}) {
+      EXPECT_EQ(gui_test::PixelAt(p, x, 0), kTopEdge) << how << " " << height << " at " << x;
+      EXPECT_EQ(gui_test::PixelAt(p, x, height - 1), kBottomEdge) << how << " " << height << " at " << x;
+      for (int y = 1; y < height - 1; ++y) {
+        COLORREF inside = x < 6 ? kLeft : x >= p.width() - 16 ? kArrow : kMiddle;
+        if (x == p.width() - 8 && y >= markTop && y < markTop + 4) inside = kMark;
+        EXPECT_EQ(gui_test::PixelAt(p, x, y), inside) << how << " " << height << " at " << x << "," << y;
+      }
+    }
+    const CJX_DIB* pressed = combo->GetDisplayBitmap(true);
+    EXPECT_EQ(pressed->GetHeight(), height) << how;
+    EXPECT_EQ(pressed->GetPixelColor(20, height - 1), kBottomEdge) << how << " " << height;
+    EXPECT_EQ(pressed->GetPixelColor(20, height / 2), kPressedMiddle) << how << " " << height;
+  };
+  for (int height : {20, 22, 24}) {
+    combo = std::make_unique<CJX_ComboBox>();
+    ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, &owner, kComboId));
+    combo->SetItemHeight(-1, static_cast<UINT>(height - 6));
+    ASSERT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, &t));
+    expectFace(height, "made");
+    const int later = height == 24 ? 20 : 24;
+    combo->SetItemHeight(-1, static_cast<UINT>(later - 6));
+    expectFace(later, "resized");
   }
 }
 
