@@ -41,6 +41,7 @@ uint32_t DrawModeFlags(const ProjektInfo* projekt) {
 
 template <typename Visit>
 void ForVisibleTracks(ProjektInfo* projekt, int32_t view, Visit visit) {
+  const ThumbnailMeasureScope paint;  // the tracks' grids share one measure
   int32_t index = 0;
   const int32_t first = projekt->pi_VisibleStartChannels[view], end = projekt->pi_VisibleEndChannels[view];
   for (SampleInfo* track : TracksOf(projekt)) {

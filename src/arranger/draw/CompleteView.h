@@ -87,6 +87,7 @@ struct DrawCounters {
   int64_t objectsReused = 0;    // objects copied from their cached pictures
   int64_t completeViews = 0;    // complete view drawings done
   int64_t pixelsCopied = 0;     // track picture pixels copied onto the window
+  int64_t thumbnailMeasures = 0;  // walks over a project's objects for its widest thumbnail
   RECT copiedBounds{0, 0, 0, 0};  // the box around those copies, window coordinates
 };
 DrawCounters& GetDrawCounters();

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "arranger/draw/ArrangerColours.h"
+#include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/TrackDecorations.h"
@@ -342,14 +344,42 @@ int32_t GetThumbnailWidth(PlayListEntry* object, const SampleInfoView* record, u
   return RoundDoubleToInt(height * GetPLEDisplayAspectRatio(object), 0.5) + 1;
 }
 
-double GetMaxThumbnailWidthInSamples(ProjektInfo* projekt, const SampleInfoView* record, uint32_t flags) {
-  const double none = std::numeric_limits<double>::denorm_min();
-  if (!projekt || !record) return none;
-  const int32_t view = record->siv_ViewIndex >= 0 && record->siv_ViewIndex < 3 ? record->siv_ViewIndex : 0;
+namespace {
+
+struct MeasuredThumbnail {
+  const ProjektInfo* projekt;
+  int32_t view;
+  uint32_t flags;
+  int32_t widest;
+};
+thread_local int32_t t_MeasureScopes = 0;
+thread_local std::vector<MeasuredThumbnail> t_Measured;
+
+int32_t WidestThumbnail(ProjektInfo* projekt, int32_t view, uint32_t flags) {
+  if (t_MeasureScopes > 0)
+    for (const MeasuredThumbnail& m : t_Measured)
+      if (m.projekt == projekt && m.view == view && m.flags == flags) return m.widest;
+  ++GetDrawCounters().thumbnailMeasures;
   int32_t widest = 0;
   for (SampleInfo* track : TracksOf(projekt))
     for (PlayListEntry* object : ObjectsOf(track))
       widest = std::max(widest, GetThumbnailWidth(object, &track->si_View[view], flags));
+  if (t_MeasureScopes > 0) t_Measured.push_back({projekt, view, flags, widest});
+  return widest;
+}
+
+}  // namespace
+
+ThumbnailMeasureScope::ThumbnailMeasureScope() { ++t_MeasureScopes; }
+ThumbnailMeasureScope::~ThumbnailMeasureScope() {
+  if (--t_MeasureScopes == 0) t_Measured.clear();
+}
+
+double GetMaxThumbnailWidthInSamples(ProjektInfo* projekt, const SampleInfoView* record, uint32_t flags) {
+  const double none = std::numeric_limits<double>::denorm_min();
+  if (!projekt || !record) return none;
+  const int32_t view = record->siv_ViewIndex >= 0 && record->siv_ViewIndex < 3 ? record->siv_ViewIndex : 0;
+  const int32_t widest = WidestThumbnail(projekt, view, flags);
   if (widest <= 0) return none;
   return PixelLengthToSamples(record, widest + 1);
 }

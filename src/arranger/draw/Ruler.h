@@ -55,3 +55,14 @@ int32_t GetThumbnailWidth(PlayListEntry* object, const SampleInfoView* record, u
 // track's record of the record's view, plus a pixel, in samples of the
 // record; the smallest positive double when there is none.
 double GetMaxThumbnailWidthInSamples(ProjektInfo* projekt, const SampleInfoView* record, uint32_t flags);
+// While one lives on this thread, the widest thumbnail of a project is
+// measured once for each view and flags and then reused: a paint of the
+// views draws the grid of every track, the ruler and the markers, and the
+// objects do not change while it does.
+class ThumbnailMeasureScope {
+ public:
+  ThumbnailMeasureScope();
+  ~ThumbnailMeasureScope();
+  ThumbnailMeasureScope(const ThumbnailMeasureScope&) = delete;
+  ThumbnailMeasureScope& operator=(const ThumbnailMeasureScope&) = delete;
+};

@@ -9,6 +9,7 @@
 #include "arranger/draw/DrawSurfaces.h"
 #include "arranger/draw/Markers.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/Ruler.h"
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/draw/ZoomGadgets.h"
 #include "video/bitmaps/dib/CDIB.h"
@@ -35,6 +36,7 @@ bool IsStoryboardMode(const ProjektInfo* projekt) {
 
 template <typename Visit>
 void ForVisibleTracks(ProjektInfo* projekt, int32_t view, Visit visit) {
+  const ThumbnailMeasureScope paint;  // the tracks' grids share one measure
   int32_t index = 0;
   const int32_t first = projekt->pi_VisibleStartChannels[view], end = projekt->pi_VisibleEndChannels[view];
   for (SampleInfo* track : TracksOf(projekt)) {

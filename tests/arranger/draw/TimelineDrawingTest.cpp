@@ -155,6 +155,38 @@ TEST_F(DrawTest, TheTimelinesGridLinesStandAtLeastAClipsThumbnailApart) {
   }
 }
 
+// A paint of the timeline measures the widest thumbnail once, not once for
+// each track's grid, the ruler and the markers, and draws the lines as far
+// apart as a measure for each would.
+TEST_F(DrawTest, APaintOfTheTimelineMeasuresTheWidestThumbnailOnce) {
+  ProjektInfo* movie = ShownMovie(3, 705600);
+  ProjektInfo* media = NewMovie(1);
+  media->pi_AspectRatio = 4.0;
+  for (int t = 0; t < 3; ++t) {
+    PlayListEntry* clip = AddObject(Track(movie, t), 0, 705600, NewSource(SF_VIDEO, 705600));
+    clip->ple_SourceProjekt = media;
+    clip->ple_OrigWidth = 400;
+    clip->ple_OrigHeight = 100;
+  }
+  ProgramSettings.DrawModes[0].flags = 0x2055;
+  movie->pi_DrawMode = 0;
+  InvalidateAllTracks(movie, -1);
+  GetDrawCounters().thumbnailMeasures = 0;
+  ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+  EXPECT_EQ(1, GetDrawCounters().thumbnailMeasures);
+  SampleInfoView content = Track(movie, 1)->si_View[0];
+  double paintStart = 0, paintStep = 0, aloneStart = 0, aloneStep = 0;
+  {
+    const ThumbnailMeasureScope paint;
+    ComputeGridStep(nullptr, movie, &Track(movie, 0)->si_View[0], 0, nullptr, nullptr, nullptr);
+    ComputeGridStep(nullptr, movie, &content, 0, &paintStart, &paintStep, nullptr);
+  }
+  ComputeGridStep(nullptr, movie, &content, 0, &aloneStart, &aloneStep, nullptr);
+  EXPECT_EQ(aloneStep, paintStep);
+  EXPECT_EQ(aloneStart, paintStart);
+  EXPECT_GE(ViewSampleToX(&content, static_cast<int32_t>(aloneStep)) - ViewSampleToX(&content, 0), 48 * 4 + 1);
+}
+
 TEST_F(DrawTest, ObjectPicturesAreReusedUntilTheyChange) {
   ProjektInfo* movie = ShownMovie(1);
   SampleInfo* source = NewSource(SF_TITLE, 441000);  // no content of its own: cheap pictures
