@@ -113,9 +113,8 @@ class LayoutStartupGuard {
  public:
   explicit LayoutStartupGuard(CBex4App* app) : app_(app) {}
   ~LayoutStartupGuard() {
-    if (app_->m_layoutManager) app_->m_layoutManager->ModifyStateFlags(0, kLayoutStartupFlags);
+    if (app_->m_layoutManager) app_->m_layoutManager->ModifyStateFlags(0, kLayoutStateStarting);
   }
-  static constexpr uint32_t kLayoutStartupFlags = kLayoutStateStarting;
 
  private:
   CBex4App* app_;
@@ -429,7 +428,7 @@ bool CBex4App::StartSubsystems() {
   STARTUP_STEP("Updating layout...");
   SetMainFrameStatusText("");
   if (m_layoutManager) {
-    m_layoutManager->ModifyStateFlags(0, LayoutStartupGuard::kLayoutStartupFlags);
+    m_layoutManager->ModifyStateFlags(0, kLayoutStateStarting);
     m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);
   }
 
@@ -591,7 +590,7 @@ void CBex4App::CreateLayoutManager() {
   if (m_layoutManager) return;
   m_layoutManager = new CLayoutWndManager();
   m_layoutManager->Init(nullptr, ProgramSettings.InitialTab);
-  m_layoutManager->ModifyStateFlags(LayoutStartupGuard::kLayoutStartupFlags, 0);
+  m_layoutManager->ModifyStateFlags(kLayoutStateStarting, 0);
   SetLayoutWndManager(m_layoutManager);
 }
 

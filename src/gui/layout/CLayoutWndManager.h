@@ -25,7 +25,7 @@ constexpr uint32_t kLayoutUpdateKeepOnDemand = 0x40;
 constexpr uint32_t kLayoutUpdateKeepVisibility = 0x80;
 constexpr uint32_t kLayoutStateWindowsChanged = 0x200;
 // The state bits the program's start sets while its layouts show no window yet.
-constexpr uint32_t kLayoutStateStarting = 0x4 | 0x8;
+constexpr uint32_t kLayoutStateStarting = kLayoutUpdateShowNone | kLayoutUpdateMainFrameToo;
 constexpr uint32_t kLayoutUpdateLockMainFrame = 0x400;
 constexpr uint32_t kLayoutUpdateMayForceFree = 0x800;
 
