@@ -24,6 +24,7 @@
 #include "online/statistics/UsageSession.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/Controls.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "platform/win/Files.h"
@@ -130,6 +131,7 @@ BOOL CHardDiskCleaningDlg::OnInitDialog() {
   if (CWnd* caption = GetDlgItem(5831)) caption->SetWindowText(GetResString(5363));
   SetWindowText(GetResString(5363));
   InitPageTexts();
+  InsetCommentBox();
   CreateProgressBar();
   // An older page skin that does not declare the list: it is made all the
   // same, with the wizard's own list template.
@@ -596,6 +598,14 @@ std::string CHardDiskCleaningDlg::BuildAllComments() {
     t = out + "\r\n";
   }
   return t;
+}
+
+// The comment box's text keeps a few pixels of ground from the skin's frame
+// round it on either side, more than a plain field's margin.
+void CHardDiskCleaningDlg::InsetCommentBox() {
+  constexpr int kCommentInset = 5;
+  if (CWnd* c = FindControl(5321))
+    c->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(kCommentInset, kCommentInset));
 }
 
 void CHardDiskCleaningDlg::SetCommentText(const std::string& text) {

@@ -139,6 +139,7 @@ class CHardDiskCleaningDlg : public CWizardDlg, public CHDCleanerListener, publi
   void Handle(const EventData& event);
   CHDCleaningJXTLCItem* LineOf(IDelFile* record);
   void CreateProgressBar();
+  void InsetCommentBox();
   // The page of the list's place, also while the pages are still being made.
   CWizardPage* ListPage() const;
 

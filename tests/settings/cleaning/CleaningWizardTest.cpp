@@ -374,6 +374,36 @@ TEST_F(CleaningWizardTest, TheAdvancedSettingsEditTheListsAndTheDetailsShowEvery
 // names, and gives it back when the skin's controls go. A skin without the
 // list still gets it, in the wizard's own template; both show the search's
 // files.
+TEST_F(CleaningWizardTest, TheCommentBoxKeepsItsTextOffItsFrame) {
+  WriteBytes(exportFolder / "clip.PRV", 30);
+  Open();
+  Click(5305);
+  Click(kWizardNextId);
+  ASSERT_TRUE(ReachesPage(kHDCPageFiles));
+  ClickText(exportFolder / "clip.PRV");
+  ASSERT_FALSE(Text(5321).empty());
+  const HWND box = Item(5321);
+  ::InvalidateRect(box, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(box, true);
+  ASSERT_GT(image.height(), 8);
+  // The letters' light columns; the frame stands round the inside.
+  auto lit = [&](int x) {
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb c = image.pixel(x, y);
+      if (qRed(c) + qGreen(c) + qBlue(c) > 330) return true;
+    }
+    return false;
+  };
+  int text = 0;
+  while (text < image.width() && !lit(text)) ++text;
+  int last = image.width() - 1;
+  while (last > text && !lit(last)) --last;
+  ASSERT_LT(text, image.width()) << "the box shows its comment";
+  EXPECT_GE(text, 4) << "ground left of the text";
+  EXPECT_GE(image.width() - 1 - last, 4) << "ground right of the text, which ends at " << last;
+}
+
 TEST_F(CleaningWizardTest, ThePageSkinDeclaresTheFileListAndASkinWithoutItStillGetsIt) {
   WriteBytes(exportFolder / "clip.PRV", 30);
   // The older skin: the program's page 3 skin without the list's section.
