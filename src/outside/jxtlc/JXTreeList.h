@@ -334,6 +334,9 @@ class CJXTreeListBaseV1_13 : public CJXTreeListBaseV1_6 {
   // owner: part 0 its ground (drawn over the bar's column with its arrows),
   // part 1 its thumb (stretched over the thumb); null gives the plain look.
   virtual void SetBitmap(int part, HBITMAP bitmap) = 0;
+  // The thumb picture's top and bottom rows that stay unscaled; only the rows
+  // between them stretch over the thumb's length.
+  virtual void SetThumbBorders(int top, int bottom) = 0;
 };
 
 // The control's notifications as calls instead of messages: one handler per

@@ -56,6 +56,31 @@ void DrawPicture(HDC dc, HBITMAP picture, const RECT& r) {
   DeleteDC(source);
 }
 
+// A picture over a rectangle with its top and bottom rows kept at their own
+// height (shared out evenly when the rectangle is shorter), its middle rows
+// stretched over the rest; the width is stretched throughout.
+void DrawPictureKeepingEnds(HDC dc, HBITMAP picture, const RECT& r, int top, int bottom) {
+  BITMAP bm{};
+  if (!picture || !GetObject(picture, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || Empty(r)) return;
+  top = std::clamp(top, 0, static_cast<int>(bm.bmHeight));
+  bottom = std::clamp(bottom, 0, static_cast<int>(bm.bmHeight) - top);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  int t = top, b = bottom;
+  if (t + b > h) {
+    t = static_cast<int>(static_cast<long long>(h) * top / (top + bottom));
+    b = h - t;
+  }
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, picture);
+  if (t > 0) StretchBlt(dc, r.left, r.top, w, t, source, 0, 0, bm.bmWidth, t, SRCCOPY);
+  const int middle = bm.bmHeight - top - bottom;
+  if (h - t - b > 0 && middle > 0)
+    StretchBlt(dc, r.left, r.top + t, w, h - t - b, source, 0, top, bm.bmWidth, middle, SRCCOPY);
+  if (b > 0) StretchBlt(dc, r.left, r.bottom - b, w, b, source, 0, bm.bmHeight - b, bm.bmWidth, b, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
 }  // namespace
 
 JXTreeListCtrl::JXTreeListCtrl() = default;
@@ -890,6 +915,12 @@ void JXTreeListCtrl::SetBitmap(int part, HBITMAP bitmap) {
   Invalidate();
 }
 
+void JXTreeListCtrl::SetThumbBorders(int top, int bottom) {
+  m_thumbBorders[0] = std::max(0, top);
+  m_thumbBorders[1] = std::max(0, bottom);
+  Invalidate();
+}
+
 void JXTreeListCtrl::SendDragRecord(WPARAM code, POINT client, bool held) {
   POINT screen = client;
   ClientToScreen(m_hwnd, &screen);
@@ -1028,7 +1059,7 @@ void JXTreeListCtrl::PaintScrollParts(HDC dc) {
       }
       DrawPicture(dc, m_bitmaps[0], column);
       if (!Empty(t)) {
-        if (m_bitmaps[1]) DrawPicture(dc, m_bitmaps[1], t);
+        if (m_bitmaps[1]) DrawPictureKeepingEnds(dc, m_bitmaps[1], t, m_thumbBorders[0], m_thumbBorders[1]);
         else Fill(dc, t, thumb);
       }
       pictured = true;

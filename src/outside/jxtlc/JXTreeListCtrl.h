@@ -82,6 +82,7 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   void SetForegroundCorners(const SIZE* corners) override;
   void SetItemDrawnArea(HJXTLITEM item, const RECT* rect) override;
   void SetBitmap(int part, HBITMAP bitmap) override;
+  void SetThumbBorders(int top, int bottom) override;
 
   // Read by tests and the header object.
   int GetScrollY() const { return m_scrollY; }
@@ -216,6 +217,7 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   HWND m_bars[2] = {nullptr, nullptr};
   bool m_syncingBars = false;
   HBITMAP m_bitmaps[2] = {nullptr, nullptr};  // the vertical bar's ground and thumb
+  int m_thumbBorders[2] = {0, 0};               // the thumb picture's unscaled top and bottom rows
   int m_dragOffset = 0;
 
   HWND m_edit = nullptr;

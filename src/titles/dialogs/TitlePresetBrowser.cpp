@@ -291,7 +291,8 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
         if (bar->CreateFromRect(&whole, parts[i])) m_Bars[i] = std::move(bar);
       }
       // The ground at the fader's size, its borders (the arrows) kept; the
-      // thumb at its own, the control stretches it over the thumb.
+      // thumb at its own, the control stretches its middle over the thumb and
+      // keeps its top and bottom borders.
       const RECT* faders[2] = {&m_Metrics.presetBkg, &m_Metrics.presetVFader};
       const RECT* borders[2] = {&m_Metrics.presetBkgBorder, &m_Metrics.presetVFaderBorder};
       for (int i = 0; i < 2; ++i) {
@@ -314,6 +315,7 @@ bool TitlePresetBrowser::Create(CWnd* editor, int areaId) {
         DeleteDC(memory);
         m_hFaderBitmaps[i] = made;
         v->SetBitmap(i, made);
+        if (i == 1) v->SetThumbBorders(borders[i]->top, borders[i]->bottom);
       }
     }
   }

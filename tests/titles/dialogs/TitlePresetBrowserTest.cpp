@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "TitleDialogFixture.h"
 #include "core/files/ProgramFolders.h"
@@ -397,6 +398,78 @@ TEST_F(TitlePresetBrowserTest, TheFaderWearsTheSkinsPicturesOfItsArrowEndsAndThu
   for (int y = metrics.faderTop; y < height - metrics.faderBottom; ++y)
     if ((image.pixel(left + metrics.faderWidth / 2, y) & 0xFFFFFF) == grip) ++gripRows;
   EXPECT_GT(gripRows, 0) << "the thumb shows the picture's grip";
+}
+
+// The thumb keeps the skin picture's top and bottom border rows as they stand
+// and stretches only the rows between them over its length, at the top of the
+// list and at its end.
+TEST_F(TitlePresetBrowserTest, TheFadersThumbKeepsItsEndRowsAndStretchesItsMiddle) {
+  for (int i = 0; i < 14; ++i)
+    Write("Many/t" + std::to_string(i) + ".tfx", TemplateBytes("Many: Title " + std::to_string(i)));
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie, 0, 48000);
+  SetText(title, "Hello");
+  TitlePresetMetrics metrics;
+  QImage atTop, atEnd;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    metrics = editor.m_pPresets->Metrics();
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    for (HJXTLITEM group = v->GetChildItem(JXTLI_ROOT); group; group = v->GetNextSiblingItem(group))
+      v->Expand(group, 2, FALSE);
+    ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(v->GetSafeHwnd());
+    atTop = JxReadWindowPixels(v->GetSafeHwnd(), true);
+    ::SendMessage(v->GetSafeHwnd(), WM_VSCROLL, SB_BOTTOM, 0);
+    ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+    ::UpdateWindow(v->GetSafeHwnd());
+    atEnd = JxReadWindowPixels(v->GetSafeHwnd(), true);
+    Click(&editor, IDCANCEL);
+  });
+  OpenTitleEditor(&title, movie);
+  ASSERT_FALSE(atTop.isNull());
+  ASSERT_FALSE(atEnd.isNull());
+  char path[1024] = {};
+  GetPathInProgramFolder(path, ("Bitmaps/jxgui.4.0/" + metrics.barBitmap).c_str(), sizeof path);
+  const QImage skin(QString::fromUtf8(path));
+  ASSERT_FALSE(skin.isNull()) << path;
+  const RECT& thumb = metrics.presetVFader;
+  const int border = metrics.presetVFaderBorder.top, bottomBorder = metrics.presetVFaderBorder.bottom;
+  ASSERT_GT(border, 0);
+  ASSERT_GT(bottomBorder, 0);
+  // The colours of a band of the skin's thumb rows.
+  auto colours = [&](int from, int to) {
+    std::set<QRgb> set;
+    for (int y = thumb.top + from; y < thumb.top + to; ++y)
+      for (int x = thumb.left; x < thumb.right; ++x) set.insert(skin.pixel(x, y) & 0xFFFFFF);
+    return set;
+  };
+  const int pictureHeight = thumb.bottom - thumb.top;
+  const std::set<QRgb> middle = colours(border, pictureHeight - bottomBorder);
+  // Every pixel of a drawn row across the thumb's columns (short of its
+  // right edge) comes from the given band.
+  auto rowFrom = [&](const QImage& image, int y, const std::set<QRgb>& band) {
+    const int left = image.width() - metrics.faderWidth;
+    for (int x = left + 2; x < image.width() - 3; ++x)
+      if (!band.count(image.pixel(x, y) & 0xFFFFFF)) return false;
+    return true;
+  };
+  // At the top the thumb starts under the up arrow.
+  for (int y = 0; y < border; ++y)
+    EXPECT_TRUE(rowFrom(atTop, metrics.faderTop + y, colours(y, y + 1))) << "top row " << y;
+  // At the end it stops over the down arrow.
+  const int end = atEnd.height() - metrics.faderBottom;
+  for (int y = 0; y < bottomBorder; ++y)
+    EXPECT_TRUE(rowFrom(atEnd, end - bottomBorder + y,
+                        colours(pictureHeight - bottomBorder + y, pictureHeight - bottomBorder + y + 1)))
+        << "bottom row " << y;
+  // The rows between come from the picture's middle: the thumb is longer than the picture here.
+  int middleRows = 0;
+  for (int y = metrics.faderTop + border; y < end; ++y) {
+    if (!rowFrom(atTop, y, middle)) break;
+    ++middleRows;
+  }
+  EXPECT_GT(middleRows, pictureHeight - border - bottomBorder);
 }
 
 }  // namespace
