@@ -39,6 +39,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -277,6 +278,7 @@ TEST_F(MovieWindowModes, TheModeCommandsShowTheirTipsAndPrompts) {
   std::string highlighted;
   int idles = 0;
   bool closing = false;
+  const auto giveUp = std::chrono::steady_clock::now() + jxtest::DefaultDeadline();
   JxOnMenuIdle([&](HWND) {
     if (closing) return;
     if (idles++ == 0) {
@@ -285,9 +287,10 @@ TEST_F(MovieWindowModes, TheModeCommandsShowTheirTipsAndPrompts) {
       JxInputKey(VK_UP, false);
       return;
     }
-    // The menu closes once the item drew itself highlighted (or gives up).
+    // The menu closes once the item drew itself highlighted (or the wait
+    // runs out: a busy machine may take many idle rounds to get there).
     highlighted = frame->GetBottomToolbar()->GetText();
-    if (highlighted == before && idles < 100) return;
+    if (highlighted == before && std::chrono::steady_clock::now() < giveUp) return;
     closing = true;
     JxInputKey(VK_ESCAPE, true);
     JxInputKey(VK_ESCAPE, false);
