@@ -443,7 +443,6 @@ TEST_F(MovieWindowModes, DroppedMusicShowsOnTheTimelineWithItsWaveform) {
   ASSERT_GT(inner.siv_Width, 50);
   ASSERT_GT(inner.siv_Height, 10);
   const QImage image = Picture();
-  image.save("/tmp/views_music.png");
   // The columns that show the waveform's colour, and how high it swings.
   int columns = 0, top = inner.siv_Top + inner.siv_Height, bottom = inner.siv_Top;
   for (int x = inner.siv_Left; x < inner.siv_Left + inner.siv_Width; ++x) {

@@ -35,6 +35,7 @@
 #include "platform/ui/User.h"
 #include "project/avd/VideoDescription.h"
 #include "support/Deadline.h"
+#include "support/TestSupport.h"
 #include "videofx/cutcommercial/CommercialFixture.h"
 #include "videofx/cutcommercial/CutCommercialDlg.h"
 
@@ -113,9 +114,8 @@ class AdDialog : public CommercialTest {
   // the string table reads from now on (the test removes it).
   static std::filesystem::path UseTipStrings() {
     namespace fs = std::filesystem;
-    const fs::path strings = fs::path(testing::TempDir()) / "ad-tips-strings";
-    fs::remove_all(strings);
-    fs::create_directories(strings);
+    // Below the test's own home: tests run side by side in other processes.
+    const fs::path strings = jxtest::ScratchDir("ad-tips-strings");
     for (const fs::directory_entry& e : fs::directory_iterator(JxProgramDir() + "/strings"))
       if (e.path().extension() == ".txt") fs::copy_file(e.path(), strings / e.path().filename());
     {
