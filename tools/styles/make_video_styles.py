@@ -3,7 +3,9 @@
 given folder: one folder per style with its "style.ini", the opening and
 closing pictures its intro and extro entries lay (JPEG, made by ffmpeg) and
 the preview animation the style wizard plays while the style is chosen (an
-MJPEG AVI on pure green, the colour the wizard keys out over its dialog).
+AVI of lossless RGB pictures on pure green, the colour the wizard keys out
+over its dialog: a lossy or subsampled picture would blend the box's edges
+into the green and leave pixels of neither colour).
 
 The styles use only what the program folder holds besides: the built-in
 transitions (hard cut, cross-fade, through black, a random standard one),
@@ -166,7 +168,7 @@ def make_preview(ffmpeg, path, colour, motion):
     seconds = PREVIEW_FRAMES / PREVIEW_RATE
     run(ffmpeg, ["-f", "lavfi", "-i", "color=c=%s:s=%s:r=%s:d=%s" % (KEY, PREVIEW, PREVIEW_RATE, seconds),
                  "-vf", "drawbox=x='%s':y='%s':w=40:h=40:color=%s:t=fill" % (x, y, colour),
-                 "-frames:v", str(PREVIEW_FRAMES), "-c:v", "mjpeg", "-q:v", "2", "-pix_fmt", "yuvj420p"]
+                 "-frames:v", str(PREVIEW_FRAMES), "-c:v", "png", "-pix_fmt", "rgb24"]
         + bitexact() + [path])
 
 

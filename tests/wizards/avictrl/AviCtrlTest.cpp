@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../../formats/support/FfmpegTool.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/Folders.h"
 #include "support/TestSupport.h"
 
 namespace avi_ctrl_test {
@@ -161,6 +164,35 @@ TEST_F(AviCtrlTest, AFileThatCannotBeReadLeavesTheControlBlank) {
   EXPECT_FALSE(ctrl_.IsOpen());
   CAVICtrl windowless;
   EXPECT_EQ(E_FAIL, windowless.Open(Animation().c_str(), 0, 0));
+}
+
+// The previews of the program folder's video styles, played stretched as the
+// style wizard plays them: every pixel of every frame is the parent's
+// background or the moving box, never a trace of the key colour at its edges.
+TEST_F(AviCtrlTest, TheShippedStylePreviewsLeaveNoKeyColourAtTheBoxsEdges) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> previews;
+  for (const fs::directory_entry& style : fs::directory_iterator(JxProgramDir() + "/VideoEffects/Styles"))
+    if (fs::exists(style.path() / "preview.avi")) previews.push_back((style.path() / "preview.avi").string());
+  ASSERT_FALSE(previews.empty());
+  for (const std::string& preview : previews) {
+    SCOPED_TRACE(preview);
+    ASSERT_EQ(S_OK, ctrl_.Open(preview.c_str(), AVICTRL_STRETCH, RGB(0, 255, 0)));
+    ASSERT_EQ(1, ctrl_.Play(false));
+    for (int frame = 0; frame < ctrl_.FrameCount(); ++frame) {
+      const QImage shown = JxReadWindowPixels(ctrl_.GetSafeHwnd(), true);
+      int greenish = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+          const QRgb p = shown.pixel(x, y);
+          if (qGreen(p) > 160 && qGreen(p) > qRed(p) + 100 && qGreen(p) > qBlue(p) + 100) ++greenish;
+        }
+      EXPECT_EQ(0, greenish) << "frame " << ctrl_.CurrentFrame();
+      JxAdvanceClock(ctrl_.FrameDuration());
+      JxPumpMessages();
+    }
+    ctrl_.Stop(true);
+  }
 }
 
 }  // namespace avi_ctrl_test
