@@ -435,6 +435,9 @@ LRESULT TitlePresetBrowser::Notify(WPARAM code, LPARAM data) {
     DrawRow(reinterpret_cast<const void*>(data));
     return 0;
   }
+  // The rows draw on the list's own ground: the control fills it in its
+  // background colour before them.
+  if (code == JXTLCN_DRAWBACKGROUND) return -1;
   return 0;
 }
 

@@ -527,6 +527,54 @@ TEST_F(TitlePresetBrowserTest, ATemplatesNameReadsBesideTheMiddleOfItsPicture) {
   EXPECT_GE(contrast, 4.5);
 }
 
+// The templates stand on the list's ground: after a group opens under the
+// mouse, and after a page click on the fader, no bar or name of a row that
+// stood there before shows through between them.
+TEST_F(TitlePresetBrowserTest, OpeningAGroupOrScrollingLeavesNothingOfTheRowsBefore) {
+  for (int i = 0; i < 8; ++i)
+    Write("Many/t" + std::to_string(i) + ".tfx", TemplateBytes("Many: Title " + std::to_string(i)));
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* title = NewTitle(movie, 0, 48000);
+  SetText(title, "Hello");
+  TitlePresetMetrics metrics;
+  QRgb ground = 0;
+  std::vector<std::string> stale;
+  SetTitleEditorOpenedHook([&](CVideoTitle& editor) {
+    metrics = editor.m_pPresets->Metrics();
+    auto* v = dynamic_cast<CJXTreeListBaseV1_13*>(editor.m_pPresets->Control());
+    ASSERT_NE(v, nullptr);
+    // The strip at the right of each template's row holds nothing of its own.
+    auto check = [&](const char* when) {
+      const QImage image = JxReadWindowPixels(v->GetSafeHwnd(), true);
+      ground = image.pixel(image.width() - metrics.faderWidth - 4, image.height() - 2) & 0xFFFFFF;
+      for (HJXTLITEM h = v->GetFirstVisibleItem(); h; h = v->GetNextVisibleItem(h)) {
+        if (!v->GetParentItem(h)) continue;  // a group's bar
+        RECT r{};
+        if (!v->GetItemRect(h, &r, 0) || r.bottom <= 0 || r.top >= image.height()) continue;
+        for (int y = std::max<LONG>(0, r.top); y < std::min<LONG>(image.height(), r.bottom); ++y)
+          for (int x = r.right - 8; x < r.right - 3; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != ground) {
+              stale.push_back(std::string(when) + " at " + std::to_string(x) + ", " + std::to_string(y));
+              return;
+            }
+      }
+    };
+    ClickRow(v, v->GetChildItem(JXTLI_ROOT));  // the first group opens over the bars below it
+    check("opened");
+    // Page by page to the end, in the fader's track above its down arrow.
+    RECT client{};
+    ::GetClientRect(v->GetSafeHwnd(), &client);
+    for (int i = 0; i < 10; ++i)
+      JxClickClient(v->GetSafeHwnd(), POINT{client.right - metrics.faderWidth / 2, client.bottom - metrics.faderBottom - 2});
+    JxPumpMessages();
+    check("scrolled");
+    Click(&editor, IDCANCEL);
+  });
+  OpenTitleEditor(&title, movie);
+  EXPECT_EQ(ground, static_cast<QRgb>(0x2A303A)) << std::hex << ground;
+  EXPECT_TRUE(stale.empty()) << stale.front();
+}
+
 TEST(TitlePresetText, AColourThatDoesNotReadMovesAwayFromItsGround) {
   struct Case {
     COLORREF ink, ground;
