@@ -45,21 +45,12 @@ void Fill(HDC dc, const RECT& r, COLORREF c) {
   DeleteObject(b);
 }
 
-// A picture over a rectangle, stretched where their sizes differ.
-void DrawPicture(HDC dc, HBITMAP picture, const RECT& r) {
-  BITMAP bm{};
-  if (!picture || !GetObject(picture, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || Empty(r)) return;
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, picture);
-  StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
-}
-
 // A picture over a rectangle with its top and bottom rows kept at their own
 // height (shared out evenly when the rectangle is shorter), its middle rows
-// stretched over the rest; the width is stretched throughout.
-void DrawPictureKeepingEnds(HDC dc, HBITMAP picture, const RECT& r, int top, int bottom) {
+// stretched over the rest; the width is stretched throughout. A picture
+// squeezed narrower keeps the colours of its columns: the columns left out
+// are dropped, not merged into the ones kept.
+void DrawPicture(HDC dc, HBITMAP picture, const RECT& r, int top = 0, int bottom = 0) {
   BITMAP bm{};
   if (!picture || !GetObject(picture, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0 || Empty(r)) return;
   top = std::clamp(top, 0, static_cast<int>(bm.bmHeight));
@@ -72,11 +63,13 @@ void DrawPictureKeepingEnds(HDC dc, HBITMAP picture, const RECT& r, int top, int
   }
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(source, picture);
+  const int mode = SetStretchBltMode(dc, COLORONCOLOR);
   if (t > 0) StretchBlt(dc, r.left, r.top, w, t, source, 0, 0, bm.bmWidth, t, SRCCOPY);
   const int middle = bm.bmHeight - top - bottom;
   if (h - t - b > 0 && middle > 0)
     StretchBlt(dc, r.left, r.top + t, w, h - t - b, source, 0, top, bm.bmWidth, middle, SRCCOPY);
   if (b > 0) StretchBlt(dc, r.left, r.bottom - b, w, b, source, 0, bm.bmHeight - b, bm.bmWidth, b, SRCCOPY);
+  if (mode) SetStretchBltMode(dc, mode);
   SelectObject(source, old);
   DeleteDC(source);
 }
@@ -1059,7 +1052,7 @@ void JXTreeListCtrl::PaintScrollParts(HDC dc) {
       }
       DrawPicture(dc, m_bitmaps[0], column);
       if (!Empty(t)) {
-        if (m_bitmaps[1]) DrawPictureKeepingEnds(dc, m_bitmaps[1], t, m_thumbBorders[0], m_thumbBorders[1]);
+        if (m_bitmaps[1]) DrawPicture(dc, m_bitmaps[1], t, m_thumbBorders[0], m_thumbBorders[1]);
         else Fill(dc, t, thumb);
       }
       pictured = true;

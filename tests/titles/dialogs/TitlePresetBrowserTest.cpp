@@ -446,11 +446,11 @@ TEST_F(TitlePresetBrowserTest, TheFadersThumbKeepsItsEndRowsAndStretchesItsMiddl
   };
   const int pictureHeight = thumb.bottom - thumb.top;
   const std::set<QRgb> middle = colours(border, pictureHeight - bottomBorder);
-  // Every pixel of a drawn row across the thumb's columns (short of its
-  // right edge) comes from the given band.
+  // Every pixel of a drawn row across the thumb's columns, its right edge
+  // too, comes from the given band.
   auto rowFrom = [&](const QImage& image, int y, const std::set<QRgb>& band) {
     const int left = image.width() - metrics.faderWidth;
-    for (int x = left + 2; x < image.width() - 3; ++x)
+    for (int x = left + 2; x < image.width() - 2; ++x)
       if (!band.count(image.pixel(x, y) & 0xFFFFFF)) return false;
     return true;
   };
