@@ -12,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "core/settings/ProgramSettings.h"
 #include "platform/ui/Input.h"
@@ -24,6 +27,7 @@
 #include "titles/dialogs/TitleEditorDialog.h"
 #include "titles/dialogs/TitleFileInfo.h"
 #include "titles/dialogs/TitleFileInfoDialog.h"
+#include "titles/dialogs/TitlePresetBrowser.h"
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleServices.h"
 #include "video/engine/EngineServices.h"
@@ -111,14 +115,17 @@ void AdvancedShot(ShotFixture& f, ShotRun& run) {
   RemoveTitle(f, title);
 }
 
-void EditorShot(ShotFixture& f, ShotRun& run) {
+// The title editor on the title, its browser reading the template folders
+// made here (each with its pictures); `act` scripts the open editor before
+// the picture is taken.
+void RunEditorShot(ShotFixture& f, ShotRun& run, int moreHolidays, const std::function<void(CVideoTitle&)>& act) {
   char savedFolder[sizeof ProgramSettings.TitleDirectory];
   std::memcpy(savedFolder, ProgramSettings.TitleDirectory, sizeof savedFolder);
   const fs::path folder = fs::temp_directory_path() / "jx-shot-titles";
   fs::create_directories(folder / "Party");
   fs::create_directories(folder / "Holiday");
   // Template files: a RIFF "ZYLO" form with the subject chunk "ISBJ".
-  auto templ = [&](const char* name, const std::string& subject) {
+  auto templ = [&](const std::string& name, const std::string& subject) {
     auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     std::string chunk = "ISBJ" + u32(subject.size() + 1) + subject + '\0';
     if (chunk.size() % 2) chunk += '\0';
@@ -128,6 +135,9 @@ void EditorShot(ShotFixture& f, ShotRun& run) {
   templ("Party/cake.tfx", "Party: Birthday cake");
   templ("Holiday/beach.tfx", "Beach");
   templ("Holiday/snow.tfx", "Snow");
+  const char* more[] = {"Mountains", "Lake", "Forest", "City lights", "Harbour", "Desert", "Island", "Road trip"};
+  for (int i = 0; i < moreHolidays && i < static_cast<int>(std::size(more)); ++i)
+    templ("Holiday/more" + std::to_string(i) + ".tfx", more[i]);
   // Each template's picture in its folder's "Icons", as the shipped titles
   // bring them: a title's words over a coloured ground.
   auto icon = [&](const char* name, QColor ground, QColor ink) {
@@ -144,6 +154,7 @@ void EditorShot(ShotFixture& f, ShotRun& run) {
   icon("Party/Icons/cake.jpg", QColor(120, 70, 40), QColor(250, 240, 230));
   icon("Holiday/Icons/beach.jpg", QColor(60, 150, 220), QColor(250, 230, 150));
   icon("Holiday/Icons/snow.jpg", QColor(220, 230, 245), QColor(40, 70, 130));
+  if (moreHolidays > 0) icon("Holiday/Icons/_default_.jpg", QColor(70, 130, 90), QColor(240, 240, 220));
   std::ofstream(folder / "Holiday/translation.ini") << "[category]\nname=Holiday\n[beach]\nname=Sun - and beach\n";
   std::snprintf(ProgramSettings.TitleDirectory, sizeof ProgramSettings.TitleDirectory, "%s/", folder.c_str());
   const VideoTitleServices savedTitles = GetVideoTitleServices();
@@ -162,13 +173,7 @@ void EditorShot(ShotFixture& f, ShotRun& run) {
     ASSERT_TRUE(editor.Create(CVideoTitle::IDD, &f.owner));
     editor.ShowWindow(SW_SHOW);
     JxPumpMessages();
-    // A click on the second group's bar opens it.
-    POINT bar{100, 64 + 26 + 13};
-    ::ClientToScreen(editor.m_hWnd, &bar);
-    JxClickAt(bar);
-    JxPumpMessages();
-    ClickItem(&editor, CVideoTitle::kBorderId);
-    ClickItem(&editor, CVideoTitle::kMoveRightToLeftId);
+    act(editor);
     run.Grab(editor.m_hWnd);
     editor.DestroyWindow();
   }
@@ -176,6 +181,38 @@ void EditorShot(ShotFixture& f, ShotRun& run) {
   SetVideoTitleServices(savedTitles);
   std::memcpy(ProgramSettings.TitleDirectory, savedFolder, sizeof savedFolder);
   fs::remove_all(folder);
+}
+
+// A click on a group's bar in the browser, counted from the list's top.
+void ClickGroupBar(CVideoTitle& editor, int barTop) {
+  POINT bar{100, 64 + barTop + 13};
+  ::ClientToScreen(editor.m_hWnd, &bar);
+  JxClickAt(bar);
+  JxPumpMessages();
+}
+
+void EditorShot(ShotFixture& f, ShotRun& run) {
+  RunEditorShot(f, run, 0, [](CVideoTitle& editor) {
+    ClickGroupBar(editor, 26);  // the second group opens
+    ClickItem(&editor, CVideoTitle::kBorderId);
+    ClickItem(&editor, CVideoTitle::kMoveRightToLeftId);
+  });
+}
+
+// More templates than the list shows: both groups open, and two clicks on
+// the fader's down arrow move the list on.
+void EditorPresetsScrolledShot(ShotFixture& f, ShotRun& run) {
+  RunEditorShot(f, run, 8, [](CVideoTitle& editor) {
+    ClickGroupBar(editor, 26);  // "Party", below the longer "Holiday"
+    ClickGroupBar(editor, 0);
+    HWND list = editor.m_pPresets ? editor.m_pPresets->Control()->GetSafeHwnd() : nullptr;
+    ASSERT_NE(list, nullptr);
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const TitlePresetMetrics& m = editor.m_pPresets->Metrics();
+    for (int i = 0; i < 2; ++i) JxClickClient(list, POINT{client.right - m.faderWidth / 2, client.bottom - m.faderBottom / 2});
+    JxPumpMessages();
+  });
 }
 
 void FileInfoShot(ShotFixture& f, ShotRun& run) {
@@ -248,6 +285,10 @@ std::vector<Shot> TitleShotTable() {
       {"title-advanced", "Advanced title settings: the shadow switched on, \"-1a2\" typed as its offset", AdvancedShot},
       {"title-editor", "Title editor: templates by folder, the border on, text running from right to left",
        EditorShot},
+      {"title-editor-presets-scrolled",
+       "Title editor: more templates than the Presets list shows, both folders open, moved on by two clicks on the "
+       "fader's down arrow (its thumb partway down)",
+       EditorPresetsScrolledShot},
       {"title-file-info", "Add file information: the song under the title, its artists unticked", FileInfoShot},
       {"title-file-info-recording",
        "Add file information: a recorded programme under the title, its description unticked", RecordingInfoShot},
