@@ -84,6 +84,13 @@ int FieldHeight(HWND h, ComboState* st) {
   return ControlLineHeight(h, *st) + 8;
 }
 
+// Gives the closed box the field's height, keeping its width.
+void SizeField(HWND h, ComboState* st) {
+  RECT win;
+  GetWindowRect(h, &win);
+  SetWindowPos(h, nullptr, 0, 0, win.right - win.left, FieldHeight(h, st), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Sets the edit field's text without announcing it as typed.
 void SetEditText(ComboState* st, const char* text) {
   if (!st->edit) return;
@@ -315,11 +322,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (LRESULT r; ControlCoreMessage(h, *st, msg, wParam, lParam, &r)) {
     // A new font sizes the closed field to it, as at creation; owner-drawn
     // fields keep the height their parent measured.
-    if (msg == WM_SETFONT && !IsOwnerDraw(h)) {
-      RECT win;
-      GetWindowRect(h, &win);
-      SetWindowPos(h, nullptr, 0, 0, win.right - win.left, FieldHeight(h, st), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (msg == WM_SETFONT && !IsOwnerDraw(h)) SizeField(h, st);
     return r;
   }
   switch (msg) {
@@ -331,9 +334,8 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->fieldHeight = MeasureOwnerItem(h, st, -1);
         st->itemHeight = MeasureOwnerItem(h, st, 0);
       }
-      int field = FieldHeight(h, st);
-      st->dropHeight = std::max(0, static_cast<int>(win.bottom - win.top) - field);
-      SetWindowPos(h, nullptr, 0, 0, win.right - win.left, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      st->dropHeight = std::max(0, static_cast<int>(win.bottom - win.top) - FieldHeight(h, st));
+      SizeField(h, st);
       if ((ComboStyle(h) & 0x3) == CBS_DROPDOWN) {
         const std::string text = TextOf(h);
         st->edit = CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 0, 0, h,
@@ -439,10 +441,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (height <= 0 || height > 255) return CB_ERR;
       if (static_cast<int>(wParam) == -1) {
         st->fieldHeight = height;
-        RECT win;
-        GetWindowRect(h, &win);
-        SetWindowPos(h, nullptr, 0, 0, win.right - win.left, FieldHeight(h, st),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SizeField(h, st);
       } else {
         st->itemHeight = height;
       }

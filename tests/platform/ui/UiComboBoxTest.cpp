@@ -462,6 +462,57 @@ TEST_F(UiCombo, ANewFontSizesTheFieldAndCentresTheChoice) {
   }
 }
 
+// Whatever sizes the field (its creation, a new font, a field height given
+// with CB_SETITEMHEIGHT), the box keeps its width and its top, and the height
+// it was made with beyond the field's stays the dropped list's.
+TEST_F(UiCombo, EveryWayOfSizingTheFieldKeepsTheBoxsWidthTopAndDroppedList) {
+  HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  HWND c = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 20, 20, 160, 250, parent,
+                          reinterpret_cast<HMENU>(static_cast<intptr_t>(301)), nullptr, nullptr);
+  ASSERT_NE(c, nullptr);
+  constexpr int kItems = 20;
+  for (int i = 0; i < kItems; ++i) Send(c, CB_ADDSTRING, 0, ("choice " + std::to_string(i)).c_str());
+  RECT made;
+  GetWindowRect(c, &made);
+  EXPECT_EQ(made.bottom - made.top, Send(c, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)) + 8);
+  const int dropped = 250 - (made.bottom - made.top);
+  struct Way {
+    const char* name;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    int edges;  // the field's height beyond its line or its given height
+  };
+  const Way ways[] = {
+      {"a new font", WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE, 8},
+      {"a field height", CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 30, 6},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    SendMessage(c, way.msg, way.wParam, way.lParam);
+    JxPumpMessages();
+    RECT r;
+    GetWindowRect(c, &r);
+    EXPECT_EQ(r.bottom - r.top, Send(c, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)) + way.edges);
+    EXPECT_EQ(r.left, made.left);
+    EXPECT_EQ(r.right, made.right);
+    EXPECT_EQ(r.top, made.top);
+    // The dropped list opens below the field: eight rows, or as many as the
+    // height the box was made with beyond its field holds.
+    Send(c, CB_SHOWDROPDOWN, TRUE);
+    HWND list = FindWindow("ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    RECT l;
+    GetWindowRect(list, &l);
+    EXPECT_EQ(l.top, r.bottom);
+    const int row = static_cast<int>(Send(c, CB_GETITEMHEIGHT, 0));
+    EXPECT_EQ(l.bottom - l.top, std::max(8 * row + 2, std::min(dropped, kItems * row + 2)));
+    Send(c, CB_SHOWDROPDOWN, FALSE);
+  }
+  DestroyWindow(c);
+  DeleteObject(font);
+}
+
 // A combo box from a template with WS_VSCROLL (for its list) shows no scroll
 // bar beside its field: the field's client area is the whole box, and its
 // right edge is the drop button, not a scroll arrow.
