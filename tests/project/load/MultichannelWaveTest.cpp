@@ -26,6 +26,8 @@ class MultichannelWaveTest : public ProjectLoadTest {
     InstallServices(kFormatServices);
     ForgetFileTypeCache();
     splitDir_ = jxtest::ScratchDir("sample data");
+    // The folder is the process's own: the next test finds it as it was.
+    GetProgramFolder(kFolderSampleData, nullptr, savedSampleData_, sizeof savedSampleData_, 0);
     ASSERT_EQ(S_OK, SetProgramFolder(kFolderSampleData, nullptr, splitDir_.c_str()));
   }
 
@@ -61,12 +63,14 @@ class MultichannelWaveTest : public ProjectLoadTest {
 
   void TearDown() override {
     ProjectLoadTest::TearDown();
+    SetProgramFolder(kFolderSampleData, nullptr, savedSampleData_);
     SetImportControllerServices(savedImport_);
     SetSampleDecoderServices(savedDecoder_);
     ForgetFileTypeCache();
   }
 
   std::filesystem::path splitDir_;
+  char savedSampleData_[MAX_PATH] = {};
   ImportControllerServices savedImport_;
   SampleDecoderServices savedDecoder_;
 };
