@@ -611,7 +611,17 @@ TEST_F(CaptureEngineModule, PicturesOfAnotherNormOnTheTapeAreWrittenWholeAtTheRe
     ASSERT_EQ(Sink()->OnDVFrame(ntsc.data() + i * kDvNtscFrameBytes, kDvNtscFrameBytes, time), S_OK);
   DWORD first = 0, last = 0;
   ASSERT_EQ(engine_->StopCapture(&first, &last), S_OK);
-  EXPECT_TRUE(jxtest::WaitFor("the module's end", [&] { return told_.Told(1016); }));
+  // The demuxer reads ahead, so the queue may be empty at the stop: then the
+  // stop itself waits for the writer and nothing more is told; else the
+  // rest is written in the background until the module tells its end.
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the recording written",
+      [&] { return engine_->IsIdle() == 1 && (!told_.Told(1017) || told_.Told(1016)); },
+      [&] {
+        std::string codes;
+        for (const DWORD code : told_.Codes()) codes += std::to_string(code) + " ";
+        return "told " + codes;
+      }));
   EXPECT_FALSE(told_.Told(1014));
   ASSERT_EQ(item->Files().size(), 1u);
   const std::string file = item->Files().front()->Path();
