@@ -369,6 +369,7 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   static void StretchViewPictures(ViewPictures& pictures, const RECT& area, const RECT& border);
   // Draws a view's stretched picture (the pressed one when asked); false without one.
   static bool DrawViewPicture(const ViewPictures& pictures, const JXTLDrawRecord* record);
+  void DrawTreeRestingThumb(HDC dc);
   void DestroyViews();
 
   MediaPoolRequest m_request{};
@@ -426,6 +427,9 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   RECT m_contentPlacement{120, 0, 240, 120};
   RECT m_contentBorder{30, 30, 45, 45};
   ViewPictures m_treePictures, m_listPictures;
+  // The tree's scroll bar in its client coordinates and its thumb's colour.
+  RECT m_treeTrack{0, 0, 0, 0};
+  COLORREF m_treeThumbColour = 0;
   std::vector<std::string> m_messages;
   std::string m_cartText;
 };

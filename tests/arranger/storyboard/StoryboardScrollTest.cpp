@@ -1,9 +1,8 @@
 // The storyboard's scroll column: the skin paints its buttons and track, the
 // grid draws a thumb on the track as long as the part of the rows shown and
-// where they are; the track, the buttons, the wheel and a dragged thumb
-// scroll the rows.
+// where they are (the whole track while every row shows); the track, the
+// buttons, the wheel and a dragged thumb scroll the rows.
 #include <algorithm>
-#include <map>
 
 #include "arranger/storyboard/StoryboardWindowFixture.h"
 #include "platform/ui/Input.h"
@@ -24,19 +23,16 @@ class StoryboardScrollTest : public StoryboardWindowTest {
     int top = -1, length = 0;  // from the track's top; length 0: no thumb
   };
   // The thumb is the run of the track's middle column that stands out
-  // lighter from the skin's dark track (its groove and the groove's ends).
+  // lighter from the skin's dark track (its groove and the groove's ends),
+  // which shows at the track's edge beside the thumb.
   Thumb ReadThumb() {
     ::UpdateWindow(GridWindow());
     const QImage img = Pixels();
     const RECT t = Track();
     const int mid = (t.left + t.right) / 2;
-    std::map<COLORREF, int> counts;
-    for (int y = t.top; y < t.bottom; ++y) ++counts[At(img, POINT{mid, y})];
-    const COLORREF track =
-        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     Thumb thumb;
     for (int y = t.top; y < t.bottom; ++y) {
-      if (!Lighter(At(img, POINT{mid, y}), track)) continue;
+      if (!Lighter(At(img, POINT{mid, y}), At(img, POINT{t.left, y}))) continue;
       if (thumb.top < 0) thumb.top = y - t.top;
       thumb.length = y - t.top - thumb.top + 1;
     }
@@ -187,13 +183,35 @@ TEST_F(StoryboardScrollTest, TheThumbDraggedToTheTracksEndShowsTheLastRowsAndBac
   EXPECT_EQ(0, ReadThumb().top);
 }
 
-TEST_F(StoryboardScrollTest, WhenAllRowsFitTheTrackShowsNoThumbAndScrollsNothing) {
-  constexpr int kCells = 12;  // three rows: they fit
-  OpenBoard(NewStoryboard(std::vector<int32_t>(kCells, 1000)), kWidth, kHeight);
-  ASSERT_LE(Content(kCells), View());
-  EXPECT_EQ(0, ReadThumb().length);
-  PressOnTrack(Track().bottom - Track().top - 4);
-  Wheel(2);
-  EXPECT_EQ(0, ScrollY());
-  EXPECT_EQ(0, ReadThumb().length);
+// A thumb as long as the track says that every row shows, as the movie
+// window's horizontal bar says it of the whole movie; the track showed bare,
+// its arrows lit, as if the rows went on out of sight.
+TEST_F(StoryboardScrollTest, WhenAllRowsFitTheThumbFillsTheTrackAndScrollsNothing) {
+  for (const int cells : {12, 1}) {  // three rows; one cell
+    SCOPED_TRACE(cells);
+    OpenBoard(NewStoryboard(std::vector<int32_t>(cells, 1000)), kWidth, kHeight);
+    ASSERT_LE(Content(cells), View());
+    const int track = Track().bottom - Track().top;
+    Thumb thumb = ReadThumb();
+    EXPECT_EQ(0, thumb.top);
+    EXPECT_EQ(track, thumb.length);
+    PressOnTrack(track - 4);
+    Wheel(2);
+    EXPECT_EQ(0, ScrollY());
+    // Held and dragged down the track, the full thumb stays.
+    JxAdvanceClock(1000);
+    const POINT from = Screen(POINT{(Track().left + Track().right) / 2, Track().top + track / 2});
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    JxPumpMessages();
+    JxMoveMouse(POINT{from.x, from.y + 40});
+    JxInputMouseButton(POINT{from.x, from.y + 40}, VK_LBUTTON, false);
+    JxPumpMessages();
+    EXPECT_EQ(0, ScrollY());
+    thumb = ReadThumb();
+    EXPECT_EQ(0, thumb.top);
+    EXPECT_EQ(track, thumb.length);
+    board_->DestroyWindow();
+    board_.reset();
+  }
 }

@@ -54,6 +54,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -939,14 +940,16 @@ TEST_F(ContentLibraryDialog, TheViewsDrawTheirSkinsFramedGroundsAtTheirSizesKeep
 }
 
 // The category tree's bar is the skin's: the picture's arrow buttons and
-// dark track, never a light strip; a thumb stands on the track only while the
-// tree holds more rows than it shows.
-TEST_F(ContentLibraryDialog, TheTreesScrollBarIsTheSkinsWithAThumbOnlyWhenThereIsSomethingToScroll) {
+// dark track, never a light strip; the thumb on the track is as long as the
+// part of the rows shown, the whole track while every row shows (the track
+// showed bare then, its arrows lit, as if the list went on).
+TEST_F(ContentLibraryDialog, TheTreesScrollBarIsTheSkinsWithAThumbAsLongAsThePartOfTheRowsShown) {
   struct Case {
     int categories;
-    bool thumb;
+    bool all;  // every row shows
   };
-  for (const Case c : {Case{0, false}, Case{60, true}}) {
+  std::set<QRgb> thumbs;
+  for (const Case c : {Case{0, true}, Case{60, false}}) {
     SCOPED_TRACE(c.categories);
     std::vector<Route> more;
     if (c.categories > 0) {
@@ -965,22 +968,31 @@ TEST_F(ContentLibraryDialog, TheTreesScrollBarIsTheSkinsWithAThumbOnlyWhenThereI
     // The groove's middle column, between the two arrow buttons.
     const int x = r.right - 15 + 6;
     const QRgb track = 0x1C202A;
-    int thumbRows = 0, light = 0;
-    for (int y = 30; y < r.bottom - 45; ++y) {
+    int thumbRows = 0, light = 0, rows = 0;
+    for (int y = 30; y < r.bottom - 45; ++y, ++rows) {
       const QRgb p = shown.pixel(x, y) & 0xFFFFFFu;
       if (qGray(p) > 200) ++light;
       // A thumb reads on the track: clearly lighter, like the buttons' frames.
-      if (qGray(p) >= qGray(track) + 50) ++thumbRows;
-      else EXPECT_EQ(p, track) << y;
+      if (qGray(p) >= qGray(track) + 50) {
+        ++thumbRows;
+        thumbs.insert(p);
+      } else {
+        EXPECT_EQ(p, track) << y;
+      }
     }
     EXPECT_EQ(light, 0);
-    if (c.thumb) EXPECT_GE(thumbRows, 12);
-    else EXPECT_EQ(thumbRows, 0);
+    if (c.all) {
+      EXPECT_EQ(thumbRows, rows);
+    } else {
+      EXPECT_GE(thumbRows, 12);
+      EXPECT_LT(thumbRows, rows / 2);
+    }
     // The up button's arrow is the picture's, light on its dark face.
     EXPECT_GT(qGray(shown.pixel(x, 13)), 150) << std::hex << shown.pixel(x, 13);
     EXPECT_LT(qGray(shown.pixel(x - 5, 20)), 120) << std::hex << shown.pixel(x - 5, 20);
     dialog->DestroyWindow();
   }
+  EXPECT_EQ(thumbs.size(), 1u) << "one thumb colour, resting or scrolling";
 }
 
 // The search, page, download, account and close buttons and the sound's
