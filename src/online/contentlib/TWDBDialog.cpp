@@ -136,6 +136,11 @@ constexpr int kThumbHeight = 72;
 // The thumbnail's field, around a picture of another shape too.
 constexpr COLORREF kThumbFieldColour = RGB(44, 48, 58);
 constexpr int kCheckboxSize = 12;
+// The box of the skin's check box pictures (24 x 16: the box at the left,
+// the label's ground right of it): 14 pixels square, one row down.
+constexpr RECT kSkinCheckBox{0, 1, 14, 15};
+// The template of the dialog's check boxes when its skin names none.
+constexpr const char* kCheckBoxTemplate = "JXGUICheckBox";
 // The sign on the field of an entry the catalogue sent no picture for.
 constexpr COLORREF kNoPictureInk = RGB(120, 128, 144);
 
@@ -1890,15 +1895,17 @@ void CTWDBDialog::DrawTile(const JXTLDrawRecord* d) {
   const int lightness = GetRValue(m_listBackground) + GetGValue(m_listBackground) + GetBValue(m_listBackground);
   ::SetTextColor(dc, marked ? GetSysColor(COLOR_HIGHLIGHTTEXT) : (lightness > 384 ? RGB(24, 28, 36) : RGB(236, 236, 240)));
   SetBkMode(dc, TRANSPARENT);
-  // The mark box.
+  // The mark box: the skin's, or without one a plain box.
   RECT box = GetCheckboxRect(d->rc);
-  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-  FillRect(dc, &box, white);
-  DeleteObject(white);
-  HBRUSH frameBrush = CreateSolidBrush(RGB(96, 96, 96));
-  FrameRect(dc, &box, frameBrush);
-  DeleteObject(frameBrush);
-  if (marked) {
+  if (!DrawMarkBox(dc, box, marked)) {
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &box, white);
+    DeleteObject(white);
+    HBRUSH frameBrush = CreateSolidBrush(RGB(96, 96, 96));
+    FrameRect(dc, &box, frameBrush);
+    DeleteObject(frameBrush);
+  }
+  if (marked && !m_markBoxes[1]) {
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
     HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, box.left + 2, box.top + 6, nullptr);
@@ -2115,6 +2122,41 @@ void CTWDBDialog::ReadViewSkin() {
   if (m_tree) take(tree, m_treeSkin[0], m_treePictures);
   if (m_list) take(content, m_contentPlacement, m_listPictures);
   SkinTreeScrollBar();
+  // The mark boxes look as the dialog's "Display all" box: the skin's box,
+  // empty and ticked.
+  std::string checkBox = ReadSkinSection(file, "IDC_QDL_DLG_VIEW_ALL")["template"];
+  if (checkBox.empty()) checkBox = kCheckBoxTemplate;
+  const char* const states[2] = {"standardButtonDib", "pressedButtonDib"};
+  for (int i = 0; i < 2; ++i) {
+    m_markBoxes[i].reset();
+    const CJX_DIB* source = templates ? templates->GetTemplateDib(checkBox.c_str(), states[i], "") : nullptr;
+    if (!source || source->IsEmpty() || source->GetWidth() < kSkinCheckBox.right ||
+        source->GetHeight() < kSkinCheckBox.bottom)
+      continue;
+    auto box = std::make_unique<CJX_DIB>();
+    if (box->CreateFromRect(source, &kSkinCheckBox)) m_markBoxes[i] = std::move(box);
+  }
+}
+
+// The skin's 14-pixel box in the mark box's 12 pixels: its frame whole and
+// its face a pixel narrower on each side, where the face holds no tick.
+bool CTWDBDialog::DrawMarkBox(HDC dc, const RECT& box, bool marked) const {
+  const CJX_DIB* picture = m_markBoxes[marked ? 1 : 0].get();
+  if (!picture || !m_markBoxes[0] || !m_markBoxes[1]) return false;
+  static_assert(kSkinCheckBox.right - kSkinCheckBox.left == kCheckboxSize + 2);
+  const int from[3] = {0, 2, kCheckboxSize + 1}, to[3] = {0, 1, kCheckboxSize - 1};
+  const int length[3] = {1, kCheckboxSize - 2, 1};
+  CDC target;
+  target.Attach(dc);
+  for (int row = 0; row < 3; ++row) {
+    // A bottom-up picture counts its source rows from the bottom.
+    const int y = picture->IsBottomUp() ? picture->GetHeight() - from[row] - length[row] : from[row];
+    for (int column = 0; column < 3; ++column)
+      picture->DrawSection(&target, box.left + to[column], box.top + to[row], length[column], length[row],
+                           from[column], y);
+  }
+  target.Detach();
+  return true;
 }
 
 // The tree's picture holds the skin's scroll bar: its arrow buttons and its

@@ -546,6 +546,61 @@ TEST_F(ContentLibraryDialog, ClicksMarkTilesAndStartAPreview) {
   dialog->DestroyWindow();
 }
 
+// A tile's mark box is the skin's check box, as "Display all" beside the
+// sort list: empty on an unmarked tile, ticked on a marked one, its frame
+// whole and its face a pixel narrower on each side in the box's 12 pixels.
+// It was a white box with a grey frame on the dark tiles.
+TEST_F(ContentLibraryDialog, EachTilesMarkBoxIsTheSkinsCheckBoxEmptyOrTicked) {
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = Page(2, 2, "Clip")}}));
+  auto dialog = Open();
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  CJXTreeListBaseV1_13* list = dialog->ResultList();
+  HJXTLITEM first = list->GetChildItem(JXTLI_ROOT);
+  HJXTLITEM second = list->GetNextSiblingItem(first);
+  ASSERT_TRUE(first && second);
+  RECT r{};
+  ASSERT_TRUE(dialog->ItemRect(second, &r));
+  const RECT marked = dialog->GetCheckboxRect(r);
+  JxClickClient(list->GetSafeHwnd(), POINT{(marked.left + marked.right) / 2, (marked.top + marked.bottom) / 2});
+  JxPumpMessages();
+  ASSERT_TRUE(dialog->IsMarked(second));
+  ASSERT_FALSE(dialog->IsMarked(first));
+  ASSERT_TRUE(dialog->ItemRect(first, &r));
+  const RECT empty = dialog->GetCheckboxRect(r);
+  ASSERT_EQ(empty.right - empty.left, 12);
+  ::RedrawWindow(list->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage shown = JxReadWindowPixels(list->GetSafeHwnd(), true);
+  auto picture = [](const char* name) {
+    char path[1024] = {};
+    GetPathInProgramFolder(path, (std::string("Bitmaps/jxgui.4.0/") + name).c_str(), sizeof path);
+    return QImage(QString::fromLocal8Bit(path)).convertToFormat(QImage::Format_RGB32);
+  };
+  // The skin's box stands at (0, 1), 14 pixels square; its face rows and
+  // columns next to the frame are the ones left out.
+  auto from = [](int d) { return d == 0 ? 0 : d == 11 ? 13 : d + 1; };
+  struct Case {
+    RECT box;
+    const char* picture;
+  };
+  for (const Case& c : {Case{empty, "jxgui4_0_check_standard.bmp"}, Case{marked, "jxgui4_0_check_pressed.bmp"}}) {
+    SCOPED_TRACE(c.picture);
+    const QImage skin = picture(c.picture);
+    ASSERT_FALSE(skin.isNull());
+    int same = 0, white = 0;
+    for (int dy = 0; dy < 12; ++dy)
+      for (int dx = 0; dx < 12; ++dx) {
+        const QRgb p = shown.pixel(c.box.left + dx, c.box.top + dy) & 0xFFFFFFu;
+        same += p == (skin.pixel(from(dx), 1 + from(dy)) & 0xFFFFFFu);
+        white += p == 0xFFFFFFu;
+      }
+    EXPECT_EQ(same, 144);
+    EXPECT_EQ(white, 0);
+  }
+  dialog->DestroyWindow();
+}
+
 TEST_F(ContentLibraryDialog, ATilesCataloguePictureShowsInTheMonitorAtOnceAndItsPreviewIsCounted) {
   // The first item comes with its picture, the second with a preview to
   // fetch, the third with neither.
