@@ -28,6 +28,8 @@ class Failed(Exception):
 # The pixels (every second one each way) a dropped clip's cell shows at the least in its colour: more than the
 # small marks in clip colours that other things carry.
 CELL_PIXELS = 300
+# The default skin's ground of title objects in the timeline.
+TITLE_GROUND = (0xFF, 0xD1, 0x5E)
 
 
 # The timeline draws sound objects (a clip's sound and music) in this light blue.
@@ -1281,7 +1283,10 @@ class Scenario:
         seen = []
         before, with_title = self.insert_title(t, seen, 1)
         added = media.difference(before, with_title)
-        seen.append("timeline changed {:.1%} [{}]".format(added, self.shot("07-title-3-inserted")))
+        # A title object lies on the skin's title colour under its name band.
+        ground = colour_count(with_title, TITLE_GROUND) - colour_count(before, TITLE_GROUND)
+        seen.append("timeline changed {:.1%}, {} px more of the title colour [{}]".format(
+            added, ground, self.shot("07-title-3-inserted")))
         # Undo: the title goes, the timeline looks as before.
         self.p.focus()
         self.d.key("ctrl+z")
@@ -1291,6 +1296,8 @@ class Scenario:
         faults = []
         if added < 0.0005:
             faults.append("the timeline shows no new title")
+        if ground < 2 * CELL_PIXELS:
+            faults.append("the new title does not lie on the title colour")
         if back > added / 2:
             faults.append("undo did not take the title out")
         if faults:

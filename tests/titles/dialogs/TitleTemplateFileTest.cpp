@@ -14,6 +14,8 @@
 #include <iterator>
 
 #include "TitleDialogFixture.h"
+#include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/ObjectDrawing.h"
 #include "core/files/NameRules.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
@@ -48,6 +50,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kRate = 48000;
+// The ground of a title object on the timeline: the skin's title colour
+// (OBJECT_BACKGROUND_COLOR_TTL), which the default skin leaves at its amber.
+constexpr COLORREF kTitleGround = RGB(0xFF, 0xD1, 0x5E);
 // The object record "plhd" with its two reference words, and the offsets in it.
 constexpr size_t kObjectRecord = 1024;
 constexpr size_t kName = 8, kStartZeit = 322, kEndZeit = 326, kGroupId = 386, kEffectValues = 552;
@@ -638,10 +643,12 @@ TEST_F(TitleTemplateFileTest, ATemplatePutIntoAMovieBringsThePictureBesideIt) {
 
 // The program folder's default title ("title.tfx", which a new title and
 // the title editor's command start from) is what the writer makes of a
-// default title: white words with a shadow, centred, five seconds long.
+// default title: white words with a shadow, centred, five seconds long, on
+// the ground a title object has in the arranger.
 // JX_UPDATE_DATA=1 writes it into data/ again.
 TEST_F(TitleTemplateFileTest, TheProgramsDefaultTitleIsWhatTheWriterMakesOfADefaultTitle) {
   PlayListEntry* title = NewTitle(movie_, 0, GetDefaultTitleLength(movie_));
+  title->ple_Color = kTitleGround;
   SetText(title, "Title", 960, RGB(255, 255, 255));
   std::memset(title->ple_Name, 0, sizeof title->ple_Name);
   std::snprintf(title->ple_Name, sizeof title->ple_Name, "Title");
@@ -695,6 +702,63 @@ TEST_F(TitleTemplateFileTest, TheEditorCommandOnAClipPutsTheDefaultTitleAtItsSta
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->ple_StartZeit, 2 * kRate);
   EXPECT_EQ(title->ple_EndZeit - title->ple_StartZeit, 5 * kRate);
+}
+
+// The default title put into a movie by the editor's command draws on the
+// timeline as a title object: its ground in the title colour, its name band
+// of that ground lightened, and the template's file name written on the band.
+TEST_F(TitleTemplateFileTest, TheDefaultTitleDrawsOnTheTimelineOnTheTitleGroundUnderItsNameBand) {
+  fs::copy_file(jxtest::Fixture("../../data/Titles/title.tfx"), folder_ / "title.tfx");
+  static PlayListEntry* current = nullptr;
+  const ShellServices savedShell = ShellServiceSlot().Get();
+  ShellServiceSlot().Update([](ShellServices& s) { s.getCurrentObject = [] { return current; }; });
+  current = AddVideo(Track(movie_, 0), 0, 12 * kRate, nullptr, VMF_STAMP);
+  AnswerEditor(IDOK);
+  ASSERT_TRUE(RunTitleCommand(33289, movie_, 0));
+  ShellServiceSlot().Update([&](ShellServices& s) { s = savedShell; });
+  SampleInfo* track = nullptr;
+  PlayListEntry* title = nullptr;
+  for (SampleInfo* each : TracksOf(movie_))
+    for (PlayListEntry* o : ObjectsOf(each))
+      if (ObjectKind(o) & SF_TITLE) track = each, title = o;
+  ASSERT_NE(title, nullptr);
+  title->ple_Flags &= ~PLE_SELECTED;  // drawn as the timeline shows it once another object is chosen
+  // The title's track, 60 pixels high, showing the title's span over 200 pixels.
+  constexpr int kW = 200, kH = 60;
+  SampleInfoView& view = track->si_View[0];
+  view = SampleInfoView{};
+  view.siv_Width = kW;
+  view.siv_Height = kH;
+  view.siv_StartSample = title->ple_StartZeit - 1;
+  view.siv_EndSample = title->ple_TempEndZeit + 1;
+  view.siv_TopValue = 32767;
+  view.siv_BottomValue = -32768;
+  movie_->pi_DrawMode = 0;
+  const uint32_t savedFlags = ProgramSettings.DrawModes[0].flags;
+  ProgramSettings.DrawModes[0].flags = 0x15;  // content, the file's name, the object's ground
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kW, kH);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  const RECT all{0, 0, kW, kH};
+  ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  DrawObject(nullptr, &view, memory, &all, movie_, track, title, 0, 0);
+  ProgramSettings.DrawModes[0].flags = savedFlags;
+  std::vector<COLORREF> ground, band;
+  for (int x = 20; x < kW - 40; ++x) {
+    ground.push_back(::GetPixel(memory, x, kH / 3));
+    for (int y = kH - kTitleBandHeight + 1; y < kH - 1; ++y) band.push_back(::GetPixel(memory, x, y));
+  }
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::DeleteObject(bitmap);
+  ::ReleaseDC(nullptr, screen);
+  const COLORREF lightened = BlendColors(kTitleGround, RGB(255, 255, 255), 40);
+  EXPECT_EQ(std::count(ground.begin(), ground.end(), kTitleGround), static_cast<long>(ground.size()))
+      << "the ground is " << std::hex << ground.front();
+  EXPECT_GT(std::count(band.begin(), band.end(), lightened), static_cast<long>(band.size()) / 2);
+  EXPECT_GT(std::count_if(band.begin(), band.end(), [&](COLORREF c) { return c != lightened; }), 10)
+      << "the name written on the band";
 }
 
 // The current title saved as a title template and that template loaded onto
