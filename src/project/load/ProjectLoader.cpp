@@ -57,6 +57,15 @@ int32_t SaveProjektService(ProjektInfo* projekt) {
   return SaveProjectFile(projekt, path.c_str(), 0, 0);
 }
 
+// An HD project, or a media project whose file is a project file (a memory
+// project loaded from one). A video's, a picture's or a title's project is
+// its media file itself, which the movie names: it has no project file.
+bool HasOwnProjectFile(const ProjektInfo* media) {
+  if (media->pi_CreateFlags & PCF_FILES) return true;
+  return HasProjektFile(media) &&
+         MediaProjectFilePathOf(media) == ProjectFullPath(media->pi_DirName, media->pi_FileName);
+}
+
 template <class F>
 void ForEachMovieObject(ProjektInfo* movie, const F& f) {
   for (SampleInfo* track : TracksOf(movie)) {
@@ -200,8 +209,7 @@ bool SaveVirtualProject(ProjektInfo* movie, int32_t mode) {
       ok = mixer::SaveMovieMidiProject(movie, media);
       return;
     }
-    // HD projects, and media projects that were loaded from a project file.
-    if (!(media->pi_CreateFlags & PCF_FILES) && !HasProjektFile(media)) return;
+    if (!HasOwnProjectFile(media)) return;
     for (ProjektInfo* done : saved)
       if (done == media) return;
     saved.push_back(media);

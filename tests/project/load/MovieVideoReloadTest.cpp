@@ -4,9 +4,12 @@
 // in RGB and in the YUY2 a playback mode of the clip's size asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
@@ -82,6 +85,28 @@ class MovieVideoReload : public testing::Test {
     return active_;
   }
 
+  // The clip laid on the movie's first track from its start, `samples` long.
+  static PlayListEntry* LayClip(ProjektInfo* movie, ProjektInfo* media, int32_t samples) {
+    PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
+    object->ple_StartZeit = 0;
+    object->ple_EndZeit = samples;
+    object->ple_EndSample = samples;
+    object->ple_SourceProjekt = media;
+    object->ple_SourceSample = FirstTrack(media);
+    LockSample(object->ple_SourceSample);
+    SampleInfo* track = FirstTrack(movie);
+    AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+    return object;
+  }
+
+  // The names of the files in the folder, sorted.
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   // The video object of the movie's first track.
   static PlayListEntry* FirstVideoObject(ProjektInfo* movie) {
     for (SampleInfo* track : TracksOf(movie))
@@ -139,15 +164,7 @@ TEST_F(MovieVideoReload, AnH264ClipInMp4ShowsItsOwnPicturesAfterTheMovieIsLoaded
   ProjektInfo* media = OpenMediaFileAsProjekt(clip.c_str(), 0, movie, true, 0, 0, -1);
   ASSERT_NE(nullptr, media);
   ASSERT_NE(nullptr, media->pi_MediaReader);
-  PlayListEntry* object = CreatePlayListEntry(__FILE__, __LINE__, false);
-  object->ple_StartZeit = 0;
-  object->ple_EndZeit = 2 * 48000;
-  object->ple_EndSample = 2 * 48000;
-  object->ple_SourceProjekt = media;
-  object->ple_SourceSample = FirstTrack(media);
-  LockSample(object->ple_SourceSample);
-  SampleInfo* track = FirstTrack(movie);
-  AddTail(&track->si_PlayListEntryList, &object->ple_MinNode, &track->si_PlayListEntries);
+  LayClip(movie, media, 2 * 48000);
   ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
 
   // A later run: nothing of the first is open.
@@ -198,6 +215,69 @@ TEST_F(MovieVideoReload, AnH264ClipInMp4ShowsItsOwnPicturesAfterTheMovieIsLoaded
     }
   EXPECT_LT(difference / (kWidth * kHeight), 6.0);
   frame->Release();
+}
+
+// A movie's save writes the movie file and nothing beside its clip and its
+// photo: their projects are their media files, which the movie names; a file
+// of the user's own under the clip's name with ".HDP" stays as it was. Loaded
+// again, the movie shows the clip where it lay, and the photo.
+TEST_F(MovieVideoReload, SavingAMovieWritesNoProjectFileBesideItsVideoClip) {
+  const std::string photo = (folder_ / "beach.jpg").string();
+  ASSERT_TRUE(readerfix::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48", "-frames:v", "1", photo}));
+  readerfix::VideoRecipe recipe;
+  recipe.width = kWidth;
+  recipe.height = kHeight;
+  recipe.frames = kFrames;
+  recipe.beach = true;
+  const std::string clip = (folder_ / "trip.avi").string();
+  ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+  readerfix::DecodedPictures decoded;
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(clip, kWidth, kHeight, decoded));
+  ASSERT_GE(decoded.pictures.size(), 40u);
+  const std::string own = "the user's own notes, no project file";
+  for (bool ownFile : {false, true}) {
+    SCOPED_TRACE(ownFile ? "with the user's own trip.HDP" : "a folder of the clip alone");
+    std::filesystem::remove(folder_ / "holiday.LRF");
+    if (ownFile) std::ofstream(folder_ / "trip.HDP", std::ios::binary) << own;
+    ProjektInfo* movie = NewMovie();
+    ASSERT_NE(nullptr, movie);
+    ProjektInfo* media = OpenMediaFileAsProjekt(clip.c_str(), 0, movie, true, 0, 0, -1);
+    ASSERT_NE(nullptr, media);
+    LayClip(movie, media, 2 * 48000)->ple_StartZeit = 24000;
+    ProjektInfo* still = OpenMediaFileAsProjekt(photo.c_str(), 0, movie, true, 0, 0, -1);
+    ASSERT_NE(nullptr, still);
+    LayClip(movie, still, 3 * 48000)->ple_StartZeit = 2 * 48000;
+    ASSERT_TRUE(SaveVirtualProject(movie, kSaveMovieProjectReferences));
+
+    const std::vector<std::string> expected =
+        ownFile ? std::vector<std::string>{"beach.jpg", "holiday.LRF", "trip.HDP", "trip.avi"}
+                : std::vector<std::string>{"beach.jpg", "holiday.LRF", "trip.avi"};
+    EXPECT_EQ(expected, FilesInFolder());
+    if (ownFile) {
+      std::ifstream in(folder_ / "trip.HDP", std::ios::binary);
+      EXPECT_EQ(own, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+
+    CloseAll();
+    ForgetFileTypeCache();
+    active_ = LoadProjectFile((folder_ / "holiday.LRF").c_str(), kLoadModeDefault, nullptr, 0, 0, -1, 120.0f, nullptr);
+    ASSERT_NE(nullptr, active_);
+    PlayListEntry* loaded = FirstVideoObject(active_);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(24000, loaded->ple_StartZeit);
+    EXPECT_EQ(2 * 48000, loaded->ple_EndZeit);
+    EXPECT_STREQ("trip.avi", loaded->ple_SourceProjekt->pi_FileName);
+    std::vector<std::string> sources;
+    for (PlayListEntry* object : ObjectsOf(FirstTrack(active_)))
+      if (object->ple_SourceProjekt) sources.push_back(object->ple_SourceProjekt->pi_FileName);
+    EXPECT_EQ((std::vector<std::string>{"trip.avi", "beach.jpg"}), sources);
+    const std::vector<uint8_t> shown = PictureAt(loaded, 25);
+    ASSERT_EQ(decoded.pictures[25].size(), shown.size());
+    EXPECT_GT(readerfix::Psnr(shown.data(), decoded.pictures[25].data(), shown.size()), 35.0);
+    EXPECT_EQ(expected, FilesInFolder()) << "the load writes nothing either";
+    active_ = nullptr;
+    CloseAll();
+  }
 }
 
 }  // namespace
