@@ -93,15 +93,26 @@ HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFr
     // bytes: two a pixel in YUY2, the luma plane's one in YV12.
     pitch = format.fourcc == JX_FOURCC_YUY2 ? format.pitchWidth * 2 : format.pitchWidth;
   }
+  auto read = [&](const GUID* asked, LONG rowBytes) {
+    // The recorder's picture analysis takes the frames read while its window
+    // is open: at their own size.
+    const bool reduce = asked == &MEDIASUBTYPE_RGB24 && t_readSize.cx > 0 && !mediaframes::IsRecorderWindowActive();
+    const SIZE size = reduce ? t_readSize : SIZE{0, 0};
+    return size.cx > 0 && size.cy > 0
+               ? VideoReader_GetFrameAtSize(reader, JX_SEEK_MS, positionMs, asked, rowBytes, size, frame)
+               : VideoReader_GetFrame(reader, JX_SEEK_MS, positionMs, nullptr, frame, option1, option2, asked,
+                                      rowBytes, file, static_cast<int>(line));
+  };
   const DWORD start = timeGetTime();
-  // The recorder's picture analysis takes the frames read while its window
-  // is open: at their own size.
-  const bool reduce = subtype == &MEDIASUBTYPE_RGB24 && t_readSize.cx > 0 && !mediaframes::IsRecorderWindowActive();
-  const SIZE size = reduce ? t_readSize : SIZE{0, 0};
-  HRESULT hr = size.cx > 0 && size.cy > 0
-                   ? VideoReader_GetFrameAtSize(reader, JX_SEEK_MS, positionMs, subtype, pitch, size, frame)
-                   : VideoReader_GetFrame(reader, JX_SEEK_MS, positionMs, nullptr, frame, option1, option2, subtype,
-                                          pitch, file, static_cast<int>(line));
+  HRESULT hr = read(subtype, pitch);
+  // A reader that refuses the working format's subtype is asked for RGB24,
+  // which every reader gives; the frame that comes resets the working format
+  // below, as one a reader hands in RGB on its own does.
+  if (!*frame && subtype != &MEDIASUBTYPE_RGB24) {
+    const HRESULT refused = hr;
+    hr = read(&MEDIASUBTYPE_RGB24, 0);
+    if (!*frame) hr = refused;
+  }
   const DWORD end = timeGetTime();
   mediaframes::MarkCacheTimeSpan(start + 1, end, end - start >= kSlowReadMs ? kSlowReadColour : kFastReadColour);
   BITMAPINFOHEADER* header = *frame ? (*frame)->GetColorLpbi() : nullptr;

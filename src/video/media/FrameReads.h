@@ -46,7 +46,9 @@ SIZE CurrentFrameReadSize();
 
 // The frame of the media project at `positionMs`, in the working format
 // when it matches the project's size (else RGB24, and the working format is
-// reset), reduced as the thread's ScopedFrameReadSize asks. E_POINTER,
+// reset), reduced as the thread's ScopedFrameReadSize asks; a reader that
+// gives no frame in the working format is asked for RGB24 (and the working
+// format is reset when that frame comes). E_POINTER,
 // E_INVALIDARG without reader, E_FAIL (no frame) when the
 // reader's format contradicts the working format, else the reader's result.
 HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFrame** frame, DWORD option1,

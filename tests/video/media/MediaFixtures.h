@@ -107,8 +107,13 @@ class ScriptedReader : public IJXVideoStream {
     ++frameCalls;
     asked.push_back(position);
     lastSubtype = subtype ? *subtype : GUID{};
+    subtypes.push_back(lastSubtype);
     *frame = nullptr;
-    const DWORD compression = frameCompression;
+    if (frameResult != S_OK) return frameResult;
+    // A reader of RGB alone refuses the other subtypes, as the program's do.
+    const bool rgb = !subtype || *subtype == MEDIASUBTYPE_RGB24;
+    if (onlyRgb && !rgb) return E_INVALIDARG;
+    const DWORD compression = onlyRgb ? BI_RGB : frameCompression;
     CVideoFrame* made = CreateReaderVideoFrame(width, height, compression == BI_RGB ? BI_RGB : JX_FOURCC_YUY2, 0,
                                                position);
     if (!made) return E_OUTOFMEMORY;
@@ -128,12 +133,15 @@ class ScriptedReader : public IJXVideoStream {
   LONG width = 16;
   LONG height = 8;
   DWORD frameCompression = BI_RGB;
+  bool onlyRgb = false;          // every subtype but RGB24 refused
+  HRESULT frameResult = S_OK;    // else every read fails so
   int opens = 0;
   int closes = 0;
   int infoCalls = 0;
   int frameCalls = 0;
   DWORD lastOpenFlags = 0;
   GUID lastSubtype{};
+  std::vector<GUID> subtypes;  // asked, in order
   std::vector<LONGLONG> asked;
 };
 

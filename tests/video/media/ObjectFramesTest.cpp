@@ -446,6 +446,92 @@ TEST_F(FrameCoverage, WorkingFormatAgainstTheReadersFrames) {
   EXPECT_EQ(GetMediaProjectFrame(without, 100, &frame, 0, 0, false, "test", __LINE__), E_INVALIDARG);
 }
 
+// A reader that refuses the working format's subtype is asked again in RGB24:
+// the clip shows, and the working format is reset as when a reader hands RGB
+// on its own, so that the next read asks RGB24 at once. A reader that refuses
+// RGB24 too leaves the working format standing.
+TEST_F(FrameCoverage, AReaderThatRefusesTheWorkingFormatGivesTheFrameInRgb) {
+  static MediaWorkingFormat format;
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) {
+    links.getWorkingFormat = [](MediaWorkingFormat* out) {
+      *out = format;
+      return true;
+    };
+    links.resetWorkingFormat = [] { format = MediaWorkingFormat{}; };
+  });
+  auto* reader = new ScriptedReader();
+  reader->onlyRgb = true;
+  ProjektInfo* media = MediaWithReader(reader);
+  media->pi_Res[0] = 16;
+  media->pi_Res[1] = 8;
+  const struct {
+    DWORD fourcc;
+    GUID subtype;
+  } formats[] = {{JX_FOURCC_YUY2, MEDIASUBTYPE_YUY2}, {JX_FOURCC_YV12, MEDIASUBTYPE_YV12}};
+  for (const auto& c : formats) {
+    SCOPED_TRACE(c.fourcc == JX_FOURCC_YUY2 ? "YUY2" : "YV12");
+    format = MediaWorkingFormat{16, 8, 32, c.fourcc, 16};
+    reader->subtypes.clear();
+    const LONG yuvBefore = GetYuvFrameReadCount();
+    IJXVideoFrame* frame = nullptr;
+    ASSERT_EQ(GetMediaProjectFrame(media, 100, &frame, 0, 0, false, "test", __LINE__), S_OK);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetColorLpbi()->biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(frame->GetColorLpbi()->biBitCount, 24);
+    EXPECT_EQ(frame->GetColorBits()[0], 2) << "the frame at 100 ms";
+    frame->Release();
+    EXPECT_EQ(reader->subtypes, (std::vector<GUID>{c.subtype, MEDIASUBTYPE_RGB24}));
+    EXPECT_EQ(format.fourcc, 0u) << "the working format is reset";
+    EXPECT_EQ(GetYuvFrameReadCount(), yuvBefore);
+    ASSERT_EQ(GetMediaProjectFrame(media, 200, &frame, 0, 0, false, "test", __LINE__), S_OK);
+    frame->Release();
+    EXPECT_EQ(reader->subtypes.size(), 3u);
+    EXPECT_EQ(reader->subtypes.back(), MEDIASUBTYPE_RGB24);
+  }
+  // Refused in every subtype: the reader's answer, and the format stands.
+  reader->frameResult = E_FAIL;
+  format = MediaWorkingFormat{16, 8, 32, JX_FOURCC_YUY2, 16};
+  IJXVideoFrame* frame = nullptr;
+  EXPECT_EQ(GetMediaProjectFrame(media, 100, &frame, 0, 0, false, "test", __LINE__), E_FAIL);
+  EXPECT_EQ(frame, nullptr);
+  EXPECT_EQ(format.fourcc, JX_FOURCC_YUY2);
+}
+
+// The program's clip reader knows no YV12: in a working format of YV12 of the
+// clip's size, a video object shows the clip's own picture.
+TEST_F(FrameCoverage, AClipInAWorkingFormatItsReaderRefusesShowsItsPicture) {
+  static MediaWorkingFormat format;
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) {
+    links.getWorkingFormat = [](MediaWorkingFormat* out) {
+      *out = format;
+      return true;
+    };
+    links.resetWorkingFormat = [] { format = MediaWorkingFormat{}; };
+  });
+  const std::string clip = mediatest::ClipPath();
+  ASSERT_FALSE(clip.empty());
+  readerfix::DecodedPictures reference;
+  ASSERT_TRUE(readerfix::FfmpegDecodePictures(clip, mediatest::kClipWidth, mediatest::kClipHeight, reference));
+  ASSERT_EQ(reference.pictures.size(), 100u);
+  ProjektInfo* movie = NewMovie(1);
+  movie->pi_Periods = 48000;
+  ProjektInfo* media = OpenMediaFileProject(clip.c_str(), movie, 0, 0, nullptr);
+  ASSERT_NE(media, nullptr);
+  projekts_.push_back(media);
+  PlayListEntry* object = VideoObject(Track(movie, 0), media, 0, 4 * 48000);
+  for (int n : {37, 38}) {
+    SCOPED_TRACE(n);
+    format = MediaWorkingFormat{mediatest::kClipWidth, mediatest::kClipHeight, mediatest::kClipWidth,
+                                JX_FOURCC_YV12, 12};
+    IJXVideoFrame* frame = GetVideoFrameFromPhysicalPI(media, n * 40 * 48, n * 1920, object);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint8_t> picture = mediatest::TopDownPicture(frame->GetColorLpbi());
+    ASSERT_EQ(picture.size(), reference.pictures[n].size());
+    EXPECT_GT(readerfix::Psnr(picture.data(), reference.pictures[n].data(), picture.size()), 40.0);
+    frame->Release();
+  }
+}
+
 // The playback mode's working format gives its line in pixels; a clip of
 // that size is read in it, each row that many pixels of two bytes apart.
 TEST_F(FrameCoverage, AClipOfTheWorkingFormatsSizeIsReadInYuy2AtItsLineWidth) {
