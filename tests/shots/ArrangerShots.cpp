@@ -286,7 +286,8 @@ std::vector<Shot> ArrangerShotTable() {
                                     "pictures, names and durations, the other tracks timelines",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, "", true); }},
       {"arranger-timeline-stopped-in-range", "Arranger timeline after playback in a range stopped: the position "
-                                             "line back at the range's start runs through every track",
+                                             "line back at the range's start runs through every track, and each "
+                                             "track's header keeps its name",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, "", false, true); }},
   };
 }

@@ -682,7 +682,11 @@ bool RedrawTrackView(HDC dc, ProjektInfo* projekt, SampleInfo* track, SampleInfo
     DrawOneCompleteView(dc, projekt, track, view, firstTrack, 0, level);
   else if (firstTrack)
     DrawMarkerArea(dc, projekt, view, level, 0);
-  if (blitted) track->si_CursorX[index] = 0;
+  if (blitted) {
+    // The picture holds the strip's ground only: the header goes over it.
+    RedrawTrackHeader(dc, projekt, track, view, true);
+    track->si_CursorX[index] = 0;
+  }
   DrawCursorInTrack(projekt, track, index, projekt->pi_RangeInfo.ri_Left, -1, dc);
   return true;
 }

@@ -469,6 +469,71 @@ TEST_F(DrawTest, AfterATrackIsDrawnAgainTheLineAtARangesStartRunsThroughEveryTra
   for (int track = 0; track < 2; ++track) EXPECT_EQ(red, At(image, x, TopOf(track) + 30)) << "track " << track;
 }
 
+// Each track's header strip keeps its name however the tracks are drawn
+// again from their pictures: when playback stops (the cursor goes back to the
+// range's start and the tracks that played are drawn again), when the window
+// is painted, and in a fast pass.
+TEST_F(DrawTest, TheTrackHeadersKeepTheirNamesWhenTheTracksAreDrawnAgain) {
+  struct Case {
+    const char* what;
+    void (*redraw)(ProjektInfo*);
+  };
+  const Case cases[] = {
+      {"playback stops in a range",
+       [](ProjektInfo* movie) {
+         DrawCursorInAllViews(movie, 330750, -1);
+         DrawCursorInAllViews(movie, movie->pi_RangeInfo.ri_Left, 330750);
+         HDC dc = GetViewDC(movie, 0);
+         ASSERT_NE(nullptr, dc);
+         for (SampleInfo* track : TracksOf(movie))
+           if (track->si_PlayListEntries > 0)
+             RedrawTrackView(dc, movie, track, &track->si_View[0], track == FirstTrack(movie), kDrawNormal);
+         ReleaseViewDC(movie, dc);
+       }},
+      {"the window is painted",
+       [](ProjektInfo* movie) {
+         HDC dc = GetViewDC(movie, 0);
+         ASSERT_NE(nullptr, dc);
+         PaintProjektViews(dc, movie);
+         ReleaseViewDC(movie, dc);
+       }},
+      {"a fast pass", [](ProjektInfo* movie) { RedrawAllViewsAtLevel(movie, kDrawFast); }},
+      {"an object reaching out at the left is selected",
+       [](ProjektInfo* movie) {
+         FirstObject(Track(movie, 0))->ple_Flags |= PLE_SELECTED;
+         RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+       }},
+  };
+  const char* names[] = {"Titles", "Music", "Voice"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjektInfo* movie = ShownMovie(3);
+    int index = 0;
+    for (SampleInfo* track : TracksOf(movie)) std::strcpy(track->si_TrackName, names[index++]);
+    // The view starts a second in: both objects begin before it.
+    for (SampleInfo* track : TracksOf(movie)) track->si_View[0].siv_StartSample = 44100;
+    AddObject(Track(movie, 0), 10000, 400000, NewSource(SF_TITLE, 441000));
+    AddObject(Track(movie, 1), 0, 300000, WaveSource(300000));
+    movie->pi_RangeInfo.ri_Left = 110250;
+    movie->pi_RangeInfo.ri_Right = 441000;
+    RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+    const QImage before = Pixels();
+    c.redraw(movie);
+    const QImage after = Pixels();
+    for (int track = 0; track < 3; ++track) {
+      int ink = 0, changed = 0;
+      for (int y = TopOf(track); y < TopOf(track) + kTrackHeight; ++y)
+        for (int x = 0; x < kMargin; ++x) {
+          if (At(before, x, y) != ArrangerColour(AC_HEADER) && y < TopOf(track) + kTrackHeight - 1) ++ink;
+          if (At(after, x, y) != At(before, x, y)) ++changed;
+        }
+      EXPECT_GT(ink, 20) << names[track] << ": the name is written in the header";
+      EXPECT_EQ(0, changed) << names[track] << ": the header after the tracks were drawn again";
+    }
+    movie->pi_BexView = nullptr;
+  }
+}
+
 // A marker that moves is drawn again in the marker row without a full
 // drawing of the view (winding moves the start marker so, pixel by pixel):
 // the row shows it at its new place only.
