@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/CBexMultiDocTemplate.h"
@@ -14,6 +16,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
+#include "arranger/geometry/ZoomScroll.h"
 #include "arranger/view/CBex4View.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsServices.h"
@@ -48,8 +51,10 @@ struct ObjectColourTables {
   COLORREF fore[32], back[32];
 };
 
-// mode: the draw mode shown (1 is the new movie's storyboard).
-void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
+// mode: the draw mode shown (1 is the new movie's storyboard); with
+// wideClip a second, 16:9 clip follows the first, which then ends between
+// two grid lines.
+void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false, bool wideClip = false) {
   InstallServices();
   // A shot before may have ended the program (and its base record) as its exit does.
   if (!SampleBase) ASSERT_EQ(1, InitProgramBase());
@@ -91,7 +96,7 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
   // sky, so each frame the track shows differs from the one beside it.
   const std::string clip = (jxtest::ScratchDir("movie-window-shot") / "beach.avi").string();
   readerfix::VideoRecipe recipe;
-  recipe.frames = 100;
+  recipe.frames = wideClip ? 300 : 100;
   recipe.width = 320;
   recipe.height = 240;
   recipe.beach = true;
@@ -105,9 +110,23 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false) {
     view->SendMessage(WM_COMMAND, ID_VIEW_STORYBOARD_MODE, 0);
     JxPumpMessages();
   }
+  if (wideClip) {
+    // Eight seconds of the beach at 16:9, dropped on the timeline behind the
+    // first (a file of another folder: see the report of this shot's set-up).
+    const std::string wide = (jxtest::ScratchDir("movie-window-shot-wide") / "beach-wide.avi").string();
+    recipe.frames = 200;
+    recipe.height = 180;
+    ASSERT_TRUE(readerfix::WriteVideo(wide, recipe));
+    POINT behind{720, 140};
+    ::ClientToScreen(view->m_hWnd, &behind);
+    ASSERT_NE(nullptr, JxInputDropFiles(behind, {wide}));
+    JxPumpMessages();
+    ZoomToMovieContent(movie, true);  // both clips in sight
+  }
   if (movie->pi_DrawMode == 0) {
-    // The play cursor at one and a half seconds.
-    movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = movie->pi_Periods * 3 / 2;
+    // The play cursor at one and a half seconds (at three beside the zoomed
+    // out clips, clear of the first one's name).
+    movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = movie->pi_Periods * (wideClip ? 3 : 3.0 / 2);
   }
   if (maximised) {
     // The movie window's maximise button, released.
@@ -138,6 +157,11 @@ std::vector<Shot> MovieWindowShots() {
       {"movie-window-timeline", "Movie window: the clip on the timeline (Tab twice), the ruler, the tracks and "
                                 "the play cursor at 1.5 s",
        [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 0); }},
+      {"movie-window-timeline-clips",
+       "Movie window: a 4:3 clip of 12 s and a 16:9 clip of 8 s behind it on the timeline, zoomed to the movie: "
+       "each clip shows a picture in its own shape at its start and one ending with it; no picture stands on the "
+       "grid line between, where one would overlap the last",
+       [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 0, false, true); }},
       {"movie-window-overview", "Movie window: the scene overview (Tab once)",
        [](ShotFixture&, ShotRun& run) { MovieWindowShot(run, 3); }},
       {"movie-window-maximised", "Movie window maximised: it fills the main window's work area with its caption, "

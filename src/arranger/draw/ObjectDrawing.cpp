@@ -18,8 +18,10 @@
 
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/DrawSurfaces.h"
+#include "arranger/draw/Ruler.h"
 #include "arranger/geometry/Snapping.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "arranger/view/DrawModeTable.h"
 #include "core/log/Logger.h"
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramSettings.h"
@@ -611,7 +613,7 @@ void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfo
 }
 
 int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, const SampleInfoView* area,
-                          PlayListEntry* object, COLORREF contentColour, int32_t level) {
+                          PlayListEntry* object, COLORREF contentColour, int32_t level, const ThumbnailSlots* layout) {
   if (!dc || !area || !object) return 0;
   const uint32_t modeFlags = DrawModeFlags(projekt);
   if (source && (source->si_Kind & (kVisualKinds | SF_TITLE)) && !(modeFlags & 0x1)) return 0;
@@ -637,7 +639,7 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
     const int result =
         PaintVideoObjectFrames(dc, media, area, -1, area->siv_Left, area->siv_Top, area->siv_Left + area->siv_Width,
                                area->siv_Top + area->siv_Height, object, projekt, area->siv_Height, nullptr, nullptr,
-                               level);
+                               level, layout);
     return result == PAINT_OBJECT_ABORTED ? -1 : 0;
   }
   if (kind & SF_PICTURE) {
@@ -668,6 +670,77 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
     DrawView(dc, projekt, source, &wave, contentColour, ArrangerColour(AC_GRID_TRACK), false, level);
   }
   return 0;
+}
+
+// ---------------------------------------------------------------- thumbnails
+
+bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, SampleInfo* track,
+                           const SampleInfoView* view, PlayListEntry* object) {
+  if (!out) return false;
+  *out = ThumbnailSlots{};
+  if (!projekt || !view || !object || !object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_VIDEO))
+    return false;
+  SampleInfoView content{};
+  if (!GetViewAtLevel(&content, view, nullptr, track, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0) ||
+      content.siv_Width <= 0)
+    return false;
+  double t = 0, p = 0;
+  ComputeGridStep(dc, projekt, &content, 0, &t, &p, nullptr);
+  if (!(p > 0)) return false;
+  const int64_t start = object->ple_StartZeit, end = object->ple_TempEndZeit;
+  const int64_t visibleStart = content.siv_StartSample, visibleEnd = content.siv_EndSample;
+  const int64_t left = std::max(start, visibleStart);
+  const int64_t right = std::min<int64_t>({object->ple_EndZeit, end, visibleEnd});
+  const int32_t x0 = ViewSampleToX(&content, static_cast<int32_t>(left));
+  const int32_t widthPixels = GetThumbnailWidth(object, view, 0);
+  if (widthPixels <= 0) return false;
+  const int64_t w = std::max(1, PixelLengthToSamples(&content, widthPixels));
+  const auto xOf = [&](int64_t position) {
+    return ViewSampleToX(&content, static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX)));
+  };
+  const auto add = [&](int32_t x, int64_t position) {
+    out->x[out->count] = x;
+    out->position[out->count] = static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+    ++out->count;
+  };
+  // The first thumbnail: at the object's start while that is in sight or
+  // the start's thumbnail still reaches into it, else on the grid line
+  // before the view when a thumbnail there still shows.
+  if (start >= visibleStart && start <= visibleEnd) {
+    add(xOf(start) - x0, start);
+    out->flags |= THUMBNAIL_SLOT_AT_START;
+  } else if (start < visibleStart && visibleStart < start + w) {
+    add(-SampleLengthToPixels(&content, static_cast<int32_t>(visibleStart - start)), start);
+    out->flags |= THUMBNAIL_SLOT_AT_START;
+  } else {
+    const double before = t - p;
+    if (before > start && before + w > visibleStart)
+      add(1 - SampleLengthToPixels(&content, static_cast<int32_t>(visibleStart - before)),
+          static_cast<int64_t>(std::llround(before)));
+  }
+  // One a pixel after each grid line, clear of the start's.
+  if (end - start >= 2 * w) {
+    for (double at = t; at < right && out->count < kThumbnailSlotCount; at += p) {
+      double position = at;
+      if (projekt->pi_TimeFormat == TIMEFORMAT_SMPTE) position = SnapToFrameGrid(projekt, position, 0.5);
+      const int64_t snapped = std::llround(position);
+      if (snapped < left || snapped - start < w) continue;
+      add(xOf(snapped) + 1 - x0, snapped);
+    }
+  }
+  // The last ends where the object does.
+  if (end > visibleStart && end - w <= visibleEnd) {
+    const int32_t endX = xOf(end) - x0;
+    const bool firstKept = out->flags & THUMBNAIL_SLOT_AT_START;
+    for (int removed = 0; removed < 2 && out->count > (firstKept ? 1 : 0) &&
+                          out->x[out->count - 1] + widthPixels > endX - widthPixels;
+         ++removed)
+      --out->count;
+    if (out->count == kThumbnailSlotCount) --out->count;
+    add(endX - widthPixels, std::max(start, end - w));
+    out->flags |= THUMBNAIL_SLOT_AT_END;
+  }
+  return out->count > 0;
 }
 
 // ---------------------------------------------------------------- chrome
@@ -963,7 +1036,11 @@ int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, con
       result = painted == PAINT_OBJECT_ABORTED ? -1 : 0;
     }
   } else {
-    result = DrawObjectContent(objectDc, projekt, source, &inner, object, content, level);
+    // On the timeline a clip's thumbnails stand between the grid lines.
+    ThumbnailSlots thumbnails;
+    const bool laid = (modeFlags & DM_TIMELINE_VOVOR) && source && (source->si_Kind & SF_VIDEO) &&
+                      LayoutVideoThumbnails(&thumbnails, nullptr, projekt, track, view, object);
+    result = DrawObjectContent(objectDc, projekt, source, &inner, object, content, level, laid ? &thumbnails : nullptr);
   }
   if (media) media->pi_DrawMode = savedMode;
   if (cell && !(flags & DRAWOBJECT_CONTENT_ONLY)) {

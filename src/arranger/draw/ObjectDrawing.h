@@ -15,6 +15,7 @@ struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 struct SampleInfoView;
+struct ThumbnailSlots;
 
 // Origins of GetViewAtLevel.
 constexpr uint32_t SIV_ORIGIN_WINDOW = 0;
@@ -69,8 +70,18 @@ void DrawTrackBackground(HDC dc, ProjektInfo* projekt, SampleInfo* track, const 
 void FillRectNoBorder(HDC dc, const void* owner, const RECT* rect, COLORREF colour);
 int32_t DrawObject(HDC viewDc, const SampleInfoView* view, HDC objectDc, const RECT* objectRect, ProjektInfo* projekt,
                    SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level);
+// With `layout` a video object's thumbnails stand at its slots.
 int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, const SampleInfoView* area,
-                          PlayListEntry* object, COLORREF contentColour, int32_t level);
+                          PlayListEntry* object, COLORREF contentColour, int32_t level,
+                          const ThumbnailSlots* layout = nullptr);
+// Where a video object's thumbnails stand on the timeline of a track shown by
+// `view`: one at the object's start (or on the grid line before the view),
+// one a pixel after each grid line that leaves room for it, and one ending
+// at the object's end, all as wide as the thumbnails the grid keeps apart;
+// the offsets count from the left of the object's visible part. False for
+// objects without video or out of sight.
+bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, SampleInfo* track,
+                           const SampleInfoView* view, PlayListEntry* object);
 // At the fast level a column's minimum and maximum come from fewer samples.
 void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfoView* area, COLORREF waveColour,
               COLORREF gridColour, bool rightChannel, int32_t level = 0);

@@ -20,7 +20,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
-#include "video/geometry/AspectRatio.h"
+#include "video/paint/ObjectFramePaint.h"
 
 namespace {
 
@@ -341,7 +341,7 @@ int32_t GetThumbnailWidth(PlayListEntry* object, const SampleInfoView* record, u
     return 0;
   const int32_t height = record->siv_Height - ((flags & kThumbnailWholeHeight) ? 0 : kTitleBandHeight);
   if (height <= 0) return 0;
-  return RoundDoubleToInt(height * GetPLEDisplayAspectRatio(object), 0.5) + 1;
+  return GetThumbnailCellWidth(object, object->ple_SourceProjekt, height);
 }
 
 namespace {

@@ -48,8 +48,8 @@ int32_t GetTextWidth(HDC dc, const char* text);
 
 // The width of one video thumbnail of the object in a track shown by
 // `record`: its picture height (the record's less the title band, unless
-// flags 0x100) at the object's display aspect, plus one; 0 for objects
-// without video.
+// flags 0x100) in the shape of its thumbnails (GetThumbnailAspectRatio),
+// plus one; 0 for objects without video.
 int32_t GetThumbnailWidth(PlayListEntry* object, const SampleInfoView* record, uint32_t flags);
 // The widest thumbnail of the project's objects, each measured in its own
 // track's record of the record's view, plus a pixel, in samples of the

@@ -41,7 +41,6 @@ constexpr const char* kFile = "avi_project";
 constexpr int32_t kEffectHalfSpeed = 56;
 constexpr int32_t kEffectDoubleSpeed = 57;
 constexpr int32_t kEffectReverse = 58;
-constexpr uint32_t kOwnAspectKind = 0x20;
 
 uint64_t ViewModeFlagsOf(ProjektInfo* arrangement) {
   return arrangement ? views::ViewModeFlags(arrangement->pi_DrawMode) : 0;
@@ -93,6 +92,18 @@ HRESULT CThreadeGetFramePaintStuffCB::OnFrame(BITMAPINFOHEADER* bitmap, IJXVideo
   return 0;
 }
 
+double GetThumbnailAspectRatio(PlayListEntry* object, ProjektInfo* media) {
+  // An object that does not know its display shape yet takes its media's.
+  double aspect = object ? GetPLEDisplayAspectRatio(object) : 0.0;
+  if (!(aspect > 0.0)) aspect = GetProjectAspectRatio(media ? media : object ? object->ple_SourceProjekt : nullptr);
+  return aspect > 0.0 ? aspect : 4.0 / 3;
+}
+
+int32_t GetThumbnailCellWidth(PlayListEntry* object, ProjektInfo* media, int32_t height) {
+  if (height <= 0) return 0;
+  return static_cast<int32_t>(std::lround(height * GetThumbnailAspectRatio(object, media))) + 1;
+}
+
 bool CalcObjectFrameRect(RECT* out, ProjektInfo* media, ProjektInfo* arrangement, const SampleInfoView* view,
                          PlayListEntry* object, const SampleInfoView* view2) {
   if (!out || !view) return false;
@@ -100,14 +111,12 @@ bool CalcObjectFrameRect(RECT* out, ProjektInfo* media, ProjektInfo* arrangement
   RECT inner{};
   if (objectpaint::GetViewAtLevel(&inner, view2 ? view2 : view, object, arrangement, media, 4))
     height = inner.bottom - inner.top;
-  // An object that does not know its display shape yet takes its media's.
-  double aspect = object ? GetPLEDisplayAspectRatio(object) : 0.0;
-  if (!(aspect > 0.0)) aspect = GetProjectAspectRatio(media);
-  const LONG width = static_cast<LONG>(std::lround(height * (aspect > 0.0 ? aspect : 4.0 / 3)));
+  const double aspect = GetThumbnailAspectRatio(object, media);
+  const LONG width = static_cast<LONG>(std::lround(height * aspect));
   *out = RECT{view->siv_Left, view->siv_Top, view->siv_Left + width, view->siv_Top + height};
   if (SinglePicture(arrangement, view)) {
     const RECT whole{view->siv_Left, view->siv_Top, view->siv_Left + view->siv_Width, view->siv_Top + view->siv_Height};
-    *out = FitRectToAspectRatio(whole, aspect > 0.0 ? aspect : 4.0 / 3, 0);
+    *out = FitRectToAspectRatio(whole, aspect, 0);
   }
   return true;
 }
@@ -184,7 +193,8 @@ bool PumpPaintMessages(PlayListEntry* object, bool noPump) {
 
 int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* view, int32_t position, LONG left,
                            LONG top, LONG right, LONG bottom, PlayListEntry* object, ProjektInfo* arrangement,
-                           LONG cellHeight, HDC copyDc, const SampleInfoView* view2, int32_t mode) {
+                           LONG cellHeight, HDC copyDc, const SampleInfoView* view2, int32_t mode,
+                           const ThumbnailSlots* layout) {
   if (!media || cellHeight <= 0) return 0;
   const bool strip = position == -1;
   const auto& output = GetVideoOutputServices();
@@ -199,9 +209,7 @@ int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* vie
 
   LONG w = 0;
   if (strip) {
-    const double aspect = object && (GetPLEMediaKind(object) & kOwnAspectKind) ? GetPLEDisplayAspectRatio(object)
-                                                                              : GetProjectAspectRatio(media);
-    w = static_cast<LONG>(std::lround(aspect * cellHeight)) + 1;
+    w = GetThumbnailCellWidth(object, media, cellHeight);
   } else {
     const LONG sw = info.vsi_Frame.right - info.vsi_Frame.left, sh = info.vsi_Frame.bottom - info.vsi_Frame.top;
     w = sh > 0 ? static_cast<LONG>(static_cast<int64_t>(cellHeight) * sw / sh) + 1 : cellHeight * 4 / 3 + 1;
@@ -210,12 +218,20 @@ int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* vie
   const uint64_t modeFlags = ViewModeFlagsOf(arrangement);
   int32_t n = std::max<LONG>(0, (right - left) / w);
   if (!strip || SinglePicture(arrangement, view)) n = 0;
-  const bool stretchLast = !strip || (modeFlags & VIEWMODE_LAST_CELL_STRETCHES);
+  bool stretchLast = !strip || (modeFlags & VIEWMODE_LAST_CELL_STRETCHES);
+  // Cells at the slots stand where they were laid, each its own width.
+  const bool atSlots = strip && layout && !SinglePicture(arrangement, view);
+  if (atSlots) {
+    if (layout->count <= 0) return 0;
+    n = std::min(layout->count, kThumbnailSlotCount) - 1;
+    stretchLast = false;
+  }
 
   ProjectTimeInfo time = GetProjektTimeInfo(media);
   const double frameMs = GetProjectFrameRate(media) > 0.0 ? 1000.0 / GetProjectFrameRate(media) : 40.0;
   for (int32_t i = 0; i <= n; ++i) {
     RECT cell{left + i * w, top, left + (i + 1) * w, bottom};
+    if (atSlots) cell = RECT{left + layout->x[i], top, left + layout->x[i] + w, bottom};
     if (i == n && stretchLast) cell.right = right;
     BITMAPINFOHEADER* frame = nullptr;
     IJXVideoFrame* held = nullptr;
@@ -229,8 +245,10 @@ int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* vie
       }
       frame = held->GetColorLpbi();
     } else {
-      // The object's view runs over its source positions already.
-      const int32_t sample = objectpaint::ViewXToSample(view, cell.left);
+      // The object's view runs over its source positions already; a slot
+      // names its movie position.
+      const int32_t sample = atSlots && object ? CalcLocalPosition(object, layout->position[i])
+                                               : objectpaint::ViewXToSample(view, cell.left);
       const int64_t ms = object ? SamplesToMilliSecondsForGetVideoFrame(object, sample)
                                 : static_cast<int64_t>(ProjectSamplesToMs(&time, sample)) + 1;
       int64_t tolerance = 0;
@@ -248,6 +266,7 @@ int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* vie
       const RECT whole{0, 0, frame->biWidth, std::abs(frame->biHeight)};
       // The cell's effects are worked out at its movie position.
       const int32_t at = !strip ? position
+                         : atSlots ? layout->position[i]
                          : object ? objectpaint::ViewXToSample(view, cell.left) - object->ple_StartSample +
                                         object->ple_StartZeit
                                   : objectpaint::ViewXToSample(view, cell.left);

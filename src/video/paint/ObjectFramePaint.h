@@ -22,6 +22,29 @@ constexpr uint64_t VIEWMODE_SCENE_CELLS = 0x2000;
 constexpr uint64_t VIEWMODE_SCENE_POSITIONS = 0x10000;
 constexpr uint64_t VIEWMODE_STORED_POSITIONS = 0x12000;
 
+// Where a video object's thumbnails stand on a timeline: up to 32 cells, each
+// at an x offset from the left of the object's visible part and showing the
+// frame of the movie position under it. The first may be at the object's
+// start, the last may end at the object's end.
+constexpr int32_t kThumbnailSlotCount = 32;
+constexpr uint32_t THUMBNAIL_SLOT_AT_START = 0x200000;
+constexpr uint32_t THUMBNAIL_SLOT_AT_END = 0x400000;
+struct ThumbnailSlots {
+  int32_t count = 0;
+  int32_t x[kThumbnailSlotCount] = {};
+  int32_t position[kThumbnailSlotCount] = {};  // movie samples
+  uint32_t flags = 0;                          // THUMBNAIL_SLOT_AT_*
+};
+
+// The shape of a video object's thumbnails: its displayed picture's aspect
+// (its source size, rotation and crop), or its media's while the object does
+// not know its size yet; 4:3 without either. The grid that keeps the
+// thumbnails apart and the cells themselves both measure with it.
+double GetThumbnailAspectRatio(PlayListEntry* object, ProjektInfo* media);
+// A thumbnail cell of that shape `height` pixels high: its picture and the
+// pixel beside it.
+int32_t GetThumbnailCellWidth(PlayListEntry* object, ProjektInfo* media, int32_t height);
+
 // Results of PaintVideoObjectFrames.
 constexpr int PAINT_OBJECT_ABORTED = -1;
 constexpr int PAINT_OBJECT_NO_FRAME = -2;
@@ -51,10 +74,12 @@ void PaintObjectFrameCell(PlayListEntry* object, int32_t position, ProjektInfo* 
 bool PumpPaintMessages(PlayListEntry* object, bool noPump);
 // The object's cells between left and right (position -1: the filmstrip
 // over the view's span; else the frame at that arrangement position).
-// 0, PAINT_OBJECT_ABORTED or PAINT_OBJECT_NO_FRAME.
+// With `layout` the filmstrip's cells stand at its slots, from `left`, each
+// showing its slot's frame. 0, PAINT_OBJECT_ABORTED or PAINT_OBJECT_NO_FRAME.
 int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* view, int32_t position, LONG left,
                            LONG top, LONG right, LONG bottom, PlayListEntry* object, ProjektInfo* arrangement,
-                           LONG cellHeight, HDC copyDc, const SampleInfoView* view2, int32_t mode);
+                           LONG cellHeight, HDC copyDc, const SampleInfoView* view2, int32_t mode,
+                           const ThumbnailSlots* layout = nullptr);
 // The filmstrip of the object over the view, with the view's span adapted to
 // the object's speed and direction.
 int PaintObjectFrameAtPosition(HDC dc, ProjektInfo* media, ProjektInfo* arrangement, const SampleInfoView* view,

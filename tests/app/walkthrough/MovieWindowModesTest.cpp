@@ -10,6 +10,7 @@
 #include "app/services/InstallServices.h"
 #include "arranger/draw/ArrangerColours.h"
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/Ruler.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
@@ -34,6 +35,7 @@
 #include "RunningProgram.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
+#include "video/paint/ObjectFramePaint.h"
 
 #include <gtest/gtest.h>
 
@@ -353,10 +355,11 @@ TEST_F(MovieWindowModes, TheTimelineDrawsItsTracksRulerAndPlayCursor) {
   EXPECT_NE(red, At(timeline, cursorX + 6, y));
 }
 
-// The timeline's clips fill their strips of pictures as the frame reader
-// delivers the frames, with no further input: each picture shows the source
-// frame under its left edge, also for the second clip, whose source starts
-// where the movie is two seconds in.
+// The timeline's clips fill their pictures as the frame reader delivers the
+// frames, with no further input: each picture, laid between the grid lines,
+// shows the source frame of the movie position under its left edge, also
+// for the second clip, whose source starts where the movie is two seconds
+// in.
 TEST_F(MovieWindowModes, TheTimelinesClipsFillInTheirPicturesAsTheFramesArrive) {
   ProjektInfo* movie = Movie();
   ASSERT_NE(nullptr, movie);
@@ -376,16 +379,31 @@ TEST_F(MovieWindowModes, TheTimelinesClipsFillInTheirPicturesAsTheFramesArrive) 
   };
   std::vector<Picture> pictures;
   const SampleInfoView& row = track->si_View[0];
+  SampleInfoView content{};
+  ASSERT_TRUE(GetViewAtLevel(&content, &row, nullptr, track, movie, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0));
+  double gridStart = 0, gridStep = 0;
+  ComputeGridStep(nullptr, movie, &content, 0, &gridStart, &gridStep, nullptr);
+  ASSERT_GT(gridStep, 0);
+  const auto onLine = [&](int x) {
+    for (double g = gridStart; g < content.siv_EndSample; g += gridStep)
+      if (std::abs(ViewSampleToX(&content, static_cast<int32_t>(std::lround(g))) - x) <= 1) return true;
+    return false;
+  };
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (object->ple_Flags & PLE_PLACEHOLDER_END) continue;
     SampleInfoView inner{};
     ASSERT_TRUE(GetViewAtLevel(&inner, &row, object, track, movie, SIV_LEVEL_OBJECT_INNER, SIV_ORIGIN_WINDOW, 0));
+    ThumbnailSlots laid;
+    ASSERT_TRUE(LayoutVideoThumbnails(&laid, nullptr, movie, track, &row, object));
     const int w = static_cast<int>(std::lround(inner.siv_Height * 4.0 / 3)) + 1;
     const int right = inner.siv_Left + inner.siv_Width;
-    for (int left = inner.siv_Left; left < right; left += w) {
-      const int32_t sample = ViewXToSample(&inner, left);
-      const int frame = static_cast<int>(int64_t{sample} * 25 / movie->pi_Periods);
-      pictures.push_back({POINT{std::min(left + w / 2, right - 2), inner.siv_Top + inner.siv_Height / 2}, frame});
+    for (int i = 0; i < laid.count; ++i) {
+      const int left = inner.siv_Left + laid.x[i];
+      int x = std::clamp(left + w / 2, inner.siv_Left + 2, right - 2);
+      if (onLine(x)) x += 3;  // the grid lines run over the pictures
+      const int64_t local = int64_t{laid.position[i]} - object->ple_StartZeit + object->ple_StartSample;
+      const int frame = static_cast<int>(local * 25 / movie->pi_Periods);
+      pictures.push_back({POINT{x, inner.siv_Top + inner.siv_Height / 2}, frame});
     }
   }
   ASSERT_GE(pictures.size(), 4u);

@@ -135,6 +135,48 @@ TEST_F(ObjectFramePaint, TheFilmstripShowsTheFrameUnderEachCell) {
   }
 }
 
+// Laid at slots, the strip paints one cell at each slot, from its offset
+// and as wide as the strip's cells, with the frame of the slot's movie
+// position; between the cells nothing is painted, and no slots paint none.
+TEST_F(ObjectFramePaint, AtSlotsTheStripPaintsACellAtEachWithItsFrame) {
+  ProjektInfo* media = Video();
+  ProjektInfo* movie = NewMovie(1);
+  PlayListEntry* o = VideoObject(Track(movie, 0), media, 48000, 48000 * 5);  // a second into the movie
+  SampleInfoView view = View(200, 30, 48000 * 4);
+  ThumbnailSlots laid;
+  laid.count = 3;
+  const int32_t x[] = {-20, 70, 139};
+  const int32_t at[] = {48000, 48000 * 2 + 4800, 48000 * 4 + 9600};
+  for (int i = 0; i < 3; ++i) {
+    laid.x[i] = x[i];
+    laid.position[i] = at[i];
+  }
+  gditest::Surface s(200, 30, RGB(255, 255, 255));
+  ASSERT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1, &laid),
+            0);
+  ASSERT_EQ(reader_->asked.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const int64_t ms = (at[i] - 48000) / 48 + 1;  // the source time of the slot's movie position
+    EXPECT_LE(std::llabs(reader_->asked[i] - ms), 40);
+    const int64_t frame = (reader_->asked[i] + 1) * 25 / 1000;
+    const int middle = std::clamp(x[i] + 30, 0, 199);
+    EXPECT_EQ(GetBValue(s(middle, 15)), BlueOf(frame));
+    EXPECT_EQ(GetGValue(s(middle, 15)), 0x80);
+  }
+  // Cells of 61 pixels: the first ends at 41, the second at 131.
+  EXPECT_EQ(GetGValue(s(40, 15)), 0x80);
+  EXPECT_EQ(s(41, 15), RGB(255, 255, 255));
+  EXPECT_EQ(s(69, 15), RGB(255, 255, 255));
+  EXPECT_EQ(s(135, 15), RGB(255, 255, 255));
+  reader_->asked.clear();
+  ThumbnailSlots none;
+  gditest::Surface t(200, 30, RGB(255, 255, 255));
+  EXPECT_EQ(PaintVideoObjectFrames(t.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1, &none), 0);
+  EXPECT_TRUE(reader_->asked.empty());
+  EXPECT_EQ(t(100, 15), RGB(255, 255, 255));
+}
+
 TEST_F(ObjectFramePaint, OnePictureModeAndOnePositionPaintOneCell) {
   ProjektInfo* media = Video();
   ProjektInfo* movie = NewMovie(1);
