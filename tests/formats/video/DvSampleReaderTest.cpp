@@ -13,6 +13,7 @@
 #include "formats/support/FfmpegTool.h"
 #include "formats/video/DvSampleReader.h"
 #include "platform/media/dshow/FilterBase.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ std::string Stream() {
 }
 std::string Avi() { return readerfix::FfmpegFixture("samples-pal.avi", {"-i", Stream(), "-c", "copy", "-f", "avi"}); }
 
+// Below the test's own home: tests run side by side in other processes.
 std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  const std::string path = (jxtest::HomeDir() / name).string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   return path;

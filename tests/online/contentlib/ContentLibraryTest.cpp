@@ -31,22 +31,14 @@ class ContentLibrary : public jxtest::OnlineTest {
   void SetUp() override {
     jxtest::OnlineTest::SetUp();
     // The catalogue's temporary folder lies in this test's own folder.
-    const char* old = std::getenv("TMPDIR");
-    oldTmp_ = old ? old : "";
-    hadTmp_ = old != nullptr;
-    tmp_ = jxtest::ScratchDir("tmp");
-    fs::create_directories(tmp_);
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    tmp_ = std::make_unique<jxtest::OwnTempFolder>();
     library_ = std::make_unique<COnlineContentLibToJxtlc>();
     library_->Init(server_->Url("/ocl.php"), "UK");
   }
   void TearDown() override {
     library_.reset();
     DeleteOclTempFiles();
-    if (hadTmp_)
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
+    tmp_.reset();
     jxtest::OnlineTest::TearDown();
   }
   static std::vector<std::string> TempFiles() {
@@ -66,9 +58,7 @@ class ContentLibrary : public jxtest::OnlineTest {
     return query;
   }
 
-  fs::path tmp_;
-  std::string oldTmp_;
-  bool hadTmp_ = false;
+  std::unique_ptr<jxtest::OwnTempFolder> tmp_;
   std::unique_ptr<COnlineContentLibToJxtlc> library_;
 };
 
@@ -292,7 +282,7 @@ TEST_F(ContentLibrary, IconsBecomeThumbnailsKeptInFilesUntilTheLibraryCloses) {
   ASSERT_EQ(TempFiles(), std::vector<std::string>{"OclTemp1.jpg"});
   EXPECT_EQ(jxtest::ReadFileText(fs::path(OclTempFolder()) / "OclTemp1.jpg"), std::string(jpeg.begin(), jpeg.end()));
   EXPECT_EQ(fs::status(OclTempFolder()).permissions() & fs::perms::group_all, fs::perms::none);
-  EXPECT_EQ(OclTempFolder().rfind(tmp_.string(), 0), 0u);
+  EXPECT_EQ(OclTempFolder().rfind(tmp_->Path().string(), 0), 0u);
   // Shown again from the cache, the thumbnail is made from the file.
   items.clear();
   ASSERT_EQ(library_->RequestContent(&items, Category("11"), 1, 2), 2);

@@ -303,6 +303,7 @@ class ContentLibraryDialog : public jxtest::OnlineTest {
  protected:
   void SetUp() override {
     jxtest::OnlineTest::SetUp();
+    tmp_ = std::make_unique<jxtest::OwnTempFolder>();
     app_ = std::make_unique<CWinApp>("ContentLibraryTest");
     JxSetScreens({RECT{0, 0, 1920, 1080}});
     SetRedirectScriptFetched(true);
@@ -319,6 +320,8 @@ class ContentLibraryDialog : public jxtest::OnlineTest {
     app_.reset();
     SetDownloadFolder(oldDownloads_.c_str());
     SetOclLastDownloadFolder(oldOcl_.c_str());
+    DeleteOclTempFiles();
+    tmp_.reset();
     jxtest::OnlineTest::TearDown();
   }
   std::vector<Route> Routes(std::vector<Route> more = {}) {
@@ -344,6 +347,7 @@ class ContentLibraryDialog : public jxtest::OnlineTest {
     for (HJXTLITEM i = view->GetChildItem(parent); i; i = view->GetNextSiblingItem(i)) ++n;
     return n;
   }
+  std::unique_ptr<jxtest::OwnTempFolder> tmp_;
   std::unique_ptr<CWinApp> app_;
   fs::path downloads_;
   std::string oldDownloads_, oldOcl_;

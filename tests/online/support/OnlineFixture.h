@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -57,6 +58,34 @@ class OnlineTestOn : public Base {
 };
 
 class OnlineTest : public OnlineTestOn<> {};
+
+// The temporary folder (TMPDIR) in a folder of the test's own while it
+// lives, and as it was after: the catalogue keeps its pictures in a
+// temporary folder named by the user alone, which tests running side by
+// side in other processes would share.
+class OwnTempFolder {
+ public:
+  OwnTempFolder() : path_(ScratchDir("tmp")) {
+    const char* old = std::getenv("TMPDIR");
+    had_ = old != nullptr;
+    old_ = old ? old : "";
+    setenv("TMPDIR", path_.c_str(), 1);
+  }
+  ~OwnTempFolder() {
+    if (had_)
+      setenv("TMPDIR", old_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+  OwnTempFolder(const OwnTempFolder&) = delete;
+  OwnTempFolder& operator=(const OwnTempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string old_;
+  bool had_ = false;
+};
 
 // Records what a transfer tells its user; `cancelAt` answers Cancel at that
 // continue check (1-based, 0 never).
