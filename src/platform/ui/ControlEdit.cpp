@@ -9,6 +9,8 @@
 // one), and EM_REPLACESEL on both, and so are a cut, a paste and an undo.
 // The field keeps one change to undo: EM_UNDO swaps it back, and a second
 // EM_UNDO swaps it in again; a run of typed characters is one change.
+// A multi-line field shows a tab as the room up to the next tab stop
+// (EM_SETTABSTOPS; by default one every 32 dialog units).
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlCore.h"
 
@@ -23,6 +25,11 @@ namespace edt {
 
 // The margins of a field that was given no font (nor margins).
 constexpr int kEditMargin = 2;
+// The tab stops' step a field starts with, in dialog units.
+constexpr int kDefaultTabUnits = 32;
+
+// Dialog template units across, in pixels.
+int TabUnitsToPixels(int units) { return MulDiv(units, LOWORD(GetDialogBaseUnits()), 4); }
 
 struct EditState : ControlCore {
   std::string text;
@@ -50,9 +57,14 @@ struct EditState : ControlCore {
   // Where the caret stood after the last typed character: typing on from
   // there adds to the same change.
   size_t typedTo = std::string::npos;
+  // Tab stops in pixels from the text's left: the stops given, in increasing
+  // order, and the step of the stops after them.
+  std::vector<int> tabStops;
+  int tabStep = TabUnitsToPixels(kDefaultTabUnits);
 };
 
 void SyncEditScroll(HWND h, EditState* st, int lineCount, int visible);
+void ScrollToCaret(HWND h, EditState* st);
 void SyncEditHScroll(HWND h, EditState* st, int textWidth, int visibleWidth);
 
 struct Line {
@@ -96,6 +108,57 @@ bool IsPassword(HWND h) { return !Multi(h) && (StyleOf(h) & ES_PASSWORD); }
 // Whether the text scrolls sideways (a wrapping multi-line field never does).
 bool ScrollsSideways(HWND h) { return !Multi(h) || (StyleOf(h) & ES_AUTOHSCROLL); }
 
+// Where a tab at x moves the text: to the first stop past x.
+int NextTabStop(const EditState* st, int x) {
+  for (int stop : st->tabStops)
+    if (stop > x) return stop;
+  return (x / st->tabStep + 1) * st->tabStep;
+}
+
+// Applies EM_SETTABSTOPS; false for a single-line field.
+bool SetTabStops(HWND h, EditState* st, WPARAM count, LPARAM units) {
+  if (!Multi(h)) return false;
+  const int* given = reinterpret_cast<const int*>(units);
+  st->tabStops.clear();
+  st->tabStep = TabUnitsToPixels(kDefaultTabUnits);
+  if (count == 1 && given && given[0] > 0) {
+    st->tabStep = TabUnitsToPixels(given[0]);
+  } else if (count > 1 && given) {
+    for (WPARAM i = 0; i < count; ++i) {
+      const int stop = TabUnitsToPixels(given[i]);
+      if (stop > 0 && (st->tabStops.empty() || stop > st->tabStops.back())) st->tabStops.push_back(stop);
+    }
+  }
+  if (st->created) ScrollToCaret(h, st);
+  return true;
+}
+
+// The width of s[from, to) written from a line's left: a multi-line field
+// writes each tab as the room up to the next tab stop.
+int RunWidth(HDC dc, HWND h, EditState* st, const std::string& s, size_t from, size_t to) {
+  if (!Multi(h)) return TextWidth(dc, s, from, to);
+  int x = 0;
+  for (size_t p = from; p < to;) {
+    const size_t tab = std::min(to, s.find('\t', p));
+    x += TextWidth(dc, s, p, tab);
+    if (tab == to) break;
+    x = NextTabStop(st, x);
+    p = tab + 1;
+  }
+  return x;
+}
+
+// Writes s[from, to) of a line that begins at lineStart, whose left is x0:
+// each run between tabs where the tabs before it bring it.
+void DrawRun(HDC dc, HWND h, EditState* st, const std::string& s, size_t lineStart, size_t from, size_t to, int x0,
+             int y) {
+  for (size_t p = from; p < to;) {
+    const size_t tab = Multi(h) ? std::min(to, s.find('\t', p)) : to;
+    if (tab > p) TextOut(dc, x0 + RunWidth(dc, h, st, s, lineStart, p), y, s.data() + p, static_cast<int>(tab - p));
+    p = tab + 1;
+  }
+}
+
 int Width(HDC dc, HWND h, EditState* st, const std::string& s, size_t from, size_t to) {
   if (IsPassword(h)) {
     size_t n = 0;
@@ -103,7 +166,7 @@ int Width(HDC dc, HWND h, EditState* st, const std::string& s, size_t from, size
     std::string stars(n, st->passwordChar);
     return TextWidth(dc, stars, 0, stars.size());
   }
-  return TextWidth(dc, s, from, to);
+  return RunWidth(dc, h, st, s, from, to);
 }
 
 std::vector<Line> Layout(HDC dc, HWND h, EditState* st, const std::string& text) {
@@ -652,19 +715,19 @@ void PaintEdit(HWND h, EditState* st) {
     int x0 = fr.left - st->scrollX + AlignOffset(dc, h, st, l);
     size_t s0 = shownPos(l.start), s1 = shownPos(l.end);
     SetTextColor(dc, textColor);
-    TextOut(dc, x0, y, shown.data() + s0, static_cast<int>(s1 - s0));
+    DrawRun(dc, h, st, shown, s0, s0, s1, x0, y);
     if (showSel && b > l.start && a < l.end + (multi && i + 1 < static_cast<int>(lines.size()) ? 1 : 0)) {
       size_t sa = std::max(a, l.start), sb = std::min(b, l.end);
       size_t ha = shownPos(sa), hb = shownPos(sb);
-      int xa = x0 + TextWidth(dc, shown, s0, ha);
-      int xb = x0 + TextWidth(dc, shown, s0, hb);
+      int xa = x0 + RunWidth(dc, h, st, shown, s0, ha);
+      int xb = x0 + RunWidth(dc, h, st, shown, s0, hb);
       RECT sel{xa, y, xb, y + lh};
       FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-      TextOut(dc, xa, y, shown.data() + ha, static_cast<int>(hb - ha));
+      DrawRun(dc, h, st, shown, s0, ha, hb, x0, y);
     }
     if (st->focused && static_cast<int>(LineOf(lines, st->caret)) == i) {
-      caretX = x0 + TextWidth(dc, shown, s0, shownPos(st->caret));
+      caretX = x0 + RunWidth(dc, h, st, shown, s0, shownPos(st->caret));
       caretY = y;
     }
   }
@@ -934,6 +997,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETMARGINS:
       SetMargins(h, st, wParam, lParam);
       return 0;
+    case EM_SETTABSTOPS:
+      return SetTabStops(h, st, wParam, lParam) ? TRUE : FALSE;
     case EM_GETMARGINS:
       return MAKELRESULT(st->leftMargin, st->rightMargin);
     case EM_SETRECT:

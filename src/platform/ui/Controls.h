@@ -136,6 +136,13 @@ constexpr UINT EM_CANUNDO = 0x00C6;
 // Swaps the last change back; a second one redoes it (as WM_UNDO does).
 constexpr UINT EM_UNDO = 0x00C7;
 constexpr UINT EM_LINEFROMCHAR = 0x00C9;
+// A multi-line field's tab stops, in dialog template units from the text's
+// left: wParam 0 sets the default, a stop every 32 units (lParam unused);
+// wParam 1 a stop every *lParam units; more, the wParam stops of the array
+// lParam points to, in increasing order, past the last of which the default
+// steps go on. Answers TRUE; FALSE for a single-line field. The field is not
+// redrawn: the caller invalidates it when it already shows text.
+constexpr UINT EM_SETTABSTOPS = 0x00CB;
 // Forgets the change EM_UNDO would swap back.
 constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;

@@ -3,6 +3,7 @@
 #include "core/DialogScript.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
+#include "core/system/DiagnosticTexts.h"
 #include "core/system/SysInfo.h"
 #include "platform/gdi/TextPaintObserver.h"
 #include "platform/ui/Controls.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,51 +61,45 @@ TEST_F(MemoryDisplayTest, OpensOnceWithReportFilesAndDrives) {
 }
 
 
-std::vector<JxTextPaint>& PaintedRows() {
-  static std::vector<JxTextPaint> rows;
-  return rows;
+std::vector<JxTextPaint>& PaintedRuns() {
+  static std::vector<JxTextPaint> runs;
+  return runs;
 }
-void RecordPaintedRow(const JxTextPaint& p) {
-  if (p.text.find('\t') != std::string::npos) PaintedRows().push_back(p);
-}
+void RecordPaintedRun(const JxTextPaint& p) { PaintedRuns().push_back(p); }
 
-// The report's rows come with one or two tabs after their labels; the edit
-// shows every value in one column, past the longest label, whichever its row.
-TEST_F(MemoryDisplayTest, TheReportsValuesStandInOneColumnPastTheLongestLabel) {
+// The report goes into the edit as it is made, one or two tabs after each
+// label; the edit writes each value at the tab stop its tabs reach, a stop
+// every 32 dialog units from the text's left: the short labels' two tabs and
+// the long labels' one reach the same stop, the two tabs after a label wider
+// than a stop the one after it.
+TEST_F(MemoryDisplayTest, TheReportsValuesStandAtTheTabStopsTheirTabsReach) {
   ShowMemoryDisplay();
   CMemoryDisplay* display = GetOpenMemoryDisplay();
   ASSERT_NE(nullptr, display);
   HWND edit = GetDlgItem(display->m_hWnd, kMemoryReportEditId);
   ASSERT_NE(nullptr, edit);
-  PaintedRows().clear();
-  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordPaintedRow);
+  std::string report;
+  ASSERT_TRUE(BuildMemoryReportText(&report));
+  EXPECT_EQ(report, ItemText(display->m_hWnd, kMemoryReportEditId));
+  PaintedRuns().clear();
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordPaintedRun);
   InvalidateRect(edit, nullptr, TRUE);
   UpdateWindow(edit);
   JxSetTextPaintObserver(previous);
-  HDC dc = GetDC(edit);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(edit, WM_GETFONT, 0, 0)));
-  const auto width = [dc](const std::string& text) {
-    SIZE extent{};
-    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    return static_cast<int>(extent.cx);
-  };
-  int column = -1, labelsEnd = 0;
-  std::vector<std::string> labels;
-  for (const JxTextPaint& row : PaintedRows()) {
-    const std::string label = row.text.substr(0, row.text.find('\t'));
-    const std::string value = row.text.substr(row.text.find_last_of('\t') + 1);
-    labels.push_back(label);
-    labelsEnd = std::max<int>(labelsEnd, row.cell.left + width(label));
-    const int at = row.cell.right - width(value);
-    if (column < 0) column = at;
-    EXPECT_EQ(column, at) << label;
-  }
-  SelectObject(dc, old);
-  ReleaseDC(edit, dc);
-  // Rows of both kinds, the longest labels among them, were painted.
-  for (const char* label : {"Base:", "Temporary:", "Varnek_Zero_Dyn:", "PLE Display Cache:", "Frame Cache:"})
-    EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), label)) << label;
-  EXPECT_GT(column, labelsEnd);
+  // Each shown row: its label and where its value starts, from the label's left.
+  std::map<std::string, int> valueAt;
+  const std::vector<JxTextPaint>& runs = PaintedRuns();
+  for (size_t i = 0; i + 1 < runs.size(); ++i)
+    if (runs[i].text.back() == ':' && runs[i + 1].cell.top == runs[i].cell.top) {
+      valueAt[runs[i].text] = runs[i + 1].cell.left - runs[i].cell.left;
+      EXPECT_GT(runs[i + 1].cell.left, runs[i].cell.right) << runs[i].text;
+    }
+  const int stop = MulDiv(32, LOWORD(GetDialogBaseUnits()), 4);
+  EXPECT_EQ(stop * 2, valueAt["Base:"]);
+  EXPECT_EQ(stop * 2, valueAt["Temporary:"]);
+  EXPECT_EQ(stop * 3, valueAt["Varnek_Zero_Dyn:"]);
+  EXPECT_GE(valueAt.size(), 20u);
+  for (const auto& [label, at] : valueAt) EXPECT_EQ(0, at % stop) << label;
 }
 
 // Every label shown beside the report names a figure that stands on its row:

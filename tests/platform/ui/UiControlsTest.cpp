@@ -1185,6 +1185,83 @@ TEST_F(UiControls, EditMarginsPlaceTheTextAndTheCaret) {
   DeleteObject(font);
 }
 
+// A multi-line field writes each tab as the room up to the next tab stop:
+// by default one every 32 dialog units, else where EM_SETTABSTOPS puts them
+// (in dialog units, from the text's left; after the last of several given
+// stops the default ones go on). A click at a stop finds the character
+// there; a one-line field takes no stops.
+TEST_F(UiControls, AMultiLineEditWritesItsTabsAtTheTabStops) {
+  HWND e = Make(WC_EDIT, ES_MULTILINE | ES_AUTOHSCROLL, "", RECT{10, 10, 410, 60}, 172);
+  LOGFONT lf{};
+  lf.lfHeight = -11;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
+  HFONT font = CreateFontIndirect(&lf);
+  SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  const std::string text = "Name:\tValue\tWidth wider than a stop\tend";
+  SetWindowText(e, text.c_str());
+  const auto unitsAcross = [](int units) { return MulDiv(units, LOWORD(GetDialogBaseUnits()), 4); };
+  HDC dc = GetDC(e);
+  HGDIOBJ old = SelectObject(dc, font);
+  const auto width = [dc](const std::string& s) {
+    SIZE extent{};
+    GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &extent);
+    return static_cast<int>(extent.cx);
+  };
+  const int wide = width("Width wider than a stop");
+  SelectObject(dc, old);
+  ReleaseDC(e, dc);
+
+  struct Case {
+    const char* name;
+    std::vector<int> stops;  // EM_SETTABSTOPS's array; empty: wParam 0
+    int count;               // wParam
+    // Where "Value", the long run and "end" start, from the text's left.
+    int value, run;
+  };
+  const int step = unitsAcross(32);
+  const Case cases[] = {
+      {"the default", {}, 0, step, 2 * step},
+      {"every 40 units", {40}, 1, unitsAcross(40), 2 * unitsAcross(40)},
+      {"three stops", {40, 70, 130}, 3, unitsAcross(40), unitsAcross(70)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SendMessage(e, EM_SETTABSTOPS, static_cast<WPARAM>(c.count),
+                          reinterpret_cast<LPARAM>(c.stops.empty() ? nullptr : c.stops.data())),
+              TRUE);
+    std::vector<std::pair<std::string, int>> runs;
+    for (const JxTextPaint& p : RepaintedTexts(e)) runs.push_back({p.text, p.cell.left});
+    ASSERT_EQ(runs.size(), 4u) << testing::PrintToString(runs);
+    const int left = runs[0].second;
+    EXPECT_EQ(runs[0].first, "Name:");
+    EXPECT_EQ(runs[1], (std::pair<std::string, int>{"Value", left + c.value}));
+    EXPECT_EQ(runs[2], (std::pair<std::string, int>{"Width wider than a stop", left + c.run}));
+    // "end": the first stop past the long run, stop or default step.
+    const int every = c.count == 1 ? unitsAcross(40) : step;
+    const int end = c.count == 3 && c.run + wide < unitsAcross(130) ? unitsAcross(130)
+                                                                     : ((c.run + wide) / every + 1) * every;
+    EXPECT_EQ(runs[3], (std::pair<std::string, int>{"end", left + end}));
+
+    // A click just past a stop puts the caret before the character there.
+    RECT format{};
+    SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    Click(e, POINT{format.left + c.run + 1, format.top + 3});
+    DWORD from = 0, to = 0;
+    SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, text.find("Width"));
+    EXPECT_EQ(to, from);
+  }
+  SendMessage(e, EM_SETTABSTOPS, 0, 0);
+  SetFocus(parent);
+
+  HWND single = Make(WC_EDIT, ES_AUTOHSCROLL, "a\tb", RECT{10, 70, 210, 92}, 173);
+  const int stops[1] = {20};
+  EXPECT_EQ(SendMessage(single, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)), FALSE);
+  DestroyWindow(single);
+  DestroyWindow(e);
+  DeleteObject(font);
+}
+
 // A one-line field writes its line a row below the inside's top. A field just
 // its font's line high, or a little lower (a skinned frame can leave that
 // little inside), moves the line up into its leading so that the descenders

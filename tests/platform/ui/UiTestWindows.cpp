@@ -108,4 +108,17 @@ HWND UiTest::MakeChild(HWND parent, RECT r, DWORD style, int id, DWORD ex) {
                         parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
 }
 
+namespace {
+std::vector<JxTextPaint> gRepainted;
+void RecordRepainted(const JxTextPaint& p) { gRepainted.push_back(p); }
+}  // namespace
+
+std::vector<JxTextPaint> RepaintedTexts(HWND hwnd) {
+  gRepainted.clear();
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordRepainted);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxSetTextPaintObserver(previous);
+  return std::move(gRepainted);
+}
+
 }  // namespace uitest

@@ -2,6 +2,7 @@
 // no window behind.
 #pragma once
 
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/win/Handles.h"
@@ -63,5 +64,9 @@ class UiTest : public ::testing::Test {
                HWND owner = nullptr);
   HWND MakeChild(HWND parent, RECT r, DWORD style = WS_CHILD | WS_VISIBLE, int id = 0, DWORD ex = 0);
 };
+
+// The texts a window and its children write when painted anew, in the
+// order written.
+std::vector<JxTextPaint> RepaintedTexts(HWND hwnd);
 
 }  // namespace uitest
