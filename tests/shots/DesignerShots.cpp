@@ -29,11 +29,19 @@ void DesignerShot(ShotFixture& f, ShotRun& run) {
   dialog.GetInfoWindow()->SetWindowPos(nullptr, 0, 0, 200, 420, SWP_NOMOVE | SWP_NOZORDER);
   JxPumpMessages();
   run.Grab(dialog.GetInfoWindow()->GetSafeHwnd());
+  // Its columns are wider than the list: scrolled past the names with the
+  // bar, the values show whole under their title.
+  CListCtrl& list = dialog.GetInfoWindow()->GetList();
+  list.SendMessage(LVM_SCROLL, static_cast<WPARAM>(list.GetColumnWidth(1)), 0);
+  JxPumpMessages();
+  run.Grab(dialog.GetInfoWindow()->GetSafeHwnd(), "-scrolled");
   dialog.DestroyWindow();
 }
 
 std::vector<Shot> DesignerShotTable() {
-  return {{"designer-info", "Designer mode: a dialog's controls framed, its Info window", DesignerShot}};
+  return {{"designer-info",
+           "Designer mode: a dialog's controls framed, its Info window (and its list scrolled to the values)",
+           DesignerShot}};
 }
 
 const ShotGroup kDesignerShots("62-designer", DesignerShotTable);

@@ -139,27 +139,42 @@ int PerPage(HWND h, ListViewState* st) {
 void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 
 // The standard bars' information: rows vertically, pixels horizontally
-// (report view only).
+// (report view only). A bar that comes or goes changes the other's room, so
+// both are told again until the client area stays as it is. The view keeps
+// within its columns: once they fit, or fit further, it scrolls back.
 void UpdateScrollInfo(HWND h, ListViewState* st) {
   if (st->inScrollUpdate) return;
   st->inScrollUpdate = true;
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_ALL;
-  si.nMin = 0;
-  si.nMax = std::max(0, Count(st) - 1);
-  si.nPage = static_cast<UINT>(PerPage(h, st));
-  si.nPos = st->top;
-  SetScrollInfo(h, SB_VERT, &si, TRUE);
-  if (Report(h)) {
+  const int originBefore = st->originX;
+  for (int pass = 0; pass < 3; ++pass) {
     RECT client;
     GetClientRect(h, &client);
-    si.nMax = std::max(0, TotalWidth(st) - 1);
-    si.nPage = static_cast<UINT>(std::max<LONG>(0, client.right));
-    si.nPos = st->originX;
-    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    si.nMin = 0;
+    si.nMax = std::max(0, Count(st) - 1);
+    si.nPage = static_cast<UINT>(PerPage(h, st));
+    si.nPos = st->top;
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    if (Report(h)) {
+      RECT room;
+      GetClientRect(h, &room);
+      st->originX = std::clamp(st->originX, 0, std::max<int>(0, TotalWidth(st) - room.right));
+      si.nMax = std::max(0, TotalWidth(st) - 1);
+      si.nPage = static_cast<UINT>(std::max<LONG>(0, room.right));
+      si.nPos = st->originX;
+      SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    }
+    RECT after;
+    GetClientRect(h, &after);
+    if (EqualRect(&after, &client)) break;
   }
   st->inScrollUpdate = false;
+  if (st->originX != originBefore) {
+    LayoutHeader(h, st);
+    Redraw(h);
+  }
 }
 
 void SetTop(HWND h, ListViewState* st, int top) {

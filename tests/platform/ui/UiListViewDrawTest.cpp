@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,105 @@ TEST_F(UiListViewDraw, TheHeaderChildFollowsTheHorizontalScroll) {
 
 namespace uitest {
 namespace {
+
+// Where the list and its header write a text when painted anew (its box's
+// left in the window's picture); INT_MIN when it is not written.
+int PaintedLeft(HWND lv, const std::string& text) {
+  for (const JxTextPaint& p : RepaintedTexts(lv))
+    if (p.text == text) return p.cell.left;
+  return INT_MIN;
+}
+
+SCROLLINFO Bar(HWND lv, int bar) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(lv, bar, &si);
+  return si;
+}
+
+// A report list whose columns are wider than its client area shows a
+// horizontal bar over their width; the bar's room leaves fewer rows, so the
+// vertical bar comes too and reaches the last row. The bar's scrolling moves
+// the header's titles and the rows' texts together, and when the columns fit
+// again (narrowed, or the list made wider) the bar goes and the view stands
+// at their start.
+TEST_F(UiListViewDraw, AReportListWiderThanItsClientShowsAHorizontalBarAndScrollsHeaderAndRowsTogether) {
+  HWND lv = MakeList(LVS_REPORT, 9);
+  LVITEM kind{};
+  kind.iSubItem = 1;
+  kind.pszText = const_cast<char*>("kind 0");
+  SendMessage(lv, LVM_SETITEMTEXT, 0, reinterpret_cast<LPARAM>(&kind));
+  const int header = ItemRect(lv, 0).top, row = ItemRect(lv, 0).bottom - header;
+  const int bar = GetSystemMetrics(SM_CYHSCROLL);
+  // Nine rows fit, but not above a horizontal bar.
+  SetWindowPos(lv, nullptr, 0, 0, 300, header + 9 * row + bar - 1, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  EXPECT_FALSE(GetWindowLongPtr(lv, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+  const int rowAt = PaintedLeft(lv, "row 0"), titleAt = PaintedLeft(lv, "Name");
+  const int cellAt = PaintedLeft(lv, "kind 0"), kindAt = PaintedLeft(lv, "Kind");
+  for (int at : {rowAt, titleAt, cellAt, kindAt}) ASSERT_NE(at, INT_MIN);
+
+  LVCOLUMN c{};
+  c.mask = LVCF_WIDTH;
+  c.cx = 300;
+  SendMessage(lv, LVM_SETCOLUMN, 1, reinterpret_cast<LPARAM>(&c));  // 420 wide in all
+  JxPumpMessages();
+  RECT client;
+  GetClientRect(lv, &client);
+  EXPECT_TRUE(GetWindowLongPtr(lv, GWL_STYLE) & WS_HSCROLL);
+  EXPECT_EQ(Bar(lv, SB_HORZ).nMax, 419);
+  EXPECT_EQ(static_cast<LONG>(Bar(lv, SB_HORZ).nPage), client.right);
+  EXPECT_TRUE(GetWindowLongPtr(lv, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(SendMessage(lv, LVM_GETCOUNTPERPAGE, 0, 0), 8);
+  EXPECT_EQ(Bar(lv, SB_VERT).nPage, 8u);
+  SendMessage(lv, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_LE(ItemRect(lv, 8).bottom, client.bottom) << "the last row above the bar";
+  SendMessage(lv, WM_VSCROLL, SB_TOP, 0);
+
+  const int most = 420 - client.right;
+  struct Step {
+    WORD code;
+    short thumb;
+    int origin;
+  };
+  const Step steps[] = {{SB_LINERIGHT, 0, 10},  {SB_PAGERIGHT, 0, std::min(most, 10 + client.right)},
+                        {SB_THUMBTRACK, 50, 50}, {SB_LINELEFT, 0, 40},
+                        {SB_RIGHT, 0, most},     {SB_LEFT, 0, 0}};
+  for (const Step& k : steps) {
+    SendMessage(lv, WM_HSCROLL, MAKEWPARAM(k.code, static_cast<WORD>(k.thumb)), 0);
+    EXPECT_EQ(Bar(lv, SB_HORZ).nPos, k.origin) << k.code;
+    EXPECT_EQ(PaintedLeft(lv, "kind 0"), cellAt - k.origin) << k.code;
+    EXPECT_EQ(PaintedLeft(lv, "Kind"), kindAt - k.origin) << k.code;
+  }
+
+  struct Fit {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Fit fits[] = {
+      {"the columns narrowed",
+       [&] {
+         c.cx = 100;
+         SendMessage(lv, LVM_SETCOLUMN, 1, reinterpret_cast<LPARAM>(&c));
+       }},
+      {"the list made wider", [&] { SetWindowPos(lv, nullptr, 0, 0, 460, 200, SWP_NOMOVE | SWP_NOZORDER); }},
+  };
+  for (const Fit& fit : fits) {
+    SCOPED_TRACE(fit.name);
+    c.cx = 300;
+    SendMessage(lv, LVM_SETCOLUMN, 1, reinterpret_cast<LPARAM>(&c));
+    SetWindowPos(lv, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessage(lv, WM_HSCROLL, SB_RIGHT, 0);
+    ASSERT_GT(Bar(lv, SB_HORZ).nPos, 0);
+    fit.make();
+    JxPumpMessages();
+    EXPECT_FALSE(GetWindowLongPtr(lv, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_EQ(ItemRect(lv, 0).left, 0);
+    EXPECT_EQ(PaintedLeft(lv, "row 0"), rowAt);
+    EXPECT_EQ(PaintedLeft(lv, "Name"), titleAt);
+  }
+}
 
 TEST_F(UiListViewDraw, AFontSetLaterSizesTheHeaderAndTheRowsBelowIt) {
   HWND lv = MakeList(LVS_REPORT, 3);
