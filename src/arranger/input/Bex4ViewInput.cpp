@@ -30,6 +30,7 @@
 #include "core/memory/EditModes.h"
 #include "core/memory/ProgramBase.h"
 #include "model/records/Markers.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/PlaybackServices.h"
 #include "model/records/ShellServices.h"
 #include "platform/mfc/FrameWnd.h"
@@ -371,6 +372,9 @@ void CBex4View::OnLButtonUp(UINT nFlags, CPoint point) {
   if (!target) return;
   const uint32_t held = static_cast<uint32_t>(::GetMessageTime()) - m_PressTime;
   view_hooks::RulerMouseUp(target, point.x, point.y, nFlags, static_cast<int32_t>(held));
+  // A drag that moved, trimmed or cut objects ends here: the information bar
+  // measures the disc again.
+  if (auto measure = GetInsertServices().updateDiscFillLevel) measure();
 }
 
 void CBex4View::OnLButtonDblClk(UINT nFlags, CPoint point) {

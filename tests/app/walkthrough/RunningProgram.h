@@ -4,10 +4,12 @@
 #pragma once
 
 #include "app/application/CBex4App.h"
+#include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
+#include "gui/legacy/QUIVR/VQ_Static.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/ui/DropFiles.h"
@@ -107,6 +109,12 @@ class RunningProgram {
     Pump();
   }
   CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
+  // What one field of the main window's information bar shows.
+  std::string InfoBarText(UINT id) {
+    CMainFrame* frame = GetMainFrame();
+    VQ_Static* field = frame ? frame->GetInfoText(id) : nullptr;
+    return field && field->GetText() ? field->GetText() : "";
+  }
   ProjektInfo* Movie() { return GetActiveProjekt(); }
   bool CommandEnabled(UINT id) { return walktest::CommandEnabled(app_->m_pMainWnd, id); }
   // The file dropped on the movie's first track, near the end of its first

@@ -51,6 +51,7 @@
 #include "wizards/styles/StyleFileHelpers.h"
 #include "wizards/styles/VideoStyles.h"
 #include "support/Deadline.h"
+#include "support/FreshProcess.h"
 #include "RunningProgram.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
@@ -228,6 +229,20 @@ class TimelineWalk : public ::testing::Test, public TimelineWalkAccess, protecte
   void ClickRuler(int32_t position) {
     const RECT& area = View()->GetViewRect(0);
     ClickScreen(Screen(X(0, position), area.top - 8));
+  }  // A press at one point of the view dragged to another in four steps, as a
+  // hand moves the mouse.
+  void DragScreen(POINT from, POINT to) {
+    JxAdvanceClock(1000);
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    Pump();
+    for (int i = 1; i <= 4; ++i) {
+      JxAdvanceClock(60);
+      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+      Pump();
+    }
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    Pump();
   }
 };
 
@@ -258,6 +273,58 @@ TEST_F(TimelineWalk, TSplitsTheClickedClipAtThePlayCursorAndDeleteRemovesIt) {
   EXPECT_EQ(0, pieces[0]->ple_StartZeit);
   EXPECT_EQ(cut, pieces[0]->ple_EndZeit);
   EXPECT_TRUE(IsWindow(View()->m_hWnd));
+}
+
+// The information bar follows the edits made with the keys and the mouse in
+// the timeline: T splits the clip into two scenes, Delete takes the second
+// piece and its second off the movie, and the piece dragged a second on
+// lengthens the movie by as much.
+// The disc the bar measures is the one a fresh start makes: the walk runs in
+// a process of its own.
+class TimelineBarWalk : public TimelineWalk {
+ public:
+  ~TimelineBarWalk() override { TearDown(); }
+  void TestBody() override {}
+  void Walk();
+};
+
+void TimelineBarWalk::Walk() {
+  ASSERT_NO_FATAL_FAILURE(SetUp());
+  TimelineWithAClip();
+  ASSERT_EQ("1", InfoBarText(ID_CHAPTERSIZE_STATIC)) << "the dropped clip is measured";
+  ASSERT_EQ("0h:0m:2s", InfoBarText(ID_DISCTIME_STATIC));
+  const std::string wholeSize = InfoBarText(ID_DISCSIZE_STATIC);
+  ClickScreen(Screen(X(0, kRate / 4), RowY(0)));
+  ClickRuler(kRate);
+  Key('T');
+  ASSERT_EQ(2u, Objects(0).size()) << "T splits the clip";
+  EXPECT_EQ("2", InfoBarText(ID_CHAPTERSIZE_STATIC)) << "after the split";
+  EXPECT_EQ("0h:0m:2s", InfoBarText(ID_DISCTIME_STATIC)) << "after the split";
+
+  const int32_t cut = Objects(0)[1]->ple_StartZeit;
+  ClickScreen(Screen(X(0, cut + kRate / 2), RowY(0)));
+  Key(VK_DELETE);
+  ASSERT_EQ(1u, Objects(0).size()) << "Delete takes the second piece";
+  EXPECT_EQ("1", InfoBarText(ID_CHAPTERSIZE_STATIC)) << "after the delete";
+  EXPECT_EQ("0h:0m:1s", InfoBarText(ID_DISCTIME_STATIC)) << "after the delete";
+  EXPECT_NE(wholeSize, InfoBarText(ID_DISCSIZE_STATIC)) << "the disc holds half the clip";
+
+  // Zoomed out, the timeline shows room behind the piece.
+  ZoomOutActiveView(Movie(), true);
+  Pump();
+  ASSERT_LT(X(0, 3 * kRate / 2), View()->GetViewRect(0).right);
+  DragScreen(Screen(X(0, kRate / 2), RowY(0)), Screen(X(0, 3 * kRate / 2), RowY(0)));
+  ASSERT_NEAR(kRate, Objects(0)[0]->ple_StartZeit, 2 * kFrame) << "the piece is dragged a second on";
+  EXPECT_EQ("0h:0m:2s", InfoBarText(ID_DISCTIME_STATIC)) << "after the drag";
+}
+
+void WalkTheBarThroughTheEdits() {
+  TimelineBarWalk walk;
+  walk.Walk();
+}
+
+TEST(TimelineBarWalk, TheInformationBarFollowsTheSplitTheDeleteAndTheDragOfAClip) {
+  jxtest::InFreshProcess(WalkTheBarThroughTheEdits);
 }
 
 // A MIDI file dropped into the movie shown in its window sets the movie's
@@ -548,20 +615,7 @@ TEST_F(TimelineWalk, APressOnThePlayCursorsMarkerDragsTheCursorBothWays) {
   TimelineWithAClip();
   const RECT& area = View()->GetViewRect(0);
   const int32_t y = area.top - 8;
-  auto drag = [&](int32_t fromX, int32_t toX) {
-    const POINT from = Screen(fromX, y), to = Screen(toX, y);
-    JxAdvanceClock(1000);
-    JxMoveMouse(from);
-    JxInputMouseButton(from, VK_LBUTTON, true);
-    Pump();
-    for (int i = 1; i <= 4; ++i) {
-      JxAdvanceClock(60);
-      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 4, from.y});
-      Pump();
-    }
-    JxInputMouseButton(to, VK_LBUTTON, false);
-    Pump();
-  };
+  auto drag = [&](int32_t fromX, int32_t toX) { DragScreen(Screen(fromX, y), Screen(toX, y)); };
   const int32_t end = Movie()->pi_RangeInfo.ri_Right;
   ASSERT_GT(end, 3 * kRate / 2);
   // A press on the ruler away from the markers takes the cursor there too.

@@ -214,7 +214,11 @@ void OnClearHold(CBex4Doc& doc, UINT) { ClearHoldBitOfSelectedObjects(DocProjekt
 void OnInvertSelection(CBex4Doc& doc, UINT) { ToggleObjectSelection(DocProjekt(doc)); }
 void OnDuplicateInPlace(CBex4Doc& doc, UINT) { ApplyBlockOperationInRange(DocProjekt(doc), BLOCK_DUPLICATE, true); }
 void OnSnapOffset(CBex4Doc& doc, UINT) { SetSnapOffsetAtCursor(DocProjekt(doc)); }
-void OnSplit(CBex4Doc& doc, UINT) { SplitObjectsCommand(DocProjekt(doc)); }
+// The split makes a scene more on the disc.
+void OnSplit(CBex4Doc& doc, UINT) {
+  SplitObjectsCommand(DocProjekt(doc));
+  RefreshDiscFillLevel();
+}
 
 void OnCutScene(CBex4Doc& doc, UINT) {
   SplitObjectsCommand(DocProjekt(doc));
