@@ -4,6 +4,7 @@
 #include "app/document/DocumentHelpers.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/StoryboardSkin.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "model/records/ShellServices.h"
@@ -399,13 +400,16 @@ void CBexMDIChildWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point) {
 void CBexMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
   CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
   StopPlayback(65);
-  if (!bActivate) return;
-  // The newly active window's movie becomes the one playback and the
-  // title controls follow.
-  auto* doc = DYNAMIC_DOWNCAST(CBex4Doc, GetActiveDocument());
-  if (ProjektInfo* projekt = doc ? doc->GetProjekt() : nullptr) {
-    SetCurrentProject(projekt);
-    SetViewTitleControls(projekt);
-    NotifyObjectChanged(projekt, nullptr, 23, 0);
+  if (bActivate) {
+    // The newly active window's movie becomes the one playback and the
+    // title controls follow.
+    auto* doc = DYNAMIC_DOWNCAST(CBex4Doc, GetActiveDocument());
+    if (ProjektInfo* projekt = doc ? doc->GetProjekt() : nullptr) {
+      SetCurrentProject(projekt);
+      SetViewTitleControls(projekt);
+      NotifyObjectChanged(projekt, nullptr, 23, 0);
+    }
   }
+  // The information bar describes the movie now active.
+  UpdateMainFrameDiscFillLevel();
 }

@@ -28,11 +28,16 @@ namespace cmdtest {
 
 namespace {
 
+constexpr UINT kFillLevelQuery = 33126;
+
 template <int N>
 struct AreaHooks {
   static bool CanRun(UINT, ProjektInfo*) { return Recorded().available.count(static_cast<FeatureArea>(N)) != 0; }
   static bool Run(UINT id, ProjektInfo* projekt, intptr_t argument) {
-    Recorded().calls.push_back({static_cast<FeatureArea>(N), id, projekt, argument});
+    // The information bar asks the disc for its size whenever a movie window
+    // is activated or left; that question is the frame's own, not a command's.
+    if (static_cast<FeatureArea>(N) != FeatureArea::Disc || id != kFillLevelQuery)
+      Recorded().calls.push_back({static_cast<FeatureArea>(N), id, projekt, argument});
     return Recorded().answer && CanRun(id, projekt);
   }
   static bool IsChecked(UINT id, ProjektInfo*) { return Recorded().checked.count(id) != 0; }

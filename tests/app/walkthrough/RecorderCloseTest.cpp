@@ -7,6 +7,7 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
 #include "support/Deadline.h"
+#include "support/FreshProcess.h"
 #include "tv/recorder/VideoRecorder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr UINT kModeButtons[] = {34736, 34735, 34734};  // Timeline, Storyboard, Overview
+constexpr UINT kDvd = 34603;
 
 class RecorderClose : public ::testing::Test, protected walktest::RunningProgram {
  protected:
@@ -42,6 +44,17 @@ class RecorderClose : public ::testing::Test, protected walktest::RunningProgram
       Pump();
     });
   }
+  // A video played in the recorder is a movie of its own, in a movie window
+  // that takes the draw-mode windows.
+  void PlayAVideo(CRecorder* recorder) {
+    const std::string clip = (media_ / "clip.avi").string();
+    readerfix::VideoRecipe recipe;
+    recipe.width = 160;
+    recipe.height = 120;
+    ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+    ASSERT_NE(nullptr, recorder->OpenFileForPlayback(clip.c_str(), 0));
+    Pump();
+  }
 };
 
 // Opened by the monitor's TV button and closed by its own close button, the
@@ -57,16 +70,9 @@ TEST_F(RecorderClose, TheMovieWindowKeepsItsModeButtonsAfterTheRecorderCloses) {
   ClickCentre(tv);
   ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() != nullptr; })) << "no TV & Media Center";
   CRecorder* recorder = GetRecorderWindow();
-  // A video played in the recorder is a movie of its own, in a movie window
-  // that takes the draw-mode windows; the recorder closes it again.
-  const std::string clip = (media_ / "clip.avi").string();
-  readerfix::VideoRecipe recipe;
-  recipe.width = 160;
-  recipe.height = 120;
-  ASSERT_TRUE(readerfix::WriteVideo(clip, recipe));
+  // The recorder closes the video's movie again.
   ProjektInfo* first = Movie();
-  ASSERT_NE(nullptr, recorder->OpenFileForPlayback(clip.c_str(), 0));
-  Pump();
+  ASSERT_NO_FATAL_FAILURE(PlayAVideo(recorder));
   EXPECT_NE(first, Movie());
   recorder->ClosePlaybackProject();
   Pump();
@@ -125,6 +131,60 @@ TEST_F(RecorderClose, PlayStopAndProgramSettingsAreLitAgainAfterTheRecorderClose
       << "the TV & Media Center stays open";
   ASSERT_NE(nullptr, Movie());
   for (UINT id : kCommands) EXPECT_TRUE(CommandEnabled(id)) << "command " << id;
+}
+
+// The information bar describes the movie shown after the recorder closes:
+// the video the recorder played was a movie of its own, measured with the
+// others while it was open; the first movie that comes back shows the figures
+// it had before.
+// The disc the bar measures is the one a fresh start makes: the walk runs in
+// a process of its own.
+class RecorderCloseBar : public RecorderClose {
+ public:
+  ~RecorderCloseBar() override { TearDown(); }
+  void TestBody() override {}
+  void Walk();
+};
+
+void RecorderCloseBar::Walk() {
+  ASSERT_NO_FATAL_FAILURE(SetUp());
+  auto bar = [this] {
+    std::vector<std::string> shown;
+    for (UINT id : {ID_DISCSIZE_STATIC, ID_CHAPTERSIZE_STATIC, ID_DISCTIME_STATIC}) shown.push_back(InfoBarText(id));
+    return shown;
+  };
+  // Choosing the disc type measures the first movie.
+  ::SendMessage(main_, WM_COMMAND, kDvd, 0);
+  Pump();
+  const std::vector<std::string> before = bar();
+  ASSERT_EQ("0", before[1]) << "the first movie holds no scene";
+  CWnd* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ClickCentre(GetDlgItem(monitor->m_hWnd, ID_MONITOR_TV_RECORDER));
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() != nullptr; })) << "no TV & Media Center";
+  CRecorder* recorder = GetRecorderWindow();
+  ProjektInfo* first = Movie();
+  ASSERT_NO_FATAL_FAILURE(PlayAVideo(recorder));
+  ASSERT_NE(first, Movie());
+  ASSERT_EQ("1", bar()[1]) << "the played video is measured as the movie shown";
+  ASSERT_NE(before[2], bar()[2]);
+  recorder->ClosePlaybackProject();
+  Pump();
+  ASSERT_EQ(first, Movie());
+  EXPECT_EQ(before, bar()) << "once the video's movie is closed";
+  ClickCentre(GetDlgItem(recorder->m_hWnd, static_cast<int>(ID_RECORDER_CLOSE_MC)));
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() == nullptr && GetVideoMonitor() != nullptr; }))
+      << "the TV & Media Center stays open";
+  EXPECT_EQ(before, bar()) << "after the recorder closed";
+}
+
+void WalkTheBarPastTheRecorder() {
+  RecorderCloseBar walk;
+  walk.Walk();
+}
+
+TEST(RecorderCloseBar, TheInformationBarDescribesTheMovieShownAfterTheRecorderCloses) {
+  jxtest::InFreshProcess(WalkTheBarPastTheRecorder);
 }
 
 }  // namespace
