@@ -15,16 +15,6 @@ constexpr const char* kSinkClass = "JxStoryboardGridSink";
 // A press that moves this far starts a drag.
 constexpr int kDragDistance = 4;
 
-// The grid's thumb: the shade between the control's ground and text colours
-// in which the control draws its thumb on the owner's scroll column.
-COLORREF ThumbColour(COLORREF ground, COLORREF text) {
-  auto mix = [&](int shift) {
-    const int a = (ground >> shift) & 0xFF, b = (text >> shift) & 0xFF;
-    return static_cast<COLORREF>((a * 55 + b * 45) / 100) << shift;
-  };
-  return mix(0) | mix(8) | mix(16);
-}
-
 // The control windows the grids subclassed (user-interface thread only).
 std::map<HWND, CStoryboardGrid*>& Grids() {
   static std::map<HWND, CStoryboardGrid*> grids;
@@ -72,10 +62,7 @@ HWND CStoryboardGrid::GetSafeHwnd() const { return m_ctrl ? m_ctrl->GetSafeHwnd(
 // ---- the slot list
 
 void CStoryboardGrid::SetElementRect(int id, const RECT* rect) {
-  if (!m_ctrl || !rect) return;
-  if (id == TE_PART_WHOLE) m_whole = *rect;
-  if (id == TE_PART_VSCROLL) m_vscroll = *rect;
-  m_ctrl->SetPartRect(id, rect);
+  if (m_ctrl && rect) m_ctrl->SetPartRect(id, rect);
 }
 
 BOOL CStoryboardGrid::GetItemRect(TreeElement item, RECT* out, int reserved) {
@@ -139,12 +126,10 @@ BOOL CStoryboardGrid::SetItemData(TreeElement item, LPARAM data) {
 }
 
 void CStoryboardGrid::SetBkColor(COLORREF colour) {
-  m_bk = colour;
   if (m_ctrl) m_ctrl->SetBkColor(colour);
 }
 
 void CStoryboardGrid::SetTextColor(COLORREF colour) {
-  m_text = colour;
   if (m_ctrl) m_ctrl->SetTextColor(colour);
 }
 
@@ -319,22 +304,6 @@ TreeElement CStoryboardGrid::DropAfterAt(POINT client) {
   return 0;
 }
 
-// While every row shows, the thumb on the owner's scroll column fills its
-// track, as a scroll bar's thumb covers the part of its range shown: the
-// control itself draws a thumb only while there is something to scroll.
-void CStoryboardGrid::DrawRestingThumb(HDC dc) {
-  if (!dc || !(m_style & TES_STYLE_VSCROLL) || !(m_exStyle & TES_EXSTYLE_OWNER_SCROLL_COLUMN)) return;
-  const RECT list = m_ctrl->GetListArea();
-  if (m_ctrl->GetContentHeight() > list.bottom - list.top) return;
-  RECT track = m_vscroll;
-  OffsetRect(&track, -m_whole.left, -m_whole.top);
-  if (track.right - track.left <= 4 || track.bottom <= track.top) return;
-  const RECT thumb{track.left + 2, track.top, track.right - 2, track.bottom};
-  HBRUSH brush = CreateSolidBrush(ThumbColour(m_bk, m_text));
-  FillRect(dc, &thumb, brush);
-  DeleteObject(brush);
-}
-
 LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, LPARAM data) {
   HWND control = m_ctrl->GetSafeHwnd();
   const void* p = reinterpret_cast<const void*>(data);
@@ -353,7 +322,6 @@ LRESULT CStoryboardGrid::OnControlNotify(WPARAM code, LPARAM data) {
       e.area = note->rc;
       e.state = (note->flags & JXTLDF_PRESSED) ? TEP_PRESSED : 0;
       Send(TEV_PAINT_BACKGROUND, &e);
-      DrawRestingThumb(note->hdc);
       if (m_dropMark >= 0) {
         // The insertion mark of a file dragged over the grid.
         TreeElement after = static_cast<TreeElement>(m_dropMark);

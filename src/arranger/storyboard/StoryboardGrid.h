@@ -141,7 +141,6 @@ class CStoryboardGrid {
   std::vector<TreeElement> SelectedItems();
   TreeElement DropAfterAt(POINT client);
   bool InItemArea(TreeElement item);
-  void DrawRestingThumb(HDC dc);
 
   CJXTreeListBase* m_base = nullptr;
   JXTreeListCtrl* m_ctrl = nullptr;
@@ -154,9 +153,6 @@ class CStoryboardGrid {
   int m_pictureWidth = 0, m_pictureHeight = 0;
   int m_switchA = 0, m_switchB = 0;
   DWORD m_style = 0, m_exStyle = 0;
-  COLORREF m_bk = 0, m_text = 0;
-  // The control and its scroll bar, in the owner's client coordinates.
-  RECT m_whole = {0, 0, 0, 0}, m_vscroll = {0, 0, 0, 0};
   // The press that may start a drag.
   TreeElement m_pressItem = 0;
   TreeElement m_anchor = 0;

@@ -40,7 +40,6 @@
 #include "core/settings/ConfigFiles.h"
 #include "online/statistics/UsageSession.h"
 #include "online/xml/QDLAgreements.h"
-#include "outside/jxtlc/JXTreeListCtrl.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/MessageMap.h"
@@ -1343,10 +1342,7 @@ LRESULT CTWDBDialog::OnCategoryTreeEvent(WPARAM code, LPARAM data) {
   }
   if (code == JXTLCN_DRAWBACKGROUND && data) {
     const auto* record = reinterpret_cast<const JXTLDrawRecord*>(data);
-    if (DrawViewPicture(m_treePictures, record)) {
-      DrawTreeRestingThumb(record->hdc);
-      return 0;
-    }
+    if (DrawViewPicture(m_treePictures, record)) return 0;
     HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     FillRect(record->hdc, &record->rc, brush);
     DeleteObject(brush);
@@ -2160,10 +2156,9 @@ bool CTWDBDialog::DrawMarkBox(HDC dc, const RECT& box, bool marked) const {
 }
 
 // The tree's picture holds the skin's scroll bar: its arrow buttons and its
-// track. On it the tree draws only the thumb, while there is something to
-// scroll, in a shade between the picture's ground and the light of its arrows
-// (the tree mixes its thumb from its ground and text colours); while every
-// row shows, the dialog draws that thumb over the whole track.
+// track. On it the tree draws only the thumb (over the whole track while every
+// category shows), in a shade between the picture's ground and the light of
+// its arrows (the tree mixes its thumb from its ground and text colours).
 void CTWDBDialog::SkinTreeScrollBar() {
   if (!m_tree) return;
   const DWORD style = m_tree->GetExStyle() & ~JXTLXS_OWNERSCROLLFACE;
@@ -2187,27 +2182,6 @@ void CTWDBDialog::SkinTreeScrollBar() {
     }
   m_tree->SetTextColor(arrow);
   m_tree->SetExStyle(style | JXTLXS_OWNERSCROLLFACE);
-  const COLORREF ground = picture->GetPixelColor(x, y);
-  auto mix = [&](int shift) {
-    const int a = (ground >> shift) & 0xFF, b = (arrow >> shift) & 0xFF;
-    return static_cast<COLORREF>((a * 55 + b * 45) / 100) << shift;
-  };
-  m_treeThumbColour = mix(0) | mix(8) | mix(16);
-}
-
-// While every category shows, the thumb fills the track, in the tree's own
-// thumb colour: a bare track with lit arrows read as a list that goes on.
-void CTWDBDialog::DrawTreeRestingThumb(HDC dc) {
-  auto* tree = dynamic_cast<JXTreeListCtrl*>(m_tree);
-  if (!dc || !tree || !(tree->GetExStyle() & JXTLXS_OWNERSCROLLFACE) || !(tree->GetStyle() & JXTLS_VSCROLL)) return;
-  const RECT list = tree->GetListArea();
-  if (tree->GetContentHeight() > list.bottom - list.top) return;
-  const RECT& track = m_treeTrack;
-  if (track.right - track.left <= 4 || track.bottom <= track.top) return;
-  const RECT thumb{track.left + 2, track.top, track.right - 2, track.bottom};
-  HBRUSH brush = CreateSolidBrush(m_treeThumbColour);
-  FillRect(dc, &thumb, brush);
-  DeleteObject(brush);
 }
 
 void CTWDBDialog::StretchViewPictures(ViewPictures& pictures, const RECT& area, const RECT& border) {
@@ -2298,8 +2272,6 @@ void CTWDBDialog::SkinTree() {
                          at(m_treeSkin[3], dx, dy, 0, 0), at(m_treeSkin[7], 0, 0, dx, dy)};
   const int ids[4] = {JXTLP_VSCROLL, JXTLP_BUTTONUP, JXTLP_BUTTONDOWN, JXTLP_LISTAREA};
   for (int i = 0; i < 4; ++i) m_tree->SetPartRect(ids[i], &parts[i]);
-  m_treeTrack = parts[0];
-  OffsetRect(&m_treeTrack, -a.left, -a.top);
   ::ShowWindow(m_tree->GetSafeHwnd(), SW_SHOW);
 }
 

@@ -369,7 +369,6 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   static void StretchViewPictures(ViewPictures& pictures, const RECT& area, const RECT& border);
   // Draws a view's stretched picture (the pressed one when asked); false without one.
   static bool DrawViewPicture(const ViewPictures& pictures, const JXTLDrawRecord* record);
-  void DrawTreeRestingThumb(HDC dc);
   // Draws the skin's mark box, empty or ticked, into the box; false without the skin's pictures.
   bool DrawMarkBox(HDC dc, const RECT& box, bool marked) const;
   void DestroyViews();
@@ -429,9 +428,6 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   RECT m_contentPlacement{120, 0, 240, 120};
   RECT m_contentBorder{30, 30, 45, 45};
   ViewPictures m_treePictures, m_listPictures;
-  // The tree's scroll bar in its client coordinates and its thumb's colour.
-  RECT m_treeTrack{0, 0, 0, 0};
-  COLORREF m_treeThumbColour = 0;
   // The skin's check box, empty and ticked, that the tiles' mark boxes show.
   std::unique_ptr<CJX_DIB> m_markBoxes[2];
   std::vector<std::string> m_messages;

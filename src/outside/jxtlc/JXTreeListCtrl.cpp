@@ -1023,8 +1023,14 @@ RECT JXTreeListCtrl::ThumbRect(bool vertical) {
   const int view = vertical ? static_cast<int>(m_list.bottom - m_list.top) : static_cast<int>(m_list.right - m_list.left);
   const int maxScroll = vertical ? MaxScrollY() : MaxScrollX();
   const int content = maxScroll + view;
-  if (Empty(r) || maxScroll <= 0 || content <= 0) return RECT{0, 0, 0, 0};
+  if (Empty(r)) return RECT{0, 0, 0, 0};
   const int len = vertical ? r.bottom - r.top : r.right - r.left;
+  // On the owner's pictures a bare track between lit arrows reads as rows
+  // going on out of sight: while everything shows, the thumb fills the track.
+  if (maxScroll <= 0 || content <= 0) {
+    if (!(m_exStyle & JXTLXS_OWNERSCROLLFACE)) return RECT{0, 0, 0, 0};
+    return vertical ? RECT{r.left + 2, r.top, r.right - 2, r.bottom} : RECT{r.left, r.top + 2, r.right, r.bottom - 2};
+  }
   const int thumbLen = std::clamp(static_cast<int>(static_cast<long long>(len) * view / content), std::min(kMinThumb, len), len);
   const int pos =
       static_cast<int>(static_cast<long long>(len - thumbLen) * (vertical ? m_scrollY : m_scrollX) / maxScroll);
@@ -1115,7 +1121,7 @@ bool JXTreeListCtrl::ScrollPartClick(POINT p) {
     RECT r = ClientPart(part);
     if (!Inside(r, p)) continue;
     const RECT thumb = ThumbRect(vertical != 0);
-    if (Empty(thumb)) return true;  // nothing to scroll
+    if (Empty(thumb) || (vertical ? MaxScrollY() : MaxScrollX()) <= 0) return true;  // nothing to scroll
     const int at = vertical ? p.y : p.x;
     const int from = vertical ? thumb.top : thumb.left, to = vertical ? thumb.bottom : thumb.right;
     if (at < from) ScrollTo(m_scrollX - (vertical ? 0 : pageX), m_scrollY - (vertical ? pageY : 0));

@@ -147,8 +147,9 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   // Whether the control draws (and takes clicks on) that bar: the style asks
   // for it, it has a part, and with auto bars there is something to scroll.
   bool BarShown(bool vertical);
-  // The thumb on the bar's part, control client coordinates; empty while
-  // nothing scrolls that way.
+  // The thumb on the bar's part, control client coordinates. While nothing
+  // scrolls that way it is empty, or over the whole track where the owner
+  // paints the bar's face.
   RECT ThumbRect(bool vertical);
   // The held thumb follows the mouse.
   void DragThumbTo(POINT p);
