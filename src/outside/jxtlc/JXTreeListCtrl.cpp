@@ -551,10 +551,18 @@ int JXTreeListCtrl::MaxScrollX() {
     }
   } else if (m_header && (m_style & JXTLS_HEADER)) {
     content = m_header->TotalWidth();
+  } else if (m_scrollWidth >= 0) {
+    content = m_scrollWidth;
   } else {
     for (HJXTLITEM h : m_visible) content = std::max(content, N(h)->width);
   }
   return std::max(0, content - static_cast<int>(m_list.right - m_list.left));
+}
+
+void JXTreeListCtrl::SetScrollWidth(int width) {
+  if (width == m_scrollWidth) return;
+  m_scrollWidth = width;
+  Changed();
 }
 
 void JXTreeListCtrl::ScrollTo(int x, int y) {

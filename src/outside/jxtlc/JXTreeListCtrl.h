@@ -95,6 +95,10 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   // Notifications go to the listener's handlers instead of the notify window; null: back to messages.
   void SetListener(CJXTreeListCtrlListener* listener) { m_listener = listener; }
   void ScrollTo(int x, int y);
+  // How far a list's rows reach to the side, for an owner that knows it
+  // better than the rows' widths (rows measured wider than what they show);
+  // below 0, as at first, the widest row.
+  void SetScrollWidth(int width);
 
   static LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -180,6 +184,7 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   RECT m_parts[18] = {};        // parent coordinates, by part id (0x80000003 at 3)
   RECT m_list = {0, 0, 0, 0};   // control client coordinates
   int m_scrollX = 0, m_scrollY = 0;
+  int m_scrollWidth = -1;  // the owner's width of the rows; below 0 the widest row's
 
   DWORD m_style = JXTLS_DEFAULT;
   DWORD m_exStyle = 0;

@@ -382,6 +382,9 @@ void CEPGProgrammDlg::ClearGrid() {
     ::InvalidateRect(m_pGrid->GetSafeHwnd(), nullptr, TRUE);
   }
   m_Elements.clear();
+  // Every row reports the same wide measure; what there is to scroll to the
+  // side is the channels' columns, none while the grid is empty.
+  if (JXTreeListCtrl* grid = Grid()) grid->SetScrollWidth(0);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
@@ -704,6 +707,7 @@ void CEPGProgrammDlg::BuildDay(int day) {
   std::vector<int> sizes(m_DayTimes.size(), kEpgDefaultBandHeight);
   m_nChannelCount = m_pGuide->ChannelCount();
   m_nDayCount = m_pGuide->DayCount();
+  if (JXTreeListCtrl* grid = Grid()) grid->SetScrollWidth(kEpgColumnWidth * std::max(0, m_nChannelCount));
   HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   if (m_nChannelCount > 0) m_ChannelTable.ReconcileChannelTable(*m_pGuide, m_pChannelMap);
   if (m_nChannelCount < 1 || m_nDayCount < 1) {

@@ -805,10 +805,10 @@ int Distance(const QColor& a, const QColor& b) {
 
 // Both bars of the grid, scrolled to their start: the thumb stands at the
 // track's start, the arrow in the middle of the first button on its face.
+// Six channels' columns are wider than the grid.
 TEST_F(GridSkin, TheScrollBarsThumbsAndArrowsStandOutFromTheirTracksAndFaces) {
-  const DWORD one = Channel("Sim One"), two = Channel("Sim Two");
-  Put("Sim One", one, At(10, 20, 0), 60, "A");
-  Put("Sim Two", two, At(10, 20, 15), 90, "B");
+  for (const char* name : {"Sim One", "Sim Two", "Sim Three", "Sim Four", "Sim Five", "Sim Six"})
+    Put(name, Channel(name), At(10, 20, 0), 60, name);
   OpenUnder(SkinCase{"shipped", false, true});
   ASSERT_NE(page_->Grid(), nullptr);
   page_->ScrollTo(0, 0);
@@ -836,5 +836,46 @@ TEST_F(GridSkin, TheScrollBarsThumbsAndArrowsStandOutFromTheirTracksAndFaces) {
     EXPECT_GT(Distance(arrow, face), 120) << arrow.name().toStdString() << " on " << face.name().toStdString();
     // The button has a face of its own, apart from the track's groove.
     EXPECT_GT(Distance(face, track), 30) << face.name().toStdString() << " beside " << track.name().toStdString();
+  }
+}
+
+// The grid scrolls to the side as far as its channels' columns reach: with
+// every column in view the thumb fills its track and the arrows move nothing;
+// with more columns than fit, the last position shows the last column's end.
+TEST_F(GridSkin, TheSideBarsRangeIsTheChannelsColumns) {
+  struct Case {
+    int channels;
+    bool scrolls;
+  };
+  const char* names[] = {"C0", "C1", "C2", "C3", "C4", "C5"};
+  int put = 0;
+  for (const Case c : {Case{2, false}, Case{6, true}}) {
+    SCOPED_TRACE(c.channels);
+    for (; put < c.channels; ++put) Put(names[put], Channel(names[put]), At(10, 20, 0), 60, "P");
+    page_.reset();
+    OpenUnder(SkinCase{"shipped", false, true});
+    ASSERT_NE(page_->Grid(), nullptr);
+    ASSERT_EQ(page_->ChannelCount(), c.channels);
+    HWND control = page_->Grid()->GetSafeHwnd();
+    page_->ScrollTo(0, 0);
+    JxPumpMessages();
+    const RECT grid = page_->GridRect(), area = page_->VisibleArea();
+    const int w = grid.right - grid.left, h = grid.bottom - grid.top;
+    // The track between the arrows, 16 pixels each, inside the 2-pixel edge.
+    const int from = 2 + 16, to = w - 18 - 16;
+    const QImage pixels = JxReadWindowPixels(control, true);
+    const QColor start = pixels.pixelColor(from + 3, h - 10), end = pixels.pixelColor(to - 3, h - 10);
+    if (c.scrolls)
+      EXPECT_GT(Distance(start, end), 120) << start.name().toStdString() << " to " << end.name().toStdString();
+    else
+      EXPECT_EQ(start, end) << "the thumb fills the track";
+    // The right arrow, held for long enough to reach the end.
+    for (int i = 0; i < 100; ++i) {
+      ::SendMessage(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w - 18 - 8, h - 10));
+      ::SendMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(w - 18 - 8, h - 10));
+    }
+    JxPumpMessages();
+    const int columns = 210 * c.channels, shown = area.right - area.left;
+    EXPECT_EQ(page_->ScrollX(), std::max(0, columns - shown));
   }
 }
