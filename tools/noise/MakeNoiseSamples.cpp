@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/memory/ProgramBase.h"
@@ -77,8 +78,13 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
-  const auto home = std::filesystem::temp_directory_path() / "jxstudio-noise-samples";
-  std::filesystem::create_directories(home);
+  // A home folder of its own: two builds may run at once.
+  std::string pattern = (std::filesystem::temp_directory_path() / "jxstudio-noise-samples-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("jx_make_noise_samples: no temporary home folder");
+    return 1;
+  }
+  const std::filesystem::path home = pattern;
   setenv("JXSTUDIO_HOME", home.c_str(), 1);
   InstallSampleEngineServices();
   if (InitProgramBase() != 1) return 1;
@@ -112,5 +118,7 @@ int main(int argc, char** argv) {
     DeleteProjekt(media);
   }
   FreeProgramBase();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
   return failed == 0 ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/services/InstallServices.h"
@@ -266,8 +267,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = fs::path(argv[1]) / "Melorath Styles";
-  const auto home = fs::temp_directory_path() / "jxstudio-make-styles";
-  fs::create_directories(home);
+  // A home folder of its own: two builds may run at once.
+  std::string pattern = (fs::temp_directory_path() / "jxstudio-make-styles-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("jx_make_styles: no temporary home folder");
+    return 1;
+  }
+  const fs::path home = pattern;
   setenv("JXSTUDIO_HOME", home.c_str(), 1);
   InstallServices(kSampleEngineServices | kArrangementServices | kImportServices | kFormatServices |
                   kProjectFileReaders | kProjectFileServices);
@@ -283,5 +289,7 @@ int main(int argc, char** argv) {
     ++failed;
   }
   FreeProgramBase();
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
   return failed == 0 ? 0 : 1;
 }
