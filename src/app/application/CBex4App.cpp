@@ -13,6 +13,7 @@
 #include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/CJXCRecentFileList.h"
 #include "app/document/MovieRecovery.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "app/ipc/AppSync.h"
 #include "app/menus/KeyboardShortcuts.h"
 #include "app/ipc/LocalChannel.h"
@@ -450,6 +451,8 @@ bool CBex4App::StartSubsystems() {
     // The movie's new picture size resized the monitor; its room in the
     // layout stays as the layout has it.
     if (m_layoutManager) m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);
+    // The disc is made: the information bar measures the first movie.
+    UpdateMainFrameDiscFillLevel();
   }
   // The layouts placed the monitor by their rules and the disc is made: the
   // movie taken back is shown as a movie opened from its file, and the disc

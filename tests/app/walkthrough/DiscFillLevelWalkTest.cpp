@@ -47,6 +47,7 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
   void OpenedMovieShowsItsFigures();
   void LoadingAMovieOnTheDiscAgainLeavesTheDiscSaved();
   void EachDropShowsOnTheBar();
+  void TheStartShowsTheEmptyMovie();
 
  private:
   void OpenTheSavedMovie(const fs::path& folder, DiscFigures& made);
@@ -183,6 +184,29 @@ void DiscFillLevelWalk::EachDropShowsOnTheBar() {
   EXPECT_EQ(seen.back().size, chosen.size);
   EXPECT_EQ(seen.back().scenes, chosen.scenes);
   EXPECT_EQ(seen.back().duration, chosen.duration);
+}
+
+// The start measures the first movie, empty as it is: the bar shows at once
+// what choosing the disc type shows.
+void DiscFillLevelWalk::TheStartShowsTheEmptyMovie() {
+  ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-start"));
+  const DiscFigures started = Figures();
+  EXPECT_EQ("0", started.scenes);
+  ::SendMessage(main_, WM_COMMAND, kDvd, 0);
+  Pump();
+  const DiscFigures chosen = Figures();
+  EXPECT_EQ(chosen.size, started.size);
+  EXPECT_EQ(chosen.scenes, started.scenes);
+  EXPECT_EQ(chosen.duration, started.duration);
+}
+
+void WalkToTheStart() {
+  DiscFillLevelWalk walk;
+  walk.TheStartShowsTheEmptyMovie();
+}
+
+TEST(DiscFillLevelWalk, TheStartShowsTheEmptyFirstMoviesSizeScenesAndLength) {
+  jxtest::InFreshProcess(WalkToTheStart);
 }
 
 void WalkToTheDrops() {
