@@ -5,6 +5,7 @@
 #include "Shots.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -94,7 +95,8 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false, bool wi
   ASSERT_NE(nullptr, movie);
   // Four seconds of picture, 320 x 240: a beach under a sun that crosses the
   // sky, so each frame the track shows differs from the one beside it.
-  const std::string clip = (jxtest::ScratchDir("movie-window-shot") / "beach.avi").string();
+  const std::filesystem::path media = jxtest::ScratchDir("movie-window-shot");
+  const std::string clip = (media / "beach.avi").string();
   readerfix::VideoRecipe recipe;
   recipe.frames = wideClip ? 300 : 100;
   recipe.width = 320;
@@ -111,9 +113,9 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false, bool wi
     JxPumpMessages();
   }
   if (wideClip) {
-    // Eight seconds of the beach at 16:9, dropped on the timeline behind the
-    // first (a file of another folder: see the report of this shot's set-up).
-    const std::string wide = (jxtest::ScratchDir("movie-window-shot-wide") / "beach-wide.avi").string();
+    // Eight seconds of the beach at 16:9 from the same folder, dropped on the
+    // timeline behind the first.
+    const std::string wide = (media / "beach-wide.avi").string();
     recipe.frames = 200;
     recipe.height = 180;
     ASSERT_TRUE(readerfix::WriteVideo(wide, recipe));

@@ -41,6 +41,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -123,6 +124,64 @@ class MovieWindowModes : public ::testing::Test, protected walktest::RunningProg
   static COLORREF At(const QImage& image, int x, int y) {
     const QRgb p = image.pixel(x, y);
     return RGB(qRed(p), qGreen(p), qBlue(p));
+  }
+  // Each picture the timeline lays on the track's clips: the pixel in its
+  // middle (inside the view), the source frame it shows and its clip.
+  struct StripPicture {
+    POINT at;
+    int frame;
+    const PlayListEntry* object;
+  };
+  void StripPictures(SampleInfo* track, std::vector<StripPicture>* pictures) {
+    ProjektInfo* movie = Movie();
+    const SampleInfoView& row = track->si_View[0];
+    SampleInfoView content{};
+    ASSERT_TRUE(GetViewAtLevel(&content, &row, nullptr, track, movie, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0));
+    double gridStart = 0, gridStep = 0;
+    ComputeGridStep(nullptr, movie, &content, 0, &gridStart, &gridStep, nullptr);
+    ASSERT_GT(gridStep, 0);
+    const auto onLine = [&](int x) {
+      for (double g = gridStart; g < content.siv_EndSample; g += gridStep)
+        if (std::abs(ViewSampleToX(&content, static_cast<int32_t>(std::lround(g))) - x) <= 1) return true;
+      return false;
+    };
+    const RECT& area = View()->GetViewRect(0);
+    for (PlayListEntry* object : ObjectsOf(track)) {
+      if (object->ple_Flags & PLE_PLACEHOLDER_END) continue;
+      SampleInfoView inner{};
+      ASSERT_TRUE(GetViewAtLevel(&inner, &row, object, track, movie, SIV_LEVEL_OBJECT_INNER, SIV_ORIGIN_WINDOW, 0));
+      ThumbnailSlots laid;
+      ASSERT_TRUE(LayoutVideoThumbnails(&laid, nullptr, movie, track, &row, object));
+      const int w = static_cast<int>(std::lround(inner.siv_Height * 4.0 / 3)) + 1;
+      const int right = inner.siv_Left + inner.siv_Width;
+      for (int i = 0; i < laid.count; ++i) {
+        const int left = inner.siv_Left + laid.x[i];
+        int x = std::clamp(left + w / 2, inner.siv_Left + 2, right - 2);
+        if (onLine(x)) x += 3;  // the grid lines run over the pictures
+        if (x < area.left || x >= area.right) continue;
+        const int64_t local = int64_t{laid.position[i]} - object->ple_StartZeit + object->ple_StartSample;
+        const int frame = static_cast<int>(local * 25 / movie->pi_Periods);
+        pictures->push_back({POINT{x, inner.siv_Top + inner.siv_Height / 2}, frame, object});
+      }
+    }
+  }
+  // Whether every picture shows its source frame (the clips' greys), with
+  // what each shows in seen.
+  bool StripsShowTheirFrames(const std::vector<StripPicture>& pictures, std::string* seen) {
+    const QImage image = JxReadWindowPixels(View()->m_hWnd, true);
+    seen->clear();
+    bool all = true;
+    for (const StripPicture& p : pictures) {
+      const COLORREF c = At(image, p.at.x, p.at.y);
+      const int shown = readerfix::FrameIndexOfGrey(GetBValue(c), GetGValue(c), GetRValue(c));
+      const bool grey = std::abs(GetRValue(c) - GetGValue(c)) < 8 && std::abs(GetBValue(c) - GetGValue(c)) < 8 &&
+                        c != RGB(255, 255, 255);  // an empty cell
+      const int expected = p.frame % 28;  // the clip's greys repeat every 28 frames
+      const bool right = grey && (std::abs(shown - expected) <= 1 || std::abs(shown - expected) >= 27);
+      *seen += std::to_string(p.at.x) + ":" + std::to_string(shown) + "/" + std::to_string(expected) + " ";
+      all = all && right;
+    }
+    return all;
   }
   // Pixels of the ruler's label colour in the band above the first track.
   int LabelPixels(const QImage& image) {
@@ -372,62 +431,87 @@ TEST_F(MovieWindowModes, TheTimelinesClipsFillInTheirPicturesAsTheFramesArrive) 
   SampleInfo* track = Track(0);
   ASSERT_EQ(2, ObjectCount(track));
 
-  // Each strip picture: the pixel in its middle and the source frame it shows.
-  struct Picture {
-    POINT at;
-    int frame;
-  };
-  std::vector<Picture> pictures;
-  const SampleInfoView& row = track->si_View[0];
-  SampleInfoView content{};
-  ASSERT_TRUE(GetViewAtLevel(&content, &row, nullptr, track, movie, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0));
-  double gridStart = 0, gridStep = 0;
-  ComputeGridStep(nullptr, movie, &content, 0, &gridStart, &gridStep, nullptr);
-  ASSERT_GT(gridStep, 0);
-  const auto onLine = [&](int x) {
-    for (double g = gridStart; g < content.siv_EndSample; g += gridStep)
-      if (std::abs(ViewSampleToX(&content, static_cast<int32_t>(std::lround(g))) - x) <= 1) return true;
-    return false;
-  };
-  for (PlayListEntry* object : ObjectsOf(track)) {
-    if (object->ple_Flags & PLE_PLACEHOLDER_END) continue;
-    SampleInfoView inner{};
-    ASSERT_TRUE(GetViewAtLevel(&inner, &row, object, track, movie, SIV_LEVEL_OBJECT_INNER, SIV_ORIGIN_WINDOW, 0));
-    ThumbnailSlots laid;
-    ASSERT_TRUE(LayoutVideoThumbnails(&laid, nullptr, movie, track, &row, object));
-    const int w = static_cast<int>(std::lround(inner.siv_Height * 4.0 / 3)) + 1;
-    const int right = inner.siv_Left + inner.siv_Width;
-    for (int i = 0; i < laid.count; ++i) {
-      const int left = inner.siv_Left + laid.x[i];
-      int x = std::clamp(left + w / 2, inner.siv_Left + 2, right - 2);
-      if (onLine(x)) x += 3;  // the grid lines run over the pictures
-      const int64_t local = int64_t{laid.position[i]} - object->ple_StartZeit + object->ple_StartSample;
-      const int frame = static_cast<int>(local * 25 / movie->pi_Periods);
-      pictures.push_back({POINT{x, inner.siv_Top + inner.siv_Height / 2}, frame});
-    }
-  }
+  std::vector<StripPicture> pictures;
+  ASSERT_NO_FATAL_FAILURE(StripPictures(track, &pictures));
   ASSERT_GE(pictures.size(), 4u);
   EXPECT_GT(pictures.back().at.x - pictures.front().at.x, 0);
-
   std::string seen;
-  auto filled = [&] {
-    const QImage image = JxReadWindowPixels(View()->m_hWnd, true);
-    seen.clear();
-    bool all = true;
-    for (const Picture& p : pictures) {
-      const COLORREF c = At(image, p.at.x, p.at.y);
-      const int shown = readerfix::FrameIndexOfGrey(GetBValue(c), GetGValue(c), GetRValue(c));
-      const bool grey = std::abs(GetRValue(c) - GetGValue(c)) < 8 && std::abs(GetBValue(c) - GetGValue(c)) < 8 &&
-                        c != RGB(255, 255, 255);  // an empty cell
-      const int expected = p.frame % 28;  // the clip's greys repeat every 28 frames
-      const bool right = grey && (std::abs(shown - expected) <= 1 || std::abs(shown - expected) >= 27);
-      seen += std::to_string(p.at.x) + ":" + std::to_string(shown) + "/" + std::to_string(expected) + " ";
-      all = all && right;
-    }
-    return all;
-  };
-  EXPECT_TRUE(jxtest::WaitFor("every strip picture of both clips", filled, [&] { return seen; }, [&] { Pump(); }));
+  EXPECT_TRUE(jxtest::WaitFor("every strip picture of both clips",
+                              [&] { return StripsShowTheirFrames(pictures, &seen); }, [&] { return seen; },
+                              [&] { Pump(); }));
 }
+
+// Two clips lying in one folder, dropped into a new movie in one drop or one
+// after the other, on its storyboard or on its timeline: each becomes an
+// object of its own in the order dropped, the second behind the first, and
+// the timeline fills in the pictures of both.
+struct TwoClipsDrop {
+  const char* what;
+  bool onTheTimeline;
+  bool inOneDrop;
+};
+class MovieWindowDrops : public MovieWindowModes, public ::testing::WithParamInterface<TwoClipsDrop> {};
+
+TEST_P(MovieWindowDrops, TwoClipsOfOneFolderBecomeTwoObjectsThatShowTheirPictures) {
+  const TwoClipsDrop& drop = GetParam();
+  ProjektInfo* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  const std::string first = Clip("first.avi"), second = Clip("second.avi", 250);
+  if (drop.onTheTimeline) Click(kTimelineButton);
+  ASSERT_EQ(drop.onTheTimeline ? 0 : 1, movie->pi_DrawMode);
+  SampleInfo* track = Track(0);
+  ASSERT_NE(nullptr, track);
+  POINT at{100, 80};
+  ClientToScreen(View()->m_hWnd, &at);
+  if (drop.inOneDrop) {
+    ASSERT_NE(nullptr, JxInputDropFiles(at, {first, second}));
+    Pump();
+  } else {
+    ASSERT_NE(nullptr, JxInputDropFiles(at, {first}));
+    Pump();
+    ASSERT_EQ(1, ObjectCount(track));
+    // The second behind the first: at the end of the storyboard's row, or
+    // on the timeline a little right of where the first ends.
+    const SampleInfoView& row = track->si_View[0];
+    PlayListEntry* firstObject = *ObjectsOf(track).begin();
+    POINT behind{drop.onTheTimeline ? ViewSampleToX(&row, firstObject->ple_EndZeit) + 10
+                                    : row.siv_Left + row.siv_Width - 20,
+                 row.siv_Top + row.siv_Height / 2};
+    ASSERT_LT(behind.x, row.siv_Left + row.siv_Width);
+    ClientToScreen(View()->m_hWnd, &behind);
+    ASSERT_NE(nullptr, JxInputDropFiles(behind, {second}));
+    Pump();
+  }
+  ASSERT_EQ(0, JxPendingDropCount());
+  if (!drop.onTheTimeline) Click(kTimelineButton);
+  ASSERT_EQ(0, movie->pi_DrawMode);
+
+  std::vector<const PlayListEntry*> objects;
+  for (PlayListEntry* object : ObjectsOf(track))
+    if (!(object->ple_Flags & PLE_PLACEHOLDER_END)) objects.push_back(object);
+  ASSERT_EQ(2u, objects.size()) << "both dropped clips are in the movie";
+  EXPECT_EQ(first, objects[0]->ple_SourceFileName);
+  EXPECT_EQ(second, objects[1]->ple_SourceFileName);
+  EXPECT_NE(objects[0]->ple_SourceProjekt, objects[1]->ple_SourceProjekt) << "each clip has its own media";
+  EXPECT_GE(objects[1]->ple_StartZeit, objects[0]->ple_EndZeit) << "the second behind the first";
+
+  std::vector<StripPicture> pictures;
+  ASSERT_NO_FATAL_FAILURE(StripPictures(track, &pictures));
+  for (const PlayListEntry* object : objects)
+    EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [&](const StripPicture& p) { return p.object == object; }))
+        << object->ple_SourceFileName << " has pictures in sight";
+  std::string seen;
+  EXPECT_TRUE(jxtest::WaitFor("every strip picture of both clips",
+                              [&] { return StripsShowTheirFrames(pictures, &seen); }, [&] { return seen; },
+                              [&] { Pump(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, MovieWindowDrops,
+                         ::testing::Values(TwoClipsDrop{"StoryboardInOneDrop", false, true},
+                                           TwoClipsDrop{"StoryboardOneAfterTheOther", false, false},
+                                           TwoClipsDrop{"TimelineInOneDrop", true, true},
+                                           TwoClipsDrop{"TimelineOneAfterTheOther", true, false}),
+                         [](const ::testing::TestParamInfo<TwoClipsDrop>& info) { return info.param.what; });
 
 // Music dropped into the movie shows on the timeline: its object lies on a
 // track of its own kind with its waveform drawn in it.
