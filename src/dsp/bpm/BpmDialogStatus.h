@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/win/WinTypes.h"
+
 class CWnd;
 class WR_Status;
 
@@ -19,3 +21,13 @@ void SetBPMDialogStatusPosition(int32_t position);
 void SetBPMDialogStatusText(const char* text);
 // The line empty again, its bar back at the start.
 void StopBPMDialogStatus();
+
+// The tracker's state line of both dialogs (a static on the locked or the
+// unlocked colour): the dialog draws it itself, so that its text stands one
+// space in from the line's left end, as on the status line, instead of on the
+// edge of its colour. `MakeTrackerStateLineOwnDrawn` hands the static `id` of
+// `dialog` to its parent's drawing; `DrawTrackerStateLine` answers the
+// WM_DRAWITEM of such a line (false for any other), on the brush its parent
+// gives for WM_CTLCOLORSTATIC.
+void MakeTrackerStateLineOwnDrawn(CWnd* dialog, int id);
+bool DrawTrackerStateLine(LPARAM drawItem);

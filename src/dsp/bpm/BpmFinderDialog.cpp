@@ -21,6 +21,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmDialogStatus.h"
 #include "dsp/bpm/BpmRaster.h"
 #include "dsp/bpm/BpmWizard.h"
 #include "dsp/bpm/LoopFinderDialog.h"
@@ -142,6 +143,7 @@ CFindBPMNew::~CFindBPMNew() {
 
 BOOL CFindBPMNew::OnInitDialog() {
   CMyBeautyDialog::OnInitDialog();
+  MakeTrackerStateLineOwnDrawn(this, kTrackerState);
   PlaceFader(this, &m_TempoFader, kTempoFader, 28000, FinderFaderOfTempo(static_cast<float>(m_dTempo)));
   PlaceFader(this, &m_VolumeFader, kVolumeFader, 100, 100);
   m_Display.m_pMedia = m_pMedia;
@@ -611,6 +613,7 @@ LRESULT CFindBPMNew::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     GetPlaybackBeatTracker().mute = false;
     return 0;
   }
+  if (message == WM_DRAWITEM && static_cast<int>(wParam) == kTrackerState && DrawTrackerStateLine(lParam)) return TRUE;
   if (message == WM_CTLCOLORSTATIC && lParam && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kTrackerState) {
     // The tracker's state on green while it is locked, on red while not.
     const HDC dc = reinterpret_cast<HDC>(wParam);

@@ -20,6 +20,7 @@
 #include "core/system/Requesters.h"
 #include "core/text/ResString.h"
 #include "dsp/bpm/BpmDialogState.h"
+#include "dsp/bpm/BpmDialogStatus.h"
 #include "dsp/bpm/BpmFinderDialog.h"
 #include "dsp/bpm/BpmRaster.h"
 #include "dsp/bpm/PlaybackBeatTracker.h"
@@ -292,6 +293,7 @@ void CDBWPhase1::OnPageShown() {
 }
 
 void CDBWPhase2::OnPageShown() {
+  MakeTrackerStateLineOwnDrawn(this, kStatus);
   FillTempoCombo(GetDlgItem(kTempoCombo)->GetSafeHwnd());
   FillAlternativeCombo(GetDlgItem(kAlternativeCombo)->GetSafeHwnd());
   RefreshPage(0);
@@ -356,6 +358,7 @@ BOOL CDBWPhase2::OnCommand(WPARAM wParam, LPARAM lParam) {
 LRESULT CDBWPhase2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CTLCOLORSTATIC && lParam && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kStatus)
     return m_pWizard->SendMessage(message, wParam, lParam);
+  if (message == WM_DRAWITEM && static_cast<int>(wParam) == kStatus && DrawTrackerStateLine(lParam)) return TRUE;
   return TStackedPageBeauty::WindowProc(message, wParam, lParam);
 }
 

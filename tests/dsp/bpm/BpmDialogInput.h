@@ -17,12 +17,14 @@
 
 #include "dsp/bpm/PlaybackBeatTracker.h"
 #include "gui/legacy/WR_Status.h"
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ToolTips.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/Deadline.h"
+#include "support/ProgramPump.h"
 
 namespace bpmtest {
 
@@ -152,6 +154,41 @@ inline ::testing::AssertionResult TipShownOn(CWnd& dialog, int id, const std::st
   return jxtest::WaitFor(
       "the tip \"" + text + "\"", [&] { return ShownTip() == text; }, [] { return "tip: " + ShownTip(); },
       [] { JxPumpMessages(); });
+}
+
+// Where a line of its dialog painted its own text (or the text's first row)
+// at the next full paint:
+// the columns between the line's left edge and its first letter, and between
+// its last letter and its right edge (-1, -1 when the text was not painted
+// inside the line).
+struct LineTextPlace {
+  int left = -1, right = -1;
+};
+inline std::vector<JxTextPaint>& LinePaints() {
+  static std::vector<JxTextPaint> paints;
+  return paints;
+}
+inline void RecordLinePaint(const JxTextPaint& paint) { LinePaints().push_back(paint); }
+inline LineTextPlace PaintedTextPlace(HWND line) {
+  const HWND top = ::GetAncestor(line, GA_ROOT);
+  char text[256] = {};
+  ::GetWindowText(line, text, sizeof text);
+  RECT topPlace, field;
+  ::GetWindowRect(top, &topPlace);
+  ::GetWindowRect(line, &field);
+  ::OffsetRect(&field, -topPlace.left, -topPlace.top);
+  LinePaints().clear();
+  const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordLinePaint);
+  ::RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  jxtest::PumpAsTheProgram();
+  JxSetTextPaintObserver(previous);
+  LineTextPlace place;
+  for (const JxTextPaint& paint : LinePaints())
+    if (paint.picture == JxWindowPicture(top) && paint.text.size() >= 6 && std::string(text).rfind(paint.text, 0) == 0 &&
+        paint.cell.left >= field.left &&
+        paint.cell.right <= field.right && paint.cell.top >= field.top && paint.cell.top < field.bottom)
+      place = {paint.cell.left - field.left, field.right - paint.cell.right};
+  return place;
 }
 
 }  // namespace bpmtest

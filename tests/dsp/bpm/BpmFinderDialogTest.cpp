@@ -158,6 +158,24 @@ TEST_F(BpmFinderDialogTest, AnalysesAtOnceAndLocksWhilePlaying) {
   EXPECT_FALSE(GetBPMDialogState().bs_BarPositions.empty());
 }
 
+// The tracker's state stands in from the left end of its colour, unlocked
+// and locked.
+TEST_F(BpmFinderDialogTest, TheTrackersStateStandsInFromTheEdgeOfItsColour) {
+  Open();
+  const HWND state = dialog_->GetDlgItem(CFindBPMNew::kTrackerState)->GetSafeHwnd();
+  SetBPMStatusText("Unlocked, Tapped - ");
+  dialog_->SetDlgItemText(CFindBPMNew::kTrackerState, "Unlocked, Tapped - ");
+  const LineTextPlace unlocked = PaintedTextPlace(state);
+  EXPECT_GE(unlocked.left, 2);
+  EXPECT_LE(unlocked.left, 4);
+  EXPECT_GT(Share(CFindBPMNew::kTrackerState, 0x0000FF), 0.5);  // on red
+  Play(12.0);
+  jxtest::PumpAsTheProgram();
+  ASSERT_EQ(Text(CFindBPMNew::kTrackerState), "Locked 120.0, Tapped - ");
+  EXPECT_EQ(PaintedTextPlace(state).left, unlocked.left);
+  EXPECT_GT(Share(CFindBPMNew::kTrackerState, 0x00FF00), 0.5);  // on green
+}
+
 // The extended hints below the hint line: a click on the hint line cuts
 // them away and brings them back, their own box switches them off, and the
 // next finder opens as the last one was left.

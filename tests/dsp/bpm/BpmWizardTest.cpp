@@ -364,6 +364,19 @@ TEST_F(BpmWizardTest, TheTempoPageOffersTheCandidatesTheirHalfAndDoubleAndTheRes
 
 // Another tempo chosen in the list: the preview's trackers start on that
 // candidate's phases and the lock goes over to one of them at its tempo.
+// On the tempo page the tracker's state stands in from the left end of its
+// green, not on its edge.
+TEST_F(BpmWizardTest, TheTempoPagesStateStandsInFromTheEdgeOfItsColour) {
+  LockAndGoTo(1);
+  CWnd* page = Page();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(Text(page, CDBWPhase2::kStatus), "Locked 120.0, Tapped - ");
+  const LineTextPlace place = PaintedTextPlace(page->GetDlgItem(CDBWPhase2::kStatus)->GetSafeHwnd());
+  EXPECT_GE(place.left, 2);
+  EXPECT_LE(place.left, 4);
+  EXPECT_GT(ColourShare(page->GetDlgItem(CDBWPhase2::kStatus), 0x00FF00), 0.5);
+}
+
 TEST_F(BpmWizardTest, AnotherTempoInTheListMovesThePreviewOntoIt) {
   LockAndGoTo(1);
   const BPMDialogState& s = GetBPMDialogState();
