@@ -219,6 +219,8 @@ TO_START, REWIND, STOP, PLAY, FORWARD = 34766, 34767, 34768, 34769, 34770
 JOG, EXTENDED_BAR = 34779, 34793
 # The video monitor's TV button, which opens the TV & Media Center.
 MONITOR_TV = 1099
+# The information bar's size, length and scene count of the disc.
+DISC_SIZE, DISC_TIME, DISC_SCENES = 33127, 33137, 33128
 # The main window's work screen buttons: Record, Edit.
 RECORD_SCREEN, EDIT_SCREEN = 1074, 1075
 # The draw mode windows' Timeline and Storyboard buttons.
@@ -418,6 +420,13 @@ class Scenario:
 
     def crop(self, rect, name):
         return self.d.grab(rect, os.path.join(self.out, "crops", name + ".ppm"))
+
+    def bar_figures(self, name):
+        """The pictures of the information bar's size, length and scene count (the texts are drawn by the bar
+        itself, so its windows carry none)."""
+        ws = self.p.windows()
+        fields = [self.p.find(ws, "VQ_Static", id) for id in (DISC_SIZE, DISC_TIME, DISC_SCENES)]
+        return [self.crop(f.rect, "{}-{}".format(name, f.id))[2] if f else None for f in fields]
 
     def movie_rect(self):
         """The movie view below its draw mode buttons (whose shade follows the keyboard focus)."""
@@ -830,10 +839,18 @@ class Scenario:
         before_split = self.crop(t.rect, "edit-before-split")
         self.d.click(middle, ruler_y)
         self.d.click(middle, cy)
+        scenes_before = self.bar_figures("edit-bar-before-split")[2]
         self.d.key("t")
         self.find_boxes("edit-split")
         split_seen = media.difference(before_split, self.settle(t.rect, "edit-split"))
-        seen.append("split: {:.1%} of the timeline changed [{}]".format(split_seen, self.shot("04-edit-4-split")))
+        # The split makes one scene more: the information bar counts it at once.
+        try:
+            wait_for("the bar's scene count", lambda: self.bar_figures("edit-bar-split")[2] != scenes_before, 10, 0.3)
+            bar_split = True
+        except Failed:
+            bar_split = False
+        seen.append("split: {:.1%} of the timeline changed, the bar's scene count {} [{}]".format(
+            split_seen, "changed" if bar_split else "stayed", self.shot("04-edit-4-split")))
         split_picture = self.settle(t.rect, "edit-split-picture")
         split_boxes = list(self.find_boxes("edit-split-boxes").get("hd", []))
         # Delete the right piece (after the split): the movie still starts with the clip, for the play and
@@ -878,6 +895,8 @@ class Scenario:
             faults.append("the clip got {} px shorter, not 40".format(trimmed))
         if split_seen < 0.0005:
             faults.append("the split (T) changed nothing")
+        if scenes_before is not None and not bar_split:
+            faults.append("the information bar's scene count stayed after the split")
         if media.difference(split_picture, deleted) < 0.002 or same_boxes(split_boxes, after_delete):
             faults.append("the delete changed nothing")
         if not same_boxes(split_boxes, undone):
@@ -2522,6 +2541,8 @@ class Scenario:
         self.p.start()
         self.answer_start_up_question()
         seen = []
+        # The information bar describes the empty movie of the start; after the TV & Media Center it does again.
+        bar_before = self.bar_figures("recorder-bar-before")
 
         def recorder(ws=None):
             return next((w for w in (ws if ws is not None else self.p.windows()) if w.kind == "CRecorder"), None)
@@ -2612,6 +2633,13 @@ class Scenario:
         seen.append("closed by its close button [{}]".format(self.shot("14-recorder-6-closed")))
         if not self.p.running():
             raise Failed("jxstudio ended with the TV & Media Center | " + " | ".join(seen))
+        try:
+            wait_for("the information bar of the movie shown", lambda: self.bar_figures("recorder-bar-after") == bar_before,
+                     10, 0.3)
+            seen.append("the information bar shows the movie's figures as at the start")
+        except Failed:
+            raise Failed("after the TV & Media Center the information bar's size, length or scenes differ from the "
+                         "movie's at the start [{}] {}".format(self.shot("14-recorder-6-bar"), " | ".join(seen)))
         self.recorder_left_mode_buttons(seen)
         self.transport_lit("after the TV & Media Center closed", "14-recorder-6-greyed")
         seen.append("Play and Stop lit")
