@@ -644,6 +644,23 @@ void PlaybackShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
+// The VCR bar as a recording is loaded, before it plays: its transport,
+// position slider and time field at the recording's start.
+void LoadedBarShot(ShotFixture&, ShotRun& run) {
+  RecorderScene scene(2);
+  CRecorder* recorder = GetRecorderWindow();
+  if (!recorder) return;
+  HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  scene.Advance(8);
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
+  scene.Advance(11);
+  JxPumpMessages();
+  if (!recorder->OpenRecentRecording(kFirstRecentRecordingCommand) || !recorder->BottomBar()) return;
+  JxPumpMessages();
+  run.Grab(recorder->BottomBar()->m_hWnd);
+}
+
 // The "VCR Status" window beside a running timeshift.
 void StatusWindowShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(2);
@@ -917,6 +934,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},
       {"recorder-playback", "TV & Media Center: a recording played on the VCR page through the preview monitor",
        PlaybackShot},
+      {"recorder-vcrbar-loaded", "TV & Media Center: the VCR bar as a recording is loaded, its time at the start",
+       LoadedBarShot},
       {"recorder-status-live", "TV & Media Center: the VCR Status window while the receiver's ring buffer fills",
        StatusWindowLiveShot},
       {"recorder-live-ring-buffer", "TV & Media Center: the TV page playing the receiver's ring buffer as its live movie",

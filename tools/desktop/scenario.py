@@ -250,6 +250,7 @@ STYLE_APPLY = 103
 # Back, -> VCR and -> TV, and their picture buttons (quick channel access, the picture's brightness).
 RECORDER_START_TV = 6950
 RECORDER_CLOSE = 6618
+RECORDER_TITLE, RECORDER_LOGO = 5831, 6960
 BAR_CHANNEL_UP, BAR_LOAD, BAR_BACK, BAR_TO_VCR, BAR_TO_TV = 4197, 4177, 6947, 6948, 6958
 BAR_QUICK_CHANNEL, BAR_BRIGHTNESS = 4167, 4186
 BAR_RECORD, BAR_STOP, BAR_PLAY, BAR_TIME, BAR_SLIDER = 4185, 4181, 4182, 4203, 4189
@@ -2590,6 +2591,17 @@ class Scenario:
         click(RECORDER_START_TV, "the start page's TV tile", BAR_CHANNEL_UP, "14-recorder-2-tv")
         up = control(BAR_CHANNEL_UP, r.rect)
         faults = []
+        # The framed window's title strip shows its logo and the page's title with the page (the skinned
+        # fields draw a text of their own, so only their showing is read here).
+        def strip(ws):
+            title, logo = control(RECORDER_TITLE, r.rect, ws), control(RECORDER_LOGO, r.rect, ws)
+            return (title, logo) if title and logo else None
+        try:
+            self.p.wait_windows("the TV page's title strip", strip, 5)
+        except Failed:
+            title, logo = control(RECORDER_TITLE, r.rect), control(RECORDER_LOGO, r.rect)
+            faults.append("the TV page's title strip shows {} and {}".format(
+                "its title" if title else "no title", "its logo" if logo else "no logo"))
         for id in (BAR_QUICK_CHANNEL, BAR_BRIGHTNESS):
             b = control(id, r.rect)
             if not b or (b.rect[2] - b.rect[0], b.rect[3] - b.rect[1]) != (16, 16):
@@ -2728,6 +2740,11 @@ class Scenario:
             raise Failed("the chosen recording does not play [{}] {}".format(self.shot("14-recorder-3-play-stuck"),
                                                                             " | ".join(seen)))
         seen.append("OK: the recording loaded [{}]".format(self.shot("14-recorder-3-loaded")))
+        # The bar's time field shows where the loaded recording stands, before any play (the skinned field
+        # draws a text of its own, which the picture shows).
+        if not control(BAR_TIME, r.rect):
+            raise Failed("the loaded recording shows no time field [{}] {}".format(
+                self.shot("14-recorder-3-loaded"), " | ".join(seen)))
         slider = control(BAR_SLIDER, r.rect)
         picture = (r.rect[0] + 12, r.rect[1] + 60, r.rect[2] - 12, slider.rect[1] - 60)
         first = self.crop(picture, "recorder-play-0")

@@ -292,6 +292,13 @@ void CRecorder::SwitchPage(int command) {
   const std::string title = BuildTitleText();
   if (m_hWnd) ::SetDlgItemText(m_hWnd, IDC_RECORDER_TITLE, title.c_str());
   if (m_pFullscreen) m_pFullscreen->SetTitle(title);
+  // With the start page gone a framed window's title strip shows the logo
+  // and the page's title, as after a full-screen round trip (the media
+  // pages show them with their lists).
+  if (tutorial || command == kPageTv || command == kPageVcr) {
+    SetPanelVisible(IDC_RECORDER_TITLE, !m_bFullscreen);
+    SetPanelVisible(IDC_RECORDER_LOGO, !m_bFullscreen);
+  }
   LayoutAfterSize();
   FocusDefaultControl();
 }

@@ -686,6 +686,10 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
   }
   if (!IsRecording()) SetStatusText("");
   UpdateCurrentBar();
+  // The VCR bar's time field shows the loaded recording's position at once:
+  // what the movie's opening showed went by while the bar was still live.
+  if (state != old && GetRecorderState() == RECSTATE_PLAYBACK && m_pBar && m_pBar->IsVcrBar())
+    if (ProjektInfo* project = ActiveProject()) ShowPlayPosition(GetStartMarkerPos(project));
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -1582,13 +1586,21 @@ RECT CRecorder::GetPictureRect() const {
 
 namespace {
 
-// A text over the picture, ringed by a dark outline a pixel wide, so that it
-// reads on every colour the picture has under it, its own too.
+// The dark plate under a text over the picture reaches this far beyond the
+// text's sides, and half as far above and below its line.
+constexpr int kPlateMargin = 4;
+
+// A text over the picture, on a dark plate a few pixels wider and higher
+// than its line, so that it reads on every colour the picture has under it,
+// its own too.
 void PictureTextOut(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
-  ::SetTextColor(dc, RGB(16, 16, 16));
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (dx || dy) ::TextOut(dc, x + dx, y + dy, text.c_str(), static_cast<int>(text.size()));
+  SIZE extent{};
+  if (::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent) && extent.cx > 0) {
+    const RECT plate{x - kPlateMargin, y - kPlateMargin / 2, x + extent.cx + kPlateMargin, y + extent.cy + kPlateMargin / 2};
+    HBRUSH dark = ::CreateSolidBrush(RGB(16, 16, 16));
+    ::FillRect(dc, &plate, dark);
+    ::DeleteObject(dark);
+  }
   ::SetTextColor(dc, colour);
   ::TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
@@ -1709,7 +1721,8 @@ bool CRecorder::StateBesidePicture(HDC dc, const std::string& line, POINT* at) c
   const RECT picture = GetPictureRect();
   SIZE extent{};
   if (!::GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(line.size()), &extent)) return false;
-  // The outline takes a pixel on each side; the band keeps 8 px either side.
+  // The band keeps 8 px either side of the line and 2 px more; the line's
+  // plate takes 4 of them on each side.
   if (picture.left - video.left < extent.cx + 2 + 16) return false;
   *at = POINT{video.left + 8, picture.top + 6};
   return true;

@@ -21,6 +21,7 @@
 #include "gui/legacy/requester/CReq.h"
 #include "model/insert/AddFile.h"
 #include "model/records/Lookups.h"
+#include "model/records/Markers.h"
 #include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/WinApp.h"
@@ -220,6 +221,38 @@ TEST_F(RecordArchiveTest, ListsTheRecordingsAndPlaysTheChosenOne) {
   EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
   ASSERT_NE(nullptr, recorder->PlaybackProject());
   EXPECT_STREQ(fs::path(second).filename().string().c_str(), recorder->PlaybackProject()->pi_FileName);
+}
+
+// The VCR bar's time field, a person's first look at a loaded recording:
+// it shows where the recording stands as soon as OK loads it, before any
+// play, and not the field's empty placeholder; the position slider shows
+// beside it.
+TEST_F(RecordArchiveTest, ALoadedRecordingShowsItsPositionInTheBarsTimeField) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  const std::string movie = Record();
+  ASSERT_FALSE(movie.empty());
+  // The recording is still open as a movie, standing 3 s in.
+  ProjektInfo* open = nullptr;
+  for (ProjektInfo* finished : recorder->FinishedRecordings())
+    if (IsLoadedProjekt(finished) && fs::path(movie).filename().string() == finished->pi_FileName) open = finished;
+  ASSERT_NE(open, nullptr);
+  ASSERT_GT(open->pi_Periods, 0);
+  SetStartMarkerPos(open, 3 * open->pi_Periods, false);
+
+  OpenFromBar(recorder, [&](HWND d) {
+    Choose(d, movie);
+    dialogtest::Click(d, IDOK);
+  });
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  ASSERT_EQ(open, recorder->PlaybackProject());
+  HWND time = recorder->FindControl(IDC_BAR_TIME);
+  ASSERT_NE(time, nullptr);
+  char text[64] = {};
+  ::GetWindowText(time, text, sizeof text);
+  EXPECT_STREQ("00:00:03", text);
+  EXPECT_TRUE(::IsWindowVisible(time));
+  EXPECT_TRUE(::IsWindowVisible(recorder->FindControl(IDC_BAR_SLIDER)));
 }
 
 // The main window of the test: it keeps the commands posted to it.

@@ -403,6 +403,49 @@ TEST_F(RecorderWindowTest, AStartPageOpensTheRecordersMenuAndExitCloses) {
   }
 }
 
+// Leaving the start page for the TV or the VCR page, the framed window's
+// title strip shows its two boxed fields, the logo and the page's title, at
+// once, drawn over the strip's ground; they stood empty until a full-screen
+// round trip. Back to the start page they go again.
+TEST_F(RecorderWindowTest, TheTitleStripShowsThePageAsSoonAsTheStartPageCloses) {
+  const struct {
+    int button;
+    const char* title;
+  } cases[] = {{IDC_START_TV, "TV"}, {IDC_START_RECORDER, "Recorder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    CRecorder* recorder = OpenOn(0);
+    ASSERT_NE(recorder, nullptr);
+    Tap(c.button);
+    ASSERT_FALSE(recorder->IsStartPageVisible());
+    ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    JxPumpMessages();
+    const QImage shown = JxReadWindowPixels(recorder->m_hWnd, true).convertToFormat(QImage::Format_RGB32);
+    // The strip's ground, between the window's border and the logo's box.
+    const QRgb ground = shown.pixel(4, 4);
+    for (int id : {IDC_RECORDER_LOGO, IDC_RECORDER_TITLE}) {
+      HWND field = recorder->FindControl(id);
+      ASSERT_NE(field, nullptr) << id;
+      EXPECT_TRUE(::IsWindowVisible(field)) << id;
+      RECT r{};
+      ::GetWindowRect(field, &r);
+      ::MapWindowPoints(nullptr, recorder->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      int drawn = 0;
+      for (int y = std::max<long>(0, r.top); y < std::min<long>(r.bottom, shown.height()); ++y)
+        for (int x = std::max<long>(0, r.left); x < std::min<long>(r.right, shown.width()); ++x)
+          drawn += shown.pixel(x, y) != ground;
+      EXPECT_GE(drawn, (r.right - r.left) * 2) << id << ": the field's box and its text over the strip";
+    }
+    EXPECT_EQ(c.title, Title());
+    Tap(IDC_BAR_BACK);
+    ASSERT_TRUE(recorder->IsStartPageVisible());
+    EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(IDC_RECORDER_TITLE)));
+    EXPECT_FALSE(::IsWindowVisible(recorder->FindControl(IDC_RECORDER_LOGO)));
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+}
+
 // The start page's buttons, the bars' page buttons (message 2073) and Back
 // move between the pages; the setting follows, so the next opening returns.
 TEST_F(RecorderWindowTest, PagesFollowTheirButtonsAndTheNextOpeningReturns) {
@@ -3379,8 +3422,9 @@ TEST_F(RecorderWindowTest, TheRootButtonSaysItLeadsToThePagesStandardFolder) {
 
 // The state over the picture ("Live TV (analog)", the recording's red
 // "Recording (analog)" with its time) reads on a picture of its own colour:
-// a dark outline rings its letters. The picture fills this window's width,
-// so the state has no band beside it and stands over the picture.
+// its letters keep their colour and stand on a dark plate, which hides the
+// picture all around them. The picture fills this window's width, so the
+// state has no band beside it and stands over the picture.
 TEST_F(RecorderWindowTest, TheStateOverThePictureReadsOnAPictureOfItsOwnColour) {
   struct Case {
     const char* colour;  // the source's one colour, as ffmpeg takes it
@@ -3418,6 +3462,32 @@ TEST_F(RecorderWindowTest, TheStateOverThePictureReadsOnAPictureOfItsOwnColour) 
     for (int y = picture.top + 2; y < picture.top + 26; ++y)
       for (int x = picture.left + 4; x < picture.left + 240; ++x) standing += !near(shown.pixel(x, y), wanted, 100);
     EXPECT_GE(standing, 150) << "pixels of the state's line that stand out from the picture";
+    // The plate: the dark pixels of the band make one box round the line,
+    // which holds only the plate and the line's letters in their colour.
+    const QRgb letters = c.recording ? qRgb(255, 64, 64) : qRgb(230, 230, 230);
+    QRect plate;
+    for (int y = picture.top + 2; y < picture.top + 26; ++y)
+      for (int x = picture.left + 2; x < picture.left + 260; ++x)
+        if (qRed(shown.pixel(x, y)) + qGreen(shown.pixel(x, y)) + qBlue(shown.pixel(x, y)) < 3 * 40)
+          plate |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(plate.isEmpty());
+    EXPECT_GE(plate.width(), 100);
+    EXPECT_GE(plate.height(), 14);
+    int dark = 0, lettered = 0, other = 0;
+    for (int y = plate.top(); y <= plate.bottom(); ++y)
+      for (int x = plate.left(); x <= plate.right(); ++x) {
+        const QRgb p = shown.pixel(x, y);
+        if (qRed(p) + qGreen(p) + qBlue(p) < 3 * 40)
+          ++dark;
+        else if (near(p, letters, 40))
+          ++lettered;
+        else
+          ++other;
+      }
+    EXPECT_GE(lettered, 100) << "the letters keep their colour";
+    EXPECT_GE(dark, plate.width() * plate.height() / 2) << "the plate under the letters";
+    // Only the letters' smoothed edges lie between plate and letters.
+    EXPECT_LE(other, lettered) << "picture showing through round the letters";
     CloseVideoRecorderWindow();
     JxPumpMessages();
   }
