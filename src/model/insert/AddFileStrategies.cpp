@@ -658,7 +658,10 @@ ProjektInfo* CVirtClip::Ensure() {
 
 PlayListEntry* CVirtClip::AddFile(const std::string& path, int32_t position, int32_t track) {
   ProjektInfo* clip = Ensure();
-  if (!clip) return nullptr;
+  return clip ? LoadFile(clip, path, position, track) : nullptr;
+}
+
+PlayListEntry* CVirtClip::LoadFile(ProjektInfo* clip, const std::string& path, int32_t position, int32_t track) {
   return AddFileToArrangement(path.c_str(), path.c_str(), track, position, clip, 2, true, 0,
                               FileFlagsOf(path) | ADD_NO_REDRAW | ADD_NO_RANGE_START | ADD_FROM_CLIP, -1);
 }
@@ -680,9 +683,13 @@ HRESULT CVirtClip::AddFiles(const AddFilePaths& paths) {
   int32_t first = 0, last = 0;
   if (clip_ && UsedTracks(&first, &last))
     StrategyLog(kLogWarning, __LINE__, "CVirtClip::AddFiles:  WARNING clipboard VIP is not empty\n");
+  // The whole list is one use of the clip: its caller lets go of it once,
+  // and the clip closes with the list's objects.
+  ProjektInfo* clip = Ensure();
+  if (!clip) return E_FAIL;
   int32_t added = 0;
   for (const std::string& path : paths) {
-    PlayListEntry* object = AddFile(path, INT_MAX, 0);
+    PlayListEntry* object = LoadFile(clip, path, INT_MAX, 0);
     if (!object) continue;
     ++added;
     StrategyLog(kLogInfo, __LINE__, "CVirtClip::AddFiles:  INFO added file %s to clip at pos %ld on track %ld\n",

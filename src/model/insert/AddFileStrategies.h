@@ -105,6 +105,8 @@ class CVirtClip {
   void Close();
 
  private:
+  // The file on the clip's track, without counting a use.
+  static PlayListEntry* LoadFile(ProjektInfo* clip, const std::string& path, int32_t position, int32_t track);
   int32_t uses_ = 0;
   ProjektInfo* clip_ = nullptr;
 };

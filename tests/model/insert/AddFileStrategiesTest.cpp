@@ -130,6 +130,26 @@ TEST_F(StrategyTest, ThreeFilesInsertedAtOnePositionKeepTheirListOrder) {
   insert->Release();
 }
 
+// A list of files goes through the clip once: the clip is closed after it,
+// and a second list put in behind brings its own files and no file of the
+// first list again.
+TEST_F(StrategyTest, EachListOfFilesAddsItsOwnFilesOnceAndClosesTheClip) {
+  for (int32_t mode : {2, 3, 4, 6}) {
+    SCOPED_TRACE(mode);
+    ProjektInfo* movie = NewMovie(2);
+    std::vector<std::string> files = {WriteWave("one.wav", 1, 100), WriteWave("two.wav", 1, 200)};
+    IAddFileToArrangement* strategy = Strategy(mode);
+    ASSERT_NE(nullptr, strategy);
+    EXPECT_EQ(S_OK, strategy->AddFilesAt(files, movie, 0, 0, 0));
+    EXPECT_FALSE(AnyClipLeft()) << "the clip is closed after the first list";
+    EXPECT_EQ((Spans_t{{0, 100}, {100, 300}}), Spans(movie, 0));
+    EXPECT_EQ(S_OK, strategy->AddFilesAt(files, movie, 300, 0, 0));
+    EXPECT_FALSE(AnyClipLeft()) << "and after the second";
+    EXPECT_EQ((Spans_t{{0, 100}, {100, 300}, {300, 400}, {400, 600}}), Spans(movie, 0));
+    strategy->Release();
+  }
+}
+
 TEST_F(StrategyTest, OverwriteClearsTheClipLengthBeforePasting) {
   ProjektInfo* movie = NewMovie(2);
   std::string bed = WriteWave("bed.wav", 1, 10000);
