@@ -32,21 +32,24 @@ CELL_PIXELS = 300
 TITLE_GROUND = (0xFF, 0xD1, 0x5E)
 
 
-# The timeline draws sound objects (a clip's sound and music) in this light blue.
+# The timeline draws sound objects (a clip's sound and music) with a light blue wave on the skin's slate
+# object ground; the ground lies close to the tracks' own grounds, so it is matched closely.
 SOUND_COLOUR = (150, 205, 255)
+SOUND_GROUND = (58, 66, 84)
 
 
 def sound_bands(pic, gap=40):
     """The timeline's bands of rows with sound objects, as (top, bottom) rows of the picture: rows where a
-    sound object covers at least 40 pixels, rows closer than gap joined (a clip's two sound lanes are one)."""
+    sound object's wave or ground covers at least 40 pixels, rows closer than gap joined (a clip's two sound
+    lanes are one)."""
     w, h, px = pic
-    r0, g0, b0 = SOUND_COLOUR
     rows = []
     for y in range(h):
         row = px[3 * w * y:3 * w * (y + 1)]
         r, g, b = row[0::6], row[1::6], row[2::6]
-        if sum(1 for i in range(len(r)) if abs(r[i] - r0) <= 20 and abs(g[i] - g0) <= 20
-               and abs(b[i] - b0) <= 20) >= 20:
+        if sum(1 for i in range(len(r)) if any(
+                abs(r[i] - c[0]) <= t and abs(g[i] - c[1]) <= t and abs(b[i] - c[2]) <= t
+                for c, t in ((SOUND_COLOUR, 20), (SOUND_GROUND, 2)))) >= 20:
             rows.append(y)
     bands = []
     for y in rows:
@@ -2507,7 +2510,7 @@ class Scenario:
                 self.shot("13-record-open"), " | ".join(seen)))
         self.dismiss_pop_ups(seen)
         # The take goes onto the first sound lane at the play cursor, in place of the clip's sound there; the
-        # lane draws it as a dark wave (the clips' sound is light blue there).
+        # lane draws it as a dark object (the clips' sound is slate and light blue there).
         bands = sound_bands(before)
         if not bands:
             raise Failed("the timeline showed no sound lane before the recording | " + " | ".join(seen))

@@ -483,6 +483,8 @@ void InstallServices(unsigned providers) {
   if (providers & kArrangementServices) InstallArrangementServices();
   if (providers & kImportServices) {
     InstallModelImportServices();
+    // An inserted title lies on the skin's title ground (its colour 26).
+    SetSkinColorFunction([](int32_t index) { return GetSkinColor(index); });
     // The look-ups of the sound beside a video open the hard-disk projects
     // and wave files they find, quietly, and try the lettered names of
     // capture's recordings (A to Z, then ZA …) for a name that is taken.

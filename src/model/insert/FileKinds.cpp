@@ -413,6 +413,6 @@ void NewRandomObjectColours(COLORREF* colour1, COLORREF* colour2) {
   CurrentObjectColour = static_cast<int32_t>(ColorFromFileName(name) & 0x1F);
   COLORREF fg = 0, bg = 0;
   GetProjektObjectColours(source, &fg, &bg);
-  if (colour1) *colour1 = fg;
-  if (colour2) *colour2 = bg;
+  if (colour1) *colour1 = bg;
+  if (colour2) *colour2 = fg;
 }

@@ -85,4 +85,6 @@ PlayListEntry* GetAudioObjectAtDropPosition(ProjektInfo* projekt, int32_t positi
 PlayListEntry* FindGroupTitleObject(ProjektInfo* projekt, int32_t linkId, uint32_t kindMask);
 
 COLORREF ColorFromFileName(const char* path);
+// Fresh colours for the object of the import source: colour 1 its ground,
+// colour 2 its content.
 void NewRandomObjectColours(COLORREF* colour1, COLORREF* colour2);

@@ -417,7 +417,7 @@ PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position,
     return nullptr;
   }
   int32_t group = media->pi_SampleInfos > 1 ? GetFreeGroupId() : 0;
-  if (colour1 == 0 && colour2 == 0) GetProjektObjectColours(media, &colour1, &colour2);
+  if (colour1 == 0 && colour2 == 0) GetProjektObjectColours(media, &colour2, &colour1);
   int32_t low = media->pi_RangeInfo.ri_Left < media->pi_RangeInfo.ri_Right ? media->pi_RangeInfo.ri_Left
                                                                             : media->pi_RangeInfo.ri_Right;
   int32_t high = media->pi_RangeInfo.ri_Left < media->pi_RangeInfo.ri_Right ? media->pi_RangeInfo.ri_Right
@@ -554,7 +554,7 @@ PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, Projekt
   media->pi_RangeInfo.ri_Left = 0;
   media->pi_RangeInfo.ri_Right = media->pi_Size;
   COLORREF colour1 = 0, colour2 = 0;
-  GetProjektObjectColours(media, &colour1, &colour2);
+  GetProjektObjectColours(media, &colour2, &colour1);
   if (position == INT_MAX || !(flags & IMPORT_POSITION_GIVEN)) {
     int32_t t = track;
     GetAppendPositionAcrossTracks(movie, GetTrackAtIndex(movie, track), &position, &t, media->pi_SampleInfos, nullptr,

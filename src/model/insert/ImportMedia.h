@@ -49,6 +49,8 @@ PlayListEntry* ImportMediaFile(ProjektInfo* media, int32_t track, int32_t positi
                                int32_t insertOptions, uint32_t objectStateFlags, uint32_t flags);
 PlayListEntry* ImportMediaFileAsObjects(int32_t track, int32_t position, ProjektInfo* movie, int32_t insertOptions,
                                         uint32_t objectStateFlags, uint32_t flags);
+// Colour 1 becomes the objects' ground (ple_Color), colour 2 their content's
+// colour (ple_FrameColor); with both 0 they take the program's object colours.
 PlayListEntry* InsertMediaProjektAsObjects(ProjektInfo* movie, int32_t position, int32_t track, COLORREF colour2,
                                            COLORREF colour1, uint32_t objectFlags, uint32_t objectStateFlags,
                                            const char* name, const char* mediaPath, int32_t insertOptions);

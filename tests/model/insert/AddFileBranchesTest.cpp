@@ -235,6 +235,10 @@ TEST_F(AddFileBranchTest, BorderSpansExactlyTheStoryboardObjectItIsDroppedOn) {
 }
 
 TEST_F(AddFileBranchTest, PictureWithASoundOfItsNameLastsAsLongAsTheSound) {
+  // The sound's fresh colours: the object ground and a content colour.
+  const COLORREF content = RGB(0x90, 0xC8, 0xF0), ground = RGB(0x40, 0x48, 0x58);
+  for (COLORREF& colour : SampleBase->sb_ObjectForeColors) colour = content;
+  SampleBase->sb_ObjectBackColors[0] = ground;
   struct Case {
     int64_t frames;
     int32_t length;
@@ -252,6 +256,8 @@ TEST_F(AddFileBranchTest, PictureWithASoundOfItsNameLastsAsLongAsTheSound) {
     EXPECT_EQ(1000, sound->ple_StartZeit);
     EXPECT_EQ(1000, still->ple_StartZeit);
     EXPECT_EQ(c.length, still->ple_EndZeit - still->ple_StartZeit);
+    EXPECT_EQ(ground, sound->ple_Color);
+    EXPECT_EQ(content, sound->ple_FrameColor);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/samples/SamplePages.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
+#include "gui/legacy/SkinTables.h"
 #include "gui/legacy/requester/CReq.h"
 #include "platform/ui/User.h"
 #include "support/TestSupport.h"
@@ -33,6 +34,7 @@
 #include "model/records/ProjektFunctions.h"
 #include "records/Ranges.h"
 #include "model/services/NewMovies.h"
+#include "model/services/ObjectHelpers.h"
 #include "project/load/ProjectFiles.h"
 
 namespace importtest {
@@ -133,6 +135,56 @@ TEST_F(ImportTest, VideoComesWithItsSoundOnTheNextTrackLinkedAndEquallyLong) {
   EXPECT_NE(0u, sound->ple_Flags & PLE_LINKED);
   EXPECT_NE(picture->ple_SourceProjekt, sound->ple_SourceProjekt);
   EXPECT_NE(nullptr, picture->ple_SourceProjekt->pi_MediaReader);
+}
+
+// An added file's objects lie on the program's object ground with their
+// content in the current object colour; a title lies on the skin's title
+// ground. A caller's own pair (a recorded take: black, white wave) stays.
+TEST_F(ImportTest, AddedFilesTakeTheProgramsGroundAndContentColours) {
+  const COLORREF content = RGB(0x90, 0xC8, 0xF0), ground = RGB(0x40, 0x48, 0x58);
+  SampleBase->sb_ObjectForeColors[3] = content;
+  SampleBase->sb_ObjectBackColors[0] = ground;
+  CurrentObjectColour = 3;
+  struct Reset {
+    ~Reset() { CurrentObjectColour = 0; }
+  } reset;
+  const COLORREF titleGround = GetSkinColor(26);
+  ASSERT_NE(titleGround, ground);
+  struct Case {
+    const char* name;
+    int32_t type;
+    COLORREF ground;
+  };
+  for (const Case& c : {Case{"drums.wav", FK_WAVE, ground}, Case{"holiday.bmp", FK_PICTURE, ground},
+                        Case{"opening.ttl", FK_TITLE, titleGround}}) {
+    SCOPED_TRACE(c.name);
+    ProjektInfo* movie = NewMovie(4);
+    const std::string path = c.type == FK_WAVE      ? WriteWave(c.name, 2, 24000)
+                             : c.type == FK_PICTURE ? WritePicture(c.name)
+                                                    : WriteTitle(c.name);
+    PlayListEntry* object = AddFile(path, 2, movie, 0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(c.ground, object->ple_Color) << "the ground";
+    EXPECT_EQ(content, object->ple_FrameColor) << "the content";
+  }
+
+  // A video's sound comes without colours of its own and takes the same pair.
+  ProjektInfo* movie = NewMovie(4, 44100);
+  const std::string video = WriteVideoWithSound("trip.avi");
+  ASSERT_FALSE(video.empty());
+  PlayListEntry* picture = AddFile(video, 0, movie, 0);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(1, ObjectCount(movie, 1));
+  for (const PlayListEntry* object : {picture, ObjectAt(movie, 1, 0)}) {
+    EXPECT_EQ(ground, object->ple_Color);
+    EXPECT_EQ(content, object->ple_FrameColor);
+  }
+
+  SetImportSource(ObjectAt(movie, 1, 0)->ple_SourceProjekt);
+  PlayListEntry* take = InsertMediaProjektAsObjects(movie, 0, 2, RGB(0xFF, 0xFF, 0xFF), 0, 0, 0, nullptr, nullptr, 0);
+  ASSERT_NE(take, nullptr);
+  EXPECT_EQ(RGB(0, 0, 0), take->ple_Color);
+  EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), take->ple_FrameColor);
 }
 
 TEST_F(ImportTest, VideoOnTheLastTrackComesWithoutItsSound) {
