@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kSaveMovie = 33116, kFileNew = 57600, kFileOpen = 57601, kDvd = 34603;
+constexpr UINT kSaveMovie = 33116, kFileNew = 57600, kFileOpen = 57601, kDvd = 34603, kCloseMovie = 33480;
 
 struct DiscFigures {
   std::string size, scenes, duration;
@@ -48,6 +48,7 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
   void LoadingAMovieOnTheDiscAgainLeavesTheDiscSaved();
   void EachDropShowsOnTheBar();
   void TheStartShowsTheEmptyMovie();
+  void ClosingAMovieShowsTheDiscWithoutIt();
 
  private:
   void OpenTheSavedMovie(const fs::path& folder, DiscFigures& made);
@@ -198,6 +199,50 @@ void DiscFillLevelWalk::TheStartShowsTheEmptyMovie() {
   EXPECT_EQ(chosen.size, started.size);
   EXPECT_EQ(chosen.scenes, started.scenes);
   EXPECT_EQ(chosen.duration, started.duration);
+}
+
+// File > Movie > Close movie takes the movie off the disc, and the bar shows
+// the disc without it at once, as choosing the disc type then measures it:
+// a second movie closed, then the last one.
+void DiscFillLevelWalk::ClosingAMovieShowsTheDiscWithoutIt() {
+  const fs::path folder = jxtest::ScratchDir("disc-fill-close-files");
+  ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-close"));
+  ASSERT_NO_FATAL_FAILURE(DropClipsAndAPhoto(folder));
+  // Saved, so that closing it asks nothing.
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip").string()}, 0}});
+  ::SendMessage(main_, WM_COMMAND, kSaveMovie, 0);
+  Pump();
+  ASSERT_TRUE(fs::exists(folder / "trip.LRF"));
+  ProjektInfo* first = Movie();
+  ::SendMessage(main_, WM_COMMAND, kFileNew, 0);
+  Pump();
+  ASSERT_NE(first, Movie());
+  ASSERT_EQ((std::vector<void*>{first, Movie()}), DiscMovies());
+  auto closeAndMeasure = [&](const char* which) {
+    const DiscFigures before = Figures();
+    ::SendMessage(main_, WM_COMMAND, kCloseMovie, 0);
+    Pump();
+    const DiscFigures closed = Figures();
+    EXPECT_NE(before.duration, closed.duration) << which << ": the closed movie's length left the disc";
+    ::SendMessage(main_, WM_COMMAND, kDvd, 0);
+    Pump();
+    const DiscFigures chosen = Figures();
+    EXPECT_EQ(chosen.size, closed.size) << which;
+    EXPECT_EQ(chosen.scenes, closed.scenes) << which;
+    EXPECT_EQ(chosen.duration, closed.duration) << which;
+  };
+  closeAndMeasure("the new movie");
+  ASSERT_EQ(std::vector<void*>{first}, DiscMovies()) << "the new movie was closed";
+  closeAndMeasure("the last movie");
+}
+
+void WalkToTheClose() {
+  DiscFillLevelWalk walk;
+  walk.ClosingAMovieShowsTheDiscWithoutIt();
+}
+
+TEST(DiscFillLevelWalk, ClosingAMovieShowsTheDiscWithoutItOnTheInformationBar) {
+  jxtest::InFreshProcess(WalkToTheClose);
 }
 
 void WalkToTheStart() {

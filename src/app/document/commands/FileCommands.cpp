@@ -2,6 +2,7 @@
 // close, close everything and the backup copies.
 #include "app/document/CBex4Doc.h"
 #include "app/document/ProjektLife.h"
+#include "app/document/commands/CommandHelpers.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "audio/playback/PlayUnit.h"
 #include "core/memory/ProgramBase.h"
@@ -57,7 +58,12 @@ void OnSaveAsOriginalFiles(CBex4Doc& doc, UINT) { SaveProjektAs(doc.GetProjekt()
 void OnSaveAsMode8(CBex4Doc& doc, UINT) { SaveProjektAs(doc.GetProjekt(), 8, nullptr, nullptr); }
 void OnFileSave(CBex4Doc& doc, UINT) { SaveProjektOrSaveAs(doc.GetProjekt(), 0); }
 void OnFileClose(CBex4Doc& doc, UINT) { doc.CloseDocumentFromCommand(); }
-void OnCloseMovie(CBex4Doc& doc, UINT) { CloseProjekt(doc.GetProjekt()); }
+// The explorer's marks and the information bar then tell of the movies left.
+void OnCloseMovie(CBex4Doc& doc, UINT) {
+  CloseProjekt(doc.GetProjekt());
+  cmds::MarkFilesUsedInProject(nullptr);
+  cmds::RefreshDiscFillLevel();
+}
 void OnCloseEverything(CBex4Doc&, UINT) { CloseEverything(); }
 void OnBackupMovie(CBex4Doc& doc, UINT) { BackupMovieInteractive(doc.GetProjekt()); }
 void OnBackupDiscProject(CBex4Doc&, UINT) { BackupDiscProjectInteractive(); }
