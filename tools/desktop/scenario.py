@@ -1657,12 +1657,22 @@ class Scenario:
             raise Failed("{}; shown instead: {} [{}]".format(e, ", ".join(
                 "{} {!r}".format(w.kind, w.title) for w in self.p.pop_ups()) or "nothing",
                 self.shot("09s-style-missing")))
+        def style_face(ws):
+            # The style list shows as the skin's button under "Select style:"; its own box stays hidden, so
+            # the list keeps one face (the skin's font and arrow) from the opening to after a run.
+            if self.p.find(ws, id=STYLE_LIST):
+                return None
+            label = next((w for w in ws if w.parent == wizard.handle and w.title.strip() == "Select style:"), None)
+            return label and next((w for w in ws if w.parent == wizard.handle and w.kind == "CJX_UniButton" and
+                                   0 <= w.rect[1] - label.rect[3] <= 30 and abs(w.rect[0] - label.rect[0]) <= 8),
+                                  None)
+
         ws = self.p.windows()
-        styles = self.p.find(ws, id=STYLE_LIST)
+        styles = style_face(ws)
         apply = self.p.find(ws, id=STYLE_APPLY)
         if not styles or not apply:
-            raise Failed("the wizard shows no style list or no \"Apply style (preview)\" [{}]".format(
-                self.shot("09s-style-controls")))
+            raise Failed("the wizard shows no style list in the skin's face or no \"Apply style (preview)\" "
+                         "[{}]".format(self.shot("09s-style-controls")))
         seen.append("wizard at {} [{}]".format(wizard.rect, self.shot("09s-style-1-opened")))
         shown = self.settle(wizard.rect, "style-wizard-before")
         cancel_of = lambda ws: next((w for w in ws if w.parent == wizard.handle and w.id == CANCEL_BUTTON),  # noqa
@@ -1702,6 +1712,8 @@ class Scenario:
         seen.append("styled: the wizard's picture changed {:.1%} [{}]".format(changed, self.shot("09s-style-2-applied")))
         if changed < 0.02:
             raise Failed("\"Apply style (preview)\" changed nothing in the wizard | " + " | ".join(seen))
+        if not style_face(self.p.windows()):
+            raise Failed("after the run the style list no longer shows the skin's face | " + " | ".join(seen))
         self.d.click(*cancel_of(self.p.windows()).centre())
         try:
             wait_for("the wizard to close", lambda: not any(is_wizard(w) for w in self.p.pop_ups()), 30)

@@ -821,3 +821,43 @@ TEST_F(VideoStyleWizardTest, MoviesTheWizardCannotStyleAreRefusedWithTheirMessag
 
 }  // namespace
 }  // namespace styletest
+
+namespace styletest {
+namespace {
+
+// The style list is the skin's display button from the opening on: the box
+// under it stays hidden, so the list's place shows the button's face (its
+// left part and its arrow as the skin draws them) when the wizard opens, when
+// it is clicked into and after a run, never the owner-drawn field.
+TEST_F(VideoStyleWizardTest, TheStyleListShowsTheSkinsFaceWhenOpenedAndAfterARun) {
+  ProjektInfo* movie = IntroMovie();
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    CJX_UniButton* face = w.StyleCombo().GetDisplayButton();
+    ASSERT_TRUE(face && face->GetSafeHwnd());
+    const CJX_DIB* skin = w.StyleCombo().GetDisplayBitmap(false);
+    ASSERT_NE(nullptr, skin);
+    auto expectFace = [&](const char* when) {
+      EXPECT_FALSE(w.StyleCombo().IsWindowVisible()) << when;
+      // The list painted again, as a change of the focus paints it.
+      ::RedrawWindow(w.StyleCombo().GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      const QImage shown = JxReadWindowPixels(face->GetSafeHwnd(), true);
+      ASSERT_EQ(skin->GetWidth(), shown.width()) << when;
+      const int arrow = w.StyleCombo().GetArrowWidth();
+      const int width = shown.width(), height = shown.height();
+      for (const POINT at : {POINT{1, 1}, POINT{1, height - 2}, POINT{width - 2, 1}, POINT{width - 2, height - 2},
+                             POINT{width - arrow + 1, 1}}) {
+        const QRgb p = shown.pixel(at.x, at.y);
+        EXPECT_EQ(skin->GetPixelColor(at.x, at.y), RGB(qRed(p), qGreen(p), qBlue(p)))
+            << when << " at " << at.x << "," << at.y;
+      }
+    };
+    expectFace("opened");
+    dialogtest::Click(dialog, face->GetDlgCtrlID());
+    JxPumpMessages();
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    expectFace("after a run");
+  }));
+}
+
+}  // namespace
+}  // namespace styletest

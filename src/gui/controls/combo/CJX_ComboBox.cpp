@@ -805,6 +805,12 @@ LRESULT CJX_ComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetDisplayText(ShownText(0, text));
       return r;
     }
+    case WM_STYLECHANGING:
+      // The display button stands in the box's place: a style word given
+      // later (a dialog skin's) does not show the box over it again.
+      if (wParam == static_cast<WPARAM>(GWL_STYLE) && !custom && HasDisplayButton() && lParam)
+        reinterpret_cast<STYLESTRUCT*>(lParam)->styleNew &= ~static_cast<DWORD>(WS_VISIBLE);
+      break;
     case WM_PAINT:
       if (custom) PaintCustomFrame();
       break;

@@ -209,6 +209,31 @@ TEST_F(ComboBoxTest, ButtonDisplayModeHidesTheComboBoxBehindAComposedButton) {
   EXPECT_EQ(br.top, cb.top);
 }
 
+// A dialog skin gives the box its style word after the template made the
+// display button, the visible bit among it: the box stays hidden, so its place
+// shows the button's face (left part, middle, arrow) and not the owner-drawn
+// field, and the other bits of the word are taken.
+TEST_F(ComboBoxTest, AStyleWordGivenAfterTheTemplateLeavesTheDisplayButtonAsTheFace) {
+  Make(JXCB_STYLE_OTHER, {"Red", "Green"});
+  combo->SetCurSel(1);
+  CJX_UniButton* b = combo->GetDisplayButton();
+  ASSERT_TRUE(b && b->m_hWnd);
+  const DWORD skinStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
+                          CBS_HASSTRINGS;
+  ::SetWindowLong(combo->m_hWnd, GWL_STYLE, static_cast<LONG>(skinStyle));
+  EXPECT_FALSE(combo->IsWindowVisible());
+  EXPECT_EQ(combo->GetStyle(), skinStyle & ~static_cast<DWORD>(WS_VISIBLE));
+  EXPECT_TRUE(b->IsWindowVisible());
+  // The box painted again, as a change of the focus paints it.
+  ::RedrawWindow(combo->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  const QImage p = JxReadWindowPixels(b->m_hWnd, true);
+  const int w = p.width();
+  for (int x : {2, 8, w - 17, w - 8, w - 1}) {
+    const COLORREF expected = x < 6 ? kLeft : x >= w - 16 ? kArrow : kMiddle;
+    EXPECT_EQ(gui_test::PixelAt(p, x, 1), expected) << x;
+  }
+}
+
 // A layout that widens or narrows the box (a path box growing with its
 // window) keeps its face whole: the arrow stays at the right end and the
 // middle fills the rest, in the shown button and in both pictures.
