@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path home = pattern;
   setenv("JXSTUDIO_HOME", home.c_str(), 1);
   InstallSampleEngineServices();
-  if (InitProgramBase() != 1) return 1;
+  if (InitProgramBase() != 1) {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return 1;
+  }
   int failed = 0;
   for (const Recipe& r : kRecipes) {
     const std::vector<int16_t> samples = Make(r);

@@ -277,7 +277,11 @@ int main(int argc, char** argv) {
   setenv("JXSTUDIO_HOME", home.c_str(), 1);
   InstallServices(kSampleEngineServices | kArrangementServices | kImportServices | kFormatServices |
                   kProjectFileReaders | kProjectFileServices);
-  if (InitProgramBase() != 1) return 1;
+  if (InitProgramBase() != 1) {
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    return 1;
+  }
   int failed = 0;
   for (const Style& style : Styles())
     if (!MakeStyle(style, root / style.folder)) {

@@ -1893,7 +1893,8 @@ void CTWDBDialog::DrawTile(const JXTLDrawRecord* d) {
   SetBkMode(dc, TRANSPARENT);
   // The mark box: the skin's, or without one a plain box.
   RECT box = GetCheckboxRect(d->rc);
-  if (!DrawMarkBox(dc, box, marked)) {
+  const bool skinned = DrawMarkBox(dc, box, marked);
+  if (!skinned) {
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(dc, &box, white);
     DeleteObject(white);
@@ -1901,7 +1902,7 @@ void CTWDBDialog::DrawTile(const JXTLDrawRecord* d) {
     FrameRect(dc, &box, frameBrush);
     DeleteObject(frameBrush);
   }
-  if (marked && !m_markBoxes[1]) {
+  if (marked && !skinned) {
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
     HGDIOBJ old = SelectObject(dc, pen);
     MoveToEx(dc, box.left + 2, box.top + 6, nullptr);

@@ -214,12 +214,7 @@ void OnClearHold(CBex4Doc& doc, UINT) { ClearHoldBitOfSelectedObjects(DocProjekt
 void OnInvertSelection(CBex4Doc& doc, UINT) { ToggleObjectSelection(DocProjekt(doc)); }
 void OnDuplicateInPlace(CBex4Doc& doc, UINT) { ApplyBlockOperationInRange(DocProjekt(doc), BLOCK_DUPLICATE, true); }
 void OnSnapOffset(CBex4Doc& doc, UINT) { SetSnapOffsetAtCursor(DocProjekt(doc)); }
-// The split makes a scene more on the disc.
-void OnSplit(CBex4Doc& doc, UINT) {
-  SplitObjectsCommand(DocProjekt(doc));
-  RefreshDiscFillLevel();
-}
-
+// The split (and the cut of a scene, the same) makes a scene more on the disc.
 void OnCutScene(CBex4Doc& doc, UINT) {
   SplitObjectsCommand(DocProjekt(doc));
   RefreshDiscFillLevel();
@@ -497,7 +492,7 @@ const DocCommandRow kRows[] = {
     {33059, 0, DG_MOVIE, OnInvertSelection, U::Movie, DU_NONE, nullptr, nullptr},
     {33057, 0, DG_LOCK_SILENT | DG_MOVIE, OnDuplicateInPlace, U::Movie, DU_LOCK, nullptr, nullptr},
     {32988, 0, DG_MOVIE, OnSnapOffset, U::On, DU_NONE, nullptr, nullptr},
-    {33060, 0, DG_HELP | DG_MOVIE, OnSplit, U::Movie, DU_NONE, nullptr, nullptr},
+    {33060, 0, DG_HELP | DG_MOVIE, OnCutScene, U::Movie, DU_NONE, nullptr, nullptr},
     {33482, 0, DG_NONE, OnCutScene, U::None, DU_NONE, nullptr, nullptr},
     {34307, 0, DG_HELP | DG_MOVIE, kVideoFx, U::Custom, DU_ALWAYS, nullptr, &ForwardRuleUpdate<FeatureArea::VideoEffects, U::Movie>},
     {35210, 0, DG_NONE, OnRemoveScene, U::None, DU_NONE, nullptr, nullptr},
