@@ -22,6 +22,7 @@
 #include "app/application/CBex4App.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/WorkScreens.h"
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
 #include "core/samples/Progress.h"
@@ -238,6 +239,21 @@ void GrabStartedProgramWithProgress(ShotRun& run, int width, int height) {
       false);
 }
 
+// The started program switched to the edit screen with the tool bar's Edit
+// button: the monitor at the frame's left border, the explorer beside it.
+void GrabStartedProgramInTheEditScreen(ShotRun& run, int width, int height) {
+  GrabStartedProgram(run, width, height, [] {
+    CMainFrame* frame = GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+    JxPumpMessages();
+    EXPECT_EQ(kWorkModeEdit, GetWorkMode());
+  });
+}
+
+void MainWindowEditSmallShot(ShotFixture&, ShotRun& run) { GrabStartedProgramInTheEditScreen(run, 1366, 768); }
+void MainWindowEditLargeShot(ShotFixture&, ShotRun& run) { GrabStartedProgramInTheEditScreen(run, 1920, 1080); }
+
 void MainWindowProgressSmallShot(ShotFixture&, ShotRun& run) { GrabStartedProgramWithProgress(run, 1366, 768); }
 void MainWindowProgressLargeShot(ShotFixture&, ShotRun& run) { GrabStartedProgramWithProgress(run, 1920, 1080); }
 
@@ -274,6 +290,14 @@ std::vector<Shot> LayoutShotTable() {
        "The main window on a 1920 × 1080 screen while a long task is half done: its text on the skin's progress bar "
        "in the status line",
        MainWindowProgressLargeShot},
+      {"main-window-edit-1366x768",
+       "The main window on a 1366 × 768 screen in the edit screen: the video monitor at the frame's left border, "
+       "the explorer beside it to the right border, the new movie's window below them",
+       MainWindowEditSmallShot},
+      {"main-window-edit-1920x1080",
+       "The main window on a 1920 × 1080 screen in the edit screen: the video monitor at the frame's left border, "
+       "the explorer beside it to the right border, the new movie's window below them",
+       MainWindowEditLargeShot},
       {"layout-main-screen",
        "Main screen layout on a 960 × 640 screen: the main frame fills the work area, the video monitor keeps its "
        "size top right, the explorer and the arranger fill the rest (and the video monitor maximised)",

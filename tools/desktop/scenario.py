@@ -30,6 +30,8 @@ class Failed(Exception):
 CELL_PIXELS = 300
 # The default skin's ground of title objects in the timeline.
 TITLE_GROUND = (0xFF, 0xD1, 0x5E)
+# The main frame's own ground, where no window of it stands.
+FRAME_GROUND = (79, 86, 96)
 
 
 # The timeline draws sound objects (a clip's sound and music) with a light blue wave on the skin's slate
@@ -1128,6 +1130,17 @@ class Scenario:
             self.d.drag(left + 2, y, left + 2 + half, y)
             on = media.decode_strip(*self.settle(m.rect, "jog-on"))
             self.shot("06-jog")
+            # The edit screen shows no import window: the monitor stands at the frame's left border, so that
+            # no bare frame ground lies left of its picture.
+            frame = self.p.main(self.p.windows())
+            bare = None
+            if frame and m.rect[0] - frame.rect[0] > 2:
+                strip = self.crop((frame.rect[0] + 1, m.rect[1], m.rect[0], m.rect[3]), "jog-left-of-monitor")
+                # The monitor's own margin there may hold a few pixels of a like shade; a room is most of it.
+                looked_at = ((strip[0] + 1) // 2) * ((strip[1] + 1) // 2)
+                bare = colour_count(strip, FRAME_GROUND, 6)
+                if bare * 4 < looked_at:
+                    bare = None
             self.d.drag(left + 2 + half, y, left + 2, y)
             back = media.decode_strip(*self.settle(m.rect, "jog-back"))
         finally:
@@ -1144,6 +1157,9 @@ class Scenario:
             raise Failed("half the jog wheel's width did not move the picture on by 15 frames: " + summary)
         if back != before:
             raise Failed("the jog back did not bring the picture back: " + summary)
+        if bare:
+            raise Failed("the edit screen leaves bare frame ground left of the monitor ({} pixels): ".format(bare)
+                         + summary)
         return summary
 
     def step_ruler(self):

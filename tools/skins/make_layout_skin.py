@@ -7,13 +7,15 @@ Both work screens the program switches between (record: LAYOUT_NUM_IMPORT,
 the one it starts in; edit: LAYOUT_NUM_EDIT) show the main frame with the
 video monitor in the upper part of its movie area and the MDI client with
 the movie windows below it, embedded; the record screen shows the import
-window in the room left of the monitor:
+window in the room left of the monitor, the edit screen the monitor at the
+frame's left border:
 
   the main frame    fills the work area the first time; afterwards it keeps
                     the place the user gives it
-  the monitor       below the frame's caption and tool bar, centred, its
-                    picture 4:3 at a size for the screen's height (768 and
-                    any height without its own size, 1024, 1080)
+  the monitor       below the frame's caption and tool bar, centred (edit: at
+                    the frame's left border), its picture 4:3 at a size for
+                    the screen's height (768 and any height without its own
+                    size, 1024, 1080)
   the explorer      beside the monitor, from its right edge to the frame's
                     right border, as high as the monitor
   the import window (record only) on the monitor's other side, from the
@@ -93,16 +95,30 @@ alignAlternate001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, 0, 0, JXGUI_S
 align000 = LAYOUT_WINDOW_VISIBLE_MDICLIENT, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
 """
 
+# The edit screen has no import window: its monitor stands at the frame's
+# left border, so that the explorer beside it reaches to the right border and
+# no room is left empty.
+EDIT_WINDOWS = """
+[LAYOUT:EDIT:VIDEO]
+align000 = %(monitor0)s
+alignScreenRes000 = %(monitor1080)s
+align001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, 0, 0, 0, 0, %(side)d, 0, 0, 0
+alignScreenRes001 = %(monitor1024)s
+"""
 
-def monitor_rule(screen):
+
+def monitor_rule(screen, centred=True):
     """The monitor's place for a screen: its window from the frame's top left
-    below the tool bar, then centred across the frame."""
+    below the tool bar, then centred across the frame (else at the frame's
+    left border)."""
     width, height = MONITOR_PICTURE[screen]
     left, top, right, bottom = MONITOR_MARGINS
     width += left + right + 2 * MONITOR_BORDER
     height += top + bottom + 2 * MONITOR_BORDER
-    rule = "LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_TOP, JXGUI_SIZEX | JXGUI_SIZEY | LAYOUT_CENTERX, " \
-           "0, %d, %d, %d" % (-FRAME_TOP, -width, -(FRAME_TOP + height))
+    side = 0 if centred else FRAME_SIDE
+    rule = "LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_TOP, JXGUI_SIZEX | JXGUI_SIZEY%s, " \
+           "%d, %d, %d, %d" % (" | LAYOUT_CENTERX" if centred else "", -side, -FRAME_TOP, -(side + width),
+                               -(FRAME_TOP + height))
     if screen:
         rule += ", 0, %d" % screen
     return rule
@@ -116,4 +132,6 @@ def layout_surface_text():
     text += WINDOWS % {"monitor0": monitor_rule(0), "monitor1024": monitor_rule(1024),
                        "monitor1080": monitor_rule(1080), "top": -FRAME_TOP, "side": -FRAME_SIDE,
                        "rside": FRAME_SIDE, "bottom": FRAME_BOTTOM}
+    text += EDIT_WINDOWS % {"monitor0": monitor_rule(0, False), "monitor1024": monitor_rule(1024, False),
+                            "monitor1080": monitor_rule(1080, False), "side": -FRAME_SIDE}
     return text

@@ -3,9 +3,9 @@
 // main frame fills the screen, the video monitor stands centred below the
 // frame's tool bar at its size for the screen, and the MDI client with the
 // movie windows takes the rest down to the information bar; the record screen
-// shows the import window in the room left of the monitor. The work-screen
-// buttons keep the arrangement; closing the monitor gives its room to the
-// movie windows.
+// shows the import window in the room left of the monitor, the edit screen
+// the monitor at the frame's left border with the explorer beside it; closing
+// the monitor gives its room to the movie windows.
 #include "app/application/CBex4App.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
@@ -216,17 +216,41 @@ TEST_P(MainScreenLayout, AClickOnAButtonOfTheImportWindowReachesTheMainFramesCom
   EXPECT_EQ(expected, commands);
 }
 
-TEST_P(MainScreenLayout, TheEditScreenKeepsTheArrangement) {
-  const std::string monitor = Place(Monitor());
+// The edit screen has no import window: the monitor moves to the frame's left
+// border and the explorer beside it reaches to the right border, so that the
+// three windows fill the movie area with no bare frame ground between them.
+TEST_P(MainScreenLayout, TheEditScreenPutsTheMonitorAtTheLeftBorderAndLeavesNoRoomEmpty) {
+  const Screen s = GetParam();
+  const std::string recordMonitor = Place(Monitor());
   const std::string client = Place(MdiClient());
   Click(ID_WORKSCREEN_FIRST + kWorkModeEdit);
-  EXPECT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
-  EXPECT_TRUE(IsWindowVisible(Monitor()));
-  EXPECT_EQ(monitor, Place(Monitor()));
+  ASSERT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
+  const RECT area = MovieArea();
+  ASSERT_TRUE(IsWindowVisible(Monitor()));
+  const RECT monitor{area.left, area.top, area.left + s.monitorWidth, area.top + s.monitorHeight};
+  EXPECT_EQ(Text(monitor), Place(Monitor()));
+  const HWND explorer = LayoutWindow(LAYOUT_WINDOW_VISIBLE_EXPLORER);
+  ASSERT_NE(nullptr, explorer);
+  EXPECT_TRUE(IsWindowVisible(explorer));
+  EXPECT_EQ(Rect(monitor.right, area.top, area.right, monitor.bottom), Place(explorer));
   EXPECT_EQ(client, Place(MdiClient()));
+  // Every point of the movie area belongs to one shown window of the frame.
+  std::vector<RECT> shown;
+  for (HWND child = GetWindow(main_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child)) shown.push_back(WindowRect(child));
+  int bare = 0;
+  for (LONG y = area.top; y < area.bottom; y += 4)
+    for (LONG x = area.left; x < area.right; x += 4) {
+      const POINT at{x, y};
+      bool covered = false;
+      for (const RECT& r : shown) covered = covered || PtInRect(&r, at);
+      if (!covered && bare++ == 0) ADD_FAILURE() << "bare frame ground at " << x << ", " << y;
+    }
+  EXPECT_EQ(0, bare);
   Click(ID_WORKSCREEN_FIRST + kWorkModeRecord);
   EXPECT_EQ(LAYOUT_NUM_IMPORT, GetCurrentLayoutId());
-  EXPECT_EQ(monitor, Place(Monitor()));
+  EXPECT_EQ(recordMonitor, Place(Monitor())) << "the record screen centres it again";
+  EXPECT_EQ(client, Place(MdiClient()));
 }
 
 TEST_P(MainScreenLayout, AClosedMonitorLeavesItsRoomToTheMovieWindows) {
