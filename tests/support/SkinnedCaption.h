@@ -60,4 +60,47 @@ inline void ExpectOneSkinnedCaption(CJX_BeautyDialog& dialog, const std::string&
   EXPECT_EQ(hit, HTCAPTION);
 }
 
+// The window's own close box, a child drawn in the right corner of the skin's
+// caption band: `fromRight` pixels from the right edge and `fromTop` from the
+// top, wholly inside the band (the rows below the band are the dialog's
+// ground under it, as beside it), and no stop of the Tab key, so the focus
+// the dialog opens with is never on it.
+inline void ExpectCloseBoxInTheCaptionCorner(CJX_BeautyDialog& dialog, int closeId, int fromRight = 3,
+                                             int fromTop = 4) {
+  HWND w = dialog.GetSafeHwnd();
+  ASSERT_NE(w, nullptr);
+  HWND close = ::GetDlgItem(w, closeId);
+  ASSERT_NE(close, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(close));
+  RECT client{}, box{};
+  ::GetClientRect(w, &client);
+  ::GetWindowRect(close, &box);
+  ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&box), 2);
+  const int band = dialog.GetCaptionBarHeight();
+  EXPECT_EQ(box.right, client.right - fromRight);
+  EXPECT_EQ(box.top, client.top + fromTop);
+  EXPECT_LE(box.bottom, client.top + band) << "the close box hangs below the caption band";
+  EXPECT_GT(box.right - box.left, 8);
+  EXPECT_EQ(::GetWindowLong(close, GWL_STYLE) & WS_TABSTOP, 0) << "the close box is a stop of the Tab key";
+  EXPECT_NE(::GetFocus(), close) << "the dialog opens with the focus on its close box";
+  ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  JxPumpMessages();
+  const QImage window = JxReadWindowPixels(w, false);
+  ASSERT_GT(window.width(), box.right);
+  // The box is drawn: its picture differs from the band beside it.
+  const QRgb beside = window.pixel(box.left - 4, box.top + 1) & 0xFFFFFF;
+  int drawn = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x)
+      if ((window.pixel(x, y) & 0xFFFFFF) != beside) ++drawn;
+  EXPECT_GT(drawn, (box.right - box.left) * (box.bottom - box.top) / 4) << "no close box drawn in the corner";
+  // Below the band the ground under the box's columns is the ground beside them.
+  const int reference = box.left - 24;
+  int differ = 0;
+  for (int y = band; y < band + 8 && y < window.height(); ++y)
+    for (int x = box.left; x < box.right; ++x)
+      if ((window.pixel(x, y) & 0xFFFFFF) != (window.pixel(reference, y) & 0xFFFFFF)) ++differ;
+  EXPECT_EQ(differ, 0) << "the close box is drawn below the caption band";
+}
+
 }  // namespace jxtest

@@ -29,17 +29,25 @@ def skin(name, title, controls):
     parts = ["; Skin of %s.  Written by tools/skins/make_capture_skins.py.\n" % title,
              "[dialog]\nname = %s\ntext = %s\ntemplate = JXGUIRequesterDialog\n"
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % (name, title)]
-    for control, (kind, look, *style) in controls:
-        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n%s" %
-                     (control, kind, look, "style = %s\n" % style[0] if style else ""))
+    for control, (kind, look, *extra) in controls:
+        style = extra[0] if extra else None
+        position = extra[1] if len(extra) > 1 else None
+        parts.append("[%s]\ntype = %s\ncreate = subclass\ntemplate = %s\n%s%s" %
+                     (control, kind, look, "style = %s\n" % style if style else "",
+                      "position = %s\n" % position if position else ""))
     return "\n".join(parts)
 
 
 CAPTURE_BUTTONS = [(name, BUTTON) for name in (
     "IDC_CAPTURE_RECORD", "IDC_CAPTURE_STOP", "IDC_CAPTURE_SNAPSHOT", "IDC_CAPTURE_VOLUMEMIX",
     "IDC_CAPTURE_CONFIGURATION", "IDC_CAPTURE_ADVANCED", "IDC_CAPTURE_EDITAFTER", "IDC_CAPTURE_BROWSE",
-    "IDC_CAPTURE_CLOSE", "IDC_OK", "IDC_CANCEL")]
-CAPTURE = ([("IDC_STATIC_TITLE_CAPTION", CAPTION), ("IDC_DV_REC_DEVICECOMBO", COMBO),
+    "IDC_OK", "IDC_CANCEL")]
+# The window's "x" is the caption's close box: the message box's small picture
+# button without a focus frame, 3 pixels from the right edge and 4 from the top
+# of the 675 pixels wide dialog, inside its 19 pixels caption band. It is no
+# stop of the Tab key, so the dialog opens with the focus on its first control.
+CAPTURE_CLOSE = ("CJX_UniButton", "JXGUICaptionClose", "WS_CHILD | WS_VISIBLE", "658, 4, 672, 18")
+CAPTURE = ([("IDC_STATIC_TITLE_CAPTION", CAPTION), ("IDC_CAPTURE_CLOSE", CAPTURE_CLOSE), ("IDC_DV_REC_DEVICECOMBO", COMBO),
             ("IDC_COMBO_CAPTURE_PRESET", COMBO), ("IDC_STATIC_CAPTURE_PEAKLEFT", METER),
             ("IDC_STATIC_CAPTURE_PEAKRIGHT", METER)] + CAPTURE_BUTTONS)
 STOP_MOTION = CAPTURE + [("IDC_COMBO_CAPTURE_FRAMELENGTH", COMBO), ("IDC_CAPTURE_SINGLESTART", BUTTON),

@@ -11,12 +11,17 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "data", "Bitmaps", "jxgui.4.0")
 
-BUTTONS = ["IDC_DV_CLOSE", "IDC_DV_FOLDER", "IDC_DV_ORIGINAL_SIZE", "IDC_DV_RECORD_LIST", "IDC_DV_MARK_START",
+BUTTONS = ["IDC_DV_FOLDER", "IDC_DV_ORIGINAL_SIZE", "IDC_DV_RECORD_LIST", "IDC_DV_MARK_START",
            "IDC_DV_MARK_END", "IDC_DV_RECORD", "IDC_DV_STOP", "IDC_DV_SNAPSHOT", "IDC_DV_TAPE_STOP",
            "IDC_DV_TAPE_PAUSE", "IDC_DV_TAPE_PLAY", "IDC_DV_TAPE_STEP_BACK", "IDC_DV_TAPE_STEP_FORWARD",
            "IDC_DV_TAPE_REWIND", "IDC_DV_TAPE_FAST_FORWARD", "IDC_DV_SEEK", "IDC_DV_EDITING_OPTIONS",
            "IDOK", "IDCANCEL"]
 CHECKS = ["IDC_DV_RECORD_AUDIO", "IDC_DV_AUDIO_PREVIEW", "IDC_DV_VIDEO_PREVIEW", "IDC_DV_AUTO_START"]
+# The window's "x" is the caption's close box: the message box's small picture
+# button, no tab stop and no focus frame, 3 pixels from the right edge and 4
+# from the top of the 720 pixels wide dialog, inside its 19 pixels caption band.
+CLOSE = "[IDC_DV_CLOSE]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICaptionClose\n" \
+        "position = 703, 4, 717, 18\n"
 
 
 def section(name, kind, look):
@@ -27,7 +32,7 @@ def record_skin(name, text, engine):
     parts = ["; Skin of \"%s\".  Written by tools/skins/make_dv_record_skins.py.\n" % text,
              "[dialog]\nname = %s\ntext = %s\ntemplate = JXGUIRequesterDialog\n"
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n" % (name, text),
-             section("IDC_STATIC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText")]
+             section("IDC_STATIC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText"), CLOSE]
     buttons = BUTTONS + (["IDC_DV_OUTPUT_OPTIONS"] if engine else [])
     parts += [section(b, "CJX_UniButton", "JXGUIButton") for b in buttons]
     parts += [section(c, "CJX_UniButton", "JXGUICheckBox") for c in CHECKS]

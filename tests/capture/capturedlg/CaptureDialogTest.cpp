@@ -47,6 +47,7 @@
 #include "video/engine/RenderTypes.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
+#include "support/SkinnedCaption.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 
@@ -521,6 +522,25 @@ TEST_F(CaptureDialogTest, ARecordingWithSceneDetectionAskedForLandsInTheMovieSpl
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(ObjectAt(movie_, 0, i)->ple_StartSample, cuts[i], 48000 / 30);
+  }
+}
+
+// In both modes the window's "x" is the small close box in the right corner of
+// the caption band, and the dialog opens with the focus on a control of its
+// own, not on that box.
+TEST_F(CaptureDialogTest, TheCloseBoxStandsInTheCaptionBandsCornerAndTakesNoFocus) {
+  DescribeTvCard();
+  for (int mode : {kCaptureModeVideo, kCaptureModeSingleFrame}) {
+    SCOPED_TRACE(mode);
+    CCaptureDlg dialog(mode, frame_, 33405);
+    dialog.SetTargetProject(movie_);
+    HWND focus = nullptr;
+    Run(&dialog, {[&](HWND w) {
+      focus = GetFocus();
+      jxtest::ExpectCloseBoxInTheCaptionCorner(dialog, CCaptureDlg::kCloseId);
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_NE(focus, nullptr);
   }
 }
 

@@ -133,6 +133,21 @@ TEST_F(DVRecordDialog, EachRecordingDialogShowsOneCaptionTheSkinsWithItsTitle) {
   list.DestroyWindow();
 }
 
+// Each recording dialog's "x" is the small close box in the right corner of
+// the caption band, clear of the device list below it.
+TEST_F(DVRecordDialog, TheCloseBoxStandsInTheCaptionBandsCorner) {
+  MakeTape(2);
+  for (const char* skin : {"CDVRecord.ini", "CDVRecord_DV2MPEG.ini", "CDVRecord_HDV.ini"}) {
+    SCOPED_TRACE(skin);
+    ASSERT_NE(Open(kCommandDVRecording, skin), nullptr);
+    jxtest::ExpectCloseBoxInTheCaptionCorner(*dialog_, dvrec::kClose);
+    dialog_->DestroyWindow();
+    dialog_.reset();
+    controller_->Release();
+    controller_ = nullptr;
+  }
+}
+
 TEST_F(DVRecordDialog, RecordsTheTapeUntilItEndsAndListsTheRecording) {
   const std::vector<uint8_t> tape = MakeTape(8);
   ASSERT_EQ(tape.size(), 200u * kDvPalFrameBytes);
