@@ -105,10 +105,11 @@ HRESULT GetMediaProjectFrame(ProjektInfo* media, LONGLONG positionMs, IJXVideoFr
   };
   const DWORD start = timeGetTime();
   HRESULT hr = read(subtype, pitch);
-  // A reader that refuses the working format's subtype is asked for RGB24,
-  // which every reader gives; the frame that comes resets the working format
-  // below, as one a reader hands in RGB on its own does.
-  if (!*frame && subtype != &MEDIASUBTYPE_RGB24) {
+  // A reader that refuses the working format's subtype (it answers
+  // E_INVALIDARG) is asked for RGB24, which every reader gives; the frame that
+  // comes resets the working format below, as one a reader hands in RGB on its
+  // own does. A frame that fails for another cause is not read twice.
+  if (!*frame && hr == E_INVALIDARG && subtype != &MEDIASUBTYPE_RGB24) {
     const HRESULT refused = hr;
     hr = read(&MEDIASUBTYPE_RGB24, 0);
     if (!*frame) hr = refused;

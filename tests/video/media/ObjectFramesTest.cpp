@@ -497,6 +497,34 @@ TEST_F(FrameCoverage, AReaderThatRefusesTheWorkingFormatGivesTheFrameInRgb) {
   EXPECT_EQ(format.fourcc, JX_FOURCC_YUY2);
 }
 
+// A frame that fails for another cause than the subtype (a damaged or missing
+// frame) is asked of the reader once, and the working format stands.
+TEST_F(FrameCoverage, AFrameThatFailsForAnotherCauseIsAskedOnce) {
+  static MediaWorkingFormat format;
+  MediaFrameServiceSlot().Update([](MediaFrameServices& links) {
+    links.getWorkingFormat = [](MediaWorkingFormat* out) {
+      *out = format;
+      return true;
+    };
+    links.resetWorkingFormat = [] { format = MediaWorkingFormat{}; };
+  });
+  auto* reader = new ScriptedReader();
+  ProjektInfo* media = MediaWithReader(reader);
+  media->pi_Res[0] = 16;
+  media->pi_Res[1] = 8;
+  for (const HRESULT failure : {E_FAIL, VFW_E_NOT_FOUND}) {
+    SCOPED_TRACE(failure);
+    reader->frameResult = failure;
+    reader->subtypes.clear();
+    format = MediaWorkingFormat{16, 8, 32, JX_FOURCC_YUY2, 16};
+    IJXVideoFrame* frame = nullptr;
+    EXPECT_EQ(GetMediaProjectFrame(media, 100, &frame, 0, 0, false, "test", __LINE__), failure);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(reader->subtypes, (std::vector<GUID>{MEDIASUBTYPE_YUY2}));
+    EXPECT_EQ(format.fourcc, JX_FOURCC_YUY2);
+  }
+}
+
 // The program's clip reader knows no YV12: in a working format of YV12 of the
 // clip's size, a video object shows the clip's own picture.
 TEST_F(FrameCoverage, AClipInAWorkingFormatItsReaderRefusesShowsItsPicture) {
