@@ -176,7 +176,9 @@ TEST_P(FolderTreeThumbTest, TheThumbIsAsLongAsThePartOfTheRowsShown) {
   const RECT track = Track();
   ASSERT_GT(track.bottom - track.top, 100);
   if (c.openAlbum) {
-    EXPECT_FALSE(Bar().shown) << "the drive's folders fit before the album opens";
+    // The drive's folders fit before the album opens: the bar stands at rest.
+    ASSERT_TRUE(Bar().shown);
+    EXPECT_EQ(ReadThumb().length, track.bottom - track.top) << "the thumb fills the track";
     CJX_JXTLCViewItem* album = tree_->FindItemByPath((drive_ / "Album").string());
     ASSERT_NE(album, nullptr);
     RECT r{};
@@ -190,12 +192,21 @@ TEST_P(FolderTreeThumbTest, TheThumbIsAsLongAsThePartOfTheRowsShown) {
   const Thumb thumb = ReadThumb();
   if (!c.thumb) {
     ASSERT_LE(rows * RowHeight(), ListHeight());
-    EXPECT_FALSE(Bar().shown) << rows << " rows fit: no bar";
-    EXPECT_EQ(thumb.length, 0);
+    const treelist_test::SkinnedBar bar = Bar();
+    ASSERT_TRUE(bar.shown) << rows << " rows fit: the bar stands at rest";
+    EXPECT_LE(bar.first.bottom, bar.track.top) << "the up arrow above the track";
+    EXPECT_GE(bar.second.top, bar.track.bottom) << "the down arrow below it";
+    EXPECT_EQ(thumb.top, 0);
+    EXPECT_EQ(thumb.length, track.bottom - track.top) << "the thumb fills the track";
+    // Presses on the track and the arrows, and the wheel, scroll nothing.
     CJX_JXTLCViewItem* first = tree_->GetView()->GetFirstVisibleItem();
     JxClickClient(Tree(), POINT{(track.left + track.right) / 2, track.bottom - 4});
+    JxClickClient(Tree(), treelist_test::MiddleOf(bar.second));
+    JxClickClient(Tree(), treelist_test::MiddleOf(bar.first));
     Wheel(2);
     EXPECT_EQ(tree_->GetView()->GetFirstVisibleItem(), first) << "nothing to scroll";
+    EXPECT_EQ(control_->GetScrollY(), 0);
+    EXPECT_EQ(ReadThumb().length, track.bottom - track.top) << "the thumb still fills the track";
     return;
   }
   ASSERT_GT(rows * RowHeight(), ListHeight());

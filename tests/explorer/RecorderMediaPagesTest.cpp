@@ -688,7 +688,9 @@ TEST_F(RecorderMediaPagesTest, TheSongsListFillsItsPlaceAsTheWindowChangesSize) 
 
 // A folder of more songs than the list shows: the skin's vertical bar stands
 // beside the rows, and the columns laid out to fill reach the bar's edge and
-// no further, so the horizontal bar has nothing to scroll and does not show.
+// no further, so the horizontal bar has nothing to scroll: it stands at rest,
+// its thumb filling its track, and neither its arrow nor its end moves the
+// columns.
 TEST_F(RecorderMediaPagesTest, TheColumnsFillingTheListEndAtTheVerticalBarWithNothingToScrollSideways) {
   const std::vector<std::string> songs =
       Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
@@ -721,7 +723,9 @@ TEST_F(RecorderMediaPagesTest, TheColumnsFillingTheListEndAtTheVerticalBarWithNo
     SCROLLINFO across{sizeof across, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(::GetScrollInfo(horizontal, SB_CTL, &across));
     EXPECT_LE(across.nMax - across.nMin + 1, static_cast<int>(across.nPage)) << "nothing to scroll sideways";
-    EXPECT_FALSE(treelist_test::ReadSkinnedBar(view, 0).shown) << "so no horizontal bar shows";
+    const treelist_test::SkinnedBar foot = treelist_test::ReadSkinnedBar(view, 0);
+    ASSERT_TRUE(foot.shown) << "the horizontal bar stands at rest";
+    EXPECT_EQ(foot.thumbLength, foot.Length(false)) << "its thumb fills its track";
     // The rows' area in screen points, and the last column's right edge.
     RECT rows = view->GetControlRect();
     ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&rows), 2);
@@ -736,7 +740,8 @@ TEST_F(RecorderMediaPagesTest, TheColumnsFillingTheListEndAtTheVerticalBarWithNo
     // The header stands a pixel left of the rows, under the list's frame.
     EXPECT_LE(last.right, rows.right) << "the last column ends within the rows' area";
     EXPECT_GE(last.right, rows.right - 1) << "and the columns fill it";
-    // The end of the horizontal bar moves nothing.
+    // The horizontal bar's right arrow and its end move nothing.
+    JxClickClient(control, treelist_test::MiddleOf(foot.second));
     ::SendMessage(control, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(horizontal));
     Pump();
     RECT after{};

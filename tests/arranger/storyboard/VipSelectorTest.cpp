@@ -332,9 +332,11 @@ std::pair<int, int> ReadStripThumb(CVipSelector& selector) {
 
 }  // namespace
 
-// Three cards fit the strip: under and beside them the list shows nothing but
-// the skin's ground, no groove of a bar with nothing to scroll.
-TEST_F(VipSelectorTest, WhileAllCardsFitTheStripShowsOnlyItsGroundAroundThem) {
+// Three cards fit the strip: the skin's bars stand at rest below and beside
+// it, their thumbs filling their tracks, and a press on an arrow moves
+// nothing; between the cards and the bars the list shows nothing but the
+// skin's ground.
+TEST_F(VipSelectorTest, WhileAllCardsFitTheBarsStandAtRestAndTheStripShowsOnlyItsGroundAroundThem) {
   OpenMovie("A.vip");
   OpenMovie("B.vip");
   active_ = OpenMovie("C.vip");
@@ -343,16 +345,26 @@ TEST_F(VipSelectorTest, WhileAllCardsFitTheStripShowsOnlyItsGroundAroundThem) {
   CJX_JXTLCView* view = selector_.GetListBox()->GetView();
   HWND list = view->GetControlWindow();
   ASSERT_EQ(0, ReadStripBar(selector_).maxScroll);
+  const treelist_test::SkinnedBar across = treelist_test::ReadSkinnedBar(view, 0);
+  const treelist_test::SkinnedBar down = treelist_test::ReadSkinnedBar(view, 1);
+  ASSERT_TRUE(across.shown && down.shown) << "the skin's bars stand";
+  EXPECT_EQ(across.thumbLength, across.Length(false)) << "the thumb fills the track";
+  EXPECT_EQ(down.thumbLength, down.Length(true)) << "the thumb fills the track";
+  JxClickClient(list, treelist_test::MiddleOf(across.second));
+  JxClickClient(list, treelist_test::MiddleOf(down.second));
+  JxMoveMouse(POINT{1200, 1000});
+  EXPECT_EQ(0, ReadStripBar(selector_).scrollX) << "nothing to scroll";
+  EXPECT_EQ(0, dynamic_cast<JXTreeListCtrl*>(view->GetControl())->GetScrollY());
   ::UpdateWindow(list);
   const QImage image = JxReadWindowPixels(list, true);
   const COLORREF ground = RGB(22, 25, 32);
   RECT last{};
   ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(active_), &last));
   const POINT card = selector_.CardOrigin(last);
-  // Right of the last card, from the strip's top to its foot, and below the
-  // cards across the whole strip.
+  // Right of the last card, from the strip's top to the bar below, and below
+  // the cards up to the bar beside them.
   // (The list's frame runs round its edge.)
-  const int w = image.width() - 4, h = image.height() - 4;
+  const int w = std::min<int>(image.width() - 4, down.first.left), h = std::min<int>(image.height() - 4, across.track.top);
   const RECT empties[] = {{card.x + 120 + 1, 4, w, h}, {4, card.y + 100 + 1, w, h}};
   for (const RECT& r : empties) {
     int other = 0;

@@ -599,15 +599,16 @@ int InkIn(const QImage& image, const RECT& r) {
 
 }  // namespace
 
-// Channels that all fit show no bar beside or below them, only the list's
-// ground; more than fit show the skin's vertical bar with an arrow button at
-// each end and a thumb as long as the part shown; a click on the down arrow
-// shows the next channel and moves the thumb. Nothing scrolls sideways, so
-// no horizontal bar shows in either case.
-TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWithArrowsAndAThumb) {
+// Beside the channels stands the skin's vertical bar with an arrow button at
+// each end and a thumb as long as the part shown. Channels that all fit leave
+// it at rest, its thumb filling the track, and a click on its down arrow
+// scrolls nothing; more than fit, a click on the down arrow shows the next
+// channel and moves the thumb. Nothing scrolls sideways: the horizontal bar
+// stands at rest below them in either case.
+TEST_F(ChannelListWindowTest, TheTreesBarsStandWithArrowsAndAThumbAsLongAsThePartOfTheChannelsShown) {
   const struct {
     int channels;
-    bool bar;
+    bool scrolls;
   } cases[] = {{3, false}, {30, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.channels);
@@ -639,47 +640,47 @@ TEST_F(ChannelListWindowTest, TheTreesBarShowsOnlyWhileTheChannelsDoNotAllFitWit
     const treelist_test::SkinnedBar across = treelist_test::ReadSkinnedBar(view, 0);
     const treelist_test::SkinnedBar down = treelist_test::ReadSkinnedBar(view, 1);
     ASSERT_TRUE(across.made && down.made) << "the list wears the skin's bars";
-    EXPECT_FALSE(across.shown);
-    EXPECT_EQ(InkIn(image, row), 0) << "a horizontal bar with nothing to scroll sideways";
-    if (!c.bar) {
-      EXPECT_FALSE(down.shown);
-      EXPECT_EQ(InkIn(image, column), 0) << "a bar with nothing to scroll";
-    } else {
-      ASSERT_TRUE(down.shown);
-      ASSERT_GT(down.first.bottom - down.first.top, 8);
-      ASSERT_GT(down.second.bottom - down.second.top, 8);
-      EXPECT_LE(down.first.bottom, down.track.top) << "the up arrow stands at the track's top";
-      EXPECT_GE(down.second.top, down.track.bottom) << "the down arrow stands at the track's foot";
-      EXPECT_GE(down.first.top, column.top) << "the bar stands in the list's bar column";
-      EXPECT_LE(down.second.bottom, column.bottom);
-      // Each button shows its arrow: a few pixels lighter than its face.
-      for (const RECT& b : {down.first, down.second}) {
-        const QRgb face = image.pixel(b.left + 1, b.top + 1);
-        int arrow = 0;
-        for (int y = b.top; y < b.bottom; ++y)
-          for (int x = b.left; x < b.right; ++x) arrow += qGray(image.pixel(x, y)) > qGray(face) + 20;
-        EXPECT_GE(arrow, 6) << "a button without its arrow";
-      }
-      const RECT area = control->GetListArea();
-      CJX_JXTLCViewItem* first = view->GetFirstItem();
-      RECT before{}, next{};
-      ASSERT_TRUE(view->GetItemRect(first, &before));
-      ASSERT_TRUE(view->GetItemRect(view->GetNextItem(first), &next));
-      const int rows = next.top - before.top;
-      ASSERT_GT(rows, 0);
-      const int shown = (area.bottom - area.top) / rows, length = down.Length(true);
-      EXPECT_EQ(down.thumbFrom, 0) << "the thumb at the track's top while the first channel shows";
-      EXPECT_NEAR(down.thumbLength, length * shown / c.channels, 2);
-      JxClickClient(list, treelist_test::MiddleOf(down.second));
-      JxPumpMessages();
-      EXPECT_EQ(control->GetScrollY(), rows) << "one channel further";
-      RECT after{};
-      ASSERT_TRUE(view->GetItemRect(first, &after));
-      EXPECT_EQ(after.top, before.top - rows);
-      const treelist_test::SkinnedBar moved = treelist_test::ReadSkinnedBar(view, 1);
-      EXPECT_GT(moved.thumbFrom, down.thumbFrom) << "the thumb follows";
-      EXPECT_NEAR(moved.thumbLength, down.thumbLength, 1);
+    ASSERT_TRUE(across.shown) << "the horizontal bar stands with nothing to scroll sideways";
+    EXPECT_EQ(across.thumbLength, across.Length(false)) << "its thumb fills its track";
+    EXPECT_GT(InkIn(image, row), 0) << "the horizontal bar is drawn in its row";
+    ASSERT_TRUE(down.shown);
+    ASSERT_GT(down.first.bottom - down.first.top, 8);
+    ASSERT_GT(down.second.bottom - down.second.top, 8);
+    EXPECT_LE(down.first.bottom, down.track.top) << "the up arrow stands at the track's top";
+    EXPECT_GE(down.second.top, down.track.bottom) << "the down arrow stands at the track's foot";
+    EXPECT_GE(down.first.top, column.top) << "the bar stands in the list's bar column";
+    EXPECT_LE(down.second.bottom, column.bottom);
+    // Each button shows its arrow: a few pixels lighter than its face.
+    for (const RECT& b : {down.first, down.second}) {
+      const QRgb face = image.pixel(b.left + 1, b.top + 1);
+      int arrow = 0;
+      for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) arrow += qGray(image.pixel(x, y)) > qGray(face) + 20;
+      EXPECT_GE(arrow, 6) << "a button without its arrow";
     }
+    const RECT area = control->GetListArea();
+    CJX_JXTLCViewItem* first = view->GetFirstItem();
+    RECT before{}, next{};
+    ASSERT_TRUE(view->GetItemRect(first, &before));
+    ASSERT_TRUE(view->GetItemRect(view->GetNextItem(first), &next));
+    const int rows = next.top - before.top;
+    ASSERT_GT(rows, 0);
+    const int shown = (area.bottom - area.top) / rows, length = down.Length(true);
+    EXPECT_EQ(down.thumbFrom, 0) << "the thumb at the track's top while the first channel shows";
+    EXPECT_NEAR(down.thumbLength, std::min(length, length * shown / c.channels), 2);
+    JxClickClient(list, treelist_test::MiddleOf(down.second));
+    JxPumpMessages();
+    const int step = c.scrolls ? rows : 0;
+    EXPECT_EQ(control->GetScrollY(), step) << (c.scrolls ? "one channel further" : "nothing to scroll");
+    RECT after{};
+    ASSERT_TRUE(view->GetItemRect(first, &after));
+    EXPECT_EQ(after.top, before.top - step);
+    const treelist_test::SkinnedBar moved = treelist_test::ReadSkinnedBar(view, 1);
+    if (c.scrolls)
+      EXPECT_GT(moved.thumbFrom, down.thumbFrom) << "the thumb follows";
+    else
+      EXPECT_EQ(moved.thumbFrom, 0);
+    EXPECT_NEAR(moved.thumbLength, down.thumbLength, 1);
     map_->CloseChannelListWindow();
     JxPumpMessages();
   }

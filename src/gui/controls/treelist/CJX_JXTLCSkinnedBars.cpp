@@ -21,8 +21,11 @@ void CJX_JXTLCScrollBar::FitParts() {
   GetScrollInfo(&info, SIF_ALL);
   RECT place{};
   ::GetWindowRect(m_hWnd, &place);
+  // A bar whose skin hides it while the page covers the range goes away at
+  // rest; any other stands with its thumb over the whole track.
+  const bool scrolls = info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
   const bool wanted = (m_pList->GetStyle() & (m_bVertical ? JXTLS_VSCROLL : JXTLS_HSCROLL)) && !::IsRectEmpty(&place) &&
-                      info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
+                      (scrolls || !(GetOptions() & JXSB_FLAG_DYNAMICHIDE));
   bool differs = false;
   for (int part = kFirstButton; part <= kTrailingPiece; ++part)
     if (CWnd* w = GetPart(part, FALSE))

@@ -12,6 +12,7 @@
 #include "platform/ui/HeaderControl.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace treelist_test {
@@ -325,16 +326,17 @@ TEST_F(TreeListTest, DynamicScrollTemplatesSkinTheControlsScrollBars) {
   EXPECT_EQ(si.nPos, 4);
 }
 
-// Every list wears the skin's bars from its first painting: beside rows that
-// do not all fit stand the skin's arrows at both ends of a track with a
-// thumb as long as the part of the rows shown; while every row shows (a part
-// of a row's height left over at the foot included) the bar's column shows
-// only the list's ground. A list made on an empty place gets its bar's parts
-// once it has room.
-TEST_F(TreeListTest, EveryListWearsTheSkinsBarsOnlyWhileThereIsSomethingToScroll) {
+// Every list wears the skin's bars from its first painting: beside the rows
+// stand the skin's arrows at both ends of a track with a thumb as long as
+// the part of the rows shown. While every row shows (a part of a row's
+// height left over at the foot included) the thumb fills the track, and a
+// press on the bar scrolls nothing; the bar along the foot, with nothing to
+// scroll sideways, stands the same way. A list made on an empty place gets
+// its bar's parts once it has room.
+TEST_F(TreeListTest, EveryListWearsTheSkinsBarsWithAThumbAsLongAsThePartOfTheRowsShown) {
   const struct {
     int rows;
-    bool bar;
+    bool scrolls;
   } cases[] = {{3, false}, {13, false}, {14, true}, {100, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -345,18 +347,17 @@ TEST_F(TreeListTest, EveryListWearsTheSkinsBarsOnlyWhileThereIsSomethingToScroll
     const QImage image = Pixels();
     const SkinnedBar bar = ReadSkinnedBar(&v, 1);
     ASSERT_TRUE(bar.made);
-    EXPECT_FALSE(ReadSkinnedBar(&v, 0).shown) << "nothing to scroll sideways";
+    const SkinnedBar foot = ReadSkinnedBar(&v, 0);
+    ASSERT_TRUE(foot.shown) << "the bar along the foot stands with nothing to scroll sideways";
+    EXPECT_EQ(foot.thumbFrom, 0);
+    EXPECT_EQ(foot.thumbLength, foot.Length(false)) << "its thumb fills its track";
     RECT column = v.GetPartRect(JXTLP_VSCROLL);
     const RECT whole = v.GetPartRect(JXTLP_WHOLE);
     OffsetRect(&column, -whole.left, -whole.top);
     int ground = 0, all = 0;
     for (int y = column.top; y < column.bottom; ++y)
       for (int x = column.left; x < column.right; ++x, ++all) ground += (image.pixel(x, y) & 0xFFFFFF) == 0x000080;
-    EXPECT_EQ(bar.shown, c.bar);
-    if (!c.bar) {
-      EXPECT_EQ(ground, all) << "a bar with nothing to scroll";
-      continue;
-    }
+    ASSERT_TRUE(bar.shown);
     EXPECT_LT(ground, all / 4) << "the bar is drawn in its column";
     EXPECT_GE(bar.first.top, column.top);
     EXPECT_LE(bar.first.bottom, bar.track.top) << "the up arrow above the track";
@@ -365,13 +366,26 @@ TEST_F(TreeListTest, EveryListWearsTheSkinsBarsOnlyWhileThereIsSomethingToScroll
     const RECT area = dynamic_cast<JXTreeListCtrl*>(v.GetControl())->GetListArea();
     const int shown = (area.bottom - area.top) / 17;
     EXPECT_EQ(bar.thumbFrom, 0) << "the first rows show";
-    EXPECT_NEAR(bar.thumbLength, std::max(10, bar.Length(true) * shown / c.rows), 1);
-    // The thumb stands out of the track's groove.
+    EXPECT_NEAR(bar.thumbLength, std::clamp(bar.Length(true) * shown / c.rows, 10, bar.Length(true)), 1);
     const int x = (bar.track.left + bar.track.right) / 2;
-    const QRgb groove = image.pixel(x, bar.track.bottom - 2);
-    int drawn = 0;
-    for (int y = bar.track.top + 2; y < bar.track.top + bar.thumbLength - 2; ++y) drawn += image.pixel(x, y) != groove;
-    EXPECT_GT(drawn, (bar.thumbLength - 4) / 2) << "a thumb on the track";
+    if (c.scrolls) {
+      // The thumb stands out of the track's groove.
+      const QRgb groove = image.pixel(x, bar.track.bottom - 2);
+      int drawn = 0;
+      for (int y = bar.track.top + 2; y < bar.track.top + bar.thumbLength - 2; ++y)
+        drawn += image.pixel(x, y) != groove;
+      EXPECT_GT(drawn, (bar.thumbLength - 4) / 2) << "a thumb on the track";
+      continue;
+    }
+    // At rest the arrows and the track move nothing.
+    JxClickClient(Control(), MiddleOf(bar.second));
+    JxClickClient(Control(), POINT{x, bar.track.bottom - 4});
+    JxClickClient(Control(), MiddleOf(foot.second));
+    JxPumpMessages();
+    auto& control = *dynamic_cast<JXTreeListCtrl*>(v.GetControl());
+    EXPECT_EQ(control.GetScrollY(), 0) << "nothing to scroll";
+    EXPECT_EQ(control.GetScrollX(), 0) << "nothing to scroll sideways";
+    EXPECT_EQ(ReadSkinnedBar(&v, 1).thumbLength, bar.Length(true)) << "the thumb still fills the track";
   }
   // Made on an empty place, then given room.
   box = std::make_unique<CJX_JXTLCBaseListbox>();

@@ -67,9 +67,10 @@ TEST_F(TreeListTest, TheControlsBarScrollsWhileRowsAreOutOfSightAndThenExactlyTo
 }
 
 // The skin's bar beside rows of 17 pixels in a list 221 (thirteen whole rows)
-// or 228 pixels high: thirteen rows leave it hidden; with more, its down
-// arrow steps a row at a time until the last row stands whole at the foot,
-// the thumb at the track's end.
+// or 228 pixels high: thirteen rows leave it at rest, its thumb filling the
+// track and its down arrow stepping nothing; with more, its down arrow steps
+// a row at a time until the last row stands whole at the foot, the thumb at
+// the track's end.
 TEST_F(TreeListTest, TheSkinsDownArrowStepsARowAtATimeToTheLastRowAndNoFurther) {
   const struct {
     int height, rows;
@@ -88,10 +89,17 @@ TEST_F(TreeListTest, TheSkinsDownArrowStepsARowAtATimeToTheLastRowAndNoFurther) 
     const bool fits = c.rows * 17 <= c.height;
     const SkinnedBar before = ReadSkinnedBar(&v, 1);
     ASSERT_TRUE(before.made);
-    EXPECT_EQ(before.shown, !fits);
-    if (fits) continue;
+    ASSERT_TRUE(before.shown);
     CJX_ScrollBar* bar = v.GetSkinnedScrollBar(1);
     const HWND down = bar->GetSecondButton()->GetSafeHwnd();
+    if (fits) {
+      EXPECT_EQ(before.thumbLength, before.Length(true)) << "the thumb fills the track";
+      JxClickClient(down, POINT{7, 7});
+      JxPumpMessages();
+      EXPECT_EQ(control.GetScrollY(), 0) << "nothing to scroll";
+      EXPECT_EQ(ReadSkinnedBar(&v, 1).thumbLength, before.Length(true));
+      continue;
+    }
     int steps = 0;
     for (int at = -1; control.GetScrollY() != at && steps <= c.rows; ++steps) {
       at = control.GetScrollY();
