@@ -19,6 +19,7 @@
 
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlayUnit.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "audio/preview/PreviewStates.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/records/ShellServices.h"
@@ -625,6 +626,9 @@ void PlaybackShot(ShotFixture&, ShotRun& run) {
   if (!recorder->OpenRecentRecording(kFirstRecentRecordingCommand)) return;
   ProjektInfo* played = recorder->ActiveProject();
   if (!played || played->pi_Periods <= 0) return;
+  // The recording plays as it opens; the shot pauses it at 4 s.
+  StopPlayback(3);
+  JxPumpMessages();
   SetStartMarkerPos(played, 4 * played->pi_Periods, false);
   // The picture at 4 s comes from the frame reader; the shot waits until
   // the preview monitor shows it.
@@ -644,8 +648,8 @@ void PlaybackShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
-// The VCR bar as a recording is loaded, before it plays: its transport,
-// position slider and time field at the recording's start.
+// The VCR bar as a recording is loaded: its transport, position slider and
+// time field at the recording's start.
 void LoadedBarShot(ShotFixture&, ShotRun& run) {
   RecorderScene scene(2);
   CRecorder* recorder = GetRecorderWindow();
@@ -932,7 +936,8 @@ std::vector<Shot> RecorderShotTable() {
       {"recorder-timeshift-paused", "TV & Media Center: a paused timeshift showing the recording at its pause point",
        TimeshiftPausedShot},
       {"recorder-status", "TV & Media Center: the VCR Status window beside a timeshift", StatusWindowShot},
-      {"recorder-playback", "TV & Media Center: a recording played on the VCR page through the preview monitor",
+      {"recorder-playback",
+       "TV & Media Center: a recording played on the VCR page through the preview monitor, paused at 4 s",
        PlaybackShot},
       {"recorder-vcrbar-loaded", "TV & Media Center: the VCR bar as a recording is loaded, its time at the start",
        LoadedBarShot},

@@ -2709,8 +2709,8 @@ class Scenario:
             ", ".join(str(b.rect) for b in shown)))
 
     def recorder_record_and_play(self, r, control, questions, seen):
-        """On the VCR page: Record, a few seconds of the card's picture, Stop; Play plays the recording back
-        with its time running; Stop ends the playback."""
+        """On the VCR page: Record, a few seconds of the card's picture, Stop; Load -> OK plays the recording
+        back at once with its time running; Play then pauses it and Play again plays on."""
         def enabled(id, ws=None):
             b = control(id, r.rect, ws)
             return b if b and not (b.style & WS_DISABLED) else None
@@ -2735,7 +2735,8 @@ class Scenario:
         pressed(BAR_RECORD, "the VCR bar's Record", lambda: control(BAR_BACK, r.rect) and not enabled(BAR_BACK),
                 "14-recorder-3-record")
         seen.append("Record: the card records [{}]".format(self.shot("14-recorder-3-recording")))
-        time.sleep(4)
+        # Long enough to play for a few seconds, pause and play on before it ends.
+        time.sleep(10)
         # Record again ends it; the recording's name is asked, and OK keeps the one offered.
         def named(ws=None):
             return next((w for w in (ws if ws is not None else self.p.windows())
@@ -2770,17 +2771,17 @@ class Scenario:
         except Failed:
             raise Failed("the chosen recording does not play [{}] {}".format(self.shot("14-recorder-3-play-stuck"),
                                                                             " | ".join(seen)))
-        seen.append("OK: the recording loaded [{}]".format(self.shot("14-recorder-3-loaded")))
-        # The bar's time field shows where the loaded recording stands, before any play (the skinned field
-        # draws a text of its own, which the picture shows).
+        seen.append("OK: the recording loaded and playing [{}]".format(self.shot("14-recorder-3-loaded")))
+        # The bar's time field shows where the loaded recording stands (the skinned field draws a text of its
+        # own, which the picture shows).
         if not control(BAR_TIME, r.rect):
             raise Failed("the loaded recording shows no time field [{}] {}".format(
                 self.shot("14-recorder-3-loaded"), " | ".join(seen)))
         slider = control(BAR_SLIDER, r.rect)
         picture = (r.rect[0] + 12, r.rect[1] + 60, r.rect[2] - 12, slider.rect[1] - 60)
         first = self.crop(picture, "recorder-play-0")
-        self.d.click(*control(BAR_PLAY, r.rect).centre())
-        # The recording plays: the card's picture changes, and the bar's time and slider move with it.
+        # The recording plays without a press of Play: the card's picture changes, and the bar's time and
+        # slider move with it.
         clock = control(BAR_TIME, r.rect)
         bar_at = [self.crop(clock.rect, "recorder-time-0"), self.crop(slider.rect, "recorder-slider-0")]
         for i in range(1, 5):
@@ -2794,7 +2795,24 @@ class Scenario:
             if self.crop(rect, "recorder-{}-4".format(what))[2] == before[2]:
                 raise Failed("the VCR bar's {} stands still while the recording plays [{}] {}".format(
                     what, path, " | ".join(seen)))
-        seen.append("Play: the recording plays, the bar's time and slider move [{}]".format(path))
+        seen.append("the recording plays, the bar's time and slider move [{}]".format(path))
+        # Play while it plays pauses it: the time stands; Play again plays on from there.
+        self.d.click(*control(BAR_PLAY, r.rect).centre())
+        time.sleep(1)
+        paused = self.crop(clock.rect, "recorder-time-paused")
+        time.sleep(1.5)
+        if self.crop(clock.rect, "recorder-time-paused-later")[2] != paused[2]:
+            raise Failed("Play did not pause the recording: the VCR bar's time runs on [{}] {}".format(
+                self.shot("14-recorder-3-paused"), " | ".join(seen)))
+        seen.append("Play: the recording pauses [{}]".format(self.shot("14-recorder-3-paused")))
+        self.d.click(*control(BAR_PLAY, r.rect).centre())
+        try:
+            wait_for("the time to run on after Play", lambda: self.crop(clock.rect, "recorder-time-resumed")[2]
+                     != paused[2], 10, 0.5)
+        except Failed:
+            raise Failed("Play again did not play the recording on [{}] {}".format(
+                self.shot("14-recorder-3-resume-stuck"), " | ".join(seen)))
+        seen.append("Play again: the recording plays on [{}]".format(self.shot("14-recorder-3-resumed")))
 
     def recorder_full_screen(self, r, control, questions, seen):
         """Full screen from the title's button: the window covers the screen without its title buttons, the

@@ -639,7 +639,6 @@ void CRecorder::SetStatusText(const std::string& text) {
 
 void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuildNavigation, bool restartPlayback) {
   (void)rebuildNavigation;
-  (void)restartPlayback;
   if (m_bDeviceStep) {
     TraceLog("%s: state %d refused while the device is busy\n", kFile, static_cast<int>(state));
     return;
@@ -682,6 +681,14 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
         ShowLivePicture(previewArg);
         if (Capture()) Capture()->RouteTunerAudio(true);
         break;
+    }
+    // A movie opened for playback plays as the recorder turns to it, once
+    // through and without looping.
+    if (restartPlayback && GetRecorderState() == RECSTATE_PLAYBACK && m_pPlaybackProject) {
+      const uint32_t switches = m_pPlaybackProject->pi_PlaySwitches;
+      m_pPlaybackProject->pi_PlaySwitches = PLAY_LOOP_OFF;
+      StartPlayback(m_pPlaybackProject, 0, 0);
+      m_pPlaybackProject->pi_PlaySwitches = switches;
     }
   }
   if (!IsRecording()) SetStatusText("");
