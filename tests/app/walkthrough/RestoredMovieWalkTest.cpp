@@ -99,6 +99,11 @@ void RestoredMovieWalk::MakeTheBackupAndDie() {
   StartProgram("restored-movie-first");
   ProjektInfo* movie = Movie();
   if (!movie || !View() || !GetInsertServices().setRenderResolution) _exit(3);
+  // Only the one pass below copies the movie: the main frame's first timer
+  // tick finds the auto-save interval passed since the machine's start and
+  // would otherwise, on a slow run, copy the movie while it is still never
+  // saved, and the next start would offer that copy too.
+  movie->pi_Flags &= ~PF_AUTOSAVE;
   GetInsertServices().setRenderResolution(movie, 1920, 1080, 16.0 / 9.0, 0x7);
   readerfix::VideoRecipe beach;
   beach.width = 320;
@@ -137,7 +142,12 @@ void RestoredMovieWalk::TakeTheBackup() {
   const std::string made = jxtest::ReadFileText(Documents() / "figures");
   ASSERT_NE(std::string::npos, made.find("|1|")) << "the first run's bar: " << made;
 
-  SetCReqOpenedHook([](CReq& req) { PostMessage(req.GetSafeHwnd(), WM_COMMAND, kFirstButton, 0); });
+  static int questions = 0;
+  questions = 0;
+  SetCReqOpenedHook([](CReq& req) {
+    ++questions;
+    PostMessage(req.GetSafeHwnd(), WM_COMMAND, kFirstButton, 0);
+  });
   std::vector<ProjektInfo*> loaded;
   events::Subscription hearing = events::OnProjectChanged().Subscribe([&loaded](const ProjectChanged& change) {
     if (change.what == ProjectChange::Loaded) loaded.push_back(change.project);
@@ -145,6 +155,7 @@ void RestoredMovieWalk::TakeTheBackup() {
   ASSERT_NO_FATAL_FAILURE(StartProgram("restored-movie-second"));
   ASSERT_NE(nullptr, Movie());
   ASSERT_STREQ("holiday.LRF", Movie()->pi_FileName);
+  EXPECT_EQ(1, questions) << "only the movie's backup is offered";
   ASSERT_NE(0, GetEndOfLastObject(Movie(), false)) << "the clip came back";
   EXPECT_EQ(0, Movie()->pi_RangeInfo.ri_Left) << "the play position at the clip's start";
   std::string seen;
