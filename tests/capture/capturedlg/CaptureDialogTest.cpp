@@ -68,31 +68,31 @@ int PresetEntry(HWND dialog, CDirectShowController* controller, int32_t id) {
 }
 
 // Records `seconds` on the stepped clock (which must outlive the dialog's
-// graph): Record, the clock moved on in frame steps, the frames waited for,
-// Stop. The
-// recording runs on the graph's own clock until the stepped one takes over,
-// which on a loaded machine gives it a few frames more; `frames` gets them all,
-// `early` (when asked for) those recorded before the stepped clock took over.
-void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock, int seconds, int32_t* frames,
-                   int32_t* early = nullptr) {
-  CaptureDialogTest::Click(w, CCaptureDlg::kRecordId);
-  ASSERT_TRUE(dialog->IsRecording());
+// graph): the clock made the graph's before Record, so that the recording
+// runs on it from its start, moved on in frame steps to just short of the
+// end, the frames waited for, Stop. A device takes its graph's clock when it
+// starts streaming and keeps it for the run, so a clock set once the
+// recording runs would leave the card delivering by the machine's time, as
+// many frames as the steps took on it. `frames` gets the frames of the
+// recording: one at its start and one each frame time after.
+void RecordSeconds(HWND w, CCaptureDlg* dialog, capturefix::SteppedClock& clock, int seconds, int32_t* frames) {
   JxComPtr<IMediaFilter> timing;
   ASSERT_EQ(dialog->Controller()->Graph()->QueryInterface(IID_IMediaFilter, timing.ReceiveVoid()), S_OK);
   ASSERT_EQ(timing->SetSyncSource(&clock), S_OK);
-  CaptureStatistics before{};
-  dialog->Controller()->GetVideoStatistics(&before);
-  if (early) *early = before.frames;
+  CaptureDialogTest::Click(w, CCaptureDlg::kRecordId);
+  ASSERT_TRUE(dialog->IsRecording());
   // As real time paces a capture: a frame time after the other, so that the
   // recorder's queues never get a burst that no device delivers.
   capturefix::AdvanceInFrameSteps(clock, static_cast<REFERENCE_TIME>(seconds) * 10000000 - 1,
                                   dialog->Controller()->RecordExporter());
   CaptureStatistics statistics{};
-  EXPECT_TRUE(jxtest::PollUntil([&] {
-    dialog->Controller()->GetVideoStatistics(&statistics);
-    return statistics.frames >= before.frames + seconds * 25;
-  }));
-  *frames = statistics.frames;
+  EXPECT_TRUE(jxtest::WaitFor(
+      "the recording's frames", [&] {
+        dialog->Controller()->GetVideoStatistics(&statistics);
+        return statistics.frames >= seconds * 25;
+      },
+      [&] { return std::to_string(statistics.frames) + " frames"; }));
+  *frames = static_cast<int32_t>(statistics.frames);
   CaptureDialogTest::Click(w, CCaptureDlg::kStopId);
 }
 
@@ -102,7 +102,7 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
   dialog.SetTargetProject(movie_);
   std::vector<std::string> videoDevices, soundDevices;
-  int32_t frames = 0, early = 0;
+  int32_t frames = 0;
   const INT_PTR result = Run(&dialog, {[&](HWND w) {
     videoDevices = Entries(w, CCaptureDlg::kVideoDeviceId);
     soundDevices = Entries(w, CCaptureDlg::kAudioDeviceId);
@@ -113,7 +113,7 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
     ASSERT_GE(dvd, 0);
     Choose(w, CCaptureDlg::kPresetId, dvd);
     EXPECT_TRUE(dialog.IsPreviewing());
-    RecordSeconds(w, &dialog, clock, 10, &frames, &early);
+    RecordSeconds(w, &dialog, clock, 10, &frames);
     EXPECT_FALSE(dialog.IsRecording());
     EXPECT_TRUE(dialog.IsPreviewing()) << "the preview runs again after the recording";
     Click(w, IDOK);
@@ -138,12 +138,9 @@ TEST_F(CaptureDialogTest, TenSecondsFromTheTvCardBecomeAFinishedRecordingThatLan
   EXPECT_EQ(FfprobeStream(file, "v:0", "stream=codec_name,width,height"),
             (std::vector<std::string>{"mpeg2video", "720", "576"}));
   EXPECT_EQ(FfprobeStream(file, "a:0", "stream=codec_name"), (std::vector<std::string>{"mp2"}));
-  // Ten seconds on the stepped clock, after the frames the graph's own clock
-  // gave before it took over (more of them on a loaded machine); the file
-  // holds them and the few still on their way when Stop was pressed, the
-  // sound as long as the pictures.
-  ASSERT_GE(frames - early, 250);
-  EXPECT_LE(frames - early, 252);
+  // Ten seconds on the stepped clock, however long the machine took for
+  // them; the file holds them, the sound as long as the pictures.
+  ASSERT_EQ(frames, 250);
   double seconds[2] = {};
   for (int i = 0; i < 2; ++i) {
     const char* stream = i == 0 ? "v:0" : "a:0";
