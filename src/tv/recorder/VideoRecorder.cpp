@@ -162,10 +162,21 @@ constexpr uint32_t kObjectTimeshift = 0x4000000;
 CRecorder* g_recorder = nullptr;
 
 // The main video monitor again, in the place the main screen's layout keeps
-// for it.
+// for it, and the main screen back in the layout it showed before the
+// recorder opened.
 void RestoreMonitor() {
   CreateMainVideoMonitor(AfxGetMainWnd(), true);
+  SwitchToLayout(GetStoredLayoutId());
   RefreshCurrentLayout();
+}
+
+// The main window drawn whole, its frames and every child's included: the
+// recorder's window lay over the main screen, and what it covered (the movie
+// window's frame among it) is not all painted again by the layout alone.
+void RedrawMainScreen() {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->m_hWnd) return;
+  ::RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 // The program setting "DontShowVideoPreviewVCR" of section "Special".
@@ -2360,6 +2371,9 @@ int PostRecorderNavigationKey(UINT message, WPARAM key) {
 
 bool OpenVideoRecorderWindow() {
   if (g_recorder) return true;
+  // The layout shown now is the one the close comes back to.
+  SetStoredLayoutId(GetCurrentLayoutId());
+  SwitchToLayout(LAYOUT_NUM_VCR);
   DestroyMainVideoMonitor();
   if (GetVideoMonitor()) return false;
   auto* recorder = new CRecorder;
@@ -2429,6 +2443,7 @@ void CloseVideoRecorderWindow() {
     if (!shown) shown = CreateNewProjekt(nullptr, 0);
     if (shown) shell::ActivateProjektWindow(shown);
   }
+  RedrawMainScreen();
   ProcessRecordingsAfterClose(recording);
 }
 

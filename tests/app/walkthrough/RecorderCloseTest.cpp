@@ -4,6 +4,7 @@
 // window's mode buttons shown and drawn.
 #include "RunningProgram.h"
 #include "formats/support/ReaderFixtures.h"
+#include "gui/layout/CLayoutWndManager.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
 #include "support/Deadline.h"
@@ -131,6 +132,57 @@ TEST_F(RecorderClose, PlayStopAndProgramSettingsAreLitAgainAfterTheRecorderClose
       << "the TV & Media Center stays open";
   ASSERT_NE(nullptr, Movie());
   for (UINT id : kCommands) EXPECT_TRUE(CommandEnabled(id)) << "command " << id;
+}
+
+// Closed again, the recorder leaves the main screen in the layout it showed
+// before, and the movie window's frame drawn afresh: paint left on its top
+// rows while the recorder stood over the main screen does not stay.
+TEST_F(RecorderClose, TheMainScreenComesBackInItsLayoutWithTheMovieWindowsFrameDrawnWhole) {
+  const int32_t layout = GetCurrentLayoutId();
+  ASSERT_NE(nullptr, View());
+  CFrameWnd* child = View()->GetParentFrame();
+  ASSERT_NE(nullptr, child);
+  const HWND movieWindow = child->m_hWnd;
+  const QImage before = JxReadWindowPixels(movieWindow);
+  ASSERT_FALSE(before.isNull());
+  CWnd* monitor = GetVideoMonitor();
+  ASSERT_NE(nullptr, monitor);
+  ClickCentre(GetDlgItem(monitor->m_hWnd, ID_MONITOR_TV_RECORDER));
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() != nullptr; })) << "no TV & Media Center";
+  EXPECT_EQ(layout, GetStoredLayoutId()) << "the layout to come back to";
+  // Stale paint over the movie window's frame rows, as a window that stood
+  // over them leaves it.
+  constexpr QRgb kStale = 0xffff00ff;
+  Pump();
+  RECT whole{};
+  GetWindowRect(movieWindow, &whole);
+  const int width = whole.right - whole.left;
+  RECT frame{};
+  GetWindowRect(main_, &frame);
+  HDC dc = GetWindowDC(main_);
+  ASSERT_NE(nullptr, dc);
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 255));
+  const RECT rows{whole.left - frame.left, whole.top - frame.top, whole.right - frame.left, whole.top - frame.top + 2};
+  FillRect(dc, &rows, brush);
+  DeleteObject(brush);
+  ReleaseDC(main_, dc);
+  ASSERT_EQ(kStale, JxReadWindowPixels(movieWindow).pixel(width / 2, 0)) << "the stale paint is not there";
+  ClickCentre(GetDlgItem(GetRecorderWindow()->m_hWnd, static_cast<int>(ID_RECORDER_CLOSE_MC)));
+  ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() == nullptr && GetVideoMonitor() != nullptr; }))
+      << "the TV & Media Center stays open";
+
+  EXPECT_EQ(layout, GetCurrentLayoutId());
+  EXPECT_EQ(GetStoredLayoutId(), GetCurrentLayoutId());
+  ASSERT_TRUE(IsWindow(movieWindow));
+  const QImage after = JxReadWindowPixels(movieWindow);
+  ASSERT_EQ(before.size(), after.size());
+  for (int y = 0; y < 2; ++y) {
+    int stale = 0;
+    for (int x = 0; x < after.width(); ++x)
+      if (after.pixel(x, y) == kStale) ++stale;
+    EXPECT_EQ(0, stale) << "frame row " << y;
+    EXPECT_EQ(before.pixel(after.width() / 2, y), after.pixel(after.width() / 2, y)) << "frame row " << y;
+  }
 }
 
 // The information bar describes the movie shown after the recorder closes:
