@@ -108,6 +108,22 @@ class RunningProgram {
     JxInputKey(vk, false);
     Pump();
   }
+  // A press at one point of the screen dragged to another in even steps, as
+  // a hand moves the mouse; the pause before the press keeps it from pairing
+  // with an earlier click.
+  void Drag(POINT from, POINT to, int steps = 4) {
+    JxAdvanceClock(1000);
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    Pump();
+    for (int i = 1; i <= steps; ++i) {
+      JxAdvanceClock(60);
+      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+      Pump();
+    }
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    Pump();
+  }
   CBex4View* View() { return dynamic_cast<CBex4View*>(GetActiveMdiChildView()); }
   // What one field of the main window's information bar shows.
   std::string InfoBarText(UINT id) {

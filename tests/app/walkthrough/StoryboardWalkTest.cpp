@@ -99,19 +99,6 @@ class StoryboardWalk : public ::testing::Test, protected walktest::RunningProgra
     Pump();
     EXPECT_EQ(0, JxPendingDropCount());
   }
-  void Drag(POINT from, POINT to) {
-    JxAdvanceClock(1000);
-    JxMoveMouse(from);
-    JxInputMouseButton(from, VK_LBUTTON, true);
-    Pump();
-    for (int i = 1; i <= 6; ++i) {
-      JxAdvanceClock(60);
-      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
-      Pump();
-    }
-    JxInputMouseButton(to, VK_LBUTTON, false);
-    Pump();
-  }
   // A wide clip, a 4:3 clip, a photo and a music file, dropped one by one.
   void DropTheMedia() {
     readerfix::VideoRecipe wide;
@@ -161,7 +148,7 @@ TEST_F(StoryboardWalk, EveryDroppedCellStaysWholeInSightAndAClickPicksTheCellUnd
   }
   // The third cell dragged onto the first one's left half goes in front of it.
   const RECT first = CellRect(0);
-  Drag(CellCentre(2), Screen(POINT{first.left + 4, Cells()->siv_Top + Cells()->siv_Height / 2}));
+  Drag(CellCentre(2), Screen(POINT{first.left + 4, Cells()->siv_Top + Cells()->siv_Height / 2}), 6);
   EXPECT_EQ("photo.bmp wide.avi narrow.avi", Names());
 }
 

@@ -229,20 +229,6 @@ class TimelineWalk : public ::testing::Test, public TimelineWalkAccess, protecte
   void ClickRuler(int32_t position) {
     const RECT& area = View()->GetViewRect(0);
     ClickScreen(Screen(X(0, position), area.top - 8));
-  }  // A press at one point of the view dragged to another in four steps, as a
-  // hand moves the mouse.
-  void DragScreen(POINT from, POINT to) {
-    JxAdvanceClock(1000);
-    JxMoveMouse(from);
-    JxInputMouseButton(from, VK_LBUTTON, true);
-    Pump();
-    for (int i = 1; i <= 4; ++i) {
-      JxAdvanceClock(60);
-      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
-      Pump();
-    }
-    JxInputMouseButton(to, VK_LBUTTON, false);
-    Pump();
   }
 };
 
@@ -313,7 +299,7 @@ void TimelineBarWalk::Walk() {
   ZoomOutActiveView(Movie(), true);
   Pump();
   ASSERT_LT(X(0, 3 * kRate / 2), View()->GetViewRect(0).right);
-  DragScreen(Screen(X(0, kRate / 2), RowY(0)), Screen(X(0, 3 * kRate / 2), RowY(0)));
+  Drag(Screen(X(0, kRate / 2), RowY(0)), Screen(X(0, 3 * kRate / 2), RowY(0)));
   ASSERT_NEAR(kRate, Objects(0)[0]->ple_StartZeit, 2 * kFrame) << "the piece is dragged a second on";
   EXPECT_EQ("0h:0m:2s", InfoBarText(ID_DISCTIME_STATIC)) << "after the drag";
 }
@@ -615,7 +601,7 @@ TEST_F(TimelineWalk, APressOnThePlayCursorsMarkerDragsTheCursorBothWays) {
   TimelineWithAClip();
   const RECT& area = View()->GetViewRect(0);
   const int32_t y = area.top - 8;
-  auto drag = [&](int32_t fromX, int32_t toX) { DragScreen(Screen(fromX, y), Screen(toX, y)); };
+  auto drag = [&](int32_t fromX, int32_t toX) { Drag(Screen(fromX, y), Screen(toX, y)); };
   const int32_t end = Movie()->pi_RangeInfo.ri_Right;
   ASSERT_GT(end, 3 * kRate / 2);
   // A press on the ruler away from the markers takes the cursor there too.

@@ -120,18 +120,6 @@ class Walkthrough : public ::testing::Test, protected walktest::RunningProgram {
     JxInputKey(VK_CONTROL, false);
     Pump();
   }
-  void Drag(POINT from, POINT to, int steps = 4) {
-    JxMoveMouse(from);
-    JxInputMouseButton(from, VK_LBUTTON, true);
-    Pump();
-    for (int i = 1; i <= steps; ++i) {
-      JxAdvanceClock(60);
-      JxMoveMouse(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-      Pump();
-    }
-    JxInputMouseButton(to, VK_LBUTTON, false);
-    Pump();
-  }
   // Files dropped from the desktop at a movie position over a track's row.
   void Drop(int32_t track, int32_t position, const std::string& path) {
     ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(track, position), RowY(track)), {path}));
