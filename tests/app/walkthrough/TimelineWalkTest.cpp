@@ -19,6 +19,7 @@
 #include "arranger/view/DrawModeWindowInterfaces.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
 #include "model/services/Traversal.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -311,6 +312,33 @@ void WalkTheBarThroughTheEdits() {
 
 TEST(TimelineBarWalk, TheInformationBarFollowsTheSplitTheDeleteAndTheDragOfAClip) {
   jxtest::InFreshProcess(WalkTheBarThroughTheEdits);
+}
+
+// The disc is measured again when a release over the view ends an edit, not
+// on a plain click: a click on the clip and one on the ruler measure nothing,
+// the drag of the clip measures once.
+int g_discMeasures = 0;
+void CountDiscMeasure() { ++g_discMeasures; }
+
+TEST_F(TimelineWalk, OnlyAReleaseThatEndsAnEditMeasuresTheDisc) {
+  TimelineWithAClip();
+  ZoomOutActiveView(Movie(), true);
+  Pump();
+  ASSERT_LT(X(0, 3 * kRate / 2), View()->GetViewRect(0).right);
+  InsertServices counting = GetInsertServices();
+  counting.updateDiscFillLevel = CountDiscMeasure;
+  const InsertServices installed = SetInsertServices(counting);
+  g_discMeasures = 0;
+  ClickScreen(Screen(X(0, kRate / 4), RowY(0)));
+  ASSERT_TRUE(Objects(0)[0]->ple_Flags & PLE_SELECTED) << "the click picks the clip";
+  ClickRuler(kRate / 2);
+  const int afterClicks = g_discMeasures;
+  Drag(Screen(X(0, kRate / 4), RowY(0)), Screen(X(0, 5 * kRate / 4), RowY(0)));
+  const int afterDrag = g_discMeasures;
+  SetInsertServices(installed);
+  EXPECT_EQ(0, afterClicks) << "plain clicks measure nothing";
+  ASSERT_NEAR(kRate, Objects(0)[0]->ple_StartZeit, 2 * kFrame) << "the clip is dragged a second on";
+  EXPECT_EQ(1, afterDrag) << "the drag measures once";
 }
 
 // A MIDI file dropped into the movie shown in its window sets the movie's
