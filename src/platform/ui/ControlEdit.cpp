@@ -152,9 +152,15 @@ int RunWidth(HDC dc, HWND h, EditState* st, const std::string& s, size_t from, s
 // each run between tabs where the tabs before it bring it.
 void DrawRun(HDC dc, HWND h, EditState* st, const std::string& s, size_t lineStart, size_t from, size_t to, int x0,
              int y) {
+  // x is carried from run to run, so the line is measured once.
+  int x = RunWidth(dc, h, st, s, lineStart, from);
   for (size_t p = from; p < to;) {
     const size_t tab = Multi(h) ? std::min(to, s.find('\t', p)) : to;
-    if (tab > p) TextOut(dc, x0 + RunWidth(dc, h, st, s, lineStart, p), y, s.data() + p, static_cast<int>(tab - p));
+    if (tab > p) {
+      TextOut(dc, x0 + x, y, s.data() + p, static_cast<int>(tab - p));
+      x += TextWidth(dc, s, p, tab);
+    }
+    if (tab < to) x = NextTabStop(st, x);
     p = tab + 1;
   }
 }
