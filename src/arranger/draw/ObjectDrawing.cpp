@@ -699,8 +699,8 @@ bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, Sa
     return ViewSampleToX(&content, static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX)));
   };
   const auto add = [&](int32_t x, int64_t position) {
-    out->x[out->count] = x;
-    out->position[out->count] = static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
+    out->x.push_back(x);
+    out->position.push_back(static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX)));
     ++out->count;
   };
   // The first thumbnail: at the object's start while that is in sight or
@@ -720,7 +720,7 @@ bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, Sa
   }
   // One a pixel after each grid line, clear of the start's.
   if (end - start >= 2 * w) {
-    for (double at = t; at < right && out->count < kThumbnailSlotCount; at += p) {
+    for (double at = t; at < right; at += p) {
       double position = at;
       if (projekt->pi_TimeFormat == TIMEFORMAT_SMPTE) position = SnapToFrameGrid(projekt, position, 0.5);
       const int64_t snapped = std::llround(position);
@@ -734,9 +734,11 @@ bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, Sa
     const bool firstKept = out->flags & THUMBNAIL_SLOT_AT_START;
     for (int removed = 0; removed < 2 && out->count > (firstKept ? 1 : 0) &&
                           out->x[out->count - 1] + widthPixels > endX - widthPixels;
-         ++removed)
+         ++removed) {
+      out->x.pop_back();
+      out->position.pop_back();
       --out->count;
-    if (out->count == kThumbnailSlotCount) --out->count;
+    }
     add(endX - widthPixels, std::max(start, end - w));
     out->flags |= THUMBNAIL_SLOT_AT_END;
   }

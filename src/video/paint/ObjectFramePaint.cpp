@@ -223,7 +223,8 @@ int PaintVideoObjectFrames(HDC dc, ProjektInfo* media, const SampleInfoView* vie
   const bool atSlots = strip && layout && !SinglePicture(arrangement, view);
   if (atSlots) {
     if (layout->count <= 0) return 0;
-    n = std::min(layout->count, kThumbnailSlotCount) - 1;
+    n = std::min<int32_t>({layout->count, static_cast<int32_t>(layout->x.size()),
+                            static_cast<int32_t>(layout->position.size())}) - 1;
     stretchLast = false;
   }
 

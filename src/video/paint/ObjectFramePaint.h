@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinTypes.h"
@@ -22,18 +23,17 @@ constexpr uint64_t VIEWMODE_SCENE_CELLS = 0x2000;
 constexpr uint64_t VIEWMODE_SCENE_POSITIONS = 0x10000;
 constexpr uint64_t VIEWMODE_STORED_POSITIONS = 0x12000;
 
-// Where a video object's thumbnails stand on a timeline: up to 32 cells, each
+// Where a video object's thumbnails stand on a timeline: `count` cells, each
 // at an x offset from the left of the object's visible part and showing the
 // frame of the movie position under it. The first may be at the object's
 // start, the last may end at the object's end.
-constexpr int32_t kThumbnailSlotCount = 32;
 constexpr uint32_t THUMBNAIL_SLOT_AT_START = 0x200000;
 constexpr uint32_t THUMBNAIL_SLOT_AT_END = 0x400000;
 struct ThumbnailSlots {
-  int32_t count = 0;
-  int32_t x[kThumbnailSlotCount] = {};
-  int32_t position[kThumbnailSlotCount] = {};  // movie samples
-  uint32_t flags = 0;                          // THUMBNAIL_SLOT_AT_*
+  int32_t count = 0;              // the cells of x and position in use
+  std::vector<int32_t> x;
+  std::vector<int32_t> position;  // movie samples
+  uint32_t flags = 0;             // THUMBNAIL_SLOT_AT_*
 };
 
 // The shape of a video object's thumbnails: its displayed picture's aspect

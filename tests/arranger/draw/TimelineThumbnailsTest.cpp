@@ -229,3 +229,35 @@ TEST_F(TimelineThumbnailsTest, AClipStartingLeftOfTheViewShowsTheThumbnailThatRe
     EXPECT_GT(FrameOf(At(image, line + 1, y)), first) << "the next a pixel after " << line;
   }
 }
+
+// A long clip in a view 2560 pixels wide has more grid lines than a narrow
+// view: a pixel after every line in the clip stands a thumbnail, later ones
+// to the right, up to the one ending with the clip.
+TEST_F(TimelineThumbnailsTest, ALongClipInAWideViewHasAThumbnailAfterEveryGridLine) {
+  constexpr int kWide = 2560;
+  ProjektInfo* movie = ShownMovie(3, 44100 * 35 / 2);  // lines half a second apart
+  ProgramSettings.DrawModes[0].flags = 0x2055;
+  for (SampleInfo* track : TracksOf(movie)) track->si_View[0].siv_Width = kWide;
+  view_->MoveWindow(0, 0, kWide, kHeight, FALSE);
+  const int32_t start = 44100 * 3 / 10, end = 44100 * 174 / 10;
+  PlayListEntry* clip = Clip(Track(movie, 0), start, end, 64, 48, 4.0 / 3);
+  ASSERT_NE(nullptr, clip);
+  ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+  const QImage image = Pixels();
+  ASSERT_GE(image.width(), kWide);
+  const int left = XOf(movie, start), right = XOf(movie, end);
+  const int width = 64 + 1;
+  std::vector<int> lines;  // across the empty third track, clear of the clip's ends
+  for (int x = left + width; x < right - 2 * width; ++x)
+    if (At(image, x, TopOf(2) + 30) == ArrangerColour(AC_GRID_TRACK)) lines.push_back(x);
+  ASSERT_GE(lines.size(), 31u) << "more lines than a narrow view has";
+  const int y = TopOf(0) + 24;
+  int previous = FrameOf(At(image, left + 2, y));
+  ASSERT_GE(previous, 0) << "the picture at the clip's start";
+  for (const int line : lines) {
+    const int frame = FrameOf(At(image, line + 1, y));
+    EXPECT_GT(frame, previous) << "a later picture a pixel after the line at " << line;
+    previous = std::max(previous, frame);
+  }
+  EXPECT_GT(FrameOf(At(image, right - 3, y)), previous) << "the last ends with the clip";
+}

@@ -147,10 +147,8 @@ TEST_F(ObjectFramePaint, AtSlotsTheStripPaintsACellAtEachWithItsFrame) {
   laid.count = 3;
   const int32_t x[] = {-20, 70, 139};
   const int32_t at[] = {48000, 48000 * 2 + 4800, 48000 * 4 + 9600};
-  for (int i = 0; i < 3; ++i) {
-    laid.x[i] = x[i];
-    laid.position[i] = at[i];
-  }
+  laid.x.assign(std::begin(x), std::end(x));
+  laid.position.assign(std::begin(at), std::end(at));
   gditest::Surface s(200, 30, RGB(255, 255, 255));
   ASSERT_EQ(PaintVideoObjectFrames(s.dc, media, &view, -1, 0, 0, 200, 30, o, movie, 30, nullptr, nullptr, 1, &laid),
             0);
