@@ -239,6 +239,10 @@ void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, con
   // (a caller that drew without installing them) no picture is kept.
   const bool keepPictures = FindAttachmentKind<PlayListEntry>(kObjectPicturesAttachment) >= 0;
   const bool cells = IsTrackDrawnAsStoryboard(track, projekt) && GetStoryboardLayout().sl_CellWidth > 0;
+  // The grid the timeline's thumbnails stand between, measured once for the
+  // track's objects.
+  GridSteps grid;
+  bool gridMeasured = false;
   for (PlayListEntry* object : ObjectsOf(track)) {
     if (!IsObjectInView(&content, object, track, projekt)) continue;
     // The object's area in window coordinates gives its record in its own
@@ -265,7 +269,12 @@ void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, con
       const RECT rect{0, 0, own.siv_Width, own.siv_Height};
       if (!PrepareObjectDC(object, &rect, trackDc, &bitmap, &old, OBJECTDC_FRESH)) continue;
       HDC objectDc = static_cast<HDC>(object->ple_TempDC);
-      const int32_t result = DrawObject(viewDc, view, objectDc, &rect, projekt, track, object, flags, objectLevel);
+      if (!gridMeasured) {
+        ComputeGridStep(trackDc, projekt, &content, 0, &grid.start, &grid.step, &grid.index);
+        gridMeasured = true;
+      }
+      const int32_t result =
+          DrawObject(viewDc, view, objectDc, &rect, projekt, track, object, flags, objectLevel, &grid);
       StoreObjectCacheSnapshot(object, &own, &content, objectLevel, result >= 0);
       PutObjectPicture(trackDc, placed, own, objectDc, cells);
       // A fast picture is provisional: drawn anew next time, never copied
@@ -554,6 +563,7 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
   HGDIOBJ old = nullptr;
   const bool prepared = PrepareTrackDC(projekt, track, view, level, dc, &slot, &old, TRACKDC_FRESH, 0);
   if (prepared) {
+    const ThumbnailMeasureScope paint;  // the objects and the grid share one measure
     HDC trackDc = static_cast<HDC>(track->si_TempDC);
     SampleInfoView whole{}, area{};
     GetViewAtLevel(&whole, view, nullptr, track, projekt, SIV_LEVEL_TRACK, SIV_ORIGIN_TRACK, 0);

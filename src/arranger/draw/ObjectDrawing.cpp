@@ -675,7 +675,7 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
 // ---------------------------------------------------------------- thumbnails
 
 bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, SampleInfo* track,
-                           const SampleInfoView* view, PlayListEntry* object) {
+                           const SampleInfoView* view, PlayListEntry* object, const GridSteps* grid) {
   if (!out) return false;
   *out = ThumbnailSlots{};
   if (!projekt || !view || !object || !object->ple_SourceSample || !(object->ple_SourceSample->si_Kind & SF_VIDEO))
@@ -685,7 +685,12 @@ bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, Sa
       content.siv_Width <= 0)
     return false;
   double t = 0, p = 0;
-  ComputeGridStep(dc, projekt, &content, 0, &t, &p, nullptr);
+  if (grid) {
+    t = grid->start;
+    p = grid->step;
+  } else {
+    ComputeGridStep(dc, projekt, &content, 0, &t, &p, nullptr);
+  }
   if (!(p > 0)) return false;
   const int64_t start = object->ple_StartZeit, end = object->ple_TempEndZeit;
   const int64_t visibleStart = content.siv_StartSample, visibleEnd = content.siv_EndSample;
@@ -975,7 +980,8 @@ void DrawFadeAndVolumeLines(HDC dc, ProjektInfo* projekt, SampleInfo* track, con
 }
 
 int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, const RECT* objectRect,
-                   ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level) {
+                   ProjektInfo* projekt, SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level,
+                   const GridSteps* grid) {
   if (!objectDc || !view || !object || !objectRect) return 0;
   SampleInfoView inner{}, area{};
   if (!GetViewAtLevel(&inner, view, object, track, projekt, SIV_LEVEL_OBJECT_INNER, SIV_ORIGIN_OBJECT, 0)) return 0;
@@ -1041,7 +1047,7 @@ int32_t DrawObject(HDC /*viewDc*/, const SampleInfoView* view, HDC objectDc, con
     // On the timeline a clip's thumbnails stand between the grid lines.
     ThumbnailSlots thumbnails;
     const bool laid = (modeFlags & DM_TIMELINE_VOVOR) && source && (source->si_Kind & SF_VIDEO) &&
-                      LayoutVideoThumbnails(&thumbnails, nullptr, projekt, track, view, object);
+                      LayoutVideoThumbnails(&thumbnails, objectDc, projekt, track, view, object, grid);
     result = DrawObjectContent(objectDc, projekt, source, &inner, object, content, level, laid ? &thumbnails : nullptr);
   }
   if (media) media->pi_DrawMode = savedMode;

@@ -15,6 +15,7 @@ struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 struct SampleInfoView;
+struct GridSteps;
 struct ThumbnailSlots;
 
 // Origins of GetViewAtLevel.
@@ -68,8 +69,11 @@ bool GetViewAtLevel(SampleInfoView* out, const SampleInfoView* trackView, PlayLi
 void DrawTrackBackground(HDC dc, ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* trackView,
                          COLORREF otherColour);
 void FillRectNoBorder(HDC dc, const void* owner, const RECT* rect, COLORREF colour);
+// `grid`: the track's grid start and step when its paint measured them
+// already; else they are measured for the object.
 int32_t DrawObject(HDC viewDc, const SampleInfoView* view, HDC objectDc, const RECT* objectRect, ProjektInfo* projekt,
-                   SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level);
+                   SampleInfo* track, PlayListEntry* object, uint32_t flags, int32_t level,
+                   const GridSteps* grid = nullptr);
 // With `layout` a video object's thumbnails stand at its slots.
 int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, const SampleInfoView* area,
                           PlayListEntry* object, COLORREF contentColour, int32_t level,
@@ -79,9 +83,10 @@ int32_t DrawObjectContent(HDC dc, ProjektInfo* projekt, SampleInfo* source, cons
 // one a pixel after each grid line that leaves room for it, and one ending
 // at the object's end, all as wide as the thumbnails the grid keeps apart;
 // the offsets count from the left of the object's visible part. False for
-// objects without video or out of sight.
+// objects without video or out of sight. With `grid` the lines stand at its
+// start and step instead of those measured on `dc`.
 bool LayoutVideoThumbnails(ThumbnailSlots* out, HDC dc, ProjektInfo* projekt, SampleInfo* track,
-                           const SampleInfoView* view, PlayListEntry* object);
+                           const SampleInfoView* view, PlayListEntry* object, const GridSteps* grid = nullptr);
 // At the fast level a column's minimum and maximum come from fewer samples.
 void DrawView(HDC dc, ProjektInfo* projekt, SampleInfo* sample, const SampleInfoView* area, COLORREF waveColour,
               COLORREF gridColour, bool rightChannel, int32_t level = 0);

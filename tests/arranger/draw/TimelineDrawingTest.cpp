@@ -155,6 +155,13 @@ TEST_F(DrawTest, TheTimelinesGridLinesStandAtLeastAClipsThumbnailApart) {
   }
 }
 
+// A video object showing `media`'s pictures of w × h.
+void ShowPictures(PlayListEntry* clip, ProjektInfo* media, LONG w, LONG h) {
+  clip->ple_SourceProjekt = media;
+  clip->ple_OrigWidth = w;
+  clip->ple_OrigHeight = h;
+}
+
 // A paint of the timeline measures the widest thumbnail once, not once for
 // each track's grid, the ruler and the markers, and draws the lines as far
 // apart as a measure for each would.
@@ -163,10 +170,7 @@ TEST_F(DrawTest, APaintOfTheTimelineMeasuresTheWidestThumbnailOnce) {
   ProjektInfo* media = NewMovie(1);
   media->pi_AspectRatio = 4.0;
   for (int t = 0; t < 3; ++t) {
-    PlayListEntry* clip = AddObject(Track(movie, t), 0, 705600, NewSource(SF_VIDEO, 705600));
-    clip->ple_SourceProjekt = media;
-    clip->ple_OrigWidth = 400;
-    clip->ple_OrigHeight = 100;
+    ShowPictures(AddObject(Track(movie, t), 0, 705600, NewSource(SF_VIDEO, 705600)), media, 400, 100);
   }
   ProgramSettings.DrawModes[0].flags = 0x2055;
   movie->pi_DrawMode = 0;
@@ -185,6 +189,26 @@ TEST_F(DrawTest, APaintOfTheTimelineMeasuresTheWidestThumbnailOnce) {
   EXPECT_EQ(aloneStep, paintStep);
   EXPECT_EQ(aloneStart, paintStart);
   EXPECT_GE(ViewSampleToX(&content, static_cast<int32_t>(aloneStep)) - ViewSampleToX(&content, 0), 48 * 4 + 1);
+}
+
+// A track drawn alone, as the redraws during a drag draw it, measures the
+// widest thumbnail once for its grid and all its clips, not once a clip.
+TEST_F(DrawTest, ATrackDrawnAloneMeasuresTheWidestThumbnailOnceForAllItsClips) {
+  ProjektInfo* movie = ShownMovie(1, 705600);
+  ProjektInfo* media = NewMovie(1);
+  media->pi_AspectRatio = 4.0 / 3;
+  for (int i = 0; i < 4; ++i) {
+    ShowPictures(AddObject(Track(movie, 0), i * 176400, (i + 1) * 176400 - 4410, NewSource(SF_VIDEO, 176400)), media,
+                 64, 48);
+  }
+  ProgramSettings.DrawModes[0].flags = 0x2055;
+  movie->pi_DrawMode = 0;
+  InvalidateAllTracks(movie, -1);
+  GetDrawCounters() = DrawCounters{};
+  ASSERT_EQ(1, DrawOneCompleteView(nullptr, movie, Track(movie, 0), &Track(movie, 0)->si_View[0], false, 0,
+                                   kDrawComplete));
+  EXPECT_EQ(4, GetDrawCounters().objectsRendered);
+  EXPECT_EQ(1, GetDrawCounters().thumbnailMeasures);
 }
 
 TEST_F(DrawTest, ObjectPicturesAreReusedUntilTheyChange) {
