@@ -40,6 +40,7 @@
 #include "gui/layout/CLayoutWnd.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutHelpers.h"
+#include "monitor/graphics/CGraphics.h"
 #include "core/settings/ProgramProfile.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
@@ -252,6 +253,19 @@ void GrabStartedProgramInTheEditScreen(ShotRun& run, int width, int height) {
 }
 
 void MainWindowEditSmallShot(ShotFixture&, ShotRun& run) { GrabStartedProgramInTheEditScreen(run, 1366, 768); }
+
+// The edit screen once the monitor shows a 16:9 picture of its width.
+void MainWindowEditWideShot(ShotFixture&, ShotRun& run) {
+  GrabStartedProgram(run, 1366, 768, [] {
+    CMainFrame* frame = GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+    JxPumpMessages();
+    const LONG width = GetMonitorGeometry().videoWidth;
+    SetMonitorVideoSize(width, width * 9 / 16, false);
+    JxPumpMessages();
+  });
+}
 void MainWindowEditLargeShot(ShotFixture&, ShotRun& run) { GrabStartedProgramInTheEditScreen(run, 1920, 1080); }
 
 void MainWindowProgressSmallShot(ShotFixture&, ShotRun& run) { GrabStartedProgramWithProgress(run, 1366, 768); }
@@ -294,6 +308,10 @@ std::vector<Shot> LayoutShotTable() {
        "The main window on a 1366 × 768 screen in the edit screen: the video monitor at the frame's left border, "
        "the explorer beside it to the right border, the new movie's window below them",
        MainWindowEditSmallShot},
+      {"main-window-edit-16x9-1366x768",
+       "The main window on a 1366 × 768 screen in the edit screen with a 16:9 picture on the monitor: the explorer "
+       "and the movie's window move up to the monitor's lower edge",
+       MainWindowEditWideShot},
       {"main-window-edit-1920x1080",
        "The main window on a 1920 × 1080 screen in the edit screen: the video monitor at the frame's left border, "
        "the explorer beside it to the right border, the new movie's window below them",

@@ -1141,6 +1141,15 @@ class Scenario:
                 bare = colour_count(strip, FRAME_GROUND, 6)
                 if bare * 4 < looked_at:
                     bare = None
+            # The movie's 16:9 picture is lower than the monitor's 4:3 room: the windows below the monitor
+            # follow its lower edge, so no band of frame ground lies under it.
+            below = None
+            if frame and frame.rect[3] - m.rect[3] > 40:
+                strip = self.crop((m.rect[0], m.rect[3], m.rect[2], m.rect[3] + 20), "jog-below-monitor")
+                looked_at = ((strip[0] + 1) // 2) * ((strip[1] + 1) // 2)
+                below = colour_count(strip, FRAME_GROUND, 6)
+                if below * 4 < looked_at:
+                    below = None
             self.d.drag(left + 2 + half, y, left + 2, y)
             back = media.decode_strip(*self.settle(m.rect, "jog-back"))
         finally:
@@ -1159,6 +1168,9 @@ class Scenario:
             raise Failed("the jog back did not bring the picture back: " + summary)
         if bare:
             raise Failed("the edit screen leaves bare frame ground left of the monitor ({} pixels): ".format(bare)
+                         + summary)
+        if below:
+            raise Failed("the edit screen leaves bare frame ground under the monitor ({} pixels): ".format(below)
                          + summary)
         return summary
 

@@ -211,6 +211,7 @@ uint32_t CEmbeddedLayoutCalculator::ApplyRules(CLayoutRectMap* rects, uint32_t p
     m_layout->SetWindowFlags(id, flags);
     auto it = rects->find(id);
     if ((flags & kLayoutWndPlacedByRules) && it != rects->end()) {
+      window->FitRectPlacedByRules(&it->second);
       RECT r = it->second;
       ClientRectToWindowRect(window->GetLayoutHwnd(), &r);
       window->OnPlacedByRules(&r);

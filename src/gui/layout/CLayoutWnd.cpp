@@ -285,6 +285,8 @@ void CLayoutWnd::OnMaximized() {}
 
 void CLayoutWnd::OnPlacedByRules(const RECT*) {}
 
+void CLayoutWnd::FitRectPlacedByRules(RECT*) {}
+
 bool CLayoutWnd::AdaptRectToFit(RECT*, uint32_t) { return false; }
 
 bool CLayoutWnd::RouteBefore(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

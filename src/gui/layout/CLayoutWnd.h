@@ -69,6 +69,10 @@ class CLayoutWnd {
   virtual void OnLayoutWndRemoved(CLayout* layout, _tLayoutWindowInfo* record);
   virtual void OnMaximized();
   virtual void OnPlacedByRules(const RECT* rect);
+  // The client rectangle the rules give the window, before the windows
+  // placed against it are placed: a window whose content keeps its own shape
+  // may take less of it, and those windows follow its edges.
+  virtual void FitRectPlacedByRules(RECT* rect);
   virtual bool AdaptRectToFit(RECT* rect, uint32_t flags);
 
   // Registers the window (only once it has a window handle); a null manager

@@ -1579,6 +1579,34 @@ void UpdateMonitorTitle() {
   if (g_monitor) g_monitor->UpdateTitle();
 }
 
+namespace {
+
+// A picture larger than the room takes the largest size of its shape the
+// room holds; a smaller one keeps its size.
+SIZE FitPictureInRoom(SIZE picture, LONG roomWidth, LONG roomHeight) {
+  if (picture.cx <= roomWidth && picture.cy <= roomHeight) return picture;
+  const double scale =
+      std::min(static_cast<double>(roomWidth) / picture.cx, static_cast<double>(roomHeight) / picture.cy);
+  return SIZE{std::min(std::max<LONG>(1, std::lround(picture.cx * scale)), roomWidth),
+              std::min(std::max<LONG>(1, std::lround(picture.cy * scale)), roomHeight)};
+}
+
+}  // namespace
+
+void CGraphicsLayoutWnd::FitRectPlacedByRules(RECT* rect) {
+  if (!rect || m_wantedVideoSize.cx <= 0 || m_wantedVideoSize.cy <= 0 || IsMaximized()) return;
+  const MonitorGeometry& g = GetMonitorGeometry();
+  const LONG roomWidth = rect->right - rect->left - g.left - g.right;
+  const LONG roomHeight = rect->bottom - rect->top - g.top - g.bottom;
+  if (roomWidth <= 0 || roomHeight <= 0) return;
+  // A picture of the room's own shape leaves the room as the rules give it.
+  const double wanted = static_cast<double>(m_wantedVideoSize.cx) / m_wantedVideoSize.cy;
+  if (std::fabs(static_cast<double>(roomWidth) / roomHeight - wanted) <= 0.02 * wanted) return;
+  const SIZE fitted = FitPictureInRoom(m_wantedVideoSize, roomWidth, roomHeight);
+  rect->right = rect->left + g.left + fitted.cx + g.right;
+  rect->bottom = rect->top + g.top + fitted.cy + g.bottom;
+}
+
 bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged) {
   if (!g_monitor || !g_monitor->m_hWnd || width <= 0 || height <= 0) return false;
   const MonitorGeometry& g = GetMonitorGeometry();
@@ -1587,14 +1615,18 @@ bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged) {
   RECT place{0, 0, 0, 0};
   if (manager && manager->GetLayoutWndRect(LAYOUT_ID_GRAPHICS, &place, 0)) {
     // The layout keeps the client rectangle: it is sized around the video
-    // area and every layout window placed again.
+    // area and every layout window placed again. An embedded layout whose
+    // rule gives the monitor its room narrows the room to the picture's
+    // shape (a larger picture takes the largest size of its shape the room
+    // holds), and the windows placed against the monitor follow it.
+    g_monitor->m_wantedVideoSize = SIZE{width, height};
     place.right = place.left + g.left + width + g.right;
     place.bottom = place.top + g.top + height + g.bottom;
     manager->ReportLayoutWndRect(LAYOUT_ID_GRAPHICS, &place, kMonitorRectFlags);
     BroadcastLayoutMessage(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), kLayoutRefreshAll, 0, 0);
-    // An embedded layout whose rule gives the monitor its size keeps that
-    // size: a larger picture takes the largest size of its shape that the
-    // given room holds, rather than the window growing over its neighbours.
+    // A larger picture of the room's shape takes the largest size of that
+    // shape the given room holds, rather than the window growing over its
+    // neighbours.
     CLayout* layout = manager->GetCurrentLayout();
     RECT given{0, 0, 0, 0};
     if (layout && (layout->GetOptions() & LAYOUT_OPT_EMBEDDED) &&
@@ -1602,12 +1634,10 @@ bool SetMonitorVideoSize(LONG width, LONG height, bool markChanged) {
         manager->GetLayoutWndRect(LAYOUT_ID_GRAPHICS, &given, 0)) {
       const LONG roomWidth = given.right - given.left - g.left - g.right;
       const LONG roomHeight = given.bottom - given.top - g.top - g.bottom;
-      if (roomWidth > 0 && roomHeight > 0 && (width > roomWidth || height > roomHeight)) {
-        const double scale = std::min(static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height);
-        const LONG fittedWidth = std::max<LONG>(1, std::lround(width * scale));
-        const LONG fittedHeight = std::max<LONG>(1, std::lround(height * scale));
-        width = std::min(fittedWidth, roomWidth);
-        height = std::min(fittedHeight, roomHeight);
+      if (roomWidth > 0 && roomHeight > 0) {
+        const SIZE fitted = FitPictureInRoom(SIZE{width, height}, roomWidth, roomHeight);
+        width = fitted.cx;
+        height = fitted.cy;
       }
     }
   }

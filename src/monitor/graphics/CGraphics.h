@@ -280,6 +280,12 @@ class CGraphicsLayoutWnd : public CLayoutWndTmpl<CGraphics, CGraphicsLayoutWindo
   // The size the layout calculated is brought down to the next smaller
   // monitor preset of the same aspect ratio.
   bool AdaptRectToFit(RECT* rect, uint32_t flags) override;
+  // The room the rules give the monitor is narrowed to the picture size last
+  // asked for (the largest of its shape the room holds), so that the windows
+  // placed against the monitor follow its edges.
+  void FitRectPlacedByRules(RECT* rect) override;
+  // The picture size last asked for through SetMonitorVideoSize; 0 x 0: none.
+  SIZE m_wantedVideoSize{0, 0};
 };
 
 // The global monitor.

@@ -289,6 +289,31 @@ TEST_P(MainScreenLayout, AWidePictureFitsTheMonitorsRoomAndCoversNoWindowBesideI
   }
 }
 
+// A 16:9 movie's picture is lower than the monitor's 4:3 room: the windows
+// placed below the monitor move up to its new lower edge in both screens, so
+// no band of bare frame ground is left between them.
+TEST_P(MainScreenLayout, AfterA16To9PictureTheMovieWindowsMeetTheMonitorsLowerEdge) {
+  for (const int screen : {kWorkModeEdit, kWorkModeRecord}) {
+    SCOPED_TRACE(screen == kWorkModeEdit ? "edit screen" : "record screen");
+    Click(ID_WORKSCREEN_FIRST + screen);
+    const MonitorGeometry& g = GetMonitorGeometry();
+    const LONG width = g.videoWidth;
+    SetMonitorVideoSize(width, width * 9 / 16, false);
+    JxPumpMessages();
+    EXPECT_NEAR(g.videoWidth * 9.0 / g.videoHeight, 16.0, 0.1) << g.videoWidth << " x " << g.videoHeight;
+    const RECT monitor = WindowRect(Monitor());
+    const RECT client = WindowRect(MdiClient());
+    EXPECT_EQ(monitor.bottom, client.top) << "monitor " << Text(monitor) << ", MDI client " << Text(client);
+    const RECT area = MovieArea();
+    EXPECT_EQ(area.bottom, client.bottom);
+    const HWND beside = LayoutWindow(screen == kWorkModeEdit ? LAYOUT_WINDOW_VISIBLE_EXPLORER : LAYOUT_WINDOW_VISIBLE_IMPORT);
+    if (beside && IsWindowVisible(beside)) EXPECT_EQ(monitor.bottom, WindowRect(beside).bottom);
+    // A 4:3 picture gives the monitor its room back.
+    SetMonitorVideoSize(width, width * 3 / 4, false);
+    JxPumpMessages();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenLayout,
                          ::testing::Values(Screen{1024, 768, 352, 336}, Screen{1280, 800, 352, 336}, Screen{1280, 1024, 480, 432},
                                            Screen{1920, 1080, 608, 528}),
