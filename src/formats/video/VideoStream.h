@@ -82,7 +82,8 @@ struct IJXVideoStream : IUnknown {
   virtual HRESULT GetTimeInfo(DWORD kind, DWORD unit, LONGLONG* value) = 0;
   // The frame shown at `position` (seekMode JX_SEEK_MS or JX_SEEK_FRAME), in
   // `subtype` (null: the stream's) with rows `pitch` bytes apart (0: packed
-  // DIB rows). S_OK with one reference in *frame.
+  // DIB rows). S_OK with one reference in *frame; E_INVALIDARG for a subtype
+  // or pitch the reader does not give (its frames can then be asked in RGB24).
   virtual HRESULT GetFrame(DWORD seekMode, LONGLONG position, const GUID* subtype, LONG pitch,
                            IJXVideoFrame** frame) = 0;
 };
