@@ -25,6 +25,7 @@
 #include "model/records/ShellServices.h"
 #include "model/services/NewMovies.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/list/FileList.h"
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
@@ -661,8 +662,25 @@ void LoadedBarShot(ShotFixture&, ShotRun& run) {
   scene.Advance(11);
   JxPumpMessages();
   if (!recorder->OpenRecentRecording(kFirstRecentRecordingCommand) || !recorder->BottomBar()) return;
+  ProjektInfo* played = recorder->ActiveProject();
+  if (!played) return;
+  // The recording plays as it opens; the shot waits for that, then stops it
+  // with the bar's Stop, which puts it back at its start, and waits until
+  // the bar shows Play unlit and the time at zero.
+  const HWND bar = recorder->BottomBar()->m_hWnd;
+  const auto pump = [] { JxPumpMessages(); ::Sleep(20); };
+  jxtest::WaitFor("the recording playing", [&] { return playback::IsPlaying(played); }, {}, pump);
+  ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_STOP, BN_CLICKED), 0);
+  const auto atStart = [&] {
+    if (playback::IsPlaying(played) || ::IsDlgButtonChecked(bar, IDC_BAR_PLAY) != BST_UNCHECKED) return false;
+    char text[32] = {};
+    ::GetDlgItemText(bar, IDC_BAR_TIME, text, sizeof text);
+    return std::string(text).find_first_not_of("0:") == std::string::npos;
+  };
+  jxtest::WaitFor("the bar stopped at the start", atStart, {}, pump);
   JxPumpMessages();
-  run.Grab(recorder->BottomBar()->m_hWnd);
+  ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  run.Grab(bar);
 }
 
 // The "VCR Status" window beside a running timeshift.
