@@ -117,4 +117,23 @@ TEST_F(RecorderLoadedRecordingPlayback, TurningToPlaybackStartsThePlaybackMovieO
   }
 }
 
+// VCR, Load -> OK, then TV and then Photos: the recording loaded on the VCR
+// page stays still and is closed; only its choice in the archive played it.
+TEST_F(RecorderLoadedRecordingPlayback, AMediaPageReachedFromTheTvPagePlaysNoRecordingLoadedOnTheVcrPage) {
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_NE(RecordOne(recorder), nullptr);
+  LoadFromBar([](HWND d) { dialogtest::Click(d, IDOK); });
+  ASSERT_NE(nullptr, recorder->PlaybackProject());
+  Click(IDC_BAR_TO_TV);
+  JxPumpMessages();
+  ASSERT_EQ(kPageTv, recorder->CurrentPage());
+  ASSERT_FALSE(PlaybackIsPlaying.load());
+  ::SendMessage(recorder->m_hWnd, WM_RECORDER_SWITCH_PAGE, kPagePhotos, 0);
+  JxPumpMessages();
+  EXPECT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  EXPECT_EQ(nullptr, recorder->PlaybackProject());
+}
+
 }  // namespace

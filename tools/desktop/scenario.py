@@ -2810,8 +2810,20 @@ class Scenario:
         seen.append("the recording plays, the bar's time and slider move [{}]".format(path))
         # Play while it plays pauses it: the time stands; Play again plays on from there.
         self.d.click(*control(BAR_PLAY, r.rect).centre())
-        time.sleep(1)
-        paused = self.crop(clock.rect, "recorder-time-paused")
+        # The pause has landed once two looks at the time a second apart agree (it counts whole seconds).
+        last = [self.crop(clock.rect, "recorder-time-paused")]
+
+        def standing():
+            now = self.crop(clock.rect, "recorder-time-paused")
+            still = now[2] == last[0][2]
+            last[0] = now
+            return still
+        try:
+            wait_for("the time to stand still after Play", standing, 10, 1.1)
+        except Failed:
+            raise Failed("Play did not pause the recording: the VCR bar's time runs on [{}] {}".format(
+                self.shot("14-recorder-3-paused"), " | ".join(seen)))
+        paused = last[0]
         time.sleep(1.5)
         if self.crop(clock.rect, "recorder-time-paused-later")[2] != paused[2]:
             raise Failed("Play did not pause the recording: the VCR bar's time runs on [{}] {}".format(

@@ -265,6 +265,9 @@ void CRecorder::SwitchPage(int command) {
         fullScreenControlsHidden = true;
       }
     } else {
+      // A recording loaded on the TV or VCR page goes with those pages, as
+      // their Back closes it: a media page plays only what is chosen on it.
+      if (const int page = CurrentPage(); page == kPageTv || page == kPageVcr) ClosePlaybackProject();
       SetRecorderState(RECSTATE_PLAYBACK, 0, false, true);
       ProgramSettings.VidRecMCStartMode = command == kPagePhotos ? 3 : command == kPageVideos ? 4 : 5;
       ShowExplorerStartPage(command == kPagePhotos ? 7043 : command == kPageVideos ? 7226 : 7044);
