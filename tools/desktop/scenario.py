@@ -1150,6 +1150,14 @@ class Scenario:
                 below = colour_count(strip, FRAME_GROUND, 6)
                 if below * 4 < looked_at:
                     below = None
+            # The extended bar makes the monitor taller: the movie windows move down with its lower edge, so
+            # the monitor covers none of the movie window's caption and buttons.
+            covered = None
+            placed = self.monitor()
+            client = next((w for w in self.p.windows() if w.kind == "CMDIClientLayoutWnd"), None)
+            if placed and client and client.rect[0] < placed.rect[2] and placed.rect[0] < client.rect[2] and \
+                    client.rect[1] < placed.rect[3]:
+                covered = "monitor {}, movie windows {}".format(placed.rect, client.rect)
             self.d.drag(left + 2 + half, y, left + 2, y)
             back = media.decode_strip(*self.settle(m.rect, "jog-back"))
         finally:
@@ -1168,6 +1176,9 @@ class Scenario:
             raise Failed("the jog back did not bring the picture back: " + summary)
         if bare:
             raise Failed("the edit screen leaves bare frame ground left of the monitor ({} pixels): ".format(bare)
+                         + summary)
+        if covered:
+            raise Failed("with the extended bar the monitor covers the top of the movie windows ({}): ".format(covered)
                          + summary)
         if below:
             raise Failed("the edit screen leaves bare frame ground under the monitor ({} pixels): ".format(below)

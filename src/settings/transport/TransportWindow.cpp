@@ -1081,6 +1081,19 @@ void CNewDururWindowCGraph::UpdateHeight() {
   const LONG grow = height - g.bottom;
   g.bottom = height;
   // The video keeps its size: the monitor grows or shrinks by the change.
+  // In a layout the new size goes through it, so that the windows placed
+  // against the monitor follow its lower edge rather than lie under it.
+  // The picture size last asked for is asked again, so that a picture made
+  // smaller for the extended bar takes its size back with the normal one.
+  RECT place;
+  if (monitor && monitor->m_hWnd && GetMonitorLayoutRect(&place)) {
+    SIZE video{g.videoWidth, g.videoHeight};
+    if (auto* placed = dynamic_cast<CGraphicsLayoutWnd*>(monitor);
+        placed && placed->m_wantedVideoSize.cx > 0 && placed->m_wantedVideoSize.cy > 0)
+      video = placed->m_wantedVideoSize;
+    SetMonitorVideoSize(video.cx, video.cy, false);
+    return;
+  }
   if (monitor && monitor->m_hWnd) {
     RECT window;
     ::GetWindowRect(monitor->m_hWnd, &window);

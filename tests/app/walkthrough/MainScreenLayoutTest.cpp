@@ -22,6 +22,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "settings/transport/TransportWindow.h"
 #include "RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,37 @@ TEST_P(MainScreenLayout, AfterA16To9PictureTheMovieWindowsMeetTheMonitorsLowerEd
     // A 4:3 picture gives the monitor its room back.
     SetMonitorVideoSize(width, width * 3 / 4, false);
     JxPumpMessages();
+  }
+}
+
+// The extended transport bar makes the monitor taller through the layout:
+// the movie windows and the explorer move down with its lower edge, with a
+// picture of the room's shape and with a wide one.
+TEST_P(MainScreenLayout, TheExtendedTransportBarMovesTheMovieWindowsDownWithTheMonitor) {
+  Click(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  MonitorGeometry& g = GetMonitorGeometry();
+  const LONG width = g.videoWidth;
+  for (const LONG height : {width * 3 / 4, width * 9 / 16}) {
+    SCOPED_TRACE(height * 4 == width * 3 ? "4:3" : "16:9");
+    SetMonitorVideoSize(width, height, false);
+    JxPumpMessages();
+    const LONG normal = g.bottom;
+    for (const bool extended : {true, false}) {
+      SCOPED_TRACE(extended ? "extended bar" : "normal bar");
+      SendMessage(Monitor(), WM_COMMAND, ID_DURUR_ENHANCED_NORMAL, 0);
+      JxPumpMessages();
+      if (extended) ASSERT_GT(g.bottom, normal) << "the bar's extended row";
+      else ASSERT_EQ(normal, g.bottom);
+      const RECT monitor = WindowRect(Monitor());
+      const RECT client = WindowRect(MdiClient());
+      EXPECT_EQ(monitor.bottom, client.top) << "monitor " << Text(monitor) << ", MDI client " << Text(client);
+      EXPECT_EQ(MovieArea().bottom, client.bottom);
+      const HWND explorer = LayoutWindow(LAYOUT_WINDOW_VISIBLE_EXPLORER);
+      if (explorer && IsWindowVisible(explorer)) EXPECT_EQ(monitor.bottom, WindowRect(explorer).bottom);
+      const RECT picture = GetMonitorVideoRect(1);
+      EXPECT_NEAR(static_cast<double>(width) / height, static_cast<double>(picture.right) / picture.bottom, 0.02)
+          << Text(picture);
+    }
   }
 }
 
