@@ -760,7 +760,9 @@ class Scenario:
         self.boxes = {}
         colours = dict(media.CLIP_COLOURS, photo=media.PHOTO_COLOUR)
         for what, colour in colours.items():
-            runs = media.colour_columns(w, h, px, colour, min_count=4)
+            # A clip's pictures stand on the grid's slots with its ground between them: its columns are one
+            # box from its first picture to its last; a photo is one picture.
+            runs = media.colour_columns(w, h, px, colour, min_count=4, max_gap=3 if what == "photo" else w)
             runs = [r for r in runs if r[1] - r[0] >= 3]
             if runs:
                 self.boxes[what] = [(t.rect[0] + r[0], t.rect[1] + r[2], t.rect[0] + r[1], t.rect[1] + r[3])
