@@ -1115,6 +1115,7 @@ class Scenario:
             raise Failed("the main window has no Edit screen button")
         self.d.click(*edit.centre())
         opened = False
+        m = None
         try:
             if not control(JOG):
                 button = self.p.wait_windows("the extended bar's button on the edit screen",
@@ -1170,6 +1171,13 @@ class Scenario:
             r = control(RECORD_SCREEN)
             if r:
                 self.d.click(*r.centre())
+                # The record screen centres the monitor again: the next steps look at it where it then stands.
+                edit_place = m.rect if m else None
+                try:
+                    self.p.wait_windows("the monitor back in the record screen's place", lambda ws: (
+                        lambda mm: mm is not None and mm.rect != edit_place)(self.p.find(ws, "CGraphicsPreviewMonitor")))
+                except Failed:
+                    pass
         summary = "clip/frame {}/{}, jogged on to {}, back to {}".format(
             before[0], before[1], "{}/{}".format(*on) if on else "no code", "{}/{}".format(*back) if back else "no code")
         if not on or on[0] != before[0] or abs(on[1] - before[1] - 15) > 1:
