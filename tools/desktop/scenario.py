@@ -1233,8 +1233,9 @@ class Scenario:
         files = self.explorer_files(ws, "07-no-explorer")
         before = {w.handle for w in self.p.pop_ups(ws)}
         x0, y0, x1, y1 = files.rect
-        # Low in the list, where no row lies: the menu without an item.
-        self.d.click(x0 + (x1 - x0) // 2, y1 - 12, button=3)
+        # Low in the list, where no row lies, above the list's horizontal bar (it stands at rest too): the
+        # menu without an item.
+        self.d.click(x0 + (x1 - x0) // 2, y1 - 28, button=3)
         try:
             menu = self.p.wait_windows("the file list's menu", lambda w: next(
                 (m for m in self.p.pop_ups(w) if m.handle not in before), None), 10)
