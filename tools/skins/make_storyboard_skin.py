@@ -227,7 +227,7 @@ def movie_selector():
              "itemRectNamePlacement = %d %d %d %d" % CARD_NAME,
              "itemRectTimePlacement = %d %d %d %d" % CARD_TIME,
              "dib.standard = jxgui4_0_vip_card.bmp", "dib.pressed = jxgui4_0_vip_card_down.bmp",
-             "jxtlcViewMode = jxtlcVM_BigIconStrip", "jxtlcHFader = 0", "jxtlcVFader = 0",
+             "jxtlcViewMode = jxtlcVM_BigIconStrip", "jxtlcHFader = 1", "jxtlcVFader = 0",
              "textColor = 224 228 236", "textColorCurrent = 255 255 255", "backgroundColor = 22 25 32", ""]
     return "\n".join(lines)
 

@@ -16,6 +16,7 @@
 #include "core/text/ResString.h"
 #include "core/text/TimeFormat.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
+#include "gui/dialogs/templates/CJXTreeListViewTemplate.h"
 #include "model/dialogs/ObjectVolumeDialog.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
@@ -206,6 +207,13 @@ bool CVipSelector::ReadListTemplate(const char* iniFile, const char* section) {
   CJX_JXTLCView* view = m_pListBox->GetView();
   view->SetColor(JXTLCV_COL_BKG, RGB(ground[0], ground[1], ground[2]));
   view->SetColor(JXTLCV_COL_TEXT, m_crText);
+  // A direction the skin gives no fader has no bar: the view mode below
+  // builds the strip's style from the view's.
+  CJXTreeListViewTemplate bars;
+  bars.dwSetMask = JXTVT_SET_FLAGS;
+  if (!m_bHorizontalFader) bars.dwFlagsToRemove |= JXTLS_HSCROLL;
+  if (!m_bVerticalFader) bars.dwFlagsToRemove |= JXTLS_VSCROLL;
+  m_pListBox->ApplyViewSettings(&bars);
   view->SetViewMode(m_nViewMode);
   // The strip's bars show only while there are more cards than fit: a track
   // with nothing to scroll would be a bare groove under the cards.

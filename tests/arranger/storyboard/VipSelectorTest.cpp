@@ -332,11 +332,12 @@ std::pair<int, int> ReadStripThumb(CVipSelector& selector) {
 
 }  // namespace
 
-// Three cards fit the strip: the skin's bars stand at rest below and beside
-// it, their thumbs filling their tracks, and a press on an arrow moves
-// nothing; between the cards and the bars the list shows nothing but the
+// Three cards fit the strip: the skin gives it a fader across and none down,
+// so its bar stands at rest below it, the thumb filling the track, and a
+// press on an arrow moves nothing; no bar stands beside the one row of cards,
+// and between the cards and the list's edges the list shows nothing but the
 // skin's ground.
-TEST_F(VipSelectorTest, WhileAllCardsFitTheBarsStandAtRestAndTheStripShowsOnlyItsGroundAroundThem) {
+TEST_F(VipSelectorTest, WhileAllCardsFitTheBarBelowStandsAtRestAndNothingButGroundBesideTheCards) {
   OpenMovie("A.vip");
   OpenMovie("B.vip");
   active_ = OpenMovie("C.vip");
@@ -347,11 +348,10 @@ TEST_F(VipSelectorTest, WhileAllCardsFitTheBarsStandAtRestAndTheStripShowsOnlyIt
   ASSERT_EQ(0, ReadStripBar(selector_).maxScroll);
   const treelist_test::SkinnedBar across = treelist_test::ReadSkinnedBar(view, 0);
   const treelist_test::SkinnedBar down = treelist_test::ReadSkinnedBar(view, 1);
-  ASSERT_TRUE(across.shown && down.shown) << "the skin's bars stand";
+  ASSERT_TRUE(across.shown) << "the skin's bar below the strip stands";
+  EXPECT_FALSE(down.shown) << "the skin gives the strip no fader down";
   EXPECT_EQ(across.thumbLength, across.Length(false)) << "the thumb fills the track";
-  EXPECT_EQ(down.thumbLength, down.Length(true)) << "the thumb fills the track";
   JxClickClient(list, treelist_test::MiddleOf(across.second));
-  JxClickClient(list, treelist_test::MiddleOf(down.second));
   JxMoveMouse(POINT{1200, 1000});
   EXPECT_EQ(0, ReadStripBar(selector_).scrollX) << "nothing to scroll";
   EXPECT_EQ(0, dynamic_cast<JXTreeListCtrl*>(view->GetControl())->GetScrollY());
@@ -361,10 +361,10 @@ TEST_F(VipSelectorTest, WhileAllCardsFitTheBarsStandAtRestAndTheStripShowsOnlyIt
   RECT last{};
   ASSERT_TRUE(view->GetItemRect(selector_.FindMovieItem(active_), &last));
   const POINT card = selector_.CardOrigin(last);
-  // Right of the last card, from the strip's top to the bar below, and below
-  // the cards up to the bar beside them.
+  // Right of the last card, from the strip's top to the bar below and on to
+  // the list's right edge, and below the cards up to the bar.
   // (The list's frame runs round its edge.)
-  const int w = std::min<int>(image.width() - 4, down.first.left), h = std::min<int>(image.height() - 4, across.track.top);
+  const int w = image.width() - 4, h = std::min<int>(image.height() - 4, across.track.top);
   const RECT empties[] = {{card.x + 120 + 1, 4, w, h}, {4, card.y + 100 + 1, w, h}};
   for (const RECT& r : empties) {
     int other = 0;
@@ -372,6 +372,36 @@ TEST_F(VipSelectorTest, WhileAllCardsFitTheBarsStandAtRestAndTheStripShowsOnlyIt
       for (int x = r.left; x < r.right; ++x) other += At(image, POINT{x, y}) != ground;
     EXPECT_EQ(0, other) << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
   }
+}
+
+// A skin that gives the strip no fader either way: no bar stands, and where
+// the bars would stand the list shows its ground.
+TEST_F(VipSelectorTest, WithoutFadersInItsSkinTheStripShowsNoBarAtAll) {
+  OpenMovie("A.vip");
+  active_ = OpenMovie("B.vip");
+  OpenSelector(170);
+  CJX_JXTLCView* view = selector_.GetListBox()->GetView();
+  const treelist_test::SkinnedBar before = treelist_test::ReadSkinnedBar(view, 0);
+  ASSERT_TRUE(before.shown) << "the program's skin gives the strip a fader across";
+  const std::filesystem::path ini = jxtest::ScratchDir("vip") / "list.ini";
+  jxtest::WriteFileText(ini, "[list]\njxtlcViewMode = jxtlcVM_BigIconStrip\njxtlcHFader = 0\njxtlcVFader = 0\n"
+                             "backgroundColor = 22 25 32\n");
+  selector_.ReadListTemplate(ini.string().c_str(), "list");
+  HWND list = view->GetControlWindow();
+  JxMoveMouse(POINT{1200, 1000});
+  ::InvalidateRect(list, nullptr, TRUE);
+  ::UpdateWindow(list);
+  EXPECT_FALSE(treelist_test::ReadSkinnedBar(view, 0).shown);
+  EXPECT_FALSE(treelist_test::ReadSkinnedBar(view, 1).shown);
+  const QImage image = JxReadWindowPixels(list, true);
+  const COLORREF ground = RGB(22, 25, 32);
+  // The place the bar below stood in, less the list's frame.
+  const RECT place{before.first.left, before.track.top, std::min<int>(before.second.right, image.width() - 4),
+                   std::min<int>(before.track.bottom, image.height() - 4)};
+  int other = 0;
+  for (int y = place.top; y < place.bottom; ++y)
+    for (int x = place.left; x < place.right; ++x) other += At(image, POINT{x, y}) != ground;
+  EXPECT_EQ(0, other) << "(" << place.left << "," << place.top << ")-(" << place.right << "," << place.bottom << ")";
 }
 
 // Eight cards, more than fit: the strip's bar shows a thumb as long as the
