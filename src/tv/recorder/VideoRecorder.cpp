@@ -656,6 +656,10 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
   }
   const int32_t old = GetRecorderState();
   if (state != old) {
+    // What plays back stops when playback or a timeshift is left: the next
+    // state shows a picture of its own.
+    if ((old == RECSTATE_PLAYBACK || old == RECSTATE_TIMESHIFT) && playback::IsPlaying(nullptr))
+      StopPlaybackAndSetCursor(shell::GetActiveProjektOr(ActiveProject()), false);
     // The live movie stops playing when digital television is left.
     if ((old == RECSTATE_DIGITAL_LIVE || old == RECSTATE_DIGITAL_RECORD) && m_pDigitalLiveProject &&
         playback::IsPlaying(m_pDigitalLiveProject))

@@ -1,0 +1,63 @@
+// Leaving the playback of a recording for the live picture stops what
+// plays: a recording played on the VCR page, then the bar's record key, and
+// the movie no longer plays while the new recording runs.
+#include <gtest/gtest.h>
+
+#include "app/services/InstallServices.h"
+#include "audio/playback/PlaybackClock.h"
+#include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlayUnit.h"
+#include "model/records/PlaybackServices.h"
+#include "platform/ui/UiTest.h"
+#include "platform/ui/User.h"
+#include "records/Projekt.h"
+#include "support/ProgramPump.h"
+#include "tv/recorder/RecorderBottomBar.h"
+
+#include "RecorderFixture.h"
+
+namespace {
+
+using namespace recordertest;
+
+class RecorderLeavingPlayback : public RecorderTest {
+ protected:
+  void SetUp() override {
+    RecorderTest::SetUp();
+    InstallServices(kPlaybackServices);
+  }
+  void TearDown() override {
+    StopPlayback(3);
+    JxPumpMessages();
+    RecorderTest::TearDown();
+  }
+};
+
+// The bar's key R while a recording of the VCR page plays (its Record
+// button rests then): the recorder leaves playback for a new recording and
+// the played movie stands still.
+TEST_F(RecorderLeavingPlayback, RecordingAskedForWhileARecordingPlaysStopsItsPlayback) {
+  ProgramSettings.VidRecMCStartMode = 2;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  Advance(10);
+  Click(ID_RECORDER_RECORD);
+  ASSERT_FALSE(recorder->IsRecording());
+  ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  ProjektInfo* played = recorder->PlaybackProject();
+  ASSERT_NE(played, nullptr);
+  ASSERT_TRUE(playback::IsPlaying(played)) << "the recording plays as it opens";
+  ASSERT_NE(recorder->BottomBar(), nullptr);
+  ::PostMessage(recorder->BottomBar()->m_hWnd, WM_KEYDOWN, 'R', 0);
+  jxtest::PumpAsTheProgram();
+  EXPECT_TRUE(recorder->IsRecording());
+  EXPECT_NE(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  EXPECT_FALSE(playback::IsPlaying(played));
+  Click(ID_RECORDER_RECORD);
+  EXPECT_FALSE(recorder->IsRecording());
+}
+
+}  // namespace
