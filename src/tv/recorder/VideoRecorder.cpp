@@ -2375,11 +2375,19 @@ int PostRecorderNavigationKey(UINT message, WPARAM key) {
 
 bool OpenVideoRecorderWindow() {
   if (g_recorder) return true;
-  // The layout shown now is the one the close comes back to.
-  SetStoredLayoutId(GetCurrentLayoutId());
+  // The layout shown now is the one the close comes back to. An opening
+  // refused after the switch leaves the main screen in that layout and the
+  // layout to come back to as it was.
+  const int32_t shown = GetCurrentLayoutId();
+  const int32_t storedBefore = GetStoredLayoutId();
+  SetStoredLayoutId(shown);
   SwitchToLayout(LAYOUT_NUM_VCR);
   DestroyMainVideoMonitor();
-  if (GetVideoMonitor()) return false;
+  if (GetVideoMonitor()) {
+    SwitchToLayout(shown);
+    SetStoredLayoutId(storedBefore);
+    return false;
+  }
   auto* recorder = new CRecorder;
   g_recorder = recorder;
   if (!recorder->Create(IDD_VIDEO_RECORDER, nullptr)) {
@@ -2387,6 +2395,7 @@ bool OpenVideoRecorderWindow() {
     g_recorder = nullptr;
     delete recorder;
     RestoreMonitor();
+    SetStoredLayoutId(storedBefore);
     return false;
   }
   recorder->SetFocus();
