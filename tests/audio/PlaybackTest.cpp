@@ -903,19 +903,27 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
   object->ple_SourceProjekt = &media;
   object->ple_VideoMixFlags = VMF_STAMP;
   ResetPLESizePosition(object);
+  // The look-ahead goes by the switches the movie was started with, as the
+  // sound does: a start "once" whose switch is given back after it (as the
+  // recorder starts its recordings) still ends at the range's end.
   struct Case {
     const char* name;
     uint32_t once;
+    uint32_t onceAfterStart;
     std::vector<int32_t> frames;
   };
   // The range holds frames 0 to 10; the look-ahead starts at frame 5.
-  const Case cases[] = {{"looping", 0, {5, 6, 7, 8, 9, 10, 0}}, {"play once", PLAY_LOOP_OFF, {5, 6, 7, 8, 9, 10}}};
+  const Case cases[] = {{"looping", 0, 0, {5, 6, 7, 8, 9, 10, 0}},
+                        {"play once", PLAY_LOOP_OFF, PLAY_LOOP_OFF, {5, 6, 7, 8, 9, 10}},
+                        {"started once, looping after", PLAY_LOOP_OFF, 0, {5, 6, 7, 8, 9, 10}},
+                        {"started looping, once after", 0, PLAY_LOOP_OFF, {5, 6, 7, 8, 9, 10, 0}}};
   movie_->pi_RangeInfo.ri_Right = 10 * 1920;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreeAllPerformanceTimers();
     movie_->pi_PlaySwitches = (movie_->pi_PlaySwitches & ~PLAY_LOOP_OFF) | c.once;
     ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    movie_->pi_PlaySwitches = (movie_->pi_PlaySwitches & ~PLAY_LOOP_OFF) | c.onceAfterStart;
     ClearOutFrameCache();
     renderedFrames.clear();
     SetLastFrameNumber(5, true);

@@ -139,7 +139,9 @@ void RenderCacheFramesAhead(PlayUnit* unit) {
   const ProjectTimeInfo time = GetProjektTimeInfo(project);
   const int32_t left = static_cast<int32_t>(std::lround(SamplesToFrames(&time, project->pi_RangeInfo.ri_Left)));
   const int32_t right = static_cast<int32_t>(std::lround(SamplesToFrames(&time, project->pi_RangeInfo.ri_Right)));
-  const bool once = (project->pi_PlaySwitches & video_clock_impl::kPlaySwitchOnce) != 0;
+  // The unit plays by the switches it took at its start (or a play-once
+  // toggle since), not by what the movie holds now.
+  const bool once = (unit->pu_ProjectFlags & video_clock_impl::kPlaySwitchOnce) != 0;
   int32_t current = GetLastFrameNumber();
   int32_t rendered = 0;
   for (int32_t i = 0; i < settings.maxFrameCaches && rendered < settings.numberOfReLoadFrames; ++i) {
