@@ -56,6 +56,7 @@
 #include "tv/recorder/RecordArchive.h"
 #include "tv/recorder/RecorderInfoWindow.h"
 #include "tv/recorder/RecorderPreviewMonitor.h"
+#include "tv/recorder/RecordPoll.h"
 #include "tv/recorder/RecordNameDialog.h"
 #include "tv/recorder/RecorderBottomBar.h"
 #include "tv/recorder/VCRControls.h"
@@ -612,17 +613,13 @@ void TimeshiftPausedShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
-// A recording made at once, played from the recent recordings: its
-// picture at 4 s, drawn by the preview monitor's video output mode.
-void PlaybackShot(ShotFixture&, ShotRun& run) {
-  RecorderScene scene(2);
-  CRecorder* recorder = GetRecorderWindow();
-  if (!recorder) return;
+// A recording of eight seconds made on the VCR page, opened, paused at 4 s
+// and grabbed once the preview monitor shows its picture there.
+void PlayRecordingPausedAt4s(CRecorder* recorder, RecorderScene& scene, ShotRun& run) {
   HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
   ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
   scene.Advance(8);
   ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
-  scene.Advance(11);
   JxPumpMessages();
   if (!recorder->OpenRecentRecording(kFirstRecentRecordingCommand)) return;
   ProjektInfo* played = recorder->ActiveProject();
@@ -633,20 +630,27 @@ void PlaybackShot(ShotFixture&, ShotRun& run) {
   SetStartMarkerPos(played, 4 * played->pi_Periods, false);
   // The picture at 4 s comes from the frame reader; the shot waits until
   // the preview monitor shows it.
-  auto shown = [&] {
-    CRecorderPreviewMonitor* monitor = recorder->PreviewMonitor();
-    if (!monitor || !monitor->m_hWnd || !::IsWindowVisible(monitor->m_hWnd)) return false;
-    ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    const QImage picture = JxReadWindowPixels(monitor->m_hWnd, true);
-    int lit = 0;
-    for (int y = 0; y < picture.height(); y += 8)
-      for (int x = 0; x < picture.width(); x += 8) lit += qGray(picture.pixel(x, y)) > 40;
-    return lit > 100;
-  };
-  jxtest::WaitFor("the picture at 4 s", shown, {}, [] { JxPumpMessages(); ::Sleep(20); });
+  EXPECT_TRUE(jxtest::WaitFor("the picture at 4 s", [&] { return MonitorShowsAPicture(recorder); }, {},
+                              [] { JxPumpMessages(); ::Sleep(20); }));
   ::RedrawWindow(recorder->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   JxPumpMessages();
   run.Grab(recorder->m_hWnd);
+}
+
+// A recording made at once, played from the recent recordings: its
+// picture at 4 s, drawn by the preview monitor's video output mode.
+void PlaybackShot(ShotFixture&, ShotRun& run) {
+  // The disc the recordings go to tells the same room every run.
+  RecorderFreeSpaceMeasure savedMeasure =
+      SetRecorderFreeSpaceMeasure([](const std::string&) -> uint64_t { return 47'356ull << 20; });
+  {
+    // The TV card writes a recording as long as the recorder's clock says,
+    // whatever the machine's load: eight seconds, made before the shot.
+    RecorderScene scene(2, 0);
+    CRecorder* recorder = GetRecorderWindow();
+    if (recorder) PlayRecordingPausedAt4s(recorder, scene, run);
+  }
+  SetRecorderFreeSpaceMeasure(std::move(savedMeasure));
 }
 
 // The VCR bar as a recording is loaded: its transport, position slider and

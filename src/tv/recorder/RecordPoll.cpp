@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "capture/capturebase/RecordItem.h"
 #include "capture/dvrecord/StreamSettings.h"
@@ -64,7 +65,23 @@ void RecordPollHost::ShowRecorderMessage(UINT stringId) {
   AfxMessageBox(text.c_str());
 }
 
-uint64_t RecordPollHost::MeasureFreeBytes(const std::string& folder) { return GetDiskFreeBytes(folder.c_str()); }
+namespace {
+RecorderFreeSpaceMeasure& FreeSpaceMeasure() {
+  static RecorderFreeSpaceMeasure measure;
+  return measure;
+}
+}  // namespace
+
+RecorderFreeSpaceMeasure SetRecorderFreeSpaceMeasure(RecorderFreeSpaceMeasure measure) {
+  RecorderFreeSpaceMeasure before = std::move(FreeSpaceMeasure());
+  FreeSpaceMeasure() = std::move(measure);
+  return before;
+}
+
+uint64_t RecordPollHost::MeasureFreeBytes(const std::string& folder) {
+  if (const RecorderFreeSpaceMeasure& measure = FreeSpaceMeasure()) return measure(folder);
+  return GetDiskFreeBytes(folder.c_str());
+}
 
 CRecordPoll::CRecordPoll(RecordPollHost& host, CExtRecCtrl* guide) : host_(host), guide_(guide) {}
 

@@ -7,12 +7,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/win/WinTypes.h"
 
 class CExtRecCtrl;
 class RecordItem;
+
+// How the free room of the disc that holds a folder is measured (null: the
+// file system's own figure), as the device comes from its factory. Returns
+// the measure before.
+using RecorderFreeSpaceMeasure = std::function<uint64_t(const std::string& folder)>;
+RecorderFreeSpaceMeasure SetRecorderFreeSpaceMeasure(RecorderFreeSpaceMeasure measure);
 
 constexpr UINT TIMER_RECORD_POLL = 34393;
 constexpr UINT kRecordPollMillis = 300;
