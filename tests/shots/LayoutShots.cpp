@@ -38,6 +38,7 @@
 #include "gui/legacy/requester/CReq.h"
 
 #include "gui/layout/CLayoutWnd.h"
+#include "settings/transport/TransportWindow.h"
 #include "gui/layout/CLayoutWndManager.h"
 #include "gui/layout/LayoutHelpers.h"
 #include "monitor/graphics/CGraphics.h"
@@ -266,6 +267,22 @@ void MainWindowEditWideShot(ShotFixture&, ShotRun& run) {
     JxPumpMessages();
   });
 }
+// The edit screen with a 16:9 picture after the transport bar's extended row
+// opened: the monitor grows by the row and the movie windows move down with it.
+void MainWindowEditExtendedShot(ShotFixture&, ShotRun& run) {
+  GrabStartedProgram(run, 1366, 768, [] {
+    CMainFrame* frame = GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
+    JxPumpMessages();
+    const LONG width = GetMonitorGeometry().videoWidth;
+    SetMonitorVideoSize(width, width * 9 / 16, false);
+    JxPumpMessages();
+    ASSERT_NE(GetVideoMonitor(), nullptr);
+    GetVideoMonitor()->SendMessage(WM_COMMAND, ID_DURUR_ENHANCED_NORMAL, 0);
+    JxPumpMessages();
+  });
+}
 void MainWindowEditLargeShot(ShotFixture&, ShotRun& run) { GrabStartedProgramInTheEditScreen(run, 1920, 1080); }
 
 void MainWindowProgressSmallShot(ShotFixture&, ShotRun& run) { GrabStartedProgramWithProgress(run, 1366, 768); }
@@ -312,6 +329,10 @@ std::vector<Shot> LayoutShotTable() {
        "The main window on a 1366 × 768 screen in the edit screen with a 16:9 picture on the monitor: the explorer "
        "and the movie's window move up to the monitor's lower edge",
        MainWindowEditWideShot},
+      {"main-window-edit-extended-1366x768",
+       "The main window on a 1366 × 768 screen in the edit screen with a 16:9 picture, after the transport bar's "
+       "extended row opened: the movie's window moves down with the monitor's lower edge, nothing left where it was",
+       MainWindowEditExtendedShot},
       {"main-window-edit-1920x1080",
        "The main window on a 1920 × 1080 screen in the edit screen: the video monitor at the frame's left border, "
        "the explorer beside it to the right border, the new movie's window below them",

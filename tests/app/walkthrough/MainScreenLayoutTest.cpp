@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -342,6 +345,55 @@ TEST_P(MainScreenLayout, TheExtendedTransportBarMovesTheMovieWindowsDownWithTheM
       const RECT picture = GetMonitorVideoRect(1);
       EXPECT_NEAR(static_cast<double>(width) / height, static_cast<double>(picture.right) / picture.bottom, 0.02)
           << Text(picture);
+    }
+  }
+}
+
+// Opening and closing the extended row moves the monitor's lower edge and the
+// movie windows with it: what the frame then shows around the monitor's old
+// and new lower edges, and where the monitor stood, is what it shows when
+// drawn again from scratch, with no picture of the movie windows or of the
+// bar left where they were.
+TEST_P(MainScreenLayout, TheExtendedTransportBarLeavesNothingStaleWhereTheMonitorAndTheMovieWindowsWere) {
+  Click(ID_WORKSCREEN_FIRST + kWorkModeEdit);
+  MonitorGeometry& g = GetMonitorGeometry();
+  const LONG width = g.videoWidth;
+  for (const LONG height : {width * 9 / 16, width * 3 / 4}) {
+    SCOPED_TRACE(height * 4 == width * 3 ? "4:3" : "16:9");
+    SetMonitorVideoSize(width, height, false);
+    JxPumpMessages();
+    for (const bool extended : {true, false}) {
+      SCOPED_TRACE(extended ? "extended bar" : "normal bar");
+      // Only what the bar's row leaves is looked at.
+      ::RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      JxPumpMessages();
+      const RECT before = WindowRect(Monitor());
+      SendMessage(Monitor(), WM_COMMAND, ID_DURUR_ENHANCED_NORMAL, 0);
+      JxPumpMessages();
+      const RECT after = WindowRect(Monitor());
+      ASSERT_NE(Text(before), Text(after)) << "the monitor follows the bar";
+      ::UpdateWindow(main_);
+      const QImage shown = JxReadWindowPixels(main_);
+      ::RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      JxPumpMessages();
+      const QImage fresh = JxReadWindowPixels(main_);
+      ASSERT_EQ(fresh.size(), shown.size());
+      // The monitor's old and new places, and a band across the frame round
+      // its old and new lower edges, where the movie windows' top edge was
+      // and now is (the frame window stands at the screen's origin).
+      RECT both;
+      UnionRect(&both, &before, &after);
+      const RECT band{0, std::min(before.bottom, after.bottom) - 4, fresh.width(),
+                      std::max(before.bottom, after.bottom) + 4};
+      for (const RECT& area : {both, band}) {
+        int stale = 0;
+        POINT first{-1, -1};
+        for (int y = std::max<LONG>(0, area.top); y < std::min<LONG>(fresh.height(), area.bottom); ++y)
+          for (int x = std::max<LONG>(0, area.left); x < std::min<LONG>(fresh.width(), area.right); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y) && stale++ == 0) first = POINT{x, y};
+        EXPECT_EQ(0, stale) << "in " << Text(area) << ", first at " << first.x << "," << first.y << "; monitor "
+                            << Text(before) << " to " << Text(after);
+      }
     }
   }
 }
