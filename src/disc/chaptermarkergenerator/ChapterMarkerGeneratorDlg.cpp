@@ -82,10 +82,12 @@ int CmgTextWidth(const CJXTexFontMapper& font, const std::string& text, int heig
   return width;
 }
 
-// The title of `format` with the movie's name; a name too long for the
-// caption band is cut and ends with "...", so that the title stands whole
-// inside the window. The caption draws at most at the font's height, so a
-// title measured there fits at any height it is drawn at.
+}  // namespace
+
+namespace jx::disc {
+
+// The caption draws at most at the font's height, so a title measured there
+// fits at any height it is drawn at.
 std::string CmgFitTitle(CJX_BeautyDialog& dialog, const char* format, const std::string& name) {
   auto titleOf = [format](const std::string& shown) {
     char text[400];
@@ -107,7 +109,11 @@ std::string CmgFitTitle(CJX_BeautyDialog& dialog, const char* format, const std:
     ::GetWindowPlacement(control, &placement);
     left = std::max<LONG>(placement.rcNormalPosition.left, kCmgCaptionMargin);
   }
-  LONG right = client.right - kCmgCaptionMargin;
+  // The margin is kept inside the border the skin draws round the window.
+  const LONG border = (dialog.GetSkinFlags() & JXBDLG_FLG_GENERICDRAWING)
+                          ? std::max<LONG>(0, dialog.GetGenericBlitParams().rcBorders.right)
+                          : 0;
+  LONG right = client.right - border - kCmgCaptionMargin;
   // Caption buttons stand at the band's right end.
   for (DWORD flag : {JXBDLG_FLG_CLOSE_BUTTON, JXBDLG_FLG_MAXIMIZE_BUTTON, JXBDLG_FLG_RESTORE_BUTTON,
                      JXBDLG_FLG_MINIMIZE_BUTTON}) {
@@ -132,6 +138,10 @@ std::string CmgFitTitle(CJX_BeautyDialog& dialog, const char* format, const std:
   }
   return titleOf("...");
 }
+
+}  // namespace jx::disc
+
+namespace {
 
 int CmgReadNumber(CWnd* dialog, int id, int fallback) {
   CWnd* edit = dialog->GetDlgItem(id);
@@ -341,7 +351,7 @@ BOOL CChapterMarkerGeneratorDlg::OnInitDialog() {
   } else {
     const char* path = m_pMovie ? m_pMovie->pi_FileName : "";
     const char* slash = std::strrchr(path, '/');
-    title = CmgFitTitle(*this, GetResStringOrDefault(kCmgTitleForMovie, "%s"), slash ? slash + 1 : path);
+    title = jx::disc::CmgFitTitle(*this, GetResStringOrDefault(kCmgTitleForMovie, "%s"), slash ? slash + 1 : path);
   }
   SetWindowText(title.c_str());
   if (GetDlgItem(kCaptionId)) SetDlgItemText(kCaptionId, title.c_str());

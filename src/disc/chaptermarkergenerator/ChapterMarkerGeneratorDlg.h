@@ -6,6 +6,8 @@
 // previews show how many chapters, or how long each, result.
 #pragma once
 
+#include <string>
+
 #include "core/settings/ProgramSettings.h"
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "platform/win/WinTypes.h"
@@ -82,5 +84,10 @@ HRESULT ShowChapterMarkerDialog(ProjektInfo* movie, ChapterMarkerSettings* setti
 // How ShowChapterMarkerDialog runs the dialog (modally unless a test sets another).
 using ChapterMarkerDialogRunner = INT_PTR (*)(CChapterMarkerGeneratorDlg& dialog);
 ChapterMarkerDialogRunner SetChapterMarkerDialogRunner(ChapterMarkerDialogRunner runner);
+// The title of `format` with the movie's name; a name too long for the
+// dialog's caption band is cut and ends with "...", so that the title ends 8
+// pixels inside the skin's border round the window (or before the caption's
+// buttons).
+std::string CmgFitTitle(CJX_BeautyDialog& dialog, const char* format, const std::string& name);
 
 }  // namespace jx::disc

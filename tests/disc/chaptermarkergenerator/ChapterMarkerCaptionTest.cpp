@@ -7,12 +7,14 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/memory/MinList.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramSettings.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
+#include "gui/controls/fonts/CJXTexFontMapper.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
 #include "platform/mfc/Wnd.h"
@@ -116,10 +118,63 @@ TEST_F(ChapterMarkerCaption, TheTitlesLettersEndInsideTheWindowAndALongNameEndsW
     // take a glyph's side bearing.
     EXPECT_LT(last, window.width() - first + 4 - 1) << "the title runs to the window's edge";
     EXPECT_LT(last, window.width() - 4);
+    if (c.cut) {
+      // A cut title ends as far inside the skin's border as it starts from
+      // the window's edge: 8 pixels.
+      const int border = dialog.GetGenericBlitParams().rcBorders.right;
+      EXPECT_EQ(border, 3) << "the skin's border round the window";
+      EXPECT_GE(window.width() - border - 1 - last, 8) << "the cut title runs into the border's margin";
+    }
     dialog.DestroyWindow();
     JxPumpMessages();
     DeleteProjekt(movie);
   }
+}
+
+// The room of a cut title ends 8 pixels inside the skin's border, in the
+// caption font's advances at the height it draws at most: with the window as
+// wide as a cut title plus both margins, that title runs into the border's
+// margin and a shorter one is chosen.
+TEST_F(ChapterMarkerCaption, ACutTitleEndsItsMarginInsideTheBorder) {
+  const char* format = "Create chapter markers for %s";
+  const std::string name = "Museum day with the children and their grandparents.LRF";
+  ProjektInfo* movie = NewMovie(name.c_str());
+  ASSERT_NE(movie, nullptr);
+  ChapterMarkerSettings settings = ProgramSettings.ChapterMarkers[0];
+  D dialog(movie, &settings, 1);
+  ASSERT_TRUE(dialog.Create(D::IDD, nullptr));
+  const CJXCaptionFontInfo& info = dialog.GetCaptionFontInfo();
+  CJXTexFontMapper font;
+  ASSERT_TRUE(font.Load(info.pszFontPath ? info.pszFontPath : info.szFontName));
+  const double scale = static_cast<double>(std::max(1, info.nFontHeight)) / font.GetGlyphHeight();
+  auto width = [&](const std::string& text) {
+    int w = 0;
+    for (unsigned char c : text)
+      if (c >= font.GetFirstCode() && c <= font.GetLastCode())
+        w += static_cast<int>(std::lround(scale * font.GetGlyphWidth(c)));
+    return w;
+  };
+  const std::string cut = "Create chapter markers for Museum day with the children...";
+  const int border = dialog.GetGenericBlitParams().rcBorders.right;
+  ASSERT_EQ(border, 3) << "the skin's border round the window";
+  constexpr int kStart = 8;  // the title's first letter stands 8 pixels in
+  for (int inside : {0, border}) {
+    SCOPED_TRACE(inside);
+    RECT place{};
+    ::GetWindowRect(dialog.GetSafeHwnd(), &place);
+    // The window just wide enough for `cut` with its margins, `inside` pixels
+    // narrower.
+    ::MoveWindow(dialog.GetSafeHwnd(), place.left, place.top, kStart + width(cut) + 8 + border - inside,
+                 place.bottom - place.top, TRUE);
+    RECT client{};
+    ::GetClientRect(dialog.GetSafeHwnd(), &client);
+    const std::string title = jx::disc::CmgFitTitle(dialog, format, name);
+    EXPECT_EQ(title.substr(title.size() - 3), "...") << title;
+    EXPECT_LE(kStart + width(title), client.right - border - 8) << title;
+    if (inside == 0) EXPECT_EQ(title, cut);
+  }
+  dialog.DestroyWindow();
+  JxPumpMessages();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/settings/ProgramSettings.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGeneratorDlg.h"
+#include "gui/controls/button/CJX_UniButton.h"
 #include "model/records/Markers.h"
 #include "model/records/Objects.h"
 #include "model/records/ProjektFunctions.h"
@@ -251,6 +252,29 @@ TEST_F(ChapterMarkerDialogTest, TheAutoBurnPresetsDialogHasNoMovieRangeOrMarkedK
   EXPECT_EQ(settings.nameOption, 2);
   EXPECT_EQ(settings.numMarkers, 99);
   EXPECT_STREQ(settings.defName, "Part");
+  dialog.DestroyWindow();
+}
+
+// The boxes that stand alone on their row are as wide as their box, caption
+// and a little room, so that the focus frame round them ends after the
+// caption instead of spanning the empty row.
+TEST_F(ChapterMarkerDialogTest, EachLoneBoxIsAsWideAsItsCaption) {
+  ProjektInfo* movie = NewMovie(600);
+  ASSERT_NE(movie, nullptr);
+  ChapterMarkerSettings settings = ProgramSettings.ChapterMarkers[0];
+  D dialog(movie, &settings, kChapterMarkerUser);
+  ASSERT_TRUE(Open(dialog));
+  for (int id : {D::kModeIds[0], D::kModeIds[2], D::kUseRangeId, D::kRemoveOldId, D::kNamingIds[0], D::kNamingIds[2]}) {
+    SCOPED_TRACE(id);
+    auto* box = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(Item(&dialog, id)));
+    ASSERT_NE(box, nullptr);
+    RECT r{};
+    ::GetWindowRect(box->GetSafeHwnd(), &r);
+    const int width = r.right - r.left;
+    const int caption = box->GetTextOffsets().left + box->CalcTextSize().cx;
+    EXPECT_GE(width, caption + 2) << TextOf(&dialog, id) << ": the caption is cut";
+    EXPECT_LE(width, caption + 8) << TextOf(&dialog, id) << " (" << caption << ")";
+  }
   dialog.DestroyWindow();
 }
 
