@@ -33,8 +33,8 @@ FRAME = ("Static", "WS_VISIBLE", None, None, None)
 HFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderHorizontal", CHILD)
 VFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderVertical", CHILD)
 EDITBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER", "CJX_Edit", "JXGUIEditFramed", EDIT)
-# The equalizer's band values stand in a row as narrow as the faders above
-# them: a frame of one line leaves their numbers room.
+# The equalizer's band values stand in narrow fields under their faders: a
+# frame of one line leaves their numbers room.
 BANDBOX = EDITBOX[:3] + ("JXGUIEditFramedNarrow",) + EDITBOX[4:]
 NUMBERBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER|ES_NUMBER", "CJX_Edit",
              "JXGUIEditFramed", EDIT + " | ES_NUMBER")
@@ -137,7 +137,7 @@ def write_template(number, comment, size, style, caption, controls):
         f.write("\n".join(lines) + "\n")
 
 
-def write_skin(file_name, title, name, text, template, size, controls, extra=None):
+def write_skin(file_name, title, name, text, template, size, controls, extra=None, places=None):
     out = ["; Skin of the audio cleaning %s.  Written by tools/skins/make_audio_cleaning_skin.py.\n" % title,
            "[dialog]\nname = %s\ntext = %s\ntemplate = %s\nposition = 0, 0, %d, %d\n"
            "controlTemplateFile = jxgui4_0_controls.ini\n%sdialogIniFlags = JXBDD_FLAG_NONE\n" %
@@ -146,6 +146,7 @@ def write_skin(file_name, title, name, text, template, size, controls, extra=Non
     for skin_name, cid, kind, text_, rect in controls:
         if not skin_name or not kind[2]:
             continue
+        rect = (places or {}).get(skin_name, rect)
         lines = ["[%s]" % skin_name, "type = %s" % kind[2], "create = subclass", "template = %s" % kind[3],
                  "position = %d, %d, %d, %d" % rect]
         if kind[4]:
@@ -158,7 +159,9 @@ def write_skin(file_name, title, name, text, template, size, controls, extra=Non
 
 
 # The dialog: preview and transport on the left, the pages on the right, the
-# object row and the buttons below, the tips panel under them.
+# object row and the buttons below, the tips panel under them. The row's
+# buttons stand 4 pixels apart and leave at least 8 pixels on each side of
+# their texts; the object's name takes what is left between ">>" and them.
 DIALOG_SIZE = (704, 612)
 DIALOG = [
     ("IDC_TITLE_CAPTION", 4284, CAPTION, "Audio cleaning", (8, 2, 400, 18)),
@@ -186,14 +189,14 @@ DIALOG = [
     ("IDC_IE_PLAY", 1128, BUTTON, "PLAY", (258, 324, 298, 346)),
     ("IDC_IE_FORWARD", 1129, BUTTON, "FF", (300, 324, 340, 346)),
     ("IDC_CHK_BYPASS_ALL", 1168, CHECKBOX, "Temporarily switch off all effects", (16, 356, 340, 376)),
-    ("IDC_OBJECT_NAME", 4806, TEXT, "Object name", (108, 400, 262, 416)),
+    ("IDC_OBJECT_NAME", 4806, TEXT, "Object name", (108, 400, 248, 416)),
     ("IDC_BUTTON_PREV_OBJECT", 4546, BUTTON, "<<", (16, 396, 56, 418)),
     ("IDC_BUTTON_NEXT_OBJECT", 4224, BUTTON, ">>", (60, 396, 100, 418)),
-    ("IDC_BUTTON_COPY_FROM_LAST_OBJECT", 4256, BUTTON, "Apply from previous", (266, 396, 380, 418)),
+    ("IDC_BUTTON_COPY_FROM_LAST_OBJECT", 4256, BUTTON, "Apply from previous", (252, 396, 378, 418)),
     ("IDC_B_FOR_ALL_OBJECTS", 197, BUTTON, "Apply to all", (472, 396, 560, 418)),
     ("IDOK", 1, BUTTON, "OK", (564, 396, 626, 418)),
     ("IDCANCEL", 2, BUTTON, "Cancel", (630, 396, 692, 418)),
-    ("ID_HELP", 57670, BUTTON, "Help", (384, 396, 424, 418)),
+    ("ID_HELP", 57670, BUTTON, "Help", (382, 396, 424, 418)),
 ]
 
 PAGE_SIZE = (340, 320)
@@ -213,6 +216,19 @@ for band in range(10):
     EQUALIZER.append(("IDC_AC_EQUALIZER_STATIC%d" % (band + 1), EQ_LABELS[band], TEXT, EQ_TEXTS[band],
                       (x, 198, x + 32, 214)))
     EQUALIZER.append(("IDC_AC_EQUALIZER_EDIT%d" % (band + 1), 1141 + band, BANDBOX, "", (x, 218, x + 31, 238)))
+# Six characters ("-12.50") need a field wider than a band's 32 pixels to keep
+# room inside its frame, and ten such fields do not fit side by side in the
+# page. So the skin staggers them in two rows: each field is 35 pixels wide,
+# centred under its fader, the odd bands in the upper row and the even ones in
+# the lower row, where the unit stands left of the first field. The template
+# keeps the table's places (the skin moves every control anyway).
+EQ_VALUE_WIDTH = 35
+EQ_SKIN_PLACES = {"IDC_STATIC_DB": (8, 242, 36, 258), "IDC_CHK_EQ_LINK": (8, 264, 240, 284)}
+for band in range(10):
+    centre = 8 + band * 32 + 16
+    top = 218 if band % 2 == 0 else 240
+    EQ_SKIN_PLACES["IDC_AC_EQUALIZER_EDIT%d" % (band + 1)] = (centre - EQ_VALUE_WIDTH // 2, top,
+                                                               centre - EQ_VALUE_WIDTH // 2 + EQ_VALUE_WIDTH, top + 20)
 EQUALIZER += [
     ("IDC_STATIC_DB", 4898, TEXT, "dB", (8, 240, 40, 256)),
     ("IDC_CHK_EQ_LINK", 1118, CHECKBOX, "Link frequency bands", (8, 262, 240, 282)),
@@ -337,21 +353,21 @@ def main():
                DIALOG_SIZE, DIALOG, SLIDER_TEMPLATES)
     write_slider_templates()
     pages = [(2662, "CACEqualizer", "Equalizer", "equalizer page: ten band faders with their values and labels.",
-              EQUALIZER),
-             (2663, "CACDenoiserDehisser", "Noise reduction", "noise reduction page.", NOISE),
+              EQUALIZER, EQ_SKIN_PLACES),
+             (2663, "CACDenoiserDehisser", "Noise reduction", "noise reduction page.", NOISE, None),
              (2664, "CACCompressor", "Compressor", "compressor page: the strength fader and the presets.",
-              COMPRESSOR),
-             (2665, "CACStereoFX", "Stereo FX", "stereo page: width and balance with their values.", STEREO)]
+              COMPRESSOR, None),
+             (2665, "CACStereoFX", "Stereo FX", "stereo page: width and balance with their values.", STEREO, None)]
     write_template(988, ["The advanced denoiser: the noise sample (812, 1104, 197, 664), taking one at the play",
                          "cursor or from a found passage (5001, 5002, 401, 399, 834, 938, 1107), the strengths",
                          "(1101, 1102, 1175, 1176, 1111-1113), the transport and the tips (1067-1069, 1093)."],
                    ADVANCED_SIZE, "WS_POPUP|WS_CAPTION|WS_SYSMENU", "Denoiser - Advanced settings", ADVANCED)
     write_skin("CDlgDenoisAdv.ini", "advanced denoiser dialog", "CDlgDenoisAdv", "Denoiser - Advanced settings",
                "JXGUIRequesterDialog", ADVANCED_SIZE, ADVANCED, "jxgui4_0_arranger_controls.ini")
-    for number, name, text, comment, controls in pages:
+    for number, name, text, comment, controls, places in pages:
         write_template(number, ["Audio cleaning, " + comment], PAGE_SIZE, "WS_CHILD", None, controls)
         write_skin(name + ".ini", text.lower() + " page", name, text, "JXGUIDialog", PAGE_SIZE, controls,
-                   "jxgui4_0_arranger_controls.ini")
+                   "jxgui4_0_arranger_controls.ini", places)
     return 0
 
 

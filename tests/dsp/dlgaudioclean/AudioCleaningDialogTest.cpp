@@ -263,6 +263,40 @@ TEST_F(AudioCleaningTest, AbortingApplyToAllChangesNothing) {
   Click(dialog, IDCANCEL);
 }
 
+// The buttons of the object row stand on one line, 4 pixels apart, and each
+// leaves at least 8 pixels on both sides of its text, "Apply from previous"
+// too (disabled right after opening).
+TEST_F(AudioCleaningTest, TheObjectRowsButtonsLeaveRoomRoundTheirTexts) {
+  CleaningProbe& dialog = Open(first_);
+  const int row[] = {4256, CDlgAudioCleaning::kHelp, CDlgAudioCleaning::kTipsToggle, CDlgAudioCleaning::kApplyToAll,
+                     IDOK, IDCANCEL};
+  CRect before;
+  for (size_t i = 0; i < std::size(row); ++i) {
+    SCOPED_TRACE(row[i]);
+    auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(dialog.GetDlgItem(row[i])->GetSafeHwnd()));
+    ASSERT_NE(button, nullptr);
+    CRect r;
+    button->GetWindowRect(&r);
+    EXPECT_GE(r.Width() - button->CalcTextSize().cx, 16) << button->GetText();
+    if (i > 0) {
+      EXPECT_EQ(r.top, before.top);
+      EXPECT_EQ(r.bottom, before.bottom);
+      EXPECT_EQ(r.left - before.right, 4) << "apart from the one before";
+    }
+    before = r;
+  }
+  EXPECT_FALSE(dialog.GetDlgItem(4256)->IsWindowEnabled());
+  // The object's name keeps its place after "<<" and ">>", and ends 4 pixels
+  // before "Apply from previous".
+  CRect next, name, apply;
+  dialog.GetDlgItem(4224)->GetWindowRect(&next);
+  dialog.GetDlgItem(CDlgAudioCleaning::kObjectName)->GetWindowRect(&name);
+  dialog.GetDlgItem(4256)->GetWindowRect(&apply);
+  EXPECT_EQ(name.left - next.right, 8);
+  EXPECT_EQ(apply.left - name.right, 4);
+  Click(dialog, IDCANCEL);
+}
+
 TEST_F(AudioCleaningTest, ApplyFromPreviousCopiesTheObjectShownBefore) {
   CleaningProbe& dialog = Open(first_);
   EXPECT_FALSE(dialog.GetDlgItem(kPrevNextApplyPreviousId)->IsWindowEnabled());

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/TextPaintObserver.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
 
 namespace audiocleantest {
 namespace {
@@ -82,7 +87,7 @@ TEST_F(AudioCleaningPagesTest, TheFrequencyLabelsNameTheBands) {
     EXPECT_EQ(Text(page, CACEqualizer::kLabels[band]), expected[band]) << band;
 }
 
-// The band values stand in framed fields no wider than their faders: each
+// The band values stand in narrow framed fields under their faders: each
 // field draws its whole number inside its frame, the widest ones too (six
 // characters from -10.00 dB down to the band's end, -12.50 dB).
 TEST_F(AudioCleaningPagesTest, EveryBandFieldDrawsItsWholeValueInsideItsFrame) {
@@ -128,6 +133,45 @@ TEST_F(AudioCleaningPagesTest, EveryBandFieldDrawsItsWholeValueInsideItsFrame) {
     EXPECT_EQ(shown->visible.right, shown->cell.right) << text;
     EXPECT_EQ(shown->visible.top, shown->cell.top) << text;
     EXPECT_EQ(shown->visible.bottom, shown->cell.bottom) << text;
+  }
+}
+
+// The widest band values keep clear room inside their fields: the letters'
+// ink (the field's text colour), read from each field's pixels, stands at
+// least two pixels from the frame's line on every side.
+TEST_F(AudioCleaningPagesTest, EveryBandValuesInkKeepsRoomToItsFieldsFrame) {
+  CACEqualizer& page = Eq();
+  Wheel(page.Fader(1), -12);
+  Wheel(page.Fader(2), -10);
+  Type(page, CACEqualizer::kFirstEdit + 2, "-10");
+  Wheel(page.Fader(4), 12);
+  Wheel(page.Fader(5), -11);
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit), "-12.50");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 1), "-10.42");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 2), "-10.00");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 3), "12.50");
+  ASSERT_EQ(Text(page, CACEqualizer::kFirstEdit + 4), "-11.46");
+  page.Fader(10).SetFocus();  // no caret in a field
+  ::RedrawWindow(page.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  jxtest::PumpAsTheProgram();
+  constexpr int kFrame = 1;  // the narrow fields' one-line frame
+  for (int band = 0; band < CACEqualizer::kBands; ++band) {
+    SCOPED_TRACE(band + 1);
+    const QImage field = JxReadWindowPixels(page.GetDlgItem(CACEqualizer::kFirstEdit + band)->GetSafeHwnd());
+    ASSERT_FALSE(field.isNull());
+    int left = field.width(), right = -1, top = field.height(), bottom = -1;
+    for (int y = kFrame; y < field.height() - kFrame; ++y)
+      for (int x = kFrame; x < field.width() - kFrame; ++x)
+        if (const QColor c = field.pixelColor(x, y);
+            std::abs(c.red() - 224) < 8 && std::abs(c.green() - 228) < 8 && std::abs(c.blue() - 236) < 8)
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(right, left) << "no value drawn";
+    const std::string text = Text(page, CACEqualizer::kFirstEdit + band);
+    EXPECT_GE(left - kFrame, 2) << text << " ink " << left << ".." << right << " in " << field.width();
+    EXPECT_GE(field.width() - kFrame - 1 - right, 2) << text << " ink " << left << ".." << right << " in "
+                                                     << field.width();
+    EXPECT_GE(top - kFrame, 2) << text;
+    EXPECT_GE(field.height() - kFrame - 1 - bottom, 2) << text;
   }
 }
 
