@@ -436,6 +436,16 @@ TEST_F(AudioCleaningTest, TheTipsPanelCollapsesAndTheProgramRemembersIt) {
   dialog.GetWindowRect(&collapsed);
   EXPECT_TRUE(dialog.TipsHidden());
   EXPECT_LT(collapsed.Height(), open.Height());
+  // Folded, the dialog ends the height of OK and 8 pixels under the upper
+  // frame, with the button row inside it.
+  {
+    CRect upper, ok;
+    dialog.GetDlgItem(CDlgAudioCleaning::kUpperFrame)->GetWindowRect(&upper);
+    dialog.GetDlgItem(IDOK)->GetWindowRect(&ok);
+    EXPECT_EQ(collapsed.bottom, upper.bottom + ok.Height() + 8);
+    EXPECT_GT(ok.top, upper.bottom);
+    EXPECT_LE(ok.bottom, collapsed.bottom);
+  }
   EXPECT_EQ(dialog.ButtonText(CDlgAudioCleaning::kTipsToggle), ">>");
   EXPECT_TRUE(ProgramSettings.Flags2 & 0x10000000u);
   // The frames close round the buttons: the lower one 4 pixels taller than
