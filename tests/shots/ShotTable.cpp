@@ -209,6 +209,16 @@ std::vector<Shot> ShotTable() {
                                  JxReqIn::kFocus1,
                              JxRequesterIcon::kQuestion);
        })},
+      {"messagebox-long-name-quoted",
+       "Question naming a file wider than the text: the marks closing it keep its last letter",
+       Requester([] {
+         RunSkinnedRequester({"Replace \"Summer_holiday_by_the_sea_with_grandmother_and_the_children_in_late_August_"
+                              "2026_1.mov\"?",
+                              "Replace", "Keep"},
+                             JxReqIn::kIcon | JxReqIn::kText | JxReqIn::kButton1 | JxReqIn::kButton2 |
+                                 JxReqIn::kFocus1,
+                             JxRequesterIcon::kQuestion);
+       })},
       {"messagebox-dontshowagain", "Message box with its don't-show-again check box",
        Requester([] {
          RunSkinnedRequester({"Objects are moved together with their track.", "Don't show this message again", "OK"},

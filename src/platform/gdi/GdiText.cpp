@@ -560,6 +560,37 @@ QString PathEllipsis(const QString& s, int maxW, const Measure& m) {
   return head + dots + tail;
 }
 
+bool ClosesText(QChar c) {
+  switch (c.unicode()) {
+    case '"': case '\'': case ')': case ']': case '}': case '.': case ',': case ':': case ';': case '!': case '?':
+    case 0x2019: case 0x201D: case 0x00BB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where a word wider than the line is broken, given the `fits` characters
+// that fit: a path breaks after its last separator among them, and the
+// marks that close the word (a quote, a bracket, a full stop) never stand
+// alone on the next line: they take the character before them along.
+qsizetype InWordBreak(const QString& word, qsizetype fits) {
+  qsizetype n = fits;
+  for (qsizetype i = fits - 1; i > 0; --i) {
+    if (word[i] == QLatin1Char('/') || word[i] == QLatin1Char('\\')) {
+      n = i + 1;
+      break;
+    }
+  }
+  auto onlyClosingMarks = [&word](qsizetype from) {
+    for (qsizetype i = from; i < word.size(); ++i)
+      if (!ClosesText(word[i])) return false;
+    return true;
+  };
+  while (n > 1 && n < word.size() && onlyClosingMarks(n)) --n;
+  return n;
+}
+
 std::vector<QString> WrapParagraph(const QString& para, int maxW, bool breakWords, const Measure& m) {
   std::vector<QString> out;
   if (m(para) <= maxW) {
@@ -597,6 +628,7 @@ std::vector<QString> WrapParagraph(const QString& para, int maxW, bool breakWord
     while (breakWords && m(line) > maxW && line.size() > 1) {
       qsizetype n = 1;
       while (n < line.size() && m(line.left(n + 1)) <= maxW) ++n;
+      n = InWordBreak(line, n);
       out.push_back(line.left(n));
       line = line.mid(n);
     }

@@ -3,8 +3,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GdiTestUtil.h"
+#include "platform/gdi/TextPaintObserver.h"
 
 using gditest::GdiTest;
 using gditest::MemDc;
@@ -298,6 +300,80 @@ TEST_F(GdiTest, DrawTextInEditControlMannerLeavesOutALineShownInPart) {
   RECT low{0, 0, 200, 8};
   DrawText(s.dc, "beach.jpg", -1, &low, DT_WORDBREAK | DT_EDITCONTROL);
   EXPECT_FALSE(Ink(s.image, kBlack).isEmpty());
+}
+
+// The lines DrawText paints, in order, with the width of each.
+struct PaintedLine {
+  std::string text;
+  int width;
+};
+std::vector<PaintedLine> gPainted;
+void RecordLine(const JxTextPaint& paint) { gPainted.push_back({paint.text, paint.cell.right - paint.cell.left}); }
+
+// A word wider than the line in edit-control manner (a path in a message box)
+// breaks after its last separator that fits, and the marks that close it
+// never stand alone on the next line; the width is that of `fits`, the most
+// of the text's start that fits the line.
+TEST_F(GdiTest, DrawTextBreaksALongWordAfterASeparatorAndKeepsClosingMarksWithIt) {
+  struct WrapCase {
+    const char* text;
+    const char* fits;
+    UINT format;
+    std::vector<std::string> lines;
+  };
+  const UINT edit = DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL;
+  const WrapCase cases[] = {
+      {"\"C:\\Videos\\Holiday\\beach.jxv\"", "\"C:\\Videos\\Holiday\\be", edit,
+       {"\"C:\\Videos\\Holiday\\", "beach.jxv\""}},
+      {"/home/anna/Videos/beach.jxv", "/home/anna/Videos/bea", edit, {"/home/anna/Videos/", "beach.jxv"}},
+      {"Cannot read \"/home/anna/Videos/beach.jxv\".", "\"/home/anna/Videos/be", edit,
+       {"Cannot read", "\"/home/anna/Videos/", "beach.jxv\"."}},
+      // A separator that ends what fits, right before the closing quote.
+      {"\"C:\\Videos\\\"", "\"C:\\Videos\\", edit, {"\"C:\\Videos", "\\\""}},
+      // Without a separator: the closing marks take the last letter along.
+      {"Holidayfilm\"", "Holidayfilm", edit, {"Holidayfil", "m\""}},
+      {"Holidayfilm\".", "Holidayfilm\"", edit, {"Holidayfil", "m\"."}},
+      {"(Holidayfilm)", "(Holidayfilm", edit, {"(Holidayfil", "m)"}},
+      {"Holidayfilm,", "Holidayfilm", edit, {"Holidayfil", "m,"}},
+      {"Holidayfilm:", "Holidayfilm", edit, {"Holidayfil", "m:"}},
+      {"Holidayfilm.", "Holidayfilm", edit, {"Holidayfil", "m."}},
+      // Unchanged: a plain long word, a leading separator, words that fit,
+      // and a long word outside the edit-control manner.
+      {"extraordinarily", "extraord", edit, {"extraord", "inarily"}},
+      {"Beach.jpg", "Beach", edit, {"Beach", ".jpg"}},
+      {"\"ab\"c", "\"ab", edit, {"\"ab", "\"c"}},
+      {"/abcdefghij", "/abcde", edit, {"/abcde", "fghij"}},
+      {"alpha beta alpha beta", "alpha beta", edit, {"alpha beta", "alpha beta"}},
+      {"\"C:\\Videos\\Holiday\\beach.jxv\"", "\"C:\\Videos\\Holiday\\be", DT_WORDBREAK | DT_NOPREFIX,
+       {"\"C:\\Videos\\Holiday\\beach.jxv\""}},
+  };
+  Surface s(400, 120);
+  Font f(s.dc, -13, "Arial");
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " in the width of " << c.fits);
+    const int width = Extent(s.dc, c.fits).cx;
+    RECT measured{0, 0, width, 0};
+    EXPECT_EQ(DrawText(s.dc, c.text, -1, &measured, DT_CALCRECT | c.format),
+              static_cast<int>(c.lines.size()) * tm.tmHeight);
+    gPainted.clear();
+    const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordLine);
+    RECT box{0, 0, width, 120};
+    DrawText(s.dc, c.text, -1, &box, c.format | DT_NOCLIP);
+    JxSetTextPaintObserver(previous);
+    std::vector<std::string> painted;
+    int widest = 0;
+    for (const PaintedLine& l : gPainted) {
+      painted.push_back(l.text);
+      widest = std::max(widest, l.width);
+    }
+    EXPECT_EQ(painted, c.lines);
+    EXPECT_EQ(measured.right, widest);
+    if (c.format & DT_EDITCONTROL) {
+      EXPECT_LE(widest, width);
+    }
+  }
 }
 
 TEST_F(GdiTest, DrawTextEllipsesShortenToFit) {
