@@ -94,10 +94,20 @@ std::string ProjectStoredPath(const char* storingFile, const char* folder, const
   return ProjectPathFolder(storingFile) + path;
 }
 
+namespace {
+
+bool IsMediaProjectFileName(const CProjectFileName& name) { return name.IsHDProject() || name.HasExtension(".rap"); }
+
+}  // namespace
+
+bool NamesMediaProjectFile(const ProjektInfo* projekt) {
+  return IsMediaProjectFileName(CProjectFileName(projekt->pi_FileName));
+}
+
 std::string MediaProjectFilePathOf(const ProjektInfo* projekt) {
   std::string path = ProjectFullPath(projekt->pi_DirName, projekt->pi_FileName);
   CProjectFileName name(path.c_str());
-  if (name.IsHDProject() || name.HasExtension(".rap")) return path;
+  if (IsMediaProjectFileName(name)) return path;
   return name.GetFolderPart() + name.GetTitle() + ".HDP";
 }
 

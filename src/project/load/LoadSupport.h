@@ -39,6 +39,9 @@ std::string ProjectFullPath(const char* folder, const char* name);
 // A path a project file stores (folder and name), a relative one taken from
 // the folder of the file that stores it, not from the working folder.
 std::string ProjectStoredPath(const char* storingFile, const char* folder, const char* name);
+// Whether the media project's name is a project file name (".HDP", ".rap")
+// rather than that of a media file.
+bool NamesMediaProjectFile(const ProjektInfo* projekt);
 // Where a media project's own file goes: its name, with ".HDP" for anything
 // that is not already a project file name, so that a media file is never
 // written over.

@@ -49,12 +49,10 @@ bool IsKnownProjectTarget(const char* path) {
   return ProjectFileKindOf(path) == ProjectFileKind::MediaProject;
 }
 
-int32_t SaveProjektService(ProjektInfo* projekt) {
-  if (!projekt) return 0;
-  if (projekt->pi_Type == PROJEKT_MOVIE) return SaveVirtualProject(projekt, kSaveMovieProjectReferences) ? 1 : 0;
-  if (projekt->pi_Type != PROJEKT_MEDIA || !projekt->pi_FileName[0]) return 0;
-  std::string path = MediaProjectFilePathOf(projekt);
-  return SaveProjectFile(projekt, path.c_str(), 0, 0);
+// A video's, a picture's or a title's own project, made from its media file.
+bool IsProjectOfVisualMediaFile(const ProjektInfo* media) {
+  return (media->pi_CreateFlags & KIND_VISUAL_TITLE) && !(media->pi_CreateFlags & PCF_FILES) &&
+         !NamesMediaProjectFile(media);
 }
 
 // An HD project, or a media project whose file is a project file (a memory
@@ -62,8 +60,18 @@ int32_t SaveProjektService(ProjektInfo* projekt) {
 // its media file itself, which the movie names: it has no project file.
 bool HasOwnProjectFile(const ProjektInfo* media) {
   if (media->pi_CreateFlags & PCF_FILES) return true;
-  return HasProjektFile(media) &&
-         MediaProjectFilePathOf(media) == ProjectFullPath(media->pi_DirName, media->pi_FileName);
+  return HasProjektFile(media) && NamesMediaProjectFile(media);
+}
+
+int32_t SaveProjektService(ProjektInfo* projekt) {
+  if (!projekt) return 0;
+  if (projekt->pi_Type == PROJEKT_MOVIE) return SaveVirtualProject(projekt, kSaveMovieProjectReferences) ? 1 : 0;
+  if (projekt->pi_Type != PROJEKT_MEDIA || !projekt->pi_FileName[0]) return 0;
+  // A video's, a picture's or a title's project is its media file: an edit's
+  // save writes nothing beside it (and leaves a file of that name alone).
+  if (IsProjectOfVisualMediaFile(projekt)) return 0;
+  std::string path = MediaProjectFilePathOf(projekt);
+  return SaveProjectFile(projekt, path.c_str(), 0, 0);
 }
 
 template <class F>

@@ -17,10 +17,12 @@
 #include "formats/import/ImportController.h"
 #include "formats/support/FfmpegTool.h"
 #include "formats/support/ReaderFixtures.h"
+#include "model/edit/Tracks.h"
 #include "model/insert/InsertServices.h"
 #include "model/insert/MediaFileOpen.h"
 #include "model/media/ImportFileInfo.h"
 #include "model/records/Objects.h"
+#include "model/records/ProjectStoreServices.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/Samples.h"
 #include "model/records/ShellServices.h"
@@ -277,6 +279,47 @@ TEST_F(MovieVideoReload, SavingAMovieWritesNoProjectFileBesideItsVideoClip) {
     EXPECT_EQ(expected, FilesInFolder()) << "the load writes nothing either";
     active_ = nullptr;
     CloseAll();
+  }
+}
+
+// An edit of a clip's or a photo's own media project (a track added, as the
+// track commands add one) keeps the project saved as the model does after
+// every edit: that writes nothing beside the media file, and a file of the
+// user's own under its name with ".HDP" stays as it was.
+TEST_F(MovieVideoReload, AnEditOfAClipsMediaProjectWritesNoProjectFileBesideTheClip) {
+  readerfix::VideoRecipe recipe;
+  recipe.width = kWidth;
+  recipe.height = kHeight;
+  recipe.frames = kFrames;
+  ASSERT_TRUE(readerfix::WriteVideo((folder_ / "trip.avi").string(), recipe));
+  ASSERT_TRUE(readerfix::RunFfmpeg(
+      {"-f", "lavfi", "-i", "testsrc2=size=64x48", "-frames:v", "1", (folder_ / "beach.jpg").string()}));
+  const std::string own = "the user's own notes, no project file";
+  for (const char* media : {"trip.avi", "beach.jpg"}) {
+    const std::string title = std::filesystem::path(media).stem().string();
+    for (bool ownFile : {false, true}) {
+      SCOPED_TRACE(std::string(media) + (ownFile ? " with the user's own .HDP" : " alone"));
+      for (const char* side : {"trip.HDP", "beach.HDP"}) std::filesystem::remove(folder_ / side);
+      if (ownFile) std::ofstream(folder_ / (title + ".HDP"), std::ios::binary) << own;
+      ProjektInfo* movie = NewMovie();
+      ASSERT_NE(nullptr, movie);
+      ProjektInfo* project = OpenMediaFileAsProjekt((folder_ / media).c_str(), 0, movie, true, 0, 0, -1);
+      ASSERT_NE(nullptr, project);
+      const int32_t tracks = project->pi_SampleInfos;
+      ASSERT_NE(nullptr, InsertTracks(project, 0, 1));
+      ASSERT_EQ(tracks + 1, project->pi_SampleInfos);
+      EXPECT_EQ(0, projectfiles::SaveProjekt(project)) << "nothing is written for it";
+
+      std::vector<std::string> expected{"beach.jpg", "trip.avi"};
+      if (ownFile) expected.push_back(title + ".HDP");
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(expected, FilesInFolder());
+      if (ownFile) {
+        std::ifstream in(folder_ / (title + ".HDP"), std::ios::binary);
+        EXPECT_EQ(own, std::string(std::istreambuf_iterator<char>(in), {}));
+      }
+      CloseAll();
+    }
   }
 }
 
