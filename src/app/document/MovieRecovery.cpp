@@ -167,6 +167,23 @@ void ForgetMovieBackupNotes() {
   WriteNotes(kept);
 }
 
+void ForgetNeverSavedMovieCopies(const char* folder, const char* name) {
+  // Named as the copies' notes name it.
+  char movie[2 * kProjektPathSize] = {};
+  BuildPath(movie, folder, name);
+  const std::filesystem::path named = std::filesystem::path(movie).lexically_normal();
+  RecoveryCopies().erase(name);
+  const std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
+  std::vector<MovieBackupNote> remaining;
+  for (const MovieBackupNote& note : notes) {
+    if (note.unsaved && !note.kept && std::filesystem::path(note.movie).lexically_normal() == named)
+      DeleteRecoveryCopy(note.backup);
+    else
+      remaining.push_back(note);
+  }
+  if (remaining.size() != notes.size()) WriteNotes(remaining);
+}
+
 void KeepMovieBackupNotesAtExit(bool keep) { g_keepAtExit.store(keep); }
 bool MovieBackupNotesKeptAtExit() { return g_keepAtExit.load(); }
 

@@ -42,6 +42,11 @@ void NoteMovieBackup(const std::string& movie, const std::string& backup, bool u
 // Forgets every note but those kept for later; the recovery folder's copies
 // they name are deleted.
 void ForgetMovieBackupNotes();
+// A movie never saved, `folder` and `name` what it was called, now saved
+// under a name: its work is in its own file, so the copies of it the recovery
+// folder holds for this run go, with their notes (a copy kept for later from
+// an earlier run stays).
+void ForgetNeverSavedMovieCopies(const char* folder, const char* name);
 // An end that keeps the notes (the end on a signal, whose changed movies got
 // their backup just before); the next ordinary close forgets them again.
 void KeepMovieBackupNotesAtExit(bool keep);

@@ -13,6 +13,7 @@
 
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "app/document/CBex4Doc.h"
+#include "app/document/MovieRecovery.h"
 #include "audio/midi/MidiProjects.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -270,6 +271,10 @@ bool SaveProjektAs(ProjektInfo* projekt, int32_t mode, const char* presetName, b
   } else {
     ok = save();
   }
+  // A movie never saved had its automatic copies in the recovery folder;
+  // now its own file holds its work.
+  if (ok && !hadFile && projekt->pi_Type == PROJEKT_MOVIE)
+    ForgetNeverSavedMovieCopies(oldFolder.c_str(), oldName.c_str());
   if (!ok) {
     SetHasProjektFile(projekt, hadFile);
     SetProjektFileName(projekt, oldName.c_str());

@@ -248,6 +248,63 @@ TEST_F(MovieRecovery, AMovieNeverSavedIsCopiedIntoTheRecoveryFolderAndComesBackW
   EXPECT_FALSE(fs::exists(copy)) << "the ordinary end deletes the recovery folder's copy";
 }
 
+// A movie never saved, once saved under a name, has its work in its own file:
+// its copy in the recovery folder goes with its note, a cancelled save keeps
+// both, and a copy of an earlier run kept for later under the same name stays.
+// Its next copies are backups beside its file.
+TEST_F(MovieRecovery, ANewMovieSavedUnderANameLosesItsRecoveryCopyAndAnEarlierKeptOneStays) {
+  const std::string recoveryText = MovieRecoveryFolder();
+  ASSERT_FALSE(recoveryText.empty());
+  const fs::path recovery = recoveryText;
+  ProjektInfo* movie = NewMovie();
+  ASSERT_NE(movie, nullptr);
+  movie->pi_Flags = (movie->pi_Flags & ~(PF_AUTOSAVE_OVERWRITE | PF_AUTOSAVE_NEW_FILE)) | PF_AUTOSAVE;
+  // A name no earlier test of this process gave a movie: a run keeps the
+  // copies' names by the movies' names.
+  SetProjektFileName(movie, "Picnic.LRF");
+  char wouldBe[2 * kProjektPathSize] = {};
+  BuildPath(wouldBe, movie->pi_DirName, movie->pi_FileName);
+  const fs::path earlier = recovery / "Earlier_BAK0.LR_";
+  jxtest::WriteFileText(earlier, "an earlier run's work");
+  NoteMovieBackup(wouldBe, earlier.string(), true);
+  AnswerRequesters({kThirdButton});  // "Keep for later"
+  ASSERT_EQ(OfferMovieBackups(), 0);
+  ASSERT_NE(InsertTracks(movie, 0, 1), nullptr);
+  IncProjektChangeCount(movie);
+  main->AutoSaveProjekts(GetTickCount());
+  std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
+  ASSERT_EQ(notes.size(), 2u);
+  const fs::path copy = notes[1].backup;
+  ASSERT_TRUE(notes[1].unsaved && !notes[1].kept);
+  ASSERT_TRUE(fs::exists(copy));
+
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{false, {}, 0}});
+  Command(33116);
+  ASSERT_FALSE(HasProjektFile(movie));
+  EXPECT_EQ(ReadMovieBackupNotes().size(), 2u) << "a cancelled save keeps the copy's note";
+  EXPECT_TRUE(fs::exists(copy));
+
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip").string()}, 0}});
+  Command(33116);
+  ASSERT_TRUE(HasProjektFile(movie));
+  EXPECT_FALSE(fs::exists(copy));
+  notes = ReadMovieBackupNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(notes[0].kept);
+  EXPECT_EQ(fs::path(notes[0].backup), earlier);
+  EXPECT_TRUE(fs::exists(earlier));
+
+  ASSERT_NE(InsertTracks(movie, 0, 1), nullptr);
+  IncProjektChangeCount(movie);
+  main->AutoSaveProjekts(GetTickCount());
+  notes = ReadMovieBackupNotes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].movie, (folder / "trip.LRF").string());
+  EXPECT_FALSE(notes[1].unsaved);
+  EXPECT_EQ(fs::path(notes[1].backup), folder / "trip_BAK.LR_");
+  EXPECT_TRUE(fs::exists(folder / "trip_BAK.LR_"));
+}
+
 // The three answers: open it, discard it (the copy is deleted), keep it for
 // later (asked again at each start, and an ordinary end keeps it).
 TEST_F(MovieRecovery, ABackupIsOpenedDiscardedOrKeptForLater) {

@@ -4,6 +4,10 @@
 // start takes the backup, and the movie is shown as a movie opened from its
 // file: the monitor shows the clip's frame at the play position and the
 // information bar the figures the first run showed.
+// A new movie's automatic copy in the recovery folder goes when the movie is
+// saved under a name: after a kill the next start offers only the named
+// movie's backup.
+#include "app/document/MovieRecovery.h"
 #include "app/frame/CMainFrame.h"
 #include "core/events/ProjectChanged.h"
 #include "formats/support/ReaderFixtures.h"
@@ -55,6 +59,18 @@ class RestoredMovieWalk : protected walktest::RunningProgram {
   ~RestoredMovieWalk() { EndProgram(); }
   void MakeTheBackupAndDie();
   void TakeTheBackup();
+  void CopyANewMovieNameItAndDie();
+  void StartAfterTheNamedMoviesCrash();
+
+  // Runs the first run in a process of its own, which the kill must end.
+  void RunUntilKilled(void (RestoredMovieWalk::*firstRun)()) {
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) (this->*firstRun)();
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  }
 
   // The information bar's size, scenes and length, one line.
   std::string Figures() {
@@ -101,8 +117,7 @@ void RestoredMovieWalk::MakeTheBackupAndDie() {
   if (!movie || !View() || !GetInsertServices().setRenderResolution) _exit(3);
   // Only the one pass below copies the movie: the main frame's first timer
   // tick finds the auto-save interval passed since the machine's start and
-  // would otherwise, on a slow run, copy the movie while it is still never
-  // saved, and the next start would offer that copy too.
+  // would otherwise, on a slow run, copy it at a moment of its own.
   movie->pi_Flags &= ~PF_AUTOSAVE;
   GetInsertServices().setRenderResolution(movie, 1920, 1080, 16.0 / 9.0, 0x7);
   readerfix::VideoRecipe beach;
@@ -132,12 +147,7 @@ void RestoredMovieWalk::MakeTheBackupAndDie() {
 }
 
 void RestoredMovieWalk::TakeTheBackup() {
-  const pid_t first = fork();
-  ASSERT_GE(first, 0);
-  if (first == 0) MakeTheBackupAndDie();
-  int status = 0;
-  ASSERT_EQ(waitpid(first, &status, 0), first);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  ASSERT_NO_FATAL_FAILURE(RunUntilKilled(&RestoredMovieWalk::MakeTheBackupAndDie));
   ASSERT_TRUE(fs::exists(Documents() / "holiday_BAK0.LR_"));
   const std::string made = jxtest::ReadFileText(Documents() / "figures");
   ASSERT_NE(std::string::npos, made.find("|1|")) << "the first run's bar: " << made;
@@ -167,6 +177,55 @@ void RestoredMovieWalk::TakeTheBackup() {
   EXPECT_EQ(1, std::count(loaded.begin(), loaded.end(), Movie()));
 }
 
+// In a process of its own, which the kill ends: a new movie, changed, gets
+// its automatic copy in the recovery folder; then it is saved under a name,
+// changed again and gets its backup as a named movie.
+void RestoredMovieWalk::CopyANewMovieNameItAndDie() {
+  StartProgram("recovered-new-first");
+  ProjektInfo* movie = Movie();
+  if (!movie || movie->pi_HasProjektFile) _exit(3);
+  movie->pi_Flags = (movie->pi_Flags & ~PF_AUTOSAVE_OVERWRITE) | PF_AUTOSAVE | PF_AUTOSAVE_NEW_FILE;
+  if (!InsertTracks(movie, 0, 1)) _exit(4);
+  IncProjektChangeCount(movie);
+  GetMainFrame()->AutoSaveProjekts(GetTickCount());
+  const std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
+  if (notes.size() != 1 || !notes[0].unsaved || !fs::exists(notes[0].backup)) _exit(5);
+  jxtest::WriteFileText(Documents() / "recovery-copy", notes[0].backup);
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(Documents() / "trip").string()}, 0}});
+  ::SendMessage(main_, WM_COMMAND, kSaveMovie, 0);
+  Pump();
+  if (Movie() != movie || !movie->pi_HasProjektFile || !InsertTracks(movie, 0, 1)) _exit(6);
+  IncProjektChangeCount(movie);
+  GetMainFrame()->AutoSaveProjekts(GetTickCount());
+  jxtest::WriteFileText(Documents() / "tracks", std::to_string(movie->pi_SampleInfos));
+  raise(SIGKILL);
+  _exit(7);
+}
+
+void RestoredMovieWalk::StartAfterTheNamedMoviesCrash() {
+  ASSERT_NO_FATAL_FAILURE(RunUntilKilled(&RestoredMovieWalk::CopyANewMovieNameItAndDie));
+  ASSERT_TRUE(fs::exists(Documents() / "trip.LRF"));
+  const std::string copy = jxtest::ReadFileText(Documents() / "recovery-copy");
+  ASSERT_FALSE(copy.empty());
+  EXPECT_FALSE(fs::exists(copy)) << "the never-saved movie's copy went with its save";
+
+  static std::vector<std::string> questions;
+  questions.clear();
+  SetCReqOpenedHook([](CReq& req) {
+    questions.push_back(req.m_strMessage);
+    PostMessage(req.GetSafeHwnd(), WM_COMMAND, kFirstButton, 0);
+  });
+  ASSERT_NO_FATAL_FAILURE(StartProgram("recovered-new-second"));
+  ASSERT_EQ(1u, questions.size()) << "only the named movie's backup is offered";
+  EXPECT_NE(std::string::npos, questions[0].find((Documents() / "trip.LRF").string())) << questions[0];
+  EXPECT_EQ(std::string::npos, questions[0].find("never saved")) << questions[0];
+  ASSERT_NE(nullptr, Movie());
+  EXPECT_STREQ("trip.LRF", Movie()->pi_FileName);
+  EXPECT_EQ(jxtest::ReadFileText(Documents() / "tracks"), std::to_string(Movie()->pi_SampleInfos))
+      << "the backup holds both changes";
+  EXPECT_TRUE(ReadMovieBackupNotes().empty());
+}
+
 void WalkToTheRestoredMovie() {
   RestoredMovieWalk walk;
   walk.TakeTheBackup();
@@ -174,6 +233,15 @@ void WalkToTheRestoredMovie() {
 
 TEST(RestoredMovieWalk, AMovieTakenBackFromItsBackupShowsItsFrameAndItsFiguresAsAnOpenedOne) {
   jxtest::InFreshProcess(WalkToTheRestoredMovie);
+}
+
+void WalkToTheNamedMoviesBackup() {
+  RestoredMovieWalk walk;
+  walk.StartAfterTheNamedMoviesCrash();
+}
+
+TEST(RestoredMovieWalk, ANewMovieSavedUnderANameIsOfferedOnlyAsTheNamedMoviesBackupAfterACrash) {
+  jxtest::InFreshProcess(WalkToTheNamedMoviesBackup);
 }
 
 }  // namespace
