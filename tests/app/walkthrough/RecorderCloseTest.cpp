@@ -8,7 +8,6 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
 #include "support/Deadline.h"
-#include "support/FreshProcess.h"
 #include "tv/recorder/VideoRecorder.h"
 
 #include <gtest/gtest.h>
@@ -189,17 +188,9 @@ TEST_F(RecorderClose, TheMainScreenComesBackInItsLayoutWithTheMovieWindowsFrameD
 // the video the recorder played was a movie of its own, measured with the
 // others while it was open; the first movie that comes back shows the figures
 // it had before.
-// The disc the bar measures is the one a fresh start makes: the walk runs in
-// a process of its own.
-class RecorderCloseBar : public RecorderClose {
- public:
-  ~RecorderCloseBar() override { TearDown(); }
-  void TestBody() override {}
-  void Walk();
-};
+class RecorderCloseBar : public RecorderClose {};
 
-void RecorderCloseBar::Walk() {
-  ASSERT_NO_FATAL_FAILURE(SetUp());
+TEST_F(RecorderCloseBar, TheInformationBarDescribesTheMovieShownAfterTheRecorderCloses) {
   auto bar = [this] {
     std::vector<std::string> shown;
     for (UINT id : {ID_DISCSIZE_STATIC, ID_CHAPTERSIZE_STATIC, ID_DISCTIME_STATIC}) shown.push_back(InfoBarText(id));
@@ -228,15 +219,6 @@ void RecorderCloseBar::Walk() {
   ASSERT_TRUE(WaitFor([] { return GetRecorderWindow() == nullptr && GetVideoMonitor() != nullptr; }))
       << "the TV & Media Center stays open";
   EXPECT_EQ(before, bar()) << "after the recorder closed";
-}
-
-void WalkTheBarPastTheRecorder() {
-  RecorderCloseBar walk;
-  walk.Walk();
-}
-
-TEST(RecorderCloseBar, TheInformationBarDescribesTheMovieShownAfterTheRecorderCloses) {
-  jxtest::InFreshProcess(WalkTheBarPastTheRecorder);
 }
 
 }  // namespace

@@ -52,7 +52,6 @@
 #include "wizards/styles/StyleFileHelpers.h"
 #include "wizards/styles/VideoStyles.h"
 #include "support/Deadline.h"
-#include "support/FreshProcess.h"
 #include "RunningProgram.h"
 #include "support/ProgramPump.h"
 #include "support/TestSupport.h"
@@ -266,17 +265,9 @@ TEST_F(TimelineWalk, TSplitsTheClickedClipAtThePlayCursorAndDeleteRemovesIt) {
 // the timeline: T splits the clip into two scenes, Delete takes the second
 // piece and its second off the movie, and the piece dragged a second on
 // lengthens the movie by as much.
-// The disc the bar measures is the one a fresh start makes: the walk runs in
-// a process of its own.
-class TimelineBarWalk : public TimelineWalk {
- public:
-  ~TimelineBarWalk() override { TearDown(); }
-  void TestBody() override {}
-  void Walk();
-};
+class TimelineBarWalk : public TimelineWalk {};
 
-void TimelineBarWalk::Walk() {
-  ASSERT_NO_FATAL_FAILURE(SetUp());
+TEST_F(TimelineBarWalk, TheInformationBarFollowsTheSplitTheDeleteAndTheDragOfAClip) {
   TimelineWithAClip();
   ASSERT_EQ("1", InfoBarText(ID_CHAPTERSIZE_STATIC)) << "the dropped clip is measured";
   ASSERT_EQ("0h:0m:2s", InfoBarText(ID_DISCTIME_STATIC));
@@ -303,15 +294,6 @@ void TimelineBarWalk::Walk() {
   Drag(Screen(X(0, kRate / 2), RowY(0)), Screen(X(0, 3 * kRate / 2), RowY(0)));
   ASSERT_NEAR(kRate, Objects(0)[0]->ple_StartZeit, 2 * kFrame) << "the piece is dragged a second on";
   EXPECT_EQ("0h:0m:2s", InfoBarText(ID_DISCTIME_STATIC)) << "after the drag";
-}
-
-void WalkTheBarThroughTheEdits() {
-  TimelineBarWalk walk;
-  walk.Walk();
-}
-
-TEST(TimelineBarWalk, TheInformationBarFollowsTheSplitTheDeleteAndTheDragOfAClip) {
-  jxtest::InFreshProcess(WalkTheBarThroughTheEdits);
 }
 
 // The disc is measured again when a release over the view ends an edit, not
