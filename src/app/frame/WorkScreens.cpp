@@ -12,6 +12,7 @@
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/graphics/CGraphicsPreviewMonitor.h"
 #include "monitor/graphics/MonitorPresets.h"
+#include "monitor/graphics/MonitorTransport.h"
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "records/Projekt.h"
@@ -31,6 +32,27 @@ DiscMakerBridge& Bridge() {
 // previews: then the screens leave the monitor's size and picture to it.
 bool RecorderHoldsTheMonitor() {
   return preview::IsRecorderWindowActive() && !IsPreviewClassActive(GetPreviewState());
+}
+
+// The monitor's transport bar has its extended row in the edit screen only,
+// so the screen about to be shown gives the monitor its lower margin before
+// its layout places the monitor and the picture. The monitor is made before
+// the first screen is chosen, when the bar takes the extended height that
+// the user left open: the record screen of the start would otherwise fit
+// the picture into the room less that row.
+void FitTransportBarToScreen() {
+  auto* monitor = dynamic_cast<CNewDururGraphicsWithPositionHelper*>(GetVideoMonitor());
+  MonitorTransportBar* bar = monitor ? monitor->GetTransportBar() : nullptr;
+  if (!bar || !monitor->GetSafeHwnd() || monitor->IsMaximized() || RecorderHoldsTheMonitor()) return;
+  MonitorGeometry& g = GetMonitorGeometry();
+  const LONG height = bar->GetTransportHeight();
+  if (height <= 0 || g.bottom == height) return;
+  g.bottom = height;
+  // The picture takes the room the margin leaves in the window as it is; the
+  // layout then places the window.
+  RECT client;
+  ::GetClientRect(monitor->m_hWnd, &client);
+  ::SendMessage(monitor->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
 }
 
 // The monitor of the screen just shown. Each screen's layout places it by
@@ -119,12 +141,14 @@ void CMainFrame::OnWorkScreenCommand(UINT nID) {
     case ID_WORKSCREEN_FIRST + kWorkModeRecord:
       if (PlaybackIsPlaying.load() && projekt) StopPlaybackAndSetCursor(projekt, true);
       if (projekt) projekt->pi_Flags |= PF_RECORD_SCREEN;
+      FitTransportBarToScreen();
       SwitchToLayout(kWorkModeRecord);
       ShowMovieOnMonitorOfScreen(projekt);
       break;
     case ID_WORKSCREEN_FIRST + kWorkModeEdit:
       if (PlaybackIsPlaying.load() && projekt) StopPlaybackAndSetCursor(projekt, true);
       if (projekt) projekt->pi_Flags &= ~PF_RECORD_SCREEN;
+      FitTransportBarToScreen();
       SwitchToLayout(kWorkModeEdit);
       ShowMovieOnMonitorOfScreen(projekt);
       break;

@@ -71,6 +71,7 @@ class RunningProgram {
     savedGuiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
+    if (beforeStart_) beforeStart_();
     media_ = jxtest::ScratchDir(scratch);
     app_ = std::make_unique<CBex4App>();
     app_->SetCommandLine({"-nocheck"});
@@ -145,6 +146,8 @@ class RunningProgram {
   }
 
   std::filesystem::path media_;  // the test's media files
+  // Runs once the services are installed, before the program starts.
+  std::function<void()> beforeStart_;
   std::unique_ptr<CBex4App> app_;
   HWND main_ = nullptr;
 
