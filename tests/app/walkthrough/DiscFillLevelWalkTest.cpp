@@ -49,12 +49,15 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
   void EachDropShowsOnTheBar();
   void TheStartShowsTheEmptyMovie();
   void ClosingAMovieShowsTheDiscWithoutIt();
+  void ANewMovieAfterAClosedOneShowsAnEmptyMovie();
 
  private:
   void OpenTheSavedMovie(const fs::path& folder, DiscFigures& made);
 
   // The projects told as loaded while File > Open opened the saved movie.
   std::vector<ProjektInfo*> loaded_;
+  // The bar at the second start, before the saved movie was opened.
+  DiscFigures emptyStart_;
 
   DiscFigures Figures() {
     CMainFrame* frame = GetMainFrame();
@@ -107,6 +110,7 @@ void DiscFillLevelWalk::OpenTheSavedMovie(const fs::path& folder, DiscFigures& m
 
   ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-open-second"));
   ASSERT_EQ(0, GetEndOfLastObject(Movie(), false)) << "the next start begins with an empty movie";
+  emptyStart_ = Figures();
   JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip.LRF").string()}, 0}});
   loaded_.clear();
   events::Subscription hearing = events::OnProjectChanged().Subscribe([this](const ProjectChanged& change) {
@@ -234,6 +238,38 @@ void DiscFillLevelWalk::ClosingAMovieShowsTheDiscWithoutIt() {
   closeAndMeasure("the new movie");
   ASSERT_EQ(std::vector<void*>{first}, DiscMovies()) << "the new movie was closed";
   closeAndMeasure("the last movie");
+}
+
+// A movie of clips opened from its file, closed, and a new movie: the bar
+// shows the new, empty movie alone, as the start showed its empty one (a
+// new movie is 8 seconds long and holds no scene); nothing of the closed
+// movie stays on the disc or in its figures.
+void DiscFillLevelWalk::ANewMovieAfterAClosedOneShowsAnEmptyMovie() {
+  DiscFigures made;
+  ASSERT_NO_FATAL_FAILURE(OpenTheSavedMovie(jxtest::ScratchDir("disc-fill-reopen-files"), made));
+  ASSERT_EQ("0", emptyStart_.scenes);
+  ASSERT_EQ("0h:0m:8s", emptyStart_.duration) << "a new movie's length";
+  ASSERT_NE(emptyStart_.size, made.size) << "the clips fill the disc";
+  ::SendMessage(main_, WM_COMMAND, kCloseMovie, 0);
+  Pump();
+  ::SendMessage(main_, WM_COMMAND, kFileNew, 0);
+  Pump();
+  ASSERT_NE(nullptr, Movie());
+  ASSERT_EQ(0, GetEndOfLastObject(Movie(), false)) << "the new movie is empty";
+  EXPECT_EQ(std::vector<void*>{Movie()}, DiscMovies()) << "the disc holds the new movie alone";
+  const DiscFigures shown = Figures();
+  EXPECT_EQ(emptyStart_.size, shown.size);
+  EXPECT_EQ(emptyStart_.scenes, shown.scenes);
+  EXPECT_EQ(emptyStart_.duration, shown.duration);
+}
+
+void WalkToTheNewMovieAfterAClose() {
+  DiscFillLevelWalk walk;
+  walk.ANewMovieAfterAClosedOneShowsAnEmptyMovie();
+}
+
+TEST(DiscFillLevelWalk, ANewMovieAfterAClosedMovieOfClipsShowsTheEmptyMoviesFiguresAsTheStartDoes) {
+  jxtest::InFreshProcess(WalkToTheNewMovieAfterAClose);
 }
 
 void WalkToTheClose() {
