@@ -9,7 +9,9 @@
 #include "gui/legacy/tracker/CQuadrangleTracker.h"
 #include "platform/ui/Input.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <memory>
 
 namespace shots {
@@ -156,12 +158,50 @@ void TimeCodeShot(ShotFixture& f, ShotRun& run) {
   run.Grab(stage.GetSafeHwnd());
 }
 
+// A still of a landscape, as a picture the tracker is laid over: sky
+// darkening upwards, a sun, a hill and the lake below it.
+class LandscapeWnd : public CWnd {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ERASEBKGND) return TRUE;
+    if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
+    CPaintDC paint(this);
+    HDC dc = paint.GetSafeHdc();
+    RECT r{};
+    ::GetClientRect(m_hWnd, &r);
+    const int horizon = r.bottom * 3 / 5;
+    for (int y = 0; y < horizon; y += 4) {
+      HBRUSH band = ::CreateSolidBrush(RGB(60 + y * 120 / horizon, 110 + y * 100 / horizon, 190 + y * 50 / horizon));
+      RECT row{0, y, r.right, std::min(y + 4, horizon)};
+      ::FillRect(dc, &row, band);
+      ::DeleteObject(band);
+    }
+    HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+    HBRUSH sun = ::CreateSolidBrush(RGB(255, 226, 120));
+    HGDIOBJ oldBrush = ::SelectObject(dc, sun);
+    ::Ellipse(dc, r.right * 2 / 3, 24, r.right * 2 / 3 + 44, 68);
+    HBRUSH lake = ::CreateSolidBrush(RGB(40, 84, 130));
+    ::SelectObject(dc, lake);
+    ::Rectangle(dc, 0, horizon, r.right + 1, r.bottom + 1);
+    HBRUSH hill = ::CreateSolidBrush(RGB(62, 120, 64));
+    ::SelectObject(dc, hill);
+    const POINT slope[] = {{0, horizon + 1}, {0, horizon - 40}, {r.right / 4, horizon - 70}, {r.right / 2, horizon - 30},
+                           {r.right * 3 / 4, horizon - 55}, {r.right, horizon - 20}, {r.right, horizon + 1}};
+    ::Polygon(dc, slope, static_cast<int>(std::size(slope)));
+    ::SelectObject(dc, oldBrush);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(sun);
+    ::DeleteObject(lake);
+    ::DeleteObject(hill);
+    return 0;
+  }
+};
+
 void TrackerShot(ShotFixture& f, ShotRun& run) {
   Stage stage(&f.owner, 40, 40, 320, 240);
-  CWnd target;
-  HBRUSH back = CreateSolidBrush(RGB(70, 90, 120));
-  target.CreateEx(0, AfxRegisterWndClass(0, nullptr, back), "picture", WS_CHILD | WS_VISIBLE, 10, 10, 300, 220,
-                  stage.GetSafeHwnd(), nullptr);
+  LandscapeWnd target;
+  target.CreateEx(0, AfxRegisterWndClass(0), "picture", WS_CHILD | WS_VISIBLE, 10, 10, 300, 220, stage.GetSafeHwnd(),
+                  nullptr);
   CQuadrangleTracker tracker(&target);
   tracker.SetColors(RGB(0x33, 0x86, 0xFF), RGB(255, 255, 255));
   CQuadrangle q;
@@ -170,7 +210,6 @@ void TrackerShot(ShotFixture& f, ShotRun& run) {
   JxPumpMessages();
   run.Grab(stage.GetSafeHwnd());
   target.DestroyWindow();
-  DeleteObject(back);
 }
 
 std::vector<Shot> MenuShotTable() {

@@ -217,8 +217,8 @@ std::vector<Shot> TreeListShotTable() {
       {"treelist-hierarchical-checks", "Tree-list box with hierarchical check marks: a partly checked folder, a whole one",
        HierarchicalChecksShot},
       {"treelist-scrolled-to-the-end",
-       "Two tree lists: every row in sight with part of a row left over and no scroll bar; one stepped by its down "
-       "arrow to its last row, the thumb at the track's foot",
+       "Two tree lists: every row in sight with part of a row left over, its bars at rest with their thumbs filling "
+       "the tracks; one stepped by its down arrow to its last row, the thumb at the track's foot",
        ScrolledToTheEndShot},
       {"skinned-menu", "Skinned menu: title, highlighted entry with shortcut, check mark, separator, disabled entry", MenuShot},
   };
