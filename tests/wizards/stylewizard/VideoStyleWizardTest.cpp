@@ -859,5 +859,50 @@ TEST_F(VideoStyleWizardTest, TheStyleListShowsTheSkinsFaceWhenOpenedAndAfterARun
   }));
 }
 
+// The style list holds the focus when the wizard opens and after a run, and
+// shows the skin's face then too: its picture is the one it shows without the
+// focus (the same text, font and arrow) but for the skin's dotted frame, which
+// lies on the outline at the skin's insets and leaves the arrow part outside.
+TEST_F(VideoStyleWizardTest, TheFocusedStyleListShowsTheSkinsFaceWithOnlyItsDottedFrameAdded) {
+  ProjektInfo* movie = IntroMovie();
+  ASSERT_TRUE(RunWizard(movie, [&](CVideoStyleWizard& w, HWND dialog) {
+    CJX_UniButton* face = w.StyleCombo().GetDisplayButton();
+    ASSERT_TRUE(face && face->GetSafeHwnd());
+    const HWND button = face->GetSafeHwnd();
+    auto picture = [&] {
+      ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      return JxReadWindowPixels(button, true);
+    };
+    const RECT insets = face->GetFocusFrameStyle().rcFrame;
+    auto expectFrameOnly = [&](const char* when) {
+      EXPECT_EQ(button, ::GetFocus()) << when;
+      const QImage focused = picture();
+      ::SetFocus(::GetDlgItem(dialog, IDCANCEL));
+      JxPumpMessages();
+      const QImage plain = picture();
+      ::SetFocus(button);
+      JxPumpMessages();
+      ASSERT_EQ(plain.size(), focused.size()) << when;
+      const int left = insets.left, top = insets.top;
+      const int right = plain.width() - 1 - insets.right, bottom = plain.height() - 1 - insets.bottom;
+      ASSERT_LT(right, plain.width() - w.StyleCombo().GetArrowWidth()) << when;
+      int framed = 0, elsewhere = 0;
+      for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+          if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
+          const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+          const bool outline = inside && (x == left || x == right || y == top || y == bottom);
+          ++(outline ? framed : elsewhere);
+        }
+      EXPECT_EQ(0, elsewhere) << when;
+      // Every other pixel of the outline.
+      EXPECT_GE(framed, (right - left + bottom - top) - 2) << when;
+    };
+    expectFrameOnly("opened");
+    Press(dialog, CVideoStyleWizard::kApplyStyle);
+    expectFrameOnly("after a run");
+  }));
+}
+
 }  // namespace
 }  // namespace styletest
