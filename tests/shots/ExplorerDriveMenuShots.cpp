@@ -42,23 +42,30 @@ struct DriveBoxConfig : CExplorerConfigEasy {
 };
 
 void DriveMenuShot(ShotFixture& f, ShotRun& run) {
+  // The user's documents in a home folder; the disc and the card mounted at
+  // short mount points named after their labels, as the system mounts them,
+  // so that the tree's drive rows show each one's own path.
   const fs::path base = fs::temp_directory_path() / "jx_shot_explorer_drives";
+  const fs::path documents = base / "home" / "user" / "Documents";
+  const fs::path mounts = fs::temp_directory_path() / "jx_mnt";
+  const fs::path dvd = mounts / "HOLIDAY", card = mounts / "CAMERA";
   fs::remove_all(base);
-  for (const char* folder : {"Documents", "dvd", "card/DCIM"}) fs::create_directories(base / folder);
+  fs::remove_all(mounts);
+  for (const fs::path& folder : {documents, dvd, card / "DCIM"}) fs::create_directories(folder);
   // Written one afternoon, so the picture is the same on every run.
   const std::chrono::sys_seconds afternoon{std::chrono::sys_days{std::chrono::year{2026} / 7 / 14} +
                                            std::chrono::hours{14}};
   for (const char* file : {"Beach walk.mpg", "Harbour.jpg"}) {
-    std::ofstream(base / "dvd" / file) << std::string(4096, 'x');
-    fs::last_write_time(base / "dvd" / file, fs::file_time_type::clock::from_sys(afternoon));
+    std::ofstream(dvd / file) << std::string(4096, 'x');
+    fs::last_write_time(dvd / file, fs::file_time_type::clock::from_sys(afternoon));
   }
   const char* before = std::getenv("XDG_DOCUMENTS_DIR");
   const std::string saved = before ? before : "";
-  setenv("XDG_DOCUMENTS_DIR", (base / "Documents").c_str(), 1);
-  for (auto [folder, kind, label] : {std::tuple{"dvd", DRIVE_CDROM, "HOLIDAY"},
-                                     std::tuple{"card", DRIVE_REMOVABLE, "CAMERA"}}) {
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  for (auto [folder, kind, label] : {std::tuple{dvd, DRIVE_CDROM, "HOLIDAY"},
+                                     std::tuple{card, DRIVE_REMOVABLE, "CAMERA"}}) {
     JxSimulatedVolume volume;
-    volume.root = (base / folder).string();
+    volume.root = folder.string();
     volume.driveType = kind;
     volume.label = label;
     JxAddSimulatedVolume(volume);
@@ -72,7 +79,7 @@ void DriveMenuShot(ShotFixture& f, ShotRun& run) {
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 420, SWP_NOZORDER);
     if (CJXExplorerJxtlcFileList* files = config.GetCurrentFileList())
-      files->BrowseTo("fs::" + (base / "dvd").string() + "/");
+      files->BrowseTo("fs::" + dvd.string() + "/");
     JxPumpMessages();
     DesignerControlInfo info;
     auto* box = config.GetMainWindow()->FindControlInfo("IDC_CBB_EXPDRIVE", &info) >= 0
@@ -95,18 +102,21 @@ void DriveMenuShot(ShotFixture& f, ShotRun& run) {
     EXPECT_TRUE(grabbed);
   }
   InitExplorerSettings();
-  for (const char* folder : {"dvd", "card"}) JxRemoveSimulatedVolume((base / folder).string());
+  for (const fs::path& folder : {dvd, card}) JxRemoveSimulatedVolume(folder.string());
   if (before) setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
   else unsetenv("XDG_DOCUMENTS_DIR");
   fs::remove_all(base);
+  fs::remove_all(mounts);
 }
 
 // The pointer rests on the window's Up button: its short help in a tip. The
 // folder shown lies on a drive of more folders than the tree has rows: the
 // tree is scrolled to it, its bar's thumb as long as the part shown.
 void BrowseButtonTipShot(ShotFixture& f, ShotRun& run) {
-  const fs::path base = fs::temp_directory_path() / "jx_shot_explorer_tip";
-  fs::remove_all(base);
+  // A photo disk mounted at a mount point named after its label.
+  const fs::path mounts = fs::temp_directory_path() / "jx_disk";
+  const fs::path base = mounts / "PHOTOS";
+  fs::remove_all(mounts);
   for (const char* folder : {"Holiday/Beach", "Holiday/Harbour"}) fs::create_directories(base / folder);
   for (int year = 2001; year <= 2024; ++year) fs::create_directories(base / ("Album " + std::to_string(year)));
   JxSimulatedVolume volume;
@@ -148,7 +158,7 @@ void BrowseButtonTipShot(ShotFixture& f, ShotRun& run) {
   }
   InitExplorerSettings();
   JxRemoveSimulatedVolume(base.string());
-  fs::remove_all(base);
+  fs::remove_all(mounts);
 }
 
 std::vector<Shot> ExplorerDriveShotTable() {

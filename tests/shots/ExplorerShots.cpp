@@ -33,10 +33,13 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace shots {
@@ -59,9 +62,10 @@ struct ShotExplorerConfig : CExplorerConfigEasy {
   }
 };
 
-// A memory card with a holiday's clips and pictures, mounted as a volume.
+// A memory card with a holiday's clips and pictures, mounted as a volume at a
+// short mount point named after its label, as the system mounts a card.
 fs::path MakeCard() {
-  const fs::path card = fs::temp_directory_path() / "jx_shot_explorer_card";
+  const fs::path card = fs::temp_directory_path() / "jx_media" / "CAMERA";
   fs::remove_all(card);
   const fs::path holiday = card / "Holiday 2026";
   for (const char* folder : {"Beach", "Harbour", "Mountains"}) fs::create_directories(holiday / folder);
@@ -88,6 +92,14 @@ fs::path MakeCard() {
   return card;
 }
 
+// Unmounts the card and removes it with its mount folder.
+void RemoveCard(const fs::path& card) {
+  JxRemoveSimulatedVolume(card.string());
+  fs::remove_all(card);
+  std::error_code ignored;
+  fs::remove(card.parent_path(), ignored);  // only when no other mount is left in it
+}
+
 void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
   Stage stage(&f.owner, 800, 420);
@@ -105,8 +117,7 @@ void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
     run.Grab(stage.m_hWnd);
   }
   InitExplorerSettings();
-  JxRemoveSimulatedVolume(card.string());
-  fs::remove_all(card);
+  RemoveCard(card);
 }
 
 // The explorer window made narrow and then laid out wider, its file list in
@@ -131,8 +142,7 @@ void DetailsGrownShot(ShotFixture& f, ShotRun& run) {
     run.Grab(stage.m_hWnd);
   }
   InitExplorerSettings();
-  JxRemoveSimulatedVolume(card.string());
-  fs::remove_all(card);
+  RemoveCard(card);
 }
 
 // The main screen's explorer with a right click on a clip of the card: the
@@ -176,8 +186,7 @@ void ContextMenuShot(ShotFixture& f, ShotRun& run) {
   }
   RecentFolders().clear();
   InitExplorerSettings();
-  JxRemoveSimulatedVolume(card.string());
-  fs::remove_all(card);
+  RemoveCard(card);
 }
 
 // The main screen's explorer in a window too short for its location
@@ -213,8 +222,7 @@ void ScrolledToolBarShot(ShotFixture& f, ShotRun& run) {
     run.Grab(stage.m_hWnd);
   }
   InitExplorerSettings();
-  JxRemoveSimulatedVolume(card.string());
-  fs::remove_all(card);
+  RemoveCard(card);
 }
 
 // The menu a press on the tab triangle of a link button opens: the link can
@@ -248,8 +256,7 @@ void TabTriangleMenuShot(ShotFixture& f, ShotRun& run) {
     EXPECT_TRUE(grabbed);
   }
   InitExplorerSettings();
-  JxRemoveSimulatedVolume(card.string());
-  fs::remove_all(card);
+  RemoveCard(card);
 }
 
 // The main screen's explorer showing a folder of photos as thumbnails; the
@@ -301,7 +308,8 @@ void GrabAsThumbnails(ShotFixture& f, ShotRun& run, const fs::path& folder,
 }
 
 void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
-  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_photos";
+  const fs::path home = fs::temp_directory_path() / "jx_shot_explorer_photos";
+  const fs::path folder = home / "home" / "user" / "Pictures";
   // Pictures of a few colours and shapes, one of them upright.
   WritePhotos(folder, {
                           {"Beach.jpg", 320, 240, QColor(90, 170, 230), QColor(230, 205, 140)},
@@ -348,7 +356,7 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
   ExplorerLocationServiceSlot().Update([&](ExplorerLocationServices& s) { s = savedLocations; });
   if (madeController) DestroyImportController();
   ExchangeModelServiceSets(savedSets);
-  fs::remove_all(folder);
+  fs::remove_all(home);
   fs::remove_all(extracted);
 }
 
@@ -356,7 +364,8 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
 // each name wraps over the two lines below its picture, one longer than that
 // ends in "...", and the selected one shows whole below its tile.
 void LongNamesShot(ShotFixture& f, ShotRun& run) {
-  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_long_names";
+  const fs::path home = fs::temp_directory_path() / "jx_shot_explorer_long_names";
+  const fs::path folder = home / "home" / "user" / "Pictures";
   WritePhotos(folder, {
                           {"Mountain lake at dawn.jpg", 320, 240, QColor(150, 190, 230), QColor(50, 90, 120)},
                           {"Grandma's birthday.jpg", 320, 240, QColor(230, 200, 170), QColor(160, 60, 60)},
@@ -368,22 +377,29 @@ void LongNamesShot(ShotFixture& f, ShotRun& run) {
     if (CJX_JXTLCViewItem* photo = files->FindItemByPath((folder / "Harbour lights.png").string()))
       files->SelectItem(photo, true, false);
   });
-  fs::remove_all(folder);
+  fs::remove_all(home);
 }
 
 // The main screen's explorer in its details view: each row with the icon of
 // its kind (folders, sounds, videos, pictures, a take, a title, other files).
 void DetailsIconsShot(ShotFixture& f, ShotRun& run) {
-  const fs::path folder = fs::temp_directory_path() / "jx_shot_explorer_kinds";
-  fs::remove_all(folder);
+  const fs::path home = fs::temp_directory_path() / "jx_shot_explorer_kinds";
+  const fs::path folder = home / "home" / "user" / "Videos";
+  fs::remove_all(home);
   fs::create_directories(folder / "Holiday");
   // One afternoon, so the picture is the same on every run.
   const std::chrono::sys_seconds afternoon{std::chrono::sys_days{std::chrono::year{2026} / 8 / 2} +
                                            std::chrono::hours{15}};
   const fs::file_time_type when = fs::file_time_type::clock::from_sys(afternoon);
-  for (const char* name : {"Birthday.tak", "Interview.wav", "Opening.ttl", "Party.avi", "Readme.txt", "Song.mp3",
-                           "Sunset.jpg", "Trip.mpg"}) {
+  // Files of sizes like real ones, from a few hundred bytes to some
+  // megabytes; the larger ones sparse, so they take no room on the disk.
+  const std::vector<std::pair<const char*, uintmax_t>> files{
+      {"Birthday.tak", 3481600}, {"Interview.wav", 1764044}, {"Opening.ttl", 2918}, {"Party.avi", 4812800},
+      {"Readme.txt", 734},       {"Song.mp3", 3145728},      {"Sunset.jpg", 284112}, {"Trip.mpg", 5242880},
+  };
+  for (const auto& [name, size] : files) {
     std::ofstream(folder / name) << "x";
+    fs::resize_file(folder / name, size);
     fs::last_write_time(folder / name, when);
   }
   fs::last_write_time(folder / "Holiday", when);
@@ -403,7 +419,7 @@ void DetailsIconsShot(ShotFixture& f, ShotRun& run) {
     run.Grab(stage.m_hWnd);
   }
   InitExplorerSettings();
-  fs::remove_all(folder);
+  fs::remove_all(home);
 }
 
 // The recorder's explorer panel as the recorder shows it on its "Photos" tab:
@@ -478,8 +494,7 @@ void RecorderPanelShot(ShotFixture& f, ShotRun& run) {
   InitExplorerSettings();
   if (madeController) DestroyImportController();
   ExchangeModelServiceSets(savedSets);
-  JxRemoveSimulatedVolume(card.string());
-  fs::remove_all(card);
+  RemoveCard(card);
 }
 
 std::vector<Shot> ExplorerShotTable() {
