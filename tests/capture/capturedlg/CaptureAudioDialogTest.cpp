@@ -3,7 +3,8 @@
 // format text, the options the advanced dialog gives back after OK or
 // Cancel, a close request while recording, and three seconds from the
 // file PCM's infile recorded into a wave file in the chosen folder, under the
-// typed name, that holds the infile's samples and lies in the movie.
+// typed name, that holds the infile's samples and lies in the movie; where
+// the window opens and where the meters' labels stand.
 #include "capture/capturedlg/CaptureAudioDlg.h"
 #include "model/insert/ImportMedia.h"
 
@@ -37,6 +38,7 @@
 #include "records/Projekt.h"
 #include "records/Ranges.h"
 #include "core/DialogScript.h"
+#include "LevelMeterLabels.h"
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
 
@@ -339,6 +341,60 @@ TEST_F(CaptureAudioDialogTest, WithNormalisingAskedForTheTakeComesToFullLevel) {
   EXPECT_GT(peak, 32000.0);
   EXPECT_LE(peak, 32767.0);
   EXPECT_NE(take->ple_Flags & 0x800u, 0u) << "the object is marked as changed";
+}
+
+// The window opens centred across the main window, its top 60 pixels below
+// the main window's top, every time it shows (the sound-card window's own
+// place at the work area's bottom right does not last); with no main window
+// the work area stands in.
+TEST_F(CaptureAudioDialogTest, TheWindowOpensCentredAcrossTheMainWindowSixtyPixelsBelowItsTop) {
+  struct Case {
+    const char* name;
+    RECT main;  // empty: no main window
+  };
+  const Case cases[] = {
+      {"over the whole screen", RECT{0, 0, 1920, 1080}},
+      {"over a window to the right", RECT{700, 200, 1900, 1000}},
+      {"over the work area", RECT{0, 0, 0, 0}},
+  };
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool hasMain = c.main.right > c.main.left;
+    if (hasMain)
+      frame_->SetWindowPos(nullptr, c.main.left, c.main.top, c.main.right - c.main.left, c.main.bottom - c.main.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    app_->m_pMainWnd = hasMain ? frame_ : nullptr;
+    const RECT around = hasMain ? c.main : work;
+    for (int opening = 0; opening < 2; ++opening) {
+      SCOPED_TRACE(opening);
+      CCaptureAudioDlg* window = Open();
+      ASSERT_NE(window, nullptr);
+      RECT at{};
+      GetWindowRect(window->GetSafeHwnd(), &at);
+      const int width = at.right - at.left;
+      EXPECT_EQ(at.left, around.left + (around.right - around.left - width) / 2);
+      EXPECT_EQ(at.top, around.top + 60);
+      EXPECT_GE(at.left, work.left);
+      EXPECT_LE(at.right, work.right);
+      EXPECT_LE(at.bottom, work.bottom);
+      // Moved away and hidden, it comes back to the same place.
+      window->SetWindowPos(nullptr, 5, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      window->ShowWindow(SW_HIDE);
+    }
+    if (CCaptureAudioDlg* window = CurrentCaptureAudioDialog()) window->DestroyWindow();
+    JxPumpMessages();
+  }
+  app_->m_pMainWnd = frame_;
+}
+
+// The level meters' labels stand just under the meters.
+TEST_F(CaptureAudioDialogTest, TheMeterLabelsStandJustUnderTheMeters) {
+  CCaptureAudioDlg* window = Open();
+  ASSERT_NE(window, nullptr);
+  const HWND w = window->GetSafeHwnd();
+  capturedlgtest::ExpectLevelLabelsJustUnderTheMeters(w);
 }
 
 }  // namespace

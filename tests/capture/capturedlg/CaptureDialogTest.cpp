@@ -6,6 +6,7 @@
 // controller gave up on is not kept as a good one; the names of the
 // recordings; the quality check's limits and the folder check's words.
 #include "CaptureDialogFixture.h"
+#include "LevelMeterLabels.h"
 
 #include <QImage>
 #include <strings.h>
@@ -538,6 +539,21 @@ TEST_F(CaptureDialogTest, TheCloseBoxStandsInTheCaptionBandsCornerAndTakesNoFocu
       Click(w, IDCANCEL);
     }});
     EXPECT_NE(focus, nullptr);
+  }
+}
+
+// In the video and the single-frame dialog alike the level meters' labels
+// stand just under the meters.
+TEST_F(CaptureDialogTest, TheMeterLabelsStandJustUnderTheMetersInBothModes) {
+  DescribeTvCard();
+  for (int mode : {kCaptureModeVideo, kCaptureModeSingleFrame}) {
+    SCOPED_TRACE(mode);
+    CCaptureDlg dialog(mode, frame_, 33405);
+    dialog.SetTargetProject(movie_);
+    Run(&dialog, {[&](HWND w) {
+      ExpectLevelLabelsJustUnderTheMeters(w);
+      Click(w, IDCANCEL);
+    }});
   }
 }
 
