@@ -48,10 +48,12 @@ def list_skin():
              section("IDC_DV_RECLIST_CLOSE", "CJX_UniButton", "JXGUIButton"),
              section("IDOK", "CJX_UniButton", "JXGUIButton"),
              # The list: the tree-list view's framed ground, its scroll bar at
-             # the right, the rows inside the frame.
+             # the right, the rows inside the frame. The picture's arrow caps
+             # stand at rows 2 to 26 and 79 to 103: the bottom border holds
+             # the lower cap whole, and the track and the buttons lie on them.
              "[IDC_DV_RECLIST_LIST]\ntemplate = JXGUIRecordListView\nplacement = 0, 1, 120, 120\n"
-             "borders = 30, 30, 45, 33\ntreelist = 5, 5, 103, 116\nvscroll = 105, 26, 119, 94\n"
-             "faderUp = 105, 1, 119, 26\nfaderDown = 105, 94, 119, 119\n"]
+             "borders = 30, 30, 45, 42\ntreelist = 5, 5, 103, 116\nvscroll = 105, 26, 119, 79\n"
+             "faderUp = 105, 1, 119, 26\nfaderDown = 105, 79, 119, 104\n"]
     return "\n".join(parts)
 
 

@@ -377,7 +377,10 @@ void CDVRecordList::LayoutTreeList() {
                                    m_rcBorders.bottom, width, height, JXDIB_IMG_TILEX | JXDIB_IMG_TILEY, nullptr, 1))
       m_grounds[i] = std::move(ground);
   }
-  // The control's own parts (the scroll bar) in the skin's colours.
+  // The ground pictures hold the scroll bar's arrows and track: on them the
+  // control draws only the thumb, over the whole track while every line shows.
+  if (m_grounds[0]) m_pTreeList->SetExStyle(m_pTreeList->GetExStyle() | JXTLXS_OWNERSCROLLFACE);
+  // The control's own parts (the thumb) in the skin's colours.
   if (m_skinned) {
     m_pTreeList->SetBkColor(m_ground);
     m_pTreeList->SetTextColor(m_look.text);

@@ -203,8 +203,17 @@ TEST_F(DVRecordListTest, TheListStandsOnTheSkinsFramedGroundInTheSkinsColoursAnd
   const int w = before.width(), h = before.height();
   // The ground below the lines: the frame picture's dark inner ground.
   EXPECT_EQ(before.pixel(w / 3, h - 20) & 0xFFFFFF, qRgb(28, 32, 40) & 0xFFFFFF);
-  // The scroll bar at the right edge stays dark.
-  for (int y = h / 4; y < h * 3 / 4; y += 8) EXPECT_LT(light(before.pixel(w - 8, y)), 100) << y;
+  // The scroll bar at the right edge: with every line in view its thumb fills
+  // the track between the picture's arrow caps, one even mid-tone, and the
+  // lower cap shows its arrow whole.
+  const QRgb thumb = before.pixel(w - 8, h / 2);
+  EXPECT_GT(light(thumb), light(qRgb(28, 32, 40)) + 40) << "a thumb, not the bare track";
+  EXPECT_LT(light(thumb), 200);
+  for (int y = 30; y < h - 45; y += 4) EXPECT_EQ(before.pixel(w - 8, y), thumb) << y;
+  int arrow = 0;
+  for (int y = h - 41; y < h - 17; ++y)
+    for (int x = w - 15; x < w - 2; ++x) arrow += light(before.pixel(x, y)) > 170 ? 1 : 0;
+  EXPECT_GE(arrow, 10) << "the down arrow below the thumb";
   const HJXTLITEM first = tree->GetFirstVisibleItem();
   ASSERT_NE(first, 0u);
   RECT row{};
