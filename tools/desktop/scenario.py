@@ -220,8 +220,9 @@ WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id 
 WS_POPUP = 0x80000000
 # The transport bar's buttons under the monitor.
 TO_START, REWIND, STOP, PLAY, FORWARD = 34766, 34767, 34768, 34769, 34770
-# The transport bar's jog wheel, and the button that opens and closes the extended bar that holds it.
-JOG, EXTENDED_BAR = 34779, 34793
+# The transport bar's jog wheel, the button that opens the extended bar that holds it, and the one that
+# stands in its place while the bar is open and closes it.
+JOG, EXTENDED_BAR, EXTENDED_BAR_CLOSE = 34779, 34793, 34762
 # The video monitor's TV button, which opens the TV & Media Center.
 MONITOR_TV = 1099
 # The information bar's size, length and scene count of the disc.
@@ -1115,6 +1116,7 @@ class Scenario:
             raise Failed("the main window has no Edit screen button")
         self.d.click(*edit.centre())
         opened = False
+        left_open = False
         m = None
         try:
             if not control(JOG):
@@ -1165,9 +1167,14 @@ class Scenario:
             back = media.decode_strip(*self.settle(m.rect, "jog-back"))
         finally:
             if opened:
-                b = control(EXTENDED_BAR)
+                # The row is closed again, so that the next starts find the bar as a first start leaves it.
+                b = control(EXTENDED_BAR_CLOSE) or control(EXTENDED_BAR)
                 if b:
                     self.d.click(*b.centre())
+                    try:
+                        self.p.wait_windows("the extended bar closed", lambda ws: not control(JOG, ws))
+                    except Failed:
+                        left_open = True
             r = control(RECORD_SCREEN)
             if r:
                 self.d.click(*r.centre())
@@ -1178,6 +1185,8 @@ class Scenario:
                         lambda mm: mm is not None and mm.rect != edit_place)(self.p.find(ws, "CGraphicsPreviewMonitor")))
                 except Failed:
                     pass
+        if left_open:
+            raise Failed("the extended bar's close button left the bar open")
         summary = "clip/frame {}/{}, jogged on to {}, back to {}".format(
             before[0], before[1], "{}/{}".format(*on) if on else "no code", "{}/{}".format(*back) if back else "no code")
         if not on or on[0] != before[0] or abs(on[1] - before[1] - 15) > 1:
