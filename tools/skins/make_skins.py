@@ -912,6 +912,19 @@ textColor = 224, 228, 236
 backgroundColor = 40, 44, 54
 textFormat = DT_WORDBREAK | DT_NOPREFIX
 
+; The same text standing at its box's right edge, for a caption that ends
+; where its control ends.
+[JXGUIRequesterTextRight]
+controlClass = CJX_Static
+options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT
+flags = JXS_GETTEXT | JXS_USER_BACKGRND | JXS_MULTILINE | JXS_NO_PREFIX | JXS_TEXTALIGN_RIGHT
+font.name = MS Sans Serif
+font.height = 14
+font.weight = 400
+textColor = 224, 228, 236
+backgroundColor = 40, 44, 54
+textFormat = DT_WORDBREAK | DT_NOPREFIX | DT_RIGHT
+
 ; Level meters ---------------------------------------------------------------
 
 ; Vertical level meter, 12 x 120 (the pictures' size): unlit and lit

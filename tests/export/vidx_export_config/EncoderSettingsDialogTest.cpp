@@ -14,11 +14,13 @@
 
 #include "export/commands/ExportCommands.h"
 #include "export/vidx/ModulePool.h"
+#include "platform/gdi/TextPaintObserver.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/ProgramPump.h"
 
 namespace {
 
@@ -140,6 +142,77 @@ TEST_F(EncoderSettingsDialogTest, AdaptBitRateHandsTheTypedRateToTheDiscsAdaptio
   EXPECT_EQ(std::to_string(audio / 1000 + 4000), shown);
   EXPECT_EQ(CRavuRoreConfigDlg::PlayLengthText(0, static_cast<int>(audio / 1000 + 4000)), length);
   EXPECT_EQ(4000000u, VideoBitrate());
+}
+
+// Each fader's end captions stand under its two ends: the left one from the
+// fader's left edge, the right one ending at the fader's right edge, both
+// whole in their boxes and apart from each other. A skinned caption paints
+// into a picture of its own box, so its letters' box is in the caption's
+// client pixels.
+std::vector<JxTextPaint>& CaptionPaints() {
+  static std::vector<JxTextPaint> paints;
+  return paints;
+}
+void RecordCaptionPaint(const JxTextPaint& paint) { CaptionPaints().push_back(paint); }
+
+TEST_F(EncoderSettingsDialogTest, TheFadersEndCaptionsStandUnderTheFadersEnds) {
+  struct Caption {
+    RECT box{};      // in the dialog's client pixels
+    RECT letters{};  // in the dialog's client pixels too
+    bool painted = false, whole = false;
+    DWORD alignment = 0;  // the window's own SS_ alignment
+  };
+  struct Seen {
+    RECT fader{};
+    Caption low, high;
+  };
+  std::vector<Seen> seen;
+  EXPECT_EQ(IDCANCEL, Run([&](HWND w) {
+              auto place = [&](int id) {
+                RECT r{};
+                ::GetWindowRect(GetDlgItem(w, id), &r);
+                ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+                return r;
+              };
+              CaptionPaints().clear();
+              const JxTextPaintObserver previous = JxSetTextPaintObserver(&RecordCaptionPaint);
+              ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+              jxtest::PumpAsTheProgram();
+              JxSetTextPaintObserver(previous);
+              auto caption = [&](int id) {
+                Caption c;
+                c.box = place(id);
+                c.alignment = static_cast<DWORD>(GetWindowLong(GetDlgItem(w, id), GWL_STYLE)) & 0x1F;
+                for (const JxTextPaint& paint : CaptionPaints()) {
+                  if (paint.text != Text(w, id)) continue;
+                  c.painted = true;
+                  c.whole = ::EqualRect(&paint.cell, &paint.visible) != FALSE;
+                  c.letters = paint.cell;
+                  ::OffsetRect(&c.letters, c.box.left, c.box.top);
+                }
+                return c;
+              };
+              seen.push_back({place(CRavuRoreConfigDlg::kBitrateFader), caption(7364), caption(7365)});
+              seen.push_back({place(CRavuRoreConfigDlg::kQualityFader), caption(7366), caption(7367)});
+              SendMessage(w, WM_COMMAND, IDCANCEL, 0);
+            }));
+  ASSERT_EQ(2u, seen.size());
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(s.fader.top);
+    ASSERT_TRUE(s.low.painted && s.high.painted);
+    EXPECT_EQ(s.fader.left, s.low.box.left);
+    EXPECT_EQ(s.fader.right, s.high.box.right);
+    EXPECT_EQ(static_cast<DWORD>(SS_LEFT), s.low.alignment);
+    EXPECT_EQ(static_cast<DWORD>(SS_RIGHT), s.high.alignment);
+    EXPECT_TRUE(s.low.whole);
+    EXPECT_TRUE(s.high.whole);
+    EXPECT_LE(s.low.box.left, s.low.letters.left);
+    EXPECT_GE(s.low.box.left + 2, s.low.letters.left) << "the left caption starts at the fader's start";
+    EXPECT_GE(s.high.box.right, s.high.letters.right);
+    EXPECT_LE(s.high.box.right - 2, s.high.letters.right) << "the right caption ends at the fader's end";
+    EXPECT_LT(s.low.letters.right, s.high.letters.left) << "the two captions stand apart";
+    EXPECT_LE(s.low.box.right, s.high.box.left) << "their boxes do not overlap";
+  }
 }
 
 TEST(EncoderPlayLength, TheBitRateGivesThePlayLengthOnTheDiscKindsBlankDisc) {
