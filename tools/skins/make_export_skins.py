@@ -162,26 +162,26 @@ ENCODER_ROWS = [
     ("IDC_GROUP_BITRATE", "text", 16, 100, 300, 116),
     ("IDC_BITRATE_SLIDER", "fader", 16, 120, 400, 148),
     ("IDC_BITRATE_EDIT", "edit", 410, 123, 480, 145),
-    # The fader's end captions stand under its two ends.
-    ("IDC_BITRATE_LOW", "text", 16, 152, 216, 168),
-    ("IDC_BITRATE_HIGH", "text_right", 220, 152, 400, 168),
-    ("IDC_PLAY_LENGTH", "text", 16, 174, 504, 190),
-    ("IDC_ADAPT_BITRATE", "button", 16, 196, 160, 218),
-    ("IDC_GROUP_QUALITY", "text", 16, 232, 300, 248),
-    ("IDC_QUALITY_SLIDER", "fader", 16, 252, 400, 280),
-    ("IDC_QUALITY_EDIT", "edit", 410, 255, 480, 277),
-    ("IDC_QUALITY_LOW", "text", 16, 284, 216, 300),
-    ("IDC_QUALITY_HIGH", "text_right", 220, 284, 400, 300),
-    ("IDC_GROUP_OTHER", "text", 16, 314, 300, 330),
-    ("IDC_SMART_RENDERING", "check", 16, 334, 504, 354),
-    ("IDC_ANTI_FLICKER", "check", 16, 358, 504, 378),
+    # The fader's end captions (two lines each) stand under its two ends.
+    ("IDC_BITRATE_LOW", "text", 16, 152, 216, 184),
+    ("IDC_BITRATE_HIGH", "text_right", 220, 152, 400, 184),
+    ("IDC_PLAY_LENGTH", "text", 16, 190, 504, 206),
+    ("IDC_ADAPT_BITRATE", "button", 16, 212, 160, 234),
+    ("IDC_GROUP_QUALITY", "text", 16, 248, 300, 264),
+    ("IDC_QUALITY_SLIDER", "fader", 16, 268, 400, 296),
+    ("IDC_QUALITY_EDIT", "edit", 410, 271, 480, 293),
+    ("IDC_QUALITY_LOW", "text", 16, 300, 216, 332),
+    ("IDC_QUALITY_HIGH", "text_right", 220, 300, 400, 332),
+    ("IDC_GROUP_OTHER", "text", 16, 346, 300, 362),
+    ("IDC_SMART_RENDERING", "check", 16, 366, 504, 386),
+    ("IDC_ANTI_FLICKER", "check", 16, 390, 504, 410),
     ("IDC_ADVANCED", "button", 16, 0, 136, 0),
     ("IDC_RESET", "button", 144, 0, 224, 0),
 ]
 
 
 def encoder():
-    height = 432
+    height = 464
     bottom = height - 36
     body = HEADER % dict(what="MPEG encoder settings dialog", name="CRavuRoreConfigDlg", text="MPEG encoder settings",
                          width=520, height=height)

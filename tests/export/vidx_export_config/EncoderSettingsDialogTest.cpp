@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +162,7 @@ TEST_F(EncoderSettingsDialogTest, TheFadersEndCaptionsStandUnderTheFadersEnds) {
     RECT letters{};  // in the dialog's client pixels too
     bool painted = false, whole = false;
     DWORD alignment = 0;  // the window's own SS_ alignment
+    int lines = 0;
   };
   struct Seen {
     RECT fader{};
@@ -179,16 +181,33 @@ TEST_F(EncoderSettingsDialogTest, TheFadersEndCaptionsStandUnderTheFadersEnds) {
               ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
               jxtest::PumpAsTheProgram();
               JxSetTextPaintObserver(previous);
+              // A caption's lines are painted one by one; its letters' box
+              // holds them all.
               auto caption = [&](int id) {
                 Caption c;
                 c.box = place(id);
                 c.alignment = static_cast<DWORD>(GetWindowLong(GetDlgItem(w, id), GWL_STYLE)) & 0x1F;
-                for (const JxTextPaint& paint : CaptionPaints()) {
-                  if (paint.text != Text(w, id)) continue;
-                  c.painted = true;
-                  c.whole = ::EqualRect(&paint.cell, &paint.visible) != FALSE;
-                  c.letters = paint.cell;
-                  ::OffsetRect(&c.letters, c.box.left, c.box.top);
+                const std::string text = Text(w, id);
+                c.painted = c.whole = true;
+                for (size_t from = 0; from <= text.size();) {
+                  const size_t end = std::min(text.find('\n', from), text.size());
+                  const std::string line = text.substr(from, end - from);
+                  from = end + 1;
+                  const JxTextPaint* found = nullptr;
+                  for (const JxTextPaint& paint : CaptionPaints())
+                    if (paint.text == line) found = &paint;
+                  ++c.lines;
+                  if (!found) {
+                    c.painted = false;
+                    continue;
+                  }
+                  c.whole = c.whole && ::EqualRect(&found->cell, &found->visible) != FALSE;
+                  RECT cell = found->cell;
+                  ::OffsetRect(&cell, c.box.left, c.box.top);
+                  if (c.lines == 1)
+                    c.letters = cell;
+                  else
+                    ::UnionRect(&c.letters, &c.letters, &cell);
                 }
                 return c;
               };
@@ -200,6 +219,8 @@ TEST_F(EncoderSettingsDialogTest, TheFadersEndCaptionsStandUnderTheFadersEnds) {
   for (const Seen& s : seen) {
     SCOPED_TRACE(s.fader.top);
     ASSERT_TRUE(s.low.painted && s.high.painted);
+    EXPECT_EQ(2, s.low.lines);
+    EXPECT_EQ(2, s.high.lines);
     EXPECT_EQ(s.fader.left, s.low.box.left);
     EXPECT_EQ(s.fader.right, s.high.box.right);
     EXPECT_EQ(static_cast<DWORD>(SS_LEFT), s.low.alignment);
@@ -212,6 +233,8 @@ TEST_F(EncoderSettingsDialogTest, TheFadersEndCaptionsStandUnderTheFadersEnds) {
     EXPECT_LE(s.high.box.right - 2, s.high.letters.right) << "the right caption ends at the fader's end";
     EXPECT_LT(s.low.letters.right, s.high.letters.left) << "the two captions stand apart";
     EXPECT_LE(s.low.box.right, s.high.box.left) << "their boxes do not overlap";
+    EXPECT_LE(s.high.letters.bottom, s.high.box.bottom) << "both lines stand in the box";
+    EXPECT_LE(s.low.letters.bottom, s.low.box.bottom);
   }
 }
 
