@@ -3,6 +3,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
 #include "audio/playback/PlaybackClock.h"
+#include "audio/output/UnifiedOutput.h"
 #include "audio/playback/DirectSoundOutput.h"
 #include "audio/preview/TransportCommands.h"
 #include "core/log/PlaybackValues.h"
@@ -37,8 +38,6 @@ std::atomic<UINT> g_timer{0};
 // The last frame the clock saw at a real position, and when.
 int32_t g_lastRealFrame = -1;
 DWORD g_lastRealTime = 0;
-
-constexpr uint32_t kPlaySwitchOnce = 0x08;
 
 bool IsArrangement(const ProjektInfo* project) { return project && project->pi_Type == PROJEKT_MOVIE; }
 
@@ -141,7 +140,7 @@ void RenderCacheFramesAhead(PlayUnit* unit) {
   const int32_t right = static_cast<int32_t>(std::lround(SamplesToFrames(&time, project->pi_RangeInfo.ri_Right)));
   // The unit plays by the switches it took at its start (or a play-once
   // toggle since), not by what the movie holds now.
-  const bool once = (unit->pu_ProjectFlags & video_clock_impl::kPlaySwitchOnce) != 0;
+  const bool once = (unit->pu_ProjectFlags & PLAYMODE_ONCE) != 0;
   int32_t current = GetLastFrameNumber();
   int32_t rendered = 0;
   for (int32_t i = 0; i < settings.maxFrameCaches && rendered < settings.numberOfReLoadFrames; ++i) {

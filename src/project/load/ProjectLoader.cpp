@@ -68,8 +68,9 @@ int32_t SaveProjektService(ProjektInfo* projekt) {
   if (projekt->pi_Type == PROJEKT_MOVIE) return SaveVirtualProject(projekt, kSaveMovieProjectReferences) ? 1 : 0;
   if (projekt->pi_Type != PROJEKT_MEDIA || !projekt->pi_FileName[0]) return 0;
   // A video's, a picture's or a title's project is its media file: an edit's
-  // save writes nothing beside it (and leaves a file of that name alone).
-  if (IsProjectOfVisualMediaFile(projekt)) return 0;
+  // save writes nothing beside it (and leaves a file of that name alone), and
+  // is done.
+  if (IsProjectOfVisualMediaFile(projekt)) return 1;
   std::string path = MediaProjectFilePathOf(projekt);
   return SaveProjectFile(projekt, path.c_str(), 0, 0);
 }

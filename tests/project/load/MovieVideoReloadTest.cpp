@@ -308,7 +308,9 @@ TEST_F(MovieVideoReload, AnEditOfAClipsMediaProjectWritesNoProjectFileBesideTheC
       const int32_t tracks = project->pi_SampleInfos;
       ASSERT_NE(nullptr, InsertTracks(project, 0, 1));
       ASSERT_EQ(tracks + 1, project->pi_SampleInfos);
-      EXPECT_EQ(0, projectfiles::SaveProjekt(project)) << "nothing is written for it";
+      // The edit's save writes nothing for it and still counts as done: the
+      // project is its media file, and its changes are not left counted.
+      EXPECT_EQ(0, project->pi_ChangeCount);
 
       std::vector<std::string> expected{"beach.jpg", "trip.avi"};
       if (ownFile) expected.push_back(title + ".HDP");
