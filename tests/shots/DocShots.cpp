@@ -102,6 +102,7 @@ void TwoMovieWindows(ShotFixture&, ShotRun& run) {
   SampleBase->sb_EditMode = 2;
   ProjektInfo* first = shell.NewMovie(10, 10, 480, 330);
   SampleBase->sb_EditMode = keptEditMode;
+  StartUpDisc disc;
   ProjektInfo* second = shell.NewMovie(300, 200, 560, 360);
   ASSERT_TRUE(first && second);
   ActivateProjektWindow(first);

@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "app/application/AppHooks.h"
 #include "app/application/CBex4App.h"
 #include "app/frame/CMainFrame.h"
 #include "app/frame/MainFrameAccess.h"
 #include "app/frame/WorkScreens.h"
+#include "app/frame/commands/DiscFillLevel.h"
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
 #include "core/samples/Progress.h"
@@ -250,6 +252,9 @@ void GrabStartedProgramInTheEditScreen(ShotRun& run, int width, int height) {
     frame->SendMessage(WM_COMMAND, ID_WORKSCREEN_FIRST + kWorkModeEdit, 0);
     JxPumpMessages();
     EXPECT_EQ(kWorkModeEdit, GetWorkMode());
+    // The idle time's update shows the screen's button checked.
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    JxPumpMessages();
   });
 }
 
@@ -264,6 +269,8 @@ void MainWindowEditWideShot(ShotFixture&, ShotRun& run) {
     JxPumpMessages();
     const LONG width = GetMonitorGeometry().videoWidth;
     SetMonitorVideoSize(width, width * 9 / 16, false);
+    JxPumpMessages();
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
     JxPumpMessages();
   });
 }
@@ -280,6 +287,8 @@ void MainWindowEditExtendedShot(ShotFixture&, ShotRun& run) {
     JxPumpMessages();
     ASSERT_NE(GetVideoMonitor(), nullptr);
     GetVideoMonitor()->SendMessage(WM_COMMAND, ID_DURUR_ENHANCED_NORMAL, 0);
+    JxPumpMessages();
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
     JxPumpMessages();
   });
 }
@@ -416,6 +425,17 @@ void GrabStartedProgram(ShotRun& run, int width, int height, const std::function
   SetCReqOpenedHook(nullptr);
   app.reset();
   JxSetScreens({RECT{0, 0, 1280, 1024}}, {RECT{0, 0, 1280, 984}});
+}
+
+StartUpDisc::StartUpDisc() {
+  CallAppHook("InitBurning");
+  UpdateMainFrameDiscFillLevel();
+}
+
+StartUpDisc::~StartUpDisc() {
+  CallAppHook("ExitDiscMaker");
+  CallAppHook("FreeDiscMakerLibrary");
+  CallAppHook("ForgetDiscProject");
 }
 
 }  // namespace shots

@@ -64,6 +64,8 @@ CMainFrame* OpenMainFrame() {
 void EmptyMainWindow(ShotFixture&, ShotRun& run) {
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
+  StartUpDisc disc;
+  JxPumpMessages();
   run.Grab(frame->m_hWnd);
   frame->DestroyWindow();
 }
@@ -81,6 +83,7 @@ void MainWindowWithMovie(ShotFixture&, ShotRun& run) {
   InstallDocumentServices();
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   JxPumpMessages();
+  StartUpDisc disc;
   UpdateAsIdle(frame);
   frame->GetStatusLine().SetStatusText("New movie created.");
   run.Grab(frame->m_hWnd);
@@ -126,6 +129,7 @@ void CrashGuardWithOpenMovie(ShotFixture&, ShotRun& run) {
 void StatusLineProgress(ShotFixture&, ShotRun& run) {
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
+  StartUpDisc disc;
   StartProgressWithText(0, 100, "Writing the mixdown", 0, 0, 1);
   JxPumpMessages();
   // The steps draw straight into the status line, after the pump took the
@@ -217,6 +221,7 @@ void ButtonTips(ShotFixture&, ShotRun& run) {
   InstallDocumentServices();
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   JxPumpMessages();
+  StartUpDisc disc;
   UpdateAsIdle(frame);
   CJXGUIToolBar* bar = frame->GetMainToolBar();
   ASSERT_NE(bar, nullptr);

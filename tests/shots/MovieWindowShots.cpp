@@ -89,6 +89,7 @@ void MovieWindowShot(ShotRun& run, int32_t mode, bool maximised = false, bool wi
   CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   SampleBase->sb_EditMode = keptEditMode;
   JxPumpMessages();
+  StartUpDisc disc;
   auto* view = dynamic_cast<CBex4View*>(GetActiveMdiChildView());
   ASSERT_NE(nullptr, view);
   ProjektInfo* movie = view->GetProjekt();

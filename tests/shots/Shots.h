@@ -213,5 +213,16 @@ std::string LeaveTheExplorerInTheHolidayFolder();
 // grabMain is false) and the program closed.
 void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step,
                         bool grabMain = true);
+// The disc project the start-up makes once its first movie stands: the disc
+// maker started as the start-up's burning step starts it, and the information
+// bar measuring the movie; a shot that builds the main window itself makes it
+// after its first movie, and it ends as the program's exit ends the disc.
+class StartUpDisc {
+ public:
+  StartUpDisc();
+  ~StartUpDisc();
+  StartUpDisc(const StartUpDisc&) = delete;
+  StartUpDisc& operator=(const StartUpDisc&) = delete;
+};
 
 }  // namespace shots
