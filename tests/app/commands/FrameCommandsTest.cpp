@@ -362,6 +362,17 @@ TEST_F(FrameCommands, TheInformationBarShowsTheDiscTypeAndWhatTheDiscMakerMeasur
   EXPECT_STREQ("1h:1m:0s", frame->GetInfoText(ID_DISCTIME_STATIC)->GetText());
   Command(34605);  // VCD: the same project is over-full now
   EXPECT_STREQ("1024 MB", frame->GetInfoText(ID_DISCSIZE_STATIC)->GetText());
+  // A disc maker that cannot tell the size leaves the figures as they were.
+  FeatureCommandServices blind = disc;
+  blind.run[static_cast<int>(FeatureArea::Disc)] = [](UINT, ProjektInfo*, intptr_t) { return false; };
+  FeatureCommandServiceSlot().Exchange(blind);
+  AddObject(0, 48000 * 61 * 60, 48000 * 60, Source(0x10));
+  Command(34603);  // DVD
+  EXPECT_STREQ("DVD", type->GetText());
+  EXPECT_STREQ("5GB", frame->GetInfoText(ID_MEDIALIMIT_STATIC)->GetText());
+  EXPECT_STREQ("1024 MB", frame->GetInfoText(ID_DISCSIZE_STATIC)->GetText());
+  EXPECT_STREQ("1", frame->GetInfoText(ID_CHAPTERSIZE_STATIC)->GetText());
+  EXPECT_STREQ("1h:1m:0s", frame->GetInfoText(ID_DISCTIME_STATIC)->GetText());
 }
 
 // The contrast of two colours as readers of text weigh it: the lighter's
