@@ -145,6 +145,7 @@ void StatusLineProgress(ShotFixture&, ShotRun& run) {
 void ToolBarWorkDisplay(ShotFixture&, ShotRun& run) {
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
+  StartUpDisc disc;
   JxPumpMessages();
   frame->GetMainToolBar()->SetText("Preview", TRUE);
   run.Grab(frame->m_hWnd);
@@ -154,6 +155,7 @@ void ToolBarWorkDisplay(ShotFixture&, ShotRun& run) {
 void CaptionButtonsHeld(ShotFixture&, ShotRun& run) {
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
+  StartUpDisc disc;
   const CaptionButtonInfo close = frame->GetCaptionButton(0);
   const POINT at{(close.rect.left + close.rect.right) / 2, (close.rect.top + close.rect.bottom) / 2};
   JxInputMouseButton(at, VK_LBUTTON, true);
