@@ -80,10 +80,14 @@ QRegion VisibleRegionInTop(Window* w, bool clientOnly) {
     cur = p;
   }
   if (w->style & WS_CLIPCHILDREN) {
+    // A child shows only inside its parent's client area: a window placed
+    // over the parent's edge (a maximised document window) leaves the
+    // parent's frame to the parent.
+    const QRegion inClient = RectRgn(w->client).translated(o.x, o.y);
     for (HWND h : w->children) {
       Window* k = Find(h);
       if (!k || !(k->style & WS_VISIBLE)) continue;
-      r -= WindowShapeIn(k, POINT{o.x + w->client.left + k->rect.left, o.y + w->client.top + k->rect.top});
+      r -= WindowShapeIn(k, POINT{o.x + w->client.left + k->rect.left, o.y + w->client.top + k->rect.top}) & inClient;
     }
   }
   return r;

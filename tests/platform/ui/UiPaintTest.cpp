@@ -5,6 +5,10 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace uitest {
 namespace {
 
@@ -171,6 +175,56 @@ TEST_F(UiPaint, FrameShowsTheActiveAndInactiveCaption) {
   POINT o{0, 0};
   ClientToScreen(a, &o);
   EXPECT_EQ(At(JxReadWindowPixels(a), o.x + 1, o.y + 1), kRed);
+}
+
+// A window with a client edge moved down inside its parent, each way a
+// caller moves one, bare or holding a window laid over its whole client area
+// and its edge (as a maximised document window lies in its MDI client): at
+// its new place its edge is drawn again, and where it was the parent's
+// ground shows.
+TEST_F(UiPaint, AMovedWindowDrawsItsClientEdgeAtItsNewPlaceAndLeavesTheParentsGround) {
+  const std::vector<std::pair<const char*, std::function<void(HWND, RECT)>>> moves{
+      {"SetWindowPos",
+       [](HWND h, RECT r) {
+         SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+      {"MoveWindow", [](HWND h, RECT r) { MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE); }},
+      {"SetWindowPos, sized too",
+       [](HWND h, RECT r) {
+         SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top + 10,
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+  };
+  const COLORREF outerTop = GetSysColor(COLOR_BTNSHADOW), innerTop = GetSysColor(COLOR_3DDKSHADOW);
+  ASSERT_NE(outerTop, kRed);
+  for (const auto& [how, move] : moves) {
+    SCOPED_TRACE(how);
+    for (const bool holding : {false, true}) {
+      SCOPED_TRACE(holding ? "holding a window over its edge" : "bare");
+      const DWORD clip = holding ? WS_CLIPCHILDREN : 0;
+      HWND top = Make(BrushClass("UiRedBg", kRed), WS_POPUP | WS_VISIBLE | clip, RECT{0, 0, 120, 140});
+      HWND child = Make(BrushClass("UiBlueBg", kBlue), WS_CHILD | WS_VISIBLE | clip, RECT{10, 10, 90, 60}, top,
+                        WS_EX_CLIENTEDGE);
+      ASSERT_NE(child, nullptr);
+      // Two pixels beyond the client area on every side, in the client's blue.
+      if (holding) Make(BrushClass("UiBlueBg", kBlue), WS_CHILD | WS_VISIBLE, RECT{-2, -2, 78, 48}, child);
+      JxPumpMessages();
+      QImage img = JxReadWindowPixels(top);
+      ASSERT_EQ(At(img, 40, 10), outerTop);
+      ASSERT_EQ(At(img, 40, 11), innerTop);
+      move(child, RECT{10, 40, 90, 90});
+      JxPumpMessages();
+      img = JxReadWindowPixels(top);
+      EXPECT_EQ(At(img, 40, 40), outerTop);  // the edge's two rows at the new place
+      EXPECT_EQ(At(img, 40, 41), innerTop);
+      EXPECT_EQ(At(img, 10, 60), outerTop);  // its left column, where the old bottom edge was
+      EXPECT_EQ(At(img, 40, 43), kBlue);
+      EXPECT_EQ(At(img, 40, 10), kRed);  // the rows it left show the parent's ground
+      EXPECT_EQ(At(img, 40, 11), kRed);
+      EXPECT_EQ(At(img, 40, 39), kRed);
+      DestroyWindow(top);
+    }
+  }
 }
 
 TEST_F(UiPaint, PaintingLeavesNoDrawingObjectsBehind) {
