@@ -26,6 +26,7 @@
 #include "monitor/ddraw/CDirectDrawWindow.h"
 #include "monitor/graphics/CGraphics.h"
 #include "tv/recorder/MediaBottomBar.h"
+#include "titles/easyfx/EasyFxDialog.h"
 #include "monitor/services/MonitorLaunchServices.h"
 #include "monitor/services/MonitorServices.h"
 #include "gui/layout/CLayoutWndManager.h"
@@ -2375,6 +2376,11 @@ int PostRecorderNavigationKey(UINT message, WPARAM key) {
 
 bool OpenVideoRecorderWindow() {
   if (g_recorder) return true;
+  // The movie that plays stands still at its cursor, and the easy effects
+  // editor, which works on the main screen's movie, closes.
+  if (playback::IsPlaying(nullptr)) StopPlaybackAndSetCursor(shell::GetActiveProjekt(), true);
+  easyfx::CloseEasyFxDialog();
+  EnableLayoutTracking(0);
   // The layout shown now is the one the close comes back to. An opening
   // refused after the switch leaves the main screen in that layout and the
   // layout to come back to as it was.

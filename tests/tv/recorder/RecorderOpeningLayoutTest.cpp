@@ -1,15 +1,20 @@
-// The main screen's layouts around the TV & Media Center's opening: an
-// opening turns the main screen to the recorder's layout and notes the one
-// it showed to come back to; an opening that is refused after that leaves
-// both as they were.
+// The main screen around the TV & Media Center's opening: an opening turns
+// the main screen to the recorder's layout and notes the one it showed to
+// come back to; an opening that is refused after that leaves both as they
+// were. Before either, the movie that plays stops and the easy effects
+// editor closes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "app/services/InstallServices.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "gui/layout/LayoutTestSupport.h"
+#include "model/records/PlaybackServices.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/win/Folders.h"
+#include "titles/easyfx/EasyFxDialog.h"
 
 #include "RecorderFixture.h"
 
@@ -47,10 +52,14 @@ class RecorderOpeningLayout : public RecorderTest {
     manager_ = std::make_unique<CLayoutWndManager>();
     SetLayoutWndManager(manager_.get());
     manager_->Init(nullptr, LAYOUT_NUM_EDIT);
+    InstallServices(kPlaybackServices);
   }
   void TearDown() override {
     JxSetDialogTemplateFolder("");
     CloseVideoRecorderWindow();
+    easyfx::CloseEasyFxDialog();
+    StopPlayback(3);
+    JxPumpMessages();
     SetLayoutWndManager(nullptr);
     manager_.reset();
     SetLayoutConfigServices(savedLayoutServices_);
@@ -87,6 +96,28 @@ TEST_F(RecorderOpeningLayout, ARefusedOpeningLeavesTheShownAndTheStoredLayoutAsT
   EXPECT_EQ(nullptr, GetRecorderWindow());
   EXPECT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
   EXPECT_EQ(LAYOUT_NUM_IMPORT, GetStoredLayoutId());
+}
+
+// A movie of the main screen plays and the easy effects editor is open when
+// the user opens the TV & Media Center: the movie stands still and the
+// editor is gone, also when the opening is refused afterwards.
+TEST_F(RecorderOpeningLayout, TheMovieThatPlaysStopsAndTheEasyEffectsEditorCloses) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "opened");
+    ProjektInfo* movie = NewMovie(2);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(easyfx::OpenEasyFxDialog(nullptr, -1));
+    JxPumpMessages();
+    ASSERT_NE(CEasyFxDialog::Current(), nullptr);
+    TogglePlayback(movie);
+    ASSERT_TRUE(playback::IsPlaying(movie));
+    if (refused) LeaveOutTheRecordersTemplate();
+    EXPECT_EQ(!refused, OpenVideoRecorderWindow());
+    JxPumpMessages();
+    EXPECT_FALSE(playback::IsPlaying(movie));
+    EXPECT_EQ(CEasyFxDialog::Current(), nullptr);
+    CloseVideoRecorderWindow();
+  }
 }
 
 }  // namespace
