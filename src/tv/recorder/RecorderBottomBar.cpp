@@ -429,18 +429,24 @@ void CVideoRecorderBottomBar::OnPlayPause() {
   if (playback::IsPlaying(project)) {
     CheckControl(IDC_BAR_PLAY, false);
     StopPlaybackAndSetCursor(project, false);
+    m_bPaused = true;
+    // The state line in the window says that the recording is held.
+    if (m_pRecorder->m_hWnd) ::InvalidateRect(m_pRecorder->m_hWnd, nullptr, FALSE);
     return;
   }
   ::KillTimer(m_hWnd, TIMER_TIMESHIFT_GUARD);
   CheckControl(IDC_BAR_PLAY, true);
+  m_bPaused = false;
   TogglePlaybackOnce(project);
   ::SetTimer(m_hWnd, TIMER_TIMESHIFT_GUARD, 500, nullptr);
+  if (m_pRecorder->m_hWnd) ::InvalidateRect(m_pRecorder->m_hWnd, nullptr, FALSE);
 }
 
 void CVideoRecorderBottomBar::OnStop() {
   ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
   if (!project) return;
   CheckControl(IDC_BAR_PLAY, false);
+  m_bPaused = false;
   if (playback::IsPlaying(project)) StopPlaybackAndSetCursor(project, false);
   SetStartMarkerPos(project, 0, false);
   m_pRecorder->ShowPlayPosition(0);

@@ -185,6 +185,8 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   // The VCR transport on the recorder's active project.
   void OnPlayPause();
   void OnStop();
+  // The recording or timeshift is held where Play/Pause stopped it.
+  bool IsPaused() const { return m_bPaused; }
   void GoToStart();
   // A skip back or forward (TIMER_SKIP_BACK, TIMER_SKIP_FORWARD): the START
   // marker moves at once, a running playback resumes 500 ms after the last.
@@ -253,6 +255,7 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   bool m_bSliderDragged = false;
   bool m_bResumeAfterDrag = false;
   bool m_bShuttleActive = false;
+  bool m_bPaused = false;
   bool m_bShuttlePlayed = false;
   double m_fShuttleSpeed = 0.0;
   double m_fShuttlePos = 0.0;

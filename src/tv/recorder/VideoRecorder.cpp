@@ -1727,7 +1727,12 @@ void CRecorder::Paint(HDC dc) {
 
 
 std::string CRecorder::StateLine() {
-  std::string line = StateName(GetRecorderState());
+  const int32_t state = GetRecorderState();
+  std::string line = StateName(state);
+  // A recording or a timeshift held by the bar's pause says so.
+  if ((state == RECSTATE_PLAYBACK || state == RECSTATE_TIMESHIFT) && m_pBar && m_pBar->IsPaused() &&
+      !playback::IsPlaying(ActiveProject()))
+    line += " (paused)";
   if (IsRecording()) {
     char seconds[64];
     const long s = static_cast<long>(RecordedSeconds());

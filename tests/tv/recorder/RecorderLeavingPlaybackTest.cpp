@@ -60,4 +60,28 @@ TEST_F(RecorderLeavingPlayback, RecordingAskedForWhileARecordingPlaysStopsItsPla
   EXPECT_FALSE(recorder->IsRecording());
 }
 
+// The state line says when the bar's Play/Pause holds the recording, and
+// no more once it plays on or the bar's Stop ends it.
+TEST_F(RecorderLeavingPlayback, TheStateLineSaysThatThePlaybackIsPaused) {
+  ProgramSettings.VidRecMCStartMode = 2;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  Advance(10);
+  Click(ID_RECORDER_RECORD);
+  ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+  ProjektInfo* played = recorder->PlaybackProject();
+  ASSERT_TRUE(played && playback::IsPlaying(played));
+  EXPECT_EQ("Playback", recorder->StateLine());
+  Click(IDC_BAR_PLAY);
+  ASSERT_FALSE(playback::IsPlaying(played));
+  EXPECT_EQ("Playback (paused)", recorder->StateLine());
+  Click(IDC_BAR_PLAY);
+  ASSERT_TRUE(playback::IsPlaying(played));
+  EXPECT_EQ("Playback", recorder->StateLine());
+  Click(IDC_BAR_PLAY);
+  Click(IDC_BAR_STOP);
+  EXPECT_EQ("Playback", recorder->StateLine());
+}
+
 }  // namespace
