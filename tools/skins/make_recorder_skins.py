@@ -83,14 +83,14 @@ TV_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR_
                                       "IDC_VCR_INFO", "IDC_VCR_TOVCR", "IDC_VCR_MENU", "IDC_VCR_VOLUME")] + [("IDC_VCR_CHANNELVIEW", TEXT)]
 
 # The bars' picture buttons without a template item, made by the skin at
-# their places (pixels): on the TV bar below CH+ and below Setup, on the VCR
-# bar at the right end of its buttons.
+# their places (pixels): on both bars together at the right end of the button
+# row, 3 pixels after its last button ("..." on the TV bar, "-> TV" on the VCR bar).
 def picture_button(look, left, top):
     return ("CJX_UniButton", look, (left, top, left + 16, top + 16))
 
 
-TV_BAR += [("IDC_VCR_QUICKCHANNEL", picture_button("JXGUIQuickChannelButton", 333, 38)),
-           ("IDC_VCR_BRIGHTNESS", picture_button("JXGUIBrightnessButton", 76, 38))]
+TV_BAR += [("IDC_VCR_QUICKCHANNEL", picture_button("JXGUIQuickChannelButton", 819, 13)),
+           ("IDC_VCR_BRIGHTNESS", picture_button("JXGUIBrightnessButton", 837, 13))]
 
 VCR_BAR = [(name, BUTTON) for name in ("IDC_VCR_BACK", "IDC_VCR_SETUP", "IDC_VCR_TIMER", "IDC_VCR_LOAD",
                                        "IDC_VCR_D2D", "IDC_VCR_TOSTART", "IDC_VCR_REW", "IDC_VCR_STOP",

@@ -1001,18 +1001,20 @@ TEST_F(RecorderWindowTest, TheBarsPictureSettingsOpenTheAnalogDevicesPage) {
 }
 
 // The skin makes the bars' two picture buttons, quick channel access and the
-// picture's brightness, at their places: 16 x 16 faces whose glyphs show in
-// the skin's text colour, or greyed while the button is disabled (the
-// brightness on a digital receiver).
+// picture's brightness, at their places, side by side 3 pixels after the
+// last button of the row and on its middle on both bars: 16 x 16 faces whose
+// glyphs show in the skin's text colour, or greyed while the button is
+// disabled (the brightness on a digital receiver).
 TEST_F(RecorderWindowTest, TheBarsPictureButtonsShowTheirGlyphsAtTheSkinsPlaces) {
   const struct {
     int32_t page;
     int32_t network;
     POINT quick, brightness;
+    int rowEnd;
   } cases[] = {
-      {1, 0, {333, 38}, {76, 38}},
-      {1, 2, {333, 38}, {76, 38}},
-      {2, 0, {789, 10}, {807, 10}},
+      {1, 0, {819, 13}, {837, 13}, IDC_BAR_MENU},
+      {1, 2, {819, 13}, {837, 13}, IDC_BAR_MENU},
+      {2, 0, {789, 10}, {807, 10}, IDC_BAR_TO_TV},
   };
   // Pixels near the text colour and near the greyed text colour.
   auto count = [](const QImage& image, QRgb colour) {
@@ -1035,6 +1037,11 @@ TEST_F(RecorderWindowTest, TheBarsPictureButtonsShowTheirGlyphsAtTheSkinsPlaces)
     ASSERT_NE(recorder, nullptr);
     CVideoRecorderBottomBar* bar = recorder->BottomBar();
     ASSERT_NE(bar, nullptr);
+    RECT last{};
+    ::GetWindowRect(::GetDlgItem(bar->m_hWnd, c.rowEnd), &last);
+    ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<LPPOINT>(&last), 2);
+    EXPECT_EQ(last.right + 3, c.quick.x);
+    EXPECT_LE(std::abs((last.top + last.bottom) / 2 - (c.quick.y + 8)), 1);
     QImage pictures[2];
     int n = 0;
     for (const auto& [id, at] : {std::pair{IDC_BAR_QUICK_CHANNEL, c.quick}, std::pair{IDC_BAR_VIDEO_SETTINGS, c.brightness}}) {
