@@ -4,6 +4,7 @@
 #include "Shots.h"
 
 #include "support/Deadline.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,9 +127,7 @@ class RecorderScene {
     const std::string source = readerfix::FfmpegFixture(
         "recorder-shot.ts", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "120", "-vf", "eq=saturation=0.8", "-c:v", "mpeg2video",
                              "-q:v", "3", "-bf", "0", "-g", "25", "-an", "-f", "mpegts"});
-    folder_ = fs::temp_directory_path() / "jx-shots-recorder";
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder_ = jxtest::ScratchDir("recorder-shot");
     std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", folder_.string().c_str());
     now_ = 1'173'294'000;  // 7 Mar 2007, evening
     JxSetRecorderClock([this] { return now_; });
@@ -274,10 +273,8 @@ void AudioStartShot(ShotFixture&, ShotRun& run) {
 
 // A folder of the photos a person keeps: six pictures of different looks.
 fs::path MakePhotoFolder() {
-  const fs::path photos = fs::temp_directory_path() / "jx-shots-recorder-photo-folder";
+  const fs::path photos = jxtest::ScratchDir("recorder-shot-photo-folder");
   std::error_code ignored;
-  fs::remove_all(photos, ignored);
-  fs::create_directories(photos);
   const struct {
     const char* name;
     const char* source;
@@ -340,10 +337,8 @@ void PhotosFullScreenShot(ShotFixture&, ShotRun& run) { PhotosListPicture(run, t
 void AudioListPictures(ShotRun& run, const std::vector<std::string>& names,
                        const std::vector<std::pair<SIZE, std::string>>& sizes, bool sorted = false,
                        const std::vector<int>& seconds = {}) {
-  const fs::path songs = fs::temp_directory_path() / "jx-shots-recorder-songs";
+  const fs::path songs = jxtest::ScratchDir("recorder-shot-songs");
   std::error_code ignored;
-  fs::remove_all(songs, ignored);
-  fs::create_directories(songs);
   for (size_t i = 0; i < names.size(); ++i) {
     const int length = i < seconds.size() ? seconds[i] : 1;
     const std::string made = readerfix::FfmpegFixture(
@@ -416,9 +411,7 @@ void PictureShot(ShotFixture&, ShotRun& run) {
   const std::string made = readerfix::FfmpegFixture(
       "recorder-shot-picture.jpg",
       {"-f", "lavfi", "-i", "mandelbrot=size=640x480", "-frames:v", "1"});
-  const fs::path photos = fs::temp_directory_path() / "jx-shots-recorder-photos";
-  fs::remove_all(photos);
-  fs::create_directories(photos);
+  const fs::path photos = jxtest::ScratchDir("recorder-shot-photos");
   const fs::path picture = photos / "Garden.jpg";
   std::error_code ignored;
   fs::copy_file(made, picture, fs::copy_options::overwrite_existing, ignored);
@@ -457,9 +450,7 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
       "recorder-shot-smart-video.mpg",
       {"-f", "lavfi", "-i", "mandelbrot=size=640x480:rate=25:start_x=-0.745:start_y=0.11:start_scale=0.05", "-f",
        "lavfi", "-i", "sine=frequency=440", "-t", "3", "-c:v", "mpeg1video", "-q:v", "2", "-c:a", "mp2", "-shortest"});
-  const fs::path videos = fs::temp_directory_path() / "jx-shots-recorder-videos";
-  fs::remove_all(videos);
-  fs::create_directories(videos);
+  const fs::path videos = jxtest::ScratchDir("recorder-shot-videos");
   const fs::path video = videos / "Holiday.mpg";
   std::error_code ignored;
   fs::copy_file(made, video, fs::copy_options::overwrite_existing, ignored);
@@ -581,7 +572,7 @@ void VcrBarUnderTheGuideShot(ShotFixture&, ShotRun& run) {
   if (!recorder || !recorder->BottomBar()) return;
   scene.Advance(3);
   CJXEPG store;
-  CEPGDlg guide((fs::temp_directory_path() / "jx-shots-recorder" / "guide-JX_RecEventList.log").string());
+  CEPGDlg guide((jxtest::ScratchDir("recorder-shot-guide") / "JX_RecEventList.log").string());
   guide.SetGuide(&store);
   SetEPGDialog(&guide);
   if (guide.ShowDialog() == 1) {
