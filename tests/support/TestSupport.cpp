@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -16,8 +18,21 @@ fs::path HomeDir() {
 }
 
 fs::path ScratchDir(const std::string& name) {
-  fs::path dir = HomeDir() / name;
-  fs::remove_all(dir);
+  // The folders handed out in the running test: the first call with a name
+  // empties its folder, a later one gives it back with what the test put in.
+  static std::mutex lock;
+  static const ::testing::TestInfo* test = nullptr;
+  static fs::path home;
+  static std::set<fs::path> given;
+  const std::lock_guard<std::mutex> hold(lock);
+  const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (running != test || HomeDir() != home) {
+    test = running;
+    home = HomeDir();
+    given.clear();
+  }
+  fs::path dir = home / name;
+  if (given.insert(dir).second) fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
 }

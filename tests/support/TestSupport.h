@@ -13,7 +13,8 @@ namespace jxtest {
 // test starts and removed after it ends.
 std::filesystem::path HomeDir();
 
-// A fresh empty scratch folder below the test's home folder.
+// A scratch folder below the test's home folder: empty the first time the test
+// asks for the name, the same folder with what the test put in it after that.
 std::filesystem::path ScratchDir(const std::string& name = "scratch");
 
 // tests/fixtures/<relative>, the small checked-in inputs.
