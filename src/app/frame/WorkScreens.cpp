@@ -43,16 +43,8 @@ bool RecorderHoldsTheMonitor() {
 void FitTransportBarToScreen() {
   auto* monitor = dynamic_cast<CNewDururGraphicsWithPositionHelper*>(GetVideoMonitor());
   MonitorTransportBar* bar = monitor ? monitor->GetTransportBar() : nullptr;
-  if (!bar || !monitor->GetSafeHwnd() || monitor->IsMaximized() || RecorderHoldsTheMonitor()) return;
-  MonitorGeometry& g = GetMonitorGeometry();
-  const LONG height = bar->GetTransportHeight();
-  if (height <= 0 || g.bottom == height) return;
-  g.bottom = height;
-  // The picture takes the room the margin leaves in the window as it is; the
-  // layout then places the window.
-  RECT client;
-  ::GetClientRect(monitor->m_hWnd, &client);
-  ::SendMessage(monitor->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  if (!bar || !monitor->GetSafeHwnd() || RecorderHoldsTheMonitor()) return;
+  bar->FitMarginBeforeLayout();
 }
 
 // The monitor of the screen just shown. Each screen's layout places it by

@@ -57,6 +57,10 @@ class MonitorTransportBar {
   virtual bool TipText(int id, std::string* status, std::string* tip) = 0;
   // Shows or hides the whole bar.
   virtual void ShowBar(bool show) = 0;
+  // Gives the monitor the lower margin of the bar's present height before a
+  // layout places the monitor; the picture takes the room the margin leaves
+  // in the window as it stands.
+  virtual void FitMarginBeforeLayout() = 0;
 };
 
 struct MonitorTransportServices {

@@ -1101,6 +1101,22 @@ LONG CNewDururWindowCGraph::GetTransportHeight() {
   return h + GetSkinInt("height_offset", 10);
 }
 
+void CNewDururWindowCGraph::FitMarginBeforeLayout() {
+  if (GetSkinInt("durur_rect_fixed", 0) != 0) return;
+  MonitorGeometry& g = GetMonitorGeometry();
+  const LONG height = GetTransportHeight();
+  if (height <= 0 || g.bottom == height) return;
+  g.bottom = height;
+  if (!monitor || !monitor->m_hWnd) return;
+  if (monitor->IsMaximized()) {
+    monitor->RefreshMaximizedLayout();
+    return;
+  }
+  RECT client;
+  ::GetClientRect(monitor->m_hWnd, &client);
+  ::SendMessage(monitor->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+}
+
 void CNewDururWindowCGraph::UpdateHeight() {
   if (GetSkinInt("durur_rect_fixed", 0) != 0) return;
   MonitorGeometry& g = GetMonitorGeometry();

@@ -243,6 +243,7 @@ class CNewDururWindowCGraph : public CNewDururWindowBase, public MonitorTranspor
   bool KeysBelongToShuttle() override;
   bool TipText(int id, std::string* status, std::string* tip) override;
   void ShowBar(bool show) override { SetShown(show); }
+  void FitMarginBeforeLayout() override;
   // A tip request of one of the bar's controls: the status part goes to the
   // status line; the tip shows in the main frame's skinned tip over the
   // control, and in the request's own buffer (cut to 79 characters) when
