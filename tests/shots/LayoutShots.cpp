@@ -28,6 +28,7 @@
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
 #include "core/samples/Progress.h"
+#include "core/settings/ProgramSettings.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/window/ExplorerMainWindow.h"
@@ -291,6 +292,10 @@ void MainWindowEditExtendedShot(ShotFixture&, ShotRun& run) {
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
     JxPumpMessages();
   });
+  // The open row is a choice the program keeps for its next start: the
+  // pictures after this one start with the bar as a first start shows it.
+  DururExtendedWanted() = false;
+  ProgramSettings.TrakoExtended = 0;
 }
 void MainWindowEditLargeShot(ShotFixture&, ShotRun& run) { GrabStartedProgramInTheEditScreen(run, 1920, 1080); }
 

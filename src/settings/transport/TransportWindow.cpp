@@ -205,22 +205,6 @@ std::string TextPart(UINT id, int part) {
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The places of a window and of the windows beside it, in their parent's
-// client coordinates.
-std::vector<std::pair<HWND, RECT>> PlacesBeside(HWND window) {
-  std::vector<std::pair<HWND, RECT>> places;
-  HWND parent = window && (::GetWindowLong(window, GWL_STYLE) & WS_CHILD) ? ::GetParent(window) : nullptr;
-  if (!parent) return places;
-  for (HWND w = ::GetWindow(parent, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    if (!::IsWindowVisible(w)) continue;
-    RECT r;
-    ::GetWindowRect(w, &r);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    places.emplace_back(w, r);
-  }
-  return places;
-}
-
 }  // namespace
 
 const DururControlEntry* DururControlTable() { return kTable; }
@@ -632,28 +616,11 @@ void CNewDururWindowBase::PaintBackground(HDC dc) {
 }
 
 void CNewDururWindowBase::ToggleExtended() {
-  CWnd* host = GetHostWindow();
-  HWND window = host ? host->m_hWnd : nullptr;
-  const std::vector<std::pair<HWND, RECT>> before = PlacesBeside(window);
   DururExtendedWanted() = !IsExtended();
   ProgramSettings.TrakoExtended = DururExtendedWanted() ? 1 : 0;
   UpdateHeight();
   Layout(nullptr);
-  if (!window || !::IsWindow(window)) return;
-  ::InvalidateRect(window, nullptr, TRUE);
-  // The host grows or shrinks, and the windows placed against it move with
-  // it: the frame paints again where each of them was and now is, so that
-  // no picture of a window is left on the ground it uncovered, and none of
-  // the edges the frame draws round them stays where they stood.
-  HWND parent = ::GetParent(window);
-  for (const auto& place : PlacesBeside(window)) {
-    const HWND w = place.first;
-    const auto was = std::find_if(before.begin(), before.end(), [w](const auto& b) { return b.first == w; });
-    if (was == before.end() || EqualRect(&was->second, &place.second)) continue;
-    RECT both;
-    UnionRect(&both, &was->second, &place.second);
-    ::RedrawWindow(parent, &both, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  }
+  if (CWnd* host = GetHostWindow(); host && host->m_hWnd) ::InvalidateRect(host->m_hWnd, nullptr, TRUE);
 }
 
 bool CNewDururWindowBase::CanOperate() { return shuttle->CanOperate(); }
