@@ -355,7 +355,8 @@ class Program:
 
     def focus(self, rect=None):
         """Gives the keyboard to the program's window that covers rect (a question, a dialog), or to its
-        largest window (the main window), as a click on its title bar does."""
+        largest window (the main window), as a click on its title bar does. Answers whether that window
+        holds the keyboard."""
         best, best_score = None, None
         for wid in self.display.windows_of(self.proc.pid):
             out = run(["xdotool", "getwindowgeometry", "--shell", str(wid)], self.display.env, check=False)
@@ -372,7 +373,7 @@ class Program:
             if best_score is None or score < best_score:
                 best, best_score = wid, score
         if best is None:
-            return
+            return False
         env = self.display.env
         # A key sent before the X server moved the input focus goes to the window that had it (a question's
         # Return landing on the main window): wait for the focus itself, not only for the window manager's
@@ -385,14 +386,14 @@ class Program:
             try:
                 wait_for("the window manager to give the window the keyboard", lambda: run(
                     ["xdotool", "getactivewindow"], env, check=False).strip() == str(best) and focused(), 2, 0.05)
-                return
+                return True
             except Failed:
                 pass
         run(["xdotool", "windowfocus", str(best)], env, check=False)
         try:
-            wait_for("the window to take the keyboard", focused, 2, 0.05)
+            return bool(wait_for("the window to take the keyboard", focused, 2, 0.05))
         except Failed:
-            pass
+            return False
 
     def wait_exit(self, timeout):
         try:
@@ -493,8 +494,17 @@ class Scenario:
             path = self.shot("popup-{}".format(self.next_number()))
             closed_by = None
             gone = lambda: all(x.handle != w.handle for x in self.p.pop_ups())  # noqa: E731
+            self.wait_drag_sources_gone()
             for key in keys:
-                self.p.focus(w.rect)
+                # The key goes to the question only once it holds the keyboard: one landing elsewhere
+                # would be taken for the question ignoring it.
+                try:
+                    wait_for("the pop-up to hold the keyboard", lambda: self.p.focus(w.rect) or gone(), 6, 0.2)
+                except Failed:
+                    self.faults.append("{} never took the keyboard before {} [{}]".format(w.kind, key, path))
+                if gone():
+                    closed_by = "itself"
+                    break
                 self.d.key(key)
                 try:
                     wait_for("the pop-up to close", gone, 3)
@@ -516,13 +526,23 @@ class Scenario:
                         pass
             seen.append("pop-up {} {!r} at {} closed by {} [{}]".format(
                 w.kind, w.title, w.rect, closed_by or "nothing", path))
-            if closed_by != keys[0] and closed_by:
+            if closed_by not in (keys[0], "itself") and closed_by:
                 self.faults.append("{} ignored {} and closed by {} [{}]".format(w.kind, ", ".join(
                     k for k in keys[:keys.index(closed_by)] if k in keys) if closed_by in keys else ", ".join(keys),
                     closed_by, path))
             if not closed_by:
                 self.faults.append("{} could not be closed [{}]".format(w.kind, path))
                 return
+
+    def wait_drag_sources_gone(self):
+        """A key must not be sent while a drag source of the scenario's own still stands: the window manager
+        may hand it the keyboard."""
+        standing = lambda: run(["xdotool", "search", "--onlyvisible", "--name", "jx drag source"],  # noqa: E731
+                               self.d.env, check=False).split()
+        try:
+            wait_for("the drag sources to leave the screen", lambda: not standing(), 10, 0.1)
+        except Failed:
+            self.faults.append("a drag source stood on the screen while a pop-up was answered")
 
     def next_number(self):
         self.counter = getattr(self, "counter", 0) + 1
@@ -597,8 +617,20 @@ class Scenario:
                 # The target reads the names from the source after the drop: it stays until the caller
                 # has seen the drop taken.
                 return ", ".join(said), source
-            end_process(source)
+            self.end_drag_source(source)
         return ", ".join(said), None
+
+    def end_drag_source(self, source):
+        """Ends a drag source and waits until its window has left the screen: while it stands, the window
+        manager may give it the keyboard back (it had it from the press that started the drag), and a key meant
+        for a question or the movie window lands on it instead."""
+        if source is None:
+            return
+        end_process(source)
+        try:
+            wait_for("the drag source's window to go", lambda: not self.d.windows_of(source.pid), 10, 0.05)
+        except Failed:
+            self.faults.append("the drag source's window stayed on the screen after it ended")
 
     def drag_source_place(self):
         """Where the drag source stands: bottom right, away from the movie window."""
@@ -630,14 +662,14 @@ class Scenario:
                     bad.append(refused)
             # The program reads the names from the source once it handles the drop: the source stays
             # until the drop shows.
-            shown = self.wait_drop_handled(name, v, before, questions) if source else False
+            shown = self.wait_drop_handled(name, v, before, questions, source) if source else False
             if photo_before is not None:
                 # Once the question is answered the refused photo must not have come in after all.
                 photo_after = colour_count(self.settle(self.view().rect, "photo-after-refused"),
                                            media.PHOTO_COLOUR)
                 if photo_after > photo_before + CELL_PIXELS:
                     bad.append("the refused photo, which the movie shows after the question")
-            end_process(source)
+            self.end_drag_source(source)
             after = self.settle(self.view().rect, "drop-after-" + name)
             changed = media.difference(before, after)
             path = self.shot("02-drop-{}-{}".format(i + 1, name))
@@ -673,7 +705,7 @@ class Scenario:
             return None
         w, h = (int(n) for n in self.d.size.split("x"))
         answer, source = self.drag_files([self.files["photo"]], spot, attempts=1, place=(w - 200, h - 420))
-        end_process(source)
+        self.end_drag_source(source)
         path = self.shot("02-drop-while-question")
         self.refused_drops.append("photo dropped at {} while the question stood: {} [{}]".format(
             spot, answer, path))
@@ -683,16 +715,18 @@ class Scenario:
             return "photo while the question stood ({})".format(answer)
         return None
 
-    def wait_drop_handled(self, name, v, before, questions, timeout=60):
+    def wait_drop_handled(self, name, v, before, questions, source=None, timeout=60):
         """After a drop: answers each question it asks and waits until the movie view shows what was
         dropped (a cell in the clip's or the photo's colour) with no question for a second. The storyboard
-        shows no music: for it, three seconds without a question. Answers whether that came."""
+        shows no music: for it, three seconds without a question. Answers whether that came. The program
+        has read the names from the drag source before it asks: the source is ended before an answer."""
         colour = dict(media.CLIP_COLOURS, photo=media.PHOTO_COLOUR).get(name)
         had = colour_count(before, colour) if colour else 0
         quiet_since = time.monotonic()
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.p.pop_ups():
+                self.end_drag_source(source)
                 self.dismiss_pop_ups(questions)
                 quiet_since = time.monotonic()
                 continue
@@ -2176,8 +2210,8 @@ class Scenario:
         self.dismiss_pop_ups(questions)
         unchanged = self.crop(v.rect, "crash-before")
         answer, source = self.drag_files([self.files["photo"]], v.centre())
-        shown = self.wait_drop_handled("photo", v, unchanged, questions) if source else False
-        end_process(source)
+        shown = self.wait_drop_handled("photo", v, unchanged, questions, source) if source else False
+        self.end_drag_source(source)
         changed_view = self.settle(self.movie_rect(), "crash-changed")
         path = self.shot("10-changed")
         if not shown or "dropped" not in answer:
@@ -2249,7 +2283,7 @@ class Scenario:
                      30, 0.3)
         except Failed:
             pass
-        end_process(source)
+        self.end_drag_source(source)
         self.dismiss_pop_ups([])
         # The movie window in front and active, as it is after the restart, the pointer off it.
         self.p.focus()
@@ -2311,7 +2345,7 @@ class Scenario:
                      30, 0.3)
         except Failed:
             pass
-        end_process(source)
+        self.end_drag_source(source)
         self.dismiss_pop_ups([])
         return answer
 
