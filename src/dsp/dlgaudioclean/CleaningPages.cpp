@@ -530,10 +530,11 @@ BOOL CACEqualizer::OnInitDialog() {
     AddControlEntry(name, kLabels[band - 1], nullptr, nullptr);
   }
   if (!LoadPageSkin("CACEqualizer.ini")) return FALSE;
-  // The band values stand in fields as narrow as a fader: the font's caret
-  // margins would cut "-6.25", so the text keeps one pixel from the frame;
-  // and the six characters of "-12.50" are wider than the field in the
-  // page's face, so the fields write their digits in its narrow cut, as tall.
+  // The band values stand in narrow fields (the skin staggers them in two
+  // rows under their faders): the font's caret margins would cut "-6.25",
+  // so the text keeps one pixel from the frame; and the six characters of
+  // "-12.50" are wider than the field in the page's face, so the fields
+  // write their digits in its narrow cut, as tall.
   LOGFONT face{};
   if (HFONT pageFont = reinterpret_cast<HFONT>(SendDlgItemMessage(kFirstEdit, WM_GETFONT, 0, 0));
       pageFont && ::GetObject(pageFont, sizeof face, &face) == sizeof face) {
