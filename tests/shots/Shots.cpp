@@ -19,6 +19,7 @@
 
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ObjectEditServices.h"
+#include "support/TestSupport.h"
 #include "video/media/MediaFrameServices.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/pictures/PictureProjects.h"
@@ -177,6 +178,8 @@ TEST_F(Shots, EveryWindowAndDialog) {
         }))
       continue;
     SCOPED_TRACE(shot.name);
+    // Every shot starts with empty scratch folders, as a test of its own.
+    jxtest::ForgetScratchDirs();
     run.Begin(shot.name, shot.title);
     const size_t before = run.Count();
     // A shot that starts the program ends with the program's own base freed:

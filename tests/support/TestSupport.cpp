@@ -17,24 +17,43 @@ fs::path HomeDir() {
   return home ? fs::path(home) : fs::path();
 }
 
+namespace {
+
+// The folders handed out in the running test: the first call with a name
+// empties its folder, a later one gives it back with what the test put in.
+struct GivenScratchDirs {
+  std::mutex lock;
+  const ::testing::TestInfo* test = nullptr;
+  fs::path home;
+  std::set<fs::path> given;
+};
+
+GivenScratchDirs& Given() {
+  static GivenScratchDirs dirs;
+  return dirs;
+}
+
+}  // namespace
+
 fs::path ScratchDir(const std::string& name) {
-  // The folders handed out in the running test: the first call with a name
-  // empties its folder, a later one gives it back with what the test put in.
-  static std::mutex lock;
-  static const ::testing::TestInfo* test = nullptr;
-  static fs::path home;
-  static std::set<fs::path> given;
-  const std::lock_guard<std::mutex> hold(lock);
+  GivenScratchDirs& d = Given();
+  const std::lock_guard<std::mutex> hold(d.lock);
   const ::testing::TestInfo* running = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (running != test || HomeDir() != home) {
-    test = running;
-    home = HomeDir();
-    given.clear();
+  if (running != d.test || HomeDir() != d.home) {
+    d.test = running;
+    d.home = HomeDir();
+    d.given.clear();
   }
-  fs::path dir = home / name;
-  if (given.insert(dir).second) fs::remove_all(dir);
+  fs::path dir = d.home / name;
+  if (d.given.insert(dir).second) fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
+}
+
+void ForgetScratchDirs() {
+  GivenScratchDirs& d = Given();
+  const std::lock_guard<std::mutex> hold(d.lock);
+  d.given.clear();
 }
 
 fs::path Fixture(const std::string& relative) { return fs::path(JX_FIXTURES_DIR) / relative; }

@@ -16,6 +16,9 @@ std::filesystem::path HomeDir();
 // A scratch folder below the test's home folder: empty the first time the test
 // asks for the name, the same folder with what the test put in it after that.
 std::filesystem::path ScratchDir(const std::string& name = "scratch");
+// What comes after counts as a test of its own for the scratch folders: each
+// name gives an empty folder again at its next first call.
+void ForgetScratchDirs();
 
 // tests/fixtures/<relative>, the small checked-in inputs.
 std::filesystem::path Fixture(const std::string& relative);

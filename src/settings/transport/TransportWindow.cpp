@@ -1068,41 +1068,44 @@ LONG CNewDururWindowCGraph::GetTransportHeight() {
   return h + GetSkinInt("height_offset", 10);
 }
 
-void CNewDururWindowCGraph::FitMarginBeforeLayout() {
-  if (GetSkinInt("durur_rect_fixed", 0) != 0) return;
+// The monitor's lower margin becomes the bar's height; a skin that fixes the
+// bar's room keeps it, and a maximized monitor lays its picture out at once.
+// True when a restored monitor is left to take the change, by `grow` pixels.
+bool CNewDururWindowCGraph::TakeMargin(LONG* grow) {
+  if (GetSkinInt("durur_rect_fixed", 0) != 0) return false;
   MonitorGeometry& g = GetMonitorGeometry();
   const LONG height = GetTransportHeight();
-  if (height <= 0 || g.bottom == height) return;
+  if (height <= 0 || g.bottom == height) return false;
+  *grow = height - g.bottom;
   g.bottom = height;
-  if (!monitor || !monitor->m_hWnd) return;
-  if (monitor->IsMaximized()) {
+  if (monitor && monitor->IsMaximized()) {
     monitor->RefreshMaximizedLayout();
-    return;
+    return false;
   }
+  return monitor && monitor->m_hWnd;
+}
+
+void CNewDururWindowCGraph::FitMarginBeforeLayout() {
+  LONG grow = 0;
+  if (!TakeMargin(&grow)) return;
+  // The picture takes the room the margin leaves in the window as it is;
+  // the layout then places the window.
   RECT client;
   ::GetClientRect(monitor->m_hWnd, &client);
   ::SendMessage(monitor->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
 }
 
 void CNewDururWindowCGraph::UpdateHeight() {
-  if (GetSkinInt("durur_rect_fixed", 0) != 0) return;
-  MonitorGeometry& g = GetMonitorGeometry();
-  const LONG height = GetTransportHeight();
-  if (g.bottom == height) return;
-  if (monitor && monitor->IsMaximized()) {
-    g.bottom = height;
-    monitor->RefreshMaximizedLayout();
-    return;
-  }
-  const LONG grow = height - g.bottom;
-  g.bottom = height;
+  LONG grow = 0;
+  if (!TakeMargin(&grow)) return;
+  const MonitorGeometry& g = GetMonitorGeometry();
   // The video keeps its size: the monitor grows or shrinks by the change.
   // In a layout the new size goes through it, so that the windows placed
   // against the monitor follow its lower edge rather than lie under it.
   // The picture size last asked for is asked again, so that a picture made
   // smaller for the extended bar takes its size back with the normal one.
   RECT place;
-  if (monitor && monitor->m_hWnd && GetMonitorLayoutRect(&place)) {
+  if (GetMonitorLayoutRect(&place)) {
     SIZE video{g.videoWidth, g.videoHeight};
     if (auto* placed = dynamic_cast<CGraphicsLayoutWnd*>(monitor);
         placed && placed->m_wantedVideoSize.cx > 0 && placed->m_wantedVideoSize.cy > 0)
@@ -1110,12 +1113,10 @@ void CNewDururWindowCGraph::UpdateHeight() {
     SetMonitorVideoSize(video.cx, video.cy, false);
     return;
   }
-  if (monitor && monitor->m_hWnd) {
-    RECT window;
-    ::GetWindowRect(monitor->m_hWnd, &window);
-    ::SetWindowPos(monitor->m_hWnd, nullptr, 0, 0, Width(window), Height(window) + grow,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  RECT window;
+  ::GetWindowRect(monitor->m_hWnd, &window);
+  ::SetWindowPos(monitor->m_hWnd, nullptr, 0, 0, Width(window), Height(window) + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CNewDururWindowCGraph::GetLayoutRect(RECT* area, RECT* strip) {

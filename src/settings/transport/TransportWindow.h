@@ -244,6 +244,11 @@ class CNewDururWindowCGraph : public CNewDururWindowBase, public MonitorTranspor
   bool TipText(int id, std::string* status, std::string* tip) override;
   void ShowBar(bool show) override { SetShown(show); }
   void FitMarginBeforeLayout() override;
+
+ private:
+  bool TakeMargin(LONG* grow);
+
+ public:
   // A tip request of one of the bar's controls: the status part goes to the
   // status line; the tip shows in the main frame's skinned tip over the
   // control, and in the request's own buffer (cut to 79 characters) when

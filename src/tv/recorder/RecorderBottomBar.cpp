@@ -521,7 +521,10 @@ void CVideoRecorderBottomBar::OnTimeshiftGuard() {
       SetStartMarkerPos(project, back, false);
       m_pRecorder->ShowPlayPosition(back);
       // The guard stopped the playback, so it starts it again on any source.
-      if (OnResumeTimeshift() != 0) TogglePlaybackOnce(project);
+      if (OnResumeTimeshift() != 0) {
+        m_bPaused = false;
+        TogglePlaybackOnce(project);
+      }
     }
   }
   CheckControl(IDC_BAR_PLAY, project && IsTransportState(state) && playback::IsPlaying(project));
@@ -531,6 +534,7 @@ void CVideoRecorderBottomBar::OnTimeshiftGuard() {
 LRESULT CVideoRecorderBottomBar::OnResumeTimeshift() {
   ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
   if (!project || !m_pRecorder->IsDigitalSource() || m_pRecorder->GetRecorderState() != RECSTATE_TIMESHIFT) return 1;
+  m_bPaused = false;
   TogglePlaybackOnce(project);
   return 0;
 }
@@ -647,7 +651,10 @@ void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
   m_dwSpeedClock = 0;
   m_nSpeedStep = kShuttleFirstStepMillis;
   // A playback the shuttle stopped plays on from where it ended.
-  if (wasActive && project && m_bShuttlePlayed && IsTransportState(state)) TogglePlaybackOnce(project);
+  if (wasActive && project && m_bShuttlePlayed && IsTransportState(state)) {
+    m_bPaused = false;
+    TogglePlaybackOnce(project);
+  }
   m_bShuttlePlayed = false;
 }
 
@@ -701,7 +708,10 @@ void CVideoRecorderBottomBar::OnSlider(int value, bool dragging, bool released) 
   SetStartMarkerPos(project, position, false);
   m_pRecorder->ShowPlayPosition(position);
   const bool resume = m_bSliderDragged ? false : (wasDragged ? m_bResumeAfterDrag : playing);
-  if (resume) TogglePlaybackOnce(project);
+  if (resume) {
+    m_bPaused = false;
+    TogglePlaybackOnce(project);
+  }
 }
 
 // ---- menus
@@ -1128,7 +1138,10 @@ LRESULT CVideoRecorderBottomBar::WindowProc(UINT message, WPARAM wParam, LPARAM 
         if (m_nSkipPhase == 2) {
           // The playback stopped by the skips resumes.
           m_nSkipPhase = 3;
-          if (ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr) TogglePlayback(project);
+          if (ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr) {
+            m_bPaused = false;
+            TogglePlayback(project);
+          }
           ::SetTimer(m_hWnd, TIMER_SKIP_SETTLE, 300, nullptr);
         } else {
           m_nSkipPhase = 0;

@@ -187,6 +187,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void OnStop();
   // The recording or timeshift is held where Play/Pause stopped it.
   bool IsPaused() const { return m_bPaused; }
+  // A recording started or another state shown is no longer held by the
+  // pause.
+  void ForgetPause() { m_bPaused = false; }
   void GoToStart();
   // A skip back or forward (TIMER_SKIP_BACK, TIMER_SKIP_FORWARD): the START
   // marker moves at once, a running playback resumes 500 ms after the last.

@@ -161,6 +161,10 @@ constexpr uint32_t kProjectTimeshift = 0x8000;
 constexpr uint32_t kObjectTimeshift = 0x4000000;
 
 CRecorder* g_recorder = nullptr;
+// Whether the layout windows noted the places the user gave them before the
+// recorder opened: the recorder's screen does not note them, the main
+// screen takes its own way back when the recorder is gone.
+int32_t g_layoutTrackingBefore = 1;
 
 // The main video monitor again, in the place the main screen's layout keeps
 // for it, and the main screen back in the layout it showed before the
@@ -169,6 +173,7 @@ void RestoreMonitor() {
   CreateMainVideoMonitor(AfxGetMainWnd(), true);
   SwitchToLayout(GetStoredLayoutId());
   RefreshCurrentLayout();
+  EnableLayoutTracking(g_layoutTrackingBefore);
 }
 
 // The main window drawn whole, its frames and every child's included: the
@@ -657,6 +662,7 @@ void CRecorder::SetRecorderState(int32_t state, int32_t previewArg, bool rebuild
   }
   const int32_t old = GetRecorderState();
   if (state != old) {
+    if (m_pBar) m_pBar->ForgetPause();
     // What plays back stops when playback or a timeshift is left: the next
     // state shows a picture of its own.
     if ((old == RECSTATE_PLAYBACK || old == RECSTATE_TIMESHIFT) && playback::IsPlaying(nullptr))
@@ -1340,6 +1346,7 @@ bool IsMovieOf(const ProjektInfo* movie, const fs::path& path) {
 
 ProjektInfo* CRecorder::OpenFileForPlayback(const char* path, uint32_t addFlags) {
   if (!path || !*path) return nullptr;
+  if (m_pBar) m_pBar->ForgetPause();
   ProjektInfo* project = nullptr;
   if (IsMovieFile(path)) {
     ProjektInfo* found = nullptr;
@@ -2385,7 +2392,7 @@ bool OpenVideoRecorderWindow() {
   // editor, which works on the main screen's movie, closes.
   if (playback::IsPlaying(nullptr)) StopPlaybackAndSetCursor(shell::GetActiveProjekt(), true);
   easyfx::CloseEasyFxDialog();
-  EnableLayoutTracking(0);
+  g_layoutTrackingBefore = EnableLayoutTracking(0);
   // The layout shown now is the one the close comes back to. An opening
   // refused after the switch leaves the main screen in that layout and the
   // layout to come back to as it was.
@@ -2397,6 +2404,7 @@ bool OpenVideoRecorderWindow() {
   if (GetVideoMonitor()) {
     SwitchToLayout(shown);
     SetStoredLayoutId(storedBefore);
+    EnableLayoutTracking(g_layoutTrackingBefore);
     return false;
   }
   auto* recorder = new CRecorder;

@@ -82,6 +82,16 @@ TEST_F(RecorderLeavingPlayback, TheStateLineSaysThatThePlaybackIsPaused) {
   Click(IDC_BAR_PLAY);
   Click(IDC_BAR_STOP);
   EXPECT_EQ("Playback", recorder->StateLine());
+  // Paused, then the recording chosen again: the recording shown afresh is
+  // not held by the pause.
+  Click(IDC_BAR_PLAY);
+  Click(IDC_BAR_PLAY);
+  ASSERT_EQ("Playback (paused)", recorder->StateLine());
+  ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+  played = recorder->PlaybackProject();
+  ASSERT_NE(played, nullptr);
+  StopPlaybackAndSetCursor(played, false);
+  EXPECT_EQ("Playback", recorder->StateLine());
 }
 
 }  // namespace

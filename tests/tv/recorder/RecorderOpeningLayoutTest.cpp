@@ -80,15 +80,20 @@ class RecorderOpeningLayout : public RecorderTest {
 // Opened, the main screen shows the recorder's layout and keeps "Edit" to
 // come back to; refused (the recorder's window cannot be made), the main
 // screen stays in "Edit" and the layout to come back to is the one noted
-// before.
+// before. The layout windows note no places the user gives them while the
+// recorder's screen stands, and note them again after it, whether it closed
+// or was refused.
 TEST_F(RecorderOpeningLayout, ARefusedOpeningLeavesTheShownAndTheStoredLayoutAsTheyWere) {
+  EnableLayoutTracking(1);
   SetStoredLayoutId(LAYOUT_NUM_IMPORT);
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(LAYOUT_NUM_VCR, GetCurrentLayoutId());
   EXPECT_EQ(LAYOUT_NUM_EDIT, GetStoredLayoutId());
+  EXPECT_EQ(0, EnableLayoutTracking(0)) << "the recorder's screen notes no places";
   CloseVideoRecorderWindow();
   ASSERT_EQ(nullptr, GetRecorderWindow());
   ASSERT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
+  EXPECT_EQ(1, EnableLayoutTracking(1)) << "the main screen notes places again after the close";
 
   SetStoredLayoutId(LAYOUT_NUM_IMPORT);
   LeaveOutTheRecordersTemplate();
@@ -96,6 +101,7 @@ TEST_F(RecorderOpeningLayout, ARefusedOpeningLeavesTheShownAndTheStoredLayoutAsT
   EXPECT_EQ(nullptr, GetRecorderWindow());
   EXPECT_EQ(LAYOUT_NUM_EDIT, GetCurrentLayoutId());
   EXPECT_EQ(LAYOUT_NUM_IMPORT, GetStoredLayoutId());
+  EXPECT_EQ(1, EnableLayoutTracking(1)) << "a refused opening leaves the main screen noting places";
 }
 
 // A movie of the main screen plays and the easy effects editor is open when
@@ -104,6 +110,9 @@ TEST_F(RecorderOpeningLayout, ARefusedOpeningLeavesTheShownAndTheStoredLayoutAsT
 TEST_F(RecorderOpeningLayout, TheMovieThatPlaysStopsAndTheEasyEffectsEditorCloses) {
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "refused" : "opened");
+    // Nothing an earlier test left playing stands in the way of the movie.
+    StopPlayback(3);
+    JxPumpMessages();
     ProjektInfo* movie = NewMovie(2);
     ASSERT_NE(movie, nullptr);
     ASSERT_TRUE(easyfx::OpenEasyFxDialog(nullptr, -1));
