@@ -24,12 +24,16 @@ COMBO = CHILD + " | CBS_DROPDOWNLIST"
 BUTTON = ("Button", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
 CHECKBOX = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX", "CJX_UniButton", "JXGUICheckBox", CHECK)
 TEXT = ("Static", "WS_VISIBLE|SS_LEFT", "CJX_Static", "JXGUIRequesterText", None)
+# The equalizer's frequency labels stand in the middle under their faders.
+CENTRED_TEXT = ("Static", "WS_VISIBLE|SS_CENTER", "CJX_Static", "JXGUIRequesterTextCentre", None)
 # The title static only carries the title: the dialog draws it with its
 # bitmap caption font, 8 pixels in and centred in the caption band. So the
 # static stays hidden and empty at the corner, and the skin leaves it out
 # (a skinned or sized one would paint the body colour over the band).
 CAPTION = ("Static", "SS_LEFT", None, None, None)
 FRAME = ("Static", "WS_VISIBLE", None, None, None)
+# The lines between a page's groups, in the look of the other dialogs' separators.
+SEPARATOR = ("Static", "WS_VISIBLE", "CJX_ColorFrame", "JXGUISeparatorLine", None)
 HFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderHorizontal", CHILD)
 VFADER = ("Static", "WS_VISIBLE|WS_TABSTOP", "CJX_Fader", "JXGUIFaderVertical", CHILD)
 EDITBOX = ("Edit", "WS_VISIBLE|WS_BORDER|WS_TABSTOP|ES_AUTOHSCROLL|ES_CENTER", "CJX_Edit", "JXGUIEditFramed", EDIT)
@@ -213,7 +217,7 @@ for band in range(10):
     x = 8 + band * 32
     EQUALIZER.append(("IDC_AC_EQUALIZER_FADER%d" % (band + 1), EQ_FADERS[band], VFADER, "E%02d" % (band + 1),
                       (x + 2, 38, x + 30, 196)))
-    EQUALIZER.append(("IDC_AC_EQUALIZER_STATIC%d" % (band + 1), EQ_LABELS[band], TEXT, EQ_TEXTS[band],
+    EQUALIZER.append(("IDC_AC_EQUALIZER_STATIC%d" % (band + 1), EQ_LABELS[band], CENTRED_TEXT, EQ_TEXTS[band],
                       (x, 198, x + 32, 214)))
     EQUALIZER.append(("IDC_AC_EQUALIZER_EDIT%d" % (band + 1), 1141 + band, BANDBOX, "", (x, 218, x + 31, 238)))
 # Six characters ("-12.50") need a field wider than a band's 32 pixels to keep
@@ -232,7 +236,7 @@ for band in range(10):
 EQUALIZER += [
     ("IDC_STATIC_DB", 4898, TEXT, "dB", (8, 240, 40, 256)),
     ("IDC_CHK_EQ_LINK", 1118, CHECKBOX, "Link frequency bands", (8, 262, 240, 282)),
-    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 288, 332, 289)),
+    ("IDC_HSEPERATOR1", 4789, SEPARATOR, "", (8, 288, 332, 289)),
     ("IDC_B_RESET_EQUALIZER", 1209, BUTTON, "Reset", (264, 292, 332, 314)),
 ]
 
@@ -248,7 +252,7 @@ NOISE = [
     ("IDC_LED_DECLIPPER", 6116, LED, "LED", (8, 70, 48, 80)),
     ("IDC_B_DECLIPPER_GET_CLIP_LEVEL", 1138, BUTTON, "Get clip level", (90, 64, 240, 86)),
     ("IDC_B_RESET_DECLIPPER", 1210, BUTTON, "Reset", (264, 64, 332, 86)),
-    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 96, 332, 97)),
+    ("IDC_HSEPERATOR1", 4789, SEPARATOR, "", (8, 96, 332, 97)),
     ("IDC_CHK_ON_DENOISER", 1094, CHECKBOX, "DeNoiser:", (8, 104, 200, 124)),
     ("IDC_FADE_DENOIS_NR", 1101, HFADER, "DeNoiser noise reduction slider", (8, 128, 260, 156)),
     ("IDC_ED_DENOISER", 1204, NUMBERBOX, "", (268, 132, 332, 152)),
@@ -256,7 +260,7 @@ NOISE = [
     ("IDC_CB_PRESET_DENOISER", 1206, COMBOBOX, "", (104, 162, 332, 184)),
     ("IDC_B_DENOISER_ADV", 1137, BUTTON, "Advanced...", (104, 190, 240, 212)),
     ("IDC_B_RESET_DENOISER", 1203, BUTTON, "Reset", (264, 190, 332, 212)),
-    ("IDC_HSEPERATOR2", 4790, FRAME, "", (8, 220, 332, 221)),
+    ("IDC_HSEPERATOR2", 4790, SEPARATOR, "", (8, 220, 332, 221)),
     ("IDC_CHK_ON_DEHISSER", 1095, CHECKBOX, "DeHisser:", (8, 228, 200, 248)),
     ("IDC_B_DEHISSER_FILTER", 1139, BUTTON, "FFT filter...", (220, 226, 332, 248)),
     ("IDC_FADE_DEHISS_NR", 1097, HFADER, "DeHisser noise reduction slider", (8, 252, 260, 280)),
@@ -321,7 +325,7 @@ COMPRESSOR = [
     ("IDC_ED_COMPRESSOR", 1211, EDITBOX, "", (268, 68, 332, 88)),
     ("IDC_STATIC_TEXT2", 4798, TEXT, "Preset:", (8, 110, 100, 126)),
     ("IDC_CB_PRESET_COMPRESSOR", 1212, COMBOBOX, "", (104, 106, 332, 128)),
-    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 288, 332, 289)),
+    ("IDC_HSEPERATOR1", 4789, SEPARATOR, "", (8, 288, 332, 289)),
     ("IDC_B_RESET_COMPRESSOR", 1213, BUTTON, "Reset", (264, 292, 332, 314)),
 ]
 
@@ -338,7 +342,7 @@ STEREO = [
     ("IDC_STATIC_TEXT4", 4800, TEXT, "Left", (76, 198, 130, 214)),
     ("IDC_ED_BALANCE_R", 1221, EDITBOX, "", (214, 196, 278, 216)),
     ("IDC_STATIC_TEXT5", 4801, TEXT, "Right", (282, 198, 332, 214)),
-    ("IDC_HSEPERATOR1", 4789, FRAME, "", (8, 288, 332, 289)),
+    ("IDC_HSEPERATOR1", 4789, SEPARATOR, "", (8, 288, 332, 289)),
     ("IDC_B_RESET_STEREOFX", 1220, BUTTON, "Reset", (264, 292, 332, 314)),
 ]
 

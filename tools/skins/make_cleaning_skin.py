@@ -88,20 +88,12 @@ def brightness_page(master=False):
 
 
 PAGE_CONTROLS = "jxgui4_0_video_cleaning_controls.ini"
-# The skin's palette: the lit edge of its frames.
-FRAME_LIGHT = (104, 112, 128)
 
 
 def page_controls():
+    # The pages' separator lines are the skin's own (jxgui4_0_controls.ini).
     return ("; Control templates of the video cleaning pages.  Written by tools/skins/make_cleaning_skin.py.\n\n"
-            "[general]\n\n"
-            "; A separator line between a page's groups: one pixel in the light\n"
-            "; colour of the skin's frames, as the page frame's lit edge.\n"
-            "[JXGUISeparatorLine]\n"
-            "controlClass = CJX_ColorFrame\n"
-            "options = JXCOLF_OPT_SETFLAGS | JXCOLF_OPT_FRAMECOLOR\n"
-            "flags = JXCOLF_FLG_SIMPLE | JXCOLF_FLG_NOCAPTION\n"
-            "frameColor = %d, %d, %d\n" % FRAME_LIGHT)
+            "[general]\n")
 
 
 def sharpness_page():

@@ -925,6 +925,27 @@ textColor = 224, 228, 236
 backgroundColor = 40, 44, 54
 textFormat = DT_WORDBREAK | DT_NOPREFIX | DT_RIGHT
 
+; The same text in the middle of its box, for a label that stands under the
+; control it names.
+[JXGUIRequesterTextCentre]
+controlClass = CJX_Static
+options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT
+flags = JXS_GETTEXT | JXS_USER_BACKGRND | JXS_MULTILINE | JXS_NO_PREFIX | JXS_TEXTALIGN_CENTER
+font.name = MS Sans Serif
+font.height = 14
+font.weight = 400
+textColor = 224, 228, 236
+backgroundColor = 40, 44, 54
+textFormat = DT_WORDBREAK | DT_NOPREFIX | DT_CENTER
+
+; A separator line between a dialog page's groups: one pixel in the light
+; colour of the skin's frames, as the page frame's lit edge.
+[JXGUISeparatorLine]
+controlClass = CJX_ColorFrame
+options = JXCOLF_OPT_SETFLAGS | JXCOLF_OPT_FRAMECOLOR
+flags = JXCOLF_FLG_SIMPLE | JXCOLF_FLG_NOCAPTION
+frameColor = 104, 112, 128
+
 ; Level meters ---------------------------------------------------------------
 
 ; Vertical level meter, 12 x 120 (the pictures' size): unlit and lit

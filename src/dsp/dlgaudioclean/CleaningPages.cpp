@@ -153,10 +153,6 @@ BOOL CACDenoiserDehisser::OnInitDialog() {
       {"IDC_B_RESET_DEHISSER", kDehisserReset},   {"IDC_B_DEHISSER_FILTER", kFilterDialog}};
   AddNamedControls(kNamed);
   if (!LoadPageSkin("CACDenoiserDehisser.ini")) return FALSE;
-  // The separators have no skin entry: they take their places here.
-  static constexpr RECT kSeparators[] = {{8, 96, 332, 97}, {8, 220, 332, 221}};
-  for (int i = 0; i < 2; ++i)
-    if (CWnd* line = GetDlgItem(4789 + i)) line->MoveWindow(&kSeparators[i]);
   m_DenoiserFader.SetRange(0, 100, 0);
   m_DenoiserFader.SetValueEx(0, false, true);
   m_DehisserFader.SetRange(0, 100, 50);
@@ -518,7 +514,8 @@ BOOL CACEqualizer::OnInitDialog() {
   CACPage::OnInitDialog();
   static constexpr Named kNamed[] = {{"IDC_CHK_ON_EQUALIZER", kOn},    {"IDC_STATIC_PRESET", kPresetLabel},
                                      {"IDC_CB_PRESET_EQUALIZER", kPreset}, {"IDC_STATIC_DB", kUnit},
-                                     {"IDC_CHK_EQ_LINK", kLink},          {"IDC_B_RESET_EQUALIZER", kReset}};
+                                     {"IDC_CHK_EQ_LINK", kLink},          {"IDC_B_RESET_EQUALIZER", kReset},
+                                     {"IDC_HSEPERATOR1", kSeparator}};
   AddNamedControls(kNamed);
   for (int band = 1; band <= kBands; ++band) {
     char name[40];
@@ -703,7 +700,8 @@ BOOL CACCompressor::OnInitDialog() {
   AddControlEntry("IDC_FADE_COMP_RATIO", kRatio, &m_Ratio, nullptr);
   static constexpr Named kNamed[] = {{"IDC_CHK_ON_COMPRESSOR", kOn},       {"IDC_STATIC_TEXT1", 4797},
                                      {"IDC_ED_COMPRESSOR", kRatioEdit},    {"IDC_STATIC_TEXT2", 4798},
-                                     {"IDC_CB_PRESET_COMPRESSOR", kPreset}, {"IDC_B_RESET_COMPRESSOR", kReset}};
+                                     {"IDC_CB_PRESET_COMPRESSOR", kPreset}, {"IDC_B_RESET_COMPRESSOR", kReset},
+                                     {"IDC_HSEPERATOR1", 4789}};
   AddNamedControls(kNamed);
   if (!LoadPageSkin("CACCompressor.ini")) return FALSE;
   m_Ratio.SetRange(0, kGrid, 0);
@@ -806,7 +804,7 @@ BOOL CACStereoFX::OnInitDialog() {
       {"IDC_CHK_ON_STEREOFX", kOn},       {"IDC_CB_PRESET_STEREOFX", kPreset}, {"IDC_ED_STEREO_WIDTH", kWidthEdit},
       {"IDC_ED_BALANCE_L", kLeftEdit},    {"IDC_ED_BALANCE_R", kRightEdit},    {"IDC_B_RESET_STEREOFX", kReset},
       {"IDC_STATIC_TEXT1", 4797},         {"IDC_STATIC_TEXT2", 4798},          {"IDC_STATIC_TEXT3", 4799},
-      {"IDC_STATIC_TEXT4", 4800},         {"IDC_STATIC_TEXT5", 4801}};
+      {"IDC_STATIC_TEXT4", 4800},         {"IDC_STATIC_TEXT5", 4801},          {"IDC_HSEPERATOR1", 4789}};
   AddNamedControls(kNamed);
   if (!LoadPageSkin("CACStereoFX.ini")) return FALSE;
   m_Width.SetRange(0, kGrid, kGrid / 2);

@@ -87,6 +87,34 @@ TEST_F(AudioCleaningPagesTest, TheFrequencyLabelsNameTheBands) {
     EXPECT_EQ(Text(page, CACEqualizer::kLabels[band]), expected[band]) << band;
 }
 
+// Each frequency label stands in the middle under the fader it names: the
+// middle of its letters' ink lies within a pixel of the fader's middle.
+TEST_F(AudioCleaningPagesTest, EveryFrequencyLabelStandsCentredUnderItsFader) {
+  CACEqualizer& page = Eq();
+  ::RedrawWindow(page.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  jxtest::PumpAsTheProgram();
+  for (int band = 0; band < CACEqualizer::kBands; ++band) {
+    SCOPED_TRACE(band + 1);
+    const HWND label = page.GetDlgItem(CACEqualizer::kLabels[band])->GetSafeHwnd();
+    const QImage pixels = JxReadWindowPixels(label);
+    ASSERT_FALSE(pixels.isNull());
+    int left = pixels.width(), right = -1;
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x)
+        if (const QColor c = pixels.pixelColor(x, y); c.red() > 150 && c.green() > 150 && c.blue() > 150)
+          left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left) << "no label drawn";
+    RECT labelPlace, faderPlace;
+    ::GetWindowRect(label, &labelPlace);
+    ::GetWindowRect(page.Fader(band + 1).GetSafeHwnd(), &faderPlace);
+    const int inkMiddle2 = 2 * labelPlace.left + left + right + 1;
+    const int faderMiddle2 = faderPlace.left + faderPlace.right;
+    EXPECT_LE(std::abs(inkMiddle2 - faderMiddle2), 2)
+        << Text(page, CACEqualizer::kLabels[band]) << " ink " << left << ".." << right << " in a label at "
+        << labelPlace.left << ", fader " << faderPlace.left << ".." << faderPlace.right;
+  }
+}
+
 // The band values stand in narrow framed fields under their faders: each
 // field draws its whole number inside its frame, the widest ones too (six
 // characters from -10.00 dB down to the band's end, -12.50 dB).
@@ -172,6 +200,10 @@ TEST_F(AudioCleaningPagesTest, EveryBandValuesInkKeepsRoomToItsFieldsFrame) {
                                                      << field.width();
     EXPECT_GE(top - kFrame, 2) << text;
     EXPECT_GE(field.height() - kFrame - 1 - bottom, 2) << text;
+    // Nothing else stands in the field: inside its frame, left of the
+    // letters, every row is the field's own ground.
+    for (int y = kFrame; y < field.height() - kFrame; ++y)
+      EXPECT_EQ(field.pixelColor(kFrame, y), QColor(28, 32, 42)) << text << " row " << y;
   }
 }
 
