@@ -2,6 +2,7 @@
 // gives it, checked by the notifications their parent gets and by what they
 // draw.
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiSurface.h"
 #include "platform/gdi/SystemColours.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls.h"
@@ -613,6 +614,44 @@ TEST_F(UiControls, StaticTextAlignsAndRedrawsOnSetText) {
   HWND n = Make(WC_STATIC, SS_NOTIFY, "Click", RECT{10, 70, 210, 90}, 111);
   ClickMiddle(n);
   EXPECT_EQ(Codes(111), std::vector<int>{STN_CLICKED});
+}
+
+// An icon static of a dialog template names its icon by its text ("#874" is
+// icon 874): it shows that icon at the icon's size; a name without icon
+// leaves it empty.
+TEST_F(UiControls, AnIconStaticShowsTheIconItsTextNames) {
+  HICON program = LoadIcon(nullptr, MAKEINTRESOURCE(874));
+  ASSERT_NE(program, nullptr);
+  struct Case {
+    const char* text;
+    bool shown;
+  };
+  int id = 120;
+  for (const Case& c : {Case{"#874", true}, Case{"874", true}, Case{"#9999", false}, Case{"#87x", false},
+                        Case{"", false}}) {
+    SCOPED_TRACE(c.text);
+    HWND s = Make(WC_STATIC, SS_ICON, c.text, RECT{10, 10, 30, 30}, id++);
+    const HICON icon = reinterpret_cast<HICON>(SendMessage(s, STM_GETICON, 0, 0));
+    RECT place{};
+    GetClientRect(s, &place);
+    if (!c.shown) {
+      EXPECT_EQ(icon, nullptr);
+      EXPECT_EQ(place.right, 20);
+      continue;
+    }
+    EXPECT_EQ(icon, program);
+    EXPECT_EQ(place.right, 48);
+    EXPECT_EQ(place.bottom, 48);
+    const QImage picture = JxReadWindowPixels(s, true);
+    const QImage own = GdiIconImage(program);
+    ASSERT_FALSE(picture.isNull());
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (qAlpha(own.pixel(x, y)) == 255 && picture.pixel(x, y) != own.pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "the icon's opaque pixels are drawn as they are";
+    DestroyWindow(s);
+  }
 }
 
 TEST_F(UiControls, ASunkenStaticsTextStandsInsideItsEdge) {
