@@ -9,6 +9,7 @@
 #include "platform/ui/ControlCore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -137,9 +138,9 @@ bool Step(HWND h, UpDownState* st, int half) {
   return IsWindow(h);
 }
 
-void DrawArrow(HDC dc, const RECT& r, int half, bool horizontal, bool enabled) {
+// `size` rows (or columns) of arrow, the same for both halves.
+void DrawArrow(HDC dc, const RECT& r, int half, bool horizontal, bool enabled, int size) {
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  const int size = std::max(1, std::min(r.right - r.left, r.bottom - r.top) / 4);
   HBRUSH ink = CreateSolidBrush(GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   for (int i = 0; i < size; ++i) {
     RECT line;
@@ -160,11 +161,19 @@ void Paint(HWND h, UpDownState* st) {
   HDC dc = paint.dc();
   if (!dc) return;
   const bool enabled = IsWindowEnabled(h) != FALSE;
+  // Both arrows take the size the smaller half gives: an odd length leaves
+  // the halves a pixel apart, and the two arrows still match.
+  int size = INT_MAX;
+  for (int half : {1, 2}) {
+    const RECT r = HalfRect(h, half);
+    size = std::min(size, std::min(r.right - r.left, r.bottom - r.top) / 4);
+  }
+  size = std::max(1, size);
   for (int half : {1, 2}) {
     RECT r = HalfRect(h, half);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(dc, &r, st->pressed == half ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    DrawArrow(dc, r, half, Horizontal(h), enabled);
+    DrawArrow(dc, r, half, Horizontal(h), enabled, size);
   }
 }
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -58,6 +61,39 @@ class UiUpDown : public UiTest {
   static int Pos(HWND h) { return static_cast<int>(SendMessage(h, UDM_GETPOS32, 0, 0)); }
   HWND parent = nullptr;
 };
+
+// Both halves draw the same arrow, also when the control's length is odd and
+// one half is a pixel longer than the other.
+TEST_F(UiUpDown, BothHalvesDrawArrowsOfOneSize) {
+  struct Case {
+    DWORD style;
+    RECT place;
+  };
+  int id = 20;
+  for (const Case& c : {Case{0, RECT{150, 20, 165, 43}}, Case{0, RECT{150, 20, 166, 44}},
+                        Case{0, RECT{150, 20, 170, 61}}, Case{UDS_HORZ, RECT{150, 20, 173, 35}}}) {
+    SCOPED_TRACE(c.place.bottom - c.place.top);
+    HWND h = Make(c.style, c.place, id++);
+    JxPumpMessages();
+    const QImage picture = JxReadWindowPixels(h, true);
+    ASSERT_FALSE(picture.isNull());
+    const QRgb ink = QColor(GetRValue(GetSysColor(COLOR_BTNTEXT)), GetGValue(GetSysColor(COLOR_BTNTEXT)),
+                            GetBValue(GetSysColor(COLOR_BTNTEXT))).rgb();
+    const bool horizontal = (c.style & UDS_HORZ) != 0;
+    const int middle = (horizontal ? picture.width() : picture.height()) / 2;
+    // The ink's bounding box in each half, inside its edge.
+    QRect boxes[2];
+    for (int y = 2; y < picture.height() - 2; ++y)
+      for (int x = 2; x < picture.width() - 2; ++x)
+        if ((picture.pixel(x, y) & 0xFFFFFF) == (ink & 0xFFFFFF))
+          boxes[(horizontal ? x : y) < middle ? 0 : 1] |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(boxes[0].isEmpty());
+    ASSERT_FALSE(boxes[1].isEmpty());
+    EXPECT_EQ(boxes[0].size(), boxes[1].size())
+        << boxes[0].width() << "x" << boxes[0].height() << " and " << boxes[1].width() << "x" << boxes[1].height();
+    DestroyWindow(h);
+  }
+}
 
 TEST_F(UiUpDown, HalvesStepTowardTheirEndOfTheRange) {
   struct Case {
