@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/ui/Controls.h"
@@ -136,11 +137,22 @@ void EnsureClasses() {
   RegisterClass(&wc);
 }
 
+// A family that several foundries give is listed by the database once per
+// foundry, as "Name [foundry]"; the list shows each family once, by the
+// name a font is asked for.
+std::string PlainFamilyName(const QString& family) {
+  QString name = family;
+  const int open = name.lastIndexOf(QStringLiteral(" ["));
+  if (open > 0 && name.endsWith(QLatin1Char(']'))) name.truncate(open);
+  return name.toStdString();
+}
+
 void FillLists(HWND dlg, FontDialogState* s) {
   HWND faces = GetDlgItem(dlg, kFontDlgFace);
+  std::set<std::string> listed;
   for (const QString& family : QFontDatabase::families()) {
-    const std::string name = family.toStdString();
-    if (name.empty() || name.size() >= LF_FACESIZE) continue;
+    const std::string name = PlainFamilyName(family);
+    if (name.empty() || name.size() >= LF_FACESIZE || !listed.insert(name).second) continue;
     SendMessage(faces, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
   LRESULT face = SendMessage(faces, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),

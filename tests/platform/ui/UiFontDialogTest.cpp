@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,33 @@ TEST_F(UiFontDialog, TheStartFontShowsAndComesBackOnOk) {
   EXPECT_EQ(font.lfHeight, -MulDiv(24, Dpi(), 72));
   EXPECT_EQ(cf.iPointSize, 240);
   EXPECT_EQ(cf.rgbColors, RGB(0, 0, 255));
+}
+
+// The face list shows each family once by its plain name, also a family that
+// several foundries give (the database lists it as "Name [foundry]").
+TEST_F(UiFontDialog, EveryFamilyIsListedOnceByItsPlainName) {
+  std::vector<std::string> listed;
+  ASSERT_TRUE(Run(CF_SCREENFONTS, Font("DejaVu Sans", 10, FW_NORMAL), 0,
+                  {[&](HWND d) {
+                     HWND faces = GetDlgItem(d, kFontDlgFace);
+                     const int count = static_cast<int>(SendMessage(faces, LB_GETCOUNT, 0, 0));
+                     for (int i = 0; i < count; ++i) {
+                       char text[LF_FACESIZE + 8] = {};
+                       SendMessage(faces, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                       listed.push_back(text);
+                     }
+                   },
+                   [](HWND) { Key(VK_RETURN); }}));
+  ASSERT_FALSE(listed.empty());
+  std::set<std::string> once(listed.begin(), listed.end());
+  EXPECT_EQ(once.size(), listed.size()) << "a family is listed twice";
+  for (const QString& family : QFontDatabase::families()) {
+    std::string plain = family.toStdString();
+    if (const size_t open = plain.rfind(" ["); open != std::string::npos && plain.back() == ']') plain.resize(open);
+    if (plain.size() >= LF_FACESIZE) continue;
+    EXPECT_EQ(once.count(plain), 1u) << plain;
+  }
+  for (const std::string& name : listed) EXPECT_EQ(name.find(" ["), std::string::npos) << name;
 }
 
 TEST_F(UiFontDialog, AStyleASizeUnderlineAndAColourChooseTheFontAndTheSampleShowsIt) {
