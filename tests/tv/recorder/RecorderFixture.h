@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "audio/playback/PlaybackCommands.h"
 #include "core/settings/ProgramSettings.h"
 #include "formats/support/FfmpegTool.h"
 #include "model/insert/ImportFixture.h"
@@ -79,6 +80,11 @@ class RecorderTest : public importtest::ImportTest {
   }
   void TearDown() override {
     UnhookWindowsHookEx(nameHook_);
+    // What the test started playing stops, also after a failed assertion: a
+    // start whose priming failed still holds the toggle state that tells the
+    // next test's Play to stop instead.
+    StopPlayback(3);
+    JxPumpMessages();
     CloseVideoRecorderWindow();
     DestroyMainVideoMonitor();
     SetRecorderCaptureFactory(nullptr);
