@@ -13,6 +13,7 @@
 #include "export/vidx_export/ModuleSettings.h"
 #include "formats/jxv/ExportModuleInterfaces.h"
 #include "platform/win/Registry.h"
+#include "support/SavedExportHooks.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -208,13 +209,13 @@ TEST(ModuleSettings, TheUnregisterSwitchDeletesTheProgramsRegistryTree) {
   ASSERT_EQ(VidXSaveSettingsToRegistry(&module, kKey, 0), S_OK);
   ASSERT_TRUE(KeyExists(configuration));
 
+  const jxtest::SavedExportHooks hooks;
   InstallExportHooks();
   EXPECT_EQ(CallAppHook("DeleteProgramRegistryKey", 0, -1), S_OK);
   EXPECT_FALSE(KeyExists(program));
   EXPECT_TRUE(KeyExists(kKey));  // outside the program's tree
   // Nothing left to delete is no failure.
   EXPECT_EQ(CallAppHook("DeleteProgramRegistryKey", 0, -1), S_OK);
-  ClearAppHooks();
 }
 
 }  // namespace

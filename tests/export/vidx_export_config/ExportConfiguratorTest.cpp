@@ -21,6 +21,7 @@
 #include "export/vidx_export_config/ExportPresets.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Registry.h"
+#include "support/SavedExportHooks.h"
 
 namespace fs = std::filesystem;
 
@@ -340,12 +341,12 @@ TEST_F(ConfiguratorTest, TheUnregisterSwitchsCleanUpDeletesTheConfiguratorsKey) 
   out.ep_Exporter->Release();
   out.ep_Exporter = nullptr;
   ASSERT_EQ(1u, RegDword(key + "\\DialogItems", "ExportRange"));
+  const jxtest::SavedExportHooks hooks;
   InstallExportHooks();
   EXPECT_EQ(S_OK, CallAppHook("CleanUpExportConfiguration", 0, -1));
   HKEY h = nullptr;
   EXPECT_NE(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h));
   EXPECT_EQ(S_OK, CallAppHook("CleanUpExportConfiguration", 0, -1));
-  ClearAppHooks();
 }
 
 }  // namespace
