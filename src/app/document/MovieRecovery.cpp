@@ -30,11 +30,19 @@ namespace {
 
 std::atomic<bool> g_keepAtExit{false};
 
-// The recovery copies of this run's movies never saved, by the movie's name
-// (user-interface thread only).
+// The recovery copies of this run's movies never saved, by the movie's
+// folder and name (user-interface thread only): two movies of one name in
+// different folders each keep their own copy.
 std::map<std::string, std::string>& RecoveryCopies() {
   static std::map<std::string, std::string> copies;
   return copies;
+}
+
+// A movie's place in RecoveryCopies(), named as the copies' notes name it.
+std::string RecoveryCopyKey(const char* folder, const char* name) {
+  char movie[2 * kProjektPathSize] = {};
+  BuildPath(movie, folder, name);
+  return std::filesystem::path(movie).lexically_normal().string();
 }
 
 // The program's profile; a plain one of the home folder without the application.
@@ -168,11 +176,8 @@ void ForgetMovieBackupNotes() {
 }
 
 void ForgetNeverSavedMovieCopies(const char* folder, const char* name) {
-  // Named as the copies' notes name it.
-  char movie[2 * kProjektPathSize] = {};
-  BuildPath(movie, folder, name);
-  const std::filesystem::path named = std::filesystem::path(movie).lexically_normal();
-  RecoveryCopies().erase(name);
+  const std::filesystem::path named = RecoveryCopyKey(folder, name);
+  RecoveryCopies().erase(named.string());
   const std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
   std::vector<MovieBackupNote> remaining;
   for (const MovieBackupNote& note : notes) {
@@ -200,7 +205,8 @@ std::string MovieRecoveryFolder() {
 std::string RecoveryCopyPathFor(const ProjektInfo* movie) {
   if (!movie) return std::string();
   const std::string name = movie->pi_FileName;
-  if (auto found = RecoveryCopies().find(name); found != RecoveryCopies().end()) return found->second;
+  const std::string key = RecoveryCopyKey(movie->pi_DirName, movie->pi_FileName);
+  if (auto found = RecoveryCopies().find(key); found != RecoveryCopies().end()) return found->second;
   const std::string folder = MovieRecoveryFolder();
   if (folder.empty()) return std::string();
   std::string title = CProjectFileName(name.c_str()).GetTitle();
@@ -212,7 +218,7 @@ std::string RecoveryCopyPathFor(const ProjektInfo* movie) {
     bool taken = false;
     for (const auto& [movieName, copy] : RecoveryCopies()) taken = taken || copy == path;
     if (taken) continue;
-    RecoveryCopies()[name] = path;
+    RecoveryCopies()[key] = path;
     return path;
   }
   return std::string();
@@ -246,7 +252,7 @@ ProjektInfo* OpenMovieBackupAs(const std::string& backup, const std::string& mov
   // A movie never saved still has no file: its first save asks for a name.
   opened->pi_HasProjektFile = unsaved ? 0 : 1;
   // Its next automatic copies go where it came from.
-  if (unsaved && InRecoveryFolder(backup)) RecoveryCopies()[name] = backup;
+  if (unsaved && InRecoveryFolder(backup)) RecoveryCopies()[RecoveryCopyKey(folder, name)] = backup;
   // The backup's changes are not in the movie's file yet.
   IncProjektChangeCount(opened);
   BuildProjectInfoText(opened);

@@ -5,6 +5,7 @@
 
 #include "app/document/CBex4Doc.h"
 #include "app/document/MovieRecovery.h"
+#include "app/document/ProjektLife.h"
 #include "core/files/Paths.h"
 #include "model/edit/Tracks.h"
 #include "model/records/ProjektBusy.h"
@@ -259,8 +260,6 @@ TEST_F(MovieRecovery, ANewMovieSavedUnderANameLosesItsRecoveryCopyAndAnEarlierKe
   ProjektInfo* movie = NewMovie();
   ASSERT_NE(movie, nullptr);
   movie->pi_Flags = (movie->pi_Flags & ~(PF_AUTOSAVE_OVERWRITE | PF_AUTOSAVE_NEW_FILE)) | PF_AUTOSAVE;
-  // A name no earlier test of this process gave a movie: a run keeps the
-  // copies' names by the movies' names.
   SetProjektFileName(movie, "Picnic.LRF");
   char wouldBe[2 * kProjektPathSize] = {};
   BuildPath(wouldBe, movie->pi_DirName, movie->pi_FileName);
@@ -303,6 +302,61 @@ TEST_F(MovieRecovery, ANewMovieSavedUnderANameLosesItsRecoveryCopyAndAnEarlierKe
   EXPECT_FALSE(notes[1].unsaved);
   EXPECT_EQ(fs::path(notes[1].backup), folder / "trip_BAK.LR_");
   EXPECT_TRUE(fs::exists(folder / "trip_BAK.LR_"));
+}
+
+// Two movies never saved with one name in two folders: each has a copy of
+// its own in the recovery folder, and after a kill each comes back with its
+// own work under its own folder.
+TEST_F(MovieRecovery, TwoMoviesNeverSavedOfOneNameInTwoFoldersEachKeepTheirOwnCopy) {
+  struct Movie {
+    const char* folder;
+    int tracks;
+    ProjektInfo* movie;
+    int32_t changedTracks;
+  };
+  Movie movies[] = {{"one", 1, nullptr, 0}, {"two", 3, nullptr, 0}};
+  for (Movie& m : movies) {
+    m.movie = NewMovie();
+    ASSERT_NE(m.movie, nullptr);
+    ASSERT_FALSE(HasProjektFile(m.movie));
+    m.movie->pi_Flags = (m.movie->pi_Flags & ~(PF_AUTOSAVE_OVERWRITE | PF_AUTOSAVE_NEW_FILE)) | PF_AUTOSAVE;
+    std::snprintf(m.movie->pi_DirName, sizeof m.movie->pi_DirName, "%s", (folder / m.folder).c_str());
+    SetProjektFileName(m.movie, "a.LRF");
+    for (int i = 0; i < m.tracks; ++i) ASSERT_NE(InsertTracks(m.movie, 0, 1), nullptr);
+    m.changedTracks = m.movie->pi_SampleInfos;
+    IncProjektChangeCount(m.movie);
+  }
+  ASSERT_NE(movies[0].changedTracks, movies[1].changedTracks);
+  main->AutoSaveProjekts(GetTickCount());
+  const std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(fs::path(notes[0].backup), fs::path(notes[1].backup)) << "one copy for both movies";
+  for (const MovieBackupNote& note : notes) EXPECT_TRUE(fs::exists(note.backup)) << note.backup;
+
+  // Killed: each copy opens as its own movie with its own work.
+  for (ProjektInfo* open : OpenMovies()) {
+    SetProjektChangeCount(open, 0);
+    ActivateProjektWindow(open);
+    Command(33480);
+  }
+  ASSERT_TRUE(OpenMovies().empty());
+  AnswerRequesters({kFirstButton, kFirstButton});  // "Open backup", twice
+  EXPECT_EQ(OfferMovieBackups(), 2);
+  const std::vector<ProjektInfo*> open = OpenMovies();
+  ASSERT_EQ(open.size(), 2u);
+  for (const Movie& m : movies) {
+    SCOPED_TRACE(m.folder);
+    const fs::path wanted = folder / m.folder / "a.LRF";
+    ProjektInfo* back = nullptr;
+    for (ProjektInfo* candidate : open) {
+      char named[2 * kProjektPathSize] = {};
+      BuildPath(named, candidate->pi_DirName, candidate->pi_FileName);
+      if (fs::path(named).lexically_normal() == wanted.lexically_normal()) back = candidate;
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->pi_FileName, "a.LRF");
+    EXPECT_EQ(back->pi_SampleInfos, m.changedTracks);
+  }
 }
 
 // The three answers: open it, discard it (the copy is deleted), keep it for
