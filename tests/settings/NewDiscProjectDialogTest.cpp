@@ -33,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace new_disc_dialog_test {
 
@@ -170,6 +171,17 @@ TEST_F(NewDiscProjectDialog, CancelAnswersZeroAndChangesNothing) {
   EXPECT_TRUE(script.Ran());
   EXPECT_EQ(10, ProgramSettings.DefaultSlideLength);
   EXPECT_STREQ("Holiday", SampleBase->sb_DefaultProjektName);
+}
+
+TEST_F(NewDiscProjectDialog, TheTitleBarsCloseBoxCancels) {
+  NewDiscProjectRequest request;
+  dialogtest::ModalScript script([](HWND d) {
+    TypeInto(d, CNewProjDefSetDlg::kSlideLengthField, "3");
+    JxClickClient(GetDlgItem(d, CNewProjDefSetDlg::kTitleClose), POINT{7, 7});
+  });
+  EXPECT_EQ(0, ShowNewDiscProjectDialog(&request));
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(10, ProgramSettings.DefaultSlideLength);
 }
 
 TEST_F(NewDiscProjectDialog, OkTakesTheTypedNameTimeAnd16To9) {
@@ -316,8 +328,15 @@ TEST_F(NewDiscProjectDialog, TheDialogStandsOnTheSkinsGroundAndItsListsWearTheSk
   std::vector<bool> wearsSkin;
   COLORREF ground = 0;
   DWORD style = 0;
+  RECT firstRow{}, closeBox{}, client{};
   dialogtest::ModalScript script([&](HWND d) {
     style = static_cast<DWORD>(GetWindowLong(d, GWL_STYLE));
+    GetClientRect(d, &client);
+    for (auto [id, place] : {std::pair<int, RECT*>{CNewProjDefSetDlg::kRecentList, &firstRow},
+                             std::pair<int, RECT*>{CNewProjDefSetDlg::kTitleClose, &closeBox}}) {
+      GetWindowRect(GetDlgItem(d, id), place);
+      MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(place), 2);
+    }
     for (int id : {int(CNewProjDefSetDlg::kRecentList), int(CNewProjDefSetDlg::kDiscTypeList)}) {
       HWND combo = GetDlgItem(d, id);
       auto* skinned = dynamic_cast<CJX_ComboBox*>(CWnd::FromHandlePermanent(combo));
@@ -344,8 +363,12 @@ TEST_F(NewDiscProjectDialog, TheDialogStandsOnTheSkinsGroundAndItsListsWearTheSk
   EXPECT_NE(GetSysColor(COLOR_BTNFACE), ground) << "the platform's face as the dialog's ground";
   EXPECT_LT(qGray(GetRValue(ground), GetGValue(ground), GetBValue(ground)), 96) << "the skin's dark ground";
   ASSERT_EQ(2u, faces.size());
-  // The title stays in the window's caption, not drawn over the first row.
-  EXPECT_EQ(static_cast<DWORD>(WS_CAPTION), style & WS_CAPTION);
+  // The title stands in the skin's caption band, above the first row, with
+  // the band's close box in its right corner; the system's caption is gone.
+  EXPECT_EQ(0u, style & WS_CAPTION);
+  EXPECT_GE(firstRow.top, 22) << "the first row under the caption band";
+  EXPECT_LE(closeBox.bottom, 20);
+  EXPECT_GE(closeBox.right, client.right - 6);
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   for (size_t i = 0; i < faces.size(); ++i) {
     SCOPED_TRACE(i == 0 ? "saved disc projects" : "disc type");

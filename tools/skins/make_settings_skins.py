@@ -6,8 +6,9 @@ above the tasks, the eight editing tasks and "No preselection" as one column of
 radio buttons, and "Start Dravik" on the requester dialog's look.
 
 CNewProjDefSetDlg.ini, the new disc project settings: the template's own
-layout and caption on the dialog's ground, its two lists on the skin's
-combo box, its two fields framed, its buttons on the skin's faces."""
+layout under the requester dialog's caption band with its close box, its two
+lists on the skin's combo box, its two fields framed, its buttons on the
+skin's faces."""
 import os
 import sys
 
@@ -49,10 +50,14 @@ NEW_DISC_CONTROLS = [
 def write_new_disc_skin():
     lines = ["; Skin of the new disc project settings.  Written by tools/skins/make_settings_skins.py.", "",
              "[dialog]", "name = CNewProjDefSetDlg", "text = New project disc settings",
-             "template = JXGUIDialog", "controlTemplateFile = jxgui4_0_controls.ini",
+             "template = JXGUIRequesterDialog", "controlTemplateFile = jxgui4_0_controls.ini",
              "dialogIniFlags = JXBDD_FLAG_NONE", ""]
     for name, kind, template in NEW_DISC_CONTROLS:
         lines += ["[%s]" % name, "type = %s" % kind, "create = subclass", "template = %s" % template, ""]
+    # The title bar's close box in its right corner (the dialog is 310 units,
+    # 465 pixels, wide).
+    lines += ["[IDC_TITLE_X]", "type = CJX_UniButton", "create = subclass", "template = JXGUICaptionClose",
+              "style = WS_CHILD | WS_VISIBLE", "position = 447, 4, 461, 18", ""]
     with open(os.path.join(OUT, "CNewProjDefSetDlg.ini"), "w", newline="\n") as f:
         f.write("\n".join(lines))
 
