@@ -1101,6 +1101,40 @@ TEST_F(BpmWizardTest, TheHintsStandOnTheSkinsFieldInItsTextColour) {
   EXPECT_EQ(jxtest::InkOfControl(w, image, CDlgBPMWizzard::kHints, RGB(0, 0, 0)), 0);
 }
 
+// The hints' text keeps a margin inside their field, as the other tempo
+// dialogs' hints do: no ink within 4 px of the field's left and right edges
+// or within 3 px of its top, on every page.
+TEST_F(BpmWizardTest, TheHintsTextKeepsAMarginInsideItsField) {
+  Open();
+  Play(12.0);
+  HWND w = dialog_->GetSafeHwnd();
+  const PlainDialogColours skin = SkinPlainDialogColours();
+  RECT below{};
+  ::GetWindowRect(::GetDlgItem(w, CDlgBPMWizzard::kBack), &below);  // the hints lie under its row
+  ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&below), 2);
+  for (;;) {
+    const int stage = dialog_->Stage();
+    const QImage image = jxtest::PaintedDialog(w);
+    // The field: the box of the field's colour under the button row.
+    QRect field;
+    for (int y = below.bottom; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (jxtest::IsColour(image, x, y, skin.field)) field |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(field.isEmpty()) << "page " << stage;
+    QRect ink;
+    for (int y = field.top(); y <= field.bottom(); ++y)
+      for (int x = field.left(); x <= field.right(); ++x)
+        if (!jxtest::IsColour(image, x, y, skin.field)) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty()) << "page " << stage;
+    EXPECT_GE(ink.left() - field.left(), 4) << "page " << stage;
+    EXPECT_GE(field.right() - ink.right(), 4) << "page " << stage;
+    EXPECT_GE(ink.top() - field.top(), 3) << "page " << stage;
+    if (stage >= 4) break;
+    Click(dialog_.get(), CDlgBPMWizzard::kNext);
+    ASSERT_GT(dialog_->Stage(), stage);
+  }
+}
+
 // The volume fader's thumb is the slate cap of the skin's other faders, not a
 // light cap: none of the thumb's pixels is white or the light cap's grey, and
 // the cap's lit edge shows.
