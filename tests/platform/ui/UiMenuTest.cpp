@@ -362,6 +362,31 @@ TEST_F(UiMenu, APressOutsideEndsTheMenuAndReachesTheWindowUnderIt) {
   DestroyMenu(m);
 }
 
+// A separator is an etched line across the menu: a shadow row over a light
+// row, so that it shows on a dark menu too.
+TEST_F(UiMenu, ASeparatorIsAnEtchedLine) {
+  HMENU m = Three();
+  QImage shown;
+  steps.push_back([&](HWND popup) {
+    shown = JxReadWindowPixels(popup, true);
+    Key(VK_ESCAPE);
+  });
+  TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr);
+  ASSERT_FALSE(shown.isNull());
+  auto colour = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  const int x = shown.width() - 6;  // right of every text, inside the frame
+  std::vector<int> shadows;
+  for (int y = 4; y + 1 < shown.height() - 4; ++y)
+    if ((shown.pixel(x, y) & 0xFFFFFF) == (colour(COLOR_BTNSHADOW) & 0xFFFFFF)) shadows.push_back(y);
+  ASSERT_EQ(shadows.size(), 1u) << "one line across the menu";
+  EXPECT_EQ(shown.pixel(x, shadows[0] + 1) & 0xFFFFFF, colour(COLOR_BTNHIGHLIGHT) & 0xFFFFFF);
+  EXPECT_EQ(shown.pixel(x, shadows[0] + 2), shown.pixel(x, shadows[0] - 1)) << "two rows high";
+  DestroyMenu(m);
+}
+
 // The text after an item's tab is its shortcut, drawn flush right in a
 // column of its own; the menu is wide enough for the widest of each.
 TEST_F(UiMenu, ShortcutTextsStandFlushRight) {
