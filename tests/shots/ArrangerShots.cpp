@@ -162,9 +162,10 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     return o;
   };
   add(0, 1, 6, title, "Opening title");
-  add(0, 20, 26, title, "The end")->ple_Flags |= PLE_SELECTED;
-  const int pictures = storyboard ? 0 : 1;  // the cells hold the pictures
-  PlayListEntry* holder = add(pictures, 2, 9, picture, "Placeholder");
+  // The cells hold the pictures between the two titles, one after another in
+  // time, as a track's objects stand.
+  const int pictures = storyboard ? 0 : 1;
+  PlayListEntry* holder = add(pictures, storyboard ? 6 : 2, storyboard ? 13 : 9, picture, "Placeholder");
   holder->ple_Flags |= PLE_PLACEHOLDER_END;
   holder->ple_Color = RGB(0x4A, 0x5A, 0x78);
   // A picture made here: sky, sea and sand.
@@ -184,13 +185,15 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   }
   DWORD loadFlags = 0;
   ProjektInfo* beachPicture = CreatePictureProjekt(beach.c_str(), movie, &loadFlags);
-  PlayListEntry* beachObject = add(pictures, 10, 18, beachPicture ? TrackOf(beachPicture, 0) : picture, "Beach.png");
+  PlayListEntry* beachObject = add(pictures, storyboard ? 13 : 10, storyboard ? 20 : 18,
+                                   beachPicture ? TrackOf(beachPicture, 0) : picture, "Beach.png");
   if (beachPicture) {
     beachObject->ple_SourceProjekt = beachPicture;
     beachObject->ple_Flags |= PLE_LOOPED;
     beachObject->ple_LoopStart = beachObject->ple_OrigLoopStart = 0;
     beachObject->ple_LoopEnd = beachObject->ple_OrigLoopEnd = INT32_MAX;
   }
+  add(0, 20, 26, title, "The end")->ple_Flags |= PLE_SELECTED;
   PlayListEntry* voiceObject = add(2, 0.5, 7.5, voice, "Voice.wav");
   voiceObject->ple_StartOffset = 44100;       // a second's fade-in
   voiceObject->ple_EndOffset = 44100 * 3 / 2;  // and a longer fade-out
@@ -230,7 +233,12 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     if (marker) std::strncpy(marker->mle_Name, name, sizeof marker->mle_Name - 1);
   }
   movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(4.5 * 44100);
-  if (stoppedInRange) movie->pi_RangeInfo.ri_Right = 12 * 44100;
+  if (stoppedInRange) {
+    // The range is the span between the movie's START and END markers, whose
+    // flags the marker row shows at its two ends.
+    movie->pi_RangeInfo.ri_Right = 12 * 44100;
+    AddStartEndMarkersAtRange(movie);
+  }
   movie->pi_VisibleStartChannels[0] = 0;
   movie->pi_VisibleEndChannels[0] = movie->pi_SampleInfos;
   // The zoom bar and its scroll buttons in the strip under the view, from the skin.
@@ -285,9 +293,10 @@ std::vector<Shot> ArrangerShotTable() {
       {"arranger-storyboard-cells", "Arranger in the storyboard draw mode: the first track a row of cells with the "
                                     "pictures, names and durations, the other tracks timelines",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, "", true); }},
-      {"arranger-timeline-stopped-in-range", "Arranger timeline after playback in a range stopped: the position "
-                                             "line back at the range's start runs through every track, and each "
-                                             "track's header keeps its name",
+      {"arranger-timeline-stopped-in-range", "Arranger timeline after playback in a range (4.5 to 12 s) stopped: "
+                                             "the range's START and END flags at its ends, the position line back "
+                                             "at its start running through every track, and each track's header "
+                                             "keeps its name",
        [](ShotFixture& f, ShotRun& run) { TimelineShot(f, run, 0, 44100 * 30, "", false, true); }},
   };
 }

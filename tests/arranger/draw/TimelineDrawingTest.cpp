@@ -17,6 +17,7 @@
 #include "arranger/draw/ViewRedraw.h"
 #include "arranger/draw/DrawFixture.h"
 #include "arranger/draw/Markers.h"
+#include "arranger/geometry/RangeEntries.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -637,6 +638,38 @@ TEST_F(DrawTest, TheEndFlagAtTheViewsRightEdgeStandsWhollyInsideTheView) {
     else
       EXPECT_EQ(middlePixels, pixels) << "as whole as in the middle";
   }
+}
+
+// A range chosen in a movie shows in the marker row as the movie's START and
+// END flags at its two ends, and nowhere else; the flags leave the places
+// they stood at before.
+TEST_F(DrawTest, AChosenRangeShowsItsStartAndEndFlagsAtItsEnds) {
+  const int32_t span = 441000;
+  ProjektInfo* movie = ShownMovie(2, span);
+  view_->ground = RGB(40, 44, 54);
+  ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+  ::UpdateWindow(view_->GetSafeHwnd());
+  const int32_t from = span / 5, to = span * 3 / 5;
+  movie->pi_RangeInfo.ri_Left = from;
+  movie->pi_RangeInfo.ri_Right = to;
+  RedrawProjektViews(movie, 0);
+  const QImage without = Pixels();  // no flags
+  movie->pi_RangeInfo.ri_Left = 0;
+  movie->pi_RangeInfo.ri_Right = span;
+  AddStartEndMarkersAtRange(movie);  // as a new movie has them
+  SetRangeMarkers(movie, from, to);
+  RedrawProjektViews(movie, 0);
+  const QImage with = Pixels();
+  const int32_t left = XOf(movie, from), right = XOf(movie, to);
+  int nearStart = 0, nearEnd = 0, elsewhere = 0;
+  for (int y = 0; y < TopOf(0); ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (At(with, x, y) == At(without, x, y)) continue;
+      (std::abs(x - left) <= 10 ? nearStart : std::abs(x - right) <= 10 ? nearEnd : elsewhere) += 1;
+    }
+  EXPECT_GT(nearStart, 12) << "the START flag at the range's start";
+  EXPECT_GT(nearEnd, 12) << "the END flag at the range's end";
+  EXPECT_EQ(0, elsewhere) << "nothing at the movie's start and end, where the flags stood";
 }
 
 // The soundtrack generator's emotion ranges in the marker row: a bar in each
