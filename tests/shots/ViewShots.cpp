@@ -32,6 +32,7 @@
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/ViewInstall.h"
 #include "arranger/view/ViewShellServices.h"
+#include "app/document/CBex4Doc.h"
 #include "app/frame/StoryboardSkin.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
@@ -551,7 +552,10 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
     pictures.objects[1]->ple_Flags |= PLE_SELECTED;
     fixture.movie->pi_Size = 20 * 48000;
     ShotApp app;
-    auto* document = new CArrangerDocument;
+    // The movie's own document, whose update handlers give the mode buttons
+    // their states; the shot keeps the movie and the document itself.
+    auto* document = new CBex4Doc;
+    document->m_bAutoDelete = FALSE;
     document->SetProjekt(fixture.movie);
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CBex4View);
@@ -568,6 +572,7 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
       }
     auto* view = dynamic_cast<CBex4View*>(frame->GetActiveView());
     ASSERT_NE(nullptr, view);
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
     ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     JxPumpMessages();
     if (during) during(view);
@@ -576,6 +581,8 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
     frame->DestroyWindow();
     app.m_pMainWnd = nullptr;
     JxPumpMessages();
+    document->SetProjekt(nullptr);
+    delete document;
     // The frame was the main window: its quit must not end the next shot's loops.
     MSG quit;
     while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -657,9 +664,9 @@ std::vector<Shot> ViewShotTable() {
   return {
       {"arranger-view-timeline",
        "Arranger view: a movie's timeline (four photos, one selected) under the ruler of its times, the zoom bar "
-       "below",
+       "below; the Timeline button pressed",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 0); }},
-      {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard",
+      {"arranger-view-storyboard", "Arranger view: the same movie in the single-line storyboard, the Storyboard button pressed",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1); }},
       {"arranger-view-emotion-ranges",
        "Arranger view: two emotion ranges of the soundtrack generator, Calm and Action, as bars in the marker row "

@@ -20,6 +20,8 @@
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
 
+#include <map>
+
 namespace viewtest {
 namespace {
 
@@ -460,6 +462,52 @@ TEST_F(ViewTest, AMovieWindowBehindTheActiveOneShowsItsTracksWhenPaintedAgain) {
 // On the timeline the ruler's labels and ticks stand on the ground the
 // timeline window paints around the tracks, as the marker row above them
 // does.
+// The mode buttons tell which mode the movie shows: the idle update reaches
+// them through the view and its document, and the current mode's button
+// shows its pressed face while the others keep their standard one.
+TEST_F(ViewTest, TheCurrentModesButtonShowsItsPressedFace) {
+  ProjektInfo* movie = Movie(2);
+  movie->pi_EditMode = 2;
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  const UINT buttons[] = {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD};
+  struct Case {
+    const char* name;
+    UINT command;  // puts the movie in the mode
+    UINT current;  // the button of that mode
+  };
+  const Case cases[] = {{"timeline", 33063, ID_DRAWMODE_ARRANGER}, {"storyboard", 33064, ID_DRAWMODE_STORYBOARD}};
+  std::map<UINT, QImage> faces[2];  // each button's face in each mode
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    view->SendMessage(WM_COMMAND, c.command);
+    JxPumpMessages();
+    CWnd* window = DrawModeWindowOf(view, movie->pi_DrawMode);
+    ASSERT_NE(nullptr, window) << c.name;
+    view->GetParentFrame()->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);  // as idle time does
+    JxPumpMessages();
+    for (UINT id : buttons) {
+      HWND button = ::GetDlgItem(window->m_hWnd, static_cast<int>(id));
+      ASSERT_NE(nullptr, button) << c.name << " " << id;
+      EXPECT_EQ(id == c.current ? BST_CHECKED : BST_UNCHECKED, ::SendMessage(button, BM_GETCHECK, 0, 0))
+          << c.name << " " << id;
+      faces[i][id] = JxReadWindowPixels(button, true);
+    }
+  }
+  for (UINT id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD})
+    EXPECT_NE(faces[0][id], faces[1][id]) << id << ": pressed in its own mode only";
+  EXPECT_EQ(faces[0][ID_DRAWMODE_MLSTORYBOARD], faces[1][ID_DRAWMODE_MLSTORYBOARD]) << "Overview stays as it is";
+  // The pressed face is one look, and so is the standard face.
+  const QImage& timelinePressed = faces[0][ID_DRAWMODE_ARRANGER];
+  const QImage& storyboardPressed = faces[1][ID_DRAWMODE_STORYBOARD];
+  ASSERT_EQ(timelinePressed.size(), storyboardPressed.size());
+  const int y = timelinePressed.height() / 2;
+  EXPECT_EQ(timelinePressed.pixel(3, y), storyboardPressed.pixel(3, y)) << "the pressed ground";
+  EXPECT_EQ(faces[1][ID_DRAWMODE_ARRANGER].pixel(3, y), faces[0][ID_DRAWMODE_STORYBOARD].pixel(3, y))
+      << "the standard ground";
+  EXPECT_NE(timelinePressed.pixel(3, y), faces[1][ID_DRAWMODE_ARRANGER].pixel(3, y));
+}
+
 TEST_F(ViewTest, TheTimelinesRulerStandsOnTheWindowsGround) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());

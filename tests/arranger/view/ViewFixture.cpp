@@ -35,6 +35,20 @@ void MovieDoc::OnCloseDocument() {
   CArrangerDocument::OnCloseDocument();
 }
 
+BOOL MovieDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  static const std::pair<UINT, int32_t> modes[] = {
+      {ID_DRAWMODE_ARRANGER, 0}, {ID_DRAWMODE_STORYBOARD, 1}, {ID_DRAWMODE_MLSTORYBOARD, 3}};
+  for (auto [id, mode] : modes) {
+    if (nID != id || nCode != CN_UPDATE_COMMAND_UI || !pExtra) continue;
+    if (pHandlerInfo) return TRUE;
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    ui->Enable(TRUE);
+    ui->SetCheck(GetProjekt() && GetProjekt()->pi_DrawMode == mode ? 1 : 0);
+    return TRUE;
+  }
+  return CArrangerDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void ViewTest::SetUp() {
   ArrangementTest::SetUp();
   JxUsePresenter(JxPresenterKind::Null);

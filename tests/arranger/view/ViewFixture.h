@@ -26,6 +26,9 @@ class MovieDoc : public CArrangerDocument {
  public:
   BOOL OnNewDocument() override;
   void OnCloseDocument() override;
+  // As a movie's document does: the mode buttons are checked while the
+  // movie shows their mode.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 };
 
 class ViewTest : public ArrangementTest {
