@@ -1,7 +1,9 @@
 // Shots of the spectral engine's spectrum view in a test window that edits
 // like the spectral effect dialog: a fixed spectrum, then a gain curve drawn
 // over it with the mouse, in the first style (level scale left, gain scale
-// right), the second style's spectra view and its filter view.
+// right), the second style's spectra view and its filter view. The second
+// style's spectra view draws the strength's floor line in the gain pen, not
+// the drawn curve: its filter view shows that.
 #include "Shots.h"
 
 #include <vector>
@@ -22,6 +24,9 @@ void ViewShot(ShotFixture& f, ShotRun& run, int32_t style, int32_t filterOnly) {
   v.effect.FilterOnlyView = filterOnly;
   v.effect.Freq_lin_vs_log = 2;
   v.effect.Edit_Mode = 2;
+  // The floor line the second style's spectra view draws, as the strength
+  // edit forms it (strength 0 here).
+  if (style == 2 && filterOnly == 0) view.engine.SubtractStrengthFloor();
   viewtest::ViewStage stage(&view, 480, 250, f.owner.GetSafeHwnd());
   stage.Redraw();
   stage.Stroke(kStroke);
@@ -32,7 +37,9 @@ std::vector<Shot> SpectrumViewShotTable() {
   return {
       {"spectrum-view-style1", "Spectrum view, first style: spectrum, target and a gain curve drawn with the mouse",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 1, 0); }},
-      {"spectrum-view-style2", "Spectrum view, second style: the spectra view after a gain curve was drawn",
+      {"spectrum-view-style2",
+       "Spectrum view, second style: the spectra view after a gain curve was drawn; the stroke shows in the target, "
+       "the red line is the strength's floor line, on the floor at strength 0",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 2, 0); }},
       {"spectrum-view-style2-filter", "Spectrum view, second style: the filter view with the drawn gain curve",
        [](ShotFixture& f, ShotRun& run) { ViewShot(f, run, 2, 1); }},
