@@ -645,8 +645,11 @@ void PlaybackShot(ShotFixture&, ShotRun& run) {
 }
 
 // The VCR bar as a recording is loaded: its transport, position slider and
-// time field at the recording's start.
-void LoadedBarShot(ShotFixture&, ShotRun& run) {
+// time field at the recording's start; played on from there with Play, the
+// bar's Play stands pressed.
+void LoadedBarPicture(ShotRun& run, bool playOn) {
+  // The program's playback, as in the program: the recording plays.
+  InstallServices(kPlaybackServices);
   RecorderScene scene(2);
   CRecorder* recorder = GetRecorderWindow();
   if (!recorder) return;
@@ -673,10 +676,20 @@ void LoadedBarShot(ShotFixture&, ShotRun& run) {
     return std::string(text).find_first_not_of("0:") == std::string::npos;
   };
   jxtest::WaitFor("the bar stopped at the start", atStart, {}, pump);
+  if (playOn) {
+    ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_PLAY, BN_CLICKED), 0);
+    jxtest::WaitFor("the recording playing on", [&] {
+      return playback::IsPlaying(played) && ::IsDlgButtonChecked(bar, IDC_BAR_PLAY) == BST_CHECKED;
+    }, {}, pump);
+  }
   JxPumpMessages();
   ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   run.Grab(bar);
+  if (playOn) ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_STOP, BN_CLICKED), 0);
 }
+
+void LoadedBarShot(ShotFixture&, ShotRun& run) { LoadedBarPicture(run, false); }
+void PlayingBarShot(ShotFixture&, ShotRun& run) { LoadedBarPicture(run, true); }
 
 // The "VCR Status" window beside a running timeshift.
 void StatusWindowShot(ShotFixture&, ShotRun& run) {
@@ -954,6 +967,8 @@ std::vector<Shot> RecorderShotTable() {
        PlaybackShot},
       {"recorder-vcrbar-loaded", "TV & Media Center: the VCR bar as a recording is loaded, its time at the start",
        LoadedBarShot},
+      {"recorder-vcrbar-playing", "TV & Media Center: the VCR bar playing a recording on, its Play button pressed",
+       PlayingBarShot},
       {"recorder-status-live", "TV & Media Center: the VCR Status window while the receiver's ring buffer fills",
        StatusWindowLiveShot},
       {"recorder-live-ring-buffer", "TV & Media Center: the TV page playing the receiver's ring buffer as its live movie",

@@ -442,6 +442,12 @@ void CVideoRecorderBottomBar::OnPlayPause() {
   if (m_pRecorder->m_hWnd) ::InvalidateRect(m_pRecorder->m_hWnd, nullptr, FALSE);
 }
 
+void CVideoRecorderBottomBar::OnPlaybackStarting(ProjektInfo* project) {
+  if (m_pRecorder && project && project == m_pRecorder->ActiveProject() &&
+      IsTransportState(m_pRecorder->GetRecorderState()))
+    CheckControl(IDC_BAR_PLAY, true);
+}
+
 void CVideoRecorderBottomBar::OnStop() {
   ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
   if (!project) return;

@@ -15,6 +15,7 @@
 
 class CRecorder;
 class CVideoRecorderSettingsDlg;
+struct ProjektInfo;
 
 constexpr UINT IDD_RECORDER_TV_BAR = 6964;
 constexpr UINT IDD_RECORDER_VCR_BAR = 6965;
@@ -185,6 +186,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   // The VCR transport on the recorder's active project.
   void OnPlayPause();
   void OnStop();
+  // Playback of `project` was announced: the play button of the transport
+  // shows it playing, though the play unit does not play yet.
+  void OnPlaybackStarting(ProjektInfo* project);
   // The recording or timeshift is held where Play/Pause stopped it.
   bool IsPaused() const { return m_bPaused; }
   // A recording started or another state shown is no longer held by the

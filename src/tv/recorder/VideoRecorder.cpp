@@ -435,6 +435,9 @@ BOOL CRecorder::OnInitDialog() {
   // Playback's start and stop refresh the page's bar (its play button).
   m_PlaybackSubscription = events::OnPlaybackEvent().Subscribe([this](const PlaybackEvent& event) {
     if (event.event == 5 || event.event == 6 || event.event == 28) UpdateCurrentBar();
+    // A start is announced before the transport plays, so the refresh found
+    // it resting: the bar's play button goes by the announcement.
+    if (event.event == 5 && m_pBar) m_pBar->OnPlaybackStarting(event.project);
     // Without a TV or VCR bar the media page's bar hears of it.
     if (CVCRContainerBottomBar* media = m_pBar ? nullptr : MediaBar()) {
       if (event.event == 5) media->OnPlaybackStarted();

@@ -3,6 +3,8 @@
 // the movie no longer plays while the new recording runs.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "app/services/InstallServices.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackCommands.h"
@@ -92,6 +94,39 @@ TEST_F(RecorderLeavingPlayback, TheStateLineSaysThatThePlaybackIsPaused) {
   ASSERT_NE(played, nullptr);
   StopPlaybackAndSetCursor(played, false);
   EXPECT_EQ("Playback", recorder->StateLine());
+}
+
+// The bar's ">" stands pressed while the recording plays and rests while it
+// is held, each time Play/Pause plays it on as when it opened.
+TEST_F(RecorderLeavingPlayback, ThePlayButtonShowsPressedWhileTheRecordingPlays) {
+  ProgramSettings.VidRecMCStartMode = 2;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  Advance(10);
+  Click(ID_RECORDER_RECORD);
+  ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+  ProjektInfo* played = recorder->PlaybackProject();
+  ASSERT_TRUE(played && playback::IsPlaying(played));
+  HWND play = recorder->FindControl(IDC_BAR_PLAY);
+  ASSERT_NE(play, nullptr);
+  const auto face = [play] {
+    ::RedrawWindow(play, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return JxReadWindowPixels(play, true);
+  };
+  Click(IDC_BAR_PLAY);
+  ASSERT_FALSE(playback::IsPlaying(played));
+  const QImage held = face();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Click(IDC_BAR_PLAY);
+    ASSERT_TRUE(playback::IsPlaying(played));
+    EXPECT_EQ(BST_CHECKED, ::SendMessage(play, BM_GETCHECK, 0, 0));
+    EXPECT_NE(held, face()) << "a playing recording's > looks as when it is held";
+    Click(IDC_BAR_PLAY);
+    ASSERT_FALSE(playback::IsPlaying(played));
+    EXPECT_EQ(held, face());
+  }
 }
 
 }  // namespace
