@@ -436,8 +436,7 @@ void CVideoRecorderBottomBar::OnPlayPause() {
   }
   ::KillTimer(m_hWnd, TIMER_TIMESHIFT_GUARD);
   CheckControl(IDC_BAR_PLAY, true);
-  m_bPaused = false;
-  TogglePlaybackOnce(project);
+  PlayOn(project);
   ::SetTimer(m_hWnd, TIMER_TIMESHIFT_GUARD, 500, nullptr);
   if (m_pRecorder->m_hWnd) ::InvalidateRect(m_pRecorder->m_hWnd, nullptr, FALSE);
 }
@@ -446,6 +445,11 @@ void CVideoRecorderBottomBar::OnPlaybackStarting(ProjektInfo* project) {
   if (m_pRecorder && project && project == m_pRecorder->ActiveProject() &&
       IsTransportState(m_pRecorder->GetRecorderState()))
     CheckControl(IDC_BAR_PLAY, true);
+}
+
+void CVideoRecorderBottomBar::PlayOn(ProjektInfo* project) {
+  m_bPaused = false;
+  TogglePlaybackOnce(project);
 }
 
 void CVideoRecorderBottomBar::OnStop() {
@@ -527,10 +531,7 @@ void CVideoRecorderBottomBar::OnTimeshiftGuard() {
       SetStartMarkerPos(project, back, false);
       m_pRecorder->ShowPlayPosition(back);
       // The guard stopped the playback, so it starts it again on any source.
-      if (OnResumeTimeshift() != 0) {
-        m_bPaused = false;
-        TogglePlaybackOnce(project);
-      }
+      if (OnResumeTimeshift() != 0) PlayOn(project);
     }
   }
   CheckControl(IDC_BAR_PLAY, project && IsTransportState(state) && playback::IsPlaying(project));
@@ -540,8 +541,7 @@ void CVideoRecorderBottomBar::OnTimeshiftGuard() {
 LRESULT CVideoRecorderBottomBar::OnResumeTimeshift() {
   ProjektInfo* project = m_pRecorder ? m_pRecorder->ActiveProject() : nullptr;
   if (!project || !m_pRecorder->IsDigitalSource() || m_pRecorder->GetRecorderState() != RECSTATE_TIMESHIFT) return 1;
-  m_bPaused = false;
-  TogglePlaybackOnce(project);
+  PlayOn(project);
   return 0;
 }
 
@@ -657,10 +657,7 @@ void CVideoRecorderBottomBar::EndShuttle(UINT timer) {
   m_dwSpeedClock = 0;
   m_nSpeedStep = kShuttleFirstStepMillis;
   // A playback the shuttle stopped plays on from where it ended.
-  if (wasActive && project && m_bShuttlePlayed && IsTransportState(state)) {
-    m_bPaused = false;
-    TogglePlaybackOnce(project);
-  }
+  if (wasActive && project && m_bShuttlePlayed && IsTransportState(state)) PlayOn(project);
   m_bShuttlePlayed = false;
 }
 
@@ -714,10 +711,7 @@ void CVideoRecorderBottomBar::OnSlider(int value, bool dragging, bool released) 
   SetStartMarkerPos(project, position, false);
   m_pRecorder->ShowPlayPosition(position);
   const bool resume = m_bSliderDragged ? false : (wasDragged ? m_bResumeAfterDrag : playing);
-  if (resume) {
-    m_bPaused = false;
-    TogglePlaybackOnce(project);
-  }
+  if (resume) PlayOn(project);
 }
 
 // ---- menus

@@ -234,6 +234,9 @@ class CVideoRecorderBottomBar : public CJXPirv_BeautyDialog {
   void KeepFullScreenControls();
   void OnHoldTimer();
   void OnShuttleTick(UINT timer);
+  // The recording or timeshift plays on once through: no longer held by the
+  // pause.
+  void PlayOn(ProjektInfo* project);
   // A move of the position slider to the graphics window.
   void TellGraphicsWindow(int code, int value);
   // The wind lets go of the program's shuttle, if it still has it.
