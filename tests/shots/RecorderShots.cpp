@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QImage>
 
 #include "audio/playback/PlaybackClock.h"
@@ -249,6 +253,50 @@ void StartPageShot(ShotFixture&, ShotRun& run) {
 }
 
 // A media page's start page leads to its list by its Folders button.
+// A folder of a person's own ("Pictures", "Music", "Videos") in a home at a
+// fixed place, so that the media pages show the same path, and their files
+// the same times, on every run. Runs side by side take turns with it.
+class UserFolder {
+ public:
+  explicit UserFolder(const char* kind) {
+    const fs::path base = fs::temp_directory_path() / "jx_shot_recorder";
+    std::error_code ignored;
+    fs::create_directories(base, ignored);
+    // The lock file stays: another run may wait on it.
+    lock_ = ::open((base / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
+    home_ = base / "home";
+    folder_ = home_ / "user" / kind;
+    fs::remove_all(home_, ignored);
+    fs::create_directories(folder_, ignored);
+  }
+  ~UserFolder() {
+    std::error_code ignored;
+    fs::remove_all(home_, ignored);
+    if (lock_ >= 0) ::close(lock_);
+  }
+  UserFolder(const UserFolder&) = delete;
+  UserFolder& operator=(const UserFolder&) = delete;
+  const fs::path& Path() const { return folder_; }
+  // A copy of a made file under its name, written one minute after the one
+  // before, on an evening of the spring.
+  fs::path Add(const std::string& made, const std::string& name) {
+    const fs::path file = folder_ / name;
+    std::error_code ignored;
+    fs::copy_file(made, file, fs::copy_options::overwrite_existing, ignored);
+    const std::chrono::sys_seconds evening{std::chrono::sys_days{std::chrono::year{2026} / 4 / 18} +
+                                           std::chrono::hours{18} + std::chrono::minutes{added_++}};
+    fs::last_write_time(file, fs::file_time_type::clock::from_sys(evening), ignored);
+    return file;
+  }
+
+ private:
+  int lock_ = -1;
+  fs::path home_;
+  fs::path folder_;
+  int added_ = 0;
+};
+
 void OpenPhotoFolders(CRecorder* recorder) {
   CVCRExplorerStartDialog* start = recorder ? recorder->ExplorerStartDialog() : nullptr;
   if (!start || !recorder->IsExplorerStartPageVisible()) return;
@@ -272,9 +320,7 @@ void AudioStartShot(ShotFixture&, ShotRun& run) {
 }
 
 // A folder of the photos a person keeps: six pictures of different looks.
-fs::path MakePhotoFolder() {
-  const fs::path photos = jxtest::ScratchDir("recorder-shot-photo-folder");
-  std::error_code ignored;
+void MakePhotoFolder(UserFolder& photos) {
   const struct {
     const char* name;
     const char* source;
@@ -289,18 +335,18 @@ fs::path MakePhotoFolder() {
   for (const auto& photo : kPhotos) {
     const std::string made = readerfix::FfmpegFixture(std::string("recorder-shot-folder-") + photo.name,
                                                       {"-f", "lavfi", "-i", photo.source, "-frames:v", "1"});
-    fs::copy_file(made, photos / photo.name, fs::copy_options::overwrite_existing, ignored);
+    photos.Add(made, photo.name);
   }
-  return photos;
 }
 
 // The Photos page's list of a folder of photos, pictured as the window
 // stands (or in full screen).
 void PhotosListPicture(ShotRun& run, bool fullScreen) {
-  const fs::path photos = MakePhotoFolder();
+  UserFolder photos("Pictures");
+  MakePhotoFolder(photos);
   char saved[MAX_PATH] = {};
   std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastFotosPath);
-  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos.string().c_str());
+  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos.Path().string().c_str());
   const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
   // The program's picture loading, as in the program: the list shows the photos.
   InstallServices();
@@ -317,8 +363,6 @@ void PhotosListPicture(ShotRun& run, bool fullScreen) {
   }
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
   std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", saved);
-  std::error_code ignored;
-  fs::remove_all(photos, ignored);
 }
 
 void PhotosPageShot(ShotFixture&, ShotRun& run) { PhotosListPicture(run, false); }
@@ -337,18 +381,17 @@ void PhotosFullScreenShot(ShotFixture&, ShotRun& run) { PhotosListPicture(run, t
 void AudioListPictures(ShotRun& run, const std::vector<std::string>& names,
                        const std::vector<std::pair<SIZE, std::string>>& sizes, bool sorted = false,
                        const std::vector<int>& seconds = {}) {
-  const fs::path songs = jxtest::ScratchDir("recorder-shot-songs");
-  std::error_code ignored;
+  UserFolder songs("Music");
   for (size_t i = 0; i < names.size(); ++i) {
     const int length = i < seconds.size() ? seconds[i] : 1;
     const std::string made = readerfix::FfmpegFixture(
         "recorder-shot-song-" + std::to_string(length) + "s.wav",
         {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(length), "-ac", "2"});
-    fs::copy_file(made, songs / (names[i] + ".wav"), fs::copy_options::overwrite_existing, ignored);
+    songs.Add(made, names[i] + ".wav");
   }
   char saved[MAX_PATH] = {};
   std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastMusicPath);
-  std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", songs.string().c_str());
+  std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", songs.Path().string().c_str());
   const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
   InstallExplorerServices();
   {
@@ -379,7 +422,6 @@ void AudioListPictures(ShotRun& run, const std::vector<std::string>& names,
   }
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
   std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", saved);
-  fs::remove_all(songs, ignored);
 }
 
 // Three songs of two, three and one second: sorted by size they stand in
@@ -411,13 +453,11 @@ void PictureShot(ShotFixture&, ShotRun& run) {
   const std::string made = readerfix::FfmpegFixture(
       "recorder-shot-picture.jpg",
       {"-f", "lavfi", "-i", "mandelbrot=size=640x480", "-frames:v", "1"});
-  const fs::path photos = jxtest::ScratchDir("recorder-shot-photos");
-  const fs::path picture = photos / "Garden.jpg";
-  std::error_code ignored;
-  fs::copy_file(made, picture, fs::copy_options::overwrite_existing, ignored);
+  UserFolder photos("Pictures");
+  const fs::path picture = photos.Add(made, "Garden.jpg");
   char saved[MAX_PATH] = {};
   std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastFotosPath);
-  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos.string().c_str());
+  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos.Path().string().c_str());
   const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
   // The program's picture loading and rendering, as in the program.
   InstallServices();
@@ -440,7 +480,6 @@ void PictureShot(ShotFixture&, ShotRun& run) {
   }
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
   std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", saved);
-  fs::remove_all(photos, ignored);
 }
 
 // A video opened on the Videos page with the smart preview chosen plays in
@@ -450,12 +489,10 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
       "recorder-shot-smart-video.mpg",
       {"-f", "lavfi", "-i", "mandelbrot=size=640x480:rate=25:start_x=-0.745:start_y=0.11:start_scale=0.05", "-f",
        "lavfi", "-i", "sine=frequency=440", "-t", "3", "-c:v", "mpeg1video", "-q:v", "2", "-c:a", "mp2", "-shortest"});
-  const fs::path videos = jxtest::ScratchDir("recorder-shot-videos");
-  const fs::path video = videos / "Holiday.mpg";
-  std::error_code ignored;
-  fs::copy_file(made, video, fs::copy_options::overwrite_existing, ignored);
+  UserFolder videos("Videos");
+  const fs::path video = videos.Add(made, "Holiday.mpg");
   const ProgramSettingsRecord saved = ProgramSettings;
-  std::snprintf(ProgramSettings.VidRecMCLastVideoPath, MAX_PATH, "%s", videos.string().c_str());
+  std::snprintf(ProgramSettings.VidRecMCLastVideoPath, MAX_PATH, "%s", videos.Path().string().c_str());
   ProgramSettings.VidRecVideosUseSmartPreview = 1;
   const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
   InstallServices();
@@ -498,7 +535,6 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
   edited = nullptr;
   RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
   ProgramSettings = saved;
-  fs::remove_all(videos, ignored);
 }
 
 void MediaBarShot(ShotFixture&, ShotRun& run) {
