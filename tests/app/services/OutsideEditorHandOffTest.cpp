@@ -96,6 +96,9 @@ class PhotoEditorCommands : public ArrangementTest {
     savedHome_ = home ? std::optional<std::string>(home) : std::nullopt;
     folder_ = jxtest::ScratchDir("photo editor commands");
     setenv("HOME", folder_.c_str(), 1);
+    // The test starts from a plain settings record; the one before comes
+    // back at its end (a later test's tips depend on its tips switch).
+    savedSettings_ = ProgramSettings;
     ProgramSettings = ProgramSettingsRecord();
     ArrangementTest::SetUp();
     ResetUsageCounters();
@@ -112,7 +115,7 @@ class PhotoEditorCommands : public ArrangementTest {
     }
     ArrangementTest::TearDown();
     ResetUsageCounters();
-    ProgramSettings = ProgramSettingsRecord();
+    ProgramSettings = savedSettings_;
     if (savedHome_)
       setenv("HOME", savedHome_->c_str(), 1);
     else
@@ -135,6 +138,7 @@ class PhotoEditorCommands : public ArrangementTest {
 
   fs::path folder_, editor_;
   std::optional<std::string> savedHome_;
+  ProgramSettingsRecord savedSettings_;
   FeatureCommandServices savedFeatures_;
   std::vector<ProjektInfo*> movies_;
 };

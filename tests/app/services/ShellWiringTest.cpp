@@ -32,6 +32,7 @@
 #include "core/system/SystemFunctions.h"
 #include "audio/preview/PreviewServices.h"
 #include "core/text/ResString.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "gui/legacy/LegacySkinServices.h"
@@ -80,9 +81,12 @@ class StandInView : public CView {
 class ShellWiring : public testing::Test {
  protected:
   void SetUp() override {
+    // The window services set the process-wide GUI option word and the
+    // product tips' services (which refuse every tip while the program's
+    // settings say tips are off); both are put back after the test.
+    tips_ = GetProductToolTipServices();
     JxUsePresenter(JxPresenterKind::Null);
     ASSERT_EQ(1, InitProgramBase());
-    // The window services set the process-wide GUI option word; it is put back after the test.
     guiOptions_ = GetGuiOptions();
     InstallServices();
     InstallWindowServices();
@@ -97,8 +101,10 @@ class ShellWiring : public testing::Test {
     FreeProgramBase();
     JxDestroyThreadWindows();
     SetGuiOptions(guiOptions_);
+    SetProductToolTipServices(tips_);
   }
   int guiOptions_ = 0;
+  ProductToolTipServices tips_;
   // A movie of one second on one track; in a view when `shown`, saved
   // before under `name` when it has one, and changed `changes` times since.
   ProjektInfo* Movie(const char* name, bool shown, int changes) {

@@ -8,6 +8,7 @@
 #include "app/frame/MainFrameAccess.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/base/CJXGUIUtils.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "gui/legacy/requester/CReq.h"
@@ -67,8 +68,12 @@ class RunningProgram {
     JxScriptMessageBoxAnswers({});
     JxClearMessageBoxLog();
     JxDestroyThreadWindows();
-    // The window services set the process-wide GUI option word; it is put back at the end.
+    // The window services set the process-wide GUI option word and the
+    // product tips' services (which refuse every tip while the settings say
+    // tips are off); both are put back at the end.
     savedGuiOptions_ = GetGuiOptions();
+    if (!tipsSaved_) savedTips_ = GetProductToolTipServices();
+    tipsSaved_ = true;
     InstallServices();
     InstallWindowServices();
     if (beforeStart_) beforeStart_();
@@ -98,6 +103,8 @@ class RunningProgram {
     app_.reset();
     JxDestroyThreadWindows();
     SetGuiOptions(savedGuiOptions_);
+    if (tipsSaved_) SetProductToolTipServices(savedTips_);
+    tipsSaved_ = false;
     return exitCode;
   }
 
@@ -153,6 +160,8 @@ class RunningProgram {
 
  private:
   int savedGuiOptions_ = 0;
+  ProductToolTipServices savedTips_;
+  bool tipsSaved_ = false;
 };
 
 }  // namespace walktest
