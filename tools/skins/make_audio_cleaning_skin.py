@@ -22,6 +22,9 @@ COMBO = CHILD + " | CBS_DROPDOWNLIST"
 
 # (skin name or None, id, template class, dlg style, text, skin kind, skin template, rect, skin style)
 BUTTON = ("Button", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
+# The caption's close box is no stop of the keyboard's tab walk (nor its
+# first control): the dialog's controls are.
+CLOSE_BOX = ("Button", "WS_VISIBLE", "CJX_UniButton", "JXGUIButton", None)
 CHECKBOX = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX", "CJX_UniButton", "JXGUICheckBox", CHECK)
 TEXT = ("Static", "WS_VISIBLE|SS_LEFT", "CJX_Static", "JXGUIRequesterText", None)
 # The equalizer's frequency labels stand in the middle under their faders.
@@ -169,7 +172,7 @@ def write_skin(file_name, title, name, text, template, size, controls, extra=Non
 DIALOG_SIZE = (704, 612)
 DIALOG = [
     ("IDC_TITLE_CAPTION", 4284, CAPTION, "Audio cleaning", (8, 2, 400, 18)),
-    ("IDC_TITLE_X", 4283, BUTTON, "x", (676, 2, 698, 18)),
+    ("IDC_TITLE_X", 4283, CLOSE_BOX, "x", (676, 2, 698, 18)),
     ("IDC_STATIC_TITLE_LINE", 4282, FRAME, "", (0, 20, 704, 21)),
     ("IDC_FRAME_UPPER", 1227, FRAME, "", (8, 26, 696, 392)),
     ("IDC_FRAME_SUBLINE", 4223, FRAME, "", (8, 392, 696, 428)),

@@ -358,6 +358,24 @@ TEST_F(AudioCleaningPagesTest, TheWidthMatchesAPresetOrShowsNoPresetAndATypedWid
   EXPECT_EQ(page.WidthFader().GetValue(), 240);
 }
 
+// The dialog opens with the keyboard on one of its controls, never on the
+// caption's close box, which the tab walk passes by.
+TEST_F(AudioCleaningPagesTest, TheKeyboardStartsOnAControlAndNotOnTheCloseBox) {
+  const HWND close = ::GetDlgItem(dialog_->GetSafeHwnd(), 4283);
+  ASSERT_NE(close, nullptr);
+  const HWND focus = ::GetFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_NE(focus, close);
+  EXPECT_TRUE(::IsChild(dialog_->GetSafeHwnd(), focus));
+  EXPECT_EQ(::GetWindowLong(close, GWL_STYLE) & WS_TABSTOP, 0);
+  // A walk of the tab stops never lands on it.
+  for (HWND step = ::GetNextDlgTabItem(dialog_->GetSafeHwnd(), nullptr, FALSE), first = step; step;) {
+    EXPECT_NE(step, close);
+    step = ::GetNextDlgTabItem(dialog_->GetSafeHwnd(), step, FALSE);
+    if (step == first) break;
+  }
+}
+
 TEST_F(AudioCleaningPagesTest, EscapeOnAPageCancelsTheDialog) {
   CACEqualizer& page = Eq();
   Wheel(page.Fader(5), 6);
