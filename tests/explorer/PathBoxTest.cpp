@@ -64,7 +64,8 @@ TEST_F(PathBoxTest, BackForwardAndUpFollowTheHistoryAndTheBoxShowsTheLocation) {
 }
 
 // A location wider than the box keeps its start and the folder one is in: the
-// folders between give way to "...".
+// folders between give way to "...". Shortened, a folder still ends in its
+// separator, as it does when it fits.
 TEST_F(PathBoxTest, ALocationTooWideForTheBoxIsShortenedInItsMiddle) {
   const std::string deep = "Holiday/A long folder of the first summer/Another long folder inside it/Last stop";
   std::filesystem::create_directories(dir_ / deep);
@@ -74,8 +75,8 @@ TEST_F(PathBoxTest, ALocationTooWideForTheBoxIsShortenedInItsMiddle) {
   ASSERT_LT(shown.size(), full.size()) << "the box is narrower than the location: " << shown;
   EXPECT_NE(shown.find("..."), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(0, 4), full.substr(0, 4)) << shown;
-  EXPECT_TRUE(shown.size() >= 9 && shown.compare(shown.size() - 9, 9, "Last stop") == 0)
-      << "the folder one is in stays readable: " << shown;
+  EXPECT_TRUE(shown.size() >= 10 && shown.compare(shown.size() - 10, 10, "Last stop/") == 0)
+      << "the folder one is in stays readable, ending in its separator: " << shown;
 }
 
 TEST_F(PathBoxTest, TheRecentFoldersAreTheNewestFirstOnceEachAndAtMostSixteen) {

@@ -33,7 +33,8 @@ CWnd* SkinControl(CJXExplorerMainWindow* main, const char* name) {
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The location as the box can show it: a path wider than the box's text area
-// is shortened in its middle ("...") until it fits.
+// is shortened in its middle ("...") until it fits. A folder's location ends
+// in its separator whether it is shortened or not.
 std::string FitToBox(CJX_ComboBox* box, const std::string& text) {
   CJX_UniButton* display = box->GetDisplayButton();
   HWND shown = display && display->GetSafeHwnd() ? display->GetSafeHwnd() : box->GetSafeHwnd();
@@ -55,9 +56,12 @@ std::string FitToBox(CJX_ComboBox* box, const std::string& text) {
     ::GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &size);
     return size.cx;
   };
+  // The shortening drops a final separator: it is put back after it.
+  const bool folder = !text.empty() && (text.back() == '/' || text.back() == '\\');
+  const std::string end = folder ? text.substr(text.size() - 1) : std::string();
   std::string fitted = text;
   for (int length = static_cast<int>(text.size()) - 1; length > 8 && width(fitted) > room; --length)
-    fitted = static_cast<const char*>(AbbreviatePath(text.c_str(), length, false));
+    fitted = static_cast<const char*>(AbbreviatePath(text.c_str(), length - static_cast<int>(end.size()), false)) + end;
   if (old) ::SelectObject(dc, old);
   if (made) ::DeleteObject(made);
   ::ReleaseDC(shown, dc);
