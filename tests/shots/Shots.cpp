@@ -189,6 +189,7 @@ TEST_F(Shots, EveryWindowAndDialog) {
     SampleBase = base;
     EXPECT_GT(run.Count(), before) << shot.name << " took no picture";
     CloseAllBut(owner.m_hWnd);
+    CloseProjektsOfTheShots(false);
     // A shot that closes the program's main window ends the message loop as
     // the program would (a quit message waits). The next shot starts with a
     // loop of its own: with the quit left, every pump would stop at it and

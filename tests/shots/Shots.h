@@ -65,20 +65,28 @@ class ShotFixture : public ArrangementTest {
     // What the program opened in the shots (a recorder's recordings, the new
     // movie shown after the recorder closed) is closed as the program closes
     // it at its exit, movies first; the fixture's own go after.
-    if (SampleBase) {
-      for (auto* list : {&SampleBase->sb_PLProjektList, &SampleBase->sb_ProjektList}) {
-        int32_t* count =
-            list == &SampleBase->sb_PLProjektList ? &SampleBase->sb_PLProjektCount : &SampleBase->sb_ProjektCount;
-        std::vector<ProjektInfo*> left;
-        for (ProjektInfo* projekt : NodeRange<ProjektInfo>(list, count))
-          if (std::find(projekts_.begin(), projekts_.end(), projekt) == projekts_.end()) left.push_back(projekt);
-        for (ProjektInfo* projekt : left) DeleteProjekt(projekt);
-      }
-    }
+    CloseProjektsOfTheShots(true);
     ArrangementTest::TearDown();
   }
 
  public:
+  // Closes the movies a shot opened (File/New's among them), and with
+  // media too the media projects the shots opened; the fixture's own stay.
+  // After each shot the movies go, so that the next one starts as the
+  // program does, with no new movie open: its new movie is New01 again.
+  void CloseProjektsOfTheShots(bool media) {
+    if (!SampleBase) return;
+    for (auto* list : {&SampleBase->sb_PLProjektList, &SampleBase->sb_ProjektList}) {
+      if (!media && list != &SampleBase->sb_PLProjektList) continue;
+      int32_t* count =
+          list == &SampleBase->sb_PLProjektList ? &SampleBase->sb_PLProjektCount : &SampleBase->sb_ProjektCount;
+      std::vector<ProjektInfo*> left;
+      for (ProjektInfo* projekt : NodeRange<ProjektInfo>(list, count))
+        if (std::find(projekts_.begin(), projekts_.end(), projekt) == projekts_.end()) left.push_back(projekt);
+      for (ProjektInfo* projekt : left) DeleteProjekt(projekt);
+    }
+  }
+
   // Destroys every top-level window of the thread except keep.
   static void CloseAllBut(HWND keep) {
     std::vector<HWND> windows;
