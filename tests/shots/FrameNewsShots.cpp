@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/frame/CMainFrame.h"
 #include "wizards/helpwizard/CHelpWizardCtrl.h"
@@ -39,7 +40,7 @@ const char* const kShotFeed = R"(<rss version="2.0"><channel>
 <description>The song wizard makes music as long as your pictures.</description></item>
 </channel></rss>)";
 
-// The frame as the start-up makes it, with the installation configuration
+// The frame as the start-up makes it, with its disc project, with the installation configuration
 // naming a news feed and the news source answering with kShotFeed.
 class FeedFrame {
  public:
@@ -71,6 +72,7 @@ class FeedFrame {
     frame->SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
     frame->ShowWindow(SW_SHOW);
     frame->GetStatusLine().SetStatusText("Ready");
+    disc_ = std::make_unique<StartUpDisc>();
     JxPumpMessages();
   }
   ~FeedFrame() {
@@ -91,6 +93,8 @@ class FeedFrame {
   ConfigFolders savedFolders_;
   NewsFeedServices savedSource_;
   std::vector<std::string> savedSeen_;
+  // Ends after the frame, as the program's exit ends the disc.
+  std::unique_ptr<StartUpDisc> disc_;
 };
 
 void NewsList(ShotFixture&, ShotRun& run) {

@@ -27,6 +27,8 @@
 
 #include <QPainter>
 
+#include <cstdio>
+
 namespace shots {
 namespace {
 
@@ -94,7 +96,7 @@ void MainWindowWithMovie(ShotFixture&, ShotRun& run) {
 
 // The crash guard as a person meets it after a fault: the main window with a
 // movie open in its window and changed since its last save, listed to be
-// saved.
+// saved. The movie was saved in the person's own videos folder.
 void CrashGuardWithOpenMovie(ShotFixture&, ShotRun& run) {
   CMainFrame* frame = OpenMainFrame();
   ASSERT_NE(frame, nullptr);
@@ -107,6 +109,8 @@ void CrashGuardWithOpenMovie(ShotFixture&, ShotRun& run) {
   InstallDocumentServices();
   ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   ASSERT_NE(movie, nullptr);
+  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", "/home/anna/Videos/Holiday/");
+  SetProjektFileName(movie, "Beach day.LRF");
   SetProjektChangeCount(movie, 1);
   JxPumpMessages();
   const char* summary = "The program stopped in the video engine while it read \"holiday.avi\".";

@@ -43,7 +43,7 @@ void TransportButtonShot(ShotFixture& f, ShotRun& run) {
   ASSERT_TRUE(dialog.CreateIndirect(&t, &f.owner));
   COwnerDrawnButton play;
   play.SetOptions(ODB_RELIEF);
-  ASSERT_TRUE(CreateTransportButton(&dialog, &play, 102, 874));
+  ASSERT_TRUE(CreateTransportButton(&dialog, &play, 102, 999));
   run.Grab(dialog.m_hWnd);
   dialog.DestroyWindow();
 }

@@ -106,6 +106,15 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
       target->ple_EffectValues[RFX_CONTRAST] = 9830;  // position 65
       SFXSetActive(target, RFX_CONTRAST);
       SFXSetActive(target, FX_COLOR_COMPRESSION);
+      if (page == 1) {
+        // The whole movie a little less saturated, warmer in its balance.
+        target->ple_EffectValues[RFX_SATURATION] = -6553;  // position 40
+        SFXSetActive(target, RFX_SATURATION);
+        target->ple_EffectValues[RFX_RED] = 9830;  // position 65
+        SFXSetActive(target, RFX_RED);
+        target->ple_EffectValues[RFX_BLUE] = -6553;  // position 40
+        SFXSetActive(target, RFX_BLUE);
+      }
     }
     // The TV screen size page makes its preview movie like the active one.
     g_activeMovie = f.movie;
