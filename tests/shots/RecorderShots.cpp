@@ -623,15 +623,24 @@ void VcrBarUnderTheGuideShot(ShotFixture&, ShotRun& run) {
 
 // Live television paused by the timeshift: the recording's picture of 3 s
 // into it, while the recording has gone on to 10 s.
-void TimeshiftPausedShot(ShotFixture&, ShotRun& run) {
+void TimeshiftPausedPicture(ShotRun& run) {
+  // The program's playback, as in the program: the timeshift plays.
+  InstallServices(kPlaybackServices);
   RecorderScene scene(2);
   CRecorder* recorder = GetRecorderWindow();
-  if (!recorder) return;
-  ::SendMessage(recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd, WM_COMMAND,
-                MAKEWPARAM(ID_RECORDER_TIMESHIFT, BN_CLICKED), 0);
+  if (!recorder || !recorder->BottomBar()) return;
+  const HWND bar = recorder->BottomBar()->m_hWnd;
+  ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(ID_RECORDER_TIMESHIFT, BN_CLICKED), 0);
   scene.Advance(10);
   ProjektInfo* project = recorder->ActiveProject();
   if (!project || project->pi_Periods <= 0) return;
+  // Played with the bar's Play/Pause and held with it again, then put at
+  // the pause point.
+  const auto pump = [] { JxPumpMessages(); ::Sleep(20); };
+  ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_PLAY, BN_CLICKED), 0);
+  EXPECT_TRUE(jxtest::WaitFor("the timeshift playing", [&] { return playback::IsPlaying(project); }, {}, pump));
+  ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_PLAY, BN_CLICKED), 0);
+  EXPECT_TRUE(jxtest::WaitFor("the timeshift held", [&] { return recorder->BottomBar()->IsPaused(); }, {}, pump));
   const int32_t pause = 3 * project->pi_Periods;
   SetStartMarkerPos(project, pause, false);
   jxtest::WaitFor("the delayed frame", [&] { return recorder->DelayedFramePosition() == pause; }, {},
@@ -640,10 +649,19 @@ void TimeshiftPausedShot(ShotFixture&, ShotRun& run) {
   run.Grab(recorder->m_hWnd);
 }
 
+void TimeshiftPausedShot(ShotFixture&, ShotRun& run) {
+  // The disc the timeshift goes to tells the same room every run.
+  RecorderFreeSpaceMeasure savedMeasure =
+      SetRecorderFreeSpaceMeasure([](const std::string&) -> uint64_t { return 47'356ull << 20; });
+  TimeshiftPausedPicture(run);
+  SetRecorderFreeSpaceMeasure(std::move(savedMeasure));
+}
+
 // A recording of eight seconds made on the VCR page, opened, paused at 4 s
 // and grabbed once the preview monitor shows its picture there.
 void PlayRecordingPausedAt4s(CRecorder* recorder, RecorderScene& scene, ShotRun& run) {
-  HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
+  if (!recorder->BottomBar()) return;
+  const HWND target = recorder->BottomBar()->m_hWnd;
   ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
   scene.Advance(8);
   ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
@@ -651,9 +669,12 @@ void PlayRecordingPausedAt4s(CRecorder* recorder, RecorderScene& scene, ShotRun&
   if (!recorder->OpenRecentRecording(kFirstRecentRecordingCommand)) return;
   ProjektInfo* played = recorder->ActiveProject();
   if (!played || played->pi_Periods <= 0) return;
-  // The recording plays as it opens; the shot pauses it at 4 s.
-  StopPlayback(3);
-  JxPumpMessages();
+  // The recording plays as it opens; the shot holds it with the bar's
+  // Play/Pause and puts it at 4 s.
+  const auto pump = [] { JxPumpMessages(); ::Sleep(20); };
+  EXPECT_TRUE(jxtest::WaitFor("the recording playing", [&] { return playback::IsPlaying(played); }, {}, pump));
+  ::SendMessage(target, WM_COMMAND, MAKEWPARAM(IDC_BAR_PLAY, BN_CLICKED), 0);
+  EXPECT_TRUE(jxtest::WaitFor("the recording held", [&] { return recorder->BottomBar()->IsPaused(); }, {}, pump));
   SetStartMarkerPos(played, 4 * played->pi_Periods, false);
   // The picture at 4 s comes from the frame reader; the shot waits until
   // the preview monitor shows it.
@@ -670,6 +691,8 @@ void PlaybackShot(ShotFixture&, ShotRun& run) {
   // The disc the recordings go to tells the same room every run.
   RecorderFreeSpaceMeasure savedMeasure =
       SetRecorderFreeSpaceMeasure([](const std::string&) -> uint64_t { return 47'356ull << 20; });
+  // The program's playback, as in the program: the recording plays.
+  InstallServices(kPlaybackServices);
   {
     // The TV card writes a recording as long as the recorder's clock says,
     // whatever the machine's load: eight seconds, made before the shot.
