@@ -886,7 +886,12 @@ void CSmpteEdit::PaintUnitArea() {
     HGDIOBJ old = ::SelectObject(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(64, 64, 64));
-    RECT text{unit.left, (unit.top + unit.bottom) / 2 - 8, unit.right, (unit.top + unit.bottom) / 2 + 8};
+    // The label, of one line or two, in the middle of the cell.
+    RECT measured{unit.left, 0, unit.right, 0};
+    ::DrawText(dc, kUnitLabels[cell], -1, &measured, DT_CENTER | DT_CALCRECT);
+    const int height = measured.bottom - measured.top;
+    const int top = (unit.top + unit.bottom - height) / 2;
+    RECT text{unit.left, top, unit.right, top + height};
     ::DrawText(dc, kUnitLabels[cell], -1, &text, DT_CENTER);
     ::SelectObject(dc, old);
     ::DeleteObject(font);

@@ -336,6 +336,35 @@ TEST_F(CSmpteEditTest, ItsOwnColoursPaintTheTextAndTheGround) {
   EXPECT_FALSE(Near(gui_test::PixelAt(shown, shown.width() - 4, shown.height() / 2), ground, 8));
 }
 
+// The unit label stands in the middle of the unit area, a label of one line
+// ("ms") as a label of two ("TC" over "25").
+TEST_F(CSmpteEditTest, TheUnitLabelStandsInTheMiddleOfItsArea) {
+  for (int format : {int(TIMEFORMAT_SMPTE25), 2}) {
+    SCOPED_TRACE(format);
+    ProjectTimeInfo p = Project(25.0, format);
+    edit.reset();
+    other.reset();
+    Make(p, 0, 0);
+    const QImage shown = Pixels(*edit);
+    ASSERT_FALSE(shown.isNull());
+    RECT client{};
+    ::GetClientRect(edit->GetSafeHwnd(), &client);
+    POINT origin{0, 0};
+    ::MapWindowPoints(edit->GetSafeHwnd(), nullptr, &origin, 1);
+    RECT window{};
+    ::GetWindowRect(edit->GetSafeHwnd(), &window);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;
+    // The label's ink: the dark pixels of the unit area (the right 19).
+    int top = INT_MAX, bottom = -1;
+    for (int y = dy + client.top; y < dy + client.bottom; ++y)
+      for (int x = dx + client.right - 19; x < dx + client.right; ++x)
+        if (qGray(shown.pixel(x, y)) < 140) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, top) << "no label";
+    const int middle = dy + (client.top + client.bottom) / 2;
+    EXPECT_LE(std::abs((top + bottom + 1) / 2 - middle), 1) << "ink " << top << ".." << bottom << " middle " << middle;
+  }
+}
+
 TEST_F(CSmpteEditTest, TheRecentValuesHoldTenWithoutRepeats) {
   for (int64_t v : {1, 2, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}) CSmpteEdit::AddRecentValue(v);
   EXPECT_EQ(CSmpteEdit::RecentValues(), (std::vector<int64_t>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3}));
