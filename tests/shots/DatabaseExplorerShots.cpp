@@ -22,6 +22,7 @@
 #include "jxdba/write/Write.h"
 #include "platform/win/Volumes.h"
 #include "support/DatabaseServer.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -33,9 +34,7 @@ struct MusicDatabase {
   MusicDatabase() {
     jxtest::DatabaseServer::SetEngineLockFolder();
     RemoveShotDatabase();
-    disk = fs::temp_directory_path() / "jx_shot_database_disk";
-    fs::remove_all(disk);
-    fs::create_directories(disk);
+    disk = jxtest::ScratchDir("database-disk");
     JxSimulatedVolume volume;
     volume.root = disk.string();
     volume.driveType = DRIVE_FIXED;

@@ -2,8 +2,10 @@
 // down over the plain explorer window showing a DVD, with the user's files,
 // the root folder, the DVD and a camera's memory card; the tip of a button.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include "support/Deadline.h"
+#include "support/TestSupport.h"
 
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/list/FileList.h"
@@ -32,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct DriveBoxConfig : CExplorerConfigEasy {
+struct DriveBoxConfig : ShownFoldersConfig<CExplorerConfigEasy> {
   DriveBoxConfig() { SetSettings(&GetExplorerSettings()); }
   void FillButtonTable() override {}
   void AddListControl(const std::string& name, CJXExplorerJxtlcFileList* list) override {
@@ -44,13 +46,12 @@ struct DriveBoxConfig : CExplorerConfigEasy {
 void DriveMenuShot(ShotFixture& f, ShotRun& run) {
   // The user's documents in a home folder; the disc and the card mounted at
   // short mount points named after their labels, as the system mounts them,
-  // so that the tree's drive rows show each one's own path.
-  const fs::path base = fs::temp_directory_path() / "jx_shot_explorer_drives";
+  // so that the tree's drive rows show each one's own path (/media/HOLIDAY).
+  const fs::path base = jxtest::ScratchDir("explorer-drives");
   const fs::path documents = base / "home" / "user" / "Documents";
-  const fs::path mounts = fs::temp_directory_path() / "jx_mnt";
+  const fs::path mounts = jxtest::ScratchDir("explorer-mounts");
+  const ShowFolderAs homes(base, ""), mounted(mounts, "/media");
   const fs::path dvd = mounts / "HOLIDAY", card = mounts / "CAMERA";
-  fs::remove_all(base);
-  fs::remove_all(mounts);
   for (const fs::path& folder : {documents, dvd, card / "DCIM"}) fs::create_directories(folder);
   // Written one afternoon, so the picture is the same on every run.
   const std::chrono::sys_seconds afternoon{std::chrono::sys_days{std::chrono::year{2026} / 7 / 14} +
@@ -113,10 +114,10 @@ void DriveMenuShot(ShotFixture& f, ShotRun& run) {
 // folder shown lies on a drive of more folders than the tree has rows: the
 // tree is scrolled to it, its bar's thumb as long as the part shown.
 void BrowseButtonTipShot(ShotFixture& f, ShotRun& run) {
-  // A photo disk mounted at a mount point named after its label.
-  const fs::path mounts = fs::temp_directory_path() / "jx_disk";
+  // A photo disk mounted at a mount point named after its label (/mnt/PHOTOS).
+  const fs::path mounts = jxtest::ScratchDir("explorer-disk");
+  const ShowFolderAs mounted(mounts, "/mnt");
   const fs::path base = mounts / "PHOTOS";
-  fs::remove_all(mounts);
   for (const char* folder : {"Holiday/Beach", "Holiday/Harbour"}) fs::create_directories(base / folder);
   for (int year = 2001; year <= 2024; ++year) fs::create_directories(base / ("Album " + std::to_string(year)));
   JxSimulatedVolume volume;

@@ -2,6 +2,7 @@
 // shipped skin: the folder tree beside the file list, showing a folder of a
 // camera's memory card.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include "app/services/InstallServices.h"
 #include "core/files/ProgramFolders.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/UiTest.h"
 #include "platform/win/Volumes.h"
 #include "support/ModelServiceSets.h"
+#include "support/TestSupport.h"
 
 
 #include <QColor>
@@ -63,9 +65,10 @@ struct ShotExplorerConfig : CExplorerConfigEasy {
 };
 
 // A memory card with a holiday's clips and pictures, mounted as a volume at a
-// short mount point named after its label, as the system mounts a card.
+// short mount point named after its label, as the system mounts a card: the
+// pictures show it at /media/CAMERA.
 fs::path MakeCard() {
-  const fs::path card = fs::temp_directory_path() / "jx_media" / "CAMERA";
+  const fs::path card = jxtest::ScratchDir("explorer-media") / "CAMERA";
   fs::remove_all(card);
   const fs::path holiday = card / "Holiday 2026";
   for (const char* folder : {"Beach", "Harbour", "Mountains"}) fs::create_directories(holiday / folder);
@@ -102,11 +105,12 @@ void RemoveCard(const fs::path& card) {
 
 void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
+  const ShowFolderAs mounted(card.parent_path(), "/media");
   Stage stage(&f.owner, 800, 420);
   InitExplorerSettings();
   GetExplorerSettings().showAllFiles = true;  // the card's files whatever modules there are
   {
-    ShotExplorerConfig config;
+    ShownFoldersConfig<ShotExplorerConfig> config;
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     CJXExplorerJxtlcFileList* files = config.GetFileList(0);
     ASSERT_NE(files, nullptr);
@@ -125,11 +129,12 @@ void ExplorerWindowShot(ShotFixture& f, ShotRun& run) {
 // is one piece, its end caps beside its arrows.
 void DetailsGrownShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
+  const ShowFolderAs mounted(card.parent_path(), "/media");
   Stage stage(&f.owner, 820, 420);
   InitExplorerSettings();
   GetExplorerSettings().showAllFiles = true;  // the card's files whatever modules there are
   {
-    ShotExplorerConfig config;
+    ShownFoldersConfig<ShotExplorerConfig> config;
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     const HWND main = config.GetMainWindow()->GetSafeHwnd();
     ::SetWindowPos(main, nullptr, 0, 0, 620, 420, SWP_NOZORDER);
@@ -149,6 +154,7 @@ void DetailsGrownShot(ShotFixture& f, ShotRun& run) {
 // list's menu with the view, clipboard and file commands and two recent folders.
 void ContextMenuShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
+  const ShowFolderAs mounted(card.parent_path(), "/media");
   Stage stage(&f.owner, 800, 480);
   InitExplorerSettings();
   GetExplorerSettings().showAllFiles = true;  // the card's files whatever modules there are
@@ -156,7 +162,7 @@ void ContextMenuShot(ShotFixture& f, ShotRun& run) {
   AddRecentFolder(("fs::" + (card / "Birthday").string() + "/").c_str());
   AddRecentFolder(("fs::" + (card / "Holiday 2026" / "Beach").string() + "/").c_str());
   {
-    CExplorerConfigEasyFotos config;
+    ShownFoldersConfig<CExplorerConfigEasyFotos> config;
     config.SetSaveSettingsOnClose(false);
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 480, SWP_NOZORDER);
@@ -195,11 +201,12 @@ void ContextMenuShot(ShotFixture& f, ShotRun& run) {
 // the buttons.
 void ScrolledToolBarShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
+  const ShowFolderAs mounted(card.parent_path(), "/media");
   Stage stage(&f.owner, 900, 300);
   InitExplorerSettings();
   GetExplorerSettings().showAllFiles = true;
   {
-    CExplorerConfigEasyFotos config;
+    ShownFoldersConfig<CExplorerConfigEasyFotos> config;
     config.SetSaveSettingsOnClose(false);
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 900, 300, SWP_NOZORDER);
@@ -229,10 +236,11 @@ void ScrolledToolBarShot(ShotFixture& f, ShotRun& run) {
 // be renamed and deleted.
 void TabTriangleMenuShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
+  const ShowFolderAs mounted(card.parent_path(), "/media");
   Stage stage(&f.owner, 800, 480);
   InitExplorerSettings();
   {
-    CExplorerConfigEasyFotos config;
+    ShownFoldersConfig<CExplorerConfigEasyFotos> config;
     config.SetSaveSettingsOnClose(false);
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 480, SWP_NOZORDER);
@@ -292,7 +300,7 @@ void GrabAsThumbnails(ShotFixture& f, ShotRun& run, const fs::path& folder,
   InitExplorerSettings();
   GetExplorerSettings().showAllFiles = true;
   {
-    CExplorerConfigEasyFotos config;
+    ShownFoldersConfig<CExplorerConfigEasyFotos> config;
     config.SetSaveSettingsOnClose(false);
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 640, 360, SWP_NOZORDER);
@@ -308,7 +316,8 @@ void GrabAsThumbnails(ShotFixture& f, ShotRun& run, const fs::path& folder,
 }
 
 void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
-  const fs::path home = fs::temp_directory_path() / "jx_shot_explorer_photos";
+  const fs::path home = jxtest::ScratchDir("explorer-photos");
+  const ShowFolderAs homes(home, "");
   const fs::path folder = home / "home" / "user" / "Pictures";
   // Pictures of a few colours and shapes, one of them upright.
   WritePhotos(folder, {
@@ -320,7 +329,7 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
   // A content package beside them, shown by the preview picture it carries
   // (extracted elsewhere, as the content library does).
   std::ofstream(folder / "Sea pack.mtp") << "PK";
-  const fs::path extracted = fs::temp_directory_path() / "jx_shot_package_preview";
+  const fs::path extracted = jxtest::ScratchDir("explorer-package-preview");
   fs::create_directories(extracted);
   {
     QImage preview(240, 180, QImage::Format_RGB32);
@@ -364,7 +373,8 @@ void ThumbnailViewShot(ShotFixture& f, ShotRun& run) {
 // each name wraps over the two lines below its picture, one longer than that
 // ends in "...", and the selected one shows whole below its tile.
 void LongNamesShot(ShotFixture& f, ShotRun& run) {
-  const fs::path home = fs::temp_directory_path() / "jx_shot_explorer_long_names";
+  const fs::path home = jxtest::ScratchDir("explorer-long-names");
+  const ShowFolderAs homes(home, "");
   const fs::path folder = home / "home" / "user" / "Pictures";
   WritePhotos(folder, {
                           {"Mountain lake at dawn.jpg", 320, 240, QColor(150, 190, 230), QColor(50, 90, 120)},
@@ -383,7 +393,8 @@ void LongNamesShot(ShotFixture& f, ShotRun& run) {
 // The main screen's explorer in its details view: each row with the icon of
 // its kind (folders, sounds, videos, pictures, a take, a title, other files).
 void DetailsIconsShot(ShotFixture& f, ShotRun& run) {
-  const fs::path home = fs::temp_directory_path() / "jx_shot_explorer_kinds";
+  const fs::path home = jxtest::ScratchDir("explorer-kinds");
+  const ShowFolderAs homes(home, "");
   const fs::path folder = home / "home" / "user" / "Videos";
   fs::remove_all(home);
   fs::create_directories(folder / "Holiday");
@@ -407,7 +418,7 @@ void DetailsIconsShot(ShotFixture& f, ShotRun& run) {
   InitExplorerSettings();
   GetExplorerSettings().showAllFiles = true;
   {
-    CExplorerConfigEasyFotos config;
+    ShownFoldersConfig<CExplorerConfigEasyFotos> config;
     config.SetSaveSettingsOnClose(false);
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 900, 300, SWP_NOZORDER);
@@ -440,6 +451,7 @@ struct ShotRecorder : CRecorderExplorerHost {
 
 void RecorderPanelShot(ShotFixture& f, ShotRun& run) {
   const fs::path card = MakeCard();
+  const ShowFolderAs mounted(card.parent_path(), "/media");
   // The card's pictures and clips as the camera wrote them, so that each
   // tile shows its own picture.
   const fs::path holiday = card / "Holiday 2026";
@@ -482,7 +494,7 @@ void RecorderPanelShot(ShotFixture& f, ShotRun& run) {
   {
     ShotRecorder recorder;
     recorder.window = stage.m_hWnd;
-    CExplorerConfigEasyVCR config(&recorder);
+    ShownFoldersConfig<CExplorerConfigEasyVCR> config(&recorder);
     config.SetSaveSettingsOnClose(false);
     ASSERT_TRUE(config.CreateMainWindow(&stage, 101, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 720, 460, SWP_NOZORDER);

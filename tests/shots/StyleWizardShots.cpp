@@ -1,6 +1,7 @@
 // Shots of the video style wizard and its dialogs: the wizard over a movie
 // of two clips after a preview run, the fine settings and the intro text.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "explorer/list/FileList.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/locations/ExplorerLocationServices.h"
+#include "explorer/translation/SubPathTranslation.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "platform/win/Folders.h"
@@ -157,13 +159,31 @@ void WizardShotOf(ShotFixture& f, ShotRun& run, bool shipped) {
 void WizardShot(ShotFixture& f, ShotRun& run) { WizardShotOf(f, run, false); }
 void ShippedStylesShot(ShotFixture& f, ShotRun& run) { WizardShotOf(f, run, true); }
 
+// The explorer names the things below the program folder; the shot's styles
+// lie in its scratch folder, which the picture shows as the installed
+// program's styles folder, and are named there as below the program folder
+// (a folder's name comes from the configuration).
+struct StylesFolderConfig : ShownFoldersConfig<CExplorerConfigEasyFotos> {
+  struct Names : CJXExplorerAbstractTranslationHandler {
+    explicit Names(CJXExplorerConfig* configuration) : configuration(configuration) {}
+    bool Translate(const std::string& path, std::string* displayName) override {
+      const size_t slash = path.rfind('/');
+      if (slash == std::string::npos) return false;
+      const std::string name = path.substr(slash + 1);
+      return configuration->TranslateLocationName(std::string(), path.substr(0, slash + 1),
+                                                  name.substr(0, name.rfind('.')), path, displayName);
+    }
+    CJXExplorerConfig* configuration;
+  };
+  StylesFolderConfig() { SetTranslationHandler(new Names(this)); }
+};
+
 // The main screen's explorer on the styles folder: each style's folder shows
 // its style's name; a folder without a style keeps its own.
 void StylesFolderShot(ShotFixture& f, ShotRun& run) {
   const ProgramSettingsRecord kept = ProgramSettings;
-  // Styles live below the program folder, where the explorer names things.
-  const std::filesystem::path styles = std::filesystem::path(JxProgramDir()) / "jx_shot_styles";
-  std::filesystem::remove_all(styles);
+  const std::filesystem::path styles = jxtest::ScratchDir("explorer-styles");
+  const ShowFolderAs installed(styles, "/usr/share/jxstudio/VideoEffects/Styles");
   const struct {
     const char* folder;
     const char* name;
@@ -178,7 +198,7 @@ void StylesFolderShot(ShotFixture& f, ShotRun& run) {
   // The explorer as a fresh program shows it, whatever the shots before left.
   InitExplorerSettings();
   {
-    CExplorerConfigEasyFotos config;
+    StylesFolderConfig config;
     config.SetSaveSettingsOnClose(false);
     ASSERT_TRUE(config.CreateMainWindow(&stage, 100, true));
     ::SetWindowPos(config.GetMainWindow()->GetSafeHwnd(), nullptr, 0, 0, 800, 420, SWP_NOZORDER);

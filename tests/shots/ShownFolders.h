@@ -1,0 +1,97 @@
+// The shots' own folders as their pictures show them. A shot keeps the files
+// it shows below its scratch folder, whose name is new in every run, so that
+// two runs side by side never meet; the explorer's path box and rows show
+// those folders at a fixed place, as a person's system has them (a card
+// mounted at /media/CAMERA, the user's photos in /home/user/Pictures), the
+// recent folders of the list's menu too.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/files/Paths.h"
+#include "explorer/list/TreeListFileEntry.h"
+#include "formats/import/ImportFilters.h"
+
+namespace shots {
+
+// The folders shown under other names, the latest first.
+inline std::vector<std::pair<std::string, std::string>>& ShownFolders() {
+  static std::vector<std::pair<std::string, std::string>> folders;
+  return folders;
+}
+
+// While it lives, the folder `real` and what lies below it are shown as
+// below `shown` ("" shows what lies below it from the root).
+class ShowFolderAs {
+ public:
+  ShowFolderAs(const std::filesystem::path& real, std::string shown) {
+    ShownFolders().insert(ShownFolders().begin(), {real.string(), std::move(shown)});
+  }
+  ~ShowFolderAs() { ShownFolders().erase(ShownFolders().begin()); }
+  ShowFolderAs(const ShowFolderAs&) = delete;
+  ShowFolderAs& operator=(const ShowFolderAs&) = delete;
+};
+
+// The text with the shown name of a folder in place of its real one; whether
+// one was replaced.
+inline bool ReplaceShownFolders(std::string* text) {
+  for (const auto& [real, shown] : ShownFolders()) {
+    const size_t at = text->find(real);
+    if (at == std::string::npos) continue;
+    const size_t end = at + real.size();
+    if (end != text->size() && (*text)[end] != '/') continue;
+    text->replace(at, real.size(), shown);
+    return true;
+  }
+  return false;
+}
+
+// An explorer configuration whose path box and rows (a drive's row shows its
+// path) show the shown folders.
+template <class Config>
+struct ShownFoldersConfig : Config {
+  using Config::Config;
+  bool MakePathDisplayText(std::string* text) override {
+    const bool cut = ShowCutRecentFolder(text);
+    const bool made = Config::MakePathDisplayText(text);
+    return ReplaceShownFolders(text) || made || cut;
+  }
+  bool GetItemTextOverride(void* item, std::string* text) override {
+    if (asking_ || !item || !text) return false;
+    asking_ = true;
+    std::string own = static_cast<CJXExplorerJxtlcFileEntry*>(item)->GetText();
+    asking_ = false;
+    if (!ReplaceShownFolders(&own)) return false;
+    *text = own;
+    return true;
+  }
+
+ private:
+  // The menu's recent folders come cut to its width ("fs::/tmp/a/b..."),
+  // asked for in their order: such a text becomes the shown folder's, cut to
+  // the same width. Two folders may be cut alike, so the one after the last
+  // taken is taken.
+  bool ShowCutRecentFolder(std::string* text) {
+    if (text->size() < 4 || text->compare(text->size() - 3, 3, "...") != 0) return false;
+    const std::string kept = text->substr(0, text->size() - 3);
+    const std::vector<std::string>& folders = RecentFolders();
+    for (size_t n = 0; n < folders.size(); ++n) {
+      const size_t i = (nextRecent_ + n) % folders.size();
+      if (folders[i].compare(0, kept.size(), kept) != 0) continue;
+      std::string shown = folders[i];
+      if (!ReplaceShownFolders(&shown)) return false;
+      nextRecent_ = i + 1;
+      *text = static_cast<const char*>(AbbreviatePath(shown.c_str(), static_cast<int>(text->size()), true));
+      return true;
+    }
+    return false;
+  }
+
+  bool asking_ = false;
+  size_t nextRecent_ = 0;
+};
+
+}  // namespace shots
