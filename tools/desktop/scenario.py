@@ -223,8 +223,9 @@ TO_START, REWIND, STOP, PLAY, FORWARD = 34766, 34767, 34768, 34769, 34770
 # The transport bar's jog wheel, the button that opens the extended bar that holds it, and the one that
 # stands in its place while the bar is open and closes it.
 JOG, EXTENDED_BAR, EXTENDED_BAR_CLOSE = 34779, 34793, 34762
-# The video monitor's TV button, which opens the TV & Media Center.
+# The video monitor's TV button, which opens the TV & Media Center, and its full-screen button.
 MONITOR_TV = 1099
+MONITOR_FULL_SCREEN = 34263
 # The information bar's size, length and scene count of the disc.
 DISC_SIZE, DISC_TIME, DISC_SCENES = 33127, 33137, 33128
 # The main window's work screen buttons: Record, Edit.
@@ -353,12 +354,16 @@ class Program:
         return [w for w in ws if w.top_level and w.kind not in ("CMainFrameLayoutWnd", "CSplashWnd")
                 and w.rect[2] - w.rect[0] > 40 and w.rect[3] - w.rect[1] > 20]
 
-    def focus(self, rect=None):
+    def focus(self, rect=None, title=None):
         """Gives the keyboard to the program's window that covers rect (a question, a dialog), or to its
-        largest window (the main window), as a click on its title bar does. Answers whether that window
-        holds the keyboard."""
+        largest window (the main window), as a click on its title bar does; with a title, only a window of
+        that title is taken (the TV & Media Center covers the main window's place). Answers whether that
+        window holds the keyboard."""
         best, best_score = None, None
         for wid in self.display.windows_of(self.proc.pid):
+            if title is not None and run(["xdotool", "getwindowname", str(wid)], self.display.env,
+                                         check=False).strip() != title:
+                continue
             out = run(["xdotool", "getwindowgeometry", "--shell", str(wid)], self.display.env, check=False)
             try:
                 g = dict(line.split("=", 1) for line in out.split())
@@ -1142,7 +1147,8 @@ class Scenario:
     def step_jog(self):
         # The jog wheel on the transport bar's extended row, which the edit screen offers (the record screen
         # has no extended bar): dragged by half its width with the mouse, it moves the picture on by one unit,
-        # 15 frames; dragged back, the picture is where it was. The record screen comes back at the end.
+        # 15 frames; dragged back, the picture is where it was. With the row open the movie area's edge is as
+        # a redraw draws it. The record screen comes back at the end.
         def control(id, ws=None):
             return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id), None)
         edit = control(EDIT_SCREEN)
@@ -1199,6 +1205,9 @@ class Scenario:
                 covered = "monitor {}, movie windows {}".format(placed.rect, client.rect)
             self.d.drag(left + 2 + half, y, left + 2, y)
             back = media.decode_strip(*self.settle(m.rect, "jog-back"))
+            # The movie windows moved down with the monitor: the movie area's edge shows at its new place what
+            # a redraw from scratch shows there, no rows of what stood there before.
+            stale_edge = self.movie_area_edge_after_redraw("jog-extended")
         finally:
             if opened:
                 # The row is closed again, so that the next starts find the bar as a first start leaves it.
@@ -1236,7 +1245,67 @@ class Scenario:
         if below:
             raise Failed("the edit screen leaves bare frame ground under the monitor ({} pixels): ".format(below)
                          + summary)
-        return summary
+        if stale_edge:
+            raise Failed("with the extended bar open the movie area's edge differs from a redraw: {}: ".format(
+                stale_edge) + summary)
+        return summary + "; the movie area's edge as a redraw draws it"
+
+    def edge_strips(self, rect, name):
+        """The pictures of the 2-pixel edge round rect: its top and bottom rows, its left and right columns."""
+        x0, y0, x1, y1 = rect
+        sides = (("top", (x0, y0, x1, y0 + 2)), ("bottom", (x0, y1 - 2, x1, y1)), ("left", (x0, y0, x0 + 2, y1)),
+                 ("right", (x1 - 2, y0, x1, y1)))
+        return [(side, r, self.crop(r, "{}-{}".format(name, side))) for side, r in sides]
+
+    def movie_area_edge_after_redraw(self, name):
+        """Compares the movie area's 2-pixel edge as the screen shows it now with the same rows after the whole
+        main window was drawn again: the monitor's full-screen button and back cover the frame and give it
+        back, so that everything round the monitor is painted afresh. Answers what differs, or None."""
+        ws = self.p.windows()
+        area = next((w for w in ws if w.kind == "CMDIClientLayoutWnd"), None)
+        full = self.p.find(ws, "VQ_UniButton", MONITOR_FULL_SCREEN)
+        frame = self.p.find(ws, "CGraphicsPreviewMonitor")
+        if not area or not full or not frame:
+            return "no movie area, monitor picture or full-screen button among the windows"
+        shown = self.edge_strips(area.rect, name + "-edge-shown")
+        place = frame.rect
+        self.d.click(*full.centre())
+        try:
+            self.p.wait_windows("the monitor full screen", lambda ws: (lambda p: p is not None and p.rect != place)(
+                self.p.find(ws, "CGraphicsPreviewMonitor")), 20)
+        except Failed:
+            return "the monitor's full-screen button led nowhere [{}]".format(self.shot(name + "-full-stuck"))
+        self.settle(self.monitor().rect, name + "-full")
+        # The same button leaves the full screen where it shows there; else Escape does.
+        leave = self.p.find(self.p.windows(), "VQ_UniButton", MONITOR_FULL_SCREEN)
+        if leave:
+            self.d.click(*leave.centre())
+        else:
+            self.p.focus()
+            self.d.key("Escape")
+        try:
+            self.p.wait_windows("the monitor back in its place", lambda ws: (
+                lambda p: p is not None and p.rect == place)(self.p.find(ws, "CGraphicsPreviewMonitor")), 20)
+        except Failed:
+            return "the monitor did not come back from its full screen [{}]".format(self.shot(name + "-full-left"))
+        again = next((w for w in self.p.windows() if w.kind == "CMDIClientLayoutWnd"), None)
+        if not again or again.rect != area.rect:
+            return "the movie area stands at {} after the full screen, at {} before".format(
+                again.rect if again else None, area.rect)
+        self.settle(place, name + "-back")
+        faults = []
+        for (side, r, before), (_, _, fresh) in zip(shown, self.edge_strips(area.rect, name + "-edge-redrawn")):
+            w, h, a = before
+            b = fresh[2]
+            differ = [i // 3 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]]
+            if differ:
+                first = differ[0]
+                faults.append("{} pixels of its {} edge {} (first at {},{}: {} shown, {} redrawn)".format(
+                    len(differ), side, r, r[0] + first % w, r[1] + first // w, tuple(a[3 * first:3 * first + 3]),
+                    tuple(b[3 * first:3 * first + 3])))
+        if faults:
+            return "; ".join(faults) + " [{}]".format(self.shot(name + "-edge"))
+        return None
 
     def step_ruler(self):
         t = self.timeline_window(self.p.windows())
@@ -2641,7 +2710,8 @@ class Scenario:
         station; the bar's buttons,
         clicked with the mouse, go to the VCR page; there Record records the card, Record again ends the recording
         and its name is taken, Load opens the archive and OK plays the recording, its picture, time and slider
-        moving; "-> TV" goes back to TV, shown full screen and framed again; "Back" goes to the start page; the
+        moving; R on the keyboard while it plays leaves it for a new recording, which Record ends and Load
+        plays; "-> TV" goes back to TV, shown full screen and framed again; "Back" goes to the start page; the
         window's close button closes it and leaves the program running, its movie window with its
         Timeline, Storyboard and Overview buttons drawn and Play and Stop lit. A TV page without the
         card's picture is noted (SEEN) with its screenshot."""
@@ -2835,20 +2905,23 @@ class Scenario:
         def archive(ws=None):
             return next((w for w in (ws if ws is not None else self.p.windows())
                          if w.kind == "CVideoRecorderRecordArchive"), None)
-        pressed(BAR_LOAD, "the VCR bar's Load", archive, "14-recorder-3-load")
-        a = archive()
-        seen.append("Load: the recording archive [{}]".format(self.shot("14-recorder-3-archive")))
-        ok = next((w for w in self.p.windows() if w.parent == a.handle and w.id == 1), None)
-        if not ok:
-            raise Failed("the recording archive shows no OK [{}] {}".format(self.shot("14-recorder-3-archive"),
-                                                                           " | ".join(seen)))
-        self.d.click(*ok.centre())
-        try:
-            wait_for("the recording to play", lambda: not archive() and enabled(BAR_STOP), 30, 0.3)
-        except Failed:
-            raise Failed("the chosen recording does not play [{}] {}".format(self.shot("14-recorder-3-play-stuck"),
-                                                                            " | ".join(seen)))
-        seen.append("OK: the recording loaded and playing [{}]".format(self.shot("14-recorder-3-loaded")))
+
+        def load(name):
+            pressed(BAR_LOAD, "the VCR bar's Load", archive, name + "-load")
+            a = archive()
+            seen.append("Load: the recording archive [{}]".format(self.shot(name + "-archive")))
+            ok = next((w for w in self.p.windows() if w.parent == a.handle and w.id == 1), None)
+            if not ok:
+                raise Failed("the recording archive shows no OK [{}] {}".format(self.shot(name + "-archive"),
+                                                                               " | ".join(seen)))
+            self.d.click(*ok.centre())
+            try:
+                wait_for("the recording to play", lambda: not archive() and enabled(BAR_STOP), 30, 0.3)
+            except Failed:
+                raise Failed("the chosen recording does not play [{}] {}".format(self.shot(name + "-play-stuck"),
+                                                                                " | ".join(seen)))
+            seen.append("OK: the recording loaded and playing [{}]".format(self.shot(name + "-loaded")))
+        load("14-recorder-3")
         # The bar's time field shows where the loaded recording stands (the skinned field draws a text of its
         # own, which the picture shows).
         if not control(BAR_TIME, r.rect):
@@ -2902,6 +2975,69 @@ class Scenario:
             raise Failed("Play again did not play the recording on [{}] {}".format(
                 self.shot("14-recorder-3-resume-stuck"), " | ".join(seen)))
         seen.append("Play again: the recording plays on [{}]".format(self.shot("14-recorder-3-resumed")))
+        self.recorder_record_key(r, control, enabled, named, load, questions, seen)
+
+    def recorder_record_key(self, r, control, enabled, named, load, questions, seen):
+        """The keyboard's R while the recording plays (the bar's Record rests then): the playback ends and the
+        card records, the bar as the Record button leaves it (Record lit, Back, Load and Stop resting, no
+        slider of the played recording) over the card's picture; the bar's Record ends that recording, its name
+        is taken, and the VCR page shows the live picture with its ways out again; Load and OK play it."""
+        if enabled(BAR_RECORD) or not control(BAR_SLIDER, r.rect):
+            raise Failed("before R the bar does not show the playing recording (Record {}, {}) [{}] {}".format(
+                "lit" if enabled(BAR_RECORD) else "resting", "a slider" if control(BAR_SLIDER, r.rect) else "no slider",
+                self.shot("14-recorder-3-r-before"), " | ".join(seen)))
+
+        # The keyboard goes to the TV & Media Center's window, which stands where the main window stands.
+        if not self.p.focus(r.rect, r.title):
+            self.faults.append("the TV & Media Center did not take the keyboard before R [{}]".format(
+                self.shot("14-recorder-3-r-focus")))
+        self.d.key("r")
+
+        def recording():
+            questions()
+            ws = self.p.windows()
+            return (enabled(BAR_RECORD, ws) and control(BAR_BACK, r.rect, ws) and not enabled(BAR_BACK, ws)
+                    and not enabled(BAR_LOAD, ws) and not enabled(BAR_STOP, ws) and not control(BAR_SLIDER, r.rect, ws))
+        try:
+            wait_for("R while the recording plays", recording, 30, 0.3)
+        except Failed:
+            raise Failed("R while the recording plays led nowhere [{}] {}".format(
+                self.shot("14-recorder-3-r-stuck"), " | ".join(seen)))
+        picture = (r.rect[0] + 12, r.rect[1] + 60, r.rect[2] - 12, control(BAR_RECORD, r.rect).rect[1] - 40)
+        try:
+            wait_for("the card's picture while it records",
+                     lambda: bar_pixels(self.crop(picture, "recorder-r-recording")) > 500, 15, 0.3)
+        except Failed:
+            raise Failed("after R the TV & Media Center shows no picture of the card it records [{}] {}".format(
+                self.shot("14-recorder-3-r-no-picture"), " | ".join(seen)))
+        seen.append("R while the recording plays: its playback ends, the card records [{}]".format(
+            self.shot("14-recorder-3-r-recording")))
+        # A few seconds of it, then the bar's Record ends it; its name is asked, and OK keeps the one offered.
+        time.sleep(3)
+        b = enabled(BAR_RECORD)
+        self.d.click(*b.centre())
+        try:
+            wait_for("the name of the recording R started", lambda: questions() or named(), 30, 0.3)
+        except Failed:
+            raise Failed("Record did not end the recording R started [{}] {}".format(
+                self.shot("14-recorder-3-r-stop-stuck"), " | ".join(seen)))
+        n = named()
+        ok = next((w for w in self.p.windows() if w.parent == n.handle and w.id == 1), None)
+        if not ok:
+            raise Failed("the name of the recording R started shows no OK [{}] {}".format(
+                self.shot("14-recorder-3-r-name"), " | ".join(seen)))
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the name to be taken", lambda: not named() and enabled(BAR_BACK) and enabled(BAR_LOAD)
+                     and enabled(BAR_TO_TV), 30, 0.3)
+        except Failed:
+            raise Failed("OK on the name of the recording R started led nowhere [{}] {}".format(
+                self.shot("14-recorder-3-r-name-stuck"), " | ".join(seen)))
+        seen.append("Record: the recording ends, its name taken, the live picture with Back, Load and -> TV [{}]"
+                    .format(self.shot("14-recorder-3-r-stopped")))
+        # Played once, as the first one was, it is the page's to close again: the TV & Media Center's close
+        # then gives back the movie of the start, not this recording's movie.
+        load("14-recorder-3-r")
 
     def recorder_full_screen(self, r, control, questions, seen):
         """Full screen from the title's button: the window covers the screen without its title buttons, the
