@@ -57,8 +57,9 @@ class MixerStage {
       SCtrl* right = mixer.Find(220, i, 1);
       left->level = meters[i % 8];
       right->level = meters[i % 8] * 0.9;
-      // Fallen back from a higher peak: its marker stays.
-      left->peakLevel = right->peakLevel = std::min(1.0, meters[i % 8] + 0.15);
+      // Fallen back from a higher peak: its marker stays, below the red
+      // (over 0 dB) band for every strip but the sixth, which went over.
+      left->peakLevel = right->peakLevel = i % 8 == 5 ? 1.0 : std::min(0.84, meters[i % 8] + 0.15);
     }
     mixer.Find(301, 1, 0)->stateWord = 1;
     mixer.Find(302, 3, 0)->stateWord = 1;
