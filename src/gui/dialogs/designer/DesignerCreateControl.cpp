@@ -25,6 +25,17 @@ void ReplaceStyle(HWND window, int index, DWORD style) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+// A window the skin makes gets no font from the dialog manager, which gives
+// one only to the items of a dialog template, and would draw in the stock
+// system font. Unless its template gave it a font, it takes the dialog's (or,
+// without one, its parent's), the font the dialog's own items have.
+void GiveDialogFont(HWND window, HWND dialog, HWND parent) {
+  if (!window || ::SendMessage(window, WM_GETFONT, 0, 0)) return;
+  LRESULT font = dialog ? ::SendMessage(dialog, WM_GETFONT, 0, 0) : 0;
+  if (!font && parent) font = ::SendMessage(parent, WM_GETFONT, 0, 0);
+  if (font) ::SendMessage(window, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+}
+
 }  // namespace designer_create_impl
 
 bool CJX_BeautyDialogDesigner::CreateControl(int index) {
@@ -116,10 +127,13 @@ bool CJX_BeautyDialogDesigner::CreateControl(int index) {
 
     HWND window = info.control->GetSafeHwnd();
     if (window) info.rect = designer_geometry::WindowRectInParent(window);
-    if (info.create)
+    if (info.create) {
+      designer_create_impl::GiveDialogFont(window, m_pDialog ? m_pDialog->GetSafeHwnd() : nullptr,
+                                           parent ? parent->GetSafeHwnd() : nullptr);
       AddControlEntry(info.name.c_str(), id, nullptr, nullptr);
-    else if (info.style && window)
+    } else if (info.style && window) {
       designer_create_impl::ReplaceStyle(window, GWL_STYLE, info.style);
+    }
     if (window && cls->setsWindowText && !info.text.empty()) ::SetWindowText(window, info.text.c_str());
     if (window && cls->appliesStyleEx && info.styleEx)
       designer_create_impl::ReplaceStyle(window, GWL_EXSTYLE, info.styleEx);

@@ -8,6 +8,7 @@
 
 #include "DesignerTestSupport.h"
 #include <QImage>
+#include <QRect>
 #include "gui/controls/dib/CJX_DIBList.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "support/TestSupport.h"
 
 
 class DesignerLoad : public ::testing::Test {
@@ -732,6 +734,68 @@ TEST_F(DesignerLoad, ListBoxesKnobsAndDateFieldsAreMadeThroughTheFactory) {
   ASSERT_NE(knob, nullptr);
   EXPECT_EQ(knob->GetKnobFlags(), JXK_360DEGREES);
   EXPECT_NE(dynamic_cast<CJX_DateTimeCtrl*>(Info("IDC_WHEN").control), nullptr);
+}
+
+// An edit the skin makes draws its text in the dialog's font, the font an
+// edit the skin takes over from the dialog template has; an edit whose
+// template names a font of its own keeps that one.
+TEST_F(DesignerLoad, AMadeEditDrawsInTheDialogsFontUnlessItsTemplateGivesOne) {
+  const std::filesystem::path dialogs = jxtest::ScratchDir("fonted-dialogs");
+  designertest::WriteText((dialogs / "4712.dlg").string(),
+                          "dialog 0 0 200 100 WS_POPUP|WS_CAPTION|DS_MODALFRAME\n"
+                          "font 8 \"MS Sans Serif\"\n"
+                          "item \"Edit\" 310 10 10 60 14 WS_VISIBLE|ES_AUTOHSCROLL \"\"\n"
+                          "item \"Button\" 311 140 10 50 14 WS_VISIBLE|BS_PUSHBUTTON \"OK\"\n");
+  JxSetDialogTemplateFolder(dialogs.string());
+  designertest::WriteText(folder + "fields.ini", designertest::ControlTemplateText() +
+                                                     "\n[Field]\ncontrolClass = CJX_Edit\noptions = JXE_OPT_INITFLAGS\n"
+                                                     "\n[BigField]\ncontrolClass = CJX_Edit\n"
+                                                     "options = JXE_OPT_FONTINDIRECT\nfont.name = Arial\n"
+                                                     "font.height = -24\n");
+  designertest::WriteText(folder + "fonted.ini",
+                          "[dialog]\ncontrolTemplateFile = fields.ini\n\n"
+                          "[IDC_OLD]\ncreate = subclass\ntype = CJX_Edit\ntemplate = Field\n\n"
+                          "[IDC_NEW]\ncreate = create\ntype = CJX_Edit\ntemplate = Field\n"
+                          "position = 10, 40, 110, 62\nstyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL\n\n"
+                          "[IDC_BIG]\ncreate = create\ntype = CJX_Edit\ntemplate = BigField\n"
+                          "position = 10, 70, 110, 110\nstyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL\n");
+  class FontedDialog : public CJX_BeautyDialog {
+   public:
+    FontedDialog() : CJX_BeautyDialog(4712, nullptr) {}
+  };
+  FontedDialog fonted;
+  ASSERT_TRUE(fonted.Create(4712));
+  fonted.AddControlEntry("IDC_OLD", 310, nullptr, nullptr);
+  ASSERT_TRUE(fonted.LoadFromIni(folder.c_str(), "fonted.ini", &fonted));
+  fonted.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+
+  // The focus on the button: no caret in the fields.
+  ::SetFocus(::GetDlgItem(fonted.m_hWnd, 311));
+
+  // The size of the ink "2192" leaves in the field's client area.
+  auto textSize = [&fonted](const char* name) {
+    DesignerControlInfo info;
+    EXPECT_GE(fonted.FindControlInfo(name, &info), 0) << name;
+    if (!info.window) return QSize();
+    ::SetWindowText(info.window, "2192");
+    ::RedrawWindow(info.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(info.window, true);
+    const QRgb ground = image.pixel(image.width() - 2, 1);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != ground) ink |= QRect(x, y, 1, 1);
+    return ink.size();
+  };
+  const QSize taken = textSize("IDC_OLD");
+  ASSERT_GT(taken.height(), 4) << "the template's edit draws its text";
+  const QSize made = textSize("IDC_NEW");
+  EXPECT_EQ(made.width(), taken.width()) << "the made edit draws in the dialog's font";
+  EXPECT_EQ(made.height(), taken.height()) << "the made edit draws in the dialog's font";
+  EXPECT_GT(textSize("IDC_BIG").height(), taken.height() + 4) << "the template's own font stays";
+  fonted.DestroyWindow();
 }
 
 TEST(ControlFactory, EveryClassNameIsOneRowAndMadeClassesMakeTheirObjects) {
