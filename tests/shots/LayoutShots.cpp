@@ -352,8 +352,9 @@ std::vector<Shot> LayoutShotTable() {
        "the explorer beside it to the right border, the new movie's window below them",
        MainWindowEditLargeShot},
       {"layout-main-screen",
-       "Main screen layout on a 960 × 640 screen: the main frame fills the work area, the video monitor keeps its "
-       "size top right, the explorer and the arranger fill the rest (and the video monitor maximised)",
+       "The layout manager's main screen on a 960 × 640 screen, with plain stand-in windows named for the windows "
+       "whose places they hold: the frame fills the work area, the video monitor keeps its size top right, the "
+       "explorer and the arranger fill the rest (and the video monitor maximised over the frame)",
        MainScreenShot},
   };
 }
