@@ -109,14 +109,17 @@ void FillColour(HDC dc, const RECT& r, COLORREF colour) {
   DeleteObject(b);
 }
 
-HFONT FontFor(const SCtrl* c) {
+int FontSlotFor(const SCtrl* c) {
   const SCtrlPanel* p = c->panel;
-  int slot = p->fontDefault;
-  if (c->style & SCS_FONT_A) slot = p->fontA;
-  else if (c->style & SCS_FONT_B) slot = p->fontB;
-  else if (c->style & SCS_FONT_C) slot = p->fontC;
-  else if (c->style & SCS_FONT_D) slot = p->fontD;
-  HFONT f = MixerFont(slot);
+  if (c->style & SCS_FONT_A) return p->fontA;
+  if (c->style & SCS_FONT_B) return p->fontB;
+  if (c->style & SCS_FONT_C) return p->fontC;
+  if (c->style & SCS_FONT_D) return p->fontD;
+  return p->fontDefault;
+}
+
+HFONT FontFor(const SCtrl* c) {
+  HFONT f = MixerFont(FontSlotFor(c));
   return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -629,18 +632,23 @@ void DrawSCtrlText(SCtrl* c, const RECT* rect) {
   RECT s = Scaled(p, r);
   // A fixed-size font outgrows its box when the panel is zoomed out: the text
   // then takes a smaller size of its font, so that it stays within its box
-  // and off its neighbours.
+  // and off its neighbours. One that fits its box's height unzoomed keeps
+  // within the zoomed box's height too, so the rows of ground under it stay.
   HFONT fitted = nullptr;
   if (format & (DT_RIGHT | DT_CENTER)) {
     const int n = static_cast<int>(std::strlen(c->text));
-    const LONG room = s.right - s.left;
+    const LONG room = s.right - s.left, rows = s.bottom - s.top;
     SIZE size{};
     GetTextExtentPoint32(dc, c->text, n, &size);
+    const bool fixedSize = MixerFontHeight(FontSlotFor(c)) >= 0;
+    const LONG tallest = fixedSize && size.cy <= r.bottom - r.top && rows > 0 && rows < size.cy ? rows : size.cy;
     LOGFONT lf{};
-    if (room > 0 && size.cx > room && GetObject(FontFor(c), sizeof lf, &lf) == static_cast<int>(sizeof lf) &&
-        lf.lfHeight != 0) {
+    auto outgrows = [&] { return (room > 0 && size.cx > room) || size.cy > tallest; };
+    if (outgrows() && GetObject(FontFor(c), sizeof lf, &lf) == static_cast<int>(sizeof lf) && lf.lfHeight != 0) {
       const LONG full = std::abs(lf.lfHeight), sign = lf.lfHeight < 0 ? -1 : 1;
-      for (LONG h = std::max<LONG>(7, full * room / size.cx); h >= 7 && size.cx > room; --h) {
+      LONG start = full * tallest / size.cy;
+      if (room > 0 && size.cx > room) start = std::min(start, full * room / size.cx);
+      for (LONG h = std::max<LONG>(7, start); h >= 7 && outgrows(); --h) {
         lf.lfHeight = sign * h;
         lf.lfWidth = 0;
         HFONT smaller = CreateFontIndirect(&lf);

@@ -141,6 +141,18 @@ class MixerTransportTest : public audiotest::PlaybackTest {
     JxPumpMessages();
   }
   SCtrl* Control(int32_t id, int32_t sub = 0) { return FindSCtrl(GetTransportPanel(), id, -1, sub); }
+  // The transport's window made the panel's size at a zoom by its frame, and
+  // what it then shows.
+  QImage ShownAtZoom(double zoom) {
+    SCtrlPanel* p = GetTransportPanel();
+    HWND w = GetTransportWindow();
+    RECT r{0, 0, static_cast<LONG>(std::lround(p->baseWidth * zoom)), static_cast<LONG>(std::lround(p->baseHeight * zoom))};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE)));
+    SetWindowPos(w, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    JxPumpMessages();
+    return JxReadWindowPixels(w, true);
+  }
 
   CWinApp app_{"transporttest"};
   CWnd main_;
@@ -660,18 +672,12 @@ TEST_F(MixerTransportTest, TheTempoAndRasterTextsKeepAGapBeforeTheirStepButtonsA
   ASSERT_TRUE(ShowTransportWindow(true));
   JxPumpMessages();
   SCtrlPanel* p = GetTransportPanel();
-  HWND w = GetTransportWindow();
   ASSERT_EQ(p->scaleMode, 3);
   SetTempoDisplayText("120 BPM");
   SetRasterDisplayText("1/4 beat");
   for (double zoom : {1.0, 0.75, 0.6, 1.25}) {
     SCOPED_TRACE(zoom);
-    RECT r{0, 0, static_cast<LONG>(std::lround(p->baseWidth * zoom)), static_cast<LONG>(std::lround(p->baseHeight * zoom))};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE)));
-    SetWindowPos(w, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    JxPumpMessages();
-    const QImage shown = JxReadWindowPixels(w, true);
+    const QImage shown = ShownAtZoom(zoom);
     ASSERT_FALSE(shown.isNull());
     for (auto [display, button] : {std::pair{TRID_TEMPO_DISPLAY, TRID_TEMPOUP}, std::pair{TRID_RASTER_DISPLAY, TRID_RASTERUP}}) {
       SCtrl* d = Control(display);
@@ -686,6 +692,35 @@ TEST_F(MixerTransportTest, TheTempoAndRasterTextsKeepAGapBeforeTheirStepButtonsA
       ASSERT_GE(right, 0) << "the text is drawn";
       EXPECT_GE(buttonLeft - right - 1, 3) << display << ": columns of ground between the text and its + button";
     }
+  }
+}
+
+// The play position keeps rows of ground above the transport buttons under
+// it at every zoom: the text shrinks with its box when the panel does.
+TEST_F(MixerTransportTest, ThePositionKeepsAGapAboveTheButtonsAtEveryZoom) {
+  ASSERT_TRUE(ToneMovie(48000));
+  SetMixerProject(movie_);
+  ASSERT_TRUE(ShowTransportWindow(true));
+  JxPumpMessages();
+  SCtrlPanel* p = GetTransportPanel();
+  ASSERT_EQ(p->scaleMode, 3);
+  UpdateTransportTimes(movie_);
+  SCtrl* d = Control(TRID_POSITION_DISPLAY);
+  SCtrl* play = Control(TRID_PLAY);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(play, nullptr);
+  ASSERT_NE(d->text[0], 0) << "the position has its text";
+  for (double zoom : {1.0, 0.75, 0.6, 1.25}) {
+    SCOPED_TRACE(zoom);
+    const QImage shown = ShownAtZoom(zoom);
+    ASSERT_FALSE(shown.isNull());
+    const int buttonTop = static_cast<int>(play->top * p->scaleY);
+    int lowest = -1;
+    for (int y = static_cast<int>(d->top * p->scaleY); y < buttonTop; ++y)
+      for (int x = static_cast<int>(d->left * p->scaleX); x < static_cast<int>(d->right * p->scaleX); ++x)
+        if (qGray(shown.pixel(x, y)) > 150) lowest = std::max(lowest, y);
+    ASSERT_GE(lowest, 0) << "the position is drawn";
+    EXPECT_GE(buttonTop - lowest - 1, 2) << "rows of ground between the position and the buttons";
   }
 }
 
