@@ -2316,7 +2316,11 @@ class Scenario:
         except Failed:
             pass
         path = self.shot("10-after-crash")
-        offered = bool(self.p.pop_ups())
+        questions_up = self.p.pop_ups()
+        offered = bool(questions_up)
+        # The question stands before the main screen as it is drawn: its panels beside the monitor, no room
+        # of bare frame ground where they belong.
+        bare = self.bare_beside_monitor("crash-question", min(q.rect[1] for q in questions_up)) if offered else []
         self.dismiss_pop_ups(seen)
         restored = self.settle(self.movie_rect(), "crash-restored")
         same = media.difference(changed_view, restored)
@@ -2326,8 +2330,30 @@ class Scenario:
                          "({:.1%} differs) [{}, {}]".format(names, "asked: " + "; ".join(seen) if offered else
                                                             "offered nothing", "matches" if same <= 0.02 else
                                                             "does not match", same, path, path2))
+        if bare:
+            raise Failed("behind the backup question the main screen shows bare frame ground beside the monitor "
+                         "({}) [{}]".format(", ".join(bare), path))
         return "backup {}; offered at the start ({}); work back ({:.1%} differs) [{}]".format(
             names, "; ".join(seen), same, path2)
+
+    def bare_beside_monitor(self, name, above=None):
+        """The sides of the monitor's picture (left, right; down to `above` when that is higher than the
+        picture's foot) whose room is mostly bare frame ground, each with its count of bare pixels."""
+        frame = self.p.main(self.p.windows())
+        m = self.p.find(self.p.windows(), "CGraphicsPreviewMonitor")
+        if not frame or not m:
+            return []
+        top, foot = m.rect[1], min(m.rect[3], above) if above else m.rect[3]
+        bare = []
+        for side, x0, x1 in (("left", frame.rect[0] + 1, m.rect[0]), ("right", m.rect[2], frame.rect[2] - 1)):
+            if x1 - x0 < 8 or foot - top < 8:
+                continue
+            strip = self.crop((x0, top, x1, foot), "{}-{}".format(name, side))
+            looked_at = ((strip[0] + 1) // 2) * ((strip[1] + 1) // 2)
+            count = colour_count(strip, FRAME_GROUND, 6)
+            if count * 4 >= looked_at:
+                bare.append("{}: {} of {} pixels".format(side, count, looked_at))
+        return bare
 
     @staticmethod
     def inside(rect, margin=12):

@@ -421,10 +421,6 @@ bool CBex4App::StartSubsystems() {
 
   STARTUP_STEP("Creating new project...");
   CreateFirstMovie(m_startFolderSet ? 1 : ProgramSettings.InitialTab);
-  // Backups still noted were made of changes the user never decided about (a
-  // crash, a kill, the end on a signal): they are offered. A movie taken
-  // back from its backup keeps the format it was made in; it is shown below.
-  const bool restored = OfferMovieBackups() > 0;
 
   STARTUP_STEP("Updating layout...");
   SetMainFrameStatusText("");
@@ -432,6 +428,14 @@ bool CBex4App::StartSubsystems() {
     m_layoutManager->ModifyStateFlags(0, kLayoutStateStarting);
     m_layoutManager->UpdateLayout(GetCurrentLayoutMask(), GetCurrentLayoutFlags(), 513, 0, 0);
   }
+  // Backups still noted were made of changes the user never decided about (a
+  // crash, a kill, the end on a signal): they are offered once the main
+  // screen stands with its panels, as the new disc project question is. A
+  // movie taken back from its backup keeps the format it was made in; it is
+  // shown below, when the disc is made.
+  HoldOpenedMoviesForTheStart(true);
+  const bool restored = OfferMovieBackups() > 0;
+  HoldOpenedMoviesForTheStart(false);
 
   STARTUP_STEP("Initializing burning...");
   CallAppHook("InitBurning");

@@ -117,6 +117,8 @@ bool OpenMovieFile(const char* path, bool replace) {
 
 namespace {
 
+bool g_heldForTheStart = false;
+
 // While the program starts, its layouts show no window and the disc is not
 // made yet.
 bool StartShowsNoWindows() {
@@ -126,11 +128,13 @@ bool StartShowsNoWindows() {
 
 }  // namespace
 
+void HoldOpenedMoviesForTheStart(bool hold) { g_heldForTheStart = hold; }
+
 void ShowOpenedMovie(ProjektInfo* movie) {
   if (!movie || movie->pi_Type != PROJEKT_MOVIE) return;
   // A movie opened then (taken back from its backup) is shown by the start
   // once its windows and the disc are there.
-  if (StartShowsNoWindows()) return;
+  if (g_heldForTheStart || StartShowsNoWindows()) return;
   // The monitor shows the movie in the proportion it was saved with; a
   // monitor size the person chose that already fits it stays.
   const RECT shown = GetMonitorVideoRect(1);

@@ -43,6 +43,9 @@ bool OpenProjektInWindow(ProjektInfo* projekt);
 bool OpenMovieFile(const char* path, bool replace);
 // An opened movie shown: the monitor takes the movie's proportion unless its
 // size already fits it, and the movie is told as loaded (the disc takes it).
-// Before the start shows its windows nothing is done: the start shows the
-// movie then.
+// Before the start shows its windows, and while the start holds opened
+// movies back, nothing is done: the start shows the movie then.
 void ShowOpenedMovie(ProjektInfo* movie);
+// While held, ShowOpenedMovie leaves the movies opened to the start: the
+// movies taken back from their backups are opened before the disc is made.
+void HoldOpenedMoviesForTheStart(bool hold);

@@ -7,8 +7,11 @@
 // A new movie's automatic copy in the recovery folder goes when the movie is
 // saved under a name: after a kill the next start offers only the named
 // movie's backup.
+// The backup question stands before the main screen as it is drawn: the
+// panels beside the monitor are there, not the bare ground behind them.
 #include "app/document/MovieRecovery.h"
 #include "app/frame/CMainFrame.h"
+#include "app/mdi/CMDIClientWnd.h"
 #include "core/events/ProjectChanged.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
@@ -61,6 +64,7 @@ class RestoredMovieWalk : protected walktest::RunningProgram {
   void TakeTheBackup();
   void CopyANewMovieNameItAndDie();
   void StartAfterTheNamedMoviesCrash();
+  void LookBehindTheQuestion();
 
   // Runs the first run in a process of its own, which the kill must end.
   void RunUntilKilled(void (RestoredMovieWalk::*firstRun)()) {
@@ -81,6 +85,34 @@ class RestoredMovieWalk : protected walktest::RunningProgram {
       figures += std::string(field && field->GetText() ? field->GetText() : "") + "|";
     }
     return figures;
+  }
+
+  // What the main window shows left and right of the monitor, as far down as
+  // the monitor reaches: empty when the panels are drawn there, else how much
+  // of each side is the bare ground behind the panels.
+  static std::string BareGroundBesideTheMonitor() {
+    CMainFrame* frame = GetMainFrame();
+    CGraphics* monitor = GetVideoMonitor();
+    if (!frame || !monitor || !monitor->m_hWnd) return "no main window or no monitor";
+    const QImage shown = JxReadWindowPixels(frame->m_hWnd, true);
+    RECT m{};
+    ::GetWindowRect(monitor->m_hWnd, &m);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&m), 2);
+    const QRgb ground = qRgb(GetRValue(kMdiClientGround), GetGValue(kMdiClientGround), GetBValue(kMdiClientGround));
+    std::string seen;
+    const struct {
+      const char* side;
+      int left, right;
+    } sides[] = {{"left", 0, static_cast<int>(m.left)}, {"right", static_cast<int>(m.right), shown.width()}};
+    for (const auto& side : sides) {
+      long bare = 0, all = 0;
+      for (int y = std::max(0, static_cast<int>(m.top)); y < std::min(shown.height(), static_cast<int>(m.bottom)); ++y)
+        for (int x = std::max(0, side.left); x < std::min(shown.width(), side.right); ++x, ++all)
+          bare += (shown.pixel(x, y) & 0xffffff) == (ground & 0xffffff);
+      if (all == 0 || bare * 4 > all)
+        seen += std::string(side.side) + ": " + std::to_string(bare) + " of " + std::to_string(all) + " pixels bare; ";
+    }
+    return seen;
   }
 
   // Whether the monitor's picture shows the beach (sky above, sand below)
@@ -226,6 +258,23 @@ void RestoredMovieWalk::StartAfterTheNamedMoviesCrash() {
   EXPECT_TRUE(ReadMovieBackupNotes().empty());
 }
 
+void RestoredMovieWalk::LookBehindTheQuestion() {
+  ASSERT_NO_FATAL_FAILURE(RunUntilKilled(&RestoredMovieWalk::MakeTheBackupAndDie));
+  static int questions = 0;
+  static std::string behind;
+  questions = 0;
+  behind = "not asked";
+  SetCReqOpenedHook([](CReq& req) {
+    ++questions;
+    behind = BareGroundBesideTheMonitor();
+    PostMessage(req.GetSafeHwnd(), WM_COMMAND, kFirstButton, 0);
+  });
+  ASSERT_NO_FATAL_FAILURE(StartProgram("restored-movie-behind"));
+  EXPECT_EQ(1, questions);
+  EXPECT_EQ("", behind) << "the panels beside the monitor while the backup question stands";
+  EXPECT_EQ("", BareGroundBesideTheMonitor()) << "after the question";
+}
+
 void WalkToTheRestoredMovie() {
   RestoredMovieWalk walk;
   walk.TakeTheBackup();
@@ -233,6 +282,15 @@ void WalkToTheRestoredMovie() {
 
 TEST(RestoredMovieWalk, AMovieTakenBackFromItsBackupShowsItsFrameAndItsFiguresAsAnOpenedOne) {
   jxtest::InFreshProcess(WalkToTheRestoredMovie);
+}
+
+void WalkBehindTheBackupQuestion() {
+  RestoredMovieWalk walk;
+  walk.LookBehindTheQuestion();
+}
+
+TEST(RestoredMovieWalk, TheBackupQuestionStandsBeforeTheMainScreenWithItsPanelsDrawn) {
+  jxtest::InFreshProcess(WalkBehindTheBackupQuestion);
 }
 
 void WalkToTheNamedMoviesBackup() {
