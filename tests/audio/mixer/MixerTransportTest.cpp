@@ -141,6 +141,15 @@ class MixerTransportTest : public audiotest::PlaybackTest {
     JxPumpMessages();
   }
   SCtrl* Control(int32_t id, int32_t sub = 0) { return FindSCtrl(GetTransportPanel(), id, -1, sub); }
+  // The transport of a movie open, its panel zoomed by its window's size.
+  SCtrlPanel* OpenZoomableTransport() {
+    if (!ToneMovie(48000)) return nullptr;
+    SetMixerProject(movie_);
+    if (!ShowTransportWindow(true)) return nullptr;
+    JxPumpMessages();
+    SCtrlPanel* p = GetTransportPanel();
+    return p && p->scaleMode == 3 ? p : nullptr;
+  }
   // The transport's window made the panel's size at a zoom by its frame, and
   // what it then shows.
   QImage ShownAtZoom(double zoom) {
@@ -667,12 +676,8 @@ TEST_F(MixerTransportTest, ResizingTheWindowZoomsThePanelAndPressesFindTheirCont
 // The tempo and raster texts keep a gap before their step buttons at every
 // zoom of the panel: the window made smaller and larger by its frame.
 TEST_F(MixerTransportTest, TheTempoAndRasterTextsKeepAGapBeforeTheirStepButtonsAtEveryZoom) {
-  ASSERT_TRUE(ToneMovie(48000));
-  SetMixerProject(movie_);
-  ASSERT_TRUE(ShowTransportWindow(true));
-  JxPumpMessages();
-  SCtrlPanel* p = GetTransportPanel();
-  ASSERT_EQ(p->scaleMode, 3);
+  SCtrlPanel* p = OpenZoomableTransport();
+  ASSERT_NE(p, nullptr);
   SetTempoDisplayText("120 BPM");
   SetRasterDisplayText("1/4 beat");
   for (double zoom : {1.0, 0.75, 0.6, 1.25}) {
@@ -698,12 +703,8 @@ TEST_F(MixerTransportTest, TheTempoAndRasterTextsKeepAGapBeforeTheirStepButtonsA
 // The play position keeps rows of ground above the transport buttons under
 // it at every zoom: the text shrinks with its box when the panel does.
 TEST_F(MixerTransportTest, ThePositionKeepsAGapAboveTheButtonsAtEveryZoom) {
-  ASSERT_TRUE(ToneMovie(48000));
-  SetMixerProject(movie_);
-  ASSERT_TRUE(ShowTransportWindow(true));
-  JxPumpMessages();
-  SCtrlPanel* p = GetTransportPanel();
-  ASSERT_EQ(p->scaleMode, 3);
+  SCtrlPanel* p = OpenZoomableTransport();
+  ASSERT_NE(p, nullptr);
   UpdateTransportTimes(movie_);
   SCtrl* d = Control(TRID_POSITION_DISPLAY);
   SCtrl* play = Control(TRID_PLAY);
