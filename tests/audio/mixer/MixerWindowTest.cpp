@@ -296,6 +296,42 @@ TEST_F(MixerWindowTest, ALowScreenFoldsTheSectionsInTheirOrder) {
   EXPECT_FALSE(FindStripSCtrl(movie_, Track(0), 202, 0)->state & SCST_VISIBLE);
 }
 
+// Folded, a strip keeps its head band (the number, the plug-in row and the
+// "AUX" caption under it, which have no fold of their own) and leaves out
+// just the aux band's rows: what lies under the band closes up under the
+// head, as in the strip that is not folded.
+TEST_F(MixerWindowTest, AFoldedStripKeepsItsHeadBandAndClosesUpUnderIt) {
+  ASSERT_NE(NewMovie(4, 48000), nullptr);
+  HWND w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  SCtrl* strip = GetTrackStrip(movie_, Track(0));
+  ASSERT_NE(strip, nullptr);
+  const int left = strip->left, right = strip->right;
+  const int fader = FindStripSCtrl(movie_, Track(0), 200, 0)->bottom;
+  const QImage open = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(open.isNull());
+  // The mixer started again on a low screen, with no place remembered.
+  MixerShutdown();
+  JxPumpMessages();
+  for (int32_t& v : ProgramSettings.SmallMixerWindow) v = -1;
+  JxSetScreens({RECT{0, 0, 1024, 470}});
+  ASSERT_EQ(MixerInit(), 1);
+  w = OpenMixer();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Panel()->panelFlags & MixerSectionHideMask(1));
+  const QImage folded = JxReadWindowPixels(w, true);
+  ASSERT_FALSE(folded.isNull());
+  constexpr int kHead = 34, kAux = 58;
+  auto rowsDiffer = [&](int from, int to, int shift) {
+    int differ = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = left; x < right; ++x) differ += folded.pixel(x, y) != open.pixel(x, y + shift);
+    return differ;
+  };
+  EXPECT_EQ(rowsDiffer(0, kHead, 0), 0) << "the head band as in the open strip";
+  EXPECT_EQ(rowsDiffer(kHead, fader - kAux, kAux), 0) << "under the head, what lay under the aux band";
+}
+
 // The fold of a low screen takes the master's aux returns along: its faders
 // and meters stand level with the strips', and its title is drawn inside
 // the shorter window.

@@ -297,6 +297,43 @@ TEST_F(ShippedSkinPanelTest, FoldingTheAuxSectionFoldsTheMasterWithTheStrips) {
   EXPECT_GT(amber, 40) << "the title is drawn";
 }
 
+// Folded, the strips and the master keep their head band with its "AUX"
+// caption (the band has no fold of its own) and leave out only the aux
+// band's rows, as the mixer window's fold on a low screen draws them.
+TEST_F(ShippedSkinPanelTest, FoldedStripsKeepTheirHeadBandAndCloseUpUnderIt) {
+  SCtrlPanel& p = mixer.panel;
+  InvalidateSCtrl(&p);
+  JxPumpMessages();
+  const QImage open = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(open.isNull());
+  const int32_t change = ResizeMixerForSection(&p, 1, 0x3, 1);
+  ASSERT_EQ(change, -58);
+  SetWindowPos(hwnd, nullptr, 0, 0, mixer.width, mixer.height + change, SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateSCtrl(&p);
+  JxPumpMessages();
+  const QImage folded = JxReadWindowPixels(hwnd, true);
+  ASSERT_FALSE(folded.isNull());
+  constexpr int kHead = 34, kAux = 58;
+  struct Case {
+    const char* what;
+    SCtrl* group;
+    SCtrl* fader;
+  } cases[] = {{"the first strip", mixer.strips[0], mixer.Find(200, 0, 0)},
+               {"the second strip", mixer.strips[1], mixer.Find(200, 1, 0)},
+               {"the master", mixer.master, mixer.Find(210, -1, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rowsDiffer = [&](int from, int to, int shift) {
+      int differ = 0;
+      for (int y = from; y < to; ++y)
+        for (int x = c.group->left; x < c.group->right; ++x) differ += folded.pixel(x, y) != open.pixel(x, y + shift);
+      return differ;
+    };
+    EXPECT_EQ(rowsDiffer(0, kHead, 0), 0) << "the head band as in the open panel";
+    EXPECT_EQ(rowsDiffer(kHead, c.fader->bottom, kAux), 0) << "under the head, what lay under the aux band";
+  }
+}
+
 // The strips' section labels "AUX" and "PAN" read on the strip's ground
 // (at least 4.5 : 1), as the master's do.
 TEST_F(ShippedSkinPanelTest, TheSectionLabelsReadOnTheirGround) {
