@@ -31,6 +31,7 @@
 #include "model/insert/FileKinds.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
+#include "model/services/NewMovies.h"
 #include "platform/mfc/View.h"
 #include "video/paint/ObjectPaintServices.h"
 #include "video/pictures/PictureProjects.h"
@@ -117,6 +118,9 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   movie->pi_Size = 44100 * 40;
   movie->pi_TimeFormat = 2;
   movie->pi_GridSwitch = 1;
+  // The START and END markers every new movie gets, over its whole length;
+  // the range shot puts its own at the range's ends.
+  if (!stoppedInRange) FinishNewProjekt(movie, 0);
   const char* names[] = {"Titles", "Pictures", "Voice", "Music"};
   int32_t top = 44, index = 0;
   for (SampleInfo* track : TracksOf(movie)) {
@@ -232,8 +236,14 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
     MarkerListEntry* marker = NewCursorEntry(movie, type, &position, nullptr);
     if (marker) std::strncpy(marker->mle_Name, name, sizeof marker->mle_Name - 1);
   }
-  movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = static_cast<int32_t>(4.5 * 44100);
-  if (stoppedInRange) {
+  const int32_t position = static_cast<int32_t>(4.5 * 44100);
+  if (!stoppedInRange) {
+    // The position put at 4.5 s as a click on the ruler puts it: the START
+    // marker moves there and the range runs from it to the END marker.
+    MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr), position, -1, MCE_NO_PICTURE | MCE_NO_REDRAW,
+                    nullptr);
+  } else {
+    movie->pi_RangeInfo.ri_Left = position;
     // The range is the span between the movie's START and END markers, whose
     // flags the marker row shows at its two ends.
     movie->pi_RangeInfo.ri_Right = 12 * 44100;

@@ -40,6 +40,7 @@
 #include "model/insert/FileKinds.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/ViewServices.h"
+#include "model/services/NewMovies.h"
 #include "platform/mfc/FrameWnd.h"
 #include "platform/mfc/WinApp.h"
 #include "core/memory/MinList.h"
@@ -551,6 +552,8 @@ void ViewShot(ShotFixture& fixture, ShotRun& run, int32_t drawMode,
     for (int i = 0; i < 4; ++i) pictures.AddPhoto(i * 5 * 48000, (i + 1) * 5 * 48000 - (i == 1 ? 48000 : 0), i);
     pictures.objects[1]->ple_Flags |= PLE_SELECTED;
     fixture.movie->pi_Size = 20 * 48000;
+    // The START and END markers every new movie gets, over its whole length.
+    FinishNewProjekt(fixture.movie, 0);
     ShotApp app;
     // The movie's own document, whose update handlers give the mode buttons
     // their states; the shot keeps the movie and the document itself.
