@@ -4,8 +4,11 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <string>
+
 class QImage;
 class QRegion;
+class QString;
 
 // A DC that draws into `surface` (QImage::Format_RGB32 or
 // Format_ARGB32_Premultiplied) with logical (0,0) at `origin` in surface
@@ -42,3 +45,8 @@ void GdiEnsureGuiApplication();
 HICON GdiCreateIconFromImage(const QImage& image, POINT hotspot, bool isIcon);
 // The colour picture of an icon (with its alpha); null for another handle.
 QImage GdiIconImage(HICON icon);
+
+// A font family of the font database by the name a LOGFONT's face gives it:
+// the database lists a family that several foundries give once per foundry,
+// as "Name [foundry]", and a face names it "Name".
+std::string GdiPlainFontFamilyName(const QString& family);

@@ -79,8 +79,12 @@ QString FamilyFor(const LOGFONT& lf) {
     if (strcasecmp(face.c_str(), e.face) == 0) return QString::fromLatin1(e.family);
   if (!face.empty()) {
     QString f = QString::fromUtf8(face.c_str());
-    for (const QString& known : QFontDatabase::families())
+    const QStringList families = QFontDatabase::families();
+    for (const QString& known : families)
       if (known.compare(f, Qt::CaseInsensitive) == 0) return known;
+    // A family that several foundries give is known only with the foundry.
+    for (const QString& known : families)
+      if (strcasecmp(GdiPlainFontFamilyName(known).c_str(), face.c_str()) == 0) return known;
   }
   if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
     return QStringLiteral("Liberation Mono");
@@ -159,6 +163,13 @@ void FontObject::Build() {
 }
 
 }  // namespace jxgdi
+
+std::string GdiPlainFontFamilyName(const QString& family) {
+  QString name = family;
+  const int open = name.lastIndexOf(QStringLiteral(" ["));
+  if (open > 0 && name.endsWith(QLatin1Char(']'))) name.truncate(open);
+  return name.toStdString();
+}
 
 namespace {
 namespace textapi {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "platform/gdi/GdiSurface.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
@@ -137,21 +138,12 @@ void EnsureClasses() {
   RegisterClass(&wc);
 }
 
-// A family that several foundries give is listed by the database once per
-// foundry, as "Name [foundry]"; the list shows each family once, by the
-// name a font is asked for.
-std::string PlainFamilyName(const QString& family) {
-  QString name = family;
-  const int open = name.lastIndexOf(QStringLiteral(" ["));
-  if (open > 0 && name.endsWith(QLatin1Char(']'))) name.truncate(open);
-  return name.toStdString();
-}
-
 void FillLists(HWND dlg, FontDialogState* s) {
   HWND faces = GetDlgItem(dlg, kFontDlgFace);
+  // Each family once, by the name a font asks for it.
   std::set<std::string> listed;
   for (const QString& family : QFontDatabase::families()) {
-    const std::string name = PlainFamilyName(family);
+    const std::string name = GdiPlainFontFamilyName(family);
     if (name.empty() || name.size() >= LF_FACESIZE || !listed.insert(name).second) continue;
     SendMessage(faces, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }

@@ -10,6 +10,7 @@
 #include "support/ModalSteps.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiSurface.h"
 #include "platform/gdi/SystemColours.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,13 +161,38 @@ TEST_F(UiFontDialog, EveryFamilyIsListedOnceByItsPlainName) {
   ASSERT_FALSE(listed.empty());
   std::set<std::string> once(listed.begin(), listed.end());
   EXPECT_EQ(once.size(), listed.size()) << "a family is listed twice";
+  bool foundryTagged = false;
   for (const QString& family : QFontDatabase::families()) {
-    std::string plain = family.toStdString();
-    if (const size_t open = plain.rfind(" ["); open != std::string::npos && plain.back() == ']') plain.resize(open);
+    const std::string plain = GdiPlainFontFamilyName(family);
+    foundryTagged = foundryTagged || plain != family.toStdString();
     if (plain.size() >= LF_FACESIZE) continue;
     EXPECT_EQ(once.count(plain), 1u) << plain;
   }
   for (const std::string& name : listed) EXPECT_EQ(name.find(" ["), std::string::npos) << name;
+  if (!foundryTagged) return;
+  // A family known only with its foundry is drawn in its own face when asked
+  // for by its plain name, not in the fallback face: its text is as wide as
+  // with the foundry's full name.
+  auto width = [](const std::string& face) {
+    LOGFONT asked = Font(face.c_str(), 12, FW_NORMAL);
+    HFONT font = CreateFontIndirect(&asked);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    const char* text = "The quick brown fox jumps over the lazy dog 0123456789";
+    SIZE extent{};
+    GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return extent.cx;
+  };
+  for (const QString& family : QFontDatabase::families()) {
+    const std::string full = family.toStdString(), plain = GdiPlainFontFamilyName(family);
+    if (plain == full || full.size() >= LF_FACESIZE) continue;
+    if (width(full) == width("Liberation Sans")) continue;  // no telling the two apart
+    EXPECT_EQ(width(plain), width(full)) << full;
+    break;
+  }
 }
 
 TEST_F(UiFontDialog, AStyleASizeUnderlineAndAColourChooseTheFontAndTheSampleShowsIt) {
