@@ -4,10 +4,10 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/win/Resources.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -17,15 +17,7 @@ namespace {
 // (FALSE to WM_INITDIALOG: a bar gives none of its controls the focus.)
 INT_PTR ControlBarDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-UINT TemplateIdOf(LPCTSTR name) {
-  if (name && IS_INTRESOURCE(name)) return static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-  if (name && name[0] == '#') {
-    char* end = nullptr;
-    unsigned long v = std::strtoul(name + 1, &end, 10);
-    if (end && !*end && v > 0 && v <= 0xFFFF) return static_cast<UINT>(v);
-  }
-  return 0;
-}
+UINT TemplateIdOf(LPCTSTR name) { return ResourceIdOfName(name); }
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/win/Resources.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -16,14 +16,7 @@ constexpr UINT kCaretBlink = 0x0118;
 
 // The template named by MAKEINTRESOURCE(id) or "#id".
 bool LoadNamedDialogTemplate(LPCTSTR name, DLGTEMPLATE* t) {
-  UINT id = 0;
-  if (name && IS_INTRESOURCE(name)) {
-    id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-  } else if (name && name[0] == '#') {
-    char* end = nullptr;
-    unsigned long v = std::strtoul(name + 1, &end, 10);
-    if (end && !*end && v > 0 && v <= 0xFFFF) id = static_cast<UINT>(v);
-  }
+  const UINT id = ResourceIdOfName(name);
   if (id == 0) {
     std::fprintf(stderr, "jxstudio: dialog template \"%s\" is unknown\n",
                  name && !IS_INTRESOURCE(name) ? name : "");

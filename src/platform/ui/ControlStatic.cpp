@@ -3,8 +3,6 @@
 // transparent to the mouse.
 #include "platform/ui/ControlsInternal.h"
 
-#include <cstdlib>
-
 namespace jxctl {
 namespace stc {
 
@@ -141,15 +139,9 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       // An icon static names its icon by its text: "#434" is icon 434.
       const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      if (StaticType(h) == SS_ICON && create && create->lpszName && create->lpszName[0]) {
-        const char* name = create->lpszName;
-        char* end = nullptr;
-        const unsigned long number = name[0] == '#' ? std::strtoul(name + 1, &end, 10) : 0;
-        LPCTSTR icon = name;
-        if (name[0] == '#') icon = end && !*end && number > 0 && number <= 0xFFFF ? MAKEINTRESOURCE(number) : nullptr;
-        if (HICON loaded = icon ? LoadIcon(nullptr, icon) : nullptr)
+      if (StaticType(h) == SS_ICON && create && create->lpszName && create->lpszName[0])
+        if (HICON loaded = LoadIcon(nullptr, create->lpszName))
           SendMessage(h, STM_SETICON, reinterpret_cast<WPARAM>(loaded), 0);
-      }
       return DefWindowProc(h, msg, wParam, lParam);
     }
     case WM_NCDESTROY:

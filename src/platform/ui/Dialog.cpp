@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -425,19 +424,12 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, LPCDLGTEMPLATE t, HWND owner, DLGPROC 
 
 bool LoadByName(LPCTSTR name, DLGTEMPLATE* t) {
   std::string why;
-  UINT id;
-  if (IS_INTRESOURCE(name)) {
-    id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-  } else {
-    // "#123" names a numbered template; other names have no file.
-    char* end = nullptr;
-    unsigned long v = name && name[0] == '#' ? std::strtoul(name + 1, &end, 10) : 0;
-    if (!end || *end || v == 0 || v > 0xFFFF) {
-      std::fprintf(stderr, "jxstudio: dialog template \"%s\" is unknown\n", name ? name : "");
-      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-      return false;
-    }
-    id = static_cast<UINT>(v);
+  // MAKEINTRESOURCE(123) or "#123" names a numbered template; other names have no file.
+  const UINT id = ResourceIdOfName(name);
+  if (id == 0) {
+    std::fprintf(stderr, "jxstudio: dialog template \"%s\" is unknown\n", name && !IS_INTRESOURCE(name) ? name : "");
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return false;
   }
   if (!JxLoadDialogTemplate(id, t, &why)) {
     std::fprintf(stderr, "jxstudio: %s\n", why.c_str());

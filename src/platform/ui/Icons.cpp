@@ -31,7 +31,14 @@ HICON LoadIcon(HINSTANCE, LPCTSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  std::string file = IS_INTRESOURCE(name) ? std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name);
+  // A number (MAKEINTRESOURCE(n) or "#n") names icons/<n>.png; a "#" name
+  // that is no number names no icon.
+  const UINT id = ResourceIdOfName(name);
+  if (!id && (IS_INTRESOURCE(name) || name[0] == '#')) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  std::string file = id ? std::to_string(id) : std::string(name);
   // A plain name only: the icon stays inside the program folder.
   if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
