@@ -243,11 +243,9 @@ void PaintLevel(HWND window, Level& level) {
       continue;
     }
     if (it.flags & MF_SEPARATOR) {
-      // An etched line: its shadow over its light edge.
-      RECT line{r.left + 2, (r.top + r.bottom) / 2 - 1, r.right - 2, (r.top + r.bottom) / 2};
-      FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
-      OffsetRect(&line, 0, 1);
-      FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+      // An etched line, as an etched static's: its shadow over its light edge.
+      RECT line{r.left + 2, (r.top + r.bottom) / 2 - 1, r.right - 2, (r.top + r.bottom) / 2 + 1};
+      DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
       continue;
     }
     if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
