@@ -252,7 +252,6 @@ void StartPageShot(ShotFixture&, ShotRun& run) {
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
 }
 
-// A media page's start page leads to its list by its Folders button.
 // A folder of a person's own ("Pictures", "Music", "Videos") in a home at a
 // fixed place, so that the media pages show the same path, and their files
 // the same times, on every run. Runs side by side take turns with it.
@@ -297,6 +296,7 @@ class UserFolder {
   int added_ = 0;
 };
 
+// A media page's start page leads to its list by its Folders button.
 void OpenPhotoFolders(CRecorder* recorder) {
   CVCRExplorerStartDialog* start = recorder ? recorder->ExplorerStartDialog() : nullptr;
   if (!start || !recorder->IsExplorerStartPageVisible()) return;
@@ -737,9 +737,9 @@ void LoadedBarPicture(ShotRun& run, bool playOn) {
   jxtest::WaitFor("the bar stopped at the start", atStart, {}, pump);
   if (playOn) {
     ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_PLAY, BN_CLICKED), 0);
-    jxtest::WaitFor("the recording playing on", [&] {
+    EXPECT_TRUE(jxtest::WaitFor("the recording playing on", [&] {
       return playback::IsPlaying(played) && ::IsDlgButtonChecked(bar, IDC_BAR_PLAY) == BST_CHECKED;
-    }, {}, pump);
+    }, {}, pump));
   }
   JxPumpMessages();
   ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -459,9 +459,6 @@ TEST_F(ViewTest, AMovieWindowBehindTheActiveOneShowsItsTracksWhenPaintedAgain) {
   }
 }
 
-// On the timeline the ruler's labels and ticks stand on the ground the
-// timeline window paints around the tracks, as the marker row above them
-// does.
 // The mode buttons tell which mode the movie shows: the idle update reaches
 // them through the view and its document, and the current mode's button
 // shows its pressed face while the others keep their standard one.
@@ -508,6 +505,9 @@ TEST_F(ViewTest, TheCurrentModesButtonShowsItsPressedFace) {
   EXPECT_NE(timelinePressed.pixel(3, y), faces[1][ID_DRAWMODE_ARRANGER].pixel(3, y));
 }
 
+// On the timeline the ruler's labels and ticks stand on the ground the
+// timeline window paints around the tracks, as the marker row above them
+// does.
 TEST_F(ViewTest, TheTimelinesRulerStandsOnTheWindowsGround) {
   FrameSkinPieces skin;
   ASSERT_TRUE(skin.loaded());
