@@ -4,15 +4,18 @@
 // capacity hint once per run; a timer recording made with "burn right
 // after" stops at its time limit and closes the dialog with OK; the
 // advanced settings show the device's driver facts line by line and only
-// the buttons of the dialogs the device has; the sound mixer is started by
-// its path with an argument list, and its absence is told.
+// the buttons of the dialogs the device has, in rows without holes; the
+// sound mixer is started by its path with an argument list, and its absence
+// is told.
 #include "CaptureDialogFixture.h"
 #include "../capturebase/SimulatedCaptureFixture.h"
 
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,9 +55,70 @@ class CaptureOptionsTest : public CaptureDialogTest {
     CaptureDialogTest::TearDown();
   }
   void DescribeCamera(int rate = 30) { CaptureDialogTest::DescribeCamera("webcam", "Simulated Camera", rate); }
+  // Opens the advanced settings of the described device and expects its
+  // shown buttons in these rows, from the driver box's left edge, each button
+  // just beside the one before and each row just under the one above, with OK
+  // at the box's right edge below them: no hidden button leaves a hole.
+  void ExpectAdvancedButtonRows(const std::vector<std::vector<int>>& rows);
+  // A Video4Linux camera of 160 x 120 pictures with these controls.
+  void DescribeVideo4LinuxCamera(const std::string& controls);
   std::array<int32_t, 3> saved_{};
   uint32_t savedFlags2_ = 0;
 };
+
+void CaptureOptionsTest::DescribeVideo4LinuxCamera(const std::string& controls) {
+  const std::string camera = capturefix::CameraFrames(1);
+  ASSERT_FALSE(camera.empty());
+  fs::copy_file(camera, devices_ + "/v4l.yuv", fs::copy_options::overwrite_existing);
+  Describe("v4l", "[Device]\nCategory=video\nFriendlyName=Simulated Web Camera\nBus=usb\nVendor=046d\n"
+                  "Product=0825\nInterface=00\nV4l2=1\nSource=v4l.yuv\nFormats=160x120@30/YUYV\n"
+                  "Controls=" + controls + "\n");
+}
+
+void CaptureOptionsTest::ExpectAdvancedButtonRows(const std::vector<std::vector<int>>& rows) {
+  CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
+  RECT box{}, ok{};
+  std::vector<int> shown;
+  std::map<int, RECT> at;
+  Run(&dialog, {[&](HWND w) { PostClick(w, CCaptureDlg::kAdvancedId); },
+                [&](HWND) {
+                  HWND advanced = GetActiveWindow();
+                  GetWindowRect(GetDlgItem(advanced, CCaptureAdv::kDriverInfoId), &box);
+                  GetWindowRect(GetDlgItem(advanced, IDOK), &ok);
+                  for (int id : {CCaptureAdv::kDisplayId, CCaptureAdv::kFormatId, CCaptureAdv::kSourceId,
+                                 CCaptureAdv::kAudioSourceId, CCaptureAdv::kTunerId, CCaptureAdv::kEncoderId}) {
+                    HWND button = GetDlgItem(advanced, id);
+                    if (!button || !IsWindowVisible(button)) continue;
+                    shown.push_back(id);
+                    GetWindowRect(button, &at[id]);
+                  }
+                  Click(advanced, IDOK);
+                },
+                [&](HWND w) { Click(w, IDCANCEL); }});
+  std::vector<int> expected;
+  for (const auto& row : rows) expected.insert(expected.end(), row.begin(), row.end());
+  std::sort(expected.begin(), expected.end());
+  std::sort(shown.begin(), shown.end());
+  ASSERT_EQ(shown, expected);
+  LONG above = box.bottom;
+  for (const auto& row : rows) {
+    const RECT& first = at[row.front()];
+    EXPECT_EQ(first.left, box.left) << "the row of " << row.front() << " begins at the driver box's edge";
+    EXPECT_GT(first.top, above);
+    EXPECT_LT(first.top - above, first.bottom - first.top) << "the row of " << row.front() << " stands just below";
+    for (size_t i = 1; i < row.size(); ++i) {
+      const RECT& before = at[row[i - 1]];
+      const RECT& next = at[row[i]];
+      EXPECT_EQ(next.top, before.top) << row[i] << " stands in the row of " << row.front();
+      EXPECT_GT(next.left, before.right);
+      EXPECT_LT(next.left - before.right, (before.right - before.left) / 4)
+          << row[i] << " stands beside " << row[i - 1];
+    }
+    above = first.bottom;
+  }
+  EXPECT_EQ(ok.right, box.right);
+  EXPECT_GT(ok.top, above) << "OK stands below the buttons";
+}
 
 TEST_F(CaptureOptionsTest, TheCheckedOptionsAreStoredSceneDetectionInTheModesOwnBit) {
   struct Case {
@@ -254,12 +318,7 @@ TEST_F(CaptureOptionsTest, ATvCardsAdvancedSettingsOpenItsInputAndTunerPages) {
 // A Video4Linux camera's own controls: "Display..." shows for it and opens
 // the page of its controls, whose change reaches the camera at once.
 TEST_F(CaptureOptionsTest, AVideo4LinuxCamerasControlsAreOnThePageOfItsDisplayButton) {
-  const std::string camera = capturefix::CameraFrames(1);
-  ASSERT_FALSE(camera.empty());
-  fs::copy_file(camera, devices_ + "/v4l.yuv", fs::copy_options::overwrite_existing);
-  Describe("v4l", "[Device]\nCategory=video\nFriendlyName=Simulated Web Camera\nBus=usb\nVendor=046d\n"
-                  "Product=0825\nInterface=00\nV4l2=1\nSource=v4l.yuv\nFormats=160x120@30/YUYV\n"
-                  "Controls=Brightness:0:255:128;Backlight Compensation:bool:0\n");
+  ASSERT_NO_FATAL_FAILURE(DescribeVideo4LinuxCamera("Brightness:0:255:128;Backlight Compensation:bool:0"));
   CCaptureDlg dialog(kCaptureModeVideo, frame_, 33405);
   bool display = false;
   std::vector<std::string> names;
@@ -294,6 +353,18 @@ TEST_F(CaptureOptionsTest, AVideo4LinuxCamerasControlsAreOnThePageOfItsDisplayBu
                 }});
   EXPECT_TRUE(display);
   EXPECT_EQ(names, (std::vector<std::string>{"Brightness", "Backlight Compensation"}));
+}
+
+// The advanced settings' buttons: a TV card's "Source..." and "Tuner..." side
+// by side, a camera's "Display..." under its "Source...".
+TEST_F(CaptureOptionsTest, ATvCardsSourceAndTunerButtonsStandSideBySideWithoutHoles) {
+  DescribeTvCard();
+  ExpectAdvancedButtonRows({{CCaptureAdv::kSourceId, CCaptureAdv::kTunerId}});
+}
+
+TEST_F(CaptureOptionsTest, ACamerasDisplayButtonStandsJustUnderItsSourceButton) {
+  ASSERT_NO_FATAL_FAILURE(DescribeVideo4LinuxCamera("Brightness:0:255:128"));
+  ExpectAdvancedButtonRows({{CCaptureAdv::kSourceId}, {CCaptureAdv::kDisplayId}});
 }
 
 std::vector<std::vector<std::string>> g_started;
