@@ -339,18 +339,32 @@ void MakePhotoFolder(UserFolder& photos) {
   }
 }
 
+// The Photos page's last folder a folder of photos, read by the program's
+// explorer and picture loading, as in the program; both are given back after.
+class ExplorerPhotoFolder {
+ public:
+  ExplorerPhotoFolder() : services_(RecorderExplorerServiceSlot().Get()) {
+    MakePhotoFolder(photos_);
+    std::snprintf(saved_, sizeof saved_, "%s", ProgramSettings.VidRecMCLastFotosPath);
+    std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos_.Path().string().c_str());
+    InstallServices();
+    InstallExplorerServices();
+  }
+  ~ExplorerPhotoFolder() {
+    RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services_; });
+    std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", saved_);
+  }
+
+ private:
+  UserFolder photos_{"Pictures"};
+  char saved_[MAX_PATH] = {};
+  const RecorderExplorerServices services_;
+};
+
 // The Photos page's list of a folder of photos, pictured as the window
 // stands (or in full screen).
 void PhotosListPicture(ShotRun& run, bool fullScreen) {
-  UserFolder photos("Pictures");
-  MakePhotoFolder(photos);
-  char saved[MAX_PATH] = {};
-  std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastFotosPath);
-  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos.Path().string().c_str());
-  const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
-  // The program's picture loading, as in the program: the list shows the photos.
-  InstallServices();
-  InstallExplorerServices();
+  ExplorerPhotoFolder photos;
   {
     RecorderScene scene(3);
     if (CRecorder* recorder = GetRecorderWindow()) {
@@ -361,8 +375,6 @@ void PhotosListPicture(ShotRun& run, bool fullScreen) {
       run.Grab(recorder->m_hWnd);
     }
   }
-  RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services; });
-  std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", saved);
 }
 
 void PhotosPageShot(ShotFixture&, ShotRun& run) { PhotosListPicture(run, false); }
@@ -537,14 +549,22 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
   ProgramSettings = saved;
 }
 
+// The bar as the Photos page's folder of photos shows in the explorer's list,
+// as in the program: with the list in sight the bar has no zoom buttons. The
+// shot brings its own explorer and folder, so the bar is the same whichever
+// shots ran before (the main window's install the explorer for good).
 void MediaBarShot(ShotFixture&, ShotRun& run) {
-  RecorderScene scene(3);
-  CRecorder* recorder = GetRecorderWindow();
-  if (!recorder) return;
-  OpenPhotoFolders(recorder);
-  recorder->SetMediaList(kMediaPicture, true);
-  recorder->ShowControlsContainer(SW_SHOW);
-  if (CVCRContainerBottomBar* bar = recorder->MediaBar()) run.Grab(bar->m_hWnd);
+  ExplorerPhotoFolder photos;
+  {
+    RecorderScene scene(3);
+    if (CRecorder* recorder = GetRecorderWindow()) {
+      OpenPhotoFolders(recorder);
+      EXPECT_TRUE(recorder->IsExplorerPanelShown()) << "the folder's photos in the explorer's list";
+      recorder->SetMediaList(kMediaPicture, true);
+      recorder->ShowControlsContainer(SW_SHOW);
+      if (CVCRContainerBottomBar* bar = recorder->MediaBar()) run.Grab(bar->m_hWnd);
+    }
+  }
 }
 
 void VcrPageShot(ShotFixture&, ShotRun& run) {
