@@ -84,7 +84,9 @@ std::string TimeText(const timespec& at) {
   const time_t seconds = at.tv_sec;
   localtime_r(&seconds, &local);
   char text[64] = {};
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  // Day first, as the program's other dates stand (the object properties,
+  // the recording dates).
+  std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
   return text;
 }
 

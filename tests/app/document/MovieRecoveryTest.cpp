@@ -17,6 +17,8 @@
 #include "records/Projekt.h"
 #include "support/TestSupport.h"
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -84,6 +86,17 @@ TEST_F(MovieRecovery, AChangedMovieComesBackFromItsAutomaticBackupAtTheNextStart
   ASSERT_EQ(requesterTexts.size(), 1u);
   EXPECT_NE(requesterTexts[0].find("automatic backup"), std::string::npos) << requesterTexts[0];
   EXPECT_NE(requesterTexts[0].find(MoviePath()), std::string::npos) << requesterTexts[0];
+  {
+    // When the backup was made, day first as the program's other dates.
+    struct stat made {};
+    ASSERT_EQ(::stat(backup.c_str(), &made), 0);
+    std::tm local{};
+    localtime_r(&made.st_mtime, &local);
+    char day[32];
+    std::snprintf(day, sizeof day, "%02d.%02d.%04d %02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                  local.tm_hour, local.tm_min);
+    EXPECT_NE(requesterTexts[0].find(std::string("was made on ") + day), std::string::npos) << requesterTexts[0];
+  }
   const std::vector<ProjektInfo*> open = OpenMovies();
   ASSERT_EQ(open.size(), 1u);
   ProjektInfo* back = open[0];
