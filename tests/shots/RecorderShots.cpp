@@ -552,7 +552,7 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
 // The bar as the Photos page's folder of photos shows in the explorer's list,
 // as in the program: with the list in sight the bar has no zoom buttons. The
 // shot brings its own explorer and folder, so the bar is the same whichever
-// shots ran before (the main window's install the explorer for good).
+// shots ran before (the main window's shots leave the explorer installed).
 void MediaBarShot(ShotFixture&, ShotRun& run) {
   ExplorerPhotoFolder photos;
   {
