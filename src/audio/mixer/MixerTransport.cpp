@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/mixer/MixerBitmap.h"
 #include "audio/mixer/MixerChannelLaws.h"
 #include "audio/mixer/MixerMeters.h"
 #include "audio/mixer/MixerProject.h"
@@ -477,6 +478,11 @@ void CreateTransportPanel() {
   gPanel->fontDefault = 4;
   gPanel->fontA = 6;
   gPanel->fontB = gPanel->fontFurther = 5;
+  // The transport's own two sizes: 14 for its default texts and 18 for its
+  // displays, both fixed, so they keep their size when the window zooms.
+  SetMixerFontHeight(4, 14);
+  SetMixerFontHeight(5, 18);
+  RebuildMixerFonts(1.0);
   InitMixerBitmapList(&gPanel->bitmapCache, MixerSkinFolder().c_str());
   gPanel->panelOptions &= ~SCO_UPPER_BUTTONS;
   BuildTransportControls();

@@ -49,6 +49,36 @@ ProjektInfo*& FormatMovie() {
   return movie;
 }
 
+// The rows a light text covers when drawn in a font on a dark ground.
+int InkRows(const char* text, HFONT font) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 60);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  RECT all{0, 0, 200, 60};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(224, 228, 236));
+  TextOut(dc, 4, 4, text, static_cast<int>(std::strlen(text)));
+  int first = -1, last = -1;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (qGray(GetRValue(c), GetGValue(c), GetBValue(c)) > 150) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return first < 0 ? 0 : last - first + 1;
+}
+
 LRESULT MainProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
   if (message == WM_COMMAND) {
     MainCommands().push_back(LOWORD(wp));
@@ -723,6 +753,58 @@ TEST_F(MixerTransportTest, ThePositionKeepsAGapAboveTheButtonsAtEveryZoom) {
     ASSERT_GE(lowest, 0) << "the position is drawn";
     EXPECT_GE(buttonTop - lowest - 1, 2) << "rows of ground between the position and the buttons";
   }
+}
+
+// The transport's texts take its own two sizes, both fixed: a display in the
+// panel's default font draws 14-pixel Arial, one in its display font 18-pixel
+// Arial, at full size and unchanged when the window is made larger; a display
+// in its small font, as the shipped skin sets them, keeps the stock font.
+TEST_F(MixerTransportTest, ItsTextsDrawInTheTransportsOwnFixedSizesAtEveryZoom) {
+  SCtrlPanel* p = OpenZoomableTransport();
+  ASSERT_NE(p, nullptr);
+  SetTempoDisplayText("120");
+  SetRasterDisplayText(nullptr);
+  SCtrl* d = Control(TRID_TEMPO_DISPLAY);
+  SCtrl* plus = Control(TRID_TEMPOUP);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(plus, nullptr);
+  HFONT arial14 = CreateFont(14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ARIAL");
+  HFONT arial18 = CreateFont(18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ARIAL");
+  struct Case {
+    const char* font;
+    uint32_t style;
+    HFONT reference;
+  } const cases[] = {
+      {"default", 0, arial14},
+      {"display", SCS_FONT_B, arial18},
+      {"small", SCS_FONT_A, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    d->style = (d->style & ~(SCS_FONT_A | SCS_FONT_B)) | c.style;
+    const int expected = InkRows("120", c.reference);
+    ASSERT_GT(expected, 0);
+    for (double zoom : {1.0, 1.25}) {
+      SCOPED_TRACE(zoom);
+      InvalidateSCtrl(p);
+      const QImage shown = ShownAtZoom(zoom);
+      ASSERT_FALSE(shown.isNull());
+      const int top = std::max(0, static_cast<int>(d->top * p->scaleY) - 4);
+      const int bottom = std::min(shown.height(), static_cast<int>(d->bottom * p->scaleY) + 4);
+      int first = -1, last = -1;
+      for (int y = top; y < bottom; ++y)
+        for (int x = static_cast<int>(d->left * p->scaleX); x < static_cast<int>(plus->left * p->scaleX); ++x)
+          if (qGray(shown.pixel(x, y)) > 150) {
+            if (first < 0) first = y;
+            last = y;
+            break;
+          }
+      ASSERT_GE(first, 0) << "the text is drawn";
+      EXPECT_EQ(last - first + 1, expected) << "rows of the text";
+    }
+  }
+  DeleteObject(arial14);
+  DeleteObject(arial18);
 }
 
 }  // namespace
