@@ -24,7 +24,7 @@ COMBO = CHILD + " | CBS_DROPDOWNLIST"
 BUTTON = ("Button", "WS_VISIBLE|WS_TABSTOP", "CJX_UniButton", "JXGUIButton", None)
 # The caption's close box is no stop of the keyboard's tab walk (nor its
 # first control): the dialog's controls are.
-CLOSE_BOX = ("Button", "WS_VISIBLE", "CJX_UniButton", "JXGUIButton", None)
+CLOSE_BOX = ("Button", "WS_VISIBLE", "CJX_UniButton", "JXGUICaptionClose", "WS_CHILD | WS_VISIBLE")
 CHECKBOX = ("Button", "WS_VISIBLE|WS_TABSTOP|BS_AUTOCHECKBOX", "CJX_UniButton", "JXGUICheckBox", CHECK)
 TEXT = ("Static", "WS_VISIBLE|SS_LEFT", "CJX_Static", "JXGUIRequesterText", None)
 # The equalizer's frequency labels stand in the middle under their faders.
@@ -172,7 +172,7 @@ def write_skin(file_name, title, name, text, template, size, controls, extra=Non
 DIALOG_SIZE = (704, 612)
 DIALOG = [
     ("IDC_TITLE_CAPTION", 4284, CAPTION, "Audio cleaning", (8, 2, 400, 18)),
-    ("IDC_TITLE_X", 4283, CLOSE_BOX, "x", (676, 2, 698, 18)),
+    ("IDC_TITLE_X", 4283, CLOSE_BOX, "x", (684, 3, 698, 17)),
     ("IDC_STATIC_TITLE_LINE", 4282, FRAME, "", (0, 20, 704, 21)),
     ("IDC_FRAME_UPPER", 1227, FRAME, "", (8, 26, 696, 392)),
     ("IDC_FRAME_SUBLINE", 4223, FRAME, "", (8, 392, 696, 428)),
@@ -180,8 +180,6 @@ DIALOG = [
     ("IDC_FRAME_CLIENT", 4285, FRAME, "", (0, 22, 704, 612)),
     ("IDC_RECT_HINTS_FRAME", 1068, FRAME, "", (8, 432, 696, 604)),
     ("IDC_HINTS_TEXT", 1067, TEXT, "Tips...", (17, 441, 687, 571)),
-    ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (567, 573, 687, 595)),
-    ("IDC_SHOW_HINTS", 1093, BUTTON, ">>", (428, 396, 468, 418)),
     ("IDC_TAB_AUDIO_CLEANING", 1130, TABS, "Tab1", (352, 34, 696, 386)),
     (None, 4845, PLAIN, "Dummy", (0, 0, 1, 1)),
     (None, 4846, PLAIN, "Dummy", (0, 0, 1, 1)),
@@ -204,6 +202,9 @@ DIALOG = [
     ("IDOK", 1, BUTTON, "OK", (564, 396, 626, 418)),
     ("IDCANCEL", 2, BUTTON, "Cancel", (630, 396, 692, 418)),
     ("ID_HELP", 57670, BUTTON, "Help", (382, 396, 424, 418)),
+    # The tips' switches come last in the tab walk: the keyboard starts on the pages.
+    ("IDC_HIDE_HINTS", 1069, CHECKBOX, "Hide tips", (567, 573, 687, 595)),
+    ("IDC_SHOW_HINTS", 1093, BUTTON, ">>", (428, 396, 468, 418)),
 ]
 
 PAGE_SIZE = (340, 320)
