@@ -283,7 +283,7 @@ void RecorderCardSettingsShot(ShotFixture& f, ShotRun& run) {
 }
 
 // The VCR bar on the TV card while a recording runs: the level meter beside
-// "Vol" shows the level of the card's sound the recording takes. The
+// "Volume" shows the level of the card's sound the recording takes. The
 // recording's name is taken as proposed when it ends.
 void RecorderCardRecordingBarShot(ShotFixture&, ShotRun& run) {
   WithTheRecorderOnTheCard(

@@ -3608,4 +3608,41 @@ TEST_F(RecorderWindowTest, EveryWordButtonKeepsItsFaceOnBothSidesOfItsText) {
   }
 }
 
+// The volume popup's button reads "Volume" on both bars and starts the
+// bar's second row under Back, as a person who switches between TV and VCR
+// finds it in the same corner; on the TV bar it no longer hangs alone under
+// V- and V+.
+TEST_F(RecorderWindowTest, BothBarsKeepTheVolumeButtonUnderBack) {
+  RECT places[2]{};
+  int n = 0;
+  for (int32_t page : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "page " << page);
+    CRecorder* recorder = OpenOn(page);
+    ASSERT_NE(recorder, nullptr);
+    CVideoRecorderBottomBar* bar = recorder->BottomBar();
+    ASSERT_NE(bar, nullptr);
+    auto place = [&](int id) {
+      RECT r{};
+      ::GetWindowRect(::GetDlgItem(bar->m_hWnd, id), &r);
+      ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<LPPOINT>(&r), 2);
+      return r;
+    };
+    HWND volume = ::GetDlgItem(bar->m_hWnd, IDC_BAR_VOLUME);
+    ASSERT_TRUE(volume && ::IsWindowVisible(volume));
+    char text[32] = {};
+    ::GetWindowText(volume, text, sizeof text);
+    EXPECT_STREQ(text, "Volume");
+    const RECT back = place(IDC_BAR_BACK), down = place(IDC_BAR_VOLUME_DOWN), up = place(IDC_BAR_VOLUME_UP);
+    const RECT r = place(IDC_BAR_VOLUME);
+    EXPECT_EQ(r.left, back.left);
+    EXPECT_GT(r.top, back.bottom);
+    EXPECT_TRUE(r.right < down.left || r.left > up.right) << "under V- and V+ at " << r.left << ".." << r.right;
+    places[n++] = r;
+    CloseVideoRecorderWindow();
+    JxPumpMessages();
+  }
+  EXPECT_EQ(places[0].left, places[1].left);
+  EXPECT_EQ(places[0].right - places[0].left, places[1].right - places[1].left);
+}
+
 }  // namespace
