@@ -90,6 +90,16 @@ class UiMenu : public UiTest {
     ClientToScreen(popup, &p);
     return p;
   }
+  // What the menu draws when it pops up (it is closed again).
+  QImage Shown(HMENU m) {
+    QImage shown;
+    steps.push_back([&](HWND popup) {
+      shown = JxReadWindowPixels(popup, true);
+      Key(VK_ESCAPE);
+    });
+    TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr);
+    return shown;
+  }
   HMENU Three() {
     HMENU m = CreatePopupMenu();
     AppendMenu(m, MF_STRING, 101, "&Alpha");
@@ -366,12 +376,7 @@ TEST_F(UiMenu, APressOutsideEndsTheMenuAndReachesTheWindowUnderIt) {
 // row, so that it shows on a dark menu too.
 TEST_F(UiMenu, ASeparatorIsAnEtchedLine) {
   HMENU m = Three();
-  QImage shown;
-  steps.push_back([&](HWND popup) {
-    shown = JxReadWindowPixels(popup, true);
-    Key(VK_ESCAPE);
-  });
-  TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr);
+  const QImage shown = Shown(m);
   ASSERT_FALSE(shown.isNull());
   auto colour = [](int index) {
     const COLORREF c = GetSysColor(index);
@@ -394,12 +399,7 @@ TEST_F(UiMenu, ShortcutTextsStandFlushRight) {
   AppendMenu(m, MF_STRING, 1, "&New\tCtrl+N");
   AppendMenu(m, MF_STRING, 2, "Save &as...\tCtrl+Shift+S");
   AppendMenu(m, MF_STRING, 3, "Open");
-  QImage shown;
-  steps.push_back([&](HWND popup) {
-    shown = JxReadWindowPixels(popup, true);
-    Key(VK_ESCAPE);
-  });
-  TrackPopupMenu(m, TPM_RETURNCMD, 300, 300, 0, owner, nullptr);
+  const QImage shown = Shown(m);
   ASSERT_FALSE(shown.isNull());
   const QRgb ground = shown.pixel(1, 1);
   const int rowHeight = shown.height() / 3;
