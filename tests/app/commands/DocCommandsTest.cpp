@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/document/CBex4Doc.h"
+#include "app/document/CBexMultiDocTemplate.h"
 #include "app/document/commands/DocCommandFamilies.h"
 #include "app/frame/commands/DiscFillLevel.h"
 #include "arranger/draw/Ruler.h"
@@ -24,6 +25,7 @@
 #include "video/cache/FrameCacheMonitor.h"
 #include "arranger/storyboard/StoryboardEdit.h"
 #include "model/services/NewMovies.h"
+#include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
 #include "model/records/Markers.h"
@@ -711,6 +713,53 @@ TEST_F(ViewZoom, AModeCommandWhoseModeTheTableLacksMovesOnToTheNextMode) {
     Command(step.command);
     EXPECT_EQ(step.mode, movie->pi_DrawMode) << "the next mode in the cycle";
   }
+}
+
+// The mode buttons of the movie's view come from the document's own update
+// rule: after the program's idle pass the button of the mode the movie shows
+// is checked and shows its pressed face, the others their standard one.
+TEST_F(ViewZoom, TheIdlePassPressesTheButtonOfTheMovieShownMode) {
+  // A movie window opened with the program's table has a window for each mode.
+  UseTheProgramsDrawModes();
+  movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
+  app->Pump();
+  ASSERT_NE(nullptr, movie);
+  movie->pi_EditMode = 2;
+  CBex4View* view = nullptr;
+  for (POSITION d = docTemplate->GetFirstDocPosition(); d && !view;) {
+    CDocument* document = docTemplate->GetNextDoc(d);
+    for (POSITION v = document->GetFirstViewPosition(); v && !view;)
+      if (auto* shown = dynamic_cast<CBex4View*>(document->GetNextView(v)); shown && shown->GetProjekt() == movie)
+        view = shown;
+  }
+  ASSERT_NE(nullptr, view);
+  const UINT buttons[] = {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD, ID_DRAWMODE_MLSTORYBOARD};
+  struct Case {
+    const char* name;
+    int32_t mode;
+    UINT current;  // the button of that mode
+  };
+  const Case cases[] = {{"timeline", 0, ID_DRAWMODE_ARRANGER}, {"storyboard", 1, ID_DRAWMODE_STORYBOARD}};
+  std::map<UINT, QImage> faces[2];  // each button's face in each mode
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    Command(c.current);
+    ASSERT_EQ(c.mode, movie->pi_DrawMode) << c.name;
+    CWnd* window = view->GetDrawModeWindowCWnd(DrawModeViewDCMode(c.mode));
+    ASSERT_NE(nullptr, window) << c.name;
+    app->OnIdle(0);
+    app->Pump();
+    for (UINT id : buttons) {
+      HWND button = ::GetDlgItem(window->m_hWnd, static_cast<int>(id));
+      ASSERT_NE(nullptr, button) << c.name << " " << id;
+      EXPECT_EQ(id == c.current ? BST_CHECKED : BST_UNCHECKED, ::SendMessage(button, BM_GETCHECK, 0, 0))
+          << c.name << " " << id;
+      faces[i][id] = JxReadWindowPixels(button, true);
+    }
+  }
+  for (UINT id : {ID_DRAWMODE_ARRANGER, ID_DRAWMODE_STORYBOARD})
+    EXPECT_NE(faces[0][id], faces[1][id]) << id << ": pressed in its own mode only";
+  EXPECT_EQ(faces[0][ID_DRAWMODE_MLSTORYBOARD], faces[1][ID_DRAWMODE_MLSTORYBOARD]) << "Overview stays as it is";
 }
 
 TEST_F(ViewZoom, OptimizeTimelineShowsTheWholeMovieWithItsMarkers) {

@@ -459,9 +459,9 @@ TEST_F(ViewTest, AMovieWindowBehindTheActiveOneShowsItsTracksWhenPaintedAgain) {
   }
 }
 
-// The mode buttons tell which mode the movie shows: the idle update reaches
-// them through the view and its document, and the current mode's button
-// shows its pressed face while the others keep their standard one.
+// The mode buttons tell which mode the movie shows: after the idle update
+// the current mode's button shows its pressed face while the others keep
+// their standard one.
 TEST_F(ViewTest, TheCurrentModesButtonShowsItsPressedFace) {
   ProjektInfo* movie = Movie(2);
   movie->pi_EditMode = 2;
@@ -471,9 +471,8 @@ TEST_F(ViewTest, TheCurrentModesButtonShowsItsPressedFace) {
   struct Case {
     const char* name;
     UINT command;  // puts the movie in the mode
-    UINT current;  // the button of that mode
   };
-  const Case cases[] = {{"timeline", 33063, ID_DRAWMODE_ARRANGER}, {"storyboard", 33064, ID_DRAWMODE_STORYBOARD}};
+  const Case cases[] = {{"timeline", 33063}, {"storyboard", 33064}};
   std::map<UINT, QImage> faces[2];  // each button's face in each mode
   for (int i = 0; i < 2; ++i) {
     const Case& c = cases[i];
@@ -486,8 +485,6 @@ TEST_F(ViewTest, TheCurrentModesButtonShowsItsPressedFace) {
     for (UINT id : buttons) {
       HWND button = ::GetDlgItem(window->m_hWnd, static_cast<int>(id));
       ASSERT_NE(nullptr, button) << c.name << " " << id;
-      EXPECT_EQ(id == c.current ? BST_CHECKED : BST_UNCHECKED, ::SendMessage(button, BM_GETCHECK, 0, 0))
-          << c.name << " " << id;
       faces[i][id] = JxReadWindowPixels(button, true);
     }
   }

@@ -26,8 +26,9 @@ class MovieDoc : public CArrangerDocument {
  public:
   BOOL OnNewDocument() override;
   void OnCloseDocument() override;
-  // As a movie's document does: the mode buttons are checked while the
-  // movie shows their mode.
+  // Checks the mode button of the mode the movie shows, so that the view's
+  // tests see the buttons' faces; the program's document has its own rule
+  // for it, and its tests pin that rule.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 };
 
