@@ -107,7 +107,7 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   NewProjektParams params;
   InitNewProjektParams(&params);
   params.npp_TrackCount = 4;
-  params.npp_FileName = "Holiday.vip";
+  params.npp_FileName = "Holiday.LRF";
   params.npp_DirName = "";
   params.npp_Sample.sp_Length = 48000;
   ProjektInfo* movie = CreateProjekt(&params, 0);

@@ -225,7 +225,7 @@ void TabsAndStatusShot(ShotFixture& f, ShotRun& run) {
   status.SetOptions(CJX_StatusBarCtrl::kSkinned);
   const COLORREF look[6] = {kDialogBack, kText, kField, RGB(78, 84, 98), RGB(104, 112, 128), RGB(24, 28, 36)};
   for (int i = 0; i < 6; ++i) status.SetColor(i, look[i]);
-  const char* panes[] = {"Recording to Holiday.jxv", "00:12:34", "A pane far too narrow for all of its text"};
+  const char* panes[] = {"Recording to Trip.MPG", "00:12:34", "A pane far too narrow for all of its text"};
   for (int i = 0; i < 3; ++i) {
     status.SetPaneText(i, panes[i]);
     status.SetText(nullptr, i, SBT_OWNERDRAW | SBT_NOBORDERS);

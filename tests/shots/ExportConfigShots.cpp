@@ -48,7 +48,7 @@ void QuickExportShot(ShotFixture& fixture, ShotRun& run, UINT templateId) {
   NewProjektParams params;
   InitNewProjektParams(&params);
   params.npp_TrackCount = 1;
-  params.npp_FileName = "Holiday.vip";
+  params.npp_FileName = "Holiday.LRF";
   params.npp_DirName = "";
   params.npp_Sample.sp_Length = 48000;
   ProjektInfo* movie = CreateProjekt(&params, 0);

@@ -151,7 +151,7 @@ class ShotMovie {
     NewProjektParams params;
     InitNewProjektParams(&params);
     params.npp_TrackCount = 2;
-    params.npp_FileName = "Holiday.vip";
+    params.npp_FileName = "Holiday.LRF";
     params.npp_DirName = "";
     params.npp_Sample.sp_Length = 48000;
     movie = CreateProjekt(&params, 0);
@@ -287,7 +287,7 @@ void StoryboardShot(ShotFixture& fixture, ShotRun& run, bool zoomedOut) {
 // list and the zoom fader above the cells.
 void StoryboardDrawModeShot(ShotFixture& fixture, ShotRun& run) {
   ShotMovie shot(6, 18);
-  std::snprintf(shot.movie->pi_FileName, sizeof shot.movie->pi_FileName, "%s", "Holiday at the lake.vip");
+  std::snprintf(shot.movie->pi_FileName, sizeof shot.movie->pi_FileName, "%s", "Holiday at the lake.LRF");
   ShotBoard active(fixture, shot.movie, 10, 10);
   auto* window = new CMultiLineSBDrawModeWindow;
   window->AddRef();
@@ -374,7 +374,7 @@ void EmptyStoryboardShot(ShotFixture& fixture, ShotRun& run) {
 
 void MovieSelectorShot(ShotFixture& fixture, ShotRun& run) {
   ShotMovie holiday(2, 3), birthday(1, 4), garden(0, 5);
-  const char* names[] = {"Holiday.vip", "Birthday party.vip", "Garden.vip"};
+  const char* names[] = {"Holiday.LRF", "Birthday party.LRF", "Garden.LRF"};
   ProjektInfo* movies[] = {holiday.movie, birthday.movie, garden.movie};
   for (int i = 0; i < 3; ++i) {
     std::snprintf(movies[i]->pi_FileName, sizeof movies[i]->pi_FileName, "%s", names[i]);
@@ -419,8 +419,8 @@ void MovieSelectorShot(ShotFixture& fixture, ShotRun& run) {
 // More movies than the strip shows: its bar and thumb under the cards, at
 // the start and wheeled on to the last cards.
 void MovieSelectorManyShot(ShotFixture& fixture, ShotRun& run) {
-  const char* names[] = {"Holiday.vip",   "Birthday party.vip", "Garden.vip",    "Wedding.vip",
-                         "Ski trip.vip",  "Harbour.vip",        "Christmas.vip", "First steps.vip"};
+  const char* names[] = {"Holiday.LRF",   "Birthday party.LRF", "Garden.LRF",    "Wedding.LRF",
+                         "Ski trip.LRF",  "Harbour.LRF",        "Christmas.LRF", "First steps.LRF"};
   std::vector<std::unique_ptr<ShotMovie>> shown;
   for (int i = 0; i < 8; ++i) {
     shown.push_back(std::make_unique<ShotMovie>(i % 3, 1 + i % 2));
