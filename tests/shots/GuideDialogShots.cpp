@@ -69,8 +69,8 @@ class GuideScene {
     timer_->SetGuide(&guide_);
     SetEPGDialog(timer_.get());
     Plan(20, 15, 21, 50, "The long summer", 0x10002, CONTINUITY_ONCE, 0);
-    Plan(21, 0, 22, 0, "Late report", 0x10003, CONTINUITY_WEEKLY, RECFLAG_TIMESHIFT);
-    Plan(22, 30, 23, 15, "Night concert", 0x10002, CONTINUITY_DAILY, 0);
+    Plan(21, 0, 21, 45, "Late report", 0x10003, CONTINUITY_WEEKLY, RECFLAG_TIMESHIFT);
+    Plan(21, 50, 22, 45, "Night concert", 0x10002, CONTINUITY_DAILY, 0);
   }
   ~GuideScene() {
     SetEPGDialog(nullptr);
