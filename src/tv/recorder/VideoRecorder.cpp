@@ -33,6 +33,7 @@
 #include "gui/layout/RemoteControlConsumer.h"
 #include "audio/mixer/MixerProject.h"
 #include "audio/playback/PlaybackCommands.h"
+#include "audio/playback/PlaybackOutputServices.h"
 #include "audio/preview/PreviewServices.h"
 #include "audio/preview/PreviewStates.h"
 #include "audio/preview/SmartPreviewObject.h"
@@ -434,14 +435,16 @@ BOOL CRecorder::OnInitDialog() {
   });
   // Playback's start and stop refresh the page's bar (its play button).
   m_PlaybackSubscription = events::OnPlaybackEvent().Subscribe([this](const PlaybackEvent& event) {
-    if (event.event == 5 || event.event == 6 || event.event == 28) UpdateCurrentBar();
+    const bool starting = event.event == PLAYBACK_EVENT_STARTING;
+    const bool stopped = event.event == PLAYBACK_EVENT_STOPPED;
+    if (starting || stopped || event.event == PLAYBACK_EVENT_ONCE_END) UpdateCurrentBar();
     // A start is announced before the transport plays, so the refresh found
     // it resting: the bar's play button goes by the announcement.
-    if (event.event == 5 && m_pBar) m_pBar->OnPlaybackStarting(event.project);
+    if (starting && m_pBar) m_pBar->OnPlaybackStarting(event.project);
     // Without a TV or VCR bar the media page's bar hears of it.
     if (CVCRContainerBottomBar* media = m_pBar ? nullptr : MediaBar()) {
-      if (event.event == 5) media->OnPlaybackStarted();
-      if (event.event == 6) media->OnPlaybackStopped();
+      if (starting) media->OnPlaybackStarted();
+      if (stopped) media->OnPlaybackStopped();
     }
   });
   CountRecorderUse(IsDigitalSource() ? "UseVCR_DVB" : "UseVCR_Analog");
