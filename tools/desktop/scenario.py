@@ -292,6 +292,7 @@ class Program:
         self.home = home
         self.sound = sound
         self.proc = None
+        self.focus_window = None
         self.log = os.path.join(home, "jxstudio.log")
         self.runs = 0
 
@@ -377,6 +378,8 @@ class Program:
                 score = -w * h
             if best_score is None or score < best_score:
                 best, best_score = wid, score
+        # The window the keyboard is given to, when it is the one rect asks for.
+        self.focus_window = best if best is not None and (not rect or best_score < 40) else None
         if best is None:
             return False
         env = self.display.env
@@ -510,13 +513,24 @@ class Scenario:
                 if gone():
                     closed_by = "itself"
                     break
+                # The program lists its windows only once its loop runs again: after an answer that sets
+                # work going (the HD clip's "Adjust") the list shows the question for a while after its
+                # window has left the screen. The window's going is the answer; a next key sent meanwhile
+                # would land on the movie and be taken for the one that closed the question.
+                own = self.p.focus_window
+                left = lambda: own is not None and own not in self.d.windows_of(self.p.proc.pid)  # noqa: E731
                 self.d.key(key)
                 try:
-                    wait_for("the pop-up to close", gone, 3)
+                    wait_for("the pop-up to close", lambda: gone() or left(), 3)
                     closed_by = key
-                    break
                 except Failed:
-                    pass
+                    continue
+                try:
+                    wait_for("the program to list the pop-up as closed", gone, 60, 0.1)
+                except Failed:
+                    self.faults.append("{} left the screen after {} but the program still lists it [{}]".format(
+                        w.kind, key, path))
+                break
             if not closed_by:
                 # Its buttons, not the close box in its title bar.
                 buttons = [b for b in ws if b.parent == w.handle and "Button" in b.kind and b.title != "x"
