@@ -3,7 +3,9 @@
 // plain blit of a picture of the same size in the same run, and one fader's
 // value change with its redraw; the same redraw at a zoom of 0.75 and the
 // font table made again for another zoom, which a paint of a zoomed panel
-// after one at 1.0 costs.
+// after one at 1.0 costs; a text in a fixed-size font drawn again at a zoom
+// that makes its box lower than the text, as the transport's play position
+// is at every step of playback.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -90,6 +92,24 @@ void BM_MixerFontsForAnotherZoom(benchmark::State& state) {
   RebuildMixerFonts(1.0);
 }
 BENCHMARK(BM_MixerFontsForAnotherZoom)->Unit(benchmark::kMicrosecond);
+
+// A centred text in a fixed-size font in a box that the zoom of 0.6 makes
+// lower than the text, drawn again and again like the play position.
+void BM_MixerZoomedTextRedraw(benchmark::State& state) {
+  Panel();
+  const int32_t height = MixerFontHeight(4);
+  SCtrlPanel p{};
+  InitSCtrl(&p, SCTRL_ROOTPANEL, 0, 0, 200, 60);
+  if (!CreateSCtrlPanelBuffer(&p, 200, 60)) std::abort();
+  SCtrl* text = mixertest::AddZoomedPositionText(&p, 20);
+  for (auto _ : state) DrawSCtrlText(text, nullptr);
+  FreeSCtrl(&p);
+  ReleaseSCtrlPanel(&p);
+  SetMixerFontHeight(4, height);
+  DeleteMixerFonts();
+  RebuildMixerFonts(1.0);
+}
+BENCHMARK(BM_MixerZoomedTextRedraw)->Unit(benchmark::kMicrosecond);
 
 // The anchor: the same number of pixels copied once from one picture to another.
 void BM_MixerPanelPlainBlit(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -753,9 +754,16 @@ namespace {
 struct FontSlot {
   int32_t height = 0;
   HFONT font = nullptr;
+  // Smaller sizes of the font, each for a box of so many rows.
+  std::vector<std::pair<int32_t, HFONT>> fitted;
 };
 FontSlot gFonts[kMixerFontSlots];
 int32_t gFontZoom = -1;
+
+void DeleteFittedFonts(FontSlot& s) {
+  for (auto& [rows, font] : s.fitted) DeleteObject(font);
+  s.fitted.clear();
+}
 }  // namespace
 
 void SetMixerFontHeight(int slot, int32_t height) {
@@ -777,18 +785,35 @@ int32_t MixerFontHeight(int slot) { return slot >= 0 && slot < kMixerFontSlots ?
 HFONT MixerFont(int slot) { return slot >= 0 && slot < kMixerFontSlots ? gFonts[slot].font : nullptr; }
 int32_t MixerFontZoom() { return gFontZoom; }
 
+HFONT FittedMixerFont(int slot, int32_t rows) {
+  if (slot < 0 || slot >= kMixerFontSlots) return nullptr;
+  for (auto& [r, font] : gFonts[slot].fitted)
+    if (r == rows) return font;
+  return nullptr;
+}
+
+bool KeepFittedMixerFont(int slot, int32_t rows, HFONT font) {
+  if (slot < 0 || slot >= kMixerFontSlots || !font || FittedMixerFont(slot, rows)) return false;
+  gFonts[slot].fitted.emplace_back(rows, font);
+  return true;
+}
+
 int32_t RebuildMixerFonts(double zoom) {
   LOGFONT lf{};
   for (int i = 0; i < kMixerFontSlots; ++i) {
     FontSlot& s = gFonts[i];
     if (s.height == 0) continue;
     int32_t height;
+    // The smaller sizes of a font go with it; a kept fixed-size font keeps
+    // them across zooms (the mixer and a zoomed transport paint in turn).
     if (s.height < 0) {
+      DeleteFittedFonts(s);
       if (s.font) DeleteObject(s.font);
       s.font = nullptr;
       height = static_cast<int32_t>(-(s.height * zoom));
     } else {
       if (s.font) continue;
+      DeleteFittedFonts(s);
       height = s.height;
     }
     if (i == 2) {
@@ -817,6 +842,7 @@ int32_t RebuildMixerFonts(double zoom) {
 
 void DeleteMixerFonts() {
   for (FontSlot& s : gFonts) {
+    DeleteFittedFonts(s);
     if (s.font) DeleteObject(s.font);
     s.font = nullptr;
   }

@@ -116,3 +116,10 @@ HFONT MixerFont(int slot);
 int32_t RebuildMixerFonts(double zoom);
 int32_t MixerFontZoom();
 void DeleteMixerFonts();
+// A smaller size of a slot's font made for a box of so many rows, kept while
+// the slot's font is (a rebuild that makes it again, or the fonts' deletion,
+// lets it go); null when none is kept.
+HFONT FittedMixerFont(int slot, int32_t rows);
+// Hands such a font to the table, which then deletes it; false (the caller
+// keeps it) for a slot out of range or one that already has a font for rows.
+bool KeepFittedMixerFont(int slot, int32_t rows, HFONT font);

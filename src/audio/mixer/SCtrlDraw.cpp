@@ -634,17 +634,24 @@ void DrawSCtrlText(SCtrl* c, const RECT* rect) {
   // then takes a smaller size of its font, so that it stays within its box
   // and off its neighbours. One that fits its box's height unzoomed keeps
   // within the zoomed box's height too, so the rows of ground under it stay.
+  // The size for a box that is only too low depends on nothing but the font
+  // and the box's rows: it is made once for those rows and kept with the
+  // font (the play position is drawn at every step of playback).
   HFONT fitted = nullptr;
   if (format & (DT_RIGHT | DT_CENTER)) {
     const int n = static_cast<int>(std::strlen(c->text));
     const LONG room = s.right - s.left, rows = s.bottom - s.top;
     SIZE size{};
     GetTextExtentPoint32(dc, c->text, n, &size);
-    const bool fixedSize = MixerFontHeight(FontSlotFor(c)) >= 0;
+    const int slot = FontSlotFor(c);
+    const bool fixedSize = MixerFontHeight(slot) >= 0;
     const LONG tallest = fixedSize && size.cy <= r.bottom - r.top && rows > 0 && rows < size.cy ? rows : size.cy;
     LOGFONT lf{};
     auto outgrows = [&] { return (room > 0 && size.cx > room) || size.cy > tallest; };
-    if (outgrows() && GetObject(FontFor(c), sizeof lf, &lf) == static_cast<int>(sizeof lf) && lf.lfHeight != 0) {
+    const bool onlyTooLow = !(room > 0 && size.cx > room) && size.cy > tallest;
+    if (HFONT kept = onlyTooLow ? FittedMixerFont(slot, rows) : nullptr) {
+      SelectObject(dc, kept);
+    } else if (outgrows() && GetObject(FontFor(c), sizeof lf, &lf) == static_cast<int>(sizeof lf) && lf.lfHeight != 0) {
       const LONG full = std::abs(lf.lfHeight), sign = lf.lfHeight < 0 ? -1 : 1;
       LONG start = full * tallest / size.cy;
       if (room > 0 && size.cx > room) start = std::min(start, full * room / size.cx);
@@ -658,6 +665,7 @@ void DrawSCtrlText(SCtrl* c, const RECT* rect) {
         fitted = smaller;
         GetTextExtentPoint32(dc, c->text, n, &size);
       }
+      if (onlyTooLow && fitted && KeepFittedMixerFont(slot, rows, fitted)) fitted = nullptr;
     }
     // Too wide even at the smallest size (a long track name): it keeps its
     // own size and ends in an ellipsis inside its box rather than running

@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/mixer/MixerTestSupport.h"
 #include "audio/mixer/SCtrl.h"
 #include "audio/mixer/SCtrlPaint.h"
+#include "audio/mixer/SkinnedMixerPanel.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 
@@ -191,6 +193,62 @@ TEST_F(SCtrlDrawTest, LinkGroupNumbersShowWhileSeveralAreSelected) {
   int four = whiteIn(90), dot = whiteIn(130);
   EXPECT_GT(four, dot);
   EXPECT_GT(dot, 0);
+}
+
+// A text in a fixed-size font in a zoomed box lower than the text takes a
+// smaller size of its font; the position display is drawn at every step of
+// playback, so that size is made once, not at every draw.
+TEST_F(SCtrlDrawTest, AZoomedTextTooLowForItsBoxMakesItsSmallerFontOnlyOnce) {
+  const int32_t height = MixerFontHeight(4);
+  SCtrl* text = mixertest::AddZoomedPositionText(&panel_, 40);
+  // How many objects a step makes, read from the handles handed out before
+  // and after it, against two made one after the other.
+  auto objectsMadeBy = [](auto&& step) {
+    auto probe = [] {
+      HBRUSH b = CreateSolidBrush(0);
+      DeleteObject(b);
+      return reinterpret_cast<uintptr_t>(b);
+    };
+    const uintptr_t before = probe();
+    step();
+    const uintptr_t after = probe(), next = probe();
+    return static_cast<long>((after - before) / (next - after)) - 1;
+  };
+  auto clear = [&] {
+    RECT all{0, 0, 200, 260};
+    FillRect(panel_.drawDC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  };
+  auto draw = [&] { DrawSCtrlText(text, nullptr); };
+  clear();
+  EXPECT_GT(objectsMadeBy(draw), 0) << "the first draw makes the smaller size";
+  const QImage first = Picture();
+  const size_t live = JxGdiLiveObjectCount();
+  clear();
+  EXPECT_EQ(objectsMadeBy(draw), 0) << "the second draw makes no font";
+  EXPECT_EQ(JxGdiLiveObjectCount(), live);
+  EXPECT_EQ(Picture(), first) << "it draws the same";
+  // Ink only within the zoomed box's rows 24..35.
+  int top = 260, bottom = -1;
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (At(x, y) == 0xFFFFFF) top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(bottom, 0) << "the text is drawn";
+  EXPECT_GE(top, 24);
+  EXPECT_LT(bottom, 36);
+  // The fixed-size font outlives a rebuild for another zoom (the mixer and
+  // the zoomed transport paint in turn), and so does its smaller size.
+  RebuildMixerFonts(0.75);
+  RebuildMixerFonts(1.0);
+  clear();
+  EXPECT_EQ(objectsMadeBy(draw), 0) << "after the fonts were made for another zoom";
+  EXPECT_EQ(Picture(), first);
+  // Deleting the fonts lets the smaller size go as well.
+  size_t fonts = 0;
+  for (int slot = 0; slot < kMixerFontSlots; ++slot) fonts += MixerFont(slot) ? 1 : 0;
+  const size_t kept = JxGdiLiveObjectCount();
+  DeleteMixerFonts();
+  EXPECT_EQ(kept - JxGdiLiveObjectCount(), fonts + 1) << "the table's fonts and the smaller size";
+  SetMixerFontHeight(4, height);
 }
 
 }  // namespace

@@ -27,6 +27,22 @@ inline void UseFaderLaw(SCtrl* c, double defaultDb) {
   c->value = c->defaultValue = c->previousValue = DbToFader(defaultDb);
 }
 
+// A play position in white: a centred text in font slot 4, made a fixed
+// 14-pixel font, in a box of 160 x 20 at (20, top) of a panel zoomed to 0.6,
+// which makes the box lower than the text.
+inline SCtrl* AddZoomedPositionText(SCtrlPanel* p, int32_t top) {
+  SetMixerFontHeight(4, 14);
+  RebuildMixerFonts(1.0);
+  p->fontDefault = 4;
+  p->panelTextColor = 0xFFFFFF;
+  SCtrl* text = CreateChildSCtrl(p, SCTRL_STATIC, 20, top, 160, 20);
+  text->style |= SCS_TEXT_CENTRED;
+  SetSCtrlText(text, "0:01:23.45", 0, 0);
+  p->scaleMode = 3;
+  p->scaleX = p->scaleY = 0.6;
+  return text;
+}
+
 struct SkinnedMixerPanel {
   SCtrlPanel panel{};
   std::vector<SCtrl*> strips;
