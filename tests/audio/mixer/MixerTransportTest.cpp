@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -768,8 +770,11 @@ TEST_F(MixerTransportTest, ItsTextsDrawInTheTransportsOwnFixedSizesAtEveryZoom) 
   SCtrl* plus = Control(TRID_TEMPOUP);
   ASSERT_NE(d, nullptr);
   ASSERT_NE(plus, nullptr);
-  HFONT arial14 = CreateFont(14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ARIAL");
-  HFONT arial18 = CreateFont(18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ARIAL");
+  // The reference fonts go also when a check ends the test early.
+  using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)>;
+  const Font arial14Font(CreateFont(14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ARIAL"), &DeleteObject);
+  const Font arial18Font(CreateFont(18, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ARIAL"), &DeleteObject);
+  HFONT arial14 = arial14Font.get(), arial18 = arial18Font.get();
   struct Case {
     const char* font;
     uint32_t style;
@@ -803,8 +808,6 @@ TEST_F(MixerTransportTest, ItsTextsDrawInTheTransportsOwnFixedSizesAtEveryZoom) 
       EXPECT_EQ(last - first + 1, expected) << "rows of the text";
     }
   }
-  DeleteObject(arial14);
-  DeleteObject(arial18);
 }
 
 }  // namespace
