@@ -250,6 +250,7 @@ void StartedFillLevel(ShotFixture& fixture, ShotRun& run, int width, int height,
     EXPECT_TRUE(frames.Wait());
     ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     JxPumpMessages();
+    ShowTheExplorersFolderAsTheUsers();
     run.Grab(main);
   }
   // The question to keep the movie is answered No.

@@ -4,6 +4,7 @@
 // calculator from the rules of a layout file, on a small screen, and the
 // same screen with the video monitor maximised through the layout.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include "../gui/layout/LayoutTestSupport.h"
 #include "formats/support/ReaderFixtures.h"
@@ -31,6 +32,9 @@
 #include "core/settings/ProgramSettings.h"
 #include "explorer/easy/ExplorerConfigEasy.h"
 #include "explorer/entry/ExplorerEntry.h"
+#include "explorer/entries/ExplorerFileEntry.h"
+#include "explorer/history/PathHistory.h"
+#include "explorer/list/FileList.h"
 #include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
 #include "gui/dialogs/designer/DesignerRecords.h"
@@ -192,9 +196,11 @@ void MainWindowExplorerTipShot(ShotFixture&, ShotRun& run) {
 // The program started on a 1280 x 800 screen, then the explorer browsed into
 // the TV recordings folder: the monitor shows that folder's help image.
 void MainWindowFolderHelpShot(ShotFixture&, ShotRun& run) {
-  GrabStartedProgram(run, 1280, 800, [] {
+  std::unique_ptr<ShowFolderAs> shown;
+  GrabStartedProgram(run, 1280, 800, [&shown] {
     char recordings[MAX_PATH] = {};
     ASSERT_TRUE(SUCCEEDED(GetProgramFolder(kFolderMyTV, nullptr, recordings, MAX_PATH, 0)));
+    shown = std::make_unique<ShowFolderAs>(recordings, "/home/user/MyTV/");
     std::filesystem::create_directories(recordings);
     ExplorerBrowseTo(0, recordings);
     JxPumpMessages();
@@ -411,6 +417,22 @@ std::string LeaveTheExplorerInTheHolidayFolder() {
   return folder;
 }
 
+void ShowTheExplorersFolderAsTheUsers() {
+  CExplorerConfigEasy* config = GetExplorerConfig();
+  CJXExplorerJxtlcFileList* list = config ? config->GetCurrentFileList() : nullptr;
+  CJXExplorerFileEntry* entry = list && list->GetPathHistory() ? list->GetPathHistory()->GetCurrentEntry() : nullptr;
+  DesignerControlInfo info;
+  if (!entry || config->GetMainWindow()->FindControlInfo("IDC_CBB_EXPPATH", &info) < 0 || !info.control) return;
+  std::string shown = entry->GetFullPath();
+  config->MakePathDisplayText(&shown);
+  bool replaced = ReplaceShownFolders(&shown);
+  if (!replaced) {
+    const ShowFolderAs home(JxHomeDir(), "/home/user/Videos");
+    replaced = ReplaceShownFolders(&shown);
+  }
+  if (replaced) info.control->SetWindowText(shown.c_str());
+}
+
 void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step, bool grabMain) {
   LeaveTheExplorerInTheHolidayFolder();
   JxSetScreens({RECT{0, 0, width, height}});
@@ -422,7 +444,9 @@ void GrabStartedProgram(ShotRun& run, int width, int height, const std::function
   HWND main = app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
   ASSERT_TRUE(IsWindow(main));
   JxPumpMessages();
+  ShowTheExplorersFolderAsTheUsers();
   if (step) step();
+  ShowTheExplorersFolderAsTheUsers();
   if (grabMain) run.Grab(main);
   // A question to keep the movie is answered No.
   SetCReqOpenedHook([](CReq& req) { PostMessage(GetDlgItem(req.GetSafeHwnd(), 399), BM_CLICK, 0, 0); });

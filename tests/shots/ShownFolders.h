@@ -6,6 +6,7 @@
 // recent folders of the list's menu too.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "core/files/Paths.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "formats/import/ImportFilters.h"
+#include "platform/ui/User.h"
 
 namespace shots {
 
@@ -27,12 +29,19 @@ inline std::vector<std::pair<std::string, std::string>>& ShownFolders() {
 // below `shown` ("" shows what lies below it from the root).
 class ShowFolderAs {
  public:
-  ShowFolderAs(const std::filesystem::path& real, std::string shown) {
-    ShownFolders().insert(ShownFolders().begin(), {real.string(), std::move(shown)});
+  ShowFolderAs(const std::filesystem::path& real, std::string shown) : real_(real.string()) {
+    ShownFolders().insert(ShownFolders().begin(), {real_, std::move(shown)});
   }
-  ~ShowFolderAs() { ShownFolders().erase(ShownFolders().begin()); }
+  ~ShowFolderAs() {
+    auto& folders = ShownFolders();
+    const auto own = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == real_; });
+    if (own != folders.end()) folders.erase(own);
+  }
   ShowFolderAs(const ShowFolderAs&) = delete;
   ShowFolderAs& operator=(const ShowFolderAs&) = delete;
+
+ private:
+  std::string real_;
 };
 
 // The text with the shown name of a folder in place of its real one; whether
@@ -48,6 +57,43 @@ inline bool ReplaceShownFolders(std::string* text) {
   }
   return false;
 }
+
+// While it lives, the texts of a window and of its children that name a place
+// below a shown folder (a dialog's folder line, an edit holding a path) name
+// it below the shown one; each text is given back afterwards, so what the
+// window reads back on OK or Cancel is its own.
+class ShownFolderTexts {
+ public:
+  explicit ShownFolderTexts(HWND window) {
+    if (ShownFolders().empty() || !::IsWindow(window)) return;
+    Show(window);
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM self) -> BOOL {
+          reinterpret_cast<ShownFolderTexts*>(self)->Show(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+  }
+  ~ShownFolderTexts() {
+    for (auto own = own_.rbegin(); own != own_.rend(); ++own)
+      if (::IsWindow(own->first)) ::SetWindowText(own->first, own->second.c_str());
+  }
+  ShownFolderTexts(const ShownFolderTexts&) = delete;
+  ShownFolderTexts& operator=(const ShownFolderTexts&) = delete;
+
+ private:
+  void Show(HWND window) {
+    char text[1024] = {};
+    ::GetWindowText(window, text, static_cast<int>(sizeof text));
+    std::string shown = text;
+    if (!ReplaceShownFolders(&shown)) return;
+    own_.emplace_back(window, text);
+    ::SetWindowText(window, shown.c_str());
+  }
+
+  std::vector<std::pair<HWND, std::string>> own_;
+};
 
 // An explorer configuration whose path box and rows (a drive's row shows its
 // path) show the shown folders.

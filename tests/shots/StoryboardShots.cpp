@@ -502,6 +502,7 @@ void DroppedMediaShot(ShotFixture&, ShotRun& run) {
       JxInputDropFiles(at, {file});
       JxPumpMessages();
     }
+    ShowTheExplorersFolderAsTheUsers();
     run.Grab(main);
     run.Grab(::GetParent(view->m_hWnd), "-movie-window");
   }
