@@ -3,6 +3,7 @@
 // services the subsystems lend each other), then runs the application
 // object: its start-up, the message loop, its shut-down.
 #include "app/application/CBex4App.h"
+#include "app/application/SkinControlFaces.h"
 #include "app/application/SkinSystemColours.h"
 #include "app/services/ExportHooks.h"
 #include "app/services/InstallServices.h"
@@ -114,8 +115,10 @@ int main(int argc, char** argv) {
   InstallWindowServices();
   // The export library's steps of the shut-down and the unregister switch.
   InstallExportHooks();
-  // The standard dialogs and controls draw in the skin's colours.
+  // The standard dialogs and controls draw in the skin's colours and wear
+  // its faces.
   InstallSkinSystemColours();
+  InstallSkinControlFaces();
 
   // The MP3 codec driver beside the program, for this process, until exit.
   TheL3CodecPLoader();

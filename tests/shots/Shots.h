@@ -17,6 +17,7 @@
 
 #include "../model/objects/ArrangementFixture.h"
 #include "PictureChecks.h"
+#include "app/application/SkinControlFaces.h"
 #include "app/application/SkinSystemColours.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Presenter.h"
@@ -55,6 +56,7 @@ class ShotFixture : public ArrangementTest {
     // The standard dialogs and controls in the skin's colours, as the program
     // starts them.
     InstallSkinSystemColours();
+    InstallSkinControlFaces();
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 984, nullptr,
                                nullptr));
     movie = Named(NewMovie(2));

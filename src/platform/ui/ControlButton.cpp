@@ -4,6 +4,8 @@
 // the parent as WM_COMMAND BN_CLICKED.
 #include "platform/ui/ControlsInternal.h"
 
+#include "platform/gdi/ControlFaces.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -178,18 +180,24 @@ void PaintPush(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }
-  if (st->pushed) {
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-  } else {
-    RECT e = r;
-    DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
+  // The face handed over for push buttons, or the built-in raised edge.
+  const ControlFaceState state =
+      !enabled ? ControlFaceState::Disabled : st->pushed ? ControlFaceState::Pressed : ControlFaceState::Normal;
+  if (!DrawControlFace(dc, r, ControlFaceKind::PushButton, state)) {
+    if (st->pushed) {
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+    } else {
+      RECT e = r;
+      DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
+    }
   }
   RECT text = r;
   InflateRect(&text, -2, -2);
   if (st->pushed) OffsetRect(&text, 1, 1);
-  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  const COLORREF faceInk = ControlFaceTextColour(ControlFaceKind::PushButton, state);
+  SetTextColor(dc, faceInk != CLR_INVALID ? faceInk : GetSysColor(COLOR_BTNTEXT));
   const UINT format = TextFormat(style, DT_CENTER);
-  DrawCaption(dc, h, CaptionPlace(dc, h, text, style, format), format, enabled);
+  DrawCaption(dc, h, CaptionPlace(dc, h, text, style, format), format, enabled || faceInk != CLR_INVALID);
   if (st->focused) {
     RECT f = r;
     InflateRect(&f, -3, -3);

@@ -1,0 +1,68 @@
+#include "app/application/SkinControlFaces.h"
+
+#include "core/files/ProgramFolders.h"
+#include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXUniButtonTemplate.h"
+#include "gui/legacy/SkinControlTemplates.h"
+
+namespace {
+
+// A copy of the skin picture's pixels with the part of it the face is cut from.
+ControlFacePicture Cut(const CJX_DIB* dib, const RECT& source, const RECT& borders) {
+  ControlFacePicture p;
+  if (!dib || dib->IsEmpty()) return p;
+  p.width = dib->GetWidth();
+  p.height = dib->GetHeight();
+  p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const COLORREF c = dib->GetPixelColor(x, y);
+      p.pixels[static_cast<size_t>(y) * p.width + x] =
+          (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+    }
+  p.source = source;
+  p.borders = borders;
+  return p;
+}
+
+void Put(ControlFace& face, ControlFaceState state, const CJX_DIB* dib, const RECT& source, const RECT& borders) {
+  face.pictures[static_cast<int>(state)] = Cut(dib, source, borders);
+}
+
+// A button template's four pictures, cut as its generic drawing cuts them,
+// and its caption colours.
+ControlFace PushButtonFace(const CJXUniButtonTemplate& t) {
+  ControlFace face;
+  const RECT& source = t.bpGeneric.rcSource;
+  const RECT& borders = t.bpGeneric.rcBorders;
+  Put(face, ControlFaceState::Normal, t.pStandardDib, source, borders);
+  Put(face, ControlFaceState::Pressed, t.pPressedDib, source, borders);
+  Put(face, ControlFaceState::Hot, t.pHiliteDib, source, borders);
+  Put(face, ControlFaceState::Disabled, t.pDisabledDib, source, borders);
+  if (t.dwOptions & JXB_OPT_TEXTCOLOR) {
+    face.text[static_cast<int>(ControlFaceState::Normal)] = t.crText;
+    face.text[static_cast<int>(ControlFaceState::Pressed)] = t.crPressed;
+    face.text[static_cast<int>(ControlFaceState::Hot)] = t.crMouseOver;
+    face.text[static_cast<int>(ControlFaceState::Disabled)] = t.crDisabled;
+  }
+  return face;
+}
+
+}  // namespace
+
+ControlFaceTable SkinControlFaces(const char* folder) {
+  ControlFaceTable table;
+  CJXControlTemplateCacheEntry* entry = SkinControlTemplates(folder);
+  if (!entry) return table;
+  auto at = [&table](ControlFaceKind kind) -> ControlFace& { return table.faces[static_cast<int>(kind)]; };
+  if (const auto* button = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIButton"))
+    at(ControlFaceKind::PushButton) = PushButtonFace(*button);
+  return table;
+}
+
+void InstallSkinControlFaces() {
+  char folder[1024] = {};
+  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+  SetControlFaces(SkinControlFaces(folder));
+}

@@ -1,0 +1,189 @@
+// The faces a program hands over for the standard controls: a control draws
+// the picture of its state stretched to its size with the borders kept, and
+// its old look where no face was handed over.
+#include "platform/gdi/ControlFaces.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/SystemColours.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/UiTest.h"
+#include "UiTestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace uitest {
+namespace {
+
+// A picture whose borders and middle have colours of their own, so that what
+// is drawn shows which part of which state landed where.
+ControlFacePicture Picture(int width, int height, RECT borders, COLORREF border, COLORREF middle) {
+  ControlFacePicture p;
+  p.width = width;
+  p.height = height;
+  p.borders = borders;
+  auto dib = [](COLORREF c) { return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c); };
+  p.pixels.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool inBorder = x < borders.left || y < borders.top || x >= width - borders.right ||
+                            y >= height - borders.bottom;
+      p.pixels[static_cast<size_t>(y) * width + x] = dib(inBorder ? border : middle);
+    }
+  return p;
+}
+
+// Per state a border and a middle colour no built-in look uses.
+COLORREF BorderOf(ControlFaceState s) { return RGB(250, 20 + 40 * static_cast<int>(s), 10); }
+COLORREF MiddleOf(ControlFaceState s) { return RGB(10, 20 + 40 * static_cast<int>(s), 250); }
+COLORREF InkOf(ControlFaceState s) { return RGB(30 + 40 * static_cast<int>(s), 250, 30); }
+
+constexpr ControlFaceState kStates[] = {ControlFaceState::Normal, ControlFaceState::Pressed, ControlFaceState::Hot,
+                                        ControlFaceState::Disabled};
+
+ControlFace Face(int width, int height, RECT borders) {
+  ControlFace face;
+  for (ControlFaceState s : kStates) {
+    face.pictures[static_cast<int>(s)] = Picture(width, height, borders, BorderOf(s), MiddleOf(s));
+    face.text[static_cast<int>(s)] = InkOf(s);
+  }
+  return face;
+}
+
+COLORREF At(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+int PixelsOf(const QImage& image, COLORREF c, int tolerance = 0) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const COLORREF p = At(image, x, y);
+      if (std::abs(GetRValue(p) - GetRValue(c)) <= tolerance && std::abs(GetGValue(p) - GetGValue(c)) <= tolerance &&
+          std::abs(GetBValue(p) - GetBValue(c)) <= tolerance)
+        ++n;
+    }
+  return n;
+}
+
+class UiControlFaces : public UiTest {
+ public:
+  HWND parent = nullptr;
+  ControlFaceTable before;
+
+  void SetUp() override {
+    UiTest::SetUp();
+    before = CurrentControlFaces();
+    parent = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 600, 500});
+    JxPumpMessages();
+  }
+  void TearDown() override {
+    SetControlFaces(before);
+    UiTest::TearDown();
+  }
+
+  HWND Make(const char* cls, DWORD style, const char* text, RECT r, int id) {
+    HWND h = CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
+                            nullptr);
+    EXPECT_NE(h, nullptr) << cls;
+    JxPumpMessages();
+    return h;
+  }
+  static QImage Drawn(HWND h) {
+    InvalidateRect(h, nullptr, TRUE);
+    JxPumpMessages();
+    return JxReadWindowPixels(h, true);
+  }
+  static void Hand(ControlFaceKind kind, const ControlFace& face) {
+    ControlFaceTable t = CurrentControlFaces();
+    t.faces[static_cast<int>(kind)] = face;
+    SetControlFaces(t);
+  }
+};
+
+// A push button in each state: the picture's corner and border at the
+// button's edges, unscaled; its middle stretched over the rest; the caption
+// in the face's colour of the state.
+TEST_F(UiControlFaces, APushButtonDrawsTheFaceOfItsStateWithItsBordersKept) {
+  Hand(ControlFaceKind::PushButton, Face(12, 12, RECT{3, 3, 3, 3}));
+  struct Case {
+    const char* name;
+    ControlFaceState state;
+    std::function<void(HWND)> into;
+  };
+  const Case cases[] = {
+      {"normal", ControlFaceState::Normal, [](HWND) {}},
+      {"held down", ControlFaceState::Pressed, [](HWND b) { SendMessage(b, BM_SETSTATE, TRUE, 0); }},
+      {"disabled", ControlFaceState::Disabled, [](HWND b) { EnableWindow(b, FALSE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND b = Make(WC_BUTTON, BS_PUSHBUTTON, "OK", RECT{10, 10, 90, 34}, 1);
+    c.into(b);
+    const QImage img = Drawn(b);
+    ASSERT_EQ(img.width(), 80);
+    EXPECT_EQ(At(img, 0, 0), BorderOf(c.state));
+    EXPECT_EQ(At(img, 2, 12), BorderOf(c.state)) << "the left border keeps its three columns";
+    EXPECT_EQ(At(img, 77, 21), BorderOf(c.state)) << "the bottom right corner";
+    EXPECT_EQ(At(img, 3, 12), MiddleOf(c.state)) << "the middle starts after the border";
+    EXPECT_EQ(At(img, 70, 5), MiddleOf(c.state)) << "the middle is stretched over the button";
+    EXPECT_GT(PixelsOf(img, InkOf(c.state), 40), 4) << "the caption in the face's colour";
+    for (ControlFaceState other : kStates)
+      if (other != c.state) EXPECT_EQ(PixelsOf(img, MiddleOf(other)), 0);
+    DestroyWindow(b);
+  }
+}
+
+// The default button keeps its frame around the face, and the focused one its
+// dotted focus rectangle inside it.
+TEST_F(UiControlFaces, ADefaultFocusedPushButtonKeepsItsFrameAndFocusRectangleAroundAndOnTheFace) {
+  Hand(ControlFaceKind::PushButton, Face(12, 12, RECT{3, 3, 3, 3}));
+  HWND b = Make(WC_BUTTON, BS_DEFPUSHBUTTON, "OK", RECT{10, 10, 90, 34}, 1);
+  SetFocus(b);
+  const QImage img = Drawn(b);
+  EXPECT_EQ(At(img, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(img, 40, 23), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(img, 1, 1), BorderOf(ControlFaceState::Normal));
+  // The focus rectangle runs four pixels in, over the face's middle.
+  int changed = 0;
+  for (int x = 10; x < 70; ++x)
+    if (At(img, x, 4) != MiddleOf(ControlFaceState::Normal)) ++changed;
+  EXPECT_GT(changed, 20);
+  DestroyWindow(b);
+}
+
+// Without a face a push button is drawn as before: the button face colour in
+// its middle, nothing of a picture.
+TEST_F(UiControlFaces, WithoutAFaceAPushButtonKeepsItsBuiltInLook) {
+  SetControlFaces(ControlFaceTable{});
+  HWND b = Make(WC_BUTTON, BS_PUSHBUTTON, "OK", RECT{10, 10, 90, 34}, 1);
+  const QImage img = Drawn(b);
+  EXPECT_EQ(At(img, 10, 12), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(At(img, 0, 0), GetSysColor(COLOR_3DLIGHT)) << "the raised edge";
+  EXPECT_EQ(PixelsOf(img, MiddleOf(ControlFaceState::Normal)), 0);
+  DestroyWindow(b);
+}
+
+// The face of a state without its own picture is the normal one; a table
+// handed over is the one read back.
+TEST_F(UiControlFaces, AStateWithoutAPictureTakesTheNormalOne) {
+  ControlFace face = Face(12, 12, RECT{3, 3, 3, 3});
+  face.pictures[static_cast<int>(ControlFaceState::Disabled)] = ControlFacePicture{};
+  Hand(ControlFaceKind::PushButton, face);
+  EXPECT_EQ(CurrentControlFaces().faces[0].pictures[0].width, 12);
+  EXPECT_EQ(ControlFaceSize(ControlFaceKind::PushButton).cx, 12);
+  EXPECT_FALSE(HasControlFace(ControlFaceKind::CheckBox));
+  HWND b = Make(WC_BUTTON, BS_PUSHBUTTON | WS_DISABLED, "OK", RECT{10, 10, 90, 34}, 1);
+  const QImage img = Drawn(b);
+  EXPECT_EQ(At(img, 70, 5), MiddleOf(ControlFaceState::Normal));
+  DestroyWindow(b);
+}
+
+}  // namespace
+}  // namespace uitest
