@@ -35,6 +35,7 @@
 #include "platform/mfc/View.h"
 #include "video/paint/ObjectPaintServices.h"
 #include "video/pictures/PictureProjects.h"
+#include "support/TestSupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -173,8 +174,7 @@ void TimelineShot(ShotFixture& f, ShotRun& run, int32_t spanStart, int32_t spanE
   holder->ple_Flags |= PLE_PLACEHOLDER_END;
   holder->ple_Color = RGB(0x4A, 0x5A, 0x78);
   // A picture made here: sky, sea and sand.
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "jx-arranger-shot";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = jxtest::ScratchDir("arranger-shot");
   const std::string beach = (folder / "Beach.png").string();
   {
     QImage image(320, 240, QImage::Format_RGB32);

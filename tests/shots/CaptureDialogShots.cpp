@@ -4,6 +4,7 @@
 // the open device; the sound-card "Audio recording" window on an ALSA PCM of
 // its own and its advanced capture settings.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/media/dshow/DeviceEnumerator.h"
 #include "platform/mfc/WinApp.h"
 #include "support/Deadline.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -46,8 +48,6 @@ class CaptureScene {
     savedKind_ = ProgramSettings.VideoOptimizationModeCapture;
     ProgramSettings.VideoOptimizationModeCapture = 5;
     CDirectShowController::DeleteCaptureRegistryKey();
-    folder_ = fs::temp_directory_path() / "jx-shots-capture";
-    fs::remove_all(folder_);
     const fs::path devices = folder_ / "devices";
     fs::create_directories(devices);
     fs::create_directories(folder_ / "capture");
@@ -98,7 +98,9 @@ class CaptureScene {
 
  private:
   CWinApp app_;
-  fs::path folder_;
+  const fs::path folder_ = jxtest::ScratchDir("capture-shot");
+  // The recordings' folder shows as the person's.
+  const ShowFolderAs shown_{folder_ / "capture", "/home/user/Videos/Capture"};
   JxCaptureDeviceSource before_ = nullptr;
   long savedKind_ = 0;
 };
@@ -155,8 +157,8 @@ void AudioWindowShot(ShotFixture& f, ShotRun& run, bool advanced) {
   JxWaveInUseConfiguration("pcm.silent { type null }\n", {{"Line In (Simulated Sound Card)", "silent"}}, false);
   const int32_t savedDevice = ProgramSettings.RecordDevice;
   ProgramSettings.RecordDevice = 0;
-  const fs::path folder = fs::temp_directory_path() / "jx-shots-capture-audio";
-  fs::create_directories(folder);
+  const fs::path folder = jxtest::ScratchDir("capture-shot-audio");
+  const ShowFolderAs shown(folder, "/home/user/Music");
   SetProgramFolder(kFolderCapture, nullptr, (folder.string() + "/").c_str());
   OpenCaptureAudioDialog(f.movie);
   JxPumpMessages();

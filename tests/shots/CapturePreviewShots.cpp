@@ -49,6 +49,7 @@
 #include "tv/recorder/RecorderPreviewMonitor.h"
 #include "tv/recorder/VCRStatusBar.h"
 #include "tv/recorder/VideoRecorder.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -65,8 +66,7 @@ class SimulatedCardScene {
   // The composite card, or the TV card of the capture shots with a station
   // on its first channel (where the recorder starts).
   explicit SimulatedCardScene(bool tvCard = false) {
-    folder_ = fs::temp_directory_path() / "jx-shots-capture-preview";
-    fs::remove_all(folder_);
+    folder_ = jxtest::ScratchDir("shots-capture-preview");
     fs::create_directories(folder_);
     const std::string card = readerfix::FfmpegFixture(
         "capture-shot-bars.yuv", {"-f", "lavfi", "-i", "smptebars=size=720x576:rate=25", "-frames:v", "10", "-f",
@@ -196,8 +196,7 @@ void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown, int3
   JxRegisterVideoModeFilterClasses();
   {
     SimulatedCardScene scene(true);
-    const fs::path folder = fs::temp_directory_path() / "jx-shots-recorder-card";
-    fs::remove_all(folder);
+    const fs::path folder = jxtest::ScratchDir("shots-recorder-card");
     fs::create_directories(folder);
     const ProgramSettingsRecord saved = ProgramSettings;
     ProgramSettings.VidRecMCStartMode = page;

@@ -31,6 +31,7 @@
 #include "tv/dvb/DvbChannelPages.h"
 #include "tv/dvb/LnbDialog.h"
 #include "tv/services/TvServices.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -140,8 +141,7 @@ class ChannelListScene {
  public:
   // extraChannels more channels in the regional folder, which is open then.
   explicit ChannelListScene(int extraChannels = 0) {
-    folder_ = fs::temp_directory_path() / "jx-shots-channellist";
-    fs::remove_all(folder_);
+    folder_ = jxtest::ScratchDir("shots-channellist");
     fs::create_directories(folder_);
     map_ = std::make_unique<CChannelMap>((folder_ / "devicemanager.dat").string());
     TSettings row{};
@@ -243,8 +243,7 @@ class AnalogCardScene {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     JxRegisterGraphKitClasses();
     JxRegisterFrameGrabClass();
-    folder_ = fs::temp_directory_path() / "jx-shots-analog-card";
-    fs::remove_all(folder_);
+    folder_ = jxtest::ScratchDir("shots-analog-card");
     const fs::path devices = folder_ / "devices";
     fs::create_directories(devices);
     const std::string frames = readerfix::FfmpegFixture(
@@ -373,8 +372,7 @@ void LnbShot(ShotFixture&, ShotRun& run) {
 // A receiver of the kind with two scanned programmes on one transponder,
 // its channel list widened by its page; the first programme tuned.
 void DigitalPageShot(ShotRun& run, int32_t type) {
-  const fs::path folder = fs::temp_directory_path() / "jx-shots-dvbpage";
-  fs::remove_all(folder);
+  const fs::path folder = jxtest::ScratchDir("shots-dvbpage");
   fs::create_directories(folder);
   HRESULT hr = S_OK;
   auto* controller = new CDigitalTvController(nullptr, nullptr, &hr);

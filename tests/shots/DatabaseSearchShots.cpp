@@ -19,6 +19,7 @@
 #include "platform/ui/UpDownControl.h"
 #include "platform/win/Volumes.h"
 #include "support/DatabaseServer.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -30,9 +31,7 @@ struct SongDatabase {
   SongDatabase() {
     jxtest::DatabaseServer::SetEngineLockFolder();
     RemoveShotDatabase();
-    disk = fs::temp_directory_path() / "jx_shot_search_disk";
-    fs::remove_all(disk);
-    fs::create_directories(disk);
+    disk = jxtest::ScratchDir("shot-search-disk");
     JxSimulatedVolume volume;
     volume.root = disk.string();
     volume.driveType = DRIVE_FIXED;

@@ -59,7 +59,7 @@ void QuickExportShot(ShotFixture& fixture, ShotRun& run, UINT templateId) {
   record.module = module;
   record.allowedPlayOut = kPlayOutEmail | kPlayOutBluetooth;
   record.playOut = kPlayOutEmail;
-  std::snprintf(record.fileName, sizeof record.fileName, "/tmp/Holiday.mp4");
+  std::snprintf(record.fileName, sizeof record.fileName, "/home/user/Videos/Holiday.mp4");
   {
     Modeless<CExportQuickConfDlg> dialog(&fixture.owner, templateId);
     ASSERT_TRUE(dialog.Prepare(&record));

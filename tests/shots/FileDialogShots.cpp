@@ -2,6 +2,7 @@
 // list of folders and files of the type, a save with a typed name, and the
 // save dialog with its description row.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/Dialog.h"
@@ -25,6 +26,7 @@ HWND g_shown = nullptr;
 // Grabs the dialog once its modal loop runs, then closes it.
 void GrabFileDialog(ShotRun& run, bool save, const char* typed) {
   const fs::path folder = jxtest::ScratchDir("shot-files");
+  const ShowFolderAs shown(folder, "/home/user/Videos");
   fs::create_directories(folder / "Holiday 2026");
   fs::create_directories(folder / "Birthday");
   const char* files[] = {"beach.mov", "harbour at dusk.mov", "kids on the boat.mov", "lighthouse.mov",
@@ -63,6 +65,7 @@ void GrabFileDialog(ShotRun& run, bool save, const char* typed) {
 
 void GrabDescriptionDialog(ShotRun& run) {
   const fs::path folder = jxtest::ScratchDir("shot-described");
+  const ShowFolderAs shown(folder, "/home/user/Documents/Discs");
   for (const char* name : {"beach.dip", "harbour.dip"}) jxtest::WriteFileText(folder / name, "x");
   static ShotRun* s_run;
   s_run = &run;
@@ -88,6 +91,7 @@ void GrabDescriptionDialog(ShotRun& run) {
 
 void GrabFolderChooser(ShotRun& run) {
   const fs::path folder = jxtest::ScratchDir("shot-folders");
+  const ShowFolderAs shown(folder, "/home/user/Videos");
   for (const char* name : {"Camcorder 2026", "Holiday 2026", "Birthday", "Exports"})
     fs::create_directories(folder / name);
   static ShotRun* s_run;
@@ -118,6 +122,7 @@ void GrabFolderChooser(ShotRun& run) {
 // and the dialog cancelled.
 void GrabReplaceQuestion(ShotRun& run, const char* name) {
   const fs::path folder = jxtest::ScratchDir("shot-replace");
+  const ShowFolderAs shown(folder, "/home/user/Videos");
   jxtest::WriteFileText(folder / name, std::string(2000, 'x'));
   static ShotRun* s_run;
   static HWND s_dialog;

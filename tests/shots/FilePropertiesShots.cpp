@@ -1,5 +1,6 @@
 // The file properties dialog over a generated wave file with its texts.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include <cstring>
 #include <string>
@@ -31,10 +32,8 @@ std::string TakeWave() {
   std::vector<uint8_t> bytes = w.bytes();
   const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
   for (int i = 0; i < 4; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(riff >> (8 * i));
-  // A folder of a fixed name: the dialog shows the path, and a test home's
-  // made-up name would change the picture from run to run.
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "jx-shots";
-  std::filesystem::create_directories(folder);
+  // The dialog shows the path: the shots show the folder as the person's.
+  const std::filesystem::path folder = jxtest::ScratchDir("file-properties-shot");
   const std::filesystem::path path = folder / "harbour.wav";
   jxtest::WriteFileBytes(path, bytes);
   return path.string();
@@ -42,6 +41,7 @@ std::string TakeWave() {
 
 void FilePropertiesShot(ShotFixture& f, ShotRun& run) {
   const std::string path = TakeWave();
+  const ShowFolderAs shown(std::filesystem::path(path).parent_path(), "/home/user/Music");
   CWaveInfo dialog(&f.owner);
   FillFileProperties(dialog, nullptr, path.c_str());
   if (!dialog.Create(CWaveInfo::kTemplateId, &f.owner)) return;

@@ -45,8 +45,7 @@ const char* const kShotFeed = R"(<rss version="2.0"><channel>
 class FeedFrame {
  public:
   FeedFrame() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "jx-shots-news";
-    std::filesystem::remove_all(folder);
+    const std::filesystem::path folder = jxtest::ScratchDir("shots-news");
     std::filesystem::create_directories(folder / "Bitmaps/Default");
     std::filesystem::copy_file(std::filesystem::path(JxProgramDir()) / "Bitmaps/Default/surface.ini",
                                folder / "Bitmaps/Default/surface.ini");

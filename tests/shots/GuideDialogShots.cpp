@@ -5,6 +5,7 @@
 // its search page with the results of a keyword, and the programme grid of
 // the evening, also inside the "Online TV guide" window.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "tv/epg/EpgSettingsDlg.h"
 #include "tv/epg/EpgManualEditDlg.h"
 #include "tv/epg/RecorderClock.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -41,8 +43,6 @@ class ShotTimer : public CEPGDlg {
 class GuideScene {
  public:
   GuideScene() {
-    folder_ = fs::temp_directory_path() / "jx-shots-guide";
-    fs::remove_all(folder_);
     fs::create_directories(folder_ / "tv");
     JxSetRecorderClock([] { return CTime(2026, 6, 10, 18, 5, 0).GetTime(); });
     std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", (folder_ / "tv").c_str());
@@ -143,7 +143,9 @@ class GuideScene {
     timer_->InsertRecord(r);
   }
 
-  fs::path folder_;
+  const fs::path folder_ = jxtest::ScratchDir("shots-guide");
+  // The recordings' folder shows as the person's.
+  const ShowFolderAs shown_{folder_ / "tv", "/home/user/Videos/TV"};
   int tuner_ = 0;
   std::unique_ptr<CChannelMap> map_;
   CHANNEL_LIST_ENTRY* aven_ = nullptr;

@@ -53,6 +53,7 @@
 #include "core/memory/MinList.h"
 #include "model/records/Objects.h"
 #include "model/records/Samples.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -394,7 +395,7 @@ void HelpTextsShot(ShotFixture& f, ShotRun& run) {
   text.insert(section + 16,
               "RECORD_HELP_TEXT = 384,60,744,100\nIMPORT_HELP_TEXT = 384,110,744,150\n"
               "COPY_HELP_TEXT = 384,170,744,200\nTV_HELP_TEXT = 384,220,744,250\n");
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "CGraphicsHelpShot.ini";
+  const std::filesystem::path file = jxtest::ScratchDir("monitor-help-shot") / "CGraphicsHelpShot.ini";
   std::ofstream(file) << text;
   GetMonitorGeometry().right = 380;
   monitor->SetWindowPos(nullptr, 40, 40, 760, 338, SWP_NOZORDER);

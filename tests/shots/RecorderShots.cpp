@@ -2,6 +2,7 @@
 // a transport stream ffmpeg makes: the live picture, and a recording running
 // for a minute and a half.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include "support/Deadline.h"
 #include "support/TestSupport.h"
@@ -904,6 +905,7 @@ void ArchivePicture(ShotRun& run, const std::vector<const char*>& channels) {
     description.ProgrammeInfo.Texts[PROGRAMME_CHANNEL] = channel;
     WriteVideoDescriptionFile(media.replace_extension(".AVD").string().c_str(), description);
   }
+  const ShowFolderAs shown(recorder->RecordingFolder(), "/home/user/Videos/MyTV");
   CVideoRecorderRecordArchive archive(recorder->RecordingFolder().c_str(), recorder);
   dialogtest::ModalScript script([&](HWND d) {
     run.Grab(d);

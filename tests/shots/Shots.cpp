@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "ShownFolders.h"
 #include "core/memory/ProgramBase.h"
 #include "model/objects/ObjectEditServices.h"
 #include "support/TestSupport.h"
@@ -64,6 +65,7 @@ QImage ShownPixels(HWND window) {
 }
 
 void ShotRun::Grab(HWND window, const std::string& suffix) {
+  const ShownFolderTexts folders(window);
   JxPumpMessages();
   QImage picture = ShownPixels(window);
   ASSERT_FALSE(picture.isNull()) << current_;

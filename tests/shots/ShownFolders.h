@@ -15,6 +15,7 @@
 #include "core/files/Paths.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "formats/import/ImportFilters.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 
 namespace shots {
@@ -77,22 +78,49 @@ class ShownFolderTexts {
   }
   ~ShownFolderTexts() {
     for (auto own = own_.rbegin(); own != own_.rend(); ++own)
-      if (::IsWindow(own->first)) ::SetWindowText(own->first, own->second.c_str());
+      if (::IsWindow(own->window)) Put(own->window, own->item, own->text);
   }
   ShownFolderTexts(const ShownFolderTexts&) = delete;
   ShownFolderTexts& operator=(const ShownFolderTexts&) = delete;
 
  private:
+  // A drop-down list shows its chosen item, any other window its text.
+  static int ChosenItem(HWND window) {
+    char kind[32] = {};
+    ::GetClassName(window, kind, static_cast<int>(sizeof kind));
+    if (std::string(kind) != WC_COMBOBOX || (::GetWindowLong(window, GWL_STYLE) & 3) != CBS_DROPDOWNLIST) return -1;
+    return static_cast<int>(::SendMessage(window, CB_GETCURSEL, 0, 0));
+  }
+  static void Put(HWND window, int item, const std::string& text) {
+    if (item < 0) {
+      ::SetWindowText(window, text.c_str());
+      return;
+    }
+    const LRESULT data = ::SendMessage(window, CB_GETITEMDATA, item, 0);
+    ::SendMessage(window, CB_DELETESTRING, item, 0);
+    ::SendMessage(window, CB_INSERTSTRING, item, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SendMessage(window, CB_SETITEMDATA, item, data);
+    ::SendMessage(window, CB_SETCURSEL, item, 0);
+  }
   void Show(HWND window) {
     char text[1024] = {};
-    ::GetWindowText(window, text, static_cast<int>(sizeof text));
+    const int item = ChosenItem(window);
+    if (item >= 0 && ::SendMessage(window, CB_GETLBTEXTLEN, item, 0) < static_cast<LRESULT>(sizeof text))
+      ::SendMessage(window, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text));
+    else
+      ::GetWindowText(window, text, static_cast<int>(sizeof text));
     std::string shown = text;
     if (!ReplaceShownFolders(&shown)) return;
-    own_.emplace_back(window, text);
-    ::SetWindowText(window, shown.c_str());
+    own_.push_back({window, item, text});
+    Put(window, item, shown);
   }
 
-  std::vector<std::pair<HWND, std::string>> own_;
+  struct Own {
+    HWND window;
+    int item;
+    std::string text;
+  };
+  std::vector<Own> own_;
 };
 
 // An explorer configuration whose path box and rows (a drive's row shows its

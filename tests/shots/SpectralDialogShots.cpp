@@ -18,6 +18,7 @@
 #include "dsp/oldoffline/FilterCurveView.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/Input.h"
+#include "support/TestSupport.h"
 
 namespace shots {
 namespace {
@@ -118,10 +119,9 @@ void FilterDialogShot(ShotFixture& f, ShotRun& run, int32_t kind) {
   ProgramFolderPictures pictures;
   PlayListEntry* object = f.SoundObject();
   ShotFilterDialog dialog(kind, object ? object->ple_SourceProjekt : nullptr);
-  dialog.presetFolder = "/tmp/jx-shots-fftfilt";
+  dialog.presetFolder = jxtest::ScratchDir("spectral-shot-presets").string();
   // The carrier list shows the waves of its folder by name.
-  dialog.carrierFolder = "/tmp/jx-shots-vocoder";
-  std::filesystem::create_directories(dialog.carrierFolder);
+  dialog.carrierFolder = jxtest::ScratchDir("spectral-shot-carriers").string();
   std::ofstream(dialog.carrierFolder + "/Choir.wav").put('\0');
   ASSERT_TRUE(dialog.Create(kind == CDSP6_TW::kVocoderKind ? CDSP6_TW::kVocoderTemplate : CDSP6_TW::kFilterTemplate,
                             &f.owner));

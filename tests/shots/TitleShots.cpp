@@ -32,6 +32,7 @@
 #include "titles/ttl/TitleServices.h"
 #include "video/engine/EngineServices.h"
 #include "video/geometry/AspectRatio.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -121,7 +122,7 @@ void AdvancedShot(ShotFixture& f, ShotRun& run) {
 void RunEditorShot(ShotFixture& f, ShotRun& run, int moreHolidays, const std::function<void(CVideoTitle&)>& act) {
   char savedFolder[sizeof ProgramSettings.TitleDirectory];
   std::memcpy(savedFolder, ProgramSettings.TitleDirectory, sizeof savedFolder);
-  const fs::path folder = fs::temp_directory_path() / "jx-shot-titles";
+  const fs::path folder = jxtest::ScratchDir("shot-titles");
   fs::create_directories(folder / "Party");
   fs::create_directories(folder / "Holiday");
   // Template files: a RIFF "ZYLO" form with the subject chunk "ISBJ".

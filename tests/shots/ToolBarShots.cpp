@@ -13,6 +13,7 @@
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Input.h"
+#include "support/TestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,9 +28,7 @@ constexpr COLORREF kDialogBack = RGB(40, 44, 54);
 std::string SkinFolder(const char* name) {
   char shipped[1024] = {};
   GetPathInProgramFolder(shipped, "Bitmaps/jxgui.4.0/", sizeof shipped);
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("jx_shot_" + std::string(name));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = jxtest::ScratchDir("skin-shot-" + std::string(name));
   for (const auto& entry : std::filesystem::directory_iterator(shipped))
     if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
   return folder.string() + "/";

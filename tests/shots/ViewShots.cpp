@@ -207,7 +207,7 @@ void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
   // that reads it; the object plays its first three seconds, read from a
   // source of the file's own length and format.
   constexpr uint32_t kRate = 48000, kSeconds = 4, kData = kSeconds * kRate * 4;
-  const std::string file = (std::filesystem::temp_directory_path() / "birdsong.wav").string();
+  const std::string file = (jxtest::ScratchDir("view-shot-birdsong") / "birdsong.wav").string();
   std::vector<uint8_t> wave{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
                             1, 0, 2, 0, 0x80, 0xBB, 0, 0, 0, 0xEE, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
