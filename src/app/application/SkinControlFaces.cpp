@@ -49,6 +49,23 @@ ControlFace PushButtonFace(const CJXUniButtonTemplate& t) {
   return face;
 }
 
+// A check box template's pictures show the box in their generic drawing's
+// left border and the caption's ground beyond it: the face is the box part,
+// in the four states (empty, ticked, held down, disabled). The caption keeps
+// the colours the dialog gives it.
+ControlFace BoxFace(const CJXUniButtonTemplate& t) {
+  ControlFace face;
+  const RECT& source = t.bpGeneric.rcSource;
+  RECT box{source.left, source.top, source.left + t.bpGeneric.rcBorders.left, source.bottom};
+  if (box.right <= box.left || box.bottom <= box.top) box = source;
+  const RECT none{0, 0, 0, 0};
+  Put(face, ControlFaceState::Normal, t.pStandardDib, box, none);
+  Put(face, ControlFaceState::Pressed, t.pPressedDib, box, none);
+  Put(face, ControlFaceState::Hot, t.pHiliteDib, box, none);
+  Put(face, ControlFaceState::Disabled, t.pDisabledDib, box, none);
+  return face;
+}
+
 }  // namespace
 
 ControlFaceTable SkinControlFaces(const char* folder) {
@@ -58,6 +75,10 @@ ControlFaceTable SkinControlFaces(const char* folder) {
   auto at = [&table](ControlFaceKind kind) -> ControlFace& { return table.faces[static_cast<int>(kind)]; };
   if (const auto* button = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIButton"))
     at(ControlFaceKind::PushButton) = PushButtonFace(*button);
+  if (const auto* check = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUICheckBox"))
+    at(ControlFaceKind::CheckBox) = BoxFace(*check);
+  if (const auto* radio = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIRadioButton"))
+    at(ControlFaceKind::RadioButton) = BoxFace(*radio);
   return table;
 }
 

@@ -226,6 +226,47 @@ int CheckBoxTop(HWND h, HDC dc, const RECT& r, const RECT& text, DWORD style) {
   return std::max(top, static_cast<int>(r.top));
 }
 
+// A round dot of five rows in the ring's centre pixel, laid row by row so
+// that it stays round and centred at this small size.
+void PaintRadioDot(HDC dc, const RECT& box, COLORREF mark) {
+  HBRUSH dot = CreateSolidBrush(mark);
+  const int cx = box.left + kCheckBoxSize / 2, cy = box.top + kCheckBoxSize / 2;
+  for (int dy = -kDotRadius; dy <= kDotRadius; ++dy) {
+    const int half = std::abs(dy) == kDotRadius ? kDotRadius - 1 : kDotRadius;
+    RECT row{cx - half, cy + dy, cx + half + 1, cy + dy + 1};
+    FillRect(dc, &row, dot);
+  }
+  DeleteObject(dot);
+}
+
+// The face handed over for check boxes or radio buttons, at its own size,
+// its box where the built-in square stands. Its pictures show an empty and a
+// chosen box; a chosen disabled box and an undecided one get the built-in
+// mark in the grey of disabled text over the empty picture. False without a
+// face.
+bool PaintCheckFace(HDC dc, const RECT& r, const RECT& box, bool radio, bool right, UINT check, bool pushed,
+                    bool enabled) {
+  const ControlFaceKind kind = radio ? ControlFaceKind::RadioButton : ControlFaceKind::CheckBox;
+  const SIZE size = ControlFaceSize(kind);
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  const bool chosen = check == BST_CHECKED;
+  const ControlFaceState state = !enabled ? ControlFaceState::Disabled
+                                 : chosen ? ControlFaceState::Pressed
+                                 : pushed ? ControlFaceState::Hot
+                                          : ControlFaceState::Normal;
+  RECT place{right ? r.right - size.cx : r.left, box.top + (kCheckBoxSize - size.cy) / 2, 0, 0};
+  place.right = place.left + size.cx;
+  place.bottom = place.top + size.cy;
+  DrawControlFace(dc, place, kind, state);
+  if (check && state != ControlFaceState::Pressed) {
+    if (radio)
+      PaintRadioDot(dc, box, GetSysColor(COLOR_GRAYTEXT));
+    else
+      PaintCheckTick(dc, box, GetSysColor(COLOR_GRAYTEXT));
+  }
+  return true;
+}
+
 void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   RECT r;
   GetClientRect(h, &r);
@@ -244,7 +285,9 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
   box.bottom = box.top + kCheckBoxSize;
   COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
   HBRUSH fill = GetSysColorBrush(st->pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
-  if (IsRadioType(t)) {
+  if (PaintCheckFace(dc, r, box, IsRadioType(t), right, st->check, st->pushed, enabled)) {
+    // drawn with the face
+  } else if (IsRadioType(t)) {
     // A round hole sunk as a check box's square is: two rings, each in the
     // shadow over its upper left half and in the light over its lower right,
     // in the colours of the scheme in force.
@@ -274,18 +317,7 @@ void PaintCheck(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
         for (int x = 1; x < kCheckBoxSize - 1; ++x)
           if (!outer[y][x] && x + y < kCheckBoxSize - 1 && GetPixel(dc, box.left + x, box.top + y) == innerLight)
             SetPixel(dc, box.left + x, box.top + y, innerDark);
-    if (st->check) {
-      // A round dot of five rows in the ring's centre pixel, laid row by row
-      // so that it stays round and centred at this small size.
-      HBRUSH dot = CreateSolidBrush(mark);
-      const int cx = box.left + kCheckBoxSize / 2, cy = box.top + kCheckBoxSize / 2;
-      for (int dy = -kDotRadius; dy <= kDotRadius; ++dy) {
-        const int half = std::abs(dy) == kDotRadius ? kDotRadius - 1 : kDotRadius;
-        RECT row{cx - half, cy + dy, cx + half + 1, cy + dy + 1};
-        FillRect(dc, &row, dot);
-      }
-      DeleteObject(dot);
-    }
+    if (st->check) PaintRadioDot(dc, box, mark);
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
@@ -365,7 +397,10 @@ void PaintCheckSquare(HDC dc, const RECT& box, UINT check, bool enabled, bool pu
   RECT e = box;
   DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
   if (!check) return;
-  COLORREF mark = GetSysColor(enabled && check != BST_INDETERMINATE ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  PaintCheckTick(dc, box, GetSysColor(enabled && check != BST_INDETERMINATE ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+}
+
+void PaintCheckTick(HDC dc, const RECT& box, COLORREF mark) {
   // A tick three pixels thick, laid out for a 13-pixel square and moved to
   // the middle of a larger or smaller one.
   const int dx = box.left + (box.right - box.left - 13) / 2, dy = box.top + (box.bottom - box.top - 13) / 2;

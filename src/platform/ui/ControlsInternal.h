@@ -29,6 +29,8 @@ HBRUSH AskCtlColor(HWND ctl, HDC dc, UINT ctlColorMsg);
 // a dimmed one when indeterminate. Check boxes and the check boxes of list
 // rows share it, so both take the colours of the scheme in force.
 void PaintCheckSquare(HDC dc, const RECT& box, UINT check, bool enabled, bool pushed);
+// The square's tick alone, in the colour given.
+void PaintCheckTick(HDC dc, const RECT& box, COLORREF mark);
 // The font a control draws with: its own, else the system font.
 HFONT ControlFont(HFONT own);
 std::string TextOf(HWND h);

@@ -75,12 +75,6 @@ class SkinControlFacesAtStart : public ::testing::Test {
     JxDestroyThreadWindows();
     SetControlFaces(saved_);
   }
-  static const ControlFace& FaceOf(ControlFaceKind kind) {
-    static ControlFaceTable t;
-    t = CurrentControlFaces();
-    return t.faces[static_cast<int>(kind)];
-  }
-
   ControlFaceTable saved_;
 };
 
@@ -104,6 +98,19 @@ TEST_F(SkinControlFacesAtStart, TheSkinsPicturesAreTheFacesInstalledAtStart) {
        {3, 3, 3, 3}, RGB(255, 255, 255)},
       {ControlFaceKind::PushButton, ControlFaceState::Disabled, "jxgui4_0_button_disabled.bmp", {0, 0, 48, 22},
        {3, 3, 3, 3}, RGB(128, 130, 136)},
+      // A check box or radio button: the box at the left of the picture.
+      {ControlFaceKind::CheckBox, ControlFaceState::Normal, "jxgui4_0_check_standard.bmp", {0, 0, 16, 16},
+       {0, 0, 0, 0}, CLR_INVALID},
+      {ControlFaceKind::CheckBox, ControlFaceState::Pressed, "jxgui4_0_check_pressed.bmp", {0, 0, 16, 16},
+       {0, 0, 0, 0}, CLR_INVALID},
+      {ControlFaceKind::CheckBox, ControlFaceState::Hot, "jxgui4_0_check_hilite.bmp", {0, 0, 16, 16},
+       {0, 0, 0, 0}, CLR_INVALID},
+      {ControlFaceKind::CheckBox, ControlFaceState::Disabled, "jxgui4_0_check_disabled.bmp", {0, 0, 16, 16},
+       {0, 0, 0, 0}, CLR_INVALID},
+      {ControlFaceKind::RadioButton, ControlFaceState::Normal, "jxgui4_0_radio_standard.bmp", {0, 0, 16, 16},
+       {0, 0, 0, 0}, CLR_INVALID},
+      {ControlFaceKind::RadioButton, ControlFaceState::Pressed, "jxgui4_0_radio_pressed.bmp", {0, 0, 16, 16},
+       {0, 0, 0, 0}, CLR_INVALID},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -185,5 +185,80 @@ TEST_F(UiControlFaces, AStateWithoutAPictureTakesTheNormalOne) {
   DestroyWindow(b);
 }
 
+// A check box or radio button draws its face at the face's own size where
+// its square stands: empty, chosen, held down and disabled each with their
+// picture; the caption beside it, and the focus frame around the caption.
+TEST_F(UiControlFaces, ACheckBoxAndARadioButtonDrawTheFaceOfTheirState) {
+  Hand(ControlFaceKind::CheckBox, Face(16, 16, RECT{2, 2, 2, 2}));
+  Hand(ControlFaceKind::RadioButton, Face(16, 16, RECT{2, 2, 2, 2}));
+  struct Case {
+    const char* name;
+    DWORD type;
+    ControlFaceState state;
+    std::function<void(HWND)> into;
+  };
+  const Case cases[] = {
+      {"empty", BS_CHECKBOX, ControlFaceState::Normal, [](HWND) {}},
+      {"ticked", BS_CHECKBOX, ControlFaceState::Pressed, [](HWND b) { SendMessage(b, BM_SETCHECK, BST_CHECKED, 0); }},
+      {"held down", BS_CHECKBOX, ControlFaceState::Hot, [](HWND b) { SendMessage(b, BM_SETSTATE, TRUE, 0); }},
+      {"disabled", BS_CHECKBOX, ControlFaceState::Disabled, [](HWND b) { EnableWindow(b, FALSE); }},
+      {"radio, empty", BS_RADIOBUTTON, ControlFaceState::Normal, [](HWND) {}},
+      {"radio, chosen", BS_RADIOBUTTON, ControlFaceState::Pressed,
+       [](HWND b) { SendMessage(b, BM_SETCHECK, BST_CHECKED, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND b = Make(WC_BUTTON, c.type, "Loop", RECT{10, 10, 130, 27}, 2);
+    c.into(b);
+    const QImage img = Drawn(b);
+    // The square stands centred in the 17 rows: the 16-pixel face from row 1.
+    EXPECT_EQ(At(img, 0, 1), BorderOf(c.state));
+    EXPECT_EQ(At(img, 15, 16), BorderOf(c.state));
+    EXPECT_EQ(At(img, 8, 8), MiddleOf(c.state));
+    EXPECT_NE(At(img, 16, 8), MiddleOf(c.state)) << "the face keeps its own width";
+    for (ControlFaceState other : kStates)
+      if (other != c.state) EXPECT_EQ(PixelsOf(img, MiddleOf(other)), 0);
+    DestroyWindow(b);
+  }
+}
+
+// What the pictures do not show stays marked: a ticked disabled box gets the
+// grey tick over its disabled picture; a focused box its focus frame.
+TEST_F(UiControlFaces, ADisabledTickedBoxKeepsAGreyTickAndAFocusedOneItsFrame) {
+  Hand(ControlFaceKind::CheckBox, Face(16, 16, RECT{2, 2, 2, 2}));
+  HWND off = Make(WC_BUTTON, BS_CHECKBOX | WS_DISABLED, "Loop", RECT{10, 10, 130, 27}, 2);
+  SendMessage(off, BM_SETCHECK, BST_CHECKED, 0);
+  const QImage grey = Drawn(off);
+  EXPECT_GT(PixelsOf(grey, GetSysColor(COLOR_GRAYTEXT)), 10);
+  EXPECT_EQ(At(grey, 0, 1), BorderOf(ControlFaceState::Disabled));
+  HWND on = Make(WC_BUTTON, BS_CHECKBOX, "Loop", RECT{10, 40, 130, 57}, 3);
+  const QImage unfocused = Drawn(on);
+  SetFocus(on);
+  const QImage focused = Drawn(on);
+  int changed = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x)
+      if (At(focused, x, y) != At(unfocused, x, y)) {
+        EXPECT_GE(x, 16) << "the face stays as it is";
+        ++changed;
+      }
+  EXPECT_GT(changed, 20) << "the focus frame around the caption";
+  DestroyWindow(off);
+  DestroyWindow(on);
+}
+
+// A check box without a face of its own keeps the built-in square, also
+// while push buttons wear a face.
+TEST_F(UiControlFaces, WithoutAFaceACheckBoxKeepsItsBuiltInSquare) {
+  SetControlFaces(ControlFaceTable{});
+  Hand(ControlFaceKind::PushButton, Face(12, 12, RECT{3, 3, 3, 3}));
+  HWND b = Make(WC_BUTTON, BS_CHECKBOX, "Loop", RECT{10, 10, 130, 27}, 2);
+  const QImage img = Drawn(b);
+  EXPECT_EQ(At(img, 6, 8), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(At(img, 6, 2), GetSysColor(COLOR_BTNSHADOW)) << "the sunken square's top edge";
+  for (ControlFaceState s : kStates) EXPECT_EQ(PixelsOf(img, MiddleOf(s)), 0);
+  DestroyWindow(b);
+}
+
 }  // namespace
 }  // namespace uitest
