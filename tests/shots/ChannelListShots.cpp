@@ -21,6 +21,7 @@
 #include "formats/support/FfmpegTool.h"
 #include "outside/devices/sim/SimulatedDevices.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/text/ResString.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/DShow.h"
 #include "platform/media/dshow/DeviceEnumerator.h"
@@ -152,7 +153,9 @@ class ChannelListScene {
     receiver_.Controller()->Receiver().SetChannelMap(map_.get(), &tuner_);
     device_ = map_->GetCurrentDevice();
     device_->dwFlags |= ENTRY_CAN_FAVOURITE | ENTRY_CAN_EPG;
-    CHANNEL_LIST_ENTRY* favourites = Add(device_, ENTRY_KIND_FAVOURITES, "Favorites", 0, 0);
+    // The favourites folder under the name the receiver gives it.
+    CHANNEL_LIST_ENTRY* favourites =
+        Add(device_, ENTRY_KIND_FAVOURITES, GetResStringOrDefault(135, "Favorite"), 0, 0);
     Add(favourites, ENTRY_KIND_CHANNEL, kAven.name, kAven.channel, ENTRY_FAVOURITE);
     CHANNEL_LIST_ENTRY* publicTv = Add(device_, ENTRY_KIND_BOUQUET, "Public broadcaster", 0, 0);
     Add(publicTv, ENTRY_KIND_CHANNEL, kNews.name, kNews.channel, ENTRY_EPG);
