@@ -266,6 +266,8 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     editor->SendMessage(WM_HSCROLL, MAKEWPARAM(2, 0), reinterpret_cast<LPARAM>(editor->m_optSlider[2].m_hWnd));
   } else if (page == 1) {
     editor->m_rotation.task = 1;
+    // Angles count in half turns: the picture turns in from -90 degrees, and
+    // the horizon is tilted by 9 degrees.
     editor->m_rotation.leftAngle = -0.5;
     editor->m_rotation.horizon = 0.05;
     editor->CommitMoveAndRotation();
@@ -292,7 +294,7 @@ std::vector<Shot> EasyFxShotTable() {
   return {
       {"easyfx-movement", "Easy effects, movement: a zoom into the upper left over the middle of the object",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 0); }},
-      {"easyfx-rotation", "Easy effects, rotation: turning in by half a turn, the horizon tilted by 9 degrees",
+      {"easyfx-rotation", "Easy effects, rotation: turning in by a quarter turn (from -90 degrees), the horizon tilted by 9 degrees",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 1); }},
       {"easyfx-fades", "Easy effects, transitions: the default section's built-in transitions with their strips and the online catalogue's entry, a cut into the second clip",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 2); }},
