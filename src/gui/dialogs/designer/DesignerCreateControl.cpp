@@ -25,9 +25,9 @@ void ReplaceStyle(HWND window, int index, DWORD style) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-// A window the skin makes gets no font from the dialog manager, which gives
-// one only to the items of a dialog template, and would draw in the stock
-// system font. Unless its template gave it a font, it takes the dialog's (or,
+// A window the skin (or a listener, for a control of type "unknown") makes
+// gets no font from the dialog manager, which gives one only to the items of
+// a dialog template, and would draw in the stock system font. Unless its template gave it a font, it takes the dialog's (or,
 // without one, its parent's), the font the dialog's own items have.
 void GiveDialogFont(HWND window, HWND dialog, HWND parent) {
   if (!window || ::SendMessage(window, WM_GETFONT, 0, 0)) return;
@@ -71,7 +71,14 @@ bool CJX_BeautyDialogDesigner::CreateControl(int index) {
     }
     CWnd* object = nullptr;
     FireCreateUnknownControl(&sender, info.name, info.templateName, info.rect, info.create, &object, &id, owner);
-    if (info.create && id != -1) AddControlEntry(info.name.c_str(), id, nullptr, nullptr);
+    if (info.create && id != -1) {
+      // The window a listener made under that id takes the dialog's font as
+      // the skin's own windows do.
+      if (HWND made = parent && parent->GetSafeHwnd() ? ::GetDlgItem(parent->GetSafeHwnd(), id) : nullptr)
+        designer_create_impl::GiveDialogFont(made, m_pDialog ? m_pDialog->GetSafeHwnd() : nullptr,
+                                             parent->GetSafeHwnd());
+      AddControlEntry(info.name.c_str(), id, nullptr, nullptr);
+    }
     return true;
   }
   if (!info.valid) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -796,6 +797,78 @@ TEST_F(DesignerLoad, AMadeEditDrawsInTheDialogsFontUnlessItsTemplateGivesOne) {
   EXPECT_EQ(made.height(), taken.height()) << "the made edit draws in the dialog's font";
   EXPECT_GT(textSize("IDC_BIG").height(), taken.height() + 4) << "the template's own font stays";
   fonted.DestroyWindow();
+}
+
+// A window a listener of the dialog makes for a control of type "unknown"
+// draws its text in the dialog's font, as the dialog template's own items do;
+// one the listener gave a font of its own keeps it.
+TEST_F(DesignerLoad, AWindowMadeForAnUnknownControlDrawsInTheDialogsFont) {
+  const std::filesystem::path dialogs = jxtest::ScratchDir("fonted-unknown-dialogs");
+  designertest::WriteText((dialogs / "4713.dlg").string(),
+                          "dialog 0 0 200 100 WS_POPUP|WS_CAPTION|DS_MODALFRAME\n"
+                          "font 8 \"MS Sans Serif\"\n"
+                          "item \"Static\" 310 10 10 60 14 WS_VISIBLE \"2192\"\n");
+  JxSetDialogTemplateFolder(dialogs.string());
+  designertest::WriteText(folder + "made.ini",
+                          "[dialog]\ncontrolTemplateFile = controls.ini\n\n"
+                          "[IDC_MADE]\ntype = unknown\ncreate = create\ntemplate = Plain\n"
+                          "position = 10, 40, 110, 62\n\n"
+                          "[IDC_OWNFONT]\ntype = unknown\ncreate = create\ntemplate = Plain\n"
+                          "position = 10, 70, 110, 110\n");
+  class FontedDialog : public CJX_BeautyDialog {
+   public:
+    FontedDialog() : CJX_BeautyDialog(4713, nullptr) {}
+  };
+  // The listener makes a plain static for each, in the place the skin gives;
+  // the second one in a large font of its own.
+  struct Maker : CJX_BeautyDialogDesignerListener {
+    HWND dialog = nullptr;
+    HFONT big = nullptr;
+    void OnCreateUnknownControl(CJX_Sender*, std::string name, std::string, RECT rect, bool, CWnd**, int* id,
+                                CJXControlTemplateCacheEntry*) override {
+      const int made = name == "IDC_MADE" ? 320 : 321;
+      HWND window = ::CreateWindowEx(0, "Static", "2192", WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+                                     rect.right - rect.left, rect.bottom - rect.top, dialog,
+                                     reinterpret_cast<HMENU>(static_cast<intptr_t>(made)), nullptr, nullptr);
+      if (window && made == 321) ::SendMessage(window, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+      if (id) *id = made;
+    }
+  } maker;
+  LOGFONT large{};
+  large.lfHeight = -24;
+  std::strcpy(large.lfFaceName, "Arial");
+  maker.big = ::CreateFontIndirect(&large);
+  FontedDialog fonted;
+  ASSERT_TRUE(fonted.Create(4713));
+  maker.dialog = fonted.m_hWnd;
+  fonted.AddListener(&maker, 0);
+  ASSERT_TRUE(fonted.LoadFromIni(folder.c_str(), "made.ini", &fonted));
+  fonted.ShowWindow(SW_SHOW);
+  JxPumpMessages();
+
+  // The size of the ink the static's text leaves in its client area.
+  auto textSize = [&fonted](int id) {
+    HWND window = ::GetDlgItem(fonted.m_hWnd, id);
+    if (!window) return QSize();
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    JxPumpMessages();
+    const QImage image = JxReadWindowPixels(window, true);
+    const QRgb ground = image.pixel(image.width() - 2, image.height() - 2);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != ground) ink |= QRect(x, y, 1, 1);
+    return ink.size();
+  };
+  const QSize item = textSize(310);
+  ASSERT_GT(item.height(), 4) << "the template's static draws its text";
+  const QSize made = textSize(320);
+  EXPECT_EQ(made.width(), item.width()) << "the made static draws in the dialog's font";
+  EXPECT_EQ(made.height(), item.height()) << "the made static draws in the dialog's font";
+  EXPECT_GT(textSize(321).height(), item.height() + 4) << "the listener's own font stays";
+  fonted.RemoveListener(&maker);
+  fonted.DestroyWindow();
+  ::DeleteObject(maker.big);
 }
 
 TEST(ControlFactory, EveryClassNameIsOneRowAndMadeClassesMakeTheirObjects) {
