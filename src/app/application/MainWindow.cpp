@@ -44,4 +44,6 @@ void CreateFirstMovie(int workScreen) {
   if (movie) ShowFrameAtPlayCursor(movie);
 }
 
-void OpenCommandLineMovie(const std::string& path) { OpenMovieFile(path.c_str(), false); }
+// As a movie opened from the recent list or the explorer: the start's lone
+// untouched first movie gives way to it.
+void OpenCommandLineMovie(const std::string& path) { OpenMovieFile(path.c_str(), true); }

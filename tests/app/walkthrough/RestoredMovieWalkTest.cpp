@@ -9,10 +9,17 @@
 // movie's backup.
 // The backup question stands before the main screen as it is drawn: the
 // panels beside the monitor are there, not the bare ground behind them.
+// A start given a movie on its command line (a double click on the movie's
+// file) after the kill asks the backup question as any start does, and each
+// answer does what it says; the named movie is open and active, no movie
+// stands twice, and no new disc project question is asked.
+#include "app/application/AppHooks.h"
 #include "app/document/MovieRecovery.h"
 #include "app/frame/CMainFrame.h"
 #include "app/mdi/CMDIClientWnd.h"
 #include "core/events/ProjectChanged.h"
+#include "core/memory/MinList.h"
+#include "core/memory/ProgramBase.h"
 #include "formats/support/ReaderFixtures.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "gui/legacy/requester/CReq.h"
@@ -65,6 +72,13 @@ class RestoredMovieWalk : protected walktest::RunningProgram {
   void CopyANewMovieNameItAndDie();
   void StartAfterTheNamedMoviesCrash();
   void LookBehindTheQuestion();
+  struct CommandLineCase {
+    const char* what;
+    int button;
+    // Whether the command line names the movie of the backup (else another one).
+    bool namesTheBackupsMovie;
+  };
+  void StartWithAMovieOnTheCommandLine(const CommandLineCase& c);
 
   // Runs the first run in a process of its own, which the kill must end.
   void RunUntilKilled(void (RestoredMovieWalk::*firstRun)()) {
@@ -74,6 +88,17 @@ class RestoredMovieWalk : protected walktest::RunningProgram {
     int status = 0;
     ASSERT_EQ(waitpid(first, &status, 0), first);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  }
+
+  // The movies open in windows.
+  static std::vector<ProjektInfo*> OpenMovies() {
+    std::vector<ProjektInfo*> movies;
+    if (!SampleBase) return movies;
+    for (MinNode* node = GetHead(&SampleBase->sb_PLProjektList); node && node->mln_Succ; node = GetSucc(node)) {
+      auto* movie = reinterpret_cast<ProjektInfo*>(node);
+      if (movie->pi_Type == PROJEKT_MOVIE && IsProjektOpenInView(movie)) movies.push_back(movie);
+    }
+    return movies;
   }
 
   // The information bar's size, scenes and length, one line.
@@ -174,6 +199,7 @@ void RestoredMovieWalk::MakeTheBackupAndDie() {
   movie->pi_Flags = (movie->pi_Flags & ~PF_AUTOSAVE_OVERWRITE) | PF_AUTOSAVE | PF_AUTOSAVE_NEW_FILE;
   GetMainFrame()->AutoSaveProjekts(GetTickCount());
   jxtest::WriteFileText(Documents() / "figures", Figures());
+  jxtest::WriteFileText(Documents() / "tracks", std::to_string(movie->pi_SampleInfos));
   raise(SIGKILL);
   _exit(7);
 }
@@ -275,6 +301,81 @@ void RestoredMovieWalk::LookBehindTheQuestion() {
   EXPECT_EQ("", BareGroundBesideTheMonitor()) << "after the question";
 }
 
+// The requester's buttons of the backup question: Open, Discard, Keep for later.
+constexpr int kOpenButton = 197, kDiscardButton = 399, kKeepButton = 834;
+
+void RestoredMovieWalk::StartWithAMovieOnTheCommandLine(const CommandLineCase& c) {
+  ASSERT_NO_FATAL_FAILURE(RunUntilKilled(&RestoredMovieWalk::MakeTheBackupAndDie));
+  const fs::path backup = Documents() / "holiday_BAK0.LR_";
+  const fs::path holiday = Documents() / "holiday.LRF";
+  ASSERT_TRUE(fs::exists(backup));
+  // Another saved movie, a copy of the saved holiday.
+  const fs::path trip = Documents() / "trip.LRF";
+  fs::copy_file(holiday, trip, fs::copy_options::overwrite_existing);
+  const fs::path named = c.namesTheBackupsMovie ? holiday : trip;
+
+  static std::vector<std::string> questions;
+  static int pressed = 0;
+  static int discQuestions = 0;
+  questions.clear();
+  pressed = c.button;
+  discQuestions = 0;
+  SetCReqOpenedHook([](CReq& req) {
+    char button[256] = {};
+    ::GetWindowText(::GetDlgItem(req.GetSafeHwnd(), pressed), button, sizeof button);
+    questions.push_back(req.m_strMessage + " [" + button + "]");
+    PostMessage(req.GetSafeHwnd(), WM_COMMAND, pressed, 0);
+  });
+  beforeStart_ = [] {
+    SetAppHook("ShowNewProjectDefaultsDialog", [](intptr_t) -> intptr_t {
+      ++discQuestions;
+      return 1;
+    });
+  };
+  commandLine_ = {named.string()};
+  ASSERT_NO_FATAL_FAILURE(StartProgram("restored-command-line"));
+  ASSERT_EQ(1u, questions.size()) << "the backup question alone";
+  EXPECT_NE(std::string::npos, questions[0].find(holiday.string())) << questions[0];
+  SCOPED_TRACE(questions[0]);
+  EXPECT_EQ(0, discQuestions) << "a start given a movie asks no new disc project question";
+
+  // Every movie open in a window, by its file.
+  std::vector<std::string> open;
+  for (ProjektInfo* movie : OpenMovies()) open.push_back(movie->pi_FileName);
+  std::sort(open.begin(), open.end());
+  std::vector<std::string> expected{named.filename().string()};
+  if (c.button == kOpenButton && !c.namesTheBackupsMovie) expected.push_back("holiday.LRF");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, open) << "each movie once, and no empty first movie beside them";
+  ASSERT_NE(nullptr, Movie());
+  EXPECT_EQ(named.filename().string(), Movie()->pi_FileName) << "the named movie is the active one";
+
+  ProjektInfo* holidayMovie = nullptr;
+  for (ProjektInfo* movie : OpenMovies())
+    if (std::string(movie->pi_FileName) == "holiday.LRF") holidayMovie = movie;
+  const std::string changed = jxtest::ReadFileText(Documents() / "tracks");
+  if (c.button == kOpenButton) {
+    ASSERT_NE(nullptr, holidayMovie);
+    EXPECT_EQ(changed, std::to_string(holidayMovie->pi_SampleInfos)) << "the backup's work came back";
+    EXPECT_NE(0, GetProjektChangeCount(holidayMovie)) << "and is not saved yet";
+    EXPECT_TRUE(ReadMovieBackupNotes().empty());
+  } else {
+    if (holidayMovie) {
+      EXPECT_NE(changed, std::to_string(holidayMovie->pi_SampleInfos)) << "the movie as its file holds it";
+      EXPECT_EQ(0, GetProjektChangeCount(holidayMovie));
+    }
+    const std::vector<MovieBackupNote> notes = ReadMovieBackupNotes();
+    if (c.button == kKeepButton) {
+      EXPECT_TRUE(fs::exists(backup)) << "kept for later";
+      ASSERT_EQ(1u, notes.size());
+      EXPECT_TRUE(notes[0].kept);
+    } else {
+      EXPECT_FALSE(fs::exists(backup)) << "discarded";
+      EXPECT_TRUE(notes.empty());
+    }
+  }
+}
+
 void WalkToTheRestoredMovie() {
   RestoredMovieWalk walk;
   walk.TakeTheBackup();
@@ -300,6 +401,36 @@ void WalkToTheNamedMoviesBackup() {
 
 TEST(RestoredMovieWalk, ANewMovieSavedUnderANameIsOfferedOnlyAsTheNamedMoviesBackupAfterACrash) {
   jxtest::InFreshProcess(WalkToTheNamedMoviesBackup);
+}
+
+const RestoredMovieWalk::CommandLineCase* g_commandLineCase = nullptr;
+
+void WalkToAStartGivenAMovie() {
+  // Each case in a home of its own, with its own documents folder, as the
+  // cases share the test's.
+  const fs::path home = jxtest::HomeDir() / (std::string("case-") + std::to_string(g_commandLineCase->button) +
+                                             (g_commandLineCase->namesTheBackupsMovie ? "-same" : "-other"));
+  fs::remove_all(home);
+  fs::create_directories(home / "Documents");
+  setenv("JXSTUDIO_HOME", home.c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
+  RestoredMovieWalk walk;
+  walk.StartWithAMovieOnTheCommandLine(*g_commandLineCase);
+}
+
+TEST(RestoredMovieWalk, AStartGivenAMovieAfterAKillAsksAboutTheBackupAndOpensTheMovieOnce) {
+  const RestoredMovieWalk::CommandLineCase cases[] = {
+      {"Open, the backup's own movie named", kOpenButton, true},
+      {"Open, another movie named", kOpenButton, false},
+      {"Keep for later, the backup's own movie named", kKeepButton, true},
+      {"Discard, the backup's own movie named", kDiscardButton, true},
+      {"Keep for later, another movie named", kKeepButton, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_commandLineCase = &c;
+    jxtest::InFreshProcess(WalkToAStartGivenAMovie);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace walktest {
 
@@ -79,7 +80,7 @@ class RunningProgram {
     if (beforeStart_) beforeStart_();
     media_ = jxtest::ScratchDir(scratch);
     app_ = std::make_unique<CBex4App>();
-    app_->SetCommandLine({"-nocheck"});
+    app_->SetCommandLine(commandLine_);
     ASSERT_TRUE(app_->InitInstance());
     main_ = app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr;
     ASSERT_TRUE(IsWindow(main_));
@@ -155,6 +156,9 @@ class RunningProgram {
   std::filesystem::path media_;  // the test's media files
   // Runs once the services are installed, before the program starts.
   std::function<void()> beforeStart_;
+  // What the program is started with: by default no file and no check for
+  // another running program.
+  std::vector<std::string> commandLine_{"-nocheck"};
   std::unique_ptr<CBex4App> app_;
   HWND main_ = nullptr;
 
