@@ -6,6 +6,7 @@
 // disc it joined, once saved, stays unchanged while a load of a movie already
 // on it is told again, and a new movie changes it.
 #include "app/frame/CMainFrame.h"
+#include "app/mdi/MdiCaptionPictures.h"
 #include "core/events/ProjectChanged.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
@@ -18,6 +19,7 @@
 #include "records/Ranges.h"
 #include "RunningProgram.h"
 #include "support/FreshProcess.h"
+#include "video/bitmaps/dib/CDIB.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kSaveMovie = 33116, kFileNew = 57600, kFileOpen = 57601, kDvd = 34603, kCloseMovie = 33480;
+constexpr UINT kSaveMovie = 33116, kFileNew = 57600, kFileOpen = 57601, kFileClose = 57602, kDvd = 34603,
+               kCloseMovie = 33480;
 
 struct DiscFigures {
   std::string size, scenes, duration;
@@ -50,9 +53,12 @@ class DiscFillLevelWalk : protected walktest::RunningProgram {
   void TheStartShowsTheEmptyMovie();
   void ClosingAMovieShowsTheDiscWithoutIt();
   void ANewMovieAfterAClosedOneShowsAnEmptyMovie();
+  void EveryWayOfClosingShowsTheDiscWithoutTheMovie();
 
  private:
   void OpenTheSavedMovie(const fs::path& folder, DiscFigures& made);
+  void StartWithASavedMovieOfClips(const char* scratch, const fs::path& folder);
+  void CloseAndMeasure(const char* which, const std::function<void()>& close);
 
   // The projects told as loaded while File > Open opened the saved movie.
   std::vector<ProjektInfo*> loaded_;
@@ -205,39 +211,116 @@ void DiscFillLevelWalk::TheStartShowsTheEmptyMovie() {
   EXPECT_EQ(chosen.duration, started.duration);
 }
 
+// The program started with a movie of clips saved as trip.LRF, so that
+// closing it asks nothing.
+void DiscFillLevelWalk::StartWithASavedMovieOfClips(const char* scratch, const fs::path& folder) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram(scratch));
+  ASSERT_NO_FATAL_FAILURE(DropClipsAndAPhoto(folder));
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip").string()}, 0}});
+  ::SendMessage(main_, WM_COMMAND, kSaveMovie, 0);
+  Pump();
+  ASSERT_TRUE(fs::exists(folder / "trip.LRF"));
+}
+
+// Closes the active movie with `close`: the bar shows the disc without it at
+// once, as choosing the disc type then measures it.
+void DiscFillLevelWalk::CloseAndMeasure(const char* which, const std::function<void()>& close) {
+  const DiscFigures before = Figures();
+  ASSERT_NO_FATAL_FAILURE(close());
+  Pump();
+  const DiscFigures closed = Figures();
+  EXPECT_NE(before.duration, closed.duration) << which << ": the closed movie's length left the disc";
+  ::SendMessage(main_, WM_COMMAND, kDvd, 0);
+  Pump();
+  const DiscFigures chosen = Figures();
+  EXPECT_EQ(chosen.size, closed.size) << which;
+  EXPECT_EQ(chosen.scenes, closed.scenes) << which;
+  EXPECT_EQ(chosen.duration, closed.duration) << which;
+}
+
 // File > Movie > Close movie takes the movie off the disc, and the bar shows
 // the disc without it at once, as choosing the disc type then measures it:
 // a second movie closed, then the last one.
 void DiscFillLevelWalk::ClosingAMovieShowsTheDiscWithoutIt() {
   const fs::path folder = jxtest::ScratchDir("disc-fill-close-files");
-  ASSERT_NO_FATAL_FAILURE(StartProgram("disc-fill-close"));
-  ASSERT_NO_FATAL_FAILURE(DropClipsAndAPhoto(folder));
-  // Saved, so that closing it asks nothing.
-  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip").string()}, 0}});
-  ::SendMessage(main_, WM_COMMAND, kSaveMovie, 0);
-  Pump();
-  ASSERT_TRUE(fs::exists(folder / "trip.LRF"));
+  ASSERT_NO_FATAL_FAILURE(StartWithASavedMovieOfClips("disc-fill-close", folder));
   ProjektInfo* first = Movie();
   ::SendMessage(main_, WM_COMMAND, kFileNew, 0);
   Pump();
   ASSERT_NE(first, Movie());
   ASSERT_EQ((std::vector<void*>{first, Movie()}), DiscMovies());
-  auto closeAndMeasure = [&](const char* which) {
-    const DiscFigures before = Figures();
-    ::SendMessage(main_, WM_COMMAND, kCloseMovie, 0);
-    Pump();
-    const DiscFigures closed = Figures();
-    EXPECT_NE(before.duration, closed.duration) << which << ": the closed movie's length left the disc";
-    ::SendMessage(main_, WM_COMMAND, kDvd, 0);
-    Pump();
-    const DiscFigures chosen = Figures();
-    EXPECT_EQ(chosen.size, closed.size) << which;
-    EXPECT_EQ(chosen.scenes, closed.scenes) << which;
-    EXPECT_EQ(chosen.duration, closed.duration) << which;
-  };
-  closeAndMeasure("the new movie");
+  const auto closeMovie = [this] { ::SendMessage(main_, WM_COMMAND, kCloseMovie, 0); };
+  CloseAndMeasure("the new movie", closeMovie);
   ASSERT_EQ(std::vector<void*>{first}, DiscMovies()) << "the new movie was closed";
-  closeAndMeasure("the last movie");
+  CloseAndMeasure("the last movie", closeMovie);
+}
+
+// Every way a person closes a movie window shows the disc without it at
+// once: File > Close, the window's close box, Ctrl+F4, Close in the window's
+// own menu and File > Movie > Close movie, each for a second movie (the saved
+// one becomes active again) and for the last movie (no window is left to
+// become active).
+void DiscFillLevelWalk::EveryWayOfClosingShowsTheDiscWithoutTheMovie() {
+  const fs::path folder = jxtest::ScratchDir("disc-fill-ways-files");
+  ASSERT_NO_FATAL_FAILURE(StartWithASavedMovieOfClips("disc-fill-ways", folder));
+  const auto movieWindow = [this] {
+    ProjektInfo* movie = Movie();
+    return movie ? static_cast<CWnd*>(movie->pi_Frame) : nullptr;
+  };
+  const auto closeBox = [this, movieWindow] {
+    CWnd* window = movieWindow();
+    ASSERT_NE(nullptr, window);
+    CRect r;
+    window->GetWindowRect(&r);
+    const int width = GetMdiCaptionPictures().closePressed->GetWidth();
+    const POINT at{r.right - kCaptionButtonMargin - width / 2, r.top + kCaptionButtonMargin + width / 2};
+    JxAdvanceClock(1000);
+    JxMoveMouse(at);
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    Pump();
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    Pump();
+  };
+  const struct {
+    const char* way;
+    std::function<void()> close;
+  } ways[] = {
+      {"File > Close", [this] { ::SendMessage(main_, WM_COMMAND, kFileClose, 0); }},
+      {"the close box", closeBox},
+      {"Ctrl+F4",
+       [this] {
+         JxInputKey(VK_CONTROL, true);
+         Pump();
+         Key(VK_F4);
+         JxInputKey(VK_CONTROL, false);
+       }},
+      {"Close in the window's menu",
+       [movieWindow] {
+         CWnd* window = movieWindow();
+         ASSERT_NE(nullptr, window);
+         window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+       }},
+      {"File > Movie > Close movie", [this] { ::SendMessage(main_, WM_COMMAND, kCloseMovie, 0); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    ProjektInfo* saved = Movie();
+    ASSERT_NE(nullptr, saved);
+    ASSERT_STREQ("trip.LRF", saved->pi_FileName);
+    ::SendMessage(main_, WM_COMMAND, kFileNew, 0);
+    Pump();
+    ASSERT_NE(saved, Movie());
+    ASSERT_NO_FATAL_FAILURE(CloseAndMeasure("a second movie", w.close));
+    ASSERT_EQ(std::vector<void*>{saved}, DiscMovies()) << "the new movie was closed";
+    ASSERT_EQ(saved, Movie()) << "the saved movie is active again";
+    ASSERT_NO_FATAL_FAILURE(CloseAndMeasure("the last movie", w.close));
+    ASSERT_EQ(0u, DiscMovies().size()) << "the last movie was closed";
+    ASSERT_EQ(nullptr, Movie()) << "no movie is left";
+    // The saved movie again, for the next way.
+    JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {(folder / "trip.LRF").string()}, 0}});
+    ::SendMessage(main_, WM_COMMAND, kFileOpen, 0);
+    Pump();
+  }
 }
 
 // A movie of clips opened from its file, closed, and a new movie: the bar
@@ -279,6 +362,15 @@ void WalkToTheClose() {
 
 TEST(DiscFillLevelWalk, ClosingAMovieShowsTheDiscWithoutItOnTheInformationBar) {
   jxtest::InFreshProcess(WalkToTheClose);
+}
+
+void WalkThroughTheWaysOfClosing() {
+  DiscFillLevelWalk walk;
+  walk.EveryWayOfClosingShowsTheDiscWithoutTheMovie();
+}
+
+TEST(DiscFillLevelWalk, EveryWayOfClosingAMovieShowsTheDiscWithoutItAtOnce) {
+  jxtest::InFreshProcess(WalkThroughTheWaysOfClosing);
 }
 
 void WalkToTheStart() {
