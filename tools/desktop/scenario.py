@@ -2323,7 +2323,9 @@ class Scenario:
             raise Failed("{}: backup {} [{}]".format(e, names, self.shot("10-not-noted")))
         os.kill(self.p.proc.pid, signal.SIGKILL)
         self.p.proc.wait(30)
-        self.p.start()
+        # Started again as a person does after the crash, by opening the movie's file: the backup is offered
+        # all the same, and no new disc project question follows it.
+        self.p.start([self.project])
         seen = []
         try:
             self.p.wait_windows("a question about the backup", lambda ws: self.p.pop_ups(ws), 20)
@@ -2347,7 +2349,11 @@ class Scenario:
         if bare:
             raise Failed("behind the backup question the main screen shows bare frame ground beside the monitor "
                          "({}) [{}]".format(", ".join(bare), path))
-        return "backup {}; offered at the start ({}); work back ({:.1%} differs) [{}]".format(
+        movies = [w.title for w in self.p.windows() if w.title.lower().startswith("holiday")]
+        if len(seen) != 1 or len(movies) != 1:
+            raise Failed("the start given the movie after the kill asked {} question(s) ({}) and shows {} window(s) "
+                         "of the movie ({}) [{}]".format(len(seen), "; ".join(seen), len(movies), movies, path2))
+        return "backup {}; offered at the start given the movie ({}); work back ({:.1%} differs) [{}]".format(
             names, "; ".join(seen), same, path2)
 
     def bare_beside_monitor(self, name, above=None):
