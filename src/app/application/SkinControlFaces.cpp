@@ -2,7 +2,9 @@
 
 #include "core/files/ProgramFolders.h"
 #include "gui/controls/dib/CJX_DIB.h"
+#include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
+#include "gui/dialogs/templates/CJXSpinButtonTemplate.h"
 #include "gui/dialogs/templates/CJXUniButtonTemplate.h"
 #include "gui/legacy/SkinControlTemplates.h"
 
@@ -66,6 +68,36 @@ ControlFace BoxFace(const CJXUniButtonTemplate& t) {
   return face;
 }
 
+// The drop button is the part of the combo pictures the skinned combo box
+// draws its button from, in each of the four pictures; its thin bevel is
+// kept and the arrow in its middle keeps its size on a lower button.
+ControlFace ComboArrowFace(const CJXComboBoxTemplate& t) {
+  ControlFace face;
+  const RECT& part = t.rcButtonPlacement;
+  if (part.right <= part.left || part.bottom <= part.top) return face;
+  const RECT bevel{1, 1, 1, 1};
+  Put(face, ControlFaceState::Normal, t.pStandardDib, part, bevel);
+  Put(face, ControlFaceState::Pressed, t.pPressedDib, part, bevel);
+  Put(face, ControlFaceState::Hot, t.pHiliteDib, part, bevel);
+  Put(face, ControlFaceState::Disabled, t.pDisabledDib, part, bevel);
+  for (ControlFacePicture& p : face.pictures) p.middleUnscaled = true;
+  return face;
+}
+
+// One half of the spin button: its pictures in the normal, pressed and
+// highlighted state at their placements and borders (the skin has no
+// disabled picture).
+ControlFace SpinFace(const CJXSpinButtonTemplate& t, bool up) {
+  ControlFace face;
+  const CJX_DIB* dibs[3] = {up ? t.pDefaultUpDib : t.pDefaultDownDib, up ? t.pPressedUpDib : t.pPressedDownDib,
+                            up ? t.pHiliteUpDib : t.pHiliteDownDib};
+  const ControlFaceState states[3] = {ControlFaceState::Normal, ControlFaceState::Pressed, ControlFaceState::Hot};
+  for (int i = 0; i < 3; ++i)
+    Put(face, states[i], dibs[i], up ? t.placement[i].rcUp : t.placement[i].rcDown,
+        up ? t.borders[i].rcUp : t.borders[i].rcDown);
+  return face;
+}
+
 }  // namespace
 
 ControlFaceTable SkinControlFaces(const char* folder) {
@@ -79,6 +111,12 @@ ControlFaceTable SkinControlFaces(const char* folder) {
     at(ControlFaceKind::CheckBox) = BoxFace(*check);
   if (const auto* radio = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUIRadioButton"))
     at(ControlFaceKind::RadioButton) = BoxFace(*radio);
+  if (const auto* combo = entry->FindTemplateRecord<CJXComboBoxTemplate>("JXGUIComboBox"))
+    at(ControlFaceKind::ComboArrow) = ComboArrowFace(*combo);
+  if (const auto* spin = entry->FindTemplateRecord<CJXSpinButtonTemplate>("JXGUISpinButton")) {
+    at(ControlFaceKind::SpinUp) = SpinFace(*spin, true);
+    at(ControlFaceKind::SpinDown) = SpinFace(*spin, false);
+  }
   return table;
 }
 

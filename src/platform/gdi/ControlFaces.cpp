@@ -70,6 +70,12 @@ bool HasControlFace(ControlFaceKind kind) {
   return PictureOf(*Faces(), kind, ControlFaceState::Normal) != nullptr;
 }
 
+bool ControlFaceHasPicture(ControlFaceKind kind, ControlFaceState state) {
+  const int k = static_cast<int>(kind), s = static_cast<int>(state);
+  if (k < 0 || k >= kControlFaceKindCount || s < 0 || s >= kControlFaceStateCount) return false;
+  return !Faces()->faces[k].pictures[s].Empty();
+}
+
 SIZE ControlFaceSize(ControlFaceKind kind) {
   const auto faces = Faces();
   const ControlFacePicture* p = PictureOf(*faces, kind, ControlFaceState::Normal);
@@ -126,6 +132,11 @@ bool DrawControlFace(HDC dc, const RECT& r, ControlFaceKind kind, ControlFaceSta
       StretchDIBits(dc, dstX[col], dstY[row], dstW[col], dstH[row], srcX[col], srcY[row], srcW[col], srcH[row],
                     p->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
+  if (p->middleUnscaled && srcW[1] > 0 && srcH[1] > 0 && dstW[1] > 0 && dstH[1] > 0) {
+    const int w1 = std::min(srcW[1], dstW[1]), h1 = std::min(srcH[1], dstH[1]);
+    StretchDIBits(dc, dstX[1] + (dstW[1] - w1) / 2, dstY[1] + (dstH[1] - h1) / 2, w1, h1, srcX[1] + (srcW[1] - w1) / 2,
+                  srcY[1] + (srcH[1] - h1) / 2, w1, h1, p->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  }
   if (oldMode) SetStretchBltMode(dc, oldMode);
   return true;
 }

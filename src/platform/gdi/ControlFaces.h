@@ -39,6 +39,10 @@ struct ControlFacePicture {
   std::vector<uint32_t> pixels;  // rows from the top, each pixel 0x00RRGGBB
   RECT source{};                 // the part of the picture; empty: all of it
   RECT borders{};                // widths left, top, right, bottom
+  // The middle keeps its own size (a glyph such as an arrow): it stands in
+  // the middle of the room the borders leave, clipped to it, over the
+  // stretched middle that fills the rest.
+  bool middleUnscaled = false;
 
   bool Empty() const { return width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height; }
   // The part drawn: the source clipped to the picture (all of it when empty).
@@ -63,6 +67,8 @@ void SetControlFaces(const ControlFaceTable& table);
 
 // Whether a face of the kind is in force (its Normal picture).
 bool HasControlFace(ControlFaceKind kind);
+// Whether the face of the kind has a picture of its own for the state.
+bool ControlFaceHasPicture(ControlFaceKind kind, ControlFaceState state);
 // The size of the face's Normal part; {0, 0} without a face.
 SIZE ControlFaceSize(ControlFaceKind kind);
 // Draws the face of the kind in the state into `r`; a state without a

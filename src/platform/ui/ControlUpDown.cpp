@@ -6,6 +6,7 @@
 // control beside its buddy.
 #include "platform/ui/UpDownControl.h"
 
+#include "platform/gdi/ControlFaces.h"
 #include "platform/ui/ControlCore.h"
 
 #include <algorithm>
@@ -171,6 +172,15 @@ void Paint(HWND h, UpDownState* st) {
   size = std::max(1, size);
   for (int half : {1, 2}) {
     RECT r = HalfRect(h, half);
+    // A vertical control's halves wear the faces handed over for them; a
+    // disabled one keeps the built-in look unless its face has a disabled
+    // picture, so that it does not read as usable.
+    const ControlFaceKind kind = half == 1 ? ControlFaceKind::SpinUp : ControlFaceKind::SpinDown;
+    const ControlFaceState state = !enabled             ? ControlFaceState::Disabled
+                                   : st->pressed == half ? ControlFaceState::Pressed
+                                                         : ControlFaceState::Normal;
+    if (!Horizontal(h) && (enabled || ControlFaceHasPicture(kind, state)) && DrawControlFace(dc, r, kind, state))
+      continue;
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(dc, &r, st->pressed == half ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     DrawArrow(dc, r, half, Horizontal(h), enabled, size);

@@ -111,6 +111,21 @@ TEST_F(SkinControlFacesAtStart, TheSkinsPicturesAreTheFacesInstalledAtStart) {
        {0, 0, 0, 0}, CLR_INVALID},
       {ControlFaceKind::RadioButton, ControlFaceState::Pressed, "jxgui4_0_radio_pressed.bmp", {0, 0, 16, 16},
        {0, 0, 0, 0}, CLR_INVALID},
+      // The drop button: the arrow part of the combo pictures, its bevel kept.
+      {ControlFaceKind::ComboArrow, ControlFaceState::Normal, "jxgui4_0_combo_standard.bmp", {48, 0, 64, 22},
+       {1, 1, 1, 1}, CLR_INVALID},
+      {ControlFaceKind::ComboArrow, ControlFaceState::Pressed, "jxgui4_0_combo_pressed.bmp", {48, 0, 64, 22},
+       {1, 1, 1, 1}, CLR_INVALID},
+      {ControlFaceKind::ComboArrow, ControlFaceState::Disabled, "jxgui4_0_combo_disabled.bmp", {48, 0, 64, 22},
+       {1, 1, 1, 1}, CLR_INVALID},
+      {ControlFaceKind::SpinUp, ControlFaceState::Normal, "jxgui4_0_spin_up_standard.bmp", {0, 0, 16, 10},
+       {2, 2, 2, 2}, CLR_INVALID},
+      {ControlFaceKind::SpinDown, ControlFaceState::Normal, "jxgui4_0_spin_down_standard.bmp", {0, 0, 16, 10},
+       {2, 2, 2, 2}, CLR_INVALID},
+      {ControlFaceKind::SpinUp, ControlFaceState::Pressed, "jxgui4_0_spin_up_pressed.bmp", {0, 0, 16, 10},
+       {2, 2, 2, 2}, CLR_INVALID},
+      {ControlFaceKind::SpinDown, ControlFaceState::Pressed, "jxgui4_0_spin_down_pressed.bmp", {0, 0, 16, 10},
+       {2, 2, 2, 2}, CLR_INVALID},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -124,6 +139,7 @@ TEST_F(SkinControlFacesAtStart, TheSkinsPicturesAreTheFacesInstalledAtStart) {
     EXPECT_TRUE(EqualRect(&p.source, &c.source));
     EXPECT_TRUE(EqualRect(&p.borders, &c.borders));
     EXPECT_EQ(face.text[static_cast<int>(c.state)], c.text);
+    EXPECT_EQ(p.middleUnscaled, c.kind == ControlFaceKind::ComboArrow) << "only the drop button's arrow keeps its size";
   }
 }
 

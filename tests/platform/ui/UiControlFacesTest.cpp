@@ -6,6 +6,7 @@
 #include "platform/gdi/SystemColours.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiTest.h"
+#include "platform/ui/UpDownControl.h"
 #include "UiTestWindows.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,106 @@ TEST_F(UiControlFaces, WithoutAFaceACheckBoxKeepsItsBuiltInSquare) {
   EXPECT_EQ(At(img, 6, 2), GetSysColor(COLOR_BTNSHADOW)) << "the sunken square's top edge";
   for (ControlFaceState s : kStates) EXPECT_EQ(PixelsOf(img, MiddleOf(s)), 0);
   DestroyWindow(b);
+}
+
+// A combo box's drop button wears its face at the button's place: normal,
+// pressed while the list is open, disabled; the field beside it as before.
+TEST_F(UiControlFaces, AComboBoxsDropButtonDrawsTheFaceOfItsState) {
+  Hand(ControlFaceKind::ComboArrow, Face(16, 22, RECT{2, 2, 2, 2}));
+  struct Case {
+    const char* name;
+    ControlFaceState state;
+    std::function<void(HWND)> into;
+  };
+  const Case cases[] = {
+      {"closed", ControlFaceState::Normal, [](HWND) {}},
+      {"open", ControlFaceState::Pressed, [](HWND c) { SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0); }},
+      {"disabled", ControlFaceState::Disabled, [](HWND c) { EnableWindow(c, FALSE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, "", RECT{10, 10, 160, 30}, 4);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("PAL 16:9"));
+    c.into(combo);
+    const QImage img = Drawn(combo);
+    RECT client{};
+    GetClientRect(combo, &client);
+    int w = GetSystemMetrics(SM_CXVSCROLL);
+    if (w <= 0) w = 16;
+    const int left = client.right - 2 - w, top = 2, right = client.right - 2, bottom = client.bottom - 2;
+    EXPECT_EQ(At(img, left, top), BorderOf(c.state));
+    EXPECT_EQ(At(img, right - 1, bottom - 1), BorderOf(c.state));
+    EXPECT_EQ(At(img, (left + right) / 2, (top + bottom) / 2), MiddleOf(c.state));
+    EXPECT_NE(At(img, left - 1, (top + bottom) / 2), MiddleOf(c.state)) << "the field is not the face";
+    for (ControlFaceState other : kStates)
+      if (other != c.state) EXPECT_EQ(PixelsOf(img, MiddleOf(other)), 0);
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(combo);
+  }
+}
+
+// A face whose middle keeps its size (the drop button's arrow) shows its
+// glyph row for row on a button lower than its picture, where a stretched
+// middle would drop rows of it.
+TEST_F(UiControlFaces, AMiddleThatKeepsItsSizeShowsItsGlyphWhole) {
+  ControlFace face = Face(16, 22, RECT{1, 1, 1, 1});
+  ControlFacePicture& p = face.pictures[0];
+  const COLORREF glyph = RGB(240, 240, 20);
+  for (int y = 4; y < 19; ++y)
+    for (int x = 5; x < 11; ++x) p.pixels[static_cast<size_t>(y) * 16 + x] = 0xF0F014;
+  for (bool unscaled : {false, true}) {
+    SCOPED_TRACE(unscaled ? "kept" : "stretched");
+    p.middleUnscaled = unscaled;
+    Hand(ControlFaceKind::ComboArrow, face);
+    HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, "", RECT{10, 10, 160, 30}, 4);
+    const QImage img = Drawn(combo);
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y) {
+      bool any = false;
+      for (int x = 0; x < img.width(); ++x) any = any || At(img, x, y) == glyph;
+      rows += any;
+    }
+    ASSERT_LT(img.height(), 26) << "the button is lower than the picture";
+    if (unscaled)
+      EXPECT_EQ(rows, 15);
+    else
+      EXPECT_LT(rows, 15);
+    DestroyWindow(combo);
+  }
+}
+
+// An up-down control's halves wear their two faces, the held half its
+// pressed one; disabled without a disabled picture, and lying on its side,
+// it keeps the built-in look.
+TEST_F(UiControlFaces, AnUpDownControlsHalvesDrawTheirFaces) {
+  Hand(ControlFaceKind::SpinUp, Face(16, 10, RECT{2, 2, 2, 2}));
+  ControlFace down;
+  down.pictures[0] = Picture(16, 10, RECT{2, 2, 2, 2}, BorderOf(ControlFaceState::Hot), MiddleOf(ControlFaceState::Hot));
+  Hand(ControlFaceKind::SpinDown, down);
+  HWND spin = Make(UPDOWN_CLASS, 0, "", RECT{10, 10, 26, 40}, 5);
+  SendMessage(spin, UDM_SETRANGE32, 0, 100);
+  QImage img = Drawn(spin);
+  ASSERT_EQ(img.height(), 30);
+  EXPECT_EQ(At(img, 0, 0), BorderOf(ControlFaceState::Normal));
+  EXPECT_EQ(At(img, 8, 7), MiddleOf(ControlFaceState::Normal));
+  EXPECT_EQ(At(img, 0, 15), BorderOf(ControlFaceState::Hot)) << "the lower half starts at the middle";
+  EXPECT_EQ(At(img, 8, 22), MiddleOf(ControlFaceState::Hot));
+  // Held down on the upper half.
+  SendMessage(spin, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 4));
+  img = Drawn(spin);
+  EXPECT_EQ(At(img, 8, 7), MiddleOf(ControlFaceState::Pressed));
+  EXPECT_EQ(At(img, 8, 22), MiddleOf(ControlFaceState::Hot)) << "the lower one has no pressed picture";
+  SendMessage(spin, WM_LBUTTONUP, 0, MAKELPARAM(8, 4));
+  // Disabled: the upper face has a disabled picture, the lower none.
+  EnableWindow(spin, FALSE);
+  img = Drawn(spin);
+  EXPECT_EQ(At(img, 8, 7), MiddleOf(ControlFaceState::Disabled));
+  EXPECT_EQ(At(img, 3, 22), GetSysColor(COLOR_BTNFACE)) << "the built-in half";
+  DestroyWindow(spin);
+  HWND side = Make(UPDOWN_CLASS, UDS_HORZ, "", RECT{10, 50, 40, 66}, 6);
+  img = Drawn(side);
+  for (ControlFaceState st : kStates) EXPECT_EQ(PixelsOf(img, MiddleOf(st)), 0);
+  DestroyWindow(side);
 }
 
 }  // namespace
