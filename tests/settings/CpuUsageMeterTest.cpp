@@ -188,6 +188,19 @@ class MeterSteps : public CCpuUsageMeter {
   }
 };
 
+// Lets a quarter of a second of the performance counter pass: the least
+// span a meter measures the performance data over.
+void WaitAQuarterSecond() {
+  LARGE_INTEGER from{}, frequency{};
+  QueryPerformanceCounter(&from);
+  QueryPerformanceFrequency(&frequency);
+  ASSERT_TRUE(jxtest::PollUntil([&] {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return (now.QuadPart - from.QuadPart) * 4 >= frequency.QuadPart;
+  }));
+}
+
 // What TraceLog writes while it lives.
 class TraceCapture {
  public:
@@ -273,7 +286,7 @@ TEST_F(CpuUsageMeterTest, NothingToReadAnswersMinusOne) {
 TEST_F(CpuUsageMeterTest, TheKernelsOwnFiguresGiveAPercentage) {
   JxSetSystemTimesSource(nullptr);
   CCpuUsageMeter meter;
-  meter.GetCpuUsage();
+  WaitAQuarterSecond();
   const double usage = meter.GetCpuUsage();
   EXPECT_GE(usage, 0.0);
   EXPECT_LE(usage, 100.0);
@@ -414,16 +427,11 @@ TEST_F(CpuUsageMeterTest, AMeterTakesTheStatisticsThenThePerformanceDataThenTheS
     EXPECT_EQ(meter.m_initialised, 1);
     EXPECT_EQ(meter.m_ntMethod, 1);
     EXPECT_EQ(meter.m_currentIdle, 0);
+    EXPECT_EQ(meter.m_usage, 0.0);
+    WaitAQuarterSecond();
     // No idle time while time passed: fully loaded.
-    LARGE_INTEGER read{};
-    QueryPerformanceCounter(&read);
-    ASSERT_TRUE(jxtest::PollUntil([&] {
-      LARGE_INTEGER now{};
-      QueryPerformanceCounter(&now);
-      return now.QuadPart > read.QuadPart;
-    }));
     EXPECT_EQ(meter.GetCpuUsage(), 100.0);
-    EXPECT_GT(meter.m_elapsed, 0.0);
+    EXPECT_GE(meter.m_elapsed, 2500.0);
     // Data larger than the buffer, and data without "_Total", keep the last load.
     std::vector<uint8_t> large = PerformanceBlock({Processors(1)});
     large.resize(CCpuUsageMeter::kPerformanceDataBytes + 1);
@@ -432,9 +440,11 @@ TEST_F(CpuUsageMeterTest, AMeterTakesTheStatisticsThenThePerformanceDataThenTheS
     TestObject noTotal = Processors(2);
     noTotal.instances.pop_back();
     performance.keys[""]["238"] = PerformanceBlock({noTotal});
+    WaitAQuarterSecond();
     EXPECT_EQ(meter.GetCpuUsage(), 100.0);
     // All idle again: no load.
     performance.keys[""]["238"] = PerformanceBlock({Processors(1000000000000)});
+    WaitAQuarterSecond();
     EXPECT_EQ(meter.GetCpuUsage(), 0.0);
     EXPECT_EQ(performance.asked, std::vector<std::string>(5, " 238 +"));
   }
@@ -459,6 +469,33 @@ TEST_F(CpuUsageMeterTest, AMeterTakesTheStatisticsThenThePerformanceDataThenTheS
     EXPECT_EQ(meter.m_initialised, 0);
     EXPECT_EQ(meter.GetCpuUsage(), -1.0);
   }
+}
+
+TEST_F(CpuUsageMeterTest, AReadTooSoonAfterTheFirstSampleTellsNoLoadAndTheNextMeasuresFromThatSample) {
+  // The capture dialog and the recorder show nothing for -1.0: the figure
+  // stays empty until the meter can tell a load, where it read "100.0 %".
+  StandInRoot performance(HKEY_PERFORMANCE_DATA);
+  performance.keys[""]["238"] = PerformanceBlock({Processors(1000000000)});
+  MeterSteps meter;
+  ASSERT_EQ(meter.m_ntMethod, 1);
+  // The idle time has not moved since the first sample.
+  EXPECT_EQ(meter.GetCpuUsage(), -1.0);
+  EXPECT_EQ(meter.GetCpuUsage(), -1.0);
+  // An eighth of a second idle in the quarter second and more since the
+  // first sample (1/10000 s is 1000 of the idle time's 100 ns units).
+  WaitAQuarterSecond();
+  const int64_t first = meter.m_currentIdle;
+  performance.keys[""]["238"] = PerformanceBlock({Processors(static_cast<uint64_t>(first) + 1250000)});
+  const double second = meter.GetCpuUsage();
+  EXPECT_EQ(meter.m_previousIdle, first);
+  EXPECT_GE(meter.m_elapsed, 2500.0);
+  EXPECT_NEAR(second, 100.0 - 1250000 * 0.1 / meter.m_elapsed, 1e-9);
+  EXPECT_GE(second, 50.0);
+  EXPECT_LT(second, 100.0);
+  // Once a load was told, a read too soon keeps it.
+  performance.keys[""]["238"] = PerformanceBlock({Processors(static_cast<uint64_t>(first) + 99000000)});
+  EXPECT_EQ(meter.GetCpuUsage(), second);
+  EXPECT_EQ(meter.m_currentIdle, static_cast<int64_t>(first) + 1250000);
 }
 
 TEST_F(CpuUsageMeterTest, TheStatisticsStartReportsAFailedStepToTheTraceLogAndTheMeterGoesOn) {

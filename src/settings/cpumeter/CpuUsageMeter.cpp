@@ -34,6 +34,12 @@ const char kProcessorObject[] = "238";
 constexpr uint32_t kProcessorTimeCounter = 6;
 constexpr double kTicksToUnits = 10000.0;  // counter ticks per frequency into 1/10000 s
 constexpr double kUsageFactor = 0.1;
+// The kernel counts the idle time in whole clock ticks (a hundredth of a
+// second here, about a sixtieth elsewhere): two reads closer together than a
+// few ticks see no idle time at all and would report a full load. A span
+// shorter than this is not measured; the next read measures from the same
+// sample.
+constexpr double kShortestSpan = 2500.0;  // 1/10000 s: a quarter of a second
 
 // The performance data block's fields that lead to the counter, read inside
 // the buffer only: a length that points out of it ends the walk.
@@ -195,9 +201,16 @@ bool CCpuUsageMeter::ComputeNtUsage() {
   return true;
 }
 
-void CCpuUsageMeter::UpdateNtUsage() {
-  if (!m_initialised || !m_ntMethod) return;
-  if (QueryNtPerformanceData() && ParseNtCounter()) ComputeNtUsage();
+bool CCpuUsageMeter::UpdateNtUsage() {
+  if (!m_initialised || !m_ntMethod) return true;
+  const int64_t sampleCounter = m_lastCounter;
+  if (!QueryNtPerformanceData()) return true;
+  if (m_elapsed < kShortestSpan) {
+    m_lastCounter = sampleCounter;
+    return false;
+  }
+  if (ParseNtCounter() && ComputeNtUsage()) m_measured = true;
+  return true;
 }
 
 void CCpuUsageMeter::Read9xCounter() {
@@ -211,10 +224,12 @@ void CCpuUsageMeter::Read9xCounter() {
 
 double CCpuUsageMeter::GetCpuUsage() {
   if (m_initialised) {
-    if (m_ntMethod)
-      UpdateNtUsage();
-    else
+    if (!m_ntMethod) {
       Read9xCounter();
+      return m_usage;
+    }
+    // A read too soon after the first sample has no load to tell yet.
+    if (!UpdateNtUsage() && !m_measured) return -1.0;
     return m_usage;
   }
   double usage = 0.0;

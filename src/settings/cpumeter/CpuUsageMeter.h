@@ -23,7 +23,8 @@ class CCpuUsageMeter {
   CCpuUsageMeter& operator=(const CCpuUsageMeter&) = delete;
 
   // The load in percent (the last good one when a read fails), or -1.0 when
-  // nothing can be measured.
+  // nothing can be measured, nor yet: the performance data tell a load only
+  // once a read comes a quarter of a second or more after the first sample.
   double GetCpuUsage();
   // The load since the process's previous sample (0 at the first call); false
   // when the system times cannot be read or `usage` is null.
@@ -51,7 +52,9 @@ class CCpuUsageMeter {
   // The load from the idle time against the elapsed time; false when no time
   // elapsed.
   bool ComputeNtUsage();
-  void UpdateNtUsage();
+  // False when the read came too soon after the sample it is measured
+  // against to tell a load; that sample stays the one to measure against.
+  bool UpdateNtUsage();
   void Read9xCounter();
 
   int64_t m_counterFrequency = 0;
@@ -64,4 +67,5 @@ class CCpuUsageMeter {
   BYTE m_performanceData[kPerformanceDataBytes] = {};
   HKEY m_statisticsKey = nullptr;
   double m_usage = 0.0;
+  bool m_measured = false;  // the performance data told a load
 };
