@@ -107,6 +107,9 @@ struct ClipTree {
         clips.push_back(clip);
       }
     }
+    // The plain box sorts a folder's rows as it opens, the greater name first;
+    // the clips keep the order they were added in, as a person numbered them.
+    box.m_bNoSortOnExpand = true;
     v.ExpandItem(folders[0], true, false);
     v.ExpandItem(folders[1], true, false);
   }
