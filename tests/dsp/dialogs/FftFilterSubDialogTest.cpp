@@ -153,6 +153,20 @@ TEST_F(FftFilterSubDialog, OkWaitsForThePreviewToStopAndClosingTellsTheOwner) {
   EXPECT_EQ(owner_.closed, 1);
 }
 
+// The overlap's edit stays empty (the radios show the overlap); an empty box
+// is never read back, so painting and OK leave the overlap as it was.
+TEST_F(FftFilterSubDialog, TheEmptyOverlapBoxLeavesTheOverlapAsItWasThroughPaintAndOk) {
+  OfflineFilterSettings().Analyse_Precision = 1;
+  Open();
+  dialog_->UpdateWindow();
+  jxtest::PumpAsTheProgram();
+  EXPECT_EQ(Text(CFFTFILTERSUBCLASS_TW::kAnalysePrecision), "");
+  EXPECT_EQ(dialog_->IsDlgButtonChecked(245), BST_CHECKED);
+  Click(IDOK);
+  EXPECT_FALSE(dialog_->IsOpen());
+  EXPECT_EQ(OfflineFilterSettings().Analyse_Precision, 1);
+}
+
 // The parameter dialog stands on the skin's dialog ground with the skin's
 // text, its typed values in the skin's fields.
 TEST_F(FftFilterSubDialog, TheDialogShowsTheSkinsGroundTextAndFieldColours) {
