@@ -3,6 +3,7 @@
 #include "settings/outside/DraVikStartDlg.h"
 
 #include "core/DialogScript.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -69,6 +70,18 @@ TEST_F(DraVikStart, ClosingTheDialogCancels) {
   EXPECT_EQ(-1, Run([](HWND d) {
               dialogtest::Click(d, 6234);
               SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+            }));
+}
+
+// The dialog has no Cancel button: Escape is the way out without starting.
+TEST_F(DraVikStart, EscapeLeavesWithoutStarting) {
+  EXPECT_EQ(-1, Run([](HWND d) {
+              dialogtest::Click(d, 6234);
+              // The dialog's own loop takes the key; should the key be lost,
+              // OK ends the dialog with the task a while later.
+              JxInputKey(VK_ESCAPE, true);
+              JxInputKey(VK_ESCAPE, false);
+              SetTimer(d, 1, 10000, [](HWND w, UINT, UINT_PTR, DWORD) { PostMessage(w, WM_COMMAND, IDOK, 0); });
             }));
 }
 
