@@ -42,6 +42,12 @@ BOOL CZirUnsupportedAudioDialog::OnInitDialog() {
   if (LoadDialogSkin("CZirUnsupportedAudioDialog.ini", false, "Bitmaps/jxgui.4.0/", false))
     ApplyControlFont("IDC_TITLE_CAPTION", "jxgui4_0_caption", false, true);
   if (HWND box = ::GetDlgItem(GetSafeHwnd(), kDontShowId)) ::SendMessage(box, BM_SETCHECK, BST_UNCHECKED, 0);
+  // The notice starts on OK, as the message boxes do, not on the box that
+  // would hide it for good.
+  if (HWND ok = ::GetDlgItem(GetSafeHwnd(), IDOK)) {
+    ::SendMessage(GetSafeHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok), TRUE);
+    return FALSE;
+  }
   return TRUE;
 }
 

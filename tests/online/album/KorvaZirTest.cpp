@@ -13,6 +13,7 @@
 #include "model/records/Markers.h"
 #include "core/system/Requesters.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "support/ModalSteps.h"
@@ -272,6 +273,31 @@ TEST_F(KorvaZirTest, SelectedSoundThatIsNoMp3BringsItsNoticeUntilTheUserHidesIt)
     // The picture went all the same.
     EXPECT_TRUE(fs::exists(album_ / "Uploads" / "Notice" / "a.jpg"));
   }
+  JxDestroyThreadWindows();
+}
+
+// The notice starts on OK, as the program's message boxes do: the space bar
+// answers it and leaves "Don't show this message again" unticked.
+TEST_F(KorvaZirTest, TheSoundNoticeStartsOnOkSoTheSpaceBarAnswersIt) {
+  CWinApp app("KorvaZirNoticeFocusTest");
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  WriteProgramIniInt("Hidden Dialogs", CZirUnsupportedAudioDialog::HiddenKey().c_str(), 0);
+  bool onOk = false, stillOpen = false;
+  jxtest::ModalSteps::Arm({[&](HWND window) {
+                             onOk = GetFocus() == GetDlgItem(window, IDOK);
+                             JxInputKey(VK_SPACE, true, ' ');
+                             JxInputKey(VK_SPACE, false);
+                           },
+                           [&](HWND window) {
+                             // Runs only while the notice is still open.
+                             stillOpen = IsWindow(window);
+                             if (stillOpen) SendMessage(window, WM_COMMAND, IDOK, 0);
+                           }});
+  ShowUnsupportedAudioNotice();
+  jxtest::ModalSteps::Disarm();
+  EXPECT_TRUE(onOk);
+  EXPECT_FALSE(stillOpen) << "the space bar left the notice open";
+  EXPECT_EQ(ReadProgramIniInt("Hidden Dialogs", CZirUnsupportedAudioDialog::HiddenKey().c_str(), -1), 0);
   JxDestroyThreadWindows();
 }
 
