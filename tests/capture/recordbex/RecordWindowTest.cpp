@@ -910,6 +910,25 @@ TEST_F(RecordWindowTest, AnExternalSyncArmsTheRecordingUntilItArrives) {
   SyncFlags = 0;
 }
 
+// While armed, Stop stays as it was and Cancel is the way out: it disarms,
+// so a sync arriving later records nothing.
+TEST_F(RecordWindowTest, CancelWhileWaitingForSyncDisarmsTheRecording) {
+  SyncFlags = 1;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  const bool stopBefore = IsWindowEnabled(GetDlgItem(CurrentRecordWindow()->GetSafeHwnd(), Rec::kStopId));
+  ASSERT_TRUE(Key('N'));
+  JxPumpMessages();
+  ASSERT_TRUE(SyncArmed);
+  EXPECT_EQ(stopBefore, IsWindowEnabled(GetDlgItem(CurrentRecordWindow()->GetSafeHwnd(), Rec::kStopId)) != 0);
+  SendMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+  JxPumpMessages();
+  EXPECT_EQ(nullptr, CurrentRecordWindow());
+  EXPECT_FALSE(SyncArmed);
+  EXPECT_FALSE(IsRecording);
+  SyncFlags = 0;
+}
+
 // The input device menu of a layout with 399 lists the devices with the
 // chosen one checked; a choice switches the device, and monitoring runs on.
 TEST_F(RecordWindowTest, TheInputDeviceMenuSwitchesTheDeviceAndMonitoringRunsOn) {
