@@ -66,7 +66,33 @@ def skin(name, title, template, controls, control_file="jxgui4_0_controls.ini", 
         if control in texts:
             section += "text = %s\n" % texts[control]
         parts.append(section)
+    parts += option_rows(name)
     return "\n".join(parts)
+
+
+# The VCR settings' option rows below "No picture while recording": the
+# places of the dialog's third to sixth option row (pixels of its client
+# area), and the rows that take them top to bottom. The receiver's clock and
+# guide options, hidden for a TV card, stand last there, so that the rows a
+# TV card shows close up under "No picture while recording"; a receiver
+# shows them in the dialog's own order.
+OPTION_ROW_TOPS = (348, 367, 387, 406)
+OPTION_ROW_LEFT, OPTION_ROW_RIGHT, OPTION_ROW_HEIGHT = 12, 372, 16
+OPTION_ROWS = {
+    "CVideoRecorderSettingsDlg": ("IDC_CHECK_VIDREC_ADANALYSIS", "IDC_CHECK_VIDREC_DOLBY",
+                                  "IDC_CHECK_VIDREC_EPGBACKGROUND", "IDC_CHECK_VIDREC_SYNCTIME"),
+    "CVideoRecorderSettingsDlgSmall": ("IDC_CHECK_VIDREC_EPGBACKGROUND", "IDC_CHECK_VIDREC_SYNCTIME",
+                                       "IDC_CHECK_VIDREC_ADANALYSIS", "IDC_CHECK_VIDREC_DOLBY"),
+}
+
+
+def option_rows(name):
+    """The sections that place a dialog's option rows (its own check boxes)."""
+    rows = []
+    for control, top in zip(OPTION_ROWS.get(name, ()), OPTION_ROW_TOPS):
+        rows.append("[%s]\ntype = unknown\ncreate = subclass\nposition = %d, %d, %d, %d\n"
+                    % (control, OPTION_ROW_LEFT, top, OPTION_ROW_RIGHT, top + OPTION_ROW_HEIGHT))
+    return rows
 
 
 RECORDER = [("IDC_VCR_LOGO", TITLE), ("IDC_VCR_TITLE", TITLE)] + [

@@ -154,6 +154,12 @@ bool CVideoRecorderSettingsDlg::LoadSkinAndControls(bool digital) {
   AddControlEntry("IDC_COMBO_CAPTURE_PRESET", IDC_VRSET_PRESET, &m_Presets, nullptr);
   AddControlEntry("IDC_COMBO_TVINPUTLINE", IDC_VRSET_INPUT_LINE, &m_InputLines, nullptr);
   AddControlEntry("IDC_STATIC_TITLE_CAPTION", IDC_VRSET_CAPTION, nullptr, nullptr);
+  // The option rows a skin places: a TV card's skin closes the rows up
+  // where the receiver's options are hidden.
+  AddControlEntry("IDC_CHECK_VIDREC_EPGBACKGROUND", IDC_VRSET_EPG_BACKGROUND, nullptr, nullptr);
+  AddControlEntry("IDC_CHECK_VIDREC_SYNCTIME", IDC_VRSET_SYNC_TIME, nullptr, nullptr);
+  AddControlEntry("IDC_CHECK_VIDREC_ADANALYSIS", IDC_VRSET_AD_ANALYSIS, nullptr, nullptr);
+  AddControlEntry("IDC_CHECK_VIDREC_DOLBY", IDC_VRSET_DOLBY, nullptr, nullptr);
   }
   if (!LoadDialogSkin(digital ? kDigitalSkin : kAnalogSkin, false, kSkinFolder, true)) return false;
   ApplyControlFont("IDC_STATIC_TITLE_CAPTION", "jxgui4_0_caption", false, true);

@@ -184,6 +184,52 @@ TEST_F(VideoRecorderSettingsTest, TheButtonTextsKeepAMarginInsideTheirButtons) {
   for (const auto& [text, margin] : margins) EXPECT_GE(margin, 6) << "\"" << text << "\" fills its button";
 }
 
+// The option rows stand one under the other at one step: on a TV card,
+// where the receiver's clock and guide options are hidden, the rows below
+// them close up; on a receiver every row is shown in the dialog's order.
+TEST_F(VideoRecorderSettingsTest, TheShownOptionRowsStandOneUnderTheOtherWithoutAHole) {
+  const struct {
+    int32_t networkType;
+    std::vector<int> rows;
+  } kCases[] = {
+      {0, {IDC_VRSET_DEINTERLACE, IDC_VRSET_NO_PICTURE, IDC_VRSET_AD_ANALYSIS, IDC_VRSET_DOLBY}},
+      {3,
+       {IDC_VRSET_DEINTERLACE, IDC_VRSET_NO_PICTURE, IDC_VRSET_EPG_BACKGROUND, IDC_VRSET_SYNC_TIME,
+        IDC_VRSET_AD_ANALYSIS, IDC_VRSET_DOLBY}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.networkType);
+    UseReceiver(c.networkType);
+    ASSERT_NE(Open(), nullptr);
+    std::vector<std::pair<int, int>> shown;  // top, id
+    int left = -1, sameLeft = 0;
+    Setup([&](HWND d) {
+      for (int id : {IDC_VRSET_DEINTERLACE, IDC_VRSET_NO_PICTURE, IDC_VRSET_EPG_BACKGROUND, IDC_VRSET_SYNC_TIME,
+                     IDC_VRSET_AD_ANALYSIS, IDC_VRSET_DOLBY}) {
+        if (!IsShown(d, id)) continue;
+        RECT place{};
+        ::GetWindowRect(::GetDlgItem(d, id), &place);
+        shown.emplace_back(place.top, id);
+        if (left < 0) left = place.left;
+        if (place.left == left) ++sameLeft;
+      }
+      ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    CloseVideoRecorderWindow();
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> order;
+    for (const auto& row : shown) order.push_back(row.second);
+    EXPECT_EQ(c.rows, order);
+    EXPECT_EQ(static_cast<int>(shown.size()), sameLeft) << "the rows share their left edge";
+    ASSERT_GE(shown.size(), 2u);
+    // The dialog's units round the template's step to one pixel more or less.
+    const int step = shown[1].first - shown[0].first;
+    EXPECT_GT(step, 0);
+    for (size_t i = 2; i < shown.size(); ++i)
+      EXPECT_LE(std::abs(step - (shown[i].first - shown[i - 1].first)), 1) << "a hole above row " << shown[i].second;
+  }
+}
+
 // A recording folder that is gone: "Close" says so and the dialog stays.
 TEST_F(VideoRecorderSettingsTest, AFolderThatIsGoneKeepsTheDialogOpen) {
   std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", Path("gone").c_str());
