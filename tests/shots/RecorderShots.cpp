@@ -37,6 +37,7 @@
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "platform/ui/HeaderControl.h"
+#include "platform/ui/TrackBarControl.h"
 #include "formats/support/FfmpegTool.h"
 #include "monitor/graphics/CGraphics.h"
 #include "monitor/services/MonitorServices.h"
@@ -761,6 +762,23 @@ void LoadedBarPicture(ShotRun& run, bool playOn) {
     EXPECT_TRUE(jxtest::WaitFor("the recording playing on", [&] {
       return playback::IsPlaying(played) && ::IsDlgButtonChecked(bar, IDC_BAR_PLAY) == BST_CHECKED;
     }, {}, pump));
+    // The picture shows it playing: the time has passed its first second
+    // and the slider's thumb has left the start.
+    const auto timeShown = [&] {
+      char text[32] = {};
+      ::GetDlgItemText(bar, IDC_BAR_TIME, text, sizeof text);
+      return std::string(text);
+    };
+    const auto movedOn = [&] {
+      const HWND slider = ::GetDlgItem(bar, IDC_BAR_SLIDER);
+      return timeShown().find_first_not_of("0:") != std::string::npos && slider &&
+             ::SendMessage(slider, TBM_GETPOS, 0, 0) > 0;
+    };
+    EXPECT_TRUE(jxtest::WaitFor("the time and the thumb moved on", movedOn, timeShown, [&] {
+      // The played positions handed on as the main frame's timer does.
+      if (PlaybackIsPlaying) DeliverPlaybackEvents(&PlayUnits[0], true);
+      pump();
+    }));
   }
   JxPumpMessages();
   ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -1048,7 +1066,8 @@ std::vector<Shot> RecorderShotTable() {
        PlaybackShot},
       {"recorder-vcrbar-loaded", "TV & Media Center: the VCR bar as a recording is loaded, its time at the start",
        LoadedBarShot},
-      {"recorder-vcrbar-playing", "TV & Media Center: the VCR bar playing a recording on, its Play button pressed",
+      {"recorder-vcrbar-playing",
+       "TV & Media Center: the VCR bar playing a recording on, its Play button pressed, its time and thumb moved on",
        PlayingBarShot},
       {"recorder-status-live", "TV & Media Center: the VCR Status window while the receiver's ring buffer fills",
        StatusWindowLiveShot},
