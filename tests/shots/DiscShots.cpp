@@ -4,6 +4,7 @@
 // marker dialog on a ten-minute movie and the marker name dialog; the
 // question whether a deleted disc movie's media files go too.
 #include "Shots.h"
+#include "ShownFolders.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -324,6 +325,7 @@ void WriteMovieNaming(const std::string& path, const std::string& folder, const 
 // picture is that question, answered "No".
 void DeleteMovieMedia(ShotFixture&, ShotRun& run) {
   const std::string folder = jxtest::ScratchDir("disc-delete").string() + "/";
+  const ShowFolderAs shown(jxtest::ScratchDir("disc-delete"), "/home/user/Videos/Holiday");
   for (const char* name : {"Beach walk.mp4", "Sea sound.wav"}) jxtest::WriteFileText(folder + name, "media");
   const std::string movie = folder + "Holiday.LRF";
   WriteMovieNaming(movie, folder, {"Beach walk.mp4", "Sea sound.wav"});

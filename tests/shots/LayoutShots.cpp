@@ -425,12 +425,7 @@ void ShowTheExplorersFolderAsTheUsers() {
   if (!entry || config->GetMainWindow()->FindControlInfo("IDC_CBB_EXPPATH", &info) < 0 || !info.control) return;
   std::string shown = entry->GetFullPath();
   config->MakePathDisplayText(&shown);
-  bool replaced = ReplaceShownFolders(&shown);
-  if (!replaced) {
-    const ShowFolderAs home(JxHomeDir(), "/home/user/Videos");
-    replaced = ReplaceShownFolders(&shown);
-  }
-  if (replaced) info.control->SetWindowText(shown.c_str());
+  if (ReplaceShownFolders(&shown)) info.control->SetWindowText(shown.c_str());
 }
 
 void GrabStartedProgram(ShotRun& run, int width, int height, const std::function<void()>& step, bool grabMain) {

@@ -155,6 +155,9 @@ std::string KnownFaultsFile() {
 TEST_F(Shots, EveryWindowAndDialog) {
   ShotRun run(OutputFolder());
   PictureChecks::Start();
+  // The run's home stands for the person's home wherever a picture names a
+  // place below it that a shot does not show under a name of its own.
+  const ShowFolderAs home(jxtest::HomeDir(), "/home/user");
   QDir().mkpath(QString::fromStdString(run.Folder()));
   std::vector<Shot> table = ShotTable();
   for (Shot& shot : GroupShots()) table.push_back(std::move(shot));

@@ -218,8 +218,8 @@ std::vector<Shot> GroupShots();
 // an earlier shot browsed to. The answer is the folder's path (ending in /).
 std::string LeaveTheExplorerInTheHolidayFolder();
 // The started program's explorer path box names the folder the explorer shows
-// below the shot's home (or below a shown folder) as the user's folder it
-// stands for ("/home/user/Videos/Holiday/").
+// below a shown folder (the run's home is the person's) as the person's folder
+// it stands for ("/home/user/Holiday/").
 void ShowTheExplorersFolderAsTheUsers();
 // The program started as main() starts it on a screen of the size, its
 // explorer left in the "Holiday" folder, with its first new movie; the step

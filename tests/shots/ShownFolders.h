@@ -45,18 +45,27 @@ class ShowFolderAs {
   std::string real_;
 };
 
-// The text with the shown name of a folder in place of its real one; whether
-// one was replaced.
+// The text with the shown names of folders in place of their real ones (a
+// text may name several places); whether one was replaced.
 inline bool ReplaceShownFolders(std::string* text) {
-  for (const auto& [real, shown] : ShownFolders()) {
-    const size_t at = text->find(real);
-    if (at == std::string::npos) continue;
-    const size_t end = at + real.size();
-    if (end != text->size() && (*text)[end] != '/') continue;
-    text->replace(at, real.size(), shown);
-    return true;
+  bool replaced = false;
+  for (size_t from = 0; from < text->size();) {
+    size_t first = std::string::npos;
+    const std::pair<std::string, std::string>* folder = nullptr;
+    for (const auto& f : ShownFolders()) {
+      for (size_t at = text->find(f.first, from); at != std::string::npos; at = text->find(f.first, at + 1)) {
+        const size_t end = at + f.first.size();
+        if (end != text->size() && (*text)[end] != '/') continue;
+        if (at < first) first = at, folder = &f;
+        break;
+      }
+    }
+    if (!folder) break;
+    text->replace(first, folder->first.size(), folder->second);
+    from = first + folder->second.size();
+    replaced = true;
   }
-  return false;
+  return replaced;
 }
 
 // While it lives, the texts of a window and of its children that name a place

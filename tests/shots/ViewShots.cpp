@@ -1,8 +1,10 @@
 // Shots of the arranger view's windows: the object length dialog for a photo and
 // for a transition, the view's pop-up menus, over the shot fixture's movie.
 #include "Shots.h"
+#include "ShownFolders.h"
 #include "MenuShortcuts.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "arranger/dialogs/AudioVideoOffsetDialog.h"
@@ -207,7 +209,9 @@ void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
   // that reads it; the object plays its first three seconds, read from a
   // source of the file's own length and format.
   constexpr uint32_t kRate = 48000, kSeconds = 4, kData = kSeconds * kRate * 4;
-  const std::string file = (jxtest::ScratchDir("view-shot-birdsong") / "birdsong.wav").string();
+  const std::filesystem::path folder = jxtest::ScratchDir("view-shot-birdsong");
+  const ShowFolderAs shown(folder, "/home/user/Music");
+  const std::string file = (folder / "birdsong.wav").string();
   std::vector<uint8_t> wave{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
                             1, 0, 2, 0, 0x80, 0xBB, 0, 0, 0, 0xEE, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
@@ -216,6 +220,10 @@ void PropertiesShot(ShotFixture& fixture, ShotRun& run) {
   }
   wave.resize(wave.size() + kData, 0);
   jxtest::WriteFileBytes(file, wave);
+  // Recorded on a morning of the spring, as the page's date shows.
+  const std::chrono::sys_seconds morning{std::chrono::sys_days{std::chrono::year{2026} / 4 / 19} +
+                                         std::chrono::hours{6} + std::chrono::minutes{12}};
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(morning));
   const bool madeController = !JxGetImportController() && CreateImportController();
   std::strncpy(sound->ple_SourceFileName, file.c_str(), sizeof(sound->ple_SourceFileName) - 1);
   fixture.sound->si_Channels = 2;
