@@ -113,6 +113,8 @@ ControlFaceTable SkinControlFaces(const char* folder) {
     at(ControlFaceKind::RadioButton) = BoxFace(*radio);
   if (const auto* combo = entry->FindTemplateRecord<CJXComboBoxTemplate>("JXGUIComboBox"))
     at(ControlFaceKind::ComboArrow) = ComboArrowFace(*combo);
+  if (const auto* close = entry->FindTemplateRecord<CJXUniButtonTemplate>("JXGUICaptionClose"))
+    at(ControlFaceKind::CaptionClose) = PushButtonFace(*close);
   if (const auto* spin = entry->FindTemplateRecord<CJXSpinButtonTemplate>("JXGUISpinButton")) {
     at(ControlFaceKind::SpinUp) = SpinFace(*spin, true);
     at(ControlFaceKind::SpinDown) = SpinFace(*spin, false);

@@ -3,6 +3,7 @@
 // frame and caption of the default non-client painting.
 #include "platform/ui/UiInternal.h"
 
+#include "platform/gdi/ControlFaces.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiSurface.h"
 
@@ -20,7 +21,20 @@ HWND TopOf(HWND hwnd) {
 }
 
 // One of the frame's caption boxes: a raised button with a simple glyph.
+// The close box wears the face handed over for it, at the face's own size
+// in the middle of its place, on the band's ground.
 void DrawCaptionBox(HDC dc, RECT r, LRESULT kind) {
+  if (kind == HTCLOSE) {
+    const SIZE size = ControlFaceSize(ControlFaceKind::CaptionClose);
+    const int w = std::min(static_cast<int>(size.cx), static_cast<int>(r.right - r.left));
+    const int h = std::min(static_cast<int>(size.cy), static_cast<int>(r.bottom - r.top));
+    if (w > 0 && h > 0) {
+      const int left = (r.left + r.right - w) / 2, top = (r.top + r.bottom - h) / 2;
+      if (DrawControlFace(dc, RECT{left, top, left + w, top + h}, ControlFaceKind::CaptionClose,
+                          ControlFaceState::Normal))
+        return;
+    }
+  }
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));

@@ -13,9 +13,11 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace uitest {
 namespace {
@@ -359,6 +361,44 @@ TEST_F(UiControlFaces, AnUpDownControlsHalvesDrawTheirFaces) {
   img = Drawn(side);
   for (ControlFaceState st : kStates) EXPECT_EQ(PixelsOf(img, MiddleOf(st)), 0);
   DestroyWindow(side);
+}
+
+// A caption's close box wears its face at the face's own size at the band's
+// right end; the band keeps its height, and without a face the built-in box
+// stands there.
+TEST_F(UiControlFaces, ACaptionsCloseBoxWearsItsFaceAndTheBandKeepsItsHeight) {
+  auto draw = []() {
+    HWND top = CreateWindowEx(0, RecorderClass(), "Movie properties", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                              50, 50, 300, 120, nullptr, nullptr, nullptr, nullptr);
+    JxPumpMessages();
+    RedrawWindow(top, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    JxPumpMessages();
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    RECT window{};
+    GetWindowRect(top, &window);
+    const QImage img = JxReadWindowPixels(top, false);
+    DestroyWindow(top);
+    return std::make_pair(img, origin.y - window.top);
+  };
+  SetControlFaces(ControlFaceTable{});
+  const auto [plain, plainBand] = draw();
+  EXPECT_EQ(PixelsOf(plain, MiddleOf(ControlFaceState::Normal)), 0);
+  Hand(ControlFaceKind::CaptionClose, Face(14, 14, RECT{3, 3, 3, 3}));
+  const auto [faced, band] = draw();
+  EXPECT_EQ(band, plainBand) << "the caption band keeps its height";
+  EXPECT_EQ(PixelsOf(faced, MiddleOf(ControlFaceState::Normal)), 8 * 8);
+  EXPECT_EQ(PixelsOf(faced, BorderOf(ControlFaceState::Normal)), 14 * 14 - 8 * 8);
+  // At the band's right end, inside the band.
+  int minX = faced.width(), maxY = 0;
+  for (int y = 0; y < faced.height(); ++y)
+    for (int x = 0; x < faced.width(); ++x)
+      if (At(faced, x, y) == BorderOf(ControlFaceState::Normal)) {
+        minX = std::min(minX, x);
+        maxY = std::max(maxY, y);
+      }
+  EXPECT_GT(minX, faced.width() - 24);
+  EXPECT_LT(maxY, band);
 }
 
 }  // namespace
