@@ -70,8 +70,11 @@ class Camcorder {
     before_ = JxSetCaptureDeviceSource(nullptr);
     InstallSimulatedDevices();
     setenv(kDeviceSimulationVariable, folder_.c_str(), 1);
+    // The disc has room as a person's has, whatever the test machine has free.
+    freeBytes_ = CDVRecord::SetFreeBytesReader([](const char*) -> uint64_t { return 47'356ull << 20; });
   }
   ~Camcorder() {
+    CDVRecord::SetFreeBytesReader(freeBytes_);
     JxSetCaptureDeviceSource(before_);
     unsetenv(kDeviceSimulationVariable);
     CoUninitialize();
@@ -80,6 +83,7 @@ class Camcorder {
 
  private:
   JxCaptureDeviceSource before_ = nullptr;
+  CDVRecord::FreeBytesReader freeBytes_ = nullptr;
 };
 
 void DialogShot(ShotFixture&, ShotRun& run) {

@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -137,6 +135,8 @@ class RecorderScene {
     std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", folder_.string().c_str());
     now_ = 1'173'294'000;  // 7 Mar 2007, evening
     JxSetRecorderClock([this] { return now_; });
+    // The disc has room as a person's has, whatever the test machine has free.
+    savedMeasure_ = SetRecorderFreeSpaceMeasure([](const std::string&) -> uint64_t { return 47'356ull << 20; });
     guide_ = std::make_unique<CExtRecCtrl>((folder_ / "JX_RecEventList.log").string());
     previousGuide_ = SetRecorderGuide(guide_.get());
     SetRecorderCaptureFactory(
@@ -170,6 +170,7 @@ class RecorderScene {
     SetRecorderCaptureFactory(nullptr);
     SetRecorderGuide(previousGuide_);
     JxSetRecorderClock(nullptr);
+    SetRecorderFreeSpaceMeasure(std::move(savedMeasure_));
     ProgramSettings.MyTVPath[0] = 0;
     ProgramSettings.VidRecMCStartMode = savedMode_;
     ProgramSettings.VidRecFlags = savedFlags_;
@@ -198,6 +199,7 @@ class RecorderScene {
   std::vector<ProjektInfo*> before_;
   fs::path folder_;
   time_t now_ = 0;
+  RecorderFreeSpaceMeasure savedMeasure_;
   std::unique_ptr<CExtRecCtrl> guide_;
   CExtRecCtrl* previousGuide_ = nullptr;
   int32_t savedMode_ = 0, savedFlags_ = 0;
@@ -254,27 +256,14 @@ void StartPageShot(ShotFixture&, ShotRun& run) {
   if (CRecorder* recorder = GetRecorderWindow()) run.Grab(recorder->m_hWnd);
 }
 
-// A folder of a person's own ("Pictures", "Music", "Videos") in a home at a
-// fixed place, so that the media pages show the same path, and their files
-// the same times, on every run. Runs side by side take turns with it.
+// A folder of a person's own ("Pictures", "Music", "Videos") in a home below
+// the shot's scratch folder, shown as the person's home ("/home/user/...");
+// its files keep the same times on every run.
 class UserFolder {
  public:
-  explicit UserFolder(const char* kind) {
-    const fs::path base = fs::temp_directory_path() / "jx_shot_recorder";
-    std::error_code ignored;
-    fs::create_directories(base, ignored);
-    // The lock file stays: another run may wait on it.
-    lock_ = ::open((base / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
-    home_ = base / "home";
-    folder_ = home_ / "user" / kind;
-    fs::remove_all(home_, ignored);
-    fs::create_directories(folder_, ignored);
-  }
-  ~UserFolder() {
-    std::error_code ignored;
-    fs::remove_all(home_, ignored);
-    if (lock_ >= 0) ::close(lock_);
+  explicit UserFolder(const char* kind)
+      : home_(jxtest::ScratchDir("recorder-shot-home")), folder_(home_ / "user" / kind), shown_(home_, "/home") {
+    fs::create_directories(folder_);
   }
   UserFolder(const UserFolder&) = delete;
   UserFolder& operator=(const UserFolder&) = delete;
@@ -292,11 +281,22 @@ class UserFolder {
   }
 
  private:
-  int lock_ = -1;
-  fs::path home_;
-  fs::path folder_;
+  const fs::path home_;
+  const fs::path folder_;
+  const ShowFolderAs shown_;
   int added_ = 0;
 };
+
+// The program's explorer services, the media pages' explorer showing the
+// shown folders in its path box.
+void InstallShownExplorerServices() {
+  InstallExplorerServices();
+  RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
+    s.createExplorerPanel = [](CRecorderExplorerHost* host) -> IRecorderExplorerPanel* {
+      return new ShownFoldersConfig<CExplorerConfigEasyVCR>(host);
+    };
+  });
+}
 
 // A media page's start page leads to its list by its Folders button.
 void OpenPhotoFolders(CRecorder* recorder) {
@@ -350,7 +350,7 @@ class ExplorerPhotoFolder {
     std::snprintf(saved_, sizeof saved_, "%s", ProgramSettings.VidRecMCLastFotosPath);
     std::snprintf(ProgramSettings.VidRecMCLastFotosPath, MAX_PATH, "%s", photos_.Path().string().c_str());
     InstallServices();
-    InstallExplorerServices();
+    InstallShownExplorerServices();
   }
   ~ExplorerPhotoFolder() {
     RecorderExplorerServiceSlot().Update([&](RecorderExplorerServices& s) { s = services_; });
@@ -407,7 +407,7 @@ void AudioListPictures(ShotRun& run, const std::vector<std::string>& names,
   std::snprintf(saved, sizeof saved, "%s", ProgramSettings.VidRecMCLastMusicPath);
   std::snprintf(ProgramSettings.VidRecMCLastMusicPath, MAX_PATH, "%s", songs.Path().string().c_str());
   const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
-  InstallExplorerServices();
+  InstallShownExplorerServices();
   {
     RecorderScene scene(5);
     if (CRecorder* recorder = GetRecorderWindow()) {
@@ -475,7 +475,7 @@ void PictureShot(ShotFixture&, ShotRun& run) {
   const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
   // The program's picture loading and rendering, as in the program.
   InstallServices();
-  InstallExplorerServices();
+  InstallShownExplorerServices();
   {
     RecorderScene scene(3);
     if (CRecorder* recorder = GetRecorderWindow()) {
@@ -510,7 +510,7 @@ void SmartPreviewVideoShot(ShotFixture&, ShotRun& run) {
   ProgramSettings.VidRecVideosUseSmartPreview = 1;
   const RecorderExplorerServices services = RecorderExplorerServiceSlot().Get();
   InstallServices();
-  InstallExplorerServices();
+  InstallShownExplorerServices();
   // The preview lays the video into the movie being edited.
   static ProjektInfo* edited = nullptr;
   edited = CreateNewProjekt(nullptr, 4);
