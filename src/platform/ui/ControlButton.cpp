@@ -18,6 +18,7 @@ struct ButtonState {
   bool focused = false;
   bool mouseDown = false;   // the left button went down on us and we hold the capture
   bool spaceDown = false;
+  bool hot = false;         // the pointer is over a push button that wears a face
   HFONT font = nullptr;
   HANDLE image = nullptr;   // BM_SETIMAGE
 };
@@ -101,6 +102,22 @@ bool Inside(HWND h, LPARAM lParam) {
   return PtInRect(&r, p) != FALSE;
 }
 
+// A push button that wears a face shows its hot face while the pointer is
+// over it, until the pointer leaves; without a face nothing changes.
+void TrackHot(HWND h, ButtonState* st, LPARAM lParam) {
+  if (st->hot || !Inside(h, lParam)) return;
+  const DWORD t = ButtonType(h);
+  const bool push = t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || (GetWindowLongPtr(h, GWL_STYLE) & BS_PUSHLIKE);
+  if (!push || !HasControlFace(ControlFaceKind::PushButton)) return;
+  TRACKMOUSEEVENT track{};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = h;
+  if (!TrackMouseEvent(&track)) return;
+  st->hot = true;
+  Redraw(h);
+}
+
 // ---------------------------------------------------------------- drawing
 
 UINT TextFormat(DWORD style, UINT defaultH) {
@@ -181,8 +198,10 @@ void PaintPush(HWND h, HDC dc, ButtonState* st, DWORD style, bool enabled) {
     InflateRect(&r, -1, -1);
   }
   // The face handed over for push buttons, or the built-in raised edge.
-  const ControlFaceState state =
-      !enabled ? ControlFaceState::Disabled : st->pushed ? ControlFaceState::Pressed : ControlFaceState::Normal;
+  const ControlFaceState state = !enabled    ? ControlFaceState::Disabled
+                                 : st->pushed ? ControlFaceState::Pressed
+                                 : st->hot    ? ControlFaceState::Hot
+                                              : ControlFaceState::Normal;
   if (!DrawControlFace(dc, r, ControlFaceKind::PushButton, state)) {
     if (st->pushed) {
       FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -508,6 +527,13 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEMOVE:
       if (st->mouseDown && GetCapture() == h) SendMessage(h, BM_SETSTATE, Inside(h, lParam), 0);
+      if (IsWindow(h)) TrackHot(h, st, lParam);
+      return 0;
+    case WM_MOUSELEAVE:
+      if (st->hot) {
+        st->hot = false;
+        Redraw(h);
+      }
       return 0;
     case WM_LBUTTONUP: {
       if (!st->mouseDown) return 0;

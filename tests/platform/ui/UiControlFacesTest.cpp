@@ -401,5 +401,25 @@ TEST_F(UiControlFaces, ACaptionsCloseBoxWearsItsFaceAndTheBandKeepsItsHeight) {
   EXPECT_LT(maxY, band);
 }
 
+// The pointer over a push button brings its hot face and caption colour, and
+// leaving it the normal ones again.
+TEST_F(UiControlFaces, APushButtonUnderThePointerShowsItsHotFace) {
+  Hand(ControlFaceKind::PushButton, Face(12, 12, RECT{3, 3, 3, 3}));
+  HWND b = Make(WC_BUTTON, BS_PUSHBUTTON, "OK", RECT{10, 10, 90, 34}, 1);
+  RECT r{};
+  GetWindowRect(b, &r);
+  // Read as the button repainted itself, without asking it to.
+  JxMoveMouse(POINT{r.left + 20, r.top + 10});
+  JxPumpMessages();
+  QImage img = JxReadWindowPixels(b, true);
+  EXPECT_EQ(At(img, 70, 5), MiddleOf(ControlFaceState::Hot));
+  EXPECT_GT(PixelsOf(img, InkOf(ControlFaceState::Hot), 40), 4);
+  JxMoveMouse(POINT{r.right + 40, r.bottom + 40});
+  JxPumpMessages();
+  img = JxReadWindowPixels(b, true);
+  EXPECT_EQ(At(img, 70, 5), MiddleOf(ControlFaceState::Normal));
+  DestroyWindow(b);
+}
+
 }  // namespace
 }  // namespace uitest
