@@ -198,6 +198,8 @@ void CVideoRecorderBottomBar::UpdateControls() {
   CheckControl(IDC_BAR_MUTE, m_pRecorder->Capture() && m_pRecorder->Capture()->IsMuted());
   ProjektInfo* project = m_pRecorder->ActiveProject();
   CheckControl(IDC_BAR_PLAY, transport && project && playback::IsPlaying(project));
+  // A focused control that rests now leaves the keys to no one.
+  if (!IsVcrBar()) m_pRecorder->FocusAfterLosingIt();
 }
 
 void CVideoRecorderBottomBar::EnableVolumeControls() {
@@ -1481,4 +1483,5 @@ void CVCRContainerBottomBar_VCR::UpdateControls() {
   // bar's transport, recording and page buttons rest until it closes.
   if (CEPGDlg* guide = GetEPGDialog(); guide && guide->GetSafeHwnd() && ::IsWindowVisible(guide->GetSafeHwnd()))
     for (int id : kTransport) EnableControl(id, false);
+  m_pRecorder->FocusAfterLosingIt();
 }

@@ -376,6 +376,20 @@ bool CRecorder::FocusDefaultControl() {
   return FocusExplorerList();
 }
 
+bool CRecorder::FocusAfterLosingIt() {
+  if (!m_hWnd || ::GetActiveWindow() != m_hWnd) return false;
+  const HWND focus = ::GetFocus();
+  if (focus && (focus == m_hWnd || !::IsChild(m_hWnd, focus) || CanTakeFocus(focus))) return true;
+  if (FocusDefaultControl()) return true;
+  int first = 0;
+  for (const NavigationRow& row : CurrentNavigationMap(&first))
+    if (const HWND control = NavigationControl(row.id); CanTakeFocus(control)) {
+      ::SetFocus(control);
+      return ::GetFocus() == control;
+    }
+  return false;
+}
+
 bool CRecorder::FocusExplorerList() {
   if (!IsExplorerPanelShown()) return false;
   m_pExplorer->SelectFirstItemWhenNone();

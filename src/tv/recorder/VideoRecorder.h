@@ -663,6 +663,12 @@ class CRecorder : public CJXPirv_BeautyDialog, public RecordPollHost {
   // The explorer's list takes the focus, on its first item when none is
   // selected; false while it is hidden.
   bool FocusExplorerList();
+  // A control that had the focus was disabled or hidden (the bar's Play as
+  // a recording starts): the focus goes where FocusDefaultControl puts it,
+  // else to the first control of the page's map that can take it, so that
+  // the keys reach the bar again. Only while the window is the active one;
+  // false when the keys still reach no control.
+  bool FocusAfterLosingIt();
   // The control the remote focused or pressed: the window's last one and
   // the one of the start page or bar it lies in.
   void RememberFocusedControl(HWND control);

@@ -5,11 +5,17 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/services/InstallServices.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlayUnit.h"
 #include "model/records/PlaybackServices.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "records/Projekt.h"
@@ -127,6 +133,51 @@ TEST_F(RecorderLeavingPlayback, ThePlayButtonShowsPressedWhileTheRecordingPlays)
     ASSERT_FALSE(playback::IsPlaying(played));
     EXPECT_EQ(held, face());
   }
+}
+
+// The keyboard's R while a played recording has the focus on its Play
+// button: Play rests once the card records, and the keys go on to a control
+// that can take them, so the next R ends the recording and its file is
+// written. The keys go where the platform sends them, to the focus.
+TEST_F(RecorderLeavingPlayback, TheKeyRStopsTheRecordingItStartedWhilePlayHadTheFocus) {
+  ProgramSettings.VidRecMCStartMode = 2;
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  Click(ID_RECORDER_RECORD);
+  Advance(10);
+  Click(ID_RECORDER_RECORD);
+  ASSERT_TRUE(recorder->OpenRecentRecording(kFirstRecentRecordingCommand));
+  ASSERT_EQ(RECSTATE_PLAYBACK, recorder->GetRecorderState());
+  const std::vector<std::string> moviesBefore = MoviesIn(Path("tv"));
+  HWND play = recorder->FindControl(IDC_BAR_PLAY);
+  ASSERT_NE(play, nullptr);
+  // Paused and played on with the mouse, the focus standing on Play.
+  Click(IDC_BAR_PLAY);
+  Click(IDC_BAR_PLAY);
+  ::SetFocus(play);
+  ASSERT_EQ(play, ::GetFocus());
+  const auto key = [](int vk) {
+    JxInputKey(vk, true);
+    JxInputKey(vk, false);
+    jxtest::PumpAsTheProgram();
+  };
+  key('R');
+  ASSERT_TRUE(recorder->IsRecording());
+  EXPECT_FALSE(::IsWindowEnabled(play));
+  const HWND focus = ::GetFocus();
+  ASSERT_NE(focus, nullptr) << "the keys reach no control while the card records";
+  EXPECT_TRUE(::IsWindowEnabled(focus) && ::IsWindowVisible(focus));
+  EXPECT_TRUE(::IsChild(recorder->m_hWnd, focus));
+  Advance(5);
+  key('R');
+  EXPECT_FALSE(recorder->IsRecording()) << "the second R ends the recording the first one started";
+  std::vector<std::string> added;
+  for (const std::string& movie : MoviesIn(Path("tv")))
+    if (std::find(moviesBefore.begin(), moviesBefore.end(), movie) == moviesBefore.end()) added.push_back(movie);
+  ASSERT_EQ(1u, added.size());
+  const std::string recorded = std::filesystem::path(added[0]).replace_extension(".MPG").string();
+  std::error_code ignored;
+  EXPECT_GT(std::filesystem::file_size(recorded, ignored), 0u) << recorded;
 }
 
 }  // namespace
