@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/services/InstallServices.h"
 #include "core/settings/ProgramSettings.h"
 #include "model/objects/EffectTable.h"
 #include "model/objects/StaticEffects.h"
 #include "model/records/Markers.h"
+#include "model/records/PlaybackServices.h"
 #include "monitor/graphics/ObjectSection.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/CommCtrl.h"
@@ -88,6 +90,8 @@ class MediaBarOnAList : public RecorderTest {
     RecorderExplorerServiceSlot().Update([](RecorderExplorerServices& s) {
       s.createExplorerPanel = [](CRecorderExplorerHost*) -> IRecorderExplorerPanel* { return new ListPanel; };
     });
+    // The show's movie gets its mixer and plays as in the program.
+    InstallServices(kPlaybackServices);
     savedLength_ = ProgramSettings.VidRecDefaultFotoLen;
     ProgramSettings.VidRecDefaultFotoLen = 2;
     JxUseManualClock(true);
@@ -194,6 +198,25 @@ TEST_F(MediaBarOnAList, AShowMadeFromTheSecondPictureStartsThere) {
   EXPECT_GT(GetStartMarkerPos(movie), 0);
 }
 
+// The picture chosen on the list plays at once; Play holds it, and Play
+// again plays the show of the list's pictures.
+TEST_F(MediaBarOnAList, ThePictureChosenPlaysAndPlayHoldsItAndPlaysTheShow) {
+  ASSERT_NE(OpenOnPictures(), nullptr);
+  ASSERT_EQ(1, recorder_->PlayMediaItems());
+  recorder_->ShowControlsContainer(SW_SHOW);
+  recorder_->UpdateCurrentBar();
+  Pump();
+  ProjektInfo* movie = recorder_->PlaybackProject();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_TRUE(playback::IsPlaying(movie)) << "the picture does not play";
+  Tap(IDC_BAR_PLAY);
+  EXPECT_FALSE(playback::IsPlaying(nullptr));
+  Tap(IDC_BAR_PLAY);
+  EXPECT_TRUE(recorder_->IsSlideShowBuilt());
+  ASSERT_NE(recorder_->PlaybackProject(), nullptr);
+  EXPECT_TRUE(playback::IsPlaying(recorder_->PlaybackProject())) << "Play does not play the show";
+}
+
 // >> and << of a slide show move the position from picture to picture, to
 // where each is entered (past the cross-fade from the picture before); at
 // the show's ends they stay.
@@ -221,8 +244,8 @@ TEST_F(MediaBarOnAList, TheSlideShowsButtonsStepFromPictureToPicture) {
   EXPECT_EQ(EntryOf(objects, 0), GetStartMarkerPos(movie));
 }
 
-// Z+ clicked twice zooms the picture four times, Z- halves it; a hold
-// multiplies by 1.1 every 100 ms after the first 500; Play gives the
+// Z+ clicked twice on the held picture zooms it four times, Z- halves it;
+// a hold multiplies by 1.1 every 100 ms after the first 500; Play gives the
 // picture its own size back.
 TEST_F(MediaBarOnAList, TheZoomButtonsZoomThePictureAndPlayGivesItBack) {
   ASSERT_NE(OpenOnPictures(), nullptr);
@@ -237,6 +260,10 @@ TEST_F(MediaBarOnAList, TheZoomButtonsZoomThePictureAndPlayGivesItBack) {
   PlayListEntry* picture = objects[0];
   const int32_t width = picture->ple_EffectValues[RFX_WIDTH];
   const int32_t height = picture->ple_EffectValues[RFX_HEIGHT];
+  // The picture plays as it opens, the zoom buttons hidden; Play holds it.
+  EXPECT_FALSE(::IsWindowVisible(Item(IDC_MEDIA_ZOOM_IN)));
+  Tap(IDC_BAR_PLAY);
+  ASSERT_FALSE(playback::IsPlaying(movie));
   ASSERT_TRUE(::IsWindowVisible(Item(IDC_MEDIA_ZOOM_IN)));
   CVCRContainerBottomBar* bar = recorder_->MediaBar();
 
