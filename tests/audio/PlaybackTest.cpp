@@ -22,6 +22,7 @@
 #include "audio/playback/PlaybackInstall.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
+#include "audio/output/MixerStrips.h"
 #include "audio/output/TrackMixing.h"
 #include "audio/playback/VideoClock.h"
 #include "audio/preview/PreviewServices.h"
@@ -602,6 +603,23 @@ TEST_F(PlaybackTest, AStartThatFailsAfterItsAnnouncementAnnouncesTheStop) {
   EXPECT_EQ((std::vector<int32_t>{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_STOPPED}), Record().events);
 }
 
+// A start whose priming fails (the movie's sound cannot be rendered) leaves
+// nothing playing and the play toggle as it found it: the next Play starts
+// playback instead of stopping what never played.
+TEST_F(PlaybackTest, AStartWhosePrimingFailsLeavesTheNextPlayToStartPlayback) {
+  ASSERT_TRUE(ToneMovie(48000));
+  ASSERT_EQ(0, PlaybackToggleState.load());
+  FreeProjectMixer(movie_);
+  EXPECT_EQ(0, StartPlayback(movie_, 0, 0));
+  EXPECT_FALSE(PlaybackIsPlaying);
+  EXPECT_EQ(0, PlaybackToggleState.load());
+  InitProjectMixer(movie_);
+  TogglePlayback(movie_);
+  EXPECT_TRUE(PlaybackIsPlaying) << "the Play after the failed start did nothing";
+  EXPECT_EQ(1, PlaybackToggleState.load());
+  StopPlayback(3);
+  Pump();
+}
 
 int32_t viewRedraws = 0;
 

@@ -359,7 +359,13 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   GetAsyncKeyState(VK_SPACE);
   PlaybackSpaceArmed = 0;
   int32_t idle = 0;
-  PlaybackToggleState.compare_exchange_strong(idle, 1);
+  const bool toggled = PlaybackToggleState.compare_exchange_strong(idle, 1);
+  // A start that does not come about gives the toggle back, so that the
+  // next Play starts playback instead of stopping what never played.
+  const auto giveBackToggle = [toggled] {
+    int32_t on = 1;
+    if (toggled) PlaybackToggleState.compare_exchange_strong(on, 0);
+  };
   unit->pu_NextBuffer = 100;
   if (unit->pu_hWaveOut) waveOutPause(unit->pu_hWaveOut);
   PlaybackPriming = true;
@@ -374,13 +380,17 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
       ClosePlayUnitDevice(unit);
       PlaybackPrimingProgress(-1, 0);
       PlaybackPriming = false;
+      giveBackToggle();
       return 0;
     }
   }
   PlaybackPrimingProgress(-1, 0);
   PlaybackPriming = false;
   unit->pu_State = PU_STATE_PRIMED;
-  if (unit->pu_UseDirectSound && unit->pu_pDSBSecondary && !PrimeDirectSound(unit)) return 0;
+  if (unit->pu_UseDirectSound && unit->pu_pDSBSecondary && !PrimeDirectSound(unit)) {
+    giveBackToggle();
+    return 0;
+  }
   // The first frames of the picture are ready before the sound starts: the
   // cache takes frames of a primed unit only.
   if (ProjektInfo* project = unit->pu_Project; project && project->pi_Type == PROJEKT_MOVIE)

@@ -80,9 +80,8 @@ class RecorderTest : public importtest::ImportTest {
   }
   void TearDown() override {
     UnhookWindowsHookEx(nameHook_);
-    // What the test started playing stops, also after a failed assertion: a
-    // start whose priming failed still holds the toggle state that tells the
-    // next test's Play to stop instead.
+    // What the test started playing stops, also after a failed assertion,
+    // and the play toggle rests for the next test's Play.
     StopPlayback(3);
     JxPumpMessages();
     CloseVideoRecorderWindow();
