@@ -2756,7 +2756,7 @@ class Scenario:
         station; the bar's buttons,
         clicked with the mouse, go to the VCR page; there Record records the card, Record again ends the recording
         and its name is taken, Load opens the archive and OK plays the recording, its picture, time and slider
-        moving; R on the keyboard while it plays leaves it for a new recording, which Record ends and Load
+        moving; R on the keyboard while it plays leaves it for a new recording, which R again ends and Load
         plays; "-> TV" goes back to TV, shown full screen and framed again; "Back" goes to the start page; the
         window's close button closes it and leaves the program running, its movie window with its
         Timeline, Storyboard and Overview buttons drawn and Play and Stop lit. A TV page without the
@@ -3026,8 +3026,8 @@ class Scenario:
     def recorder_record_key(self, r, control, enabled, named, load, questions, seen):
         """The keyboard's R while the recording plays (the bar's Record rests then): the playback ends and the
         card records, the bar as the Record button leaves it (Record lit, Back, Load and Stop resting, no
-        slider of the played recording) over the card's picture; the bar's Record ends that recording, its name
-        is taken, and the VCR page shows the live picture with its ways out again; Load and OK play it."""
+        slider of the played recording) over the card's picture; R again ends that recording, its name is
+        taken, and the VCR page shows the live picture with its ways out again; Load and OK play it."""
         if enabled(BAR_RECORD) or not control(BAR_SLIDER, r.rect):
             raise Failed("before R the bar does not show the playing recording (Record {}, {}) [{}] {}".format(
                 "lit" if enabled(BAR_RECORD) else "resting", "a slider" if control(BAR_SLIDER, r.rect) else "no slider",
@@ -3058,14 +3058,15 @@ class Scenario:
                 self.shot("14-recorder-3-r-no-picture"), " | ".join(seen)))
         seen.append("R while the recording plays: its playback ends, the card records [{}]".format(
             self.shot("14-recorder-3-r-recording")))
-        # A few seconds of it, then the bar's Record ends it; its name is asked, and OK keeps the one offered.
+        # A few seconds of it, then R again ends it (the bar's Play, which had the focus, rests while the card
+        # records, so the keys must have gone on to a control that takes them); its name is asked, and OK keeps
+        # the one offered.
         time.sleep(3)
-        b = enabled(BAR_RECORD)
-        self.d.click(*b.centre())
+        self.d.key("r")
         try:
             wait_for("the name of the recording R started", lambda: questions() or named(), 30, 0.3)
         except Failed:
-            raise Failed("Record did not end the recording R started [{}] {}".format(
+            raise Failed("R again did not end the recording R started [{}] {}".format(
                 self.shot("14-recorder-3-r-stop-stuck"), " | ".join(seen)))
         n = named()
         ok = next((w for w in self.p.windows() if w.parent == n.handle and w.id == 1), None)
@@ -3079,7 +3080,7 @@ class Scenario:
         except Failed:
             raise Failed("OK on the name of the recording R started led nowhere [{}] {}".format(
                 self.shot("14-recorder-3-r-name-stuck"), " | ".join(seen)))
-        seen.append("Record: the recording ends, its name taken, the live picture with Back, Load and -> TV [{}]"
+        seen.append("R again: the recording ends, its name taken, the live picture with Back, Load and -> TV [{}]"
                     .format(self.shot("14-recorder-3-r-stopped")))
         # Played once, as the first one was, it is the page's to close again: the TV & Media Center's close
         # then gives back the movie of the start, not this recording's movie.
