@@ -24,6 +24,7 @@
 #include "explorer/list/FileList.h"
 #include "explorer/settings/ExplorerSettings.h"
 #include "explorer/vcr/ExplorerConfigEasyVCR.h"
+#include "explorer/window/ExplorerMainWindow.h"
 #include "gui/controls/treelist/CJX_JXTLCView.h"
 #include "gui/controls/treelist/SkinnedBarReading.h"
 #include "outside/jxtlc/JXTreeList.h"
@@ -640,6 +641,37 @@ TEST_F(RecorderMediaPagesTest, AnOpenedPictureShowsInThePictureArea) {
     for (int x = picture.left; x < picture.right; x += 7, ++all)
       if (QColor(window.pixel(x, y)).value() > 60) ++lit;
   EXPECT_GT(lit, all * 3 / 4) << lit << " of " << all;
+}
+
+// A media page has one row to go back, forward and up with the folder's
+// path: the window's own, above the explorer's panel, which shows no browse
+// buttons or path box of its own.
+TEST_F(RecorderMediaPagesTest, AMediaPageGoesBackForwardAndUpInOneRowWithOnePath) {
+  Files("songs", ".wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ac", "2"});
+  fs::create_directories(Path("pictures"));
+  for (const int32_t mode : {3, 5}) {
+    SCOPED_TRACE(mode);
+    CRecorder* recorder = OpenIn(mode, mode == 3 ? "pictures" : "songs");
+    ASSERT_NE(recorder, nullptr);
+    CExplorerConfigEasyVCR* explorer = Explorer(recorder);
+    ASSERT_NE(explorer, nullptr);
+    // The window's row: Prev, Next, Up and the path's title.
+    for (const int id : {7108, 7109, 7042, 7110}) {
+      HWND item = ::GetDlgItem(recorder->m_hWnd, id);
+      EXPECT_TRUE(item && ::IsWindowVisible(item)) << id;
+    }
+    // The panel shows no control that goes back, forward or up, or shows
+    // the path.
+    ASSERT_NE(explorer->GetMainWindow(), nullptr);
+    for (const char* name :
+         {"IDC_BTN_EXPBROWSEPREV", "IDC_BTN_EXPBROWSENEXT", "IDC_BTN_EXPBROWSEUP", "IDC_CBB_EXPPATH"}) {
+      DesignerControlInfo info;
+      const bool found = explorer->GetMainWindow()->FindControlInfo(name, &info) >= 0;
+      EXPECT_FALSE(found && info.window && ::IsWindowVisible(info.window)) << name;
+    }
+    CloseVideoRecorderWindow();
+    Pump();
+  }
 }
 
 // The songs' list fills the place the window gives it: after the window

@@ -115,21 +115,25 @@ LOCATION_BUTTONS = (
 )
 
 
-def bars_and_list_window(width, height, path_left, extra, bars, bar_words):
+def bars_and_list_window(width, height, path_left, extra, bars, bar_words, browse=True):
     """The browse row (back, forward, up, the extra buttons, the path and view
-    boxes) over tool bars of location buttons in one place at the left and the
-    file list beside them, with their alignment."""
+    boxes; without `browse` only the extra buttons and the view box) over tool
+    bars of location buttons in one place at the left and the file list beside
+    them, with their alignment."""
     right = width - MARGIN
     list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
-    text = control("IDC_BTN_EXPBROWSEPREV", "CJX_UniButton", "JXGUIButton", (MARGIN, ROW_TOP, 62, ROW_BOTTOM),
-                   BUTTON_STYLE, "Back")
-    text += control("IDC_BTN_EXPBROWSENEXT", "CJX_UniButton", "JXGUIButton", (66, ROW_TOP, 130, ROW_BOTTOM),
-                    BUTTON_STYLE, "Forward")
-    text += control("IDC_BTN_EXPBROWSEUP", "CJX_UniButton", "JXGUIButton", (134, ROW_TOP, 176, ROW_BOTTOM),
-                    BUTTON_STYLE, "Up")
+    text = ""
+    if browse:
+        text += control("IDC_BTN_EXPBROWSEPREV", "CJX_UniButton", "JXGUIButton", (MARGIN, ROW_TOP, 62, ROW_BOTTOM),
+                        BUTTON_STYLE, "Back")
+        text += control("IDC_BTN_EXPBROWSENEXT", "CJX_UniButton", "JXGUIButton", (66, ROW_TOP, 130, ROW_BOTTOM),
+                        BUTTON_STYLE, "Forward")
+        text += control("IDC_BTN_EXPBROWSEUP", "CJX_UniButton", "JXGUIButton", (134, ROW_TOP, 176, ROW_BOTTOM),
+                        BUTTON_STYLE, "Up")
     text += extra
-    text += control("IDC_CBB_EXPPATH", "CJX_ComboBox", "JXGUIComboBox", (path_left, ROW_TOP, right - 106, ROW_BOTTOM),
-                    COMBO_STYLE)
+    if browse:
+        text += control("IDC_CBB_EXPPATH", "CJX_ComboBox", "JXGUIComboBox",
+                        (path_left, ROW_TOP, right - 106, ROW_BOTTOM), COMBO_STYLE)
     text += control("IDC_CBB_EXPOPTIONS", "CJX_ComboBox", "JXGUIComboBox", (right - 100, ROW_TOP, right, ROW_BOTTOM),
                     COMBO_STYLE)
     for name in bars:
@@ -137,13 +141,20 @@ def bars_and_list_window(width, height, path_left, extra, bars, bar_words):
                         (MARGIN, LISTS_TOP, MARGIN + TOOLBAR_WIDTH, height - MARGIN), LIST_STYLE)
     text += control("IDC_JXTLC1", "unknown", "JXGUITreeList", (list_left, LISTS_TOP, right, height - MARGIN),
                     LIST_STYLE)
-    text += """\
+    if browse:
+        text += """\
 ; The path box and the file list grow with the window, the view box keeps to
 ; its right edge, %s and the list reach its bottom.
 [ALIGNMENT1]
 path = IDC_CBB_EXPPATH, 0, 0, 0, JXGUI_RIGHT, 0, JXGUI_SIZEX, 0, 0, %d, 0
-options = IDC_CBB_EXPOPTIONS, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0
-""" % (bar_words, MARGIN + 106, MARGIN)
+""" % (bar_words, MARGIN + 106)
+    else:
+        text += """\
+; The file list grows with the window, the view box keeps to its right edge,
+; %s and the list reach its bottom.
+[ALIGNMENT1]
+""" % bar_words
+    text += "options = IDC_CBB_EXPOPTIONS, 0, 0, 0, JXGUI_RIGHT, 0, 0, 0, 0, %d, 0\n" % MARGIN
     for name in bars:
         key = "toolbar" if name == "IDC_TOOLBAR_RIDER" else name[len("IDC_TOOLBAR_"):].lower()
         text += ("%s = %s, 0, JXGUI_LEFT, JXGUI_TOP, JXGUI_LEFT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %d, %d, %d, %d\n"
@@ -219,9 +230,11 @@ dialogIniFlags = JXBDD_FLAG_NONE
     return text.rstrip("\n") + "\n"
 
 
-# The explorer panel of the TV and video recorder window: the browse row with
-# the folders button over the location tool bars (import and effects, one at
-# a time, in the same place) and the file list beside them.
+# The explorer panel of the TV and video recorder window: a row with the
+# folders button and the view box over the location tool bars (import and
+# effects, one at a time, in the same place) and the file list beside them.
+# The window goes back, forward and up and shows the path in its own row
+# above the panel.
 VCR_OUT = os.path.join(os.path.dirname(OUT), "vcr")
 VCR_WIDTH, VCR_HEIGHT = 720, 460
 IMPORT_BUTTONS = (
@@ -252,10 +265,12 @@ def vcr_window():
     text = """\
 ; Skin of the explorer panel of the TV and video recorder window.  Written by
 ; tools/skins/make_explorer_skin.py.
-; The browse row (back, forward, up, the folders button, the path and view
-; boxes) over the import and effects tool bars of location buttons (their own
-; skins ToolBarImport.ini and ToolBarEffects.ini, custom controls in the same
-; place, one shown at a time) and the file list beside them.
+; A row with the folders button and the view box over the import and effects
+; tool bars of location buttons (their own skins ToolBarImport.ini and
+; ToolBarEffects.ini, custom controls in the same place, one shown at a time)
+; and the file list beside them. The window's own row above the panel goes
+; back, forward and up and shows the path, so the panel has no browse buttons
+; or path box of its own.
 
 [dialog]
 name = CExplorerV3MainWin_VCR
@@ -270,13 +285,14 @@ toolbarMargins = 0, 5, 0, 5
 iconExpansion = 0, 0
 
 """ % (VCR_WIDTH, VCR_HEIGHT)
-    folders = control("IDC_BTN_EXPDIRECTORIES", "CJX_UniButton", "JXGUIToggleButton", (180, ROW_TOP, 250, ROW_BOTTOM),
-                      BUTTON_STYLE + " | BS_AUTOCHECKBOX | BS_PUSHLIKE", "Folders")
+    folders = control("IDC_BTN_EXPDIRECTORIES", "CJX_UniButton", "JXGUIToggleButton",
+                      (MARGIN, ROW_TOP, MARGIN + 70, ROW_BOTTOM), BUTTON_STYLE + " | BS_AUTOCHECKBOX | BS_PUSHLIKE",
+                      "Folders")
     list_left = MARGIN + TOOLBAR_WIDTH + MARGIN
     helper = control("IDC_STC_EXPALIGNMENTHELPER", "CJX_Static", "JXGUIRequesterText",
                      (list_left, LISTS_TOP, list_left + 1, VCR_HEIGHT - MARGIN), "WS_CHILD")
     text += bars_and_list_window(VCR_WIDTH, VCR_HEIGHT, 256, folders + helper,
-                                 ("IDC_TOOLBAR_IMPORT", "IDC_TOOLBAR_EFFECTS"), "the tool bars")
+                                 ("IDC_TOOLBAR_IMPORT", "IDC_TOOLBAR_EFFECTS"), "the tool bars", browse=False)
     return text + """\
 ; The alignment helper (never shown) starts at the file list's left edge and
 ; is as wide as the browse area's shown control (the file list or a tool bar)
