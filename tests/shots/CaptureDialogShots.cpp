@@ -159,6 +159,7 @@ void AudioWindowShot(ShotFixture& f, ShotRun& run, bool advanced) {
   ProgramSettings.RecordDevice = 0;
   const fs::path folder = jxtest::ScratchDir("capture-shot-audio");
   const ShowFolderAs shown(folder, "/home/user/Music");
+  const FixedFreeSpace disc(folder, 47'356ll << 20);
   SetProgramFolder(kFolderCapture, nullptr, (folder.string() + "/").c_str());
   OpenCaptureAudioDialog(f.movie);
   JxPumpMessages();

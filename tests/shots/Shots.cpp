@@ -19,6 +19,7 @@
 
 #include "ShownFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "platform/win/Volumes.h"
 #include "model/objects/ObjectEditServices.h"
 #include "support/TestSupport.h"
 #include "video/media/MediaFrameServices.h"
@@ -63,6 +64,18 @@ QImage ShownPixels(HWND window) {
   DeleteObject(region);
   return picture;
 }
+
+FixedFreeSpace::FixedFreeSpace(const std::filesystem::path& folder, int64_t freeBytes) : root_(folder.string()) {
+  std::filesystem::create_directories(folder);
+  JxSimulatedVolume volume;
+  volume.root = root_;
+  volume.driveType = DRIVE_FIXED;
+  volume.fileSystem = "ext4";
+  volume.freeBytes = freeBytes;
+  JxAddSimulatedVolume(volume);
+}
+
+FixedFreeSpace::~FixedFreeSpace() { JxRemoveSimulatedVolume(root_); }
 
 void ShotRun::Grab(HWND window, const std::string& suffix) {
   const ShownFolderTexts folders(window);

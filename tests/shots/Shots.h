@@ -212,6 +212,20 @@ struct ShotGroup {
 // The groups' shots, in the order of their keys.
 std::vector<Shot> GroupShots();
 
+// While it lives, the disc of `folder` (made when missing) has the given
+// bytes free for what asks the platform about a place on it, as a person's
+// disc has room whatever the test machine has free.
+class FixedFreeSpace {
+ public:
+  FixedFreeSpace(const std::filesystem::path& folder, int64_t freeBytes);
+  ~FixedFreeSpace();
+  FixedFreeSpace(const FixedFreeSpace&) = delete;
+  FixedFreeSpace& operator=(const FixedFreeSpace&) = delete;
+
+ private:
+  std::string root_;
+};
+
 // A home of its own for a shot of the started program: the last run left the
 // explorer in the person's "Holiday" folder (two folders, clips, photos and a
 // song) in large symbols, so that the shot shows that folder whichever folder

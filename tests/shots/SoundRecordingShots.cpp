@@ -3,6 +3,7 @@
 
 #include "capture/decisions/DecisionDialogs.h"
 #include "capture/recordbex/RecordWindow.h"
+#include "core/files/ProgramFolders.h"
 #include "core/settings/ProgramSettings.h"
 #include "platform/media/WaveIn.h"
 #include "platform/mfc/WinApp.h"
@@ -10,6 +11,20 @@
 
 namespace shots {
 namespace {
+
+// The recordings' disc as a person's, with room for a few days of sound.
+class RecordingDisc {
+ public:
+  RecordingDisc() : free_(CaptureFolder(), 47'356ll << 20) {}
+
+ private:
+  static std::filesystem::path CaptureFolder() {
+    char folder[MAX_PATH] = "";
+    GetProgramFolder(kFolderCapture, nullptr, folder, sizeof folder, 0);
+    return folder;
+  }
+  const FixedFreeSpace free_;
+};
 
 template <typename Dialog>
 void DecisionShot(ShotFixture& f, ShotRun& run) {
@@ -26,6 +41,7 @@ void DecisionShot(ShotFixture& f, ShotRun& run) {
 
 // The recording window on the movie, with a line input of its own.
 void RecordWindowShot(ShotFixture& f, ShotRun& run) {
+  const RecordingDisc disc;
   CWinApp app("SoundRecordingShots");
   app.m_pMainWnd = &f.owner;
   JxWaveInUseConfiguration("pcm.line { type null }\n", {{"Line In", "line"}, {"Microphone", "line"}}, false);
@@ -42,6 +58,7 @@ void RecordWindowShot(ShotFixture& f, ShotRun& run) {
 
 // The recording window armed for an external sync: Record waits for it.
 void WaitingForSyncShot(ShotFixture& f, ShotRun& run) {
+  const RecordingDisc disc;
   CWinApp app("SoundRecordingShots");
   app.m_pMainWnd = &f.owner;
   JxWaveInUseConfiguration("pcm.line { type null }\n", {{"Line In", "line"}}, false);
