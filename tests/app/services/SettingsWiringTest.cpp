@@ -26,6 +26,7 @@
 #include "settings/cleaning/harddiskcleaning.h"
 #include "core/settings/ProgramSettings.h"
 #include "settings/outside/DummyProgram.h"
+#include "support/Deadline.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -50,10 +51,15 @@ class SettingsWiring : public testing::Test {
 };
 
 TEST_F(SettingsWiring, CaptureGetsTheProcessorLoadAndTheGlobalProgressObject) {
+  // The first reads may tell no load yet (-1): a load needs two samples of
+  // the kernel's statistics some time apart.
+  double load = -1.0;
+  ASSERT_TRUE(jxtest::WaitFor("a measured processor load", [&] {
+    load = capturesettings::CpuUsage();
+    return load >= 0.0;
+  }, [&] { return "the load read " + std::to_string(load); }));
+  EXPECT_LE(load, 100.0) << "the kernel's statistics can be read here";
   for (int i = 0; i < 2; ++i) {
-    const double load = capturesettings::CpuUsage();
-    EXPECT_GE(load, 0.0) << "the kernel's statistics can be read here";
-    EXPECT_LE(load, 100.0);
     double fromTimes = -1.0;
     EXPECT_TRUE(capturesettings::SystemTimesUsage(&fromTimes));
     EXPECT_GE(fromTimes, 0.0);
