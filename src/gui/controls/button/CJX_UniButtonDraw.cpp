@@ -61,8 +61,14 @@ RECT CJX_UniButton::GetFaceRect(const RECT& rect) const {
   const bool madeAcross = !(m_dwExtStyle & JXB_XFLG_GENERICDRAWING) && (m_dwStyle & JXB_GENERIC_GRAPHICS) &&
                           m_generic.wType != JXB_GENERIC_GENERATE && !(m_dwStyle & JXB_MULTILINE);
   if (!drawnAcross && !madeAcross) return rect;
-  const DWORD type = static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE)) & BS_TYPEMASK;
-  if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) return rect;
+  const DWORD style = static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE));
+  const DWORD type = style & BS_TYPEMASK;
+  const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+  // A check box or radio button that looks like a push button has its face.
+  const bool pushLike = (style & BS_PUSHLIKE) && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX ||
+                                                  type == BS_3STATE || type == BS_AUTO3STATE ||
+                                                  type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+  if (!push && !pushLike) return rect;
   if (m_dwStyle & JXB_RADIO) return rect;
   const CJX_DIB* picture = CurrentImage();
   if (!HasPixels(picture)) return rect;

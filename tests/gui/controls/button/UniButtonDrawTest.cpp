@@ -218,6 +218,34 @@ TEST_F(DrawTest, GenericGraphicsStretchImagesToTheButton) {
     }
 }
 
+// A check box or radio button drawn like a push button stands in its place
+// as a push button does: its face in the middle, the rows above and below it
+// on the parent's ground, checked or not.
+TEST_F(DrawTest, PushLikeSwitchesShowTheirFaceAsPushButtonsDo) {
+  auto picture = SolidDib(20, 10, kRed);
+  RECT all{0, 0, 20, 10};
+  for (DWORD type : {static_cast<DWORD>(BS_PUSHBUTTON), BS_AUTOCHECKBOX | BS_PUSHLIKE, BS_CHECKBOX | BS_PUSHLIKE,
+                     BS_AUTORADIOBUTTON | BS_PUSHLIKE})
+    for (int check : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << ", checked " << check);
+      CJX_UniButton* b = MakeButton(JXB_GENERIC_GRAPHICS);  // 100 x 40
+      JXSkinBlitParams params = b->GetGenericDrawing();
+      params.wType = JXB_GENERIC_HORIZONTAL;
+      params.wCenterMode = static_cast<WORD>(JXDIB_IMG_STRETCH);
+      b->SetGenericDrawing(&params);
+      ASSERT_TRUE(b->SetStateBitmap(JXB_DIB_STANDARD, picture.get(), &all));
+      ASSERT_TRUE(b->SetStateBitmap(JXB_DIB_PRESSED, picture.get(), &all));
+      const LONG style = ::GetWindowLong(b->m_hWnd, GWL_STYLE);
+      ::SetWindowLong(b->m_hWnd, GWL_STYLE, static_cast<LONG>((style & ~(BS_TYPEMASK | BS_PUSHLIKE)) | type));
+      b->SendMessage(BM_SETCHECK, check ? BST_CHECKED : BST_UNCHECKED, 0);
+      b->Redraw(false);
+      EXPECT_EQ(kRed, PixelAt(b, 50, 20)) << "the face in the middle";
+      for (int y : {0, 14, 26, 38, 39})
+        EXPECT_NE(0u, PixelAt(b, 50, y) & 0xFFFFFFu) << "row " << y << " is no bare black";
+      b->DestroyWindow();
+    }
+}
+
 }  // namespace unibuttondrawtest_impl
 }  // namespace buttontest
 
