@@ -224,6 +224,15 @@ TEST_F(SkinnedDialogTest, StaticWritesItsTextInTheSkinColour) {
   EXPECT_TRUE(Near(gui_test::PixelAt(image, 58, 1), StateBase(eSkinBack)));
 }
 
+TEST_F(SkinnedDialogTest, DisabledStaticDrawsFromTheDisabledPicture) {
+  HWND label = dialog->label.m_hWnd;
+  EXPECT_TRUE(Near(ClientPixel(label, 58, 1), StateBase(eSkinBack)));
+  EnableWindow(label, FALSE);
+  EXPECT_TRUE(Near(ClientPixel(label, 58, 1), StateBase(eSkinDisabled))) << "a disabled label looks disabled";
+  EnableWindow(label, TRUE);
+  EXPECT_TRUE(Near(ClientPixel(label, 58, 1), StateBase(eSkinBack)));
+}
+
 TEST_F(SkinnedDialogTest, SuspendedPaintingUsesNoPictures) {
   dialog->SuspendSkinPainting();
   EXPECT_EQ(dialog->GetStateBitmap(eSkinBack), nullptr);

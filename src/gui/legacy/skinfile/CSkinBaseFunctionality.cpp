@@ -18,6 +18,9 @@ CSkinDialog* SkinParentOf(HWND control) {
 
 TSkinDialogBitmap StateFor(const DRAWITEMSTRUCT* drawItem, bool hover, bool pushedIsOn) {
   if (drawItem && (drawItem->itemState & ODS_DISABLED)) return eSkinDisabled;
+  // An owner-drawn static is asked to draw without the disabled bit; its
+  // window says whether it is disabled.
+  if (drawItem && drawItem->hwndItem && !::IsWindowEnabled(drawItem->hwndItem)) return eSkinDisabled;
   bool on = false;
   if (drawItem && drawItem->hwndItem) {
     char cls[32] = {};
