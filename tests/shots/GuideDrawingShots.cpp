@@ -1,10 +1,12 @@
-// A shot of the programme guide's item looks from the shipped guide skin: the
-// header strip of three channels with their names, a column of time line
-// cells, channel list items in their three states, and programme items
-// normal, as a tip, selected and highlighted.
+// A shot of the programme guide's item looks from the shipped guide skin,
+// laid out as the guide's grid page lays them: channel list items in their
+// three states beside the grid; the header strip of three channels with their
+// names; the time line rows of two bands; and programme items normal, as a
+// tip, selected and highlighted, below their band in start order.
 #include "Shots.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,12 @@
 #include "platform/mfc/Time.h"
 #include "tv/epg/EpgDataManager.h"
 #include "tv/epg/EpgDrawing.h"
+#include "tv/epg/EpgProgrammDlg.h"
 
 namespace shots {
 namespace {
 
-constexpr int kColumn = 210;
-constexpr int kTimeWidth = 60;
+constexpr int kListWidth = 130;
 
 TJXEvent GuideEvent(const char* title, int hour, int minute, int minutes, const char* genre, const char* text,
                     uint32_t flags = 0) {
@@ -59,30 +61,50 @@ class GuideStage : public CWnd, public CEPGDrawing {
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     paint.FillSolidRect(&client, m_crProgrammBackground);
+    // The channel list beside the grid, one item for each channel, as the
+    // guide's grid page has it.
+    DrawChannelListItem(&paint, kStateNormal, RECT{0, 0, kListWidth, kEpgChannelItemHeight}, "Channel One");
+    DrawChannelListItem(&paint, kStateSelected, RECT{0, kEpgChannelItemHeight, kListWidth, 2 * kEpgChannelItemHeight},
+                        "Second Programme");
+    DrawChannelListItem(&paint, kStateHighlighted,
+                        RECT{0, 2 * kEpgChannelItemHeight, kListWidth, 3 * kEpgChannelItemHeight}, "Coast TV");
+    // The grid: the channels' header, then a band of the evening with its
+    // time line row across the columns and each channel's programmes below
+    // it in the order of their start times, each as tall as its text.
+    const int x0 = kListWidth;
     const int header = GetHeaderHeight();
-    CreateHeaderStrip(&paint, RECT{0, 0, kColumn, header}, 3);
+    CreateHeaderStrip(&paint, RECT{0, 0, kEpgColumnWidth, header}, 3);
     DrawHeaderStripTexts(&paint, {"Channel One", "Second Programme", "Coast TV"},
-                         {RECT{8, 0, kColumn - 8, header}, RECT{kColumn + 8, 0, 2 * kColumn - 8, header},
-                          RECT{2 * kColumn + 8, 0, 3 * kColumn - 8, header}});
-    if (CJX_DIB* strip = GetHeaderStrip()) strip->Draw(&paint, kTimeWidth, 0);
-    for (int i = 0; i < 5; ++i) {
-      const CString hour = FormatLocaleTime(CTime(2026, 3, 7, 20, i * 15, 0), kTimeNoSeconds | kTimeNoTimeMarker);
-      DrawTimelineItem(&paint, RECT{0, header + i * 60, kTimeWidth, header + i * 60 + 60}, hour);
+                         {RECT{8, 0, kEpgColumnWidth - 8, header},
+                          RECT{kEpgColumnWidth + 8, 0, 2 * kEpgColumnWidth - 8, header},
+                          RECT{2 * kEpgColumnWidth + 8, 0, 3 * kEpgColumnWidth - 8, header}});
+    if (CJX_DIB* strip = GetHeaderStrip()) strip->Draw(&paint, x0, 0);
+    const int gridRight = x0 + 3 * kEpgColumnWidth;
+    auto band = [&](int top, int fromHour, int toHour) {
+      const CString from = FormatLocaleTime(CTime(2026, 3, 7, fromHour, 0, 0), kTimeNoSeconds | kTimeNoTimeMarker);
+      const CString to = FormatLocaleTime(CTime(2026, 3, 8, toHour, 0, 0), kTimeNoSeconds | kTimeNoTimeMarker);
+      DrawTimelineItem(&paint, RECT{x0, top, gridRight, top + GetTimelineHeight()}, from + " - " + to);
+      return top + GetTimelineHeight();
+    };
+    const int top = band(header, 20, 22);
+    struct Placed {
+      int event, column, state;
+    };
+    const Placed placed[] = {{0, 0, kStateNormal}, {1, 0, kStateNormal}, {2, 1, kStateSelected},
+                             {3, 2, kStateHighlighted}};
+    int bottoms[3] = {top, top, top};
+    for (const Placed& p : placed) {
+      const TJXEvent* e = &events[static_cast<size_t>(p.event)];
+      const int measured = MeasureProgrammItemHeight(&paint, e, kEpgColumnWidth);
+      const int height = measured < 1 ? 70 : measured;
+      const int left = x0 + p.column * kEpgColumnWidth;
+      int& y = bottoms[p.column];
+      DrawProgrammItem(&paint, p.state, RECT{left, y, left + kEpgColumnWidth, y + height}, e, false);
+      y += height;
     }
-    const int top = header;
-    const int x1 = kTimeWidth, x2 = kTimeWidth + kColumn, x3 = kTimeWidth + 2 * kColumn;
-    const int newsHeight = std::max(MeasureProgrammItemHeight(&paint, &events[0], kColumn), 70);
-    DrawProgrammItem(&paint, kStateNormal, RECT{x1, top, x2, top + newsHeight}, &events[0], false);
-    const int tipHeight = std::max(MeasureProgrammItemHeight(&paint, &events[1], kColumn), 70);
-    DrawProgrammItem(&paint, kStateNormal, RECT{x1, top + newsHeight, x2, top + newsHeight + tipHeight}, &events[1],
-                     false);
-    DrawProgrammItem(&paint, kStateSelected, RECT{x2, top, x3, top + 120}, &events[2], false);
-    DrawProgrammItem(&paint, kStateHighlighted, RECT{x3, top, x3 + kColumn, top + 130}, &events[3], false);
-    const int list = top + 200;
-    DrawChannelListItem(&paint, kStateNormal, RECT{x2, list, x3, list + 30}, "Channel One");
-    DrawChannelListItem(&paint, kStateSelected, RECT{x2, list + 32, x3, list + 62}, "Second Programme");
-    DrawChannelListItem(&paint, kStateHighlighted, RECT{x2, list + 64, x3, list + 94}, "Coast TV");
-    DrawPlainText(&paint, RECT{x3, list, x3 + kColumn, list + 94}, "No programme information for this channel.");
+    // The night's band holds nothing yet: its row says so.
+    const int night = band(*std::max_element(std::begin(bottoms), std::end(bottoms)), 22, 0);
+    DrawPlainText(&paint, RECT{x0 + 50, night + 4, gridRight, night + 44}, "No programme information for this channel.");
     return 0;
   }
 };
@@ -94,7 +116,7 @@ void GuideItemsShot(ShotFixture& f, ShotRun& run) {
   ASSERT_NE(skin, nullptr);
   GuideStage stage(skin);
   ASSERT_TRUE(stage.CreateEx(0, AfxRegisterWndClass(0), "Programme guide items", WS_POPUP | WS_VISIBLE, 40, 40,
-                             kTimeWidth + 3 * kColumn, 340, f.owner.GetSafeHwnd(), nullptr));
+                             kListWidth + 3 * kEpgColumnWidth, 270, f.owner.GetSafeHwnd(), nullptr));
   run.Grab(stage.m_hWnd);
   stage.DestroyWindow();
 }
