@@ -18,6 +18,12 @@
 #include "support/ScopedValue.h"
 #include "video/cache/CacheTestSupport.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
 namespace {
 
 using cachetest::CacheTest;
@@ -268,6 +274,47 @@ TEST_F(CacheWindows, TheSettingsDialogShowsTheKeysAndWritesThemBackOnOk) {
   EXPECT_EQ(1, s.useDynamicInFrameCache);
   WritePrivateProfileString("Special", "MemCpyIndex", "-1", ini.c_str());
   ReadFrameCacheSettings();
+}
+
+// Every label of the dialog ends its text a few pixels before the box it
+// names on its row.
+TEST_F(CacheWindows, TheSettingsDialogsLabelsLeaveAGapBeforeTheirBoxes) {
+  int rows = 0;
+  ModalScript script([&](HWND dialog) {
+    std::vector<HWND> labels, boxes;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char cls[32] = {};
+      GetClassName(child, cls, sizeof cls);
+      if (std::string(cls) == "Static" && !ItemText(dialog, GetDlgCtrlID(child)).empty()) labels.push_back(child);
+      if (std::string(cls) == "ComboBox") boxes.push_back(child);
+    }
+    HDC dc = GetDC(dialog);
+    for (HWND label : labels) {
+      RECT l{};
+      GetWindowRect(label, &l);
+      char text[128] = {};
+      GetWindowText(label, text, sizeof text);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+      SelectObject(dc, old);
+      // The nearest box to the right of the label on its row.
+      const LONG none = std::numeric_limits<LONG>::max();
+      LONG nearest = none;
+      for (HWND box : boxes) {
+        RECT b{};
+        GetWindowRect(box, &b);
+        if (b.left >= l.left && b.top <= l.bottom && b.top + 20 >= l.top) nearest = std::min(nearest, b.left);
+      }
+      if (nearest == none) continue;
+      ++rows;
+      EXPECT_GE(nearest - (l.left + extent.cx), 8) << "\"" << text << "\" runs up to its box";
+    }
+    ReleaseDC(dialog, dc);
+    Click(dialog, IDCANCEL);
+  });
+  EditFrameCacheSettings();
+  EXPECT_GE(rows, 9) << "the labels of the nine boxes";
 }
 
 // The status of the dialog as the movie window's command opens it: the
