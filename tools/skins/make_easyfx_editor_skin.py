@@ -474,7 +474,7 @@ def skin_file():
     for name, tip in tips:
         lines.append("%s.tt=%s" % (name, tip))
     # The default section of the transitions page: the built-in kinds.
-    for i, v in enumerate(["eTranCut,Cut,", "eTranCrossFade,Cross-fade,", "eTranThruBlack,Through black,"]):
+    for i, v in enumerate(["eTranCut,Cut (no fade),", "eTranCrossFade,CrossFade,", "eTranThruBlack,Thru Black,"]):
         lines.append("fade_1_%d=%s" % (i + 1, v))
     # The program's own 3D transitions and wipes; a transition without a strip
     # beside its file shows the standard picture.

@@ -41,9 +41,9 @@ JXV_WIPES = [
 # fade-out ms); None leaves a length unset, so the kind derives it.
 UNSET = 1.7976931348623157e308
 PRESETS = [
-    ("quick-crossfade", "Quick crossfade", 3, 500.0, None, None),
-    ("long-crossfade", "Long crossfade", 3, 2000.0, None, None),
-    ("slow-black", "Slowly through black", 4, -500.0, 1500.0, 1500.0),
+    ("quick-crossfade", "Quick CrossFade", 3, 500.0, None, None),
+    ("long-crossfade", "Long CrossFade", 3, 2000.0, None, None),
+    ("slow-black", "Slow Thru Black", 4, -500.0, 1500.0, 1500.0),
 ]
 PRESET_RATE = 25.0
 

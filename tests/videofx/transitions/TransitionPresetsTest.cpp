@@ -248,7 +248,7 @@ TEST(ProgramTransitions, ThePresetsReadAndTheJxvWipesAreAlphaVideos) {
     EXPECT_TRUE(ReadTransitionPresetFile((TransitionsFolder() + name).c_str(), &preset)) << name;
     EXPECT_TRUE(preset.record.kind == TRANS_CROSSFADE || preset.record.kind == TRANS_THRU_BLACK) << name;
   }
-  EXPECT_EQ("Quick crossfade", TransitionDisplayName(TransitionsFolder() + "quick-crossfade.trp", false, false));
+  EXPECT_EQ("Quick CrossFade", TransitionDisplayName(TransitionsFolder() + "quick-crossfade.trp", false, false));
   EnsureTransitionListsBuilt();
   int jxv = 0;
   for (const TransitionFileEntry& e : AlphaFilesList().Entries()) {
