@@ -26,7 +26,7 @@ TEST(FreezeWarning, OkSwitchesToWaveOutAndAnythingElseKeepsTheOutput) {
     ASSERT_EQ(1u, requesters.Shown().size());
     const RequesterRequest& shown = requesters.Shown()[0];
     EXPECT_EQ(RequesterBox::kOkCancel | RequesterBox::kIconWarning, shown.type);
-    EXPECT_NE(std::string::npos, shown.text.find("wave-out"));
+    EXPECT_NE(std::string::npos, shown.text.find("standard wave output"));
     EXPECT_EQ(c.switched ? 0x81281148u : 0x81281168u, ProgramSettings.Flags2);
   }
 }

@@ -6,8 +6,7 @@
 
 const char* CDirectSoundFreezeWarning::GetText() {
   return "The sound output stopped responding during the last playback.\n\n"
-         "Playing through the wave-out output instead works with more sound cards, at a somewhat longer delay. "
-         "Switch to the wave-out output now?";
+         "The standard wave output works with more sound cards, at a slightly longer delay. Switch to it now?";
 }
 
 INT_PTR CDirectSoundFreezeWarning::DoModal() {
