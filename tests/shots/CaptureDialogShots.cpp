@@ -68,7 +68,7 @@ class CaptureScene {
            "Channels=2-69\nChannelPlan=48250000+7000000\nChannel5=signal\n"
            // The facts its driver gives, which "Advanced settings" shows.
            "Vendor=1A2B\nProduct=7160\nPciSubsystem=00011A2B\nDriverProvider=Simulated Devices\n"
-           "DriverDesc=Simulated TV Card (PAL, stereo)\nDriverVersion=1.4.2.0\nDriverDate=2026-03-14\n";
+           "DriverDesc=Simulated TV Card (PAL, stereo)\nDriverVersion=1.4.2.0\nDriverDate=14.03.2026\n";
     std::ofstream(devices / "sound.ini")
         << "[Device]\nCategory=audio\nFriendlyName=Simulated TV Card Sound\nBus=pci\nMedia=audio/pcm\n"
            "FrameRate=25\nLoop=1\nSource=sine.raw\n";

@@ -204,12 +204,12 @@ void WithTheRecorderOnTheCard(const std::function<void(CRecorder*)>& shown, int3
     const int32_t place[4] = {760, 900, 40, 40};  // framed at (40, 40), 900 by 760 pixels
     std::copy(std::begin(place), std::end(place), ProgramSettings.VidRecVideoMonitor);
     std::snprintf(ProgramSettings.MyTVPath, sizeof ProgramSettings.MyTVPath, "%s", folder.string().c_str());
-    JxSetRecorderClock([] { return static_cast<time_t>(1'173'294'000); });  // 7 Mar 2007, evening
+    JxSetRecorderClock([] { return static_cast<time_t>(1'799'002'800); });  // 3 Jan 2027, evening
     CExtRecCtrl guide((folder / "JX_RecEventList.log").string());
     if (planned) {
       auto* entry = new struct_ExtendedRecordList;
-      entry->pStartTime = new CTime(2007, 3, 8, 20, 15, 0);
-      entry->pEndTime = new CTime(2007, 3, 8, 21, 45, 0);
+      entry->pStartTime = new CTime(2027, 1, 4, 20, 15, 0);
+      entry->pEndTime = new CTime(2027, 1, 4, 21, 45, 0);
       entry->pszTitle = JxDupRecordString("Evening film");
       std::snprintf(entry->szChannelName, sizeof entry->szChannelName, "%s", "TV 2");
       entry->pszFileName = JxDupRecordString((folder / "Evening.MPG").string().c_str());

@@ -145,7 +145,7 @@ void CutMenuShot(ShotFixture& f, ShotRun& run) { PopupShot(f, run, 982, 0, 33483
 void MovieMenuShot(ShotFixture& f, ShotRun& run) {
   PopupShot(f, run, 1119, 32855, 32856, [](TW_Menu& menu) {
     menu.DeleteMenu(33420, MF_BYCOMMAND);
-    const char* names[] = {"Summer holiday.mvx", "Birthday party.mvx", "Harbour at dusk.mvx"};
+    const char* names[] = {"Summer holiday.LRF", "Birthday party.LRF", "Harbour at dusk.LRF"};
     for (UINT i = 0; i < 3; ++i) menu.InsertItem(i, MF_BYPOSITION | MF_OWNERDRAW, 32854 + i, names[i]);
   });
 }

@@ -121,7 +121,8 @@ class ShotTuner : public IAMTVTuner {
     return S_OK;
   }
   HRESULT get_VideoFrequency(LONG* frequency) override {
-    *frequency = 175250000 + (channel_ - 5) * 7000000;
+    // The simulated TV card's plan: channel 2 at 48.25 MHz, 7 MHz apart.
+    *frequency = 48250000 + (channel_ - 2) * 7000000;
     return S_OK;
   }
   HRESULT get_AudioFrequency(LONG* frequency) override {
