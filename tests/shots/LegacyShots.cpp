@@ -50,12 +50,12 @@ DLGTEMPLATE ShowcaseTemplate() {
       Item("Button", kThumb2, BS_PUSHBUTTON),
       Item("Button", kThumb3, BS_PUSHBUTTON),
       Item("Static", kTitle, 0, "Rotation in the picture"),
-      Item("Static", kAngle, 0, "Angle: 90"),
+      Item("Static", kAngle, 0, "Angle: 90\xc2\xb0"),
       Item(TRACKBAR_CLASS, kOpt, 0),
       Item("Static", kOptVal, 0, "Smoothing: 70 %"),
       Item(TRACKBAR_CLASS, kRot, 0),
       Item("Static", kSpan, SS_NOTIFY),
-      Item("Edit", kLen, 0, "00:00:04.00"),
+      Item("Edit", kLen, 0, "4 s"),
       Item("Static", kLenLabel, 0, "Length"),
       Item("ComboBox", kDur, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED),
   };
@@ -67,7 +67,7 @@ DLGTEMPLATE ShowcaseTemplate() {
 class DurationCombo : public CSkinCombo {
  public:
   CString GetItemText(int item) override {
-    static const char* texts[] = {"1 second", "2 seconds", "5 seconds"};
+    static const char* texts[] = {"1 s", "2 s", "5 s"};
     return item >= 0 && item < 3 ? CString(texts[item]) : CString();
   }
 };
@@ -137,7 +137,7 @@ class Showcase : public CSkinDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_SKIN_SELECTNOTIFY) {
       auto* n = reinterpret_cast<TSelectNotify*>(lParam);
-      if (n->nEvent == SELECT_NOTIFY_TEXT && n->nIndex == 0 && n->pText) *n->pText = "0:01 - 0:03";
+      if (n->nEvent == SELECT_NOTIFY_TEXT && n->nIndex == 0 && n->pText) *n->pText = "0.8 s - 2.8 s";
       return 0;
     }
     return CSkinDialog::WindowProc(message, wParam, lParam);
@@ -204,15 +204,17 @@ void StackedDialogShot(ShotFixture& f, ShotRun& run) {
                         "item \"Static\" 2224 8 8 224 90 0 \"\"\n"
                         "item \"Button\" 701 126 108 50 14 WS_VISIBLE|BS_PUSHBUTTON \"< Back\"\n"
                         "item \"Button\" 700 182 108 50 14 WS_VISIBLE|BS_PUSHBUTTON \"Next >\"\n");
-  const char* texts[] = {"Play the movie and tap along with the beat.", "Step 2: the first bar starts here.",
-                         "Step 3: check the bars."};
+  // Each page: its step, the value it asks for and the value's unit.
+  const char* pages[][3] = {{"Step 1: play the movie and tap along with the beat.", "120.0", "beats per minute"},
+                            {"Step 2: set where the first bar starts.", "0.50", "seconds"},
+                            {"Step 3: check the bars.", "4", "beats per bar"}};
   int ids[] = {2858, 2859, 2861};
   for (int i = 0; i < 3; ++i)
     jxtest::WriteFileText(folder / (std::to_string(ids[i]) + ".dlg"),
                           "dialog 0 0 224 90 WS_CHILD|DS_SETFONT\nfont 8 \"MS Sans Serif\"\n"
-                          "item \"Static\" 100 4 6 216 24 WS_VISIBLE \"" + std::string(texts[i]) + "\"\n"
-                          "item \"Edit\" 101 4 36 80 12 WS_VISIBLE|WS_BORDER \"120.0\"\n"
-                          "item \"Static\" 102 90 38 60 10 WS_VISIBLE \"beats per minute\"\n");
+                          "item \"Static\" 100 4 6 216 24 WS_VISIBLE \"" + std::string(pages[i][0]) + "\"\n"
+                          "item \"Edit\" 101 4 36 80 12 WS_VISIBLE|WS_BORDER \"" + pages[i][1] + "\"\n"
+                          "item \"Static\" 102 90 38 60 10 WS_VISIBLE \"" + pages[i][2] + "\"\n");
   JxSetDialogTemplateFolder(folder.string());
   Wizard wizard(&f.owner);
   ASSERT_TRUE(wizard.Create(2857, &f.owner));
