@@ -2,6 +2,7 @@
 // and their messages: the picker's fields, formats, ranges and calendar
 // colours, the calendar arithmetic, the tabs' refusal by the parent, the
 // status bar's panes.
+#include "platform/gdi/ControlFaces.h"
 #include "platform/ui/DateTimeControl.h"
 #include "platform/ui/StatusBarControl.h"
 #include "platform/ui/TabControl.h"
@@ -12,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace uitest {
@@ -100,6 +106,67 @@ TEST_F(UiDateTabStatus, ThePickerStepsFieldsAndKeepsItsRange) {
   EXPECT_EQ(SendMessage(p, DTM_SETMCCOLOR, MCSC_MONTHBK, RGB(1, 2, 3)), static_cast<LRESULT>(CLR_INVALID));
   EXPECT_EQ(SendMessage(p, DTM_GETMCCOLOR, MCSC_MONTHBK, 0), static_cast<LRESULT>(RGB(1, 2, 3)));
   EXPECT_EQ(SendMessage(p, DTM_GETMCCOLOR, 6, 0), static_cast<LRESULT>(CLR_INVALID));
+}
+
+// The colours drawn in the picker's drop strip (its rightmost strip as wide
+// as a vertical scroll bar).
+std::set<COLORREF> DropStripColours(HWND p) {
+  InvalidateRect(p, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage img = JxReadWindowPixels(p, true);
+  RECT c{};
+  GetClientRect(p, &c);
+  std::set<COLORREF> colours;
+  for (int y = c.top; y < c.bottom; ++y)
+    for (int x = std::max<int>(c.left, c.right - GetSystemMetrics(SM_CXVSCROLL)); x < c.right; ++x) {
+      const QRgb q = img.pixel(x, y);
+      colours.insert(RGB(qRed(q), qGreen(q), qBlue(q)));
+    }
+  return colours;
+}
+
+// A disabled picker's drop button looks disabled: the combo box's drop button
+// face in its disabled state where one was handed over, else the built-in box
+// with a grey arrow; an enabled one keeps the normal face and the dark arrow.
+TEST_F(UiDateTabStatus, ADisabledPickersDropButtonLooksDisabled) {
+  const ControlFaceTable before = CurrentControlFaces();
+  ASSERT_NE(GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_GRAYTEXT));
+  const COLORREF normal = RGB(10, 200, 30), disabled = RGB(10, 30, 200);
+  ControlFaceTable faces = before;
+  ControlFace& arrow = faces.faces[static_cast<int>(ControlFaceKind::ComboArrow)];
+  const std::pair<ControlFaceState, COLORREF> pictures[] = {{ControlFaceState::Normal, normal},
+                                                            {ControlFaceState::Disabled, disabled}};
+  for (const auto& [state, colour] : pictures) {
+    ControlFacePicture& pic = arrow.pictures[static_cast<int>(state)];
+    pic.width = 8;
+    pic.height = 8;
+    pic.pixels.assign(64, (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour));
+  }
+  struct Case {
+    const char* name;
+    bool face, enabled;
+    COLORREF shown, absent;
+  };
+  const Case cases[] = {
+      {"built-in, enabled", false, true, GetSysColor(COLOR_BTNTEXT), CLR_INVALID},  // its edge may be grey
+      {"built-in, disabled", false, false, GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_BTNTEXT)},
+      {"face, enabled", true, true, normal, disabled},
+      {"face, disabled", true, false, disabled, normal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetControlFaces(c.face ? faces : ControlFaceTable{});
+    HWND p = Make(DATETIMEPICK_CLASS, 0, RECT{10, 10, 160, 34});
+    ASSERT_NE(p, nullptr);
+    EnableWindow(p, c.enabled);
+    const std::set<COLORREF> colours = DropStripColours(p);
+    EXPECT_EQ(colours.count(c.shown), 1u);
+    if (c.absent != CLR_INVALID) EXPECT_EQ(colours.count(c.absent), 0u);
+    EnableWindow(p, TRUE);  // enabling again brings the normal look back
+    EXPECT_EQ(DropStripColours(p).count(c.face ? normal : GetSysColor(COLOR_BTNTEXT)), 1u);
+    DestroyWindow(p);
+  }
+  SetControlFaces(before);
 }
 
 TEST_F(UiDateTabStatus, TabsAskTheParentBeforeTheyChange) {
