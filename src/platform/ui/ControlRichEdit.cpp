@@ -47,8 +47,13 @@ struct RichEditState : ControlCore {
   bool autoUrl = false;
   DWORD eventMask = 0;
   int scrollY = 0;
+  int scrollX = 0;  // only in a set rectangle, for a line wider than it
   bool syncingScroll = false;
   int requestedHeight = -1;  // the last height EN_REQUESTRESIZE told
+  // EM_SETRECT placed the text in a rectangle of the client area; without
+  // one the text takes the client area inside a small margin.
+  bool hasFormatRect = false;
+  RECT formatRect{};
   int pictures = 0;          // names of pictures taken in
   // The line width of EM_SETTARGETDEVICE: the client's, none (no wrap) or
   // a width in pixels.
@@ -271,9 +276,35 @@ void SetPlainText(RichEditState* st, const char* utf8) {
   st->anchor = st->caret = 0;
 }
 
-// Lays the text out at the line width of the target device: the client's,
-// without wrapping (as wide as its longest line), or the width set.
+// The rectangle the text is laid out, drawn and scrolled in, in client
+// coordinates.
+RECT FormatRect(HWND h, const RichEditState* st) {
+  if (st->hasFormatRect) return st->formatRect;
+  RECT r;
+  GetClientRect(h, &r);
+  return RECT{kMargin, kMargin, r.right - kMargin, r.bottom - kMargin};
+}
+
+// The margin the text keeps around it inside its page: none in a set
+// rectangle, whose height is the page.
+int Pad(const RichEditState* st) { return st->hasFormatRect ? 0 : kMargin; }
+
+// The document's own margin around its text: the layout's usual one, none in
+// a set rectangle, so that its lines break and stand as a range drawn at that
+// width (EM_FORMATRANGE) does.
+qreal DocumentMargin(const RichEditState* st) { return st->hasFormatRect ? 0 : 4; }
+
+// The height scrolled by a page, margins included.
+int PageHeight(HWND h, const RichEditState* st) {
+  const RECT r = FormatRect(h, st);
+  return std::max(0, static_cast<int>(r.bottom - r.top) + 2 * Pad(st));
+}
+
+// Lays the text out at the line width of the target device: the formatting
+// rectangle's, without wrapping (as wide as its longest line), or the width
+// set.
 void LayOut(HWND h, RichEditState* st) {
+  if (st->doc.documentMargin() != DocumentMargin(st)) st->doc.setDocumentMargin(DocumentMargin(st));
   QTextOption option = st->doc.defaultTextOption();
   const QTextOption::WrapMode mode =
       st->wrap == RichEditState::Wrap::None ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -287,16 +318,15 @@ void LayOut(HWND h, RichEditState* st) {
   } else if (st->wrap == RichEditState::Wrap::Width) {
     st->doc.setTextWidth(std::max<qreal>(1, st->lineWidth));
   } else {
-    RECT client;
-    GetClientRect(h, &client);
-    st->doc.setTextWidth(std::max(1, static_cast<int>(client.right) - 2 * kMargin));
+    const RECT r = FormatRect(h, st);
+    st->doc.setTextWidth(std::max(1, static_cast<int>(r.right - r.left)));
   }
 }
 
 // The laid-out text's height with the margins, at the client width.
 int ContentHeight(HWND h, RichEditState* st) {
   LayOut(h, st);
-  return static_cast<int>(std::ceil(st->doc.documentLayout()->documentSize().height())) + 2 * kMargin;
+  return static_cast<int>(std::ceil(st->doc.documentLayout()->documentSize().height())) + 2 * Pad(st);
 }
 
 // The window's own bars tell the scrolled pixels of the whole text; the
@@ -306,7 +336,8 @@ void SyncScroll(HWND h, RichEditState* st) {
   RECT client;
   GetClientRect(h, &client);
   const int content = ContentHeight(h, st);
-  st->scrollY = std::clamp(st->scrollY, 0, std::max(0, content - static_cast<int>(client.bottom)));
+  const int page = PageHeight(h, st);
+  st->scrollY = std::clamp(st->scrollY, 0, std::max(0, content - page));
   const LONG style = GetWindowLong(h, GWL_STYLE);
   st->syncingScroll = true;
   if (style & WS_VSCROLL) {
@@ -314,7 +345,7 @@ void SyncScroll(HWND h, RichEditState* st) {
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     si.nMax = std::max(0, content - 1);
-    si.nPage = static_cast<UINT>(std::max(0, static_cast<int>(client.bottom)));
+    si.nPage = static_cast<UINT>(page);
     si.nPos = st->scrollY;
     SetScrollInfo(h, SB_VERT, &si, TRUE);
   }
@@ -354,10 +385,8 @@ void Updated(HWND h, RichEditState* st) {
 }
 
 void ScrollTo(HWND h, RichEditState* st, int y) {
-  RECT client;
-  GetClientRect(h, &client);
   const int content = ContentHeight(h, st);
-  y = std::clamp(y, 0, std::max(0, content - static_cast<int>(client.bottom)));
+  y = std::clamp(y, 0, std::max(0, content - PageHeight(h, st)));
   if (y == st->scrollY) return;
   st->scrollY = y;
   SyncScroll(h, st);
@@ -366,21 +395,30 @@ void ScrollTo(HWND h, RichEditState* st, int y) {
   if (st->eventMask & ENM_SCROLL) NotifyParent(h, EN_VSCROLL);
 }
 
-// Scrolls so that the caret's line is in view.
+// Scrolls so that the caret's line is in view; in a set rectangle also the
+// caret on a line wider than the rectangle.
 void ScrollToCaret(HWND h, RichEditState* st) {
-  RECT client;
-  GetClientRect(h, &client);
+  const int page = PageHeight(h, st);
   ContentHeight(h, st);
   const QTextBlock block = st->doc.findBlock(std::clamp(st->caret, 0, Length(st)));
   if (!block.isValid() || !block.layout()) return;
   const QRectF area = st->doc.documentLayout()->blockBoundingRect(block);
   const QTextLine line = block.layout()->lineForTextPosition(st->caret - block.position());
-  const int top = static_cast<int>(area.top() + (line.isValid() ? line.y() : 0)) + kMargin;
+  const int top = static_cast<int>(area.top() + (line.isValid() ? line.y() : 0)) + Pad(st);
   const int bottom = top + static_cast<int>(std::ceil(line.isValid() ? line.height() : area.height()));
   int y = st->scrollY;
-  if (bottom > y + client.bottom) y = bottom - client.bottom;
+  if (bottom > y + page) y = bottom - page;
   if (top < y) y = top;
   st->scrollY = std::max(0, y);
+  if (st->hasFormatRect && line.isValid()) {
+    const RECT frame = FormatRect(h, st);
+    const int width = std::max(1, static_cast<int>(frame.right - frame.left));
+    const int x = static_cast<int>(std::lround(area.left() + line.cursorToX(st->caret - block.position())));
+    int left = st->scrollX;
+    if (x >= left + width) left = x - width + 1;
+    if (x < left) left = x;
+    st->scrollX = std::max(0, left);
+  }
 }
 
 // One line of scrolling: the default font's line.
@@ -403,6 +441,7 @@ void Replaced(HWND h, RichEditState* st) {
   st->doc.clearUndoRedoStacks();
   st->undone = false;
   st->scrollY = 0;
+  st->scrollX = 0;
   SyncScroll(h, st);
   Updated(h, st);
   InvalidateRect(h, nullptr, TRUE);
@@ -444,14 +483,21 @@ void Paint(HWND h, RichEditState* st) {
   // Drawn at the line width the caret and the lines are laid out with; a
   // wrapped text is laid out again only when that width is not the one it has
   // (an unwrapped one takes its width from its content).
+  const RECT frame = FormatRect(h, st);
   const qreal wanted = st->wrap == RichEditState::Wrap::Width ? std::max<qreal>(1, st->lineWidth)
-                                                              : std::max(1, w - 2 * kMargin);
-  if (st->wrap == RichEditState::Wrap::None || st->doc.textWidth() != wanted) LayOut(h, st);
+                                                              : std::max(1, static_cast<int>(frame.right - frame.left));
+  if (st->wrap == RichEditState::Wrap::None || st->doc.textWidth() != wanted ||
+      st->doc.documentMargin() != DocumentMargin(st))
+    LayOut(h, st);
   std::unique_ptr<QTextDocument> shown = Shown(st);
+  shown->setDocumentMargin(st->doc.documentMargin());
   shown->setTextWidth(st->doc.textWidth());
   {
     QPainter painter(&picture);
-    painter.translate(kMargin, kMargin - st->scrollY);
+    // A set rectangle shows only what lies inside it.
+    if (st->hasFormatRect)
+      painter.setClipRect(QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top));
+    painter.translate(frame.left - st->scrollX, frame.top - st->scrollY);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, ColourOf(GetSysColor(COLOR_WINDOWTEXT)));
     if (st->anchor != st->caret) {
@@ -479,8 +525,13 @@ void Paint(HWND h, RichEditState* st) {
 
 int PositionAt(HWND h, RichEditState* st, POINT p) {
   LayOut(h, st);
-  const int at = st->doc.documentLayout()->hitTest(QPointF(p.x - kMargin, p.y - kMargin + st->scrollY),
-                                                     Qt::FuzzyHit);
+  const RECT frame = FormatRect(h, st);
+  if (st->hasFormatRect) {  // a point outside the rectangle takes its nearest edge
+    p.x = std::clamp(p.x, frame.left, std::max(frame.left, frame.right - 1));
+    p.y = std::clamp(p.y, frame.top, std::max(frame.top, frame.bottom - 1));
+  }
+  const QPointF inText(p.x - frame.left + st->scrollX, p.y - frame.top + st->scrollY);
+  const int at = st->doc.documentLayout()->hitTest(inText, Qt::FuzzyHit);
   return at < 0 ? Length(st) : at;
 }
 
@@ -533,7 +584,8 @@ POINT PosFromChar(HWND h, RichEditState* st, int at) {
   st->doc.documentLayout()->documentSize();
   at = std::clamp(at, 0, Length(st));
   const QTextBlock block = st->doc.findBlock(at);
-  POINT p{kMargin, kMargin - st->scrollY};
+  const RECT frame = FormatRect(h, st);
+  POINT p{frame.left - st->scrollX, frame.top - st->scrollY};
   if (!block.isValid() || !block.layout()) return p;
   const QRectF area = st->doc.documentLayout()->blockBoundingRect(block);
   const int inBlock = at - block.position();
@@ -1304,9 +1356,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       SyncScroll(h, st);
       return 0;
     case WM_VSCROLL: {
-      RECT client;
-      GetClientRect(h, &client);
-      const int page = std::max(1, static_cast<int>(client.bottom));
+      const int page = std::max(1, PageHeight(h, st));
       int y = st->scrollY;
       switch (LOWORD(wParam)) {
         case SB_LINEUP: y -= LineStep(st); break;
@@ -1328,6 +1378,26 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_REQUESTRESIZE:
       RequestResize(h, st, true);
       return 0;
+    case EM_GETRECT:
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(h, st);
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+      // No rectangle gives the client area back. A set one stays where it
+      // was put when the window changes its size.
+      st->hasFormatRect = lParam != 0;
+      if (lParam) {
+        RECT r = *reinterpret_cast<const RECT*>(lParam);
+        r.right = std::max(r.left, r.right);
+        r.bottom = std::max(r.top, r.bottom);
+        st->formatRect = r;
+      }
+      st->scrollX = 0;
+      LayOut(h, st);
+      SyncScroll(h, st);
+      if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    }
     case EM_SETPARAFORMAT: {
       const auto* pf = reinterpret_cast<const PARAFORMAT2*>(lParam);
       if (!pf || pf->cbSize < kParaFormatSize) return FALSE;

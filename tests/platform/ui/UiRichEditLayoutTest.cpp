@@ -404,6 +404,127 @@ TEST_F(UiRichEditLayout, RtfPicturesAreDrawnAtTheirSizeAndGoOutWithTheirBytes) {
   EXPECT_EQ(StreamOut(), raw);
 }
 
+// A formatting rectangle set by EM_SETRECT holds the text: the lines wrap at
+// its width and start at its corner, nothing is drawn outside it, its height
+// is the page, clicks outside it take its nearest edge, and it stays where it
+// was set when the window changes its size.
+TEST_F(UiRichEditLayout, TheFormattingRectangleHoldsTheLinesTheirInkClicksAndThePage) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "ocean waves scan over a canvas near us ";
+  SetWindowText(edit, text.c_str());
+  const RECT frame{40, 30, 190, 90};
+  SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+  RECT got{};
+  SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_TRUE(EqualRect(&got, &frame));
+
+  POINTL first{};
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  EXPECT_EQ(first.x, frame.left);
+  EXPECT_EQ(first.y, frame.top);
+  const int lines = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+  const int second = static_cast<int>(SendMessage(edit, EM_LINEINDEX, 1, 0));
+  POINTL next{};
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&next), second);
+  const int lineHeight = next.y - first.y;
+  ASSERT_GT(lineHeight, 0);
+  EXPECT_GT(lines * lineHeight, 2 * (frame.bottom - frame.top)) << "the text is longer than the page";
+
+  // Ink only inside the rectangle, and its lines there.
+  InvalidateRect(edit, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage p = JxReadWindowPixels(edit, true);
+  int inside = 0, outside = 0, right = -1;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x)
+      if (qGray(p.pixel(x, y)) < 128) {
+        const POINT at{x, y};
+        (PtInRect(&frame, at) ? inside : outside) += 1;
+        right = std::max(right, x);
+      }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+  EXPECT_LT(right, frame.right);
+
+  // A click below the rectangle lands on its last line, one left of it at the
+  // start of a line inside it.
+  struct Click {
+    const char* name;
+    POINT at;
+  };
+  const Click clicks[] = {{"below", {60, 170}}, {"left", {5, frame.top + lineHeight + 2}}, {"inside", {60, 50}}};
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.name);
+    SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
+    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
+    CHARRANGE sel{};
+    SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+    POINTL caret{};
+    SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&caret), sel.cpMax);
+    EXPECT_GE(caret.y, frame.top);
+    EXPECT_LT(caret.y, frame.bottom);
+    EXPECT_GE(caret.x, frame.left);
+    EXPECT_LE(caret.x, frame.right);
+    if (c.at.y < frame.bottom) EXPECT_LE(std::abs(caret.y + lineHeight / 2 - c.at.y), lineHeight);
+    else EXPECT_GT(caret.y + 2 * lineHeight, frame.bottom);
+  }
+
+  // The rectangle's height is the page.
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &si));
+  EXPECT_EQ(si.nPage, static_cast<UINT>(frame.bottom - frame.top));
+  SendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+  SendMessage(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, frame.bottom - frame.top);
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  EXPECT_EQ(first.y, frame.top - (frame.bottom - frame.top));
+
+  // A new size keeps the rectangle; none gives the client area back.
+  SetWindowPos(edit, nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER);
+  JxPumpMessages();
+  SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_TRUE(EqualRect(&got, &frame));
+  SendMessage(edit, EM_SETRECT, 0, 0);
+  SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+  RECT client{};
+  GetClientRect(edit, &client);
+  EXPECT_LE(got.left, 2);
+  EXPECT_LE(got.top, 2);
+  EXPECT_GE(got.right, client.right - 2);
+  EXPECT_LT(SendMessage(edit, EM_GETLINECOUNT, 0, 0), lines);
+}
+
+// An unwrapped line wider than the formatting rectangle: typing at its end
+// brings the caret into the rectangle and a click there lands near it.
+TEST_F(UiRichEditLayout, TypingAtTheEndOfALineWiderThanTheRectangleKeepsTheCaretInIt) {
+  const RECT frame{40, 30, 190, 90};
+  SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+  SendMessage(edit, EM_SETTARGETDEVICE, 0, 1);
+  const std::string text = "ocean waves scan over a canvas near us and on";
+  SetWindowText(edit, text.c_str());
+  POINTL first{};
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  EXPECT_EQ(first.x, frame.left);
+  const LONG end = static_cast<LONG>(text.size());
+  CHARRANGE at{end, end};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+  SendMessage(edit, WM_CHAR, 'x', 0);
+  POINTL caret{};
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&caret), end + 1);
+  EXPECT_GT(caret.x, frame.left);
+  EXPECT_LE(caret.x, frame.right);
+  SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  EXPECT_LT(first.x, frame.left) << "the line's start went out on the left";
+  SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(caret.x - 1, frame.top + 5));
+  SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(caret.x - 1, frame.top + 5));
+  CHARRANGE sel{};
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+  EXPECT_GE(sel.cpMax, end - 1);
+}
+
 TEST_F(UiRichEditLayout, TheScrollBarFollowsTheTextAndScrollsIt) {
   SendMessage(edit, EM_SETEVENTMASK, 0, ENM_UPDATE | ENM_CHANGE);
   std::string lines;
