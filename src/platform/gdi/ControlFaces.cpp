@@ -92,12 +92,15 @@ COLORREF ControlFaceTextColour(ControlFaceKind kind, ControlFaceState state) {
   return faces->faces[k].text[s];
 }
 
-bool DrawControlFace(HDC dc, const RECT& r, ControlFaceKind kind, ControlFaceState state) {
-  const auto faces = Faces();
-  const ControlFacePicture* p = PictureOf(*faces, kind, state);
-  if (!p) return false;
+namespace {
+
+// Draws the picture stretched to `r` with its borders kept; gives the place
+// its middle took and the colour of the middle's first pixel.
+void DrawPicture(HDC dc, const RECT& r, const ControlFacePicture* p, RECT* middle, COLORREF* ground) {
   const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return true;
+  if (middle) *middle = RECT{};
+  if (ground) *ground = CLR_INVALID;
+  if (w <= 0 || h <= 0) return;
   const RECT part = p->Part();
   const int pw = part.right - part.left, ph = part.bottom - part.top;
   // The borders as they stand in the part and as they are drawn.
@@ -138,5 +141,39 @@ bool DrawControlFace(HDC dc, const RECT& r, ControlFaceKind kind, ControlFaceSta
                   srcY[1] + (srcH[1] - h1) / 2, w1, h1, p->pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   }
   if (oldMode) SetStretchBltMode(dc, oldMode);
+  if (dstW[1] > 0 && dstH[1] > 0) {
+    if (middle) *middle = RECT{dstX[1], dstY[1], dstX[1] + dstW[1], dstY[1] + dstH[1]};
+    if (ground && srcW[1] > 0 && srcH[1] > 0) {
+      const uint32_t c = p->pixels[static_cast<size_t>(srcY[1]) * p->width + srcX[1]];
+      *ground = RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+  }
+}
+
+}  // namespace
+
+bool DrawControlFace(HDC dc, const RECT& r, ControlFaceKind kind, ControlFaceState state) {
+  const auto faces = Faces();
+  const ControlFacePicture* p = PictureOf(*faces, kind, state);
+  if (!p) return false;
+  DrawPicture(dc, r, p, nullptr, nullptr);
+  return true;
+}
+
+bool DrawControlFaceGround(HDC dc, const RECT& r, ControlFaceKind kind, ControlFaceState state, RECT* middle,
+                           COLORREF* ground) {
+  const auto faces = Faces();
+  const ControlFacePicture* p = PictureOf(*faces, kind, state);
+  if (!p) return false;
+  RECT m{};
+  COLORREF g = CLR_INVALID;
+  DrawPicture(dc, r, p, &m, &g);
+  if (g != CLR_INVALID) {
+    HBRUSH brush = CreateSolidBrush(g);
+    FillRect(dc, &m, brush);
+    DeleteObject(brush);
+  }
+  if (middle) *middle = m;
+  if (ground) *ground = g;
   return true;
 }

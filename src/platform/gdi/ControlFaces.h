@@ -74,5 +74,12 @@ SIZE ControlFaceSize(ControlFaceKind kind);
 // Draws the face of the kind in the state into `r`; a state without a
 // picture takes the Normal one. False, with nothing drawn, without a face.
 bool DrawControlFace(HDC dc, const RECT& r, ControlFaceKind kind, ControlFaceState state);
+// Draws the face's borders as DrawControlFace does and fills its middle with
+// the colour of the middle's first pixel, the ground a glyph of the picture
+// stands on, so that another glyph can take its place; gives the middle's
+// place and that colour (CLR_INVALID when the middle has no room). False,
+// with nothing drawn, without a face.
+bool DrawControlFaceGround(HDC dc, const RECT& r, ControlFaceKind kind, ControlFaceState state, RECT* middle,
+                           COLORREF* ground);
 // The caption colour the face gives for the state, CLR_INVALID for none.
 COLORREF ControlFaceTextColour(ControlFaceKind kind, ControlFaceState state);

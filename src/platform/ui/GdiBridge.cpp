@@ -20,46 +20,77 @@ HWND TopOf(HWND hwnd) {
   return t ? t->hwnd : nullptr;
 }
 
-// One of the frame's caption boxes: a raised button with a simple glyph.
-// The close box wears the face handed over for it, at the face's own size
-// in the middle of its place, on the band's ground.
-void DrawCaptionBox(HDC dc, RECT r, LRESULT kind) {
-  if (kind == HTCLOSE) {
-    const SIZE size = ControlFaceSize(ControlFaceKind::CaptionClose);
-    const int w = std::min(static_cast<int>(size.cx), static_cast<int>(r.right - r.left));
-    const int h = std::min(static_cast<int>(size.cy), static_cast<int>(r.bottom - r.top));
-    if (w > 0 && h > 0) {
-      const int left = (r.left + r.right - w) / 2, top = (r.top + r.bottom - h) / 2;
-      if (DrawControlFace(dc, RECT{left, top, left + w, top + h}, ControlFaceKind::CaptionClose,
-                          ControlFaceState::Normal))
+// The glyph of a minimise, maximise or restore box in `g`: a bar along the
+// bottom, a frame with a heavy top, or two such frames, the front one lower
+// left over the back one and filled with `ground`.
+void DrawCaptionGlyph(HDC dc, const RECT& g, LRESULT kind, bool zoomed, COLORREF ink, COLORREF ground) {
+  HBRUSH brush = CreateSolidBrush(ink);
+  auto frame = [&](const RECT& f) {
+    FrameRect(dc, &f, brush);
+    const RECT top{f.left, f.top + 1, f.right, f.top + 2};
+    FillRect(dc, &top, brush);
+  };
+  if (kind == HTMINBUTTON) {
+    const RECT bar{g.left, g.bottom - 2, g.right - 2, g.bottom};
+    FillRect(dc, &bar, brush);
+  } else if (!zoomed) {
+    frame(g);
+  } else {
+    frame(RECT{g.left + 2, g.top, g.right, g.bottom - 2});
+    const RECT front{g.left, g.top + 2, g.right - 2, g.bottom};
+    HBRUSH fill = CreateSolidBrush(ground);
+    FillRect(dc, &front, fill);
+    DeleteObject(fill);
+    frame(front);
+  }
+  DeleteObject(brush);
+}
+
+// One of the frame's caption boxes: a raised button with a simple glyph; a
+// maximised window's maximise box shows the restore glyph. With a face for
+// the close box, the close box wears it at its own size in the middle of its
+// place, on the band's ground, and the other boxes the same face's frame and
+// ground at the same size, their glyph in its caption colour.
+void DrawCaptionBox(HDC dc, RECT r, LRESULT kind, bool zoomed) {
+  const SIZE size = ControlFaceSize(ControlFaceKind::CaptionClose);
+  const int w = std::min(static_cast<int>(size.cx), static_cast<int>(r.right - r.left));
+  const int h = std::min(static_cast<int>(size.cy), static_cast<int>(r.bottom - r.top));
+  if (w > 0 && h > 0) {
+    const int left = (r.left + r.right - w) / 2, top = (r.top + r.bottom - h) / 2;
+    const RECT face{left, top, left + w, top + h};
+    if (kind == HTCLOSE) {
+      if (DrawControlFace(dc, face, ControlFaceKind::CaptionClose, ControlFaceState::Normal)) return;
+    } else {
+      RECT middle{};
+      COLORREF ground = CLR_INVALID;
+      if (DrawControlFaceGround(dc, face, ControlFaceKind::CaptionClose, ControlFaceState::Normal, &middle,
+                                &ground)) {
+        COLORREF ink = ControlFaceTextColour(ControlFaceKind::CaptionClose, ControlFaceState::Normal);
+        if (ink == CLR_INVALID) ink = GetSysColor(COLOR_CAPTIONTEXT);
+        if (ground != CLR_INVALID && middle.right - middle.left >= 5 && middle.bottom - middle.top >= 5)
+          DrawCaptionGlyph(dc, middle, kind, zoomed, ink, ground);
         return;
+      }
     }
   }
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
-  HGDIOBJ old = SelectObject(dc, pen);
   int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   if (kind == HTCLOSE) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
     for (int d = 0; d < 2; ++d) {
       MoveToEx(dc, cx - 4 + d, cy - 4, nullptr);
       LineTo(dc, cx + 4 + d, cy + 4);
       MoveToEx(dc, cx + 3 + d, cy - 4, nullptr);
       LineTo(dc, cx - 5 + d, cy + 4);
     }
-  } else if (kind == HTMAXBUTTON) {
-    RECT box{cx - 4, cy - 4, cx + 5, cy + 4};
-    FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNTEXT));
-    MoveToEx(dc, box.left, box.top + 1, nullptr);
-    LineTo(dc, box.right, box.top + 1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
   } else {
-    MoveToEx(dc, cx - 4, cy + 3, nullptr);
-    LineTo(dc, cx + 3, cy + 3);
-    MoveToEx(dc, cx - 4, cy + 2, nullptr);
-    LineTo(dc, cx + 3, cy + 2);
+    DrawCaptionGlyph(dc, RECT{cx - 4, cy - 4, cx + 5, cy + 4}, kind, zoomed, GetSysColor(COLOR_BTNTEXT),
+                     GetSysColor(COLOR_BTNFACE));
   }
-  SelectObject(dc, old);
-  DeleteObject(pen);
 }
 
 }  // namespace
@@ -187,13 +218,13 @@ void PaintFrame(HWND hwnd, HRGN update) {
       if (style & WS_SYSMENU) {
         int bw = tool ? GetSystemMetrics(SM_CXSMSIZE) : GetSystemMetrics(SM_CXSIZE);
         RECT box{bar.right - bw - 2, bar.top + 2, bar.right - 2, bar.bottom - 2};
-        DrawCaptionBox(dc, box, HTCLOSE);
+        DrawCaptionBox(dc, box, HTCLOSE, false);
         textRect.right = box.left;
         if (!tool && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
           RECT max{box.left - bw - 2, box.top, box.left - 2, box.bottom};
           RECT min{max.left - bw, box.top, max.left, box.bottom};
-          DrawCaptionBox(dc, max, HTMAXBUTTON);
-          DrawCaptionBox(dc, min, HTMINBUTTON);
+          DrawCaptionBox(dc, max, HTMAXBUTTON, (style & WS_MAXIMIZE) != 0);
+          DrawCaptionBox(dc, min, HTMINBUTTON, false);
           textRect.right = min.left;
         }
       }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace uitest {
 namespace {
@@ -399,6 +400,164 @@ TEST_F(UiControlFaces, ACaptionsCloseBoxWearsItsFaceAndTheBandKeepsItsHeight) {
       }
   EXPECT_GT(minX, faced.width() - 24);
   EXPECT_LT(maxY, band);
+}
+
+// The columns of a caption band that hold pixels of a colour, grouped where
+// they touch, left to right, each with the rows it reaches (window
+// coordinates of the whole window's picture).
+std::vector<RECT> GroupsOf(const QImage& image, COLORREF c, int bandBottom) {
+  std::vector<RECT> groups;
+  bool open = false;
+  for (int x = 0; x < image.width(); ++x) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < bandBottom; ++y)
+      if (At(image, x, y) == c) {
+        if (top < 0) top = y;
+        bottom = y + 1;
+      }
+    if (top < 0) {
+      open = false;
+      continue;
+    }
+    if (!open) groups.push_back(RECT{x, top, x + 1, bottom});
+    RECT& g = groups.back();
+    g.right = x + 1;
+    g.top = std::min<LONG>(g.top, top);
+    g.bottom = std::max<LONG>(g.bottom, bottom);
+    open = true;
+  }
+  return groups;
+}
+
+// A window with a sizing frame and its three caption boxes, its picture and
+// the height of its frame and caption above the client area.
+struct Captioned {
+  HWND top = nullptr;
+  RECT window{};
+  int band = 0;
+  QImage Picture() {
+    RedrawWindow(top, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    JxPumpMessages();
+    GetWindowRect(top, &window);
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    band = origin.y - window.top;
+    return JxReadWindowPixels(top, false);
+  }
+  // The group of glyph pixels that stands where the window answers
+  // HTMAXBUTTON.
+  RECT MaximiseGlyph(COLORREF ink) {
+    const QImage image = Picture();
+    for (const RECT& g : GroupsOf(image, ink, band)) {
+      const POINT at{window.left + (g.left + g.right) / 2, window.top + (g.top + g.bottom) / 2};
+      if (SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == HTMAXBUTTON) return g;
+    }
+    ADD_FAILURE() << "no glyph under the maximise box";
+    return RECT{};
+  }
+  // Whether the glyph shows two overlapping frames (its top left and bottom
+  // right corners empty) rather than one frame (all four corners inked).
+  bool ShowsRestore(COLORREF ink) {
+    const RECT g = MaximiseGlyph(ink);
+    const QImage image = JxReadWindowPixels(top, false);
+    EXPECT_EQ(At(image, g.right - 1, g.top), ink);
+    EXPECT_EQ(At(image, g.left, g.bottom - 1), ink);
+    const bool open = At(image, g.left, g.top) != ink && At(image, g.right - 1, g.bottom - 1) != ink;
+    EXPECT_EQ(open, At(image, g.left, g.top) != ink || At(image, g.right - 1, g.bottom - 1) != ink)
+        << "both corners or none";
+    return open;
+  }
+};
+
+// A maximised window's maximise box shows the restore glyph, with the
+// built-in boxes and with a face for the close box; clicking it restores the
+// window and the box shows the maximise glyph again.
+TEST_F(UiControlFaces, AMaximisedWindowsBoxShowsTheRestoreGlyphAndClickingItRestores) {
+  const COLORREF ink = RGB(1, 200, 90);
+  const SystemColourTable colours = CurrentSystemColours();
+  struct Case {
+    const char* name;
+    bool faced;
+  };
+  for (const Case& c : {Case{"built-in", false}, Case{"faced", true}}) {
+    SCOPED_TRACE(c.name);
+    SetControlFaces(ControlFaceTable{});
+    SystemColourTable t = colours;
+    if (c.faced) {
+      ControlFace face = Face(14, 14, RECT{3, 3, 3, 3});
+      face.text[static_cast<int>(ControlFaceState::Normal)] = ink;
+      Hand(ControlFaceKind::CaptionClose, face);
+    } else {
+      t.colours[COLOR_BTNTEXT] = ink;
+    }
+    SetSystemColours(t);
+    Captioned w{MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{80, 80, 480, 380})};
+    JxPumpMessages();
+    EXPECT_FALSE(w.ShowsRestore(ink));
+    ShowWindow(w.top, SW_MAXIMIZE);
+    JxPumpMessages();
+    ASSERT_TRUE(IsZoomed(w.top));
+    EXPECT_TRUE(w.ShowsRestore(ink));
+    const RECT g = w.MaximiseGlyph(ink);
+    JxClickAt(POINT{w.window.left + (g.left + g.right) / 2, w.window.top + (g.top + g.bottom) / 2});
+    JxPumpMessages();
+    EXPECT_FALSE(IsZoomed(w.top));
+    EXPECT_FALSE(w.ShowsRestore(ink));
+    DestroyWindow(w.top);
+    SetSystemColours(colours);
+  }
+}
+
+// With a face for the close box, the minimise and maximise boxes wear its
+// frame and ground at its size, each with a glyph of its own in the face's
+// caption colour; the close box keeps the face as it is.
+TEST_F(UiControlFaces, TheMinimiseAndMaximiseBoxesWearTheCloseFacesFrameAndGround) {
+  const ControlFace face = Face(14, 14, RECT{3, 3, 3, 3});
+  Hand(ControlFaceKind::CaptionClose, face);
+  Captioned w{MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{80, 80, 480, 380})};
+  JxPumpMessages();
+  const QImage image = w.Picture();
+  const COLORREF border = BorderOf(ControlFaceState::Normal), ground = MiddleOf(ControlFaceState::Normal);
+  const COLORREF ink = InkOf(ControlFaceState::Normal);
+  const std::vector<RECT> boxes = GroupsOf(image, border, w.band);
+  ASSERT_EQ(boxes.size(), 3u) << "minimise, maximise and close";
+  const LRESULT kinds[] = {HTMINBUTTON, HTMAXBUTTON, HTCLOSE};
+  const RECT& close = boxes[2];
+  for (int i = 0; i < 3; ++i) {
+    const RECT& b = boxes[i];
+    SCOPED_TRACE(i);
+    ASSERT_EQ(b.right - b.left, 14);
+    ASSERT_EQ(b.bottom - b.top, 14);
+    const POINT centre{w.window.left + (b.left + b.right) / 2, w.window.top + (b.top + b.bottom) / 2};
+    EXPECT_EQ(SendMessage(w.top, WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), kinds[i]);
+    EXPECT_EQ(b.top, close.top);
+    int inked = 0, grounded = 0;
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 14; ++x) {
+        const COLORREF p = At(image, b.left + x, b.top + y);
+        const bool frame = x < 3 || y < 3 || x >= 11 || y >= 11;
+        if (frame) {
+          EXPECT_EQ(p, At(image, close.left + x, close.top + y)) << x << "," << y;
+        } else {
+          EXPECT_TRUE(p == ground || p == ink) << x << "," << y;
+        }
+        inked += p == ink;
+        grounded += !frame && p == ground;
+      }
+    EXPECT_GT(grounded, 0) << "the glyph stands on the face's ground";
+    if (i == 2) {
+      EXPECT_EQ(inked, 0);
+    } else {
+      EXPECT_GT(inked, 6);
+    }
+  }
+  // The two glyphs differ from each other.
+  bool differ = false;
+  for (int y = 3; y < 11; ++y)
+    for (int x = 3; x < 11; ++x)
+      differ |= At(image, boxes[0].left + x, boxes[0].top + y) != At(image, boxes[1].left + x, boxes[1].top + y);
+  EXPECT_TRUE(differ);
+  DestroyWindow(w.top);
 }
 
 // The pointer over a push button brings its hot face and caption colour, and
