@@ -77,8 +77,11 @@ LRESULT NcHitTest(HWND hwnd, POINT screen) {
         right -= bw + 2;
       }
       if ((style & WS_SYSMENU) && !(ex & WS_EX_TOOLWINDOW) && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
-        if (p.x >= right - bw) return HTMAXBUTTON;
-        right -= bw;
+        // The boxes stand as the frame draws them: the maximise box 2 pixels
+        // left of the close box (the gap answers for it), the minimise box
+        // beside it.
+        if (p.x >= right - bw - 2) return HTMAXBUTTON;
+        right -= bw + 2;
         if (p.x >= right - bw) return HTMINBUTTON;
       }
       return HTCAPTION;

@@ -508,6 +508,39 @@ TEST_F(UiControlFaces, AMaximisedWindowsBoxShowsTheRestoreGlyphAndClickingItRest
   }
 }
 
+// Each built-in caption box answers the hit test for itself from its
+// leftmost to its rightmost drawn column, so that a click on a box's edge
+// does what the box shows.
+TEST_F(UiControlFaces, EachBuiltInCaptionBoxAnswersForItselfToItsEdges) {
+  SetControlFaces(ControlFaceTable{});
+  const SystemColourTable colours = CurrentSystemColours();
+  SystemColourTable t = colours;
+  const COLORREF left = RGB(3, 201, 77), right = RGB(201, 3, 77);
+  t.colours[COLOR_3DLIGHT] = left;
+  t.colours[COLOR_3DDKSHADOW] = right;
+  SetSystemColours(t);
+  Captioned w{MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{80, 80, 480, 380})};
+  JxPumpMessages();
+  const QImage image = w.Picture();
+  // A row through the boxes, away from the window's own edges.
+  const int y = w.band / 2;
+  std::vector<int> lefts, rights;
+  for (int x = 4; x < image.width() - 4; ++x) {
+    if (At(image, x, y) == left) lefts.push_back(x);
+    if (At(image, x, y) == right) rights.push_back(x);
+  }
+  ASSERT_EQ(lefts.size(), 3u);
+  ASSERT_EQ(rights.size(), 3u);
+  const LRESULT kinds[] = {HTMINBUTTON, HTMAXBUTTON, HTCLOSE};
+  for (int i = 0; i < 3; ++i)
+    for (int x : {lefts[i], rights[i]}) {
+      SCOPED_TRACE(x);
+      EXPECT_EQ(SendMessage(w.top, WM_NCHITTEST, 0, MAKELPARAM(w.window.left + x, w.window.top + y)), kinds[i]);
+    }
+  DestroyWindow(w.top);
+  SetSystemColours(colours);
+}
+
 // With a face for the close box, the minimise and maximise boxes wear its
 // frame and ground at its size, each with a glyph of its own in the face's
 // caption colour; the close box keeps the face as it is.
