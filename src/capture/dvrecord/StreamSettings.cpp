@@ -1,6 +1,5 @@
 #include "capture/dvrecord/StreamSettings.h"
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "model/records/VideoEngineServices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/User.h"
+#include "platform/win/Files.h"
 #include "platform/win/Registry.h"
 #include "project/avd/ProjektDescription.h"
 #include "records/Projekt.h"
@@ -71,9 +71,9 @@ void Classify(StreamSettingsRecord* record, const VideoStreamInfo& info) {
 
 uint64_t GetDiskFreeBytes(const char* path) {
   if (!path || !*path) return 0;
-  struct statvfs info {};
-  if (::statvfs(path, &info) != 0) return 0;
-  return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
+  ULARGE_INTEGER available{};
+  if (!::GetDiskFreeSpaceEx(path, &available, nullptr, nullptr)) return 0;
+  return available.QuadPart;
 }
 
 StreamSettingsRecord* SetStreamKind1(StreamSettingsRecord* record) { return SetKind(record, 1, 1); }

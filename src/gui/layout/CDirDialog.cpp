@@ -5,13 +5,13 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/FileDialogWindow.h"
+#include "platform/win/Files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
-#include <sys/statvfs.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -315,10 +315,10 @@ void CDirDialog::UpdateFolderInfo(const std::string& folder) {
   if (!(m_nStyle & DIRDLG_INFO_LINE1) || !m_hWnd) return;
   std::string line1 = m_strInfo1.GetString(), line2 = m_strInfo2.GetString();
   if (m_nStyle & DIRDLG_FREE_SPACE) {
-    struct statvfs st {};
+    ULARGE_INTEGER available{};
     int64_t free = 0;
-    if (statvfs(folder.empty() ? "/" : folder.c_str(), &st) == 0)
-      free = static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+    if (::GetDiskFreeSpaceEx(folder.empty() ? "/" : folder.c_str(), &available, nullptr, nullptr))
+      free = static_cast<int64_t>(available.QuadPart);
     if (m_nStyle & DIRDLG_FREE_KB) free >>= 10;
     if (m_nStyle & DIRDLG_FREE_MB) free >>= 10;
     line1 = FormatTemplateWithNumber(line1, free);

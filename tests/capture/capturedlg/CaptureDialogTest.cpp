@@ -51,6 +51,7 @@
 #include "support/SkinnedCaption.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
+#include "platform/win/Volumes.h"
 
 namespace capturedlgtest {
 namespace {
@@ -879,6 +880,31 @@ TEST_F(CaptureDialogTest, BeforeAFirstRecordingTheFiguresReadAsAnEmptyRecording)
     }});
     EXPECT_EQ(figures, (std::vector<std::string>{"0hr : 0min : 0s", "0 / 0 dropped", "0 MB"}));
   }
+}
+
+// "Left space on drive" reads the capture folder's volume as every other
+// free-space figure of the program does: a volume with 777 MB free over the
+// folder shows 777 MB, whatever the machine's own disc has free.
+TEST_F(CaptureDialogTest, TheLeftSpaceIsTheFreeSpaceOfTheCaptureFoldersVolume) {
+  DescribeTvCard();
+  JxSimulatedVolume volume;
+  volume.root = capture_;
+  volume.driveType = DRIVE_FIXED;
+  volume.fileSystem = "ext4";
+  volume.freeBytes = (777ll << 20) + 1000;
+  JxAddSimulatedVolume(volume);
+  for (const int mode : {kCaptureModeVideo, kCaptureModeSingleFrame}) {
+    SCOPED_TRACE(mode);
+    CCaptureDlg dialog(mode, frame_, 33405);
+    dialog.SetTargetProject(movie_);
+    std::string left;
+    Run(&dialog, {[&](HWND w) {
+      left = Text(w, CCaptureDlg::kFreeSpaceId);
+      Click(w, IDCANCEL);
+    }});
+    EXPECT_EQ(left, "777 MB");
+  }
+  JxRemoveSimulatedVolume(capture_);
 }
 
 // Opened for the first time the dialog records the sound and shows the

@@ -10,6 +10,7 @@
 #include "platform/ui/FileDialogWindow.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
+#include "platform/win/Volumes.h"
 #include "support/ModalSteps.h"
 #include "support/TestSupport.h"
 
@@ -213,6 +214,32 @@ TEST_F(CDirDialogTest, TheInformationLineShowsTheFreeSpace) {
   EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[6]))) << line;
   EXPECT_EQ(dialog.GetStyle() & (DIRDLG_FREE_KB | DIRDLG_FREE_SPACE | DIRDLG_INFO_LINE1),
             DIRDLG_FREE_KB | DIRDLG_FREE_SPACE | DIRDLG_INFO_LINE1);
+}
+
+TEST_F(CDirDialogTest, TheFreeSpaceIsTheVolumesAsThePlatformReportsIt) {
+  // The folder lies on a volume of its own with 3.5 GB free; the line shows
+  // that figure, not what the test machine's disc has free.
+  JxSimulatedVolume volume;
+  volume.root = root.string();
+  volume.driveType = DRIVE_FIXED;
+  volume.fileSystem = "ext4";
+  volume.freeBytes = 3584ll << 20;
+  JxAddSimulatedVolume(volume);
+  const struct {
+    uint16_t style;
+    const char* line;
+  } cases[] = {{DIRDLG_FREE_MB, "Free: 3.584 MB"}, {DIRDLG_FREE_KB, "Free: 3.670.016 MB"}};
+  for (const auto& c : cases) {
+    CDirDialog dialog((root / "Clips").string().c_str(), nullptr, c.style, nullptr);
+    dialog.m_strInfo1 = "Free: %d MB";
+    std::string line;
+    Run(dialog, {[&](HWND d) {
+      line = Text(d, kFileDlgTypeLabel);
+      Key(VK_ESCAPE);
+    }});
+    EXPECT_EQ(line, c.line) << c.style;
+  }
+  JxRemoveSimulatedVolume(root.string());
 }
 
 TEST(CDirDialogHelpers, NumbersFoldersAndStyles) {

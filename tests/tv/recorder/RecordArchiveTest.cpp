@@ -28,6 +28,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/Volumes.h"
 #include "project/avd/VideoDescription.h"
 #include "project/load/ProjectFiles.h"
 #include "records/Projekt.h"
@@ -312,6 +313,28 @@ TEST_F(RecordArchiveTest, AnEmptyFolderDisablesTheButtons) {
   EXPECT_FALSE(seen.open);
   EXPECT_EQ(state, recorder->GetRecorderState());
   EXPECT_EQ(nullptr, recorder->PlaybackProject());
+}
+
+// The free space under the folder is its volume's, as the platform reports
+// it for every other place on that volume: 812 MB over the recording
+// folder reads 812 MB, not what the machine's own disc has free.
+TEST_F(RecordArchiveTest, TheFreeSpaceShownIsTheRecordingFoldersVolumes) {
+  fs::create_directories(Path("tv"));
+  JxSimulatedVolume volume;
+  volume.root = Path("tv");
+  volume.driveType = DRIVE_FIXED;
+  volume.fileSystem = "ext4";
+  volume.freeBytes = (812ll << 20) + 4096;
+  JxAddSimulatedVolume(volume);
+  CRecorder* recorder = Open();
+  ASSERT_NE(recorder, nullptr);
+  ArchiveSeen seen;
+  OpenFromBar(recorder, [&](HWND d) {
+    seen = Look(d);
+    dialogtest::Click(d, IDCANCEL);
+  });
+  JxRemoveSimulatedVolume(Path("tv"));
+  EXPECT_EQ("812 MB", seen.space);
 }
 
 namespace {
