@@ -87,6 +87,9 @@ class CaptureScene {
     fs::remove_all(folder_);
   }
 
+  // The folder the dialogs record into.
+  fs::path CaptureFolder() const { return folder_ / "capture"; }
+
   // Lets the preview draw a few pictures into the dialog.
   static void LetThePreviewRun(CCaptureDlg& dialog) {
     if (!dialog.Controller()) return;
@@ -107,6 +110,9 @@ class CaptureScene {
 
 void CaptureDialogShot(ShotFixture& f, ShotRun& run, int mode) {
   CaptureScene scene(f);
+  // "Left space on drive" shows what a person's disc has free, not the test
+  // machine's, which changes from run to run.
+  const FixedFreeSpace disc(scene.CaptureFolder(), 47'356ll << 20);
   CCaptureDlg dialog(mode, &f.owner, 33405);
   dialog.SetTargetProject(f.movie);
   dialogtest::ModalScript script([&](HWND d) {

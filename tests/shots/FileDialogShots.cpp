@@ -92,6 +92,9 @@ void GrabDescriptionDialog(ShotRun& run) {
 void GrabFolderChooser(ShotRun& run) {
   const fs::path folder = jxtest::ScratchDir("shot-folders");
   const ShowFolderAs shown(folder, "/home/user/Videos");
+  // The information lines show what a person's disc has free, not the test
+  // machine's.
+  const FixedFreeSpace disc(folder, 47'356ll << 20);
   for (const char* name : {"Camcorder 2026", "Holiday 2026", "Birthday", "Exports"})
     fs::create_directories(folder / name);
   static ShotRun* s_run;

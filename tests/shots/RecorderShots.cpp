@@ -924,6 +924,8 @@ void ArchivePicture(ShotRun& run, const std::vector<const char*>& channels) {
     WriteVideoDescriptionFile(media.replace_extension(".AVD").string().c_str(), description);
   }
   const ShowFolderAs shown(recorder->RecordingFolder(), "/home/user/Videos/MyTV");
+  // The free space under the folder is a person's disc's, not the test machine's.
+  const FixedFreeSpace disc(recorder->RecordingFolder(), 47'356ll << 20);
   CVideoRecorderRecordArchive archive(recorder->RecordingFolder().c_str(), recorder);
   dialogtest::ModalScript script([&](HWND d) {
     run.Grab(d);
