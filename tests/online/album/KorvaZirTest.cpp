@@ -16,6 +16,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
+#include "platform/win/StringTable.h"
 #include "support/ModalSteps.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
@@ -273,6 +274,30 @@ TEST_F(KorvaZirTest, SelectedSoundThatIsNoMp3BringsItsNoticeUntilTheUserHidesIt)
     // The picture went all the same.
     EXPECT_TRUE(fs::exists(album_ / "Uploads" / "Notice" / "a.jpg"));
   }
+  JxDestroyThreadWindows();
+}
+
+// The sound notice and the notice for files of no kind the album takes name
+// the album and what it takes alike: pictures, MP3 sound and video files.
+TEST_F(KorvaZirTest, BothAlbumNoticesSayAlikeWhatTheAlbumTakes) {
+  CWinApp app("KorvaZirNoticeTextTest");
+  JxSetScreens({RECT{0, 0, 1920, 1080}});
+  WriteProgramIniInt("Hidden Dialogs", CZirUnsupportedAudioDialog::HiddenKey().c_str(), 0);
+  std::string sound;
+  jxtest::ModalSteps::Arm({[&](HWND window) {
+    char text[512] = {};
+    GetWindowText(GetDlgItem(window, 3865), text, sizeof text);
+    sound = text;
+    SendMessage(window, WM_COMMAND, IDOK, 0);
+  }});
+  ShowUnsupportedAudioNotice();
+  jxtest::ModalSteps::Disarm();
+  std::string media;
+  ASSERT_TRUE(JxLoadString(kIdsUnsupportedMedia, media));
+  const std::string takes = "KORVA Online Album takes pictures, MP3 sound and video files.";
+  EXPECT_NE(sound.find(takes), std::string::npos) << sound;
+  EXPECT_NE(media.find("KORVA Online Album takes."), std::string::npos) << media;
+  EXPECT_NE(media.find("takes pictures, MP3 sound and video files."), std::string::npos) << media;
   JxDestroyThreadWindows();
 }
 
