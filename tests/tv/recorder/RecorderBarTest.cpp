@@ -609,6 +609,19 @@ TEST_F(RecorderBar, TheHelpTextOfTheControlUnderTheMouseShowsWithTheProgramsTool
   ProgramSettings.Flags2 = savedFlags2;
 }
 
+// The information button reads the same on every page's bar: the TV and VCR
+// bars spell it as the media pages do.
+TEST_F(RecorderBar, TheInformationButtonReadsTheSameOnEveryPage) {
+  for (int32_t mode : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(testing::Message() << "page " << mode);
+    CRecorder* recorder = OpenOn(mode);
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(TextOf(recorder->FindControl(IDC_BAR_INFO)), "Info");
+    CloseVideoRecorderWindow();
+    Pump();
+  }
+}
+
 // The programme guide's overview opened from the bar over the full-screen
 // picture: the controls hide first and the running programme's fetch from
 // the device waits; the overview closed, the window is live as before.
