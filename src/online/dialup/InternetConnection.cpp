@@ -44,8 +44,8 @@ DWORD IcEntryProperties(const char*, const char*, BYTE*, DWORD*, BYTE*, DWORD*) 
 DWORD IcErrorString(UINT error, char* text, DWORD size) {
   if (!text || size == 0) return kRasBufferTooSmall;
   const char* message = error == kRasNoPhoneBookEntry
-                            ? "This computer has no dial-up connection: the phone-book entry cannot be dialled."
-                            : "The dial-up connection failed.";
+                            ? "This computer has no dialup connection: the phone-book entry cannot be dialled."
+                            : "The dialup connection failed.";
   std::snprintf(text, size, "%s", message);
   return 0;
 }

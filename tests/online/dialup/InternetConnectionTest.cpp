@@ -64,7 +64,7 @@ TEST_F(InternetConnection, WithoutEntriesTheDialogStaysEmptyAndADialFailsWithIts
   EXPECT_EQ(Text(w, CInternetConnectionDlg::kPasswordId), "");
   EXPECT_EQ(Text(w, CInternetConnectionDlg::kPhoneId), "");
   Click(w, CInternetConnectionDlg::kDialId);
-  EXPECT_EQ(dialog.StateText(), "This computer has no dial-up connection: the phone-book entry cannot be dialled.");
+  EXPECT_EQ(dialog.StateText(), "This computer has no dialup connection: the phone-book entry cannot be dialled.");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, CInternetConnectionDlg::kDialId))) << "the user may dial again";
   EXPECT_EQ(dialog.Connection(), 0u);
   EXPECT_TRUE(IsWindow(w)) << "a failed dial keeps the dialog open";
@@ -129,7 +129,7 @@ TEST_F(InternetConnection, TheDialEventsShowTheirStatesAndTheConnectionClosesThe
   SendMessage(w, dialog.DialEventMessage(), kRasStateAuthenticate, 0);
   EXPECT_EQ(dialog.StateText(), "Checking user name and password...");
   SendMessage(w, dialog.DialEventMessage(), 0, 651);
-  EXPECT_EQ(dialog.StateText(), "The dial-up connection failed.");
+  EXPECT_EQ(dialog.StateText(), "The dialup connection failed.");
   Click(w, CInternetConnectionDlg::kSavePasswordId);
   SendMessage(w, dialog.DialEventMessage(), kRasStateConnected, 0);
   EXPECT_EQ(dialog.StateText(), "Connection established.");
