@@ -41,20 +41,20 @@ type=8
 file1=extro.jpg
 minlength=4
 [3]
-name=Soft cross-fades
+name=Soft CrossFades
 type=4
 frequency=-1
 file1=crossfade
 minlength=1
 [4]
-name=Quick cross-fades
+name=Quick CrossFades
 type=4
 frequency=-1
 file1=quick-crossfade.trp
 minlength=0.5
 minval=30
 [5]
-name=Through black
+name=Thru Black
 type=4
 frequency=-1
 file1=thrublack
@@ -108,13 +108,13 @@ type=8
 file1=extro.jpg
 minlength=5
 [3]
-name=Slowly through black
+name=Slowly Thru Black
 type=4
 frequency=-1
 file1=slow-black.trp
 minlength=1.5
 [4]
-name=Long cross-fades
+name=Long CrossFades
 type=4
 frequency=-1
 file1=long-crossfade.trp
