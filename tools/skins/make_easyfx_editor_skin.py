@@ -461,8 +461,8 @@ def skin_file():
                 lines.append("%s.%s.stdtext=0,%d,2,0,%s,1,1,1,1,0,*" % (name, state, b - t - 17, colour))
     # Presets of the two lists: left, right (seconds, or negated fractions)
     # and the name; the custom entry has a first value below -1.
-    durations = ["-0.5,-0.5,Half of the object", "-1,0,Whole object", "1,1,1 second at both ends",
-                 "2,2,2 seconds at both ends", "-2,-2,Custom"]
+    durations = ["-0.5,-0.5,Half of the object", "-1,0,Whole object", "1,1,1 s at both ends",
+                 "2,2,2 s at both ends", "-2,-2,Custom"]
     for i, v in enumerate(durations):
         lines.append("zoom_durationpreset.preset%d=%s" % (i + 1, v))
     # The page buttons' tips.

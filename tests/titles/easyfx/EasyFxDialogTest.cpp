@@ -194,7 +194,7 @@ TEST_F(EasyFxDialogTest, DurationPresetsSetTheMarginsOfTheMovement) {
     JxPumpMessages();
   };
   // 2 s at both ends of a 3 s object: 2/3 each, scaled to fit.
-  pick("2 seconds at both ends");
+  pick("2 s at both ends");
   EXPECT_NEAR(editor->m_move.lb, 0.5, 1e-9);
   EXPECT_NEAR(editor->m_move.rb, 0.5, 1e-9);
   editor->m_move.lb = editor->m_move.rb = 0;
