@@ -318,7 +318,7 @@ TEST_F(TransitionMenuTest, TheMenuListsEveryFileUnderTheIndexItsCommandSets) {
   ASSERT_NE(nullptr, menu.m_hMenu);
   menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
   menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
-  menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+  menu.AppendTextItem(kTransitionCommandBase + 2, "Thru Black", 0);
   menu.AppendTextItem(0, "", 0);
   FillTransitionMenu(&menu, kTransitionMenu, b, true);
   EXPECT_TRUE(IsTransitionMenu(menu.m_hMenu));
@@ -366,7 +366,7 @@ TEST_F(TransitionMenuTest, AMenuItemSetsItsTransitionBeforeTheSelectedObjectOnly
   TW_Menu menu;
   menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
   menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
-  menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+  menu.AppendTextItem(kTransitionCommandBase + 2, "Thru Black", 0);
   FillTransitionMenu(&menu, kTransitionMenu, b, true);
   EXPECT_EQ(kTransitionMenuOpen, TransitionMenuState());
   EXPECT_TRUE(CanRunTransitionCommand(kTransitionCommandBase + 1, movie));

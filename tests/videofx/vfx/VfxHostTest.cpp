@@ -634,7 +634,7 @@ TEST_F(VfxHost, APlugInChosenFromTheMenuReplacesACrossfadeKeepingItsLengthAndRen
     TW_Menu menu;
     menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
     menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
-    menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+    menu.AppendTextItem(kTransitionCommandBase + 2, "Thru Black", 0);
     menu.AppendTextItem(0, "", 0);
     FillTransitionMenu(&menu, kTransitionMenu, blue, false);
     char text[64] = {};
@@ -684,7 +684,7 @@ TEST_F(VfxHost, APlugInChosenFromTheMenuReplacesACrossfadeKeepingItsLengthAndRen
     TW_Menu menu;
     menu.AppendTextItem(kTransitionCommandBase, "Cut (no fade)", 0);
     menu.AppendTextItem(kTransitionCommandBase + 1, "CrossFade", 0);
-    menu.AppendTextItem(kTransitionCommandBase + 2, "Through black", 0);
+    menu.AppendTextItem(kTransitionCommandBase + 2, "Thru Black", 0);
     FillTransitionMenu(&menu, kTransitionMenu, blue, false);
     const int count = menu.GetMenuItemCount();
     ASSERT_GT(count, 0);
