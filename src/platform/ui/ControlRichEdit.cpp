@@ -406,9 +406,13 @@ void ScrollToCaret(HWND h, RichEditState* st) {
   const QTextLine line = block.layout()->lineForTextPosition(st->caret - block.position());
   const int top = static_cast<int>(area.top() + (line.isValid() ? line.y() : 0)) + Pad(st);
   const int bottom = top + static_cast<int>(std::ceil(line.isValid() ? line.height() : area.height()));
+  // The first and the last line bring their margin along.
+  const bool firstLine = !block.previous().isValid() && (!line.isValid() || line.lineNumber() == 0);
+  const bool lastLine =
+      !block.next().isValid() && (!line.isValid() || line.lineNumber() == block.layout()->lineCount() - 1);
   int y = st->scrollY;
-  if (bottom > y + page) y = bottom - page;
-  if (top < y) y = top;
+  if (bottom > y + page) y = lastLine ? ContentHeight(h, st) - page : bottom - page;
+  if (top < y) y = firstLine ? 0 : top;
   st->scrollY = std::max(0, y);
   if (st->hasFormatRect && line.isValid()) {
     const RECT frame = FormatRect(h, st);
@@ -424,6 +428,54 @@ void ScrollToCaret(HWND h, RichEditState* st) {
 // One line of scrolling: the default font's line.
 int LineStep(RichEditState* st) {
   return std::max(1, static_cast<int>(std::ceil(QFontMetricsF(st->doc.defaultFont()).lineSpacing())));
+}
+
+// The caret moved without a change of the text (a key, a drag): the view
+// follows it the way it follows typing.
+void CaretMoved(HWND h, RichEditState* st) {
+  const int x = st->scrollX, y = st->scrollY;
+  ScrollToCaret(h, st);
+  SyncScroll(h, st);
+  if (st->scrollX != x || st->scrollY != y) {
+    Updated(h, st);
+    if (st->scrollY != y && (st->eventMask & ENM_SCROLL)) NotifyParent(h, EN_VSCROLL);
+  }
+  InvalidateRect(h, nullptr, FALSE);
+}
+
+// Where the caret goes one line (lines < 0 up) or one page (pages) up or
+// down, at the caret's own x; it stays where it is past the text's first or
+// last line.
+int VerticalMove(HWND h, RichEditState* st, int lines, int pages) {
+  LayOut(h, st);
+  const int at = std::clamp(st->caret, 0, Length(st));
+  const QTextBlock block = st->doc.findBlock(at);
+  if (!block.isValid() || !block.layout()) return at;
+  const QRectF area = st->doc.documentLayout()->blockBoundingRect(block);
+  const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+  if (!line.isValid()) return at;
+  const qreal x = area.left() + line.cursorToX(at - block.position());
+  qreal y = area.top() + line.y() + line.height() / 2;
+  if (pages != 0) {
+    y += pages * std::max(1, PageHeight(h, st));
+    y = std::clamp<qreal>(y, 0, std::max<qreal>(0, st->doc.documentLayout()->documentSize().height() - 1));
+    const int to = st->doc.documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit);
+    return to < 0 ? at : to;
+  }
+  QTextBlock target = block;
+  int index = line.lineNumber() + lines;
+  if (index < 0) {
+    target = block.previous();
+    if (!target.isValid() || !target.layout() || target.layout()->lineCount() == 0) return at;
+    index = target.layout()->lineCount() - 1;
+  } else if (index >= block.layout()->lineCount()) {
+    target = block.next();
+    if (!target.isValid() || !target.layout() || target.layout()->lineCount() == 0) return at;
+    index = 0;
+  }
+  const QTextLine to = target.layout()->lineAt(index);
+  const qreal left = st->doc.documentLayout()->blockBoundingRect(target).left();
+  return target.position() + to.xToCursor(x - left);
 }
 
 void Changed(HWND h, RichEditState* st) {
@@ -523,10 +575,10 @@ void Paint(HWND h, RichEditState* st) {
                     picture.constBits(), &info, DIB_RGB_COLORS);
 }
 
-int PositionAt(HWND h, RichEditState* st, POINT p) {
+int PositionAt(HWND h, RichEditState* st, POINT p, bool clampToFrame = true) {
   LayOut(h, st);
   const RECT frame = FormatRect(h, st);
-  if (st->hasFormatRect) {  // a point outside the rectangle takes its nearest edge
+  if (st->hasFormatRect && clampToFrame) {  // a point outside the rectangle takes its nearest edge
     p.x = std::clamp(p.x, frame.left, std::max(frame.left, frame.right - 1));
     p.y = std::clamp(p.y, frame.top, std::max(frame.top, frame.bottom - 1));
   }
@@ -1448,8 +1500,10 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (GetCapture() == h && (wParam & MK_LBUTTON)) {
-        st->caret = PositionAt(h, st, ClientPoint(lParam));
-        InvalidateRect(h, nullptr, FALSE);
+        // Past the rectangle's edge the caret goes on into the hidden text,
+        // and the view follows it there.
+        st->caret = PositionAt(h, st, ClientPoint(lParam), false);
+        CaretMoved(h, st);
       }
       return 0;
     case WM_LBUTTONUP:
@@ -1469,7 +1523,14 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         const int step = wParam == VK_LEFT ? -1 : 1;
         st->caret = std::clamp(st->caret + step, 0, Length(st));
         if (!(GetKeyState(VK_SHIFT) & 0x8000)) st->anchor = st->caret;
-        InvalidateRect(h, nullptr, FALSE);
+        CaretMoved(h, st);
+      } else if (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT) {
+        // A line or a page up or down; Shift keeps the anchor.
+        const int step = wParam == VK_UP || wParam == VK_PRIOR ? -1 : 1;
+        const bool page = wParam == VK_PRIOR || wParam == VK_NEXT;
+        st->caret = VerticalMove(h, st, page ? 0 : step, page ? step : 0);
+        if (!(GetKeyState(VK_SHIFT) & 0x8000)) st->anchor = st->caret;
+        CaretMoved(h, st);
       } else if (wParam == VK_HOME || wParam == VK_END) {
         // The paragraph's start or end, with Ctrl the text's; Shift keeps the
         // anchor.
@@ -1481,7 +1542,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           st->caret = home ? block.position() : block.position() + std::max(0, block.length() - 1);
         }
         if (!(GetKeyState(VK_SHIFT) & 0x8000)) st->anchor = st->caret;
-        InvalidateRect(h, nullptr, FALSE);
+        CaretMoved(h, st);
       } else if (wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {
         // Ctrl+A selects the whole text.
         st->anchor = 0;

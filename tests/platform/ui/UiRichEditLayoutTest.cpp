@@ -525,6 +525,151 @@ TEST_F(UiRichEditLayout, TypingAtTheEndOfALineWiderThanTheRectangleKeepsTheCaret
   EXPECT_GE(sel.cpMax, end - 1);
 }
 
+// Keys that move the caret bring it into view just as typing does: Down past
+// the last whole line scrolls by about a line, Page Down and Ctrl+End keep it
+// shown, Ctrl+Home brings the top back; in the client area and in a set
+// formatting rectangle alike.
+TEST_F(UiRichEditLayout, KeysThatMoveTheCaretScrollItIntoView) {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  RECT client{};
+  GetClientRect(edit, &client);
+  const RECT rectangle{40, 30, 190, 90};
+  struct Case {
+    const char* name;
+    bool rectangle;
+  };
+  const Case cases[] = {{"client area", false}, {"formatting rectangle", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessage(edit, EM_SETRECT, 0, c.rectangle ? reinterpret_cast<LPARAM>(&rectangle) : 0);
+    const RECT frame = c.rectangle ? rectangle : client;
+    SetWindowText(edit, lines.c_str());
+    JxClickClient(edit, POINT{frame.left + 2, frame.top + 2});
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    const auto caretAt = [&] {
+      CHARRANGE sel{};
+      SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+      POINTL at{};
+      SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), sel.cpMax);
+      return std::make_pair(sel.cpMax, at);
+    };
+    const auto scrolled = [&] {
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_ALL;
+      GetScrollInfo(edit, SB_VERT, &si);
+      return si.nPos;
+    };
+    const auto shown = [&](const char* after) {
+      SCOPED_TRACE(after);
+      const POINTL at = caretAt().second;
+      EXPECT_GE(at.y, frame.top);
+      EXPECT_LT(at.y, frame.bottom);
+      EXPECT_GE(at.x, frame.left);
+      EXPECT_LE(at.x, frame.right);
+    };
+    const POINTL first = caretAt().second;
+    POINTL second{};
+    SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&second), SendMessage(edit, EM_LINEINDEX, 1, 0));
+    const int lineHeight = second.y - first.y;
+    ASSERT_GT(lineHeight, 0);
+
+    // Down walks the lines; the view stays until the caret's line would
+    // leave it, then moves by no more than a line at a time.
+    int moves = 0;
+    while (scrolled() == 0 && moves < 40) {
+      JxPressKey(VK_DOWN);
+      ++moves;
+      shown("Down");
+    }
+    EXPECT_EQ(caretAt().first, SendMessage(edit, EM_LINEINDEX, moves, 0)) << "Down goes to the next line's start";
+    EXPECT_GE(moves * lineHeight, frame.bottom - frame.top - lineHeight) << "no scrolling while the line is shown";
+    EXPECT_GT(scrolled(), 0);
+    EXPECT_LE(scrolled(), lineHeight);
+    JxPressKey(VK_DOWN);
+    shown("Down again");
+    EXPECT_LE(scrolled(), 2 * lineHeight);
+
+    JxPressKey(VK_NEXT);
+    shown("Page Down");
+    EXPECT_GT(caretAt().first, SendMessage(edit, EM_LINEINDEX, moves + 2, 0));
+    JxInputKey(VK_CONTROL, true);
+    JxPumpMessages();
+    JxPressKey(VK_END);
+    shown("Ctrl+End");
+    const LRESULT last = SendMessage(edit, EM_GETLINECOUNT, 0, 0) - 1;
+    EXPECT_EQ(caretAt().first, SendMessage(edit, EM_LINEINDEX, last, 0));
+    JxPressKey(VK_HOME);
+    JxInputKey(VK_CONTROL, false);
+    JxPumpMessages();
+    shown("Ctrl+Home");
+    EXPECT_EQ(scrolled(), 0);
+    EXPECT_EQ(caretAt().second.y, first.y);
+
+    // Up at the top line stays; Page Up from further down shows the caret.
+    JxPressKey(VK_UP);
+    EXPECT_EQ(caretAt().first, 0);
+    for (int i = 0; i < 30; ++i) JxPressKey(VK_DOWN);
+    EXPECT_EQ(caretAt().first, SendMessage(edit, EM_LINEINDEX, 30, 0));
+    shown("thirty times Down");
+    JxPressKey(VK_PRIOR);
+    shown("Page Up");
+    EXPECT_LT(caretAt().first, SendMessage(edit, EM_LINEINDEX, 30, 0));
+    JxPressKey(VK_UP);
+    shown("Up");
+  }
+}
+
+// On an unwrapped line wider than the rectangle (a ticker) End shows the
+// line's end and Home its start again; a drag past the rectangle's bottom
+// scrolls the hidden lines in.
+TEST_F(UiRichEditLayout, EndHomeAndADragPastTheEdgeShowTheTextBeyondTheRectangle) {
+  const RECT frame{40, 30, 190, 90};
+  SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+  SendMessage(edit, EM_SETTARGETDEVICE, 0, 1);
+  const std::string ticker = "ocean waves scan over a canvas near us and on";
+  SetWindowText(edit, ticker.c_str());
+  JxClickClient(edit, POINT{frame.left + 2, frame.top + 2});
+  SendMessage(edit, EM_SETSEL, 0, 0);
+  const auto pos = [&](LONG at) {
+    POINTL p{};
+    SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+    return p;
+  };
+  JxPressKey(VK_END);
+  const LONG end = static_cast<LONG>(ticker.size());
+  EXPECT_GT(pos(end).x, frame.left);
+  EXPECT_LE(pos(end).x, frame.right);
+  EXPECT_LT(pos(0).x, frame.left) << "the line's start went out on the left";
+  JxPressKey(VK_LEFT);
+  EXPECT_LE(pos(end - 1).x, frame.right);
+  JxPressKey(VK_HOME);
+  EXPECT_EQ(pos(0).x, frame.left);
+  JxPressKey(VK_RIGHT);
+  EXPECT_EQ(pos(0).x, frame.left) << "a move inside the view leaves it";
+
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SendMessage(edit, EM_SETTARGETDEVICE, 0, 0);
+  SetWindowText(edit, lines.c_str());
+  const int lineHeight = static_cast<int>(pos(static_cast<LONG>(SendMessage(edit, EM_LINEINDEX, 1, 0))).y - frame.top);
+  ASSERT_GT(lineHeight, 0);
+  SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(frame.left, frame.top + 2));
+  for (int i = 0; i < 3; ++i)
+    SendMessage(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(frame.left + 5, frame.bottom + 20));
+  SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(frame.left + 5, frame.bottom + 20));
+  CHARRANGE sel{};
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+  EXPECT_EQ(sel.cpMin, 0);
+  const POINTL caret = pos(sel.cpMax);
+  EXPECT_LT(pos(0).y, frame.top) << "the view scrolled down";
+  EXPECT_GE(caret.y, frame.top);
+  EXPECT_LT(caret.y, frame.bottom);
+  EXPECT_GT(sel.cpMax, SendMessage(edit, EM_LINEINDEX, (frame.bottom - frame.top) / lineHeight, 0))
+      << "the selection reaches a line that was hidden";
+}
+
 TEST_F(UiRichEditLayout, TheScrollBarFollowsTheTextAndScrollsIt) {
   SendMessage(edit, EM_SETEVENTMASK, 0, ENM_UPDATE | ENM_CHANGE);
   std::string lines;
