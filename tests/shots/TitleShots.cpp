@@ -200,6 +200,21 @@ void EditorShot(ShotFixture& f, ShotRun& run) {
   });
 }
 
+// Running text stays on one line wider than the picture: a click on its
+// start and End bring the line's end into view.
+void EditorTickerEndShot(ShotFixture& f, ShotRun& run) {
+  RunEditorShot(f, run, 0, [](CVideoTitle& editor) {
+    ClickItem(&editor, CVideoTitle::kMoveRightToLeftId);
+    HWND text = ::GetDlgItem(editor.m_hWnd, CVideoTitle::kRichEditId);
+    ASSERT_NE(text, nullptr);
+    RECT frame{};
+    ::SendMessage(text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+    JxClickClient(text, POINT{frame.left + 2, frame.top + 4});
+    JxPressKey(VK_END);
+    JxPumpMessages();
+  });
+}
+
 // More templates than the list shows: both groups open, and two clicks on
 // the fader's down arrow move the list on.
 void EditorPresetsScrolledShot(ShotFixture& f, ShotRun& run) {
@@ -286,6 +301,10 @@ std::vector<Shot> TitleShotTable() {
       {"title-advanced", "Advanced title settings: the shadow switched on, \"-1a2\" typed as its offset", AdvancedShot},
       {"title-editor", "Title editor: templates by folder, the border on, text running from right to left",
        EditorShot},
+      {"title-editor-ticker-end",
+       "Title editor: text running from right to left on one line wider than the picture, End pressed on it (the "
+       "line's end and the caret in view)",
+       EditorTickerEndShot},
       {"title-editor-presets-scrolled",
        "Title editor: more templates than the Presets list shows, both folders open, moved on by two clicks on the "
        "fader's down arrow (its thumb partway down)",
