@@ -149,25 +149,31 @@ def button_face(state):
 def check_box(state):
     """The check box, 24 x 16: the box on the dialog's ground; the ground
     right of the box is stretched under the label.  The pressed picture is
-    the ticked box."""
+    the ticked box; a ticked box that is disabled keeps its tick in the
+    disabled text colour on the disabled box."""
     pic = Picture(24, 16, DIALOG_BACK)
-    face = DISABLED_FACE if state == "disabled" else FACE_BOTTOM
+    disabled = state in ("disabled", "disabled_checked")
+    face = DISABLED_FACE if disabled else FACE_BOTTOM
     pic.fill(0, 1, 14, 15, face)
     edge = ACCENT if state == "hilite" else FRAME_LIGHT
     pic.frame(0, 1, 14, 15, FRAME_DARK, edge)
-    if state == "pressed":
+    if state in ("pressed", "disabled_checked"):
+        mark = DISABLED_TEXT if disabled else ACCENT
         tick = [(3, 8), (4, 9), (5, 10), (6, 9), (7, 8), (8, 7), (9, 6), (10, 5)]
         for x, y in tick:
-            pic.fill(x, y, x + 1, y + 2, ACCENT)
+            pic.fill(x, y, x + 1, y + 2, mark)
     return pic
 
 
 def radio_button(state):
     """The radio button, 24 x 16, beside the check box: a round hole of 14 x
     14 pixels on the dialog's ground, the ground right of it stretched under
-    the label.  The pressed picture is the chosen button, a dot in the hole."""
+    the label.  The pressed picture is the chosen button, a dot in the hole;
+    a chosen button that is disabled keeps its dot in the disabled text
+    colour."""
     pic = Picture(24, 16, DIALOG_BACK)
-    face = DISABLED_FACE if state == "disabled" else FACE_BOTTOM
+    disabled = state in ("disabled", "disabled_checked")
+    face = DISABLED_FACE if disabled else FACE_BOTTOM
     edge = ACCENT if state == "hilite" else FRAME_LIGHT
     # A disc of radius 6.5 around (7, 8): its rim dark above and left, light
     # below and right, as the check box's sunken frame.
@@ -179,12 +185,13 @@ def radio_button(state):
                 pic.put(x, y, face)
             elif d <= 6.8:
                 pic.put(x, y, FRAME_DARK if dx + dy < 0 else edge)
-    if state == "pressed":
+    if state in ("pressed", "disabled_checked"):
+        mark = DISABLED_TEXT if disabled else ACCENT
         for y in range(1, 15):
             for x in range(0, 14):
                 dx, dy = x + 0.5 - 7, y + 0.5 - 8
                 if dx * dx + dy * dy <= 2.6 * 2.6:
-                    pic.put(x, y, ACCENT)
+                    pic.put(x, y, mark)
     return pic
 
 
@@ -663,6 +670,8 @@ dib51 = jxgui4_0_brightness_hilite.bmp
 dib52 = jxgui4_0_brightness_disabled.bmp
 dib53 = jxgui4_0_clip_led_unlit.bmp
 dib54 = jxgui4_0_clip_led_lit.bmp
+dib55 = jxgui4_0_check_disabled_checked.bmp
+dib56 = jxgui4_0_radio_disabled_checked.bmp
 
 ; Colours of the product dialogs: captions drawn with a control's bitmap font
 ; (the message box's title) are as bright as the skin's other captions.
@@ -793,17 +802,23 @@ genericDrawing.right = JXDIB_IMG_STRETCH
 genericDrawing.top = JXDIB_IMG_STRETCH
 genericDrawing.bottom = JXDIB_IMG_STRETCH
 
+; A check box; a ticked one that is disabled shows its second picture, the
+; tick in the disabled text colour (the radio button likewise its dot).
 [JXGUICheckBox]
 controlClass = CJX_UniButton
 standardButtonDib = dib6
 pressedButtonDib = dib7
 hiliteButtonDib = dib8
+secondButtonDib = dib55
 disabledButtonDib = dib9
-options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT | JXB_OPT_SECONDDIB | JXB_OPT_DISABLEDDIBS
 flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT | JXB_HANDLE_KEYPRESSED | JXB_FOCUSONLBUTTON
 handledKeys = JXB_HANDLE_SPACE
 extendedFlags = JXB_XFLG_GENERICDRAWING | JXB_XFLG_NOTABSTOPREMOVE
 placement = 0, 0, 24, 16
+secondDibPlacement = 0, 0, 24, 16
+disabledDIBIndex = JXB_DIB_DISABLED
+disabledCheckedDIBIndex = JXB_DIB_SECOND
 genericDrawing.source = 0, 0, 24, 16
 genericDrawing.borders = 16, 0, 0, 0
 genericDrawing.inner = 17, 1, 23, 15
@@ -824,12 +839,16 @@ controlClass = CJX_UniButton
 standardButtonDib = dib41
 pressedButtonDib = dib42
 hiliteButtonDib = dib43
+secondButtonDib = dib56
 disabledButtonDib = dib44
-options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
+options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_TEXTOFFSET | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT | JXB_OPT_SECONDDIB | JXB_OPT_DISABLEDDIBS
 flags = JXB_STATUS | JXB_GETTEXT | JXB_TEXT_LEFT | JXB_HANDLE_KEYPRESSED | JXB_FOCUSONLBUTTON
 handledKeys = JXB_HANDLE_SPACE
 extendedFlags = JXB_XFLG_GENERICDRAWING | JXB_XFLG_NOTABSTOPREMOVE
 placement = 0, 0, 24, 16
+secondDibPlacement = 0, 0, 24, 16
+disabledDIBIndex = JXB_DIB_DISABLED
+disabledCheckedDIBIndex = JXB_DIB_SECOND
 genericDrawing.source = 0, 0, 24, 16
 genericDrawing.borders = 16, 0, 0, 0
 genericDrawing.inner = 17, 1, 23, 15
@@ -1515,6 +1534,8 @@ def main():
         pictures["jxgui4_0_close_%s.bmp" % state] = close_button(state)
         pictures["jxgui4_0_check_%s.bmp" % state] = check_box(state)
         pictures["jxgui4_0_radio_%s.bmp" % state] = radio_button(state)
+    pictures["jxgui4_0_check_disabled_checked.bmp"] = check_box("disabled_checked")
+    pictures["jxgui4_0_radio_disabled_checked.bmp"] = radio_button("disabled_checked")
     pictures["jxgui4_0_dialog.bmp"] = dialog_background()
     pictures["jxgui4_0_requester.bmp"] = requester_background()
     pictures["jxgui4_0_fader_track.bmp"] = fader_track()

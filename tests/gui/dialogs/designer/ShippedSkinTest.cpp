@@ -2,6 +2,7 @@
 // template file reads completely and its dialog skins build their controls.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <cstdlib>
 #include <cstring>
@@ -320,6 +321,54 @@ TEST_F(ShippedSkin, RadioButtonsAreRoundAndCheckBoxesSquare) {
   EXPECT_NE(image.pixel(check.left, checkTop + 1), ground) << "the check box's corner is its frame";
   const QRgb accent = qRgb(232, 150, 40);
   EXPECT_EQ(image.pixel(radio.left + 7, radioTop + 8), accent) << "the chosen radio's dot";
+}
+
+// A disabled radio button or check box still tells whether it is chosen: the
+// chosen one keeps its dot (tick) in the disabled text colour, the other
+// shows the empty disabled hole (box); enabled again, the dot is the accent.
+TEST_F(ShippedSkin, DisabledRadioAndCheckBoxesShowWhetherTheyAreChosen) {
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4717.dlg")
+      << "dialog 0 0 200 100 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 310 10 10 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"Chosen\"\n"
+         "item \"Button\" 311 10 25 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTORADIOBUTTON \"Other\"\n"
+         "item \"Button\" 312 10 40 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTOCHECKBOX \"Ticked\"\n"
+         "item \"Button\" 313 10 55 150 12 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_AUTOCHECKBOX \"Empty\"\n";
+  std::string skin = "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\ntemplate = JXGUIDialog\n";
+  const char* const names[] = {"IDC_R1", "IDC_R2", "IDC_C1", "IDC_C2"};
+  for (int i = 0; i < 4; ++i)
+    skin += std::string("[") + names[i] + "]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = " +
+            (i < 2 ? "JXGUIRadioButton" : "JXGUICheckBox") + "\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | " +
+            (i < 2 ? "BS_AUTORADIOBUTTON" : "BS_AUTOCHECKBOX") + "\n";
+  const std::string folder = shippedskin::SkinBesideTheShippedTemplates("disabled.ini", skin);
+  dialog = std::make_unique<SkinDialog>(4717);
+  ASSERT_TRUE(dialog->Create(4717));
+  for (int i = 0; i < 4; ++i) dialog->AddControlEntry(names[i], 310 + i, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "disabled.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  for (int id : {310, 312}) ::SendMessage(dialog->GetDlgItem(id)->GetSafeHwnd(), BM_SETCHECK, BST_CHECKED, 0);
+  for (int id = 310; id <= 313; ++id) dialog->GetDlgItem(id)->EnableWindow(FALSE);
+  JxPumpMessages();
+  const QRgb accent = qRgb(232, 150, 40), dimmed = qRgb(128, 130, 136), hole = qRgb(70, 72, 76);
+  // The mark's pixel in the 24 x 16 picture: the dot's middle, a pixel of the tick.
+  auto mark = [this](int id) {
+    const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+    const RECT r = shippedskin::ChildRect(dialog.get(), id);
+    const int top = r.top + (r.bottom - r.top - 16) / 2;
+    return id < 312 ? image.pixel(r.left + 7, top + 8) : image.pixel(r.left + 5, top + 10);
+  };
+  struct Case {
+    int id;
+    QRgb disabled, enabled;
+  };
+  const Case cases[] = {{310, dimmed, accent}, {311, hole, qRgb(52, 56, 66)}, {312, dimmed, accent},
+                        {313, hole, qRgb(52, 56, 66)}};
+  auto name = [](QRgb colour) { return QColor(colour).name().toStdString(); };
+  for (const Case& c : cases) EXPECT_EQ(name(mark(c.id)), name(c.disabled)) << c.id;
+  EXPECT_EQ(BST_CHECKED, shippedskin::Checked(dialog.get(), 310));
+  for (int id = 310; id <= 313; ++id) dialog->GetDlgItem(id)->EnableWindow(TRUE);
+  JxPumpMessages();
+  for (const Case& c : cases) EXPECT_EQ(name(mark(c.id)), name(c.enabled)) << c.id;
 }
 
 // In a row taller than its pictures a radio button's hole stays round and a
