@@ -91,6 +91,7 @@ struct PlayUnit {
   int64_t pu_RenderedSamples = 0;    // output samples rendered so far
   struct RealtimeWaveFile* pu_RealtimeWaveFile = nullptr;  // playback recorded to a wave file
   std::vector<uint8_t> pu_OwnBuffers;  // device and track buffers of a unit without a device
+  bool pu_PrimeTookToggle = false;     // the priming set the play toggle from idle
 
   // The device side.
   WaveInstance* pu_WaveInstance[kMaxPlayBuffers] = {};

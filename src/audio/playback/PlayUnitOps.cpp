@@ -359,13 +359,7 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   GetAsyncKeyState(VK_SPACE);
   PlaybackSpaceArmed = 0;
   int32_t idle = 0;
-  const bool toggled = PlaybackToggleState.compare_exchange_strong(idle, 1);
-  // A start that does not come about gives the toggle back, so that the
-  // next Play starts playback instead of stopping what never played.
-  const auto giveBackToggle = [toggled] {
-    int32_t on = 1;
-    if (toggled) PlaybackToggleState.compare_exchange_strong(on, 0);
-  };
+  unit->pu_PrimeTookToggle = PlaybackToggleState.compare_exchange_strong(idle, 1);
   unit->pu_NextBuffer = 100;
   if (unit->pu_hWaveOut) waveOutPause(unit->pu_hWaveOut);
   PlaybackPriming = true;
@@ -377,10 +371,9 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   for (int32_t i = 0; i < count; ++i) {
     PlaybackPrimingProgress(i + 1, unit->pu_BufferCount);
     if (!SendOneBuffer(unit->pu_WaveHeader[i])) {
-      ClosePlayUnitDevice(unit);
+      DropPrimedPlayUnit(unit);
       PlaybackPrimingProgress(-1, 0);
       PlaybackPriming = false;
-      giveBackToggle();
       return 0;
     }
   }
@@ -388,7 +381,7 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   PlaybackPriming = false;
   unit->pu_State = PU_STATE_PRIMED;
   if (unit->pu_UseDirectSound && unit->pu_pDSBSecondary && !PrimeDirectSound(unit)) {
-    giveBackToggle();
+    DropPrimedPlayUnit(unit);
     return 0;
   }
   // The first frames of the picture are ready before the sound starts: the
@@ -398,9 +391,19 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   return 1;
 }
 
+void DropPrimedPlayUnit(PlayUnit* unit) {
+  if (!unit) return;
+  ClosePlayUnitDevice(unit);
+  int32_t on = 1;
+  if (unit->pu_PrimeTookToggle) PlaybackToggleState.compare_exchange_strong(on, 0);
+  unit->pu_PrimeTookToggle = false;
+}
+
 int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying) {
   if (!unit) return 0;
   if (unit->pu_State != PU_STATE_PRIMED) return 1;
+  // The start came about: the toggle is playback's now.
+  unit->pu_PrimeTookToggle = false;
   NotifyProjektEvent(unit->pu_Project, PLAYBACK_EVENT_PLAYING);
   unit->pu_DSFlags = 0;
   if (setPlaying) PlaybackIsPlaying = true;

@@ -43,6 +43,10 @@ int32_t PreparePreviewPlayUnit(PlayUnit* unit, int32_t deviceID, HWND callbackWn
                                ProjektInfo* project, int32_t bitsPerSample, std::FILE* files[], int32_t fileCount,
                                int64_t bytesToPlay);
 int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset);
+// A primed start that does not come about: closes the unit and gives the
+// play toggle back when its priming took it, so that the next Play starts
+// playback instead of stopping what never played.
+void DropPrimedPlayUnit(PlayUnit* unit);
 // 1 also for a unit that is not primed (nothing happens then); 0 for null.
 int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying);
 void StopPlayUnit(PlayUnit* unit);

@@ -467,6 +467,7 @@ void Rec::StartRecordingNow() {
   if (!OpenAIU(unit, m_nSampleRate, 16, flags, m_nTrackCount, ProgramSettings.RecordDevice, GetSafeHwnd(),
                ProgramSettings.RecordBufferFrames, std::clamp(ProgramSettings.RecordBufferCount, 1, kMaxRecordBuffers),
                true)) {
+    DropPlaybackWhileRecording();
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kMonitorId), TRUE);
     return;
   }
@@ -486,6 +487,7 @@ void Rec::StartRecordingNow() {
     if (nothingToRecordInto) ShowMessage("There is no project to record into.");
     StopAIU(unit);
     CloseAIU(unit);
+    DropPlaybackWhileRecording();
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kMonitorId), TRUE);
     return;
   }
@@ -499,7 +501,10 @@ void Rec::StartRecordingNow() {
                            static_cast<int64_t>(unit->aiu_BytesPerSample) * track->si_Length;
   }
   unit->aiu_PlayPositionAtStart = m_bDuringPlayback ? std::max(0, m_nPlayPositionAtStart) : 0;
-  if (!PreLoadAIU(unit, WAVE_PURPOSE_RECORD)) return;
+  if (!PreLoadAIU(unit, WAVE_PURPOSE_RECORD)) {
+    DropPlaybackWhileRecording();
+    return;
+  }
   IsRecording = true;
   // A CD track that plays into the recording starts with it.
   if (RecordAudioCD) MCI::Play(nullptr);
@@ -509,6 +514,7 @@ void Rec::StartRecordingNow() {
     FinishTake(unit, 0, 0);
     CloseAIU(unit);
     StopPlaybackWhileRecording();
+    DropPlaybackWhileRecording();
     return;
   }
   if (!m_bDuringPlayback) StartPlaybackWhileRecording();
@@ -516,10 +522,12 @@ void Rec::StartRecordingNow() {
 
 bool Rec::PreparePlaybackWhileRecording() {
   m_bPlaybackStarted = false;
+  m_bPlaybackPrimed = false;
   if (!(InitialSettings.flags & 0x200u) || !m_pProjekt) return true;
   // Prepared and primed as the transport does it; it starts with the
   // recording.
-  if (StartPlayback(m_pProjekt, 1, 0) != 0) return true;
+  m_bPlaybackPrimed = StartPlayback(m_pProjekt, 1, 0) != 0;
+  if (m_bPlaybackPrimed) return true;
   ClosePlayUnitDevice(GetPlayUnit(m_pProjekt));
   return false;
 }
@@ -527,7 +535,15 @@ bool Rec::PreparePlaybackWhileRecording() {
 void Rec::StartPlaybackWhileRecording() {
   if (!(InitialSettings.flags & 0x200u) || !m_pProjekt) return;
   NotifyProjektEvent(m_pProjekt, PLAYBACK_EVENT_PLAYING);
+  m_bPlaybackPrimed = false;
   m_bPlaybackStarted = StartPlayUnit(GetPlayUnit(m_pProjekt), true) != 0;
+}
+
+void Rec::DropPlaybackWhileRecording() {
+  if (!m_bPlaybackPrimed) return;
+  m_bPlaybackPrimed = false;
+  PlayUnit* unit = GetPlayUnit(m_pProjekt);
+  if (unit && unit->pu_State == PU_STATE_PRIMED) DropPrimedPlayUnit(unit);
 }
 
 void Rec::StopPlaybackWhileRecording() {

@@ -169,11 +169,15 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   bool m_bDuringPlayback = false;
   int32_t m_nPlayPositionAtStart = 0;
   bool m_bPlaybackStarted = false;
+  bool m_bPlaybackPrimed = false;
   // Option 0x200 with a project: the play unit prepared before the device
   // opens, primed and started with the recording; false when it could not.
   bool PreparePlaybackWhileRecording();
   void StartPlaybackWhileRecording();
   void StopPlaybackWhileRecording();
+  // A recording that does not start closes the primed play unit, so that
+  // the next Play starts playback.
+  void DropPlaybackWhileRecording();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -500,6 +500,29 @@ TEST_F(RecordWindowTest, PlaybackWhileRecordingPlaysTheMovieAlongAndStopsWithThe
   EXPECT_EQ(RequesterKind::ThreeChoices, requesters_.Shown()[0].kind);
 }
 
+// A recording with "Playback while recording" whose input device cannot be
+// opened, after the movie's playback was primed, plays nothing and leaves
+// the play toggle as it found it: the next Play starts the movie.
+TEST_F(RecordWindowTest, ARecordingWithPlaybackThatCannotStartLeavesTheNextPlayToStartPlayback) {
+  PlaybackForRecording playback(movie_);
+  InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  InitialSettings.flags |= 0x200u;
+  ASSERT_EQ(0, PlaybackToggleState.load());
+  ProgramSettings.RecordDevice = 7;
+  ASSERT_TRUE(Key('N'));
+  JxPumpMessages();
+  ProgramSettings.RecordDevice = 0;
+  EXPECT_FALSE(IsRecording);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  EXPECT_EQ(PU_STATE_IDLE, GetPlayUnit(movie_) ? GetPlayUnit(movie_)->pu_State.load() : PU_STATE_IDLE)
+      << "the primed play unit is closed";
+  EXPECT_EQ(0, PlaybackToggleState.load());
+  TogglePlayback(movie_);
+  EXPECT_TRUE(PlaybackIsPlaying.load()) << "the Play after the failed recording did nothing";
+}
+
 // Records with "Playback while recording" into the movie until the
 // movie's playback is stopped, about a second and a half; the take is kept.
 // The movie's object (`object` frames long, none for 0) plays along.
