@@ -934,7 +934,7 @@ TEST_F(RecordWindowTest, AnExternalSyncArmsTheRecordingUntilItArrives) {
 }
 
 // While armed, Stop stays as it was and Cancel is the way out: it disarms,
-// so a sync arriving later records nothing.
+// so a sync arriving later, at the window opened again, records nothing.
 TEST_F(RecordWindowTest, CancelWhileWaitingForSyncDisarmsTheRecording) {
   SyncFlags = 1;
   OpenRecordWindow(movie_);
@@ -949,6 +949,13 @@ TEST_F(RecordWindowTest, CancelWhileWaitingForSyncDisarmsTheRecording) {
   EXPECT_EQ(nullptr, CurrentRecordWindow());
   EXPECT_FALSE(SyncArmed);
   EXPECT_FALSE(IsRecording);
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_NE(nullptr, CurrentRecordWindow());
+  CurrentRecordWindow()->StartArmedRecording();
+  JxPumpMessages();
+  EXPECT_FALSE(IsRecording) << "the sync after Cancel started a recording";
+  EXPECT_EQ(0, AudioInputUnits[0].aiu_FramesSinceStart) << "and recorded a take";
   SyncFlags = 0;
 }
 
