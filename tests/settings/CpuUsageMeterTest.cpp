@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -186,20 +187,19 @@ class MeterSteps : public CCpuUsageMeter {
     std::copy(block.begin(), block.end(), m_performanceData);
     return ParseNtCounter();
   }
+  // Moves the sample the next read is measured against a quarter of a
+  // second back, as if that much time had passed since: the next read is
+  // measured however soon it comes.
+  void PassAQuarterSecond() { m_lastCounter -= (m_counterFrequency + 3) / 4; }
+  // The next read comes too soon however long it takes.
+  double ReadTooSoon() {
+    const double shortest = m_shortestSpan;
+    m_shortestSpan = std::numeric_limits<double>::max();
+    const double usage = GetCpuUsage();
+    m_shortestSpan = shortest;
+    return usage;
+  }
 };
-
-// Lets a quarter of a second of the performance counter pass: the least
-// span a meter measures the performance data over.
-void WaitAQuarterSecond() {
-  LARGE_INTEGER from{}, frequency{};
-  QueryPerformanceCounter(&from);
-  QueryPerformanceFrequency(&frequency);
-  ASSERT_TRUE(jxtest::PollUntil([&] {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return (now.QuadPart - from.QuadPart) * 4 >= frequency.QuadPart;
-  }));
-}
 
 // What TraceLog writes while it lives.
 class TraceCapture {
@@ -285,8 +285,8 @@ TEST_F(CpuUsageMeterTest, NothingToReadAnswersMinusOne) {
 
 TEST_F(CpuUsageMeterTest, TheKernelsOwnFiguresGiveAPercentage) {
   JxSetSystemTimesSource(nullptr);
-  CCpuUsageMeter meter;
-  WaitAQuarterSecond();
+  MeterSteps meter;
+  meter.PassAQuarterSecond();
   const double usage = meter.GetCpuUsage();
   EXPECT_GE(usage, 0.0);
   EXPECT_LE(usage, 100.0);
@@ -428,7 +428,7 @@ TEST_F(CpuUsageMeterTest, AMeterTakesTheStatisticsThenThePerformanceDataThenTheS
     EXPECT_EQ(meter.m_ntMethod, 1);
     EXPECT_EQ(meter.m_currentIdle, 0);
     EXPECT_EQ(meter.m_usage, 0.0);
-    WaitAQuarterSecond();
+    meter.PassAQuarterSecond();
     // No idle time while time passed: fully loaded.
     EXPECT_EQ(meter.GetCpuUsage(), 100.0);
     EXPECT_GE(meter.m_elapsed, 2500.0);
@@ -440,11 +440,11 @@ TEST_F(CpuUsageMeterTest, AMeterTakesTheStatisticsThenThePerformanceDataThenTheS
     TestObject noTotal = Processors(2);
     noTotal.instances.pop_back();
     performance.keys[""]["238"] = PerformanceBlock({noTotal});
-    WaitAQuarterSecond();
+    meter.PassAQuarterSecond();
     EXPECT_EQ(meter.GetCpuUsage(), 100.0);
     // All idle again: no load.
     performance.keys[""]["238"] = PerformanceBlock({Processors(1000000000000)});
-    WaitAQuarterSecond();
+    meter.PassAQuarterSecond();
     EXPECT_EQ(meter.GetCpuUsage(), 0.0);
     EXPECT_EQ(performance.asked, std::vector<std::string>(5, " 238 +"));
   }
@@ -479,11 +479,11 @@ TEST_F(CpuUsageMeterTest, AReadTooSoonAfterTheFirstSampleTellsNoLoadAndTheNextMe
   MeterSteps meter;
   ASSERT_EQ(meter.m_ntMethod, 1);
   // The idle time has not moved since the first sample.
-  EXPECT_EQ(meter.GetCpuUsage(), -1.0);
-  EXPECT_EQ(meter.GetCpuUsage(), -1.0);
+  EXPECT_EQ(meter.ReadTooSoon(), -1.0);
+  EXPECT_EQ(meter.ReadTooSoon(), -1.0);
   // An eighth of a second idle in the quarter second and more since the
   // first sample (1/10000 s is 1000 of the idle time's 100 ns units).
-  WaitAQuarterSecond();
+  meter.PassAQuarterSecond();
   const int64_t first = meter.m_currentIdle;
   performance.keys[""]["238"] = PerformanceBlock({Processors(static_cast<uint64_t>(first) + 1250000)});
   const double second = meter.GetCpuUsage();
@@ -494,7 +494,7 @@ TEST_F(CpuUsageMeterTest, AReadTooSoonAfterTheFirstSampleTellsNoLoadAndTheNextMe
   EXPECT_LT(second, 100.0);
   // Once a load was told, a read too soon keeps it.
   performance.keys[""]["238"] = PerformanceBlock({Processors(static_cast<uint64_t>(first) + 99000000)});
-  EXPECT_EQ(meter.GetCpuUsage(), second);
+  EXPECT_EQ(meter.ReadTooSoon(), second);
   EXPECT_EQ(meter.m_currentIdle, static_cast<int64_t>(first) + 1250000);
 }
 

@@ -34,12 +34,6 @@ const char kProcessorObject[] = "238";
 constexpr uint32_t kProcessorTimeCounter = 6;
 constexpr double kTicksToUnits = 10000.0;  // counter ticks per frequency into 1/10000 s
 constexpr double kUsageFactor = 0.1;
-// The kernel counts the idle time in whole clock ticks (a hundredth of a
-// second here, about a sixtieth elsewhere): two reads closer together than a
-// few ticks see no idle time at all and would report a full load. A span
-// shorter than this is not measured; the next read measures from the same
-// sample.
-constexpr double kShortestSpan = 2500.0;  // 1/10000 s: a quarter of a second
 
 // The performance data block's fields that lead to the counter, read inside
 // the buffer only: a length that points out of it ends the walk.
@@ -205,7 +199,7 @@ bool CCpuUsageMeter::UpdateNtUsage() {
   if (!m_initialised || !m_ntMethod) return true;
   const int64_t sampleCounter = m_lastCounter;
   if (!QueryNtPerformanceData()) return true;
-  if (m_elapsed < kShortestSpan) {
+  if (m_elapsed < m_shortestSpan) {
     m_lastCounter = sampleCounter;
     return false;
   }

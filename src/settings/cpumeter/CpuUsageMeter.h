@@ -22,9 +22,10 @@ class CCpuUsageMeter {
   CCpuUsageMeter(const CCpuUsageMeter&) = delete;
   CCpuUsageMeter& operator=(const CCpuUsageMeter&) = delete;
 
-  // The load in percent (the last good one when a read fails), or -1.0 when
-  // nothing can be measured, nor yet: the performance data tell a load only
-  // once a read comes a quarter of a second or more after the first sample.
+  // The load in percent (the last good one when a read fails, 0 before any),
+  // or -1.0 when nothing can be measured, nor yet: the performance data tell
+  // a load only once a read comes a quarter of a second or more after the
+  // first sample.
   double GetCpuUsage();
   // The load since the process's previous sample (0 at the first call); false
   // when the system times cannot be read or `usage` is null.
@@ -62,6 +63,12 @@ class CCpuUsageMeter {
   int64_t m_previousIdle = 0;  // 100 ns units
   int64_t m_currentIdle = 0;
   double m_elapsed = 0.0;  // 1/10000 s
+  // The kernel counts the idle time in whole clock ticks (a hundredth of a
+  // second here, about a sixtieth elsewhere): two reads closer together than
+  // a few ticks see no idle time at all and would report a full load. A span
+  // shorter than this one (1/10000 s: a quarter of a second) is not
+  // measured; the next read measures from the same sample.
+  double m_shortestSpan = 2500.0;
   int m_ntMethod = 0;
   int m_initialised = 0;
   BYTE m_performanceData[kPerformanceDataBytes] = {};
