@@ -34,6 +34,7 @@
 #include <QColor>
 #include <QImage>
 #include "model/records/Lookups.h"
+#include "model/records/PlaybackServices.h"
 #include "model/services/NewMovies.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/UiTest.h"
@@ -559,7 +560,24 @@ TEST_F(RecorderMediaPagesTest, APlannedRecordingDueDuringAMediaPagesQuestionStar
   Tap(recorder, IDC_BAR_PLAY);
   // The question comes once the step has looked at the pictures, which on a
   // busy machine can be after the first round of messages.
-  const bool questioned = jxtest::PollUntil([&] { return asked; }, [] { Pump(); });
+  const ::testing::AssertionResult questioned = jxtest::WaitFor(
+      "the question about the pictures", [&] { return asked; },
+      [&] {
+        // Where the press went when no question came: the page, its list,
+        // the show and the movie the window plays.
+        ProjektInfo* movie = recorder->PlaybackProject();
+        CVCRContainerBottomBar* bar = recorder->MediaBar();
+        HWND play = bar ? ::GetDlgItem(bar->m_hWnd, IDC_BAR_PLAY) : nullptr;
+        return std::string("page ") + std::to_string(recorder->CurrentPage()) + ", state " +
+               std::to_string(recorder->GetRecorderState()) + ", list kind " +
+               std::to_string(recorder->MediaItemKind()) + " of " + std::to_string(recorder->MediaItems().size()) +
+               ", show built " + std::to_string(recorder->IsSlideShowBuilt()) + ", step pending " +
+               std::to_string(recorder->PendingMediaWork()) + ", preview class " +
+               std::to_string(PreviewStateClass(GetPreviewState())) + ", movie " + (movie ? "open" : "none") +
+               (movie && playback::IsPlaying(movie) ? " playing" : "") + ", Play " +
+               (play && ::IsWindowEnabled(play) ? "enabled" : "disabled or missing");
+      },
+      [] { Pump(); });
   SetCReqOpenedHook(previous);
   SetProgramProfile(before);
 
