@@ -246,10 +246,11 @@ int CheckBoxTop(HWND h, HDC dc, const RECT& r, const RECT& text, DWORD style) {
 }
 
 // A round dot of five rows in the ring's centre pixel, laid row by row so
-// that it stays round and centred at this small size.
+// that it stays round and centred at this small size; in a larger square
+// (a face's) it moves to the middle as the tick does.
 void PaintRadioDot(HDC dc, const RECT& box, COLORREF mark) {
   HBRUSH dot = CreateSolidBrush(mark);
-  const int cx = box.left + kCheckBoxSize / 2, cy = box.top + kCheckBoxSize / 2;
+  const int cx = box.left + (box.right - box.left - 1) / 2, cy = box.top + (box.bottom - box.top - 1) / 2;
   for (int dy = -kDotRadius; dy <= kDotRadius; ++dy) {
     const int half = std::abs(dy) == kDotRadius ? kDotRadius - 1 : kDotRadius;
     RECT row{cx - half, cy + dy, cx + half + 1, cy + dy + 1};
@@ -261,8 +262,8 @@ void PaintRadioDot(HDC dc, const RECT& box, COLORREF mark) {
 // The face handed over for check boxes or radio buttons, at its own size,
 // its box where the built-in square stands. Its pictures show an empty and a
 // chosen box; a chosen disabled box and an undecided one get the built-in
-// mark in the grey of disabled text over the empty picture. False without a
-// face.
+// mark, centred on the face, in the grey of disabled text over the empty
+// picture. False without a face.
 bool PaintCheckFace(HDC dc, const RECT& r, const RECT& box, bool radio, bool right, UINT check, bool pushed,
                     bool enabled) {
   const ControlFaceKind kind = radio ? ControlFaceKind::RadioButton : ControlFaceKind::CheckBox;
@@ -279,9 +280,9 @@ bool PaintCheckFace(HDC dc, const RECT& r, const RECT& box, bool radio, bool rig
   DrawControlFace(dc, place, kind, state);
   if (check && state != ControlFaceState::Pressed) {
     if (radio)
-      PaintRadioDot(dc, box, GetSysColor(COLOR_GRAYTEXT));
+      PaintRadioDot(dc, place, GetSysColor(COLOR_GRAYTEXT));
     else
-      PaintCheckTick(dc, box, GetSysColor(COLOR_GRAYTEXT));
+      PaintCheckTick(dc, place, GetSysColor(COLOR_GRAYTEXT));
   }
   return true;
 }

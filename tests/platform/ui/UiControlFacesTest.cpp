@@ -251,6 +251,45 @@ TEST_F(UiControlFaces, ADisabledTickedBoxKeepsAGreyTickAndAFocusedOneItsFrame) {
   DestroyWindow(on);
 }
 
+// The grey mark of a chosen disabled box, an undecided box and a chosen
+// disabled radio button stands in the middle of the 16-pixel face (columns
+// 0..15, rows 1..16), not in the smaller built-in square's place.
+TEST_F(UiControlFaces, TheGreyMarkStandsInTheMiddleOfTheFace) {
+  Hand(ControlFaceKind::CheckBox, Face(16, 16, RECT{2, 2, 2, 2}));
+  Hand(ControlFaceKind::RadioButton, Face(16, 16, RECT{2, 2, 2, 2}));
+  struct Case {
+    const char* name;
+    DWORD style;
+    WPARAM check;
+  };
+  const Case cases[] = {
+      {"disabled ticked box", BS_CHECKBOX | WS_DISABLED, BST_CHECKED},
+      {"undecided box", BS_3STATE, BST_INDETERMINATE},
+      {"disabled chosen radio button", BS_RADIOBUTTON | WS_DISABLED, BST_CHECKED},
+  };
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND b = Make(WC_BUTTON, c.style, "Loop", RECT{10, 10, 130, 27}, 2);
+    SendMessage(b, BM_SETCHECK, c.check, 0);
+    const QImage img = Drawn(b);
+    int left = 16, right = -1, top = 17, bottom = -1;
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (At(img, x, y) == grey) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "no grey mark";
+    // Odd-sized marks cannot sit on the even face's exact middle: half a pixel off at most.
+    EXPECT_LE(std::abs((left + right) - 15), 1) << left << ".." << right;
+    EXPECT_LE(std::abs((top + bottom) - 17), 1) << top << ".." << bottom;
+    DestroyWindow(b);
+  }
+}
+
 // A check box without a face of its own keeps the built-in square, also
 // while push buttons wear a face.
 TEST_F(UiControlFaces, WithoutAFaceACheckBoxKeepsItsBuiltInSquare) {
