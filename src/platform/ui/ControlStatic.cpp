@@ -82,6 +82,7 @@ void PaintStatic(HWND h, StaticState* st) {
       dis.CtlType = ODT_STATIC;
       dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
       dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = IsWindowEnabled(h) ? 0 : ODS_DISABLED;
       dis.hwndItem = h;
       dis.hDC = dc;
       dis.rcItem = r;

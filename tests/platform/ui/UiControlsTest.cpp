@@ -751,6 +751,33 @@ TEST_F(UiControls, StaticTakesThePartnersColours) {
   DeleteObject(red);
 }
 
+// An owner-drawn static asks its parent to draw it whole, saying whether it
+// is disabled, as owner-drawn buttons and lists do.
+TEST_F(UiControls, AnOwnerDrawnStaticTellsItsParentWhetherItIsDisabled) {
+  HWND s = Make(WC_STATIC, SS_OWNERDRAW, "", RECT{10, 10, 60, 30}, 121);
+  std::vector<DRAWITEMSTRUCT> drawn;
+  Recorder::Get().React(parent, [&](HWND, UINT msg, WPARAM, LPARAM l, LRESULT* r) {
+    if (msg != WM_DRAWITEM) return false;
+    drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
+    *r = TRUE;
+    return true;
+  });
+  for (const bool enabled : {true, false, true}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    EnableWindow(s, enabled);
+    drawn.clear();
+    InvalidateRect(s, nullptr, TRUE);
+    UpdateWindow(s);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].CtlType, static_cast<UINT>(ODT_STATIC));
+    EXPECT_EQ(drawn[0].hwndItem, s);
+    EXPECT_EQ(drawn[0].itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+    EXPECT_EQ(drawn[0].itemState & ODS_DISABLED, enabled ? 0u : static_cast<UINT>(ODS_DISABLED));
+  }
+  Recorder::Get().React(parent, nullptr);
+  DestroyWindow(s);
+}
+
 // ---------------------------------------------------------------- ScrollBar
 
 TEST_F(UiControls, AScrollBarsTrackIsInTheScrollBarColourUnlessItsParentGivesOne) {
