@@ -87,9 +87,9 @@ inline void CollectScrollBarButtons(HWND window, std::vector<HWND>& found) {
 
 // A skinned push button placed lower than its picture loses the picture's
 // bottom rows, its shadow line among them. Checks that each visible skinned
-// push button of `window` (not those of a combo box, nor the `skipped` ones)
-// ends its face in a row clearly darker than the row above it, and gives back the
-// buttons looked at, by id.
+// push button and push-like switch of `window` (not those of a combo box, nor
+// the `skipped` ones) ends its face in a row clearly darker than the row above
+// it, and gives back the buttons looked at, by id.
 inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window, const QImage& image,
                                                                      const std::vector<int>& skipped = {}) {
   std::vector<std::pair<HWND, RECT>> controls;
@@ -117,8 +117,11 @@ inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window
     RECT r = place;
     r.top = place.top + face.top;
     r.bottom = place.top + face.bottom;
-    const LONG type = ::GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK;
-    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) continue;
+    const LONG style = ::GetWindowLong(control, GWL_STYLE), type = style & BS_TYPEMASK;
+    const bool pushLike = (style & BS_PUSHLIKE) && (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX ||
+                                                    type == BS_3STATE || type == BS_AUTO3STATE ||
+                                                    type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+    if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && !pushLike) continue;
     if (r.left < 0 || r.top < 0 || r.right > image.width() || r.bottom > image.height() || r.bottom - r.top < 3) continue;
     const int id = ::GetDlgCtrlID(control);
     if (std::find(skipped.begin(), skipped.end(), id) != skipped.end()) continue;
