@@ -111,16 +111,20 @@ class ShownFolderTexts {
     ::SendMessage(window, CB_SETITEMDATA, item, data);
     ::SendMessage(window, CB_SETCURSEL, item, 0);
   }
+  // The whole text is read, however long, so that it is given back whole.
   void Show(HWND window) {
-    char text[1024] = {};
     const int item = ChosenItem(window);
-    if (item >= 0 && ::SendMessage(window, CB_GETLBTEXTLEN, item, 0) < static_cast<LRESULT>(sizeof text))
-      ::SendMessage(window, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text));
+    const LRESULT length =
+        item >= 0 ? ::SendMessage(window, CB_GETLBTEXTLEN, item, 0) : ::GetWindowTextLength(window);
+    if (length < 0) return;
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    if (item >= 0)
+      ::SendMessage(window, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
     else
-      ::GetWindowText(window, text, static_cast<int>(sizeof text));
-    std::string shown = text;
+      ::GetWindowText(window, text.data(), static_cast<int>(text.size()));
+    std::string shown = text.data();
     if (!ReplaceShownFolders(&shown)) return;
-    own_.push_back({window, item, text});
+    own_.push_back({window, item, text.data()});
     Put(window, item, shown);
   }
 
