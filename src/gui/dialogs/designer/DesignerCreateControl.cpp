@@ -27,8 +27,9 @@ void ReplaceStyle(HWND window, int index, DWORD style) {
 
 // A window the skin (or a listener, for a control of type "unknown") makes
 // gets no font from the dialog manager, which gives one only to the items of
-// a dialog template, and would draw in the stock system font. Unless its template gave it a font, it takes the dialog's (or,
-// without one, its parent's), the font the dialog's own items have.
+// a dialog template, and would draw in the stock system font. Unless its
+// template gave it a font, it takes the dialog's (or, without one, its
+// parent's), the font the dialog's own items have.
 void GiveDialogFont(HWND window, HWND dialog, HWND parent) {
   if (!window || ::SendMessage(window, WM_GETFONT, 0, 0)) return;
   LRESULT font = dialog ? ::SendMessage(dialog, WM_GETFONT, 0, 0) : 0;
