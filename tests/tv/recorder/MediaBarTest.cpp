@@ -13,6 +13,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -230,6 +231,32 @@ TEST_F(MediaBarTest, PageKeysAndSpace) {
   EXPECT_DOUBLE_EQ(2.0, bar->Zoom());  // swallowed
   EXPECT_TRUE(recorder_->ForwardKeyToBar(WM_KEYDOWN, VK_SPACE));
   EXPECT_FALSE(recorder_->ForwardKeyToBar(WM_KEYUP, VK_SPACE));
+}
+
+// Zoom in has the focus when the page goes from its pictures to a list of
+// music, which hides the zoom buttons: the focus goes on to a control of the
+// bar that can take it, so the keyboard's arrows still walk the bar.
+TEST_F(MediaBarTest, TheArrowsStillWalkTheBarAfterTheFocusedZoomButtonHides) {
+  ASSERT_NE(OpenOn(3), nullptr);
+  recorder_->SetMediaList(kMediaPicture, false);
+  recorder_->ShowControlsContainer(SW_SHOW);
+  ASSERT_TRUE(Shown(IDC_MEDIA_ZOOM_IN));
+  ::SetFocus(Item(IDC_MEDIA_ZOOM_IN));
+  ASSERT_EQ(Item(IDC_MEDIA_ZOOM_IN), ::GetFocus());
+  recorder_->SetMediaList(kMediaAudio, false);
+  Pump();
+  ASSERT_FALSE(Shown(IDC_MEDIA_ZOOM_IN));
+  const HWND focus = ::GetFocus();
+  ASSERT_NE(focus, nullptr) << "the keys reach no control";
+  EXPECT_TRUE(::IsWindowEnabled(focus) && ::IsWindowVisible(focus));
+  EXPECT_EQ(recorder_->MediaBar()->m_hWnd, ::GetParent(focus));
+  JxInputKey(VK_RIGHT, true);
+  JxInputKey(VK_RIGHT, false);
+  Pump();
+  const HWND next = ::GetFocus();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(focus, next) << "the arrow moves the focus on";
+  EXPECT_TRUE(::IsChild(recorder_->m_hWnd, next));
 }
 
 // At the end of a slide show the bar goes Back 500 ms later: the list is
