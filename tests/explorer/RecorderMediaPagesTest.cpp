@@ -15,6 +15,7 @@
 #include "app/services/InstallServices.h"
 #include "project/wave/WaveChunks.h"
 #include "audio/preview/PreviewStates.h"
+#include "audio/preview/SmartPreviewObject.h"
 #include "core/events/PlaybackEvent.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
@@ -86,6 +87,10 @@ class RecorderMediaPagesTest : public RecorderTest {
     CloseVideoRecorderWindow();
     Pump();
     HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+    // The preview lets go of the movie it loaded while that movie still
+    // exists: the fixture frees every movie after this, and a pointer kept
+    // past that names whatever movie the next test makes at its address.
+    DeleteSmartPreviewObject();
     JxUseManualClock(false);
     ProgramSettings = saved_;
     InitExplorerSettings();

@@ -17,6 +17,7 @@
 
 #include "app/services/InstallServices.h"
 #include "audio/preview/PreviewStates.h"
+#include "audio/preview/SmartPreviewObject.h"
 #include "audio/playback/PlaybackClock.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlayUnitOps.h"
@@ -95,6 +96,10 @@ class RecorderSmartPreviewMonitor : public RecorderTest {
     CloseVideoRecorderWindow();
     Pump();
     HandlePreviewRequest(PREVIEW_REQUEST_STOP, nullptr);
+    // The preview lets go of the movie it loaded while that movie still
+    // exists: the fixture frees every movie after this, and a pointer kept
+    // past that names whatever movie the next test makes at its address.
+    DeleteSmartPreviewObject();
     ProgramSettings = saved_;
     InitExplorerSettings();
     RecorderTest::TearDown();
