@@ -40,7 +40,10 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
     record->count = static_cast<uint32_t>(counted_.load());
     record->elapsedMs = static_cast<uint32_t>((latest_.load() - first_.load()) / 10000);
     record->firstCount = static_cast<uint32_t>(firstCount_.load());
-    record->startMs = static_cast<uint32_t>(first_.load() / 10000);
+    // Time stamps count from the run's start, which a buffer may have
+    // preceded; the start is added only now.
+    const REFERENCE_TIME first = first_.load() + (stamped_.load() ? runStart_.load() : 0);
+    record->startMs = static_cast<uint32_t>(first / 10000);
     return S_OK;
   }
 
@@ -66,12 +69,18 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
     const LONG length = sample->GetActualDataLength();
     bytes_ += length;
     ++frames_;
-    // When the buffer was taken, on the graph's clock: its time stamp from
-    // the run's start, else its arrival.
+    // When the buffer was taken: its time stamp, else its arrival on the
+    // graph's clock. A source that runs before this filter delivers its
+    // first buffers before the run's start is known here, so the stamps are
+    // kept as they are and never mixed with a start that came later.
     REFERENCE_TIME now = 0;
-    if (timed) now = runStart_.load() + start;
-    else if (IReferenceClock* clock = clock_.load()) clock->GetTime(&now);
     const int64_t units = UnitsOf(length);
+    if (!started_.load(std::memory_order_relaxed)) stamped_.store(timed);
+    if (timed) now = stamped_.load() ? start : runStart_.load() + start;
+    else if (IReferenceClock* clock = clock_.load()) {
+      clock->GetTime(&now);
+      if (stamped_.load()) now -= runStart_.load();
+    }
     if (!started_.load(std::memory_order_relaxed)) {
       first_.store(now);
       firstCount_.store(units);
@@ -128,6 +137,7 @@ class CStatisticsFilter : public CJxPassThroughFilter, public IRZStatisticsContr
   std::atomic<int64_t> bytes_{0};
   std::atomic<int64_t> frames_{0};
   std::atomic<bool> started_{false};
+  std::atomic<bool> stamped_{false};  // the times below are the buffers' stamps
   std::atomic<int64_t> first_{0};
   std::atomic<int64_t> latest_{0};
   std::atomic<int64_t> firstCount_{0};

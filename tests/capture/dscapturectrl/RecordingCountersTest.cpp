@@ -14,6 +14,8 @@
 #include "core/settings/ProgramProfile.h"
 #include "core/system/Requesters.h"
 #include "formats/jxv/JpegVideoExport.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/media/dshow/FilterBase.h"
 
 namespace {
@@ -265,6 +267,82 @@ TEST(RecordingEstimates, ADvdRecordingThatDoesNotFitLowersTheVideoBitRate) {
   controller.SetPresets({file}, 0);
   EXPECT_EQ(controller.CheckDiskCapacity(7200, 1), 1);
   controller.UseExporter(nullptr);
+}
+
+// A sound source whose buffers the test hands over, stamped from the run's
+// start.
+class SoundSource : public CJxBaseFilter {
+ public:
+  SoundSource() : CJxBaseFilter(CLSID_JXStatisticsAvi) {
+    JxMediaType type(MEDIATYPE_Audio, MEDIASUBTYPE_PCM, FORMAT_WaveFormatEx);
+    WAVEFORMATEX wave{};
+    wave.wFormatTag = 1;
+    wave.nChannels = 2;
+    wave.nSamplesPerSec = 48000;
+    wave.wBitsPerSample = 16;
+    wave.nBlockAlign = 4;
+    wave.nAvgBytesPerSec = 48000 * 4;
+    type.SetFormat(&wave, sizeof wave);
+    output_ = AddPin(PINDIR_OUTPUT, u"Out");
+    output_->AddMediaType(type);
+  }
+  CJxPin* Output() const { return output_; }
+  // The buffer of the tenth of a second from |index| on, as a card whose
+  // clock runs at 48050 Hz fills it.
+  void Deliver(int index) {
+    JxComPtr<IMediaSample> sample;
+    sample.Attach(new CJxMediaSample(4805 * 4));
+    sample->SetActualDataLength(4805 * 4);
+    REFERENCE_TIME start = index * 1000000LL, end = start + 1000000;
+    sample->SetTime(&start, &end);
+    output_->Deliver(sample.Get());
+  }
+
+ private:
+  CJxPin* output_ = nullptr;
+};
+
+// The sound statistics filter measures the card's rate on the buffers' own
+// time stamps, whether the run's start reached it before the first buffer or
+// after it (a source that runs first on a loaded machine delivers at once).
+TEST(RecordingCounters, TheMeasuredSoundRateDoesNotDependOnWhenTheRunStartArrives) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  JxRegisterStatisticsClasses();
+  constexpr REFERENCE_TIME kRunStart = 712000000000LL;  // the clock after a day and more of uptime
+  for (const bool runFirst : {true, false}) {
+    SCOPED_TRACE(runFirst ? "run before the first buffer" : "first buffer before the run");
+    JxComPtr<IBaseFilter> statistics;
+    ASSERT_EQ(CoCreateInstance(CLSID_JXStatisticsWave, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               statistics.ReceiveVoid()),
+              S_OK);
+    JxComPtr<SoundSource> source;
+    source.Attach(new SoundSource());
+    JxComPtr<IEnumPins> pins;
+    ASSERT_EQ(statistics->EnumPins(pins.Receive()), S_OK);
+    JxComPtr<IPin> input;
+    ASSERT_EQ(pins->Next(1, input.Receive(), nullptr), S_OK);
+    ASSERT_EQ(source->Output()->Connect(input.Get(), nullptr), S_OK);
+    source->Pause();
+    statistics->Pause();
+    if (runFirst) statistics->Run(kRunStart);
+    source->Deliver(0);
+    if (!runFirst) statistics->Run(kRunStart);
+    for (int i = 1; i <= 20; ++i) source->Deliver(i);
+    JxComPtr<IRZStatisticsTiming> timing;
+    ASSERT_EQ(statistics->QueryInterface(IID_IRZStatisticsTiming, timing.ReceiveVoid()), S_OK);
+    CaptureTimingRecord record{};
+    ASSERT_EQ(timing->GetTiming(&record), S_OK);
+    EXPECT_EQ(record.firstCount, 4805u);
+    EXPECT_EQ(record.count, 20u * 4805u);
+    EXPECT_EQ(record.elapsedMs, 2000u);
+    EXPECT_EQ(record.startMs, static_cast<uint32_t>(kRunStart / 10000));
+    EXPECT_DOUBLE_EQ(record.count * 1000.0 / record.elapsedMs, 48050.0);
+    statistics->Stop();
+    source->Stop();
+    source->Output()->Disconnect();
+    input->Disconnect();
+  }
+  CoUninitialize();
 }
 
 }  // namespace
