@@ -1590,8 +1590,9 @@ class Scenario:
     def step_copy_paste(self):
         """Copy, cut and paste in a text field from the keyboard, in the title editor of the HD clip: a typed
         word selected with Shift+Home and copied with Ctrl+C is on the desktop's clipboard; Ctrl+V at the
-        text's end puts it in again, and the field holds and shows both; Ctrl+A and Ctrl+X empty the field and
-        put its text on the clipboard, Ctrl+V brings it back. Cancel closes the editor and takes the new title
+        text's end puts it in again, and the field holds both and shows more than the one word (it shows the
+        movie picture's rectangle, scrolled to the caret, so a first line may stand above it); Ctrl+A and
+        Ctrl+X empty the field and put its text on the clipboard, Ctrl+V brings it back. Cancel closes the editor and takes the new title
         out again: the timeline shows the movie as it was, the clip still marked."""
         t = self.timeline_window(self.p.windows())
         if not t:
@@ -1634,7 +1635,8 @@ class Scenario:
         pasted = self.ink(holds("Beach and Beach", "End, ' and ' and Ctrl+V", "07c-copy-4-pasted"))
         seen.append("Ctrl+V at the end: 'Beach and Beach', {} ink pixels [{}]".format(
             pasted, self.shot("07c-copy-4-pasted")))
-        if pasted < typed * 2:
+        # The pasted word and " and " show beside or under at least part of the first word.
+        if pasted * 10 < typed * 13:
             raise Failed("the field holds 'Beach and Beach' but shows {} ink pixels, 'Beach' alone {} | {}".format(
                 pasted, typed, " | ".join(seen)))
         self.d.key("ctrl+a")
@@ -1649,7 +1651,7 @@ class Scenario:
         self.d.key("ctrl+v")
         back = self.ink(holds("Beach and Beach", "Ctrl+V into the emptied field", "07c-copy-6-back"))
         seen.append("Ctrl+V: the text back, {} ink pixels [{}]".format(back, self.shot("07c-copy-6-back")))
-        if back < typed * 2:
+        if back * 10 < typed * 13:
             raise Failed("the pasted text shows {} ink pixels, 'Beach' alone {} | {}".format(
                 back, typed, " | ".join(seen)))
         # Cancel: no title goes into the movie.
