@@ -34,6 +34,14 @@ class FreshHomeListener : public testing::EmptyTestEventListener {
                    test.name(), timers - timersAtStart_);
       leftTimers_ = true;
     }
+    // A callback whose timer was killed from the callback itself (a playback
+    // stopped from its timer) may still be on its way out: it must not read
+    // the environment while the next test changes it.
+    if (!WaitForMmTimerCallback(30000)) {
+      std::fprintf(stderr, "[ LEFT TIMER ] %s.%s left a multimedia timer callback running\n", test.test_suite_name(),
+                   test.name());
+      leftTimers_ = true;
+    }
     if (!home_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(home_, ec);

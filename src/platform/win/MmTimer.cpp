@@ -139,3 +139,10 @@ UINT CountMmTimers() {
   std::lock_guard<std::mutex> guard(s.lock);
   return static_cast<UINT>(s.timers.size());
 }
+
+bool WaitForMmTimerCallback(DWORD timeoutMs) {
+  MmTimerState& s = MmTimers();
+  std::unique_lock<std::mutex> lock(s.lock);
+  if (std::this_thread::get_id() == s.thread) return s.running == 0;
+  return s.finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.running == 0; });
+}

@@ -48,3 +48,8 @@ MMRESULT timeKillEvent(UINT timerId);
 // runs after its timer was killed is not counted). The test main asks after
 // every test, so that no test leaves a timer firing into the next.
 UINT CountMmTimers();
+// Waits up to `timeoutMs` for a callback that is running now (its timer may be
+// killed already, from the callback itself) to return; answers whether none
+// runs. Not from the timer thread. The test main asks after every test, so that
+// a callback still on its way out does not run into the next test.
+bool WaitForMmTimerCallback(DWORD timeoutMs);
