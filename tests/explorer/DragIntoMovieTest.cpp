@@ -143,6 +143,9 @@ class DragIntoMovieTest : public ViewTest {
     JXTLCSetAvailable(true);
     // Presses apart in time are no double clicks.
     JxUseManualClock(true);
+    // No file measured yet, as at the program's start: the drop position
+    // keeps the length of the file dragged last, also from an earlier test.
+    SetLastDropLength(-1);
     // Sounds are shown without the import modules' extensions.
     InitExplorerSettings();
     GetExplorerSettings().showAllFiles = true;
