@@ -12,6 +12,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/Waitable.h"
 #include "support/Deadline.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/pictures/PictureLoaders.h"
@@ -398,34 +399,35 @@ TEST(ThumbnailCacheChild, StoresItsShare) {
 }
 
 TEST_F(ThumbnailCacheTest, TwoInstancesStoringAtOnceLoseNothing) {
+  // Whatever way the test ends, the environment is given back: the child's
+  // variables left set would run its test in this process after this one, on
+  // this test's removed folder.
+  jxtest::ScopedEnvironment environment;
   // Both instances share one folder of named mutexes.
   const fs::path run = jxtest::ScratchDir("run");
   fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
-  const char* oldRun = std::getenv("XDG_RUNTIME_DIR");
-  const std::string savedRun = oldRun ? oldRun : "";
-  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  environment.Set("XDG_RUNTIME_DIR", run.string());
   for (int i = 0; i < 60; ++i) {
     Media("a" + std::to_string(i) + ".avi");
     Media("b" + std::to_string(i) + ".avi");
   }
-  setenv("JX_THUMBS_CHILD_DIR", dir.c_str(), 1);
-  setenv("JX_THUMBS_CHILD_PREFIX", "b", 1);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ThumbnailCacheChild.StoresItsShare";
-  char* argv[] = {self.data(), filter.data(), nullptr};
-  // The child runs its one test whichever shard of this binary runs here.
-  std::vector<std::pair<std::string, std::string>> shards;
-  for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"})
-    if (const char* value = std::getenv(name)) {
-      shards.emplace_back(name, value);
-      unsetenv(name);
-    }
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
-  for (const auto& [name, value] : shards) setenv(name.c_str(), value.c_str(), 1);
+  int spawned = 0;
+  {
+    jxtest::ScopedEnvironment forChild;
+    forChild.Set("JX_THUMBS_CHILD_DIR", dir.string());
+    forChild.Set("JX_THUMBS_CHILD_PREFIX", "b");
+    // The child runs its one test whichever shard of this binary runs here.
+    forChild.Unset("GTEST_TOTAL_SHARDS");
+    forChild.Unset("GTEST_SHARD_INDEX");
+    // The running image itself: its file may have been replaced by a rebuild
+    // since this process started, and then its path names no file.
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=ThumbnailCacheChild.StoresItsShare";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+  }
   ASSERT_EQ(spawned, 0);
-  unsetenv("JX_THUMBS_CHILD_DIR");
-  unsetenv("JX_THUMBS_CHILD_PREFIX");
   InstallThumbnailCacheServices();
   for (int i = 0; i < 60; ++i) {
     const std::string file = (dir / ("a" + std::to_string(i) + ".avi")).string();
@@ -442,8 +444,6 @@ TEST_F(ThumbnailCacheTest, TwoInstancesStoringAtOnceLoseNothing) {
       EXPECT_NE(hit, nullptr) << file;
       FreePictureLpbi(hit);
     }
-  if (oldRun) setenv("XDG_RUNTIME_DIR", savedRun.c_str(), 1);
-  else unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(ThumbnailCacheTest, PictureThumbnailsComeBackFromTheCache) {
