@@ -230,6 +230,9 @@ TEST_F(MediaBarOverThePreview, TheTutorialVideoPlaysPausesAndStopsThroughTheTran
   ASSERT_NE(OpenOn(4, kMediaVideo, ".avi",
                    {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=6", "-c:v", "mjpeg"}),
             nullptr);
+  // Forward has the focus as the tutorial starts and hides it.
+  ::SetFocus(Item(IDC_BAR_FORWARD));
+  ASSERT_EQ(Item(IDC_BAR_FORWARD), ::GetFocus());
   recorder_->SetRecorderState(RECSTATE_TUTORIAL);
   ASSERT_TRUE(HandlePreviewRequest(PREVIEW_REQUEST_START_SMART, SongPanel::files[0].c_str()));
   Pump();
@@ -239,6 +242,10 @@ TEST_F(MediaBarOverThePreview, TheTutorialVideoPlaysPausesAndStopsThroughTheTran
   for (int id : {IDC_BAR_FORWARD, IDC_BAR_REWIND, IDC_MEDIA_SETUP})
     EXPECT_FALSE(::IsWindowVisible(Item(id))) << id << " is hidden in the tutorial";
   EXPECT_TRUE(::IsWindowVisible(Item(IDC_BAR_SLIDER)));
+  const HWND focus = ::GetFocus();
+  ASSERT_NE(focus, nullptr) << "the keys reach no control once Forward hides";
+  EXPECT_TRUE(::IsWindowVisible(focus) && ::IsWindowEnabled(focus));
+  EXPECT_TRUE(::IsChild(recorder_->m_hWnd, focus));
 
   // Play pauses and plays on.
   Tap(IDC_BAR_PLAY);
