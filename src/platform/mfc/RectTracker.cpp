@@ -75,6 +75,10 @@ UINT CRectTracker::GetHandleMask() const {
 
 void CRectTracker::GetHandleRect(int nHandle, CRect* pHandleRect) const {
   const CRect r = Upright(m_rect);
+  // A handle names the corner or side of the rectangle as it stands; the
+  // squares are laid out on the upright one, so an inverted rectangle's
+  // handle stands where its own corner or side is.
+  nHandle = NormalizeHit(nHandle & 7);
   const int s = GetHandleSize();
   const bool outside = (m_nStyle & resizeOutside) != 0;
   // The columns and rows the squares stand in: before, centred or after.
@@ -111,7 +115,7 @@ int CRectTracker::HitTest(CPoint point) const {
       if (!(mask & (1u << i))) continue;
       CRect h;
       GetHandleRect(i, &h);
-      if (h.PtInRect(point)) return NormalizeHit(i);
+      if (h.PtInRect(point)) return i;
     }
   }
   return hitMiddle;

@@ -120,6 +120,42 @@ TEST_F(RectTrackerTest, HandlesStandWhereTheRectangleHasRoomForThem) {
   EXPECT_EQ(tracker.HitTest(CPoint(101, 101)), CRectTracker::hitTopRight);
 }
 
+// A tracker that shows only two handles at the ends of a line it keeps as an
+// inverted rectangle: each handle stands, and answers, at its own end.
+TEST_F(RectTrackerTest, AnInvertedRectanglesHandlesStandAtTheirOwnCorners) {
+  class TwoEnds : public CRectTracker {
+   public:
+    UINT GetHandleMask() const override { return 5; }
+  } line;
+  line.m_nStyle = CRectTracker::resizeInside;
+  line.m_nHandleSize = 4;
+  struct Case {
+    RECT rect;
+    RECT first, second;  // the squares of handles 0 (left, top) and 2 (right, bottom)
+  };
+  for (Case c : {Case{{100, 180, 200, 100}, {100, 176, 104, 180}, {196, 100, 200, 104}},
+                 Case{{200, 100, 100, 180}, {196, 100, 200, 104}, {100, 176, 104, 180}},
+                 Case{{200, 180, 100, 100}, {196, 176, 200, 180}, {100, 100, 104, 104}},
+                 Case{{100, 100, 200, 180}, {100, 100, 104, 104}, {196, 176, 200, 180}}}) {
+    line.m_rect = c.rect;
+    const std::string name = Sides(CRect(c.rect));
+    CRect first, second;
+    line.GetHandleRect(CRectTracker::hitTopLeft, &first);
+    line.GetHandleRect(CRectTracker::hitBottomRight, &second);
+    EXPECT_TRUE(first.EqualRect(&c.first)) << name << ": " << Sides(first);
+    EXPECT_TRUE(second.EqualRect(&c.second)) << name << ": " << Sides(second);
+    EXPECT_EQ(line.HitTest(CPoint(c.first.left + 1, c.first.top + 1)), CRectTracker::hitTopLeft) << name;
+    EXPECT_EQ(line.HitTest(CPoint(c.second.left + 1, c.second.top + 1)), CRectTracker::hitBottomRight) << name;
+    // The other two corners hold no handle.
+    CRect u(c.rect);
+    u.NormalizeRect();
+    for (CPoint corner : {CPoint(u.left + 1, u.top + 1), CPoint(u.right - 2, u.top + 1),
+                          CPoint(u.right - 2, u.bottom - 2), CPoint(u.left + 1, u.bottom - 2)})
+      if (!first.PtInRect(corner) && !second.PtInRect(corner))
+        EXPECT_EQ(line.HitTest(corner), CRectTracker::hitMiddle) << name << " at " << corner.x << "," << corner.y;
+  }
+}
+
 TEST_F(RectTrackerTest, DragsMoveACornerASideOrTheWhole) {
   struct Case {
     POINT from, to;
