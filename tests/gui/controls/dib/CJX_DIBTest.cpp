@@ -295,6 +295,50 @@ TEST(CJX_DIB, StretchWithBordersKeepsCornersAndStretchesEdges) {
   EXPECT_EQ(0, tight.StretchWithBorders(&skin, &all, 3, 3, 3, 3, 0, 4, JXDIB_IMG_STRETCH, nullptr, 0));
 }
 
+// A skin face as the buttons have it: a bevel of three columns and rows of
+// their own colours on each side around a flat centre. However wide, high and
+// smoothly it is stretched, every border column and row keeps its source
+// pixels and the centre shows nothing but the centre colour: no bevel colour
+// runs into the centre, no centre colour into the bevel.
+TEST(CJX_DIB, StretchWithBordersKeepsTheBevelExactAtEveryWidth) {
+  constexpr int kW = 12, kH = 8, kB = 3;
+  constexpr COLORREF kCentre = RGB(60, 70, 80);
+  // The source column (row) a border column (row) i of n shows; -1 in the centre.
+  auto border = [](int i, int n, int source) { return i < kB ? i : i >= n - kB ? source - (n - i) : -1; };
+  // Bevel columns and rows each of a colour of their own; in the centre
+  // columns a colour depends on the row only and in the centre rows on the
+  // column only, so that each output pixel has exactly one right colour.
+  auto colour = [&](int x, int y) -> COLORREF {
+    const int bx = border(x, kW, kW), by = border(y, kH, kH);
+    if (bx < 0 && by < 0) return kCentre;
+    return RGB(bx < 0 ? 10 : 20 * (bx + 1), by < 0 ? 20 : 20 * (by + 1), 200);
+  };
+  CJX_DIB face;
+  dib_test::Make24(face, kW, kH, colour);
+  RECT all{0, 0, kW, kH};
+  struct Size {
+    int width, height;
+  };
+  for (int interpolation : {JXDIB_INTERPOLATE_NEAREST, JXDIB_INTERPOLATE_LINEAR, JXDIB_INTERPOLATE_CUBIC})
+    for (Size size : {Size{13, kH}, Size{48, kH}, Size{300, kH}, Size{300, 21}, Size{40, 30}}) {
+      CJX_DIB out;
+      ASSERT_EQ(1, out.StretchWithBorders(&face, &all, kB, kB, kB, kB, size.width, size.height, JXDIB_IMG_STRETCH,
+                                          nullptr, interpolation));
+      ASSERT_EQ(size.width, out.GetWidth());
+      int wrong = 0;
+      for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+          const int bx = border(x, size.width, kW), by = border(y, size.height, kH);
+          const COLORREF want = face.GetPixelColor(bx < 0 ? kW / 2 : bx, by < 0 ? kH / 2 : by);
+          const COLORREF got = out.GetPixelColor(x, y);
+          if (want != got && wrong++ < 3)
+            ADD_FAILURE() << "interpolation " << interpolation << ", " << size.width << " x " << size.height
+                          << ": pixel (" << x << ", " << y << ") is " << std::hex << got << ", not " << want;
+        }
+      EXPECT_EQ(0, wrong) << "interpolation " << interpolation << ", " << size.width << " x " << size.height;
+    }
+}
+
 TEST(CJX_DIB, CopyIntoWrapsClipsAndConvertsDepth) {
   CJX_DIB target;
   ASSERT_TRUE(target.Create(5, 3, 24, 0));
