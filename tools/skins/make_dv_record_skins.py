@@ -45,7 +45,9 @@ def list_skin():
              "controlTemplateFile = jxgui4_0_controls.ini\ndialogIniFlags = JXBDD_FLAG_NONE\n",
              section("IDC_STATIC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText"),
              section("IDC_DV_RECLIST_DELETE", "CJX_UniButton", "JXGUIButton"),
-             section("IDC_DV_RECLIST_CLOSE", "CJX_UniButton", "JXGUIButton"),
+             # The "x" is the caption's close box, as in the recording dialogs.
+             "[IDC_DV_RECLIST_CLOSE]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUICaptionClose\n"
+             "position = 253, 3, 267, 17\n",
              section("IDOK", "CJX_UniButton", "JXGUIButton"),
              # The list: the tree-list view's framed ground, its scroll bar at
              # the right, the rows inside the frame. The picture's arrow caps

@@ -255,6 +255,28 @@ TEST_F(DVRecordListTest, TheListStandsOnTheSkinsFramedGroundInTheSkinsColoursAnd
       << "one line is left";
 }
 
+// The "x" is the skin's caption close box: small, in the caption band at the
+// right, and a click on it closes the list as the caption's own box does.
+TEST_F(DVRecordListTest, TheCloseBoxStandsInTheCaptionBandAndClosesTheList) {
+  list_->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  HWND box = GetDlgItem(list_->GetSafeHwnd(), dvreclist::kClose);
+  ASSERT_NE(box, nullptr);
+  RECT dialog{}, at{};
+  GetWindowRect(list_->GetSafeHwnd(), &dialog);
+  GetWindowRect(box, &at);
+  EXPECT_LE(at.bottom - dialog.top, 20) << "inside the caption band";
+  EXPECT_GE(at.top - dialog.top, 1);
+  EXPECT_LE(dialog.right - at.right, 6) << "at the band's right end";
+  EXPECT_EQ(at.right - at.left, 14);
+  EXPECT_EQ(at.bottom - at.top, 14);
+  RECT face{};
+  GetClientRect(box, &face);
+  JxClickClient(box, POINT{face.right / 2, face.bottom / 2});
+  JxPumpMessages();
+  EXPECT_FALSE(list_->GetSafeHwnd() && IsWindowVisible(list_->GetSafeHwnd())) << "the list is closed";
+}
+
 class FakeEngine : public IJXStatus {
  public:
   HRESULT QueryInterface(REFIID, void** object) override {
