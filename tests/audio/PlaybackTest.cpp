@@ -20,6 +20,7 @@
 #include "model/records/RecordAttachments.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackInstall.h"
+#include "audio/playback/PlaybackPeerServices.h"
 #include "audio/output/AudioServices.h"
 #include "audio/output/BlockRenderer.h"
 #include "audio/output/MixerStrips.h"
@@ -619,6 +620,41 @@ TEST_F(PlaybackTest, AStartWhosePrimingFailsLeavesTheNextPlayToStartPlayback) {
   EXPECT_EQ(1, PlaybackToggleState.load());
   StopPlayback(3);
   Pump();
+}
+
+// A primed start that does not come about is answered once, whoever drops
+// it: the listeners hear one stop after the start (the frame reader goes on)
+// and the screen saver is given back; a second drop and a drop of a unit never primed say nothing,
+// and a priming that fails inside the start is answered by the start alone.
+TEST_F(PlaybackTest, ADroppedPrimedStartIsAnsweredOnceAndADropWithoutAPrimeSaysNothing) {
+  ASSERT_TRUE(ToneMovie(48000));
+  static bool awake;
+  awake = false;
+  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Update(
+      [](PlaybackPeerServices& s) { s.keepDisplayAwake = [](bool on) { awake = on; }; });
+  const std::vector<int32_t> answered{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_STOPPED};
+  Record().Clear();
+  DropPrimedPlayUnit(&PlayUnits[0]);
+  EXPECT_TRUE(Record().events.empty()) << "nothing was primed";
+  ASSERT_EQ(1, StartPlayback(movie_, 1, 0));
+  EXPECT_TRUE(awake);
+  EXPECT_TRUE(GetCacheThread().IsPaused());
+  EXPECT_EQ(PU_STATE_PRIMED, PlayUnits[0].pu_State.load());
+  DropPrimedPlayUnit(&PlayUnits[0]);
+  EXPECT_FALSE(awake);
+  EXPECT_FALSE(GetCacheThread().IsPaused()) << "the frame reader's background work waits for a playback";
+  EXPECT_EQ(answered, Record().events);
+  EXPECT_EQ(0, PlaybackToggleState.load());
+  awake = true;
+  DropPrimedPlayUnit(&PlayUnits[0]);
+  EXPECT_EQ(answered, Record().events) << "a second drop";
+  EXPECT_TRUE(awake) << "a second drop";
+  Record().Clear();
+  FreeProjectMixer(movie_);
+  EXPECT_EQ(0, StartPlayback(movie_, 1, 0));
+  EXPECT_EQ(answered, Record().events) << "a priming that fails";
+  InitProjectMixer(movie_);
+  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 int32_t viewRedraws = 0;

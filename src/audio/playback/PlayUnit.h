@@ -92,6 +92,7 @@ struct PlayUnit {
   struct RealtimeWaveFile* pu_RealtimeWaveFile = nullptr;  // playback recorded to a wave file
   std::vector<uint8_t> pu_OwnBuffers;  // device and track buffers of a unit without a device
   bool pu_PrimeTookToggle = false;     // the priming set the play toggle from idle
+  ProjektInfo* pu_AnnouncedStart = nullptr;  // primed only: the project whose start was announced
 
   // The device side.
   WaveInstance* pu_WaveInstance[kMaxPlayBuffers] = {};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "audio/output/AudioServices.h"
 #include "audio/output/MixBuffers.h"
@@ -13,6 +14,7 @@
 #include "audio/playback/DirectSoundOutput.h"
 #include "audio/playback/PlayUnit.h"
 #include "audio/playback/PlaybackClock.h"
+#include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackOutputServices.h"
 #include "audio/playback/PlaybackPeerServices.h"
 #include "audio/playback/VideoClock.h"
@@ -360,6 +362,8 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
   PlaybackSpaceArmed = 0;
   int32_t idle = 0;
   unit->pu_PrimeTookToggle = PlaybackToggleState.compare_exchange_strong(idle, 1);
+  // Whoever announced this start answers the failures of the priming itself.
+  unit->pu_AnnouncedStart = nullptr;
   unit->pu_NextBuffer = 100;
   if (unit->pu_hWaveOut) waveOutPause(unit->pu_hWaveOut);
   PlaybackPriming = true;
@@ -393,17 +397,21 @@ int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset) {
 
 void DropPrimedPlayUnit(PlayUnit* unit) {
   if (!unit) return;
+  ProjektInfo* announced = std::exchange(unit->pu_AnnouncedStart, nullptr);
   ClosePlayUnitDevice(unit);
   int32_t on = 1;
   if (unit->pu_PrimeTookToggle) PlaybackToggleState.compare_exchange_strong(on, 0);
   unit->pu_PrimeTookToggle = false;
+  if (announced) WithdrawPlaybackStart(IsLoadedProjekt(announced) ? announced : nullptr);
 }
 
 int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying) {
   if (!unit) return 0;
   if (unit->pu_State != PU_STATE_PRIMED) return 1;
-  // The start came about: the toggle is playback's now.
+  // The start came about: the toggle and the announcement are playback's
+  // now, and its stop answers them.
   unit->pu_PrimeTookToggle = false;
+  unit->pu_AnnouncedStart = nullptr;
   NotifyProjektEvent(unit->pu_Project, PLAYBACK_EVENT_PLAYING);
   unit->pu_DSFlags = 0;
   if (setPlaying) PlaybackIsPlaying = true;

@@ -45,7 +45,9 @@ int32_t PreparePreviewPlayUnit(PlayUnit* unit, int32_t deviceID, HWND callbackWn
 int32_t PrimePlayUnit(PlayUnit* unit, int32_t startOffset);
 // A primed start that does not come about: closes the unit and gives the
 // play toggle back when its priming took it, so that the next Play starts
-// playback instead of stopping what never played.
+// playback instead of stopping what never played, and takes back the start
+// a prime-only StartPlayback announced (its listeners hear the stop, the
+// screen saver is given back). A second drop does nothing.
 void DropPrimedPlayUnit(PlayUnit* unit);
 // 1 also for a unit that is not primed (nothing happens then); 0 for null.
 int32_t StartPlayUnit(PlayUnit* unit, bool setPlaying);

@@ -39,12 +39,8 @@ int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffs
   NotifyProjektEvent(project, PLAYBACK_EVENT_STARTING);
   MCI::Stop();
   peers::KeepDisplayAwake(true);
-  // A start that fails after announcing itself announces the stop, so that
-  // whoever took note of the start (the smart preview, the mixer) lets go,
-  // and gives the screen saver back.
   const auto failed = [project](int32_t result) {
-    peers::KeepDisplayAwake(false);
-    if (project) NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
+    WithdrawPlaybackStart(project);
     return result;
   };
   if (!project) return failed(0);
@@ -60,9 +56,22 @@ int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffs
     if (result != 0) return failed(result);
   }
   if (!PrimePlayUnit(unit, startOffset)) return failed(0);
-  if (primeOnly) return primeOnly;
+  if (primeOnly) {
+    // Its caller starts the unit later or drops it; a drop takes the
+    // announcement back.
+    unit->pu_AnnouncedStart = project;
+    return primeOnly;
+  }
   NotifyProjektEvent(project, PLAYBACK_EVENT_PLAYING);
   return StartPlayUnit(unit, true);
+}
+
+// A start that fails after announcing itself announces the stop, so that
+// whoever took note of the start (the smart preview, the frame reader, the
+// mixer) lets go, and gives the screen saver back.
+void WithdrawPlaybackStart(ProjektInfo* project) {
+  peers::KeepDisplayAwake(false);
+  if (project) NotifyProjektEvent(project, PLAYBACK_EVENT_STOPPED);
 }
 
 int32_t StopPlayback(int32_t flags) {

@@ -17,6 +17,9 @@ extern bool PlaybackDirectStart;
 
 // Nonzero on success or when playback already runs (then nothing changes).
 int32_t StartPlayback(ProjektInfo* project, int32_t primeOnly, int32_t startOffset);
+// Takes back what a start announced that did not come about: the screen
+// saver is given back and the listeners hear that the project stopped.
+void WithdrawPlaybackStart(ProjektInfo* project);
 // Bit 2 resets a toggle state of 1 before stopping, bit 1 after. The
 // previous playing flag.
 int32_t StopPlayback(int32_t flags);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -60,6 +61,7 @@
 #include "support/TestSupport.h"
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
+#include "core/events/PlaybackEvent.h"
 #include "core/events/PositionShown.h"
 #include "core/files/CopyNames.h"
 #include "formats/audio/CDAudio.h"
@@ -521,6 +523,60 @@ TEST_F(RecordWindowTest, ARecordingWithPlaybackThatCannotStartLeavesTheNextPlayT
   EXPECT_EQ(0, PlaybackToggleState.load());
   TogglePlayback(movie_);
   EXPECT_TRUE(PlaybackIsPlaying.load()) << "the Play after the failed recording did nothing";
+}
+
+// A recording with "Playback while recording" that cannot start after the
+// movie's playback was primed takes back what the prime announced, whichever
+// step fails: the screen saver is no longer held off, and whoever heard that
+// the movie's playback was starting hears once that it stopped.
+TEST_F(RecordWindowTest, ARecordingThatCannotStartAfterPrimingThePlaybackAnswersTheStartAndLetsTheDisplaySleep) {
+  PlaybackForRecording playback(movie_);
+  static bool awake;
+  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Update(
+      [](PlaybackPeerServices& s) { s.keepDisplayAwake = [](bool on) { awake = on; }; });
+  std::vector<int32_t> heard;
+  events::Subscription listener = events::OnPlaybackEvent().Subscribe([&](const PlaybackEvent& e) {
+    if (e.project == movie_) heard.push_back(e.event);
+  });
+  const std::string capture = folder_ + "/capture";
+  const struct {
+    const char* failure;
+    const char* shown;  // how the message the window shows begins
+    std::function<void()> arrange, restore;
+  } cases[] = {
+      {"the input device cannot be opened", "The waveform input device '#7' cannot record",
+       [] { ProgramSettings.RecordDevice = 7; }, [] { ProgramSettings.RecordDevice = 0; }},
+      {"the take's file cannot be made on a disc", "You cannot write to a CD ROM directory",
+       [&] {
+         std::filesystem::create_directories(capture);
+         JxSimulatedVolume disc;
+         disc.root = capture;
+         JxAddSimulatedVolume(disc);
+       },
+       [&] { JxRemoveSimulatedVolume(capture); }},
+  };
+  InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  InitialSettings.flags |= 0x200u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    awake = false;
+    heard.clear();
+    c.arrange();
+    ASSERT_TRUE(Key('N'));
+    JxPumpMessages();
+    c.restore();
+    EXPECT_FALSE(IsRecording);
+    EXPECT_FALSE(PlaybackIsPlaying.load());
+    EXPECT_FALSE(awake) << "the screen saver is still held off";
+    EXPECT_EQ((std::vector<int32_t>{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_STOPPED}), heard);
+    EXPECT_EQ(0, PlaybackToggleState.load());
+    ASSERT_FALSE(requesters_.Shown().empty());
+    EXPECT_EQ(0u, requesters_.Shown().back().text.find(c.shown)) << requesters_.Shown().back().text;
+  }
+  listener.Reset();
+  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 // Records with "Playback while recording" into the movie until the
