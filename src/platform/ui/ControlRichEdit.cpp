@@ -300,9 +300,15 @@ int PageHeight(HWND h, const RichEditState* st) {
   return std::max(0, static_cast<int>(r.bottom - r.top) + 2 * Pad(st));
 }
 
+// A width set again lays the whole text out anew, so it is set only when it
+// changes.
+void SetTextWidth(QTextDocument* doc, qreal width) {
+  if (doc->textWidth() != width) doc->setTextWidth(width);
+}
+
 // Lays the text out at the line width of the target device: the formatting
 // rectangle's, without wrapping (as wide as its longest line), or the width
-// set.
+// set. Nothing is laid out again while the text and the width stay.
 void LayOut(HWND h, RichEditState* st) {
   if (st->doc.documentMargin() != DocumentMargin(st)) st->doc.setDocumentMargin(DocumentMargin(st));
   QTextOption option = st->doc.defaultTextOption();
@@ -313,13 +319,14 @@ void LayOut(HWND h, RichEditState* st) {
     st->doc.setDefaultTextOption(option);
   }
   if (st->wrap == RichEditState::Wrap::None) {
-    st->doc.setTextWidth(-1);
-    st->doc.setTextWidth(std::max<qreal>(1, std::ceil(st->doc.idealWidth())));
+    // Unwrapped lines are as long as their text at any width, so the longest
+    // one's width is known at the width the text has.
+    SetTextWidth(&st->doc, std::max<qreal>(1, std::ceil(st->doc.idealWidth())));
   } else if (st->wrap == RichEditState::Wrap::Width) {
-    st->doc.setTextWidth(std::max<qreal>(1, st->lineWidth));
+    SetTextWidth(&st->doc, std::max<qreal>(1, st->lineWidth));
   } else {
     const RECT r = FormatRect(h, st);
-    st->doc.setTextWidth(std::max(1, static_cast<int>(r.right - r.left)));
+    SetTextWidth(&st->doc, std::max(1, static_cast<int>(r.right - r.left)));
   }
 }
 
@@ -399,7 +406,7 @@ void ScrollTo(HWND h, RichEditState* st, int y) {
 // caret on a line wider than the rectangle.
 void ScrollToCaret(HWND h, RichEditState* st) {
   const int page = PageHeight(h, st);
-  ContentHeight(h, st);
+  const int content = ContentHeight(h, st);
   const QTextBlock block = st->doc.findBlock(std::clamp(st->caret, 0, Length(st)));
   if (!block.isValid() || !block.layout()) return;
   const QRectF area = st->doc.documentLayout()->blockBoundingRect(block);
@@ -411,7 +418,7 @@ void ScrollToCaret(HWND h, RichEditState* st) {
   const bool lastLine =
       !block.next().isValid() && (!line.isValid() || line.lineNumber() == block.layout()->lineCount() - 1);
   int y = st->scrollY;
-  if (bottom > y + page) y = lastLine ? ContentHeight(h, st) - page : bottom - page;
+  if (bottom > y + page) y = lastLine ? content - page : bottom - page;
   if (top < y) y = firstLine ? 0 : top;
   st->scrollY = std::max(0, y);
   if (st->hasFormatRect && line.isValid()) {
@@ -435,8 +442,8 @@ int LineStep(RichEditState* st) {
 void CaretMoved(HWND h, RichEditState* st) {
   const int x = st->scrollX, y = st->scrollY;
   ScrollToCaret(h, st);
-  SyncScroll(h, st);
   if (st->scrollX != x || st->scrollY != y) {
+    SyncScroll(h, st);
     Updated(h, st);
     if (st->scrollY != y && (st->eventMask & ENM_SCROLL)) NotifyParent(h, EN_VSCROLL);
   }
@@ -500,10 +507,11 @@ void Replaced(HWND h, RichEditState* st) {
   RequestResize(h, st, false);
 }
 
-// What the window shows: the document, with links marked when asked.
-std::unique_ptr<QTextDocument> Shown(const RichEditState* st) {
+// A copy of the document with its links marked, when asked for; without it
+// the window shows the document itself.
+std::unique_ptr<QTextDocument> WithLinks(const RichEditState* st) {
+  if (!st->autoUrl) return nullptr;
   std::unique_ptr<QTextDocument> shown(st->doc.clone());
-  if (!st->autoUrl) return shown;
   static const QRegularExpression url(QStringLiteral(R"((?:https?|ftp)://[^\s<>"]+|www\.[^\s<>"]+)"));
   const QString text = shown->toPlainText();
   for (auto it = url.globalMatch(text); it.hasNext();) {
@@ -532,18 +540,15 @@ void Paint(HWND h, RichEditState* st) {
   QImage picture(w, hgt, QImage::Format_RGB32);
   const COLORREF ground = st->systemBackground ? GetSysColor(COLOR_WINDOW) : st->background;
   picture.fill(ColourOf(ground));
-  // Drawn at the line width the caret and the lines are laid out with; a
-  // wrapped text is laid out again only when that width is not the one it has
-  // (an unwrapped one takes its width from its content).
+  // Drawn at the line width the caret and the lines are laid out with.
   const RECT frame = FormatRect(h, st);
-  const qreal wanted = st->wrap == RichEditState::Wrap::Width ? std::max<qreal>(1, st->lineWidth)
-                                                              : std::max(1, static_cast<int>(frame.right - frame.left));
-  if (st->wrap == RichEditState::Wrap::None || st->doc.textWidth() != wanted ||
-      st->doc.documentMargin() != DocumentMargin(st))
-    LayOut(h, st);
-  std::unique_ptr<QTextDocument> shown = Shown(st);
-  shown->setDocumentMargin(st->doc.documentMargin());
-  shown->setTextWidth(st->doc.textWidth());
+  LayOut(h, st);
+  std::unique_ptr<QTextDocument> links = WithLinks(st);
+  QTextDocument* shown = links ? links.get() : &st->doc;
+  if (links) {
+    links->setDocumentMargin(st->doc.documentMargin());
+    links->setTextWidth(st->doc.textWidth());
+  }
   {
     QPainter painter(&picture);
     // A set rectangle shows only what lies inside it.
@@ -551,10 +556,12 @@ void Paint(HWND h, RichEditState* st) {
       painter.setClipRect(QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top));
     painter.translate(frame.left - st->scrollX, frame.top - st->scrollY);
     QAbstractTextDocumentLayout::PaintContext context;
+    // Only the lines in the window are drawn.
+    context.clip = QRectF(st->scrollX - frame.left, st->scrollY - frame.top, w, hgt);
     context.palette.setColor(QPalette::Text, ColourOf(GetSysColor(COLOR_WINDOWTEXT)));
     if (st->anchor != st->caret) {
       QAbstractTextDocumentLayout::Selection selection;
-      QTextCursor cursor(shown.get());
+      QTextCursor cursor(shown);
       cursor.setPosition(std::min(st->anchor, Length(st)));
       cursor.setPosition(std::min(st->caret, Length(st)), QTextCursor::KeepAnchor);
       selection.cursor = cursor;
