@@ -437,8 +437,8 @@ int LineStep(RichEditState* st) {
   return std::max(1, static_cast<int>(std::ceil(QFontMetricsF(st->doc.defaultFont()).lineSpacing())));
 }
 
-// The caret moved without a change of the text (a key, a drag): the view
-// follows it the way it follows typing.
+// The caret moved without a change of the text (a key, a drag, a selection
+// set): the view follows it the way it follows typing.
 void CaretMoved(HWND h, RichEditState* st) {
   const int x = st->scrollX, y = st->scrollY;
   ScrollToCaret(h, st);
@@ -483,6 +483,16 @@ int VerticalMove(HWND h, RichEditState* st, int lines, int pages) {
   const QTextLine to = target.layout()->lineAt(index);
   const qreal left = st->doc.documentLayout()->blockBoundingRect(target).left();
   return target.position() + to.xToCursor(x - left);
+}
+
+// A selection set by a message: its active end comes into view when the
+// selection is shown (the control has the focus or keeps its selection shown
+// without it); a hidden one leaves the view where it is.
+void SelectionSet(HWND h, RichEditState* st) {
+  if (st->focused || (GetWindowLong(h, GWL_STYLE) & ES_NOHIDESEL))
+    CaretMoved(h, st);
+  else
+    InvalidateRect(h, nullptr, FALSE);
 }
 
 void Changed(HWND h, RichEditState* st) {
@@ -1551,10 +1561,10 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!(GetKeyState(VK_SHIFT) & 0x8000)) st->anchor = st->caret;
         CaretMoved(h, st);
       } else if (wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {
-        // Ctrl+A selects the whole text.
+        // Ctrl+A selects the whole text and shows its end.
         st->anchor = 0;
         st->caret = Length(st);
-        InvalidateRect(h, nullptr, FALSE);
+        CaretMoved(h, st);
       } else if ((wParam == 'C' || wParam == 'X' || wParam == 'V' || wParam == 'Z') &&
                  (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000) &&
                  !(GetKeyState(VK_MENU) & 0x8000)) {
@@ -1565,7 +1575,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case EM_SETSEL:
       SetSelection(st, static_cast<LONG>(wParam), static_cast<LONG>(lParam));
-      InvalidateRect(h, nullptr, FALSE);
+      SelectionSet(h, st);
       return 0;
     case EM_GETSEL: {
       const DWORD from = static_cast<DWORD>(std::min(st->anchor, st->caret));
@@ -1577,7 +1587,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_EXSETSEL: {
       const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
       if (range) SetSelection(st, range->cpMin, range->cpMax);
-      InvalidateRect(h, nullptr, FALSE);
+      SelectionSet(h, st);
       return std::max(st->anchor, st->caret);
     }
     case EM_EXGETSEL: {

@@ -670,6 +670,71 @@ TEST_F(UiRichEditLayout, EndHomeAndADragPastTheEdgeShowTheTextBeyondTheRectangle
       << "the selection reaches a line that was hidden";
 }
 
+// Ctrl+A and a selection set by message bring the selection's active end
+// into view when the selection is shown: with the focus, or without it in a
+// control that keeps its selection shown. A hidden selection leaves the view.
+TEST_F(UiRichEditLayout, SelectingAllOrByMessageShowsTheActiveEndUnlessTheSelectionIsHidden) {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  RECT client{};
+  GetClientRect(edit, &client);
+  const auto inView = [&](LONG at) {
+    POINTL p{};
+    SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+    return p.y >= 0 && p.y < client.bottom;
+  };
+  const auto lineStart = [&](int line) { return static_cast<LONG>(SendMessage(edit, EM_LINEINDEX, line, 0)); };
+  struct Case {
+    const char* name;
+    bool focused;
+    bool noHideSel;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"focused", true, false, true},
+      {"without the focus, selection kept shown", false, true, true},
+      {"without the focus, selection hidden", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LONG style = GetWindowLong(edit, GWL_STYLE);
+    SetWindowLong(edit, GWL_STYLE, c.noHideSel ? style | ES_NOHIDESEL : style & ~static_cast<LONG>(ES_NOHIDESEL));
+    SetFocus(c.focused ? edit : host);
+    SetWindowText(edit, lines.c_str());
+    ASSERT_FALSE(inView(lineStart(30)));
+
+    SendMessage(edit, EM_SETSEL, lineStart(30), lineStart(31));
+    EXPECT_EQ(inView(lineStart(31)), c.shown) << "EM_SETSEL's active end";
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    EXPECT_TRUE(inView(0));
+    CHARRANGE backwards{lineStart(33), lineStart(25)};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&backwards));
+    EXPECT_EQ(inView(lineStart(25)), c.shown) << "EM_EXSETSEL's active end";
+    CHARRANGE start{0, 0};
+    SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
+    EXPECT_TRUE(inView(0));
+  }
+
+  // Ctrl+A comes with the focus: the text's end is shown, all of it selected.
+  SetFocus(edit);
+  SetWindowText(edit, lines.c_str());
+  JxInputKey(VK_CONTROL, true);
+  JxPumpMessages();
+  JxPressKey('A');
+  JxInputKey(VK_CONTROL, false);
+  JxPumpMessages();
+  CHARRANGE all{};
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&all));
+  EXPECT_EQ(all.cpMin, 0);
+  EXPECT_TRUE(inView(all.cpMax));
+  EXPECT_FALSE(inView(0));
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(edit, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage)) << "the bar shows the bottom";
+}
+
 TEST_F(UiRichEditLayout, TheScrollBarFollowsTheTextAndScrollsIt) {
   SendMessage(edit, EM_SETEVENTMASK, 0, ENM_UPDATE | ENM_CHANGE);
   std::string lines;
